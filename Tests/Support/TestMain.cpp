@@ -15,6 +15,8 @@ int main(int argc, char** argv)
     if (!settingsRoot.isValid())
         return 2;
     qputenv("XDG_CONFIG_HOME", settingsRoot.path().toLocal8Bit());
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        qputenv("XDG_RUNTIME_DIR", settingsRoot.path().toLocal8Bit());
     QStandardPaths::setTestModeEnabled(true);
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsRoot.path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsRoot.path());
