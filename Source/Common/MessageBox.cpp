@@ -1,0 +1,52 @@
+#include "Common/MessageBox.h"
+
+#include "Common/MessageSink.h"
+
+namespace Tandrel {
+
+namespace {
+
+RenderEnabledAccess g_renderAccess;
+
+}  // namespace
+
+void SetRenderEnabledAccess(const RenderEnabledAccess& access)
+{
+    g_renderAccess = access;
+}
+
+void ShowFatalErrorAndQuit(const QString& text)
+{
+    GetMessageSink()->ShowFatalErrorAndQuit(text);
+}
+
+int ShowInformationMessage(const QString& text)
+{
+    // The box runs its own event loop; the 3D view must not draw meanwhile.
+    const bool canSwitch = g_renderAccess.isEnabled && g_renderAccess.setEnabled;
+    const bool wasEnabled = canSwitch && g_renderAccess.isEnabled();
+    if (canSwitch)
+        g_renderAccess.setEnabled(false);
+    GetMessageSink()->ShowMessageBox(text, kMessageInformation, QString());
+    if (canSwitch)
+        g_renderAccess.setEnabled(wasEnabled);
+    return 0;
+}
+
+int ShowMessageBox(const QString& text, int kind)
+{
+    const int code = GetMessageSink()->ShowMessageBox(text, kind, QString());
+    if (kind == kMessageInformation || kind == kMessageWarning)
+        return 0;
+    return code;
+}
+
+int ShowNoticeOnce(const QString& text, int kind, const QString& key)
+{
+    if (kind != kMessageNotice)
+        return 0;
+    GetMessageSink()->ShowMessageBox(text, kMessageNotice, key);
+    return 0;
+}
+
+}  // namespace Tandrel

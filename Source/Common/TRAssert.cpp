@@ -1,0 +1,73 @@
+#include "Common/TRAssert.h"
+
+#include "Common/MessageBox.h"
+#include "Common/PathUtility.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <utility>
+
+namespace Tandrel {
+
+namespace {
+
+QString WriteAssertionOnly(bool force, const char* sourcePath, int line)
+{
+    const QString reportPath = MakeBugReportPath();
+    if (!force)
+        AppendToReportFile(reportPath, FormatAssertionLine(sourcePath, line));
+    return reportPath;
+}
+
+BugReportWriter& CurrentWriter()
+{
+    static BugReportWriter writer = WriteAssertionOnly;
+    return writer;
+}
+
+}  // namespace
+
+void SetBugReportWriter(BugReportWriter writer)
+{
+    CurrentWriter() = writer ? std::move(writer) : BugReportWriter(WriteAssertionOnly);
+}
+
+QString MakeBugReportPath()
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy_MM_dd_hh_mm_ss"));
+    return GetTempFolderPath() + QStringLiteral("BugReport_") + stamp + QStringLiteral(".txt");
+}
+
+QByteArray FormatAssertionLine(const char* sourcePath, int line)
+{
+    QByteArray text("trAssert filePath = ");
+    text += sourcePath ? sourcePath : "";
+    text += ", line = ";
+    text += QByteArray::number(line);
+    text += '\n';
+    return text;
+}
+
+bool AppendToReportFile(const QString& reportPath, const QByteArray& bytes)
+{
+    QFile file(reportPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
+    file.write(bytes);
+    return true;
+}
+
+bool trAssert(bool condition, const char* sourcePath, int line)
+{
+    if (condition)
+        return true;
+    const QString reportPath = CurrentWriter()(false, sourcePath, line);
+    const QString text = QCoreApplication::translate(
+                             "Tandrel", "Unexpected Error. Click the Report button below. When reporting a bug, please attach ") +
+                         reportPath;
+    ShowFatalErrorAndQuit(text);
+    return false;
+}
+
+}  // namespace Tandrel

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+namespace Tandrel {
+
+// The fatal assertion. On a false condition it appends the failing place to
+// the bug-report file, shows "Unexpected Error ..." naming that file, asks the
+// application to quit and returns once the box is closed; the caller then
+// goes on along its own failure path. Returns the condition, so callers can
+// write `if (!trAssert(p != nullptr, __FILE__, __LINE__)) return false;`.
+bool trAssert(bool condition, const char* sourcePath, int line);
+
+// Writes the report for a failed assertion and returns the report file's path.
+// The document repository installs its own writer (which also remembers the
+// forced report's file and appends the undo history); until then the default
+// appends only the assertion line to a file named by the current second.
+using BugReportWriter = std::function<QString(bool force, const char* sourcePath, int line)>;
+void SetBugReportWriter(BugReportWriter writer);
+
+// Pieces shared with the installed writer.
+// The report file for the current local second: "BugReport_yyyy_MM_dd_hh_mm_ss.txt"
+// inside the program's private temporary folder.
+QString MakeBugReportPath();
+// "trAssert filePath = <sourcePath>, line = <line>\n", the path's bytes unchanged.
+QByteArray FormatAssertionLine(const char* sourcePath, int line);
+// Appends the bytes to the file, creating it when missing; false when it cannot be opened.
+bool AppendToReportFile(const QString& reportPath, const QByteArray& bytes);
+
+}  // namespace Tandrel
