@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Ingredient/SuperVector.h"
+
+#include <cstddef>
+
+namespace Tandrel {
+
+template <typename T>
+class ElementVector;
+
+// A list of elements. Adds the purge on which the document's release
+// operations rest: elements nobody counts any more are deleted.
+template <typename T>
+class ElementVector<T*> : public SuperVector<T*> {
+public:
+    explicit ElementVector(bool ownsElements = false) : SuperVector<T*>(ownsElements) {}
+
+    // Deletes and removes every element whose reference count is 0, whatever
+    // the owns-elements flag says; the survivors keep their relative order.
+    // One stable pass: survivors are moved down over the deleted slots.
+    // Null slots are kept as they are.
+    void DeleteUnreferenced()
+    {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < this->size(); ++i) {
+            T* element = (*this)[i];
+            if (element != nullptr && element->GetReferCount() == 0) {
+                (*this)[i] = nullptr;
+                delete element;
+                continue;
+            }
+            (*this)[kept++] = element;
+        }
+        this->resize(kept);
+    }
+};
+
+}  // namespace Tandrel

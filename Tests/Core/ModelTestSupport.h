@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Common/TRAssert.h"
+#include "Support/RecordingMessageSink.h"
+
+#include <QString>
+#include <vector>
+
+namespace Tandrel::Test {
+
+// Records the message boxes and failed assertions of a test instead of
+// showing them or writing bug-report files.
+class AssertionRecorder : public RecordingMessageSink {
+public:
+    AssertionRecorder()
+    {
+        SetBugReportWriter([this](bool, const char* sourcePath, int) {
+            m_assertedFiles.push_back(QString::fromLocal8Bit(sourcePath));
+            return QStringLiteral("report.txt");
+        });
+    }
+    ~AssertionRecorder() override { SetBugReportWriter(nullptr); }
+
+    int AssertionCount() const { return static_cast<int>(m_assertedFiles.size()); }
+    const std::vector<QString>& AssertedFiles() const { return m_assertedFiles; }
+
+private:
+    std::vector<QString> m_assertedFiles;
+};
+
+}  // namespace Tandrel::Test
