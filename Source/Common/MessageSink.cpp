@@ -1,5 +1,7 @@
 #include "Common/MessageSink.h"
 
+#include "Common/StringUtility.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <cstdio>
@@ -14,13 +16,13 @@ class StderrMessageSink final : public MessageSink {
 public:
     int ShowMessageBox(const QString& text, int kind, const QString& key) override
     {
-        std::fprintf(stderr, "Message (kind %d): %s\n", kind, text.toLocal8Bit().constData());
+        std::fprintf(stderr, "Message (kind %d): %s\n", kind, ToLocal8Bit(text).constData());
         return MessageBoxCloseCode(kind);
     }
 
     void ShowFatalErrorAndQuit(const QString& text) override
     {
-        std::fprintf(stderr, "Fatal error: %s\n", text.toLocal8Bit().constData());
+        std::fprintf(stderr, "Fatal error: %s\n", ToLocal8Bit(text).constData());
         // Queued, so the quit takes effect once control is back in the event loop.
         if (QCoreApplication* app = QCoreApplication::instance())
             QMetaObject::invokeMethod(app, &QCoreApplication::quit, Qt::QueuedConnection);

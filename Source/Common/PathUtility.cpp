@@ -1,7 +1,12 @@
 #include "Common/PathUtility.h"
 
+#include "Common/StringUtility.h"
+#include "Common/TRFileInfo.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <cerrno>
 #include <cstdio>
@@ -42,7 +47,136 @@ QString MakeReplacementTempRoot(const QString& usualRoot)
     return QFile::decodeName(pattern);
 }
 
+bool FileExists(const QString& path)
+{
+    return QFileInfo(path).isFile();
+}
+
+bool Exists(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo::exists(path);
+}
+
+// Lists below the folder, each subfolder after its contents. Links are
+// entries of their own, so the walk never leaves the folder nor loops.
+void CollectTree(const QString& folder, QDir::Filters filters, QStringList& out)
+{
+    const QStringList entries = QDir(folder).entryList(filters | QDir::AllEntries | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        const QString path = folder + QLatin1Char('/') + entry;
+        const QFileInfo info(path);
+        if (info.isDir() && !info.isSymLink()) {
+            CollectTree(path, filters, out);
+            out.append(path);
+        } else {
+            out.append(path);
+        }
+    }
+}
+
+// The canonical form of a folder when it is the temporary folder or lies inside it.
+QString CanonicalFolderInTemp(const QString& folder, bool& isTempRoot)
+{
+    const QString root = QFileInfo(GetTempFolderPath()).canonicalFilePath();
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    isTempRoot = !root.isEmpty() && canonical == root;
+    if (root.isEmpty() || canonical.isEmpty())
+        return QString();
+    if (isTempRoot || canonical.startsWith(root + QLatin1Char('/')))
+        return canonical;
+    return QString();
+}
+
 }  // namespace
+
+QString ReplaceFileExtension(const QString& path, const QString& extension)
+{
+    if (path.isEmpty())
+        return QString();
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return extension;
+    return path.left(dot + 1) + extension;
+}
+
+QString GetFolderPath(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return QString();
+    return path.left(slash + 1);
+}
+
+QString GetFolderPathNoSlash(const QString& path)
+{
+    if (path.isEmpty())
+        return QString();
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return path;
+    return path.left(slash);
+}
+
+QString GetFileExtension(const QString& path)
+{
+    if (path.isEmpty())
+        return QString();
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return path;
+    return path.mid(dot + 1);
+}
+
+QString GetFileNameFromPath(const QString& path)
+{
+    if (path.isEmpty())
+        return QString();
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return path;
+    return path.mid(slash + 1);
+}
+
+QString ToForwardSlashes(const QString& path)
+{
+    if (path.isEmpty())
+        return QString();
+    QString result = path;
+    result.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return result;
+}
+
+void GetFileName(const QString& path, QString& fileName)
+{
+    fileName = QFileInfo(path).fileName();
+}
+
+void GetFolderOfFile(const QString& path, QString& folder)
+{
+    folder = QFileInfo(path).path() + QLatin1Char('/');
+}
+
+QString InsertFileNameSuffix(const QString& path, const QString& suffix)
+{
+    const QFileInfo info(path);
+    return info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + suffix + QLatin1Char('.') +
+           info.suffix();
+}
+
+QString GetApplicationDirPath()
+{
+    QString folder;
+    if (QCoreApplication::instance())
+        folder = QCoreApplication::applicationDirPath();
+    else
+        folder = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+    return folder + QLatin1Char('/');
+}
+
+QString GetHomeFolderPath()
+{
+    return QDir::homePath() + QLatin1Char('/');
+}
 
 QString GetTempFolderPath()
 {
@@ -85,6 +219,207 @@ QString CreateRandomTempFolder()
     }
     std::fprintf(stderr, "Cannot create a folder in the temporary folder %s\n", QFile::encodeName(root).constData());
     return QString();
+}
+
+}  // namespace Tandrel
+
+namespace Tandrel {
+
+void MakeTempFilePath(const QString& path, QString& tempPath)
+{
+    tempPath = GetTempFolderPath() + QFileInfo(path).fileName() + QStringLiteral(".tmp");
+}
+
+void GetTempCopyPath(const QString& path, QString& tempPath)
+{
+    tempPath = GetTempFolderPath() + QFileInfo(path).fileName();
+}
+
+QString MakeRandomTempFilePath(const QString& path)
+{
+    const QString folder = CreateRandomTempFolder();
+    if (folder.isEmpty())
+        return QString();
+    return folder + QFileInfo(path).fileName();
+}
+
+bool IsGarmentFileOutsideTemp(const TRFileInfo& info)
+{
+    const QString suffix = info.GetSuffix();
+    if (suffix.compare(QLatin1String("zpac"), Qt::CaseInsensitive) != 0 &&
+        suffix.compare(QLatin1String("pac"), Qt::CaseInsensitive) != 0)
+        return false;
+    const QString folder = info.GetFolder() + QLatin1Char('/');
+    return folder.compare(GetTempFolderPath(), Qt::CaseInsensitive) != 0 &&
+           folder.compare(QLatin1String("./"), Qt::CaseInsensitive) != 0;
+}
+
+bool FolderExists(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo(path).isDir();
+}
+
+bool MakeFolder(const QString& path)
+{
+    return FolderExists(path) || (!path.isEmpty() && QDir().mkdir(path));
+}
+
+bool RemoveFile(const QString& path)
+{
+    return !path.isEmpty() && QFile::remove(path);
+}
+
+bool IsFileWritable(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite);
+}
+
+bool ResolveFilePath(QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    if (FileExists(path))
+        return true;
+
+    const QString applicationDir = GetApplicationDirPath();
+    const QStringList components = path.split(QLatin1Char('/'));
+    QString rest = path;
+    for (const QString& component : components) {
+        // An empty component is the root of an absolute path or a doubled
+        // slash; removing "/" would glue the remaining folders together.
+        if (component.isEmpty())
+            continue;
+        rest.remove(component + QLatin1Char('/'));
+        qsizetype start = 0;
+        while (start < rest.size() && rest[start] == QLatin1Char('/'))
+            ++start;
+        path = applicationDir + rest.mid(start);
+        if (FileExists(path))
+            return true;
+    }
+    return false;
+}
+
+bool FindMissingFile(QString& path, const QStringList& folders)
+{
+    const QString stripped = StripQuotes(path);
+    if (Exists(stripped)) {
+        path = stripped;
+        return true;
+    }
+    const QFileInfo info(stripped);
+    const QString name = info.fileName();
+    if (name.isEmpty())
+        return false;
+
+    // The name of the file's own folder, for a search folder that holds a copy of that folder.
+    const QString ownFolder = info.absolutePath();
+    qsizetype separator = ownFolder.lastIndexOf(QLatin1Char('/'));
+    if (separator < 0)
+        separator = ownFolder.lastIndexOf(QLatin1Char('\\'));
+    const QString ownFolderName = separator < 0 ? QString() : ownFolder.mid(separator + 1);
+
+    for (const QString& searchFolder : folders) {
+        QString folder = StripQuotes(searchFolder);
+        if (folder.isEmpty())
+            continue;
+        if (!folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\')))
+            folder += QLatin1Char('/');
+        QString candidate = folder + name;
+        if (Exists(candidate)) {
+            path = candidate;
+            return true;
+        }
+        if (separator < 0)
+            continue;
+        candidate = folder + ownFolderName + QLatin1Char('/') + name;
+        if (Exists(candidate)) {
+            path = candidate;
+            return true;
+        }
+    }
+
+    // Files unpacked by an earlier load sit in the random temporary folders.
+    const QString tempFolder = GetTempFolderPath();
+    if (tempFolder.isEmpty())
+        return false;
+    const QStringList entries = QDir(tempFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        const QString folder = tempFolder + entry + QLatin1Char('/');
+        if (FolderExists(folder) && Exists(folder + name)) {
+            path = folder + name;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool LocateFile(QString& path)
+{
+    return FindMissingFile(path, QStringList());
+}
+
+bool LocateFileInFolder(QString& path, const QString& folder)
+{
+    return FindMissingFile(path, QStringList{folder});
+}
+
+QStringList ListFilesRecursively(const QString& folder)
+{
+    QStringList out;
+    CollectTree(folder, QDir::Filters(), out);
+    return out;
+}
+
+bool CopyToTempIfNotWritable(const QString& path, QString& out)
+{
+    QString resolved = path;
+    if (!ResolveFilePath(resolved))
+        return false;
+    out = resolved;
+    if (IsFileWritable(resolved))
+        return false;
+    const QString copy = MakeRandomTempFilePath(resolved);
+    if (copy.isEmpty())
+        return false;
+    if (!QFile::copy(resolved, copy)) {
+        std::fprintf(stderr, "Cannot copy %s to the temporary folder\n", QFile::encodeName(resolved).constData());
+        RemoveFolderTree(copy);
+        return false;
+    }
+    // The copy keeps the original's read-only permission bits; it is ours to change.
+    QFile::setPermissions(copy, QFile::permissions(copy) | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    out = copy;
+    return true;
+}
+
+bool RemoveFolderTree(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    const bool namesFolder = info.isDir() && !info.isSymLink();
+    const QString folder = namesFolder ? path : info.absolutePath();
+    bool isTempRoot = false;
+    const QString target = CanonicalFolderInTemp(folder, isTempRoot);
+    if (target.isEmpty() || (isTempRoot && !namesFolder)) {
+        std::fprintf(stderr, "Refusing to remove %s: not a folder inside the temporary folder\n",
+                     QFile::encodeName(path).constData());
+        return false;
+    }
+
+    QStringList entries;
+    CollectTree(target, QDir::Hidden | QDir::System, entries);
+    entries.append(target);
+    int failures = 0;
+    for (const QString& entry : entries) {
+        const QFileInfo entryInfo(entry);
+        const bool removed = entryInfo.isDir() && !entryInfo.isSymLink() ? QDir().rmdir(entry) : QFile::remove(entry);
+        if (!removed)
+            ++failures;
+    }
+    return failures == 0;
 }
 
 }  // namespace Tandrel
