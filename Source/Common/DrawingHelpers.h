@@ -1,0 +1,38 @@
+#pragma once
+
+#include <GL/glew.h>
+
+#include <GL/glu.h>
+
+#include "Ingredient/vec2.h"
+
+// Immediate-mode drawing of the small shapes the 3D views, lights, gizmos
+// and pattern views share. Call with the view's GL context current, on the
+// GUI thread.
+namespace Tandrel {
+
+// The Library owns the shared GLU quadric and the unit-sphere display list
+// (radius 1, 10 slices, 10 stacks); it hands them over here when it creates
+// them and clears them when it releases them. Until a quadric is set the
+// shape functions draw nothing.
+void SetSharedQuadric(GLUquadric* quadric);
+GLUquadric* GetSharedQuadric();
+void SetUnitSphereList(GLuint list);
+GLuint GetUnitSphereList();
+
+// GLU shapes on the shared quadric. Smooth normals are the quadric's
+// setting throughout; smoothNormals re-selects them after drawing and does
+// not change the picture.
+void DrawDisk(float radius, int slices, bool smoothNormals);
+void DrawCylinder(float baseRadius, float topRadius, float height, int slices, int stacks, bool smoothNormals);
+// Uses the unit-sphere list scaled by radius when it exists (slices and
+// stacks are then ignored), otherwise a GLU sphere.
+void DrawSphere(float radius, int slices, int stacks, bool smoothNormals);
+
+// A line from `from` to `to` with a filled triangular head whose tip is at
+// `to`, in the z = 0 plane of the current matrix. Nothing for a zero-length
+// arrow. GL current, line and polygon state are restored afterwards.
+void DrawArrow2D(const vec2& from, const vec2& to, const float& lineWidth, const float& headLength,
+                 const float& headWidth, const float colour[3]);
+
+}  // namespace Tandrel
