@@ -1,0 +1,70 @@
+#include "GuiBase/MainFrameBase.h"
+
+#include "GuiBase/View3DBase.h"
+
+namespace Tandrel {
+
+MainFrameBase::~MainFrameBase() = default;
+
+View3DBase* MainFrameBase::GetScene3D()
+{
+    return nullptr;
+}
+
+View2DBase* MainFrameBase::GetView2D()
+{
+    return nullptr;
+}
+
+void MainFrameBase::InitializeScene() {}
+
+void MainFrameBase::RebuildFabricList() {}
+
+void MainFrameBase::UpdateFabricThumbnail(Fabric*) {}
+
+void MainFrameBase::ClearCurrentFabricIndex() {}
+
+void MainFrameBase::SetCurrentFabricIndex(int) {}
+
+void MainFrameBase::UpdateFabricName(Fabric*) {}
+
+Fabric* MainFrameBase::GetFabricAt(int)
+{
+    return nullptr;
+}
+
+int MainFrameBase::GetFabricRow(Fabric*)
+{
+    return -1;
+}
+
+void MainFrameBase::UpdateSketchThumbnail(SketchEditor*) {}
+
+void MainFrameBase::UnselectAllSketches() {}
+
+void MainFrameBase::SyncAvatarEditorSelection(const QString&, const QString&, const QString&) {}
+
+void MainFrameBase::UpdateStitchPropertyWidget(std::vector<Element*>) {}
+
+void MainFrameBase::PauseInteraction() {}
+
+void MainFrameBase::ResumeInteraction() {}
+
+bool MainFrameBase::IsViewTimerActive()
+{
+    View3DBase* view = GetScene3D();
+    return view != nullptr && view->IsTimerActive();
+}
+
+void MainFrameBase::SetViewTimerActive(bool active)
+{
+    if (View3DBase* view = GetScene3D())
+        view->SetTimerActive(active);
+}
+
+QPixmap* MainFrameBase::CaptureThumbnail(const QSize&, int, int, bool, bool, bool, bool)
+{
+    return nullptr;
+}
+
+}  // namespace Tandrel

@@ -1,0 +1,9 @@
+#include "GuiBase/View2DBase.h"
+
+namespace Tandrel {
+
+View2DBase::~View2DBase() = default;
+
+void View2DBase::RequestRedraw() {}
+
+}  // namespace Tandrel
