@@ -1,6 +1,13 @@
-// Test entry: one GUI application object per test program, settings kept in a
+// Test entry: one application object per test program (a widget application
+// for the widget tests), settings kept in a
 // throw-away folder so that no test reads or writes the user's real settings.
+#ifdef TANDREL_TEST_WIDGETS
+#include <QApplication>
+using TestApplication = QApplication;
+#else
 #include <QGuiApplication>
+using TestApplication = QGuiApplication;
+#endif
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -24,6 +31,6 @@ int main(int argc, char** argv)
     // Model tests need no display; GL tests get one from the virtual X server.
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    TestApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }
