@@ -1,7 +1,10 @@
 #pragma once
 
+#include "Ingredient/ViewControlSettings.h"
+
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 class QWidget;
 
@@ -37,7 +40,17 @@ public:
     MainFrameBase* GetMainFrame() const { return m_mainFrame; }
     void SetMainFrame(MainFrameBase* mainFrame) { m_mainFrame = mainFrame; }
 
+    // The 3D view-control bindings; null only after ReleaseAll.
+    ViewControlSettings* GetViewControlSettings() const { return m_viewControlSettings.get(); }
+    // Reads the 21 bindings from the settings store ("preference", group
+    // "View Control", sub-group "3D ViewControl") into the record; a missing
+    // key reads as code 0 (0.0 for the zoom increment).
+    static void LoadPreferences(ViewControlSettings& settings);
+    // LoadPreferences on the Library's own record.
+    void ReloadViewControlSettings();
+
 private:
+    std::unique_ptr<ViewControlSettings> m_viewControlSettings = std::make_unique<ViewControlSettings>();
     MainFrameBase* m_mainFrame = nullptr;
     TRProgressManager* m_progressManager = nullptr;
     bool m_renderEnabled = true;
