@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Ingredient/mat3.h"
+
+#include <cstdint>
+
+namespace Tandrel {
+
+// A two-vertex element of the implicit system.
+struct DeforTandrelSpring {
+    enum Type : std::int32_t {
+        kMeshEdge = 0,
+        kTipLink = 2,
+        kSeamFirst = 3,
+        kContact = 4,
+        kSeamSecond = 5,
+    };
+
+    std::int32_t m_Type = kMeshEdge;
+    std::uint32_t m_VertexA = 0;
+    std::uint32_t m_VertexB = 0;
+    float m_Stiffness = 0.0f;
+    float m_Damping = 0.0f;
+    float m_RestLength = 0.0f;
+    // Per-step accumulators of the implicit system, by columns.
+    mat3 m_StiffnessBlock = mat3::Zero();
+    mat3 m_DampingBlock = mat3::Zero();
+    // An elastic spring uses the elastic strength as its stiffness and the
+    // elastic ratio times the rest length as its rest length.
+    bool m_Elastic = false;
+    float m_ElasticStrength = 1000000.0f;
+    float m_ElasticRatio = 0.8f;
+};
+
+}  // namespace Tandrel

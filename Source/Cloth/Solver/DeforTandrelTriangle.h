@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Cloth/Solver/DynamicsProperties.h"
+#include "Cloth/Solver/PhysicalProperty.h"
+
+#include <array>
+#include <cstdint>
+
+namespace Tandrel {
+
+// Per solver triangle: the dynamics and fabric values of its pattern, its
+// rest shape and the springs along its edges.
+class DeforTandrelTriangle : public DynamicsProperties, public PhysicalProperty {
+public:
+    // Springs of the edges corner 0-1, corner 1-2 and corner 0-2.
+    std::array<std::uint32_t, 3> m_Springs = {0, 0, 0};
+    // mm²; 0 marks a triangle that exerts no stretch force.
+    float m_RestArea = 0.0f;
+    // Inverse of the 2x2 matrix of rest edges in the grain frame, by columns.
+    std::array<float, 4> m_InverseRest = {0.0f, 0.0f, 0.0f, 0.0f};
+    bool m_AllCornersConstrained = false;
+};
+
+}  // namespace Tandrel

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Cloth/Solver/EdgeEdgeCollision.h"
+#include "Cloth/Solver/EdgeEdgeProximity.h"
+#include "Ingredient/vec3.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Tandrel {
+
+// Collision state of one unique edge of an interactive mesh.
+struct InteractiveEdge {
+    std::uint32_t m_VertexA = 0;  // the smaller vertex index
+    std::uint32_t m_VertexB = 0;  // the larger one
+    // Non-degenerate triangles only, lower-numbered first.
+    std::vector<std::uint32_t> m_AdjacentTriangles;
+    float m_Thickness = 1.5f;  // mm
+    std::int32_t m_Layer = 0;
+    vec3 m_BoxMin;
+    vec3 m_BoxMax;
+    std::vector<EdgeEdgeProximity> m_Proximities;
+    // The earliest edge-edge self-collision with this as the lower edge.
+    EdgeEdgeCollision m_SelfCollision;
+    std::int32_t m_Stamp = -1;
+    std::vector<std::uint32_t> m_SubLayerShapeIds;
+};
+
+}  // namespace Tandrel

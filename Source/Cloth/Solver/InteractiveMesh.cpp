@@ -1,0 +1,341 @@
+#include "Cloth/Solver/InteractiveMesh.h"
+
+#include "Cloth/Solver/BinaryReader.h"
+#include "Cloth/Solver/HashTable.h"
+
+#include <algorithm>
+#include <omp.h>
+#include <set>
+
+namespace Tandrel {
+
+namespace {
+
+constexpr std::uint32_t kFirstThicknessVersion = 23;
+constexpr std::uint32_t kLastThicknessVersion = 25;
+
+// Reads "%f " values into the thickness of each record in turn; stops at
+// the first value that cannot be read.
+template <class Record>
+bool ScanThicknesses(BinaryReader& reader, std::span<Record> records)
+{
+    for (Record& record : records) {
+        if (!reader.ScanFloat(record.m_Thickness))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+InteractiveMesh::InteractiveMesh() = default;
+
+InteractiveMesh::~InteractiveMesh()
+{
+    FreeArrays(true);
+}
+
+void InteractiveMesh::FreeArrays(bool all)
+{
+    m_StartPositions.clear();
+    m_Velocities.clear();
+    m_StartFaceNormals.clear();
+    m_VertexRecords.clear();
+    m_EdgeRecords.clear();
+    m_TriangleRecords.clear();
+    m_StampBuffers.clear();
+    if (all) {
+        m_IntersectionPaths.clear();
+        m_TriangleGrid.Clear();
+        m_IntersectionEdgeGrid.Clear();
+        m_VertexGrid.Clear();
+        m_EdgeGrid.Clear();
+    }
+}
+
+void InteractiveMesh::ResetInteractiveState()
+{
+    FreeArrays(true);
+    m_CommittedModified = false;
+    m_Modified = false;
+    m_FrameIndex = 0;
+    m_FrameTime = FLT_MAX;
+    m_ActiveVertexCount = 0;
+    m_ActiveTriangleCount = 0;
+}
+
+bool InteractiveMesh::Setup(std::uint32_t vertexCount, std::span<const float> positions, int dimension,
+                            std::span<const std::uint32_t> corners)
+{
+    ResetInteractiveState();
+    const bool taken = Init(vertexCount, positions, dimension, corners);
+    BuildInteractiveState();
+    return taken;
+}
+
+void InteractiveMesh::BuildInteractiveState()
+{
+    m_ActiveVertexCount = static_cast<std::int32_t>(GetMeshVertexCount());
+    m_ActiveTriangleCount = static_cast<std::int32_t>(GetTriangleCount());
+    m_StartPositions = m_Positions;
+    m_Velocities.assign(m_Positions.size(), vec3());
+    m_StartFaceNormals = m_FaceNormals;
+    m_TriangleRecords.assign(GetTriangleCount(), InteractiveTriangle());
+    BuildEdges();
+    m_VertexRecords.assign(GetMeshVertexCount(), InteractiveVertex());
+    BuildAdjacency();
+    for (InteractiveTriangle& triangle : m_TriangleRecords)
+        triangle.m_Persistence = 1;
+    AssignOwnership();
+    AllocateThreadBuffers();
+}
+
+void InteractiveMesh::BuildEdges()
+{
+    HashTable table;
+    table.BuildFromTriangles(m_TriangleIndices);
+    ElementInfo info;
+    const std::uint32_t triangleCount = GetTriangleCount();
+    for (std::uint32_t t = 0; t < triangleCount; ++t) {
+        InteractiveTriangle& record = m_TriangleRecords[t];
+        for (int k = 0; k < 3; ++k) {
+            table.Find(GetCorner(t, k), GetCorner(t, (k + 1) % 3), info);
+            record.m_Edges[k] = static_cast<std::uint32_t>(info.m_Value);
+        }
+        const std::uint32_t c0 = GetCorner(t, 0);
+        const std::uint32_t c1 = GetCorner(t, 1);
+        const std::uint32_t c2 = GetCorner(t, 2);
+        record.m_Degenerate = c0 == c1 || c1 == c2 || c0 == c2;
+    }
+    m_EdgeRecords.assign(table.GetCount(), InteractiveEdge());
+    for (std::uint32_t bucket = 0; bucket < table.GetBucketCount(); ++bucket) {
+        for (const ElementInfo& entry : table.GetBucket(bucket)) {
+            InteractiveEdge& edge = m_EdgeRecords[static_cast<std::uint32_t>(entry.m_Value)];
+            edge.m_VertexA = entry.m_VertexA;
+            edge.m_VertexB = entry.m_VertexB;
+        }
+    }
+}
+
+void InteractiveMesh::BuildAdjacency()
+{
+    for (InteractiveEdge& edge : m_EdgeRecords) {
+        edge.m_AdjacentTriangles.clear();
+        edge.m_AdjacentTriangles.reserve(2);
+    }
+    for (InteractiveVertex& vertex : m_VertexRecords) {
+        vertex.m_IncidentEdges.clear();
+        vertex.m_IncidentEdges.reserve(7);
+        vertex.m_IncidentTriangles.clear();
+        vertex.m_IncidentTriangles.reserve(7);
+    }
+    const std::uint32_t triangleCount = GetTriangleCount();
+    for (std::uint32_t t = 0; t < triangleCount; ++t) {
+        if (m_TriangleRecords[t].m_Degenerate)
+            continue;
+        for (const std::uint32_t edge : m_TriangleRecords[t].m_Edges)
+            m_EdgeRecords[edge].m_AdjacentTriangles.push_back(t);
+    }
+    for (std::uint32_t e = 0; e < GetEdgeCount(); ++e) {
+        m_VertexRecords[m_EdgeRecords[e].m_VertexA].m_IncidentEdges.push_back(e);
+        m_VertexRecords[m_EdgeRecords[e].m_VertexB].m_IncidentEdges.push_back(e);
+    }
+    for (std::uint32_t t = 0; t < triangleCount; ++t) {
+        if (m_TriangleRecords[t].m_Degenerate)
+            continue;
+        for (int k = 0; k < 3; ++k)
+            m_VertexRecords[GetCorner(t, k)].m_IncidentTriangles.push_back(t);
+    }
+}
+
+void InteractiveMesh::AssignOwnership()
+{
+    std::vector<bool> vertexTaken(GetMeshVertexCount(), false);
+    std::vector<bool> edgeTaken(GetEdgeCount(), false);
+    const std::uint32_t triangleCount = GetTriangleCount();
+    for (std::uint32_t t = 0; t < triangleCount; ++t) {
+        InteractiveTriangle& record = m_TriangleRecords[t];
+        for (int k = 0; k < 3; ++k) {
+            const std::uint32_t vertex = GetCorner(t, k);
+            record.m_OwnsVertex[k] = !vertexTaken[vertex];
+            vertexTaken[vertex] = true;
+            const std::uint32_t edge = record.m_Edges[k];
+            record.m_OwnsEdge[k] = !edgeTaken[edge];
+            edgeTaken[edge] = true;
+        }
+    }
+}
+
+void InteractiveMesh::AllocateThreadBuffers()
+{
+    const std::size_t entries = std::max({m_Positions.size(), m_EdgeRecords.size(), m_TriangleRecords.size()});
+    m_StampBuffers.assign(static_cast<std::size_t>(std::max(omp_get_max_threads(), 1)),
+                          std::vector<std::int32_t>(entries, -1));
+}
+
+void InteractiveMesh::ClearModified()
+{
+    m_Modified = false;
+}
+
+void InteractiveMesh::CommitModified()
+{
+    m_CommittedModified = m_Modified;
+}
+
+void InteractiveMesh::GetVertexFrame(std::uint32_t vertex, vec3& tangent, vec3& normal, vec3& binormal) const
+{
+    normal = m_VertexNormals[vertex];
+    const std::vector<std::uint32_t>& edges = m_VertexRecords[vertex].m_IncidentEdges;
+    // A vertex without edges has no direction to offer; the zero vector
+    // falls back to (1, 0, 0) like any too short one.
+    tangent = edges.empty() ? vec3() : m_Positions[GetEdgeNeighbour(vertex, 0)] - m_Positions[vertex];
+    tangent -= Dot(tangent, normal) * normal;
+    tangent.Normalize();
+    binormal = Cross(tangent, normal);
+}
+
+void InteractiveMesh::ResetContactIndices()
+{
+    for (InteractiveTriangle& triangle : m_TriangleRecords)
+        triangle.m_Stamp = -1;
+    for (std::vector<std::int32_t>& buffer : m_StampBuffers)
+        std::fill_n(buffer.begin(), std::min(buffer.size(), m_TriangleRecords.size()), -1);
+}
+
+void InteractiveMesh::ResetVertexContactIndices()
+{
+    for (InteractiveVertex& vertex : m_VertexRecords)
+        vertex.m_Stamp = -1;
+    for (std::vector<std::int32_t>& buffer : m_StampBuffers)
+        std::fill_n(buffer.begin(), std::min(buffer.size(), m_VertexRecords.size()), -1);
+}
+
+void InteractiveMesh::ResetEdgeContactIndices()
+{
+    for (InteractiveEdge& edge : m_EdgeRecords)
+        edge.m_Stamp = -1;
+    for (std::vector<std::int32_t>& buffer : m_StampBuffers)
+        std::fill_n(buffer.begin(), std::min(buffer.size(), m_EdgeRecords.size()), -1);
+}
+
+void InteractiveMesh::GetVertexDisplacement(std::uint32_t vertex, vec3& displacement) const
+{
+    displacement = m_Positions[vertex] - m_StartPositions[vertex];
+}
+
+std::uint32_t InteractiveMesh::GetVertexCount() const
+{
+    return GetMeshVertexCount();
+}
+
+void InteractiveMesh::EndSetVertices() {}
+
+void InteractiveMesh::SetVertexLerp(std::uint32_t vertex, const vec3& a, const vec3& b, float f)
+{
+    m_Positions[vertex] = vec3(a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f, a.z + (b.z - a.z) * f);
+}
+
+std::uint32_t InteractiveMesh::GetOppositeVertex(std::uint32_t triangle, std::uint32_t edge) const
+{
+    const InteractiveEdge& record = m_EdgeRecords[edge];
+    for (int k = 0; k < 3; ++k) {
+        const std::uint32_t corner = GetCorner(triangle, k);
+        if (corner != record.m_VertexA && corner != record.m_VertexB)
+            return corner;
+    }
+    return GetCorner(triangle, 0);
+}
+
+void InteractiveMesh::GetOtherEdges(std::uint32_t triangle, std::uint32_t edge, std::uint32_t& first,
+                                    std::uint32_t& second) const
+{
+    const std::array<std::uint32_t, 3>& edges = m_TriangleRecords[triangle].m_Edges;
+    for (int k = 0; k < 3; ++k) {
+        if (edges[k] == edge) {
+            first = edges[(k == 0) ? 1 : 0];
+            second = edges[(k == 2) ? 1 : 2];
+            return;
+        }
+    }
+    first = edges[0];
+    second = edges[1];
+}
+
+std::uint32_t InteractiveMesh::GetEdgeNeighbour(std::uint32_t vertex, std::uint32_t k) const
+{
+    const InteractiveEdge& edge = m_EdgeRecords[m_VertexRecords[vertex].m_IncidentEdges[k]];
+    return edge.m_VertexA == vertex ? edge.m_VertexB : edge.m_VertexA;
+}
+
+void InteractiveMesh::UpdateNormalsAroundVertex(std::uint32_t vertex)
+{
+    if (vertex >= GetMeshVertexCount())
+        return;
+    std::set<std::uint32_t> corners;
+    for (const std::uint32_t t : m_VertexRecords[vertex].m_IncidentTriangles) {
+        const vec3 p0 = GetVertex(GetCorner(t, 0));
+        const vec3 p1 = GetVertex(GetCorner(t, 1));
+        const vec3 p2 = GetVertex(GetCorner(t, 2));
+        m_FaceNormals[t] = Cross(p1 - p0, p2 - p0);
+        m_FaceNormals[t].Normalize();
+        for (int k = 0; k < 3; ++k)
+            corners.insert(GetCorner(t, k));
+    }
+    for (const std::uint32_t corner : corners) {
+        vec3 sum;
+        for (const std::uint32_t t : m_VertexRecords[corner].m_IncidentTriangles)
+            sum += m_FaceNormals[t];
+        sum.Normalize();
+        m_VertexNormals[corner] = sum;
+    }
+}
+
+void InteractiveMesh::SetThickness(std::span<const std::uint32_t> triangles, float thickness)
+{
+    const float half = thickness * 0.5f;
+    for (const std::uint32_t t : triangles) {
+        if (t >= m_TriangleRecords.size())
+            continue;
+        InteractiveTriangle& record = m_TriangleRecords[t];
+        record.m_Thickness = half;
+        for (int k = 0; k < 3; ++k) {
+            m_VertexRecords[GetCorner(t, k)].m_Thickness = half;
+            m_EdgeRecords[record.m_Edges[k]].m_Thickness = half;
+        }
+    }
+}
+
+void InteractiveMesh::SetLayer(std::span<const std::uint32_t> triangles, std::int32_t layer)
+{
+    for (const std::uint32_t t : triangles)
+        SetTriangleLayer(t, layer);
+}
+
+void InteractiveMesh::SetTriangleLayer(std::uint32_t triangle, std::int32_t layer)
+{
+    if (triangle >= m_TriangleRecords.size())
+        return;
+    InteractiveTriangle& record = m_TriangleRecords[triangle];
+    record.m_Layer = layer;
+    for (int k = 0; k < 3; ++k) {
+        m_VertexRecords[GetCorner(triangle, k)].m_Layer = layer;
+        m_EdgeRecords[record.m_Edges[k]].m_Layer = layer;
+    }
+}
+
+bool InteractiveMesh::LoadText(BinaryReader& reader, std::uint32_t version)
+{
+    ResetInteractiveState();
+    const bool geometryRead = Read(reader, version);
+    BuildInteractiveState();
+    if (!geometryRead)
+        return false;
+    if (version < kFirstThicknessVersion || version > kLastThicknessVersion)
+        return true;
+    return reader.ScanLiteral(" InteractiveMesh") && ScanThicknesses(reader, GetVertexRecords())
+        && ScanThicknesses(reader, GetEdgeRecords()) && ScanThicknesses(reader, GetTriangleRecords())
+        && reader.ScanLiteral(" /InteractiveMesh ");
+}
+
+}  // namespace Tandrel

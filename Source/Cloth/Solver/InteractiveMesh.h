@@ -1,0 +1,160 @@
+#pragma once
+
+#include "Cloth/Solver/InteractiveEdge.h"
+#include "Cloth/Solver/InteractiveTriangle.h"
+#include "Cloth/Solver/InteractiveVertex.h"
+#include "Cloth/Solver/IntersectionPath.h"
+#include "Cloth/Solver/Mesh.h"
+#include "Cloth/Solver/Voxel.h"
+#include "Ingredient/vec3.h"
+
+#include <cfloat>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace Tandrel {
+
+class BinaryReader;
+
+// A mesh with everything collision handling needs besides the geometry:
+// start-of-step positions and velocities, one record per vertex, unique edge
+// and triangle with thickness, layer, adjacency, boxes and contact,
+// proximity and self-collision records, the intersection paths, four grids
+// for the broad phase and a stamp buffer per thread for the parallel
+// searches. The solver cloth and the avatar's skin derive from it.
+class InteractiveMesh : public Mesh {
+public:
+    InteractiveMesh();
+    ~InteractiveMesh() override;
+
+    // Frees the per-element arrays and the stamp buffers; with all, also the
+    // intersection paths and the four grids.
+    void FreeArrays(bool all);
+    // Takes the geometry (see Mesh::Init) and builds the interactive state.
+    // False, leaving an empty mesh, when Mesh::Init refuses the data.
+    bool Setup(std::uint32_t vertexCount, std::span<const float> positions, int dimension,
+               std::span<const std::uint32_t> corners);
+    // Start positions, velocities, records, edges, adjacency, ownership and
+    // stamp buffers from the current geometry.
+    void BuildInteractiveState();
+
+    void AllocateThreadBuffers() override;
+    void ClearModified() override;
+    void CommitModified() override;
+    // Normal: the vertex normal; tangent: towards the other end of the
+    // vertex's first incident edge, in the tangent plane; binormal:
+    // tangent x normal.
+    void GetVertexFrame(std::uint32_t vertex, vec3& tangent, vec3& normal, vec3& binormal) const override;
+    void ResetContactIndices() override;
+    void GetVertexDisplacement(std::uint32_t vertex, vec3& displacement) const override;
+
+    virtual std::uint32_t GetVertexCount() const;
+    // Called after a batch of vertex positions was written from outside.
+    virtual void EndSetVertices();
+    // position = a + (b - a) f, per component.
+    virtual void SetVertexLerp(std::uint32_t vertex, const vec3& a, const vec3& b, float f);
+
+    void ResetVertexContactIndices();
+    void ResetEdgeContactIndices();
+    // The first corner that is neither end of the edge (the first corner
+    // when every corner is an end).
+    std::uint32_t GetOppositeVertex(std::uint32_t triangle, std::uint32_t edge) const;
+    // The triangle's two other edges in edge order; edges 0 and 1 when the
+    // edge is not one of the triangle's.
+    void GetOtherEdges(std::uint32_t triangle, std::uint32_t edge, std::uint32_t& first, std::uint32_t& second) const;
+    // The other end of the vertex's k-th incident edge.
+    std::uint32_t GetEdgeNeighbour(std::uint32_t vertex, std::uint32_t k) const;
+    // Face normals of the triangles around the vertex and the vertex normals
+    // of their corners (sums of unit face normals, not area-weighted).
+    void UpdateNormalsAroundVertex(std::uint32_t vertex);
+
+    // Each listed triangle, its vertices and its edges get half the given
+    // thickness.
+    void SetThickness(std::span<const std::uint32_t> triangles, float thickness);
+    void SetLayer(std::span<const std::uint32_t> triangles, std::int32_t layer);
+    // The triangle, its vertices and its edges get the layer.
+    void SetTriangleLayer(std::uint32_t triangle, std::int32_t layer);
+    // The interactive-mesh block of old garment files: the geometry block,
+    // then (versions 23 to 25 only) the element thicknesses. False when the
+    // geometry was refused (the mesh is then empty) or the thickness block
+    // is incomplete (what was read is kept, the rest stays 1.5).
+    bool LoadText(BinaryReader& reader, std::uint32_t version);
+
+    std::uint32_t GetEdgeCount() const { return static_cast<std::uint32_t>(m_EdgeRecords.size()); }
+    std::span<InteractiveVertex> GetVertexRecords() { return m_VertexRecords; }
+    std::span<const InteractiveVertex> GetVertexRecords() const { return m_VertexRecords; }
+    std::span<InteractiveEdge> GetEdgeRecords() { return m_EdgeRecords; }
+    std::span<const InteractiveEdge> GetEdgeRecords() const { return m_EdgeRecords; }
+    std::span<InteractiveTriangle> GetTriangleRecords() { return m_TriangleRecords; }
+    std::span<const InteractiveTriangle> GetTriangleRecords() const { return m_TriangleRecords; }
+    std::span<vec3> GetStartPositions() { return m_StartPositions; }
+    std::span<const vec3> GetStartPositions() const { return m_StartPositions; }
+    std::span<vec3> GetVelocities() { return m_Velocities; }
+    std::span<const vec3> GetVelocities() const { return m_Velocities; }
+    std::span<const vec3> GetStartFaceNormals() const { return m_StartFaceNormals; }
+    std::vector<IntersectionPath>& GetIntersectionPaths() { return m_IntersectionPaths; }
+    const std::vector<IntersectionPath>& GetIntersectionPaths() const { return m_IntersectionPaths; }
+
+    Voxel& GetTriangleGrid() { return m_TriangleGrid; }
+    const Voxel& GetTriangleGrid() const { return m_TriangleGrid; }
+    Voxel& GetIntersectionEdgeGrid() { return m_IntersectionEdgeGrid; }
+    const Voxel& GetIntersectionEdgeGrid() const { return m_IntersectionEdgeGrid; }
+    Voxel& GetVertexGrid() { return m_VertexGrid; }
+    const Voxel& GetVertexGrid() const { return m_VertexGrid; }
+    Voxel& GetEdgeGrid() { return m_EdgeGrid; }
+    const Voxel& GetEdgeGrid() const { return m_EdgeGrid; }
+
+    // One buffer per OpenMP thread, indexed by omp_get_thread_num().
+    std::uint32_t GetStampBufferCount() const { return static_cast<std::uint32_t>(m_StampBuffers.size()); }
+    std::span<std::int32_t> GetStampBuffer(std::uint32_t thread) { return m_StampBuffers[thread]; }
+
+    bool IsModified() const { return m_Modified; }
+    void SetModified(bool modified) { m_Modified = modified; }
+    bool IsCommittedModified() const { return m_CommittedModified; }
+    void SetCommittedModified(bool modified) { m_CommittedModified = modified; }
+
+    std::int32_t GetActiveVertexCount() const { return m_ActiveVertexCount; }
+    void SetActiveVertexCount(std::int32_t count) { m_ActiveVertexCount = count; }
+    std::int32_t GetActiveTriangleCount() const { return m_ActiveTriangleCount; }
+    void SetActiveTriangleCount(std::int32_t count) { m_ActiveTriangleCount = count; }
+    std::int32_t GetFrameIndex() const { return m_FrameIndex; }
+    float GetFrameTime() const { return m_FrameTime; }
+    void SetFrame(std::int32_t index, float time)
+    {
+        m_FrameIndex = index;
+        m_FrameTime = time;
+    }
+
+protected:
+    // Back to the state of construction.
+    void ResetInteractiveState();
+    void BuildEdges();
+    void BuildAdjacency();
+    void AssignOwnership();
+
+    std::vector<vec3> m_StartPositions;
+    std::vector<vec3> m_Velocities;
+    std::vector<vec3> m_StartFaceNormals;
+    std::vector<InteractiveVertex> m_VertexRecords;
+    std::vector<InteractiveEdge> m_EdgeRecords;
+    std::vector<InteractiveTriangle> m_TriangleRecords;
+    bool m_CommittedModified = false;
+    bool m_Modified = false;
+    std::vector<IntersectionPath> m_IntersectionPaths;
+    Voxel m_TriangleGrid;
+    Voxel m_IntersectionEdgeGrid;
+    // Swept vertex boxes; in a skin, the swept boxes of its triangles.
+    Voxel m_VertexGrid;
+    Voxel m_EdgeGrid;
+    // Signed, so that -1 marks an element as not yet tested by any triangle.
+    std::vector<std::vector<std::int32_t>> m_StampBuffers;
+    std::int32_t m_FrameIndex = 0;
+    float m_FrameTime = FLT_MAX;
+    // Vertices and triangles from these counts on are appended fixed
+    // elements, not cloth.
+    std::int32_t m_ActiveVertexCount = 0;
+    std::int32_t m_ActiveTriangleCount = 0;
+};
+
+}  // namespace Tandrel

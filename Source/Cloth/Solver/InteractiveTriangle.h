@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Cloth/Solver/TriangleEdgeIntersection.h"
+#include "Cloth/Solver/TriangleSolidVertexCollision.h"
+#include "Cloth/Solver/TriangleVertexCollision.h"
+#include "Ingredient/vec3.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace Tandrel {
+
+// Collision state of one triangle of an interactive mesh.
+struct InteractiveTriangle {
+    // Two of its corner indices are equal; left out of every adjacency list.
+    bool m_Degenerate = false;
+    // Edge 0 joins corners 0 and 1, edge 1 corners 1 and 2, edge 2 corners
+    // 2 and 0.
+    std::array<std::uint32_t, 3> m_Edges = {0, 0, 0};
+    float m_Thickness = 1.5f;  // mm
+    // This is the lowest-numbered triangle with corner k's vertex, or with
+    // edge k, so pair searches test each vertex and edge once.
+    std::array<bool, 3> m_OwnsVertex = {false, false, false};
+    std::array<bool, 3> m_OwnsEdge = {false, false, false};
+    // Steps the triangle has stayed crossed, from 1.
+    std::uint32_t m_Persistence = 1;
+    std::int32_t m_Layer = 0;
+    // -1 when its pattern is in no sub-layer pair.
+    std::int32_t m_SubLayerShapeId = -1;
+    vec3 m_BoxMin;
+    vec3 m_BoxMax;
+    std::int32_t m_Stamp = -1;
+    // Edges of the mesh that pass through this triangle.
+    std::vector<TriangleEdgeIntersection> m_Intersections;
+    // The earliest vertex hitting this triangle in the current step.
+    TriangleVertexCollision m_SelfCollision;
+    // Contacts with collider vertices, earliest first.
+    std::vector<TriangleSolidVertexCollision> m_Contacts;
+    // Offset-surface coefficients of the vertex-triangle proximity test.
+    float m_K3 = 0.0f;
+    float m_K2 = 0.0f;
+    float m_K1 = 0.0f;
+    vec3 m_E1CrossM2;
+    vec3 m_E1CrossE2;
+    vec3 m_M1CrossM2;
+    vec3 m_M1CrossE2;
+};
+
+}  // namespace Tandrel

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Cloth/Solver/VertexSolidTriangleCollision.h"
+#include "Cloth/Solver/VertexTriangleCollision.h"
+#include "Cloth/Solver/VertexTriangleProximity.h"
+#include "Ingredient/vec3.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Tandrel {
+
+// Collision state of one vertex of an interactive mesh.
+struct InteractiveVertex {
+    float m_Thickness = 1.5f;  // mm
+    std::vector<std::uint32_t> m_IncidentEdges;
+    // Non-degenerate triangles only.
+    std::vector<std::uint32_t> m_IncidentTriangles;
+    vec3 m_BoxMin;
+    vec3 m_BoxMax;
+    // The earliest vertex-triangle self-collision in the current step.
+    VertexTriangleCollision m_SelfCollision;
+    // Contacts with collider triangles, earliest first.
+    std::vector<VertexSolidTriangleCollision> m_Contacts;
+    std::vector<VertexTriangleProximity> m_Proximities;
+    // The element it was last tested against in a serial search.
+    std::int32_t m_Stamp = -1;
+    // Two of its contacts push from opposite sides.
+    bool m_Squeezed = false;
+    std::int32_t m_Layer = 0;
+    std::vector<std::uint32_t> m_SubLayerShapeIds;
+};
+
+}  // namespace Tandrel

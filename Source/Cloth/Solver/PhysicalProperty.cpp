@@ -1,0 +1,7 @@
+#include "Cloth/Solver/PhysicalProperty.h"
+
+namespace Tandrel {
+
+PhysicalProperty::~PhysicalProperty() = default;
+
+}  // namespace Tandrel

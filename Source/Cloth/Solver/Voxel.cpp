@@ -1,0 +1,240 @@
+#include "Cloth/Solver/Voxel.h"
+
+#include "Cloth/Solver/InteractiveEdge.h"
+#include "Cloth/Solver/InteractiveTriangle.h"
+#include "Cloth/Solver/InteractiveVertex.h"
+
+#include <cmath>
+#include <limits>
+
+namespace Tandrel {
+
+namespace {
+
+// trunc() to a 32-bit integer; values beyond its range (and NaN, from a
+// cell size of 0) are pinned instead of overflowing.
+std::int32_t TruncateToInt(float value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 2147483647.0f)
+        return std::numeric_limits<std::int32_t>::max();
+    if (value <= -2147483648.0f)
+        return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(value);
+}
+
+// 32-bit wrap-around arithmetic, as the bucket keys expect it.
+std::int32_t WrapSubtract(std::int32_t a, std::int32_t b)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+}
+
+}  // namespace
+
+Voxel::Voxel() = default;
+
+Voxel::~Voxel() = default;
+
+void Voxel::Clear()
+{
+    m_Buckets.clear();
+    m_Buckets.shrink_to_fit();
+    m_BucketCounts.clear();
+    m_BucketCounts.shrink_to_fit();
+    m_GrowthStep = 0;
+}
+
+void Voxel::Init(std::int32_t requestedSize, std::int32_t growthStep)
+{
+    // A growth step of 0 would leave no room for the first index and make
+    // every bucket full at once.
+    m_GrowthStep = static_cast<std::uint32_t>(growthStep < 1 ? 1 : growthStep);
+    const std::uint32_t tableSize = NearestPrime(requestedSize < 0 ? 0 : requestedSize);
+    m_Buckets.assign(tableSize, std::vector<std::uint32_t>(m_GrowthStep));
+    m_BucketCounts.assign(tableSize, 0);
+}
+
+std::int32_t Voxel::GetCellCoordinate(float value, int axis) const
+{
+    return WrapSubtract(TruncateToInt(value / m_CellSize), m_Origin[axis]);
+}
+
+std::array<std::int32_t, 2> Voxel::GetCell2D(const vec2& point) const
+{
+    return {GetCellCoordinate(point.x, 0), GetCellCoordinate(point.y, 1)};
+}
+
+std::int32_t Voxel::OriginFor(float lowest) const
+{
+    return WrapSubtract(TruncateToInt(lowest / m_CellSize), 1);
+}
+
+std::uint32_t Voxel::CellKey2D(std::int32_t x, std::int32_t y)
+{
+    return (static_cast<std::uint32_t>(x) + 177573u) * 33u + static_cast<std::uint32_t>(y);
+}
+
+std::uint32_t Voxel::CellKey3D(std::int32_t x, std::int32_t y, std::int32_t z)
+{
+    return static_cast<std::uint32_t>(x) * 0x8DA6B343u + static_cast<std::uint32_t>(y) * 0xD8163841u
+        + static_cast<std::uint32_t>(z) * 0xCB1AB31Fu;
+}
+
+void Voxel::ResetBucketCounts()
+{
+    std::fill(m_BucketCounts.begin(), m_BucketCounts.end(), 0u);
+}
+
+void Voxel::AddToBucket(std::uint32_t bucket, std::uint32_t index)
+{
+    std::vector<std::uint32_t>& storage = m_Buckets[bucket];
+    std::uint32_t& count = m_BucketCounts[bucket];
+    // A full bucket grows by one step; storage left larger by an earlier
+    // build is cut back to the same size, so a bucket's storage always
+    // follows its count.
+    if (count > 0 && count % m_GrowthStep == 0)
+        storage.resize(count + m_GrowthStep);
+    storage[count] = index;
+    ++count;
+}
+
+void Voxel::EnterBox2D(std::uint32_t index, const vec2& min, const vec2& max)
+{
+    const std::uint32_t tableSize = GetTableSize();
+    const std::int64_t x1 = GetCellCoordinate(max.x, 0);
+    const std::int64_t y1 = GetCellCoordinate(max.y, 1);
+    for (std::int64_t x = GetCellCoordinate(min.x, 0); x <= x1; ++x) {
+        for (std::int64_t y = GetCellCoordinate(min.y, 1); y <= y1; ++y)
+            AddToBucket(CellKey2D(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)) % tableSize, index);
+    }
+}
+
+void Voxel::EnterBox3D(std::uint32_t index, const vec3& min, const vec3& max)
+{
+    const std::uint32_t tableSize = GetTableSize();
+    const std::int64_t x1 = GetCellCoordinate(max.x, 0);
+    const std::int64_t y1 = GetCellCoordinate(max.y, 1);
+    const std::int64_t z1 = GetCellCoordinate(max.z, 2);
+    for (std::int64_t x = GetCellCoordinate(min.x, 0); x <= x1; ++x) {
+        for (std::int64_t y = GetCellCoordinate(min.y, 1); y <= y1; ++y) {
+            for (std::int64_t z = GetCellCoordinate(min.z, 2); z <= z1; ++z) {
+                const std::uint32_t key = CellKey3D(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y),
+                                                    static_cast<std::int32_t>(z));
+                AddToBucket(key % tableSize, index);
+            }
+        }
+    }
+}
+
+void Voxel::Build2DPoints(std::span<const vec2> points)
+{
+    BuildBoxes2D(static_cast<std::uint32_t>(points.size()), kPoints, true,
+                 [points](std::uint32_t i, vec2& min, vec2& max) {
+                     min = points[i];
+                     max = points[i];
+                 });
+}
+
+void Voxel::Build2DBoxes(std::span<const TriangleBox2D> boxes)
+{
+    BuildBoxes2D(static_cast<std::uint32_t>(boxes.size()), kTriangles, false,
+                 [boxes](std::uint32_t i, vec2& min, vec2& max) {
+                     min = vec2(boxes[i].m_MinX, boxes[i].m_MinY);
+                     max = vec2(boxes[i].m_MaxX, boxes[i].m_MaxY);
+                 });
+}
+
+void Voxel::Build3DBoxes(std::span<const TriangleBox3D> boxes)
+{
+    BuildBoxes(static_cast<std::uint32_t>(boxes.size()), m_Kind, [boxes](std::uint32_t i, vec3& min, vec3& max) {
+        const TriangleBox3D& box = boxes[i];
+        min = vec3(box.m_MinX, box.m_MinY, box.m_MinZ);
+        max = vec3(box.m_MaxX, box.m_MaxY, box.m_MaxZ);
+        return true;
+    });
+}
+
+void Voxel::BuildVertices(std::span<const InteractiveVertex> vertices)
+{
+    BuildBoxes(static_cast<std::uint32_t>(vertices.size()), kPoints,
+               [vertices](std::uint32_t i, vec3& min, vec3& max) {
+                   min = vertices[i].m_BoxMin;
+                   max = vertices[i].m_BoxMax;
+                   return true;
+               });
+}
+
+void Voxel::BuildEdges(std::span<const InteractiveEdge> edges, std::span<const std::uint8_t> include)
+{
+    BuildBoxes(static_cast<std::uint32_t>(edges.size()), kEdges,
+               [edges, include](std::uint32_t i, vec3& min, vec3& max) {
+                   min = edges[i].m_BoxMin;
+                   max = edges[i].m_BoxMax;
+                   return include.empty() || (i < include.size() && include[i] != 0);
+               });
+}
+
+void Voxel::BuildTriangles(std::span<const InteractiveTriangle> triangles, std::span<const std::int32_t> enable)
+{
+    BuildBoxes(static_cast<std::uint32_t>(triangles.size()), kTriangles,
+               [triangles, enable](std::uint32_t i, vec3& min, vec3& max) {
+                   min = triangles[i].m_BoxMin;
+                   max = triangles[i].m_BoxMax;
+                   return enable.empty() || (i < enable.size() && enable[i] > 0);
+               });
+}
+
+std::span<const std::uint32_t> Voxel::GetBucket(std::uint32_t bucket) const
+{
+    return {m_Buckets[bucket].data(), m_BucketCounts[bucket]};
+}
+
+std::uint32_t Voxel::GetBucketCapacity(std::uint32_t bucket) const
+{
+    return static_cast<std::uint32_t>(m_Buckets[bucket].size());
+}
+
+std::span<const std::uint32_t> Voxel::GetCellBucket2D(std::int32_t x, std::int32_t y) const
+{
+    if (m_Buckets.empty())
+        return {};
+    return GetBucket(CellKey2D(x, y) % GetTableSize());
+}
+
+std::span<const std::uint32_t> Voxel::GetCellBucket3D(std::int32_t x, std::int32_t y, std::int32_t z) const
+{
+    if (m_Buckets.empty())
+        return {};
+    return GetBucket(CellKey3D(x, y, z) % GetTableSize());
+}
+
+bool IsPrime(std::uint32_t x)
+{
+    if (x % 3 == 0 || x % 2 == 0)
+        return false;
+    std::uint64_t divisor = 5;
+    std::uint64_t step = 2;
+    while (divisor * divisor <= x) {
+        if (x % divisor == 0)
+            return false;
+        divisor += step;
+        step = 6 - step;
+    }
+    return true;
+}
+
+std::uint32_t NearestPrime(std::int32_t n)
+{
+    const std::int64_t value = n < 0 ? 0 : n;
+    const bool odd = value % 2 != 0;
+    std::int64_t lower = odd ? value : value - 1;
+    while (lower > 1 && !IsPrime(static_cast<std::uint32_t>(lower)))
+        lower -= 2;
+    std::int64_t upper = odd ? value : value + 1;
+    while (upper < 2147483647 && !IsPrime(static_cast<std::uint32_t>(upper)))
+        upper += 2;
+    return static_cast<std::uint32_t>(value - lower < upper - value ? lower : upper);
+}
+
+}  // namespace Tandrel

@@ -1,0 +1,208 @@
+#pragma once
+
+#include "Cloth/Solver/TriangleBox2D.h"
+#include "Cloth/Solver/TriangleBox3D.h"
+#include "Ingredient/vec2.h"
+#include "Ingredient/vec3.h"
+
+#include <array>
+#include <cfloat>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace Tandrel {
+
+struct InteractiveEdge;
+struct InteractiveTriangle;
+struct InteractiveVertex;
+
+// The broad phase of every proximity search: a uniform grid of square (2D)
+// or cubic (3D) cells hashed into a fixed, prime-sized table of buckets of
+// element indices. A build enters every element into each cell its box
+// covers; a query visits the buckets of the cells of its box. Unrelated
+// cells share buckets, so callers filter the candidates with their own test
+// and may meet one element more than once.
+class Voxel {
+public:
+    enum Kind : std::int32_t {
+        kPoints = 0,
+        kEdges = 1,
+        kTriangles = 2,
+    };
+
+    Voxel();
+    Voxel(const Voxel&) = default;
+    Voxel(Voxel&&) = default;
+    Voxel& operator=(const Voxel&) = default;
+    Voxel& operator=(Voxel&&) = default;
+    virtual ~Voxel();
+
+    // Back to no table at all.
+    void Clear();
+    // A table of NearestPrime(requestedSize) buckets with room for
+    // growthStep indices each (at least one), all empty.
+    void Init(std::int32_t requestedSize, std::int32_t growthStep);
+
+    void SetCellSize(float size) { m_CellSize = size; }
+    float GetCellSize() const { return m_CellSize; }
+    std::int32_t GetKind() const { return m_Kind; }
+    void SetKind(std::int32_t kind) { m_Kind = kind; }
+    std::uint32_t GetTableSize() const { return static_cast<std::uint32_t>(m_Buckets.size()); }
+    std::uint32_t GetGrowthStep() const { return m_GrowthStep; }
+    const std::array<std::int32_t, 3>& GetOrigin() const { return m_Origin; }
+
+    // trunc(value / cell size) minus the origin of the axis (0 x, 1 y, 2 z).
+    std::int32_t GetCellCoordinate(float value, int axis) const;
+    std::array<std::int32_t, 2> GetCell2D(const vec2& point) const;
+
+    // Each build replaces the content, numbering elements by their position.
+    // On a table without buckets, or without elements, the previous content
+    // stays.
+    void Build2DPoints(std::span<const vec2> points);
+    void Build2DBoxes(std::span<const TriangleBox2D> boxes);
+    // Leaves the kind as it is: its caller sets the kind and the cell size.
+    void Build3DBoxes(std::span<const TriangleBox3D> boxes);
+    void BuildVertices(std::span<const InteractiveVertex> vertices);
+    // With include given, only edges whose byte is not 0.
+    void BuildEdges(std::span<const InteractiveEdge> edges, std::span<const std::uint8_t> include = {});
+    // With enable given, only triangles whose value is above 0.
+    void BuildTriangles(std::span<const InteractiveTriangle> triangles, std::span<const std::int32_t> enable = {});
+    // The build behind the solver's grids, for boxes that live elsewhere:
+    // boxOf(i, min, max) writes element i's box and returns whether the
+    // element takes part.
+    template <class BoxOf>
+    void BuildBoxes(std::uint32_t count, std::int32_t kind, BoxOf&& boxOf);
+
+    // Valid indices of a bucket, and the storage it holds now.
+    std::span<const std::uint32_t> GetBucket(std::uint32_t bucket) const;
+    std::uint32_t GetBucketCapacity(std::uint32_t bucket) const;
+    // The bucket of a cell; empty on a grid without a table.
+    std::span<const std::uint32_t> GetCellBucket2D(std::int32_t x, std::int32_t y) const;
+    std::span<const std::uint32_t> GetCellBucket3D(std::int32_t x, std::int32_t y, std::int32_t z) const;
+    // visit(index) for every entry of every cell of the box; nothing on a
+    // grid without a table.
+    template <class Visit>
+    void ForEachCandidate2D(const vec2& min, const vec2& max, Visit&& visit) const;
+    template <class Visit>
+    void ForEachCandidate3D(const vec3& min, const vec3& max, Visit&& visit) const;
+
+    // Bucket keys before the modulo by the table size.
+    static std::uint32_t CellKey2D(std::int32_t x, std::int32_t y);
+    static std::uint32_t CellKey3D(std::int32_t x, std::int32_t y, std::int32_t z);
+
+protected:
+    // For the builds of derived grids.
+    void ResetBucketCounts();
+    void SetOrigin(std::int32_t x, std::int32_t y, std::int32_t z) { m_Origin = {x, y, z}; }
+    std::int32_t OriginFor(float lowest) const;
+    void AddToBucket(std::uint32_t bucket, std::uint32_t index);
+    void EnterBox2D(std::uint32_t index, const vec2& min, const vec2& max);
+    void EnterBox3D(std::uint32_t index, const vec3& min, const vec3& max);
+
+private:
+    template <class BoxOf>
+    void BuildBoxes2D(std::uint32_t count, std::int32_t kind, bool keepWhenEmpty, BoxOf&& boxOf);
+
+    std::int32_t m_Kind = kPoints;
+    float m_CellSize = 0.0f;
+    std::uint32_t m_GrowthStep = 0;
+    // Storage of each bucket; its first m_BucketCounts[b] entries are valid.
+    std::vector<std::vector<std::uint32_t>> m_Buckets;
+    std::vector<std::uint32_t> m_BucketCounts;
+    std::array<std::int32_t, 3> m_Origin = {0, 0, 0};
+};
+
+// Trial division that counts 1 as prime and 2 and 3 as not; the grid's
+// table sizes depend on exactly this rule.
+bool IsPrime(std::uint32_t x);
+// The "prime" (by IsPrime) nearest to n; a tie goes to the upper one.
+std::uint32_t NearestPrime(std::int32_t n);
+
+template <class BoxOf>
+void Voxel::BuildBoxes(std::uint32_t count, std::int32_t kind, BoxOf&& boxOf)
+{
+    m_Kind = kind;
+    if (m_Buckets.empty() || count == 0)
+        return;
+    vec3 lowest(FLT_MAX, FLT_MAX, FLT_MAX);
+    bool any = false;
+    vec3 min;
+    vec3 max;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (!boxOf(i, min, max))
+            continue;
+        any = true;
+        for (int axis = 0; axis < 3; ++axis)
+            lowest[axis] = min[axis] < lowest[axis] ? min[axis] : lowest[axis];
+    }
+    ResetBucketCounts();
+    if (!any)
+        return;
+    SetOrigin(OriginFor(lowest.x), OriginFor(lowest.y), OriginFor(lowest.z));
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (boxOf(i, min, max))
+            EnterBox3D(i, min, max);
+    }
+}
+
+template <class BoxOf>
+void Voxel::BuildBoxes2D(std::uint32_t count, std::int32_t kind, bool keepWhenEmpty, BoxOf&& boxOf)
+{
+    m_Kind = kind;
+    if (m_Buckets.empty() || (count == 0 && keepWhenEmpty))
+        return;
+    vec2 lowest(FLT_MAX, FLT_MAX);
+    vec2 min;
+    vec2 max;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        boxOf(i, min, max);
+        lowest.x = min.x < lowest.x ? min.x : lowest.x;
+        lowest.y = min.y < lowest.y ? min.y : lowest.y;
+    }
+    ResetBucketCounts();
+    if (count == 0)
+        return;
+    SetOrigin(OriginFor(lowest.x), OriginFor(lowest.y), 0);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        boxOf(i, min, max);
+        EnterBox2D(i, min, max);
+    }
+}
+
+template <class Visit>
+void Voxel::ForEachCandidate2D(const vec2& min, const vec2& max, Visit&& visit) const
+{
+    if (m_Buckets.empty())
+        return;
+    const std::int64_t x1 = GetCellCoordinate(max.x, 0);
+    const std::int64_t y1 = GetCellCoordinate(max.y, 1);
+    for (std::int64_t x = GetCellCoordinate(min.x, 0); x <= x1; ++x) {
+        for (std::int64_t y = GetCellCoordinate(min.y, 1); y <= y1; ++y) {
+            for (const std::uint32_t index :
+                 GetCellBucket2D(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)))
+                visit(index);
+        }
+    }
+}
+
+template <class Visit>
+void Voxel::ForEachCandidate3D(const vec3& min, const vec3& max, Visit&& visit) const
+{
+    if (m_Buckets.empty())
+        return;
+    const std::int64_t x1 = GetCellCoordinate(max.x, 0);
+    const std::int64_t y1 = GetCellCoordinate(max.y, 1);
+    const std::int64_t z1 = GetCellCoordinate(max.z, 2);
+    for (std::int64_t x = GetCellCoordinate(min.x, 0); x <= x1; ++x) {
+        for (std::int64_t y = GetCellCoordinate(min.y, 1); y <= y1; ++y) {
+            for (std::int64_t z = GetCellCoordinate(min.z, 2); z <= z1; ++z) {
+                for (const std::uint32_t index : GetCellBucket3D(
+                         static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), static_cast<std::int32_t>(z)))
+                    visit(index);
+            }
+        }
+    }
+}
+
+}  // namespace Tandrel

@@ -1,0 +1,231 @@
+#include "Cloth/Solver/InteractiveTriangle.h"
+#include "Cloth/Solver/InteractiveVertex.h"
+#include "Cloth/Solver/Voxel.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <vector>
+
+using namespace Tandrel;
+
+namespace {
+
+std::vector<std::uint32_t> Candidates3D(const Voxel& grid, const vec3& min, const vec3& max)
+{
+    std::vector<std::uint32_t> found;
+    grid.ForEachCandidate3D(min, max, [&found](std::uint32_t index) { found.push_back(index); });
+    return found;
+}
+
+std::uint32_t TotalEntries(const Voxel& grid)
+{
+    std::uint32_t total = 0;
+    for (std::uint32_t b = 0; b < grid.GetTableSize(); ++b)
+        total += static_cast<std::uint32_t>(grid.GetBucket(b).size());
+    return total;
+}
+
+}  // namespace
+
+TEST(SolverVoxel, NearestPrimeMatchesItsTable)
+{
+    const std::pair<std::int32_t, std::uint32_t> cases[] = {
+        {0, 1},   {1, 1},   {2, 1},     {3, 5},     {4, 5},     {9, 11},     {10, 11},
+        {12, 13}, {25, 23}, {26, 29},   {100, 101}, {1000, 997}, {2000, 1999}, {24, 23},
+    };
+    for (const auto& [n, prime] : cases)
+        EXPECT_EQ(NearestPrime(n), prime) << n;
+}
+
+TEST(SolverVoxel, IsPrimeCountsOneButNotTwoOrThree)
+{
+    EXPECT_TRUE(IsPrime(1));
+    EXPECT_FALSE(IsPrime(2));
+    EXPECT_FALSE(IsPrime(3));
+    EXPECT_TRUE(IsPrime(5));
+    EXPECT_FALSE(IsPrime(25));
+    EXPECT_FALSE(IsPrime(49));
+    EXPECT_TRUE(IsPrime(2147483647u));
+}
+
+TEST(SolverVoxel, CellKeysAndBuckets)
+{
+    EXPECT_EQ(Voxel::CellKey2D(1, 2), (1u + 177573u) * 33u + 2u);
+    EXPECT_EQ(Voxel::CellKey2D(1, 2) % 11u, 2u);
+    EXPECT_EQ(Voxel::CellKey2D(0, 0) % 11u, 0u);
+    EXPECT_EQ(Voxel::CellKey3D(1, 2, 3), 0x8DA6B343u + 2u * 0xD8163841u + 3u * 0xCB1AB31Fu);
+    EXPECT_EQ(Voxel::CellKey3D(1, 2, 3) % 101u, 32u);
+    EXPECT_EQ(Voxel::CellKey3D(-1, 0, 0) % 101u, 70u);
+}
+
+TEST(SolverVoxel, InitSizesTheTableByNearestPrime)
+{
+    Voxel grid;
+    grid.Init(24, 40);
+    EXPECT_EQ(grid.GetTableSize(), 23u);
+    EXPECT_EQ(grid.GetBucketCapacity(0), 40u);
+    grid.Clear();
+    EXPECT_EQ(grid.GetTableSize(), 0u);
+    EXPECT_EQ(grid.GetGrowthStep(), 0u);
+    grid.Init(0, 10);
+    EXPECT_EQ(grid.GetTableSize(), 1u);
+}
+
+TEST(SolverVoxel, FullBucketsGrowByOneStep)
+{
+    Voxel grid;
+    grid.Init(1, 10);
+    grid.SetCellSize(1.0f);
+    // One bucket: every point lands in it.
+    std::vector<vec2> points(21, vec2(0.5f, 0.5f));
+    points.resize(10);
+    grid.Build2DPoints(points);
+    EXPECT_EQ(grid.GetBucketCapacity(0), 10u);
+    points.resize(11, vec2(0.5f, 0.5f));
+    grid.Build2DPoints(points);
+    EXPECT_EQ(grid.GetBucketCapacity(0), 20u);
+    points.resize(21, vec2(0.5f, 0.5f));
+    grid.Build2DPoints(points);
+    EXPECT_EQ(grid.GetBucketCapacity(0), 30u);
+    // A later, smaller build cuts the storage back with its count.
+    points.resize(11);
+    grid.Build2DPoints(points);
+    EXPECT_EQ(grid.GetBucketCapacity(0), 20u);
+    EXPECT_EQ(grid.GetBucket(0).size(), 11u);
+}
+
+TEST(SolverVoxel, BoxIsEnteredOncePerCoveredCell)
+{
+    Voxel grid;
+    grid.Init(1000, 20);
+    grid.SetCellSize(1.0f);
+    std::vector<InteractiveTriangle> triangles(1);
+    // Cells 0 to 2 in x, 0 to 1 in y and z, relative to the origin's cell.
+    triangles[0].m_BoxMin = vec3(1.5f, 1.5f, 1.5f);
+    triangles[0].m_BoxMax = vec3(3.5f, 2.5f, 2.5f);
+    grid.BuildTriangles(triangles);
+    EXPECT_EQ(grid.GetKind(), Voxel::kTriangles);
+    EXPECT_EQ(TotalEntries(grid), 12u);
+    const std::array<std::int32_t, 3> origin = {0, 0, 0};
+    EXPECT_EQ(grid.GetOrigin(), origin);
+    EXPECT_EQ(grid.GetCellCoordinate(1.5f, 0), 1);
+}
+
+TEST(SolverVoxel, CellOfIndexZeroSpansBothSidesOfTheAxis)
+{
+    Voxel grid;
+    grid.Init(11, 10);
+    grid.SetCellSize(1.0f);
+    const std::vector<vec2> points = {vec2(-0.5f, 3.2f), vec2(0.5f, 3.7f)};
+    grid.Build2DPoints(points);
+    EXPECT_EQ(grid.GetKind(), Voxel::kPoints);
+    EXPECT_EQ(grid.GetCell2D(points[0]), grid.GetCell2D(points[1]));
+    const std::array<std::int32_t, 2> cell = grid.GetCell2D(points[0]);
+    const auto bucket = grid.GetCellBucket2D(cell[0], cell[1]);
+    EXPECT_EQ(std::vector<std::uint32_t>(bucket.begin(), bucket.end()), (std::vector<std::uint32_t>{0, 1}));
+}
+
+TEST(SolverVoxel, DisabledTrianglesAreLeftOutOfBuildAndOrigin)
+{
+    Voxel grid;
+    grid.Init(101, 20);
+    grid.SetCellSize(2.0f);
+    std::vector<InteractiveTriangle> triangles(2);
+    triangles[0].m_BoxMin = vec3(-50.0f, -50.0f, -50.0f);
+    triangles[0].m_BoxMax = vec3(-49.0f, -49.0f, -49.0f);
+    triangles[1].m_BoxMin = vec3(4.0f, 6.0f, 8.0f);
+    triangles[1].m_BoxMax = vec3(4.5f, 6.5f, 8.5f);
+    const std::vector<std::int32_t> enable = {0, 1};
+    grid.BuildTriangles(triangles, enable);
+    const std::array<std::int32_t, 3> origin = {1, 2, 3};
+    EXPECT_EQ(grid.GetOrigin(), origin);
+    EXPECT_EQ(TotalEntries(grid), 1u);
+    EXPECT_EQ(Candidates3D(grid, triangles[1].m_BoxMin, triangles[1].m_BoxMax), (std::vector<std::uint32_t>{1}));
+}
+
+TEST(SolverVoxel, BuildWithoutElementsKeepsThePreviousContent)
+{
+    Voxel grid;
+    grid.Init(23, 40);
+    grid.SetCellSize(1.0f);
+    std::vector<InteractiveVertex> vertices(3);
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        vertices[i].m_BoxMin = vec3(static_cast<float>(i), 0.0f, 0.0f);
+        vertices[i].m_BoxMax = vertices[i].m_BoxMin;
+    }
+    grid.BuildVertices(vertices);
+    ASSERT_EQ(TotalEntries(grid), 3u);
+    grid.BuildVertices({});
+    EXPECT_EQ(TotalEntries(grid), 3u);
+    EXPECT_EQ(grid.GetKind(), Voxel::kPoints);
+}
+
+TEST(SolverVoxel, QueriesFindEveryElementWhoseBoxMeetsTheirs)
+{
+    Voxel grid;
+    grid.Init(2 * 64, 20);
+    grid.SetCellSize(1.0f);
+    std::vector<InteractiveTriangle> triangles(64);
+    for (std::size_t i = 0; i < triangles.size(); ++i) {
+        const float x = static_cast<float>(i % 8) * 1.5f;
+        const float z = static_cast<float>(i / 8) * 1.5f;
+        triangles[i].m_BoxMin = vec3(x, -0.2f, z);
+        triangles[i].m_BoxMax = vec3(x + 1.0f, 0.2f, z + 1.0f);
+    }
+    grid.BuildTriangles(triangles);
+    const vec3 min(3.2f, -1.0f, 3.2f);
+    const vec3 max(4.1f, 1.0f, 4.1f);
+    const std::vector<std::uint32_t> found = Candidates3D(grid, min, max);
+    for (std::uint32_t i = 0; i < triangles.size(); ++i) {
+        const bool overlaps = triangles[i].m_BoxMin.x <= max.x && triangles[i].m_BoxMax.x >= min.x
+            && triangles[i].m_BoxMin.z <= max.z && triangles[i].m_BoxMax.z >= min.z;
+        if (overlaps) {
+            EXPECT_NE(std::find(found.begin(), found.end(), i), found.end()) << i;
+        }
+    }
+}
+
+// An owner may query a grid it never sized (for instance the intersection
+// edge grid before the first pass): that grid holds nothing.
+TEST(SolverVoxel, GridWithoutTableAnswersNothing)
+{
+    Voxel grid;
+    grid.SetCellSize(1.0f);
+    EXPECT_TRUE(Candidates3D(grid, vec3(-5.0f, -5.0f, -5.0f), vec3(5.0f, 5.0f, 5.0f)).empty());
+    EXPECT_TRUE(grid.GetCellBucket2D(0, 0).empty());
+    EXPECT_TRUE(grid.GetCellBucket3D(1, 2, 3).empty());
+    std::size_t visited = 0;
+    grid.ForEachCandidate2D(vec2(0.0f, 0.0f), vec2(3.0f, 3.0f), [&visited](std::uint32_t) { ++visited; });
+    EXPECT_EQ(visited, 0u);
+
+    const std::vector<TriangleBox3D> boxes(2);
+    grid.Build3DBoxes(boxes);
+    grid.Build2DBoxes(std::vector<TriangleBox2D>(2));
+    EXPECT_EQ(grid.GetTableSize(), 0u);
+}
+
+TEST(SolverVoxel, BoxRecordBuildsUseTheirBoxes)
+{
+    Voxel grid;
+    grid.Init(50, 20);
+    grid.SetCellSize(10.0f);
+    grid.SetKind(Voxel::kTriangles);
+    std::vector<TriangleBox3D> boxes(2);
+    boxes[0] = {{0, 1, 2}, 0.0f, 0.0f, 0.0f, 5.0f, 5.0f, 5.0f, 0};
+    boxes[1] = {{2, 3, 4}, 100.0f, 100.0f, 100.0f, 105.0f, 105.0f, 105.0f, 0};
+    grid.Build3DBoxes(boxes);
+    EXPECT_EQ(grid.GetKind(), Voxel::kTriangles);
+    EXPECT_EQ(TotalEntries(grid), 2u);
+    const std::vector<std::uint32_t> near = Candidates3D(grid, vec3(101.0f, 101.0f, 101.0f), vec3(102.0f, 102.0f, 102.0f));
+    EXPECT_NE(std::find(near.begin(), near.end(), 1u), near.end());
+
+    std::vector<TriangleBox2D> flat(1);
+    flat[0].m_MinX = 0.0f;
+    flat[0].m_MinY = 0.0f;
+    flat[0].m_MaxX = 25.0f;
+    flat[0].m_MaxY = 5.0f;
+    grid.Build2DBoxes(flat);
+    EXPECT_EQ(grid.GetKind(), Voxel::kTriangles);
+    EXPECT_EQ(TotalEntries(grid), 3u);
+}
