@@ -18,6 +18,7 @@ public:
 
     virtual ~ArrayVector()
     {
+        static_assert(sizeof(T) > 0, "the element type must be complete where the list frees");
         if (!m_ownsElements)
             return;
         for (T* array : *this)

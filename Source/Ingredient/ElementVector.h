@@ -22,6 +22,7 @@ public:
     // Null slots are kept as they are.
     void DeleteUnreferenced()
     {
+        static_assert(sizeof(T) > 0, "the element class must be complete where the list deletes");
         std::size_t kept = 0;
         for (std::size_t i = 0; i < this->size(); ++i) {
             T* element = (*this)[i];

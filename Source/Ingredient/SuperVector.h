@@ -16,6 +16,7 @@ class SuperVector;
 //
 // Elements are deleted through their own class's (virtual) destructor, so an
 // owning list may hold objects of derived classes. Null slots are skipped.
+// The element class must be complete wherever a list of it is constructed.
 template <typename T>
 class SuperVector<T*> : public std::vector<T*> {
 public:
@@ -45,6 +46,7 @@ public:
     // owns it; the others keep their order. Nothing when the item is absent.
     void Remove(T* item)
     {
+        static_assert(sizeof(T) > 0, "the element class must be complete where the list deletes");
         const auto it = std::find(this->begin(), this->end(), item);
         if (it == this->end())
             return;
@@ -58,6 +60,8 @@ protected:
     // looks back into the list never meets a dead element.
     void DeleteElements()
     {
+        // A forward-declared element would be freed without its destructor.
+        static_assert(sizeof(T) > 0, "the element class must be complete where the list deletes");
         for (T*& slot : *this) {
             T* element = slot;
             slot = nullptr;

@@ -1,5 +1,7 @@
 #include "Ingredient/Transformer2D.h"
 
+#include "Common/Units.h"
+
 #include <array>
 #include <clocale>
 #include <cmath>
@@ -75,6 +77,13 @@ void Transformer2D::GetInverseWorldMatrix(mat3& out) const
     out[4] = w[0] / det;
     out[6] = -(w[6] * out[0] + w[7] * out[3]);
     out[7] = -(w[6] * out[1] + w[7] * out[4]);
+}
+
+float Transformer2D::GetWorldAngle() const
+{
+    mat3 w;
+    GetWorldMatrix(w);
+    return GetAngleDegrees(w[3], w[4]) - 90.0f;
 }
 
 bool Transformer2D::SaveMatrix(FILE* file) const

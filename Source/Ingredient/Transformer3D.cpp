@@ -3,6 +3,7 @@
 #include "Ingredient/Transformer3D.h"
 
 #include "Avatar/SkinController.h"
+#include "Common/DrawingHelpers.h"
 #include "Common/StringUtility.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/MatShape.h"
@@ -10,7 +11,6 @@
 #include "Ingredient/glShader.h"
 #include "PatternEditor/ElementSelectionState.h"
 
-#include <GL/glu.h>
 #include <algorithm>
 #include <cfloat>
 #include <type_traits>
@@ -62,15 +62,6 @@ mat4 LinearPart(const mat3& a)
     mat4 r;
     r.SetMatrix3(a);
     return r;
-}
-
-void DrawSphereMarker(float radius, int slices, int stacks)
-{
-    GLUquadric* quadric = gluNewQuadric();
-    if (quadric == nullptr)
-        return;
-    gluSphere(quadric, radius, slices, stacks);
-    gluDeleteQuadric(quadric);
 }
 
 }  // namespace
@@ -592,13 +583,13 @@ void Transformer3D::DrawMarker(glShader* shader)
             glColor4f(1.0f, 1.0f, 0.0f, 1.0f);
         else
             glColor3f(0.46666667f, 0.050980393f, 0.72156864f);
-        DrawSphereMarker(15.0f, 6, 4);
+        DrawSphere(15.0f, 6, 4, true);
     } else if (GetType() == kElementTypeJoint && !m_isAccessory) {
         if (selected)
             glColor4f(1.0f, 1.0f, 0.0f, 1.0f);
         else
             glColor4f(0.3f, 0.9f, 0.3f, 1.0f);
-        DrawSphereMarker(10.0f, 6, 4);
+        DrawSphere(10.0f, 6, 4, true);
     }
 
     glPopAttrib();
