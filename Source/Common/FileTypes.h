@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace Tandrel {
+
+// What the library browser may show and do with a file, decided by its
+// extension (the text after the last '.', see GetFileExtension).
+
+// "library_img_file_<extension>.png" for the file types that have an icon of
+// their own (the extension compared exactly, so callers pass it in lower
+// case), otherwise "library_img_file_other.png".
+QString GetFileTypeIconName(const QString& extension);
+
+// The remaining tests ignore letter case.
+bool IsImageFileExtension(const QString& extension);     // the tile shows the picture itself
+bool IsOwnFileExtension(const QString& extension);       // the tile shows the header thumbnail
+bool IsLoadableFileExtension(const QString& extension);  // a double-click opens the file
+bool IsTextureImageExtension(const QString& extension);  // may be dragged onto a pattern
+bool HasFileContextMenu(const QString& extension);       // a right-click opens the tile's menu
+
+}  // namespace Tandrel

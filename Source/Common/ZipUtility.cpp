@@ -1,0 +1,351 @@
+#include "Common/ZipUtility.h"
+
+#include "Common/PathUtility.h"
+#include "Common/StringUtility.h"
+#include "Common/TRAssert.h"
+
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QTime>
+#include <cstring>
+#include <minizip/unzip.h>
+
+namespace Tandrel {
+
+namespace {
+
+constexpr std::size_t kGzipBlock = 16384;
+constexpr std::size_t kUnzipBlock = 1024;
+constexpr std::size_t kZipBlock = 4086;
+constexpr std::size_t kEntryNameBuffer = 260;
+
+QByteArray NativePath(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+FILE* OpenNative(const QString& path, const char* mode)
+{
+    return std::fopen(NativePath(path).constData(), mode);
+}
+
+// Inflates the gzip file at path into target; the gzip stream is closed here.
+bool InflateGzipInto(const QString& path, FILE* target)
+{
+    gzFile source = gzopen(NativePath(path).constData(), "rb");
+    if (!source)
+        return false;
+    const bool copied = CopyGzipToFile(source, target);
+    // A truncated stream is only reported by the close.
+    const bool closed = gzclose(source) == Z_OK;
+    return copied && closed;
+}
+
+// Names we extract are bare file names; anything that could reach another
+// folder, or a folder entry, is refused.
+bool IsPlainEntryName(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+}
+
+// DOS dates cover 1980 to 2107; a time outside that, or a missing one, is
+// stored as the nearest end.
+tm_zip ToZipTime(const QDateTime& time)
+{
+    static const QDateTime earliest(QDate(1980, 1, 1), QTime(0, 0, 0));
+    static const QDateTime latest(QDate(2107, 12, 31), QTime(23, 59, 58));
+    QDateTime local = time.isValid() ? time.toLocalTime() : earliest;
+    if (local < earliest)
+        local = earliest;
+    else if (local > latest)
+        local = latest;
+    tm_zip result{};
+    result.tm_sec = uInt(local.time().second());
+    result.tm_min = uInt(local.time().minute());
+    result.tm_hour = uInt(local.time().hour());
+    result.tm_mday = uInt(local.date().day());
+    result.tm_mon = uInt(local.date().month() - 1);
+    result.tm_year = uInt(local.date().year());
+    return result;
+}
+
+// Adds the file at path as one entry under its bare name and closes the entry.
+bool AddPathToZip(zipFile archive, const QString& path, const QList<QDateTime>& times, int index)
+{
+    FILE* source = OpenNative(path, "rb");
+    if (!source) {
+        std::fprintf(stderr, "Cannot open %s to add it to the archive\n", NativePath(path).constData());
+        return false;
+    }
+    const int error = AddFileToZip(source, archive, GetFileNameFromPath(path), times, index);
+    // Without an open entry the close only reports a parameter error.
+    const int closeError = zipCloseFileInZip(archive);
+    std::fclose(source);
+    if (error != ZIP_OK || closeError != ZIP_OK) {
+        std::fprintf(stderr, "Cannot add %s to the archive (error %d)\n", NativePath(path).constData(),
+                     error != ZIP_OK ? error : closeError);
+        return false;
+    }
+    return true;
+}
+
+QList<QDateTime> ModificationTimes(const QStringList& files)
+{
+    QList<QDateTime> times;
+    times.reserve(files.size());
+    for (const QString& file : files)
+        times.append(QFileInfo(file).lastModified());
+    return times;
+}
+
+bool AddPathsToZip(zipFile archive, const QStringList& files, const QList<QDateTime>& times)
+{
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        if (!AddPathToZip(archive, files[i], times, int(i)))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ReadFileSignature(const QString& path, char signature[2])
+{
+    signature[0] = signature[1] = 0;
+    FILE* file = OpenNative(path, "rb");
+    if (!file)
+        return false;
+    const std::size_t got = std::fread(signature, 1, 2, file);
+    if (got < 2)
+        signature[1] = 0;
+    if (got < 1)
+        signature[0] = 0;
+    std::fclose(file);
+    return true;
+}
+
+bool CopyGzipToFile(gzFile source, FILE* target)
+{
+    char buffer[kGzipBlock];
+    for (;;) {
+        const int got = gzread(source, buffer, unsigned(sizeof buffer));
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        if (std::fwrite(buffer, 1, std::size_t(got), target) != std::size_t(got))
+            return false;
+    }
+    int error = Z_OK;
+    gzerror(source, &error);
+    return error == Z_OK;
+}
+
+FILE* OpenFileUngzipped(const QString& path, const QString& tempPath, bool& wasGzip)
+{
+    FILE* file = OpenNative(path, "rb");
+    if (!file)
+        return nullptr;
+    unsigned char signature[2] = {0, 0};
+    const std::size_t got = std::fread(signature, 1, 2, file);
+    wasGzip = false;
+    if (got == 2 && signature[0] == 0x1F && signature[1] == 0x8B) {
+        wasGzip = true;
+        std::fclose(file);
+        file = OpenNative(tempPath, "w+b");
+        if (!file) {
+            QFile::remove(tempPath);
+            return nullptr;
+        }
+        if (!InflateGzipInto(path, file)) {
+            std::fclose(file);
+            QFile::remove(tempPath);
+            return nullptr;
+        }
+    }
+    if (std::fseek(file, 0, SEEK_SET) != 0) {
+        std::fclose(file);
+        if (wasGzip)
+            QFile::remove(tempPath);
+        return nullptr;
+    }
+    return file;
+}
+
+bool UnpackFileBySignature(const QString& path, const QString& gunzipTarget, int& kind, QStringList& files,
+                           QString& folder, bool useRandomFolder)
+{
+    FILE* file = OpenNative(path, "rb");
+    if (!file)
+        return false;
+    unsigned char signature[2] = {0, 0};
+    const std::size_t got = std::fread(signature, 1, 2, file);
+    std::fclose(file);
+    kind = kContainerPlain;
+    if (got < 2)
+        return true;
+
+    if (signature[0] == 0x1F && signature[1] == 0x8B) {
+        kind = kContainerGzip;
+        FILE* target = OpenNative(gunzipTarget, "wb");
+        if (!target)
+            return false;
+        const bool inflated = InflateGzipInto(path, target);
+        const bool closed = std::fclose(target) == 0;
+        if (!inflated || !closed) {
+            QFile::remove(gunzipTarget);
+            return false;
+        }
+        return true;
+    }
+    if (signature[0] == 'P' && signature[1] == 'K') {
+        kind = kContainerZip;
+        return ExtractZipArchive(path, files, folder, useRandomFolder);
+    }
+    if (signature[0] == 's' && signature[1] == 'a') {
+        kind = kContainerUnsupported;
+        return false;
+    }
+    return true;
+}
+
+bool ExtractZipArchive(const QString& zipPath, QStringList& files, QString& folder, bool useRandomFolder)
+{
+    unzFile archive = unzOpen64(NativePath(zipPath).constData());
+    if (!archive)
+        return false;
+    if (unzGoToFirstFile(archive) != UNZ_OK) {
+        unzClose(archive);
+        return false;
+    }
+    if (useRandomFolder) {
+        folder = CreateRandomTempFolder();
+        if (folder.isEmpty()) {
+            unzClose(archive);
+            return false;
+        }
+    } else {
+        GetFolderOfFile(zipPath, folder);
+    }
+
+    bool result = true;
+    for (;;) {
+        char rawName[kEntryNameBuffer] = {};
+        unz_file_info info{};
+        if (unzGetCurrentFileInfo(archive, &info, rawName, sizeof rawName, nullptr, 0, nullptr, 0) != UNZ_OK ||
+            info.size_filename >= sizeof rawName || std::strlen(rawName) != info.size_filename) {
+            std::fprintf(stderr, "Cannot read an entry name of %s\n", NativePath(zipPath).constData());
+            result = false;
+            break;
+        }
+        const QString name = FromLocal8Bit(rawName, qsizetype(info.size_filename));
+        if (!IsPlainEntryName(name)) {
+            std::fprintf(stderr, "Refused the entry %s of %s: not a plain file name\n", rawName,
+                         NativePath(zipPath).constData());
+            result = false;
+            break;
+        }
+        if (unzOpenCurrentFile(archive) != UNZ_OK) {
+            result = false;
+            break;
+        }
+        const QString target = folder + name;
+        FILE* output = OpenNative(target, "wb");
+        if (!output) {
+            unzCloseCurrentFile(archive);
+            result = false;
+            break;
+        }
+
+        char buffer[kUnzipBlock];
+        int got = 0;
+        while ((got = unzReadCurrentFile(archive, buffer, unsigned(sizeof buffer))) > 0) {
+            if (std::fwrite(buffer, 1, std::size_t(got), output) != std::size_t(got)) {
+                result = false;
+                break;
+            }
+        }
+        if (got < 0)
+            result = false;
+        files.append(target);
+        if (std::fclose(output) != 0)
+            result = false;
+        // Reports a checksum mismatch once the whole entry was read.
+        if (unzCloseCurrentFile(archive) != UNZ_OK)
+            result = false;
+
+        const int next = unzGoToNextFile(archive);
+        if (next == UNZ_END_OF_LIST_OF_FILE)
+            break;
+        if (next != UNZ_OK) {
+            result = false;
+            break;
+        }
+    }
+    unzClose(archive);
+    return result;
+}
+
+int AddFileToZip(FILE* source, zipFile archive, const QString& nameInZip, const QList<QDateTime>& times, int index)
+{
+    if (!source || !archive || index < 0 || index >= times.size())
+        return ZIP_PARAMERROR;
+
+    zip_fileinfo info{};
+    info.tmz_date = ToZipTime(times[index]);
+    const QByteArray name = ToLocal8Bit(nameInZip);
+    int error = zipOpenNewFileInZip3(archive, name.constData(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                     Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY,
+                                     nullptr, 0);
+    if (error != ZIP_OK)
+        return error;
+
+    char buffer[kZipBlock];
+    std::size_t got = 0;
+    do {
+        got = std::fread(buffer, 1, sizeof buffer, source);
+        if (got < sizeof buffer && !std::feof(source)) {
+            trAssert(false, __FILE__, __LINE__);
+            error = ZIP_ERRNO;
+        } else if (got > 0) {
+            error = zipWriteInFileInZip(archive, buffer, unsigned(got));
+            if (error < 0)
+                trAssert(false, __FILE__, __LINE__);
+        }
+    } while (error == ZIP_OK && got > 0);
+    return error;
+}
+
+bool CreateZipArchive(const QString& zipPath, const QStringList& files)
+{
+    const QList<QDateTime> times = ModificationTimes(files);
+    zipFile archive = zipOpen64(NativePath(zipPath).constData(), APPEND_STATUS_CREATE);
+    if (!archive)
+        return false;
+    const bool added = AddPathsToZip(archive, files, times);
+    const bool closed = zipClose(archive, nullptr) == ZIP_OK;
+    return added && closed;
+}
+
+bool ZipProjectFiles(const QString& path, const QString& secondPath, const QStringList& files)
+{
+    const QList<QDateTime> times = ModificationTimes(QStringList(files) << path << secondPath);
+    zipFile archive = zipOpen64(NativePath(ReplaceFileExtension(path, QStringLiteral("zip"))).constData(),
+                                APPEND_STATUS_CREATE);
+    if (!archive)
+        return false;
+    const int count = int(files.size());
+    const bool added = AddPathsToZip(archive, files, times) && AddPathToZip(archive, path, times, count) &&
+                       AddPathToZip(archive, secondPath, times, count + 1);
+    const bool closed = zipClose(archive, nullptr) == ZIP_OK;
+    if (!added || !closed)
+        return false;
+    // The sources go only once the archive holding them is complete.
+    QFile::remove(path);
+    QFile::remove(secondPath);
+    return true;
+}
+
+}  // namespace Tandrel
