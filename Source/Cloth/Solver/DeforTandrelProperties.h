@@ -15,9 +15,6 @@ class BinaryWriter;
 // simulation preset file stores them (without the wind) as one text line.
 class DeforTandrelProperties {
 public:
-    // Newest version of the text line.
-    static constexpr int kTextVersion = 5;
-
     DeforTandrelProperties();
     DeforTandrelProperties(const DeforTandrelProperties&) = default;
     DeforTandrelProperties(DeforTandrelProperties&&) = default;

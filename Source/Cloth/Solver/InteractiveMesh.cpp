@@ -30,10 +30,7 @@ bool ScanThicknesses(BinaryReader& reader, std::span<Record> records)
 
 InteractiveMesh::InteractiveMesh() = default;
 
-InteractiveMesh::~InteractiveMesh()
-{
-    FreeArrays(true);
-}
+InteractiveMesh::~InteractiveMesh() = default;
 
 void InteractiveMesh::FreeArrays(bool all)
 {
