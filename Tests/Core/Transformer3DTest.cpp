@@ -1,5 +1,6 @@
 #include "Avatar/SkinController.h"
 #include "Ingredient/MatShape.h"
+#include "Ingredient/Transformer2D.h"
 #include "Ingredient/Transformer3D.h"
 #include "ModelTestSupport.h"
 #include "PatternEditor/ElementSelectionState.h"
@@ -505,4 +506,38 @@ TEST(Transformer3D, CopyMatricesFromCopiesDownTheTree)
     EXPECT_EQ(full.accessory.GetLocalMatrix(), mat4::Translation(vec3(0, 1, 1)));
     EXPECT_EQ(recorder.AssertionCount(), 1);
     DeleteTree(copy);
+}
+
+TEST(Transformer3D, SelectionPassesThroughToTwoDimensionalChildren)
+{
+    // The hidden sketch root is a 3D node whose children are 2D editors.
+    Transformer3D sketchRoot;
+    Transformer2D sketchA;
+    Transformer2D sketchB;
+    Transformer2D shape;
+    sketchRoot.AddChild(&sketchA);
+    sketchRoot.AddChild(&sketchB);
+    sketchB.AddChild(&shape);
+    sketchB.Select();
+    shape.Select();
+
+    std::vector<ElementSelectionState> states;
+    sketchRoot.CollectSelectionStates(states);
+    ASSERT_EQ(states.size(), 2u);
+    EXPECT_EQ(states[0].handle.Get(), &sketchB);
+    EXPECT_EQ(states[1].handle.Get(), &shape);
+
+    EXPECT_EQ(sketchRoot.FindById(shape.GetId()), &shape);
+    sketchRoot.UnselectSubtree();
+    EXPECT_FALSE(sketchB.IsSelected());
+    EXPECT_FALSE(shape.IsSelected());
+
+    // The 3D-only walks skip them.
+    std::vector<Transformer3D*> active;
+    sketchRoot.CollectActiveNodes(active);
+    EXPECT_EQ(active, std::vector<Transformer3D*>{&sketchRoot});
+    sketchRoot.UpdateWorldMatrix();
+    sketchB.RemoveChild(&shape);
+    sketchRoot.RemoveChild(&sketchA);
+    sketchRoot.RemoveChild(&sketchB);
 }

@@ -197,9 +197,9 @@ TEST_F(Transformer3DDraw, SubtreeDrawsChildrenFirstEachUnderItsOwnWorldMatrix)
     EXPECT_EQ(scene.childProbe.lastModelView, mat4::Translation(vec3(10, 20, 0)));
     EXPECT_EQ(scene.rootProbe.lastModelView, mat4::Translation(vec3(10, 0, 0)));
 
-    GLfloat modelView[16];
-    glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
-    EXPECT_EQ(mat4(), *reinterpret_cast<const mat4*>(modelView));
+    mat4 modelView = mat4::Zero();
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelView.m);
+    EXPECT_EQ(modelView, mat4::Identity());
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
