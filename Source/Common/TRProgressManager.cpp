@@ -1,0 +1,112 @@
+#include "Common/TRProgressManager.h"
+
+#include "Common/ProgressDisplay.h"
+#include "Common/TRAssert.h"
+#include "GuiBase/MainFrameBase.h"
+#include "Ingredient/Library.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <algorithm>
+
+namespace Tandrel {
+
+namespace {
+
+bool IsViewTimerActive()
+{
+    MainFrameBase* mainFrame = Library::Instance().GetMainFrame();
+    return mainFrame && mainFrame->IsViewTimerActive();
+}
+
+void SetViewTimerActive(bool active)
+{
+    if (MainFrameBase* mainFrame = Library::Instance().GetMainFrame())
+        mainFrame->SetViewTimerActive(active);
+}
+
+// Timers, paint and window-system events run re-entrantly inside the long
+// operation; clicks and keys wait until it is over.
+void ProcessPendingEvents()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+}  // namespace
+
+TRProgressManager::TRProgressManager(QWidget* parent) : m_parent(parent) {}
+
+TRProgressManager::~TRProgressManager()
+{
+    trAssert(m_stack.empty(), __FILE__, __LINE__);
+}
+
+void TRProgressManager::Begin(bool suspendView)
+{
+    ProgressDisplayFactory* factory = GetProgressDisplayFactory();
+    m_focusWidget = factory->FindFocusedChild(m_parent);
+
+    if (!m_display) {
+        Library& library = Library::Instance();
+        m_stack.push_back(m_current);
+        m_current.suspendView = suspendView;
+        m_current.drawingWasEnabled = library.IsRenderEnabled();
+        m_current.viewTimerWasActive = IsViewTimerActive();
+        if (suspendView) {
+            SetViewTimerActive(false);
+            library.SetRenderEnabled(false);
+        }
+        m_display = CreateProgressDisplay(m_parent, m_position);
+    }
+    m_display->Show();
+    ProcessPendingEvents();
+}
+
+void TRProgressManager::SetProgress(const QString& text, int percent)
+{
+    if (!m_display)
+        return;
+    m_display->SetProgress(text, std::min(percent, 100));
+    AfterUpdate(__LINE__);
+}
+
+void TRProgressManager::SetPercent(int percent)
+{
+    if (!m_display)
+        return;
+    m_display->SetPercent(std::min(percent, 100));
+    AfterUpdate(__LINE__);
+}
+
+void TRProgressManager::AfterUpdate(int assertionLine)
+{
+    // A display that does not suspend the view leaves event handling to its
+    // caller, which returns to the event loop between updates.
+    if (!m_current.suspendView)
+        return;
+    trAssert(!IsViewTimerActive(), __FILE__, assertionLine);
+    ProcessPendingEvents();
+}
+
+void TRProgressManager::End()
+{
+    if (m_display) {
+        SetViewTimerActive(m_current.viewTimerWasActive);
+        Library::Instance().SetRenderEnabled(m_current.drawingWasEnabled);
+        if (!m_stack.empty()) {
+            m_current = m_stack.back();
+            m_stack.pop_back();
+        }
+        if (m_stack.empty()) {
+            m_display->Hide();
+            m_display.reset();
+        }
+    }
+    if (m_focusWidget) {
+        GetProgressDisplayFactory()->RestoreFocus(m_focusWidget.data());
+        m_focusWidget = nullptr;
+    }
+}
+
+}  // namespace Tandrel

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+#include <deque>
+#include <memory>
+
+class QWidget;
+
+namespace Tandrel {
+
+class ProgressDisplay;
+
+// What an opened progress display changed and must give back when it closes.
+class ProgressBarStatus {
+public:
+    ProgressBarStatus() = default;
+    ProgressBarStatus(const ProgressBarStatus&) = default;
+    ProgressBarStatus& operator=(const ProgressBarStatus&) = default;
+    virtual ~ProgressBarStatus() = default;
+
+    bool viewTimerWasActive = true;
+    bool suspendView = false;  // the display stopped the 3D view
+    bool drawingWasEnabled = true;
+};
+
+// The one progress window of long operations on the GUI thread. A suspending
+// display stops the 3D view's frame timer and drawing until it closes, and
+// each of its updates delivers pending events other than user input, so the
+// window repaints without the user starting anything else.
+//
+// Displays do not nest: Begin while the window is open only shows it again,
+// and the first End closes it and restores the view timer and drawing as they
+// were before the first Begin. Code that must close a display left open calls
+// End without a Begin.
+//
+// The window comes from the installed ProgressDisplayFactory; the view timer
+// is reached through the Library's main frame, the drawing flag through the
+// Library.
+class TRProgressManager : public QObject {
+public:
+    // parent is the main window: the window is centred over it and the
+    // keyboard focus is remembered among its descendants. Not owned.
+    explicit TRProgressManager(QWidget* parent);
+    // Fails the fatal assertion when a display is still open.
+    ~TRProgressManager() override;
+
+    TRProgressManager(const TRProgressManager&) = delete;
+    TRProgressManager& operator=(const TRProgressManager&) = delete;
+
+    void Begin(bool suspendView);
+    // Percents above 100 show as 100. Nothing happens without an open window.
+    void SetProgress(const QString& text, int percent);
+    void SetPercent(int percent);
+    void End();
+
+    bool IsShowing() const { return m_display != nullptr; }
+
+    // The main frame's top-left corner on the screen; the next window opens
+    // centred over the frame from there.
+    void SetPosition(int x, int y) { m_position = QPoint(x, y); }
+    // 1, the progress-bar window, is the only style.
+    void SetStyle(int style) { m_style = style; }
+    int GetStyle() const { return m_style; }
+
+private:
+    // After an update of a suspending display: the view must still stand
+    // still; then the window gets its paint and window-system events.
+    void AfterUpdate(int assertionLine);
+
+    QWidget* m_parent = nullptr;
+    std::deque<ProgressBarStatus> m_stack;  // one entry while the window is open
+    ProgressBarStatus m_current;
+    int m_style = 1;
+    QPointer<QObject> m_focusWidget;  // cleared when the widget goes away
+    std::unique_ptr<ProgressDisplay> m_display;
+    QPoint m_position;
+};
+
+}  // namespace Tandrel
