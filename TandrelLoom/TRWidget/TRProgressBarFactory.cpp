@@ -1,0 +1,84 @@
+#include "TRWidget/TRProgressBarFactory.h"
+
+#include "TRWidget/TRProgressBar.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace Tandrel {
+
+namespace {
+
+// The window is a child of the main window, which may be destroyed first
+// (at quit); the guard keeps the display from deleting it twice.
+class TRProgressBarDisplay final : public ProgressDisplay {
+public:
+    TRProgressBarDisplay(QWidget* parent, const QPoint& position) : m_window(new TRProgressBar(parent, position)) {}
+
+    ~TRProgressBarDisplay() override { delete m_window.data(); }
+
+    void Show() override
+    {
+        if (m_window)
+            m_window->show();
+    }
+
+    void Hide() override
+    {
+        if (m_window)
+            m_window->hide();
+    }
+
+    void SetProgress(const QString& text, int percent) override
+    {
+        if (m_window)
+            m_window->SetProgress(text, percent);
+    }
+
+    void SetPercent(int percent) override
+    {
+        if (m_window)
+            m_window->SetPercent(percent);
+    }
+
+private:
+    QPointer<TRProgressBar> m_window;
+};
+
+QWidget* FindFocusedDescendant(const QWidget* parent)
+{
+    for (QObject* child : parent->children()) {
+        QWidget* widget = qobject_cast<QWidget*>(child);
+        if (!widget)
+            continue;
+        if (widget->hasFocus())
+            return widget;
+        if (QWidget* found = FindFocusedDescendant(widget))
+            return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<ProgressDisplay> TRProgressBarFactory::CreateDisplay(QWidget* parent, const QPoint& position)
+{
+    return std::make_unique<TRProgressBarDisplay>(parent, position);
+}
+
+QObject* TRProgressBarFactory::FindFocusedChild(QWidget* parent)
+{
+    return parent ? FindFocusedDescendant(parent) : nullptr;
+}
+
+void TRProgressBarFactory::RestoreFocus(QObject* object)
+{
+    QWidget* widget = qobject_cast<QWidget*>(object);
+    if (!widget)
+        return;
+    if (QWidget* parent = widget->parentWidget())
+        parent->activateWindow();
+    widget->setFocus();
+}
+
+}  // namespace Tandrel
