@@ -1,44 +1,330 @@
 #pragma once
 
+#include "Avatar/Avatar.h"
+#include "Avatar/Arrangement.h"
+#include "Avatar/Pan.h"
+#include "Cloth/ClothControllerDisplayState.h"
+#include "Cloth/Solver/GroundTriangle.h"
+#include "Cloth/Solver/PerformanceTimer.h"
+#include "Common/TRFileInfo.h"
+#include "Ingredient/AnimationController.h"
+#include "Ingredient/Camera.h"
+#include "Ingredient/ControllerLibrary.h"
+#include "Ingredient/ElementVector.h"
+#include "Ingredient/ImageLibrary.h"
+#include "Ingredient/LoadedSceneProp.h"
+#include "Ingredient/MatShape.h"
+#include "Ingredient/Material.h"
+#include "Ingredient/SceneObjectVector.h"
+#include "Ingredient/Shape.h"
+#include "Ingredient/SimulationProperties.h"
+#include "Ingredient/Texture.h"
+#include "Ingredient/Transformer.h"
 #include "Ingredient/ViewControlSettings.h"
+#include "PatternEditor/FabricLibrary.h"
+#include "Ingredient/PatternList.h"
+#include "PatternEditor/SeamLinePairList.h"
+#include "PatternEditor/SketchEditorList.h"
+#include "PatternEditor/StitchProperty.h"
 
 #include <QString>
+#include <QStringList>
+#include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <set>
+#include <vector>
 
+class GLUquadric;
 class QWidget;
 
 namespace Tandrel {
 
+class ClothController;
 class MainFrameBase;
+class Pattern;
+class PatternEditor;
+class SeamLinePair;
+class SketchEditor;
 class TRProgressManager;
+class Transformer3D;
+class WindController;
+class glShader;
+
+// The options of the stress, strain and fit map display. Not saved anywhere.
+struct MapDisplaySettings {
+    float m_mapStrainMax = 1.2f;   // stretch ratio
+    float m_mapStrainMin = 1.0f;   // stretch ratio
+    float m_mapStressMax = 100.0f;  // kPa
+    float m_mapStressMin = 0.0f;    // kPa
+    int32_t m_mapKind = 2;          // 0 stress, 1 strain, 2 fit
+    int32_t m_pressureUnit = 0;     // 0 kPa, 1 gf/cm2, 2 mmHg
+    bool m_mapWeft = true;
+    bool m_mapWarp = true;
+    bool m_mapShearing = true;
+};
+
+// What the import dialog last chose, per import kind (avatar model, scene
+// prop, animation), and the point-cache options.
+struct ImportSettings {
+    std::array<float, 3> m_scale = {1.0f, 1.0f, 1.0f};
+    std::array<bool, 2> m_flags = {false, false};
+    std::array<std::array<int32_t, 3>, 3> m_axes = {{{0, 1, 2}, {0, 1, 2}, {0, 1, 2}}};
+    std::array<std::array<bool, 3>, 3> m_axisFlips = {};
+    float m_frameRate = 30.0f;
+    bool m_motion = false;
+    float m_timeScale = 1.0f;
+    QString m_pointCacheShapeName = QStringLiteral("NULL");
+};
 
 // The one document repository and simulation driver of the program. It owns
 // the element lists of the open document, the scene's simulation settings,
 // the avatar and the animation controllers, and keeps the core's run-time
 // state (display and input state, the GUI pointer, the GL resources).
 //
-// There is one instance, a static object reached through Instance(). Tests
-// may construct a local one to look at construction defaults.
+// There is one instance, a static object reached through Instance(); the
+// element registry is built on first use, so it exists before the Library and
+// outlives it. Tests may construct a local one to look at its defaults.
+//
+// Ownership: an element is deleted only by the owning list that holds it
+// (when the list is cleared or destroyed) or by a purge that finds its
+// reference count at 0. Purges go from users to what they use, so that a
+// deletion that gives up counts further down is seen by the later lists of
+// the same purge. GUI thread only.
 class Library {
 public:
+    // The recent file records, one per kind of file.
+    enum RecentFile : int {
+        kRecentAvatar = 0,
+        kRecentGarment,
+        kRecentAvatarStyle,
+        kRecentAvatarSize,
+        kRecentPose,
+        kRecentMotion,
+        kRecentPan,
+        kRecentArrangement,
+        kRecentHair,
+        kRecentShoe1,
+        kRecentShoe2,
+        kRecentMeasures,
+        kRecentFabric,
+        kRecentTexture,
+        kRecentFileCount
+    };
+
+    // The flags a project file sets for what it links.
+    enum ProjectFlag : int {
+        kProjectAvatar = 0,
+        kProjectAvatarSize,
+        kProjectGarment,
+        kProjectSceneProps,
+        kProjectAnimation,
+        kProjectPans,
+        kProjectArrangements,
+        kProjectFlagCount
+    };
+
+    static constexpr float kMinStepTime = 3.33333e-4f;
+
     static Library& Instance();
 
     Library();
     Library(const Library&) = delete;
     Library& operator=(const Library&) = delete;
+    // ReleaseAll, then the members go in reverse order (owning lists delete
+    // what they still hold).
     virtual ~Library();
 
+    // ---- Lifecycle --------------------------------------------------------
+
+    // Owning flags and the defaults of the flags, settings and records.
+    void InitializeDefaults();
+    // Empties the lists and frees the GL resources, the progress manager and
+    // the view-control record. Safe to run again: the second run (from the
+    // destructor, at static destruction) finds nothing left, and it never
+    // makes a GL call without a current context.
+    void ReleaseAll();
+
+    // ---- Element lists ----------------------------------------------------
+
+    Transformer& GetSceneRoot() { return m_sceneRoot; }
+    Material* GetRootMaterial() const { return m_rootMaterial; }
+    void SetRootMaterial(Material* material) { m_rootMaterial = material; }
+    SceneObjectVector<Camera*>& GetCameras() { return m_cameras; }
+    SceneObjectVector<MatShape*>& GetRenderShapes() { return m_renderShapes; }
+    ImageLibrary& GetImages() { return m_images; }
+    ElementVector<Shape*>& GetShapes() { return m_shapes; }
+    ControllerLibrary& GetControllers() { return m_controllers; }
+    ElementVector<Material*>& GetMaterials() { return m_materials; }
+    ElementVector<Pan*>& GetPans() { return m_pans; }
+    ElementVector<Pan*>& GetLoadedPans() { return m_loadedPans; }
+    ElementVector<Arrangement*>& GetArrangements() { return m_arrangements; }
+    ElementVector<Arrangement*>& GetLoadedArrangements() { return m_loadedArrangements; }
+    FabricLibrary& GetFabricLibrary() { return m_fabricLibrary; }
+    FabricLibrary& GetFabricList() { return m_fabricList; }
+    FabricLibrary& GetSavedFabricList() { return m_savedFabricList; }
+    PatternList& GetPatterns() { return m_patterns; }
+    SeamLinePairList& GetSeamLinePairs() { return m_seamLinePairs; }
+    ElementVector<Texture*>& GetTextures() { return m_textures; }
+    SketchEditorList& GetSketchEditors() { return m_sketchEditors; }
+
+    // ---- Adding (none raises a count) ---------------------------------------
+
+    // Binds the render meshes of the faces that show a diffuse texture to the
+    // pattern's materials, then appends. Null is ignored.
+    void AddPattern(Pattern* pattern);
+    void AddSeamLinePair(SeamLinePair* pair);
+    // A cloth or wind controller also becomes the current one; an older one is
+    // not removed here (RemoveController does that).
+    void AddController(Controller* controller);
+    // Unselects everything, appends and selects the board, shows all boards.
+    void AddPan(Pan* pan);
+    void AddArrangement(Arrangement* arrangement);
+    // Unselects the other materials, appends and selects it.
+    void AddSelectedMaterial(Material* material);
+    void AddTextureToList(Texture* texture);
+
+    // ---- Releasing and purging ----------------------------------------------
+
+    // Each lowers one count and purges the lists named, in order. Null does nothing.
+    void ReleasePattern(Pattern* pattern);
+    void ReleaseSeamLinePair(SeamLinePair* pair);
+    void ReleaseFabric(Fabric* fabric);
+    void ReleaseTexture(Element* texture);
+    // The document's count on the default fabric (the fabric library's first).
+    void ReleaseDefaultFabric();
+    void DeleteUnreferencedElements();
+    void DeleteUnreferencedMaterials();
+    void DeleteUnreferencedTextures();
+
+    // Detaches the controller and purges the controllers; the cloth controller
+    // leaves its display switches, animations and render shapes behind first.
+    void RemoveController(Controller* controller);
+    // Removes and deletes the shape, purges what it used, nulls the pointer.
+    void RemoveRenderShape(MatShape*& shape);
+    // Takes the boards out of the list (none is deleted); the rest are shown.
+    void RemovePans(const std::vector<Pan*>& pans);
+    void RemoveArrangements(const std::vector<Arrangement*>& arrangements);
+
+    // ---- Scene props loaded from files ----------------------------------------
+
+    void AddLoadedEntry(int32_t id, const QString& path);
+    LoadedSceneProp* GetLoadedEntry(int32_t id);
+    // The root's element id of the index-th entry in ascending id order; 0
+    // past the end.
+    int32_t GetLoadedEntryId(int32_t index) const;
+    void DeleteLoadedEntries();
+    const std::map<int32_t, TRFileInfo>& GetScenePropFiles() const { return m_scenePropFiles; }
+
+    // ---- Controllers and simulation ---------------------------------------------
+
+    ClothController* GetClothController() const { return m_clothController; }
+    WindController* GetWindController() const { return m_windController; }
+    AnimationController& GetRecordingController() { return m_recordingController; }
+    AnimationController& GetMotionController() { return m_motionController; }
+    SimulationProperties& GetSimulationProperties() { return m_simulationProperties; }
+    std::vector<SimulationProperties>& GetSimulationPresets() { return m_simulationPresets; }
+    GroundTriangle& GetGround() { return m_ground; }
+    PerformanceTimer& GetFrameTimer() { return m_frameTimer; }
+    double GetSkinStepTime() const { return m_skinStepTime; }
+
+    // Copies the preset's settings (not the thread count, the solver time
+    // step, the unlabelled switch, the unlabelled solver values nor the wind)
+    // into the scene's, clamped.
+    void ApplySimulationPreset(const SimulationProperties& preset);
+    // Nothing when the index is not below the preset count.
+    void ApplySimulationPresetAt(uint32_t index);
+    // The step length and count of one displayed frame; targetTime is where
+    // a recording frame ends (0 when not recording).
+    void ComputeTimeStep(float& dt, uint32_t& count, float& targetTime);
+    // count steps of dt over the motion, the skinning, the wind and the
+    // cloth; motionEnded tells that the avatar motion stopped moving.
+    void Simulate(uint32_t count, float dt, bool& motionEnded);
+    // Steps every controller of the element type, in list order. The cloth
+    // (type 8) gets a copy of the scene's solver properties with the current
+    // wind merged in; the others get none.
+    void StepControllers(int32_t elementType, float dt);
+    bool HasPendingSkinUpdate();
+    void UpdatePendingSkins();
+
+    // ---- Stitch presets and kept state ----------------------------------------
+
+    std::vector<StitchProperty>& GetStitchPresets() { return m_stitchPresets; }
+    ClothControllerDisplayState& GetKeptClothDisplayState() { return m_keptClothDisplayState; }
+
+    // ---- Avatar and animation -------------------------------------------------
+
+    Avatar& GetAvatar() { return m_avatar; }
+    // Cloth animations leave the recording and then the motion controller.
+    void RemoveClothAnimations();
+    // The motion's avatar animations, the avatar itself and the avatar-side
+    // undo records go.
+    void ClearAvatar();
+    void SaveMeasuresFile(const QString& path);
+    bool LoadMeasuresFile(const QString& path);
+    int32_t GetAnimationCounter() const { return m_animationCounter; }
+    void RaiseAnimationCounter() { ++m_animationCounter; }
+
+    // ---- Scene tree lookups -----------------------------------------------------
+
+    // The first Camera child of the first Transformer3D child of the root
+    // that has one; null when none.
+    Camera* FindCamera();
+    // The first PatternEditor child of the scene root; null when none.
+    PatternEditor* FindPatternEditor();
+    // Unselects the whole document (scene tree, boards, points, materials,
+    // measures, fabrics, sketch shapes), resets the 3D tool's pick and clears
+    // the cloth selection.
+    void UnselectAll();
+    // The shown flag of every board or arrangement point.
+    void SetPansVisible(bool visible);
+    void SetArrangementsVisible(bool visible);
+
+    // ---- Fabric lists -------------------------------------------------------------
+
+    // out takes the fabric list's pointers and its owning flag.
+    void CopyFabricList(ElementVector<Fabric*>& out) const;
+    // Forgets the fabric list's fabrics without deleting any.
+    void ClearFabricList();
+
+    // ---- Recent files -------------------------------------------------------------
+
+    TRFileInfo& GetRecentFileInfo(RecentFile kind) { return m_recentFiles[static_cast<size_t>(kind)]; }
+    void ResetPanFileInfo();
+    void ResetArrangementFileInfo();
+
+    // ---- GUI ------------------------------------------------------------------------
+
+    // The GUI behind the core; null until the 3D window host sets it. Every
+    // call through it checks it first.
+    MainFrameBase* GetMainFrame() const { return m_mainFrame; }
+    void SetMainFrame(MainFrameBase* mainFrame) { m_mainFrame = mainFrame; }
+    void RedrawViews();
+    void RefreshFabricList();
+    void SyncAvatarEditorSelection(const QString& avatarPath, const QString& hairPath, const QString& shoePath);
+    void UpdatePropertyPanel(std::vector<Element*> selection);
+
     // The progress window's manager; null before the main window exists.
-    TRProgressManager* GetProgressManager() const { return m_progressManager; }
+    void CreateProgressManager(QWidget* parent);
+    TRProgressManager* GetProgressManager() const { return m_progressManager.get(); }
 
     // Whether the 3D view may draw.
     void SetRenderEnabled(bool enabled) { m_renderEnabled = enabled; }
     bool IsRenderEnabled() const { return m_renderEnabled; }
 
-    // The GUI behind the core; null until the 3D window host sets it.
-    MainFrameBase* GetMainFrame() const { return m_mainFrame; }
-    void SetMainFrame(MainFrameBase* mainFrame) { m_mainFrame = mainFrame; }
+    // ---- Bug report ---------------------------------------------------------------
+
+    // Appends to the report file and returns its path: the assertion line
+    // (unless forced) and, for the first report of a file in this run or a
+    // forced one, the pattern editor's undo history. A forced report starts a
+    // new file that every later report of the run goes to. Without an
+    // application object (static destruction) the assertion line goes to the
+    // standard error output instead and the path is empty.
+    QString WriteBugReport(bool force, const char* sourcePath, int line);
+    const QString& GetBugReportPath() const { return m_bugReportPath; }
+
+    // ---- Preferences, units and modes ------------------------------------------------
 
     // The 3D view-control bindings; null only after ReleaseAll.
     ViewControlSettings* GetViewControlSettings() const { return m_viewControlSettings.get(); }
@@ -49,11 +335,180 @@ public:
     // LoadPreferences on the Library's own record.
     void ReloadViewControlSettings();
 
+    int32_t GetDisplayUnit() const { return m_displayUnit; }
+    void SetDisplayUnit(int32_t unit) { m_displayUnit = unit; }
+    float ToDisplayUnit(float millimetres) const;
+    float FromDisplayUnit(float value) const;
+    // "mm", "cm", "in"; empty for any other unit.
+    QString GetDisplayUnitText() const;
+
+    int32_t GetPressureUnit() const { return m_mapDisplay.m_pressureUnit; }
+    void SetPressureUnit(int32_t unit) { m_mapDisplay.m_pressureUnit = unit; }
+    // "kPa", "gf/cm2", "mmHg" (any other unit).
+    QString GetPressureUnitText() const;
+    float ToPressureUnit(float kPa) const;
+    float FromPressureUnit(float value) const;
+
+    int32_t GetToolKind3D() const { return m_toolKind3D; }
+    void SetToolKind3D(int32_t kind) { m_toolKind3D = kind; }
+    // The cloth-vertex tools: 13, 14 selection; 15, 16 pinning.
+    bool IsInteractionMode13Or14() const;
+    bool IsInteractionMode15Or16() const;
+    bool IsInteractionMode13To16() const;
+    static bool IsInteractionKind13To16(int32_t kind);
+
+    // 0 animation, 1 simulation, 2 sketch.
+    int32_t GetApplicationMode() const { return m_applicationMode; }
+    void SetApplicationMode(int32_t mode) { m_applicationMode = mode; }
+    int32_t GetEditMode2D() const { return m_editMode2D; }
+    void SetEditMode2D(int32_t mode) { m_editMode2D = mode; }
+    bool IsSewingThreadSeamLineColor() const { return m_sewingThreadSeamLineColor; }
+    void SetSewingThreadSeamLineColor(bool on) { m_sewingThreadSeamLineColor = on; }
+
+    MapDisplaySettings& GetMapDisplaySettings() { return m_mapDisplay; }
+    ImportSettings& GetImportSettings() { return m_importSettings; }
+    bool GetProjectFlag(ProjectFlag flag) const { return m_projectFlags[static_cast<size_t>(flag)]; }
+    void SetProjectFlag(ProjectFlag flag, bool on) { m_projectFlags[static_cast<size_t>(flag)] = on; }
+
+    int32_t GetArrangementType() const { return m_arrangementType; }
+    void SetArrangementType(int32_t type) { m_arrangementType = type; }
+    float GetArrangementPointRadius() const { return m_arrangementPointRadius; }
+    void SetArrangementPointRadius(float radius) { m_arrangementPointRadius = radius; }
+    float GetParticleDistance() const { return m_particleDistance; }
+    void SetParticleDistance(float distance) { m_particleDistance = distance; }
+    bool IsKeepStitchProperty() const { return m_keepStitchProperty; }
+    void SetKeepStitchProperty(bool keep) { m_keepStitchProperty = keep; }
+
+    const QString& GetGarmentName() const { return m_garmentName; }
+    void SetGarmentName(const QString& name) { m_garmentName = name; }
+
+    // ---- Input state -------------------------------------------------------------
+
+    std::map<int32_t, bool>& GetHeldKeys() { return m_heldKeys; }
+    int32_t GetCurrentModifierKeys() const { return m_currentModifierKeys; }
+    void SetCurrentModifierKeys(int32_t keys) { m_currentModifierKeys = keys; }
+    int32_t GetCurrentMouseButtons() const { return m_currentMouseButtons; }
+    void SetCurrentMouseButtons(int32_t buttons) { m_currentMouseButtons = buttons; }
+
+    // ---- Counters ----------------------------------------------------------------
+
+    int32_t& GetTempFolderSeedTotal() { return m_tempFolderSeedTotal; }
+    int32_t GetPinIdCounter() const { return m_pinIdCounter; }
+    void SetPinIdCounter(int32_t value) { m_pinIdCounter = value; }
+
+    // ---- Sketches ----------------------------------------------------------------
+
+    Transformer3D* GetSketchRoot() const { return m_sketchRoot; }
+    void SetSketchRoot(Transformer3D* root) { m_sketchRoot = root; }
+    SketchEditor* GetActiveSketchEditor() const { return m_activeSketchEditor; }
+    void SetActiveSketchEditor(SketchEditor* sketch) { m_activeSketchEditor = sketch; }
+
+    // ---- GL resources and rendering state ----------------------------------------
+
+    GLUquadric* GetQuadric() const { return m_quadric; }
+    void SetQuadric(GLUquadric* quadric) { m_quadric = quadric; }
+    uint32_t GetSphereDisplayList() const { return m_sphereDisplayList; }
+    void SetSphereDisplayList(uint32_t list) { m_sphereDisplayList = list; }
+    glShader* GetOverlayShader() const { return m_overlayShader; }
+    void SetOverlayShader(glShader* program) { m_overlayShader = program; }
+    glShader* GetSceneShader() const { return m_sceneShader; }
+    void SetSceneShader(glShader* program) { m_sceneShader = program; }
+    uint32_t GetSampleCount() const { return m_sampleCount; }
+    void SetSampleCount(uint32_t count) { m_sampleCount = count; }
+    int32_t GetRenderPass() const { return m_renderPass; }
+    void SetRenderPass(int32_t pass) { m_renderPass = pass; }
+
+    // Points the services' hooks at the one instance: the message box's
+    // drawing switch, the fatal assertion's report writer, the scene tree's
+    // document-wide unselect and the root-joint ids of the node markers. The
+    // instance does it when it is built; a test that replaced a hook puts the
+    // instance's back with it.
+    static void InstallServiceHooks();
+
 private:
-    std::unique_ptr<ViewControlSettings> m_viewControlSettings = std::make_unique<ViewControlSettings>();
+    // At destruction: the report writer falls back to the standard error
+    // output and the other hooks are cleared.
+    static void RemoveServiceHooks();
+    // The cloth leaves its render shapes, their meshes' materials and what
+    // those used.
+    void ReleaseClothRenderShapes(ClothController& cloth);
+    // Purges of the fabric chain: fabrics, materials, textures, images.
+    void PurgeFabricChain();
+    // Purges the controllers and forgets a current controller that went.
+    void PurgeControllers();
+    // The solver properties of one cloth step: the scene's with the current wind.
+    DeforTandrelProperties MakeClothStepProperties() const;
+
+    // Members in construction order; the destructor releases in reverse.
+    int32_t m_tempFolderSeedTotal = 0;
+    Transformer m_sceneRoot;
+    Material* m_rootMaterial = nullptr;
+    SceneObjectVector<Camera*> m_cameras;
+    SceneObjectVector<MatShape*> m_renderShapes;
+    ImageLibrary m_images;
+    ElementVector<Shape*> m_shapes;
+    ControllerLibrary m_controllers;
+    ElementVector<Material*> m_materials;
+    ElementVector<Pan*> m_pans;
+    ElementVector<Pan*> m_loadedPans;
+    ElementVector<Arrangement*> m_arrangements;
+    ElementVector<Arrangement*> m_loadedArrangements;
+    FabricLibrary m_fabricLibrary;
+    FabricLibrary m_fabricList;
+    FabricLibrary m_savedFabricList;
+    SimulationProperties m_simulationProperties;
+    std::vector<SimulationProperties> m_simulationPresets;
+    std::vector<StitchProperty> m_stitchPresets;
+    PerformanceTimer m_frameTimer{2};
+    double m_skinStepTime = 0.0;
+    GLUquadric* m_quadric = nullptr;
+    AnimationController m_recordingController;
+    MapDisplaySettings m_mapDisplay;
+    int32_t m_arrangementType = 1;
+    float m_arrangementPointRadius = 18.0f;
+    float m_particleDistance = 20.0f;
+    std::array<TRFileInfo, kRecentFileCount> m_recentFiles;
+    std::map<int32_t, TRFileInfo> m_scenePropFiles;
+    ImportSettings m_importSettings;
+    std::array<bool, kProjectFlagCount> m_projectFlags = {};
+    QString m_garmentName = QStringLiteral("Default");
+    int32_t m_animationCounter = 0;
+    std::map<int32_t, bool> m_heldKeys;
+    int32_t m_currentModifierKeys = 0;
+    int32_t m_currentMouseButtons = 0;
+    GroundTriangle m_ground;
+    int32_t m_applicationMode = 1;
+    int32_t m_toolKind3D = 0;
+    bool m_sewingThreadSeamLineColor = true;
+    int32_t m_editMode2D = 23;
+    SketchEditorList m_sketchEditors;
     MainFrameBase* m_mainFrame = nullptr;
-    TRProgressManager* m_progressManager = nullptr;
+    Transformer3D* m_sketchRoot = nullptr;
+    uint32_t m_sphereDisplayList = 0;
+    ClothControllerDisplayState m_keptClothDisplayState;
+    int32_t m_pinIdCounter = 0;
+    int32_t m_displayUnit = 4;
+    bool m_keepStitchProperty = false;
+    PatternList m_patterns;
+    SeamLinePairList m_seamLinePairs;
+    ElementVector<Texture*> m_textures;
+    // The simulation properties read this while they are built (a cloth
+    // controller cannot exist yet); static zero initialisation makes it null.
+    ClothController* m_clothController;
+    WindController* m_windController = nullptr;
+    Avatar m_avatar;
+    std::map<int32_t, std::unique_ptr<LoadedSceneProp>> m_loadedSceneProps;
+    AnimationController m_motionController;
+    SketchEditor* m_activeSketchEditor = nullptr;
+    std::unique_ptr<TRProgressManager> m_progressManager;
     bool m_renderEnabled = true;
+    std::unique_ptr<ViewControlSettings> m_viewControlSettings;
+    QString m_bugReportPath;
+    glShader* m_overlayShader = nullptr;
+    glShader* m_sceneShader = nullptr;
+    std::array<uint32_t, 3> m_renderTargetTextures = {0, 0, 0};
+    uint32_t m_sampleCount = 0;
+    int32_t m_renderPass = 0;
 };
 
 }  // namespace Tandrel

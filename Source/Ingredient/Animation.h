@@ -1,0 +1,31 @@
+#pragma once
+
+namespace Tandrel {
+
+// One animation played by an animation controller: an articulated (keyed
+// joint) or a deformable (per-frame vertex) animation of the avatar, the
+// cloth or a prop.
+class Animation {
+public:
+    // Every animation raises the document's animation counter when it is set up.
+    Animation();
+    Animation(const Animation&) = delete;
+    Animation& operator=(const Animation&) = delete;
+    virtual ~Animation();
+
+    // Whether it moves the cloth, the avatar; whether it is deformable.
+    virtual bool DrivesCloth() const;
+    virtual bool DrivesAvatar() const;
+    virtual bool IsDeformable() const;
+
+    // Shows the animation at the time.
+    virtual void ApplyAt(float time);
+    // A deformable animation applies the frame at time + dt and marks its
+    // target modified.
+    virtual void Advance(float time, float dt);
+    // The first frame time after the given time; a negative value when the
+    // animation has no later frame.
+    virtual float GetNextFrameTime(float after) const;
+};
+
+}  // namespace Tandrel

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "Ingredient/Controller.h"
+
+#include <memory>
+#include <vector>
+
+namespace Tandrel {
+
+class Animation;
+
+// Plays animations over time (element type 10). The document has two: the
+// motion controller, which plays the avatar's poses and motions, and the
+// recording controller, which records the cloth while simulating.
+class AnimationController : public Controller {
+public:
+    // The kinds of SetCurrentTime: 1 every animation, 2 only the deformable ones.
+    static constexpr int kApplyAll = 1;
+    static constexpr int kApplyDeformable = 2;
+
+    AnimationController();
+    AnimationController(const AnimationController&) = delete;
+    AnimationController& operator=(const AnimationController&) = delete;
+    // Clear first.
+    ~AnimationController() override;
+
+    // Deletes every animation and empties the list.
+    void Clear();
+    // Takes ownership. An animation that drives the avatar sets the motion flag.
+    void AddAnimation(std::unique_ptr<Animation> animation);
+    size_t GetAnimationCount() const { return m_animations.size(); }
+    Animation* GetAnimation(size_t index) const;
+
+    // The controller step: StepTime(dt, kApplyAll); the properties are unused.
+    bool Step(float dt, DeforTandrelProperties* properties) override;
+    // False when nothing is playing (inactive or no animation). Turns repeat
+    // off while recording, moves the time by dt (clamped to the end, or
+    // wrapped to the start when repeating); false when the time did not
+    // change, else SetCurrentTime(kind, new time, dt) and true.
+    bool StepTime(float dt, int kind);
+    // Sets the time and shows the animations of that kind there.
+    void SetCurrentTime(int kind, float time, float dt);
+    // Each deformable animation applies its frame at current time + dt.
+    void AdvanceDeformableAnimations(float dt);
+    // The earliest next frame after the current time of the deformable
+    // animations that drive the avatar, else current time + step; limited to
+    // the end (the start when repeating).
+    float GetNextFrameTime(float step) const;
+
+    // Whether an animation drives the avatar (the motion flag).
+    bool HasAvatarAnimation() const { return m_hasAvatarAnimation; }
+    // Deletes the articulated animations and the deformable ones that do not
+    // drive the cloth, clears the motion flag and forgets the motion file.
+    void RemoveAvatarAnimations();
+    // Deletes the animations that drive the cloth; the others keep their order.
+    void RemoveClothAnimations();
+
+    float GetCurrentTime() const { return m_currentTime; }
+    float GetStartTime() const { return m_startTime; }
+    float GetEndTime() const { return m_endTime; }
+    // The play region.
+    void SetTimeRange(float start, float end);
+    bool IsRecording() const { return m_recording; }
+    void SetRecording(bool recording) { m_recording = recording; }
+    bool IsRepeat() const { return m_repeat; }
+    void SetRepeat(bool repeat) { m_repeat = repeat; }
+    float GetFramesPerSecond() const { return m_framesPerSecond; }
+
+private:
+    std::vector<std::unique_ptr<Animation>> m_animations;
+    float m_currentTime = 0.0f;
+    float m_startTime = 0.0f;
+    float m_endTime = 0.0f;
+    float m_framesPerSecond = 30.0f;
+    bool m_repeat = false;
+    bool m_recording = false;
+    bool m_hasAvatarAnimation = false;
+};
+
+}  // namespace Tandrel
