@@ -1,8 +1,11 @@
+#include <GL/glew.h>
+
 #include "Ingredient/Library.h"
 
 #include "Avatar/SkinController.h"
 #include "Cloth/ClothController.h"
 #include "Cloth/Solver/Mesh.h"
+#include "Common/CurrentGLContext.h"
 #include "Common/MessageBox.h"
 #include "Common/ProductInfo.h"
 #include "Common/TRAssert.h"
@@ -18,9 +21,6 @@
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/PatternEditor.h"
 
-// The context check comes from Qt, which brings the GL 1.1 declarations;
-// this file needs no extension entry points, so it does without GLEW.
-#include <QOpenGLContext>
 #include <GL/glu.h>
 #include <QCoreApplication>
 #include <QFile>
@@ -169,7 +169,7 @@ void Library::ReleaseAll()
     // Without a current context (the window is gone, or this is the run at
     // static destruction) the list went with its context; only forget it.
     if (m_sphereDisplayList != 0) {
-        if (QOpenGLContext::currentContext() != nullptr)
+        if (HasCurrentGLContext())
             glDeleteLists(m_sphereDisplayList, 1);
         m_sphereDisplayList = 0;
     }

@@ -164,6 +164,8 @@ TEST(LibraryTest, ReleaseAllEmptiesTheListsAndFreesTheResources)
     library.SetRootMaterial(new Tracked<Material>(&log, "root material"));
     library.SetSketchRoot(new Tracked<Transformer3D>(&log, "sketch root"));
     library.GetStitchPresets().emplace_back();
+    library.CreateProgressManager(nullptr);
+    ASSERT_NE(library.GetProgressManager(), nullptr);
 
     library.ReleaseAll();
 
@@ -176,6 +178,7 @@ TEST(LibraryTest, ReleaseAllEmptiesTheListsAndFreesTheResources)
     EXPECT_EQ(library.GetRootMaterial(), nullptr);
     EXPECT_EQ(library.GetSketchRoot(), nullptr);
     EXPECT_EQ(library.GetViewControlSettings(), nullptr);
+    EXPECT_EQ(library.GetProgressManager(), nullptr);
 
     // The destructor's second run finds nothing more to do.
     log.clear();
