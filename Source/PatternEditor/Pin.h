@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Ingredient/Element.h"
+#include "Ingredient/ElementVector.h"
+#include "Ingredient/vec2.h"
+#include "Ingredient/vec3.h"
+
+#include <cstdint>
+
+namespace Tandrel {
+
+// A pin (element type 32): holds one cloth vertex of a pattern in place, or
+// ties it to the avatar. A line keeps the pins that lie on it; a pattern
+// keeps those at its inner vertices. Pins created together share a pin id.
+class Pin : public Element {
+public:
+    // A pin on a line at the line's local parameter.
+    Pin(float lineParameter, int32_t vertexIndex, int32_t pinId, int32_t ownerPatternId);
+    // A copy is a new element (new id) with every pin value copied.
+    Pin(const Pin& other);
+    Pin& operator=(const Pin&) = delete;
+    ~Pin() override;
+
+    float m_LineParameter = 0.0f;
+    // The vertex's 2D position under the pattern's world transform when the
+    // pin was made at an inner vertex.
+    vec2 m_Position;
+    int32_t m_VertexIndex = 0;
+    bool m_Attached = false;
+    int32_t m_ColliderIndex = 0;
+    int32_t m_TriangleIndex = 0;
+    vec3 m_Barycentric;
+    int32_t m_ColliderTriangleCount = 0;
+    int32_t m_ColliderVertexCount = 0;
+    int32_t m_PinId = 0;
+    // Element id of the pattern that owns the pin.
+    int32_t m_OwnerPatternId = 0;
+};
+
+using PinList = ElementVector<Pin*>;
+
+}  // namespace Tandrel
