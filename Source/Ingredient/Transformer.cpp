@@ -220,15 +220,21 @@ Element* Transformer::Pick(const vec2& point, float tolerance, bool wholeShape, 
     return nullptr;
 }
 
-Element* Transformer::PickNearest(const vec2& point, float tolerance, float& distance, Camera* camera)
+namespace {
+
+using NearestPick = Element* (Transformer::*)(const vec2&, float, float&, Camera*);
+
+// The child whose own nearest pick is closest; the first one wins a tie.
+Element* PickNearestChild(const Transformer::ChildList& children, NearestPick pick, const vec2& point,
+                          float tolerance, float& distance, Camera* camera)
 {
     distance = FLT_MAX;
     Element* result = nullptr;
-    for (Transformer* child : m_children) {
+    for (Transformer* child : children) {
         if (child == nullptr)
             continue;
         float childDistance = FLT_MAX;
-        Element* picked = child->PickNearest(point, tolerance, childDistance, camera);
+        Element* picked = (child->*pick)(point, tolerance, childDistance, camera);
         if (picked != nullptr && childDistance < distance) {
             result = picked;
             distance = childDistance;
@@ -237,21 +243,16 @@ Element* Transformer::PickNearest(const vec2& point, float tolerance, float& dis
     return result;
 }
 
+}  // namespace
+
+Element* Transformer::PickNearest(const vec2& point, float tolerance, float& distance, Camera* camera)
+{
+    return PickNearestChild(m_children, &Transformer::PickNearest, point, tolerance, distance, camera);
+}
+
 Element* Transformer::PickNearestAlt(const vec2& point, float tolerance, float& distance, Camera* camera)
 {
-    distance = FLT_MAX;
-    Element* result = nullptr;
-    for (Transformer* child : m_children) {
-        if (child == nullptr)
-            continue;
-        float childDistance = FLT_MAX;
-        Element* picked = child->PickNearestAlt(point, tolerance, childDistance, camera);
-        if (picked != nullptr && childDistance < distance) {
-            result = picked;
-            distance = childDistance;
-        }
-    }
-    return result;
+    return PickNearestChild(m_children, &Transformer::PickNearestAlt, point, tolerance, distance, camera);
 }
 
 int32_t Transformer::GetHoverHandlePosition()
