@@ -132,6 +132,50 @@ bool ReadI64(FILE* file, int64_t& value)
     return true;
 }
 
+// The same reading vocabulary as BlockReader, on a stream.
+class StdioReader {
+public:
+    explicit StdioReader(FILE* file) : m_file(file) {}
+
+    bool U32(uint32_t& value) { return ReadU32(m_file, value); }
+    bool I64(int64_t& value) { return ReadI64(m_file, value); }
+    bool ReadHeaderString(QString& text) { return ReadString(m_file, text); }
+
+private:
+    FILE* m_file;
+};
+
+}  // namespace
+
+// The fields after the format word and the block size, in file order.
+struct FileHeader::Fields {
+    uint32_t thumbnailOffset = 0;
+    uint32_t thumbnailSize = 0;
+    uint32_t bodyOffset = 0;
+    uint32_t bodySize = 0;
+    int64_t creationTime = 0;
+    uint32_t creationUser = 0;
+    int64_t modificationTime = 0;
+    uint32_t modificationUser = 0;
+    QString strings[5];
+    uint32_t version[4] = {0, 0, 0, 0};
+
+    template <typename Reader>
+    bool Read(Reader& reader)
+    {
+        bool ok = reader.U32(thumbnailOffset) && reader.U32(thumbnailSize) && reader.U32(bodyOffset) &&
+                  reader.U32(bodySize) && reader.I64(creationTime) && reader.U32(creationUser) &&
+                  reader.I64(modificationTime) && reader.U32(modificationUser);
+        for (QString& text : strings)
+            ok = ok && reader.ReadHeaderString(text);
+        for (uint32_t& number : version)
+            ok = ok && reader.U32(number);
+        return ok;
+    }
+};
+
+namespace {
+
 int64_t FileLength(FILE* file)
 {
     if (fseeko(file, 0, SEEK_END) != 0)
@@ -266,36 +310,10 @@ bool FileHeader::ReadQFile()
         return false;
 
     BlockReader reader(block);
-    uint32_t words[4];
-    int64_t creationTime = 0;
-    int64_t modificationTime = 0;
-    uint32_t creationUser = 0;
-    uint32_t modificationUser = 0;
-    QString strings[5];
-    uint32_t version[4];
-    bool ok = reader.U32(words[0]) && reader.U32(words[1]) && reader.U32(words[2]) && reader.U32(words[3]) &&
-              reader.I64(creationTime) && reader.U32(creationUser) && reader.I64(modificationTime) &&
-              reader.U32(modificationUser);
-    for (QString& text : strings)
-        ok = ok && reader.ReadHeaderString(text);
-    for (uint32_t& number : version)
-        ok = ok && reader.U32(number);
-    if (!ok || !MatchMagic(magic))
+    Fields fields;
+    if (!fields.Read(reader) || !MatchMagic(magic))
         return false;
-
-    m_formatWord = formatWord;
-    m_blockSize = blockSize;
-    m_thumbnailOffset = words[0];
-    m_thumbnailSize = words[1];
-    m_bodyOffset = words[2];
-    m_bodySize = words[3];
-    m_creationTime = creationTime;
-    m_creationUser = creationUser;
-    m_modificationTime = modificationTime;
-    m_modificationUser = modificationUser;
-    std::copy(std::begin(strings), std::end(strings), std::begin(m_strings));
-    std::copy(std::begin(version), std::end(version), std::begin(m_version));
-    m_valid = true;
+    TakeFields(formatWord, blockSize, fields);
     return true;
 }
 
@@ -313,39 +331,29 @@ bool FileHeader::ReadStdio()
     // The block size is not needed here: the fields are read one by one.
     uint32_t formatWord = 0;
     uint32_t blockSize = 0;
-    uint32_t words[4];
-    int64_t creationTime = 0;
-    int64_t modificationTime = 0;
-    uint32_t creationUser = 0;
-    uint32_t modificationUser = 0;
-    QString strings[5];
-    uint32_t version[4];
-    bool ok = ReadU32(m_file, formatWord) && ReadU32(m_file, blockSize);
-    for (uint32_t& word : words)
-        ok = ok && ReadU32(m_file, word);
-    ok = ok && ReadI64(m_file, creationTime) && ReadU32(m_file, creationUser) && ReadI64(m_file, modificationTime) &&
-         ReadU32(m_file, modificationUser);
-    for (QString& text : strings)
-        ok = ok && ReadString(m_file, text);
-    for (uint32_t& number : version)
-        ok = ok && ReadU32(m_file, number);
-    if (!ok || !MatchMagic(magic))
+    StdioReader reader(m_file);
+    Fields fields;
+    if (!reader.U32(formatWord) || !reader.U32(blockSize) || !fields.Read(reader) || !MatchMagic(magic))
         return false;
-
-    m_formatWord = static_cast<int32_t>(formatWord);
-    m_blockSize = static_cast<int32_t>(blockSize);
-    m_thumbnailOffset = words[0];
-    m_thumbnailSize = words[1];
-    m_bodyOffset = words[2];
-    m_bodySize = words[3];
-    m_creationTime = creationTime;
-    m_creationUser = creationUser;
-    m_modificationTime = modificationTime;
-    m_modificationUser = modificationUser;
-    std::copy(std::begin(strings), std::end(strings), std::begin(m_strings));
-    std::copy(std::begin(version), std::end(version), std::begin(m_version));
-    m_valid = true;
+    TakeFields(static_cast<int32_t>(formatWord), static_cast<int32_t>(blockSize), fields);
     return true;
+}
+
+void FileHeader::TakeFields(int32_t formatWord, int32_t blockSize, const Fields& fields)
+{
+    m_formatWord = formatWord;
+    m_blockSize = blockSize;
+    m_thumbnailOffset = fields.thumbnailOffset;
+    m_thumbnailSize = fields.thumbnailSize;
+    m_bodyOffset = fields.bodyOffset;
+    m_bodySize = fields.bodySize;
+    m_creationTime = fields.creationTime;
+    m_creationUser = fields.creationUser;
+    m_modificationTime = fields.modificationTime;
+    m_modificationUser = fields.modificationUser;
+    std::copy(std::begin(fields.strings), std::end(fields.strings), std::begin(m_strings));
+    std::copy(std::begin(fields.version), std::end(fields.version), std::begin(m_version));
+    m_valid = true;
 }
 
 void FileHeader::FillForWrite()

@@ -119,6 +119,8 @@ private:
     bool ReadQFile();
     bool ReadStdio();
     bool MatchMagic(const QByteArray& magic);
+    struct Fields;
+    void TakeFields(int32_t formatWord, int32_t blockSize, const Fields& fields);
     void FillForWrite();
     bool ComputeLayout(QByteArray& fieldBlock, QByteArray& thumbnailPng);
     QByteArray SerializeFieldBlock() const;
