@@ -1,0 +1,211 @@
+#include "Ingredient/NormalMapHelper.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace Tandrel {
+
+namespace {
+
+// The flat normal (0, 0, 1) as bytes 0, 1, 2.
+constexpr uint8_t kFlatNormal[3] = {255, 128, 127};
+
+uint8_t ToByte(double value)
+{
+    return static_cast<uint8_t>(std::clamp(static_cast<int>(std::trunc(value)), 0, 255));
+}
+
+void WriteNormal(uint8_t* pixel, double gx, double gy, double gz)
+{
+    pixel[2] = ToByte((gx + 1.0) * 127.5);
+    pixel[1] = static_cast<uint8_t>(std::clamp(255 - static_cast<int>(std::trunc((gy + 1.0) * 127.5)), 0, 255));
+    pixel[0] = ToByte((gz + 1.0) * 127.5);
+}
+
+// The neighbourhood of one interior pixel through a sample function.
+template <typename Sample>
+struct Neighbours {
+    double left, right, top, bottom, topLeft, topRight, bottomLeft, bottomRight;
+
+    Neighbours(const Sample& sample, int32_t row, int32_t column)
+        : left(sample(row, column - 1)),
+          right(sample(row, column + 1)),
+          top(sample(row - 1, column)),
+          bottom(sample(row + 1, column)),
+          topLeft(sample(row - 1, column - 1)),
+          topRight(sample(row - 1, column + 1)),
+          bottomLeft(sample(row + 1, column - 1)),
+          bottomRight(sample(row + 1, column + 1))
+    {
+    }
+
+    double SobelX() const { return (2 * right + topRight + bottomRight) - (2 * left + topLeft + bottomLeft); }
+    double SobelY() const { return (2 * top + topLeft + topRight) - (2 * bottom + bottomLeft + bottomRight); }
+};
+
+}  // namespace
+
+NormalMapHelper::NormalMapHelper(int32_t mode, int32_t filterKind) : m_mode(mode), m_filterKind(filterKind) {}
+
+NormalMapHelper::~NormalMapHelper() = default;
+
+bool NormalMapHelper::Release()
+{
+    m_map.clear();
+    m_map.shrink_to_fit();
+    return m_map.empty();
+}
+
+uint8_t* NormalMapHelper::Generate(const uint8_t* source, int strength, int32_t width, int32_t height,
+                                   int32_t bitsPerPixel, int32_t pitch)
+{
+    if (source == nullptr) {
+        std::fputs("Error occurs. NormalMapGenerator. _src_img is NULL!!!\n", stderr);
+        return nullptr;
+    }
+    m_map.clear();
+    if (width <= 0 || height <= 0) {
+        std::fputs("NormalMapGenerator. The image has no pixels.\n", stderr);
+        return nullptr;
+    }
+    // Every filter writes three bytes a pixel; a one-byte map cannot take them.
+    if (bitsPerPixel == 8) {
+        std::fputs("NormalMapGenerator. 8-bit images are not supported.\n", stderr);
+        return nullptr;
+    }
+    const int64_t rowPitch = m_mode == 0 ? static_cast<int64_t>(width) * 3 : pitch;
+    if (m_mode == 1 && rowPitch < static_cast<int64_t>(width) * 3) {
+        std::fputs("NormalMapGenerator. The source rows are shorter than three bytes a pixel.\n", stderr);
+        return nullptr;
+    }
+    const int mapChannels = bitsPerPixel > 0 ? bitsPerPixel / 8 : 0;
+    const size_t pixelCount = static_cast<size_t>(width) * static_cast<size_t>(height);
+    m_map.assign(pixelCount * static_cast<size_t>(mapChannels), 0);
+    uint8_t* map = m_map.empty() ? nullptr : m_map.data();
+
+    if ((m_mode != 0 && m_mode != 1) || m_filterKind < 0 || m_filterKind > 3)
+        return map;
+    if (bitsPerPixel != 24 && bitsPerPixel != 32) {
+        std::fputs("We have critical problem\n", stderr);
+        return map;
+    }
+    const auto mapPixel = [&](int32_t row, int32_t column) {
+        return map + (static_cast<size_t>(row) * width + column) * mapChannels;
+    };
+    // Without an interior there is nothing to differentiate nor to copy from.
+    if (width < 3 || height < 3) {
+        for (size_t k = 0; k < pixelCount; ++k)
+            std::memcpy(map + k * mapChannels, kFlatNormal, 3);
+        return map;
+    }
+
+    if (strength == 0) {
+        for (int32_t row = 1; row < height - 1; ++row) {
+            for (int32_t column = 1; column < width - 1; ++column)
+                std::memcpy(mapPixel(row, column), kFlatNormal, 3);
+        }
+        SmoothEdges(map, width, height);
+        return map;
+    }
+
+    const int64_t step = rowPitch / width;
+    const double x = static_cast<double>(strength);
+    const double sign = x < 0.0 ? -1.0 : 1.0;
+    const double absX = std::fabs(x);
+
+    const auto mean = [&](int32_t row, int32_t column) {
+        const uint8_t* pixel = source + row * rowPitch + column * step;
+        return (pixel[0] + pixel[1] + pixel[2]) / 3.0 / 255.0;
+    };
+    std::vector<uint8_t> luminance;
+    if (m_filterKind == 1 || m_filterKind == 3) {
+        luminance.resize(pixelCount);
+        for (int32_t row = 0; row < height; ++row) {
+            const uint8_t* sourceRow = source + row * static_cast<int64_t>(width) * step;
+            for (int32_t column = 0; column < width; ++column) {
+                const uint8_t* pixel = sourceRow + column * step;
+                const double y = (0.7152 * pixel[1] + 0.0722 * pixel[0]) + 0.2126 * pixel[2];
+                luminance[static_cast<size_t>(row) * width + column] = static_cast<uint8_t>(std::trunc(y));
+            }
+        }
+    }
+    const auto luma = [&](int32_t row, int32_t column) {
+        return static_cast<double>(luminance[static_cast<size_t>(row) * width + column]);
+    };
+
+    for (int32_t row = 1; row < height - 1; ++row) {
+        for (int32_t column = 1; column < width - 1; ++column) {
+            double gx = 0.0;
+            double gy = 0.0;
+            double gz = 0.0;
+            switch (m_filterKind) {
+            case 0: {
+                const Neighbours n(mean, row, column);
+                const double dx = sign * (n.right - n.left);
+                const double dy = sign * (n.top - n.bottom);
+                gx = static_cast<float>(dx);
+                gy = static_cast<float>(dy);
+                gz = static_cast<float>(std::fabs(dx) * std::fabs(dy) / absX);
+                break;
+            }
+            case 1: {
+                const Neighbours n(luma, row, column);
+                gx = sign * std::sin(std::atan(-(n.right - n.left) / 255.0));
+                gy = sign * std::sin(std::atan(-(n.top - n.bottom) / 255.0));
+                gz = std::sqrt(std::max(0.0, 1.0 - gx * gx - gy * gy)) / absX;
+                break;
+            }
+            case 2: {
+                const Neighbours n(mean, row, column);
+                gx = static_cast<float>(sign * n.SobelX());
+                gy = static_cast<float>(sign * n.SobelY());
+                gz = static_cast<float>(1.0 / absX);
+                break;
+            }
+            default: {
+                const Neighbours n(luma, row, column);
+                gx = sign * std::sin(std::atan(-n.SobelX() / 255.0));
+                gy = sign * std::sin(std::atan(-n.SobelY() / 255.0));
+                // Steep slopes make gx^2 + gy^2 exceed 1; such a normal lies flat.
+                gz = std::sqrt(std::max(0.0, 1.0 - gx * gx - gy * gy)) / absX;
+                break;
+            }
+            }
+            WriteNormal(mapPixel(row, column), gx, gy, gz);
+        }
+    }
+    SmoothEdges(map, width, height);
+    return map;
+}
+
+void NormalMapHelper::SmoothEdges(uint8_t* map, int32_t width, int32_t height) const
+{
+    if (map == nullptr) {
+        std::fputs("Edge Smoothing. _normal_map is NULL\n", stderr);
+        return;
+    }
+    if (width < 3 || height < 3)
+        return;
+    const auto at = [map, width](int32_t row, int32_t column) {
+        return map + (static_cast<size_t>(row) * width + column) * 3;
+    };
+    const auto copy = [&](int32_t row, int32_t column, int32_t fromRow, int32_t fromColumn) {
+        std::memcpy(at(row, column), at(fromRow, fromColumn), 3);
+    };
+    for (int32_t row = 1; row < height - 1; ++row) {
+        copy(row, 0, row, 1);
+        copy(row, width - 1, row, width - 2);
+    }
+    for (int32_t column = 1; column < width - 1; ++column) {
+        copy(0, column, 1, column);
+        copy(height - 1, column, height - 2, column);
+    }
+    copy(0, 0, 1, 0);
+    copy(0, width - 1, 1, width - 1);
+    copy(height - 1, 0, height - 2, 0);
+    copy(height - 1, width - 1, height - 2, width - 1);
+}
+
+}  // namespace Tandrel
