@@ -1,13 +1,353 @@
 #pragma once
 
 #include "Ingredient/Transformer2D.h"
+#include "Ingredient/mat3.h"
+#include "Ingredient/vec2.h"
+#include "Ingredient/vec3.h"
+#include "Ingredient/vec4.h"
+#include "PatternEditor/BoundingRectangle.h"
+#include "PatternEditor/LineList.h"
+#include "PatternEditor/Memo.h"
+#include "PatternEditor/OuterLineStitchShape2DList.h"
+#include "PatternEditor/PointList.h"
+#include "PatternEditor/SegmentList.h"
+
+#include <cstdint>
+#include <set>
+#include <vector>
 
 namespace Tandrel {
 
-// A shape of the pattern plane (element type 17).
+class Comment;
+class OuterLineStitchShape2D;
+class Pattern;
+class SeamLineWithNormalMap;
+struct DeforTandrelSpring;
+
+// A shape of the pattern plane (element type 17): a closed or open chain of
+// points joined by outline lines, placed in the 2D scene tree by its local
+// transform. Pattern pieces, their internal shapes and holes, sketch strokes,
+// print textures, texture shapes and dummy shapes are all shapes.
+//
+// Ownership: the current point, line and outline-stitch lists own nothing;
+// the three stores own every element the shape was built, copied or read
+// with and delete them with the shape. Edits only drop pointers from the
+// current lists, so an undo record may keep referring to a dropped element;
+// what an edit creates is owned by the lists it hands to its caller. A
+// curve's control points belong to their line. Children (internal shapes,
+// holes, print textures) hang in the node's child list, which owns nothing.
+//
+// Geometry chain: after any change of points or lines, UpdateGeometry
+// re-samples the lines, re-parametrises the outline under the world
+// transform and recomputes the bounding rectangle. Moving, rotating and
+// scaling the whole shape change only the local transform.
 class Shape2D : public Transformer2D {
 public:
-    Shape2D() { Initialize(kElementTypeShape2D, QStringLiteral("Shape2D")); }
+    Shape2D();
+    // A copy of source (which is renumbered first), flipped horizontally
+    // about its centre when mirror is set, moved by offset, re-centred for a
+    // new parent when one is given, with copies of its outline stitches
+    // unless skipped.
+    Shape2D(Shape2D& source, bool mirror, const vec2& offset, Transformer2D* newParent, bool skipOuterLineStitches);
+    // From outline positions with a point type each (0 corner, 1 quadratic
+    // control point, 2 to 4 control points of spline, Bezier and arc runs)
+    // and one gid and link id per line built; see InitFromOutline.
+    Shape2D(const std::vector<vec2>& positions, const std::vector<int32_t>& pointTypes, Transformer2D* parent,
+            bool closed, bool hole, const std::vector<uint32_t>& lineGids, const std::vector<uint32_t>& lineLinkIds);
+    // From points with kinds (0 corner, non-zero: a control point of a curve
+    // of that type).
+    Shape2D(const std::vector<vec2>& positions, const std::vector<int32_t>& kinds, Transformer2D* parent, bool closed,
+            bool hole);
+    // From corner positions only.
+    Shape2D(const std::vector<vec2>& positions, Transformer2D* parent, bool closed, bool hole);
+    // The mirror image of source across the axis through the two points
+    // (world frame); its outline runs the other way round.
+    Shape2D(const Shape2D& source, const vec2& axisStart, const vec2& axisEnd, Transformer2D* parent);
+    Shape2D(const Shape2D&) = delete;
+    Shape2D& operator=(const Shape2D&) = delete;
+    ~Shape2D() override;
+
+    using Element::Translate;
+
+    // ---- Construction --------------------------------------------------------
+
+    // Resets the shape's values; with keep, the node part (type, name,
+    // children, local transform) and the fold values stay.
+    void InitDefaults(bool keep);
+    void InitFromShape(Shape2D& source, bool mirror, const vec2& offset, Transformer2D* newParent,
+                       bool skipOuterLineStitches);
+    // With keep, the current content is released first. Point types outside
+    // 0 to 4 count as corners, and an open outline starts and ends at a
+    // corner. False (with a diagnostic line) when the input was bad: such a
+    // type, or a number of lines other than the gids given.
+    bool InitFromOutline(const std::vector<vec2>& positions, const std::vector<int32_t>& pointTypes,
+                         Transformer2D* parent, bool closed, bool hole, const std::vector<uint32_t>& lineGids,
+                         const std::vector<uint32_t>& lineLinkIds, bool keep);
+    bool InitFromPoints(const std::vector<vec2>& positions, const std::vector<int32_t>& kinds, Transformer2D* parent,
+                        bool closed, bool hole);
+    bool InitFromPositions(const std::vector<vec2>& positions, Transformer2D* parent, bool closed, bool hole);
+    bool InitFromPointsWithSizePositions(const std::vector<vec2>& positions, const std::vector<int32_t>& kinds,
+                                         Transformer2D* parent, bool closed, bool hole,
+                                         const std::vector<std::vector<vec2>>& sizePositions);
+    // The lines over the current points (built with their kinds), the curve
+    // points dropped, the placement, the stores and the geometry.
+    bool BuildLinesFromPoints(const std::vector<int32_t>& kinds, Transformer2D* parent, bool closed);
+    void MirrorFrom(const Shape2D& source, const vec2& axisStart, const vec2& axisEnd, Transformer2D* parent);
+
+    // ---- Kind and lookups ------------------------------------------------------
+
+    // A pattern (16) or a plain shape (17).
+    bool IsEditableShape() const;
+    bool IsPatternOrHole() const;
+    bool IsLocked() const { return m_Locked; }
+    void SetLocked(bool locked) { m_Locked = locked; }
+    Line* FindLineByGid(uint32_t gid) const;
+    // -1 when the line is not an outline line.
+    int32_t GetLineIndex(const Line* line) const;
+    // 1 for a pattern under the pattern editor, 2 for its internal shape.
+    int32_t GetNestingLevel() const;
+    // The position in the parent pattern's internal-shape list; -1 otherwise.
+    int32_t GetIndexInPattern() const;
+    // The persistent id that files and PACX documents store; 0 until assigned.
+    uint32_t GetGID() const { return m_GID; }
+    void SetGID(uint32_t gid) { m_GID = gid; }
+
+    // ---- Geometry chain ------------------------------------------------------------
+
+    // Samples, outline parameters and bounding rectangle; when full, also the
+    // outline stitches (while a pattern editor exists).
+    void UpdateGeometry(bool full);
+    // The world box of the outline points, quadratic control points and curve
+    // samples, merged with the children's boxes; keeps a parent pattern's box
+    // and a pattern's grain line current.
+    void UpdateBoundingRectangle(bool recursive);
+    vec2 GetBoundingBoxCenter();
+    // Outline parameters under the world transform (and a pattern's internal
+    // shapes' with recursive).
+    void UpdateLineTransforms(bool recursive);
+    vec2 GetWorldOrigin() const;
+    // Whether the box shrunk by inset lies inside the rectangle spanned by a and b.
+    bool IsInsideDragRectangle(const vec2& a, const vec2& b, float inset) const;
+    // The anchor of the selected shapes among this one and its siblings.
+    vec2 GetSelectionAnchorPoint(int32_t code) const;
+
+    // ---- Selection ------------------------------------------------------------------
+
+    bool IsSelected() const override;
+    void Select() override;
+    void Unselect() override;
+    // Some outline point, outline line or control point is selected.
+    bool HasSelection() const;
+    // Every point and line selected (and with recursive every unlocked child).
+    virtual bool IsEntirelySelected(bool recursive) const;
+    void SelectAllPointsAndLines();
+    // Length under the world transform of the selected outline lines.
+    float GetSelectedLinesLength() const;
+
+    // ---- Moving and transforming --------------------------------------------------------
+
+    // Offsets, centres and factors are in world coordinates, angles in degrees.
+    virtual void Move(const vec2& offset);
+    // Moves the selected points by mode: 0 selected end points and the
+    // control points that follow them, 1 the control points of the selected
+    // curves, 2 the selected end points or else the first selected control
+    // point.
+    virtual void MoveSelection(const vec2& offset, int32_t mode, bool full);
+    virtual void Rotate2D(float degrees, const vec2& centre);
+    virtual void Scale2D(const vec2& factors, const vec2& centre, bool full);
+    void CollectPointsToMove(const PointList& endPoints, std::vector<vec2>& offsets, const vec2& offset,
+                             int32_t mode) const;
+    // A tent falloff along the line: control points near the moved end (or
+    // the grabbed place) follow almost fully, those near the fixed end barely.
+    void ComputeControlPointWeights(const Line& line, const vec2& pickedPosition, std::vector<vec2>& offsets,
+                                    const vec2& offset) const;
+    // Every point, size position and control point through m; nothing else.
+    void TransformPoints(const mat3& m);
+    // Positions of the other shape's points and control points, as far as
+    // both shapes have them; then the geometry chain.
+    void CopyPointPositionsFrom(const Shape2D& source);
+    void ApplyGradedSize(int32_t sizeIndex);
+    void Translate(const vec2& offset);
+    void RotateAboutPoint(float degrees, const vec2& centre);
+    void ScaleAboutPoint(const vec2& factors, const vec2& centre);
+
+    // ---- Line properties ------------------------------------------------------------------
+
+    virtual void ClearLineMeshIndices();
+    // Getters give one value per selected outline line (the length getter
+    // one total); the single-value setters set every selected line; the
+    // values setters restore a getter's result.
+    virtual void GetSelectedLinesElastic(std::vector<bool>& out) const;
+    virtual void GetSelectedLinesElasticStrength(std::vector<int32_t>& out) const;
+    virtual void GetSelectedLinesElasticLength(std::vector<float>& out) const;
+    virtual void GetSelectedLinesElasticRatio(std::vector<int32_t>& out) const;
+    virtual void SetSelectedLinesElastic(bool elastic);
+    virtual void SetSelectedLinesElasticValues(std::vector<bool> values);
+    virtual void SetSelectedLinesElasticStrength(int32_t strength);
+    virtual void SetSelectedLinesElasticStrengthValues(std::vector<int32_t> values);
+    virtual void SetSelectedLinesElasticLength(float length);
+    virtual void SetSelectedLinesElasticLengthValues(std::vector<float> values);
+    virtual void SetSelectedLinesElasticRatio(int32_t percent);
+    virtual void SetSelectedLinesElasticRatioValues(std::vector<int32_t> values);
+    void ApplyElasticStrengthValues(std::vector<float> values);
+    void ApplyElasticRatioValues(std::vector<float> values);
+    void ApplyElasticStrengthToSelectedLines(float strength);
+    void ApplyElasticRatioToSelectedLines(float ratio);
+    void ResetElasticSprings();
+    void ReapplyElasticValues();
+    // The pattern colour, the hole colour or the internal-shape colour.
+    void ResetColor();
+    void SetColor(const vec3& colour) { m_Color = colour; }
+    const vec3& GetColor() const { return m_Color; }
+
+    // ---- Scene tree -------------------------------------------------------------------------
+
+    // The base renumbering, then the points and lines.
+    void ReindexChildren() override;
+    // UpdateGeometry(true), then the children.
+    void UpdateChildren() override;
+
+    // ---- Members ------------------------------------------------------------------------------
+
+    PointList& GetPoints() { return m_Points; }
+    const PointList& GetPoints() const { return m_Points; }
+    LineList& GetLines() { return m_Lines; }
+    const LineList& GetLines() const { return m_Lines; }
+    PointList& GetPointStore() { return m_PointStore; }
+    const PointList& GetPointStore() const { return m_PointStore; }
+    LineList& GetLineStore() { return m_LineStore; }
+    const LineList& GetLineStore() const { return m_LineStore; }
+    OuterLineStitchShape2DList& GetOuterLineStitches() { return m_OuterLineStitches; }
+    const OuterLineStitchShape2DList& GetOuterLineStitches() const { return m_OuterLineStitches; }
+    OuterLineStitchShape2DList& GetOuterLineStitchStore() { return m_OuterLineStitchStore; }
+    BoundingRectangle& GetBoundingRectangle() { return m_BoundingRectangle; }
+    const BoundingRectangle& GetBoundingRectangle() const { return m_BoundingRectangle; }
+    SegmentList& GetSegments() { return m_Segments; }
+    std::set<float>& GetSegmentParameters() { return m_SegmentParameters; }
+    MemoList& GetMemos() { return m_Memos; }
+
+    Point* GetPickedPoint() const { return m_pPickedPoint; }
+    void SetPickedPoint(Point* point) { m_pPickedPoint = point; }
+    Line* GetPickedLine() const { return m_pPickedLine; }
+    void SetPickedLine(Line* line) { m_pPickedLine = line; }
+    OuterLineStitchShape2D* GetPickedOuterLineStitch() const { return m_pPickedOuterLineStitch; }
+    void SetPickedOuterLineStitch(OuterLineStitchShape2D* stitch) { m_pPickedOuterLineStitch = stitch; }
+    int32_t GetPickedStitchPart() const { return m_PickedStitchPart; }
+    void SetPickedStitchPart(int32_t part) { m_PickedStitchPart = part; }
+    float GetPickedParameter() const { return m_PickedParameter; }
+    void SetPickedParameter(float t) { m_PickedParameter = t; }
+    const vec2& GetPickedPosition() const { return m_PickedPosition; }
+    void SetPickedPosition(const vec2& position) { m_PickedPosition = position; }
+    std::vector<vec2>& GetSplitPositions() { return m_SplitPositions; }
+    float GetPickedLineDistance() const { return m_PickedLineDistance; }
+    void SetPickedLineDistance(float distance) { m_PickedLineDistance = distance; }
+
+    int32_t GetModificationMode() const { return m_ModificationMode; }
+    void SetModificationMode(int32_t mode) { m_ModificationMode = mode; }
+    std::vector<uint32_t>& GetFoldConstraintIndices() { return m_FoldConstraintIndices; }
+    bool IsMarked() const { return m_Marked; }
+    void SetMarked(bool marked) { m_Marked = marked; }
+    bool IsHole() const { return m_Hole; }
+    void SetHole(bool hole) { m_Hole = hole; }
+    bool ArePointsHidden() const { return m_PointsHidden; }
+    void SetPointsHidden(bool hidden) { m_PointsHidden = hidden; }
+    bool IsFoldRendering() const { return m_FoldRendering; }
+    float GetFoldStrength() const { return m_FoldStrength; }
+    void SetFoldStrengthValue(float strength) { m_FoldStrength = strength; }
+    float GetFoldAngle() const { return m_FoldAngle; }
+    void SetFoldAngleValue(float value) { m_FoldAngle = value; }
+    float GetStrokeWidthValue() const { return m_StrokeWidth; }
+    const vec4& GetStrokeColorValue() const { return m_StrokeColor; }
+    int32_t GetLineStyle() const { return m_LineStyle; }
+    void SetLineStyle(int32_t style) { m_LineStyle = style; }
+    bool AreSketchPointsHidden() const { return m_SketchPointsHidden; }
+    void SetSketchPointsHidden(bool hidden) { m_SketchPointsHidden = hidden; }
+    bool IsArrowClip() const { return m_ArrowClip; }
+    void SetArrowClip(bool clip) { m_ArrowClip = clip; }
+    bool IsArrow() const { return m_Arrow; }
+    void SetArrow(bool arrow) { m_Arrow = arrow; }
+    Comment* GetLinkedElement() const { return m_pLinkedElement; }
+    void SetLinkedElement(Comment* comment) { m_pLinkedElement = comment; }
+    uint32_t GetLinkedElementIndex() const { return m_LinkedElementIndex; }
+    void SetLinkedElementIndex(uint32_t index) { m_LinkedElementIndex = index; }
+    uint32_t GetMirrorSourceId() const { return m_MirrorSourceId; }
+    void SetMirrorSourceId(uint32_t id) { m_MirrorSourceId = id; }
+    bool IsSplitLabelMode() const { return m_SplitLabelMode; }
+    void SetSplitLabelMode(bool mode) { m_SplitLabelMode = mode; }
+    bool HasNormalMapSeam() const { return m_HasNormalMapSeam; }
+    SeamLineWithNormalMap* GetNormalMapSeam() const { return m_pNormalMapSeam; }
+
+protected:
+    mat3 GetWorld2D() const;
+    mat3 GetInverseWorld2D() const;
+
+private:
+    // The destructor's release: current lists forgotten, memos and stores
+    // deleted, the normal-map strip deleted.
+    void ReleaseContents();
+    // The stores take over what the current lists hold.
+    void RefreshStores();
+    // The outline walk over the current points by their types; returns the
+    // number of lines built. anyCurveKind: a curve run goes on over every
+    // curve kind (points with kinds), else only over types 2 to 4 (outlines).
+    size_t BuildOutlineLines(const std::vector<int32_t>& types, bool closed, bool anyCurveKind,
+                             const std::vector<uint32_t>& gids, const std::vector<uint32_t>& linkIds);
+    // Deletes the curve points from the point list and renumbers.
+    void DropCurvePoints();
+    // Parent placement or re-centring of a newly built outline.
+    void PlaceInParent(Transformer2D* parent);
+    // Builds the lines over the current points, then places and finishes.
+    bool FinishOutline(std::vector<int32_t> types, Transformer2D* parent, bool closed, bool anyCurveKind,
+                       const std::vector<uint32_t>* gids, const std::vector<uint32_t>* linkIds);
+    // Replaces the local transform by parentInverse x m x world.
+    void ApplyWorldTransform(const mat3& m);
+    // The solver springs elastic edits reach at once, and the owning
+    // pattern's mesh positions they are measured on.
+    std::vector<DeforTandrelSpring>* FindCurrentSprings() const;
+    const std::vector<vec2>& GetPatternMeshPositions() const;
+    std::vector<Line*> CollectSelectedLines() const;
+
+    PointList m_Points;
+    LineList m_Lines;
+    PointList m_PointStore{true};
+    LineList m_LineStore;
+    OuterLineStitchShape2DList m_OuterLineStitchStore{true};
+    OuterLineStitchShape2DList m_OuterLineStitches;
+    BoundingRectangle m_BoundingRectangle;
+    Point* m_pPickedPoint = nullptr;
+    Line* m_pPickedLine = nullptr;
+    OuterLineStitchShape2D* m_pPickedOuterLineStitch = nullptr;
+    int32_t m_PickedStitchPart = 0;
+    float m_PickedParameter = 0.0f;
+    vec2 m_PickedPosition;
+    std::vector<vec2> m_SplitPositions;
+    float m_PickedLineDistance = 0.0f;
+    SegmentList m_Segments;
+    std::set<float> m_SegmentParameters;
+    int32_t m_ModificationMode = 7;
+    std::vector<uint32_t> m_FoldConstraintIndices;
+    bool m_Marked = false;
+    bool m_Hole = false;
+    bool m_PointsHidden = false;
+    bool m_FoldRendering = true;
+    vec3 m_Color;
+    MemoList m_Memos{true};
+    float m_StrokeWidth = 1.0f;
+    vec4 m_StrokeColor;
+    int32_t m_LineStyle = 0;
+    bool m_SketchPointsHidden = false;
+    bool m_ArrowClip = false;
+    bool m_Arrow = false;
+    Comment* m_pLinkedElement = nullptr;
+    uint32_t m_LinkedElementIndex = 0;
+    uint32_t m_MirrorSourceId = 0;
+    bool m_SplitLabelMode = false;
+    float m_FoldStrength = 1.0f;
+    float m_FoldAngle = 0.0f;
+    bool m_HasNormalMapSeam = false;
+    SeamLineWithNormalMap* m_pNormalMapSeam = nullptr;
+    bool m_Locked = false;
+    uint32_t m_GID = 0;
 };
 
 }  // namespace Tandrel

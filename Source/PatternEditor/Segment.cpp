@@ -1,0 +1,7 @@
+#include "PatternEditor/Segment.h"
+
+namespace Tandrel {
+
+Segment::~Segment() = default;
+
+}  // namespace Tandrel
