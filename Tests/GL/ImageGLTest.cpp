@@ -1,0 +1,363 @@
+#include "GL/MaterialsGLFixture.h"
+#include "GL/PictureFiles.h"
+
+#include "Ingredient/Image.h"
+#include "Ingredient/ImageLibrary.h"
+#include "Ingredient/Library.h"
+#include "Ingredient/NormalMapHelper.h"
+#include "Ingredient/Texture.h"
+#include "Ingredient/TextureColorChangeHelper.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <memory>
+#include <string>
+
+namespace Tandrel {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+class ImageGLTest : public Tandrel::Test::MaterialsGLFixture {
+protected:
+    // Level 0 of a GL texture, rows packed.
+    static Bytes ReadTexture(int32_t name, GLenum format, int width, int height, int bytesPerPixel)
+    {
+        Bytes pixels(static_cast<size_t>(width) * height * bytesPerPixel);
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(name));
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, 0, format, GL_UNSIGNED_BYTE, pixels.data());
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        return pixels;
+    }
+
+    // Moves the file's modification time, as saving it again would.
+    static void Touch(const QString& path, int seconds)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QFileInfo(path).lastModified().addSecs(seconds), QFileDevice::FileModificationTime));
+    }
+};
+
+TEST_F(ImageGLTest, LoadsEveryDepthAsTwentyFourOrThirtyTwoBits)
+{
+    struct Case {
+        int bits;
+        int expectedBits;
+    };
+    for (const Case& c : {Case{8, 24}, Case{24, 24}, Case{32, 32}}) {
+        SCOPED_TRACE(c.bits);
+        const QString path = PathOf(QStringLiteral("depth%1.png").arg(c.bits));
+        ASSERT_TRUE(Tandrel::Test::WritePicture(path, 4, 2, c.bits, Tandrel::Test::Uniform({10, 20, 30, 40})));
+        Image image;
+        ASSERT_TRUE(image.Load(path));
+        EXPECT_GE(image.GetGLTexture(), 0);
+        EXPECT_EQ(image.GetBPP(), c.expectedBits);
+        EXPECT_EQ(image.GetWidth(), 4);
+        EXPECT_EQ(image.GetHeight(), 2);
+        EXPECT_EQ(image.GetPath(), QFileInfo(path).absoluteFilePath());
+        EXPECT_TRUE(image.IsPlain());
+    }
+}
+
+TEST_F(ImageGLTest, UploadsThePixelsBottomRowFirst)
+{
+    const QString path = PathOf(QStringLiteral("rows.png"));
+    ASSERT_TRUE(Tandrel::Test::WritePicture(path, 2, 2, 24, [](int row, int column) {
+        return Bytes{static_cast<uint8_t>(row * 100), static_cast<uint8_t>(column * 50), 7};
+    }));
+    Image image;
+    ASSERT_TRUE(image.Load(path));
+    EXPECT_EQ(ReadTexture(image.GetGLTexture(), GL_BGR, 2, 2, 3), (Bytes{0, 0, 7, 0, 50, 7, 100, 0, 7, 100, 50, 7}));
+}
+
+TEST_F(ImageGLTest, AiFilesAreRefusedBeforeTheFileIsLookedAt)
+{
+    Image image;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(image.Load(PathOf(QStringLiteral("missing.ai"))));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Image Load:: error. trying to use ai file format");
+
+    // The extension test is case-sensitive: a picture named .AI loads.
+    const QString upper = PathOf(QStringLiteral("picture.AI"));
+    ASSERT_TRUE(Tandrel::Test::WritePicture(upper, 2, 2, 24, Tandrel::Test::Uniform({1, 2, 3})));
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(image.Load(upper));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(ImageGLTest, UnsupportedDepthsShowTheInformationBox)
+{
+    const QString text = QStringLiteral(
+        "Failed to load the image file. Unsupported bit depth image file(48-bit color or 64-bit color).");
+    struct Case {
+        const char* name;
+        int bits;
+    };
+    for (const Case& c : {Case{"deep48.png", 48}, Case{"deep64.png", 64}, Case{"mono.bmp", 1}, Case{"nibble.bmp", 4}}) {
+        SCOPED_TRACE(c.name);
+        const QString path = PathOf(QString::fromLatin1(c.name));
+        if (c.bits >= 48) {
+            ASSERT_TRUE(Tandrel::Test::WriteDeepPicture(path, 3, 3, c.bits));
+        } else {
+            const FreeImageBitmap bitmap(FreeImage_Allocate(3, 3, c.bits));
+            ASSERT_TRUE(FreeImage_Save(FIF_BMP, bitmap.get(), QFile::encodeName(path).constData(), 0));
+        }
+        m_messages.Clear();
+        Image image;
+        EXPECT_FALSE(image.Load(path));
+        EXPECT_EQ(image.GetGLTexture(), -1);
+        ASSERT_EQ(m_messages.Messages().size(), 1u);
+        EXPECT_EQ(m_messages.Messages()[0].text, text);
+    }
+}
+
+TEST_F(ImageGLTest, MissingAndUnreadableFilesFailSilently)
+{
+    const QString garbage = PathOf(QStringLiteral("garbage.png"));
+    QFile file(garbage);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a picture at all");
+    file.close();
+    for (const QString& path : {PathOf(QStringLiteral("missing.png")), garbage}) {
+        Image image;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(image.Load(path));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(image.GetGLTexture(), -1);
+    }
+    EXPECT_TRUE(m_messages.Messages().empty());
+}
+
+TEST_F(ImageGLTest, ExifResolutionInInchesGivesDotsPerMetre)
+{
+    const QString path = PathOf(QStringLiteral("exif.jpg"));
+    Tandrel::Test::ExifResolution exif;
+    exif.x = std::make_pair(300u, 1u);
+    exif.y = std::make_pair(300u, 1u);
+    exif.unit = 2;
+    ASSERT_TRUE(Tandrel::Test::WriteJpegWithExif(path, exif));
+    Image image;
+    ASSERT_TRUE(image.Load(path));
+    EXPECT_EQ(image.GetDotsPerMetreX(), 11810);
+    EXPECT_EQ(image.GetDotsPerMetreY(), 11810);
+}
+
+TEST_F(ImageGLTest, PicturesWithoutResolutionAreSeventyTwoDotsPerInch)
+{
+    const QString path = PathOf(QStringLiteral("wide.bmp"));
+    ASSERT_TRUE(Tandrel::Test::WritePicture(path, 2834, 2, 24, Tandrel::Test::Uniform({9, 9, 9}), FIF_BMP, 0));
+    Texture texture(path, QString(), 61, 19);
+    ASSERT_NE(texture.GetImage(), nullptr);
+    EXPECT_EQ(texture.GetImage()->GetDotsPerMetreX(), 2834);
+    EXPECT_EQ(texture.GetImage()->GetDotsPerMetreY(), 2834);
+    EXPECT_FLOAT_EQ(texture.GetSizeMm().x, 1000.0f);
+    EXPECT_FLOAT_EQ(texture.GetSizeMm().y, 2.0f / 2.834f);
+}
+
+TEST_F(ImageGLTest, SaveTextureWritesPngAndNothingWithoutTexture)
+{
+    Image empty;
+    const QString none = PathOf(QStringLiteral("none.png"));
+    empty.SaveTexture(none);
+    EXPECT_FALSE(QFileInfo::exists(none));
+
+    // Rows of 2 x 3 bytes are not a multiple of 4: the read must stay packed.
+    const QString path = PathOf(QStringLiteral("small.png"));
+    const Tandrel::Test::PixelFunction pixel = [](int row, int column) {
+        return Bytes{static_cast<uint8_t>(10 + row), static_cast<uint8_t>(20 + column), 30};
+    };
+    ASSERT_TRUE(Tandrel::Test::WritePicture(path, 2, 2, 24, pixel));
+    Image image;
+    ASSERT_TRUE(image.Load(path));
+    const QString saved = PathOf(QStringLiteral("saved.jpg"));
+    image.SaveTexture(saved);
+    ASSERT_TRUE(QFileInfo::exists(saved));
+    EXPECT_EQ(FreeImage_GetFileType(QFile::encodeName(saved).constData(), 0), FIF_PNG);
+    const FreeImageBitmap back(FreeImage_Load(FIF_PNG, QFile::encodeName(saved).constData(), 0));
+    ASSERT_TRUE(back);
+    for (int row = 0; row < 2; ++row) {
+        const BYTE* line = FreeImage_GetScanLine(back.get(), row);
+        for (int column = 0; column < 2; ++column)
+            EXPECT_EQ(Bytes(line + column * 3, line + column * 3 + 3), pixel(row, column)) << row << "," << column;
+    }
+}
+
+TEST_F(ImageGLTest, SaveTextureKeepsThePictureSizeOfNonPowerOfTwoPictures)
+{
+    const QString path = PathOf(QStringLiteral("odd.png"));
+    ASSERT_TRUE(Tandrel::Test::WritePicture(path, 3, 5, 32, Tandrel::Test::Uniform({50, 60, 70, 255})));
+    Image image;
+    ASSERT_TRUE(image.Load(path));
+    const QString saved = PathOf(QStringLiteral("odd_saved.png"));
+    image.SaveTexture(saved);
+    const FreeImageBitmap back(FreeImage_Load(FIF_PNG, QFile::encodeName(saved).constData(), 0));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(FreeImage_GetWidth(back.get()), 3u);
+    EXPECT_EQ(FreeImage_GetHeight(back.get()), 5u);
+}
+
+TEST_F(ImageGLTest, NormalMapAndColourChangeReplaceTheTextureAndMarkTheImage)
+{
+    const QString path = PathOf(QStringLiteral("marks.png"));
+    ASSERT_TRUE(Tandrel::Test::WritePicture(path, 4, 4, 24, [](int row, int column) {
+        return Bytes{static_cast<uint8_t>(column * 60), static_cast<uint8_t>(row * 30), 90};
+    }));
+    Image normal;
+    ASSERT_TRUE(normal.Load(path));
+    ASSERT_TRUE(normal.SetNormalMap(2));
+    EXPECT_TRUE(normal.IsNormalMap());
+    EXPECT_EQ(normal.GetNormalMapIntensity(), 2);
+    EXPECT_FALSE(normal.IsPlain());
+
+    // The GL texture holds the generator's map with an opaque alpha.
+    const FreeImageBitmap decoded(FreeImage_Load(FIF_PNG, QFile::encodeName(path).constData(), 0));
+    const Bytes packed = Image::PackBitmapRows(decoded.get());
+    NormalMapHelper helper(0, 3);
+    const uint8_t* map = helper.Generate(packed.data(), 2, 4, 4, 24, 3);
+    ASSERT_NE(map, nullptr);
+    const Bytes uploaded = ReadTexture(normal.GetGLTexture(), GL_BGRA, 4, 4, 4);
+    for (size_t k = 0; k < 16; ++k) {
+        EXPECT_EQ(Bytes(uploaded.begin() + k * 4, uploaded.begin() + k * 4 + 3), Bytes(map + k * 3, map + k * 3 + 3));
+        EXPECT_EQ(uploaded[k * 4 + 3], 255);
+    }
+
+    Image grey;
+    ASSERT_TRUE(grey.Load(path));
+    ASSERT_TRUE(grey.SetTextureColor(255, 255, 255, 10, -5, 0));
+    EXPECT_TRUE(grey.IsColorAdjusted());
+    EXPECT_EQ(grey.GetAdjustIntensity(), 10);
+    EXPECT_EQ(grey.GetAdjustGrayCoefficient(), -5);
+    const Bytes picture(FreeImage_GetBits(decoded.get()),
+                        FreeImage_GetBits(decoded.get()) + FreeImage_GetPitch(decoded.get()) * 4);
+    Bytes expected = picture;
+    TextureColorChangeHelper change(picture.data(), expected.data(), static_cast<int32_t>(picture.size()), 4, 4,
+                                    static_cast<int32_t>(FreeImage_GetPitch(decoded.get())), 24);
+    ASSERT_TRUE(change.ChangeColor(255, 255, 255, 10, -5, false));
+    const Bytes greyPixels = ReadTexture(grey.GetGLTexture(), GL_BGR, 4, 4, 3);
+    EXPECT_EQ(greyPixels, expected);  // 4 x 3 bytes: the rows have no padding
+}
+
+TEST_F(ImageGLTest, DerivedPicturesOfAVanishedFileFail)
+{
+    const QString path = PathOf(QStringLiteral("gone.png"));
+    ASSERT_TRUE(Tandrel::Test::WritePicture(path, 2, 2, 24, Tandrel::Test::Uniform({1, 2, 3})));
+    Image image;
+    ASSERT_TRUE(image.Load(path));
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_FALSE(image.SetNormalMap(1));
+    EXPECT_EQ(image.GetGLTexture(), -1);
+    EXPECT_FALSE(image.SetTextureColor(255, 255, 255, 0, 0, 0));
+}
+
+// ---- The image library ----------------------------------------------------------------
+
+class ImageLibraryGLTest : public ImageGLTest {
+protected:
+    ImageLibrary m_library{true};
+};
+
+TEST_F(ImageLibraryGLTest, SharesOneImagePerFileUntilTheFileChanges)
+{
+    const QString path = PathOf(QStringLiteral("shared.png"));
+    ASSERT_TRUE(Tandrel::Test::WritePicture(path, 2, 2, 24, Tandrel::Test::Uniform({1, 2, 3})));
+    const int first = m_library.FindOrLoad(path, false);
+    ASSERT_EQ(first, 0);
+    EXPECT_EQ(m_library.FindOrLoad(path, false), first);
+
+    // Through a relative path.
+    const QString current = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(Folder()));
+    EXPECT_EQ(m_library.FindOrLoad(QStringLiteral("shared.png"), false), first);
+    ASSERT_TRUE(QDir::setCurrent(current));
+
+    // Stored with other letter case: still the same file.
+    m_library[0]->SetFile(m_library[0]->GetPath().toUpper(), m_library[0]->GetModified());
+    EXPECT_EQ(m_library.FindOrLoad(path, false), first);
+
+    EXPECT_EQ(m_library.FindOrLoad(path, true), 1);
+    EXPECT_EQ(m_library.size(), 2u);
+
+    Touch(path, 10);
+    EXPECT_EQ(m_library.FindOrLoad(path, false), 2);
+    EXPECT_EQ(m_library.size(), 3u);
+    EXPECT_EQ(m_library.FindOrLoad(PathOf(QStringLiteral("missing.png")), false), -1);
+}
+
+TEST_F(ImageLibraryGLTest, FindsDerivedImagesOnlyByTheirOwnKindAndKey)
+{
+    const QString path = PathOf(QStringLiteral("kinds.png"));
+    ASSERT_TRUE(Tandrel::Test::WritePicture(path, 4, 4, 24, Tandrel::Test::Uniform({100, 150, 200})));
+    const int grey = m_library.FindOrLoad(path, true);
+    const int normal = m_library.FindOrLoad(path, true);
+    ASSERT_TRUE(m_library[static_cast<size_t>(grey)]->SetTextureColor(255, 255, 255, 10, -5, 0));
+    ASSERT_TRUE(m_library[static_cast<size_t>(normal)]->SetNormalMap(3));
+
+    EXPECT_EQ(m_library.Find(path, ImageLibrary::kColorAdjusted, {10, -5}), grey);
+    EXPECT_EQ(m_library.Find(path, ImageLibrary::kColorAdjusted, {10, -4}), -1);
+    EXPECT_EQ(m_library.Find(path, ImageLibrary::kNormalMap, {3, 0}), normal);
+    EXPECT_EQ(m_library.Find(path, ImageLibrary::kNormalMap, {2, 0}), -1);
+    EXPECT_EQ(m_library.Find(path, ImageLibrary::kPlain, {0, 0}), -1);
+    // A plain request loads a plain image beside them.
+    const int plain = m_library.FindOrLoad(path, false);
+    EXPECT_EQ(plain, 2);
+    EXPECT_TRUE(m_library[static_cast<size_t>(plain)]->IsPlain());
+}
+
+TEST_F(ImageLibraryGLTest, ReloadChangedListsEachChangedImageOnceAsPlain)
+{
+    const QString a = PathOf(QStringLiteral("a.png"));
+    const QString b = PathOf(QStringLiteral("b.png"));
+    const QString c = PathOf(QStringLiteral("c.png"));
+    for (const QString& path : {a, b, c})
+        ASSERT_TRUE(Tandrel::Test::WritePicture(path, 2, 2, 24, Tandrel::Test::Uniform({5, 5, 5})));
+    m_library.FindOrLoad(a, false);
+    const int normal = m_library.FindOrLoad(b, true);
+    ASSERT_TRUE(m_library[static_cast<size_t>(normal)]->SetNormalMap(1));
+    m_library.FindOrLoad(c, false);
+    Touch(b, 20);
+    ASSERT_TRUE(QFile::remove(c));
+
+    std::vector<Image*> changed;
+    m_library.ReloadChanged(changed);
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_EQ(changed[0], m_library[1]);
+    EXPECT_TRUE(changed[0]->IsPlain());
+    EXPECT_GE(changed[0]->GetGLTexture(), 0);
+    EXPECT_EQ(changed[0]->GetModified(), QFileInfo(b).lastModified());
+
+    changed.clear();
+    m_library.ReloadChanged(changed);
+    EXPECT_TRUE(changed.empty());
+}
+
+TEST_F(ImageLibraryGLTest, CopiesImageFilesAndPointsTheImagesAtTheCopies)
+{
+    const QString path = PathOf(QStringLiteral("copied.png"));
+    ASSERT_TRUE(Tandrel::Test::WritePicture(path, 2, 2, 24, Tandrel::Test::Uniform({1, 1, 1})));
+    const int index = m_library.FindOrLoad(path, false);
+    Image* image = m_library[static_cast<size_t>(index)];
+    const QString folder = PathOf(QStringLiteral("deep/er"));
+    // A file of that name already there is kept.
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile existing(folder + QStringLiteral("/copied.png"));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("kept");
+    existing.close();
+
+    EXPECT_TRUE(CopyImageFilesToFolder(folder, {image}));
+    EXPECT_EQ(image->GetPath(), QFileInfo(folder + QStringLiteral("/copied.png")).absoluteFilePath());
+    EXPECT_EQ(image->GetModified(), QFileInfo(image->GetPath()).lastModified());
+    ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
+    EXPECT_EQ(existing.readAll(), QByteArray("kept"));
+
+    const QString fresh = PathOf(QStringLiteral("fresh/folder"));
+    EXPECT_TRUE(CopyImageFilesToFolder(fresh, {image}));
+    EXPECT_TRUE(QFileInfo::exists(fresh + QStringLiteral("/copied.png")));
+}
+
+}  // namespace
+}  // namespace Tandrel
