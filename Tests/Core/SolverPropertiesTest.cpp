@@ -190,6 +190,36 @@ TEST(SolverProperties, ReadValuesAreBroughtIntoThePageRanges)
     }
 }
 
+TEST(SolverProperties, ReadValuesTheStepCannotUseTakeSafeOnes)
+{
+    struct Case {
+        const char* head;  // time step, seam stiffness, air damping
+        const char* gravity;
+        float timeStep;
+        float seam;
+        float damping;
+        float gravityY;
+    };
+    const Case cases[] = {
+        {"0 500000 1", "0 -9800 0", 0.001f, 500000.0f, 1.0f, -9800.0f},
+        {"-0.5 -3 -2", "0 -100 0", 0.001f, 0.0f, 0.0f, -100.0f},
+        {"nan inf nan", "0 nan 0", 1.0f / 30.0f, 500000.0f, 1.0f, -9800.0f},
+        {"0.02 250000 0.5", "1 -9800 inf", 0.02f, 250000.0f, 0.5f, -9800.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.head);
+        DeforTandrelProperties properties;
+        const std::string line = std::string(c.head) + " 0 500 0 300 " + c.gravity
+            + " 50 1 0 0.0001 1 1 1 0 1 1 1 0 1 1 nan 0.000176\n";
+        EXPECT_TRUE(ReadLine(properties, line, 5));
+        EXPECT_FLOAT_EQ(properties.m_TimeStep, c.timeStep);
+        EXPECT_FLOAT_EQ(properties.m_SeamStiffness, c.seam);
+        EXPECT_FLOAT_EQ(properties.m_AirDamping, c.damping);
+        EXPECT_FLOAT_EQ(properties.m_Gravity.y, c.gravityY);
+        EXPECT_EQ(properties.m_GroundHeight, 0.0f);
+    }
+}
+
 TEST(SolverProperties, ShortLineKeepsTheValuesItDoesNotReach)
 {
     DeforTandrelProperties properties = Unusual();

@@ -1,12 +1,21 @@
 #pragma once
 
+#include "Ingredient/vec3.h"
+
 #include <array>
 #include <cstdint>
+#include <span>
 
 namespace Tandrel {
 
 // A bending hinge between two triangles that share an edge.
 struct BendingWing {
+    // The weft/warp blend of a hinge along the rest points first to second,
+    // seen in the grain frame of the angle (degrees): 1 along the warp axis,
+    // 0 along the weft axis. Points outside the rest shape leave it as is.
+    void SetGrainBlend(std::span<const vec3> restPositions, std::uint32_t first, std::uint32_t second,
+                       float grainAngle);
+
     // Signed sin(θ0 / 2) of the rest fold; 0 for a flat rest shape.
     float m_FoldTarget = 0.0f;
     float m_FoldStrength = 1.0f;

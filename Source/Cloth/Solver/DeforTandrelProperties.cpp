@@ -136,6 +136,24 @@ bool DeforTandrelProperties::ReadText(BinaryReader& reader, int version)
     m_SelfCollisionIterationCount = std::clamp<std::int32_t>(m_SelfCollisionIterationCount, 1, 5);
     m_CgFinishCondition = std::clamp<std::int32_t>(m_CgFinishCondition, 0, 1);
     m_CgResidual = std::isnan(m_CgResidual) ? 0.0001f : std::clamp(m_CgResidual, 0.000001f, 1.0f);
+    // The step divides by the time step and adds the air damping and the
+    // seam stiffness into the system; a value that is no number, or one that
+    // would make the system indefinite, takes its default.
+    const DeforTandrelProperties defaults;
+    const auto finiteOr = [](float& value, float fallback) {
+        if (!std::isfinite(value))
+            value = fallback;
+    };
+    finiteOr(m_TimeStep, defaults.m_TimeStep);
+    m_TimeStep = std::max(m_TimeStep, 0.001f);
+    finiteOr(m_AirDamping, defaults.m_AirDamping);
+    m_AirDamping = std::max(m_AirDamping, 0.0f);
+    finiteOr(m_SeamStiffness, defaults.m_SeamStiffness);
+    m_SeamStiffness = std::max(m_SeamStiffness, 0.0f);
+    if (!std::isfinite(m_Gravity.x) || !std::isfinite(m_Gravity.y) || !std::isfinite(m_Gravity.z))
+        m_Gravity = defaults.m_Gravity;
+    finiteOr(m_GroundHeight, defaults.m_GroundHeight);
+    finiteOr(m_AvoidanceStiffness, defaults.m_AvoidanceStiffness);
     return scan.Ok();
 }
 

@@ -2,6 +2,7 @@
 
 #include "Cloth/Solver/DynamicsProperties.h"
 #include "Cloth/Solver/PhysicalProperty.h"
+#include "Ingredient/vec3.h"
 
 #include <array>
 #include <cstdint>
@@ -12,6 +13,11 @@ namespace Tandrel {
 // rest shape and the springs along its edges.
 class DeforTandrelTriangle : public DynamicsProperties, public PhysicalProperty {
 public:
+    // The inverse rest matrix from three rest points turned into the grain
+    // frame of the angle (degrees). A triangle without extent in that frame
+    // gets a zero matrix, so that it exerts no stretch force.
+    void SetRestFrame(const vec3& p0, const vec3& p1, const vec3& p2, float grainAngle);
+
     // Springs of the edges corner 0-1, corner 1-2 and corner 0-2.
     std::array<std::uint32_t, 3> m_Springs = {0, 0, 0};
     // mm²; 0 marks a triangle that exerts no stretch force.

@@ -1,5 +1,6 @@
 #include "Cloth/Solver/GroundTriangle.h"
 
+#include "Cloth/Solver/DeforTandrel.h"
 #include "Cloth/Solver/InteractiveMesh.h"
 
 #include <algorithm>
@@ -33,6 +34,11 @@ void GroundTriangle::SetHeight(float height)
     const std::array<float, 9> corners = GroundCorners(height);
     for (std::uint32_t i = 0; i < 3; ++i)
         m_Positions[i] = vec3(corners[3 * i], corners[3 * i + 1], corners[3 * i + 2]);
+}
+
+void GroundTriangle::DetectContacts(DeforTandrel& cloth, bool, bool, bool)
+{
+    DetectClothContacts(cloth, std::as_const(cloth).GetConstraintKinds(), std::as_const(cloth).GetSolverVertices());
 }
 
 void GroundTriangle::DetectClothContacts(InteractiveMesh& cloth, std::span<const std::int32_t> constraintKinds,

@@ -24,6 +24,10 @@ public:
     void SetCollision(bool on) { m_Collision = on; }
     bool IsCollisionOn() const { return m_Collision; }
 
+    // The collider pass of the solver: DetectClothContacts on the cloth's
+    // kinds and vertex records. The switches are the avatar's; the ground
+    // ignores them.
+    void DetectContacts(DeforTandrel& cloth, bool triangleVertex, bool vertexTriangle, bool initial) override;
     // Tests every cloth vertex whose constraint kind lacks the bit of value
     // 4 against the plane. The solver's collider pass reaches it with the
     // cloth's constraint kinds and solver vertex records (held = attached

@@ -4,6 +4,7 @@
 #include "Cloth/Solver/HashTable.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <omp.h>
 #include <set>
 
@@ -26,6 +27,41 @@ bool ScanThicknesses(BinaryReader& reader, std::span<Record> records)
     return true;
 }
 
+constexpr float kEmptyMeanExtent = 10.0f;
+constexpr float kShortEdge = 1e-5f;
+
+void GrowBox(vec3& min, vec3& max, const vec3& p)
+{
+    for (int axis = 0; axis < 3; ++axis) {
+        min[axis] = p[axis] < min[axis] ? p[axis] : min[axis];
+        max[axis] = p[axis] > max[axis] ? p[axis] : max[axis];
+    }
+}
+
+template <class Record>
+void SetBox(Record& record, const vec3& first, std::initializer_list<vec3> others, float margin)
+{
+    vec3 min = first;
+    vec3 max = first;
+    for (const vec3& p : others)
+        GrowBox(min, max, p);
+    const vec3 grow(margin, margin, margin);
+    record.m_BoxMin = min - grow;
+    record.m_BoxMax = max + grow;
+}
+
+template <class Record>
+double BoxExtent(const Record& record)
+{
+    const vec3 extent = record.m_BoxMax - record.m_BoxMin;
+    return static_cast<double>(extent.x) + extent.y + extent.z;
+}
+
+float MeanExtent(double sum, std::size_t count)
+{
+    return count == 0 ? kEmptyMeanExtent : static_cast<float>(sum / (3.0 * static_cast<double>(count)));
+}
+
 }  // namespace
 
 InteractiveMesh::InteractiveMesh() = default;
@@ -42,6 +78,7 @@ void InteractiveMesh::FreeArrays(bool all)
     m_TriangleRecords.clear();
     m_StampBuffers.clear();
     if (all) {
+        m_EdgeGridInclude.clear();
         m_IntersectionPaths.clear();
         m_TriangleGrid.Clear();
         m_IntersectionEdgeGrid.Clear();
@@ -285,6 +322,134 @@ void InteractiveMesh::UpdateNormalsAroundVertex(std::uint32_t vertex)
             sum += m_FaceNormals[t];
         sum.Normalize();
         m_VertexNormals[corner] = sum;
+    }
+}
+
+void InteractiveMesh::UpdateVertexBounds(float margin)
+{
+    const std::int64_t count = static_cast<std::int64_t>(m_VertexRecords.size());
+#pragma omp parallel for schedule(static)
+    for (std::int64_t v = 0; v < count; ++v) {
+        InteractiveVertex& record = m_VertexRecords[v];
+        SetBox(record, m_Positions[v], {}, record.m_Thickness + margin);
+    }
+}
+
+void InteractiveMesh::UpdateEdgeBounds(float margin)
+{
+    const std::int64_t count = static_cast<std::int64_t>(m_EdgeRecords.size());
+#pragma omp parallel for schedule(static)
+    for (std::int64_t e = 0; e < count; ++e) {
+        InteractiveEdge& record = m_EdgeRecords[e];
+        SetBox(record, m_Positions[record.m_VertexA], {m_Positions[record.m_VertexB]}, record.m_Thickness + margin);
+    }
+}
+
+void InteractiveMesh::UpdateTriangleBounds(float margin, float& mean)
+{
+    const std::int64_t count = static_cast<std::int64_t>(m_TriangleRecords.size());
+    double sum = 0.0;
+#pragma omp parallel for schedule(static) reduction(+ : sum)
+    for (std::int64_t t = 0; t < count; ++t) {
+        InteractiveTriangle& record = m_TriangleRecords[t];
+        const std::uint32_t i = static_cast<std::uint32_t>(t);
+        SetBox(record, m_Positions[GetCorner(i, 0)], {m_Positions[GetCorner(i, 1)], m_Positions[GetCorner(i, 2)]},
+               record.m_Thickness + margin);
+        sum += BoxExtent(record);
+    }
+    mean = MeanExtent(sum, m_TriangleRecords.size());
+}
+
+void InteractiveMesh::UpdateSweptVertexBounds(float margin)
+{
+    const std::int64_t count = static_cast<std::int64_t>(m_VertexRecords.size());
+#pragma omp parallel for schedule(static)
+    for (std::int64_t v = 0; v < count; ++v)
+        SetBox(m_VertexRecords[v], m_StartPositions[v], {m_Positions[v]}, margin);
+}
+
+void InteractiveMesh::UpdateThickSweptVertexBounds(std::uint32_t count, float margin)
+{
+    const std::int64_t end = std::min<std::int64_t>(count, static_cast<std::int64_t>(m_VertexRecords.size()));
+#pragma omp parallel for schedule(static)
+    for (std::int64_t v = 0; v < end; ++v) {
+        InteractiveVertex& record = m_VertexRecords[v];
+        SetBox(record, m_StartPositions[v], {m_Positions[v]}, record.m_Thickness + margin);
+    }
+}
+
+void InteractiveMesh::UpdateSweptTriangleBounds(float margin, float& mean)
+{
+    const std::int64_t count = static_cast<std::int64_t>(m_TriangleRecords.size());
+    double sum = 0.0;
+#pragma omp parallel for schedule(static) reduction(+ : sum)
+    for (std::int64_t t = 0; t < count; ++t) {
+        InteractiveTriangle& record = m_TriangleRecords[t];
+        const std::uint32_t i = static_cast<std::uint32_t>(t);
+        const std::uint32_t a = GetCorner(i, 0);
+        const std::uint32_t b = GetCorner(i, 1);
+        const std::uint32_t c = GetCorner(i, 2);
+        SetBox(record, m_StartPositions[a],
+               {m_StartPositions[b], m_StartPositions[c], m_Positions[a], m_Positions[b], m_Positions[c]}, margin);
+        sum += BoxExtent(record);
+    }
+    mean = MeanExtent(sum, m_TriangleRecords.size());
+}
+
+void InteractiveMesh::UpdateThickSweptTriangleBounds(std::uint32_t count, float margin)
+{
+    const std::int64_t end = std::min<std::int64_t>(count, static_cast<std::int64_t>(m_TriangleRecords.size()));
+#pragma omp parallel for schedule(static)
+    for (std::int64_t t = 0; t < end; ++t) {
+        InteractiveTriangle& record = m_TriangleRecords[t];
+        const std::uint32_t i = static_cast<std::uint32_t>(t);
+        const std::uint32_t a = GetCorner(i, 0);
+        const std::uint32_t b = GetCorner(i, 1);
+        const std::uint32_t c = GetCorner(i, 2);
+        SetBox(record, m_StartPositions[a],
+               {m_StartPositions[b], m_StartPositions[c], m_Positions[a], m_Positions[b], m_Positions[c]},
+               record.m_Thickness + margin);
+    }
+}
+
+void InteractiveMesh::UpdateSweptEdgeBounds(float margin, float& mean)
+{
+    const std::int64_t count = static_cast<std::int64_t>(m_EdgeRecords.size());
+    double sum = 0.0;
+#pragma omp parallel for schedule(static) reduction(+ : sum)
+    for (std::int64_t e = 0; e < count; ++e) {
+        InteractiveEdge& record = m_EdgeRecords[e];
+        const std::uint32_t a = record.m_VertexA;
+        const std::uint32_t b = record.m_VertexB;
+        SetBox(record, m_StartPositions[a], {m_StartPositions[b], m_Positions[a], m_Positions[b]}, margin);
+        sum += BoxExtent(record);
+    }
+    mean = MeanExtent(sum, m_EdgeRecords.size());
+}
+
+void InteractiveMesh::BuildSweptEdgeGrid()
+{
+    float mean = 0.0f;
+    UpdateSweptEdgeBounds(0.1f, mean);
+    m_EdgeGrid.SetCellSize(2.0f * mean);
+    m_EdgeGridInclude.resize(m_EdgeRecords.size());
+    for (std::size_t e = 0; e < m_EdgeRecords.size(); ++e) {
+        const InteractiveEdge& record = m_EdgeRecords[e];
+        m_EdgeGridInclude[e] = (m_Positions[record.m_VertexB] - m_Positions[record.m_VertexA]).Length() >= kShortEdge;
+    }
+    m_EdgeGrid.BuildEdges(m_EdgeRecords, m_EdgeGridInclude);
+}
+
+void InteractiveMesh::SetUniformThickness(float value)
+{
+    const std::uint32_t triangleCount = GetTriangleCount();
+    for (std::uint32_t t = 0; t < triangleCount && t < m_TriangleRecords.size(); ++t) {
+        InteractiveTriangle& record = m_TriangleRecords[t];
+        record.m_Thickness = value;
+        for (int k = 0; k < 3; ++k) {
+            m_EdgeRecords[record.m_Edges[k]].m_Thickness = value;
+            m_VertexRecords[GetCorner(t, k)].m_Thickness = value;
+        }
     }
 }
 

@@ -69,6 +69,25 @@ public:
     // of their corners (sums of unit face normals, not area-weighted).
     void UpdateNormalsAroundVertex(std::uint32_t vertex);
 
+    // Boxes for the broad phase; margins in mm. A static box covers the
+    // element now, a swept box the element at the start of the step and now.
+    // The plain forms grow by the margin and the element's thickness, the
+    // swept forms by the margin alone and the thick swept forms by both.
+    // mean: the mean box extent over the three axes (10 without elements).
+    void UpdateVertexBounds(float margin);
+    void UpdateEdgeBounds(float margin);
+    void UpdateTriangleBounds(float margin, float& mean);
+    void UpdateSweptVertexBounds(float margin);
+    void UpdateThickSweptVertexBounds(std::uint32_t count, float margin);
+    void UpdateSweptTriangleBounds(float margin, float& mean);
+    void UpdateThickSweptTriangleBounds(std::uint32_t count, float margin);
+    void UpdateSweptEdgeBounds(float margin, float& mean);
+    // Swept edge boxes grown by 0.1, and the edge grid over the edges that
+    // are not degenerate now, with cells twice the mean box.
+    void BuildSweptEdgeGrid();
+
+    // Every triangle, edge and vertex gets this thickness.
+    void SetUniformThickness(float value);
     // Each listed triangle, its vertices and its edges get half the given
     // thickness.
     void SetThickness(std::span<const std::uint32_t> triangles, float thickness);
@@ -149,6 +168,8 @@ protected:
     Voxel m_EdgeGrid;
     // Signed, so that -1 marks an element as not yet tested by any triangle.
     std::vector<std::vector<std::int32_t>> m_StampBuffers;
+    // Which edges the swept edge grid takes; kept to reuse its storage.
+    std::vector<std::uint8_t> m_EdgeGridInclude;
     std::int32_t m_FrameIndex = 0;
     float m_FrameTime = FLT_MAX;
     // Vertices and triangles from these counts on are appended fixed

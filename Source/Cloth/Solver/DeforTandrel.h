@@ -1,0 +1,332 @@
+#pragma once
+
+#include "Cloth/Solver/BendingWing.h"
+#include "Cloth/Solver/DeforTandrelEdge.h"
+#include "Cloth/Solver/DeforTandrelProperties.h"
+#include "Cloth/Solver/DeforTandrelSpring.h"
+#include "Cloth/Solver/DeforTandrelTriangle.h"
+#include "Cloth/Solver/DeforTandrelVertex.h"
+#include "Cloth/Solver/InteractiveMesh.h"
+#include "Cloth/Solver/PerformanceTimer.h"
+#include "Ingredient/mat3.h"
+#include "Ingredient/vec3.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <span>
+#include <utility>
+#include <vector>
+
+namespace Tandrel {
+
+// The particle cloth. Its triangles resist stretch and shear along the
+// weft, the warp and both diagonals of the fabric, its hinges resist
+// bending, and seams are springs. A step is an implicit second-order
+// backward difference linearised at the start of the step; the linear
+// system lives as 3x3 blocks on the springs and is solved by a filtered,
+// block-Jacobi preconditioned conjugate gradient. Vertex constraints hold
+// pinned vertices and keep the cloth on the colliders it touches.
+//
+// Vertices 0 to ns - 1 are simulated; later ones are fixed points.
+// Triangles 0 to nt - 1 belong to the cloth. Units: mm, s, g.
+class DeforTandrel : public DeforTandrelProperties, public InteractiveMesh {
+public:
+    // Constraint kinds of a vertex. A kind with the excluded bit is left
+    // out of the linear solve.
+    static constexpr std::int32_t kFree = 0;
+    static constexpr std::int32_t kSliding = 1;
+    static constexpr std::int32_t kSticking = 4;
+    static constexpr std::int32_t kFixed = 12;
+    static constexpr std::int32_t kExcludedBit = 4;
+    // The index of no spring: the edge of a cloth triangle that touches a
+    // fixed point has none.
+    static constexpr std::uint32_t kNoSpring = 0xFFFFFFFFu;
+    // Phase times of a step, in the order of the speed line's letters.
+    enum Phase { kPhaseProximity = 0, kPhaseForces, kPhaseIntegration, kPhaseColliders, kPhaseSelfCollision };
+
+    // Pattern index -> (other pattern index, flag).
+    using SubLayerMap = std::map<std::int32_t, std::pair<std::int32_t, bool>>;
+    // (pattern index, triangle index) -> solver triangle.
+    using TriangleMap = std::map<std::pair<std::int32_t, std::int32_t>, std::int32_t>;
+
+    DeforTandrel();
+    ~DeforTandrel() override;
+
+    // Stops every vertex: x0 = x, no velocity or history; every kind but
+    // fixed becomes free without attachment.
+    virtual void ResetMotion();
+    // Stamp buffers, then one force buffer and one block buffer set per
+    // thread (omp_get_max_threads); run again when the thread count
+    // changes.
+    void AllocateThreadBuffers() override;
+    // Sizes the triangle, vertex and edge grids for the current mesh.
+    void PrepareCollision(bool force) override;
+
+    // ---- Set-up -----------------------------------------------------------
+    void ResetPointers();
+    void ClearArrays();
+    void InitDefaults();
+    // Empties the cloth: mesh, interactive state, own arrays and settings.
+    void Reset();
+    void SetProperties(const DeforTandrelProperties& properties);
+    // Builds the cloth from n = positions.size() vertices, of which the
+    // first simulatedCount are cloth, and triangles (three corners each),
+    // of which the first clothTriangleCount belong to the cloth. The rest
+    // shape is the flat layout: restPositions and restTriangles (rest
+    // numbering; rest point i is vertex i for i < simulatedCount) with a
+    // grain angle in degrees per rest point; without restPositions the
+    // current positions serve. hinges: vertex, triangle, fold and flip
+    // fields filled; the cloth keeps them. Seam pairs: two vertices each,
+    // with one rest length per pair; the first group becomes springs of
+    // type 3, the second of type 5. False, with the cloth left empty and a
+    // line on stderr, when the input does not describe a cloth.
+    bool SetupCloth(std::uint32_t simulatedCount, std::span<const vec3> positions,
+                    std::span<const vec3> restPositions, std::uint32_t clothTriangleCount,
+                    std::span<const std::uint32_t> triangles, std::span<const std::uint32_t> restTriangles,
+                    std::span<const float> grainAngles, std::vector<BendingWing> hinges,
+                    std::span<const std::uint32_t> seam1Pairs, std::span<const float> seam1RestLengths,
+                    std::span<const std::uint32_t> seam2Pairs, std::span<const float> seam2RestLengths,
+                    std::span<Mesh* const> colliders, const DeforTandrelProperties& properties);
+    void AllocateAccumulators();
+    void AllocateWorkArrays();
+    void AllocateBlockBuffers();
+    // Each triangle gives density x 0.33333334 x rest area to each corner;
+    // a vertex left below 0.00001 g weighs 1 g.
+    void ComputeMasses();
+    // Masses scaled by 1e9, 1e13 or 1e17 for sliding, sticking and fixed
+    // vertices.
+    void ComputeWeightedMasses();
+    void UpdateBendingDirections(std::span<const vec3> restPositions, std::span<const std::uint32_t> restTriangles,
+                                 std::span<const float> grainAngles);
+
+    // Per-pattern values pushed into the listed solver triangles.
+    void SetDensity(std::span<const std::uint32_t> triangles, float value);
+    void SetStretchWeft(std::span<const std::uint32_t> triangles, float value);
+    void SetStretchWarp(std::span<const std::uint32_t> triangles, float value);
+    void SetShear(std::span<const std::uint32_t> triangles, float value);
+    void SetBendingWeft(std::span<const std::uint32_t> triangles, float value);
+    void SetBendingWarp(std::span<const std::uint32_t> triangles, float value);
+    // A ratio of 1 or more is stored as 0.999.
+    void SetBucklingRatio(std::span<const std::uint32_t> triangles, float value);
+    void SetInternalDamping(std::span<const std::uint32_t> triangles, float value);
+    void SetFriction(std::span<const std::uint32_t> triangles, float value);
+    void SetBucklingStiffness(std::span<const std::uint32_t> triangles, float value);
+    void SetShrinkageWeft(std::span<const std::uint32_t> triangles, float value);
+    void SetShrinkageWarp(std::span<const std::uint32_t> triangles, float value);
+    void SetPressure(std::span<const std::uint32_t> triangles, float value);
+
+    void SetSubLayers(const SubLayerMap& layerMap, std::span<const std::uint32_t> trianglesPerPattern,
+                      const TriangleMap& triangleMap);
+    // Signed sin(θ / 2) of the hinge's current fold.
+    float GetWingFold(std::uint32_t hinge) const;
+    // Hinges between two listed triangles take their current fold as rest.
+    void SetFoldTargetsFromShape(std::span<const std::uint32_t> triangles);
+    // The triangle's spring joining u and v, else its first spring.
+    std::uint32_t FindTriangleSpring(std::uint32_t triangle, std::uint32_t u, std::uint32_t v) const;
+    // Room for 5000 more contact springs when the array is full.
+    void GrowSpringArray();
+
+    // ---- Constraints and colliders ------------------------------------------
+    void FixVertex(std::uint32_t vertex);
+    void StopVertex(std::uint32_t vertex);
+    void FreeVertex(std::uint32_t vertex);
+    // Pins the vertex onto a point of a collider triangle.
+    void AttachVertexToCollider(Mesh* collider, std::int32_t vertex, std::uint32_t triangle, const vec3& weights);
+    void DetachVertex(std::uint32_t vertex);
+    void ReleaseFixedVertices();
+    void AddCollider(Mesh* collider);
+    // Drops every contact and attachment with the collider, then every
+    // occurrence of it in the list.
+    void RemoveCollider(Mesh* collider);
+    void ResetVertexMotion(std::uint32_t vertex, bool release);
+    // Puts attached vertices on their targets and seeds the solve.
+    void UpdateConstraintTargets();
+    // Where the ray origin + s direction passes closest to the edge at
+    // parameter t (mm from its first vertex); true when s >= -0.1 and t lies
+    // on the edge within 0.1.
+    bool HitEdgeWithRay(std::uint32_t edge, const vec3& origin, const vec3& direction, float& s, float& t) const;
+
+    // ---- Time step ------------------------------------------------------------
+    // Mode 0 applies no gravity (the folding start-up); mode 2 is the
+    // normal step. Nothing happens without vertices or time step.
+    void Step(std::int32_t mode);
+    bool ComputeForces(bool withGravity);
+    void AssembleImplicitSystem();
+    // q = A x for the simulated vertices outside the excluded kinds.
+    void MultiplySystem(std::span<const vec3> x);
+    // byResidual: 0 stops after iterationCount iterations, 1 when the
+    // residual fell below residualRatio of the first one (after at least
+    // ten). Returns the number of iterations made.
+    std::int32_t SolvePCG(std::int32_t iterationCount, float residualRatio, std::int32_t byResidual);
+    void UpdatePositions();
+    void UpdateContactStates();
+    void StoreDisplacement();
+    void ApplyDisplacement();
+
+    // ---- Collider contacts ----------------------------------------------------
+    void PrepareContacts();
+    void DetectColliderContacts();
+    void UpdateContactLists();
+    void ApplyColliderContacts();
+
+    // ---- Access -----------------------------------------------------------------
+    std::uint32_t GetSimulatedVertexCount() const { return m_SimulatedCount; }
+    std::uint32_t GetClothTriangleCount() const { return m_ClothTriangleCount; }
+    std::uint32_t GetMeshEdgeSpringCount() const { return m_MeshEdgeSpringCount; }
+    std::span<DeforTandrelTriangle> GetSolverTriangles() { return m_Triangles; }
+    std::span<const DeforTandrelTriangle> GetSolverTriangles() const { return m_Triangles; }
+    std::span<DeforTandrelVertex> GetSolverVertices() { return m_Vertices; }
+    std::span<const DeforTandrelVertex> GetSolverVertices() const { return m_Vertices; }
+    std::span<DeforTandrelSpring> GetSprings() { return m_Springs; }
+    std::span<const DeforTandrelSpring> GetSprings() const { return m_Springs; }
+    std::span<BendingWing> GetHinges() { return m_Hinges; }
+    std::span<const BendingWing> GetHinges() const { return m_Hinges; }
+    std::span<std::int32_t> GetConstraintKinds() { return m_ConstraintKinds; }
+    std::span<const std::int32_t> GetConstraintKinds() const { return m_ConstraintKinds; }
+    std::span<vec3> GetConstraintDirections() { return m_ConstraintDirections; }
+    std::span<const vec3> GetConstraintDirections() const { return m_ConstraintDirections; }
+    const std::vector<Mesh*>& GetColliders() const { return m_Colliders; }
+    std::span<const float> GetMasses() const { return m_Masses; }
+    std::span<const float> GetWeightedMasses() const { return m_WeightedMasses; }
+    std::span<vec3> GetPreviousDisplacements() { return m_PreviousDisplacements; }
+    std::span<const vec3> GetPreviousDisplacements() const { return m_PreviousDisplacements; }
+    std::span<vec3> GetPreviousVelocities() { return m_PreviousVelocities; }
+    std::span<const vec3> GetPreviousVelocities() const { return m_PreviousVelocities; }
+    // The position change of the last solve (the initial guess before it).
+    std::span<vec3> GetSolution() { return m_Solution; }
+    std::span<const vec3> GetSolution() const { return m_Solution; }
+    std::span<vec3> GetRightHandSide() { return m_RightHandSide; }
+    std::span<const vec3> GetRightHandSide() const { return m_RightHandSide; }
+    std::span<const vec3> GetProduct() const { return m_Q; }
+    std::span<const mat3> GetMassBlocks() const { return m_MassBlocks; }
+    std::span<const mat3> GetPreconditioner() const { return m_Preconditioner; }
+    std::span<const DeforTandrelSpring> GetContactSprings() const { return m_ContactSprings; }
+    std::size_t GetContactSpringCapacity() const { return m_ContactSprings.capacity(); }
+    std::vector<DeforTandrelSpring>& GetContactSpringArray() { return m_ContactSprings; }
+    const SubLayerMap& GetSubLayerMap() const { return m_SubLayers; }
+    std::int32_t GetThreadSetCount() const { return m_ThreadSetCount; }
+    // Seconds of the phases P, F, I, O and S of the last step.
+    const std::array<double, 5>& GetPhaseTimes() const { return m_PhaseTimes; }
+    std::int32_t GetLastIterationCount() const { return m_LastIterationCount; }
+    // Residual r·z at the end of the last solve over its first value (0
+    // when the first was 0).
+    double GetLastResidualRatio() const { return m_LastResidualRatio; }
+
+private:
+    struct SpringBlocks {
+        mat3 m_Stiffness = mat3::Zero();
+        mat3 m_Damping = mat3::Zero();
+    };
+    // Keeps each thread's partial sums on a cache line of its own.
+    struct alignas(64) ThreadSum {
+        double m_Value = 0.0;
+    };
+
+    bool CheckInput(std::uint32_t simulatedCount, std::span<const vec3> positions,
+                    std::span<const vec3> restPositions, std::span<const std::uint32_t> triangles,
+                    std::span<const std::uint32_t> restTriangles, std::span<const BendingWing> hinges,
+                    std::span<const std::uint32_t> seam1Pairs, std::span<const float> seam1RestLengths,
+                    std::span<const std::uint32_t> seam2Pairs, std::span<const float> seam2RestLengths) const;
+    void Build(std::span<const vec3> restPositions, std::span<const std::uint32_t> restTriangles,
+               std::span<const float> grainAngles, std::span<const std::uint32_t> seam1Pairs,
+               std::span<const float> seam1RestLengths, std::span<const std::uint32_t> seam2Pairs,
+               std::span<const float> seam2RestLengths);
+    void BuildHinge(std::uint32_t hinge, std::span<const vec3> rest, std::span<const std::uint32_t> restTriangles,
+                    std::span<const float> grainAngles);
+    // The local edge k (corners k and k + 1) of the triangle joining u and
+    // v, or -1.
+    std::int32_t FindLocalEdge(std::uint32_t triangle, std::uint32_t u, std::uint32_t v) const;
+    template <class Setter>
+    void SetTriangleValues(std::span<const std::uint32_t> triangles, Setter&& set);
+
+    bool IsExcluded(std::uint32_t vertex) const { return (m_ConstraintKinds[vertex] & kExcludedBit) != 0; }
+    // Removes the component along the constraint direction of a sliding
+    // vertex.
+    vec3 Filter(std::uint32_t vertex, const vec3& u) const
+    {
+        if (m_ConstraintKinds[vertex] != kSliding)
+            return u;
+        const vec3& c = m_ConstraintDirections[vertex];
+        return u - Dot(u, c) * c;
+    }
+    // The springs that may carry stiffness: every spring but the tip links,
+    // which do only when some of them is elastic.
+    template <class Visit>
+    void ForEachStiffSpring(int thread, int team, bool withContactSprings, Visit&& visit) const;
+    struct BlockTarget {
+        mat3& m_Stiffness;
+        mat3& m_Damping;
+    };
+    // Where a thread adds its stiffness and damping blocks for a mesh-edge
+    // spring: thread 0 into the spring itself, which holds zero or its
+    // elastic blocks then, the others into their buffers, which are added
+    // after it in thread order.
+    BlockTarget ThreadBlocks(int thread, std::uint32_t spring);
+    // Adds every thread's force buffer at the vertex (thread 0 first) and
+    // clears them there.
+    vec3 CollectThreadForces(std::size_t vertex);
+    // q = b - A y into m_Q.
+    void ComputeConstraintForces();
+    void AssembleSpringForces(int thread);
+    void AssembleTriangles(int thread, int team);
+    void AssembleHinges(int thread, int team);
+    void AssemblePreconditioner();
+    double SumThreadPartials(int team) const;
+    // One parallel region in which body() runs an orphaned static loop and
+    // returns the thread's partial sum; the partials are added in thread
+    // order, so a given thread count always gives the same sum.
+    template <class Body>
+    double ParallelSum(Body&& body);
+    void RefreshSweptBounds();
+    void ApplyTriangleContacts();
+    void ApplyVertexContacts();
+    // The cloth triangle's normal at fraction f of the step, turned to the
+    // side of the collider vertex normal.
+    vec3 OrientedTriangleNormal(std::uint32_t triangle, float f, const Mesh& collider, std::uint32_t colliderVertex) const;
+
+    std::vector<DeforTandrelTriangle> m_Triangles;
+    std::vector<DeforTandrelVertex> m_Vertices;
+    std::vector<DeforTandrelEdge> m_Edges;
+    std::vector<BendingWing> m_Hinges;
+    std::vector<DeforTandrelSpring> m_Springs;
+    std::vector<std::int32_t> m_ConstraintKinds;
+    std::vector<Mesh*> m_Colliders;
+    std::vector<vec3> m_PreviousDisplacements;
+    std::vector<vec3> m_PreviousVelocities;
+    PerformanceTimer m_Timer;
+    std::array<double, 5> m_PhaseTimes = {0.0, 0.0, 0.0, 0.0, 0.0};
+    std::vector<float> m_Masses;
+    std::vector<vec3> m_ConstraintDirections;
+    std::vector<std::vector<std::uint32_t>> m_VertexContactSprings;
+    SubLayerMap m_SubLayers;
+    std::int32_t m_ThreadSetCount = -1;
+    std::vector<vec3> m_RightHandSide;
+    std::vector<float> m_WeightedMasses;
+    std::vector<DeforTandrelSpring> m_ContactSprings;
+    std::vector<mat3> m_MassBlocks;
+    std::vector<mat3> m_Preconditioner;
+    std::vector<vec3> m_Z;
+    std::vector<vec3> m_P;
+    std::vector<vec3> m_Q;
+    std::vector<vec3> m_R;
+    std::vector<vec3> m_Solution;
+    // Per thread; kept zero between the phases that use them.
+    std::vector<std::vector<vec3>> m_ThreadForces;
+    // Per thread after the first, one entry per mesh-edge spring: only
+    // triangles and hinges scatter blocks, and they reach mesh-edge springs
+    // alone. Kept zero between assemblies.
+    std::vector<std::vector<SpringBlocks>> m_ThreadBlocks;
+    std::vector<ThreadSum> m_ThreadSums;
+
+    std::uint32_t m_SimulatedCount = 0;
+    std::uint32_t m_ClothTriangleCount = 0;
+    std::uint32_t m_MeshEdgeSpringCount = 0;
+    // The spring of every interactive-mesh edge, kNoSpring when it has none.
+    std::vector<std::uint32_t> m_EdgeSprings;
+    bool m_TipLinksCarryStiffness = false;
+    std::int32_t m_LastIterationCount = 0;
+    double m_LastResidualRatio = 0.0;
+};
+
+}  // namespace Tandrel

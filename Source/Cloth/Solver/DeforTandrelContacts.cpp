@@ -1,0 +1,220 @@
+#include "Cloth/Solver/DeforTandrel.h"
+
+#include <algorithm>
+#include <array>
+
+namespace Tandrel {
+
+namespace {
+
+// Grown into the swept boxes of the collider passes, over the thickness.
+constexpr float kContactBoxMargin = 0.3f;
+constexpr float kFarBehind = -1e7f;
+
+}  // namespace
+
+void DeforTandrel::RefreshSweptBounds()
+{
+    UpdateThickSweptTriangleBounds(m_ClothTriangleCount, kContactBoxMargin);
+    UpdateThickSweptVertexBounds(m_SimulatedCount, kContactBoxMargin);
+}
+
+void DeforTandrel::UpdateContactLists()
+{
+    const std::size_t n = std::min(m_VertexRecords.size(), m_ConstraintKinds.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!IsExcluded(static_cast<std::uint32_t>(i)))
+            m_VertexRecords[i].m_Contacts.clear();
+    }
+    for (InteractiveTriangle& triangle : m_TriangleRecords)
+        triangle.m_Contacts.clear();
+}
+
+void DeforTandrel::PrepareContacts()
+{
+    if (m_Colliders.empty() || (!m_AvatarTriangleVertex && !m_AvatarVertexTriangle))
+        return;
+    if (m_ConstraintKinds.size() != GetMeshVertexCount())
+        return;
+    RefreshSweptBounds();
+    UpdateContactLists();
+    for (Mesh* collider : m_Colliders)
+        collider->DetectContacts(*this, m_AvatarTriangleVertex, false, true);
+    for (std::size_t i = 0; i < m_ConstraintKinds.size(); ++i) {
+        if (IsExcluded(static_cast<std::uint32_t>(i)))
+            continue;
+        DeforTandrelVertex& vertex = m_Vertices[i];
+        const std::vector<VertexSolidTriangleCollision>& contacts = m_VertexRecords[i].m_Contacts;
+        if (contacts.empty()) {
+            m_ConstraintKinds[i] = kFree;
+            vertex.m_AttachedCollider = nullptr;
+            continue;
+        }
+        const VertexSolidTriangleCollision& first = contacts.front();
+        m_ConstraintKinds[i] = kSliding;
+        vertex.m_AttachedCollider = first.m_Collider;
+        vertex.m_Solid = true;
+        vertex.m_ColliderElement = first.m_Triangle;
+        m_ConstraintDirections[i] = first.m_Collider->GetFaceNormals()[first.m_Triangle];
+    }
+}
+
+void DeforTandrel::DetectColliderContacts()
+{
+    if (m_Colliders.empty() || (!m_AvatarTriangleVertex && !m_AvatarVertexTriangle))
+        return;
+    if (m_ConstraintKinds.size() != GetMeshVertexCount())
+        return;
+    RefreshSweptBounds();
+    UpdateContactLists();
+    for (Mesh* collider : m_Colliders)
+        collider->DetectContacts(*this, m_AvatarTriangleVertex, m_AvatarVertexTriangle, false);
+    ApplyColliderContacts();
+}
+
+vec3 DeforTandrel::OrientedTriangleNormal(std::uint32_t triangle, float f, const Mesh& collider,
+                                          std::uint32_t colliderVertex) const
+{
+    std::array<vec3, 3> p;
+    for (int k = 0; k < 3; ++k) {
+        const std::uint32_t corner = GetCorner(triangle, k);
+        p[k] = (1.0f - f) * m_StartPositions[corner] + f * m_Positions[corner];
+    }
+    vec3 n = Cross(p[1] - p[0], p[2] - p[0]);
+    n.Normalize();
+    if (Dot(n, collider.GetVertexNormals()[colliderVertex]) < 0.0f)
+        n = -n;
+    return n;
+}
+
+void DeforTandrel::ApplyColliderContacts()
+{
+    ApplyTriangleContacts();
+    ApplyVertexContacts();
+}
+
+void DeforTandrel::ApplyTriangleContacts()
+{
+    const std::uint32_t triangleCount = std::min<std::uint32_t>(GetTriangleCount(), m_TriangleRecords.size());
+    for (std::uint32_t t = 0; t < triangleCount; ++t) {
+        InteractiveTriangle& record = m_TriangleRecords[t];
+        if (record.m_Contacts.empty())
+            continue;
+        TriangleSolidVertexCollision& contact = record.m_Contacts.front();
+        const float f = contact.m_Time;
+        const vec3 n = OrientedTriangleNormal(t, f, *contact.m_Collider, contact.m_Vertex);
+        vec3 colliderPoint;
+        contact.m_Collider->GetVertexPosition(contact.m_Vertex, colliderPoint);
+        vec3 clothPoint;
+        for (int k = 0; k < 3; ++k) {
+            const std::uint32_t corner = GetCorner(t, k);
+            clothPoint += contact.m_Weights[k] * ((1.0f - f) * m_StartPositions[corner] + f * m_Positions[corner]);
+        }
+        contact.m_Direction = colliderPoint + n * record.m_Thickness - clothPoint;
+        if (t < m_Triangles.size())
+            m_Triangles[t].m_AllCornersConstrained = true;
+    }
+}
+
+void DeforTandrel::ApplyVertexContacts()
+{
+    const std::size_t n = std::min({m_VertexRecords.size(), m_Vertices.size(), m_ConstraintKinds.size()});
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint32_t v = static_cast<std::uint32_t>(i);
+        const InteractiveVertex& record = m_VertexRecords[i];
+        if (IsExcluded(v) || record.m_IncidentTriangles.empty())
+            continue;
+        DeforTandrelVertex& vertex = m_Vertices[i];
+        const vec3 start = m_StartPositions[i];
+        const vec3 now = m_Positions[i];
+        const float thickness = record.m_Thickness;
+
+        // Summed contact normal of both kinds of contact.
+        vec3 normal;
+        const VertexSolidTriangleCollision* triangleContact =
+            record.m_Contacts.empty() ? nullptr : &record.m_Contacts.front();
+        if (triangleContact != nullptr)
+            normal += triangleContact->m_Collider->GetFaceNormals()[triangleContact->m_Triangle];
+        const TriangleSolidVertexCollision* vertexContact = nullptr;
+        std::uint32_t contactTriangle = 0;
+        for (const std::uint32_t t : record.m_IncidentTriangles) {
+            const std::vector<TriangleSolidVertexCollision>& contacts = m_TriangleRecords[t].m_Contacts;
+            if (contacts.empty())
+                continue;
+            const TriangleSolidVertexCollision& first = contacts.front();
+            normal += first.m_Collider->GetVertexNormals()[first.m_Vertex];
+            if (vertexContact == nullptr || first.m_Time < vertexContact->m_Time) {
+                vertexContact = &first;
+                contactTriangle = t;
+            }
+        }
+
+        const bool wasOnFrame = vertex.m_AttachedCollider != nullptr && !vertex.m_Solid;
+        const Mesh* frameCollider = vertex.m_AttachedCollider;
+        const std::uint32_t frameVertex = vertex.m_ColliderElement;
+        vertex.m_AttachedCollider = nullptr;
+
+        float pushA = kFarBehind;
+        if (triangleContact != nullptr) {
+            const vec3 target = triangleContact->m_Collider->PointFromBary(triangleContact->m_Triangle,
+                                                                           triangleContact->m_Weights, thickness);
+            pushA = Dot(target - start, normal);
+            if (pushA > kFarBehind) {
+                vertex.m_AttachedCollider = triangleContact->m_Collider;
+                vertex.m_Solid = true;
+                vertex.m_ColliderElement = triangleContact->m_Triangle;
+            }
+        }
+        bool sameFrame = false;
+        if (vertexContact != nullptr) {
+            sameFrame = wasOnFrame && frameCollider == vertexContact->m_Collider && frameVertex == vertexContact->m_Vertex;
+            const float pushB = sameFrame ? Dot(now - start, normal)
+                                          : Dot(vertexContact->m_Time * (now - start) + vertexContact->m_Direction, normal);
+            if (pushA < pushB) {
+                vertex.m_AttachedCollider = vertexContact->m_Collider;
+                vertex.m_Solid = false;
+                vertex.m_ColliderElement = vertexContact->m_Vertex;
+                vertex.m_ClothTriangle = contactTriangle;
+            }
+        }
+
+        Mesh* collider = vertex.m_AttachedCollider;
+        if (collider == nullptr) {
+            m_ConstraintKinds[i] = kFree;
+            continue;
+        }
+        m_ConstraintKinds[i] = kSliding;
+        vec3& position = m_Positions[i];
+        vec3& velocity = m_Velocities[i];
+        if (vertex.m_Solid) {
+            const std::uint32_t triangle = vertex.m_ColliderElement;
+            m_ConstraintDirections[i] = collider->GetFaceNormals()[triangle];
+            position = collider->PointFromBary(triangle, triangleContact->m_Weights, thickness);
+            collider->ProjectOntoTrianglePlane(velocity, triangle, triangleContact->m_Weights);
+            continue;
+        }
+        const std::uint32_t colliderVertex = vertex.m_ColliderElement;
+        vec3 tangent;
+        vec3 frameNormal;
+        vec3 binormal;
+        collider->GetVertexFrame(colliderVertex, tangent, frameNormal, binormal);
+        if (sameFrame) {
+            const vec3& direction = m_ConstraintDirections[i];
+            vec3 surface;
+            collider->GetVertexPosition(colliderVertex, surface);
+            const float d = Dot(position - surface, direction);
+            position = position - d * direction + thickness * direction;
+        } else {
+            const float f = vertexContact->m_Time;
+            const vec3 n = OrientedTriangleNormal(contactTriangle, f, *collider, colliderVertex);
+            m_ConstraintDirections[i] = n;
+            position = f * now + (1.0f - f) * start + vertexContact->m_Direction;
+            vertex.m_LocalDirection = vec3(Dot(n, tangent), Dot(n, frameNormal), Dot(n, binormal));
+        }
+        collider->ProjectOntoVertexPlane(velocity, colliderVertex);
+        const vec3 offset = position - collider->GetPositions()[colliderVertex];
+        vertex.m_LocalOffset = vec3(Dot(offset, tangent), Dot(offset, frameNormal), Dot(offset, binormal));
+    }
+}
+
+}  // namespace Tandrel

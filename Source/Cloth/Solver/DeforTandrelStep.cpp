@@ -1,0 +1,699 @@
+#include "Cloth/Solver/DeforTandrel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <omp.h>
+
+namespace Tandrel {
+
+namespace {
+
+// Single-precision values of 4/9, 2/3 and 3/4 as the implicit system uses
+// them.
+constexpr float kFourNinths = 0.4444444f;
+constexpr float kTwoThirds = 0.6666666f;
+constexpr float kThreeQuarters = 0.75f;
+constexpr float kPi = 3.1415927f;
+constexpr float kMinimumSpringLength = 0.000001f;
+constexpr float kMinimumTriangleArea = 0.000001f;
+constexpr float kMinimumStretch = 0.000001f;
+constexpr float kSeamStretchLimit = 20.0f;
+constexpr float kSeamStiffnessFactor = 2.5f;
+constexpr double kResidualFloor = 0.0000001;
+constexpr std::int32_t kMaximumIteration = 1000;
+
+// target += s a aᵀ
+void AddOuter(mat3& target, const vec3& a, float s)
+{
+    for (int c = 0; c < 3; ++c) {
+        for (int r = 0; r < 3; ++r)
+            target.m[c * 3 + r] += s * a[r] * a[c];
+    }
+}
+
+void AddDiagonal(mat3& target, float s)
+{
+    target.m[0] += s;
+    target.m[4] += s;
+    target.m[8] += s;
+}
+
+void AddScaled(mat3& target, const mat3& m, float s)
+{
+    for (int i = 0; i < 9; ++i)
+        target.m[i] += s * m.m[i];
+}
+
+void AddMatrix(mat3& target, const mat3& m)
+{
+    for (int i = 0; i < 9; ++i)
+        target.m[i] += m.m[i];
+}
+
+}  // namespace
+
+template <class Visit>
+void DeforTandrel::ForEachStiffSpring(int thread, int team, bool withContactSprings, Visit&& visit) const
+{
+    const std::size_t step = static_cast<std::size_t>(team);
+    const std::size_t tipBegin = m_MeshEdgeSpringCount;
+    const std::size_t tipEnd = tipBegin + m_Hinges.size();
+    for (std::size_t s = static_cast<std::size_t>(thread); s < tipBegin; s += step)
+        visit(m_Springs[s]);
+    if (m_TipLinksCarryStiffness) {
+        for (std::size_t s = tipBegin + static_cast<std::size_t>(thread); s < tipEnd; s += step)
+            visit(m_Springs[s]);
+    }
+    for (std::size_t s = tipEnd + static_cast<std::size_t>(thread); s < m_Springs.size(); s += step)
+        visit(m_Springs[s]);
+    if (!withContactSprings)
+        return;
+    for (std::size_t s = static_cast<std::size_t>(thread); s < m_ContactSprings.size(); s += step)
+        visit(m_ContactSprings[s]);
+}
+
+DeforTandrel::BlockTarget DeforTandrel::ThreadBlocks(int thread, std::uint32_t spring)
+{
+    if (thread == 0)
+        return {m_Springs[spring].m_StiffnessBlock, m_Springs[spring].m_DampingBlock};
+    SpringBlocks& blocks = m_ThreadBlocks[static_cast<std::size_t>(thread - 1)][spring];
+    return {blocks.m_Stiffness, blocks.m_Damping};
+}
+
+vec3 DeforTandrel::CollectThreadForces(std::size_t vertex)
+{
+    vec3 sum;
+    for (std::vector<vec3>& buffer : m_ThreadForces) {
+        sum += buffer[vertex];
+        buffer[vertex] = vec3();
+    }
+    return sum;
+}
+
+double DeforTandrel::SumThreadPartials(int team) const
+{
+    double sum = 0.0;
+    for (int t = 0; t < team; ++t)
+        sum += m_ThreadSums[static_cast<std::size_t>(t)].m_Value;
+    return sum;
+}
+
+void DeforTandrel::Step(std::int32_t mode)
+{
+    const std::size_t n = GetMeshVertexCount();
+    if (n == 0)
+        return;
+    // A time step that is not a positive number would divide by zero; such
+    // a step does nothing, like a step of an empty cloth.
+    if (!(m_TimeStep > 0.0f) || !std::isfinite(1.0f / (m_TimeStep * m_TimeStep)))
+        return;
+    if (m_Solution.size() != n || m_ConstraintKinds.size() != n)
+        return;
+    if (m_ThreadSetCount < 1)
+        AllocateThreadBuffers();
+
+    m_Timer.Lap();
+    m_PhaseTimes[kPhaseProximity] = m_Timer.Lap();
+
+    UpdateConstraintTargets();
+    ComputeForces(mode != 0);
+    AssembleImplicitSystem();
+    m_PhaseTimes[kPhaseForces] = m_Timer.Lap();
+
+    if (m_CgFinishCondition == 0)
+        SolvePCG(m_CgIterationCount, 0.0f, 0);
+    else
+        SolvePCG(0, m_CgResidual, m_CgFinishCondition);
+    UpdatePositions();
+    UpdateContactStates();
+    const std::int64_t count = static_cast<std::int64_t>(n);
+#pragma omp parallel for schedule(static) num_threads(m_ThreadSetCount)
+    for (std::int64_t i = 0; i < count; ++i) {
+        m_PreviousVelocities[i] = m_Velocities[i];
+        m_PreviousDisplacements[i] = m_Solution[i];
+    }
+    m_PhaseTimes[kPhaseIntegration] = m_Timer.Lap();
+
+    DetectColliderContacts();
+    m_PhaseTimes[kPhaseColliders] = m_Timer.Lap();
+    m_PhaseTimes[kPhaseSelfCollision] = m_Timer.Lap();
+
+    m_StartPositions = m_Positions;
+    ComputeNormals();
+}
+
+bool DeforTandrel::ComputeForces(bool withGravity)
+{
+    const std::size_t n = GetMeshVertexCount();
+    if (m_RightHandSide.size() != n || m_MassBlocks.size() != n || m_Masses.size() != n)
+        return false;
+    const float dt = m_TimeStep;
+    const vec3 gravity = withGravity ? m_Gravity : vec3();
+    const WindProperties& wind = m_Wind;
+    const float airDamping = m_AirDamping;
+    const std::int64_t count = m_SimulatedCount;
+#pragma omp parallel for schedule(static) num_threads(m_ThreadSetCount)
+    for (std::int64_t i = 0; i < count; ++i) {
+        const float m = m_Masses[i];
+        const vec3& normal = m_VertexNormals[i];
+        const vec3& v = m_Velocities[i];
+        vec3 b = m * gravity;
+        if (wind.m_Active) {
+            const vec3 u = m_Positions[i] - wind.m_Position;
+            vec3 unit = u;
+            const float distance = unit.Normalize();
+            vec3 direction;
+            float strength = 0.0f;
+            if (wind.m_Directional) {
+                direction = wind.m_CurrentDirection;
+                strength = wind.m_CurrentStrength
+                    / (1.0f + wind.m_Attenuation * 0.001f * std::fabs(Dot(unit, direction)));
+            } else {
+                direction = unit;
+                strength = wind.m_CurrentStrength / (1.0f + wind.m_Attenuation * 0.001f * distance);
+            }
+            b += strength * Dot(direction, normal) * normal;
+        }
+        b -= (airDamping * m * Dot(v, normal)) * normal;
+        mat3 massBlock = mat3::Zero();
+        AddDiagonal(massBlock, m);
+        AddOuter(massBlock, normal, kTwoThirds * dt * m * airDamping);
+        m_MassBlocks[i] = massBlock;
+        b += (kThreeQuarters / (dt * dt) * m) * m_PreviousDisplacements[i];
+        b += (0.5f / dt * m) * (4.0f * v - m_PreviousVelocities[i]);
+        m_RightHandSide[i] = b;
+    }
+    // Pressure pushes every corner with the whole triangle's force.
+    for (std::uint32_t t = 0; t < m_ClothTriangleCount; ++t) {
+        const DeforTandrelTriangle& triangle = m_Triangles[t];
+        if (triangle.m_Pressure == 0.0f)
+            continue;
+        const vec3 force = (triangle.m_RestArea * triangle.m_Pressure) * m_FaceNormals[t];
+        for (int k = 0; k < 3; ++k)
+            m_RightHandSide[GetCorner(t, k)] += force;
+    }
+    return true;
+}
+
+void DeforTandrel::AssembleSpringForces(int thread)
+{
+    // Every block starts from zero; seams and elastic springs get their
+    // force and blocks here, from the start-of-step positions.
+    const float dt = m_TimeStep;
+    std::vector<vec3>& forces = m_ThreadForces[static_cast<std::size_t>(thread)];
+    bool elasticTipLink = false;
+    const std::int64_t count = static_cast<std::int64_t>(m_Springs.size());
+#pragma omp for schedule(static)
+    for (std::int64_t s = 0; s < count; ++s) {
+        DeforTandrelSpring& spring = m_Springs[s];
+        spring.m_StiffnessBlock = mat3::Zero();
+        spring.m_DampingBlock = mat3::Zero();
+        const bool seam = spring.m_Type == DeforTandrelSpring::kSeamFirst
+            || spring.m_Type == DeforTandrelSpring::kSeamSecond;
+        if (spring.m_Type == DeforTandrelSpring::kTipLink && spring.m_Elastic)
+            elasticTipLink = true;
+        if (!seam && !spring.m_Elastic)
+            continue;
+        const std::uint32_t a = spring.m_VertexA;
+        const std::uint32_t b = spring.m_VertexB;
+        vec3 unit = m_StartPositions[a] - m_StartPositions[b];
+        const float h = unit.Normalize();
+        if (h < kMinimumSpringLength)
+            continue;
+        float restLength = spring.m_RestLength;
+        float k = spring.m_Stiffness;
+        if (spring.m_Elastic) {
+            restLength = spring.m_ElasticRatio * spring.m_RestLength;
+            k = spring.m_ElasticStrength;
+        } else {
+            const std::vector<std::uint32_t>& incidentA = m_VertexRecords[a].m_IncidentTriangles;
+            const std::vector<std::uint32_t>& incidentB = m_VertexRecords[b].m_IncidentTriangles;
+            if (!incidentA.empty() && !incidentB.empty()) {
+                k = kSeamStiffnessFactor
+                    * (m_Triangles[incidentA.front()].m_StretchWeft + m_Triangles[incidentB.front()].m_StretchWeft);
+            }
+        }
+        float w = h - restLength;
+        if (seam)
+            w = std::clamp(w, -kSeamStretchLimit, kSeamStretchLimit);
+        forces[a] -= k * w * unit;
+        forces[b] += k * w * unit;
+        mat3 jacobian = mat3::Zero();
+        if (w < 0.0f) {
+            AddOuter(jacobian, unit, 1.0f);
+        } else {
+            AddOuter(jacobian, unit, restLength / h);
+            AddDiagonal(jacobian, 1.0f - restLength / h);
+        }
+        AddScaled(spring.m_StiffnessBlock, jacobian, kFourNinths * dt * dt * k);
+        AddOuter(spring.m_StiffnessBlock, unit, kTwoThirds * dt * k * spring.m_Damping);
+        AddOuter(spring.m_DampingBlock, unit, k * spring.m_Damping);
+    }
+    // Read only after the barrier that ends the triangle phase.
+    if (elasticTipLink) {
+#pragma omp atomic write
+        m_TipLinksCarryStiffness = true;
+    }
+}
+
+void DeforTandrel::AssembleTriangles(int thread, int team)
+{
+    const float dt = m_TimeStep;
+    std::vector<vec3>& forces = m_ThreadForces[static_cast<std::size_t>(thread)];
+    for (std::uint32_t t = static_cast<std::uint32_t>(thread); t < m_ClothTriangleCount;
+         t += static_cast<std::uint32_t>(team)) {
+        const DeforTandrelTriangle& triangle = m_Triangles[t];
+        const float area = triangle.m_RestArea;
+        if (area < kMinimumTriangleArea)
+            continue;
+        const std::array<std::uint32_t, 3> corners = {GetCorner(t, 0), GetCorner(t, 1), GetCorner(t, 2)};
+        const std::array<vec3, 3> x = {m_StartPositions[corners[0]], m_StartPositions[corners[1]],
+                                       m_StartPositions[corners[2]]};
+        const std::array<float, 4>& m = triangle.m_InverseRest;
+        const float weft = triangle.m_ShrinkageWeft;
+        const float warp = triangle.m_ShrinkageWarp;
+        const float diagonal = std::sqrt(weft * weft + warp * warp);
+        struct Direction {
+            float stiffness;
+            float restLength;
+            float w1;
+            float w2;
+        };
+        const std::array<Direction, 4> directions = {{
+            {triangle.m_StretchWeft, weft, m[0], m[1]},
+            {triangle.m_StretchWarp, warp, m[2], m[3]},
+            {triangle.m_Shear, diagonal, m[0] + m[2], m[1] + m[3]},
+            {triangle.m_Shear, diagonal, m[0] - m[2], m[1] - m[3]},
+        }};
+        for (const Direction& direction : directions) {
+            const std::array<float, 3> w = {-direction.w1 - direction.w2, direction.w1, direction.w2};
+            const vec3 f = w[0] * x[0] + w[1] * x[1] + w[2] * x[2];
+            const float l = f.Length();
+            if (l < kMinimumStretch)
+                continue;
+            const float restLength = direction.restLength;
+            const float a = 1.0f - restLength / l;
+            float s = direction.stiffness;
+            if (l <= restLength * triangle.m_BucklingRatio) {
+                const float ratio = l / restLength;
+                s = std::sqrt(1.0f - ratio * ratio) * triangle.m_BendingWeft / area;
+            }
+            const float force = s * area * a;
+            for (int c = 0; c < 3; ++c)
+                forces[corners[c]] -= (force * w[c]) * f;
+            const vec3 unit = f / l;
+            mat3 jacobian = mat3::Zero();
+            if (l < restLength) {
+                AddOuter(jacobian, unit, 1.0f);
+            } else {
+                AddOuter(jacobian, unit, restLength / l);
+                AddDiagonal(jacobian, a);
+            }
+            const float beta = kFourNinths * dt * dt * area * s;
+            const float gamma = s * area * triangle.m_InternalDamping;
+            const std::array<float, 3> pairWeights = {-w[0] * w[1], -w[1] * w[2], -w[0] * w[2]};
+            for (int k = 0; k < 3; ++k) {
+                const std::uint32_t spring = triangle.m_Springs[k];
+                if (spring >= m_MeshEdgeSpringCount)
+                    continue;
+                const BlockTarget block = ThreadBlocks(thread, spring);
+                AddScaled(block.m_Stiffness, jacobian, beta * pairWeights[k]);
+                AddOuter(block.m_Stiffness, unit, kTwoThirds * dt * pairWeights[k] * gamma);
+                AddOuter(block.m_Damping, unit, pairWeights[k] * gamma);
+            }
+        }
+    }
+}
+
+void DeforTandrel::AssembleHinges(int thread, int team)
+{
+    const float dt = m_TimeStep;
+    std::vector<vec3>& forces = m_ThreadForces[static_cast<std::size_t>(thread)];
+    const auto addBlocks = [&](std::uint32_t spring, const vec3& normal, float stiffness, float damping) {
+        if (spring >= m_MeshEdgeSpringCount)
+            return;
+        const BlockTarget block = ThreadBlocks(thread, spring);
+        AddOuter(block.m_Stiffness, normal, stiffness);
+        AddOuter(block.m_Damping, normal, damping);
+    };
+    for (std::size_t w = static_cast<std::size_t>(thread); w < m_Hinges.size(); w += static_cast<std::size_t>(team)) {
+        const BendingWing& hinge = m_Hinges[w];
+        const DeforTandrelTriangle& t1 = m_Triangles[hinge.m_Triangle1];
+        const DeforTandrelTriangle& t2 = m_Triangles[hinge.m_Triangle2];
+        const float blend = hinge.m_WeftWarpBlend;
+        float kb = ((t1.m_BendingWarp + t2.m_BendingWarp) * (1.0f - blend)
+                    + (t1.m_BendingWeft + t2.m_BendingWeft) * blend)
+            * hinge.m_FoldStrength * 0.5f;
+        const vec3 n1 = m_FaceNormals[hinge.m_Triangle1];
+        const vec3 n2 = hinge.m_Flip ? -m_FaceNormals[hinge.m_Triangle2] : m_FaceNormals[hinge.m_Triangle2];
+        const float c = 1.0f - Dot(n1, n2);
+        float s = c < 0.0f ? 0.0f : std::sqrt(c / 2.0f);
+        if (Dot(m_StartPositions[hinge.m_Hinge2] - m_StartPositions[hinge.m_Hinge1], Cross(n1, n2)) < 0.0f)
+            s = -s;
+        const float target = hinge.m_FoldTarget;
+        float delta = s - target;
+        if (std::fabs(delta) > 1.0f - (t1.m_BucklingRatio + t2.m_BucklingRatio) / 2.0f)
+            kb *= (t1.m_BucklingStiffness + t2.m_BucklingStiffness) / 2.0f;
+        if (target < -0.9f && s > 0.9f)
+            delta = s - target + 2.0f;
+        else if (target > 0.9f && s < -0.9f)
+            delta = s - target - 2.0f;
+        const float phi = delta * kPi * kb;
+        const std::array<float, 13>& coefficient = hinge.m_Coefficients;
+        forces[hinge.m_Tip1] += phi * coefficient[0] * n1;
+        forces[hinge.m_Tip2] += phi * coefficient[1] * n2;
+        forces[hinge.m_Hinge1] += phi * (coefficient[2] * n1 + coefficient[3] * n2);
+        forces[hinge.m_Hinge2] += phi * (coefficient[4] * n1 + coefficient[5] * n2);
+        const float mu = (t1.m_InternalDamping + t2.m_InternalDamping) / 2.0f;
+        const float kappa = (kTwoThirds * dt * mu + kFourNinths * dt * dt) * kb;
+        const float damping = mu * kb;
+        addBlocks(hinge.m_Springs[0], n1, kappa * coefficient[6], damping * coefficient[6]);
+        addBlocks(hinge.m_Springs[1], n1, kappa * coefficient[7], damping * coefficient[7]);
+        addBlocks(hinge.m_Springs[2], n1, kappa * coefficient[8], damping * coefficient[8]);
+        addBlocks(hinge.m_Springs[2], n2, kappa * coefficient[9], damping * coefficient[9]);
+        addBlocks(hinge.m_Springs[3], n2, kappa * coefficient[10], damping * coefficient[10]);
+        addBlocks(hinge.m_Springs[4], n2, kappa * coefficient[11], damping * coefficient[11]);
+    }
+}
+
+void DeforTandrel::AssembleImplicitSystem()
+{
+    const std::size_t n = GetMeshVertexCount();
+    if (m_RightHandSide.size() != n || m_Preconditioner.size() != n || m_ThreadSetCount < 1)
+        return;
+    m_ContactSprings.clear();
+    m_TipLinksCarryStiffness = false;
+    const float dt = m_TimeStep;
+    const float scale = kFourNinths * dt * dt;
+#pragma omp parallel num_threads(m_ThreadSetCount)
+    {
+        const int thread = omp_get_thread_num();
+        const int team = omp_get_num_threads();
+        AssembleSpringForces(thread);
+        AssembleTriangles(thread, team);
+#pragma omp barrier
+        AssembleHinges(thread, team);
+#pragma omp barrier
+        const std::int64_t edgeSprings = m_MeshEdgeSpringCount;
+#pragma omp for schedule(static)
+        for (std::int64_t s = 0; s < edgeSprings; ++s) {
+            DeforTandrelSpring& spring = m_Springs[s];
+            for (int t = 1; t < team; ++t) {
+                SpringBlocks& block = m_ThreadBlocks[static_cast<std::size_t>(t - 1)][static_cast<std::size_t>(s)];
+                AddMatrix(spring.m_StiffnessBlock, block.m_Stiffness);
+                AddMatrix(spring.m_DampingBlock, block.m_Damping);
+                block = SpringBlocks();
+            }
+        }
+        // Damping of the previous motion.
+        std::vector<vec3>& forces = m_ThreadForces[static_cast<std::size_t>(thread)];
+        const float factor = -1.0f / (2.0f * dt);
+        ForEachStiffSpring(thread, team, false, [&](const DeforTandrelSpring& spring) {
+            const vec3 delta = (m_PreviousDisplacements[spring.m_VertexA] - m_PreviousDisplacements[spring.m_VertexB])
+                * factor;
+            const vec3 force = spring.m_DampingBlock * delta;
+            forces[spring.m_VertexA] -= force;
+            forces[spring.m_VertexB] += force;
+        });
+#pragma omp barrier
+        const std::int64_t count = static_cast<std::int64_t>(n);
+#pragma omp for schedule(static)
+        for (std::int64_t i = 0; i < count; ++i) {
+            const vec3 force = CollectThreadForces(static_cast<std::size_t>(i));
+            if (i < static_cast<std::int64_t>(m_SimulatedCount))
+                m_RightHandSide[i] = (m_RightHandSide[i] + force) * scale;
+        }
+    }
+    AssemblePreconditioner();
+}
+
+void DeforTandrel::AssemblePreconditioner()
+{
+    // Mesh-edge springs reach each vertex through its edges, so the blocks
+    // gather per vertex in parallel; the few other springs follow serially.
+    const std::int64_t ns = m_SimulatedCount;
+#pragma omp parallel for schedule(static) num_threads(m_ThreadSetCount)
+    for (std::int64_t i = 0; i < ns; ++i) {
+        mat3 block = m_MassBlocks[i];
+        for (const std::uint32_t e : m_VertexRecords[i].m_IncidentEdges) {
+            const std::uint32_t s = m_EdgeSprings[e];
+            if (s != kNoSpring)
+                AddMatrix(block, m_Springs[s].m_StiffnessBlock);
+        }
+        m_Preconditioner[i] = block;
+    }
+    const auto addSpring = [this](const DeforTandrelSpring& spring) {
+        if (spring.m_VertexA == spring.m_VertexB)
+            return;
+        if (spring.m_VertexA < m_SimulatedCount)
+            AddMatrix(m_Preconditioner[spring.m_VertexA], spring.m_StiffnessBlock);
+        if (spring.m_VertexB < m_SimulatedCount)
+            AddMatrix(m_Preconditioner[spring.m_VertexB], spring.m_StiffnessBlock);
+    };
+    const std::size_t tipBegin = m_MeshEdgeSpringCount;
+    const std::size_t tipEnd = tipBegin + m_Hinges.size();
+    for (std::size_t s = m_TipLinksCarryStiffness ? tipBegin : tipEnd; s < m_Springs.size(); ++s)
+        addSpring(m_Springs[s]);
+    for (const DeforTandrelSpring& spring : m_ContactSprings)
+        addSpring(spring);
+#pragma omp parallel for schedule(static) num_threads(m_ThreadSetCount)
+    for (std::int64_t i = 0; i < ns; ++i)
+        m_Preconditioner[i] = m_Preconditioner[i].Inverse();
+}
+
+void DeforTandrel::MultiplySystem(std::span<const vec3> x)
+{
+    const std::size_t n = GetMeshVertexCount();
+    if (x.size() < n || m_Q.size() != n || m_ThreadSetCount < 1)
+        return;
+#pragma omp parallel num_threads(m_ThreadSetCount)
+    {
+        const int thread = omp_get_thread_num();
+        const int team = omp_get_num_threads();
+        std::vector<vec3>& forces = m_ThreadForces[static_cast<std::size_t>(thread)];
+        ForEachStiffSpring(thread, team, true, [&](const DeforTandrelSpring& spring) {
+            const vec3 t = spring.m_StiffnessBlock * (x[spring.m_VertexA] - x[spring.m_VertexB]);
+            forces[spring.m_VertexA] += t;
+            forces[spring.m_VertexB] -= t;
+        });
+#pragma omp barrier
+        const std::int64_t count = static_cast<std::int64_t>(n);
+#pragma omp for schedule(static)
+        for (std::int64_t i = 0; i < count; ++i) {
+            const vec3 sum = CollectThreadForces(static_cast<std::size_t>(i));
+            if (i < static_cast<std::int64_t>(m_SimulatedCount) && !IsExcluded(static_cast<std::uint32_t>(i)))
+                m_Q[i] = m_MassBlocks[i] * x[i] + sum;
+        }
+    }
+}
+
+template <class Body>
+double DeforTandrel::ParallelSum(Body&& body)
+{
+    int team = 1;
+#pragma omp parallel num_threads(m_ThreadSetCount)
+    {
+        const int thread = omp_get_thread_num();
+        if (thread == 0)
+            team = omp_get_num_threads();
+        m_ThreadSums[static_cast<std::size_t>(thread)].m_Value = body();
+    }
+    return SumThreadPartials(team);
+}
+
+std::int32_t DeforTandrel::SolvePCG(std::int32_t iterationCount, float residualRatio, std::int32_t byResidual)
+{
+    const std::size_t n = GetMeshVertexCount();
+    m_LastIterationCount = 0;
+    m_LastResidualRatio = 0.0;
+    if (m_Solution.size() != n || m_R.size() != n || m_ThreadSetCount < 1)
+        return 0;
+    const std::int64_t count = static_cast<std::int64_t>(n);
+    const std::int64_t ns = m_SimulatedCount;
+    const auto solved = [this, ns](std::int64_t i) {
+        return i < ns && !IsExcluded(static_cast<std::uint32_t>(i));
+    };
+
+    MultiplySystem(m_Solution);
+    const double first = ParallelSum([&] {
+        double partial = 0.0;
+#pragma omp for schedule(static)
+        for (std::int64_t i = 0; i < count; ++i) {
+            if (!solved(i)) {
+                m_R[i] = vec3();
+                m_P[i] = vec3();
+                m_Z[i] = vec3();
+                continue;
+            }
+            const std::uint32_t v = static_cast<std::uint32_t>(i);
+            m_R[i] = Filter(v, m_RightHandSide[i] - m_Q[i]);
+            m_Z[i] = Filter(v, m_Preconditioner[i] * m_R[i]);
+            m_P[i] = m_Z[i];
+            partial += Dot(m_R[i], m_Z[i]);
+        }
+        return partial;
+    });
+    double delta = first;
+    std::int32_t iterations = 0;
+    // A negative or undefined first residual means the system cannot be
+    // solved from here: the initial guess stays.
+    if (first * kResidualFloor <= first) {
+        for (std::int32_t i = 0; delta >= kResidualFloor && i <= kMaximumIteration; ++i) {
+            if (byResidual == 0) {
+                if (i + 1 > iterationCount)
+                    break;
+            } else if (byResidual == 1) {
+                if (delta < first * residualRatio && i > 9)
+                    break;
+            } else {
+                break;
+            }
+            MultiplySystem(m_P);
+            const double curvature = ParallelSum([&] {
+                double partial = 0.0;
+#pragma omp for schedule(static)
+                for (std::int64_t k = 0; k < ns; ++k) {
+                    if (!solved(k))
+                        continue;
+                    m_Q[k] = Filter(static_cast<std::uint32_t>(k), m_Q[k]);
+                    partial += Dot(m_P[k], m_Q[k]);
+                }
+                return partial;
+            });
+            // The system is positive definite; a search direction without
+            // curvature only comes from broken input and would turn the
+            // solution into NaN.
+            if (!(curvature > 0.0) || !std::isfinite(curvature))
+                break;
+            const float alpha = static_cast<float>(delta / curvature);
+            const double next = ParallelSum([&] {
+                double partial = 0.0;
+#pragma omp for schedule(static)
+                for (std::int64_t k = 0; k < ns; ++k) {
+                    if (!solved(k))
+                        continue;
+                    m_Solution[k] += alpha * m_P[k];
+                    m_R[k] -= alpha * m_Q[k];
+                    m_Z[k] = Filter(static_cast<std::uint32_t>(k), m_Preconditioner[k] * m_R[k]);
+                    partial += Dot(m_R[k], m_Z[k]);
+                }
+                return partial;
+            });
+            const float beta = static_cast<float>(next / delta);
+            delta = next;
+            ++iterations;
+            if (delta < first * kResidualFloor)
+                break;
+#pragma omp parallel for schedule(static) num_threads(m_ThreadSetCount)
+            for (std::int64_t k = 0; k < ns; ++k) {
+                if (solved(k))
+                    m_P[k] = Filter(static_cast<std::uint32_t>(k), m_Z[k] + beta * m_P[k]);
+            }
+        }
+    }
+    m_LastIterationCount = iterations;
+    m_LastResidualRatio = first > 0.0 ? delta / first : 0.0;
+    return iterations;
+}
+
+void DeforTandrel::UpdatePositions()
+{
+    const float dt = m_TimeStep;
+    const std::int64_t ns = std::min<std::int64_t>(m_SimulatedCount, static_cast<std::int64_t>(m_Solution.size()));
+#pragma omp parallel for schedule(static) num_threads(std::max(m_ThreadSetCount, 1))
+    for (std::int64_t i = 0; i < ns; ++i) {
+        m_Positions[i] = m_StartPositions[i] + m_Solution[i];
+        m_Velocities[i] = (1.5f * m_Solution[i] - 0.5f * m_PreviousDisplacements[i]) / dt;
+    }
+}
+
+void DeforTandrel::ComputeConstraintForces()
+{
+    const std::size_t n = GetMeshVertexCount();
+#pragma omp parallel num_threads(m_ThreadSetCount)
+    {
+        const int thread = omp_get_thread_num();
+        const int team = omp_get_num_threads();
+        std::vector<vec3>& forces = m_ThreadForces[static_cast<std::size_t>(thread)];
+        ForEachStiffSpring(thread, team, true, [&](const DeforTandrelSpring& spring) {
+            const vec3 t = spring.m_StiffnessBlock * (m_Solution[spring.m_VertexA] - m_Solution[spring.m_VertexB]);
+            forces[spring.m_VertexA] -= t;
+            forces[spring.m_VertexB] += t;
+        });
+#pragma omp barrier
+        const std::int64_t count = static_cast<std::int64_t>(n);
+#pragma omp for schedule(static)
+        for (std::int64_t i = 0; i < count; ++i) {
+            const vec3 sum = CollectThreadForces(static_cast<std::size_t>(i));
+            if (i < static_cast<std::int64_t>(m_SimulatedCount))
+                m_Q[i] = m_RightHandSide[i] - m_MassBlocks[i] * m_Solution[i] + sum;
+        }
+    }
+}
+
+void DeforTandrel::UpdateContactStates()
+{
+    const std::size_t n = GetMeshVertexCount();
+    if (m_Q.size() != n || m_ThreadSetCount < 1)
+        return;
+    ComputeConstraintForces();
+    const std::int64_t ns = m_SimulatedCount;
+#pragma omp parallel num_threads(m_ThreadSetCount)
+    {
+#pragma omp for schedule(static)
+        for (std::int64_t i = 0; i < ns; ++i) {
+            std::int32_t& kind = m_ConstraintKinds[i];
+            if (kind == kFixed || kind == kFree)
+                continue;
+            const vec3& c = m_ConstraintDirections[i];
+            const Mesh* collider = m_Vertices[i].m_AttachedCollider;
+            const float staticFriction = collider ? collider->GetStaticFriction() : kDefaultStaticFriction;
+            const float kineticFriction = collider ? collider->GetKineticFriction() : kDefaultKineticFriction;
+            const vec3& b = m_RightHandSide[i];
+            const float tangential = (b - Dot(b, c) * c).Length();
+            const float normalForce = Dot(m_Q[i], c);
+            if (kind & kExcludedBit) {
+                if (tangential > -normalForce * staticFriction)
+                    kind = kSliding;
+            } else if (kind == kSliding) {
+                const std::vector<std::uint32_t>& incident = m_VertexRecords[i].m_IncidentTriangles;
+                if (normalForce > 0.0f) {
+                    kind = kFree;
+                    m_Vertices[i].m_AttachedCollider = nullptr;
+                } else if (!incident.empty()
+                           && tangential
+                               < -normalForce * (m_Triangles[incident.front()].m_Friction + kineticFriction) / 2.0f) {
+                    kind = kSticking;
+                }
+            }
+        }
+        const std::int64_t triangles = m_ClothTriangleCount;
+#pragma omp for schedule(static)
+        for (std::int64_t t = 0; t < triangles; ++t) {
+            DeforTandrelTriangle& triangle = m_Triangles[t];
+            if (!triangle.m_AllCornersConstrained)
+                continue;
+            const std::uint32_t i = static_cast<std::uint32_t>(t);
+            for (int k = 0; k < 3; ++k) {
+                if (m_ConstraintKinds[GetCorner(i, k)] == kFree)
+                    triangle.m_AllCornersConstrained = false;
+            }
+        }
+    }
+}
+
+void DeforTandrel::StoreDisplacement()
+{
+    const std::size_t n = std::min(m_Solution.size(), m_Positions.size());
+    for (std::size_t i = 0; i < n; ++i)
+        m_Solution[i] = m_Positions[i] - m_StartPositions[i];
+}
+
+void DeforTandrel::ApplyDisplacement()
+{
+    const std::size_t n = std::min(m_Solution.size(), m_Positions.size());
+    for (std::size_t i = 0; i < n; ++i)
+        m_Positions[i] = m_StartPositions[i] + m_Solution[i];
+}
+
+}  // namespace Tandrel

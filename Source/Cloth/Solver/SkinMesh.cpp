@@ -1,0 +1,540 @@
+#include "Cloth/Solver/SkinMesh.h"
+
+#include "Cloth/Solver/DeforTandrel.h"
+#include "Cloth/Solver/MovingTriangle.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <omp.h>
+#include <utility>
+
+namespace Tandrel {
+
+namespace {
+
+constexpr float kBoxMargin = 0.1f;
+constexpr float kBandAbove = 0.3f;
+constexpr float kBandBelow = -0.1f;
+constexpr float kRestingDepth = -5.0f;
+constexpr float kRestingClearance = 0.1f;
+constexpr float kWeightSlack = 0.01f;
+constexpr double kRootTolerance = 1e-6;
+constexpr float kHeldVertexTime = 1e-6f;
+constexpr float kHeldTriangleTime = 1e-7f;
+constexpr float kSunkenTime = 1.000001f;
+constexpr float kPreparationStep = 0.0333f;
+constexpr std::int32_t kGridGrowth = 40;
+
+bool BoxesOverlap(const vec3& minA, const vec3& maxA, const vec3& minB, const vec3& maxB)
+{
+    for (int axis = 0; axis < 3; ++axis) {
+        if (minA[axis] > maxB[axis] || minB[axis] > maxA[axis])
+            return false;
+    }
+    return true;
+}
+
+// Coordinates (s, t) of x along the two edges from origin, in their plane;
+// false for a degenerate triangle.
+bool PlaneCoordinates(const vec3& origin, const vec3& corner1, const vec3& corner2, const vec3& x, float& s, float& t)
+{
+    vec3 u1 = corner1 - origin;
+    vec3 u2 = corner2 - origin;
+    const float l1 = u1.Normalize();
+    const float l2 = u2.Normalize();
+    const float c = Dot(u1, u2);
+    const float d = 1.0f - c * c;
+    if (!(std::fabs(d) >= 1e-4f) || l1 < 1e-6f || l2 < 1e-6f)
+        return false;
+    const vec3 r = x - origin;
+    const float g1 = Dot(r, u1);
+    const float g2 = Dot(r, u2);
+    s = (g1 - g2 * c) / d / l1;
+    t = (g2 - g1 * c) / d / l2;
+    return true;
+}
+
+bool WithinTriangle(float s, float t)
+{
+    return s >= -kWeightSlack && t >= -kWeightSlack && s + t <= 1.0f + kWeightSlack;
+}
+
+// The continuous test: the first time within the step at which the moving
+// point lies in the plane of the moving triangle, inside the triangle.
+bool CrossesDuringStep(const std::array<vec3, 3>& start, const std::array<vec3, 3>& now, const vec3& pointStart,
+                       const vec3& pointNow, float& s, float& t, float& time)
+{
+    MovingTriangle probe;
+    probe.LoadCoplanarity({start[0], start[1], start[2], pointStart},
+                          {now[0] - start[0], now[1] - start[1], now[2] - start[2], pointNow - pointStart},
+                          kRootTolerance);
+    return probe.FindFirstContact(0.0, 1.0, 0.0, s, t, time);
+}
+
+// The contact lists keep their earliest record first; later ones are
+// dropped, since only the first is ever applied.
+template <class Record>
+void OfferContact(std::vector<Record>& contacts, const Record& record)
+{
+    if (contacts.empty())
+        contacts.push_back(record);
+    else if (contacts.front().m_Time > record.m_Time)
+        contacts.insert(contacts.begin(), record);
+}
+
+}  // namespace
+
+SkinMesh::SkinMesh() = default;
+
+SkinMesh::~SkinMesh() = default;
+
+bool SkinMesh::Init(std::span<const vec3> positions, std::span<const std::uint32_t> triangles)
+{
+    m_EnableValues.clear();
+    m_OffsetPositions.clear();
+    m_PreviousOffsetPositions.clear();
+    m_SkinOffset = kDefaultSkinOffset;
+    std::vector<float> coordinates;
+    coordinates.reserve(3 * positions.size());
+    for (const vec3& p : positions)
+        coordinates.insert(coordinates.end(), {p.x, p.y, p.z});
+    const bool taken = Setup(static_cast<std::uint32_t>(positions.size()), coordinates, 3, triangles);
+    SetUniformThickness(0.0f);
+    m_EnableValues.assign(GetTriangleCount(), 1);
+    m_OffsetPositions.resize(GetMeshVertexCount());
+    for (std::size_t i = 0; i < m_OffsetPositions.size(); ++i)
+        m_OffsetPositions[i] = m_Positions[i] + m_SkinOffset * m_VertexNormals[i];
+    return taken;
+}
+
+void SkinMesh::SetSkinOffset(float offset)
+{
+    m_SkinOffset = offset;
+}
+
+void SkinMesh::PrepareCollision(bool force)
+{
+    if (m_CollisionPrepared && !force)
+        return;
+    m_CollisionPrepared = true;
+    AllocateCollisionData();
+}
+
+void SkinMesh::AllocateCollisionData()
+{
+    m_OffsetPositions.assign(GetMeshVertexCount(), vec3());
+    m_PreviousOffsetPositions.assign(GetMeshVertexCount(), vec3());
+    m_VertexGrid.Clear();
+    m_VertexGrid.Init(static_cast<std::int32_t>(std::min<std::size_t>(2 * std::size_t{GetTriangleCount()}, INT32_MAX)),
+                      kGridGrowth);
+    if (!m_CollisionPrepared)
+        return;
+    ComputeOffsetSurface(true, kPreparationStep);
+    m_PreviousOffsetPositions = m_OffsetPositions;
+    m_StartFaceNormals = m_FaceNormals;
+    RebuildGrid();
+}
+
+void SkinMesh::SavePreviousState()
+{
+    if (!IsCommittedModified() && !IsModified())
+        return;
+    if (m_PreviousOffsetPositions.size() != m_OffsetPositions.size())
+        return;
+    m_PreviousOffsetPositions = m_OffsetPositions;
+    m_StartFaceNormals = m_FaceNormals;
+}
+
+void SkinMesh::Advance(float timeStep)
+{
+    if (!IsCommittedModified() && !IsModified())
+        return;
+    // The first step after the skin stopped clears its velocities.
+    UpdateOffsetSurface(IsCommittedModified() && !IsModified(), timeStep);
+}
+
+void SkinMesh::UpdateOffsetSurface(bool reset, float timeStep)
+{
+    if (!m_CollisionPrepared)
+        return;
+    ComputeOffsetSurface(reset, timeStep);
+    if (reset) {
+        m_PreviousOffsetPositions = m_OffsetPositions;
+        m_StartFaceNormals = m_FaceNormals;
+    }
+    RebuildGrid();
+}
+
+void SkinMesh::ComputeOffsetSurface(bool reset, float timeStep)
+{
+    const std::int64_t vertexCount = static_cast<std::int64_t>(GetMeshVertexCount());
+    const std::int64_t triangleCount = static_cast<std::int64_t>(GetTriangleCount());
+    if (m_OffsetPositions.size() != static_cast<std::size_t>(vertexCount)
+        || m_PreviousOffsetPositions.size() != static_cast<std::size_t>(vertexCount))
+        return;
+    // Without a usable step the surface gets no velocity.
+    const bool moving = !reset && timeStep > 0.0f && std::isfinite(1.0f / timeStep);
+    const float rate = moving ? 1.0f / timeStep : 0.0f;
+#pragma omp parallel
+    {
+#pragma omp for schedule(static)
+        for (std::int64_t i = 0; i < vertexCount; ++i) {
+            m_OffsetPositions[i] = m_Positions[i] + m_SkinOffset * m_VertexNormals[i];
+            m_Velocities[i] = moving ? (m_OffsetPositions[i] - m_PreviousOffsetPositions[i]) * rate : vec3();
+        }
+#pragma omp for schedule(static)
+        for (std::int64_t t = 0; t < triangleCount; ++t) {
+            if (m_EnableValues[t] < 0)
+                continue;
+            const std::uint32_t i = static_cast<std::uint32_t>(t);
+            const vec3& o0 = m_OffsetPositions[GetCorner(i, 0)];
+            vec3 n = Cross(m_OffsetPositions[GetCorner(i, 1)] - o0, m_OffsetPositions[GetCorner(i, 2)] - o0);
+            n.Normalize();
+            m_FaceNormals[t] = n;
+        }
+    }
+}
+
+void SkinMesh::RebuildGrid()
+{
+    if (m_PreviousOffsetPositions.size() != m_OffsetPositions.size())
+        return;
+    // The boxes sweep the offset surface, not the skin.
+    std::swap(m_Positions, m_OffsetPositions);
+    std::swap(m_StartPositions, m_PreviousOffsetPositions);
+    float mean = 0.0f;
+    UpdateSweptVertexBounds(kBoxMargin);
+    UpdateSweptTriangleBounds(kBoxMargin, mean);
+    std::swap(m_Positions, m_OffsetPositions);
+    std::swap(m_StartPositions, m_PreviousOffsetPositions);
+
+    m_VertexGrid.SetCellSize(2.0f * mean);
+    for (std::int32_t& value : m_EnableValues) {
+        if (value > 0)
+            value = 1;
+    }
+    m_VertexGrid.BuildTriangles(m_TriangleRecords, m_EnableValues);
+
+    vec3 low(FLT_MAX, FLT_MAX, FLT_MAX);
+    vec3 high(-FLT_MAX, -FLT_MAX, -FLT_MAX);
+    for (std::size_t t = 0; t < m_TriangleRecords.size(); ++t) {
+        if (m_EnableValues[t] <= 0)
+            continue;
+        for (int axis = 0; axis < 3; ++axis) {
+            low[axis] = std::min(low[axis], m_TriangleRecords[t].m_BoxMin[axis]);
+            high[axis] = std::max(high[axis], m_TriangleRecords[t].m_BoxMax[axis]);
+        }
+    }
+    for (int axis = 0; axis < 3; ++axis) {
+        const bool any = low[axis] <= high[axis];
+        m_GridLow[axis] = any ? m_VertexGrid.GetCellCoordinate(low[axis], axis) : 1;
+        m_GridHigh[axis] = any ? m_VertexGrid.GetCellCoordinate(high[axis], axis) : 0;
+    }
+}
+
+bool SkinMesh::GridCells(const vec3& min, const vec3& max, std::array<std::int32_t, 3>& low,
+                         std::array<std::int32_t, 3>& high) const
+{
+    for (int axis = 0; axis < 3; ++axis) {
+        low[axis] = m_VertexGrid.GetCellCoordinate(min[axis], axis);
+        high[axis] = m_VertexGrid.GetCellCoordinate(max[axis], axis);
+        if (high[axis] < 0)
+            return false;
+    }
+    // Every triangle of the grid lies in the occupied cells, so cells
+    // outside them can only offer unrelated triangles that the box test
+    // drops; cutting the range keeps a huge or broken box from walking
+    // millions of cells.
+    for (int axis = 0; axis < 3; ++axis) {
+        low[axis] = std::max(low[axis], m_GridLow[axis]);
+        high[axis] = std::min(high[axis], m_GridHigh[axis]);
+    }
+    return true;
+}
+
+template <class Visit>
+void SkinMesh::ForEachGridTriangle(const std::array<std::int32_t, 3>& low, const std::array<std::int32_t, 3>& high,
+                                   Visit&& visit) const
+{
+    for (std::int64_t x = low[0]; x <= high[0]; ++x) {
+        for (std::int64_t y = low[1]; y <= high[1]; ++y) {
+            for (std::int64_t z = low[2]; z <= high[2]; ++z) {
+                for (const std::uint32_t k : m_VertexGrid.GetCellBucket3D(
+                         static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), static_cast<std::int32_t>(z)))
+                    visit(k);
+            }
+        }
+    }
+}
+
+VertexSolidTriangleCollision SkinMesh::VertexContact(std::uint32_t triangle, float s, float t, float time)
+{
+    VertexSolidTriangleCollision record;
+    record.m_Triangle = triangle;
+    record.m_Weights = vec3(1.0f - s - t, s, t);
+    record.m_Time = time;
+    record.m_Normal = m_FaceNormals[triangle];
+    record.m_Skip = false;
+    record.m_Side = true;
+    record.m_Collider = this;
+    return record;
+}
+
+void SkinMesh::DetectContacts(DeforTandrel& cloth, bool triangleVertex, bool vertexTriangle, bool initial)
+{
+    if (cloth.GetTriangleCount() == 0 || cloth.GetMeshVertexCount() == 0 || GetTriangleCount() == 0
+        || GetMeshVertexCount() == 0)
+        return;
+    // Not prepared yet: there is no surface to collide with.
+    if (m_PreviousOffsetPositions.size() != m_OffsetPositions.size())
+        return;
+    if (GetStampBufferCount() == 0)
+        AllocateThreadBuffers();
+    ResetContactIndices();
+
+    const std::span<const vec3> positions = std::as_const(cloth).GetPositions();
+    const std::span<const vec3> startPositions = std::as_const(cloth).GetStartPositions();
+    const std::span<const std::int32_t> kinds = std::as_const(cloth).GetConstraintKinds();
+    const std::span<const DeforTandrelTriangle> solverTriangles = std::as_const(cloth).GetSolverTriangles();
+    const std::span<const InteractiveTriangle> clothTriangles = std::as_const(cloth).GetTriangleRecords();
+    const std::span<InteractiveVertex> clothVertices = cloth.GetVertexRecords();
+    const std::span<InteractiveTriangle> clothTriangleRecords = cloth.GetTriangleRecords();
+    if (kinds.size() != positions.size() || solverTriangles.size() != clothTriangles.size())
+        return;
+    const std::int64_t activeTriangles =
+        std::clamp<std::int64_t>(cloth.GetActiveTriangleCount(), 0, static_cast<std::int64_t>(clothTriangles.size()));
+    const int threads = std::max(1, std::min(omp_get_max_threads(), static_cast<int>(GetStampBufferCount())));
+
+#pragma omp parallel num_threads(threads)
+    {
+        const int thread = omp_get_thread_num();
+        const int team = omp_get_num_threads();
+        std::span<std::int32_t> stamps = GetStampBuffer(static_cast<std::uint32_t>(thread));
+        for (std::int64_t b = thread; b < activeTriangles; b += team) {
+            const std::uint32_t clothTriangle = static_cast<std::uint32_t>(b);
+            const InteractiveTriangle& box = clothTriangles[clothTriangle];
+            std::array<std::int32_t, 3> low;
+            std::array<std::int32_t, 3> high;
+            if (!GridCells(box.m_BoxMin, box.m_BoxMax, low, high))
+                continue;
+            ForEachGridTriangle(low, high, [&](std::uint32_t k) {
+                if (stamps[k] >= b)
+                    return;
+                stamps[k] = static_cast<std::int32_t>(b);
+                const InteractiveTriangle& skinTriangle = m_TriangleRecords[k];
+                if (!BoxesOverlap(skinTriangle.m_BoxMin, skinTriangle.m_BoxMax, box.m_BoxMin, box.m_BoxMax))
+                    return;
+                if (triangleVertex) {
+                    for (int c = 0; c < 3; ++c) {
+                        if (!box.m_OwnsVertex[c])
+                            continue;
+                        const std::uint32_t v = cloth.GetCorner(clothTriangle, c);
+                        if (kinds[v] & DeforTandrel::kExcludedBit)
+                            continue;
+                        InteractiveVertex& vertex = clothVertices[v];
+                        if (!BoxesOverlap(vertex.m_BoxMin, vertex.m_BoxMax, skinTriangle.m_BoxMin,
+                                          skinTriangle.m_BoxMax))
+                            continue;
+                        const bool held = initial || kinds[v] != DeforTandrel::kFree;
+                        float s = 0.0f;
+                        float t = 0.0f;
+                        float time = 0.0f;
+                        if (!TestVertexTriangle(k, positions[v], startPositions[v], held, vertex.m_Thickness, s, t,
+                                                time))
+                            continue;
+                        const VertexSolidTriangleCollision record = VertexContact(k, s, t, time);
+#pragma omp critical(SkinVertexContacts)
+                        OfferContact(vertex.m_Contacts, record);
+                    }
+                }
+                if (vertexTriangle) {
+                    const std::array<std::uint32_t, 3> corners = {cloth.GetCorner(clothTriangle, 0),
+                                                                  cloth.GetCorner(clothTriangle, 1),
+                                                                  cloth.GetCorner(clothTriangle, 2)};
+                    const std::array<vec3, 3> now = {positions[corners[0]], positions[corners[1]],
+                                                     positions[corners[2]]};
+                    const std::array<vec3, 3> start = {startPositions[corners[0]], startPositions[corners[1]],
+                                                       startPositions[corners[2]]};
+                    const bool held = initial || solverTriangles[clothTriangle].m_AllCornersConstrained;
+                    for (int c = 0; c < 3; ++c) {
+                        if (!skinTriangle.m_OwnsVertex[c])
+                            continue;
+                        const std::uint32_t j = GetCorner(k, c);
+                        const InteractiveVertex& skinVertex = m_VertexRecords[j];
+                        if (!BoxesOverlap(skinVertex.m_BoxMin, skinVertex.m_BoxMax, box.m_BoxMin, box.m_BoxMax))
+                            continue;
+                        float s = 0.0f;
+                        float t = 0.0f;
+                        float time = 0.0f;
+                        if (!TestTriangleVertex(j, now, start, held, box.m_Thickness, s, t, time))
+                            continue;
+                        TriangleSolidVertexCollision record;
+                        record.m_Vertex = j;
+                        record.m_Weights = vec3(1.0f - s - t, s, t);
+                        record.m_Time = time;
+                        record.m_Direction = m_VertexNormals[j];
+                        record.m_Collider = this;
+#pragma omp critical(SkinTriangleContacts)
+                        OfferContact(clothTriangleRecords[clothTriangle].m_Contacts, record);
+                    }
+                }
+            });
+        }
+    }
+}
+
+void SkinMesh::TestVertexContact(std::uint32_t clothVertex, const vec3& position, const vec3& startPosition,
+                                 bool held, float thickness, std::vector<VertexSolidTriangleCollision>& contacts)
+{
+    if (m_PreviousOffsetPositions.size() != m_OffsetPositions.size() || GetTriangleCount() == 0)
+        return;
+    vec3 min;
+    vec3 max;
+    for (int axis = 0; axis < 3; ++axis) {
+        min[axis] = std::min(position[axis], startPosition[axis]) - thickness;
+        max[axis] = std::max(position[axis], startPosition[axis]) + thickness;
+    }
+    std::array<std::int32_t, 3> low;
+    std::array<std::int32_t, 3> high;
+    if (!GridCells(min, max, low, high))
+        return;
+    float earliest = contacts.empty() ? FLT_MAX : contacts.front().m_Time;
+    const std::int32_t stamp = static_cast<std::int32_t>(clothVertex);
+    ForEachGridTriangle(low, high, [&](std::uint32_t k) {
+        InteractiveTriangle& triangle = m_TriangleRecords[k];
+        if (triangle.m_Stamp >= stamp)
+            return;
+        triangle.m_Stamp = stamp;
+        if (!BoxesOverlap(triangle.m_BoxMin, triangle.m_BoxMax, min, max))
+            return;
+        float s = 0.0f;
+        float t = 0.0f;
+        float time = 0.0f;
+        if (!TestVertexTriangle(k, position, startPosition, held, thickness, s, t, time))
+            return;
+        const VertexSolidTriangleCollision record = VertexContact(k, s, t, time);
+        if (earliest > time) {
+            contacts.insert(contacts.begin(), record);
+            earliest = time;
+        } else {
+            contacts.push_back(record);
+        }
+    });
+}
+
+bool SkinMesh::TestVertexTriangle(std::uint32_t k, const vec3& x, const vec3& x0, bool held, float thickness,
+                                  float& s, float& t, float& time) const
+{
+    const std::array<vec3, 3> now = {m_OffsetPositions[GetCorner(k, 0)], m_OffsetPositions[GetCorner(k, 1)],
+                                     m_OffsetPositions[GetCorner(k, 2)]};
+    const std::array<vec3, 3> start = {m_PreviousOffsetPositions[GetCorner(k, 0)],
+                                       m_PreviousOffsetPositions[GetCorner(k, 1)],
+                                       m_PreviousOffsetPositions[GetCorner(k, 2)]};
+    const float startDistance = Dot(x0 - start[0], m_StartFaceNormals[k]);
+    const float distance = Dot(x - now[0], m_FaceNormals[k]);
+    const float bandTop = thickness + kBandAbove;
+    if (startDistance > bandTop && distance > bandTop)
+        return false;
+
+    if (held && distance >= kBandBelow && distance < bandTop) {
+        if (!PlaneCoordinates(now[0], now[1], now[2], x, s, t))
+            return false;
+        if (WithinTriangle(s, t)) {
+            time = kHeldVertexTime;
+            return true;
+        }
+    }
+    if (CrossesDuringStep(start, now, x0, x, s, t, time))
+        return true;
+    if (distance >= kRestingDepth && distance <= thickness - kRestingClearance) {
+        if (!PlaneCoordinates(now[0], now[1], now[2], x, s, t) || !WithinTriangle(s, t))
+            return false;
+        time = startDistance < 0.0f ? kSunkenTime : 1.0f;
+        return true;
+    }
+    return false;
+}
+
+bool SkinMesh::TestTriangleVertex(std::uint32_t j, const std::array<vec3, 3>& corners,
+                                  const std::array<vec3, 3>& startCorners, bool held, float thickness, float& s,
+                                  float& t, float& time) const
+{
+    const vec3& y = m_OffsetPositions[j];
+    const vec3& y0 = m_PreviousOffsetPositions[j];
+    vec3 u1 = corners[1] - corners[0];
+    vec3 u2 = corners[2] - corners[0];
+    u1.Normalize();
+    u2.Normalize();
+    vec3 m = Cross(u1, u2);
+    m.Normalize();
+    // Positive when the skin vertex lies on the body side of the cloth
+    // triangle, whichever way the triangle is wound.
+    const float f = Dot(m, y - corners[0]);
+    const float distance = f * Dot(m, m_VertexNormals[j]) < 0.0f ? std::fabs(f) : -std::fabs(f);
+
+    if (held && distance >= kBandBelow && distance < thickness + kBandAbove) {
+        if (!PlaneCoordinates(corners[0], corners[1], corners[2], y, s, t))
+            return false;
+        if (WithinTriangle(s, t)) {
+            time = kHeldTriangleTime;
+            return true;
+        }
+    }
+    if (CrossesDuringStep(startCorners, corners, y0, y, s, t, time))
+        return true;
+    if (distance >= kRestingDepth && distance <= thickness - kRestingClearance) {
+        if (!PlaneCoordinates(corners[0], corners[1], corners[2], y, s, t) || !WithinTriangle(s, t))
+            return false;
+        time = 1.0f;
+        return true;
+    }
+    return false;
+}
+
+float SkinMesh::ClosestPointOnTriangle(std::uint32_t triangle, const vec3& point, float& s, float& t) const
+{
+    if (m_OffsetPositions.size() != GetMeshVertexCount())
+        return Mesh::ClosestPointOnTriangle(triangle, point, s, t);
+    return ClosestPointOnCorners(m_OffsetPositions[GetCorner(triangle, 0)], m_OffsetPositions[GetCorner(triangle, 1)],
+                                 m_OffsetPositions[GetCorner(triangle, 2)], point, s, t);
+}
+
+vec3 SkinMesh::PointFromBary(std::uint32_t triangle, const vec3& weights, float offset) const
+{
+    return weights.x * m_OffsetPositions[GetCorner(triangle, 0)] + weights.y * m_OffsetPositions[GetCorner(triangle, 1)]
+        + weights.z * m_OffsetPositions[GetCorner(triangle, 2)] + offset * m_FaceNormals[triangle];
+}
+
+void SkinMesh::GetVertexPosition(std::uint32_t vertex, vec3& position) const
+{
+    position = m_OffsetPositions[vertex];
+}
+
+void SkinMesh::GetVertexDisplacement(std::uint32_t vertex, vec3& displacement) const
+{
+    displacement = vertex < m_PreviousOffsetPositions.size() ? m_OffsetPositions[vertex] - m_PreviousOffsetPositions[vertex]
+                                                             : vec3();
+}
+
+vec3 SkinMesh::GetTriangleDisplacement(std::uint32_t triangle, const vec3& weights) const
+{
+    return weights.x * m_Velocities[GetCorner(triangle, 0)] + weights.y * m_Velocities[GetCorner(triangle, 1)]
+        + weights.z * m_Velocities[GetCorner(triangle, 2)];
+}
+
+void SkinMesh::ProjectOntoTrianglePlane(vec3& v, std::uint32_t triangle, const vec3& weights) const
+{
+    const vec3 surface = GetTriangleDisplacement(triangle, weights);
+    const vec3& n = m_FaceNormals[triangle];
+    v = surface + Dot(v - surface, n) * n;
+}
+
+void SkinMesh::ProjectOntoVertexPlane(vec3& v, std::uint32_t vertex) const
+{
+    const vec3& u = m_Velocities[vertex];
+    const vec3& n = m_VertexNormals[vertex];
+    v = u + Dot(v - u, n) * n;
+}
+
+}  // namespace Tandrel
