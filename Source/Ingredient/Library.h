@@ -21,6 +21,7 @@
 #include "Ingredient/Texture.h"
 #include "Ingredient/Transformer.h"
 #include "Ingredient/ViewControlSettings.h"
+#include "Ingredient/vec3.h"
 #include "PatternEditor/FabricLibrary.h"
 #include "Ingredient/PatternList.h"
 #include "PatternEditor/SeamLinePairList.h"
@@ -31,17 +32,22 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <vector>
 
 class GLUquadric;
+class QPixmap;
 class QWidget;
 
 namespace Tandrel {
 
 class ClothController;
+class FaceMaterial;
+class MtlMaterial;
+class UnReFunction;
 class MainFrameBase;
 class Pattern;
 class PatternEditor;
@@ -248,9 +254,70 @@ public:
     bool HasPendingSkinUpdate();
     void UpdatePendingSkins();
 
+    // ---- Materials and textures ------------------------------------------------
+
+    // The undo records of the texture-slot changes come from the undo module,
+    // which installs how they are built. The record takes over the counts
+    // (and the value copies) it is given; without an installed builder, or
+    // without a pattern editor, the change is made without a record and
+    // those counts are given back.
+    using FaceTextureRecordBuilder = std::function<UnReFunction*(
+        PatternEditor* editor, const std::vector<FaceMaterial*>& changed, const std::vector<FaceMaterial*>& unchanged,
+        const std::vector<Texture*>& previous, const std::vector<Texture*>& added, int slot, uint32_t side)>;
+    using MaterialParameterRecordBuilder =
+        std::function<UnReFunction*(PatternEditor* editor, const std::vector<Material*>& materials,
+                                    std::vector<std::unique_ptr<Material>> before, int updateLevel)>;
+    static void SetFaceTextureRecordBuilder(FaceTextureRecordBuilder builder);
+    static void SetMaterialParameterRecordBuilder(MaterialParameterRecordBuilder builder);
+
+    // A new texture of the image file (looked for in the search folder when
+    // it is not at the path), in the texture list; null when no picture
+    // loads. Remembers the file's folder in the settings and the recent
+    // texture record.
+    Texture* LoadTexture(const QString& path, const QString& searchFolder);
+    // A new material copied from the MTL record (own texture copies) with
+    // its maps loaded from the record's folder, appended to the material
+    // list. singleTexture: only the first map that loads, as the base colour.
+    Material* CreateMaterialFromMtl(const MtlMaterial& record, bool singleTexture);
+    // Puts one texture of the file into the slot (texture kind) of every
+    // material of changed. False, nothing changed, when both lists are empty,
+    // the file cannot be read or no picture loads. previous receives each
+    // material's former texture of the slot (or null), added the new texture
+    // once per material. With recordUndo the change goes on the undo stack;
+    // otherwise the fabrics of the materials renew their swatches.
+    bool SetMaterialsTextureSlot(const std::vector<FaceMaterial*>& changed,
+                                 const std::vector<FaceMaterial*>& unchanged, const QString& path, bool recordUndo,
+                                 std::vector<Texture*>& previous, std::vector<Texture*>& added, int slot,
+                                 uint32_t side);
+    // The same for the base colour slot.
+    bool SetMaterialsTexture(const std::vector<FaceMaterial*>& changed, const std::vector<FaceMaterial*>& unchanged,
+                             const QString& path, bool recordUndo, std::vector<Texture*>& previous,
+                             std::vector<Texture*>& added, uint32_t side);
+    // The file into the slot of one face of each fabric, with undo; faces
+    // that already show that file are left alone.
+    bool SetFabricsTexture(const QString& path, const std::vector<Fabric*>& fabrics, int slot, uint32_t side);
+    // Removes the textures of one kind from one face of each fabric (sides
+    // holds one side per fabric), with undo.
+    void RemoveFabricsTexture(const std::vector<Fabric*>& fabrics, int kind, const std::vector<uint32_t>& sides);
+
+    // Every fabric of the fabric list and of the patterns, each once.
+    void CollectAllFabrics(std::set<Fabric*>& fabrics);
+    // The first fabric (in the set's order) whose front, back or side face
+    // material is the material; null when none.
+    static Fabric* FindMaterialOwner(const std::set<Fabric*>& fabrics, const Material* material);
+    // For each material the fabric that shows it, once per material matched.
+    void FindFabricsByMaterials(const std::vector<Material*>& materials, std::vector<Fabric*>& fabrics);
+
     // ---- Stitch presets and kept state ----------------------------------------
 
     std::vector<StitchProperty>& GetStitchPresets() { return m_stitchPresets; }
+    // Appends a copy unless a preset of the same preset name is listed.
+    void AddStitchPreset(const StitchProperty& preset);
+    // The preview strip of a stitch preset: the picture at a tenth of its
+    // size (when both sides exceed 10), optionally recoloured, tinted by the
+    // colour (0..1 channels) and repeated ten times across. Null for a
+    // missing file; an unreadable one is also told in an information box.
+    static std::unique_ptr<QPixmap> MakeStitchSwatch(const QString& imagePath, const vec3& color, bool recolour);
     ClothControllerDisplayState& GetKeptClothDisplayState() { return m_keptClothDisplayState; }
 
     // ---- Avatar and animation -------------------------------------------------

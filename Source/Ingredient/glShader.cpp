@@ -32,6 +32,11 @@ bool glShader::SetUniformInt(const char* name, int value)
     return true;
 }
 
+void SetFogStartFlag(bool on)
+{
+    glFogf(GL_FOG_START, on ? 1.0f : 0.0f);
+}
+
 void EncodeFlagsInFogEnd(glShader*, int count, const int codes[])
 {
     GLint units = 0;

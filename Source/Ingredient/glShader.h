@@ -42,6 +42,10 @@ private:
     bool m_enabled = true;
 };
 
+// Passes one flag to the GLSL programs through the fixed-function fog
+// state: GL_FOG_START 1.0 when on, 0.0 when off.
+void SetFogStartFlag(bool on);
+
 // Passes a short list of small codes (0 to 5, one per texture unit) to the
 // GLSL programs as decimal digits of GL_FOG_END: the value starts at 9 with a
 // weight of 100000; each code c adds weight * (9 - c), other values add

@@ -1,15 +1,14 @@
 #pragma once
 
 #include "Ingredient/Element.h"
+#include "PatternEditor/Material2D.h"
 
 #include <cstdint>
 
 namespace Tandrel {
 
-class Texture;
-
 // A fabric: the faces and physical properties given to patterns (element type 31).
-class Fabric : public Element {
+class Fabric : public Material2D, public Element {
 public:
     Fabric()
     {
@@ -17,9 +16,8 @@ public:
         SetName(QStringLiteral("Fabric"));
     }
 
-    // The diffuse texture of a face (0 front, 1 back, 2 side); null when the
-    // face shows none.
-    virtual Texture* GetFaceTexture(uint32_t /*faceSide*/) { return nullptr; }
+    // Renews the swatch of the fabric list after the front face changed.
+    void UpdateThumbnail() {}
 };
 
 }  // namespace Tandrel
