@@ -9,7 +9,10 @@
 #include "PatternEditor/PointList.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <vector>
+
+class QXmlStreamWriter;
 
 namespace Tandrel {
 
@@ -216,7 +219,23 @@ public:
     // Opens the springs of an elastic line to the next ratio of any line.
     void ResetElasticSprings(std::vector<DeforTandrelSpring>& springs) const;
 
-    // ---- Members ------------------------------------------------------------------
+    // ---- Binary and text records ------------------------------------------------------
+
+    // The newest binary record. The end points' m_Index must be current.
+    bool Write(FILE* file) const;
+    // Fills a default-constructed line from a record of a file of that
+    // version (text before 50), resolving the end point indices in the
+    // owning shape's points. Pins read here take ownerId as their owner
+    // pattern and their ids through pinIdCounter. False, with a diagnostic
+    // line, for a damaged record: cut short, a count the file cannot hold,
+    // an end point index outside the points, a curve type outside 0 to 4 or
+    // an unknown keyword.
+    bool Read(FILE* file, uint32_t version, const PointList& shapePoints, int32_t ownerId, uint32_t& pinIdCounter);
+    // The PACX "Line" element; a line without GID takes the next PACX GID.
+    // The GID is appended to gids; control points are numbered from
+    // runningIndex on, which advances past them.
+    void WriteXml(QXmlStreamWriter& writer, std::vector<uint32_t>& gids, uint32_t& runningIndex);
+
 
     Point* m_pStartPoint = nullptr;
     Point* m_pEndPoint = nullptr;
@@ -271,6 +290,11 @@ private:
     void SampleBezier();
     void SampleSplineCurve();
     void SampleArc();
+    // Record readers (binary and old text form).
+    bool ReadBinary(FILE* file, uint32_t version, const PointList& shapePoints, int32_t ownerId,
+                    uint32_t& pinIdCounter);
+    bool ReadText(FILE* file, uint32_t version, const PointList& shapePoints);
+    bool ReadMeshAndSprings(FILE* file, uint32_t version, bool text);
     // The mesh vertex positions of the line's springs' edges; false when an
     // index lies outside the arrays.
     bool GetSpringEdgeLength(size_t i, const std::vector<vec2>& meshPositions, size_t springCount, float& length,

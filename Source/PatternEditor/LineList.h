@@ -8,6 +8,7 @@
 
 #include <QPointF>
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 class QXmlStreamWriter;
@@ -125,6 +126,16 @@ public:
     // The miter at the corner after (atEnd) or before line index.
     bool GetCornerMiter(uint32_t index, bool flag, bool atEnd, const std::vector<vec2>& meshPositions, vec2& miter,
                         vec2& along) const;
+
+    // ---- Binary and text records ------------------------------------------------------
+
+    // u32 count, then each line's record.
+    bool Write(FILE* file) const;
+    // Deletes the current lines, then reads the list record (text before
+    // version 50). A damaged line is not appended and the read stops false.
+    bool Read(FILE* file, uint32_t version, const PointList& shapePoints, int32_t ownerId, uint32_t& pinIdCounter);
+    // Every line's "Line" element in order, with no enclosing element.
+    void WriteXml(QXmlStreamWriter& writer, std::vector<uint32_t>& gids, uint32_t& runningIndex);
 
 private:
     PointList* m_pPointList = nullptr;

@@ -6,6 +6,7 @@
 #include "Ingredient/vec3.h"
 
 #include <cstdint>
+#include <cstdio>
 
 namespace Tandrel {
 
@@ -20,6 +21,18 @@ public:
     Pin(const Pin& other);
     Pin& operator=(const Pin&) = delete;
     ~Pin() override;
+
+    // Binary records
+    // Reads a pin record (Read), then takes the owner pattern id.
+    Pin(FILE* file, uint32_t version, uint32_t& pinIdCounter, int32_t ownerPatternId);
+    // The 49-byte record: every field, the pin id last.
+    bool Write(FILE* file) const;
+    // The 45-byte record of files before 209 takes the counter's value as
+    // its pin id and advances it; later records carry their id, and the
+    // counter is raised above it. False when the record is cut short.
+    bool Read(FILE* file, uint32_t version, uint32_t& pinIdCounter);
+    // Size of a pin record of a file of that version.
+    static uint32_t RecordBytes(uint32_t version) { return version >= 209 ? 49 : 45; }
 
     float m_LineParameter = 0.0f;
     // The vertex's 2D position under the pattern's world transform when the
