@@ -12,13 +12,18 @@
 #include "PatternEditor/PointList.h"
 #include "PatternEditor/SegmentList.h"
 
+#include <QString>
 #include <cstdint>
+#include <cstdio>
 #include <set>
 #include <vector>
+
+class QXmlStreamWriter;
 
 namespace Tandrel {
 
 class Comment;
+struct PacxLineRecord;
 class OuterLineStitchShape2D;
 class Pattern;
 class SeamLineWithNormalMap;
@@ -207,6 +212,41 @@ public:
     // UpdateGeometry(true), then the children.
     void UpdateChildren() override;
 
+    // ---- Binary and text records, PACX exchange --------------------------------------------
+
+    // The newest binary shape record (points and lines renumbered first).
+    bool Write(FILE* file);
+    // Reads a shape record of a garment file of that version (text before 50)
+    // into a freshly constructed shape. The owner anchors the memos and gives
+    // the lines' pins their owner id; foldIndexBase is added to every fold
+    // constraint index. False, with a diagnostic line, when the record is
+    // damaged; the caller then discards the shape.
+    bool Read(FILE* file, uint32_t version, Shape2D* owner, const QString& folder, uint32_t foldIndexBase);
+    // "InternalShape" with asElement, else only the outline content a
+    // pattern places in its "BoundaryShape". A shape or line without GID
+    // takes the next PACX GID; every GID written is appended to gids.
+    void WriteXml(QXmlStreamWriter& writer, bool asElement, std::vector<uint32_t>& gids);
+    // Fills the shape from parsed PACX lines. False, with a diagnostic line,
+    // when a line record does not fit (the shape is then left empty).
+    bool InitFromRecord(uint32_t patternGid, const float transform[9], const std::vector<PacxLineRecord>& lines,
+                        bool setHole, bool hole, bool closed);
+    // Rebuilds the outline from parsed PACX lines, reusing lines by line GID.
+    // Nothing happens for another GID. False for records without two points.
+    bool UpdateOutlineFromRecords(uint32_t gid, const std::vector<PacxLineRecord>& lines, bool internalShape,
+                                  bool hole, bool closed, bool& modified);
+    // Whether an incoming outline (every point with a kind, 0 a corner)
+    // differs from this one beyond 0.1, or names other lines.
+    bool DiffersFromOutline(std::vector<vec2> positions, std::vector<int32_t> kinds,
+                            const std::vector<uint32_t>& idsA, const std::vector<uint32_t>& idsB) const;
+    // The lines an outline update replaced; their end points are gone.
+    const LineList& GetPreviousOutlineLines() const { return m_PreviousOutlineLines; }
+
+private:
+    bool ReadFoldText(FILE* file, uint32_t version, uint32_t foldIndexBase);
+    bool ReadBody(FILE* file, uint32_t version, Shape2D* owner);
+    LineList m_PreviousOutlineLines;
+
+public:
     // ---- Members ------------------------------------------------------------------------------
 
     PointList& GetPoints() { return m_Points; }

@@ -3,11 +3,17 @@
 #include "Ingredient/ElementVector.h"
 #include "Ingredient/vec2.h"
 
+#include <QString>
 #include <cstdint>
+#include <cstdio>
+#include <vector>
+
+class QXmlStreamWriter;
 
 namespace Tandrel {
 
 class Shape2D;
+struct PacxShapeRecord;
 
 // A pattern's internal shapes and holes, or a sketch's shapes.
 class Shape2DList : public ElementVector<Shape2D*> {
@@ -22,6 +28,24 @@ public:
     // The anchor (by transform code) of the box over the world positions of
     // every outline point of every shape. An empty list gives the empty box's.
     vec2 GetAnchorPoint(int32_t code) const;
+
+    // ---- Binary and text records, PACX exchange -----------------------------------
+
+    // i32 count, then each shape's record.
+    bool Write(FILE* file) const;
+    // Appends the shapes of a list record (text before 50); with an owner,
+    // each is also hung under it. A damaged shape is discarded and the read
+    // stops false; shapes read before it stay.
+    bool Read(FILE* file, uint32_t version, Shape2D* owner, const QString& folder, uint32_t foldIndexBase);
+    // Every shape's "InternalShape" element in order.
+    void WriteXml(QXmlStreamWriter& writer, std::vector<uint32_t>& gids) const;
+    // New internal shapes under the owner from parsed PACX shapes. False
+    // when a record did not fit (that shape is not made).
+    bool CreateFromRecords(const std::vector<PacxShapeRecord>& records, Shape2D* owner);
+    // Matches the list to parsed PACX shapes: shapes whose GID reappears are
+    // updated in place, new GIDs give new shapes, the rest are detached and
+    // dropped from the list (not deleted).
+    bool UpdateFromRecords(const std::vector<PacxShapeRecord>& records, Shape2D* owner, bool& modified);
 };
 
 }  // namespace Tandrel

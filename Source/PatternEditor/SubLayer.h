@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+namespace Tandrel {
+
+class Pattern;
+class PatternList;
+
+// States that one pattern lies over another (upper over lower) with a
+// direction flag; the cloth controller reads the pairs into its layer table.
+class SubLayer {
+public:
+    // Upper and lower looked up by element id; kept only when they are patterns.
+    SubLayer(uint32_t upperId, uint32_t lowerId, bool direction);
+    // Reads the record; check IsValid afterwards.
+    SubLayer(FILE* file, const PatternList& patterns, uint32_t baseIndex);
+    SubLayer(const SubLayer&) = delete;
+    SubLayer& operator=(const SubLayer&) = delete;
+    virtual ~SubLayer();
+
+    bool GetDirection() const { return m_Direction; }
+    void SetDirection(bool direction) { m_Direction = direction; }
+    Pattern* GetUpper() const { return m_pUpper; }
+    Pattern* GetLower() const { return m_pLower; }
+    // Both patterns are known.
+    bool IsValid() const { return m_pUpper != nullptr && m_pLower != nullptr; }
+
+    // i32 upper index, i32 lower index (positions in the pattern list), one
+    // byte direction. Both patterns must exist and be in the list.
+    bool Write(FILE* file, const PatternList& patterns) const;
+    // Reads the 9-byte record; indices are relative to baseIndex, the list
+    // position of the first pattern read from the same file. False, with a
+    // notice and the patterns left null, when the record is cut short or an
+    // index names no pattern (the caller skips the record).
+    bool Read(FILE* file, const PatternList& patterns, uint32_t baseIndex);
+
+    bool m_Selected = false;
+    bool m_Hovered = false;
+    bool m_MarkerHighlighted = false;
+
+private:
+    Pattern* m_pUpper = nullptr;
+    Pattern* m_pLower = nullptr;
+    bool m_Direction = true;
+};
+
+}  // namespace Tandrel
