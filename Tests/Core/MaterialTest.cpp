@@ -236,8 +236,7 @@ TEST(MaterialRecordTest, GarmentVersionsReadTheFieldsTheyCarry)
         bool baseColour;
         bool shadow;
     };
-    // Up to 73 the base colour block is not there: the reader takes the
-    // bytes at 164 for the texture count. From 203 every field is read.
+    // From 74 the base colour block is read; from 203 the derived looks too.
     for (const Case& c : {Case{100, 192, true, false}, Case{202, 192, true, false}, Case{203, 212, true, true}}) {
         SCOPED_TRACE(c.version);
         std::rewind(file.get());
@@ -249,6 +248,36 @@ TEST(MaterialRecordTest, GarmentVersionsReadTheFieldsTheyCarry)
         EXPECT_EQ(read.GetColor() == written.GetColor(), c.baseColour);
         EXPECT_EQ(read.GetShadowBrightness() == 9, c.shadow);
     }
+}
+
+TEST(MaterialRecordTest, EarlyBinaryRecordsHaveNoBaseColourBlock)
+{
+    Material written;
+    Decorated(written);
+    File full(std::tmpfile());
+    written.Write(full.get());
+    // Versions 50 to 73: the colours, blending and transparency (164 bytes),
+    // then straight the texture count.
+    std::rewind(full.get());
+    char colours[164];
+    ASSERT_EQ(std::fread(colours, 1, sizeof(colours), full.get()), sizeof(colours));
+    File early(std::tmpfile());
+    std::fwrite(colours, 1, sizeof(colours), early.get());
+    const int32_t noTextures = 0;
+    std::fwrite(&noTextures, 4, 1, early.get());
+    const float trailing = 42.0f;
+    std::fwrite(&trailing, 4, 1, early.get());
+    std::rewind(early.get());
+
+    Material read;
+    read.Read(early.get(), QString(), 60);
+    EXPECT_EQ(std::ftell(early.get()), 168);
+    EXPECT_EQ(read.GetBackEmission(), written.GetBackEmission());
+    EXPECT_EQ(read.GetTransparencyColor(), written.GetTransparencyColor());
+    EXPECT_EQ(read.GetBlendDestinationFactor(), 769);
+    // The base colour and factors keep their defaults.
+    EXPECT_EQ(read.GetColor(), Material().GetColor());
+    EXPECT_EQ(read.GetAmbientFactor(), Material().GetAmbientFactor());
 }
 
 TEST(MaterialRecordTest, OldTextRecordsMoveTheOpacityAndBrightenTheOldGrey)
