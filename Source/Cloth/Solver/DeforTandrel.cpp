@@ -423,7 +423,8 @@ void DeforTandrel::AllocateThreadBuffers()
     m_ThreadForces.resize(static_cast<std::size_t>(threads));
     for (std::vector<vec3>& buffer : m_ThreadForces)
         buffer.assign(GetMeshVertexCount(), vec3());
-    m_ThreadSums.assign(static_cast<std::size_t>(threads), ThreadSum());
+    // Two halves, used in turn by the conjugate gradient's two sums.
+    m_ThreadSums.assign(2 * static_cast<std::size_t>(threads), ThreadSum());
     m_ThreadSetCount = threads;
     AllocateBlockBuffers();
 }

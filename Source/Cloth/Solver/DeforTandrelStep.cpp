@@ -533,11 +533,34 @@ std::int32_t DeforTandrel::SolvePCG(std::int32_t iterationCount, float residualR
         }
         return partial;
     });
-    double delta = first;
-    std::int32_t iterations = 0;
     // A negative or undefined first residual means the system cannot be
     // solved from here: the initial guess stays.
-    if (first * kResidualFloor <= first) {
+    if (!(first * kResidualFloor <= first))
+        return 0;
+
+    // The whole iteration runs in one parallel region with four barriers
+    // per iteration. Every thread adds the partial sums in thread order, so
+    // all threads hold the same δ, α and β and take the same decisions
+    // without a serial section. The two halves of the partial-sum array
+    // alternate, so no thread overwrites sums another is still adding.
+    double finalDelta = first;
+    std::int32_t finalIterations = 0;
+#pragma omp parallel num_threads(m_ThreadSetCount)
+    {
+        const int thread = omp_get_thread_num();
+        const int team = omp_get_num_threads();
+        std::vector<vec3>& forces = m_ThreadForces[static_cast<std::size_t>(thread)];
+        ThreadSum* curvatureSums = m_ThreadSums.data();
+        ThreadSum* residualSums = m_ThreadSums.data() + m_ThreadSetCount;
+        const auto sum = [team](const ThreadSum* sums) {
+            double total = 0.0;
+            for (int t = 0; t < team; ++t)
+                total += sums[t].m_Value;
+            return total;
+        };
+        double delta = first;
+        float beta = 0.0f;
+        std::int32_t iterations = 0;
         for (std::int32_t i = 0; delta >= kResidualFloor && i <= kMaximumIteration; ++i) {
             if (byResidual == 0) {
                 if (i + 1 > iterationCount)
@@ -548,52 +571,65 @@ std::int32_t DeforTandrel::SolvePCG(std::int32_t iterationCount, float residualR
             } else {
                 break;
             }
-            MultiplySystem(m_P);
-            const double curvature = ParallelSum([&] {
-                double partial = 0.0;
+            if (i > 0) {
 #pragma omp for schedule(static)
                 for (std::int64_t k = 0; k < ns; ++k) {
-                    if (!solved(k))
-                        continue;
-                    m_Q[k] = Filter(static_cast<std::uint32_t>(k), m_Q[k]);
-                    partial += Dot(m_P[k], m_Q[k]);
+                    if (solved(k))
+                        m_P[k] = Filter(static_cast<std::uint32_t>(k), m_Z[k] + beta * m_P[k]);
                 }
-                return partial;
+            }
+            // q = A p, filtered, and p·q.
+            ForEachStiffSpring(thread, team, true, [&](const DeforTandrelSpring& spring) {
+                const vec3 t = spring.m_StiffnessBlock * (m_P[spring.m_VertexA] - m_P[spring.m_VertexB]);
+                forces[spring.m_VertexA] += t;
+                forces[spring.m_VertexB] -= t;
             });
+#pragma omp barrier
+            double partial = 0.0;
+#pragma omp for schedule(static) nowait
+            for (std::int64_t k = 0; k < count; ++k) {
+                const vec3 springs = CollectThreadForces(static_cast<std::size_t>(k));
+                if (!solved(k))
+                    continue;
+                m_Q[k] = Filter(static_cast<std::uint32_t>(k), m_MassBlocks[k] * m_P[k] + springs);
+                partial += Dot(m_P[k], m_Q[k]);
+            }
+            curvatureSums[thread].m_Value = partial;
+#pragma omp barrier
+            const double curvature = sum(curvatureSums);
             // The system is positive definite; a search direction without
             // curvature only comes from broken input and would turn the
             // solution into NaN.
             if (!(curvature > 0.0) || !std::isfinite(curvature))
                 break;
             const float alpha = static_cast<float>(delta / curvature);
-            const double next = ParallelSum([&] {
-                double partial = 0.0;
-#pragma omp for schedule(static)
-                for (std::int64_t k = 0; k < ns; ++k) {
-                    if (!solved(k))
-                        continue;
-                    m_Solution[k] += alpha * m_P[k];
-                    m_R[k] -= alpha * m_Q[k];
-                    m_Z[k] = Filter(static_cast<std::uint32_t>(k), m_Preconditioner[k] * m_R[k]);
-                    partial += Dot(m_R[k], m_Z[k]);
-                }
-                return partial;
-            });
-            const float beta = static_cast<float>(next / delta);
+            partial = 0.0;
+#pragma omp for schedule(static) nowait
+            for (std::int64_t k = 0; k < ns; ++k) {
+                if (!solved(k))
+                    continue;
+                m_Solution[k] += alpha * m_P[k];
+                m_R[k] -= alpha * m_Q[k];
+                m_Z[k] = Filter(static_cast<std::uint32_t>(k), m_Preconditioner[k] * m_R[k]);
+                partial += Dot(m_R[k], m_Z[k]);
+            }
+            residualSums[thread].m_Value = partial;
+#pragma omp barrier
+            const double next = sum(residualSums);
+            beta = static_cast<float>(next / delta);
             delta = next;
             ++iterations;
             if (delta < first * kResidualFloor)
                 break;
-#pragma omp parallel for schedule(static) num_threads(m_ThreadSetCount)
-            for (std::int64_t k = 0; k < ns; ++k) {
-                if (solved(k))
-                    m_P[k] = Filter(static_cast<std::uint32_t>(k), m_Z[k] + beta * m_P[k]);
-            }
+        }
+        if (thread == 0) {
+            finalDelta = delta;
+            finalIterations = iterations;
         }
     }
-    m_LastIterationCount = iterations;
-    m_LastResidualRatio = first > 0.0 ? delta / first : 0.0;
-    return iterations;
+    m_LastIterationCount = finalIterations;
+    m_LastResidualRatio = first > 0.0 ? finalDelta / first : 0.0;
+    return finalIterations;
 }
 
 void DeforTandrel::UpdatePositions()

@@ -1,0 +1,496 @@
+// Steps the solver cloth headless and reports its speed: steps per second,
+// the five phase times, the conjugate gradient's work, the contacts and the
+// peak memory. Scenes: a square hanging from two corners, a square dropped
+// on the ground, a square dropped on a sphere (an avatar-skin collider), or
+// a cloth mesh and a collider mesh read from OBJ files, so that the same
+// inputs can be given to other cloth simulators.
+//
+//   ClothSolverBench --scene sphere --grid 64 --threads 4 --steps 30
+//
+// Units: mm, s, g. The square is 1000 mm wide; --grid N gives N x N
+// particles (32: 1k, 64: 4k, 128: 16k, 256: 64k).
+
+#include "Cloth/Solver/DeforTandrel.h"
+#include "Cloth/Solver/GroundTriangle.h"
+#include "Cloth/Solver/SkinMesh.h"
+#include "Support/ClothScenes.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <new>
+#include <omp.h>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace Tandrel;
+
+// ---- Allocation count ---------------------------------------------------------
+// Every allocation of the program goes through here, so the steps after the
+// warm-up can be checked for allocations.
+
+namespace {
+std::atomic<std::uint64_t> g_Allocations{0};
+}
+
+void* operator new(std::size_t size)
+{
+    g_Allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+
+void* operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+
+void* operator new(std::size_t size, std::align_val_t alignment)
+{
+    g_Allocations.fetch_add(1, std::memory_order_relaxed);
+    const std::size_t a = static_cast<std::size_t>(alignment);
+    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a))
+        return p;
+    throw std::bad_alloc();
+}
+
+void* operator new[](std::size_t size, std::align_val_t alignment)
+{
+    return operator new(size, alignment);
+}
+
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void* p, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+
+void operator delete[](void* p, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+
+namespace {
+
+constexpr float kSquareSide = 1000.0f;
+
+struct Options {
+    std::string m_Scene = "sphere";
+    int m_Grid = 64;
+    int m_Threads = 4;
+    int m_Steps = 30;
+    // Steps whose allocations are not counted.
+    int m_WarmUp = 5;
+    float m_TimeStep = 1.0f / 30.0f;
+    int m_CgIterations = 50;
+    float m_CgResidual = -1.0f;  // negative: stop by iteration count
+    std::string m_ClothObj;
+    std::string m_ColliderObj;
+    float m_SkinOffset = SkinMesh::kDefaultSkinOffset;
+    bool m_Ground = false;
+    float m_GroundHeight = 0.0f;
+    std::string m_WriteObj;
+};
+
+void PrintUsage()
+{
+    std::fprintf(stderr,
+                 "usage: ClothSolverBench [options]\n"
+                 "  --scene hang|ground|sphere|obj   scene (default sphere)\n"
+                 "  --grid N                         N x N particles (default 64)\n"
+                 "  --threads T                      OpenMP threads (default 4)\n"
+                 "  --steps S                        steps to run (default 30)\n"
+                 "  --warm-up W                      steps before allocations are counted (default 5)\n"
+                 "  --dt SECONDS                     time step (default 1/30)\n"
+                 "  --cg-iterations K                iterations per solve (default 50)\n"
+                 "  --cg-residual R                  stop each solve at residual ratio R instead\n"
+                 "  --cloth-obj FILE                 cloth mesh of the obj scene (flat sheet)\n"
+                 "  --collider-obj FILE              collider mesh of the obj scene (a skin)\n"
+                 "  --skin-offset MM                 offset of the skin collider (default 3)\n"
+                 "  --ground HEIGHT                  add a ground plane to the obj scene\n"
+                 "  --write-obj FILE                 write the final cloth as OBJ\n");
+}
+
+bool ParseOptions(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string name = argv[i];
+        if (i + 1 >= argc) {
+            std::fprintf(stderr, "ClothSolverBench: option %s needs a value\n", name.c_str());
+            return false;
+        }
+        const char* value = argv[++i];
+        char* end = nullptr;
+        const auto number = [&]() {
+            const double parsed = std::strtod(value, &end);
+            return end != value && *end == '\0' && std::isfinite(parsed) ? parsed : std::nan("");
+        };
+        double parsed = 0.0;
+        if (name == "--scene") {
+            options.m_Scene = value;
+            continue;
+        }
+        if (name == "--cloth-obj") {
+            options.m_ClothObj = value;
+            continue;
+        }
+        if (name == "--collider-obj") {
+            options.m_ColliderObj = value;
+            continue;
+        }
+        if (name == "--write-obj") {
+            options.m_WriteObj = value;
+            continue;
+        }
+        parsed = number();
+        if (std::isnan(parsed)) {
+            std::fprintf(stderr, "ClothSolverBench: %s is not a number for %s\n", value, name.c_str());
+            return false;
+        }
+        if (name == "--grid")
+            options.m_Grid = static_cast<int>(std::clamp(parsed, 2.0, 4096.0));
+        else if (name == "--threads")
+            options.m_Threads = static_cast<int>(std::clamp(parsed, 1.0, 1024.0));
+        else if (name == "--steps")
+            options.m_Steps = static_cast<int>(std::clamp(parsed, 1.0, 1e7));
+        else if (name == "--warm-up")
+            options.m_WarmUp = static_cast<int>(std::clamp(parsed, 0.0, 1e7));
+        else if (name == "--dt")
+            options.m_TimeStep = static_cast<float>(std::clamp(parsed, 1e-4, 1.0));
+        else if (name == "--cg-iterations")
+            options.m_CgIterations = static_cast<int>(std::clamp(parsed, 1.0, 1001.0));
+        else if (name == "--cg-residual")
+            options.m_CgResidual = static_cast<float>(std::clamp(parsed, 1e-6, 1.0));
+        else if (name == "--skin-offset")
+            options.m_SkinOffset = static_cast<float>(std::max(parsed, 0.0));
+        else if (name == "--ground") {
+            options.m_Ground = true;
+            options.m_GroundHeight = static_cast<float>(parsed);
+        } else {
+            std::fprintf(stderr, "ClothSolverBench: unknown option %s\n", name.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+struct ObjMesh {
+    std::vector<vec3> m_Positions;
+    std::vector<std::uint32_t> m_Triangles;
+};
+
+// Vertices ("v x y z") and faces ("f a b c ..." with 1-based or negative
+// indices, optionally a/b/c forms), polygons split into fans. Every index is
+// checked against the vertices read so far.
+bool ReadObj(const std::string& path, ObjMesh& mesh)
+{
+    std::ifstream file(path);
+    if (!file) {
+        std::fprintf(stderr, "ClothSolverBench: cannot open %s\n", path.c_str());
+        return false;
+    }
+    file.imbue(std::locale::classic());
+    std::string line;
+    std::size_t lineNumber = 0;
+    while (std::getline(file, line)) {
+        ++lineNumber;
+        std::istringstream in(line);
+        in.imbue(std::locale::classic());
+        std::string tag;
+        in >> tag;
+        if (tag == "v") {
+            vec3 p;
+            if (!(in >> p.x >> p.y >> p.z) || !std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
+                std::fprintf(stderr, "ClothSolverBench: %s:%zu: bad vertex\n", path.c_str(), lineNumber);
+                return false;
+            }
+            mesh.m_Positions.push_back(p);
+        } else if (tag == "f") {
+            std::vector<std::uint32_t> face;
+            std::string item;
+            while (in >> item) {
+                const long index = std::strtol(item.c_str(), nullptr, 10);
+                const long count = static_cast<long>(mesh.m_Positions.size());
+                const long resolved = index < 0 ? count + index : index - 1;
+                if (index == 0 || resolved < 0 || resolved >= count) {
+                    std::fprintf(stderr, "ClothSolverBench: %s:%zu: face names no vertex\n", path.c_str(),
+                                 lineNumber);
+                    return false;
+                }
+                face.push_back(static_cast<std::uint32_t>(resolved));
+            }
+            for (std::size_t k = 1; k + 1 < face.size(); ++k)
+                mesh.m_Triangles.insert(mesh.m_Triangles.end(), {face[0], face[k], face[k + 1]});
+        }
+    }
+    if (mesh.m_Triangles.empty()) {
+        std::fprintf(stderr, "ClothSolverBench: %s has no faces\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool WriteObj(const std::string& path, const DeforTandrel& cloth)
+{
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    if (file == nullptr) {
+        std::fprintf(stderr, "ClothSolverBench: cannot write %s\n", path.c_str());
+        return false;
+    }
+    for (const vec3& p : cloth.GetPositions())
+        std::fprintf(file, "v %.6f %.6f %.6f\n", p.x, p.y, p.z);
+    const auto corners = cloth.GetTriangleIndices();
+    for (std::size_t t = 0; t + 2 < corners.size(); t += 3)
+        std::fprintf(file, "f %u %u %u\n", corners[t] + 1, corners[t + 1] + 1, corners[t + 2] + 1);
+    return std::fclose(file) == 0;
+}
+
+// A flat layout for a cloth read from a file: the mesh projected onto the
+// plane of its area-weighted normal. Exact for a flat sheet.
+std::vector<vec3> FlattenIntoPlane(const ObjMesh& mesh)
+{
+    vec3 normal;
+    for (std::size_t t = 0; t + 2 < mesh.m_Triangles.size(); t += 3) {
+        const vec3& a = mesh.m_Positions[mesh.m_Triangles[t]];
+        normal += Cross(mesh.m_Positions[mesh.m_Triangles[t + 1]] - a, mesh.m_Positions[mesh.m_Triangles[t + 2]] - a);
+    }
+    normal.Normalize();
+    vec3 u = std::fabs(normal.x) < 0.9f ? Cross(normal, vec3(1, 0, 0)) : Cross(normal, vec3(0, 1, 0));
+    u.Normalize();
+    // u x v = normal, so the triangles keep their winding in the layout.
+    const vec3 v = Cross(normal, u);
+    std::vector<vec3> rest;
+    rest.reserve(mesh.m_Positions.size());
+    for (const vec3& p : mesh.m_Positions)
+        rest.push_back(vec3(Dot(p, u), Dot(p, v), 0.0f));
+    return rest;
+}
+
+struct Scene {
+    ClothScenes::ClothMesh m_Cloth;
+    std::vector<std::uint32_t> m_Pins;
+    bool m_Ground = false;
+    float m_GroundHeight = 0.0f;
+    bool m_Skin = false;
+    std::vector<vec3> m_SkinPositions;
+    std::vector<std::uint32_t> m_SkinTriangles;
+};
+
+bool MakeScene(const Options& options, Scene& scene)
+{
+    const int n = options.m_Grid;
+    const float spacing = kSquareSide / static_cast<float>(n - 1);
+    if (options.m_Scene == "hang") {
+        scene.m_Cloth = ClothScenes::MakeHangingGrid(n, spacing, vec3(-kSquareSide / 2, 1500.0f, 0.0f));
+        scene.m_Pins = {0, static_cast<std::uint32_t>(n - 1)};
+        return true;
+    }
+    if (options.m_Scene == "ground") {
+        scene.m_Cloth = ClothScenes::MakeHorizontalGrid(n, spacing, vec3(-kSquareSide / 2, 200.0f, kSquareSide / 2));
+        scene.m_Ground = true;
+        return true;
+    }
+    if (options.m_Scene == "sphere") {
+        scene.m_Cloth = ClothScenes::MakeHorizontalGrid(n, spacing, vec3(-kSquareSide / 2, 350.0f, kSquareSide / 2));
+        const ClothScenes::SphereMesh sphere = ClothScenes::MakeSphere(vec3(), 300.0f, 64, 32);
+        scene.m_Skin = true;
+        scene.m_SkinPositions = sphere.m_Positions;
+        scene.m_SkinTriangles = sphere.m_Triangles;
+        scene.m_Ground = true;
+        scene.m_GroundHeight = -400.0f;
+        return true;
+    }
+    if (options.m_Scene == "obj") {
+        ObjMesh cloth;
+        if (options.m_ClothObj.empty() || !ReadObj(options.m_ClothObj, cloth))
+            return false;
+        scene.m_Cloth.m_Positions = cloth.m_Positions;
+        scene.m_Cloth.m_Triangles = cloth.m_Triangles;
+        scene.m_Cloth.m_RestPositions = FlattenIntoPlane(cloth);
+        scene.m_Cloth.m_Hinges = ClothScenes::MakeHinges(cloth.m_Triangles);
+        if (!options.m_ColliderObj.empty()) {
+            ObjMesh collider;
+            if (!ReadObj(options.m_ColliderObj, collider))
+                return false;
+            scene.m_Skin = true;
+            scene.m_SkinPositions = collider.m_Positions;
+            scene.m_SkinTriangles = collider.m_Triangles;
+        }
+        scene.m_Ground = options.m_Ground;
+        scene.m_GroundHeight = options.m_GroundHeight;
+        return true;
+    }
+    std::fprintf(stderr, "ClothSolverBench: unknown scene %s\n", options.m_Scene.c_str());
+    return false;
+}
+
+long ResidentKilobytes()
+{
+    long pages = 0;
+    long resident = 0;
+    if (std::FILE* file = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(file, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(file);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+long PeakResidentKilobytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        PrintUsage();
+        return 0;
+    }
+    if (!ParseOptions(argc, argv, options)) {
+        PrintUsage();
+        return 2;
+    }
+    omp_set_dynamic(0);
+    omp_set_num_threads(options.m_Threads);
+
+    Scene scene;
+    if (!MakeScene(options, scene))
+        return 1;
+
+    DeforTandrelProperties properties;
+    properties.m_TimeStep = options.m_TimeStep;
+    properties.m_CgIterationCount = options.m_CgIterations;
+    properties.m_CgFinishCondition = options.m_CgResidual > 0.0f ? 1 : 0;
+    if (options.m_CgResidual > 0.0f)
+        properties.m_CgResidual = options.m_CgResidual;
+    // The proximity and self-collision phases are not part of this solver
+    // yet; their switches stay off so the run is the same when they come.
+    properties.m_ProximityVertexTriangle = false;
+    properties.m_ProximityEdgeEdge = false;
+    properties.m_IntersectionResolution = false;
+    properties.m_SelfCollisionTriangleVertex = false;
+    properties.m_SelfCollisionEdgeEdge = false;
+    properties.m_GroundCollision = scene.m_Ground;
+    properties.m_GroundHeight = scene.m_GroundHeight;
+
+    SkinMesh skin;
+    GroundTriangle ground;
+    std::vector<Mesh*> colliders;
+    if (scene.m_Skin) {
+        if (!skin.Init(scene.m_SkinPositions, scene.m_SkinTriangles)) {
+            std::fprintf(stderr, "ClothSolverBench: the collider mesh was refused\n");
+            return 1;
+        }
+        skin.SetSkinOffset(options.m_SkinOffset);
+        skin.PrepareCollision(true);
+        colliders.push_back(&skin);
+    }
+    if (scene.m_Ground)
+        colliders.push_back(&ground);
+
+    DeforTandrel cloth;
+    auto& mesh = scene.m_Cloth;
+    const auto triangleCount = static_cast<std::uint32_t>(mesh.m_Triangles.size() / 3);
+    // The solver takes the hinges over, as from the cloth controller.
+    if (!cloth.SetupCloth(static_cast<std::uint32_t>(mesh.m_Positions.size()), mesh.m_Positions,
+                          mesh.m_RestPositions, triangleCount, mesh.m_Triangles, mesh.m_Triangles, {},
+                          std::move(mesh.m_Hinges), {}, {}, {}, {}, colliders, properties))
+        return 1;
+    scene.m_Cloth = {};  // only the solver's copy stays
+    for (const std::uint32_t pin : scene.m_Pins)
+        cloth.FixVertex(pin);
+    cloth.PrepareContacts();
+    const long setupPeak = PeakResidentKilobytes();
+    const long setupResident = ResidentKilobytes();
+
+    const std::size_t n = cloth.GetMeshVertexCount();
+    std::array<double, 5> phases = {};
+    double cgIterations = 0.0;
+    std::uint64_t allocationsAfterWarmUp = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (int step = 0; step < options.m_Steps; ++step) {
+        const std::uint64_t before = g_Allocations.load(std::memory_order_relaxed);
+        cloth.Step(2);
+        if (step >= options.m_WarmUp)
+            allocationsAfterWarmUp += g_Allocations.load(std::memory_order_relaxed) - before;
+        for (int p = 0; p < 5; ++p)
+            phases[p] += cloth.GetPhaseTimes()[p];
+        cgIterations += cloth.GetLastIterationCount();
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    const auto kinds = cloth.GetConstraintKinds();
+    const auto contacts = std::count_if(kinds.begin(), kinds.end(), [](std::int32_t kind) {
+        return kind == DeforTandrel::kSliding || kind == DeforTandrel::kSticking;
+    });
+    const double stepsPerSecond = options.m_Steps / seconds;
+    const long peak = PeakResidentKilobytes();
+    const double perStep = 1000.0 / options.m_Steps;
+    std::printf("scene %s particles %zu threads %d steps %d dt %.5f cg %s\n", options.m_Scene.c_str(), n,
+                options.m_Threads, options.m_Steps, options.m_TimeStep,
+                options.m_CgResidual > 0.0f ? "residual" : "iterations");
+    std::printf("  wall %.3f s  steps/s %.2f  simulated/wall %.3f\n", seconds, stepsPerSecond,
+                options.m_Steps * options.m_TimeStep / seconds);
+    std::printf("  phase ms/step  P %.3f  F %.3f  I %.3f  O %.3f  S %.3f\n", phases[0] * perStep, phases[1] * perStep,
+                phases[2] * perStep, phases[3] * perStep, phases[4] * perStep);
+    std::printf("  cg iterations/step %.1f  final residual ratio %.3g\n", cgIterations / options.m_Steps,
+                cloth.GetLastResidualRatio());
+    std::printf("  contacts %ld  peak resident %.1f MB (%.0f bytes/particle)  allocations after warm-up %llu\n",
+                static_cast<long>(contacts), peak / 1024.0, peak * 1024.0 / static_cast<double>(n),
+                static_cast<unsigned long long>(allocationsAfterWarmUp));
+    std::printf("  resident after set-up %.1f MB (peak so far %.1f MB), at the end %.1f MB\n", setupResident / 1024.0,
+                setupPeak / 1024.0, ResidentKilobytes() / 1024.0);
+    std::printf("RESULT %s %zu %d %.3f %.3f %.3f %.3f %.3f %.3f %.1f %.3g %ld %.0f %llu\n", options.m_Scene.c_str(), n,
+                options.m_Threads, stepsPerSecond, phases[0] * perStep, phases[1] * perStep, phases[2] * perStep,
+                phases[3] * perStep, phases[4] * perStep, cgIterations / options.m_Steps, cloth.GetLastResidualRatio(),
+                static_cast<long>(contacts), peak * 1024.0 / static_cast<double>(n),
+                static_cast<unsigned long long>(allocationsAfterWarmUp));
+    if (!options.m_WriteObj.empty() && !WriteObj(options.m_WriteObj, cloth))
+        return 1;
+    return 0;
+}
