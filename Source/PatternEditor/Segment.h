@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PatternEditor/UBPOnSegmentList.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -16,9 +18,19 @@ class Shape2D;
 class Segment {
 public:
     Segment() = default;
-    Segment(const Segment&) = delete;
+    Segment(float start, float end, Line* line, bool direction, Pattern* pattern, Shape2D* shape);
+    // Range, direction, line, pattern and shape; no boundary points, indices,
+    // division count, exclusion or set.
+    Segment(const Segment& other);
     Segment& operator=(const Segment&) = delete;
     virtual ~Segment();
+
+    // With useBoundaryPoints, the boundary-point parameter of the first or
+    // last entry (at least two entries required).
+    float GetStartParameter(bool useBoundaryPoints) const;
+    float GetEndParameter(bool useBoundaryPoints) const;
+    // Mesh vertex index of entry i; -1 when out of range.
+    int32_t GetMeshIndex(size_t i) const;
 
     float m_StartParameter = 0.0f;
     float m_EndParameter = 1.0f;
@@ -31,6 +43,7 @@ public:
     // Points placed inside the segment before meshing.
     int32_t m_DivisionCount = 0;
     std::vector<int32_t> m_MeshIndices;
+    UBPOnSegmentList m_BoundaryPoints;
     // Left out of the pattern mesh.
     bool m_Excluded = false;
 };

@@ -212,6 +212,69 @@ public:
     // UpdateGeometry(true), then the children.
     void UpdateChildren() override;
 
+    // ---- Cloth preparation: segments, boundary points, containment, automatic seams ----
+    // Bodies in Shape2DSegments.cpp, Shape2DQueries.cpp and Shape2DSeams.cpp. The
+    // types are named by elaborated specifiers so that this block needs no includes.
+    // Operations marked (P) also run on a pattern's internal shapes, after the
+    // pattern. A false result means the drawing cannot be prepared: the caller
+    // gives up the preparation (a line on stderr says why).
+
+    // (P) Line starts, the last line's end, 1 and the seam ends.
+    void CollectSegmentBreakParameters();
+    // (P) One segment between consecutive break parameters, one set per segment.
+    void RebuildSegments(class SegmentSetList& sets);
+    void ClearSegments();  // (P)
+    void ClearLineSegmentData();  // (P)
+    bool BindSegmentsToLines();  // (P)
+    bool AreSegmentsOrdered() const;
+    void ClearSegmentBoundaryPoints();
+    // Boundary points along the segments, appended to the pattern's list and
+    // chained along the outline (world positions).
+    bool CreateSegmentBoundaryPoints(class UBPList& points);
+    void AttachSegmentsToLines();
+    // (P) Drops empty segments and repeated points, then splits at joints.
+    bool NormalizeSegments();
+    bool SplitSegmentsAtJoints();  // (P)
+    bool ValidateSegments() const;  // (P)
+    void ComputeSegmentLength();  // (P)
+    bool ComputeBoundaryPointParameters();  // (P)
+    bool CountSegmentEdges(uint32_t& count) const;
+    // Two representative indices per edge; markers negative for a hole.
+    bool AppendBoundaryEdges(uint32_t& edgeCount, std::vector<int32_t>& edgePairs, std::vector<int32_t>& edgeMarkers,
+                             int32_t& marker, bool rebuildVertexIndices);
+    bool UpdateLineVertexIndices(bool useBoundaryPoints);
+
+    // Local coordinates; false on an open outline.
+    bool IsPointInside(const vec2& point) const;
+    bool IsPointInsideSegments(const vec2& point) const;
+    bool IsPathOutside(const std::vector<class UBPOnSegment*>& path) const;
+    bool OutlinesIntersect(const Shape2D& other) const;
+    bool IsShapeOutside(const Shape2D& other) const;
+    bool HasTooCloseLinesOrPoints() const;
+    bool TouchesShape(const Shape2D& other) const;
+    bool HasFoldBack() const;
+    void CollectLineDirectionsAtPoint(const Point* point, std::vector<Line*>& lines,
+                                      std::vector<vec2>& directions) const;
+    void CollectLineDirectionsAtLine(const Line* line, std::vector<Line*>& lines,
+                                     std::vector<vec2>& directions) const;
+    int32_t CountBoundaryMeshVertices() const;
+    void CountBoundaryVerticesAndEdges(uint32_t& vertexCount, uint32_t& edgeCount, bool holesOnly) const;
+    // World coordinates.
+    void AppendTriangulationInput(std::vector<double>& points, std::vector<int32_t>& segments,
+                                  std::vector<struct BoundaryVertexRecord>& records, int32_t& boundaryIndex,
+                                  bool holesOnly) const;
+    // A point strictly inside the region (world coordinates); false for a
+    // degenerate region.
+    bool ComputeInsidePointFromOutline(vec2& out) const;
+    // The same over the free roots of the pattern's boundary points.
+    bool ComputeInsidePointFromBoundaryPoints(const class UBPList& points, vec2& out);
+
+    void CollectBoundaryPointUses(class BoundaryPointUseMap& uses, class BoundaryPointOwnerMap& owners) const;
+    void FindSharedBoundarySeams(class BoundaryPointUseMap& uses, class BoundaryPointOwnerMap& owners,
+                                 class SeamLinePairList& out);
+    bool ChooseSpanDirection(float ownStart, float ownEnd, const Shape2D* other, float otherStart,
+                             float otherEnd) const;
+
     // ---- Binary and text records, PACX exchange --------------------------------------------
 
     // The newest binary shape record (points and lines renumbered first).
