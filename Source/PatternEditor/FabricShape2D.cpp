@@ -551,9 +551,20 @@ bool FabricShape2D::Read(FILE* file, uint32_t version, const QString& /*folder*/
     m_TextureAngle = version < 206 ? angle : WrapAngle360(angle);
     if (!Mesh2D::Read(file, version))
         return false;
+    DropInvalidPins();
     if (version >= 211 && m_OwnsFabric)
         return RefuseRecord("an embedded fabric cannot be read by this build");
     return true;
+}
+
+size_t FabricShape2D::DropInvalidPins()
+{
+    size_t dropped = 0;
+    for (Line* line : GetLineStore())
+        dropped += line->DropPinsOutside(m_VertexCount);
+    if (dropped != 0)
+        std::fprintf(stderr, "Fabric shape record: %zu pins named no mesh vertex and were dropped.\n", dropped);
+    return dropped;
 }
 
 }  // namespace Tandrel

@@ -117,6 +117,9 @@ public:
     // resolves it). False, with a diagnostic line, when the record is damaged
     // or of a form this build cannot read.
     bool Read(FILE* file, uint32_t version, const QString& folder, int32_t& fabricIndex, bool readFabricIndex);
+    // Deletes the outline lines' pins that name no vertex of the mesh; Read
+    // runs it once the mesh is known.
+    size_t DropInvalidPins();
 
     int32_t GetMatShapeId() const { return m_MatShapeId; }
     void SetMatShapeId(int32_t id) { m_MatShapeId = id; }

@@ -235,6 +235,9 @@ public:
     // The GID is appended to gids; control points are numbered from
     // runningIndex on, which advances past them.
     void WriteXml(QXmlStreamWriter& writer, std::vector<uint32_t>& gids, uint32_t& runningIndex);
+    // Deletes the pins whose vertex index names no vertex of a pattern mesh
+    // of that many vertices (a damaged file); returns how many went.
+    size_t DropPinsOutside(uint32_t vertexCount);
 
 
     Point* m_pStartPoint = nullptr;

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QXmlStreamWriter>
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -339,6 +340,23 @@ void Line::WriteXml(QXmlStreamWriter& writer, std::vector<uint32_t>& gids, uint3
         writeIndex(runningIndex++);
     writeIndex(m_pEndPoint != nullptr ? m_pEndPoint->m_Index : 0);
     writer.writeEndElement();
+}
+
+size_t Line::DropPinsOutside(uint32_t vertexCount)
+{
+    auto isInvalid = [vertexCount](const Pin* pin) {
+        return pin != nullptr && (pin->m_VertexIndex < 0 || static_cast<uint32_t>(pin->m_VertexIndex) >= vertexCount);
+    };
+    std::vector<Pin*> doomed;
+    for (Pin* pin : m_OwnedPinList) {
+        if (isInvalid(pin))
+            doomed.push_back(pin);
+    }
+    std::erase_if(m_PinList, isInvalid);
+    std::erase_if(m_OwnedPinList, isInvalid);
+    for (Pin* pin : doomed)
+        delete pin;
+    return doomed.size();
 }
 
 // ---- Line lists -------------------------------------------------------------------

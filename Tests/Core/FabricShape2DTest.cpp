@@ -218,3 +218,23 @@ TEST(FabricShape2D, RecordsOfEveryReadableVersion)
         damaged.Read(file, 223, QString(), i, true);
     });
 }
+
+TEST(FabricShape2D, PinsNamingNoMeshVertexAreDroppedOnLoad)
+{
+    TexturedFabric fabric;
+    FabricShape2D shape;
+    shape.SetFabric(&fabric);
+    ASSERT_TRUE(shape.InitFromPositions({vec2(0, 0), vec2(10, 0), vec2(0, 10)}, nullptr, true, false));
+    Line& line = *shape.GetLines()[0];
+    for (int32_t vertex : {1, 7, -2}) {
+        auto* pin = new Pin(0.5f, vertex, 1, 0);
+        line.m_PinList.push_back(pin);
+        line.m_OwnedPinList.push_back(pin);
+    }
+    RecordFile file = OpenBytes(Bytes().I32(0).F32(0).F32(0).F32(0).Raw(MeshRecord()).Str());
+    int32_t index = 0;
+    ASSERT_TRUE(shape.Read(file.get(), 223, QString(), index, true));
+    ASSERT_EQ(line.m_PinList.size(), 1u);
+    EXPECT_EQ(line.m_PinList[0]->m_VertexIndex, 1);
+    EXPECT_EQ(line.m_OwnedPinList.size(), 1u);
+}
