@@ -5,6 +5,8 @@
 #include "Ingredient/Geometry.h"
 #include "PatternEditor/FabricShape2D.h"
 
+#include <memory>
+
 namespace Tandrel {
 
 void Memo::Locate(const Shape2D& shape)

@@ -6,7 +6,9 @@
 #include "Ingredient/Geometry.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <span>
 
 namespace Tandrel {
 namespace {
