@@ -3,6 +3,7 @@
 #include "ClothPreparationFixture.h"
 #include "PatternEditor/UBPList.h"
 #include "PatternEditor/UBPOnSegmentList.h"
+#include "PatternEditor/VirtualSeamPointPair.h"
 
 #include <gtest/gtest.h>
 
@@ -74,4 +75,31 @@ TEST(UBP, NearestSearchesAndInsertion)
     EXPECT_TRUE(q->m_Joint);
     entries.Renumber();
     EXPECT_EQ(entries[3]->GetIndex(), 3);
+}
+
+TEST(UBP, SeamEndsFindTheirSegmentPointsAndMerge)
+{
+    PreparationScene scene;
+    Pattern& pattern = scene.AddPattern({vec2(0, 0), vec2(10, 0), vec2(10, 10), vec2(0, 10)});
+    Shape2D& inner = scene.AddInternal(pattern, {vec2(3, 3), vec2(6, 3)}, false, false);
+    pattern.GetLines()[0]->m_SeamPointParameters = {0.5f};
+    ASSERT_TRUE(scene.BuildBoundaryPoints(pattern));
+
+    VirtualSeamPointPair pair;
+    pair.m_A.Set(&pattern, pattern.GetLines()[0], 0.5f);
+    pair.m_B.Set(&inner, inner.GetLines()[0], 0.0f);
+    UBP* a = pair.m_A.FindUBP();
+    UBP* b = pair.m_B.FindUBP();
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NEAR(a->m_Position.x, 5.0f, 1e-4f);
+    pair.Connect();
+    EXPECT_EQ(b->FindRoot(), a);
+
+    // A seam end between segment ends (within 1e-7 counts) finds nothing.
+    VirtualSeamPoint off;
+    off.Set(&pattern, pattern.GetLines()[0], 0.3f);
+    EXPECT_EQ(off.FindUBP(), nullptr);
+    VirtualSeamPoint none;
+    EXPECT_EQ(none.FindUBP(), nullptr);
 }
