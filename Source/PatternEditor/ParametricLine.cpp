@@ -2,12 +2,15 @@
 
 #include "Common/RecordIO.h"
 #include "Common/TRAssert.h"
+#include "Ingredient/Library.h"
 #include "Ingredient/Transformer.h"
 #include "PatternEditor/Line.h"
 #include "PatternEditor/LineList.h"
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/Shape2D.h"
+#include "PatternEditor/Shape2DList.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -92,6 +95,33 @@ void ParametricLine::Init(Shape2D* shape, Line* startLine, Line* endLine, float 
 {
     Reset();
     Set(shape, startLine, endLine, startT, endT, direction);
+}
+
+bool ParametricLine::InitFromShapeCopy(const Shape2DList& source, const ParametricLine& span, const Shape2DList& target)
+{
+    Reset();
+    const auto it = std::find(source.begin(), source.end(), span.m_pShape);
+    const auto index = static_cast<size_t>(it - source.begin());
+    if (it == source.end() || index >= target.size() || target[index] == nullptr)
+        return false;
+    for (Shape2D* shape : source)
+        if (shape != nullptr)
+            shape->ReindexChildren();
+    Shape2D* shape = target[index];
+    const int32_t start = span.m_pShape->GetLineIndex(span.m_pStartLine);
+    const int32_t end = span.m_pShape->GetLineIndex(span.m_pEndLine);
+    const auto count = static_cast<int32_t>(shape->GetLines().size());
+    if (start < 0 || end < 0 || start >= count || end >= count) {
+        std::fprintf(stderr, "Span copy names line %d or %d of an outline of %d lines.\n", start, end, count);
+        return false;
+    }
+    m_pShape = shape;
+    m_pStartLine = shape->GetLines()[static_cast<size_t>(start)];
+    m_pEndLine = shape->GetLines()[static_cast<size_t>(end)];
+    m_StartT = span.m_StartT;
+    m_EndT = span.m_EndT;
+    m_Direction = span.m_Direction;
+    return true;
 }
 
 void ParametricLine::SetEnd(bool start, Line* line, float t)
@@ -529,6 +559,22 @@ bool ParametricLine::ReadOnShape(FILE* file, uint32_t version, Shape2D* shape)
         return false;
     }
     return true;
+}
+
+void SelectParametricLines(const std::vector<ParametricLine*>& spans, bool toggle, bool unselectEverything)
+{
+    if (!toggle) {
+        const bool anyUnselected =
+            std::any_of(spans.begin(), spans.end(), [](const ParametricLine* span) { return !span->IsSelected(); });
+        if (unselectEverything || anyUnselected)
+            Library::Instance().UnselectAll();
+    }
+    for (ParametricLine* span : spans) {
+        if (toggle && span->IsSelected())
+            span->Unselect();
+        else
+            span->Select();
+    }
 }
 
 }  // namespace Tandrel

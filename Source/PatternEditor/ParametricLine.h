@@ -6,12 +6,14 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 namespace Tandrel {
 
 class Line;
 class Pattern;
 class Shape2D;
+class Shape2DList;
 class Transformer;
 
 // A span along one shape's outline, from a local parameter on a start line to
@@ -36,6 +38,11 @@ public:
     void Reset();
     void Set(Shape2D* shape, Line* startLine, Line* endLine, float startT, float endT, bool direction);
     void Init(Shape2D* shape, Line* startLine, Line* endLine, float startT, float endT, bool direction);
+    // The span on the target shape at the source shape's place in the source
+    // list, on the lines at the same list indices; colour and stored pair are
+    // not copied. False (span reset) when the source list lacks the shape or
+    // the target shape lacks a line.
+    bool InitFromShapeCopy(const Shape2DList& source, const ParametricLine& span, const Shape2DList& target);
     void SetEnd(bool start, Line* line, float t);
     void MoveEnds(bool moveStart, bool moveEnd, float delta);
     void Reverse();
@@ -93,5 +100,10 @@ private:
     bool IsClosedOutline() const;
     bool ReadTail(FILE* file, uint32_t version, bool binary);
 };
+
+// Selects the spans (state 3). Without toggle everything else is unselected
+// first when asked, or when any span of the list is not yet selected; with
+// toggle each selected span is unselected and every other selected.
+void SelectParametricLines(const std::vector<ParametricLine*>& spans, bool toggle, bool unselectEverything);
 
 }  // namespace Tandrel

@@ -3,6 +3,7 @@
 #include "ClothPreparationFixture.h"
 #include "Common/RecordIO.h"
 #include "PatternEditor/Line.h"
+#include "PatternEditor/Shape2DList.h"
 
 #include <gtest/gtest.h>
 
@@ -249,4 +250,37 @@ TEST(ParametricLine, DamagedRecordsAreRefused)
     std::rewind(binary.get());
     ParametricLine span;
     EXPECT_FALSE(span.Read(binary.get(), 60, &scene.m_Root, 0));
+}
+
+TEST(ParametricLine, CopiesOntoCopiedShapesAndSelects)
+{
+    PreparationScene scene;
+    Pattern& a = scene.AddPattern(kSquare);
+    Pattern& b = scene.AddPattern(kSquare);
+    Pattern& triangle = scene.AddPattern({vec2(0, 0), vec2(5, 0), vec2(0, 5)});
+    Shape2DList source;
+    source.push_back(&a);
+    Shape2DList target;
+    target.push_back(&b);
+    ParametricLine span;
+    span.Set(&a, a.GetLines()[1], a.GetLines()[3], 0.25f, 0.5f, true);
+    span.m_StoredStart = 0.4f;
+    ParametricLine copy;
+    ASSERT_TRUE(copy.InitFromShapeCopy(source, span, target));
+    EXPECT_EQ(copy.m_pShape, &b);
+    EXPECT_EQ(copy.m_pEndLine, b.GetLines()[3]);
+    EXPECT_EQ(copy.m_StartT, 0.25f);
+    EXPECT_EQ(copy.m_StoredStart, 0.0f);
+    target[0] = &triangle;  // too few lines
+    EXPECT_FALSE(copy.InitFromShapeCopy(source, span, target));
+    EXPECT_EQ(copy.m_pShape, nullptr);
+
+    ParametricLine other;
+    other.Set(&b, b.GetLines()[0], b.GetLines()[0], 0.1f, 0.2f, true);
+    SelectParametricLines({&span, &other}, false, false);
+    EXPECT_EQ(span.m_SelectionState, 3);
+    EXPECT_TRUE(other.IsSelected());
+    SelectParametricLines({&span}, true, false);
+    EXPECT_FALSE(span.IsSelected());
+    EXPECT_TRUE(other.IsSelected());
 }
