@@ -1,6 +1,7 @@
 #include "PatternEditor/Line.h"
 
 #include "Ingredient/Geometry.h"
+#include "LineTestSupport.h"
 #include "MathExpect.h"
 #include "ModelTestSupport.h"
 
@@ -8,19 +9,10 @@
 #include <gtest/gtest.h>
 
 using namespace Tandrel;
+using Tandrel::Test::Corners;
 using Tandrel::Test::Near;
 
 namespace {
-
-struct Corners {
-    explicit Corners(std::initializer_list<vec2> positions)
-    {
-        for (const vec2& p : positions)
-            points.push_back(new Point(p, false));
-    }
-    Point* operator[](size_t i) const { return points[i]; }
-    PointList points{true};
-};
 
 mat3 Scale2(float s)
 {

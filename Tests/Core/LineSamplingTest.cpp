@@ -1,5 +1,6 @@
 #include "PatternEditor/Line.h"
 
+#include "LineTestSupport.h"
 #include "MathExpect.h"
 #include "ModelTestSupport.h"
 
@@ -7,19 +8,10 @@
 #include <gtest/gtest.h>
 
 using namespace Tandrel;
+using Tandrel::Test::Corners;
 using Tandrel::Test::Near;
 
 namespace {
-
-struct Corners {
-    explicit Corners(std::initializer_list<vec2> positions)
-    {
-        for (const vec2& p : positions)
-            points.push_back(new Point(p, false));
-    }
-    Point* operator[](size_t i) const { return points[i]; }
-    PointList points{true};
-};
 
 vec2 OnCircle(float radius, float degrees)
 {

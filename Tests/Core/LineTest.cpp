@@ -2,6 +2,7 @@
 
 #include "Cloth/Solver/DeforTandrelSpring.h"
 #include "Ingredient/Transformer2D.h"
+#include "LineTestSupport.h"
 #include "MathExpect.h"
 #include "PatternEditor/LineList.h"
 #include "PatternEditor/PacxRecords.h"
@@ -11,20 +12,10 @@
 #include <gtest/gtest.h>
 
 using namespace Tandrel;
+using Tandrel::Test::Corners;
 using Tandrel::Test::Near;
 
 namespace {
-
-// Owns the end points the lines of a test share.
-struct Corners {
-    explicit Corners(std::initializer_list<vec2> positions)
-    {
-        for (const vec2& p : positions)
-            points.push_back(new Point(p, false));
-    }
-    Point* operator[](size_t i) const { return points[i]; }
-    PointList points{true};
-};
 
 bool Contains(const PointList& list, const Point* point)
 {

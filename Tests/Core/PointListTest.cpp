@@ -2,6 +2,7 @@
 
 #include "Common/RecordIO.h"
 #include "MathExpect.h"
+#include "RecordBytes.h"
 #include "PatternEditor/Line.h"
 #include "PatternEditor/LineList.h"
 
@@ -18,17 +19,11 @@ using Tandrel::Test::Near;
 
 namespace {
 
-struct FileCloser {
-    void operator()(FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
+using File = Tandrel::Test::RecordFile;
 
 File FileWith(const std::string& bytes)
 {
-    File file(std::tmpfile());
-    std::fwrite(bytes.data(), 1, bytes.size(), file.get());
-    std::rewind(file.get());
-    return file;
+    return Tandrel::Test::OpenBytes(bytes);
 }
 
 // An owning list of corner points at the positions.

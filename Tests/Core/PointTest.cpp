@@ -2,6 +2,7 @@
 
 #include "Common/RecordIO.h"
 #include "MathExpect.h"
+#include "RecordBytes.h"
 
 #include <QBuffer>
 #include <QXmlStreamReader>
@@ -17,17 +18,11 @@ using Tandrel::Test::Near;
 
 namespace {
 
-struct FileCloser {
-    void operator()(FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
+using File = Tandrel::Test::RecordFile;
 
 File FileWith(const std::string& bytes)
 {
-    File file(std::tmpfile());
-    std::fwrite(bytes.data(), 1, bytes.size(), file.get());
-    std::rewind(file.get());
-    return file;
+    return Tandrel::Test::OpenBytes(bytes);
 }
 
 QString XmlOf(const Point& point)
