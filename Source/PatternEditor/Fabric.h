@@ -2,13 +2,14 @@
 
 #include "Ingredient/Element.h"
 #include "PatternEditor/Material2D.h"
+#include "PatternEditor/PatternPhysicalProperty.h"
 
 #include <cstdint>
 
 namespace Tandrel {
 
 // A fabric: the faces and physical properties given to patterns (element type 31).
-class Fabric : public Material2D, public Element {
+class Fabric : public Material2D, public PatternPhysicalProperty, public Element {
 public:
     Fabric()
     {
