@@ -85,6 +85,9 @@ bool PatternPhysicalProperty::ReadPreset(const QString& path)
 {
     FileHeader header(path, kHeaderAccessStdio, kFileTypePSP, QStringLiteral("r"));
     if (header.IsValid()) {
+        // Another of our own file types is not a preset, whatever its body holds.
+        if (header.GetType() != kFileTypePSP)
+            return false;
         FILE* file = nullptr;
         int32_t version = 0;
         if (!header.GetBodyFile(&file) || !ReadI32(file, version))

@@ -40,7 +40,7 @@ public:
     bool WritePreset(const QString& path) const;
     // Reads a preset file of any version; the preset name becomes the file
     // name without its last four characters. A missing, unreadable or short
-    // file changes nothing and yields false.
+    // file, or one of our other binary types, changes nothing and yields false.
     bool ReadPreset(const QString& path);
 
     QString m_PresetName;

@@ -225,6 +225,24 @@ TEST_F(PatternPhysicalPropertyTest, TruncatedPresetsChangeNothing)
     ExpectSameValues(missing, before);
 }
 
+TEST_F(PatternPhysicalPropertyTest, FileOfAnotherOwnTypeIsNoPreset)
+{
+    Bytes body;
+    body.I32(5).I32(3).Text("abc");
+    PresetFloats(body);
+    const QString path = PathOf("Fabric.PSP");
+    FileHeader header(path, kHeaderAccessStdio, kFileTypePAN, QStringLiteral("w"));
+    FILE* file = nullptr;
+    ASSERT_TRUE(header.GetBodyFile(&file));
+    ASSERT_EQ(std::fwrite(body.Str().data(), 1, body.Str().size(), file), body.Str().size());
+    ASSERT_TRUE(header.FinishBodyFile(file));
+
+    const PatternPhysicalProperty before = Distinct();
+    PatternPhysicalProperty read = before;
+    EXPECT_FALSE(read.ReadPreset(path));
+    ExpectSameValues(read, before);
+}
+
 TEST_F(PatternPhysicalPropertyTest, FailedWriteKeepsTheExistingFile)
 {
     const QString path = PathOf("Keep.PSP");
