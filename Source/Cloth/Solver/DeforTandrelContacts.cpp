@@ -21,13 +21,19 @@ void DeforTandrel::RefreshSweptBounds()
 
 void DeforTandrel::UpdateContactLists()
 {
-    const std::size_t n = std::min(m_VertexRecords.size(), m_ConstraintKinds.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!IsExcluded(static_cast<std::uint32_t>(i)))
-            m_VertexRecords[i].m_Contacts.clear();
+    const std::int64_t n = static_cast<std::int64_t>(std::min(m_VertexRecords.size(), m_ConstraintKinds.size()));
+    const std::int64_t triangles = static_cast<std::int64_t>(m_TriangleRecords.size());
+#pragma omp parallel num_threads(std::max(m_ThreadSetCount, 1))
+    {
+#pragma omp for schedule(static) nowait
+        for (std::int64_t i = 0; i < n; ++i) {
+            if (!IsExcluded(static_cast<std::uint32_t>(i)))
+                m_VertexRecords[i].m_Contacts.clear();
+        }
+#pragma omp for schedule(static)
+        for (std::int64_t t = 0; t < triangles; ++t)
+            m_TriangleRecords[t].m_Contacts.clear();
     }
-    for (InteractiveTriangle& triangle : m_TriangleRecords)
-        triangle.m_Contacts.clear();
 }
 
 void DeforTandrel::PrepareContacts()
@@ -95,8 +101,12 @@ void DeforTandrel::ApplyColliderContacts()
 
 void DeforTandrel::ApplyTriangleContacts()
 {
-    const std::uint32_t triangleCount = std::min<std::uint32_t>(GetTriangleCount(), m_TriangleRecords.size());
-    for (std::uint32_t t = 0; t < triangleCount; ++t) {
+    // Each triangle reads positions and writes only its own records, so the
+    // triangles need no order among themselves.
+    const std::int64_t triangleCount = std::min<std::int64_t>(GetTriangleCount(), m_TriangleRecords.size());
+#pragma omp parallel for schedule(static) num_threads(std::max(m_ThreadSetCount, 1))
+    for (std::int64_t i = 0; i < triangleCount; ++i) {
+        const std::uint32_t t = static_cast<std::uint32_t>(i);
         InteractiveTriangle& record = m_TriangleRecords[t];
         if (record.m_Contacts.empty())
             continue;
@@ -118,6 +128,8 @@ void DeforTandrel::ApplyTriangleContacts()
 
 void DeforTandrel::ApplyVertexContacts()
 {
+    // Serial on purpose: a vertex placed here moves a corner of the
+    // triangles whose contact normals the vertices after it use.
     const std::size_t n = std::min({m_VertexRecords.size(), m_Vertices.size(), m_ConstraintKinds.size()});
     for (std::size_t i = 0; i < n; ++i) {
         const std::uint32_t v = static_cast<std::uint32_t>(i);
