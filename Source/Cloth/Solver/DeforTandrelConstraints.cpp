@@ -163,9 +163,13 @@ void DeforTandrel::ResetVertexMotion(std::uint32_t vertex, bool release)
 
 void DeforTandrel::UpdateConstraintTargets()
 {
-    const std::size_t n = std::min({m_Positions.size(), m_ConstraintKinds.size(), m_Vertices.size(), m_Solution.size()});
+    // Each vertex reads only its own records and the colliders, so the
+    // vertices may be placed in any order.
+    const std::int64_t n = static_cast<std::int64_t>(
+        std::min({m_Positions.size(), m_ConstraintKinds.size(), m_Vertices.size(), m_Solution.size()}));
     const float dt = m_TimeStep;
-    for (std::size_t i = 0; i < n; ++i) {
+#pragma omp parallel for schedule(static) num_threads(std::max(m_ThreadSetCount, 1))
+    for (std::int64_t i = 0; i < n; ++i) {
         const std::int32_t kind = m_ConstraintKinds[i];
         const DeforTandrelVertex& vertex = m_Vertices[i];
         const Mesh* collider = vertex.m_AttachedCollider;

@@ -22,6 +22,22 @@ constexpr float kSeamStiffnessFactor = 2.5f;
 constexpr double kResidualFloor = 0.0000001;
 constexpr std::int32_t kMaximumIteration = 1000;
 
+// The contiguous share [first, last) of the range [begin, end) that a
+// thread of the team takes. Neighbouring elements share vertices, so a
+// thread then reads and scatters within its own part of the cloth.
+struct Share {
+    std::size_t first;
+    std::size_t last;
+};
+
+Share ThreadShare(int thread, int team, std::size_t begin, std::size_t end)
+{
+    const std::size_t members = static_cast<std::size_t>(team);
+    const std::size_t chunk = (end - begin + members - 1) / members;
+    const std::size_t first = std::min(end, begin + chunk * static_cast<std::size_t>(thread));
+    return {first, std::min(end, first + chunk)};
+}
+
 // target += s a aᵀ
 void AddOuter(mat3& target, const vec3& a, float s)
 {
@@ -55,21 +71,20 @@ void AddMatrix(mat3& target, const mat3& m)
 template <class Visit>
 void DeforTandrel::ForEachStiffSpring(int thread, int team, bool withContactSprings, Visit&& visit) const
 {
-    const std::size_t step = static_cast<std::size_t>(team);
+    const auto share = [thread, team](std::size_t begin, std::size_t end, auto&& each) {
+        const Share range = ThreadShare(thread, team, begin, end);
+        for (std::size_t s = range.first; s < range.last; ++s)
+            each(s);
+    };
     const std::size_t tipBegin = m_MeshEdgeSpringCount;
     const std::size_t tipEnd = tipBegin + m_Hinges.size();
-    for (std::size_t s = static_cast<std::size_t>(thread); s < tipBegin; s += step)
-        visit(m_Springs[s]);
-    if (m_TipLinksCarryStiffness) {
-        for (std::size_t s = tipBegin + static_cast<std::size_t>(thread); s < tipEnd; s += step)
-            visit(m_Springs[s]);
-    }
-    for (std::size_t s = tipEnd + static_cast<std::size_t>(thread); s < m_Springs.size(); s += step)
-        visit(m_Springs[s]);
-    if (!withContactSprings)
-        return;
-    for (std::size_t s = static_cast<std::size_t>(thread); s < m_ContactSprings.size(); s += step)
-        visit(m_ContactSprings[s]);
+    const auto spring = [&](std::size_t s) { visit(m_Springs[s]); };
+    share(0, tipBegin, spring);
+    if (m_TipLinksCarryStiffness)
+        share(tipBegin, tipEnd, spring);
+    share(tipEnd, m_Springs.size(), spring);
+    if (withContactSprings)
+        share(0, m_ContactSprings.size(), [&](std::size_t s) { visit(m_ContactSprings[s]); });
 }
 
 DeforTandrel::BlockTarget DeforTandrel::ThreadBlocks(int thread, std::uint32_t spring)
@@ -260,8 +275,8 @@ void DeforTandrel::AssembleTriangles(int thread, int team)
 {
     const float dt = m_TimeStep;
     std::vector<vec3>& forces = m_ThreadForces[static_cast<std::size_t>(thread)];
-    for (std::uint32_t t = static_cast<std::uint32_t>(thread); t < m_ClothTriangleCount;
-         t += static_cast<std::uint32_t>(team)) {
+    const Share share = ThreadShare(thread, team, 0, m_ClothTriangleCount);
+    for (std::uint32_t t = static_cast<std::uint32_t>(share.first); t < share.last; ++t) {
         const DeforTandrelTriangle& triangle = m_Triangles[t];
         const float area = triangle.m_RestArea;
         if (area < kMinimumTriangleArea)
@@ -336,7 +351,8 @@ void DeforTandrel::AssembleHinges(int thread, int team)
         AddOuter(block.m_Stiffness, normal, stiffness);
         AddOuter(block.m_Damping, normal, damping);
     };
-    for (std::size_t w = static_cast<std::size_t>(thread); w < m_Hinges.size(); w += static_cast<std::size_t>(team)) {
+    const Share share = ThreadShare(thread, team, 0, m_Hinges.size());
+    for (std::size_t w = share.first; w < share.last; ++w) {
         const BendingWing& hinge = m_Hinges[w];
         const DeforTandrelTriangle& t1 = m_Triangles[hinge.m_Triangle1];
         const DeforTandrelTriangle& t2 = m_Triangles[hinge.m_Triangle2];

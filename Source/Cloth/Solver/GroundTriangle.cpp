@@ -49,9 +49,11 @@ void GroundTriangle::DetectClothContacts(InteractiveMesh& cloth, std::span<const
     std::span<const vec3> positions = std::as_const(cloth).GetPositions();
     std::span<const vec3> startPositions = std::as_const(cloth).GetStartPositions();
     std::span<InteractiveVertex> records = cloth.GetVertexRecords();
-    const std::size_t count = std::min({positions.size(), startPositions.size(), records.size(),
-                                        constraintKinds.size(), vertices.size()});
-    for (std::size_t i = 0; i < count; ++i) {
+    const std::int64_t count = static_cast<std::int64_t>(std::min(
+        {positions.size(), startPositions.size(), records.size(), constraintKinds.size(), vertices.size()}));
+    // Every vertex writes only its own contact list.
+#pragma omp parallel for schedule(static)
+    for (std::int64_t i = 0; i < count; ++i) {
         if (constraintKinds[i] & kExcludedFromSolve)
             continue;
         TestVertexContact(static_cast<std::uint32_t>(i), positions[i], startPositions[i],
