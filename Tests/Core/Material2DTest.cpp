@@ -2,6 +2,7 @@
 #include "Ingredient/Library.h"
 #include "PatternEditor/FaceMaterial.h"
 #include "PatternEditor/Material2D.h"
+#include "RecordBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +13,7 @@
 namespace Tandrel {
 namespace {
 
-struct FileCloser {
-    void operator()(FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
+using File = Tandrel::Test::RecordFile;
 
 class Material2DTest : public ::testing::Test {
 protected:

@@ -1,5 +1,6 @@
 #include "Ingredient/Library.h"
 #include "Ingredient/Material.h"
+#include "RecordBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -173,10 +174,7 @@ TEST(MaterialTest, CopiesTakeTheValuesButNotTheBumpImagePath)
 
 // ---- Records ------------------------------------------------------------------------
 
-struct FileCloser {
-    void operator()(FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
+using File = Tandrel::Test::RecordFile;
 
 std::string ReadAll(FILE* file)
 {

@@ -1,5 +1,6 @@
 #include "Core/ModelTestSupport.h"
 #include "Ingredient/Texture.h"
+#include "RecordBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +12,7 @@
 namespace Tandrel {
 namespace {
 
-struct FileCloser {
-    void operator()(FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
+using File = Tandrel::Test::RecordFile;
 
 // Sets a comma-decimal numeric locale for its lifetime; empty when none exists.
 class CommaLocale {
