@@ -99,25 +99,22 @@ void TextureColorChangeHelper::DeSaturation(const uint8_t* source, uint8_t* dest
                    stderr);
         return;
     }
-    const int channels = Channels();
-    for (int32_t i = 0; i < m_height; ++i) {
-        for (int32_t j = 0; j < m_width; ++j) {
-            const size_t at = static_cast<size_t>(i) * m_pitch + static_cast<size_t>(j) * channels;
-            double hue = 0.0;
-            double lightness = 0.0;
-            double saturation = 0.0;
-            ConvertRGBtoHSL(source[at + 2], source[at + 1], source[at], hue, lightness, saturation);
-            int red = 0;
-            int green = 0;
-            int blue = 0;
-            ConvertHSLtoRGB(hue, lightness, 0.0, red, green, blue);
-            destination[at] = static_cast<uint8_t>(blue);
-            destination[at + 1] = static_cast<uint8_t>(green);
-            destination[at + 2] = static_cast<uint8_t>(red);
-            if (channels == 4)
-                destination[at + 3] = source[at + 3];
-        }
-    }
+    const bool hasAlpha = Channels() == 4;
+    ForEachPixel([&](size_t at, size_t) {
+        double hue = 0.0;
+        double lightness = 0.0;
+        double saturation = 0.0;
+        ConvertRGBtoHSL(source[at + 2], source[at + 1], source[at], hue, lightness, saturation);
+        int red = 0;
+        int green = 0;
+        int blue = 0;
+        ConvertHSLtoRGB(hue, lightness, 0.0, red, green, blue);
+        destination[at] = static_cast<uint8_t>(blue);
+        destination[at + 1] = static_cast<uint8_t>(green);
+        destination[at + 2] = static_cast<uint8_t>(red);
+        if (hasAlpha)
+            destination[at + 3] = source[at + 3];
+    });
 }
 
 void TextureColorChangeHelper::ConvertRGBtoGray(const uint8_t* image, uint8_t* grayPlane) const
@@ -128,14 +125,11 @@ void TextureColorChangeHelper::ConvertRGBtoGray(const uint8_t* image, uint8_t* g
                    stderr);
         return;
     }
-    const int channels = Channels();
-    for (int32_t i = 0; i < m_height; ++i) {
-        for (int32_t j = 0; j < m_width; ++j) {
-            const uint8_t* pixel = image + static_cast<size_t>(i) * m_pitch + static_cast<size_t>(j) * channels;
-            const float sum = static_cast<float>(pixel[2] + pixel[1] + pixel[0]);
-            grayPlane[j + static_cast<size_t>(i) * m_width] = static_cast<uint8_t>(static_cast<int>(sum / 3.0f));
-        }
-    }
+    ForEachPixel([&](size_t at, size_t plane) {
+        const uint8_t* pixel = image + at;
+        const float sum = static_cast<float>(pixel[2] + pixel[1] + pixel[0]);
+        grayPlane[plane] = static_cast<uint8_t>(static_cast<int>(sum / 3.0f));
+    });
 }
 
 void TextureColorChangeHelper::EqualizeHistogram(uint8_t* grayPlane) const
@@ -181,16 +175,10 @@ void TextureColorChangeHelper::ConvertGrayToBGR(const uint8_t* grayPlane, uint8_
                    stderr);
         return;
     }
-    const int channels = Channels();
-    for (int32_t i = 0; i < m_height; ++i) {
-        for (int32_t j = 0; j < m_width; ++j) {
-            uint8_t* pixel = image + static_cast<size_t>(i) * m_pitch + static_cast<size_t>(j) * channels;
-            const uint8_t gray = grayPlane[j + static_cast<size_t>(i) * m_width];
-            pixel[0] = gray;
-            pixel[1] = gray;
-            pixel[2] = gray;
-        }
-    }
+    ForEachPixel([&](size_t at, size_t plane) {
+        uint8_t* pixel = image + at;
+        pixel[0] = pixel[1] = pixel[2] = grayPlane[plane];
+    });
 }
 
 bool TextureColorChangeHelper::GetAlphaData(const uint8_t* image, uint8_t* alphaPlane, int32_t planeSize) const
@@ -203,10 +191,7 @@ bool TextureColorChangeHelper::GetAlphaData(const uint8_t* image, uint8_t* alpha
         std::fputs("Failed to get alpha data. Alpha data buffer is insufficient.\n", stderr);
         return false;
     }
-    for (int32_t i = 0; i < m_height; ++i) {
-        for (int32_t j = 0; j < m_width; ++j)
-            alphaPlane[j + static_cast<size_t>(i) * m_width] = image[static_cast<size_t>(i) * m_pitch + j * 4 + 3];
-    }
+    ForEachPixel([&](size_t at, size_t plane) { alphaPlane[plane] = image[at + 3]; });
     return true;
 }
 
@@ -220,10 +205,7 @@ bool TextureColorChangeHelper::SetAlphaData(uint8_t* image, const uint8_t* alpha
         std::fputs("Failed to set alpha data. Alpha data buffer is insufficient.\n", stderr);
         return false;
     }
-    for (int32_t i = 0; i < m_height; ++i) {
-        for (int32_t j = 0; j < m_width; ++j)
-            image[static_cast<size_t>(i) * m_pitch + j * 4 + 3] = alphaPlane[j + static_cast<size_t>(i) * m_width];
-    }
+    ForEachPixel([&](size_t at, size_t plane) { image[at + 3] = alphaPlane[plane]; });
     return true;
 }
 
@@ -235,14 +217,10 @@ void TextureColorChangeHelper::AdjustGray_ThirdFilter(uint8_t* image, int offset
                    stderr);
         return;
     }
-    const int channels = Channels();
-    for (int32_t i = 0; i < m_height; ++i) {
-        for (int32_t j = 0; j < m_width; ++j) {
-            uint8_t* pixel = image + static_cast<size_t>(i) * m_pitch + static_cast<size_t>(j) * channels;
-            for (int c = 0; c < 3; ++c)
-                pixel[c] = ClampToByte(pixel[c] - offset);
-        }
-    }
+    ForEachPixel([&](size_t at, size_t) {
+        for (int c = 0; c < 3; ++c)
+            image[at + c] = ClampToByte(image[at + c] - offset);
+    });
 }
 
 void TextureColorChangeHelper::ConvertRGBtoHSL(int red, int green, int blue, double& hue, double& lightness,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -64,6 +65,19 @@ private:
     int Channels() const { return m_bitsPerPixel / 8; }
     bool HasColorChannels() const { return m_bitsPerPixel == 24 || m_bitsPerPixel == 32; }
     int32_t PixelCount() const { return m_width * m_height; }
+
+    // Visits every pixel row by row with its byte offset in the picture
+    // (rows are m_pitch apart) and its index in a tight one-byte plane.
+    template <typename Visit>
+    void ForEachPixel(Visit visit) const
+    {
+        const size_t channels = static_cast<size_t>(Channels());
+        for (int32_t i = 0; i < m_height; ++i) {
+            for (int32_t j = 0; j < m_width; ++j)
+                visit(static_cast<size_t>(i) * m_pitch + static_cast<size_t>(j) * channels,
+                      static_cast<size_t>(i) * m_width + static_cast<size_t>(j));
+        }
+    }
 
     std::vector<uint8_t> m_source;
     uint8_t* m_destination = nullptr;
