@@ -414,10 +414,10 @@ void Line::SetElastic(bool elastic, std::vector<DeforTandrelSpring>* springs)
     }
 }
 
-void Line::SetElasticRatio(const std::vector<vec2>& meshPositions, float ratio,
-                           std::vector<DeforTandrelSpring>* springs)
+template <typename Visit>
+void Line::ForEachShorterTargetSpring(const std::vector<vec2>& meshPositions,
+                                      std::vector<DeforTandrelSpring>* springs, Visit visit) const
 {
-    m_ElasticRatio = ratio;
     if (springs == nullptr || !m_Elastic)
         return;
     for (size_t i = 0; i < m_SpringIndices.size(); ++i) {
@@ -426,28 +426,27 @@ void Line::SetElasticRatio(const std::vector<vec2>& meshPositions, float ratio,
         if (!GetSpringEdgeLength(i, meshPositions, springs->size(), length, index))
             continue;
         DeforTandrelSpring& spring = (*springs)[index];
-        if (spring.m_RestLength * spring.m_ElasticRatio >= length * ratio) {
-            spring.m_ElasticRatio = ratio;
-            spring.m_RestLength = length;
-        }
+        if (spring.m_RestLength * spring.m_ElasticRatio >= length * m_ElasticRatio)
+            visit(spring, length);
     }
+}
+
+void Line::SetElasticRatio(const std::vector<vec2>& meshPositions, float ratio,
+                           std::vector<DeforTandrelSpring>* springs)
+{
+    m_ElasticRatio = ratio;
+    ForEachShorterTargetSpring(meshPositions, springs, [ratio](DeforTandrelSpring& spring, float length) {
+        spring.m_ElasticRatio = ratio;
+        spring.m_RestLength = length;
+    });
 }
 
 void Line::SetElasticStrength(const std::vector<vec2>& meshPositions, float strength,
                               std::vector<DeforTandrelSpring>* springs)
 {
     m_ElasticStrength = strength;
-    if (springs == nullptr || !m_Elastic)
-        return;
-    for (size_t i = 0; i < m_SpringIndices.size(); ++i) {
-        float length = 0.0f;
-        uint32_t index = 0;
-        if (!GetSpringEdgeLength(i, meshPositions, springs->size(), length, index))
-            continue;
-        DeforTandrelSpring& spring = (*springs)[index];
-        if (spring.m_ElasticRatio * spring.m_RestLength >= length * m_ElasticRatio)
-            spring.m_ElasticStrength = strength;
-    }
+    ForEachShorterTargetSpring(meshPositions, springs,
+                               [strength](DeforTandrelSpring& spring, float) { spring.m_ElasticStrength = strength; });
 }
 
 void Line::ResetElasticSprings(std::vector<DeforTandrelSpring>& springs) const

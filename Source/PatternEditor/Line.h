@@ -302,6 +302,12 @@ private:
     // index lies outside the arrays.
     bool GetSpringEdgeLength(size_t i, const std::vector<vec2>& meshPositions, size_t springCount, float& length,
                              uint32_t& spring) const;
+    // Visits the springs of an elastic line whose present target is at least
+    // the line's target for its edge: a change never lengthens a spring that
+    // another elastic line already made shorter.
+    template <typename Visit>
+    void ForEachShorterTargetSpring(const std::vector<vec2>& meshPositions, std::vector<DeforTandrelSpring>* springs,
+                                    Visit visit) const;
 };
 
 // Drop flags of a polyline thinned to a vertex spacing of 0.55: true for
