@@ -1,9 +1,11 @@
 #pragma once
 
 #include "Cloth/ClothControllerDisplayState.h"
+#include "Cloth/Solver/BendingWing.h"
 #include "Ingredient/Controller.h"
 #include "Ingredient/PatternList.h"
 
+#include <span>
 #include <vector>
 
 namespace Tandrel {
@@ -47,6 +49,14 @@ private:
     std::vector<Mesh*> m_colliders;
     PatternList m_patterns;
     Transformer3D* m_renderTransformer = nullptr;
+
+    // --- fold constraints ---
+public:
+    // The solver cloth's fold (bending) constraints, indexed by the shapes'
+    // fold constraint indices: each holds its target fold (the shapes'
+    // sine-coded angle) and its strength. Empty while no cloth is built.
+    virtual std::span<BendingWing> GetFoldConstraints() { return {}; }
+    // --- end fold constraints ---
 };
 
 }  // namespace Tandrel

@@ -451,6 +451,26 @@ private:
     SeamLineWithNormalMap* m_pNormalMapSeam = nullptr;
     bool m_Locked = false;
     uint32_t m_GID = 0;
+
+    // --- records and fold constraints ---
+public:
+    // Level l is strength l / 5; degrees d are stored as the sine of
+    // (d - 180) / 360 pi. The setters act on internal shapes only and pass
+    // the value on to the current cloth's fold constraints.
+    int32_t GetFoldStrengthLevel() const;
+    void SetFoldStrengthLevel(int32_t level);
+    int32_t GetFoldAngleDegrees() const;
+    void SetFoldAngleDegrees(int32_t degrees);
+    void SetFoldAngle(float value);
+    // Writes the fold strength into the controller's fold constraints named
+    // by the fold constraint indices; indices past the controller's array
+    // are skipped. Nothing for a null controller or an unbuilt cloth.
+    void ApplyFoldStrengthToCloth(class ClothController* controller);
+
+private:
+    // The outline stitches and the sketch fields that follow the memos.
+    bool ReadRecordTail(FILE* file, uint32_t version, const QString& folder);
+    // --- end records and fold constraints ---
 };
 
 }  // namespace Tandrel
