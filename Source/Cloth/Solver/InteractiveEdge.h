@@ -24,6 +24,19 @@ struct InteractiveEdge {
     EdgeEdgeCollision m_SelfCollision;
     std::int32_t m_Stamp = -1;
     std::vector<std::uint32_t> m_SubLayerShapeIds;
+
+    // --- self-collision searches ---
+    // Switches off the first proximity with the other edge.
+    void DisableProximityTo(std::uint32_t otherEdge)
+    {
+        for (EdgeEdgeProximity& proximity : m_Proximities) {
+            if (proximity.m_OtherEdge == otherEdge) {
+                proximity.m_Active = false;
+                return;
+            }
+        }
+    }
+    // --- end self-collision searches ---
 };
 
 }  // namespace Tandrel

@@ -176,6 +176,49 @@ protected:
     // elements, not cloth.
     std::int32_t m_ActiveVertexCount = 0;
     std::int32_t m_ActiveTriangleCount = 0;
+
+    // --- self-collision searches ---
+public:
+    // Kinds of FindContinuousCollisions.
+    static constexpr std::int32_t kEdgeEdgeSearch = 1;
+    static constexpr std::int32_t kVertexTriangleSearch = 2;
+
+    // The pairs to keep apart at the start of a step: vertex-triangle and
+    // edge-edge proximities, and the edges already passing through
+    // triangles, traced into intersection paths. Needs the static boxes and
+    // a triangle grid built over them. Nothing when no switch is on.
+    void FindProximities(bool vertexTriangle, bool edgeEdge, bool intersections);
+    // The earliest collision of each vertex, triangle (kVertexTriangleSearch,
+    // after a vertex grid build over the swept boxes) or edge
+    // (kEdgeEdgeSearch, after BuildSweptEdgeGrid) within the step.
+    void FindContinuousCollisions(std::int32_t kind);
+    // Rebuilds the paths from the intersection lists and writes their depths.
+    void BuildIntersectionPaths();
+    // Follows one contour from a crossing in one direction (0 or 1); the two
+    // paths are indices into the path list.
+    void TraceIntersectionPath(std::uint32_t startTriangle, std::uint32_t startRecord, std::uint32_t otherTriangle,
+                               std::uint32_t pathP, std::uint32_t pathQ, int direction);
+    void AddToPath(std::uint32_t path, std::uint32_t triangle, std::uint32_t record);
+    void AveragePathDirections();
+    // Marks the proximities inside regions enclosed by a contour as lying on
+    // the wrong side.
+    void MarkCrossedRegions();
+    void DisableProximitiesAtIntersections();
+    // Skips the self-collisions of elements that already cross each other.
+    void MarkIgnoredCollisions();
+    // The serial intersection search of the intersection-only pass; the
+    // grid needs sizing (PrepareCollision) first.
+    void BuildIntersectionEdgeGrid();
+    void FindIntersectionsSerial();
+    // --- end self-collision searches ---
+
+    // --- self-collision response ---
+public:
+    // False when the direction points, from the edge, into one of its
+    // adjacent faces at a grazing angle (|face normal . direction| below
+    // 0.5): a pair found along it lies inside the cloth's own fold.
+    bool IsEdgeDirectionClear(std::uint32_t edge, const vec3& direction) const;
+    // --- end self-collision response ---
 };
 
 }  // namespace Tandrel
