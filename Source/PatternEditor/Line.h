@@ -308,6 +308,22 @@ private:
     template <typename Visit>
     void ForEachShorterTargetSpring(const std::vector<vec2>& meshPositions, std::vector<DeforTandrelSpring>* springs,
                                     Visit visit) const;
+
+    // --- seam pairs from seam points ---
+public:
+    // Pairs the seam point pairs recorded on this line whose other ends lie
+    // on one other line and enclose stretches of equal length side by side
+    // (midpoints within 0.5): each such couple becomes a seam pair appended
+    // to out (owned by the caller). Pairs used are marked and never reused.
+    void BuildSeamPairsFromVirtualPoints(std::vector<class SeamLinePair*>& out);
+    // --- end seam pairs from seam points ---
+
+    // --- span drawing ---
+public:
+    // Vertex pairs of the part between local parameters a and b (walking
+    // backward when b < a) for a GL_LINES batch the caller opens and closes.
+    void DrawSpan(float a, float b) const;
+    // --- end span drawing ---
 };
 
 // Drop flags of a polyline thinned to a vertex spacing of 0.55: true for

@@ -452,6 +452,32 @@ private:
     bool m_Locked = false;
     uint32_t m_GID = 0;
 
+    // --- outline edges ---
+public:
+    // The edges of one outline line, appended by value: a straight line as
+    // one edge, a curve as one edge per piece of its samples (indices e + k),
+    // or with anchorOnly one point-sized edge at the curve's first selected
+    // point. The kind follows the line's and its ends' selection.
+    static void AppendLineEdges(std::vector<class LineEdge>& edges, Shape2D* shape, Line* line, LineList* lines,
+                                const mat3& world, uint32_t lineIndex, bool onPatternOrHole, int32_t edgeIndex,
+                                bool anchorOnly);
+    // (P) With all, every line's edges, each line starting at edgeIndex;
+    // otherwise the lines away from the selection with a running index that
+    // edgeIndex carries on to the caller.
+    void CollectOutlineEdges(std::vector<class LineEdge>& edges, bool all, int32_t& edgeIndex);
+    // (P) The edges of the selected lines and of their unselected neighbours.
+    void CollectEdgesAroundSelection(std::vector<class LineEdge>& edges, int32_t edgeIndex, bool anchorOnly);
+    // --- end outline edges ---
+
+    // --- outline stitch removal ---
+public:
+    bool HasSelectedOutlineStitch() const;
+    // Drops the selected outline stitches from the current list (they stay
+    // alive: the store and the saved copy still hold them), recording this
+    // shape and a copy of the list as it was.
+    void RemoveSelectedOutlineStitches(std::vector<Shape2D*>& touched, std::vector<OuterLineStitchShape2DList>& saved);
+    // --- end outline stitch removal ---
+
     // --- records and fold constraints ---
 public:
     // Level l is strength l / 5; degrees d are stored as the sine of
