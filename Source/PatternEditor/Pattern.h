@@ -49,6 +49,50 @@ private:
     Shape2DList m_internalShapes;
     GrainLine m_grainLine;
     std::vector<vec2> m_meshPositions;
+
+    // --- particle mesh ---
+    // Bodies in PatternMesh.cpp. The triangulation and grid types are named
+    // by elaborated specifiers so that this block needs no includes.
+public:
+    // Triangulates the piece at its particle distance: the used boundary
+    // points become the first mesh vertices (in store order, at their exact
+    // positions), every segment a chain of mesh edges, holes stay empty and
+    // interior vertices are added to meet the area of an equilateral
+    // triangle of that side. With keepPositions a piece that had a mesh
+    // carries its 3D shape over to the new vertices; with forcePlacement (or
+    // on the first generation) the piece is placed in front of the avatar
+    // again. False, with the piece unchanged, for an open outline, fewer than
+    // three boundary points, an unusable particle distance, an outline graph
+    // that was not prepared, or a failed triangulation.
+    virtual bool GenerateMesh(bool keepPositions, bool forcePlacement);
+    // Division count of every segment of the outline and the internal
+    // shapes: its length over the particle distance, truncated.
+    void UpdateSegmentPointCounts();
+    // Numbers the used boundary points and fills the triangulation's points,
+    // segments (with the shapes' markers) and hole points; with
+    // fillSegmentMeshIndices every segment takes the indices of its boundary
+    // points. False when the outline graph is inconsistent.
+    bool FillTriangleInput(struct TriangulationInput& input, bool fillSegmentMeshIndices);
+    // New 3D points from the old mesh: inside (or nearest to) the old
+    // triangle under each new vertex. A vertex no old triangle can weigh
+    // keeps the point it has.
+    void TransferVertexPositions(const std::vector<vec3>& old3D, const std::vector<vec2>& old2D,
+                                 const std::vector<struct TriangleBox2D>& oldTriangles, const class Voxel& oldGrid);
+    // The old 3D point at the place of point in the old 2D triangle
+    // (extrapolated outside it); false for a degenerate triangle.
+    static bool InterpolateFromOldTriangle(const std::vector<vec3>& old3D, const std::vector<vec2>& old2D,
+                                           const struct TriangleBox2D& oldTriangle, const vec2& point, vec3& out);
+    // Every pin takes the mesh vertex nearest to its place (world matrix
+    // applied); the lower index wins a tie.
+    virtual void BindPinsToMesh(const mat3& world);
+    // The steps after a triangulation, for a mesh given rather than generated.
+    void FinishMeshSetup(const mat3& world);
+
+private:
+    // The flat placement: every 3D point is the placement matrix applied to
+    // the vertex's 2D point relative to the bounding rectangle's centre.
+    void PlaceMeshFlat();
+    // --- end particle mesh ---
 };
 
 }  // namespace Tandrel
