@@ -219,6 +219,14 @@ public:
     // 0.5): a pair found along it lies inside the cloth's own fold.
     bool IsEdgeDirectionClear(std::uint32_t edge, const vec3& direction) const;
     // --- end self-collision response ---
+
+    // --- self-collision response ---
+public:
+    // False when the direction points, from the edge, into one of its
+    // adjacent faces at a grazing angle (|face normal . direction| below
+    // 0.5): a pair found along it lies inside the cloth's own fold.
+    bool IsEdgeDirectionClear(std::uint32_t edge, const vec3& direction) const;
+    // --- end self-collision response ---
 };
 
 }  // namespace Tandrel

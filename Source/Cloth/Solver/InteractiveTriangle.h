@@ -45,6 +45,14 @@ struct InteractiveTriangle {
     vec3 m_E1CrossE2;
     vec3 m_M1CrossM2;
     vec3 m_M1CrossE2;
+
+    // --- self-collision response ---
+    // Coefficients of the surface offset from the triangle along its
+    // interpolated vertex normals (corners P, vertex normals N), so that the
+    // proximity test can solve for the offset through a point as a cubic.
+    void PrepareOffsetCubic(const vec3& p0, const vec3& p1, const vec3& p2, const vec3& n0, const vec3& n1,
+                            const vec3& n2);
+    // --- end self-collision response ---
 };
 
 }  // namespace Tandrel
