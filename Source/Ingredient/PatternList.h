@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Ingredient/TransformerVector.h"
+#include "Ingredient/vec2.h"
 
 #include <QString>
 #include <cstdint>
@@ -10,17 +11,25 @@
 
 namespace Tandrel {
 
+class Element;
 class Pattern;
 
 // The pattern pieces of the pattern editor and of the cloth controller. The
 // cloth controller fills the two solver maps when it builds the cloth; they
-// map (index inside a piece, the piece's position in the list) to the
-// solver's particle or triangle.
+// map an index inside a piece together with the piece's position in the list
+// to the solver's particle or triangle.
 class PatternList : public TransformerVector<Pattern*> {
 public:
+    // (index inside one piece << 32) | the piece's position in the list.
+    using SolverKey64 = uint64_t;
+    using SolverMap = std::map<SolverKey64, int32_t>;
     // (index inside one piece, the piece's position in the list).
     using SolverKey = std::pair<uint32_t, uint32_t>;
-    using SolverMap = std::map<SolverKey, int32_t>;
+
+    static constexpr SolverKey64 MakeSolverKey(uint32_t index, uint32_t position)
+    {
+        return (static_cast<SolverKey64>(index) << 32) | position;
+    }
 
     explicit PatternList(bool ownsPatterns = false);
     // Copies the pointers (never the pieces), the owns-elements flag, both
@@ -37,14 +46,50 @@ public:
     // solver maps are left to the cloth controller.
     void Clear(bool deleteElements) override;
 
+    // ---- Solver maps ---------------------------------------------------------------
+
     // Replaces both solver maps with copies of other's.
     void CopySets(const PatternList& other);
-
+    void ClearSolverMaps();
+    bool HasSolverMaps() const { return !m_vertexMap.empty() && !m_triangleMap.empty(); }
     // -1 when the key is absent.
+    int32_t GetSolverVertexIndex(SolverKey64 key) const;
+    int32_t GetSolverTriangleIndex(SolverKey64 key) const;
     int32_t GetSolverVertexIndex(const SolverKey& key) const;
     int32_t GetSolverTriangleIndex(const SolverKey& key) const;
-    void SetSolverVertexIndex(const SolverKey& key, int32_t index) { m_vertexMap[key] = index; }
-    void SetSolverTriangleIndex(const SolverKey& key, int32_t index) { m_triangleMap[key] = index; }
+    // Inserts a new key; an existing key keeps its index. Whether it was inserted.
+    bool AddSolverVertex(SolverKey64 key, int32_t index);
+    // As AddSolverVertex, but never for a triangle that is degenerate in its
+    // pattern (or whose pattern position names no piece of the list).
+    bool AddSolverTriangle(SolverKey64 key, int32_t index);
+    void SetSolverVertexIndex(const SolverKey& key, int32_t index);
+    void SetSolverTriangleIndex(const SolverKey& key, int32_t index);
+    const SolverMap& GetSolverVertexMap() const { return m_vertexMap; }
+    const SolverMap& GetSolverTriangleMap() const { return m_triangleMap; }
+    // Each piece's list index becomes its position.
+    void UpdateIndices();
+
+    // ---- Whole-list operations ---------------------------------------------------------
+
+    // Validates every piece in order; false at the first invalid one.
+    bool ValidateAll(bool showMessages) const;
+    // The first piece with that GID; null when none.
+    Pattern* FindByGid(uint32_t gid) const;
+    // Over the stored bounding rectangles; an empty list leaves the start
+    // values (the largest float as minimum, its negation as maximum).
+    void GetBoundingBox(vec2& minimum, vec2& maximum) const;
+    void ApplySizeIndex(int32_t sizeIndex);
+    bool HasSizes() const { return !m_sizeNames.empty(); }
+    // Selected pieces, and the selected internal shapes of pieces that are
+    // not entirely selected.
+    void CollectSelectedPatterns(std::vector<Element*>& out) const;
+    // Takes entirely selected, unlocked pieces off the list (detached, not
+    // deleted: the delete command keeps them for undo).
+    void RemoveConsumedPatterns();
+    // True as soon as the crossing pairs reach 0.7 x the piece count.
+    bool AreMostlyOverlapping() const;
+    // Lays the pieces from first on out in rows of perRow (at least 1).
+    void LayOutInRows(size_t first, size_t perRow);
 
     const std::vector<QString>& GetSizeNames() const { return m_sizeNames; }
     void SetSizeNames(const std::vector<QString>& names) { m_sizeNames = names; }

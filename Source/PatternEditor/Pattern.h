@@ -1,54 +1,323 @@
 #pragma once
 
+#include "Avatar/Arrangement.h"
+#include "Cloth/Solver/HashTable.h"
+#include "Cloth/Solver/TriangleBox2D.h"
+#include "Cloth/Solver/Voxel.h"
+#include "Ingredient/SuperVector.h"
+#include "Ingredient/mat3.h"
+#include "Ingredient/mat4.h"
 #include "Ingredient/vec2.h"
+#include "Ingredient/vec3.h"
+#include "PatternEditor/FabricShape2D.h"
 #include "PatternEditor/GrainLine.h"
-#include "PatternEditor/Shape2D.h"
+#include "PatternEditor/NotchPoint.h"
+#include "PatternEditor/PatternDynamicsProperties.h"
+#include "PatternEditor/Pin.h"
 #include "PatternEditor/Shape2DList.h"
+#include "PatternEditor/UBPList.h"
 
+#include <QString>
 #include <cstdint>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace Tandrel {
 
 class ClothController;
+class DeforTandrel;
 class Fabric;
+class Material2D;
+class PatternList;
+class VirtualSeamPointPair;
 
-// A pattern piece (element type 16).
-class Pattern : public Shape2D {
+// A garment pattern piece (element type 16): a closed outline with holes and
+// internal shapes, a fabric, a triangle mesh whose vertices become cloth
+// particles (one 3D point per mesh vertex), its own simulation values, pins,
+// a grain line and a placement in front of the avatar.
+//
+// Ownership: every kind of child is held twice, in a working list (what the
+// piece has now) and in a store of everything it has had. A fresh piece's
+// stores own nothing; a copy (and a loaded piece) owns its stores and deletes
+// their elements with itself. The boundary points are always owned. The
+// cloth controller, the fabric (a reference held by FabricShape2D), the
+// render shape and the virtual seam point pairs are never owned.
+class Pattern : public FabricShape2D, public PatternDynamicsProperties {
 public:
+    // Used when the program-wide particle distance is unusable (not yet read
+    // from the preferences, or damaged): meshing divides by it.
+    static constexpr float kFallbackParticleDistance = 20.0f;
+    // Bending weft and warp of a strengthened piece.
+    static constexpr float kStrengthenedBending = 170000.0f;
+
+    using LinkedVertex = std::pair<int32_t, int32_t>;  // (pattern position, vertex)
+
     Pattern();
+    // From positions with one point type each (0 corner, else a curve's control point).
+    Pattern(const std::vector<vec2>& positions, const std::vector<int32_t>& pointTypes);
+    // From corner positions.
+    explicit Pattern(const std::vector<vec2>& positions);
+    // From an outline with curve point types and one gid and link id per line.
+    Pattern(const std::vector<vec2>& positions, const std::vector<int32_t>& pointTypes,
+            const std::vector<uint32_t>& lineGids, const std::vector<uint32_t>& lineLinkIds, bool closed);
+    // The outline of a plain shape, moved by offset, mirrored when asked.
+    Pattern(Shape2D& source, bool mirror, const vec2& offset, bool skipOuterLineStitches);
+    // A copy of source: outline, internal shapes, pins (with new groups),
+    // grain line, fabric mapping and values; with copyMesh also its mesh and
+    // 3D points (moved along the normals by the simulation thickness with
+    // alongNormals). Arrangement, placement, strengthen and selection stay
+    // at their defaults.
+    Pattern(Pattern& source, bool mirror, const vec2& offset, bool copyMesh, bool alongNormals,
+            bool skipOuterLineStitches, bool keepTextureSize);
     Pattern(const Pattern&) = delete;
     Pattern& operator=(const Pattern&) = delete;
     ~Pattern() override;
 
-    // The cloth controller whose solver cloth the piece is part of; null when none.
-    ClothController* GetClothController() const { return m_clothController; }
-    void SetClothController(ClothController* controller) { m_clothController = controller; }
+    // ---- Record ------------------------------------------------------------------
 
-    // The fabric assigned to the piece; null when none.
-    virtual Fabric* GetFabric() { return nullptr; }
+    // Resets the piece's own members to their defaults.
+    void Initialize();
+    // Texture coordinates and render meshes of every face the fabric textures.
+    void UpdateFaceTextures();
+
+    // The fabric, or null when the document had none to give.
+    Fabric* GetFabric() const override;
     // Whether the render shape draws the back and side faces as well.
-    virtual bool HasClothShapeFrames() const { return false; }
-    // Recomputes a face's texture coordinates from the 2D mesh.
-    virtual void UpdateTextureCoordinates(uint32_t /*faceSide*/) {}
-    // Rebuilds a face's render mesh from the 2D mesh.
+    bool IsThickDisplayed() const;
+    virtual bool HasClothShapeFrames() const { return IsThickDisplayed(); }
+    // Rebuilds a face's render mesh from the 2D mesh; drawing lives elsewhere.
     virtual void BuildRenderMeshes(uint32_t /*faceSide*/) {}
 
+    using FabricShape2D::GetTextureMatrix;
+    // The fabric's mapping of that face, or the default one that spans the
+    // shorter side of the bounding rectangle from 0 to 1. Also cached.
+    mat3 GetTextureMatrix(uint32_t faceSide);
+    void UpdateTextureCoordinates(uint32_t faceSide) override;
+    // Sizes the face's texture from the image's pixels and resolution and
+    // centres it on the piece.
+    void FitTextureToImage(uint32_t faceSide, uint32_t widthPixels, uint32_t heightPixels, double dotsPerMetreX,
+                           double dotsPerMetreY);
+
+    void ResetPlacementMatrix();
+    const mat4& GetPlacementMatrix() const { return m_PlacementMatrix; }
+    void SetPlacementMatrix(const mat4& m) { m_PlacementMatrix = m; }
+    bool NeedsInitialPlacement() const { return m_NeedsInitialPlacement; }
+    void SetNeedsInitialPlacement(bool needs) { m_NeedsInitialPlacement = needs; }
+    bool IsDraped() const { return m_Draped; }
+    void SetDraped(bool draped) { m_Draped = draped; }
+    Arrangement& GetArrangement() { return m_Arrangement; }
+
+    ClothController* GetClothController() const { return m_pClothController; }
+    void SetClothController(ClothController* controller) { m_pClothController = controller; }
+    // The global cloth controller lists this piece.
+    bool IsInClothController() const;
+
+    // Freezing clears active; neither flag writes into the solver.
+    void SetActive(bool active);
+    void SetFrozen(bool frozen);
+    bool IsActive() const { return m_Active; }
+    bool IsFrozen() const { return m_Frozen; }
+    // The render draw mode the flags ask for: 0 active, 3 frozen, 1 neither.
+    int32_t GetMeshDrawMode() const;
+    PatternDynamicsProperties GetDynamicsProperties() const { return *this; }
+
+    float GetShrinkageWeft() const { return m_ShrinkageWeft; }
+    float GetShrinkageWarp() const { return m_ShrinkageWarp; }
+    int32_t GetLayer() const { return m_Layer; }
+    float GetSimulationThickness() const { return m_SimulationThickness; }
+    float GetPressure() const { return m_Pressure; }
+    float GetVisualThickness() const { return m_VisualThickness; }
+
+    // The particle distance (mm) the mesh is generated at.
+    float GetMeshResolution() const { return m_MeshResolution; }
+    // Refuses (false, value unchanged) a distance that is not a positive finite number.
+    bool SetMeshResolution(float distance);
+    static bool IsValidMeshResolution(float distance);
+    // The program-wide particle distance when it is usable, else the fallback.
+    static float GetDefaultMeshResolution();
+
+    QString GetTriangleCountText() const;
+    QString GetVertexCountText() const;
+    // (0, 0) without texture coordinates.
+    vec2 GetVertexUv(uint32_t vertex) const;
+    vec2 GetPointInTriangle(uint32_t triangle, float s, float t) const;
+    vec3 GetTriangleNormal(uint32_t triangle) const;
+    bool TriangleHasDirectedEdge(uint32_t triangle, uint32_t a, uint32_t b) const;
+    void TransformVertex(uint32_t vertex, const mat3& m, const vec3& pivot);
+    vec3 GetBoundingBoxCenter3D() const;
+    void SetGrainAngle(float degrees);
+    void RotateGrainLine(float delta);
+    // Cloth vertices before this piece's own in the controller's cloth.
+    uint32_t GetClothVertexOffset() const;
+    void UpdatePinnedVertices();
+    bool AreSegmentsOrdered() const;
+
+    // Element overrides.
+    bool IsSelected() const override;
+    void Select() override;
+    vec3 GetPosition() const override;
+    float GetBoundingRadius() const override;
+    vec3 GetNormal() const override;
+
+    // ---- Lists ---------------------------------------------------------------------
+
     // The internal shapes and holes in order; the list does not own them.
-    Shape2DList& GetInternalShapes() { return m_internalShapes; }
-    const Shape2DList& GetInternalShapes() const { return m_internalShapes; }
+    Shape2DList& GetInternalShapes() { return m_InternalShapes; }
+    const Shape2DList& GetInternalShapes() const { return m_InternalShapes; }
+    Shape2DList& GetAllInternalShapes() { return m_AllInternalShapes; }
+    // Print textures (type 24) are fabric shapes laid on the piece.
+    Shape2DList& GetPrintTextures() { return m_PrintTextures; }
+    const Shape2DList& GetPrintTextures() const { return m_PrintTextures; }
+    PinList& GetPins() { return m_Pins; }
+    const PinList& GetPins() const { return m_Pins; }
+    PinList& GetAllPins() { return m_AllPins; }
+    UBPList& GetBoundaryPoints() { return m_BoundaryPoints; }
+    const UBPList& GetBoundaryPoints() const { return m_BoundaryPoints; }
+    std::vector<NotchPoint>& GetNotchPoints() { return m_NotchPoints; }
+    std::set<uint32_t>& GetSelected3DVertices() { return m_Selected3DVertices; }
     // Its length and centre follow the pattern's bounding rectangle.
-    GrainLine& GetGrainLine() { return m_grainLine; }
-    const GrainLine& GetGrainLine() const { return m_grainLine; }
-    // The 2D positions of the pattern mesh's vertices, by vertex index.
-    std::vector<vec2>& GetMeshPositions() { return m_meshPositions; }
-    const std::vector<vec2>& GetMeshPositions() const { return m_meshPositions; }
+    GrainLine& GetGrainLine() { return m_GrainLine; }
+    const GrainLine& GetGrainLine() const { return m_GrainLine; }
+    // The 2D positions of the mesh's vertices (pattern-plane world frame).
+    std::vector<vec2>& GetMeshPositions() { return m_Positions; }
+    const std::vector<vec2>& GetMeshPositions() const { return m_Positions; }
+    bool IsShownIn3D() const { return m_ShownIn3D; }
+    void SetShownIn3DFlag(bool shown) { m_ShownIn3D = shown; }
+    bool IsStrengthened() const { return m_Strengthened; }
+
+    // ---- Boundary points and segment exclusion --------------------------------------
+
+    void ClearBoundaryPoints();
+    // False when a shape could not place the boundary points of its segments.
+    bool BuildBoundaryPoints();
+    void RebuildLineSegmentLists();
+    // Excludes the internal-line segments outside the piece or inside a hole.
+    void MarkExcludedInternalSegments();
+
+    // ---- Validation ------------------------------------------------------------------
+
+    // True when every check passes; stops at the first failing one, showing
+    // its message when asked.
+    bool Validate(bool showMessages) const;
+    bool CheckBoundaryIntersections(bool showMessages) const;
+    // True when a line of the outline or of an internal shape has its ends
+    // closer than 0.1 (after the composed message when asked).
+    bool CheckDuplicatedPoints(bool showMessages) const;
+    bool HasTooCloseParts() const;
+
+    // ---- Mesh topology ----------------------------------------------------------------
+
+    void BuildEdgeTables();
+    const HashTable& GetEdgeHash() const { return m_EdgeHash; }
+    const std::vector<std::vector<uint32_t>>& GetEdgeTriangles() const { return m_EdgeTriangles; }
+    bool IsTriangleAreaDegenerate(uint32_t triangle) const;
+    bool FindShortEdge(uint32_t triangle, uint32_t& opposite, uint32_t& a, uint32_t& b) const;
+
+    // ---- Simulation -----------------------------------------------------------------
+
+    // Every value into this piece's solver triangles.
+    void ApplyToClothController(ClothController* controller);
+    void SetDynamicsProperties(const PatternDynamicsProperties& values);
+    void ApplyFabricPhysicalProperties(ClothController* controller);
+    void SetStrengthened(bool strengthened);
+    void UpdateSolverGrainDirection();
+    void SetVisualThickness(float mm);
+
+    void ApplyDensity(float value, ClothController* controller = nullptr);
+    void ApplyStretchWeft(float value, ClothController* controller = nullptr);
+    void ApplyStretchWarp(float value, ClothController* controller = nullptr);
+    void ApplyShear(float value, ClothController* controller = nullptr);
+    void ApplyBendingWeft(float value, ClothController* controller = nullptr);
+    void ApplyBendingWarp(float value, ClothController* controller = nullptr);
+    void ApplyBucklingRatio(float value, ClothController* controller = nullptr);
+    void ApplyInternalDamping(float value, ClothController* controller = nullptr);
+    void ApplyFriction(float value, ClothController* controller = nullptr);
+    void ApplyBucklingStiffness(float value, ClothController* controller = nullptr);
+    void SetShrinkageWeft(float value, ClothController* controller = nullptr);
+    void SetShrinkageWarp(float value, ClothController* controller = nullptr);
+    void SetLayer(int32_t value, ClothController* controller = nullptr);
+    void SetSimulationThickness(float value, ClothController* controller = nullptr);
+    void SetPressure(float value, ClothController* controller = nullptr);
+
+    uint32_t GetMergedVertex(uint32_t vertex) const;
+    void MergeVertices(uint32_t a, uint32_t b);
+    LinkedVertex GetLinkedRepresentative(const LinkedVertex& pair) const;
+    bool IsTriangleDegenerate(uint32_t triangle) const;
+    // False (after a consistency failure) when they share fewer than two corners.
+    bool FindSharedEdge(uint32_t t1, uint32_t t2, uint32_t& a, uint32_t& b) const;
+    uint32_t GetThirdVertex(uint32_t triangle, uint32_t a, uint32_t b) const;
+    uint32_t GetNextVertex(uint32_t triangle, uint32_t vertex) const;
+    void BuildVertexTriangles();
+    void ResetVertexFlags(bool alsoTemporary);
+
+    std::vector<std::set<LinkedVertex>>& GetLinkedVertices() { return m_LinkedVertices; }
+    std::vector<std::set<uint32_t>>& GetMergedVertices() { return m_MergedVertices; }
+    const std::vector<std::vector<uint32_t>>& GetVertexTriangles() const { return m_VertexTriangles; }
+    const std::vector<uint8_t>& GetTemporarilyFixedVertices() const { return m_TemporarilyFixedVertices; }
+    std::vector<uint8_t>& GetVertexFlags() { return m_VertexFlags; }
+    const std::vector<uint8_t>& GetPinnedVertices() const { return m_PinnedVertices; }
+    bool IsRenderUpdateMarked() const { return m_RenderUpdateMark; }
+    void SetRenderUpdateMark(bool mark) { m_RenderUpdateMark = mark; }
 
 private:
-    ClothController* m_clothController = nullptr;
-    Shape2DList m_internalShapes;
-    GrainLine m_grainLine;
-    std::vector<vec2> m_meshPositions;
+    // Corner k of the triangle; 0 past the index array.
+    uint32_t Corner(uint32_t triangle, int k) const;
+    // The solver cloth this piece's values go to, and the piece's position
+    // in the controller's list; null when the guard of the setters fails.
+    DeforTandrel* FindSolverTarget(ClothController* controller, int32_t& position) const;
+    // The solver triangles of this piece, in triangle order.
+    std::vector<uint32_t> CollectSolverTriangles(const ClothController& controller, int32_t position) const;
+    template <class Push>
+    void PushToSolver(ClothController* controller, Push&& push);
+    const Shape2D* FindCloseSuccessivePointsLine(uint32_t& lineIndex) const;
+    void CopyChildrenAndPins(Pattern& source);
+
+    Shape2DList m_AllInternalShapes;
+    Shape2DList m_InternalShapes;
+    // Dummy shapes (type 29), texture shapes (type 25) and print textures
+    // (type 24) are shapes too; each kind has its working list and store.
+    Shape2DList m_DummyShapes;
+    Shape2DList m_AllDummyShapes;
+    Shape2DList m_AllTextureShapes;
+    Shape2DList m_TextureShapes;
+    PinList m_Pins;
+    PinList m_AllPins;
+    std::set<uint32_t> m_Selected3DVertices;
+    float m_VisualThickness = 1.0f;
+    float m_MeshResolution = kFallbackParticleDistance;
+    HashTable m_EdgeHash;
+    std::vector<std::vector<uint32_t>> m_EdgeTriangles;
+    Arrangement m_Arrangement;
+    ClothController* m_pClothController = nullptr;
+    std::vector<int32_t> m_OldVertexIndices;
+    bool m_Draped = false;
+    mat4 m_PlacementMatrix;
+    Shape2DList m_PrintTextures;
+    Shape2DList m_AllPrintTextures;
+    std::vector<NotchPoint> m_NotchPoints;
+    int32_t m_PickedTriangle = -1;
+    float m_PickedWeightS = 0.0f;
+    float m_PickedWeightT = 0.0f;
+    bool m_ShownIn3D = true;
+    UBPList m_BoundaryPoints{true};
+    SuperVector<VirtualSeamPointPair*> m_VirtualSeamPointPairs;
+    std::vector<std::set<LinkedVertex>> m_LinkedVertices;
+    std::vector<std::set<uint32_t>> m_MergedVertices;
+    std::vector<std::vector<uint32_t>> m_VertexTriangles;
+    bool m_RenderUpdateMark = false;
+    // Per mesh vertex; empty stands for none.
+    std::vector<uint8_t> m_TemporarilyFixedVertices;
+    std::vector<uint8_t> m_VertexFlags;
+    std::vector<uint8_t> m_PinnedVertices;
+    bool m_Strengthened = false;
+    int32_t m_Picked3DVertex = -1;
+    bool m_VertexPickingOn = false;
+    Voxel m_TriangleGrid;
+    std::vector<TriangleBox2D> m_TriangleGridRecords;
+    GrainLine m_GrainLine;
+    bool m_NeedsInitialPlacement = true;
+    mat3 m_TextureMatrix;
 
     // --- particle mesh ---
     // Bodies in PatternMesh.cpp. The triangulation and grid types are named
@@ -93,6 +362,12 @@ private:
     // the vertex's 2D point relative to the bounding rectangle's centre.
     void PlaceMeshFlat();
     // --- end particle mesh ---
+
 };
+
+// The composed message of two duplicated successive points.
+void ShowDuplicatedPointsMessage(int32_t patternNumber, int32_t firstPoint, int32_t secondPoint);
+// "Two successive points are duplicated. ..." with the numbers filled in.
+QString FormatDuplicatedPointsMessage(int32_t patternNumber, int32_t firstPoint, int32_t secondPoint);
 
 }  // namespace Tandrel

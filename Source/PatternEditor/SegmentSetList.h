@@ -3,6 +3,8 @@
 #include "Ingredient/SuperVector.h"
 #include "PatternEditor/SegmentSet.h"
 
+#include <algorithm>
+
 namespace Tandrel {
 
 // Segment sets of a preparation; the list deletes its sets, never their segments.
@@ -11,6 +13,14 @@ public:
     SegmentSetList() : SuperVector<SegmentSet*>(true) {}
     SegmentSetList(const SegmentSetList&) = delete;
     SegmentSetList& operator=(const SegmentSetList&) = delete;
+
+    // Some set of this list is also in the other.
+    bool SharesSetWith(const SegmentSetList& other) const
+    {
+        return std::any_of(begin(), end(), [&other](const SegmentSet* set) {
+            return std::find(other.begin(), other.end(), set) != other.end();
+        });
+    }
 };
 
 }  // namespace Tandrel
