@@ -1,0 +1,45 @@
+# The program's data tree: the presets and swatch pictures under Model/ and
+# the label font, placed beside the binaries, where the program and the
+# tests look for them (the tests run in that folder).
+set(TANDREL_DATA_SOURCE ${CMAKE_SOURCE_DIR}/Model)
+if(CMAKE_RUNTIME_OUTPUT_DIRECTORY)
+  set(TANDREL_DATA_OUTPUT ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+else()
+  set(TANDREL_DATA_OUTPUT ${CMAKE_BINARY_DIR}/bin)
+endif()
+
+file(GLOB_RECURSE TANDREL_DATA_FILES CONFIGURE_DEPENDS RELATIVE ${TANDREL_DATA_SOURCE} ${TANDREL_DATA_SOURCE}/*)
+set(TANDREL_DATA_OUTPUTS)
+foreach(relative IN LISTS TANDREL_DATA_FILES)
+  set(target ${TANDREL_DATA_OUTPUT}/Model/${relative})
+  add_custom_command(
+    OUTPUT ${target}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${TANDREL_DATA_SOURCE}/${relative} ${target}
+    DEPENDS ${TANDREL_DATA_SOURCE}/${relative}
+    COMMENT "Placing Model/${relative}"
+    VERBATIM)
+  list(APPEND TANDREL_DATA_OUTPUTS ${target})
+endforeach()
+
+# Debian's fonts-nanum; the text drawers fall back to other fonts without it.
+set(TANDREL_LABEL_FONT /usr/share/fonts/truetype/nanum/NanumGothic.ttf)
+if(EXISTS ${TANDREL_LABEL_FONT})
+  add_custom_command(
+    OUTPUT ${TANDREL_DATA_OUTPUT}/nanumgothic.ttf
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${TANDREL_LABEL_FONT} ${TANDREL_DATA_OUTPUT}/nanumgothic.ttf
+    DEPENDS ${TANDREL_LABEL_FONT}
+    COMMENT "Placing nanumgothic.ttf"
+    VERBATIM)
+  list(APPEND TANDREL_DATA_OUTPUTS ${TANDREL_DATA_OUTPUT}/nanumgothic.ttf)
+else()
+  message(WARNING "NanumGothic.ttf not found (package fonts-nanum); labels will use fallback fonts")
+endif()
+
+add_custom_target(TandrelDataTree ALL DEPENDS ${TANDREL_DATA_OUTPUTS})
+
+# Every program and test runner finds the tree however it is built.
+foreach(consumer IN ITEMS TandrelLoom TandrelCoreTests TandrelGLTests TandrelWidgetTests)
+  if(TARGET ${consumer})
+    add_dependencies(${consumer} TandrelDataTree)
+  endif()
+endforeach()
