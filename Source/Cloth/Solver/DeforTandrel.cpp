@@ -450,6 +450,10 @@ void DeforTandrel::PrepareCollision(bool)
     m_VertexGrid.Init(size(GetMeshVertexCount()), 40);
     m_EdgeGrid.Clear();
     m_EdgeGrid.Init(size(GetEdgeCount()), 40);
+    // The intersection-only pass after the step queries this grid; sized
+    // like the edge grid so that the query never meets an empty table.
+    m_IntersectionEdgeGrid.Clear();
+    m_IntersectionEdgeGrid.Init(size(GetEdgeCount()), 40);
 }
 
 void DeforTandrel::ComputeMasses()

@@ -210,15 +210,26 @@ public:
     // grid needs sizing (PrepareCollision) first.
     void BuildIntersectionEdgeGrid();
     void FindIntersectionsSerial();
-    // --- end self-collision searches ---
 
-    // --- self-collision response ---
-public:
-    // False when the direction points, from the edge, into one of its
-    // adjacent faces at a grazing angle (|face normal . direction| below
-    // 0.5): a pair found along it lies inside the cloth's own fold.
-    bool IsEdgeDirectionClear(std::uint32_t edge, const vec3& direction) const;
-    // --- end self-collision response ---
+private:
+    bool IsCornerOf(std::uint32_t vertex, std::uint32_t triangle) const;
+    void TestVertexTriangleProximity(std::uint32_t vertex, std::uint32_t triangle);
+    void TestEdgeEdgeProximity(std::uint32_t edge, std::uint32_t other);
+    void TestIntersection(std::uint32_t edge, std::uint32_t triangle);
+    // The crossing record of an edge through a triangle, with the push
+    // direction and depth; false when the edge does not cross it (or, with
+    // skipParallel, runs along its plane).
+    bool ComputeCrossing(std::uint32_t edge, std::uint32_t triangle, bool skipParallel,
+                         TriangleEdgeIntersection& crossing) const;
+    void FindVertexTriangleCollisions();
+    void RecordVertexTriangleCollision(std::uint32_t vertex, std::uint32_t triangle, const vec3& weights, float time,
+                                       const vec3& normal, bool side);
+    void FindEdgeEdgeCollisions();
+    // The region walk of MarkCrossedRegions for one path.
+    bool WalkCrossedRegion(std::uint32_t path, std::vector<std::int32_t>& counts, std::vector<std::uint8_t>& labels,
+                           std::vector<std::uint8_t>& selected);
+    void MarkSelectedProximities(const std::vector<std::uint8_t>& selected);
+    // --- end self-collision searches ---
 
     // --- self-collision response ---
 public:

@@ -1,26 +1,478 @@
 #include "Cloth/Solver/InteractiveMesh.h"
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <initializer_list>
+
 namespace Tandrel {
 
-void InteractiveMesh::BuildIntersectionPaths() {}
+namespace {
 
-void InteractiveMesh::TraceIntersectionPath(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
-                                            int)
+constexpr float kShallowPathDepth = 5.0f;
+constexpr float kDeepPathDepth = 25.0f;
+constexpr float kShortEdge = 1e-5f;
+constexpr std::uint8_t kUnlabelled = 0;
+
+using EndKind = IntersectionPath::EndKind;
+
+bool EndsBoth(const IntersectionPath& path, std::int32_t kind)
 {
+    return path.m_EndKinds[0] == kind && path.m_EndKinds[1] == kind;
 }
 
-void InteractiveMesh::AddToPath(std::uint32_t, std::uint32_t, std::uint32_t) {}
+// Ends at two different vertices shared by the two surfaces.
+bool JoinsTwoSharedVertices(const IntersectionPath& path)
+{
+    return EndsBoth(path, EndKind::kSharedVertex) && path.m_SharedVertexCount == 2
+        && path.m_SharedVertices[0] != path.m_SharedVertices[1];
+}
 
-void InteractiveMesh::AveragePathDirections() {}
+void AddSharedVertex(IntersectionPath& path, std::uint32_t vertex)
+{
+    // One per tracing direction.
+    if (path.m_SharedVertexCount < path.m_SharedVertices.size())
+        path.m_SharedVertices[path.m_SharedVertexCount++] = vertex;
+}
 
-void InteractiveMesh::MarkCrossedRegions() {}
+}  // namespace
 
-void InteractiveMesh::DisableProximitiesAtIntersections() {}
+void InteractiveMesh::AddToPath(std::uint32_t path, std::uint32_t triangle, std::uint32_t record)
+{
+    m_IntersectionPaths[path].m_Intersections.push_back({triangle, record});
+    m_TriangleRecords[triangle].m_Intersections[record].m_Visited = true;
+}
 
-void InteractiveMesh::MarkIgnoredCollisions() {}
+void InteractiveMesh::BuildIntersectionPaths()
+{
+    for (InteractiveTriangle& triangle : m_TriangleRecords) {
+        for (TriangleEdgeIntersection& crossing : triangle.m_Intersections)
+            crossing.m_Visited = false;
+    }
+    m_IntersectionPaths.clear();
 
-void InteractiveMesh::BuildIntersectionEdgeGrid() {}
+    const std::uint32_t triangleCount = static_cast<std::uint32_t>(m_TriangleRecords.size());
+    for (std::uint32_t k = 0; k < triangleCount; ++k) {
+        const std::uint32_t recordCount = static_cast<std::uint32_t>(m_TriangleRecords[k].m_Intersections.size());
+        for (std::uint32_t m = 0; m < recordCount; ++m) {
+            const TriangleEdgeIntersection& crossing = m_TriangleRecords[k].m_Intersections[m];
+            const std::vector<std::uint32_t>& adjacent = m_EdgeRecords[crossing.m_Edge].m_AdjacentTriangles;
+            if (crossing.m_Visited || adjacent.empty() || adjacent.size() > 2)
+                continue;
+            // A contour yields two paths, one per surface; both ends start
+            // open so that a trace that stops early leaves a defined kind.
+            const std::uint32_t p = static_cast<std::uint32_t>(m_IntersectionPaths.size());
+            const std::uint32_t q = p + 1;
+            m_IntersectionPaths.emplace_back();
+            m_IntersectionPaths.emplace_back();
+            for (std::uint32_t direction = 0; direction < adjacent.size(); ++direction) {
+                TraceIntersectionPath(k, m, adjacent[direction], p, q, static_cast<int>(direction));
+                if (adjacent.size() == 1) {
+                    m_IntersectionPaths[p].m_EndKinds[1] = EndKind::kCrossingSurfaceBoundary;
+                    m_IntersectionPaths[q].m_EndKinds[1] = EndKind::kCrossedSurfaceBoundary;
+                }
+                if (m_IntersectionPaths[p].m_EndKinds[direction] == EndKind::kClosed)
+                    break;
+            }
+        }
+    }
 
-void InteractiveMesh::FindIntersectionsSerial() {}
+    for (const IntersectionPath& path : m_IntersectionPaths) {
+        const bool shallow = path.m_EndKinds[0] == EndKind::kClosed
+            || EndsBoth(path, EndKind::kCrossingSurfaceBoundary) || EndsBoth(path, EndKind::kCrossedSurfaceBoundary);
+        const float depth = shallow ? kShallowPathDepth : kDeepPathDepth;
+        for (const Intersection& crossing : path.m_Intersections)
+            m_TriangleRecords[crossing.m_Triangle].m_Intersections[crossing.m_Record].m_Depth = depth;
+    }
+}
+
+void InteractiveMesh::TraceIntersectionPath(std::uint32_t startTriangle, std::uint32_t startRecord,
+                                            std::uint32_t otherTriangle, std::uint32_t pathP, std::uint32_t pathQ,
+                                            int direction)
+{
+    const std::size_t x = direction == 0 ? 0 : 1;
+    std::uint32_t c = startTriangle;
+    std::uint32_t d = startRecord;
+    std::uint32_t b = otherTriangle;
+    std::uint32_t p = pathP;
+    std::uint32_t q = pathQ;
+    const auto setEnds = [&](std::int32_t kindP, std::int32_t kindQ) {
+        m_IntersectionPaths[p].m_EndKinds[x] = kindP;
+        m_IntersectionPaths[q].m_EndKinds[x] = kindQ;
+    };
+    const auto close = [&]() {
+        // Direction 1 came back to the start: the contour was closed by
+        // direction 0 already, so this side stays open.
+        if (x == 1)
+            setEnds(EndKind::kOpen, EndKind::kOpen);
+        else
+            setEnds(EndKind::kClosed, EndKind::kClosed);
+    };
+    // The first adjacent triangle of the edge other than the given one, or
+    // -1 when the edge has none.
+    const auto nextTriangle = [this](std::uint32_t edge, std::uint32_t other) -> std::int64_t {
+        for (const std::uint32_t t : m_EdgeRecords[edge].m_AdjacentTriangles) {
+            if (t != other)
+                return t;
+        }
+        return -1;
+    };
+
+    for (;;) {
+        if (!(x == 1 && c == startTriangle && d == startRecord))
+            AddToPath(p, c, d);
+
+        const std::array<std::uint32_t, 3> cornersC = {GetCorner(c, 0), GetCorner(c, 1), GetCorner(c, 2)};
+        bool shared = false;
+        for (const std::uint32_t corner : cornersC) {
+            if (IsCornerOf(corner, b)) {
+                AddSharedVertex(m_IntersectionPaths[p], corner);
+                AddSharedVertex(m_IntersectionPaths[q], corner);
+                setEnds(EndKind::kSharedVertex, EndKind::kSharedVertex);
+                shared = true;
+                break;
+            }
+        }
+        if (shared)
+            return;
+
+        // An edge of c passing through b continues the contour on b.
+        bool moved = false;
+        const std::vector<TriangleEdgeIntersection>& listB = m_TriangleRecords[b].m_Intersections;
+        for (std::uint32_t f = 0; f < listB.size() && !moved; ++f) {
+            for (int k = 0; k < 3; ++k) {
+                const std::uint32_t g = m_TriangleRecords[c].m_Edges[k];
+                if (listB[f].m_Edge != g)
+                    continue;
+                if (b == startTriangle && f == startRecord) {
+                    close();
+                    return;
+                }
+                if (listB[f].m_Visited)
+                    continue;
+                const std::vector<std::uint32_t>& adjacent = m_EdgeRecords[g].m_AdjacentTriangles;
+                if (adjacent.size() == 1) {
+                    setEnds(EndKind::kCrossedSurfaceBoundary, EndKind::kCrossingSurfaceBoundary);
+                    AddToPath(q, b, f);
+                    return;
+                }
+                const std::int64_t next = nextTriangle(g, c);
+                if (next < 0)
+                    return;
+                c = b;
+                d = f;
+                b = static_cast<std::uint32_t>(next);
+                std::swap(p, q);
+                moved = true;
+                break;
+            }
+        }
+        if (moved)
+            continue;
+
+        // An edge of b passing through c continues the contour on c.
+        const std::uint32_t currentEdge = m_TriangleRecords[c].m_Intersections[d].m_Edge;
+        const std::vector<TriangleEdgeIntersection>& listC = m_TriangleRecords[c].m_Intersections;
+        for (std::uint32_t g = 0; g < listC.size() && !moved; ++g) {
+            for (int k = 0; k < 3; ++k) {
+                const std::uint32_t h = m_TriangleRecords[b].m_Edges[k];
+                if (listC[g].m_Edge != h)
+                    continue;
+                if (c == startTriangle && g == startRecord && h != currentEdge) {
+                    close();
+                    return;
+                }
+                if (listC[g].m_Visited)
+                    continue;
+                const std::vector<std::uint32_t>& adjacent = m_EdgeRecords[h].m_AdjacentTriangles;
+                if (adjacent.size() == 1) {
+                    setEnds(EndKind::kCrossingSurfaceBoundary, EndKind::kCrossedSurfaceBoundary);
+                    AddToPath(p, c, g);
+                    return;
+                }
+                const std::int64_t next = nextTriangle(h, b);
+                if (next < 0)
+                    return;
+                d = g;
+                b = static_cast<std::uint32_t>(next);
+                moved = true;
+                break;
+            }
+        }
+        if (moved)
+            continue;
+
+        setEnds(EndKind::kOpen, EndKind::kOpen);
+        return;
+    }
+}
+
+void InteractiveMesh::AveragePathDirections()
+{
+    for (const IntersectionPath& path : m_IntersectionPaths) {
+        if (path.m_Intersections.empty())
+            continue;
+        vec3 sum;
+        for (const Intersection& crossing : path.m_Intersections)
+            sum += m_TriangleRecords[crossing.m_Triangle].m_Intersections[crossing.m_Record].m_Direction;
+        sum /= static_cast<float>(path.m_Intersections.size());
+        sum.Normalize();
+        for (const Intersection& crossing : path.m_Intersections)
+            m_TriangleRecords[crossing.m_Triangle].m_Intersections[crossing.m_Record].m_Direction = sum;
+    }
+}
+
+void InteractiveMesh::MarkCrossedRegions()
+{
+    for (InteractiveVertex& vertex : m_VertexRecords) {
+        for (VertexTriangleProximity& proximity : vertex.m_Proximities)
+            proximity.m_Side = false;
+    }
+    const std::size_t vertexCount = m_VertexRecords.size();
+    std::vector<std::int32_t> counts(m_EdgeRecords.size(), 0);
+    std::vector<std::uint8_t> labels(vertexCount, kUnlabelled);
+    std::vector<std::uint8_t> selected(vertexCount, 0);
+    const auto countCrossings = [&](const IntersectionPath& path) {
+        for (const Intersection& crossing : path.m_Intersections)
+            ++counts[m_TriangleRecords[crossing.m_Triangle].m_Intersections[crossing.m_Record].m_Edge];
+    };
+
+    for (std::uint32_t l = 0; l < m_IntersectionPaths.size(); ++l) {
+        const IntersectionPath& path = m_IntersectionPaths[l];
+        const bool odd = (l % 2) == 1;
+        if (path.m_EndKinds[0] == EndKind::kClosed) {
+            if (!odd)
+                std::fill(selected.begin(), selected.end(), 0);
+            // Two crossings cannot enclose a region.
+            if (path.m_Intersections.size() < 3)
+                continue;
+            std::fill(labels.begin(), labels.end(), kUnlabelled);
+            std::fill(counts.begin(), counts.end(), 0);
+            countCrossings(path);
+        } else if (EndsBoth(path, EndKind::kSharedVertex)) {
+            if (!JoinsTwoSharedVertices(path))
+                continue;
+            if (!odd) {
+                std::fill(counts.begin(), counts.end(), 0);
+                countCrossings(path);
+                continue;
+            }
+            std::fill(selected.begin(), selected.end(), 0);
+            std::fill(labels.begin(), labels.end(), kUnlabelled);
+            countCrossings(path);
+            // The two shared vertices close the cut across both surfaces.
+            for (std::uint32_t k = 0; k < 2; ++k) {
+                for (const std::uint32_t edge : m_VertexRecords[path.m_SharedVertices[k]].m_IncidentEdges)
+                    ++counts[edge];
+            }
+        } else {
+            continue;
+        }
+
+        if (!WalkCrossedRegion(l, counts, labels, selected))
+            continue;
+        const IntersectionPath& walked = m_IntersectionPaths[l];
+        if (odd && (walked.m_EndKinds[0] == EndKind::kClosed || JoinsTwoSharedVertices(walked)))
+            MarkSelectedProximities(selected);
+    }
+}
+
+bool InteractiveMesh::WalkCrossedRegion(std::uint32_t pathIndex, std::vector<std::int32_t>& counts,
+                                        std::vector<std::uint8_t>& labels, std::vector<std::uint8_t>& selected)
+{
+    IntersectionPath& path = m_IntersectionPaths[pathIndex];
+    std::array<std::vector<std::uint32_t>, 2> stacks;
+    bool started = false;
+    for (const Intersection& crossing : path.m_Intersections) {
+        const std::uint32_t edge = m_TriangleRecords[crossing.m_Triangle].m_Intersections[crossing.m_Record].m_Edge;
+        if (counts[edge] % 2 == 0)
+            continue;
+        const InteractiveEdge& record = m_EdgeRecords[edge];
+        labels[record.m_VertexA] = 1;
+        stacks[0].push_back(record.m_VertexA);
+        labels[record.m_VertexB] = 2;
+        stacks[1].push_back(record.m_VertexB);
+        started = true;
+        break;
+    }
+    if (!started)
+        return false;
+
+    // One turn of a side: step from the top vertex to an unlabelled
+    // neighbour across an edge the contour does not cut. Meeting the other
+    // side's label means the contour does not separate the cloth.
+    const auto turn = [&](int side) {
+        const std::uint8_t label = static_cast<std::uint8_t>(side + 1);
+        std::vector<std::uint32_t>& stack = stacks[static_cast<std::size_t>(side)];
+        while (!stack.empty()) {
+            const std::uint32_t v = stack.back();
+            stack.pop_back();
+            for (const std::uint32_t edge : m_VertexRecords[v].m_IncidentEdges) {
+                if (counts[edge] % 2 != 0)
+                    continue;
+                const InteractiveEdge& record = m_EdgeRecords[edge];
+                const std::uint32_t w = record.m_VertexA == v ? record.m_VertexB : record.m_VertexA;
+                if (labels[w] == kUnlabelled) {
+                    labels[w] = label;
+                    stack.push_back(w);
+                    return;
+                }
+                if (labels[w] != label) {
+                    path.m_EndKinds[0] = EndKind::kNotSeparating;
+                    path.m_EndKinds[1] = EndKind::kNotSeparating;
+                }
+            }
+        }
+    };
+    const auto selectLabel = [&](std::uint8_t label) {
+        for (std::size_t v = 0; v < labels.size(); ++v) {
+            if (labels[v] == label)
+                selected[v] = 1;
+        }
+    };
+    for (;;) {
+        if (stacks[0].empty()) {
+            selectLabel(1);
+            return true;
+        }
+        if (stacks[1].empty()) {
+            selectLabel(2);
+            return true;
+        }
+        turn(0);
+        if (!stacks[1].empty())
+            turn(1);
+    }
+}
+
+void InteractiveMesh::MarkSelectedProximities(const std::vector<std::uint8_t>& selected)
+{
+    for (std::size_t v = 0; v < m_VertexRecords.size(); ++v) {
+        if (!selected[v])
+            continue;
+        for (VertexTriangleProximity& proximity : m_VertexRecords[v].m_Proximities) {
+            const std::uint32_t t = proximity.m_Triangle;
+            if (selected[GetCorner(t, 0)] || selected[GetCorner(t, 1)] || selected[GetCorner(t, 2)])
+                proximity.m_Side = true;
+        }
+    }
+    const auto selectedEnds = [&](const InteractiveEdge& edge) {
+        return static_cast<int>(selected[edge.m_VertexA] != 0) + static_cast<int>(selected[edge.m_VertexB] != 0);
+    };
+    for (InteractiveEdge& edge : m_EdgeRecords) {
+        const int ends = selectedEnds(edge);
+        if (ends == 0)
+            continue;
+        for (EdgeEdgeProximity& proximity : edge.m_Proximities) {
+            if (ends + selectedEnds(m_EdgeRecords[proximity.m_OtherEdge]) >= 3)
+                proximity.m_Side = true;
+        }
+    }
+}
+
+void InteractiveMesh::DisableProximitiesAtIntersections()
+{
+    for (const IntersectionPath& path : m_IntersectionPaths) {
+        for (const Intersection& crossing : path.m_Intersections) {
+            const std::uint32_t g = m_TriangleRecords[crossing.m_Triangle].m_Intersections[crossing.m_Record].m_Edge;
+            for (const std::uint32_t h : m_TriangleRecords[crossing.m_Triangle].m_Edges) {
+                m_EdgeRecords[h].DisableProximityTo(g);
+                m_EdgeRecords[g].DisableProximityTo(h);
+            }
+        }
+    }
+}
+
+void InteractiveMesh::MarkIgnoredCollisions()
+{
+    for (InteractiveVertex& vertex : m_VertexRecords) {
+        VertexTriangleCollision& hit = vertex.m_SelfCollision;
+        if (!(hit.m_Time <= 1.0f))
+            continue;
+        hit.m_Skip = std::any_of(vertex.m_Proximities.begin(), vertex.m_Proximities.end(),
+                                 [&hit](const VertexTriangleProximity& p) {
+                                     return p.m_Side && p.m_Triangle == hit.m_Triangle;
+                                 });
+    }
+    for (InteractiveEdge& edge : m_EdgeRecords) {
+        EdgeEdgeCollision& hit = edge.m_SelfCollision;
+        if (!(hit.m_Time <= 1.0f))
+            continue;
+        hit.m_Skip = std::any_of(edge.m_Proximities.begin(), edge.m_Proximities.end(),
+                                 [&hit](const EdgeEdgeProximity& p) {
+                                     return p.m_Side && p.m_OtherEdge == hit.m_OtherEdge;
+                                 });
+    }
+    // A vertex whose own edge already passes through the triangle it hits
+    // is on both sides of it at once.
+    for (std::uint32_t t = 0; t < m_TriangleRecords.size(); ++t) {
+        for (const TriangleEdgeIntersection& crossing : m_TriangleRecords[t].m_Intersections) {
+            const InteractiveEdge& edge = m_EdgeRecords[crossing.m_Edge];
+            for (const std::uint32_t v : {edge.m_VertexA, edge.m_VertexB}) {
+                VertexTriangleCollision& hit = m_VertexRecords[v].m_SelfCollision;
+                if (hit.m_Time <= 1.0f && hit.m_Triangle == t)
+                    hit.m_Skip = true;
+            }
+        }
+    }
+    for (const IntersectionPath& path : m_IntersectionPaths) {
+        for (const Intersection& crossing : path.m_Intersections) {
+            const std::uint32_t g = m_TriangleRecords[crossing.m_Triangle].m_Intersections[crossing.m_Record].m_Edge;
+            for (const std::uint32_t h : m_TriangleRecords[crossing.m_Triangle].m_Edges) {
+                if (m_EdgeRecords[h].m_SelfCollision.m_OtherEdge == g)
+                    m_EdgeRecords[h].m_SelfCollision.m_Skip = true;
+                if (m_EdgeRecords[g].m_SelfCollision.m_OtherEdge == h)
+                    m_EdgeRecords[g].m_SelfCollision.m_Skip = true;
+            }
+        }
+    }
+}
+
+void InteractiveMesh::BuildIntersectionEdgeGrid()
+{
+    float mean = 0.0f;
+    UpdateTriangleBounds(0.1f, mean);
+    UpdateEdgeBounds(0.1f);
+    m_IntersectionEdgeGrid.SetCellSize(2.0f * mean);
+    std::vector<std::uint8_t> include(m_EdgeRecords.size());
+    for (std::size_t e = 0; e < m_EdgeRecords.size(); ++e) {
+        const InteractiveEdge& record = m_EdgeRecords[e];
+        include[e] = (m_Positions[record.m_VertexB] - m_Positions[record.m_VertexA]).Length() >= kShortEdge;
+    }
+    m_IntersectionEdgeGrid.BuildEdges(m_EdgeRecords, include);
+}
+
+void InteractiveMesh::FindIntersectionsSerial()
+{
+    if (m_IntersectionEdgeGrid.GetKind() != Voxel::kEdges)
+        return;
+    ResetEdgeContactIndices();
+    for (InteractiveTriangle& triangle : m_TriangleRecords)
+        triangle.m_Intersections.clear();
+    const std::uint32_t triangleCount = static_cast<std::uint32_t>(m_TriangleRecords.size());
+    for (std::uint32_t t = 0; t < triangleCount; ++t) {
+        InteractiveTriangle& triangle = m_TriangleRecords[t];
+        m_IntersectionEdgeGrid.ForEachCandidate3D(triangle.m_BoxMin, triangle.m_BoxMax, [&](std::uint32_t e) {
+            if (e >= m_EdgeRecords.size())
+                return;
+            InteractiveEdge& edge = m_EdgeRecords[e];
+            if (edge.m_Stamp >= static_cast<std::int32_t>(t))
+                return;
+            edge.m_Stamp = static_cast<std::int32_t>(t);
+            if (IsCornerOf(edge.m_VertexA, t) || IsCornerOf(edge.m_VertexB, t)
+                || edge.m_BoxMin.x > triangle.m_BoxMax.x || triangle.m_BoxMin.x > edge.m_BoxMax.x
+                || edge.m_BoxMin.y > triangle.m_BoxMax.y || triangle.m_BoxMin.y > edge.m_BoxMax.y
+                || edge.m_BoxMin.z > triangle.m_BoxMax.z || triangle.m_BoxMin.z > edge.m_BoxMax.z)
+                return;
+            TriangleEdgeIntersection crossing;
+            if (ComputeCrossing(e, t, false, crossing) && !edge.m_AdjacentTriangles.empty())
+                triangle.m_Intersections.push_back(crossing);
+        });
+    }
+    BuildIntersectionPaths();
+    AveragePathDirections();
+    MarkCrossedRegions();
+    DisableProximitiesAtIntersections();
+}
 
 }  // namespace Tandrel

@@ -1,9 +1,487 @@
 #include "Cloth/Solver/InteractiveMesh.h"
 
+#include "Cloth/Solver/IntersectSegmentTriangle.h"
+#include "Cloth/Solver/MovingEdge.h"
+#include "Cloth/Solver/MovingTriangle.h"
+#include "Cloth/Solver/SolverGeometry.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <omp.h>
+
 namespace Tandrel {
 
-void InteractiveMesh::FindProximities(bool, bool, bool) {}
+namespace {
 
-void InteractiveMesh::FindContinuousCollisions(std::int32_t) {}
+constexpr float kProximitySlack = 0.04f;
+constexpr double kProximityRootTolerance = 0.1;
+constexpr double kContinuousRootTolerance = 1e-6;
+constexpr float kIntersectionBoxMargin = 0.02f - 0.1f;
+constexpr float kParallelEdge = 1e-6f;
+constexpr float kShortVector = 1e-5f;
+
+// Touching boxes overlap.
+bool BoxesOverlap(const vec3& minA, const vec3& maxA, const vec3& minB, const vec3& maxB)
+{
+    for (int axis = 0; axis < 3; ++axis) {
+        if (minA[axis] > maxB[axis] || minB[axis] > maxA[axis])
+            return false;
+    }
+    return true;
+}
+
+template <class First, class Second>
+bool RecordsOverlap(const First& a, const Second& b)
+{
+    return BoxesOverlap(a.m_BoxMin, a.m_BoxMax, b.m_BoxMin, b.m_BoxMax);
+}
+
+// The probe's cubic f(u - shift) from the coefficients of f(s), in double
+// precision.
+void LoadShiftedCubic(MovingTriangle& probe, double a3, double a2, double a1, double a0, double shift)
+{
+    const double s2 = shift * shift;
+    probe.m_C3 = a3;
+    probe.m_C2 = a2 - 3.0 * shift * a3;
+    probe.m_C1 = 3.0 * s2 * a3 - 2.0 * shift * a2 + a1;
+    probe.m_C0 = -s2 * shift * a3 + s2 * a2 - shift * a1 + a0;
+}
+
+// The stamp buffers must have one entry per element for every thread the
+// searches start.
+void EnsureStampBuffers(InteractiveMesh& mesh)
+{
+    const std::size_t needed = std::max<std::size_t>(
+        {mesh.GetMeshVertexCount(), mesh.GetEdgeCount(), mesh.GetTriangleCount()});
+    if (mesh.GetStampBufferCount() == 0 || mesh.GetStampBuffer(0).size() < needed)
+        mesh.InteractiveMesh::AllocateThreadBuffers();
+}
+
+}  // namespace
+
+void InteractiveMesh::FindProximities(bool vertexTriangle, bool edgeEdge, bool intersections)
+{
+    if (m_TriangleGrid.GetKind() != Voxel::kTriangles || !(vertexTriangle || edgeEdge || intersections))
+        return;
+    EnsureStampBuffers(*this);
+    ResetContactIndices();
+    const std::int64_t vertexCount = static_cast<std::int64_t>(m_VertexRecords.size());
+    const std::int64_t edgeCount = static_cast<std::int64_t>(m_EdgeRecords.size());
+    const std::int64_t triangleCount = static_cast<std::int64_t>(m_TriangleRecords.size());
+    const std::int64_t activeTriangles = m_ActiveTriangleCount;
+
+#pragma omp parallel num_threads(static_cast<int>(GetStampBufferCount()))
+    {
+#pragma omp for schedule(static) nowait
+        for (std::int64_t v = 0; v < vertexCount; ++v)
+            m_VertexRecords[v].m_Proximities.clear();
+#pragma omp for schedule(static) nowait
+        for (std::int64_t e = 0; e < edgeCount; ++e)
+            m_EdgeRecords[e].m_Proximities.clear();
+#pragma omp for schedule(static)
+        for (std::int64_t t = 0; t < triangleCount; ++t) {
+            InteractiveTriangle& record = m_TriangleRecords[t];
+            record.m_Intersections.clear();
+            const std::uint32_t i = static_cast<std::uint32_t>(t);
+            const std::uint32_t a = GetCorner(i, 0);
+            const std::uint32_t b = GetCorner(i, 1);
+            const std::uint32_t c = GetCorner(i, 2);
+            record.PrepareOffsetCubic(m_Positions[a], m_Positions[b], m_Positions[c], m_VertexNormals[a],
+                                      m_VertexNormals[b], m_VertexNormals[c]);
+        }
+
+        // Cyclic distribution: each thread meets its triangles in increasing
+        // order, which the stamp test relies on to see every pair once.
+        const int thread = omp_get_thread_num();
+        const int team = omp_get_num_threads();
+        std::span<std::int32_t> stamps = m_StampBuffers[static_cast<std::size_t>(thread)];
+        for (std::int64_t i = thread; i < triangleCount; i += team) {
+            const std::uint32_t first = static_cast<std::uint32_t>(i);
+            const InteractiveTriangle& triangleI = m_TriangleRecords[first];
+            m_TriangleGrid.ForEachCandidate3D(triangleI.m_BoxMin, triangleI.m_BoxMax, [&](std::uint32_t j) {
+                if (j >= triangleCount || static_cast<std::int64_t>(j) <= i)
+                    return;
+                if (i >= activeTriangles && static_cast<std::int64_t>(j) >= activeTriangles)
+                    return;
+                if (stamps[j] >= i)
+                    return;
+                stamps[j] = static_cast<std::int32_t>(i);
+                const InteractiveTriangle& triangleJ = m_TriangleRecords[j];
+                if (!RecordsOverlap(triangleI, triangleJ))
+                    return;
+                if (vertexTriangle) {
+                    for (int k = 0; k < 3; ++k) {
+                        if (triangleI.m_OwnsVertex[k])
+                            TestVertexTriangleProximity(GetCorner(first, k), j);
+                    }
+                    for (int k = 0; k < 3; ++k) {
+                        if (triangleJ.m_OwnsVertex[k])
+                            TestVertexTriangleProximity(GetCorner(j, k), first);
+                    }
+                }
+                if (edgeEdge) {
+                    for (int k = 0; k < 3; ++k) {
+                        if (!triangleI.m_OwnsEdge[k])
+                            continue;
+                        for (int l = 0; l < 3; ++l) {
+                            if (triangleJ.m_OwnsEdge[l])
+                                TestEdgeEdgeProximity(triangleI.m_Edges[k], triangleJ.m_Edges[l]);
+                        }
+                    }
+                }
+                if (intersections) {
+                    for (int k = 0; k < 3; ++k) {
+                        if (triangleI.m_OwnsEdge[k])
+                            TestIntersection(triangleI.m_Edges[k], j);
+                    }
+                    for (int k = 0; k < 3; ++k) {
+                        if (triangleJ.m_OwnsEdge[k])
+                            TestIntersection(triangleJ.m_Edges[k], first);
+                    }
+                }
+            });
+        }
+    }
+
+    BuildIntersectionPaths();
+    AveragePathDirections();
+    MarkCrossedRegions();
+    DisableProximitiesAtIntersections();
+}
+
+bool InteractiveMesh::IsCornerOf(std::uint32_t vertex, std::uint32_t triangle) const
+{
+    return GetCorner(triangle, 0) == vertex || GetCorner(triangle, 1) == vertex || GetCorner(triangle, 2) == vertex;
+}
+
+void InteractiveMesh::TestVertexTriangleProximity(std::uint32_t vertex, std::uint32_t triangle)
+{
+    const InteractiveVertex& v = m_VertexRecords[vertex];
+    const InteractiveTriangle& t = m_TriangleRecords[triangle];
+    if (IsCornerOf(vertex, triangle) || !RecordsOverlap(v, t))
+        return;
+    MovingTriangle probe;
+    const float h = v.m_Thickness + t.m_Thickness + kProximitySlack;
+    const double shift = 2.0 * static_cast<double>(h) + 1.0;
+    const std::array<std::uint32_t, 3> corners = {GetCorner(triangle, 0), GetCorner(triangle, 1),
+                                                  GetCorner(triangle, 2)};
+    const vec3& x = m_Positions[vertex];
+    const vec3 r = x - m_Positions[corners[0]];
+    const vec3 bc = t.m_E1CrossM2 + t.m_M1CrossE2;
+    LoadShiftedCubic(probe, t.m_K3, static_cast<double>(Dot(r, t.m_M1CrossM2)) + t.m_K2,
+                     static_cast<double>(Dot(r, bc)) + t.m_K1, Dot(r, t.m_E1CrossE2), shift);
+    for (int k = 0; k < 3; ++k) {
+        probe.m_Points[k] = m_Positions[corners[k]];
+        probe.m_Displacements[k] = m_VertexNormals[corners[k]];
+    }
+    probe.m_Points[3] = x;
+    probe.m_Displacements[3] = vec3();
+    probe.m_Tolerance = kProximityRootTolerance;
+
+    float w1 = 0.0f;
+    float w2 = 0.0f;
+    float s = 0.0f;
+    if (!probe.FindFirstContact(1.0, 4.0 * static_cast<double>(h) + 1.0, shift, w1, w2, s))
+        return;
+    const float w0 = 1.0f - w1 - w2;
+    vec3 n = w0 * m_VertexNormals[corners[0]] + w1 * m_VertexNormals[corners[1]] + w2 * m_VertexNormals[corners[2]];
+    const float length = n.Length();
+    n.Normalize();
+    const float signedDistance = length * s;
+    const float distance = std::fabs(signedDistance);
+    if (distance > h)
+        return;
+    if (signedDistance < 0.0f)
+        n = -n;
+    VertexTriangleProximity record;
+    record.m_Triangle = triangle;
+    record.m_Weights = vec3(w0, w1, w2);
+    record.m_Distance = distance;
+    record.m_Normal = n;
+#pragma omp critical(VertexProximityLists)
+    m_VertexRecords[vertex].m_Proximities.push_back(record);
+}
+
+void InteractiveMesh::TestEdgeEdgeProximity(std::uint32_t edge, std::uint32_t other)
+{
+    const InteractiveEdge& e = m_EdgeRecords[edge];
+    const InteractiveEdge& f = m_EdgeRecords[other];
+    if (e.m_VertexA == f.m_VertexA || e.m_VertexA == f.m_VertexB || e.m_VertexB == f.m_VertexA
+        || e.m_VertexB == f.m_VertexB || !RecordsOverlap(e, f))
+        return;
+    float s = 0.0f;
+    float t = 0.0f;
+    vec3 n;
+    float d = 0.0f;
+    if (!ClosestSegmentPoints3D(m_Positions[f.m_VertexA], m_Positions[f.m_VertexB], m_Positions[e.m_VertexA],
+                                m_Positions[e.m_VertexB], s, t, n, d))
+        return;
+    if (!IsEdgeDirectionClear(other, -n) || !IsEdgeDirectionClear(edge, n))
+        return;
+    if (d > f.m_Thickness + e.m_Thickness + kProximitySlack)
+        return;
+    EdgeEdgeProximity record;
+    record.m_OtherEdge = edge;
+    record.m_S = s;
+    record.m_T = t;
+    record.m_Normal = n;
+    record.m_Distance = d;
+    // The record goes to the edge of the higher-numbered triangle.
+#pragma omp critical(EdgeProximityLists)
+    m_EdgeRecords[other].m_Proximities.push_back(record);
+}
+
+bool InteractiveMesh::ComputeCrossing(std::uint32_t edge, std::uint32_t triangle, bool skipParallel,
+                                      TriangleEdgeIntersection& crossing) const
+{
+    const InteractiveEdge& e = m_EdgeRecords[edge];
+    const vec3& normal = m_FaceNormals[triangle];
+    const vec3& a = m_Positions[e.m_VertexA];
+    const vec3& b = m_Positions[e.m_VertexB];
+    float u = 0.0f;
+    float v = 0.0f;
+    float tau = 0.0f;
+    if (!IntersectSegmentTriangle(m_Positions[GetCorner(triangle, 0)], m_Positions[GetCorner(triangle, 1)],
+                                  m_Positions[GetCorner(triangle, 2)], normal, a, b, u, v, tau))
+        return false;
+    const vec3 x = a + tau * (b - a);
+    vec3 g = b - a;
+    const float length = g.Length();
+    g = length < kShortVector ? vec3(1.0f, 0.0f, 0.0f) : g / length;
+    const float across = Dot(g, normal);
+    if (skipParallel && std::fabs(across) < kParallelEdge)
+        return false;
+    // Each adjacent face of the edge pulls the crossing towards its free
+    // side; the sum is the push that shortens the contour.
+    vec3 sum;
+    for (const std::uint32_t adjacent : e.m_AdjacentTriangles) {
+        vec3 c = Cross(normal, m_FaceNormals[adjacent]);
+        c.Normalize();
+        vec3 r = m_Positions[GetOppositeVertex(adjacent, edge)] - x;
+        r -= Dot(r, g) * g;
+        if (Dot(r, c) < 0.0f)
+            c = -c;
+        const float k = -2.0f * Dot(c, g) / across;
+        sum += k * normal + c;
+    }
+    const float sumLength = sum.Length();
+    vec3 direction = sum;
+    direction.Normalize();
+    crossing.m_Edge = edge;
+    crossing.m_Weights = vec3(1.0f - u - v, u, v);
+    crossing.m_T = tau;
+    crossing.m_Direction = direction;
+    crossing.m_Depth = length * sumLength / std::sqrt(sumLength * sumLength + 2.25f);
+    crossing.m_Visited = false;
+    return true;
+}
+
+void InteractiveMesh::TestIntersection(std::uint32_t edge, std::uint32_t triangle)
+{
+    const InteractiveEdge& e = m_EdgeRecords[edge];
+    if (IsCornerOf(e.m_VertexA, triangle) || IsCornerOf(e.m_VertexB, triangle))
+        return;
+    const InteractiveTriangle& t = m_TriangleRecords[triangle];
+    // The boxes must overlap by more than the margin on every axis.
+    const float m = e.m_Thickness + t.m_Thickness + kIntersectionBoxMargin;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (e.m_BoxMin[axis] > t.m_BoxMax[axis] - m || t.m_BoxMin[axis] + m > e.m_BoxMax[axis])
+            return;
+    }
+    TriangleEdgeIntersection crossing;
+    if (!ComputeCrossing(edge, triangle, true, crossing))
+        return;
+#pragma omp critical(TriangleIntersectionLists)
+    m_TriangleRecords[triangle].m_Intersections.push_back(crossing);
+}
+
+void InteractiveMesh::FindContinuousCollisions(std::int32_t kind)
+{
+    if (kind == kVertexTriangleSearch && m_VertexGrid.GetKind() == Voxel::kPoints) {
+        for (InteractiveVertex& vertex : m_VertexRecords)
+            vertex.m_SelfCollision.m_Time = kNoCollisionTime;
+        for (InteractiveTriangle& triangle : m_TriangleRecords)
+            triangle.m_SelfCollision.m_Time = kNoCollisionTime;
+        EnsureStampBuffers(*this);
+        ResetVertexContactIndices();
+        FindVertexTriangleCollisions();
+    } else if (kind == kEdgeEdgeSearch && m_EdgeGrid.GetKind() == Voxel::kEdges) {
+        for (InteractiveEdge& edge : m_EdgeRecords)
+            edge.m_SelfCollision.m_Time = kNoCollisionTime;
+        EnsureStampBuffers(*this);
+        ResetEdgeContactIndices();
+        FindEdgeEdgeCollisions();
+    }
+}
+
+void InteractiveMesh::FindVertexTriangleCollisions()
+{
+    const std::int64_t triangleCount = static_cast<std::int64_t>(m_TriangleRecords.size());
+    const std::int64_t vertexCount = static_cast<std::int64_t>(m_VertexRecords.size());
+    const std::int64_t activeTriangles = m_ActiveTriangleCount;
+    const std::int64_t activeVertices = m_ActiveVertexCount;
+
+#pragma omp parallel num_threads(static_cast<int>(GetStampBufferCount()))
+    {
+        const int thread = omp_get_thread_num();
+        const int team = omp_get_num_threads();
+        std::span<std::int32_t> stamps = m_StampBuffers[static_cast<std::size_t>(thread)];
+        MovingTriangle probe;
+        for (std::int64_t i = thread; i < triangleCount; i += team) {
+            const std::uint32_t triangle = static_cast<std::uint32_t>(i);
+            const InteractiveTriangle& record = m_TriangleRecords[triangle];
+            const std::array<std::uint32_t, 3> corners = {GetCorner(triangle, 0), GetCorner(triangle, 1),
+                                                          GetCorner(triangle, 2)};
+            m_VertexGrid.ForEachCandidate3D(record.m_BoxMin, record.m_BoxMax, [&](std::uint32_t p) {
+                if (p >= vertexCount)
+                    return;
+                if (i >= activeTriangles && static_cast<std::int64_t>(p) >= activeVertices)
+                    return;
+                if (stamps[p] >= i)
+                    return;
+                stamps[p] = static_cast<std::int32_t>(i);
+                if (p == corners[0] || p == corners[1] || p == corners[2]
+                    || !RecordsOverlap(m_VertexRecords[p], record))
+                    return;
+
+                std::array<vec3, 4> points;
+                std::array<vec3, 4> displacements;
+                for (int k = 0; k < 3; ++k) {
+                    points[k] = m_StartPositions[corners[k]];
+                    displacements[k] = m_Positions[corners[k]] - points[k];
+                }
+                points[3] = m_StartPositions[p];
+                displacements[3] = m_Positions[p] - points[3];
+                probe.LoadCoplanarity(points, displacements, kContinuousRootTolerance);
+                float w1 = 0.0f;
+                float w2 = 0.0f;
+                float tau = 0.0f;
+                if (!probe.FindFirstContact(0.0, kNoCollisionTime, 0.0, w1, w2, tau))
+                    return;
+                const float w0 = 1.0f - w1 - w2;
+                std::array<vec3, 3> at;
+                for (int k = 0; k < 3; ++k)
+                    at[k] = points[k] + tau * displacements[k];
+                vec3 n = Cross(at[1] - at[0], at[2] - at[0]);
+                n.Normalize();
+                bool side = true;
+                const vec3 relative =
+                    displacements[3] - (w0 * displacements[0] + w1 * displacements[1] + w2 * displacements[2]);
+                if (Dot(relative, n) > 0.0f) {
+                    n = -n;
+                    side = false;
+                }
+                RecordVertexTriangleCollision(p, triangle, vec3(w0, w1, w2), tau, n, side);
+            });
+        }
+    }
+}
+
+void InteractiveMesh::RecordVertexTriangleCollision(std::uint32_t vertex, std::uint32_t triangle,
+                                                    const vec3& weights, float time, const vec3& normal, bool side)
+{
+    // Each vertex and each triangle keeps only its earliest hit, and the
+    // kept hits pair up: a displaced hit frees its partner.
+#pragma omp critical(SelfCollisionRecords)
+    {
+        VertexTriangleCollision& vertexHit = m_VertexRecords[vertex].m_SelfCollision;
+        TriangleVertexCollision& triangleHit = m_TriangleRecords[triangle].m_SelfCollision;
+        if (time < std::min(triangleHit.m_Time, vertexHit.m_Time)) {
+            if (triangleHit.m_Time < kNoCollisionTime)
+                m_VertexRecords[triangleHit.m_Vertex].m_SelfCollision.m_Time = kNoCollisionTime;
+            if (vertexHit.m_Time < kNoCollisionTime)
+                m_TriangleRecords[vertexHit.m_Triangle].m_SelfCollision.m_Time = kNoCollisionTime;
+            vertexHit.m_Triangle = triangle;
+            vertexHit.m_Weights = weights;
+            vertexHit.m_Time = time;
+            vertexHit.m_Normal = normal;
+            vertexHit.m_Skip = false;
+            vertexHit.m_Side = side;
+            triangleHit.m_Vertex = vertex;
+            triangleHit.m_Weights = weights;
+            triangleHit.m_Time = time;
+            triangleHit.m_Direction = -normal;
+        }
+    }
+}
+
+void InteractiveMesh::FindEdgeEdgeCollisions()
+{
+    const std::int64_t edgeCount = static_cast<std::int64_t>(m_EdgeRecords.size());
+    const std::int64_t activeVertices = m_ActiveVertexCount;
+    const auto active = [activeVertices](const InteractiveEdge& e) {
+        return static_cast<std::int64_t>(e.m_VertexA) < activeVertices
+            && static_cast<std::int64_t>(e.m_VertexB) < activeVertices;
+    };
+
+#pragma omp parallel num_threads(static_cast<int>(GetStampBufferCount()))
+    {
+        const int thread = omp_get_thread_num();
+        const int team = omp_get_num_threads();
+        std::span<std::int32_t> stamps = m_StampBuffers[static_cast<std::size_t>(thread)];
+        MovingEdge probe;
+        for (std::int64_t i = thread; i < edgeCount; i += team) {
+            const std::uint32_t edge = static_cast<std::uint32_t>(i);
+            const InteractiveEdge& e = m_EdgeRecords[edge];
+            m_EdgeGrid.ForEachCandidate3D(e.m_BoxMin, e.m_BoxMax, [&](std::uint32_t j) {
+                if (j >= edgeCount || static_cast<std::int64_t>(j) <= i)
+                    return;
+                const InteractiveEdge& f = m_EdgeRecords[j];
+                if (!active(f) && !active(e))
+                    return;
+                if (stamps[j] >= i)
+                    return;
+                stamps[j] = static_cast<std::int32_t>(i);
+                if (e.m_VertexA == f.m_VertexA || e.m_VertexA == f.m_VertexB || e.m_VertexB == f.m_VertexA
+                    || e.m_VertexB == f.m_VertexB || !RecordsOverlap(e, f))
+                    return;
+
+                // Points p0, p1 on this edge, q0, q1 on the other; the
+                // coplanarity (q0 - p0) . ((p1 - p0) x (q1 - q0)) equals that
+                // of the probe's triangle p0 p1 q1 with the point q0.
+                const std::array<std::uint32_t, 4> ends = {e.m_VertexA, e.m_VertexB, f.m_VertexB, f.m_VertexA};
+                std::array<vec3, 4> points;
+                std::array<vec3, 4> displacements;
+                for (int k = 0; k < 4; ++k) {
+                    points[k] = m_StartPositions[ends[k]];
+                    displacements[k] = m_Positions[ends[k]] - points[k];
+                }
+                probe.LoadCoplanarity(points, displacements, kContinuousRootTolerance);
+                float tau = 0.0f;
+                if (!probe.FindFirstRoot(0.0, kNoCollisionTime, tau))
+                    return;
+                std::array<vec3, 4> at;
+                for (int k = 0; k < 4; ++k)
+                    at[k] = points[k] + tau * displacements[k];
+                // at: p0, p1, q1, q0.
+                float s = 0.0f;
+                float t = 0.0f;
+                if (!ClosestSegmentParameters3D(at[0], at[1], at[3], at[2], s, t))
+                    return;
+                vec3 n = Cross(at[1] - at[0], at[2] - at[3]);
+                n.Normalize();
+                const vec3 relative = (1.0f - s) * displacements[0] + s * displacements[1]
+                    - (1.0f - t) * displacements[3] - t * displacements[2];
+                if (Dot(relative, n) > 0.0f)
+                    n = -n;
+#pragma omp critical(SelfCollisionRecords)
+                {
+                    EdgeEdgeCollision& hit = m_EdgeRecords[edge].m_SelfCollision;
+                    const float limit = std::min({hit.m_Time, m_VertexRecords[e.m_VertexA].m_SelfCollision.m_Time,
+                                                  m_VertexRecords[e.m_VertexB].m_SelfCollision.m_Time});
+                    if (tau < limit) {
+                        hit.m_OtherEdge = j;
+                        hit.m_S = s;
+                        hit.m_T = t;
+                        hit.m_Time = tau;
+                        hit.m_Normal = n;
+                        hit.m_Skip = false;
+                    }
+                }
+            });
+        }
+    }
+}
 
 }  // namespace Tandrel
