@@ -1,12 +1,37 @@
+#include "Core/ModelTestSupport.h"
+#include "GuiBase/MainFrameBase.h"
+#include "Ingredient/Library.h"
+#include "Ingredient/MtlMaterial.h"
 #include "PatternEditor/Fabric.h"
+#include "PatternEditor/FabricLibrary.h"
 #include "PatternEditor/FaceMaterial.h"
+#include "Common/Units.h"
 
 #include <gtest/gtest.h>
+
+#include <QImage>
+#include <cmath>
+#include <vector>
 
 namespace Tandrel {
 namespace {
 
-TEST(FabricTest, NamedFabricNamesItsFaces)
+class FabricTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        Library& library = Library::Instance();
+        library.SetDisplayUnit(m_displayUnit);
+        library.GetFabricList().clear();
+        library.GetPhysicalPresets() = m_presets;
+        library.DeleteUnreferencedMaterials();
+    }
+
+    int32_t m_displayUnit = Library::Instance().GetDisplayUnit();
+    std::vector<PatternPhysicalProperty> m_presets = Library::Instance().GetPhysicalPresets();
+};
+
+TEST_F(FabricTest, NamedFabricNamesItsFaces)
 {
     Fabric fabric(QStringLiteral("BASIC_FABRIC"));
     EXPECT_EQ(fabric.GetType(), kElementTypeFabric);
@@ -14,11 +39,47 @@ TEST(FabricTest, NamedFabricNamesItsFaces)
     EXPECT_TRUE(fabric.IsActive());
     EXPECT_FALSE(fabric.IsDefault());
     EXPECT_EQ(fabric.GetPhysicalPresetName(), QStringLiteral("Default"));
+    ASSERT_NE(fabric.GetThumbnail(), nullptr);
+    EXPECT_EQ(fabric.GetThumbnail()->size(), QSize(30, 15));
+}
+
+TEST_F(FabricTest, ConstructorsNameNewCopiedAndLoadedFabrics)
+{
+    Fabric fresh(QStringLiteral("ignored"), true, false, false);
+    EXPECT_EQ(fresh.GetName(), QStringLiteral("BASIC_FABRIC"));
+    EXPECT_EQ(fresh.GetFaceMaterial(0)->GetName(), QStringLiteral("BASIC_FABRIC_FRONT"));
+
+    Fabric copy(QStringLiteral("Denim"), true, true, false);
+    EXPECT_EQ(copy.GetName(), QStringLiteral("Denim_(1)"));
+
+    // The base name cuts at the first dot.
+    Fabric fromPath(QStringLiteral("/some/folder/Denim.wool.fab"), false, false, true);
+    EXPECT_EQ(fromPath.GetName(), QStringLiteral("Denim"));
+    EXPECT_TRUE(fromPath.IsPrintTexture());
+    EXPECT_TRUE(fromPath.IsFrontAspectRatioLocked());
+    EXPECT_FALSE(fresh.IsFrontAspectRatioLocked());
+}
+
+TEST_F(FabricTest, FabricFromMaterialRecordsTakesTheFirstOne)
+{
+    Fabric none{std::vector<MtlMaterial>{}};
+    EXPECT_TRUE(none.GetName().isEmpty());
+
+    std::vector<MtlMaterial> records(2);
+    records[0].m_name = QStringLiteral("Velvet");
+    records[0].m_material.SetName(QStringLiteral("Velvet"));
+    records[0].m_material.SetColor(vec3(0.5f, 0.0f, 0.25f));
+    records[1].m_name = QStringLiteral("Other");
+    records[1].m_material.SetName(QStringLiteral("Other"));
+    Fabric fabric(records);
+    EXPECT_EQ(fabric.GetName(), QStringLiteral("Velvet"));
+    EXPECT_EQ(fabric.GetFaceMaterial(0)->GetName(), QStringLiteral("Velvet_FRONT"));
+    EXPECT_FLOAT_EQ(fabric.GetFaceMaterial(0)->GetColor().x, 0.5f);
 }
 
 // Renaming with the back unused renames only the front; the back made later
 // is named after the fabric and is a face of its own.
-TEST(FabricTest, FaceUseAndNaming)
+TEST_F(FabricTest, FaceUseAndNaming)
 {
     Fabric fabric(QStringLiteral("A"));
     EXPECT_TRUE(fabric.IsFaceUsed(0));
@@ -47,7 +108,18 @@ TEST(FabricTest, FaceUseAndNaming)
     EXPECT_EQ(fabric.GetFaceMaterialOrNull(2), nullptr);  // faces untouched
 }
 
-TEST(FabricTest, DeactivateKeepsTheFabricForUndo)
+TEST_F(FabricTest, OtherSidesOfFaceUseFailTheAssertion)
+{
+    Tandrel::Test::AssertionRecorder recorder;
+    Fabric fabric(QStringLiteral("A"));
+    EXPECT_EQ(fabric.SetFaceUsed(true, 0), nullptr);
+    fabric.ToggleFaceUsed(3);
+    EXPECT_EQ(recorder.AssertionCount(), 2);
+    EXPECT_FALSE(fabric.IsFaceUsed(1));
+    EXPECT_FALSE(fabric.IsFaceUsed(2));
+}
+
+TEST_F(FabricTest, DeactivateKeepsTheFabricForUndo)
 {
     Fabric fabric(QStringLiteral("F"));
     fabric.Select();
@@ -56,6 +128,172 @@ TEST(FabricTest, DeactivateKeepsTheFabricForUndo)
     EXPECT_FALSE(fabric.IsSelected());
     fabric.Activate();
     EXPECT_TRUE(fabric.IsActive());
+}
+
+TEST_F(FabricTest, SidesWithoutAFaceOfTheirOwnPlaceTheFront)
+{
+    Fabric fabric(QStringLiteral("F"));
+    fabric.SetTextureWidth(Material2D::kBack, 42.0f);
+    EXPECT_FLOAT_EQ(fabric.GetTextureWidth(Material2D::kFront), 42.0f);
+    fabric.SetSideTextureAngle(370.0f);
+    EXPECT_FLOAT_EQ(fabric.GetFrontTextureAngle(), 10.0f);
+    fabric.SetFrontTextureAngle(-725.0f);
+    EXPECT_FLOAT_EQ(fabric.GetFrontTextureAngle(), -5.0f);
+
+    fabric.SetFaceUsed(true, Material2D::kBack);
+    fabric.SetTextureHeight(Material2D::kBack, 7.0f);
+    EXPECT_FLOAT_EQ(fabric.GetTextureHeight(Material2D::kBack), 7.0f);
+    EXPECT_FLOAT_EQ(fabric.GetTextureHeight(Material2D::kFront), 1.0f);
+}
+
+TEST_F(FabricTest, DisplayUnitSizesKeepALockedAspectRatio)
+{
+    Library::Instance().SetDisplayUnit(kUnitCentimetre);
+    struct Case {
+        bool locked;
+        vec2 size;
+        bool setWidth;
+        float value;
+        vec2 expected;
+    };
+    const Case cases[] = {
+        {true, {100.0f, 50.0f}, true, 20.0f, {200.0f, 100.0f}},
+        {true, {100.0f, 50.0f}, false, 10.0f, {200.0f, 100.0f}},
+        {false, {100.0f, 50.0f}, true, 20.0f, {200.0f, 50.0f}},
+        // A zero side leaves no ratio: only the edited value is stored.
+        {true, {0.0f, 50.0f}, true, 3.0f, {30.0f, 50.0f}},
+        {true, {100.0f, 0.0f}, true, 3.0f, {30.0f, 0.0f}},
+        {true, {100.0f, 0.0f}, false, 3.0f, {100.0f, 30.0f}},
+    };
+    for (const Case& c : cases) {
+        Fabric fabric(QStringLiteral("F"));
+        fabric.SetFrontAspectRatioLocked(c.locked);
+        fabric.SetTextureSize(Material2D::kFront, c.size);
+        if (c.setWidth)
+            fabric.SetFrontTextureWidthInDisplayUnit(c.value);
+        else
+            fabric.SetFrontTextureHeightInDisplayUnit(c.value);
+        const vec2 size = fabric.GetTextureSize(Material2D::kFront);
+        EXPECT_NEAR(size.x, c.expected.x, 1e-3f);
+        EXPECT_NEAR(size.y, c.expected.y, 1e-3f);
+        EXPECT_TRUE(std::isfinite(size.x) && std::isfinite(size.y));
+    }
+    Fabric fabric(QStringLiteral("F"));
+    fabric.SetTextureSize(Material2D::kFront, vec2(120.0f, 35.0f));
+    EXPECT_FLOAT_EQ(fabric.GetSideTextureWidthInDisplayUnit(), 12.0f);
+    EXPECT_FLOAT_EQ(fabric.GetBackTextureHeightInDisplayUnit(), 3.5f);
+}
+
+TEST_F(FabricTest, OpacityGoesToTheUsedFaces)
+{
+    Fabric fabric(QStringLiteral("F"));
+    FaceMaterial* back = fabric.SetFaceUsed(true, Material2D::kBack);
+    auto* unusedSide = new FaceMaterial;
+    fabric.SetFaceMaterial(Material2D::kSide, unusedSide);  // present but not used
+    fabric.SetOpacityPercent(37);
+    EXPECT_FLOAT_EQ(fabric.GetFaceMaterial(0)->GetOpacity(), 0.37f);
+    EXPECT_FLOAT_EQ(back->GetOpacity(), 0.37f);
+    EXPECT_FLOAT_EQ(unusedSide->GetOpacity(), 1.0f);
+    EXPECT_EQ(fabric.GetOpacityPercent(), 37);
+    fabric.GetFaceMaterial(0)->SetOpacity(0.999f);
+    EXPECT_EQ(fabric.GetOpacityPercent(), 99);
+}
+
+TEST_F(FabricTest, PhysicalPropertyAndPresets)
+{
+    Fabric fabric(QStringLiteral("F"));
+    fabric.m_Reserved0 = 2;
+    fabric.m_Reserved10 = 6.0f;
+    PatternPhysicalProperty property;
+    property.m_PresetName = QStringLiteral("Silk");
+    property.m_Reserved0 = 9;
+    property.m_Reserved10 = 9.0f;
+    property.m_Shear = 123.0f;
+    property.m_Friction = 0.5f;
+    fabric.SetPhysicalProperty(property);
+    EXPECT_EQ(fabric.GetPhysicalPresetName(), QStringLiteral("Silk"));
+    EXPECT_FLOAT_EQ(fabric.GetShear(), 123.0f);
+    EXPECT_FLOAT_EQ(fabric.GetFriction(), 0.5f);
+    EXPECT_EQ(fabric.m_Reserved0, 2u);
+    EXPECT_FLOAT_EQ(fabric.m_Reserved10, 6.0f);
+
+    fabric.SetBendingWarp(77.0f);
+    EXPECT_FLOAT_EQ(fabric.GetBendingWarp(), 77.0f);
+    EXPECT_FLOAT_EQ(fabric.GetPhysicalProperty().m_BendingWarp, 77.0f);
+
+    std::vector<PatternPhysicalProperty>& presets = Library::Instance().GetPhysicalPresets();
+    presets.clear();
+    fabric.ApplyPhysicalPreset(0);  // nothing to apply
+    EXPECT_EQ(fabric.GetPhysicalPresetName(), QStringLiteral("Silk"));
+    EXPECT_EQ(fabric.GetPhysicalPresetIndex(), -1);
+    PatternPhysicalProperty first;
+    first.m_PresetName = QStringLiteral("First");
+    first.m_Density = 0.001f;
+    PatternPhysicalProperty second;
+    second.m_PresetName = QStringLiteral("Second");
+    second.m_Density = 0.002f;
+    presets = {first, second};
+    EXPECT_EQ(GetPhysicalPresetNames(), (QStringList{QStringLiteral("First"), QStringLiteral("Second")}));
+    fabric.ApplyPhysicalPreset(1);
+    EXPECT_EQ(fabric.GetPhysicalPresetIndex(), 1);
+    EXPECT_FLOAT_EQ(fabric.GetDensity(), 0.002f);
+    for (int outside : {-1, 2}) {
+        fabric.ApplyPhysicalPreset(outside);
+        EXPECT_EQ(fabric.GetPhysicalPresetName(), QStringLiteral("First")) << outside;
+        EXPECT_FLOAT_EQ(fabric.GetDensity(), 0.001f) << outside;
+    }
+}
+
+TEST_F(FabricTest, ResetToDefaultKeepsNamePathAndFlags)
+{
+    Fabric fabric(QStringLiteral("Denim"));
+    fabric.SetFilePath(QStringLiteral("/a/denim.zfab"));
+    fabric.SetPrintTexture(true);
+    fabric.SetFaceUsed(true, Material2D::kBack);
+    fabric.GetFaceMaterial(0)->SetColor(vec3(0.1f, 0.2f, 0.3f));
+    fabric.GetFaceMaterial(0)->SetTextureAngle(33.0f);
+    fabric.SetDensity(0.01f);
+    fabric.ResetToDefault();
+    EXPECT_EQ(fabric.GetName(), QStringLiteral("Denim"));
+    EXPECT_EQ(fabric.GetFilePath(), QStringLiteral("/a/denim.zfab"));
+    EXPECT_TRUE(fabric.IsPrintTexture());
+    EXPECT_FALSE(fabric.IsFaceUsed(Material2D::kBack));
+    EXPECT_EQ(fabric.GetFaceMaterialOrNull(Material2D::kBack), nullptr);
+    EXPECT_FLOAT_EQ(fabric.GetFrontTextureAngle(), 0.0f);
+    Fabric fresh(QStringLiteral("Other"));
+    fresh.SetFilePath(fabric.GetFilePath());
+    EXPECT_TRUE(fabric.IsEqual(&fresh));
+}
+
+// Without a texture the swatch is the front colour, truncated to 8 bits.
+TEST_F(FabricTest, ThumbnailOfAnUntexturedFabricIsItsColour)
+{
+    Fabric fabric(QStringLiteral("F"));
+    fabric.GetFaceMaterial(0)->SetColor(vec3(1.0f, 0.5f, 0.0f));
+    fabric.UpdateThumbnail();
+    ASSERT_NE(fabric.GetThumbnail(), nullptr);
+    const QImage image = fabric.GetThumbnail()->toImage();
+    ASSERT_EQ(image.size(), QSize(30, 15));
+    for (const QPoint& at : {QPoint(0, 0), QPoint(29, 14), QPoint(12, 7)}) {
+        const QRgb pixel = image.pixel(at);
+        EXPECT_EQ(qRed(pixel), 255);
+        EXPECT_EQ(qGreen(pixel), 127);
+        EXPECT_EQ(qBlue(pixel), 0);
+        EXPECT_EQ(qAlpha(pixel), 255);
+    }
+}
+
+TEST_F(FabricTest, IndexInTheDocumentsFabricLibrary)
+{
+    Tandrel::Test::AssertionRecorder recorder;
+    FabricLibrary& library = Library::Instance().GetFabricLibrary();
+    Fabric fabric(QStringLiteral("F"));
+    library.push_back(&fabric);
+    EXPECT_EQ(GetFabricIndex(&fabric), static_cast<int>(library.size()) - 1);
+    EXPECT_EQ(recorder.AssertionCount(), 0);
+    library.pop_back();
+    EXPECT_EQ(GetFabricIndex(&fabric), -1);
+    EXPECT_EQ(recorder.AssertionCount(), 1);
 }
 
 }  // namespace
