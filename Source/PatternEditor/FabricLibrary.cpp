@@ -16,19 +16,19 @@ namespace Tandrel {
 
 namespace {
 
-FabricLibrary::CopiesRecordBuilder& ResetRecordBuilder()
+FabricLibrary::CopiesRecordBuilder& InstalledResetBuilder()
 {
     static FabricLibrary::CopiesRecordBuilder builder;
     return builder;
 }
 
-FabricLibrary::CopiesRecordBuilder& LoadRecordBuilder()
+FabricLibrary::CopiesRecordBuilder& InstalledLoadBuilder()
 {
     static FabricLibrary::CopiesRecordBuilder builder;
     return builder;
 }
 
-FabricLibrary::FaceUseRecordBuilder& FaceUseRecordBuilder()
+FabricLibrary::FaceUseRecordBuilder& InstalledFaceUseBuilder()
 {
     static FabricLibrary::FaceUseRecordBuilder builder;
     return builder;
@@ -69,17 +69,17 @@ void MarkPatternFabric(Pattern* pattern)
 
 void FabricLibrary::SetResetRecordBuilder(CopiesRecordBuilder builder)
 {
-    ResetRecordBuilder() = std::move(builder);
+    InstalledResetBuilder() = std::move(builder);
 }
 
 void FabricLibrary::SetLoadRecordBuilder(CopiesRecordBuilder builder)
 {
-    LoadRecordBuilder() = std::move(builder);
+    InstalledLoadBuilder() = std::move(builder);
 }
 
 void FabricLibrary::SetFaceUseRecordBuilder(FaceUseRecordBuilder builder)
 {
-    FaceUseRecordBuilder() = std::move(builder);
+    InstalledFaceUseBuilder() = std::move(builder);
 }
 
 int FabricLibrary::IndexOf(const Fabric* fabric) const
@@ -127,7 +127,7 @@ void FabricLibrary::ResetFabrics()
         reset.push_back(fabric);
     }
     if (!reset.empty())
-        PushCopiesRecord(ResetRecordBuilder(), std::move(copies), reset);
+        PushCopiesRecord(InstalledResetBuilder(), std::move(copies), reset);
 }
 
 void FabricLibrary::LoadFabricFile(const QString& path, bool recordUndo)
@@ -146,7 +146,7 @@ void FabricLibrary::LoadFabricFile(const QString& path, bool recordUndo)
         loaded.push_back(fabric);
     }
     if (recordUndo)
-        PushCopiesRecord(LoadRecordBuilder(), std::move(copies), loaded);
+        PushCopiesRecord(InstalledLoadBuilder(), std::move(copies), loaded);
 }
 
 void FabricLibrary::UnselectAll()
@@ -176,7 +176,7 @@ void SetFaceUsedOnSelectedFabrics(bool used, uint32_t faceSide, bool recordUndo)
     if (ClothController* cloth = library.GetClothController())
         cloth->RefreshRenderTransformer();
 
-    const FabricLibrary::FaceUseRecordBuilder& builder = FaceUseRecordBuilder();
+    const FabricLibrary::FaceUseRecordBuilder& builder = InstalledFaceUseBuilder();
     const bool recorded = recordUndo && builder && PushRecord([&](PatternEditor* editor) {
         return builder(editor, fabrics, oldFaces, newFaces, faceSide);
     });
