@@ -530,11 +530,55 @@ bool FabricShape2D::Write(FILE* file) const
            WriteF32(file, m_TextureOffset.y) && WriteF32(file, m_TextureAngle) && Mesh2D::Write(file);
 }
 
-bool FabricShape2D::Read(FILE* file, uint32_t version, const QString& /*folder*/, int32_t& fabricIndex,
+bool FabricShape2D::ReadOldFrontFace(FILE* file, uint32_t version, const QString& folder)
+{
+    FaceMaterial* front = m_pFabric != nullptr ? m_pFabric->GetFaceMaterialOrNull(0) : nullptr;
+    if (front == nullptr)
+        return RefuseRecord("the shape has no fabric face to read the old material into");
+    m_pFabric->ReadFrontMaterial(file, folder, static_cast<int>(version));
+    // The material reader reports nothing itself; a short read shows as the
+    // end of the file.
+    if (std::feof(file) || std::ferror(file))
+        return RefuseRecord("the old front material is cut short");
+    return true;
+}
+
+bool FabricShape2D::ReadOldFrontLock(FILE* file)
+{
+    bool locked = false;
+    if (!ReadBool(file, locked))
+        return RefuseRecord("the aspect-ratio flag is cut short");
+    if (FaceMaterial* front = m_pFabric->GetFaceMaterialOrNull(0))
+        front->SetAspectRatioLocked(locked);
+    return true;
+}
+
+bool FabricShape2D::ReadBefore202(FILE* file, uint32_t version, const QString& folder)
+{
+    if (!ReadOldFrontFace(file, version, folder))
+        return false;
+    if (version >= 82)
+        return ReadOldFrontLock(file) && Mesh2D::Read(file, version);
+    // The oldest layout keeps the face's flag between the mesh's triangles
+    // and its vertices.
+    if (!ReadTriangles(file, version))
+        return false;
+    if (!ReadOldFrontLock(file)) {
+        Reset();
+        return false;
+    }
+    return ReadVertices(file);
+}
+
+bool FabricShape2D::Read(FILE* file, uint32_t version, const QString& folder, int32_t& fabricIndex,
                          bool readFabricIndex)
 {
-    if (version < 202)
-        return RefuseRecord("records before version 202 carry an old fabric face this build cannot read");
+    if (version < 202) {
+        if (!ReadBefore202(file, version, folder))
+            return false;
+        DropInvalidPins();
+        return true;
+    }
     if (readFabricIndex && !ReadI32(file, fabricIndex))
         return RefuseRecord("the fabric index is cut short");
     vec2 offset;

@@ -132,6 +132,11 @@ protected:
 
 private:
     void InitMembers(bool ownsFabric, bool keepTextureSize);
+    // Records before version 202 carry the fabric's front face in the old
+    // material form (with its aspect-ratio flag) and no texture placement.
+    bool ReadBefore202(FILE* file, uint32_t version, const QString& folder);
+    bool ReadOldFrontFace(FILE* file, uint32_t version, const QString& folder);
+    bool ReadOldFrontLock(FILE* file);
     FaceMaterial* GetTexturedFace(uint32_t faceSide) const;
     uint32_t IntersectRayOnPattern(const vec3& origin, const vec3& direction, TriangleHit& hit) const;
     // 3D corner k of triangle t through this shape's own positions or its

@@ -99,44 +99,105 @@ bool Mesh2D::Write(FILE* file) const
     return ok;
 }
 
-bool Mesh2D::Read(FILE* file, uint32_t version)
+namespace {
+
+// The first half of the record into temporaries: V, T (an index count up to
+// version 57) and the indices, each checked against V. The bytes the counts
+// promise (both halves) must be left in the file.
+bool ReadTriangleHalf(FILE* file, uint32_t version, uint32_t& vertexCount, uint32_t& triangleCount,
+                      std::vector<uint32_t>& indices)
 {
-    uint32_t vertexCount = 0;
     uint32_t triangleField = 0;
     if (!ReadU32(file, vertexCount) || !ReadU32(file, triangleField))
         return RefuseMesh("the counts are cut short");
-    const uint32_t triangleCount = version <= 57 ? triangleField / 3 : triangleField;
+    triangleCount = version <= 57 ? triangleField / 3 : triangleField;
     // Every vertex needs 16 bytes (texture coordinate and position), every
     // triangle 12, and the corners 32 more.
     const uint64_t needed = uint64_t(vertexCount) * 16 + uint64_t(triangleCount) * 12 + 32;
     if (needed > BytesLeft(file))
         return RefuseMesh("the counts exceed the file");
-
-    std::vector<uint32_t> indices(size_t(triangleCount) * 3);
+    indices.assign(size_t(triangleCount) * 3, 0);
     for (uint32_t& index : indices) {
         if (!ReadU32(file, index))
             return RefuseMesh("the triangles are cut short");
         if (index >= vertexCount)
             return RefuseMesh("a triangle names a vertex past the vertex count");
     }
-    std::vector<vec2> textureCoordinates(vertexCount);
+    return true;
+}
+
+// The second half into temporaries: V texture coordinates, the four corner
+// coordinates, V positions.
+bool ReadVertexHalf(FILE* file, uint32_t vertexCount, std::vector<vec2>& textureCoordinates, vec2 (&corners)[4],
+                    std::vector<vec2>& positions)
+{
+    if (uint64_t(vertexCount) * 16 + 32 > BytesLeft(file))
+        return RefuseMesh("the vertex count exceeds the file");
+    textureCoordinates.assign(vertexCount, vec2());
     for (vec2& uv : textureCoordinates) {
         if (!ReadVec2(file, uv))
             return RefuseMesh("the texture coordinates are cut short");
     }
-    vec2 corners[4];
     for (vec2& corner : corners) {
         if (!ReadVec2(file, corner))
             return RefuseMesh("the corner coordinates are cut short");
     }
-    std::vector<vec2> positions(vertexCount);
+    positions.assign(vertexCount, vec2());
     for (vec2& p : positions) {
         if (!ReadVec2(file, p))
             return RefuseMesh("the positions are cut short");
     }
+    return true;
+}
+
+}  // namespace
+
+bool Mesh2D::Read(FILE* file, uint32_t version)
+{
+    uint32_t vertexCount = 0;
+    uint32_t triangleCount = 0;
+    std::vector<uint32_t> indices;
+    std::vector<vec2> textureCoordinates;
+    vec2 corners[4];
+    std::vector<vec2> positions;
+    if (!ReadTriangleHalf(file, version, vertexCount, triangleCount, indices) ||
+        !ReadVertexHalf(file, vertexCount, textureCoordinates, corners, positions))
+        return false;
     m_VertexCount = vertexCount;
     m_TriangleCount = triangleCount;
     m_Indices = std::move(indices);
+    m_TextureCoordinates = std::move(textureCoordinates);
+    std::copy(std::begin(corners), std::end(corners), std::begin(m_CornerTextureCoordinates));
+    m_Positions = std::move(positions);
+    return true;
+}
+
+bool Mesh2D::ReadTriangles(FILE* file, uint32_t version)
+{
+    uint32_t vertexCount = 0;
+    uint32_t triangleCount = 0;
+    std::vector<uint32_t> indices;
+    if (!ReadTriangleHalf(file, version, vertexCount, triangleCount, indices))
+        return false;
+    m_VertexCount = vertexCount;
+    m_TriangleCount = triangleCount;
+    m_Indices = std::move(indices);
+    // Zeroed until the second half arrives, so the mesh stays whole between
+    // the halves.
+    m_TextureCoordinates.assign(vertexCount, vec2());
+    m_Positions.assign(vertexCount, vec2());
+    return true;
+}
+
+bool Mesh2D::ReadVertices(FILE* file)
+{
+    std::vector<vec2> textureCoordinates;
+    vec2 corners[4];
+    std::vector<vec2> positions;
+    if (!ReadVertexHalf(file, m_VertexCount, textureCoordinates, corners, positions)) {
+        Reset();
+        return false;
+    }
     m_TextureCoordinates = std::move(textureCoordinates);
     std::copy(std::begin(corners), std::end(corners), std::begin(m_CornerTextureCoordinates));
     m_Positions = std::move(positions);

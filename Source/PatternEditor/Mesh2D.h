@@ -68,6 +68,13 @@ public:
     // record is cut short, its counts exceed the file or an index names no
     // vertex.
     bool Read(FILE* file, uint32_t version);
+    // The record's two halves for old layouts that store other fields
+    // between them. ReadTriangles takes V, T and the indices (checked as in
+    // Read; the mesh is unchanged on failure) and leaves V zeroed vertices;
+    // ReadVertices then takes the texture coordinates, corners and positions
+    // of those V vertices, and empties the mesh when they are damaged.
+    bool ReadTriangles(FILE* file, uint32_t version);
+    bool ReadVertices(FILE* file);
 
     // Merges vertices equal (closer than 1e-5) in position and, when the
     // mesh has texture coordinates, in texture coordinate. Only a vertex's

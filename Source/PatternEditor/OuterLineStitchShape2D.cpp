@@ -1,15 +1,76 @@
 #include "PatternEditor/OuterLineStitchShape2D.h"
 
-#include <QString>
+#include "Common/PathUtility.h"
+#include "Common/RecordIO.h"
+#include "Common/StringUtility.h"
+#include "Ingredient/Image.h"
+#include "Ingredient/Library.h"
+#include "Ingredient/Texture.h"
+#include "PatternEditor/FaceMaterial.h"
+#include "PatternEditor/Line.h"
+#include "PatternEditor/Shape2D.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <vector>
 
 namespace Tandrel {
+namespace {
 
-OuterLineStitchShape2D::OuterLineStitchShape2D() { InitDefaults(); }
+bool RefuseStitch(const char* what)
+{
+    std::fprintf(stderr, "Outline stitch record: %s; the record is damaged.\n", what);
+    return false;
+}
+
+QString PresetFolder() { return GetApplicationDirPath() + QStringLiteral("Model/Cloth/StitchPreset/"); }
+
+// The line at the same outline position on the other shape; null when
+// either shape lacks it.
+Line* LineAtSamePlace(const Shape2D* from, const Line* line, const Shape2D* to)
+{
+    if (from == nullptr || to == nullptr || line == nullptr)
+        return nullptr;
+    const int32_t index = from->GetLineIndex(line);
+    const LineList& lines = to->GetLines();
+    return index >= 0 && static_cast<size_t>(index) < lines.size() ? lines[static_cast<size_t>(index)] : nullptr;
+}
+
+}  // namespace
+
+OuterLineStitchShape2D::OuterLineStitchShape2D()
+{
+    InitPropertyDefaults();
+    InitDefaults();
+}
 
 OuterLineStitchShape2D::OuterLineStitchShape2D(Shape2D* shape, const OuterLineStitchShape2D& source, bool rebuild)
-    : StitchShape2D(source), m_pShape(shape)
+    : StitchShape2D(source)
 {
+    InitPropertyDefaults();
     InitDefaults();
+    const ParametricLine& span = source.m_Span;
+    m_Span.Set(shape, LineAtSamePlace(span.m_pShape, span.m_pStartLine, shape),
+               LineAtSamePlace(span.m_pShape, span.m_pEndLine, shape), span.m_StartT, span.m_EndT, span.m_Direction);
+    m_Span.m_Color = span.m_Color;
+
+    Material2D::CopyFrom(&source, true);
+    m_Thickness = source.m_Thickness;
+    m_Offset = source.m_Offset;
+    m_Period = source.m_Period;
+    SetPresetName(source.GetPresetName());
+    m_TypeName = source.m_TypeName;
+    m_CurvedCorner = source.m_CurvedCorner;
+    m_Length = source.m_Length;
+    m_Space = source.m_Space;
+    m_ThreadThickness = source.m_ThreadThickness;
+    m_ImagePath = source.m_ImagePath;
+    m_Block = source.m_Block;
+    m_Flip = source.m_Flip;
+    m_ExtendStart = source.m_ExtendStart;
+    m_ExtendEnd = source.m_ExtendEnd;
+    m_StartExtensionDirection = source.m_StartExtensionDirection;
+    m_EndExtensionDirection = source.m_EndExtensionDirection;
     if (rebuild)
         Rebuild();
 }
@@ -20,6 +81,204 @@ void OuterLineStitchShape2D::InitDefaults()
 {
     SetType(kElementTypeStitchShape2D);
     SetName(QStringLiteral("Stitch_%1").arg(GetId()));
+    m_Flip = false;
+    m_ExtendStart = false;
+    m_ExtendEnd = false;
+    m_StartExtensionDirection = vec2();
+    m_EndExtensionDirection = vec2();
+}
+
+void OuterLineStitchShape2D::InitPropertyDefaults()
+{
+    m_TypeName.clear();
+    SetPresetName(QStringLiteral("Default"));
+    m_ImagePath = PresetFolder() + QStringLiteral("Basic.png");
+    m_Offset = 5.0f;
+    m_Thickness = 0.3f;
+    m_Period = 3.0f;
+    m_Length = 3.0f;
+    m_Space = 0.0f;
+    m_ThreadThickness = 0.3f;
+    m_CurvedCorner = false;
+    m_Face = 1;
+    m_ShowDetail = false;
+    m_Block.fill(0);
+    m_Block[0] = 1;  // straight corner
+    m_Block[2] = 1;  // spun polyester
+}
+
+Material* OuterLineStitchShape2D::GetMaterial(uint32_t /*faceSide*/) { return GetFaceMaterial(kFront); }
+
+void OuterLineStitchShape2D::UpdateTextureCoordinates(uint32_t /*faceSide*/) {}
+
+// ---- Records ----------------------------------------------------------------------------
+
+bool OuterLineStitchShape2D::WriteStitchProperty(FILE* file) const
+{
+    const FaceMaterial* front = GetFaceMaterial(kFront);
+    if (front == nullptr)
+        return RefuseStitch("the stitch has no front material to write");
+    bool ok = WriteString(file, m_TypeName);
+    front->Write(file);
+    ok = ok && std::ferror(file) == 0 && WriteString(file, GetPresetName()) && WriteF32(file, m_Offset) &&
+         WriteF32(file, m_Thickness) && WriteF32(file, m_Length) && WriteF32(file, m_ThreadThickness) &&
+         WriteBool(file, m_CurvedCorner) && WriteF32(file, m_Space) && WriteI32(file, m_Face) &&
+         WriteBool(file, m_ShowDetail);
+    for (int32_t word : m_Block)
+        ok = ok && WriteI32(file, word);
+    return ok;
+}
+
+bool OuterLineStitchShape2D::ReadFrontMaterialChecked(FILE* file, const QString& folder, uint32_t version)
+{
+    if (GetFaceMaterialOrNull(kFront) == nullptr)
+        SetFaceMaterial(kFront, new FaceMaterial);
+    ReadFrontMaterial(file, folder, static_cast<int>(version));
+    // The material reader reports nothing itself; a short read shows as the
+    // end of the file.
+    if (std::feof(file) || std::ferror(file))
+        return RefuseStitch("the front material is cut short");
+    return true;
+}
+
+bool OuterLineStitchShape2D::ReadStitchProperty(FILE* file, const QString& folder, uint32_t version)
+{
+    QString typeName;
+    if (version >= 212 && !ReadString(file, typeName))
+        return RefuseStitch("the stitch type is cut short");
+    m_TypeName = typeName;
+    if (!ReadFrontMaterialChecked(file, folder, version))
+        return false;
+    QString presetName;
+    if (!ReadString(file, presetName))
+        return RefuseStitch("the preset name is cut short");
+    SetPresetName(presetName);
+
+    float offset = 0.0f;
+    float thickness = 0.0f;
+    float length = 0.0f;
+    float threadThickness = m_ThreadThickness;
+    bool curvedCorner = false;
+    if (!ReadF32(file, offset) || !ReadF32(file, thickness) || !ReadF32(file, length) ||
+        (version >= 215 && !ReadF32(file, threadThickness)) || !ReadBool(file, curvedCorner))
+        return RefuseStitch("the stitch sizes are cut short");
+    m_Offset = offset;
+    m_Thickness = thickness;
+    m_Length = length;
+    m_Period = length;
+    m_ThreadThickness = threadThickness;
+    m_CurvedCorner = curvedCorner;
+
+    if (version >= 212) {
+        float space = 0.0f;
+        int32_t face = 1;
+        bool showDetail = false;
+        std::array<int32_t, kBlockWords> block {};
+        if (!ReadF32(file, space) || (version >= 216 && !ReadI32(file, face)) ||
+            (version >= 218 && !ReadBool(file, showDetail)))
+            return RefuseStitch("the stitch spacing is cut short");
+        for (int32_t& word : block) {
+            if (!ReadI32(file, word))
+                return RefuseStitch("the stitch option block is cut short");
+        }
+        m_Space = space;
+        m_Period = m_Length + m_Space;
+        m_Face = face;
+        m_ShowDetail = showDetail;
+        m_Block = block;
+        if (GetPresetName() == QLatin1String("Default"))
+            SetPresetName(QStringLiteral("Basic"));
+        ResolveImagePath(folder);
+    }
+    if (m_TypeName.isEmpty())
+        m_TypeName = GetPresetName();
+    return true;
+}
+
+void OuterLineStitchShape2D::ResolveImagePath(const QString& folder)
+{
+    const FaceMaterial* front = GetFaceMaterial(kFront);
+    const Texture* texture = front != nullptr ? front->GetTexture(Texture::kBaseColor) : nullptr;
+    if (texture != nullptr) {
+        const QFileInfo image(texture->GetFilePath());
+        m_ImagePath = folder + image.baseName() + QLatin1Char('.') + image.suffix();
+    }
+    if (!QFileInfo::exists(m_ImagePath))
+        m_ImagePath = PresetFolder() + GetPresetName() + QStringLiteral(".png");
+    if (!QFileInfo::exists(m_ImagePath))
+        m_ImagePath = PresetFolder() + m_TypeName + QStringLiteral(".png");
+}
+
+bool OuterLineStitchShape2D::Write(FILE* file) const
+{
+    return WriteStitchProperty(file) && m_Span.Write(file) && Mesh2D::Write(file) && WriteBool(file, m_Flip) &&
+           WriteBool(file, m_ExtendStart) && WriteBool(file, m_ExtendEnd);
+}
+
+bool OuterLineStitchShape2D::Read(FILE* file, uint32_t version, Shape2D* shape, const QString& folder)
+{
+    if (shape == nullptr)
+        return RefuseStitch("the stitch has no shape to lie on");
+    return version >= 82 ? ReadNewer(file, version, shape, folder) : ReadBefore82(file, version, shape, folder);
+}
+
+bool OuterLineStitchShape2D::ReadNewer(FILE* file, uint32_t version, Shape2D* shape, const QString& folder)
+{
+    if (!ReadStitchProperty(file, folder, version))
+        return false;
+    if (!m_Span.ReadOnShape(file, version, shape))
+        return RefuseStitch("the span is damaged");
+    if (!Mesh2D::Read(file, version))
+        return RefuseStitch("the strip mesh is damaged");
+    if (!ReadBool(file, m_Flip) || !ReadBool(file, m_ExtendStart) || !ReadBool(file, m_ExtendEnd))
+        return RefuseStitch("the stitch flags are cut short");
+    return true;
+}
+
+bool OuterLineStitchShape2D::ReadBefore82(FILE* file, uint32_t version, Shape2D* shape, const QString& folder)
+{
+    if (!m_Span.ReadOnShape(file, version, shape))
+        return RefuseStitch("the span is damaged");
+    if (!ReadFrontMaterialChecked(file, folder, version))
+        return false;
+    if (!ReadTriangles(file, version))
+        return RefuseStitch("the strip triangles are damaged");
+    bool locked = false;
+    if (!ReadBool(file, locked)) {
+        Mesh2D::Reset();
+        return RefuseStitch("the front material flag is cut short");
+    }
+    if (FaceMaterial* front = GetFaceMaterialOrNull(kFront))
+        front->SetAspectRatioLocked(locked);
+    if (!ReadVertices(file))
+        return RefuseStitch("the strip vertices are damaged");
+
+    if (version >= 81) {
+        QString presetName;
+        if (!ReadString(file, presetName))
+            return RefuseStitch("the preset name is cut short");
+        // The document's presets carry only their names so far; a named
+        // preset past the built-in default lends its name.
+        const std::vector<StitchProperty>& presets = Library::Instance().GetStitchPresets();
+        const auto found = std::find_if(presets.begin(), presets.end(),
+                                        [&presetName](const StitchProperty& p) { return p.GetPresetName() == presetName; });
+        if (found != presets.end() && found != presets.begin())
+            SetPresetName(presetName);
+    }
+    if (version >= 79 && !ReadBool(file, m_Flip))
+        return RefuseStitch("the flip flag is cut short");
+    float offset = 0.0f;
+    float thickness = 0.0f;
+    float period = 0.0f;
+    if (!ReadF32(file, offset) || !ReadF32(file, thickness) || !ReadF32(file, period))
+        return RefuseStitch("the stitch sizes are cut short");
+    m_Offset = offset;
+    m_Thickness = thickness;
+    m_Period = period;
+    if (version >= 80 &&
+        (!ReadBool(file, m_CurvedCorner) || !ReadBool(file, m_ExtendStart) || !ReadBool(file, m_ExtendEnd)))
+        return RefuseStitch("the corner and extension flags are cut short");
+    return true;
 }
 
 }  // namespace Tandrel

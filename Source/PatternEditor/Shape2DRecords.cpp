@@ -42,12 +42,8 @@ bool Shape2D::Write(FILE* file)
               WriteF32(file, m_FoldAngle) && WriteU32(file, static_cast<uint32_t>(m_FoldConstraintIndices.size()));
     for (uint32_t index : m_FoldConstraintIndices)
         ok = ok && WriteU32(file, index);
-    ok = ok && SaveMatrix(file) && m_Points.Write(file) && m_Lines.Write(file) && WriteMemoList(file, m_Memos);
-    // Outline stitches are stored by their own records, which this build
-    // does not write yet; an empty list keeps the record readable.
-    if (!m_OuterLineStitches.empty())
-        std::fprintf(stderr, "Shape record: %zu outline stitches were not written.\n", m_OuterLineStitches.size());
-    ok = ok && WriteU32(file, 0);
+    ok = ok && SaveMatrix(file) && m_Points.Write(file) && m_Lines.Write(file) && WriteMemoList(file, m_Memos) &&
+         m_OuterLineStitches.Write(file);
     ok = ok && WriteF32(file, m_StrokeWidth) && WriteF32(file, m_StrokeColor.x) && WriteF32(file, m_StrokeColor.y) &&
          WriteF32(file, m_StrokeColor.z) && WriteF32(file, m_StrokeColor.w) && WriteI32(file, m_LineStyle) &&
          WriteBool(file, m_SketchPointsHidden) && WriteBool(file, m_Arrow);
@@ -56,7 +52,7 @@ bool Shape2D::Write(FILE* file)
     return ok;
 }
 
-bool Shape2D::Read(FILE* file, uint32_t version, Shape2D* owner, const QString& /*folder*/, uint32_t foldIndexBase)
+bool Shape2D::Read(FILE* file, uint32_t version, Shape2D* owner, const QString& folder, uint32_t foldIndexBase)
 {
     bool ok = true;
     if (version >= 50) {
@@ -77,7 +73,7 @@ bool Shape2D::Read(FILE* file, uint32_t version, Shape2D* owner, const QString& 
         return false;
     }
     m_ModificationMode = 0;
-    ok = ReadBody(file, version, owner);
+    ok = ReadBody(file, version, owner) && ReadRecordTail(file, version, folder);
     ResetColor();
     // Whatever was read belongs to the stores, so that a refused shape
     // frees it with itself.
@@ -141,15 +137,13 @@ bool Shape2D::ReadBody(FILE* file, uint32_t version, Shape2D* owner)
     }
     if (!ReadMemoList(file, version, dynamic_cast<FabricShape2D*>(owner), m_Memos))
         return false;
-    if (version >= 76) {
-        uint32_t stitches = 0;
-        if (!ReadU32(file, stitches))
-            return RefuseShape("the outline stitch count is cut short");
-        if (stitches != 0) {
-            std::fprintf(stderr, "Shape record: outline stitch records cannot be read by this build.\n");
-            return false;
-        }
-    }
+    return true;
+}
+
+bool Shape2D::ReadRecordTail(FILE* file, uint32_t version, const QString& folder)
+{
+    if (version >= 76 && !m_OuterLineStitches.Read(file, version, this, folder))
+        return RefuseShape("the outline stitches are damaged");
     if (version >= 83) {
         vec4 colour;
         if (!ReadF32(file, m_StrokeWidth) || !ReadF32(file, colour.x) || !ReadF32(file, colour.y) ||

@@ -58,6 +58,34 @@ std::string MeshRecord()
     return b.Str();
 }
 
+// The binary material record of garment versions 50 to 202: eight colours,
+// shininess, blending, transparency; from 74 the base colour block; no
+// textures. Front shininess carries the marker.
+std::string MaterialRecord(uint32_t version, float shininess)
+{
+    Bytes b;
+    for (int i = 0; i < 8 * 4; ++i)
+        b.F32(0.5f);
+    b.F32(shininess).F32(0).I32(770).I32(771);
+    b.F32(1).F32(1).F32(1).F32(1).I32(0);
+    if (version >= 74)
+        b.F32(0.2f).F32(0.3f).F32(0.4f).F32(1).F32(1).F32(0);
+    b.I32(0);
+    return b.Str();
+}
+
+// The oldest mesh layout: the face's aspect-ratio flag between the
+// triangles and the vertices; the triangle field is an index count up to 57.
+std::string SplitMeshRecord(uint32_t version, bool locked)
+{
+    Bytes b;
+    b.U32(3).U32(version <= 57 ? 3 : 1).U32(0).U32(1).U32(2).U8(locked ? 1 : 0);
+    for (int i = 0; i < 3 + 4; ++i)
+        b.F32(0).F32(0);
+    b.F32(0).F32(0).F32(2).F32(0).F32(0).F32(4);
+    return b.Str();
+}
+
 }  // namespace
 
 TEST(FabricShape2D, HoldsAndReleasesItsFabricReference)
@@ -210,6 +238,7 @@ TEST(FabricShape2D, RecordsOfEveryReadableVersion)
 
     RecordFile old = OpenBytes(MeshRecord());
     EXPECT_FALSE(back.Read(old.get(), 201, QString(), index, false));
+    EXPECT_EQ(back.m_TriangleCount, 1u);
 
     DamageRuns(written, [&](FILE* file) {
         FabricShape2D damaged;
@@ -237,4 +266,70 @@ TEST(FabricShape2D, PinsNamingNoMeshVertexAreDroppedOnLoad)
     ASSERT_EQ(line.m_PinList.size(), 1u);
     EXPECT_EQ(line.m_PinList[0]->m_VertexIndex, 1);
     EXPECT_EQ(line.m_OwnedPinList.size(), 1u);
+}
+
+TEST(FabricShape2D, RecordsBeforeVersion202CarryTheOldFrontFace)
+{
+    struct Case {
+        uint32_t version;
+        std::string record;
+    };
+    std::string textMaterial = " Material:";
+    for (int i = 0; i < 32; ++i)
+        textMaterial += " 0.5";
+    textMaterial += " 9 0 770 771 1 1 1 1 0\n TextureCount: 0\n";
+    const Case cases[] = {
+        {201, MaterialRecord(201, 9).append(Bytes().U8(1).Str()).append(MeshRecord())},
+        {82, MaterialRecord(82, 9).append(Bytes().U8(1).Str()).append(MeshRecord())},
+        {81, MaterialRecord(81, 9) + SplitMeshRecord(81, true)},
+        {57, MaterialRecord(57, 9) + SplitMeshRecord(57, true)},
+        {49, textMaterial + SplitMeshRecord(49, true)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        Fabric fabric;
+        FabricShape2D shape;
+        shape.SetFabric(&fabric);
+        shape.SetTextureOffset(vec2(3, 4));
+        RecordFile file = OpenBytes(c.record);
+        int32_t index = 5;
+        ASSERT_TRUE(shape.Read(file.get(), c.version, QString(), index, true));
+        EXPECT_EQ(index, 5);
+        EXPECT_FLOAT_EQ(shape.GetTextureOffset().x, 3.0f);
+        const FaceMaterial* front = fabric.GetFaceMaterialOrNull(0);
+        ASSERT_NE(front, nullptr);
+        EXPECT_FLOAT_EQ(front->GetFrontShininess(), 9.0f);
+        EXPECT_TRUE(front->IsAspectRatioLocked());
+        EXPECT_EQ(shape.m_VertexCount, 3u);
+        EXPECT_EQ(shape.m_TriangleCount, 1u);
+        EXPECT_FLOAT_EQ(shape.m_Positions[2].y, 4.0f);
+        EXPECT_EQ(std::fgetc(file.get()), EOF);
+
+        DamageRuns(c.record, [&](FILE* damagedFile) {
+            Fabric damagedFabric;
+            FabricShape2D damaged;
+            damaged.SetFabric(&damagedFabric);
+            int32_t i = 0;
+            if (damaged.Read(damagedFile, c.version, QString(), i, false)) {
+                EXPECT_EQ(damaged.m_Positions.size(), damaged.m_VertexCount);
+            }
+            for (uint32_t v : damaged.m_Indices)
+                EXPECT_LT(v, damaged.m_VertexCount);
+        });
+    }
+}
+
+TEST(FabricShape2D, OldRecordCutBetweenTheMeshHalvesLeavesNoMesh)
+{
+    Fabric fabric;
+    FabricShape2D shape;
+    shape.SetFabric(&fabric);
+    const std::string whole = MaterialRecord(81, 9) + SplitMeshRecord(81, false);
+    // Up to and including the flag: the 80 bytes of the vertices are missing.
+    RecordFile file = OpenBytes(whole.substr(0, whole.size() - 80));
+    int32_t index = 0;
+    EXPECT_FALSE(shape.Read(file.get(), 81, QString(), index, false));
+    EXPECT_EQ(shape.m_VertexCount, 0u);
+    EXPECT_EQ(shape.m_TriangleCount, 0u);
+    EXPECT_TRUE(shape.m_Indices.empty());
 }

@@ -139,7 +139,7 @@ TEST(Shape2DRecords, Version87ReadsMemosStrokeAndArrow)
     }
 }
 
-TEST(Shape2DRecords, OutlineStitchRecordsAreRefusedNotSkipped)
+TEST(Shape2DRecords, OutlineStitchCountBeyondTheFileIsRefused)
 {
     RecordFile file = OpenBytes(Version87Shape(0, 1));
     Shape2D shape;
