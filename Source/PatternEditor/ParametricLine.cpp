@@ -3,6 +3,7 @@
 #include "Common/RecordIO.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/Library.h"
+#include "Ingredient/PatternList.h"
 #include "Ingredient/Transformer.h"
 #include "PatternEditor/Line.h"
 #include "PatternEditor/LineList.h"
@@ -97,6 +98,24 @@ void ParametricLine::Init(Shape2D* shape, Line* startLine, Line* endLine, float 
     Set(shape, startLine, endLine, startT, endT, direction);
 }
 
+bool ParametricLine::TakeOverLines(const ParametricLine& span, Shape2D* target)
+{
+    const int32_t start = span.m_pShape->GetLineIndex(span.m_pStartLine);
+    const int32_t end = span.m_pShape->GetLineIndex(span.m_pEndLine);
+    const auto count = static_cast<int32_t>(target->GetLines().size());
+    if (start < 0 || end < 0 || start >= count || end >= count) {
+        std::fprintf(stderr, "Span copy names line %d or %d of an outline of %d lines.\n", start, end, count);
+        return false;
+    }
+    m_pShape = target;
+    m_pStartLine = target->GetLines()[static_cast<size_t>(start)];
+    m_pEndLine = target->GetLines()[static_cast<size_t>(end)];
+    m_StartT = span.m_StartT;
+    m_EndT = span.m_EndT;
+    m_Direction = span.m_Direction;
+    return true;
+}
+
 bool ParametricLine::InitFromShapeCopy(const Shape2DList& source, const ParametricLine& span, const Shape2DList& target)
 {
     Reset();
@@ -107,21 +126,38 @@ bool ParametricLine::InitFromShapeCopy(const Shape2DList& source, const Parametr
     for (Shape2D* shape : source)
         if (shape != nullptr)
             shape->ReindexChildren();
-    Shape2D* shape = target[index];
-    const int32_t start = span.m_pShape->GetLineIndex(span.m_pStartLine);
-    const int32_t end = span.m_pShape->GetLineIndex(span.m_pEndLine);
-    const auto count = static_cast<int32_t>(shape->GetLines().size());
-    if (start < 0 || end < 0 || start >= count || end >= count) {
-        std::fprintf(stderr, "Span copy names line %d or %d of an outline of %d lines.\n", start, end, count);
+    return TakeOverLines(span, target[index]);
+}
+
+bool ParametricLine::InitFromPatternCopy(const PatternList& source, const ParametricLine& span,
+                                         const PatternList& target)
+{
+    Reset();
+    if (span.m_pShape == nullptr)
+        return false;
+    Pattern* owner = FindOwningPattern(span.m_pShape);
+    const auto it = std::find(source.begin(), source.end(), owner);
+    const auto index = static_cast<size_t>(it - source.begin());
+    if (owner == nullptr || it == source.end() || index >= target.size() || target[index] == nullptr) {
+        std::fprintf(stderr, "Span copy names a pattern outside the copied patterns.\n");
         return false;
     }
-    m_pShape = shape;
-    m_pStartLine = shape->GetLines()[static_cast<size_t>(start)];
-    m_pEndLine = shape->GetLines()[static_cast<size_t>(end)];
-    m_StartT = span.m_StartT;
-    m_EndT = span.m_EndT;
-    m_Direction = span.m_Direction;
-    return true;
+    Shape2D* shape = target[index];
+    if (span.m_pShape != owner) {
+        const Shape2DList& inner = owner->GetInternalShapes();
+        const auto innerIt = std::find(inner.begin(), inner.end(), span.m_pShape);
+        const auto innerIndex = static_cast<size_t>(innerIt - inner.begin());
+        const Shape2DList& targetInner = target[index]->GetInternalShapes();
+        if (innerIt == inner.end() || innerIndex >= targetInner.size() || targetInner[innerIndex] == nullptr) {
+            std::fprintf(stderr, "Span copy names an internal shape the copied pattern lacks.\n");
+            return false;
+        }
+        shape = targetInner[innerIndex];
+    }
+    for (Pattern* pattern : source)
+        if (pattern != nullptr)
+            pattern->ReindexChildren();
+    return TakeOverLines(span, shape);
 }
 
 void ParametricLine::SetEnd(bool start, Line* line, float t)

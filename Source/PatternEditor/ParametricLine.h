@@ -12,6 +12,7 @@ namespace Tandrel {
 
 class Line;
 class Pattern;
+class PatternList;
 class Shape2D;
 class Shape2DList;
 class Transformer;
@@ -43,6 +44,11 @@ public:
     // not copied. False (span reset) when the source list lacks the shape or
     // the target shape lacks a line.
     bool InitFromShapeCopy(const Shape2DList& source, const ParametricLine& span, const Shape2DList& target);
+    // The same for a copied pattern set: the target pattern at the source
+    // span's owning pattern's place, and its internal shape at the same place
+    // when the span lies on one. False (span reset) when a place or a line
+    // has no counterpart.
+    bool InitFromPatternCopy(const PatternList& source, const ParametricLine& span, const PatternList& target);
     void SetEnd(bool start, Line* line, float t);
     void MoveEnds(bool moveStart, bool moveEnd, float delta);
     void Reverse();
@@ -73,6 +79,16 @@ public:
     int32_t HitTest(const vec2& point, float x, float tolerance, bool useStored) const;
     bool IsInsideRect(const vec2& min, const vec2& max) const;
 
+    // ---- Drawing (immediate-mode GL, under the shape's world matrix) -----------------
+
+    // The span in the line colour and width with its two end markers; an
+    // invalid span shows only its start marker (size 6).
+    void Draw(float startPointSize, float endPointSize, const vec3& startColor, const vec3& endColor, float lineWidth,
+              const vec3& lineColor, float alpha) const;
+    // Both end markers in the start colour.
+    void DrawUniform(float startPointSize, float endPointSize, const vec3& startColor, float lineWidth,
+                     const vec3& lineColor, float alpha) const;
+
     // ---- Records ---------------------------------------------------------------------
 
     bool Write(FILE* file) const;
@@ -97,6 +113,11 @@ public:
 
 private:
     void CopyFields(const ParametricLine& other);
+    // The span's shape becomes target, its lines the target's lines at the
+    // source lines' indices; false when the target lacks one.
+    bool TakeOverLines(const ParametricLine& span, Shape2D* target);
+    // The GL walk along the outline from the start to the end.
+    void DrawOutlineWalk() const;
     bool IsClosedOutline() const;
     bool ReadTail(FILE* file, uint32_t version, bool binary);
 };

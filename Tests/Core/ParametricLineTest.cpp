@@ -2,6 +2,7 @@
 
 #include "ClothPreparationFixture.h"
 #include "Common/RecordIO.h"
+#include "Ingredient/PatternList.h"
 #include "PatternEditor/Line.h"
 #include "PatternEditor/Shape2DList.h"
 
@@ -283,4 +284,52 @@ TEST(ParametricLine, CopiesOntoCopiedShapesAndSelects)
     SelectParametricLines({&span}, true, false);
     EXPECT_FALSE(span.IsSelected());
     EXPECT_TRUE(other.IsSelected());
+}
+
+TEST(ParametricLine, PatternCopyFindsThePatternAndInternalShapeByPlace)
+{
+    PreparationScene scene;
+    Pattern& a = scene.AddPattern(kSquare);
+    Pattern& b = scene.AddPattern(kSquare);
+    scene.AddInternal(b, {vec2(1, 1), vec2(2, 1)}, false, false);
+    Shape2D& bInner = scene.AddInternal(b, {vec2(2, 2), vec2(8, 2), vec2(8, 8)}, true, false);
+    Pattern& copyA = scene.AddPattern(kSquare);
+    Pattern& copyB = scene.AddPattern(kSquare);
+    scene.AddInternal(copyB, {vec2(1, 1), vec2(2, 1)}, false, false);
+    Shape2D& copyInner = scene.AddInternal(copyB, {vec2(2, 2), vec2(8, 2), vec2(8, 8)}, true, false);
+    PatternList source;
+    source.push_back(&a);
+    source.push_back(&b);
+    PatternList target;
+    target.push_back(&copyA);
+    target.push_back(&copyB);
+
+    ParametricLine onPattern;
+    onPattern.Set(&b, b.GetLines()[3], b.GetLines()[1], 0.3f, 0.6f, false);
+    ParametricLine copy;
+    ASSERT_TRUE(copy.InitFromPatternCopy(source, onPattern, target));
+    EXPECT_EQ(copy.m_pShape, &copyB);
+    EXPECT_EQ(copy.m_pStartLine, copyB.GetLines()[3]);
+    EXPECT_EQ(copy.m_pEndLine, copyB.GetLines()[1]);
+    EXPECT_EQ(copy.m_StartT, 0.3f);
+    EXPECT_EQ(copy.m_EndT, 0.6f);
+    EXPECT_FALSE(copy.m_Direction);
+
+    ParametricLine onInner;
+    onInner.Set(&bInner, bInner.GetLines()[2], bInner.GetLines()[0], 0.5f, 0.25f, true);
+    ASSERT_TRUE(copy.InitFromPatternCopy(source, onInner, target));
+    EXPECT_EQ(copy.m_pShape, &copyInner);
+    EXPECT_EQ(copy.m_pStartLine, copyInner.GetLines()[2]);
+    EXPECT_EQ(copy.m_pEndLine, copyInner.GetLines()[0]);
+
+    // A copy set that lacks the place is refused and leaves the span reset.
+    PatternList shortTarget;
+    shortTarget.push_back(&copyA);
+    EXPECT_FALSE(copy.InitFromPatternCopy(source, onPattern, shortTarget));
+    EXPECT_EQ(copy.m_pShape, nullptr);
+    target[1] = &a;  // no internal shapes
+    EXPECT_FALSE(copy.InitFromPatternCopy(source, onInner, target));
+    PatternList other;
+    other.push_back(&copyA);
+    EXPECT_FALSE(copy.InitFromPatternCopy(other, onPattern, target));
 }
