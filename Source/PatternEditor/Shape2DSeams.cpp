@@ -1,12 +1,15 @@
 // Automatic seams inside one pattern: a two-point segment whose ends are
 // shared with another outline of the pattern is sewn to the straight stretch
-// of that outline between the same two points.
+// of that outline between the same two points. The removal of selected
+// outline stitches lives here too.
 #include "PatternEditor/BoundaryPointUseMap.h"
 #include "PatternEditor/Line.h"
+#include "PatternEditor/OuterLineStitchShape2D.h"
 #include "PatternEditor/SeamLinePairList.h"
 #include "PatternEditor/Shape2D.h"
 #include "PatternEditor/UBP.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -100,6 +103,26 @@ bool Shape2D::ChooseSpanDirection(float ownStart, float ownEnd, const Shape2D* o
     const float e = other->m_Lines.GetDirectedDistance(otherStart, otherEnd, true, true);
     const float f = other->m_Lines.GetDirectedDistance(otherStart, otherEnd, false, true);
     return e >= 0.0f && (f < 0.0f || std::fabs(l - f) > std::fabs(l - e));
+}
+
+// ---- Outline stitch removal ---------------------------------------------------------------------
+
+bool Shape2D::HasSelectedOutlineStitch() const
+{
+    return std::any_of(m_OuterLineStitches.begin(), m_OuterLineStitches.end(),
+                       [](const OuterLineStitchShape2D* stitch) { return stitch != nullptr && stitch->IsSelected(); });
+}
+
+void Shape2D::RemoveSelectedOutlineStitches(std::vector<Shape2D*>& touched,
+                                            std::vector<OuterLineStitchShape2DList>& saved)
+{
+    if (!HasSelectedOutlineStitch())
+        return;
+    touched.push_back(this);
+    saved.push_back(m_OuterLineStitches);
+    // The current list owns nothing, so erasing only forgets the stitches.
+    std::erase_if(m_OuterLineStitches,
+                  [](const OuterLineStitchShape2D* stitch) { return stitch != nullptr && stitch->IsSelected(); });
 }
 
 }  // namespace Tandrel

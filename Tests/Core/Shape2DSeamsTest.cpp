@@ -1,6 +1,7 @@
 #include "ClothPreparationFixture.h"
 #include "PatternEditor/BoundaryPointUseMap.h"
 #include "PatternEditor/Line.h"
+#include "PatternEditor/OuterLineStitchShape2D.h"
 #include "PatternEditor/SeamLinePairList.h"
 #include "PatternEditor/Shape2D.h"
 
@@ -128,4 +129,37 @@ TEST(Shape2DSeams, SpanDirectionAndSewableShapes)
     EXPECT_TRUE(pairOf(holeA, holeB).ConnectsSewableShapes());
     EXPECT_FALSE(pairOf(pattern, holeA).ConnectsSewableShapes());
     EXPECT_FALSE(pairOf(line, line).ConnectsSewableShapes());
+}
+
+TEST(Shape2DSeams, RemovingSelectedOutlineStitchesKeepsThemForUndo)
+{
+    PreparationScene scene;
+    Pattern& pattern = scene.AddPattern(kSquare);
+    std::vector<OuterLineStitchShape2D*> stitches;
+    for (int i = 0; i < 3; ++i) {
+        auto* stitch = new OuterLineStitchShape2D();
+        pattern.GetOuterLineStitchStore().push_back(stitch);
+        pattern.GetOuterLineStitches().push_back(stitch);
+        stitches.push_back(stitch);
+    }
+    std::vector<Shape2D*> touched;
+    std::vector<OuterLineStitchShape2DList> saved;
+    pattern.RemoveSelectedOutlineStitches(touched, saved);
+    EXPECT_FALSE(pattern.HasSelectedOutlineStitch());
+    EXPECT_TRUE(touched.empty());
+    EXPECT_TRUE(saved.empty());
+    EXPECT_EQ(pattern.GetOuterLineStitches().size(), 3u);
+
+    stitches[0]->Select();
+    stitches[2]->Select();
+    EXPECT_TRUE(pattern.HasSelectedOutlineStitch());
+    pattern.RemoveSelectedOutlineStitches(touched, saved);
+    ASSERT_EQ(touched.size(), 1u);
+    EXPECT_EQ(touched[0], &pattern);
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(std::vector<OuterLineStitchShape2D*>(saved[0].begin(), saved[0].end()), stitches);
+    EXPECT_FALSE(saved[0].OwnsElements());
+    ASSERT_EQ(pattern.GetOuterLineStitches().size(), 1u);
+    EXPECT_EQ(pattern.GetOuterLineStitches()[0], stitches[1]);
+    EXPECT_EQ(pattern.GetOuterLineStitchStore().size(), 3u);  // still alive, owned by the store
 }
