@@ -13,9 +13,9 @@
 #include "Ingredient/Texture.h"
 #include "Ingredient/TextureColorChangeHelper.h"
 #include "PatternEditor/FabricLibrary.h"
+#include "PatternEditor/FabricShape2D.h"
 #include "PatternEditor/FaceMaterial.h"
 #include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternDynamicsProperties.h"
 #include "PatternEditor/PatternEditor.h"
 
 #include <QFileInfo>
@@ -26,12 +26,23 @@ namespace Tandrel {
 
 namespace {
 
-// The ten values SetPhysicalProperty hands on, in the order it hands them.
-constexpr float PhysicalProperty::*kPhysicalSetterOrder[] = {
-    &PhysicalProperty::m_Density,       &PhysicalProperty::m_StretchWeft,     &PhysicalProperty::m_StretchWarp,
-    &PhysicalProperty::m_Shear,         &PhysicalProperty::m_BendingWeft,     &PhysicalProperty::m_BendingWarp,
-    &PhysicalProperty::m_BucklingRatio, &PhysicalProperty::m_InternalDamping, &PhysicalProperty::m_Friction,
-    &PhysicalProperty::m_BucklingStiffness,
+// The ten values SetPhysicalProperty hands on, in the order it hands them,
+// each with the pattern operation that writes it into the solver.
+struct PhysicalValue {
+    float PhysicalProperty::*member;
+    void (Pattern::*apply)(float, ClothController*);
+};
+constexpr PhysicalValue kPhysicalValues[] = {
+    {&PhysicalProperty::m_Density, &Pattern::ApplyDensity},
+    {&PhysicalProperty::m_StretchWeft, &Pattern::ApplyStretchWeft},
+    {&PhysicalProperty::m_StretchWarp, &Pattern::ApplyStretchWarp},
+    {&PhysicalProperty::m_Shear, &Pattern::ApplyShear},
+    {&PhysicalProperty::m_BendingWeft, &Pattern::ApplyBendingWeft},
+    {&PhysicalProperty::m_BendingWarp, &Pattern::ApplyBendingWarp},
+    {&PhysicalProperty::m_BucklingRatio, &Pattern::ApplyBucklingRatio},
+    {&PhysicalProperty::m_InternalDamping, &Pattern::ApplyInternalDamping},
+    {&PhysicalProperty::m_Friction, &Pattern::ApplyFriction},
+    {&PhysicalProperty::m_BucklingStiffness, &Pattern::ApplyBucklingStiffness},
 };
 
 // The patterns below the pattern editor, in its order.
@@ -46,30 +57,32 @@ void CollectEditorPatterns(std::vector<Pattern*>& patterns)
     }
 }
 
-// The dynamics part of a pattern; null for a pattern that has none.
-PatternDynamicsProperties* DynamicsOf(Pattern* pattern)
-{
-    return dynamic_cast<PatternDynamicsProperties*>(pattern);
-}
-
 // A deactivated pattern (neither active nor frozen) takes no solver values.
-bool TakesPartInSimulation(Pattern* pattern)
+bool TakesPartInSimulation(const Pattern* pattern)
 {
-    const PatternDynamicsProperties* dynamics = DynamicsOf(pattern);
-    return dynamics == nullptr || dynamics->m_Active || dynamics->m_Frozen;
+    return pattern->IsActive() || pattern->IsFrozen();
 }
 
-// The pattern writes the fabric's values into its solver elements.
-void HandPhysicsToSolver(Pattern* pattern)
+// The shape sizes the face's texture to the fabric's picture of that face.
+void FitPatternTexture(Pattern* pattern, const Fabric& fabric, uint32_t faceSide)
 {
-    (void)pattern;  // awaits the pattern's solver writers
+    const Texture* texture = const_cast<Fabric&>(fabric).GetFaceTexture(faceSide);
+    const Image* image = texture != nullptr ? texture->GetImage() : nullptr;
+    if (image == nullptr)
+        return;
+    pattern->FitTextureToImage(faceSide, static_cast<uint32_t>(std::max(0, image->GetWidth())),
+                               static_cast<uint32_t>(std::max(0, image->GetHeight())), image->GetDotsPerMetreX(),
+                               image->GetDotsPerMetreY());
 }
 
-// The pattern sizes the face's texture to the fabric's picture of that face.
-void FitPatternTexture(Pattern* pattern, uint32_t faceSide)
+// The face's material on its render mesh, then texture coordinates and meshes.
+void RefreshFace(FabricShape2D* shape, uint32_t faceSide)
 {
-    (void)pattern;  // awaits the pattern's texture fitting
-    (void)faceSide;
+    if (MatMesh* mesh = shape->GetMatMesh(faceSide))
+        mesh->SetMaterial(shape->GetMaterial(faceSide));
+    shape->UpdateTextureCoordinates(faceSide);
+    if (auto* pattern = dynamic_cast<Pattern*>(shape))
+        pattern->BuildRenderMeshes(faceSide);
 }
 
 // The swatch sample of a colour-adjusted picture, through the same colour
@@ -403,11 +416,15 @@ void Fabric::SetPhysicalValue(float PhysicalProperty::*member, float value)
     ClothController* cloth = library.GetClothController();
     if (cloth == nullptr || !cloth->IsClothBuilt())
         return;
+    const auto entry = std::find_if(std::begin(kPhysicalValues), std::end(kPhysicalValues),
+                                    [member](const PhysicalValue& v) { return v.member == member; });
+    if (entry == std::end(kPhysicalValues))
+        return;
     std::vector<Pattern*> patterns;
     CollectPatterns(patterns);
     for (Pattern* pattern : patterns) {
         if (TakesPartInSimulation(pattern))
-            HandPhysicsToSolver(pattern);
+            (pattern->*(entry->apply))(value, nullptr);
     }
 }
 
@@ -464,8 +481,8 @@ void Fabric::SetBucklingStiffness(float value)
 void Fabric::SetPhysicalProperty(const PatternPhysicalProperty& property)
 {
     m_PresetName = property.m_PresetName;
-    for (float PhysicalProperty::*member : kPhysicalSetterOrder)
-        SetPhysicalValue(member, property.*member);
+    for (const PhysicalValue& value : kPhysicalValues)
+        SetPhysicalValue(value.member, property.*(value.member));
 }
 
 int Fabric::GetPhysicalPresetIndex() const
@@ -488,26 +505,18 @@ void Fabric::ApplyLegacyPressure()
 {
     std::vector<Pattern*> patterns;
     CollectPatterns(patterns);
-    for (Pattern* pattern : patterns) {
-        if (PatternDynamicsProperties* dynamics = DynamicsOf(pattern))
-            dynamics->m_Pressure = m_Reserved10;
-    }
+    for (Pattern* pattern : patterns)
+        pattern->SetPressure(m_Reserved10);
 }
 
 void Fabric::UpdatePatternPhysics()
 {
-    std::vector<Pattern*> patterns;
-    CollectPatterns(patterns);
-    if (ClothController* cloth = Library::Instance().GetClothController()) {
-        for (Pattern* pattern : cloth->GetPatterns()) {
-            if (pattern != nullptr && pattern->GetFabric() == this
-                && std::find(patterns.begin(), patterns.end(), pattern) == patterns.end())
-                patterns.push_back(pattern);
-        }
-    }
-    for (Pattern* pattern : patterns) {
-        if (TakesPartInSimulation(pattern))
-            HandPhysicsToSolver(pattern);
+    std::vector<FabricShape2D*> shapes;
+    Library::Instance().FindShapesUsingFabrics({this}, shapes);
+    for (FabricShape2D* shape : shapes) {
+        auto* pattern = dynamic_cast<Pattern*>(shape);
+        if (pattern != nullptr && TakesPartInSimulation(pattern))
+            pattern->ApplyFabricPhysicalProperties(nullptr);
     }
 }
 
@@ -626,18 +635,17 @@ void Fabric::UpdateThumbnail()
 void Fabric::UpdateUsers(bool withTextures)
 {
     std::vector<Pattern*> patterns;
-    std::vector<Element*> printTextures;
+    std::vector<FabricShape2D*> printTextures;
     CollectUsers(patterns, printTextures);
     for (Pattern* pattern : patterns) {
         for (uint32_t side = kFront; side < kFaceCount; ++side) {
-            if (MatMesh* mesh = pattern->GetMatMesh(side))
-                mesh->SetMaterial(pattern->GetMaterial(side));
             if (withTextures)
-                FitPatternTexture(pattern, side);
-            pattern->UpdateTextureCoordinates(side);
-            pattern->BuildRenderMeshes(side);
+                FitPatternTexture(pattern, *this, side);
+            RefreshFace(pattern, side);
         }
     }
+    for (FabricShape2D* printTexture : printTextures)
+        RefreshFace(printTexture, kFront);
     if (MainFrameBase* frame = Library::Instance().GetMainFrame()) {
         if (View2DBase* view2D = frame->GetView2D())
             view2D->RequestRedraw();
@@ -657,10 +665,22 @@ void Fabric::CollectPatterns(std::vector<Pattern*>& patterns) const
     }
 }
 
-void Fabric::CollectUsers(std::vector<Pattern*>& patterns, std::vector<Element*>& printTextures) const
+void Fabric::CollectUsers(std::vector<Pattern*>& patterns, std::vector<FabricShape2D*>& printTextures) const
 {
+    patterns.clear();
     printTextures.clear();
-    CollectPatterns(patterns);
+    std::vector<Pattern*> all;
+    CollectEditorPatterns(all);
+    for (Pattern* pattern : all) {
+        if (pattern->GetFabric() == this)
+            patterns.push_back(pattern);
+        // A print texture has a fabric of its own, whatever its pattern's is.
+        for (Shape2D* shape : pattern->GetPrintTextures()) {
+            auto* printTexture = dynamic_cast<FabricShape2D*>(shape);
+            if (printTexture != nullptr && printTexture->HasFabric() && printTexture->GetFabric() == this)
+                printTextures.push_back(printTexture);
+        }
+    }
 }
 
 // ---- Free functions ------------------------------------------------------------------------

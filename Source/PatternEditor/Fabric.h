@@ -15,6 +15,7 @@
 
 namespace Tandrel {
 
+class FabricShape2D;
 class FaceMaterial;
 class Material;
 class MtlMaterial;
@@ -228,9 +229,9 @@ public:
     void UpdateUsers(bool withTextures);
     // The pattern editor's patterns whose fabric this is, in its order.
     void CollectPatterns(std::vector<Pattern*>& patterns) const;
-    // The same patterns; print textures are not kept by patterns here, so
-    // printTextures stays empty.
-    void CollectUsers(std::vector<Pattern*>& patterns, std::vector<Element*>& printTextures) const;
+    // The same patterns, and every print texture of every pattern whose own
+    // fabric this is.
+    void CollectUsers(std::vector<Pattern*>& patterns, std::vector<FabricShape2D*>& printTextures) const;
 
     // ---- Fabric bodies (fabric files and garment files) -------------------------------
 

@@ -5,6 +5,8 @@
 #include "PatternEditor/Fabric.h"
 #include "PatternEditor/FabricLibrary.h"
 #include "PatternEditor/FaceMaterial.h"
+#include "PatternEditor/Pattern.h"
+#include "PatternEditor/PatternEditor.h"
 #include "Common/Units.h"
 
 #include <gtest/gtest.h>
@@ -294,6 +296,85 @@ TEST_F(FabricTest, IndexInTheDocumentsFabricLibrary)
     library.pop_back();
     EXPECT_EQ(GetFabricIndex(&fabric), -1);
     EXPECT_EQ(recorder.AssertionCount(), 1);
+}
+
+}  // namespace
+}  // namespace Tandrel
+
+namespace Tandrel {
+namespace {
+
+// Patterns of the pattern editor that use a fabric.
+class FabricUsersTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Library::Instance().GetSceneRoot().AddChild(&m_editor);
+        m_first.SetFabric(&m_denim);
+        m_second.SetFabric(&m_silk);
+        m_third.SetFabric(&m_denim);
+        for (Pattern* pattern : {&m_first, &m_second, &m_third})
+            m_editor.AddChild(pattern);
+    }
+    void TearDown() override
+    {
+        for (Pattern* pattern : {&m_first, &m_second, &m_third})
+            m_editor.RemoveChild(pattern);
+        Library::Instance().GetSceneRoot().RemoveChild(&m_editor);
+        Library::Instance().DeleteUnreferencedMaterials();
+    }
+
+    Fabric m_denim{QStringLiteral("Denim")};
+    Fabric m_silk{QStringLiteral("Silk")};
+    PatternEditor m_editor;
+    Pattern m_first;
+    Pattern m_second;
+    Pattern m_third;
+};
+
+TEST_F(FabricUsersTest, PatternsAreCollectedInTheEditorsOrder)
+{
+    std::vector<Pattern*> patterns{&m_second};
+    m_denim.CollectPatterns(patterns);
+    EXPECT_EQ(patterns, (std::vector<Pattern*>{&m_first, &m_third}));
+    std::vector<FabricShape2D*> printTextures;
+    m_silk.CollectUsers(patterns, printTextures);
+    EXPECT_EQ(patterns, (std::vector<Pattern*>{&m_second}));
+    EXPECT_TRUE(printTextures.empty());
+    Fabric unused(QStringLiteral("Unused"));
+    unused.CollectPatterns(patterns);
+    EXPECT_TRUE(patterns.empty());
+}
+
+TEST_F(FabricUsersTest, LegacyPressureGoesToThePatternsOfTheFabric)
+{
+    m_denim.m_Reserved10 = 12.5f;
+    m_denim.ApplyLegacyPressure();
+    EXPECT_FLOAT_EQ(m_first.GetPressure(), 12.5f);
+    EXPECT_FLOAT_EQ(m_third.GetPressure(), 12.5f);
+    EXPECT_FLOAT_EQ(m_second.GetPressure(), 0.0f);
+}
+
+TEST_F(FabricUsersTest, InUseFlagsFollowThePatterns)
+{
+    Fabric unused(QStringLiteral("Unused"));
+    unused.SetInUse(true);
+    FabricLibrary list;
+    list.assign({&unused, &m_silk});
+    list.UpdateInUseFlags();
+    EXPECT_FALSE(unused.IsInUse());
+    EXPECT_TRUE(m_silk.IsInUse());
+    // Flags are set on every fabric the patterns name, listed or not.
+    EXPECT_TRUE(m_denim.IsInUse());
+}
+
+// Physical values are only stored while no cloth is built.
+TEST_F(FabricUsersTest, PhysicalSettersStoreWithoutACloth)
+{
+    m_denim.SetStretchWeft(5.0f);
+    m_denim.UpdatePatternPhysics();
+    m_denim.UpdateUsers(true);
+    EXPECT_FLOAT_EQ(m_denim.GetStretchWeft(), 5.0f);
 }
 
 }  // namespace
