@@ -33,7 +33,10 @@ void SegmentEdge::GetStart(vec2& out) const { out = EntryPosition(m_pStartEntry)
 
 void SegmentEdge::GetEnd(vec2& out) const { out = EntryPosition(m_pEndEntry); }
 
-void SegmentEdge::UpdateBounds(float margin) { SetBounds(EntryPosition(m_pStartEntry), EntryPosition(m_pEndEntry), margin); }
+void SegmentEdge::UpdateBounds(float margin)
+{
+    SetBounds(EntryPosition(m_pStartEntry), EntryPosition(m_pEndEntry), margin);
+}
 
 bool SegmentEdge::IsAdjacentTo(const SegmentEdge& other) const
 {
@@ -63,7 +66,8 @@ bool SegmentEdge::GetEntryRange(int32_t& first, int32_t& last) const
     first = m_pStartEntry->GetIndex();
     last = m_pEndEntry->GetIndex();
     const auto holds = [&](int32_t index, const UBPOnSegment* entry) {
-        return index >= 0 && static_cast<size_t>(index) < entries.size() && entries[static_cast<size_t>(index)] == entry;
+        return index >= 0 && static_cast<size_t>(index) < entries.size() &&
+               entries[static_cast<size_t>(index)] == entry;
     };
     return holds(first, m_pStartEntry) && holds(last, m_pEndEntry) && first <= last;
 }

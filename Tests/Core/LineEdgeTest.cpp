@@ -66,7 +66,9 @@ TEST(LineEdge, JunctionTestsFollowTheNeighbouringLines)
     Pattern& a = scene.AddPattern({vec2(0, 0), vec2(10, 0), vec2(14, 8), vec2(5, 14), vec2(-4, 8)});
     Pattern& open = scene.AddPattern(kSquare, false);
     const mat3 world = WorldOf(a);
-    const auto corner = [&](uint32_t i) { return world.TransformPoint2D(a.GetLines()[i % 5]->m_pStartPoint->m_Position); };
+    const auto corner = [&](uint32_t i) {
+        return world.TransformPoint2D(a.GetLines()[i % 5]->m_pStartPoint->m_Position);
+    };
     const LineEdge e0 = EdgeOfLine(a, 0, 0);
     const LineEdge e1 = EdgeOfLine(a, 1, 1);
     const LineEdge e2 = EdgeOfLine(a, 2, 2);
