@@ -188,6 +188,29 @@ TEST(SolverSelfSearch, EdgeInThePlaneOfATriangleMakesNoIntersection)
     }
 }
 
+// An edge rising 2e-6 mm over 6.3 mm crosses triangle 0 at (5, 2, 0):
+// the parallel search takes it for an edge along the face, the serial pass
+// of the intersection-only relaxation has no such test.
+TEST(SolverSelfSearch, OnlyTheParallelSearchDropsEdgesAlongTheFace)
+{
+    Soup soup;
+    AddPlate(soup);
+    soup.AddTriangle(vec3(2, 1, -1e-6f), vec3(8, 3, 1e-6f), vec3(5, 2, 6));
+    InteractiveMesh mesh;
+    ASSERT_TRUE(SearchScenes::Build(mesh, soup));
+    const std::uint32_t edge = mesh.GetTriangleRecords()[2].m_Edges[0];
+
+    SearchScenes::FindProximities(mesh, false, false, true);
+    EXPECT_TRUE(mesh.GetTriangleRecords()[0].m_Intersections.empty());
+
+    mesh.GetIntersectionEdgeGrid().Init(SearchScenes::GridSize(mesh.GetEdgeCount()), 40);
+    mesh.BuildIntersectionEdgeGrid();
+    mesh.FindIntersectionsSerial();
+    ASSERT_EQ(mesh.GetTriangleRecords()[0].m_Intersections.size(), 1u);
+    EXPECT_EQ(mesh.GetTriangleRecords()[0].m_Intersections[0].m_Edge, edge);
+    EXPECT_NEAR(mesh.GetTriangleRecords()[0].m_Intersections[0].m_T, 0.5f, 1e-4f);
+}
+
 TEST(SolverSelfSearch, SwitchesDecideWhatTheProximitySearchRebuilds)
 {
     Soup soup;
