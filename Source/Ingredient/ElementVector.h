@@ -1,8 +1,10 @@
 #pragma once
 
 #include "Ingredient/SuperVector.h"
+#include "PatternEditor/ElementSelectionState.h"
 
 #include <cstddef>
+#include <vector>
 
 namespace Tandrel {
 
@@ -34,6 +36,15 @@ public:
             (*this)[kept++] = element;
         }
         this->resize(kept);
+    }
+
+    // Appends a handle-only record of every selected element, in list order.
+    void CollectSelectionStates(std::vector<ElementSelectionState>& out) const
+    {
+        for (T* element : *this) {
+            if (element != nullptr && element->IsSelected())
+                out.emplace_back(static_cast<Element*>(element));
+        }
     }
 };
 

@@ -142,6 +142,9 @@ void Library::ReleaseAll()
 
     ReleaseDefaultFabric();
 
+    // The other fabric lists only refer to the fabric library's fabrics.
+    m_fabricList.clear();
+    m_savedFabricList.clear();
     m_fabricLibrary.Clear(false);
     m_renderShapes.Clear(false);
     m_shapes.Clear(false);
@@ -160,6 +163,9 @@ void Library::ReleaseAll()
         m_quadric = nullptr;
     }
 
+    // The root must not keep a pointer to the deleted node.
+    if (m_sketchRoot != nullptr)
+        m_sceneRoot.RemoveChild(m_sketchRoot);
     delete m_sketchRoot;
     m_sketchRoot = nullptr;
 
@@ -254,7 +260,7 @@ void Library::AddTextureToList(Texture* texture)
 
 void Library::PurgeFabricChain()
 {
-    m_fabricLibrary.DeleteUnreferenced();
+    PurgeFabrics();
     m_materials.DeleteUnreferenced();
     m_textures.DeleteUnreferenced();
     m_images.DeleteUnreferenced();
@@ -309,7 +315,7 @@ void Library::DeleteUnreferencedElements()
     PurgeControllers();
     m_patterns.DeleteUnreferenced();
     m_seamLinePairs.DeleteUnreferenced();
-    m_fabricLibrary.DeleteUnreferenced();
+    PurgeFabrics();
     m_renderShapes.DeleteUnreferenced();
     m_shapes.DeleteUnreferenced();
     m_materials.DeleteUnreferenced();

@@ -22,7 +22,9 @@
 #include "Ingredient/Transformer.h"
 #include "Ingredient/ViewControlSettings.h"
 #include "Ingredient/vec3.h"
+#include "PatternEditor/ElementSelectionState.h"
 #include "PatternEditor/FabricLibrary.h"
+#include "PatternEditor/PatternPhysicalProperty.h"
 #include "Ingredient/PatternList.h"
 #include "PatternEditor/SeamLinePairList.h"
 #include "PatternEditor/SketchEditorList.h"
@@ -32,6 +34,7 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
@@ -45,6 +48,7 @@ class QWidget;
 namespace Tandrel {
 
 class ClothController;
+class FabricShape2D;
 class FaceMaterial;
 class MtlMaterial;
 class UnReFunction;
@@ -468,7 +472,6 @@ public:
     Transformer3D* GetSketchRoot() const { return m_sketchRoot; }
     void SetSketchRoot(Transformer3D* root) { m_sketchRoot = root; }
     SketchEditor* GetActiveSketchEditor() const { return m_activeSketchEditor; }
-    void SetActiveSketchEditor(SketchEditor* sketch) { m_activeSketchEditor = sketch; }
 
     // ---- GL resources and rendering state ----------------------------------------
 
@@ -576,6 +579,174 @@ private:
     std::array<uint32_t, 3> m_renderTargetTextures = {0, 0, 0};
     uint32_t m_sampleCount = 0;
     int32_t m_renderPass = 0;
+
+    // --- library document operations ---
+public:
+    // The undo records of the document operations below come from the undo
+    // module, which installs how they are built. A builder takes over what
+    // it is handed (the created boards and points, the position arrays).
+    // Without a builder, or without a pattern editor, the operation is made
+    // without a record.
+    struct DocumentRecordBuilders {
+        std::function<UnReFunction*(PatternEditor* editor, const ElementVector<Fabric*>& listBefore,
+                                    const std::vector<Fabric*>& added, const std::vector<ElementSelectionState>& before,
+                                    const std::vector<ElementSelectionState>& after)>
+            addFabric;
+        std::function<UnReFunction*(PatternEditor* editor, Fabric* fabric, bool wasActive,
+                                    const std::vector<ElementSelectionState>& before,
+                                    const std::vector<ElementSelectionState>& after)>
+            deleteFabric;
+        std::function<UnReFunction*(PatternEditor* editor, const std::vector<Fabric*>& fabrics,
+                                    const std::vector<bool>& wasActive, const std::vector<ElementSelectionState>& before,
+                                    const std::vector<ElementSelectionState>& after)>
+            deleteFabricList;
+        // The record owns the position arrays (new[]).
+        std::function<UnReFunction*(PatternEditor* editor, int synchronisedPosition, const PatternList& patterns,
+                                    const std::vector<uint32_t>& vertexCounts, const std::vector<float*>& positions)>
+            startSync;
+        // The record owns the created boards or points.
+        std::function<UnReFunction*(PatternEditor* editor, const ElementVector<Pan*>& previous,
+                                    const std::vector<Pan*>& created, const std::vector<ElementSelectionState>& before,
+                                    const std::vector<ElementSelectionState>& after)>
+            changePans;
+        std::function<UnReFunction*(PatternEditor* editor, const ElementVector<Arrangement*>& previous,
+                                    const std::vector<Arrangement*>& created,
+                                    const std::vector<ElementSelectionState>& before,
+                                    const std::vector<ElementSelectionState>& after)>
+            changeArrangements;
+    };
+    static void SetDocumentRecordBuilders(DocumentRecordBuilders builders);
+
+    // ---- GL resources and scene roots ----
+
+    // Once per process on the GUI thread, before the main window exists:
+    // quadric, root material, "Root" with its hidden "2D Sketch Design"
+    // child, the preset lists, the colour table and the default fabric.
+    void InitializeGraphics();
+    void DrawPans();
+    void DrawArrangements();
+    // Kinds 2 outer line, 3 puckering, 4 stitch; any other kind is ignored.
+    void SetRenderTargetTexture(uint32_t textureName, int32_t kind);
+    uint32_t GetOuterLineTexture() const { return m_renderTargetTextures[0]; }
+    uint32_t GetPuckeringTexture() const { return m_renderTargetTextures[1]; }
+    uint32_t GetStitchTexture() const { return m_renderTargetTextures[2]; }
+
+    // ---- Presets ----
+
+    std::vector<PatternPhysicalProperty>& GetPhysicalPresets() { return m_physicalPresets; }
+    // Every "*.PSP" of "Model/Cloth/PSP/" and every "*.smp" of "Model/SMP/"
+    // under the program folder, in listing order.
+    void BuildPhysicalPresetList();
+    void BuildSimulationPresetList();
+    // Exact (case-sensitive) preset-name look-ups; -1 when none.
+    int32_t FindSimulationPreset(const QString& name) const;
+    int32_t FindPhysicalPreset(const QString& name) const;
+    int32_t FindStitchPreset(const QString& name) const;
+
+    // ---- Sketch editors, edit mode and selection ----
+
+    int GetSketchEditorCount() const { return static_cast<int>(m_sketchEditors.size()); }
+    // Null outside the list.
+    SketchEditor* GetSketchEditor(int index) const;
+    // Selects the editor and makes it active; every other editor is
+    // unselected with its shapes. An editor not in the list leaves all
+    // unselected and the active one unchanged.
+    void SetActiveSketchEditor(SketchEditor* editor);
+    void AddSketchEditor(SketchEditor* editor);
+    // Activity moves to the editor that takes the erased position (or the
+    // new last one).
+    void DeleteSketchEditor(SketchEditor* editor);
+    void DeleteAllSketchEditors();
+    void HideAllSketchEditors();
+    void HideAllSketchComments();
+    // Stores the mode and sets it on every sketch editor.
+    void SetEditMode(int mode);
+    int GetEditMode() const { return m_editMode2D; }
+    // i32 count, the editors, i32 active index (-1 none).
+    bool WriteSketchEditors(FILE* file) const;
+    // False for a damaged section: a count the rest of the file cannot hold
+    // or a short read leaves the list as it was; an active index outside
+    // -1..n-1 makes no editor active.
+    bool ReadSketchEditors(FILE* file, int version, Camera* owner, bool append);
+
+    // Appends one record per selected object in the fixed visiting order.
+    void CollectSelectionStates(std::vector<ElementSelectionState>& out);
+    bool HasSelection();
+    // The selected fabric shapes of the element type (39: any), each once,
+    // appended in address order.
+    void GetSelectedOfType(int type, std::vector<FabricShape2D*>& out);
+
+    // ---- Synchronising the cloth with the patterns ----
+
+    bool DoSynchronize(bool force, bool withProgress, bool strict);
+    bool Synchronize(bool force, bool withProgress);
+    void EnsureSynchronized(bool force, bool unused = true);
+
+    // ---- Arrangement boards and points ----
+
+    bool SavePanFile(const QString& path);
+    bool SaveArrangementFile(const QString& path);
+    // False when nothing was loaded (unopenable, newer or damaged file); the
+    // lists are then as they were.
+    bool LoadPanFile(const QString& path, bool withUndo);
+    bool LoadArrangementFile(const QString& path, bool withUndo);
+    // Name compared ignoring case; null when none.
+    Pan* FindPanByName(const QString& name) const;
+    bool ArePansVisible() const;
+    bool AreArrangementsVisible() const;
+    void RebindPansToAvatarJoints();
+
+    // ---- Fabric list and default fabric ----
+
+    int GetFabricCount() const { return static_cast<int>(m_fabricLibrary.size()); }
+    // For the program's own indexes: outside the fabric library is a
+    // programming error (fatal assertion, null).
+    Fabric* GetFabric(int index);
+    // For indexes read from files: null outside the fabric library, without
+    // an assertion, so that the reader can refuse the file as corrupt.
+    Fabric* FindFabricByIndex(int index) const;
+    static Fabric* FindMatchingFabric(Fabric* fabric, const std::vector<Fabric*>& list);
+    QString NextDefaultFabricName() const;
+    QString MakeFabricCopyName(const QString& name) const;
+    void CreateDefaultFabric();
+    void AddFabric(Fabric* fabric, bool selectAlone);
+    void AddFabrics(const std::vector<Fabric*>& fabrics);
+    void DeleteFabric(Fabric* fabric);
+    void DeleteFabrics(const std::vector<Fabric*>& fabrics);
+    // Replaces the fabric list's contents and owning flag.
+    void SetFabricList(const ElementVector<Fabric*>& list);
+    int GetFabricIndex(Fabric* fabric);
+    Fabric* GetFabricAtListRow(int row);
+    int GetFabricListIndex(Fabric* fabric);
+    void GetSelectedListedFabrics(std::vector<Fabric*>& out);
+    void CollectListedFabrics(std::vector<Element*>& out);
+    void CollectUsedFabrics(std::vector<Fabric*>& out);
+    bool WriteUsedFabrics(FILE* file);
+    // False for a damaged section (count beyond the bytes left, a fabric that
+    // does not read); the fabric lists are then as they were.
+    bool ReadFabrics(FILE* file, const QString& folder, int version, std::vector<Fabric*>& out, int& firstIndex,
+                     bool append);
+    // The swatch of a fabric file's thumbnail; colour channels in [0, 1].
+    static std::unique_ptr<QPixmap> MakeFabricSwatch(const QString& texturePath, const vec3& colour, bool recolour);
+
+    // ---- Fabric shapes ----
+
+    void CollectAllShapes(std::set<FabricShape2D*>& shapes);
+    void FindShapesUsingFabrics(const std::vector<Fabric*>& fabrics, std::vector<FabricShape2D*>& shapes);
+    void FindShapesUsingMaterials(const std::vector<Material*>& materials, std::vector<FabricShape2D*>& shapes);
+    static void CollectFabricsOfShapes(const std::vector<FabricShape2D*>& shapes, std::vector<Fabric*>& fabrics);
+    void CollectShapesSharingFabric(Element* element, std::vector<FabricShape2D*>& shapes);
+    bool LoadTextureToSelectedFabrics(Element* element, const QString& path, uint32_t side);
+    bool SetFabricsDiffuseTexture(const QString& path, const std::vector<Fabric*>& fabrics, uint32_t side);
+
+private:
+    // Deletes the unreferenced fabrics and takes them out of every fabric list.
+    void PurgeFabrics();
+    // Hangs the editor under the sketch root.
+    void AttachSketchEditor(SketchEditor* editor);
+
+    std::vector<PatternPhysicalProperty> m_physicalPresets;
+    // --- end library document operations ---
 };
 
 }  // namespace Tandrel

@@ -91,6 +91,15 @@ public:
     // default, and for every copy) means the document's ground.
     void SetGround(GroundTriangle* ground) { m_ground = ground; }
 
+    // The ".smp" preset text file, version 5, in the C numeric locale.
+    // False, nothing written, when the file cannot be opened.
+    bool WritePreset(const QString& path) const;
+    // Reads any version of the preset file; values a version or a short file
+    // does not carry keep theirs. The preset name becomes the file name
+    // without its last four characters; then the values are clamped. False,
+    // nothing changed, when the file cannot be opened.
+    bool ReadPreset(const QString& path);
+
     DeforTandrelProperties& GetProperties() { return m_properties; }
     const DeforTandrelProperties& GetProperties() const { return m_properties; }
 

@@ -21,6 +21,12 @@ void Editor2D::PushUndo(UnReFunction* record)
     m_curStackPos = static_cast<int>(m_undoStack.size());
 }
 
+void Editor2D::SetMode(int mode)
+{
+    StartOverOperation();
+    m_mode = mode;
+}
+
 void Editor2D::PrintUndoHistory(FILE* file) const
 {
     std::fprintf(file, "stack size: %d, curStackPos: %d\n", static_cast<int>(m_undoStack.size()), m_curStackPos);

@@ -26,6 +26,12 @@ public:
     // own line, in stack order. The file stays open.
     void PrintUndoHistory(FILE* file) const;
 
+    // Starts over the current operation, then stores the edit mode.
+    void SetMode(int mode);
+    int GetMode() const { return m_mode; }
+    // Drops whatever operation is half done.
+    virtual void StartOverOperation() {}
+
     const std::vector<UnReFunction*>& GetUndoStack() const { return m_undoStack; }
     // Number of records done (the redo records lie at and above it).
     int GetCurrentStackPosition() const { return m_curStackPos; }
@@ -33,6 +39,7 @@ public:
 protected:
     std::vector<UnReFunction*> m_undoStack;
     int m_curStackPos = 0;
+    int m_mode = 23;
 };
 
 }  // namespace Tandrel

@@ -13,6 +13,16 @@ public:
     // Whether a synchronisation group is open on the undo stack.
     bool IsSyncOn() const { return m_syncOn; }
     void SetSyncOn(bool on) { m_syncOn = on; }
+    // The undo position at which the cloth was last synchronised.
+    int GetSyncStackPosition() const { return m_syncStackPos; }
+    void SetSyncStackPosition(int position) { m_syncStackPos = position; }
+    // The largest update level of the records between the position and the
+    // synchronised position; 0 when they are equal.
+    int MaxUpdateLevelTo(int position) const;
+    // Brings the cloth up to date with the patterns. Nothing to rebuild
+    // (level 2 or less) only marks the editor synchronised; a rebuild needs
+    // the cloth preparation, which this editor does not have, and fails.
+    virtual bool Synchronize(bool force, bool withProgress);
 
     // Every pattern below the editor forgets its cloth controller.
     void ClearClothLinks();
@@ -22,6 +32,7 @@ public:
 
 private:
     bool m_syncOn = false;
+    int m_syncStackPos = 0;
 };
 
 }  // namespace Tandrel

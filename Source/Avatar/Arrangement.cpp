@@ -1,0 +1,81 @@
+#include <GL/glew.h>
+
+#include "Avatar/Arrangement.h"
+
+#include "Common/RecordIO.h"
+#include "Common/StringUtility.h"
+
+namespace Tandrel {
+
+namespace {
+
+constexpr int32_t kFirstBinaryVersion = 50;
+constexpr int32_t kFirstLastValueVersion = 88;
+constexpr int32_t kFirstTextFlagsVersion = 40;
+
+}  // namespace
+
+bool Arrangement::Write(FILE* file) const
+{
+    return WriteString(file, GetName()) && WriteString(file, m_panName) && WriteI32(file, m_arrangementType) &&
+           WriteF32(file, m_positionX) && WriteF32(file, m_positionY) && WriteF32(file, m_offset) &&
+           WriteF32(file, m_orientation) && WriteU8(file, m_upDownReverse ? 1 : 0) &&
+           WriteU8(file, m_leftRightReverse ? 1 : 0) && WriteI32(file, m_lastValue);
+}
+
+bool Arrangement::Read(FILE* file, int32_t version)
+{
+    if (version < kFirstBinaryVersion) {
+        const ScopedCNumericLocale cLocale;
+        QString name;
+        ReadQuotedString(file, name);
+        SetName(name);
+        ReadQuotedString(file, m_panName);
+        int type = 0;
+        float values[4] = {};
+        if (std::fscanf(file, "%d %f %f %f %f", &type, &values[0], &values[1], &values[2], &values[3]) != 5)
+            return false;
+        m_arrangementType = type;
+        m_positionX = values[0];
+        m_positionY = values[1];
+        m_offset = values[2];
+        m_orientation = values[3];
+        if (version >= kFirstTextFlagsVersion) {
+            int upDown = 0;
+            int leftRight = 0;
+            if (std::fscanf(file, " %d %d", &upDown, &leftRight) != 2)
+                return false;
+            m_upDownReverse = upDown != 0;
+            m_leftRightReverse = leftRight != 0;
+        }
+        return true;
+    }
+    QString name;
+    if (!ReadString(file, name))
+        return false;
+    SetName(name);
+    uint8_t upDown = 0;
+    uint8_t leftRight = 0;
+    if (!ReadString(file, m_panName) || !ReadI32(file, m_arrangementType) || !ReadF32(file, m_positionX) ||
+        !ReadF32(file, m_positionY) || !ReadF32(file, m_offset) || !ReadF32(file, m_orientation) ||
+        !ReadU8(file, upDown) || !ReadU8(file, leftRight))
+        return false;
+    m_upDownReverse = upDown != 0;
+    m_leftRightReverse = leftRight != 0;
+    if (version >= kFirstLastValueVersion)
+        return ReadI32(file, m_lastValue);
+    return true;
+}
+
+void Arrangement::Draw(float /*radius*/)
+{
+    if (!m_shown)
+        return;
+    glLoadName(GetId());
+    if (IsSelected())
+        glColor4f(0.74f, 1.0f, 0.0f, 1.0f);
+    else
+        glColor4f(0.149f, 0.506f, 1.0f, 0.7f);
+}
+
+}  // namespace Tandrel

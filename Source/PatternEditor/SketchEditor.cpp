@@ -1,0 +1,166 @@
+#include "PatternEditor/SketchEditor.h"
+
+#include "Common/RecordIO.h"
+#include "Common/StringUtility.h"
+#include "PatternEditor/Shape2D.h"
+#include "PatternEditor/Shape2DList.h"
+
+#include <cstring>
+
+namespace Tandrel {
+
+namespace {
+
+// Garment versions from which a sketch record carries its notes.
+constexpr uint32_t kFirstNotesVersion = 78;
+// Position, stacking, size and an empty text field.
+constexpr uint64_t kMinimumNoteBytes = 8 + 4 + 16 + 4;
+
+bool WriteF64(FILE* file, double value)
+{
+    return std::fwrite(&value, sizeof value, 1, file) == 1;
+}
+
+bool ReadF64(FILE* file, double& value)
+{
+    double read = 0.0;
+    if (std::fread(&read, sizeof read, 1, file) != 1)
+        return false;
+    value = read;
+    return true;
+}
+
+bool RefuseSketch(const char* reason)
+{
+    std::fprintf(stderr, "SketchEditor::Read: %s\n", reason);
+    return false;
+}
+
+}  // namespace
+
+SketchEditor::SketchEditor()
+{
+    InitializeSketch();
+}
+
+SketchEditor::SketchEditor(Camera* camera, int editMode) : m_camera(camera)
+{
+    InitializeSketch();
+    SetMode(editMode);
+}
+
+SketchEditor::~SketchEditor()
+{
+    DeleteAllChildren();
+}
+
+void SketchEditor::InitializeSketch()
+{
+    Initialize(kElementTypeSketchEditor, QStringLiteral("Sketch_%1").arg(GetId()));
+    m_mode = 23;
+    m_cameraMatrix = mat4();
+}
+
+void SketchEditor::Select()
+{
+    Editor2D::Select();
+    m_commentsShown = true;
+}
+
+void SketchEditor::Unselect()
+{
+    Editor2D::Unselect();
+    m_commentsShown = false;
+}
+
+void SketchEditor::UnselectShapes()
+{
+    for (Transformer* shape : GetChildren()) {
+        if (shape != nullptr)
+            shape->UnselectSubtree();
+    }
+}
+
+bool SketchEditor::Write(FILE* file) const
+{
+    Shape2DList strokes;
+    for (Transformer* child : GetChildren()) {
+        if (auto* shape = dynamic_cast<Shape2D*>(child))
+            strokes.push_back(shape);
+    }
+    if (!strokes.Write(file))
+        return false;
+    const auto byteCount = static_cast<int32_t>(m_thumbnail.sizeInBytes());
+    if (!WriteI32(file, static_cast<int32_t>(m_thumbnail.format())) || !WriteI32(file, m_thumbnail.width()) ||
+        !WriteI32(file, m_thumbnail.height()) || !WriteI32(file, byteCount))
+        return false;
+    if (byteCount > 0 && std::fwrite(m_thumbnail.constBits(), 1, static_cast<size_t>(byteCount), file) !=
+                             static_cast<size_t>(byteCount))
+        return false;
+    for (float value : m_cameraMatrix.m) {
+        if (!WriteF32(file, value))
+            return false;
+    }
+    if (!WriteI32(file, static_cast<int32_t>(m_notes.size())))
+        return false;
+    for (const Note& note : m_notes) {
+        if (!WriteF32(file, note.x) || !WriteF32(file, note.y) || !WriteF32(file, note.stacking) ||
+            !WriteF64(file, note.width) || !WriteF64(file, note.height) || !WriteString(file, note.text))
+            return false;
+    }
+    return true;
+}
+
+bool SketchEditor::Read(FILE* file, uint32_t version)
+{
+    Shape2DList strokes(true);
+    if (!strokes.Read(file, version, nullptr, QString(), 0))
+        return RefuseSketch("the strokes are damaged");
+    for (Shape2D* shape : strokes)
+        AddChild(shape);
+    strokes.clear();
+
+    int32_t format = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t byteCount = 0;
+    if (!ReadI32(file, format) || !ReadI32(file, width) || !ReadI32(file, height) || !ReadI32(file, byteCount))
+        return RefuseSketch("the picture header is short");
+    if (byteCount < 0 || static_cast<uint64_t>(byteCount) > BytesLeft(file))
+        return RefuseSketch("the picture size exceeds the file");
+    QImage picture;
+    if (byteCount > 0) {
+        if (format <= QImage::Format_Invalid || format >= QImage::NImageFormats || width <= 0 || height <= 0)
+            return RefuseSketch("the picture format is damaged");
+        picture = QImage(width, height, static_cast<QImage::Format>(format));
+        if (picture.isNull() || picture.sizeInBytes() != byteCount)
+            return RefuseSketch("the picture size does not match its format");
+        if (std::fread(picture.bits(), 1, static_cast<size_t>(byteCount), file) != static_cast<size_t>(byteCount))
+            return RefuseSketch("the picture is short");
+    }
+    m_thumbnail = picture;
+
+    mat4 camera;
+    for (float& value : camera.m) {
+        if (!ReadF32(file, value))
+            return RefuseSketch("the camera is short");
+    }
+    m_cameraMatrix = camera;
+
+    m_notes.clear();
+    if (version < kFirstNotesVersion)
+        return true;
+    int32_t count = 0;
+    if (!ReadI32(file, count) || count < 0 || !IsPlausibleCount(file, static_cast<uint64_t>(count), kMinimumNoteBytes))
+        return RefuseSketch("the note count exceeds the file");
+    for (int32_t i = 0; i < count; ++i) {
+        Note note;
+        if (!ReadF32(file, note.x) || !ReadF32(file, note.y) || !ReadF32(file, note.stacking) ||
+            !ReadF64(file, note.width) || !ReadF64(file, note.height) || !ReadString(file, note.text))
+            return RefuseSketch("a note is short");
+        m_notes.push_back(note);
+    }
+    return true;
+}
+
+}  // namespace Tandrel
