@@ -163,9 +163,17 @@ void Library::ReleaseAll()
         m_quadric = nullptr;
     }
 
-    // The root must not keep a pointer to the deleted node.
-    if (m_sketchRoot != nullptr)
+    // Neither the scene root nor the sketch editors (deleted later, by the
+    // 3D window) may keep a pointer to the deleted node.
+    if (m_sketchRoot != nullptr) {
         m_sceneRoot.RemoveChild(m_sketchRoot);
+        for (Transformer* sketch : m_sketchRoot->GetChildren()) {
+            if (sketch != nullptr) {
+                sketch->SetParent(nullptr);
+                sketch->SetOwner(nullptr);
+            }
+        }
+    }
     delete m_sketchRoot;
     m_sketchRoot = nullptr;
 

@@ -112,6 +112,17 @@ TEST_F(LibrarySketchesTest, DeletingMovesActivityToTheEditorAtTheErasedPosition)
     }
 }
 
+TEST_F(LibrarySketchesTest, EditorsOutliveTheReleasedSketchRoot)
+{
+    AddSketches(2);
+    m_library.ReleaseAll();
+    EXPECT_EQ(m_library.GetSketchRoot(), nullptr);
+    EXPECT_EQ(m_library.GetSketchEditor(0)->GetParent(), nullptr);
+    // The 3D window deletes them afterwards.
+    m_library.DeleteAllSketchEditors();
+    EXPECT_EQ(m_library.GetSketchEditorCount(), 0);
+}
+
 TEST_F(LibrarySketchesTest, DeletingAnEditorNotInTheListChangesNothing)
 {
     AddSketches(2);
