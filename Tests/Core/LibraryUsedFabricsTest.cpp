@@ -1,5 +1,7 @@
 #include "Ingredient/Library.h"
 #include "PatternEditor/Fabric.h"
+#include "PatternEditor/Pattern.h"
+#include "PatternEditor/PatternEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -107,6 +109,57 @@ TEST_F(LibraryUsedFabricsTest, UnusedFabricsAreNotWritten)
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), QByteArray::fromHex("00000000"));
     EXPECT_TRUE(m_library.GetSavedFabricList().empty());
+}
+
+// The in-use flags look at the document's own pattern editor, so this test
+// works on the document and puts it back as it was.
+TEST(LibraryUsedFabricsDocumentTest, OnlyActiveFabricsOfThePatternsAreWritten)
+{
+    Library& document = Library::Instance();
+    ASSERT_EQ(document.FindPatternEditor(), nullptr);
+    const size_t listed = document.GetFabricList().size();
+    const size_t owned = document.GetFabricLibrary().size();
+    auto* used = new Fabric(QStringLiteral("Used"));
+    auto* unused = new Fabric(QStringLiteral("Unused"));
+    auto* deleted = new Fabric(QStringLiteral("Deleted"));
+    for (Fabric* fabric : {used, unused, deleted})
+        document.AddFabric(fabric, false);
+    PatternEditor editor;
+    document.GetSceneRoot().AddChild(&editor);
+    {
+        Pattern first;
+        Pattern second;
+        first.SetFabric(used);
+        second.SetFabric(deleted);
+        deleted->Deactivate();
+        editor.AddChild(&first);
+        editor.AddChild(&second);
+
+        std::vector<Fabric*> collected;
+        document.CollectUsedFabrics(collected);
+        EXPECT_EQ(collected, std::vector<Fabric*>{used});
+
+        QTemporaryDir folder;
+        const QString path = folder.path() + QStringLiteral("/used.bin");
+        FILE* file = std::fopen(QFile::encodeName(path).constData(), "wb");
+        ASSERT_TRUE(document.WriteUsedFabrics(file));
+        std::fclose(file);
+        EXPECT_EQ(static_cast<const std::vector<Fabric*>&>(document.GetSavedFabricList()), std::vector<Fabric*>{used});
+        file = std::fopen(QFile::encodeName(path).constData(), "rb");
+        int32_t count = 0;
+        ASSERT_EQ(std::fread(&count, 4, 1, file), 1u);
+        EXPECT_EQ(count, 1);
+        std::fclose(file);
+
+        editor.RemoveChild(&first);
+        editor.RemoveChild(&second);
+    }
+    document.GetSceneRoot().RemoveChild(&editor);
+    document.GetSavedFabricList().clear();
+    document.GetFabricList().resize(listed);
+    document.GetFabricLibrary().resize(owned);
+    for (Fabric* fabric : {used, unused, deleted})
+        delete fabric;
 }
 
 }  // namespace
