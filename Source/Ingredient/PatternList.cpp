@@ -2,6 +2,8 @@
 
 #include "PatternEditor/Pattern.h"
 
+#include <QXmlStreamWriter>
+
 #include <limits>
 
 namespace Tandrel {
@@ -247,6 +249,11 @@ void PatternList::LayOutInRows(size_t first, size_t perRow)
         if (Pattern* pattern = (*this)[j])
             pattern->Unselect();
     }
+}
+
+void PatternList::WriteFabricListXml(QXmlStreamWriter& writer)
+{
+    writer.writeEmptyElement(QStringLiteral("FabricList"));
 }
 
 }  // namespace Tandrel

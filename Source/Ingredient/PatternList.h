@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+class QXmlStreamWriter;
+
 namespace Tandrel {
 
 class Element;
@@ -90,6 +92,8 @@ public:
     bool AreMostlyOverlapping() const;
     // Lays the pieces from first on out in rows of perRow (at least 1).
     void LayOutInRows(size_t first, size_t perRow);
+    // Fabrics travel in the garment's own section: the PACX list stays empty.
+    static void WriteFabricListXml(QXmlStreamWriter& writer);
 
     const std::vector<QString>& GetSizeNames() const { return m_sizeNames; }
     void SetSizeNames(const std::vector<QString>& names) { m_sizeNames = names; }

@@ -1,6 +1,7 @@
 #include "PatternEditor/Pattern.h"
 
 #include "Cloth/ClothController.h"
+#include "Cloth/Solver/DeforTandrel.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/ElementType.h"
 #include "Ingredient/Library.h"
@@ -461,6 +462,50 @@ bool Pattern::AreSegmentsOrdered() const
         return false;
     return std::all_of(m_InternalShapes.begin(), m_InternalShapes.end(),
                        [](const Shape2D* inner) { return inner == nullptr || inner->AreSegmentsOrdered(); });
+}
+
+void Pattern::ResetRestBending()
+{
+    if (!IsInClothController())
+        return;
+    auto* solver = dynamic_cast<DeforTandrel*>(m_pClothController->GetSolverMesh());
+    if (solver == nullptr)
+        return;
+    // The solver numbers triangles piece by piece in list order.
+    uint32_t first = 0;
+    for (const Pattern* before : m_pClothController->GetPatterns()) {
+        if (before == this)
+            break;
+        if (before != nullptr)
+            first += before->m_TriangleCount;
+    }
+    const auto count = static_cast<uint32_t>(solver->GetSolverTriangles().size());
+    std::vector<uint32_t> triangles;
+    for (uint32_t t = 0; t < m_TriangleCount && first + t < count; ++t)
+        triangles.push_back(first + t);
+    solver->SetFoldTargetsFromShape(triangles);
+}
+
+void Pattern::UpdateGeometryWithInternalShapes(bool full)
+{
+    UpdateGeometry(full);
+}
+
+void Pattern::RemapMeshPoints(const mat3& localBefore)
+{
+    const mat3 m = GetLocalMatrix() * localBefore.Inverse();
+    for (vec2& p : m_Positions)
+        p = m.TransformPoint2D(p);
+}
+
+void Pattern::RemoveConsumedDummyShapes()
+{
+    m_DummyShapes.erase(std::remove_if(m_DummyShapes.begin(), m_DummyShapes.end(),
+                                       [](const Shape2D* shape) {
+                                           return shape != nullptr && !shape->GetLines().empty()
+                                                  && shape->GetLines().AreAllSelected();
+                                       }),
+                        m_DummyShapes.end());
 }
 
 // ---- Element overrides ----------------------------------------------------------------------

@@ -83,6 +83,7 @@ public:
 
     // The fabric, or null when the document had none to give.
     Fabric* GetFabric() const override;
+    virtual Fabric* GetFabric() { return std::as_const(*this).GetFabric(); }
     // Whether the render shape draws the back and side faces as well.
     bool IsThickDisplayed() const;
     virtual bool HasClothShapeFrames() const { return IsThickDisplayed(); }
@@ -152,6 +153,14 @@ public:
     uint32_t GetClothVertexOffset() const;
     void UpdatePinnedVertices();
     bool AreSegmentsOrdered() const;
+    // The solver takes the current fold between this piece's triangles as rest.
+    void ResetRestBending();
+    void UpdateGeometryWithInternalShapes(bool full);
+    // After a move of the local matrix from localBefore, the 2D mesh points follow it.
+    void RemapMeshPoints(const mat3& localBefore);
+    // Dummy shapes whose lines are all selected leave the working list (the store keeps them).
+    void RemoveConsumedDummyShapes();
+    Shape2DList& GetDummyShapes() { return m_DummyShapes; }
 
     // Element overrides.
     bool IsSelected() const override;
