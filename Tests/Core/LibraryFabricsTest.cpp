@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPixmap>
+#include <QTemporaryDir>
 
 namespace Tandrel {
 namespace {
@@ -270,6 +271,17 @@ TEST(FabricSwatchTest, BaseIsTintedWhereTheCoverIsClear)
             EXPECT_EQ(image.pixel(covered), qRgba(qRed(k), qGreen(k), qBlue(k), 255));
         }
     }
+    // A uniform texture darkens the base by its own value.
+    QTemporaryDir pictures;
+    const QString texturePath = pictures.path() + QStringLiteral("/grey.png");
+    QImage grey(3, 3, QImage::Format_ARGB32);
+    grey.fill(qRgba(128, 64, 255, 255));
+    ASSERT_TRUE(grey.save(texturePath));
+    const std::unique_ptr<QPixmap> textured = Library::MakeFabricSwatch(texturePath, vec3(1, 1, 1), false);
+    ASSERT_NE(textured, nullptr);
+    EXPECT_EQ(textured->toImage().convertToFormat(QImage::Format_ARGB32).pixel(clear),
+              qRgba(128 * qRed(b) / 255, 64 * qGreen(b) / 255, qBlue(b), 255));
+
     ::Tandrel::Test::AssertionRecorder quiet;
     EXPECT_EQ(Library::MakeFabricSwatch(QStringLiteral("/no/such/picture.png"), vec3(1, 1, 1), false), nullptr);
 }
