@@ -156,6 +156,19 @@ TEST_F(ParametricLineDraw, LineSpansEmitVertexPairsInWalkingOrder)
     ExpectAt(backward[1].vertices[0], vec2(30, 30));
     ExpectAt(backward[1].vertices[1], vec2(18, 18));
 
+    // A curve without samples stands for its chord.
+    ThreeSampleCurve unsampled;
+    unsampled.line.m_Samples.clear();
+    unsampled.line.m_SampleParameters.clear();
+    const auto chord = Capture([&] {
+        glBegin(GL_LINES);
+        unsampled.line.DrawSpan(0.25f, 1.0f);
+        glEnd();
+    });
+    ASSERT_EQ(chord.size(), 1u);
+    ExpectAt(chord[0].vertices[0], vec2(20, 10));
+    ExpectAt(chord[0].vertices[1], vec2(50, 10));
+
     // A curve of a single sample draws nothing.
     curve.line.m_Samples.resize(1);
     curve.line.m_SampleParameters.resize(1);
