@@ -66,7 +66,7 @@ bool TakesPartInSimulation(const Pattern* pattern)
 // The shape sizes the face's texture to the fabric's picture of that face.
 void FitPatternTexture(Pattern* pattern, const Fabric& fabric, uint32_t faceSide)
 {
-    const Texture* texture = const_cast<Fabric&>(fabric).GetFaceTexture(faceSide);
+    const Texture* texture = fabric.GetFaceTextureOfKind(Texture::kBaseColor, faceSide);
     const Image* image = texture != nullptr ? texture->GetImage() : nullptr;
     if (image == nullptr)
         return;
@@ -193,7 +193,7 @@ void Fabric::Select()
     Element::Select();
     Library& library = Library::Instance();
     if (MainFrameBase* frame = library.GetMainFrame())
-        frame->SetCurrentFabricIndex(frame->GetFabricRow(this));
+        frame->SetCurrentFabricIndex(library.GetFabricListIndex(this));
 }
 
 // ---- Names -----------------------------------------------------------------------
