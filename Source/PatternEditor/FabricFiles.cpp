@@ -340,6 +340,12 @@ bool Fabric::LoadZFab(const QString& path)
         if (files.isEmpty())
             return fail();
         fabricFile = files.front();
+    } else if (char signature[2] = {0, 0}; ReadFileSignature(archive, signature) && signature[0] == 'P'
+                                            && signature[1] == 'K') {
+        // A damaged archive is no fabric file: its bytes would read as a
+        // version from the future.
+        std::fprintf(stderr, "Fabric::Load: the fabric archive is damaged (%s)\n", path.toLocal8Bit().constData());
+        return fail();
     }
     LocateFile(fabricFile);
 

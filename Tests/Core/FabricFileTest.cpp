@@ -242,7 +242,18 @@ TEST_F(FabricFileTest, DamagedMissingAndForeignFilesChangeNothing)
     const QString foreign = PathOf(QStringLiteral("fabric.txt"));
     WriteFile(foreign, bytes);
 
-    for (const QString& path : {cut, empty, foreign, PathOf(QStringLiteral("missing.fab")),
+    // A cut archive is damaged, not a file of a higher version.
+    const QString fabPath = PathOf(QStringLiteral("inner.fab"));
+    WriteFile(fabPath, bytes);
+    const QString zipPath = PathOf(QStringLiteral("whole.zip"));
+    ASSERT_TRUE(CreateZipArchive(zipPath, {fabPath}));
+    QFile zip(zipPath);
+    ASSERT_TRUE(zip.open(QIODevice::ReadOnly));
+    const QString cutArchive = PathOf(QStringLiteral("cut.zfab"));
+    WriteFile(cutArchive, zip.readAll().left(40).toStdString());
+
+    Tandrel::Test::RecordingMessageSink messages;
+    for (const QString& path : {cut, empty, foreign, cutArchive, PathOf(QStringLiteral("missing.fab")),
                                 PathOf(QStringLiteral("missing.zfab"))}) {
         Fabric fabric(QStringLiteral("F"));
         const Fabric before(fabric, true);
@@ -251,6 +262,7 @@ TEST_F(FabricFileTest, DamagedMissingAndForeignFilesChangeNothing)
         EXPECT_FALSE(fabric.IsFaceUsed(Material2D::kBack)) << path.toStdString();
         EXPECT_EQ(fabric.GetName(), QStringLiteral("F"));
     }
+    EXPECT_TRUE(messages.Messages().empty());
 }
 
 }  // namespace
