@@ -7,6 +7,8 @@
 #include "Cloth/Solver/DeforTandrelTriangle.h"
 #include "Cloth/Solver/DeforTandrelVertex.h"
 #include "Cloth/Solver/InteractiveMesh.h"
+#include "Cloth/Solver/Intersection.h"
+#include "Cloth/Solver/TriangleEdgeIntersection.h"
 #include "Cloth/Solver/PerformanceTimer.h"
 #include "Ingredient/mat3.h"
 #include "Ingredient/vec3.h"
@@ -213,6 +215,49 @@ public:
     // when the first was 0).
     double GetLastResidualRatio() const { return m_LastResidualRatio; }
 
+    // --- self-collision response ---
+    // Proximity pairs of the start of the step, their paths and regions.
+    void DetectProximities();
+    // Removes the approaching part of every proximity pair's relative
+    // velocity and damps its sliding part by the fabrics' friction.
+    void FilterProximityVelocities();
+    // Repulsion forces and contact springs of the proximity pairs; runs on
+    // one thread inside the assembly.
+    void AddAvoidanceForces();
+    // Creates the contact spring of the pair (a, b) or adds to it: a block
+    // of stiffness dt² 4/9 weight along direction (and friction times that
+    // across it unless normalOnly).
+    void AddContactSpring(std::uint32_t a, std::uint32_t b, float weight, const vec3& direction, float restLength,
+                          bool normalOnly, float friction);
+    // block += (kn - kt) n nᵀ + kt I
+    static void AddSpringBlock(mat3& block, const vec3& n, float kn, float kt);
+    // Sub-layer side of two elements: true when a sub-layer pair of their
+    // patterns applies; firstUpper tells whether the first element belongs
+    // to the upper pattern, direction points from the upper element towards
+    // the side where the lower one belongs.
+    bool GetLayerSideVertexTriangle(std::uint32_t vertex, std::uint32_t triangle, bool& firstUpper,
+                                    vec3& direction) const;
+    bool GetLayerSideEdgeEdge(std::uint32_t edge, std::uint32_t other, bool& firstUpper, vec3& direction) const;
+    bool GetLayerSideEdgeTriangle(std::uint32_t edge, std::uint32_t triangle, bool& firstUpper,
+                                  vec3& direction) const;
+    bool GetLayerSideVertexVertex(std::uint32_t vertex, std::uint32_t other, bool& firstUpper,
+                                  vec3& direction) const;
+    // Normal of an element for the side decisions: the vertex normal; for an
+    // edge the normalised sum of its vertex normals; the face normal.
+    vec3 GetEdgeNormal(std::uint32_t edge) const;
+    // One continuous search pass over the moves of the step.
+    void DetectSelfCollisions();
+    // Moves the colliding elements of the last pass back to the time of
+    // impact, separates them and keeps their sliding motion.
+    void RespondSelfCollisions();
+    // Vertices held between colliders pushing from opposite sides, and the
+    // intersection paths that cannot be resolved because of them.
+    void MarkSqueezedVertices();
+    // Forces and contact springs that push crossing elements back: mode 1
+    // inside the assembly, mode 0 after the solve (already scaled).
+    void ResolveIntersections(std::int32_t mode);
+    // --- end self-collision response ---
+
 private:
     struct SpringBlocks {
         mat3 m_Stiffness = mat3::Zero();
@@ -324,6 +369,49 @@ private:
     std::uint32_t m_MeshEdgeSpringCount = 0;
     // The spring of every interactive-mesh edge, kNoSpring when it has none.
     std::vector<std::uint32_t> m_EdgeSprings;
+
+    // --- self-collision response ---
+    // One element of a sub-layer side query.
+    struct LayerQuery {
+        // Its sub-layer patterns (vertices and edges).
+        std::span<const std::uint32_t> m_Patterns;
+        // Its incident triangles (vertices and edges).
+        std::span<const std::uint32_t> m_Incident;
+        // A triangle element: its own pattern is its only one; -1 otherwise.
+        std::int32_t m_Triangle = -1;
+        vec3 m_Normal;
+        // A pattern counts only when one of the incident triangles has it.
+        bool m_NeedsIncidence = true;
+        // The query says nothing for normals at a steep angle.
+        bool m_AngleTest = true;
+    };
+    enum SideVerdict { kUndecided, kRightSide, kWrongSide };
+
+    LayerQuery VertexQuery(std::uint32_t vertex, bool needsIncidence, bool angleTest) const;
+    LayerQuery EdgeQuery(std::uint32_t edge) const;
+    LayerQuery TriangleQuery(std::uint32_t triangle) const;
+    bool FindLayerSide(const LayerQuery& first, const LayerQuery& second, bool& firstUpper, vec3& direction) const;
+    bool HasPatternTriangle(std::span<const std::uint32_t> incident, std::uint32_t pattern) const;
+    float FirstTriangleFriction(std::span<const std::uint32_t> incident) const;
+    // Layer numbers compare as unsigned values.
+    static bool IsLowerLayer(std::int32_t first, std::int32_t second);
+    // Which side a proximity pair lies on: by its sub-layer pair, else (when
+    // the layers differ) by the normal of the first element when it is the
+    // lower one or of the second when the first is higher.
+    static SideVerdict JudgeSide(bool layerPair, bool firstUpper, const vec3& layerDirection, bool layersDiffer,
+                                 bool firstLower, const vec3& firstNormal, const vec3& secondNormal, const vec3& n);
+    static void Repulsion(SideVerdict verdict, bool side, const vec3& n, float thickness, float distance,
+                          float stiffness, vec3& direction, float& magnitude);
+    // Empties the contact springs and the vertex lists that refer to them.
+    void ClearContactSprings();
+    void ReleasePushedContacts();
+    void RespondVertexTriangleCollisions();
+    void RespondEdgeEdgeCollisions();
+    // The post-step intersection relaxation of the step.
+    void RelaxIntersections();
+    // The crossing record a path names; null when the path names none.
+    const TriangleEdgeIntersection* FindCrossing(const Intersection& crossing) const;
+    // --- end self-collision response ---
     bool m_TipLinksCarryStiffness = false;
     std::int32_t m_LastIterationCount = 0;
     double m_LastResidualRatio = 0.0;

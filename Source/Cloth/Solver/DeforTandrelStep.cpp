@@ -19,6 +19,7 @@ constexpr float kMinimumTriangleArea = 0.000001f;
 constexpr float kMinimumStretch = 0.000001f;
 constexpr float kSeamStretchLimit = 20.0f;
 constexpr float kSeamStiffnessFactor = 2.5f;
+constexpr float kWrongSideSeamStretch = 0.3f;
 constexpr double kResidualFloor = 0.0000001;
 constexpr std::int32_t kMaximumIteration = 1000;
 
@@ -128,6 +129,12 @@ void DeforTandrel::Step(std::int32_t mode)
         AllocateThreadBuffers();
 
     m_Timer.Lap();
+    const bool proximity = m_ProximityVertexTriangle || m_ProximityEdgeEdge;
+    if (proximity || m_IntersectionResolution)
+        DetectProximities();
+    if (proximity)
+        FilterProximityVelocities();
+    MarkSqueezedVertices();
     m_PhaseTimes[kPhaseProximity] = m_Timer.Lap();
 
     UpdateConstraintTargets();
@@ -151,6 +158,16 @@ void DeforTandrel::Step(std::int32_t mode)
 
     DetectColliderContacts();
     m_PhaseTimes[kPhaseColliders] = m_Timer.Lap();
+
+    if (m_SelfCollisionTriangleVertex || m_SelfCollisionEdgeEdge) {
+        for (std::int32_t pass = 0; pass < m_SelfCollisionIterationCount; ++pass) {
+            DetectSelfCollisions();
+            MarkIgnoredCollisions();
+            RespondSelfCollisions();
+        }
+    }
+    if (m_IntersectionRelaxation)
+        RelaxIntersections();
     m_PhaseTimes[kPhaseSelfCollision] = m_Timer.Lap();
 
     m_StartPositions = m_Positions;
@@ -232,7 +249,7 @@ void DeforTandrel::AssembleSpringForces(int thread)
         const std::uint32_t a = spring.m_VertexA;
         const std::uint32_t b = spring.m_VertexB;
         vec3 unit = m_StartPositions[a] - m_StartPositions[b];
-        const float h = unit.Normalize();
+        float h = unit.Normalize();
         if (h < kMinimumSpringLength)
             continue;
         float restLength = spring.m_RestLength;
@@ -251,6 +268,18 @@ void DeforTandrel::AssembleSpringForces(int thread)
         float w = h - restLength;
         if (seam)
             w = std::clamp(w, -kSeamStretchLimit, kSeamStretchLimit);
+        if (spring.m_Type == DeforTandrelSpring::kSeamSecond && m_LayerBasedCollision) {
+            // A seam between sub-layers whose ends lie on the wrong sides
+            // pulls them over with a fixed stretch.
+            bool firstUpper = false;
+            vec3 side;
+            if (GetLayerSideVertexVertex(a, b, firstUpper, side)
+                && (firstUpper ? Dot(side, unit) > 0.0f : Dot(side, unit) < 0.0f)) {
+                w = kWrongSideSeamStretch * (m_VertexRecords[a].m_Thickness + m_VertexRecords[b].m_Thickness);
+                restLength = 1.0f;
+                h = 2.0f;
+            }
+        }
         forces[a] -= k * w * unit;
         forces[b] += k * w * unit;
         mat3 jacobian = mat3::Zero();
@@ -397,8 +426,9 @@ void DeforTandrel::AssembleImplicitSystem()
     const std::size_t n = GetMeshVertexCount();
     if (m_RightHandSide.size() != n || m_Preconditioner.size() != n || m_ThreadSetCount < 1)
         return;
-    m_ContactSprings.clear();
+    ClearContactSprings();
     m_TipLinksCarryStiffness = false;
+    const bool avoidance = m_ProximityVertexTriangle || m_ProximityEdgeEdge;
     const float dt = m_TimeStep;
     const float scale = kFourNinths * dt * dt;
 #pragma omp parallel num_threads(m_ThreadSetCount)
@@ -431,7 +461,15 @@ void DeforTandrel::AssembleImplicitSystem()
             forces[spring.m_VertexA] -= force;
             forces[spring.m_VertexB] += force;
         });
-#pragma omp barrier
+        // These write the force vector and the contact springs directly
+        // while the other threads wait.
+#pragma omp single
+        {
+            if (avoidance)
+                AddAvoidanceForces();
+            if (m_IntersectionResolution)
+                ResolveIntersections(1);
+        }
         const std::int64_t count = static_cast<std::int64_t>(n);
 #pragma omp for schedule(static)
         for (std::int64_t i = 0; i < count; ++i) {

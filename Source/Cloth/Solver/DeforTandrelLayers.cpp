@@ -1,0 +1,427 @@
+#include "Cloth/Solver/DeforTandrel.h"
+
+#include <cmath>
+#include <cstdint>
+#include <span>
+#include <utility>
+#include <vector>
+
+namespace Tandrel {
+
+namespace {
+
+constexpr float kFourNinths = 0.4444444f;
+// Below this absolute cosine between the two elements' normals a sub-layer
+// pair says nothing about their sides.
+constexpr float kLayerSideCosine = 0.3f;
+constexpr float kContactSpringDamping = 0.0001f;
+// Box margin of the proximity search, beyond the element thickness.
+constexpr float kProximityMargin = 0.02f;
+// Share of the thickness sum by which an element on the wrong side is
+// driven back through the other.
+constexpr float kWrongSidePush = 0.3f;
+
+// target += s a aᵀ
+void AddOuter(mat3& target, const vec3& a, float s)
+{
+    for (int c = 0; c < 3; ++c) {
+        for (int r = 0; r < 3; ++r)
+            target.m[c * 3 + r] += s * a[r] * a[c];
+    }
+}
+
+}  // namespace
+
+void DeforTandrel::AddSpringBlock(mat3& block, const vec3& n, float kn, float kt)
+{
+    AddOuter(block, n, kn - kt);
+    block.m[0] += kt;
+    block.m[4] += kt;
+    block.m[8] += kt;
+}
+
+vec3 DeforTandrel::GetEdgeNormal(std::uint32_t edge) const
+{
+    const InteractiveEdge& record = m_EdgeRecords[edge];
+    vec3 normal = m_VertexNormals[record.m_VertexA] + m_VertexNormals[record.m_VertexB];
+    normal.Normalize();
+    return normal;
+}
+
+float DeforTandrel::FirstTriangleFriction(std::span<const std::uint32_t> incident) const
+{
+    return m_Triangles[incident.front()].m_Friction;
+}
+
+bool DeforTandrel::IsLowerLayer(std::int32_t first, std::int32_t second)
+{
+    return static_cast<std::uint32_t>(first) < static_cast<std::uint32_t>(second);
+}
+
+bool DeforTandrel::HasPatternTriangle(std::span<const std::uint32_t> incident, std::uint32_t pattern) const
+{
+    for (const std::uint32_t t : incident) {
+        if (m_TriangleRecords[t].m_SubLayerShapeId == static_cast<std::int32_t>(pattern))
+            return true;
+    }
+    return false;
+}
+
+bool DeforTandrel::FindLayerSide(const LayerQuery& first, const LayerQuery& second, bool& firstUpper,
+                                 vec3& direction) const
+{
+    // A triangle's pattern list is its own pattern alone.
+    const auto patternsOf = [this](const LayerQuery& element, std::uint32_t& own) {
+        if (element.m_Triangle < 0)
+            return element.m_Patterns;
+        const std::int32_t id = m_TriangleRecords[static_cast<std::size_t>(element.m_Triangle)].m_SubLayerShapeId;
+        if (id < 0)
+            return std::span<const std::uint32_t>();
+        own = static_cast<std::uint32_t>(id);
+        return std::span<const std::uint32_t>(&own, 1);
+    };
+    std::uint32_t firstOwn = 0;
+    std::uint32_t secondOwn = 0;
+    const std::span<const std::uint32_t> firstPatterns = patternsOf(first, firstOwn);
+    const std::span<const std::uint32_t> secondPatterns = patternsOf(second, secondOwn);
+    if (firstPatterns.empty() || secondPatterns.empty())
+        return false;
+    if (first.m_AngleTest && std::fabs(Dot(first.m_Normal, second.m_Normal)) < kLayerSideCosine)
+        return false;
+    const auto owns = [this](const LayerQuery& element, std::uint32_t pattern) {
+        return element.m_Triangle >= 0 || !element.m_NeedsIncidence || HasPatternTriangle(element.m_Incident, pattern);
+    };
+    for (const std::uint32_t p : firstPatterns) {
+        for (const std::uint32_t q : secondPatterns) {
+            const auto above = m_SubLayers.find(static_cast<std::int32_t>(p));
+            if (above != m_SubLayers.end() && above->second.first == static_cast<std::int32_t>(q) && owns(first, p)) {
+                firstUpper = true;
+                direction = above->second.second ? first.m_Normal : -first.m_Normal;
+                return true;
+            }
+            const auto below = m_SubLayers.find(static_cast<std::int32_t>(q));
+            if (below != m_SubLayers.end() && below->second.first == static_cast<std::int32_t>(p)
+                && owns(second, q)) {
+                firstUpper = false;
+                direction = below->second.second ? second.m_Normal : -second.m_Normal;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+DeforTandrel::LayerQuery DeforTandrel::VertexQuery(std::uint32_t vertex, bool needsIncidence, bool angleTest) const
+{
+    const InteractiveVertex& record = m_VertexRecords[vertex];
+    return {record.m_SubLayerShapeIds, record.m_IncidentTriangles, -1, m_VertexNormals[vertex], needsIncidence,
+            angleTest};
+}
+
+DeforTandrel::LayerQuery DeforTandrel::EdgeQuery(std::uint32_t edge) const
+{
+    const InteractiveEdge& record = m_EdgeRecords[edge];
+    return {record.m_SubLayerShapeIds, record.m_AdjacentTriangles, -1, GetEdgeNormal(edge), true, true};
+}
+
+DeforTandrel::LayerQuery DeforTandrel::TriangleQuery(std::uint32_t triangle) const
+{
+    return {{}, {}, static_cast<std::int32_t>(triangle), m_FaceNormals[triangle], true, true};
+}
+
+bool DeforTandrel::GetLayerSideVertexTriangle(std::uint32_t vertex, std::uint32_t triangle, bool& firstUpper,
+                                              vec3& direction) const
+{
+    if (vertex >= m_VertexRecords.size() || triangle >= m_TriangleRecords.size())
+        return false;
+    return FindLayerSide(VertexQuery(vertex, false, true), TriangleQuery(triangle), firstUpper, direction);
+}
+
+bool DeforTandrel::GetLayerSideEdgeEdge(std::uint32_t edge, std::uint32_t other, bool& firstUpper,
+                                        vec3& direction) const
+{
+    if (edge >= m_EdgeRecords.size() || other >= m_EdgeRecords.size())
+        return false;
+    return FindLayerSide(EdgeQuery(edge), EdgeQuery(other), firstUpper, direction);
+}
+
+bool DeforTandrel::GetLayerSideEdgeTriangle(std::uint32_t edge, std::uint32_t triangle, bool& firstUpper,
+                                            vec3& direction) const
+{
+    if (edge >= m_EdgeRecords.size() || triangle >= m_TriangleRecords.size())
+        return false;
+    return FindLayerSide(EdgeQuery(edge), TriangleQuery(triangle), firstUpper, direction);
+}
+
+bool DeforTandrel::GetLayerSideVertexVertex(std::uint32_t vertex, std::uint32_t other, bool& firstUpper,
+                                            vec3& direction) const
+{
+    if (vertex >= m_VertexRecords.size() || other >= m_VertexRecords.size())
+        return false;
+    return FindLayerSide(VertexQuery(vertex, true, false), VertexQuery(other, true, false), firstUpper, direction);
+}
+
+DeforTandrel::SideVerdict DeforTandrel::JudgeSide(bool layerPair, bool firstUpper, const vec3& layerDirection,
+                                                  bool layersDiffer, bool firstLower, const vec3& firstNormal,
+                                                  const vec3& secondNormal, const vec3& n)
+{
+    if (layerPair) {
+        const float r = Dot(layerDirection, n);
+        return (firstUpper ? r <= 0.0f : r > 0.0f) ? kRightSide : kWrongSide;
+    }
+    if (layersDiffer) {
+        const bool right = firstLower ? Dot(firstNormal, n) <= 0.0f : Dot(secondNormal, n) > 0.0f;
+        return right ? kRightSide : kWrongSide;
+    }
+    return kUndecided;
+}
+
+void DeforTandrel::Repulsion(SideVerdict verdict, bool side, const vec3& n, float thickness, float distance,
+                             float stiffness, vec3& direction, float& magnitude)
+{
+    switch (verdict) {
+    case kRightSide:
+        direction = n;
+        magnitude = (thickness - distance) * stiffness;
+        return;
+    case kWrongSide:
+        direction = -n;
+        magnitude = kWrongSidePush * thickness * stiffness;
+        return;
+    case kUndecided:
+        break;
+    }
+    if (side) {
+        direction = -n;
+        magnitude = (thickness + distance) * stiffness;
+    } else {
+        direction = n;
+        magnitude = (thickness - distance) * stiffness;
+    }
+}
+
+void DeforTandrel::ClearContactSprings()
+{
+    for (const DeforTandrelSpring& spring : m_ContactSprings) {
+        if (spring.m_VertexA < m_VertexContactSprings.size())
+            m_VertexContactSprings[spring.m_VertexA].clear();
+        if (spring.m_VertexB < m_VertexContactSprings.size())
+            m_VertexContactSprings[spring.m_VertexB].clear();
+    }
+    m_ContactSprings.clear();
+}
+
+void DeforTandrel::AddContactSpring(std::uint32_t a, std::uint32_t b, float weight, const vec3& direction,
+                                    float restLength, bool normalOnly, float friction)
+{
+    const std::size_t n = m_VertexContactSprings.size();
+    if (a == b || a >= n || b >= n)
+        return;
+    if (a < b)
+        std::swap(a, b);
+    const float l = m_TimeStep * m_TimeStep * kFourNinths * weight;
+    const float kt = l * friction;
+    for (const std::uint32_t s : m_VertexContactSprings[b]) {
+        DeforTandrelSpring& spring = m_ContactSprings[s];
+        if (spring.m_VertexB != a)
+            continue;
+        if (normalOnly)
+            AddOuter(spring.m_StiffnessBlock, direction, l);
+        else
+            AddSpringBlock(spring.m_StiffnessBlock, direction, l, kt);
+        return;
+    }
+    GrowSpringArray();
+    DeforTandrelSpring spring;
+    spring.m_Type = DeforTandrelSpring::kContact;
+    spring.m_VertexA = b;
+    spring.m_VertexB = a;
+    spring.m_Stiffness = weight;
+    spring.m_Damping = kContactSpringDamping;
+    spring.m_RestLength = restLength;
+    if (normalOnly)
+        AddOuter(spring.m_StiffnessBlock, direction, l);
+    else
+        AddSpringBlock(spring.m_StiffnessBlock, direction, l, kt);
+    const std::uint32_t index = static_cast<std::uint32_t>(m_ContactSprings.size());
+    m_ContactSprings.push_back(spring);
+    m_VertexContactSprings[a].push_back(index);
+    m_VertexContactSprings[b].push_back(index);
+}
+
+void DeforTandrel::DetectProximities()
+{
+    UpdateVertexBounds(kProximityMargin);
+    UpdateEdgeBounds(kProximityMargin);
+    float mean = 0.0f;
+    UpdateTriangleBounds(kProximityMargin, mean);
+    m_TriangleGrid.SetCellSize(2.0f * mean);
+    m_TriangleGrid.BuildTriangles(m_TriangleRecords);
+    FindProximities(m_ProximityVertexTriangle, m_ProximityEdgeEdge, m_IntersectionResolution);
+}
+
+void DeforTandrel::FilterProximityVelocities()
+{
+    const std::size_t vertexCount = m_VertexRecords.size();
+    for (std::size_t i = 0; i < vertexCount; ++i) {
+        InteractiveVertex& vertex = m_VertexRecords[i];
+        if (vertex.m_IncidentTriangles.empty())
+            continue;
+        const float mi = m_Masses[i];
+        for (VertexTriangleProximity& record : vertex.m_Proximities) {
+            if (!record.m_Active)
+                continue;
+            const std::uint32_t t = record.m_Triangle;
+            const std::array<std::uint32_t, 3> c = {GetCorner(t, 0), GetCorner(t, 1), GetCorner(t, 2)};
+            const vec3& w = record.m_Weights;
+            const vec3& n = record.m_Normal;
+            const vec3 u = m_Velocities[i] - (w[0] * m_Velocities[c[0]] + w[1] * m_Velocities[c[1]]
+                                              + w[2] * m_Velocities[c[2]]);
+            const float approach = Dot(u, n);
+            if (approach >= 0.0f) {
+                record.m_Handled = true;
+                continue;
+            }
+            const vec3 g = u - approach * n;
+            const float mu = (FirstTriangleFriction(vertex.m_IncidentTriangles) + m_Triangles[t].m_Friction) * 0.5f;
+            const float q = mi / (w[0] * m_Masses[c[0]] + w[1] * m_Masses[c[1]] + w[2] * m_Masses[c[2]] + mi);
+            for (const vec3& change : {mu * g, approach * n}) {
+                m_Velocities[i] -= change * (1.0f - q);
+                for (int k = 0; k < 3; ++k)
+                    m_Velocities[c[k]] += change * (q * w[k]);
+            }
+            record.m_Handled = false;
+        }
+    }
+    const std::size_t edgeCount = m_EdgeRecords.size();
+    for (std::size_t e = 0; e < edgeCount; ++e) {
+        InteractiveEdge& edge = m_EdgeRecords[e];
+        if (edge.m_AdjacentTriangles.empty())
+            continue;
+        for (EdgeEdgeProximity& record : edge.m_Proximities) {
+            const InteractiveEdge& other = m_EdgeRecords[record.m_OtherEdge];
+            if (!record.m_Active || other.m_AdjacentTriangles.empty())
+                continue;
+            const std::uint32_t a0 = edge.m_VertexA;
+            const std::uint32_t a1 = edge.m_VertexB;
+            const std::uint32_t b0 = other.m_VertexA;
+            const std::uint32_t b1 = other.m_VertexB;
+            const float s = record.m_S;
+            const float t = record.m_T;
+            const vec3& n = record.m_Normal;
+            const vec3 u = (1.0f - s) * m_Velocities[a0] + s * m_Velocities[a1]
+                - ((1.0f - t) * m_Velocities[b0] + t * m_Velocities[b1]);
+            const float approach = Dot(u, n);
+            if (approach >= 0.0f) {
+                record.m_Handled = true;
+                continue;
+            }
+            const vec3 g = u - approach * n;
+            const float mu = (FirstTriangleFriction(edge.m_AdjacentTriangles)
+                              + FirstTriangleFriction(other.m_AdjacentTriangles))
+                * 0.5f;
+            const float otherMass = (1.0f - t) * m_Masses[b0] + t * m_Masses[b1];
+            const float q = otherMass / ((1.0f - s) * m_Masses[a0] + s * m_Masses[a1] + otherMass);
+            for (const vec3& change : {mu * g, approach * n}) {
+                m_Velocities[a0] -= change * (q * (1.0f - s));
+                m_Velocities[a1] -= change * (q * s);
+                m_Velocities[b0] += change * ((1.0f - q) * (1.0f - t));
+                m_Velocities[b1] += change * ((1.0f - q) * t);
+            }
+            record.m_Handled = false;
+        }
+    }
+}
+
+void DeforTandrel::AddAvoidanceForces()
+{
+    ClearContactSprings();
+    std::vector<vec3>& force = m_RightHandSide;
+    const bool layered = m_LayerBasedCollision;
+    const std::size_t vertexCount = m_VertexRecords.size();
+    for (std::size_t v = 0; v < vertexCount; ++v) {
+        const InteractiveVertex& vertex = m_VertexRecords[v];
+        if (vertex.m_IncidentTriangles.empty())
+            continue;
+        const std::uint32_t i = static_cast<std::uint32_t>(v);
+        const DeforTandrelTriangle& a = m_Triangles[vertex.m_IncidentTriangles.front()];
+        for (const VertexTriangleProximity& record : vertex.m_Proximities) {
+            if (!record.m_Active)
+                continue;
+            const std::uint32_t t = record.m_Triangle;
+            const DeforTandrelTriangle& b = m_Triangles[t];
+            const InteractiveTriangle& triangle = m_TriangleRecords[t];
+            const float h = (a.m_StretchWeft + b.m_StretchWeft) * m_AvoidanceStiffness * (a.m_RestArea + b.m_RestArea);
+            const float j = vertex.m_Thickness + triangle.m_Thickness;
+            const vec3& n = record.m_Normal;
+            bool firstUpper = false;
+            vec3 layerDirection;
+            const bool layerPair = layered && triangle.m_SubLayerShapeId >= 0
+                && GetLayerSideVertexTriangle(i, t, firstUpper, layerDirection);
+            const bool differ = layered && vertex.m_Layer != triangle.m_Layer;
+            const SideVerdict verdict = JudgeSide(layerPair, firstUpper, layerDirection, differ,
+                                                  IsLowerLayer(vertex.m_Layer, triangle.m_Layer),
+                                                  m_VertexNormals[i], m_FaceNormals[t], n);
+            vec3 e;
+            float magnitude = 0.0f;
+            Repulsion(verdict, record.m_Side, n, j, record.m_Distance, h, e, magnitude);
+            const vec3 f = magnitude * e;
+            const float friction = (a.m_Friction + b.m_Friction) * 0.5f;
+            force[i] += f;
+            for (int k = 0; k < 3; ++k) {
+                const float w = record.m_Weights[k];
+                if (!(w > 0.0f))
+                    continue;
+                const std::uint32_t corner = GetCorner(t, k);
+                force[corner] -= w * f;
+                AddContactSpring(i, corner, w * h, e, j, false, friction);
+            }
+        }
+    }
+    const std::size_t edgeCount = m_EdgeRecords.size();
+    for (std::size_t ei = 0; ei < edgeCount; ++ei) {
+        const InteractiveEdge& edge = m_EdgeRecords[ei];
+        if (edge.m_AdjacentTriangles.empty())
+            continue;
+        const std::uint32_t triangleA = edge.m_AdjacentTriangles.front();
+        const DeforTandrelTriangle& a = m_Triangles[triangleA];
+        for (const EdgeEdgeProximity& record : edge.m_Proximities) {
+            const InteractiveEdge& other = m_EdgeRecords[record.m_OtherEdge];
+            if (!record.m_Active || other.m_AdjacentTriangles.empty())
+                continue;
+            const std::uint32_t triangleB = other.m_AdjacentTriangles.front();
+            const DeforTandrelTriangle& b = m_Triangles[triangleB];
+            const float h = (a.m_StretchWeft + b.m_StretchWeft) * m_AvoidanceStiffness * (a.m_RestArea + b.m_RestArea);
+            const float j = edge.m_Thickness + other.m_Thickness;
+            const vec3& n = record.m_Normal;
+            bool firstUpper = false;
+            vec3 layerDirection;
+            const bool layerPair = layered
+                && GetLayerSideEdgeEdge(static_cast<std::uint32_t>(ei), record.m_OtherEdge, firstUpper,
+                                        layerDirection);
+            const bool differ = layered && edge.m_Layer != other.m_Layer;
+            const SideVerdict verdict = JudgeSide(layerPair, firstUpper, layerDirection, differ,
+                                                  IsLowerLayer(edge.m_Layer, other.m_Layer),
+                                                  m_FaceNormals[triangleA], m_FaceNormals[triangleB], n);
+            vec3 e;
+            float magnitude = 0.0f;
+            Repulsion(verdict, record.m_Side, n, j, record.m_Distance, h, e, magnitude);
+            const vec3 f = magnitude * e;
+            const float friction = (a.m_Friction + b.m_Friction) * 0.5f;
+            const std::array<std::uint32_t, 2> ends = {edge.m_VertexA, edge.m_VertexB};
+            const std::array<std::uint32_t, 2> otherEnds = {other.m_VertexA, other.m_VertexB};
+            const std::array<float, 2> weights = {1.0f - record.m_S, record.m_S};
+            const std::array<float, 2> otherWeights = {1.0f - record.m_T, record.m_T};
+            for (int k = 0; k < 2; ++k) {
+                force[ends[k]] += weights[k] * f;
+                force[otherEnds[k]] -= otherWeights[k] * f;
+            }
+            for (int k = 0; k < 2; ++k) {
+                for (int l = 0; l < 2; ++l)
+                    AddContactSpring(ends[k], otherEnds[l], weights[k] * otherWeights[l] * h, e, j, false, friction);
+            }
+        }
+    }
+}
+
+}  // namespace Tandrel
