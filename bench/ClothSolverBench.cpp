@@ -1,9 +1,11 @@
 // Steps the solver cloth headless and reports its speed: steps per second,
 // the five phase times, the conjugate gradient's work, the contacts and the
 // peak memory. Scenes: a square hanging from two corners, a square dropped
-// on the ground, a square dropped on a sphere (an avatar-skin collider), or
-// a cloth mesh and a collider mesh read from OBJ files, so that the same
-// inputs can be given to other cloth simulators.
+// on the ground, a square dropped on a sphere (an avatar-skin collider), a
+// square folded onto itself on the ground with the proximity and
+// self-collision phases on, or a cloth mesh and a collider mesh read from
+// OBJ files, so that the same inputs can be given to other cloth
+// simulators.
 //
 //   ClothSolverBench --scene sphere --grid 64 --threads 4 --steps 30
 //
@@ -13,6 +15,7 @@
 #include "Cloth/Solver/DeforTandrel.h"
 #include "Cloth/Solver/GroundTriangle.h"
 #include "Cloth/Solver/SkinMesh.h"
+#include "Core/SelfCollisionScenes.h"
 #include "Support/ClothScenes.h"
 
 #include <algorithm>
@@ -135,7 +138,7 @@ void PrintUsage()
 {
     std::fprintf(stderr,
                  "usage: ClothSolverBench [options]\n"
-                 "  --scene hang|ground|sphere|obj   scene (default sphere)\n"
+                 "  --scene hang|ground|sphere|fold|obj  scene (default sphere)\n"
                  "  --grid N                         N x N particles (default 64)\n"
                  "  --threads T                      OpenMP threads (default 4)\n"
                  "  --steps S                        steps to run (default 30)\n"
@@ -311,6 +314,8 @@ struct Scene {
     bool m_Ground = false;
     float m_GroundHeight = 0.0f;
     bool m_Skin = false;
+    // The proximity, intersection and self-collision phases run.
+    bool m_SelfCollision = false;
     std::vector<vec3> m_SkinPositions;
     std::vector<std::uint32_t> m_SkinTriangles;
 };
@@ -327,6 +332,15 @@ bool MakeScene(const Options& options, Scene& scene)
     if (options.m_Scene == "ground") {
         scene.m_Cloth = ClothScenes::MakeHorizontalGrid(n, spacing, vec3(-kSquareSide / 2, 200.0f, kSquareSide / 2));
         scene.m_Ground = true;
+        return true;
+    }
+    if (options.m_Scene == "fold") {
+        // Folded across the middle with the upper half 20 mm above the
+        // lower one, both halves resting on each other once it has fallen.
+        scene.m_Cloth = SelfCollisionScenes::MakeFoldedSquare(n, spacing, vec3(-kSquareSide / 2, 1.5f, kSquareSide / 2),
+                                                              20.0f);
+        scene.m_Ground = true;
+        scene.m_SelfCollision = true;
         return true;
     }
     if (options.m_Scene == "sphere") {
@@ -408,13 +422,14 @@ int main(int argc, char** argv)
     properties.m_CgFinishCondition = options.m_CgResidual > 0.0f ? 1 : 0;
     if (options.m_CgResidual > 0.0f)
         properties.m_CgResidual = options.m_CgResidual;
-    // The proximity and self-collision phases are not part of this solver
-    // yet; their switches stay off so the run is the same when they come.
-    properties.m_ProximityVertexTriangle = false;
-    properties.m_ProximityEdgeEdge = false;
-    properties.m_IntersectionResolution = false;
-    properties.m_SelfCollisionTriangleVertex = false;
-    properties.m_SelfCollisionEdgeEdge = false;
+    // Only the folded scene has cloth on cloth; the others keep the
+    // proximity and self-collision phases off, so that their figures stay
+    // comparable with earlier runs.
+    properties.m_ProximityVertexTriangle = scene.m_SelfCollision;
+    properties.m_ProximityEdgeEdge = scene.m_SelfCollision;
+    properties.m_IntersectionResolution = scene.m_SelfCollision;
+    properties.m_SelfCollisionTriangleVertex = scene.m_SelfCollision;
+    properties.m_SelfCollisionEdgeEdge = scene.m_SelfCollision;
     properties.m_GroundCollision = scene.m_Ground;
     properties.m_GroundHeight = scene.m_GroundHeight;
 
@@ -444,6 +459,7 @@ int main(int argc, char** argv)
     scene.m_Cloth = {};  // only the solver's copy stays
     for (const std::uint32_t pin : scene.m_Pins)
         cloth.FixVertex(pin);
+    cloth.PrepareCollision(true);
     cloth.PrepareContacts();
     const long setupPeak = PeakResidentKilobytes();
     const long setupResident = ResidentKilobytes();
