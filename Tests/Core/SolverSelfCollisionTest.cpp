@@ -488,3 +488,71 @@ TEST_F(SolverSelfCollision, SquareFoldedOntoItselfOnTheGroundStaysApart)
         EXPECT_LT(end, 1.5f * thicknessSum);
     }
 }
+
+namespace {
+
+DeforTandrelProperties WeightlessProperties()
+{
+    DeforTandrelProperties properties;
+    properties.m_TimeStep = 0.01f;
+    properties.m_Gravity = vec3();
+    properties.m_GroundCollision = false;
+    return properties;
+}
+
+}  // namespace
+
+TEST_F(SolverSelfCollision, StripThreadedThroughAnotherIsPushedOut)
+{
+    // Strip B passes down through the middle of strip A, across its whole
+    // width.
+    const std::array<ClothScenes::ClothMesh, 2> pieces = {
+        ClothScenes::MakeGrid(11, 3, 10.0f, vec3(0, 0, 0), vec3(1, 0, 0), vec3(0, 0, -1)),
+        ClothScenes::MakeGrid(3, 9, 10.0f, vec3(40, -15, 10), vec3(1, 0, 0), vec3(0, 0.6f, -0.8f))};
+    const SelfCollisionScenes::Pieces joined = SelfCollisionScenes::Join(pieces);
+    DeforTandrel cloth;
+    ASSERT_TRUE(ClothScenes::SetupCloth(cloth, joined.m_Mesh, WeightlessProperties()));
+    cloth.PrepareCollision(true);
+    ASSERT_GT(SelfCollisionScenes::CountTriangleIntersections(cloth), 0);
+    int freeFrom = -1;
+    for (int step = 0; step < 40; ++step) {
+        cloth.Step(2);
+        const int crossings = SelfCollisionScenes::CountTriangleIntersections(cloth);
+        if (crossings == 0 && freeFrom < 0)
+            freeFrom = step;
+        if (freeFrom >= 0)
+            EXPECT_EQ(crossings, 0) << step;
+    }
+    EXPECT_GE(freeFrom, 0);
+    EXPECT_LT(freeFrom, 20);
+}
+
+TEST_F(SolverSelfCollision, SubLayerPairDecidesWhichSideTheLiningStaysOn)
+{
+    // A fixed shell (pattern 0) facing up with a lining (pattern 1) 2 mm
+    // above it. The flag of the pair puts the lining on the side the
+    // shell's normal points to, or on the other.
+    for (const bool liningAbove : {true, false}) {
+        SCOPED_TRACE(liningAbove ? "lining above" : "lining below");
+        const std::array<ClothScenes::ClothMesh, 2> pieces = {
+            ClothScenes::MakeHorizontalGrid(7, 10.0f, vec3(0, 0, 0)),
+            ClothScenes::MakeHorizontalGrid(5, 10.0f, vec3(10, 2, -10))};
+        const SelfCollisionScenes::Pieces joined = SelfCollisionScenes::Join(pieces);
+        DeforTandrel cloth;
+        ASSERT_TRUE(ClothScenes::SetupCloth(cloth, joined.m_Mesh, WeightlessProperties()));
+        cloth.PrepareCollision(true);
+        SelfCollisionScenes::SetSubLayers(cloth, joined, {{0, {1, liningAbove}}});
+        for (std::uint32_t v = 0; v < 49; ++v)
+            cloth.FixVertex(v);
+        for (int step = 0; step < 40; ++step)
+            cloth.Step(2);
+        float mean = 0.0f;
+        for (std::uint32_t v = 49; v < cloth.GetMeshVertexCount(); ++v)
+            mean += cloth.GetPositions()[v].y / 25.0f;
+        if (liningAbove)
+            EXPECT_GT(mean, 1.0f);
+        else
+            EXPECT_LT(mean, -1.0f);
+        EXPECT_EQ(SelfCollisionScenes::CountTriangleIntersections(cloth), 0);
+    }
+}
