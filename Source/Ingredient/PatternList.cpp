@@ -1,5 +1,7 @@
 #include "Ingredient/PatternList.h"
 
+#include "PatternEditor/Fabric.h"
+#include "PatternEditor/OuterLineStitchShape2D.h"
 #include "PatternEditor/Pattern.h"
 
 #include <QXmlStreamWriter>
@@ -254,6 +256,32 @@ void PatternList::LayOutInRows(size_t first, size_t perRow)
 void PatternList::WriteFabricListXml(QXmlStreamWriter& writer)
 {
     writer.writeEmptyElement(QStringLiteral("FabricList"));
+}
+
+void PatternList::CollectTextureImages(std::set<Image*>& images) const
+{
+    const auto collectStitches = [&images](const Shape2D& shape) {
+        for (const OuterLineStitchShape2D* stitch : shape.GetOuterLineStitches()) {
+            if (stitch != nullptr)
+                stitch->CollectTextureImages(images);
+        }
+    };
+    for (Pattern* pattern : *this) {
+        if (pattern == nullptr)
+            continue;
+        if (const Fabric* fabric = pattern->GetFabric())
+            fabric->CollectTextureImages(images);
+        for (Shape2D* texture : pattern->GetPrintTextures()) {
+            const auto* overlay = dynamic_cast<const FabricShape2D*>(texture);
+            if (overlay != nullptr && overlay->HasFabric())
+                overlay->GetFabric()->CollectTextureImages(images);
+        }
+        collectStitches(*pattern);
+        for (const Shape2D* inner : pattern->GetInternalShapes()) {
+            if (inner != nullptr)
+                collectStitches(*inner);
+        }
+    }
 }
 
 }  // namespace Tandrel

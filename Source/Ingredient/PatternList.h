@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,7 @@ class QXmlStreamWriter;
 namespace Tandrel {
 
 class Element;
+class Image;
 class Pattern;
 
 // The pattern pieces of the pattern editor and of the cloth controller. The
@@ -92,6 +94,9 @@ public:
     bool AreMostlyOverlapping() const;
     // Lays the pieces from first on out in rows of perRow (at least 1).
     void LayOutInRows(size_t first, size_t perRow);
+    // The pictures the pieces' fabrics, their print textures' fabrics and
+    // their outline stitches (internal shapes' included) show.
+    void CollectTextureImages(std::set<Image*>& images) const;
     // Fabrics travel in the garment's own section: the PACX list stays empty.
     static void WriteFabricListXml(QXmlStreamWriter& writer);
 

@@ -7,6 +7,8 @@
 #include "Ingredient/Library.h"
 #include "PatternEditor/Fabric.h"
 #include "PatternEditor/Line.h"
+#include "PatternEditor/SeamLinePair.h"
+#include "PatternEditor/SeamLinePairList.h"
 #include "PatternEditor/VirtualSeamPointPair.h"
 
 #include <algorithm>
@@ -546,6 +548,14 @@ vec3 Pattern::GetNormal() const
     for (uint32_t t = 0; t < m_TriangleCount; ++t)
         sum += GetTriangleNormal(t);
     return sum.Normalized();
+}
+
+void SetSeamPairsActiveForPattern(const Pattern* pattern, bool active, SeamLinePairList& pairs)
+{
+    for (SeamLinePair* pair : pairs) {
+        if (pair != nullptr && (pair->m_SideA.GetPattern() == pattern || pair->m_SideB.GetPattern() == pattern))
+            pair->SetActive(active);
+    }
 }
 
 }  // namespace Tandrel

@@ -30,6 +30,7 @@ class DeforTandrel;
 class Fabric;
 class Material2D;
 class PatternList;
+class SeamLinePairList;
 class VirtualSeamPointPair;
 
 // A garment pattern piece (element type 16): a closed outline with holes and
@@ -373,6 +374,9 @@ private:
     // --- end particle mesh ---
 
 };
+
+// Every seam pair of the list with a side on the pattern becomes active or not.
+void SetSeamPairsActiveForPattern(const Pattern* pattern, bool active, SeamLinePairList& pairs);
 
 // The composed message of two duplicated successive points.
 void ShowDuplicatedPointsMessage(int32_t patternNumber, int32_t firstPoint, int32_t secondPoint);

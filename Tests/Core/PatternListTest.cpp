@@ -2,6 +2,8 @@
 
 #include "Ingredient/Element.h"
 #include "PatternEditor/Pattern.h"
+#include "PatternEditor/SeamLinePair.h"
+#include "PatternEditor/SeamLinePairList.h"
 
 #include <gtest/gtest.h>
 
@@ -120,4 +122,24 @@ TEST(PatternList, UpdateIndicesNumbersThePieces)
     list.UpdateIndices();
     for (size_t i = 0; i < list.size(); ++i)
         EXPECT_EQ(list[i]->GetIndex(), static_cast<int32_t>(i));
+}
+
+TEST(PatternList, SeamPairsOnAPieceFollowItsActivation)
+{
+    Pattern pattern(Rectangle(0, 0, 10, 10));
+    Pattern other(Rectangle(20, 0, 30, 10));
+    SeamLinePairList pairs(true);
+    auto* own = new SeamLinePair();
+    own->m_SideB.m_pShape = &pattern;
+    auto* foreign = new SeamLinePair();
+    foreign->m_SideA.m_pShape = &other;
+    foreign->m_SideB.m_pShape = &other;
+    pairs.push_back(own);
+    pairs.push_back(foreign);
+
+    SetSeamPairsActiveForPattern(&pattern, false, pairs);
+    EXPECT_FALSE(own->IsActive());
+    EXPECT_TRUE(foreign->IsActive());
+    SetSeamPairsActiveForPattern(&pattern, true, pairs);
+    EXPECT_TRUE(own->IsActive());
 }
