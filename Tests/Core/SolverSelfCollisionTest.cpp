@@ -556,3 +556,27 @@ TEST_F(SolverSelfCollision, SubLayerPairDecidesWhichSideTheLiningStaysOn)
         EXPECT_EQ(SelfCollisionScenes::CountTriangleIntersections(cloth), 0);
     }
 }
+
+TEST_F(SolverSelfCollision, PostStepRelaxationRunsOnAThreadedStrip)
+{
+    // The relaxation after the step queries the intersection edge grid and
+    // adds its forces to a short solve; the threaded strips come apart with
+    // it as well, and nothing it restores leaks into the next step.
+    const std::array<ClothScenes::ClothMesh, 2> pieces = {
+        ClothScenes::MakeGrid(11, 3, 10.0f, vec3(0, 0, 0), vec3(1, 0, 0), vec3(0, 0, -1)),
+        ClothScenes::MakeGrid(3, 9, 10.0f, vec3(40, -15, 10), vec3(1, 0, 0), vec3(0, 0.6f, -0.8f))};
+    const SelfCollisionScenes::Pieces joined = SelfCollisionScenes::Join(pieces);
+    DeforTandrelProperties properties = WeightlessProperties();
+    properties.m_IntersectionRelaxation = true;
+    DeforTandrel cloth;
+    ASSERT_TRUE(ClothScenes::SetupCloth(cloth, joined.m_Mesh, properties));
+    cloth.PrepareCollision(true);
+    const std::vector<std::int32_t> kinds(cloth.GetConstraintKinds().begin(), cloth.GetConstraintKinds().end());
+    for (int step = 0; step < 30; ++step) {
+        cloth.Step(2);
+        for (const vec3& p : cloth.GetPositions())
+            ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << step;
+    }
+    EXPECT_EQ(SelfCollisionScenes::CountTriangleIntersections(cloth), 0);
+    EXPECT_TRUE(std::equal(kinds.begin(), kinds.end(), cloth.GetConstraintKinds().begin()));
+}
