@@ -75,10 +75,7 @@ void FabricShape2D::InitMembers(bool ownsFabric, bool keepTextureSize)
     m_OwnsFabric = ownsFabric;
     m_KeepTextureSize = keepTextureSize;
     if (ownsFabric) {
-        m_pFabric = new Fabric();
-        m_pFabric->SetName(QStringLiteral("PT_FABRIC"));
-        if (FaceMaterial* front = m_pFabric->GetFaceMaterialOrNull(0))
-            front->SetAspectRatioLocked(true);
+        m_pFabric = new Fabric(QStringLiteral("PT_FABRIC"), false, false, true);
         return;
     }
     FabricLibrary& fabrics = Library::Instance().GetFabricList();
@@ -524,10 +521,12 @@ void FabricShape2D::CollectSelectedSiblings(std::vector<FabricShape2D*>& out) co
 
 bool FabricShape2D::Write(FILE* file) const
 {
-    if (m_OwnsFabric)
-        return RefuseRecord("an embedded fabric cannot be written by this build");
-    return WriteI32(file, GetFabricIndex()) && WriteF32(file, m_TextureOffset.x) &&
-           WriteF32(file, m_TextureOffset.y) && WriteF32(file, m_TextureAngle) && Mesh2D::Write(file);
+    if (m_OwnsFabric && m_pFabric == nullptr)
+        return RefuseRecord("the shape has no fabric to embed");
+    bool ok = m_OwnsFabric || WriteI32(file, GetFabricIndex());
+    ok = ok && WriteF32(file, m_TextureOffset.x) && WriteF32(file, m_TextureOffset.y) &&
+         WriteF32(file, m_TextureAngle) && Mesh2D::Write(file);
+    return ok && (!m_OwnsFabric || m_pFabric->WriteBody(file));
 }
 
 bool FabricShape2D::ReadOldFrontFace(FILE* file, uint32_t version, const QString& folder)
@@ -596,8 +595,16 @@ bool FabricShape2D::Read(FILE* file, uint32_t version, const QString& folder, in
     if (!Mesh2D::Read(file, version))
         return false;
     DropInvalidPins();
-    if (version >= 211 && m_OwnsFabric)
-        return RefuseRecord("an embedded fabric cannot be read by this build");
+    if (version >= 211 && m_OwnsFabric) {
+        if (m_pFabric == nullptr)
+            return RefuseRecord("the shape has no fabric to read the embedded one into");
+        // The body read starts from a plain fabric; the shape's own fabric
+        // stays a print-texture fabric.
+        const bool printTexture = m_pFabric->IsPrintTexture();
+        if (!m_pFabric->ReadFromGarment(file, folder, version))
+            return RefuseRecord("the embedded fabric is damaged");
+        m_pFabric->SetPrintTexture(printTexture);
+    }
     return true;
 }
 

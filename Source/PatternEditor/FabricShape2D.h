@@ -110,7 +110,7 @@ public:
     // ---- Records ------------------------------------------------------------------
 
     // The newest record: fabric index (non-owning shapes), texture offset and
-    // angle, the mesh record.
+    // angle, the mesh record, the fabric's body (owning shapes).
     bool Write(FILE* file) const;
     // Reads a record of a garment file of that version. The stored fabric
     // index goes to fabricIndex when readFabricIndex is set (the caller

@@ -8,7 +8,6 @@
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/Shape2D.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -23,11 +22,7 @@ enum class FoldMember { Strength, Angle };
 // The document's current cloth when it simulates the pattern; null otherwise.
 ClothController* CurrentClothOf(const Pattern* pattern)
 {
-    ClothController* cloth = Library::Instance().GetClothController();
-    if (cloth == nullptr || pattern == nullptr)
-        return nullptr;
-    const PatternList& patterns = cloth->GetPatterns();
-    return std::find(patterns.begin(), patterns.end(), pattern) != patterns.end() ? cloth : nullptr;
+    return pattern != nullptr && pattern->IsInClothController() ? Library::Instance().GetClothController() : nullptr;
 }
 
 // Writes the value into the constraints the indices name. Indices come from

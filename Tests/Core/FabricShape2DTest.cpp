@@ -10,6 +10,7 @@
 #include "RecordBytes.h"
 
 #include <gtest/gtest.h>
+#include <cstring>
 
 using namespace Tandrel;
 using namespace Tandrel::Test;
@@ -332,4 +333,51 @@ TEST(FabricShape2D, OldRecordCutBetweenTheMeshHalvesLeavesNoMesh)
     EXPECT_EQ(shape.m_VertexCount, 0u);
     EXPECT_EQ(shape.m_TriangleCount, 0u);
     EXPECT_TRUE(shape.m_Indices.empty());
+}
+
+TEST(FabricShape2D, OwningShapeEmbedsItsFabric)
+{
+    FabricShape2D shape(true, false);
+    Fabric* fabric = shape.GetFabric();
+    EXPECT_EQ(fabric->GetName(), QStringLiteral("PT_FABRIC"));
+    EXPECT_TRUE(fabric->IsPrintTexture());
+    EXPECT_TRUE(fabric->GetFaceMaterial(0)->IsAspectRatioLocked());
+    fabric->SetName(QStringLiteral("Print"));
+    fabric->GetFaceMaterial(0)->SetOpacity(0.25f);
+    shape.SetTextureOffset(vec2(1, 2));
+    RecordFile mesh = OpenBytes(MeshRecord());
+    ASSERT_TRUE(shape.Mesh2D::Read(mesh.get(), 223));
+
+    RecordFile out(std::tmpfile());
+    ASSERT_TRUE(shape.Write(out.get()));
+    const std::string written = ReadAll(out.get());
+    // No fabric index: the record opens with the texture offset.
+    float first = 0.0f;
+    std::memcpy(&first, written.data(), 4);
+    EXPECT_FLOAT_EQ(first, 1.0f);
+
+    FabricShape2D back(true, false);
+    RecordFile in = OpenBytes(written);
+    int32_t index = 9;
+    ASSERT_TRUE(back.Read(in.get(), 223, QString(), index, false));
+    EXPECT_EQ(std::fgetc(in.get()), EOF);
+    EXPECT_EQ(index, 9);
+    EXPECT_EQ(back.GetFabric()->GetName(), QStringLiteral("Print"));
+    EXPECT_FLOAT_EQ(back.GetFabric()->GetFaceMaterial(0)->GetOpacity(), 0.25f);
+    EXPECT_TRUE(back.GetFabric()->IsPrintTexture());
+    EXPECT_FLOAT_EQ(back.GetTextureOffset().y, 2.0f);
+    EXPECT_EQ(back.m_TriangleCount, 1u);
+
+    // Before version 211 an owning shape's record carries no fabric.
+    FabricShape2D older(true, false);
+    RecordFile v210 = OpenBytes(Bytes().F32(1).F32(2).F32(0).Raw(MeshRecord()).Str());
+    ASSERT_TRUE(older.Read(v210.get(), 210, QString(), index, false));
+    EXPECT_EQ(std::fgetc(v210.get()), EOF);
+    EXPECT_EQ(older.GetFabric()->GetName(), QStringLiteral("PT_FABRIC"));
+
+    DamageRuns(written, [](FILE* file) {
+        FabricShape2D damaged(true, false);
+        int32_t i = 0;
+        damaged.Read(file, 223, QString(), i, false);
+    });
 }
