@@ -11,8 +11,6 @@
 #include "PatternEditor/Shape2D.h"
 
 #include <QFileInfo>
-#include <algorithm>
-#include <vector>
 
 namespace Tandrel {
 namespace {
@@ -259,10 +257,7 @@ bool OuterLineStitchShape2D::ReadBefore82(FILE* file, uint32_t version, Shape2D*
             return RefuseStitch("the preset name is cut short");
         // The document's presets carry only their names so far; a named
         // preset past the built-in default lends its name.
-        const std::vector<StitchProperty>& presets = Library::Instance().GetStitchPresets();
-        const auto found = std::find_if(presets.begin(), presets.end(),
-                                        [&presetName](const StitchProperty& p) { return p.GetPresetName() == presetName; });
-        if (found != presets.end() && found != presets.begin())
+        if (Library::Instance().FindStitchPreset(presetName) > 0)
             SetPresetName(presetName);
     }
     if (version >= 79 && !ReadBool(file, m_Flip))
