@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QSettings>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace Tandrel {
@@ -190,6 +191,14 @@ void Library::ReleaseAll()
 }
 
 // ---- Adding -----------------------------------------------------------------
+
+bool Library::SetParticleDistance(float distance)
+{
+    if (!std::isfinite(distance) || distance <= 0.0f)
+        return false;
+    m_particleDistance = distance;
+    return true;
+}
 
 void Library::AddPattern(Pattern* pattern)
 {

@@ -446,7 +446,8 @@ public:
     float GetArrangementPointRadius() const { return m_arrangementPointRadius; }
     void SetArrangementPointRadius(float radius) { m_arrangementPointRadius = radius; }
     float GetParticleDistance() const { return m_particleDistance; }
-    void SetParticleDistance(float distance) { m_particleDistance = distance; }
+    // Meshing divides by the distance: a value that is not positive and finite is refused.
+    bool SetParticleDistance(float distance);
     bool IsKeepStitchProperty() const { return m_keepStitchProperty; }
     void SetKeepStitchProperty(bool keep) { m_keepStitchProperty = keep; }
 

@@ -83,12 +83,13 @@ TEST_F(PatternTest, ParticleDistanceMustBePositiveAndFinite)
         EXPECT_FLOAT_EQ(pattern.GetMeshResolution(), 7.0f);
     }
 
-    // An unusable program-wide value never reaches a new piece.
-    for (const float bad : {0.0f, kNaN, -1.0f}) {
-        Library::Instance().SetParticleDistance(bad);
-        EXPECT_FLOAT_EQ(Pattern::GetDefaultMeshResolution(), Pattern::kFallbackParticleDistance);
+    // An unusable program-wide value is refused and never reaches a new piece.
+    ASSERT_TRUE(Library::Instance().SetParticleDistance(9.0f));
+    for (const float bad : {0.0f, kNaN, -1.0f, kInf}) {
+        EXPECT_FALSE(Library::Instance().SetParticleDistance(bad)) << bad;
+        EXPECT_FLOAT_EQ(Library::Instance().GetParticleDistance(), 9.0f);
         Pattern fresh;
-        EXPECT_GT(fresh.GetMeshResolution(), 0.0f);
+        EXPECT_FLOAT_EQ(fresh.GetMeshResolution(), 9.0f);
     }
 }
 
