@@ -217,6 +217,15 @@ TEST_F(FallingVertex, SkippedCollisionsAndLaterHitsDoNotMove)
     EXPECT_EQ(m_Cloth.GetPositions()[3], vec3(5, -5, -5));
 }
 
+TEST_F(FallingVertex, HitsOfAnEarlierStepAreForgottenWithoutTheVertexSearch)
+{
+    // The fixture's hit stands for one found while the search was on.
+    ASSERT_FALSE(m_Cloth.m_SelfCollisionTriangleVertex);
+    m_Cloth.DetectSelfCollisions();
+    m_Cloth.RespondSelfCollisions();
+    EXPECT_EQ(m_Cloth.GetPositions()[3], vec3(5, -5, -5));
+}
+
 TEST_F(FallingVertex, ContactPushedOffItsColliderIsReleased)
 {
     // Vertex 3 slides on a collider whose normal agrees with the push.

@@ -30,6 +30,8 @@ void DeforTandrel::DetectSelfCollisions()
         UpdateSweptVertexBounds(kSweptMargin);
         m_VertexGrid.BuildVertices(m_VertexRecords);
         FindContinuousCollisions(kVertexTriangleSearch);
+    } else {
+        ClearVertexTriangleCollisions();
     }
     if (m_SelfCollisionEdgeEdge) {
         BuildSweptEdgeGrid();

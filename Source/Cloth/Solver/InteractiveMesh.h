@@ -192,6 +192,10 @@ public:
     // after a vertex grid build over the swept boxes) or edge
     // (kEdgeEdgeSearch, after BuildSweptEdgeGrid) within the step.
     void FindContinuousCollisions(std::int32_t kind);
+    // Drops the vertex-triangle hits of an earlier step. The edge-edge search
+    // compares against them and the response answers every hit within the
+    // step, so a step without the vertex-triangle search must forget them.
+    void ClearVertexTriangleCollisions();
     // Rebuilds the paths from the intersection lists and writes their depths.
     void BuildIntersectionPaths();
     // Follows one contour from a crossing in one direction (0 or 1); the two

@@ -299,10 +299,7 @@ void InteractiveMesh::TestIntersection(std::uint32_t edge, std::uint32_t triangl
 void InteractiveMesh::FindContinuousCollisions(std::int32_t kind)
 {
     if (kind == kVertexTriangleSearch && m_VertexGrid.GetKind() == Voxel::kPoints) {
-        for (InteractiveVertex& vertex : m_VertexRecords)
-            vertex.m_SelfCollision.m_Time = kNoCollisionTime;
-        for (InteractiveTriangle& triangle : m_TriangleRecords)
-            triangle.m_SelfCollision.m_Time = kNoCollisionTime;
+        ClearVertexTriangleCollisions();
         EnsureStampBuffers(*this);
         ResetVertexContactIndices();
         FindVertexTriangleCollisions();
@@ -313,6 +310,14 @@ void InteractiveMesh::FindContinuousCollisions(std::int32_t kind)
         ResetEdgeContactIndices();
         FindEdgeEdgeCollisions();
     }
+}
+
+void InteractiveMesh::ClearVertexTriangleCollisions()
+{
+    for (InteractiveVertex& vertex : m_VertexRecords)
+        vertex.m_SelfCollision.m_Time = kNoCollisionTime;
+    for (InteractiveTriangle& triangle : m_TriangleRecords)
+        triangle.m_SelfCollision.m_Time = kNoCollisionTime;
 }
 
 void InteractiveMesh::FindVertexTriangleCollisions()
