@@ -36,6 +36,14 @@ void ReadColor(FILE* file, vec4& color)
     ReadF32(file, color.w);
 }
 
+// The record's callers tell a damaged record by the stream's end-of-file
+// state, as with a short read: a bad count sends the stream to its end.
+void MarkStreamEnded(FILE* file)
+{
+    std::fseek(file, 0, SEEK_END);
+    std::fgetc(file);
+}
+
 }  // namespace
 
 void Material::Write(FILE* file) const
@@ -123,8 +131,10 @@ void Material::ReadBinary(FILE* file, const QString& searchFolder, int version, 
     ReadI32(file, count);
     ReleaseTextures();
     // A count the rest of the file cannot hold is damage: read no further.
-    if (count < 0 || !IsPlausibleCount(file, static_cast<uint64_t>(count), kMinBinaryTextureBytes))
+    if (count < 0 || !IsPlausibleCount(file, static_cast<uint64_t>(count), kMinBinaryTextureBytes)) {
+        MarkStreamEnded(file);
         return;
+    }
     ReadTextures(file, searchFolder, version, binaryTextures, count);
     if (fields != kAll)
         return;
@@ -172,8 +182,10 @@ void Material::ReadText(FILE* file, const QString& searchFolder, int version)
     int count = 0;
     std::fscanf(file, " TextureCount: %d\n", &count);
     ReleaseTextures();
-    if (count < 0 || !IsPlausibleCount(file, static_cast<uint64_t>(count), kMinTextTextureBytes))
+    if (count < 0 || !IsPlausibleCount(file, static_cast<uint64_t>(count), kMinTextTextureBytes)) {
+        MarkStreamEnded(file);
         return;
+    }
     ReadTextures(file, searchFolder, version, false, count);
 }
 

@@ -336,6 +336,8 @@ TEST(MaterialRecordTest, DamagedTextureCountStopsTheRecord)
     read.ReadFab(file.get(), QString(), 4);
     EXPECT_TRUE(read.GetTextureList().empty());
     EXPECT_EQ(read.GetShadowBrightness(), 5);
+    // The caller sees a damaged record, not a short one it could read on from.
+    EXPECT_TRUE(std::feof(file.get()));
 }
 
 TEST(MaterialRecordTest, ReadResetStartsFromTheDefaults)
