@@ -96,6 +96,15 @@ bool IsPlausibleCount(FILE* file, uint64_t count, uint64_t minRecordBytes)
     return minRecordBytes == 0 ? count <= left : count <= left / minRecordBytes;
 }
 
+void SkipLineEnd(FILE* file)
+{
+    int c = std::getc(file);
+    if (c == '\r')
+        c = std::getc(file);
+    if (c != '\n' && c != EOF)
+        std::ungetc(c, file);
+}
+
 ScopedCNumericLocale::ScopedCNumericLocale()
     : m_locale(newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr)))
     , m_previous(static_cast<locale_t>(nullptr))

@@ -33,6 +33,11 @@ uint64_t BytesLeft(FILE* file);
 // allocations or long loops.
 bool IsPlausibleCount(FILE* file, uint64_t count, uint64_t minRecordBytes);
 
+// Ends an old text line: one line break (with its carriage return, if any)
+// and nothing more. A scan format ending in a newline would also swallow the
+// bytes of a following binary record that happen to read as white space.
+void SkipLineEnd(FILE* file);
+
 // Switches the calling thread to the C numeric locale for its lifetime, so
 // that the stdio scans of the old text records read a decimal point
 // whatever the user's locale.

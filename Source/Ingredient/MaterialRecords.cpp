@@ -180,7 +180,8 @@ void Material::ReadText(FILE* file, const QString& searchFolder, int version)
         m_frontDiffuse.z = 0.85f;
     }
     int count = 0;
-    std::fscanf(file, " TextureCount: %d\n", &count);
+    std::fscanf(file, " TextureCount: %d", &count);
+    SkipLineEnd(file);
     ReleaseTextures();
     if (count < 0 || !IsPlausibleCount(file, static_cast<uint64_t>(count), kMinTextTextureBytes)) {
         MarkStreamEnded(file);

@@ -141,9 +141,10 @@ void Texture::ReadTextRecord(FILE* file, QString& path)
     std::array<float, 4> border = m_borderColor;
     float values[5] = {m_offsetU, m_offsetV, m_scaleU, m_scaleV, m_angle};
     const ScopedCNumericLocale cLocale;
-    const int read = std::fscanf(file, "%d %d %d %d %d %f %f %f %f %f %f %f %f %f\n", &kind, &wrapS, &wrapT,
+    const int read = std::fscanf(file, "%d %d %d %d %d %f %f %f %f %f %f %f %f %f", &kind, &wrapS, &wrapT,
                                  &minFilter, &magFilter, &border[0], &border[1], &border[2], &border[3], &values[0],
                                  &values[1], &values[2], &values[3], &values[4]);
+    SkipLineEnd(file);
     // A short line keeps the values it did not reach.
     if (read >= 1)
         m_kind = kind;

@@ -321,6 +321,25 @@ TEST(MaterialRecordTest, OldTextRecordsMoveTheOpacityAndBrightenTheOldGrey)
     }
 }
 
+TEST(MaterialRecordTest, OldTextRecordEndsAtItsLineBreak)
+{
+    // Binary values may follow the text record; a count of 32 reads as a space.
+    std::string text = "Material:";
+    for (int i = 0; i < 34; ++i)
+        text += " 0.5";
+    text += " 1 0 0.0 0.0 0.0 1.0 0\r\nTextureCount: 0\n";
+    const std::string binary("\x20\x00\x00\x00", 4);
+    File file(std::tmpfile());
+    std::fwrite(text.data(), 1, text.size(), file.get());
+    std::fwrite(binary.data(), 1, binary.size(), file.get());
+    std::rewind(file.get());
+    Material read;
+    read.Read(file.get(), QString(), 49);
+    int32_t following = 0;
+    ASSERT_EQ(std::fread(&following, 4, 1, file.get()), 1u);
+    EXPECT_EQ(following, 32);
+}
+
 TEST(MaterialRecordTest, DamagedTextureCountStopsTheRecord)
 {
     Material written;
