@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 namespace Tandrel {
 namespace {
@@ -556,6 +557,26 @@ void SetSeamPairsActiveForPattern(const Pattern* pattern, bool active, SeamLineP
         if (pair != nullptr && (pair->m_SideA.GetPattern() == pattern || pair->m_SideB.GetPattern() == pattern))
             pair->SetActive(active);
     }
+}
+
+void Pattern::RotateAboutOrigin(float degrees)
+{
+    mat3 world;
+    GetWorldMatrix(world);
+    const float cx = world[6];
+    const float cy = world[7];
+    const float radians = degrees * std::numbers::pi_v<float> / 180.0f;
+    mat3 rotation = mat3::Identity();
+    rotation[0] = std::cos(radians);
+    rotation[1] = std::sin(radians);
+    rotation[3] = -rotation[1];
+    rotation[4] = rotation[0];
+    // The turn is built in world terms; a 2D parent's placement is taken back
+    // out so the result is again a local matrix.
+    mat3 parentInverse = mat3::Identity();
+    if (const auto* parent = dynamic_cast<const Transformer2D*>(GetParent()))
+        parent->GetInverseWorldMatrix(parentInverse);
+    SetLocalMatrix(parentInverse * mat3::Translation2D(cx, cy) * rotation * mat3::Translation2D(-cx, -cy) * world);
 }
 
 }  // namespace Tandrel

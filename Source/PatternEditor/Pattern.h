@@ -150,6 +150,9 @@ public:
     vec3 GetBoundingBoxCenter3D() const;
     void SetGrainAngle(float degrees);
     void RotateGrainLine(float delta);
+    // Turns the piece by degrees (counter-clockwise) about its own origin in the
+    // pattern plane: the world position of that origin does not move.
+    void RotateAboutOrigin(float degrees);
     // Cloth vertices before this piece's own in the controller's cloth.
     uint32_t GetClothVertexOffset() const;
     void UpdatePinnedVertices();

@@ -2,6 +2,7 @@
 
 #include "Ingredient/ElementType.h"
 #include "Ingredient/Library.h"
+#include "Ingredient/Transformer2D.h"
 #include "PatternEditor/Line.h"
 #include "PatternEditor/Pin.h"
 
@@ -230,4 +231,57 @@ TEST_F(PatternTest, PinnedVerticesMarkOnlyVerticesOfTheMesh)
     EXPECT_EQ(pattern.GetPinnedVertices(), expected);
     EXPECT_EQ(pattern.GetTemporarilyFixedVertices().size(), 4u);
     EXPECT_EQ(pattern.GetVertexFlags().size(), 4u);
+}
+
+TEST_F(PatternTest, RotationAboutTheOriginKeepsTheOriginInPlaceUnderAMovedParent)
+{
+    // The parent is turned and moved so that a turn built in the wrong frame
+    // would shift the piece's origin.
+    Transformer2D parent;
+    mat3 parentLocal = mat3::Translation2D(100.0f, -20.0f);
+    parentLocal[0] = 0.0f;
+    parentLocal[1] = 1.0f;
+    parentLocal[3] = -1.0f;
+    parentLocal[4] = 0.0f;
+    parent.SetLocalMatrix(parentLocal);
+    Pattern pattern(kRectangle);
+    pattern.SetLocalMatrix(mat3::Translation2D(30.0f, 40.0f));
+    pattern.SetParent(&parent);
+
+    mat3 before;
+    pattern.GetWorldMatrix(before);
+    const vec2 origin = before.TransformPoint2D(vec2(0, 0));
+    const vec2 corner = before.TransformPoint2D(vec2(200, 0));
+
+    struct Case {
+        float degrees;
+        vec2 cornerOffset;  // where the corner lies from the origin afterwards, in the world
+    };
+    const vec2 d = corner - origin;
+    const Case cases[] = {
+        {90.0f, vec2(-d.y, d.x)},
+        {-90.0f, vec2(d.y, -d.x)},
+        {180.0f, vec2(-d.x, -d.y)},
+    };
+    for (const Case& c : cases) {
+        pattern.SetLocalMatrix(mat3::Translation2D(30.0f, 40.0f));
+        pattern.RotateAboutOrigin(c.degrees);
+        mat3 after;
+        pattern.GetWorldMatrix(after);
+        const vec2 newOrigin = after.TransformPoint2D(vec2(0, 0));
+        const vec2 newCorner = after.TransformPoint2D(vec2(200, 0));
+        EXPECT_NEAR(newOrigin.x, origin.x, 1e-3f) << c.degrees;
+        EXPECT_NEAR(newOrigin.y, origin.y, 1e-3f) << c.degrees;
+        EXPECT_NEAR(newCorner.x - newOrigin.x, c.cornerOffset.x, 1e-3f) << c.degrees;
+        EXPECT_NEAR(newCorner.y - newOrigin.y, c.cornerOffset.y, 1e-3f) << c.degrees;
+    }
+
+    // Two quarter turns make a half turn.
+    pattern.SetLocalMatrix(mat3::Translation2D(30.0f, 40.0f));
+    pattern.RotateAboutOrigin(90.0f);
+    pattern.RotateAboutOrigin(90.0f);
+    mat3 twice;
+    pattern.GetWorldMatrix(twice);
+    EXPECT_NEAR(twice.TransformPoint2D(vec2(200, 0)).x, origin.x - d.x, 1e-3f);
+    EXPECT_NEAR(twice.TransformPoint2D(vec2(200, 0)).y, origin.y - d.y, 1e-3f);
 }
