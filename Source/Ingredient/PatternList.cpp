@@ -1,6 +1,7 @@
 #include "Ingredient/PatternList.h"
 
 #include "PatternEditor/Fabric.h"
+#include "PatternEditor/Line.h"
 #include "PatternEditor/OuterLineStitchShape2D.h"
 #include "PatternEditor/Pattern.h"
 
@@ -193,6 +194,19 @@ void PatternList::RemoveConsumedPatterns()
         pattern->DetachFromParent();
         erase(begin() + static_cast<std::ptrdiff_t>(i));
     }
+}
+
+bool PatternList::HasLinkedLines() const
+{
+    for (const Pattern* pattern : *this) {
+        if (pattern == nullptr)
+            continue;
+        for (const Line* line : pattern->GetLines()) {
+            if (line != nullptr && (line->m_LinkId != 0 || line->m_OwnerId != 0))
+                return true;
+        }
+    }
+    return false;
 }
 
 bool PatternList::AreMostlyOverlapping() const

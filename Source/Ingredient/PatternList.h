@@ -90,6 +90,8 @@ public:
     // Takes entirely selected, unlocked pieces off the list (detached, not
     // deleted: the delete command keeps them for undo).
     void RemoveConsumedPatterns();
+    // Some outline line of some piece carries a link id or an owner id.
+    bool HasLinkedLines() const;
     // True as soon as the crossing pairs reach 0.7 x the piece count.
     bool AreMostlyOverlapping() const;
     // Lays the pieces from first on out in rows of perRow (at least 1).

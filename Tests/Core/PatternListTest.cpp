@@ -1,6 +1,7 @@
 #include "Ingredient/PatternList.h"
 
 #include "Ingredient/Element.h"
+#include "PatternEditor/Line.h"
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/SeamLinePair.h"
 #include "PatternEditor/SeamLinePairList.h"
@@ -142,4 +143,28 @@ TEST(PatternList, SeamPairsOnAPieceFollowItsActivation)
     EXPECT_TRUE(foreign->IsActive());
     SetSeamPairsActiveForPattern(&pattern, true, pairs);
     EXPECT_TRUE(own->IsActive());
+}
+
+TEST(PatternList, LinkedLinesAreThoseWithALinkOrOwnerId)
+{
+    PatternList list(true);
+    EXPECT_FALSE(list.HasLinkedLines());
+    list.push_back(NewPiece(Rectangle(0, 0, 10, 10)));
+    list.push_back(NewPiece(Rectangle(20, 0, 30, 10)));
+    ASSERT_GE(list[1]->GetLines().size(), 4u);
+    // A global id alone does not link a line.
+    list[1]->GetLines()[2]->m_GID = 9;
+    EXPECT_FALSE(list.HasLinkedLines());
+
+    struct Case {
+        uint32_t linkId;
+        uint32_t ownerId;
+        bool linked;
+    };
+    for (const Case& c : {Case{3, 0, true}, Case{0, 4, true}, Case{0, 0, false}}) {
+        Line* line = list[1]->GetLines()[3];
+        line->m_LinkId = c.linkId;
+        line->m_OwnerId = c.ownerId;
+        EXPECT_EQ(list.HasLinkedLines(), c.linked) << c.linkId << " " << c.ownerId;
+    }
 }
