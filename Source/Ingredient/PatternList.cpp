@@ -272,6 +272,16 @@ void PatternList::WriteFabricListXml(QXmlStreamWriter& writer)
     writer.writeEmptyElement(QStringLiteral("FabricList"));
 }
 
+void PatternList::WritePacx(QXmlStreamWriter& writer, std::vector<uint32_t>& gids) const
+{
+    for (Pattern* pattern : *this) {
+        if (pattern == nullptr)
+            continue;
+        writer.writeStartElement(QStringLiteral("Pattern"));
+        pattern->WritePacx(writer, gids);
+    }
+}
+
 void PatternList::CollectTextureImages(std::set<Image*>& images) const
 {
     const auto collectStitches = [&images](const Shape2D& shape) {

@@ -101,6 +101,9 @@ public:
     void CollectTextureImages(std::set<Image*>& images) const;
     // Fabrics travel in the garment's own section: the PACX list stays empty.
     static void WriteFabricListXml(QXmlStreamWriter& writer);
+    // One PACX "Pattern" element per piece, in order; the GIDs written are
+    // appended to gids.
+    void WritePacx(QXmlStreamWriter& writer, std::vector<uint32_t>& gids) const;
 
     const std::vector<QString>& GetSizeNames() const { return m_sizeNames; }
     void SetSizeNames(const std::vector<QString>& names) { m_sizeNames = names; }

@@ -23,6 +23,8 @@
 #include <utility>
 #include <vector>
 
+class QXmlStreamWriter;
+
 namespace Tandrel {
 
 class ClothController;
@@ -153,6 +155,11 @@ public:
     // Turns the piece by degrees (counter-clockwise) about its own origin in the
     // pattern plane: the world position of that origin does not move.
     void RotateAboutOrigin(float degrees);
+    // The rest of a PACX "Pattern" element whose start tag the list wrote:
+    // the instance (a piece without GID takes the next PACX GID), the outline
+    // and the internal shapes; closes the element. Every GID written is
+    // appended to gids.
+    void WritePacx(QXmlStreamWriter& writer, std::vector<uint32_t>& gids);
     // Cloth vertices before this piece's own in the controller's cloth.
     uint32_t GetClothVertexOffset() const;
     void UpdatePinnedVertices();
