@@ -1,6 +1,7 @@
 #include "Cloth/Solver/DeforTandrel.h"
 #include "Cloth/Solver/GroundTriangle.h"
 #include "MathExpect.h"
+#include "SolverTestSupport.h"
 #include "Support/ClothScenes.h"
 
 #include <cstdint>
@@ -9,19 +10,9 @@
 
 using namespace Tandrel;
 using Tandrel::Test::Near;
+using Tandrel::Test::QuietProperties;
 
 namespace {
-
-DeforTandrelProperties QuietProperties()
-{
-    DeforTandrelProperties properties;
-    properties.m_ProximityVertexTriangle = false;
-    properties.m_ProximityEdgeEdge = false;
-    properties.m_IntersectionResolution = false;
-    properties.m_SelfCollisionTriangleVertex = false;
-    properties.m_SelfCollisionEdgeEdge = false;
-    return properties;
-}
 
 // A 3 x 3 cloth lying flat 1 mm above the ground at y = 0, whose vertex 8
 // is turned into a fixed point (simulated count 8).

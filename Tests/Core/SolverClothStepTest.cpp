@@ -2,6 +2,7 @@
 #include "Cloth/Solver/GroundTriangle.h"
 #include "Cloth/Solver/SkinMesh.h"
 #include "MathExpect.h"
+#include "SolverTestSupport.h"
 #include "Support/ClothScenes.h"
 
 #include <algorithm>
@@ -14,23 +15,12 @@
 
 using namespace Tandrel;
 using Tandrel::Test::Near;
+using Tandrel::Test::QuietProperties;
+using Tandrel::Test::ThreadCount;
 
 namespace {
 
 constexpr float kDt = 1.0f / 30.0f;
-
-// Still air, no proximity or self-collision work: the phases of this
-// cloth only.
-DeforTandrelProperties QuietProperties()
-{
-    DeforTandrelProperties properties;
-    properties.m_ProximityVertexTriangle = false;
-    properties.m_ProximityEdgeEdge = false;
-    properties.m_IntersectionResolution = false;
-    properties.m_SelfCollisionTriangleVertex = false;
-    properties.m_SelfCollisionEdgeEdge = false;
-    return properties;
-}
 
 // Runs the phases of a step up to the assembled system.
 void Assemble(DeforTandrel& cloth, bool gravity)
@@ -47,16 +37,6 @@ float MaxSpeed(const DeforTandrel& cloth)
         speed = std::max(speed, v.Length());
     return speed;
 }
-
-// Keeps the OpenMP thread count of the test program as it was.
-class ThreadCount {
-public:
-    explicit ThreadCount(int count) : m_Previous(omp_get_max_threads()) { omp_set_num_threads(count); }
-    ~ThreadCount() { omp_set_num_threads(m_Previous); }
-
-private:
-    int m_Previous;
-};
 
 // Two separate triangles whose corners 1 and 3 are 35 mm apart, joined by a
 // seam of rest length 0.

@@ -1,5 +1,6 @@
 #include "Cloth/Solver/DeforTandrel.h"
 #include "MathExpect.h"
+#include "SolverTestSupport.h"
 #include "SelfCollisionScenes.h"
 #include "Support/ClothScenes.h"
 
@@ -12,22 +13,11 @@
 
 using namespace Tandrel;
 using Tandrel::Test::Near;
+using Tandrel::Test::QuietProperties;
 
 namespace {
 
 constexpr float kDt = 1.0f / 30.0f;
-
-DeforTandrelProperties QuietProperties()
-{
-    DeforTandrelProperties properties;
-    properties.m_ProximityVertexTriangle = false;
-    properties.m_ProximityEdgeEdge = false;
-    properties.m_IntersectionResolution = false;
-    properties.m_SelfCollisionTriangleVertex = false;
-    properties.m_SelfCollisionEdgeEdge = false;
-    properties.m_TimeStep = kDt;
-    return properties;
-}
 
 // Two horizontal 4 x 4 squares facing up, piece 1 the given height above
 // piece 0 (or turned upright when standing).

@@ -3,6 +3,7 @@
 #include "Cloth/Solver/InteractiveTriangle.h"
 #include "Cloth/Solver/IntersectSegmentTriangle.h"
 #include "MathExpect.h"
+#include "SolverTestSupport.h"
 #include "SelfCollisionScenes.h"
 #include "Support/ClothScenes.h"
 
@@ -16,32 +17,12 @@
 
 using namespace Tandrel;
 using Tandrel::Test::Near;
+using Tandrel::Test::QuietProperties;
+using Tandrel::Test::ThreadCount;
 
 namespace {
 
 constexpr float kDt = 1.0f / 30.0f;
-
-DeforTandrelProperties QuietProperties()
-{
-    DeforTandrelProperties properties;
-    properties.m_ProximityVertexTriangle = false;
-    properties.m_ProximityEdgeEdge = false;
-    properties.m_IntersectionResolution = false;
-    properties.m_SelfCollisionTriangleVertex = false;
-    properties.m_SelfCollisionEdgeEdge = false;
-    properties.m_TimeStep = kDt;
-    return properties;
-}
-
-// Keeps the OpenMP thread count of the test program as it was.
-class ThreadCount {
-public:
-    explicit ThreadCount(int count) : m_Previous(omp_get_max_threads()) { omp_set_num_threads(count); }
-    ~ThreadCount() { omp_set_num_threads(m_Previous); }
-
-private:
-    int m_Previous;
-};
 
 class SolverSelfCollision : public ::testing::Test {
 protected:
