@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>
-#include <omp.h>
 #include <vector>
 
 using namespace Tandrel;
