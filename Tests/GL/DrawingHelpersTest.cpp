@@ -1,3 +1,4 @@
+#include "Support/GLFeedback.h"
 #include "Support/GLTestFixture.h"
 
 #include "Common/DrawingHelpers.h"
@@ -11,15 +12,8 @@ namespace {
 
 using namespace Tandrel;
 
-struct FeedbackVertex {
-    float x, y, z;
-    float r, g, b, a;
-};
-
-struct Primitive {
-    GLenum token;  // GL_LINE_TOKEN (also for resets) or GL_POLYGON_TOKEN
-    std::vector<FeedbackVertex> vertices;
-};
+using Tandrel::Test::FeedbackVertex;
+using Primitive = Tandrel::Test::FeedbackPrimitive;
 
 class DrawingHelpers : public Tandrel::Test::GLTestFixture {
 protected:
@@ -28,13 +22,7 @@ protected:
         GLTestFixture::SetUp();
         if (IsSkipped())
             return;
-        // Window coordinates equal object coordinates in a 64 x 64 viewport.
-        glViewport(0, 0, 64, 64);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0, 64, 0, 64, -100, 100);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        Tandrel::Test::SetPixelProjection(64);
         glDisable(GL_CULL_FACE);
         glDisable(GL_LIGHTING);
         m_quadric = gluNewQuadric();
@@ -51,46 +39,9 @@ protected:
             gluDeleteQuadric(m_quadric);
     }
 
-    // Everything draw() sends down the pipeline, after clipping, as
-    // window-coordinate primitives with their colours.
     static std::vector<Primitive> Capture(const std::function<void()>& draw)
     {
-        std::vector<GLfloat> buffer(1 << 18);
-        glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR, buffer.data());
-        glRenderMode(GL_FEEDBACK);
-        draw();
-        const GLint count = glRenderMode(GL_RENDER);
-        EXPECT_GE(count, 0) << "feedback buffer overflow";
-
-        std::vector<Primitive> primitives;
-        GLint i = 0;
-        auto readVertex = [&]() {
-            FeedbackVertex v{};
-            float* fields[] = {&v.x, &v.y, &v.z, &v.r, &v.g, &v.b, &v.a};
-            for (float* field : fields)
-                *field = buffer[i++];
-            return v;
-        };
-        while (i < count) {
-            const auto token = static_cast<GLenum>(buffer[i++]);
-            if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
-                Primitive p{GL_LINE_TOKEN, {}};
-                p.vertices.push_back(readVertex());
-                p.vertices.push_back(readVertex());
-                primitives.push_back(p);
-            } else if (token == GL_POLYGON_TOKEN) {
-                Primitive p{GL_POLYGON_TOKEN, {}};
-                const int n = static_cast<int>(buffer[i++]);
-                for (int k = 0; k < n; ++k)
-                    p.vertices.push_back(readVertex());
-                primitives.push_back(p);
-            } else if (token == GL_PASS_THROUGH_TOKEN) {
-                ++i;
-            } else {
-                readVertex();  // point, bitmap and pixel tokens carry one vertex
-            }
-        }
-        return primitives;
+        return Tandrel::Test::CaptureFeedback(draw);
     }
 
     static size_t CountPolygons(const std::vector<Primitive>& primitives)

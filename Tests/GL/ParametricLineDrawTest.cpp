@@ -1,3 +1,4 @@
+#include "Support/GLFeedback.h"
 #include "Support/GLTestFixture.h"
 
 #include "Core/ClothPreparationFixture.h"
@@ -12,15 +13,8 @@ namespace {
 using namespace Tandrel;
 using Tandrel::Test::PreparationScene;
 
-struct FeedbackVertex {
-    float x, y, z;
-    float r, g, b, a;
-};
-
-struct Primitive {
-    GLenum token;  // GL_LINE_TOKEN or GL_POINT_TOKEN
-    std::vector<FeedbackVertex> vertices;
-};
+using Tandrel::Test::FeedbackVertex;
+using Primitive = Tandrel::Test::FeedbackPrimitive;
 
 class ParametricLineDraw : public Tandrel::Test::GLTestFixture {
 protected:
@@ -29,50 +23,15 @@ protected:
         GLTestFixture::SetUp();
         if (IsSkipped())
             return;
-        // Window coordinates equal world coordinates in a 64 x 64 viewport.
-        glViewport(0, 0, 64, 64);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0, 64, 0, 64, -100, 100);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        Tandrel::Test::SetPixelProjection(64);
         m_pattern = &m_scene.AddPattern({vec2(10, 10), vec2(50, 10), vec2(50, 50), vec2(10, 50)});
         m_pattern->UpdateGeometry(false);
         m_pattern->GetWorldMatrix(m_world);
     }
 
-    // Lines and points that draw() sends down the pipeline, in window coordinates.
     static std::vector<Primitive> Capture(const std::function<void()>& draw)
     {
-        std::vector<GLfloat> buffer(1 << 16);
-        glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR, buffer.data());
-        glRenderMode(GL_FEEDBACK);
-        draw();
-        const GLint count = glRenderMode(GL_RENDER);
-        EXPECT_GE(count, 0) << "feedback buffer overflow";
-        std::vector<Primitive> primitives;
-        GLint i = 0;
-        const auto readVertex = [&]() {
-            FeedbackVertex v{};
-            for (float* field : {&v.x, &v.y, &v.z, &v.r, &v.g, &v.b, &v.a})
-                *field = buffer[static_cast<size_t>(i++)];
-            return v;
-        };
-        while (i < count) {
-            const auto token = static_cast<GLenum>(buffer[static_cast<size_t>(i++)]);
-            if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
-                const FeedbackVertex a = readVertex();
-                primitives.push_back({GL_LINE_TOKEN, {a, readVertex()}});
-            } else if (token == GL_POINT_TOKEN) {
-                primitives.push_back({GL_POINT_TOKEN, {readVertex()}});
-            } else if (token == GL_PASS_THROUGH_TOKEN) {
-                ++i;
-            } else {
-                ADD_FAILURE() << "unexpected feedback token " << token;
-                break;
-            }
-        }
-        return primitives;
+        return Tandrel::Test::CaptureFeedback(draw);
     }
 
     // The pattern's point at local parameter t of line i, in world (window) coordinates.
