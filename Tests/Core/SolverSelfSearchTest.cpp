@@ -30,6 +30,16 @@ void AddPlate(Soup& soup)
     soup.AddTriangle(a, c, d);
 }
 
+// The plate, and a tall triangle (element 2) whose corner, the returned
+// probe vertex, stands 1 mm above triangle 0.
+std::uint32_t AddPlateAndProbe(Soup& soup)
+{
+    AddPlate(soup);
+    const std::uint32_t probe = soup.AddPoint(vec3(3, 2, 1));
+    soup.AddTriangle(probe, soup.AddPoint(vec3(3.5f, 2, 9)), soup.AddPoint(vec3(2.5f, 2, 9)));
+    return probe;
+}
+
 void ExpectNear(const vec3& actual, const vec3& expected, float tolerance)
 {
     EXPECT_NEAR(actual.x, expected.x, tolerance);
@@ -214,9 +224,7 @@ TEST(SolverSelfSearch, OnlyTheParallelSearchDropsEdgesAlongTheFace)
 TEST(SolverSelfSearch, SwitchesDecideWhatTheProximitySearchRebuilds)
 {
     Soup soup;
-    AddPlate(soup);
-    const std::uint32_t probe = soup.AddPoint(vec3(3, 2, 1));
-    soup.AddTriangle(probe, soup.AddPoint(vec3(3.5f, 2, 9)), soup.AddPoint(vec3(2.5f, 2, 9)));
+    const std::uint32_t probe = AddPlateAndProbe(soup);
     InteractiveMesh mesh;
     ASSERT_TRUE(SearchScenes::Build(mesh, soup));
     SearchScenes::FindProximities(mesh, true, true, true);
@@ -245,9 +253,7 @@ TEST(SolverSelfSearch, SwitchesDecideWhatTheProximitySearchRebuilds)
 TEST(SolverSelfSearch, PairsOfAppendedFixedElementsAreNeverTested)
 {
     Soup soup;
-    AddPlate(soup);
-    const std::uint32_t probe = soup.AddPoint(vec3(3, 2, 1));
-    soup.AddTriangle(probe, soup.AddPoint(vec3(3.5f, 2, 9)), soup.AddPoint(vec3(2.5f, 2, 9)));
+    const std::uint32_t probe = AddPlateAndProbe(soup);
     InteractiveMesh mesh;
     ASSERT_TRUE(SearchScenes::Build(mesh, soup));
 
@@ -266,9 +272,7 @@ TEST(SolverSelfSearch, PairsOfAppendedFixedElementsAreNeverTested)
 TEST(SolverSelfSearch, ContinuousVertexTriangleSearchFindsTheTimeOfImpact)
 {
     Soup soup;
-    AddPlate(soup);
-    const std::uint32_t probe = soup.AddPoint(vec3(3, 2, 1));
-    soup.AddTriangle(probe, soup.AddPoint(vec3(3.5f, 2, 9)), soup.AddPoint(vec3(2.5f, 2, 9)));
+    const std::uint32_t probe = AddPlateAndProbe(soup);
     InteractiveMesh mesh;
     ASSERT_TRUE(SearchScenes::Build(mesh, soup));
     mesh.GetPositions()[probe] = vec3(3, 2, -3);
