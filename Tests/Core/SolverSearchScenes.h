@@ -6,9 +6,9 @@
 
 #include "Cloth/Solver/InteractiveMesh.h"
 #include "Ingredient/vec3.h"
+#include "SolverTestSupport.h"
 
 #include <cstdint>
-#include <omp.h>
 #include <vector>
 
 namespace Tandrel::SearchScenes {
@@ -103,18 +103,10 @@ inline void FindContinuousCollisions(InteractiveMesh& mesh, bool vertexTriangle 
 // mesh's stamp buffers follow the count.
 class ThreadCount {
 public:
-    ThreadCount(InteractiveMesh& mesh, int threads)
-        : m_Previous(omp_get_max_threads())
-    {
-        omp_set_num_threads(threads);
-        mesh.InteractiveMesh::AllocateThreadBuffers();
-    }
-    ~ThreadCount() { omp_set_num_threads(m_Previous); }
-    ThreadCount(const ThreadCount&) = delete;
-    ThreadCount& operator=(const ThreadCount&) = delete;
+    ThreadCount(InteractiveMesh& mesh, int threads) : m_Count(threads) { mesh.InteractiveMesh::AllocateThreadBuffers(); }
 
 private:
-    int m_Previous;
+    Test::ThreadCount m_Count;
 };
 
 }  // namespace Tandrel::SearchScenes
