@@ -16,5 +16,7 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/Tests/Support/lsan.supp:pr
 # wait would starve each other.
 export OMP_WAIT_POLICY=${OMP_WAIT_POLICY:-passive}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-xvfb-run -a -s "-screen 0 1280x1024x24" \
+# -noreset: by default the X server resets when its last client leaves, and a
+# GL test that connects during that reset fails to open the display.
+xvfb-run -a -s "-noreset -screen 0 1280x1024x24" \
   ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 600
