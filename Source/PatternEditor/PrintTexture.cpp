@@ -1,0 +1,152 @@
+#include "PatternEditor/PrintTexture.h"
+
+#include "Ingredient/ElementType.h"
+#include "Ingredient/Texture.h"
+#include "PatternEditor/Fabric.h"
+#include "PatternEditor/PacxGid.h"
+#include "PatternEditor/Pattern.h"
+
+namespace Tandrel {
+namespace {
+
+const vec3 kPrintTextureColour(0.31f, 0.59f, 0.44f);
+
+}  // namespace
+
+// ---- Construction -------------------------------------------------------------------------
+
+PrintTexture::PrintTexture() : FabricShape2D(true, false) { InitDefaults(); }
+
+PrintTexture::PrintTexture(Pattern* parent, float width, float height, const vec2& centre)
+    : FabricShape2D(true, false)
+{
+    const double w = width;
+    const double h = height;
+    const double cx = centre.x;
+    const double cy = centre.y;
+    const std::vector<vec2> corners = {
+        vec2(static_cast<float>(cx - w / 2.0), static_cast<float>(cy - h / 2.0)),
+        vec2(static_cast<float>(cx + w / 2.0), static_cast<float>(cy - h / 2.0)),
+        vec2(static_cast<float>(cx + w / 2.0), static_cast<float>(cy + h / 2.0)),
+        vec2(static_cast<float>(cx - w / 2.0), static_cast<float>(cy + h / 2.0)),
+    };
+    InitFromPositions(corners, parent, true, false);
+    InitDefaults();
+    SetTextureSize(0, vec2(width, height));
+}
+
+PrintTexture::PrintTexture(FabricShape2D& source, const vec2& offset, Transformer2D* newParent)
+    : FabricShape2D(true, false)
+{
+    InitFromShape(source, false, offset, newParent, false);
+    InitDefaults();
+    CopyTextureFrom(source);
+    if (Texture* texture = GetFrontTexture())
+        FitTextureToImage(0, texture);
+    UpdateTextureCoordinates(0);
+}
+
+PrintTexture::PrintTexture(FabricShape2D& source, bool mirror, const vec2& offset) : FabricShape2D(true, false)
+{
+    InitFromShape(source, mirror, offset, nullptr, false);
+    InitDefaults();
+    CopyTextureFrom(source);
+    if (GetFrontTexture() != nullptr) {
+        UpdateTextureCoordinates(0);
+        BuildRenderMeshes(0);
+    }
+}
+
+PrintTexture::~PrintTexture() = default;
+
+void PrintTexture::InitDefaults()
+{
+    SetType(kElementTypePrintTexture);
+    SetName(QStringLiteral("PrintTexture"));
+    SetPointsHidden(true);
+    m_VertexCount = 0;
+    m_TriangleCount = 0;
+    m_Positions.clear();
+    m_Positions.shrink_to_fit();
+    m_Bindings.clear();
+    SetGID(TakeNextPacxGid());
+    m_Side = 1;
+    SetColor(kPrintTextureColour);
+}
+
+void PrintTexture::CopyTextureFrom(FabricShape2D& source)
+{
+    if (source.HasFabric())
+        GetFabric()->Assign(source.GetFabric());
+    SetTextureSize(0, source.GetTextureSize(0));
+    SetTextureOffset(source.GetTextureOffset());
+    SetTextureAngle(source.GetTextureAngle());
+}
+
+Texture* PrintTexture::GetFrontTexture() const
+{
+    return HasFabric() ? GetFabric()->GetFaceTexture(0) : nullptr;
+}
+
+// ---- Editing ----------------------------------------------------------------------------------
+
+void PrintTexture::MoveSelection(const vec2& /*offset*/, int32_t /*mode*/, bool /*full*/) {}
+
+void PrintTexture::Scale2D(const vec2& factors, const vec2& centre, bool full)
+{
+    Shape2D::Scale2D(factors, centre, full);
+    if (GetFrontTexture() != nullptr)
+        ScaleTextureSize(factors, 0);
+}
+
+void PrintTexture::FitTextureToImage(uint32_t /*faceSide*/, Texture* texture)
+{
+    SetTextureAngle(0.0f);
+    const vec2 size = GetTextureSize(0);
+    if (texture != nullptr && size.x == 0.0f && size.y == 0.0f)
+        SetTextureSize(0, texture->GetSizeMm());
+    const vec2 half = GetTextureSize(0) * 0.5f;
+    const vec2 centre = GetInverseWorld2D().TransformPoint2D(GetBoundingBoxCenter());
+    SetTextureOffset(centre - half);
+}
+
+void PrintTexture::UpdateTextureCoordinates(uint32_t /*faceSide*/)
+{
+    m_TextureCoordinates.assign(m_VertexCount, vec2());
+    mat3 t;
+    if (GetFrontTexture() == nullptr || !GetTextureMatrix(t, 0))
+        return;
+    const size_t n = std::min<size_t>(m_VertexCount, m_Positions.size());
+    for (size_t i = 0; i < n; ++i)
+        m_TextureCoordinates[i] = t.TransformPoint2D(m_Positions[i]);
+    const PointList& points = GetPoints();
+    if (points.size() < 4)
+        return;
+    const mat3 world = GetWorld2D();
+    for (size_t k = 0; k < 4; ++k)
+        m_CornerTextureCoordinates[k] = t.TransformPoint2D(world.TransformPoint2D(points[k]->m_Position));
+}
+
+void PrintTexture::BuildRenderMeshes(uint32_t /*faceSide*/) {}
+
+void PrintTexture::DrawImage(bool /*draw*/) {}
+
+void PrintTexture::DrawHighlightingSelectedFabric(int32_t /*mode*/) {}
+
+void PrintTexture::MapToMesh(const std::vector<vec2>& /*patternPositions*/, uint32_t /*patternVertexCount*/,
+                             uint32_t /*patternTriangleCount*/, const std::vector<uint32_t>& /*patternIndices*/,
+                             std::vector<TriangleBox2D>& /*boxes*/, const Voxel& /*voxel*/)
+{
+}
+
+bool PrintTexture::Write(FILE* /*file*/) { return false; }
+
+bool PrintTexture::Read(FILE* /*file*/, uint32_t /*version*/, Pattern* /*pattern*/, const QString& /*folder*/,
+                        uint32_t /*foldIndexBase*/, int32_t /*fabricIndexOffset*/)
+{
+    return false;
+}
+
+void PrintTexture::WriteXml(QXmlStreamWriter& /*writer*/, std::vector<uint32_t>& /*gids*/) {}
+
+}  // namespace Tandrel
