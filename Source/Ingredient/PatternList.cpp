@@ -308,4 +308,37 @@ void PatternList::CollectTextureImages(std::set<Image*>& images) const
     }
 }
 
+// --- seams ---
+
+bool PatternList::UpdateLine3DLengths()
+{
+    bool complete = true;
+    for (Pattern* pattern : *this) {
+        if (pattern != nullptr)
+            complete = pattern->UpdateLine3DLengths() && complete;
+    }
+    return complete;
+}
+
+void PatternList::CollectStitchImagePaths(QStringList& paths) const
+{
+    const auto collect = [&paths](const Shape2D& shape) {
+        for (const OuterLineStitchShape2D* stitch : shape.GetOuterLineStitches()) {
+            if (stitch != nullptr)
+                stitch->AddImageVariantPaths(paths);
+        }
+    };
+    for (const Pattern* pattern : *this) {
+        if (pattern == nullptr)
+            continue;
+        collect(*pattern);
+        for (const Shape2D* inner : pattern->GetInternalShapes()) {
+            if (inner != nullptr)
+                collect(*inner);
+        }
+    }
+}
+
+// --- end seams ---
+
 }  // namespace Tandrel

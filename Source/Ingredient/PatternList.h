@@ -115,6 +115,17 @@ private:
     SolverMap m_triangleMap;
     std::vector<QString> m_sizeNames;
     int32_t m_currentSizeIndex = 0;
+
+    // --- seams ---
+public:
+    // Every piece measures its lines in 3D (Pattern::UpdateLine3DLengths).
+    // False when some piece could not measure every line.
+    bool UpdateLine3DLengths();
+    // Appends the stitch image and its thickness variants of every outline
+    // stitch of every piece, then of each of the piece's internal shapes, in
+    // order (StitchProperty::AddImageVariantPaths).
+    void CollectStitchImagePaths(QStringList& paths) const;
+    // --- end seams ---
 };
 
 }  // namespace Tandrel

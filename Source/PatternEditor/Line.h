@@ -324,6 +324,24 @@ public:
     // backward when b < a) for a GL_LINES batch the caller opens and closes.
     void DrawSpan(float a, float b) const;
     // --- end span drawing ---
+
+    // --- seam queries ---
+public:
+    // Compares every two seam sides listed on this line (m_SeamBookkeepingList)
+    // and adds those whose spans overlap to the list: two valid spans on one
+    // shape overlap when the start, end or middle of one lies strictly inside
+    // the other. Spans that only meet at an end do not overlap.
+    void FindOverlappingSeams(class SeamOverlapList& overlaps) const;
+    // The length in 3D along the mesh vertex chain (the sum of the distances
+    // between consecutive chain vertices among positions, the pattern's 3D
+    // points) into m_Length3D, and the chain's 3D length fractions
+    // (UpdateMeshVertexParameters). False, with length 0 and no fractions,
+    // when a chain index names no point.
+    bool UpdateLength3D(const std::vector<vec3>& positions);
+
+    // Derived from the mesh: neither copied nor stored.
+    float m_Length3D = 0.0f;
+    // --- end seam queries ---
 };
 
 // Drop flags of a polyline thinned to a vertex spacing of 0.55: true for

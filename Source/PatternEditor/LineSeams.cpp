@@ -1,9 +1,11 @@
-// Seam pairs from the seam point pairs recorded on a line: two pairs whose
-// far ends lie on one other line mark a stretch sewn to a stretch of that
-// line, when the stretches are equally long and lie side by side.
+// The seams of one line. Seam pairs from the seam point pairs recorded on
+// it: two pairs whose far ends lie on one other line mark a stretch sewn to
+// a stretch of that line, when the stretches are equally long and lie side
+// by side. And the seam sides listed on it that overlap one another.
 #include "PatternEditor/Line.h"
 #include "PatternEditor/LineList.h"
 #include "PatternEditor/SeamLinePair.h"
+#include "PatternEditor/SeamOverlapList.h"
 #include "PatternEditor/Shape2D.h"
 #include "PatternEditor/VirtualSeamPointPair.h"
 
@@ -29,6 +31,21 @@ vec2 WorldMidpoint(const Line& line, const Shape2D& owner, float x0, float x1)
     mat3 world;
     owner.GetWorldMatrix(world);
     return world.TransformPoint2D(local);
+}
+
+// Whether the start, end or middle of span b lies strictly inside span a.
+bool HasPointStrictlyInside(const ParametricLine& a, const ParametricLine& b)
+{
+    return a.ContainsParameter(b.GetStartParameter(false), false, false) ||
+           a.ContainsParameter(b.GetEndParameter(false), false, false) ||
+           a.ContainsParameter(b.GetParameterAt(0.5f, false), false, false);
+}
+
+bool SpansOverlap(const ParametricLine& a, const ParametricLine& b)
+{
+    if (a.m_pShape != b.m_pShape || !a.IsValid(false) || !b.IsValid(false))
+        return false;
+    return HasPointStrictlyInside(a, b) || HasPointStrictlyInside(b, a);
 }
 
 }  // namespace
@@ -95,6 +112,18 @@ void Line::BuildSeamPairsFromVirtualPoints(std::vector<SeamLinePair*>& out)
     }
     for (VirtualSeamPointPair* pair : used)
         pair->m_Used = true;
+}
+
+void Line::FindOverlappingSeams(SeamOverlapList& overlaps) const
+{
+    const std::vector<SeamLine*>& seams = m_SeamBookkeepingList;
+    for (size_t i = 0; i < seams.size(); ++i) {
+        for (size_t j = i + 1; j < seams.size(); ++j) {
+            if (seams[i] != nullptr && seams[j] != nullptr && seams[i] != seams[j] &&
+                SpansOverlap(*seams[i], *seams[j]))
+                overlaps.Add(seams[i], seams[j]);
+        }
+    }
 }
 
 }  // namespace Tandrel

@@ -383,6 +383,22 @@ private:
     void PlaceMeshFlat();
     // --- end particle mesh ---
 
+    // --- seams ---
+    // Bodies in PatternOverlays.cpp.
+public:
+    // Cuts every seam stitch side of the list, in order, along the current
+    // mesh (StitchShape2D::ClipToPatternMesh) over a triangle grid built for
+    // this call; nothing, not even the grid, for an empty list.
+    virtual void MapSeamStitchesToMesh(const class StitchShape2DList& stitches);
+    // Every line of the outline, then of every internal shape in order,
+    // measures itself along its mesh vertices on the 3D points
+    // (Line::UpdateLength3D). False when some line's chain names a vertex
+    // the piece has no 3D point for; the other lines are still measured.
+    virtual bool UpdateLine3DLengths();
+    // The seam sides that overlap on some line of the outline or of an
+    // internal shape, lines in that order (Line::FindOverlappingSeams).
+    void FindOverlappingSeams(class SeamOverlapList& overlaps) const;
+    // --- end seams ---
 };
 
 // Every seam pair of the list with a side on the pattern becomes active or not.

@@ -1,0 +1,64 @@
+// What a pattern piece lays over its mesh and measures along it: the seam
+// stitch strips cut along its triangles, the 3D lengths of its lines, and
+// the seam sides that overlap on its lines.
+#include "Cloth/Solver/TriangleBox2D.h"
+#include "Cloth/Solver/Voxel.h"
+#include "PatternEditor/Line.h"
+#include "PatternEditor/LineList.h"
+#include "PatternEditor/Pattern.h"
+#include "PatternEditor/SeamOverlapList.h"
+#include "PatternEditor/StitchShape2DList.h"
+
+#include <vector>
+
+namespace Tandrel {
+
+namespace {
+
+// Every outline line of the piece, then every line of its internal shapes.
+template <typename Visit>
+void ForEachLine(const Pattern& pattern, Visit visit)
+{
+    for (Line* line : pattern.GetLines())
+        if (line != nullptr)
+            visit(*line);
+    for (const Shape2D* inner : pattern.GetInternalShapes()) {
+        if (inner == nullptr)
+            continue;
+        for (Line* line : inner->GetLines())
+            if (line != nullptr)
+                visit(*line);
+    }
+}
+
+}  // namespace
+
+void Pattern::MapSeamStitchesToMesh(const StitchShape2DList& stitches)
+{
+    if (stitches.empty())
+        return;
+    std::vector<vec2> positions;
+    std::vector<TriangleBox2D> triangleBoxes;
+    Voxel triangleGrid;
+    BuildTriangleVoxel(positions, triangleBoxes, triangleGrid);
+    for (StitchShape2D* stitch : stitches) {
+        if (stitch != nullptr)
+            stitch->ClipToPatternMesh(positions, GetVertexCount(), GetTriangleCount(), GetTriangleIndices(),
+                                      triangleBoxes, triangleGrid);
+    }
+}
+
+bool Pattern::UpdateLine3DLengths()
+{
+    bool complete = true;
+    const std::vector<vec3>& positions = GetPositions3D();
+    ForEachLine(*this, [&](Line& line) { complete = line.UpdateLength3D(positions) && complete; });
+    return complete;
+}
+
+void Pattern::FindOverlappingSeams(SeamOverlapList& overlaps) const
+{
+    ForEachLine(*this, [&overlaps](const Line& line) { line.FindOverlappingSeams(overlaps); });
+}
+
+}  // namespace Tandrel
