@@ -48,6 +48,14 @@ public:
     int32_t m_PinId = 0;
     // Element id of the pattern that owns the pin.
     int32_t m_OwnerPatternId = 0;
+
+    // --- meshperf ---
+    // Work values, never stored: the 3D point of the pin's vertex taken just
+    // before a remeshing that keeps the drape; the flag says whether the
+    // last remeshing took one. Every constructor, the copy's too, clears them.
+    vec3 m_Recorded3DPoint;
+    bool m_HasRecorded3DPoint = false;
+    // --- end meshperf ---
 };
 
 using PinList = ElementVector<Pin*>;
