@@ -1,5 +1,7 @@
 #include "Ingredient/PatternList.h"
 
+#include "Common/AmxRecords.h"
+#include "Ingredient/Library.h"
 #include "PatternEditor/Fabric.h"
 #include "PatternEditor/Line.h"
 #include "PatternEditor/OuterLineStitchShape2D.h"
@@ -340,5 +342,19 @@ void PatternList::CollectStitchImagePaths(QStringList& paths) const
 }
 
 // --- end seams ---
+
+// --- pacx ---
+
+void PatternList::LoadImportedTextures(const std::vector<AmxArrangement>& records) const
+{
+    for (const AmxArrangement& record : records) {
+        if (record.m_Texture == nullptr || record.m_Texture->m_Path.isEmpty())
+            continue;
+        if (FindByGid(static_cast<uint32_t>(record.m_GID)) != nullptr)
+            Library::Instance().LoadTexture(record.m_Texture->m_Path, QString());
+    }
+}
+
+// --- end pacx ---
 
 }  // namespace Tandrel

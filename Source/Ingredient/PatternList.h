@@ -116,6 +116,14 @@ private:
     std::vector<QString> m_sizeNames;
     int32_t m_currentSizeIndex = 0;
 
+    // --- pacx ---
+public:
+    // Loads into the library the texture picture of every record, in order,
+    // that names a piece of the list by its GID and carries a texture with
+    // a file path.
+    void LoadImportedTextures(const std::vector<struct AmxArrangement>& records) const;
+    // --- end pacx ---
+
     // --- seams ---
 public:
     // Every piece measures its lines in 3D (Pattern::UpdateLine3DLengths).
