@@ -68,9 +68,6 @@ public:
     void BuildRenderMeshes(uint32_t faceSide);
     // The picture as a textured quad over the four corners (2D view).
     void DrawImage(bool draw);
-    // The 2D outline in the style of the drawing mode: 1 plain, otherwise
-    // marked when the print's fabric is selected.
-    void DrawHighlightingSelectedFabric(int32_t mode);
 
     // Cuts this print's mesh out of the pattern mesh: every pattern triangle
     // near the rectangle is clipped against it and the pieces bound to that
@@ -99,11 +96,19 @@ private:
     // The common tail of the two copy constructors.
     void CopyTextureFrom(FabricShape2D& source);
     Texture* GetFrontTexture() const;
+    // The four outline corners under the world transform; false (corners
+    // untouched) when the outline has fewer than four points.
+    bool GetWorldCorners(vec2 (&corners)[4]) const;
+    // The record forms; storedSize receives the picture size the record
+    // stores.
     bool ReadBinary(FILE* file, uint32_t version, Pattern* pattern, const QString& folder, uint32_t foldIndexBase,
-                    int32_t fabricIndexOffset);
-    bool ReadText(FILE* file, uint32_t version, Pattern* pattern, const QString& folder);
-    bool ReadMeshTail(FILE* file, uint32_t version);
+                    int32_t fabricIndexOffset, vec2& storedSize);
+    bool ReadText(FILE* file, uint32_t version, Pattern* pattern, const QString& folder, vec2& storedSize);
+    // Versions 202 to 210 name a document fabric instead of embedding one.
+    bool ReadFabricByIndex(FILE* file, uint32_t version, const QString& folder, int32_t fabricIndexOffset);
+    // Old records carry the fabric's front material in its own form.
     bool ReadOldFrontMaterial(FILE* file, uint32_t version, const QString& folder);
+    // Old records keep the picture's size, angle and offset in the texture.
     void TakePlacementFromTexture();
 
     HashTable m_EdgeHash;

@@ -1,16 +1,24 @@
 #include "PatternEditor/PrintTextureList.h"
 
+#include "Ingredient/ElementRegistry.h"
+#include "Ingredient/MatShape.h"
+
+#include <algorithm>
+
 namespace Tandrel {
+namespace {
+
+// The print's render shape in the 3D scene; null when it has none.
+MatShape* FindMatShape(const PrintTexture& print)
+{
+    if (print.GetMatShapeId() <= 0)
+        return nullptr;
+    return dynamic_cast<MatShape*>(ElementRegistry::Lookup(static_cast<uint32_t>(print.GetMatShapeId())));
+}
+
+}  // namespace
 
 PrintTextureList::~PrintTextureList() = default;
-
-void PrintTextureList::DrawHighlightingSelectedFabric(int32_t mode)
-{
-    for (PrintTexture* print : *this) {
-        if (print != nullptr)
-            print->DrawHighlightingSelectedFabric(mode);
-    }
-}
 
 void PrintTextureList::DrawImages(bool draw)
 {
@@ -30,18 +38,31 @@ void PrintTextureList::MapToMesh(const std::vector<vec2>& patternPositions, uint
     }
 }
 
-void PrintTextureList::RemoveSelected() {}
-
-void PrintTextureList::CollectMatShapes(std::vector<MatShape*>& /*shapes*/, QStringList& /*names*/) const {}
-
-bool PrintTextureList::Write(FILE* /*file*/) const { return false; }
-
-bool PrintTextureList::Read(FILE* /*file*/, uint32_t /*version*/, Pattern* /*pattern*/, const QString& /*folder*/,
-                            uint32_t /*foldIndexBase*/, int32_t /*fabricIndexOffset*/)
+void PrintTextureList::RemoveSelected()
 {
-    return false;
+    const size_t rounds = size();
+    for (size_t i = 0; i < rounds; ++i) {
+        const auto it = std::find_if(begin(), end(), [](const PrintTexture* p) { return p != nullptr && p->IsSelected(); });
+        if (it == end())
+            continue;
+        PrintTexture* print = *it;
+        print->DetachFromParent();
+        if (MatShape* shape = FindMatShape(*print))
+            shape->DetachFromParent();
+        erase(it);
+    }
 }
 
-void PrintTextureList::WriteXml(QXmlStreamWriter& /*writer*/, std::vector<uint32_t>& /*gids*/) const {}
+void PrintTextureList::CollectMatShapes(std::vector<MatShape*>& shapes, QStringList& names) const
+{
+    for (const PrintTexture* print : *this) {
+        if (print == nullptr)
+            continue;
+        if (MatShape* shape = FindMatShape(*print)) {
+            shapes.push_back(shape);
+            names.push_back(print->GetName());
+        }
+    }
+}
 
 }  // namespace Tandrel

@@ -27,7 +27,6 @@ public:
     PrintTextureList& operator=(const PrintTextureList&) = delete;
     ~PrintTextureList() override;
 
-    void DrawHighlightingSelectedFabric(int32_t mode);
     void DrawImages(bool draw);
     // Each print cut out of the pattern's mesh (PrintTexture::MapToMesh).
     void MapToMesh(const std::vector<vec2>& patternPositions, uint32_t patternVertexCount,
