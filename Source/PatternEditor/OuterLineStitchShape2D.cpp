@@ -62,7 +62,7 @@ OuterLineStitchShape2D::OuterLineStitchShape2D(Shape2D* shape, const OuterLineSt
     m_Length = source.m_Length;
     m_Space = source.m_Space;
     m_ThreadThickness = source.m_ThreadThickness;
-    m_ImagePath = source.m_ImagePath;
+    SetImagePath(source.GetImagePath());
     m_Block = source.m_Block;
     m_Flip = source.m_Flip;
     m_ExtendStart = source.m_ExtendStart;
@@ -90,7 +90,7 @@ void OuterLineStitchShape2D::InitPropertyDefaults()
 {
     m_TypeName.clear();
     SetPresetName(QStringLiteral("Default"));
-    m_ImagePath = PresetFolder() + QStringLiteral("Basic.png");
+    SetImagePath(PresetFolder() + QStringLiteral("Basic.png"));
     m_Offset = 5.0f;
     m_Thickness = 0.3f;
     m_Period = 3.0f;
@@ -195,16 +195,18 @@ bool OuterLineStitchShape2D::ReadStitchProperty(FILE* file, const QString& folde
 
 void OuterLineStitchShape2D::ResolveImagePath(const QString& folder)
 {
+    QString path = GetImagePath();
     const FaceMaterial* front = GetFaceMaterial(kFront);
     const Texture* texture = front != nullptr ? front->GetTexture(Texture::kBaseColor) : nullptr;
     if (texture != nullptr) {
         const QFileInfo image(texture->GetFilePath());
-        m_ImagePath = folder + image.baseName() + QLatin1Char('.') + image.suffix();
+        path = folder + image.baseName() + QLatin1Char('.') + image.suffix();
     }
-    if (!QFileInfo::exists(m_ImagePath))
-        m_ImagePath = PresetFolder() + GetPresetName() + QStringLiteral(".png");
-    if (!QFileInfo::exists(m_ImagePath))
-        m_ImagePath = PresetFolder() + m_TypeName + QStringLiteral(".png");
+    if (!QFileInfo::exists(path))
+        path = PresetFolder() + GetPresetName() + QStringLiteral(".png");
+    if (!QFileInfo::exists(path))
+        path = PresetFolder() + m_TypeName + QStringLiteral(".png");
+    SetImagePath(path);
 }
 
 bool OuterLineStitchShape2D::Write(FILE* file) const

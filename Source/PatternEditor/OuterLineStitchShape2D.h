@@ -83,7 +83,6 @@ public:
     // Corner type, offset index, thread type, cotton count, ply, tex, SPI,
     // pick interval, then ten reserved words.
     std::array<int32_t, kBlockWords> m_Block = {1, 0, 1};
-    QString m_ImagePath;
 
 private:
     // Element type 28, the name from the element id, the flags cleared.

@@ -170,7 +170,7 @@ TEST(OuterLineStitchShape2D, ShapeRecordCarriesItsStitches)
     EXPECT_EQ(back.m_Indices, (std::vector<uint32_t>{0, 2, 1}));
     EXPECT_FLOAT_EQ(back.m_TextureCoordinates[1].x, 1.0f);
     // No picture beside the file or under the preset's name: the type's.
-    EXPECT_TRUE(back.m_ImagePath.endsWith(QStringLiteral("Model/Cloth/StitchPreset/Zigzag.png")));
+    EXPECT_TRUE(back.GetImagePath().endsWith(QStringLiteral("Model/Cloth/StitchPreset/Zigzag.png")));
 
     const std::string written = ReadAll(file.get());
     DamageRuns(written, [](FILE* damaged) {
