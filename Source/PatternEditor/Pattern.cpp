@@ -5,10 +5,12 @@
 #include "Common/TRAssert.h"
 #include "Ingredient/ElementType.h"
 #include "Ingredient/Library.h"
+#include "PatternEditor/DummyShape2D.h"
 #include "PatternEditor/Fabric.h"
 #include "PatternEditor/Line.h"
 #include "PatternEditor/SeamLinePair.h"
 #include "PatternEditor/SeamLinePairList.h"
+#include "PatternEditor/TextureShape.h"
 #include "PatternEditor/VirtualSeamPointPair.h"
 
 #include <algorithm>
@@ -34,6 +36,27 @@ void ForEachLinePin(Shape2D& shape, Visit&& visit)
                 visit(*pin);
         }
     }
+}
+
+// A store that owns its shapes takes them out of the piece's child list
+// before they go, so the node never lists a dead child.
+template <class List>
+void DetachOwnedChildren(Transformer& node, const List& store)
+{
+    if (!store.OwnsElements())
+        return;
+    for (auto* shape : store) {
+        if (shape != nullptr)
+            node.RemoveChild(shape);
+    }
+}
+
+// The store holds what the working list holds, and owns it.
+template <class List>
+void OwnAsStore(const List& working, List& store)
+{
+    store.assign(working.begin(), working.end());
+    store.SetOwnsElements(true);
 }
 
 }  // namespace
@@ -103,18 +126,39 @@ Pattern::Pattern(Pattern& source, bool mirror, const vec2& offset, bool copyMesh
 
 void Pattern::CopyChildrenAndPins(Pattern& source)
 {
-    for (Transformer* child : source.GetChildren()) {
-        if (child == nullptr || child->GetType() != kElementTypeShape2D)
-            continue;
-        auto* inner = dynamic_cast<Shape2D*>(child);
-        if (inner == nullptr)
-            continue;
-        auto* copy = new Shape2D(*inner, false, vec2(), nullptr, false);
-        m_InternalShapes.push_back(copy);
-        AddChild(copy);
+    // Dummy shapes are not children: they only link to the piece.
+    for (DummyShape2D* dummy : source.m_DummyShapes) {
+        if (dummy != nullptr)
+            m_DummyShapes.push_back(new DummyShape2D(*dummy, this, false, vec2()));
     }
-    m_AllInternalShapes.assign(m_InternalShapes.begin(), m_InternalShapes.end());
-    m_AllInternalShapes.SetOwnsElements(true);
+    OwnAsStore(m_DummyShapes, m_AllDummyShapes);
+
+    for (Transformer* child : source.GetChildren()) {
+        if (child == nullptr)
+            continue;
+        if (child->GetType() == kElementTypeShape2D) {
+            if (auto* inner = dynamic_cast<Shape2D*>(child)) {
+                auto* copy = new Shape2D(*inner, false, vec2(), nullptr, false);
+                m_InternalShapes.push_back(copy);
+                AddChild(copy);
+            }
+        } else if (child->GetType() == kElementTypeTextureShape) {
+            if (auto* textureShape = dynamic_cast<TextureShape*>(child)) {
+                auto* copy = new TextureShape(*textureShape, false, vec2());
+                m_TextureShapes.push_back(copy);
+                AddChild(copy);
+            }
+        } else if (child->GetType() == kElementTypePrintTexture) {
+            if (auto* print = dynamic_cast<PrintTexture*>(child)) {
+                auto* copy = new PrintTexture(*print, false, vec2());
+                m_PrintTextures.push_back(copy);
+                AddChild(copy);
+            }
+        }
+    }
+    OwnAsStore(m_InternalShapes, m_AllInternalShapes);
+    OwnAsStore(m_TextureShapes, m_AllTextureShapes);
+    OwnAsStore(m_PrintTextures, m_AllPrintTextures);
 
     // Copies get groups of their own above every group in use, keeping the
     // source's spacing, so that pins made together still go together.
@@ -150,10 +194,9 @@ void Pattern::CopyChildrenAndPins(Pattern& source)
 Pattern::~Pattern()
 {
     // Owned children leave the node's child list before they go.
-    if (m_AllInternalShapes.OwnsElements()) {
-        for (Shape2D* shape : m_AllInternalShapes)
-            RemoveChild(shape);
-    }
+    DetachOwnedChildren(*this, m_AllInternalShapes);
+    DetachOwnedChildren(*this, m_AllPrintTextures);
+    DetachOwnedChildren(*this, m_AllTextureShapes);
     m_AllInternalShapes.Clear(false);
     m_AllPrintTextures.Clear(false);
     m_AllDummyShapes.Clear(false);
@@ -298,6 +341,14 @@ bool Pattern::IsInClothController() const
 void Pattern::SetActive(bool active)
 {
     m_Active = active;
+    // The render shape's draw mode lives on the front face material. A piece
+    // can come without a fabric from a file, so this is no consistency
+    // failure: the flag stands, only the render side cannot follow.
+    Fabric* fabric = GetFabric();
+    if (fabric == nullptr || fabric->GetMaterial(0) == nullptr) {
+        std::fprintf(stderr, "Pattern \"%s\" has no front face material; its render shape keeps its look.\n",
+                     qPrintable(GetName()));
+    }
 }
 
 void Pattern::SetFrozen(bool frozen)
@@ -503,12 +554,18 @@ void Pattern::RemapMeshPoints(const mat3& localBefore)
 
 void Pattern::RemoveConsumedDummyShapes()
 {
-    m_DummyShapes.erase(std::remove_if(m_DummyShapes.begin(), m_DummyShapes.end(),
-                                       [](const Shape2D* shape) {
-                                           return shape != nullptr && !shape->GetLines().empty()
-                                                  && shape->GetLines().AreAllSelected();
-                                       }),
-                        m_DummyShapes.end());
+    std::erase_if(m_DummyShapes,
+                  [](DummyShape2D* shape) { return shape != nullptr && shape->GetLines().AreAllSelected(); });
+}
+
+void Pattern::RemoveConsumedInternalShapes()
+{
+    m_InternalShapes.RemoveConsumedShapes();
+}
+
+void Pattern::RemoveConsumedPrintTextures()
+{
+    RemoveConsumedShapesFrom(m_PrintTextures);
 }
 
 // ---- Element overrides ----------------------------------------------------------------------

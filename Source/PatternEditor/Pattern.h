@@ -9,12 +9,15 @@
 #include "Ingredient/mat4.h"
 #include "Ingredient/vec2.h"
 #include "Ingredient/vec3.h"
+#include "PatternEditor/DummyShape2DList.h"
 #include "PatternEditor/FabricShape2D.h"
 #include "PatternEditor/GrainLine.h"
 #include "PatternEditor/NotchPoint.h"
 #include "PatternEditor/PatternDynamicsProperties.h"
 #include "PatternEditor/Pin.h"
+#include "PatternEditor/PrintTextureList.h"
 #include "PatternEditor/Shape2DList.h"
+#include "PatternEditor/TextureShapeList.h"
 #include "PatternEditor/UBPList.h"
 
 #include <QString>
@@ -66,8 +69,9 @@ public:
             const std::vector<uint32_t>& lineGids, const std::vector<uint32_t>& lineLinkIds, bool closed);
     // The outline of a plain shape, moved by offset, mirrored when asked.
     Pattern(Shape2D& source, bool mirror, const vec2& offset, bool skipOuterLineStitches);
-    // A copy of source: outline, internal shapes, pins (with new groups),
-    // grain line, fabric mapping and values; with copyMesh also its mesh and
+    // A copy of source: outline, internal shapes, texture shapes, print
+    // textures, dummy shapes, pins (with new groups), grain line, fabric
+    // mapping and values; the copy owns its children. With copyMesh also its mesh and
     // 3D points (moved along the normals by the simulation thickness with
     // alongNormals). Arrangement, placement, strengthen and selection stay
     // at their defaults.
@@ -117,7 +121,9 @@ public:
     // The global cloth controller lists this piece.
     bool IsInClothController() const;
 
-    // Freezing clears active; neither flag writes into the solver.
+    // Freezing clears active; neither flag writes into the solver. A piece
+    // without a front face material (no fabric) still takes the flag; a
+    // line on stderr says that its render shape cannot follow.
     void SetActive(bool active);
     void SetFrozen(bool frozen);
     bool IsActive() const { return m_Active; }
@@ -169,9 +175,14 @@ public:
     void UpdateGeometryWithInternalShapes(bool full);
     // After a move of the local matrix from localBefore, the 2D mesh points follow it.
     void RemapMeshPoints(const mat3& localBefore);
-    // Dummy shapes whose lines are all selected leave the working list (the store keeps them).
+    // Dummy shapes whose lines are all selected leave the working list (the
+    // store keeps them); locks do not count here.
     void RemoveConsumedDummyShapes();
-    Shape2DList& GetDummyShapes() { return m_DummyShapes; }
+    // The internal shapes and print textures a deletion of the selection
+    // consumes leave the working lists, detached from the piece (the stores
+    // keep them); locked ones stay.
+    void RemoveConsumedInternalShapes();
+    void RemoveConsumedPrintTextures();
 
     // Element overrides.
     bool IsSelected() const override;
@@ -186,9 +197,18 @@ public:
     Shape2DList& GetInternalShapes() { return m_InternalShapes; }
     const Shape2DList& GetInternalShapes() const { return m_InternalShapes; }
     Shape2DList& GetAllInternalShapes() { return m_AllInternalShapes; }
-    // Print textures (type 24) are fabric shapes laid on the piece.
-    Shape2DList& GetPrintTextures() { return m_PrintTextures; }
-    const Shape2DList& GetPrintTextures() const { return m_PrintTextures; }
+    // Reference outlines (type 29); not children of the piece, only linked to it.
+    DummyShape2DList& GetDummyShapes() { return m_DummyShapes; }
+    const DummyShape2DList& GetDummyShapes() const { return m_DummyShapes; }
+    DummyShape2DList& GetAllDummyShapes() { return m_AllDummyShapes; }
+    // Outlines with a picture (type 25), children of the piece.
+    TextureShapeList& GetTextureShapes() { return m_TextureShapes; }
+    const TextureShapeList& GetTextureShapes() const { return m_TextureShapes; }
+    TextureShapeList& GetAllTextureShapes() { return m_AllTextureShapes; }
+    // Print textures (type 24) are fabric shapes laid on the piece, children of it.
+    PrintTextureList& GetPrintTextures() { return m_PrintTextures; }
+    const PrintTextureList& GetPrintTextures() const { return m_PrintTextures; }
+    PrintTextureList& GetAllPrintTextures() { return m_AllPrintTextures; }
     PinList& GetPins() { return m_Pins; }
     const PinList& GetPins() const { return m_Pins; }
     PinList& GetAllPins() { return m_AllPins; }
@@ -297,10 +317,10 @@ private:
     Shape2DList m_InternalShapes;
     // Dummy shapes (type 29), texture shapes (type 25) and print textures
     // (type 24) are shapes too; each kind has its working list and store.
-    Shape2DList m_DummyShapes;
-    Shape2DList m_AllDummyShapes;
-    Shape2DList m_AllTextureShapes;
-    Shape2DList m_TextureShapes;
+    DummyShape2DList m_DummyShapes;
+    DummyShape2DList m_AllDummyShapes;
+    TextureShapeList m_AllTextureShapes;
+    TextureShapeList m_TextureShapes;
     PinList m_Pins;
     PinList m_AllPins;
     std::set<uint32_t> m_Selected3DVertices;
@@ -313,8 +333,8 @@ private:
     std::vector<int32_t> m_OldVertexIndices;
     bool m_Draped = false;
     mat4 m_PlacementMatrix;
-    Shape2DList m_PrintTextures;
-    Shape2DList m_AllPrintTextures;
+    PrintTextureList m_PrintTextures;
+    PrintTextureList m_AllPrintTextures;
     std::vector<NotchPoint> m_NotchPoints;
     int32_t m_PickedTriangle = -1;
     float m_PickedWeightS = 0.0f;
@@ -382,23 +402,6 @@ private:
     // the vertex's 2D point relative to the bounding rectangle's centre.
     void PlaceMeshFlat();
     // --- end particle mesh ---
-
-    // --- pacx ---
-public:
-    // Fills a newly constructed piece from a parsed PACX pattern entry and
-    // one of its instances: name, outline, internal shapes, notch segments
-    // and arrangement; the stores take over the children. False, with a
-    // diagnostic line, when the outline records do not fit; the piece then
-    // has no outline and the caller's validation refuses it.
-    bool BuildFromPacx(const struct PacxPattern& entry, const struct PacxInstance& instance,
-                       class PatternEditor* editor, float version);
-    // The notch segments as point pairs (start, then end), whole pairs only.
-    std::vector<vec2>& GetNotchSegmentPoints() { return m_NotchSegmentPoints; }
-    const std::vector<vec2>& GetNotchSegmentPoints() const { return m_NotchSegmentPoints; }
-
-private:
-    std::vector<vec2> m_NotchSegmentPoints;
-    // --- end pacx ---
 
     // --- seams ---
     // Bodies in PatternOverlays.cpp.

@@ -497,6 +497,25 @@ private:
     // The outline stitches and the sketch fields that follow the memos.
     bool ReadRecordTail(FILE* file, uint32_t version, const QString& folder);
     // --- end records and fold constraints ---
+
+    // --- dummy shapes ---
+public:
+    void SetFoldRendering(bool folded) { m_FoldRendering = folded; }
+
+protected:
+    // The outline part of an old text record whose head lines the subclass
+    // read itself: the transform, the points and the lines (with the owner's
+    // pins). The stores take whatever was read; the geometry follows only
+    // when all of it read.
+    bool ReadOldOutlineText(FILE* file, uint32_t version, Shape2D* owner)
+    {
+        const bool ok = version < 50 && ReadBody(file, version, owner);
+        RefreshStores();
+        if (ok)
+            UpdateGeometry(true);
+        return ok;
+    }
+    // --- end dummy shapes ---
 };
 
 }  // namespace Tandrel

@@ -32,4 +32,18 @@ vec2 Shape2DList::GetAnchorPoint(int32_t code) const
     return GetBoxAnchorPoint(code, box.m_Min, box.m_Max);
 }
 
+// --- consumed shapes ---
+
+bool IsConsumedBySelection(Shape2D& shape)
+{
+    return shape.IsEntirelySelected(false);
+}
+
+void Shape2DList::RemoveConsumedShapes()
+{
+    RemoveConsumedShapesFrom(*this);
+}
+
+// --- end consumed shapes ---
+
 }  // namespace Tandrel

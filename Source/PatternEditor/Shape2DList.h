@@ -4,6 +4,7 @@
 #include "Ingredient/vec2.h"
 
 #include <QString>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -46,6 +47,37 @@ public:
     // updated in place, new GIDs give new shapes, the rest are detached and
     // dropped from the list (not deleted).
     bool UpdateFromRecords(const std::vector<PacxShapeRecord>& records, Shape2D* owner, bool& modified);
+
+    // --- consumed shapes ---
+public:
+    // Takes the shapes a deletion of the selection consumes out of the list
+    // (RemoveConsumedShapesFrom).
+    void RemoveConsumedShapes();
+    // --- end consumed shapes ---
 };
+
+// --- consumed shapes ---
+// Deleting the selection would consume the shape: all its points and lines
+// are selected.
+bool IsConsumedBySelection(Shape2D& shape);
+
+// Takes every unlocked consumed shape out of the list, in order: it is
+// detached from its parent and erased, not deleted (the caller's undo record
+// keeps it). A locked consumed shape stays, and the shapes after it are still
+// tested. Works on any list of shapes (internal shapes, print textures).
+template <class List>
+void RemoveConsumedShapesFrom(List& list)
+{
+    for (size_t i = 0; i < list.size();) {
+        auto* shape = list[i];
+        if (shape == nullptr || shape->IsLocked() || !IsConsumedBySelection(*shape)) {
+            ++i;
+            continue;
+        }
+        shape->DetachFromParent();
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+// --- end consumed shapes ---
 
 }  // namespace Tandrel

@@ -1,0 +1,10 @@
+#include "PatternEditor/TextureShapeList.h"
+
+#include "PatternEditor/TextureShape.h"
+
+namespace Tandrel {
+
+// Defined here, where the shapes an owning list deletes are complete.
+TextureShapeList::~TextureShapeList() = default;
+
+}  // namespace Tandrel

@@ -1,0 +1,49 @@
+#include "PatternEditor/TextureShape.h"
+
+#include "Ingredient/ElementType.h"
+#include "Ingredient/Library.h"
+#include "PatternEditor/Pattern.h"
+
+#include <gtest/gtest.h>
+
+using namespace Tandrel;
+
+namespace {
+
+const std::vector<vec2> kSquare = {vec2(20, 20), vec2(80, 20), vec2(80, 80), vec2(20, 80)};
+
+}  // namespace
+
+// Without the default picture (the data tree is not part of the program) a
+// new texture shape has no picture and nothing is released when it goes.
+TEST(TextureShape, WithoutTheDefaultPictureTheShapeHasNone)
+{
+    Library& library = Library::Instance();
+    const size_t textures = library.GetTextures().size();
+    {
+        Pattern pattern(std::vector<vec2>{vec2(0, 0), vec2(100, 0), vec2(100, 100), vec2(0, 100)});
+        TextureShape shape(kSquare, &pattern, true);
+        EXPECT_EQ(shape.GetType(), kElementTypeTextureShape);
+        EXPECT_EQ(shape.GetTexture(), nullptr);
+        EXPECT_EQ(shape.GetLines().size(), 4u);
+        EXPECT_FALSE(shape.IsHole());
+        EXPECT_EQ(library.GetTextures().size(), textures);
+    }
+    EXPECT_EQ(library.GetTextures().size(), textures);
+}
+
+TEST(TextureShape, CopyHasTheOutlineMovedByTheOffsetAndNoPicture)
+{
+    TextureShape source(kSquare, nullptr, false);
+    source.UpdateBoundingRectangle(false);
+    const BoundingRectangle before = source.GetBoundingRectangle();
+
+    TextureShape copy(source, false, vec2(5, -5));
+    EXPECT_EQ(copy.GetType(), kElementTypeTextureShape);
+    EXPECT_EQ(copy.GetTexture(), nullptr);
+    EXPECT_EQ(copy.GetLines().size(), 3u);
+    EXPECT_NE(copy.GetId(), source.GetId());
+    copy.UpdateBoundingRectangle(false);
+    EXPECT_NEAR(copy.GetBoundingRectangle().m_Min.x, before.m_Min.x + 5.0f, 1e-4f);
+    EXPECT_NEAR(copy.GetBoundingRectangle().m_Max.y, before.m_Max.y - 5.0f, 1e-4f);
+}
