@@ -403,6 +403,23 @@ private:
     void PlaceMeshFlat();
     // --- end particle mesh ---
 
+    // --- pacx ---
+public:
+    // Fills a newly constructed piece from a parsed PACX pattern entry and
+    // one of its instances: name, outline, internal shapes, notch segments
+    // and arrangement; the stores take over the children. False, with a
+    // diagnostic line, when the outline records do not fit; the piece then
+    // has no outline and the caller's validation refuses it.
+    bool BuildFromPacx(const struct PacxPattern& entry, const struct PacxInstance& instance,
+                       class PatternEditor* editor, float version);
+    // The notch segments as point pairs (start, then end), whole pairs only.
+    std::vector<vec2>& GetNotchSegmentPoints() { return m_NotchSegmentPoints; }
+    const std::vector<vec2>& GetNotchSegmentPoints() const { return m_NotchSegmentPoints; }
+
+private:
+    std::vector<vec2> m_NotchSegmentPoints;
+    // --- end pacx ---
+
     // --- seams ---
     // Bodies in PatternOverlays.cpp.
 public:
