@@ -188,7 +188,9 @@ void PatternList::RemoveConsumedPatterns()
 {
     for (size_t i = 0; i < size();) {
         Pattern* pattern = (*this)[i];
-        const bool consumed = pattern != nullptr && pattern->IsEntirelySelected(false) && !pattern->IsLocked();
+        const bool consumed = pattern != nullptr && !pattern->IsLocked()
+                              && (pattern->IsEntirelySelected(false)
+                                  || (pattern->HasSelection() && pattern->SelectionLeavesTooFewPoints()));
         if (!consumed) {
             ++i;
             continue;
@@ -356,5 +358,18 @@ void PatternList::LoadImportedTextures(const std::vector<AmxArrangement>& record
 }
 
 // --- end pacx ---
+
+// --- pick ---
+
+Pattern* PatternList::PickShape(const vec2& point, float tolerance, Camera* camera) const
+{
+    for (Pattern* pattern : *this) {
+        if (pattern != nullptr && pattern->Pick(point, tolerance, true, Shape2D::kPickInterior, camera) != nullptr)
+            return pattern;
+    }
+    return nullptr;
+}
+
+// --- end pick ---
 
 }  // namespace Tandrel

@@ -87,8 +87,9 @@ public:
     // Selected pieces, and the selected internal shapes of pieces that are
     // not entirely selected.
     void CollectSelectedPatterns(std::vector<Element*>& out) const;
-    // Takes entirely selected, unlocked pieces off the list (detached, not
-    // deleted: the delete command keeps them for undo).
+    // Takes the unlocked pieces that are entirely selected, or whose
+    // selection leaves too few points, off the list (detached, not deleted:
+    // the delete command keeps them for undo).
     void RemoveConsumedPatterns();
     // Some outline line of some piece carries a link id or an owner id.
     bool HasLinkedLines() const;
@@ -123,6 +124,13 @@ public:
     // a file path.
     void LoadImportedTextures(const std::vector<struct AmxArrangement>& records) const;
     // --- end pacx ---
+
+    // --- pick ---
+public:
+    // The first piece, in list order, with the point inside its outline or
+    // inside one of its internal shapes; null when none.
+    Pattern* PickShape(const vec2& point, float tolerance, class Camera* camera) const;
+    // --- end pick ---
 
     // --- seams ---
 public:

@@ -498,6 +498,78 @@ private:
     bool ReadRecordTail(FILE* file, uint32_t version, const QString& folder);
     // --- end records and fold constraints ---
 
+    // --- picking and selection ---
+public:
+    // What a 2D pick may hit; the editors combine them.
+    enum PickFlags : int32_t {
+        kPickPoints = 1,
+        kPickControlPoints = 2,  // outline points and curve control points
+        kPickLines = 4,
+        kPickHandles = 8,  // tested by the editor, not by the shapes
+        kPickInterior = 16,
+    };
+
+    // The shape under the world point (this one or a descendant), recording
+    // what of it was hit; null for a miss. A distance counts only below the
+    // tolerance. Locked shapes answer under stricter rules: a locked pattern
+    // still yields its internal shapes, a locked plain shape nothing.
+    Shape2D* Pick(const vec2& point, float tolerance, bool wholeShape, int32_t pickFlags, Camera* camera) override;
+    // The shape whose outline line lies nearest (within the tolerance) among
+    // this one and its descendants; the shape's own line wins a tie. A shape
+    // with no hit answers itself with distance FLT_MAX.
+    Shape2D* PickNearest(const vec2& point, float tolerance, float& distance, Camera* camera) override;
+    // The same without the bounding-rectangle test for the own lines.
+    Shape2D* PickNearestAlt(const vec2& point, float tolerance, float& distance, Camera* camera) override;
+    bool PickPointOrLine(const vec2& point, float tolerance, int32_t pickFlags, const Camera* camera);
+    // world maps local to world; localPoint is point in the local frame. The
+    // nearest outline point is the only point candidate; of a curve's control
+    // points the first within the tolerance wins, not the nearest.
+    bool PickPointOrControlPoint(const mat3& world, const vec2& point, const vec2& localPoint, float tolerance,
+                                 bool withControlPoints);
+    bool PickNearestLine(const vec2& point, float tolerance, const Camera* camera);
+    bool FindNearestLine(const vec2& point, float tolerance, const Camera* camera);
+    // The picked point becomes selected (a picked point is required); a
+    // picked curve switches to control-point mode and is no longer picked.
+    void SelectPicked();
+    // Selects the picked part, or with nothing picked the whole shape and
+    // its children.
+    void ApplyPickSelection(bool toggle, bool wholeShape);
+    void HighlightPicked();
+    // World lengths of the picked line before and after the picked place;
+    // both -1 without a picked line.
+    void GetPickedLineSplitLengths(float& before, float& after) const;
+    bool IsPickedPointInnerCorner() const;
+    // --- end picking and selection ---
+
+    // --- selection state ---
+public:
+    void CollectSelected(std::vector<Element*>& out) override;
+    void CollectSelectionStates(std::vector<ElementSelectionState>& out) override;
+    // A click on the given parts: without toggle an unselected part replaces
+    // the document's selection; with wholeShape the whole outline is
+    // selected. At least one of the lists must hold something.
+    void SelectPointsAndLines(const std::vector<Point*>& points, const std::vector<Line*>& lines, bool toggle,
+                              bool wholeShape);
+    void SelectOutlineStitches();
+    // Drag-rectangle selection: collects the parts inside the rectangle
+    // spanned by a and b (world frame) into the caller's lists, the whole
+    // outline when the rectangle covers the shape's box (less 6 pixels a
+    // side). With wholeOnly nothing less than the whole outline counts.
+    bool SelectInRectangle(const vec2& a, const vec2& b, PointList& points, LineList& lines, bool wholeOnly,
+                           const Camera* camera);
+    void CollectPointsInPolygon(const vec2 (&corners)[4], const vec2 (&normals)[4], PointList& points) const;
+    void CollectLinesInRectangle(const vec2& min, const vec2& max, LineList& lines) const;
+    // Whether deleting the selected points and lines would leave at most one
+    // point (two on a closed outline). Marks every point the deletion would
+    // remove by the point count in its m_Index; renumber before relying on
+    // the indices again.
+    bool SelectionLeavesTooFewPoints();
+    // The 2D view's hover and mark passes; each goes down the children too.
+    void HighlightAll();
+    void ClearHighlight();
+    void MarkSelectedParts();
+    // --- end selection state ---
+
     // --- dummy shapes ---
 public:
     void SetFoldRendering(bool folded) { m_FoldRendering = folded; }
@@ -517,5 +589,11 @@ protected:
     }
     // --- end dummy shapes ---
 };
+
+// --- selection state ---
+// Strictly inside the convex quadrilateral whose outward edge normals are
+// given (normal i belongs to the edge from corner i to the next).
+bool IsPointInConvexQuad(const vec2 (&normals)[4], const vec2 (&corners)[4], const vec2& point);
+// --- end selection state ---
 
 }  // namespace Tandrel
