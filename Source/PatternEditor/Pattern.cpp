@@ -554,8 +554,10 @@ void Pattern::RemapMeshPoints(const mat3& localBefore)
 
 void Pattern::RemoveConsumedDummyShapes()
 {
-    std::erase_if(m_DummyShapes,
-                  [](DummyShape2D* shape) { return shape != nullptr && shape->GetLines().AreAllSelected(); });
+    std::erase_if(m_DummyShapes, [](DummyShape2D* shape) {
+        return shape != nullptr &&
+               (shape->GetLines().AreAllSelected() || (shape->HasSelection() && shape->SelectionLeavesTooFewPoints()));
+    });
 }
 
 void Pattern::RemoveConsumedInternalShapes()

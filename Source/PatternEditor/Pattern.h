@@ -175,8 +175,9 @@ public:
     void UpdateGeometryWithInternalShapes(bool full);
     // After a move of the local matrix from localBefore, the 2D mesh points follow it.
     void RemapMeshPoints(const mat3& localBefore);
-    // Dummy shapes whose lines are all selected leave the working list (the
-    // store keeps them); locks do not count here.
+    // Dummy shapes whose lines are all selected, or whose selection leaves
+    // too few points, leave the working list (the store keeps them); locks
+    // do not count here.
     void RemoveConsumedDummyShapes();
     // The internal shapes and print textures a deletion of the selection
     // consumes leave the working lists, detached from the piece (the stores

@@ -36,7 +36,7 @@ vec2 Shape2DList::GetAnchorPoint(int32_t code) const
 
 bool IsConsumedBySelection(Shape2D& shape)
 {
-    return shape.IsEntirelySelected(false);
+    return shape.IsEntirelySelected(false) || (shape.HasSelection() && shape.SelectionLeavesTooFewPoints());
 }
 
 void Shape2DList::RemoveConsumedShapes()

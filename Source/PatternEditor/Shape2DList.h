@@ -58,7 +58,8 @@ public:
 
 // --- consumed shapes ---
 // Deleting the selection would consume the shape: all its points and lines
-// are selected.
+// are selected, or its selection leaves too few points. The latter test
+// marks the points it would remove (see Shape2D::SelectionLeavesTooFewPoints).
 bool IsConsumedBySelection(Shape2D& shape);
 
 // Takes every unlocked consumed shape out of the list, in order: it is

@@ -149,6 +149,7 @@ TEST_F(PatternOverlayShapesTest, ConsumedDummyShapesLeaveTheWorkingListOnly)
              d.SetLocked(true);
          }},
         {"one point of three selected", false, [](DummyShape2D& d) { SelectPoints(d, {1}); }},
+        {"two points of three selected", true, [](DummyShape2D& d) { SelectPoints(d, {0, 1}); }},
     };
     std::vector<DummyShape2D*> dummies;
     for (const Case& c : cases) {
@@ -202,18 +203,22 @@ TEST_F(PatternOverlayShapesTest, ConsumedPrintTexturesAreDetached)
                                         pattern.GetPrintTextures(), pattern.GetAllPrintTextures());
     PrintTexture* corner = AddChildShape(pattern, new PrintTexture(&pattern, 40.0f, 20.0f, vec2(200, 200)),
                                          pattern.GetPrintTextures(), pattern.GetAllPrintTextures());
+    PrintTexture* twoCorners = AddChildShape(pattern, new PrintTexture(&pattern, 40.0f, 20.0f, vec2(50, 250)),
+                                             pattern.GetPrintTextures(), pattern.GetAllPrintTextures());
     whole->SelectAllPointsAndLines();
     SelectPoints(*corner, {0});
+    // Two of four corners gone would leave two points of a closed outline.
+    SelectPoints(*twoCorners, {0, 1});
 
     pattern.RemoveConsumedPrintTextures();
 
     ASSERT_EQ(pattern.GetPrintTextures().size(), 1u);
     EXPECT_EQ(pattern.GetPrintTextures()[0], corner);
-    for (const PrintTexture* gone : {whole}) {
+    for (const PrintTexture* gone : {whole, twoCorners}) {
         EXPECT_EQ(gone->GetParent(), nullptr);
         EXPECT_FALSE(IsChildOf(pattern, gone));
     }
-    EXPECT_EQ(pattern.GetAllPrintTextures().size(), 2u);
+    EXPECT_EQ(pattern.GetAllPrintTextures().size(), 3u);
 }
 
 TEST_F(PatternOverlayShapesTest, ActivatingAPieceWithoutFabricIsNoConsistencyFailure)
