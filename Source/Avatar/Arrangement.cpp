@@ -4,6 +4,7 @@
 
 #include "Common/RecordIO.h"
 #include "Common/StringUtility.h"
+#include "Ingredient/Library.h"
 
 namespace Tandrel {
 
@@ -14,6 +15,36 @@ constexpr int32_t kFirstLastValueVersion = 88;
 constexpr int32_t kFirstTextFlagsVersion = 40;
 
 }  // namespace
+
+Arrangement::Arrangement()
+{
+    Reset();
+}
+
+void Arrangement::Reset()
+{
+    SetType(kElementTypeArrangement);
+    SetName(QStringLiteral("Arrangement Point"));
+    m_panName.clear();
+    m_arrangementType = Library::Instance().GetArrangementType();
+    m_positionX = 0.0f;
+    m_positionY = 0.0f;
+    m_offset = 0.0f;
+    m_orientation = 0.0f;
+    m_upDownReverse = false;
+    m_leftRightReverse = false;
+    m_shown = true;
+    m_lastValue = kSpiralEven;
+}
+
+void Arrangement::CopyPlacement(const Arrangement& other)
+{
+    SetName(other.GetName());
+    m_panName = other.m_panName;
+    m_positionX = other.m_positionX;
+    m_positionY = other.m_positionY;
+    m_offset = other.m_offset;
+}
 
 bool Arrangement::Write(FILE* file) const
 {

@@ -8,14 +8,22 @@
 
 namespace Tandrel {
 
-// An arrangement point on a board (element type 38).
+// An arrangement point on a board (element type 38): where on which board a
+// pattern piece is put before it is sewn. Patterns embed one of their own.
 class Arrangement : public Element {
 public:
-    Arrangement()
-    {
-        SetType(kElementTypeArrangement);
-        SetName(QStringLiteral("Arrangement"));
-    }
+    // Spiral types of a curved placement.
+    enum SpiralType : int32_t { kSpiralEven = 0, kSpiralDown = 1, kSpiralUp = 2 };
+
+    // The defaults of Reset.
+    Arrangement();
+
+    // Type 38, "Arrangement Point", no board, the document's default type,
+    // positions, offset and orientation 0, no reversal, shown, spiral "Even".
+    void Reset();
+    // Takes the point's name, board name, positions and offset only: the
+    // type, orientation, reversals and spiral type stay.
+    void CopyPlacement(const Arrangement& other);
 
     bool IsShown() const { return m_shown; }
     void SetShown(bool shown) { m_shown = shown; }
@@ -36,8 +44,11 @@ public:
     void SetUpDownReversed(bool reversed) { m_upDownReverse = reversed; }
     bool IsLeftRightReversed() const { return m_leftRightReverse; }
     void SetLeftRightReversed(bool reversed) { m_leftRightReverse = reversed; }
+    // The spiral type (the record's last value): 0 even, 1 down, 2 up.
     int32_t GetLastValue() const { return m_lastValue; }
     void SetLastValue(int32_t value) { m_lastValue = value; }
+    int32_t GetSpiralType() const { return m_lastValue; }
+    void SetSpiralType(int32_t type) { m_lastValue = type; }
 
     // One record as the current file version writes it.
     bool Write(FILE* file) const;

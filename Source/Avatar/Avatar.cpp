@@ -2,9 +2,12 @@
 
 #include "Avatar/Arrangement.h"
 #include "Avatar/Pan.h"
+#include "Avatar/SkinController.h"
 #include "Ingredient/Library.h"
 #include "Ingredient/Transformer3D.h"
 
+#include <algorithm>
+#include <limits>
 #include <set>
 #include <type_traits>
 
@@ -43,6 +46,27 @@ void Avatar::Clear()
     library.ResetArrangementFileInfo();
     m_root = nullptr;
     library.DeleteUnreferencedElements();
+}
+
+void Avatar::GetBoundingBoxCenter(vec3& out) const
+{
+    std::vector<SkinController*> skins;
+    if (m_root != nullptr)
+        m_root->CollectSkinControllers(skins);
+    if (skins.empty()) {
+        out = vec3();
+        return;
+    }
+    constexpr float kLargest = std::numeric_limits<float>::max();
+    vec3 minimum(kLargest, kLargest, kLargest);
+    vec3 maximum(-kLargest, -kLargest, -kLargest);
+    for (const SkinController* skin : skins) {
+        for (int axis = 0; axis < 3; ++axis) {
+            minimum[axis] = std::min(minimum[axis], skin->GetBoundingBoxMin()[axis]);
+            maximum[axis] = std::max(maximum[axis], skin->GetBoundingBoxMax()[axis]);
+        }
+    }
+    out = (minimum + maximum) * 0.5f;
 }
 
 void Avatar::CollectNodesByName(std::map<std::string, Transformer*>& out) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Ingredient/vec3.h"
+
 #include <QString>
 #include <cstdint>
 #include <map>
@@ -40,6 +42,10 @@ public:
     // it) and their lists emptied, their file records forgotten, and the
     // document purged of unreferenced elements.
     void Clear();
+
+    // The centre of the union of the bounding boxes of the avatar's skin
+    // controllers; the origin without any.
+    void GetBoundingBoxCenter(vec3& out) const;
 
     // Every node under the avatar's root, by name.
     void CollectNodesByName(std::map<std::string, Transformer*>& out) const;

@@ -5,6 +5,7 @@
 #include "Common/RecordIO.h"
 #include "Common/StringUtility.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Tandrel {
@@ -45,7 +46,151 @@ bool ScanMatrix(FILE* file, mat4& matrix)
     return true;
 }
 
+// The cross-section polygon starts at the top of the ellipse and turns by
+// 2 pi / 50 per point, the angle summed in single precision.
+constexpr float kFirstAngle = 1.5707964f;
+constexpr float kAngleStep = 0.12566371f;
+constexpr float kTuckPerPerimeter = 10.0f;
+constexpr float kShortestAxis = 1e-5f;
+
+vec3 NormalizedOr(const vec3& v, const vec3& fallback)
+{
+    const float length = v.Length();
+    return length >= kShortestAxis ? v / length : fallback;
+}
+
 }  // namespace
+
+Pan::Pan()
+{
+    SetTypeAndName(kElementTypePan, QStringLiteral("Pan"));
+    BuildEllipse();
+}
+
+Pan::Pan(const Pan& source)
+    : Transformer3D(),
+      m_shown(source.m_shown),
+      m_offset(source.m_offset),
+      m_height(source.m_height),
+      m_radiusX(source.m_radiusX),
+      m_radiusY(source.m_radiusY),
+      m_crossSection(source.m_crossSection),
+      m_arcLengths(source.m_arcLengths)
+{
+    SetTypeAndName(kElementTypePan, source.GetName());
+    m_jointNames[0] = source.m_jointNames[0];
+    m_jointNames[1] = source.m_jointNames[1];
+    m_joints[0] = source.m_joints[0];
+    m_joints[1] = source.m_joints[1];
+    SetLocalMatrix(source.GetLocalMatrix());
+}
+
+void Pan::SetRadiusX(float radius)
+{
+    m_radiusX = radius;
+    BuildEllipse();
+}
+
+void Pan::SetRadiusY(float radius)
+{
+    m_radiusY = radius;
+    BuildEllipse();
+}
+
+void Pan::BuildEllipse()
+{
+    m_crossSection.clear();
+    m_arcLengths.clear();
+    float angle = kFirstAngle;
+    for (int i = 0; i + 1 < kCrossSectionPointCount; ++i) {
+        m_crossSection.emplace_back(std::cos(angle) * m_radiusX, std::sin(angle) * m_radiusY);
+        angle += kAngleStep;
+    }
+    m_crossSection.emplace_back(0.0f, m_radiusY);
+    m_arcLengths.push_back(0.0f);
+    for (int i = 0; i + 1 < kCrossSectionPointCount; ++i)
+        m_arcLengths.push_back(m_arcLengths.back() + Distance(m_crossSection[i], m_crossSection[i + 1]));
+}
+
+vec2 Pan::ToBoardCoordinates(float positionX, float positionY) const
+{
+    return {positionX * GetPerimeter(), positionY * m_height};
+}
+
+float Pan::ToPerimeterFraction(float u) const
+{
+    const float perimeter = GetPerimeter();
+    if (!(perimeter > 0.0f))
+        return 0.0f;
+    const float reduced = u - std::trunc(u / perimeter) * perimeter;
+    return reduced > perimeter ? 1.0f : reduced / perimeter;
+}
+
+float Pan::ToHeightFraction(float y) const
+{
+    return y / m_height;
+}
+
+bool Pan::LookUpArc(float u, vec2& point) const
+{
+    const float perimeter = GetPerimeter();
+    if (m_arcLengths.size() != static_cast<size_t>(kCrossSectionPointCount) || !(perimeter > 0.0f) ||
+        !std::isfinite(u))
+        return false;
+    const float magnitude = std::fabs(u);
+    float s = magnitude - std::trunc(magnitude / perimeter) * perimeter;
+    // Positive arc positions run against the polygon's direction.
+    if (u > 0.0f)
+        s = perimeter - s;
+    s = std::clamp(s, 0.0f, perimeter);
+    for (int i = 0; i + 1 < kCrossSectionPointCount; ++i) {
+        const float start = m_arcLengths[i];
+        const float end = m_arcLengths[i + 1];
+        if (start <= s && s <= end) {
+            const float t = end > start ? (s - start) / (end - start) : 0.0f;
+            point = m_crossSection[i] * (1.0f - t) + m_crossSection[i + 1] * t;
+            return true;
+        }
+    }
+    return false;
+}
+
+vec3 Pan::WrapPoint(const vec2& boardPoint, int32_t tuckMode, float referenceU) const
+{
+    vec2 p;
+    if (!LookUpArc(boardPoint.x, p))
+        return {};
+    if (tuckMode != 0) {
+        const float tuck = -kTuckPerPerimeter * std::fabs(boardPoint.x - referenceU) / GetPerimeter();
+        vec2 n = p;
+        if (n.Length() < kShortestAxis)
+            n = vec2(1.0f, 0.0f);
+        else
+            n.Normalize();
+        p = p + n * tuck;
+    }
+    return GetLocalMatrix().TransformPoint(vec3(p.x, boardPoint.y, p.y));
+}
+
+mat4 Pan::FrameAt(const vec2& boardPoint) const
+{
+    const mat4& local = GetLocalMatrix();
+    vec2 p;
+    const vec3 surface = LookUpArc(boardPoint.x, p) ? vec3(p.x, boardPoint.y, p.y) : vec3();
+    const vec3 origin = local.TransformPoint(surface);
+    const vec3 axis = NormalizedOr(vec3(local.m[4], local.m[5], local.m[6]), vec3(1.0f, 0.0f, 0.0f));
+    const vec3 radial = origin - local.GetTranslation();
+    const vec3 outward = NormalizedOr(radial - axis * Dot(radial, axis), vec3(1.0f, 0.0f, 0.0f));
+    const vec3 side = NormalizedOr(Cross(axis, outward), vec3(1.0f, 0.0f, 0.0f));
+    mat4 frame;
+    const vec3 columns[4] = {side, axis, outward, origin};
+    for (int c = 0; c < 4; ++c) {
+        frame.m[c * 4 + 0] = columns[c].x;
+        frame.m[c * 4 + 1] = columns[c].y;
+        frame.m[c * 4 + 2] = columns[c].z;
+    }
+    return frame;
+}
 
 bool Pan::Write(FILE* file) const
 {
@@ -58,6 +203,7 @@ bool Pan::Write(FILE* file) const
 bool Pan::Read(FILE* file, int32_t version, const NodeMap& nodes)
 {
     const bool complete = version >= 3 ? ReadBinary(file) : ReadText(file, version);
+    BuildEllipse();
     AttachToJoints(false, nodes);
     return complete;
 }

@@ -2,12 +2,15 @@
 
 #include "Ingredient/Transformer3D.h"
 #include "Ingredient/mat4.h"
+#include "Ingredient/vec2.h"
+#include "Ingredient/vec3.h"
 
 #include <QString>
 #include <cstdint>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace Tandrel {
 
@@ -22,7 +25,14 @@ public:
     static constexpr float kDefaultHeight = 1000.0f;
     static constexpr float kDefaultRadius = 50.0f;
 
-    Pan() { SetTypeAndName(kElementTypePan, QStringLiteral("Pan")); }
+    // Points of the cross-section polygon (the last one closes it).
+    static constexpr int kCrossSectionPointCount = 51;
+
+    Pan();
+    // A detached working copy: same name, joints, matrices, height and
+    // radii. Changing it leaves the source alone.
+    Pan(const Pan& source);
+    Pan& operator=(const Pan&) = delete;
 
     bool IsShown() const { return m_shown; }
     void SetShown(bool shown) { m_shown = shown; }
@@ -34,9 +44,10 @@ public:
     float GetHeight() const { return m_height; }
     void SetHeight(float height) { m_height = height; }
     float GetRadiusX() const { return m_radiusX; }
-    void SetRadiusX(float radius) { m_radiusX = radius; }
+    // Each radius setter rebuilds the cross-section.
+    void SetRadiusX(float radius);
     float GetRadiusY() const { return m_radiusY; }
-    void SetRadiusY(float radius) { m_radiusY = radius; }
+    void SetRadiusY(float radius);
     // The joints the board is attached to; null when not found.
     Transformer* GetJoint(int index) const { return m_joints[index == 0 ? 0 : 1]; }
 
@@ -54,6 +65,35 @@ public:
     // False when the token is not there.
     static bool SkipTextSeparator(FILE* file, int32_t version);
 
+    // ---- Surface ---------------------------------------------------------------
+
+    // The cross-section polygon in the board's x-z plane, starting at
+    // (0, RadiusY) and turning counter-clockwise, and its cumulative arc
+    // lengths; run after every change of a radius.
+    void BuildEllipse();
+    const std::vector<vec2>& GetCrossSection() const { return m_crossSection; }
+    // The length of the cross-section polygon (mm).
+    float GetPerimeter() const { return m_arcLengths.empty() ? 0.0f : m_arcLengths.back(); }
+
+    // Board coordinates (arc position, height) in mm of an arrangement
+    // point's fractions.
+    vec2 ToBoardCoordinates(float positionX, float positionY) const;
+    // The fraction of the perimeter of an arc position, taken modulo the
+    // perimeter (0 for a board without perimeter).
+    float ToPerimeterFraction(float u) const;
+    // The fraction of the height of a height coordinate.
+    float ToHeightFraction(float y) const;
+
+    // The world point on the surface at board point (u, y). With a tuck mode
+    // other than 0 the point sinks towards the axis by 10 mm per perimeter
+    // of distance between u and referenceU. A board without perimeter gives
+    // the origin.
+    vec3 WrapPoint(const vec2& boardPoint, int32_t tuckMode, float referenceU) const;
+    // The world frame at board point (u, y): x axis = y axis x outward
+    // normal, y axis along the board's axis, z axis the outward normal,
+    // translation the surface point.
+    mat4 FrameAt(const vec2& boardPoint) const;
+
     using Transformer3D::Draw;
     // The band of the board's ellipse; nothing when hidden. Loads the
     // element id as the GL selection name.
@@ -62,6 +102,9 @@ public:
 private:
     bool ReadBinary(FILE* file);
     bool ReadText(FILE* file, int32_t version);
+    // The cross-section point at board arc position u; false when no
+    // segment of the arc-length table holds it (a board without perimeter).
+    bool LookUpArc(float u, vec2& point) const;
 
     bool m_shown = true;
     QString m_jointNames[2];
@@ -70,6 +113,8 @@ private:
     float m_radiusX = kDefaultRadius;
     float m_radiusY = kDefaultRadius;
     Transformer* m_joints[2] = {nullptr, nullptr};
+    std::vector<vec2> m_crossSection;
+    std::vector<float> m_arcLengths;
 };
 
 }  // namespace Tandrel

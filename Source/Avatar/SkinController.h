@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Ingredient/Controller.h"
+#include "Ingredient/vec3.h"
 
 namespace Tandrel {
 
@@ -20,6 +21,22 @@ public:
 
 private:
     bool m_pendingUpdate = false;
+
+    // --- skin bounding box ---
+public:
+    // The box of the skin's current positions (all 0 until computed).
+    const vec3& GetBoundingBoxMin() const { return m_boundingBoxMin; }
+    const vec3& GetBoundingBoxMax() const { return m_boundingBoxMax; }
+    void SetBoundingBox(const vec3& minimum, const vec3& maximum)
+    {
+        m_boundingBoxMin = minimum;
+        m_boundingBoxMax = maximum;
+    }
+
+private:
+    vec3 m_boundingBoxMin;
+    vec3 m_boundingBoxMax;
+    // --- end skin bounding box ---
 };
 
 }  // namespace Tandrel

@@ -11,6 +11,7 @@
 namespace Tandrel {
 
 class Mesh;
+class Pattern;
 class Transformer3D;
 
 // The controller that turns the garment's patterns and seams into one solver
@@ -57,6 +58,26 @@ public:
     // sine-coded angle) and its strength. Empty while no cloth is built.
     virtual std::span<BendingWing> GetFoldConstraints() { return {}; }
     // --- end fold constraints ---
+
+    // --- pattern placement ---
+public:
+    // The pattern's position in the controller's list; -1 when absent or null.
+    int32_t FindPatternIndex(const Pattern* pattern) const;
+    // Every solver particle of the pattern at that list position whose
+    // position differs from the pattern's 3D point takes it and loses its
+    // motion; with resetCollisions their collision records are reset too.
+    // Nothing while no cloth is built.
+    virtual void PushPatternPositions(int32_t position, bool release, bool resetCollisions);
+    // Whether the render transformer exists and carries render shapes.
+    bool HasShownRenderShapes() const;
+    // Copies the solver positions and normals into the render shapes.
+    virtual void UpdateRenderShapes() {}
+    // UpdateRenderShapes when the render transformer carries render shapes.
+    virtual void UpdateRenderShapesIfShown();
+    // The render meshes follow the patterns' visual thickness; nothing
+    // without a render transformer.
+    virtual void UpdateRenderThickness();
+    // --- end pattern placement ---
 };
 
 }  // namespace Tandrel

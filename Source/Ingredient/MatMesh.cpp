@@ -5,6 +5,13 @@
 
 namespace Tandrel {
 
+MatMesh::MatMesh(MatShape& owner, IndexedMesh* mesh, Material* material) : m_owner(&owner), m_mesh(mesh)
+{
+    SetType(kElementTypeMatMesh);
+    SetName(QStringLiteral("Mesh"));
+    SetMaterial(material);
+}
+
 MatMesh::~MatMesh()
 {
     if (m_material != nullptr)

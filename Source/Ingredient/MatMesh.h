@@ -2,11 +2,16 @@
 
 #include "Ingredient/Element.h"
 
+#include <cstdint>
+
 namespace Tandrel {
 
+class IndexedMesh;
+class MatShape;
 class Material;
 
-// One render mesh of a render shape (element type 23). It holds one count on
+// One render mesh of a render shape (element type 23): a primitive list of
+// the shape's geometry drawn with its own material. It holds one count on
 // its material.
 class MatMesh : public Element {
 public:
@@ -15,6 +20,9 @@ public:
         SetType(kElementTypeMatMesh);
         SetName(QStringLiteral("Mesh"));
     }
+    // The mesh that draws primitive list mesh of the owner's shape; a null
+    // material means the document's root material.
+    MatMesh(MatShape& owner, IndexedMesh* mesh, Material* material);
     MatMesh(const MatMesh&) = delete;
     MatMesh& operator=(const MatMesh&) = delete;
     ~MatMesh() override;
@@ -24,8 +32,28 @@ public:
     void SetMaterial(Material* material);
     Material* GetMeshMaterial() const { return m_material; }
 
+    MatShape* GetOwner() const { return m_owner; }
+    // The primitive list it draws (owned by the shape); null when none.
+    IndexedMesh* GetIndexedMesh() const { return m_mesh; }
+
+    bool IsVisible() const { return m_visible; }
+    void SetVisible(bool visible) { m_visible = visible; }
+    // Which render pass draws the mesh: 0 opaque, 1 transparent (a piece
+    // outside the simulation), 3 frozen, 2 left out of geometry picking.
+    int32_t GetDrawMode() const { return m_drawMode; }
+    void SetDrawMode(int32_t mode) { m_drawMode = mode; }
+    // The second draw option: the material's highlight colours (a
+    // strengthened piece).
+    bool IsHighlighted() const { return m_highlight; }
+    void SetHighlighted(bool highlight) { m_highlight = highlight; }
+
 private:
+    MatShape* m_owner = nullptr;
+    IndexedMesh* m_mesh = nullptr;
     Material* m_material = nullptr;
+    bool m_visible = true;
+    int32_t m_drawMode = 0;
+    bool m_highlight = false;
 };
 
 }  // namespace Tandrel

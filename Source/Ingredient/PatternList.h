@@ -142,6 +142,25 @@ public:
     // order (StitchProperty::AddImageVariantPaths).
     void CollectStitchImagePaths(QStringList& paths) const;
     // --- end seams ---
+
+    // --- arrangement ---
+    // Bodies in PatternEditor/PatternArrangement.cpp.
+public:
+    // Puts every piece on the point keeping their layout: relative to their
+    // common board when they share one, else relative to their 3D boxes.
+    // Nothing for an empty list or a point whose board is not found.
+    void PlaceOnArrangementPoint(class Arrangement target);
+    // The board every piece's arrangement names; null when they differ or
+    // the list is empty.
+    class Pan* FindCommonPan() const;
+    // The pieces keep their relative values; their mean becomes the value.
+    void MoveArrangementPositionX(float x);
+    void MoveArrangementPositionY(float y);
+    void MoveArrangementOffset(float offset);
+    // Each record's piece (by GID) takes the library point it names, then
+    // the record's offset (page scale, 50 = 0 mm) and orientation.
+    void ApplyImportedArrangements(const std::vector<struct AmxArrangement>& records) const;
+    // --- end arrangement ---
 };
 
 }  // namespace Tandrel

@@ -23,6 +23,7 @@
 #include <QString>
 #include <cstdint>
 #include <set>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -437,7 +438,91 @@ public:
     // internal shape, lines in that order (Line::FindOverlappingSeams).
     void FindOverlappingSeams(class SeamOverlapList& overlaps) const;
     // --- end seams ---
+    // --- arrangement ---
+    // Bodies in PatternArrangement.cpp.
+public:
+    // Recomputes every 3D point: flat by the placement matrix alone (with
+    // placeFlat, or when the arrangement's board is not found), otherwise
+    // in the frame of the arrangement point on the board enlarged by the
+    // offset, flat there or wrapped around it. A piece of the cloth then
+    // pushes the new points into the solver.
+    virtual void ApplyArrangement(bool placeFlat);
+    // Placement matrix identity, the point's placement copied, re-placed.
+    void SetArrangement(Arrangement arrangement);
+    // As SetArrangement, with a remembered placement matrix.
+    void SetPlacement(Arrangement arrangement, const mat4& placement);
+    // In the cloth: not draped, placement matrix and arrangement reset, placed flat.
+    void ResetArrangement();
+    // ResetPlacementMatrix, then the arrangement's defaults.
+    void ResetPlacement();
+    // In the cloth: not draped, placed again by the arrangement.
+    void ReapplyArrangement();
+    // The frame of the arrangement point on the enlarged board; the
+    // identity when the board is not found.
+    mat4 GetArrangementFrame() const;
+
+    const Arrangement& GetArrangement() const { return m_Arrangement; }
+    int32_t GetArrangementType() const { return m_Arrangement.GetArrangementType(); }
+    float GetArrangementPositionX() const { return m_Arrangement.GetPositionX(); }
+    float GetArrangementPositionY() const { return m_Arrangement.GetPositionY(); }
+    float GetArrangementOffset() const { return m_Arrangement.GetOffset(); }
+    float GetArrangementOrientation() const { return m_Arrangement.GetOrientation(); }
+    bool IsArrangementUpDownReversed() const { return m_Arrangement.IsUpDownReversed(); }
+    bool IsArrangementLeftRightReversed() const { return m_Arrangement.IsLeftRightReversed(); }
+    int32_t GetArrangementSpiralType() const { return m_Arrangement.GetSpiralType(); }
+    const QString& GetArrangementName() const { return m_Arrangement.GetName(); }
+    // The orientation plus 180, for a 0..360 control.
+    int32_t GetArrangementOrientationIndex() const;
+
+    // Each setter stores the value and re-places the piece.
+    void SetArrangementType(int32_t type);
+    void SetArrangementOrientation(float degrees);
+    void SetArrangementSpiralType(int32_t type);
+    void SetArrangementUpDownReverse(bool reversed);
+    void SetArrangementLeftRightReverse(bool reversed);
+    void SetArrangementOffset(float mm);
+    // The position of the first library point named like the arrangement; -1 when none.
+    int32_t GetArrangementPointIndex() const;
+    // A library point's index assigns that point; any other index "not assigned".
+    void SetArrangementPointIndex(int32_t index);
+
+private:
+    // A piece of the current cloth is placed again; others keep their points.
+    void Replace();
+    // --- end arrangement ---
+
+    // --- render shape ---
+    // Bodies in PatternRender.cpp.
+public:
+    // The render shape, looked up by its stored id; null when none.
+    class MatShape* GetRenderShape() const;
+    // The render shape's mesh of that face; null without a render shape.
+    class MatMesh* GetMatMesh(uint32_t faceSide) override;
+    // The points the cloth is drawn at. In the thick display the cloth
+    // shape's own positions: the front layer, or with back the back layer
+    // (past the mesh vertices and the boundary vertices of the internal
+    // shapes that are not holes). Otherwise the piece's 3D points. Empty
+    // without a render shape, when its shape is no cloth shape, or when the
+    // cloth shape holds no back layer.
+    std::span<const vec3> GetCurrentVertexPositions(bool back) const;
+    // Whether the render shape's geometry culls back faces: the thick
+    // display, with front and back layers.
+    bool HasThickRenderShape() const;
+    // In the cloth, while the cloth's render shapes are shown, the piece's
+    // render shape (which must exist) is selected too.
+    void SelectRenderShape();
+    // The render shape's draw mode follows the flags: 0 active, 3 frozen, 1 neither.
+    void UpdateRenderDrawMode();
+    // The render shape's highlight follows the strengthened flag.
+    void UpdateRenderDrawOption();
+    // --- end render shape ---
 };
+
+// --- render shape ---
+// The primitive name of the element's first render mesh ("TRIANGLE", ...);
+// empty when it has none.
+QString GetRenderPrimitiveName(Element* element);
+// --- end render shape ---
 
 // Every seam pair of the list with a side on the pattern becomes active or not.
 void SetSeamPairsActiveForPattern(const Pattern* pattern, bool active, SeamLinePairList& pairs);

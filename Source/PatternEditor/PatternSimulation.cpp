@@ -188,6 +188,7 @@ void Pattern::SetDynamicsProperties(const PatternDynamicsProperties& values)
 void Pattern::SetStrengthened(bool strengthened)
 {
     m_Strengthened = strengthened;
+    UpdateRenderDrawOption();
     if (strengthened) {
         ApplyBendingWeft(kStrengthenedBending);
         ApplyBendingWarp(kStrengthenedBending);
@@ -228,6 +229,9 @@ void Pattern::UpdateSolverGrainDirection()
 void Pattern::SetVisualThickness(float mm)
 {
     m_VisualThickness = mm;
+    // A piece of the cloth is bound to the global controller.
+    if (m_pClothController != nullptr)
+        m_pClothController->UpdateRenderThickness();
 }
 
 // ---- Merged and linked vertices ---------------------------------------------------------------

@@ -1,0 +1,90 @@
+#include "PatternEditor/Pattern.h"
+
+#include "Cloth/ClothController.h"
+#include "Common/TRAssert.h"
+#include "Ingredient/ClothShape.h"
+#include "Ingredient/ElementRegistry.h"
+#include "Ingredient/IndexedMesh.h"
+#include "Ingredient/MatMesh.h"
+#include "Ingredient/MatShape.h"
+
+#include <algorithm>
+
+namespace Tandrel {
+namespace {
+
+constexpr const char* kSource = "Source/PatternEditor/Pattern";
+
+}  // namespace
+
+MatShape* Pattern::GetRenderShape() const
+{
+    return dynamic_cast<MatShape*>(ElementRegistry::Lookup(static_cast<uint32_t>(GetMatShapeId())));
+}
+
+MatMesh* Pattern::GetMatMesh(uint32_t faceSide)
+{
+    MatShape* shape = GetRenderShape();
+    return shape != nullptr ? shape->GetMatMesh(faceSide) : nullptr;
+}
+
+bool Pattern::HasThickRenderShape() const
+{
+    const MatShape* renderShape = GetRenderShape();
+    return renderShape != nullptr && renderShape->GetShape() != nullptr &&
+           renderShape->GetShape()->IsBackFaceCulled();
+}
+
+void Pattern::SelectRenderShape()
+{
+    if (!IsInClothController() || !m_pClothController->HasShownRenderShapes())
+        return;
+    MatShape* renderShape = GetRenderShape();
+    if (trAssert(renderShape != nullptr, kSource, __LINE__))
+        renderShape->Select();
+}
+
+std::span<const vec3> Pattern::GetCurrentVertexPositions(bool back) const
+{
+    const MatShape* renderShape = GetRenderShape();
+    const auto* cloth = renderShape != nullptr ? dynamic_cast<const ClothShape*>(renderShape->GetShape()) : nullptr;
+    if (cloth == nullptr)
+        return {};
+    if (!cloth->IsBackFaceCulled())
+        return GetPositions3D();
+    // The front layer holds the mesh vertices and the boundary vertices of
+    // the internal shapes that are not holes; the back layer follows.
+    const std::span<const vec3> layers = cloth->GetPositions();
+    size_t backStart = GetMeshVertexCount();
+    for (const Shape2D* shape : GetInternalShapes()) {
+        if (shape != nullptr && !shape->IsHole())
+            backStart += static_cast<size_t>(std::max(shape->CountBoundaryMeshVertices(), 0));
+    }
+    if (!back)
+        return layers.first(std::min(backStart, layers.size()));
+    // A shape built for another layout holds no back layer where we look.
+    if (backStart >= layers.size())
+        return {};
+    return layers.subspan(backStart);
+}
+
+void Pattern::UpdateRenderDrawMode()
+{
+    if (MatShape* shape = GetRenderShape())
+        shape->SetMeshDrawMode(GetMeshDrawMode());
+}
+
+void Pattern::UpdateRenderDrawOption()
+{
+    if (MatShape* shape = GetRenderShape())
+        shape->SetMeshDrawOption(m_Strengthened);
+}
+
+QString GetRenderPrimitiveName(Element* element)
+{
+    const MatMesh* mesh = element != nullptr ? element->GetMatMesh(0) : nullptr;
+    const IndexedMesh* primitives = mesh != nullptr ? mesh->GetIndexedMesh() : nullptr;
+    return primitives != nullptr ? primitives->GetPrimitiveName() : QString();
+}
+
+}  // namespace Tandrel
