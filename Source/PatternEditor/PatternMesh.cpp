@@ -210,15 +210,19 @@ bool Pattern::GenerateMesh(bool keepPositions, bool forcePlacement)
         if (GetArrangement().GetPanName().isEmpty() || forcePlacement) {
             UpdateBoundingRectangle(false);
             ResetPlacementMatrix();
+            GetArrangement().Reset();
         }
         SetNeedsInitialPlacement(false);
     }
     positions3D.assign(vertexCount, vec3());
-    // Placed first in any case: a vertex no old triangle can weigh keeps
-    // this point instead of an undefined one.
-    PlaceMeshFlat();
-    if (keep)
+    if (keep) {
+        // Placed flat first: a vertex no old triangle can weigh keeps this
+        // point instead of an undefined one.
+        PlaceMeshFlat();
         TransferVertexPositions(old3D, old2D, oldTriangles, oldGrid);
+    } else {
+        ApplyArrangement(false);
+    }
     FinishMeshSetup(world);
     return true;
 }
