@@ -72,6 +72,15 @@ private:
     bool m_upDownReverse = false;
     bool m_leftRightReverse = false;
     int32_t m_lastValue = 0;
+
+    // --- pacx ---
+public:
+    // Takes an imported placement: the name, the board and the start position
+    // of the library's last arrangement point of that name (none: no board,
+    // position 0), moved along the board by the record's millimetre
+    // offsets; type, offset, orientation and both reversals from the record.
+    void SetFromPlacement(const struct PacxArrangement& record);
+    // --- end pacx ---
 };
 
 }  // namespace Tandrel

@@ -84,6 +84,8 @@ bool Pattern::BuildFromPacx(const PacxPattern& entry, const PacxInstance& instan
     m_NotchSegmentPoints.assign(entry.m_NotchPoints.begin(),
                                 entry.m_NotchPoints.begin() + static_cast<std::ptrdiff_t>(pairedCount));
 
+    m_Arrangement.SetFromPlacement(instance.m_Arrangement);
+
     m_AllInternalShapes.assign(m_InternalShapes.begin(), m_InternalShapes.end());
     m_AllInternalShapes.SetOwnsElements(true);
     m_AllDummyShapes.assign(m_DummyShapes.begin(), m_DummyShapes.end());

@@ -1,3 +1,6 @@
+#include "Avatar/Arrangement.h"
+#include "Avatar/Pan.h"
+#include "Ingredient/Library.h"
 #include "PatternEditor/Line.h"
 #include "PatternEditor/PacxRecords.h"
 #include "PatternEditor/Pattern.h"
@@ -8,6 +11,7 @@
 #include <QXmlStreamWriter>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Tandrel;
@@ -273,4 +277,129 @@ TEST(PatternPacxBuild, DamagedEntriesNeitherCrashNorAssert)
             EXPECT_FALSE(shape->GetLines().empty()) << c.name;
         EXPECT_TRUE(messages.Messages().empty()) << c.name;
     }
+}
+
+namespace {
+
+// Boards and points put into the document for one test and taken out after it.
+class PacxPlacementTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        Library& library = Library::Instance();
+        for (const auto& point : m_points)
+            Erase(library.GetArrangements(), point.get());
+        for (const auto& pan : m_pans)
+            Erase(library.GetPans(), pan.get());
+    }
+
+    Pan* AddPan(const QString& name, float height)
+    {
+        m_pans.push_back(std::make_unique<Pan>());
+        Pan* pan = m_pans.back().get();
+        pan->SetName(name);
+        pan->SetHeight(height);
+        Library::Instance().GetPans().push_back(pan);
+        return pan;
+    }
+
+    void AddPoint(const QString& name, const QString& board, float x, float y)
+    {
+        m_points.push_back(std::make_unique<Arrangement>());
+        Arrangement* point = m_points.back().get();
+        point->SetName(name);
+        point->SetPanName(board);
+        point->SetPositionX(x);
+        point->SetPositionY(y);
+        Library::Instance().GetArrangements().push_back(point);
+    }
+
+    static PacxArrangement Record(const QString& name, float dx, float dy)
+    {
+        PacxArrangement record;
+        record.m_Name = name;
+        record.m_Type = 1;
+        record.m_UpDownReverse = true;
+        record.m_PositionX = dx;
+        record.m_PositionY = dy;
+        record.m_Orientation = -45.0f;
+        record.m_Offset = 12.0f;
+        return record;
+    }
+
+private:
+    template <typename List, typename T>
+    static void Erase(List& list, T* item)
+    {
+        list.erase(std::remove(list.begin(), list.end(), item), list.end());
+    }
+
+    std::vector<std::unique_ptr<Pan>> m_pans;
+    std::vector<std::unique_ptr<Arrangement>> m_points;
+};
+
+}  // namespace
+
+TEST_F(PacxPlacementTest, PointIsFoundByNameAndMovedAlongItsBoard)
+{
+    const Pan* torso = AddPan(QStringLiteral("Torso"), 1000.0f);
+    AddPan(QStringLiteral("Flat"), 0.0f);
+    AddPoint(QStringLiteral("Chest"), QStringLiteral("Torso"), 0.9f, 0.9f);
+    AddPoint(QStringLiteral("Chest"), QStringLiteral("Torso"), 0.25f, 0.5f);  // the last of a name counts
+    AddPoint(QStringLiteral("Loose"), QStringLiteral("Nowhere"), 0.3f, 0.6f);
+    AddPoint(QStringLiteral("Level"), QStringLiteral("Flat"), 0.1f, 0.2f);
+    const float perimeter = torso->GetPerimeter();
+    ASSERT_GT(perimeter, 0.0f);
+
+    struct Case {
+        const char* name;
+        QString point;
+        float dx;
+        float dy;
+        QString board;
+        float x;
+        float y;
+    };
+    const Case cases[] = {
+        {"on a board", QStringLiteral("Chest"), 10.0f, -100.0f, QStringLiteral("Torso"), 0.25f + 10.0f / perimeter,
+         0.4f},
+        {"once around", QStringLiteral("Chest"), perimeter, 0.0f, QStringLiteral("Torso"), 0.25f, 0.5f},
+        {"board missing", QStringLiteral("Loose"), 10.0f, 10.0f, QStringLiteral("Nowhere"), 0.3f, 0.6f},
+        {"board without height", QStringLiteral("Level"), 0.0f, 10.0f, QStringLiteral("Flat"), 0.1f, 0.2f},
+        {"no such point", QStringLiteral("Knee"), 10.0f, 10.0f, QString(), 0.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        Arrangement arrangement;
+        arrangement.SetPanName(QStringLiteral("Old"));
+        arrangement.SetLastValue(2);
+        arrangement.SetFromPlacement(Record(c.point, c.dx, c.dy));
+        EXPECT_EQ(arrangement.GetName(), c.point) << c.name;
+        EXPECT_EQ(arrangement.GetPanName(), c.board) << c.name;
+        EXPECT_NEAR(arrangement.GetPositionX(), c.x, 1e-5f) << c.name;
+        EXPECT_NEAR(arrangement.GetPositionY(), c.y, 1e-5f) << c.name;
+        EXPECT_EQ(arrangement.GetArrangementType(), 1) << c.name;
+        EXPECT_TRUE(arrangement.IsUpDownReversed()) << c.name;
+        EXPECT_FALSE(arrangement.IsLeftRightReversed()) << c.name;
+        EXPECT_FLOAT_EQ(arrangement.GetOrientation(), -45.0f) << c.name;
+        EXPECT_FLOAT_EQ(arrangement.GetOffset(), 12.0f) << c.name;
+        EXPECT_EQ(arrangement.GetLastValue(), 2) << c.name;
+    }
+}
+
+TEST_F(PacxPlacementTest, BuiltPieceTakesTheInstancePlacement)
+{
+    AddPan(QStringLiteral("Torso"), 1000.0f);
+    AddPoint(QStringLiteral("Chest"), QStringLiteral("Torso"), 0.25f, 0.5f);
+    PacxPattern entry = Entry();
+    entry.m_Instances[1].m_Arrangement = Record(QStringLiteral("Chest"), 0.0f, 100.0f);
+
+    bool built = false;
+    const auto pattern = Build(entry, entry.m_Instances[1], built);
+    ASSERT_TRUE(built);
+    const Arrangement& arrangement = pattern->GetArrangement();
+    EXPECT_EQ(arrangement.GetName(), QStringLiteral("Chest"));
+    EXPECT_EQ(arrangement.GetPanName(), QStringLiteral("Torso"));
+    EXPECT_NEAR(arrangement.GetPositionX(), 0.25f, 1e-5f);
+    EXPECT_NEAR(arrangement.GetPositionY(), 0.6f, 1e-5f);
+    EXPECT_FLOAT_EQ(arrangement.GetOffset(), 12.0f);
 }
