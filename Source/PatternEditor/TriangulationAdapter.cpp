@@ -7,9 +7,13 @@
 #include <CGAL/Delaunay_mesh_face_base_2.h>
 #include <CGAL/Delaunay_mesher_no_edge_refinement_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Spatial_sort_traits_adapter_2.h>
 #include <CGAL/Triangulation_face_base_with_info_2.h>
 #include <CGAL/Triangulation_vertex_base_with_info_2.h>
+#include <CGAL/property_map.h>
+#include <CGAL/spatial_sort.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -122,6 +126,44 @@ double DomainArea(const Cdt& cdt)
     return area;
 }
 
+// Inserts the input points; every input index keeps its vertex handle.
+// Coincident points merge into one vertex, which carries the smallest of
+// their indices.
+void InsertPoints(Cdt& cdt, const std::vector<double>& coordinates, std::vector<Cdt::Vertex_handle>& handles,
+                  size_t& mergedCount)
+{
+    const size_t count = coordinates.size() / 2;
+    std::vector<Cdt::Point> points;
+    points.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        points.emplace_back(coordinates[2 * i], coordinates[2 * i + 1]);
+    // Outline order is the worst order for an incremental Delaunay
+    // insertion: the points of one long side fan out to every point of the
+    // other, and each new point flips its way through the whole fan. A
+    // space-filling order keeps every insertion local.
+    std::vector<size_t> order(count);
+    for (size_t i = 0; i < count; ++i)
+        order[i] = i;
+    using PointMap = CGAL::Pointer_property_map<Cdt::Point>::type;
+    CGAL::spatial_sort(order.begin(), order.end(),
+                       CGAL::Spatial_sort_traits_adapter_2<Kernel, PointMap>(CGAL::make_property_map(points)));
+
+    handles.assign(count, Cdt::Vertex_handle());
+    Cdt::Face_handle hint;
+    for (size_t i : order) {
+        const Cdt::Vertex_handle v = cdt.insert(points[i], hint);
+        const auto index = static_cast<int32_t>(i);
+        if (v->info().index < 0) {
+            v->info().index = index;
+        } else {
+            ++mergedCount;
+            v->info().index = std::min(v->info().index, index);
+        }
+        handles[i] = v;
+        hint = v->face();
+    }
+}
+
 bool Refine(Cdt& cdt, double maxArea, size_t inputCount)
 {
     Criteria criteria(0.0, maxArea);
@@ -170,19 +212,8 @@ bool Run(const TriangulationSwitches& switches, DomainRule rule, const Triangula
             return Fail("a segment names a missing point.");
 
     Cdt cdt;
-    // Coincident points merge into one vertex, which keeps the first index;
-    // every input index keeps its handle.
-    std::vector<Cdt::Vertex_handle> handles(count);
-    Cdt::Face_handle hint;
-    for (size_t i = 0; i < count; ++i) {
-        const Cdt::Vertex_handle v = cdt.insert(Cdt::Point(input.points[2 * i], input.points[2 * i + 1]), hint);
-        if (v->info().index < 0)
-            v->info().index = static_cast<int32_t>(i);
-        else
-            ++output.mergedPointCount;
-        handles[i] = v;
-        hint = v->face();
-    }
+    std::vector<Cdt::Vertex_handle> handles;
+    InsertPoints(cdt, input.points, handles, output.mergedPointCount);
     if (switches.planarGraph) {
         for (size_t s = 0; s + 1 < input.segments.size(); s += 2) {
             const Cdt::Vertex_handle a = handles[static_cast<size_t>(input.segments[s])];
@@ -203,6 +234,8 @@ bool Run(const TriangulationSwitches& switches, DomainRule rule, const Triangula
     if (switches.maxArea > 0.0 && !Refine(cdt, switches.maxArea, count))
         return false;
 
+    output.points.reserve(2 * cdt.number_of_vertices());
+    output.triangles.reserve(3 * cdt.number_of_faces());
     for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v) {
         if (v->info().index >= 0)
             continue;

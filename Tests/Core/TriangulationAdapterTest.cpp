@@ -123,6 +123,33 @@ TEST(TriangulationAdapter, DegenerateAndBadInputFail)
     EXPECT_EQ(out.triangles.size(), 3u);
 }
 
+TEST(TriangulationAdapter, CoincidentPointsNameTheirFirstIndexWhateverTheInsertionOrder)
+{
+    TriangulationInput input;
+    const std::vector<vec2> ring = DividedRectangle(0, 0, 300, 200, 10, false);
+    AppendRing(input, ring);
+    // Every fifth ring point once more, loose, after the ring: the ring's
+    // copy comes first, so the triangles must name it.
+    size_t repeats = 0;
+    for (size_t i = 0; i < ring.size(); i += 5, ++repeats) {
+        input.points.push_back(ring[i].x);
+        input.points.push_back(ring[i].y);
+    }
+    const size_t n = input.points.size() / 2;
+    TriangulationOutput out;
+    ASSERT_TRUE(Triangulate(BuildMeshSwitches(20.0f), input, out));
+    EXPECT_EQ(out.mergedPointCount, repeats);
+    EXPECT_EQ(out.skippedSegmentCount, 0u);
+    ASSERT_GT(out.GetPointCount(), n);
+    for (size_t i = 0; i < 2 * n; ++i)
+        ASSERT_EQ(out.points[i], input.points[i]) << "input point " << i / 2 << " moved";
+    for (int32_t index : out.triangles) {
+        const auto v = static_cast<size_t>(index);
+        ASSERT_TRUE(v < ring.size() || v >= n) << "a triangle names the later copy " << v;
+    }
+    Tandrel::Test::ExpectSoundTriangles(View(out), 300.0 * 200.0, 0.0, 0.0);
+}
+
 TEST(TriangulationAdapter, CrossingConstraintsMeetAtAnAddedVertex)
 {
     TriangulationInput input;
