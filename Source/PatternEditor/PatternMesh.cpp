@@ -61,6 +61,27 @@ bool HasCorners(const TriangleBox2D& box, size_t count2D, size_t count3D)
     return true;
 }
 
+// Before the mesh changes: with the drape kept, every pin (the piece's, then
+// each outline line's) takes the 3D point of the vertex it holds now;
+// otherwise the pins forget any point taken before.
+void RecordPinPoints(Pattern& pattern, bool keep, const std::vector<vec3>& positions3D)
+{
+    const auto record = [&](Pin* pin) {
+        if (pin == nullptr)
+            return;
+        const int32_t vertex = pin->m_VertexIndex;
+        pin->m_HasRecorded3DPoint = keep && vertex >= 0 && static_cast<size_t>(vertex) < positions3D.size();
+        if (pin->m_HasRecorded3DPoint)
+            pin->m_Recorded3DPoint = positions3D[static_cast<size_t>(vertex)];
+    };
+    for (Pin* pin : pattern.GetPins())
+        record(pin);
+    for (Line* line : pattern.GetLines())
+        if (line != nullptr)
+            for (Pin* pin : line->m_PinList)
+                record(pin);
+}
+
 }  // namespace
 
 void Pattern::UpdateSegmentPointCounts()
@@ -188,6 +209,8 @@ bool Pattern::GenerateMesh(bool keepPositions, bool forcePlacement)
     TriangulationInput check;
     if (!FillTriangleInput(check, true) || check.points != input.points)
         return false;
+
+    RecordPinPoints(*this, keep, positions3D);
 
     // The old mesh, for carrying the drape over.
     std::vector<vec3> old3D;

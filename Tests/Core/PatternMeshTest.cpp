@@ -294,6 +294,51 @@ TEST(PatternMesh, PinsBindToTheNearestVertex)
     first->m_PinList.clear();
 }
 
+TEST(PatternMesh, RemeshingRecordsThePinsDrapedPointsOnlyWhenKeepingTheDrape)
+{
+    MeshedPiece piece(20.0f);
+    Pattern& pattern = *piece.pattern;
+    const auto id = static_cast<int32_t>(pattern.GetId());
+    auto pin = std::make_unique<Pin>(0.0f, 5, 1, id);
+    auto linePin = std::make_unique<Pin>(0.0f, 2, 2, id);
+    auto lostPin = std::make_unique<Pin>(0.0f, 0, 3, id);
+    pattern.GetPins().push_back(pin.get());
+    pattern.GetPins().push_back(lostPin.get());
+    Line* first = pattern.GetLines()[0];
+    first->m_PinList.push_back(linePin.get());
+
+    // Keeping the drape of a piece that has no mesh yet records nothing.
+    ASSERT_TRUE(pattern.GenerateMesh(true, false));
+    EXPECT_FALSE(pin->m_HasRecorded3DPoint);
+    EXPECT_FALSE(linePin->m_HasRecorded3DPoint);
+
+    for (uint32_t v = 0; v < pattern.GetMeshVertexCount(); ++v)
+        pattern.GetPositions3D()[v] = Drape(pattern.GetMeshPositions()[v]);
+    // The mesh bound every pin to a vertex; name the ones to follow.
+    pin->m_VertexIndex = 5;
+    linePin->m_VertexIndex = 2;
+    lostPin->m_VertexIndex = 1000000;
+    const vec3 pinPoint = pattern.GetPositions3D()[5];
+    const vec3 linePinPoint = pattern.GetPositions3D()[2];
+
+    ASSERT_TRUE(pattern.GenerateMesh(true, false));
+    EXPECT_TRUE(pin->m_HasRecorded3DPoint);
+    EXPECT_EQ(pin->m_Recorded3DPoint, pinPoint);
+    EXPECT_TRUE(linePin->m_HasRecorded3DPoint);
+    EXPECT_EQ(linePin->m_Recorded3DPoint, linePinPoint);
+    EXPECT_FALSE(lostPin->m_HasRecorded3DPoint);
+
+    // A copy starts without a recorded point.
+    EXPECT_FALSE(Pin(*pin).m_HasRecorded3DPoint);
+
+    ASSERT_TRUE(pattern.GenerateMesh(false, false));
+    EXPECT_FALSE(pin->m_HasRecorded3DPoint);
+    EXPECT_FALSE(linePin->m_HasRecorded3DPoint);
+
+    pattern.GetPins().clear();
+    first->m_PinList.clear();
+}
+
 TEST(PatternMesh, ClosedInternalShapeThatIsNoHoleIsMeshedOnBothSides)
 {
     Tandrel::Test::PreparationScene scene;
