@@ -1,6 +1,7 @@
 #include "PatternEditor/Pattern.h"
 
 #include "Avatar/Arrangement.h"
+#include "ClothPreparationFixture.h"
 #include "Avatar/Pan.h"
 #include "Cloth/ClothController.h"
 #include "Common/AmxRecords.h"
@@ -538,4 +539,61 @@ TEST_F(PatternArrangementTest, ImportedRecordsAssignPointsOffsetsAndOrientations
     EXPECT_FLOAT_EQ(m_pattern.GetArrangementOffset(), 20.0f);
     EXPECT_FLOAT_EQ(m_pattern.GetArrangementOrientation(), 45.0f);
     EXPECT_EQ(other.GetArrangementName(), QStringLiteral("Arrangement Point"));
+}
+
+namespace {
+
+// A 200 x 100 piece prepared for meshing as the cloth preparation does it.
+Pattern& PreparedRectangle(Tandrel::Test::PreparationScene& scene)
+{
+    Pattern& pattern = scene.AddPattern({vec2(0, 0), vec2(200, 0), vec2(200, 100), vec2(0, 100)});
+    EXPECT_TRUE(pattern.SetMeshResolution(25.0f));
+    pattern.UpdateGeometry(false);
+    pattern.CollectSegmentBreakParameters();
+    pattern.RebuildSegments(scene.m_Sets);
+    EXPECT_TRUE(pattern.BindSegmentsToLines());
+    pattern.UpdateSegmentPointCounts();
+    EXPECT_TRUE(pattern.BuildBoundaryPoints());
+    pattern.RebuildLineSegmentLists();
+    EXPECT_TRUE(scene.Normalize(pattern));
+    pattern.MarkExcludedInternalSegments();
+    return pattern;
+}
+
+}  // namespace
+
+TEST_F(PatternArrangementTest, AFirstMeshWithoutAPointStandsInFrontOfTheAvatar)
+{
+    Tandrel::Test::PreparationScene scene;
+    Pattern& pattern = PreparedRectangle(scene);
+    Arrangement stale = OnTorso(0);
+    stale.SetPanName(QString());
+    stale.SetOrientation(30.0f);
+    pattern.GetArrangement() = stale;
+    ASSERT_TRUE(pattern.GenerateMesh(false, false));
+    EXPECT_FALSE(pattern.NeedsInitialPlacement());
+    EXPECT_EQ(pattern.GetArrangementOrientation(), 0.0f);  // reset with the placement
+    ASSERT_FALSE(pattern.GetPositions3D().empty());
+    for (size_t v = 0; v < pattern.GetPositions3D().size(); ++v) {
+        const vec2& p = pattern.GetMeshPositions()[v];
+        ExpectNear(pattern.GetPositions3D()[v], vec3(p.x, p.y, 200.0f), 1e-3f);
+    }
+}
+
+TEST_F(PatternArrangementTest, AFirstMeshOnAnAssignedPointLiesOnTheBoard)
+{
+    Tandrel::Test::PreparationScene scene;
+    Pattern& pattern = PreparedRectangle(scene);
+    pattern.GetArrangement() = OnTorso(0);
+    ASSERT_TRUE(pattern.GenerateMesh(false, false));
+    EXPECT_EQ(pattern.GetArrangement().GetPanName(), QStringLiteral("Torso"));
+    ASSERT_FALSE(pattern.GetPositions3D().empty());
+    // Flat on the board's +x side: every vertex in the plane there.
+    for (const vec3& p : pattern.GetPositions3D())
+        EXPECT_NEAR(p.x, ChordMidpointDistance(kRadius + kOffset), 1e-2f);
+
+    // Forcing the placement forgets the point.
+    ASSERT_TRUE(pattern.GenerateMesh(false, true));
+    EXPECT_TRUE(pattern.GetArrangement().GetPanName().isEmpty());
+    EXPECT_NEAR(pattern.GetPositions3D().front().z, 200.0f, 1e-3f);
 }
