@@ -242,8 +242,7 @@ Fabric* Pattern::GetFabric() const
 
 bool Pattern::IsThickDisplayed() const
 {
-    // Render shapes carry no thick-display switch yet: the front face only.
-    return false;
+    return HasThickRenderShape();
 }
 
 void Pattern::UpdateFaceTextures()
@@ -348,7 +347,9 @@ void Pattern::SetActive(bool active)
     if (fabric == nullptr || fabric->GetMaterial(0) == nullptr) {
         std::fprintf(stderr, "Pattern \"%s\" has no front face material; its render shape keeps its look.\n",
                      qPrintable(GetName()));
+        return;
     }
+    UpdateRenderDrawMode();
 }
 
 void Pattern::SetFrozen(bool frozen)
@@ -356,6 +357,8 @@ void Pattern::SetFrozen(bool frozen)
     m_Frozen = frozen;
     if (frozen)
         SetActive(false);
+    else
+        UpdateRenderDrawMode();
 }
 
 int32_t Pattern::GetMeshDrawMode() const
@@ -580,6 +583,7 @@ bool Pattern::IsSelected() const
 void Pattern::Select()
 {
     Shape2D::Select();
+    SelectRenderShape();
 }
 
 vec3 Pattern::GetPosition() const

@@ -1,9 +1,14 @@
 #include "PatternEditor/Pattern.h"
 
 #include "Ingredient/ElementType.h"
+#include "Ingredient/IndexedMesh.h"
 #include "Ingredient/Library.h"
+#include "Ingredient/MatMesh.h"
+#include "Ingredient/MatShape.h"
+#include "Ingredient/Shape.h"
 #include "ModelTestSupport.h"
 #include "PatternEditor/DummyShape2D.h"
+#include "PatternEditor/Fabric.h"
 #include "PatternEditor/Line.h"
 #include "PatternEditor/Point.h"
 #include "PatternEditor/PrintTexture.h"
@@ -233,4 +238,28 @@ TEST_F(PatternOverlayShapesTest, ActivatingAPieceWithoutFabricIsNoConsistencyFai
     pattern.SetFrozen(true);
     EXPECT_FALSE(pattern.IsActive());
     EXPECT_EQ(recorder.AssertionCount(), 0);
+}
+
+TEST_F(PatternOverlayShapesTest, ActivationFlagsReachTheRenderShape)
+{
+    Fabric fabric;
+    Pattern pattern(kPiece);
+    pattern.SetFabric(&fabric);
+    ASSERT_NE(fabric.GetMaterial(0), nullptr);
+    Shape shape;
+    shape.AddMesh(IndexedMesh::kTriangles);
+    MatShape renderShape(shape);
+    pattern.SetMatShapeId(static_cast<int32_t>(renderShape.GetId()));
+    const auto mode = [&renderShape] { return renderShape.GetMeshAt(0)->GetDrawMode(); };
+
+    pattern.SetActive(true);
+    EXPECT_EQ(mode(), 0);
+    pattern.SetActive(false);
+    EXPECT_EQ(mode(), 1);
+    pattern.SetActive(true);
+    pattern.SetFrozen(true);
+    EXPECT_FALSE(pattern.IsActive());
+    EXPECT_EQ(mode(), 3);
+    pattern.SetFrozen(false);
+    EXPECT_EQ(mode(), 1);
 }
