@@ -96,6 +96,9 @@ void FabricShape2D::SetFabric(Fabric* fabric)
     if (!trAssert(fabric != nullptr, "Source/PatternEditor/FabricShape2D", __LINE__))
         return;
     if (m_OwnsFabric) {
+        // The owned fabric is nobody else's: dropping the pointer would leak it.
+        if (fabric != m_pFabric)
+            delete m_pFabric;
         m_pFabric = fabric;
         return;
     }

@@ -1,5 +1,6 @@
 #include "PatternEditor/Pattern.h"
 
+#include "Avatar/Avatar.h"
 #include "Cloth/ClothController.h"
 #include "Cloth/Solver/DeforTandrel.h"
 #include "Common/TRAssert.h"
@@ -318,9 +319,9 @@ void Pattern::FitTextureToImage(uint32_t faceSide, uint32_t widthPixels, uint32_
 
 void Pattern::ResetPlacementMatrix()
 {
-    // The flat piece stands 200 mm in front of the avatar's centre; the
-    // avatar gives no centre of its own yet, so the origin stands in.
-    const vec3 avatarCentre;
+    // The flat piece stands 200 mm in front of the avatar's centre.
+    vec3 avatarCentre;
+    Library::Instance().GetAvatar().GetBoundingBoxCenter(avatarCentre);
     const vec2 centre = GetBoundingRectangle().GetCenter();
     m_PlacementMatrix = mat4::Translation(vec3(centre.x + avatarCentre.x, centre.y, avatarCentre.z + 200.0f));
 }

@@ -1,5 +1,6 @@
 #include "PatternEditor/FabricShape2D.h"
 
+#include "Ingredient/ElementRegistry.h"
 #include "Ingredient/ElementType.h"
 #include "Ingredient/Library.h"
 #include "Ingredient/Texture.h"
@@ -112,6 +113,15 @@ TEST(FabricShape2D, HoldsAndReleasesItsFabricReference)
     ASSERT_TRUE(owning.HasFabric());
     EXPECT_EQ(owning.GetFabric()->GetName(), QStringLiteral("PT_FABRIC"));
     EXPECT_EQ(owning.GetFabric()->GetReferCount(), 0);
+
+    // A replaced owned fabric is deleted, not left behind.
+    const uint32_t oldId = owning.GetFabric()->GetId();
+    auto* replacement = new Fabric(QStringLiteral("PT_FABRIC"), false, false, true);
+    owning.SetFabric(replacement);
+    EXPECT_EQ(ElementRegistry::Lookup(oldId), nullptr);
+    EXPECT_EQ(owning.GetFabric(), replacement);
+    owning.SetFabric(replacement);
+    EXPECT_EQ(owning.GetFabric(), replacement);
 }
 
 TEST(FabricShape2D, TextureAngleAndMapping)

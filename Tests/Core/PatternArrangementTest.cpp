@@ -1,12 +1,15 @@
 #include "PatternEditor/Pattern.h"
 
 #include "Avatar/Arrangement.h"
+#include "Avatar/Avatar.h"
+#include "Avatar/SkinController.h"
 #include "ClothPreparationFixture.h"
 #include "Avatar/Pan.h"
 #include "Cloth/ClothController.h"
 #include "Common/AmxRecords.h"
 #include "Ingredient/Library.h"
 #include "Ingredient/PatternList.h"
+#include "Ingredient/Transformer3D.h"
 
 #include <gtest/gtest.h>
 
@@ -350,6 +353,24 @@ TEST_F(PatternArrangementTest, ResettingTheArrangementOfAPieceOfTheClothPlacesIt
     // No avatar is loaded: its centre is the origin, the piece stands 200 mm before it.
     ExpectNear(Point(kRightTopVertex), vec3(150, 20, 200));
     EXPECT_EQ(m_controller->m_pushes.size(), 1u);
+}
+
+TEST_F(PatternArrangementTest, TheFlatPieceStandsInFrontOfTheLoadedAvatarsCentre)
+{
+    Transformer3D root;
+    SkinController body;
+    body.SetBoundingBox(vec3(-300, 0, 0), vec3(100, 1800, 300));  // centre (-100, 900, 150)
+    root.AttachController(&body);
+    Avatar& avatar = Library::Instance().GetAvatar();
+    avatar.SetRoot(&root);
+
+    PutInCloth(m_pattern);
+    m_pattern.ResetArrangement();
+    // Sideways and in depth the piece follows the avatar; its height stays the pattern's.
+    ExpectNear(Point(kRightTopVertex), vec3(50, 20, 350));
+
+    avatar.SetRoot(nullptr);
+    root.DetachController(&body);
 }
 
 TEST_F(PatternArrangementTest, ReapplyingRestoresTheArrangedPointsOfAPieceOfTheCloth)

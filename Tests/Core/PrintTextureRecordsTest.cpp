@@ -35,10 +35,8 @@ public:
 
 TexturedFabric& GiveTexture(PrintTexture& print)
 {
-    Fabric* own = print.GetFabric();
     auto* fabric = new TexturedFabric;
     print.SetFabric(fabric);
-    delete own;
     return *fabric;
 }
 

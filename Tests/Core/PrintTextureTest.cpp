@@ -30,10 +30,8 @@ public:
 // Gives the print a fabric that shows a picture; the print owns it.
 TexturedFabric& GiveTexture(PrintTexture& print)
 {
-    Fabric* own = print.GetFabric();
     auto* fabric = new TexturedFabric;
     print.SetFabric(fabric);
-    delete own;
     return *fabric;
 }
 

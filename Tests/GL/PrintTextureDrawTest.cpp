@@ -35,9 +35,7 @@ TEST_F(PrintTextureDrawTest, PictureIsOneWhiteQuadOverTheCornersAndStateIsRestor
     // No picture: nothing is drawn.
     EXPECT_TRUE(CaptureFeedback([&] { list.DrawImages(true); }).empty());
 
-    Fabric* own = print.GetFabric();
     print.SetFabric(new TexturedFabric);
-    delete own;
     EXPECT_TRUE(CaptureFeedback([&] { list.DrawImages(false); }).empty());
 
     glColor3f(0.2f, 0.3f, 0.4f);
