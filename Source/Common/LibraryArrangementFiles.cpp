@@ -128,6 +128,46 @@ bool Library::SaveArrangementFile(const QString& path)
 
 // ---- Reading --------------------------------------------------------------------------
 
+template <typename Board, typename ReadBoard, typename BuildRecord>
+void Library::ReplaceBoards(ElementVector<Board*>& boards, ElementVector<Board*>& loaded, int32_t count,
+                            bool withUndo, const char* progressText, const ReadBoard& readBoard,
+                            const BuildRecord& buildRecord)
+{
+    std::vector<ElementSelectionState> before;
+    std::vector<ElementSelectionState> after;
+    CollectSelectionStates(before);
+    CollectSelectionStates(after);
+    ElementVector<Board*> previous;
+    previous.assign(boards.begin(), boards.end());
+    previous.SetOwnsElements(boards.OwnsElements());
+
+    boards.clear();
+    if (!withUndo && !loaded.empty())
+        loaded.Clear(true);
+
+    std::vector<Board*> created;
+    for (int32_t i = 0; i < count; ++i) {
+        auto* board = new Board();
+        const bool complete = readBoard(*board);
+        boards.push_back(board);
+        created.push_back(board);
+        if (m_progressManager != nullptr)
+            m_progressManager->SetProgress(QString::fromLatin1(progressText), i * 95 / count + 5);
+        // A short file stops here; what was read stays.
+        if (!complete)
+            break;
+    }
+
+    PatternEditor* editor = FindPatternEditor();
+    if (withUndo && editor != nullptr && buildRecord) {
+        editor->PushUndo(buildRecord(editor, previous, created, before, after));
+    } else {
+        // Loads without a record own their boards until the next such load.
+        loaded.SetOwnsElements(true);
+        loaded.insert(loaded.end(), created.begin(), created.end());
+    }
+}
+
 bool Library::LoadPanFile(const QString& path, bool withUndo)
 {
     BoardFileStream stream(path, kFileTypePAN);
@@ -174,43 +214,12 @@ bool Library::LoadPanFile(const QString& path, bool withUndo)
         return false;
     }
 
-    std::vector<ElementSelectionState> before;
-    std::vector<ElementSelectionState> after;
-    CollectSelectionStates(before);
-    CollectSelectionStates(after);
-    ElementVector<Pan*> previous;
-    previous.assign(m_pans.begin(), m_pans.end());
-    previous.SetOwnsElements(m_pans.OwnsElements());
     const bool visible = ArePansVisible();
-
-    m_pans.clear();
-    if (!withUndo && !m_loadedPans.empty())
-        m_loadedPans.Clear(true);
-
     std::map<std::string, Transformer*> nodes;
     m_avatar.CollectNodesByName(nodes);
-    std::vector<Pan*> created;
-    for (int32_t i = 0; i < count; ++i) {
-        auto* pan = new Pan();
-        const bool complete = pan->Read(file, version, nodes);
-        m_pans.push_back(pan);
-        created.push_back(pan);
-        if (m_progressManager != nullptr)
-            m_progressManager->SetProgress(QString::fromLatin1(kPanProgressText), i * 95 / count + 5);
-        // A short file stops here; what was read stays.
-        if (!complete)
-            break;
-    }
-
-    PatternEditor* editor = FindPatternEditor();
-    const auto& build = GetDocumentRecordBuilders().changePans;
-    if (withUndo && editor != nullptr && build) {
-        editor->PushUndo(build(editor, previous, created, before, after));
-    } else {
-        // Loads without a record own their boards until the next such load.
-        m_loadedPans.SetOwnsElements(true);
-        m_loadedPans.insert(m_loadedPans.end(), created.begin(), created.end());
-    }
+    ReplaceBoards(
+        m_pans, m_loadedPans, count, withUndo, kPanProgressText,
+        [&](Pan& pan) { return pan.Read(file, version, nodes); }, GetDocumentRecordBuilders().changePans);
     SetPansVisible(visible);
     GetRecentFileInfo(kRecentPan).SetFile(path);
     return true;
@@ -243,39 +252,11 @@ bool Library::LoadArrangementFile(const QString& path, bool withUndo)
         return false;
     }
 
-    std::vector<ElementSelectionState> before;
-    std::vector<ElementSelectionState> after;
-    CollectSelectionStates(before);
-    CollectSelectionStates(after);
-    ElementVector<Arrangement*> previous;
-    previous.assign(m_arrangements.begin(), m_arrangements.end());
-    previous.SetOwnsElements(m_arrangements.OwnsElements());
     const bool visible = AreArrangementsVisible();
-
-    m_arrangements.clear();
-    if (!withUndo && !m_loadedArrangements.empty())
-        m_loadedArrangements.Clear(true);
-
-    std::vector<Arrangement*> created;
-    for (int32_t i = 0; i < count; ++i) {
-        auto* arrangement = new Arrangement();
-        const bool complete = arrangement->Read(file, version);
-        m_arrangements.push_back(arrangement);
-        created.push_back(arrangement);
-        if (m_progressManager != nullptr)
-            m_progressManager->SetProgress(QString::fromLatin1(kArrangementProgressText), i * 95 / count + 5);
-        if (!complete)
-            break;
-    }
-
-    PatternEditor* editor = FindPatternEditor();
-    const auto& build = GetDocumentRecordBuilders().changeArrangements;
-    if (withUndo && editor != nullptr && build) {
-        editor->PushUndo(build(editor, previous, created, before, after));
-    } else {
-        m_loadedArrangements.SetOwnsElements(true);
-        m_loadedArrangements.insert(m_loadedArrangements.end(), created.begin(), created.end());
-    }
+    ReplaceBoards(
+        m_arrangements, m_loadedArrangements, count, withUndo, kArrangementProgressText,
+        [&](Arrangement& arrangement) { return arrangement.Read(file, version); },
+        GetDocumentRecordBuilders().changeArrangements);
     SetArrangementsVisible(visible);
     GetRecentFileInfo(kRecentArrangement).SetFile(path);
     return true;

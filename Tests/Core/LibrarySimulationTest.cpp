@@ -39,6 +39,7 @@ TEST(SimulationPropertiesTest, SettersClampToThePagesRanges)
 {
     SimulationProperties p;
     const auto processors = static_cast<uint32_t>(omp_get_num_procs());
+    const double cappedThreads = std::min(16u, processors);
     struct Case {
         const char* what;
         std::function<void()> set;
@@ -52,7 +53,7 @@ TEST(SimulationPropertiesTest, SettersClampToThePagesRanges)
         {"sub-steps 80", [&] { p.SetSubstepCount(80); }, [&] { return p.GetSubstepCount(); }, 50},
         {"sub-steps 7", [&] { p.SetSubstepCount(7); }, [&] { return p.GetSubstepCount(); }, 7},
         {"threads 0", [&] { p.SetThreadCount(0); }, [&] { return p.GetThreadCount(); }, 1},
-        {"threads 16", [&] { p.SetThreadCount(16); }, [&] { return p.GetThreadCount(); }, std::min(16u, processors)},
+        {"threads 16", [&] { p.SetThreadCount(16); }, [&] { return p.GetThreadCount(); }, cappedThreads},
         {"CG iterations 0", [&] { p.SetCGIterationCount(0); }, [&] { return p.GetCGIterationCount(); }, 1},
         {"CG iterations -3", [&] { p.SetCGIterationCount(-3); }, [&] { return p.GetCGIterationCount(); }, -3},
         {"self iterations 0", [&] { p.SetSelfCollisionIterationCount(0); },

@@ -296,12 +296,15 @@ TEST(PrintTextureRecords, EveryBinaryVersionBranchReadsItsLayout)
         ExpectRectangleOutline(print);
         ExpectStoredMesh(print);
         EXPECT_TRUE(print.GetFabric()->IsPrintTexture());
-        if (c.version >= 202)
+        if (c.version >= 202) {
             EXPECT_FLOAT_EQ(print.GetTextureOffset().x, 1.5f);
-        if (c.version == 205)
+        }
+        if (c.version == 205) {
             EXPECT_FLOAT_EQ(print.GetFabric()->GetDensity(), 321.0f);
-        if (c.version >= 211)
+        }
+        if (c.version >= 211) {
             EXPECT_FLOAT_EQ(print.GetFabric()->GetDensity(), 654.0f);
+        }
         EXPECT_EQ(assertions.AssertionCount(), 0);
     }
     // The named document fabric becomes a print-texture fabric.
@@ -350,8 +353,9 @@ TEST(PrintTextureRecords, OldRecordsTakeThePlacementFromThePicture)
         const vec2 expected = version <= 57 ? fabric.m_texture.GetTextureMatrix().TransformPoint2D(stored) : stored;
         EXPECT_FLOAT_EQ(print.m_TextureCoordinates[2].x, expected.x);
         EXPECT_FLOAT_EQ(print.m_TextureCoordinates[2].y, expected.y);
-        if (version <= 57)
+        if (version <= 57) {
             EXPECT_NE(expected.x, stored.x);
+        }
     }
 }
 
