@@ -390,6 +390,8 @@ void Pattern::FinishMeshSetup(const mat3& world)
         if (!shape->UpdateLineVertexIndices(true))
             std::fprintf(stderr, "Mesh: the lines of a shape could not take their vertex indices.\n");
     BindPinsToMesh(world);
+    if (!UpdateLine3DLengths())
+        std::fprintf(stderr, "Mesh: some lines could not be measured in 3D.\n");
     UpdateTextureCoordinates(0);
     ResetVertexFlags(true);
     GetLinkedVertices().assign(GetMeshVertexCount(), {});

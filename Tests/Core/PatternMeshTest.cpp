@@ -157,8 +157,13 @@ TEST(PatternMesh, PieceWithHoleAndInternalLineMeshesAtTheParticleDistance)
     EXPECT_EQ(pattern.GetPositions3D().size(), vertices);
     EXPECT_EQ(pattern.GetVertexTriangles().size(), vertices);
     EXPECT_EQ(pattern.GetLinkedVertices().size(), vertices);
-    for (const Line* line : pattern.GetLines())
+    float outline3D = 0.0f;
+    for (const Line* line : pattern.GetLines()) {
         EXPECT_GE(line->m_MeshVertexIndices.size(), 2u);
+        outline3D += line->m_Length3D;
+    }
+    // Laid flat, the outline keeps its length in 3D.
+    EXPECT_NEAR(outline3D, 1400.0f, 0.1f);
     EXPECT_EQ(piece.line->GetLines()[0]->m_MeshVertexIndices.size(), 27u);
 
     // The first generation placed the flat piece by its placement matrix.
