@@ -26,14 +26,7 @@ void Pattern::WritePacx(QXmlStreamWriter& writer, std::vector<uint32_t>& gids)
     writer.writeStartElement(QStringLiteral("Instance"));
     writer.writeAttribute(QStringLiteral("GID"), QString::number(GetGID()));
     writer.writeAttribute(QStringLiteral("PatternName"), GetName());
-    // The 2x2 part row by row, then the translation.
-    const mat3& m = GetLocalMatrix();
-    writer.writeAttribute(QStringLiteral("R0"), Number(m[0]));
-    writer.writeAttribute(QStringLiteral("R1"), Number(m[3]));
-    writer.writeAttribute(QStringLiteral("R2"), Number(m[1]));
-    writer.writeAttribute(QStringLiteral("R3"), Number(m[4]));
-    writer.writeAttribute(QStringLiteral("X"), Number(m[6]));
-    writer.writeAttribute(QStringLiteral("Y"), Number(m[7]));
+    WritePlacementXml(writer);
     writer.writeEndElement();
 
     writer.writeStartElement(QStringLiteral("BoundaryShape"));

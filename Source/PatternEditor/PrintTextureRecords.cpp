@@ -308,13 +308,7 @@ void PrintTexture::WriteXml(QXmlStreamWriter& writer, std::vector<uint32_t>& gid
     if (GetGID() == 0)
         SetGID(TakeNextPacxGid());
     writer.writeAttribute(QStringLiteral("GID"), QString::number(GetGID()));
-    const mat3& m = GetLocalMatrix();
-    writer.writeAttribute(QStringLiteral("R0"), Number(m[0]));
-    writer.writeAttribute(QStringLiteral("R1"), Number(m[3]));
-    writer.writeAttribute(QStringLiteral("R2"), Number(m[1]));
-    writer.writeAttribute(QStringLiteral("R3"), Number(m[4]));
-    writer.writeAttribute(QStringLiteral("X"), Number(m[6]));
-    writer.writeAttribute(QStringLiteral("Y"), Number(m[7]));
+    WritePlacementXml(writer);
     if (Texture* texture = GetFrontTexture()) {
         const vec2 size = GetTextureSize(0);
         writer.writeAttribute(QStringLiteral("TranslationX"), Number(GetTextureOffset().x));
@@ -324,17 +318,7 @@ void PrintTexture::WriteXml(QXmlStreamWriter& writer, std::vector<uint32_t>& gid
         writer.writeAttribute(QStringLiteral("Angle"), Number(GetTextureAngle()));
         writer.writeAttribute(QStringLiteral("Path"), texture->GetFilePath());
     }
-    PointList& points = GetPoints();
-    LineList& lines = GetLines();
-    points.RenumberPoints();
-    lines.RenumberLines();
-    writer.writeStartElement(QStringLiteral("PointList"));
-    writer.writeAttribute(QStringLiteral("Size"), QStringLiteral("M"));
-    points.WriteXml(writer);
-    lines.WriteControlPointsXml(writer);
-    writer.writeEndElement();
-    auto runningIndex = static_cast<uint32_t>(points.size());
-    lines.WriteXml(writer, gids, runningIndex);
+    WritePointListXml(writer, gids);
     writer.writeEndElement();
 }
 

@@ -289,6 +289,11 @@ public:
     // pattern places in its "BoundaryShape". A shape or line without GID
     // takes the next PACX GID; every GID written is appended to gids.
     void WriteXml(QXmlStreamWriter& writer, bool asElement, std::vector<uint32_t>& gids);
+    // The local matrix as PACX attributes: the 2x2 part row by row
+    // ("R0" to "R3"), then the translation ("X", "Y").
+    void WritePlacementXml(QXmlStreamWriter& writer) const;
+    // The renumbered points and control points as "PointList", then the lines.
+    void WritePointListXml(QXmlStreamWriter& writer, std::vector<uint32_t>& gids);
     // Fills the shape from parsed PACX lines. False, with a diagnostic line,
     // when a line record does not fit (the shape is then left empty).
     bool InitFromRecord(uint32_t patternGid, const float transform[9], const std::vector<PacxLineRecord>& lines,

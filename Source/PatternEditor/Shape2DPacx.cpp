@@ -60,14 +60,26 @@ void Shape2D::WriteXml(QXmlStreamWriter& writer, bool asElement, std::vector<uin
         writer.writeAttribute(QStringLiteral("GID"), QString::number(m_GID));
         gids.push_back(m_GID);
         writer.writeAttribute(QStringLiteral("Hole"), m_Hole ? QStringLiteral("true") : QStringLiteral("false"));
-        const mat3& m = GetLocalMatrix();
-        writer.writeAttribute(QStringLiteral("R0"), Number(m[0]));
-        writer.writeAttribute(QStringLiteral("R1"), Number(m[3]));
-        writer.writeAttribute(QStringLiteral("R2"), Number(m[1]));
-        writer.writeAttribute(QStringLiteral("R3"), Number(m[4]));
-        writer.writeAttribute(QStringLiteral("X"), Number(m[6]));
-        writer.writeAttribute(QStringLiteral("Y"), Number(m[7]));
+        WritePlacementXml(writer);
     }
+    WritePointListXml(writer, gids);
+    if (asElement)
+        writer.writeEndElement();
+}
+
+void Shape2D::WritePlacementXml(QXmlStreamWriter& writer) const
+{
+    const mat3& m = GetLocalMatrix();
+    writer.writeAttribute(QStringLiteral("R0"), Number(m[0]));
+    writer.writeAttribute(QStringLiteral("R1"), Number(m[3]));
+    writer.writeAttribute(QStringLiteral("R2"), Number(m[1]));
+    writer.writeAttribute(QStringLiteral("R3"), Number(m[4]));
+    writer.writeAttribute(QStringLiteral("X"), Number(m[6]));
+    writer.writeAttribute(QStringLiteral("Y"), Number(m[7]));
+}
+
+void Shape2D::WritePointListXml(QXmlStreamWriter& writer, std::vector<uint32_t>& gids)
+{
     m_Points.RenumberPoints();
     m_Lines.RenumberLines();
     writer.writeStartElement(QStringLiteral("PointList"));
@@ -77,8 +89,6 @@ void Shape2D::WriteXml(QXmlStreamWriter& writer, bool asElement, std::vector<uin
     writer.writeEndElement();
     auto runningIndex = static_cast<uint32_t>(m_Points.size());
     m_Lines.WriteXml(writer, gids, runningIndex);
-    if (asElement)
-        writer.writeEndElement();
 }
 
 bool Shape2D::InitFromRecord(uint32_t patternGid, const float transform[9], const std::vector<PacxLineRecord>& lines,

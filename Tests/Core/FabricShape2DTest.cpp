@@ -9,6 +9,7 @@
 #include "PatternEditor/FaceMaterial.h"
 #include "PatternEditor/Pin.h"
 #include "RecordBytes.h"
+#include "Support/TexturedFabric.h"
 
 #include <gtest/gtest.h>
 #include <cstring>
@@ -17,15 +18,6 @@ using namespace Tandrel;
 using namespace Tandrel::Test;
 
 namespace {
-
-// A fabric whose faces all show one texture.
-class TexturedFabric : public Fabric {
-public:
-    Texture* GetFaceTexture(uint32_t /*faceSide*/) override { return &m_texture; }
-
-private:
-    Texture m_texture;
-};
 
 // A pattern-like fabric shape: element type 16, with its inner pins.
 class TestPattern : public FabricShape2D {

@@ -9,6 +9,7 @@
 #include "PatternEditor/PrintTexture.h"
 #include "PatternEditor/PrintTextureList.h"
 #include "RecordBytes.h"
+#include "Support/TexturedFabric.h"
 
 #include <QDateTime>
 #include <QXmlStreamReader>
@@ -26,12 +27,6 @@ using namespace Tandrel::Test;
 namespace {
 
 constexpr uint32_t kNewest = 223;
-
-class TexturedFabric : public Fabric {
-public:
-    Texture* GetFaceTexture(uint32_t /*faceSide*/) override { return &m_texture; }
-    Texture m_texture;
-};
 
 TexturedFabric& GiveTexture(PrintTexture& print)
 {

@@ -10,6 +10,7 @@
 #include "PatternEditor/PacxGid.h"
 #include "PatternEditor/PrintTexture.h"
 #include "PatternEditor/PrintTextureList.h"
+#include "Support/TexturedFabric.h"
 
 #include <gtest/gtest.h>
 
@@ -17,15 +18,9 @@
 #include <memory>
 
 using namespace Tandrel;
+using namespace Tandrel::Test;
 
 namespace {
-
-// A fabric whose faces all show one texture.
-class TexturedFabric : public Fabric {
-public:
-    Texture* GetFaceTexture(uint32_t /*faceSide*/) override { return &m_texture; }
-    Texture m_texture;
-};
 
 // Gives the print a fabric that shows a picture; the print owns it.
 TexturedFabric& GiveTexture(PrintTexture& print)

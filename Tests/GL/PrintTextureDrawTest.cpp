@@ -1,5 +1,6 @@
 #include "Support/GLFeedback.h"
 #include "Support/GLTestFixture.h"
+#include "Support/TexturedFabric.h"
 
 #include "Ingredient/Texture.h"
 #include "PatternEditor/Fabric.h"
@@ -14,12 +15,6 @@ using namespace Tandrel;
 using namespace Tandrel::Test;
 
 namespace {
-
-class TexturedFabric : public Fabric {
-public:
-    Texture* GetFaceTexture(uint32_t /*faceSide*/) override { return &m_texture; }
-    Texture m_texture;
-};
 
 class PrintTextureDrawTest : public GLTestFixture {};
 
