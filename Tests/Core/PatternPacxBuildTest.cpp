@@ -4,6 +4,7 @@
 #include "PatternEditor/Line.h"
 #include "PatternEditor/PacxRecords.h"
 #include "PatternEditor/Pattern.h"
+#include "Shape2DTestSupport.h"
 #include "Support/RecordingMessageSink.h"
 
 #include <QBuffer>
@@ -15,18 +16,9 @@
 #include <memory>
 
 using namespace Tandrel;
+using namespace Tandrel::Test;
 
 namespace {
-
-PacxLineRecord LineRecord(int32_t gid, int32_t type, std::initializer_list<vec2> positions)
-{
-    PacxLineRecord record;
-    record.m_GID = gid;
-    record.m_CurveType = type;
-    for (const vec2& p : positions)
-        record.m_Points.push_back({{}, p});
-    return record;
-}
 
 // A closed square as the builders take it: each record holds its start
 // corner, the next record's start ends it.

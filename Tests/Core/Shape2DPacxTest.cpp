@@ -2,12 +2,14 @@
 #include "PatternEditor/PacxRecords.h"
 #include "PatternEditor/Shape2D.h"
 #include "PatternEditor/Shape2DList.h"
+#include "Shape2DTestSupport.h"
 
 #include <QBuffer>
 #include <QXmlStreamWriter>
 #include <gtest/gtest.h>
 
 using namespace Tandrel;
+using namespace Tandrel::Test;
 
 namespace {
 
@@ -20,16 +22,6 @@ QString WriteShape(Shape2D& shape, bool asElement, std::vector<uint32_t>& gids)
     shape.WriteXml(writer, asElement, gids);
     buffer.close();
     return QString::fromUtf8(xml);
-}
-
-PacxLineRecord LineRecord(int32_t gid, int32_t type, std::initializer_list<vec2> positions)
-{
-    PacxLineRecord record;
-    record.m_GID = gid;
-    record.m_CurveType = type;
-    for (const vec2& p : positions)
-        record.m_Points.push_back({{}, p});
-    return record;
 }
 
 // A closed square outline as the builders take it: each straight record

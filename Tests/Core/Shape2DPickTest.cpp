@@ -5,6 +5,7 @@
 #include "PatternEditor/Line.h"
 #include "PatternEditor/Pattern.h"
 #include "ScopedPatternEditor.h"
+#include "Shape2DTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,26 +13,13 @@
 #include <memory>
 
 using namespace Tandrel;
+using namespace Tandrel::Test;
 using Tandrel::Test::Near;
 
 namespace {
 
 constexpr int32_t kClick = Shape2D::kPickPoints | Shape2D::kPickLines | Shape2D::kPickInterior;  // 21
 constexpr float kTolerance = 4.0f;
-
-// One pixel is one world unit.
-std::unique_ptr<Camera> NewPixelCamera()
-{
-    auto camera = std::make_unique<Camera>();
-    camera->SetViewportRect(0, 0, 100, 100);
-    camera->SetOrthoWidth(50.0f);
-    return camera;
-}
-
-std::vector<vec2> Square(float x, float y, float side)
-{
-    return {vec2(x, y), vec2(x + side, y), vec2(x + side, y + side), vec2(x, y + side)};
-}
 
 // A shape built in the parent's frame and hung under it, with the boxes
 // brought up to date.

@@ -6,28 +6,16 @@
 #include "PatternEditor/OuterLineStitchShape2D.h"
 #include "PatternEditor/Pattern.h"
 #include "ScopedPatternEditor.h"
+#include "Shape2DTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 using namespace Tandrel;
+using namespace Tandrel::Test;
 
 namespace {
-
-// One pixel is one world unit.
-std::unique_ptr<Camera> NewPixelCamera()
-{
-    auto camera = std::make_unique<Camera>();
-    camera->SetViewportRect(0, 0, 100, 100);
-    camera->SetOrthoWidth(50.0f);
-    return camera;
-}
-
-std::vector<vec2> Square(float x, float y, float side)
-{
-    return {vec2(x, y), vec2(x + side, y), vec2(x + side, y + side), vec2(x, y + side)};
-}
 
 std::unique_ptr<Shape2D> NewChild(Shape2D& parent, const std::vector<vec2>& outline)
 {
