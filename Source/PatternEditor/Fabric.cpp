@@ -16,6 +16,7 @@
 #include "PatternEditor/FabricShape2D.h"
 #include "PatternEditor/FaceMaterial.h"
 #include "PatternEditor/Pattern.h"
+#include "PatternEditor/PrintTexture.h"
 #include "PatternEditor/PatternEditor.h"
 
 #include <QFileInfo>
@@ -83,6 +84,8 @@ void RefreshFace(FabricShape2D* shape, uint32_t faceSide)
     shape->UpdateTextureCoordinates(faceSide);
     if (auto* pattern = dynamic_cast<Pattern*>(shape))
         pattern->BuildRenderMeshes(faceSide);
+    else if (auto* printTexture = dynamic_cast<PrintTexture*>(shape))
+        printTexture->BuildRenderMeshes(faceSide);
 }
 
 // The swatch sample of a colour-adjusted picture, through the same colour
@@ -644,8 +647,13 @@ void Fabric::UpdateUsers(bool withTextures)
             RefreshFace(pattern, side);
         }
     }
-    for (FabricShape2D* printTexture : printTextures)
-        RefreshFace(printTexture, kFront);
+    Texture* picture = withTextures ? GetFaceTexture(kFront) : nullptr;
+    for (FabricShape2D* shape : printTextures) {
+        auto* printTexture = dynamic_cast<PrintTexture*>(shape);
+        if (printTexture != nullptr && picture != nullptr)
+            printTexture->FitTextureToImage(kFront, picture);
+        RefreshFace(shape, kFront);
+    }
     if (MainFrameBase* frame = Library::Instance().GetMainFrame()) {
         if (View2DBase* view2D = frame->GetView2D())
             view2D->RequestRedraw();

@@ -1,3 +1,4 @@
+#include "Common/Units.h"
 #include "Core/ModelTestSupport.h"
 #include "GuiBase/MainFrameBase.h"
 #include "Ingredient/Library.h"
@@ -7,7 +8,8 @@
 #include "PatternEditor/FaceMaterial.h"
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/PatternEditor.h"
-#include "Common/Units.h"
+#include "PatternEditor/PrintTexture.h"
+#include "Support/TexturedFabric.h"
 
 #include <gtest/gtest.h>
 
@@ -366,6 +368,25 @@ TEST_F(FabricUsersTest, InUseFlagsFollowThePatterns)
     EXPECT_TRUE(m_silk.IsInUse());
     // Flags are set on every fabric the patterns name, listed or not.
     EXPECT_TRUE(m_denim.IsInUse());
+}
+
+TEST_F(FabricUsersTest, RefreshWithTexturesFitsThePrintTexturesToTheFabricsPicture)
+{
+    PrintTexture print(nullptr, 40.0f, 20.0f, vec2(100.0f, 50.0f));
+    auto* fabric = new Tandrel::Test::TexturedFabric;  // the print owns it
+    print.SetFabric(fabric);
+    print.SetTextureSize(0, vec2(8.0f, 6.0f));
+    print.SetTextureAngle(45.0f);
+    m_first.GetPrintTextures().push_back(&print);
+
+    fabric->UpdateUsers(false);
+    EXPECT_FLOAT_EQ(print.GetTextureAngle(), 45.0f);
+    fabric->UpdateUsers(true);
+    EXPECT_FLOAT_EQ(print.GetTextureAngle(), 0.0f);
+    EXPECT_NEAR(print.GetTextureOffset().x, -4.0f, 1e-4f);
+    EXPECT_NEAR(print.GetTextureOffset().y, -3.0f, 1e-4f);
+
+    m_first.GetPrintTextures().pop_back();
 }
 
 // Physical values are only stored while no cloth is built.
