@@ -12,7 +12,6 @@
 #include "PatternEditor/DummyShape2DList.h"
 #include "PatternEditor/FabricShape2D.h"
 #include "PatternEditor/GrainLine.h"
-#include "PatternEditor/NotchPoint.h"
 #include "PatternEditor/PatternDynamicsProperties.h"
 #include "PatternEditor/Pin.h"
 #include "PatternEditor/PrintTextureList.h"
@@ -216,7 +215,9 @@ public:
     PinList& GetAllPins() { return m_AllPins; }
     UBPList& GetBoundaryPoints() { return m_BoundaryPoints; }
     const UBPList& GetBoundaryPoints() const { return m_BoundaryPoints; }
-    std::vector<NotchPoint>& GetNotchPoints() { return m_NotchPoints; }
+    // The notch segments as point pairs (start, then end), whole pairs only.
+    std::vector<vec2>& GetNotchPoints() { return m_NotchPoints; }
+    const std::vector<vec2>& GetNotchPoints() const { return m_NotchPoints; }
     std::set<uint32_t>& GetSelected3DVertices() { return m_Selected3DVertices; }
     // Its length and centre follow the pattern's bounding rectangle.
     GrainLine& GetGrainLine() { return m_GrainLine; }
@@ -337,7 +338,7 @@ private:
     mat4 m_PlacementMatrix;
     PrintTextureList m_PrintTextures;
     PrintTextureList m_AllPrintTextures;
-    std::vector<NotchPoint> m_NotchPoints;
+    std::vector<vec2> m_NotchPoints;
     int32_t m_PickedTriangle = -1;
     float m_PickedWeightS = 0.0f;
     float m_PickedWeightT = 0.0f;
@@ -414,12 +415,6 @@ public:
     // has no outline and the caller's validation refuses it.
     bool BuildFromPacx(const struct PacxPattern& entry, const struct PacxInstance& instance,
                        class PatternEditor* editor, float version);
-    // The notch segments as point pairs (start, then end), whole pairs only.
-    std::vector<vec2>& GetNotchSegmentPoints() { return m_NotchSegmentPoints; }
-    const std::vector<vec2>& GetNotchSegmentPoints() const { return m_NotchSegmentPoints; }
-
-private:
-    std::vector<vec2> m_NotchSegmentPoints;
     // --- end pacx ---
 
     // --- seams ---

@@ -34,12 +34,12 @@ void Pattern::WritePacx(QXmlStreamWriter& writer, std::vector<uint32_t>& gids)
     writer.writeEndElement();
 
     m_InternalShapes.WriteXml(writer, gids);
-    for (size_t k = 0; k + 1 < m_NotchSegmentPoints.size(); k += 2) {
+    for (size_t k = 0; k + 1 < m_NotchPoints.size(); k += 2) {
         writer.writeEmptyElement(QStringLiteral("NotchPoint"));
-        writer.writeAttribute(QStringLiteral("StartPointX"), Number(m_NotchSegmentPoints[k].x));
-        writer.writeAttribute(QStringLiteral("StartPointY"), Number(m_NotchSegmentPoints[k].y));
-        writer.writeAttribute(QStringLiteral("EndPointX"), Number(m_NotchSegmentPoints[k + 1].x));
-        writer.writeAttribute(QStringLiteral("EndPointY"), Number(m_NotchSegmentPoints[k + 1].y));
+        writer.writeAttribute(QStringLiteral("StartPointX"), Number(m_NotchPoints[k].x));
+        writer.writeAttribute(QStringLiteral("StartPointY"), Number(m_NotchPoints[k].y));
+        writer.writeAttribute(QStringLiteral("EndPointX"), Number(m_NotchPoints[k + 1].x));
+        writer.writeAttribute(QStringLiteral("EndPointY"), Number(m_NotchPoints[k + 1].y));
     }
     writer.writeEndElement();
 }
@@ -74,7 +74,7 @@ bool Pattern::BuildFromPacx(const PacxPattern& entry, const PacxInstance& instan
     const size_t pairedCount = entry.m_NotchPoints.size() & ~static_cast<size_t>(1);
     if (pairedCount != entry.m_NotchPoints.size())
         std::fprintf(stderr, "PACX pattern %u: a notch without end point is dropped.\n", instance.m_GID);
-    m_NotchSegmentPoints.assign(entry.m_NotchPoints.begin(),
+    m_NotchPoints.assign(entry.m_NotchPoints.begin(),
                                 entry.m_NotchPoints.begin() + static_cast<std::ptrdiff_t>(pairedCount));
 
     m_Arrangement.SetFromPlacement(instance.m_Arrangement);

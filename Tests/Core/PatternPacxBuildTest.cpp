@@ -94,7 +94,7 @@ TEST(PatternPacxBuild, PieceTakesInstanceAndEntry)
     ASSERT_EQ(hole->GetLines().size(), 4u);
     EXPECT_EQ(hole->GetLines()[0]->m_OwnerId, 7u);
 
-    EXPECT_EQ(pattern->GetNotchSegmentPoints(), entry.m_NotchPoints);
+    EXPECT_EQ(pattern->GetNotchPoints(), entry.m_NotchPoints);
     EXPECT_TRUE(pattern->Validate(false));
 }
 
@@ -153,7 +153,7 @@ TEST(PatternPacxBuild, NotchesAreTakenInWholePairs)
         bool built = false;
         const auto pattern = Build(entry, entry.m_Instances[0], built);
         ASSERT_TRUE(built) << c.name;
-        const std::vector<vec2>& kept = pattern->GetNotchSegmentPoints();
+        const std::vector<vec2>& kept = pattern->GetNotchPoints();
         ASSERT_EQ(kept.size(), c.kept) << c.name;
         for (size_t i = 0; i < kept.size(); ++i)
             EXPECT_EQ(kept[i], c.notches[i]) << c.name;
