@@ -56,13 +56,12 @@ OuterLineStitchShape2D::OuterLineStitchShape2D(Shape2D* shape, const OuterLineSt
     m_Thickness = source.m_Thickness;
     m_Offset = source.m_Offset;
     m_Period = source.m_Period;
-    SetPresetName(source.GetPresetName());
+    StitchProperty::operator=(source);
     m_TypeName = source.m_TypeName;
     m_CurvedCorner = source.m_CurvedCorner;
     m_Length = source.m_Length;
     m_Space = source.m_Space;
     m_ThreadThickness = source.m_ThreadThickness;
-    SetImagePath(source.GetImagePath());
     m_Block = source.m_Block;
     m_Flip = source.m_Flip;
     m_ExtendStart = source.m_ExtendStart;
