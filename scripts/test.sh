@@ -6,9 +6,21 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 
+# CI builds a fresh clone in another folder right after the developer's own
+# run: with paths taken relative to the clone and the working folder left out
+# of the hash, a commit that was already built here compiles from the cache.
+export CCACHE_BASEDIR=$PWD
+export CCACHE_NOHASHDIR=1
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
+
+# -O1: sanitizer builds at -O0 make the solver scenes crawl, and compile no
+# faster; -g1 keeps the line tables the sanitizers' stack traces need.
 build=build/test
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTANDREL_SANITIZE=ON -DTANDREL_BENCHMARKS=OFF
-cmake --build "$build" --parallel "$(nproc)"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+  -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DTANDREL_SANITIZE=ON -DTANDREL_BENCHMARKS=OFF
+# The build and the tests report their own wall and CPU times.
+time cmake --build "$build" --parallel "$(nproc)"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/Tests/Support/lsan.supp:print_suppressions=0}
@@ -18,5 +30,5 @@ export OMP_WAIT_POLICY=${OMP_WAIT_POLICY:-passive}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # -noreset: by default the X server resets when its last client leaves, and a
 # GL test that connects during that reset fails to open the display.
-xvfb-run -a -s "-noreset -screen 0 1280x1024x24" \
+time xvfb-run -a -s "-noreset -screen 0 1280x1024x24" \
   ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 600

@@ -1,6 +1,10 @@
 // Test entry: one application object per test program (a widget application
-// for the widget tests), settings kept in a
-// throw-away folder so that no test reads or writes the user's real settings.
+// for the widget tests).
+//
+// CTest runs many test programs side by side. Each one gets a private root
+// folder of its own and points every per-user place at it (temporary folder,
+// home, the XDG folders, settings), so no two programs ever share a file, a
+// setting or a local socket name, and nothing touches the user's real ones.
 #ifdef TANDREL_TEST_WIDGETS
 #include <QApplication>
 using TestApplication = QApplication;
@@ -8,25 +12,54 @@ using TestApplication = QApplication;
 #include <QGuiApplication>
 using TestApplication = QGuiApplication;
 #endif
+#include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <cstdlib>
+#include <cstdio>
 #include <gtest/gtest.h>
+
+namespace {
+
+// Creates root/name and points the environment variable at it.
+bool RedirectFolder(const QString& root, const char* name, const char* variable)
+{
+    const QString path = root + QLatin1Char('/') + QLatin1String(name);
+    if (!QDir().mkpath(path) || !QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        return false;
+    qputenv(variable, QFile::encodeName(path));
+    return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
 
-    QTemporaryDir settingsRoot;
-    if (!settingsRoot.isValid())
+    // Made in the real temporary folder before TMPDIR moves into it, so it
+    // is removed again when the program ends.
+    QTemporaryDir processRoot;
+    if (!processRoot.isValid()) {
+        std::fprintf(stderr, "Cannot create the test program's private folder\n");
         return 2;
-    qputenv("XDG_CONFIG_HOME", settingsRoot.path().toLocal8Bit());
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
-        qputenv("XDG_RUNTIME_DIR", settingsRoot.path().toLocal8Bit());
+    }
+    const QString root = processRoot.path();
+    const bool redirected = RedirectFolder(root, "tmp", "TMPDIR") && RedirectFolder(root, "home", "HOME")
+                            && RedirectFolder(root, "config", "XDG_CONFIG_HOME")
+                            && RedirectFolder(root, "data", "XDG_DATA_HOME")
+                            && RedirectFolder(root, "cache", "XDG_CACHE_HOME")
+                            && RedirectFolder(root, "runtime", "XDG_RUNTIME_DIR");
+    if (!redirected) {
+        std::fprintf(stderr, "Cannot prepare the test program's private folders under %s\n",
+                     QFile::encodeName(root).constData());
+        return 2;
+    }
     QStandardPaths::setTestModeEnabled(true);
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsRoot.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsRoot.path());
+    const QString settingsRoot = root + QStringLiteral("/config");
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsRoot);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsRoot);
 
     // Model tests need no display; GL tests get one from the virtual X server.
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
