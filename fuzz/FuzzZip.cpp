@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstdlib>
+#include <minizip/unzip.h>
 
 using namespace Tandrel;
 
@@ -21,6 +22,29 @@ void CheckExtracted(const QStringList& files, const QString& folder)
         if (info.exists() && info.dir().canonicalPath() != root)
             std::abort();
     }
+}
+
+const QByteArray kKeptContent = "a file of the user's beside the archive";
+
+// A file of the name an entry may have, already beside the archive.
+QString PlaceKeptFile(const QString& work)
+{
+    const QString path = work + QStringLiteral("/keep.txt");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(kKeptContent) != kKeptContent.size())
+        std::abort();
+    return path;
+}
+
+uLong EntryCount(const QString& path)
+{
+    unzFile archive = unzOpen(QFile::encodeName(path).constData());
+    if (archive == nullptr)
+        return 0;
+    unz_global_info info{};
+    const uLong count = unzGetGlobalInfo(archive, &info) == UNZ_OK ? info.number_entry : 0;
+    unzClose(archive);
+    return count;
 }
 
 void RemoveFolder(const QString& folder, const QString& work)
@@ -42,11 +66,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QString folder;
     switch (reader) {
     case 0:
-    case 1:
-        ExtractZipArchive(path, files, folder, reader == 0);
+        ExtractZipArchive(path, files, folder, true);
         CheckExtracted(files, folder);
         RemoveFolder(folder, work);
         break;
+    case 1: {
+        // An entry that fails replaces no file: with a single entry, a failed
+        // extraction leaves the folder's files as they were.
+        const QString kept = PlaceKeptFile(work);
+        if (!ExtractZipArchive(path, files, folder, false) && EntryCount(path) == 1) {
+            QFile file(kept);
+            if (!file.open(QIODevice::ReadOnly) || file.readAll() != kKeptContent)
+                std::abort();
+        }
+        CheckExtracted(files, folder);
+        break;
+    }
     case 2: {
         const QString inflated = work + QStringLiteral("/inflated.tmp");
         bool wasGzip = false;
