@@ -215,14 +215,17 @@ PictureDecoder::Result PictureDecoder::Decode(const QByteArray& bytes, Detection
 {
     if (bytes.size() > kMaxFileBytes)
         return Refusal(Status::TooLarge, Text("The picture file is too large to be read."));
+    const QString notAPicture = Text("The file is not a picture in a format that can be read.");
+    if (bytes.isEmpty())
+        return Refusal(Status::UnknownFormat, notAPicture);
     const MemoryStream memory = OpenStream(bytes);
     if (!memory)
         return Damaged();
-    FREE_IMAGE_FORMAT format = bytes.isEmpty() ? FIF_UNKNOWN : FreeImage_GetFileTypeFromMemory(memory.get(), 0);
+    FREE_IMAGE_FORMAT format = FreeImage_GetFileTypeFromMemory(memory.get(), 0);
     if (format == FIF_UNKNOWN && detection == Detection::ContentThenName && !fileName.isEmpty())
         format = FreeImage_GetFIFFromFilename(QFile::encodeName(fileName).constData());
     if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format))
-        return Refusal(Status::UnknownFormat, Text("The file is not a picture in a format that can be read."));
+        return Refusal(Status::UnknownFormat, notAPicture);
 
     PictureHeader::Size size = PictureHeader::ReadSize(format, bytes);
     // Formats without a probe of their own: FreeImage's header-only read.
