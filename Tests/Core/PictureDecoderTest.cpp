@@ -3,6 +3,7 @@
 #include "Ingredient/Image.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <QBuffer>
 #include <QFile>
@@ -416,6 +417,113 @@ TEST(PictureDecoderTest, RefusesHostilePicturesBeforeDecodingThem)
         EXPECT_FALSE(result.bitmap);
         EXPECT_TRUE(result.message.contains(QLatin1String(c.messagePart))) << result.message.toStdString();
     }
+}
+
+// A 2 x 2 RGB PSD file of red 3, green 2, blue 1 whose one resource is a
+// thumbnail holding the JPEG stream.
+QByteArray PictureDecoderTestPsd(const QByteArray& thumbnailJpeg)
+{
+    QByteArray header(26, '\0');
+    header.replace(0, 4, "8BPS");
+    PictureDecoderTestPut16(header, 4, 1, true);    // version
+    PictureDecoderTestPut16(header, 12, 3, true);   // channels
+    PictureDecoderTestPut32(header, 14, 2, true);   // height
+    PictureDecoderTestPut32(header, 18, 2, true);   // width
+    PictureDecoderTestPut16(header, 22, 8, true);   // bits a channel
+    PictureDecoderTestPut16(header, 24, 3, true);   // RGB
+
+    QByteArray thumbnail(28, '\0');
+    PictureDecoderTestPut32(thumbnail, 0, 1, true);  // JPEG
+    PictureDecoderTestPut32(thumbnail, 4, 8, true);
+    PictureDecoderTestPut32(thumbnail, 8, 8, true);
+    PictureDecoderTestPut32(thumbnail, 12, 24, true);
+    PictureDecoderTestPut32(thumbnail, 16, 24 * 8, true);
+    PictureDecoderTestPut32(thumbnail, 20, static_cast<uint32_t>(thumbnailJpeg.size()), true);
+    PictureDecoderTestPut16(thumbnail, 24, 24, true);
+    PictureDecoderTestPut16(thumbnail, 26, 1, true);
+    thumbnail += thumbnailJpeg;
+    if (thumbnail.size() % 2 != 0)
+        thumbnail += '\0';
+
+    QByteArray resource("8BIM\x04\x0C\0\0\0\0\0\0", 12);
+    PictureDecoderTestPut32(resource, 8, static_cast<uint32_t>(thumbnail.size()), true);
+    resource += thumbnail;
+    QByteArray resources(4, '\0');
+    PictureDecoderTestPut32(resources, 0, static_cast<uint32_t>(resource.size()), true);
+    resources += resource;
+
+    const QByteArray noColourData(4, '\0');
+    const QByteArray noLayers(4, '\0');
+    const QByteArray planes("\0\0\x03\x03\x03\x03\x02\x02\x02\x02\x01\x01\x01\x01", 14);  // raw
+    return header + noColourData + resources + noLayers + planes;
+}
+
+// FreeImage decodes the JPEG streams embedded in PSD and JNG files with its
+// own JPEG reader: it must never see them.
+TEST(PictureDecoderTest, PsdThumbnailsAreNeverDecoded)
+{
+    const QByteArray jpeg = PictureDecoderTestQtEncode(PictureDecoderTestColourImage(8, 8, 3780), "JPEG");
+    const QByteArray psd = PictureDecoderTestPsd(PictureDecoderTestWithExif(jpeg, PictureDecoderTestExif(1, 1, 2)));
+    const PictureDecoder::Result result = PictureDecoderTestDecode(psd);
+    ASSERT_TRUE(result) << result.message.toStdString();
+    EXPECT_EQ(FreeImage_GetThumbnail(result.bitmap.get()), nullptr);
+    EXPECT_EQ(FreeImage_GetWidth(result.bitmap.get()), 2u);
+    EXPECT_EQ(PictureDecoderTestFirstPixel(result.bitmap.get()), (PictureBytes{1, 2, 3}));
+
+    // A resource section, or a resource in it, running past its end.
+    QByteArray longSection = psd;
+    PictureDecoderTestPut32(longSection, 30, 0x7FFFFFF0u, true);
+    EXPECT_EQ(PictureDecoderTestDecode(longSection).status, PictureDecoder::Status::Damaged);
+    QByteArray longResource = psd;
+    PictureDecoderTestPut32(longResource, 34 + 8, 0x7FFFFFF0u, true);
+    EXPECT_EQ(PictureDecoderTestDecode(longResource).status, PictureDecoder::Status::Damaged);
+}
+
+QByteArray PictureDecoderTestChunk(const char* type, const QByteArray& data)
+{
+    QByteArray chunk(4, '\0');
+    PictureDecoderTestPut32(chunk, 0, static_cast<uint32_t>(data.size()), true);
+    chunk += QByteArray(type, 4) + data;
+    QByteArray crc(4, '\0');
+    const QByteArray covered = chunk.mid(4);
+    PictureDecoderTestPut32(crc, 0,
+                            static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(covered.constData()),
+                                                        static_cast<uInt>(covered.size()))),
+                            true);
+    return chunk + crc;
+}
+
+// A JNG file holding the JPEG stream in two chunks, cut at the given offset.
+QByteArray PictureDecoderTestJng(const QByteArray& jpeg, qsizetype cut)
+{
+    QByteArray header(16, '\0');
+    PictureDecoderTestPut32(header, 0, 8, true);
+    PictureDecoderTestPut32(header, 4, 8, true);
+    header[8] = 10;  // colour
+    header[9] = 8;
+    header[10] = 8;  // baseline JPEG
+    return QByteArray("\x8BJNG\r\n\x1A\n", 8) + PictureDecoderTestChunk("JHDR", header)
+           + PictureDecoderTestChunk("JDAT", jpeg.left(cut)) + PictureDecoderTestChunk("JDAT", jpeg.mid(cut))
+           + PictureDecoderTestChunk("IEND", QByteArray());
+}
+
+TEST(PictureDecoderTest, JngFilesWithExifAreRefused)
+{
+    const QByteArray plain = PictureDecoderTestQtEncode(PictureDecoderTestColourImage(8, 8, 3780), "JPEG");
+    const QByteArray withExif = PictureDecoderTestWithExif(plain, PictureDecoderTestExif(300, 300, 2));
+    const qsizetype exifAt = withExif.indexOf("Exif");
+    ASSERT_GT(exifAt, 0);
+
+    const PictureDecoder::Result clean = PictureDecoderTestDecode(PictureDecoderTestJng(plain, plain.size() / 2));
+    EXPECT_EQ(clean.status, PictureDecoder::Status::Decoded) << clean.message.toStdString();
+    // The block split across two chunks is still found.
+    const PictureDecoder::Result refused = PictureDecoderTestDecode(PictureDecoderTestJng(withExif, exifAt + 2));
+    EXPECT_EQ(refused.status, PictureDecoder::Status::Unreadable);
+    EXPECT_TRUE(refused.message.contains(QLatin1String("EXIF"))) << refused.message.toStdString();
+    // A chunk running past the end of the file.
+    QByteArray cut = PictureDecoderTestJng(plain, 10);
+    cut.chop(30);
+    EXPECT_EQ(PictureDecoderTestDecode(cut).status, PictureDecoder::Status::Damaged);
 }
 
 TEST(PictureDecoderTest, TellsTheFormatByNameOnlyWhenAskedTo)
