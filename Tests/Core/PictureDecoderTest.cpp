@@ -331,6 +331,7 @@ TEST(PictureDecoderTest, DamagedExifBlocksAreIgnored)
     const Case cases[] = {
         {"directory past the end", [](QByteArray& tiff) { PictureDecoderTestPut32(tiff, 4, 0x7FFFFFF0u, false); }},
         {"directory offset wrapping", [](QByteArray& tiff) { PictureDecoderTestPut32(tiff, 4, 0xFFFFFFFFu, false); }},
+        // The block that crashed FreeImage's reader: it read on past the block.
         {"entry count past the end", [](QByteArray& tiff) { PictureDecoderTestPut16(tiff, 8, 0xFFFF, false); }},
         {"rationals past the end",
          [](QByteArray& tiff) {
