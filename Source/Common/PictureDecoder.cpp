@@ -9,6 +9,7 @@
 #include <QImageReader>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace Tandrel {
 
@@ -41,6 +42,23 @@ MemoryStream OpenStream(const QByteArray& bytes)
 {
     auto* data = reinterpret_cast<BYTE*>(const_cast<char*>(bytes.constData()));
     return MemoryStream(FreeImage_OpenMemory(data, static_cast<DWORD>(bytes.size())));
+}
+
+FreeImageBitmap DecodeWithFreeImage(FREE_IMAGE_FORMAT format, const QByteArray& bytes, int flags)
+{
+    const MemoryStream stream = OpenStream(bytes);
+    return FreeImageBitmap(stream ? FreeImage_LoadFromMemory(format, stream.get(), flags) : nullptr);
+}
+
+FREE_IMAGE_FORMAT FormatOf(const QByteArray& bytes, PictureDecoder::Detection detection, const QString& fileName)
+{
+    if (bytes.isEmpty())
+        return FIF_UNKNOWN;
+    const MemoryStream stream = OpenStream(bytes);
+    FREE_IMAGE_FORMAT format = stream ? FreeImage_GetFileTypeFromMemory(stream.get(), 0) : FIF_UNKNOWN;
+    if (format == FIF_UNKNOWN && detection == PictureDecoder::Detection::ContentThenName && !fileName.isEmpty())
+        format = FreeImage_GetFIFFromFilename(QFile::encodeName(fileName).constData());
+    return format;
 }
 
 Result Refusal(Status status, const QString& message)
@@ -76,6 +94,20 @@ bool WithinLimits(int64_t width, int64_t height)
 {
     return width > 0 && height > 0 && width <= PictureDecoder::kMaxSide && height <= PictureDecoder::kMaxSide
            && width * height <= PictureDecoder::kMaxPixels;
+}
+
+// The size the picture's header promises; for formats without a probe of
+// their own, FreeImage's header-only read (never its JPEG reader).
+PictureHeader::Size ProbeSize(FREE_IMAGE_FORMAT format, const QByteArray& bytes)
+{
+    const PictureHeader::Size size = PictureHeader::ReadSize(format, bytes);
+    if (size.probe != PictureHeader::Probe::NotProbed || format == FIF_JPEG || !FreeImage_FIFSupportsNoPixels(format))
+        return size;
+    const FreeImageBitmap header = DecodeWithFreeImage(format, bytes, FIF_LOAD_NOPIXELS);
+    if (!header)
+        return PictureHeader::Size{PictureHeader::Probe::Damaged, 0, 0};
+    return PictureHeader::Size{PictureHeader::Probe::Read, FreeImage_GetWidth(header.get()),
+                               FreeImage_GetHeight(header.get())};
 }
 
 void AttachExifTag(FIBITMAP* bitmap, const char* key, WORD id, FREE_IMAGE_MDTYPE type, const void* value,
@@ -177,35 +209,36 @@ FreeImageBitmap GreyFromSixteenBits(FIBITMAP* grey)
 }
 
 // The pixels as the decoder hands them on: 24 bits, or 32 bits when the
-// picture has an alpha channel. Nothing for pixels without colours.
-FreeImageBitmap ToPipelineDepth(FIBITMAP* bitmap)
+// picture has an alpha channel, with the picture's resolution and metadata.
+// Nothing for pixels without colours.
+FreeImageBitmap ToPipelineDepth(FreeImageBitmap bitmap)
 {
-    if (bitmap == nullptr || !FreeImage_HasPixels(bitmap))
-        return {};
+    FIBITMAP* source = bitmap.get();
+    const unsigned bits = FreeImage_GetBPP(source);
     FreeImageBitmap converted;
-    switch (FreeImage_GetImageType(bitmap)) {
+    switch (FreeImage_GetImageType(source)) {
     case FIT_BITMAP:
-        converted.reset(FreeImage_GetBPP(bitmap) == 32 ? FreeImage_Clone(bitmap) : FreeImage_ConvertTo24Bits(bitmap));
+        if (bits == 24 || bits == 32)
+            return bitmap;
+        converted.reset(FreeImage_ConvertTo24Bits(source));
         break;
     case FIT_UINT16:
-        converted = GreyFromSixteenBits(bitmap);
+        converted = GreyFromSixteenBits(source);
         break;
     case FIT_RGB16:
-        converted.reset(FreeImage_ConvertTo24Bits(bitmap));
+        converted.reset(FreeImage_ConvertTo24Bits(source));
         break;
     case FIT_RGBA16:
-        converted.reset(FreeImage_ConvertTo32Bits(bitmap));
+        converted.reset(FreeImage_ConvertTo32Bits(source));
         break;
     default:
         return {};
     }
     if (!converted)
         return {};
-    if (converted.get() != bitmap) {
-        FreeImage_CloneMetadata(converted.get(), bitmap);
-        FreeImage_SetDotsPerMeterX(converted.get(), FreeImage_GetDotsPerMeterX(bitmap));
-        FreeImage_SetDotsPerMeterY(converted.get(), FreeImage_GetDotsPerMeterY(bitmap));
-    }
+    FreeImage_CloneMetadata(converted.get(), source);
+    FreeImage_SetDotsPerMeterX(converted.get(), FreeImage_GetDotsPerMeterX(source));
+    FreeImage_SetDotsPerMeterY(converted.get(), FreeImage_GetDotsPerMeterY(source));
     return converted;
 }
 
@@ -215,24 +248,27 @@ PictureDecoder::Result PictureDecoder::Decode(const QByteArray& bytes, Detection
 {
     if (bytes.size() > kMaxFileBytes)
         return Refusal(Status::TooLarge, Text("The picture file is too large to be read."));
-    const MemoryStream memory = OpenStream(bytes);
-    if (!memory)
-        return Damaged();
-    FREE_IMAGE_FORMAT format = bytes.isEmpty() ? FIF_UNKNOWN : FreeImage_GetFileTypeFromMemory(memory.get(), 0);
-    if (format == FIF_UNKNOWN && detection == Detection::ContentThenName && !fileName.isEmpty())
-        format = FreeImage_GetFIFFromFilename(QFile::encodeName(fileName).constData());
+    const FREE_IMAGE_FORMAT format = FormatOf(bytes, detection, fileName);
     if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format))
         return Refusal(Status::UnknownFormat, Text("The file is not a picture in a format that can be read."));
 
-    PictureHeader::Size size = PictureHeader::ReadSize(format, bytes);
-    // Formats without a probe of their own: FreeImage's header-only read.
-    if (size.probe == PictureHeader::Probe::NotProbed && format != FIF_JPEG && FreeImage_FIFSupportsNoPixels(format)) {
-        FreeImage_SeekMemory(memory.get(), 0, SEEK_SET);
-        const FreeImageBitmap header(FreeImage_LoadFromMemory(format, memory.get(), FIF_LOAD_NOPIXELS));
-        size = header ? PictureHeader::Size{PictureHeader::Probe::Read, FreeImage_GetWidth(header.get()),
-                                            FreeImage_GetHeight(header.get())}
-                      : PictureHeader::Size{PictureHeader::Probe::Damaged, 0, 0};
+    // Containers whose embedded JPEG streams FreeImage would decode itself.
+    QByteArray source = bytes;
+    if (format == FIF_PSD) {
+        std::optional<QByteArray> cleaned = PictureHeader::WithoutPsdThumbnails(bytes);
+        if (!cleaned)
+            return Damaged();
+        source = std::move(*cleaned);
+    } else if (format == FIF_JNG || format == FIF_MNG) {
+        const std::optional<bool> exif = PictureHeader::HasEmbeddedExif(bytes);
+        if (!exif)
+            return Damaged();
+        if (*exif)
+            return Refusal(Status::Unreadable,
+                           Text("The picture's embedded JPEG data carries an EXIF block, which cannot be read."));
     }
+
+    const PictureHeader::Size size = ProbeSize(format, source);
     if (size.probe == PictureHeader::Probe::Damaged)
         return Damaged();
     if (size.probe == PictureHeader::Probe::Read && !WithinLimits(size.width, size.height))
@@ -240,13 +276,7 @@ PictureDecoder::Result PictureDecoder::Decode(const QByteArray& bytes, Detection
     if (size.cutShort)
         return Damaged();
 
-    FreeImageBitmap decoded;
-    if (format == FIF_JPEG) {
-        decoded = DecodeJpeg(bytes);
-    } else {
-        FreeImage_SeekMemory(memory.get(), 0, SEEK_SET);
-        decoded.reset(FreeImage_LoadFromMemory(format, memory.get(), 0));
-    }
+    FreeImageBitmap decoded = format == FIF_JPEG ? DecodeJpeg(source) : DecodeWithFreeImage(format, source, 0);
     if (!decoded || !FreeImage_HasPixels(decoded.get()))
         return Damaged();
     // What no header told is checked now: the rest of the program relies on
@@ -258,10 +288,7 @@ PictureDecoder::Result PictureDecoder::Decode(const QByteArray& bytes, Detection
 
     Result result;
     result.sourceBitsPerPixel = FreeImage_GetBPP(decoded.get());
-    result.bitmap = FreeImage_GetImageType(decoded.get()) == FIT_BITMAP
-                            && (result.sourceBitsPerPixel == 24 || result.sourceBitsPerPixel == 32)
-                        ? std::move(decoded)
-                        : ToPipelineDepth(decoded.get());
+    result.bitmap = ToPipelineDepth(std::move(decoded));
     if (!result.bitmap)
         return Refusal(Status::Unreadable, Text("The picture's pixel format (%1 bits per pixel) cannot be read.")
                                                .arg(result.sourceBitsPerPixel));

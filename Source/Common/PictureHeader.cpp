@@ -373,6 +373,11 @@ Size JpegSize(const ByteView& bytes)
     return walked ? size : Damaged();
 }
 
+constexpr uint32_t kPsdThumbnailOld = 1033;
+constexpr uint32_t kPsdThumbnail = 1036;
+// In the range kept for plug-ins, which readers skip.
+constexpr uint16_t kPsdSkippedResource = 4000;
+
 }  // namespace
 
 PictureHeader::Size PictureHeader::ReadSize(FREE_IMAGE_FORMAT format, const QByteArray& bytes)
@@ -436,6 +441,63 @@ PictureHeader::JpegResolution PictureHeader::ReadJpegResolution(const QByteArray
         return true;
     });
     return resolution;
+}
+
+std::optional<QByteArray> PictureHeader::WithoutPsdThumbnails(const QByteArray& bytes)
+{
+    const ByteView view = ByteView(bytes).From(0, false);
+    const std::optional<uint32_t> colourBytes = view.U32(26);
+    if (!colourBytes)
+        return std::nullopt;
+    const size_t sectionAt = 30 + size_t{*colourBytes};
+    const std::optional<uint32_t> sectionBytes = view.U32(sectionAt);
+    if (!sectionBytes || !view.Has(sectionAt + 4, *sectionBytes))
+        return std::nullopt;
+    QByteArray cleaned = bytes;
+    const size_t end = sectionAt + 4 + *sectionBytes;
+    size_t at = sectionAt + 4;
+    while (at < end) {
+        // Signature, identifier, a name padded to an even length, the data
+        // size and the data padded to an even length.
+        const std::optional<uint32_t> id = view.U16(at + 4);
+        const std::optional<uint32_t> nameLength = view.U8(at + 6);
+        if (!id || !nameLength)
+            return std::nullopt;
+        const size_t sizeAt = at + 6 + ((*nameLength + 2) & ~size_t{1});
+        const std::optional<uint32_t> dataBytes = view.U32(sizeAt);
+        if (!dataBytes)
+            return std::nullopt;
+        const size_t next = sizeAt + 4 + *dataBytes + (*dataBytes & 1);
+        if (next > end)
+            return std::nullopt;
+        if (*id == kPsdThumbnailOld || *id == kPsdThumbnail) {
+            cleaned[static_cast<qsizetype>(at + 4)] = static_cast<char>(kPsdSkippedResource >> 8);
+            cleaned[static_cast<qsizetype>(at + 5)] = static_cast<char>(kPsdSkippedResource & 0xFF);
+        }
+        at = next;
+    }
+    return cleaned;
+}
+
+std::optional<bool> PictureHeader::HasEmbeddedExif(const QByteArray& bytes)
+{
+    const ByteView view = ByteView(bytes).From(0, false);
+    // The JPEG streams are cut into chunks: they are joined before the
+    // search, so that no block hides across a chunk border.
+    QByteArray streams;
+    size_t at = 8;
+    while (at < view.size()) {
+        const std::optional<uint32_t> length = view.U32(at);
+        if (!length || !view.Has(at + 8, size_t{*length} + 4))
+            return std::nullopt;
+        if (view.Matches(at + 4, "JDAT", 4) || view.Matches(at + 4, "JDAA", 4))
+            streams.append(reinterpret_cast<const char*>(view.data() + at + 8), static_cast<qsizetype>(*length));
+        if (view.Matches(at + 4, "IEND", 4) || view.Matches(at + 4, "MEND", 4))
+            break;
+        at += 12 + size_t{*length};
+    }
+    const QByteArray exif("Exif\0\0", 6);
+    return streams.contains(exif) || bytes.contains(exif);
 }
 
 }  // namespace Tandrel

@@ -9,10 +9,10 @@
 
 namespace Tandrel {
 
-// What the first bytes of a picture file promise, read without decoding it,
-// so that a file can be refused before any decoder allocates for it. Every
-// read is bounded by the bytes given; nothing here trusts a count or an
-// offset from the file.
+// What the structure of a picture file promises, read without decoding it,
+// so that a file can be refused before any decoder allocates for it or
+// reaches a part it cannot survive. Every read is bounded by the bytes
+// given; nothing here trusts a count or an offset from the file.
 class PictureHeader {
 public:
     enum class Probe {
@@ -48,6 +48,16 @@ public:
     // The resolution information of a JPEG file; empty fields where the file
     // gives none or where its blocks are damaged.
     static JpegResolution ReadJpegResolution(const QByteArray& bytes);
+
+    // FreeImage decodes the JPEG streams that some containers embed with its
+    // own JPEG reader, which does not survive damaged EXIF blocks. A copy of
+    // a PSD file whose thumbnail resources carry an identifier no reader
+    // knows, so that they are skipped; nothing when the resource section
+    // cannot be walked to its end.
+    static std::optional<QByteArray> WithoutPsdThumbnails(const QByteArray& bytes);
+    // Whether the JPEG streams of a JNG or MNG file carry an EXIF block;
+    // nothing when the chunk structure cannot be walked.
+    static std::optional<bool> HasEmbeddedExif(const QByteArray& bytes);
 };
 
 }  // namespace Tandrel

@@ -3,6 +3,7 @@
 #include "Ingredient/Image.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <QBuffer>
 #include <QFile>
@@ -49,7 +50,7 @@ FreeImageBitmap PictureDecoderTestPalette(int bits)
     FreeImageBitmap bitmap(FreeImage_Allocate(3, 2, bits));
     RGBQUAD* palette = FreeImage_GetPalette(bitmap.get());
     palette[0] = RGBQUAD{30, 20, 10, 0};
-    palette[1] = RGBQUAD{100, 150, 200, 0};
+    palette[1] = RGBQUAD{100, 150, 200, 0};  // blue first
     BYTE* bottom = FreeImage_GetScanLine(bitmap.get(), 0);
     bottom[0] = bits == 1 ? 0x80 : bits == 4 ? 0x10 : 1;
     return bitmap;
@@ -176,13 +177,13 @@ TEST(PictureDecoderTest, ConvertsEveryCommonLayoutToTwentyFourOrThirtyTwoBits)
     const FIRGBA16 rgba64{0x1234, 0x5678, 0x9ABC, 0x8000};
     const Case cases[] = {
         {"palette1.png", [] { return PictureDecoderTestEncode(PictureDecoderTestPalette(1).get(), FIF_PNG); }, 1,
-         {200, 150, 100}},
+         {100, 150, 200}},
         {"palette4.png", [] { return PictureDecoderTestEncode(PictureDecoderTestPalette(4).get(), FIF_PNG); }, 4,
-         {200, 150, 100}},
+         {100, 150, 200}},
         {"palette8.bmp", [] { return PictureDecoderTestEncode(PictureDecoderTestPalette(8).get(), FIF_BMP); }, 8,
-         {200, 150, 100}},
+         {100, 150, 200}},
         {"palette8.gif", [] { return PictureDecoderTestEncode(PictureDecoderTestPalette(8).get(), FIF_GIF); }, 8,
-         {200, 150, 100}},
+         {100, 150, 200}},
         {"grey8.png", [] { return PictureDecoderTestEncode(PictureDecoderTestUniform(8, {77}).get(), FIF_PNG); }, 8,
          {77, 77, 77}},
         {"grey8.tga", [] { return PictureDecoderTestEncode(PictureDecoderTestUniform(8, {77}).get(), FIF_TARGA); }, 8,
@@ -330,6 +331,7 @@ TEST(PictureDecoderTest, DamagedExifBlocksAreIgnored)
     const Case cases[] = {
         {"directory past the end", [](QByteArray& tiff) { PictureDecoderTestPut32(tiff, 4, 0x7FFFFFF0u, false); }},
         {"directory offset wrapping", [](QByteArray& tiff) { PictureDecoderTestPut32(tiff, 4, 0xFFFFFFFFu, false); }},
+        // The block that crashed FreeImage's reader: it read on past the block.
         {"entry count past the end", [](QByteArray& tiff) { PictureDecoderTestPut16(tiff, 8, 0xFFFF, false); }},
         {"rationals past the end",
          [](QByteArray& tiff) {
@@ -418,25 +420,122 @@ TEST(PictureDecoderTest, RefusesHostilePicturesBeforeDecodingThem)
     }
 }
 
+// A 2 x 2 RGB PSD file of red 3, green 2, blue 1 whose one resource is a
+// thumbnail holding the JPEG stream.
+QByteArray PictureDecoderTestPsd(const QByteArray& thumbnailJpeg)
+{
+    QByteArray header(26, '\0');
+    header.replace(0, 4, "8BPS");
+    PictureDecoderTestPut16(header, 4, 1, true);    // version
+    PictureDecoderTestPut16(header, 12, 3, true);   // channels
+    PictureDecoderTestPut32(header, 14, 2, true);   // height
+    PictureDecoderTestPut32(header, 18, 2, true);   // width
+    PictureDecoderTestPut16(header, 22, 8, true);   // bits a channel
+    PictureDecoderTestPut16(header, 24, 3, true);   // RGB
+
+    QByteArray thumbnail(28, '\0');
+    PictureDecoderTestPut32(thumbnail, 0, 1, true);  // JPEG
+    PictureDecoderTestPut32(thumbnail, 4, 8, true);
+    PictureDecoderTestPut32(thumbnail, 8, 8, true);
+    PictureDecoderTestPut32(thumbnail, 12, 24, true);
+    PictureDecoderTestPut32(thumbnail, 16, 24 * 8, true);
+    PictureDecoderTestPut32(thumbnail, 20, static_cast<uint32_t>(thumbnailJpeg.size()), true);
+    PictureDecoderTestPut16(thumbnail, 24, 24, true);
+    PictureDecoderTestPut16(thumbnail, 26, 1, true);
+    thumbnail += thumbnailJpeg;
+    if (thumbnail.size() % 2 != 0)
+        thumbnail += '\0';
+
+    QByteArray resource("8BIM\x04\x0C\0\0\0\0\0\0", 12);
+    PictureDecoderTestPut32(resource, 8, static_cast<uint32_t>(thumbnail.size()), true);
+    resource += thumbnail;
+    QByteArray resources(4, '\0');
+    PictureDecoderTestPut32(resources, 0, static_cast<uint32_t>(resource.size()), true);
+    resources += resource;
+
+    const QByteArray noColourData(4, '\0');
+    const QByteArray noLayers(4, '\0');
+    const QByteArray planes("\0\0\x03\x03\x03\x03\x02\x02\x02\x02\x01\x01\x01\x01", 14);  // raw
+    return header + noColourData + resources + noLayers + planes;
+}
+
+// FreeImage decodes the JPEG streams embedded in PSD and JNG files with its
+// own JPEG reader: it must never see them.
+TEST(PictureDecoderTest, PsdThumbnailsAreNeverDecoded)
+{
+    const QByteArray jpeg = PictureDecoderTestQtEncode(PictureDecoderTestColourImage(8, 8, 3780), "JPEG");
+    const QByteArray psd = PictureDecoderTestPsd(PictureDecoderTestWithExif(jpeg, PictureDecoderTestExif(1, 1, 2)));
+    const PictureDecoder::Result result = PictureDecoderTestDecode(psd);
+    ASSERT_TRUE(result) << result.message.toStdString();
+    EXPECT_EQ(FreeImage_GetThumbnail(result.bitmap.get()), nullptr);
+    EXPECT_EQ(FreeImage_GetWidth(result.bitmap.get()), 2u);
+    EXPECT_EQ(PictureDecoderTestFirstPixel(result.bitmap.get()), (PictureBytes{1, 2, 3}));
+
+    // A resource section, or a resource in it, running past its end.
+    QByteArray longSection = psd;
+    PictureDecoderTestPut32(longSection, 30, 0x7FFFFFF0u, true);
+    EXPECT_EQ(PictureDecoderTestDecode(longSection).status, PictureDecoder::Status::Damaged);
+    QByteArray longResource = psd;
+    PictureDecoderTestPut32(longResource, 34 + 8, 0x7FFFFFF0u, true);
+    EXPECT_EQ(PictureDecoderTestDecode(longResource).status, PictureDecoder::Status::Damaged);
+}
+
+QByteArray PictureDecoderTestChunk(const char* type, const QByteArray& data)
+{
+    QByteArray chunk(4, '\0');
+    PictureDecoderTestPut32(chunk, 0, static_cast<uint32_t>(data.size()), true);
+    chunk += QByteArray(type, 4) + data;
+    QByteArray crc(4, '\0');
+    const QByteArray covered = chunk.mid(4);
+    PictureDecoderTestPut32(crc, 0,
+                            static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(covered.constData()),
+                                                        static_cast<uInt>(covered.size()))),
+                            true);
+    return chunk + crc;
+}
+
+// A JNG file holding the JPEG stream in two chunks, cut at the given offset.
+QByteArray PictureDecoderTestJng(const QByteArray& jpeg, qsizetype cut)
+{
+    QByteArray header(16, '\0');
+    PictureDecoderTestPut32(header, 0, 8, true);
+    PictureDecoderTestPut32(header, 4, 8, true);
+    header[8] = 10;  // colour
+    header[9] = 8;
+    header[10] = 8;  // baseline JPEG
+    return QByteArray("\x8BJNG\r\n\x1A\n", 8) + PictureDecoderTestChunk("JHDR", header)
+           + PictureDecoderTestChunk("JDAT", jpeg.left(cut)) + PictureDecoderTestChunk("JDAT", jpeg.mid(cut))
+           + PictureDecoderTestChunk("IEND", QByteArray());
+}
+
+TEST(PictureDecoderTest, JngFilesWithExifAreRefused)
+{
+    const QByteArray plain = PictureDecoderTestQtEncode(PictureDecoderTestColourImage(8, 8, 3780), "JPEG");
+    const QByteArray withExif = PictureDecoderTestWithExif(plain, PictureDecoderTestExif(300, 300, 2));
+    const qsizetype exifAt = withExif.indexOf("Exif");
+    ASSERT_GT(exifAt, 0);
+
+    const PictureDecoder::Result clean = PictureDecoderTestDecode(PictureDecoderTestJng(plain, plain.size() / 2));
+    EXPECT_EQ(clean.status, PictureDecoder::Status::Decoded) << clean.message.toStdString();
+    // The block split across two chunks is still found.
+    const PictureDecoder::Result refused = PictureDecoderTestDecode(PictureDecoderTestJng(withExif, exifAt + 2));
+    EXPECT_EQ(refused.status, PictureDecoder::Status::Unreadable);
+    EXPECT_TRUE(refused.message.contains(QLatin1String("EXIF"))) << refused.message.toStdString();
+    // A chunk running past the end of the file.
+    QByteArray cut = PictureDecoderTestJng(plain, 10);
+    cut.chop(30);
+    EXPECT_EQ(PictureDecoderTestDecode(cut).status, PictureDecoder::Status::Damaged);
+}
+
 TEST(PictureDecoderTest, TellsTheFormatByNameOnlyWhenAskedTo)
 {
-    // A TGA without the footer that names it has no signature at all.
-    QByteArray tga(18, '\0');
-    tga[2] = 2;
-    PictureDecoderTestPut16(tga, 12, 2, false);
-    PictureDecoderTestPut16(tga, 14, 1, false);
-    tga[16] = 24;
-    tga += QByteArray("\x01\x02\x03\x04\x05\x06", 6);
-    const PictureDecoder::Result byContent =
-        PictureDecoder::Decode(tga, PictureDecoder::Detection::Content, QStringLiteral("plain.tga"));
-    const PictureDecoder::Result byName =
-        PictureDecoder::Decode(tga, PictureDecoder::Detection::ContentThenName, QStringLiteral("plain.tga"));
-    if (byContent.status == PictureDecoder::Status::UnknownFormat) {
-        ASSERT_EQ(byName.status, PictureDecoder::Status::Decoded) << byName.message.toStdString();
-        EXPECT_EQ(PictureDecoderTestFirstPixel(byName.bitmap.get()), (PictureBytes{1, 2, 3}));
-    } else {
-        EXPECT_EQ(byContent.status, PictureDecoder::Status::Decoded);
-    }
+    const QByteArray words("just some words, not a picture");
+    const QString name = QStringLiteral("words.png");
+    EXPECT_EQ(PictureDecoder::Decode(words, PictureDecoder::Detection::Content, name).status,
+              PictureDecoder::Status::UnknownFormat);
+    // Taken for a PNG by its name, it has no PNG header.
+    EXPECT_EQ(PictureDecoder::Decode(words, PictureDecoder::Detection::ContentThenName, name).status,
+              PictureDecoder::Status::Damaged);
 }
 
 TEST(PictureDecoderTest, DecodesFilesAndReportsMissingOnes)
