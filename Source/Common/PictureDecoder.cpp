@@ -69,6 +69,7 @@ Result Refusal(Status status, const QString& message)
     return result;
 }
 
+// The translation of a text marked with QT_TRANSLATE_NOOP in this context.
 QString Text(const char* text)
 {
     return QCoreApplication::translate("PictureDecoder", text);
@@ -77,8 +78,9 @@ QString Text(const char* text)
 Result TooLarge(int64_t width, int64_t height)
 {
     return Refusal(Status::TooLarge,
-                   Text("The picture is %1 x %2 pixels, which is too large: pictures can have up to %3 pixels on a "
-                        "side and %4 megapixels.")
+                   Text(QT_TRANSLATE_NOOP("PictureDecoder",
+                                          "The picture is %1 x %2 pixels, which is too large: pictures can have up "
+                                          "to %3 pixels on a side and %4 megapixels."))
                        .arg(width)
                        .arg(height)
                        .arg(PictureDecoder::kMaxSide)
@@ -87,7 +89,14 @@ Result TooLarge(int64_t width, int64_t height)
 
 Result Damaged()
 {
-    return Refusal(Status::Damaged, Text("The picture file is damaged or incomplete and cannot be read."));
+    return Refusal(Status::Damaged, Text(QT_TRANSLATE_NOOP("PictureDecoder", "The picture file is damaged or "
+                                                                             "incomplete and cannot be read.")));
+}
+
+Result FileTooLarge()
+{
+    return Refusal(Status::TooLarge,
+                   Text(QT_TRANSLATE_NOOP("PictureDecoder", "The picture file is too large to be read.")));
 }
 
 bool WithinLimits(int64_t width, int64_t height)
@@ -247,10 +256,11 @@ FreeImageBitmap ToPipelineDepth(FreeImageBitmap bitmap)
 PictureDecoder::Result PictureDecoder::Decode(const QByteArray& bytes, Detection detection, const QString& fileName)
 {
     if (bytes.size() > kMaxFileBytes)
-        return Refusal(Status::TooLarge, Text("The picture file is too large to be read."));
+        return FileTooLarge();
     const FREE_IMAGE_FORMAT format = FormatOf(bytes, detection, fileName);
     if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format))
-        return Refusal(Status::UnknownFormat, Text("The file is not a picture in a format that can be read."));
+        return Refusal(Status::UnknownFormat, Text(QT_TRANSLATE_NOOP("PictureDecoder", "The file is not a picture in a "
+                                                                                       "format that can be read.")));
 
     // Containers whose embedded JPEG streams FreeImage would decode itself.
     QByteArray source = bytes;
@@ -265,7 +275,8 @@ PictureDecoder::Result PictureDecoder::Decode(const QByteArray& bytes, Detection
             return Damaged();
         if (*exif)
             return Refusal(Status::Unreadable,
-                           Text("The picture's embedded JPEG data carries an EXIF block, which cannot be read."));
+                           Text(QT_TRANSLATE_NOOP("PictureDecoder", "The picture's embedded JPEG data carries an "
+                                                                    "EXIF block, which cannot be read.")));
     }
 
     const PictureHeader::Size size = ProbeSize(format, source);
@@ -290,7 +301,8 @@ PictureDecoder::Result PictureDecoder::Decode(const QByteArray& bytes, Detection
     result.sourceBitsPerPixel = FreeImage_GetBPP(decoded.get());
     result.bitmap = ToPipelineDepth(std::move(decoded));
     if (!result.bitmap)
-        return Refusal(Status::Unreadable, Text("The picture's pixel format (%1 bits per pixel) cannot be read.")
+        return Refusal(Status::Unreadable, Text(QT_TRANSLATE_NOOP("PictureDecoder", "The picture's pixel format (%1 "
+                                                                                    "bits per pixel) cannot be read."))
                                                .arg(result.sourceBitsPerPixel));
     result.status = Status::Decoded;
     return result;
@@ -302,7 +314,7 @@ PictureDecoder::Result PictureDecoder::DecodeFile(const QString& path, Detection
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
         return Refusal(Status::Missing, QString());
     if (file.size() > kMaxFileBytes)
-        return Refusal(Status::TooLarge, Text("The picture file is too large to be read."));
+        return FileTooLarge();
     const QByteArray bytes = file.readAll();
     if (bytes.size() != file.size())
         return Damaged();

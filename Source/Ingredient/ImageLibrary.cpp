@@ -119,7 +119,8 @@ bool ImageLibrary::GenerateStitchImage(const QString& sourcePath, const QString&
     if (sourcePath.isEmpty() || !IsExistingFile(sourceInfo))
         return false;
     const QString absolutePath = sourceInfo.absoluteFilePath();
-    PictureDecoder::Result source = PictureDecoder::DecodeFile(absolutePath, PictureDecoder::Detection::ContentThenName);
+    PictureDecoder::Result source =
+        PictureDecoder::DecodeFile(absolutePath, PictureDecoder::Detection::ContentThenName);
     if (source.status == PictureDecoder::Status::UnknownFormat) {
         std::fprintf(stderr, "ImageLibrary::GenerateStitchImage:: Unsupported Image File Type (%s)\n",
                      QFile::encodeName(absolutePath).constData());

@@ -167,78 +167,52 @@ PictureDecoder::Result PictureDecoderTestDecode(const QByteArray& bytes, const c
 
 TEST(PictureDecoderTest, ConvertsEveryCommonLayoutToTwentyFourOrThirtyTwoBits)
 {
+    const FreeImageBitmap palette1 = PictureDecoderTestPalette(1);
+    const FreeImageBitmap palette4 = PictureDecoderTestPalette(4);
+    const FreeImageBitmap palette8 = PictureDecoderTestPalette(8);
+    const FreeImageBitmap grey8 = PictureDecoderTestUniform(8, {77});
+    const FreeImageBitmap grey16 = PictureDecoderTestDeep<uint16_t>(FIT_UINT16, 16, 0xABCD);
+    const FreeImageBitmap rgb555 = PictureDecoderTestUniform(16, {0x00, 0x7C});
+    const FreeImageBitmap rgb24 = PictureDecoderTestUniform(24, {1, 2, 3});
+    const FreeImageBitmap rgba32 = PictureDecoderTestUniform(32, {1, 2, 3, 4});
+    const FreeImageBitmap rgb48 = PictureDecoderTestDeep(FIT_RGB16, 48, FIRGB16{0x1234, 0x5678, 0x9ABC});
+    const FreeImageBitmap rgba64 = PictureDecoderTestDeep(FIT_RGBA16, 64, FIRGBA16{0x1234, 0x5678, 0x9ABC, 0x8000});
+    QImage qtGrey16(3, 2, QImage::Format_Grayscale16);
+    qtGrey16.fill(QColor::fromRgba64(0x4040, 0x4040, 0x4040));
+    QImage qtMono(3, 2, QImage::Format_Mono);  // as small pictures are often written
+    qtMono.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    qtMono.fill(1);
+
     struct Case {
         const char* name;
-        std::function<QByteArray()> bytes;
+        QByteArray bytes;
         unsigned sourceBits;
         PictureBytes pixel;  // blue, green, red (, alpha)
     };
-    const FIRGB16 rgb48{0x1234, 0x5678, 0x9ABC};
-    const FIRGBA16 rgba64{0x1234, 0x5678, 0x9ABC, 0x8000};
     const Case cases[] = {
-        {"palette1.png", [] { return PictureDecoderTestEncode(PictureDecoderTestPalette(1).get(), FIF_PNG); }, 1,
-         {100, 150, 200}},
-        {"palette4.png", [] { return PictureDecoderTestEncode(PictureDecoderTestPalette(4).get(), FIF_PNG); }, 4,
-         {100, 150, 200}},
-        {"palette8.bmp", [] { return PictureDecoderTestEncode(PictureDecoderTestPalette(8).get(), FIF_BMP); }, 8,
-         {100, 150, 200}},
-        {"palette8.gif", [] { return PictureDecoderTestEncode(PictureDecoderTestPalette(8).get(), FIF_GIF); }, 8,
-         {100, 150, 200}},
-        {"grey8.png", [] { return PictureDecoderTestEncode(PictureDecoderTestUniform(8, {77}).get(), FIF_PNG); }, 8,
-         {77, 77, 77}},
-        {"grey8.tga", [] { return PictureDecoderTestEncode(PictureDecoderTestUniform(8, {77}).get(), FIF_TARGA); }, 8,
-         {77, 77, 77}},
-        {"grey16.png",
-         [] { return PictureDecoderTestEncode(PictureDecoderTestDeep<uint16_t>(FIT_UINT16, 16, 0xABCD).get(), FIF_PNG); },
-         16, {0xAB, 0xAB, 0xAB}},
-        {"grey16.tif",
-         [] {
-             return PictureDecoderTestEncode(PictureDecoderTestDeep<uint16_t>(FIT_UINT16, 16, 0xABCD).get(), FIF_TIFF);
-         },
-         16, {0xAB, 0xAB, 0xAB}},
-        {"rgb555.bmp",
-         [] { return PictureDecoderTestEncode(PictureDecoderTestUniform(16, {0x00, 0x7C}).get(), FIF_BMP); }, 16,
-         {0, 0, 255}},
-        {"rgb48.png", [&] { return PictureDecoderTestEncode(PictureDecoderTestDeep(FIT_RGB16, 48, rgb48).get(), FIF_PNG); },
-         48, {0x9A, 0x56, 0x12}},
-        {"rgb48.tif",
-         [&] { return PictureDecoderTestEncode(PictureDecoderTestDeep(FIT_RGB16, 48, rgb48).get(), FIF_TIFF); }, 48,
-         {0x9A, 0x56, 0x12}},
-        {"rgba64.png",
-         [&] { return PictureDecoderTestEncode(PictureDecoderTestDeep(FIT_RGBA16, 64, rgba64).get(), FIF_PNG); }, 64,
-         {0x9A, 0x56, 0x12, 0x80}},
-        {"rgba64.tif",
-         [&] { return PictureDecoderTestEncode(PictureDecoderTestDeep(FIT_RGBA16, 64, rgba64).get(), FIF_TIFF); }, 64,
-         {0x9A, 0x56, 0x12, 0x80}},
-        {"rgb24.tga", [] { return PictureDecoderTestEncode(PictureDecoderTestUniform(24, {1, 2, 3}).get(), FIF_TARGA); },
-         24, {1, 2, 3}},
-        {"rgba32.tga",
-         [] { return PictureDecoderTestEncode(PictureDecoderTestUniform(32, {1, 2, 3, 4}).get(), FIF_TARGA); }, 32,
-         {1, 2, 3, 4}},
-        {"rgba32.png",
-         [] { return PictureDecoderTestEncode(PictureDecoderTestUniform(32, {1, 2, 3, 4}).get(), FIF_PNG); }, 32,
-         {1, 2, 3, 4}},
-        {"qt-grey.png",
-         [] {
-             QImage grey(3, 2, QImage::Format_Grayscale16);
-             grey.fill(QColor::fromRgba64(0x4040, 0x4040, 0x4040));
-             return PictureDecoderTestQtEncode(grey, "PNG");
-         },
-         16, {0x40, 0x40, 0x40}},
-        {"qt-mono.png",
-         [] {
-             QImage mono(3, 2, QImage::Format_Mono);
-             mono.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
-             mono.fill(1);
-             return PictureDecoderTestQtEncode(mono, "PNG");
-         },
-         1, {255, 255, 255}},
+        {"palette1.png", PictureDecoderTestEncode(palette1.get(), FIF_PNG), 1, {100, 150, 200}},
+        {"palette4.png", PictureDecoderTestEncode(palette4.get(), FIF_PNG), 4, {100, 150, 200}},
+        {"palette8.bmp", PictureDecoderTestEncode(palette8.get(), FIF_BMP), 8, {100, 150, 200}},
+        {"palette8.gif", PictureDecoderTestEncode(palette8.get(), FIF_GIF), 8, {100, 150, 200}},
+        {"grey8.png", PictureDecoderTestEncode(grey8.get(), FIF_PNG), 8, {77, 77, 77}},
+        {"grey8.tga", PictureDecoderTestEncode(grey8.get(), FIF_TARGA), 8, {77, 77, 77}},
+        {"grey16.png", PictureDecoderTestEncode(grey16.get(), FIF_PNG), 16, {0xAB, 0xAB, 0xAB}},
+        {"grey16.tif", PictureDecoderTestEncode(grey16.get(), FIF_TIFF), 16, {0xAB, 0xAB, 0xAB}},
+        {"rgb555.bmp", PictureDecoderTestEncode(rgb555.get(), FIF_BMP), 16, {0, 0, 255}},
+        {"rgb24.tga", PictureDecoderTestEncode(rgb24.get(), FIF_TARGA), 24, {1, 2, 3}},
+        {"rgba32.tga", PictureDecoderTestEncode(rgba32.get(), FIF_TARGA), 32, {1, 2, 3, 4}},
+        {"rgba32.png", PictureDecoderTestEncode(rgba32.get(), FIF_PNG), 32, {1, 2, 3, 4}},
+        {"rgb48.png", PictureDecoderTestEncode(rgb48.get(), FIF_PNG), 48, {0x9A, 0x56, 0x12}},
+        {"rgb48.tif", PictureDecoderTestEncode(rgb48.get(), FIF_TIFF), 48, {0x9A, 0x56, 0x12}},
+        {"rgba64.png", PictureDecoderTestEncode(rgba64.get(), FIF_PNG), 64, {0x9A, 0x56, 0x12, 0x80}},
+        {"rgba64.tif", PictureDecoderTestEncode(rgba64.get(), FIF_TIFF), 64, {0x9A, 0x56, 0x12, 0x80}},
+        {"qt-grey16.png", PictureDecoderTestQtEncode(qtGrey16, "PNG"), 16, {0x40, 0x40, 0x40}},
+        {"qt-mono.png", PictureDecoderTestQtEncode(qtMono, "PNG"), 1, {255, 255, 255}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QByteArray bytes = c.bytes();
-        ASSERT_FALSE(bytes.isEmpty());
-        const PictureDecoder::Result result = PictureDecoderTestDecode(bytes, c.name);
+        ASSERT_FALSE(c.bytes.isEmpty());
+        const PictureDecoder::Result result = PictureDecoderTestDecode(c.bytes, c.name);
         ASSERT_EQ(result.status, PictureDecoder::Status::Decoded) << result.message.toStdString();
         EXPECT_EQ(result.sourceBitsPerPixel, c.sourceBits);
         EXPECT_EQ(FreeImage_GetImageType(result.bitmap.get()), FIT_BITMAP);
