@@ -1,5 +1,6 @@
 #include "Common/FileHeader.h"
 
+#include "Common/StdioSaveFile.h"
 #include "Common/StringUtility.h"
 
 #include <QBuffer>
@@ -10,7 +11,6 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <unistd.h>
 
 namespace Tandrel {
 
@@ -245,14 +245,15 @@ FileHeader::~FileHeader()
 
 void FileHeader::CloseStream()
 {
+    if (m_saveFile) {
+        // An unfinished write never replaces the file at the path; the
+        // save file owns the stream.
+        m_saveFile.reset();
+        m_file = nullptr;
+    }
     if (m_file) {
         std::fclose(m_file);
         m_file = nullptr;
-    }
-    if (m_saveFile) {
-        // An unfinished write never replaces the file at the path.
-        m_saveFile->cancelWriting();
-        m_saveFile.reset();
     }
 }
 
@@ -580,22 +581,12 @@ bool FileHeader::WriteStdio()
 
     // The caller writes the body on a stream of the temporary file; it takes
     // the path's place in FinishBodyFile.
-    auto saveFile = std::make_unique<QSaveFile>(m_path);
-    if (!saveFile->open(QIODevice::WriteOnly))
+    auto saveFile = std::make_unique<StdioSaveFile>(m_path);
+    FILE* stream = saveFile->Get();
+    if (!stream)
         return false;
-    const int descriptor = ::dup(saveFile->handle());
-    FILE* stream = descriptor >= 0 ? ::fdopen(descriptor, "wb") : nullptr;
-    if (!stream) {
-        if (descriptor >= 0)
-            ::close(descriptor);
-        saveFile->cancelWriting();
+    if (std::fwrite(header.constData(), 1, std::size_t(header.size()), stream) != std::size_t(header.size()))
         return false;
-    }
-    if (std::fwrite(header.constData(), 1, std::size_t(header.size()), stream) != std::size_t(header.size())) {
-        std::fclose(stream);
-        saveFile->cancelWriting();
-        return false;
-    }
     m_file = stream;
     m_saveFile = std::move(saveFile);
     m_valid = true;
@@ -635,12 +626,8 @@ bool FileHeader::FinishBodyFile(FILE* file)
         AppendU32(word, m_bodySize);
         ok = fseeko(m_file, kBodySizeOffset, SEEK_SET) == 0 && std::fwrite(word.constData(), 1, 4, m_file) == 4;
     }
-    ok = std::fclose(m_file) == 0 && ok;
     m_file = nullptr;
-    if (ok)
-        ok = m_saveFile->commit();
-    else
-        m_saveFile->cancelWriting();
+    ok = ok && m_saveFile->Commit();
     m_saveFile.reset();
     return ok;
 }

@@ -9,9 +9,9 @@
 #include <functional>
 #include <memory>
 
-class QSaveFile;
-
 namespace Tandrel {
+
+class StdioSaveFile;
 
 // The file types of the common header, in the order magics are matched.
 enum FileTypeMagic : int {
@@ -155,7 +155,7 @@ private:
     QByteArray m_body;
     bool m_bodyLoaded = false;
     FILE* m_file = nullptr;
-    std::unique_ptr<QSaveFile> m_saveFile;  // kind 1 write in progress
+    std::unique_ptr<StdioSaveFile> m_saveFile;  // kind 1 write in progress
 };
 
 // fopen for exactly "w", "wb", "r" and "rb"; null for any other mode.

@@ -129,10 +129,21 @@ bool Library::SaveArrangementFile(const QString& path)
 // ---- Reading --------------------------------------------------------------------------
 
 template <typename Board, typename ReadBoard, typename BuildRecord>
-void Library::ReplaceBoards(ElementVector<Board*>& boards, ElementVector<Board*>& loaded, int32_t count,
+bool Library::ReplaceBoards(ElementVector<Board*>& boards, ElementVector<Board*>& loaded, int32_t count,
                             bool withUndo, const char* progressText, const ReadBoard& readBoard,
                             const BuildRecord& buildRecord)
 {
+    // Everything is read aside first: a short file leaves the lists as they were.
+    std::vector<std::unique_ptr<Board>> read;
+    for (int32_t i = 0; i < count; ++i) {
+        auto board = std::make_unique<Board>();
+        if (!readBoard(*board))
+            return false;
+        read.push_back(std::move(board));
+        if (m_progressManager != nullptr)
+            m_progressManager->SetProgress(QString::fromLatin1(progressText), i * 95 / count + 5);
+    }
+
     std::vector<ElementSelectionState> before;
     std::vector<ElementSelectionState> after;
     CollectSelectionStates(before);
@@ -146,16 +157,9 @@ void Library::ReplaceBoards(ElementVector<Board*>& boards, ElementVector<Board*>
         loaded.Clear(true);
 
     std::vector<Board*> created;
-    for (int32_t i = 0; i < count; ++i) {
-        auto* board = new Board();
-        const bool complete = readBoard(*board);
-        boards.push_back(board);
-        created.push_back(board);
-        if (m_progressManager != nullptr)
-            m_progressManager->SetProgress(QString::fromLatin1(progressText), i * 95 / count + 5);
-        // A short file stops here; what was read stays.
-        if (!complete)
-            break;
+    for (auto& board : read) {
+        created.push_back(board.get());
+        boards.push_back(board.release());
     }
 
     PatternEditor* editor = FindPatternEditor();
@@ -166,6 +170,7 @@ void Library::ReplaceBoards(ElementVector<Board*>& boards, ElementVector<Board*>
         loaded.SetOwnsElements(true);
         loaded.insert(loaded.end(), created.begin(), created.end());
     }
+    return true;
 }
 
 bool Library::LoadPanFile(const QString& path, bool withUndo)
@@ -217,9 +222,13 @@ bool Library::LoadPanFile(const QString& path, bool withUndo)
     const bool visible = ArePansVisible();
     std::map<std::string, Transformer*> nodes;
     m_avatar.CollectNodesByName(nodes);
-    ReplaceBoards(
+    const bool replaced = ReplaceBoards(
         m_pans, m_loadedPans, count, withUndo, kPanProgressText,
         [&](Pan& pan) { return pan.Read(file, version, nodes); }, GetDocumentRecordBuilders().changePans);
+    if (!replaced) {
+        ShowCorruptedFile();
+        return false;
+    }
     SetPansVisible(visible);
     GetRecentFileInfo(kRecentPan).SetFile(path);
     return true;
@@ -253,10 +262,14 @@ bool Library::LoadArrangementFile(const QString& path, bool withUndo)
     }
 
     const bool visible = AreArrangementsVisible();
-    ReplaceBoards(
+    const bool replaced = ReplaceBoards(
         m_arrangements, m_loadedArrangements, count, withUndo, kArrangementProgressText,
         [&](Arrangement& arrangement) { return arrangement.Read(file, version); },
         GetDocumentRecordBuilders().changeArrangements);
+    if (!replaced) {
+        ShowCorruptedFile();
+        return false;
+    }
     SetArrangementsVisible(visible);
     GetRecentFileInfo(kRecentArrangement).SetFile(path);
     return true;

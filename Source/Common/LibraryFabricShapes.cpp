@@ -3,15 +3,14 @@
 #include "Ingredient/Library.h"
 
 #include "Cloth/ClothController.h"
+#include "Common/PictureDecoder.h"
 #include "Common/TRAssert.h"
-#include "Ingredient/FreeImageBitmap.h"
 #include "Ingredient/Texture.h"
 #include "PatternEditor/FaceMaterial.h"
 #include "PatternEditor/FabricShape2D.h"
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/PatternEditor.h"
 
-#include <QFile>
 #include <algorithm>
 
 namespace Tandrel {
@@ -108,7 +107,7 @@ void Library::CollectShapesSharingFabric(Element* element, std::vector<FabricSha
 
 bool Library::LoadTextureToSelectedFabrics(Element* element, const QString& path, uint32_t side)
 {
-    if (FreeImage_GetFileType(QFile::encodeName(path).constData(), 0) == FIF_UNKNOWN)
+    if (PictureDecoder::DetectFormat(path, PictureDecoder::Detection::Content) == FIF_UNKNOWN)
         return false;
     if (!trAssert(FindPatternEditor() != nullptr, __FILE__, __LINE__) || element == nullptr)
         return false;

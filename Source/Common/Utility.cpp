@@ -4,8 +4,10 @@
 
 #include "Common/MessageBox.h"
 #include "Common/PathUtility.h"
+#include "Common/PictureDecoder.h"
 #include "Common/TRAssert.h"
 #include "GuiBase/MainFrameBase.h"
+#include "Ingredient/FreeImageBitmap.h"
 #include "Ingredient/Library.h"
 
 #include <FreeImage.h>
@@ -83,32 +85,33 @@ int ReadLanguageCode()
 
 bool LoadPixmapFromImageFile(QPixmap& pixmap, const QString& path)
 {
-    const QByteArray nativePath = QFile::encodeName(path);
-    const FREE_IMAGE_FORMAT format = FreeImage_GetFileType(nativePath.constData(), 0);
-    if (format == FIF_UNKNOWN) {
+    const PictureDecoder::Result decoded = PictureDecoder::DecodeFile(path, PictureDecoder::Detection::Content);
+    switch (decoded.status) {
+    case PictureDecoder::Status::Decoded:
+        break;
+    case PictureDecoder::Status::Missing:
+    case PictureDecoder::Status::UnknownFormat:
         ShowImageError(QT_TRANSLATE_NOOP("Utility", "Unsupported Image File Type (%s)"), path);
         return false;
-    }
-    FIBITMAP* decoded = FreeImage_Load(format, nativePath.constData(), 0);
-    if (!decoded) {
+    case PictureDecoder::Status::TooLarge:
+    case PictureDecoder::Status::Unreadable:
+        ShowInformationMessage(decoded.message);
+        return false;
+    default:
         ShowImageError(QT_TRANSLATE_NOOP("Utility", "Image Loading Error!"), path);
         return false;
     }
-    // Pixel types the converter does not handle (float or 16-bit grey
-    // pictures) yield no bitmap; they count as a decoding failure.
-    FIBITMAP* converted = FreeImage_ConvertTo32Bits(decoded);
-    FreeImage_Unload(decoded);
+    const FreeImageBitmap converted(FreeImage_ConvertTo32Bits(decoded.bitmap.get()));
     if (!converted) {
         ShowImageError(QT_TRANSLATE_NOOP("Utility", "Image Loading Error!"), path);
         return false;
     }
     // 32-bit pixels are stored blue, green, red, alpha: the byte order of
     // ARGB32 on little-endian machines. Rows run bottom to top.
-    const QImage wrapped(FreeImage_GetBits(converted), int(FreeImage_GetWidth(converted)),
-                         int(FreeImage_GetHeight(converted)), int(FreeImage_GetPitch(converted)),
+    const QImage wrapped(FreeImage_GetBits(converted.get()), int(FreeImage_GetWidth(converted.get())),
+                         int(FreeImage_GetHeight(converted.get())), int(FreeImage_GetPitch(converted.get())),
                          QImage::Format_ARGB32);
     pixmap = QPixmap::fromImage(wrapped.mirrored(false, true));
-    FreeImage_Unload(converted);
     return true;
 }
 

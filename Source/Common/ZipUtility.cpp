@@ -1,6 +1,7 @@
 #include "Common/ZipUtility.h"
 
 #include "Common/PathUtility.h"
+#include "Common/StdioSaveFile.h"
 #include "Common/StringUtility.h"
 #include "Common/TRAssert.h"
 
@@ -8,7 +9,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTime>
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <minizip/ioapi.h>
 #include <minizip/unzip.h>
 
 namespace Tandrel {
@@ -40,6 +44,35 @@ bool InflateGzipInto(const QString& path, FILE* target)
     // A truncated stream is only reported by the close.
     const bool closed = gzclose(source) == Z_OK;
     return copied && closed;
+}
+
+// Far above any garment, fabric or project archive: they bound what a small
+// hostile archive can make us write.
+constexpr uint64_t kMaxExtractedEntries = 10000;
+constexpr uint64_t kMaxExtractedBytes = uint64_t(4) << 30;
+
+// The archive's directory promises no more entries and inflated bytes than
+// the limits allow (minizip inflates no entry past its stored size, and the
+// extraction counts again as it writes).
+bool FitsExtractionLimits(unzFile archive, const QString& zipPath)
+{
+    uint64_t entries = 0;
+    uint64_t bytes = 0;
+    int status = UNZ_OK;
+    for (; status == UNZ_OK; status = unzGoToNextFile(archive)) {
+        unz_file_info64 info{};
+        if (unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+            return false;
+        ++entries;
+        bytes += std::min<uint64_t>(info.uncompressed_size, kMaxExtractedBytes + 1);
+        if (entries > kMaxExtractedEntries || bytes > kMaxExtractedBytes) {
+            std::fprintf(stderr, "Refused %s: it unpacks to more than %llu entries or %llu bytes\n",
+                         NativePath(zipPath).constData(), static_cast<unsigned long long>(kMaxExtractedEntries),
+                         static_cast<unsigned long long>(kMaxExtractedBytes));
+            return false;
+        }
+    }
+    return status == UNZ_END_OF_LIST_OF_FILE;
 }
 
 // Names we extract are bare file names; anything that could reach another
@@ -107,6 +140,40 @@ bool AddPathsToZip(zipFile archive, const QStringList& files, const QList<QDateT
             return false;
     }
     return true;
+}
+
+// minizip writes an archive through the stream of a file written aside:
+// opening hands out that stream, closing only flushes it (the save file
+// closes and commits it).
+voidpf OpenGivenStream(voidpf opaque, const void* /*name*/, int /*mode*/)
+{
+    return opaque;
+}
+
+int FlushGivenStream(voidpf /*opaque*/, voidpf stream)
+{
+    return std::fflush(static_cast<FILE*>(stream)) == 0 ? 0 : EOF;
+}
+
+// Writes a new archive at zipPath holding the files in list order; what was
+// at zipPath is replaced only when the whole archive was written.
+bool WriteArchive(const QString& zipPath, const QStringList& files)
+{
+    const QList<QDateTime> times = ModificationTimes(files);
+    StdioSaveFile target(zipPath);
+    if (target.Get() == nullptr)
+        return false;
+    zlib_filefunc64_def functions;
+    fill_fopen64_filefunc(&functions);
+    functions.zopen64_file = OpenGivenStream;
+    functions.zclose_file = FlushGivenStream;
+    functions.opaque = target.Get();
+    zipFile archive = zipOpen2_64(NativePath(zipPath).constData(), APPEND_STATUS_CREATE, nullptr, &functions);
+    if (!archive)
+        return false;
+    const bool added = AddPathsToZip(archive, files, times);
+    const bool closed = zipClose(archive, nullptr) == ZIP_OK;
+    return added && closed && target.Commit();
 }
 
 }  // namespace
@@ -216,7 +283,8 @@ bool ExtractZipArchive(const QString& zipPath, QStringList& files, QString& fold
     unzFile archive = unzOpen64(NativePath(zipPath).constData());
     if (!archive)
         return false;
-    if (unzGoToFirstFile(archive) != UNZ_OK) {
+    if (unzGoToFirstFile(archive) != UNZ_OK || !FitsExtractionLimits(archive, zipPath) ||
+        unzGoToFirstFile(archive) != UNZ_OK) {
         unzClose(archive);
         return false;
     }
@@ -231,6 +299,7 @@ bool ExtractZipArchive(const QString& zipPath, QStringList& files, QString& fold
     }
 
     bool result = true;
+    uint64_t inflated = 0;
     for (;;) {
         char rawName[kEntryNameBuffer] = {};
         unz_file_info info{};
@@ -251,30 +320,40 @@ bool ExtractZipArchive(const QString& zipPath, QStringList& files, QString& fold
             result = false;
             break;
         }
+        // Written aside: a file of that name is replaced only by an entry
+        // that inflated completely and passed its checksum.
         const QString target = folder + name;
-        FILE* output = OpenNative(target, "wb");
-        if (!output) {
+        StdioSaveFile output(target);
+        if (output.Get() == nullptr) {
             unzCloseCurrentFile(archive);
             result = false;
             break;
         }
 
+        bool entryComplete = true;
         char buffer[kUnzipBlock];
         int got = 0;
         while ((got = unzReadCurrentFile(archive, buffer, unsigned(sizeof buffer))) > 0) {
-            if (std::fwrite(buffer, 1, std::size_t(got), output) != std::size_t(got)) {
-                result = false;
+            inflated += uint64_t(got);
+            if (inflated > kMaxExtractedBytes ||
+                std::fwrite(buffer, 1, std::size_t(got), output.Get()) != std::size_t(got)) {
+                entryComplete = false;
                 break;
             }
         }
         if (got < 0)
-            result = false;
-        files.append(target);
-        if (std::fclose(output) != 0)
-            result = false;
+            entryComplete = false;
         // Reports a checksum mismatch once the whole entry was read.
         if (unzCloseCurrentFile(archive) != UNZ_OK)
+            entryComplete = false;
+        if (!entryComplete || !output.Commit()) {
+            std::fprintf(stderr, "Cannot extract the entry %s of %s\n", rawName, NativePath(zipPath).constData());
             result = false;
+            if (inflated > kMaxExtractedBytes)
+                break;
+        } else {
+            files.append(target);
+        }
 
         const int next = unzGoToNextFile(archive);
         if (next == UNZ_END_OF_LIST_OF_FILE)
@@ -320,27 +399,12 @@ int AddFileToZip(FILE* source, zipFile archive, const QString& nameInZip, const 
 
 bool CreateZipArchive(const QString& zipPath, const QStringList& files)
 {
-    const QList<QDateTime> times = ModificationTimes(files);
-    zipFile archive = zipOpen64(NativePath(zipPath).constData(), APPEND_STATUS_CREATE);
-    if (!archive)
-        return false;
-    const bool added = AddPathsToZip(archive, files, times);
-    const bool closed = zipClose(archive, nullptr) == ZIP_OK;
-    return added && closed;
+    return WriteArchive(zipPath, files);
 }
 
 bool ZipProjectFiles(const QString& path, const QString& secondPath, const QStringList& files)
 {
-    const QList<QDateTime> times = ModificationTimes(QStringList(files) << path << secondPath);
-    zipFile archive = zipOpen64(NativePath(ReplaceFileExtension(path, QStringLiteral("zip"))).constData(),
-                                APPEND_STATUS_CREATE);
-    if (!archive)
-        return false;
-    const int count = int(files.size());
-    const bool added = AddPathsToZip(archive, files, times) && AddPathToZip(archive, path, times, count) &&
-                       AddPathToZip(archive, secondPath, times, count + 1);
-    const bool closed = zipClose(archive, nullptr) == ZIP_OK;
-    if (!added || !closed)
+    if (!WriteArchive(ReplaceFileExtension(path, QStringLiteral("zip")), QStringList(files) << path << secondPath))
         return false;
     // The sources go only once the archive holding them is complete.
     QFile::remove(path);

@@ -49,7 +49,10 @@ bool UnpackFileBySignature(const QString& path, const QString& gunzipTarget, int
 // plain file names at the top level are extracted: an entry inside a folder,
 // an absolute name or a name with "..", "." or a back slash ends the walk
 // with false, and the entries before it stay extracted. False also when any
-// entry could not be written completely or fails its checksum.
+// entry could not be written completely or fails its checksum; each entry is
+// written aside, so such an entry leaves a file of its name as it was. An
+// archive of more than 10000 entries or 4 GiB of inflated data is refused
+// before anything is written.
 bool ExtractZipArchive(const QString& zipPath, QStringList& files, QString& folder, bool useRandomFolder);
 
 // Adds one deflated entry read from source, dated times[index] in local time.
@@ -57,15 +60,17 @@ bool ExtractZipArchive(const QString& zipPath, QStringList& files, QString& fold
 // entry cannot be opened). The caller closes the entry.
 int AddFileToZip(FILE* source, zipFile archive, const QString& nameInZip, const QList<QDateTime>& times, int index);
 
-// Writes a new archive at zipPath (replacing any file there) holding the files
-// in list order, each under its bare file name. False when the archive cannot
-// be created or closed, or when a file cannot be read or added; the walk stops
-// at the first such file.
+// Writes a new archive at zipPath holding the files in list order, each under
+// its bare file name; it replaces any file there only once it is complete.
+// False when the archive cannot be created or closed, or when a file cannot
+// be read or added (the walk stops at the first such file); zipPath then
+// holds what it held before.
 bool CreateZipArchive(const QString& zipPath, const QStringList& files);
 
 // Writes ReplaceFileExtension(path, "zip") holding the files, then path, then
-// secondPath. Only when the whole archive was written are path and secondPath
-// deleted; otherwise they stay and the result is false.
+// secondPath, as CreateZipArchive does. Only when the whole archive was
+// written are path and secondPath deleted; otherwise they and any older
+// archive stay and the result is false.
 bool ZipProjectFiles(const QString& path, const QString& secondPath, const QStringList& files);
 
 }  // namespace Tandrel

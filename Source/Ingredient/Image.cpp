@@ -5,6 +5,7 @@
 #include "Common/CurrentGLContext.h"
 #include "Common/MessageBox.h"
 #include "Common/PathUtility.h"
+#include "Common/PictureDecoder.h"
 #include "Ingredient/FreeImageBitmap.h"
 #include "Ingredient/NormalMapHelper.h"
 #include "Ingredient/TextureColorChangeHelper.h"
@@ -185,48 +186,39 @@ bool Image::Load(const QString& path)
     }
     if (!RefreshFileIdentity(path))
         return false;
-    const QByteArray nativePath = QFile::encodeName(m_path);
-    const FREE_IMAGE_FORMAT format = FreeImage_GetFileType(nativePath.constData(), 0);
-    if (format == FIF_UNKNOWN)
-        return false;
-    const FreeImageBitmap decoded(FreeImage_Load(format, nativePath.constData(), 0));
-    if (!decoded)
-        return false;
-
-    m_BPP = ToInt32(FreeImage_GetBPP(decoded.get()));
-    FreeImageBitmap converted;
-    FIBITMAP* used = decoded.get();
-    if (m_BPP == 8 || m_BPP == 16) {
-        converted.reset(FreeImage_ConvertTo24Bits(decoded.get()));
-        if (!converted)
-            return false;
-        used = converted.get();
-    } else if (m_BPP != 24 && m_BPP != 32) {
-        ShowInformationMessage(QCoreApplication::translate(
-            "Image",
-            "Failed to load the image file. Unsupported bit depth image file(48-bit color or 64-bit color)."));
+    const PictureDecoder::Result decoded = PictureDecoder::DecodeFile(m_path, PictureDecoder::Detection::Content);
+    if (!decoded) {
+        // What the user can do something about is explained; a missing,
+        // unrecognised or damaged file fails silently.
+        if (decoded.status == PictureDecoder::Status::TooLarge || decoded.status == PictureDecoder::Status::Unreadable)
+            ShowInformationMessage(decoded.message);
         return false;
     }
-    ReadBitmapInfo(used);
+    ReadBitmapInfo(decoded.bitmap.get());
     if (m_BPP == 32)
-        return BuildTexture(FreeImage_GetBits(used), 4, GL_BGRA);
-    return BuildTexture(FreeImage_GetBits(used), 3, GL_BGR);
+        return BuildTexture(FreeImage_GetBits(decoded.bitmap.get()), 4, GL_BGRA);
+    return BuildTexture(FreeImage_GetBits(decoded.bitmap.get()), 3, GL_BGR);
 }
 
 FIBITMAP* Image::DecodeOwnFile(const char* operation) const
 {
-    const QByteArray nativePath = QFile::encodeName(m_path);
-    FREE_IMAGE_FORMAT format = FreeImage_GetFileType(nativePath.constData(), 0);
-    if (format == FIF_UNKNOWN)
-        format = FreeImage_GetFIFFromFilename(nativePath.constData());
-    if (format == FIF_UNKNOWN) {
-        std::fprintf(stderr, "Image::%s: Unsupported Image File Type (%s)\n", operation, nativePath.constData());
-        return nullptr;
-    }
-    FIBITMAP* decoded = FreeImage_Load(format, nativePath.constData(), 0);
-    if (decoded == nullptr)
+    PictureDecoder::Result decoded = PictureDecoder::DecodeFile(m_path, PictureDecoder::Detection::ContentThenName);
+    switch (decoded.status) {
+    case PictureDecoder::Status::Decoded:
+        return decoded.bitmap.release();
+    case PictureDecoder::Status::UnknownFormat:
+        std::fprintf(stderr, "Image::%s: Unsupported Image File Type (%s)\n", operation,
+                     QFile::encodeName(m_path).constData());
+        break;
+    case PictureDecoder::Status::TooLarge:
+    case PictureDecoder::Status::Unreadable:
+        std::fprintf(stderr, "Image::%s: %s\n", operation, decoded.message.toLocal8Bit().constData());
+        break;
+    default:
         std::fprintf(stderr, "Image::%s: Image Loading Error!!\n", operation);
-    return decoded;
+        break;
+    }
+    return nullptr;
 }
 
 bool Image::SetNormalMap(int intensity)
@@ -280,20 +272,8 @@ bool Image::SetTextureColor(int red, int green, int blue, int intensity, int gra
     if (!decoded)
         return false;
 
-    m_BPP = ToInt32(FreeImage_GetBPP(decoded.get()));
-    FreeImageBitmap converted;
+    // The decoder hands on 24 or 32 bits only.
     FIBITMAP* used = decoded.get();
-    if (m_BPP == 8 || m_BPP == 16) {
-        converted.reset(FreeImage_ConvertTo24Bits(decoded.get()));
-        if (!converted) {
-            std::fputs("Image::SetTextureColor: Image Loading Error!!\n", stderr);
-            return false;
-        }
-        used = converted.get();
-    } else if (m_BPP != 24 && m_BPP != 32) {
-        std::fprintf(stderr, "Image::SetTextureColor: m_BPP(=%d) is not applicable !!\n", m_BPP);
-        return false;
-    }
     ReadBitmapInfo(used);
 
     const int32_t size = m_pitch * m_height;

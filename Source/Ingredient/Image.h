@@ -33,9 +33,10 @@ public:
     ~Image() override;
 
     // Loads the file and builds the GL texture. "ai" files are refused with
-    // a diagnostic; a missing, unrecognised or undecodable file fails
-    // silently; 48- and 64-bit (and other unsupported) depths show the
-    // information box. On failure the image has no GL texture.
+    // a diagnostic; a missing, unrecognised or damaged file fails silently;
+    // a picture over the size limits, or with pixels that cannot be turned
+    // into colours, shows the information box with the reason. On failure
+    // the image has no GL texture.
     bool Load(const QString& path);
     // Width, height, depth, pitch and resolution of a decoded bitmap; a
     // resolution nobody gives becomes 2834 dots per metre.

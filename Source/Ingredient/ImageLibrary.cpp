@@ -1,6 +1,7 @@
 #include "Ingredient/ImageLibrary.h"
 
 #include "Common/PathUtility.h"
+#include "Common/PictureDecoder.h"
 #include "Ingredient/FreeImageBitmap.h"
 
 #include <QDir>
@@ -117,18 +118,17 @@ bool ImageLibrary::GenerateStitchImage(const QString& sourcePath, const QString&
     const QFileInfo sourceInfo(sourcePath);
     if (sourcePath.isEmpty() || !IsExistingFile(sourceInfo))
         return false;
-    const QByteArray nativePath = QFile::encodeName(sourceInfo.absoluteFilePath());
-    FREE_IMAGE_FORMAT format = FreeImage_GetFileType(nativePath.constData(), 0);
-    if (format == FIF_UNKNOWN)
-        format = FreeImage_GetFIFFromFilename(nativePath.constData());
-    if (format == FIF_UNKNOWN) {
+    const QString absolutePath = sourceInfo.absoluteFilePath();
+    PictureDecoder::Result source =
+        PictureDecoder::DecodeFile(absolutePath, PictureDecoder::Detection::ContentThenName);
+    if (source.status == PictureDecoder::Status::UnknownFormat) {
         std::fprintf(stderr, "ImageLibrary::GenerateStitchImage:: Unsupported Image File Type (%s)\n",
-                     nativePath.constData());
+                     QFile::encodeName(absolutePath).constData());
         return false;
     }
-    const FreeImageBitmap decoded(FreeImage_Load(format, nativePath.constData(), 0));
-    if (!decoded)
+    if (!source)
         return false;
+    const FreeImageBitmap decoded = std::move(source.bitmap);
 
     int32_t dotsPerMetreX = 0;
     int32_t dotsPerMetreY = 0;
@@ -149,16 +149,6 @@ bool ImageLibrary::GenerateStitchImage(const QString& sourcePath, const QString&
     FreeImageBitmap scaled(FreeImage_Rescale(decoded.get(), scaledWidth, thicknessPixels, FILTER_BILINEAR));
     if (!scaled)
         return false;
-    const unsigned decodedDepth = FreeImage_GetBPP(decoded.get());
-    if (decodedDepth == 8 || decodedDepth == 16) {
-        scaled.reset(FreeImage_ConvertTo24Bits(scaled.get()));
-        if (!scaled)
-            return false;
-    } else if (decodedDepth != 24 && decodedDepth != 32) {
-        std::fprintf(stderr, "ImageLibrary::GenerateStitchImage: m_BPP(=%d) is not applicable !!\n",
-                     static_cast<int>(decodedDepth));
-        return false;
-    }
     const unsigned depth = FreeImage_GetBPP(scaled.get());
     if (depth != 24 && depth != 32)
         return false;

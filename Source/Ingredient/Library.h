@@ -747,8 +747,9 @@ private:
     void AttachSketchEditor(SketchEditor* editor);
     // Reads count boards or points in place of the current list, with an
     // undo record when asked and possible; boards and points share it.
+    // False, with the lists unchanged, when a record cannot be read whole.
     template <typename Board, typename ReadBoard, typename BuildRecord>
-    void ReplaceBoards(ElementVector<Board*>& boards, ElementVector<Board*>& loaded, int32_t count, bool withUndo,
+    bool ReplaceBoards(ElementVector<Board*>& boards, ElementVector<Board*>& loaded, int32_t count, bool withUndo,
                        const char* progressText, const ReadBoard& readBoard, const BuildRecord& buildRecord);
 
     std::vector<PatternPhysicalProperty> m_physicalPresets;

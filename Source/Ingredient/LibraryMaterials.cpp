@@ -5,6 +5,7 @@
 #include "Cloth/ClothController.h"
 #include "Common/MessageBox.h"
 #include "Common/PathUtility.h"
+#include "Common/PictureDecoder.h"
 #include "Common/ProductInfo.h"
 #include "Common/TRAssert.h"
 #include "GuiBase/MainFrameBase.h"
@@ -294,14 +295,23 @@ std::unique_ptr<QPixmap> Library::MakeStitchSwatch(const QString& imagePath, con
 {
     if (imagePath.isEmpty() || !QFile::exists(imagePath))
         return nullptr;
-    const QByteArray nativePath = QFile::encodeName(imagePath);
-    const FREE_IMAGE_FORMAT format = FreeImage_GetFileType(nativePath.constData(), 0);
-    if (format == FIF_UNKNOWN) {
+    const PictureDecoder::Result decoded = PictureDecoder::DecodeFile(imagePath, PictureDecoder::Detection::Content);
+    switch (decoded.status) {
+    case PictureDecoder::Status::Decoded:
+        break;
+    case PictureDecoder::Status::Missing:
+    case PictureDecoder::Status::UnknownFormat:
         ShowImageMessage(QT_TRANSLATE_NOOP("Library", "Unsupported Image File Type (%s)"), imagePath);
         return nullptr;
+    case PictureDecoder::Status::TooLarge:
+    case PictureDecoder::Status::Unreadable:
+        ShowInformationMessage(decoded.message);
+        return nullptr;
+    default:
+        ShowImageMessage(QT_TRANSLATE_NOOP("Library", "Image Loading Error!"), imagePath);
+        return nullptr;
     }
-    const FreeImageBitmap decoded(FreeImage_Load(format, nativePath.constData(), 0));
-    const FreeImageBitmap converted(decoded ? FreeImage_ConvertTo32Bits(decoded.get()) : nullptr);
+    const FreeImageBitmap converted(FreeImage_ConvertTo32Bits(decoded.bitmap.get()));
     if (!converted) {
         ShowImageMessage(QT_TRANSLATE_NOOP("Library", "Image Loading Error!"), imagePath);
         return nullptr;

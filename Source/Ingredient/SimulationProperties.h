@@ -16,6 +16,8 @@ class GroundTriangle;
 class SimulationProperties : public SceneObject {
 public:
     static constexpr float kMinTimeStep = 0.001f;
+    // One unit in the last place below the float nearest to 1/30.
+    static constexpr float kDefaultTimeStep = 0.033333331f;
     static constexpr uint32_t kMaxSubstepCount = 50;
     static constexpr int32_t kMaxSelfCollisionIterationCount = 5;
 
@@ -91,13 +93,16 @@ public:
     // default, and for every copy) means the document's ground.
     void SetGround(GroundTriangle* ground) { m_ground = ground; }
 
-    // The ".smp" preset text file, version 5, in the C numeric locale.
-    // False, nothing written, when the file cannot be opened.
+    // The ".smp" preset text file, version 5, in the C numeric locale,
+    // written aside: false, with any file at the path as it was, when it
+    // cannot be written whole.
     bool WritePreset(const QString& path) const;
     // Reads any version of the preset file; values a version or a short file
     // does not carry keep theirs. The preset name becomes the file name
-    // without its last four characters; then the values are clamped. False,
-    // nothing changed, when the file cannot be opened.
+    // without its last four characters; then the values are brought into
+    // the page's ranges (a value that is no number takes its default) and
+    // clamped. False, nothing changed, when the file cannot be opened or
+    // does not start with its "Version:" line.
     bool ReadPreset(const QString& path);
 
     DeforTandrelProperties& GetProperties() { return m_properties; }
@@ -108,8 +113,7 @@ private:
     GroundTriangle& Ground() const;
 
     QString m_presetName = QStringLiteral("Normal");
-    // One unit in the last place below the float nearest to 1/30.
-    float m_timeStep = 0.033333331f;
+    float m_timeStep = kDefaultTimeStep;
     uint32_t m_substepCount = 1;
     uint32_t m_threadCount = 1;
     DeforTandrelProperties m_properties;

@@ -4,7 +4,9 @@
 #include "Common/FileHeader.h"
 #include "Common/PathUtility.h"
 #include "Common/RecordIO.h"
+#include "Common/StdioSaveFile.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace Tandrel {
@@ -56,7 +58,9 @@ bool SkipSeparator(FILE* file, unsigned version)
 
 bool SimulationProperties::WritePreset(const QString& path) const
 {
-    FILE* file = OpenFileByMode(path, "w");
+    // Written aside: a failed save leaves an older preset as it was.
+    StdioSaveFile target(path);
+    FILE* file = target.Get();
     if (file == nullptr)
         return false;
     const ScopedCNumericLocale cLocale;
@@ -76,8 +80,7 @@ bool SimulationProperties::WritePreset(const QString& path) const
                  p.m_AvatarTriangleVertex ? 1 : 0, p.m_AvatarVertexTriangle ? 1 : 0, p.m_LayerBasedCollision ? 1 : 0,
                  p.m_GroundCollision ? 1 : 0, static_cast<double>(p.m_GroundHeight),
                  static_cast<double>(p.m_AvoidanceStiffness));
-    const bool written = std::ferror(file) == 0;
-    return std::fclose(file) == 0 && written;
+    return target.Commit();
 }
 
 bool SimulationProperties::ReadPreset(const QString& path)
@@ -86,21 +89,23 @@ bool SimulationProperties::ReadPreset(const QString& path)
     if (file == nullptr)
         return false;
     const ScopedCNumericLocale cLocale;
-    DeforTandrelProperties& p = m_properties;
+    // Read aside: a file that is no preset changes nothing.
+    float timeStep = m_timeStep;
+    uint32_t substepCount = m_substepCount;
+    DeforTandrelProperties p = m_properties;
+    unsigned version = 0;
+    const bool isPreset = std::fscanf(file, "Version: %u", &version) == 1;
 
     // One pass that stops at the first value the file does not supply.
     [&] {
-        unsigned version = 0;
-        if (std::fscanf(file, "Version: %u", &version) != 1 || !SkipSeparator(file, version))
+        if (!isPreset || !SkipSeparator(file, version))
             return;
-        float timeStep = 0.0f;
         if (!ScanFloat(file, timeStep))
             return;
-        m_timeStep = timeStep;
         int32_t substeps = 0;
         if (!ScanInt(file, substeps))
             return;
-        m_substepCount = static_cast<uint32_t>(substeps < 0 ? 0 : substeps);
+        substepCount = static_cast<uint32_t>(substeps < 0 ? 0 : substeps);
         if (!SkipSeparator(file, version))
             return;
 
@@ -138,11 +143,21 @@ bool SimulationProperties::ReadPreset(const QString& path)
         if (version >= 4)
             ScanFloat(file, p.m_AvoidanceStiffness);
     }();
+    std::fclose(file);
+    if (!isPreset) {
+        std::fprintf(stderr, "SimulationProperties::ReadPreset: %s is no simulation preset\n",
+                     path.toLocal8Bit().constData());
+        return false;
+    }
 
+    // Outside input: values the page could not set are brought into its ranges.
+    p.BoundOutsideValues();
+    m_properties = p;
+    m_timeStep = std::isfinite(timeStep) ? timeStep : kDefaultTimeStep;
+    m_substepCount = substepCount;
     m_presetName = GetFileNameFromPath(path);
     m_presetName.chop(4);
     ClampProperties();
-    std::fclose(file);
     return true;
 }
 

@@ -15,8 +15,10 @@
 #include "PatternEditor/FaceMaterial.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <memory>
 #include <set>
 
@@ -52,6 +54,48 @@ public:
 
 private:
     MainFrameBase* m_frame;
+};
+
+// The temporary folders of a .zfab load, removed when the load ends. Only
+// the extracted pictures that the loaded fabric shows stay, since its
+// textures reload them from there; the folder's other files go.
+class ZFabLoadFolders {
+public:
+    ZFabLoadFolders() = default;
+    ~ZFabLoadFolders()
+    {
+        for (const QString& folder : m_folders) {
+            const QString canonical = QFileInfo(folder).canonicalFilePath();
+            const auto keptHere = [&](const QString& kept) { return QFileInfo(kept).canonicalPath() == canonical; };
+            if (std::none_of(m_kept.begin(), m_kept.end(), keptHere)) {
+                RemoveFolderTree(folder);
+                continue;
+            }
+            for (const QFileInfo& entry : QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot |
+                                                                    QDir::Hidden | QDir::System)) {
+                if (!m_kept.contains(entry.canonicalFilePath()))
+                    QFile::remove(entry.filePath());
+            }
+        }
+    }
+    ZFabLoadFolders(const ZFabLoadFolders&) = delete;
+    ZFabLoadFolders& operator=(const ZFabLoadFolders&) = delete;
+
+    void Add(const QString& folder)
+    {
+        if (!folder.isEmpty())
+            m_folders.push_back(folder);
+    }
+    void Keep(const QString& file)
+    {
+        const QString canonical = QFileInfo(file).canonicalFilePath();
+        if (!canonical.isEmpty())
+            m_kept.push_back(canonical);
+    }
+
+private:
+    QStringList m_folders;
+    QStringList m_kept;
 };
 
 struct StreamCloser {
@@ -307,45 +351,48 @@ bool Fabric::LoadFab(const QString& path)
 
 bool Fabric::LoadZFab(const QString& path)
 {
+    ZFabLoadFolders folders;
     QString working;
-    const bool copied = CopyToTempIfNotWritable(path, working);
+    if (CopyToTempIfNotWritable(path, working))
+        folders.Add(GetFolderPath(working));
     if (working.isEmpty())
         working = path;
-    const auto fail = [&]() {
-        if (copied)
-            RemoveFolderTree(working);
-        return false;
-    };
 
     FileHeader header(working, kHeaderAccessQFile, kFileTypeZFAB, QStringLiteral("r"));
     QString archive = working;
     bool besideArchive = false;
     if (header.IsValid()) {
         archive = MakeRandomTempFilePath(working);
+        if (archive.isEmpty())
+            return false;
+        folders.Add(GetFolderPath(archive));
         QByteArray body;
         QFile out(archive);
-        if (archive.isEmpty() || !header.ReadBody(body) || !out.open(QIODevice::ReadWrite | QIODevice::Truncate))
-            return fail();
+        if (!header.ReadBody(body) || !out.open(QIODevice::ReadWrite | QIODevice::Truncate))
+            return false;
         const bool written = out.write(body) == body.size();
         out.close();
         if (!written)
-            return fail();
+            return false;
         besideArchive = true;
     }
 
     QStringList files;
     QString folder;
+    const bool extracted = ExtractZipArchive(archive, files, folder, !besideArchive);
+    if (!besideArchive)
+        folders.Add(folder);
     QString fabricFile = archive;
-    if (ExtractZipArchive(archive, files, folder, !besideArchive)) {
+    if (extracted) {
         if (files.isEmpty())
-            return fail();
+            return false;
         fabricFile = files.front();
     } else if (char signature[2] = {0, 0}; ReadFileSignature(archive, signature) && signature[0] == 'P'
                                             && signature[1] == 'K') {
         // A damaged archive is no fabric file: its bytes would read as a
         // version from the future.
         std::fprintf(stderr, "Fabric::Load: the fabric archive is damaged (%s)\n", path.toLocal8Bit().constData());
-        return fail();
+        return false;
     }
     LocateFile(fabricFile);
 
@@ -356,9 +403,13 @@ bool Fabric::LoadZFab(const QString& path)
     if (header.IsValid())
         header.GetVersion(major, minor, patch, build);
     OwnedStream file(OpenFileByMode(fabricFile, IsBinaryProgramVersion(major, minor, patch) ? "rb" : "r"));
-    if (!file)
+    if (!file || !ReadFabricFile(file.get(), path))
         return false;
-    return ReadFabricFile(file.get(), path);
+    std::set<Image*> images;
+    CollectTextureImages(images);
+    for (const Image* image : images)
+        folders.Keep(image->GetPath());
+    return true;
 }
 
 bool Fabric::ReadFabricFile(FILE* file, const QString& path)

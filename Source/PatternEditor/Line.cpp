@@ -233,7 +233,10 @@ bool Line::InitFromOutlineRecord(const PacxLineRecord& record, uint32_t startInd
         bind();
         return true;
     case kCurveQuadratic: {
-        if (entries.size() < 2)
+        // The last run of an open outline also holds the outline's end point,
+        // which must stay a corner: such a run needs three entries.
+        const size_t needed = !closed && last ? 3 : 2;
+        if (entries.size() < needed)
             return false;
         m_ControlPointList.push_back(new Point(entries[1].m_Position, false, kCurveQuadratic,
                                                entries[1].m_SizePositions));
@@ -259,7 +262,9 @@ bool Line::InitFromOutlineRecord(const PacxLineRecord& record, uint32_t startInd
         return covered;
     }
     default:
-        return true;
+        // An unknown curve type leaves the line without end points.
+        m_CurveType = kCurveStraight;
+        return false;
     }
 }
 

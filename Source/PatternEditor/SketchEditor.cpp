@@ -30,6 +30,17 @@ bool ReadF64(FILE* file, double& value)
     return true;
 }
 
+// Far above any thumbnail the program writes; bounds what a damaged header can ask for.
+constexpr int32_t kMaximumPictureSide = 16384;
+
+// The bytes a picture of the given size and format holds (rows padded to 32 bits as QImage pads them).
+uint64_t PictureBytes(int32_t width, int32_t height, QImage::Format format)
+{
+    const uint64_t bitsPerPixel = QImage::toPixelFormat(format).bitsPerPixel();
+    const uint64_t bytesPerLine = (static_cast<uint64_t>(width) * bitsPerPixel + 31) / 32 * 4;
+    return bytesPerLine * static_cast<uint64_t>(height);
+}
+
 bool RefuseSketch(const char* reason)
 {
     std::fprintf(stderr, "SketchEditor::Read: %s\n", reason);
@@ -130,8 +141,12 @@ bool SketchEditor::Read(FILE* file, uint32_t version)
         return RefuseSketch("the picture size exceeds the file");
     QImage picture;
     if (byteCount > 0) {
-        if (format <= QImage::Format_Invalid || format >= QImage::NImageFormats || width <= 0 || height <= 0)
+        if (format <= QImage::Format_Invalid || format >= QImage::NImageFormats || width <= 0 || height <= 0 ||
+            width > kMaximumPictureSide || height > kMaximumPictureSide)
             return RefuseSketch("the picture format is damaged");
+        // Checked before allocating: the header alone must not ask for more than the record holds.
+        if (PictureBytes(width, height, static_cast<QImage::Format>(format)) != static_cast<uint64_t>(byteCount))
+            return RefuseSketch("the picture size does not match its format");
         picture = QImage(width, height, static_cast<QImage::Format>(format));
         if (picture.isNull() || picture.sizeInBytes() != byteCount)
             return RefuseSketch("the picture size does not match its format");

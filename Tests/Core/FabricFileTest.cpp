@@ -10,6 +10,7 @@
 #include "PatternEditor/FabricLibrary.h"
 #include "PatternEditor/FaceMaterial.h"
 #include "RecordBytes.h"
+#include "Support/ScopedTempRoot.h"
 
 #include <gtest/gtest.h>
 
@@ -263,6 +264,41 @@ TEST_F(FabricFileTest, DamagedMissingAndForeignFilesChangeNothing)
         EXPECT_EQ(fabric.GetName(), QStringLiteral("F"));
     }
     EXPECT_TRUE(messages.Messages().empty());
+}
+
+TEST_F(FabricFileTest, ZFabLoadsLeaveNoTemporaryFolders)
+{
+    const Tandrel::Test::ScopedTempRoot temp;
+    ASSERT_TRUE(temp.IsValid());
+    Fabric stored(QStringLiteral("S"));
+    Customise(stored);
+    const QString saved = PathOf(QStringLiteral("Saved.zfab"));
+    ASSERT_TRUE(stored.SaveZFab(saved));
+    const QString fabPath = PathOf(QStringLiteral("inner.fab"));
+    WriteFile(fabPath, FabBytes(stored, 4));
+    const QString bare = PathOf(QStringLiteral("bare.zfab"));
+    ASSERT_TRUE(CreateZipArchive(bare, {fabPath}));
+    WriteFile(fabPath, FabBytes(stored, 5));
+    const QString newer = PathOf(QStringLiteral("newer.zfab"));
+    ASSERT_TRUE(CreateZipArchive(newer, {fabPath}));
+    QFile whole(bare);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QString cut = PathOf(QStringLiteral("cut.zfab"));
+    WriteFile(cut, whole.readAll().left(60).toStdString());
+    ASSERT_TRUE(Tandrel::Test::ScopedTempRoot::Entries().isEmpty());
+
+    struct Case {
+        QString path;
+        bool loads;
+    };
+    const Case cases[] = {{saved, true}, {bare, true}, {newer, false}, {cut, false}};
+    Tandrel::Test::RecordingMessageSink messages;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        Fabric fabric(QStringLiteral("F"));
+        EXPECT_EQ(fabric.Load(c.path), c.loads);
+        EXPECT_EQ(Tandrel::Test::ScopedTempRoot::Entries(), QStringList());
+    }
 }
 
 }  // namespace

@@ -357,6 +357,41 @@ TEST_F(LibraryArrangementFilesTest, RefusedPointFilesLeaveThePointsAsTheyWere)
     delete kept;
 }
 
+TEST_F(LibraryArrangementFilesTest, ShortFilesLeaveTheBoardsAndPointsAsTheyWere)
+{
+    // Complete files of two boards and two points, each cut by four bytes.
+    AddPan(m_other, "Torso", "Spine", "Neck");
+    AddPan(m_other, "Arm", "Shoulder", "Elbow");
+    m_other.GetArrangements().push_back(new Arrangement());
+    m_other.GetArrangements().push_back(new Arrangement());
+    const QString pans = PathOf("short.pan");
+    const QString points = PathOf("short.arr");
+    ASSERT_TRUE(m_other.SavePanFile(pans));
+    ASSERT_TRUE(m_other.SaveArrangementFile(points));
+    for (Arrangement* point : m_other.GetArrangements())
+        delete point;
+    for (const QString& path : {pans, points}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.resize(file.size() - 4));
+    }
+
+    Pan* keptPan = AddPan(m_library, "Kept", "A", "B");
+    auto* keptPoint = new Arrangement();
+    m_library.GetArrangements().push_back(keptPoint);
+    EXPECT_FALSE(m_library.LoadPanFile(pans, false));
+    EXPECT_FALSE(m_library.LoadArrangementFile(points, false));
+    ASSERT_EQ(m_messages.Messages().size(), 2u);
+    EXPECT_EQ(m_messages.Messages()[0].text, kCorrupted);
+    EXPECT_EQ(m_messages.Messages()[1].text, kCorrupted);
+    ASSERT_EQ(m_library.GetPans().size(), 1u);
+    EXPECT_EQ(m_library.GetPans()[0], keptPan);
+    ASSERT_EQ(m_library.GetLoadedPans().size(), 1u);
+    ASSERT_EQ(m_library.GetArrangements().size(), 1u);
+    EXPECT_EQ(m_library.GetArrangements()[0], keptPoint);
+    delete keptPoint;
+}
+
 TEST_F(LibraryArrangementFilesTest, LoadWithUndoHandsThePreviousBoardsToTheRecord)
 {
     PatternEditor editor;

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <clocale>
 #include <string>
+#include <unistd.h>
 
 namespace Tandrel {
 namespace {
@@ -139,6 +140,52 @@ TEST_F(LibraryPresetsTest, ReadValuesAreClampedAndShortFilesKeepTheRest)
     EXPECT_FALSE(untouched.ReadPreset(PathOf("missing.smp")));
     EXPECT_FLOAT_EQ(untouched.GetAirDamping(), 3.0f);
     EXPECT_EQ(untouched.GetPresetName(), QStringLiteral("Normal"));
+}
+
+TEST_F(LibraryPresetsTest, FilesWithoutTheVersionLineChangeNothing)
+{
+    const QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    for (const QByteArray& text : {png, QByteArray(), QByteArray("0.04 2|^^|0.02 400000 2.5")}) {
+        SCOPED_TRACE(text.toStdString());
+        SimulationProperties properties;
+        properties.SetAirDamping(3.0f);
+        EXPECT_FALSE(properties.ReadPreset(Write("picture.smp", text)));
+        EXPECT_FLOAT_EQ(properties.GetAirDamping(), 3.0f);
+        EXPECT_FLOAT_EQ(properties.GetTimeStep(), SimulationProperties::kDefaultTimeStep);
+        EXPECT_EQ(properties.GetPresetName(), QStringLiteral("Normal"));
+    }
+}
+
+TEST_F(LibraryPresetsTest, ValuesThePageCannotSetAreBroughtIntoItsRanges)
+{
+    const QByteArray text = "Version: 5|^^|nan 1|^^|nan 400000 -1e30 0 500 0 300 0 -9000 0 -2147483647 -3 7 nan "
+                            "0 1 0 1 0 1 0 1 0 1 inf nan\n";
+    SimulationProperties properties;
+    ASSERT_TRUE(properties.ReadPreset(Write("wild.smp", text)));
+    const DeforTandrelProperties& p = properties.GetProperties();
+    EXPECT_FLOAT_EQ(properties.GetTimeStep(), SimulationProperties::kDefaultTimeStep);
+    EXPECT_FLOAT_EQ(p.m_TimeStep, DeforTandrelProperties().m_TimeStep);
+    EXPECT_FLOAT_EQ(properties.GetAirDamping(), 0.0f);
+    EXPECT_EQ(properties.GetCGIterationCount(), 1);
+    EXPECT_EQ(properties.GetSelfCollisionIterationCount(), 1u);
+    EXPECT_EQ(p.m_CgFinishCondition, 1);
+    EXPECT_FLOAT_EQ(p.m_CgResidual, 0.0001f);
+    EXPECT_FLOAT_EQ(properties.GetGroundHeight(), DeforTandrelProperties().m_GroundHeight);
+    EXPECT_FLOAT_EQ(properties.GetAvoidanceStiffness(), DeforTandrelProperties().m_AvoidanceStiffness);
+}
+
+// The preset is written aside and takes the old one's place whole: the old
+// file itself is never rewritten (a link to it keeps the old bytes).
+TEST_F(LibraryPresetsTest, SavingReplacesAnOlderPresetOnlyWhenComplete)
+{
+    const QString path = Write("Old.smp", "the older preset");
+    const QString link = PathOf("Old-link.smp");
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(link).constData()), 0);
+    const SimulationProperties properties;
+    ASSERT_TRUE(properties.WritePreset(path));
+    EXPECT_TRUE(Read(path).startsWith("Version: 5|^^|"));
+    EXPECT_EQ(Read(link), QByteArray("the older preset"));
+    EXPECT_FALSE(properties.WritePreset(PathOf("no/such/folder/New.smp")));
 }
 
 TEST_F(LibraryPresetsTest, PresetsAreFoundByTheirExactName)

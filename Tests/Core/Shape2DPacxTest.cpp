@@ -1,4 +1,5 @@
 #include "PatternEditor/PacxGid.h"
+#include "PatternEditor/Line.h"
 #include "PatternEditor/PacxRecords.h"
 #include "PatternEditor/Shape2D.h"
 #include "PatternEditor/Shape2DList.h"
@@ -154,4 +155,43 @@ TEST(Shape2DPacx, DiffersFromOutlineTolerance)
     std::vector<vec2> withControl = square(0.0f);
     withControl.insert(withControl.begin() + 1, vec2(5, -1));
     EXPECT_TRUE(shape.DiffersFromOutline(withControl, {0, 2, 0, 0, 0}, ids, {}));
+}
+
+TEST(Shape2DPacx, RecordsThatCannotFormTheirLinesAreRefused)
+{
+    struct Case {
+        const char* name;
+        bool closed;
+        std::vector<PacxLineRecord> lines;
+    };
+    std::vector<PacxLineRecord> unknownType = Square(10);
+    unknownType[1].m_CurveType = -1;
+    const std::vector<Case> cases = {
+        {"unknown curve type", true, unknownType},
+        // The open outline's end point is all the last run holds after its start.
+        {"open quadratic without control point", false,
+         {LineRecord(1, kCurveStraight, {vec2(0, 0)}), LineRecord(2, kCurveQuadratic, {vec2(10, 0), vec2(20, 0)})}},
+    };
+    for (const Case& c : cases) {
+        Shape2D shape;
+        EXPECT_FALSE(shape.InitFromRecord(7, ShapeRecord(1, 10).m_Transform, c.lines, false, false, c.closed)) << c.name;
+        EXPECT_TRUE(shape.GetLines().empty()) << c.name;
+        EXPECT_TRUE(shape.GetPoints().empty()) << c.name;
+    }
+}
+
+TEST(Shape2DPacx, OpenOutlineEndingInAQuadraticKeepsItsEndPoint)
+{
+    const std::vector<PacxLineRecord> lines = {
+        LineRecord(1, kCurveStraight, {vec2(0, 0)}),
+        LineRecord(2, kCurveQuadratic, {vec2(10, 0), vec2(15, 5), vec2(20, 0)})};
+    Shape2D shape;
+    ASSERT_TRUE(shape.InitFromRecord(7, ShapeRecord(1, 10).m_Transform, lines, false, false, false));
+    ASSERT_EQ(shape.GetPoints().size(), 3u);
+    ASSERT_EQ(shape.GetLines().size(), 2u);
+    const Line* curve = shape.GetLines()[1];
+    EXPECT_EQ(curve->m_pEndPoint, shape.GetPoints()[2]);
+    EXPECT_EQ(curve->m_pEndPoint->m_Kind, 0);
+    ASSERT_EQ(curve->m_ControlPointList.size(), 1u);
+    EXPECT_FALSE(curve->m_Samples.empty());
 }

@@ -221,36 +221,48 @@ TEST_F(FallingVertex, ContactPushedOffItsColliderIsReleased)
         EXPECT_EQ(m_Cloth.GetConstraintKinds()[v], DeforTandrel::kFixed);
 }
 
-TEST_F(SolverSelfCollision, EdgeCollisionSeparatesBothEdges)
-{
-    // Two free triangles whose edges 0-1 (along x) and 3-4 (along z) cross
-    // at mid-step: the upper edge falls through the lower one.
-    ClothScenes::ClothMesh mesh;
-    mesh.m_Positions = {vec3(-10, 0, 0), vec3(10, 0, 0), vec3(0, 0, 10), vec3(0, 4, -10), vec3(0, 4, 10),
-                        vec3(10, 4, 0)};
-    mesh.m_RestPositions = mesh.m_Positions;
-    mesh.m_Triangles = {0, 1, 2, 3, 4, 5};
-    DeforTandrel cloth;
-    ASSERT_TRUE(ClothScenes::SetupCloth(cloth, mesh, QuietProperties()));
-    for (std::uint32_t v = 3; v < 6; ++v)
-        cloth.GetPositions()[v] = mesh.m_Positions[v] - vec3(0, 8, 0);
-    std::uint32_t lower = 0;
-    std::uint32_t upper = 0;
-    for (std::uint32_t e = 0; e < cloth.GetEdgeCount(); ++e) {
-        const InteractiveEdge& record = cloth.GetEdgeRecords()[e];
-        if (record.m_VertexA == 0 && record.m_VertexB == 1)
-            lower = e;
-        if (record.m_VertexA == 3 && record.m_VertexB == 4)
-            upper = e;
+namespace {
+
+// Two free triangles whose edges 0-1 (along x) and 3-4 (along z) cross at
+// mid-step: the upper edge falls through the lower one.
+class CrossingEdges : public SolverSelfCollision {
+protected:
+    void SetUp() override
+    {
+        ClothScenes::ClothMesh mesh;
+        mesh.m_Positions = {vec3(-10, 0, 0), vec3(10, 0, 0), vec3(0, 0, 10), vec3(0, 4, -10), vec3(0, 4, 10),
+                            vec3(10, 4, 0)};
+        mesh.m_RestPositions = mesh.m_Positions;
+        mesh.m_Triangles = {0, 1, 2, 3, 4, 5};
+        ASSERT_TRUE(ClothScenes::SetupCloth(m_Cloth, mesh, QuietProperties()));
+        for (std::uint32_t v = 3; v < 6; ++v)
+            m_Cloth.GetPositions()[v] = mesh.m_Positions[v] - vec3(0, 8, 0);
+        std::uint32_t lower = 0;
+        std::uint32_t upper = 0;
+        for (std::uint32_t e = 0; e < m_Cloth.GetEdgeCount(); ++e) {
+            const InteractiveEdge& record = m_Cloth.GetEdgeRecords()[e];
+            if (record.m_VertexA == 0 && record.m_VertexB == 1)
+                lower = e;
+            if (record.m_VertexA == 3 && record.m_VertexB == 4)
+                upper = e;
+        }
+        EdgeEdgeCollision& hit = m_Cloth.GetEdgeRecords()[lower].m_SelfCollision;
+        hit.m_OtherEdge = upper;
+        hit.m_S = 0.5f;
+        hit.m_T = 0.5f;
+        hit.m_Time = 0.5f;
+        hit.m_Normal = vec3(0, -1, 0);  // against this edge's motion relative to the other
     }
-    EdgeEdgeCollision& hit = cloth.GetEdgeRecords()[lower].m_SelfCollision;
-    hit.m_OtherEdge = upper;
-    hit.m_S = 0.5f;
-    hit.m_T = 0.5f;
-    hit.m_Time = 0.5f;
-    hit.m_Normal = vec3(0, -1, 0);  // against this edge's motion relative to the other
-    cloth.RespondSelfCollisions();
-    const std::span<const vec3> x = cloth.GetPositions();
+
+    DeforTandrel m_Cloth;
+};
+
+}  // namespace
+
+TEST_F(CrossingEdges, CollisionSeparatesBothEdges)
+{
+    m_Cloth.RespondSelfCollisions();
+    const std::span<const vec3> x = m_Cloth.GetPositions();
     // Back to the impact, apart by half a millimetre shared by the equal
     // masses, then on with the common motion: the upper edge stays above.
     EXPECT_NEAR(x[0].y, -2.25f, 1e-4f);
@@ -258,6 +270,17 @@ TEST_F(SolverSelfCollision, EdgeCollisionSeparatesBothEdges)
     EXPECT_NEAR(x[3].y, -1.75f, 1e-4f);
     EXPECT_NEAR(x[4].y, -1.75f, 1e-4f);
     EXPECT_FLOAT_EQ(x[3].z, -10.0f);
+}
+
+TEST_F(CrossingEdges, HitsOfAnEarlierStepAreForgottenWithoutTheEdgeSearch)
+{
+    // The fixture's hit stands for one found while the search was on.
+    ASSERT_FALSE(m_Cloth.m_SelfCollisionEdgeEdge);
+    m_Cloth.DetectSelfCollisions();
+    m_Cloth.RespondSelfCollisions();
+    const std::span<const vec3> x = m_Cloth.GetPositions();
+    EXPECT_EQ(x[0], vec3(-10, 0, 0));
+    EXPECT_EQ(x[3], vec3(0, -4, -10));
 }
 
 namespace {

@@ -117,6 +117,41 @@ bool WriteRawZip(const QString& zipPath, const QList<QPair<QByteArray, QByteArra
     return zipClose(archive, nullptr) == ZIP_OK && ok;
 }
 
+// A stored entry whose directory record says what the caller wants: its
+// inflated size and checksum need not match its bytes.
+struct ZipUtilityStoredEntry {
+    QByteArray name;
+    QByteArray data;
+    uLong declaredSize;
+    uLong crc;
+};
+
+bool WriteStoredZip(const QString& zipPath, const QList<ZipUtilityStoredEntry>& entries)
+{
+    zipFile archive = zipOpen64(QFile::encodeName(zipPath).constData(), APPEND_STATUS_CREATE);
+    if (!archive)
+        return false;
+    bool ok = true;
+    for (const ZipUtilityStoredEntry& entry : entries) {
+        zip_fileinfo info{};
+        ok = ok && zipOpenNewFileInZip2(archive, entry.name.constData(), &info, nullptr, 0, nullptr, 0, nullptr, 0, 0,
+                                        1) == ZIP_OK;
+        ok = ok && zipWriteInFileInZip(archive, entry.data.constData(), unsigned(entry.data.size())) == ZIP_OK;
+        ok = ok && zipCloseFileInZipRaw(archive, entry.declaredSize, entry.crc) == ZIP_OK;
+    }
+    return zipClose(archive, nullptr) == ZIP_OK && ok;
+}
+
+uLong ZipUtilityCrcOf(const QByteArray& data)
+{
+    return crc32(0L, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size()));
+}
+
+QStringList ZipUtilityEntriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+}
+
 class ZipUtilityTest : public ::testing::Test {
 protected:
     QString Path(const QString& name) const { return m_dir.path() + "/" + name; }
@@ -199,18 +234,42 @@ TEST_F(ZipUtilityTest, FailuresAreReportedAndStopTheArchive)
     ASSERT_TRUE(WriteBytes(a, "aaa"));
     ASSERT_TRUE(WriteBytes(c, "ccc"));
 
-    // A file that cannot be read fails the archive; nothing after it is added.
+    // A file that cannot be read fails the archive, and no partial archive
+    // is left behind.
     const QString zipPath = Path("partial.zip");
     EXPECT_FALSE(CreateZipArchive(zipPath, {a, Path("missing.txt"), c}));
-    const QList<EntryInfo> entries = ListEntries(zipPath);
-    ASSERT_EQ(entries.size(), 1);
-    EXPECT_EQ(entries[0].name, "a.txt");
+    EXPECT_FALSE(QFile::exists(zipPath));
 
     EXPECT_FALSE(CreateZipArchive(Path("no/such/folder/x.zip"), {a}));
     EXPECT_TRUE(CreateZipArchive(Path("empty.zip"), {}));
     if (QFileInfo::exists("/dev/full")) {
         EXPECT_FALSE(CreateZipArchive("/dev/full", {a, c}));
     }
+}
+
+// A failed archive, of either writer, leaves an older one byte for byte and
+// nothing else beside it.
+TEST_F(ZipUtilityTest, FailedArchivesLeaveTheOlderArchive)
+{
+    const QString texture = Path("cotton.png");
+    const QString obj = Path("shirt.obj");
+    const QString mtl = Path("shirt.mtl");
+    const QString zipPath = Path("shirt.zip");
+    ASSERT_TRUE(WriteBytes(texture, Noise(5000, 8)));
+    ASSERT_TRUE(WriteBytes(obj, "v 0 0 0\n"));
+    ASSERT_TRUE(WriteBytes(mtl, "newmtl a\n"));
+    ASSERT_TRUE(WriteBytes(zipPath, "the archive of an earlier save"));
+    const QStringList before = ZipUtilityEntriesOf(m_dir.path());
+
+    EXPECT_FALSE(CreateZipArchive(zipPath, {texture, Path("lost.png")}));
+    EXPECT_EQ(ReadBytes(zipPath), "the archive of an earlier save");
+    EXPECT_FALSE(ZipProjectFiles(obj, mtl, {texture, Path("lost.png")}));
+    EXPECT_EQ(ReadBytes(zipPath), "the archive of an earlier save");
+    EXPECT_EQ(ZipUtilityEntriesOf(m_dir.path()), before);
+
+    ASSERT_TRUE(CreateZipArchive(zipPath, {texture}));
+    ASSERT_EQ(ListEntries(zipPath).size(), 1);
+    EXPECT_EQ(ListEntries(zipPath)[0].name, "cotton.png");
 }
 
 TEST_F(ZipUtilityTest, AddFileToZipReportsErrors)
@@ -351,6 +410,50 @@ TEST_F(ZipUtilityTest, HostileEntryNamesAreRefused)
     QString folder;
     EXPECT_FALSE(ExtractZipArchive(zipPath, files, folder, false));
     EXPECT_TRUE(files.isEmpty());
+}
+
+// A small archive must not fill the disk: one that promises more entries
+// or inflated bytes than any real archive holds writes nothing.
+TEST_F(ZipUtilityTest, ArchivesOverTheLimitsExtractNothing)
+{
+    const QByteArray small = "small";
+    const uLong threeGiB = uLong(3) << 30;
+    const QString sized = Path("sized.zip");
+    ASSERT_TRUE(WriteStoredZip(sized, {{"a.bin", small, threeGiB, ZipUtilityCrcOf(small)},
+                                       {"b.bin", small, threeGiB, ZipUtilityCrcOf(small)}}));
+    QList<QPair<QByteArray, QByteArray>> many;
+    for (int i = 0; i <= 10000; ++i)
+        many.append({"e" + QByteArray::number(i), QByteArray()});
+    const QString counted = Path("many.zip");
+    ASSERT_TRUE(WriteRawZip(counted, many));
+
+    for (const QString& zipPath : {sized, counted}) {
+        SCOPED_TRACE(zipPath.toStdString());
+        QStringList files;
+        QString folder;
+        EXPECT_FALSE(ExtractZipArchive(zipPath, files, folder, false));
+        EXPECT_TRUE(files.isEmpty());
+        EXPECT_EQ(ZipUtilityEntriesOf(m_dir.path()), QStringList({"many.zip", "sized.zip"}));
+    }
+}
+
+// An entry is written aside: one that fails its checksum leaves a file of
+// its name beside the archive as it was, while the good entries arrive.
+TEST_F(ZipUtilityTest, EntryFailingItsChecksumLeavesTheFileOfItsName)
+{
+    const QByteArray fresh = "the archive's version";
+    const QString zipPath = Path("update.zip");
+    ASSERT_TRUE(WriteStoredZip(zipPath, {{"kept.txt", fresh, uLong(fresh.size()), ZipUtilityCrcOf(fresh) ^ 1u},
+                                         {"new.txt", fresh, uLong(fresh.size()), ZipUtilityCrcOf(fresh)}}));
+    ASSERT_TRUE(WriteBytes(Path("kept.txt"), "the user's version"));
+
+    QStringList files;
+    QString folder;
+    EXPECT_FALSE(ExtractZipArchive(zipPath, files, folder, false));
+    EXPECT_EQ(ReadBytes(Path("kept.txt")), "the user's version");
+    EXPECT_EQ(files, QStringList({folder + "new.txt"}));
+    EXPECT_EQ(ReadBytes(Path("new.txt")), fresh);
+    EXPECT_EQ(ZipUtilityEntriesOf(m_dir.path()), QStringList({"kept.txt", "new.txt", "update.zip"}));
 }
 
 TEST_F(ZipUtilityTest, DamagedArchivesFail)

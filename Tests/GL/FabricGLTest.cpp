@@ -11,8 +11,10 @@
 #include "Ingredient/Texture.h"
 #include "PatternEditor/Fabric.h"
 #include "PatternEditor/FaceMaterial.h"
+#include "Support/ScopedTempRoot.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -105,6 +107,30 @@ TEST_F(FabricGLTest, ArchiveHoldsTheFabricFileAndEachPictureOnce)
     ASSERT_TRUE(loaded.Load(path));
     ASSERT_NE(loaded.GetFaceTexture(Material2D::kFront), nullptr);
     EXPECT_TRUE(loaded.IsFaceUsed(Material2D::kBack));
+}
+
+// A picture gone from its saved place is taken from the archive: of the
+// load's temporary files only that picture stays, for the fabric to use.
+TEST_F(FabricGLTest, PictureTakenFromTheArchiveOutlivesTheLoad)
+{
+    const Tandrel::Test::ScopedTempRoot temp;
+    ASSERT_TRUE(temp.IsValid());
+    Fabric fabric(QStringLiteral("F"));
+    fabric.GetFaceMaterial(Material2D::kFront)->SetDiffuseTexture(LoadPicture(QStringLiteral("moved.png"), {4, 5, 6}));
+    const QString path = PathOf(QStringLiteral("Moved.zfab"));
+    ASSERT_TRUE(fabric.SaveZFab(path));
+    ASSERT_TRUE(QFile::remove(PathOf(QStringLiteral("moved.png"))));
+
+    Fabric loaded(QStringLiteral("L"));
+    ASSERT_TRUE(loaded.Load(path));
+    const Texture* texture = loaded.GetFaceTexture(Material2D::kFront);
+    ASSERT_NE(texture, nullptr);
+    const QFileInfo picture(texture->GetFilePath());
+    EXPECT_TRUE(picture.isFile());
+    EXPECT_TRUE(picture.filePath().startsWith(GetTempFolderPath()));
+    ASSERT_EQ(temp.Entries().size(), 1);
+    EXPECT_EQ(QDir(picture.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList({"moved.png"}));
 }
 
 // A picture that is gone leaves no swatch to make: the save fails and a

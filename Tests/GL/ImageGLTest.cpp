@@ -45,13 +45,24 @@ protected:
 TEST_F(ImageGLTest, LoadsEveryDepthAsTwentyFourOrThirtyTwoBits)
 {
     struct Case {
+        const char* name;
         int bits;
         int expectedBits;
     };
-    for (const Case& c : {Case{8, 24}, Case{24, 24}, Case{32, 32}}) {
-        SCOPED_TRACE(c.bits);
-        const QString path = PathOf(QStringLiteral("depth%1.png").arg(c.bits));
-        ASSERT_TRUE(Tandrel::Test::WritePicture(path, 4, 2, c.bits, Tandrel::Test::Uniform({10, 20, 30, 40})));
+    const Case cases[] = {{"depth1.bmp", 1, 24},   {"depth4.bmp", 4, 24},   {"depth8.png", 8, 24},
+                          {"depth24.png", 24, 24}, {"depth32.png", 32, 32}, {"depth48.png", 48, 24},
+                          {"depth64.png", 64, 32}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = PathOf(QString::fromLatin1(c.name));
+        if (c.bits >= 48) {
+            ASSERT_TRUE(Tandrel::Test::WriteDeepPicture(path, 4, 2, c.bits));
+        } else if (c.bits < 8) {
+            const FreeImageBitmap bitmap(FreeImage_Allocate(4, 2, c.bits));
+            ASSERT_TRUE(FreeImage_Save(FIF_BMP, bitmap.get(), QFile::encodeName(path).constData(), 0));
+        } else {
+            ASSERT_TRUE(Tandrel::Test::WritePicture(path, 4, 2, c.bits, Tandrel::Test::Uniform({10, 20, 30, 40})));
+        }
         Image image;
         ASSERT_TRUE(image.Load(path));
         EXPECT_GE(image.GetGLTexture(), 0);
@@ -61,6 +72,7 @@ TEST_F(ImageGLTest, LoadsEveryDepthAsTwentyFourOrThirtyTwoBits)
         EXPECT_EQ(image.GetPath(), QFileInfo(path).absoluteFilePath());
         EXPECT_TRUE(image.IsPlain());
     }
+    EXPECT_TRUE(m_messages.Messages().empty());
 }
 
 TEST_F(ImageGLTest, UploadsThePixelsBottomRowFirst)
@@ -89,29 +101,34 @@ TEST_F(ImageGLTest, AiFilesAreRefusedBeforeTheFileIsLookedAt)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
-TEST_F(ImageGLTest, UnsupportedDepthsShowTheInformationBox)
+TEST_F(ImageGLTest, RefusedPicturesShowTheReasonInTheInformationBox)
 {
-    const QString text = QStringLiteral(
-        "Failed to load the image file. Unsupported bit depth image file(48-bit color or 64-bit color).");
+    // A picture whose header claims 20000 pixels a row, and one of
+    // floating-point samples, which have no colours to show.
+    const QString wide = PathOf(QStringLiteral("wide.png"));
+    ASSERT_TRUE(Tandrel::Test::WritePicture(wide, 2, 2, 24, Tandrel::Test::Uniform({1, 2, 3})));
+    QFile file(wide);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.seek(16));
+    file.write(QByteArray("\0\0\x4E\x20", 4));
+    file.close();
+    const QString floats = PathOf(QStringLiteral("floats.tif"));
+    const FreeImageBitmap bitmap(FreeImage_AllocateT(FIT_FLOAT, 3, 3, 32));
+    ASSERT_TRUE(FreeImage_Save(FIF_TIFF, bitmap.get(), QFile::encodeName(floats).constData(), 0));
+
     struct Case {
-        const char* name;
-        int bits;
+        QString path;
+        const char* reason;
     };
-    for (const Case& c : {Case{"deep48.png", 48}, Case{"deep64.png", 64}, Case{"mono.bmp", 1}, Case{"nibble.bmp", 4}}) {
-        SCOPED_TRACE(c.name);
-        const QString path = PathOf(QString::fromLatin1(c.name));
-        if (c.bits >= 48) {
-            ASSERT_TRUE(Tandrel::Test::WriteDeepPicture(path, 3, 3, c.bits));
-        } else {
-            const FreeImageBitmap bitmap(FreeImage_Allocate(3, 3, c.bits));
-            ASSERT_TRUE(FreeImage_Save(FIF_BMP, bitmap.get(), QFile::encodeName(path).constData(), 0));
-        }
+    for (const Case& c : {Case{wide, "20000 x 2 pixels"}, Case{floats, "cannot be read"}}) {
+        SCOPED_TRACE(c.reason);
         m_messages.Clear();
         Image image;
-        EXPECT_FALSE(image.Load(path));
+        EXPECT_FALSE(image.Load(c.path));
         EXPECT_EQ(image.GetGLTexture(), -1);
         ASSERT_EQ(m_messages.Messages().size(), 1u);
-        EXPECT_EQ(m_messages.Messages()[0].text, text);
+        EXPECT_TRUE(m_messages.Messages()[0].text.contains(QLatin1String(c.reason)))
+            << m_messages.Messages()[0].text.toStdString();
     }
 }
 

@@ -129,7 +129,12 @@ bool DeforTandrelProperties::ReadText(BinaryReader& reader, int version)
             scan.Float(m_AvoidanceStiffness);
         scan.LineEnd();
     }
+    BoundOutsideValues();
+    return scan.Ok();
+}
 
+void DeforTandrelProperties::BoundOutsideValues()
+{
     // A preset file is outside input: the solver loops on these counts, so
     // they get the same bounds as on the simulation page.
     m_CgIterationCount = std::max<std::int32_t>(m_CgIterationCount, 1);
@@ -154,7 +159,6 @@ bool DeforTandrelProperties::ReadText(BinaryReader& reader, int version)
         m_Gravity = defaults.m_Gravity;
     finiteOr(m_GroundHeight, defaults.m_GroundHeight);
     finiteOr(m_AvoidanceStiffness, defaults.m_AvoidanceStiffness);
-    return scan.Ok();
 }
 
 }  // namespace Tandrel

@@ -34,6 +34,9 @@ public:
     // outside the ranges the simulation page allows are brought into them.
     // False when the line ended early or held something unreadable.
     bool ReadText(BinaryReader& reader, int version);
+    // Brings values read from outside into the ranges the simulation page
+    // allows; a value that is no number takes its default.
+    void BoundOutsideValues();
 
     float m_TimeStep = 1.0f / 30.0f;  // s
     float m_SeamStiffness = 500000.0f;

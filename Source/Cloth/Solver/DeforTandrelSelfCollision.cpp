@@ -36,6 +36,8 @@ void DeforTandrel::DetectSelfCollisions()
     if (m_SelfCollisionEdgeEdge) {
         BuildSweptEdgeGrid();
         FindContinuousCollisions(kEdgeEdgeSearch);
+    } else {
+        ClearEdgeEdgeCollisions();
     }
 }
 

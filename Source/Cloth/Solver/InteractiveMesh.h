@@ -196,6 +196,9 @@ public:
     // compares against them and the response answers every hit within the
     // step, so a step without the vertex-triangle search must forget them.
     void ClearVertexTriangleCollisions();
+    // The same for the edge-edge hits, which a step without the edge-edge
+    // search would otherwise answer again.
+    void ClearEdgeEdgeCollisions();
     // Rebuilds the paths from the intersection lists and writes their depths.
     void BuildIntersectionPaths();
     // Follows one contour from a crossing in one direction (0 or 1); the two

@@ -304,8 +304,7 @@ void InteractiveMesh::FindContinuousCollisions(std::int32_t kind)
         ResetVertexContactIndices();
         FindVertexTriangleCollisions();
     } else if (kind == kEdgeEdgeSearch && m_EdgeGrid.GetKind() == Voxel::kEdges) {
-        for (InteractiveEdge& edge : m_EdgeRecords)
-            edge.m_SelfCollision.m_Time = kNoCollisionTime;
+        ClearEdgeEdgeCollisions();
         EnsureStampBuffers(*this);
         ResetEdgeContactIndices();
         FindEdgeEdgeCollisions();
@@ -318,6 +317,12 @@ void InteractiveMesh::ClearVertexTriangleCollisions()
         vertex.m_SelfCollision.m_Time = kNoCollisionTime;
     for (InteractiveTriangle& triangle : m_TriangleRecords)
         triangle.m_SelfCollision.m_Time = kNoCollisionTime;
+}
+
+void InteractiveMesh::ClearEdgeEdgeCollisions()
+{
+    for (InteractiveEdge& edge : m_EdgeRecords)
+        edge.m_SelfCollision.m_Time = kNoCollisionTime;
 }
 
 void InteractiveMesh::FindVertexTriangleCollisions()

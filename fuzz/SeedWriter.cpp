@@ -1,0 +1,418 @@
+// Writes the seed files of every fuzz target with the program's own writers:
+// <folder>/<family>/<name>, each file starting with the bytes the target
+// reads to choose its reader or version.
+#include "Cloth/Solver/BinaryWriter.h"
+#include "Cloth/Solver/DeforTandrelProperties.h"
+#include "Common/FileHeader.h"
+#include "Common/RecordIO.h"
+#include "Common/ZipUtility.h"
+#include "FuzzEnvironment.h"
+#include "GuiBase/MainFrameBase.h"
+#include "Ingredient/Library.h"
+#include "Ingredient/SimulationProperties.h"
+#include "PacxRecordCodec.h"
+#include "PatternEditor/Fabric.h"
+#include "PatternEditor/FaceMaterial.h"
+#include "PatternEditor/Line.h"
+#include "PatternEditor/Material2D.h"
+#include "PatternEditor/PatternDynamicsProperties.h"
+#include "PatternEditor/PatternPhysicalProperty.h"
+#include "PatternEditor/Shape2D.h"
+#include "PatternEditor/Shape2DList.h"
+#include "PatternEditor/SketchEditor.h"
+#include "PatternEditor/SketchEditorList.h"
+
+#include <FreeImage.h>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPixmap>
+#include <cstdio>
+#include <functional>
+#include <zlib.h>
+
+using namespace Tandrel;
+
+namespace {
+
+QString g_root;
+int g_failures = 0;
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void Fail(const QString& what)
+{
+    std::fprintf(stderr, "Seed not written: %s\n", what.toLocal8Bit().constData());
+    ++g_failures;
+}
+
+// Stores prefix + bytes as <family>/<name>.
+void Seed(const char* family, const char* name, const QByteArray& prefix, const QByteArray& bytes)
+{
+    const QString folder = g_root + QLatin1Char('/') + QLatin1String(family);
+    QDir().mkpath(folder);
+    QFile file(folder + QLatin1Char('/') + QLatin1String(name));
+    if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(prefix + bytes) != prefix.size() + bytes.size())
+        Fail(QLatin1String(family) + QLatin1Char('/') + QLatin1String(name));
+}
+
+QByteArray Prefix(std::initializer_list<int> bytes)
+{
+    QByteArray prefix;
+    for (const int b : bytes)
+        prefix.append(static_cast<char>(b & 0xFF));
+    return prefix;
+}
+
+// The bytes a record writer puts into a stream.
+QByteArray Record(const std::function<bool(FILE*)>& write)
+{
+    const Fuzz::Stream file(std::tmpfile());
+    if (!file || !write(file.get()))
+        return {};
+    std::fflush(file.get());
+    QByteArray bytes;
+    std::rewind(file.get());
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
+        bytes.append(buffer, static_cast<qsizetype>(n));
+    return bytes;
+}
+
+QString WorkPath(const char* name)
+{
+    return Fuzz::FuzzEnvironment::Instance().GetFolder() + QLatin1Char('/') + QLatin1String(name);
+}
+
+QByteArray Gzip(const QByteArray& bytes)
+{
+    const QString path = WorkPath("seed.gz");
+    gzFile file = gzopen(QFile::encodeName(path).constData(), "wb");
+    if (file == nullptr)
+        return {};
+    gzwrite(file, bytes.constData(), static_cast<unsigned>(bytes.size()));
+    gzclose(file);
+    return ReadFile(path);
+}
+
+void WriteZipSeeds()
+{
+    const QString first = WorkPath("first.txt");
+    const QString second = WorkPath("second.fab");
+    QFile(first).remove();
+    QFile(second).remove();
+    {
+        QFile a(first);
+        QFile b(second);
+        if (!a.open(QIODevice::WriteOnly) || !b.open(QIODevice::WriteOnly))
+            return Fail(QStringLiteral("zip inputs"));
+        a.write("Tandrel Loom\n");
+        b.write(QByteArray(300, 'x'));
+    }
+    const QString archive = WorkPath("seed.zip");
+    if (!CreateZipArchive(archive, {first, second}))
+        return Fail(QStringLiteral("zip archive"));
+    const QByteArray zip = ReadFile(archive);
+    Seed("zip", "random-folder.zip", Prefix({0}), zip);
+    Seed("zip", "beside.zip", Prefix({1}), zip);
+    Seed("zip", "unpack.zip", Prefix({3}), zip);
+    const QByteArray gzip = Gzip("Version: 5\nsome text to inflate\n");
+    Seed("zip", "ungzip.gz", Prefix({2}), gzip);
+    Seed("zip", "unpack.gz", Prefix({3}), gzip);
+}
+
+QPixmap Swatch()
+{
+    QPixmap swatch(8, 8);
+    swatch.fill(Qt::gray);
+    return swatch;
+}
+
+void WriteFileHeaderSeeds()
+{
+    for (const int type : {kFileTypeFAB, kFileTypePAN, kFileTypePSP, kFileTypeARR}) {
+        const QString path = WorkPath("header.bin");
+        {
+            FileHeader header(path, kHeaderAccessQFile, type, QStringLiteral("w"));
+            header.SetThumbnail(Swatch());
+            if (!header.SetBody(QByteArray("body of the file")) || !header.Write())
+                return Fail(QStringLiteral("header of type %1").arg(type));
+        }
+        const QByteArray bytes = ReadFile(path);
+        const QByteArray name = "type-" + QByteArray::number(type);
+        for (int reader = 0; reader < 3; ++reader)
+            Seed("file-header", (name + "-reader-" + QByteArray::number(reader)).constData(), Prefix({reader, type}),
+                 bytes);
+    }
+}
+
+void WriteFabricSeeds()
+{
+    Fabric fabric(QStringLiteral("Seed"));
+    fabric.SetFaceUsed(true, Material2D::kBack);
+    fabric.GetFaceMaterial(Material2D::kFront)->SetColor(vec3(0.2f, 0.4f, 0.6f));
+    fabric.SetShear(4321.0f);
+    const QByteArray body = Record([&](FILE* file) { return WriteI32(file, 4) && fabric.WriteBody(file); });
+    Seed("fabric", "bare.fab", Prefix({0}), body);
+
+    const QString headed = WorkPath("headed.fab");
+    {
+        FileHeader header(headed, kHeaderAccessStdio, kFileTypeFAB, QStringLiteral("w"));
+        header.SetThumbnail(Swatch());
+        FILE* file = nullptr;
+        if (!header.GetBodyFile(&file) || !WriteI32(file, 4) || !fabric.WriteBody(file) ||
+            !header.FinishBodyFile(file))
+            return Fail(QStringLiteral("fabric with header"));
+    }
+    Seed("fabric", "headed.fab", Prefix({0}), ReadFile(headed));
+
+    const QString archive = WorkPath("Seed.zfab");
+    if (!fabric.SaveZFab(archive))
+        return Fail(QStringLiteral("zfab"));
+    Seed("fabric", "archive.zfab", Prefix({1}), ReadFile(archive));
+}
+
+void WritePresetSeeds()
+{
+    const QString simulation = WorkPath("Seed.smp");
+    SimulationProperties properties;
+    if (!properties.WritePreset(simulation))
+        return Fail(QStringLiteral("simulation preset"));
+    Seed("presets", "simulation.smp", Prefix({0}), ReadFile(simulation));
+
+    const QString physical = WorkPath("Seed.PSP");
+    PatternPhysicalProperty property;
+    property.SetPresetName(QStringLiteral("Seed"));
+    if (!property.WritePreset(physical))
+        return Fail(QStringLiteral("physical preset"));
+    Seed("presets", "physical.PSP", Prefix({1}), ReadFile(physical));
+
+    BinaryWriter writer;
+    DeforTandrelProperties().WriteText(writer);
+    const std::string text = writer.GetText();
+    Seed("presets", "solver-text-5", Prefix({2, 5}), QByteArray::fromStdString(text));
+}
+
+QByteArray VersionPrefix(int reader, int version)
+{
+    return Prefix({reader, (version - 1) & 0xFF, (version - 1) >> 8});
+}
+
+void WriteGarmentSeeds()
+{
+    constexpr int kVersion = 223;
+    Shape2D square(std::vector<vec2>{vec2(0, 0), vec2(100, 0), vec2(100, 100), vec2(0, 100)}, nullptr, true, false);
+    Seed("garment-records", "shape", VersionPrefix(0, kVersion), Record([&](FILE* f) { return square.Write(f); }));
+
+    Shape2DList list(true);
+    list.push_back(new Shape2D(std::vector<vec2>{vec2(0, 0), vec2(50, 0), vec2(25, 40)}, nullptr, true, true));
+    Seed("garment-records", "shape-list", VersionPrefix(1, kVersion), Record([&](FILE* f) { return list.Write(f); }));
+
+    square.GetPoints().RenumberPoints();
+    Line* line = square.GetLines()[0];
+    Seed("garment-records", "line", VersionPrefix(2, kVersion), Record([&](FILE* f) { return line->Write(f); }));
+
+    PatternDynamicsProperties dynamics;
+    Seed("garment-records", "dynamics", VersionPrefix(3, kVersion),
+         Record([&](FILE* f) { return dynamics.Write(f); }));
+
+    Library library;
+    auto* sketch = new SketchEditor();
+    QImage thumbnail(6, 4, QImage::Format_ARGB32);
+    thumbnail.fill(Qt::darkCyan);
+    sketch->SetThumbnail(thumbnail);
+    library.AddSketchEditor(sketch);
+    Seed("garment-records", "sketches", VersionPrefix(4, kVersion),
+         Record([&](FILE* f) { return library.WriteSketchEditors(f); }));
+    library.DeleteAllSketchEditors();
+}
+
+PacxLineRecord PacxLine(int32_t gid, int32_t type, std::initializer_list<vec2> positions)
+{
+    PacxLineRecord record;
+    record.m_GID = gid;
+    record.m_CurveType = type;
+    for (const vec2& p : positions)
+        record.m_Points.push_back({{}, p});
+    return record;
+}
+
+void WritePacxSeeds()
+{
+    PacxPattern square;
+    square.m_Instances.push_back({});
+    square.m_Instances.front().m_GID = 7;
+    square.m_Boundary.m_Lines = {PacxLine(11, kCurveStraight, {vec2(0, 0)}),
+                                 PacxLine(12, kCurveStraight, {vec2(100, 0)}),
+                                 PacxLine(13, kCurveStraight, {vec2(100, 100)}),
+                                 PacxLine(14, kCurveStraight, {vec2(0, 100)})};
+    Seed("pacx", "square", {}, Fuzz::PacxRecordCodec::Encode(square));
+
+    PacxPattern curves = square;
+    curves.m_Boundary.m_Lines = {PacxLine(11, kCurveQuadratic, {vec2(0, 0), vec2(50, -20)}),
+                                 PacxLine(12, kCurveSpline, {vec2(100, 0), vec2(110, 30), vec2(110, 70)}),
+                                 PacxLine(13, kCurveBezier, {vec2(100, 100), vec2(70, 120), vec2(30, 120)}),
+                                 PacxLine(14, kCurveArc, {vec2(0, 100), vec2(-20, 50)})};
+    PacxShapeRecord hole;
+    hole.m_GID = 21;
+    hole.m_Hole = true;
+    hole.m_Closed = true;
+    hole.m_Lines = {PacxLine(31, kCurveStraight, {vec2(20, 20)}), PacxLine(32, kCurveStraight, {vec2(30, 20)}),
+                    PacxLine(33, kCurveStraight, {vec2(30, 30)})};
+    curves.m_InternalShapes = {hole};
+    curves.m_NotchPoints = {vec2(0, 0), vec2(5, 0)};
+    curves.m_LinkMarks = {{12}};
+    Seed("pacx", "curves-and-hole", {}, Fuzz::PacxRecordCodec::Encode(curves));
+
+    PacxPattern open = square;
+    open.m_Boundary.m_Closed = false;
+    open.m_Boundary.m_Lines = {PacxLine(11, kCurveStraight, {vec2(0, 0)}),
+                               PacxLine(12, kCurveSpline, {vec2(100, 0), vec2(120, 50)}),
+                               PacxLine(13, kCurveStraight, {vec2(100, 100)})};
+    Seed("pacx", "open-outline", {}, Fuzz::PacxRecordCodec::Encode(open));
+}
+
+void WriteSolverMeshSeeds()
+{
+    BinaryWriter binary;
+    binary.WriteU32(3);
+    for (const float c : {0.0f, 0.0f, 0.0f, 2.0f, 0.0f, 0.0f, 0.0f, 2.0f, 0.0f})
+        binary.WriteFloat(c);
+    binary.WriteU32(1);
+    for (const std::uint32_t c : {0u, 1u, 2u})
+        binary.WriteU32(c);
+    const auto& data = binary.GetData();
+    Seed("solver-mesh", "binary-50", Prefix({0, 50 - 20}),
+         QByteArray(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size())));
+
+    BinaryWriter text;
+    text.WriteText("VertexCount: ");
+    text.WriteIntText(3);
+    text.WriteText("\n");
+    for (const float c : {0.0f, 0.0f, 0.0f, 2.0f, 0.0f, 0.0f, 0.0f, 2.0f, 0.0f}) {
+        text.WriteFixedText(c);
+        text.WriteText(" ");
+    }
+    text.WriteText("\nTriangleCount: ");
+    text.WriteIntText(1);
+    text.WriteText("\n0 1 2 \n");
+    const std::string mesh = text.GetText();
+    Seed("solver-mesh", "text-49", Prefix({0, 49 - 20}), QByteArray::fromStdString(mesh));
+    Seed("solver-mesh", "interactive-23", Prefix({1, 23 - 20}),
+         QByteArray::fromStdString(mesh + "InteractiveMesh\n1.0 2.0 3.0 \n4.0 5.0 6.0 \n7.0 \n/InteractiveMesh\n"));
+}
+
+void WriteBoardSeeds()
+{
+    // Boards and points are made by reading the oldest text forms, then
+    // written by the library's writers.
+    QByteArray boards = "Tadrel Pan File Format 2|^^|2|^^|";
+    for (const char* name : {"Torso", "Arm"}) {
+        boards += QByteArray("\"") + name + "\" \"Spine\" \"Neck\" ";
+        for (int i = 0; i < 32; ++i)
+            boards += i % 5 == 0 ? "1.000000 " : "0.000000 ";
+        boards += "0 800.000000 60.000000 40.000000 1.000000|^^|";
+    }
+    QByteArray points;
+    for (const int32_t value : {45, 1})
+        points.append(reinterpret_cast<const char*>(&value), 4);
+    points += "\"Front\" \"Torso\" 3 1.5 2.5 4.0 90.0 1 0\n";
+
+    Library library;
+    const QString textBoards = WorkPath("text.pan");
+    const QString textPoints = WorkPath("text.arr");
+    for (const auto& [path, bytes] : {std::pair{textBoards, boards}, std::pair{textPoints, points}}) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return Fail(path);
+    }
+    const QString savedBoards = WorkPath("saved.pan");
+    const QString savedPoints = WorkPath("saved.arr");
+    if (!library.LoadPanFile(textBoards, false) || !library.SavePanFile(savedBoards) ||
+        !library.LoadArrangementFile(textPoints, false) || !library.SaveArrangementFile(savedPoints))
+        Fail(QStringLiteral("boards"));
+    Seed("boards", "boards.pan", Prefix({0}), ReadFile(savedBoards));
+    Seed("boards", "points.arr", Prefix({1}), ReadFile(savedPoints));
+    Seed("boards", "text-boards-gzip.pan", Prefix({0}), Gzip(boards));
+    library.GetPans().clear();
+    library.GetArrangements().clear();
+}
+
+// One picture of each layout users have, in the formats the readers take.
+void WritePictureSeeds()
+{
+    struct Layout {
+        const char* name;
+        FREE_IMAGE_FORMAT format;
+        int selector;  // the target's file name: png jpg tif bmp tga gif
+        FREE_IMAGE_TYPE type;
+        unsigned bpp;
+    };
+    const Layout layouts[] = {
+        {"rgb24.png", FIF_PNG, 0, FIT_BITMAP, 24},   {"rgba32.png", FIF_PNG, 0, FIT_BITMAP, 32},
+        {"palette8.png", FIF_PNG, 0, FIT_BITMAP, 8}, {"palette1.png", FIF_PNG, 0, FIT_BITMAP, 1},
+        {"grey16.png", FIF_PNG, 0, FIT_UINT16, 16},  {"rgb48.png", FIF_PNG, 0, FIT_RGB16, 48},
+        {"rgb24.jpg", FIF_JPEG, 1, FIT_BITMAP, 24},  {"grey16.tif", FIF_TIFF, 2, FIT_UINT16, 16},
+        {"rgba64.tif", FIF_TIFF, 2, FIT_RGBA16, 64}, {"palette4.bmp", FIF_BMP, 3, FIT_BITMAP, 4},
+        {"rgb24.bmp", FIF_BMP, 3, FIT_BITMAP, 24},   {"rgba32.tga", FIF_TARGA, 4, FIT_BITMAP, 32},
+        {"palette8.gif", FIF_GIF, 5, FIT_BITMAP, 8},
+    };
+    for (const Layout& layout : layouts) {
+        FIBITMAP* bitmap = FreeImage_AllocateT(layout.type, 5, 3, static_cast<int>(layout.bpp));
+        if (bitmap == nullptr) {
+            Fail(QLatin1String(layout.name));
+            continue;
+        }
+        if (RGBQUAD* palette = FreeImage_GetPalette(bitmap)) {
+            for (unsigned i = 0; i < FreeImage_GetColorsUsed(bitmap); ++i)
+                palette[i] = {static_cast<BYTE>(i * 7), static_cast<BYTE>(255 - i), static_cast<BYTE>(i * 3), 0};
+        }
+        for (unsigned y = 0; y < FreeImage_GetHeight(bitmap); ++y) {
+            BYTE* row = FreeImage_GetScanLine(bitmap, static_cast<int>(y));
+            for (unsigned x = 0; x < FreeImage_GetPitch(bitmap); ++x)
+                row[x] = static_cast<BYTE>(x * 37 + y * 91);
+        }
+        const QString path = WorkPath(layout.name);
+        const bool saved = FreeImage_Save(layout.format, bitmap, QFile::encodeName(path).constData(), 0) != 0;
+        FreeImage_Unload(bitmap);
+        if (!saved) {
+            Fail(QLatin1String(layout.name));
+            continue;
+        }
+        Seed("pictures", layout.name, Prefix({layout.selector}), ReadFile(path));
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <seed folder>\n", argv[0]);
+        return 2;
+    }
+    g_root = QString::fromLocal8Bit(argv[1]);
+    Fuzz::FuzzEnvironment::Instance();
+    // Fabric archives are written only with a main window to pause.
+    MainFrameBase frame;
+    Library::Instance().SetMainFrame(&frame);
+
+    WriteZipSeeds();
+    WriteFileHeaderSeeds();
+    WriteFabricSeeds();
+    WritePresetSeeds();
+    WriteGarmentSeeds();
+    WritePacxSeeds();
+    WriteSolverMeshSeeds();
+    WriteBoardSeeds();
+    WritePictureSeeds();
+
+    Library::Instance().SetMainFrame(nullptr);
+    Library::Instance().DeleteUnreferencedMaterials();
+    return g_failures == 0 ? 0 : 1;
+}
