@@ -215,22 +215,21 @@ TEST(PatternEditorSyncTest, MaxUpdateLevelLooksBetweenTheTwoPositions)
     PatternEditor editor;
     for (const int level : {1, 6, 2, 4})
         editor.PushUndo(new LevelRecord(&editor, level));
-    EXPECT_EQ(editor.MaxUpdateLevelTo(0), 0);
-    EXPECT_EQ(editor.MaxUpdateLevelTo(1), 1);
-    EXPECT_EQ(editor.MaxUpdateLevelTo(4), 6);
-    editor.SetSyncStackPosition(2);
-    EXPECT_EQ(editor.MaxUpdateLevelTo(4), 4);
-    EXPECT_EQ(editor.MaxUpdateLevelTo(1), 6);
-    EXPECT_EQ(editor.MaxUpdateLevelTo(2), 0);
+    EXPECT_EQ(editor.MaxUpdateLevelTo(-1), 0);
+    EXPECT_EQ(editor.MaxUpdateLevelTo(0), 1);
+    EXPECT_EQ(editor.MaxUpdateLevelTo(3), 6);
+    editor.SetSyncStackPosition(1);
+    EXPECT_EQ(editor.MaxUpdateLevelTo(3), 4);
+    EXPECT_EQ(editor.MaxUpdateLevelTo(0), 6);
+    EXPECT_EQ(editor.MaxUpdateLevelTo(1), 0);
     // Positions beyond the stack are clamped.
     EXPECT_EQ(editor.MaxUpdateLevelTo(99), 4);
 
     // The editor itself synchronises only what needs no rebuild.
-    editor.SetSyncStackPosition(2);
     PatternEditor low;
     low.PushUndo(new LevelRecord(&low, 2));
     EXPECT_TRUE(low.Synchronize(false, false));
-    EXPECT_EQ(low.GetSyncStackPosition(), 1);
+    EXPECT_EQ(low.GetSyncStackPosition(), 0);
 }
 
 }  // namespace
