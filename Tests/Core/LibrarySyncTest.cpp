@@ -3,6 +3,7 @@
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/PatternEditor.h"
 #include "PatternEditor/UnReFunction.h"
+#include "PatternEditor/UndoRecordBuilders.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +79,7 @@ protected:
     }
     void TearDown() override
     {
-        Library::SetDocumentRecordBuilders({});
+        InstallUndoRecordBuilders();
         m_library.GetSceneRoot().RemoveChild(&m_editor);
     }
 
@@ -120,7 +121,8 @@ TEST_F(LibrarySyncTest, LowLevelEditsSkipStrictModeButNotAnExplicitSynchronisati
     EXPECT_TRUE(m_editor.IsSyncOn());
     ASSERT_EQ(CountStartSync(), 1);
     const auto* record = dynamic_cast<const StartSyncRecord*>(m_editor.GetUndoStack().back());
-    EXPECT_EQ(record->m_position, 0);
+    // Nothing was synchronised before.
+    EXPECT_EQ(record->m_position, -1);
     EXPECT_EQ(record->m_patternCount, 0u);
     EXPECT_TRUE(record->m_positions.empty());
 }
@@ -131,7 +133,8 @@ TEST_F(LibrarySyncTest, TwoSynchronisationsInOneGroupPushOneRecord)
     EXPECT_TRUE(m_library.Synchronize(true, true));
     Edit(4);
     EXPECT_TRUE(m_library.Synchronize(true, true));
-    EXPECT_EQ(m_editor.m_calls, 2);
+    // The edit inside the open group synchronised on its push as well.
+    EXPECT_EQ(m_editor.m_calls, 3);
     EXPECT_EQ(CountStartSync(), 1);
     EXPECT_TRUE(m_editor.IsSyncOn());
 }
@@ -140,7 +143,8 @@ TEST_F(LibrarySyncTest, EnsureSynchronizedClosesItsGroupAndLeavesTheFlagClear)
 {
     Edit(3);
     m_library.EnsureSynchronized(true);
-    EXPECT_EQ(m_editor.m_calls, 1);
+    // The closing marker is pushed while the group is still open.
+    EXPECT_EQ(m_editor.m_calls, 2);
     EXPECT_TRUE(m_editor.m_lastWithProgress);
     const auto& stack = m_editor.GetUndoStack();
     ASSERT_EQ(stack.size(), 3u);

@@ -13,13 +13,13 @@ namespace {
 
 // A pattern with three internal squares.
 struct DeleteUndoPattern {
-    Pattern pattern{Test::Square(0, 0, 100)};
+    Pattern pattern{Tandrel::Test::Square(0, 0, 100)};
     Shape2D* shapes[3] = {};
 
     DeleteUndoPattern()
     {
         for (int i = 0; i < 3; ++i) {
-            shapes[i] = new Shape2D(Test::Square(10.0f + 30.0f * static_cast<float>(i), 10, 20), &pattern, true, false);
+            shapes[i] = new Shape2D(Tandrel::Test::Square(10.0f + 30.0f * static_cast<float>(i), 10, 20), &pattern, true, false);
             pattern.AddChild(shapes[i]);
             pattern.GetInternalShapes().push_back(shapes[i]);
             pattern.GetAllInternalShapes().push_back(shapes[i]);

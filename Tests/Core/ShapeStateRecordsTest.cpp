@@ -20,13 +20,13 @@ namespace {
 
 std::unique_ptr<Shape2D> NewShapeStateShape(float x)
 {
-    auto shape = std::make_unique<Shape2D>(Test::Square(x, 0, 10), nullptr, true, false);
+    auto shape = std::make_unique<Shape2D>(Tandrel::Test::Square(x, 0, 10), nullptr, true, false);
     shape->ResetColor();
     return shape;
 }
 
 // Two internal shapes turned into holes.
-class ShapeStateHoleScene : public Test::RecordLawScene {
+class ShapeStateHoleScene : public Tandrel::Test::RecordLawScene {
 public:
     std::string State() const override
     {
@@ -50,7 +50,7 @@ public:
 };
 
 // Every shape locked, one of them locked already; the editor's word changes.
-class ShapeStateLockScene : public Test::RecordLawScene {
+class ShapeStateLockScene : public Tandrel::Test::RecordLawScene {
 public:
     explicit ShapeStateLockScene(PatternEditor& editor) : m_editor(editor)
     {
@@ -91,7 +91,7 @@ std::string ShapeStateSubLayers(const PatternEditor& editor)
 }
 
 // A sub-layer added to the editor's list of one.
-class ShapeStateSubLayerListScene : public Test::RecordLawScene {
+class ShapeStateSubLayerListScene : public Tandrel::Test::RecordLawScene {
 public:
     explicit ShapeStateSubLayerListScene(PatternEditor& editor) : m_editor(editor)
     {
@@ -110,7 +110,7 @@ private:
 };
 
 // The second of two sub-layers turned over.
-class ShapeStateToggleScene : public Test::RecordLawScene {
+class ShapeStateToggleScene : public Tandrel::Test::RecordLawScene {
 public:
     explicit ShapeStateToggleScene(PatternEditor& editor) : m_editor(editor)
     {
@@ -130,14 +130,14 @@ private:
 
 TEST(ShapeStateRecordsTest, KeepTheRecordLaw)
 {
-    const Test::RecordLawCase cases[] = {
+    const Tandrel::Test::RecordLawCase cases[] = {
         {"convert to hole", [](PatternEditor&) { return std::make_unique<ShapeStateHoleScene>(); }},
         {"lock", [](PatternEditor& editor) { return std::make_unique<ShapeStateLockScene>(editor); }},
         {"sub-layer list", [](PatternEditor& editor) { return std::make_unique<ShapeStateSubLayerListScene>(editor); }},
         {"sub-layer toggle", [](PatternEditor& editor) { return std::make_unique<ShapeStateToggleScene>(editor); }},
     };
-    for (const Test::RecordLawCase& lawCase : cases)
-        Test::CheckRecordLaw(lawCase);
+    for (const Tandrel::Test::RecordLawCase& lawCase : cases)
+        Tandrel::Test::CheckRecordLaw(lawCase);
 }
 
 TEST(ShapeStateRecordsTest, ConvertToHoleRestoresTheInnerColourAndMarksLevelSeven)
@@ -188,9 +188,9 @@ TEST(ShapeStateRecordsTest, UndoingALockGivesEachShapeItsOwnFlagAndTheWordBack)
 TEST(ShapeStateRecordsTest, ALockRecordWithoutAFlagPerShapeOnlyExchangesTheWord)
 {
     PatternEditor editor;
-    Shape2D shape(Test::Square(0, 0, 10), nullptr, true, false);
+    Shape2D shape(Tandrel::Test::Square(0, 0, 10), nullptr, true, false);
     shape.SetLocked(true);
-    Test::AssertionRecorder recorder;
+    Tandrel::Test::AssertionRecorder recorder;
     UnReShapeLockState record(&editor, {&shape}, {}, 0x100);
     EXPECT_EQ(recorder.AssertionCount(), 1);
     record.Undo(&editor);
@@ -210,7 +210,7 @@ TEST(ShapeStateRecordsTest, SubLayerRecordsAskForLevelThreeAndCheckTheIndex)
 
     editor.GetSubLayers().emplace_back(0u, 0u, true);
     editor.GetSubLayers().emplace_back(0u, 0u, true);
-    Test::AssertionRecorder recorder;
+    Tandrel::Test::AssertionRecorder recorder;
     toggle.Undo(&editor);
     EXPECT_EQ(recorder.AssertionCount(), 1);
     EXPECT_EQ(ShapeStateSubLayers(editor), "2:++");

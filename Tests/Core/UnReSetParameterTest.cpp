@@ -31,13 +31,13 @@ void SetParameterSetWeft(Pattern& pattern, float value)
 }
 
 // Three patterns whose weft shrinkage an edit sets to one value.
-class SetParameterWeftScene : public Test::RecordLawScene {
+class SetParameterWeftScene : public Tandrel::Test::RecordLawScene {
 public:
     SetParameterWeftScene()
     {
         const float values[] = {1.0f, 0.9f, 0.8f};
         for (int i = 0; i < 3; ++i) {
-            m_patterns.push_back(std::make_unique<Pattern>(Test::Square(20.0f * static_cast<float>(i), 0, 10)));
+            m_patterns.push_back(std::make_unique<Pattern>(Tandrel::Test::Square(20.0f * static_cast<float>(i), 0, 10)));
             m_patterns.back()->SetShrinkageWeft(values[i]);
         }
     }
@@ -65,7 +65,7 @@ private:
 };
 
 // The per-line elastic flags of a shape's selected lines.
-class SetParameterElasticScene : public Test::RecordLawScene {
+class SetParameterElasticScene : public Tandrel::Test::RecordLawScene {
 public:
     SetParameterElasticScene()
     {
@@ -101,12 +101,12 @@ public:
     }
 
 private:
-    std::unique_ptr<Shape2D> m_shape = std::make_unique<Shape2D>(Test::Square(0, 0, 10), nullptr, true, false);
+    std::unique_ptr<Shape2D> m_shape = std::make_unique<Shape2D>(Tandrel::Test::Square(0, 0, 10), nullptr, true, false);
 };
 
-// Two pattern groups moved as lists; the value is the sum of the groups'
-// arrangement types, which the setter gives every pattern of the list.
-class SetParameterListScene : public Test::RecordLawScene {
+// Two pattern groups edited as lists: the getter reads a group's first
+// arrangement type, the setter gives every pattern of the group one.
+class SetParameterListScene : public Tandrel::Test::RecordLawScene {
 public:
     SetParameterListScene()
     {
@@ -127,35 +127,35 @@ public:
                 pattern->SetArrangementType(type);
         };
         std::vector<int> before{get(m_first), get(m_second)};
-        set(m_first, 1);
-        set(m_second, 1);
+        set(m_first, 0);
+        set(m_second, 0);
         return new UnReSetPatternListParameter<int>(&editor, {m_first, m_second}, before, get, set);
     }
 
 private:
-    Pattern m_a{Test::Square(0, 0, 10)};
-    Pattern m_b{Test::Square(20, 0, 10)};
-    Pattern m_c{Test::Square(40, 0, 10)};
+    Pattern m_a{Tandrel::Test::Square(0, 0, 10)};
+    Pattern m_b{Tandrel::Test::Square(20, 0, 10)};
+    Pattern m_c{Tandrel::Test::Square(40, 0, 10)};
     PatternList m_first;
     PatternList m_second;
 };
 
 TEST(UnReSetParameterTest, KeepsTheRecordLaw)
 {
-    const Test::RecordLawCase cases[] = {
+    const Tandrel::Test::RecordLawCase cases[] = {
         {"weft of three patterns", [](PatternEditor&) { return std::make_unique<SetParameterWeftScene>(); }},
         {"elastic flags per line", [](PatternEditor&) { return std::make_unique<SetParameterElasticScene>(); }},
         {"pattern lists", [](PatternEditor&) { return std::make_unique<SetParameterListScene>(); }},
     };
-    for (const Test::RecordLawCase& lawCase : cases)
-        Test::CheckRecordLaw(lawCase);
+    for (const Tandrel::Test::RecordLawCase& lawCase : cases)
+        Tandrel::Test::CheckRecordLaw(lawCase);
 }
 
 TEST(UnReSetParameterTest, UndoThenRedoLeavesTheRecordAsBuilt)
 {
     PatternEditor editor;
-    Pattern first(Test::Square(0, 0, 10));
-    Pattern second(Test::Square(20, 0, 10));
+    Pattern first(Tandrel::Test::Square(0, 0, 10));
+    Pattern second(Tandrel::Test::Square(20, 0, 10));
     first.SetShrinkageWeft(0.9f);
     second.SetShrinkageWeft(0.8f);
     std::vector<float> before{0.9f, 0.8f};
@@ -181,8 +181,8 @@ TEST(UnReSetParameterTest, UndoThenRedoLeavesTheRecordAsBuilt)
 TEST(UnReSetParameterTest, LevelsRaiseOnlyWhatTheFirstObjectSelects)
 {
     PatternEditor editor;
-    Pattern pattern(Test::Square(0, 0, 10));
-    Shape2D shape(Test::Square(20, 0, 10), nullptr, true, false);
+    Pattern pattern(Tandrel::Test::Square(0, 0, 10));
+    Shape2D shape(Tandrel::Test::Square(20, 0, 10), nullptr, true, false);
     const auto resolution = [](Pattern& p) { return p.GetMeshResolution(); };
     const auto setResolution = [](Pattern& p, float v) { p.SetMeshResolution(v); };
 
@@ -218,7 +218,7 @@ TEST(UnReSetParameterTest, LevelsRaiseOnlyWhatTheFirstObjectSelects)
 TEST(UnReSetParameterTest, AnOutlineStitchRecordRaisesTheShapeUnderItsSpan)
 {
     PatternEditor editor;
-    Shape2D shape(Test::Square(0, 0, 10), nullptr, true, false);
+    Shape2D shape(Tandrel::Test::Square(0, 0, 10), nullptr, true, false);
     OuterLineStitchShape2D stitch;
     stitch.GetSpan().m_pShape = &shape;
     const auto get = [](StitchProperty& s) { return s; };
@@ -232,17 +232,17 @@ TEST(UnReSetParameterTest, AnOutlineStitchRecordRaisesTheShapeUnderItsSpan)
 TEST(UnReSetParameterTest, CreatorFaultsFailTheAssertion)
 {
     PatternEditor editor;
-    Pattern pattern(Test::Square(0, 0, 10));
+    Pattern pattern(Tandrel::Test::Square(0, 0, 10));
     pattern.SetShrinkageWeft(0.5f);
     {
-        Test::AssertionRecorder recorder;
+        Tandrel::Test::AssertionRecorder recorder;
         PatternFloatRecord empty(&editor, {}, {}, SetParameterWeft, SetParameterSetWeft, 0);
         EXPECT_EQ(empty.ApplyUpdateLevel(), 0);
         EXPECT_EQ(recorder.AssertionCount(), 1);
     }
     {
         // Fewer values than objects: the record only exchanges the flag.
-        Test::AssertionRecorder recorder;
+        Tandrel::Test::AssertionRecorder recorder;
         editor.SetSyncOn(true);
         PatternFloatRecord shortValues(&editor, {&pattern}, {}, SetParameterWeft, SetParameterSetWeft, 0);
         editor.SetSyncOn(false);
@@ -256,8 +256,8 @@ TEST(UnReSetParameterTest, CreatorFaultsFailTheAssertion)
 TEST(UnReSetParameterTest, SkipsElementsThatAreGone)
 {
     PatternEditor editor;
-    Pattern kept(Test::Square(0, 0, 10));
-    auto* gone = new Pattern(Test::Square(20, 0, 10));
+    Pattern kept(Tandrel::Test::Square(0, 0, 10));
+    auto* gone = new Pattern(Tandrel::Test::Square(20, 0, 10));
     PatternFloatRecord record(&editor, {gone, &kept}, {0.9f, 0.8f}, SetParameterWeft, SetParameterSetWeft, 6);
     delete gone;
     record.Undo(&editor);
@@ -269,7 +269,7 @@ TEST(UnReSetParameterTest, SkipsElementsThatAreGone)
 TEST(UnReSetParameterTest, APatternListRecordAsksForNoRebuild)
 {
     PatternEditor editor;
-    Pattern pattern(Test::Square(0, 0, 10));
+    Pattern pattern(Tandrel::Test::Square(0, 0, 10));
     PatternList list;
     list.push_back(&pattern);
     const auto get = [](PatternList& l) { return l.front()->GetArrangementType(); };

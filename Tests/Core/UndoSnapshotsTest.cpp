@@ -7,6 +7,7 @@
 #include "PatternEditor/ParametricLine.h"
 #include "PatternEditor/ParametricLineForUndo.h"
 #include "PatternEditor/Pattern.h"
+#include "PatternEditor/PatternEditor.h"
 #include "PatternEditor/Pin.h"
 #include "PatternEditor/Point.h"
 #include "PatternEditor/Shape2D.h"
@@ -80,7 +81,7 @@ TEST(SelectionSnapshotTest, RestoreSetsExactlyTheStoredBits)
 
 TEST(SelectionSnapshotTest, RestoreGivesAPatternItsVerticesAndClearsItsPins)
 {
-    Pattern pattern(Test::Square(0, 0, 10));
+    Pattern pattern(Tandrel::Test::Square(0, 0, 10));
     auto* pin = new Pin(0.0f, 2, 9, 0);
     pattern.GetPins().push_back(pin);
     pin->Select();
@@ -98,7 +99,7 @@ TEST(SelectionSnapshotTest, RestoreGivesAPatternItsVerticesAndClearsItsPins)
 TEST(SelectionSnapshotTest, RestoreSkipsGoneElementsAndPinsWithoutCloth)
 {
     ASSERT_EQ(Library::Instance().GetClothController(), nullptr);
-    Test::AssertionRecorder recorder;
+    Tandrel::Test::AssertionRecorder recorder;
     Pin pin(0.0f, 1, 4, 0);
     ElementSelectionState(&pin).Restore();
     EXPECT_FALSE(pin.IsSelected());
@@ -155,7 +156,7 @@ TEST(HierarchyDepositTest, RestoresTheRecordedChildrenOnceOrTwice)
     SnapshotTree tree;
     const HierarchyDeposit deposit(&tree.root);
     const std::string recorded = SnapshotShape(tree.root, tree);
-    EXPECT_EQ(recorded, "(a(g)b())");
+    EXPECT_EQ(recorded, "(a(g())b())");
 
     tree.root.RemoveChild(&tree.a);
     tree.root.AddChild(&tree.c);
@@ -173,7 +174,7 @@ TEST(HierarchyDepositTest, RestoresTheRecordedChildrenOnceOrTwice)
 
 TEST(ParametricLineForUndoTest, ExchangingTwiceChangesNothing)
 {
-    Shape2D shape(Test::Square(0, 0, 10), nullptr, true, false);
+    Shape2D shape(Tandrel::Test::Square(0, 0, 10), nullptr, true, false);
     ParametricLine span;
     span.m_pStartLine = shape.GetLines()[0];
     span.m_pEndLine = shape.GetLines()[1];
@@ -199,7 +200,7 @@ TEST(ParametricLineForUndoTest, ExchangingTwiceChangesNothing)
 // ---- The selection record -----------------------------------------------------------
 
 // Two shapes under the document's scene root; the edit picks a point of one.
-class SelectionLawScene : public Test::RecordLawScene {
+class SelectionLawScene : public Tandrel::Test::RecordLawScene {
 public:
     SelectionLawScene()
     {
@@ -226,12 +227,12 @@ public:
 
 private:
     std::unique_ptr<Shape2D> m_first = NewSnapshotCurvedShape();
-    std::unique_ptr<Shape2D> m_second = std::make_unique<Shape2D>(Test::Square(50, 0, 10), nullptr, true, false);
+    std::unique_ptr<Shape2D> m_second = std::make_unique<Shape2D>(Tandrel::Test::Square(50, 0, 10), nullptr, true, false);
 };
 
 TEST(UnReSelectionTest, KeepsTheRecordLaw)
 {
-    Test::CheckRecordLaw({"selection", [](PatternEditor&) { return std::make_unique<SelectionLawScene>(); }});
+    Tandrel::Test::CheckRecordLaw({"selection", [](PatternEditor&) { return std::make_unique<SelectionLawScene>(); }});
 }
 
 }  // namespace

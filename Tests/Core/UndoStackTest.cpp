@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -310,7 +311,10 @@ TEST_P(UndoStackTableTest, LeavesTheStackPositionAndCalls)
 INSTANTIATE_TEST_SUITE_P(Stack, UndoStackTableTest, ::testing::ValuesIn(kUndoStackCases),
                          [](const ::testing::TestParamInfo<UndoStackCase>& info) {
                              std::string name = info.param.name;
-                             std::replace(name.begin(), name.end(), ' ', '_');
+                             for (char& c : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             }
                              return name;
                          });
 
@@ -431,8 +435,8 @@ private:
 // A pattern with one internal shape and one print texture under an editor.
 struct UndoLevelScene {
     PatternEditor editor;
-    Pattern* pattern = new Pattern(Test::Square(0, 0, 100));
-    Shape2D* inner = new Shape2D(Test::Square(10, 10, 20), pattern, true, false);
+    Pattern* pattern = new Pattern(Tandrel::Test::Square(0, 0, 100));
+    Shape2D* inner = new Shape2D(Tandrel::Test::Square(10, 10, 20), pattern, true, false);
     PrintTexture* print = new PrintTexture(pattern, 20.0f, 20.0f, vec2(60, 60));
 
     UndoLevelScene()
@@ -495,7 +499,7 @@ TEST(UndoLevelTest, PatternOnlyLevelsOnChildrenFailTheAssertion)
     for (const int level : {1, 2}) {
         for (const bool onPrint : {false, true}) {
             UndoLevelScene scene;
-            Test::AssertionRecorder recorder;
+            Tandrel::Test::AssertionRecorder recorder;
             (onPrint ? static_cast<Shape2D*>(scene.print) : scene.inner)->m_pendingUpdateLevel = level;
             scene.editor.ApplyUpdateLevels(-1);
             EXPECT_EQ(recorder.AssertionCount(), 1) << "level " << level << (onPrint ? " on print" : " on inner");
@@ -561,7 +565,7 @@ TEST(UndoOwnershipTest, AnAddedPointIsFreedExactlyOnceWhicheverWayTheRecordGoes)
     enum class Drop { RedoSide, GarmentReset, TeardownApplied, TeardownUndone };
     for (const Drop drop : {Drop::RedoSide, Drop::GarmentReset, Drop::TeardownApplied, Drop::TeardownUndone}) {
         SCOPED_TRACE(static_cast<int>(drop));
-        Shape2D shape(Test::Square(0, 0, 10), nullptr, true, false);
+        Shape2D shape(Tandrel::Test::Square(0, 0, 10), nullptr, true, false);
         {
             PatternEditor editor;
             editor.PushUndo(UndoOwnershipAddPoint::Edit(&editor, shape));
