@@ -1,3 +1,4 @@
+#include "Cloth/ClothController.h"
 #include "Ingredient/Library.h"
 #include "Ingredient/Transformer.h"
 #include "ModelTestSupport.h"
@@ -113,6 +114,31 @@ TEST(SelectionSnapshotTest, RestoreSkipsGoneElementsAndPinsWithoutCloth)
     ElementSelectionState(&node).Restore();
     EXPECT_TRUE(node.IsSelected());
     EXPECT_EQ(recorder.AssertionCount(), 0);
+}
+
+TEST(SelectionSnapshotTest, APinSnapshotSelectsEveryPinLinkedToIt)
+{
+    Library& library = Library::Instance();
+    auto* cloth = new ClothController();
+    library.AddController(cloth);
+    Pattern pattern(Tandrel::Test::Square(0, 0, 10));
+    Pin onPattern(0.0f, 1, 7, 0);
+    Pin onLine(0.5f, 2, 7, 0);
+    Pin other(0.0f, 3, 8, 0);
+    pattern.GetPins().push_back(&onPattern);
+    pattern.GetPins().push_back(&other);
+    pattern.GetLines()[2]->m_PinList.push_back(&onLine);
+    cloth->GetPatterns().push_back(&pattern);
+
+    ElementSelectionState(&onPattern).Restore();
+    EXPECT_TRUE(onPattern.IsSelected());
+    EXPECT_TRUE(onLine.IsSelected());
+    EXPECT_FALSE(other.IsSelected());
+
+    cloth->GetPatterns().clear();
+    pattern.GetPins().clear();
+    pattern.GetLines()[2]->m_PinList.clear();
+    library.RemoveController(cloth);
 }
 
 // ---- Hierarchy deposits -----------------------------------------------------------
