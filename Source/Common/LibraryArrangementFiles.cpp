@@ -10,6 +10,7 @@
 #include "Common/TRProgressManager.h"
 #include "Common/ZipUtility.h"
 #include "PatternEditor/PatternEditor.h"
+#include "PatternEditor/UnReFunction.h"
 
 #include <QFile>
 #include <memory>
@@ -163,8 +164,10 @@ bool Library::ReplaceBoards(ElementVector<Board*>& boards, ElementVector<Board*>
     }
 
     PatternEditor* editor = FindPatternEditor();
-    if (withUndo && editor != nullptr && buildRecord) {
-        editor->PushUndo(buildRecord(editor, previous, created, before, after));
+    UnReFunction* record =
+        withUndo && editor != nullptr && buildRecord ? buildRecord(editor, previous, created, before, after) : nullptr;
+    if (record != nullptr) {
+        editor->PushUndo(record);
     } else {
         // Loads without a record own their boards until the next such load.
         loaded.SetOwnsElements(true);

@@ -82,10 +82,11 @@ bool Library::DoSynchronize(bool force, bool withProgress, bool strict)
     const bool synchronised = editor->Synchronize(force, withProgress);
     if (!editor->IsSyncOn() && synchronised) {
         const auto& build = GetDocumentRecordBuilders().startSync;
-        if (build) {
-            editor->PushUndo(
-                build(editor, synchronisedPosition, saved.patterns, saved.vertexCounts, saved.positions));
+        UnReFunction* record =
+            build ? build(editor, synchronisedPosition, saved.patterns, saved.vertexCounts, saved.positions) : nullptr;
+        if (record != nullptr) {
             saved.positions.clear();
+            editor->PushUndo(record);
         }
     }
     editor->SetSyncOn(synchronised);

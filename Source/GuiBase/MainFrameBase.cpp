@@ -18,6 +18,14 @@ View2DBase* MainFrameBase::GetView2D()
 
 void MainFrameBase::InitializeScene() {}
 
+void MainFrameBase::UpdateSceneTreeSelection() {}
+
+void MainFrameBase::RebuildMeasureTree(Measure*) {}
+
+void MainFrameBase::SelectInObjectBrowser(Element*) {}
+
+void MainFrameBase::UpdatePatternToolActions() {}
+
 void MainFrameBase::RebuildFabricList() {}
 
 void MainFrameBase::UpdateFabricThumbnail(Fabric*) {}

@@ -10,6 +10,7 @@ namespace Tandrel {
 
 class Element;
 class Fabric;
+class Measure;
 class SketchEditor;
 class View2DBase;
 class View3DBase;
@@ -53,6 +54,14 @@ public:
                                            const QString& shoePath);
     // Shows the selection in the stitch property panel when there is one.
     virtual void UpdateStitchPropertyWidget(std::vector<Element*> selection);
+
+    // The panels that follow the selection after an undo or redo.
+    virtual void UpdateSceneTreeSelection();
+    virtual void RebuildMeasureTree(Measure* measure);
+    // Shows the element in the object browser; null clears it.
+    virtual void SelectInObjectBrowser(Element* element);
+    // Enables the 2D creation tools the editor's lock bits allow.
+    virtual void UpdatePatternToolActions();
 
     // Stop and restart the 3D frame timer around a blocking file operation.
     virtual void PauseInteraction();

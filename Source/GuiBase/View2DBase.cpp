@@ -6,4 +6,9 @@ View2DBase::~View2DBase() = default;
 
 void View2DBase::RequestRedraw() {}
 
+int View2DBase::GetHeldMouseButtons() const
+{
+    return 0;
+}
+
 }  // namespace Tandrel

@@ -12,6 +12,9 @@ public:
 
     // Repaints the whole 2D view; nothing in this base.
     virtual void RequestRedraw();
+    // The mouse buttons held in the view now (1 left, 2 right, 4 middle,
+    // or-ed); 0 in this base.
+    virtual int GetHeldMouseButtons() const;
 };
 
 }  // namespace Tandrel

@@ -605,7 +605,10 @@ public:
         std::function<UnReFunction*(PatternEditor* editor, int synchronisedPosition, const PatternList& patterns,
                                     const std::vector<uint32_t>& vertexCounts, const std::vector<float*>& positions)>
             startSync;
-        // The record owns the created boards or points.
+        // The record refers to the created boards or points: the model holds
+        // them while the record is applied, and a record destroyed then hands
+        // them to the loaded list; destroyed undone, it deletes them. A
+        // builder that makes no record leaves them to the loaded list.
         std::function<UnReFunction*(PatternEditor* editor, const ElementVector<Pan*>& previous,
                                     const std::vector<Pan*>& created, const std::vector<ElementSelectionState>& before,
                                     const std::vector<ElementSelectionState>& after)>

@@ -149,8 +149,10 @@ bool Library::SetMaterialsTextureSlot(const std::vector<FaceMaterial*>& changed,
     if (recordUndo) {
         PatternEditor* editor = FindPatternEditor();
         const FaceTextureRecordBuilder& build = FaceTextureBuilder();
-        if (editor != nullptr && build) {
-            editor->PushUndo(build(editor, changed, unchanged, previous, added, slot, side));
+        UnReFunction* record =
+            editor != nullptr && build ? build(editor, changed, unchanged, previous, added, slot, side) : nullptr;
+        if (record != nullptr) {
+            editor->PushUndo(record);
             return true;
         }
         // Nobody keeps the record's counts: give them back.
@@ -222,8 +224,9 @@ void Library::RemoveFabricsTexture(const std::vector<Fabric*>& fabrics, int kind
 
     PatternEditor* editor = FindPatternEditor();
     const MaterialParameterRecordBuilder& build = MaterialParameterBuilder();
-    if (editor != nullptr && build) {
-        editor->PushUndo(build(editor, materials, std::move(before), 0));
+    UnReFunction* record = editor != nullptr && build ? build(editor, materials, std::move(before), 0) : nullptr;
+    if (record != nullptr) {
+        editor->PushUndo(record);
         return;
     }
     // Without a record the copies go, and with them their texture counts.

@@ -511,6 +511,20 @@ public:
     // The render shape's highlight follows the strengthened flag.
     void UpdateRenderDrawOption();
     // --- end render shape ---
+
+    // --- undo ---
+public:
+    // Clears the selection of the pattern's pins (its own and its lines')
+    // and of its 3D vertices; selects the listed 3D vertices.
+    void ClearPinAndVertexSelection();
+    void AddSelected3DVertices(const std::set<int>& vertices);
+    // Before a deletion of the selection: appends a snapshot of the pattern
+    // when the deletion removes something of its children (or it has notch
+    // points), then the outline states of the partly selected pattern,
+    // internal shapes and dummy shapes.
+    void CaptureDeleteUndoState(std::vector<class UndoPatternAndShape>& snapshots,
+                                std::vector<class ShapeOutlineState>& outlineStates);
+    // --- end undo ---
 };
 
 // --- render shape ---

@@ -1,65 +1,168 @@
 #include "PatternEditor/PatternEditor.h"
 
+#include "Common/TRAssert.h"
+#include "GuiBase/MainFrameBase.h"
+#include "GuiBase/View2DBase.h"
+#include "Ingredient/Library.h"
 #include "PatternEditor/Pattern.h"
-#include "PatternEditor/UnReFunctionAvatar.h"
+#include "PatternEditor/PrintTexture.h"
+#include "PatternEditor/UnReFunction.h"
 
 #include <algorithm>
 #include <cstdio>
 
 namespace Tandrel {
 
+namespace {
+
+// Levels 1 and 2 (whole-pattern moves) only ever mark patterns.
+bool IsPatternOnlyLevel(int level)
+{
+    return level == 1 || level == 2;
+}
+
+}  // namespace
+
 PatternEditor::PatternEditor()
 {
     Initialize(kElementTypePatternEditor, QStringLiteral("PatternEditor"));
 }
 
-void PatternEditor::ClearClothLinks()
+std::vector<Pattern*> PatternEditor::CollectPatterns() const
 {
+    std::vector<Pattern*> patterns;
     for (Transformer* child : GetChildren()) {
         if (auto* pattern = dynamic_cast<Pattern*>(child))
-            pattern->SetClothController(nullptr);
+            patterns.push_back(pattern);
     }
+    return patterns;
+}
+
+void PatternEditor::ClearClothLinks()
+{
+    for (Pattern* pattern : CollectPatterns())
+        pattern->SetClothController(nullptr);
 }
 
 void PatternEditor::RemoveAvatarUndoRecords()
 {
-    size_t kept = 0;
-    int position = m_curStackPos;
-    for (size_t i = 0; i < m_undoStack.size(); ++i) {
-        UnReFunction* record = m_undoStack[i];
-        if (dynamic_cast<UnReFunctionAvatar*>(record) != nullptr) {
-            if (static_cast<int>(i) < m_curStackPos)
-                --position;
-            delete record;
-            continue;
-        }
-        m_undoStack[kept++] = record;
-    }
-    m_undoStack.resize(kept);
-    m_curStackPos = position;
+    RemoveAvatarRecords(m_syncStackPos, m_savedStackPos);
+}
+
+void PatternEditor::RemoveGarmentUndoRecords()
+{
+    RemoveNonAvatarRecords(m_syncStackPos, m_savedStackPos);
 }
 
 int PatternEditor::MaxUpdateLevelTo(int position) const
 {
-    const int count = static_cast<int>(m_undoStack.size());
-    const int lower = std::clamp(std::min(position, m_syncStackPos), 0, count);
-    const int upper = std::clamp(std::max(position, m_syncStackPos), 0, count);
+    const int last = static_cast<int>(m_undoStack.size()) - 1;
+    const int lower = std::max(std::min(position, m_syncStackPos) + 1, 0);
+    const int upper = std::min(std::max(position, m_syncStackPos), last);
     int level = 0;
-    for (int i = lower; i < upper; ++i) {
-        if (m_undoStack[static_cast<size_t>(i)] != nullptr)
-            level = std::max(level, m_undoStack[static_cast<size_t>(i)]->GetUpdateLevel());
-    }
+    for (int i = lower; i <= upper; ++i)
+        level = std::max(level, m_undoStack[static_cast<size_t>(i)]->GetUpdateLevel());
     return level;
+}
+
+int PatternEditor::ApplyUpdateLevels(int position)
+{
+    const int last = static_cast<int>(m_undoStack.size()) - 1;
+    const int lower = std::max(std::min(position, m_syncStackPos) + 1, 0);
+    const int upper = std::min(std::max(position, m_syncStackPos), last);
+    int level = 0;
+    for (int i = lower; i <= upper; ++i)
+        level = std::max(level, m_undoStack[static_cast<size_t>(i)]->ApplyUpdateLevel());
+
+    for (Pattern* pattern : CollectPatterns()) {
+        for (Shape2D* shape : pattern->GetInternalShapes()) {
+            if (shape == nullptr)
+                continue;
+            if (!trAssert(!IsPatternOnlyLevel(shape->m_pendingUpdateLevel), __FILE__, __LINE__))
+                continue;
+            pattern->m_pendingUpdateLevel = std::max(pattern->m_pendingUpdateLevel, shape->m_pendingUpdateLevel);
+        }
+        for (PrintTexture* texture : pattern->GetPrintTextures()) {
+            if (texture == nullptr)
+                continue;
+            if (!trAssert(!IsPatternOnlyLevel(texture->m_pendingUpdateLevel), __FILE__, __LINE__))
+                continue;
+            pattern->m_pendingUpdateLevel = std::max(pattern->m_pendingUpdateLevel, texture->m_pendingUpdateLevel);
+        }
+        level = std::max(level, pattern->m_pendingUpdateLevel);
+    }
+    m_syncStackPos = position;
+    return level;
+}
+
+void PatternEditor::MarkSynchronized()
+{
+    m_syncStackPos = m_curStackPos;
+    for (Pattern* pattern : CollectPatterns()) {
+        pattern->m_pendingUpdateLevel = 0;
+        for (Shape2D* shape : pattern->GetInternalShapes()) {
+            if (shape != nullptr)
+                shape->m_pendingUpdateLevel = 0;
+        }
+        for (PrintTexture* texture : pattern->GetPrintTextures()) {
+            if (texture != nullptr)
+                texture->m_pendingUpdateLevel = 0;
+        }
+    }
 }
 
 bool PatternEditor::Synchronize(bool /*force*/, bool /*withProgress*/)
 {
     if (MaxUpdateLevelTo(m_curStackPos) <= 2) {
-        m_syncStackPos = m_curStackPos;
+        MarkSynchronized();
         return true;
     }
     std::fprintf(stderr, "PatternEditor::Synchronize: no cloth preparation to rebuild the cloth\n");
     return false;
+}
+
+bool PatternEditor::CanUndoNow() const
+{
+    if (IsDragInProgress())
+        return false;
+    MainFrameBase* frame = Library::Instance().GetMainFrame();
+    View2DBase* view = frame != nullptr ? frame->GetView2D() : nullptr;
+    if (view == nullptr)
+        return true;
+    const int held = view->GetHeldMouseButtons();
+    return held != 1 && held != 2 && held != 4;
+}
+
+void PatternEditor::AfterPush()
+{
+    if (!m_syncOn)
+        return;
+    m_syncOn = Synchronize(false, true);
+    // The cloth cannot follow the change: take it back, whatever the mouse
+    // is doing. The record stays on the redo side.
+    if (!m_syncOn)
+        UndoTop();
+}
+
+void PatternEditor::AfterUndoRedo(UnReFunction* record)
+{
+    RebuildSeamStitches();
+    if (record->RefreshesPanels())
+        RefreshPanels();
+    if (m_syncOn)
+        m_syncOn = Synchronize(false, true);
+}
+
+void PatternEditor::RefreshPanels()
+{
+    Library& library = Library::Instance();
+    MainFrameBase* frame = library.GetMainFrame();
+    if (frame == nullptr)
+        return;
+    std::vector<Element*> selected;
+    library.GetSceneRoot().CollectSelected(selected);
+    if (!selected.empty())
+        frame->UpdateSceneTreeSelection();
 }
 
 }  // namespace Tandrel

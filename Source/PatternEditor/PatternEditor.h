@@ -1,38 +1,85 @@
 #pragma once
 
 #include "PatternEditor/Editor2D.h"
+#include "PatternEditor/SubLayer.h"
+
+#include <cstdint>
+#include <vector>
 
 namespace Tandrel {
+
+class Pattern;
 
 // The 2D pattern editor (element type 1): the one garment editing surface,
 // a child of the scene root, holding the document's undo stack.
 class PatternEditor : public Editor2D {
 public:
+    // Bits of the display flag word the lock commands change.
+    static constexpr int32_t kFlagPatternCreation = 0x1;
+    static constexpr int32_t kFlagPatternLock = 0x100;
+    static constexpr int32_t kFlagInnerShapeLock = 0x200;
+
     PatternEditor();
 
-    // Whether a synchronisation group is open on the undo stack.
+    // Whether the 3D cloth follows every 2D edit.
     bool IsSyncOn() const { return m_syncOn; }
     void SetSyncOn(bool on) { m_syncOn = on; }
     // The undo position at which the cloth was last synchronised.
     int GetSyncStackPosition() const { return m_syncStackPos; }
     void SetSyncStackPosition(int position) { m_syncStackPos = position; }
-    // The largest update level of the records between the position and the
-    // synchronised position; 0 when they are equal.
+    // The undo position at the last save or load of the garment; -1 none.
+    int GetSavedStackPosition() const { return m_savedStackPos; }
+    void MarkSaved() { m_savedStackPos = m_curStackPos; }
+    // Whether records were done or undone since the last save or load.
+    bool IsModified() const { return m_curStackPos >= 0 && m_curStackPos != m_savedStackPos; }
+
+    // The largest update level of the records done or undone between the
+    // position and the synchronised position; 0 when they are equal.
     int MaxUpdateLevelTo(int position) const;
+    // The same over ApplyUpdateLevel, which marks the shapes; then every
+    // pattern is raised to its inner shapes' and print textures' levels,
+    // and the result also covers the patterns. The position becomes the
+    // synchronised one.
+    int ApplyUpdateLevels(int position);
+    // The current position becomes the synchronised one and every pending
+    // level is cleared.
+    void MarkSynchronized();
     // Brings the cloth up to date with the patterns. Nothing to rebuild
     // (level 2 or less) only marks the editor synchronised; a rebuild needs
     // the cloth preparation, which this editor does not have, and fails.
     virtual bool Synchronize(bool force, bool withProgress);
+    // Rebuilds the stitches of every seam-line pair after an undo or redo.
+    virtual void RebuildSeamStitches() {}
 
     // Every pattern below the editor forgets its cloth controller.
     void ClearClothLinks();
-    // Deletes the avatar-side records of the undo stack; the others keep
-    // their order and the current position follows them.
+    // Deletes the avatar-side records, or the garment records, of the undo
+    // stack; the others keep their order and every position follows them.
     void RemoveAvatarUndoRecords();
+    void RemoveGarmentUndoRecords();
+
+    int32_t GetDisplayFlags() const { return m_displayFlags; }
+    void SetDisplayFlags(int32_t flags) { m_displayFlags = flags; }
+    // Which of two overlapping patterns lies over the other.
+    std::vector<SubLayer>& GetSubLayers() { return m_subLayers; }
+    const std::vector<SubLayer>& GetSubLayers() const { return m_subLayers; }
+    // The patterns hung under the editor, in child order.
+    std::vector<Pattern*> CollectPatterns() const;
+
+protected:
+    // Undo is also refused while exactly one mouse button is held in the 2D view.
+    bool CanUndoNow() const override;
+    void AfterPush() override;
+    void AfterUndoRedo(UnReFunction* record) override;
 
 private:
+    void RefreshPanels();
+
     bool m_syncOn = false;
-    int m_syncStackPos = 0;
+    int m_syncStackPos = -1;
+    int m_savedStackPos = -1;
+    int32_t m_displayFlags = kFlagPatternCreation;
+    std::vector<SubLayer> m_subLayers;
 };
 
 }  // namespace Tandrel

@@ -1,5 +1,11 @@
 #include "PatternEditor/Pin.h"
 
+#include "Cloth/ClothController.h"
+#include "Common/TRAssert.h"
+#include "Ingredient/Library.h"
+#include "PatternEditor/Line.h"
+#include "PatternEditor/Pattern.h"
+
 namespace Tandrel {
 
 Pin::Pin(float lineParameter, int32_t vertexIndex, int32_t pinId, int32_t ownerPatternId)
@@ -25,5 +31,27 @@ Pin::Pin(const Pin& other)
 }
 
 Pin::~Pin() = default;
+
+void Pin::SelectLinkedPins()
+{
+    ClothController* cloth = Library::Instance().GetClothController();
+    if (!trAssert(cloth != nullptr, __FILE__, __LINE__))
+        return;
+    const auto selectLinked = [this](const PinList& pins) {
+        for (Pin* pin : pins) {
+            if (pin != nullptr && pin->m_PinId == m_PinId)
+                pin->Select();
+        }
+    };
+    for (Pattern* pattern : cloth->GetPatterns()) {
+        if (pattern == nullptr)
+            continue;
+        selectLinked(pattern->GetPins());
+        for (const Line* line : pattern->GetLines()) {
+            if (line != nullptr)
+                selectLinked(line->m_PinList);
+        }
+    }
+}
 
 }  // namespace Tandrel

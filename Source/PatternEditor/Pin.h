@@ -34,6 +34,10 @@ public:
     // Size of a pin record of a file of that version.
     static uint32_t RecordBytes(uint32_t version) { return version >= 209 ? 49 : 45; }
 
+    // Selects every pin of the cloth's patterns, on a pattern or on its
+    // lines, that shares this pin's id. The cloth controller must exist.
+    void SelectLinkedPins();
+
     float m_LineParameter = 0.0f;
     // The vertex's 2D position under the pattern's world transform when the
     // pin was made at an inner vertex.

@@ -593,6 +593,18 @@ protected:
         return ok;
     }
     // --- end dummy shapes ---
+
+    // --- undo ---
+public:
+    // Appends the shape's outline state when it is only partly selected;
+    // nothing when it is entirely selected or its selection would leave too
+    // few points (the deletion then removes it whole).
+    void SaveOutlineState(std::vector<class ShapeOutlineState>& out);
+
+    // How much of the cloth must be rebuilt for the shape at the next
+    // synchronisation (the undo records' update levels); records only raise it.
+    int32_t m_pendingUpdateLevel = 0;
+    // --- end undo ---
 };
 
 // --- selection state ---

@@ -16,8 +16,9 @@ public:
     SubLayer(uint32_t upperId, uint32_t lowerId, bool direction);
     // Reads the record; check IsValid afterwards.
     SubLayer(FILE* file, const PatternList& patterns, uint32_t baseIndex);
-    SubLayer(const SubLayer&) = delete;
-    SubLayer& operator=(const SubLayer&) = delete;
+    // Undo keeps whole copies of the editor's list.
+    SubLayer(const SubLayer&) = default;
+    SubLayer& operator=(const SubLayer&) = default;
     virtual ~SubLayer();
 
     bool GetDirection() const { return m_Direction; }

@@ -7,6 +7,7 @@
 #include "PatternEditor/FaceMaterial.h"
 #include "PatternEditor/PatternEditor.h"
 #include "PatternEditor/UnReFunction.h"
+#include "PatternEditor/UndoRecordBuilders.h"
 
 #include <gtest/gtest.h>
 
@@ -50,9 +51,7 @@ protected:
 
     void TearDown() override
     {
-        FabricLibrary::SetResetRecordBuilder(nullptr);
-        FabricLibrary::SetLoadRecordBuilder(nullptr);
-        FabricLibrary::SetFaceUseRecordBuilder(nullptr);
+        InstallUndoRecordBuilders();
         // The record's counts on the faces it kept go back with it.
         for (FaceMaterial* face : m_oldFaces) {
             if (face != nullptr)

@@ -2,6 +2,7 @@
 #include "Ingredient/Library.h"
 #include "PatternEditor/PatternEditor.h"
 #include "PatternEditor/UnReFunction.h"
+#include "PatternEditor/UndoRecordBuilders.h"
 #include "Support/RecordingMessageSink.h"
 
 #include <gtest/gtest.h>
@@ -417,7 +418,7 @@ TEST_F(LibraryArrangementFilesTest, LoadWithUndoHandsThePreviousBoardsToTheRecor
     m_library.GetPans().assign(record->m_previous.begin(), record->m_previous.end());
     EXPECT_EQ(m_library.FindPanByName(QStringLiteral("OLD")), old);
 
-    Library::SetDocumentRecordBuilders({});
+    InstallUndoRecordBuilders();
     m_library.GetSceneRoot().RemoveChild(&editor);
 }
 

@@ -49,7 +49,7 @@ protected:
         return path;
     }
 
-    static constexpr const char* kHistory = "stack size: 2, curStackPos: 2\n"
+    static constexpr const char* kHistory = "stack size: 2, curStackPos: 1\n"
                                             "[0] O class Tandrel::UnReFunction\n"
                                             "[1] X class Tandrel::UnReFunctionAvatar\n"
                                             "- Avatar\n";

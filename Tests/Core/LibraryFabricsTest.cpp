@@ -4,6 +4,7 @@
 #include "PatternEditor/Fabric.h"
 #include "PatternEditor/PatternEditor.h"
 #include "PatternEditor/UnReFunction.h"
+#include "PatternEditor/UndoRecordBuilders.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +60,7 @@ protected:
     }
     void TearDown() override
     {
-        Library::SetDocumentRecordBuilders({});
+        InstallUndoRecordBuilders();
         m_library.GetSceneRoot().RemoveChild(&m_editor);
         GiveFirstFabricTheDefaultReference(m_library);
     }

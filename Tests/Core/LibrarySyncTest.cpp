@@ -3,6 +3,7 @@
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/PatternEditor.h"
 #include "PatternEditor/UnReFunction.h"
+#include "PatternEditor/UndoRecordBuilders.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +79,7 @@ protected:
     }
     void TearDown() override
     {
-        Library::SetDocumentRecordBuilders({});
+        InstallUndoRecordBuilders();
         m_library.GetSceneRoot().RemoveChild(&m_editor);
     }
 
@@ -120,7 +121,8 @@ TEST_F(LibrarySyncTest, LowLevelEditsSkipStrictModeButNotAnExplicitSynchronisati
     EXPECT_TRUE(m_editor.IsSyncOn());
     ASSERT_EQ(CountStartSync(), 1);
     const auto* record = dynamic_cast<const StartSyncRecord*>(m_editor.GetUndoStack().back());
-    EXPECT_EQ(record->m_position, 0);
+    // Nothing was synchronised before.
+    EXPECT_EQ(record->m_position, -1);
     EXPECT_EQ(record->m_patternCount, 0u);
     EXPECT_TRUE(record->m_positions.empty());
 }
@@ -131,7 +133,8 @@ TEST_F(LibrarySyncTest, TwoSynchronisationsInOneGroupPushOneRecord)
     EXPECT_TRUE(m_library.Synchronize(true, true));
     Edit(4);
     EXPECT_TRUE(m_library.Synchronize(true, true));
-    EXPECT_EQ(m_editor.m_calls, 2);
+    // The edit inside the open group synchronised on its push as well.
+    EXPECT_EQ(m_editor.m_calls, 3);
     EXPECT_EQ(CountStartSync(), 1);
     EXPECT_TRUE(m_editor.IsSyncOn());
 }
@@ -140,7 +143,8 @@ TEST_F(LibrarySyncTest, EnsureSynchronizedClosesItsGroupAndLeavesTheFlagClear)
 {
     Edit(3);
     m_library.EnsureSynchronized(true);
-    EXPECT_EQ(m_editor.m_calls, 1);
+    // The closing marker is pushed while the group is still open.
+    EXPECT_EQ(m_editor.m_calls, 2);
     EXPECT_TRUE(m_editor.m_lastWithProgress);
     const auto& stack = m_editor.GetUndoStack();
     ASSERT_EQ(stack.size(), 3u);
@@ -215,22 +219,21 @@ TEST(PatternEditorSyncTest, MaxUpdateLevelLooksBetweenTheTwoPositions)
     PatternEditor editor;
     for (const int level : {1, 6, 2, 4})
         editor.PushUndo(new LevelRecord(&editor, level));
-    EXPECT_EQ(editor.MaxUpdateLevelTo(0), 0);
-    EXPECT_EQ(editor.MaxUpdateLevelTo(1), 1);
-    EXPECT_EQ(editor.MaxUpdateLevelTo(4), 6);
-    editor.SetSyncStackPosition(2);
-    EXPECT_EQ(editor.MaxUpdateLevelTo(4), 4);
-    EXPECT_EQ(editor.MaxUpdateLevelTo(1), 6);
-    EXPECT_EQ(editor.MaxUpdateLevelTo(2), 0);
+    EXPECT_EQ(editor.MaxUpdateLevelTo(-1), 0);
+    EXPECT_EQ(editor.MaxUpdateLevelTo(0), 1);
+    EXPECT_EQ(editor.MaxUpdateLevelTo(3), 6);
+    editor.SetSyncStackPosition(1);
+    EXPECT_EQ(editor.MaxUpdateLevelTo(3), 4);
+    EXPECT_EQ(editor.MaxUpdateLevelTo(0), 6);
+    EXPECT_EQ(editor.MaxUpdateLevelTo(1), 0);
     // Positions beyond the stack are clamped.
     EXPECT_EQ(editor.MaxUpdateLevelTo(99), 4);
 
     // The editor itself synchronises only what needs no rebuild.
-    editor.SetSyncStackPosition(2);
     PatternEditor low;
     low.PushUndo(new LevelRecord(&low, 2));
     EXPECT_TRUE(low.Synchronize(false, false));
-    EXPECT_EQ(low.GetSyncStackPosition(), 1);
+    EXPECT_EQ(low.GetSyncStackPosition(), 0);
 }
 
 }  // namespace

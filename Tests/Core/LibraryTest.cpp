@@ -631,7 +631,7 @@ TEST(LibraryTest, ClearAvatarDropsTheAvatarUndoRecordsAndTheMotion)
 
     library.ClearAvatar();
     EXPECT_EQ(editor->GetUndoStack().size(), 2u);
-    EXPECT_EQ(editor->GetCurrentStackPosition(), 2);
+    EXPECT_EQ(editor->GetCurrentStackPosition(), 1);
     EXPECT_FALSE(library.GetMotionController().HasAvatarAnimation());
     EXPECT_EQ(library.GetMotionController().GetAnimationCount(), 0u);
     EXPECT_EQ(library.GetRecentFileInfo(Library::kRecentMotion).GetFilePath(), QStringLiteral("NULL"));

@@ -12,6 +12,7 @@
 #include "PatternEditor/Fabric.h"
 #include "PatternEditor/PatternEditor.h"
 #include "PatternEditor/UnReFunction.h"
+#include "PatternEditor/UndoRecordBuilders.h"
 
 #include <QDir>
 #include <QFile>
@@ -100,8 +101,7 @@ protected:
     {
         Library::Instance().GetSceneRoot().RemoveChild(m_editor.get());
         m_editor.reset();  // its records give their counts back
-        Library::SetFaceTextureRecordBuilder(nullptr);
-        Library::SetMaterialParameterRecordBuilder(nullptr);
+        InstallUndoRecordBuilders();
         MaterialsGLFixture::TearDown();
     }
 

@@ -1,0 +1,14 @@
+#include "PatternEditor/Shape2D.h"
+#include "PatternEditor/Shape2DList.h"
+#include "PatternEditor/ShapeOutlineState.h"
+
+namespace Tandrel {
+
+void Shape2D::SaveOutlineState(std::vector<ShapeOutlineState>& out)
+{
+    if (!HasSelection() || IsConsumedBySelection(*this))
+        return;
+    out.emplace_back(this);
+}
+
+}  // namespace Tandrel

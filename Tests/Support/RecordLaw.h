@@ -1,0 +1,37 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace Tandrel {
+class PatternEditor;
+class UnReFunction;
+}  // namespace Tandrel
+
+namespace Tandrel::Test {
+
+// One model a record law case edits. State() reads everything the record
+// touches as text; Edit() performs the edit on the model and returns its
+// record, not yet pushed.
+class RecordLawScene {
+public:
+    virtual ~RecordLawScene() = default;
+    virtual std::string State() const = 0;
+    virtual UnReFunction* Edit(PatternEditor& editor) = 0;
+};
+
+struct RecordLawCase {
+    std::string name;
+    // A fresh scene for each run, for the given editor.
+    std::function<std::unique_ptr<RecordLawScene>(PatternEditor& editor)> makeScene;
+};
+
+// The law every record keeps, on the pattern editor's stack: after the edit
+// Undo, Redo, Undo give the state before, after, before; a record dropped
+// from the redo side leaves the state before, one dropped while applied
+// (a garment reset) leaves the state after. Run under the sanitizers, the
+// two drops also show that the record frees exactly what nobody else holds.
+void CheckRecordLaw(const RecordLawCase& lawCase);
+
+}  // namespace Tandrel::Test
