@@ -74,8 +74,19 @@ void Library::DrawArrangements()
 
 void Library::SetRenderTargetTexture(uint32_t textureName, int32_t kind)
 {
-    if (kind >= 2 && kind <= 4)
+    if (kind == 0)
+        m_normalMapTargetTexture = textureName;
+    else if (kind >= 2 && kind <= 4)
         m_renderTargetTextures[static_cast<size_t>(kind - 2)] = textureName;
+}
+
+uint32_t Library::GetRenderTargetTexture(int32_t kind) const
+{
+    if (kind == 0)
+        return m_normalMapTargetTexture;
+    if (kind >= 2 && kind <= 4)
+        return m_renderTargetTextures[static_cast<size_t>(kind - 2)];
+    return 0;
 }
 
 }  // namespace Tandrel

@@ -578,6 +578,7 @@ private:
     glShader* m_overlayShader = nullptr;
     glShader* m_sceneShader = nullptr;
     std::array<uint32_t, 3> m_renderTargetTextures = {0, 0, 0};
+    uint32_t m_normalMapTargetTexture = 0;
     uint32_t m_sampleCount = 0;
     int32_t m_renderPass = 0;
 
@@ -626,8 +627,11 @@ public:
     void InitializeGraphics();
     void DrawPans();
     void DrawArrangements();
-    // Kinds 2 outer line, 3 puckering, 4 stitch; any other kind is ignored.
+    // Kinds 0 normal map, 2 outer line, 3 puckering, 4 stitch; any other
+    // kind is ignored on store and reads 0.
     void SetRenderTargetTexture(uint32_t textureName, int32_t kind);
+    uint32_t GetRenderTargetTexture(int32_t kind) const;
+    uint32_t GetNormalMapTargetTexture() const { return m_normalMapTargetTexture; }
     uint32_t GetOuterLineTexture() const { return m_renderTargetTextures[0]; }
     uint32_t GetPuckeringTexture() const { return m_renderTargetTextures[1]; }
     uint32_t GetStitchTexture() const { return m_renderTargetTextures[2]; }
