@@ -6,7 +6,9 @@
 
 #include "Common/InterfaceColors.h"
 #include "Common/LibraryRecords.h"
+#include "Common/PathUtility.h"
 #include "Ingredient/Material.h"
+#include "Ingredient/Text.h"
 #include "Ingredient/Transformer3D.h"
 
 #include <GL/glu.h>
@@ -54,6 +56,15 @@ void Library::InitializeGraphics()
     BuildSimulationPresetList();
     FillInterfaceColors();
     CreateDefaultFabric();
+
+    const QString labelFont = GetApplicationDirPath() + QStringLiteral("nanumgothic.ttf");
+    const unsigned labelSizes[] = {10, 12, 15};
+    for (size_t i = 0; i < m_labelTexts.size(); ++i) {
+        if (m_labelTexts[i] == nullptr) {
+            m_labelTexts[i] = std::make_unique<Text>();
+            m_labelTexts[i]->LoadFont(labelFont, labelSizes[i]);
+        }
+    }
 }
 
 void Library::DrawPans()
@@ -74,8 +85,19 @@ void Library::DrawArrangements()
 
 void Library::SetRenderTargetTexture(uint32_t textureName, int32_t kind)
 {
-    if (kind >= 2 && kind <= 4)
+    if (kind == 0)
+        m_normalMapTargetTexture = textureName;
+    else if (kind >= 2 && kind <= 4)
         m_renderTargetTextures[static_cast<size_t>(kind - 2)] = textureName;
+}
+
+uint32_t Library::GetRenderTargetTexture(int32_t kind) const
+{
+    if (kind == 0)
+        return m_normalMapTargetTexture;
+    if (kind >= 2 && kind <= 4)
+        return m_renderTargetTextures[static_cast<size_t>(kind - 2)];
+    return 0;
 }
 
 }  // namespace Tandrel

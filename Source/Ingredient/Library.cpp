@@ -16,6 +16,7 @@
 #include "GuiBase/View3DBase.h"
 #include "Ingredient/Action/AvatarWindowAction.h"
 #include "Ingredient/MatMesh.h"
+#include "Ingredient/Text.h"
 #include "Ingredient/Transformer3D.h"
 #include "Ingredient/WindController.h"
 #include "PatternEditor/Pattern.h"
@@ -157,6 +158,9 @@ void Library::ReleaseAll()
     m_textures.Clear(false);
     m_images.Clear(false);
     m_cameras.Clear(false);
+
+    for (auto& text : m_labelTexts)
+        text.reset();
 
     // A GLU quadric is plain memory; freeing it needs no context.
     if (m_quadric != nullptr) {

@@ -61,6 +61,7 @@ class TRProgressManager;
 class Transformer3D;
 class WindController;
 class glShader;
+class Text;
 
 // The options of the stress, strain and fit map display. Not saved anywhere.
 struct MapDisplaySettings {
@@ -578,6 +579,8 @@ private:
     glShader* m_overlayShader = nullptr;
     glShader* m_sceneShader = nullptr;
     std::array<uint32_t, 3> m_renderTargetTextures = {0, 0, 0};
+    uint32_t m_normalMapTargetTexture = 0;
+    std::array<std::unique_ptr<Text>, 3> m_labelTexts;
     uint32_t m_sampleCount = 0;
     int32_t m_renderPass = 0;
 
@@ -629,8 +632,15 @@ public:
     void InitializeGraphics();
     void DrawPans();
     void DrawArrangements();
-    // Kinds 2 outer line, 3 puckering, 4 stitch; any other kind is ignored.
+    // Kinds 0 normal map, 2 outer line, 3 puckering, 4 stitch; any other
+    // kind is ignored on store and reads 0.
     void SetRenderTargetTexture(uint32_t textureName, int32_t kind);
+    uint32_t GetRenderTargetTexture(int32_t kind) const;
+    uint32_t GetNormalMapTargetTexture() const { return m_normalMapTargetTexture; }
+    // The label fonts at 10, 12 and 15 points; null before InitializeGraphics.
+    Text* GetText10() const { return m_labelTexts[0].get(); }
+    Text* GetText12() const { return m_labelTexts[1].get(); }
+    Text* GetText15() const { return m_labelTexts[2].get(); }
     uint32_t GetOuterLineTexture() const { return m_renderTargetTextures[0]; }
     uint32_t GetPuckeringTexture() const { return m_renderTargetTextures[1]; }
     uint32_t GetStitchTexture() const { return m_renderTargetTextures[2]; }

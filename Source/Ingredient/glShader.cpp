@@ -1,35 +1,214 @@
 #include "Ingredient/glShader.h"
 
+#include "Ingredient/GLProbe.h"
+#include "Ingredient/glShaderObject.h"
+
+#include <cstdio>
+
 namespace Tandrel {
 
-bool glShader::IsGlslAvailable()
+namespace {
+
+constexpr const char* kShaderLibrarySource = "Source/Ingredient/glShader";
+
+}  // namespace
+
+glShader::glShader()
 {
-    return glUseProgram != nullptr && glGetUniformLocation != nullptr && glUniform1i != nullptr;
+    InitGLExtensions();
+    if (IsGLSLAvailable()) {
+        m_program = glCreateProgram();
+        CheckGLError(kShaderLibrarySource, __LINE__);
+    } else {
+        std::printf("**ERROR: OpenGL Shading Language is NOT available!\n");
+    }
+}
+
+glShader::~glShader()
+{
+    if (IsGLSLAvailable() && m_program != 0) {
+        for (glShaderObject* object : m_objects)
+            glDetachShader(m_program, object->GetShader());
+        glDeleteProgram(m_program);
+        CheckGLError(kShaderLibrarySource, __LINE__);
+    }
+    if (m_ownsObjects) {
+        for (glShaderObject* object : m_objects)
+            delete object;
+    }
+}
+
+void glShader::AddShader(glShaderObject* object)
+{
+    if (object == nullptr || !IsGLSLAvailable())
+        return;
+    if (!object->IsCompiled()) {
+        std::printf("**warning** please compile program before adding object! trying to compile now...\n");
+        if (!object->Compile()) {
+            std::printf("...compile ERROR!\n");
+            return;
+        }
+        std::printf("...ok!\n");
+    }
+    m_objects.push_back(object);
+}
+
+bool glShader::Link()
+{
+    if (!IsGLSLAvailable())
+        return false;
+    if (m_linked) {
+        std::printf("**warning** Object is already linked, trying to link again\n");
+        for (glShaderObject* object : m_objects) {
+            glDetachShader(m_program, object->GetShader());
+            CheckGLError(kShaderLibrarySource, __LINE__);
+        }
+    }
+    for (glShaderObject* object : m_objects) {
+        glAttachShader(m_program, object->GetShader());
+        CheckGLError(kShaderLibrarySource, __LINE__);
+    }
+    glLinkProgram(m_program);
+    CheckGLError(kShaderLibrarySource, __LINE__);
+    GLint status = 0;
+    glGetProgramiv(m_program, GL_LINK_STATUS, &status);
+    CheckGLError(kShaderLibrarySource, __LINE__);
+    if (status != 0) {
+        m_linked = true;
+        return true;
+    }
+    std::printf("**linker error**\n");
+    return false;
+}
+
+std::string glShader::GetLinkerLog()
+{
+    if (!IsGLSLAvailable())
+        return "[e00] GLSL is not available!";
+    if (m_program == 0)
+        return "[e02] Not a valid object!";
+    GLint length = 0;
+    glGetProgramiv(m_program, GL_INFO_LOG_LENGTH, &length);
+    CheckGLError(kShaderLibrarySource, __LINE__);
+    if (length > 1) {
+        std::string log(static_cast<size_t>(length), '\0');
+        GLsizei written = 0;
+        glGetProgramInfoLog(m_program, length, &written, log.data());
+        CheckGLError(kShaderLibrarySource, __LINE__);
+        log.resize(static_cast<size_t>(written));
+        m_linkerLog = std::move(log);
+    }
+    if (m_linkerLog.empty())
+        return "[e05] Linker log is not available!";
+    return m_linkerLog;
 }
 
 void glShader::Bind()
 {
-    if (IsGlslAvailable() && m_program != 0 && m_linked && m_enabled)
+    if (IsGLSLAvailable() && m_program != 0 && m_enabled && m_linked) {
         glUseProgram(m_program);
+        CheckGLError(kShaderLibrarySource, __LINE__);
+    }
 }
 
 void glShader::Unbind()
 {
-    if (IsGlslAvailable() && m_program != 0)
+    if (IsGLSLAvailable() && m_enabled) {
         glUseProgram(0);
+        CheckGLError(kShaderLibrarySource, __LINE__);
+    }
 }
 
-bool glShader::SetUniformInt(const char* name, int value)
+GLint glShader::GetUniformLocation(const char* name)
 {
-    if (!IsGlslAvailable() || m_program == 0)
-        return false;
-    if (!m_linked || !m_enabled)
-        return true;
     const GLint location = glGetUniformLocation(m_program, name);
-    if (location < 0)
+    CheckGLError(kShaderLibrarySource, __LINE__);
+    if (location == -1)
+        std::printf("Error: can't find uniform variable \"%s\"\n", name);
+    return location;
+}
+
+bool glShader::SettersReach(bool& result) const
+{
+    if (!IsGLSLAvailable()) {
+        result = false;
+        return false;
+    }
+    if (!m_enabled) {
+        result = true;
+        return false;
+    }
+    return true;
+}
+
+GLint glShader::LocationOf(const char* name, GLint location)
+{
+    return name != nullptr ? GetUniformLocation(name) : location;
+}
+
+bool glShader::SetUniformFloat(const char* name, float value, GLint location)
+{
+    bool result = false;
+    if (!SettersReach(result))
+        return result;
+    location = LocationOf(name, location);
+    if (location == -1)
+        return false;
+    glUniform1f(location, value);
+    CheckGLError(kShaderLibrarySource, __LINE__);
+    return true;
+}
+
+bool glShader::SetUniformVec2(const char* name, float x, float y, GLint location)
+{
+    bool result = false;
+    if (!SettersReach(result))
+        return result;
+    location = LocationOf(name, location);
+    if (location == -1)
+        return false;
+    glUniform2f(location, x, y);
+    CheckGLError(kShaderLibrarySource, __LINE__);
+    return true;
+}
+
+bool glShader::SetUniformInt(const char* name, int value, GLint location)
+{
+    bool result = false;
+    if (!SettersReach(result))
+        return result;
+    location = LocationOf(name, location);
+    if (location == -1)
         return false;
     glUniform1i(location, value);
+    CheckGLError(kShaderLibrarySource, __LINE__);
     return true;
+}
+
+void glShader::SetShadowMapUnit(bool on)
+{
+    const int unit = GetMaxTextureUnits() - 1;
+    if (on)
+        SetUniformInt("shadowMap", unit);
+    SetUniformInt("uShadowMapIndex", on ? unit : -1);
+}
+
+void glShader::SetTextureUnitPass(bool firstUnitTextured)
+{
+    glFogf(GL_FOG_END, firstUnitTextured ? 940009.0f : 9.0f);
+    SetUniformInt("textureUnit", 1);
+    SetUniformFloat("positionOffset", 0.075f);
+}
+
+void glShader::EndTextureUnitPass()
+{
+    SetUniformInt("textureUnit", 0);
+    SetUniformFloat("positionOffset", 0.0f);
+}
+
+void glShader::SetPositionOffset(float offset)
+{
+    SetUniformFloat("positionOffset", offset);
 }
 
 void SetFogStartFlag(bool on)
@@ -37,10 +216,16 @@ void SetFogStartFlag(bool on)
     glFogf(GL_FOG_START, on ? 1.0f : 0.0f);
 }
 
-void EncodeFlagsInFogEnd(glShader*, int count, const int codes[])
+int GetMaxTextureUnits()
 {
     GLint units = 0;
     glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
+    return units;
+}
+
+void EncodeFlagsInFogEnd(glShader*, int count, const int codes[])
+{
+    const int units = GetMaxTextureUnits();
     float value = 9.0f;
     float weight = 100000.0f;
     for (int i = 0; i < count && i < units; ++i) {

@@ -2,16 +2,24 @@
 
 #include <GL/glew.h>
 
+#include <string>
+#include <vector>
+
 namespace Tandrel {
 
-// A linked GLSL program of the 3D scene. Without GLSL support, or before a
-// program was built and linked, binding and setting uniforms do nothing.
+class glShaderObject;
+
+// A linked GLSL program of the 3D scene with named-uniform setters. Without
+// GLSL nothing is created in GL, every operation does nothing and the setters
+// report failure; while the program is disabled binding and setters do
+// nothing and the setters report success. GL errors of every step are printed
+// (CheckGLError).
 class glShader {
 public:
-    glShader() = default;
+    glShader();
     glShader(const glShader&) = delete;
     glShader& operator=(const glShader&) = delete;
-    virtual ~glShader() = default;
+    virtual ~glShader();
 
     // The owner's label of the program: 0 main, 1 partial physical property,
     // 2 overlay, 3 cartoon.
@@ -22,23 +30,51 @@ public:
     bool IsLinked() const { return m_linked; }
     bool IsEnabled() const { return m_enabled; }
     void SetEnabled(bool enabled) { m_enabled = enabled; }
+    // The program deletes its shader objects when it is destroyed.
+    void SetOwnsObjects(bool owns) { m_ownsObjects = owns; }
+    const std::vector<glShaderObject*>& GetObjects() const { return m_objects; }
+
+    // Appends the object, compiling it first when needed (an object that
+    // does not compile is not appended).
+    void AddShader(glShaderObject* object);
+    bool Link();
+    // The linker's log, or a bracketed message when there is none.
+    std::string GetLinkerLog();
 
     // Makes the program current when it exists, is linked and enabled.
     void Bind();
-    // Makes no program current when the program exists.
+    // Makes no program current while enabled.
     void Unbind();
-    // Sets an integer uniform by name. False without effect when GLSL is
-    // unavailable or the program has no such uniform; true without effect
-    // when the program is not linked or disabled.
-    bool SetUniformInt(const char* name, int value);
 
-    // Whether the driver runs GLSL programs at all.
-    static bool IsGlslAvailable();
+    // -1, printing `Error: can't find uniform variable "name"`, when the
+    // program has no such uniform.
+    GLint GetUniformLocation(const char* name);
+    // With a name the location is looked up, else the given one is used.
+    bool SetUniformFloat(const char* name, float value, GLint location = -1);
+    bool SetUniformVec2(const char* name, float x, float y, GLint location = -1);
+    bool SetUniformInt(const char* name, int value, GLint location = -1);
+
+    // "shadowMap" and "uShadowMapIndex" on the last texture unit, or
+    // "uShadowMapIndex" -1 when off.
+    void SetShadowMapUnit(bool on);
+    // GL_FOG_END 940009 when the first unit is textured, 9 otherwise; then
+    // "textureUnit" 1 and "positionOffset" 0.075.
+    void SetTextureUnitPass(bool firstUnitTextured);
+    // "textureUnit" 0 and "positionOffset" 0.
+    void EndTextureUnitPass();
+    void SetPositionOffset(float offset);
 
 private:
+    // Whether a setter goes on to GL; result holds its answer otherwise.
+    bool SettersReach(bool& result) const;
+    GLint LocationOf(const char* name, GLint location);
+
     int m_kind = 0;
     GLuint m_program = 0;
+    std::string m_linkerLog;
     bool m_linked = false;
+    std::vector<glShaderObject*> m_objects;
+    bool m_ownsObjects = false;
     bool m_enabled = true;
 };
 
@@ -52,5 +88,8 @@ void SetFogStartFlag(bool on);
 // nothing; the weight is divided by 10 after every code. At most as many codes
 // as the driver has texture units are used. With count 0 the value is 9.
 void EncodeFlagsInFogEnd(glShader* shader, int count, const int codes[]);
+
+// The driver's fixed-function texture unit count.
+int GetMaxTextureUnits();
 
 }  // namespace Tandrel

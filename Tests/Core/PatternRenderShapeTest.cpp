@@ -16,24 +16,31 @@ namespace {
 
 const std::vector<vec2> kSquare = {vec2(0, 0), vec2(10, 0), vec2(10, 10), vec2(0, 10)};
 
+// The thick layout: four front vertices, then four back ones, drawn by two
+// triangle lists (front and back).
+ClothShape::Geometry PatternRenderShapeLayers(size_t vertexCount)
+{
+    static std::vector<vec3> layers;
+    layers.clear();
+    for (size_t i = 0; i < vertexCount; ++i)
+        layers.emplace_back(static_cast<float>(i), 0.0f, i < 4 ? 1.0f : -1.0f);
+    ClothShape::Geometry geometry;
+    geometry.m_positions = layers;
+    geometry.m_lists = {{0, 1, 2}, {0, 2, 1}};
+    return geometry;
+}
+
 // A two-triangle piece with 3D points and a render shape drawn by two
 // primitive lists (front and back).
 class PatternRenderShapeTest : public ::testing::Test {
 protected:
-    PatternRenderShapeTest() : m_pattern(kSquare), m_shape(&m_pattern)
+    PatternRenderShapeTest() : m_pattern(kSquare), m_shape(PatternRenderShapeLayers(8), {}, {}, {}, &m_pattern)
     {
         m_pattern.m_Positions = kSquare;
         m_pattern.m_VertexCount = 4;
         m_pattern.m_TriangleCount = 2;
         m_pattern.m_Indices = {0, 1, 2, 0, 2, 3};
         m_pattern.GetPositions3D() = {vec3(0, 0, 0), vec3(1, 0, 0), vec3(1, 1, 0), vec3(0, 1, 0)};
-        // The thick layout: four front vertices, then four back ones.
-        std::vector<vec3> layers;
-        for (int i = 0; i < 8; ++i)
-            layers.emplace_back(static_cast<float>(i), 0.0f, i < 4 ? 1.0f : -1.0f);
-        m_shape.ReplacePositions(layers);
-        m_shape.AddMesh(IndexedMesh::kTriangles);
-        m_shape.AddMesh(IndexedMesh::kTriangles);
     }
 
     void ShowRenderShape()
@@ -98,7 +105,10 @@ TEST_F(PatternRenderShapeTest, CurrentVertexPositionsFollowTheDisplay)
     EXPECT_EQ(back[0], vec3(4, 0, -1));
 
     // A shape built for a smaller layout has no back layer to give.
-    m_shape.ReplacePositions({vec3(), vec3(), vec3()});
+    ClothShape small(PatternRenderShapeLayers(3), {}, {}, {}, &m_pattern);
+    small.SetSingleSided(true);
+    MatShape smallRenderShape(small);
+    m_pattern.SetMatShapeId(static_cast<int32_t>(smallRenderShape.GetId()));
     EXPECT_TRUE(m_pattern.GetCurrentVertexPositions(true).empty());
     EXPECT_EQ(m_pattern.GetCurrentVertexPositions(false).size(), 3u);
 }
@@ -120,7 +130,7 @@ TEST_F(PatternRenderShapeTest, APlainShapeIsNoClothShape)
 TEST_F(PatternRenderShapeTest, ClothShapeKnowsItsPiece)
 {
     EXPECT_EQ(m_shape.GetSourcePattern(), &m_pattern);
-    ClothShape unbound(nullptr);
+    ClothShape unbound(PatternRenderShapeLayers(3), {}, {}, {}, nullptr);
     EXPECT_EQ(unbound.GetSourcePattern(), nullptr);
     EXPECT_FALSE(unbound.IsBackFaceCulled());
 }

@@ -1,0 +1,183 @@
+#include "Ingredient/glShader.h"
+
+#include "Ingredient/GLProbe.h"
+#include "Ingredient/glShaderManager.h"
+#include "Ingredient/glShaderObject.h"
+#include "Support/GLTestFixture.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <string>
+
+using namespace Tandrel;
+
+namespace {
+
+const char* const kShaderLibraryVertex =
+    "uniform int textureUnit;\n"
+    "uniform float positionOffset;\n"
+    "void main() { gl_Position = gl_Vertex + vec4(positionOffset * float(textureUnit)); }\n";
+const char* const kShaderLibraryFragment = "void main() { gl_FragColor = vec4(1.0); }\n";
+const char* const kShaderLibraryBroken = "void main() { gl_FragColor = undefinedThing; }\n";
+
+class ShaderLibraryGLTest : public Test::GLTestFixture {
+protected:
+    void SetUp() override
+    {
+        GLTestFixture::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_TRUE(m_folder.isValid());
+        InitGLExtensions();
+        ASSERT_TRUE(IsGLSLAvailable());
+        while (glGetError() != GL_NO_ERROR) {
+        }
+    }
+
+    void TearDown() override
+    {
+        SetGLSLAvailable(true);
+        glUseProgram(0);
+    }
+
+    // A file of that text in the test's own folder; its local 8-bit path.
+    std::string File(const char* name, const char* text)
+    {
+        const QString path = m_folder.filePath(QString::fromLatin1(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        return path.toLocal8Bit().toStdString();
+    }
+
+    QTemporaryDir m_folder;
+    glShaderManager m_manager;
+};
+
+}  // namespace
+
+TEST_F(ShaderLibraryGLTest, ProbePrintsTheDriverAndFindsGLSL)
+{
+    testing::internal::CaptureStdout();
+    PrintGLDriver();
+    // Probing again once the flag is down prints the core line and the verdict.
+    SetGLSLAvailable(false);
+    EXPECT_TRUE(CheckGLSL());
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("OpenGL Vendor: "), std::string::npos);
+    EXPECT_NE(log.find("OpenGL Renderer: "), std::string::npos);
+    EXPECT_NE(log.find("OpenGL Version: "), std::string::npos);
+    EXPECT_NE(log.find("OpenGL 2.0 (or higher) is available!\n"), std::string::npos);
+    EXPECT_NE(log.find("[OK] OpenGL Shading Language is available!\n\n"), std::string::npos);
+}
+
+TEST_F(ShaderLibraryGLTest, ErrorReportDrainsTheQueue)
+{
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(CheckGLError("Probe", 7));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+
+    glEnable(0xFFFF);
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(CheckGLError("Probe", 7));
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(log.rfind("GL Error #1280", 0), 0u) << log;
+    EXPECT_NE(log.find(" in File Probe at line: 7\n"), std::string::npos) << log;
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(ShaderLibraryGLTest, TextureUnitPassWritesTheFogEndAndTheUniforms)
+{
+    const std::string vertex = File("pass.vert", kShaderLibraryVertex);
+    const std::string fragment = File("pass.frag", kShaderLibraryFragment);
+    glShader* program = m_manager.LoadFromFile(vertex.c_str(), fragment.c_str());
+    ASSERT_NE(program, nullptr);
+    EXPECT_EQ(program->GetObjects().size(), 2u);
+    program->Bind();
+    const struct {
+        bool textured;
+        float fogEnd;
+    } cases[] = {{true, 940009.0f}, {false, 9.0f}};
+    for (const auto& c : cases) {
+        program->SetTextureUnitPass(c.textured);
+        GLfloat fogEnd = 0.0f;
+        glGetFloatv(GL_FOG_END, &fogEnd);
+        EXPECT_FLOAT_EQ(fogEnd, c.fogEnd);
+        GLint unit = 0;
+        GLfloat offset = 0.0f;
+        glGetUniformiv(program->GetProgram(), glGetUniformLocation(program->GetProgram(), "textureUnit"), &unit);
+        glGetUniformfv(program->GetProgram(), glGetUniformLocation(program->GetProgram(), "positionOffset"), &offset);
+        EXPECT_EQ(unit, 1);
+        EXPECT_FLOAT_EQ(offset, 0.075f);
+    }
+    program->EndTextureUnitPass();
+    GLint unit = -1;
+    glGetUniformiv(program->GetProgram(), glGetUniformLocation(program->GetProgram(), "textureUnit"), &unit);
+    EXPECT_EQ(unit, 0);
+    program->Unbind();
+}
+
+TEST_F(ShaderLibraryGLTest, LoadingFailsWithNullForMissingEmptyAndBrokenFiles)
+{
+    const std::string empty = File("empty.vert", "");
+    const std::string fragment = File("ok.frag", kShaderLibraryFragment);
+    const std::string broken = File("broken.frag", kShaderLibraryBroken);
+    const std::string missing = m_folder.filePath(QStringLiteral("missing.frag")).toLocal8Bit().toStdString();
+    const struct {
+        const char* vertex;
+        const char* fragment;
+        const char* message;
+    } cases[] = {
+        {empty.c_str(), fragment.c_str(), "error: can't load vertex shader!\n"},
+        {nullptr, missing.c_str(), "error: can't load fragment shader!\n"},
+        {nullptr, broken.c_str(), "***COMPILER ERROR (Fragment Shader):\n"},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(m_manager.LoadFromFile(c.vertex, c.fragment), nullptr) << c.message;
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_NE(log.find(c.message), std::string::npos) << log;
+    }
+}
+
+TEST_F(ShaderLibraryGLTest, FragmentOnlyProgramAndItsSetters)
+{
+    const std::string fragment = File("only.frag", kShaderLibraryFragment);
+    glShader* program = m_manager.LoadFromFile(nullptr, fragment.c_str());
+    ASSERT_NE(program, nullptr);
+    ASSERT_EQ(program->GetObjects().size(), 1u);
+    EXPECT_EQ(program->GetObjects()[0]->GetKind(), glShaderObject::kFragment);
+    EXPECT_TRUE(program->IsLinked());
+
+    program->Bind();
+    // A uniform the program lacks is reported at every set.
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(program->SetUniformFloat("name", 1.0f));
+    EXPECT_FALSE(program->SetUniformInt("name", 1));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Error: can't find uniform variable \"name\"\nError: can't find uniform variable \"name\"\n");
+
+    program->SetEnabled(false);
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(program->SetUniformVec2("name", 1.0f, 2.0f));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    program->SetEnabled(true);
+    program->Unbind();
+
+    SetGLSLAvailable(false);
+    EXPECT_FALSE(program->SetUniformInt("name", 1));
+    EXPECT_FALSE(program->Link());
+    EXPECT_EQ(program->GetLinkerLog(), "[e00] GLSL is not available!");
+    EXPECT_EQ(program->GetObjects()[0]->GetCompilerLog(), "[e00] GLSL is not available!");
+    EXPECT_EQ(m_manager.LoadFromFile(nullptr, fragment.c_str()), nullptr);
+}
+
+TEST_F(ShaderLibraryGLTest, AProgramThatDidNotLinkDoesNotBind)
+{
+    glShader program;
+    program.Bind();
+    GLint current = -1;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    EXPECT_EQ(current, 0);
+}
