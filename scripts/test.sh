@@ -11,7 +11,9 @@ bash scripts/install-deps.sh
 # of the hash, a commit that was already built here compiles from the cache.
 export CCACHE_BASEDIR=$PWD
 export CCACHE_NOHASHDIR=1
-export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+# Generated files (moc, resources) are younger than the compile that reads
+# them in a fresh clone; their contents are hashed all the same.
+export CCACHE_SLOPPINESS=include_file_mtime,include_file_ctime
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
 
 # -O1: sanitizer builds at -O0 make the solver scenes crawl, and compile no

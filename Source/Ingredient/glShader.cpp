@@ -146,7 +146,7 @@ GLint glShader::LocationOf(const char* name, GLint location)
     return name != nullptr ? GetUniformLocation(name) : location;
 }
 
-bool glShader::SetUniformFloat(const char* name, float value, GLint location)
+bool glShader::SetUniform(const char* name, GLint location, const std::function<void(GLint)>& apply)
 {
     bool result = false;
     if (!SettersReach(result))
@@ -154,35 +154,24 @@ bool glShader::SetUniformFloat(const char* name, float value, GLint location)
     location = LocationOf(name, location);
     if (location == -1)
         return false;
-    glUniform1f(location, value);
+    apply(location);
     CheckGLError(kShaderLibrarySource, __LINE__);
     return true;
+}
+
+bool glShader::SetUniformFloat(const char* name, float value, GLint location)
+{
+    return SetUniform(name, location, [value](GLint at) { glUniform1f(at, value); });
 }
 
 bool glShader::SetUniformVec2(const char* name, float x, float y, GLint location)
 {
-    bool result = false;
-    if (!SettersReach(result))
-        return result;
-    location = LocationOf(name, location);
-    if (location == -1)
-        return false;
-    glUniform2f(location, x, y);
-    CheckGLError(kShaderLibrarySource, __LINE__);
-    return true;
+    return SetUniform(name, location, [x, y](GLint at) { glUniform2f(at, x, y); });
 }
 
 bool glShader::SetUniformInt(const char* name, int value, GLint location)
 {
-    bool result = false;
-    if (!SettersReach(result))
-        return result;
-    location = LocationOf(name, location);
-    if (location == -1)
-        return false;
-    glUniform1i(location, value);
-    CheckGLError(kShaderLibrarySource, __LINE__);
-    return true;
+    return SetUniform(name, location, [value](GLint at) { glUniform1i(at, value); });
 }
 
 void glShader::SetShadowMapUnit(bool on)

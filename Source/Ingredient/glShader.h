@@ -2,6 +2,7 @@
 
 #include <GL/glew.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,8 @@ private:
     // Whether a setter goes on to GL; result holds its answer otherwise.
     bool SettersReach(bool& result) const;
     GLint LocationOf(const char* name, GLint location);
+    // The checks every uniform setter shares; apply sets the found location.
+    bool SetUniform(const char* name, GLint location, const std::function<void(GLint)>& apply);
 
     int m_kind = 0;
     GLuint m_program = 0;
