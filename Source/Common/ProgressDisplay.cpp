@@ -32,6 +32,11 @@ ProgressDisplayFactory* g_factory = nullptr;
 ProgressDisplay::~ProgressDisplay() = default;
 ProgressDisplayFactory::~ProgressDisplayFactory() = default;
 
+std::unique_ptr<ProgressDisplay> ProgressDisplayFactory::CreateNoticeDisplay(const NoticeSource*, QWidget*, const QPoint&)
+{
+    return nullptr;
+}
+
 void SetProgressDisplayFactory(ProgressDisplayFactory* factory)
 {
     g_factory = factory;
@@ -45,6 +50,17 @@ ProgressDisplayFactory* GetProgressDisplayFactory()
 std::unique_ptr<ProgressDisplay> CreateProgressDisplay(QWidget* parent, const QPoint& position)
 {
     std::unique_ptr<ProgressDisplay> display = GetProgressDisplayFactory()->CreateDisplay(parent, position);
+    return display ? std::move(display) : std::make_unique<SilentProgressDisplay>();
+}
+
+}  // namespace Tandrel
+
+namespace Tandrel {
+
+std::unique_ptr<ProgressDisplay> CreateNoticeProgressDisplay(const NoticeSource* source, QWidget* parent,
+                                                             const QPoint& position)
+{
+    std::unique_ptr<ProgressDisplay> display = GetProgressDisplayFactory()->CreateNoticeDisplay(source, parent, position);
     return display ? std::move(display) : std::make_unique<SilentProgressDisplay>();
 }
 

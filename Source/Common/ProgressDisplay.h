@@ -9,6 +9,8 @@ class QWidget;
 
 namespace Tandrel {
 
+class NoticeSource;
+
 // One open progress window. Destroying the object closes the window.
 class ProgressDisplay {
 public:
@@ -19,6 +21,10 @@ public:
     // The text followed by the percent, or the percent alone.
     virtual void SetProgress(const QString& text, int percent) = 0;
     virtual void SetPercent(int percent) = 0;
+    // The notice popup clears its digits before every update.
+    virtual void ResetProgress() {}
+    // True once the user closed the window (the notice popup only).
+    virtual bool IsClosed() const { return false; }
 };
 
 // The core never builds widgets: the progress manager opens its window and
@@ -32,6 +38,12 @@ public:
     // whose top-left corner is at position on the screen); without a parent
     // it is centred on position itself.
     virtual std::unique_ptr<ProgressDisplay> CreateDisplay(QWidget* parent, const QPoint& position) = 0;
+
+    // The notice popup of the notice style, listing the source's notices
+    // (not owned, may be null); placed as CreateDisplay places its window.
+    // Null when the factory has none.
+    virtual std::unique_ptr<ProgressDisplay> CreateNoticeDisplay(const NoticeSource* source, QWidget* parent,
+                                                                 const QPoint& position);
 
     // The descendant widget of parent that has the keyboard focus, searched
     // depth-first in child order; null when there is none or no parent.
@@ -51,5 +63,7 @@ ProgressDisplayFactory* GetProgressDisplayFactory();
 // A window from the installed factory; a silent one when the factory makes
 // none, so the result is never null.
 std::unique_ptr<ProgressDisplay> CreateProgressDisplay(QWidget* parent, const QPoint& position);
+std::unique_ptr<ProgressDisplay> CreateNoticeProgressDisplay(const NoticeSource* source, QWidget* parent,
+                                                             const QPoint& position);
 
 }  // namespace Tandrel

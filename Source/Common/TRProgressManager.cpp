@@ -42,10 +42,25 @@ TRProgressManager::~TRProgressManager()
     trAssert(m_stack.empty(), __FILE__, __LINE__);
 }
 
+bool TRProgressManager::IsNoticeShown() const
+{
+    return m_notice && !m_notice->IsClosed();
+}
+
 void TRProgressManager::Begin(bool suspendView)
 {
     ProgressDisplayFactory* factory = GetProgressDisplayFactory();
     m_focusWidget = factory->FindFocusedChild(m_parent);
+
+    if (m_style == 0) {
+        if (!m_notice) {
+            m_notice = CreateNoticeProgressDisplay(m_noticeOwner, m_parent, m_position);
+            m_notice->ResetProgress();
+            m_notice->Show();
+        }
+        ProcessPendingEvents();
+        return;
+    }
 
     if (!m_display) {
         Library& library = Library::Instance();
@@ -65,18 +80,32 @@ void TRProgressManager::Begin(bool suspendView)
 
 void TRProgressManager::SetProgress(const QString& text, int percent)
 {
+    if (ShowNoticePercent(percent))
+        return;
     if (!m_display)
         return;
-    m_display->SetProgress(text, std::min(percent, 100));
+    m_display->SetProgress(text, std::clamp(percent, 0, 100));
     AfterUpdate(__LINE__);
 }
 
 void TRProgressManager::SetPercent(int percent)
 {
+    if (ShowNoticePercent(percent))
+        return;
     if (!m_display)
         return;
-    m_display->SetPercent(std::min(percent, 100));
+    m_display->SetPercent(std::clamp(percent, 0, 100));
     AfterUpdate(__LINE__);
+}
+
+bool TRProgressManager::ShowNoticePercent(int percent)
+{
+    if (m_style != 0 || !m_notice)
+        return false;
+    m_notice->ResetProgress();
+    m_notice->SetPercent(std::clamp(percent, 0, 100));
+    ProcessPendingEvents();
+    return true;
 }
 
 void TRProgressManager::AfterUpdate(int assertionLine)
@@ -91,6 +120,10 @@ void TRProgressManager::AfterUpdate(int assertionLine)
 
 void TRProgressManager::End()
 {
+    // The popup calls this from its own close handling: the display lets
+    // the window go later, never under its feet.
+    if (m_notice && m_notice->IsClosed() && m_stack.empty())
+        m_notice.reset();
     if (m_display) {
         SetViewTimerActive(m_current.viewTimerWasActive);
         Library::Instance().SetRenderEnabled(m_current.drawingWasEnabled);

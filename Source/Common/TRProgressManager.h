@@ -11,6 +11,7 @@ class QWidget;
 
 namespace Tandrel {
 
+class NoticeSource;
 class ProgressDisplay;
 
 // What an opened progress display changed and must give back when it closes.
@@ -51,7 +52,7 @@ public:
     TRProgressManager& operator=(const TRProgressManager&) = delete;
 
     void Begin(bool suspendView);
-    // Percents above 100 show as 100. Nothing happens without an open window.
+    // Percents show clamped to 0-100. Nothing happens without an open window.
     void SetProgress(const QString& text, int percent);
     void SetPercent(int percent);
     void End();
@@ -61,14 +62,22 @@ public:
     // The main frame's top-left corner on the screen; the next window opens
     // centred over the frame from there.
     void SetPosition(int x, int y) { m_position = QPoint(x, y); }
-    // 1, the progress-bar window, is the only style.
+    // 1 the progress-bar window (the default); 0 the notice popup, which
+    // pushes no level, stays open when the work ends and, once the user
+    // closes it, is deleted by the next End.
     void SetStyle(int style) { m_style = style; }
     int GetStyle() const { return m_style; }
+    // The notices the popup lists; not owned.
+    void SetNoticeOwner(const NoticeSource* source) { m_noticeOwner = source; }
+    // The notice popup is open and not closed by the user.
+    bool IsNoticeShown() const;
 
 private:
     // After an update of a suspending display: the view must still stand
     // still; then the window gets its paint and window-system events.
     void AfterUpdate(int assertionLine);
+    // In the notice style with the popup open: shows the percent there.
+    bool ShowNoticePercent(int percent);
 
     QWidget* m_parent = nullptr;
     std::deque<ProgressBarStatus> m_stack;  // one entry while the window is open
@@ -76,6 +85,8 @@ private:
     int m_style = 1;
     QPointer<QObject> m_focusWidget;  // cleared when the widget goes away
     std::unique_ptr<ProgressDisplay> m_display;
+    std::unique_ptr<ProgressDisplay> m_notice;
+    const NoticeSource* m_noticeOwner = nullptr;
     QPoint m_position;
 };
 

@@ -1,5 +1,6 @@
 #include "TRWidget/TRProgressBarFactory.h"
 
+#include "TRWidget/NoticeProgressWidget.h"
 #include "TRWidget/TRProgressBar.h"
 
 #include <QPointer>
@@ -45,6 +46,53 @@ private:
     QPointer<TRProgressBar> m_window;
 };
 
+// The popup may close itself (and so end the manager's notice) from inside
+// its own event handling, so it is let go later rather than deleted here.
+class NoticeProgressDisplay final : public ProgressDisplay {
+public:
+    NoticeProgressDisplay(const NoticeSource* source, QWidget* parent, const QPoint& position)
+        : m_window(new NoticeProgressWidget(source, parent, position))
+    {
+    }
+
+    ~NoticeProgressDisplay() override
+    {
+        if (m_window)
+            m_window->deleteLater();
+    }
+
+    void Show() override
+    {
+        if (m_window)
+            m_window->show();
+    }
+
+    void Hide() override
+    {
+        if (m_window)
+            m_window->hide();
+    }
+
+    void SetProgress(const QString&, int percent) override { SetPercent(percent); }
+
+    void SetPercent(int percent) override
+    {
+        if (m_window)
+            m_window->SetPercent(percent);
+    }
+
+    void ResetProgress() override
+    {
+        if (m_window)
+            m_window->ResetProgress();
+    }
+
+    bool IsClosed() const override { return !m_window || m_window->m_closed; }
+
+private:
+    QPointer<NoticeProgressWidget> m_window;
+};
+
 QWidget* FindFocusedDescendant(const QWidget* parent)
 {
     for (QObject* child : parent->children()) {
@@ -64,6 +112,12 @@ QWidget* FindFocusedDescendant(const QWidget* parent)
 std::unique_ptr<ProgressDisplay> TRProgressBarFactory::CreateDisplay(QWidget* parent, const QPoint& position)
 {
     return std::make_unique<TRProgressBarDisplay>(parent, position);
+}
+
+std::unique_ptr<ProgressDisplay> TRProgressBarFactory::CreateNoticeDisplay(const NoticeSource* source, QWidget* parent,
+                                                                          const QPoint& position)
+{
+    return std::make_unique<NoticeProgressDisplay>(source, parent, position);
 }
 
 QObject* TRProgressBarFactory::FindFocusedChild(QWidget* parent)

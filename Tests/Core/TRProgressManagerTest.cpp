@@ -197,14 +197,14 @@ TEST_F(TRProgressManagerTest, UpdatesWithoutAWindowDoNothing)
     QCoreApplication::removePostedEvents(&counter);
 }
 
-TEST_F(TRProgressManagerTest, PercentsAbove100ShowAs100)
+TEST_F(TRProgressManagerTest, PercentsShowClampedTo0To100)
 {
     struct Case {
         int percent;
         int shown;
     };
     Manager().Begin(true);
-    for (const Case c : {Case{250, 100}, Case{101, 100}, Case{100, 100}, Case{0, 0}, Case{-5, -5}}) {
+    for (const Case c : {Case{250, 100}, Case{101, 100}, Case{100, 100}, Case{0, 0}, Case{-5, 0}}) {
         m_displays.ClearLog();
         Manager().SetPercent(c.percent);
         Manager().SetProgress(QStringLiteral("Step"), c.percent);

@@ -1,0 +1,109 @@
+#!/usr/bin/env python3
+"""Draws the widget kit's placeholder pictures.
+
+Every picture the kit loads is listed in TandrelLoom/Resources/pictures.manifest
+as "Folder/file.png width height". This script draws a plain picture of that
+size for each listed file that does not exist yet: a body in a palette tone
+chosen by the file's state word, with a one-pixel edge so border-image slices
+have something to stretch. Existing files are left alone, so a picture drawn
+by hand replaces its placeholder for good. The progress digits are drawn as
+seven-segment figures so that each digit can be told apart. The build reads
+the same manifest.
+"""
+import pathlib
+import re
+import struct
+import sys
+import zlib
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent / "TandrelLoom" / "Resources"
+
+# Body and edge tones (RGBA) by the state word that ends the file name.
+TONES = {
+    "over": ((0x64, 0x64, 0x6A, 255), (0xFF, 0x74, 0x1F, 255)),
+    "press": ((0x2B, 0x2B, 0x2D, 255), (0xFF, 0x74, 0x1F, 255)),
+    "on": ((0x51, 0x51, 0x53, 255), (0xFF, 0xC9, 0x54, 255)),
+    "off": ((0x35, 0x35, 0x37, 255), (0x8C, 0x8C, 0x8E, 255)),
+    "disable": ((0x2F, 0x2F, 0x30, 255), (0x5C, 0x5C, 0x5F, 255)),
+    "deact": ((0x2F, 0x2F, 0x30, 255), (0x5C, 0x5C, 0x5F, 255)),
+    "deactivate": ((0x2F, 0x2F, 0x30, 255), (0x5C, 0x5C, 0x5F, 255)),
+}
+DEFAULT_TONE = ((0x4C, 0x4C, 0x4E, 255), (0x0E, 0x0E, 0x0E, 255))
+
+
+def tone_for(name):
+    words = pathlib.Path(name).stem.split("_")
+    for word in reversed(words):
+        if word in TONES:
+            return TONES[word]
+    return DEFAULT_TONE
+
+
+# Seven-segment layout of the progress digits: segments a-g lit per digit.
+SEGMENTS = {0: "abcdef", 1: "bc", 2: "abged", 3: "abgcd", 4: "fgbc", 5: "afgcd",
+            6: "afgedc", 7: "abc", 8: "abcdefg", 9: "abcdfg"}
+DIGIT_NAME = re.compile(r"pop_img_progress_(?:0([0-8])|(9))\.png$")
+
+
+def on_segment(x, y, width, height, lit):
+    """Whether pixel (x, y) lies on a lit segment of a digit filling the picture."""
+    t = max(2, width // 8)
+    left, right, top, bottom, middle = t, width - 1 - t, t, height - 1 - t, height // 2
+    horizontal = left <= x <= right
+    upper = top <= y <= middle
+    lower = middle <= y <= bottom
+    shapes = {
+        "a": horizontal and top <= y < top + t,
+        "g": horizontal and middle - t // 2 <= y < middle - t // 2 + t,
+        "d": horizontal and bottom - t < y <= bottom,
+        "f": upper and left <= x < left + t,
+        "b": upper and right - t < x <= right,
+        "e": lower and left <= x < left + t,
+        "c": lower and right - t < x <= right,
+    }
+    return any(shapes[s] for s in lit)
+
+
+def png_bytes(width, height, body, edge, digit=None):
+    rows = bytearray()
+    lit = SEGMENTS.get(digit, "")
+    for y in range(height):
+        rows.append(0)  # no filter
+        for x in range(width):
+            if digit is not None:
+                rows.extend((0xEA, 0xEA, 0xEF, 255) if on_segment(x, y, width, height, lit) else (0, 0, 0, 0))
+                continue
+            on_edge = x in (0, width - 1) or y in (0, height - 1)
+            rows.extend(edge if on_edge else body)
+
+    def chunk(kind, data):
+        payload = kind + data
+        return struct.pack(">I", len(data)) + payload + struct.pack(">I", zlib.crc32(payload) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
+            + chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b""))
+
+
+def main():
+    drawn = 0
+    for line in (ROOT / "pictures.manifest").read_text().splitlines():
+        line = line.split("#", 1)[0].strip()
+        if not line:
+            continue
+        name, width, height = line.split()
+        target = ROOT / name
+        if target.exists():
+            continue
+        target.parent.mkdir(parents=True, exist_ok=True)
+        body, edge = tone_for(name)
+        match = DIGIT_NAME.search(name)
+        digit = int(match.group(1) or match.group(2)) if match else None
+        target.write_bytes(png_bytes(int(width), int(height), body, edge, digit))
+        drawn += 1
+    print(f"drew {drawn} pictures")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
