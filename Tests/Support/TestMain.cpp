@@ -46,7 +46,9 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString root = processRoot.path();
-    const bool redirected = RedirectFolder(root, "tmp", "TMPDIR") && RedirectFolder(root, "home", "HOME")
+    // GoogleTest keeps its captured output streams under TEST_TMPDIR.
+    const bool redirected = RedirectFolder(root, "tmp", "TMPDIR") && RedirectFolder(root, "gtest", "TEST_TMPDIR")
+                            && RedirectFolder(root, "home", "HOME")
                             && RedirectFolder(root, "config", "XDG_CONFIG_HOME")
                             && RedirectFolder(root, "data", "XDG_DATA_HOME")
                             && RedirectFolder(root, "cache", "XDG_CACHE_HOME")
