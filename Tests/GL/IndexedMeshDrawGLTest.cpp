@@ -1,9 +1,9 @@
 #include "Ingredient/IndexedMesh.h"
 
-#include "Ingredient/FramebufferObject.h"
 #include "Ingredient/Shape.h"
 #include "Ingredient/Source.h"
 #include "Support/GLTestFixture.h"
+#include "Support/TextureRenderTarget.h"
 
 #include <memory>
 #include <vector>
@@ -21,16 +21,7 @@ protected:
         GLTestFixture::SetUp();
         if (IsSkipped())
             return;
-        glGenTextures(1, &m_texture);
-        glBindTexture(GL_TEXTURE_2D, m_texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 16, 16, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        m_target = std::make_unique<FramebufferObject>();
-        m_target->AttachTexture(GL_TEXTURE_2D, m_texture, GL_COLOR_ATTACHMENT0, 0, 0);
-        m_target->Bind();
-        glDrawBuffer(GL_COLOR_ATTACHMENT0);
-        glReadBuffer(GL_COLOR_ATTACHMENT0);
-        glViewport(0, 0, 16, 16);
+        m_target = std::make_unique<Tandrel::Test::TextureRenderTarget>(16);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
         glMatrixMode(GL_MODELVIEW);
@@ -38,16 +29,12 @@ protected:
         glDisable(GL_LIGHTING);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
-        glClearColor(0, 0, 0, 0);
-        glClear(GL_COLOR_BUFFER_BIT);
         glColor3f(1, 1, 1);
     }
 
     void TearDown() override
     {
-        FramebufferObject::Disable();
         m_target.reset();
-        glDeleteTextures(1, &m_texture);
     }
 
     static bool Lit(int x, int y)
@@ -57,8 +44,7 @@ protected:
         return pixel[0] > 128;
     }
 
-    GLuint m_texture = 0;
-    std::unique_ptr<FramebufferObject> m_target;
+    std::unique_ptr<Tandrel::Test::TextureRenderTarget> m_target;
 };
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include "Ingredient/Text.h"
 
-#include "Ingredient/FramebufferObject.h"
 #include "Ingredient/Library.h"
 #include "Support/GLTestFixture.h"
+#include "Support/TextureRenderTarget.h"
 
 #include <QFile>
 
@@ -22,31 +22,18 @@ protected:
         if (IsSkipped())
             return;
         // The labels land in a texture of our own.
-        glGenTextures(1, &m_texture);
-        glBindTexture(GL_TEXTURE_2D, m_texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kTextViewSize, kTextViewSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        m_target = std::make_unique<FramebufferObject>();
-        m_target->AttachTexture(GL_TEXTURE_2D, m_texture, GL_COLOR_ATTACHMENT0, 0, 0);
-        m_target->Bind();
-        glDrawBuffer(GL_COLOR_ATTACHMENT0);
-        glReadBuffer(GL_COLOR_ATTACHMENT0);
-        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
+        m_target = std::make_unique<Tandrel::Test::TextureRenderTarget>(kTextViewSize);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
         glOrtho(0, kTextViewSize, 0, kTextViewSize, -1, 1);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
-        glViewport(0, 0, kTextViewSize, kTextViewSize);
         glColor3f(1.0f, 1.0f, 1.0f);
     }
 
     void TearDown() override
     {
-        FramebufferObject::Disable();
         m_target.reset();
-        glDeleteTextures(1, &m_texture);
     }
 
     // Lit pixels in the lower-left square the text is drawn into.
@@ -61,8 +48,7 @@ protected:
     }
 
     static constexpr int kTextViewSize = 64;
-    GLuint m_texture = 0;
-    std::unique_ptr<FramebufferObject> m_target;
+    std::unique_ptr<Tandrel::Test::TextureRenderTarget> m_target;
 };
 
 }  // namespace
