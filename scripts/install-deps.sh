@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build ccache pkg-config
+  clang lld libclang-rt-dev
   qt6-base-dev libqt6opengl6-dev
   libgl-dev libglu1-mesa-dev libglew-dev
   libfreeimage-dev libftgl-dev

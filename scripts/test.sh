@@ -18,8 +18,12 @@ export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
 
 # -O1: sanitizer builds at -O0 make the solver scenes crawl, and compile no
 # faster; -g1 keeps the line tables the sanitizers' stack traces need.
+# clang generates the instrumented code in about two thirds of gcc's time,
+# and lld links the large sanitized test programs faster than ld.
 build=build/test
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+cmake -S . -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld \
+  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
   -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DTANDREL_SANITIZE=ON -DTANDREL_BENCHMARKS=OFF
 # The build and the tests report their own wall and CPU times.
 time cmake --build "$build" --parallel "$(nproc)"

@@ -47,7 +47,7 @@ void ExpectDummyState(const DummyShape2D& shape)
     EXPECT_NEAR(shape.GetColor().z, kDummyColour.z, 1e-6f);
 }
 
-void Matrix(Bytes& b, float tx, float ty)
+void DummyMatrix(Bytes& b, float tx, float ty)
 {
     b.F32(1).F32(0).F32(0).F32(0).F32(1).F32(0).F32(tx).F32(ty).F32(1);
 }
@@ -59,7 +59,7 @@ std::string BinaryDummy(uint32_t version, int32_t dummyType, int32_t layer)
 {
     Bytes b;
     b.U8(1).U8(1).F32(1.0f).F32(0.0f).U32(0);
-    Matrix(b, 3, 4);
+    DummyMatrix(b, 3, 4);
     b.U32(2).F32(0).F32(0).F32(10).F32(0);
     b.U32(1).I32(0).U32(77).I32(0).I32(1).U32(0).U32(0).U8(0).F32(1.0e6f).F32(0.8f);
     b.U32(0);

@@ -22,21 +22,21 @@ const QString kHigherArrangement =
 const QString kCorrupted = QStringLiteral("Failed to load - Corrupted File.");
 
 // Little-endian record bytes.
-class Bytes {
+class ArrangementBytes {
 public:
-    Bytes& I32(int32_t value) { return Raw(&value, 4); }
-    Bytes& F32(float value) { return Raw(&value, 4); }
-    Bytes& U8(uint8_t value) { return Raw(&value, 1); }
-    Bytes& Str(const char* text)
+    ArrangementBytes& I32(int32_t value) { return Raw(&value, 4); }
+    ArrangementBytes& F32(float value) { return Raw(&value, 4); }
+    ArrangementBytes& U8(uint8_t value) { return Raw(&value, 1); }
+    ArrangementBytes& Str(const char* text)
     {
         I32(static_cast<int32_t>(std::strlen(text)));
         return Raw(text, std::strlen(text));
     }
-    Bytes& Text(const char* text) { return Raw(text, std::strlen(text)); }
+    ArrangementBytes& Text(const char* text) { return Raw(text, std::strlen(text)); }
     const QByteArray& Get() const { return m_bytes; }
 
 private:
-    Bytes& Raw(const void* data, size_t size)
+    ArrangementBytes& Raw(const void* data, size_t size)
     {
         m_bytes.append(static_cast<const char*>(data), static_cast<qsizetype>(size));
         return *this;
@@ -270,9 +270,9 @@ TEST_F(LibraryArrangementFilesTest, PointsOfEveryVersionLoad)
         bool leftRight;
         int32_t last;
     };
-    const QByteArray text45 = Bytes().I32(45).I32(1).Text("\"Front\" \"Torso\" 3 1.5 2.5 4.0 90.0 1 0\n").Get();
-    const QByteArray text30 = Bytes().I32(30).I32(1).Text("\"Front\" \"Torso\" 3 1.5 2.5 4.0 90.0\n").Get();
-    const QByteArray binary60 = Bytes()
+    const QByteArray text45 = ArrangementBytes().I32(45).I32(1).Text("\"Front\" \"Torso\" 3 1.5 2.5 4.0 90.0 1 0\n").Get();
+    const QByteArray text30 = ArrangementBytes().I32(30).I32(1).Text("\"Front\" \"Torso\" 3 1.5 2.5 4.0 90.0\n").Get();
+    const QByteArray binary60 = ArrangementBytes()
                                     .I32(60)
                                     .I32(1)
                                     .Str("Front")
@@ -285,7 +285,7 @@ TEST_F(LibraryArrangementFilesTest, PointsOfEveryVersionLoad)
                                     .U8(0)
                                     .U8(1)
                                     .Get();
-    const QByteArray binary223 = Bytes()
+    const QByteArray binary223 = ArrangementBytes()
                                      .I32(223)
                                      .I32(1)
                                      .Str("Front")
@@ -341,10 +341,10 @@ TEST_F(LibraryArrangementFilesTest, RefusedPointFilesLeaveThePointsAsTheyWere)
         QString message;
     };
     const Case cases[] = {
-        {"newer", Bytes().I32(224).I32(0).Get(), kHigherArrangement},
+        {"newer", ArrangementBytes().I32(224).I32(0).Get(), kHigherArrangement},
         {"no version", QByteArray("ab"), kCorrupted},
-        {"huge count", Bytes().I32(223).I32(0x7fffffff).Get(), kCorrupted},
-        {"negative count", Bytes().I32(223).I32(-1).Get(), kCorrupted},
+        {"huge count", ArrangementBytes().I32(223).I32(0x7fffffff).Get(), kCorrupted},
+        {"negative count", ArrangementBytes().I32(223).I32(-1).Get(), kCorrupted},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

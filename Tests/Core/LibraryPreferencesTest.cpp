@@ -10,10 +10,10 @@
 namespace Tandrel {
 namespace {
 
-constexpr int32_t kShift = ViewControlSettings::kShiftMask;
-constexpr int32_t kCtrl = ViewControlSettings::kCtrlMask;
-constexpr int32_t kAlt = ViewControlSettings::kAltMask;
-constexpr int32_t kSpace = ViewControlSettings::kSpaceMask;
+constexpr int32_t kPrefShift = ViewControlSettings::kShiftMask;
+constexpr int32_t kPrefCtrl = ViewControlSettings::kCtrlMask;
+constexpr int32_t kPrefAlt = ViewControlSettings::kAltMask;
+constexpr int32_t kPrefSpace = ViewControlSettings::kSpaceMask;
 
 // The bindings group of the settings store, emptied before and after each test.
 class LibraryPreferencesTest : public ::testing::Test {
@@ -45,7 +45,7 @@ protected:
 TEST_F(LibraryPreferencesTest, AnEmptyStoreGivesNoKeysAndTheLeftButton)
 {
     ViewControlSettings settings;
-    settings.m_rotationKey1 = kAlt;  // every field is overwritten
+    settings.m_rotationKey1 = kPrefAlt;  // every field is overwritten
     Library::LoadPreferences(settings);
     for (int32_t key : {settings.GetPanningKey1(), settings.GetPanningKey2(), settings.GetPopupMenuKey1(),
                         settings.GetPopupMenuKey2(), settings.GetRotationKey1(), settings.GetRotationKey2(),
@@ -75,12 +75,12 @@ TEST_F(LibraryPreferencesTest, TheStartUpDefaultsLoadAsTheirMasks)
     const ViewControlSettings& s = *library.GetViewControlSettings();
     EXPECT_EQ(s.GetPanningMouse(), ViewControlSettings::kMiddleButton);
     EXPECT_EQ(s.GetPanningSubMouse(), ViewControlSettings::kMiddleButton);
-    EXPECT_EQ(s.GetAxisMovementKey(), kShift);
+    EXPECT_EQ(s.GetAxisMovementKey(), kPrefShift);
     EXPECT_EQ(s.GetPopupMenuMouse(), ViewControlSettings::kRightButton);
     EXPECT_EQ(s.GetRotationMouse(), ViewControlSettings::kRightButton);
     EXPECT_EQ(s.GetSelectMouse(), ViewControlSettings::kLeftButton);
-    EXPECT_EQ(s.GetMultiSelectKey1(), kShift);
-    EXPECT_EQ(s.GetMultiSelectKey2(), kCtrl);
+    EXPECT_EQ(s.GetMultiSelectKey1(), kPrefShift);
+    EXPECT_EQ(s.GetMultiSelectKey2(), kPrefCtrl);
     EXPECT_EQ(s.GetZoomMouse(), ViewControlSettings::kLeftButton | ViewControlSettings::kRightButton);
     EXPECT_EQ(s.GetZoomIncrement(), 1.0f);
     EXPECT_EQ(s.GetZoomDirection(), 1);
@@ -93,8 +93,8 @@ TEST_F(LibraryPreferencesTest, CodeTables)
         int32_t code;
         int32_t mask;
     };
-    for (const KeyCase c : {KeyCase{0, 0}, KeyCase{1, kCtrl}, KeyCase{2, kAlt}, KeyCase{3, kShift},
-                            KeyCase{4, kSpace}, KeyCase{5, 0}, KeyCase{-1, 0}})
+    for (const KeyCase c : {KeyCase{0, 0}, KeyCase{1, kPrefCtrl}, KeyCase{2, kPrefAlt}, KeyCase{3, kPrefShift},
+                            KeyCase{4, kPrefSpace}, KeyCase{5, 0}, KeyCase{-1, 0}})
         EXPECT_EQ(ViewControlSettings::KeyCodeToMask(c.code), c.mask) << c.code;
 
     struct MouseCase {
@@ -119,7 +119,7 @@ TEST_F(LibraryPreferencesTest, CodeThreeMeansLeftForPanningAndLeftRightElsewhere
     EXPECT_EQ(s.GetPanningSubMouse(), ViewControlSettings::kLeftButton | ViewControlSettings::kRightButton);
     EXPECT_EQ(s.GetZoomMouse(), ViewControlSettings::kLeftButton | ViewControlSettings::kRightButton);
     EXPECT_EQ(s.GetRotationKey1(), 0);
-    EXPECT_EQ(s.GetRotationKey2(), kSpace);
+    EXPECT_EQ(s.GetRotationKey2(), kPrefSpace);
     EXPECT_EQ(s.GetSelectMouse(), 0);
 }
 

@@ -29,10 +29,10 @@ namespace {
 // Elements that report their own destruction, so a test can tell which of a
 // chain a purge took.
 template <typename Base>
-class Tracked : public Base {
+class TrackedLibraryItem : public Base {
 public:
-    explicit Tracked(std::vector<std::string>* log, std::string name) : m_log(log), m_name(std::move(name)) {}
-    ~Tracked() override { m_log->push_back(m_name); }
+    explicit TrackedLibraryItem(std::vector<std::string>* log, std::string name) : m_log(log), m_name(std::move(name)) {}
+    ~TrackedLibraryItem() override { m_log->push_back(m_name); }
 
 private:
     std::vector<std::string>* m_log;
@@ -42,9 +42,9 @@ private:
 // A material that holds its texture, a texture that holds its image, a
 // fabric that holds its material and a pattern that holds its fabric: the
 // chain a purge has to clean from users to used.
-class ChainTexture : public Tracked<Texture> {
+class ChainTexture : public TrackedLibraryItem<Texture> {
 public:
-    ChainTexture(std::vector<std::string>* log, Image* image) : Tracked(log, "texture"), m_image(image)
+    ChainTexture(std::vector<std::string>* log, Image* image) : TrackedLibraryItem(log, "texture"), m_image(image)
     {
         m_image->PlusRefer();
     }
@@ -54,9 +54,9 @@ private:
     Image* m_image;
 };
 
-class ChainMaterial : public Tracked<Material> {
+class ChainMaterial : public TrackedLibraryItem<Material> {
 public:
-    ChainMaterial(std::vector<std::string>* log, Texture* texture) : Tracked(log, "material"), m_texture(texture)
+    ChainMaterial(std::vector<std::string>* log, Texture* texture) : TrackedLibraryItem(log, "material"), m_texture(texture)
     {
         m_texture->PlusRefer();
     }
@@ -66,9 +66,9 @@ private:
     Texture* m_texture;
 };
 
-class ChainFabric : public Tracked<Fabric> {
+class ChainFabric : public TrackedLibraryItem<Fabric> {
 public:
-    ChainFabric(std::vector<std::string>* log, Material* material) : Tracked(log, "fabric"), m_material(material)
+    ChainFabric(std::vector<std::string>* log, Material* material) : TrackedLibraryItem(log, "fabric"), m_material(material)
     {
         m_material->PlusRefer();
     }
@@ -78,9 +78,9 @@ private:
     Material* m_material;
 };
 
-class ChainPattern : public Tracked<Pattern> {
+class ChainPattern : public TrackedLibraryItem<Pattern> {
 public:
-    ChainPattern(std::vector<std::string>* log, Fabric* fabric) : Tracked(log, "pattern"), m_fabric(fabric)
+    ChainPattern(std::vector<std::string>* log, Fabric* fabric) : TrackedLibraryItem(log, "pattern"), m_fabric(fabric)
     {
         m_fabric->PlusRefer();
     }
@@ -156,13 +156,13 @@ TEST(LibraryTest, ReleaseAllEmptiesTheListsAndFreesTheResources)
 {
     std::vector<std::string> log;
     Library library;
-    library.AddController(new Tracked<SkinController>(&log, "skin"));
-    library.AddController(new Tracked<ClothController>(&log, "cloth"));
-    library.GetPatterns().push_back(new Tracked<Pattern>(&log, "pattern"));
-    library.GetRenderShapes().push_back(new Tracked<MatShape>(&log, "render shape"));
-    library.GetCameras().push_back(new Tracked<Camera>(&log, "camera"));
-    library.SetRootMaterial(new Tracked<Material>(&log, "root material"));
-    library.SetSketchRoot(new Tracked<Transformer3D>(&log, "sketch root"));
+    library.AddController(new TrackedLibraryItem<SkinController>(&log, "skin"));
+    library.AddController(new TrackedLibraryItem<ClothController>(&log, "cloth"));
+    library.GetPatterns().push_back(new TrackedLibraryItem<Pattern>(&log, "pattern"));
+    library.GetRenderShapes().push_back(new TrackedLibraryItem<MatShape>(&log, "render shape"));
+    library.GetCameras().push_back(new TrackedLibraryItem<Camera>(&log, "camera"));
+    library.SetRootMaterial(new TrackedLibraryItem<Material>(&log, "root material"));
+    library.SetSketchRoot(new TrackedLibraryItem<Transformer3D>(&log, "sketch root"));
     library.GetStitchPresets().emplace_back();
     library.CreateProgressManager(nullptr);
     ASSERT_NE(library.GetProgressManager(), nullptr);
@@ -201,7 +201,7 @@ TEST(LibraryTest, ReleaseAllGivesUpTheDocumentsCountOnTheDefaultFabric)
 {
     std::vector<std::string> log;
     Library library;
-    auto* image = new Tracked<Image>(&log, "image");
+    auto* image = new TrackedLibraryItem<Image>(&log, "image");
     auto* texture = new ChainTexture(&log, image);
     auto* material = new ChainMaterial(&log, texture);
     auto* fabric = new ChainFabric(&log, material);
@@ -219,7 +219,7 @@ TEST(LibraryTest, ReleaseDefaultFabricOnAnEmptyLibraryDoesNothing)
 {
     std::vector<std::string> log;
     Library library;
-    library.GetMaterials().push_back(new Tracked<Material>(&log, "unused material"));
+    library.GetMaterials().push_back(new TrackedLibraryItem<Material>(&log, "unused material"));
     library.ReleaseDefaultFabric();
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(library.GetMaterials().size(), 1u);
@@ -235,7 +235,7 @@ TEST(LibraryTest, ReleaseTextureDeletesOnlyWhatNobodyUses)
         SCOPED_TRACE(c.textureCount);
         std::vector<std::string> log;
         Library library;
-        auto* image = new Tracked<Image>(&log, "image");
+        auto* image = new TrackedLibraryItem<Image>(&log, "image");
         auto* texture = new ChainTexture(&log, image);
         library.GetImages().push_back(image);
         library.GetTextures().push_back(texture);
@@ -253,12 +253,12 @@ TEST(LibraryTest, ReleasePatternCleansTheWholeChainInOneCall)
 {
     std::vector<std::string> log;
     Library library;
-    auto* image = new Tracked<Image>(&log, "image");
+    auto* image = new TrackedLibraryItem<Image>(&log, "image");
     auto* texture = new ChainTexture(&log, image);
     auto* material = new ChainMaterial(&log, texture);
     auto* fabric = new ChainFabric(&log, material);
     auto* pattern = new ChainPattern(&log, fabric);
-    auto* other = new Tracked<Pattern>(&log, "other pattern");
+    auto* other = new TrackedLibraryItem<Pattern>(&log, "other pattern");
     library.GetImages().push_back(image);
     library.GetTextures().push_back(texture);
     library.GetMaterials().push_back(material);
@@ -304,7 +304,7 @@ TEST(LibraryTest, PurgesKeepTheOrderOfTheSurvivors)
     Library library;
     std::vector<Material*> kept;
     for (int i = 0; i < 6; ++i) {
-        auto* material = new Tracked<Material>(&log, "m" + std::to_string(i));
+        auto* material = new TrackedLibraryItem<Material>(&log, "m" + std::to_string(i));
         library.GetMaterials().push_back(material);
         if (i % 2 == 1) {
             material->PlusRefer();
@@ -360,7 +360,7 @@ TEST(LibraryTest, RemoveControllerOfTheClothEmptiesItsRenderShapes)
     Library library;
 
     Transformer3D parent;
-    auto* renderNode = new Tracked<Transformer3D>(&log, "render node");
+    auto* renderNode = new TrackedLibraryItem<Transformer3D>(&log, "render node");
     parent.AddChild(renderNode);
     auto* cloth = new ClothController;
     cloth->SetRenderTransformer(renderNode);
@@ -368,10 +368,10 @@ TEST(LibraryTest, RemoveControllerOfTheClothEmptiesItsRenderShapes)
     library.AddController(cloth);
     parent.AttachController(cloth);
 
-    auto* kept = new Tracked<MatShape>(&log, "avatar shape");
+    auto* kept = new TrackedLibraryItem<MatShape>(&log, "avatar shape");
     library.GetRenderShapes().push_back(kept);
     for (const char* name : {"cloth shape 1", "cloth shape 2"}) {
-        auto* shape = new Tracked<MatShape>(&log, name);
+        auto* shape = new TrackedLibraryItem<MatShape>(&log, name);
         library.GetRenderShapes().push_back(shape);
         renderNode->AttachObject(shape);
     }
@@ -451,9 +451,9 @@ TEST(LibraryTest, RemoveRenderShapeDeletesItAndNullsThePointer)
 {
     std::vector<std::string> log;
     Library library;
-    MatShape* shape = new Tracked<MatShape>(&log, "shape");
+    MatShape* shape = new TrackedLibraryItem<MatShape>(&log, "shape");
     library.GetRenderShapes().push_back(shape);
-    library.GetMaterials().push_back(new Tracked<Material>(&log, "unused material"));
+    library.GetMaterials().push_back(new TrackedLibraryItem<Material>(&log, "unused material"));
     library.RemoveRenderShape(shape);
     EXPECT_EQ(shape, nullptr);
     EXPECT_EQ(log, (std::vector<std::string>{"shape", "unused material"}));
@@ -560,9 +560,9 @@ TEST(LibraryTest, LoadedEntriesGoInIdOrderAndAreReleased)
 
     std::vector<std::string> log;
     Transformer3D sceneNode;
-    auto* propB = new Tracked<Transformer3D>(&log, "prop 12");
-    auto* propA = new Tracked<Transformer3D>(&log, "prop 40");
-    propB->AddChild(new Tracked<Transformer3D>(&log, "prop 12 child"));
+    auto* propB = new TrackedLibraryItem<Transformer3D>(&log, "prop 12");
+    auto* propA = new TrackedLibraryItem<Transformer3D>(&log, "prop 40");
+    propB->AddChild(new TrackedLibraryItem<Transformer3D>(&log, "prop 12 child"));
     sceneNode.AddChild(propA);
     sceneNode.AddChild(propB);
     const auto idA = static_cast<int32_t>(propA->GetId());
@@ -646,12 +646,12 @@ TEST(LibraryTest, AvatarClearDeletesBoardsAndPointsOnceEach)
     std::vector<std::string> log;
     Transformer3D avatarRoot;
     library.GetAvatar().SetRoot(&avatarRoot);
-    auto* shared = new Tracked<Pan>(&log, "shared pan");
-    auto* loaded = new Tracked<Pan>(&log, "loaded pan");
+    auto* shared = new TrackedLibraryItem<Pan>(&log, "shared pan");
+    auto* loaded = new TrackedLibraryItem<Pan>(&log, "loaded pan");
     library.GetPans().push_back(shared);
     library.GetLoadedPans().push_back(shared);
     library.GetLoadedPans().push_back(loaded);
-    library.GetArrangements().push_back(new Tracked<Arrangement>(&log, "point"));
+    library.GetArrangements().push_back(new TrackedLibraryItem<Arrangement>(&log, "point"));
     library.GetRecentFileInfo(Library::kRecentPan).SetFile(QStringLiteral("/no/such/a.pan"));
 
     library.GetAvatar().Clear();

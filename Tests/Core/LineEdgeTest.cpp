@@ -15,7 +15,7 @@ using Tandrel::Test::PreparationScene;
 
 namespace {
 
-const std::vector<vec2> kSquare = {vec2(0, 0), vec2(10, 0), vec2(10, 10), vec2(0, 10)};
+const std::vector<vec2> kEdgeSquare = {vec2(0, 0), vec2(10, 0), vec2(10, 10), vec2(0, 10)};
 
 mat3 WorldOf(const Shape2D& shape)
 {
@@ -64,7 +64,7 @@ TEST(LineEdge, JunctionTestsFollowTheNeighbouringLines)
     PreparationScene scene;
     // Lines i run from corner i to corner i + 1.
     Pattern& a = scene.AddPattern({vec2(0, 0), vec2(10, 0), vec2(14, 8), vec2(5, 14), vec2(-4, 8)});
-    Pattern& open = scene.AddPattern(kSquare, false);
+    Pattern& open = scene.AddPattern(kEdgeSquare, false);
     const mat3 world = WorldOf(a);
     const auto corner = [&](uint32_t i) {
         return world.TransformPoint2D(a.GetLines()[i % 5]->m_pStartPoint->m_Position);
@@ -127,7 +127,7 @@ TEST(LineEdge, JointOfATwoLineOutlineIsChosenByTheParameter)
     EXPECT_FALSE(e0.IsJointAtLineStart(e1, 0.9f));
 
     // With more lines the shared end point decides.
-    Pattern& square = scene.AddPattern(kSquare);
+    Pattern& square = scene.AddPattern(kEdgeSquare);
     const LineEdge s1 = EdgeOfLine(square, 1, 1);
     EdgeOfLine(square, 1, 1).GetJointPoint(joint, EdgeOfLine(square, 0, 0), 0.9f);
     EXPECT_EQ(joint, WorldOf(square).TransformPoint2D(square.GetLines()[1]->m_pStartPoint->m_Position));
@@ -138,7 +138,7 @@ TEST(LineEdge, JointOfATwoLineOutlineIsChosenByTheParameter)
 TEST(LineEdge, NearnessToLineEndsAndSeamPointsAlongTheOutline)
 {
     PreparationScene scene;
-    Pattern& pattern = scene.AddPattern(kSquare);  // 40 long: line 0 covers [0, 0.25]
+    Pattern& pattern = scene.AddPattern(kEdgeSquare);  // 40 long: line 0 covers [0, 0.25]
     pattern.GetLines()[0]->m_SeamPointParameters = {0.5f};
     const LineEdge edge = EdgeOfLine(pattern, 0, 0);
 
@@ -164,7 +164,7 @@ TEST(LineEdge, NearnessToLineEndsAndSeamPointsAlongTheOutline)
 TEST(LineEdge, NearbyPointNeedsADistanceStrictlyBelowTheTolerance)
 {
     PreparationScene scene;
-    Pattern& pattern = scene.AddPattern(kSquare);
+    Pattern& pattern = scene.AddPattern(kEdgeSquare);
     const LineEdge edge = EdgeOfLine(pattern, 0, 0);
     Point* start = pattern.GetLines()[0]->m_pStartPoint;
     const vec2 p = start->m_Position + vec2(0, 1);
@@ -183,7 +183,7 @@ TEST(LineEdge, NearbyPointNeedsADistanceStrictlyBelowTheTolerance)
 TEST(LineEdge, ReplacingAPointUpdatesEveryEdgeThatUsesIt)
 {
     PreparationScene scene;
-    Pattern& pattern = scene.AddPattern(kSquare);
+    Pattern& pattern = scene.AddPattern(kEdgeSquare);
     Line* l0 = pattern.GetLines()[0];
     Line* l3 = pattern.GetLines()[3];
     Point* old = l0->m_pStartPoint;  // shared by lines 3 and 0
@@ -217,7 +217,7 @@ TEST(LineEdge, ReplacingAPointUpdatesEveryEdgeThatUsesIt)
 TEST(LineEdge, CrossingPointsStayOrderedAlongTheLine)
 {
     PreparationScene scene;
-    Pattern& pattern = scene.AddPattern(kSquare);
+    Pattern& pattern = scene.AddPattern(kEdgeSquare);
     Line* line = pattern.GetLines()[0];
     const vec2 s = line->m_pStartPoint->m_Position;
     Point at2(s + vec2(2, 0), false);

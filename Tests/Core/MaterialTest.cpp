@@ -176,16 +176,7 @@ TEST(MaterialTest, CopiesTakeTheValuesButNotTheBumpImagePath)
 
 using File = Tandrel::Test::RecordFile;
 
-std::string ReadAll(FILE* file)
-{
-    std::rewind(file);
-    std::string text;
-    char buffer[512];
-    size_t read = 0;
-    while ((read = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
-        text.append(buffer, read);
-    return text;
-}
+using Test::ReadAll;
 
 Material& Decorated(Material& material)
 {

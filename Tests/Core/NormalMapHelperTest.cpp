@@ -10,14 +10,14 @@
 namespace Tandrel {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using NormalMapBytes = std::vector<uint8_t>;
 using Pixel = std::array<uint8_t, 3>;
 
 // A packed 24-bit picture whose pixel (row, column) is grey value(row, column).
 template <typename Value>
-Bytes MakeGrey(int width, int height, Value value)
+NormalMapBytes MakeGrey(int width, int height, Value value)
 {
-    Bytes picture(static_cast<size_t>(width) * height * 3);
+    NormalMapBytes picture(static_cast<size_t>(width) * height * 3);
     for (int row = 0; row < height; ++row) {
         for (int column = 0; column < width; ++column) {
             const uint8_t v = value(row, column);
@@ -46,7 +46,7 @@ void ExpectEveryPixel(const uint8_t* map, int width, int height, const Pixel& ex
 
 TEST(NormalMapHelperTest, StrengthZeroGivesAFlatMapBorderIncluded)
 {
-    const Bytes picture = MakeGrey(5, 4, [](int row, int column) { return static_cast<uint8_t>(row * 40 + column * 7); });
+    const NormalMapBytes picture = MakeGrey(5, 4, [](int row, int column) { return static_cast<uint8_t>(row * 40 + column * 7); });
     for (int kind = 0; kind < 4; ++kind) {
         SCOPED_TRACE(kind);
         NormalMapHelper helper(0, kind);
@@ -58,7 +58,7 @@ TEST(NormalMapHelperTest, StrengthZeroGivesAFlatMapBorderIncluded)
 
 TEST(NormalMapHelperTest, UniformPictureInKindThreeFollowsTheStrength)
 {
-    const Bytes picture = MakeGrey(4, 4, [](int, int) { return uint8_t{90}; });
+    const NormalMapBytes picture = MakeGrey(4, 4, [](int, int) { return uint8_t{90}; });
     struct Case {
         int strength;
         Pixel expected;
@@ -77,7 +77,7 @@ TEST(NormalMapHelperTest, UniformPictureInKindThreeFollowsTheStrength)
 TEST(NormalMapHelperTest, NegativeStrengthMirrorsTheSlopesAndKeepsBlue)
 {
     // Brighter to the right and downwards.
-    const Bytes picture =
+    const NormalMapBytes picture =
         MakeGrey(4, 4, [](int row, int column) { return static_cast<uint8_t>(column * 30 + row * 10); });
     for (int kind = 0; kind < 4; ++kind) {
         SCOPED_TRACE(kind);
@@ -100,7 +100,7 @@ TEST(NormalMapHelperTest, NegativeStrengthMirrorsTheSlopesAndKeepsBlue)
 
 TEST(NormalMapHelperTest, KindTwoHasOneBlueEverywhere)
 {
-    const Bytes picture =
+    const NormalMapBytes picture =
         MakeGrey(5, 5, [](int row, int column) { return static_cast<uint8_t>((row * 53 + column * 97) % 256); });
     NormalMapHelper helper(0, 2);
     const uint8_t* map = helper.Generate(picture.data(), 4, 5, 5, 24, 3);
@@ -116,7 +116,7 @@ TEST(NormalMapHelperTest, SteepSlopesLieFlatInsteadOfProducingNoNumber)
 {
     // Sobel sums of 3 x 255 in both directions: gx^2 + gy^2 = 1.8.
     const uint8_t grid[3][3] = {{255, 255, 255}, {0, 0, 255}, {0, 0, 255}};
-    const Bytes picture = MakeGrey(3, 3, [&grid](int row, int column) { return grid[row][column]; });
+    const NormalMapBytes picture = MakeGrey(3, 3, [&grid](int row, int column) { return grid[row][column]; });
     NormalMapHelper helper(0, 3);
     const uint8_t* map = helper.Generate(picture.data(), 1, 3, 3, 24, 3);
     ASSERT_NE(map, nullptr);
@@ -126,7 +126,7 @@ TEST(NormalMapHelperTest, SteepSlopesLieFlatInsteadOfProducingNoNumber)
 
 TEST(NormalMapHelperTest, BorderCopiesTheInnerNeighbours)
 {
-    Bytes map(4 * 4 * 3, 0);
+    NormalMapBytes map(4 * 4 * 3, 0);
     for (int row = 1; row < 3; ++row) {
         for (int column = 1; column < 3; ++column) {
             for (int c = 0; c < 3; ++c)
@@ -149,7 +149,7 @@ TEST(NormalMapHelperTest, PicturesWithoutAnInteriorGetAFlatMap)
     };
     for (const Size& size : {Size{1, 1}, Size{2, 5}, Size{5, 2}, Size{1, 9}, Size{2, 2}}) {
         SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
-        const Bytes picture = MakeGrey(size.width, size.height, [](int row, int) { return static_cast<uint8_t>(row * 50); });
+        const NormalMapBytes picture = MakeGrey(size.width, size.height, [](int row, int) { return static_cast<uint8_t>(row * 50); });
         for (int strength : {0, 5}) {
             NormalMapHelper helper(0, 3);
             const uint8_t* map = helper.Generate(picture.data(), strength, size.width, size.height, 24, 3);
@@ -161,7 +161,7 @@ TEST(NormalMapHelperTest, PicturesWithoutAnInteriorGetAFlatMap)
 
 TEST(NormalMapHelperTest, RefusesWhatItCannotMap)
 {
-    const Bytes picture(4 * 4 * 3, 100);
+    const NormalMapBytes picture(4 * 4 * 3, 100);
     struct Case {
         const uint8_t* source;
         int mode, width, height, bits, pitch;
@@ -185,13 +185,13 @@ TEST(NormalMapHelperTest, RefusesWhatItCannotMap)
 
 TEST(NormalMapHelperTest, UnknownDepthPrintsAndLeavesTheMapUnwritten)
 {
-    const Bytes picture(4 * 4 * 3, 100);
+    const NormalMapBytes picture(4 * 4 * 3, 100);
     NormalMapHelper helper(0, 3);
     testing::internal::CaptureStderr();
     const uint8_t* map = helper.Generate(picture.data(), 1, 4, 4, 16, 12);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "We have critical problem\n");
     ASSERT_NE(map, nullptr);
-    EXPECT_EQ(Bytes(map, map + 32), Bytes(32, 0));
+    EXPECT_EQ(NormalMapBytes(map, map + 32), NormalMapBytes(32, 0));
     EXPECT_TRUE(helper.Release());
     EXPECT_EQ(helper.GetMap(), nullptr);
 }
@@ -200,8 +200,8 @@ TEST(NormalMapHelperTest, CallersPitchSetsTheSourcePixelStep)
 {
     // Mode 1 with four-byte source pixels reads the same heights as mode 0
     // with packed three-byte ones.
-    const Bytes packed = MakeGrey(4, 4, [](int row, int column) { return static_cast<uint8_t>(column * 40 + row * 20); });
-    Bytes wide(16 * 4, 0xCC);
+    const NormalMapBytes packed = MakeGrey(4, 4, [](int row, int column) { return static_cast<uint8_t>(column * 40 + row * 20); });
+    NormalMapBytes wide(16 * 4, 0xCC);
     for (size_t pixel = 0; pixel < 16; ++pixel)
         std::copy_n(packed.begin() + pixel * 3, 3, wide.begin() + pixel * 4);
     NormalMapHelper reference(0, 3);
@@ -210,7 +210,7 @@ TEST(NormalMapHelperTest, CallersPitchSetsTheSourcePixelStep)
     const uint8_t* b = pitched.Generate(wide.data(), 2, 4, 4, 24, 16);
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
-    EXPECT_EQ(Bytes(a, a + 48), Bytes(b, b + 48));
+    EXPECT_EQ(NormalMapBytes(a, a + 48), NormalMapBytes(b, b + 48));
 }
 
 }  // namespace

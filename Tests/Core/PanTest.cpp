@@ -15,7 +15,7 @@ using namespace Tandrel;
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kPanPi = std::numbers::pi_v<float>;
 
 void ExpectNear(const vec3& actual, const vec3& expected, float tolerance = 1e-3f)
 {
@@ -106,7 +106,7 @@ TEST(PanTest, FrameAtFacesOutwardWithTheBoardAxisUp)
     pan.SetLocalMatrix(mat4::Translation(vec3(0, 1000, 0)));
     // A quarter perimeter clockwise from the top is the +x side.
     const mat4 frame = pan.FrameAt(vec2(0.25f * pan.GetPerimeter(), 30));
-    ExpectNear(frame.GetTranslation(), vec3(50.0f * std::cos(kPi / 50.0f), 1030, 0));
+    ExpectNear(frame.GetTranslation(), vec3(50.0f * std::cos(kPanPi / 50.0f), 1030, 0));
     ExpectNear(frame.TransformDirection(vec3(1, 0, 0)), vec3(0, 0, -1));
     ExpectNear(frame.TransformDirection(vec3(0, 1, 0)), vec3(0, 1, 0));
     ExpectNear(frame.TransformDirection(vec3(0, 0, 1)), vec3(1, 0, 0));

@@ -16,16 +16,16 @@ using Tandrel::Test::PreparationScene;
 
 namespace {
 
-const std::vector<vec2> kSquare = {vec2(0, 0), vec2(10, 0), vec2(10, 10), vec2(0, 10)};
+const std::vector<vec2> kParametricSquare = {vec2(0, 0), vec2(10, 0), vec2(10, 10), vec2(0, 10)};
 
-struct FileCloser {
+struct ParametricFileCloser {
     void operator()(FILE* f) const { std::fclose(f); }
 };
-using File = std::unique_ptr<FILE, FileCloser>;
+using ParametricFile = std::unique_ptr<FILE, ParametricFileCloser>;
 
-File TextFile(const char* text)
+ParametricFile TextFile(const char* text)
 {
-    File file(std::tmpfile());
+    ParametricFile file(std::tmpfile());
     std::fputs(text, file.get());
     std::rewind(file.get());
     return file;
@@ -46,8 +46,8 @@ ParametricLine StoredSpan(Shape2D& shape, float start, float end, bool direction
 TEST(ParametricLine, EndsOnAJunctionAreHeldByTheInnerLine)
 {
     PreparationScene scene;
-    Pattern& closed = scene.AddPattern(kSquare, true);
-    Pattern& open = scene.AddPattern(kSquare, false);
+    Pattern& closed = scene.AddPattern(kParametricSquare, true);
+    Pattern& open = scene.AddPattern(kParametricSquare, false);
     ASSERT_EQ(closed.GetLines().size(), 4u);
     ASSERT_EQ(open.GetLines().size(), 3u);
 
@@ -75,7 +75,7 @@ TEST(ParametricLine, EndsOnAJunctionAreHeldByTheInnerLine)
 TEST(ParametricLine, WholeLoopAndValidity)
 {
     PreparationScene scene;
-    Pattern& pattern = scene.AddPattern(kSquare);
+    Pattern& pattern = scene.AddPattern(kParametricSquare);
     ParametricLine span;
     span.Set(&pattern, pattern.GetLines()[1], pattern.GetLines()[1], 0.5f, 0.5f, true);
     EXPECT_TRUE(span.IsValid(false));
@@ -90,7 +90,7 @@ TEST(ParametricLine, WholeLoopAndValidity)
     EXPECT_FALSE(empty.IsValid(false));
     EXPECT_EQ(empty.GetLength(false), 0.0f);
 
-    Shape2D loose(kSquare, nullptr, true, false);  // no owning pattern
+    Shape2D loose(kParametricSquare, nullptr, true, false);  // no owning pattern
     span.Set(&loose, loose.GetLines()[0], loose.GetLines()[1], 0.2f, 0.5f, true);
     EXPECT_FALSE(span.IsValid(false));
 }
@@ -98,8 +98,8 @@ TEST(ParametricLine, WholeLoopAndValidity)
 TEST(ParametricLine, FractionsContainmentAndParameters)
 {
     PreparationScene scene;
-    Pattern& pattern = scene.AddPattern(kSquare);
-    Pattern& open = scene.AddPattern(kSquare, false);
+    Pattern& pattern = scene.AddPattern(kParametricSquare);
+    Pattern& open = scene.AddPattern(kParametricSquare, false);
 
     const ParametricLine along = StoredSpan(pattern, 0.9f, 0.1f, true);
     EXPECT_NEAR(along.GetSpanFraction(true), 0.2f, 1e-6f);
@@ -136,7 +136,7 @@ TEST(ParametricLine, FractionsContainmentAndParameters)
 TEST(ParametricLine, StoredPairIsCanonicalOnAClosedOutline)
 {
     PreparationScene scene;
-    Pattern& pattern = scene.AddPattern(kSquare);
+    Pattern& pattern = scene.AddPattern(kParametricSquare);
     ParametricLine along = StoredSpan(pattern, 0, 0, true);
     along.SetStoredStart(1.0f);
     along.SetStoredEnd(0.0f);
@@ -152,14 +152,14 @@ TEST(ParametricLine, StoredPairIsCanonicalOnAClosedOutline)
 TEST(ParametricLine, MoveEndsWrapsOnClosedAndClampsOnOpenOutlines)
 {
     PreparationScene scene;
-    Pattern& open = scene.AddPattern(kSquare, false);  // three lines of 10
+    Pattern& open = scene.AddPattern(kParametricSquare, false);  // three lines of 10
     ParametricLine span;
     span.Set(&open, open.GetLines()[0], open.GetLines()[2], 0.0f, 0.4f, true);
     span.MoveEnds(false, true, 0.3f);
     EXPECT_EQ(span.m_pEndLine, open.GetLines()[2]);
     EXPECT_NEAR(span.m_EndT, 1.0f, 1e-5f);
 
-    Pattern& closed = scene.AddPattern(kSquare);
+    Pattern& closed = scene.AddPattern(kParametricSquare);
     span.Set(&closed, closed.GetLines()[3], closed.GetLines()[3], 0.6f, 0.8f, true);
     span.MoveEnds(true, false, 0.2f);  // 0.9 + 0.2 wraps to 0.1 on line 0
     EXPECT_EQ(span.m_pStartLine, closed.GetLines()[0]);
@@ -169,7 +169,7 @@ TEST(ParametricLine, MoveEndsWrapsOnClosedAndClampsOnOpenOutlines)
 TEST(ParametricLine, RecordsRoundTripAtDepthOneAndTwo)
 {
     PreparationScene scene;
-    scene.AddPattern(kSquare);
+    scene.AddPattern(kParametricSquare);
     Pattern& pattern = scene.AddPattern({vec2(20, 0), vec2(40, 0), vec2(40, 20), vec2(20, 20)});
     Shape2D& inner = scene.AddInternal(pattern, {vec2(25, 5), vec2(30, 5), vec2(30, 10)}, true, false);
     scene.m_Root.ReindexChildren();
@@ -182,7 +182,7 @@ TEST(ParametricLine, RecordsRoundTripAtDepthOneAndTwo)
         ParametricLine span;
         span.Set(c.shape, c.shape->GetLines()[1], c.shape->GetLines()[2], 0.25f, 0.75f, false);
         span.m_Color = vec3(0.1f, 0.2f, 0.3f);
-        File file(std::tmpfile());
+        ParametricFile file(std::tmpfile());
         ASSERT_TRUE(span.Write(file.get()));
         std::rewind(file.get());
         for (const int32_t expected : c.path) {
@@ -211,9 +211,9 @@ TEST(ParametricLine, RecordsRoundTripAtDepthOneAndTwo)
 TEST(ParametricLine, OldTextRecordsReadWithAndWithoutColour)
 {
     PreparationScene scene;
-    Pattern& pattern = scene.AddPattern(kSquare);
+    Pattern& pattern = scene.AddPattern(kParametricSquare);
     ParametricLine span;
-    File v12 = TextFile("1 0 2 3 0.5 0.25 1 ");
+    ParametricFile v12 = TextFile("1 0 2 3 0.5 0.25 1 ");
     ASSERT_TRUE(span.Read(v12.get(), 12, &scene.m_Root, 0));
     EXPECT_EQ(span.m_pShape, &pattern);
     EXPECT_EQ(span.m_pStartLine, pattern.GetLines()[2]);
@@ -221,7 +221,7 @@ TEST(ParametricLine, OldTextRecordsReadWithAndWithoutColour)
     EXPECT_TRUE(span.m_Direction);
     EXPECT_FLOAT_EQ(span.m_Color.x, 0.7215686f);  // the default stays
 
-    File v13 = TextFile("1 0 0.5 0.5 0.5 1 0 0.1 0.9 0 ");
+    ParametricFile v13 = TextFile("1 0 0.5 0.5 0.5 1 0 0.1 0.9 0 ");
     ASSERT_TRUE(span.Read(v13.get(), 13, &scene.m_Root, 0));
     EXPECT_FLOAT_EQ(span.m_Color.x, 0.5f);
     EXPECT_FALSE(span.m_Direction);
@@ -230,7 +230,7 @@ TEST(ParametricLine, OldTextRecordsReadWithAndWithoutColour)
 TEST(ParametricLine, DamagedRecordsAreRefused)
 {
     PreparationScene scene;
-    scene.AddPattern(kSquare);
+    scene.AddPattern(kParametricSquare);
     const char* damaged[] = {
         "0 1 2 0.5 0.5 1 ",           // zero path count
         "1 7 1 2 0.5 0.5 1 ",         // no pattern 7
@@ -241,12 +241,12 @@ TEST(ParametricLine, DamagedRecordsAreRefused)
         "999999999 0 ",               // count beyond the file
     };
     for (const char* text : damaged) {
-        File file = TextFile(text);
+        ParametricFile file = TextFile(text);
         ParametricLine span;
         EXPECT_FALSE(span.Read(file.get(), 12, &scene.m_Root, 0)) << text;
         EXPECT_EQ(span.m_pShape, nullptr) << text;
     }
-    File binary(std::tmpfile());
+    ParametricFile binary(std::tmpfile());
     WriteI32(binary.get(), 0);
     std::rewind(binary.get());
     ParametricLine span;
@@ -256,8 +256,8 @@ TEST(ParametricLine, DamagedRecordsAreRefused)
 TEST(ParametricLine, CopiesOntoCopiedShapesAndSelects)
 {
     PreparationScene scene;
-    Pattern& a = scene.AddPattern(kSquare);
-    Pattern& b = scene.AddPattern(kSquare);
+    Pattern& a = scene.AddPattern(kParametricSquare);
+    Pattern& b = scene.AddPattern(kParametricSquare);
     Pattern& triangle = scene.AddPattern({vec2(0, 0), vec2(5, 0), vec2(0, 5)});
     Shape2DList source;
     source.push_back(&a);
@@ -289,12 +289,12 @@ TEST(ParametricLine, CopiesOntoCopiedShapesAndSelects)
 TEST(ParametricLine, PatternCopyFindsThePatternAndInternalShapeByPlace)
 {
     PreparationScene scene;
-    Pattern& a = scene.AddPattern(kSquare);
-    Pattern& b = scene.AddPattern(kSquare);
+    Pattern& a = scene.AddPattern(kParametricSquare);
+    Pattern& b = scene.AddPattern(kParametricSquare);
     scene.AddInternal(b, {vec2(1, 1), vec2(2, 1)}, false, false);
     Shape2D& bInner = scene.AddInternal(b, {vec2(2, 2), vec2(8, 2), vec2(8, 8)}, true, false);
-    Pattern& copyA = scene.AddPattern(kSquare);
-    Pattern& copyB = scene.AddPattern(kSquare);
+    Pattern& copyA = scene.AddPattern(kParametricSquare);
+    Pattern& copyB = scene.AddPattern(kParametricSquare);
     scene.AddInternal(copyB, {vec2(1, 1), vec2(2, 1)}, false, false);
     Shape2D& copyInner = scene.AddInternal(copyB, {vec2(2, 2), vec2(8, 2), vec2(8, 8)}, true, false);
     PatternList source;

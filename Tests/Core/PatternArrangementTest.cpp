@@ -21,7 +21,7 @@ using namespace Tandrel;
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kArrangementPi = std::numbers::pi_v<float>;
 constexpr float kRadius = 100.0f;
 constexpr float kOffset = 20.0f;
 constexpr float kHeight = 1000.0f;
@@ -29,11 +29,11 @@ constexpr float kHeight = 1000.0f;
 // distance of its chord midpoints from the axis, for a radius r.
 float PolygonPerimeter(float r)
 {
-    return 50.0f * 2.0f * r * std::sin(kPi / 50.0f);
+    return 50.0f * 2.0f * r * std::sin(kArrangementPi / 50.0f);
 }
 float ChordMidpointDistance(float r)
 {
-    return r * std::cos(kPi / 50.0f);
+    return r * std::cos(kArrangementPi / 50.0f);
 }
 float AxisDistance(const vec3& p)
 {
@@ -132,7 +132,7 @@ protected:
     std::vector<std::unique_ptr<Arrangement>> m_pointStore;
 };
 
-void ExpectNear(const vec3& actual, const vec3& expected, float tolerance = 1e-2f)
+void ExpectArrangementNear(const vec3& actual, const vec3& expected, float tolerance = 1e-2f)
 {
     EXPECT_NEAR(actual.x, expected.x, tolerance);
     EXPECT_NEAR(actual.y, expected.y, tolerance);
@@ -153,13 +153,13 @@ TEST_F(PatternArrangementTest, WithoutABoardThePlacementMatrixAloneLaysThePieceF
         m_pattern.SetPlacementMatrix(mat4::Translation(vec3(10, 20, 30)));
         m_pattern.ApplyArrangement(false);
         ASSERT_EQ(m_pattern.GetPositions3D().size(), 10u);
-        ExpectNear(Point(0), vec3(-100 + 10, -10 + 20, 30));
-        ExpectNear(Point(kRightTopVertex), vec3(50 + 10, 10 + 20, 30));
+        ExpectArrangementNear(Point(0), vec3(-100 + 10, -10 + 20, 30));
+        ExpectArrangementNear(Point(kRightTopVertex), vec3(50 + 10, 10 + 20, 30));
     }
     // The flat flag ignores a board that exists.
     Arrange(OnTorso(1));
     m_pattern.ApplyArrangement(true);
-    ExpectNear(Point(kRightTopVertex), vec3(60, 30, 30));
+    ExpectArrangementNear(Point(kRightTopVertex), vec3(60, 30, 30));
     // Outside the cloth nothing reaches the solver.
     EXPECT_TRUE(m_controller->m_pushes.empty());
 }
@@ -190,7 +190,7 @@ TEST_F(PatternArrangementTest, FlatPlacementLiesInTheFrameAtThePointWithOrientat
         Arrange(a);
         m_pattern.ApplyArrangement(false);
         SCOPED_TRACE(c.orientation);
-        ExpectNear(Point(kRightTopVertex), vec3(out, h0 + c.inFrame.y, -c.inFrame.x));
+        ExpectArrangementNear(Point(kRightTopVertex), vec3(out, h0 + c.inFrame.y, -c.inFrame.x));
     }
     EXPECT_EQ(m_pattern.GetArrangementOrientationIndex(), 270);
 }
@@ -200,7 +200,7 @@ TEST_F(PatternArrangementTest, FlatPlacementCarriesThePlacementMatrixInsideTheFr
     Arrange(OnTorso(0));
     m_pattern.SetPlacementMatrix(mat4::Translation(vec3(0, 0, 5)));  // 5 mm further out
     m_pattern.ApplyArrangement(false);
-    ExpectNear(Point(kRightTopVertex), vec3(ChordMidpointDistance(kRadius + kOffset) + 5, 110, -50));
+    ExpectArrangementNear(Point(kRightTopVertex), vec3(ChordMidpointDistance(kRadius + kOffset) + 5, 110, -50));
 }
 
 TEST_F(PatternArrangementTest, CurvedPlacementWrapsTheStripOntoTheEnlargedBoard)
@@ -222,7 +222,7 @@ TEST_F(PatternArrangementTest, CurvedPlacementWrapsTheStripOntoTheEnlargedBoard)
     }
     // The strip's centre sits on the arrangement point, its right end
     // wraps towards -z (the frame's x axis).
-    ExpectNear((Point(2) + Point(7)) * 0.5f, vec3(ChordMidpointDistance(r), 100, 0));
+    ExpectArrangementNear((Point(2) + Point(7)) * 0.5f, vec3(ChordMidpointDistance(r), 100, 0));
     EXPECT_LT(Point(4).z, -40.0f);
     EXPECT_GT(Point(0).z, 40.0f);
 }
@@ -251,7 +251,7 @@ TEST_F(PatternArrangementTest, LeftRightReversalMirrorsACurvedPlacement)
     Arrange(a);
     m_pattern.ApplyArrangement(false);
     for (size_t v = 0; v < 5; ++v)
-        ExpectNear(Point(v), plain[4 - v]);
+        ExpectArrangementNear(Point(v), plain[4 - v]);
 }
 
 TEST_F(PatternArrangementTest, SpiralTypesSinkTheStripFromOneEnd)
@@ -271,7 +271,7 @@ TEST_F(PatternArrangementTest, SpiralTypesSinkTheStripFromOneEnd)
         a.SetSpiralType(c.spiral);
         Arrange(a);
         m_pattern.ApplyArrangement(false);
-        ExpectNear(Point(c.surfaceVertex), even[c.surfaceVertex], 1e-3f);
+        ExpectArrangementNear(Point(c.surfaceVertex), even[c.surfaceVertex], 1e-3f);
         EXPECT_NEAR(AxisDistance(even[c.deepestVertex]) - AxisDistance(Point(c.deepestVertex)),
                     10.0f * 200.0f / perimeter, 1e-2f);
         EXPECT_NEAR(AxisDistance(even[2]) - AxisDistance(Point(2)), 10.0f * 100.0f / perimeter, 1e-2f);
@@ -328,10 +328,10 @@ TEST_F(PatternArrangementTest, SettersReplaceThePiece)
     PutInCloth(m_pattern);
     Arrange(OnTorso(0));
     m_pattern.SetArrangementOffset(40.0f);
-    ExpectNear((Point(2) + Point(7)) * 0.5f, vec3(ChordMidpointDistance(kRadius + 40.0f), 100, 0));
+    ExpectArrangementNear((Point(2) + Point(7)) * 0.5f, vec3(ChordMidpointDistance(kRadius + 40.0f), 100, 0));
     m_pattern.SetArrangementLeftRightReverse(true);
     m_pattern.SetArrangementUpDownReverse(true);
-    ExpectNear(Point(kRightTopVertex), vec3(ChordMidpointDistance(kRadius + 40.0f), 90, 50));
+    ExpectArrangementNear(Point(kRightTopVertex), vec3(ChordMidpointDistance(kRadius + 40.0f), 90, 50));
     EXPECT_EQ(m_controller->m_renderUpdates, 3);
 }
 
@@ -351,7 +351,7 @@ TEST_F(PatternArrangementTest, ResettingTheArrangementOfAPieceOfTheClothPlacesIt
     EXPECT_EQ(m_pattern.GetArrangementName(), QStringLiteral("Arrangement Point"));
     EXPECT_EQ(m_pattern.GetArrangementOrientation(), 0.0f);
     // No avatar is loaded: its centre is the origin, the piece stands 200 mm before it.
-    ExpectNear(Point(kRightTopVertex), vec3(150, 20, 200));
+    ExpectArrangementNear(Point(kRightTopVertex), vec3(150, 20, 200));
     EXPECT_EQ(m_controller->m_pushes.size(), 1u);
 }
 
@@ -367,7 +367,7 @@ TEST_F(PatternArrangementTest, TheFlatPieceStandsInFrontOfTheLoadedAvatarsCentre
     PutInCloth(m_pattern);
     m_pattern.ResetArrangement();
     // Sideways and in depth the piece follows the avatar; its height stays the pattern's.
-    ExpectNear(Point(kRightTopVertex), vec3(50, 20, 350));
+    ExpectArrangementNear(Point(kRightTopVertex), vec3(50, 20, 350));
 
     avatar.SetRoot(nullptr);
     root.DetachController(&body);
@@ -382,7 +382,7 @@ TEST_F(PatternArrangementTest, ReapplyingRestoresTheArrangedPointsOfAPieceOfTheC
     m_pattern.SetDraped(true);
     m_pattern.ReapplyArrangement();
     EXPECT_FALSE(m_pattern.IsDraped());
-    ExpectNear(Point(kRightTopVertex), vec3(ChordMidpointDistance(kRadius + kOffset), 110, -50));
+    ExpectArrangementNear(Point(kRightTopVertex), vec3(ChordMidpointDistance(kRadius + kOffset), 110, -50));
 }
 
 TEST_F(PatternArrangementTest, ArrangementFrameIgnoresTypeOrientationAndPlacement)
@@ -394,9 +394,9 @@ TEST_F(PatternArrangementTest, ArrangementFrameIgnoresTypeOrientationAndPlacemen
     Arrange(a);
     m_pattern.SetPlacementMatrix(mat4::Translation(vec3(9, 9, 9)));
     const mat4 frame = m_pattern.GetArrangementFrame();
-    ExpectNear(frame.GetTranslation(), vec3(ChordMidpointDistance(kRadius + kOffset), 100, 0));
-    ExpectNear(frame.TransformDirection(vec3(1, 0, 0)), vec3(0, 0, -1), 1e-4f);
-    ExpectNear(frame.TransformDirection(vec3(0, 0, 1)), vec3(1, 0, 0), 1e-4f);
+    ExpectArrangementNear(frame.GetTranslation(), vec3(ChordMidpointDistance(kRadius + kOffset), 100, 0));
+    ExpectArrangementNear(frame.TransformDirection(vec3(1, 0, 0)), vec3(0, 0, -1), 1e-4f);
+    ExpectArrangementNear(frame.TransformDirection(vec3(0, 0, 1)), vec3(1, 0, 0), 1e-4f);
 }
 
 TEST_F(PatternArrangementTest, ArrangementPointIndexFindsLibraryPointsByName)
@@ -597,7 +597,7 @@ TEST_F(PatternArrangementTest, AFirstMeshWithoutAPointStandsInFrontOfTheAvatar)
     ASSERT_FALSE(pattern.GetPositions3D().empty());
     for (size_t v = 0; v < pattern.GetPositions3D().size(); ++v) {
         const vec2& p = pattern.GetMeshPositions()[v];
-        ExpectNear(pattern.GetPositions3D()[v], vec3(p.x, p.y, 200.0f), 1e-3f);
+        ExpectArrangementNear(pattern.GetPositions3D()[v], vec3(p.x, p.y, 200.0f), 1e-3f);
     }
 }
 

@@ -11,7 +11,7 @@ using Tandrel::Test::PreparationScene;
 namespace {
 
 // A 100 x 100 piece with a corner at (100, 50), where an internal line leaves it.
-const std::vector<vec2> kPiece = {vec2(0, 0), vec2(100, 0), vec2(100, 50), vec2(100, 100), vec2(0, 100)};
+const std::vector<vec2> kBoundaryPiece = {vec2(0, 0), vec2(100, 0), vec2(100, 50), vec2(100, 100), vec2(0, 100)};
 
 bool AnyMarked(const Segment& segment)
 {
@@ -27,7 +27,7 @@ bool AnyMarked(const Segment& segment)
 TEST(PatternBoundaryPoints, InternalSegmentsOutsideThePieceOrInsideAHoleAreExcluded)
 {
     PreparationScene scene;
-    Pattern& pattern = scene.AddPattern(kPiece);
+    Pattern& pattern = scene.AddPattern(kBoundaryPiece);
     Shape2D& hole = scene.AddInternal(pattern, {vec2(20, 20), vec2(40, 20), vec2(40, 40), vec2(20, 40)}, true, true);
     Shape2D& leaving = scene.AddInternal(pattern, {vec2(50, 50), vec2(100, 50), vec2(150, 50)}, false, false);
     Shape2D& inHole = scene.AddInternal(pattern, {vec2(25, 30), vec2(35, 30)}, false, false);
@@ -54,7 +54,7 @@ TEST(PatternBoundaryPoints, InternalSegmentsOutsideThePieceOrInsideAHoleAreExclu
 TEST(PatternBoundaryPoints, TheStoreIsRebuiltAndCleared)
 {
     PreparationScene scene;
-    Pattern& pattern = scene.AddPattern(kPiece);
+    Pattern& pattern = scene.AddPattern(kBoundaryPiece);
     Shape2D& line = scene.AddInternal(pattern, {vec2(20, 50), vec2(80, 50)}, false, false);
     ASSERT_TRUE(scene.BuildBoundaryPoints(pattern));
 

@@ -14,7 +14,7 @@ using Test::OpenBytes;
 using Test::ReadAll;
 using Test::RecordFile;
 
-PatternDynamicsProperties Distinct()
+PatternDynamicsProperties DistinctDynamics()
 {
     PatternDynamicsProperties d;
     d.m_ShrinkageWeft = 0.9f;
@@ -53,7 +53,7 @@ TEST(PatternDynamicsPropertiesTest, DefaultsOfTheTable)
 TEST(PatternDynamicsPropertiesTest, WritesTheRecordInItsFieldOrder)
 {
     RecordFile file(std::tmpfile());
-    ASSERT_TRUE(Distinct().Write(file.get()));
+    ASSERT_TRUE(DistinctDynamics().Write(file.get()));
     const std::string expected = Bytes().F32(0.9f).F32(1.1f).I32(2).U8(0).F32(1.5f).U8(1).F32(-12.5f).Str();
     EXPECT_EQ(ReadAll(file.get()), expected);
     EXPECT_EQ(expected.size(), 22u);
@@ -62,17 +62,17 @@ TEST(PatternDynamicsPropertiesTest, WritesTheRecordInItsFieldOrder)
 TEST(PatternDynamicsPropertiesTest, CurrentRecordRoundTripsAndOlderOnesHaveNoPressure)
 {
     RecordFile file(std::tmpfile());
-    ASSERT_TRUE(Distinct().Write(file.get()));
+    ASSERT_TRUE(DistinctDynamics().Write(file.get()));
     std::rewind(file.get());
     PatternDynamicsProperties read;
     ASSERT_TRUE(read.Read(file.get(), 207, nullptr));
-    ExpectSame(read, Distinct());
+    ExpectSame(read, DistinctDynamics());
 
     // Versions 200 to 206 keep the pressure in the fabric.
     RecordFile old = OpenBytes(Bytes().F32(0.9f).F32(1.1f).I32(2).U8(0).F32(1.5f).U8(1).Str());
     PatternDynamicsProperties fromOld;
     ASSERT_TRUE(fromOld.Read(old.get(), 206, nullptr));
-    PatternDynamicsProperties expected = Distinct();
+    PatternDynamicsProperties expected = DistinctDynamics();
     expected.m_Pressure = 0.0f;
     ExpectSame(fromOld, expected);
 }

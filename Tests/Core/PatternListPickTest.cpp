@@ -17,7 +17,7 @@ std::vector<vec2> Square(float x, float y, float side)
     return {vec2(x, y), vec2(x + side, y), vec2(x + side, y + side), vec2(x, y + side)};
 }
 
-Pattern* NewPiece(const std::vector<vec2>& outline)
+Pattern* NewPickPiece(const std::vector<vec2>& outline)
 {
     auto* pattern = new Pattern(outline);
     pattern->UpdateGeometry(false);
@@ -25,7 +25,7 @@ Pattern* NewPiece(const std::vector<vec2>& outline)
 }
 
 // One pixel is one world unit.
-std::unique_ptr<Camera> NewPixelCamera()
+std::unique_ptr<Camera> NewPickCamera()
 {
     auto camera = std::make_unique<Camera>();
     camera->SetViewportRect(0, 0, 100, 100);
@@ -38,10 +38,10 @@ std::unique_ptr<Camera> NewPixelCamera()
 TEST(PatternListPick, APieceWhoseSelectionLeavesTooFewPointsIsRemovedALockedOneStays)
 {
     PatternList list(true);
-    Pattern* consumed = NewPiece(Square(0, 0, 10));
-    Pattern* locked = NewPiece(Square(0, 0, 10));
-    Pattern* onePoint = NewPiece(Square(0, 0, 10));
-    Pattern* byLine = NewPiece(Square(0, 0, 10));
+    Pattern* consumed = NewPickPiece(Square(0, 0, 10));
+    Pattern* locked = NewPickPiece(Square(0, 0, 10));
+    Pattern* onePoint = NewPickPiece(Square(0, 0, 10));
+    Pattern* byLine = NewPickPiece(Square(0, 0, 10));
     for (Pattern* p : {consumed, locked, onePoint, byLine})
         list.push_back(p);
     // Two adjacent corners of a closed square leave two: too few.
@@ -64,11 +64,11 @@ TEST(PatternListPick, APieceWhoseSelectionLeavesTooFewPointsIsRemovedALockedOneS
 
 TEST(PatternListPick, PickShapeGivesTheFirstPieceInListOrderWithThePointInside)
 {
-    const auto camera = NewPixelCamera();
+    const auto camera = NewPickCamera();
     PatternList list(true);
-    Pattern* locked = NewPiece(Square(0, 0, 100));
-    Pattern* first = NewPiece(Square(0, 0, 100));
-    Pattern* second = NewPiece(Square(50, 0, 100));
+    Pattern* locked = NewPickPiece(Square(0, 0, 100));
+    Pattern* first = NewPickPiece(Square(0, 0, 100));
+    Pattern* second = NewPickPiece(Square(50, 0, 100));
     for (Pattern* p : {locked, first, second})
         list.push_back(p);
     locked->SetLocked(true);

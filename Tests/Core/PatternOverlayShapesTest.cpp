@@ -24,9 +24,9 @@ using namespace Tandrel::Test;
 
 namespace {
 
-const std::vector<vec2> kPiece = {vec2(0, 0), vec2(300, 0), vec2(300, 300), vec2(0, 300)};
+const std::vector<vec2> kOverlayPiece = {vec2(0, 0), vec2(300, 0), vec2(300, 300), vec2(0, 300)};
 const std::vector<vec2> kOpenPath = {vec2(10, 10), vec2(50, 10), vec2(90, 40)};
-const std::vector<vec2> kSquare = {vec2(100, 100), vec2(150, 100), vec2(150, 150), vec2(100, 150)};
+const std::vector<vec2> kOverlaySquare = {vec2(100, 100), vec2(150, 100), vec2(150, 150), vec2(100, 150)};
 
 class PatternOverlayShapesTest : public ::testing::Test {
 protected:
@@ -80,13 +80,13 @@ void SelectAllLines(Shape2D& shape)
 
 TEST_F(PatternOverlayShapesTest, CopyTakesDummyShapesAndChildrenOfEveryKind)
 {
-    Pattern source(kPiece);
+    Pattern source(kOverlayPiece);
     DummyShape2D* grain = AddDummy(source, kOpenPath, 1, false);
     grain->SetSourceLayer(DummyShape2D::kGrainLineLayer);
-    AddDummy(source, kSquare, 2, true);
-    Shape2D* inner = AddChildShape(source, new Shape2D(kSquare, &source, true, false), source.GetInternalShapes(),
+    AddDummy(source, kOverlaySquare, 2, true);
+    Shape2D* inner = AddChildShape(source, new Shape2D(kOverlaySquare, &source, true, false), source.GetInternalShapes(),
                                    source.GetAllInternalShapes());
-    TextureShape* textured = AddChildShape(source, new TextureShape(kSquare, &source, true),
+    TextureShape* textured = AddChildShape(source, new TextureShape(kOverlaySquare, &source, true),
                                            source.GetTextureShapes(), source.GetAllTextureShapes());
     PrintTexture* print = AddChildShape(source, new PrintTexture(&source, 40.0f, 20.0f, vec2(150, 150)),
                                         source.GetPrintTextures(), source.GetAllPrintTextures());
@@ -139,7 +139,7 @@ TEST_F(PatternOverlayShapesTest, CopyTakesDummyShapesAndChildrenOfEveryKind)
 
 TEST_F(PatternOverlayShapesTest, ConsumedDummyShapesLeaveTheWorkingListOnly)
 {
-    Pattern pattern(kPiece);
+    Pattern pattern(kOverlayPiece);
     struct Case {
         const char* name;
         bool consumed;
@@ -176,9 +176,9 @@ TEST_F(PatternOverlayShapesTest, ConsumedDummyShapesLeaveTheWorkingListOnly)
 
 TEST_F(PatternOverlayShapesTest, ConsumedInternalShapesAreDetachedUnlessLocked)
 {
-    Pattern pattern(kPiece);
+    Pattern pattern(kOverlayPiece);
     auto add = [&pattern](bool select, bool lock) {
-        Shape2D* shape = AddChildShape(pattern, new Shape2D(kSquare, &pattern, true, false),
+        Shape2D* shape = AddChildShape(pattern, new Shape2D(kOverlaySquare, &pattern, true, false),
                                        pattern.GetInternalShapes(), pattern.GetAllInternalShapes());
         if (select)
             shape->SelectAllPointsAndLines();
@@ -203,7 +203,7 @@ TEST_F(PatternOverlayShapesTest, ConsumedInternalShapesAreDetachedUnlessLocked)
 
 TEST_F(PatternOverlayShapesTest, ConsumedPrintTexturesAreDetached)
 {
-    Pattern pattern(kPiece);
+    Pattern pattern(kOverlayPiece);
     PrintTexture* whole = AddChildShape(pattern, new PrintTexture(&pattern, 40.0f, 20.0f, vec2(100, 100)),
                                         pattern.GetPrintTextures(), pattern.GetAllPrintTextures());
     PrintTexture* corner = AddChildShape(pattern, new PrintTexture(&pattern, 40.0f, 20.0f, vec2(200, 200)),
@@ -229,7 +229,7 @@ TEST_F(PatternOverlayShapesTest, ConsumedPrintTexturesAreDetached)
 TEST_F(PatternOverlayShapesTest, ActivatingAPieceWithoutFabricIsNoConsistencyFailure)
 {
     AssertionRecorder recorder;
-    Pattern pattern(kPiece);
+    Pattern pattern(kOverlayPiece);
     ASSERT_FALSE(pattern.HasFabric());
     pattern.SetActive(false);
     EXPECT_FALSE(pattern.IsActive());
@@ -243,7 +243,7 @@ TEST_F(PatternOverlayShapesTest, ActivatingAPieceWithoutFabricIsNoConsistencyFai
 TEST_F(PatternOverlayShapesTest, ActivationFlagsReachTheRenderShape)
 {
     Fabric fabric;
-    Pattern pattern(kPiece);
+    Pattern pattern(kOverlayPiece);
     pattern.SetFabric(&fabric);
     ASSERT_NE(fabric.GetMaterial(0), nullptr);
     Shape shape;

@@ -15,7 +15,7 @@ using namespace Tandrel;
 
 namespace {
 
-const std::vector<vec2> kSquare = {vec2(0, 0), vec2(100, 0), vec2(100, 100), vec2(0, 100)};
+const std::vector<vec2> kPacxSquare = {vec2(0, 0), vec2(100, 0), vec2(100, 100), vec2(0, 100)};
 
 QByteArray WriteList(const PatternList& list, std::vector<uint32_t>& gids)
 {
@@ -33,14 +33,14 @@ QByteArray WriteList(const PatternList& list, std::vector<uint32_t>& gids)
 
 // The names of the children of every "Pattern" element, and the attributes
 // of each "Instance".
-struct Written {
+struct PacxWritten {
     std::vector<std::vector<QString>> children;
     std::vector<QXmlStreamAttributes> instances;
 };
 
-Written Parse(const QByteArray& xml)
+PacxWritten Parse(const QByteArray& xml)
 {
-    Written out;
+    PacxWritten out;
     QXmlStreamReader reader(xml);
     int depth = 0;
     while (!reader.atEnd()) {
@@ -68,8 +68,8 @@ TEST(PatternPacx, WritesOnePatternElementPerPieceWithItsInstanceAndShapes)
 {
     SetLastPacxGid(40);
     PatternList list(true);
-    list.push_back(new Pattern(kSquare));
-    list.push_back(new Pattern(kSquare));
+    list.push_back(new Pattern(kPacxSquare));
+    list.push_back(new Pattern(kPacxSquare));
     list[0]->SetName(QStringLiteral("Front"));
     list[1]->SetGID(7);
     auto* hole = new Shape2D({vec2(20, 20), vec2(40, 20), vec2(40, 40)}, list[1], true, true);
@@ -88,7 +88,7 @@ TEST(PatternPacx, WritesOnePatternElementPerPieceWithItsInstanceAndShapes)
     // Numbers keep their decimal point under a comma locale.
     const char* previous = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
     std::vector<uint32_t> gids;
-    const Written written = Parse(WriteList(list, gids));
+    const PacxWritten written = Parse(WriteList(list, gids));
     if (previous != nullptr)
         std::setlocale(LC_NUMERIC, "C");
 
@@ -116,7 +116,7 @@ TEST(PatternPacx, WritesOnePatternElementPerPieceWithItsInstanceAndShapes)
     EXPECT_NE(std::find(gids.begin(), gids.end(), 7u), gids.end());
     EXPECT_EQ(list[0]->GetGID(), 41u);
     std::vector<uint32_t> again;
-    const Written second = Parse(WriteList(list, again));
+    const PacxWritten second = Parse(WriteList(list, again));
     ASSERT_EQ(second.instances.size(), 2u);
     EXPECT_EQ(second.instances[0].value(QStringLiteral("GID")).toString(), QStringLiteral("41"));
 }

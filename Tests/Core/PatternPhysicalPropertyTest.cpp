@@ -16,7 +16,7 @@ namespace {
 using Test::Bytes;
 
 // A preset with every value distinct from the defaults, values 0 and 10 included.
-PatternPhysicalProperty Distinct()
+PatternPhysicalProperty DistinctPhysics()
 {
     PatternPhysicalProperty p;
     p.m_Reserved0 = 7;
@@ -80,7 +80,7 @@ TEST_F(PatternPhysicalPropertyTest, DefaultsOfTheTable)
 
 TEST_F(PatternPhysicalPropertyTest, IsEqualComparesValuesOneToNineAndEleven)
 {
-    const PatternPhysicalProperty base = Distinct();
+    const PatternPhysicalProperty base = DistinctPhysics();
     PatternPhysicalProperty other = base;
     other.m_Reserved0 = 99;
     other.m_Reserved10 = -4.0f;
@@ -100,7 +100,7 @@ TEST_F(PatternPhysicalPropertyTest, IsEqualComparesValuesOneToNineAndEleven)
 TEST_F(PatternPhysicalPropertyTest, WrittenPresetReadsBackUnderItsFileName)
 {
     const QString path = PathOf("Wool.PSP");
-    const PatternPhysicalProperty written = Distinct();
+    const PatternPhysicalProperty written = DistinctPhysics();
     ASSERT_TRUE(written.WritePreset(path));
 
     PatternPhysicalProperty read;
@@ -194,7 +194,7 @@ TEST_F(PatternPhysicalPropertyTest, OldTextVersionsReadUnderAnyNumericLocale)
 // and its name, and the reader comes back every time.
 TEST_F(PatternPhysicalPropertyTest, TruncatedPresetsChangeNothing)
 {
-    const PatternPhysicalProperty before = Distinct();
+    const PatternPhysicalProperty before = DistinctPhysics();
     const QString path = PathOf("Short.PSP");
 
     Bytes binary;
@@ -237,7 +237,7 @@ TEST_F(PatternPhysicalPropertyTest, FileOfAnotherOwnTypeIsNoPreset)
     ASSERT_EQ(std::fwrite(body.Str().data(), 1, body.Str().size(), file), body.Str().size());
     ASSERT_TRUE(header.FinishBodyFile(file));
 
-    const PatternPhysicalProperty before = Distinct();
+    const PatternPhysicalProperty before = DistinctPhysics();
     PatternPhysicalProperty read = before;
     EXPECT_FALSE(read.ReadPreset(path));
     ExpectSameValues(read, before);
@@ -246,7 +246,7 @@ TEST_F(PatternPhysicalPropertyTest, FileOfAnotherOwnTypeIsNoPreset)
 TEST_F(PatternPhysicalPropertyTest, FailedWriteKeepsTheExistingFile)
 {
     const QString path = PathOf("Keep.PSP");
-    const PatternPhysicalProperty original = Distinct();
+    const PatternPhysicalProperty original = DistinctPhysics();
     ASSERT_TRUE(original.WritePreset(path));
     // A folder that does not exist cannot take the file; the one in place stays.
     EXPECT_FALSE(PatternPhysicalProperty().WritePreset(PathOf("no/such/folder/Keep.PSP")));

@@ -14,7 +14,7 @@ using namespace Tandrel;
 
 namespace {
 
-const std::vector<vec2> kSquare = {vec2(0, 0), vec2(10, 0), vec2(10, 10), vec2(0, 10)};
+const std::vector<vec2> kRenderSquare = {vec2(0, 0), vec2(10, 0), vec2(10, 10), vec2(0, 10)};
 
 // The thick layout: four front vertices, then four back ones, drawn by two
 // triangle lists (front and back).
@@ -34,9 +34,9 @@ ClothShape::Geometry PatternRenderShapeLayers(size_t vertexCount)
 // primitive lists (front and back).
 class PatternRenderShapeTest : public ::testing::Test {
 protected:
-    PatternRenderShapeTest() : m_pattern(kSquare), m_shape(PatternRenderShapeLayers(8), {}, {}, {}, &m_pattern)
+    PatternRenderShapeTest() : m_pattern(kRenderSquare), m_shape(PatternRenderShapeLayers(8), {}, {}, {}, &m_pattern)
     {
-        m_pattern.m_Positions = kSquare;
+        m_pattern.m_Positions = kRenderSquare;
         m_pattern.m_VertexCount = 4;
         m_pattern.m_TriangleCount = 2;
         m_pattern.m_Indices = {0, 1, 2, 0, 2, 3};

@@ -20,7 +20,7 @@ using Tandrel::Test::PreparationScene;
 
 namespace {
 
-const std::vector<vec2> kSquare = {vec2(0, 0), vec2(10, 0), vec2(10, 10), vec2(0, 10)};
+const std::vector<vec2> kSeamQuerySquare = {vec2(0, 0), vec2(10, 0), vec2(10, 10), vec2(0, 10)};
 
 // A span by line positions of the shape's outline.
 struct SpanPlace {
@@ -71,7 +71,7 @@ TEST(PatternSeamQueries, LineFindsTheSeamSidesThatOverlapOnIt)
     for (const OverlapCase& c : kOverlapCases) {
         SCOPED_TRACE(c.name);
         PreparationScene scene;
-        Pattern& pattern = scene.AddPattern(kSquare);
+        Pattern& pattern = scene.AddPattern(kSeamQuerySquare);
         pattern.UpdateGeometry(false);
         SeamSides sides;
         SeamLine& a = sides.Add(pattern, c.a);
@@ -96,7 +96,7 @@ TEST(PatternSeamQueries, LineFindsTheSeamSidesThatOverlapOnIt)
 TEST(PatternSeamQueries, PatternReportsEachOverlapOnceOutlineFirst)
 {
     PreparationScene scene;
-    Pattern& pattern = scene.AddPattern(kSquare);
+    Pattern& pattern = scene.AddPattern(kSeamQuerySquare);
     Pattern& other = scene.AddPattern({vec2(10, 0), vec2(20, 0), vec2(20, 10), vec2(10, 10)});
     Shape2D& inner = scene.AddInternal(pattern, {vec2(2, 2), vec2(4, 2), vec2(4, 4), vec2(2, 4)}, true, false);
     pattern.UpdateGeometry(false);
@@ -158,8 +158,8 @@ TEST(PatternSeamQueries, LineMeasuresItsMeshChainIn3D)
 TEST(PatternSeamQueries, ListMeasuresTheLinesOfEveryPieceAndItsInternalShapes)
 {
     PreparationScene scene;
-    Pattern& first = scene.AddPattern(kSquare);
-    Pattern& second = scene.AddPattern(kSquare);
+    Pattern& first = scene.AddPattern(kSeamQuerySquare);
+    Pattern& second = scene.AddPattern(kSeamQuerySquare);
     Shape2D& inner = scene.AddInternal(first, {vec2(2, 2), vec2(4, 2), vec2(4, 4)}, false, false);
     first.GetPositions3D() = {vec3(0, 0, 0), vec3(0, 0, 2), vec3(0, 0, 7)};
     second.GetPositions3D() = {vec3(0, 0, 0), vec3(4, 0, 0)};
@@ -215,7 +215,7 @@ public:
 
 TEST(PatternSeamQueries, SeamStitchesAreCutAlongTheMeshInListOrder)
 {
-    Pattern pattern(kSquare);
+    Pattern pattern(kSeamQuerySquare);
     pattern.m_Positions = {vec2(0, 0), vec2(10, 0), vec2(10, 10), vec2(0, 10)};
     pattern.m_VertexCount = 4;
     pattern.m_Indices = {0, 1, 2, 0, 2, 3};
@@ -247,8 +247,8 @@ TEST(PatternSeamQueries, SeamStitchesAreCutAlongTheMeshInListOrder)
 TEST(PatternSeamQueries, ListCollectsTheStitchImagesOfOutlinesThenInternalShapes)
 {
     PreparationScene scene;
-    Pattern& first = scene.AddPattern(kSquare);
-    Pattern& second = scene.AddPattern(kSquare);
+    Pattern& first = scene.AddPattern(kSeamQuerySquare);
+    Pattern& second = scene.AddPattern(kSeamQuerySquare);
     Shape2D& inner = scene.AddInternal(first, {vec2(2, 2), vec2(4, 2), vec2(4, 4)}, false, false);
     const auto addStitch = [](Shape2D& shape, const QString& image) {
         auto* stitch = new OuterLineStitchShape2D();

@@ -13,7 +13,7 @@ using Tandrel::Test::RecordingMessageSink;
 
 namespace {
 
-std::vector<vec2> Rectangle(float x0, float y0, float x1, float y1)
+std::vector<vec2> ValidationRectangle(float x0, float y0, float x1, float y1)
 {
     return {vec2(x0, y0), vec2(x1, y0), vec2(x1, y1), vec2(x0, y1)};
 }
@@ -51,7 +51,7 @@ TEST(PatternValidation, EachCheckStopsWithItsOwnMessage)
         std::vector<vec2> outline;
         QString message;
     };
-    const std::vector<vec2> big = Rectangle(0, 0, 200, 500);
+    const std::vector<vec2> big = ValidationRectangle(0, 0, 200, 500);
     const Case cases[] = {
         {"short edge", nullptr, {vec2(0, 0), vec2(100, 0), vec2(100, 0.05f), vec2(100, 100), vec2(0, 100)},
          QStringLiteral("Two close successive points. Please remove or move a point.")},
@@ -59,13 +59,13 @@ TEST(PatternValidation, EachCheckStopsWithItsOwnMessage)
          QStringLiteral("Too close lines or points. Please move them apart.")},
         {"overlapping holes",
          [](Piece& p) {
-             p.AddInternal(Rectangle(20, 20, 80, 80), true, true);
-             p.AddInternal(Rectangle(60, 60, 120, 120), true, true);
+             p.AddInternal(ValidationRectangle(20, 20, 80, 80), true, true);
+             p.AddInternal(ValidationRectangle(60, 60, 120, 120), true, true);
          },
          big, QStringLiteral("Hole shapes should not be overlapped")},
-        {"hole beside the piece", [](Piece& p) { p.AddInternal(Rectangle(300, 20, 350, 80), true, true); }, big,
+        {"hole beside the piece", [](Piece& p) { p.AddInternal(ValidationRectangle(300, 20, 350, 80), true, true); }, big,
          QStringLiteral("Hole shape should be inside of pattern.")},
-        {"hole across the outline", [](Piece& p) { p.AddInternal(Rectangle(150, 20, 250, 80), true, true); }, big,
+        {"hole across the outline", [](Piece& p) { p.AddInternal(ValidationRectangle(150, 20, 250, 80), true, true); }, big,
          QStringLiteral("Boundary lines or hole shapes are intersected each other.")},
         {"crossing outline", nullptr, {vec2(0, 0), vec2(100, 100), vec2(100, 0), vec2(0, 100)},
          QStringLiteral("Boundary lines or hole shapes are intersected each other.")},
@@ -86,11 +86,11 @@ TEST(PatternValidation, EachCheckStopsWithItsOwnMessage)
 TEST(PatternValidation, SoundPiecesPass)
 {
     RecordingMessageSink sink;
-    Piece plain(Rectangle(0, 0, 200, 500));
+    Piece plain(ValidationRectangle(0, 0, 200, 500));
     EXPECT_TRUE(plain.Validate(true));
 
-    Piece withHoleAndLine(Rectangle(0, 0, 200, 500));
-    withHoleAndLine.AddInternal(Rectangle(50, 50, 150, 150), true, true);
+    Piece withHoleAndLine(ValidationRectangle(0, 0, 200, 500));
+    withHoleAndLine.AddInternal(ValidationRectangle(50, 50, 150, 150), true, true);
     withHoleAndLine.AddInternal({vec2(20, 300), vec2(180, 300)}, false, false);
     EXPECT_TRUE(withHoleAndLine.Validate(true));
 
@@ -113,7 +113,7 @@ TEST(PatternValidation, DuplicatedPointsMessageNamesPatternAndPoints)
     EXPECT_EQ(OnlyMessage(sink),
               QStringLiteral("Two successive points are duplicated. Please remove a point. (Pattern: 3, Points: 1 and 2)"));
 
-    Piece sound(Rectangle(0, 0, 100, 100));
+    Piece sound(ValidationRectangle(0, 0, 100, 100));
     EXPECT_FALSE(sound.CheckDuplicatedPoints(true));
 }
 
@@ -121,7 +121,7 @@ TEST(PatternValidation, ListStopsAtTheFirstInvalidPiece)
 {
     RecordingMessageSink sink;
     PatternList list(true);
-    list.push_back(new Piece(Rectangle(0, 0, 100, 100)));
+    list.push_back(new Piece(ValidationRectangle(0, 0, 100, 100)));
     list.push_back(new Piece({vec2(0, 0), vec2(100, 100), vec2(100, 0), vec2(0, 100)}));
     list.push_back(new Piece({vec2(0, 0), vec2(100, 0), vec2(100, 0.05f), vec2(100, 100), vec2(0, 100)}));
     EXPECT_FALSE(list.ValidateAll(true));

@@ -21,7 +21,7 @@ namespace {
 
 using File = Tandrel::Test::RecordFile;
 
-File FileWith(const std::string& bytes)
+File PointListFileWith(const std::string& bytes)
 {
     return Tandrel::Test::OpenBytes(bytes);
 }
@@ -73,7 +73,7 @@ TEST(PointList, ReadsTheRecordOfEveryVersionBranch)
     }
     // Before version 50: the text form with its count line.
     {
-        File file = FileWith("PointCount: 2\n1.5 2 3 -4.5 \nLineCount: 0\n");
+        File file = PointListFileWith("PointCount: 2\n1.5 2 3 -4.5 \nLineCount: 0\n");
         PointList list(true);
         ASSERT_TRUE(list.Read(file.get(), 49));
         ASSERT_EQ(list.size(), 2u);
@@ -107,7 +107,7 @@ TEST(PointList, DamagedListsFailWithoutCrashingOrLeaking)
         {"missing count line", "1 2 3 4", 30, 0},
     };
     for (const auto& c : cases) {
-        File file = FileWith(c.bytes);
+        File file = PointListFileWith(c.bytes);
         PointList list(true);
         EXPECT_FALSE(list.Read(file.get(), c.version)) << c.name;
         EXPECT_EQ(list.size(), c.pointsKept) << c.name;

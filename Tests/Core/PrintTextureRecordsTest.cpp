@@ -28,7 +28,7 @@ namespace {
 
 constexpr uint32_t kNewest = 223;
 
-TexturedFabric& GiveTexture(PrintTexture& print)
+TexturedFabric& GiveRecordTexture(PrintTexture& print)
 {
     auto* fabric = new TexturedFabric;
     print.SetFabric(fabric);
@@ -333,7 +333,7 @@ TEST(PrintTextureRecords, OldRecordsTakeThePlacementFromThePicture)
         SCOPED_TRACE(version);
         RecordFile file = OpenBytes(Record(version));
         PrintTexture print;
-        TexturedFabric& fabric = GiveTexture(print);
+        TexturedFabric& fabric = GiveRecordTexture(print);
         fabric.m_texture.SetScale(vec2(2.0f, 4.0f));
         fabric.m_texture.SetAngle(30.0f);
         fabric.m_texture.SetOffset(vec2(0.5f, 0.25f));
@@ -539,7 +539,7 @@ TEST(PrintTextureXml, OverlayTextureCarriesPlacementOutlineAndPictureOnlyWithOne
     image.SetFile(QStringLiteral("/pictures/flower.png"), QDateTime());
     PrintTexture plain(nullptr, 4.0f, 2.0f, vec2(3.0f, 1.5f));
     PrintTexture pictured(nullptr, 4.0f, 2.0f, vec2(0.0f, 0.0f));
-    TexturedFabric& fabric = GiveTexture(pictured);
+    TexturedFabric& fabric = GiveRecordTexture(pictured);
     fabric.m_texture.SetImage(&image);
     pictured.SetTextureSize(0, vec2(12.5f, 7.0f));
     pictured.SetTextureOffset(vec2(-1.0f, 2.0f));

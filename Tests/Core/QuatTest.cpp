@@ -8,7 +8,7 @@ using namespace Tandrel;
 using Tandrel::Test::Near;
 using Tandrel::Test::SameRotation;
 
-constexpr float kPi = 3.14159265f;
+constexpr float kQuatPi = 3.14159265f;
 
 quat AxisAngle(const vec3& axis, float angle)
 {
@@ -20,7 +20,7 @@ quat AxisAngle(const vec3& axis, float angle)
 TEST(Quat, FromMatrix3TakesTheLargestDiagonalBranch)
 {
     // 180 degrees about y: trace -1, M(1,1) is the largest diagonal element.
-    const mat3 halfTurnY = mat3::FromAxisAngle(kPi, vec3(0, 1, 0));
+    const mat3 halfTurnY = mat3::FromAxisAngle(kQuatPi, vec3(0, 1, 0));
     quat q(9, 9, 9, 9);
     q.FromMatrix3(halfTurnY);
     EXPECT_TRUE(Near(q, quat(0, 1, 0, 0), 1e-6f));
@@ -28,9 +28,9 @@ TEST(Quat, FromMatrix3TakesTheLargestDiagonalBranch)
     q.FromMatrix3(mat3());
     EXPECT_EQ(q, quat(0, 0, 0, 1));
 
-    q.FromMatrix3(mat3::FromAxisAngle(kPi, vec3(1, 0, 0)));
+    q.FromMatrix3(mat3::FromAxisAngle(kQuatPi, vec3(1, 0, 0)));
     EXPECT_TRUE(Near(q, quat(1, 0, 0, 0), 1e-6f));
-    q.FromMatrix3(mat3::FromAxisAngle(kPi, vec3(0, 0, 1)));
+    q.FromMatrix3(mat3::FromAxisAngle(kQuatPi, vec3(0, 0, 1)));
     EXPECT_TRUE(Near(q, quat(0, 0, 1, 0), 1e-6f));
 }
 
@@ -50,7 +50,7 @@ TEST(Quat, AxisAngleMatrixRoundTrips)
         {{1, 0.1f, 0.1f}, 3.0f},
         {{0.1f, 1, 0.1f}, 3.0f},
         {{0.1f, 0.1f, 1}, 3.0f},
-        {{1, 1, 1}, kPi},
+        {{1, 1, 1}, kQuatPi},
         {{0, 1, 0}, -2.5f},
         {{3, -4, 0}, 1e-3f},
     };
@@ -69,8 +69,8 @@ TEST(Quat, AxisAngleMatrixRoundTrips)
 TEST(Quat, FromAxisAngleScalesANonUnitAxisAndIgnoresAZeroOne)
 {
     const vec3 axis(0, 0, 4);
-    const quat q = AxisAngle(axis, kPi / 2);
-    EXPECT_TRUE(Near(q, quat(0, 0, std::sin(kPi / 4), std::cos(kPi / 4))));
+    const quat q = AxisAngle(axis, kQuatPi / 2);
+    EXPECT_TRUE(Near(q, quat(0, 0, std::sin(kQuatPi / 4), std::cos(kQuatPi / 4))));
     EXPECT_EQ(axis, vec3(0, 0, 4));
 
     quat unchanged(0.1f, 0.2f, 0.3f, 0.4f);
@@ -84,10 +84,10 @@ TEST(Quat, FromAxisAngleScalesANonUnitAxisAndIgnoresAZeroOne)
 TEST(Quat, SlerpEndpointsAndMidpoint)
 {
     const quat identity;
-    const quat quarter = AxisAngle(vec3(0, 0, 1), kPi / 2);
+    const quat quarter = AxisAngle(vec3(0, 0, 1), kQuatPi / 2);
     EXPECT_TRUE(Near(quat::Slerp(0.0f, identity, quarter), identity));
     EXPECT_TRUE(Near(quat::Slerp(1.0f, identity, quarter), quarter));
-    EXPECT_TRUE(Near(quat::Slerp(0.5f, identity, quarter), AxisAngle(vec3(0, 0, 1), kPi / 4)));
+    EXPECT_TRUE(Near(quat::Slerp(0.5f, identity, quarter), AxisAngle(vec3(0, 0, 1), kQuatPi / 4)));
 }
 
 TEST(Quat, SlerpOfCloseQuaternionsReturnsTheFirst)
@@ -101,7 +101,7 @@ TEST(Quat, SlerpOfCloseQuaternionsReturnsTheFirst)
 TEST(Quat, SlerpFollowsTheArcAsGiven)
 {
     const quat identity;
-    const quat quarter = AxisAngle(vec3(0, 0, 1), kPi / 2);
+    const quat quarter = AxisAngle(vec3(0, 0, 1), kQuatPi / 2);
     const quat longWay = quat::Slerp(0.5f, identity, -quarter);
     const vec3 turned = longWay.ToMatrix3() * vec3(1, 0, 0);
     // Half of the 270-degree path the other way: -135 degrees.

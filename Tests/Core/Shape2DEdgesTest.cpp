@@ -14,7 +14,7 @@ using Tandrel::Test::PreparationScene;
 namespace {
 
 const std::vector<vec2> kPentagon = {vec2(0, 0), vec2(10, 0), vec2(14, 8), vec2(5, 14), vec2(-4, 8)};
-const std::vector<vec2> kSquare = {vec2(0, 0), vec2(10, 0), vec2(10, 10), vec2(0, 10)};
+const std::vector<vec2> kEdgesSquare = {vec2(0, 0), vec2(10, 0), vec2(10, 10), vec2(0, 10)};
 
 std::vector<uint32_t> LineIndices(const std::vector<LineEdge>& edges)
 {
@@ -171,7 +171,7 @@ TEST(Shape2DEdges, CurvesGiveOneEdgePerSamplePiece)
 TEST(Shape2DEdges, PatternsGoOnIntoTheirInternalShapes)
 {
     PreparationScene scene;
-    Pattern& pattern = scene.AddPattern(kSquare);
+    Pattern& pattern = scene.AddPattern(kEdgesSquare);
     scene.AddInternal(pattern, {vec2(2, 2), vec2(8, 2), vec2(8, 8)}, false, false);
     scene.AddInternal(pattern, {vec2(3, 5), vec2(4, 5), vec2(4, 6)}, true, true);
     std::vector<LineEdge> edges;
@@ -202,7 +202,7 @@ TEST(Shape2DEdges, EdgesAroundTheSelectionTakeTheNeighbours)
     };
     for (const Case& c : cases) {
         PreparationScene scene;
-        Pattern& pattern = scene.AddPattern(kSquare, c.closed);
+        Pattern& pattern = scene.AddPattern(kEdgesSquare, c.closed);
         pattern.GetLines()[c.selected]->Select();
         std::vector<LineEdge> edges;
         pattern.CollectEdgesAroundSelection(edges, 2, false);
@@ -213,7 +213,7 @@ TEST(Shape2DEdges, EdgesAroundTheSelectionTakeTheNeighbours)
     // A selected corner gives the two lines at it; their far neighbours
     // follow only a selected line or a selected end on their side.
     PreparationScene scene;
-    Pattern& pattern = scene.AddPattern(kSquare);
+    Pattern& pattern = scene.AddPattern(kEdgesSquare);
     pattern.GetLines()[1]->m_pEndPoint->m_Selected = true;
     std::vector<LineEdge> edges;
     pattern.CollectEdgesAroundSelection(edges, 0, false);

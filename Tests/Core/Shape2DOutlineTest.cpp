@@ -11,7 +11,7 @@ using Tandrel::Test::Near;
 
 namespace {
 
-std::vector<vec2> WorldPositions(const Shape2D& shape)
+std::vector<vec2> OutlineWorldPositions(const Shape2D& shape)
 {
     mat3 world;
     shape.GetWorldMatrix(world);
@@ -104,7 +104,7 @@ TEST(Shape2DOutline, ParentSetsThePlacement)
     EXPECT_TRUE(shape.IsHole());
     EXPECT_TRUE(Near(shape.GetColor(), vec3(0.2f, 0.2f, 0.55f)));
     parent.AddChild(&shape);
-    const std::vector<vec2> world = WorldPositions(shape);
+    const std::vector<vec2> world = OutlineWorldPositions(shape);
     for (size_t i = 0; i < positions.size(); ++i)
         EXPECT_TRUE(Near(world[i], positions[i])) << i;
     parent.RemoveChild(&shape);
@@ -212,8 +212,8 @@ TEST(Shape2DOutline, MirroredShapeRunsTheOtherWayAndCarriesTheLineValues)
     EXPECT_TRUE(mirrored.GetLines()[1]->IsElastic());
     EXPECT_FLOAT_EQ(mirrored.GetLines()[1]->GetElasticRatio(), 0.6f);
     EXPECT_EQ(mirrored.GetLines()[2]->m_CurveType, kCurveQuadratic);
-    const std::vector<vec2> world = WorldPositions(mirrored);
-    const std::vector<vec2> sourceWorld = WorldPositions(*source);
+    const std::vector<vec2> world = OutlineWorldPositions(mirrored);
+    const std::vector<vec2> sourceWorld = OutlineWorldPositions(*source);
     for (size_t i = 0; i < world.size(); ++i)
         EXPECT_TRUE(Near(world[i], vec2(200.0f - sourceWorld[i].x, sourceWorld[i].y))) << i;
     EXPECT_TRUE(mirrored.GetLines().IsClosed());

@@ -27,7 +27,7 @@ QString WriteShape(Shape2D& shape, bool asElement, std::vector<uint32_t>& gids)
 
 // A closed square outline as the builders take it: each straight record
 // holds its start corner (the next record's start ends it).
-std::vector<PacxLineRecord> Square(float size)
+std::vector<PacxLineRecord> PacxSquare(float size)
 {
     return {LineRecord(1, 0, {vec2(0, 0)}), LineRecord(2, 0, {vec2(size, 0)}), LineRecord(3, 0, {vec2(size, size)}),
             LineRecord(4, 0, {vec2(0, size)})};
@@ -45,7 +45,7 @@ PacxShapeRecord ShapeRecord(uint32_t gid, float size)
     PacxShapeRecord record;
     record.m_GID = gid;
     record.m_Closed = true;
-    record.m_Lines = Square(size);
+    record.m_Lines = PacxSquare(size);
     record.m_Transform[6] = 7.0f;
     return record;
 }
@@ -128,7 +128,7 @@ TEST(Shape2DPacx, ShapesAreCreatedUpdatedAndDropped)
 TEST(Shape2DPacx, UpdatesOfAnotherGidOrBadRecordsChangeNothing)
 {
     Shape2D shape;
-    ASSERT_TRUE(shape.InitFromRecord(0, ShapeRecord(1, 10).m_Transform, Square(10), true, false, true));
+    ASSERT_TRUE(shape.InitFromRecord(0, ShapeRecord(1, 10).m_Transform, PacxSquare(10), true, false, true));
     shape.SetGID(3);
     bool modified = false;
     EXPECT_TRUE(shape.UpdateOutlineFromRecords(4, SquareSpans(20), true, false, true, modified));
@@ -143,7 +143,7 @@ TEST(Shape2DPacx, UpdatesOfAnotherGidOrBadRecordsChangeNothing)
 TEST(Shape2DPacx, DiffersFromOutlineTolerance)
 {
     Shape2D shape;
-    ASSERT_TRUE(shape.InitFromRecord(0, ShapeRecord(1, 10).m_Transform, Square(10), true, false, true));
+    ASSERT_TRUE(shape.InitFromRecord(0, ShapeRecord(1, 10).m_Transform, PacxSquare(10), true, false, true));
     const std::vector<uint32_t> ids = {1, 2, 3, 4};
     const std::vector<int32_t> kinds = {0, 0, 0, 0};
     auto square = [](float dx) { return std::vector<vec2>{vec2(dx, 0), vec2(10, 0), vec2(10, 10), vec2(0, 10)}; };
@@ -164,7 +164,7 @@ TEST(Shape2DPacx, RecordsThatCannotFormTheirLinesAreRefused)
         bool closed;
         std::vector<PacxLineRecord> lines;
     };
-    std::vector<PacxLineRecord> unknownType = Square(10);
+    std::vector<PacxLineRecord> unknownType = PacxSquare(10);
     unknownType[1].m_CurveType = -1;
     const std::vector<Case> cases = {
         {"unknown curve type", true, unknownType},

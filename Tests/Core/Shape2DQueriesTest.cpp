@@ -10,7 +10,7 @@ using Tandrel::Test::PreparationScene;
 
 namespace {
 
-const std::vector<vec2> kSquare = {vec2(0, 0), vec2(10, 0), vec2(10, 10), vec2(0, 10)};
+const std::vector<vec2> kQueriesSquare = {vec2(0, 0), vec2(10, 0), vec2(10, 10), vec2(0, 10)};
 
 // Local coordinates of a world point of the shape.
 vec2 ToLocal(const Shape2D& shape, const vec2& world)
@@ -25,8 +25,8 @@ vec2 ToLocal(const Shape2D& shape, const vec2& world)
 TEST(Shape2DQueries, EvenOddInsideTestCountsVerticesTwiceOrNever)
 {
     const Shape2D diamond({vec2(0, -5), vec2(5, 0), vec2(0, 5), vec2(-5, 0)}, nullptr, true, false);
-    const Shape2D square(kSquare, nullptr, true, false);
-    const Shape2D open(kSquare, nullptr, false, false);
+    const Shape2D square(kQueriesSquare, nullptr, true, false);
+    const Shape2D open(kQueriesSquare, nullptr, false, false);
     struct Case {
         const Shape2D* shape;
         vec2 world;
@@ -48,7 +48,7 @@ TEST(Shape2DQueries, EvenOddInsideTestCountsVerticesTwiceOrNever)
 
 TEST(Shape2DQueries, OutsideIntersectingAndTouchingShapes)
 {
-    const Shape2D square(kSquare, nullptr, true, false);
+    const Shape2D square(kQueriesSquare, nullptr, true, false);
     const Shape2D inside({vec2(2, 2), vec2(4, 2), vec2(4, 4)}, nullptr, true, false);
     const Shape2D enclosing({vec2(-5, -5), vec2(20, -5), vec2(20, 20), vec2(-5, 20)}, nullptr, true, false);
     const Shape2D crossing({vec2(5, 5), vec2(15, 5), vec2(15, 15)}, nullptr, true, false);
@@ -65,7 +65,7 @@ TEST(Shape2DQueries, OutsideIntersectingAndTouchingShapes)
 
 TEST(Shape2DQueries, TooCloseAndFoldBackOutlines)
 {
-    const Shape2D square(kSquare, nullptr, true, false);
+    const Shape2D square(kQueriesSquare, nullptr, true, false);
     EXPECT_FALSE(square.HasTooCloseLinesOrPoints());
     EXPECT_FALSE(square.HasFoldBack());
     // A to B, then B to C, with A within 0.1 of B-C.
@@ -78,7 +78,7 @@ TEST(Shape2DQueries, TooCloseAndFoldBackOutlines)
 
 TEST(Shape2DQueries, DirectionsLeavingAPoint)
 {
-    const Shape2D square(kSquare, nullptr, true, false);
+    const Shape2D square(kQueriesSquare, nullptr, true, false);
     std::vector<Line*> lines;
     std::vector<vec2> directions;
     square.CollectLineDirectionsAtPoint(square.GetLines()[1]->m_pStartPoint, lines, directions);
@@ -137,9 +137,9 @@ TEST(Shape2DQueries, TriangulationInputMatchesItsCounts)
 TEST(Shape2DQueries, InsidePointOfSquareLShapeAndRing)
 {
     PreparationScene scene;
-    Pattern& square = scene.AddPattern(kSquare);
+    Pattern& square = scene.AddPattern(kQueriesSquare);
     Pattern& ell = scene.AddPattern({vec2(0, 0), vec2(6, 0), vec2(6, 1), vec2(1, 1), vec2(1, 6), vec2(0, 6)});
-    Pattern& ring = scene.AddPattern(kSquare);
+    Pattern& ring = scene.AddPattern(kQueriesSquare);
     Shape2D& hole = scene.AddInternal(ring, {vec2(1, 1), vec2(9, 1), vec2(9, 9), vec2(1, 9)}, true, true);
     for (Pattern* pattern : {&square, &ell, &ring}) {
         vec2 p(-100, -100);
@@ -159,7 +159,7 @@ TEST(Shape2DQueries, InsidePointOfSquareLShapeAndRing)
 TEST(Shape2DQueries, InsidePointFromBoundaryPointsAndPathsOutside)
 {
     PreparationScene scene;
-    Pattern& pattern = scene.AddPattern(kSquare);
+    Pattern& pattern = scene.AddPattern(kQueriesSquare);
     Shape2D& inside = scene.AddInternal(pattern, {vec2(2, 2), vec2(5, 2), vec2(5, 5), vec2(2, 5)}, true, false);
     Shape2D& outside = scene.AddInternal(pattern, {vec2(20, 2), vec2(25, 2), vec2(25, 5)}, true, false);
     ASSERT_TRUE(scene.BuildBoundaryPoints(pattern));

@@ -12,7 +12,7 @@ using Tandrel::Test::PreparationScene;
 
 namespace {
 
-const std::vector<vec2> kSquare = {vec2(0, 0), vec2(10, 0), vec2(10, 10), vec2(0, 10)};
+const std::vector<vec2> kSeamsSquare = {vec2(0, 0), vec2(10, 0), vec2(10, 10), vec2(0, 10)};
 
 // The automatic seams of one pattern, as the cloth preparation lays them.
 std::vector<std::unique_ptr<SeamLinePair>> FindSeams(Pattern& pattern)
@@ -37,7 +37,7 @@ std::vector<std::unique_ptr<SeamLinePair>> FindSeams(Pattern& pattern)
 TEST(Shape2DSeams, SharedStraightStretchIsSewnFromBothSides)
 {
     PreparationScene scene;
-    Pattern& pattern = scene.AddPattern(kSquare);
+    Pattern& pattern = scene.AddPattern(kSeamsSquare);
     Shape2D& inner = scene.AddInternal(pattern, {vec2(2, 0), vec2(8, 0)}, false, false);
     pattern.GetLines()[0]->m_SeamPointParameters = {0.2f, 0.8f};
     ASSERT_TRUE(scene.BuildBoundaryPoints(pattern));
@@ -62,7 +62,7 @@ TEST(Shape2DSeams, SharedStraightStretchIsSewnFromBothSides)
 TEST(Shape2DSeams, NoSeamAcrossACornerOrBetweenNeighbours)
 {
     PreparationScene scene;
-    Pattern& pattern = scene.AddPattern(kSquare);
+    Pattern& pattern = scene.AddPattern(kSeamsSquare);
     // A chord from the bottom edge to the right edge: the pattern's way
     // between its ends turns at the corner (10, 0), far from the chord.
     scene.AddInternal(pattern, {vec2(5, 0), vec2(10, 5)}, false, false);
@@ -74,7 +74,7 @@ TEST(Shape2DSeams, NoSeamAcrossACornerOrBetweenNeighbours)
 
     // A lone pattern: its consecutive segments share points but are never sewn.
     PreparationScene alone;
-    Pattern& single = alone.AddPattern(kSquare);
+    Pattern& single = alone.AddPattern(kSeamsSquare);
     ASSERT_TRUE(alone.BuildBoundaryPoints(single));
     ASSERT_TRUE(alone.Normalize(single));
     EXPECT_TRUE(FindSeams(single).empty());
@@ -83,7 +83,7 @@ TEST(Shape2DSeams, NoSeamAcrossACornerOrBetweenNeighbours)
 TEST(Shape2DSeams, SegmentsWithInnerPointsAreNeverTheFirstSide)
 {
     PreparationScene scene;
-    Pattern& pattern = scene.AddPattern(kSquare);
+    Pattern& pattern = scene.AddPattern(kSeamsSquare);
     Shape2D& inner = scene.AddInternal(pattern, {vec2(2, 0), vec2(8, 0)}, false, false);
     pattern.GetLines()[0]->m_SeamPointParameters = {0.2f, 0.8f};
     pattern.UpdateGeometry(false);
@@ -108,13 +108,13 @@ TEST(Shape2DSeams, SegmentsWithInnerPointsAreNeverTheFirstSide)
 TEST(Shape2DSeams, SpanDirectionAndSewableShapes)
 {
     PreparationScene scene;
-    Pattern& pattern = scene.AddPattern(kSquare);
+    Pattern& pattern = scene.AddPattern(kSeamsSquare);
     pattern.GetLines().SetSegmentLength(40.0f);
     EXPECT_FALSE(pattern.ChooseSpanDirection(0.0f, 0.5f, &pattern, 0.0f, 0.5f));  // a tie goes backward
     EXPECT_TRUE(pattern.ChooseSpanDirection(0.0f, 0.25f, &pattern, 0.5f, 0.75f));
     EXPECT_FALSE(pattern.ChooseSpanDirection(0.0f, 0.25f, &pattern, 0.75f, 0.5f));
 
-    Pattern& other = scene.AddPattern(kSquare);
+    Pattern& other = scene.AddPattern(kSeamsSquare);
     Shape2D& holeA = scene.AddInternal(pattern, {vec2(1, 1), vec2(2, 1), vec2(2, 2)}, true, true);
     Shape2D& holeB = scene.AddInternal(pattern, {vec2(5, 5), vec2(6, 5), vec2(6, 6)}, true, true);
     Shape2D& line = scene.AddInternal(pattern, {vec2(3, 3), vec2(4, 4)}, false, false);
@@ -134,7 +134,7 @@ TEST(Shape2DSeams, SpanDirectionAndSewableShapes)
 TEST(Shape2DSeams, RemovingSelectedOutlineStitchesKeepsThemForUndo)
 {
     PreparationScene scene;
-    Pattern& pattern = scene.AddPattern(kSquare);
+    Pattern& pattern = scene.AddPattern(kSeamsSquare);
     std::vector<OuterLineStitchShape2D*> stitches;
     for (int i = 0; i < 3; ++i) {
         auto* stitch = new OuterLineStitchShape2D();

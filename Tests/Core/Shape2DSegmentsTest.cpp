@@ -9,7 +9,7 @@ using Tandrel::Test::PreparationScene;
 
 namespace {
 
-const std::vector<vec2> kSquare = {vec2(0, 0), vec2(10, 0), vec2(10, 10), vec2(0, 10)};
+const std::vector<vec2> kSegmentsSquare = {vec2(0, 0), vec2(10, 0), vec2(10, 10), vec2(0, 10)};
 
 // A segment on the shape's first line holding the given points in order.
 Segment* AddSegment(Shape2D& shape, float start, float end, const std::vector<UBP*>& points)
@@ -68,7 +68,7 @@ TEST(Shape2DSegments, BreakParametersCutEveryLineAndSeamEnds)
 
 TEST(Shape2DSegments, OrderingCheck)
 {
-    Shape2D shape(kSquare, nullptr, true, false);
+    Shape2D shape(kSegmentsSquare, nullptr, true, false);
     EXPECT_TRUE(shape.AreSegmentsOrdered());
     AddSegment(shape, 0.0f, 0.1f, {});
     AddSegment(shape, 0.0f, 0.2f, {});
@@ -78,7 +78,7 @@ TEST(Shape2DSegments, OrderingCheck)
 TEST(Shape2DSegments, BoundaryPointsDivideSegmentsAndChainAroundTheOutline)
 {
     PreparationScene scene;
-    Pattern& pattern = scene.AddPattern(kSquare);
+    Pattern& pattern = scene.AddPattern(kSegmentsSquare);
     pattern.GetLines()[1]->m_SeamPointParameters.push_back(0.8f);  // outline parameter 0.45
     pattern.UpdateGeometry(false);
     pattern.CollectSegmentBreakParameters();
@@ -112,7 +112,7 @@ TEST(Shape2DSegments, BoundaryPointsDivideSegmentsAndChainAroundTheOutline)
     EXPECT_EQ(pattern.GetLines()[1]->m_Segments.size(), 2u);
 
     // Open outlines end on a point of their own.
-    Pattern& open = scene.AddPattern(kSquare, false);
+    Pattern& open = scene.AddPattern(kSegmentsSquare, false);
     open.UpdateGeometry(false);
     open.CollectSegmentBreakParameters();
     open.RebuildSegments(scene.m_Sets);
@@ -126,7 +126,7 @@ TEST(Shape2DSegments, BoundaryPointsDivideSegmentsAndChainAroundTheOutline)
 
 TEST(Shape2DSegments, SplitAtInnerJointsOnly)
 {
-    Shape2D shape(kSquare, nullptr, true, false);
+    Shape2D shape(kSegmentsSquare, nullptr, true, false);
     UBPList list;
     const std::vector<UBP*> p = Row(list, shape, 5);  // A B C D E
     AddSegment(shape, 0.0f, 0.24f, p);
@@ -145,7 +145,7 @@ TEST(Shape2DSegments, SplitAtInnerJointsOnly)
     EXPECT_EQ(pieces[2]->m_EndParameter, 0.24f);
 
     // Joints at the ends of a segment do not split it.
-    Shape2D other(kSquare, nullptr, true, false);
+    Shape2D other(kSegmentsSquare, nullptr, true, false);
     const std::vector<UBP*> q = Row(list, other, 3);
     AddSegment(other, 0.0f, 0.2f, q);
     q[0]->m_Joint = true;
@@ -156,7 +156,7 @@ TEST(Shape2DSegments, SplitAtInnerJointsOnly)
 
 TEST(Shape2DSegments, NormalizeDropsEmptySegmentsAndRepeatsWithoutLooping)
 {
-    Shape2D shape(kSquare, nullptr, true, false);
+    Shape2D shape(kSegmentsSquare, nullptr, true, false);
     UBPList list;
     const std::vector<UBP*> p = Row(list, shape, 4);  // A A' B and a lone point
     p[1]->m_pParent = p[0];                             // A' merged into A
@@ -175,7 +175,7 @@ TEST(Shape2DSegments, NormalizeDropsEmptySegmentsAndRepeatsWithoutLooping)
 
     // A two-entry segment whose first point was merged into the second is
     // separated by making the first its own root again.
-    Shape2D again(kSquare, nullptr, true, false);
+    Shape2D again(kSegmentsSquare, nullptr, true, false);
     const std::vector<UBP*> r = Row(list, again, 2);
     r[0]->m_pParent = r[1];
     AddSegment(again, 0.0f, 0.1f, {r[0], r[1]});
@@ -184,7 +184,7 @@ TEST(Shape2DSegments, NormalizeDropsEmptySegmentsAndRepeatsWithoutLooping)
     EXPECT_EQ(r[0]->FindRoot(), r[0]);
 
     // The first point represents the second: making it a root changes nothing.
-    Shape2D stuck(kSquare, nullptr, true, false);
+    Shape2D stuck(kSegmentsSquare, nullptr, true, false);
     const std::vector<UBP*> s = Row(list, stuck, 2);
     s[1]->m_pParent = s[0];
     AddSegment(stuck, 0.0f, 0.1f, {s[0], s[1]});
@@ -194,7 +194,7 @@ TEST(Shape2DSegments, NormalizeDropsEmptySegmentsAndRepeatsWithoutLooping)
 
 TEST(Shape2DSegments, ValidationFailsOnDrawingsTheMeshCannotTake)
 {
-    Shape2D shape(kSquare, nullptr, true, false);
+    Shape2D shape(kSegmentsSquare, nullptr, true, false);
     UBPList list;
     std::vector<UBP*> p = Row(list, shape, 3);
     AddSegment(shape, 0.0f, 0.1f, {p[0], p[1]});
@@ -215,7 +215,7 @@ TEST(Shape2DSegments, ValidationFailsOnDrawingsTheMeshCannotTake)
 
 TEST(Shape2DSegments, BoundaryEdgesAndLineVertexIndices)
 {
-    Shape2D shape(kSquare, nullptr, true, true);  // a hole
+    Shape2D shape(kSegmentsSquare, nullptr, true, true);  // a hole
     UBPList list;
     const std::vector<UBP*> p = Row(list, shape, 4);
     AddSegment(shape, 0.0f, 0.1f, {p[0], p[1], p[2]});
@@ -264,7 +264,7 @@ TEST(Shape2DSegments, BoundaryEdgesAndLineVertexIndices)
 TEST(Shape2DSegments, InternalShapeSharingAnEdgeMergesIntoThePatternAndMeshesOnce)
 {
     PreparationScene scene;
-    Pattern& pattern = scene.AddPattern(kSquare);
+    Pattern& pattern = scene.AddPattern(kSegmentsSquare);
     // An internal line across the square from the bottom edge's middle to
     // the top edge's middle; seam ends there cut the pattern outline too.
     Shape2D& inner = scene.AddInternal(pattern, {vec2(5, 0), vec2(5, 10)}, false, false);

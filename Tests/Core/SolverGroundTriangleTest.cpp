@@ -12,7 +12,7 @@ namespace {
 
 using Contacts = std::vector<VertexSolidTriangleCollision>;
 
-void ExpectVec(const vec3& actual, const vec3& expected)
+void ExpectGroundVec(const vec3& actual, const vec3& expected)
 {
     EXPECT_NEAR(actual.x, expected.x, 1e-4f);
     EXPECT_NEAR(actual.y, expected.y, 1e-4f);
@@ -26,12 +26,12 @@ TEST(SolverGroundTriangle, IsOneUpwardTriangleAtItsHeight)
     GroundTriangle ground;
     EXPECT_TRUE(ground.IsCollisionOn());
     EXPECT_EQ(ground.GetTriangleCount(), 1u);
-    ExpectVec(ground.GetFaceNormals()[0], vec3(0, 1, 0));
-    ExpectVec(ground.GetVertexNormals()[2], vec3(0, 1, 0));
+    ExpectGroundVec(ground.GetFaceNormals()[0], vec3(0, 1, 0));
+    ExpectGroundVec(ground.GetVertexNormals()[2], vec3(0, 1, 0));
     EXPECT_EQ(ground.GetStaticFriction(), 0.8f);
     ground.SetHeight(-40.0f);
-    ExpectVec(ground.GetVertex(2), vec3(0, -40, -1));
-    ExpectVec(ground.GetFaceNormals()[0], vec3(0, 1, 0));
+    ExpectGroundVec(ground.GetVertex(2), vec3(0, -40, -1));
+    ExpectGroundVec(ground.GetFaceNormals()[0], vec3(0, 1, 0));
 }
 
 TEST(SolverGroundTriangle, ContactsFollowTheBandRules)
@@ -72,9 +72,9 @@ TEST(SolverGroundTriangle, ContactsFollowTheBandRules)
         const vec3 point = record.m_Weights.x * ground.GetVertex(0) + record.m_Weights.y * ground.GetVertex(1)
             + record.m_Weights.z * ground.GetVertex(2);
         const float f = c.time == 0.5f ? 0.5f : 1.0f;
-        ExpectVec(point, vec3(start.x + f * (end.x - start.x), h, start.z + f * (end.z - start.z)));
+        ExpectGroundVec(point, vec3(start.x + f * (end.x - start.x), h, start.z + f * (end.z - start.z)));
         EXPECT_EQ(record.m_Triangle, 0u);
-        ExpectVec(record.m_Normal, vec3(0, 1, 0));
+        ExpectGroundVec(record.m_Normal, vec3(0, 1, 0));
         EXPECT_FALSE(record.m_Skip);
         EXPECT_TRUE(record.m_Side);
         EXPECT_EQ(record.m_Collider, &ground);
@@ -87,7 +87,7 @@ TEST(SolverGroundTriangle, PlaneIsInfinite)
     Contacts contacts;
     ground.TestVertexContact(0, vec3(500, -1, -800), vec3(500, -1, -800), false, 1.5f, contacts);
     ASSERT_EQ(contacts.size(), 1u);
-    ExpectVec(contacts[0].m_Weights, vec3(1 - 500 - 800, 500, 800));
+    ExpectGroundVec(contacts[0].m_Weights, vec3(1 - 500 - 800, 500, 800));
 }
 
 TEST(SolverGroundTriangle, EarliestContactStaysFirst)

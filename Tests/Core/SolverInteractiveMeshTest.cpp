@@ -19,7 +19,7 @@ Indices AsVector(std::span<const std::uint32_t> values)
     return {values.begin(), values.end()};
 }
 
-void ExpectVec(const vec3& actual, const vec3& expected)
+void ExpectInteractiveVec(const vec3& actual, const vec3& expected)
 {
     EXPECT_NEAR(actual.x, expected.x, 1e-6f);
     EXPECT_NEAR(actual.y, expected.y, 1e-6f);
@@ -172,20 +172,20 @@ TEST_F(SolverInteractiveMesh, VertexFrameFollowsTheFirstEdge)
     vec3 normal;
     vec3 binormal;
     m_Mesh.GetVertexFrame(0, tangent, normal, binormal);
-    ExpectVec(normal, vec3(0, 0, 1));
-    ExpectVec(tangent, vec3(1, 0, 0));
-    ExpectVec(binormal, vec3(0, -1, 0));
+    ExpectInteractiveVec(normal, vec3(0, 0, 1));
+    ExpectInteractiveVec(tangent, vec3(1, 0, 0));
+    ExpectInteractiveVec(binormal, vec3(0, -1, 0));
 }
 
 TEST_F(SolverInteractiveMesh, MotionHelpers)
 {
     m_Mesh.SetVertexLerp(4, vec3(0, 0, 0), vec3(2, 4, 6), 0.0f);
-    ExpectVec(m_Mesh.GetVertex(4), vec3(0, 0, 0));
+    ExpectInteractiveVec(m_Mesh.GetVertex(4), vec3(0, 0, 0));
     m_Mesh.SetVertexLerp(4, vec3(0, 0, 0), vec3(2, 4, 6), 1.0f);
-    ExpectVec(m_Mesh.GetVertex(4), vec3(2, 4, 6));
+    ExpectInteractiveVec(m_Mesh.GetVertex(4), vec3(2, 4, 6));
     vec3 displacement;
     m_Mesh.GetVertexDisplacement(4, displacement);
-    ExpectVec(displacement, vec3(0, 3, 6));
+    ExpectInteractiveVec(displacement, vec3(0, 3, 6));
 
     m_Mesh.SetModified(true);
     m_Mesh.CommitModified();
@@ -200,12 +200,12 @@ TEST_F(SolverInteractiveMesh, NormalsAroundAVertexAreUnweightedSums)
     m_Mesh.UpdateNormalsAroundVertex(4);
     vec3 n3 = Cross(vec3(1, 1, 1), vec3(0, 1, 0));
     n3.Normalize();
-    ExpectVec(m_Mesh.GetFaceNormals()[3], n3);
-    ExpectVec(m_Mesh.GetVertexNormals()[4], n3);
+    ExpectInteractiveVec(m_Mesh.GetFaceNormals()[3], n3);
+    ExpectInteractiveVec(m_Mesh.GetVertexNormals()[4], n3);
     vec3 sum = vec3(0, 0, 1) + vec3(0, 0, 1) + n3;
     sum.Normalize();
-    ExpectVec(m_Mesh.GetVertexNormals()[1], sum);
-    ExpectVec(m_Mesh.GetVertexNormals()[0], vec3(0, 0, 1));
+    ExpectInteractiveVec(m_Mesh.GetVertexNormals()[1], sum);
+    ExpectInteractiveVec(m_Mesh.GetVertexNormals()[0], vec3(0, 0, 1));
     m_Mesh.UpdateNormalsAroundVertex(99);
 }
 

@@ -16,7 +16,7 @@ using Tandrel::Test::QuietProperties;
 
 namespace {
 
-constexpr float kDt = 1.0f / 30.0f;
+constexpr float kLayerDt = 1.0f / 30.0f;
 
 // Two horizontal 4 x 4 squares facing up, piece 1 the given height above
 // piece 0 (or turned upright when standing).
@@ -111,7 +111,7 @@ TEST_F(SolverLayer, SpringBlockSplitsNormalAndTangentialStiffness)
 TEST_F(SolverLayer, ContactSpringsAccumulatePerVertexPair)
 {
     Build(3.0f);
-    const float l = kDt * kDt * 0.4444444f;
+    const float l = kLayerDt * kLayerDt * 0.4444444f;
     m_Cloth.AddContactSpring(kUpperVertex, 2, 3.0f, vec3(0, 1, 0), 3.0f, false, 0.5f);
     m_Cloth.AddContactSpring(2, kUpperVertex, 1.0f, vec3(1, 0, 0), 3.0f, true, 0.5f);
     m_Cloth.AddContactSpring(2, 3, 1.0f, vec3(1, 0, 0), 2.0f, true, 0.0f);
@@ -341,7 +341,7 @@ TEST_F(SolverLayer, SeamBetweenSubLayersOnTheWrongSidePullsWithFixedStretch)
         cloth.ComputeForces(false);
         const std::vector<vec3> before(cloth.GetRightHandSide().begin(), cloth.GetRightHandSide().end());
         cloth.AssembleImplicitSystem();
-        const float scale = 0.4444444f * kDt * kDt;
+        const float scale = 0.4444444f * kLayerDt * kLayerDt;
         const vec3 force = cloth.GetRightHandSide()[0] / scale - before[0];
         const DeforTandrelTriangle& t = cloth.GetSolverTriangles()[0];
         const float k = 2.5f * 2.0f * t.m_StretchWeft;

@@ -22,7 +22,7 @@ using Tandrel::Test::ThreadCount;
 
 namespace {
 
-constexpr float kDt = 1.0f / 30.0f;
+constexpr float kSelfCollisionDt = 1.0f / 30.0f;
 
 class SolverSelfCollision : public ::testing::Test {
 protected:
@@ -353,8 +353,8 @@ TEST_F(CrossedTriangle, PostStepResolutionIsCappedByTheThicknessAndScaled)
     const DeforTandrelTriangle& t = m_Cloth.GetSolverTriangles()[0];
     const float d = (a.m_StretchWeft + t.m_StretchWeft) * 0.000176f * 2.0f * (a.m_RestArea + t.m_RestArea);
     const float cap = 2.0f * (edge.m_Thickness + m_Cloth.GetTriangleRecords()[0].m_Thickness);
-    EXPECT_NEAR(EdgeForce(0), std::min(5.0f, cap) * kDt * kDt * 0.4444444f * d, 1e-3f);
-    EXPECT_NEAR(EdgeForce(0), std::min(10.0f, cap) * kDt * kDt * 0.4444444f * d, 1e-3f);
+    EXPECT_NEAR(EdgeForce(0), std::min(5.0f, cap) * kSelfCollisionDt * kSelfCollisionDt * 0.4444444f * d, 1e-3f);
+    EXPECT_NEAR(EdgeForce(0), std::min(10.0f, cap) * kSelfCollisionDt * kSelfCollisionDt * 0.4444444f * d, 1e-3f);
 }
 
 TEST_F(CrossedTriangle, IgnoredPathsPushNothing)

@@ -20,7 +20,7 @@ const vec3 kUp(0.0f, 0.0f, 1.0f);
 
 // A 10 mm square in the z = 0 plane facing +z: triangle 0 is (0,0) (10,0)
 // (10,10), triangle 1 is (0,0) (10,10) (0,10).
-void AddPlate(Soup& soup)
+void AddSearchPlate(Soup& soup)
 {
     const std::uint32_t a = soup.AddPoint(vec3(0, 0, 0));
     const std::uint32_t b = soup.AddPoint(vec3(10, 0, 0));
@@ -34,13 +34,13 @@ void AddPlate(Soup& soup)
 // probe vertex, stands 1 mm above triangle 0.
 std::uint32_t AddPlateAndProbe(Soup& soup)
 {
-    AddPlate(soup);
+    AddSearchPlate(soup);
     const std::uint32_t probe = soup.AddPoint(vec3(3, 2, 1));
     soup.AddTriangle(probe, soup.AddPoint(vec3(3.5f, 2, 9)), soup.AddPoint(vec3(2.5f, 2, 9)));
     return probe;
 }
 
-void ExpectNear(const vec3& actual, const vec3& expected, float tolerance)
+void ExpectSearchNear(const vec3& actual, const vec3& expected, float tolerance)
 {
     EXPECT_NEAR(actual.x, expected.x, tolerance);
     EXPECT_NEAR(actual.y, expected.y, tolerance);
@@ -81,7 +81,7 @@ TEST(SolverSelfSearch, VertexTriangleProximityMeasuresTheOffsetAlongTheNormals)
                           {3.2f, false, 0.0f}, {-3.2f, false, 0.0f}};
     for (const Case& c : cases) {
         Soup soup;
-        AddPlate(soup);
+        AddSearchPlate(soup);
         const std::uint32_t probe = soup.AddPoint(vec3(3, 2, c.height));
         soup.AddTriangle(probe, soup.AddPoint(vec3(3.5f, 2, c.height + 8)), soup.AddPoint(vec3(2.5f, 2, c.height + 8)));
         InteractiveMesh mesh;
@@ -95,9 +95,9 @@ TEST(SolverSelfSearch, VertexTriangleProximityMeasuresTheOffsetAlongTheNormals)
             continue;
         // The offset root is searched down to 0.1 mm.
         EXPECT_NEAR(found->m_Distance, std::fabs(c.height), 0.1f) << c.height;
-        ExpectNear(found->m_Normal, vec3(0, 0, c.normalZ), 1e-5f);
+        ExpectSearchNear(found->m_Normal, vec3(0, 0, c.normalZ), 1e-5f);
         // (3, 2) = 0.7 (0,0) + 0.1 (10,0) + 0.2 (10,10).
-        ExpectNear(found->m_Weights, vec3(0.7f, 0.1f, 0.2f), 1e-4f);
+        ExpectSearchNear(found->m_Weights, vec3(0.7f, 0.1f, 0.2f), 1e-4f);
         EXPECT_FALSE(found->m_Side);
         EXPECT_FALSE(found->m_Handled);
         EXPECT_TRUE(found->m_Active);
@@ -147,7 +147,7 @@ TEST(SolverSelfSearch, EdgeEdgeProximityNeedsCrossingLongEdgesWithinTheThickness
         EXPECT_NEAR(p.m_S, 0.5f, 1e-5f);
         EXPECT_NEAR(p.m_T, 0.5f, 1e-5f);
         EXPECT_NEAR(p.m_Distance, d, 1e-5f);
-        ExpectNear(p.m_Normal, kUp, 1e-5f);
+        ExpectSearchNear(p.m_Normal, kUp, 1e-5f);
         EXPECT_TRUE(p.m_Active);
         EXPECT_FALSE(p.m_Side);
     }
@@ -158,7 +158,7 @@ TEST(SolverSelfSearch, EdgeEdgeProximityNeedsCrossingLongEdgesWithinTheThickness
 TEST(SolverSelfSearch, IntersectionSearchRecordsAnEdgeThroughATriangle)
 {
     Soup soup;
-    AddPlate(soup);
+    AddSearchPlate(soup);
     soup.AddTriangle(vec3(4, 3, -2), vec3(4, 3, 2), vec3(4, 30, 0.5f));
     InteractiveMesh mesh;
     ASSERT_TRUE(SearchScenes::Build(mesh, soup));
@@ -170,7 +170,7 @@ TEST(SolverSelfSearch, IntersectionSearchRecordsAnEdgeThroughATriangle)
     EXPECT_EQ(crossing.m_Edge, edge);
     EXPECT_NEAR(crossing.m_T, 0.5f, 1e-5f);
     // (4, 3) = 0.6 (0,0) + 0.1 (10,0) + 0.3 (10,10).
-    ExpectNear(crossing.m_Weights, vec3(0.6f, 0.1f, 0.3f), 1e-5f);
+    ExpectSearchNear(crossing.m_Weights, vec3(0.6f, 0.1f, 0.3f), 1e-5f);
     EXPECT_NEAR(crossing.m_Direction.Length(), 1.0f, 1e-5f);
     // The contour runs from the plate's diagonal and top edge (both
     // through triangle 2) to the crossing edge's own boundary side.
@@ -187,7 +187,7 @@ TEST(SolverSelfSearch, EdgeInThePlaneOfATriangleMakesNoIntersection)
 {
     // The edge lies in the plate's plane and crosses triangle 0's interior.
     Soup soup;
-    AddPlate(soup);
+    AddSearchPlate(soup);
     soup.AddTriangle(vec3(2, 1, 0), vec3(8, 3, 0), vec3(5, 2, 6));
     InteractiveMesh mesh;
     ASSERT_TRUE(SearchScenes::Build(mesh, soup));
@@ -204,7 +204,7 @@ TEST(SolverSelfSearch, EdgeInThePlaneOfATriangleMakesNoIntersection)
 TEST(SolverSelfSearch, OnlyTheParallelSearchDropsEdgesAlongTheFace)
 {
     Soup soup;
-    AddPlate(soup);
+    AddSearchPlate(soup);
     soup.AddTriangle(vec3(2, 1, -1e-6f), vec3(8, 3, 1e-6f), vec3(5, 2, 6));
     InteractiveMesh mesh;
     ASSERT_TRUE(SearchScenes::Build(mesh, soup));
@@ -281,14 +281,14 @@ TEST(SolverSelfSearch, ContinuousVertexTriangleSearchFindsTheTimeOfImpact)
     const VertexTriangleCollision& hit = mesh.GetVertexRecords()[probe].m_SelfCollision;
     EXPECT_NEAR(hit.m_Time, 0.25f, 1e-4f);
     EXPECT_EQ(hit.m_Triangle, 0u);
-    ExpectNear(hit.m_Weights, vec3(0.7f, 0.1f, 0.2f), 1e-4f);
+    ExpectSearchNear(hit.m_Weights, vec3(0.7f, 0.1f, 0.2f), 1e-4f);
     // The normal faces the side the vertex came from.
-    ExpectNear(hit.m_Normal, kUp, 1e-5f);
+    ExpectSearchNear(hit.m_Normal, kUp, 1e-5f);
     EXPECT_FALSE(hit.m_Skip);
     const TriangleVertexCollision& partner = mesh.GetTriangleRecords()[0].m_SelfCollision;
     EXPECT_EQ(partner.m_Vertex, probe);
     EXPECT_EQ(partner.m_Time, hit.m_Time);
-    ExpectNear(partner.m_Direction, -hit.m_Normal, 0.0f);
+    ExpectSearchNear(partner.m_Direction, -hit.m_Normal, 0.0f);
     EXPECT_EQ(mesh.GetTriangleRecords()[1].m_SelfCollision.m_Time, kNoCollisionTime);
 
     // The same fall from below turns the normal and clears the side flag.
@@ -297,7 +297,7 @@ TEST(SolverSelfSearch, ContinuousVertexTriangleSearchFindsTheTimeOfImpact)
     mesh.GetPositions()[probe] = vec3(3, 2, 3);
     SearchScenes::FindContinuousCollisions(mesh, true, false);
     EXPECT_NEAR(hit.m_Time, 0.25f, 1e-4f);
-    ExpectNear(hit.m_Normal, -kUp, 1e-5f);
+    ExpectSearchNear(hit.m_Normal, -kUp, 1e-5f);
     EXPECT_NE(hit.m_Side, firstSide);
 }
 
@@ -368,7 +368,7 @@ TEST(SolverSelfSearch, ContinuousEdgeEdgeSearchRecordsOnTheLowerEdge)
         EXPECT_NEAR(hit.m_S, 0.5f, 1e-4f);
         EXPECT_NEAR(hit.m_T, 0.5f, 1e-4f);
         // Against the lower edge's motion relative to the upper one.
-        ExpectNear(hit.m_Normal, -kUp, 1e-5f);
+        ExpectSearchNear(hit.m_Normal, -kUp, 1e-5f);
     }
 }
 

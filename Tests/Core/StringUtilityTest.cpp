@@ -12,15 +12,15 @@
 namespace Tandrel {
 namespace {
 
-struct FileCloser {
+struct StringFileCloser {
     void operator()(FILE* f) const { std::fclose(f); }
 };
-using File = std::unique_ptr<FILE, FileCloser>;
+using StringFile = std::unique_ptr<FILE, StringFileCloser>;
 
 // A scratch binary stream holding the bytes, positioned at its start.
-File StreamOf(const QByteArray& bytes)
+StringFile StreamOf(const QByteArray& bytes)
 {
-    File file(std::tmpfile());
+    StringFile file(std::tmpfile());
     if (file) {
         std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), file.get());
         std::rewind(file.get());
@@ -57,7 +57,7 @@ TEST(StringField, WrittenBytes)
         {QString::fromUtf8("\xC3\xA9t\xC3\xA9"), QByteArray("\x05\0\0\0\xC3\xA9t\xC3\xA9", 9)},
     };
     for (const auto& c : cases) {
-        File file(std::tmpfile());
+        StringFile file(std::tmpfile());
         ASSERT_TRUE(file);
         EXPECT_TRUE(WriteString(file.get(), c.text));
         EXPECT_EQ(AllBytes(file.get()), c.bytes) << c.text.toStdString();
@@ -68,7 +68,7 @@ TEST(StringField, RoundTripKeepsEmbeddedNulAndCountsEncodedBytes)
 {
     const QString texts[] = {"", "abc", QString::fromLatin1("a\0b", 3), QString::fromUtf8("gr\xC3\xBC\xC3\x9F \xE6\x9C\x8D"),
                              QString(70000, QChar('x'))};
-    File file(std::tmpfile());
+    StringFile file(std::tmpfile());
     ASSERT_TRUE(file);
     for (const QString& text : texts)
         WriteString(file.get(), text);
@@ -82,7 +82,7 @@ TEST(StringField, RoundTripKeepsEmbeddedNulAndCountsEncodedBytes)
     }
     EXPECT_EQ(std::getc(file.get()), EOF);
 
-    File sized(std::tmpfile());
+    StringFile sized(std::tmpfile());
     const QString wide = QString::fromUtf8("\xE6\x9C\x8D");
     WriteString(sized.get(), wide);
     const QByteArray bytes = AllBytes(sized.get());
@@ -102,7 +102,7 @@ TEST(StringField, DamagedCountsYieldEmptyTextAndLeaveTheStreamAtItsEnd)
         {"count cut short", QByteArray("\x03\0", 2)},
     };
     for (const auto& c : cases) {
-        File file = StreamOf(c.bytes);
+        StringFile file = StreamOf(c.bytes);
         ASSERT_TRUE(file);
         QString text("junk");
         EXPECT_FALSE(ReadString(file.get(), text)) << c.name;
@@ -116,27 +116,27 @@ TEST(StringField, DamagedCountsYieldEmptyTextAndLeaveTheStreamAtItsEnd)
 
 TEST(QuotedString, ReadsBetweenQuotesAndStopsAfterTheClosingOne)
 {
-    File file = StreamOf("x \"ab c\" y");
+    StringFile file = StreamOf("x \"ab c\" y");
     QString text("junk");
     ReadQuotedString(file.get(), text);
     EXPECT_EQ(text, "ab c");
     EXPECT_EQ(Rest(file.get()), " y");
 
-    File unclosed = StreamOf("\"abc");
+    StringFile unclosed = StreamOf("\"abc");
     ReadQuotedString(unclosed.get(), text);
     EXPECT_EQ(text, "abc");
 }
 
 TEST(QuotedString, GivesUpAfter2048Characters)
 {
-    File late = StreamOf(QByteArray(2048, 'x') + "\"late\"");
+    StringFile late = StreamOf(QByteArray(2048, 'x') + "\"late\"");
     QString text("junk");
     ReadQuotedString(late.get(), text);
     EXPECT_TRUE(text.isEmpty());
     EXPECT_EQ(Rest(late.get()), "\"late\"");
 
     // The skipped characters count towards the limit.
-    File cut = StreamOf(QByteArray(2040, 'x') + "\"abcdefghij\"");
+    StringFile cut = StreamOf(QByteArray(2040, 'x') + "\"abcdefghij\"");
     ReadQuotedString(cut.get(), text);
     EXPECT_EQ(text, "abcdefg");
 }
@@ -152,11 +152,11 @@ TEST(StripQuotes, Cases)
 
 TEST(SkipLine, SkipsTheLineEndRunAndStopsAtTheEnd)
 {
-    File file = StreamOf("abc\r\n\r\n\n def\n");
+    StringFile file = StreamOf("abc\r\n\r\n\n def\n");
     SkipLine(file.get());
     EXPECT_EQ(Rest(file.get()), " def\n");
 
-    File last = StreamOf("abc");
+    StringFile last = StreamOf("abc");
     SkipLine(last.get());
     EXPECT_EQ(std::getc(last.get()), EOF);
 }
@@ -177,7 +177,7 @@ TEST(ReadTrimmedLine, Cases)
         {"a\v\fb\f\n", "a\v\fb", ""},
     };
     for (const auto& c : cases) {
-        File file = StreamOf(c.input);
+        StringFile file = StreamOf(c.input);
         char buffer[64];
         std::memset(buffer, '#', sizeof buffer);
         ReadTrimmedLine(file.get(), buffer, sizeof buffer);
@@ -188,7 +188,7 @@ TEST(ReadTrimmedLine, Cases)
 
 TEST(ReadTrimmedLine, LongLineIsCutToTheBufferAndReadToItsEnd)
 {
-    File file = StreamOf("  0123456789abcdef  \nnext");
+    StringFile file = StreamOf("  0123456789abcdef  \nnext");
     char buffer[9];
     std::memset(buffer, '#', sizeof buffer);
     ReadTrimmedLine(file.get(), buffer, 8);
@@ -197,11 +197,11 @@ TEST(ReadTrimmedLine, LongLineIsCutToTheBufferAndReadToItsEnd)
     EXPECT_EQ(Rest(file.get()), "next");
 
     // Blanks inside the kept part stay when the line goes on after them.
-    File inner = StreamOf("ab    cd\n");
+    StringFile inner = StreamOf("ab    cd\n");
     ReadTrimmedLine(inner.get(), buffer, 5);
     EXPECT_STREQ(buffer, "ab  ");
 
-    File none = StreamOf("abc\nx");
+    StringFile none = StreamOf("abc\nx");
     ReadTrimmedLine(none.get(), nullptr, 0);
     EXPECT_EQ(Rest(none.get()), "x");
 }
@@ -224,7 +224,7 @@ TEST(ReadLineToken, Cases)
         {"a\tb", "a\t", false, "b"},
     };
     for (const auto& c : cases) {
-        File file = StreamOf(c.input);
+        StringFile file = StreamOf(c.input);
         char buffer[64];
         std::memset(buffer, '#', sizeof buffer);
         EXPECT_EQ(ReadLineToken(file.get(), buffer, sizeof buffer), c.endOfLine) << c.input.toStdString();
@@ -235,7 +235,7 @@ TEST(ReadLineToken, Cases)
 
 TEST(ReadLineToken, ReadsAFaceLineEntryByEntry)
 {
-    File file = StreamOf("f 1/1 2/2 3/3\nf 4 5 6\n");
+    StringFile file = StreamOf("f 1/1 2/2 3/3\nf 4 5 6\n");
     char buffer[16];
     std::string entries;
     bool endOfLine = false;
@@ -249,7 +249,7 @@ TEST(ReadLineToken, ReadsAFaceLineEntryByEntry)
 
 TEST(ReadLineToken, LongTokenIsCutAndReadToItsEnd)
 {
-    File file = StreamOf("0123456789 next\n");
+    StringFile file = StreamOf("0123456789 next\n");
     char buffer[8];
     std::memset(buffer, '#', sizeof buffer);
     EXPECT_FALSE(ReadLineToken(file.get(), buffer, 5));
@@ -257,7 +257,7 @@ TEST(ReadLineToken, LongTokenIsCutAndReadToItsEnd)
     EXPECT_EQ(buffer[5], '#');
     EXPECT_EQ(Rest(file.get()), "next\n");
 
-    File line = StreamOf("0123456789\nx");
+    StringFile line = StreamOf("0123456789\nx");
     EXPECT_TRUE(ReadLineToken(line.get(), buffer, 3));
     EXPECT_STREQ(buffer, "01");
     EXPECT_EQ(Rest(line.get()), "x");

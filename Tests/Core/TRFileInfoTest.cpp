@@ -8,7 +8,7 @@
 namespace Tandrel {
 namespace {
 
-bool WriteFile(const QString& path, const QByteArray& bytes)
+bool WriteInfoFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
@@ -44,7 +44,7 @@ TEST(TRFileInfo, SnapshotOfAnExistingFile)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.path() + "/shirt.zfab";
-    ASSERT_TRUE(WriteFile(path, "12345"));
+    ASSERT_TRUE(WriteInfoFile(path, "12345"));
 
     TRFileInfo info;
     info.SetFile(path);
@@ -68,7 +68,7 @@ TEST(TRFileInfo, SameFileComparesNameSizeAndTimeButNotFolder)
     ASSERT_TRUE(dir.isValid());
     ASSERT_TRUE(QDir(dir.path()).mkdir("moved"));
     const QString path = dir.path() + "/a.pac";
-    ASSERT_TRUE(WriteFile(path, "abc"));
+    ASSERT_TRUE(WriteInfoFile(path, "abc"));
     TRFileInfo info;
     info.SetFile(path);
     EXPECT_TRUE(info.IsSameFile(QFileInfo(path)));
@@ -94,7 +94,7 @@ TEST(TRFileInfo, SameFileComparesNameSizeAndTimeButNotFolder)
     // Another size.
     const QString other = dir.path() + "/moved/b/a.pac";
     ASSERT_TRUE(QDir(dir.path()).mkpath("moved/b"));
-    ASSERT_TRUE(WriteFile(other, "abcd"));
+    ASSERT_TRUE(WriteInfoFile(other, "abcd"));
     EXPECT_FALSE(info.IsSameFile(QFileInfo(other)));
 
     // Gone, although the record was taken of it.

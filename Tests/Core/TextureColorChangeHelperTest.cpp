@@ -9,14 +9,14 @@
 namespace Tandrel {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using ColorChangeBytes = std::vector<uint8_t>;
 
 // A picture of one row of BGR(A) pixels, optionally padded to a pitch.
-Bytes MakeRow(const std::vector<Bytes>& pixels, int pitch, uint8_t padding = 0xEE)
+ColorChangeBytes MakeRow(const std::vector<ColorChangeBytes>& pixels, int pitch, uint8_t padding = 0xEE)
 {
-    Bytes row(static_cast<size_t>(pitch), padding);
+    ColorChangeBytes row(static_cast<size_t>(pitch), padding);
     size_t at = 0;
-    for (const Bytes& pixel : pixels) {
+    for (const ColorChangeBytes& pixel : pixels) {
         for (uint8_t byte : pixel)
             row[at++] = byte;
     }
@@ -34,11 +34,11 @@ TEST(TextureColorChangeHelperTest, DesaturationTakesTheMeanOfTheExtremeChannels)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.r << "," << c.g << "," << c.b);
-        const Bytes source = {static_cast<uint8_t>(c.b), static_cast<uint8_t>(c.g), static_cast<uint8_t>(c.r)};
-        Bytes destination(3, 0);
+        const ColorChangeBytes source = {static_cast<uint8_t>(c.b), static_cast<uint8_t>(c.g), static_cast<uint8_t>(c.r)};
+        ColorChangeBytes destination(3, 0);
         TextureColorChangeHelper helper(source.data(), destination.data(), 3, 1, 1, 3, 24);
         helper.DeSaturation(source.data(), destination.data());
-        EXPECT_EQ(destination, Bytes(3, c.expected));
+        EXPECT_EQ(destination, ColorChangeBytes(3, c.expected));
     }
 }
 
@@ -82,54 +82,54 @@ TEST(TextureColorChangeHelperTest, HistogramEqualisationIsComputedInSinglePrecis
     // rounds below 255 for n = 7.
     for (const Case& c : {Case{4, 255}, Case{7, 254}, Case{1, 255}}) {
         SCOPED_TRACE(c.width);
-        Bytes image(static_cast<size_t>(c.width) * 3, 0);
-        Bytes destination(image.size(), 0);
+        ColorChangeBytes image(static_cast<size_t>(c.width) * 3, 0);
+        ColorChangeBytes destination(image.size(), 0);
         TextureColorChangeHelper helper(image.data(), destination.data(), c.width * 3, c.width, 1, c.width * 3, 24);
-        Bytes gray(static_cast<size_t>(c.width), 80);
+        ColorChangeBytes gray(static_cast<size_t>(c.width), 80);
         helper.EqualizeHistogram(gray.data());
-        EXPECT_EQ(gray, Bytes(static_cast<size_t>(c.width), c.expected));
+        EXPECT_EQ(gray, ColorChangeBytes(static_cast<size_t>(c.width), c.expected));
     }
 }
 
 TEST(TextureColorChangeHelperTest, LevelsAndGammaFollowTheIntensity)
 {
-    Bytes image(6, 0);
-    Bytes destination(6, 0);
+    ColorChangeBytes image(6, 0);
+    ColorChangeBytes destination(6, 0);
     TextureColorChangeHelper helper(image.data(), destination.data(), 6, 2, 1, 6, 24);
     // Intensity 0: low 100, high 255, gamma 7.5.
-    Bytes gray = {100, 200};
+    ColorChangeBytes gray = {100, 200};
     helper.AdjustLevels(gray.data(), 100, 255, 7.5f);
-    EXPECT_EQ(gray, (Bytes{225, 239}));
+    EXPECT_EQ(gray, (ColorChangeBytes{225, 239}));
 }
 
 TEST(TextureColorChangeHelperTest, GrayOffsetIsAddedAndClamped)
 {
-    Bytes image = {0, 100, 250, 255, 5, 20};
-    Bytes destination(6, 0);
+    ColorChangeBytes image = {0, 100, 250, 255, 5, 20};
+    ColorChangeBytes destination(6, 0);
     TextureColorChangeHelper helper(image.data(), destination.data(), 6, 2, 1, 6, 24);
     helper.AdjustGray_ThirdFilter(image.data(), -20);
-    EXPECT_EQ(image, (Bytes{20, 120, 255, 255, 25, 40}));
+    EXPECT_EQ(image, (ColorChangeBytes{20, 120, 255, 255, 25, 40}));
     helper.AdjustGray_ThirdFilter(image.data(), 30);
-    EXPECT_EQ(image, (Bytes{0, 90, 225, 225, 0, 10}));
+    EXPECT_EQ(image, (ColorChangeBytes{0, 90, 225, 225, 0, 10}));
 }
 
 TEST(TextureColorChangeHelperTest, WhiteConversionRunsTheWholePipelineAndLeavesRowPaddingAlone)
 {
     // Two 24-bit pixels in a row padded to 8 bytes: grey 105 and black.
-    const Bytes source = MakeRow({{90, 200, 10}, {0, 0, 0}}, 8);
-    Bytes destination(8, 0xEE);
+    const ColorChangeBytes source = MakeRow({{90, 200, 10}, {0, 0, 0}}, 8);
+    ColorChangeBytes destination(8, 0xEE);
     TextureColorChangeHelper helper(source.data(), destination.data(), 8, 2, 1, 8, 24);
     ASSERT_TRUE(helper.IsInitialized());
     // Equalised: grey 255, black 127; levels at intensity 0: 245 and 229;
     // then the grey offset 10.
     EXPECT_TRUE(helper.ChangeColor(255, 255, 255, 0, 10, false));
-    EXPECT_EQ(destination, (Bytes{255, 255, 255, 239, 239, 239, 0xEE, 0xEE}));
+    EXPECT_EQ(destination, (ColorChangeBytes{255, 255, 255, 239, 239, 239, 0xEE, 0xEE}));
 }
 
 TEST(TextureColorChangeHelperTest, ThirtyTwoBitPicturesKeepTheirAlpha)
 {
-    const Bytes source = {90, 200, 10, 7, 0, 0, 0, 201};
-    Bytes destination(8, 0);
+    const ColorChangeBytes source = {90, 200, 10, 7, 0, 0, 0, 201};
+    ColorChangeBytes destination(8, 0);
     TextureColorChangeHelper helper(source.data(), destination.data(), 8, 2, 1, 8, 32);
     EXPECT_TRUE(helper.ChangeColor(255, 255, 255, 0, 0, false));
     EXPECT_EQ(destination[3], 7);
@@ -140,23 +140,23 @@ TEST(TextureColorChangeHelperTest, ThirtyTwoBitPicturesKeepTheirAlpha)
 
 TEST(TextureColorChangeHelperTest, OtherColoursAndTheKeepFlagWriteNothing)
 {
-    const Bytes source = {90, 200, 10};
+    const ColorChangeBytes source = {90, 200, 10};
     struct Case {
         int r, g, b;
         bool keep;
     };
     for (const Case& c : {Case{255, 0, 0, false}, Case{255, 255, 255, true}, Case{254, 255, 255, false}}) {
-        Bytes destination(3, 0x5A);
+        ColorChangeBytes destination(3, 0x5A);
         TextureColorChangeHelper helper(source.data(), destination.data(), 3, 1, 1, 3, 24);
         EXPECT_TRUE(helper.ChangeColor(c.r, c.g, c.b, 0, 0, c.keep));
-        EXPECT_EQ(destination, Bytes(3, 0x5A));
+        EXPECT_EQ(destination, ColorChangeBytes(3, 0x5A));
     }
 }
 
 TEST(TextureColorChangeHelperTest, InvalidConstructionIsReportedAndRefusesToConvert)
 {
-    const Bytes source(12, 1);
-    Bytes destination(12, 0x33);
+    const ColorChangeBytes source(12, 1);
+    ColorChangeBytes destination(12, 0x33);
     struct Case {
         uint8_t* destination;
         int32_t size, width, height, pitch, bits;
@@ -177,29 +177,29 @@ TEST(TextureColorChangeHelperTest, InvalidConstructionIsReportedAndRefusesToConv
         const std::string printed = testing::internal::GetCapturedStderr();
         EXPECT_NE(printed.find("Failed to initialize TextureColorChanagerHelper. " + c.message), std::string::npos);
     }
-    EXPECT_EQ(destination, Bytes(12, 0x33));
+    EXPECT_EQ(destination, ColorChangeBytes(12, 0x33));
 }
 
 TEST(TextureColorChangeHelperTest, SixteenBitPicturesPrintTheChannelMessagesAndStayUnwritten)
 {
-    const Bytes source(8, 9);
-    Bytes destination(8, 0x44);
+    const ColorChangeBytes source(8, 9);
+    ColorChangeBytes destination(8, 0x44);
     TextureColorChangeHelper helper(source.data(), destination.data(), 8, 2, 2, 4, 16);
     ASSERT_TRUE(helper.IsInitialized());
     testing::internal::CaptureStderr();
     EXPECT_TRUE(helper.ChangeColor(255, 255, 255, 0, 0, false));
     const std::string printed = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(destination, Bytes(8, 0x44));
+    EXPECT_EQ(destination, ColorChangeBytes(8, 0x44));
     for (const char* step : {"DeSaturation", "ConvertRGBtoGray", "ConvertGrayToBGR", "AdjustGray_ThirdFilter"})
         EXPECT_NE(printed.find(std::string("Failed to run ") + step), std::string::npos) << step;
 }
 
 TEST(TextureColorChangeHelperTest, AlphaPlanesNeedThirtyTwoBitsAndRoomForEveryPixel)
 {
-    const Bytes source(8, 0);
-    Bytes destination(8, 0);
+    const ColorChangeBytes source(8, 0);
+    ColorChangeBytes destination(8, 0);
     TextureColorChangeHelper helper(source.data(), destination.data(), 8, 2, 1, 8, 32);
-    Bytes alpha(1, 0);
+    ColorChangeBytes alpha(1, 0);
     testing::internal::CaptureStderr();
     EXPECT_FALSE(helper.GetAlphaData(source.data(), alpha.data(), 1));
     EXPECT_FALSE(helper.SetAlphaData(destination.data(), alpha.data(), 1));
@@ -207,10 +207,10 @@ TEST(TextureColorChangeHelperTest, AlphaPlanesNeedThirtyTwoBitsAndRoomForEveryPi
     EXPECT_NE(printed.find("Failed to get alpha data. Alpha data buffer is insufficient."), std::string::npos);
     EXPECT_NE(printed.find("Failed to set alpha data. Alpha data buffer is insufficient."), std::string::npos);
 
-    const Bytes rgb(6, 0);
-    Bytes rgbOut(6, 0);
+    const ColorChangeBytes rgb(6, 0);
+    ColorChangeBytes rgbOut(6, 0);
     TextureColorChangeHelper noAlpha(rgb.data(), rgbOut.data(), 6, 2, 1, 6, 24);
-    Bytes plane(2, 0);
+    ColorChangeBytes plane(2, 0);
     testing::internal::CaptureStderr();
     EXPECT_FALSE(noAlpha.GetAlphaData(rgb.data(), plane.data(), 2));
     EXPECT_NE(testing::internal::GetCapturedStderr().find("This image has no alpha channel."), std::string::npos);

@@ -10,7 +10,7 @@ using namespace Tandrel;
 
 namespace {
 
-const std::vector<vec2> kSquare = {vec2(20, 20), vec2(80, 20), vec2(80, 80), vec2(20, 80)};
+const std::vector<vec2> kTextureSquare = {vec2(20, 20), vec2(80, 20), vec2(80, 80), vec2(20, 80)};
 
 }  // namespace
 
@@ -22,7 +22,7 @@ TEST(TextureShape, WithoutTheDefaultPictureTheShapeHasNone)
     const size_t textures = library.GetTextures().size();
     {
         Pattern pattern(std::vector<vec2>{vec2(0, 0), vec2(100, 0), vec2(100, 100), vec2(0, 100)});
-        TextureShape shape(kSquare, &pattern, true);
+        TextureShape shape(kTextureSquare, &pattern, true);
         EXPECT_EQ(shape.GetType(), kElementTypeTextureShape);
         EXPECT_EQ(shape.GetTexture(), nullptr);
         EXPECT_EQ(shape.GetLines().size(), 4u);
@@ -34,7 +34,7 @@ TEST(TextureShape, WithoutTheDefaultPictureTheShapeHasNone)
 
 TEST(TextureShape, CopyHasTheOutlineMovedByTheOffsetAndNoPicture)
 {
-    TextureShape source(kSquare, nullptr, false);
+    TextureShape source(kTextureSquare, nullptr, false);
     source.UpdateBoundingRectangle(false);
     const BoundingRectangle before = source.GetBoundingRectangle();
 

@@ -27,9 +27,9 @@ mat3 Rotation2D(float degrees, float tx = 0.0f, float ty = 0.0f)
     return m;
 }
 
-struct TempFile {
+struct TransformerTempFile {
     FILE* file = std::tmpfile();
-    ~TempFile()
+    ~TransformerTempFile()
     {
         if (file != nullptr)
             std::fclose(file);
@@ -143,7 +143,7 @@ TEST(Transformer2D, WorldAngle)
 
 TEST(Transformer2D, LoadsTheOldTextLine)
 {
-    TempFile temp;
+    TransformerTempFile temp;
     temp.Write("Transformer: 0 -1 10 1 0 20\nnext");
     Transformer2D node;
     node.SetLocalMatrix(Rotation2D(33));
@@ -159,7 +159,7 @@ TEST(Transformer2D, TextLineIsReadWithADecimalPointInAnyLocale)
     // Any locale with a decimal comma will do; skip when none is installed.
     if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr && std::setlocale(LC_NUMERIC, "fr_FR.UTF-8") == nullptr)
         GTEST_SKIP() << "no locale with a decimal comma";
-    TempFile temp;
+    TransformerTempFile temp;
     temp.Write("Transformer: 1.5 0 2.25 0 1 -3.75\n");
     Transformer2D node;
     const bool read = node.LoadMatrix(temp.file, 10);
@@ -170,7 +170,7 @@ TEST(Transformer2D, TextLineIsReadWithADecimalPointInAnyLocale)
 
 TEST(Transformer2D, ABrokenTextLineKeepsWhatWasRead)
 {
-    TempFile temp;
+    TransformerTempFile temp;
     temp.Write("Transformer: 2 0 5 x");
     Transformer2D node;
     node.SetLocalMatrix(Rotation2D(10, 1, 1));
@@ -178,7 +178,7 @@ TEST(Transformer2D, ABrokenTextLineKeepsWhatWasRead)
     // Elements 0, 3 and 6 were read; the rest is the identity.
     ExpectElements(node.GetLocalMatrix(), {2, 0, 0, 0, 1, 0, 5, 0, 1});
 
-    TempFile wrongLabel;
+    TransformerTempFile wrongLabel;
     wrongLabel.Write("Shape: 1 2 3 4 5 6\n");
     EXPECT_FALSE(node.LoadMatrix(wrongLabel.file, 0));
     EXPECT_EQ(node.GetLocalMatrix(), mat3::Identity());
@@ -186,7 +186,7 @@ TEST(Transformer2D, ABrokenTextLineKeepsWhatWasRead)
 
 TEST(Transformer2D, BinaryMatrixRoundTripsBitForBit)
 {
-    TempFile temp;
+    TransformerTempFile temp;
     Transformer2D source;
     mat3 m = Rotation2D(17.3f, 1234.5f, -0.001f);
     m[2] = -0.0f;
@@ -210,7 +210,7 @@ TEST(Transformer2D, BinaryMatrixRoundTripsBitForBit)
 
 TEST(Transformer2D, ShortBinaryMatrixKeepsTheUnreadElements)
 {
-    TempFile temp;
+    TransformerTempFile temp;
     const float two = 2.0f;
     std::fwrite(&two, 4, 1, temp.file);
     std::fputc(0x11, temp.file);  // a partial second element is ignored

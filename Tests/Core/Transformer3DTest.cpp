@@ -18,7 +18,7 @@ using Tandrel::Test::AssertionRecorder;
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kTransformPi = std::numbers::pi_v<float>;
 
 mat4 RotationAbout(const vec3& axis, float radians)
 {
@@ -27,7 +27,7 @@ mat4 RotationAbout(const vec3& axis, float radians)
     return m;
 }
 
-void ExpectNear(const vec3& actual, const vec3& expected, float tolerance = 1e-3f)
+void ExpectTransformNear(const vec3& actual, const vec3& expected, float tolerance = 1e-3f)
 {
     EXPECT_NEAR(actual.x, expected.x, tolerance);
     EXPECT_NEAR(actual.y, expected.y, tolerance);
@@ -148,46 +148,46 @@ TEST(Transformer3D, WorldMatricesAreAbsolute)
     JointTree t;
     t.root.SetLocalMatrix(mat4::Translation(vec3(0, 0, 5)));
     t.root.UpdateWorldMatrix();
-    ExpectNear(t.joint1.GetPosition(), vec3(10, 100, 5));
-    ExpectNear(t.prop.GetPosition(), vec3(0, 100, 5));
+    ExpectTransformNear(t.joint1.GetPosition(), vec3(10, 100, 5));
+    ExpectTransformNear(t.prop.GetPosition(), vec3(0, 100, 5));
 
     t.root.ResetWorldMatrix();
-    ExpectNear(t.root.GetPosition(), vec3(0, 0, 0));
-    ExpectNear(t.joint1.GetPosition(), vec3(10, 100, 0));
+    ExpectTransformNear(t.root.GetPosition(), vec3(0, 0, 0));
+    ExpectTransformNear(t.joint1.GetPosition(), vec3(10, 100, 0));
 
     // Refreshing from the parents does not touch the children.
     t.root.SetLocalMatrix(mat4::Translation(vec3(0, 0, -5)));
     t.joint0.UpdateWorldMatrixFromParents();
-    ExpectNear(t.joint0.GetPosition(), vec3(0, 100, -5));
-    ExpectNear(t.joint1.GetPosition(), vec3(10, 100, 0));
+    ExpectTransformNear(t.joint0.GetPosition(), vec3(0, 100, -5));
+    ExpectTransformNear(t.joint1.GetPosition(), vec3(10, 100, 0));
 }
 
 TEST(Transformer3D, AxesAndDirectionsAreNormalisedWorldColumns)
 {
     Transformer3D node;
-    mat4 m = RotationAbout(vec3(0, 0, 1), kPi / 2);
+    mat4 m = RotationAbout(vec3(0, 0, 1), kTransformPi / 2);
     m[0] *= 3.0f;
     m[1] *= 3.0f;
     node.SetLocalMatrix(m);
     node.UpdateWorldMatrix();
-    ExpectNear(node.GetAxis(0), vec3(0, 1, 0));
-    ExpectNear(node.GetAxis(1), vec3(-1, 0, 0));
-    ExpectNear(node.GetAxis(2), vec3(0, 0, 1));
-    ExpectNear(node.TransformDirection(vec3(2, 0, 0)), vec3(0, 1, 0));
+    ExpectTransformNear(node.GetAxis(0), vec3(0, 1, 0));
+    ExpectTransformNear(node.GetAxis(1), vec3(-1, 0, 0));
+    ExpectTransformNear(node.GetAxis(2), vec3(0, 0, 1));
+    ExpectTransformNear(node.TransformDirection(vec3(2, 0, 0)), vec3(0, 1, 0));
 }
 
 TEST(Transformer3D, TranslateUnderARotatedParentMovesByTheWorldDelta)
 {
     Transformer3D parent;
     Transformer3D child;
-    parent.SetLocalMatrix(RotationAbout(vec3(0, 0, 1), kPi / 2));
+    parent.SetLocalMatrix(RotationAbout(vec3(0, 0, 1), kTransformPi / 2));
     parent.AddChild(&child);
     parent.UpdateWorldMatrix();
 
     child.Translate(vec3(10, 0, 0));
-    ExpectNear(child.GetPosition(), vec3(10, 0, 0));
+    ExpectTransformNear(child.GetPosition(), vec3(10, 0, 0));
     // Along the parent's rotated axes the move is -10 in its local y.
-    ExpectNear(child.GetLocalMatrix().GetTranslation(), vec3(0, -10, 0));
+    ExpectTransformNear(child.GetLocalMatrix().GetTranslation(), vec3(0, -10, 0));
     EXPECT_TRUE(child.IsMatrixChanged());
 }
 
@@ -197,9 +197,9 @@ TEST(Transformer3D, RotateHalfATurnAboutAPivotMirrorsXAndZ)
     node.SetLocalMatrix(mat4::Translation(vec3(3, 4, 5)));
     node.UpdateWorldMatrix();
     const vec3 pivot(1, 0, -1);
-    node.Rotate(vec3(0, 1, 0), kPi, pivot);
-    ExpectNear(node.GetPosition(), vec3(2 * 1 - 3, 4, 2 * -1 - 5));
-    ExpectNear(node.GetAxis(0), vec3(-1, 0, 0));
+    node.Rotate(vec3(0, 1, 0), kTransformPi, pivot);
+    ExpectTransformNear(node.GetPosition(), vec3(2 * 1 - 3, 4, 2 * -1 - 5));
+    ExpectTransformNear(node.GetAxis(0), vec3(-1, 0, 0));
 }
 
 TEST(Transformer3D, ScaleAlongFrameAxes)
@@ -217,7 +217,7 @@ TEST(Transformer3D, ScaleAlongFrameAxes)
         EXPECT_NEAR(vec3(w[0], w[1], w[2]).Length(), c.lengths.x, 1e-4f) << c.axis;
         EXPECT_NEAR(vec3(w[4], w[5], w[6]).Length(), c.lengths.y, 1e-4f) << c.axis;
         EXPECT_NEAR(vec3(w[8], w[9], w[10]).Length(), c.lengths.z, 1e-4f) << c.axis;
-        ExpectNear(node.GetPosition(), vec3(7, 8, 9));
+        ExpectTransformNear(node.GetPosition(), vec3(7, 8, 9));
     }
 }
 
@@ -226,7 +226,7 @@ TEST(Transformer3D, ScaleFollowsTheFrameNotTheNode)
     // A node turned a quarter about z, scaled along the world x axis: its
     // own y axis (which lies along world x) grows.
     Transformer3D node;
-    node.SetLocalMatrix(RotationAbout(vec3(0, 0, 1), kPi / 2));
+    node.SetLocalMatrix(RotationAbout(vec3(0, 0, 1), kTransformPi / 2));
     node.UpdateWorldMatrix();
     node.Scale(3.0f, mat3::Identity(), 0);
     const mat4& w = node.GetWorldMatrix();
@@ -294,7 +294,7 @@ TEST(Transformer3D, PartialOffersFillTheElementListWithIdentities)
     EXPECT_EQ(node.ComputeLocalMatrix(), m);
 
     // The product is taken in list order.
-    const mat4 turn = RotationAbout(vec3(0, 1, 0), kPi / 2);
+    const mat4 turn = RotationAbout(vec3(0, 1, 0), kTransformPi / 2);
     node.SetTransformElement(0, turn, false, 1, 0.0f);
     EXPECT_EQ(node.ComputeLocalMatrix(), turn * mat4::Identity() * m);
 }
@@ -428,7 +428,7 @@ TEST(Transformer3D, CloneTreeLeavesAccessoriesOut)
         EXPECT_EQ(node->GetType(), kElementTypeTransformer);  // types are not copied
     }
     auto* copiedJoint1 = dynamic_cast<Transformer3D*>(nodes[2]);
-    ExpectNear(copiedJoint1->GetPosition(), vec3(10, 100, 0));
+    ExpectTransformNear(copiedJoint1->GetPosition(), vec3(10, 100, 0));
 
     bool ok = true;
     MatchTreeStructure(&t.root, copy, ok);

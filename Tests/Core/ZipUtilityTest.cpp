@@ -19,13 +19,13 @@ namespace {
 
 using Test::RecordingMessageSink;
 
-bool WriteBytes(const QString& path, const QByteArray& bytes)
+bool WriteZipBytes(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-QByteArray ReadBytes(const QString& path)
+QByteArray ReadZipBytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -38,7 +38,7 @@ QByteArray GzipOf(const QByteArray& data)
     gzFile file = gzopen(QFile::encodeName(path).constData(), "wb");
     gzwrite(file, data.constData(), unsigned(data.size()));
     gzclose(file);
-    return ReadBytes(path);
+    return ReadZipBytes(path);
 }
 
 // A byte pattern that deflate cannot shrink to nothing and that crosses the
@@ -177,13 +177,13 @@ TEST_F(ZipUtilityTest, WrittenArchiveListsTestsAndExtracts)
     const QDateTime stamp(QDate(2021, 3, 4), QTime(5, 6, 8));
     for (int i = 0; i < names.size(); ++i) {
         files << Path(names[i]);
-        ASSERT_TRUE(WriteBytes(files.last(), contents[i]));
+        ASSERT_TRUE(WriteZipBytes(files.last(), contents[i]));
         QFile file(files.last());
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         ASSERT_TRUE(file.setFileTime(stamp.addSecs(i * 3600), QFileDevice::FileModificationTime));
     }
     const QString zipPath = Path("garment.zip");
-    ASSERT_TRUE(WriteBytes(zipPath, "an older file of that name"));
+    ASSERT_TRUE(WriteZipBytes(zipPath, "an older file of that name"));
     ASSERT_TRUE(CreateZipArchive(zipPath, files));
 
     // Entries in list order, bare names, deflated, dated with local time.
@@ -223,7 +223,7 @@ TEST_F(ZipUtilityTest, WrittenArchiveListsTestsAndExtracts)
     ASSERT_EQ(extracted.size(), 3);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(extracted[i], folder + names[i]);
-        EXPECT_EQ(ReadBytes(extracted[i]), contents[i]);
+        EXPECT_EQ(ReadZipBytes(extracted[i]), contents[i]);
     }
 }
 
@@ -231,8 +231,8 @@ TEST_F(ZipUtilityTest, FailuresAreReportedAndStopTheArchive)
 {
     const QString a = Path("a.txt");
     const QString c = Path("c.txt");
-    ASSERT_TRUE(WriteBytes(a, "aaa"));
-    ASSERT_TRUE(WriteBytes(c, "ccc"));
+    ASSERT_TRUE(WriteZipBytes(a, "aaa"));
+    ASSERT_TRUE(WriteZipBytes(c, "ccc"));
 
     // A file that cannot be read fails the archive, and no partial archive
     // is left behind.
@@ -255,16 +255,16 @@ TEST_F(ZipUtilityTest, FailedArchivesLeaveTheOlderArchive)
     const QString obj = Path("shirt.obj");
     const QString mtl = Path("shirt.mtl");
     const QString zipPath = Path("shirt.zip");
-    ASSERT_TRUE(WriteBytes(texture, Noise(5000, 8)));
-    ASSERT_TRUE(WriteBytes(obj, "v 0 0 0\n"));
-    ASSERT_TRUE(WriteBytes(mtl, "newmtl a\n"));
-    ASSERT_TRUE(WriteBytes(zipPath, "the archive of an earlier save"));
+    ASSERT_TRUE(WriteZipBytes(texture, Noise(5000, 8)));
+    ASSERT_TRUE(WriteZipBytes(obj, "v 0 0 0\n"));
+    ASSERT_TRUE(WriteZipBytes(mtl, "newmtl a\n"));
+    ASSERT_TRUE(WriteZipBytes(zipPath, "the archive of an earlier save"));
     const QStringList before = ZipUtilityEntriesOf(m_dir.path());
 
     EXPECT_FALSE(CreateZipArchive(zipPath, {texture, Path("lost.png")}));
-    EXPECT_EQ(ReadBytes(zipPath), "the archive of an earlier save");
+    EXPECT_EQ(ReadZipBytes(zipPath), "the archive of an earlier save");
     EXPECT_FALSE(ZipProjectFiles(obj, mtl, {texture, Path("lost.png")}));
-    EXPECT_EQ(ReadBytes(zipPath), "the archive of an earlier save");
+    EXPECT_EQ(ReadZipBytes(zipPath), "the archive of an earlier save");
     EXPECT_EQ(ZipUtilityEntriesOf(m_dir.path()), before);
 
     ASSERT_TRUE(CreateZipArchive(zipPath, {texture}));
@@ -278,7 +278,7 @@ TEST_F(ZipUtilityTest, AddFileToZipReportsErrors)
     zipFile archive = zipOpen64(QFile::encodeName(zipPath).constData(), APPEND_STATUS_CREATE);
     ASSERT_NE(archive, nullptr);
     const QString sourcePath = Path("source.txt");
-    ASSERT_TRUE(WriteBytes(sourcePath, "source"));
+    ASSERT_TRUE(WriteZipBytes(sourcePath, "source"));
     FILE* source = std::fopen(QFile::encodeName(sourcePath).constData(), "rb");
     ASSERT_NE(source, nullptr);
     const QList<QDateTime> times = {QDateTime::currentDateTime()};
@@ -311,9 +311,9 @@ TEST_F(ZipUtilityTest, ZipProjectFilesDeletesSourcesOnlyWhenComplete)
     const QString obj = Path("shirt.obj");
     const QString mtl = Path("shirt.mtl");
     const QString texture = Path("cotton.png");
-    ASSERT_TRUE(WriteBytes(obj, "v 0 0 0\n"));
-    ASSERT_TRUE(WriteBytes(mtl, "newmtl a\n"));
-    ASSERT_TRUE(WriteBytes(texture, Noise(5000, 3)));
+    ASSERT_TRUE(WriteZipBytes(obj, "v 0 0 0\n"));
+    ASSERT_TRUE(WriteZipBytes(mtl, "newmtl a\n"));
+    ASSERT_TRUE(WriteZipBytes(texture, Noise(5000, 3)));
 
     // A missing texture: the archive fails and the exported files stay.
     EXPECT_FALSE(ZipProjectFiles(obj, mtl, {texture, Path("lost.png")}));
@@ -337,15 +337,15 @@ TEST_F(ZipUtilityTest, ArchiveOfTheZipToolExtractsNextToItself)
 {
     const QString a = Path("front.pac");
     const QString b = Path("notes.txt");
-    ASSERT_TRUE(WriteBytes(a, Noise(20000, 4)));
-    ASSERT_TRUE(WriteBytes(b, QByteArray(3000, 'n')));
+    ASSERT_TRUE(WriteZipBytes(a, Noise(20000, 4)));
+    ASSERT_TRUE(WriteZipBytes(b, QByteArray(3000, 'n')));
     const QString zipPath = Path("made by zip.zip");
     const ToolResult made = RunTool("zip", {"-j", "-q", zipPath, a, b});
     if (!made.found)
         GTEST_SKIP() << "zip is not installed";
     ASSERT_EQ(made.exitCode, 0);
-    const QByteArray aBytes = ReadBytes(a);
-    const QByteArray bBytes = ReadBytes(b);
+    const QByteArray aBytes = ReadZipBytes(a);
+    const QByteArray bBytes = ReadZipBytes(b);
     QFile::remove(a);
     QFile::remove(b);
 
@@ -354,8 +354,8 @@ TEST_F(ZipUtilityTest, ArchiveOfTheZipToolExtractsNextToItself)
     ASSERT_TRUE(ExtractZipArchive(zipPath, files, folder, false));
     EXPECT_EQ(QFileInfo(folder).canonicalFilePath(), QFileInfo(m_dir.path()).canonicalFilePath());
     ASSERT_EQ(files.size(), 2);
-    EXPECT_EQ(ReadBytes(a), aBytes);
-    EXPECT_EQ(ReadBytes(b), bBytes);
+    EXPECT_EQ(ReadZipBytes(a), aBytes);
+    EXPECT_EQ(ReadZipBytes(b), bBytes);
 }
 
 TEST_F(ZipUtilityTest, RandomFoldersAreNewEachTime)
@@ -393,7 +393,7 @@ TEST_F(ZipUtilityTest, HostileEntryNamesAreRefused)
         QString folder;
         EXPECT_FALSE(ExtractZipArchive(zipPath, files, folder, false));
         EXPECT_EQ(files, QStringList({folder + "good.txt"}));
-        EXPECT_EQ(ReadBytes(inside + "/good.txt"), "fine");
+        EXPECT_EQ(ReadZipBytes(inside + "/good.txt"), "fine");
         EXPECT_FALSE(QFile::exists(inside + "/after.txt"));
         EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                   QStringList({"inside"}));
@@ -445,14 +445,14 @@ TEST_F(ZipUtilityTest, EntryFailingItsChecksumLeavesTheFileOfItsName)
     const QString zipPath = Path("update.zip");
     ASSERT_TRUE(WriteStoredZip(zipPath, {{"kept.txt", fresh, uLong(fresh.size()), ZipUtilityCrcOf(fresh) ^ 1u},
                                          {"new.txt", fresh, uLong(fresh.size()), ZipUtilityCrcOf(fresh)}}));
-    ASSERT_TRUE(WriteBytes(Path("kept.txt"), "the user's version"));
+    ASSERT_TRUE(WriteZipBytes(Path("kept.txt"), "the user's version"));
 
     QStringList files;
     QString folder;
     EXPECT_FALSE(ExtractZipArchive(zipPath, files, folder, false));
-    EXPECT_EQ(ReadBytes(Path("kept.txt")), "the user's version");
+    EXPECT_EQ(ReadZipBytes(Path("kept.txt")), "the user's version");
     EXPECT_EQ(files, QStringList({folder + "new.txt"}));
-    EXPECT_EQ(ReadBytes(Path("new.txt")), fresh);
+    EXPECT_EQ(ReadZipBytes(Path("new.txt")), fresh);
     EXPECT_EQ(ZipUtilityEntriesOf(m_dir.path()), QStringList({"kept.txt", "new.txt", "update.zip"}));
 }
 
@@ -460,7 +460,7 @@ TEST_F(ZipUtilityTest, DamagedArchivesFail)
 {
     const QString zipPath = Path("whole.zip");
     ASSERT_TRUE(WriteRawZip(zipPath, {{"data.bin", Noise(30000, 5)}}));
-    const QByteArray whole = ReadBytes(zipPath);
+    const QByteArray whole = ReadZipBytes(zipPath);
 
     // A flipped byte inside the compressed data: inflate or the checksum fails.
     QByteArray flipped = whole;
@@ -469,7 +469,7 @@ TEST_F(ZipUtilityTest, DamagedArchivesFail)
     const QByteArray cut = whole.left(whole.size() / 2);
     for (const QByteArray& bytes : {flipped, cut, QByteArray("PK"), QByteArray("PK\x03\x04 nothing else")}) {
         const QString damaged = Path("damaged.zip");
-        ASSERT_TRUE(WriteBytes(damaged, bytes));
+        ASSERT_TRUE(WriteZipBytes(damaged, bytes));
         QStringList files;
         QString folder;
         int kind = -1;
@@ -507,7 +507,7 @@ TEST_F(ZipUtilityTest, UnpackBySignature)
         SCOPED_TRACE(c.name);
         const QString path = Path("input");
         const QString target = Path("inflated");
-        ASSERT_TRUE(WriteBytes(path, c.bytes));
+        ASSERT_TRUE(WriteZipBytes(path, c.bytes));
         QFile::remove(target);
         int kind = -1;
         QStringList files;
@@ -516,7 +516,7 @@ TEST_F(ZipUtilityTest, UnpackBySignature)
         EXPECT_EQ(kind, c.kind);
         EXPECT_EQ(QFile::exists(target), c.targetMade);
         if (c.targetMade) {
-            EXPECT_EQ(ReadBytes(target), text);
+            EXPECT_EQ(ReadZipBytes(target), text);
         }
         EXPECT_TRUE(files.isEmpty());
     }
@@ -527,7 +527,7 @@ TEST_F(ZipUtilityTest, UnpackBySignature)
     EXPECT_EQ(kind, -1);
 
     char signature[2] = {'x', 'x'};
-    ASSERT_TRUE(WriteBytes(Path("sig"), "PKzz"));
+    ASSERT_TRUE(WriteZipBytes(Path("sig"), "PKzz"));
     EXPECT_TRUE(ReadFileSignature(Path("sig"), signature));
     EXPECT_EQ(signature[0], 'P');
     EXPECT_EQ(signature[1], 'K');
@@ -554,9 +554,9 @@ TEST_F(ZipUtilityTest, OpenFileUngzipped)
     const QString plain = Path("plain.pos");
     const QString packed = Path("packed.pos");
     const QString broken = Path("broken.pos");
-    ASSERT_TRUE(WriteBytes(plain, text));
-    ASSERT_TRUE(WriteBytes(packed, GzipOf(text)));
-    ASSERT_TRUE(WriteBytes(broken, GzipOf(text).left(1000)));
+    ASSERT_TRUE(WriteZipBytes(plain, text));
+    ASSERT_TRUE(WriteZipBytes(packed, GzipOf(text)));
+    ASSERT_TRUE(WriteZipBytes(broken, GzipOf(text).left(1000)));
     const QString temp = Path("temp.bin");
 
     for (const QString& path : {plain, packed}) {

@@ -21,7 +21,7 @@ namespace {
 
 namespace Pictures = Tandrel::Test;
 
-std::string ReadAll(FILE* file)
+std::string ReadTextureRecord(FILE* file)
 {
     std::rewind(file);
     std::string text;
@@ -178,7 +178,7 @@ TEST_F(TextureGLTest, MtlLinesNameThePictureAndItsBumpFile)
     std::set<QString> referenced;
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::tmpfile(), &std::fclose);
     texture.WriteMTLMaps(file.get(), true, false, referenced);
-    EXPECT_EQ(ReadAll(file.get()), "map_Ka " + full.toStdString() + "\nmap_Kd " + full.toStdString() + "\nbump "
+    EXPECT_EQ(ReadTextureRecord(file.get()), "map_Ka " + full.toStdString() + "\nmap_Kd " + full.toStdString() + "\nbump "
                                        + fullBump.toStdString() + "\n");
     EXPECT_EQ(referenced, (std::set<QString>{QFileInfo(wool).absoluteFilePath()}));
 
@@ -190,7 +190,7 @@ TEST_F(TextureGLTest, MtlLinesNameThePictureAndItsBumpFile)
         texture.WriteMTLMaps(names.get(), true, true, referenced);
         const std::string expected =
             std::string("map_Ka wool.png\nmap_Kd wool.png\n") + (inWorkingFolder ? "bump wool_bump.png\n" : "");
-        EXPECT_EQ(ReadAll(names.get()), expected);
+        EXPECT_EQ(ReadTextureRecord(names.get()), expected);
     }
     ASSERT_TRUE(QDir::setCurrent(current));
 
@@ -206,7 +206,7 @@ TEST_F(TextureGLTest, MtlLinesNameThePictureAndItsBumpFile)
         texture.SetKind(c.kind);
         std::unique_ptr<FILE, int (*)(FILE*)> maps(std::tmpfile(), &std::fclose);
         texture.WriteMTLMaps(maps.get(), false, true, referenced);
-        EXPECT_EQ(ReadAll(maps.get()), c.text);
+        EXPECT_EQ(ReadTextureRecord(maps.get()), c.text);
     }
 }
 

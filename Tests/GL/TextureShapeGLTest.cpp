@@ -14,7 +14,7 @@ using namespace Tandrel::Test;
 
 namespace {
 
-const std::vector<vec2> kSquare = {vec2(0, 0), vec2(50, 0), vec2(50, 50), vec2(0, 50)};
+const std::vector<vec2> kTextureGLSquare = {vec2(0, 0), vec2(50, 0), vec2(50, 50), vec2(0, 50)};
 
 // Runs the test with its own folder as the working folder, where the
 // default picture's relative path is looked for.
@@ -50,7 +50,7 @@ TEST_F(TextureShapeGLTest, HoldsOneCountOnTheDefaultPictureAndGivesItBack)
     ASSERT_TRUE(QDir(Folder()).mkpath(QFileInfo(path).path()));
     ASSERT_TRUE(WritePicture(PathOf(path), 8, 8, 24, Uniform({10, 20, 30}), FIF_JPEG));
 
-    auto shape = std::make_unique<TextureShape>(kSquare, nullptr, true);
+    auto shape = std::make_unique<TextureShape>(kTextureGLSquare, nullptr, true);
     Texture* texture = shape->GetTexture();
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->GetReferCount(), 1);
