@@ -27,6 +27,9 @@ public:
         : m_substeps(Scene().GetSubstepCount()), m_threads(Scene().GetThreadCount()),
           m_airDamping(Scene().GetProperties().m_AirDamping)
     {
+        // One thread: on a busy machine the solver's parallel loops only
+        // wait for each other.
+        Scene().SetThreadCount(1);
     }
     ~ClothStepSceneSettings()
     {
@@ -46,6 +49,7 @@ private:
 
 TEST(ClothControllerStep, StepWithTheSimulationOffOnlyStoresItsInput)
 {
+    ClothStepSceneSettings settings;
     ClothSceneGarment garment;
     Pattern& p = garment.AddGrid(2, 2, 10.0f, vec3(0, 100, 0));
     ClothController& cloth = garment.Cloth();
@@ -65,13 +69,14 @@ TEST(ClothControllerStep, StepWithTheSimulationOffOnlyStoresItsInput)
     cloth.SetActive(true);
     EXPECT_TRUE(cloth.Step(0.01f, nullptr));
     EXPECT_TRUE(p.IsDraped());
-    EXPECT_LT(p.GetPositions3D()[4].y, 100.0f);  // it falls
+    EXPECT_LT(p.GetPositions3D()[4].y, before[4].y);  // it falls
     for (uint32_t v = 0; v < 9; ++v)
         EXPECT_EQ(p.GetPositions3D()[v], cloth.GetPositions()[static_cast<size_t>(cloth.GetSolverVertex({0, int32_t(v)}))]);
 }
 
 TEST(ClothControllerStep, RunStepsWritesBackActiveAndFrozenPiecesOnly)
 {
+    ClothStepSceneSettings settings;
     ClothSceneGarment garment;
     Pattern& a = garment.AddGrid(2, 2, 10.0f, vec3());
     Pattern& b = garment.AddGrid(2, 2, 10.0f, vec3(30, 0, 0), false);
@@ -132,6 +137,7 @@ TEST(ClothControllerStep, StartUpWithoutFoldsTakesFortyDrapingTicks)
 
 TEST(ClothControllerStep, StartUpWithFoldsFoldsFirstAndRestoresTheActivation)
 {
+    ClothStepSceneSettings settings;
     ClothSceneGarment garment;
     Pattern& a = garment.AddGrid(2, 2, 10.0f, vec3());
     Pattern& b = garment.AddGrid(2, 2, 10.0f, vec3(30, 0, 0));
@@ -175,6 +181,7 @@ TEST(ClothControllerStep, StartUpWithFoldsFoldsFirstAndRestoresTheActivation)
 
 TEST(ClothControllerStep, SwitchingOffDuringFoldingRestoresTheActivation)
 {
+    ClothStepSceneSettings settings;
     ClothSceneGarment garment;
     Pattern& a = garment.AddGrid(2, 2, 10.0f, vec3());
     Pattern& b = garment.AddGrid(2, 2, 10.0f, vec3(30, 0, 0));
@@ -395,9 +402,12 @@ TEST(ClothControllerStep, VertexSewnToAPinnedOneIsPinnedThroughItsGroup)
     EXPECT_TRUE(cloth.IsVertexPinned({0, 1}));
     EXPECT_EQ(cloth.FindPin({0, 1}, false), nullptr);
     EXPECT_EQ(cloth.FindPin({0, 1}, true), &pin);
+    // Every member of the group reads as pinned; the walk starts at the
+    // representative.
     ClothController::VertexRef member;
-    EXPECT_TRUE(cloth.FindPinnedLinkedVertex({0, 1}, member));
-    EXPECT_EQ(member, (ClothController::VertexRef{1, 0}));
+    EXPECT_TRUE(cloth.FindPinnedLinkedVertex({1, 0}, member));
+    EXPECT_EQ(member, (ClothController::VertexRef{0, 1}));
+    EXPECT_FALSE(cloth.FindPinnedLinkedVertex({0, 0}, member));
     EXPECT_EQ(cloth.GetConstraintKinds()[static_cast<size_t>(cloth.GetSolverVertex({0, 1}))], DeforTandrel::kFixed);
     // The group stands at the pinned member's point.
     EXPECT_EQ(cloth.GetPositions()[static_cast<size_t>(cloth.GetSolverVertex({0, 1}))], vec3(20, 0, 0));
