@@ -4,7 +4,9 @@
 #include "Ingredient/Library.h"
 #include "Ingredient/SimulationProperties.h"
 #include "ModelTestSupport.h"
+#include "PatternEditor/Line.h"
 #include "PatternEditor/Pin.h"
+#include "PatternEditor/Segment.h"
 
 #include <gtest/gtest.h>
 
@@ -454,4 +456,75 @@ TEST(ClothControllerStep, TheClothRunsWithTheScenesThreadCount)
     cloth.BuildCloth();
     cloth.RunSteps(2, 1, 0.01f, nullptr);
     EXPECT_EQ(cloth.GetThreadSetCount(), 2);
+}
+
+TEST(ClothControllerStep, SeamListsComeFromTheCoveredSegmentsOrNotAtAll)
+{
+    ClothSceneGarment garment;
+    Pattern& a = garment.AddGrid(2, 2, 10.0f, vec3());
+    Pattern& b = garment.AddGrid(2, 2, 10.0f, vec3(30, 0, 0));
+    // Two segments along A's right column sharing their joint, against two
+    // of B's left column covered against the outline.
+    std::vector<std::unique_ptr<Segment>> segments;
+    const auto segment = [&segments](Pattern& p, std::vector<int32_t> indices) {
+        segments.push_back(std::make_unique<Segment>(0.0f, 0.5f, nullptr, true, &p, &p));
+        segments.back()->m_MeshIndices = std::move(indices);
+        return segments.back().get();
+    };
+    SeamLinePair& good = garment.AddSeam(a, {}, b, {});
+    good.m_SideA.m_Direction = true;
+    good.m_SideA.m_CoveredSegments = {segment(a, {2, 5}), segment(a, {5, 8})};
+    good.m_SideB.m_Direction = false;
+    good.m_SideB.m_CoveredSegments = {segment(b, {3, 0}), segment(b, {6, 3})};
+    SeamLinePair& uneven = garment.AddSeam(a, {}, b, {});
+    uneven.m_SideA.m_CoveredSegments = {segment(a, {0, 1, 2})};
+    uneven.m_SideB.m_CoveredSegments = {segment(b, {6, 7})};
+    SeamLinePair& fewer = garment.AddSeam(a, {}, b, {});
+    fewer.m_SideA.m_CoveredSegments = {segment(a, {0, 1}), segment(a, {1, 2})};
+    fewer.m_SideB.m_CoveredSegments = {segment(b, {6, 7})};
+    SeamLinePair& outside = garment.AddSeam(a, {}, b, {});
+    outside.m_SideA.m_CoveredSegments = {segment(a, {0, 1})};
+    outside.m_SideB.m_CoveredSegments = {segment(b, {6, 70})};
+    ClothController& cloth = garment.Cloth();
+    cloth.RebuildSeamVertexLists();
+    EXPECT_EQ(good.m_SideA.m_MeshPointIndices, (std::vector<int32_t>{2, 5, 8}));
+    EXPECT_EQ(good.m_SideB.m_MeshPointIndices, (std::vector<int32_t>{0, 3, 6}));
+    EXPECT_EQ(good.m_WorkIndices.size(), 6u);
+    for (const SeamLinePair* refused : {&uneven, &fewer, &outside}) {
+        EXPECT_TRUE(refused->m_SideA.m_MeshPointIndices.empty());
+        EXPECT_TRUE(refused->m_SideB.m_MeshPointIndices.empty());
+    }
+    // The refused seams make nothing; the good one is welded.
+    good.SetSewn(true);
+    cloth.BuildCloth();
+    ASSERT_TRUE(cloth.IsClothBuilt());
+    EXPECT_EQ(cloth.GetMeshVertexCount(), 15u);
+    EXPECT_EQ(cloth.GetSprings().size() - cloth.GetMeshEdgeSpringCount() - cloth.GetHinges().size(), 0u);
+}
+
+TEST(ClothControllerStep, ElasticEditsReachTheCurrentCloth)
+{
+    ClothSceneGarment garment;
+    Pattern& p = garment.AddGrid(2, 2, 10.0f, vec3());
+    Line& bottom = *p.GetLines()[0];
+    bottom.m_MeshVertexIndices = {0, 1, 2};
+    bottom.m_MeshVertexFlags = {true, true, true};
+    ClothController& built = garment.Cloth();
+    built.BuildCloth();
+    ASSERT_TRUE(built.IsClothBuilt());
+    ASSERT_EQ(bottom.m_SpringIndices.size(), 2u);
+    const DeforTandrelSpring& spring = built.GetSprings()[bottom.m_SpringIndices[0]];
+    bottom.m_Selected = true;
+    // Not the document's cloth: the line changes, the springs wait for the
+    // next build.
+    p.SetSelectedLinesElastic(true);
+    EXPECT_TRUE(bottom.IsElastic());
+    EXPECT_FALSE(spring.m_Elastic);
+    ClothController& cloth = garment.Register();
+    ASSERT_EQ(&cloth, &built);
+    p.SetSelectedLinesElastic(true);
+    p.SetSelectedLinesElasticRatio(60);
+    EXPECT_TRUE(spring.m_Elastic);
+    EXPECT_FLOAT_EQ(spring.m_ElasticRatio, 0.6f);
+    bottom.m_Selected = false;
 }
