@@ -31,7 +31,6 @@ namespace {
 constexpr float kPanel = 530.0f;
 constexpr float kGap = 20.0f;
 constexpr float kSphereRadius = 100.0f;
-constexpr uint32_t kThreads = 4;
 
 class Stopwatch {
 public:
@@ -160,11 +159,12 @@ private:
 };
 
 // Build, start-up (40 draping ticks), the rebuild with the seam welded and
-// 30 steps of 1/30 s at the default settings on four threads.
+// 30 steps of 1/30 s at the default settings. Arguments: particle distance
+// (mm) and thread count.
 void BM_GarmentSewAndSettle(benchmark::State& state)
 {
     SimulationProperties& scene = Library::Instance().GetSimulationProperties();
-    scene.SetThreadCount(kThreads);
+    scene.SetThreadCount(static_cast<uint32_t>(state.range(1)));
     Garment garment(static_cast<float>(state.range(0)));
     if (!garment.IsValid()) {
         state.SkipWithError("the garment could not be meshed");
@@ -199,15 +199,15 @@ void BM_GarmentSewAndSettle(benchmark::State& state)
     state.counters["steps30_ms"] = steps;
     state.counters["total_ms"] = total;
 }
-BENCHMARK(BM_GarmentSewAndSettle)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_GarmentSewAndSettle)->Args({10, 4})->Args({10, 2})->Args({10, 1})->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // The controller's own work per step (properties, write-back, marks, map
 // refresh: everything of ClothController::Step but the solver step) next
-// to the solver step itself, on a built and welded garment.
+// to the solver step itself, on a built and welded garment, on four threads.
 void BM_ControllerShareOfAStep(benchmark::State& state)
 {
     SimulationProperties& scene = Library::Instance().GetSimulationProperties();
-    scene.SetThreadCount(kThreads);
+    scene.SetThreadCount(4);
     Garment garment(static_cast<float>(state.range(0)) / 10.0f);
     if (!garment.IsValid()) {
         state.SkipWithError("the garment could not be meshed");
