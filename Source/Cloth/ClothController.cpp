@@ -198,7 +198,7 @@ bool ClothController::HasUsablePairedLists(const SeamLinePair& pair)
     const std::vector<int32_t>& b = pair.m_SideB.m_MeshPointIndices;
     const Pattern* p1 = SidePattern(pair.m_SideA);
     const Pattern* p2 = SidePattern(pair.m_SideB);
-    if (a.size() != b.size() || p1 == nullptr || p2 == nullptr)
+    if (a.size() != b.size() || p1 == nullptr || p2 == nullptr || !HasUsableMesh(*p1) || !HasUsableMesh(*p2))
         return false;
     const auto inside = [](const std::vector<int32_t>& list, const Pattern& pattern) {
         return std::all_of(list.begin(), list.end(), [&pattern](int32_t v) {

@@ -237,8 +237,11 @@ private:
     Pattern* PatternAt(int32_t index) const;
     // The pattern that owns a seam side; null when it belongs to none.
     static Pattern* SidePattern(const SeamLine& side);
+    // A mesh the cloth can take: every array as long as the vertex count and
+    // every corner naming a vertex. A piece from a damaged file may fail this.
+    static bool HasUsableMesh(const Pattern& pattern);
     // Whether the pair's sides give equally long paired lists whose vertices
-    // lie inside their patterns' meshes.
+    // lie inside their patterns' usable meshes.
     static bool HasUsablePairedLists(const SeamLinePair& pair);
     // The pattern vertex's flag array entry; 0 when absent.
     static uint8_t FlagOf(const std::vector<uint8_t>& flags, int32_t vertex);

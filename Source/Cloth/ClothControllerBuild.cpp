@@ -92,6 +92,17 @@ void ForEachPatternLine(Pattern& pattern, Visit&& visit)
 
 }  // namespace
 
+bool ClothController::HasUsableMesh(const Pattern& pattern)
+{
+    const uint32_t count = pattern.GetMeshVertexCount();
+    if (count == 0 || pattern.GetMeshPositions().size() < count || pattern.GetPositions3D().size() < count)
+        return false;
+    const std::vector<uint32_t>& corners = pattern.GetTriangleIndices();
+    const size_t used = 3 * static_cast<size_t>(TriangleCountOf(pattern));
+    return std::all_of(corners.begin(), corners.begin() + static_cast<std::ptrdiff_t>(used),
+                       [count](uint32_t c) { return c < count; });
+}
+
 // ---- Sewn-vertex links -------------------------------------------------------------------------
 
 void ClothController::LinkVertices(const VertexRef& a, const VertexRef& b)
@@ -298,6 +309,14 @@ void ClothController::BuildCloth()
         return;
     m_patterns.ClearSolverMaps();
     m_patterns.UpdateIndices();
+    std::vector<bool> usable(m_patterns.size(), false);
+    for (size_t i = 0; i < m_patterns.size(); ++i) {
+        const Pattern* pattern = m_patterns[i];
+        usable[i] = pattern != nullptr && HasUsableMesh(*pattern);
+        if (pattern != nullptr && !usable[i] && (pattern->IsActive() || pattern->IsFrozen()))
+            std::fprintf(stderr, "Pattern \"%s\" left out of the cloth: its mesh is incomplete.\n",
+                         qPrintable(pattern->GetName()));
+    }
     LinkSewnVertices(true);
 
     std::vector<VertexRef> stripTriangles;
@@ -316,7 +335,7 @@ void ClothController::BuildCloth()
     };
     for (size_t i = 0; i < m_patterns.size(); ++i) {
         const Pattern* pattern = m_patterns[i];
-        if (pattern == nullptr || !pattern->IsActive())
+        if (pattern == nullptr || !pattern->IsActive() || !usable[i])
             continue;
         const auto p = static_cast<int32_t>(i);
         const std::vector<std::set<VertexRef>>& sets = pattern->GetLinkedVertices();
@@ -353,7 +372,7 @@ void ClothController::BuildCloth()
     const auto activeTriangleCount = static_cast<uint32_t>(tc);
     for (size_t i = 0; i < m_patterns.size(); ++i) {
         const Pattern* pattern = m_patterns[i];
-        if (pattern == nullptr || !pattern->IsFrozen() || pattern->IsActive())
+        if (pattern == nullptr || !pattern->IsFrozen() || pattern->IsActive() || !usable[i])
             continue;
         const auto p = static_cast<int32_t>(i);
         for (uint32_t l = 0; l < pattern->GetMeshVertexCount(); ++l) {

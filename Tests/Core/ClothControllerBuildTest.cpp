@@ -356,6 +356,29 @@ TEST(ClothControllerBuild, NothingToBuildLeavesTheClothUnbuilt)
     }
 }
 
+TEST(ClothControllerBuild, PieceWithADamagedMeshIsLeftOut)
+{
+    for (const int damage : {0, 1, 2}) {
+        SCOPED_TRACE(damage);
+        ClothSceneGarment garment;
+        Pattern& a = garment.AddGrid(2, 2, 10.0f, vec3());
+        Pattern& b = garment.AddGrid(2, 2, 10.0f, vec3(30, 0, 0));
+        if (damage == 0)
+            b.m_Indices[4] = 99;  // a corner past the mesh
+        else if (damage == 1)
+            b.GetPositions3D().resize(3);
+        else
+            b.m_Positions.resize(3);
+        garment.AddSeam(a, ClothSceneColumn(2, 2, 2), b, ClothSceneColumn(2, 2, 0), true);
+        ClothController& cloth = garment.Cloth();
+        cloth.BuildCloth();
+        ASSERT_TRUE(cloth.IsClothBuilt());
+        EXPECT_EQ(cloth.GetMeshVertexCount(), 9u);
+        EXPECT_EQ(cloth.GetSolverVertex({1, 0}), -1);
+        cloth.RunSteps(2, 1, 0.01f, nullptr);
+    }
+}
+
 TEST(ClothControllerBuild, DamagedSeamListsTakeNoPart)
 {
     ClothSceneGarment garment;
