@@ -125,6 +125,11 @@ void ClothController::Take(SeamLinePair* pair)
 
 void ClothController::ReleaseContents()
 {
+    // The pieces it counted outlive it; they must not keep pointing at it.
+    for (Pattern* pattern : m_heldPatterns) {
+        if (pattern->GetClothController() == this)
+            pattern->SetClothController(nullptr);
+    }
     LetGoOfContents();
     m_subLayers.clear();
     m_representativeNumbering.clear();

@@ -311,6 +311,7 @@ TEST(ClothControllerStep, TakingOverPatternsCountsThemOnceAndFrozenWins)
     // Someone else let go of A already: the controller reports it.
     a.MinusRefer();
     cloth.reset();
+    EXPECT_EQ(b.GetClothController(), nullptr);
     EXPECT_EQ(b.GetReferCount(), 0);
     EXPECT_EQ(a.GetReferCount(), -1);
     a.PlusRefer();
