@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <omp.h>
 #include <vector>
@@ -528,4 +529,26 @@ TEST(ClothControllerStep, ElasticEditsReachTheCurrentCloth)
     EXPECT_TRUE(spring.m_Elastic);
     EXPECT_FLOAT_EQ(spring.m_ElasticRatio, 0.6f);
     bottom.m_Selected = false;
+}
+
+TEST(ClothControllerStep, AnyNonZeroFoldOfAnInternalShapeCounts)
+{
+    ClothSceneGarment garment;
+    Pattern& p = garment.AddGrid(2, 2, 10.0f, vec3());
+    Shape2D& flat = garment.AddInternal(p, {vec2(5, 0), vec2(5, 20)}, false, false);
+    Shape2D& folded = garment.AddInternal(p, {vec2(15, 0), vec2(15, 20)}, false, false);
+    ClothController& cloth = garment.Cloth();
+    EXPECT_FALSE(cloth.PatternHasFold(0));
+    EXPECT_FALSE(cloth.NeedsDrapingStartUp());
+    for (const float value : {0.3f, std::numeric_limits<float>::quiet_NaN()}) {
+        folded.SetFoldAngleValue(value);
+        EXPECT_EQ(flat.GetFoldAngle(), 0.0f);
+        EXPECT_TRUE(cloth.PatternHasFold(0)) << value;
+        EXPECT_TRUE(cloth.NeedsDrapingStartUp());
+    }
+    // Once simulated, the fold no longer asks for a start-up.
+    p.SetDraped(true);
+    EXPECT_FALSE(cloth.HasUnsimulatedFold());
+    EXPECT_TRUE(cloth.HasFold());
+    EXPECT_FALSE(cloth.NeedsDrapingStartUp());
 }
