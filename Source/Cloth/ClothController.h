@@ -2,62 +2,209 @@
 
 #include "Cloth/ClothControllerDisplayState.h"
 #include "Cloth/Solver/BendingWing.h"
+#include "Cloth/Solver/DeforTandrel.h"
 #include "Ingredient/Controller.h"
 #include "Ingredient/PatternList.h"
+#include "PatternEditor/SeamLinePairList.h"
+#include "PatternEditor/SubLayer.h"
 
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace Tandrel {
 
 class Mesh;
 class Pattern;
+class PatternEditor;
+class Pin;
+class Texture;
 class Transformer3D;
+class UnReFunction;
 
-// The controller that turns the garment's patterns and seams into one solver
-// cloth, steps it and draws it (element type 8). Its display switches are its
-// ClothControllerDisplayState part.
-class ClothController : public Controller, public ClothControllerDisplayState {
+// The controller that turns the garment's active and frozen patterns and
+// its seams into one solver cloth (element type 8): it is the solver cloth
+// itself, steps it, writes it back into the patterns and keeps the display
+// switches in its ClothControllerDisplayState part. It references the
+// patterns and seam line pairs of the pattern editor (raising their counts)
+// and owns its textures and solver arrays.
+//
+// Edits of patterns, seams or activation never patch the cloth: they free
+// it (InvalidateCloth) and the next tick builds it again from the patterns'
+// 3D points.
+class ClothController : public Controller, public DeforTandrel, public ClothControllerDisplayState {
 public:
+    // (pattern index in the list, mesh vertex or triangle index).
+    using VertexRef = std::pair<int32_t, int32_t>;
+    using VertexRefSet = std::set<VertexRef>;
+    // The undo module installs how the cloth-shape record is built.
+    using ClothShapeRecordBuilder =
+        std::function<UnReFunction*(PatternEditor* editor, PatternList& patterns, SeamLinePairList& pairs)>;
+    // Ticks of the folding and draping start-up.
+    static constexpr uint32_t kFoldingTicks = 10;
+    static constexpr uint32_t kDrapingTicks = 40;
+
+    // An empty controller, not running.
     ClothController();
+    // From the pattern editor's patterns, seams and sub-layers; the cloth is
+    // built later, when it is first needed.
+    ClothController(const PatternList& patterns, const SeamLinePairList& pairs, const std::vector<SubLayer>& subLayers,
+                    const std::vector<Mesh*>& colliders, const ClothControllerDisplayState& state);
     ClothController(const ClothController&) = delete;
     ClothController& operator=(const ClothController&) = delete;
-    // Deletes the render transformer it still holds.
+    // Lets the patterns and pairs go and deletes the textures and the
+    // render transformer it still holds.
     ~ClothController() override;
 
-    // Whether the solver cloth (cloth data, mesh and index tables) exists.
+    static void SetClothShapeRecordBuilder(ClothShapeRecordBuilder builder);
+
+    // ---- Lifecycle ------------------------------------------------------------------
+
+    // Type, name, empty lists and maps, no pick, not running.
+    void InitDefaults();
+    void SetupFromPatterns(const PatternList& patterns, const SeamLinePairList& pairs,
+                           const std::vector<SubLayer>& subLayers, const std::vector<Mesh*>& colliders,
+                           const ClothControllerDisplayState& state);
+    // Appends patterns, pairs (counts raised) and sub-layer copies.
+    void AppendGarment(const PatternList& patterns, const SeamLinePairList& pairs,
+                       const std::vector<SubLayer>& subLayers);
+    // Lets every pattern and pair go and empties every list and map.
+    void ReleaseContents();
+
+    // Whether the solver cloth exists: positions and both maps.
     virtual bool IsClothBuilt() const;
-    // The solver cloth's mesh; null while the cloth is not built.
+    // The solver cloth (this controller) while built; null otherwise.
     virtual Mesh* GetSolverMesh();
-    // The surfaces the cloth collides with (not owned).
-    std::vector<Mesh*>& GetColliders() { return m_colliders; }
-    // The patterns that make up the solver cloth, in cloth order (not owned).
     PatternList& GetPatterns() { return m_patterns; }
+    const PatternList& GetPatterns() const { return m_patterns; }
+    SeamLinePairList& GetSeamLinePairs() { return m_seamLinePairs; }
+    const std::vector<SubLayer>& GetSubLayers() const { return m_subLayers; }
+    Texture* GetClothTexture() const { return m_textures[0]; }
 
     // The node that holds the cloth's render shapes; null when not built. The
     // controller owns it until someone takes it with SetRenderTransformer.
     Transformer3D* GetRenderTransformer() const { return m_renderTransformer; }
     void SetRenderTransformer(Transformer3D* node) { m_renderTransformer = node; }
 
-    // Prepares the solver once per run.
-    virtual void PrepareSimulation(bool restart);
     // Clears the cloth vertex selection and the picking state.
     virtual void ClearSelection();
     // Rebuilds the render transformer when there is one.
     virtual void RefreshRenderTransformer();
 
-private:
-    std::vector<Mesh*> m_colliders;
-    PatternList m_patterns;
-    Transformer3D* m_renderTransformer = nullptr;
+    // The solver cloth's bending hinges (seam and fold hinges included);
+    // empty while no cloth is built.
+    virtual std::span<BendingWing> GetFoldConstraints();
 
-    // --- fold constraints ---
-public:
-    // The solver cloth's fold (bending) constraints, indexed by the shapes'
-    // fold constraint indices: each holds its target fold (the shapes'
-    // sine-coded angle) and its strength. Empty while no cloth is built.
-    virtual std::span<BendingWing> GetFoldConstraints() { return {}; }
-    // --- end fold constraints ---
+    // ---- Building the cloth (patterns and seams into one solver cloth) -----------------
+
+    // Nothing when no pattern is active or frozen.
+    void BuildCloth();
+    void EnsureClothBuilt();
+    // Refills every seam line pair's paired mesh point lists from its sides'
+    // covered segments; a pair whose sides do not match keeps empty lists.
+    void RebuildSeamVertexLists();
+    // Sizes the linked-vertex sets and links collapsed triangles and sewn
+    // seams; with rebuildLocalLinks the patterns' edge tables are rebuilt.
+    void LinkSewnVertices(bool rebuildLocalLinks);
+    void LinkVertices(const VertexRef& a, const VertexRef& b);
+    // A member of the key's group on a pattern that does not move, or
+    // pinned; false when none.
+    bool FindAnchorVertex(const VertexRef& key, VertexRef& anchor) const;
+    // Every linked group takes one 3D point: its anchor's, else the mean.
+    void AlignLinkedVertexPositions();
+    // One hinge per neighbouring triangle pair of every active pattern, then
+    // one per segment of every welded seam.
+    std::vector<BendingWing> BuildBendingWings();
+    void FillBendingWing(BendingWing& wing, const VertexRef& triangle1, const VertexRef& triangle2,
+                         const VertexRef& a1, const VertexRef& b1, const VertexRef& a2, const VertexRef& b2) const;
+    void ApplyCurvedPatternFolds();
+    // Lines learn their springs, which rest at the flat segment lengths.
+    void BindLineSprings();
+    void ApplyElasticLines(bool reset);
+    // Internal lines learn the hinges across them and give them their fold.
+    void BindInternalLineFolds();
+    // Flat positions (x, y, 1) and grain angles per flat vertex, and the flat
+    // corners of every solver triangle; the caller sizes the arrays.
+    void CollectFlatLayout(std::span<vec3> flatPositions, std::span<uint32_t> flatTriangles,
+                           std::span<float> grainAngles) const;
+    // The number of flat vertices of the current maps.
+    uint32_t CountFlatVertices() const;
+    void UpdateBendingDirections();
+    void ApplySubLayers();
+    void SetSubLayers(const std::vector<SubLayer>& subLayers);
+
+    // ---- Stepping and the draping start-up ----------------------------------------------
+
+    // One solver step while running; false when not running (the time step
+    // and properties are stored all the same); true without a cloth.
+    bool Step(float dt, DeforTandrelProperties* properties) override;
+    // count solver steps of the mode, running or not.
+    void RunSteps(int32_t mode, uint32_t count, float dt, const DeforTandrelProperties* properties);
+    // Prepares the collision state of the cloth and its colliders.
+    virtual void PrepareSimulation(bool restart);
+    // Solver positions into the 3D points of the active and frozen patterns.
+    void WriteBackPositions(PatternList& patterns);
+    void ResetMotion() override;
+    // The mesh vertex count of every pattern of the list.
+    std::uint32_t GetVertexCount() const override;
+    uint32_t CountPatternVertices() const;
+    void SetActive(bool active) override;
+    void RecordClothShapeUndo();
+    bool PatternHasFold(int32_t index) const;
+    bool HasFold() const;
+    bool HasUnsimulatedFold() const;
+    // An active seam is not sewn yet, or an active, never simulated pattern
+    // carries a fold.
+    bool NeedsDrapingStartUp() const;
+    void PrepareFolding();
+    void RestoreActivation();
+    bool HasSavedActivation() const { return !m_savedPatternActive.empty(); }
+    void CollectSelectedPatterns(std::vector<Element*>& out) const;
+    static int32_t NextPinId();
+    void DetachSolverVertex(int32_t patternIndex, int32_t vertex);
+    void SetPatternVertexPosition(int32_t patternIndex, int32_t vertex, const vec3& position);
+    // The pressure, strain and fit maps rebuild the cloth at once; the maps
+    // themselves are drawn by the overlay.
+    void UpdateMapDisplay();
+    // Stores the mode; with a render transformer the shapes follow it.
+    void SetDisplayMode(int32_t mode);
+
+    // ---- Invalidation, sewing and activation -------------------------------------------
+
+    void InvalidateCloth();
+    void MarkActiveSeamsSewn();
+    void UnsewAllSeams();
+    void UnsewSelectedSeams();
+    void UnsewSeamsWithOneSideSelected();
+    void RefreshActivation();
+    void SetSelectedPatternsActive(bool activate, std::vector<Pattern*>& changed, std::vector<bool>& oldActive,
+                                   std::vector<bool>& oldFrozen);
+    void SetSelectedPatternsFrozen(std::vector<Pattern*>& changed, std::vector<bool>& oldActive,
+                                   std::vector<bool>& oldFrozen, std::vector<SeamLinePair*>& changedPairs, bool freeze);
+
+    // ---- Pins and held vertices ---------------------------------------------------------
+
+    bool IsVertexHeld(const VertexRef& r, bool held, bool pinned, bool inactive) const;
+    bool IsVertexPinned(const VertexRef& r) const;
+    Pin* FindPin(const VertexRef& r, bool searchLinked) const;
+    bool FindPinnedLinkedVertex(const VertexRef& r, VertexRef& member) const;
+    void FilterVerticesByPinned(bool keepPinned, VertexRefSet& vertices) const;
+    void CollectSelectedVertices(VertexRefSet& out, bool onlyPinned) const;
+    void ReleaseHeldVertices();
+    void UpdateFixedVertices() override;
+    void UpdatePinnedVertexFlags();
+    void ApplyPinsToSolver();
+    void AttachPinToCollider(const VertexRef& r, const Pin& pin);
+    void FixPinnedVertex(const VertexRef& r);
+    // Detaches the pins on that collider, renumbers the later ones and takes
+    // it out of the solver; nothing when it is not a collider.
+    void RemoveCollider(Mesh* collider);
+    // The solver vertex of a pattern vertex; -1 when it has none.
+    int32_t GetSolverVertex(const VertexRef& r) const;
 
     // --- pattern placement ---
 public:
@@ -65,8 +212,7 @@ public:
     int32_t FindPatternIndex(const Pattern* pattern) const;
     // Every solver particle of the pattern at that list position whose
     // position differs from the pattern's 3D point takes it and loses its
-    // motion; with resetCollisions their collision records are reset too.
-    // Nothing while no cloth is built.
+    // motion (released when asked). Nothing while no cloth is built.
     virtual void PushPatternPositions(int32_t position, bool release, bool resetCollisions);
     // Whether the render transformer exists and carries render shapes.
     bool HasShownRenderShapes() const;
@@ -78,6 +224,65 @@ public:
     // without a render transformer.
     virtual void UpdateRenderThickness();
     // --- end pattern placement ---
+
+private:
+    // Lowers the counts of the listed patterns and pairs and empties both
+    // lists and maps.
+    void LetGoOfContents();
+    // Appends to the list and raises the count, which LetGoOfContents lowers.
+    void Take(Pattern* pattern);
+    void Take(SeamLinePair* pair);
+    bool HasActiveOrFrozenPattern() const;
+    // The pattern at the index; null when the index names none.
+    Pattern* PatternAt(int32_t index) const;
+    // The pattern that owns a seam side; null when it belongs to none.
+    static Pattern* SidePattern(const SeamLine& side);
+    // A mesh the cloth can take: every array as long as the vertex count and
+    // every corner naming a vertex. A piece from a damaged file may fail this.
+    static bool HasUsableMesh(const Pattern& pattern);
+    // Whether the pair's sides give equally long paired lists whose vertices
+    // lie inside their patterns' usable meshes.
+    static bool HasUsablePairedLists(const SeamLinePair& pair);
+    // The pattern vertex's flag array entry; 0 when absent.
+    static uint8_t FlagOf(const std::vector<uint8_t>& flags, int32_t vertex);
+    // The same test on each member of r's linked group.
+    template <class Test>
+    bool AnyLinkedMember(const VertexRef& r, Test&& test) const;
+    void BuildSeamStrips(std::vector<VertexRef>& stripTriangles, std::vector<VertexRef>& stripVertices) const;
+    bool IsEligibleSeam(const SeamLinePair& pair) const;
+    // The seam segments k of a pair whose span edges exist in both patterns.
+    template <class Visit>
+    void ForEachSeamSegment(const SeamLinePair& pair, Visit&& visit) const;
+    void ReleaseTextures();
+    // The solver runs with the scene's thread count, whatever set the
+    // process-wide count since.
+    void ApplySceneThreadCount();
+
+    PatternList m_patterns;
+    SeamLinePairList m_seamLinePairs;
+    // What this controller raised the counts of.
+    std::vector<Pattern*> m_heldPatterns;
+    std::vector<SeamLinePair*> m_heldPairs;
+    std::vector<SubLayer> m_subLayers;
+    // The last surface pick.
+    float m_pickWeights[2] = {0.0f, 0.0f};
+    VertexRef m_pickedVertex{-1, -1};
+    VertexRef m_pickedTriangle{-1, -1};
+    Transformer3D* m_renderTransformer = nullptr;
+    // The cloth texture and the edge, seam and stitch normal maps.
+    Texture* m_textures[4] = {nullptr, nullptr, nullptr, nullptr};
+    std::map<VertexRef, int32_t> m_representativeNumbering;
+    std::vector<bool> m_savedPatternActive;
+    std::vector<bool> m_savedPatternFrozen;
+    std::vector<bool> m_savedSeamActive;
+    std::vector<float> m_mapValues;
+    std::vector<std::set<uint32_t>> m_fitRegions[2];
+    int32_t m_mapSpots[2] = {-1, -1};
+    int32_t m_shownRegionList = -1;
+    float m_areaFractions[2] = {0.0f, 0.0f};
+    // The cloth's collision state, its colliders' and the first contacts
+    // are ready for the current cloth.
+    bool m_simulationPrepared = false;
 };
 
 }  // namespace Tandrel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace Tandrel {
 
 class AvatarWindowAction;
@@ -24,8 +26,30 @@ public:
     // The current mouse tool of the 3D window; null when none is set.
     virtual AvatarWindowAction* GetCurrentAction() const;
 
+    // --- simulation tick ---
+    // One tick of the running simulation: the cloth is built when missing;
+    // while active seams wait to be sewn (or folds to be applied) the
+    // draping start-up runs, F folding ticks then 40 draping ticks, after
+    // which the seams are marked sewn; otherwise the document simulates.
+    virtual void SimulationTick();
+    // Switching the cloth simulation on or off; off during a start-up ends
+    // it: activation restored, active seams marked sewn.
+    void SetSimulationOn(bool on);
+    bool IsStartUpRunning() const { return m_startUpRunning; }
+    uint32_t GetStartUpTick() const { return m_startUpTick; }
+    // The percent the last start-up tick showed.
+    uint32_t GetStartUpPercent() const { return m_startUpPercent; }
+    // --- end simulation tick ---
+
 private:
+    void BeginStartUpProgress();
+    void EndStartUpProgress();
+
     bool m_timerActive = false;
+    bool m_startUpRunning = false;
+    uint32_t m_startUpTick = 0;
+    uint32_t m_foldingTicks = 0;
+    uint32_t m_startUpPercent = 0;
 };
 
 }  // namespace Tandrel

@@ -405,7 +405,7 @@ void Library::RemoveController(Controller* controller)
         return;
     if (controller == m_clothController) {
         ClothController& cloth = *m_clothController;
-        m_keptClothDisplayState = static_cast<const ClothControllerDisplayState&>(cloth);
+        m_keptClothDisplayState.CopyFrom(cloth);
         m_recordingController.RemoveClothAnimations();
         m_motionController.RemoveClothAnimations();
         ReleaseClothRenderShapes(cloth);

@@ -13,7 +13,10 @@ namespace Tandrel {
 SimulationProperties::SimulationProperties()
 {
     SetName(QStringLiteral("Simulation Property"));
-    SetThreadCount(4);
+    // Only the count: a preset or a copy being built must not change the
+    // threads of the cloth that is running; the cloth applies the scene's
+    // count when it prepares a run.
+    m_threadCount = std::clamp<uint32_t>(4, 1, static_cast<uint32_t>(std::max(1, omp_get_num_procs())));
 }
 
 SimulationProperties::SimulationProperties(const SimulationProperties& other) : SceneObject(other)

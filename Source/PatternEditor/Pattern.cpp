@@ -527,21 +527,19 @@ void Pattern::ResetRestBending()
     if (!IsInClothController())
         return;
     auto* solver = dynamic_cast<DeforTandrel*>(m_pClothController->GetSolverMesh());
-    if (solver == nullptr)
+    const int32_t position = m_pClothController->FindPatternIndex(this);
+    if (solver == nullptr || position < 0)
         return;
-    // The solver numbers triangles piece by piece in list order.
-    uint32_t first = 0;
-    for (const Pattern* before : m_pClothController->GetPatterns()) {
-        if (before == this)
-            break;
-        if (before != nullptr)
-            first += before->m_TriangleCount;
-    }
+    // The solver numbers the triangles of all active pieces first, so this
+    // piece's triangles are found through the triangle map only.
+    const std::vector<uint32_t> triangles = CollectSolverTriangles(*m_pClothController, position);
     const auto count = static_cast<uint32_t>(solver->GetSolverTriangles().size());
-    std::vector<uint32_t> triangles;
-    for (uint32_t t = 0; t < m_TriangleCount && first + t < count; ++t)
-        triangles.push_back(first + t);
-    solver->SetFoldTargetsFromShape(triangles);
+    std::vector<uint32_t> present;
+    for (const uint32_t t : triangles) {
+        if (t < count)
+            present.push_back(t);
+    }
+    solver->SetFoldTargetsFromShape(present);
 }
 
 void Pattern::UpdateGeometryWithInternalShapes(bool full)

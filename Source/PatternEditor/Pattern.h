@@ -12,6 +12,7 @@
 #include "PatternEditor/DummyShape2DList.h"
 #include "PatternEditor/FabricShape2D.h"
 #include "PatternEditor/GrainLine.h"
+#include "PatternEditor/Line.h"
 #include "PatternEditor/PatternDynamicsProperties.h"
 #include "PatternEditor/Pin.h"
 #include "PatternEditor/PrintTextureList.h"
@@ -525,7 +526,39 @@ public:
     void CaptureDeleteUndoState(std::vector<class UndoPatternAndShape>& snapshots,
                                 std::vector<class ShapeOutlineState>& outlineStates);
     // --- end undo ---
+
+    // --- cloth controller ---
+public:
+    // Empties the edge tables and the merged-vertex sets the last cloth
+    // build made.
+    void ClearSolverLinks();
+    // The held (temporarily fixed) and pinned flags, one byte per mesh vertex.
+    std::vector<uint8_t>& GetTemporarilyFixedVertices() { return m_TemporarilyFixedVertices; }
+    std::vector<uint8_t>& GetPinnedVertices() { return m_PinnedVertices; }
+    const std::vector<std::set<LinkedVertex>>& GetLinkedVertices() const { return m_LinkedVertices; }
+    const std::vector<uint8_t>& GetVertexFlags() const { return m_VertexFlags; }
+    // The piece's own pins, then each outline line's pins, in order.
+    template <class Visit>
+    void ForEachPinInOrder(Visit&& visit);
+    // --- end cloth controller ---
 };
+
+template <class Visit>
+void Pattern::ForEachPinInOrder(Visit&& visit)
+{
+    for (Pin* pin : m_Pins) {
+        if (pin != nullptr)
+            visit(*pin);
+    }
+    for (Line* line : GetLines()) {
+        if (line == nullptr)
+            continue;
+        for (Pin* pin : line->m_PinList) {
+            if (pin != nullptr)
+                visit(*pin);
+        }
+    }
+}
 
 // --- render shape ---
 // The primitive name of the element's first render mesh ("TRIANGLE", ...);

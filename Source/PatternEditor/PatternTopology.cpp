@@ -116,4 +116,11 @@ bool Pattern::FindShortEdge(uint32_t triangle, uint32_t& opposite, uint32_t& a, 
     return false;
 }
 
+void Pattern::ClearSolverLinks()
+{
+    m_EdgeHash = HashTable();
+    m_EdgeTriangles.clear();
+    m_MergedVertices.clear();
+}
+
 }  // namespace Tandrel

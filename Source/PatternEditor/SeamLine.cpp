@@ -51,4 +51,15 @@ bool SeamLine::UpdateSegments(bool useStored)
     return true;
 }
 
+int32_t SeamLine::GetSegmentVertexIndex(size_t k, size_t j) const
+{
+    if (k >= m_CoveredSegments.size() || m_CoveredSegments[k] == nullptr)
+        return -1;
+    const Segment& segment = *m_CoveredSegments[k];
+    const size_t n = segment.m_MeshIndices.size();
+    if (j >= n)
+        return -1;
+    return segment.GetMeshIndex(m_Direction ? j : n - 1 - j);
+}
+
 }  // namespace Tandrel

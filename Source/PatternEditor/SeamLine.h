@@ -25,6 +25,10 @@ public:
     // The outline segments the span covers, in seam order (possibly none).
     // False when no segment starts where the span starts.
     bool UpdateSegments(bool useStored);
+    // The mesh vertex at position j of covered segment k in seam order
+    // (against the outline counted from the segment's far end); -1 when k
+    // or j names no entry.
+    int32_t GetSegmentVertexIndex(size_t k, size_t j) const;
 
     bool m_Picked = false;
     std::vector<Segment*> m_CoveredSegments;

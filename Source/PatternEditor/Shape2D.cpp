@@ -1,5 +1,7 @@
 #include "PatternEditor/Shape2D.h"
 
+#include "Cloth/ClothController.h"
+
 #include "Cloth/Solver/DeforTandrelSpring.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/Library.h"
@@ -479,10 +481,15 @@ std::vector<Line*> Shape2D::CollectSelectedLines() const
 
 std::vector<DeforTandrelSpring>* Shape2D::FindCurrentSprings() const
 {
-    // The cloth controller does not hand out its solver springs yet; until it
-    // does, elastic edits change the lines only, and the cloth takes the
-    // lines' values when it is built.
-    return nullptr;
+    // Only the current cloth's springs follow elastic edits; any other cloth
+    // takes the lines' values when it is built.
+    const Pattern* pattern = FindOwningPattern(const_cast<Shape2D*>(this));
+    if (pattern == nullptr || !pattern->IsInClothController())
+        return nullptr;
+    ClothController* cloth = Library::Instance().GetClothController();
+    if (cloth == nullptr || !cloth->IsClothBuilt() || cloth->GetSpringArray().empty())
+        return nullptr;
+    return &cloth->GetSpringArray();
 }
 
 const std::vector<vec2>& Shape2D::GetPatternMeshPositions() const

@@ -189,6 +189,10 @@ public:
     std::span<vec3> GetConstraintDirections() { return m_ConstraintDirections; }
     std::span<const vec3> GetConstraintDirections() const { return m_ConstraintDirections; }
     const std::vector<Mesh*>& GetColliders() const { return m_Colliders; }
+    std::vector<Mesh*>& GetColliders() { return m_Colliders; }
+    // The spring records themselves, for the line edits that change
+    // springs in place.
+    std::vector<DeforTandrelSpring>& GetSpringArray() { return m_Springs; }
     std::span<const float> GetMasses() const { return m_Masses; }
     std::span<const float> GetWeightedMasses() const { return m_WeightedMasses; }
     std::span<vec3> GetPreviousDisplacements() { return m_PreviousDisplacements; }

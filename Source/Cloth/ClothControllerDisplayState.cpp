@@ -1,0 +1,36 @@
+#include "Cloth/ClothControllerDisplayState.h"
+
+#include "Cloth/ClothController.h"
+#include "Ingredient/Library.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace Tandrel {
+
+void ClothControllerDisplayState::CopyFrom(const ClothControllerDisplayState& other)
+{
+    m_reservedOn = other.m_reservedOn;
+    m_showFixedPoints = other.m_showFixedPoints;
+    m_showContactPoints = other.m_showContactPoints;
+    std::copy(std::begin(other.m_diagnostic), std::end(other.m_diagnostic), std::begin(m_diagnostic));
+    m_showSeamLines = other.m_showSeamLines;
+    m_showSeamSprings = other.m_showSeamSprings;
+    m_reservedOff = other.m_reservedOff;
+    m_showMemos = other.m_showMemos;
+    m_showPatternNames = other.m_showPatternNames;
+    m_displayMode = other.m_displayMode;
+    m_savedDisplayMode = other.m_savedDisplayMode;
+    if (!NeedsSolverCloth())
+        return;
+    ClothController* current = Library::Instance().GetClothController();
+    if (current != nullptr && !current->IsClothBuilt())
+        current->BuildCloth();
+}
+
+bool ClothControllerDisplayState::NeedsSolverCloth() const
+{
+    return m_showContactPoints || std::any_of(std::begin(m_diagnostic), std::end(m_diagnostic), [](bool on) { return on; });
+}
+
+}  // namespace Tandrel

@@ -1,0 +1,422 @@
+// Stepping the cloth, the state the draping start-up looks at, and the
+// invalidation, sewing and activation edits that free the cloth.
+#include "Cloth/ClothController.h"
+
+#include "Common/TRAssert.h"
+#include "Ingredient/Library.h"
+#include "PatternEditor/Pattern.h"
+#include "PatternEditor/SeamLinePair.h"
+
+#include <algorithm>
+#include <cmath>
+#include <omp.h>
+
+namespace Tandrel {
+namespace {
+
+constexpr const char* kSource = "Source/Cloth/ClothController";
+
+}  // namespace
+
+void ClothController::ApplySceneThreadCount()
+{
+    const auto count = static_cast<int32_t>(Library::Instance().GetSimulationProperties().GetThreadCount());
+    if (count < 1 || GetThreadSetCount() == count)
+        return;
+    omp_set_num_threads(count);
+    AllocateThreadBuffers();
+    for (Mesh* collider : GetColliders()) {
+        if (collider != nullptr)
+            collider->AllocateThreadBuffers();
+    }
+}
+
+// ---- Stepping --------------------------------------------------------------------------------
+
+bool ClothController::Step(float dt, DeforTandrelProperties* properties)
+{
+    if (!IsClothBuilt())
+        return true;
+    if (properties != nullptr)
+        SetProperties(*properties);
+    m_TimeStep = dt;
+    if (!IsActive())
+        return false;
+    DeforTandrel::Step(2);
+    for (Pattern* pattern : m_patterns) {
+        if (pattern != nullptr)
+            pattern->SetDraped(true);
+    }
+    WriteBackPositions(m_patterns);
+    UpdateRenderShapesIfShown();
+    UpdateMapDisplay();
+    return true;
+}
+
+void ClothController::RunSteps(int32_t mode, uint32_t count, float dt, const DeforTandrelProperties* properties)
+{
+    if (!IsClothBuilt())
+        return;
+    if (properties != nullptr)
+        SetProperties(*properties);
+    ApplySceneThreadCount();
+    const bool prepared = m_simulationPrepared;
+    if (!prepared)
+        DeforTandrel::PrepareCollision(true);
+    for (Mesh* collider : GetColliders()) {
+        if (collider != nullptr)
+            collider->PrepareCollision(!prepared);
+    }
+    if (!prepared)
+        PrepareContacts();
+    m_TimeStep = dt;
+    m_simulationPrepared = true;
+    for (uint32_t i = 0; i < count; ++i)
+        DeforTandrel::Step(mode);
+    for (Pattern* pattern : m_patterns) {
+        if (pattern != nullptr)
+            pattern->SetDraped(true);
+    }
+    WriteBackPositions(m_patterns);
+    UpdateRenderShapesIfShown();
+    UpdateMapDisplay();
+}
+
+void ClothController::PrepareSimulation(bool restart)
+{
+    if (!IsClothBuilt())
+        return;
+    ApplySceneThreadCount();
+    const bool fresh = !m_simulationPrepared || restart;
+    if (fresh)
+        DeforTandrel::PrepareCollision(true);
+    for (Mesh* collider : GetColliders()) {
+        if (collider != nullptr)
+            collider->PrepareCollision(fresh);
+    }
+    if (fresh)
+        PrepareContacts();
+    m_simulationPrepared = true;
+}
+
+void ClothController::WriteBackPositions(PatternList& patterns)
+{
+    const std::span<const vec3> positions = GetPositions();
+    // Whether each listed pattern follows the solver, looked up once.
+    std::vector<Pattern*> targets(patterns.size(), nullptr);
+    for (size_t i = 0; i < patterns.size(); ++i) {
+        Pattern* pattern = patterns[i];
+        if (pattern != nullptr && (pattern->IsActive() || pattern->IsFrozen()))
+            targets[i] = pattern;
+    }
+    for (const auto& [key, v] : patterns.GetSolverVertexMap()) {
+        const auto i = static_cast<size_t>(key & 0xFFFFFFFFu);
+        const auto vertex = static_cast<size_t>(key >> 32);
+        if (i >= targets.size() || targets[i] == nullptr || v < 0 || static_cast<size_t>(v) >= positions.size())
+            continue;
+        std::vector<vec3>& points = targets[i]->GetPositions3D();
+        if (vertex < points.size())
+            points[vertex] = positions[static_cast<size_t>(v)];
+    }
+}
+
+void ClothController::ResetMotion()
+{
+    if (IsClothBuilt())
+        DeforTandrel::ResetMotion();
+}
+
+std::uint32_t ClothController::GetVertexCount() const
+{
+    return CountPatternVertices();
+}
+
+uint32_t ClothController::CountPatternVertices() const
+{
+    uint32_t count = 0;
+    for (const Pattern* pattern : m_patterns) {
+        if (pattern != nullptr)
+            count += pattern->GetMeshVertexCount();
+    }
+    return count;
+}
+
+void ClothController::SetActive(bool active)
+{
+    if (IsActive() == active)
+        return;
+    Controller::SetActive(active);
+    if (active)
+        RecordClothShapeUndo();
+    else
+        RestoreActivation();
+}
+
+// ---- Start-up state ---------------------------------------------------------------------------
+
+bool ClothController::PatternHasFold(int32_t index) const
+{
+    const Pattern* pattern = PatternAt(index);
+    if (pattern == nullptr)
+        return false;
+    return std::any_of(pattern->GetInternalShapes().begin(), pattern->GetInternalShapes().end(),
+                       [](const Shape2D* inner) {
+                           // NaN counts as a fold: it is not 0.
+                           return inner != nullptr && !(inner->GetFoldAngle() == 0.0f);
+                       });
+}
+
+bool ClothController::HasFold() const
+{
+    for (size_t i = 0; i < m_patterns.size(); ++i) {
+        if (PatternHasFold(static_cast<int32_t>(i)))
+            return true;
+    }
+    return false;
+}
+
+bool ClothController::HasUnsimulatedFold() const
+{
+    for (size_t i = 0; i < m_patterns.size(); ++i) {
+        const Pattern* pattern = m_patterns[i];
+        if (pattern != nullptr && !pattern->IsDraped() && PatternHasFold(static_cast<int32_t>(i)))
+            return true;
+    }
+    return false;
+}
+
+bool ClothController::NeedsDrapingStartUp() const
+{
+    for (const SeamLinePair* pair : m_seamLinePairs) {
+        if (pair == nullptr)
+            continue;
+        // Unequal lists never come out of RebuildSeamVertexLists; such a
+        // pair is left out of the cloth, so it cannot be waiting to be sewn.
+        if (pair->m_SideA.m_MeshPointIndices.size() != pair->m_SideB.m_MeshPointIndices.size())
+            continue;
+        if (pair->IsActive() && !pair->IsSewn())
+            return true;
+    }
+    for (size_t i = 0; i < m_patterns.size(); ++i) {
+        const Pattern* pattern = m_patterns[i];
+        if (pattern != nullptr && pattern->IsActive() && !pattern->IsDraped() && PatternHasFold(static_cast<int32_t>(i)))
+            return true;
+    }
+    return false;
+}
+
+void ClothController::PrepareFolding()
+{
+    m_savedPatternActive.clear();
+    m_savedPatternFrozen.clear();
+    m_savedSeamActive.clear();
+    for (const SeamLinePair* pair : m_seamLinePairs)
+        m_savedSeamActive.push_back(pair != nullptr && pair->IsActive());
+    for (size_t i = 0; i < m_patterns.size(); ++i) {
+        Pattern* pattern = m_patterns[i];
+        m_savedPatternActive.push_back(pattern != nullptr && pattern->IsActive());
+        m_savedPatternFrozen.push_back(pattern != nullptr && pattern->IsFrozen());
+        if (pattern == nullptr || !pattern->IsActive())
+            continue;
+        const bool fold = PatternHasFold(static_cast<int32_t>(i));
+        if (pattern->IsDraped() || !fold)
+            pattern->SetFrozen(true);
+        else
+            SetSeamPairsActiveForPattern(pattern, false, m_seamLinePairs);
+    }
+    RefreshActivation();
+}
+
+void ClothController::RestoreActivation()
+{
+    if (m_savedPatternActive.size() != m_patterns.size() || m_savedPatternFrozen.size() != m_patterns.size()
+        || m_savedSeamActive.size() != m_seamLinePairs.size())
+        return;
+    for (size_t i = 0; i < m_patterns.size(); ++i) {
+        Pattern* pattern = m_patterns[i];
+        if (pattern == nullptr)
+            continue;
+        pattern->SetActive(m_savedPatternActive[i]);
+        pattern->SetFrozen(m_savedPatternFrozen[i]);
+    }
+    RefreshActivation();
+    for (size_t i = 0; i < m_seamLinePairs.size(); ++i) {
+        if (SeamLinePair* pair = m_seamLinePairs[i])
+            pair->SetActive(m_savedSeamActive[i]);
+    }
+    m_savedPatternActive.clear();
+    m_savedPatternFrozen.clear();
+    m_savedSeamActive.clear();
+}
+
+// ---- Small services ----------------------------------------------------------------------------
+
+void ClothController::CollectSelectedPatterns(std::vector<Element*>& out) const
+{
+    m_patterns.CollectSelectedPatterns(out);
+}
+
+int32_t ClothController::NextPinId()
+{
+    Library& library = Library::Instance();
+    library.SetPinIdCounter(library.GetPinIdCounter() + 1);
+    return library.GetPinIdCounter();
+}
+
+void ClothController::DetachSolverVertex(int32_t patternIndex, int32_t vertex)
+{
+    const int32_t s = GetSolverVertex({patternIndex, vertex});
+    if (s >= 0 && IsClothBuilt())
+        DetachVertex(static_cast<uint32_t>(s));
+}
+
+void ClothController::SetPatternVertexPosition(int32_t patternIndex, int32_t vertex, const vec3& position)
+{
+    Pattern* pattern = PatternAt(patternIndex);
+    if (pattern == nullptr || vertex < 0 || static_cast<size_t>(vertex) >= pattern->GetPositions3D().size())
+        return;
+    pattern->GetPositions3D()[static_cast<size_t>(vertex)] = position;
+    const int32_t s = GetSolverVertex({patternIndex, vertex});
+    if (IsActive() && s >= 0 && IsClothBuilt())
+        ResetVertexMotion(static_cast<uint32_t>(s), true);
+}
+
+// ---- Invalidation, sewing and activation ---------------------------------------------------------
+
+void ClothController::InvalidateCloth()
+{
+    // Reset restores the solver defaults; the collider list is the
+    // controller's and outlives the cloth.
+    const std::vector<Mesh*> colliders = GetColliders();
+    Reset();
+    GetColliders() = colliders;
+    m_simulationPrepared = false;
+    m_patterns.ClearSolverMaps();
+    for (Pattern* pattern : m_patterns) {
+        if (pattern != nullptr)
+            std::fill(pattern->GetLinkedVertices().begin(), pattern->GetLinkedVertices().end(), std::set<VertexRef>());
+    }
+    if (IsMapMode(GetDisplayMode()))
+        UpdateMapDisplay();
+}
+
+void ClothController::MarkActiveSeamsSewn()
+{
+    for (SeamLinePair* pair : m_seamLinePairs) {
+        if (pair != nullptr && pair->IsActive())
+            pair->SetSewn(true);
+    }
+    InvalidateCloth();
+}
+
+void ClothController::UnsewAllSeams()
+{
+    for (SeamLinePair* pair : m_seamLinePairs) {
+        if (pair != nullptr)
+            pair->SetSewn(false);
+    }
+    InvalidateCloth();
+}
+
+namespace {
+
+// Whether the pair is unsewn by a selection of its two patterns.
+template <class Decide>
+bool UnsewBySelection(SeamLinePairList& pairs, Decide&& decide)
+{
+    bool changed = false;
+    for (SeamLinePair* pair : pairs) {
+        if (pair == nullptr)
+            continue;
+        const Pattern* a = pair->m_SideA.GetPattern();
+        const Pattern* b = pair->m_SideB.GetPattern();
+        if (a == nullptr || b == nullptr || !decide(a->IsSelected(), b->IsSelected()) || !pair->IsSewn())
+            continue;
+        pair->SetSewn(false);
+        changed = true;
+    }
+    return changed;
+}
+
+}  // namespace
+
+void ClothController::UnsewSelectedSeams()
+{
+    if (UnsewBySelection(m_seamLinePairs, [](bool a, bool b) { return a || b; }))
+        InvalidateCloth();
+}
+
+void ClothController::UnsewSeamsWithOneSideSelected()
+{
+    if (UnsewBySelection(m_seamLinePairs, [](bool a, bool b) { return a != b; }))
+        InvalidateCloth();
+}
+
+void ClothController::RefreshActivation()
+{
+    InvalidateCloth();
+    for (Pattern* pattern : m_patterns) {
+        if (pattern == nullptr)
+            continue;
+        if (!pattern->IsActive())
+            pattern->SetActive(false);
+        if (pattern->IsFrozen())
+            pattern->SetFrozen(true);
+    }
+}
+
+void ClothController::SetSelectedPatternsActive(bool activate, std::vector<Pattern*>& changed,
+                                                std::vector<bool>& oldActive, std::vector<bool>& oldFrozen)
+{
+    for (Pattern* pattern : m_patterns) {
+        if (pattern == nullptr)
+            continue;
+        trAssert(!(pattern->IsFrozen() && pattern->IsActive()), kSource, __LINE__);
+        if (!pattern->IsSelected() || pattern->IsActive() == activate)
+            continue;
+        changed.push_back(pattern);
+        oldActive.push_back(pattern->IsActive());
+        oldFrozen.push_back(pattern->IsFrozen());
+        pattern->SetActive(activate);
+        if (activate)
+            pattern->SetFrozen(false);
+    }
+    RefreshActivation();
+}
+
+void ClothController::SetSelectedPatternsFrozen(std::vector<Pattern*>& changed, std::vector<bool>& oldActive,
+                                                std::vector<bool>& oldFrozen, std::vector<SeamLinePair*>& changedPairs,
+                                                bool freeze)
+{
+    for (Pattern* pattern : m_patterns) {
+        if (pattern == nullptr)
+            continue;
+        trAssert(!(pattern->IsFrozen() && pattern->IsActive()), kSource, __LINE__);
+        if (!pattern->IsSelected() || pattern->IsFrozen() == freeze)
+            continue;
+        changed.push_back(pattern);
+        oldActive.push_back(pattern->IsActive());
+        oldFrozen.push_back(pattern->IsFrozen());
+        if (!freeze)
+            pattern->SetActive(true);
+        pattern->SetFrozen(freeze);
+    }
+    if (freeze) {
+        for (SeamLinePair* pair : m_seamLinePairs) {
+            if (pair == nullptr || pair->IsActive())
+                continue;
+            const Pattern* a = pair->m_SideA.GetPattern();
+            const Pattern* b = pair->m_SideB.GetPattern();
+            if (a == nullptr || b == nullptr)
+                continue;
+            const auto holds = [](const Pattern* p) { return p->IsActive() || p->IsFrozen(); };
+            if ((a->IsSelected() && holds(b)) || (b->IsSelected() && holds(a))) {
+                changedPairs.push_back(pair);
+                pair->SetActive(true);
+            }
+        }
+    }
+    RefreshActivation();
+}
+
+}  // namespace Tandrel

@@ -1,0 +1,259 @@
+// A two-panel garment sewn and settled on a sphere through the cloth
+// controller: the cloth build alone, the draping start-up, the rebuild with
+// the seam welded and 30 steps of 1/30 s, each reported as a counter (ms);
+// and the controller's own share of a step next to the solver step.
+#include "Cloth/ClothController.h"
+#include "Cloth/Solver/SkinMesh.h"
+#include "GuiBase/View3DBase.h"
+#include "Ingredient/ElementType.h"
+#include "Ingredient/Library.h"
+#include "Ingredient/SimulationProperties.h"
+#include "Ingredient/Transformer.h"
+#include "PatternEditor/Line.h"
+#include "PatternEditor/Pattern.h"
+#include "PatternEditor/SeamLinePair.h"
+#include "PatternEditor/SegmentSetList.h"
+#include "PatternEditor/UBPList.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+using namespace Tandrel;
+
+namespace {
+
+constexpr float kPanel = 530.0f;
+constexpr float kGap = 20.0f;
+constexpr float kSphereRadius = 100.0f;
+
+class Stopwatch {
+public:
+    double Lap()
+    {
+        const auto now = std::chrono::steady_clock::now();
+        const double ms = std::chrono::duration<double, std::milli>(now - m_Last).count();
+        m_Last = now;
+        return ms;
+    }
+
+private:
+    std::chrono::steady_clock::time_point m_Last = std::chrono::steady_clock::now();
+};
+
+bool MakeSphere(SkinMesh& skin, float radius, int rings, int segments)
+{
+    std::vector<vec3> points{vec3(0.0f, radius, 0.0f)};
+    for (int r = 1; r < rings; ++r) {
+        const float theta = std::numbers::pi_v<float> * static_cast<float>(r) / static_cast<float>(rings);
+        for (int s = 0; s < segments; ++s) {
+            const float phi = 2.0f * std::numbers::pi_v<float> * static_cast<float>(s) / static_cast<float>(segments);
+            points.emplace_back(radius * std::sin(theta) * std::cos(phi), radius * std::cos(theta),
+                                radius * std::sin(theta) * std::sin(phi));
+        }
+    }
+    points.emplace_back(0.0f, -radius, 0.0f);
+    const auto ring = [segments](int r, int s) { return static_cast<uint32_t>(1 + (r - 1) * segments + (s % segments)); };
+    const auto bottom = static_cast<uint32_t>(points.size() - 1);
+    std::vector<uint32_t> corners;
+    for (int s = 0; s < segments; ++s) {
+        corners.insert(corners.end(), {0u, ring(1, s + 1), ring(1, s)});
+        for (int r = 1; r + 1 < rings; ++r) {
+            corners.insert(corners.end(), {ring(r, s), ring(r, s + 1), ring(r + 1, s + 1)});
+            corners.insert(corners.end(), {ring(r, s), ring(r + 1, s + 1), ring(r + 1, s)});
+        }
+        corners.insert(corners.end(), {ring(rings - 1, s), ring(rings - 1, s + 1), bottom});
+    }
+    return skin.Init(points, corners);
+}
+
+// Two square panels side by side, meshed at the particle distance and sewn
+// along their facing edges, flat 150 mm above the sphere.
+class Garment {
+public:
+    explicit Garment(float distance)
+    {
+        m_Root.SetType(kElementTypePatternEditor);
+        for (int i = 0; i < 2; ++i) {
+            const float x = static_cast<float>(i) * (kPanel + kGap);
+            auto pattern = std::make_unique<Pattern>();
+            pattern->InitFromPositions({vec2(x, 0), vec2(x + kPanel, 0), vec2(x + kPanel, kPanel), vec2(x, kPanel)},
+                                       nullptr, true, false);
+            pattern->SetType(kElementTypePattern);
+            m_Root.AddChild(pattern.get());
+            m_Ok = m_Ok && pattern->SetMeshResolution(distance) && Prepare(*pattern);
+            for (uint32_t v = 0; v < pattern->GetMeshVertexCount() && m_Ok; ++v) {
+                const vec2& p = pattern->GetMeshPositions()[v];
+                pattern->GetPositions3D()[v] =
+                    vec3(p.x - kPanel - 0.5f * kGap, kSphereRadius + 150.0f, p.y - 0.5f * kPanel);
+            }
+            m_Patterns.push_back(std::move(pattern));
+        }
+        m_Ok = m_Ok && MakeSphere(m_Sphere, kSphereRadius, 24, 48);
+        if (!m_Ok)
+            return;
+        Pattern& left = *m_Patterns[0];
+        Pattern& right = *m_Patterns[1];
+        m_Pair.m_SideA.Set(&left, 1, 0, 0, left.GetLines()[1], left.GetLines()[1], 0.0f, 1.0f, true);
+        m_Pair.m_SideB.Set(&right, 1, 0, 0, right.GetLines()[3], right.GetLines()[3], 1.0f, 0.0f, false);
+        m_Ok = m_Pair.m_SideA.UpdateSegments(false) && m_Pair.m_SideB.UpdateSegments(false);
+    }
+    ~Garment()
+    {
+        for (auto& pattern : m_Patterns)
+            m_Root.RemoveChild(pattern.get());
+    }
+
+    bool IsValid() const { return m_Ok; }
+
+    // A new controller, the document's current one.
+    ClothController* CreateCloth()
+    {
+        PatternList patterns(false);
+        for (auto& pattern : m_Patterns)
+            patterns.push_back(pattern.get());
+        SeamLinePairList pairs(false);
+        pairs.push_back(&m_Pair);
+        auto* cloth = new ClothController(patterns, pairs, {}, {&m_Sphere}, ClothControllerDisplayState());
+        Library::Instance().AddController(cloth);
+        return cloth;
+    }
+
+    uint32_t ParticleCount() const
+    {
+        return m_Patterns[0]->GetMeshVertexCount() + m_Patterns[1]->GetMeshVertexCount();
+    }
+
+private:
+    bool Prepare(Pattern& pattern)
+    {
+        pattern.UpdateGeometry(false);
+        pattern.CollectSegmentBreakParameters();
+        pattern.RebuildSegments(m_Sets);
+        if (!pattern.BindSegmentsToLines())
+            return false;
+        pattern.UpdateSegmentPointCounts();
+        if (!pattern.BuildBoundaryPoints())
+            return false;
+        pattern.RebuildLineSegmentLists();
+        if (!pattern.NormalizeSegments())
+            return false;
+        pattern.ComputeSegmentLength();
+        if (!pattern.ComputeBoundaryPointParameters())
+            return false;
+        pattern.MarkExcludedInternalSegments();
+        return pattern.GenerateMesh(false, true);
+    }
+
+    Transformer m_Root;
+    SegmentSetList m_Sets;
+    std::vector<std::unique_ptr<Pattern>> m_Patterns;
+    SeamLinePair m_Pair;
+    SkinMesh m_Sphere;
+    bool m_Ok = true;
+};
+
+// Build, start-up (40 draping ticks), the rebuild with the seam welded and
+// 30 steps of 1/30 s at the default settings. Arguments: particle distance
+// (mm) and thread count.
+void BM_GarmentSewAndSettle(benchmark::State& state)
+{
+    SimulationProperties& scene = Library::Instance().GetSimulationProperties();
+    scene.SetThreadCount(static_cast<uint32_t>(state.range(1)));
+    Garment garment(static_cast<float>(state.range(0)));
+    if (!garment.IsValid()) {
+        state.SkipWithError("the garment could not be meshed");
+        return;
+    }
+    double build = 0.0, startUp = 0.0, rebuild = 0.0, steps = 0.0, total = 0.0;
+    uint32_t particles = 0;
+    for (auto _ : state) {
+        Stopwatch watch;
+        ClothController* cloth = garment.CreateCloth();
+        cloth->SetActive(true);
+        cloth->BuildCloth();
+        build = watch.Lap();
+        View3DBase view;
+        for (int tick = 0; tick < 40; ++tick)
+            view.SimulationTick();
+        startUp = watch.Lap();
+        view.SimulationTick();  // marks the seam sewn
+        cloth->EnsureClothBuilt();
+        particles = cloth->GetMeshVertexCount();
+        rebuild = watch.Lap();
+        for (int step = 0; step < 30; ++step)
+            view.SimulationTick();
+        steps = watch.Lap();
+        total = build + startUp + rebuild + steps;
+        Library::Instance().RemoveController(cloth);
+    }
+    state.counters["particles"] = particles;
+    state.counters["build_ms"] = build;
+    state.counters["startup_ms"] = startUp;
+    state.counters["rebuild_ms"] = rebuild;
+    state.counters["steps30_ms"] = steps;
+    state.counters["total_ms"] = total;
+}
+BENCHMARK(BM_GarmentSewAndSettle)->Args({10, 4})->Args({10, 2})->Args({10, 1})->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// The controller's own work per step (properties, write-back, marks, map
+// refresh: everything of ClothController::Step but the solver step) next
+// to the solver step itself, on a built and welded garment, on four threads.
+void BM_ControllerShareOfAStep(benchmark::State& state)
+{
+    SimulationProperties& scene = Library::Instance().GetSimulationProperties();
+    scene.SetThreadCount(4);
+    Garment garment(static_cast<float>(state.range(0)) / 10.0f);
+    if (!garment.IsValid()) {
+        state.SkipWithError("the garment could not be meshed");
+        return;
+    }
+    ClothController* cloth = garment.CreateCloth();
+    cloth->GetSeamLinePairs()[0]->SetSewn(true);
+    cloth->BuildCloth();
+    cloth->SetActive(true);
+    cloth->PrepareSimulation(false);
+    DeforTandrelProperties properties = scene.GetProperties();
+    const float dt = scene.GetTimeStep();
+    double solver = 0.0, own = 0.0, whole = 0.0;
+    std::array<double, 5> phases = {};
+    int steps = 0;
+    for (auto _ : state) {
+        Stopwatch watch;
+        cloth->DeforTandrel::Step(2);
+        solver += watch.Lap();
+        for (size_t k = 0; k < phases.size(); ++k)
+            phases[k] += cloth->GetPhaseTimes()[k];
+        // What ClothController::Step does besides the solver step.
+        cloth->SetProperties(properties);
+        cloth->m_TimeStep = dt;
+        for (Pattern* pattern : cloth->GetPatterns())
+            pattern->SetDraped(true);
+        cloth->WriteBackPositions(cloth->GetPatterns());
+        cloth->UpdateRenderShapesIfShown();
+        cloth->UpdateMapDisplay();
+        own += watch.Lap();
+        cloth->Step(dt, &properties);
+        whole += watch.Lap();
+        ++steps;
+    }
+    state.counters["particles"] = cloth->GetMeshVertexCount();
+    state.counters["solver_step_ms"] = solver / steps;
+    state.counters["controller_own_ms"] = own / steps;
+    state.counters["controller_share_pct"] = 100.0 * own / solver;
+    state.counters["whole_step_ms"] = whole / steps;
+    // The solver's phases: proximity, forces, integration, colliders, self-collision.
+    const char* names[5] = {"P_ms", "F_ms", "I_ms", "O_ms", "S_ms"};
+    for (size_t k = 0; k < phases.size(); ++k)
+        state.counters[names[k]] = 1000.0 * phases[k] / steps;
+    Library::Instance().RemoveController(cloth);
+}
+// 7.9 mm gives about 16,000 particles.
+BENCHMARK(BM_ControllerShareOfAStep)->Arg(79)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
+}  // namespace
