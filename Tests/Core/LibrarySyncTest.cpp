@@ -149,7 +149,8 @@ TEST_F(LibrarySyncTest, EnsureSynchronizedClosesItsGroupAndLeavesTheFlagClear)
     const auto& stack = m_editor.GetUndoStack();
     ASSERT_EQ(stack.size(), 3u);
     EXPECT_NE(dynamic_cast<const StartSyncRecord*>(stack[1]), nullptr);
-    EXPECT_EQ(typeid(*stack[2]), typeid(UnReFunction));
+    const UnReFunction& last = *stack[2];
+    EXPECT_EQ(typeid(last), typeid(UnReFunction));
     EXPECT_FALSE(m_editor.IsSyncOn());
 
     // A later explicit synchronisation opens a new group.
