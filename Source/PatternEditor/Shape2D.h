@@ -15,6 +15,7 @@
 #include <QString>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -27,6 +28,7 @@ struct PacxLineRecord;
 class OuterLineStitchShape2D;
 class Pattern;
 class SeamLineWithNormalMap;
+class ShapeOutlineState;
 struct DeforTandrelSpring;
 
 // A shape of the pattern plane (element type 17): a closed or open chain of
@@ -605,6 +607,40 @@ public:
     // synchronisation (the undo records' update levels); records only raise it.
     int32_t m_pendingUpdateLevel = 0;
     // --- end undo ---
+
+    // --- outline editing ---
+public:
+    // The picked line becomes a spline through a new control point at the
+    // picked position (local frame), handed to the caller; false when that
+    // lies within 0.55 of a control point (spline) or an end point (others).
+    bool AddPointOnPickedLine(Point*& created);
+    // Whether the split positions (or the picked position) keep 0.55 away
+    // from the picked line's ends in the world frame.
+    bool CanSplitPickedLine() const;
+    // Splits the picked line at the split positions (or the picked
+    // position); the new points and lines are appended to the caller's lists.
+    void ReplacePickedLine(PointList& createdPoints, LineList& createdLines, bool full);
+    // Appends one new line per piece of the line between the split points
+    // (ordered along it); returns how many.
+    uint32_t SplitLineAtPoints(Line& line, const PointList& splitPoints, LineList& out);
+    // Drops the selected points and lines and closes the gaps with straight
+    // lines, which go to the new owning createdLines. False, with nothing
+    // changed, when too few points would be left.
+    bool DeleteSelectedPoints(std::unique_ptr<LineList>& createdLines);
+    // Joins the two lines at the point into one spline (appended to
+    // createdLine); the two go to removedLines. False without two lines at
+    // the point or at an end of an open outline.
+    bool DeleteCornerPoint(Point* point, LineList& createdLine, LineList& removedLines);
+    // Mirrors the closed outline across the axis line into a whole one; the
+    // record captures the outline before and keeps what is created. False
+    // for an open outline.
+    bool UnfoldOnLine(ShapeOutlineState& record, Line* axis);
+    // Drops the outline stitches whose lines left the outline.
+    void RemoveDetachedOutlineStitches();
+    // Attaches one notch per position (local frame) to the nearest line of
+    // the list, the earlier of equally near ones.
+    static void AttachNotchPoints(Shape2D* shape, const std::vector<vec2>& positions, const LineList& lines);
+    // --- end outline editing ---
 };
 
 // --- selection state ---

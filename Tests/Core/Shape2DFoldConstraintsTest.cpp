@@ -75,16 +75,20 @@ TEST_F(SimulatedShape, IndicesPastTheClothsConstraintsAreSkipped)
 
 TEST_F(SimulatedShape, FoldAnglesAndLevelsRoundTripAndPatternsAreLeftAlone)
 {
-    // The getter truncates: 90 degrees comes back one higher.
+    // Every whole degree reads back unchanged, 90 included.
     const struct {
         int32_t degrees;
         float value;
         int32_t readBack;
-    } cases[] = {{0, -1.0f, 0}, {180, 0.0f, 180}, {360, 1.0f, 360}, {90, -0.70710677f, 91}};
+    } cases[] = {{0, -1.0f, 0}, {180, 0.0f, 180}, {360, 1.0f, 360}, {90, -0.70710677f, 90}, {45, -0.9238795f, 45}, {271, 0.7132504f, 271}};
     for (const auto& c : cases) {
         m_Shape.SetFoldAngleDegrees(c.degrees);
         EXPECT_NEAR(m_Shape.GetFoldAngle(), c.value, 1e-6f) << c.degrees;
         EXPECT_EQ(m_Shape.GetFoldAngleDegrees(), c.readBack) << c.degrees;
+    }
+    for (int32_t degrees = 0; degrees <= 360; ++degrees) {
+        m_Shape.SetFoldAngleDegrees(degrees);
+        EXPECT_EQ(m_Shape.GetFoldAngleDegrees(), degrees);
     }
     m_Pattern.SetFoldStrengthLevel(7);
     m_Pattern.SetFoldAngleDegrees(0);
