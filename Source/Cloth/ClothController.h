@@ -4,14 +4,19 @@
 #include "Cloth/Solver/BendingWing.h"
 #include "Ingredient/Controller.h"
 #include "Ingredient/PatternList.h"
+#include "Ingredient/mat4.h"
+#include "Ingredient/vec3.h"
 
+#include <set>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace Tandrel {
 
 class Mesh;
 class Pattern;
+class Pin;
 class Transformer3D;
 
 // The controller that turns the garment's patterns and seams into one solver
@@ -78,6 +83,35 @@ public:
     // without a render transformer.
     virtual void UpdateRenderThickness();
     // --- end pattern placement ---
+
+    // --- pins ---
+public:
+    // A cloth vertex: (the pattern's position in the list, its mesh vertex).
+    using VertexKey = std::pair<int32_t, int32_t>;
+
+    // Every selected pin of every pattern, the pattern's own and then its
+    // outline lines', appended.
+    void GetSelectedPins(std::vector<Element*>& out) const;
+    // Every pin with that group id, pattern by pattern: its own pins, then
+    // its outline lines' pins.
+    void FindPinsById(int32_t pinId, std::vector<Pin*>& out) const;
+    // Pins the listed vertices of active patterns that are not pinned yet.
+    virtual void CreatePins(const std::set<VertexKey>& vertices, bool recordUndo);
+    // Removes the pins at the listed vertices and frees them.
+    virtual void RemovePins(const std::set<VertexKey>& vertices);
+    virtual void TranslateVertices(const vec3& offset, const std::set<VertexKey>& vertices);
+    virtual void RotateVertices(const mat4& rotation, const vec3& pivot, const std::set<VertexKey>& vertices);
+    // The hovered cloth vertex under the 3D cursor; -1 for none.
+    VertexKey GetHoveredVertex() const { return m_hoveredVertex; }
+    void SetHoveredVertex(const VertexKey& vertex) { m_hoveredVertex = vertex; }
+    // The vertex the 3D pick grabbed; the drag that follows moves it.
+    VertexKey GetPickedVertex() const { return m_pickedVertex; }
+    void SetPickedVertex(const VertexKey& vertex) { m_pickedVertex = vertex; }
+
+private:
+    VertexKey m_hoveredVertex{-1, -1};
+    VertexKey m_pickedVertex{-1, -1};
+    // --- end pins ---
 };
 
 }  // namespace Tandrel

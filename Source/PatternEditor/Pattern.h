@@ -525,6 +525,59 @@ public:
     void CaptureDeleteUndoState(std::vector<class UndoPatternAndShape>& snapshots,
                                 std::vector<class ShapeOutlineState>& outlineStates);
     // --- end undo ---
+
+    // --- pins and 3D vertices ---
+    // Bodies in PatternPins.cpp.
+public:
+    // The 3D window's pick of this piece: a pinned picked vertex hands the
+    // pick to its pin; the vertex modes select (13, 14) or pin (15, 16) the
+    // picked vertex; otherwise the piece is selected, or with W held the
+    // hovered cloth vertex is pinned and only pins stay selected.
+    void Pick3D(const vec3& point, const vec3& direction, bool select) override;
+    // The 2D shape and the 3D vertex selection.
+    void Unselect() override;
+    // In the current cloth: this piece and every selected piece of the cloth.
+    void CollectSelectedForRemoval(std::vector<Element*>& out) override;
+    // One pin at the vertex: a line pin when an outline line runs through it
+    // (line is set and its pins before the change copied), else a pattern
+    // pin at the vertex's local position. Null for a vertex outside the mesh.
+    virtual Pin* CreatePinAtVertex(uint32_t vertex, Line*& line, PinList& patternPinsBefore,
+                                   PinList& linePinsBefore, int32_t pinId);
+    // Removes the first pin at the vertex, line pins first; the pin stays
+    // alive for undo.
+    virtual void RemovePinsAtVertex(uint32_t vertex, Line*& line, PinList& patternPinsBefore,
+                                    PinList& linePinsBefore);
+    // Outside the vertex modes the selection is emptied first.
+    void SelectVertex(uint32_t vertex);
+    // How many were removed (0 or 1).
+    uint32_t UnselectVertex(uint32_t vertex);
+    void UnselectVertices(const std::set<uint32_t>& vertices);
+    void ToggleVertex(uint32_t vertex);
+    void ToggleVertices(const std::set<uint32_t>& vertices);
+    void ClearVertexSelection() { m_Selected3DVertices.clear(); }
+    bool IsVertexOrShapeSelected(uint32_t vertex) const;
+    bool IsPickedVertexSelected() const;
+    // (position in the cloth, vertex) of every selected vertex, or only the
+    // pinned ones.
+    void CollectSelectedVertices(std::set<std::pair<int32_t, int32_t>>& out, bool onlyPinned) const;
+    // p := m (p - pivot) + pivot for every selected vertex's 3D point.
+    void TransformSelectedVertices(const mat4& m, const vec3& pivot);
+    // The transform, then the mirror image through the plane through pivot
+    // with that normal.
+    void RollUpSelectedVertices(const mat4& m, const vec3& normal, const vec3& pivot);
+    // The pin leaves its list (it stays alive) and its vertex is freed.
+    void RemovePinAt(uint32_t index);
+    void RemoveLinePinAt(uint32_t lineIndex, uint32_t pinIndex);
+    int32_t GetPicked3DVertex() const { return m_Picked3DVertex; }
+    void SetPicked3DVertex(int32_t vertex) { m_Picked3DVertex = vertex; }
+    bool IsVertexPickingOn() const { return m_VertexPickingOn; }
+    void SetVertexPickingOn(bool on) { m_VertexPickingOn = on; }
+
+private:
+    // The pin of either list that holds the vertex; null when none.
+    Pin* FindPinAtVertex(uint32_t vertex) const;
+    void SetVertexPinned(uint32_t vertex, bool pinned);
+    // --- end pins and 3D vertices ---
 };
 
 // --- render shape ---
