@@ -13,12 +13,15 @@
 #include "PatternEditor/SegmentList.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <set>
 #include <vector>
 
+class QColor;
+class QPainter;
 class QXmlStreamWriter;
 
 namespace Tandrel {
@@ -641,6 +644,57 @@ public:
     // the list, the earlier of equally near ones.
     static void AttachNotchPoints(Shape2D* shape, const std::vector<vec2>& positions, const LineList& lines);
     // --- end outline editing ---
+
+    // --- drawing ---
+    // Bodies in Shape2DDrawing.cpp. Every GL routine leaves the attribute
+    // and matrix stacks as it found them.
+public:
+    // Bits of the flags handed down to the display states.
+    enum DrawFlags : int32_t {
+        kDrawPoints = 4,
+        kDrawHandles = 8,
+        kDrawSelectedHandles = 16,  // with kDrawHandles
+        kDrawCallerColour = 32,     // mode 0: the caller's colour replaces the shape's
+    };
+
+    // The shape under its local transform in one of the drawing modes:
+    // 0 to 3, 5 and 6 styled in variants of its colour, 7 a sketch stroke,
+    // 8 in the caller's colour, 4 and any other value orange when selected.
+    void Draw(int32_t mode, int32_t flags, const vec3& colour);
+    void DrawStyled(const vec3& colour, float width, int32_t flags, bool smallPoints, bool uniformLineStates,
+                    bool uniformPointStates);
+    void DrawInColour(const vec3& colour, float size, int32_t flags);
+    void DrawWithDisplayState(const struct DisplayState2D& state);
+    // Mode 7: an arrow (never its first line or point) or a solid or dotted stroke.
+    void DrawSketch(const vec3& colour, float width, int32_t flags);
+    // One filled triangle with its tip at to, back long and width wide.
+    static void DrawArrowHead(const vec2& from, const vec2& to, float back, float width);
+    // The outline polygon and points under the world matrix in the colour of
+    // the kind (0 own, 2 own + 0.4, 3 bluer, others own + 0.3).
+    virtual void PaintOutline(QPainter& painter, int32_t kind);
+    void PaintOutlinePolygon(QPainter& painter, const vec3& colour);
+    // Each outline line's world length at its middle, in the display unit.
+    virtual void DrawLineLengthLabels();
+    virtual void PaintLineLengthLabels(QPainter& painter);
+    // Index 1 for every selected point and both ends of every selected line,
+    // 0 for the others: the editor's marks. Renumber before using indices.
+    void MarkSelectedPoints();
+    // "Normal Line", "Dotted Line": the names of the line styles by value.
+    static QStringList GetLineStyleNames();
+    // A length label: millimetres in the display unit with two decimals.
+    static QString FormatLengthLabel(float millimetres);
+
+    // Sketch strokes: the width in the display unit (at least 1 mm, else
+    // kept; the setter returns the millimetres asked for) and an opaque colour.
+    float GetStrokeWidth() const;
+    float SetStrokeWidth(float width);
+    QColor GetStrokeColor() const;
+    void SetStrokeColor(const QColor& colour);
+
+private:
+    // The colour of the shape's label text for the GL and QPainter passes.
+    vec3 GetLabelColour() const;
+    // --- end drawing ---
 };
 
 // --- selection state ---
