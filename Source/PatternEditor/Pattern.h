@@ -9,6 +9,7 @@
 #include "Ingredient/mat4.h"
 #include "Ingredient/vec2.h"
 #include "Ingredient/vec3.h"
+#include "Ingredient/vec4.h"
 #include "PatternEditor/DummyShape2DList.h"
 #include "PatternEditor/FabricShape2D.h"
 #include "PatternEditor/GrainLine.h"
@@ -578,6 +579,37 @@ private:
     Pin* FindPinAtVertex(uint32_t vertex) const;
     void SetVertexPinned(uint32_t vertex, bool pinned);
     // --- end pins and 3D vertices ---
+
+    // --- drawing ---
+    // Bodies in PatternDrawing.cpp.
+public:
+    // Draw flags of Draw2D; others go on to the outline's Shape2D::Draw.
+    enum Draw2DFlags : int32_t { kDrawTexture = 0x1, kDrawMesh = 0x2 };
+    // The piece in the 2D window: its flat fill, its mesh lines with
+    // kDrawMesh, its internal shapes, its outline and its pins.
+    void Draw2D(int32_t flags, bool highlight, int32_t mode, const Camera* camera);
+    // The translucent flat fill: grey-green when locked, blue when
+    // highlighted in the cloth in a mode up to 6, else red.
+    vec4 GetFlatFillColour(bool highlight) const;
+    // Light green in mode 9, light pink in 10, grey otherwise.
+    static vec3 GetMeshLineColour(int32_t mode);
+    // A blue point at the picked place of the picked triangle while selected.
+    void DrawPickedMeshPoint() const;
+    // The quarter cells of every triangle at the vertex (v, a midpoint, the
+    // centroid, the other midpoint) as four vertices each, for a quad batch
+    // the caller opens. A triangle that repeats a corner has no cell.
+    void DrawVertexCell(const std::vector<vec3>& points, uint32_t vertex, bool useMeshIndices) const;
+    void DrawVertexCell2D(const std::vector<vec2>& points, uint32_t vertex, bool useMeshIndices) const;
+    // The side face between the front and back layers: a, a, b, a, b, b for
+    // each consecutive pair of mesh indices of every outline line, then of
+    // every hole's lines.
+    std::vector<uint32_t> BuildSideFaceIndices() const;
+
+private:
+    // The quarter cell corners of each triangle at the vertex, four a cell.
+    template <class Point>
+    std::vector<Point> CollectVertexCells(const std::vector<Point>& points, uint32_t vertex) const;
+    // --- end drawing ---
 };
 
 // --- render shape ---
