@@ -691,6 +691,12 @@ public:
     QColor GetStrokeColor() const;
     void SetStrokeColor(const QColor& colour);
 
+    // A selected shape's frame (none while its parent pattern is entirely
+    // selected), then the children's.
+    void DrawSelectionRectangle(Camera* camera) override;
+    // A selected or marked shape's frame, blue when marked, then the children's.
+    void PaintSelectionRectangle(QPainter* painter, Camera* camera) override;
+
 private:
     // The colour of the shape's label text for the GL and QPainter passes.
     vec3 GetLabelColour() const;

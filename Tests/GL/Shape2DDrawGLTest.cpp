@@ -1,5 +1,7 @@
 #include "PatternEditor/Shape2D.h"
 
+#include "Core/Shape2DTestSupport.h"
+#include "PatternEditor/BoundingRectangle.h"
 #include "PatternEditor/DisplayState2D.h"
 #include "PatternEditor/Line.h"
 #include "PatternEditor/Pattern.h"
@@ -247,4 +249,35 @@ TEST_F(Shape2DDrawGL, ArrowNeverDrawsItsFirstLineOrPoint)
     stub.SetArrow(true);
     stub.GetPoints().pop_back();
     EXPECT_TRUE(Capture([&] { stub.Draw(7, Shape2D::kDrawPoints, vec3()); }).empty());
+}
+
+TEST_F(Shape2DDrawGL, FrameHandlesAreSquaresOfSizePlusFiveWithAGreyCore)
+{
+    auto camera = Tandrel::Test::NewPixelCamera();
+    ASSERT_FLOAT_EQ(camera->PixelsToWorldLength(20), 20.0f);
+    BoundingRectangle box;
+    box.SetEmpty();
+    box.Extend(vec2(30.5f, 30.5f));
+    box.Extend(vec2(33.5f, 33.5f));
+    const auto draw = [&] { box.Draw(camera.get(), vec3(1, 0, 0), 1.0f); };
+    Capture(draw);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    draw();
+    // Handle 0 sits at (10.5, 10.5): a 6-pixel square over pixels 8 to 13.
+    GLubyte block[8 * 8 * 4] = {};
+    glReadPixels(7, 7, 8, 8, GL_RGBA, GL_UNSIGNED_BYTE, block);
+    int red = 0;
+    int grey = 0;
+    for (int y = 1; y <= 6; ++y) {
+        for (int x = 1; x <= 6; ++x) {
+            const GLubyte* p = block + (y * 8 + x) * 4;
+            red += p[0] == 255 && p[1] == 0 ? 1 : 0;
+            grey += p[0] == 199 && p[1] == 199 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(grey, 16);
+    EXPECT_EQ(red, 20);
+    EXPECT_EQ(block[3], 0);  // (7, 7) lies outside the square and off the frame lines
+    EXPECT_EQ(block[(7 * 8 + 7) * 4 + 3], 0);
 }
