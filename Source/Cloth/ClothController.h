@@ -112,6 +112,12 @@ private:
     VertexKey m_hoveredVertex{-1, -1};
     VertexKey m_pickedVertex{-1, -1};
     // --- end pins ---
+
+    // --- fold rendering ---
+public:
+    // Recomputes the cloth's fold drawing from the internal shapes' flags.
+    virtual void UpdateFoldRendering() {}
+    // --- end fold rendering ---
 };
 
 }  // namespace Tandrel

@@ -582,7 +582,11 @@ public:
 
     // --- dummy shapes ---
 public:
-    void SetFoldRendering(bool folded) { m_FoldRendering = folded; }
+    // Outside modification mode 7 a pattern in the current cloth redraws
+    // its folds.
+    void SetFoldRendering(bool folded);
+    // The same, for internal shapes only.
+    void SetInternalShapeFoldRendering(bool folded);
 
 protected:
     // The outline part of an old text record whose head lines the subclass

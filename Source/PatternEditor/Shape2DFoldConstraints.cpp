@@ -100,4 +100,21 @@ void Shape2D::ApplyFoldStrengthToCloth(ClothController* controller)
     WriteFoldConstraints(*controller, m_FoldConstraintIndices, FoldMember::Strength, m_FoldStrength);
 }
 
+void Shape2D::SetFoldRendering(bool folded)
+{
+    m_FoldRendering = folded;
+    if (m_ModificationMode == 7)
+        return;
+    const Pattern* pattern = FindOwningPattern(this);
+    ClothController* current = Library::Instance().GetClothController();
+    if (pattern != nullptr && current != nullptr && pattern->GetClothController() == current)
+        current->UpdateFoldRendering();
+}
+
+void Shape2D::SetInternalShapeFoldRendering(bool folded)
+{
+    if (GetType() == kElementTypeShape2D)
+        SetFoldRendering(folded);
+}
+
 }  // namespace Tandrel

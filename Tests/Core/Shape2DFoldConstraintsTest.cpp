@@ -14,8 +14,10 @@ class FoldCloth : public ClothController {
 public:
     bool IsClothBuilt() const override { return m_Built; }
     std::span<BendingWing> GetFoldConstraints() override { return m_Wings; }
+    void UpdateFoldRendering() override { ++m_FoldRedraws; }
 
     bool m_Built = true;
+    int m_FoldRedraws = 0;
     std::vector<BendingWing> m_Wings = std::vector<BendingWing>(3);
 };
 
@@ -94,4 +96,23 @@ TEST_F(SimulatedShape, FoldAnglesAndLevelsRoundTripAndPatternsAreLeftAlone)
     m_Pattern.SetFoldAngleDegrees(0);
     EXPECT_FLOAT_EQ(m_Pattern.GetFoldStrength(), 1.0f);
     EXPECT_FLOAT_EQ(m_Pattern.GetFoldAngle(), 0.0f);
+}
+
+TEST_F(SimulatedShape, FoldRenderingReachesTheClothOutsideModeSevenOnly)
+{
+    m_Shape.SetModificationMode(7);
+    m_Shape.SetFoldRendering(false);
+    EXPECT_FALSE(m_Shape.IsFoldRendering());
+    EXPECT_EQ(m_Cloth->m_FoldRedraws, 0);
+
+    m_Shape.SetModificationMode(0);
+    m_Shape.SetInternalShapeFoldRendering(true);
+    EXPECT_TRUE(m_Shape.IsFoldRendering());
+    EXPECT_EQ(m_Cloth->m_FoldRedraws, 1);
+
+    // The pattern page's box leaves the pattern itself alone.
+    m_Pattern.SetModificationMode(0);
+    m_Pattern.SetInternalShapeFoldRendering(false);
+    EXPECT_TRUE(m_Pattern.IsFoldRendering());
+    EXPECT_EQ(m_Cloth->m_FoldRedraws, 1);
 }
