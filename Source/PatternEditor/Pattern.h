@@ -593,6 +593,8 @@ public:
     vec4 GetFlatFillColour(bool highlight) const;
     // Light green in mode 9, light pink in 10, grey otherwise.
     static vec3 GetMeshLineColour(int32_t mode);
+    // The outline painted with the painter while visible.
+    void Paint2D(QPainter& painter, int32_t mode);
     // A blue point at the picked place of the picked triangle while selected.
     void DrawPickedMeshPoint() const;
     // The quarter cells of every triangle at the vertex (v, a midpoint, the

@@ -4,7 +4,13 @@
 
 #include "Common/InterfaceColors.h"
 #include "Ingredient/Camera.h"
+#include "Ingredient/PatternList.h"
+#include "PatternEditor/DummyShape2D.h"
+#include "PatternEditor/DummyShape2DList.h"
+#include "PatternEditor/Fabric.h"
 #include "PatternEditor/Line.h"
+#include "PatternEditor/PrintTexture.h"
+#include "PatternEditor/PrintTextureList.h"
 #include "PatternEditor/Pattern.h"
 
 #include <array>
@@ -71,6 +77,9 @@ void Pattern::Draw2D(int32_t flags, bool highlight, int32_t mode, const Camera*)
     const GLfloat four[16] = {local.m[0], local.m[1], 0, 0, local.m[3], local.m[4], 0, 0,
                               0,          0,          1, 0, local.m[6], local.m[7], 0, 1};
     glMultMatrixf(four);
+    if ((flags & 0x40) != 0)
+        m_DummyShapes.DrawAll(6);
+    m_PrintTextures.DrawHighlightingSelectedFabric(mode);
     m_InternalShapes.DrawAll(mode, flags);
     glPopMatrix();
 
@@ -195,6 +204,51 @@ std::vector<uint32_t> Pattern::BuildSideFaceIndices() const
             addLines(shape->GetLines());
     }
     return indices;
+}
+
+void Pattern::Paint2D(QPainter& painter, int32_t mode)
+{
+    if (IsVisible())
+        PaintOutline(painter, mode);
+}
+
+void DummyShape2DList::DrawAll(int32_t mode)
+{
+    for (DummyShape2D* shape : *this) {
+        if (shape != nullptr)
+            shape->Draw(mode, 1, vec3(0.0f, 0.0f, 0.0f));
+    }
+}
+
+void PrintTextureList::DrawHighlightingSelectedFabric(int32_t mode)
+{
+    for (PrintTexture* print : *this) {
+        if (print == nullptr)
+            continue;
+        const Fabric* fabric = print->GetFabric();
+        if (mode == 1)
+            print->Draw(1, Shape2D::kDrawPoints, vec3(0.0f, 0.0f, 0.0f));
+        else if (fabric != nullptr && fabric->IsSelected())
+            print->Draw(mode, Shape2D::kDrawCallerColour, vec3(1.0f, 0.0f, 0.5f));
+        else
+            print->Draw(mode, 0, vec3(0.0f, 0.0f, 0.0f));
+    }
+}
+
+void PatternList::DrawAll2D(int32_t flags, bool highlight, int32_t mode, const Camera* camera) const
+{
+    for (Pattern* pattern : *this) {
+        if (pattern != nullptr)
+            pattern->Draw2D(flags, highlight, mode, camera);
+    }
+}
+
+void PatternList::PaintAll(QPainter& painter, int32_t mode) const
+{
+    for (Pattern* pattern : *this) {
+        if (pattern != nullptr)
+            pattern->Paint2D(painter, mode);
+    }
 }
 
 }  // namespace Tandrel

@@ -1,9 +1,11 @@
 #include "PatternEditor/Pattern.h"
 
+#include "Ingredient/PatternList.h"
 #include "Support/GLFeedback.h"
 #include "Support/GLTestFixture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 using namespace Tandrel;
@@ -82,4 +84,22 @@ TEST_F(PatternDrawGL, FillAndMeshLinesTakeTheirColours)
     GLint depth = -1;
     glGetIntegerv(GL_ATTRIB_STACK_DEPTH, &depth);
     EXPECT_EQ(depth, 0);
+}
+
+TEST_F(PatternDrawGL, ListDrawsEveryVisiblePieceInOrder)
+{
+    Pattern hidden(std::vector<vec2>{vec2(0, 0), vec2(5, 0), vec2(5, 5)});
+    hidden.SetVisible(false);
+    PatternList list;
+    list.push_back(&m_Pattern);
+    list.push_back(&hidden);
+    const auto primitives = Tandrel::Test::CaptureFeedback([&] { list.DrawAll2D(0, false, 0, nullptr); });
+    const auto fills = std::count_if(primitives.begin(), primitives.end(), [](const auto& p) {
+        return p.token == GL_POLYGON_TOKEN && std::abs(p.vertices[0].r - 0.3f) < 2e-3f;
+    });
+    EXPECT_EQ(fills, 4);  // the fan of the visible piece only
+    // Its outline follows in black.
+    EXPECT_EQ(primitives.back().token, static_cast<GLenum>(GL_LINE_TOKEN));
+    EXPECT_NEAR(primitives.back().vertices[0].r, 0.2f, 2e-3f);
+    list.clear();
 }
