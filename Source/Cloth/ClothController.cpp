@@ -6,8 +6,10 @@
 #include "Ingredient/Library.h"
 #include "Ingredient/Texture.h"
 #include "Ingredient/Transformer3D.h"
+#include "PatternEditor/Line.h"
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/PatternEditor.h"
+#include "PatternEditor/Pin.h"
 #include "PatternEditor/SeamLinePair.h"
 #include "PatternEditor/Segment.h"
 
@@ -384,5 +386,102 @@ void ClothController::SetDisplayMode(int32_t mode)
         UpdateMapDisplay();
     UpdateRenderShapesIfShown();
 }
+
+// --- pins ---
+
+namespace {
+
+template <class Visit>
+void ForEachPin(const PatternList& patterns, Visit&& visit)
+{
+    for (Pattern* pattern : patterns) {
+        if (pattern == nullptr)
+            continue;
+        for (Pin* pin : pattern->GetPins())
+            visit(pin);
+        for (const Line* line : pattern->GetLines()) {
+            for (Pin* pin : line->m_PinList)
+                visit(pin);
+        }
+    }
+}
+
+}  // namespace
+
+void ClothController::GetSelectedPins(std::vector<Element*>& out) const
+{
+    ForEachPin(m_patterns, [&out](Pin* pin) {
+        if (pin != nullptr && pin->IsSelected())
+            out.push_back(pin);
+    });
+}
+
+void ClothController::FindPinsById(int32_t pinId, std::vector<Pin*>& out) const
+{
+    ForEachPin(m_patterns, [&](Pin* pin) {
+        if (pin != nullptr && pin->m_PinId == pinId)
+            out.push_back(pin);
+    });
+}
+
+void ClothController::CreatePins(const VertexRefSet& vertices, bool)
+{
+    // Pins made together form one group.
+    Library& library = Library::Instance();
+    const int32_t pinId = library.GetPinIdCounter();
+    bool created = false;
+    for (const auto& [position, vertex] : vertices) {
+        Pattern* pattern = PatternAt(position);
+        if (pattern == nullptr || vertex < 0)
+            continue;
+        const std::vector<uint8_t>& pinned = pattern->GetPinnedVertices();
+        if (static_cast<size_t>(vertex) < pinned.size() && pinned[static_cast<size_t>(vertex)] != 0)
+            continue;
+        Line* line = nullptr;
+        PinList patternBefore;
+        PinList lineBefore;
+        created = pattern->CreatePinAtVertex(static_cast<uint32_t>(vertex), line, patternBefore, lineBefore, pinId) !=
+                      nullptr ||
+                  created;
+    }
+    if (created)
+        library.SetPinIdCounter(pinId + 1);
+}
+
+void ClothController::RemovePins(const VertexRefSet& vertices)
+{
+    for (const auto& [position, vertex] : vertices) {
+        Pattern* pattern = PatternAt(position);
+        if (pattern == nullptr || vertex < 0)
+            continue;
+        Line* line = nullptr;
+        PinList patternBefore;
+        PinList lineBefore;
+        pattern->RemovePinsAtVertex(static_cast<uint32_t>(vertex), line, patternBefore, lineBefore);
+    }
+}
+
+void ClothController::TranslateVertices(const vec3& offset, const VertexRefSet& vertices)
+{
+    for (const auto& [position, vertex] : vertices) {
+        Pattern* pattern = PatternAt(position);
+        if (pattern == nullptr || vertex < 0 || static_cast<size_t>(vertex) >= pattern->GetPositions3D().size())
+            continue;
+        pattern->GetPositions3D()[static_cast<size_t>(vertex)] += offset;
+    }
+}
+
+void ClothController::RotateVertices(const mat4& rotation, const vec3& pivot, const VertexRefSet& vertices)
+{
+    for (const auto& [position, vertex] : vertices) {
+        Pattern* pattern = PatternAt(position);
+        if (pattern == nullptr || vertex < 0 || static_cast<size_t>(vertex) >= pattern->GetPositions3D().size())
+            continue;
+        vec3& p = pattern->GetPositions3D()[static_cast<size_t>(vertex)];
+        p = rotation.TransformPoint(p - pivot) + pivot;
+    }
+}
+
+// --- end pins ---
 
 }  // namespace Tandrel

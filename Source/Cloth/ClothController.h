@@ -5,6 +5,8 @@
 #include "Cloth/Solver/DeforTandrel.h"
 #include "Ingredient/Controller.h"
 #include "Ingredient/PatternList.h"
+#include "Ingredient/mat4.h"
+#include "Ingredient/vec3.h"
 #include "PatternEditor/SeamLinePairList.h"
 #include "PatternEditor/SubLayer.h"
 
@@ -283,6 +285,36 @@ private:
     // The cloth's collision state, its colliders' and the first contacts
     // are ready for the current cloth.
     bool m_simulationPrepared = false;
+    // --- pins ---
+public:
+    // Every selected pin of every pattern, the pattern's own and then its
+    // outline lines', appended.
+    void GetSelectedPins(std::vector<Element*>& out) const;
+    // Every pin with that group id, pattern by pattern: its own pins, then
+    // its outline lines' pins.
+    void FindPinsById(int32_t pinId, std::vector<Pin*>& out) const;
+    // Pins the listed vertices of active patterns that are not pinned yet.
+    virtual void CreatePins(const VertexRefSet& vertices, bool recordUndo);
+    // Removes the pins at the listed vertices and frees them.
+    virtual void RemovePins(const VertexRefSet& vertices);
+    virtual void TranslateVertices(const vec3& offset, const VertexRefSet& vertices);
+    virtual void RotateVertices(const mat4& rotation, const vec3& pivot, const VertexRefSet& vertices);
+    // The hovered cloth vertex under the 3D cursor; -1 for none.
+    VertexRef GetHoveredVertex() const { return m_hoveredVertex; }
+    void SetHoveredVertex(const VertexRef& vertex) { m_hoveredVertex = vertex; }
+    // The vertex the 3D pick grabbed; the drag that follows moves it.
+    VertexRef GetPickedVertex() const { return m_pickedVertex; }
+    void SetPickedVertex(const VertexRef& vertex) { m_pickedVertex = vertex; }
+
+private:
+    VertexRef m_hoveredVertex{-1, -1};
+    // --- end pins ---
+
+    // --- fold rendering ---
+public:
+    // Recomputes the cloth's fold drawing from the internal shapes' flags.
+    virtual void UpdateFoldRendering() {}
+    // --- end fold rendering ---
 };
 
 }  // namespace Tandrel

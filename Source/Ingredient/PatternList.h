@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+class QPainter;
 class QXmlStreamWriter;
 
 namespace Tandrel {
@@ -131,6 +132,13 @@ public:
     // inside one of its internal shapes; null when none.
     Pattern* PickShape(const vec2& point, float tolerance, class Camera* camera) const;
     // --- end pick ---
+
+    // --- drawing ---
+public:
+    // Pattern::Draw2D, then Pattern::Paint2D, on every piece in order.
+    void DrawAll2D(int32_t flags, bool highlight, int32_t mode, const class Camera* camera) const;
+    void PaintAll(QPainter& painter, int32_t mode) const;
+    // --- end drawing ---
 
     // --- seams ---
 public:

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "Ingredient/vec2.h"
+#include "Ingredient/vec3.h"
 
 #include <array>
 #include <cstdint>
 #include <vector>
+
+class QPainter;
 
 namespace Tandrel {
 
@@ -61,6 +64,13 @@ public:
     // The scale factors of dragging the handle of that code by d; 1 along an
     // axis of no extent. Corner codes scale uniformly by the larger factor.
     vec2 ComputeHandleScale(int32_t code, const vec2& d) const;
+
+    // The frame in the 2D window: a light grey line under a dashed one in
+    // the colour, square handles of size pointSize + 5 with a grey 4-pixel
+    // core, and the round rotation handle on its stem.
+    void Draw(const Camera* camera, const vec3& colour, float pointSize) const;
+    // The same frame with the painter: dashed, handles with white cores.
+    virtual void Paint(QPainter& painter, const Camera* camera, const vec3& colour) const;
 
     vec2 m_Max;
     vec2 m_Min;

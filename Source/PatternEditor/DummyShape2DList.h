@@ -25,6 +25,11 @@ public:
     // dummy shape is discarded and the read stops false; those read before
     // it stay.
     bool Read(FILE* file, uint32_t version, Shape2D* pattern, const QString& folder, uint32_t foldIndexBase);
+
+    // --- drawing ---
+    // Every dummy shape in the mode, flag value 1, black.
+    void DrawAll(int32_t mode);
+    // --- end drawing ---
 };
 
 }  // namespace Tandrel

@@ -323,6 +323,9 @@ public:
     // Vertex pairs of the part between local parameters a and b (walking
     // backward when b < a) for a GL_LINES batch the caller opens and closes.
     void DrawSpan(float a, float b) const;
+    // The line in the 2D window in the shape's frame, in the colour and
+    // width of its state, with its control points as the mode asks.
+    void Draw2D(const struct DisplayStatePointLine& style) const;
     // --- end span drawing ---
 
     // --- seam queries ---

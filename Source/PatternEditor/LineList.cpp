@@ -485,3 +485,12 @@ bool LineList::GetCornerMiter(uint32_t index, bool flag, bool atEnd, const std::
 }
 
 }  // namespace Tandrel
+
+namespace Tandrel {
+
+bool LineList::HasLineBetween(const Point* a, const Point* b) const
+{
+    return std::any_of(begin(), end(), [&](const Line* line) { return line->m_pStartPoint == a && line->m_pEndPoint == b; });
+}
+
+}  // namespace Tandrel

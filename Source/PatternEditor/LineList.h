@@ -137,6 +137,9 @@ public:
     // Every line's "Line" element in order, with no enclosing element.
     void WriteXml(QXmlStreamWriter& writer, std::vector<uint32_t>& gids, uint32_t& runningIndex);
 
+    // Some line runs from a to b (in that direction).
+    bool HasLineBetween(const Point* a, const Point* b) const;
+
 private:
     PointList* m_pPointList = nullptr;
     float m_TotalLength = 0.0f;

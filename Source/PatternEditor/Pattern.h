@@ -9,6 +9,7 @@
 #include "Ingredient/mat4.h"
 #include "Ingredient/vec2.h"
 #include "Ingredient/vec3.h"
+#include "Ingredient/vec4.h"
 #include "PatternEditor/DummyShape2DList.h"
 #include "PatternEditor/FabricShape2D.h"
 #include "PatternEditor/GrainLine.h"
@@ -541,6 +542,92 @@ public:
     template <class Visit>
     void ForEachPinInOrder(Visit&& visit);
     // --- end cloth controller ---
+
+    // --- pins and 3D vertices ---
+    // Bodies in PatternPins.cpp.
+public:
+    // The 3D window's pick of this piece: a pinned picked vertex hands the
+    // pick to its pin; the vertex modes select (13, 14) or pin (15, 16) the
+    // picked vertex; otherwise the piece is selected, or with W held the
+    // hovered cloth vertex is pinned and only pins stay selected.
+    void Pick3D(const vec3& point, const vec3& direction, bool select) override;
+    // The 2D shape and the 3D vertex selection.
+    void Unselect() override;
+    // In the current cloth: this piece and every selected piece of the cloth.
+    void CollectSelectedForRemoval(std::vector<Element*>& out) override;
+    // One pin at the vertex: a line pin when an outline line runs through it
+    // (line is set and its pins before the change copied), else a pattern
+    // pin at the vertex's local position. Null for a vertex outside the mesh.
+    virtual Pin* CreatePinAtVertex(uint32_t vertex, Line*& line, PinList& patternPinsBefore,
+                                   PinList& linePinsBefore, int32_t pinId);
+    // Removes the first pin at the vertex, line pins first; the pin stays
+    // alive for undo.
+    virtual void RemovePinsAtVertex(uint32_t vertex, Line*& line, PinList& patternPinsBefore,
+                                    PinList& linePinsBefore);
+    // Outside the vertex modes the selection is emptied first.
+    void SelectVertex(uint32_t vertex);
+    // How many were removed (0 or 1).
+    uint32_t UnselectVertex(uint32_t vertex);
+    void UnselectVertices(const std::set<uint32_t>& vertices);
+    void ToggleVertex(uint32_t vertex);
+    void ToggleVertices(const std::set<uint32_t>& vertices);
+    void ClearVertexSelection() { m_Selected3DVertices.clear(); }
+    bool IsVertexOrShapeSelected(uint32_t vertex) const;
+    bool IsPickedVertexSelected() const;
+    // (position in the cloth, vertex) of every selected vertex, or only the
+    // pinned ones.
+    void CollectSelectedVertices(std::set<std::pair<int32_t, int32_t>>& out, bool onlyPinned) const;
+    // p := m (p - pivot) + pivot for every selected vertex's 3D point.
+    void TransformSelectedVertices(const mat4& m, const vec3& pivot);
+    // The transform, then the mirror image through the plane through pivot
+    // with that normal.
+    void RollUpSelectedVertices(const mat4& m, const vec3& normal, const vec3& pivot);
+    // The pin leaves its list (it stays alive) and its vertex is freed.
+    void RemovePinAt(uint32_t index);
+    void RemoveLinePinAt(uint32_t lineIndex, uint32_t pinIndex);
+    int32_t GetPicked3DVertex() const { return m_Picked3DVertex; }
+    void SetPicked3DVertex(int32_t vertex) { m_Picked3DVertex = vertex; }
+    bool IsVertexPickingOn() const { return m_VertexPickingOn; }
+    void SetVertexPickingOn(bool on) { m_VertexPickingOn = on; }
+
+private:
+    // The pin of either list that holds the vertex; null when none.
+    Pin* FindPinAtVertex(uint32_t vertex) const;
+    void SetVertexPinned(uint32_t vertex, bool pinned);
+    // --- end pins and 3D vertices ---
+
+    // --- drawing ---
+    // Bodies in PatternDrawing.cpp.
+public:
+    // Draw flags of Draw2D; others go on to the outline's Shape2D::Draw.
+    enum Draw2DFlags : int32_t { kDrawTexture = 0x1, kDrawMesh = 0x2 };
+    // The piece in the 2D window: its flat fill, its mesh lines with
+    // kDrawMesh, its internal shapes, its outline and its pins.
+    void Draw2D(int32_t flags, bool highlight, int32_t mode, const Camera* camera);
+    // The translucent flat fill: grey-green when locked, blue when
+    // highlighted in the cloth in a mode up to 6, else red.
+    vec4 GetFlatFillColour(bool highlight) const;
+    // Light green in mode 9, light pink in 10, grey otherwise.
+    static vec3 GetMeshLineColour(int32_t mode);
+    // The outline painted with the painter while visible.
+    void Paint2D(QPainter& painter, int32_t mode);
+    // A blue point at the picked place of the picked triangle while selected.
+    void DrawPickedMeshPoint() const;
+    // The quarter cells of every triangle at the vertex (v, a midpoint, the
+    // centroid, the other midpoint) as four vertices each, for a quad batch
+    // the caller opens. A triangle that repeats a corner has no cell.
+    void DrawVertexCell(const std::vector<vec3>& points, uint32_t vertex, bool useMeshIndices) const;
+    void DrawVertexCell2D(const std::vector<vec2>& points, uint32_t vertex, bool useMeshIndices) const;
+    // The side face between the front and back layers: a, a, b, a, b, b for
+    // each consecutive pair of mesh indices of every outline line, then of
+    // every hole's lines.
+    std::vector<uint32_t> BuildSideFaceIndices() const;
+
+private:
+    // The quarter cell corners of each triangle at the vertex, four a cell.
+    template <class Point>
+    std::vector<Point> CollectVertexCells(const std::vector<Point>& points, uint32_t vertex) const;
+    // --- end drawing ---
 };
 
 template <class Visit>

@@ -7,6 +7,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <set>
+#include <utility>
+#include <vector>
 
 namespace Tandrel {
 
@@ -60,6 +63,40 @@ public:
     vec3 m_Recorded3DPoint;
     bool m_HasRecorded3DPoint = false;
     // --- end meshperf ---
+
+    // --- element operations ---
+    // A pin inside the pattern at its position (pattern frame).
+    Pin(const vec2& position, int32_t vertexIndex, int32_t pinId, int32_t ownerPatternId);
+    // Every value given (a copied pattern's pins).
+    Pin(float lineParameter, const vec2& position, int32_t vertexIndex, int32_t pinId, int32_t ownerPatternId);
+
+    void AttachToAvatar(int32_t colliderIndex, int32_t triangleIndex, const vec3& barycentric,
+                        int32_t colliderTriangleCount, int32_t colliderVertexCount);
+    // Attached again with the values kept from the last attachment.
+    void SetAttached() { m_Attached = true; }
+    // The attachment values stay, so that undo can attach it again.
+    void DetachFromAvatar() { m_Attached = false; }
+
+    // The owner pattern's current 3D point of the pin's vertex.
+    vec3 GetPosition() const override;
+    // Every selected pin of every pattern of the cloth.
+    void CollectSelectedForRemoval(std::vector<Element*>& out) override;
+    // Selects every pin of the group (the pins sharing this pin's id).
+    void SelectGroup();
+    // Move and turn the cloth vertices of every selected pin; an attached
+    // pin holds still.
+    void Translate(const vec3& offset) override;
+    void Rotate(const vec3& axis, float angle, const vec3& pivot) override;
+    // The 3D pick of this pin: the cloth grabs its vertex; with select, W
+    // held removes the group, else the modifiers select or unselect it.
+    void Pick3D(const vec3& point, const vec3& direction, bool select) override;
+
+private:
+    // The owner pattern, asserted to be a live pattern.
+    class Pattern* FindOwnerPattern() const;
+    // (position in the cloth, vertex) of every selected pin; false without a cloth.
+    bool CollectSelectedVertexRefs(std::set<std::pair<int32_t, int32_t>>& out) const;
+    // --- end element operations ---
 };
 
 using PinList = ElementVector<Pin*>;

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "Ingredient/vec2.h"
+#include "Ingredient/vec3.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
+class QPainter;
 class QXmlStreamWriter;
 
 namespace Tandrel {
@@ -42,6 +44,12 @@ public:
     bool Write(FILE* file) const;
     // <Point X=".." Y=".."/>, each coordinate with 6 significant digits.
     void WriteXml(QXmlStreamWriter& writer) const;
+
+    // One GL point in the size and colour of the point's state.
+    void Draw(const struct DisplayStatePointLine& style) const;
+    // A round dot in the colour (0 to 255 a component; the highlight blue
+    // when highlighted) with a white core unless selected and not highlighted.
+    void Paint(QPainter& painter, const vec3& colour) const;
 
     vec2 m_Position;
     // 0 a corner point of an outline; non-zero a curve point (the curve type

@@ -28,6 +28,11 @@ public:
     ~PrintTextureList() override;
 
     void DrawImages(bool draw);
+    // --- drawing ---
+    // Every print's outline: mode 1 with its points, else in (1, 0, 0.5)
+    // when its fabric is selected, else black.
+    void DrawHighlightingSelectedFabric(int32_t mode);
+    // --- end drawing ---
     // Each print cut out of the pattern's mesh (PrintTexture::MapToMesh).
     void MapToMesh(const std::vector<vec2>& patternPositions, uint32_t patternVertexCount,
                    uint32_t patternTriangleCount, const std::vector<uint32_t>& patternIndices,

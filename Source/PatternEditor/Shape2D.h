@@ -13,11 +13,15 @@
 #include "PatternEditor/SegmentList.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <set>
 #include <vector>
 
+class QColor;
+class QPainter;
 class QXmlStreamWriter;
 
 namespace Tandrel {
@@ -27,6 +31,7 @@ struct PacxLineRecord;
 class OuterLineStitchShape2D;
 class Pattern;
 class SeamLineWithNormalMap;
+class ShapeOutlineState;
 struct DeforTandrelSpring;
 
 // A shape of the pattern plane (element type 17): a closed or open chain of
@@ -577,7 +582,11 @@ public:
 
     // --- dummy shapes ---
 public:
-    void SetFoldRendering(bool folded) { m_FoldRendering = folded; }
+    // Outside modification mode 7 a pattern in the current cloth redraws
+    // its folds.
+    void SetFoldRendering(bool folded);
+    // The same, for internal shapes only.
+    void SetInternalShapeFoldRendering(bool folded);
 
 protected:
     // The outline part of an old text record whose head lines the subclass
@@ -605,6 +614,97 @@ public:
     // synchronisation (the undo records' update levels); records only raise it.
     int32_t m_pendingUpdateLevel = 0;
     // --- end undo ---
+
+    // --- outline editing ---
+public:
+    // The picked line becomes a spline through a new control point at the
+    // picked position (local frame), handed to the caller; false when that
+    // lies within 0.55 of a control point (spline) or an end point (others).
+    bool AddPointOnPickedLine(Point*& created);
+    // Whether the split positions (or the picked position) keep 0.55 away
+    // from the picked line's ends in the world frame.
+    bool CanSplitPickedLine() const;
+    // Splits the picked line at the split positions (or the picked
+    // position); the new points and lines are appended to the caller's lists.
+    void ReplacePickedLine(PointList& createdPoints, LineList& createdLines, bool full);
+    // Appends one new line per piece of the line between the split points
+    // (ordered along it); returns how many.
+    uint32_t SplitLineAtPoints(Line& line, const PointList& splitPoints, LineList& out);
+    // Drops the selected points and lines and closes the gaps with straight
+    // lines, which go to the new owning createdLines. False, with nothing
+    // changed, when too few points would be left.
+    bool DeleteSelectedPoints(std::unique_ptr<LineList>& createdLines);
+    // Joins the two lines at the point into one spline (appended to
+    // createdLine); the two go to removedLines. False without two lines at
+    // the point or at an end of an open outline.
+    bool DeleteCornerPoint(Point* point, LineList& createdLine, LineList& removedLines);
+    // Mirrors the closed outline across the axis line into a whole one; the
+    // record captures the outline before and keeps what is created. False
+    // for an open outline.
+    bool UnfoldOnLine(ShapeOutlineState& record, Line* axis);
+    // Drops the outline stitches whose lines left the outline.
+    void RemoveDetachedOutlineStitches();
+    // Attaches one notch per position (local frame) to the nearest line of
+    // the list, the earlier of equally near ones.
+    static void AttachNotchPoints(Shape2D* shape, const std::vector<vec2>& positions, const LineList& lines);
+    // --- end outline editing ---
+
+    // --- drawing ---
+    // Bodies in Shape2DDrawing.cpp. Every GL routine leaves the attribute
+    // and matrix stacks as it found them.
+public:
+    // Bits of the flags handed down to the display states.
+    enum DrawFlags : int32_t {
+        kDrawPoints = 4,
+        kDrawHandles = 8,
+        kDrawSelectedHandles = 16,  // with kDrawHandles
+        kDrawCallerColour = 32,     // mode 0: the caller's colour replaces the shape's
+    };
+
+    // The shape under its local transform in one of the drawing modes:
+    // 0 to 3, 5 and 6 styled in variants of its colour, 7 a sketch stroke,
+    // 8 in the caller's colour, 4 and any other value orange when selected.
+    void Draw(int32_t mode, int32_t flags, const vec3& colour);
+    void DrawStyled(const vec3& colour, float width, int32_t flags, bool smallPoints, bool uniformLineStates,
+                    bool uniformPointStates);
+    void DrawInColour(const vec3& colour, float size, int32_t flags);
+    void DrawWithDisplayState(const struct DisplayState2D& state);
+    // Mode 7: an arrow (never its first line or point) or a solid or dotted stroke.
+    void DrawSketch(const vec3& colour, float width, int32_t flags);
+    // One filled triangle with its tip at to, back long and width wide.
+    static void DrawArrowHead(const vec2& from, const vec2& to, float back, float width);
+    // The outline polygon and points under the world matrix in the colour of
+    // the kind (0 own, 2 own + 0.4, 3 bluer, others own + 0.3).
+    virtual void PaintOutline(QPainter& painter, int32_t kind);
+    void PaintOutlinePolygon(QPainter& painter, const vec3& colour);
+    // Each outline line's world length at its middle, in the display unit.
+    virtual void DrawLineLengthLabels();
+    virtual void PaintLineLengthLabels(QPainter& painter);
+    // Index 1 for every selected point and both ends of every selected line,
+    // 0 for the others: the editor's marks. Renumber before using indices.
+    void MarkSelectedPoints();
+    // "Normal Line", "Dotted Line": the names of the line styles by value.
+    static QStringList GetLineStyleNames();
+    // A length label: millimetres in the display unit with two decimals.
+    static QString FormatLengthLabel(float millimetres);
+
+    // Sketch strokes: the width in the display unit (at least 1 mm, else
+    // kept; the setter returns the millimetres asked for) and an opaque colour.
+    float GetStrokeWidth() const;
+    float SetStrokeWidth(float width);
+    QColor GetStrokeColor() const;
+    void SetStrokeColor(const QColor& colour);
+
+    // A selected shape's frame (none while its parent pattern is entirely
+    // selected), then the children's.
+    void DrawSelectionRectangle(Camera* camera) override;
+    // A selected or marked shape's frame, blue when marked, then the children's.
+    void PaintSelectionRectangle(QPainter* painter, Camera* camera) override;
+
+private:
+    // The colour of the shape's label text for the GL and QPainter passes.
+    vec3 GetLabelColour() const;
+    // --- end drawing ---
 };
 
 // --- selection state ---

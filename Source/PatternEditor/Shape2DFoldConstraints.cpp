@@ -65,7 +65,9 @@ void Shape2D::SetFoldStrengthLevel(int32_t level)
 
 int32_t Shape2D::GetFoldAngleDegrees() const
 {
-    return 180 - static_cast<int32_t>(std::asin(m_FoldAngle) / -kPi * 360.0f);
+    // Rounded, not truncated: the sine loses a little in f32 and 90 would
+    // otherwise read back as 91.
+    return 180 - static_cast<int32_t>(std::lround(std::asin(m_FoldAngle) / -kPi * 360.0f));
 }
 
 void Shape2D::SetFoldAngleDegrees(int32_t degrees)
@@ -96,6 +98,23 @@ void Shape2D::ApplyFoldStrengthToCloth(ClothController* controller)
     if (!controller->IsClothBuilt())
         return;
     WriteFoldConstraints(*controller, m_FoldConstraintIndices, FoldMember::Strength, m_FoldStrength);
+}
+
+void Shape2D::SetFoldRendering(bool folded)
+{
+    m_FoldRendering = folded;
+    if (m_ModificationMode == 7)
+        return;
+    const Pattern* pattern = FindOwningPattern(this);
+    ClothController* current = Library::Instance().GetClothController();
+    if (pattern != nullptr && current != nullptr && pattern->GetClothController() == current)
+        current->UpdateFoldRendering();
+}
+
+void Shape2D::SetInternalShapeFoldRendering(bool folded)
+{
+    if (GetType() == kElementTypeShape2D)
+        SetFoldRendering(folded);
 }
 
 }  // namespace Tandrel

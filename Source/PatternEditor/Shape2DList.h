@@ -54,6 +54,12 @@ public:
     // (RemoveConsumedShapesFrom).
     void RemoveConsumedShapes();
     // --- end consumed shapes ---
+
+    // --- drawing ---
+public:
+    // Every shape drawn in the mode with black as the caller's colour.
+    void DrawAll(int32_t mode, int32_t flags);
+    // --- end drawing ---
 };
 
 // --- consumed shapes ---

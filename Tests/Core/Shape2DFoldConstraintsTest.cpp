@@ -14,8 +14,10 @@ class FoldCloth : public ClothController {
 public:
     bool IsClothBuilt() const override { return m_Built; }
     std::span<BendingWing> GetFoldConstraints() override { return m_Wings; }
+    void UpdateFoldRendering() override { ++m_FoldRedraws; }
 
     bool m_Built = true;
+    int m_FoldRedraws = 0;
     std::vector<BendingWing> m_Wings = std::vector<BendingWing>(3);
 };
 
@@ -75,19 +77,42 @@ TEST_F(SimulatedShape, IndicesPastTheClothsConstraintsAreSkipped)
 
 TEST_F(SimulatedShape, FoldAnglesAndLevelsRoundTripAndPatternsAreLeftAlone)
 {
-    // The getter truncates: 90 degrees comes back one higher.
+    // Every whole degree reads back unchanged, 90 included.
     const struct {
         int32_t degrees;
         float value;
         int32_t readBack;
-    } cases[] = {{0, -1.0f, 0}, {180, 0.0f, 180}, {360, 1.0f, 360}, {90, -0.70710677f, 91}};
+    } cases[] = {{0, -1.0f, 0}, {180, 0.0f, 180}, {360, 1.0f, 360}, {90, -0.70710677f, 90}, {45, -0.9238795f, 45}, {271, 0.7132504f, 271}};
     for (const auto& c : cases) {
         m_Shape.SetFoldAngleDegrees(c.degrees);
         EXPECT_NEAR(m_Shape.GetFoldAngle(), c.value, 1e-6f) << c.degrees;
         EXPECT_EQ(m_Shape.GetFoldAngleDegrees(), c.readBack) << c.degrees;
     }
+    for (int32_t degrees = 0; degrees <= 360; ++degrees) {
+        m_Shape.SetFoldAngleDegrees(degrees);
+        EXPECT_EQ(m_Shape.GetFoldAngleDegrees(), degrees);
+    }
     m_Pattern.SetFoldStrengthLevel(7);
     m_Pattern.SetFoldAngleDegrees(0);
     EXPECT_FLOAT_EQ(m_Pattern.GetFoldStrength(), 1.0f);
     EXPECT_FLOAT_EQ(m_Pattern.GetFoldAngle(), 0.0f);
+}
+
+TEST_F(SimulatedShape, FoldRenderingReachesTheClothOutsideModeSevenOnly)
+{
+    m_Shape.SetModificationMode(7);
+    m_Shape.SetFoldRendering(false);
+    EXPECT_FALSE(m_Shape.IsFoldRendering());
+    EXPECT_EQ(m_Cloth->m_FoldRedraws, 0);
+
+    m_Shape.SetModificationMode(0);
+    m_Shape.SetInternalShapeFoldRendering(true);
+    EXPECT_TRUE(m_Shape.IsFoldRendering());
+    EXPECT_EQ(m_Cloth->m_FoldRedraws, 1);
+
+    // The pattern page's box leaves the pattern itself alone.
+    m_Pattern.SetModificationMode(0);
+    m_Pattern.SetInternalShapeFoldRendering(false);
+    EXPECT_TRUE(m_Pattern.IsFoldRendering());
+    EXPECT_EQ(m_Cloth->m_FoldRedraws, 1);
 }

@@ -1,10 +1,15 @@
 #include "PatternEditor/TextureShape.h"
 
+#include "Common/PathUtility.h"
 #include "Ingredient/ElementType.h"
 #include "Ingredient/Library.h"
 #include "PatternEditor/Pattern.h"
 
+#include <QColor>
+#include <QImage>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using namespace Tandrel;
 
@@ -46,4 +51,19 @@ TEST(TextureShape, CopyHasTheOutlineMovedByTheOffsetAndNoPicture)
     copy.UpdateBoundingRectangle(false);
     EXPECT_NEAR(copy.GetBoundingRectangle().m_Min.x, before.m_Min.x + 5.0f, 1e-4f);
     EXPECT_NEAR(copy.GetBoundingRectangle().m_Max.y, before.m_Max.y - 5.0f, 1e-4f);
+}
+
+// The data tree carries the generated check as the default picture.
+TEST(TextureShape, DefaultPictureIsTheGeneratedCheckBesideTheBinaries)
+{
+    const QImage check(GetApplicationDirPath() + TextureShape::DefaultPicturePath());
+    ASSERT_FALSE(check.isNull());
+    EXPECT_EQ(check.size(), QSize(256, 256));
+    const auto near = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 &&
+               std::abs(a.blue() - b.blue()) <= 3;
+    };
+    EXPECT_TRUE(near(check.pixelColor(4, 4), QColor(0xE8, 0xE4, 0xD8)));
+    EXPECT_TRUE(near(check.pixelColor(36, 4), QColor(0x5A, 0x6E, 0x8C)));
+    EXPECT_TRUE(near(check.pixelColor(36, 36), QColor(0xE8, 0xE4, 0xD8)));
 }
