@@ -597,6 +597,18 @@ bool ParametricLine::ReadOnShape(FILE* file, uint32_t version, Shape2D* shape)
     return true;
 }
 
+bool ParametricLine::Overlaps(const ParametricLine* other, bool useStored) const
+{
+    if (other == nullptr || !IsValid(useStored) || !other->IsValid(useStored) || m_pShape != other->m_pShape)
+        return false;
+    const auto anyInside = [useStored](const ParametricLine& span, const ParametricLine& probe) {
+        return span.ContainsParameter(probe.GetStartParameter(useStored), false, useStored) ||
+               span.ContainsParameter(probe.GetEndParameter(useStored), false, useStored) ||
+               span.ContainsParameter(probe.GetParameterAt(0.5f, useStored), false, useStored);
+    };
+    return anyInside(*this, *other) || anyInside(*other, *this);
+}
+
 void SelectParametricLines(const std::vector<ParametricLine*>& spans, bool toggle, bool unselectEverything)
 {
     if (!toggle) {

@@ -2,36 +2,150 @@
 
 #include "Ingredient/Element.h"
 #include "PatternEditor/SeamLine.h"
+#include "PatternEditor/SeamLineStitchShape2DPairList.h"
+
+#include <QString>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
 
 namespace Tandrel {
 
-// Two pattern edges sewn together (element type 20). The pair owns its two
-// sides by value.
+class ClothController;
+class PatternList;
+class Shape2D;
+class Shape2DList;
+class StitchShape2D;
+class Transformer;
+struct vec2;
+
+// Two pattern edges sewn together (element type 20, "SeamLinePair_<id>"):
+// mesh point k of side A is sewn to mesh point k of side B. The pair owns
+// its two sides by value, its strip arrays and the stitch pairs of its
+// owned list; it reaches the solver's hinges through the cloth controller.
 class SeamLinePair : public Element {
 public:
-    SeamLinePair()
-    {
-        SetType(kElementTypeSeamLinePair);
-        SetName(QStringLiteral("SeamLinePair"));
-    }
+    SeamLinePair();
     // The sides copied with all their flags and vectors.
-    SeamLinePair(const SeamLine& sideA, const SeamLine& sideB) : SeamLinePair()
-    {
-        m_SideA = sideA;
-        m_SideB = sideB;
-    }
+    SeamLinePair(const SeamLine& sideA, const SeamLine& sideB);
+    // A copy onto copied patterns: the sides on the new list's pieces at the
+    // old ones' places; fold values, active, shown and the stitch pairs.
+    SeamLinePair(const PatternList& oldPatterns, const SeamLinePair& source, const PatternList& newPatterns);
+    // A copy onto copied shapes of one flat list: fold values and stitch pairs.
+    SeamLinePair(const Shape2DList& oldShapes, const SeamLinePair& source, const void* ignored,
+                 const Shape2DList& newShapes);
+    SeamLinePair(const SeamLinePair&) = delete;
+    SeamLinePair& operator=(const SeamLinePair&) = delete;
+    ~SeamLinePair() override;
 
+    // Every member back to its default; the seam takes a fresh GID (the id
+    // counter's next value). Stitch lists and picked stitch stay.
+    void SetDefaultName();
+    // Frees the strip arrays and the owned stitch pairs, empties the stored
+    // solver indices, not sewn.
+    void Release();
+
+    bool IsSelected() const override;
+    void Select() override;
+    void Unselect() override;
+
+    // Not disabled, both sides valid, not overlapping, and (when asked)
+    // lengths within a ratio of 30.
+    bool IsValid(bool useStored, bool checkLengths) const;
+    bool HasCompatibleLengths(bool check) const;
     // Two patterns, or two holes; nothing else is sewn in the cloth.
     bool ConnectsSewableShapes() const;
+    bool IsCoveredBySpan(const ParametricLine* span) const;
+    bool HasSideOnPattern(const Element* element) const;
+    bool ConnectsToPatternOf(Element* element) const;
+    bool ConnectsPatternsIn(const std::vector<class Pattern*>& patterns) const;
+
     bool IsSewn() const { return m_Sewn; }
     void SetSewn(bool sewn) { m_Sewn = sewn; }
     bool IsActive() const { return m_Active; }
     void SetActive(bool active) { m_Active = active; }
+    bool IsSeamLineShown() const { return m_SeamLineShown; }
+    void SetSeamLineShown(bool shown) { m_SeamLineShown = shown; }
+
+    // ---- Fold values --------------------------------------------------------------
+
+    // Stores the sine-coded fold and writes it into the hinges of a sewn,
+    // active seam of the document's cloth.
+    void SetFoldAngle(float value);
+    float GetFoldAngle() const { return m_FoldAngle; }
+    void SetFoldAngleDegrees(int32_t degrees);
+    // The stored value back in whole degrees, rounded to the nearest.
+    int32_t GetFoldAngleDegrees() const;
+    // Stores the strength and writes it into the document cloth's hinges.
+    void SetFoldStrength(float value);
+    float GetFoldStrength() const { return m_FoldStrength; }
+    void SetFoldStrengthLevel(int32_t level);
+    int32_t GetFoldStrengthLevel() const;
+    // Writes the strength into the hinges of a sewn seam of that cloth;
+    // hinges past the cloth's array are skipped with a line on stderr.
+    void ApplyFoldStrength(ClothController* controller);
+
+    // ---- Stitch pairs -------------------------------------------------------------
+
+    // Every stitch pair re-bound to this seam at its range and rebuilt.
+    void RebuildStitches();
+    // Takes the selected stitch pairs off the list (not deleted), keeping a
+    // copy of the list as it was; nothing when none is selected.
+    void RemoveSelectedStitchPairs(std::vector<SeamLinePair*>& seams,
+                                   std::vector<SeamLineStitchShape2DPairList>& listCopies);
+
+    // ---- Seam strip ---------------------------------------------------------------
+
+    // Sizes the strip arrays for the larger side's mesh points, zero-filled.
+    void AllocateSeamStrip();
+
+    // ---- Records ------------------------------------------------------------------
+
+    // The seam record of the current layout.
+    bool Write(FILE* file) const;
+    // Reads a seam record of a stream of that version (text below 50): the
+    // sides on the shapes among the container's children from
+    // shapeIndexOffset on; hingeOffset is added to a stored hinge. False,
+    // with a line on stderr, for a damaged record or mesh point indices the
+    // side's pattern does not have.
+    bool Read(FILE* file, uint32_t version, Transformer* container, uint32_t shapeIndexOffset, int32_t hingeOffset,
+              const QString& filePath);
 
     SeamLine m_SideA;
     SeamLine m_SideB;
+    SeamLineStitchShape2DPairList m_StitchPairs;
+    SeamLineStitchShape2DPairList m_OwnedStitchPairs;
+    // Two vec3 (or vec2) per mesh point; indices 0 .. 2n - 1.
+    std::vector<float> m_StripVertices;
+    std::vector<float> m_StripTextureCoordinates;
+    std::vector<uint32_t> m_StripIndices;
+    int32_t m_FirstHinge = -1;
     bool m_Sewn = false;
+    bool m_SeamLineShown = true;
+    bool m_DetailedStripShown = false;
+    std::vector<int32_t> m_StoredSolverIndices;
+    bool m_Disabled = false;
+    bool m_SeamShown = false;
+    int32_t m_PickedStitchHit = 0;
+    Shape2D* m_pPickedStitchOutline = nullptr;
+    StitchShape2D* m_pPickedStitchShape = nullptr;
+    bool m_Hit = false;
     bool m_Active = true;
+    float m_FoldStrength = 1.0f;
+    float m_FoldAngle = 0.0f;
+    int32_t m_GID = 0;
+    int32_t m_HingeCount = 0;
+
+private:
+    void CopyStitchPairs(const SeamLinePair& source);
+    bool ReadBinary(FILE* file, uint32_t version, Transformer* container, uint32_t shapeIndexOffset,
+                    const QString& folder);
+    bool ReadText(FILE* file, uint32_t version, Transformer* container, uint32_t shapeIndexOffset);
+    // Every mesh point index names a vertex of its side's pattern.
+    bool CheckMeshPointIndices() const;
 };
+
+// The direction angle of b minus that of a, in [0, 360).
+float ComputeAngleBetween(vec2 a, vec2 b);
 
 }  // namespace Tandrel
