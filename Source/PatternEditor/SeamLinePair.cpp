@@ -297,10 +297,9 @@ void SeamLinePair::RebuildStitches()
     for (SeamLineStitchShape2DPair* pair : m_StitchPairs) {
         if (pair == nullptr)
             continue;
-        const float start = pair->GetRangeStart();
-        const float end = pair->GetRangeEnd();
-        pair->Reset();
-        pair->SetSpan(this, start, end, true);
+        // The strips stay until the pair's rebuild can cut new ones: a
+        // read pair would otherwise lose the strips its record carried.
+        pair->SetSpan(this, pair->GetRangeStart(), pair->GetRangeEnd(), true);
         pair->Rebuild();
     }
 }
