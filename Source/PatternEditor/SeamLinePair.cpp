@@ -60,7 +60,7 @@ Pattern* OwningPatternOf(const SeamLine& side)
 
 }  // namespace
 
-SeamLinePair::SeamLinePair() { SetDefaultName(); }
+SeamLinePair::SeamLinePair() { ResetMembers(); }
 
 SeamLinePair::SeamLinePair(const SeamLine& sideA, const SeamLine& sideB) : SeamLinePair()
 {
@@ -105,6 +105,12 @@ void SeamLinePair::CopyStitchPairs(const SeamLinePair& source)
 
 void SeamLinePair::SetDefaultName()
 {
+    ResetMembers();
+    m_GID = static_cast<int32_t>(Element::TakeNextId());
+}
+
+void SeamLinePair::ResetMembers()
+{
     SetType(kElementTypeSeamLinePair);
     SetName(QStringLiteral("SeamLinePair_%1").arg(GetId()));
     m_FirstHinge = -1;
@@ -117,7 +123,6 @@ void SeamLinePair::SetDefaultName()
     m_SeamLineShown = true;
     m_Active = true;
     m_StoredSolverIndices.clear();
-    m_GID = static_cast<int32_t>(Element::TakeNextId());
     m_SideA.Reset();
     m_SideB.Reset();
     m_SeamShown = false;

@@ -111,6 +111,9 @@ public:
     bool Read(FILE* file, uint32_t version, Transformer* container, uint32_t shapeIndexOffset, int32_t hingeOffset,
               const QString& filePath);
 
+    // Drawn before the sides take their ids, so that a new seam's GID is
+    // the id that follows its own.
+    int32_t m_GID = static_cast<int32_t>(Element::TakeNextId());
     SeamLine m_SideA;
     SeamLine m_SideB;
     SeamLineStitchShape2DPairList m_StitchPairs;
@@ -133,10 +136,11 @@ public:
     bool m_Active = true;
     float m_FoldStrength = 1.0f;
     float m_FoldAngle = 0.0f;
-    int32_t m_GID = 0;
     int32_t m_HingeCount = 0;
 
 private:
+    // SetDefaultName without a fresh GID.
+    void ResetMembers();
     void CopyStitchPairs(const SeamLinePair& source);
     bool ReadBinary(FILE* file, uint32_t version, Transformer* container, uint32_t shapeIndexOffset,
                     const QString& folder);
