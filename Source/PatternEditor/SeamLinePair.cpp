@@ -335,6 +335,91 @@ void SeamLinePair::AllocateSeamStrip()
         m_StripIndices[i] = static_cast<uint32_t>(i);
 }
 
+namespace {
+
+vec3 NormalizedOrX(const vec3& v)
+{
+    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    return length < 1e-5f ? vec3(1.0f, 0.0f, 0.0f) : vec3(v.x / length, v.y / length, v.z / length);
+}
+
+vec3 CrossOf(const vec3& a, const vec3& b)
+{
+    return vec3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+}
+
+// The side the strip follows: A, unless only B lies on a pattern outline.
+const SeamLine& StripSide(const SeamLinePair& seam)
+{
+    const auto onPattern = [](const SeamLine& side) {
+        return side.m_pShape != nullptr && side.m_pShape->GetType() == kElementTypePattern;
+    };
+    return !onPattern(seam.m_SideA) && onPattern(seam.m_SideB) ? seam.m_SideB : seam.m_SideA;
+}
+
+}  // namespace
+
+void SeamLinePair::UpdateSeamStrip()
+{
+    if (m_SideA.m_MeshPointIndices.empty() || m_SideB.m_MeshPointIndices.empty())
+        return;
+    const Pattern* a = m_SideA.GetPattern();
+    const Pattern* b = m_SideB.GetPattern();
+    if (a != nullptr && b != nullptr && !a->IsRenderUpdateMarked() && !b->IsRenderUpdateMarked())
+        return;
+    Pattern* pattern = StripSide(*this).GetPattern();
+    if (pattern == nullptr)
+        return;
+    std::vector<vec3> normals;
+    pattern->ComputeVertexNormals(normals);
+    BuildSeamStrip(pattern->GetPositions3D(), normals);
+}
+
+void SeamLinePair::BuildSeamStrip(std::span<const vec3> positions, std::span<const vec3> normals)
+{
+    const std::vector<int32_t>& indices = StripSide(*this).m_MeshPointIndices;
+    const size_t m = indices.size();
+    if (m < 2)
+        return;
+    for (int32_t index : indices) {
+        if (index < 0 || static_cast<size_t>(index) >= positions.size() || static_cast<size_t>(index) >= normals.size())
+            return;
+    }
+    if (m_StripVertices.size() < m * 6 || m_StripTextureCoordinates.size() < m * 4)
+        AllocateSeamStrip();
+    float* out = m_StripVertices.data();
+    const auto put = [&out](const vec3& v) {
+        *out++ = v.x;
+        *out++ = v.y;
+        *out++ = v.z;
+    };
+    vec3 previous;
+    for (size_t k = 0; k + 1 < m; ++k) {
+        const vec3& p = positions[static_cast<size_t>(indices[k])];
+        const vec3& q = positions[static_cast<size_t>(indices[k + 1])];
+        const vec3& n = normals[static_cast<size_t>(indices[k])];
+        const vec3 e = NormalizedOrX(vec3(q.x - p.x, q.y - p.y, q.z - p.z));
+        const vec3 s = CrossOf(e, n);
+        const vec3 o = k == 0 ? s : NormalizedOrX(vec3(s.x + previous.x, s.y + previous.y, s.z + previous.z));
+        const vec3 lifted(p.x + 0.5f * n.x, p.y + 0.5f * n.y, p.z + 0.5f * n.z);
+        put(vec3(lifted.x + o.x, lifted.y + o.y, lifted.z + o.z));
+        put(vec3(lifted.x - o.x, lifted.y - o.y, lifted.z - o.z));
+        if (k + 2 == m) {
+            const vec3& nq = normals[static_cast<size_t>(indices[k + 1])];
+            const vec3 end(q.x + 0.5f * nq.x, q.y + 0.5f * nq.y, q.z + 0.5f * nq.z);
+            put(vec3(end.x + s.x, end.y + s.y, end.z + s.z));
+            put(vec3(end.x - s.x, end.y - s.y, end.z - s.z));
+        }
+        previous = s;
+    }
+    for (size_t k = 0; k < m; ++k) {
+        m_StripTextureCoordinates[4 * k] = 0.0f;
+        m_StripTextureCoordinates[4 * k + 1] = 0.0f;
+        m_StripTextureCoordinates[4 * k + 2] = 1.0f;
+        m_StripTextureCoordinates[4 * k + 3] = 1.0f;
+    }
+}
+
 // ---- Records ----------------------------------------------------------------------------
 
 bool SeamLinePair::Write(FILE* file) const

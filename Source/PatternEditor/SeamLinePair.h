@@ -7,6 +7,7 @@
 #include <QString>
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <vector>
 
 namespace Tandrel {
@@ -18,6 +19,7 @@ class Shape2DList;
 class StitchShape2D;
 class Transformer;
 struct vec2;
+struct vec3;
 
 // Two pattern edges sewn together (element type 20, "SeamLinePair_<id>"):
 // mesh point k of side A is sewn to mesh point k of side B. The pair owns
@@ -98,6 +100,15 @@ public:
 
     // Sizes the strip arrays for the larger side's mesh points, zero-filled.
     void AllocateSeamStrip();
+    // The ribbon along side A (side B when only B lies on a pattern
+    // outline) from the cloth's current points and normals, for a seam whose
+    // pattern took part in the last render update. A piece without render
+    // shape gives its own 3D points and normals.
+    void UpdateSeamStrip();
+    // The ribbon from the mesh points and normals of the side's pattern:
+    // about 2 mm wide, lifted 0.5 mm along the normals. Nothing when an index
+    // names no point.
+    void BuildSeamStrip(std::span<const vec3> positions, std::span<const vec3> normals);
 
     // ---- Records ------------------------------------------------------------------
 

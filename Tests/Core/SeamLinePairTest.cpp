@@ -218,3 +218,40 @@ TEST(SeamLinePair, AngleBetweenDirections)
     EXPECT_NEAR(ComputeAngleBetween(vec2(0, 1), vec2(1, 0)), 270.0f, 1e-4f);
     EXPECT_NEAR(ComputeAngleBetween(vec2(2, 0), vec2(3, 0)), 0.0f, 1e-4f);
 }
+
+TEST(SeamLinePair, StripFollowsSideBWhenSideALiesOnAHole)
+{
+    auto pattern = SeamPairRectangle(100, 100);
+    Shape2D hole(std::vector<vec2>{vec2(10, 10), vec2(20, 10), vec2(20, 20)}, nullptr, true, true);
+    SeamLinePair seam;
+    seam.m_SideA.m_pShape = &hole;
+    seam.m_SideA.m_MeshPointIndices = {0, 1};
+    seam.m_SideB = SeamPairSideOnLine(*pattern, 0);
+    seam.m_SideB.m_MeshPointIndices = {0, 1, 2, 3, 4};
+    seam.AllocateSeamStrip();
+    std::vector<vec3> positions;
+    for (int i = 0; i < 5; ++i)
+        positions.push_back(vec3(10.0f * static_cast<float>(i), 0, 0));
+    const std::vector<vec3> normals(5, vec3(0, 0, 1));
+    seam.BuildSeamStrip(positions, normals);
+    ASSERT_EQ(seam.m_StripVertices.size(), 30u);
+    // The last pair sits at side B's last point, offset across the seam.
+    EXPECT_FLOAT_EQ(seam.m_StripVertices[24], 40.0f);
+    EXPECT_FLOAT_EQ(seam.m_StripVertices[26], 0.5f);
+    EXPECT_FLOAT_EQ(std::fabs(seam.m_StripVertices[25] - seam.m_StripVertices[28]), 2.0f);
+
+    // Two points: four vertices, both pairs offset by the same side vector.
+    SeamLinePair pair;
+    pair.m_SideA = SeamPairSideOnLine(*pattern, 0);
+    pair.m_SideA.m_MeshPointIndices = {0, 1};
+    pair.m_SideB = SeamPairSideOnLine(*pattern, 2);
+    pair.m_SideB.m_MeshPointIndices = {3, 4};
+    pair.AllocateSeamStrip();
+    pair.BuildSeamStrip(positions, normals);
+    EXPECT_FLOAT_EQ(pair.m_StripVertices[1] - pair.m_StripVertices[4], pair.m_StripVertices[7] - pair.m_StripVertices[10]);
+    // An index naming no point leaves the strip alone.
+    pair.m_SideA.m_MeshPointIndices = {0, 9};
+    pair.m_StripVertices.assign(pair.m_StripVertices.size(), 7.0f);
+    pair.BuildSeamStrip(positions, normals);
+    EXPECT_EQ(pair.m_StripVertices[0], 7.0f);
+}
