@@ -550,10 +550,15 @@ bool ParametricLine::ReadTail(FILE* file, uint32_t version, bool binary)
                      lines.size());
         return false;
     }
+    if (!std::isfinite(startT) || !std::isfinite(endT)) {
+        std::fprintf(stderr, "Span record holds a parameter that is not a number.\n");
+        return false;
+    }
     m_pStartLine = lines[static_cast<size_t>(startIndex)];
     m_pEndLine = lines[static_cast<size_t>(endIndex)];
-    m_StartT = startT;
-    m_EndT = endT;
+    // Local parameters lie on their lines.
+    m_StartT = std::clamp(startT, 0.0f, 1.0f);
+    m_EndT = std::clamp(endT, 0.0f, 1.0f);
     m_Direction = direction;
     return true;
 }

@@ -110,6 +110,15 @@ public:
     // names no point.
     void BuildSeamStrip(std::span<const vec3> positions, std::span<const vec3> normals);
 
+    // ---- Drawing (immediate-mode GL) ----------------------------------------------
+
+    // The seam in the 2D window: its connection lines, then both sides
+    // (display mode 0 dimmed, 1 normal, 2 check).
+    void Draw2D(int32_t mode, bool showLength, bool force) const;
+    // The dashed lines from side A's ends to side B's, for a seam that is
+    // selected, under the pointer or forced; stippling is left on.
+    void DrawConnectionLines(int32_t mode, bool force) const;
+
     // ---- Records ------------------------------------------------------------------
 
     // The seam record of the current layout.

@@ -8,6 +8,7 @@
 #include "PatternEditor/Shape2D.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Tandrel {
 namespace {
@@ -18,14 +19,14 @@ bool RefusePair(const char* what)
     return false;
 }
 
-// One step into [0, 1].
+// One step into [0, 1]; clamped there should a damaged span reach beyond.
 float WrapOnce(float x)
 {
     if (x > 1.0f)
-        return x - 1.0f;
-    if (x < 0.0f)
-        return x + 1.0f;
-    return x;
+        x -= 1.0f;
+    else if (x < 0.0f)
+        x += 1.0f;
+    return std::isfinite(x) ? std::clamp(x, 0.0f, 1.0f) : 0.0f;
 }
 
 }  // namespace
@@ -105,8 +106,12 @@ void SeamLineStitchShape2DPair::SetSpan(SeamLinePair* seam, float a, float b, bo
     m_pSeam = seam;
     if (seam == nullptr || seam->m_SideA.m_pShape == nullptr || seam->m_SideB.m_pShape == nullptr)
         return;
-    m_RangeStart = std::min(a, b);
-    m_RangeEnd = std::max(a, b);
+    // The range is a fraction of each side; anything else would name no
+    // place on the outline.
+    if (!std::isfinite(a) || !std::isfinite(b))
+        return;
+    m_RangeStart = std::clamp(std::min(a, b), 0.0f, 1.0f);
+    m_RangeEnd = std::clamp(std::max(a, b), 0.0f, 1.0f);
     const SeamLine* sides[2] = {&seam->m_SideA, &seam->m_SideB};
     for (size_t i = 0; i < m_Sides.size(); ++i) {
         const SeamLine& side = *sides[i];
@@ -175,8 +180,14 @@ bool SeamLineStitchShape2DPair::Read(FILE* file, uint32_t version, SeamLinePair*
                 return RefusePair("a side strip is damaged");
         }
     }
-    if (!ReadF32(file, m_RangeStart) || !ReadF32(file, m_RangeEnd))
+    float start = 0.0f;
+    float end = 0.0f;
+    if (!ReadF32(file, start) || !ReadF32(file, end))
         return RefusePair("the range is cut short");
+    if (!(start >= 0.0f && start <= 1.0f && end >= 0.0f && end <= 1.0f))
+        return RefusePair("the range lies outside the seam");
+    m_RangeStart = start;
+    m_RangeEnd = end;
     return true;
 }
 
