@@ -1,17 +1,26 @@
 // The records of a garment file the code reads today: shapes and shape
-// lists (patterns are shapes), lines, pattern dynamics and the sketch
-// section, each of any garment version.
+// lists, lines, pattern dynamics, the sketch section, pattern records (plain
+// and curved), the pattern section and the seam section, each of any
+// garment version.
 #include "FuzzEnvironment.h"
 #include "FuzzInput.h"
 #include "Ingredient/Library.h"
 #include "Ingredient/vec2.h"
+#include "Ingredient/PatternList.h"
+#include "PatternEditor/CurvedPattern.h"
+#include "PatternEditor/Fabric.h"
 #include "PatternEditor/Line.h"
+#include "PatternEditor/Pattern.h"
 #include "PatternEditor/PatternDynamicsProperties.h"
+#include "PatternEditor/PatternEditor.h"
+#include "PatternEditor/SeamLinePairList.h"
 #include "PatternEditor/Shape2D.h"
 #include "PatternEditor/Shape2DList.h"
 #include "PatternEditor/SketchEditorList.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 using namespace Tandrel;
@@ -20,13 +29,73 @@ namespace {
 
 constexpr uint32_t kNewestGarmentVersion = 223;
 
+std::vector<vec2> FuzzSquare() { return {vec2(0, 0), vec2(100, 0), vec2(100, 100), vec2(0, 100)}; }
+
+// A refused section must leave the document's pieces and fabrics as they
+// were; what an accepted one added is taken out again.
+void ReadPatternSection(FILE* file, uint32_t version, const QString& folder)
+{
+    Library& library = Library::Instance();
+    const size_t patternsBefore = library.GetPatterns().size();
+    const int fabricsBefore = library.GetFabricCount();
+    PatternEditor editor;
+    PatternList list;
+    std::vector<Fabric*> fabrics;
+    const bool ok = list.Load(file, version, &editor, folder + QStringLiteral("/garment.pac"), 0, fabrics,
+                              library.GetFabricCount());
+    if (!ok && (!list.empty() || !fabrics.empty() || library.GetPatterns().size() != patternsBefore ||
+                library.GetFabricCount() != fabricsBefore))
+        std::abort();
+    for (Pattern* pattern : std::vector<Pattern*>(list.begin(), list.end())) {
+        editor.RemoveChild(pattern);
+        std::erase(library.GetPatterns(), pattern);
+        pattern->MinusRefer();
+        delete pattern;
+    }
+    for (Fabric* fabric : fabrics) {
+        std::erase(library.GetFabricLibrary(), fabric);
+        std::erase(library.GetFabricList(), fabric);
+        delete fabric;
+    }
+}
+
+// Seams on a square piece of ten mesh vertices under an editor.
+void ReadSeamSection(FILE* file, uint32_t version, const QString& folder)
+{
+    Library& library = Library::Instance();
+    const size_t before = library.GetSeamLinePairs().size();
+    PatternEditor editor;
+    Pattern square(FuzzSquare());
+    square.m_VertexCount = 10;
+    editor.AddChild(&square);
+    SeamLinePairList seams;
+    if (!seams.Read(file, version, &editor, 0, 0, folder + QStringLiteral("/garment.pac")) &&
+        (!seams.empty() || library.GetSeamLinePairs().size() != before))
+        std::abort();
+    for (SeamLinePair* seam : seams) {
+        std::erase(library.GetSeamLinePairs(), seam);
+        seam->MinusRefer();
+        delete seam;
+    }
+    editor.RemoveChild(&square);
+}
+
+void ReadPatternRecord(FILE* file, uint32_t version, const QString& folder, bool curved)
+{
+    Fabric fabric;
+    std::unique_ptr<Pattern> pattern = curved ? std::make_unique<CurvedPattern>() : std::make_unique<Pattern>();
+    pattern->SetFabric(&fabric);
+    pattern->Read(file, version, folder + QStringLiteral("/garment.pac"), 0, Library::Instance().GetFabricCount());
+    pattern.reset();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Fuzz::FuzzEnvironment& environment = Fuzz::FuzzEnvironment::Instance();
     Fuzz::FuzzInput input(data, size);
-    const int reader = input.TakeByte() % 5;
+    const int reader = input.TakeByte() % 9;
     const uint32_t version = 1 + input.TakeU16() % kNewestGarmentVersion;
     const Fuzz::Stream file = Fuzz::FuzzEnvironment::OpenMemoryStream(input.RestData(), input.RestSize());
     if (!file)
@@ -57,7 +126,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         dynamics.Read(file.get(), version, nullptr);
         break;
     }
-    default: {
+    case 5:
+        ReadPatternSection(file.get(), version, folder);
+        break;
+    case 6:
+        ReadSeamSection(file.get(), version, folder);
+        break;
+    case 7:
+    case 8:
+        ReadPatternRecord(file.get(), version, folder, reader == 8);
+        break;
+    case 4: {
         Library library;
         const size_t before = library.GetSketchEditors().size();
         if (!library.ReadSketchEditors(file.get(), static_cast<int>(version), nullptr, false) &&

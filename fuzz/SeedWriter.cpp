@@ -15,7 +15,13 @@
 #include "PatternEditor/FaceMaterial.h"
 #include "PatternEditor/Line.h"
 #include "PatternEditor/Material2D.h"
+#include "Ingredient/PatternList.h"
+#include "PatternEditor/CurvedPattern.h"
+#include "PatternEditor/Pattern.h"
 #include "PatternEditor/PatternDynamicsProperties.h"
+#include "PatternEditor/PatternEditor.h"
+#include "PatternEditor/SeamLinePair.h"
+#include "PatternEditor/SeamLinePairList.h"
 #include "PatternEditor/PatternPhysicalProperty.h"
 #include "PatternEditor/Shape2D.h"
 #include "PatternEditor/Shape2DList.h"
@@ -203,6 +209,61 @@ QByteArray VersionPrefix(int reader, int version)
     return Prefix({reader, (version - 1) & 0xFF, (version - 1) >> 8});
 }
 
+// A plain and a curved piece, their section, and a seam on the plain one.
+void WritePatternAndSeamSeeds()
+{
+    constexpr int kVersion = 223;
+    Fabric fabric;
+    PatternEditor editor;
+    Pattern plain(std::vector<vec2>{vec2(0, 0), vec2(100, 0), vec2(100, 100), vec2(0, 100)});
+    plain.SetFabric(&fabric);
+    plain.m_VertexCount = 4;
+    plain.m_TriangleCount = 2;
+    plain.m_Positions = {vec2(0, 0), vec2(100, 0), vec2(100, 100), vec2(0, 100)};
+    plain.m_Indices = {0, 1, 2, 0, 2, 3};
+    plain.m_TextureCoordinates.assign(4, vec2(0.5f, 0.5f));
+    plain.GetPositions3D().assign(4, vec3(1, 2, 3));
+    CurvedPattern curved(std::vector<vec3>{vec3(0, 0, 0), vec3(3, 0, 0), vec3(0, 4, 0)}, {0, 1, 2});
+    curved.SetFabric(&fabric);
+    Seed("garment-records", "pattern", VersionPrefix(7, kVersion), Record([&](FILE* f) { return plain.Write(f); }));
+    Seed("garment-records", "curved-pattern", VersionPrefix(8, kVersion),
+         Record([&](FILE* f) { return curved.Write(f); }));
+    PatternList patterns;
+    patterns.push_back(&plain);
+    patterns.push_back(&curved);
+    Seed("garment-records", "pattern-section", VersionPrefix(5, kVersion),
+         Record([&](FILE* f) { return patterns.Write(f); }));
+    patterns.clear();
+
+    editor.AddChild(&plain);
+    SeamLine sideA;
+    sideA.Set(&plain, 1, 0, 0, plain.GetLines()[0], plain.GetLines()[0], 0, 1, true);
+    sideA.m_MeshPointIndices = {0, 1};
+    SeamLine sideB;
+    sideB.Set(&plain, 0, 1, 0, plain.GetLines()[2], plain.GetLines()[2], 1, 0, false);
+    sideB.m_MeshPointIndices = {3, 2};
+    SeamLinePair seam(sideA, sideB);
+    auto* stitch = new SeamLineStitchShape2DPair();
+    stitch->SetSpan(&seam, 0.25f, 0.75f, true);
+    for (size_t i = 0; i < 2; ++i) {
+        SeamStitchSide& side = stitch->GetSide(i);
+        side.m_VertexCount = 3;
+        side.m_TriangleCount = 1;
+        side.m_Positions = {vec2(0, 0), vec2(1, 0), vec2(0, 1)};
+        side.m_Indices = {0, 1, 2};
+        side.m_TextureCoordinates.assign(3, vec2());
+    }
+    seam.m_StitchPairs.push_back(stitch);
+    seam.m_OwnedStitchPairs.push_back(stitch);
+    seam.m_OwnedStitchPairs.SetOwnsElements(true);
+    SeamLinePairList seams;
+    seams.push_back(&seam);
+    Seed("garment-records", "seam-section", VersionPrefix(6, kVersion),
+         Record([&](FILE* f) { return seams.Write(f); }));
+    seams.clear();
+    editor.RemoveChild(&plain);
+}
+
 void WriteGarmentSeeds()
 {
     constexpr int kVersion = 223;
@@ -230,6 +291,7 @@ void WriteGarmentSeeds()
     Seed("garment-records", "sketches", VersionPrefix(4, kVersion),
          Record([&](FILE* f) { return library.WriteSketchEditors(f); }));
     library.DeleteAllSketchEditors();
+    WritePatternAndSeamSeeds();
 }
 
 PacxLineRecord PacxLine(int32_t gid, int32_t type, std::initializer_list<vec2> positions)

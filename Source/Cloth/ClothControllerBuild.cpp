@@ -491,10 +491,10 @@ void ClothController::BuildCloth()
     const std::span<BendingWing> hinges = GetHinges();
     for (const SeamLinePair* pair : m_seamLinePairs) {
         if (pair == nullptr || !pair->IsActive() || !pair->IsSewn() || !pair->ConnectsSewableShapes()
-            || pair->m_FirstSeamWing < 0)
+            || pair->m_FirstHinge < 0)
             continue;
-        for (int32_t k = 0; k < pair->m_SeamWingCount; ++k) {
-            const auto w = static_cast<size_t>(pair->m_FirstSeamWing + k);
+        for (int32_t k = 0; k < pair->m_HingeCount; ++k) {
+            const auto w = static_cast<size_t>(pair->m_FirstHinge + k);
             if (w < hinges.size()) {
                 hinges[w].m_FoldTarget = pair->GetFoldAngle();
                 hinges[w].m_FoldStrength = pair->GetFoldStrength();
@@ -567,9 +567,9 @@ std::vector<BendingWing> ClothController::BuildBendingWings()
         if (pattern == nullptr || !pattern->IsActive())
             continue;
         auto* curved = dynamic_cast<CurvedPattern*>(pattern);
-        const bool recordWings = curved != nullptr && curved->HasFolds();
+        const bool recordWings = curved != nullptr && curved->KeepsCurvature();
         if (recordWings)
-            curved->GetWingIndices().clear();
+            curved->GetBendingElementIndices().clear();
         const auto p = static_cast<int32_t>(i);
         for (const std::vector<uint32_t>& adjacent : pattern->GetEdgeTriangles()) {
             for (size_t k = 0; k + 1 < adjacent.size(); ++k) {
@@ -582,7 +582,7 @@ std::vector<BendingWing> ClothController::BuildBendingWings()
                                     {p, static_cast<int32_t>(adjacent[k + 1])}, a, b, a, b);
                 }
                 if (recordWings)
-                    curved->GetWingIndices().push_back(static_cast<uint32_t>(w));
+                    curved->GetBendingElementIndices().push_back(static_cast<int32_t>(w));
                 ++w;
             }
         }
@@ -590,11 +590,11 @@ std::vector<BendingWing> ClothController::BuildBendingWings()
     for (SeamLinePair* pair : m_seamLinePairs) {
         if (pair == nullptr)
             continue;
-        pair->m_FirstSeamWing = -1;
-        pair->m_SeamWingCount = 0;
+        pair->m_FirstHinge = -1;
+        pair->m_HingeCount = 0;
         if (!IsEligibleSeam(*pair) || !takesPart(*pair))
             continue;
-        pair->m_FirstSeamWing = static_cast<int32_t>(w);
+        pair->m_FirstHinge = static_cast<int32_t>(w);
         const int32_t i1 = FindPatternIndex(SidePattern(pair->m_SideA));
         const int32_t i2 = FindPatternIndex(SidePattern(pair->m_SideB));
         const std::vector<int32_t>& one = pair->m_SideA.m_MeshPointIndices;
@@ -602,7 +602,7 @@ std::vector<BendingWing> ClothController::BuildBendingWings()
         ForEachSeamSegment(*pair, [&](size_t k, uint32_t t1, uint32_t t2) {
             FillBendingWing(wings[w], {i1, static_cast<int32_t>(t1)}, {i2, static_cast<int32_t>(t2)},
                             {i1, one[k]}, {i1, one[k + 1]}, {i2, two[k]}, {i2, two[k + 1]});
-            ++pair->m_SeamWingCount;
+            ++pair->m_HingeCount;
             ++w;
         });
     }
@@ -658,19 +658,21 @@ void ClothController::ApplyCurvedPatternFolds()
     const std::span<BendingWing> hinges = GetHinges();
     for (Pattern* pattern : m_patterns) {
         auto* curved = dynamic_cast<CurvedPattern*>(pattern);
-        if (curved == nullptr || !curved->IsActive() || !curved->HasFolds())
+        if (curved == nullptr || !curved->IsActive() || !curved->KeepsCurvature())
             continue;
-        std::vector<uint32_t>& wings = curved->GetWingIndices();
-        std::vector<float>& folds = curved->GetStoredFolds();
+        const std::vector<int32_t>& wings = curved->GetBendingElementIndices();
+        std::vector<float>& folds = curved->GetRestBendingAngles();
         if (folds.empty()) {
             if (!trAssert(!wings.empty(), kSource, __LINE__))
                 continue;
-            for (const uint32_t w : wings)
-                folds.push_back(w < hinges.size() ? GetWingFold(w) : 0.0f);
+            for (const int32_t w : wings) {
+                const bool inCloth = w >= 0 && static_cast<size_t>(w) < hinges.size();
+                folds.push_back(inCloth ? GetWingFold(static_cast<uint32_t>(w)) : 0.0f);
+            }
         }
         for (size_t k = 0; k < wings.size() && k < folds.size(); ++k) {
-            if (wings[k] < hinges.size())
-                hinges[wings[k]].m_FoldTarget = folds[k];
+            if (wings[k] >= 0 && static_cast<size_t>(wings[k]) < hinges.size())
+                hinges[static_cast<size_t>(wings[k])].m_FoldTarget = folds[k];
         }
     }
 }

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <utility>
@@ -169,6 +170,29 @@ public:
     // the record's offset (page scale, 50 = 0 mm) and orientation.
     void ApplyImportedArrangements(const std::vector<struct AmxArrangement>& records) const;
     // --- end arrangement ---
+
+    // --- records ---
+    // Bodies in PatternEditor/PatternListRecords.cpp.
+public:
+    // The pattern section of a garment stream: sizes, count, then a curved
+    // flag and the record of every piece.
+    bool Write(FILE* file) const;
+    // Reads the pattern section of a stream of that version (text below 50)
+    // and appends its pieces (AddPattern). From 202 newFabrics holds the
+    // stream's fabrics, already in the document from fabricBase on; older
+    // streams give every piece a fabric of its own, shared among equal ones
+    // when the user agrees, appended to newFabrics and the document. The
+    // pieces, and the fabrics made here, are read aside: a damaged section
+    // changes nothing (the message names the damage) and returns false.
+    bool Load(FILE* file, uint32_t version, class PatternEditor* editor, const QString& sourcePath,
+              uint32_t shapeIndexBase, std::vector<class Fabric*>& newFabrics, int32_t fabricBase);
+    // Appends the piece, registers it with the document, takes a reference
+    // and hangs it under the editor (when given).
+    void AddPattern(Pattern* pattern, class PatternEditor* editor);
+    // One piece per instance of every entry, in document order; a piece
+    // that fails validation is reported and left out. The number added.
+    size_t LoadFromPacx(const std::vector<struct PacxPattern>& entries, class PatternEditor* editor, float version);
+    // --- end records ---
 };
 
 }  // namespace Tandrel

@@ -21,8 +21,6 @@ bool RefuseStitch(const char* what)
     return false;
 }
 
-QString PresetFolder() { return GetApplicationDirPath() + QStringLiteral("Model/Cloth/StitchPreset/"); }
-
 // The line at the same outline position on the other shape; null when
 // either shape lacks it.
 Line* LineAtSamePlace(const Shape2D* from, const Line* line, const Shape2D* to)
@@ -52,17 +50,12 @@ OuterLineStitchShape2D::OuterLineStitchShape2D(Shape2D* shape, const OuterLineSt
                LineAtSamePlace(span.m_pShape, span.m_pEndLine, shape), span.m_StartT, span.m_EndT, span.m_Direction);
     m_Span.m_Color = span.m_Color;
 
-    Material2D::CopyFrom(&source, true);
-    m_Thickness = source.m_Thickness;
-    m_Offset = source.m_Offset;
-    m_Period = source.m_Period;
+    // A copy starts with its own face and detail choices.
+    const int32_t face = m_Face;
+    const bool showDetail = m_ShowDetail;
     StitchProperty::operator=(source);
-    m_TypeName = source.m_TypeName;
-    m_CurvedCorner = source.m_CurvedCorner;
-    m_Length = source.m_Length;
-    m_Space = source.m_Space;
-    m_ThreadThickness = source.m_ThreadThickness;
-    m_Block = source.m_Block;
+    m_Face = face;
+    m_ShowDetail = showDetail;
     m_Flip = source.m_Flip;
     m_ExtendStart = source.m_ExtendStart;
     m_ExtendEnd = source.m_ExtendEnd;
@@ -85,128 +78,11 @@ void OuterLineStitchShape2D::InitDefaults()
     m_EndExtensionDirection = vec2();
 }
 
-void OuterLineStitchShape2D::InitPropertyDefaults()
-{
-    m_TypeName.clear();
-    SetPresetName(QStringLiteral("Default"));
-    SetImagePath(PresetFolder() + QStringLiteral("Basic.png"));
-    m_Offset = 5.0f;
-    m_Thickness = 0.3f;
-    m_Period = 3.0f;
-    m_Length = 3.0f;
-    m_Space = 0.0f;
-    m_ThreadThickness = 0.3f;
-    m_CurvedCorner = false;
-    m_Face = 1;
-    m_ShowDetail = false;
-    m_Block.fill(0);
-    m_Block[0] = 1;  // straight corner
-    m_Block[2] = 1;  // spun polyester
-}
-
 Material* OuterLineStitchShape2D::GetMaterial(uint32_t /*faceSide*/) { return GetFaceMaterial(kFront); }
 
 void OuterLineStitchShape2D::UpdateTextureCoordinates(uint32_t /*faceSide*/) {}
 
 // ---- Records ----------------------------------------------------------------------------
-
-bool OuterLineStitchShape2D::WriteStitchProperty(FILE* file) const
-{
-    const FaceMaterial* front = GetFaceMaterial(kFront);
-    if (front == nullptr)
-        return RefuseStitch("the stitch has no front material to write");
-    bool ok = WriteString(file, m_TypeName);
-    front->Write(file);
-    ok = ok && std::ferror(file) == 0 && WriteString(file, GetPresetName()) && WriteF32(file, m_Offset) &&
-         WriteF32(file, m_Thickness) && WriteF32(file, m_Length) && WriteF32(file, m_ThreadThickness) &&
-         WriteBool(file, m_CurvedCorner) && WriteF32(file, m_Space) && WriteI32(file, m_Face) &&
-         WriteBool(file, m_ShowDetail);
-    for (int32_t word : m_Block)
-        ok = ok && WriteI32(file, word);
-    return ok;
-}
-
-bool OuterLineStitchShape2D::ReadFrontMaterialChecked(FILE* file, const QString& folder, uint32_t version)
-{
-    if (GetFaceMaterialOrNull(kFront) == nullptr)
-        SetFaceMaterial(kFront, new FaceMaterial);
-    ReadFrontMaterial(file, folder, static_cast<int>(version));
-    // The material reader reports nothing itself; a short read shows as the
-    // end of the file.
-    if (std::feof(file) || std::ferror(file))
-        return RefuseStitch("the front material is cut short");
-    return true;
-}
-
-bool OuterLineStitchShape2D::ReadStitchProperty(FILE* file, const QString& folder, uint32_t version)
-{
-    QString typeName;
-    if (version >= 212 && !ReadString(file, typeName))
-        return RefuseStitch("the stitch type is cut short");
-    m_TypeName = typeName;
-    if (!ReadFrontMaterialChecked(file, folder, version))
-        return false;
-    QString presetName;
-    if (!ReadString(file, presetName))
-        return RefuseStitch("the preset name is cut short");
-    SetPresetName(presetName);
-
-    float offset = 0.0f;
-    float thickness = 0.0f;
-    float length = 0.0f;
-    float threadThickness = m_ThreadThickness;
-    bool curvedCorner = false;
-    if (!ReadF32(file, offset) || !ReadF32(file, thickness) || !ReadF32(file, length) ||
-        (version >= 215 && !ReadF32(file, threadThickness)) || !ReadBool(file, curvedCorner))
-        return RefuseStitch("the stitch sizes are cut short");
-    m_Offset = offset;
-    m_Thickness = thickness;
-    m_Length = length;
-    m_Period = length;
-    m_ThreadThickness = threadThickness;
-    m_CurvedCorner = curvedCorner;
-
-    if (version >= 212) {
-        float space = 0.0f;
-        int32_t face = 1;
-        bool showDetail = false;
-        std::array<int32_t, kBlockWords> block {};
-        if (!ReadF32(file, space) || (version >= 216 && !ReadI32(file, face)) ||
-            (version >= 218 && !ReadBool(file, showDetail)))
-            return RefuseStitch("the stitch spacing is cut short");
-        for (int32_t& word : block) {
-            if (!ReadI32(file, word))
-                return RefuseStitch("the stitch option block is cut short");
-        }
-        m_Space = space;
-        m_Period = m_Length + m_Space;
-        m_Face = face;
-        m_ShowDetail = showDetail;
-        m_Block = block;
-        if (GetPresetName() == QLatin1String("Default"))
-            SetPresetName(QStringLiteral("Basic"));
-        ResolveImagePath(folder);
-    }
-    if (m_TypeName.isEmpty())
-        m_TypeName = GetPresetName();
-    return true;
-}
-
-void OuterLineStitchShape2D::ResolveImagePath(const QString& folder)
-{
-    QString path = GetImagePath();
-    const FaceMaterial* front = GetFaceMaterial(kFront);
-    const Texture* texture = front != nullptr ? front->GetTexture(Texture::kBaseColor) : nullptr;
-    if (texture != nullptr) {
-        const QFileInfo image(texture->GetFilePath());
-        path = folder + image.baseName() + QLatin1Char('.') + image.suffix();
-    }
-    if (!QFileInfo::exists(path))
-        path = PresetFolder() + GetPresetName() + QStringLiteral(".png");
-    if (!QFileInfo::exists(path))
-        path = PresetFolder() + m_TypeName + QStringLiteral(".png");
-    SetImagePath(path);
-}
 
 bool OuterLineStitchShape2D::Write(FILE* file) const
 {

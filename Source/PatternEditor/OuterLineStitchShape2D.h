@@ -20,11 +20,8 @@ class Shape2D;
 // A topstitch that runs along one shape's outline ("Stitch_<id>"): its span
 // on the outline, the strip mesh cut from the pattern mesh, and its own
 // stitch settings with the face materials that render the stitch texture.
-class OuterLineStitchShape2D : public StitchShape2D, public Mesh2D, public StitchProperty, public Material2D {
+class OuterLineStitchShape2D : public StitchShape2D, public Mesh2D, public StitchProperty {
 public:
-    // The eighteen words from the corner type to the reserved words, stored
-    // in one piece.
-    static constexpr size_t kBlockWords = 18;
     // The layout the writers produce.
     static constexpr int32_t kNewestVersion = 223;
 
@@ -64,37 +61,19 @@ public:
     // when the record is damaged.
     bool Read(FILE* file, uint32_t version, Shape2D* shape, const QString& folder);
     // The stitch settings record (also the body of a preset file).
-    bool WriteStitchProperty(FILE* file) const;
-    bool ReadStitchProperty(FILE* file, const QString& folder, uint32_t version);
-
-    // ---- Settings (millimetres) ---------------------------------------------------
-
-    QString m_TypeName;
-    float m_Offset = 5.0f;
-    float m_Thickness = 0.3f;
-    float m_Period = 3.0f;
-    float m_Length = 3.0f;
-    float m_Space = 0.0f;
-    float m_ThreadThickness = 0.3f;
-    bool m_CurvedCorner = false;
-    // 0 both faces, 1 front, 2 back.
-    int32_t m_Face = 1;
-    bool m_ShowDetail = false;
-    // Corner type, offset index, thread type, cotton count, ply, tex, SPI,
-    // pick interval, then ten reserved words.
-    std::array<int32_t, kBlockWords> m_Block = {1, 0, 1};
+    bool WriteStitchProperty(FILE* file) const { return StitchProperty::Write(file); }
+    bool ReadStitchProperty(FILE* file, const QString& folder, uint32_t version)
+    {
+        return StitchProperty::Read(file, folder, version);
+    }
 
 private:
     // Element type 28, the name from the element id, the flags cleared.
     void InitDefaults();
-    void InitPropertyDefaults();
     bool ReadNewer(FILE* file, uint32_t version, Shape2D* shape, const QString& folder);
     // Records before version 82 start with the span and keep the front
     // material between it and the mesh.
     bool ReadBefore82(FILE* file, uint32_t version, Shape2D* shape, const QString& folder);
-    bool ReadFrontMaterialChecked(FILE* file, const QString& folder, uint32_t version);
-    // The image file of the stitch texture after a record of version 212 on.
-    void ResolveImagePath(const QString& folder);
 
     ParametricLine m_Span;
     bool m_Flip = false;

@@ -550,10 +550,15 @@ bool ParametricLine::ReadTail(FILE* file, uint32_t version, bool binary)
                      lines.size());
         return false;
     }
+    if (!std::isfinite(startT) || !std::isfinite(endT)) {
+        std::fprintf(stderr, "Span record holds a parameter that is not a number.\n");
+        return false;
+    }
     m_pStartLine = lines[static_cast<size_t>(startIndex)];
     m_pEndLine = lines[static_cast<size_t>(endIndex)];
-    m_StartT = startT;
-    m_EndT = endT;
+    // Local parameters lie on their lines.
+    m_StartT = std::clamp(startT, 0.0f, 1.0f);
+    m_EndT = std::clamp(endT, 0.0f, 1.0f);
     m_Direction = direction;
     return true;
 }
@@ -595,6 +600,18 @@ bool ParametricLine::ReadOnShape(FILE* file, uint32_t version, Shape2D* shape)
         return false;
     }
     return true;
+}
+
+bool ParametricLine::Overlaps(const ParametricLine* other, bool useStored) const
+{
+    if (other == nullptr || !IsValid(useStored) || !other->IsValid(useStored) || m_pShape != other->m_pShape)
+        return false;
+    const auto anyInside = [useStored](const ParametricLine& span, const ParametricLine& probe) {
+        return span.ContainsParameter(probe.GetStartParameter(useStored), false, useStored) ||
+               span.ContainsParameter(probe.GetEndParameter(useStored), false, useStored) ||
+               span.ContainsParameter(probe.GetParameterAt(0.5f, useStored), false, useStored);
+    };
+    return anyInside(*this, *other) || anyInside(*other, *this);
 }
 
 void SelectParametricLines(const std::vector<ParametricLine*>& spans, bool toggle, bool unselectEverything)

@@ -120,6 +120,13 @@ private:
     void DrawOutlineWalk() const;
     bool IsClosedOutline() const;
     bool ReadTail(FILE* file, uint32_t version, bool binary);
+
+    // --- seams ---
+public:
+    // Both valid on one shape, and the other's start, end or middle lies
+    // strictly inside this span, or this one's inside the other.
+    bool Overlaps(const ParametricLine* other, bool useStored) const;
+    // --- end seams ---
 };
 
 // Selects the spans (state 3). Without toggle everything else is unselected

@@ -628,6 +628,47 @@ private:
     template <class Point>
     std::vector<Point> CollectVertexCells(const std::vector<Point>& points, uint32_t vertex) const;
     // --- end drawing ---
+    // --- records ---
+    // Bodies in PatternRecords.cpp.
+public:
+    // Appends the pattern record of the current layout to a garment stream.
+    virtual bool Write(FILE* file);
+    // Reads one pattern record of a garment stream of that version (text
+    // below 50) into a piece just constructed; below 202 the caller has
+    // given it a fabric of its own. The source path's folder is where
+    // pictures are looked up; the shape index base is added to the fold
+    // indices of the children; fabricBase is the document position of the
+    // stream's first fabric (it resolves the stored fabric index, which
+    // names no fabric when negative or past the stream's fabrics). False
+    // for a damaged record, with a line on stderr: the piece holds part of
+    // the record and the caller deletes it.
+    virtual bool Read(FILE* file, uint32_t version, const QString& sourcePath, uint32_t shapeIndexBase,
+                      int32_t fabricBase);
+    // Streams up to 57 kept texture placements relative to the bounding
+    // rectangle and the world turn: the piece's and its print textures'
+    // become the current form (print textures then remap their UVs).
+    void ConvertOldTexturePlacement();
+
+protected:
+    // The 3D points a record carries: one per mesh vertex.
+    virtual uint32_t GetRecordPointCount() const { return GetMeshVertexCount(); }
+
+private:
+    bool ReadBinaryRecord(FILE* file, uint32_t version, const QString& folder, uint32_t shapeIndexBase,
+                          int32_t fabricBase);
+    bool ReadTextRecord(FILE* file, uint32_t version, const QString& folder, uint32_t shapeIndexBase);
+    bool ReadRecordFabric(FILE* file, uint32_t version, const QString& folder, int32_t fabricBase);
+    bool ReadRecordChildren(FILE* file, uint32_t version, const QString& folder, uint32_t shapeIndexBase,
+                            int32_t fabricBase);
+    bool ReadRecordMesh(FILE* file, uint32_t version);
+    bool ReadRecordPins(FILE* file, uint32_t version);
+    // Notch segments from their point pairs; a notch on the nearest outline
+    // line at every start point.
+    void PlaceRecordNotches(const std::vector<vec2>& points);
+    // Stores own what the lists read, so that a refused piece frees it.
+    void TakeReadChildren();
+    void FinishRecordRead(uint32_t version);
+    // --- end records ---
 };
 
 template <class Visit>

@@ -135,10 +135,10 @@ TEST(ClothControllerBuild, WeldedAndPulledSeamVerticesAndTheirSprings)
             }
         }
         if (sewn) {
-            EXPECT_EQ(pair.m_FirstSeamWing, 16);
-            EXPECT_EQ(pair.m_SeamWingCount, 2);
+            EXPECT_EQ(pair.m_FirstHinge, 16);
+            EXPECT_EQ(pair.m_HingeCount, 2);
         } else {
-            EXPECT_EQ(pair.m_FirstSeamWing, -1);
+            EXPECT_EQ(pair.m_FirstHinge, -1);
         }
     }
 }

@@ -281,7 +281,7 @@ TEST(ClothControllerDrape, TwoPanelsAreSewnAndDrapedOnASphere)
         view.SimulationTick();
     ASSERT_TRUE(cloth->IsClothBuilt());
     EXPECT_EQ(cloth->GetMeshVertexCount(), left.GetMeshVertexCount() + right.GetMeshVertexCount() - one.size());
-    EXPECT_EQ(pair.m_SeamWingCount, static_cast<int32_t>(one.size() - 1));
+    EXPECT_EQ(pair.m_HingeCount, static_cast<int32_t>(one.size() - 1));
     EXPECT_TRUE(pair.m_SpringIndices.empty());
 
     const float offsetRadius = kDrapeSphereRadius + sphere.GetSkinOffset();

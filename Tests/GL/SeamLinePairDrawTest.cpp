@@ -1,0 +1,94 @@
+#include "Support/GLFeedback.h"
+#include "Support/GLTestFixture.h"
+
+#include "Core/ClothPreparationFixture.h"
+#include "PatternEditor/Line.h"
+#include "PatternEditor/SeamLinePair.h"
+
+#include <vector>
+
+namespace {
+
+using namespace Tandrel;
+using Tandrel::Test::PreparationScene;
+
+// A seam from the bottom line of one square to the top line of the same
+// square, drawn in a 64-pixel window.
+class SeamLinePairDraw : public Tandrel::Test::GLTestFixture {
+protected:
+    void SetUp() override
+    {
+        GLTestFixture::SetUp();
+        if (IsSkipped())
+            return;
+        Tandrel::Test::SetPixelProjection(64);
+        Pattern& pattern = m_scene.AddPattern({vec2(10, 10), vec2(50, 10), vec2(50, 50), vec2(10, 50)});
+        pattern.UpdateGeometry(false);
+        Line* bottom = pattern.GetLines()[0];
+        Line* top = pattern.GetLines()[2];
+        m_seam.m_SideA.Set(&pattern, 1, 0, 0, bottom, bottom, 0, 1, true);
+        m_seam.m_SideB.Set(&pattern, 0, 1, 0, top, top, 1, 0, false);
+    }
+
+    // The stipple and width the connection lines leave behind, and the
+    // line vertices they drew.
+    struct Drawn {
+        GLint pattern = 0;
+        GLint repeat = 0;
+        GLfloat width = 0;
+        GLboolean stippled = GL_FALSE;
+        size_t lines = 0;
+    };
+
+    Drawn DrawConnection(bool force)
+    {
+        Drawn drawn;
+        glPushAttrib(GL_ENABLE_BIT | GL_LINE_BIT);
+        glDisable(GL_LINE_STIPPLE);
+        glLineWidth(7.0f);
+        const auto primitives = Tandrel::Test::CaptureFeedback([&] { m_seam.DrawConnectionLines(1, force); });
+        m_seam.DrawConnectionLines(1, force);
+        glGetIntegerv(GL_LINE_STIPPLE_PATTERN, &drawn.pattern);
+        glGetIntegerv(GL_LINE_STIPPLE_REPEAT, &drawn.repeat);
+        glGetFloatv(GL_LINE_WIDTH, &drawn.width);
+        drawn.stippled = glIsEnabled(GL_LINE_STIPPLE);
+        glPopAttrib();
+        drawn.lines = primitives.size();
+        return drawn;
+    }
+
+    PreparationScene m_scene;
+    SeamLinePair m_seam;
+};
+
+}  // namespace
+
+TEST_F(SeamLinePairDraw, ConnectionLinesAreStippledAndWiderWhenSelected)
+{
+    const Drawn hidden = DrawConnection(false);
+    EXPECT_FALSE(hidden.stippled);
+    EXPECT_EQ(hidden.lines, 0u);
+
+    const Drawn forced = DrawConnection(true);
+    EXPECT_TRUE(forced.stippled);
+    EXPECT_EQ(forced.pattern, 0xAAAA);
+    EXPECT_EQ(forced.repeat, 4);
+    EXPECT_EQ(forced.width, 1.0f);
+    EXPECT_EQ(forced.lines, 2u);
+
+    m_seam.Select();
+    const Drawn selected = DrawConnection(false);
+    EXPECT_TRUE(selected.stippled);
+    EXPECT_EQ(selected.width, 3.0f);
+    EXPECT_EQ(selected.lines, 2u);
+}
+
+TEST_F(SeamLinePairDraw, HiddenSeamDrawsNothing)
+{
+    m_seam.SetSeamLineShown(false);
+    const auto primitives = Tandrel::Test::CaptureFeedback([&] { m_seam.Draw2D(1, false, true); });
+    EXPECT_TRUE(primitives.empty());
+    m_seam.SetSeamLineShown(true);
+    const auto shown = Tandrel::Test::CaptureFeedback([&] { m_seam.Draw2D(1, false, true); });
+    EXPECT_GE(shown.size(), 2u);
+}
