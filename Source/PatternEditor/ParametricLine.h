@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace Tandrel {
@@ -61,6 +62,7 @@ public:
     // ---- Queries ---------------------------------------------------------------------
 
     Pattern* GetPattern() const;
+    Pattern* GetPattern() override { return std::as_const(*this).GetPattern(); }
     vec2 GetStartPoint() const;
     vec2 GetEndPoint() const;
     float GetStartParameter(bool useStored) const;

@@ -664,6 +664,7 @@ public:
     // The shape under its local transform in one of the drawing modes:
     // 0 to 3, 5 and 6 styled in variants of its colour, 7 a sketch stroke,
     // 8 in the caller's colour, 4 and any other value orange when selected.
+    using Transformer2D::Draw;
     void Draw(int32_t mode, int32_t flags, const vec3& colour);
     void DrawStyled(const vec3& colour, float width, int32_t flags, bool smallPoints, bool uniformLineStates,
                     bool uniformPointStates);

@@ -202,7 +202,7 @@ TEST_F(PatternPins, WClickPinsTheHoveredVertexAndLeavesOnlyPinsSelected)
 TEST_F(PatternPins, WClickWithoutAHoveredVertexPinsNothing)
 {
     KeyStateTable::SetDown(KeyStateTable::kKeyW, true);
-    for (const ClothController::VertexRef hovered : {ClothController::VertexRef{-1, -1}, {0, -1}, {-1, 2}}) {
+    for (const ClothController::VertexRef& hovered : {ClothController::VertexRef{-1, -1}, {0, -1}, {-1, 2}}) {
         m_Cloth->SetHoveredVertex(hovered);
         Click(-1, 0);
     }
