@@ -1,6 +1,11 @@
+#include <GL/glew.h>
+
 #include "PatternEditor/GrainLine.h"
 
+#include "Ingredient/Library.h"
+
 #include <cmath>
+#include <utility>
 
 namespace Tandrel {
 
@@ -59,6 +64,41 @@ void GrainLine::UpdateGeometry(float extraAngle)
     m_End = place(0.0f, -half);
     m_Barb1 = place(-offset, half - barb);
     m_Barb2 = place(offset, barb - half);
+}
+
+namespace {
+
+// The edit mode of the pattern editor's grain-line tool.
+constexpr int32_t kGrainLineEditMode = 36;
+
+}  // namespace
+
+void GrainLine::DrawSegments(const vec3& colour, float width) const
+{
+    glColor4f(colour.x, colour.y, colour.z, 1.0f);
+    glLineWidth(width);
+    glBegin(GL_LINES);
+    for (const auto& [from, to] : {std::pair{m_Start, m_End}, std::pair{m_Start, m_Barb1}, std::pair{m_End, m_Barb2}}) {
+        glVertex3f(from.x, from.y, from.z);
+        glVertex3f(to.x, to.y, to.z);
+    }
+    glEnd();
+}
+
+void GrainLine::Draw(bool patternSelected) const
+{
+    if (!m_Visible)
+        return;
+    glPushAttrib(GL_ENABLE_BIT | GL_LINE_BIT | GL_CURRENT_BIT);
+    glDisable(GL_LIGHTING);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    Library& library = Library::Instance();
+    if (!patternSelected && library.FindPatternEditor() != nullptr && library.GetEditMode2D() == kGrainLineEditMode)
+        DrawSegments(vec3(0.0f, 1.0f, 0.0f), 3.0f);
+    DrawSegments(vec3(1.0f, 0.0f, 0.0f), 1.0f);
+    glPopMatrix();
+    glPopAttrib();
 }
 
 }  // namespace Tandrel

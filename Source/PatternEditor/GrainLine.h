@@ -30,6 +30,13 @@ public:
     // extra angle (degrees).
     void UpdateGeometry(float extraAngle);
 
+    // The arrow in red, over a wide green underlay while the grain-line tool
+    // is active and the pattern is not the selected one. Leaves the GL state
+    // as it found it.
+    void Draw(bool patternSelected) const;
+    // The shaft and both barbs as three segments in one colour and width.
+    void DrawSegments(const vec3& colour, float width) const;
+
     bool m_Visible = true;
     int32_t m_Reserved = 0;
     float m_Length = 0.0f;

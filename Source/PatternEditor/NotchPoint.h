@@ -17,6 +17,9 @@ struct NotchPoint {
     // perpendicular to the way from the line's reference point to the
     // position. Nothing is written without a line.
     void GetNormal(const vec2& position, vec2& out) const;
+    // A red tick across the line at the notch, halfLength to either side;
+    // nothing without a line.
+    void Draw(float halfLength) const;
 
     Line* m_pLine = nullptr;
     float m_T = 0.0f;

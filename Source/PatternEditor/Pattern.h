@@ -600,9 +600,16 @@ private:
     // Bodies in PatternDrawing.cpp.
 public:
     // Draw flags of Draw2D; others go on to the outline's Shape2D::Draw.
-    enum Draw2DFlags : int32_t { kDrawTexture = 0x1, kDrawMesh = 0x2 };
+    enum Draw2DFlags : int32_t {
+        kDrawTexture = 0x1,
+        kDrawMesh = 0x2,
+        kDrawNotches = 0x80,
+        kDrawGrainLine = 0x400
+    };
     // The piece in the 2D window: its flat fill, its mesh lines with
-    // kDrawMesh, its internal shapes, its outline and its pins.
+    // kDrawMesh, its internal shapes, its notches with kDrawNotches, its
+    // outline, its grain line with kDrawGrainLine (only while in the cloth)
+    // and its pins.
     void Draw2D(int32_t flags, bool highlight, int32_t mode, const Camera* camera);
     // The translucent flat fill: grey-green when locked, blue when
     // highlighted in the cloth in a mode up to 6, else red.

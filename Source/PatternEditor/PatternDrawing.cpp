@@ -9,6 +9,7 @@
 #include "PatternEditor/DummyShape2DList.h"
 #include "PatternEditor/Fabric.h"
 #include "PatternEditor/Line.h"
+#include "PatternEditor/NotchPoint.h"
 #include "PatternEditor/PrintTexture.h"
 #include "PatternEditor/PrintTextureList.h"
 #include "PatternEditor/Pattern.h"
@@ -42,7 +43,7 @@ vec3 Pattern::GetMeshLineColour(int32_t mode)
     return vec3(0.4f, 0.4f, 0.4f);
 }
 
-void Pattern::Draw2D(int32_t flags, bool highlight, int32_t mode, const Camera*)
+void Pattern::Draw2D(int32_t flags, bool highlight, int32_t mode, const Camera* camera)
 {
     if (!IsVisible())
         return;
@@ -81,9 +82,19 @@ void Pattern::Draw2D(int32_t flags, bool highlight, int32_t mode, const Camera*)
         m_DummyShapes.DrawAll(6);
     m_PrintTextures.DrawHighlightingSelectedFabric(mode);
     m_InternalShapes.DrawAll(mode, flags);
+    if ((flags & kDrawNotches) != 0) {
+        // Ticks keep their screen size; without a camera a unit is a pixel.
+        const float half = camera != nullptr ? camera->PixelsToWorldLength(10) : 10.0f;
+        for (const Line* line : GetLines()) {
+            for (const NotchPoint& notch : line->m_NotchPoints)
+                notch.Draw(half);
+        }
+    }
     glPopMatrix();
 
     Draw(mode, flags, vec3(0.0f, 0.0f, 0.0f));
+    if ((flags & kDrawGrainLine) != 0 && IsInClothController())
+        m_GrainLine.Draw(IsSelected());
 
     glPushMatrix();
     glMultMatrixf(four);

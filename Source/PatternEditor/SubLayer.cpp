@@ -2,6 +2,8 @@
 
 #include "Common/RecordIO.h"
 #include "Common/TRAssert.h"
+#include "Ingredient/Camera.h"
+#include "Ingredient/Geometry.h"
 #include "Ingredient/ElementRegistry.h"
 #include "Ingredient/PatternList.h"
 #include "PatternEditor/Pattern.h"
@@ -76,6 +78,39 @@ bool SubLayer::Read(FILE* file, const PatternList& patterns, uint32_t baseIndex)
     m_pUpper = upperPattern;
     m_pLower = lowerPattern;
     return true;
+}
+
+bool SubLayer::Pick(const vec2& point, float maxDistance, bool hoverPass, const Camera& camera, bool& markerClicked)
+{
+    markerClicked = false;
+    if (hoverPass) {
+        m_Hovered = false;
+        m_MarkerHighlighted = false;
+    } else {
+        m_Selected = false;
+    }
+    if (!IsValid())
+        return false;
+    const vec2 lower = m_pLower->GetBoundingBoxCenter();
+    const vec2 upper = m_pUpper->GetBoundingBoxCenter();
+    const vec2 marker = (lower + upper) * 0.5f;
+    if ((point - marker).Length() < camera.PixelsToWorldLength(7)) {
+        (hoverPass ? m_MarkerHighlighted : markerClicked) = true;
+        return true;
+    }
+    float t = 0.0f;
+    const vec2 closest = ClosestPointOnSegment2D(lower, upper, point, t);
+    if ((closest - point).Length() < maxDistance) {
+        (hoverPass ? m_Hovered : m_Selected) = true;
+        return true;
+    }
+    return false;
+}
+
+void SubLayer::ClearHover()
+{
+    m_Hovered = false;
+    m_MarkerHighlighted = false;
 }
 
 }  // namespace Tandrel

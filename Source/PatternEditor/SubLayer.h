@@ -1,10 +1,14 @@
 #pragma once
 
+#include "Ingredient/vec2.h"
+#include "Ingredient/vec3.h"
+
 #include <cstdint>
 #include <cstdio>
 
 namespace Tandrel {
 
+class Camera;
 class Pattern;
 class PatternList;
 
@@ -36,6 +40,18 @@ public:
     // notice and the patterns left null, when the record is cut short or an
     // index names no pattern (the caller skips the record).
     bool Read(FILE* file, const PatternList& patterns, uint32_t baseIndex);
+
+    // An arrow from the lower pattern's centre to the upper one's, with a
+    // marker halfway that shows a plus for direction set, else a minus.
+    // Nothing without both patterns.
+    void Draw(const Camera& camera) const;
+    void DrawMarker(const vec2& position, const vec3& colour, const Camera& camera) const;
+    // The hover pass sets the hovered and marker-highlighted flags, the
+    // click pass the selection; a point within 7 pixels of the marker only
+    // reports the marker (highlighted, or clicked) and selects nothing.
+    // True when the point is on the marker or within maxDistance of the arrow.
+    bool Pick(const vec2& point, float maxDistance, bool hoverPass, const Camera& camera, bool& markerClicked);
+    void ClearHover();
 
     bool m_Selected = false;
     bool m_Hovered = false;

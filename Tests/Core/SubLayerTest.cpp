@@ -3,6 +3,7 @@
 #include "Ingredient/PatternList.h"
 #include "PatternEditor/Pattern.h"
 #include "RecordBytes.h"
+#include "Shape2DTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -48,4 +49,62 @@ TEST(SubLayer, IndicesNamingNothingSkipTheRecord)
     SubLayer byId(a.GetId(), 999999u, true);
     EXPECT_FALSE(byId.IsValid());
     patterns.clear();
+}
+
+// Lower piece centred at (10, 10), upper at (110, 10): the marker sits at
+// (60, 10); one pixel is one unit.
+TEST(SubLayer, MarkerClicksAreReportedAndSelectNothing)
+{
+    Pattern lower(Tandrel::Test::Square(0, 0, 20));
+    Pattern upper(Tandrel::Test::Square(100, 0, 20));
+    lower.UpdateGeometry(false);
+    upper.UpdateGeometry(false);
+    const auto camera = Tandrel::Test::NewPixelCamera();
+    SubLayer layer(upper.GetId(), lower.GetId(), true);
+    ASSERT_TRUE(layer.IsValid());
+    bool marker = true;
+
+    ASSERT_TRUE(layer.Pick(vec2(80, 12), 5.0f, false, *camera, marker));
+    EXPECT_TRUE(layer.m_Selected);
+    EXPECT_FALSE(marker);
+
+    // Within 7 pixels of the marker: the click is reported and the earlier
+    // selection is dropped, even though the point is also on the arrow.
+    ASSERT_TRUE(layer.Pick(vec2(66.5f, 10), 5.0f, false, *camera, marker));
+    EXPECT_TRUE(marker);
+    EXPECT_FALSE(layer.m_Selected);
+    EXPECT_FALSE(layer.m_MarkerHighlighted);
+
+    // Just beyond 7 pixels the arrow takes the click.
+    ASSERT_TRUE(layer.Pick(vec2(67.5f, 10), 5.0f, false, *camera, marker));
+    EXPECT_FALSE(marker);
+    EXPECT_TRUE(layer.m_Selected);
+
+    EXPECT_FALSE(layer.Pick(vec2(80, 30), 5.0f, false, *camera, marker));
+    EXPECT_FALSE(layer.m_Selected);
+}
+
+TEST(SubLayer, HoverPassHighlightsWithoutSelecting)
+{
+    Pattern lower(Tandrel::Test::Square(0, 0, 20));
+    Pattern upper(Tandrel::Test::Square(100, 0, 20));
+    lower.UpdateGeometry(false);
+    upper.UpdateGeometry(false);
+    const auto camera = Tandrel::Test::NewPixelCamera();
+    SubLayer layer(upper.GetId(), lower.GetId(), false);
+    bool marker = true;
+    ASSERT_TRUE(layer.Pick(vec2(60, 13), 5.0f, true, *camera, marker));
+    EXPECT_FALSE(marker);
+    EXPECT_TRUE(layer.m_MarkerHighlighted);
+    EXPECT_FALSE(layer.m_Hovered);
+    ASSERT_TRUE(layer.Pick(vec2(30, 11), 5.0f, true, *camera, marker));
+    EXPECT_TRUE(layer.m_Hovered);
+    EXPECT_FALSE(layer.m_MarkerHighlighted);
+    EXPECT_FALSE(layer.m_Selected);
+    layer.ClearHover();
+    EXPECT_FALSE(layer.m_Hovered);
+
+    SubLayer dangling(upper.GetId(), 999999u, true);
+    EXPECT_FALSE(dangling.Pick(vec2(60, 10), 5.0f, false, *camera, marker));
+    EXPECT_FALSE(marker);
 }

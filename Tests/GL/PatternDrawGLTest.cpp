@@ -1,8 +1,12 @@
 #include "PatternEditor/Pattern.h"
 
+#include "Ingredient/Library.h"
 #include "Ingredient/PatternList.h"
+#include "PatternEditor/Line.h"
+#include "PatternEditor/PatternEditor.h"
 #include "Support/GLFeedback.h"
 #include "Support/GLTestFixture.h"
+#include "Support/TextureRenderTarget.h"
 
 #include <algorithm>
 #include <cmath>
@@ -102,4 +106,119 @@ TEST_F(PatternDrawGL, ListDrawsEveryVisiblePieceInOrder)
     EXPECT_EQ(primitives.back().token, static_cast<GLenum>(GL_LINE_TOKEN));
     EXPECT_NEAR(primitives.back().vertices[0].r, 0.2f, 2e-3f);
     list.clear();
+}
+
+namespace {
+
+bool PatternDrawIsColour(const Tandrel::Test::FeedbackPrimitive& p, float r, float g, float b)
+{
+    return std::abs(p.vertices[0].r - r) < 2e-3f && std::abs(p.vertices[0].g - g) < 2e-3f &&
+           std::abs(p.vertices[0].b - b) < 2e-3f;
+}
+
+long PatternDrawCountLines(const std::vector<Tandrel::Test::FeedbackPrimitive>& primitives, float r, float g, float b)
+{
+    return std::count_if(primitives.begin(), primitives.end(), [&](const auto& p) {
+        return p.token == GL_LINE_TOKEN && PatternDrawIsColour(p, r, g, b);
+    });
+}
+
+}  // namespace
+
+TEST_F(PatternDrawGL, NotchesDrawAsRedTicksAcrossTheirLine)
+{
+    Line* bottom = m_Pattern.GetLines()[0];
+    bottom->m_NotchPoints.emplace_back(bottom, 0.5f);
+    vec2 local;
+    bottom->Evaluate(local, 0.5f);
+    mat3 world;
+    m_Pattern.GetWorldMatrix(world);
+    const vec2 at = world.TransformPoint2D(local);
+    const auto without = Tandrel::Test::CaptureFeedback([&] { m_Pattern.Draw2D(0, false, 0, nullptr); });
+    EXPECT_EQ(PatternDrawCountLines(without, 1, 0, 0), 0);
+
+    const auto primitives =
+        Tandrel::Test::CaptureFeedback([&] { m_Pattern.Draw2D(Pattern::kDrawNotches, false, 0, nullptr); });
+    const auto tick = std::find_if(primitives.begin(), primitives.end(), [](const auto& p) {
+        return p.token == GL_LINE_TOKEN && PatternDrawIsColour(p, 1, 0, 0);
+    });
+    ASSERT_NE(tick, primitives.end());
+    ASSERT_EQ(tick->vertices.size(), 2u);
+    // Ten units (a pixel each without a camera) to either side, across the line.
+    const vec2 from(tick->vertices[0].x, tick->vertices[0].y);
+    const vec2 to(tick->vertices[1].x, tick->vertices[1].y);
+    EXPECT_NEAR((from - to).Length(), 20.0f, 1e-2f);
+    EXPECT_NEAR(((from + to) * 0.5f - at).Length(), 0.0f, 1e-2f);
+    const vec2 along = bottom->m_pEndPoint->m_Position - bottom->m_pStartPoint->m_Position;
+    EXPECT_NEAR(along.x * (to - from).x + along.y * (to - from).y, 0.0f, 1e-2f);
+    // The grain line waits for the piece to be in the cloth.
+    const auto grain =
+        Tandrel::Test::CaptureFeedback([&] { m_Pattern.Draw2D(Pattern::kDrawGrainLine, false, 0, nullptr); });
+    EXPECT_EQ(PatternDrawCountLines(grain, 1, 0, 0), 0);
+}
+
+TEST_F(PatternDrawGL, GrainLineUnderlayOnlyForUnselectedPiecesInTheGrainTool)
+{
+    GrainLine grain;
+    grain.SetLength(50.0f);
+    grain.SetCenter(vec2(32.5f, 32));
+    grain.SetAngle(0.0f, 0.0f);
+    Library& library = Library::Instance();
+    const int32_t keptMode = library.GetEditMode2D();
+    PatternEditor editor;
+    const auto draw = [&](bool selected) {
+        return Tandrel::Test::CaptureFeedback([&] { grain.Draw(selected); });
+    };
+    struct Case {
+        bool withEditor;
+        int32_t mode;
+        bool selected;
+        long green;
+    };
+    for (const Case& c : {Case{false, 36, false, 0}, Case{true, 36, false, 3}, Case{true, 36, true, 0},
+                          Case{true, 7, false, 0}}) {
+        if (c.withEditor)
+            library.GetSceneRoot().AddChild(&editor);
+        library.SetEditMode2D(c.mode);
+        const auto primitives = draw(c.selected);
+        if (c.withEditor)
+            library.GetSceneRoot().RemoveChild(&editor);
+        EXPECT_EQ(PatternDrawCountLines(primitives, 0, 1, 0), c.green) << c.withEditor << " " << c.mode;
+        EXPECT_EQ(PatternDrawCountLines(primitives, 1, 0, 0), 3) << c.withEditor << " " << c.mode;
+        // The underlay lies below the arrow.
+        if (c.green != 0)
+            EXPECT_TRUE(PatternDrawIsColour(primitives.front(), 0, 1, 0));
+    }
+    library.SetEditMode2D(keptMode);
+    grain.m_Visible = false;
+    EXPECT_TRUE(draw(false).empty());
+
+    // The underlay is three pixels wide, the arrow one.
+    grain.m_Visible = true;
+    const Tandrel::Test::TextureRenderTarget target(64);
+    Tandrel::Test::SetPixelProjection(64);
+    glDisable(GL_LINE_SMOOTH);
+    library.GetSceneRoot().AddChild(&editor);
+    library.SetEditMode2D(36);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    grain.Draw(false);
+    library.GetSceneRoot().RemoveChild(&editor);
+    library.SetEditMode2D(keptMode);
+    std::vector<GLubyte> row(64 * 4);
+    glReadPixels(0, 32, 64, 1, GL_RGBA, GL_UNSIGNED_BYTE, row.data());
+    int green = 0;
+    int red = 0;
+    for (int x = 0; x < 64; ++x) {
+        green += row[4 * x + 1] > 200 && row[4 * x] < 50 ? 1 : 0;
+        red += row[4 * x] > 200 ? 1 : 0;
+    }
+    EXPECT_EQ(red, 1);
+    EXPECT_EQ(green, 2);
+    GLint depth = -1;
+    glGetIntegerv(GL_ATTRIB_STACK_DEPTH, &depth);
+    EXPECT_EQ(depth, 0);
+    GLfloat width = 0.0f;
+    glGetFloatv(GL_LINE_WIDTH, &width);
+    EXPECT_EQ(width, 1.0f);
 }
