@@ -688,6 +688,10 @@ public:
     static QStringList GetLineStyleNames();
     // A length label: millimetres in the display unit with two decimals.
     static QString FormatLengthLabel(float millimetres);
+    // While a line is picked: a marker at each split position (or at the
+    // picked position when there are none) and, in the colour, the lengths
+    // the split would leave on the picked line.
+    void DrawPickMarker(const vec3& colour) const;
 
     // Sketch strokes: the width in the display unit (at least 1 mm, else
     // kept; the setter returns the millimetres asked for) and an opaque colour.

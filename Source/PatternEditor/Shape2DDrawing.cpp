@@ -357,4 +357,51 @@ void Shape2DList::DrawAll(int32_t mode, int32_t flags)
     }
 }
 
+void Shape2D::DrawPickMarker(const vec3& colour) const
+{
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_POINT_BIT);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    const mat3 world = GetWorld2D();
+    const auto marker = [&](const vec2& local) {
+        const vec2 at = world.TransformPoint2D(local);
+        glPointSize(8.0f);
+        SetColour(colour);
+        glBegin(GL_POINTS);
+        glVertex2f(at.x, at.y);
+        glEnd();
+        glPointSize(5.0f);
+        SetColour(Colours::kMarkerGrey);
+        glBegin(GL_POINTS);
+        glVertex2f(at.x, at.y);
+        glEnd();
+    };
+    if (m_SplitPositions.empty())
+        marker(m_PickedPosition);
+    for (const vec2& position : m_SplitPositions)
+        marker(position);
+
+    const Text* text = Library::Instance().GetText12();
+    if (m_pPickedLine != nullptr && text != nullptr) {
+        const float length = m_pPickedLine->GetLength(world);
+        const float t = m_PickedParameter;
+        SetColour(colour);
+        const auto label = [&](float s, float millimetres) {
+            vec2 local;
+            m_pPickedLine->Evaluate(local, s);
+            const vec2 at = world.TransformPoint2D(local);
+            text->DrawAt2D(at.x, at.y, FormatLengthLabel(millimetres).toUtf8().constData());
+        };
+        if (!m_SplitPositions.empty()) {
+            const float n = static_cast<float>(m_SplitPositions.size());
+            label(0.5f, t * length);
+            label(m_SplitLabelMode ? 0.1f : 1.0f, (1.0f - n * t) * length);
+        } else {
+            label(t * 0.5f, t * length);
+            label(t * 0.5f + 0.5f, (1.0f - t) * length);
+        }
+    }
+    glPopAttrib();
+}
+
 }  // namespace Tandrel

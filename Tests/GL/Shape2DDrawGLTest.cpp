@@ -281,3 +281,44 @@ TEST_F(Shape2DDrawGL, FrameHandlesAreSquaresOfSizePlusFiveWithAGreyCore)
     EXPECT_EQ(block[3], 0);  // (7, 7) lies outside the square and off the frame lines
     EXPECT_EQ(block[(7 * 8 + 7) * 4 + 3], 0);
 }
+
+TEST_F(Shape2DDrawGL, PickMarkersSitAtTheSplitPositionsOrElseThePick)
+{
+    Shape2D shape(Tandrel::Test::Square(10, 10, 40), nullptr, true, false);
+    Line* bottom = shape.GetLines()[0];
+    vec2 picked;
+    bottom->Evaluate(picked, 0.25f);
+    shape.SetPickedLine(bottom);
+    shape.SetPickedParameter(0.25f);
+    shape.SetPickedPosition(picked);
+    mat3 world;
+    shape.GetWorldMatrix(world);
+    const vec3 colour(1.0f, 0.0f, 0.0f);
+    const auto markers = [&] {
+        std::vector<Shape2DDrawPrimitive> points;
+        for (const auto& p : Capture([&] { shape.DrawPickMarker(colour); })) {
+            if (p.token == GL_POINT_TOKEN)
+                points.push_back(p);
+        }
+        return points;
+    };
+
+    auto points = markers();
+    ASSERT_EQ(points.size(), 2u);
+    const vec2 at = world.TransformPoint2D(picked);
+    for (const auto& p : points) {
+        EXPECT_NEAR(p.vertices[0].x, at.x, 1e-3f);
+        EXPECT_NEAR(p.vertices[0].y, at.y, 1e-3f);
+    }
+    ExpectColour(points[0].vertices[0], colour);
+    ExpectColour(points[1].vertices[0], vec3(199, 199, 199) / 255.0f);
+    // An 8-pixel marker with a 5-pixel grey core.
+    EXPECT_EQ(CountPixels([&] { shape.DrawPickMarker(colour); }, 199, 199, 199), 25);
+    EXPECT_GE(CountPixels([&] { shape.DrawPickMarker(colour); }, 255, 0, 0), 64 - 25);
+
+    shape.GetSplitPositions() = {vec2(20, 10), vec2(30, 10)};
+    points = markers();
+    ASSERT_EQ(points.size(), 4u);
+    EXPECT_NEAR(points[2].vertices[0].x, world.TransformPoint2D(vec2(30, 10)).x, 1e-3f);
+    EXPECT_EQ(CountPixels([&] { shape.DrawPickMarker(colour); }, 199, 199, 199), 50);
+}
