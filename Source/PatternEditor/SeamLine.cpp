@@ -250,6 +250,20 @@ bool SeamLine::HasSegmentAtStart() const
     return false;
 }
 
+bool SeamLine::SnapStoredEndsToSegments()
+{
+    if (!SeamLineCheck(!m_CoveredSegments.empty(), "the seam covers no segment"))
+        return false;
+    const Segment* first = m_CoveredSegments.front();
+    const Segment* last = m_CoveredSegments.back();
+    if (!SeamLineCheck(first->m_BoundaryPoints.size() >= 2 && last->m_BoundaryPoints.size() >= 2,
+                       "a covered segment has no boundary points"))
+        return false;
+    SetStoredStart(m_Direction ? first->GetStartParameter(true) : first->GetEndParameter(true));
+    SetStoredEnd(m_Direction ? last->GetEndParameter(true) : last->GetStartParameter(true));
+    return SeamLineCheck(HasSegmentAtStart(), "no segment starts where the seam starts");
+}
+
 bool SeamLine::CollectCoveredLines(std::vector<Line*>& out, bool useStored) const
 {
     out.clear();

@@ -71,6 +71,10 @@ public:
     // Some segment's boundary-point start equals the stored start (along)
     // or end (against).
     bool HasSegmentAtStart() const;
+    // The stored ends move onto the outer boundary points of the covered
+    // segments; false without covered segments or when no segment then
+    // starts at the seam's start.
+    bool SnapStoredEndsToSegments();
     // The outline line of each covered segment, in seam order (a line once
     // per segment on it).
     bool CollectCoveredLines(std::vector<Line*>& out, bool useStored) const;

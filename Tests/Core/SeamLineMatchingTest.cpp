@@ -200,3 +200,33 @@ TEST(SeamLineMatching, JointTakesItsPlaceByArcLength)
     side.m_CoveredSegments[1]->m_BoundaryPoints[1]->m_Flag = true;
     EXPECT_FALSE(side.InterpolateJointParameters());
 }
+
+TEST(SeamLineMatching, CoveredLinesFlagsAndStoredEndsFollowTheSegments)
+{
+    SeamMatchPiece piece({0.0f, 0.125f, 0.25f, 0.5f, 0.75f, 1.0f});
+    SeamLine side;
+    Line* bottom = piece.pattern.GetLines()[0];
+    Line* right = piece.pattern.GetLines()[1];
+    side.Set(&piece.pattern, 1, 0, 0, bottom, right, 0.0f, 1.0f, true);
+    ASSERT_TRUE(side.UpdateSegments(false));
+    piece.pattern.GetSegments()[1]->m_BoundaryPoints[0]->SetFlag(true);
+
+    std::vector<Line*> lines;
+    ASSERT_TRUE(side.CollectCoveredLines(lines, false));
+    EXPECT_EQ(lines, (std::vector<Line*>{bottom, bottom, right}));
+    std::vector<bool> joints;
+    std::vector<bool> own;
+    ASSERT_TRUE(side.CollectSegmentStartFlags(joints, own, false));
+    EXPECT_EQ(own, (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(joints, own);
+
+    ASSERT_TRUE(side.SnapStoredEndsToSegments());
+    EXPECT_EQ(side.GetStartParameter(true), 0.0f);
+    EXPECT_EQ(side.GetEndParameter(true), 0.5f);
+    EXPECT_TRUE(side.HasSegmentAtStart());
+    EXPECT_EQ(side.GetPreviousSegment(side.m_CoveredSegments[1]), side.m_CoveredSegments[0]);
+    EXPECT_EQ(side.GetPreviousSegment(side.m_CoveredSegments[0]), nullptr);
+
+    SeamLine empty;
+    EXPECT_FALSE(empty.SnapStoredEndsToSegments());
+}
