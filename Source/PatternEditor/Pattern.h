@@ -676,6 +676,20 @@ private:
     void TakeReadChildren();
     void FinishRecordRead(uint32_t version);
     // --- end records ---
+
+    // --- unfold ---
+    // Bodies in PatternUnfold.cpp.
+public:
+    // Unfolds the outline across the straight outline line (the record keeps
+    // the outline as it was), mirrors the notches and adds a mirrored copy
+    // of every internal and dummy shape. The copies are appended to the out
+    // lists, which the caller keeps for undo; the piece's lists hold them but
+    // do not own them. False, with nothing changed, for an open outline.
+    bool UnfoldOnLine(class ShapeOutlineState& record, Line* axis, Shape2DList& newShapes,
+                      DummyShape2DList& newDummies);
+    // Adds, for every notch of the outline, its mirror image across the line.
+    void MirrorNotchesAcrossLine(const Line* axis);
+    // --- end unfold ---
 };
 
 template <class Visit>

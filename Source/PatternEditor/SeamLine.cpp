@@ -8,7 +8,12 @@
 #include "PatternEditor/Shape2D.h"
 #include "PatternEditor/Shape2DList.h"
 
+#include "PatternEditor/UBP.h"
+#include "PatternEditor/UBPOnSegment.h"
+
 #include <QString>
+#include <algorithm>
+#include <optional>
 
 namespace Tandrel {
 
@@ -33,17 +38,28 @@ void SeamLine::Set(Shape2D* shape, float r, float g, float b, Line* startLine, L
 bool SeamLine::UpdateSegments(bool useStored)
 {
     m_CoveredSegments.clear();
+    return WalkSegments(useStored, m_CoveredSegments);
+}
+
+size_t SeamLine::FindStartSegment(bool useStored) const
+{
+    if (m_pShape == nullptr)
+        return 0;
+    const SegmentList& segments = m_pShape->GetSegments();
+    const float first = m_Direction ? GetStartParameter(useStored) : GetEndParameter(useStored);
+    for (size_t k = 0; k < segments.size(); ++k) {
+        if (segments[k]->GetStartParameter(useStored) == first)
+            return k;
+    }
+    return segments.size();
+}
+
+bool SeamLine::WalkSegments(bool useStored, std::vector<Segment*>& out) const
+{
     if (m_pShape == nullptr)
         return false;
     const SegmentList& segments = m_pShape->GetSegments();
-    const float first = m_Direction ? GetStartParameter(useStored) : GetEndParameter(useStored);
-    size_t start = segments.size();
-    for (size_t k = 0; k < segments.size(); ++k) {
-        if (segments[k]->GetStartParameter(useStored) == first) {
-            start = k;
-            break;
-        }
-    }
+    const size_t start = FindStartSegment(useStored);
     if (start == segments.size())
         return false;
     for (size_t n = 0; n < segments.size(); ++n) {
@@ -51,9 +67,9 @@ bool SeamLine::UpdateSegments(bool useStored)
         if (!ContainsRange(segment->GetStartParameter(useStored), segment->GetEndParameter(useStored), useStored))
             continue;
         if (m_Direction)
-            m_CoveredSegments.push_back(segment);
+            out.push_back(segment);
         else
-            m_CoveredSegments.insert(m_CoveredSegments.begin(), segment);
+            out.insert(out.begin(), segment);
     }
     return true;
 }
@@ -170,6 +186,291 @@ bool SeamLine::Read(FILE* file, uint32_t version, Transformer* container, uint32
     }
     m_MeshPointIndices.insert(m_MeshPointIndices.end(), indices.begin(), indices.end());
     return true;
+}
+
+// ---- Side matching ------------------------------------------------------------------------
+
+namespace {
+
+// A seam drawn out of step with its outline's segments can reach these
+// checks; the sewing preparation then skips the seam instead of stopping.
+bool SeamLineCheck(bool condition, const char* what)
+{
+    if (!condition)
+        std::fprintf(stderr, "Seam side skipped: %s.\n", what);
+    return condition;
+}
+
+// A segment's boundary points in seam order.
+std::vector<UBPOnSegment*> SeamOrderPoints(const Segment& segment, bool along)
+{
+    std::vector<UBPOnSegment*> points(segment.m_BoundaryPoints.begin(), segment.m_BoundaryPoints.end());
+    if (!along)
+        std::reverse(points.begin(), points.end());
+    return points;
+}
+
+// Every segment's points but its last in seam order, then the last point of
+// the last segment: each boundary point once.
+std::vector<UBPOnSegment*> SeamOrderDistinctPoints(const std::vector<Segment*>& segments, bool along)
+{
+    std::vector<UBPOnSegment*> out;
+    for (const Segment* segment : segments) {
+        const std::vector<UBPOnSegment*> points = SeamOrderPoints(*segment, along);
+        if (!points.empty())
+            out.insert(out.end(), points.begin(), points.end() - 1);
+    }
+    if (!segments.empty()) {
+        const std::vector<UBPOnSegment*> last = SeamOrderPoints(*segments.back(), along);
+        if (!last.empty())
+            out.push_back(last.back());
+    }
+    return out;
+}
+
+}  // namespace
+
+Segment* SeamLine::GetPreviousSegment(const Segment* segment) const
+{
+    const auto it = std::find(m_CoveredSegments.begin(), m_CoveredSegments.end(), segment);
+    if (it == m_CoveredSegments.end() || it == m_CoveredSegments.begin())
+        return nullptr;
+    return *(it - 1);
+}
+
+bool SeamLine::HasSegmentAtStart() const
+{
+    if (m_pShape == nullptr)
+        return false;
+    const float first = m_Direction ? GetStartParameter(true) : GetEndParameter(true);
+    for (const Segment* segment : m_pShape->GetSegments()) {
+        if (segment->m_BoundaryPoints.size() >= 2 && segment->GetStartParameter(true) == first)
+            return true;
+    }
+    return false;
+}
+
+bool SeamLine::SnapStoredEndsToSegments()
+{
+    if (!SeamLineCheck(!m_CoveredSegments.empty(), "the seam covers no segment"))
+        return false;
+    const Segment* first = m_CoveredSegments.front();
+    const Segment* last = m_CoveredSegments.back();
+    if (!SeamLineCheck(first->m_BoundaryPoints.size() >= 2 && last->m_BoundaryPoints.size() >= 2,
+                       "a covered segment has no boundary points"))
+        return false;
+    SetStoredStart(m_Direction ? first->GetStartParameter(true) : first->GetEndParameter(true));
+    SetStoredEnd(m_Direction ? last->GetEndParameter(true) : last->GetStartParameter(true));
+    return SeamLineCheck(HasSegmentAtStart(), "no segment starts where the seam starts");
+}
+
+bool SeamLine::CollectCoveredLines(std::vector<Line*>& out, bool useStored) const
+{
+    out.clear();
+    std::vector<Segment*> segments;
+    if (!SeamLineCheck(WalkSegments(useStored, segments), "no segment starts where the seam starts"))
+        return false;
+    for (const Segment* segment : segments) {
+        if (!SeamLineCheck(segment->m_pLine != nullptr, "a covered segment has no line"))
+            return false;
+        out.push_back(segment->m_pLine);
+    }
+    return SeamLineCheck(!out.empty(), "the seam covers no segment");
+}
+
+bool SeamLine::CollectSegmentStartFractions(std::vector<float>& out, bool useStored) const
+{
+    std::vector<Segment*> segments;
+    if (!SeamLineCheck(WalkSegments(useStored, segments), "no segment starts where the seam starts"))
+        return false;
+    const float span = GetSpanFraction(useStored);
+    if (!SeamLineCheck(span > 0.0f, "the seam has no length"))
+        return false;
+    const float origin = m_Direction ? GetStartParameter(useStored) : GetEndParameter(useStored);
+    std::vector<float> fractions;
+    fractions.reserve(segments.size());
+    for (const Segment* segment : segments) {
+        if (m_Direction) {
+            fractions.push_back(WrapSpan(origin, segment->GetStartParameter(useStored), true) / span);
+        } else {
+            // Seam order runs from the span's high end down, so the segment
+            // ending at the low end begins the seam.
+            const float g = WrapSpan(origin, segment->GetEndParameter(useStored), true) / span;
+            fractions.push_back(g == 0.0f ? 0.0f : 1.0f - g);
+        }
+    }
+    out.insert(out.end(), fractions.begin(), fractions.end());
+    return true;
+}
+
+bool SeamLine::CollectSegmentStartParameters(std::vector<float>& out, bool useSeamParameters) const
+{
+    out.clear();
+    if (!useSeamParameters)
+        return CollectSegmentStartFractions(out, false) && SeamLineCheck(!out.empty(), "the seam covers no segment");
+    for (const Segment* segment : m_CoveredSegments) {
+        const std::vector<UBPOnSegment*> points = SeamOrderPoints(*segment, m_Direction);
+        if (!points.empty())
+            out.push_back(points.front()->m_SeamParameter);
+    }
+    return SeamLineCheck(!out.empty(), "the seam covers no segment");
+}
+
+bool SeamLine::CollectSegmentStartFlags(std::vector<bool>& jointFlags, std::vector<bool>& ownFlags,
+                                        bool useStored) const
+{
+    jointFlags.clear();
+    ownFlags.clear();
+    std::vector<Segment*> segments;
+    if (!SeamLineCheck(WalkSegments(useStored, segments), "no segment starts where the seam starts"))
+        return false;
+    for (const Segment* segment : segments) {
+        if (!SeamLineCheck(segment->m_pLine != nullptr, "a covered segment has no line"))
+            return false;
+        const std::vector<UBPOnSegment*> points = SeamOrderPoints(*segment, m_Direction);
+        if (points.empty())
+            continue;
+        jointFlags.push_back(points.front()->IsUBPJoint());
+        ownFlags.push_back(points.front()->GetFlag());
+    }
+    return SeamLineCheck(!ownFlags.empty(), "the seam covers no segment");
+}
+
+bool SeamLine::AssignSeamParameters(bool includeJoints)
+{
+    if (!SeamLineCheck(!m_CoveredSegments.empty(), "the seam covers no segment"))
+        return false;
+    const float span = GetSpanFraction(true);
+    if (!SeamLineCheck(span > 0.0f, "the seam has no length"))
+        return false;
+    const float origin = GetStartParameter(true);
+    for (Segment* segment : m_CoveredSegments) {
+        const UBPOnSegmentList& points = segment->m_BoundaryPoints;
+        bool any = false;
+        float previous = 0.0f;
+        for (size_t i = 0; i < points.size(); ++i) {
+            UBPOnSegment* point = points[i];
+            if (point->GetFlag() && !includeJoints)
+                continue;
+            float d = WrapSpan(origin, point->GetParameter(), m_Direction) / span;
+            // Zero away from the seam's start is the wrapped end of a run
+            // round the whole closed outline.
+            const bool first = m_Direction ? i == 0 : i + 1 == points.size();
+            if (d == 0.0f && !first) {
+                const bool last = m_Direction ? i + 1 == points.size() : i == 0;
+                if (!SeamLineCheck(last, "the seam wraps inside a segment"))
+                    return false;
+                d = 1.0f;
+            }
+            point->m_SeamParameter = d;
+            if (any && !SeamLineCheck(m_Direction ? d > previous : d < previous, "boundary points out of order"))
+                return false;
+            any = true;
+            previous = d;
+        }
+    }
+    return true;
+}
+
+bool SeamLine::TransferSeamParameters(SeamLine& other) const
+{
+    const auto listInner = [](const SeamLine& side) {
+        std::vector<UBPOnSegment*> out;
+        for (const Segment* segment : side.m_CoveredSegments) {
+            const std::vector<UBPOnSegment*> points = SeamOrderPoints(*segment, side.m_Direction);
+            for (size_t i = 0; i + 1 < points.size(); ++i) {
+                if (!points[i]->GetFlag())
+                    out.push_back(points[i]);
+            }
+        }
+        return out;
+    };
+    const std::vector<UBPOnSegment*> mine = listInner(*this);
+    const std::vector<UBPOnSegment*> theirs = listInner(other);
+    if (!SeamLineCheck(mine.size() == theirs.size(), "the two sides have unequal division lists") ||
+        !SeamLineCheck(!mine.empty() && mine.front()->m_SeamParameter == 0.0f, "the seam does not start at 0"))
+        return false;
+    for (size_t i = 0; i < mine.size(); ++i)
+        theirs[i]->m_SeamParameter = mine[i]->m_SeamParameter;
+
+    // Where two segments meet, the end of one takes the start of the next.
+    std::vector<Segment*>& segments = other.m_CoveredSegments;
+    for (size_t k = 0; k + 1 < segments.size(); ++k) {
+        const std::vector<UBPOnSegment*> here = SeamOrderPoints(*segments[k], other.m_Direction);
+        const std::vector<UBPOnSegment*> next = SeamOrderPoints(*segments[k + 1], other.m_Direction);
+        if (here.empty() || next.empty())
+            continue;
+        if (here.back()->m_SeamParameter == -1.0f && next.front()->m_SeamParameter >= 0.0f)
+            here.back()->m_SeamParameter = next.front()->m_SeamParameter;
+    }
+    if (!segments.empty()) {
+        const std::vector<UBPOnSegment*> last = SeamOrderPoints(*segments.back(), other.m_Direction);
+        if (!last.empty())
+            last.back()->m_SeamParameter = 1.0f;
+    }
+    return true;
+}
+
+bool SeamLine::InterpolateJointParameters()
+{
+    std::vector<UBPOnSegment*> points;
+    for (const Segment* segment : m_CoveredSegments) {
+        const std::vector<UBPOnSegment*> run = SeamOrderPoints(*segment, m_Direction);
+        points.insert(points.end(), run.begin(), run.end());
+    }
+    if (!SeamLineCheck(!points.empty(), "the seam covers no boundary point"))
+        return false;
+    const auto arc = [&points](size_t from, size_t to) {
+        float length = 0.0f;
+        for (size_t i = from; i < to; ++i)
+            length += (points[i + 1]->GetPosition() - points[i]->GetPosition()).Length();
+        return length;
+    };
+    std::optional<size_t> anchor;
+    for (size_t i = 0; i < points.size(); ++i) {
+        if (!points[i]->GetFlag()) {
+            anchor = i;
+            continue;
+        }
+        size_t next = i + 1;
+        while (next < points.size() && points[next]->GetFlag())
+            ++next;
+        if (!SeamLineCheck(anchor.has_value() && next < points.size(), "a joint lies at the seam's end"))
+            return false;
+        const float a = arc(*anchor, i);
+        const float b = arc(i, next);
+        const float r = a / (a + b);
+        if (!SeamLineCheck(r > 0.0f && r < 1.0f, "a joint coincides with its neighbour"))
+            return false;
+        const float value =
+            (1.0f - r) * points[*anchor]->m_SeamParameter + r * points[next]->m_SeamParameter;
+        if (!SeamLineCheck(i == 0 || value >= points[i - 1]->m_SeamParameter, "joints out of order"))
+            return false;
+        points[i]->m_SeamParameter = value;
+    }
+    return SeamLineCheck(points.front()->m_SeamParameter == 0.0f && points.back()->m_SeamParameter == 1.0f,
+                         "the seam does not run from 0 to 1");
+}
+
+bool SeamLine::MergeBoundaryPoints(SeamLine& other)
+{
+    const std::vector<UBPOnSegment*> mine = SeamOrderDistinctPoints(m_CoveredSegments, m_Direction);
+    const std::vector<UBPOnSegment*> theirs = SeamOrderDistinctPoints(other.m_CoveredSegments, other.m_Direction);
+    if (!SeamLineCheck(mine.size() == theirs.size(), "the two sides have unequal boundary point lists") ||
+        mine.empty())
+        return false;
+    bool firstMerged = false;
+    bool lastMerged = false;
+    for (size_t i = 0; i < mine.size(); ++i) {
+        UBP* a = mine[i]->GetUBP();
+        UBP* b = theirs[i]->GetUBP();
+        const bool merged = a != nullptr && b != nullptr && a->Merge(b);
+        if (i == 0)
+            firstMerged = merged;
+        if (i + 1 == mine.size())
+            lastMerged = merged;
+    }
+    return firstMerged && lastMerged;
 }
 
 }  // namespace Tandrel

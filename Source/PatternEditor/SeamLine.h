@@ -60,11 +60,58 @@ public:
     // for a damaged record.
     bool Read(FILE* file, uint32_t version, Transformer* container, uint32_t indexOffset);
 
+    // ---- Side matching for the sewing preparation ----
+    // A broken precondition that a drawing can reach (no segment at the
+    // span's start, lists of unequal length, points out of order) makes
+    // these return false with a line on stderr.
+
+    // The covered segment just before the given one in seam order; null for
+    // the first or an uncovered one.
+    Segment* GetPreviousSegment(const Segment* segment) const;
+    // Some segment's boundary-point start equals the stored start (along)
+    // or end (against).
+    bool HasSegmentAtStart() const;
+    // The stored ends move onto the outer boundary points of the covered
+    // segments; false without covered segments or when no segment then
+    // starts at the seam's start.
+    bool SnapStoredEndsToSegments();
+    // The outline line of each covered segment, in seam order (a line once
+    // per segment on it).
+    bool CollectCoveredLines(std::vector<Line*>& out, bool useStored) const;
+    // The span fraction at which each covered segment begins, appended.
+    bool CollectSegmentStartFractions(std::vector<float>& out, bool useStored) const;
+    // With seam parameters the stored one of each segment's first point in
+    // seam order, else the span fractions with recomputed parameters.
+    bool CollectSegmentStartParameters(std::vector<float>& out, bool useSeamParameters) const;
+    // Each covered segment's first point in seam order: its group's joint
+    // flag and its own flag.
+    bool CollectSegmentStartFlags(std::vector<bool>& jointFlags, std::vector<bool>& ownFlags, bool useStored) const;
+    // Every boundary point (joints only when asked) gets its position along
+    // the span, 0 to 1; the wrapped end of a whole closed run gets 1.
+    bool AssignSeamParameters(bool includeJoints);
+    // The other side's points take this side's seam parameters, point k for
+    // point k (joints and segment ends left out).
+    bool TransferSeamParameters(SeamLine& other) const;
+    // Joint points take the value between their non-joint neighbours in
+    // proportion to the arc length.
+    bool InterpolateJointParameters();
+    // Merges the k-th boundary point groups of both sides; true when the
+    // first and last pairs both merged. Every pair is merged either way.
+    bool MergeBoundaryPoints(SeamLine& other);
+
     bool m_Picked = false;
     std::vector<Segment*> m_CoveredSegments;
     std::vector<int32_t> m_MeshPointIndices;
     bool m_Invalid = false;
     bool m_Generated = false;
+
+private:
+    // The index in the shape's segment list of the segment that starts the
+    // walk; the list's size when there is none.
+    size_t FindStartSegment(bool useStored) const;
+    // The segments the span covers, in seam order; false without a start
+    // segment.
+    bool WalkSegments(bool useStored, std::vector<Segment*>& out) const;
 };
 
 }  // namespace Tandrel
