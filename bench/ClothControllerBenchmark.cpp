@@ -14,6 +14,7 @@
 #include "PatternEditor/SeamLinePair.h"
 #include "PatternEditor/SegmentSetList.h"
 #include "PatternEditor/UBPList.h"
+#include "Support/ClothScenes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -46,32 +47,6 @@ private:
     std::chrono::steady_clock::time_point m_Last = std::chrono::steady_clock::now();
 };
 
-bool MakeSphere(SkinMesh& skin, float radius, int rings, int segments)
-{
-    std::vector<vec3> points{vec3(0.0f, radius, 0.0f)};
-    for (int r = 1; r < rings; ++r) {
-        const float theta = std::numbers::pi_v<float> * static_cast<float>(r) / static_cast<float>(rings);
-        for (int s = 0; s < segments; ++s) {
-            const float phi = 2.0f * std::numbers::pi_v<float> * static_cast<float>(s) / static_cast<float>(segments);
-            points.emplace_back(radius * std::sin(theta) * std::cos(phi), radius * std::cos(theta),
-                                radius * std::sin(theta) * std::sin(phi));
-        }
-    }
-    points.emplace_back(0.0f, -radius, 0.0f);
-    const auto ring = [segments](int r, int s) { return static_cast<uint32_t>(1 + (r - 1) * segments + (s % segments)); };
-    const auto bottom = static_cast<uint32_t>(points.size() - 1);
-    std::vector<uint32_t> corners;
-    for (int s = 0; s < segments; ++s) {
-        corners.insert(corners.end(), {0u, ring(1, s + 1), ring(1, s)});
-        for (int r = 1; r + 1 < rings; ++r) {
-            corners.insert(corners.end(), {ring(r, s), ring(r, s + 1), ring(r + 1, s + 1)});
-            corners.insert(corners.end(), {ring(r, s), ring(r + 1, s + 1), ring(r + 1, s)});
-        }
-        corners.insert(corners.end(), {ring(rings - 1, s), ring(rings - 1, s + 1), bottom});
-    }
-    return skin.Init(points, corners);
-}
-
 // Two square panels side by side, meshed at the particle distance and sewn
 // along their facing edges, flat 150 mm above the sphere.
 class Garment {
@@ -94,7 +69,8 @@ public:
             }
             m_Patterns.push_back(std::move(pattern));
         }
-        m_Ok = m_Ok && MakeSphere(m_Sphere, kSphereRadius, 24, 48);
+        const ClothScenes::SphereMesh sphere = ClothScenes::MakeSphere(vec3(), kSphereRadius, 48, 24);
+        m_Ok = m_Ok && m_Sphere.Init(sphere.m_Positions, sphere.m_Triangles);
         if (!m_Ok)
             return;
         Pattern& left = *m_Patterns[0];

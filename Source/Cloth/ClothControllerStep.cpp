@@ -365,22 +365,39 @@ void ClothController::RefreshActivation()
     }
 }
 
-void ClothController::SetSelectedPatternsActive(bool activate, std::vector<Pattern*>& changed,
-                                                std::vector<bool>& oldActive, std::vector<bool>& oldFrozen)
+namespace {
+
+// Changes every selected pattern the edit would alter, keeping its state
+// before for undo.
+template <class Unchanged, class Change>
+void ChangeSelectedPatterns(const PatternList& patterns, std::vector<Pattern*>& changed, std::vector<bool>& oldActive,
+                            std::vector<bool>& oldFrozen, Unchanged&& unchanged, Change&& change)
 {
-    for (Pattern* pattern : m_patterns) {
+    for (Pattern* pattern : patterns) {
         if (pattern == nullptr)
             continue;
         trAssert(!(pattern->IsFrozen() && pattern->IsActive()), kSource, __LINE__);
-        if (!pattern->IsSelected() || pattern->IsActive() == activate)
+        if (!pattern->IsSelected() || unchanged(*pattern))
             continue;
         changed.push_back(pattern);
         oldActive.push_back(pattern->IsActive());
         oldFrozen.push_back(pattern->IsFrozen());
-        pattern->SetActive(activate);
-        if (activate)
-            pattern->SetFrozen(false);
+        change(*pattern);
     }
+}
+
+}  // namespace
+
+void ClothController::SetSelectedPatternsActive(bool activate, std::vector<Pattern*>& changed,
+                                                std::vector<bool>& oldActive, std::vector<bool>& oldFrozen)
+{
+    ChangeSelectedPatterns(
+        m_patterns, changed, oldActive, oldFrozen, [activate](const Pattern& p) { return p.IsActive() == activate; },
+        [activate](Pattern& p) {
+            p.SetActive(activate);
+            if (activate)
+                p.SetFrozen(false);
+        });
     RefreshActivation();
 }
 
@@ -388,19 +405,13 @@ void ClothController::SetSelectedPatternsFrozen(std::vector<Pattern*>& changed, 
                                                 std::vector<bool>& oldFrozen, std::vector<SeamLinePair*>& changedPairs,
                                                 bool freeze)
 {
-    for (Pattern* pattern : m_patterns) {
-        if (pattern == nullptr)
-            continue;
-        trAssert(!(pattern->IsFrozen() && pattern->IsActive()), kSource, __LINE__);
-        if (!pattern->IsSelected() || pattern->IsFrozen() == freeze)
-            continue;
-        changed.push_back(pattern);
-        oldActive.push_back(pattern->IsActive());
-        oldFrozen.push_back(pattern->IsFrozen());
-        if (!freeze)
-            pattern->SetActive(true);
-        pattern->SetFrozen(freeze);
-    }
+    ChangeSelectedPatterns(
+        m_patterns, changed, oldActive, oldFrozen, [freeze](const Pattern& p) { return p.IsFrozen() == freeze; },
+        [freeze](Pattern& p) {
+            if (!freeze)
+                p.SetActive(true);
+            p.SetFrozen(freeze);
+        });
     if (freeze) {
         for (SeamLinePair* pair : m_seamLinePairs) {
             if (pair == nullptr || pair->IsActive())

@@ -11,6 +11,7 @@
 #include "PatternEditor/SeamLinePair.h"
 #include "PatternEditor/UnReFunction.h"
 #include "ScopedPatternEditor.h"
+#include "Support/ClothScenes.h"
 
 #include <gtest/gtest.h>
 
@@ -26,34 +27,6 @@ namespace {
 
 constexpr float kDrapeSphereRadius = 100.0f;
 constexpr float kDrapeParticleDistance = 30.0f;
-
-// A UV sphere around the origin.
-bool DrapeMakeSphere(SkinMesh& skin, float radius, int rings, int segments)
-{
-    std::vector<vec3> points;
-    std::vector<uint32_t> corners;
-    points.emplace_back(0.0f, radius, 0.0f);
-    for (int r = 1; r < rings; ++r) {
-        const float theta = std::numbers::pi_v<float> * static_cast<float>(r) / static_cast<float>(rings);
-        for (int s = 0; s < segments; ++s) {
-            const float phi = 2.0f * std::numbers::pi_v<float> * static_cast<float>(s) / static_cast<float>(segments);
-            points.emplace_back(radius * std::sin(theta) * std::cos(phi), radius * std::cos(theta),
-                                radius * std::sin(theta) * std::sin(phi));
-        }
-    }
-    points.emplace_back(0.0f, -radius, 0.0f);
-    const auto ring = [segments](int r, int s) { return static_cast<uint32_t>(1 + (r - 1) * segments + (s % segments)); };
-    const auto bottom = static_cast<uint32_t>(points.size() - 1);
-    for (int s = 0; s < segments; ++s) {
-        corners.insert(corners.end(), {0u, ring(1, s + 1), ring(1, s)});
-        for (int r = 1; r + 1 < rings; ++r) {
-            corners.insert(corners.end(), {ring(r, s), ring(r, s + 1), ring(r + 1, s + 1)});
-            corners.insert(corners.end(), {ring(r, s), ring(r + 1, s + 1), ring(r + 1, s)});
-        }
-        corners.insert(corners.end(), {ring(rings - 1, s), ring(rings - 1, s + 1), bottom});
-    }
-    return skin.Init(points, corners);
-}
 
 // The preparation a piece goes through before it is meshed.
 bool DrapePreparePiece(Tandrel::Test::PreparationScene& scene, Pattern& pattern)
@@ -229,7 +202,8 @@ TEST(ClothControllerDrape, TwoPanelsAreSewnAndDrapedOnASphere)
     ASSERT_EQ(pair.m_SideB.m_CoveredSegments.size(), 1u);
 
     SkinMesh sphere;
-    ASSERT_TRUE(DrapeMakeSphere(sphere, kDrapeSphereRadius, 24, 48));
+    const ClothScenes::SphereMesh sphereMesh = ClothScenes::MakeSphere(vec3(), kDrapeSphereRadius, 48, 24);
+    ASSERT_TRUE(sphere.Init(sphereMesh.m_Positions, sphereMesh.m_Triangles));
     PatternList patterns(false);
     patterns.push_back(&left);
     patterns.push_back(&right);
