@@ -1,6 +1,8 @@
 // Steps the solver cloth headless and reports its speed: steps per second,
 // the five phase times, the conjugate gradient's work, the contacts and the
-// peak memory. Scenes: a square hanging from two corners, a square dropped
+// peak memory, the allocations after the warm-up, and the quality of the
+// final state: triangles of the cloth passing through each other, vertices
+// inside the collider, the clearance to it and the edge strain. Scenes: a square hanging from two corners, a square dropped
 // on the ground, a square dropped on a sphere (an avatar-skin collider), a
 // square folded onto itself on the ground with the proximity and
 // self-collision phases on, or a cloth mesh and a collider mesh read from
@@ -8,12 +10,14 @@
 // simulators.
 //
 //   ClothSolverBench --scene sphere --grid 64 --threads 4 --steps 30
+//   ClothSolverBench --scene sphere --grid 256 --duration 1.5
 //
 // Units: mm, s, g. The square is 1000 mm wide; --grid N gives N x N
 // particles (32: 1k, 64: 4k, 128: 16k, 256: 64k).
 
 #include "Cloth/Solver/DeforTandrel.h"
 #include "Cloth/Solver/GroundTriangle.h"
+#include "Cloth/Solver/InteractiveMesh.h"
 #include "Cloth/Solver/SkinMesh.h"
 #include "Core/SelfCollisionScenes.h"
 #include "Support/ClothScenes.h"
@@ -27,6 +31,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <new>
 #include <omp.h>
 #include <sstream>
@@ -121,11 +126,15 @@ struct Options {
     int m_Grid = 64;
     int m_Threads = 4;
     int m_Steps = 30;
+    // Simulated seconds to run instead of a step count; 0 for none.
+    double m_Duration = 0.0;
     // Steps whose allocations are not counted.
-    int m_WarmUp = 5;
+    int m_WarmUp = 10;
     float m_TimeStep = 1.0f / 30.0f;
     int m_CgIterations = 50;
     float m_CgResidual = -1.0f;  // negative: stop by iteration count
+    // A solve that ends above this residual ratio did not converge.
+    double m_ConvergedRatio = 1e-4;
     std::string m_ClothObj;
     std::string m_ColliderObj;
     float m_SkinOffset = SkinMesh::kDefaultSkinOffset;
@@ -142,10 +151,12 @@ void PrintUsage()
                  "  --grid N                         N x N particles (default 64)\n"
                  "  --threads T                      OpenMP threads (default 4)\n"
                  "  --steps S                        steps to run (default 30)\n"
-                 "  --warm-up W                      steps before allocations are counted (default 5)\n"
+                 "  --duration SECONDS               simulated time to run instead of --steps\n"
+                 "  --warm-up W                      steps before allocations are counted (default 10)\n"
                  "  --dt SECONDS                     time step (default 1/30)\n"
                  "  --cg-iterations K                iterations per solve (default 50)\n"
                  "  --cg-residual R                  stop each solve at residual ratio R instead\n"
+                 "  --converged-ratio R              residual ratio a converged solve ends below (default 1e-4)\n"
                  "  --cloth-obj FILE                 cloth mesh of the obj scene (flat sheet)\n"
                  "  --collider-obj FILE              collider mesh of the obj scene (a skin)\n"
                  "  --skin-offset MM                 offset of the skin collider (default 3)\n"
@@ -195,6 +206,10 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.m_Threads = static_cast<int>(std::clamp(parsed, 1.0, 1024.0));
         else if (name == "--steps")
             options.m_Steps = static_cast<int>(std::clamp(parsed, 1.0, 1e7));
+        else if (name == "--duration")
+            options.m_Duration = std::clamp(parsed, 0.0, 1e5);
+        else if (name == "--converged-ratio")
+            options.m_ConvergedRatio = std::clamp(parsed, 0.0, 1.0);
         else if (name == "--warm-up")
             options.m_WarmUp = static_cast<int>(std::clamp(parsed, 0.0, 1e7));
         else if (name == "--dt")
@@ -396,6 +411,97 @@ long PeakResidentKilobytes()
     return usage.ru_maxrss;
 }
 
+// How good the final state is.
+struct Quality {
+    // Unordered pairs of cloth triangles that pass through each other.
+    std::size_t m_TriangleIntersections = 0;
+    // Cloth vertices behind the collider's surface, and the smallest signed
+    // distance of a cloth vertex to that surface (mm).
+    std::size_t m_VerticesInside = 0;
+    double m_MinimumClearance = std::numeric_limits<double>::quiet_NaN();
+    // |length / rest length - 1| of the cloth's mesh edges.
+    double m_StrainP95 = 0.0;
+    double m_StrainMax = 0.0;
+};
+
+// Two triangles intersect when an edge of one crosses the other; the
+// solver's own crossing search over its edge grid finds every such edge.
+std::size_t CountTriangleIntersections(DeforTandrel& cloth)
+{
+    cloth.BuildIntersectionEdgeGrid();
+    cloth.FindIntersectionsSerial();
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
+    const auto triangles = cloth.GetTriangleRecords();
+    const auto edges = cloth.GetEdgeRecords();
+    for (std::uint32_t t = 0; t < triangles.size(); ++t) {
+        for (const TriangleEdgeIntersection& crossing : triangles[t].m_Intersections) {
+            for (const std::uint32_t other : edges[crossing.m_Edge].m_AdjacentTriangles)
+                pairs.emplace_back(std::min(t, other), std::max(t, other));
+        }
+    }
+    std::sort(pairs.begin(), pairs.end());
+    return static_cast<std::size_t>(std::unique(pairs.begin(), pairs.end()) - pairs.begin());
+}
+
+// Signed distances to the collider's own surface (not its offset), by the
+// closest triangle; negative behind its face.
+void MeasureClearance(const DeforTandrel& cloth, const Mesh& collider, Quality& quality)
+{
+    const auto positions = cloth.GetPositions();
+    const auto surface = collider.GetPositions();
+    const auto normals = collider.GetFaceNormals();
+    const std::int64_t count = cloth.GetSimulatedVertexCount();
+    const std::uint32_t triangles = collider.GetTriangleCount();
+    double lowest = std::numeric_limits<double>::infinity();
+    std::size_t inside = 0;
+#pragma omp parallel for schedule(dynamic, 256) reduction(min : lowest) reduction(+ : inside)
+    for (std::int64_t i = 0; i < count; ++i) {
+        const vec3& p = positions[i];
+        float best = std::numeric_limits<float>::max();
+        float sign = 1.0f;
+        for (std::uint32_t k = 0; k < triangles; ++k) {
+            const vec3& a = surface[collider.GetCorner(k, 0)];
+            const vec3& b = surface[collider.GetCorner(k, 1)];
+            const vec3& c = surface[collider.GetCorner(k, 2)];
+            float s = 0.0f;
+            float t = 0.0f;
+            const float d = Mesh::ClosestPointOnCorners(a, b, c, p, s, t);
+            if (d < best) {
+                best = d;
+                const vec3 closest = a + s * (b - a) + t * (c - a);
+                sign = Dot(p - closest, normals[k]) < 0.0f ? -1.0f : 1.0f;
+            }
+        }
+        const double signedDistance = static_cast<double>(sign * best);
+        lowest = std::min(lowest, signedDistance);
+        if (signedDistance < 0.0)
+            ++inside;
+    }
+    quality.m_VerticesInside = inside;
+    quality.m_MinimumClearance = lowest;
+}
+
+void MeasureStrain(const DeforTandrel& cloth, Quality& quality)
+{
+    const auto springs = cloth.GetSprings();
+    const auto positions = cloth.GetPositions();
+    std::vector<double> strains;
+    strains.reserve(cloth.GetMeshEdgeSpringCount());
+    for (std::uint32_t s = 0; s < cloth.GetMeshEdgeSpringCount(); ++s) {
+        const DeforTandrelSpring& spring = springs[s];
+        if (!(spring.m_RestLength > 0.0f))
+            continue;
+        const float length = (positions[spring.m_VertexA] - positions[spring.m_VertexB]).Length();
+        strains.push_back(std::fabs(static_cast<double>(length / spring.m_RestLength) - 1.0));
+    }
+    if (strains.empty())
+        return;
+    const std::size_t p95 = std::min(strains.size() - 1, strains.size() * 95 / 100);
+    std::nth_element(strains.begin(), strains.begin() + static_cast<std::ptrdiff_t>(p95), strains.end());
+    quality.m_StrainP95 = strains[p95];
+    quality.m_StrainMax = *std::max_element(strains.begin(), strains.end());
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -409,6 +515,8 @@ int main(int argc, char** argv)
         PrintUsage();
         return 2;
     }
+    if (options.m_Duration > 0.0)
+        options.m_Steps = std::max(1, static_cast<int>(std::ceil(options.m_Duration / options.m_TimeStep - 1e-6)));
     omp_set_dynamic(0);
     omp_set_num_threads(options.m_Threads);
 
@@ -468,6 +576,8 @@ int main(int argc, char** argv)
     std::array<double, 5> phases = {};
     double cgIterations = 0.0;
     std::uint64_t allocationsAfterWarmUp = 0;
+    int unconvergedSteps = 0;
+    double worstRatio = 0.0;
     const auto start = std::chrono::steady_clock::now();
     for (int step = 0; step < options.m_Steps; ++step) {
         const std::uint64_t before = g_Allocations.load(std::memory_order_relaxed);
@@ -477,6 +587,9 @@ int main(int argc, char** argv)
         for (int p = 0; p < 5; ++p)
             phases[p] += cloth.GetPhaseTimes()[p];
         cgIterations += cloth.GetLastIterationCount();
+        if (cloth.GetLastResidualRatio() > options.m_ConvergedRatio)
+            ++unconvergedSteps;
+        worstRatio = std::max(worstRatio, cloth.GetLastResidualRatio());
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
@@ -486,6 +599,15 @@ int main(int argc, char** argv)
     });
     const double stepsPerSecond = options.m_Steps / seconds;
     const long peak = PeakResidentKilobytes();
+    const long endResident = ResidentKilobytes();
+    Quality quality;
+    if (scene.m_Skin)
+        MeasureClearance(cloth, skin, quality);
+    MeasureStrain(cloth, quality);
+    quality.m_TriangleIntersections = CountTriangleIntersections(cloth);
+    float lowest = std::numeric_limits<float>::infinity();
+    for (std::uint32_t i = 0; i < cloth.GetSimulatedVertexCount(); ++i)
+        lowest = std::min(lowest, cloth.GetPositions()[i].y);
     const double perStep = 1000.0 / options.m_Steps;
     std::printf("scene %s particles %zu threads %d steps %d dt %.5f cg %s\n", options.m_Scene.c_str(), n,
                 options.m_Threads, options.m_Steps, options.m_TimeStep,
@@ -496,16 +618,31 @@ int main(int argc, char** argv)
                 phases[2] * perStep, phases[3] * perStep, phases[4] * perStep);
     std::printf("  cg iterations/step %.1f  final residual ratio %.3g\n", cgIterations / options.m_Steps,
                 cloth.GetLastResidualRatio());
+    if (unconvergedSteps > 0)
+        std::printf("  UNCONVERGED: %d of %d solves ended above residual ratio %.3g (worst %.3g)\n", unconvergedSteps,
+                    options.m_Steps, options.m_ConvergedRatio, worstRatio);
     std::printf("  contacts %ld  peak resident %.1f MB (%.0f bytes/particle)  allocations after warm-up %llu\n",
                 static_cast<long>(contacts), peak / 1024.0, peak * 1024.0 / static_cast<double>(n),
                 static_cast<unsigned long long>(allocationsAfterWarmUp));
     std::printf("  resident after set-up %.1f MB (peak so far %.1f MB), at the end %.1f MB\n", setupResident / 1024.0,
-                setupPeak / 1024.0, ResidentKilobytes() / 1024.0);
-    std::printf("RESULT %s %zu %d %.3f %.3f %.3f %.3f %.3f %.3f %.1f %.3g %ld %.0f %llu\n", options.m_Scene.c_str(), n,
-                options.m_Threads, stepsPerSecond, phases[0] * perStep, phases[1] * perStep, phases[2] * perStep,
-                phases[3] * perStep, phases[4] * perStep, cgIterations / options.m_Steps, cloth.GetLastResidualRatio(),
-                static_cast<long>(contacts), peak * 1024.0 / static_cast<double>(n),
-                static_cast<unsigned long long>(allocationsAfterWarmUp));
+                setupPeak / 1024.0, endResident / 1024.0);
+    if (options.m_Steps > options.m_WarmUp)
+        std::printf("  %s after the first %d steps (%llu allocations)\n",
+                    allocationsAfterWarmUp == 0 ? "no allocation" : "ALLOCATES", options.m_WarmUp,
+                    static_cast<unsigned long long>(allocationsAfterWarmUp));
+    std::printf("  final state after %.3f s: lowest point %.1f mm  triangle-triangle intersections %zu\n",
+                options.m_Steps * static_cast<double>(options.m_TimeStep), lowest, quality.m_TriangleIntersections);
+    if (scene.m_Skin)
+        std::printf("  vertices inside the collider %zu  minimum clearance %.3f mm\n", quality.m_VerticesInside,
+                    quality.m_MinimumClearance);
+    std::printf("  edge strain p95 %.4f  max %.4f\n", quality.m_StrainP95, quality.m_StrainMax);
+    std::printf("RESULT %s %zu %d %.3f %.3f %.3f %.3f %.3f %.3f %.1f %.3g %ld %.0f %llu %zu %zu %.3f %.4f %.4f %d\n",
+                options.m_Scene.c_str(), n, options.m_Threads, stepsPerSecond, phases[0] * perStep,
+                phases[1] * perStep, phases[2] * perStep, phases[3] * perStep, phases[4] * perStep,
+                cgIterations / options.m_Steps, cloth.GetLastResidualRatio(), static_cast<long>(contacts),
+                peak * 1024.0 / static_cast<double>(n), static_cast<unsigned long long>(allocationsAfterWarmUp),
+                quality.m_TriangleIntersections, quality.m_VerticesInside, quality.m_MinimumClearance,
+                quality.m_StrainP95, quality.m_StrainMax, unconvergedSteps);
     if (!options.m_WriteObj.empty() && !WriteObj(options.m_WriteObj, cloth))
         return 1;
     return 0;

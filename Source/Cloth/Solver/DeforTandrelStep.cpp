@@ -23,6 +23,17 @@ constexpr float kWrongSideSeamStretch = 0.3f;
 constexpr double kResidualFloor = 0.0000001;
 constexpr std::int32_t kMaximumIteration = 1000;
 
+// Threads that run out of work sleep at once instead of spinning. The
+// cores are shared with the rest of the desktop, and a thread that spins
+// at a barrier for a peer the system has descheduled burns the very core
+// that peer waits for; the solve has several barriers per iteration.
+void UsePassiveWaiting()
+{
+#ifdef KMP_VERSION_MAJOR
+    kmp_set_blocktime(0);
+#endif
+}
+
 // The contiguous share [first, last) of the range [begin, end) that a
 // thread of the team takes. Neighbouring elements share vertices, so a
 // thread then reads and scatters within its own part of the cloth.
@@ -127,6 +138,7 @@ void DeforTandrel::Step(std::int32_t mode)
         return;
     if (m_ThreadSetCount < 1)
         AllocateThreadBuffers();
+    UsePassiveWaiting();
 
     m_Timer.Lap();
     const bool proximity = m_ProximityVertexTriangle || m_ProximityEdgeEdge;

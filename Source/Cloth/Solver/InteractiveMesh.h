@@ -5,6 +5,7 @@
 #include "Cloth/Solver/InteractiveVertex.h"
 #include "Cloth/Solver/IntersectionPath.h"
 #include "Cloth/Solver/Mesh.h"
+#include "Cloth/Solver/ThreadSearchResults.h"
 #include "Cloth/Solver/Voxel.h"
 #include "Ingredient/vec3.h"
 
@@ -220,17 +221,24 @@ public:
 
 private:
     bool IsCornerOf(std::uint32_t vertex, std::uint32_t triangle) const;
-    void TestVertexTriangleProximity(std::uint32_t vertex, std::uint32_t triangle);
-    void TestEdgeEdgeProximity(std::uint32_t edge, std::uint32_t other);
-    void TestIntersection(std::uint32_t edge, std::uint32_t triangle);
+    void TestVertexTriangleProximity(std::uint32_t vertex, std::uint32_t triangle, ThreadSearchResults& found) const;
+    void TestEdgeEdgeProximity(std::uint32_t edge, std::uint32_t other, ThreadSearchResults& found) const;
+    void TestIntersection(std::uint32_t edge, std::uint32_t triangle, ThreadSearchResults& found) const;
     // The crossing record of an edge through a triangle, with the push
     // direction and depth; false when the edge does not cross it (or, with
     // skipParallel, runs along its plane).
     bool ComputeCrossing(std::uint32_t edge, std::uint32_t triangle, bool skipParallel,
                          TriangleEdgeIntersection& crossing) const;
     void FindVertexTriangleCollisions();
-    void RecordVertexTriangleCollision(std::uint32_t vertex, std::uint32_t triangle, const vec3& weights, float time,
-                                       const vec3& normal, bool side);
+    void RecordVertexTriangleCollision(const VertexTriangleHit& hit);
+    // Hands the threads' proximity and intersection records to the lists of
+    // their elements, each list ordered by the other element of its pairs,
+    // so that the lists do not depend on the thread count.
+    void DistributeProximityRecords(int team);
+    // One result list set per search thread and the merged lists; both keep
+    // their storage from step to step.
+    std::vector<ThreadSearchResults> m_ThreadResults;
+    ThreadSearchResults m_MergedResults;
     void FindEdgeEdgeCollisions();
     // The region walk of MarkCrossedRegions for one path.
     bool WalkCrossedRegion(std::uint32_t path, std::vector<std::int32_t>& counts, std::vector<std::uint8_t>& labels,

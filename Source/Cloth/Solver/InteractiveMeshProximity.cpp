@@ -58,6 +58,52 @@ void EnsureStampBuffers(InteractiveMesh& mesh)
         mesh.InteractiveMesh::AllocateThreadBuffers();
 }
 
+// Gathers the threads' keyed records into merged, ordered by element and
+// then by partner(record), and appends each run to the list of its element;
+// the runs are handed out in parallel, each element's list written by one
+// thread.
+template <class Record, class Partner, class ListOf>
+void DistributeKeyed(std::vector<ThreadSearchResults>& threads,
+                     std::vector<KeyedRecord<Record>> ThreadSearchResults::*list,
+                     std::vector<KeyedRecord<Record>>& merged, int team, Partner&& partner, ListOf&& listOf)
+{
+    merged.clear();
+    for (ThreadSearchResults& found : threads)
+        merged.insert(merged.end(), (found.*list).begin(), (found.*list).end());
+    if (merged.empty())
+        return;
+    std::sort(merged.begin(), merged.end(), [&](const KeyedRecord<Record>& a, const KeyedRecord<Record>& b) {
+        return a.m_Element != b.m_Element ? a.m_Element < b.m_Element : partner(a.m_Record) < partner(b.m_Record);
+    });
+    const std::size_t count = merged.size();
+#pragma omp parallel num_threads(team)
+    {
+        const std::size_t thread = static_cast<std::size_t>(omp_get_thread_num());
+        const std::size_t threadCount = static_cast<std::size_t>(omp_get_num_threads());
+        // A thread starts at the first run that begins in its share.
+        const auto runStart = [&](std::size_t k) {
+            while (k > 0 && k < count && merged[k].m_Element == merged[k - 1].m_Element)
+                ++k;
+            return k;
+        };
+        const std::size_t begin = runStart(count * thread / threadCount);
+        const std::size_t end = runStart(count * (thread + 1) / threadCount);
+        for (std::size_t k = begin; k < end;) {
+            std::size_t last = k + 1;
+            while (last < end && merged[last].m_Element == merged[k].m_Element)
+                ++last;
+            // Lists grow with room to spare, so that the lists of a cloth at
+            // rest stop allocating after a few steps.
+            auto& target = listOf(merged[k].m_Element);
+            const std::size_t needed = target.size() + (last - k);
+            if (target.capacity() < needed)
+                target.reserve(std::max<std::size_t>(2 * needed, 4));
+            for (; k < last; ++k)
+                target.push_back(merged[k].m_Record);
+        }
+    }
+}
+
 }  // namespace
 
 void InteractiveMesh::FindProximities(bool vertexTriangle, bool edgeEdge, bool intersections)
@@ -66,12 +112,15 @@ void InteractiveMesh::FindProximities(bool vertexTriangle, bool edgeEdge, bool i
         return;
     EnsureStampBuffers(*this);
     ResetContactIndices();
+    const int team = static_cast<int>(GetStampBufferCount());
+    for (ThreadSearchResults& found : m_ThreadResults)
+        found.Clear();
     const std::int64_t vertexCount = static_cast<std::int64_t>(m_VertexRecords.size());
     const std::int64_t edgeCount = static_cast<std::int64_t>(m_EdgeRecords.size());
     const std::int64_t triangleCount = static_cast<std::int64_t>(m_TriangleRecords.size());
     const std::int64_t activeTriangles = m_ActiveTriangleCount;
 
-#pragma omp parallel num_threads(static_cast<int>(GetStampBufferCount()))
+#pragma omp parallel num_threads(team)
     {
 #pragma omp for schedule(static) nowait
         for (std::int64_t v = 0; v < vertexCount; ++v)
@@ -94,9 +143,10 @@ void InteractiveMesh::FindProximities(bool vertexTriangle, bool edgeEdge, bool i
         // Cyclic distribution: each thread meets its triangles in increasing
         // order, which the stamp test relies on to see every pair once.
         const int thread = omp_get_thread_num();
-        const int team = omp_get_num_threads();
+        const int threadCount = omp_get_num_threads();
         std::span<std::int32_t> stamps = m_StampBuffers[static_cast<std::size_t>(thread)];
-        for (std::int64_t i = thread; i < triangleCount; i += team) {
+        ThreadSearchResults& found = m_ThreadResults[static_cast<std::size_t>(thread)];
+        for (std::int64_t i = thread; i < triangleCount; i += threadCount) {
             const std::uint32_t first = static_cast<std::uint32_t>(i);
             const InteractiveTriangle& triangleI = m_TriangleRecords[first];
             m_TriangleGrid.ForEachCandidate3D(triangleI.m_BoxMin, triangleI.m_BoxMax, [&](std::uint32_t j) {
@@ -113,11 +163,11 @@ void InteractiveMesh::FindProximities(bool vertexTriangle, bool edgeEdge, bool i
                 if (vertexTriangle) {
                     for (int k = 0; k < 3; ++k) {
                         if (triangleI.m_OwnsVertex[k])
-                            TestVertexTriangleProximity(GetCorner(first, k), j);
+                            TestVertexTriangleProximity(GetCorner(first, k), j, found);
                     }
                     for (int k = 0; k < 3; ++k) {
                         if (triangleJ.m_OwnsVertex[k])
-                            TestVertexTriangleProximity(GetCorner(j, k), first);
+                            TestVertexTriangleProximity(GetCorner(j, k), first, found);
                     }
                 }
                 if (edgeEdge) {
@@ -126,23 +176,24 @@ void InteractiveMesh::FindProximities(bool vertexTriangle, bool edgeEdge, bool i
                             continue;
                         for (int l = 0; l < 3; ++l) {
                             if (triangleJ.m_OwnsEdge[l])
-                                TestEdgeEdgeProximity(triangleI.m_Edges[k], triangleJ.m_Edges[l]);
+                                TestEdgeEdgeProximity(triangleI.m_Edges[k], triangleJ.m_Edges[l], found);
                         }
                     }
                 }
                 if (intersections) {
                     for (int k = 0; k < 3; ++k) {
                         if (triangleI.m_OwnsEdge[k])
-                            TestIntersection(triangleI.m_Edges[k], j);
+                            TestIntersection(triangleI.m_Edges[k], j, found);
                     }
                     for (int k = 0; k < 3; ++k) {
                         if (triangleJ.m_OwnsEdge[k])
-                            TestIntersection(triangleJ.m_Edges[k], first);
+                            TestIntersection(triangleJ.m_Edges[k], first, found);
                     }
                 }
             });
         }
     }
+    DistributeProximityRecords(team);
 
     BuildIntersectionPaths();
     AveragePathDirections();
@@ -155,7 +206,28 @@ bool InteractiveMesh::IsCornerOf(std::uint32_t vertex, std::uint32_t triangle) c
     return GetCorner(triangle, 0) == vertex || GetCorner(triangle, 1) == vertex || GetCorner(triangle, 2) == vertex;
 }
 
-void InteractiveMesh::TestVertexTriangleProximity(std::uint32_t vertex, std::uint32_t triangle)
+void InteractiveMesh::DistributeProximityRecords(int team)
+{
+    DistributeKeyed(
+        m_ThreadResults, &ThreadSearchResults::m_VertexProximities, m_MergedResults.m_VertexProximities, team,
+        [](const VertexTriangleProximity& record) { return record.m_Triangle; },
+        [this](std::uint32_t vertex) -> std::vector<VertexTriangleProximity>& {
+            return m_VertexRecords[vertex].m_Proximities;
+        });
+    DistributeKeyed(
+        m_ThreadResults, &ThreadSearchResults::m_EdgeProximities, m_MergedResults.m_EdgeProximities, team,
+        [](const EdgeEdgeProximity& record) { return record.m_OtherEdge; },
+        [this](std::uint32_t edge) -> std::vector<EdgeEdgeProximity>& { return m_EdgeRecords[edge].m_Proximities; });
+    DistributeKeyed(
+        m_ThreadResults, &ThreadSearchResults::m_Intersections, m_MergedResults.m_Intersections, team,
+        [](const TriangleEdgeIntersection& record) { return record.m_Edge; },
+        [this](std::uint32_t triangle) -> std::vector<TriangleEdgeIntersection>& {
+            return m_TriangleRecords[triangle].m_Intersections;
+        });
+}
+
+void InteractiveMesh::TestVertexTriangleProximity(std::uint32_t vertex, std::uint32_t triangle,
+                                                  ThreadSearchResults& found) const
 {
     const InteractiveVertex& v = m_VertexRecords[vertex];
     const InteractiveTriangle& t = m_TriangleRecords[triangle];
@@ -199,11 +271,10 @@ void InteractiveMesh::TestVertexTriangleProximity(std::uint32_t vertex, std::uin
     record.m_Weights = vec3(w0, w1, w2);
     record.m_Distance = distance;
     record.m_Normal = n;
-#pragma omp critical(VertexProximityLists)
-    m_VertexRecords[vertex].m_Proximities.push_back(record);
+    found.m_VertexProximities.push_back({vertex, record});
 }
 
-void InteractiveMesh::TestEdgeEdgeProximity(std::uint32_t edge, std::uint32_t other)
+void InteractiveMesh::TestEdgeEdgeProximity(std::uint32_t edge, std::uint32_t other, ThreadSearchResults& found) const
 {
     const InteractiveEdge& e = m_EdgeRecords[edge];
     const InteractiveEdge& f = m_EdgeRecords[other];
@@ -228,8 +299,7 @@ void InteractiveMesh::TestEdgeEdgeProximity(std::uint32_t edge, std::uint32_t ot
     record.m_Normal = n;
     record.m_Distance = d;
     // The record goes to the edge of the higher-numbered triangle.
-#pragma omp critical(EdgeProximityLists)
-    m_EdgeRecords[other].m_Proximities.push_back(record);
+    found.m_EdgeProximities.push_back({other, record});
 }
 
 bool InteractiveMesh::ComputeCrossing(std::uint32_t edge, std::uint32_t triangle, bool skipParallel,
@@ -277,7 +347,7 @@ bool InteractiveMesh::ComputeCrossing(std::uint32_t edge, std::uint32_t triangle
     return true;
 }
 
-void InteractiveMesh::TestIntersection(std::uint32_t edge, std::uint32_t triangle)
+void InteractiveMesh::TestIntersection(std::uint32_t edge, std::uint32_t triangle, ThreadSearchResults& found) const
 {
     const InteractiveEdge& e = m_EdgeRecords[edge];
     if (IsCornerOf(e.m_VertexA, triangle) || IsCornerOf(e.m_VertexB, triangle))
@@ -292,8 +362,7 @@ void InteractiveMesh::TestIntersection(std::uint32_t edge, std::uint32_t triangl
     TriangleEdgeIntersection crossing;
     if (!ComputeCrossing(edge, triangle, true, crossing))
         return;
-#pragma omp critical(TriangleIntersectionLists)
-    m_TriangleRecords[triangle].m_Intersections.push_back(crossing);
+    found.m_Intersections.push_back({triangle, crossing});
 }
 
 void InteractiveMesh::FindContinuousCollisions(std::int32_t kind)
@@ -331,12 +400,15 @@ void InteractiveMesh::FindVertexTriangleCollisions()
     const std::int64_t vertexCount = static_cast<std::int64_t>(m_VertexRecords.size());
     const std::int64_t activeTriangles = m_ActiveTriangleCount;
     const std::int64_t activeVertices = m_ActiveVertexCount;
+    for (ThreadSearchResults& found : m_ThreadResults)
+        found.m_VertexTriangleHits.clear();
 
 #pragma omp parallel num_threads(static_cast<int>(GetStampBufferCount()))
     {
         const int thread = omp_get_thread_num();
         const int team = omp_get_num_threads();
         std::span<std::int32_t> stamps = m_StampBuffers[static_cast<std::size_t>(thread)];
+        ThreadSearchResults& found = m_ThreadResults[static_cast<std::size_t>(thread)];
         MovingTriangle probe;
         for (std::int64_t i = thread; i < triangleCount; i += team) {
             const std::uint32_t triangle = static_cast<std::uint32_t>(i);
@@ -382,18 +454,34 @@ void InteractiveMesh::FindVertexTriangleCollisions()
                     n = -n;
                     side = false;
                 }
-                RecordVertexTriangleCollision(p, triangle, vec3(w0, w1, w2), tau, n, side);
+                found.m_VertexTriangleHits.push_back({p, triangle, vec3(w0, w1, w2), tau, n, side});
             });
         }
     }
+
+    // The hits are kept in the order of a one-thread search over the
+    // triangles, so that the chosen pairs do not depend on the thread count.
+    std::vector<VertexTriangleHit>& hits = m_MergedResults.m_VertexTriangleHits;
+    hits.clear();
+    for (const ThreadSearchResults& found : m_ThreadResults)
+        hits.insert(hits.end(), found.m_VertexTriangleHits.begin(), found.m_VertexTriangleHits.end());
+    std::sort(hits.begin(), hits.end(), [](const VertexTriangleHit& a, const VertexTriangleHit& b) {
+        return a.m_Triangle != b.m_Triangle ? a.m_Triangle < b.m_Triangle : a.m_Vertex < b.m_Vertex;
+    });
+    for (const VertexTriangleHit& hit : hits)
+        RecordVertexTriangleCollision(hit);
 }
 
-void InteractiveMesh::RecordVertexTriangleCollision(std::uint32_t vertex, std::uint32_t triangle,
-                                                    const vec3& weights, float time, const vec3& normal, bool side)
+void InteractiveMesh::RecordVertexTriangleCollision(const VertexTriangleHit& hit)
 {
     // Each vertex and each triangle keeps only its earliest hit, and the
     // kept hits pair up: a displaced hit frees its partner.
-#pragma omp critical(SelfCollisionRecords)
+    const std::uint32_t vertex = hit.m_Vertex;
+    const std::uint32_t triangle = hit.m_Triangle;
+    const vec3& weights = hit.m_Weights;
+    const float time = hit.m_Time;
+    const vec3& normal = hit.m_Normal;
+    const bool side = hit.m_Side;
     {
         VertexTriangleCollision& vertexHit = m_VertexRecords[vertex].m_SelfCollision;
         TriangleVertexCollision& triangleHit = m_TriangleRecords[triangle].m_SelfCollision;
@@ -475,7 +563,8 @@ void InteractiveMesh::FindEdgeEdgeCollisions()
                     - (1.0f - t) * displacements[3] - t * displacements[2];
                 if (Dot(relative, n) > 0.0f)
                     n = -n;
-#pragma omp critical(SelfCollisionRecords)
+                // Only this thread writes the records of edge i, and the
+                // vertex times it compares with are final.
                 {
                     EdgeEdgeCollision& hit = m_EdgeRecords[edge].m_SelfCollision;
                     const float limit = std::min({hit.m_Time, m_VertexRecords[e.m_VertexA].m_SelfCollision.m_Time,

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Cloth/Solver/EdgeEdgeProximity.h"
+#include "Cloth/Solver/TriangleEdgeIntersection.h"
+#include "Cloth/Solver/VertexTriangleProximity.h"
+#include "Ingredient/vec3.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Tandrel {
+
+// A search result with the element whose list it goes to.
+template <class Record>
+struct KeyedRecord {
+    std::uint32_t m_Element = 0;
+    Record m_Record;
+};
+
+// A vertex meeting a triangle within the step, before the earliest hit of
+// each vertex and triangle is chosen.
+struct VertexTriangleHit {
+    std::uint32_t m_Vertex = 0;
+    std::uint32_t m_Triangle = 0;
+    vec3 m_Weights;
+    float m_Time = 0.0f;
+    vec3 m_Normal;
+    bool m_Side = false;
+};
+
+// What one thread of a search found. The threads append here without
+// locks; the lists are merged after the search and keep their storage, so
+// a search that finds no more than an earlier one allocates nothing.
+// Aligned to a cache line so that no two threads write the same line.
+struct alignas(64) ThreadSearchResults {
+    std::vector<KeyedRecord<VertexTriangleProximity>> m_VertexProximities;
+    std::vector<KeyedRecord<EdgeEdgeProximity>> m_EdgeProximities;
+    std::vector<KeyedRecord<TriangleEdgeIntersection>> m_Intersections;
+    std::vector<VertexTriangleHit> m_VertexTriangleHits;
+
+    void Clear()
+    {
+        m_VertexProximities.clear();
+        m_EdgeProximities.clear();
+        m_Intersections.clear();
+        m_VertexTriangleHits.clear();
+    }
+};
+
+}  // namespace Tandrel
