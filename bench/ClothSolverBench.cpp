@@ -577,13 +577,17 @@ int main(int argc, char** argv)
     double cgIterations = 0.0;
     std::uint64_t allocationsAfterWarmUp = 0;
     int unconvergedSteps = 0;
+    int lastAllocatingStep = -1;
     double worstRatio = 0.0;
     const auto start = std::chrono::steady_clock::now();
     for (int step = 0; step < options.m_Steps; ++step) {
         const std::uint64_t before = g_Allocations.load(std::memory_order_relaxed);
         cloth.Step(2);
+        const std::uint64_t allocations = g_Allocations.load(std::memory_order_relaxed) - before;
         if (step >= options.m_WarmUp)
-            allocationsAfterWarmUp += g_Allocations.load(std::memory_order_relaxed) - before;
+            allocationsAfterWarmUp += allocations;
+        if (allocations > 0)
+            lastAllocatingStep = step;
         for (int p = 0; p < 5; ++p)
             phases[p] += cloth.GetPhaseTimes()[p];
         cgIterations += cloth.GetLastIterationCount();
@@ -627,9 +631,9 @@ int main(int argc, char** argv)
     std::printf("  resident after set-up %.1f MB (peak so far %.1f MB), at the end %.1f MB\n", setupResident / 1024.0,
                 setupPeak / 1024.0, endResident / 1024.0);
     if (options.m_Steps > options.m_WarmUp)
-        std::printf("  %s after the first %d steps (%llu allocations)\n",
+        std::printf("  %s after the first %d steps (%llu allocations; the last step that allocated: %d)\n",
                     allocationsAfterWarmUp == 0 ? "no allocation" : "ALLOCATES", options.m_WarmUp,
-                    static_cast<unsigned long long>(allocationsAfterWarmUp));
+                    static_cast<unsigned long long>(allocationsAfterWarmUp), lastAllocatingStep + 1);
     std::printf("  final state after %.3f s: lowest point %.1f mm  triangle-triangle intersections %zu\n",
                 options.m_Steps * static_cast<double>(options.m_TimeStep), lowest, quality.m_TriangleIntersections);
     if (scene.m_Skin)

@@ -10,7 +10,7 @@ using namespace Tandrel;
 
 namespace {
 
-using Contacts = std::vector<VertexSolidTriangleCollision>;
+using Contacts = RecordList<VertexSolidTriangleCollision>;
 
 void ExpectGroundVec(const vec3& actual, const vec3& expected)
 {

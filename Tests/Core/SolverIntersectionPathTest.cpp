@@ -72,7 +72,7 @@ void ExpectDepths(const InteractiveMesh& mesh, const IntersectionPath& path, flo
 std::uint32_t AddCrossing(InteractiveMesh& mesh, std::uint32_t triangle, std::uint32_t edge,
                           const vec3& direction = vec3(1, 0, 0))
 {
-    std::vector<TriangleEdgeIntersection>& list = mesh.GetTriangleRecords()[triangle].m_Intersections;
+    RecordList<TriangleEdgeIntersection>& list = mesh.GetTriangleRecords()[triangle].m_Intersections;
     TriangleEdgeIntersection crossing;
     crossing.m_Edge = edge;
     crossing.m_Direction = direction;
@@ -275,7 +275,7 @@ protected:
     {
         VertexTriangleProximity proximity;
         proximity.m_Triangle = triangle;
-        std::vector<VertexTriangleProximity>& list = m_Mesh.GetVertexRecords()[vertex].m_Proximities;
+        RecordList<VertexTriangleProximity>& list = m_Mesh.GetVertexRecords()[vertex].m_Proximities;
         list.push_back(proximity);
         return list.back();
     }
@@ -301,7 +301,7 @@ TEST_F(CrossedRegions, PairsInsideBothEnclosedRegionsLieOnTheWrongSide)
     AddProximity(kUpperCentre + 1, TriangleWithCorner(kLowerCentre));
 
     m_Mesh.MarkCrossedRegions();
-    const std::vector<VertexTriangleProximity>& list = m_Mesh.GetVertexRecords()[kUpperCentre].m_Proximities;
+    const RecordList<VertexTriangleProximity>& list = m_Mesh.GetVertexRecords()[kUpperCentre].m_Proximities;
     EXPECT_TRUE(list[0].m_Side);
     EXPECT_FALSE(list[1].m_Side);
     EXPECT_FALSE(m_Mesh.GetVertexRecords()[kUpperCentre + 1].m_Proximities[0].m_Side);
@@ -357,7 +357,7 @@ TEST_F(CrossedRegions, CrossingsSwitchOffTheEdgeProximitiesAroundThem)
     add(sides[2], g);
 
     m_Mesh.DisableProximitiesAtIntersections();
-    const std::vector<EdgeEdgeProximity>& list = m_Mesh.GetEdgeRecords()[g].m_Proximities;
+    const RecordList<EdgeEdgeProximity>& list = m_Mesh.GetEdgeRecords()[g].m_Proximities;
     // Only the first record of a pair is switched off.
     EXPECT_FALSE(list[0].m_Active);
     EXPECT_TRUE(list[1].m_Active);

@@ -157,7 +157,7 @@ TEST(SolverSkinMesh, DisabledTrianglesAreNotInTheGrid)
     ASSERT_TRUE(MakeFloor(skin));
     skin.GetEnableValues()[0] = 0;
     skin.RebuildGrid();
-    std::vector<VertexSolidTriangleCollision> contacts;
+    RecordList<VertexSolidTriangleCollision> contacts;
     // Resting 1 mm above triangle 0: found only while it is enabled.
     skin.ResetContactIndices();
     skin.TestVertexContact(0, vec3(20, 4, 10), vec3(20, 4, 10), false, kThickness, contacts);

@@ -413,7 +413,10 @@ void DeforTandrel::AllocateWorkArrays()
     AllocateThreadBuffers();
     m_ContactSprings = {};
     m_ContactSprings.reserve(kContactSpringStep);
-    m_VertexContactSprings.assign(n, {});
+    m_VertexContactSprings.clear();
+    m_VertexContactSprings.reserve(n);
+    for (std::size_t i = 0; i < n; ++i)
+        m_VertexContactSprings.emplace_back(&m_RecordPool);
 }
 
 void DeforTandrel::AllocateThreadBuffers()

@@ -347,7 +347,7 @@ private:
     std::array<double, 5> m_PhaseTimes = {0.0, 0.0, 0.0, 0.0, 0.0};
     std::vector<float> m_Masses;
     std::vector<vec3> m_ConstraintDirections;
-    std::vector<std::vector<std::uint32_t>> m_VertexContactSprings;
+    std::vector<RecordList<std::uint32_t>> m_VertexContactSprings;
     SubLayerMap m_SubLayers;
     std::int32_t m_ThreadSetCount = -1;
     std::vector<vec3> m_RightHandSide;

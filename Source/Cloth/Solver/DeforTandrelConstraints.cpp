@@ -57,7 +57,7 @@ void DeforTandrel::AttachVertexToCollider(Mesh* collider, std::int32_t vertex, s
         || triangle >= collider->GetTriangleCount())
         return;
     m_ConstraintKinds[v] = kFixed;
-    std::vector<VertexSolidTriangleCollision>& contacts = m_VertexRecords[v].m_Contacts;
+    RecordList<VertexSolidTriangleCollision>& contacts = m_VertexRecords[v].m_Contacts;
     contacts.clear();
     VertexSolidTriangleCollision record;
     record.m_Triangle = triangle;
@@ -116,7 +116,7 @@ void DeforTandrel::RemoveCollider(Mesh* collider)
     }
     const std::size_t vertexCount = std::min({m_VertexRecords.size(), m_Vertices.size(), m_ConstraintKinds.size()});
     for (std::size_t i = 0; i < vertexCount; ++i) {
-        std::vector<VertexSolidTriangleCollision>& contacts = m_VertexRecords[i].m_Contacts;
+        RecordList<VertexSolidTriangleCollision>& contacts = m_VertexRecords[i].m_Contacts;
         const bool listed = std::any_of(contacts.begin(), contacts.end(),
                                         [collider](const auto& c) { return c.m_Collider == collider; });
         // A vertex held on a collider vertex's frame has no record of its
@@ -174,7 +174,7 @@ void DeforTandrel::UpdateConstraintTargets()
         const DeforTandrelVertex& vertex = m_Vertices[i];
         const Mesh* collider = vertex.m_AttachedCollider;
         if (kind != kFree && collider != nullptr) {
-            const std::vector<VertexSolidTriangleCollision>& contacts = m_VertexRecords[i].m_Contacts;
+            const RecordList<VertexSolidTriangleCollision>& contacts = m_VertexRecords[i].m_Contacts;
             if (vertex.m_Solid) {
                 // A solid attachment always comes with its contact record;
                 // without one the vertex keeps its place.

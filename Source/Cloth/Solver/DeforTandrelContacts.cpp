@@ -50,7 +50,7 @@ void DeforTandrel::PrepareContacts()
         if (IsExcluded(static_cast<std::uint32_t>(i)))
             continue;
         DeforTandrelVertex& vertex = m_Vertices[i];
-        const std::vector<VertexSolidTriangleCollision>& contacts = m_VertexRecords[i].m_Contacts;
+        const RecordList<VertexSolidTriangleCollision>& contacts = m_VertexRecords[i].m_Contacts;
         if (contacts.empty()) {
             m_ConstraintKinds[i] = kFree;
             vertex.m_AttachedCollider = nullptr;
@@ -150,7 +150,7 @@ void DeforTandrel::ApplyVertexContacts()
         const TriangleSolidVertexCollision* vertexContact = nullptr;
         std::uint32_t contactTriangle = 0;
         for (const std::uint32_t t : record.m_IncidentTriangles) {
-            const std::vector<TriangleSolidVertexCollision>& contacts = m_TriangleRecords[t].m_Contacts;
+            const RecordList<TriangleSolidVertexCollision>& contacts = m_TriangleRecords[t].m_Contacts;
             if (contacts.empty())
                 continue;
             const TriangleSolidVertexCollision& first = contacts.front();

@@ -255,7 +255,7 @@ void DeforTandrel::RespondEdgeEdgeCollisions()
 void DeforTandrel::MarkSqueezedVertices()
 {
     for (InteractiveVertex& vertex : m_VertexRecords) {
-        const std::vector<VertexSolidTriangleCollision>& contacts = vertex.m_Contacts;
+        const RecordList<VertexSolidTriangleCollision>& contacts = vertex.m_Contacts;
         vertex.m_Squeezed = std::any_of(contacts.begin() + (contacts.empty() ? 0 : 1), contacts.end(),
                                         [&](const VertexSolidTriangleCollision& contact) {
                                             return Dot(contact.m_Normal, contacts.front().m_Normal) < 0.0f;
@@ -311,7 +311,7 @@ const TriangleEdgeIntersection* DeforTandrel::FindCrossing(const Intersection& c
 {
     if (crossing.m_Triangle >= m_TriangleRecords.size())
         return nullptr;
-    const std::vector<TriangleEdgeIntersection>& records = m_TriangleRecords[crossing.m_Triangle].m_Intersections;
+    const RecordList<TriangleEdgeIntersection>& records = m_TriangleRecords[crossing.m_Triangle].m_Intersections;
     if (crossing.m_Record >= records.size() || records[crossing.m_Record].m_Edge >= m_EdgeRecords.size())
         return nullptr;
     return &records[crossing.m_Record];

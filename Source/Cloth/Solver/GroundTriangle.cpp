@@ -62,7 +62,7 @@ void GroundTriangle::DetectClothContacts(InteractiveMesh& cloth, std::span<const
 }
 
 void GroundTriangle::TestVertexContact(std::uint32_t, const vec3& position, const vec3& startPosition, bool held,
-                                       float thickness, std::vector<VertexSolidTriangleCollision>& contacts)
+                                       float thickness, RecordList<VertexSolidTriangleCollision>& contacts)
 {
     const float h = m_Height;
     const bool inBand = held ? position.y <= h + thickness + 0.1f

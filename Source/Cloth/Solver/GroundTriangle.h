@@ -38,7 +38,7 @@ public:
     // within thickness + 0.1 when held, within thickness - 0.1 and moving
     // down when free, or below the plane. The earliest contact stays first.
     void TestVertexContact(std::uint32_t clothVertex, const vec3& position, const vec3& startPosition, bool held,
-                           float thickness, std::vector<VertexSolidTriangleCollision>& contacts) override;
+                           float thickness, RecordList<VertexSolidTriangleCollision>& contacts) override;
 
 private:
     float m_Height = 0.0f;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Cloth/Solver/EdgeEdgeCollision.h"
+#include "Cloth/Solver/RecordList.h"
 #include "Cloth/Solver/EdgeEdgeProximity.h"
 #include "Ingredient/vec3.h"
 
@@ -19,7 +20,7 @@ struct InteractiveEdge {
     std::int32_t m_Layer = 0;
     vec3 m_BoxMin;
     vec3 m_BoxMax;
-    std::vector<EdgeEdgeProximity> m_Proximities;
+    RecordList<EdgeEdgeProximity> m_Proximities;
     // The earliest edge-edge self-collision with this as the lower edge.
     EdgeEdgeCollision m_SelfCollision;
     std::int32_t m_Stamp = -1;

@@ -206,6 +206,21 @@ void InteractiveMesh::AllocateThreadBuffers()
     m_StampBuffers.assign(static_cast<std::size_t>(std::max(omp_get_max_threads(), 1)),
                           std::vector<std::int32_t>(entries, -1));
     m_ThreadResults.resize(m_StampBuffers.size());
+    BindRecordLists();
+}
+
+void InteractiveMesh::BindRecordLists()
+{
+    for (InteractiveVertex& vertex : m_VertexRecords) {
+        BindToPool(vertex.m_Contacts, &m_RecordPool);
+        BindToPool(vertex.m_Proximities, &m_RecordPool);
+    }
+    for (InteractiveEdge& edge : m_EdgeRecords)
+        BindToPool(edge.m_Proximities, &m_RecordPool);
+    for (InteractiveTriangle& triangle : m_TriangleRecords) {
+        BindToPool(triangle.m_Intersections, &m_RecordPool);
+        BindToPool(triangle.m_Contacts, &m_RecordPool);
+    }
 }
 
 void InteractiveMesh::ClearModified()

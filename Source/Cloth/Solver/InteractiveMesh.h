@@ -11,6 +11,7 @@
 
 #include <cfloat>
 #include <cstdint>
+#include <memory_resource>
 #include <span>
 #include <vector>
 
@@ -152,10 +153,14 @@ protected:
     void BuildEdges();
     void BuildAdjacency();
     void AssignOwnership();
+    // Makes the records' per-step lists draw from the record pool.
+    void BindRecordLists();
 
     std::vector<vec3> m_StartPositions;
     std::vector<vec3> m_Velocities;
     std::vector<vec3> m_StartFaceNormals;
+    // Storage of the records' per-step lists; it must outlive the records.
+    std::pmr::synchronized_pool_resource m_RecordPool;
     std::vector<InteractiveVertex> m_VertexRecords;
     std::vector<InteractiveEdge> m_EdgeRecords;
     std::vector<InteractiveTriangle> m_TriangleRecords;
@@ -239,6 +244,10 @@ private:
     // their storage from step to step.
     std::vector<ThreadSearchResults> m_ThreadResults;
     ThreadSearchResults m_MergedResults;
+    // Scratch arrays of the region walk, kept to reuse their storage.
+    std::vector<std::int32_t> m_RegionCounts;
+    std::vector<std::uint8_t> m_RegionLabels;
+    std::vector<std::uint8_t> m_RegionSelected;
     void FindEdgeEdgeCollisions();
     // The region walk of MarkCrossedRegions for one path.
     bool WalkCrossedRegion(std::uint32_t path, std::vector<std::int32_t>& counts, std::vector<std::uint8_t>& labels,

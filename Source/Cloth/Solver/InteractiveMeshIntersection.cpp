@@ -138,7 +138,7 @@ void InteractiveMesh::TraceIntersectionPath(std::uint32_t startTriangle, std::ui
 
         // An edge of c passing through b continues the contour on b.
         bool moved = false;
-        const std::vector<TriangleEdgeIntersection>& listB = m_TriangleRecords[b].m_Intersections;
+        const RecordList<TriangleEdgeIntersection>& listB = m_TriangleRecords[b].m_Intersections;
         for (std::uint32_t f = 0; f < listB.size() && !moved; ++f) {
             for (int k = 0; k < 3; ++k) {
                 const std::uint32_t g = m_TriangleRecords[c].m_Edges[k];
@@ -172,7 +172,7 @@ void InteractiveMesh::TraceIntersectionPath(std::uint32_t startTriangle, std::ui
 
         // An edge of b passing through c continues the contour on c.
         const std::uint32_t currentEdge = m_TriangleRecords[c].m_Intersections[d].m_Edge;
-        const std::vector<TriangleEdgeIntersection>& listC = m_TriangleRecords[c].m_Intersections;
+        const RecordList<TriangleEdgeIntersection>& listC = m_TriangleRecords[c].m_Intersections;
         for (std::uint32_t g = 0; g < listC.size() && !moved; ++g) {
             for (int k = 0; k < 3; ++k) {
                 const std::uint32_t h = m_TriangleRecords[b].m_Edges[k];
@@ -229,9 +229,12 @@ void InteractiveMesh::MarkCrossedRegions()
             proximity.m_Side = false;
     }
     const std::size_t vertexCount = m_VertexRecords.size();
-    std::vector<std::int32_t> counts(m_EdgeRecords.size(), 0);
-    std::vector<std::uint8_t> labels(vertexCount, kUnlabelled);
-    std::vector<std::uint8_t> selected(vertexCount, 0);
+    std::vector<std::int32_t>& counts = m_RegionCounts;
+    std::vector<std::uint8_t>& labels = m_RegionLabels;
+    std::vector<std::uint8_t>& selected = m_RegionSelected;
+    counts.assign(m_EdgeRecords.size(), 0);
+    labels.assign(vertexCount, kUnlabelled);
+    selected.assign(vertexCount, 0);
     const auto countCrossings = [&](const IntersectionPath& path) {
         for (const Intersection& crossing : path.m_Intersections)
             ++counts[m_TriangleRecords[crossing.m_Triangle].m_Intersections[crossing.m_Record].m_Edge];

@@ -211,17 +211,17 @@ void InteractiveMesh::DistributeProximityRecords(int team)
     DistributeKeyed(
         m_ThreadResults, &ThreadSearchResults::m_VertexProximities, m_MergedResults.m_VertexProximities, team,
         [](const VertexTriangleProximity& record) { return record.m_Triangle; },
-        [this](std::uint32_t vertex) -> std::vector<VertexTriangleProximity>& {
+        [this](std::uint32_t vertex) -> RecordList<VertexTriangleProximity>& {
             return m_VertexRecords[vertex].m_Proximities;
         });
     DistributeKeyed(
         m_ThreadResults, &ThreadSearchResults::m_EdgeProximities, m_MergedResults.m_EdgeProximities, team,
         [](const EdgeEdgeProximity& record) { return record.m_OtherEdge; },
-        [this](std::uint32_t edge) -> std::vector<EdgeEdgeProximity>& { return m_EdgeRecords[edge].m_Proximities; });
+        [this](std::uint32_t edge) -> RecordList<EdgeEdgeProximity>& { return m_EdgeRecords[edge].m_Proximities; });
     DistributeKeyed(
         m_ThreadResults, &ThreadSearchResults::m_Intersections, m_MergedResults.m_Intersections, team,
         [](const TriangleEdgeIntersection& record) { return record.m_Edge; },
-        [this](std::uint32_t triangle) -> std::vector<TriangleEdgeIntersection>& {
+        [this](std::uint32_t triangle) -> RecordList<TriangleEdgeIntersection>& {
             return m_TriangleRecords[triangle].m_Intersections;
         });
 }

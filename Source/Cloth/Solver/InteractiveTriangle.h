@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Cloth/Solver/RecordList.h"
 #include "Cloth/Solver/TriangleEdgeIntersection.h"
 #include "Cloth/Solver/TriangleSolidVertexCollision.h"
 #include "Cloth/Solver/TriangleVertexCollision.h"
@@ -32,11 +33,11 @@ struct InteractiveTriangle {
     vec3 m_BoxMax;
     std::int32_t m_Stamp = -1;
     // Edges of the mesh that pass through this triangle.
-    std::vector<TriangleEdgeIntersection> m_Intersections;
+    RecordList<TriangleEdgeIntersection> m_Intersections;
     // The earliest vertex hitting this triangle in the current step.
     TriangleVertexCollision m_SelfCollision;
     // Contacts with collider vertices, earliest first.
-    std::vector<TriangleSolidVertexCollision> m_Contacts;
+    RecordList<TriangleSolidVertexCollision> m_Contacts;
     // Offset-surface coefficients of the vertex-triangle proximity test.
     float m_K3 = 0.0f;
     float m_K2 = 0.0f;

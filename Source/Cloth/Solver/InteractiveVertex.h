@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Cloth/Solver/RecordList.h"
 #include "Cloth/Solver/VertexSolidTriangleCollision.h"
 #include "Cloth/Solver/VertexTriangleCollision.h"
 #include "Cloth/Solver/VertexTriangleProximity.h"
@@ -21,8 +22,8 @@ struct InteractiveVertex {
     // The earliest vertex-triangle self-collision in the current step.
     VertexTriangleCollision m_SelfCollision;
     // Contacts with collider triangles, earliest first.
-    std::vector<VertexSolidTriangleCollision> m_Contacts;
-    std::vector<VertexTriangleProximity> m_Proximities;
+    RecordList<VertexSolidTriangleCollision> m_Contacts;
+    RecordList<VertexTriangleProximity> m_Proximities;
     // The element it was last tested against in a serial search.
     std::int32_t m_Stamp = -1;
     // Two of its contacts push from opposite sides.

@@ -101,7 +101,7 @@ void Mesh::DetectContacts(DeforTandrel&, bool, bool, bool) {}
 void Mesh::GetVertexFrame(std::uint32_t, vec3&, vec3&, vec3&) const {}
 
 void Mesh::TestVertexContact(std::uint32_t, const vec3&, const vec3&, bool, float,
-                             std::vector<VertexSolidTriangleCollision>&)
+                             RecordList<VertexSolidTriangleCollision>&)
 {
 }
 

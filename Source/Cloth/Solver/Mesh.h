@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Cloth/Solver/RecordList.h"
 #include "Cloth/Solver/VertexSolidTriangleCollision.h"
 #include "Ingredient/vec3.h"
 
@@ -44,7 +45,7 @@ public:
     // contact band. contacts: the cloth vertex's collider contact list.
     virtual void TestVertexContact(std::uint32_t clothVertex, const vec3& position, const vec3& startPosition,
                                    bool held, float thickness,
-                                   std::vector<VertexSolidTriangleCollision>& contacts);
+                                   RecordList<VertexSolidTriangleCollision>& contacts);
     virtual void ResetContactIndices();
     // w0 p0 + w1 p1 + w2 p2, lifted by offset along the face normal.
     virtual vec3 PointFromBary(std::uint32_t triangle, const vec3& weights, float offset) const;

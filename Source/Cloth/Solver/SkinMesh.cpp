@@ -75,7 +75,7 @@ bool CrossesDuringStep(const std::array<vec3, 3>& start, const std::array<vec3, 
 // The contact lists keep their earliest record first; later ones are
 // dropped, since only the first is ever applied.
 template <class Record>
-void OfferContact(std::vector<Record>& contacts, const Record& record)
+void OfferContact(RecordList<Record>& contacts, const Record& record)
 {
     if (contacts.empty())
         contacts.push_back(record);
@@ -385,7 +385,7 @@ void SkinMesh::DetectContacts(DeforTandrel& cloth, bool triangleVertex, bool ver
 }
 
 void SkinMesh::TestVertexContact(std::uint32_t clothVertex, const vec3& position, const vec3& startPosition,
-                                 bool held, float thickness, std::vector<VertexSolidTriangleCollision>& contacts)
+                                 bool held, float thickness, RecordList<VertexSolidTriangleCollision>& contacts)
 {
     if (m_PreviousOffsetPositions.size() != m_OffsetPositions.size() || GetTriangleCount() == 0)
         return;

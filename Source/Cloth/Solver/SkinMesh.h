@@ -36,7 +36,7 @@ public:
     float ClosestPointOnTriangle(std::uint32_t triangle, const vec3& point, float& s, float& t) const override;
     void DetectContacts(DeforTandrel& cloth, bool triangleVertex, bool vertexTriangle, bool initial) override;
     void TestVertexContact(std::uint32_t clothVertex, const vec3& position, const vec3& startPosition, bool held,
-                           float thickness, std::vector<VertexSolidTriangleCollision>& contacts) override;
+                           float thickness, RecordList<VertexSolidTriangleCollision>& contacts) override;
     vec3 PointFromBary(std::uint32_t triangle, const vec3& weights, float offset) const override;
     void GetVertexPosition(std::uint32_t vertex, vec3& position) const override;
     void GetVertexDisplacement(std::uint32_t vertex, vec3& displacement) const override;

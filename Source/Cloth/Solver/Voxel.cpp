@@ -38,10 +38,10 @@ Voxel::~Voxel() = default;
 
 void Voxel::Clear()
 {
-    m_Buckets.clear();
-    m_Buckets.shrink_to_fit();
-    m_BucketCounts.clear();
-    m_BucketCounts.shrink_to_fit();
+    m_TableSize = 0;
+    m_BucketCounts = {};
+    m_BucketStarts = {};
+    m_Entries = {};
     m_GrowthStep = 0;
 }
 
@@ -50,9 +50,9 @@ void Voxel::Init(std::int32_t requestedSize, std::int32_t growthStep)
     // A growth step of 0 would leave no room for the first index and make
     // every bucket full at once.
     m_GrowthStep = static_cast<std::uint32_t>(growthStep < 1 ? 1 : growthStep);
-    const std::uint32_t tableSize = NearestPrime(requestedSize < 0 ? 0 : requestedSize);
-    m_Buckets.assign(tableSize, std::vector<std::uint32_t>(m_GrowthStep));
-    m_BucketCounts.assign(tableSize, 0);
+    m_TableSize = NearestPrime(requestedSize < 0 ? 0 : requestedSize);
+    m_BucketCounts.assign(m_TableSize, 0);
+    m_BucketStarts.assign(static_cast<std::size_t>(m_TableSize) + 1, 0);
 }
 
 std::int32_t Voxel::GetCellCoordinate(float value, int axis) const
@@ -84,47 +84,6 @@ std::uint32_t Voxel::CellKey3D(std::int32_t x, std::int32_t y, std::int32_t z)
 void Voxel::ResetBucketCounts()
 {
     std::fill(m_BucketCounts.begin(), m_BucketCounts.end(), 0u);
-}
-
-void Voxel::AddToBucket(std::uint32_t bucket, std::uint32_t index)
-{
-    std::vector<std::uint32_t>& storage = m_Buckets[bucket];
-    std::uint32_t& count = m_BucketCounts[bucket];
-    // A full bucket grows by one step; storage left larger by an earlier
-    // build is cut back to the same size, so a bucket's storage always
-    // follows its count.
-    if (count > 0 && count % m_GrowthStep == 0)
-        storage.resize(count + m_GrowthStep);
-    storage[count] = index;
-    ++count;
-}
-
-void Voxel::EnterBox2D(std::uint32_t index, const vec2& min, const vec2& max)
-{
-    const std::uint32_t tableSize = GetTableSize();
-    const std::int64_t x1 = GetCellCoordinate(max.x, 0);
-    const std::int64_t y1 = GetCellCoordinate(max.y, 1);
-    for (std::int64_t x = GetCellCoordinate(min.x, 0); x <= x1; ++x) {
-        for (std::int64_t y = GetCellCoordinate(min.y, 1); y <= y1; ++y)
-            AddToBucket(CellKey2D(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)) % tableSize, index);
-    }
-}
-
-void Voxel::EnterBox3D(std::uint32_t index, const vec3& min, const vec3& max)
-{
-    const std::uint32_t tableSize = GetTableSize();
-    const std::int64_t x1 = GetCellCoordinate(max.x, 0);
-    const std::int64_t y1 = GetCellCoordinate(max.y, 1);
-    const std::int64_t z1 = GetCellCoordinate(max.z, 2);
-    for (std::int64_t x = GetCellCoordinate(min.x, 0); x <= x1; ++x) {
-        for (std::int64_t y = GetCellCoordinate(min.y, 1); y <= y1; ++y) {
-            for (std::int64_t z = GetCellCoordinate(min.z, 2); z <= z1; ++z) {
-                const std::uint32_t key = CellKey3D(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y),
-                                                    static_cast<std::int32_t>(z));
-                AddToBucket(key % tableSize, index);
-            }
-        }
-    }
 }
 
 void Voxel::Build2DPoints(std::span<const vec2> points)
@@ -187,26 +146,31 @@ void Voxel::BuildTriangles(std::span<const InteractiveTriangle> triangles, std::
 
 std::span<const std::uint32_t> Voxel::GetBucket(std::uint32_t bucket) const
 {
-    return {m_Buckets[bucket].data(), m_BucketCounts[bucket]};
+    return {m_Entries.data() + m_BucketStarts[bucket], m_BucketCounts[bucket]};
 }
 
 std::uint32_t Voxel::GetBucketCapacity(std::uint32_t bucket) const
 {
-    return static_cast<std::uint32_t>(m_Buckets[bucket].size());
+    // The room the growth rule gives a bucket: whole growth steps, at least
+    // one, as many as its count needs. The entries themselves share one
+    // array.
+    const std::uint32_t count = m_BucketCounts[bucket];
+    const std::uint32_t steps = count == 0 ? 1 : (count + m_GrowthStep - 1) / m_GrowthStep;
+    return steps * m_GrowthStep;
 }
 
 std::span<const std::uint32_t> Voxel::GetCellBucket2D(std::int32_t x, std::int32_t y) const
 {
-    if (m_Buckets.empty())
+    if (m_TableSize == 0)
         return {};
-    return GetBucket(CellKey2D(x, y) % GetTableSize());
+    return GetBucket(CellKey2D(x, y) % m_TableSize);
 }
 
 std::span<const std::uint32_t> Voxel::GetCellBucket3D(std::int32_t x, std::int32_t y, std::int32_t z) const
 {
-    if (m_Buckets.empty())
+    if (m_TableSize == 0)
         return {};
-    return GetBucket(CellKey3D(x, y, z) % GetTableSize());
+    return GetBucket(CellKey3D(x, y, z) % m_TableSize);
 }
 
 bool IsPrime(std::uint32_t x)

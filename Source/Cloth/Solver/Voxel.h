@@ -40,15 +40,15 @@ public:
 
     // Back to no table at all.
     void Clear();
-    // A table of NearestPrime(requestedSize) buckets with room for
-    // growthStep indices each (at least one), all empty.
+    // A table of NearestPrime(requestedSize) buckets, all empty; the growth
+    // step (at least one) is the unit of their reported room.
     void Init(std::int32_t requestedSize, std::int32_t growthStep);
 
     void SetCellSize(float size) { m_CellSize = size; }
     float GetCellSize() const { return m_CellSize; }
     std::int32_t GetKind() const { return m_Kind; }
     void SetKind(std::int32_t kind) { m_Kind = kind; }
-    std::uint32_t GetTableSize() const { return static_cast<std::uint32_t>(m_Buckets.size()); }
+    std::uint32_t GetTableSize() const { return m_TableSize; }
     std::uint32_t GetGrowthStep() const { return m_GrowthStep; }
     const std::array<std::int32_t, 3>& GetOrigin() const { return m_Origin; }
 
@@ -74,7 +74,7 @@ public:
     template <class BoxOf>
     void BuildBoxes(std::uint32_t count, std::int32_t kind, BoxOf&& boxOf);
 
-    // Valid indices of a bucket, and the storage it holds now.
+    // Valid indices of a bucket, and the room the growth rule gives it.
     std::span<const std::uint32_t> GetBucket(std::uint32_t bucket) const;
     std::uint32_t GetBucketCapacity(std::uint32_t bucket) const;
     // The bucket of a cell; empty on a grid without a table.
@@ -96,9 +96,17 @@ protected:
     void ResetBucketCounts();
     void SetOrigin(std::int32_t x, std::int32_t y, std::int32_t z) { m_Origin = {x, y, z}; }
     std::int32_t OriginFor(float lowest) const;
-    void AddToBucket(std::uint32_t bucket, std::uint32_t index);
-    void EnterBox2D(std::uint32_t index, const vec2& min, const vec2& max);
-    void EnterBox3D(std::uint32_t index, const vec3& min, const vec3& max);
+    // visit(bucket) for each cell of the box, x outermost, z innermost.
+    template <class Visit>
+    void ForEachBucket2D(const vec2& min, const vec2& max, Visit&& visit) const;
+    template <class Visit>
+    void ForEachBucket3D(const vec3& min, const vec3& max, Visit&& visit) const;
+    // The entries of a build: enter(add) calls add(i, bucket) for each
+    // element i in index order and each of its cells. A first pass counts,
+    // a second writes, so every bucket holds its elements in the order they
+    // were entered, in one array that keeps its storage from build to build.
+    template <class Enter>
+    void FillBuckets(Enter&& enter);
 
 private:
     template <class BoxOf>
@@ -107,9 +115,11 @@ private:
     std::int32_t m_Kind = kPoints;
     float m_CellSize = 0.0f;
     std::uint32_t m_GrowthStep = 0;
-    // Storage of each bucket; its first m_BucketCounts[b] entries are valid.
-    std::vector<std::vector<std::uint32_t>> m_Buckets;
+    std::uint32_t m_TableSize = 0;
+    // Bucket b holds m_Entries[m_BucketStarts[b]] to m_Entries[m_BucketStarts[b] + m_BucketCounts[b] - 1].
     std::vector<std::uint32_t> m_BucketCounts;
+    std::vector<std::uint32_t> m_BucketStarts;
+    std::vector<std::uint32_t> m_Entries;
     std::array<std::int32_t, 3> m_Origin = {0, 0, 0};
 };
 
@@ -123,7 +133,7 @@ template <class BoxOf>
 void Voxel::BuildBoxes(std::uint32_t count, std::int32_t kind, BoxOf&& boxOf)
 {
     m_Kind = kind;
-    if (m_Buckets.empty() || count == 0)
+    if (m_TableSize == 0 || count == 0)
         return;
     vec3 lowest(FLT_MAX, FLT_MAX, FLT_MAX);
     bool any = false;
@@ -140,9 +150,57 @@ void Voxel::BuildBoxes(std::uint32_t count, std::int32_t kind, BoxOf&& boxOf)
     if (!any)
         return;
     SetOrigin(OriginFor(lowest.x), OriginFor(lowest.y), OriginFor(lowest.z));
-    for (std::uint32_t i = 0; i < count; ++i) {
-        if (boxOf(i, min, max))
-            EnterBox3D(i, min, max);
+    FillBuckets([&](auto&& add) {
+        for (std::uint32_t i = 0; i < count; ++i) {
+            if (boxOf(i, min, max))
+                ForEachBucket3D(min, max, [&](std::uint32_t bucket) { add(i, bucket); });
+        }
+    });
+}
+
+template <class Enter>
+void Voxel::FillBuckets(Enter&& enter)
+{
+    enter([this](std::uint32_t, std::uint32_t bucket) { ++m_BucketCounts[bucket]; });
+    std::uint32_t total = 0;
+    for (std::uint32_t b = 0; b < m_TableSize; ++b) {
+        m_BucketStarts[b] = total;
+        total += m_BucketCounts[b];
+        m_BucketCounts[b] = 0;
+    }
+    m_BucketStarts[m_TableSize] = total;
+    if (m_Entries.size() < total)
+        m_Entries.resize(total);
+    enter([this](std::uint32_t index, std::uint32_t bucket) {
+        m_Entries[m_BucketStarts[bucket] + m_BucketCounts[bucket]++] = index;
+    });
+}
+
+template <class Visit>
+void Voxel::ForEachBucket2D(const vec2& min, const vec2& max, Visit&& visit) const
+{
+    const std::int64_t x1 = GetCellCoordinate(max.x, 0);
+    const std::int64_t y1 = GetCellCoordinate(max.y, 1);
+    for (std::int64_t x = GetCellCoordinate(min.x, 0); x <= x1; ++x) {
+        for (std::int64_t y = GetCellCoordinate(min.y, 1); y <= y1; ++y)
+            visit(CellKey2D(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)) % m_TableSize);
+    }
+}
+
+template <class Visit>
+void Voxel::ForEachBucket3D(const vec3& min, const vec3& max, Visit&& visit) const
+{
+    const std::int64_t x1 = GetCellCoordinate(max.x, 0);
+    const std::int64_t y1 = GetCellCoordinate(max.y, 1);
+    const std::int64_t z1 = GetCellCoordinate(max.z, 2);
+    for (std::int64_t x = GetCellCoordinate(min.x, 0); x <= x1; ++x) {
+        for (std::int64_t y = GetCellCoordinate(min.y, 1); y <= y1; ++y) {
+            for (std::int64_t z = GetCellCoordinate(min.z, 2); z <= z1; ++z) {
+                visit(CellKey3D(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y),
+                                static_cast<std::int32_t>(z))
+                      % m_TableSize);
+            }
+        }
     }
 }
 
@@ -150,7 +208,7 @@ template <class BoxOf>
 void Voxel::BuildBoxes2D(std::uint32_t count, std::int32_t kind, bool keepWhenEmpty, BoxOf&& boxOf)
 {
     m_Kind = kind;
-    if (m_Buckets.empty() || (count == 0 && keepWhenEmpty))
+    if (m_TableSize == 0 || (count == 0 && keepWhenEmpty))
         return;
     vec2 lowest(FLT_MAX, FLT_MAX);
     vec2 min;
@@ -164,45 +222,34 @@ void Voxel::BuildBoxes2D(std::uint32_t count, std::int32_t kind, bool keepWhenEm
     if (count == 0)
         return;
     SetOrigin(OriginFor(lowest.x), OriginFor(lowest.y), 0);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        boxOf(i, min, max);
-        EnterBox2D(i, min, max);
-    }
+    FillBuckets([&](auto&& add) {
+        for (std::uint32_t i = 0; i < count; ++i) {
+            boxOf(i, min, max);
+            ForEachBucket2D(min, max, [&](std::uint32_t bucket) { add(i, bucket); });
+        }
+    });
 }
 
 template <class Visit>
 void Voxel::ForEachCandidate2D(const vec2& min, const vec2& max, Visit&& visit) const
 {
-    if (m_Buckets.empty())
+    if (m_TableSize == 0)
         return;
-    const std::int64_t x1 = GetCellCoordinate(max.x, 0);
-    const std::int64_t y1 = GetCellCoordinate(max.y, 1);
-    for (std::int64_t x = GetCellCoordinate(min.x, 0); x <= x1; ++x) {
-        for (std::int64_t y = GetCellCoordinate(min.y, 1); y <= y1; ++y) {
-            for (const std::uint32_t index :
-                 GetCellBucket2D(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)))
-                visit(index);
-        }
-    }
+    ForEachBucket2D(min, max, [&](std::uint32_t bucket) {
+        for (const std::uint32_t index : GetBucket(bucket))
+            visit(index);
+    });
 }
 
 template <class Visit>
 void Voxel::ForEachCandidate3D(const vec3& min, const vec3& max, Visit&& visit) const
 {
-    if (m_Buckets.empty())
+    if (m_TableSize == 0)
         return;
-    const std::int64_t x1 = GetCellCoordinate(max.x, 0);
-    const std::int64_t y1 = GetCellCoordinate(max.y, 1);
-    const std::int64_t z1 = GetCellCoordinate(max.z, 2);
-    for (std::int64_t x = GetCellCoordinate(min.x, 0); x <= x1; ++x) {
-        for (std::int64_t y = GetCellCoordinate(min.y, 1); y <= y1; ++y) {
-            for (std::int64_t z = GetCellCoordinate(min.z, 2); z <= z1; ++z) {
-                for (const std::uint32_t index : GetCellBucket3D(
-                         static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), static_cast<std::int32_t>(z)))
-                    visit(index);
-            }
-        }
-    }
+    ForEachBucket3D(min, max, [&](std::uint32_t bucket) {
+        for (const std::uint32_t index : GetBucket(bucket))
+            visit(index);
+    });
 }
 
 }  // namespace Tandrel
