@@ -428,6 +428,7 @@ void DeforTandrel::AllocateThreadBuffers()
         buffer.assign(GetMeshVertexCount(), vec3());
     // Two halves, used in turn by the conjugate gradient's two sums.
     m_ThreadSums.assign(2 * static_cast<std::size_t>(threads), ThreadSum());
+    m_AvoidanceSprings.resize(static_cast<std::size_t>(threads));
     m_ThreadSetCount = threads;
     AllocateBlockBuffers();
 }

@@ -225,8 +225,9 @@ public:
     // Removes the approaching part of every proximity pair's relative
     // velocity and damps its sliding part by the fabrics' friction.
     void FilterProximityVelocities();
-    // Repulsion forces and contact springs of the proximity pairs; runs on
-    // one thread inside the assembly.
+    // Repulsion forces and contact springs of the proximity pairs, into the
+    // right-hand side. The assembly of a step does the same work on all
+    // its threads (GatherAvoidanceTerms, then AddGatheredContactSprings).
     void AddAvoidanceForces();
     // Creates the contact spring of the pair (a, b) or adds to it: a block
     // of stiffness dt² 4/9 weight along direction (and friction times that
@@ -419,6 +420,36 @@ private:
     bool m_TipLinksCarryStiffness = false;
     std::int32_t m_LastIterationCount = 0;
     double m_LastResidualRatio = 0.0;
+
+    // --- parallel avoidance ---
+    // The arguments of one AddContactSpring call of the avoidance.
+    struct AvoidanceSpring {
+        std::uint32_t m_A = 0;
+        std::uint32_t m_B = 0;
+        float m_Weight = 0.0f;
+        vec3 m_Direction;
+        float m_RestLength = 0.0f;
+        float m_Friction = 0.0f;
+    };
+    // One thread's springs, from its share of the vertex records and of the
+    // edge records; kept to reuse their storage.
+    struct alignas(64) AvoidanceSprings {
+        std::vector<AvoidanceSpring> m_FromVertices;
+        std::vector<AvoidanceSpring> m_FromEdges;
+    };
+    // force(vertex, f) adds a repulsion force, spring(term, fromVertex) a
+    // contact spring term, for the proximity records of the vertices and
+    // edges in the given ranges, in the order of the serial avoidance.
+    template <class Force, class Spring>
+    void ForEachAvoidanceTerm(std::size_t vertexBegin, std::size_t vertexEnd, std::size_t edgeBegin,
+                              std::size_t edgeEnd, Force&& force, Spring&& spring) const;
+    // Inside the assembly's parallel region: this thread's share of the
+    // avoidance, forces into its force buffer, springs into its lists.
+    void GatherAvoidanceTerms(int thread, int team);
+    // On one thread, after every thread gathered: the contact springs in the
+    // order the serial avoidance creates them.
+    void AddGatheredContactSprings(int team);
+    std::vector<AvoidanceSprings> m_AvoidanceSprings;
 };
 
 }  // namespace Tandrel

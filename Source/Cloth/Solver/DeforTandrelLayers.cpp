@@ -1,5 +1,7 @@
 #include "Cloth/Solver/DeforTandrel.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <span>
@@ -333,13 +335,12 @@ void DeforTandrel::FilterProximityVelocities()
     }
 }
 
-void DeforTandrel::AddAvoidanceForces()
+template <class Force, class Spring>
+void DeforTandrel::ForEachAvoidanceTerm(std::size_t vertexBegin, std::size_t vertexEnd, std::size_t edgeBegin,
+                                        std::size_t edgeEnd, Force&& force, Spring&& spring) const
 {
-    ClearContactSprings();
-    std::vector<vec3>& force = m_RightHandSide;
     const bool layered = m_LayerBasedCollision;
-    const std::size_t vertexCount = m_VertexRecords.size();
-    for (std::size_t v = 0; v < vertexCount; ++v) {
+    for (std::size_t v = vertexBegin; v < vertexEnd; ++v) {
         const InteractiveVertex& vertex = m_VertexRecords[v];
         if (vertex.m_IncidentTriangles.empty())
             continue;
@@ -367,19 +368,18 @@ void DeforTandrel::AddAvoidanceForces()
             Repulsion(verdict, record.m_Side, n, j, record.m_Distance, h, e, magnitude);
             const vec3 f = magnitude * e;
             const float friction = (a.m_Friction + b.m_Friction) * 0.5f;
-            force[i] += f;
+            force(i, f);
             for (int k = 0; k < 3; ++k) {
                 const float w = record.m_Weights[k];
                 if (!(w > 0.0f))
                     continue;
                 const std::uint32_t corner = GetCorner(t, k);
-                force[corner] -= w * f;
-                AddContactSpring(i, corner, w * h, e, j, false, friction);
+                force(corner, -(w * f));
+                spring(AvoidanceSpring{i, corner, w * h, e, j, friction}, true);
             }
         }
     }
-    const std::size_t edgeCount = m_EdgeRecords.size();
-    for (std::size_t ei = 0; ei < edgeCount; ++ei) {
+    for (std::size_t ei = edgeBegin; ei < edgeEnd; ++ei) {
         const InteractiveEdge& edge = m_EdgeRecords[ei];
         if (edge.m_AdjacentTriangles.empty())
             continue;
@@ -413,15 +413,62 @@ void DeforTandrel::AddAvoidanceForces()
             const std::array<float, 2> weights = {1.0f - record.m_S, record.m_S};
             const std::array<float, 2> otherWeights = {1.0f - record.m_T, record.m_T};
             for (int k = 0; k < 2; ++k) {
-                force[ends[k]] += weights[k] * f;
-                force[otherEnds[k]] -= otherWeights[k] * f;
+                force(ends[k], weights[k] * f);
+                force(otherEnds[k], -(otherWeights[k] * f));
             }
             for (int k = 0; k < 2; ++k) {
-                for (int l = 0; l < 2; ++l)
-                    AddContactSpring(ends[k], otherEnds[l], weights[k] * otherWeights[l] * h, e, j, false, friction);
+                for (int l = 0; l < 2; ++l) {
+                    spring(AvoidanceSpring{ends[k], otherEnds[l], weights[k] * otherWeights[l] * h, e, j, friction},
+                           false);
+                }
             }
         }
     }
+}
+
+void DeforTandrel::AddAvoidanceForces()
+{
+    ClearContactSprings();
+    ForEachAvoidanceTerm(
+        0, m_VertexRecords.size(), 0, m_EdgeRecords.size(),
+        [this](std::uint32_t vertex, const vec3& f) { m_RightHandSide[vertex] += f; },
+        [this](const AvoidanceSpring& s, bool) {
+            AddContactSpring(s.m_A, s.m_B, s.m_Weight, s.m_Direction, s.m_RestLength, false, s.m_Friction);
+        });
+}
+
+void DeforTandrel::GatherAvoidanceTerms(int thread, int team)
+{
+    AvoidanceSprings& springs = m_AvoidanceSprings[static_cast<std::size_t>(thread)];
+    springs.m_FromVertices.clear();
+    springs.m_FromEdges.clear();
+    std::vector<vec3>& forces = m_ThreadForces[static_cast<std::size_t>(thread)];
+    const auto share = [thread, team](std::size_t count) {
+        const std::size_t members = static_cast<std::size_t>(team);
+        const std::size_t chunk = (count + members - 1) / members;
+        const std::size_t first = std::min(count, chunk * static_cast<std::size_t>(thread));
+        return std::pair(first, std::min(count, first + chunk));
+    };
+    const auto [vertexBegin, vertexEnd] = share(m_VertexRecords.size());
+    const auto [edgeBegin, edgeEnd] = share(m_EdgeRecords.size());
+    ForEachAvoidanceTerm(
+        vertexBegin, vertexEnd, edgeBegin, edgeEnd, [&](std::uint32_t vertex, const vec3& f) { forces[vertex] += f; },
+        [&](const AvoidanceSpring& s, bool fromVertex) {
+            (fromVertex ? springs.m_FromVertices : springs.m_FromEdges).push_back(s);
+        });
+}
+
+void DeforTandrel::AddGatheredContactSprings(int team)
+{
+    const auto add = [this](const std::vector<AvoidanceSpring>& list) {
+        for (const AvoidanceSpring& s : list)
+            AddContactSpring(s.m_A, s.m_B, s.m_Weight, s.m_Direction, s.m_RestLength, false, s.m_Friction);
+    };
+    const std::size_t threads = std::min(m_AvoidanceSprings.size(), static_cast<std::size_t>(team));
+    for (std::size_t t = 0; t < threads; ++t)
+        add(m_AvoidanceSprings[t].m_FromVertices);
+    for (std::size_t t = 0; t < threads; ++t)
+        add(m_AvoidanceSprings[t].m_FromEdges);
 }
 
 }  // namespace Tandrel

@@ -473,12 +473,16 @@ void DeforTandrel::AssembleImplicitSystem()
             forces[spring.m_VertexA] -= force;
             forces[spring.m_VertexB] += force;
         });
-        // These write the force vector and the contact springs directly
-        // while the other threads wait.
+        // The avoidance forces go to the threads' buffers; its contact
+        // springs and the intersection forces, which write the shared force
+        // vector, are added on one thread while the others wait.
+        if (avoidance)
+            GatherAvoidanceTerms(thread, team);
+#pragma omp barrier
 #pragma omp single
         {
             if (avoidance)
-                AddAvoidanceForces();
+                AddGatheredContactSprings(team);
             if (m_IntersectionResolution)
                 ResolveIntersections(1);
         }
