@@ -2,15 +2,18 @@
 #include "Cloth/Solver/GroundTriangle.h"
 #include "Cloth/Solver/SkinMesh.h"
 #include "MathExpect.h"
+#include "SelfCollisionScenes.h"
 #include "SolverTestSupport.h"
 #include "Support/ClothScenes.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <omp.h>
+#include <tuple>
 #include <vector>
 
 using namespace Tandrel;
@@ -302,38 +305,71 @@ TEST_F(SolverClothStep, SquareDrapesOverASphereWithoutEnteringIt)
 
 TEST_F(SolverClothStep, OneAndFourThreadsAgree)
 {
-    // Hanging from two pins without contacts, and dropped flat on the
-    // ground. The per-thread buffers and reductions add in another order,
-    // so the results agree to rounding, far below the cloth's motion of
-    // about 150 mm.
-    const auto run = [](int threads, bool onGround) {
+    // Hanging from two pins without contacts, dropped flat on the ground,
+    // and folded onto itself on the ground with the proximity phases on.
+    // The per-thread buffers and reductions add in another order, so the
+    // results agree to rounding, far below the cloth's motion of about
+    // 150 mm. The contact springs of the first step come from the same
+    // proximity records in the same order, so they agree exactly. Cloth
+    // pressed on cloth turns rounding into other contacts within a few
+    // steps, so the folded scene is compared after its first step, and
+    // without the continuous self-collision response, which does so at
+    // once.
+    enum class Scene { kHanging, kGround, kFolded };
+    struct Run {
+        std::vector<vec3> m_Positions;
+        std::vector<std::tuple<std::uint32_t, std::uint32_t, std::array<float, 9>>> m_FirstContactSprings;
+    };
+    const auto run = [](int threads, Scene scene) {
         ThreadCount count(threads);
         GroundTriangle ground;
         DeforTandrelProperties properties = QuietProperties();
         properties.m_GroundHeight = -40.0f;
         std::vector<Mesh*> colliders;
-        if (onGround)
+        if (scene != Scene::kHanging)
             colliders.push_back(&ground);
-        const ClothScenes::ClothMesh mesh = onGround ? ClothScenes::MakeHorizontalGrid(10, 20.0f, vec3(0, -10, 0))
-                                                     : ClothScenes::MakeHangingGrid(10, 20.0f, vec3(0, 0, 0));
+        ClothScenes::ClothMesh mesh = ClothScenes::MakeHangingGrid(10, 20.0f, vec3(0, 0, 0));
+        if (scene == Scene::kGround)
+            mesh = ClothScenes::MakeHorizontalGrid(10, 20.0f, vec3(0, -10, 0));
+        if (scene == Scene::kFolded) {
+            mesh = SelfCollisionScenes::MakeFoldedSquare(10, 20.0f, vec3(0, -38.0f, 0), 2.5f);
+            properties.m_ProximityVertexTriangle = true;
+            properties.m_ProximityEdgeEdge = true;
+        }
         DeforTandrel cloth;
         EXPECT_TRUE(ClothScenes::SetupCloth(cloth, mesh, properties, colliders));
-        if (!onGround) {
+        if (scene == Scene::kHanging) {
             cloth.FixVertex(0);
             cloth.FixVertex(9);
         }
+        if (scene == Scene::kFolded)
+            cloth.PrepareCollision(true);
         cloth.PrepareContacts();
-        for (int step = 0; step < 20; ++step)
+        Run result;
+        const int steps = scene == Scene::kFolded ? 1 : 20;
+        for (int step = 0; step < steps; ++step) {
             cloth.Step(2);
-        return std::vector<vec3>(cloth.GetPositions().begin(), cloth.GetPositions().end());
+            if (step > 0)
+                continue;
+            for (const DeforTandrelSpring& spring : cloth.GetContactSprings()) {
+                std::array<float, 9> block{};
+                std::copy(std::begin(spring.m_StiffnessBlock.m), std::end(spring.m_StiffnessBlock.m), block.begin());
+                result.m_FirstContactSprings.emplace_back(spring.m_VertexA, spring.m_VertexB, block);
+            }
+        }
+        result.m_Positions.assign(cloth.GetPositions().begin(), cloth.GetPositions().end());
+        return result;
     };
-    for (const bool onGround : {false, true}) {
-        SCOPED_TRACE(onGround ? "on the ground" : "hanging");
-        const std::vector<vec3> one = run(1, onGround);
-        const std::vector<vec3> four = run(4, onGround);
-        ASSERT_EQ(one.size(), four.size());
-        for (std::size_t i = 0; i < one.size(); ++i)
-            EXPECT_TRUE(Near(one[i], four[i], 0.005f)) << i;
+    for (const Scene scene : {Scene::kHanging, Scene::kGround, Scene::kFolded}) {
+        SCOPED_TRACE(static_cast<int>(scene));
+        const Run one = run(1, scene);
+        const Run four = run(4, scene);
+        if (scene == Scene::kFolded)
+            EXPECT_GT(one.m_FirstContactSprings.size(), 50u);
+        EXPECT_EQ(one.m_FirstContactSprings, four.m_FirstContactSprings);
+        ASSERT_EQ(one.m_Positions.size(), four.m_Positions.size());
+        for (std::size_t i = 0; i < one.m_Positions.size(); ++i)
+            EXPECT_TRUE(Near(one.m_Positions[i], four.m_Positions[i], 0.005f)) << i;
     }
 }
 

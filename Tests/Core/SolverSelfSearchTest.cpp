@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>
-#include <set>
 #include <tuple>
 #include <vector>
 
@@ -405,13 +404,18 @@ int Rounded(float value)
     return static_cast<int>(std::lround(value * 1000.0f));
 }
 
+// The records in list order: the lists are sorted by the other element of
+// each pair, so even their order must not depend on the threads.
 struct SearchResult {
-    std::set<VertexKey> m_VertexProximities;
-    std::set<EdgeKey> m_EdgeProximities;
-    std::set<CrossingKey> m_Crossings;
+    std::vector<VertexKey> m_VertexProximities;
+    std::vector<EdgeKey> m_EdgeProximities;
+    std::vector<CrossingKey> m_Crossings;
     std::size_t m_PathCount = 0;
     std::tuple<float, std::uint32_t, std::uint32_t> m_EarliestVertexHit;
     std::tuple<float, std::uint32_t, std::uint32_t> m_EarliestEdgeHit;
+    // Every vertex's and every edge's kept hit: (element, other, time).
+    std::vector<std::tuple<std::uint32_t, std::uint32_t, float>> m_VertexHits;
+    std::vector<std::tuple<std::uint32_t, std::uint32_t, float>> m_EdgeHits;
 };
 
 SearchResult RunSearches(int threads)
@@ -429,26 +433,30 @@ SearchResult RunSearches(int threads)
     SearchResult result;
     for (std::uint32_t v = 0; v < mesh.GetMeshVertexCount(); ++v) {
         for (const VertexTriangleProximity& p : mesh.GetVertexRecords()[v].m_Proximities)
-            result.m_VertexProximities.insert({v, p.m_Triangle, Rounded(p.m_Distance), p.m_Side});
+            result.m_VertexProximities.emplace_back(v, p.m_Triangle, Rounded(p.m_Distance), p.m_Side);
     }
     for (std::uint32_t e = 0; e < mesh.GetEdgeCount(); ++e) {
         for (const EdgeEdgeProximity& p : mesh.GetEdgeRecords()[e].m_Proximities)
-            result.m_EdgeProximities.insert({e, p.m_OtherEdge, Rounded(p.m_Distance), p.m_Active});
+            result.m_EdgeProximities.emplace_back(e, p.m_OtherEdge, Rounded(p.m_Distance), p.m_Active);
     }
     for (std::uint32_t t = 0; t < mesh.GetTriangleCount(); ++t) {
         for (const TriangleEdgeIntersection& c : mesh.GetTriangleRecords()[t].m_Intersections)
-            result.m_Crossings.insert({t, c.m_Edge, Rounded(c.m_T), Rounded(c.m_Depth)});
+            result.m_Crossings.emplace_back(t, c.m_Edge, Rounded(c.m_T), Rounded(c.m_Depth));
     }
     result.m_PathCount = mesh.GetIntersectionPaths().size();
     result.m_EarliestVertexHit = {kNoCollisionTime, 0, 0};
     for (std::uint32_t v = 0; v < mesh.GetMeshVertexCount(); ++v) {
         const VertexTriangleCollision& hit = mesh.GetVertexRecords()[v].m_SelfCollision;
         result.m_EarliestVertexHit = std::min(result.m_EarliestVertexHit, {hit.m_Time, v, hit.m_Triangle});
+        if (hit.m_Time < kNoCollisionTime)
+            result.m_VertexHits.emplace_back(v, hit.m_Triangle, hit.m_Time);
     }
     result.m_EarliestEdgeHit = {kNoCollisionTime, 0, 0};
     for (std::uint32_t e = 0; e < mesh.GetEdgeCount(); ++e) {
         const EdgeEdgeCollision& hit = mesh.GetEdgeRecords()[e].m_SelfCollision;
         result.m_EarliestEdgeHit = std::min(result.m_EarliestEdgeHit, {hit.m_Time, e, hit.m_OtherEdge});
+        if (hit.m_Time < kNoCollisionTime)
+            result.m_EdgeHits.emplace_back(e, hit.m_OtherEdge, hit.m_Time);
     }
     return result;
 }
@@ -464,7 +472,8 @@ TEST(SolverSelfSearch, ResultsDoNotDependOnTheThreadCount)
     ASSERT_FALSE(one.m_Crossings.empty());
     ASSERT_LT(std::get<0>(one.m_EarliestVertexHit), 1.0f);
     ASSERT_LT(std::get<0>(one.m_EarliestEdgeHit), 1.0f);
-    for (const int threads : {2, 4}) {
+    ASSERT_GT(one.m_VertexHits.size(), 1u);
+    for (const int threads : {2, 3, 4}) {
         const SearchResult many = RunSearches(threads);
         EXPECT_EQ(many.m_VertexProximities, one.m_VertexProximities) << threads;
         EXPECT_EQ(many.m_EdgeProximities, one.m_EdgeProximities) << threads;
@@ -472,5 +481,7 @@ TEST(SolverSelfSearch, ResultsDoNotDependOnTheThreadCount)
         EXPECT_EQ(many.m_PathCount, one.m_PathCount) << threads;
         EXPECT_EQ(many.m_EarliestVertexHit, one.m_EarliestVertexHit) << threads;
         EXPECT_EQ(many.m_EarliestEdgeHit, one.m_EarliestEdgeHit) << threads;
+        EXPECT_EQ(many.m_VertexHits, one.m_VertexHits) << threads;
+        EXPECT_EQ(many.m_EdgeHits, one.m_EdgeHits) << threads;
     }
 }
