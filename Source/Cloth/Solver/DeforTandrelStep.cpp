@@ -608,14 +608,14 @@ std::int32_t DeforTandrel::SolvePCG(std::int32_t iterationCount, float residualR
     if (!(first * kResidualFloor <= first))
         return 0;
 
-    // The whole iteration runs in one parallel region with three barriers
+    // The whole iteration runs in one parallel region with four barriers
     // per iteration. Every thread adds the partial sums in thread order, so
     // all threads hold the same δ, α and β and take the same decisions
     // without a serial section. The two halves of the partial-sum array
     // alternate, so no thread overwrites sums another is still adding.
-    // The new search direction p = z + β p is not written in a pass of its
-    // own: the product computes it where it reads it, and each vertex's
-    // owner stores it once every thread has read the old one.
+    // (Computing the new direction inside the product, to save the barrier
+    // after its pass, costs more than the barrier: every spring end would
+    // recompute it.)
     double finalDelta = first;
     std::int32_t finalIterations = 0;
 #pragma omp parallel num_threads(m_ThreadSetCount)
@@ -644,13 +644,16 @@ std::int32_t DeforTandrel::SolvePCG(std::int32_t iterationCount, float residualR
             } else {
                 break;
             }
-            const bool turn = i > 0;
-            const auto direction = [&](std::uint32_t v) {
-                return turn && solved(v) ? Filter(v, m_Z[v] + beta * m_P[v]) : m_P[v];
-            };
+            if (i > 0) {
+#pragma omp for schedule(static)
+                for (std::int64_t k = 0; k < ns; ++k) {
+                    if (solved(k))
+                        m_P[k] = Filter(static_cast<std::uint32_t>(k), m_Z[k] + beta * m_P[k]);
+                }
+            }
             // q = A p, filtered, and p·q.
             ForEachStiffSpring(thread, team, true, [&](const DeforTandrelSpring& spring) {
-                const vec3 t = spring.m_StiffnessBlock * (direction(spring.m_VertexA) - direction(spring.m_VertexB));
+                const vec3 t = spring.m_StiffnessBlock * (m_P[spring.m_VertexA] - m_P[spring.m_VertexB]);
                 forces[spring.m_VertexA] += t;
                 forces[spring.m_VertexB] -= t;
             });
@@ -661,7 +664,6 @@ std::int32_t DeforTandrel::SolvePCG(std::int32_t iterationCount, float residualR
                 const vec3 springs = CollectThreadForces(static_cast<std::size_t>(k));
                 if (!solved(k))
                     continue;
-                m_P[k] = direction(static_cast<std::uint32_t>(k));
                 m_Q[k] = Filter(static_cast<std::uint32_t>(k), m_MassBlocks[k] * m_P[k] + springs);
                 partial += Dot(m_P[k], m_Q[k]);
             }
