@@ -96,8 +96,10 @@ public:
     // Whether the render shape draws the back and side faces as well.
     bool IsThickDisplayed() const;
     virtual bool HasClothShapeFrames() const { return IsThickDisplayed(); }
-    // Rebuilds a face's render mesh from the 2D mesh; drawing lives elsewhere.
-    virtual void BuildRenderMeshes(uint32_t /*faceSide*/) {}
+    // Hands every render mesh of a piece in the cloth its index list with
+    // the UVs: the triangles to the front (0) and back (1) meshes, the side
+    // face to mesh 2. Every face is rebuilt whatever the side asked.
+    virtual void BuildRenderMeshes(uint32_t faceSide);
 
     using FabricShape2D::GetTextureMatrix;
     // The fabric's mapping of that face, or the default one that spans the

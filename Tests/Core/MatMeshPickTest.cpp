@@ -196,3 +196,40 @@ TEST_F(MatMeshPick, PrintTextureUploadsItsMeshWithTheDrawModeOfItsSide)
         EXPECT_EQ(mesh->GetUploadedTexCoords(), (std::vector<vec2>{vec2(0, 1), vec2(0, 0), vec2(1, 0)}));
     }
 }
+
+TEST_F(MatMeshPick, PieceGivesFrontBackAndSideMeshesTheirIndexLists)
+{
+    LineList& lines = m_pattern.GetLines();
+    for (uint32_t i = 0; i < 4; ++i)
+        lines[i]->m_MeshVertexIndices = {i, (i + 1) % 4};
+    const std::vector<uint32_t> side = m_pattern.BuildSideFaceIndices();
+    ASSERT_EQ(side.size(), 24u);
+    ClothShape::Geometry geometry;
+    geometry.m_positions = m_layers;
+    geometry.m_lists = {{0, 1, 2, 0, 2, 3}, {0, 2, 1, 0, 3, 2}, side};
+    ClothShape shape(geometry, std::span<const uint32_t>(), std::span<const uint32_t>(),
+                     std::span<const std::pair<int32_t, int32_t>>(), &m_pattern);
+    MatShape renderShape(shape);
+    m_pattern.SetMatShapeId(static_cast<int32_t>(renderShape.GetId()));
+    m_pattern.m_TextureCoordinates = {vec2(0, 0), vec2(1, 0), vec2(1, 1), vec2(0, 1)};
+
+    m_pattern.BuildRenderMeshes(0);
+    const MatMesh* front = renderShape.GetMeshAt(0);
+    const MatMesh* back = renderShape.GetMeshAt(1);
+    const MatMesh* sides = renderShape.GetMeshAt(2);
+    EXPECT_EQ(front->GetUploadedIndices(), m_pattern.GetTriangleIndices());
+    EXPECT_EQ(back->GetUploadedIndices(), m_pattern.GetTriangleIndices());
+    EXPECT_EQ(sides->GetUploadedIndices(), side);
+    const std::vector<vec2> uv = m_pattern.m_TextureCoordinates;
+    EXPECT_EQ(front->GetUploadedTexCoords(), (std::vector<vec2>{uv[0], uv[1], uv[2], uv[0], uv[2], uv[3]}));
+    // The back is wound the other way round.
+    EXPECT_EQ(back->GetUploadedTexCoords(), (std::vector<vec2>{uv[0], uv[2], uv[1], uv[0], uv[3], uv[2]}));
+    EXPECT_EQ(sides->GetUploadedTexCoords().size(), 24u);
+
+    // A piece outside the cloth leaves its meshes alone.
+    m_pattern.m_TextureCoordinates = {vec2(), vec2(), vec2(), vec2()};
+    m_pattern.SetClothController(nullptr);
+    m_cloth->GetPatterns().clear();
+    m_pattern.BuildRenderMeshes(0);
+    EXPECT_EQ(front->GetUploadedTexCoords()[1], uv[1]);
+}
