@@ -13,15 +13,16 @@
 namespace Tandrel {
 namespace {
 
-// One unit toward the viewer of the scene camera (the camera's third axis);
-// no lift without a camera.
+// One unit toward the viewer of the scene camera; no lift without a
+// camera. The camera's matrix is its view matrix, so the world direction
+// that it maps onto its own third axis is that matrix's third row.
 vec3 TowardViewer()
 {
     const Camera* camera = Library::Instance().FindCamera();
     if (camera == nullptr)
         return vec3();
-    const mat4 world = camera->GetWorldMatrix();
-    return vec3(world.m[8], world.m[9], world.m[10]).Normalized();
+    const mat4& view = camera->GetLocalMatrix();
+    return vec3(view.m[2], view.m[6], view.m[10]).Normalized();
 }
 
 // The chain's vertex at position i, or null when it lies outside vertices.

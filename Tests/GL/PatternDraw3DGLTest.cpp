@@ -2,9 +2,11 @@
 
 #include "Cloth/ClothController.h"
 #include "Common/DrawingHelpers.h"
+#include "Ingredient/Camera.h"
 #include "Ingredient/ClothShape.h"
 #include "Ingredient/Library.h"
 #include "Ingredient/MatShape.h"
+#include "Ingredient/Transformer3D.h"
 #include "Ingredient/Text.h"
 #include "PatternEditor/Line.h"
 #include "Support/GLFeedback.h"
@@ -110,6 +112,38 @@ TEST_F(PatternDraw3DGL, LineOnTheClothTakesTheColourOfItsState)
         EXPECT_NEAR(drawn[1].vertices[1].x, 50.0f, 1e-3f);
         EXPECT_NEAR(drawn[1].vertices[1].y, 50.0f, 1e-3f);
     }
+}
+
+TEST_F(PatternDraw3DGL, TowardTheViewerLiftsTheStripOneUnitTowardTheCamera)
+{
+    Line& line = *m_Pattern.GetLines()[0];
+    const auto firstX = [&](bool toward) {
+        const auto drawn = Tandrel::Test::CaptureFeedback(
+            [&] { line.Draw3D(kDraw3DCloth, kDraw3DOffset, false, toward, false); });
+        return drawn.empty() ? -1.0f : drawn[0].vertices[0].x;
+    };
+    // Without a camera nothing moves.
+    EXPECT_NEAR(firstX(true), 10.0f, 1e-3f);
+
+    // A camera looking down the world x axis: its view matrix takes world
+    // x onto its own z axis, so the viewer lies toward +x.
+    Transformer3D node;
+    Camera camera;
+    mat4 view;
+    view.m[0] = 0.0f;
+    view.m[2] = 1.0f;
+    view.m[8] = -1.0f;
+    view.m[10] = 0.0f;
+    camera.SetLocalMatrix(view);
+    node.AddChild(&camera);
+    Library& library = Library::Instance();
+    library.GetSceneRoot().AddChild(&node);
+    const float lifted = firstX(true);
+    const float kept = firstX(false);
+    library.GetSceneRoot().RemoveChild(&node);
+    node.RemoveChild(&camera);
+    EXPECT_NEAR(lifted, 11.0f, 1e-3f);
+    EXPECT_NEAR(kept, 10.0f, 1e-3f);
 }
 
 TEST_F(PatternDraw3DGL, LineEndsAreSpheresAndAnEmptyChainDrawsNothing)
