@@ -620,10 +620,12 @@ public:
         kDrawNotches = 0x80,
         kDrawGrainLine = 0x400
     };
-    // The piece in the 2D window: its flat fill, its mesh lines with
-    // kDrawMesh, its internal shapes, its notches with kDrawNotches, its
-    // outline, its grain line with kDrawGrainLine (only while in the cloth)
-    // and its pins.
+    // The piece in the 2D window: its fill (the fabric's picture with
+    // kDrawTexture, over the bounding rectangle when there is no mesh; else
+    // flat), its mesh lines with kDrawMesh, its print textures' pictures,
+    // its internal shapes, its notches with kDrawNotches, its outline (pink
+    // while its fabric is selected), its grain line with kDrawGrainLine
+    // (only while in the cloth) and its pins.
     void Draw2D(int32_t flags, bool highlight, int32_t mode, const Camera* camera);
     // The translucent flat fill: grey-green when locked, blue when
     // highlighted in the cloth in a mode up to 6, else red.

@@ -338,3 +338,37 @@ TEST_F(PatternDraw3DGL, SelectedVertexCellsCoverEveryLayerOfTheRenderShape)
     EXPECT_TRUE(Draw3DIsColour(flat.front(), 0.0f, 0.8f, 0.0f));
     EXPECT_NEAR(flat.front().vertices[0].a, 0.6f, 2e-3f);
 }
+
+TEST_F(PatternDraw3DGL, NamesSitAtTheMiddleOfThePieceInTheirColours)
+{
+    Library& library = Library::Instance();
+    library.InitializeGraphics();
+    if (library.GetText10() == nullptr || !library.GetText10()->HasFont() || !library.GetText12()->HasFont())
+        GTEST_SKIP() << "no label font";
+    m_Pattern.SetName(QStringLiteral("Back"));
+    m_Pattern.GetPositions3D() = {vec3(10, 10, 0), vec3(50, 10, 0), vec3(50, 50, 0), vec3(10, 50, 0),
+                                  vec3(30, 20, 0)};
+    m_Pattern.UpdateBoundingRectangle(true);
+    const struct {
+        bool inSpace;
+        float y;
+        vec3 colour;
+    } cases[] = {{true, 28.0f, vec3(0.9529412f, 0.1f, 0.25490198f)}, {false, 30.0f, vec3(0, 0, 0)}};
+    for (const auto& c : cases) {
+        glColor3f(0.5f, 0.5f, 0.5f);
+        glRasterPos2f(1.0f, 1.0f);
+        if (c.inSpace)
+            m_Pattern.DrawName3D();
+        else
+            m_Pattern.DrawNameLabel();
+        GLfloat at[4] = {};
+        GLfloat colour[4] = {};
+        glGetFloatv(GL_CURRENT_RASTER_POSITION, at);
+        glGetFloatv(GL_CURRENT_RASTER_COLOR, colour);
+        // The text moves the raster position along x only.
+        EXPECT_NEAR(at[1], c.y, 1e-3f) << c.inSpace;
+        EXPECT_NEAR(colour[0], c.colour.x, 2e-3f) << c.inSpace;
+        EXPECT_NEAR(colour[1], c.colour.y, 2e-3f) << c.inSpace;
+        EXPECT_NEAR(colour[2], c.colour.z, 2e-3f) << c.inSpace;
+    }
+}
