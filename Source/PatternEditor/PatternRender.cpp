@@ -70,7 +70,8 @@ std::span<const vec3> Pattern::GetCurrentVertexPositions(bool back) const
 
 void Pattern::BuildRenderMeshes(uint32_t /*faceSide*/)
 {
-    if (!IsInClothController())
+    // Render shapes exist only while the cloth shows them.
+    if (!IsInClothController() || !m_pClothController->HasShownRenderShapes())
         return;
     MatShape* renderShape = GetRenderShape();
     if (!trAssert(renderShape != nullptr, kSource, __LINE__))

@@ -8,6 +8,7 @@
 #include "Ingredient/Source.h"
 #include "Ingredient/Material.h"
 #include "Ingredient/Texture.h"
+#include "Ingredient/Transformer3D.h"
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/PrintTexture.h"
 
@@ -213,7 +214,15 @@ TEST_F(MatMeshPick, PieceGivesFrontBackAndSideMeshesTheirIndexLists)
     m_pattern.SetMatShapeId(static_cast<int32_t>(renderShape.GetId()));
     m_pattern.m_TextureCoordinates = {vec2(0, 0), vec2(1, 0), vec2(1, 1), vec2(0, 1)};
 
+    // Nothing while the cloth does not show its render shapes.
     m_pattern.BuildRenderMeshes(0);
+    EXPECT_TRUE(renderShape.GetMeshAt(0)->GetUploadedIndices().empty());
+    auto* node = new Transformer3D;
+    m_cloth->SetRenderTransformer(node);
+    node->AttachObject(&renderShape);
+
+    m_pattern.BuildRenderMeshes(0);
+    node->DetachObject(&renderShape);
     const MatMesh* front = renderShape.GetMeshAt(0);
     const MatMesh* back = renderShape.GetMeshAt(1);
     const MatMesh* sides = renderShape.GetMeshAt(2);
