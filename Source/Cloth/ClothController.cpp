@@ -12,6 +12,7 @@
 #include "PatternEditor/Pin.h"
 #include "PatternEditor/SeamLinePair.h"
 #include "PatternEditor/Segment.h"
+#include "PatternEditor/UnReChangePinList.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -406,6 +407,42 @@ void ForEachPin(const PatternList& patterns, Visit&& visit)
     }
 }
 
+// One batch of pin list edits: every pattern and line touched, with its
+// list as it was before the batch first changed it, for the undo record.
+struct PinListChange {
+    std::vector<Pattern*> patterns;
+    std::vector<Line*> lines;
+    std::vector<PinList> patternLists;
+    std::vector<PinList> lineLists;
+    std::vector<ElementSelectionState> selectionBefore;
+    std::vector<Pin*> added;
+
+    void Touch(Pattern* pattern, Line* line, const PinList& before)
+    {
+        if (pattern != nullptr && std::find(patterns.begin(), patterns.end(), pattern) == patterns.end()) {
+            patterns.push_back(pattern);
+            patternLists.push_back(before);
+        }
+        if (line != nullptr && std::find(lines.begin(), lines.end(), line) == lines.end()) {
+            lines.push_back(line);
+            lineLists.push_back(before);
+        }
+    }
+
+    // Onto the pattern editor's stack; without an editor nothing is kept.
+    void Push(Library& library)
+    {
+        PatternEditor* editor = library.FindPatternEditor();
+        if (editor == nullptr)
+            return;
+        std::vector<ElementSelectionState> after;
+        library.CollectSelectionStates(after);
+        editor->PushUndo(new UnReChangePinList(editor, std::move(patterns), std::move(lines), std::move(patternLists),
+                                               std::move(lineLists), std::move(selectionBefore), std::move(after),
+                                               std::move(added)));
+    }
+};
+
 }  // namespace
 
 void ClothController::GetSelectedPins(std::vector<Element*>& out) const
@@ -429,7 +466,8 @@ void ClothController::CreatePins(const VertexRefSet& vertices, bool)
     // Pins made together form one group.
     Library& library = Library::Instance();
     const int32_t pinId = library.GetPinIdCounter();
-    bool created = false;
+    PinListChange change;
+    library.CollectSelectionStates(change.selectionBefore);
     for (const auto& [position, vertex] : vertices) {
         Pattern* pattern = PatternAt(position);
         if (pattern == nullptr || vertex < 0)
@@ -440,16 +478,23 @@ void ClothController::CreatePins(const VertexRefSet& vertices, bool)
         Line* line = nullptr;
         PinList patternBefore;
         PinList lineBefore;
-        created = pattern->CreatePinAtVertex(static_cast<uint32_t>(vertex), line, patternBefore, lineBefore, pinId) !=
-                      nullptr ||
-                  created;
+        Pin* pin = pattern->CreatePinAtVertex(static_cast<uint32_t>(vertex), line, patternBefore, lineBefore, pinId);
+        if (pin == nullptr)
+            continue;
+        change.Touch(line == nullptr ? pattern : nullptr, line, line == nullptr ? patternBefore : lineBefore);
+        change.added.push_back(pin);
     }
-    if (created)
-        library.SetPinIdCounter(pinId + 1);
+    if (change.added.empty())
+        return;
+    library.SetPinIdCounter(pinId + 1);
+    change.Push(library);
 }
 
 void ClothController::RemovePins(const VertexRefSet& vertices)
 {
+    Library& library = Library::Instance();
+    PinListChange change;
+    library.CollectSelectionStates(change.selectionBefore);
     for (const auto& [position, vertex] : vertices) {
         Pattern* pattern = PatternAt(position);
         if (pattern == nullptr || vertex < 0)
@@ -457,8 +502,14 @@ void ClothController::RemovePins(const VertexRefSet& vertices)
         Line* line = nullptr;
         PinList patternBefore;
         PinList lineBefore;
+        const size_t before = pattern->GetPins().size();
         pattern->RemovePinsAtVertex(static_cast<uint32_t>(vertex), line, patternBefore, lineBefore);
+        if (line != nullptr)
+            change.Touch(nullptr, line, lineBefore);
+        else if (pattern->GetPins().size() != before)
+            change.Touch(pattern, nullptr, patternBefore);
     }
+    change.Push(library);
 }
 
 void ClothController::TranslateVertices(const vec3& offset, const VertexRefSet& vertices)

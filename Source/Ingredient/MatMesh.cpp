@@ -1,9 +1,46 @@
 #include "Ingredient/MatMesh.h"
 
+#include "Cloth/ClothController.h"
+#include "Common/TRAssert.h"
+#include "Ingredient/IndexedMesh.h"
 #include "Ingredient/Library.h"
 #include "Ingredient/Material.h"
+#include "Ingredient/Shape.h"
+#include "Ingredient/Source.h"
+#include "PatternEditor/FabricShape2D.h"
+#include "PatternEditor/Pattern.h"
+
+#include <array>
 
 namespace Tandrel {
+namespace {
+
+constexpr const char* kMatShapeSource = "Source/Ingredient/MatShape";
+
+// The corner of the largest weight; a tie for it goes to the later corner.
+int NearestCorner(float w0, float w1, float w2)
+{
+    if (w0 > w1 && w0 > w2)
+        return 0;
+    if (w1 > w0 && w1 > w2)
+        return 1;
+    return 2;
+}
+
+// Corner i of a list whose triangles have their second and third corners swapped.
+size_t MirroredCorner(size_t i)
+{
+    switch (i % 3) {
+    case 1:
+        return i + 1;
+    case 2:
+        return i - 1;
+    default:
+        return i;
+    }
+}
+
+}  // namespace
 
 MatMesh::MatMesh(MatShape& owner, IndexedMesh* mesh, Material* material) : m_owner(&owner), m_mesh(mesh)
 {
@@ -29,6 +66,131 @@ void MatMesh::SetMaterial(Material* material)
     if (m_material != nullptr)
         m_material->MinusRefer();
     m_material = material;
+}
+
+void MatMesh::ResetTextureChannels()
+{
+    if (!trAssert(m_material != nullptr, kMatShapeSource, __LINE__))
+        return;
+    m_textureChannels.assign(m_material->GetTextureList().size(), 0);
+}
+
+bool MatMesh::UpdateVertices(uint32_t indexCount, std::span<const vec2> texCoords, std::span<const uint32_t> indices,
+                             uint32_t faceSide, int32_t drawMode)
+{
+    const size_t corners = std::min<size_t>(indexCount, indices.size());
+    for (size_t i = 0; i < corners; ++i) {
+        if (indices[i] >= texCoords.size())
+            return false;
+    }
+    const bool swapped = drawMode == 5;
+    const bool withBackCopy = drawMode == 3;
+    // A list of whole triangles can be mirrored; a stray corner stays put.
+    const auto source = [&](size_t i, bool mirror) {
+        const size_t from = mirror && MirroredCorner(i) < corners ? MirroredCorner(i) : i;
+        return texCoords[indices[from]];
+    };
+    m_uploadedIndices.assign(indices.begin(), indices.begin() + static_cast<std::ptrdiff_t>(corners));
+    m_uploadedTexCoords.clear();
+    m_uploadedTexCoords.reserve(withBackCopy ? 2 * corners : corners);
+    for (size_t i = 0; i < corners; ++i)
+        m_uploadedTexCoords.push_back(source(i, swapped));
+    if (withBackCopy) {
+        for (size_t i = 0; i < corners; ++i)
+            m_uploadedTexCoords.push_back(source(i, true));
+    }
+    m_uploadedFaceSide = faceSide;
+    m_uploadedDrawMode = drawMode;
+
+    // The values land at the vertices the list's corners draw.
+    if (m_mesh == nullptr || m_mesh->GetTexCoordSetCount() == 0)
+        return true;
+    Source* target = m_mesh->GetOwner().GetSource(m_mesh->GetTexCoordSource(0));
+    const std::span<const uint32_t> destinations = m_mesh->GetTexCoordIndexes(0);
+    if (target == nullptr || target->GetComponents() != 2)
+        return true;
+    const std::span<float> values = target->GetValues();
+    const size_t n = std::min(m_uploadedTexCoords.size(), destinations.size());
+    for (size_t i = 0; i < n; ++i) {
+        const size_t at = 2u * static_cast<size_t>(destinations[i]);
+        if (at + 1 >= values.size())
+            continue;
+        values[at] = m_uploadedTexCoords[i].x;
+        values[at + 1] = m_uploadedTexCoords[i].y;
+    }
+    return true;
+}
+
+bool MatMesh::PickRay(const vec3& origin, const vec3& direction)
+{
+    m_pickedTriangle = -1;
+    m_nearestVertex = -1;
+    if (m_mesh == nullptr)
+        return false;
+    std::array<uint32_t, 3> corners{};
+    std::array<vec3, 3> points{};
+    float s = 0.0f;
+    float t = 0.0f;
+    if (const Pattern* pattern = m_mesh->GetOwner().GetSourcePattern()) {
+        TriangleHit hit;
+        const uint32_t triangle = pattern->IntersectRay(origin, direction, hit);
+        const std::vector<uint32_t>& indices = pattern->GetTriangleIndices();
+        const std::vector<vec3>& positions = pattern->GetPositions3D();
+        // A miss (all bits set) lies past every list.
+        if (3u * static_cast<size_t>(triangle) + 2 >= indices.size())
+            return false;
+        for (size_t k = 0; k < 3; ++k) {
+            corners[k] = indices[3u * static_cast<size_t>(triangle) + k];
+            if (corners[k] >= positions.size())
+                return false;
+            points[k] = positions[corners[k]];
+        }
+        m_pickedTriangle = static_cast<int32_t>(triangle);
+        s = hit.m_B1;
+        t = hit.m_B2;
+    } else {
+        float hit[3] = {0.0f, 0.0f, 0.0f};
+        const int32_t triangle = m_mesh->PickTriangle(origin, direction, hit);
+        const std::span<const uint32_t> indices = m_mesh->GetPositionIndexes();
+        const std::span<const vec3> positions = m_mesh->GetOwner().GetPositions();
+        if (triangle < 0 || 3u * static_cast<size_t>(triangle) + 2 >= indices.size())
+            return false;
+        for (size_t k = 0; k < 3; ++k) {
+            corners[k] = indices[3u * static_cast<size_t>(triangle) + k];
+            if (corners[k] >= positions.size())
+                return false;
+            points[k] = positions[corners[k]];
+        }
+        m_pickedTriangle = triangle;
+        s = hit[0];
+        t = hit[1];
+    }
+    m_pickWeights[0] = s;
+    m_pickWeights[1] = t;
+    const float w0 = 1.0f - s - t;
+    m_pickedPoint = points[0] * w0 + points[1] * s + points[2] * t;
+    m_nearestVertex = static_cast<int32_t>(corners[static_cast<size_t>(NearestCorner(w0, s, t))]);
+    return true;
+}
+
+void MatMesh::ReportPick()
+{
+    ClothController* cloth = Library::Instance().GetClothController();
+    Pattern* pattern = m_mesh != nullptr ? m_mesh->GetOwner().GetSourcePattern() : nullptr;
+    if (cloth == nullptr || pattern == nullptr || m_pickedTriangle < 0)
+        return;
+    const int32_t index = cloth->FindPatternIndex(pattern);
+    if (index < 0)
+        return;
+    const auto n = static_cast<int32_t>(pattern->GetTriangleCount());
+    int32_t triangle = m_pickedTriangle;
+    if (m_mesh->GetOwner().IsBackFaceCulled() && triangle >= n) {
+        if (triangle >= 2 * n)
+            return;
+        triangle -= n;
+    }
+    pattern->SetPickedTriangle(triangle, m_pickWeights[0], m_pickWeights[1]);
+    cloth->SetPickedVertex({index, m_nearestVertex});
 }
 
 }  // namespace Tandrel

@@ -1,8 +1,12 @@
 #pragma once
 
 #include "Ingredient/Element.h"
+#include "Ingredient/vec2.h"
+#include "Ingredient/vec3.h"
 
 #include <cstdint>
+#include <span>
+#include <vector>
 
 namespace Tandrel {
 
@@ -47,6 +51,42 @@ public:
     bool IsHighlighted() const { return m_highlight; }
     void SetHighlighted(bool highlight) { m_highlight = highlight; }
 
+    // One texture-coordinate set (0) per texture of the material; the
+    // mesh must have a material.
+    void ResetTextureChannels();
+    const std::vector<int32_t>& GetTextureChannels() const { return m_textureChannels; }
+    // A render build's upload of one face: corner i of the first indexCount
+    // indices takes the texture coordinate of vertex indices[i]. Draw modes
+    // 0, 1, 2 and 4 keep the corner order, 5 swaps the second and third
+    // corner of every triangle (reversed winding), and 3 keeps the order and
+    // appends the swapped copy for the back layer. The per-corner values go
+    // into the first texture-coordinate set of the primitive list when it
+    // has one. False, with nothing changed, when an index names no vertex.
+    bool UpdateVertices(uint32_t indexCount, std::span<const vec2> texCoords, std::span<const uint32_t> indices,
+                        uint32_t faceSide, int32_t drawMode);
+    // The last upload: the index list and one texture coordinate per corner.
+    const std::vector<uint32_t>& GetUploadedIndices() const { return m_uploadedIndices; }
+    const std::vector<vec2>& GetUploadedTexCoords() const { return m_uploadedTexCoords; }
+    uint32_t GetUploadedFaceSide() const { return m_uploadedFaceSide; }
+    int32_t GetUploadedDrawMode() const { return m_uploadedDrawMode; }
+
+    // Intersects the ray with the mesh: a pattern's render mesh with the
+    // pattern's draped triangles, any other with its triangle list. Keeps
+    // the nearest hit's triangle, the weights of its second and third
+    // corners, the point and the corner of the largest weight (ties go to
+    // the later corner); -1 for a miss. True on a hit.
+    bool PickRay(const vec3& origin, const vec3& direction);
+    int32_t GetPickedTriangle() const { return m_pickedTriangle; }
+    float GetPickWeightS() const { return m_pickWeights[0]; }
+    float GetPickWeightT() const { return m_pickWeights[1]; }
+    int32_t GetNearestVertex() const { return m_nearestVertex; }
+    const vec3& GetPickedPoint() const { return m_pickedPoint; }
+    // Hands the hit to the cloth controller as the picked cloth point: the
+    // pattern behind the mesh takes the triangle and weights, the
+    // controller the nearest vertex. A thick display holds the pattern's
+    // triangles twice; a back-layer hit counts as its front triangle.
+    void ReportPick();
+
 private:
     MatShape* m_owner = nullptr;
     IndexedMesh* m_mesh = nullptr;
@@ -54,6 +94,15 @@ private:
     bool m_visible = true;
     int32_t m_drawMode = 0;
     bool m_highlight = false;
+    std::vector<int32_t> m_textureChannels;
+    std::vector<uint32_t> m_uploadedIndices;
+    std::vector<vec2> m_uploadedTexCoords;
+    uint32_t m_uploadedFaceSide = 0;
+    int32_t m_uploadedDrawMode = 0;
+    int32_t m_pickedTriangle = -1;
+    float m_pickWeights[2] = {0.0f, 0.0f};
+    int32_t m_nearestVertex = -1;
+    vec3 m_pickedPoint;
 };
 
 }  // namespace Tandrel

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <vector>
 
 class QXmlStreamWriter;
@@ -326,6 +327,16 @@ public:
     // The line in the 2D window in the shape's frame, in the colour and
     // width of its state, with its control points as the mode asks.
     void Draw2D(const struct DisplayStatePointLine& style) const;
+    // The line on the cloth: a strip through vertices[offset + m] for each of
+    // its mesh vertices m, pink when highlighted, yellow when selected, else
+    // khaki. towardViewer lifts the strip one unit toward the scene camera
+    // so the surface does not hide it; drawEnds marks both chain ends with
+    // spheres. Nothing without mesh vertices or with one out of range.
+    void Draw3D(std::span<const vec3> vertices, uint32_t offset, bool drawEnds, bool towardViewer,
+                bool highlight) const;
+    // The world length in the display unit at the middle of the chain on
+    // the cloth; nothing for a chain shorter than two vertices.
+    void DrawLengthLabel3D(std::span<const vec3> vertices, uint32_t offset, const mat3& transform) const;
     // --- end span drawing ---
 
     // --- seam queries ---

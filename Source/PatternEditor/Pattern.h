@@ -96,8 +96,10 @@ public:
     // Whether the render shape draws the back and side faces as well.
     bool IsThickDisplayed() const;
     virtual bool HasClothShapeFrames() const { return IsThickDisplayed(); }
-    // Rebuilds a face's render mesh from the 2D mesh; drawing lives elsewhere.
-    virtual void BuildRenderMeshes(uint32_t /*faceSide*/) {}
+    // Hands every render mesh of a piece in the cloth its index list with
+    // the UVs: the triangles to the front (0) and back (1) meshes, the side
+    // face to mesh 2. Every face is rebuilt whatever the side asked.
+    virtual void BuildRenderMeshes(uint32_t faceSide);
 
     using FabricShape2D::GetTextureMatrix;
     // The fabric's mapping of that face, or the default one that spans the
@@ -589,10 +591,22 @@ public:
     void SetPicked3DVertex(int32_t vertex) { m_Picked3DVertex = vertex; }
     bool IsVertexPickingOn() const { return m_VertexPickingOn; }
     void SetVertexPickingOn(bool on) { m_VertexPickingOn = on; }
+    // The picked place on the mesh: a triangle (-1 for none) and the
+    // weights of its second and third corners.
+    void SetPickedTriangle(int32_t triangle, float s, float t)
+    {
+        m_PickedTriangle = triangle;
+        m_PickedWeightS = s;
+        m_PickedWeightT = t;
+    }
+    int32_t GetPickedTriangle() const { return m_PickedTriangle; }
 
 private:
     // The pin of either list that holds the vertex; null when none.
     Pin* FindPinAtVertex(uint32_t vertex) const;
+    // The piece's render mesh intersects the ray and reports its hit to the
+    // cloth controller; nothing without a render mesh.
+    void TakePickRay(const vec3& point, const vec3& direction);
     void SetVertexPinned(uint32_t vertex, bool pinned);
     // --- end pins and 3D vertices ---
 
@@ -606,10 +620,12 @@ public:
         kDrawNotches = 0x80,
         kDrawGrainLine = 0x400
     };
-    // The piece in the 2D window: its flat fill, its mesh lines with
-    // kDrawMesh, its internal shapes, its notches with kDrawNotches, its
-    // outline, its grain line with kDrawGrainLine (only while in the cloth)
-    // and its pins.
+    // The piece in the 2D window: its fill (the fabric's picture with
+    // kDrawTexture, over the bounding rectangle when there is no mesh; else
+    // flat), its mesh lines with kDrawMesh, its print textures' pictures,
+    // its internal shapes, its notches with kDrawNotches, its outline (pink
+    // while its fabric is selected), its grain line with kDrawGrainLine
+    // (only while in the cloth) and its pins.
     void Draw2D(int32_t flags, bool highlight, int32_t mode, const Camera* camera);
     // The translucent flat fill: grey-green when locked, blue when
     // highlighted in the cloth in a mode up to 6, else red.
@@ -630,10 +646,40 @@ public:
     // every hole's lines.
     std::vector<uint32_t> BuildSideFaceIndices() const;
 
+    // Bodies in PatternDrawing3D.cpp; the cloth positions given hold every
+    // piece of the cloth, this piece's from GetClothVertexOffset on.
+    // The name in black at the middle of the bounding rectangle (2D window).
+    void DrawNameLabel() const;
+    // The name in red-pink at the mean of the 3D points.
+    void DrawName3D() const;
+    // The outline on the cloth while the piece is selected; else every
+    // internal shape's with all, else the outline while its fabric is
+    // selected; then every selected internal shape's, highlighted.
+    void DrawOutlines3D(std::span<const vec3> positions, int32_t mode, bool all) const;
+    // The outline and internal shape lines as red-pink strips on the cloth.
+    void DrawOutlinesOnCloth(std::span<const vec3> positions) const;
+    // The cells of the selected vertices as quads over the render shape's
+    // positions, and again over the back layer of a thick display; in the
+    // caller's colour. Only for a piece in the cloth.
+    void DrawSelectedVerticesOnCloth() const;
+    // One vertex's cell as quads over the render shape's layers.
+    void DrawVertexCellOnCloth(uint32_t vertex) const;
+    // The cells of the selected vertices in translucent green over the 2D mesh.
+    void DrawSelected3DVertices() const;
+    // The outline's labels, then every internal shape's and print texture's.
+    void DrawLineLengthLabels() override;
+    // The outline's labels, then every internal shape's.
+    void PaintLineLengthLabels(QPainter& painter) override;
+
 private:
     // The quarter cell corners of each triangle at the vertex, four a cell.
     template <class Point>
-    std::vector<Point> CollectVertexCells(const std::vector<Point>& points, uint32_t vertex) const;
+    std::vector<Point> CollectVertexCells(std::span<const Point> points, uint32_t vertex) const;
+    // Whether the vertex cells can be drawn: in the cloth, vertex triangles
+    // for every mesh vertex, every selected vertex on the mesh.
+    bool CanDrawVertexCells() const;
+    // Quads of the cells of the vertices over the positions.
+    void DrawVertexCellQuads(std::span<const vec3> positions, const std::set<uint32_t>& vertices) const;
     // --- end drawing ---
     // --- records ---
     // Bodies in PatternRecords.cpp.

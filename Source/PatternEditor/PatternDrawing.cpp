@@ -13,7 +13,9 @@
 #include "PatternEditor/PrintTexture.h"
 #include "PatternEditor/PrintTextureList.h"
 #include "PatternEditor/Pattern.h"
+#include "Ingredient/Texture.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -49,28 +51,60 @@ void Pattern::Draw2D(int32_t flags, bool highlight, int32_t mode, const Camera* 
         return;
     glPushAttrib(GL_CURRENT_BIT | GL_POINT_BIT | GL_LINE_BIT | GL_POLYGON_BIT | GL_ENABLE_BIT | GL_TEXTURE_BIT);
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-    glDisable(GL_TEXTURE_2D);
-    const vec4 fill = GetFlatFillColour(highlight);
-    glColor4f(fill.x, fill.y, fill.z, fill.w);
+    Fabric* fabric = GetFabric();
+    Texture* texture = (flags & kDrawTexture) != 0 && fabric != nullptr ? fabric->GetFaceTexture(0) : nullptr;
+    if (texture != nullptr) {
+        glEnable(GL_TEXTURE_2D);
+        glColor3f(1.0f, 1.0f, 1.0f);
+        glPolygonMode(GL_FRONT, GL_FILL);
+        texture->Bind(0, nullptr);
+    } else {
+        glDisable(GL_TEXTURE_2D);
+        const vec4 fill = GetFlatFillColour(highlight);
+        glColor4f(fill.x, fill.y, fill.z, fill.w);
+    }
 
     const uint32_t triangles = GetTriangleCount();
-    const bool hasMesh = triangles != 0 && m_Indices.size() >= 3u * triangles && !m_Positions.empty();
-    const auto drawTriangles = [&] {
+    const bool hasMesh = triangles != 0 && m_Indices.size() >= 3u * triangles && !m_Positions.empty() &&
+                         *std::max_element(m_Indices.begin(), m_Indices.begin() + 3u * triangles) < m_Positions.size();
+    // Texture coordinates go along only when there is one for every vertex.
+    const bool hasUVs = m_TextureCoordinates.size() >= m_Positions.size();
+    const auto drawTriangles = [&](bool withUVs) {
         glEnableClientState(GL_VERTEX_ARRAY);
         glVertexPointer(2, GL_FLOAT, sizeof(vec2), m_Positions.data());
+        if (withUVs) {
+            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+            glTexCoordPointer(2, GL_FLOAT, sizeof(vec2), m_TextureCoordinates.data());
+        }
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(3u * triangles), GL_UNSIGNED_INT, m_Indices.data());
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
         glDisableClientState(GL_VERTEX_ARRAY);
     };
-    if (hasMesh)
-        drawTriangles();
+    if (hasMesh) {
+        drawTriangles(hasUVs);
+    } else if (texture != nullptr) {
+        // Without a mesh the picture covers the bounding rectangle.
+        const BoundingRectangle& box = GetBoundingRectangle();
+        const std::array<vec2, 4> corners = {box.m_Min, vec2(box.m_Max.x, box.m_Min.y), box.m_Max,
+                                             vec2(box.m_Min.x, box.m_Max.y)};
+        glBegin(GL_QUADS);
+        for (size_t k = 0; k < corners.size(); ++k) {
+            glTexCoord2f(m_CornerTextureCoordinates[k].x, m_CornerTextureCoordinates[k].y);
+            glVertex2f(corners[k].x, corners[k].y);
+        }
+        glEnd();
+    }
+    glDisable(GL_TEXTURE_2D);
     if (hasMesh && (flags & kDrawMesh) != 0) {
         const vec3 lines = GetMeshLineColour(mode);
         glPolygonMode(GL_FRONT, GL_LINE);
         glLineWidth(1.0f);
         glColor3f(lines.x, lines.y, lines.z);
-        drawTriangles();
+        drawTriangles(false);
         glPolygonMode(GL_FRONT, GL_FILL);
     }
+    if (!m_PrintTextures.empty())
+        m_PrintTextures.DrawImages((flags & kDrawTexture) != 0);
 
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
@@ -92,7 +126,10 @@ void Pattern::Draw2D(int32_t flags, bool highlight, int32_t mode, const Camera* 
     }
     glPopMatrix();
 
-    Draw(mode, flags, vec3(0.0f, 0.0f, 0.0f));
+    if (fabric != nullptr && fabric->IsSelected())
+        Draw(8, flags, vec3(1.0f, 0.0f, 0.5f));
+    else
+        Draw(mode, flags, vec3(0.0f, 0.0f, 0.0f));
     if ((flags & kDrawGrainLine) != 0 && IsInClothController())
         m_GrainLine.Draw(IsSelected());
 
@@ -139,7 +176,7 @@ void Pattern::DrawPickedMeshPoint() const
 }
 
 template <class Point>
-std::vector<Point> Pattern::CollectVertexCells(const std::vector<Point>& points, uint32_t vertex) const
+std::vector<Point> Pattern::CollectVertexCells(std::span<const Point> points, uint32_t vertex) const
 {
     std::vector<Point> cells;
     if (vertex >= m_VertexTriangles.size() || vertex >= points.size())
@@ -184,15 +221,17 @@ std::vector<Point> Pattern::CollectVertexCells(const std::vector<Point>& points,
     return cells;
 }
 
+template std::vector<vec3> Pattern::CollectVertexCells<vec3>(std::span<const vec3>, uint32_t) const;
+
 void Pattern::DrawVertexCell(const std::vector<vec3>& points, uint32_t vertex, bool) const
 {
-    for (const vec3& p : CollectVertexCells(points, vertex))
+    for (const vec3& p : CollectVertexCells<vec3>(points, vertex))
         EmitVertex(p);
 }
 
 void Pattern::DrawVertexCell2D(const std::vector<vec2>& points, uint32_t vertex, bool) const
 {
-    for (const vec2& p : CollectVertexCells(points, vertex))
+    for (const vec2& p : CollectVertexCells<vec2>(points, vertex))
         EmitVertex(p);
 }
 

@@ -4,6 +4,9 @@
 #include "Common/KeyStateTable.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/ElementType.h"
+#include "Ingredient/IndexedMesh.h"
+#include "Ingredient/MatMesh.h"
+#include "Ingredient/Shape.h"
 #include "Ingredient/Library.h"
 #include "Ingredient/ViewControlSettings.h"
 #include "PatternEditor/ElementSelectionState.h"
@@ -52,6 +55,19 @@ void KeepOnlyPinsSelected(Library& library)
 
 }  // namespace
 
+void Pattern::TakePickRay(const vec3& point, const vec3& direction)
+{
+    MatMesh* mesh = GetMatMesh(0);
+    if (mesh == nullptr)
+        return;
+    // Only the piece's own render mesh answers for it.
+    const IndexedMesh* primitives = mesh->GetIndexedMesh();
+    if (!trAssert(primitives != nullptr && primitives->GetOwner().GetSourcePattern() == this, kSource, __LINE__))
+        return;
+    mesh->PickRay(point, direction);
+    mesh->ReportPick();
+}
+
 Pin* Pattern::FindPinAtVertex(uint32_t vertex) const
 {
     const auto names = [vertex](const Pin* pin) {
@@ -91,7 +107,10 @@ void Pattern::Pick3D(const vec3& point, const vec3& direction, bool select)
     const bool control = (keys & ViewControlSettings::kCtrlMask) != 0;
     const bool shift = (keys & ViewControlSettings::kShiftMask) != 0;
     if (library.IsInteractionMode13To16()) {
-        if (!onMesh || !m_VertexPickingOn)
+        if (!onMesh)
+            return;
+        TakePickRay(point, direction);
+        if (!m_VertexPickingOn)
             return;
         if (library.IsInteractionMode13Or14()) {
             if (control || shift)
@@ -117,6 +136,7 @@ void Pattern::Pick3D(const vec3& point, const vec3& direction, bool select)
     }
     if (!KeyStateTable::IsDown(KeyStateTable::kKeyW)) {
         Select();
+        TakePickRay(point, direction);
         return;
     }
     KeepOnlyPinsSelected(library);

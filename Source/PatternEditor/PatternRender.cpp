@@ -68,6 +68,34 @@ std::span<const vec3> Pattern::GetCurrentVertexPositions(bool back) const
     return layers.subspan(backStart);
 }
 
+void Pattern::BuildRenderMeshes(uint32_t /*faceSide*/)
+{
+    // Render shapes exist only while the cloth shows them.
+    if (!IsInClothController() || !m_pClothController->HasShownRenderShapes())
+        return;
+    MatShape* renderShape = GetRenderShape();
+    if (!trAssert(renderShape != nullptr, kSource, __LINE__))
+        return;
+    const bool hasUVs = !m_TextureCoordinates.empty();
+    const std::vector<uint32_t> side = hasUVs && renderShape->GetMeshCount() > 2 ? BuildSideFaceIndices()
+                                                                                   : std::vector<uint32_t>();
+    for (size_t face = 0; face < renderShape->GetMeshCount(); ++face) {
+        MatMesh* mesh = renderShape->GetMeshAt(face);
+        if (!trAssert(mesh != nullptr && mesh->GetIndexedMesh() != nullptr, kSource, __LINE__))
+            continue;
+        mesh->ResetTextureChannels();
+        if (!hasUVs)
+            continue;
+        const std::vector<uint32_t>& indices = face == 2 ? side : GetTriangleIndices();
+        if (face == 2 && !trAssert(indices.size() == mesh->GetIndexedMesh()->GetIndexCount(), kSource, __LINE__))
+            continue;
+        // The back face is wound the other way round.
+        const int32_t layout = face == 1 ? 5 : static_cast<int32_t>(face);
+        const auto count = static_cast<uint32_t>(face == 2 ? indices.size() : 3u * GetTriangleCount());
+        mesh->UpdateVertices(count, m_TextureCoordinates, indices, static_cast<uint32_t>(face), layout);
+    }
+}
+
 void Pattern::UpdateRenderDrawMode()
 {
     if (MatShape* shape = GetRenderShape())

@@ -2,9 +2,14 @@
 
 #include "PatternEditor/PrintTexture.h"
 
+#include "Cloth/ClothController.h"
 #include "Cloth/Solver/Voxel.h"
 #include "Common/TRAssert.h"
+#include "Common/Utility.h"
+#include "Ingredient/ElementRegistry.h"
 #include "Ingredient/ElementType.h"
+#include "Ingredient/MatMesh.h"
+#include "Ingredient/MatShape.h"
 #include "Ingredient/Geometry.h"
 #include "Ingredient/Library.h"
 #include "Ingredient/Texture.h"
@@ -288,14 +293,24 @@ void PrintTexture::UpdateTextureCoordinates(uint32_t /*faceSide*/)
         m_CornerTextureCoordinates[k] = t.TransformPoint2D(corners[k]);
 }
 
+MatMesh* PrintTexture::GetMatMesh(uint32_t faceSide)
+{
+    auto* shape = dynamic_cast<MatShape*>(ElementRegistry::Lookup(static_cast<uint32_t>(GetMatShapeId())));
+    return shape != nullptr ? shape->GetMatMesh(faceSide) : nullptr;
+}
+
 void PrintTexture::BuildRenderMeshes(uint32_t faceSide)
 {
-    if (GetMatMesh(faceSide) == nullptr)
+    MatMesh* mesh = GetMatMesh(faceSide);
+    if (mesh == nullptr)
         return;
-    if (!trAssert(Library::Instance().GetClothController() != nullptr, kSource, __LINE__))
+    mesh->ResetTextureChannels();
+    const ClothController* cloth = Library::Instance().GetClothController();
+    if (!trAssert(cloth != nullptr, kSource, __LINE__))
         return;
-    // The render mesh has no vertex upload of its own yet; once it has, the
-    // indices and texture coordinates go to it here with the side's draw mode.
+    // The thick display draws a back layer of its own.
+    const int mode = MapSideToDrawMode(cloth->GetDisplayMode() != ClothControllerDisplayState::kModeThick, m_Side);
+    mesh->UpdateVertices(3u * m_TriangleCount, m_TextureCoordinates, m_Indices, faceSide, mode);
 }
 
 bool PrintTexture::GetWorldCorners(vec2 (&corners)[4]) const

@@ -66,6 +66,8 @@ public:
     // Hands the indices and texture coordinates to the render mesh of the
     // side; nothing without one.
     void BuildRenderMeshes(uint32_t faceSide);
+    // The render shape's mesh (one for every side); null without a shape.
+    MatMesh* GetMatMesh(uint32_t faceSide) override;
     // The picture as a textured quad over the four corners (2D view).
     void DrawImage(bool draw);
 

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <memory>
 #include <set>
+#include <span>
 #include <vector>
 
 class QColor;
@@ -705,6 +706,9 @@ public:
     void DrawSelectionRectangle(Camera* camera) override;
     // A selected or marked shape's frame, blue when marked, then the children's.
     void PaintSelectionRectangle(QPainter* painter, Camera* camera) override;
+    // Every outline line on the cloth (Line::Draw3D with these arguments).
+    void DrawOutlineLines3D(std::span<const vec3> vertices, uint32_t offset, bool drawEnds, bool towardViewer,
+                            bool highlight) const;
 
 private:
     // The colour of the shape's label text for the GL and QPainter passes.
