@@ -99,6 +99,17 @@ public:
     // Merges the k-th boundary point groups of both sides; true when the
     // first and last pairs both merged. Every pair is merged either way.
     bool MergeBoundaryPoints(SeamLine& other);
+    // The seam coordinate of every boundary point group of the covered
+    // segments becomes unset (-1).
+    void ClearSeamCoordinates();
+    // For a generated seam whose sides begin and end at shared boundary
+    // point groups: side A's groups take their arc-length position along A,
+    // side B's own groups are placed by B's arc length between the shared
+    // ones. For every group but the last of each side, appended: whether the
+    // other side lacks it, and its coordinate. The coordinates must be unset
+    // first (ClearSeamCoordinates on both sides).
+    bool MatchBoundaryPoints(SeamLine& other, std::vector<bool>& flagsA, std::vector<bool>& flagsB,
+                             std::vector<float>& coordinatesA, std::vector<float>& coordinatesB);
 
     // ---- Drawing on the cloth (immediate-mode GL, 3D window) -------------------------
 
