@@ -24,6 +24,12 @@ bool PatternEditor::LoadGarmentSections(FILE* file, uint32_t version, const QStr
     if (seams.Read(file, version, this, firstChild, 0, sourcePath))
         return true;
 
+    // The fabrics leave the document first, so that releasing the pieces
+    // cannot purge them; the pieces then let go of them.
+    for (Fabric* fabric : newFabrics) {
+        std::erase(library.GetFabricLibrary(), fabric);
+        std::erase(library.GetFabricList(), fabric);
+    }
     const std::vector<Pattern*> added(patterns.begin() + static_cast<std::ptrdiff_t>(firstPattern), patterns.end());
     // The document's own list lets its pieces go when they are released.
     if (&patterns != &library.GetPatterns())
@@ -32,11 +38,8 @@ bool PatternEditor::LoadGarmentSections(FILE* file, uint32_t version, const QStr
         RemoveChild(pattern);
         library.ReleasePattern(pattern);
     }
-    for (Fabric* fabric : newFabrics) {
-        std::erase(library.GetFabricLibrary(), fabric);
-        std::erase(library.GetFabricList(), fabric);
+    for (Fabric* fabric : newFabrics)
         delete fabric;
-    }
     return false;
 }
 
