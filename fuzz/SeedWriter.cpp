@@ -331,6 +331,13 @@ void WritePacxSeeds()
     curves.m_LinkMarks = {{12}};
     Seed("pacx", "curves-and-hole", {}, Fuzz::PacxRecordCodec::Encode(curves));
 
+    // Drawn as one half, unfolded on its straight right side.
+    PacxPattern folded = square;
+    folded.m_InternalShapes = {hole};
+    folded.m_NotchPoints = {vec2(0, 0), vec2(5, 0)};
+    folded.m_LinkMarks = {{12}, {12}};
+    Seed("pacx", "folded-square", {}, Fuzz::PacxRecordCodec::Encode(folded));
+
     PacxPattern open = square;
     open.m_Boundary.m_Closed = false;
     open.m_Boundary.m_Lines = {PacxLine(11, kCurveStraight, {vec2(0, 0)}),

@@ -701,6 +701,12 @@ public:
     // rectangle and the world turn: the piece's and its print textures'
     // become the current form (print textures then remap their UVs).
     void ConvertOldTexturePlacement();
+    // The last step of reading a record of a stream up to 57, which kept the
+    // UVs in the untransformed texture frame: with a front texture on the
+    // fabric the UVs take its transform and the piece's front texture size
+    // becomes the initial size divided by the current one. Nothing for
+    // later streams.
+    void ApplyInitialTextureSize(uint32_t version, const vec2& initialSize);
 
 protected:
     // The 3D points a record carries: one per mesh vertex.
@@ -721,6 +727,8 @@ private:
     // Stores own what the lists read, so that a refused piece frees it.
     void TakeReadChildren();
     void FinishRecordRead(uint32_t version);
+    // The record's initial texture size, kept until the read is finished.
+    vec2 m_InitialTextureSize;
     // --- end records ---
 
     // --- unfold ---

@@ -3,12 +3,16 @@
 #include "PatternEditor/Editor2D.h"
 #include "PatternEditor/SubLayer.h"
 
+#include <QString>
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 namespace Tandrel {
 
 class Pattern;
+class PatternList;
+class SeamLinePairList;
 
 // The 2D pattern editor (element type 1): the one garment editing surface,
 // a child of the scene root, holding the document's undo stack.
@@ -65,6 +69,14 @@ public:
     const std::vector<SubLayer>& GetSubLayers() const { return m_subLayers; }
     // The patterns hung under the editor, in child order.
     std::vector<Pattern*> CollectPatterns() const;
+
+    // The pattern section and then the seam section of a garment stream,
+    // the pieces hung under the editor and the seams on them. A refused seam
+    // section takes out again what the pattern section added (pieces and the
+    // fabrics made for old streams), so the document stays as it was. False
+    // when either section is refused.
+    bool LoadGarmentSections(FILE* file, uint32_t version, const QString& sourcePath, PatternList& patterns,
+                             SeamLinePairList& seams);
 
 protected:
     // Undo is also refused while exactly one mouse button is held in the 2D view.

@@ -1,7 +1,10 @@
 #include "PatternEditor/Pattern.h"
 
+#include "PatternEditor/DummyShape2DList.h"
 #include "PatternEditor/PacxGid.h"
 #include "PatternEditor/PacxRecords.h"
+#include "PatternEditor/Shape2DList.h"
+#include "PatternEditor/ShapeOutlineState.h"
 
 #include <QString>
 #include <QXmlStreamWriter>
@@ -78,6 +81,23 @@ bool Pattern::BuildFromPacx(const PacxPattern& entry, const PacxInstance& instan
                                 entry.m_NotchPoints.begin() + static_cast<std::ptrdiff_t>(pairedCount));
 
     m_Arrangement.SetFromPlacement(instance.m_Arrangement);
+
+    // The entry's fold lines: the piece was drawn as one half and unfolds on
+    // each named outline line that is there. Nobody undoes an import, so
+    // the piece keeps everything the unfold makes.
+    for (const PacxLinkMark& mark : entry.m_LinkMarks) {
+        Line* axis = FindLineByGid(mark.m_LineGID);
+        if (axis == nullptr) {
+            std::fprintf(stderr, "PACX pattern %u: fold line %u is not on the outline; not unfolded.\n",
+                         instance.m_GID, mark.m_LineGID);
+            continue;
+        }
+        ShapeOutlineState record;
+        Shape2DList newShapes;
+        DummyShape2DList newDummies;
+        if (UnfoldOnLine(record, axis, newShapes, newDummies))
+            AdoptCreatedOutline(record);
+    }
 
     m_AllInternalShapes.assign(m_InternalShapes.begin(), m_InternalShapes.end());
     m_AllInternalShapes.SetOwnsElements(true);

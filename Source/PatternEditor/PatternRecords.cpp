@@ -17,6 +17,7 @@ namespace {
 
 // Layout changes of the pattern record, by garment stream version.
 constexpr uint32_t kFirstBinary = 50;
+constexpr uint32_t kLastInitialTextureSize = 57;
 constexpr uint32_t kLastLegacyTriples = 58;
 constexpr uint32_t kFirstLegacyStrings = 63;
 constexpr uint32_t kFirstGid = 64;
@@ -125,6 +126,7 @@ bool Pattern::Read(FILE* file, uint32_t version, const QString& sourcePath, uint
     if (!ok)
         return false;
     FinishRecordRead(version);
+    ApplyInitialTextureSize(version, m_InitialTextureSize);
     return true;
 }
 
@@ -219,8 +221,7 @@ bool Pattern::ReadBinaryRecord(FILE* file, uint32_t version, const QString& fold
         }
         PlaceRecordNotches(points);
     }
-    vec2 initialTextureSize;
-    if (!ReadVec2(file, initialTextureSize))
+    if (!ReadVec2(file, m_InitialTextureSize))
         return Refuse("the initial texture size is cut short");
     if (version <= kLastLegacyTriples) {
         uint32_t count = 0;
@@ -421,8 +422,7 @@ bool Pattern::ReadTextRecord(FILE* file, uint32_t version, const QString& folder
         }
         PlaceRecordNotches(pairs);
     }
-    vec2 initialTextureSize;
-    if (std::fscanf(file, " InitTextureSize: %f %f", &initialTextureSize.x, &initialTextureSize.y) != 2)
+    if (std::fscanf(file, " InitTextureSize: %f %f", &m_InitialTextureSize.x, &m_InitialTextureSize.y) != 2)
         return Refuse("the initial texture size line is damaged");
     uint32_t boundaryCount = 0;
     if (!ScanCount(file, " BoundaryPointCount: %d", 6, boundaryCount))
@@ -492,6 +492,29 @@ void Pattern::ConvertOldTexturePlacement()
         print->ConvertOldTextureAngle();
         print->UpdateTextureCoordinates(0);
     }
+}
+
+void Pattern::ApplyInitialTextureSize(uint32_t version, const vec2& initialSize)
+{
+    if (version > kLastInitialTextureSize)
+        return;
+    Fabric* fabric = GetFabric();
+    const Texture* texture = fabric != nullptr ? fabric->GetFaceTexture(0) : nullptr;
+    if (texture == nullptr)
+        return;
+    const mat3 transform = texture->GetTextureMatrix();
+    for (vec2& uv : m_TextureCoordinates) {
+        const vec3 mapped = transform.MultiplyVec3(vec3(uv.x, uv.y, 1.0f));
+        uv = vec2(mapped.x, mapped.y);
+    }
+    // A size of zero, or an initial size that is not a number, keeps the
+    // current size rather than an infinite or undefined one.
+    const vec2 current = GetTextureSize(0);
+    const auto ratio = [](float initial, float now) {
+        const float r = initial / now;
+        return now != 0.0f && std::isfinite(r) && r > 0.0f ? r : now;
+    };
+    SetTextureSize(0, vec2(ratio(initialSize.x, current.x), ratio(initialSize.y, current.y)));
 }
 
 void Pattern::FinishRecordRead(uint32_t version)

@@ -13,6 +13,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace Tandrel {
@@ -471,6 +472,92 @@ bool SeamLine::MergeBoundaryPoints(SeamLine& other)
             lastMerged = merged;
     }
     return firstMerged && lastMerged;
+}
+
+void SeamLine::ClearSeamCoordinates()
+{
+    for (const Segment* segment : m_CoveredSegments) {
+        for (const UBPOnSegment* point : segment->m_BoundaryPoints) {
+            if (UBP* root = point != nullptr ? point->GetUBP() : nullptr)
+                root->m_SeamCoordinate = -1.0f;
+        }
+    }
+}
+
+namespace {
+
+// The groups of a side's boundary points in seam order, each once; empty
+// when a point has no group.
+std::vector<UBP*> SeamOrderRoots(const std::vector<Segment*>& segments, bool along)
+{
+    std::vector<UBP*> roots;
+    for (const UBPOnSegment* point : SeamOrderDistinctPoints(segments, along)) {
+        UBP* root = point != nullptr ? point->GetUBP() : nullptr;
+        if (root == nullptr)
+            return {};
+        roots.push_back(root);
+    }
+    return roots;
+}
+
+float PolylineLength(const std::vector<UBP*>& roots, size_t from, size_t to)
+{
+    float length = 0.0f;
+    for (size_t i = from; i < to; ++i)
+        length += (roots[i + 1]->GetPosition() - roots[i]->GetPosition()).Length();
+    return length;
+}
+
+// Each group but the last: whether the other list lacks it, and its
+// coordinate; consecutive groups must differ and move on.
+bool AppendMatchEntries(const std::vector<UBP*>& roots, const std::vector<UBP*>& other, std::vector<bool>& flags,
+                        std::vector<float>& coordinates)
+{
+    for (size_t i = 0; i + 1 < roots.size(); ++i) {
+        if (!SeamLineCheck(roots[i + 1] != roots[i] && roots[i + 1]->m_SeamCoordinate != roots[i]->m_SeamCoordinate,
+                           "two boundary points of a generated seam coincide"))
+            return false;
+        flags.push_back(std::find(other.begin(), other.end(), roots[i]) == other.end());
+        coordinates.push_back(roots[i]->m_SeamCoordinate);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool SeamLine::MatchBoundaryPoints(SeamLine& other, std::vector<bool>& flagsA, std::vector<bool>& flagsB,
+                                   std::vector<float>& coordinatesA, std::vector<float>& coordinatesB)
+{
+    const std::vector<UBP*> a = SeamOrderRoots(m_CoveredSegments, m_Direction);
+    const std::vector<UBP*> b = SeamOrderRoots(other.m_CoveredSegments, other.m_Direction);
+    if (!SeamLineCheck(a.size() >= 2 && b.size() >= 2 && a.front() == b.front() && a.back() == b.back(),
+                       "the sides of a generated seam do not share their ends"))
+        return false;
+    const float total = PolylineLength(a, 0, a.size() - 1);
+    if (!SeamLineCheck(total > 0.0f && std::isfinite(total), "a generated seam has no length"))
+        return false;
+    float length = 0.0f;
+    for (size_t k = 0; k < a.size(); ++k) {
+        if (k > 0)
+            length += (a[k]->GetPosition() - a[k - 1]->GetPosition()).Length();
+        a[k]->m_SeamCoordinate = length / total;
+    }
+    a.front()->m_SeamCoordinate = 0.0f;
+    a.back()->m_SeamCoordinate = 1.0f;
+
+    // B's own groups lie between shared ones, placed by B's arc length.
+    size_t anchor = 0;
+    for (size_t k = 1; k < b.size(); ++k) {
+        if (b[k]->m_SeamCoordinate == -1.0f)
+            continue;
+        const float span = PolylineLength(b, anchor, k);
+        for (size_t j = anchor + 1; j < k; ++j) {
+            const float r = span > 0.0f ? PolylineLength(b, anchor, j) / span : 0.0f;
+            b[j]->m_SeamCoordinate = (1.0f - r) * b[anchor]->m_SeamCoordinate + r * b[k]->m_SeamCoordinate;
+        }
+        anchor = k;
+    }
+    return AppendMatchEntries(a, b, flagsA, coordinatesA) && AppendMatchEntries(b, a, flagsB, coordinatesB);
 }
 
 }  // namespace Tandrel

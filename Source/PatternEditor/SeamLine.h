@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <vector>
 
 namespace Tandrel {
@@ -98,6 +99,42 @@ public:
     // Merges the k-th boundary point groups of both sides; true when the
     // first and last pairs both merged. Every pair is merged either way.
     bool MergeBoundaryPoints(SeamLine& other);
+    // The seam coordinate of every boundary point group of the covered
+    // segments becomes unset (-1).
+    void ClearSeamCoordinates();
+    // For a generated seam whose sides begin and end at shared boundary
+    // point groups: side A's groups take their arc-length position along A,
+    // side B's own groups are placed by B's arc length between the shared
+    // ones. For every group but the last of each side, appended: whether the
+    // other side lacks it, and its coordinate. The coordinates must be unset
+    // first (ClearSeamCoordinates on both sides).
+    bool MatchBoundaryPoints(SeamLine& other, std::vector<bool>& flagsA, std::vector<bool>& flagsB,
+                             std::vector<float>& coordinatesA, std::vector<float>& coordinatesB);
+
+    // ---- Drawing on the cloth (immediate-mode GL, 3D window) -------------------------
+
+    // The line colour of the drawings: by the invalid flag in display mode
+    // 2, else the own colour or, for an inactive seam, the unscaled 182
+    // components that the GL clamps to white.
+    vec3 GetDrawColor(int32_t mode, bool useOwnColor) const;
+    // The side along the cloth of its pattern, 1 mm towards the viewer, with
+    // its end markers and direction tick. Nothing for an invalid side, one
+    // off any pattern, or one whose lines' mesh vertices the cloth lacks.
+    void Draw3D(int32_t mode, bool useOwnColor) const;
+    // The first interval of the line's mesh vertex chain that holds local
+    // parameter t (clamped to the last); 0 below two samples.
+    static size_t FindSampleInterval(float t, const Line& line);
+    // Where t lies inside that interval, 0 to 1; 0 without samples.
+    static float SampleIntervalFraction(size_t interval, const Line& line, float t);
+    // The cloth point at local parameter t of the line. False when the line
+    // has fewer than two samples or names a vertex the points lack.
+    static bool PointOnCloth(const Line& line, float t, std::span<const vec3> points, vec3& out);
+    // The point of the polyline at that fraction of its length: the end of
+    // the piece holding it along the seam, its start against.
+    static size_t PolylineIndexAtFraction(std::span<const vec3> points, float fraction, bool along);
+    // The document camera's unit viewing direction and the depth (z
+    // translation) of its view matrix; false, with both zero, without one.
+    static bool GetViewerFrame(vec3& viewDirection, float& depth);
 
     bool m_Picked = false;
     std::vector<Segment*> m_CoveredSegments;
@@ -112,6 +149,11 @@ private:
     // The segments the span covers, in seam order; false without a start
     // segment.
     bool WalkSegments(bool useStored, std::vector<Segment*>& out) const;
+    // The cloth points along the seam through every walked sample interval
+    // (pairs of interval start and end) and the mesh vertices the direction
+    // tick follows; false when a walked line cannot be placed on the cloth.
+    bool CollectClothPath(std::span<const vec3> points, std::vector<vec3>& path, std::vector<vec3>& tickPoints) const;
+    void Draw3DDirectionTick(const std::vector<vec3>& tickPoints, const vec3& viewDirection, float depth) const;
 };
 
 }  // namespace Tandrel

@@ -368,6 +368,8 @@ const SeamLine& StripSide(const SeamLinePair& seam)
 
 }  // namespace
 
+size_t SeamLinePair::GetSeamStripPointCount() const { return StripSide(*this).m_MeshPointIndices.size(); }
+
 void SeamLinePair::UpdateSeamStrip()
 {
     if (m_SideA.m_MeshPointIndices.empty() || m_SideB.m_MeshPointIndices.empty())

@@ -18,6 +18,7 @@ class PatternList;
 class Shape2D;
 class Shape2DList;
 class StitchShape2D;
+class Texture;
 class Transformer;
 struct vec2;
 
@@ -109,6 +110,8 @@ public:
     // about 2 mm wide, lifted 0.5 mm along the normals. Nothing when an index
     // names no point.
     void BuildSeamStrip(std::span<const vec3> positions, std::span<const vec3> normals);
+    // The mesh points of the side the strip follows.
+    size_t GetSeamStripPointCount() const;
 
     // ---- Drawing (immediate-mode GL) ----------------------------------------------
 
@@ -118,6 +121,11 @@ public:
     // The dashed lines from side A's ends to side B's, for a seam that is
     // selected, under the pointer or forced; stippling is left on.
     void DrawConnectionLines(int32_t mode, bool force) const;
+    // The same lines between the sewn ends on the cloth, 1 mm towards the
+    // viewer, for a seam between two patterns; stippling ends off.
+    void DrawConnectionLines3D(int32_t mode) const;
+    // The strip as one textured quad strip (no texture: untextured).
+    void DrawSeamStrip(Texture* texture) const;
 
     // ---- Records ------------------------------------------------------------------
 

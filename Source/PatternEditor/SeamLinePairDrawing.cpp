@@ -1,24 +1,20 @@
 #include <GL/glew.h>
 
+#include "Ingredient/Texture.h"
 #include "Ingredient/mat3.h"
+#include "PatternEditor/Line.h"
+#include "PatternEditor/Pattern.h"
 #include "PatternEditor/SeamLinePair.h"
 #include "PatternEditor/Shape2D.h"
+
+#include <algorithm>
 
 namespace Tandrel {
 namespace {
 
-const vec3 kCheckInvalidColor(1.0f, 0.0f, 0.0f);
-const vec3 kCheckValidColor(0.7254902f, 1.0f, 0.0f);
-// Unscaled on purpose: the GL clamps it, and inactive seams show white.
-const vec3 kInactiveColor(182.0f, 182.0f, 182.0f);
 const vec3 kEndMarkerColor(0.1f, 0.5f, 0.7f);
 
-vec3 SideColor(const SeamLine& side, int32_t mode, bool useOwnColor)
-{
-    if (mode == 2)
-        return side.m_Invalid ? kCheckInvalidColor : kCheckValidColor;
-    return useOwnColor ? side.m_Color : kInactiveColor;
-}
+vec3 SideColor(const SeamLine& side, int32_t mode, bool useOwnColor) { return side.GetDrawColor(mode, useOwnColor); }
 
 vec2 WorldPointAt(const SeamLine& side, float fraction)
 {
@@ -34,7 +30,71 @@ bool HasEnds(const SeamLine& side)
     return side.m_pShape != nullptr && side.m_pStartLine != nullptr && side.m_pEndLine != nullptr;
 }
 
+// The cloth point of the side at local parameter t of one of its lines.
+bool ClothEnd(const SeamLine& side, const Line* line, float t, vec3& out)
+{
+    const Pattern* pattern = side.GetPattern();
+    return pattern != nullptr && line != nullptr &&
+           SeamLine::PointOnCloth(*line, t, pattern->GetPositions3D(), out);
+}
+
 }  // namespace
+
+void SeamLinePair::DrawConnectionLines3D(int32_t mode) const
+{
+    if (m_SideA.GetPattern() == nullptr || m_SideB.GetPattern() == nullptr)
+        return;
+    glEnable(GL_LINE_STIPPLE);
+    glLineStipple(4, 0xAAAA);
+    vec3 points[4];
+    const bool placed = ClothEnd(m_SideA, m_SideA.m_pStartLine, m_SideA.m_StartT, points[0]) &&
+                        ClothEnd(m_SideB, m_SideB.m_pStartLine, m_SideB.m_StartT, points[1]) &&
+                        ClothEnd(m_SideA, m_SideA.m_pEndLine, m_SideA.m_EndT, points[2]) &&
+                        ClothEnd(m_SideB, m_SideB.m_pEndLine, m_SideB.m_EndT, points[3]);
+    if (placed) {
+        const vec3 color = SideColor(m_SideA, mode, m_Active);
+        glColor4f(color.x, color.y, color.z, 1.0f);
+        glLineWidth(1.0f);
+        vec3 viewDirection;
+        float depth = 0.0f;
+        SeamLine::GetViewerFrame(viewDirection, depth);
+        glBegin(GL_LINES);
+        for (const vec3& p : points) {
+            // One millimetre towards the viewer keeps the lines out of the cloth.
+            const vec3 q = p - viewDirection;
+            glVertex3f(q.x, q.y, q.z);
+        }
+        glEnd();
+    }
+    glDisable(GL_LINE_STIPPLE);
+}
+
+void SeamLinePair::DrawSeamStrip(Texture* texture) const
+{
+    if (m_SideA.m_MeshPointIndices.empty() || m_SideB.m_MeshPointIndices.empty())
+        return;
+    // Built along the side that lies on a pattern outline, at most as long
+    // as the arrays.
+    const size_t points = std::min({GetSeamStripPointCount(), m_StripVertices.size() / 6,
+                                    m_StripTextureCoordinates.size() / 4, m_StripIndices.size() / 2});
+    if (points == 0)
+        return;
+    glPushAttrib(GL_TEXTURE_BIT | GL_POLYGON_BIT | GL_CURRENT_BIT | GL_ENABLE_BIT);
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    if (texture != nullptr)
+        texture->Bind(0, nullptr);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, m_StripVertices.data());
+    glTexCoordPointer(2, GL_FLOAT, 0, m_StripTextureCoordinates.data());
+    glDrawElements(GL_QUAD_STRIP, static_cast<GLsizei>(points * 2), GL_UNSIGNED_INT, m_StripIndices.data());
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glPopClientAttrib();
+    glPopAttrib();
+}
 
 void SeamLinePair::DrawConnectionLines(int32_t mode, bool force) const
 {

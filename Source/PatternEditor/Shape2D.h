@@ -643,6 +643,9 @@ public:
     // record captures the outline before and keeps what is created. False
     // for an open outline.
     bool UnfoldOnLine(ShapeOutlineState& record, Line* axis);
+    // An edit that will never be undone: the shape's stores take over the
+    // points and lines the record created, and the record lets them go.
+    void AdoptCreatedOutline(ShapeOutlineState& record);
     // Drops the outline stitches whose lines left the outline.
     void RemoveDetachedOutlineStitches();
     // Attaches one notch per position (local frame) to the nearest line of

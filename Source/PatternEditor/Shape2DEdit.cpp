@@ -385,6 +385,17 @@ bool Shape2D::UnfoldOnLine(ShapeOutlineState& record, Line* axis)
     return true;
 }
 
+void Shape2D::AdoptCreatedOutline(ShapeOutlineState& record)
+{
+    // The stores own the current lists' elements first; what the record
+    // created is among them now, so it must not delete them too.
+    RefreshStores();
+    if (record.createdPoints)
+        record.createdPoints->clear();
+    if (record.createdLines)
+        record.createdLines->clear();
+}
+
 void Shape2D::RemoveDetachedOutlineStitches()
 {
     std::erase_if(m_OuterLineStitches, [this](OuterLineStitchShape2D* stitch) {

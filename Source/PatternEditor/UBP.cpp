@@ -30,6 +30,7 @@ void UBP::InitMembers()
     m_pPrevious = nullptr;
     m_pNext = nullptr;
     m_Members = {this};
+    m_SeamCoordinate = -1.0f;
 }
 
 UBP* UBP::FindRoot()

@@ -61,6 +61,9 @@ public:
     UBP* m_pPrevious = nullptr;
     UBP* m_pNext = nullptr;
     std::set<UBP*> m_Members;
+    // Position along a generated seam by arc length, 0 to 1, shared by both
+    // sides through the merged point; -1 while unset.
+    float m_SeamCoordinate = -1.0f;
 };
 
 }  // namespace Tandrel

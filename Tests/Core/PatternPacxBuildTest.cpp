@@ -3,6 +3,7 @@
 #include "Ingredient/Library.h"
 #include "PatternEditor/Line.h"
 #include "PatternEditor/PacxRecords.h"
+#include "PatternEditor/Point.h"
 #include "PatternEditor/Pattern.h"
 #include "Shape2DTestSupport.h"
 #include "Support/RecordingMessageSink.h"
@@ -394,4 +395,45 @@ TEST_F(PacxPlacementTest, BuiltPieceTakesTheInstancePlacement)
     EXPECT_NEAR(arrangement.GetPositionX(), 0.25f, 1e-5f);
     EXPECT_NEAR(arrangement.GetPositionY(), 0.6f, 1e-5f);
     EXPECT_FLOAT_EQ(arrangement.GetOffset(), 12.0f);
+}
+
+TEST(PatternPacxBuild, PieceUnfoldsOnEachFoldLineOfItsOutline)
+{
+    // Drawn as the left half; line 12 is the right side at x = 100. A fold
+    // line that is not on the outline is passed over.
+    PacxPattern entry = Entry();
+    entry.m_LinkMarks = {{99}, {12}};
+    testing::internal::CaptureStderr();
+    bool built = false;
+    const auto pattern = Build(entry, entry.m_Instances[0], built);
+    const std::string diagnostics = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(built);
+    EXPECT_NE(diagnostics.find("fold line 99"), std::string::npos);
+
+    EXPECT_EQ(pattern->GetPoints().size(), 6u);
+    ASSERT_EQ(pattern->GetLines().size(), 6u);
+    EXPECT_EQ(pattern->FindLineByGid(12), nullptr);
+    float minimumX = 1e9f;
+    float maximumX = -1e9f;
+    for (const Point* point : pattern->GetPoints()) {
+        minimumX = std::min(minimumX, point->m_Position.x);
+        maximumX = std::max(maximumX, point->m_Position.x);
+    }
+    EXPECT_FLOAT_EQ(minimumX, 0.0f);
+    EXPECT_FLOAT_EQ(maximumX, 200.0f);
+
+    // The hole gains its mirror image across x = 100, and the store owns both.
+    ASSERT_EQ(pattern->GetInternalShapes().size(), 2u);
+    const Shape2D* mirrored = pattern->GetInternalShapes()[1];
+    mat3 toPiece;
+    pattern->GetInverseWorldMatrix(toPiece);
+    mat3 world;
+    mirrored->GetWorldMatrix(world);
+    for (const Point* point : mirrored->GetPoints()) {
+        const vec2 p = toPiece.TransformPoint2D(world.TransformPoint2D(point->m_Position));
+        EXPECT_GE(p.x, 170.0f - 1e-3f);
+        EXPECT_LE(p.x, 180.0f + 1e-3f);
+    }
+    EXPECT_EQ(pattern->GetAllInternalShapes().size(), 2u);
+    EXPECT_TRUE(pattern->Validate(false));
 }

@@ -1,8 +1,10 @@
 #include "Common/RecordIO.h"
 #include "Ingredient/Library.h"
+#include "Ingredient/Texture.h"
 #include "PatternEditor/CurvedPattern.h"
 #include "PatternEditor/Fabric.h"
 #include "PatternEditor/FabricLibrary.h"
+#include "PatternEditor/FaceMaterial.h"
 #include "PatternEditor/Line.h"
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/Pin.h"
@@ -471,4 +473,45 @@ TEST(PatternRecords, CurvedPieceRoundTripsItsHead)
         victim.pattern->Read(file, 223, QString(), 0, 0);
     });
     piece.reset();
+}
+
+TEST(PatternRecords, StreamsUpTo57TakeTheFrontTextureFrameIntoTheirUvs)
+{
+    struct Case {
+        const char* name;
+        uint32_t version;
+        bool texture;
+        vec2 initialSize;
+        vec2 uv;
+        vec2 size;
+    };
+    // Front texture: scale (2, 4) about the centre, offset (0.1, 0.2); the
+    // piece's texture size already holds the texture's scale.
+    const Case cases[] = {
+        {"version 57 with a front texture", 57, true, vec2(100, 200), vec2(0.6f, -0.3f), vec2(50, 50)},
+        {"version 58 keeps its UVs", 58, true, vec2(100, 200), vec2(0.5f, 0.25f), vec2(2, 4)},
+        {"no front texture", 57, false, vec2(100, 200), vec2(0.5f, 0.25f), vec2(2, 4)},
+        {"an initial size of zero keeps the size", 57, true, vec2(0, 200), vec2(0.6f, -0.3f), vec2(2, 50)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto texture = std::make_unique<Texture>();
+        texture->SetScale(vec2(2, 4));
+        texture->SetOffset(vec2(0.1f, 0.2f));
+        auto fabric = std::make_unique<Fabric>();
+        if (c.texture)
+            fabric->GetFaceMaterial(0)->AddTexture(texture.get());
+        auto pattern = std::make_unique<Pattern>();
+        pattern->SetFabric(fabric.get());
+        pattern->m_TextureCoordinates = {vec2(0.5f, 0.25f)};
+        pattern->SetTextureSize(0, vec2(2, 4));
+
+        pattern->ApplyInitialTextureSize(c.version, c.initialSize);
+        EXPECT_NEAR(pattern->m_TextureCoordinates[0].x, c.uv.x, 1e-5f);
+        EXPECT_NEAR(pattern->m_TextureCoordinates[0].y, c.uv.y, 1e-5f);
+        EXPECT_NEAR(pattern->GetTextureWidth(0), c.size.x, 1e-4f);
+        EXPECT_NEAR(pattern->GetTextureHeight(0), c.size.y, 1e-4f);
+        pattern.reset();
+        fabric->GetFaceMaterial(0)->ReleaseTextures();
+    }
 }

@@ -6,6 +6,8 @@
 #include "PatternEditor/Fabric.h"
 #include "PatternEditor/PacxRecords.h"
 #include "PatternEditor/Pattern.h"
+#include "PatternEditor/PatternEditor.h"
+#include "PatternEditor/SeamLinePairList.h"
 #include "RecordBytes.h"
 #include "ScopedPatternEditor.h"
 #include "Shape2DTestSupport.h"
@@ -236,4 +238,28 @@ TEST(PatternSection, InvalidPacxInstancesAreReportedAndSkipped)
     ASSERT_FALSE(sink.Messages().empty());
     EXPECT_EQ(sink.Messages().back().text,
               QStringLiteral("Failed to load - Invalid Shape. Pattern/InternalShape GID = 9 Pattern Name : Broken"));
+}
+
+TEST(PatternSection, RefusedSeamSectionAfterAnOldSectionTakesItsFabricsOutAgain)
+{
+    // Two pieces of different materials bring two new fabrics; three seams
+    // are announced and one byte of them follows.
+    const std::string garment = PatternSectionOld({9.0f, 4.0f}) + Bytes().I32(3).U8(7).Str();
+    Library& library = Library::Instance();
+    const size_t patternsBefore = library.GetPatterns().size();
+    const int fabricsBefore = library.GetFabricCount();
+    const size_t fabricListBefore = library.GetFabricList().size();
+    Tandrel::Test::RecordingMessageSink sink;
+    sink.SetAnswer(1);
+    Tandrel::Test::ScopedPatternEditor editor;
+    PatternList patterns;
+    SeamLinePairList seams;
+    RecordFile file = OpenBytes(garment);
+    EXPECT_FALSE(editor.Get().LoadGarmentSections(file.get(), 150, QString(), patterns, seams));
+    EXPECT_TRUE(patterns.empty());
+    EXPECT_TRUE(seams.empty());
+    EXPECT_TRUE(editor.Get().GetChildren().empty());
+    EXPECT_EQ(library.GetPatterns().size(), patternsBefore);
+    EXPECT_EQ(library.GetFabricCount(), fabricsBefore);
+    EXPECT_EQ(library.GetFabricList().size(), fabricListBefore);
 }

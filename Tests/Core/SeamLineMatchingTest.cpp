@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 using namespace Tandrel;
@@ -229,4 +230,66 @@ TEST(SeamLineMatching, CoveredLinesFlagsAndStoredEndsFollowTheSegments)
 
     SeamLine empty;
     EXPECT_FALSE(empty.SnapStoredEndsToSegments());
+}
+
+TEST(SeamLineMatching, GeneratedSidesShareOneCoordinateRangeByArcLength)
+{
+    // Side A along the bottom at x = 0, 50, 80, 100; side B at x = 0, 10,
+    // 50, 100, sharing the groups at 0, 50 and 100 with A.
+    SeamMatchPiece one({0.0f, 0.125f, 0.2f, 0.25f});
+    SeamMatchPiece two({0.0f, 0.025f, 0.125f, 0.25f});
+    for (const auto& [i, j] : {std::pair<size_t, size_t>{0, 0}, {1, 2}, {3, 3}})
+        one.points[i]->UnionWith(two.points[j].get());
+    SeamLine a;
+    SeamLine b;
+    a.Set(&one.pattern, 1, 0, 0, one.pattern.GetLines()[0], one.pattern.GetLines()[0], 0.0f, 1.0f, true);
+    b.Set(&two.pattern, 1, 0, 0, two.pattern.GetLines()[0], two.pattern.GetLines()[0], 0.0f, 1.0f, true);
+    ASSERT_TRUE(a.UpdateSegments(false));
+    ASSERT_TRUE(b.UpdateSegments(false));
+    // Coordinates left from an earlier preparation are cleared first.
+    for (const auto& point : two.points)
+        point->FindRoot()->m_SeamCoordinate = 0.9f;
+    a.ClearSeamCoordinates();
+    b.ClearSeamCoordinates();
+    for (const auto& point : two.points)
+        EXPECT_EQ(point->FindRoot()->m_SeamCoordinate, -1.0f);
+
+    std::vector<bool> flagsA;
+    std::vector<bool> flagsB;
+    std::vector<float> coordinatesA;
+    std::vector<float> coordinatesB;
+    ASSERT_TRUE(a.MatchBoundaryPoints(b, flagsA, flagsB, coordinatesA, coordinatesB));
+    EXPECT_EQ(flagsA, (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(flagsB, (std::vector<bool>{false, true, false}));
+    ASSERT_EQ(coordinatesA.size(), 3u);
+    ASSERT_EQ(coordinatesB.size(), 3u);
+    const float expectedA[] = {0.0f, 0.5f, 0.8f};
+    const float expectedB[] = {0.0f, 0.1f, 0.5f};
+    for (size_t k = 0; k < 3; ++k) {
+        EXPECT_FLOAT_EQ(coordinatesA[k], expectedA[k]) << k;
+        EXPECT_FLOAT_EQ(coordinatesB[k], expectedB[k]) << k;
+    }
+    EXPECT_EQ(one.points[3]->FindRoot()->m_SeamCoordinate, 1.0f);
+}
+
+TEST(SeamLineMatching, GeneratedSidesThatDoNotShareTheirEndsFailThePreparation)
+{
+    SeamMatchPiece one({0.0f, 0.125f, 0.25f});
+    SeamMatchPiece two({0.0f, 0.125f, 0.25f});
+    one.points[0]->UnionWith(two.points[0].get());
+    SeamLine a;
+    SeamLine b;
+    a.Set(&one.pattern, 1, 0, 0, one.pattern.GetLines()[0], one.pattern.GetLines()[0], 0.0f, 1.0f, true);
+    b.Set(&two.pattern, 1, 0, 0, two.pattern.GetLines()[0], two.pattern.GetLines()[0], 0.0f, 1.0f, true);
+    ASSERT_TRUE(a.UpdateSegments(false));
+    ASSERT_TRUE(b.UpdateSegments(false));
+    std::vector<bool> flagsA;
+    std::vector<bool> flagsB;
+    std::vector<float> coordinatesA;
+    std::vector<float> coordinatesB;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(a.MatchBoundaryPoints(b, flagsA, flagsB, coordinatesA, coordinatesB));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("share their ends"), std::string::npos);
+    EXPECT_TRUE(flagsA.empty());
+    EXPECT_TRUE(coordinatesB.empty());
 }
