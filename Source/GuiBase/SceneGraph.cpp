@@ -3,6 +3,7 @@
 #include "Avatar/Avatar.h"
 #include "Cloth/ClothController.h"
 #include "Cloth/Solver/GroundTriangle.h"
+#include "Common/CurrentGLContext.h"
 #include "Common/MessageBox.h"
 #include "Common/PathUtility.h"
 #include "Common/ProductInfo.h"
@@ -77,8 +78,9 @@ SceneGraph::~SceneGraph()
     m_root->DeleteAllChildren();
     m_root->DetachFromParent();
     m_root.reset();
-    if (m_backgroundTexture != nullptr)
-        m_backgroundTexture->MinusRefer();
+    // The picture's GL texture goes with it, while the view's context is
+    // still current.
+    Library::Instance().ReleaseTexture(m_backgroundTexture);
     ReleaseShadowTarget();
     if (Library::Instance().GetMainShader() == m_mainProgram && m_mainProgram != nullptr) {
         Library::Instance().SetMainShader(nullptr);
@@ -153,11 +155,8 @@ void SceneGraph::SetClearColor(float r, float g, float b, float a) { m_clearColo
 void SceneGraph::SetBackgroundImage(const QString& path)
 {
     Library& library = Library::Instance();
-    if (m_backgroundTexture != nullptr) {
-        m_backgroundTexture->MinusRefer();
-        library.ReleaseTexture(m_backgroundTexture);
-        m_backgroundTexture = nullptr;
-    }
+    library.ReleaseTexture(m_backgroundTexture);
+    m_backgroundTexture = nullptr;
     if (path.isEmpty())
         return;
     m_backgroundTexture = library.LoadTexture(path, QString());
@@ -313,6 +312,8 @@ void SceneGraph::SetUpShadowTarget()
 {
     m_shadowTextureUnit = GL_TEXTURE0 + static_cast<GLenum>(GetMaxTextureUnits() - 1);
     if (GLEW_EXT_framebuffer_object || GLEW_ARB_framebuffer_object) {
+        GLint windowFramebuffer = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &windowFramebuffer);
         for (int size = 4096; size > 32; size /= 2) {
             if (size > m_shadowMapLimit)
                 continue;
@@ -325,7 +326,7 @@ void SceneGraph::SetUpShadowTarget()
             glReadBuffer(GL_NONE);
             glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m_shadowTexture, 0);
             const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-            FramebufferObject::Disable();
+            glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(windowFramebuffer));
             if (complete) {
                 m_shadowFramebuffer = std::move(framebuffer);
                 break;
@@ -349,6 +350,8 @@ void SceneGraph::SetUpShadowTarget()
 void SceneGraph::ReleaseShadowTarget()
 {
     m_shadowFramebuffer.reset();
+    if (m_shadowTexture != 0 && HasCurrentGLContext())
+        glDeleteTextures(1, &m_shadowTexture);
     m_shadowTexture = 0;
 }
 
@@ -364,7 +367,10 @@ void SceneGraph::RenderPasses(int width, int height, bool stereo)
     if (!hasChildren)
         return;
     if (stereo) {
-        glDrawBuffer(GL_BACK);
+        GLint framebuffer = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+        if (framebuffer == 0)
+            glDrawBuffer(GL_BACK);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         RenderScenePass(width, height, true, true);
         glClear(GL_DEPTH_BUFFER_BIT);
@@ -469,6 +475,10 @@ void SceneGraph::RenderShadowMap()
     const Light* light = FindShadowLight();
     if (light == nullptr)
         return;
+    // The window may draw into a framebuffer of its own (a Qt GL widget
+    // does); the scene passes must go back to it, not to framebuffer 0.
+    GLint windowFramebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &windowFramebuffer);
     if (m_shadowFramebuffer != nullptr)
         m_shadowFramebuffer->Bind();
     glPushAttrib(GL_COLOR_BUFFER_BIT | GL_ENABLE_BIT | GL_POLYGON_BIT | GL_VIEWPORT_BIT);
@@ -502,7 +512,7 @@ void SceneGraph::RenderShadowMap()
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glPopAttrib();
     if (m_shadowFramebuffer != nullptr) {
-        FramebufferObject::Disable();
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(windowFramebuffer));
     } else {
         glActiveTexture(m_shadowTextureUnit);
         glBindTexture(GL_TEXTURE_2D, m_shadowTexture);

@@ -3,12 +3,14 @@
 #include "Ingredient/Element.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Tandrel {
 
 class IndexedMesh;
 class MatShape;
 class Material;
+class glShader;
 
 // One render mesh of a render shape (element type 23): a primitive list of
 // the shape's geometry drawn with its own material. It holds one count on
@@ -47,7 +49,22 @@ public:
     bool IsHighlighted() const { return m_highlight; }
     void SetHighlighted(bool highlight) { m_highlight = highlight; }
 
+    // Whether a mesh of that draw mode and material blending is drawn in the
+    // render pass: the translucent pass (1) takes draw mode 1 and blended
+    // textured materials, the opaque pass (2) everything else, any other pass
+    // (the shadow map) every mesh.
+    static bool DrawsInPass(uint32_t pass, int32_t drawMode, bool useTextures, bool needsBlending);
+    // A material wholly transparent by its opacity is never drawn nor named.
+    bool IsInvisible() const;
+    // The mesh in the pass, under its element id as GL name, with its
+    // material; the owner has set the vertex arrays.
+    virtual void Draw(uint32_t pass, uint32_t polygonMode, bool useTextures, glShader* shader);
+    // The texture-coordinate set of each texture unit, in the material's
+    // texture order.
+    std::vector<int32_t>& GetTextureChannels() { return m_textureChannels; }
+
 private:
+    std::vector<int32_t> m_textureChannels;
     MatShape* m_owner = nullptr;
     IndexedMesh* m_mesh = nullptr;
     Material* m_material = nullptr;

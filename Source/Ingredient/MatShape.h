@@ -45,7 +45,18 @@ public:
     // Every mesh's second draw option (the highlight).
     void SetMeshDrawOption(bool option);
 
+    // GL_FILL at construction; 0 draws nothing.
+    uint32_t GetPolygonMode() const { return m_polygonMode; }
+    void SetPolygonMode(uint32_t mode) { m_polygonMode = mode; }
+    bool GetUseTextures() const { return m_useTextures; }
+    void SetUseTextures(bool use) { m_useTextures = use; }
+    // The meshes that belong in the render pass, over the shape's vertex
+    // arrays; a controller-driven shape is already in world space.
+    void Draw(uint32_t pass, glShader* shader) override;
+
 private:
+    uint32_t m_polygonMode = 0x1B02;  // GL_FILL
+    bool m_useTextures = true;
     Shape* m_shape = nullptr;
     std::vector<std::unique_ptr<MatMesh>> m_meshes;
 };
