@@ -1,11 +1,14 @@
 #include "Ingredient/MatShape.h"
 
+#include "Ingredient/PatternMatMesh.h"
 #include "Ingredient/PrintOverlayMatMesh.h"
 #include "Ingredient/Shape.h"
 #include "Ingredient/Transformer3D.h"
 #include "Ingredient/glShader.h"
 
 #include <GL/glew.h>
+
+#include <cstdio>
 
 namespace Tandrel {
 
@@ -16,6 +19,29 @@ MatShape::MatShape(Shape& shape) : m_shape(&shape)
     shape.PlusRefer();
     for (size_t i = 0; i < shape.GetMeshCount(); ++i)
         m_meshes.push_back(std::make_unique<MatMesh>(*this, shape.GetMesh(i), nullptr));
+}
+
+MatShape::MatShape(bool cloth, bool printOverlay, Shape& shape, const std::vector<Material*>* materials)
+    : m_shape(&shape)
+{
+    SetType(kElementTypeMatShape);
+    SetName(QStringLiteral("Shape"));
+    shape.PlusRefer();
+    if (materials != nullptr && materials->size() != shape.GetMeshCount()) {
+        std::fprintf(stderr, "render shape: %zu materials for %zu primitive lists; the root material is used\n",
+                     materials->size(), shape.GetMeshCount());
+        materials = nullptr;
+    }
+    for (size_t i = 0; i < shape.GetMeshCount(); ++i) {
+        Material* material = materials != nullptr ? (*materials)[i] : nullptr;
+        IndexedMesh* list = shape.GetMesh(i);
+        if (cloth && printOverlay)
+            m_meshes.push_back(std::make_unique<PrintOverlayMatMesh>(*this, list, material));
+        else if (cloth)
+            m_meshes.push_back(std::make_unique<PatternMatMesh>(*this, list, material));
+        else
+            m_meshes.push_back(std::make_unique<MatMesh>(*this, list, material));
+    }
 }
 
 MatShape::~MatShape()

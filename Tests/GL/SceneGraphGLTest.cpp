@@ -234,3 +234,4 @@ TEST_F(SceneGraphGLTest, StereoDrawsARedAndCyanPair)
     EXPECT_GT(pixel[1], 40);
     EXPECT_EQ(pixel[1], pixel[2]);
 }
+
