@@ -167,6 +167,11 @@ void BM_SceneFrame(benchmark::State& state)
     view.GetCamera()->SetPosition(vec3(0.0f, 900.0f, 3000.0f));
     view.SetShowInfo(true);
 
+    // One untimed frame: the driver builds its programs on first use.
+    view.ApplyBaseGLState();
+    view.RenderPasses(kFrameWidth, kFrameHeight, stereo);
+    glFinish();
+
     double shadowSeconds = 0.0;
     double sceneSeconds = 0.0;
     double hudSeconds = 0.0;
