@@ -164,6 +164,11 @@ public:
     void SetRootMaterial(Material* material) { m_rootMaterial = material; }
     SceneObjectVector<Camera*>& GetCameras() { return m_cameras; }
     SceneObjectVector<MatShape*>& GetRenderShapes() { return m_renderShapes; }
+    // Every mesh of every render shape whose material holds the texture and
+    // lacks its channel gets the channel; the removal erases the channel of
+    // that texture (of that kind) from every mesh.
+    void AddTextureChannelToMeshes(const Texture* texture, int32_t channel);
+    void RemoveTextureChannelFromMeshes(int32_t kind, const Texture* texture);
     ImageLibrary& GetImages() { return m_images; }
     ElementVector<Shape*>& GetShapes() { return m_shapes; }
     ControllerLibrary& GetControllers() { return m_controllers; }

@@ -10,6 +10,7 @@ namespace Tandrel {
 class IndexedMesh;
 class MatShape;
 class Material;
+class Texture;
 class glShader;
 
 // One render mesh of a render shape (element type 23): a primitive list of
@@ -62,6 +63,20 @@ public:
     // The texture-coordinate set of each texture unit, in the material's
     // texture order.
     std::vector<int32_t>& GetTextureChannels() { return m_textureChannels; }
+    // One channel 0 per texture of the material.
+    void ResetTextureChannels();
+    // Replaces the material's texture of the same kind, or, when the list
+    // has texture coordinates, adds it and gives every mesh sharing the
+    // material its channel.
+    void SetTexture(Texture* texture);
+    // Appends the channel when this mesh's material holds the texture and
+    // lacks a channel for it.
+    void AddTextureChannel(const Texture* texture, int32_t channel);
+    // Removes the material's textures of the kind and, from every mesh
+    // sharing the material, their channels.
+    void RemoveTexture(int32_t kind);
+    // Erases the channel that stands for the texture (of that kind).
+    void RemoveTextureChannel(int32_t kind, const Texture* texture);
 
 private:
     std::vector<int32_t> m_textureChannels;
