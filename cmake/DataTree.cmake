@@ -43,3 +43,21 @@ foreach(consumer IN ITEMS TandrelLoom TandrelCoreTests TandrelGLTests TandrelWid
     add_dependencies(${consumer} TandrelDataTree)
   endif()
 endforeach()
+
+# The GLSL programs of the 3D scene, read at run time from "Source/Shader/"
+# beside the binaries.
+set(TANDREL_SHADER_SOURCE ${CMAKE_SOURCE_DIR}/Source/Shader)
+file(GLOB TANDREL_SHADER_FILES CONFIGURE_DEPENDS RELATIVE ${TANDREL_SHADER_SOURCE} ${TANDREL_SHADER_SOURCE}/*.h)
+set(TANDREL_SHADER_OUTPUTS)
+foreach(relative IN LISTS TANDREL_SHADER_FILES)
+  set(target ${TANDREL_DATA_OUTPUT}/Source/Shader/${relative})
+  add_custom_command(
+    OUTPUT ${target}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${TANDREL_SHADER_SOURCE}/${relative} ${target}
+    DEPENDS ${TANDREL_SHADER_SOURCE}/${relative}
+    COMMENT "Placing Source/Shader/${relative}"
+    VERBATIM)
+  list(APPEND TANDREL_SHADER_OUTPUTS ${target})
+endforeach()
+add_custom_target(TandrelShaderTree ALL DEPENDS ${TANDREL_SHADER_OUTPUTS})
+add_dependencies(TandrelDataTree TandrelShaderTree)

@@ -8,6 +8,7 @@
 #include "Common/ZipUtility.h"
 #include "FuzzEnvironment.h"
 #include "GuiBase/MainFrameBase.h"
+#include "Ingredient/Camera.h"
 #include "Ingredient/Library.h"
 #include "Ingredient/SimulationProperties.h"
 #include "PacxRecordCodec.h"
@@ -412,6 +413,34 @@ void WriteBoardSeeds()
     library.GetArrangements().clear();
 }
 
+void WriteCameraSeeds()
+{
+    // Each projection mode and a turned, moved pose, written by the camera.
+    Camera camera;
+    camera.SetViewportRect(0, 0, 640, 480);
+    camera.SetOrientation(vec3(0.0f, 1.0f, 0.0f), 0.5f);
+    camera.SetPosition(vec3(100.0f, 920.0f, 3000.0f));
+    const QString pose = WorkPath("pose.cmt");
+    if (!camera.SaveTransformation(pose))
+        return Fail(pose);
+    Seed("camera", "pose.cmt", Prefix({1}), ReadFile(pose));
+    const QString perspective = WorkPath("perspective.cmp");
+    if (!camera.SaveProjection(perspective))
+        return Fail(perspective);
+    Seed("camera", "perspective.cmp", Prefix({0}), ReadFile(perspective));
+    camera.SetFrustum(-5.0f, 5.0f, -4.0f, 4.0f);
+    camera.SetMode(Camera::kFrustum);
+    const QString frustum = WorkPath("frustum.cmp");
+    if (!camera.SaveProjection(frustum))
+        return Fail(frustum);
+    Seed("camera", "frustum.cmp", Prefix({0}), ReadFile(frustum));
+    camera.SetOrthoWidth(300.0f);
+    const QString ortho = WorkPath("ortho.cmp");
+    if (!camera.SaveProjection(ortho))
+        return Fail(ortho);
+    Seed("camera", "ortho.cmp", Prefix({0}), ReadFile(ortho));
+}
+
 // One picture of each layout users have, in the formats the readers take.
 void WritePictureSeeds()
 {
@@ -480,6 +509,7 @@ int main(int argc, char** argv)
     WriteSolverMeshSeeds();
     WriteBoardSeeds();
     WritePictureSeeds();
+    WriteCameraSeeds();
 
     Library::Instance().SetMainFrame(nullptr);
     Library::Instance().DeleteUnreferencedMaterials();

@@ -105,7 +105,7 @@ public:
 
     // Nothing when no pattern is active or frozen.
     void BuildCloth();
-    void EnsureClothBuilt();
+    virtual void EnsureClothBuilt();
     // Refills every seam line pair's paired mesh point lists from its sides'
     // covered segments; a pair whose sides do not match keeps empty lists.
     void RebuildSeamVertexLists();
@@ -145,7 +145,7 @@ public:
     // and properties are stored all the same); true without a cloth.
     bool Step(float dt, DeforTandrelProperties* properties) override;
     // count solver steps of the mode, running or not.
-    void RunSteps(int32_t mode, uint32_t count, float dt, const DeforTandrelProperties* properties);
+    virtual void RunSteps(int32_t mode, uint32_t count, float dt, const DeforTandrelProperties* properties);
     // Prepares the collision state of the cloth and its colliders.
     virtual void PrepareSimulation(bool restart);
     // Solver positions into the 3D points of the active and frozen patterns.
@@ -157,13 +157,13 @@ public:
     void SetActive(bool active) override;
     void RecordClothShapeUndo();
     bool PatternHasFold(int32_t index) const;
-    bool HasFold() const;
-    bool HasUnsimulatedFold() const;
+    virtual bool HasFold() const;
+    virtual bool HasUnsimulatedFold() const;
     // An active seam is not sewn yet, or an active, never simulated pattern
     // carries a fold.
-    bool NeedsDrapingStartUp() const;
-    void PrepareFolding();
-    void RestoreActivation();
+    virtual bool NeedsDrapingStartUp() const;
+    virtual void PrepareFolding();
+    virtual void RestoreActivation();
     bool HasSavedActivation() const { return !m_savedPatternActive.empty(); }
     void CollectSelectedPatterns(std::vector<Element*>& out) const;
     static int32_t NextPinId();
@@ -178,7 +178,7 @@ public:
     // ---- Invalidation, sewing and activation -------------------------------------------
 
     void InvalidateCloth();
-    void MarkActiveSeamsSewn();
+    virtual void MarkActiveSeamsSewn();
     void UnsewAllSeams();
     void UnsewSelectedSeams();
     void UnsewSeamsWithOneSideSelected();

@@ -1,20 +1,30 @@
 #pragma once
 
+#include "Cloth/Solver/PerformanceTimer.h"
+#include "GuiBase/SceneGraph.h"
+
+#include <array>
 #include <cstdint>
+#include <string>
 
 namespace Tandrel {
 
 class AvatarWindowAction;
+class MainFrameBase;
 
-// The core's side of the 3D window: redraw requests, the frame timer switch
-// and the current mouse tool. The window host derives from it; this base
-// draws nothing and has no timer of its own, it only remembers the switch.
-class View3DBase {
+// The core's side of the 3D window: the scene it draws, the frame timer's
+// tick (simulation, draping start-up, playback), the speed texts and the
+// HUD. The window host derives from it; this base has no timer of its own,
+// it only remembers the switch.
+class View3DBase : public SceneGraph {
 public:
-    View3DBase() = default;
+    View3DBase();
     View3DBase(const View3DBase&) = delete;
     View3DBase& operator=(const View3DBase&) = delete;
-    virtual ~View3DBase();
+    ~View3DBase() override;
+
+    MainFrameBase* GetMainFrame() const { return m_mainFrame; }
+    void SetMainFrame(MainFrameBase* frame) { m_mainFrame = frame; }
 
     // Asks for a repaint of the whole 3D view.
     virtual void RequestRedraw();
@@ -26,25 +36,70 @@ public:
     // The current mouse tool of the 3D window; null when none is set.
     virtual AvatarWindowAction* GetCurrentAction() const;
 
+    // Seams of the mouse tools: the tool of an interaction mode, dropping the
+    // tool's transient state, the picked element following the selection
+    // and the tool's pivot following moving cloth. They do nothing here.
+    virtual void SetInteractionMode(int32_t mode);
+    virtual void ResetAction();
+    virtual void SyncPickedFromSelection();
+    virtual void UpdatePickedPoint();
+
+    // One tick of the frame timer.
+    void OnTimerTick();
+
     // --- simulation tick ---
     // One tick of the running simulation: the cloth is built when missing;
     // while active seams wait to be sewn (or folds to be applied) the
     // draping start-up runs, F folding ticks then 40 draping ticks, after
     // which the seams are marked sewn; otherwise the document simulates.
     virtual void SimulationTick();
+    // The same; the target time of a recording frame comes back.
+    void SimulationTick(float& targetTime);
     // Switching the cloth simulation on or off; off during a start-up ends
-    // it: activation restored, active seams marked sewn.
-    void SetSimulationOn(bool on);
+    // it: the active seams are marked sewn and its progress closed.
+    void SetSimulationOn(bool on, bool synchronize = false);
     bool IsStartUpRunning() const { return m_startUpRunning; }
     uint32_t GetStartUpTick() const { return m_startUpTick; }
     // The percent the last start-up tick showed.
     uint32_t GetStartUpPercent() const { return m_startUpPercent; }
     // --- end simulation tick ---
 
+    // The timing line of the HUD for a tick that took frameSeconds (0 counts
+    // as 1e-5 s); written only while a cloth controller exists.
+    void WriteSpeedText(double frameSeconds);
+    const char* GetSpeedText() const { return m_speedText.data(); }
+    const char* GetRemainTimeText() const { return m_remainTimeText.data(); }
+    void SetShowInfo(bool show) { m_showInfo = show; }
+    bool IsShowInfo() const { return m_showInfo; }
+    void SetStereo(bool stereo) { m_stereo = stereo; }
+    bool IsStereo() const { return m_stereo; }
+    void SetMeasuresShown(bool shown) { m_measuresShown = shown; }
+
+    // One repaint: the scene passes, the tool's overlay, arrangement points
+    // and boards, measures and the HUD.
+    void Render(float width, float height);
+    // The status texts over the scene, in viewport pixels.
+    void DrawHud();
+
+protected:
+    // Draws one HUD text at viewport pixels (x, y).
+    virtual void DrawHudText(const char* text, float x, float y);
+
 private:
     void BeginStartUpProgress();
     void EndStartUpProgress();
+    void RunStartUpTick();
 
+    MainFrameBase* m_mainFrame = nullptr;
+    PerformanceTimer m_frameLapTimer{2};
+    PerformanceTimer m_frameRateTimer{2};
+    float m_simulationSeconds = 0.0f;
+    bool m_stereo = false;
+    bool m_showInfo = false;
+    bool m_measuresShown = false;
+    std::array<float, 5> m_solverTimes{};
+    std::array<char, 256> m_speedText{};
+    std::array<char, 256> m_remainTimeText{};
     bool m_timerActive = false;
     bool m_startUpRunning = false;
     uint32_t m_startUpTick = 0;

@@ -419,6 +419,22 @@ void Library::RemoveController(Controller* controller)
     PurgeControllers();
 }
 
+void Library::AddTextureChannelToMeshes(const Texture* texture, int32_t channel)
+{
+    for (MatShape* shape : m_renderShapes) {
+        for (size_t i = 0; shape != nullptr && i < shape->GetMeshCount(); ++i)
+            shape->GetMeshAt(i)->AddTextureChannel(texture, channel);
+    }
+}
+
+void Library::RemoveTextureChannelFromMeshes(int32_t kind, const Texture* texture)
+{
+    for (MatShape* shape : m_renderShapes) {
+        for (size_t i = 0; shape != nullptr && i < shape->GetMeshCount(); ++i)
+            shape->GetMeshAt(i)->RemoveTextureChannel(kind, texture);
+    }
+}
+
 void Library::RemoveRenderShape(MatShape*& shape)
 {
     if (shape == nullptr)

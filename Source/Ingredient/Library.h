@@ -164,6 +164,11 @@ public:
     void SetRootMaterial(Material* material) { m_rootMaterial = material; }
     SceneObjectVector<Camera*>& GetCameras() { return m_cameras; }
     SceneObjectVector<MatShape*>& GetRenderShapes() { return m_renderShapes; }
+    // Every mesh of every render shape whose material holds the texture and
+    // lacks its channel gets the channel; the removal erases the channel of
+    // that texture (of that kind) from every mesh.
+    void AddTextureChannelToMeshes(const Texture* texture, int32_t channel);
+    void RemoveTextureChannelFromMeshes(int32_t kind, const Texture* texture);
     ImageLibrary& GetImages() { return m_images; }
     ElementVector<Shape*>& GetShapes() { return m_shapes; }
     ControllerLibrary& GetControllers() { return m_controllers; }
@@ -485,6 +490,9 @@ public:
     void SetOverlayShader(glShader* program) { m_overlayShader = program; }
     glShader* GetSceneShader() const { return m_sceneShader; }
     void SetSceneShader(glShader* program) { m_sceneShader = program; }
+    // The 3D scene's main program (owned by the scene); null without shaders.
+    glShader* GetMainShader() const { return m_mainShader; }
+    void SetMainShader(glShader* program) { m_mainShader = program; }
     uint32_t GetSampleCount() const { return m_sampleCount; }
     void SetSampleCount(uint32_t count) { m_sampleCount = count; }
     int32_t GetRenderPass() const { return m_renderPass; }
@@ -578,6 +586,7 @@ private:
     QString m_bugReportPath;
     glShader* m_overlayShader = nullptr;
     glShader* m_sceneShader = nullptr;
+    glShader* m_mainShader = nullptr;
     std::array<uint32_t, 3> m_renderTargetTextures = {0, 0, 0};
     uint32_t m_normalMapTargetTexture = 0;
     std::array<std::unique_ptr<Text>, 3> m_labelTexts;

@@ -13,6 +13,8 @@ namespace Tandrel {
 class IndexedMesh;
 class MatShape;
 class Material;
+class Texture;
+class glShader;
 
 // One render mesh of a render shape (element type 23): a primitive list of
 // the shape's geometry drawn with its own material. It holds one count on
@@ -86,6 +88,31 @@ public:
     // controller the nearest vertex. A thick display holds the pattern's
     // triangles twice; a back-layer hit counts as its front triangle.
     void ReportPick();
+    // Whether a mesh of that draw mode and material blending is drawn in the
+    // render pass: the translucent pass (1) takes draw mode 1 and blended
+    // textured materials, the opaque pass (2) everything else, any other pass
+    // (the shadow map) every mesh.
+    static bool DrawsInPass(uint32_t pass, int32_t drawMode, bool useTextures, bool needsBlending);
+    // A material wholly transparent by its opacity is never drawn nor named.
+    bool IsInvisible() const;
+    // The mesh in the pass, under its element id as GL name, with its
+    // material; the owner has set the vertex arrays.
+    virtual void Draw(uint32_t pass, uint32_t polygonMode, bool useTextures, glShader* shader);
+    // The texture-coordinate set of each texture unit, in the material's
+    // texture order.
+    std::vector<int32_t>& GetTextureChannels() { return m_textureChannels; }
+    // Replaces the material's texture of the same kind, or, when the list
+    // has texture coordinates, adds it and gives every mesh sharing the
+    // material its channel.
+    void SetTexture(Texture* texture);
+    // Appends the channel when this mesh's material holds the texture and
+    // lacks a channel for it.
+    void AddTextureChannel(const Texture* texture, int32_t channel);
+    // Removes the material's textures of the kind and, from every mesh
+    // sharing the material, their channels.
+    void RemoveTexture(int32_t kind);
+    // Erases the channel that stands for the texture (of that kind).
+    void RemoveTextureChannel(int32_t kind, const Texture* texture);
 
 private:
     MatShape* m_owner = nullptr;

@@ -1,6 +1,14 @@
 #include "Ingredient/MatShape.h"
 
+#include "Ingredient/PatternMatMesh.h"
+#include "Ingredient/PrintOverlayMatMesh.h"
 #include "Ingredient/Shape.h"
+#include "Ingredient/Transformer3D.h"
+#include "Ingredient/glShader.h"
+
+#include <GL/glew.h>
+
+#include <cstdio>
 
 namespace Tandrel {
 
@@ -11,6 +19,29 @@ MatShape::MatShape(Shape& shape) : m_shape(&shape)
     shape.PlusRefer();
     for (size_t i = 0; i < shape.GetMeshCount(); ++i)
         m_meshes.push_back(std::make_unique<MatMesh>(*this, shape.GetMesh(i), nullptr));
+}
+
+MatShape::MatShape(bool cloth, bool printOverlay, Shape& shape, const std::vector<Material*>* materials)
+    : m_shape(&shape)
+{
+    SetType(kElementTypeMatShape);
+    SetName(QStringLiteral("Shape"));
+    shape.PlusRefer();
+    if (materials != nullptr && materials->size() != shape.GetMeshCount()) {
+        std::fprintf(stderr, "render shape: %zu materials for %zu primitive lists; the root material is used\n",
+                     materials->size(), shape.GetMeshCount());
+        materials = nullptr;
+    }
+    for (size_t i = 0; i < shape.GetMeshCount(); ++i) {
+        Material* material = materials != nullptr ? (*materials)[i] : nullptr;
+        IndexedMesh* list = shape.GetMesh(i);
+        if (cloth && printOverlay)
+            m_meshes.push_back(std::make_unique<PrintOverlayMatMesh>(*this, list, material));
+        else if (cloth)
+            m_meshes.push_back(std::make_unique<PatternMatMesh>(*this, list, material));
+        else
+            m_meshes.push_back(std::make_unique<MatMesh>(*this, list, material));
+    }
 }
 
 MatShape::~MatShape()
@@ -52,6 +83,57 @@ void MatShape::SetMeshDrawOption(bool option)
 {
     for (const auto& mesh : m_meshes)
         mesh->SetHighlighted(option);
+}
+
+void MatShape::Draw(uint32_t pass, glShader* shader)
+{
+    if (!IsVisible() || m_polygonMode == 0 || m_shape == nullptr || m_meshes.empty())
+        return;
+    const bool overlay = dynamic_cast<PrintOverlayMatMesh*>(m_meshes.front().get()) != nullptr;
+    if (overlay && pass == 3)
+        return;
+    // Positions of a shape driven by a controller are in world space already.
+    const auto* parent = dynamic_cast<Transformer3D*>(GetParent());
+    const bool worldSpace = m_shape->GetBoundController() != nullptr && parent != nullptr;
+    if (worldSpace) {
+        glPushMatrix();
+        glMultMatrixf(parent->GetWorldMatrix().Inverse().Data());
+    }
+    glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT);
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    if (overlay && pass != 3) {
+        if (shader != nullptr) {
+            shader->SetPositionOffset(1.0f);
+        } else {
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(-2.5f, -10.0f);
+        }
+    }
+    if (m_polygonMode == GL_FILL && m_shape->IsBackFaceCulled())
+        glEnable(GL_CULL_FACE);
+    else if (m_polygonMode != GL_FILL)
+        glEnable(GL_CULL_FACE);
+    else
+        glDisable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glPolygonMode(m_polygonMode == GL_FILL || m_polygonMode == 1 ? GL_FRONT_AND_BACK : GL_FRONT, m_polygonMode == 1 ? GL_FILL : m_polygonMode);
+    if (const float* positions = m_shape->GetPositionData()) {
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glVertexPointer(3, GL_FLOAT, 0, positions);
+    }
+    if (const float* normals = m_shape->GetNormalData()) {
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glNormalPointer(GL_FLOAT, 0, normals);
+    }
+    for (const auto& mesh : m_meshes)
+        mesh->Draw(pass, m_polygonMode, m_useTextures, shader);
+    if (overlay && pass != 3 && shader != nullptr)
+        shader->SetPositionOffset(0.0f);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glPopClientAttrib();
+    glPopAttrib();
+    if (worldSpace)
+        glPopMatrix();
 }
 
 }  // namespace Tandrel

@@ -2,7 +2,9 @@
 
 #include "Ingredient/MatMesh.h"
 #include "Ingredient/SceneObject.h"
+#include "Ingredient/mat4.h"
 
+#include <QIODevice>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -23,6 +25,11 @@ public:
     }
     // One mesh per primitive list of the shape, each with the root material.
     explicit MatShape(Shape& shape);
+    // One mesh per primitive list: print-overlay meshes for a cloth print,
+    // pattern meshes for other cloth, plain meshes otherwise; with a list,
+    // material i for list i (a list of another length is ignored with a
+    // stderr line and the root material used).
+    MatShape(bool cloth, bool printOverlay, Shape& shape, const std::vector<Material*>* materials = nullptr);
     MatShape(const MatShape&) = delete;
     MatShape& operator=(const MatShape&) = delete;
     ~MatShape() override;
@@ -45,7 +52,42 @@ public:
     // Every mesh's second draw option (the highlight).
     void SetMeshDrawOption(bool option);
 
+    // GL_FILL at construction; 0 draws nothing.
+    uint32_t GetPolygonMode() const { return m_polygonMode; }
+    void SetPolygonMode(uint32_t mode) { m_polygonMode = mode; }
+    bool GetUseTextures() const { return m_useTextures; }
+    void SetUseTextures(bool use) { m_useTextures = use; }
+    // The meshes that belong in the render pass, over the shape's vertex
+    // arrays; a controller-driven shape is already in world space.
+    void Draw(uint32_t pass, glShader* shader) override;
+
+    // ---- OBJ text of the shape (positions, normals, texture coordinates and
+    // faces), each component taken from input axis axes[k] (0 x, 1 y, 2 z),
+    // negated where flagged. Each writer gives the number of lines it wrote,
+    // -1 when the device refused a write; nothing is written (0) without a
+    // shape or meshes.
+    struct ObjAxes {
+        int axis[3] = {0, 1, 2};
+        bool negate[3] = {false, false, false};
+    };
+    // World positions (a controller-driven shape is stored in world space)
+    // times the scale; print overlays 0.1 off the cloth along their normals.
+    int64_t WriteObjVertices(QIODevice& file, float scale, const ObjAxes& axes) const;
+    // Normals of a shape placed under a node turn with the node (the inverse
+    // transpose of its world matrix), normalised.
+    int64_t WriteObjNormals(QIODevice& file, const ObjAxes& axes) const;
+    // The first texture-coordinate stream any mesh uses.
+    int64_t WriteObjTextureCoordinates(QIODevice& file) const;
+    // "g", then per mesh a smoothing group, its material and its faces, the
+    // stream indexes moved by the offsets. False when a write failed.
+    bool WriteObjGroupFaces(QIODevice& file, int32_t positionOffset, int32_t normalOffset, int32_t texOffset) const;
+
 private:
+    // The world matrix the stored positions are to be carried by.
+    mat4 GetObjPlacement() const;
+
+    uint32_t m_polygonMode = 0x1B02;  // GL_FILL
+    bool m_useTextures = true;
     Shape* m_shape = nullptr;
     std::vector<std::unique_ptr<MatMesh>> m_meshes;
 };

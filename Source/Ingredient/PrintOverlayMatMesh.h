@@ -9,6 +9,7 @@ namespace Tandrel {
 class PrintOverlayMatMesh : public MatMesh {
 public:
     PrintOverlayMatMesh() = default;
+    PrintOverlayMatMesh(MatShape& owner, IndexedMesh* mesh, Material* material) : MatMesh(owner, mesh, material) {}
 };
 
 }  // namespace Tandrel

@@ -1,0 +1,616 @@
+#include "GuiBase/SceneGraph.h"
+
+#include "Avatar/Avatar.h"
+#include "Cloth/ClothController.h"
+#include "Cloth/Solver/GroundTriangle.h"
+#include "Common/CurrentGLContext.h"
+#include "Common/MessageBox.h"
+#include "Common/PathUtility.h"
+#include "Common/ProductInfo.h"
+#include "Ingredient/Camera.h"
+#include "Ingredient/FramebufferObject.h"
+#include "Ingredient/GLProbe.h"
+#include "Ingredient/Image.h"
+#include "Ingredient/Library.h"
+#include "Ingredient/Light.h"
+#include "Ingredient/Texture.h"
+#include "Ingredient/Transformer3D.h"
+#include "Ingredient/glShader.h"
+#include "Ingredient/glShaderManager.h"
+
+#include <GL/glu.h>
+#include <QCoreApplication>
+#include <QFile>
+#include <QSettings>
+
+#include <cstdio>
+
+namespace Tandrel {
+
+namespace {
+
+// The light's view of the scene for the shadow map: a box of 3000 x 3000
+// around the avatar, from 2000 to 7000 away from the light.
+constexpr double kShadowHalfExtent = 1500.0;
+constexpr double kShadowNear = 2000.0;
+constexpr double kShadowFar = 7000.0;
+
+QByteArray ShaderPath(const char* name)
+{
+    return QFile::encodeName(GetApplicationDirPath() + QStringLiteral("Source/Shader/") + QLatin1String(name));
+}
+
+template <typename Visit>
+void ForEachLight(const Transformer3D* root, Visit visit)
+{
+    if (root == nullptr)
+        return;
+    for (Transformer* child : root->GetChildren()) {
+        if (auto* light = dynamic_cast<Light*>(child))
+            visit(*light);
+    }
+}
+
+vec3 AvatarCentre()
+{
+    vec3 centre(0.0f, 0.0f, 0.0f);
+    Library::Instance().GetAvatar().GetBoundingBoxCenter(centre);
+    return centre;
+}
+
+void LookFromLight(const vec3& lightPosition)
+{
+    const vec3 centre = AvatarCentre();
+    const vec3 eye = lightPosition + centre;
+    gluLookAt(eye.x, eye.y, eye.z, centre.x, centre.y, centre.z, 0.0, 1.0, 0.0);
+}
+
+}  // namespace
+
+SceneGraph::SceneGraph() : m_root(std::make_unique<Transformer3D>(QStringLiteral("3D Simulation")))
+{
+    m_groundY = Library::Instance().GetGround().GetHeight() - 0.1f;
+    CreateMainCamera();
+}
+
+SceneGraph::~SceneGraph()
+{
+    m_root->DeleteAllChildren();
+    m_root->DetachFromParent();
+    m_root.reset();
+    // The picture's GL texture goes with it, while the view's context is
+    // still current.
+    Library::Instance().ReleaseTexture(m_backgroundTexture);
+    ReleaseShadowTarget();
+    if (Library::Instance().GetMainShader() == m_mainProgram && m_mainProgram != nullptr) {
+        Library::Instance().SetMainShader(nullptr);
+        Library::Instance().SetOverlayShader(nullptr);
+    }
+}
+
+void SceneGraph::BeforeActionReset() {}
+
+void SceneGraph::CreateMainCamera()
+{
+    QSettings settings(ProductInfo::Instance().GetProductName(), QStringLiteral("preference"));
+    settings.beginGroup(QStringLiteral("Etc"));
+    const auto height = static_cast<float>(settings.value(QStringLiteral("camera_axisY_position"), 0.0).toDouble());
+    const auto tilt = static_cast<float>(settings.value(QStringLiteral("camera_axisX_angle"), 0.0).toDouble());
+    settings.endGroup();
+    auto camera = std::make_unique<Camera>(vec3(0.0f, height, 0.0f), vec3(tilt, 0.0f, 0.0f));
+    m_camera = camera.get();
+    m_root->AddChild(camera.release());
+    m_camera->SetPosition(vec3(0.0f, 920.0f, 3000.0f));
+    m_camera->SetOrientation(vec3(0.0f, 1.0f, 0.0f), 0.0f);
+}
+
+void SceneGraph::AddLight(Light* light)
+{
+    if (light != nullptr)
+        m_root->AddChild(light);
+}
+
+Light* SceneGraph::FindShadowLight() const
+{
+    Light* found = nullptr;
+    ForEachLight(m_root.get(), [&found](Light& light) {
+        if (found == nullptr && light.IsEnabled() && light.CastsShadow())
+            found = &light;
+    });
+    return found;
+}
+
+void SceneGraph::ShowLights(bool show)
+{
+    m_showLights = show;
+    ForEachLight(m_root.get(), [show](Light& light) { light.SetVisible(show); });
+}
+
+void SceneGraph::SetFixedAspectSize(int width, int height)
+{
+    m_fixedAspectWidth = static_cast<float>(width);
+    m_fixedAspectHeight = static_cast<float>(height);
+}
+
+std::array<int, 4> SceneGraph::ComputeViewport(int width, int height) const
+{
+    const auto w = static_cast<float>(width);
+    const auto h = static_cast<float>(height);
+    if (!m_fixedAspect || m_fixedAspectWidth <= 0.0f || m_fixedAspectHeight <= 0.0f ||
+        (w == m_fixedAspectWidth && h == m_fixedAspectHeight))
+        return {0, 0, width, height};
+    float fittedW = w;
+    float fittedH = m_fixedAspectHeight / m_fixedAspectWidth * w;
+    if (fittedH > h) {
+        fittedW = m_fixedAspectWidth / m_fixedAspectHeight * h;
+        fittedH = h;
+    }
+    if (fittedW == w)
+        return {0, static_cast<int>((h - fittedH) / 2.0f), static_cast<int>(fittedW), static_cast<int>(fittedH)};
+    return {static_cast<int>((w - fittedW) / 2.0f), 0, static_cast<int>(fittedW), static_cast<int>(fittedH)};
+}
+
+void SceneGraph::SetClearColor(float r, float g, float b, float a) { m_clearColor = {r, g, b, a}; }
+
+void SceneGraph::SetBackgroundImage(const QString& path)
+{
+    Library& library = Library::Instance();
+    library.ReleaseTexture(m_backgroundTexture);
+    m_backgroundTexture = nullptr;
+    if (path.isEmpty())
+        return;
+    m_backgroundTexture = library.LoadTexture(path, QString());
+    if (m_backgroundTexture != nullptr)
+        m_backgroundTexture->PlusRefer();
+}
+
+bool SceneGraph::HasTransparentBackground() const
+{
+    if (!m_showBackgroundImage)
+        return m_clearColor[3] != 1.0f;
+    const Image* image = m_backgroundTexture != nullptr ? m_backgroundTexture->GetImage() : nullptr;
+    return image != nullptr && image->GetBPP() == 32;
+}
+
+void SceneGraph::ToggleCartoonShading()
+{
+    m_cartoonShading = !m_cartoonShading;
+    if (m_mainProgram != nullptr)
+        m_currentProgram = m_cartoonShading && m_cartoonProgram != nullptr ? m_cartoonProgram : m_mainProgram;
+}
+
+void SceneGraph::SetClothSimulation(bool on, bool synchronize)
+{
+    Library& library = Library::Instance();
+    if (on)
+        library.EnsureSynchronized(synchronize);
+    if (ClothController* cloth = library.GetClothController())
+        cloth->SetActive(on);
+}
+
+// ---- GL set-up ------------------------------------------------------------------------
+
+void SceneGraph::ApplyBaseGLState()
+{
+    glClearColor(m_clearColor[0], m_clearColor[1], m_clearColor[2], m_clearColor[3]);
+    glEnable(GL_DEPTH_TEST);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    const float ambient[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+    glEnable(GL_NORMALIZE);
+    glEnable(GL_LIGHTING);
+    glAlphaFunc(GL_GREATER, 0.01f);
+    glEnable(GL_ALPHA_TEST);
+}
+
+void SceneGraph::LoadPrograms()
+{
+    m_shaderManager = std::make_unique<glShaderManager>();
+    const QByteArray vertex = ShaderPath("TRVertexShader.h");
+    m_mainProgram = m_shaderManager->LoadFromFile(vertex.constData(), ShaderPath("TRFragmentShader.h").constData());
+    m_cartoonProgram =
+        m_shaderManager->LoadFromFile(vertex.constData(), ShaderPath("TRFragmentShaderForCartoon.h").constData());
+    m_overlayProgram = m_shaderManager->LoadFromFile(ShaderPath("OverLayVertexShader.h").constData(),
+                                                     ShaderPath("OverLayFragmentShader.h").constData());
+    if (m_mainProgram != nullptr)
+        m_mainProgram->SetKind(0);
+    if (m_cartoonProgram != nullptr)
+        m_cartoonProgram->SetKind(3);
+    if (m_overlayProgram != nullptr)
+        m_overlayProgram->SetKind(2);
+    // The scene needs its main program; without it everything draws with the
+    // fixed pipeline rather than with half of the programs.
+    if (m_mainProgram == nullptr) {
+        m_cartoonProgram = nullptr;
+        m_overlayProgram = nullptr;
+    }
+    m_currentProgram = m_mainProgram;
+    CheckGLError(__FILE__, __LINE__);
+}
+
+void SceneGraph::InitializeGL(bool useShaders, bool shadows)
+{
+    m_shadowsRequested = shadows;
+    m_shadowKind = useShaders && shadows ? 1 : 0;
+    glewExperimental = GL_TRUE;
+    glewInit();
+    std::printf("OpenGL version supported by this platform (%s): \n",
+                reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    std::printf("Max Texture UNIT (%d): \n", GetMaxTextureUnits());
+    ApplyBaseGLState();
+
+    Library& library = Library::Instance();
+    const QString background = GetApplicationDirPath() + QStringLiteral("Model/Environment/img_3dwindow_bg_TL3.png");
+    if (QFile::exists(background))
+        SetBackgroundImage(background);
+
+    if (useShaders && GLEW_VERSION_2_0)
+        LoadPrograms();
+    library.SetMainShader(m_mainProgram);
+    library.SetOverlayShader(m_overlayProgram);
+    library.SetSceneShader(nullptr);
+
+    if (m_currentProgram != nullptr) {
+        if (GLEW_ARB_vertex_program)
+            glEnable(GL_VERTEX_PROGRAM_TWO_SIDE);
+        m_mainProgram->Bind();
+        m_mainProgram->SetUniformInt("bUseLight", 1);
+        m_mainProgram->SetUniformInt("bUseDoubleSidedLighting", m_doubleSidedLighting ? 1 : 0);
+        EncodeFlagsInFogEnd(m_mainProgram, 0, nullptr);
+        m_mainProgram->SetShadowMapUnit(true);
+        SetFogStartFlag(false);
+        m_mainProgram->SetUniformInt("sTexture0", 0);
+        m_mainProgram->SetUniformInt("sTexture1", 1);
+        m_mainProgram->SetUniformInt("sTexture2", 2);
+        m_mainProgram->SetUniformInt("sTexture3", 3);
+        m_mainProgram->Unbind();
+    } else {
+        m_shadowKind = 0;
+    }
+    if (m_shadowKind == 1)
+        SetUpShadowTarget();
+
+    if (library.GetSphereDisplayList() == 0 && library.GetQuadric() != nullptr) {
+        const GLuint list = glGenLists(1);
+        if (list == 0) {
+            ShowInformationMessage(QCoreApplication::translate("SceneGraph", "Failed to Create GLCallList."));
+        } else {
+            glNewList(list, GL_COMPILE);
+            gluSphere(library.GetQuadric(), 1.0, 10, 10);
+            glEndList();
+            library.SetSphereDisplayList(list);
+            gluQuadricNormals(library.GetQuadric(), GLU_SMOOTH);
+        }
+    }
+}
+
+GLuint SceneGraph::CreateShadowTexture(GLint filter) const
+{
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_R_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    if (GLEW_ARB_shadow_ambient)
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FAIL_VALUE_ARB, 0.5f);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, m_shadowMapWidth, m_shadowMapHeight, 0, GL_DEPTH_COMPONENT,
+                 GL_FLOAT, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return texture;
+}
+
+void SceneGraph::SetUpShadowTarget()
+{
+    m_shadowTextureUnit = GL_TEXTURE0 + static_cast<GLenum>(GetMaxTextureUnits() - 1);
+    if (GLEW_EXT_framebuffer_object || GLEW_ARB_framebuffer_object) {
+        GLint windowFramebuffer = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &windowFramebuffer);
+        for (int size = 4096; size > 32; size /= 2) {
+            if (size > m_shadowMapLimit)
+                continue;
+            m_shadowMapWidth = size;
+            m_shadowMapHeight = size;
+            m_shadowTexture = CreateShadowTexture(GL_NEAREST);
+            auto framebuffer = std::make_unique<FramebufferObject>();
+            framebuffer->Bind();
+            glDrawBuffer(GL_NONE);
+            glReadBuffer(GL_NONE);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m_shadowTexture, 0);
+            const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+            glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(windowFramebuffer));
+            if (complete) {
+                m_shadowFramebuffer = std::move(framebuffer);
+                break;
+            }
+            glDeleteTextures(1, &m_shadowTexture);
+            m_shadowTexture = 0;
+        }
+        while (glGetError() != GL_NO_ERROR) {
+        }
+    }
+    // Without a framebuffer the shadow pass draws into the window's own
+    // depth buffer and copies it into the texture.
+    if (m_shadowFramebuffer == nullptr)
+        m_shadowTexture = CreateShadowTexture(GL_LINEAR);
+    m_currentProgram->Bind();
+    m_currentProgram->SetUniformVec2("m_ShadowMapSize", static_cast<float>(m_shadowMapWidth),
+                                     static_cast<float>(m_shadowMapHeight));
+    m_currentProgram->Unbind();
+}
+
+void SceneGraph::ReleaseShadowTarget()
+{
+    m_shadowFramebuffer.reset();
+    if (m_shadowTexture != 0 && HasCurrentGLContext())
+        glDeleteTextures(1, &m_shadowTexture);
+    m_shadowTexture = 0;
+}
+
+// ---- Passes ---------------------------------------------------------------------------
+
+void SceneGraph::RenderPasses(int width, int height, bool stereo)
+{
+    if (m_alphaMaxBlend && GLEW_VERSION_2_0)
+        glBlendEquationSeparate(GL_FUNC_ADD, GL_MAX);
+    const bool hasChildren = m_root->GetChildCount() != 0;
+    if (hasChildren && AreShadowsOn())
+        RenderShadowMap();
+    if (!hasChildren)
+        return;
+    if (stereo) {
+        GLint framebuffer = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+        if (framebuffer == 0)
+            glDrawBuffer(GL_BACK);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        RenderScenePass(width, height, true, true);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        RenderScenePass(width, height, true, false);
+        return;
+    }
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const std::array<int, 4> viewport = ComputeViewport(width, height);
+    m_camera->SetViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    m_camera->ApplyProjection(false, false, true);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    DrawBackgroundImage();
+    RenderScenePass(width, height, false, false);
+}
+
+void SceneGraph::RenderScenePass(int width, int height, bool stereo, bool leftEye)
+{
+    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_ENABLE_BIT);
+    if (stereo) {
+        if (leftEye)
+            glColorMask(GL_TRUE, GL_FALSE, GL_FALSE, GL_TRUE);
+        else
+            glColorMask(GL_FALSE, GL_TRUE, GL_TRUE, GL_TRUE);
+    }
+    const std::array<int, 4> viewport = ComputeViewport(width, height);
+    m_camera->SetViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    m_camera->ApplyProjection(stereo, leftEye, true);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    const bool shadows = AreShadowsOn();
+    if (shadows)
+        BindShadowMap(stereo, leftEye);
+    m_camera->ApplyViewMatrix(stereo, leftEye, true);
+    DrawSceneLit();
+    if (shadows) {
+        glActiveTexture(m_shadowTextureUnit);
+        glDisable(GL_TEXTURE_2D);
+        glActiveTexture(GL_TEXTURE0);
+    }
+    glPopAttrib();
+}
+
+void SceneGraph::DrawSceneLit()
+{
+    glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT);
+    glShader* program = m_currentProgram;
+    if (program != nullptr) {
+        program->Bind();
+        program->SetUniformInt("bUseLight", 1);
+        program->SetUniformInt("bUseDoubleSidedLighting", m_doubleSidedLighting ? 1 : 0);
+        program->SetShadowMapUnit(AreShadowsOn());
+        EncodeFlagsInFogEnd(program, 0, nullptr);
+    }
+    ApplyLightUniforms();
+    m_root->Draw(kPassOpaque, program);
+    if (program != nullptr) {
+        program->SetUniformInt("bUseLight", 0);
+        EncodeFlagsInFogEnd(program, 0, nullptr);
+    }
+    DrawGround();
+    if (program != nullptr)
+        program->SetUniformInt("bUseLight", 1);
+    glPushAttrib(GL_DEPTH_BUFFER_BIT);
+    glDepthMask(GL_FALSE);
+    m_root->Draw(kPassTranslucent, program);
+    glPopAttrib();
+    if (program != nullptr)
+        program->Unbind();
+    m_root->DrawSimulation(m_cartoonShading ? 1 : 0, m_camera->GetWorldMatrix(), program != nullptr ? 1 : 0);
+    glPopAttrib();
+}
+
+void SceneGraph::ApplyLightUniforms()
+{
+    int index = 0;
+    int shadowIndex = -1;
+    // The shadow map is drawn from the first shadow-casting light, so the
+    // programs must compare against that one too.
+    const Light* shadowLight = FindShadowLight();
+    ForEachLight(m_root.get(), [&](Light& light) {
+        if (!light.IsEnabled())
+            return;
+        light.ApplyToGL(index);
+        if (&light == shadowLight)
+            shadowIndex = index;
+        ++index;
+    });
+    if (m_currentProgram != nullptr) {
+        m_currentProgram->SetUniformInt("uLightCount", index);
+        m_currentProgram->SetUniformInt("uShadowLightIndex", shadowIndex);
+    }
+}
+
+void SceneGraph::ApplyShadowProjection() const
+{
+    glOrtho(-kShadowHalfExtent, kShadowHalfExtent, -kShadowHalfExtent, kShadowHalfExtent, kShadowNear, kShadowFar);
+}
+
+void SceneGraph::RenderShadowMap()
+{
+    const Light* light = FindShadowLight();
+    if (light == nullptr)
+        return;
+    // The window may draw into a framebuffer of its own (a Qt GL widget
+    // does); the scene passes must go back to it, not to framebuffer 0.
+    GLint windowFramebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &windowFramebuffer);
+    if (m_shadowFramebuffer != nullptr)
+        m_shadowFramebuffer->Bind();
+    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_ENABLE_BIT | GL_POLYGON_BIT | GL_VIEWPORT_BIT);
+    glDisable(GL_LIGHTING);
+    glEnable(GL_DEPTH_TEST);
+    glAlphaFunc(GL_GREATER, 0.1f);
+    glEnable(GL_ALPHA_TEST);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.5f, 10.0f);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glClearDepth(1.0);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glViewport(0, 0, m_shadowMapWidth, m_shadowMapHeight);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    ApplyShadowProjection();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    LookFromLight(light->GetPosition());
+    DrawGround();
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    m_root->Draw(kPassShadow, nullptr);
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glPopAttrib();
+    if (m_shadowFramebuffer != nullptr) {
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(windowFramebuffer));
+    } else {
+        glActiveTexture(m_shadowTextureUnit);
+        glBindTexture(GL_TEXTURE_2D, m_shadowTexture);
+        glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, 0, 0, m_shadowMapWidth, m_shadowMapHeight, 0);
+        glActiveTexture(GL_TEXTURE0);
+    }
+}
+
+bool SceneGraph::BindShadowMap(bool stereo, bool leftEye)
+{
+    const Light* light = FindShadowLight();
+    if (light == nullptr)
+        return false;
+    glActiveTexture(m_shadowTextureUnit);
+    const float planes[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+    const GLenum coords[4] = {GL_S, GL_T, GL_R, GL_Q};
+    const GLenum gens[4] = {GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R, GL_TEXTURE_GEN_Q};
+    // The eye planes are taken through the current (identity) modelview.
+    for (int i = 0; i < 4; ++i) {
+        glTexGeni(coords[i], GL_TEXTURE_GEN_MODE, GL_EYE_LINEAR);
+        glTexGenfv(coords[i], GL_EYE_PLANE, planes[i]);
+        glEnable(gens[i]);
+    }
+    glEnable(GL_TEXTURE_2D);
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glTranslatef(0.5f, 0.5f, 0.5f);
+    glScalef(0.5f, 0.5f, 0.5f);
+    ApplyShadowProjection();
+    LookFromLight(light->GetPosition());
+    const mat4 pose = stereo ? m_camera->GetEyePose(leftEye) : m_camera->GetLocalMatrix().InverseRigid();
+    glMultMatrixf(pose.Data());
+    glMatrixMode(GL_MODELVIEW);
+    glBindTexture(GL_TEXTURE_2D, m_shadowTexture);
+    glActiveTexture(GL_TEXTURE0);
+    return true;
+}
+
+void SceneGraph::DrawBackgroundImage()
+{
+    if (!m_showBackgroundImage)
+        return;
+    glPushAttrib(GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT | GL_POLYGON_BIT | GL_CURRENT_BIT);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_LIGHTING);
+    if (m_backgroundTexture != nullptr) {
+        glEnable(GL_TEXTURE_2D);
+        m_backgroundTexture->Bind(0, nullptr);
+    } else {
+        glDisable(GL_TEXTURE_2D);
+    }
+    float left = -m_camera->GetHalfWidth();
+    float right = m_camera->GetHalfWidth();
+    float bottom = -m_camera->GetHalfHeight();
+    float top = m_camera->GetHalfHeight();
+    if (m_camera->GetMode() == Camera::kFrustum) {
+        const std::array<float, 4> f = m_camera->GetFrustum();
+        left = f[0];
+        right = f[1];
+        bottom = f[2];
+        top = f[3];
+    }
+    const float z = -(m_camera->GetNear() + 0.0001f);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex3f(left, bottom, z);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex3f(right, bottom, z);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex3f(right, top, z);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex3f(left, top, z);
+    glEnd();
+    glPopAttrib();
+}
+
+void SceneGraph::DrawGround()
+{
+    if (!m_showGround)
+        return;
+    glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT | GL_CURRENT_BIT);
+    glDisable(GL_LIGHTING);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glColor4f(1.0f, 1.0f, 1.0f, 0.0f);
+    glNormal3f(0.0f, 1.0f, 0.0f);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex3f(-m_groundHalfWidth, m_groundY, m_groundNearZ);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex3f(m_groundHalfWidth, m_groundY, m_groundNearZ);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex3f(m_groundHalfWidth, m_groundY, m_groundFarZ);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex3f(-m_groundHalfWidth, m_groundY, m_groundFarZ);
+    glEnd();
+    glPopAttrib();
+}
+
+}  // namespace Tandrel

@@ -1,0 +1,137 @@
+#pragma once
+
+#include <GL/glew.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <QString>
+
+namespace Tandrel {
+
+class Camera;
+class FramebufferObject;
+class Light;
+class Texture;
+class Transformer3D;
+class glShader;
+class glShaderManager;
+
+// The 3D scene of the 3D window: the root node "3D Simulation" with the main
+// camera, the lights and everything drawn under it, the GLSL programs, the
+// shadow map and the background. Construction touches no GL; InitializeGL
+// sets GL up once a context is current, and every frame renders the shadow
+// map of one light, then a lit scene pass (or a red/cyan pair of passes).
+class SceneGraph {
+public:
+    // Render pass numbers handed to the scene objects.
+    static constexpr uint32_t kPassTranslucent = 1;
+    static constexpr uint32_t kPassOpaque = 2;
+    static constexpr uint32_t kPassShadow = 3;
+
+    SceneGraph();
+    SceneGraph(const SceneGraph&) = delete;
+    SceneGraph& operator=(const SceneGraph&) = delete;
+    virtual ~SceneGraph();
+
+    // Called before the current tool is reset or replaced.
+    virtual void BeforeActionReset();
+
+    Transformer3D* GetRoot() const { return m_root.get(); }
+    Camera* GetCamera() const { return m_camera; }
+
+    // Once, with the context current. Without shaders (or when the programs
+    // fail to load) the scene draws with the fixed pipeline and no shadows.
+    void InitializeGL(bool useShaders, bool shadows);
+    void ApplyBaseGLState();
+
+    void SetClearColor(float r, float g, float b, float a);
+    // An empty or unreadable path leaves no background picture.
+    void SetBackgroundImage(const QString& path);
+    bool HasTransparentBackground() const;
+    void ShowBackgroundImage(bool show) { m_showBackgroundImage = show; }
+    void ShowGround(bool show) { m_showGround = show; }
+    void ToggleCartoonShading();
+    bool IsCartoonShading() const { return m_cartoonShading; }
+    void ShowLights(bool show);
+    void SetDoubleSidedLighting(bool on) { m_doubleSidedLighting = on; }
+    void SetAlphaMaxBlend(bool on) { m_alphaMaxBlend = on; }
+    void SetFixedAspect(bool on) { m_fixedAspect = on; }
+    void SetFixedAspectSize(int width, int height);
+    // The viewport (x, y, width, height) a window of that size renders into.
+    std::array<int, 4> ComputeViewport(int width, int height) const;
+
+    // Appends the light under the root; null is ignored.
+    void AddLight(Light* light);
+    // The first enabled light among the root's children that casts shadows.
+    Light* FindShadowLight() const;
+    bool AreShadowsOn() const { return m_shadowsRequested && m_shadowKind == 1; }
+    int32_t GetShadowMapSize() const { return m_shadowMapWidth; }
+    // Shadow maps larger than this are not tried (the largest that
+    // completes, up to 4096, is used otherwise).
+    void SetShadowMapLimit(int32_t size) { m_shadowMapLimit = size; }
+    glShader* GetCurrentProgram() const { return m_currentProgram; }
+    glShader* GetMainProgram() const { return m_mainProgram; }
+    glShader* GetCartoonProgram() const { return m_cartoonProgram; }
+    glShader* GetOverlayProgram() const { return m_overlayProgram; }
+
+    // Switching the cloth simulation (synchronising the document first).
+    void SetClothSimulation(bool on, bool synchronize);
+
+    // The frame's passes.
+    void RenderPasses(int width, int height, bool stereo);
+    void RenderShadowMap();
+    void RenderScenePass(int width, int height, bool stereo, bool leftEye);
+    bool BindShadowMap(bool stereo, bool leftEye);
+    void DrawSceneLit();
+    void ApplyLightUniforms();
+    void DrawBackgroundImage();
+    void DrawGround();
+
+protected:
+    void CreateMainCamera();
+
+private:
+    void LoadPrograms();
+    void SetUpShadowTarget();
+    GLuint CreateShadowTexture(GLint filter) const;
+    void ApplyShadowProjection() const;
+    void ReleaseShadowTarget();
+
+    Camera* m_camera = nullptr;  // a child of the root
+    std::unique_ptr<glShaderManager> m_shaderManager;
+    glShader* m_currentProgram = nullptr;
+    glShader* m_mainProgram = nullptr;
+    glShader* m_cartoonProgram = nullptr;
+    glShader* m_overlayProgram = nullptr;
+    int32_t m_shadowKind = 0;
+    bool m_shadowsRequested = false;
+    bool m_cartoonShading = false;
+    GLenum m_shadowTextureUnit = GL_TEXTURE0;
+    std::unique_ptr<FramebufferObject> m_shadowFramebuffer;
+    GLuint m_shadowTexture = 0;
+    int32_t m_shadowMapWidth = 1024;
+    int32_t m_shadowMapHeight = 1024;
+    int32_t m_shadowMapLimit = 4096;
+    Texture* m_backgroundTexture = nullptr;
+    std::array<float, 4> m_clearColor{0.4f, 0.4f, 0.4f, 1.0f};
+    std::array<float, 4> m_defaultClearColor{0.4f, 0.4f, 0.4f, 1.0f};
+    bool m_showBackgroundImage = true;
+    bool m_showGround = true;
+    std::unique_ptr<Transformer3D> m_root;
+    bool m_doubleSidedLighting = false;
+    bool m_alphaMaxBlend = false;
+    bool m_fixedAspect = false;
+    float m_fixedAspectWidth = 0.0f;
+    float m_fixedAspectHeight = 0.0f;
+    float m_recordingStartTime = 0.0f;
+    bool m_showLights = false;
+    float m_groundY = -0.1f;
+    float m_groundHalfWidth = 10000.0f;
+    float m_groundNearZ = 10000.0f;
+    float m_groundFarZ = -10000.0f;
+};
+
+}  // namespace Tandrel

@@ -1,0 +1,237 @@
+#include <GL/glew.h>
+
+#include "Support/GLTestFixture.h"
+#include "GuiBase/SceneGraph.h"
+#include "Ingredient/Camera.h"
+#include "Ingredient/Light.h"
+#include "Ingredient/Transformer3D.h"
+#include "Ingredient/glShader.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+using namespace Tandrel;
+
+namespace {
+
+constexpr int kSceneGLWidth = 1000;
+constexpr int kSceneGLHeight = 600;
+
+// A colour and depth target of the window's size, so the passes draw where
+// the test can read them back.
+class SceneGLTarget {
+public:
+    SceneGLTarget()
+    {
+        glGenFramebuffers(1, &m_framebuffer);
+        glGenRenderbuffers(2, m_buffers.data());
+        glBindRenderbuffer(GL_RENDERBUFFER, m_buffers[0]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kSceneGLWidth, kSceneGLHeight);
+        glBindRenderbuffer(GL_RENDERBUFFER, m_buffers[1]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kSceneGLWidth, kSceneGLHeight);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_buffers[0]);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_buffers[1]);
+        m_complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glViewport(0, 0, kSceneGLWidth, kSceneGLHeight);
+    }
+    ~SceneGLTarget()
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteRenderbuffers(2, m_buffers.data());
+        glDeleteFramebuffers(1, &m_framebuffer);
+    }
+    SceneGLTarget(const SceneGLTarget&) = delete;
+    SceneGLTarget& operator=(const SceneGLTarget&) = delete;
+
+    bool IsComplete() const { return m_complete; }
+    void Fill(float r, float g, float b)
+    {
+        glClearColor(r, g, b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    std::array<int, 4> Pixel(int x, int y) const
+    {
+        std::array<unsigned char, 4> rgba{};
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        return {rgba[0], rgba[1], rgba[2], rgba[3]};
+    }
+
+private:
+    GLuint m_framebuffer = 0;
+    std::array<GLuint, 2> m_buffers{};
+    bool m_complete = false;
+};
+
+void SceneGLQuad(const vec3& normal, const std::array<vec3, 4>& corners)
+{
+    glNormal3f(normal.x, normal.y, normal.z);
+    for (const vec3& c : corners)
+        glVertex3f(c.x, c.y, c.z);
+}
+
+// A white plate on y = 0 and a box floating over its middle; records the
+// passes it is drawn in.
+class SceneGLBlocks : public Transformer3D {
+public:
+    SceneGLBlocks() : Transformer3D(QStringLiteral("Blocks")) {}
+
+    void Draw(uint32_t pass, glShader*) override
+    {
+        m_passes.push_back(pass);
+        if (pass == SceneGraph::kPassTranslucent)
+            return;
+        const float white[4] = {0.9f, 0.9f, 0.9f, 1.0f};
+        const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, white);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, white);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, black);
+        glColor4fv(white);
+        glBegin(GL_QUADS);
+        SceneGLQuad({0, 1, 0}, {vec3(-1000, 0, 1000), vec3(1000, 0, 1000), vec3(1000, 0, -1000), vec3(-1000, 0, -1000)});
+        const float l = -200, r = 200, b = 200, t = 600, n = 200, f = -200;
+        SceneGLQuad({0, 1, 0}, {vec3(l, t, n), vec3(r, t, n), vec3(r, t, f), vec3(l, t, f)});
+        SceneGLQuad({0, -1, 0}, {vec3(l, b, n), vec3(l, b, f), vec3(r, b, f), vec3(r, b, n)});
+        SceneGLQuad({0, 0, 1}, {vec3(l, b, n), vec3(r, b, n), vec3(r, t, n), vec3(l, t, n)});
+        SceneGLQuad({0, 0, -1}, {vec3(l, b, f), vec3(l, t, f), vec3(r, t, f), vec3(r, b, f)});
+        SceneGLQuad({1, 0, 0}, {vec3(r, b, n), vec3(r, b, f), vec3(r, t, f), vec3(r, t, n)});
+        SceneGLQuad({-1, 0, 0}, {vec3(l, b, n), vec3(l, t, n), vec3(l, t, f), vec3(l, b, f)});
+        glEnd();
+    }
+
+    std::vector<uint32_t> m_passes;
+};
+
+class SceneGraphGLTest : public Tandrel::Test::GLTestFixture {
+protected:
+    // A scene of the blocks under a light from above and to the +x side,
+    // seen from the front and above.
+    static SceneGLBlocks* Stage(SceneGraph& scene)
+    {
+        auto* blocks = new SceneGLBlocks;
+        scene.GetRoot()->AddChild(blocks);
+        const Light::Color grey{0.3f, 0.3f, 0.3f, 1.0f};
+        const Light::Color bright{0.8f, 0.8f, 0.8f, 1.0f};
+        scene.AddLight(new Light(vec4(2000.0f, 4000.0f, 0.0f, 0.0f), grey, bright, grey, false, true));
+        Camera& camera = *scene.GetCamera();
+        camera.SetPosition(vec3(0.0f, 1500.0f, 3000.0f));
+        camera.SetOrientation(vec3(1.0f, 0.0f, 0.0f), -0.45f);
+        scene.ShowBackgroundImage(false);
+        return blocks;
+    }
+
+    // Brightness of the plate in the box's shadow (left of the box) and in
+    // the open (right of it).
+    static std::array<int, 2> ShadowedAndOpen(SceneGraph& scene, SceneGLTarget& target)
+    {
+        scene.ApplyBaseGLState();
+        scene.RenderPasses(kSceneGLWidth, kSceneGLHeight, false);
+        const Camera& camera = *scene.GetCamera();
+        const vec2 shadowed = camera.WorldToWindow(vec3(-400.0f, 0.0f, 0.0f));
+        const vec2 open = camera.WorldToWindow(vec3(600.0f, 0.0f, 0.0f));
+        const std::array<int, 4> a = target.Pixel(static_cast<int>(shadowed.x), static_cast<int>(shadowed.y));
+        const std::array<int, 4> b = target.Pixel(static_cast<int>(open.x), static_cast<int>(open.y));
+        return {a[0] + a[1] + a[2], b[0] + b[1] + b[2]};
+    }
+};
+
+}  // namespace
+
+TEST_F(SceneGraphGLTest, ProgramsLinkAndFindEveryUniform)
+{
+    SceneGraph scene;
+    scene.InitializeGL(true, true);
+    ASSERT_NE(scene.GetMainProgram(), nullptr);
+    ASSERT_NE(scene.GetCartoonProgram(), nullptr);
+    ASSERT_NE(scene.GetOverlayProgram(), nullptr);
+    EXPECT_EQ(scene.GetCurrentProgram(), scene.GetMainProgram());
+    EXPECT_TRUE(scene.AreShadowsOn());
+    EXPECT_EQ(scene.GetShadowMapSize(), 4096);
+    const char* names[] = {"bUseLight", "bUseDoubleSidedLighting", "bUseNormal", "bSeamLine", "sTexture0",
+                           "sTexture1", "sTexture2", "sTexture3", "uLightCount", "uShadowLightIndex",
+                           "m_ShadowMapSize", "shadowMap", "uShadowMapIndex", "textureUnit", "positionOffset"};
+    for (glShader* program : {scene.GetMainProgram(), scene.GetCartoonProgram()}) {
+        for (const char* name : names)
+            EXPECT_GE(program->GetUniformLocation(name), 0) << name << " of kind " << program->GetKind();
+    }
+    EXPECT_GE(scene.GetOverlayProgram()->GetUniformLocation("positionOffset"), 0);
+    scene.ToggleCartoonShading();
+    EXPECT_EQ(scene.GetCurrentProgram(), scene.GetCartoonProgram());
+}
+
+TEST_F(SceneGraphGLTest, ARootWithoutChildrenDrawsNothing)
+{
+    SceneGLTarget target;
+    ASSERT_TRUE(target.IsComplete());
+    SceneGraph scene;
+    scene.InitializeGL(true, true);
+    Camera* camera = scene.GetCamera();
+    scene.GetRoot()->RemoveChild(camera);
+    target.Fill(0.0f, 1.0f, 0.0f);
+    scene.ApplyBaseGLState();
+    scene.RenderPasses(kSceneGLWidth, kSceneGLHeight, false);
+    EXPECT_EQ(target.Pixel(500, 300), (std::array<int, 4>{0, 255, 0, 255}));
+    scene.GetRoot()->AddChild(camera);
+}
+
+TEST_F(SceneGraphGLTest, TheBoxShadowsThePlateOnlyWithShadowsOn)
+{
+    SceneGLTarget target;
+    ASSERT_TRUE(target.IsComplete());
+    std::array<int, 2> withShadows{};
+    std::vector<uint32_t> passes;
+    {
+        SceneGraph scene;
+        scene.SetShadowMapLimit(1024);
+        scene.InitializeGL(true, true);
+        SceneGLBlocks* blocks = Stage(scene);
+        withShadows = ShadowedAndOpen(scene, target);
+        passes = blocks->m_passes;
+    }
+    EXPECT_EQ(passes, (std::vector<uint32_t>{3, 2, 1}));
+    EXPECT_GT(withShadows[1], 60);
+    EXPECT_LT(withShadows[0], withShadows[1] * 3 / 4) << withShadows[0] << " vs " << withShadows[1];
+
+    SceneGraph scene;
+    scene.InitializeGL(true, false);
+    EXPECT_FALSE(scene.AreShadowsOn());
+    Stage(scene);
+    const std::array<int, 2> withoutShadows = ShadowedAndOpen(scene, target);
+    EXPECT_NEAR(withoutShadows[0], withoutShadows[1], 6);
+}
+
+TEST_F(SceneGraphGLTest, WithoutProgramsTheFixedPipelineLightsTheSceneUnshadowed)
+{
+    SceneGLTarget target;
+    ASSERT_TRUE(target.IsComplete());
+    SceneGraph scene;
+    scene.InitializeGL(false, true);
+    EXPECT_EQ(scene.GetCurrentProgram(), nullptr);
+    EXPECT_EQ(scene.GetMainProgram(), nullptr);
+    EXPECT_FALSE(scene.AreShadowsOn());
+    Stage(scene);
+    const std::array<int, 2> lit = ShadowedAndOpen(scene, target);
+    EXPECT_GT(lit[1], 60);
+    EXPECT_NEAR(lit[0], lit[1], 6);
+}
+
+TEST_F(SceneGraphGLTest, StereoDrawsARedAndCyanPair)
+{
+    SceneGLTarget target;
+    ASSERT_TRUE(target.IsComplete());
+    SceneGraph scene;
+    scene.InitializeGL(true, false);
+    Stage(scene);
+    scene.ApplyBaseGLState();
+    scene.RenderPasses(kSceneGLWidth, kSceneGLHeight, true);
+    // The plate in front of the box: both eyes see it, red from the one,
+    // green and blue from the other.
+    const vec2 plate = scene.GetCamera()->WorldToWindow(vec3(0.0f, 0.0f, 700.0f));
+    const std::array<int, 4> pixel = target.Pixel(static_cast<int>(plate.x), static_cast<int>(plate.y));
+    EXPECT_GT(pixel[0], 40);
+    EXPECT_GT(pixel[1], 40);
+    EXPECT_EQ(pixel[1], pixel[2]);
+}
+
