@@ -225,6 +225,8 @@ void MatMesh::ReportPick()
     }
     pattern->SetPickedTriangle(triangle, m_pickWeights[0], m_pickWeights[1]);
     cloth->SetPickedVertex({index, m_nearestVertex});
+}
+
 void MatMesh::SetTexture(Texture* texture)
 {
     if (m_material == nullptr || texture == nullptr)
