@@ -78,6 +78,8 @@ void OuterLineStitchShape2D::InitDefaults()
     m_EndExtensionDirection = vec2();
 }
 
+void OuterLineStitchShape2D::Rebuild() {}
+
 Material* OuterLineStitchShape2D::GetMaterial(uint32_t /*faceSide*/) { return GetFaceMaterial(kFront); }
 
 void OuterLineStitchShape2D::UpdateTextureCoordinates(uint32_t /*faceSide*/) {}

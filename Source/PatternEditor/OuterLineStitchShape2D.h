@@ -38,6 +38,9 @@ public:
     ParametricLine& GetSpan() { return m_Span; }
     const ParametricLine& GetSpan() const { return m_Span; }
 
+    // Rebuilds the stitch from its span and its own settings.
+    void Rebuild() override;
+
     // The front face material of its own settings.
     Material* GetMaterial(uint32_t faceSide) override;
     // The strip's texture coordinates follow the strip builder, which is not

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PatternEditor/Editor2D.h"
+#include "PatternEditor/StitchProperty.h"
 #include "PatternEditor/SubLayer.h"
 
 #include <cstdint>
@@ -66,6 +67,16 @@ public:
     // The patterns hung under the editor, in child order.
     std::vector<Pattern*> CollectPatterns() const;
 
+    // The stitch values the next new outline stitch (outline true) or seam
+    // stitch starts from.
+    StitchProperty& GetCurrentStitchProperty(bool outline)
+    {
+        return outline ? m_currentOutlineStitchProperty : m_currentSeamStitchProperty;
+    }
+    // The stitch that follows the pointer while a stitch is being placed
+    // takes the values; the editor without one keeps nothing.
+    virtual void SetTemporaryStitchProperty(const StitchProperty& /*value*/, bool /*outline*/) {}
+
 protected:
     // Undo is also refused while exactly one mouse button is held in the 2D view.
     bool CanUndoNow() const override;
@@ -80,6 +91,8 @@ private:
     int m_savedStackPos = -1;
     int32_t m_displayFlags = kFlagPatternCreation;
     std::vector<SubLayer> m_subLayers;
+    StitchProperty m_currentOutlineStitchProperty;
+    StitchProperty m_currentSeamStitchProperty;
 };
 
 }  // namespace Tandrel

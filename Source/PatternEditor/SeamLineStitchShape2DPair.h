@@ -58,7 +58,7 @@ public:
     void SetSpan(SeamLinePair* seam, float a, float b, bool noRebuild);
     // Builds the side strips; the strip builders live with the stitch
     // geometry, so nothing is built yet.
-    void Rebuild();
+    void Rebuild() override;
 
     Material* GetMaterial(uint32_t faceSide) override;
     void Select() override;
