@@ -260,9 +260,13 @@ bool StitchProperty::LoadPreset(const QString& path)
         if (m_TypeName.isEmpty())
             m_TypeName = presetName;
     }
-    // An archive without a body holds no preset.
-    if (!result || !bodyRead)
+    // An archive without a body holds no preset; a refused preset leaves no
+    // pictures behind.
+    if (!result || !bodyRead) {
+        if (!folder.isEmpty())
+            RemoveFolderTree(folder);
         return false;
+    }
     ApplyTypeImage();
     Rebuild();
     Library::Instance().AddStitchPreset(*this);
