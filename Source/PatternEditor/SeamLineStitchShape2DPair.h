@@ -18,17 +18,15 @@ class SeamLinePair;
 
 // One side of a seam topstitch: its span along a seam side and the strip
 // mesh cut from the pattern mesh there.
-class SeamStitchSide : public StitchShape2D, public Mesh2D {
+class SeamStitchSide : public StitchShape2D {
 public:
     SeamStitchSide() = default;
     SeamStitchSide(const SeamStitchSide&) = delete;
     SeamStitchSide& operator=(const SeamStitchSide&) = delete;
     ~SeamStitchSide() override = default;
 
-    // The span and the strip emptied.
-    void ClearGeometry();
-
-    ParametricLine m_Span;
+    // The span, the path and the strip emptied.
+    void ClearSide();
 };
 
 // A topstitch laid along both sides of a seam ("Stitch_<id>", element type
