@@ -270,5 +270,27 @@ TEST_F(StitchPresetFileTest, RecordWithoutPictureSharesThePresetPicture)
                           Texture::kBaseColor));
 }
 
+TEST_F(StitchPresetFileTest, ShippedPresetsLoadAfterTheBuiltInDefault)
+{
+    StitchProperty builtIn;
+    builtIn.InitPropertyDefaults();
+    builtIn.SetPresetName(QStringLiteral("Basic(default)"));
+    builtIn.m_TypeName = QStringLiteral("Basic");
+    Library::Instance().AddStitchPreset(builtIn);
+    Library::Instance().LoadStitchPresets();
+    const std::vector<StitchProperty>& presets = Library::Instance().GetStitchPresets();
+    ASSERT_EQ(presets.size(), 6u);
+    EXPECT_EQ(presets[0].GetPresetName(), QStringLiteral("Basic(default)"));
+    for (const char* name : {"Basic", "Zigzag", "Overlock", "ButtonHole", "Pick Stitch"}) {
+        SCOPED_TRACE(name);
+        const int32_t index = Library::Instance().FindStitchPreset(QLatin1String(name));
+        ASSERT_GT(index, 0);
+        const StitchProperty& preset = presets[static_cast<size_t>(index)];
+        EXPECT_EQ(preset.m_TypeName, QLatin1String(name));
+        EXPECT_EQ(preset.m_Period, preset.m_Length + preset.m_Space);
+        EXPECT_TRUE(QFile::exists(preset.GetImagePath()));
+    }
+}
+
 }  // namespace
 }  // namespace Tandrel
