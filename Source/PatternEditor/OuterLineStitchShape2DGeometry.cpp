@@ -21,8 +21,6 @@ const float kSharpJointCos = std::cos(2.9670596f);
 // Quad ends turn with the path up to 20 degrees.
 const float kSquareEndSin = std::sin(80.0f * static_cast<float>(M_PI) / 180.0f);
 const float kRightAngleCos = std::cos(static_cast<float>(M_PI) / 2.0f);
-// Quads are split into pieces of at most this many widths.
-constexpr float kMaxQuadWidths = 10.0f;
 
 vec2 Negated(const vec2& v) { return v * -1.0f; }
 
@@ -397,28 +395,7 @@ void OuterLineStitchShape2D::MapToMesh()
 {
     if (GetShape() == nullptr || m_Segments.empty())
         return;
-    const float t = m_Thickness;
-    // Splitting: a width of no size or no number would never end.
-    if (t > 0.0f && std::isfinite(t)) {
-        for (size_t i = 0; i < m_Segments.size(); ++i) {
-            StitchSegment& segment = m_Segments[i];
-            if (segment.m_Corners.size() != 4)
-                continue;
-            const std::vector<vec2> c = segment.m_Corners;
-            const float length = (Distance(c[3], c[0]) + Distance(c[2], c[1])) * 0.5f;
-            if (!(length / t > kMaxQuadWidths) || !std::isfinite(length))
-                continue;
-            const float r = kMaxQuadWidths * t / length;
-            const vec2 p0 = c[0] + (c[3] - c[0]) * r;
-            const vec2 p1 = c[1] + (c[2] - c[1]) * r;
-            StitchSegment rest;
-            rest.m_Corners = {p0, p1, c[2], c[3]};
-            rest.m_RunEnd = segment.m_RunEnd;
-            segment.m_Corners = {c[0], c[1], p1, p0};
-            segment.m_RunEnd = false;
-            m_Segments.insert(m_Segments.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(rest));
-        }
-    }
+    SplitLongSegments(m_Thickness);
 
     // Runs of whole stitch repeats.
     const float period = m_Period;

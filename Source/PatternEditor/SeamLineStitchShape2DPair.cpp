@@ -83,6 +83,8 @@ void SeamLineStitchShape2DPair::InitDefaults()
     m_pSeam = nullptr;
     m_RangeStart = 0.0f;
     m_RangeEnd = 1.0f;
+    for (SeamStitchSide& side : m_Sides)
+        side.SetStitchProperty(this);
 }
 
 void SeamLineStitchShape2DPair::Reset()
@@ -94,7 +96,6 @@ void SeamLineStitchShape2DPair::Reset()
         side.ClearSide();
 }
 
-void SeamLineStitchShape2DPair::Rebuild() {}
 
 void SeamLineStitchShape2DPair::SetSideSpan(size_t index, const ParametricLine& span)
 {

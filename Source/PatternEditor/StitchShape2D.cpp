@@ -18,6 +18,8 @@ namespace Tandrel {
 namespace {
 
 constexpr const char* kSource = "Source/PatternEditor/StitchShape2D";
+// Quads are split into pieces of at most this many widths.
+constexpr float kMaxQuadWidths = 10.0f;
 // How far to either side of an edge the inside probes lie.
 constexpr float kInsideProbe = 0.1f;
 
@@ -191,6 +193,31 @@ vec2 StitchShape2D::GetCornerCutPoint(const vec2& x, const vec2& a, const vec2& 
     const vec2 plus = mid + r * h;
     const vec2 minus = mid - r * h;
     return Distance(plus, x) < Distance(minus, x) ? plus : minus;
+}
+
+void StitchShape2D::SplitLongSegments(float thickness)
+{
+    const float t = thickness;
+    if (!(t > 0.0f) || !std::isfinite(t))
+        return;
+    for (size_t i = 0; i < m_Segments.size(); ++i) {
+        StitchSegment& segment = m_Segments[i];
+        if (segment.m_Corners.size() != 4)
+            continue;
+        const std::vector<vec2> c = segment.m_Corners;
+        const float length = (Distance(c[3], c[0]) + Distance(c[2], c[1])) * 0.5f;
+        if (!(length / t > kMaxQuadWidths) || !std::isfinite(length))
+            continue;
+        const float r = kMaxQuadWidths * t / length;
+        const vec2 p0 = c[0] + (c[3] - c[0]) * r;
+        const vec2 p1 = c[1] + (c[2] - c[1]) * r;
+        StitchSegment rest;
+        rest.m_Corners = {p0, p1, c[2], c[3]};
+        rest.m_RunEnd = segment.m_RunEnd;
+        segment.m_Corners = {c[0], c[1], p1, p0};
+        segment.m_RunEnd = false;
+        m_Segments.insert(m_Segments.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(rest));
+    }
 }
 
 vec2 StitchShape2D::GetFirstPathPoint() const

@@ -68,6 +68,11 @@ public:
     vec2 GetFirstPathPoint() const;
     vec2 GetLastPathPoint() const;
 
+    // Splits every quad longer than ten widths t into pieces of ten widths
+    // and the remainder; the last piece keeps the run end. Nothing for a
+    // width of no size, which could never end.
+    void SplitLongSegments(float thickness);
+
     const PathEdgeList& GetPathEdges() const { return m_PathEdges; }
     const StitchPathPointList& GetPathPoints() const { return m_PathPoints; }
     const std::vector<StitchSegment>& GetSegments() const { return m_Segments; }
