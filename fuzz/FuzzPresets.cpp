@@ -1,11 +1,16 @@
-// Presets: simulation (.smp), physical property (.PSP) and the solver's
-// property text line.
+// Presets: simulation (.smp), physical property (.PSP), the solver's
+// property text line, stitch presets (.STP) and the stitch property record.
 #include "Cloth/Solver/BinaryReader.h"
 #include "Cloth/Solver/DeforTandrelProperties.h"
 #include "FuzzEnvironment.h"
 #include "FuzzInput.h"
+#include "Common/PathUtility.h"
+#include "Ingredient/Library.h"
 #include "Ingredient/SimulationProperties.h"
 #include "PatternEditor/PatternPhysicalProperty.h"
+#include "PatternEditor/StitchProperty.h"
+
+#include <QDir>
 
 #include <cmath>
 #include <cstdlib>
@@ -33,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Fuzz::FuzzEnvironment& environment = Fuzz::FuzzEnvironment::Instance();
     Fuzz::FuzzInput input(data, size);
-    const int reader = input.TakeByte() % 3;
+    const int reader = input.TakeByte() % 5;
     switch (reader) {
     case 0: {
         const QString path = environment.WriteInput(QStringLiteral("Input.smp"), input.RestData(), input.RestSize());
@@ -53,6 +58,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!property.ReadPreset(path) &&
             (!property.IsEqual(before) || property.GetPresetName() != before.GetPresetName()))
             std::abort();  // a refused preset changed the values
+        break;
+    }
+    case 3: {
+        const QString path = environment.WriteInput(QStringLiteral("Input.STP"), input.RestData(), input.RestSize());
+        std::vector<StitchProperty>& presets = Library::Instance().GetStitchPresets();
+        presets.clear();
+        const QStringList before = QDir(GetTempFolderPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        StitchProperty property;
+        property.InitPropertyDefaults();
+        const bool loaded = property.LoadPreset(path);
+        // A refused preset joins no list and leaves no folder behind.
+        const QStringList after = QDir(GetTempFolderPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        if (!loaded && (!presets.empty() || after != before))
+            std::abort();
+        for (const QString& entry : after) {
+            if (!before.contains(entry))
+                RemoveFolderTree(GetTempFolderPath() + entry);
+        }
+        presets.clear();
+        break;
+    }
+    case 4: {
+        const int version = input.TakeByte() | (input.TakeByte() << 8);
+        Fuzz::Stream stream = environment.OpenMemoryStream(input.RestData(), input.RestSize());
+        StitchProperty property;
+        property.Read(stream.get(), environment.GetWorkFolder() + QLatin1Char('/'), static_cast<uint32_t>(version + 1));
         break;
     }
     default: {

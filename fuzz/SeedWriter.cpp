@@ -24,6 +24,7 @@
 #include "PatternEditor/SeamLinePair.h"
 #include "PatternEditor/SeamLinePairList.h"
 #include "PatternEditor/PatternPhysicalProperty.h"
+#include "PatternEditor/StitchProperty.h"
 #include "PatternEditor/Shape2D.h"
 #include "PatternEditor/Shape2DList.h"
 #include "PatternEditor/SketchEditor.h"
@@ -203,6 +204,21 @@ void WritePresetSeeds()
     DeforTandrelProperties().WriteText(writer);
     const std::string text = writer.GetText();
     Seed("presets", "solver-text-5", Prefix({2, 5}), QByteArray::fromStdString(text));
+
+    StitchProperty stitch;
+    stitch.InitPropertyDefaults();
+    stitch.SetFaceMaterial(Material2D::kFront, new FaceMaterial);
+    stitch.m_TypeName = QStringLiteral("Zigzag");
+    const QString picture = WorkPath("Seed.png");
+    if (!Swatch().save(picture, "PNG"))
+        return Fail(QStringLiteral("stitch picture"));
+    stitch.SetImagePath(picture);
+    const QString stitchPreset = WorkPath("Seed.STP");
+    if (!stitch.SavePreset(stitchPreset))
+        return Fail(QStringLiteral("stitch preset"));
+    Seed("presets", "stitch.STP", Prefix({3}), ReadFile(stitchPreset));
+    const QByteArray stitchRecord = Record([&](FILE* file) { return stitch.Write(file); });
+    Seed("presets", "stitch-record-223", Prefix({4, 222 & 0xFF, 222 >> 8}), stitchRecord);
 }
 
 QByteArray VersionPrefix(int reader, int version)

@@ -47,6 +47,16 @@ void Library::BuildSimulationPresetList()
     }
 }
 
+void Library::LoadStitchPresets()
+{
+    const QString folder = GetApplicationDirPath() + QStringLiteral("Model/Cloth/StitchPreset/");
+    for (const QString& name : ListPresetFiles(folder, QStringLiteral("*.STP"))) {
+        StitchProperty preset;
+        preset.InitPropertyDefaults();
+        preset.LoadPreset(folder + name);
+    }
+}
+
 int32_t Library::FindSimulationPreset(const QString& name) const
 {
     return FindByPresetName(m_simulationPresets, name);

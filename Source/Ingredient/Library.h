@@ -323,6 +323,9 @@ public:
     std::vector<StitchProperty>& GetStitchPresets() { return m_stitchPresets; }
     // Appends a copy unless a preset of the same preset name is listed.
     void AddStitchPreset(const StitchProperty& preset);
+    // Every "*.STP" file of "Model/Cloth/StitchPreset/" under the program
+    // folder, in listing order, each loaded into a fresh default value.
+    void LoadStitchPresets();
     // The preview strip of a stitch preset: the picture at a tenth of its
     // size (when both sides exceed 10), optionally recoloured, tinted by the
     // colour (0..1 channels) and repeated ten times across. Null for a

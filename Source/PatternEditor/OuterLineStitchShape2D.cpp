@@ -45,10 +45,10 @@ OuterLineStitchShape2D::OuterLineStitchShape2D(Shape2D* shape, const OuterLineSt
 {
     InitPropertyDefaults();
     InitDefaults();
-    const ParametricLine& span = source.m_Span;
-    m_Span.Set(shape, LineAtSamePlace(span.m_pShape, span.m_pStartLine, shape),
+    const ParametricLine& span = source.GetSpan();
+    Set(shape, LineAtSamePlace(span.m_pShape, span.m_pStartLine, shape),
                LineAtSamePlace(span.m_pShape, span.m_pEndLine, shape), span.m_StartT, span.m_EndT, span.m_Direction);
-    m_Span.m_Color = span.m_Color;
+    m_Color = span.m_Color;
 
     // A copy starts with its own face and detail choices.
     const int32_t face = m_Face;
@@ -80,13 +80,17 @@ void OuterLineStitchShape2D::InitDefaults()
 
 Material* OuterLineStitchShape2D::GetMaterial(uint32_t /*faceSide*/) { return GetFaceMaterial(kFront); }
 
-void OuterLineStitchShape2D::UpdateTextureCoordinates(uint32_t /*faceSide*/) {}
+void OuterLineStitchShape2D::UpdateTextureCoordinates(uint32_t /*faceSide*/)
+{
+    if (Material2D::GetFaceTexture(kFront) != nullptr)
+        ComputeStripTextureCoordinates();
+}
 
 // ---- Records ----------------------------------------------------------------------------
 
 bool OuterLineStitchShape2D::Write(FILE* file) const
 {
-    return WriteStitchProperty(file) && m_Span.Write(file) && Mesh2D::Write(file) && WriteBool(file, m_Flip) &&
+    return WriteStitchProperty(file) && ParametricLine::Write(file) && Mesh2D::Write(file) && WriteBool(file, m_Flip) &&
            WriteBool(file, m_ExtendStart) && WriteBool(file, m_ExtendEnd);
 }
 
@@ -101,7 +105,7 @@ bool OuterLineStitchShape2D::ReadNewer(FILE* file, uint32_t version, Shape2D* sh
 {
     if (!ReadStitchProperty(file, folder, version))
         return false;
-    if (!m_Span.ReadOnShape(file, version, shape))
+    if (!ReadOnShape(file, version, shape))
         return RefuseStitch("the span is damaged");
     if (!Mesh2D::Read(file, version))
         return RefuseStitch("the strip mesh is damaged");
@@ -112,7 +116,7 @@ bool OuterLineStitchShape2D::ReadNewer(FILE* file, uint32_t version, Shape2D* sh
 
 bool OuterLineStitchShape2D::ReadBefore82(FILE* file, uint32_t version, Shape2D* shape, const QString& folder)
 {
-    if (!m_Span.ReadOnShape(file, version, shape))
+    if (!ReadOnShape(file, version, shape))
         return RefuseStitch("the span is damaged");
     if (!ReadFrontMaterialChecked(file, folder, version))
         return false;

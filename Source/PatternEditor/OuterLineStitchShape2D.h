@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 namespace Tandrel {
 
@@ -20,7 +21,7 @@ class Shape2D;
 // A topstitch that runs along one shape's outline ("Stitch_<id>"): its span
 // on the outline, the strip mesh cut from the pattern mesh, and its own
 // stitch settings with the face materials that render the stitch texture.
-class OuterLineStitchShape2D : public StitchShape2D, public Mesh2D, public StitchProperty {
+class OuterLineStitchShape2D : public StitchShape2D, public StitchProperty {
 public:
     // The layout the writers produce.
     static constexpr int32_t kNewestVersion = 223;
@@ -34,16 +35,40 @@ public:
     OuterLineStitchShape2D& operator=(const OuterLineStitchShape2D&) = delete;
     ~OuterLineStitchShape2D() override;
 
-    Shape2D* GetShape() const { return m_Span.m_pShape; }
-    ParametricLine& GetSpan() { return m_Span; }
-    const ParametricLine& GetSpan() const { return m_Span; }
+    using StitchShape2D::GetShape;
+    using StitchShape2D::GetSpan;
+    StitchProperty* GetStitchProperty() override { return this; }
+
+    // Rebuilds the stitch from its span and its own settings: the path
+    // offset to the stitch side, its quads and their texture coordinates.
+    void Rebuild() override;
+
+    // ---- Geometry of a rebuild (2D editor frame) ----------------------------------
+
+    // The span's path (edges, points) offset by the distance to the stitch
+    // side into the stitch's own path: corners joined, short edges removed
+    // and, with curved corners, corners rounded.
+    void BuildOffsetPath(std::vector<StitchPathEdge>& edges, StitchPathPointList& points, float offset);
+    // The strip's quads along the stitched path edges, t wide.
+    void BuildSegments(float thickness);
+    // Splits the quads into pieces of at most ten widths and gives every run
+    // of quads a whole number of stitch repeats.
+    void MapToMesh();
+    bool IsClosedPath() const { return IsWholeOutline(false); }
 
     // The front face material of its own settings.
     Material* GetMaterial(uint32_t faceSide) override;
-    // The strip's texture coordinates follow the strip builder, which is not
-    // part of this class yet; nothing changes here.
+    // The strip's texture coordinates, only while the stitch texture is there.
     void UpdateTextureCoordinates(uint32_t faceSide) override;
 
+    // A pattern outline or a hole keeps its stitch inside: flip stays false.
+    void SetFlip(bool flip);
+    bool CanFlip() const;
+    void SetExtendStart(bool extend);
+    void SetExtendEnd(bool extend);
+    // 0 straight, 1 curved corners.
+    void SetCornerType(int32_t index);
+    int32_t GetCornerType() const { return m_CurvedCorner ? 1 : 0; }
     bool IsFlip() const { return m_Flip; }
     void SetFlipValue(bool flip) { m_Flip = flip; }
     bool IsExtendStart() const { return m_ExtendStart; }
@@ -70,12 +95,16 @@ public:
 private:
     // Element type 28, the name from the element id, the flags cleared.
     void InitDefaults();
+    // The steps of the offset path after the edges are offset.
+    void JoinCorners(bool closed);
+    void RemoveShortEdges(bool closed);
+    void RoundCorners(bool closed);
+    void BridgeGaps(bool closed);
     bool ReadNewer(FILE* file, uint32_t version, Shape2D* shape, const QString& folder);
     // Records before version 82 start with the span and keep the front
     // material between it and the mesh.
     bool ReadBefore82(FILE* file, uint32_t version, Shape2D* shape, const QString& folder);
 
-    ParametricLine m_Span;
     bool m_Flip = false;
     bool m_ExtendStart = false;
     bool m_ExtendEnd = false;

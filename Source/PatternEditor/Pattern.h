@@ -428,6 +428,10 @@ public:
     // mesh (StitchShape2D::ClipToPatternMesh) over a triangle grid built for
     // this call; nothing, not even the grid, for an empty list.
     virtual void MapSeamStitchesToMesh(const class StitchShape2DList& stitches);
+    // Maps the print textures and the outline stitches of the outline and
+    // of every internal shape onto the current mesh over one triangle grid;
+    // nothing, not even the grid, without any of them.
+    virtual void MapOverlaysToMesh();
     // Every line of the outline, then of every internal shape in order,
     // measures itself along its mesh vertices on the 3D points
     // (Line::UpdateLength3D). False when some line's chain names a vertex

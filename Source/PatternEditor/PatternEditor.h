@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PatternEditor/Editor2D.h"
+#include "PatternEditor/StitchProperty.h"
 #include "PatternEditor/SubLayer.h"
 
 #include <QString>
@@ -78,6 +79,16 @@ public:
     bool LoadGarmentSections(FILE* file, uint32_t version, const QString& sourcePath, PatternList& patterns,
                              SeamLinePairList& seams);
 
+    // The stitch values the next new outline stitch (outline true) or seam
+    // stitch starts from.
+    StitchProperty& GetCurrentStitchProperty(bool outline)
+    {
+        return outline ? m_currentOutlineStitchProperty : m_currentSeamStitchProperty;
+    }
+    // The stitch that follows the pointer while a stitch is being placed
+    // takes the values; the editor without one keeps nothing.
+    virtual void SetTemporaryStitchProperty(const StitchProperty& /*value*/, bool /*outline*/) {}
+
 protected:
     // Undo is also refused while exactly one mouse button is held in the 2D view.
     bool CanUndoNow() const override;
@@ -92,6 +103,8 @@ private:
     int m_savedStackPos = -1;
     int32_t m_displayFlags = kFlagPatternCreation;
     std::vector<SubLayer> m_subLayers;
+    StitchProperty m_currentOutlineStitchProperty;
+    StitchProperty m_currentSeamStitchProperty;
 };
 
 }  // namespace Tandrel

@@ -1,10 +1,11 @@
-// What a pattern piece lays over its mesh and measures along it: the seam
-// stitch strips cut along its triangles, the 3D lengths of its lines, and
+// What a pattern piece lays over its mesh and measures along it: the print
+// textures and stitch strips cut along its triangles, the 3D lengths of its lines, and
 // the seam sides that overlap on its lines.
 #include "Cloth/Solver/TriangleBox2D.h"
 #include "Cloth/Solver/Voxel.h"
 #include "PatternEditor/Line.h"
 #include "PatternEditor/LineList.h"
+#include "PatternEditor/OuterLineStitchShape2D.h"
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/SeamOverlapList.h"
 #include "PatternEditor/StitchShape2DList.h"
@@ -45,6 +46,34 @@ void Pattern::MapSeamStitchesToMesh(const StitchShape2DList& stitches)
         if (stitch != nullptr)
             stitch->ClipToPatternMesh(positions, GetVertexCount(), GetTriangleCount(), GetTriangleIndices(),
                                       triangleBoxes, triangleGrid);
+    }
+}
+
+void Pattern::MapOverlaysToMesh()
+{
+    bool overlays = !GetPrintTextures().empty() || !GetOuterLineStitches().empty();
+    for (const Shape2D* inner : GetInternalShapes())
+        overlays = overlays || (inner != nullptr && !inner->GetOuterLineStitches().empty());
+    if (!overlays)
+        return;
+    std::vector<vec2> positions;
+    std::vector<TriangleBox2D> triangleBoxes;
+    Voxel triangleGrid;
+    BuildTriangleVoxel(positions, triangleBoxes, triangleGrid);
+    const auto clipStitches = [&](OuterLineStitchShape2DList& stitches) {
+        for (OuterLineStitchShape2D* stitch : stitches) {
+            if (stitch != nullptr)
+                stitch->ClipToPatternMesh(positions, GetVertexCount(), GetTriangleCount(), GetTriangleIndices(),
+                                          triangleBoxes, triangleGrid);
+        }
+    };
+    if (!GetPrintTextures().empty())
+        GetPrintTextures().MapToMesh(positions, GetVertexCount(), GetTriangleCount(), GetTriangleIndices(),
+                                     triangleBoxes, triangleGrid);
+    clipStitches(GetOuterLineStitches());
+    for (Shape2D* inner : GetInternalShapes()) {
+        if (inner != nullptr)
+            clipStitches(inner->GetOuterLineStitches());
     }
 }
 

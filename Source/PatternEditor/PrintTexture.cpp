@@ -16,6 +16,7 @@
 #include "PatternEditor/Fabric.h"
 #include "PatternEditor/PacxGid.h"
 #include "PatternEditor/Pattern.h"
+#include "PatternEditor/PatternMeshClipper.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,154 +30,6 @@ const vec3 kPrintTextureColour(0.31f, 0.59f, 0.44f);
 // Pattern triangles whose box corner lies farther than the print's box
 // diagonal plus this from the print's centre are not clipped.
 constexpr float kCandidateMargin = 10.0f;
-constexpr float kOnEdgeTolerance = 0.001f;
-
-// Whether the point lies in the convex polygon or within 0.001 of one of its
-// edges. A polygon with fewer than three non-collinear points, or one that is
-// not convex, contains nothing.
-bool IsPointInConvexPolygon2D(const std::vector<vec2>& polygon, const vec2& point)
-{
-    const size_t n = polygon.size();
-    if (n < 3)
-        return false;
-    bool positive = false;
-    bool negative = false;
-    for (size_t i = 0; i < n; ++i) {
-        const vec2& a = polygon[i];
-        const vec2& b = polygon[(i + 1) % n];
-        const vec2& c = polygon[(i + 2) % n];
-        const float turn = Cross(b - a, c - b);
-        positive = positive || turn > 0.0f;
-        negative = negative || turn < 0.0f;
-    }
-    if (positive == negative)
-        return false;
-    for (size_t i = 0; i < n; ++i) {
-        if (DistancePointToSegment2D(polygon[i], polygon[(i + 1) % n], point) <= kOnEdgeTolerance)
-            return true;
-    }
-    bool left = false;
-    bool right = false;
-    for (size_t i = 0; i < n; ++i) {
-        const vec2& a = polygon[i];
-        const float side = Cross(polygon[(i + 1) % n] - a, point - a);
-        left = left || side > 0.0f;
-        right = right || side < 0.0f;
-    }
-    return left != right;
-}
-
-// The box records (by index) of the pattern triangles near the print, each
-// once, in the order the grid cells give them. The records' last word marks
-// a taken record during the scan and is 0 again afterwards.
-std::vector<uint32_t> CollectCandidateTriangles(const vec2 (&corners)[4], std::vector<TriangleBox2D>& boxes,
-                                                const Voxel& voxel)
-{
-    std::vector<uint32_t> candidates;
-    vec2 min = corners[0];
-    vec2 max = corners[0];
-    for (const vec2& c : corners) {
-        min = vec2(std::min(min.x, c.x), std::min(min.y, c.y));
-        max = vec2(std::max(max.x, c.x), std::max(max.y, c.y));
-    }
-    const float cell = voxel.GetCellSize();
-    // A grid without a cell size has no cells to scan.
-    if (!(cell > 0.0f) || !std::isfinite(cell) || !std::isfinite(min.x) || !std::isfinite(min.y) ||
-        !std::isfinite(max.x) || !std::isfinite(max.y))
-        return candidates;
-    const vec2 centre = (min + max) * 0.5f;
-    const float reach = (max - min).Length();
-    const auto first = voxel.GetCell2D(min);
-    const auto last = voxel.GetCell2D(max);
-    for (int64_t x = first[0]; x <= last[0]; ++x) {
-        for (int64_t y = first[1]; y <= last[1]; ++y) {
-            for (uint32_t k : voxel.GetCellBucket2D(static_cast<int32_t>(x), static_cast<int32_t>(y))) {
-                if (k >= boxes.size())
-                    continue;
-                TriangleBox2D& box = boxes[k];
-                if (Distance(vec2(box.m_MinX, box.m_MinY), centre) - reach < kCandidateMargin &&
-                    box.m_Extra == 0.0f) {
-                    candidates.push_back(k);
-                    box.m_Extra = 1.0f;
-                }
-            }
-        }
-    }
-    for (TriangleBox2D& box : boxes)
-        box.m_Extra = 0.0f;
-    return candidates;
-}
-
-MeshVertexBinding MakeBinding(uint32_t host, const uint32_t (&abc)[3], const vec3& weights)
-{
-    MeshVertexBinding b;
-    b.m_HostVertex = host;
-    b.m_A = abc[0];
-    b.m_B = abc[1];
-    b.m_C = abc[2];
-    b.m_WA = weights.x;
-    b.m_WB = weights.y;
-    b.m_WC = weights.z;
-    return b;
-}
-
-// Appends the part of pattern triangle abc inside the print's quad as fan
-// triangles, each vertex bound to the triangle.
-void ClipTriangle(const std::vector<vec2>& quad, const std::vector<vec2>& positions, const uint32_t (&abc)[3],
-                  std::vector<vec2>& output, std::vector<MeshVertexBinding>& bindings)
-{
-    const std::vector<vec2> triangle = {positions[abc[0]], positions[abc[1]], positions[abc[2]]};
-    std::vector<vec2> clip;
-    for (const vec2& p : triangle) {
-        if (IsPointInConvexPolygon2D(quad, p))
-            clip.push_back(p);
-    }
-    if (clip.size() == 3) {
-        for (uint32_t k = 0; k < 3; ++k) {
-            output.push_back(triangle[k]);
-            bindings.push_back(MakeBinding(abc[k], abc, vec3(k == 0 ? 1.0f : 0.0f, k == 1 ? 1.0f : 0.0f,
-                                                             k == 2 ? 1.0f : 0.0f)));
-        }
-        return;
-    }
-    for (const vec2& c : quad) {
-        if (IsPointInConvexPolygon2D(triangle, c))
-            clip.push_back(c);
-    }
-    for (size_t e = 0; e < 3; ++e) {
-        for (size_t q = 0; q < 4; ++q) {
-            vec2 hit;
-            if (IntersectSegments2D(triangle[e], triangle[(e + 1) % 3], quad[q], quad[(q + 1) % 4], hit))
-                clip.push_back(hit);
-        }
-    }
-    if (clip.size() < 3)
-        return;
-    vec2 g;
-    for (const vec2& p : clip)
-        g = g + p;
-    g = vec2(g.x / static_cast<float>(clip.size()), g.y / static_cast<float>(clip.size()));
-    struct Corner {
-        float angle;
-        vec2 point;
-    };
-    std::vector<Corner> ring;
-    for (const vec2& p : clip)
-        ring.push_back({std::atan2(p.y - g.y, p.x - g.x), p});
-    std::stable_sort(ring.begin(), ring.end(), [](const Corner& a, const Corner& b) { return a.angle < b.angle; });
-    ring.erase(std::unique(ring.begin(), ring.end(),
-                           [](const Corner& a, const Corner& b) { return a.angle == b.angle; }),
-               ring.end());
-    for (size_t k = 1; k + 1 < ring.size(); ++k) {
-        const vec2 fan[3] = {ring[0].point, ring[k].point, ring[k + 1].point};
-        for (size_t j = 0; j < 3; ++j) {
-            vec3 weights;
-            Barycentric2D(triangle[0], triangle[1], triangle[2], fan[j], weights);
-            output.push_back(fan[j]);
-            bindings.push_back(MakeBinding(abc[j], abc, weights));
-        }
-    }
-}
 
 }  // namespace
 
@@ -361,27 +214,23 @@ void PrintTexture::MapToMesh(const std::vector<vec2>& patternPositions, uint32_t
     vec2 corners[4];
     const bool haveCorners = GetWorldCorners(corners);
     UpdateBoundingRectangle(true);
-    std::vector<vec2> output;
-    std::vector<MeshVertexBinding> bindings;
+    PatternMeshClipper clipper(patternPositions, boxes, voxel, PatternMeshClipper::HostWord::kCornerVertex);
     if (haveCorners) {
-        const std::vector<uint32_t> candidates = CollectCandidateTriangles(corners, boxes, voxel);
-        const std::vector<vec2> quad(std::begin(corners), std::end(corners));
-        for (uint32_t k : candidates) {
-            const TriangleBox2D& box = boxes[k];
-            if (box.m_Corners[0] >= patternPositions.size() || box.m_Corners[1] >= patternPositions.size() ||
-                box.m_Corners[2] >= patternPositions.size())
-                continue;
-            ClipTriangle(quad, patternPositions, box.m_Corners, output, bindings);
+        vec2 min = corners[0];
+        vec2 max = corners[0];
+        for (const vec2& c : corners) {
+            min = vec2(std::min(min.x, c.x), std::min(min.y, c.y));
+            max = vec2(std::max(max.x, c.x), std::max(max.y, c.y));
         }
+        const vec2 centre = (min + max) * 0.5f;
+        const float reach = (max - min).Length();
+        const auto near = [&](const TriangleBox2D& box) {
+            return Distance(vec2(box.m_MinX, box.m_MinY), centre) - reach < kCandidateMargin;
+        };
+        for (const uint32_t k : clipper.CollectCandidates(corners, near))
+            clipper.ClipTriangle(corners, boxes[k], 0);
     }
-    const auto n = static_cast<uint32_t>(output.size());
-    m_Positions = std::move(output);
-    m_Indices.resize(n);
-    for (uint32_t i = 0; i < n; ++i)
-        m_Indices[i] = i;
-    m_VertexCount = n;
-    m_TriangleCount = n / 3;
-    m_Bindings = std::move(bindings);
+    clipper.MoveInto(*this);
 
     UpdateTextureCoordinates(0);
     WeldVertices(nullptr);

@@ -31,9 +31,10 @@ float WrapOnce(float x)
 
 }  // namespace
 
-void SeamStitchSide::ClearGeometry()
+void SeamStitchSide::ClearSide()
 {
-    m_Span.Reset();
+    ParametricLine::Reset();
+    ClearGeometry();
     Mesh2D::Reset();
     m_Bindings.clear();
 }
@@ -51,7 +52,7 @@ SeamLineStitchShape2DPair::SeamLineStitchShape2DPair(SeamLinePair* seam, const S
     *this = source;
     m_pSeam = seam;
     for (size_t i = 0; i < m_Sides.size(); ++i)
-        SetSideSpan(i, source.m_Sides[i].m_Span);
+        SetSideSpan(i, source.m_Sides[i].GetSpan());
     if (rebuild)
         Rebuild();
 }
@@ -82,6 +83,8 @@ void SeamLineStitchShape2DPair::InitDefaults()
     m_pSeam = nullptr;
     m_RangeStart = 0.0f;
     m_RangeEnd = 1.0f;
+    for (SeamStitchSide& side : m_Sides)
+        side.SetStitchProperty(this);
 }
 
 void SeamLineStitchShape2DPair::Reset()
@@ -90,14 +93,13 @@ void SeamLineStitchShape2DPair::Reset()
     m_RangeEnd = 1.0f;
     m_pSeam = nullptr;
     for (SeamStitchSide& side : m_Sides)
-        side.ClearGeometry();
+        side.ClearSide();
 }
 
-void SeamLineStitchShape2DPair::Rebuild() {}
 
 void SeamLineStitchShape2DPair::SetSideSpan(size_t index, const ParametricLine& span)
 {
-    m_Sides[index].m_Span.Set(span.m_pShape, span.m_pStartLine, span.m_pEndLine, span.m_StartT, span.m_EndT,
+    m_Sides[index].GetSpan().Set(span.m_pShape, span.m_pStartLine, span.m_pEndLine, span.m_StartT, span.m_EndT,
                               span.m_Direction);
 }
 
@@ -134,7 +136,7 @@ void SeamLineStitchShape2DPair::SetSpan(SeamLinePair* seam, float a, float b, bo
         const LineList& lines = side.m_pShape->GetLines();
         Line* startLine = lines.FindLineAtParameter(start, startT);
         Line* endLine = lines.FindLineAtParameter(end, endT);
-        m_Sides[i].m_Span.Set(side.m_pShape, startLine, endLine, startT, endT, side.m_Direction);
+        m_Sides[i].GetSpan().Set(side.m_pShape, startLine, endLine, startT, endT, side.m_Direction);
     }
     if (!noRebuild)
         Rebuild();
@@ -146,21 +148,21 @@ void SeamLineStitchShape2DPair::Select()
 {
     Element::Select();
     for (SeamStitchSide& side : m_Sides)
-        side.m_Span.m_SelectionState = 3;
+        side.GetSpan().m_SelectionState = 3;
 }
 
 void SeamLineStitchShape2DPair::Unselect()
 {
     Element::Unselect();
     for (SeamStitchSide& side : m_Sides)
-        side.m_Span.Unselect();
+        side.GetSpan().Unselect();
 }
 
 bool SeamLineStitchShape2DPair::Write(FILE* file) const
 {
     bool ok = StitchProperty::Write(file);
     for (const SeamStitchSide& side : m_Sides)
-        ok = ok && side.m_Span.Write(file) && side.Mesh2D::Write(file);
+        ok = ok && side.GetSpan().Write(file) && side.Mesh2D::Write(file);
     return ok && WriteF32(file, m_RangeStart) && WriteF32(file, m_RangeEnd);
 }
 
@@ -174,7 +176,7 @@ bool SeamLineStitchShape2DPair::Read(FILE* file, uint32_t version, SeamLinePair*
             return RefusePair("the pair has no seam to lie on");
         Shape2D* shapes[2] = {seam->m_SideA.m_pShape, seam->m_SideB.m_pShape};
         for (size_t i = 0; i < m_Sides.size(); ++i) {
-            if (!m_Sides[i].m_Span.ReadOnShape(file, version, shapes[i]))
+            if (!m_Sides[i].GetSpan().ReadOnShape(file, version, shapes[i]))
                 return RefusePair("a side span is damaged");
             if (!m_Sides[i].Mesh2D::Read(file, version))
                 return RefusePair("a side strip is damaged");

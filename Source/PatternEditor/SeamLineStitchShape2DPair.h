@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 namespace Tandrel {
 
@@ -18,17 +19,35 @@ class SeamLinePair;
 
 // One side of a seam topstitch: its span along a seam side and the strip
 // mesh cut from the pattern mesh there.
-class SeamStitchSide : public StitchShape2D, public Mesh2D {
+class SeamStitchSide : public StitchShape2D {
 public:
     SeamStitchSide() = default;
     SeamStitchSide(const SeamStitchSide&) = delete;
     SeamStitchSide& operator=(const SeamStitchSide&) = delete;
     ~SeamStitchSide() override = default;
 
-    // The span and the strip emptied.
-    void ClearGeometry();
+    // The span, the path and the strip emptied.
+    void ClearSide();
 
-    ParametricLine m_Span;
+    StitchProperty* GetStitchProperty() override { return m_pProperty; }
+    void SetStitchProperty(StitchProperty* property) { m_pProperty = property; }
+
+    // The path of the side's span copied into the side with normals toward
+    // the shape's inside (outside a hole).
+    void TakePath(const std::vector<StitchPathEdge>& edges, const StitchPathPointList& points);
+    // One quad per path edge, h = thickness / 2 to either side of the path
+    // (centred) or only to the normal side.
+    void BuildSideSegments(float thickness, bool centred);
+    // Splits the quads and gives the side one run of whole repeats: each
+    // quad counts its two long sides over the period. The v coordinates
+    // run across the strip as the side and the centring ask.
+    void MapToTexture(float thickness, float period, size_t sideIndex);
+    // The length of the side's path: its span as built, on the outline.
+    float GetPathLength() const;
+
+private:
+    StitchProperty* m_pProperty = nullptr;
+    bool m_Centred = true;
 };
 
 // A topstitch laid along both sides of a seam ("Stitch_<id>", element type
@@ -56,9 +75,9 @@ public:
     // the whole sides for (0, 1), else each side cut proportionally to its
     // own length. Nothing more with a null seam or a side without shape.
     void SetSpan(SeamLinePair* seam, float a, float b, bool noRebuild);
-    // Builds the side strips; the strip builders live with the stitch
-    // geometry, so nothing is built yet.
-    void Rebuild();
+    // Builds both sides' paths and quads from their spans and gives them
+    // equal whole numbers of stitch repeats.
+    void Rebuild() override;
 
     Material* GetMaterial(uint32_t faceSide) override;
     void Select() override;
@@ -80,6 +99,9 @@ public:
 
 private:
     void SetSideSpan(size_t index, const ParametricLine& span);
+    // Equal whole repeats on both sides: the longer side's period grows by
+    // the ratio of the lengths.
+    void MapSidesToTexture();
 
     float m_RangeStart = 0.0f;
     float m_RangeEnd = 1.0f;

@@ -3,10 +3,18 @@
 #include "Common/PathUtility.h"
 #include "Common/RecordIO.h"
 #include "Common/StringUtility.h"
+#include "Common/TRAssert.h"
+#include "Ingredient/Library.h"
 #include "Ingredient/Texture.h"
 #include "PatternEditor/FaceMaterial.h"
+#include "PatternEditor/OuterLineStitchShape2D.h"
+#include "PatternEditor/PatternEditor.h"
+#include "PatternEditor/SeamLineStitchShape2DPair.h"
 
 #include <QFileInfo>
+#include <cstdio>
+#include <iterator>
+#include <utility>
 
 namespace Tandrel {
 
@@ -15,6 +23,17 @@ namespace {
 const char* const kImageVariantSuffixes[] = {".verythin", ".thin", ".thick", ".verythick"};
 
 QString PresetFolder() { return GetApplicationDirPath() + QStringLiteral("Model/Cloth/StitchPreset/"); }
+
+// The offsets of the inch-fraction list, in millimetres, from its second
+// entry ("0\"") on.
+constexpr float kInchFractionOffsets[] = {0.0f,   1.5875f, 3.175f, 4.7625f, 6.35f, 7.9375f,
+                                          9.525f, 12.7f,   15.875f, 19.05f, 25.4f};
+
+// The clearance every stored offset keeps from the edge.
+constexpr float kOffsetClearance = 0.1f;
+
+float ToDisplay(float millimetres) { return Library::Instance().ToDisplayUnit(millimetres); }
+float FromDisplay(float value) { return Library::Instance().FromDisplayUnit(value); }
 
 bool RefuseProperty(const char* what)
 {
@@ -83,6 +102,182 @@ void StitchProperty::InitPropertyDefaults()
     m_Block[2] = 1;  // spun polyester
 }
 
+// ---- Values in the display unit ----------------------------------------------------------
+
+Material* StitchProperty::GetFrontMaterial() { return GetFaceMaterial(kFront); }
+
+bool StitchProperty::IsZigzagLike() const
+{
+    return m_TypeName == QLatin1String("Zigzag") || m_TypeName == QLatin1String("Overlock");
+}
+
+void StitchProperty::SetOffset(float display)
+{
+    float t = FromDisplay(display);
+    if (IsZigzagLike())
+        t += 0.5f * m_Thickness;
+    m_Offset = t + kOffsetClearance;
+    Rebuild();
+}
+
+float StitchProperty::GetOffset() const
+{
+    float t = m_Offset;
+    if (IsZigzagLike())
+        t -= 0.5f * m_Thickness;
+    return ToDisplay(t - kOffsetClearance);
+}
+
+void StitchProperty::SetThickness(float display)
+{
+    const float t = FromDisplay(display);
+    if (IsZigzagLike()) {
+        // The distance the user sees stays while the stored offset follows
+        // the new half width.
+        const float shown = GetOffset();
+        m_Thickness = t;
+        SetOffset(shown);
+    } else {
+        m_Thickness = t;
+    }
+    ApplyTypeImage();
+    Rebuild();
+}
+
+float StitchProperty::GetThickness() const { return ToDisplay(m_Thickness); }
+
+void StitchProperty::SetThreadThickness(float display)
+{
+    // Straight stitches are as wide as their thread.
+    if (!IsZigzagLike())
+        SetThickness(display);
+    m_ThreadThickness = FromDisplay(display);
+    ApplyTypeImage();
+    Rebuild();
+}
+
+float StitchProperty::GetThreadThickness() const { return ToDisplay(m_ThreadThickness); }
+
+void StitchProperty::SetStitchLength(float display)
+{
+    m_Length = FromDisplay(display);
+    m_Period = m_Length + m_Space;
+    ApplyTypeImage();
+    Rebuild();
+}
+
+float StitchProperty::GetStitchLength() const { return ToDisplay(m_Length); }
+
+void StitchProperty::SetSpace(float display)
+{
+    m_Space = FromDisplay(display);
+    m_Period = m_Length + m_Space;
+    ApplyTypeImage();
+    Rebuild();
+}
+
+float StitchProperty::GetSpace() const { return ToDisplay(m_Space); }
+
+void StitchProperty::SetStitchOffsetIndex(int32_t index)
+{
+    m_Block[kStitchOffsetIndexWord] = index;
+    constexpr int32_t count = static_cast<int32_t>(std::size(kInchFractionOffsets));
+    if (index >= 1 && index <= count)
+        SetOffset(ToDisplay(kInchFractionOffsets[index - 1]));
+}
+
+void StitchProperty::SetCurvedCorner(bool curved)
+{
+    m_CurvedCorner = curved;
+    Rebuild();
+}
+
+void StitchProperty::SetFrontTexture(Texture* texture)
+{
+    if (FaceMaterial* front = GetFaceMaterialOrNull(kFront))
+        front->SetTexture(texture);
+}
+
+QString StitchProperty::ImageVariantSuffix(float threadThickness)
+{
+    // The lower bounds are compared in double precision, so a thickness
+    // stored as the single-precision 0.2, 0.4 or 0.6 lies just above its
+    // bound and takes the next picture; 1.0 and 1.5 are exact in both.
+    const double t = threadThickness;
+    if (t <= 0.2)
+        return QStringLiteral(".verythin");
+    if (t <= 0.4)
+        return QStringLiteral(".thin");
+    if (t <= 0.6)
+        return QString();
+    if (threadThickness <= 1.0f)
+        return QStringLiteral(".thick");
+    if (threadThickness <= 1.5f)
+        return QStringLiteral(".verythick");
+    return QString();
+}
+
+void StitchProperty::ApplyTypeImage()
+{
+    const QString& type = m_TypeName;
+    if (type == QLatin1String("Basic(Straight Stitch)") || type == QLatin1String("Basic") ||
+        type == QLatin1String("Basic_Offset_0") || type == QLatin1String("Pick Stitch")) {
+        SetStitchSpace(m_imagePath, m_Space, m_Length, m_Thickness);
+        return;
+    }
+    if (type != QLatin1String("Zigzag") && type != QLatin1String("Overlock") && type != QLatin1String("ButtonHole"))
+        return;
+    QString path = m_imagePath;
+    const QString suffix = ImageVariantSuffix(m_ThreadThickness);
+    if (!suffix.isEmpty() && !path.isEmpty()) {
+        const QString variant = InsertFileNameSuffix(path, suffix);
+        if (QFileInfo::exists(variant))
+            path = variant;
+    }
+    // The zigzag-like pictures carry their own spacing.
+    SetStitchSpace(path, 0.0f, m_Length, m_Thickness);
+}
+
+// ---- Whole values and presets -------------------------------------------------------------
+
+void StitchProperty::SetProperty(StitchProperty value)
+{
+    // The owner's own Material2D part and fields take the value; the kind of
+    // owner decides which current property of the editor follows it.
+    const bool outline = dynamic_cast<OuterLineStitchShape2D*>(this) != nullptr;
+    const bool seam = !outline && dynamic_cast<SeamLineStitchShape2DPair*>(this) != nullptr;
+    if (!trAssert(outline || seam, "Source/PatternEditor/StitchShape2D", 657))
+        return;
+    *this = value;
+    if (PatternEditor* editor = Library::Instance().FindPatternEditor()) {
+        editor->GetCurrentStitchProperty(outline) = value;
+        editor->SetTemporaryStitchProperty(value, outline);
+    }
+    ApplyTypeImage();
+    Rebuild();
+}
+
+void StitchProperty::SetSTPByIndex(int32_t index)
+{
+    const std::vector<StitchProperty>& presets = Library::Instance().GetStitchPresets();
+    if (index == -1) {
+        if (presets.empty()) {
+            std::fputs("StitchProperty::SetSTPByIndex: Index error for STP\n", stderr);
+            return;
+        }
+        SetProperty(presets.front());
+        return;
+    }
+    if (index < 0 || static_cast<size_t>(index) >= presets.size())
+        return;
+    // Choosing a preset never changes the face the stitch is shown on.
+    StitchProperty chosen = presets[static_cast<size_t>(index)];
+    chosen.m_Face = m_Face;
+    SetProperty(std::move(chosen));
+}
+
+int32_t StitchProperty::FindPresetIndex() const { return Library::Instance().FindStitchPreset(m_presetName); }
+
 // ---- Records ----------------------------------------------------------------------------
 
 bool StitchProperty::Write(FILE* file) const
@@ -125,6 +320,7 @@ bool StitchProperty::Read(FILE* file, const QString& folder, uint32_t version)
     if (!ReadString(file, presetName))
         return RefuseProperty("the preset name is cut short");
     SetPresetName(presetName);
+    TakePresetTextureWhenMissing();
 
     float offset = 0.0f;
     float thickness = 0.0f;
@@ -165,6 +361,25 @@ bool StitchProperty::Read(FILE* file, const QString& folder, uint32_t version)
     if (m_TypeName.isEmpty())
         m_TypeName = GetPresetName();
     return true;
+}
+
+void StitchProperty::TakePresetTextureWhenMissing()
+{
+    FaceMaterial* front = GetFaceMaterialOrNull(kFront);
+    if (front == nullptr)
+        return;
+    const Texture* own = front->GetTexture(Texture::kBaseColor);
+    if (own != nullptr && own->GetImage() != nullptr)
+        return;
+    const int32_t index = Library::Instance().FindStitchPreset(GetPresetName());
+    if (index < 0)
+        return;
+    const StitchProperty& preset = Library::Instance().GetStitchPresets()[static_cast<size_t>(index)];
+    const FaceMaterial* presetFront = preset.GetFaceMaterialOrNull(kFront);
+    Texture* texture = presetFront != nullptr ? presetFront->GetTexture(Texture::kBaseColor) : nullptr;
+    front->ReleaseTextures();
+    if (texture != nullptr)
+        front->AddTexture(texture);
 }
 
 void StitchProperty::ResolveImagePath(const QString& folder)

@@ -1,39 +1,108 @@
 #pragma once
 
 #include "Cloth/Solver/TriangleBox2D.h"
-#include "Ingredient/Element.h"
 #include "Ingredient/vec2.h"
+#include "PatternEditor/Mesh2D.h"
+#include "PatternEditor/ParametricLine.h"
+#include "PatternEditor/StitchPathPointList.h"
+#include "PatternEditor/StitchPathRecords.h"
 
 #include <cstdint>
+#include <list>
 #include <vector>
 
 namespace Tandrel {
 
+class Shape2D;
+class StitchProperty;
 class Voxel;
 
 // The geometry of one topstitch (element type 28): a span on a shape
-// outline and the strip built from it. Its owners rebuild the strip whenever
-// the span, the stitch property or the shape's geometry changes.
-class StitchShape2D : public Element {
+// outline (the ParametricLine part) and what a rebuild derives from it: the
+// stitch path, the strip of quads, and the strip cut from the pattern mesh
+// (the Mesh2D part) with every vertex bound to a mesh triangle so the strip
+// follows the cloth. Its owners build the path and quads; the cutting and
+// the strip's texture coordinates are common.
+class StitchShape2D : public ParametricLine, public Mesh2D {
 public:
-    StitchShape2D() { SetType(kElementTypeStitchShape2D); }
-    StitchShape2D(const StitchShape2D& other) = default;
+    using PathEdgeList = std::list<StitchPathEdge>;
+
+    StitchShape2D();
+    // The span of the other (not its geometry).
+    StitchShape2D(const StitchShape2D& other);
     StitchShape2D& operator=(const StitchShape2D&) = delete;
     ~StitchShape2D() override = default;
 
+    ParametricLine& GetSpan() { return *this; }
+    const ParametricLine& GetSpan() const { return *this; }
+    Shape2D* GetShape() const { return m_pShape; }
+
+    // The settings the stitch is built from; the owners give their own.
+    virtual StitchProperty* GetStitchProperty() { return nullptr; }
     // Rebuilds the path and strip; the base builds nothing.
     virtual void Rebuild() {}
 
-    // Cuts the strip along the triangles of the pattern mesh it lies on and
-    // binds every strip vertex to its triangle, so the strip follows the
-    // cloth. The mesh arguments are the pattern's 2D mesh and the triangle
-    // grid built over it (Mesh2D::BuildTriangleVoxel): the grid's triangle
-    // boxes and the grid itself. The base cuts nothing.
-    virtual void ClipToPatternMesh(const std::vector<vec2>& /*meshPositions*/, uint32_t /*vertexCount*/,
-                                   uint32_t /*triangleCount*/, const std::vector<uint32_t>& /*triangleIndices*/,
-                                   std::vector<TriangleBox2D>& /*triangleBoxes*/, const Voxel& /*triangleGrid*/)
-    {
-    }
+    // Empties the path and the quads; the strip mesh stays.
+    void ClearGeometry();
+
+    // ---- Stitch path (2D editor frame while a rebuild runs) ----------------------------
+
+    // Appends the span's path along the outline lines to the two lists:
+    // straight lines give one edge, curves one edge per sample segment
+    // crossed; points are shared where edges meet.
+    void BuildPath(std::vector<StitchPathEdge>& edges, StitchPathPointList& points) const;
+    // Whether the shape's inside lies on the right of the path: the first
+    // edge whose two probes 0.1 to either side disagree decides; false when
+    // none does.
+    bool IsInsideOnRight(const std::vector<StitchPathEdge>& edges, const StitchPathPointList& points) const;
+    // The path points and quad corners into the shape's own frame; nothing
+    // on a shape outside a pattern.
+    void TransformToShapeSpace();
+    // The edge's unit normal turned toward the hint; a hint of no length
+    // keeps the normal the edge has (its plain perpendicular when it has none).
+    void OrientEdgeNormal(StitchPathEdge& edge, const vec2& hint) const;
+    // Where a corner at X between A and B is cut: the point over the chord
+    // A-B nearer to X that sees A-B at a right angle; X itself when the
+    // corner is wider than a right angle.
+    static vec2 GetCornerCutPoint(const vec2& x, const vec2& a, const vec2& b);
+    vec2 GetFirstPathPoint() const;
+    vec2 GetLastPathPoint() const;
+
+    // Splits every quad longer than ten widths t into pieces of ten widths
+    // and the remainder; the last piece keeps the run end. Nothing for a
+    // width of no size, which could never end.
+    void SplitLongSegments(float thickness);
+
+    const PathEdgeList& GetPathEdges() const { return m_PathEdges; }
+    const StitchPathPointList& GetPathPoints() const { return m_PathPoints; }
+    const std::vector<StitchSegment>& GetSegments() const { return m_Segments; }
+    const std::vector<uint32_t>& GetVertexSegments() const { return m_VertexSegments; }
+
+    // ---- Strip on the pattern mesh ----------------------------------------------------
+
+    // Cuts the quads along the triangles of the pattern mesh, binds every
+    // strip vertex to its triangle, computes the texture coordinates and
+    // welds equal vertices. The mesh arguments are the pattern's 2D mesh and
+    // its triangle grid (Mesh2D::BuildTriangleVoxel). Nothing for a shape
+    // outside a pattern or a mesh without triangles.
+    virtual void ClipToPatternMesh(const std::vector<vec2>& meshPositions, uint32_t vertexCount,
+                                   uint32_t triangleCount, const std::vector<uint32_t>& triangleIndices,
+                                   std::vector<TriangleBox2D>& triangleBoxes, const Voxel& triangleGrid);
+    // Each strip vertex's texture coordinate from the corner coordinates of
+    // the quad it was cut from; (0, 0) where it lies in neither half.
+    void UpdateTextureCoordinates(uint32_t faceSide) override;
+    // The common computation, for owners that override the one above.
+    void ComputeStripTextureCoordinates();
+
+    uint32_t GetRenderShapeId() const { return m_RenderShapeId; }
+    void SetRenderShapeId(uint32_t id) { m_RenderShapeId = id; }
+
+protected:
+    PathEdgeList m_PathEdges;
+    StitchPathPointList m_PathPoints;
+    std::vector<StitchSegment> m_Segments;
+    std::vector<uint32_t> m_VertexSegments;
+    uint32_t m_RenderShapeId = 0;
 };
 
 }  // namespace Tandrel

@@ -169,8 +169,10 @@ TEST(OuterLineStitchShape2D, ShapeRecordCarriesItsStitches)
     EXPECT_FLOAT_EQ(back.GetFaceMaterial(0)->GetOpacity(), 0.25f);
     EXPECT_EQ(back.m_Indices, (std::vector<uint32_t>{0, 2, 1}));
     EXPECT_FLOAT_EQ(back.m_TextureCoordinates[1].x, 1.0f);
-    // No picture beside the file or under the preset's name: the type's.
-    EXPECT_TRUE(back.GetImagePath().endsWith(QStringLiteral("Model/Cloth/StitchPreset/Zigzag.png")));
+    // The front texture's own picture, the basic stitch the program ships,
+    // is found before the preset's and the type's pictures.
+    EXPECT_TRUE(back.GetImagePath().endsWith(QStringLiteral("Model/Cloth/StitchPreset/Basic.png")))
+        << back.GetImagePath().toStdString();
 
     const std::string written = ReadAll(file.get());
     DamageRuns(written, [](FILE* damaged) {

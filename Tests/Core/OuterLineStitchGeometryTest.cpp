@@ -1,0 +1,175 @@
+#include "PatternEditor/Line.h"
+#include "PatternEditor/OuterLineStitchShape2D.h"
+#include "PatternEditor/Shape2D.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace Tandrel {
+namespace {
+
+std::unique_ptr<Shape2D> OutlineGeometryShape(const std::vector<vec2>& corners, bool hole = false)
+{
+    return std::make_unique<Shape2D>(corners, nullptr, true, hole);
+}
+
+// The stitch's path as its chain of points, first to last.
+std::vector<vec2> OutlineGeometryChain(const OuterLineStitchShape2D& stitch)
+{
+    std::vector<vec2> chain;
+    for (const StitchPathEdge& edge : stitch.GetPathEdges())
+        chain.push_back(stitch.GetPathPoints().PositionOf(edge.m_From));
+    if (!stitch.GetPathEdges().empty())
+        chain.push_back(stitch.GetPathPoints().PositionOf(stitch.GetPathEdges().back().m_To));
+    return chain;
+}
+
+void ExpectNear(const vec2& actual, const vec2& expected)
+{
+    EXPECT_NEAR(actual.x, expected.x, 1e-3f);
+    EXPECT_NEAR(actual.y, expected.y, 1e-3f);
+}
+
+TEST(OuterLineStitchGeometry, WholeOutlineOfASquareIsOffsetInward)
+{
+    std::unique_ptr<Shape2D> square = OutlineGeometryShape({vec2(0, 0), vec2(100, 0), vec2(100, 100), vec2(0, 100)});
+    OuterLineStitchShape2D stitch;
+    stitch.m_Offset = 5.0f;
+    stitch.Set(square.get(), square->GetLines()[0], square->GetLines()[3], 0.0f, 1.0f, true);
+    stitch.Rebuild();
+    const std::vector<vec2> chain = OutlineGeometryChain(stitch);
+    ASSERT_EQ(chain.size(), 5u);
+    const vec2 expected[] = {vec2(5, 5), vec2(95, 5), vec2(95, 95), vec2(5, 95), vec2(5, 5)};
+    for (size_t i = 0; i < chain.size(); ++i)
+        ExpectNear(chain[i], expected[i]);
+    // Closed: the last edge ends where the first starts.
+    EXPECT_EQ(stitch.GetPathEdges().back().m_To, stitch.GetPathEdges().front().m_From);
+    // Every edge is stitched, and its normal points into the square.
+    for (const StitchPathEdge& edge : stitch.GetPathEdges()) {
+        const vec2 mid = (stitch.GetPathPoints().PositionOf(edge.m_From) + stitch.GetPathPoints().PositionOf(edge.m_To)) * 0.5f;
+        EXPECT_LT(Distance(mid + edge.m_Normal, vec2(50, 50)), Distance(mid, vec2(50, 50)));
+    }
+    // One quad (or its pieces) per edge, all with whole repeats per run.
+    EXPECT_FALSE(stitch.GetSegments().empty());
+}
+
+TEST(OuterLineStitchGeometry, CurvedCornersGetEightArcEdges)
+{
+    std::unique_ptr<Shape2D> square = OutlineGeometryShape({vec2(0, 0), vec2(100, 0), vec2(100, 100), vec2(0, 100)});
+    OuterLineStitchShape2D stitch;
+    stitch.m_Offset = 5.0f;
+    stitch.m_Thickness = 4.0f;
+    stitch.m_CurvedCorner = true;
+    stitch.Set(square.get(), square->GetLines()[0], square->GetLines()[3], 0.0f, 1.0f, true);
+    stitch.Rebuild();
+    ASSERT_EQ(stitch.GetPathEdges().size(), 4u + 4u * 8u);
+    // The arcs keep to the rounded corner: a right angle of radius 4 has
+    // tangents of 4, so no point comes nearer than 4 / sqrt(2) to the old corner.
+    const std::vector<vec2> chain = OutlineGeometryChain(stitch);
+    for (const vec2& p : chain)
+        EXPECT_GT(Distance(p, vec2(95, 5)), 4.0f * std::sqrt(2.0f) - 4.0f - 1e-3f);
+    // The straight edges lost the tangent length at each end.
+    float longest = 0.0f;
+    for (const StitchPathEdge& edge : stitch.GetPathEdges())
+        longest = std::max(longest, Distance(stitch.GetPathPoints().PositionOf(edge.m_From),
+                                             stitch.GetPathPoints().PositionOf(edge.m_To)));
+    EXPECT_NEAR(longest, 90.0f - 2.0f * 4.0f, 1e-3f);
+}
+
+TEST(OuterLineStitchGeometry, ShallowTurnsStaySharpAndTangentsStayShort)
+{
+    // 5 degrees at (100, 0); a short second edge at (110, 0.87).
+    const float rise = 100.0f * std::tan(5.0f * static_cast<float>(M_PI) / 180.0f);
+    std::unique_ptr<Shape2D> shape =
+        OutlineGeometryShape({vec2(0, 0), vec2(100, 0), vec2(200, rise), vec2(200, 100), vec2(0, 100)});
+    OuterLineStitchShape2D shallow;
+    shallow.m_Offset = 0.0f;
+    shallow.m_Thickness = 2.0f;
+    shallow.m_CurvedCorner = true;
+    shallow.Set(shape.get(), shape->GetLines()[0], shape->GetLines()[1], 0.0f, 1.0f, true);
+    shallow.Rebuild();
+    EXPECT_EQ(shallow.GetPathEdges().size(), 2u);
+
+    // A sharp turn between a long edge and one of 3: the tangent is cut to 2.7.
+    std::unique_ptr<Shape2D> notch = OutlineGeometryShape({vec2(0, 0), vec2(100, 0), vec2(100, 3), vec2(0, 100)});
+    OuterLineStitchShape2D turn;
+    turn.m_Offset = 0.0f;
+    turn.m_Thickness = 50.0f;
+    turn.m_CurvedCorner = true;
+    turn.Set(notch.get(), notch->GetLines()[0], notch->GetLines()[1], 0.0f, 1.0f, true);
+    turn.Rebuild();
+    ASSERT_EQ(turn.GetPathEdges().size(), 10u);
+    const vec2 arcStart = turn.GetPathPoints().PositionOf(turn.GetPathEdges().front().m_To);
+    EXPECT_NEAR(Distance(arcStart, vec2(100, 0)), 0.9f * 3.0f, 1e-3f);
+}
+
+TEST(OuterLineStitchGeometry, LongQuadsSplitIntoTenWidthPieces)
+{
+    std::unique_ptr<Shape2D> shape = OutlineGeometryShape({vec2(0, 0), vec2(35, 0), vec2(35, 35), vec2(0, 35)});
+    OuterLineStitchShape2D stitch;
+    stitch.m_Offset = 0.0f;
+    stitch.m_Thickness = 1.0f;
+    stitch.Set(shape.get(), shape->GetLines()[0], shape->GetLines()[0], 0.0f, 1.0f, true);
+    stitch.Rebuild();
+    const std::vector<StitchSegment>& segments = stitch.GetSegments();
+    ASSERT_EQ(segments.size(), 4u);
+    const float lengths[] = {10.0f, 10.0f, 10.0f, 5.0f};
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_NEAR(Distance(segments[i].m_Corners[0], segments[i].m_Corners[3]), lengths[i], 1e-3f);
+}
+
+TEST(OuterLineStitchGeometry, RunsHoldWholeRepeats)
+{
+    struct Case {
+        float period;  // the one quad of 24 holds 24 / period repeats
+        float lastU;
+    };
+    // 2.4 repeats stretch to 2, 2.5 to 3, 0.4 to none; a period of no
+    // length gives no repeats instead of dividing by zero.
+    const Case cases[] = {{10.0f, 2.0f}, {9.6f, 3.0f}, {60.0f, 0.0f}, {0.0f, 0.0f}};
+    std::unique_ptr<Shape2D> shape = OutlineGeometryShape({vec2(0, 0), vec2(24, 0), vec2(24, 24), vec2(0, 24)});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.period);
+        OuterLineStitchShape2D stitch;
+        stitch.m_Offset = 0.0f;
+        stitch.m_Thickness = 6.0f;
+        stitch.m_Period = c.period;
+        stitch.Set(shape.get(), shape->GetLines()[0], shape->GetLines()[0], 0.0f, 1.0f, true);
+        stitch.Rebuild();
+        ASSERT_EQ(stitch.GetSegments().size(), 1u);
+        const std::vector<vec2>& uv = stitch.GetSegments()[0].m_TextureCoordinates;
+        ASSERT_EQ(uv.size(), 4u);
+        EXPECT_NEAR(uv[3].x, c.lastU, 1e-5f);
+        EXPECT_NEAR(uv[2].x, c.lastU, 1e-5f);
+        EXPECT_EQ(uv[0].x, 0.0f);
+    }
+}
+
+TEST(OuterLineStitchGeometry, ZeroThicknessBuildsWithoutSplitting)
+{
+    std::unique_ptr<Shape2D> shape = OutlineGeometryShape({vec2(0, 0), vec2(24, 0), vec2(24, 24), vec2(0, 24)});
+    OuterLineStitchShape2D stitch;
+    stitch.m_Offset = 0.0f;
+    stitch.m_Thickness = 0.0f;
+    stitch.Set(shape.get(), shape->GetLines()[0], shape->GetLines()[0], 0.0f, 1.0f, true);
+    stitch.Rebuild();
+    EXPECT_EQ(stitch.GetSegments().size(), 1u);
+}
+
+TEST(OuterLineStitchGeometry, FlipStaysOffOnHoles)
+{
+    std::unique_ptr<Shape2D> hole =
+        OutlineGeometryShape({vec2(0, 0), vec2(10, 0), vec2(10, 10), vec2(0, 10)}, true);
+    OuterLineStitchShape2D stitch;
+    stitch.Set(hole.get(), hole->GetLines()[0], hole->GetLines()[3], 0.0f, 1.0f, true);
+    stitch.SetFlip(true);
+    EXPECT_FALSE(stitch.IsFlip());
+    EXPECT_FALSE(stitch.CanFlip());
+}
+
+}  // namespace
+}  // namespace Tandrel

@@ -1,0 +1,81 @@
+#include "Ingredient/mat3.h"
+#include "PatternEditor/Line.h"
+#include "PatternEditor/LineList.h"
+#include "PatternEditor/SeamLineStitchShape2DPair.h"
+#include "PatternEditor/Shape2D.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace Tandrel {
+namespace {
+
+std::unique_ptr<Shape2D> SeamStitchSquare(float size)
+{
+    auto shape = std::make_unique<Shape2D>(
+        std::vector<vec2>{vec2(0, 0), vec2(size, 0), vec2(size, size), vec2(0, size)}, nullptr, true, false);
+    // The outline lengths the spans measure by.
+    shape->GetLines().UpdateOutlineParameters(mat3());
+    return shape;
+}
+
+// The u reached at the end of a side's run.
+float SeamStitchLastU(const SeamStitchSide& side)
+{
+    return side.GetSegments().empty() ? -1.0f : side.GetSegments().back().m_TextureCoordinates[2].x;
+}
+
+TEST(SeamStitchGeometry, BothSidesGetTheSameWholeRepeats)
+{
+    const std::unique_ptr<Shape2D> longer = SeamStitchSquare(100.0f);
+    const std::unique_ptr<Shape2D> shorter = SeamStitchSquare(50.0f);
+    SeamLineStitchShape2DPair pair;
+    pair.m_Thickness = 1.0f;
+    pair.m_Period = 3.0f;
+    pair.GetSide(0).Set(longer.get(), longer->GetLines()[0], longer->GetLines()[0], 0.0f, 1.0f, true);
+    pair.GetSide(1).Set(shorter.get(), shorter->GetLines()[0], shorter->GetLines()[0], 0.0f, 1.0f, true);
+    pair.Rebuild();
+    // Side B: 2 x 50 / 3 = 33.3 repeats, rounded to 33; side A counts its
+    // quads at twice the period and ends on the same count.
+    EXPECT_NEAR(SeamStitchLastU(pair.GetSide(1)), 33.0f, 1e-3f);
+    EXPECT_NEAR(SeamStitchLastU(pair.GetSide(0)), 33.0f, 1e-3f);
+    // Quads of at most ten widths.
+    EXPECT_EQ(pair.GetSide(0).GetSegments().size(), 10u);
+    EXPECT_EQ(pair.GetSide(1).GetSegments().size(), 5u);
+    // A side along a line of a plain shape is one-sided: v from 0.5 on the line.
+    const std::vector<vec2>& uv = pair.GetSide(0).GetSegments().front().m_TextureCoordinates;
+    EXPECT_EQ(uv[0].y, 0.5f);
+    EXPECT_EQ(uv[1].y, 0.0f);
+    const std::vector<vec2>& other = pair.GetSide(1).GetSegments().front().m_TextureCoordinates;
+    EXPECT_EQ(other[1].y, 1.0f);
+}
+
+TEST(SeamStitchGeometry, UnusablePeriodsAndLengthsGiveNoStitches)
+{
+    struct Case {
+        const char* name;
+        float period;
+        float shorterSize;
+    };
+    const Case cases[] = {{"no period", 0.0f, 50.0f}, {"no number", std::nanf(""), 50.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<Shape2D> a = SeamStitchSquare(100.0f);
+        const std::unique_ptr<Shape2D> b = SeamStitchSquare(c.shorterSize);
+        SeamLineStitchShape2DPair pair;
+        pair.m_Thickness = 1.0f;
+        pair.m_Period = c.period;
+        pair.GetSide(0).Set(a.get(), a->GetLines()[0], a->GetLines()[0], 0.0f, 1.0f, true);
+        pair.GetSide(1).Set(b.get(), b->GetLines()[0], b->GetLines()[0], 0.0f, 1.0f, true);
+        pair.Rebuild();
+        for (size_t i = 0; i < 2; ++i) {
+            for (const StitchSegment& segment : pair.GetSide(i).GetSegments())
+                EXPECT_EQ(segment.m_TextureCoordinates, std::vector<vec2>(4, vec2()));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace Tandrel
