@@ -426,7 +426,8 @@ QString ResolveModelFileName(const QString& name, const QString& folder)
 {
     QString portable = name.trimmed();
     portable.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (portable.isEmpty())
+    // No file system name holds a NUL.
+    if (portable.isEmpty() || portable.contains(QChar(0)))
         return QString();
     QString base = folder;
     if (!base.isEmpty() && !base.endsWith(QLatin1Char('/')))

@@ -33,7 +33,11 @@ bool TextScanner::LoadFile(const QString& path)
 {
     m_text.clear();
     m_position = 0;
-    const std::unique_ptr<FILE, FileCloser> file(std::fopen(QFile::encodeName(path).constData(), "rb"));
+    // A NUL would cut the name short and open some other file.
+    const QByteArray name = QFile::encodeName(path);
+    if (name.isEmpty() || name.contains('\0'))
+        return false;
+    const std::unique_ptr<FILE, FileCloser> file(std::fopen(name.constData(), "rb"));
     if (!file)
         return false;
     // Read in blocks rather than trusting a size taken beforehand: the file
