@@ -450,6 +450,24 @@ void WritePictureSeeds()
     }
 }
 
+// Hand-written mesh text: no writer of the program makes these formats.
+void WriteMeshTextSeeds()
+{
+    const QByteArray model = "mtllib a.mtl\n# model\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nvt 1 1\n"
+                             "vn 0 0 1\ng part\nusemtl m\nf 1/1/1 2/2/1 3/1/1 4/2/1\nf -1 -2 -3\n"
+                             "usemtl other\nf 1//1 3//1 4//1\nf 1 2 3\n";
+    const QByteArray library = "newmtl m\nKa 0.1 0.2 0.3\nKd 1 1 1\nKs 0 0 0\nNs 12\nd 0.9\nTr 0.1\n"
+                               "Tf 1 1 1\nillum 2\nmap_Kd tex\\a.png\nmap_d d.png\nnewmtl other\n";
+    Seed("mesh-text", "model.obj", Prefix({0}), model + "\n====\n" + library);
+    Seed("mesh-text", "model-mirrored.obj", Prefix({21}), model);
+    Seed("mesh-text", "library.mtl", Prefix({1}), library);
+    Seed("mesh-text", "part.stl", Prefix({2}),
+         "solid part\n  facet normal 0 0 1\n    outer loop\n      vertex 0 0 0\n      vertex 1 0 0\n"
+         "      vertex 0 1 0\n    endloop\n  endfacet\n  facet normal 0 0 -1\n    outer loop\n"
+         "      vertex -0 0 0\n      vertex 0 1 0\n      vertex 1 1 -0\n      vertex 2 1 0\n"
+         "    endloop\n  endfacet\nendsolid part\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -473,6 +491,7 @@ int main(int argc, char** argv)
     WriteSolverMeshSeeds();
     WriteBoardSeeds();
     WritePictureSeeds();
+    WriteMeshTextSeeds();
 
     Library::Instance().SetMainFrame(nullptr);
     Library::Instance().DeleteUnreferencedMaterials();
