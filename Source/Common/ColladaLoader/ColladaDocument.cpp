@@ -3,8 +3,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
+#include <QXmlStreamReader>
 #include <dae.h>
 #include <dae/daeDatabase.h>
+#include <dae/daeErrorHandler.h>
 #include <dae/daeURI.h>
 #include <cctype>
 #include <dom/domCOLLADA.h>
@@ -29,12 +31,21 @@ public:
     daeString getName() override { return "OpenDocumentResolver"; }
 };
 
+// The DOM's parse errors are diagnostics; the loaders report outcomes.
+class QuietErrorHandler : public daeErrorHandler {
+public:
+    void handleError(daeString) override {}
+    void handleWarning(daeString) override {}
+};
+
 }  // namespace
 
 ColladaDocument::ColladaDocument() : m_dae(std::make_unique<DAE>(nullptr, nullptr, "1.4.1"))
 {
     // A document must not make the program open other files or URLs.
     daeURIResolver::setAutoLoadExternalDocuments(false);
+    static QuietErrorHandler quiet;
+    daeErrorHandler::setErrorHandler(&quiet);
     daeTArray<daeURIResolver*>& resolvers = m_dae->getURIResolvers().list();
     for (std::size_t i = 0; i < resolvers.getCount(); ++i)
         delete resolvers[i];
@@ -79,13 +90,22 @@ bool ColladaDocument::Open(const QString& path)
     const QByteArray native = QFile::encodeName(path);
     if (native.isEmpty() || native.contains('\0'))
         return false;
-    m_uri = LocalPathToUri(path);
-    return Opened(m_dae->open(m_uri) != nullptr);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return OpenFromMemory(path, file.readAll());
 }
 
 bool ColladaDocument::OpenFromMemory(const QString& path, const QByteArray& text)
 {
     Close();
+    // The DOM's reader loops without end on some malformed documents (an
+    // unknown element closed by another tag); only well-formed XML reaches it.
+    QXmlStreamReader xml(text);
+    while (!xml.atEnd())
+        xml.readNext();
+    if (xml.hasError() || text.contains('\0'))
+        return false;
     m_uri = LocalPathToUri(path);
     // The DOM reads a NUL-terminated buffer; QByteArray keeps one.
     return Opened(m_dae->openFromMemory(m_uri, text.constData()) != nullptr);
