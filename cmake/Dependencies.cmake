@@ -19,3 +19,4 @@ set_target_properties(FreeImage::FreeImage PROPERTIES
 if(NOT TARGET OpenGL::GLU)
   message(FATAL_ERROR "GLU was not found")
 endif()
+pkg_check_modules(COLLADA_DOM REQUIRED IMPORTED_TARGET collada-dom-141)

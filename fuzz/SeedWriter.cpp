@@ -502,6 +502,68 @@ void WritePictureSeeds()
     }
 }
 
+// Hand-written mesh text: no writer of the program makes these formats.
+void WriteMeshTextSeeds()
+{
+    const QByteArray model = "mtllib a.mtl\n# model\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nvt 1 1\n"
+                             "vn 0 0 1\ng part\nusemtl m\nf 1/1/1 2/2/1 3/1/1 4/2/1\nf -1 -2 -3\n"
+                             "usemtl other\nf 1//1 3//1 4//1\nf 1 2 3\n";
+    const QByteArray library = "newmtl m\nKa 0.1 0.2 0.3\nKd 1 1 1\nKs 0 0 0\nNs 12\nd 0.9\nTr 0.1\n"
+                               "Tf 1 1 1\nillum 2\nmap_Kd tex\\a.png\nmap_d d.png\nnewmtl other\n";
+    Seed("mesh-text", "model.obj", Prefix({0}), model + "\n====\n" + library);
+    Seed("mesh-text", "model-mirrored.obj", Prefix({21}), model);
+    Seed("mesh-text", "library.mtl", Prefix({1}), library);
+    Seed("mesh-text", "part.stl", Prefix({2}),
+         "solid part\n  facet normal 0 0 1\n    outer loop\n      vertex 0 0 0\n      vertex 1 0 0\n"
+         "      vertex 0 1 0\n    endloop\n  endfacet\n  facet normal 0 0 -1\n    outer loop\n"
+         "      vertex -0 0 0\n      vertex 0 1 0\n      vertex 1 1 -0\n      vertex 2 1 0\n"
+         "    endloop\n  endfacet\nendsolid part\n");
+}
+
+// Hand-written COLLADA: a scene with units, axes, transforms, joints, an
+// instanced library node and each kind of primitive.
+void WriteColladaSeeds()
+{
+    const QByteArray sources =
+        "<source id=\"p\"><float_array id=\"pa\" count=\"12\">0 0 0 1 0 0 0 1 0 1 1 0</float_array>"
+        "<technique_common><accessor source=\"#pa\" count=\"4\" stride=\"3\"><param name=\"X\" type=\"float\"/>"
+        "</accessor></technique_common></source>"
+        "<source id=\"n\"><float_array id=\"na\" count=\"3\">0 0 1</float_array>"
+        "<technique_common><accessor source=\"#na\" count=\"1\" stride=\"3\"/></technique_common></source>"
+        "<source id=\"t\"><float_array id=\"ta\" count=\"6\">0 0 1 0 0 1</float_array>"
+        "<technique_common><accessor source=\"#ta\" count=\"3\" stride=\"2\"/></technique_common></source>"
+        "<source id=\"j\"><Name_array id=\"ja\" count=\"2\">hip knee</Name_array>"
+        "<technique_common><accessor source=\"#ja\" count=\"2\"/></technique_common></source>"
+        "<vertices id=\"v\"><input semantic=\"POSITION\" source=\"#p\"/></vertices>";
+    const QByteArray inputs = "<input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/>"
+                              "<input semantic=\"NORMAL\" source=\"#n\" offset=\"1\"/>"
+                              "<input semantic=\"TEXCOORD\" source=\"#t\" offset=\"1\" set=\"1\"/>";
+    const QByteArray primitives =
+        "<triangles count=\"1\" material=\"m\">" + inputs + "<p>0 0 1 0 2 0</p></triangles>"
+        "<polylist count=\"2\">" + inputs + "<vcount>3 4</vcount><p>0 0 1 0 2 0 0 0 1 0 3 0 2 0</p></polylist>"
+        "<polygons count=\"1\">" + inputs + "<p>0 0 1 0 3 0 2 0</p></polygons>"
+        "<tristrips count=\"1\">" + inputs + "<p>0 0 1 0 2 0 3 0</p></tristrips>"
+        "<trifans count=\"1\">" + inputs + "<p>0 0 1 0 3 0 2 0</p></trifans>"
+        "<lines count=\"1\">" + inputs + "<p>0 0 1 0</p></lines>"
+        "<linestrips count=\"1\">" + inputs + "<p>0 0 1 0 2 0</p></linestrips>";
+    const QByteArray document =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+        "<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" version=\"1.4.1\">"
+        "<asset><contributor><authoring_tool>Google SketchUp 8</authoring_tool></contributor>"
+        "<unit meter=\"0.01\"/><up_axis>Z_UP</up_axis></asset>"
+        "<library_geometries><geometry id=\"g\"><mesh>" + sources + primitives +
+        "</mesh></geometry></library_geometries>"
+        "<library_nodes><node id=\"part\"><instance_geometry url=\"#g\"/></node></library_nodes>"
+        "<library_visual_scenes><visual_scene id=\"s\"><node name=\"Body\">"
+        "<translate>1 2 3</translate><rotate>0 0 1 90</rotate><scale>1 2 1</scale>"
+        "<matrix>1 0 0 1 0 1 0 2 0 0 1 3 0 0 0 1</matrix><instance_geometry url=\"#g\"/>"
+        "<instance_node url=\"#part\"/><instance_node url=\"#part\"/>"
+        "<node id=\"hip\" type=\"JOINT\"><node sid=\"knee\" type=\"JOINT\"/></node></node></visual_scene>"
+        "</library_visual_scenes><scene><instance_visual_scene url=\"#s\"/></scene></COLLADA>\n";
+    Seed("collada", "scene.dae", Prefix({0}), document);
+    Seed("collada", "sources.dae", Prefix({1}), document);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -526,6 +588,8 @@ int main(int argc, char** argv)
     WriteBoardSeeds();
     WritePictureSeeds();
     WriteCameraSeeds();
+    WriteMeshTextSeeds();
+    WriteColladaSeeds();
 
     Library::Instance().SetMainFrame(nullptr);
     Library::Instance().DeleteUnreferencedMaterials();

@@ -422,4 +422,37 @@ bool RemoveFolderTree(const QString& path)
     return failures == 0;
 }
 
+QString ResolveModelFileName(const QString& name, const QString& folder)
+{
+    QString portable = name.trimmed();
+    portable.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    // No file system name holds a NUL.
+    if (portable.isEmpty() || portable.contains(QChar(0)))
+        return QString();
+    QString base = folder;
+    if (!base.isEmpty() && !base.endsWith(QLatin1Char('/')))
+        base += QLatin1Char('/');
+    // A drive letter or a leading slash names a place on the writer's machine.
+    const bool foreignAbsolute = portable.startsWith(QLatin1Char('/')) ||
+                                 (portable.size() > 1 && portable[1] == QLatin1Char(':'));
+    if (!foreignAbsolute && FileExists(base + portable))
+        return base + portable;
+    const QString leaf = portable.mid(portable.lastIndexOf(QLatin1Char('/')) + 1);
+    if (leaf.isEmpty())
+        return QString();
+    if (FileExists(base + leaf))
+        return base + leaf;
+    const QDir dir(base.isEmpty() ? QStringLiteral(".") : base);
+    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden);
+    for (const QString& entry : entries) {
+        if (entry.compare(leaf, Qt::CaseInsensitive) == 0)
+            return base + entry;
+    }
+    QString located = base + portable;
+    if (LocateFileInFolder(located, base))
+        return located;
+    return QString();
+}
+
 }  // namespace Tandrel
+

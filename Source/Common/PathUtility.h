@@ -79,4 +79,11 @@ bool CopyToTempIfNotWritable(const QString& path, QString& out);
 // followed. True when everything was removed.
 bool RemoveFolderTree(const QString& path);
 
+// A file named inside a model written on another system ("tex\\a.jpg",
+// "C:\\tex\\a.jpg", other letter case): the name as written below the
+// model's folder, then its last component in that folder, exactly and then
+// ignoring case, then the moved-file search of LocateFileInFolder. The path
+// found, or an empty string.
+QString ResolveModelFileName(const QString& name, const QString& folder);
+
 }  // namespace Tandrel

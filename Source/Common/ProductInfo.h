@@ -15,6 +15,10 @@ public:
 
     QString GetProductName() const { return m_productName; }
     QString GetVersionString() const;
+    // Where users send files the importers could not read; empty by default,
+    // and then the refusal messages do not ask for the file.
+    QString GetSupportAddress() const { return m_supportAddress; }
+    void SetSupportAddress(const QString& address) { m_supportAddress = address; }
 
     uint32_t major = 0;
     uint32_t minor = 0;
@@ -25,6 +29,7 @@ private:
     ProductInfo() = default;
 
     QString m_productName;
+    QString m_supportAddress;
 };
 
 }  // namespace Tandrel

@@ -91,6 +91,8 @@ public:
     // the last consumption; nothing otherwise.
     void ApplyPendingTransform();
     const std::vector<mat4>& GetTransformElements() const { return m_transformElements; }
+    // A loader's transform element, after those already there.
+    void AppendTransformElement(const mat4& m) { m_transformElements.push_back(m); }
 
     // Attached objects and controllers. Null is ignored.
     void AttachObject(SceneObject* object);

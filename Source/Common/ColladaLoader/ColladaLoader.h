@@ -1,0 +1,87 @@
+#pragma once
+
+#include "Common/ColladaLoader/ColladaDocument.h"
+
+#include <QString>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+class daeElement;
+namespace ColladaDOM141 {
+class domGeometry;
+class domInputLocalOffset;
+class domNode;
+class domSource;
+class domVisual_scene;
+}  // namespace ColladaDOM141
+
+namespace Tandrel {
+
+class IndexedMesh;
+class Shape;
+class Transformer3D;
+
+// Turns a COLLADA 1.4 document into a node hierarchy under a root named
+// "Collada Root", with every geometry as a registered Shape and a MatShape
+// on every node that instances one. Lengths become millimetres and the
+// document is stood up on the y axis. Data that does not hold together
+// (indexes past their streams, arrays shorter than they claim) drops only
+// its own primitive or stream; such a load ends with one warning.
+class ColladaLoader {
+public:
+    ColladaLoader();
+    virtual ~ColladaLoader();
+    ColladaLoader(const ColladaLoader&) = delete;
+    ColladaLoader& operator=(const ColladaLoader&) = delete;
+
+    // The root of the new hierarchy, owned by the caller; null when the file
+    // holds no scene with nodes. avatarFlag and accessoryMode are the avatar
+    // loading's binding requests.
+    Transformer3D* Load(const QString& path, bool avatarFlag, float scale, bool accessoryMode);
+
+    // Whether the last load met data it had to drop as invalid.
+    bool HadInvalidData() const { return m_invalidData; }
+    float GetUnitScale() const { return m_unitScale; }
+    int32_t GetUpAxis() const { return m_upAxis; }
+
+    static QString ToQString(const char* text);
+
+private:
+    // A node as built, with the document node it came from and its built
+    // children in document order; each instance of a library node is its
+    // own copy.
+    struct BuiltNode {
+        const ColladaDOM141::domNode* element = nullptr;
+        Transformer3D* node = nullptr;
+        std::vector<BuiltNode> children;
+    };
+    struct PrimitiveInput;
+
+    void ClearMaps();
+    void ReadAsset();
+    Transformer3D* CreateTransformerHierarchy(const ColladaDOM141::domVisual_scene& scene);
+    BuiltNode CreateTransformer(const ColladaDOM141::domNode& element, int depth);
+    void CreateVisualScene();
+    void TransforerMap(const BuiltNode& built);
+    Shape* CreateShape(const ColladaDOM141::domGeometry& geometry);
+    void CreateSource(const ColladaDOM141::domSource& source, Shape& shape);
+    void CreatePrimitiveMesh(daeElement& primitive, Shape& shape);
+    bool ResolveInputs(const std::vector<const ColladaDOM141::domInputLocalOffset*>& inputs, Shape& shape,
+                       IndexedMesh& mesh, std::vector<PrimitiveInput>& arrays);
+    void MarkInvalid() { m_invalidData = true; }
+
+    ColladaDocument m_document;
+    QString m_folder;
+    float m_unitScale = 1.0f;
+    int32_t m_upAxis = 1;
+    int32_t m_fromSketchUp = 0;
+    bool m_invalidData = false;
+    std::map<const ColladaDOM141::domSource*, int32_t> m_sourceIndexes;
+    std::map<const ColladaDOM141::domGeometry*, Shape*> m_shapes;
+    std::vector<BuiltNode> m_topNodes;
+    Transformer3D* m_root = nullptr;
+};
+
+}  // namespace Tandrel

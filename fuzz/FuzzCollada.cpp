@@ -1,0 +1,79 @@
+// COLLADA documents: the loader's node hierarchy and geometry, and the
+// typed reading of every <source>.
+#include "Common/ColladaLoader/ColladaDocument.h"
+#include "Common/ColladaLoader/ColladaLoader.h"
+#include "Common/ColladaLoader/DomSourceReader.h"
+#include "FuzzEnvironment.h"
+#include "FuzzInput.h"
+#include "Ingredient/IndexedMesh.h"
+#include "Ingredient/Library.h"
+#include "Ingredient/MatShape.h"
+#include "Ingredient/Shape.h"
+
+#include <cstdlib>
+#include <dae.h>
+#include <dae/daeDatabase.h>
+#include <dom/domCOLLADA.h>
+
+using namespace Tandrel;
+
+namespace {
+
+// Every mesh the load hung on the tree must be drawable as it is.
+void RequireUsableMeshes(const Transformer3D& node)
+{
+    for (SceneObject* object : node.GetAttachedObjects()) {
+        const auto* matShape = dynamic_cast<const MatShape*>(object);
+        const Shape* shape = matShape == nullptr ? nullptr : matShape->GetShape();
+        if (shape == nullptr)
+            std::abort();
+        for (std::size_t i = 0; i < shape->GetMeshCount(); ++i) {
+            QString reason;
+            if (!shape->GetMesh(i)->CheckIndexes(reason))
+                std::abort();
+        }
+    }
+    for (Transformer* child : node.GetChildren()) {
+        if (const auto* child3D = dynamic_cast<const Transformer3D*>(child))
+            RequireUsableMeshes(*child3D);
+    }
+}
+
+void ReadEverySource(ColladaDocument& document, const QByteArray& text)
+{
+    if (!document.OpenFromMemory(QStringLiteral("/fuzz/input.dae"), text))
+        return;
+    daeDatabase* database = document.GetRoot()->getDAE()->getDatabase();
+    std::vector<daeElement*> sources = database->typeLookup(ColladaDOM141::domSource::ID());
+    for (daeElement* element : sources) {
+        const DomSourceReader reader(daeSafeCast<ColladaDOM141::domSource>(element));
+        if (reader.GetReadCount() > static_cast<std::size_t>(std::max(reader.m_count, 0)))
+            std::abort();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Fuzz::FuzzEnvironment& environment = Fuzz::FuzzEnvironment::Instance();
+    Fuzz::FuzzInput input(data, size);
+    const uint8_t selector = input.TakeByte();
+    if ((selector & 1) != 0) {
+        ColladaDocument document;
+        ReadEverySource(document, input.Rest());
+        return 0;
+    }
+    const QString path = environment.WriteInput(QStringLiteral("input.dae"), input.Rest());
+    {
+        ColladaLoader loader;
+        std::unique_ptr<Transformer3D> root(loader.Load(path, false, 1.0f, false));
+        if (root != nullptr) {
+            RequireUsableMeshes(*root);
+            root->DeleteAllChildren();
+        }
+    }
+    Library::Instance().GetRenderShapes().DeleteUnreferenced();
+    Library::Instance().GetShapes().DeleteUnreferenced();
+    return 0;
+}
