@@ -14,15 +14,11 @@ namespace Tandrel {
 namespace {
 
 // One unit toward the viewer of the scene camera; no lift without a
-// camera. The camera's matrix is its view matrix, so the world direction
-// that it maps onto its own third axis is that matrix's third row.
+// camera.
 vec3 TowardViewer()
 {
     const Camera* camera = Library::Instance().FindCamera();
-    if (camera == nullptr)
-        return vec3();
-    const mat4& view = camera->GetLocalMatrix();
-    return vec3(view.m[2], view.m[6], view.m[10]).Normalized();
+    return camera != nullptr ? -camera->GetViewDirection() : vec3();
 }
 
 // The chain's vertex at position i, or null when it lies outside vertices.

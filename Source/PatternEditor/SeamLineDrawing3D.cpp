@@ -49,11 +49,10 @@ bool SeamLine::GetViewerFrame(vec3& viewDirection, float& depth)
     const Camera* camera = Library::Instance().FindCamera();
     if (camera == nullptr)
         return false;
-    // The camera's matrix maps the world into the camera, which looks down
-    // its own -z: the world direction of that axis is the matrix's third row.
-    const mat4& view = camera->GetLocalMatrix();
-    viewDirection = -vec3(view[2], view[6], view[10]).Normalized();
-    depth = view[14];
+    viewDirection = camera->GetViewDirection();
+    // The camera's matrix maps the world into the camera: its translation's
+    // z is the world origin's depth.
+    depth = camera->GetLocalMatrix()[14];
     return true;
 }
 
