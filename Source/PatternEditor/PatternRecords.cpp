@@ -126,6 +126,9 @@ bool Pattern::Read(FILE* file, uint32_t version, const QString& sourcePath, uint
     if (!ok)
         return false;
     FinishRecordRead(version);
+    // Print textures and stitch strips are stored without their cut against
+    // the mesh; they are cut again once the mesh is back.
+    MapOverlaysToMesh();
     ApplyInitialTextureSize(version, m_InitialTextureSize);
     return true;
 }

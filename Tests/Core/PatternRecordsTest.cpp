@@ -7,6 +7,7 @@
 #include "PatternEditor/FaceMaterial.h"
 #include "PatternEditor/Line.h"
 #include "PatternEditor/Pattern.h"
+#include "PatternEditor/PrintTexture.h"
 #include "PatternEditor/Pin.h"
 #include "RecordBytes.h"
 
@@ -303,6 +304,28 @@ TEST(PatternRecords, CurrentRecordRoundTripsWithoutRemeshing)
     RecordFile again(std::tmpfile());
     ASSERT_TRUE(back.pattern->Write(again.get()));
     EXPECT_EQ(ReadAll(again.get()), written);
+}
+
+TEST(PatternRecords, PrintTexturesAreCutAgainstTheMeshReadBack)
+{
+    // A print stored before it was ever cut over the piece's one triangle
+    // comes back cut: the triangle lies wholly inside it.
+    PatternRecordReader source;
+    ASSERT_TRUE(source.Read(PatternRecordBytes(223, PatternRecordFields()), 223));
+    Pattern& p = *source.pattern;
+    auto* print = new PrintTexture(&p, 40.0f, 40.0f, vec2(0.0f, 0.0f));
+    p.GetAllPrintTextures().push_back(print);
+    p.GetPrintTextures().push_back(print);
+    ASSERT_EQ(print->m_TriangleCount, 0u);
+
+    RecordFile out(std::tmpfile());
+    ASSERT_TRUE(p.Write(out.get()));
+    PatternRecordReader back;
+    ASSERT_TRUE(back.Read(ReadAll(out.get()), 223));
+    ASSERT_EQ(back.pattern->GetPrintTextures().size(), 1u);
+    const PrintTexture& copy = *back.pattern->GetPrintTextures()[0];
+    EXPECT_EQ(copy.m_TriangleCount, 1u);
+    EXPECT_EQ(copy.m_VertexCount, 3u);
 }
 
 TEST(PatternRecords, UnusableValuesAreRefusedOrKeepTheirDefaults)
