@@ -112,6 +112,8 @@ private:
     void RemoveShortEdges(bool closed);
     void RoundCorners(bool closed);
     void BridgeGaps(bool closed);
+    // Cuts the path at the points where it crosses itself and marks them.
+    void SplitSelfCrossings();
     // The span's line segments (2D editor frame) a valid point keeps clear of.
     std::vector<std::array<vec2, 2>> GetSpanSegments() const;
     bool IsValidOffsetPoint(const vec2& point, const std::vector<std::array<vec2, 2>>& spanSegments) const;

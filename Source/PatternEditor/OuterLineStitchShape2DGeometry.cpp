@@ -4,12 +4,14 @@
 
 #include "Ingredient/Geometry.h"
 #include "Ingredient/mat3.h"
+#include "PatternEditor/EdgeVoxel.h"
 #include "PatternEditor/Line.h"
 #include "PatternEditor/LineList.h"
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/Shape2D.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <iterator>
 
@@ -31,6 +33,9 @@ constexpr float kClearanceSlack = 0.1f;
 // Points along an end edge that are tried before it is trimmed.
 constexpr uint32_t kTrimSamples = 20;
 constexpr float kParameterSlack = 1e-5f;
+// Edge boxes of the self-crossing search are grown by this much.
+constexpr float kCrossingBoxMargin = 0.50001f;
+constexpr float kSamePoint = 1e-5f;
 
 vec2 Negated(const vec2& v) { return v * -1.0f; }
 
@@ -165,6 +170,7 @@ void OuterLineStitchShape2D::BuildOffsetPath(std::vector<StitchPathEdge>& edges,
 
     JoinCorners(closed);
     RemoveShortEdges(closed);
+    SplitSelfCrossings();
     bool startTrimmed = false;
     bool endTrimmed = false;
     MarkStitchedEdges(closed, startTrimmed, endTrimmed);
@@ -177,6 +183,74 @@ void OuterLineStitchShape2D::BuildOffsetPath(std::vector<StitchPathEdge>& edges,
     }
     if (shape->GetLines().IsClosed() && offset != 0.0f)
         ExtendPathEnds(startTrimmed, endTrimmed);
+}
+
+void OuterLineStitchShape2D::SplitSelfCrossings()
+{
+    const size_t count = m_PathEdges.size();
+    if (count < 3)
+        return;
+    std::vector<PathEdgeList::iterator> edges;
+    edges.reserve(count);
+    for (auto it = m_PathEdges.begin(); it != m_PathEdges.end(); ++it)
+        edges.push_back(it);
+    std::vector<vec2> minima;
+    std::vector<vec2> maxima;
+    const float meanDiagonal = GetPathEdgeBoxes(minima, maxima, kCrossingBoxMargin);
+    EdgeVoxel grid;
+    grid.Init(static_cast<int32_t>(std::min<size_t>(2 * count, INT32_MAX)), 10);
+    grid.SetCellSize(meanDiagonal);
+    grid.AddEdgeBoxes(minima, maxima);
+
+    const auto near = [](const vec2& p, const vec2& q) { return Distance(p, q) < kSamePoint; };
+    const auto onSegment = [](const vec2& p, const vec2& a, const vec2& b) {
+        return DistancePointToSegment2D(a, b, p) < kSamePoint;
+    };
+    std::vector<std::vector<vec2>> splits(count);
+    for (size_t i = 0; i < count; ++i) {
+        const StitchPathEdge& ei = *edges[i];
+        grid.ForEachCandidate2D(minima[i], maxima[i], [&](uint32_t j) {
+            if (j >= count || (j > i ? j - i : i - j) <= 1)
+                return;
+            const StitchPathEdge& ej = *edges[j];
+            const vec2 a0 = m_PathPoints.PositionOf(ei.m_From);
+            const vec2 a1 = m_PathPoints.PositionOf(ei.m_To);
+            const vec2 b0 = m_PathPoints.PositionOf(ej.m_From);
+            const vec2 b1 = m_PathPoints.PositionOf(ej.m_To);
+            const auto mark = [this](uint32_t point) { m_PathPoints[point].m_Crossing = true; };
+            const std::array<std::array<uint32_t, 2>, 4> shared = {{{ei.m_From, ej.m_From},
+                                                                    {ei.m_From, ej.m_To},
+                                                                    {ei.m_To, ej.m_From},
+                                                                    {ei.m_To, ej.m_To}}};
+            for (const auto& pair : shared) {
+                if (near(m_PathPoints.PositionOf(pair[0]), m_PathPoints.PositionOf(pair[1]))) {
+                    mark(pair[0]);
+                    mark(pair[1]);
+                    return;
+                }
+            }
+            if (onSegment(a0, b0, b1)) {
+                splits[j].push_back(a0);
+                mark(ei.m_From);
+            } else if (onSegment(a1, b0, b1)) {
+                splits[j].push_back(a1);
+                mark(ei.m_To);
+            } else if (onSegment(b0, a0, a1)) {
+                splits[i].push_back(b0);
+                mark(ej.m_From);
+            } else if (onSegment(b1, a0, a1)) {
+                splits[i].push_back(b1);
+                mark(ej.m_To);
+            } else {
+                vec2 x;
+                if (IntersectSegments2D(a0, a1, b0, b1, x))
+                    splits[i].push_back(x);
+            }
+        });
+    }
+    // List iterators stay valid while other edges are replaced.
+    for (size_t i = 0; i < count; ++i)
+        SplitPathEdge(splits[i], edges[i]);
 }
 
 std::vector<std::array<vec2, 2>> OuterLineStitchShape2D::GetSpanSegments() const

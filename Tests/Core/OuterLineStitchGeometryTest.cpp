@@ -1,3 +1,4 @@
+#include "Ingredient/Geometry.h"
 #include "Ingredient/mat3.h"
 #include "PatternEditor/Line.h"
 #include "PatternEditor/OuterLineStitchShape2D.h"
@@ -276,6 +277,66 @@ TEST(OuterLineStitchGeometry, EndsReachTheNeighbouringLinesAtCorners)
     whole.Rebuild();
     EXPECT_EQ(whole.GetStartExtensionDirection().Length(), 0.0f);
     EXPECT_EQ(whole.GetEndExtensionDirection().Length(), 0.0f);
+}
+
+TEST(OuterLineStitchGeometry, OverlapsAtANarrowTongueAreCutOut)
+{
+    // A tongue 8 wide rises from y = 50: offset by 5, the corner edges at
+    // its foot run (54,45)-(49,45) and (51,45)-(46,45) and overlap. The
+    // path is cut at (51,45) and (49,45), and the doubled stretch between
+    // them is dropped while both sides of it stay.
+    std::unique_ptr<Shape2D> piece =
+        OutlineGeometryShape({vec2(0, 0), vec2(100, 0), vec2(100, 50), vec2(54, 50), vec2(54, 100), vec2(46, 100),
+                              vec2(46, 50), vec2(0, 50)});
+    OuterLineStitchShape2D stitch;
+    stitch.m_Offset = 5.0f;
+    stitch.Set(piece.get(), piece->GetLines()[0], piece->GetLines()[7], 0.0f, 1.0f, true);
+    stitch.Rebuild();
+    mat3 world;
+    piece->GetWorldMatrix(world);
+    bool cutAt51 = false;
+    bool cutAt49 = false;
+    for (const StitchPathEdge& edge : stitch.GetPathEdges()) {
+        const vec2 a = world.TransformPoint2D(stitch.GetPathPoints().PositionOf(edge.m_From));
+        const vec2 b = world.TransformPoint2D(stitch.GetPathPoints().PositionOf(edge.m_To));
+        SCOPED_TRACE(testing::Message() << a.x << ", " << a.y << " - " << b.x << ", " << b.y);
+        EXPECT_GT(DistancePointToSegment2D(a, b, vec2(50, 45)), 0.5f);
+        for (const vec2& p : {a, b}) {
+            cutAt51 = cutAt51 || Distance(p, vec2(51, 45)) < 1e-3f;
+            cutAt49 = cutAt49 || Distance(p, vec2(49, 45)) < 1e-3f;
+        }
+    }
+    EXPECT_TRUE(cutAt51);
+    EXPECT_TRUE(cutAt49);
+}
+
+TEST(OuterLineStitchGeometry, SplitEdgesFollowTheirPositionsInOrder)
+{
+    std::unique_ptr<Shape2D> square = OutlineGeometryShape({vec2(0, 0), vec2(100, 0), vec2(100, 100), vec2(0, 100)});
+    OuterLineStitchShape2D stitch;
+    stitch.m_Offset = 0.0f;
+    stitch.Set(square.get(), square->GetLines()[0], square->GetLines()[0], 0.0f, 1.0f, true);
+    std::vector<StitchPathEdge> edges;
+    StitchPathPointList points;
+    stitch.BuildPath(edges, points);
+    stitch.BuildOffsetPath(edges, points, 0.0f);
+    ASSERT_EQ(stitch.GetPathEdges().size(), 1u);
+    // Out of order, one repeated, one at the edge's start.
+    const std::vector<vec2> splits = {vec2(70, 0), vec2(20, 0), vec2(70, 0), vec2(0, 0)};
+    auto& edgeList = const_cast<StitchShape2D::PathEdgeList&>(stitch.GetPathEdges());
+    EXPECT_EQ(stitch.SplitPathEdge(splits, edgeList.begin()), edgeList.end());
+    // Not rebuilt: the path is still in the editor frame.
+    std::vector<vec2> chain;
+    for (const StitchPathEdge& edge : stitch.GetPathEdges())
+        chain.push_back(stitch.GetPathPoints().PositionOf(edge.m_From));
+    chain.push_back(stitch.GetPathPoints().PositionOf(stitch.GetPathEdges().back().m_To));
+    ASSERT_EQ(chain.size(), 4u);
+    const vec2 expected[] = {vec2(0, 0), vec2(20, 0), vec2(70, 0), vec2(100, 0)};
+    for (size_t i = 0; i < 4; ++i)
+        ExpectNear(chain[i], expected[i]);
+    for (const StitchPathEdge& edge : stitch.GetPathEdges())
+        EXPECT_EQ(edge.m_Normal.Length() > 0.5f, true);
+    EXPECT_TRUE(stitch.GetPathPoints()[stitch.GetPathEdges().front().m_To].m_Crossing);
 }
 
 }  // namespace
