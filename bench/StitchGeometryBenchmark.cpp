@@ -6,6 +6,7 @@
 #include "Ingredient/mat3.h"
 #include "PatternEditor/Mesh2D.h"
 #include "PatternEditor/OuterLineStitchShape2D.h"
+#include "PatternEditor/Pattern.h"
 #include "PatternEditor/PatternMeshClipper.h"
 #include "PatternEditor/Shape2D.h"
 
@@ -19,7 +20,8 @@ using namespace Tandrel;
 
 namespace {
 
-// An ellipse-like outline of that many samples.
+// An ellipse-like pattern piece of that many samples (a stitch keeps only
+// what lies inside a piece).
 std::unique_ptr<Shape2D> CurvedOutline(int samples)
 {
     std::vector<vec2> points;
@@ -27,7 +29,7 @@ std::unique_ptr<Shape2D> CurvedOutline(int samples)
         const double a = 2.0 * M_PI * i / samples;
         points.emplace_back(static_cast<float>(300.0 * std::cos(a)), static_cast<float>(200.0 * std::sin(a)));
     }
-    return std::make_unique<Shape2D>(points, nullptr, true, false);
+    return std::make_unique<Pattern>(points);
 }
 
 std::unique_ptr<OuterLineStitchShape2D> WholeOutlineStitch(Shape2D& shape)

@@ -15,6 +15,7 @@
 
 namespace Tandrel {
 
+class Line;
 class Material;
 class Shape2D;
 
@@ -55,6 +56,17 @@ public:
     // of quads a whole number of stitch repeats.
     void MapToMesh();
     bool IsClosedPath() const { return IsWholeOutline(false); }
+    // Prolongs the first and last path edge to the neighbouring outline line
+    // where the span starts or ends at an outline corner and its extension
+    // is asked for; ends that were trimmed stay where they are.
+    void ExtendPathEnds(bool startTrimmed, bool endTrimmed);
+    // Whether a stitch point (2D editor frame) lies inside the pattern and
+    // at least the offset (less 0.1) away from every line of the span.
+    bool IsValidOffsetPoint(const vec2& point) const;
+    // True when none of the edge's n + 1 evenly spaced points is valid.
+    bool IsPathEdgeInvalid(const StitchPathEdge& edge, uint32_t sampleCount) const;
+    vec2 GetStartExtensionDirection() const { return m_StartExtensionDirection; }
+    vec2 GetEndExtensionDirection() const { return m_EndExtensionDirection; }
 
     // The front face material of its own settings.
     Material* GetMaterial(uint32_t faceSide) override;
@@ -100,6 +112,20 @@ private:
     void RemoveShortEdges(bool closed);
     void RoundCorners(bool closed);
     void BridgeGaps(bool closed);
+    // Cuts the path at the points where it crosses itself and marks them.
+    void SplitSelfCrossings();
+    // The span's line segments (2D editor frame) a valid point keeps clear of.
+    std::vector<std::array<vec2, 2>> GetSpanSegments() const;
+    bool IsValidOffsetPoint(const vec2& point, const std::vector<std::array<vec2, 2>>& spanSegments) const;
+    bool IsPathEdgeInvalid(const StitchPathEdge& edge, uint32_t sampleCount,
+                           const std::vector<std::array<vec2, 2>>& spanSegments) const;
+    // Marks the stretches between crossings stitched or dropped and, on an
+    // open stitch along a closed outline, unstitches the end edges that lie
+    // wholly outside the valid area; says whether each end was trimmed.
+    void MarkStitchedEdges(bool closed, bool& startTrimmed, bool& endTrimmed);
+    // Prolongs one end along the line through the end edge to the outline
+    // line next to the span; false when the lines run parallel.
+    bool ExtendEnd(bool atStart, const Line& neighbour, vec2& direction);
     bool ReadNewer(FILE* file, uint32_t version, Shape2D* shape, const QString& folder);
     // Records before version 82 start with the span and keep the front
     // material between it and the mesh.

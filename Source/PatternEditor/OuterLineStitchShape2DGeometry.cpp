@@ -3,9 +3,15 @@
 #include "PatternEditor/OuterLineStitchShape2D.h"
 
 #include "Ingredient/Geometry.h"
+#include "Ingredient/mat3.h"
+#include "PatternEditor/EdgeVoxel.h"
+#include "PatternEditor/Line.h"
+#include "PatternEditor/LineList.h"
+#include "PatternEditor/Pattern.h"
 #include "PatternEditor/Shape2D.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <iterator>
 
@@ -22,7 +28,42 @@ const float kSharpJointCos = std::cos(2.9670596f);
 const float kSquareEndSin = std::sin(80.0f * static_cast<float>(M_PI) / 180.0f);
 const float kRightAngleCos = std::cos(static_cast<float>(M_PI) / 2.0f);
 
+// A point this much closer to the span than the offset is still valid.
+constexpr float kClearanceSlack = 0.1f;
+// Points along an end edge that are tried before it is trimmed.
+constexpr uint32_t kTrimSamples = 20;
+constexpr float kParameterSlack = 1e-5f;
+// Edge boxes of the self-crossing search are grown by this much.
+constexpr float kCrossingBoxMargin = 0.50001f;
+constexpr float kSamePoint = 1e-5f;
+
 vec2 Negated(const vec2& v) { return v * -1.0f; }
+
+// The line's segments in the world frame: its chord when straight, else its
+// consecutive sample points.
+std::vector<std::array<vec2, 2>> WorldSegmentsOf(const Line& line, const mat3& world)
+{
+    std::vector<std::array<vec2, 2>> segments;
+    if (line.IsCurve() && line.m_Samples.size() >= 2) {
+        for (size_t i = 0; i + 1 < line.m_Samples.size(); ++i)
+            segments.push_back({world.TransformPoint2D(line.m_Samples[i].m_Position),
+                                world.TransformPoint2D(line.m_Samples[i + 1].m_Position)});
+        return segments;
+    }
+    vec2 a;
+    vec2 b;
+    line.Evaluate(a, 0.0f);
+    line.Evaluate(b, 1.0f);
+    segments.push_back({world.TransformPoint2D(a), world.TransformPoint2D(b)});
+    return segments;
+}
+
+mat3 WorldMatrixOf(const Shape2D& shape)
+{
+    mat3 world;
+    shape.GetWorldMatrix(world);
+    return world;
+}
 
 }  // namespace
 
@@ -129,12 +170,260 @@ void OuterLineStitchShape2D::BuildOffsetPath(std::vector<StitchPathEdge>& edges,
 
     JoinCorners(closed);
     RemoveShortEdges(closed);
+    SplitSelfCrossings();
+    bool startTrimmed = false;
+    bool endTrimmed = false;
+    MarkStitchedEdges(closed, startTrimmed, endTrimmed);
+    m_PathEdges.remove_if([](const StitchPathEdge& edge) { return !edge.m_Stitched; });
+    if (m_PathEdges.empty())
+        return;
     if (m_CurvedCorner) {
         RoundCorners(closed);
         BridgeGaps(closed);
     }
-    m_StartExtensionDirection = vec2();
-    m_EndExtensionDirection = vec2();
+    if (shape->GetLines().IsClosed() && offset != 0.0f)
+        ExtendPathEnds(startTrimmed, endTrimmed);
+}
+
+void OuterLineStitchShape2D::SplitSelfCrossings()
+{
+    const size_t count = m_PathEdges.size();
+    if (count < 3)
+        return;
+    std::vector<PathEdgeList::iterator> edges;
+    edges.reserve(count);
+    for (auto it = m_PathEdges.begin(); it != m_PathEdges.end(); ++it)
+        edges.push_back(it);
+    std::vector<vec2> minima;
+    std::vector<vec2> maxima;
+    const float meanDiagonal = GetPathEdgeBoxes(minima, maxima, kCrossingBoxMargin);
+    EdgeVoxel grid;
+    grid.Init(static_cast<int32_t>(std::min<size_t>(2 * count, INT32_MAX)), 10);
+    grid.SetCellSize(meanDiagonal);
+    grid.AddEdgeBoxes(minima, maxima);
+
+    const auto near = [](const vec2& p, const vec2& q) { return Distance(p, q) < kSamePoint; };
+    const auto onSegment = [](const vec2& p, const vec2& a, const vec2& b) {
+        return DistancePointToSegment2D(a, b, p) < kSamePoint;
+    };
+    std::vector<std::vector<vec2>> splits(count);
+    for (size_t i = 0; i < count; ++i) {
+        const StitchPathEdge& ei = *edges[i];
+        grid.ForEachCandidate2D(minima[i], maxima[i], [&](uint32_t j) {
+            if (j >= count || (j > i ? j - i : i - j) <= 1)
+                return;
+            const StitchPathEdge& ej = *edges[j];
+            const vec2 a0 = m_PathPoints.PositionOf(ei.m_From);
+            const vec2 a1 = m_PathPoints.PositionOf(ei.m_To);
+            const vec2 b0 = m_PathPoints.PositionOf(ej.m_From);
+            const vec2 b1 = m_PathPoints.PositionOf(ej.m_To);
+            const auto mark = [this](uint32_t point) { m_PathPoints[point].m_Crossing = true; };
+            const std::array<std::array<uint32_t, 2>, 4> shared = {{{ei.m_From, ej.m_From},
+                                                                    {ei.m_From, ej.m_To},
+                                                                    {ei.m_To, ej.m_From},
+                                                                    {ei.m_To, ej.m_To}}};
+            for (const auto& pair : shared) {
+                if (near(m_PathPoints.PositionOf(pair[0]), m_PathPoints.PositionOf(pair[1]))) {
+                    mark(pair[0]);
+                    mark(pair[1]);
+                    return;
+                }
+            }
+            if (onSegment(a0, b0, b1)) {
+                splits[j].push_back(a0);
+                mark(ei.m_From);
+            } else if (onSegment(a1, b0, b1)) {
+                splits[j].push_back(a1);
+                mark(ei.m_To);
+            } else if (onSegment(b0, a0, a1)) {
+                splits[i].push_back(b0);
+                mark(ej.m_From);
+            } else if (onSegment(b1, a0, a1)) {
+                splits[i].push_back(b1);
+                mark(ej.m_To);
+            } else {
+                vec2 x;
+                if (IntersectSegments2D(a0, a1, b0, b1, x))
+                    splits[i].push_back(x);
+            }
+        });
+    }
+    // List iterators stay valid while other edges are replaced.
+    for (size_t i = 0; i < count; ++i)
+        SplitPathEdge(splits[i], edges[i]);
+}
+
+std::vector<std::array<vec2, 2>> OuterLineStitchShape2D::GetSpanSegments() const
+{
+    std::vector<std::array<vec2, 2>> segments;
+    const Shape2D* shape = GetShape();
+    if (shape == nullptr)
+        return segments;
+    const LineList& lines = shape->GetLines();
+    const auto n = static_cast<int64_t>(lines.size());
+    const mat3 world = WorldMatrixOf(*shape);
+    const auto add = [&](const Line* line) {
+        if (line == nullptr)
+            return;
+        const std::vector<std::array<vec2, 2>> lineSegments = WorldSegmentsOf(*line, world);
+        segments.insert(segments.end(), lineSegments.begin(), lineSegments.end());
+    };
+    if (IsWholeOutline(false)) {
+        for (const Line* line : lines)
+            add(line);
+        return segments;
+    }
+    int64_t k = shape->GetLineIndex(m_pStartLine);
+    if (n == 0 || k < 0 || shape->GetLineIndex(m_pEndLine) < 0)
+        return segments;
+    for (int64_t visited = 0; visited < n; ++visited) {
+        const Line* line = lines[static_cast<size_t>(k)];
+        add(line);
+        if (line == m_pEndLine)
+            break;
+        k = m_Direction ? (k + 1) % n : (k - 1 + n) % n;
+    }
+    return segments;
+}
+
+bool OuterLineStitchShape2D::IsValidOffsetPoint(const vec2& point) const
+{
+    return IsValidOffsetPoint(point, GetSpanSegments());
+}
+
+bool OuterLineStitchShape2D::IsValidOffsetPoint(const vec2& point,
+                                                const std::vector<std::array<vec2, 2>>& spanSegments) const
+{
+    const Pattern* pattern = GetPattern();
+    if (pattern == nullptr || GetShape() == nullptr)
+        return false;
+    mat3 inverse;
+    pattern->GetInverseWorldMatrix(inverse);
+    if (!pattern->IsPointInside(inverse.TransformPoint2D(point)))
+        return false;
+    const float clearance = m_Offset - kClearanceSlack;
+    return std::none_of(spanSegments.begin(), spanSegments.end(), [&](const std::array<vec2, 2>& segment) {
+        return DistancePointToSegment2D(segment[0], segment[1], point) < clearance;
+    });
+}
+
+bool OuterLineStitchShape2D::IsPathEdgeInvalid(const StitchPathEdge& edge, uint32_t sampleCount) const
+{
+    return IsPathEdgeInvalid(edge, sampleCount, GetSpanSegments());
+}
+
+bool OuterLineStitchShape2D::IsPathEdgeInvalid(const StitchPathEdge& edge, uint32_t sampleCount,
+                                               const std::vector<std::array<vec2, 2>>& spanSegments) const
+{
+    const vec2 a = m_PathPoints.PositionOf(edge.m_From);
+    const vec2 b = m_PathPoints.PositionOf(edge.m_To);
+    const uint32_t n = std::max<uint32_t>(sampleCount, 1);
+    for (uint32_t k = 0; k <= n; ++k) {
+        if (IsValidOffsetPoint(a + (b - a) * (static_cast<float>(k) / static_cast<float>(n)), spanSegments))
+            return false;
+    }
+    return true;
+}
+
+void OuterLineStitchShape2D::MarkStitchedEdges(bool closed, bool& startTrimmed, bool& endTrimmed)
+{
+    startTrimmed = false;
+    endTrimmed = false;
+    if (m_PathEdges.empty())
+        return;
+    const std::vector<std::array<vec2, 2>> spanSegments = GetSpanSegments();
+    // Each crossing switches between a kept and a dropped stretch.
+    bool stitched = closed ? IsValidOffsetPoint(m_PathPoints.PositionOf(m_PathEdges.front().m_From), spanSegments)
+                           : true;
+    for (auto it = m_PathEdges.begin(); it != m_PathEdges.end(); ++it) {
+        if (it != m_PathEdges.begin() && m_PathPoints[it->m_From].m_Crossing)
+            stitched = !stitched;
+        it->m_Stitched = stitched;
+    }
+    const Shape2D* shape = GetShape();
+    if (closed || shape == nullptr || !shape->GetLines().IsClosed())
+        return;
+    if (m_PathEdges.front().m_Stitched) {
+        for (auto it = m_PathEdges.begin(); it != m_PathEdges.end(); ++it) {
+            if (!IsPathEdgeInvalid(*it, kTrimSamples, spanSegments))
+                break;
+            it->m_Stitched = false;
+            startTrimmed = true;
+        }
+    }
+    if (m_PathEdges.back().m_Stitched) {
+        for (auto it = std::prev(m_PathEdges.end()); it != m_PathEdges.begin(); --it) {
+            if (!IsPathEdgeInvalid(*it, kTrimSamples, spanSegments))
+                break;
+            it->m_Stitched = false;
+            endTrimmed = true;
+        }
+    }
+}
+
+void OuterLineStitchShape2D::ExtendPathEnds(bool startTrimmed, bool endTrimmed)
+{
+    const Shape2D* shape = GetShape();
+    if (IsWholeOutline(false) || shape == nullptr || m_PathEdges.empty()) {
+        m_StartExtensionDirection = vec2();
+        m_EndExtensionDirection = vec2();
+        return;
+    }
+    const LineList& lines = shape->GetLines();
+    const auto n = static_cast<int32_t>(lines.size());
+    const int32_t startIndex = shape->GetLineIndex(m_pStartLine);
+    const int32_t endIndex = shape->GetLineIndex(m_pEndLine);
+    if (n == 0 || startIndex < 0 || endIndex < 0)
+        return;
+    const bool along = m_Direction;
+    const bool startsAtCorner = along ? m_StartT == 0.0f : m_StartT == 1.0f;
+    if (m_ExtendStart && !startTrimmed && startsAtCorner) {
+        const int32_t before = along ? (startIndex - 1 + n) % n : (startIndex + 1) % n;
+        const Line* neighbour = lines[static_cast<size_t>(before)];
+        // Parallel lines end the whole prolongation, the other end included.
+        if (neighbour == nullptr || !ExtendEnd(true, *neighbour, m_StartExtensionDirection))
+            return;
+    } else {
+        m_StartExtensionDirection = vec2();
+    }
+    const bool endsAtCorner = along ? m_EndT == 1.0f : m_EndT == 0.0f;
+    if (m_ExtendEnd && !endTrimmed && endsAtCorner) {
+        const int32_t after = along ? (endIndex + 1) % n : (endIndex - 1 + n) % n;
+        const Line* neighbour = lines[static_cast<size_t>(after)];
+        if (neighbour != nullptr)
+            ExtendEnd(false, *neighbour, m_EndExtensionDirection);
+    } else {
+        m_EndExtensionDirection = vec2();
+    }
+}
+
+bool OuterLineStitchShape2D::ExtendEnd(bool atStart, const Line& neighbour, vec2& direction)
+{
+    StitchPathEdge& edge = atStart ? m_PathEdges.front() : m_PathEdges.back();
+    const vec2 p0 = m_PathPoints.PositionOf(edge.m_From);
+    const vec2 p1 = m_PathPoints.PositionOf(edge.m_To);
+    // The end's own point is where the ray leaves from.
+    const vec2 origin = atStart ? p1 : p0;
+    const vec2 toward = atStart ? p0 : p1;
+    for (const std::array<vec2, 2>& segment : WorldSegmentsOf(neighbour, WorldMatrixOf(*GetShape()))) {
+        float s = 0.0f;
+        float t = 0.0f;
+        if (!IntersectLineParameters2D(segment[0], segment[1], origin, toward, s, t))
+            return false;
+        if (s < -kParameterSlack || s > 1.0f + kParameterSlack || t <= -kParameterSlack)
+            continue;
+        vec2 x;
+        if (!IntersectLines2D(segment[0], segment[1], origin, toward, x))
+            return false;
+        const uint32_t k = m_PathPoints.FindOrAdd(x);
+        if (atStart)
+            edge.m_From = k;
+        else
+            edge.m_To = k;
+        direction = (segment[1] - segment[0]).Normalized();
+        return true;
+    }
+    return true;
 }
 
 void OuterLineStitchShape2D::JoinCorners(bool closed)

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace Tandrel {
 namespace {
@@ -305,6 +306,51 @@ void StitchShape2D::ComputeStripTextureCoordinates()
         }
     }
     m_TextureCoordinates = std::move(coordinates);
+}
+
+float StitchShape2D::GetPathEdgeBoxes(std::vector<vec2>& minima, std::vector<vec2>& maxima, float margin) const
+{
+    minima.clear();
+    maxima.clear();
+    float diagonals = 0.0f;
+    for (const StitchPathEdge& edge : m_PathEdges) {
+        const vec2& a = m_PathPoints.PositionOf(edge.m_From);
+        const vec2& b = m_PathPoints.PositionOf(edge.m_To);
+        const vec2 min(std::min(a.x, b.x) - margin, std::min(a.y, b.y) - margin);
+        const vec2 max(std::max(a.x, b.x) + margin, std::max(a.y, b.y) + margin);
+        minima.push_back(min);
+        maxima.push_back(max);
+        diagonals += Distance(min, max);
+    }
+    return m_PathEdges.empty() ? 0.0f : diagonals / static_cast<float>(m_PathEdges.size());
+}
+
+StitchShape2D::PathEdgeList::iterator StitchShape2D::SplitPathEdge(const std::vector<vec2>& splits,
+                                                                   PathEdgeList::iterator edge)
+{
+    if (splits.empty())
+        return std::next(edge);
+    const uint32_t from = edge->m_From;
+    const uint32_t to = edge->m_To;
+    const vec2 normal = edge->m_Normal;
+    const vec2 start = m_PathPoints.PositionOf(from);
+    std::map<float, vec2> ordered;
+    for (const vec2& split : splits)
+        ordered.emplace(Distance(start, split), split);
+    const auto next = m_PathEdges.erase(edge);
+    uint32_t previous = from;
+    for (const auto& [distance, split] : ordered) {
+        const uint32_t k = m_PathPoints.FindOrAdd(split);
+        if (k == previous ||
+            Distance(m_PathPoints.PositionOf(k), m_PathPoints.PositionOf(previous)) < StitchPathPointList::kSamePointDistance)
+            continue;
+        m_PathPoints[k].m_Crossing = true;
+        m_PathEdges.emplace(next, previous, k)->m_Normal = normal;
+        previous = k;
+    }
+    if (previous != to)
+        m_PathEdges.emplace(next, previous, to)->m_Normal = normal;
+    return next;
 }
 
 }  // namespace Tandrel

@@ -94,6 +94,15 @@ public:
     // The common computation, for owners that override the one above.
     void ComputeStripTextureCoordinates();
 
+    // Each path edge's box grown by the margin; returns the mean diagonal of
+    // the grown boxes.
+    float GetPathEdgeBoxes(std::vector<vec2>& minima, std::vector<vec2>& maxima, float margin) const;
+    // Replaces the edge by a chain through the split positions, ordered by
+    // their distance from its start (of equal distances the first listed);
+    // the inner chain points are marked as crossings. Returns the edge that
+    // followed the replaced one.
+    PathEdgeList::iterator SplitPathEdge(const std::vector<vec2>& splits, PathEdgeList::iterator edge);
+
     uint32_t GetRenderShapeId() const { return m_RenderShapeId; }
     void SetRenderShapeId(uint32_t id) { m_RenderShapeId = id; }
 

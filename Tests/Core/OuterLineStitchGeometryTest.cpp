@@ -1,5 +1,8 @@
+#include "Ingredient/Geometry.h"
+#include "Ingredient/mat3.h"
 #include "PatternEditor/Line.h"
 #include "PatternEditor/OuterLineStitchShape2D.h"
+#include "PatternEditor/Pattern.h"
 #include "PatternEditor/Shape2D.h"
 
 #include <gtest/gtest.h>
@@ -12,19 +15,25 @@
 namespace Tandrel {
 namespace {
 
+// A pattern piece of these corners; a hole stands alone.
 std::unique_ptr<Shape2D> OutlineGeometryShape(const std::vector<vec2>& corners, bool hole = false)
 {
-    return std::make_unique<Shape2D>(corners, nullptr, true, hole);
+    if (hole)
+        return std::make_unique<Shape2D>(corners, nullptr, true, hole);
+    return std::make_unique<Pattern>(corners);
 }
 
-// The stitch's path as its chain of points, first to last.
+// The stitch's path as its chain of points, first to last, in the editor
+// frame (a rebuilt stitch keeps its path in its shape's frame).
 std::vector<vec2> OutlineGeometryChain(const OuterLineStitchShape2D& stitch)
 {
+    mat3 world;
+    stitch.GetShape()->GetWorldMatrix(world);
     std::vector<vec2> chain;
     for (const StitchPathEdge& edge : stitch.GetPathEdges())
-        chain.push_back(stitch.GetPathPoints().PositionOf(edge.m_From));
+        chain.push_back(world.TransformPoint2D(stitch.GetPathPoints().PositionOf(edge.m_From)));
     if (!stitch.GetPathEdges().empty())
-        chain.push_back(stitch.GetPathPoints().PositionOf(stitch.GetPathEdges().back().m_To));
+        chain.push_back(world.TransformPoint2D(stitch.GetPathPoints().PositionOf(stitch.GetPathEdges().back().m_To)));
     return chain;
 }
 
@@ -50,7 +59,10 @@ TEST(OuterLineStitchGeometry, WholeOutlineOfASquareIsOffsetInward)
     EXPECT_EQ(stitch.GetPathEdges().back().m_To, stitch.GetPathEdges().front().m_From);
     // Every edge is stitched, and its normal points into the square.
     for (const StitchPathEdge& edge : stitch.GetPathEdges()) {
-        const vec2 mid = (stitch.GetPathPoints().PositionOf(edge.m_From) + stitch.GetPathPoints().PositionOf(edge.m_To)) * 0.5f;
+        mat3 world;
+        square->GetWorldMatrix(world);
+        const vec2 mid = world.TransformPoint2D(
+            (stitch.GetPathPoints().PositionOf(edge.m_From) + stitch.GetPathPoints().PositionOf(edge.m_To)) * 0.5f);
         EXPECT_LT(Distance(mid + edge.m_Normal, vec2(50, 50)), Distance(mid, vec2(50, 50)));
     }
     // One quad (or its pieces) per edge, all with whole repeats per run.
@@ -103,7 +115,9 @@ TEST(OuterLineStitchGeometry, ShallowTurnsStaySharpAndTangentsStayShort)
     turn.Set(notch.get(), notch->GetLines()[0], notch->GetLines()[1], 0.0f, 1.0f, true);
     turn.Rebuild();
     ASSERT_EQ(turn.GetPathEdges().size(), 10u);
-    const vec2 arcStart = turn.GetPathPoints().PositionOf(turn.GetPathEdges().front().m_To);
+    mat3 world;
+    notch->GetWorldMatrix(world);
+    const vec2 arcStart = world.TransformPoint2D(turn.GetPathPoints().PositionOf(turn.GetPathEdges().front().m_To));
     EXPECT_NEAR(Distance(arcStart, vec2(100, 0)), 0.9f * 3.0f, 1e-3f);
 }
 
@@ -169,6 +183,160 @@ TEST(OuterLineStitchGeometry, FlipStaysOffOnHoles)
     stitch.SetFlip(true);
     EXPECT_FALSE(stitch.IsFlip());
     EXPECT_FALSE(stitch.CanFlip());
+}
+
+TEST(OuterLineStitchGeometry, ValidPointsKeepInsideAndClearOfTheSpan)
+{
+    std::unique_ptr<Shape2D> square = OutlineGeometryShape({vec2(0, 0), vec2(100, 0), vec2(100, 100), vec2(0, 100)});
+    OuterLineStitchShape2D stitch;
+    stitch.m_Offset = 5.0f;
+    // The bottom line only: the other lines set no clearance.
+    stitch.Set(square.get(), square->GetLines()[0], square->GetLines()[0], 0.0f, 1.0f, true);
+    struct Case {
+        vec2 point;
+        bool valid;
+    };
+    const Case cases[] = {
+        {vec2(50, 5), true},     // at the offset
+        {vec2(50, 4.95f), true}, // within the 0.1 slack
+        {vec2(50, 4.8f), false}, // too close to the span
+        {vec2(2, 50), true},     // close to a line outside the span
+        {vec2(50, -5), false},   // outside the pattern
+        {vec2(150, 50), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.point.x << ", " << c.point.y);
+        EXPECT_EQ(stitch.IsValidOffsetPoint(c.point), c.valid);
+    }
+
+    // A shape outside any pattern has no valid points.
+    std::unique_ptr<Shape2D> loose =
+        std::make_unique<Shape2D>(std::vector<vec2>{vec2(0, 0), vec2(10, 0), vec2(10, 10), vec2(0, 10)}, nullptr, true, false);
+    OuterLineStitchShape2D looseStitch;
+    looseStitch.m_Offset = 1.0f;
+    looseStitch.Set(loose.get(), loose->GetLines()[0], loose->GetLines()[0], 0.0f, 1.0f, true);
+    EXPECT_FALSE(looseStitch.IsValidOffsetPoint(vec2(5, 5)));
+}
+
+TEST(OuterLineStitchGeometry, OpenStitchLosesEndEdgesTooCloseToTheSpan)
+{
+    // The span turns the corner at (0, 0): the last 4 of the left side and
+    // the whole bottom. The left side's offset edge (5,4)-(5,0) and the
+    // bridge to (0,5) lie closer than the offset to the bottom line, so
+    // both go; the bottom's offset edge keeps valid points and stays.
+    std::unique_ptr<Shape2D> square = OutlineGeometryShape({vec2(0, 0), vec2(100, 0), vec2(100, 100), vec2(0, 100)});
+    OuterLineStitchShape2D stitch;
+    stitch.m_Offset = 5.0f;
+    stitch.Set(square.get(), square->GetLines()[3], square->GetLines()[0], 0.96f, 1.0f, true);
+    stitch.Rebuild();
+    const std::vector<vec2> chain = OutlineGeometryChain(stitch);
+    ASSERT_EQ(chain.size(), 2u);
+    ExpectNear(chain[0], vec2(0, 5));
+    ExpectNear(chain[1], vec2(100, 5));
+}
+
+TEST(OuterLineStitchGeometry, EndsReachTheNeighbouringLinesAtCorners)
+{
+    // Slanted neighbours: the offset of the right side stops at y = 10 and
+    // y = 100 but meets the neighbouring lines at y = 9.5 and y = 100.5.
+    std::unique_ptr<Shape2D> piece = OutlineGeometryShape({vec2(0, 0), vec2(100, 10), vec2(100, 100), vec2(0, 110)});
+    struct Case {
+        bool extendStart;
+        bool extendEnd;
+        vec2 first;
+        vec2 last;
+    };
+    const Case cases[] = {
+        {false, false, vec2(95, 10), vec2(95, 100)},
+        {true, false, vec2(95, 9.5f), vec2(95, 100)},
+        {false, true, vec2(95, 10), vec2(95, 100.5f)},
+        {true, true, vec2(95, 9.5f), vec2(95, 100.5f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.extendStart << c.extendEnd);
+        OuterLineStitchShape2D stitch;
+        stitch.m_Offset = 5.0f;
+        stitch.SetExtendStartValue(c.extendStart);
+        stitch.SetExtendEndValue(c.extendEnd);
+        stitch.Set(piece.get(), piece->GetLines()[1], piece->GetLines()[1], 0.0f, 1.0f, true);
+        stitch.Rebuild();
+        const std::vector<vec2> chain = OutlineGeometryChain(stitch);
+        ASSERT_GE(chain.size(), 2u);
+        ExpectNear(chain.front(), c.first);
+        ExpectNear(chain.back(), c.last);
+        EXPECT_EQ(stitch.GetStartExtensionDirection().Length() > 0.5f, c.extendStart);
+        EXPECT_EQ(stitch.GetEndExtensionDirection().Length() > 0.5f, c.extendEnd);
+    }
+
+    // A whole outline is never prolonged.
+    OuterLineStitchShape2D whole;
+    whole.m_Offset = 5.0f;
+    whole.SetExtendStartValue(true);
+    whole.SetExtendEndValue(true);
+    whole.Set(piece.get(), piece->GetLines()[0], piece->GetLines()[3], 0.0f, 1.0f, true);
+    whole.Rebuild();
+    EXPECT_EQ(whole.GetStartExtensionDirection().Length(), 0.0f);
+    EXPECT_EQ(whole.GetEndExtensionDirection().Length(), 0.0f);
+}
+
+TEST(OuterLineStitchGeometry, OverlapsAtANarrowTongueAreCutOut)
+{
+    // A tongue 8 wide rises from y = 50: offset by 5, the corner edges at
+    // its foot run (54,45)-(49,45) and (51,45)-(46,45) and overlap. The
+    // path is cut at (51,45) and (49,45), and the doubled stretch between
+    // them is dropped while both sides of it stay.
+    std::unique_ptr<Shape2D> piece =
+        OutlineGeometryShape({vec2(0, 0), vec2(100, 0), vec2(100, 50), vec2(54, 50), vec2(54, 100), vec2(46, 100),
+                              vec2(46, 50), vec2(0, 50)});
+    OuterLineStitchShape2D stitch;
+    stitch.m_Offset = 5.0f;
+    stitch.Set(piece.get(), piece->GetLines()[0], piece->GetLines()[7], 0.0f, 1.0f, true);
+    stitch.Rebuild();
+    mat3 world;
+    piece->GetWorldMatrix(world);
+    bool cutAt51 = false;
+    bool cutAt49 = false;
+    for (const StitchPathEdge& edge : stitch.GetPathEdges()) {
+        const vec2 a = world.TransformPoint2D(stitch.GetPathPoints().PositionOf(edge.m_From));
+        const vec2 b = world.TransformPoint2D(stitch.GetPathPoints().PositionOf(edge.m_To));
+        SCOPED_TRACE(testing::Message() << a.x << ", " << a.y << " - " << b.x << ", " << b.y);
+        EXPECT_GT(DistancePointToSegment2D(a, b, vec2(50, 45)), 0.5f);
+        for (const vec2& p : {a, b}) {
+            cutAt51 = cutAt51 || Distance(p, vec2(51, 45)) < 1e-3f;
+            cutAt49 = cutAt49 || Distance(p, vec2(49, 45)) < 1e-3f;
+        }
+    }
+    EXPECT_TRUE(cutAt51);
+    EXPECT_TRUE(cutAt49);
+}
+
+TEST(OuterLineStitchGeometry, SplitEdgesFollowTheirPositionsInOrder)
+{
+    std::unique_ptr<Shape2D> square = OutlineGeometryShape({vec2(0, 0), vec2(100, 0), vec2(100, 100), vec2(0, 100)});
+    OuterLineStitchShape2D stitch;
+    stitch.m_Offset = 0.0f;
+    stitch.Set(square.get(), square->GetLines()[0], square->GetLines()[0], 0.0f, 1.0f, true);
+    std::vector<StitchPathEdge> edges;
+    StitchPathPointList points;
+    stitch.BuildPath(edges, points);
+    stitch.BuildOffsetPath(edges, points, 0.0f);
+    ASSERT_EQ(stitch.GetPathEdges().size(), 1u);
+    // Out of order, one repeated, one at the edge's start.
+    const std::vector<vec2> splits = {vec2(70, 0), vec2(20, 0), vec2(70, 0), vec2(0, 0)};
+    auto& edgeList = const_cast<StitchShape2D::PathEdgeList&>(stitch.GetPathEdges());
+    EXPECT_EQ(stitch.SplitPathEdge(splits, edgeList.begin()), edgeList.end());
+    // Not rebuilt: the path is still in the editor frame.
+    std::vector<vec2> chain;
+    for (const StitchPathEdge& edge : stitch.GetPathEdges())
+        chain.push_back(stitch.GetPathPoints().PositionOf(edge.m_From));
+    chain.push_back(stitch.GetPathPoints().PositionOf(stitch.GetPathEdges().back().m_To));
+    ASSERT_EQ(chain.size(), 4u);
+    const vec2 expected[] = {vec2(0, 0), vec2(20, 0), vec2(70, 0), vec2(100, 0)};
+    for (size_t i = 0; i < 4; ++i)
+        ExpectNear(chain[i], expected[i]);
+    for (const StitchPathEdge& edge : stitch.GetPathEdges())
+        EXPECT_EQ(edge.m_Normal.Length() > 0.5f, true);
+    EXPECT_TRUE(stitch.GetPathPoints()[stitch.GetPathEdges().front().m_To].m_Crossing);
 }
 
 }  // namespace
