@@ -709,7 +709,13 @@ Material* ColladaLoader::CreateMaterial(const dom::domMaterial& element)
         m_currentEffect = effect;
         ReadCommonTechnique(*common, *material);
     }
+    const bool hadAmbientMap = material->GetTexture(Texture::kAmbient) != nullptr;
     material->AddAmbientMapFromDiffuseMap();
+    // The ambient copy samples the same coordinates as the diffuse map it
+    // was made from, so the binding must find it under the same name.
+    Texture* ambient = material->GetTexture(Texture::kAmbient);
+    if (!hadAmbientMap && ambient != nullptr)
+        ambient->SetCoordinateSet(material->GetTexture(Texture::kDiffuse)->GetCoordinateSet());
     m_materials[&element] = material;
     Library::Instance().AddSelectedMaterial(material);
     return material;
