@@ -1,9 +1,17 @@
 #pragma once
 
+#include "Avatar/JointWeight.h"
 #include "Ingredient/Controller.h"
+#include "Ingredient/mat4.h"
 #include "Ingredient/vec3.h"
 
+#include <QString>
+#include <cstddef>
+#include <vector>
+
 namespace Tandrel {
+
+class Shape;
 
 // Deforms a skin mesh by its joints (element type 7).
 class SkinController : public Controller {
@@ -37,6 +45,35 @@ private:
     vec3 m_boundingBoxMin;
     vec3 m_boundingBoxMax;
     // --- end skin bounding box ---
+
+    // --- skin binding ---
+public:
+    Shape* GetBoundShape() const { return m_boundShape; }
+    // Takes the shape as the skin mesh, one vertex per position; false (and
+    // invalid) when the shape holds lines, which no skin can deform.
+    bool BindShape(Shape& shape);
+    std::size_t GetVertexCount() const { return m_vertexCount; }
+    bool IsValid() const { return m_valid; }
+    void SetValid(bool valid) { m_valid = valid; }
+    // Joints named by SID (1) or by id (0).
+    int32_t GetJointsBySid() const { return m_jointsBySid; }
+    void SetJointsBySid(int32_t bySid) { m_jointsBySid = bySid; }
+    std::vector<QString>& GetJointNames() { return m_jointNames; }
+    const std::vector<QString>& GetJointNames() const { return m_jointNames; }
+    std::vector<mat4>& GetInverseBindMatrices() { return m_inverseBindMatrices; }
+    const std::vector<mat4>& GetInverseBindMatrices() const { return m_inverseBindMatrices; }
+    std::vector<JointWeight>& GetJointWeights() { return m_jointWeights; }
+    const std::vector<JointWeight>& GetJointWeights() const { return m_jointWeights; }
+
+private:
+    Shape* m_boundShape = nullptr;
+    std::size_t m_vertexCount = 0;
+    bool m_valid = false;
+    int32_t m_jointsBySid = 0;
+    std::vector<QString> m_jointNames;
+    std::vector<mat4> m_inverseBindMatrices;
+    std::vector<JointWeight> m_jointWeights;
+    // --- end skin binding ---
 };
 
 }  // namespace Tandrel

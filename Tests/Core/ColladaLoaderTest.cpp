@@ -1,3 +1,4 @@
+#include "Avatar/SkinController.h"
 #include "Common/ColladaLoader/ColladaLoader.h"
 #include "Common/ColladaLoader/Joint.h"
 #include "Ingredient/ElementType.h"
@@ -62,6 +63,7 @@ struct ColladaLoaderRun {
         file.write(text);
         file.close();
         materialsBefore = Library::Instance().GetMaterials().size();
+        controllersBefore = Library::Instance().GetControllers().size();
         root.reset(loader.Load(path, false, scale, false));
     }
     ~ColladaLoaderRun()
@@ -71,6 +73,11 @@ struct ColladaLoaderRun {
         root.reset();
         Library::Instance().GetRenderShapes().DeleteUnreferenced();
         Library::Instance().GetShapes().DeleteUnreferenced();
+        auto& controllers = Library::Instance().GetControllers();
+        while (controllers.size() > controllersBefore) {
+            delete controllers.back();
+            controllers.pop_back();
+        }
         // Only the materials this load registered: the document's own stay.
         auto& materials = Library::Instance().GetMaterials();
         while (materials.size() > materialsBefore) {
@@ -89,6 +96,7 @@ struct ColladaLoaderRun {
     ColladaLoader loader;
     std::unique_ptr<Transformer3D> root;
     std::size_t materialsBefore = 0;
+    std::size_t controllersBefore = 0;
 };
 
 vec3 ColladaLoaderApply(const mat4& m, const vec3& p)
@@ -423,6 +431,109 @@ TEST(ColladaLoaderMaterials, BindingBySymbol)
             EXPECT_EQ(bound, Library::Instance().GetRootMaterial());
         }
     }
+}
+
+// A skin "sk" of the triangle geometry (four positions) with the given
+// joints, inverse-bind value count and vertex weights over three weights.
+QByteArray ColladaLoaderSkinDocument(const QByteArray& joints, int inverseBindValues, const QByteArray& weightCount,
+                                     const QByteArray& vcount, const QByteArray& v)
+{
+    QByteArray matrices;
+    for (int i = 0; i < inverseBindValues; ++i)
+        matrices += (i % 5 == 0 ? "1 " : "0 ");
+    const int jointCount = static_cast<int>(joints.count(' ')) + 1;
+    return ColladaLoaderDocument(
+        "",
+        ColladaLoaderGeometry() +
+            "<library_controllers><controller id=\"sk\"><skin source=\"#tri\">"
+            "<bind_shape_matrix>1 0 0 0 0 1 0 0.1 0 0 1 0 0 0 0 1</bind_shape_matrix>"
+            "<source id=\"sk-j\"><Name_array id=\"sk-ja\" count=\"" + QByteArray::number(jointCount) + "\">" + joints +
+            "</Name_array><technique_common><accessor source=\"#sk-ja\" count=\"" + QByteArray::number(jointCount) +
+            "\"/></technique_common></source>"
+            "<source id=\"sk-m\"><float_array id=\"sk-ma\" count=\"" + QByteArray::number(inverseBindValues) + "\">" +
+            matrices + "</float_array><technique_common><accessor source=\"#sk-ma\" count=\"" +
+            QByteArray::number(inverseBindValues / 16) + "\" stride=\"16\"/></technique_common></source>"
+            "<source id=\"sk-w\"><float_array id=\"sk-wa\" count=\"3\">1 0.5 0.25</float_array>"
+            "<technique_common><accessor source=\"#sk-wa\" count=\"3\"/></technique_common></source>"
+            "<joints><input semantic=\"JOINT\" source=\"#sk-j\"/><input semantic=\"INV_BIND_MATRIX\" source=\"#sk-m\"/>"
+            "</joints><vertex_weights count=\"" + weightCount + "\"><input semantic=\"JOINT\" source=\"#sk-j\" offset=\"0\"/>"
+            "<input semantic=\"WEIGHT\" source=\"#sk-w\" offset=\"1\"/><vcount>" + vcount + "</vcount><v>" + v +
+            "</v></vertex_weights></skin></controller></library_controllers>",
+        "<node name=\"n\"><instance_geometry url=\"#tri\"/></node>");
+}
+
+const SkinController* ColladaLoaderSkin(const ColladaLoaderRun& run)
+{
+    const auto& controllers = Library::Instance().GetControllers();
+    return controllers.size() == run.controllersBefore + 1 ? dynamic_cast<SkinController*>(controllers.back())
+                                                           : nullptr;
+}
+
+TEST(ColladaLoaderSkins, JointsInverseBindsAndWeights)
+{
+    const struct {
+        const char* name;
+        QByteArray joints;
+        int inverseBindValues;
+        QByteArray weightCount;
+        QByteArray vcount;
+        QByteArray v;
+        bool valid;
+        bool invalidData;  // the load warns that the file held invalid data
+    } cases[] = {
+        {"48 inverse-bind values", "a b c", 48, "4", "1 1 1 1", "0 0 1 1 2 2 0 0", true, false},
+        {"50 inverse-bind values", "a b c", 50, "4", "1 1 1 1", "0 0 1 1 2 2 0 0", true, false},
+        {"47 inverse-bind values", "a b c", 47, "4", "1 1 1 1", "0 0 1 1 2 2 0 0", false, false},
+        {"weight count differs", "a b c", 48, "3", "1 1 1", "0 0 1 1 2 2", false, false},
+        {"no vcount", "a b c", 48, "4", "", "0 0 1 1 2 2 0 0", false, false},
+        {"vcount past v", "a b c", 48, "4", "1 1 1 2", "0 0 1 1 2 2 0 0", false, true},
+        {"vcount shorter than the vertices", "a b c", 48, "4", "1 1 1", "0 0 1 1 2 2 0 0", false, true},
+        {"weight index past the weights", "a b c", 48, "4", "1 1 1 1", "0 0 1 1 2 3 0 0", false, true},
+        {"negative weight index", "a b c", 48, "4", "1 1 1 1", "0 0 1 1 2 -1 0 0", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ColladaLoaderRun run(ColladaLoaderSkinDocument(c.joints, c.inverseBindValues, c.weightCount, c.vcount, c.v));
+        ASSERT_NE(run.root, nullptr);
+        const SkinController* skin = ColladaLoaderSkin(run);
+        ASSERT_NE(skin, nullptr);
+        EXPECT_EQ(skin->GetName(), "sk");
+        EXPECT_EQ(skin->IsValid(), c.valid);
+        EXPECT_EQ(run.loader.HadInvalidData(), c.invalidData);
+        EXPECT_EQ(run.sink.Messages().size(), c.invalidData ? 1u : 0u);
+        if (!c.valid)
+            continue;
+        ASSERT_EQ(skin->GetInverseBindMatrices().size(), 3u);
+        ASSERT_EQ(skin->GetJointWeights().size(), 4u);
+        EXPECT_EQ(skin->GetJointWeights()[1].m_jointIndexes, (std::vector<uint32_t>{1}));
+        EXPECT_EQ(skin->GetJointWeights()[2].m_weights, (std::vector<float>{0.25f}));
+    }
+}
+
+// Joint indexes outside the list (the bind shape's -1 included) go to the
+// last joint; a vertex of no pairs has an empty weight; the bind shape
+// matrix moves the positions by its translation in millimetres.
+TEST(ColladaLoaderSkins, OutOfRangeJointsAndBindShape)
+{
+    ColladaLoaderRun run(ColladaLoaderSkinDocument("a b c d e", 80, "4", "2 1 0 1", "-1 0 7 1 3 2 2 1"));
+    ASSERT_NE(run.root, nullptr);
+    const SkinController* skin = ColladaLoaderSkin(run);
+    ASSERT_NE(skin, nullptr);
+    ASSERT_TRUE(skin->IsValid());
+    EXPECT_EQ(skin->GetJointsBySid(), 1);
+    EXPECT_EQ(skin->GetJointNames().back(), "e");
+    const auto& weights = skin->GetJointWeights();
+    ASSERT_EQ(weights.size(), 4u);
+    EXPECT_EQ(weights[0].m_count, 2);
+    EXPECT_EQ(weights[0].m_jointIndexes, (std::vector<uint32_t>{4, 4}));
+    EXPECT_EQ(weights[0].m_weights, (std::vector<float>{1.0f, 0.5f}));
+    EXPECT_EQ(weights[1].m_jointIndexes, (std::vector<uint32_t>{3}));
+    EXPECT_EQ(weights[2].m_count, 0);
+    EXPECT_TRUE(weights[2].m_jointIndexes.empty());
+    EXPECT_EQ(weights[3].m_jointIndexes, (std::vector<uint32_t>{2}));
+    // The document is in metres: 0.1 becomes 100 mm.
+    ASSERT_NE(skin->GetBoundShape(), nullptr);
+    ExpectColladaLoaderNear(skin->GetBoundShape()->GetPositions()[0], vec3(0.0f, 100.0f, 0.0f));
 }
 
 // Every truncation and bit flips of a document with each kind of content:

@@ -1,5 +1,6 @@
 #include "Common/ColladaLoader/ColladaLoader.h"
 
+#include "Avatar/SkinController.h"
 #include "Common/ColladaLoader/Joint.h"
 #include "Common/MessageBox.h"
 #include "Common/MessageSink.h"
@@ -21,6 +22,8 @@
 #include <dae.h>
 #include <dae/daeSIDResolver.h>
 #include <dom/domCOLLADA.h>
+#include <dom/domController.h>
+#include <dom/domSkin.h>
 #include <dom/domCommon_newparam_type.h>
 #include <dom/domFx_newparam_common.h>
 #include <dom/domProfile_COMMON.h>
@@ -86,6 +89,7 @@ void ColladaLoader::ClearMaps()
     m_shapes.clear();
     m_topNodes.clear();
     m_materials.clear();
+    m_skinControllers.clear();
     m_currentEffect = nullptr;
     m_currentInstanceEffect = nullptr;
 }
@@ -131,6 +135,8 @@ Transformer3D* ColladaLoader::Load(const QString& path, bool avatarFlag, float s
     }
     ReportProgress("Loading Materials", 52);
     CreateMaterials();
+    ReportProgress("Loading Controllers", 53);
+    CreateControllers();
     ReportProgress("Loading Transformers", 55);
     m_root = CreateTransformerHierarchy(*scene);
     ReportProgress("Constructing SceneGraph", 70);
@@ -1026,6 +1032,157 @@ void ColladaLoader::BindMaterials(const dom::domBind_material& bind, MatShape& m
             }
         }
     }
+}
+
+// ---- Skins ---------------------------------------------------------------------------
+
+void ColladaLoader::CreateControllers()
+{
+    const auto& libraries = m_document.GetRoot()->getLibrary_controllers_array();
+    for (std::size_t i = 0; i < libraries.getCount(); ++i) {
+        const auto& controllers = libraries[i]->getController_array();
+        for (std::size_t j = 0; j < controllers.getCount(); ++j)
+            CreateController(*controllers[j]);
+    }
+}
+
+SkinController* ColladaLoader::CreateController(const dom::domController& element)
+{
+    const dom::domSkin* skinElement = element.getSkin();
+    if (skinElement == nullptr)
+        return nullptr;
+    const auto* geometry = ResolveUri<dom::domGeometry>(skinElement->getSource());
+    const auto found = m_shapes.find(geometry);
+    if (geometry == nullptr || found == m_shapes.end())
+        return nullptr;
+    SkinController* skin = CreateSkinController(*skinElement, *found->second);
+    Library::Instance().AddController(skin);
+    m_skinControllers[&element] = skin;
+    return skin;
+}
+
+SkinController* ColladaLoader::CreateSkinController(const dom::domSkin& skinElement, Shape& shape)
+{
+    auto* skin = new SkinController;
+    const auto* controller = daeSafeCast<dom::domController>(const_cast<dom::domSkin&>(skinElement).getParent());
+    skin->SetName(controller == nullptr ? QString() : ToQString(controller->getId()));
+    const float lengthScale = m_unitScale * 1000.0f;
+    // Row-major COLLADA values into a column-major matrix in millimetres.
+    const auto readMatrix = [lengthScale](const auto& values, std::size_t first) {
+        mat4 matrix;
+        for (int row = 0; row < 4; ++row) {
+            for (int column = 0; column < 4; ++column)
+                matrix[column * 4 + row] = float(values[first + static_cast<std::size_t>(row * 4 + column)]);
+        }
+        matrix.SetTranslation(matrix.GetTranslation() * lengthScale);
+        return matrix;
+    };
+    const auto invalid = [skin]() {
+        skin->SetValid(false);
+        return skin;
+    };
+
+    if (const auto* bindShape = skinElement.getBind_shape_matrix().cast(); bindShape != nullptr) {
+        if (bindShape->getValue().getCount() == 16)
+            shape.TransformGeometry(readMatrix(bindShape->getValue(), 0));
+    }
+    if (!skin->BindShape(shape))
+        return invalid();
+
+    const dom::domSource* jointSource = nullptr;
+    const dom::domSource* inverseBindSource = nullptr;
+    const dom::domSource* weightSource = nullptr;
+    if (const auto* joints = skinElement.getJoints().cast()) {
+        const auto& inputs = joints->getInput_array();
+        for (std::size_t i = 0; i < inputs.getCount(); ++i) {
+            const char* semantic = inputs[i]->getSemantic();
+            const auto* source = ResolveUri<dom::domSource>(inputs[i]->getSource());
+            if (semantic == nullptr)
+                continue;
+            if (std::string_view(semantic) == "JOINT")
+                jointSource = source;
+            else if (std::string_view(semantic) == "INV_BIND_MATRIX")
+                inverseBindSource = source;
+        }
+    }
+    const dom::domSkin::domVertex_weights* weights = skinElement.getVertex_weights();
+    if (weights != nullptr) {
+        const auto& inputs = weights->getInput_array();
+        for (std::size_t i = 0; i < inputs.getCount(); ++i) {
+            const char* semantic = inputs[i]->getSemantic();
+            if (semantic != nullptr && std::string_view(semantic) == "WEIGHT")
+                weightSource = ResolveUri<dom::domSource>(inputs[i]->getSource());
+        }
+    }
+    if (jointSource == nullptr || inverseBindSource == nullptr || weightSource == nullptr || weights == nullptr)
+        return invalid();
+
+    std::vector<QString>& names = skin->GetJointNames();
+    if (const auto* nameArray = jointSource->getName_array().cast()) {
+        skin->SetJointsBySid(1);
+        for (std::size_t i = 0; i < nameArray->getValue().getCount(); ++i)
+            names.push_back(ToQString(nameArray->getValue()[i]));
+    } else if (const auto* idrefArray = jointSource->getIDREF_array().cast()) {
+        skin->SetJointsBySid(0);
+        for (std::size_t i = 0; i < idrefArray->getValue().getCount(); ++i)
+            names.push_back(ToQString(idrefArray->getValue()[i].getID()));
+    } else {
+        return invalid();
+    }
+    if (names.empty())
+        return invalid();
+
+    const dom::domFloat_array* inverseBinds = inverseBindSource->getFloat_array();
+    if (inverseBinds == nullptr || inverseBinds->getValue().getCount() / 16 != names.size())
+        return invalid();
+    for (std::size_t k = 0; k < names.size(); ++k)
+        skin->GetInverseBindMatrices().push_back(readMatrix(inverseBinds->getValue(), 16 * k));
+
+    if (weights->getCount() != skin->GetVertexCount())
+        return invalid();
+    const dom::domFloat_array* weightArray = weightSource->getFloat_array();
+    if (weights->getVcount() == nullptr || weights->getV() == nullptr || weightArray == nullptr ||
+        weights->getVcount()->getValue().getCount() == 0 || weights->getV()->getValue().getCount() == 0)
+        return invalid();
+    const auto& vcount = weights->getVcount()->getValue();
+    const auto& v = weights->getV()->getValue();
+    const auto& weightValues = weightArray->getValue();
+    std::vector<JointWeight>& jointWeights = skin->GetJointWeights();
+    jointWeights.resize(skin->GetVertexCount());
+    // A vcount that asks for more pairs than <v> holds, fewer vcount
+    // entries than vertices, or a weight index past the weight array make
+    // the file's skin unusable: it is refused instead of read past its data.
+    std::size_t next = 0;
+    for (std::size_t w = 0; w < jointWeights.size(); ++w) {
+        if (w >= vcount.getCount()) {
+            MarkInvalid();
+            return invalid();
+        }
+        const uint64_t count = vcount[w];
+        if (count > (v.getCount() - next) / 2) {
+            MarkInvalid();
+            return invalid();
+        }
+        JointWeight& weight = jointWeights[w];
+        weight.m_count = static_cast<int32_t>(count);
+        weight.m_jointIndexes.resize(count);
+        weight.m_weights.resize(count);
+        for (std::size_t m = 0; m < count; ++m, next += 2) {
+            const int64_t jointIndex = v[next];
+            const int64_t weightIndex = v[next + 1];
+            if (weightIndex < 0 || uint64_t(weightIndex) >= weightValues.getCount()) {
+                MarkInvalid();
+                return invalid();
+            }
+            // The bind shape's index (-1) and indexes past the list go to
+            // the last joint.
+            weight.m_jointIndexes[m] = jointIndex < 0 || uint64_t(jointIndex) >= names.size()
+                ? static_cast<uint32_t>(names.size() - 1)
+                : static_cast<uint32_t>(jointIndex);
+            weight.m_weights[m] = static_cast<float>(weightValues[static_cast<std::size_t>(weightIndex)]);
+        }
+    }
+    return skin;
 }
 
 }  // namespace Tandrel

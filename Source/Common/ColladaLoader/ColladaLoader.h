@@ -11,6 +11,8 @@
 class daeElement;
 namespace ColladaDOM141 {
 class domBind_material;
+class domController;
+class domSkin;
 class domCommon_color_or_texture_type;
 class domCommon_float_or_param_type;
 class domCommon_transparent_type;
@@ -31,6 +33,7 @@ class IndexedMesh;
 class MatShape;
 class Material;
 class Shape;
+class SkinController;
 class Texture;
 class Transformer3D;
 
@@ -99,6 +102,12 @@ private:
     Texture* CreateTexture(daeElement& texture, int kind);
     void BindMaterials(const ColladaDOM141::domBind_material& bind, MatShape& matShape);
 
+    // Skins: joints, inverse bind matrices and per-vertex weights. A skin
+    // whose data does not hold together is kept but marked invalid.
+    void CreateControllers();
+    SkinController* CreateController(const ColladaDOM141::domController& element);
+    SkinController* CreateSkinController(const ColladaDOM141::domSkin& skin, Shape& shape);
+
     ColladaDocument m_document;
     QString m_folder;
     float m_unitScale = 1.0f;
@@ -109,6 +118,7 @@ private:
     std::map<const ColladaDOM141::domGeometry*, Shape*> m_shapes;
     std::vector<BuiltNode> m_topNodes;
     std::map<const ColladaDOM141::domMaterial*, Material*> m_materials;
+    std::map<const ColladaDOM141::domController*, SkinController*> m_skinControllers;
     // The effect being read and the instance that names it: parameter
     // references are looked up in both.
     ColladaDOM141::domEffect* m_currentEffect = nullptr;
