@@ -1,5 +1,6 @@
-// COLLADA documents: the loader's node hierarchy, geometry and materials,
-// and the typed reading of every <source>.
+// COLLADA documents: the loader's node hierarchy, geometry, materials and
+// skins, and the typed reading of every <source>.
+#include "Avatar/SkinController.h"
 #include "Common/ColladaLoader/ColladaDocument.h"
 #include "Common/ColladaLoader/ColladaLoader.h"
 #include "Common/ColladaLoader/DomSourceReader.h"
@@ -81,6 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     const QString path = environment.WriteInput(QStringLiteral("input.dae"), input.Rest());
+    auto& controllers = Library::Instance().GetControllers();
+    const std::size_t controllersBefore = controllers.size();
     {
         ColladaLoader loader;
         std::unique_ptr<Transformer3D> root(loader.Load(path, false, 1.0f, false));
@@ -88,6 +91,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             RequireUsableMeshes(*root);
             root->DeleteAllChildren();
         }
+    }
+    while (controllers.size() > controllersBefore) {
+        delete controllers.back();
+        controllers.pop_back();
     }
     Library::Instance().GetRenderShapes().DeleteUnreferenced();
     Library::Instance().GetShapes().DeleteUnreferenced();

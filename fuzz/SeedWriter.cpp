@@ -606,6 +606,40 @@ void WriteColladaSeeds()
         "</instance_geometry></node></visual_scene></library_visual_scenes>"
         "<scene><instance_visual_scene url=\"#s\"/></scene></COLLADA>\n";
     Seed("collada", "materials.dae", Prefix({0}), bound);
+
+    // A skin of the geometry with joints by name, a morph, and a skin whose
+    // weights name the bind shape and a joint past the list.
+    QByteArray matrices;
+    for (int i = 0; i < 32; ++i)
+        matrices += (i % 5 == 0 ? "1 " : "0 ");
+    const QByteArray skins =
+        "<library_controllers><controller id=\"sk\"><skin source=\"#g\">"
+        "<bind_shape_matrix>1 0 0 0 0 1 0 0.1 0 0 1 0 0 0 0 1</bind_shape_matrix>"
+        "<source id=\"sj\"><Name_array id=\"sja\" count=\"2\">hip knee</Name_array>"
+        "<technique_common><accessor source=\"#sja\" count=\"2\"/></technique_common></source>"
+        "<source id=\"sm\"><float_array id=\"sma\" count=\"32\">" + matrices + "</float_array>"
+        "<technique_common><accessor source=\"#sma\" count=\"2\" stride=\"16\"/></technique_common></source>"
+        "<source id=\"sw\"><float_array id=\"swa\" count=\"2\">1 0.5</float_array>"
+        "<technique_common><accessor source=\"#swa\" count=\"2\"/></technique_common></source>"
+        "<joints><input semantic=\"JOINT\" source=\"#sj\"/><input semantic=\"INV_BIND_MATRIX\" source=\"#sm\"/>"
+        "</joints><vertex_weights count=\"4\"><input semantic=\"JOINT\" source=\"#sj\" offset=\"0\"/>"
+        "<input semantic=\"WEIGHT\" source=\"#sw\" offset=\"1\"/><vcount>1 2 0 1</vcount>"
+        "<v>0 0 -1 1 1 0 5 1</v></vertex_weights></skin></controller>"
+        "<controller id=\"mo\"><morph source=\"#g\"><source id=\"ms\"><IDREF_array id=\"msa\" count=\"1\">g"
+        "</IDREF_array></source><targets><input semantic=\"MORPH_TARGET\" source=\"#ms\"/></targets></morph>"
+        "</controller></library_controllers>";
+    const QByteArray skinned =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+        "<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" version=\"1.4.1\"><asset/>"
+        "<library_geometries><geometry id=\"g\"><mesh>" + sources +
+        "<triangles count=\"1\" material=\"m\">" + inputs + "<p>0 0 1 0 2 0</p></triangles>"
+        "</mesh></geometry></library_geometries>" + skins +
+        "<library_visual_scenes><visual_scene id=\"s\"><node id=\"hip\" sid=\"hip\" type=\"JOINT\">"
+        "<node id=\"knee\" sid=\"knee\" type=\"JOINT\"/></node><node name=\"Body\">"
+        "<instance_controller url=\"#sk\"><skeleton>#hip</skeleton></instance_controller>"
+        "<instance_controller url=\"#mo\"/></node></visual_scene></library_visual_scenes>"
+        "<scene><instance_visual_scene url=\"#s\"/></scene></COLLADA>\n";
+    Seed("collada", "skins.dae", Prefix({0}), skinned);
 }
 
 }  // namespace

@@ -435,31 +435,36 @@ TEST(ColladaLoaderMaterials, BindingBySymbol)
 
 // A skin "sk" of the triangle geometry (four positions) with the given
 // joints, inverse-bind value count and vertex weights over three weights.
-QByteArray ColladaLoaderSkinDocument(const QByteArray& joints, int inverseBindValues, const QByteArray& weightCount,
-                                     const QByteArray& vcount, const QByteArray& v)
+QByteArray ColladaLoaderSkinLibrary(const QByteArray& joints, int inverseBindValues, const QByteArray& weightCount,
+                                    const QByteArray& vcount, const QByteArray& v)
 {
     QByteArray matrices;
     for (int i = 0; i < inverseBindValues; ++i)
         matrices += (i % 5 == 0 ? "1 " : "0 ");
     const int jointCount = static_cast<int>(joints.count(' ')) + 1;
-    return ColladaLoaderDocument(
-        "",
-        ColladaLoaderGeometry() +
-            "<library_controllers><controller id=\"sk\"><skin source=\"#tri\">"
-            "<bind_shape_matrix>1 0 0 0 0 1 0 0.1 0 0 1 0 0 0 0 1</bind_shape_matrix>"
-            "<source id=\"sk-j\"><Name_array id=\"sk-ja\" count=\"" + QByteArray::number(jointCount) + "\">" + joints +
-            "</Name_array><technique_common><accessor source=\"#sk-ja\" count=\"" + QByteArray::number(jointCount) +
-            "\"/></technique_common></source>"
-            "<source id=\"sk-m\"><float_array id=\"sk-ma\" count=\"" + QByteArray::number(inverseBindValues) + "\">" +
-            matrices + "</float_array><technique_common><accessor source=\"#sk-ma\" count=\"" +
-            QByteArray::number(inverseBindValues / 16) + "\" stride=\"16\"/></technique_common></source>"
-            "<source id=\"sk-w\"><float_array id=\"sk-wa\" count=\"3\">1 0.5 0.25</float_array>"
-            "<technique_common><accessor source=\"#sk-wa\" count=\"3\"/></technique_common></source>"
-            "<joints><input semantic=\"JOINT\" source=\"#sk-j\"/><input semantic=\"INV_BIND_MATRIX\" source=\"#sk-m\"/>"
-            "</joints><vertex_weights count=\"" + weightCount + "\"><input semantic=\"JOINT\" source=\"#sk-j\" offset=\"0\"/>"
-            "<input semantic=\"WEIGHT\" source=\"#sk-w\" offset=\"1\"/><vcount>" + vcount + "</vcount><v>" + v +
-            "</v></vertex_weights></skin></controller></library_controllers>",
-        "<node name=\"n\"><instance_geometry url=\"#tri\"/></node>");
+    return "<library_controllers><controller id=\"sk\"><skin source=\"#tri\">"
+           "<bind_shape_matrix>1 0 0 0 0 1 0 0.1 0 0 1 0 0 0 0 1</bind_shape_matrix>"
+           "<source id=\"sk-j\"><Name_array id=\"sk-ja\" count=\"" + QByteArray::number(jointCount) + "\">" + joints +
+           "</Name_array><technique_common><accessor source=\"#sk-ja\" count=\"" + QByteArray::number(jointCount) +
+           "\"/></technique_common></source>"
+           "<source id=\"sk-m\"><float_array id=\"sk-ma\" count=\"" + QByteArray::number(inverseBindValues) + "\">" +
+           matrices + "</float_array><technique_common><accessor source=\"#sk-ma\" count=\"" +
+           QByteArray::number(inverseBindValues / 16) + "\" stride=\"16\"/></technique_common></source>"
+           "<source id=\"sk-w\"><float_array id=\"sk-wa\" count=\"3\">1 0.5 0.25</float_array>"
+           "<technique_common><accessor source=\"#sk-wa\" count=\"3\"/></technique_common></source>"
+           "<joints><input semantic=\"JOINT\" source=\"#sk-j\"/><input semantic=\"INV_BIND_MATRIX\" source=\"#sk-m\"/>"
+           "</joints><vertex_weights count=\"" + weightCount + "\"><input semantic=\"JOINT\" source=\"#sk-j\" offset=\"0\"/>"
+           "<input semantic=\"WEIGHT\" source=\"#sk-w\" offset=\"1\"/><vcount>" + vcount + "</vcount><v>" + v +
+           "</v></vertex_weights></skin></controller></library_controllers>";
+}
+
+QByteArray ColladaLoaderSkinDocument(const QByteArray& joints, int inverseBindValues, const QByteArray& weightCount,
+                                     const QByteArray& vcount, const QByteArray& v)
+{
+    return ColladaLoaderDocument("",
+                                 ColladaLoaderGeometry() +
+                                     ColladaLoaderSkinLibrary(joints, inverseBindValues, weightCount, vcount, v),
+                                 "<node name=\"n\"><instance_geometry url=\"#tri\"/></node>");
 }
 
 const SkinController* ColladaLoaderSkin(const ColladaLoaderRun& run)
@@ -554,7 +559,8 @@ TEST(ColladaLoaderDamage, TruncationsAndBitFlips)
                 "<newparam sid=\"c\"><float4>1 0 0 1</float4></newparam><newparam sid=\"f\"><float>0.5</float>"
                 "</newparam>") +
             "</effect></library_effects><library_materials><material id=\"mat\"><instance_effect url=\"#fx\">"
-            "<setparam ref=\"f\"><float>0.7</float></setparam></instance_effect></material></library_materials>",
+            "<setparam ref=\"f\"><float>0.7</float></setparam></instance_effect></material></library_materials>" +
+            ColladaLoaderSkinLibrary("a b c", 48, "4", "1 2 0 1", "0 0 -1 1 7 2 1 1"),
         "<node name=\"Body\"><matrix>1 0 0 1 0 1 0 2 0 0 1 3 0 0 0 1</matrix><instance_geometry url=\"#tri\">"
         "<bind_material><technique_common><instance_material symbol=\"skin\" target=\"#mat\">"
         "<bind_vertex_input semantic=\"uv\" input_semantic=\"TEXCOORD\" input_set=\"0\"/></instance_material>"
