@@ -12,6 +12,7 @@
 namespace Tandrel {
 
 class Shape;
+class Transformer3D;
 
 // Deforms a skin mesh by its joints (element type 7).
 class SkinController : public Controller {
@@ -62,6 +63,12 @@ public:
     const std::vector<QString>& GetJointNames() const { return m_jointNames; }
     std::vector<mat4>& GetInverseBindMatrices() { return m_inverseBindMatrices; }
     const std::vector<mat4>& GetInverseBindMatrices() const { return m_inverseBindMatrices; }
+    // One node per joint once an instance has bound the skin (null where
+    // no skeleton holds the joint), and the skeleton roots it searched.
+    std::vector<Transformer3D*>& GetJointSlots() { return m_jointSlots; }
+    const std::vector<Transformer3D*>& GetJointSlots() const { return m_jointSlots; }
+    std::vector<Transformer3D*>& GetSkeletonRoots() { return m_skeletonRoots; }
+    const std::vector<Transformer3D*>& GetSkeletonRoots() const { return m_skeletonRoots; }
     std::vector<JointWeight>& GetJointWeights() { return m_jointWeights; }
     const std::vector<JointWeight>& GetJointWeights() const { return m_jointWeights; }
 
@@ -73,6 +80,8 @@ private:
     std::vector<QString> m_jointNames;
     std::vector<mat4> m_inverseBindMatrices;
     std::vector<JointWeight> m_jointWeights;
+    std::vector<Transformer3D*> m_jointSlots;
+    std::vector<Transformer3D*> m_skeletonRoots;
     // --- end skin binding ---
 };
 

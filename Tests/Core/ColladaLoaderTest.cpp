@@ -436,7 +436,8 @@ TEST(ColladaLoaderMaterials, BindingBySymbol)
 // A skin "sk" of the triangle geometry (four positions) with the given
 // joints, inverse-bind value count and vertex weights over three weights.
 QByteArray ColladaLoaderSkinLibrary(const QByteArray& joints, int inverseBindValues, const QByteArray& weightCount,
-                                    const QByteArray& vcount, const QByteArray& v)
+                                    const QByteArray& vcount, const QByteArray& v,
+                                    const QByteArray& jointArray = "Name_array")
 {
     QByteArray matrices;
     for (int i = 0; i < inverseBindValues; ++i)
@@ -444,8 +445,8 @@ QByteArray ColladaLoaderSkinLibrary(const QByteArray& joints, int inverseBindVal
     const int jointCount = static_cast<int>(joints.count(' ')) + 1;
     return "<library_controllers><controller id=\"sk\"><skin source=\"#tri\">"
            "<bind_shape_matrix>1 0 0 0 0 1 0 0.1 0 0 1 0 0 0 0 1</bind_shape_matrix>"
-           "<source id=\"sk-j\"><Name_array id=\"sk-ja\" count=\"" + QByteArray::number(jointCount) + "\">" + joints +
-           "</Name_array><technique_common><accessor source=\"#sk-ja\" count=\"" + QByteArray::number(jointCount) +
+           "<source id=\"sk-j\"><" + jointArray + " id=\"sk-ja\" count=\"" + QByteArray::number(jointCount) + "\">" +
+           joints + "</" + jointArray + "><technique_common><accessor source=\"#sk-ja\" count=\"" + QByteArray::number(jointCount) +
            "\"/></technique_common></source>"
            "<source id=\"sk-m\"><float_array id=\"sk-ma\" count=\"" + QByteArray::number(inverseBindValues) + "\">" +
            matrices + "</float_array><technique_common><accessor source=\"#sk-ma\" count=\"" +
@@ -541,6 +542,56 @@ TEST(ColladaLoaderSkins, OutOfRangeJointsAndBindShape)
     ExpectColladaLoaderNear(skin->GetBoundShape()->GetPositions()[0], vec3(0.0f, 100.0f, 0.0f));
 }
 
+// The instance's skeletons decide which nodes move the skin: joints by SID
+// are looked for under each skeleton root, joints by IDREF by id; a plain
+// node named by id takes its slot too. A joint no skeleton holds leaves the
+// skin invalid.
+TEST(ColladaLoaderSkins, JointSlotsFromSkeletons)
+{
+    const QByteArray nodes =
+        "<node name=\"rig\" id=\"rig\"><node name=\"hip\" id=\"n-hip\" sid=\"hip\" type=\"JOINT\">"
+        "<node name=\"knee\" id=\"knee\" sid=\"knee\" type=\"JOINT\"/></node></node>"
+        "<node name=\"left\" id=\"left\"><node name=\"a\" id=\"a\" sid=\"a\" type=\"JOINT\"/></node>"
+        "<node name=\"right\" id=\"right\"><node name=\"prop\" id=\"prop\" sid=\"b\"/></node>";
+    const struct {
+        const char* name;
+        QByteArray joints;
+        QByteArray jointArray;
+        QByteArray skeletons;
+        std::vector<QString> bound;  // empty: no node
+        bool valid;
+    } cases[] = {
+        {"by SID under one root", "hip knee", "Name_array", "<skeleton>#rig</skeleton>", {"hip", "knee"}, true},
+        {"no skeleton", "hip knee", "Name_array", "", {"", ""}, false},
+        {"joint outside the root", "hip a", "Name_array", "<skeleton>#rig</skeleton>", {"hip", ""}, false},
+        {"two skeletons", "a b", "Name_array", "<skeleton>#left</skeleton><skeleton>#right</skeleton>",
+         {"a", "prop"}, true},
+        {"by IDREF with a plain node", "knee prop", "IDREF_array", "<skeleton>#rig</skeleton>", {"knee", "prop"},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ColladaLoaderRun run(ColladaLoaderDocument(
+            "",
+            ColladaLoaderGeometry() + ColladaLoaderSkinLibrary(c.joints, 32, "4", "1 1 1 1", "0 0 1 1 0 0 1 1",
+                                                               c.jointArray),
+            nodes + "<node name=\"Body\"><instance_controller url=\"#sk\">" + c.skeletons +
+                "</instance_controller></node>"));
+        ASSERT_NE(run.root, nullptr);
+        const SkinController* skin = ColladaLoaderSkin(run);
+        ASSERT_NE(skin, nullptr);
+        EXPECT_EQ(skin->IsValid(), c.valid);
+        const Transformer3D* body = run.Child(3);
+        ASSERT_EQ(body->GetAttachedObjects().size(), 1u);
+        EXPECT_EQ(body->GetAttachedObjects()[0]->GetName(), "Body_Shape");
+        ASSERT_EQ(skin->GetJointSlots().size(), c.bound.size());
+        for (std::size_t j = 0; j < c.bound.size(); ++j) {
+            const Transformer3D* slot = skin->GetJointSlots()[j];
+            EXPECT_EQ(slot == nullptr ? QString() : slot->GetName(), c.bound[j]) << j;
+        }
+    }
+}
+
 // Every truncation and bit flips of a document with each kind of content:
 // the load either refuses or builds a tree, and never crashes or hangs.
 TEST(ColladaLoaderDamage, TruncationsAndBitFlips)
@@ -565,7 +616,9 @@ TEST(ColladaLoaderDamage, TruncationsAndBitFlips)
         "<bind_material><technique_common><instance_material symbol=\"skin\" target=\"#mat\">"
         "<bind_vertex_input semantic=\"uv\" input_semantic=\"TEXCOORD\" input_set=\"0\"/></instance_material>"
         "</technique_common></bind_material></instance_geometry>"
-        "<node type=\"JOINT\" id=\"j\"><rotate>0 1 0 45</rotate></node><instance_node url=\"#part\"/></node>");
+        "<node type=\"JOINT\" id=\"j\" sid=\"a\"><rotate>0 1 0 45</rotate><node id=\"k\" sid=\"b\"/></node>"
+        "<instance_node url=\"#part\"/><instance_controller url=\"#sk\"><skeleton>#j</skeleton>"
+        "</instance_controller></node>");
     for (qsizetype length = 0; length <= document.size(); length += 13) {
         ColladaLoaderRun run(document.left(length));
     }

@@ -23,6 +23,7 @@
 #include <dae/daeSIDResolver.h>
 #include <dom/domCOLLADA.h>
 #include <dom/domController.h>
+#include <dom/domInstance_controller.h>
 #include <dom/domSkin.h>
 #include <dom/domCommon_newparam_type.h>
 #include <dom/domFx_newparam_common.h>
@@ -90,6 +91,7 @@ void ColladaLoader::ClearMaps()
     m_topNodes.clear();
     m_materials.clear();
     m_skinControllers.clear();
+    m_transformers.clear();
     m_currentEffect = nullptr;
     m_currentInstanceEffect = nullptr;
 }
@@ -218,6 +220,7 @@ ColladaLoader::BuiltNode ColladaLoader::CreateTransformer(const dom::domNode& el
     BuiltNode built;
     built.element = &element;
     Transformer3D* node = element.getType() == dom::NODETYPE_JOINT ? new Joint : new Transformer3D;
+    m_transformers[&element] = node;
     built.node = node;
     QString name = ToQString(element.getName());
     if (name.isEmpty())
@@ -306,6 +309,22 @@ void ColladaLoader::TransforerMap(const BuiltNode& built)
             BindMaterials(*bind, *matShape);
         built.node->AttachObject(matShape);
         Library::Instance().GetRenderShapes().push_back(matShape);
+    }
+    const auto& controllers = built.element->getInstance_controller_array();
+    for (std::size_t i = 0; i < controllers.getCount(); ++i) {
+        const auto* controller = ResolveUri<dom::domController>(controllers[i]->getUrl());
+        const auto found = m_skinControllers.find(controller);
+        if (controller == nullptr || found == m_skinControllers.end() || found->second->GetBoundShape() == nullptr)
+            continue;
+        SkinController* skin = found->second;
+        auto* matShape = new MatShape(*skin->GetBoundShape());
+        matShape->SetName(shapeName);
+        if (const dom::domBind_material* bind = controllers[i]->getBind_material())
+            BindMaterials(*bind, *matShape);
+        built.node->AttachObject(matShape);
+        Library::Instance().GetRenderShapes().push_back(matShape);
+        built.node->AttachController(skin);
+        BindJoints(*controllers[i], *skin);
     }
     for (const BuiltNode& child : built.children)
         TransforerMap(child);
@@ -1183,6 +1202,42 @@ SkinController* ColladaLoader::CreateSkinController(const dom::domSkin& skinElem
         }
     }
     return skin;
+}
+
+void ColladaLoader::BindJoints(const dom::domInstance_controller& instance, SkinController& skin)
+{
+    const std::vector<QString>& names = skin.GetJointNames();
+    std::vector<Transformer3D*>& jointSlots = skin.GetJointSlots();
+    jointSlots.assign(names.size(), nullptr);
+    const auto& skeletons = instance.getSkeleton_array();
+    for (std::size_t i = 0; i < skeletons.getCount(); ++i) {
+        daeElement* rootElement = skeletons[i]->getValue().getElement();
+        if (rootElement == nullptr)
+            continue;
+        const auto rootNode = m_transformers.find(daeSafeCast<dom::domNode>(rootElement));
+        skin.GetSkeletonRoots().push_back(rootNode == m_transformers.end() ? m_root : rootNode->second);
+        for (std::size_t j = 0; j < names.size(); ++j) {
+            const QByteArray name = names[j].toUtf8();
+            daeElement* found = nullptr;
+            if (skin.GetJointsBySid() == 1) {
+                // Searched below the root only: the DOM would take a bare
+                // name for an id anywhere in the document.
+                found = ResolveSid(rootElement, name.constData());
+            } else {
+                daeIDRef idref(name.constData());
+                idref.setContainer(rootElement);
+                found = idref.getElement();
+            }
+            // A plain node named where a joint belongs still moves the
+            // skin: it takes the slot like a joint would.
+            const auto* node = found == nullptr ? nullptr : daeSafeCast<dom::domNode>(found);
+            const auto built = m_transformers.find(node);
+            if (node != nullptr && built != m_transformers.end())
+                jointSlots[j] = built->second;
+        }
+    }
+    if (std::find(jointSlots.begin(), jointSlots.end(), nullptr) != jointSlots.end())
+        skin.SetValid(false);
 }
 
 }  // namespace Tandrel

@@ -18,6 +18,7 @@ class domCommon_float_or_param_type;
 class domCommon_transparent_type;
 class domEffect;
 class domGeometry;
+class domInstance_controller;
 class domInstance_effect;
 class domMaterial;
 class domProfile_COMMON;
@@ -107,6 +108,8 @@ private:
     void CreateControllers();
     SkinController* CreateController(const ColladaDOM141::domController& element);
     SkinController* CreateSkinController(const ColladaDOM141::domSkin& skin, Shape& shape);
+    // Fills the skin's joint slots from the instance's skeletons.
+    void BindJoints(const ColladaDOM141::domInstance_controller& instance, SkinController& skin);
 
     ColladaDocument m_document;
     QString m_folder;
@@ -119,6 +122,8 @@ private:
     std::vector<BuiltNode> m_topNodes;
     std::map<const ColladaDOM141::domMaterial*, Material*> m_materials;
     std::map<const ColladaDOM141::domController*, SkinController*> m_skinControllers;
+    // The node built for each document node; of several copies, the last.
+    std::map<const ColladaDOM141::domNode*, Transformer3D*> m_transformers;
     // The effect being read and the instance that names it: parameter
     // references are looked up in both.
     ColladaDOM141::domEffect* m_currentEffect = nullptr;
