@@ -1,5 +1,6 @@
-// COLLADA documents: the loader's node hierarchy and geometry, and the
-// typed reading of every <source>.
+// COLLADA documents: the loader's node hierarchy, geometry, materials and
+// skins, and the typed reading of every <source>.
+#include "Avatar/SkinController.h"
 #include "Common/ColladaLoader/ColladaDocument.h"
 #include "Common/ColladaLoader/ColladaLoader.h"
 #include "Common/ColladaLoader/DomSourceReader.h"
@@ -7,7 +8,9 @@
 #include "FuzzInput.h"
 #include "Ingredient/IndexedMesh.h"
 #include "Ingredient/Library.h"
+#include "Ingredient/MatMesh.h"
 #include "Ingredient/MatShape.h"
+#include "Ingredient/Material.h"
 #include "Ingredient/Shape.h"
 
 #include <cstdlib>
@@ -31,6 +34,20 @@ void RequireUsableMeshes(const Transformer3D& node)
             QString reason;
             if (!shape->GetMesh(i)->CheckIndexes(reason))
                 std::abort();
+        }
+        // A bound material's textures each read an existing coordinate array.
+        for (std::size_t i = 0; i < matShape->GetMeshCount(); ++i) {
+            const MatMesh* mesh = matShape->GetMeshAt(i);
+            const Material* material = mesh->GetMeshMaterial();
+            const std::vector<int32_t>& channels = mesh->GetTextureChannels();
+            if (channels.empty())
+                continue;
+            if (material == nullptr || channels.size() != material->GetTextureList().size())
+                std::abort();
+            for (int32_t channel : channels) {
+                if (channel < 0 || (channel > 0 && std::size_t(channel) >= mesh->GetIndexedMesh()->GetTexCoordSetCount()))
+                    std::abort();
+            }
         }
     }
     for (Transformer* child : node.GetChildren()) {
@@ -65,6 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     const QString path = environment.WriteInput(QStringLiteral("input.dae"), input.Rest());
+    auto& controllers = Library::Instance().GetControllers();
+    const std::size_t controllersBefore = controllers.size();
     {
         ColladaLoader loader;
         std::unique_ptr<Transformer3D> root(loader.Load(path, false, 1.0f, false));
@@ -73,7 +92,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             root->DeleteAllChildren();
         }
     }
+    while (controllers.size() > controllersBefore) {
+        delete controllers.back();
+        controllers.pop_back();
+    }
     Library::Instance().GetRenderShapes().DeleteUnreferenced();
     Library::Instance().GetShapes().DeleteUnreferenced();
+    Library::Instance().DeleteUnreferencedMaterials();
     return 0;
 }

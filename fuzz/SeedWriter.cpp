@@ -562,6 +562,84 @@ void WriteColladaSeeds()
         "</library_visual_scenes><scene><instance_visual_scene url=\"#s\"/></scene></COLLADA>\n";
     Seed("collada", "scene.dae", Prefix({0}), document);
     Seed("collada", "sources.dae", Prefix({1}), document);
+
+    // Effects of each shading kind, parameters, instance overrides, a
+    // sampler chain and a direct image link, bound to the triangles.
+    const QByteArray effects =
+        "<library_images><image id=\"img\"><init_from>a.png</init_from></image>"
+        "<image id=\"web\"><init_from>http://example.com/a.png</init_from></image></library_images>"
+        "<library_effects><effect id=\"fx\"><profile_COMMON>"
+        "<newparam sid=\"srf\"><surface type=\"2D\"><init_from>img</init_from></surface></newparam>"
+        "<newparam sid=\"smp\"><sampler2D><source>srf</source><wrap_s>MIRROR</wrap_s><wrap_t>BORDER</wrap_t>"
+        "<minfilter>NEAREST</minfilter><magfilter>LINEAR</magfilter><border_color>0 0 0 1</border_color>"
+        "</sampler2D></newparam><newparam sid=\"tint\"><float4>0.1 0.2 0.3 1</float4></newparam>"
+        "<newparam sid=\"f\"><float>0.5</float></newparam><technique sid=\"t\"><phong>"
+        "<emission><texture texture=\"img\" texcoord=\"uv\"/></emission><ambient><param ref=\"tint\"/></ambient>"
+        "<diffuse><texture texture=\"smp\" texcoord=\"uv\"><extra><technique profile=\"MAX3D\">"
+        "<amount>0.5</amount></technique></extra></texture></diffuse><specular><color>1 1 1 1</color></specular>"
+        "<shininess><float>20</float></shininess><transparent opaque=\"RGB_ZERO\"><color>0.5 0.5 0.5 1</color>"
+        "</transparent><transparency><param ref=\"f\"/></transparency></phong></technique></profile_COMMON>"
+        "<profile_COMMON><technique sid=\"t\"><constant/></technique></profile_COMMON></effect>"
+        "<effect id=\"fx2\"><profile_COMMON><technique sid=\"t\"><blinn><shininess><float>0.25</float>"
+        "</shininess><transparent><texture texture=\"web\" texcoord=\"uv\"/></transparent></blinn>"
+        "</technique></profile_COMMON></effect>"
+        "<effect id=\"fx3\"><profile_COMMON><technique sid=\"t\"><lambert><transparent opaque=\"A_ONE\">"
+        "<param ref=\"none\"/></transparent><transparency><float>0.4</float></transparency></lambert>"
+        "</technique></profile_COMMON></effect></library_effects>"
+        "<library_materials><material id=\"m1\" name=\"Cloth\"><instance_effect url=\"#fx\">"
+        "<setparam ref=\"f\"><float>0.7</float></setparam></instance_effect></material>"
+        "<material id=\"m2\"><instance_effect url=\"#fx2\"/></material>"
+        "<material id=\"m3\"><instance_effect url=\"#fx3\"/></material>"
+        "<material id=\"m4\"><instance_effect url=\"#missing\"/></material></library_materials>";
+    const QByteArray bound =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+        "<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" version=\"1.4.1\"><asset/>"
+        "<library_geometries><geometry id=\"g\"><mesh>" + sources +
+        "<triangles count=\"1\" material=\"m\">" + inputs + "<p>0 0 1 0 2 0</p></triangles>"
+        "<lines count=\"1\" material=\"k\">" + inputs + "<p>0 0 1 0</p></lines>"
+        "</mesh></geometry></library_geometries>" + effects +
+        "<library_visual_scenes><visual_scene id=\"s\"><node name=\"Body\"><instance_geometry url=\"#g\">"
+        "<bind_material><technique_common><instance_material symbol=\"m\" target=\"#m1\">"
+        "<bind_vertex_input semantic=\"uv\" input_semantic=\"TEXCOORD\" input_set=\"1\"/></instance_material>"
+        "<instance_material symbol=\"k\" target=\"#m2\"/><instance_material symbol=\"m\" target=\"#m3\"/>"
+        "<instance_material symbol=\"k\" target=\"#m4\"/></technique_common></bind_material>"
+        "</instance_geometry></node></visual_scene></library_visual_scenes>"
+        "<scene><instance_visual_scene url=\"#s\"/></scene></COLLADA>\n";
+    Seed("collada", "materials.dae", Prefix({0}), bound);
+
+    // A skin of the geometry with joints by name, a morph, and a skin whose
+    // weights name the bind shape and a joint past the list.
+    QByteArray matrices;
+    for (int i = 0; i < 32; ++i)
+        matrices += (i % 5 == 0 ? "1 " : "0 ");
+    const QByteArray skins =
+        "<library_controllers><controller id=\"sk\"><skin source=\"#g\">"
+        "<bind_shape_matrix>1 0 0 0 0 1 0 0.1 0 0 1 0 0 0 0 1</bind_shape_matrix>"
+        "<source id=\"sj\"><Name_array id=\"sja\" count=\"2\">hip knee</Name_array>"
+        "<technique_common><accessor source=\"#sja\" count=\"2\"/></technique_common></source>"
+        "<source id=\"sm\"><float_array id=\"sma\" count=\"32\">" + matrices + "</float_array>"
+        "<technique_common><accessor source=\"#sma\" count=\"2\" stride=\"16\"/></technique_common></source>"
+        "<source id=\"sw\"><float_array id=\"swa\" count=\"2\">1 0.5</float_array>"
+        "<technique_common><accessor source=\"#swa\" count=\"2\"/></technique_common></source>"
+        "<joints><input semantic=\"JOINT\" source=\"#sj\"/><input semantic=\"INV_BIND_MATRIX\" source=\"#sm\"/>"
+        "</joints><vertex_weights count=\"4\"><input semantic=\"JOINT\" source=\"#sj\" offset=\"0\"/>"
+        "<input semantic=\"WEIGHT\" source=\"#sw\" offset=\"1\"/><vcount>1 2 0 1</vcount>"
+        "<v>0 0 -1 1 1 0 5 1</v></vertex_weights></skin></controller>"
+        "<controller id=\"mo\"><morph source=\"#g\"><source id=\"ms\"><IDREF_array id=\"msa\" count=\"1\">g"
+        "</IDREF_array></source><targets><input semantic=\"MORPH_TARGET\" source=\"#ms\"/></targets></morph>"
+        "</controller></library_controllers>";
+    const QByteArray skinned =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+        "<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" version=\"1.4.1\"><asset/>"
+        "<library_geometries><geometry id=\"g\"><mesh>" + sources +
+        "<triangles count=\"1\" material=\"m\">" + inputs + "<p>0 0 1 0 2 0</p></triangles>"
+        "</mesh></geometry></library_geometries>" + skins +
+        "<library_visual_scenes><visual_scene id=\"s\"><node id=\"hip\" sid=\"hip\" type=\"JOINT\">"
+        "<node id=\"knee\" sid=\"knee\" type=\"JOINT\"/></node><node name=\"Body\">"
+        "<instance_controller url=\"#sk\"><skeleton>#hip</skeleton></instance_controller>"
+        "<instance_controller url=\"#mo\"/></node></visual_scene></library_visual_scenes>"
+        "<scene><instance_visual_scene url=\"#s\"/></scene></COLLADA>\n";
+    Seed("collada", "skins.dae", Prefix({0}), skinned);
 }
 
 }  // namespace

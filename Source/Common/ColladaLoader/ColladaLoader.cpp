@@ -1,5 +1,6 @@
 #include "Common/ColladaLoader/ColladaLoader.h"
 
+#include "Avatar/SkinController.h"
 #include "Common/ColladaLoader/Joint.h"
 #include "Common/MessageBox.h"
 #include "Common/MessageSink.h"
@@ -8,15 +9,27 @@
 #include "Common/TRProgressManager.h"
 #include "Ingredient/IndexedMesh.h"
 #include "Ingredient/Library.h"
+#include "Ingredient/MatMesh.h"
+#include "Ingredient/Material.h"
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Shape.h"
 #include "Ingredient/Source.h"
+#include "Ingredient/Texture.h"
+#include "Ingredient/Image.h"
 
 #include <QCoreApplication>
 #include <algorithm>
 #include <dae.h>
+#include <dae/daeSIDResolver.h>
 #include <dom/domCOLLADA.h>
+#include <dom/domController.h>
+#include <dom/domInstance_controller.h>
+#include <dom/domSkin.h>
+#include <dom/domCommon_newparam_type.h>
+#include <dom/domFx_newparam_common.h>
+#include <dom/domProfile_COMMON.h>
 #include <limits>
+#include <string_view>
 
 namespace Tandrel {
 
@@ -76,6 +89,11 @@ void ColladaLoader::ClearMaps()
     m_sourceIndexes.clear();
     m_shapes.clear();
     m_topNodes.clear();
+    m_materials.clear();
+    m_skinControllers.clear();
+    m_transformers.clear();
+    m_currentEffect = nullptr;
+    m_currentInstanceEffect = nullptr;
 }
 
 Transformer3D* ColladaLoader::Load(const QString& path, bool avatarFlag, float scale, bool accessoryMode)
@@ -117,6 +135,10 @@ Transformer3D* ColladaLoader::Load(const QString& path, bool avatarFlag, float s
         for (std::size_t j = 0; j < geometries.getCount(); ++j)
             CreateShape(*geometries[j]);
     }
+    ReportProgress("Loading Materials", 52);
+    CreateMaterials();
+    ReportProgress("Loading Controllers", 53);
+    CreateControllers();
     ReportProgress("Loading Transformers", 55);
     m_root = CreateTransformerHierarchy(*scene);
     ReportProgress("Constructing SceneGraph", 70);
@@ -198,6 +220,7 @@ ColladaLoader::BuiltNode ColladaLoader::CreateTransformer(const dom::domNode& el
     BuiltNode built;
     built.element = &element;
     Transformer3D* node = element.getType() == dom::NODETYPE_JOINT ? new Joint : new Transformer3D;
+    m_transformers[&element] = node;
     built.node = node;
     QString name = ToQString(element.getName());
     if (name.isEmpty())
@@ -282,8 +305,26 @@ void ColladaLoader::TransforerMap(const BuiltNode& built)
             continue;
         auto* matShape = new MatShape(*found->second);
         matShape->SetName(shapeName);
+        if (const dom::domBind_material* bind = geometries[i]->getBind_material())
+            BindMaterials(*bind, *matShape);
         built.node->AttachObject(matShape);
         Library::Instance().GetRenderShapes().push_back(matShape);
+    }
+    const auto& controllers = built.element->getInstance_controller_array();
+    for (std::size_t i = 0; i < controllers.getCount(); ++i) {
+        const auto* controller = ResolveUri<dom::domController>(controllers[i]->getUrl());
+        const auto found = m_skinControllers.find(controller);
+        if (controller == nullptr || found == m_skinControllers.end() || found->second->GetBoundShape() == nullptr)
+            continue;
+        SkinController* skin = found->second;
+        auto* matShape = new MatShape(*skin->GetBoundShape());
+        matShape->SetName(shapeName);
+        if (const dom::domBind_material* bind = controllers[i]->getBind_material())
+            BindMaterials(*bind, *matShape);
+        built.node->AttachObject(matShape);
+        Library::Instance().GetRenderShapes().push_back(matShape);
+        built.node->AttachController(skin);
+        BindJoints(*controllers[i], *skin);
     }
     for (const BuiltNode& child : built.children)
         TransforerMap(child);
@@ -562,6 +603,641 @@ bool ColladaLoader::ResolveInputs(const std::vector<const dom::domInputLocalOffs
         }
     }
     return true;
+}
+
+// ---- Materials -----------------------------------------------------------------------
+
+namespace {
+
+constexpr int kGlFrontAndBack = 0x0408;
+constexpr int kGlEmission = 0x1600;
+constexpr int kGlAmbient = 0x1200;
+constexpr int kGlDiffuse = 0x1201;
+constexpr int kGlSpecular = 0x1202;
+constexpr int kGlSrcAlpha = 770;
+constexpr int kGlOneMinusSrcAlpha = 771;
+constexpr int kGlConstantColor = 0x8001;
+constexpr int kGlOneMinusConstantColor = 0x8002;
+
+constexpr int kTextureSpecular = 3;
+constexpr int kTextureTransparent = 6;
+constexpr int kTextureEmission = 8;
+
+int32_t WrapMode(dom::domFx_sampler_wrap_common wrap)
+{
+    switch (wrap) {
+    case dom::FX_SAMPLER_WRAP_COMMON_NONE:
+    case dom::FX_SAMPLER_WRAP_COMMON_WRAP: return 0x2901;    // GL_REPEAT
+    case dom::FX_SAMPLER_WRAP_COMMON_MIRROR: return 0x8370;  // GL_MIRRORED_REPEAT
+    case dom::FX_SAMPLER_WRAP_COMMON_BORDER: return 0x812D;  // GL_CLAMP_TO_BORDER
+    default: return 0x2900;                                  // GL_CLAMP
+    }
+}
+
+int32_t FilterMode(dom::domFx_sampler_filter_common filter, bool minifying)
+{
+    switch (filter) {
+    case dom::FX_SAMPLER_FILTER_COMMON_NONE: return minifying ? 0x2702 : 0x2601;
+    case dom::FX_SAMPLER_FILTER_COMMON_NEAREST: return 0x2600;
+    case dom::FX_SAMPLER_FILTER_COMMON_LINEAR: return 0x2601;
+    case dom::FX_SAMPLER_FILTER_COMMON_NEAREST_MIPMAP_NEAREST: return 0x2700;
+    case dom::FX_SAMPLER_FILTER_COMMON_LINEAR_MIPMAP_NEAREST: return 0x2701;
+    case dom::FX_SAMPLER_FILTER_COMMON_NEAREST_MIPMAP_LINEAR: return 0x2702;
+    case dom::FX_SAMPLER_FILTER_COMMON_LINEAR_MIPMAP_LINEAR: return 0x2703;
+    default: return 0x2601;
+    }
+}
+
+// The value a parameter of either newparam form holds.
+const dom::domFx_basic_type_common* FxValue(const daeElement* element)
+{
+    const auto* fx = daeSafeCast<dom::domFx_newparam_common>(const_cast<daeElement*>(element));
+    return fx == nullptr ? nullptr : fx->getFx_basic_type_common();
+}
+
+const dom::domFx_sampler2D_common* SamplerOf(daeElement* element)
+{
+    if (const auto* common = daeSafeCast<dom::domCommon_newparam_type>(element))
+        return common->getSampler2D();
+    const dom::domFx_basic_type_common* fx = FxValue(element);
+    return fx == nullptr ? nullptr : fx->getSampler2D();
+}
+
+const dom::domFx_surface_common* SurfaceOf(daeElement* element)
+{
+    if (const auto* common = daeSafeCast<dom::domCommon_newparam_type>(element))
+        return common->getSurface();
+    const dom::domFx_basic_type_common* fx = FxValue(element);
+    return fx == nullptr ? nullptr : fx->getSurface();
+}
+
+daeElement* ResolveSid(daeElement* container, const char* sid)
+{
+    if (container == nullptr || sid == nullptr)
+        return nullptr;
+    const std::string path = std::string("./") + sid;
+    return daeSIDResolver(container, path.c_str()).getElement();
+}
+
+template <typename Array>
+bool CopyFour(const Array& values, float (&out)[4])
+{
+    if (values.getCount() < 4)
+        return false;
+    for (std::size_t i = 0; i < 4; ++i)
+        out[i] = static_cast<float>(values[i]);
+    return true;
+}
+
+// The channels of whichever shading block a technique holds.
+struct ShadingBlock {
+    const dom::domCommon_color_or_texture_type* emission = nullptr;
+    const dom::domCommon_color_or_texture_type* ambient = nullptr;
+    const dom::domCommon_color_or_texture_type* diffuse = nullptr;
+    const dom::domCommon_color_or_texture_type* specular = nullptr;
+    const dom::domCommon_float_or_param_type* shininess = nullptr;
+    const dom::domCommon_transparent_type* transparent = nullptr;
+    const dom::domCommon_float_or_param_type* transparency = nullptr;
+    bool shininessIsGlossiness = false;
+};
+
+}  // namespace
+
+void ColladaLoader::CreateMaterials()
+{
+    const auto& libraries = m_document.GetRoot()->getLibrary_materials_array();
+    for (std::size_t i = 0; i < libraries.getCount(); ++i) {
+        const auto& materials = libraries[i]->getMaterial_array();
+        for (std::size_t j = 0; j < materials.getCount(); ++j)
+            CreateMaterial(*materials[j]);
+    }
+    m_currentEffect = nullptr;
+    m_currentInstanceEffect = nullptr;
+}
+
+Material* ColladaLoader::CreateMaterial(const dom::domMaterial& element)
+{
+    m_currentInstanceEffect = element.getInstance_effect();
+    dom::domEffect* effect =
+        m_currentInstanceEffect == nullptr ? nullptr : ResolveUri<dom::domEffect>(m_currentInstanceEffect->getUrl());
+    if (effect == nullptr)
+        return nullptr;
+    auto* material = new Material;
+    material->SetName(ToQString(element.getName()));
+    bool commonRead = false;
+    const auto& profiles = effect->getFx_profile_abstract_array();
+    for (std::size_t i = 0; i < profiles.getCount(); ++i) {
+        const auto* common = daeSafeCast<dom::domProfile_COMMON>(profiles[i]);
+        if (common == nullptr || commonRead)
+            continue;
+        commonRead = true;
+        m_currentEffect = effect;
+        ReadCommonTechnique(*common, *material);
+    }
+    const bool hadAmbientMap = material->GetTexture(Texture::kAmbient) != nullptr;
+    material->AddAmbientMapFromDiffuseMap();
+    // The ambient copy samples the same coordinates as the diffuse map it
+    // was made from, so the binding must find it under the same name.
+    Texture* ambient = material->GetTexture(Texture::kAmbient);
+    if (!hadAmbientMap && ambient != nullptr)
+        ambient->SetCoordinateSet(material->GetTexture(Texture::kDiffuse)->GetCoordinateSet());
+    m_materials[&element] = material;
+    Library::Instance().AddSelectedMaterial(material);
+    return material;
+}
+
+void ColladaLoader::ReadCommonTechnique(const dom::domProfile_COMMON& profile, Material& material)
+{
+    const dom::domProfile_COMMON::domTechnique* technique = profile.getTechnique();
+    if (technique == nullptr)
+        return;
+    ShadingBlock block;
+    if (const auto* blinn = technique->getBlinn().cast()) {
+        block = {blinn->getEmission(), blinn->getAmbient(), blinn->getDiffuse(), blinn->getSpecular(),
+                 blinn->getShininess(), blinn->getTransparent(), blinn->getTransparency(), true};
+    } else if (const auto* phong = technique->getPhong().cast()) {
+        block = {phong->getEmission(), phong->getAmbient(), phong->getDiffuse(), phong->getSpecular(),
+                 phong->getShininess(), phong->getTransparent(), phong->getTransparency(), false};
+    } else if (const auto* lambert = technique->getLambert().cast()) {
+        block = {lambert->getEmission(), lambert->getAmbient(), lambert->getDiffuse(), nullptr, nullptr,
+                 lambert->getTransparent(), lambert->getTransparency(), false};
+    } else if (const auto* constant = technique->getConstant().cast()) {
+        block = {constant->getEmission(), nullptr, nullptr, nullptr, nullptr, constant->getTransparent(),
+                 constant->getTransparency(), false};
+    } else {
+        return;
+    }
+    ReadColorChannel(block.emission, kGlEmission, material);
+    ReadColorChannel(block.ambient, kGlAmbient, material);
+    ReadColorChannel(block.diffuse, kGlDiffuse, material);
+    ReadColorChannel(block.specular, kGlSpecular, material);
+    if (block.shininess != nullptr && block.shininess->getFloat() != nullptr)
+        material.SetFaceShininess(kGlFrontAndBack, static_cast<float>(block.shininess->getFloat()->getValue()),
+                                  !block.shininessIsGlossiness);
+    ReadTransparency(block.transparent, block.transparency, material);
+}
+
+void ColladaLoader::ReadColorChannel(const dom::domCommon_color_or_texture_type* element, int channel,
+                                     Material& material)
+{
+    if (element == nullptr)
+        return;
+    const auto set = [&material, channel](const vec4& colour) {
+        switch (channel) {
+        case kGlEmission: material.SetFaceEmission(kGlFrontAndBack, colour); break;
+        case kGlAmbient: material.SetFaceAmbient(kGlFrontAndBack, colour); break;
+        case kGlDiffuse: material.SetFaceDiffuse(kGlFrontAndBack, colour); break;
+        case kGlSpecular: material.SetFaceSpecular(kGlFrontAndBack, colour); break;
+        default: break;
+        }
+    };
+    float values[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    if (const auto* colour = element->getColor().cast()) {
+        if (CopyFour(colour->getValue(), values))
+            set(vec4(values[0], values[1], values[2], values[3]));
+        return;
+    }
+    if (const auto* param = element->getParam().cast()) {
+        if (ResolveColorParam(param->getRef(), values))
+            set(vec4(values[0], values[1], values[2], values[3]));
+        return;
+    }
+    auto* textureElement = element->getTexture().cast();
+    if (textureElement == nullptr)
+        return;
+    const int kind = channel == kGlEmission  ? kTextureEmission
+        : channel == kGlAmbient              ? Texture::kAmbient
+        : channel == kGlDiffuse              ? Texture::kDiffuse
+                                             : kTextureSpecular;
+    Texture* texture = CreateTexture(*textureElement, kind);
+    // An emission texture stays in the document's list only: the material
+    // has no emission map.
+    if (texture == nullptr || channel == kGlEmission)
+        return;
+    material.AddTexture(texture);
+    float amount = 1.0f;
+    if (const dom::domExtra* extra = textureElement->getExtra()) {
+        const auto& techniques = extra->getTechnique_array();
+        for (std::size_t i = 0; i < techniques.getCount(); ++i) {
+            const char* profile = techniques[i]->getProfile();
+            if (profile == nullptr || std::string_view(profile) != "MAX3D")
+                continue;
+            const daeElementRefArray& children = techniques[i]->getContents();
+            for (std::size_t j = 0; j < children.getCount(); ++j) {
+                if (std::string_view(children[j]->getElementName()) == "amount")
+                    amount = QString::fromStdString(children[j]->getCharData()).trimmed().toFloat();
+            }
+        }
+    }
+    set(vec4(amount, amount, amount, amount));
+}
+
+void ColladaLoader::ReadTransparency(const dom::domCommon_transparent_type* transparent,
+                                     const dom::domCommon_float_or_param_type* transparency, Material& material)
+{
+    if (transparent == nullptr && transparency == nullptr)
+        return;
+    const bool rgbZero = transparent != nullptr && transparent->getOpaque() == dom::FX_OPAQUE_ENUM_RGB_ZERO;
+    if (transparent != nullptr && transparent->getTexture() != nullptr) {
+        Texture* texture = CreateTexture(*transparent->getTexture(), kTextureTransparent);
+        if (texture == nullptr)
+            return;
+        material.AddTexture(texture);
+        if (rgbZero)
+            material.SetTransparency(1, kGlSrcAlpha, kGlOneMinusSrcAlpha, vec4(1.0f, 1.0f, 1.0f, 1.0f));
+        else
+            material.SetTransparency(0, kGlSrcAlpha, kGlOneMinusSrcAlpha, vec4(0.0f, 0.0f, 0.0f, 1.0f));
+        return;
+    }
+    float colour[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    if (transparent != nullptr) {
+        if (transparent->getColor() != nullptr) {
+            CopyFour(transparent->getColor()->getValue(), colour);
+        } else if (transparent->getParam() != nullptr && !ResolveColorParam(transparent->getParam()->getRef(), colour)) {
+            colour[0] = colour[1] = colour[2] = 0.0f;
+            colour[3] = 1.0f;
+        }
+    }
+    float factor = 1.0f;
+    bool factorRead = false;
+    if (transparency != nullptr) {
+        if (transparency->getFloat() != nullptr) {
+            factor = static_cast<float>(transparency->getFloat()->getValue());
+            factorRead = true;
+        } else if (transparency->getParam() != nullptr) {
+            factorRead = ResolveFloatParam(transparency->getParam()->getRef(), factor);
+            if (!factorRead)
+                factor = 1.0f;
+        }
+    }
+    // That exporter writes the opacity where the transparency belongs.
+    if (m_fromSketchUp != 0 && factorRead)
+        factor = 1.0f - factor;
+    if (!rgbZero) {
+        material.SetTransparency(0, kGlSrcAlpha, kGlOneMinusSrcAlpha, vec4(0.0f, 0.0f, 0.0f, factor * colour[3]));
+        return;
+    }
+    const double r = double(factor * colour[0]);
+    const double g = double(factor * colour[1]);
+    const double b = double(factor * colour[2]);
+    const double high = double(0.9999f);
+    const double low = double(0.0001f);
+    if (r > high && g > high && b > high) {
+        material.SetTransparency(0, kGlSrcAlpha, kGlOneMinusSrcAlpha, vec4(0.0f, 0.0f, 0.0f, 0.0f));
+    } else if (r < low && g < low && b < low) {
+        material.SetTransparency(0, kGlSrcAlpha, kGlOneMinusSrcAlpha, vec4(0.0f, 0.0f, 0.0f, 1.0f));
+    } else {
+        const float luminance = static_cast<float>(0.212671 * r + 0.71516 * g + 0.072169 * b);
+        material.SetTransparency(1, kGlOneMinusConstantColor, kGlConstantColor,
+                                 vec4(float(r), float(g), float(b), luminance));
+    }
+}
+
+bool ColladaLoader::ResolveColorParam(const char* ref, float (&values)[4]) const
+{
+    daeElement* found = ResolveSid(m_currentEffect, ref);
+    if (found == nullptr)
+        return false;
+    if (m_currentInstanceEffect != nullptr) {
+        const auto& setparams = m_currentInstanceEffect->getSetparam_array();
+        for (std::size_t i = 0; i < setparams.getCount(); ++i) {
+            const char* setRef = setparams[i]->getRef();
+            const dom::domFx_basic_type_common* value = setparams[i]->getFx_basic_type_common();
+            if (setRef != nullptr && std::string_view(setRef) == ref && value != nullptr &&
+                value->getFloat4() != nullptr && CopyFour(value->getFloat4()->getValue(), values))
+                return true;
+        }
+    }
+    if (const auto* common = daeSafeCast<dom::domCommon_newparam_type>(found))
+        return common->getFloat4() != nullptr && CopyFour(common->getFloat4()->getValue(), values);
+    const dom::domFx_basic_type_common* fx = FxValue(found);
+    return fx != nullptr && fx->getFloat4() != nullptr && CopyFour(fx->getFloat4()->getValue(), values);
+}
+
+bool ColladaLoader::ResolveFloatParam(const char* ref, float& value) const
+{
+    daeElement* found = ResolveSid(m_currentEffect, ref);
+    if (found == nullptr)
+        return false;
+    if (m_currentInstanceEffect != nullptr) {
+        const auto& setparams = m_currentInstanceEffect->getSetparam_array();
+        for (std::size_t i = 0; i < setparams.getCount(); ++i) {
+            const char* setRef = setparams[i]->getRef();
+            const dom::domFx_basic_type_common* given = setparams[i]->getFx_basic_type_common();
+            if (setRef != nullptr && std::string_view(setRef) == ref && given != nullptr &&
+                given->getFloat() != nullptr) {
+                value = static_cast<float>(given->getFloat()->getValue());
+                return true;
+            }
+        }
+    }
+    if (const auto* common = daeSafeCast<dom::domCommon_newparam_type>(found)) {
+        if (common->getFloat() == nullptr)
+            return false;
+        value = static_cast<float>(common->getFloat()->getValue());
+        return true;
+    }
+    const dom::domFx_basic_type_common* fx = FxValue(found);
+    if (fx == nullptr || fx->getFloat() == nullptr)
+        return false;
+    value = static_cast<float>(fx->getFloat()->getValue());
+    return true;
+}
+
+Texture* ColladaLoader::CreateTexture(daeElement& textureElement, int kind)
+{
+    auto* element = daeSafeCast<dom::domCommon_color_or_texture_type_complexType::domTexture>(&textureElement);
+    if (element == nullptr || element->getTexture() == nullptr)
+        return nullptr;
+    const dom::domFx_sampler2D_common* sampler = nullptr;
+    const dom::domImage* image = nullptr;
+    if (daeElement* found = ResolveSid(m_currentEffect, element->getTexture())) {
+        sampler = SamplerOf(found);
+        if (sampler == nullptr || sampler->getSource() == nullptr)
+            return nullptr;
+        daeElement* source = ResolveSid(m_currentEffect, sampler->getSource()->getValue());
+        const dom::domFx_surface_common* surface = source == nullptr ? nullptr : SurfaceOf(source);
+        const dom::domFx_surface_init_common* init =
+            surface == nullptr ? nullptr : surface->getFx_surface_init_common();
+        if (init == nullptr || init->getInit_from_array().getCount() == 0)
+            return nullptr;
+        daeElement* target = init->getInit_from_array()[0]->getValue().getElement();
+        image = target == nullptr ? nullptr : daeSafeCast<dom::domImage>(target);
+    } else {
+        // Some exporters name the image itself where the sampler belongs.
+        daeDocument* document = m_document.GetRoot()->getDocument();
+        const std::vector<daeElement*> matches =
+            m_document.GetRoot()->getDAE()->getDatabase()->idLookup(element->getTexture());
+        for (daeElement* match : matches) {
+            if (match->getDocument() == document && (image = daeSafeCast<dom::domImage>(match)) != nullptr)
+                break;
+        }
+    }
+    if (image == nullptr || image->getInit_from() == nullptr)
+        return nullptr;
+    const daeURI& uri = image->getInit_from()->getValue();
+    if (uri.scheme() != "file")
+        return nullptr;
+    const QString path = ColladaDocument::UriToLocalPath(uri.str());
+    if (path.isEmpty())
+        return nullptr;
+    auto texture = std::make_unique<Texture>(path, m_folder, kind, ToQString(element->getTexcoord()), 61, 19);
+    if (texture->GetImage() == nullptr || texture->GetImage()->GetGLTexture() == 0)
+        return nullptr;
+    if (sampler != nullptr) {
+        int32_t wrapS = texture->GetWrapS();
+        int32_t wrapT = texture->GetWrapT();
+        if (sampler->getWrap_s() != nullptr)
+            wrapS = WrapMode(sampler->getWrap_s()->getValue());
+        if (sampler->getWrap_t() != nullptr)
+            wrapT = WrapMode(sampler->getWrap_t()->getValue());
+        texture->SetWrap(wrapS, wrapT);
+        int32_t minFilter = texture->GetMinFilter();
+        int32_t magFilter = texture->GetMagFilter();
+        if (sampler->getMinfilter() != nullptr)
+            minFilter = FilterMode(sampler->getMinfilter()->getValue(), true);
+        if (sampler->getMagfilter() != nullptr)
+            magFilter = FilterMode(sampler->getMagfilter()->getValue(), false);
+        texture->SetFilters(minFilter, magFilter);
+        float border[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        if (sampler->getBorder_color() != nullptr && CopyFour(sampler->getBorder_color()->getValue(), border))
+            texture->SetBorderColor({border[0], border[1], border[2], border[3]});
+    }
+    Texture* made = texture.release();
+    Library::Instance().AddTextureToList(made);
+    return made;
+}
+
+void ColladaLoader::BindMaterials(const dom::domBind_material& bind, MatShape& matShape)
+{
+    const dom::domBind_material::domTechnique_common* technique = bind.getTechnique_common();
+    if (technique == nullptr)
+        return;
+    const auto& instances = technique->getInstance_material_array();
+    for (std::size_t i = 0; i < instances.getCount(); ++i) {
+        const dom::domInstance_material& instance = *instances[i];
+        const auto* target = ResolveUri<dom::domMaterial>(instance.getTarget());
+        const auto found = m_materials.find(target);
+        if (target == nullptr || found == m_materials.end() || instance.getSymbol() == nullptr)
+            continue;
+        Material* material = found->second;
+        const QString symbol = ToQString(instance.getSymbol());
+        const auto& inputs = instance.getBind_vertex_input_array();
+        for (std::size_t m = 0; m < matShape.GetMeshCount(); ++m) {
+            MatMesh* mesh = matShape.GetMeshAt(m);
+            const IndexedMesh* indexed = mesh == nullptr ? nullptr : mesh->GetIndexedMesh();
+            if (indexed == nullptr || indexed->GetName() != symbol)
+                continue;
+            mesh->SetMaterial(material);
+            std::vector<int32_t>& channels = mesh->GetTextureChannels();
+            channels.clear();
+            for (const Texture* texture : material->GetTextureList()) {
+                int32_t set = 0;
+                for (std::size_t k = 0; k < inputs.getCount(); ++k) {
+                    const char* semantic = inputs[k]->getSemantic();
+                    const char* inputSemantic = inputs[k]->getInput_semantic();
+                    if (semantic == nullptr || inputSemantic == nullptr ||
+                        std::string_view(inputSemantic) != "TEXCOORD" ||
+                        ToQString(semantic) != texture->GetCoordinateSet())
+                        continue;
+                    for (std::size_t a = 0; a < indexed->GetTexCoordSetCount(); ++a) {
+                        if (uint64_t(indexed->GetTexCoordSetNumber(a)) == inputs[k]->getInput_set()) {
+                            set = static_cast<int32_t>(a);
+                            break;
+                        }
+                    }
+                }
+                channels.push_back(set);
+            }
+        }
+    }
+}
+
+// ---- Skins ---------------------------------------------------------------------------
+
+void ColladaLoader::CreateControllers()
+{
+    const auto& libraries = m_document.GetRoot()->getLibrary_controllers_array();
+    for (std::size_t i = 0; i < libraries.getCount(); ++i) {
+        const auto& controllers = libraries[i]->getController_array();
+        for (std::size_t j = 0; j < controllers.getCount(); ++j)
+            CreateController(*controllers[j]);
+    }
+}
+
+SkinController* ColladaLoader::CreateController(const dom::domController& element)
+{
+    const dom::domSkin* skinElement = element.getSkin();
+    if (skinElement == nullptr)
+        return nullptr;
+    const auto* geometry = ResolveUri<dom::domGeometry>(skinElement->getSource());
+    const auto found = m_shapes.find(geometry);
+    if (geometry == nullptr || found == m_shapes.end())
+        return nullptr;
+    SkinController* skin = CreateSkinController(*skinElement, *found->second);
+    Library::Instance().AddController(skin);
+    m_skinControllers[&element] = skin;
+    return skin;
+}
+
+SkinController* ColladaLoader::CreateSkinController(const dom::domSkin& skinElement, Shape& shape)
+{
+    auto* skin = new SkinController;
+    const auto* controller = daeSafeCast<dom::domController>(const_cast<dom::domSkin&>(skinElement).getParent());
+    skin->SetName(controller == nullptr ? QString() : ToQString(controller->getId()));
+    const float lengthScale = m_unitScale * 1000.0f;
+    // Row-major COLLADA values into a column-major matrix in millimetres.
+    const auto readMatrix = [lengthScale](const auto& values, std::size_t first) {
+        mat4 matrix;
+        for (int row = 0; row < 4; ++row) {
+            for (int column = 0; column < 4; ++column)
+                matrix[column * 4 + row] = float(values[first + static_cast<std::size_t>(row * 4 + column)]);
+        }
+        matrix.SetTranslation(matrix.GetTranslation() * lengthScale);
+        return matrix;
+    };
+    const auto invalid = [skin]() {
+        skin->SetValid(false);
+        return skin;
+    };
+
+    if (const auto* bindShape = skinElement.getBind_shape_matrix().cast(); bindShape != nullptr) {
+        if (bindShape->getValue().getCount() == 16)
+            shape.TransformGeometry(readMatrix(bindShape->getValue(), 0));
+    }
+    if (!skin->BindShape(shape))
+        return invalid();
+
+    const dom::domSource* jointSource = nullptr;
+    const dom::domSource* inverseBindSource = nullptr;
+    const dom::domSource* weightSource = nullptr;
+    if (const auto* joints = skinElement.getJoints().cast()) {
+        const auto& inputs = joints->getInput_array();
+        for (std::size_t i = 0; i < inputs.getCount(); ++i) {
+            const char* semantic = inputs[i]->getSemantic();
+            const auto* source = ResolveUri<dom::domSource>(inputs[i]->getSource());
+            if (semantic == nullptr)
+                continue;
+            if (std::string_view(semantic) == "JOINT")
+                jointSource = source;
+            else if (std::string_view(semantic) == "INV_BIND_MATRIX")
+                inverseBindSource = source;
+        }
+    }
+    const dom::domSkin::domVertex_weights* weights = skinElement.getVertex_weights();
+    if (weights != nullptr) {
+        const auto& inputs = weights->getInput_array();
+        for (std::size_t i = 0; i < inputs.getCount(); ++i) {
+            const char* semantic = inputs[i]->getSemantic();
+            if (semantic != nullptr && std::string_view(semantic) == "WEIGHT")
+                weightSource = ResolveUri<dom::domSource>(inputs[i]->getSource());
+        }
+    }
+    if (jointSource == nullptr || inverseBindSource == nullptr || weightSource == nullptr || weights == nullptr)
+        return invalid();
+
+    std::vector<QString>& names = skin->GetJointNames();
+    if (const auto* nameArray = jointSource->getName_array().cast()) {
+        skin->SetJointsBySid(1);
+        for (std::size_t i = 0; i < nameArray->getValue().getCount(); ++i)
+            names.push_back(ToQString(nameArray->getValue()[i]));
+    } else if (const auto* idrefArray = jointSource->getIDREF_array().cast()) {
+        skin->SetJointsBySid(0);
+        for (std::size_t i = 0; i < idrefArray->getValue().getCount(); ++i)
+            names.push_back(ToQString(idrefArray->getValue()[i].getID()));
+    } else {
+        return invalid();
+    }
+    if (names.empty())
+        return invalid();
+
+    const dom::domFloat_array* inverseBinds = inverseBindSource->getFloat_array();
+    if (inverseBinds == nullptr || inverseBinds->getValue().getCount() / 16 != names.size())
+        return invalid();
+    for (std::size_t k = 0; k < names.size(); ++k)
+        skin->GetInverseBindMatrices().push_back(readMatrix(inverseBinds->getValue(), 16 * k));
+
+    if (weights->getCount() != skin->GetVertexCount())
+        return invalid();
+    const dom::domFloat_array* weightArray = weightSource->getFloat_array();
+    if (weights->getVcount() == nullptr || weights->getV() == nullptr || weightArray == nullptr ||
+        weights->getVcount()->getValue().getCount() == 0 || weights->getV()->getValue().getCount() == 0)
+        return invalid();
+    const auto& vcount = weights->getVcount()->getValue();
+    const auto& v = weights->getV()->getValue();
+    const auto& weightValues = weightArray->getValue();
+    std::vector<JointWeight>& jointWeights = skin->GetJointWeights();
+    jointWeights.resize(skin->GetVertexCount());
+    // A vcount that asks for more pairs than <v> holds, fewer vcount
+    // entries than vertices, or a weight index past the weight array make
+    // the file's skin unusable: it is refused instead of read past its data.
+    std::size_t next = 0;
+    for (std::size_t w = 0; w < jointWeights.size(); ++w) {
+        if (w >= vcount.getCount()) {
+            MarkInvalid();
+            return invalid();
+        }
+        const uint64_t count = vcount[w];
+        if (count > (v.getCount() - next) / 2) {
+            MarkInvalid();
+            return invalid();
+        }
+        JointWeight& weight = jointWeights[w];
+        weight.m_count = static_cast<int32_t>(count);
+        weight.m_jointIndexes.resize(count);
+        weight.m_weights.resize(count);
+        for (std::size_t m = 0; m < count; ++m, next += 2) {
+            const int64_t jointIndex = v[next];
+            const int64_t weightIndex = v[next + 1];
+            if (weightIndex < 0 || uint64_t(weightIndex) >= weightValues.getCount()) {
+                MarkInvalid();
+                return invalid();
+            }
+            // The bind shape's index (-1) and indexes past the list go to
+            // the last joint.
+            weight.m_jointIndexes[m] = jointIndex < 0 || uint64_t(jointIndex) >= names.size()
+                ? static_cast<uint32_t>(names.size() - 1)
+                : static_cast<uint32_t>(jointIndex);
+            weight.m_weights[m] = static_cast<float>(weightValues[static_cast<std::size_t>(weightIndex)]);
+        }
+    }
+    return skin;
+}
+
+void ColladaLoader::BindJoints(const dom::domInstance_controller& instance, SkinController& skin)
+{
+    const std::vector<QString>& names = skin.GetJointNames();
+    std::vector<Transformer3D*>& jointSlots = skin.GetJointSlots();
+    jointSlots.assign(names.size(), nullptr);
+    const auto& skeletons = instance.getSkeleton_array();
+    for (std::size_t i = 0; i < skeletons.getCount(); ++i) {
+        daeElement* rootElement = skeletons[i]->getValue().getElement();
+        if (rootElement == nullptr)
+            continue;
+        const auto rootNode = m_transformers.find(daeSafeCast<dom::domNode>(rootElement));
+        skin.GetSkeletonRoots().push_back(rootNode == m_transformers.end() ? m_root : rootNode->second);
+        for (std::size_t j = 0; j < names.size(); ++j) {
+            const QByteArray name = names[j].toUtf8();
+            daeElement* found = nullptr;
+            if (skin.GetJointsBySid() == 1) {
+                // Searched below the root only: the DOM would take a bare
+                // name for an id anywhere in the document.
+                found = ResolveSid(rootElement, name.constData());
+            } else {
+                daeIDRef idref(name.constData());
+                idref.setContainer(rootElement);
+                found = idref.getElement();
+            }
+            // A plain node named where a joint belongs still moves the
+            // skin: it takes the slot like a joint would.
+            const auto* node = found == nullptr ? nullptr : daeSafeCast<dom::domNode>(found);
+            const auto built = m_transformers.find(node);
+            if (node != nullptr && built != m_transformers.end())
+                jointSlots[j] = built->second;
+        }
+    }
+    if (std::find(jointSlots.begin(), jointSlots.end(), nullptr) != jointSlots.end())
+        skin.SetValid(false);
 }
 
 }  // namespace Tandrel

@@ -10,7 +10,18 @@
 
 class daeElement;
 namespace ColladaDOM141 {
+class domBind_material;
+class domController;
+class domSkin;
+class domCommon_color_or_texture_type;
+class domCommon_float_or_param_type;
+class domCommon_transparent_type;
+class domEffect;
 class domGeometry;
+class domInstance_controller;
+class domInstance_effect;
+class domMaterial;
+class domProfile_COMMON;
 class domInputLocalOffset;
 class domNode;
 class domSource;
@@ -20,7 +31,11 @@ class domVisual_scene;
 namespace Tandrel {
 
 class IndexedMesh;
+class MatShape;
+class Material;
 class Shape;
+class SkinController;
+class Texture;
 class Transformer3D;
 
 // Turns a COLLADA 1.4 document into a node hierarchy under a root named
@@ -72,6 +87,30 @@ private:
                        IndexedMesh& mesh, std::vector<PrimitiveInput>& arrays);
     void MarkInvalid() { m_invalidData = true; }
 
+    // Materials: each <material> read through the first profile_COMMON of
+    // its effect; instances bind them to their meshes by symbol.
+    void CreateMaterials();
+    Material* CreateMaterial(const ColladaDOM141::domMaterial& element);
+    void ReadCommonTechnique(const ColladaDOM141::domProfile_COMMON& profile, Material& material);
+    // channel: GL_EMISSION, GL_AMBIENT, GL_DIFFUSE or GL_SPECULAR.
+    void ReadColorChannel(const ColladaDOM141::domCommon_color_or_texture_type* element, int channel,
+                          Material& material);
+    void ReadTransparency(const ColladaDOM141::domCommon_transparent_type* transparent,
+                          const ColladaDOM141::domCommon_float_or_param_type* transparency, Material& material);
+    bool ResolveColorParam(const char* ref, float (&values)[4]) const;
+    bool ResolveFloatParam(const char* ref, float& value) const;
+    // texture: a channel's <texture> element.
+    Texture* CreateTexture(daeElement& texture, int kind);
+    void BindMaterials(const ColladaDOM141::domBind_material& bind, MatShape& matShape);
+
+    // Skins: joints, inverse bind matrices and per-vertex weights. A skin
+    // whose data does not hold together is kept but marked invalid.
+    void CreateControllers();
+    SkinController* CreateController(const ColladaDOM141::domController& element);
+    SkinController* CreateSkinController(const ColladaDOM141::domSkin& skin, Shape& shape);
+    // Fills the skin's joint slots from the instance's skeletons.
+    void BindJoints(const ColladaDOM141::domInstance_controller& instance, SkinController& skin);
+
     ColladaDocument m_document;
     QString m_folder;
     float m_unitScale = 1.0f;
@@ -81,6 +120,14 @@ private:
     std::map<const ColladaDOM141::domSource*, int32_t> m_sourceIndexes;
     std::map<const ColladaDOM141::domGeometry*, Shape*> m_shapes;
     std::vector<BuiltNode> m_topNodes;
+    std::map<const ColladaDOM141::domMaterial*, Material*> m_materials;
+    std::map<const ColladaDOM141::domController*, SkinController*> m_skinControllers;
+    // The node built for each document node; of several copies, the last.
+    std::map<const ColladaDOM141::domNode*, Transformer3D*> m_transformers;
+    // The effect being read and the instance that names it: parameter
+    // references are looked up in both.
+    ColladaDOM141::domEffect* m_currentEffect = nullptr;
+    const ColladaDOM141::domInstance_effect* m_currentInstanceEffect = nullptr;
     Transformer3D* m_root = nullptr;
 };
 
