@@ -114,6 +114,14 @@ public:
     // Erases the channel that stands for the texture (of that kind).
     void RemoveTextureChannel(int32_t kind, const Texture* texture);
 
+protected:
+    // Forgets the last ray hit.
+    void ClearPick()
+    {
+        m_pickedTriangle = -1;
+        m_nearestVertex = -1;
+    }
+
 private:
     MatShape* m_owner = nullptr;
     IndexedMesh* m_mesh = nullptr;

@@ -11,7 +11,9 @@
 
 namespace Tandrel {
 
+class ObjLoader;
 class Shape;
+class StlLoader;
 
 // A render shape: the drawable meshes of a pattern, avatar part or prop,
 // attached to a 3D node (element type 22). It holds one count on its Shape
@@ -30,6 +32,14 @@ public:
     // material i for list i (a list of another length is ignored with a
     // stderr line and the root material used).
     MatShape(bool cloth, bool printOverlay, Shape& shape, const std::vector<Material*>* materials = nullptr);
+    // A read STL file: a new Shape, appended to the document's shape list,
+    // and one plain mesh per group with a new default material.
+    explicit MatShape(const StlLoader& loader);
+    // A read OBJ file: as for STL, plus one document material per MTL record
+    // in record order; a group takes the material its index names, a new
+    // default material when the index is negative or names no record. Every
+    // mesh's texture channels are then reset.
+    explicit MatShape(const ObjLoader& loader);
     MatShape(const MatShape&) = delete;
     MatShape& operator=(const MatShape&) = delete;
     ~MatShape() override;
@@ -83,6 +93,9 @@ public:
     bool WriteObjGroupFaces(QIODevice& file, int32_t positionOffset, int32_t normalOffset, int32_t texOffset) const;
 
 private:
+    // Takes a count on a new shape read from a file, hands it to the
+    // document's shape list and gives each of its lists a plain mesh.
+    void AdoptLoadedShape(Shape* shape, const std::vector<Material*>& materials);
     // The world matrix the stored positions are to be carried by.
     mat4 GetObjPlacement() const;
 

@@ -2,16 +2,40 @@
 
 #include "Ingredient/MatMesh.h"
 
+#include <vector>
+
 namespace Tandrel {
+
+class Pattern;
+struct ElementSelectionState;
 
 // The 3D render mesh of a pattern piece of the cloth. Its programs are told
 // that no normal map applies, and that no seam line is being drawn once the
-// mesh is done.
+// mesh is done. Selection goes through the piece it shows.
 class PatternMatMesh : public MatMesh {
 public:
     PatternMatMesh(MatShape& owner, IndexedMesh* mesh, Material* material) : MatMesh(owner, mesh, material) {}
 
     void Draw(uint32_t pass, uint32_t polygonMode, bool useTextures, glShader* shader) override;
+
+    // The piece's selection; a mesh whose piece has left the cloth is not
+    // selected and takes no part in selecting (with a stderr line), rather
+    // than ending the program.
+    bool IsSelected() const override;
+    void Select() override;
+    // Unselects the piece and forgets the last hit.
+    void Unselect() override;
+    void CollectSelected(std::vector<Element*>& out) override;
+    void CollectSelectionStates(std::vector<ElementSelectionState>& out) override;
+
+    // The piece the mesh shows while the document's cloth holds it; null
+    // otherwise.
+    Pattern* FindPattern() const;
+
+private:
+    // FindPattern, with a stderr line when there is a cloth but the piece is
+    // not in it.
+    Pattern* FindPatternOrReport(const char* operation) const;
 };
 
 }  // namespace Tandrel
