@@ -39,7 +39,7 @@ public:
     }
     ~SceneGLTarget()
     {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(m_framebuffer));
         glDeleteRenderbuffers(2, m_buffers.data());
         glDeleteFramebuffers(1, &m_framebuffer);
     }
@@ -106,6 +106,38 @@ public:
 
 class SceneGraphGLTest : public Tandrel::Test::GLTestFixture {
 protected:
+    // The scene's passes leave lighting, programs and matrices as a frame
+    // wants them; the tests after these share the context and expect it
+    // as GL starts.
+    void SetUp() override
+    {
+        GLTestFixture::SetUp();
+        if (IsSkipped())
+            return;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &m_framebuffer);
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+        for (const GLenum mode : {GL_PROJECTION, GL_MODELVIEW, GL_TEXTURE}) {
+            glMatrixMode(mode);
+            glPushMatrix();
+        }
+        m_saved = true;
+    }
+
+    void TearDown() override
+    {
+        if (!m_saved)
+            return;
+        glUseProgram(0);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        for (const GLenum mode : {GL_TEXTURE, GL_MODELVIEW, GL_PROJECTION}) {
+            glMatrixMode(mode);
+            glPopMatrix();
+        }
+        glPopClientAttrib();
+        glPopAttrib();
+    }
+
     // A scene of the blocks under a light from above and to the +x side,
     // seen from the front and above.
     static SceneGLBlocks* Stage(SceneGraph& scene)
@@ -135,6 +167,10 @@ protected:
         const std::array<int, 4> b = target.Pixel(static_cast<int>(open.x), static_cast<int>(open.y));
         return {a[0] + a[1] + a[2], b[0] + b[1] + b[2]};
     }
+
+private:
+    bool m_saved = false;
+    GLint m_framebuffer = 0;
 };
 
 }  // namespace
