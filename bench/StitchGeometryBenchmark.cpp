@@ -83,10 +83,14 @@ void BM_ClipWholeOutlineStitch(benchmark::State& state)
     std::vector<TriangleBox2D> boxes;
     Voxel grid;
     mesh.BuildTriangleVoxel(positions, boxes, grid);
-    Shape2D shape({vec2(0, 0), vec2(600, 0), vec2(600, 400), vec2(0, 400)}, nullptr, true, false);
+    Pattern shape(std::vector<vec2>{vec2(0, 0), vec2(600, 0), vec2(600, 400), vec2(0, 400)});
     const std::unique_ptr<OuterLineStitchShape2D> stitch = WholeOutlineStitch(shape);
     stitch->m_Thickness = 3.0f;
     stitch->Rebuild();
+    if (stitch->GetSegments().empty()) {
+        state.SkipWithError("the stitch kept no quads to cut");
+        return;
+    }
     mat3 world;
     shape.GetWorldMatrix(world);
     for (auto _ : state) {
