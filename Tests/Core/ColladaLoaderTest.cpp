@@ -1,3 +1,4 @@
+#include "Support/BitFlips.h"
 #include "Avatar/SkinController.h"
 #include "Common/ColladaLoader/ColladaLoader.h"
 #include "Common/ColladaLoader/Joint.h"
@@ -623,14 +624,8 @@ TEST(ColladaLoaderDamage, TruncationsAndBitFlips)
         ColladaLoaderRun run(document.left(length));
     }
     std::mt19937 random(2605);
-    for (int round = 0; round < 100; ++round) {
-        QByteArray damaged = document;
-        for (int flip = 0; flip < 2; ++flip) {
-            const auto at = static_cast<qsizetype>(random() % static_cast<unsigned>(damaged.size()));
-            damaged[at] = static_cast<char>(damaged[at] ^ (1 << (random() % 8)));
-        }
-        ColladaLoaderRun run(damaged);
-    }
+    for (int round = 0; round < 100; ++round)
+        ColladaLoaderRun run(Tandrel::Test::FlipRandomBits(document, 2, random));
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "Support/BitFlips.h"
 #include "Common/MtlLoader.h"
 
 #include <QFile>
@@ -110,12 +111,8 @@ TEST(MtlLoaderDamage, TruncationsAndBitFlips)
     for (qsizetype length = 0; length <= library.size(); ++length)
         check(library.left(length));
     std::mt19937 random(2626);
-    for (int round = 0; round < 300; ++round) {
-        QByteArray damaged = library;
-        const auto at = static_cast<qsizetype>(random() % static_cast<unsigned>(damaged.size()));
-        damaged[at] = static_cast<char>(damaged[at] ^ (1 << (random() % 8)));
-        check(damaged);
-    }
+    for (int round = 0; round < 300; ++round)
+        check(Tandrel::Test::FlipRandomBits(library, 1, random));
 }
 
 }  // namespace

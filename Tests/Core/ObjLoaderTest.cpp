@@ -1,3 +1,4 @@
+#include "Support/BitFlips.h"
 #include "Common/ObjLoader.h"
 #include "Support/RecordingMessageSink.h"
 
@@ -245,14 +246,8 @@ TEST(ObjLoaderDamage, TruncationsAndBitFlips)
     for (qsizetype length = 0; length <= model.size(); ++length)
         check(model.left(length));
     std::mt19937 random(26);
-    for (int round = 0; round < 400; ++round) {
-        QByteArray damaged = model;
-        for (int flip = 0; flip < 3; ++flip) {
-            const auto at = static_cast<qsizetype>(random() % static_cast<unsigned>(damaged.size()));
-            damaged[at] = static_cast<char>(damaged[at] ^ (1 << (random() % 8)));
-        }
-        check(damaged);
-    }
+    for (int round = 0; round < 400; ++round)
+        check(Tandrel::Test::FlipRandomBits(model, 3, random));
 }
 
 }  // namespace
