@@ -61,3 +61,8 @@ foreach(relative IN LISTS TANDREL_SHADER_FILES)
 endforeach()
 add_custom_target(TandrelShaderTree ALL DEPENDS ${TANDREL_SHADER_OUTPUTS})
 add_dependencies(TandrelDataTree TandrelShaderTree)
+
+# The generated default avatar joins the data tree.
+if(TARGET MannequinData)
+  add_dependencies(TandrelDataTree MannequinData)
+endif()

@@ -17,6 +17,7 @@ packages=(
   xvfb xauth
   fonts-nanum
   zip unzip
+  python3-collada
   locales
 )
 

@@ -1,0 +1,151 @@
+// Writes the default avatar the program ships: a mannequin made here from
+// rounded cones along a generated skeleton, meshed as one closed surface,
+// skinned, and measured at three heights and three builds for sizing.
+//
+//     MannequinGenerator [--report] folder
+//
+// writes folder/mannequin.dae (and the size file, once the program's size
+// file writer is built). The same build of the generator always writes the
+// same bytes.
+#include "Mannequin/MannequinBody.h"
+#include "Mannequin/MannequinColladaWriter.h"
+#include "Mannequin/MannequinSizeGrid.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QSaveFile>
+#include <QString>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <utility>
+
+using namespace Tandrel;
+using namespace Tandrel::Mannequin;
+
+namespace {
+
+// Marching-cubes cell size (mm): about 30,000 triangles for the body.
+constexpr double kCellSize = 12.5;
+constexpr std::size_t kMinTriangles = 20000;
+constexpr std::size_t kMaxTriangles = 40000;
+
+bool WriteAside(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return false;
+    return file.commit();
+}
+
+// Every edge joins exactly two triangles that run along it in opposite
+// directions: the surface is closed, two-sided and consistently turned.
+bool IsClosedManifold(const BodyMesh& mesh, std::string& error)
+{
+    std::map<std::pair<int, int>, int> directed;
+    for (const auto& t : mesh.triangles) {
+        for (std::size_t k = 0; k < 3; ++k) {
+            if (++directed[{t[k], t[(k + 1) % 3]}] > 1) {
+                error = "an edge is used twice in one direction";
+                return false;
+            }
+        }
+    }
+    for (const auto& [edge, count] : directed) {
+        if (directed.find({edge.second, edge.first}) == directed.end()) {
+            error = "the surface has a border";
+            return false;
+        }
+    }
+    return true;
+}
+
+// The program's avatar size file comes with the avatar's sizing code
+// (Avatar::SaveSizeFile); until that is part of the build the grid is
+// built and checked here but not written.
+bool SaveMannequinSizeFile(const SizeGrid& grid, const QString& path)
+{
+    (void)grid;
+    std::printf("MannequinGenerator: the avatar size file writer is not built yet; %s not written\n",
+                QDir::toNativeSeparators(path).toLocal8Bit().constData());
+    return true;
+}
+
+void PrintMeasures(const SizeGrid& grid)
+{
+    for (const auto& frame : grid.frames) {
+        for (const SizeSample& sample : frame) {
+            std::printf("%s lengths", sample.name.c_str());
+            for (double value : sample.measures.lengths)
+                std::printf(" %.0f", value);
+            std::printf("\n%s widths ", sample.name.c_str());
+            for (double value : sample.measures.widths)
+                std::printf(" %.0f", value);
+            std::printf("\n");
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    bool report = false;
+    QString folder;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--report") == 0)
+            report = true;
+        else
+            folder = QString::fromLocal8Bit(argv[i]);
+    }
+    if (folder.isEmpty()) {
+        std::fprintf(stderr, "usage: MannequinGenerator [--report] folder\n");
+        return 2;
+    }
+    if (!QDir().mkpath(folder)) {
+        std::fprintf(stderr, "MannequinGenerator: cannot create %s\n", folder.toLocal8Bit().constData());
+        return 1;
+    }
+
+    std::vector<SkeletonJoint> joints = BuildSkeleton({});
+    for (SkeletonJoint& joint : joints)
+        joint.position = {RoundToFile(joint.position.x), RoundToFile(joint.position.y), RoundToFile(joint.position.z)};
+    std::vector<BodyPrimitive> primitives = BuildPrimitives(joints);
+    const BodyModel model(joints, std::move(primitives));
+    BodyMesh mesh = model.Mesh(kCellSize);
+    for (V3& p : mesh.positions)
+        p = {RoundToFile(p.x), RoundToFile(p.y), RoundToFile(p.z)};
+
+    std::string error;
+    if (!IsClosedManifold(mesh, error)) {
+        std::fprintf(stderr, "MannequinGenerator: the body is not a closed surface: %s\n", error.c_str());
+        return 1;
+    }
+    if (mesh.triangles.size() < kMinTriangles || mesh.triangles.size() > kMaxTriangles) {
+        std::fprintf(stderr, "MannequinGenerator: %zu triangles, outside %zu-%zu\n", mesh.triangles.size(),
+                     kMinTriangles, kMaxTriangles);
+        return 1;
+    }
+    const std::vector<VertexWeights> weights = model.Weights(mesh);
+
+    SizeGrid grid;
+    const bool gridBuilt = BuildSizeGrid(model, mesh, weights, grid, error);
+    if (report)
+        PrintMeasures(grid);
+    if (!gridBuilt) {
+        std::fprintf(stderr, "MannequinGenerator: size grid: %s\n", error.c_str());
+        return 1;
+    }
+
+    const QString daePath = QDir(folder).filePath(QStringLiteral("mannequin.dae"));
+    const std::string text = WriteMannequinCollada(joints, mesh, weights);
+    if (!WriteAside(daePath, QByteArray::fromStdString(text))) {
+        std::fprintf(stderr, "MannequinGenerator: cannot write %s\n", daePath.toLocal8Bit().constData());
+        return 1;
+    }
+    if (!SaveMannequinSizeFile(grid, QDir(folder).filePath(QStringLiteral("mannequin.avs"))))
+        return 1;
+    std::printf("MannequinGenerator: %zu joints, %zu vertices, %zu triangles\n", joints.size(),
+                mesh.positions.size(), mesh.triangles.size());
+    return 0;
+}
