@@ -4,8 +4,9 @@
 //
 //     MannequinGenerator [--report] folder
 //
-// writes folder/mannequin.dae (and the size file, once the program's size
-// file writer is built). The same build of the generator always writes the
+// writes folder/mannequin.dae (and, once the program's writers for them are
+// built, the size file folder/mannequin.avs and the avatar style file
+// folder/AVT/woman_west_V0_2_7.avt). The same build of the generator always writes the
 // same bytes.
 #include "Mannequin/MannequinBody.h"
 #include "Mannequin/MannequinColladaWriter.h"
@@ -67,6 +68,16 @@ bool SaveMannequinSizeFile(const SizeGrid& grid, const QString& path)
 {
     (void)grid;
     std::printf("MannequinGenerator: the avatar size file writer is not built yet; %s not written\n",
+                QDir::toNativeSeparators(path).toLocal8Bit().constData());
+    return true;
+}
+
+// The avatar style file that names the mannequin, its size file and pose
+// comes with the program's avatar style writer (TandrelLoom::SaveAvatarFile);
+// until that is part of the build it is not written.
+bool SaveMannequinStyleFile(const QString& path)
+{
+    std::printf("MannequinGenerator: the avatar style file writer is not built yet; %s not written\n",
                 QDir::toNativeSeparators(path).toLocal8Bit().constData());
     return true;
 }
@@ -144,6 +155,8 @@ int main(int argc, char* argv[])
         return 1;
     }
     if (!SaveMannequinSizeFile(grid, QDir(folder).filePath(QStringLiteral("mannequin.avs"))))
+        return 1;
+    if (!SaveMannequinStyleFile(QDir(folder).filePath(QStringLiteral("AVT/woman_west_V0_2_7.avt"))))
         return 1;
     std::printf("MannequinGenerator: %zu joints, %zu vertices, %zu triangles\n", joints.size(),
                 mesh.positions.size(), mesh.triangles.size());
