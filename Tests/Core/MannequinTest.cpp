@@ -43,18 +43,37 @@ QString MannequinShippedPath()
 }
 
 // Closed and consistently turned: every directed edge once, and its
-// reverse present. Returns the number of connected pieces (0 on failure).
+// reverse present; around every vertex one fan of triangles (no two
+// surfaces touching at a point). Returns the number of connected pieces
+// (0 on failure).
 int MannequinClosedPieces(std::size_t vertexCount, const std::vector<std::array<int, 3>>& triangles)
 {
     std::set<std::pair<int, int>> directed;
+    std::vector<std::map<int, int>> fans(vertexCount);
     for (const auto& t : triangles) {
         for (std::size_t k = 0; k < 3; ++k) {
             if (!directed.insert({t[k], t[(k + 1) % 3]}).second)
                 return 0;
+            fans[static_cast<std::size_t>(t[k])][t[(k + 1) % 3]] = t[(k + 2) % 3];
         }
     }
     for (const auto& [a, b] : directed) {
         if (directed.count({b, a}) == 0)
+            return 0;
+    }
+    for (const std::map<int, int>& fan : fans) {
+        if (fan.empty())
+            continue;
+        std::size_t steps = 0;
+        int at = fan.begin()->first;
+        do {
+            const auto next = fan.find(at);
+            if (next == fan.end())
+                return 0;
+            at = next->second;
+            ++steps;
+        } while (at != fan.begin()->first && steps <= fan.size());
+        if (steps != fan.size())
             return 0;
     }
     std::vector<int> parent(vertexCount);
@@ -345,6 +364,10 @@ TEST(MannequinShipped, LoadsAsOneSkinnedClosedBodyOnItsSkeleton)
     const std::span<const vec3> rest = shape.GetPositions();
     ASSERT_EQ(rest.size(), skin.GetVertexCount());
     EXPECT_EQ(MannequinClosedPieces(rest.size(), triangles), 1);
+    // A sphere's Euler characteristic: no handles (arms do not touch the body).
+    EXPECT_EQ(static_cast<long long>(rest.size()) - static_cast<long long>(triangles.size()) * 3 / 2 +
+                  static_cast<long long>(triangles.size()),
+              2);
     std::vector<V3> positions;
     float low = 1e9f, high = -1e9f;
     for (const vec3& p : rest) {
