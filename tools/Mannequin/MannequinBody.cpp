@@ -187,9 +187,8 @@ BodyMesh BodyModel::Mesh(double cellSize) const
                 // cube sees the same face reversed and pairs it alike.
                 int next[64];
                 std::fill(std::begin(next), std::end(next), -1);
-                int vertexOf[64];
+                int vertexOf[64] = {};
                 for (const auto& face : tables.faces) {
-                    int exits[2], exitCount = 0;
                     int order[4], kinds[4], count = 0;
                     for (int k = 0; k < 4; ++k) {
                         const int a = face[k], b = face[(k + 1) % 4];
@@ -203,7 +202,6 @@ BodyMesh BodyModel::Mesh(double cellSize) const
                     for (int k = 0; k < count; ++k) {
                         if (kinds[k] != 1)
                             continue;
-                        exits[exitCount++] = k;
                         for (int m = 1; m < count; ++m) {
                             const int candidate = (k + m) % count;
                             if (kinds[candidate] == 0) {
@@ -212,7 +210,6 @@ BodyMesh BodyModel::Mesh(double cellSize) const
                             }
                         }
                     }
-                    (void)exits;
                 }
                 bool used[64] = {};
                 for (int start = 0; start < 64; ++start) {

@@ -3,7 +3,7 @@
 #include "Mannequin/MannequinSkeleton.h"
 
 #include <array>
-#include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace Tandrel::Mannequin {
