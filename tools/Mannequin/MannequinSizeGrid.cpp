@@ -3,6 +3,7 @@
 #include "Mannequin/MannequinColladaWriter.h"
 
 #include <cstdio>
+#include <iterator>
 
 namespace Tandrel::Mannequin {
 
