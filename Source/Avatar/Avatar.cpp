@@ -1,3 +1,5 @@
+#include <GL/glew.h>
+
 #include "Avatar/Avatar.h"
 
 #include "Avatar/Arrangement.h"
@@ -14,7 +16,6 @@
 #include "Ingredient/Shape.h"
 #include "Ingredient/Transformer3D.h"
 
-#include <GL/gl.h>
 #include <QCoreApplication>
 #include <algorithm>
 #include <limits>

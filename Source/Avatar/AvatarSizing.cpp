@@ -421,7 +421,12 @@ void Avatar::SavePoseOffsets(std::vector<mat4>& out) const
     for (std::size_t i = 0; i < current.size(); ++i) {
         const mat4& b = bind[i]->GetLocalMatrix();
         const mat4& c = current[i]->GetLocalMatrix();
-        out.push_back(Compose(RelativeRotation(b, c), c.GetTranslation() - b.GetTranslation()));
+        // An unposed joint keeps its bind matrix exactly, so that equal
+        // resizes give equal skeletons.
+        if (b == c)
+            out.push_back(mat4::Identity());
+        else
+            out.push_back(Compose(RelativeRotation(b, c), c.GetTranslation() - b.GetTranslation()));
     }
 }
 
@@ -557,7 +562,11 @@ bool Avatar::SizeMorphStep(float frameCount)
     // by 1 / n; the last step lands on the target exactly.
     const float p = m_morphProgress;
     m_morphProgress += 1.0f / frameCount;
-    const bool last = m_morphProgress >= 1.0f;
+    // Half a step of slack: the sum of n steps of 1 / n may fall short of 1
+    // in float and would add a step.
+    const bool last = m_morphProgress >= 1.0f - 0.5f / frameCount;
+    if (last)
+        m_morphProgress = 1.0f;
     for (std::size_t i = 0; i < m_morphCurrent.size(); ++i)
         m_morphCurrent[i] = last ? m_morphTarget[i] : m_morphCurrent[i] + (m_morphTarget[i] - m_morphCurrent[i]) * p;
     if (m_morphCurrent.size() >= kNamedMeasurementCount)

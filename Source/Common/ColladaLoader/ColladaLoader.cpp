@@ -1313,6 +1313,7 @@ bool ColladaLoader::BindShoe(const QString& path, const QString& ankleName, MatS
     Transformer3D* bindAnkle = findAnkle(avatar.GetBindSkeleton());
     if (ankle == nullptr || bindAnkle == nullptr)
         return false;
+    bindAnkle->UpdateWorldMatrixFromParents();
     skin.SetFollowedNodeId(ankle->GetId());
 
     const auto* top = dynamic_cast<Transformer3D*>(m_root->GetChild(0));
