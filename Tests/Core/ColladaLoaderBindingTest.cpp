@@ -81,6 +81,72 @@ struct ColladaBindingRun {
     std::size_t controllersBefore = 0;
 };
 
+// A skinned document: joints hip and knee under "rig", the triangle skin
+// under a node of the given name, vertices 0 and 3 on the hip.
+QByteArray ColladaBindingSkinnedDocument(const QByteArray& skinNodeName)
+{
+    QByteArray matrices;
+    for (int i = 0; i < 32; ++i)
+        matrices += (i % 5 == 0 ? "1 " : "0 ");
+    QByteArray text = ColladaBindingDocument("rig");
+    const QByteArray controllers =
+        "<library_controllers><controller id=\"sk\"><skin source=\"#tri\">"
+        "<source id=\"sk-j\"><Name_array id=\"sk-ja\" count=\"2\">hip knee</Name_array>"
+        "<technique_common><accessor source=\"#sk-ja\" count=\"2\"/></technique_common></source>"
+        "<source id=\"sk-m\"><float_array id=\"sk-ma\" count=\"32\">" + matrices + "</float_array>"
+        "<technique_common><accessor source=\"#sk-ma\" count=\"2\" stride=\"16\"/></technique_common></source>"
+        "<source id=\"sk-w\"><float_array id=\"sk-wa\" count=\"1\">1</float_array>"
+        "<technique_common><accessor source=\"#sk-wa\" count=\"1\"/></technique_common></source>"
+        "<joints><input semantic=\"JOINT\" source=\"#sk-j\"/><input semantic=\"INV_BIND_MATRIX\" source=\"#sk-m\"/>"
+        "</joints><vertex_weights count=\"4\"><input semantic=\"JOINT\" source=\"#sk-j\" offset=\"0\"/>"
+        "<input semantic=\"WEIGHT\" source=\"#sk-w\" offset=\"1\"/><vcount>1 1 1 1</vcount>"
+        "<v>0 0 1 0 1 0 0 0</v></vertex_weights></skin></controller></library_controllers>";
+    text.replace("<library_visual_scenes>", controllers + "<library_visual_scenes>");
+    text.replace("<instance_geometry url=\"#tri\"/></node>",
+                 "<node name=\"hip\" id=\"hip\" sid=\"hip\" type=\"JOINT\"><node name=\"knee\" id=\"knee\" "
+                 "sid=\"knee\" type=\"JOINT\"/></node></node><node name=\"" + skinNodeName +
+                     "\"><instance_controller url=\"#sk\"><skeleton>#hip</skeleton></instance_controller></node>");
+    return text;
+}
+
+TEST(ColladaLoaderBinding, BodySegmentsComeFromTheBodySkinNode)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ::Tandrel::Test::RecordingMessageSink sink;
+    struct Case {
+        const char* fileName;
+        QByteArray node;
+        bool found;
+    };
+    const Case cases[] = {
+        {"body.DAE", "bodyShape_skin", true},
+        {"body.dae", "BodyShape_skin", false},
+        {"body.obj", "bodyShape_skin", false},
+    };
+    const std::size_t controllersBefore = Library::Instance().GetControllers().size();
+    for (const Case& c : cases) {
+        const QString path = folder.filePath(QString::fromLatin1(c.fileName));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(ColladaBindingSkinnedDocument(c.node));
+        file.close();
+        Avatar avatar;
+        avatar.GetBodySegments().resize(1);
+        EXPECT_EQ(avatar.LoadBodySegments(path), c.found) << c.fileName;
+        if (c.found) {
+            ASSERT_EQ(avatar.GetBodySegments().size(), 2u);
+            EXPECT_EQ(avatar.GetBodySegments()[0].name, QStringLiteral("hip"));
+            EXPECT_EQ(avatar.GetBodySegments()[0].vertexIndices, (std::vector<uint32_t>{0, 3}));
+            EXPECT_EQ(avatar.GetBodySegments()[1].vertexIndices, (std::vector<uint32_t>{1, 2}));
+        } else {
+            EXPECT_EQ(avatar.GetBodySegments().size(), 1u);
+        }
+        // The loaded file leaves nothing behind.
+        EXPECT_EQ(Library::Instance().GetControllers().size(), controllersBefore);
+    }
+}
+
 TEST(ColladaLoaderBinding, AvatarLoadsGiveUnskinnedShapesARigidSkin)
 {
     ColladaBindingRun run(ColladaBindingDocument("prop"), true, false);
