@@ -188,9 +188,51 @@ bool SkinController::SkinByAccessoryMap()
     return true;
 }
 
+void SkinController::ComputeSkinNormals()
+{
+    const auto triangleCount = static_cast<int64_t>(GetTriangleCount());
+    const auto vertexCount = static_cast<int64_t>(m_Positions.size());
+    if (m_VertexRecords.size() != m_Positions.size() || m_FaceNormals.size() != GetTriangleCount() ||
+        m_VertexNormals.size() != m_Positions.size()) {
+        ComputeNormals();
+        return;
+    }
+    // The mesh's rule (area-weighted vertex normals, unit face normals, a
+    // triangle with two equal corners adding nothing), gathered per vertex
+    // so that both passes run in parallel.
+    m_areaNormals.resize(static_cast<std::size_t>(triangleCount));
+#pragma omp parallel
+    {
+#pragma omp for schedule(static)
+        for (int64_t t = 0; t < triangleCount; ++t) {
+            const auto i = static_cast<uint32_t>(t);
+            const uint32_t a = GetCorner(i, 0);
+            const uint32_t b = GetCorner(i, 1);
+            const uint32_t c = GetCorner(i, 2);
+            if (a == b || b == c || a == c) {
+                m_FaceNormals[i] = vec3(0.0f, 0.0f, 1.0f);
+                m_areaNormals[i] = vec3();
+                continue;
+            }
+            const vec3 n = Cross(m_Positions[b] - m_Positions[a], m_Positions[c] - m_Positions[a]);
+            m_areaNormals[i] = n;
+            m_FaceNormals[i] = n;
+            m_FaceNormals[i].Normalize();
+        }
+#pragma omp for schedule(static)
+        for (int64_t v = 0; v < vertexCount; ++v) {
+            vec3 sum;
+            for (const uint32_t t : m_VertexRecords[static_cast<std::size_t>(v)].m_IncidentTriangles)
+                sum += m_areaNormals[t];
+            sum.Normalize();
+            m_VertexNormals[static_cast<std::size_t>(v)] = sum;
+        }
+    }
+}
+
 void SkinController::FinishUpdate()
 {
-    ComputeNormals();
+    ComputeSkinNormals();
     if (m_boundShape != nullptr)
         m_boundShape->CopyFromMappedVertices(GetPositions(), GetVertexNormals());
     ComputeBoundingBox();
@@ -428,14 +470,19 @@ void SkinController::ComputeBoundingBox()
         m_boundingBoxMax = vec3();
         return;
     }
-    m_boundingBoxMin = vec3(FLT_MAX, FLT_MAX, FLT_MAX);
-    m_boundingBoxMax = vec3(-FLT_MAX, -FLT_MAX, -FLT_MAX);
-    for (const vec3& p : positions) {
+    float low[3] = {FLT_MAX, FLT_MAX, FLT_MAX};
+    float high[3] = {-FLT_MAX, -FLT_MAX, -FLT_MAX};
+    const auto count = static_cast<int64_t>(positions.size());
+    const vec3* points = positions.data();
+#pragma omp parallel for schedule(static) reduction(min : low[:3]) reduction(max : high[:3])
+    for (int64_t v = 0; v < count; ++v) {
         for (int axis = 0; axis < 3; ++axis) {
-            m_boundingBoxMin[axis] = std::min(m_boundingBoxMin[axis], p[axis]);
-            m_boundingBoxMax[axis] = std::max(m_boundingBoxMax[axis], p[axis]);
+            low[axis] = std::min(low[axis], points[v][axis]);
+            high[axis] = std::max(high[axis], points[v][axis]);
         }
     }
+    m_boundingBoxMin = vec3(low[0], low[1], low[2]);
+    m_boundingBoxMax = vec3(high[0], high[1], high[2]);
 }
 
 // ---- Drawing -------------------------------------------------------------------------
