@@ -149,6 +149,41 @@ TEST(AvatarSkeleton, SkeletonRootRootTestAndBindCopy)
     EXPECT_EQ(static_cast<Transformer3D*>(bind->GetChild(1))->GetSourceId(), scene.pelvis.GetId());
 }
 
+TEST(AvatarSkeleton, TransferPoseFitsAPoseToTheAvatarsBones)
+{
+    // bind: b0 -> b1; avatar: a0 -> a1 (longer bone); pose: p0 -> p1.
+    Transformer3D b0, b1, a0, a1, p0, p1;
+    b0.AddChild(&b1);
+    a0.AddChild(&a1);
+    p0.AddChild(&p1);
+    b1.SetLocalMatrix(mat4::Translation(vec3(0, 100, 0)));
+    a1.SetLocalMatrix(mat4::Translation(vec3(0, 120, 0)));
+    mat4 bent = mat4::Identity();
+    bent.SetRotation(0.5f, vec3(0, 0, 1));
+    bent.SetTranslation(vec3(7, 7, 7));
+    p1.SetLocalMatrix(bent);
+    b0.UpdateWorldMatrix();
+
+    Avatar avatar;
+    // Off every chain: the pose's rotation on the bind bone, at the avatar's
+    // bone length.
+    avatar.TransferPose(&b0, &a0, &p0, {}, {});
+    mat4 expected = bent.Multiply(b1.GetLocalMatrix());
+    expected.SetTranslation(vec3(0, 120, 0));
+    EXPECT_EQ(p1.GetLocalMatrix(), expected);
+
+    // On a chain that ends at p1 and starts above p0: the end takes the bind
+    // world frame; the chain's inner node the bind local matrix.
+    p1.SetLocalMatrix(bent);
+    avatar.TransferPose(&b0, &a0, &p0, {&p1}, {nullptr});
+    EXPECT_EQ(p0.GetLocalMatrix(), b0.GetLocalMatrix());
+    EXPECT_EQ(p1.GetLocalMatrix(), b0.GetWorldMatrix().Inverse().Multiply(bent).Multiply(b1.GetWorldMatrix()));
+
+    b0.RemoveChild(&b1);
+    a0.RemoveChild(&a1);
+    p0.RemoveChild(&p1);
+}
+
 TEST(AvatarSkeleton, CopyPoseCopiesTheCommonChildrenAndReportsMismatch)
 {
     // Target: a -> b with three children; source: a -> b with two.
