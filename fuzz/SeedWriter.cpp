@@ -6,6 +6,7 @@
 #include "Common/FileHeader.h"
 #include "Common/RecordIO.h"
 #include "Common/ZipUtility.h"
+#include "FuzzAvatarScene.h"
 #include "FuzzEnvironment.h"
 #include "GuiBase/MainFrameBase.h"
 #include "Ingredient/Camera.h"
@@ -644,6 +645,24 @@ void WriteColladaSeeds()
 
 }  // namespace
 
+void WriteAvatarSeeds()
+{
+    // The size file as the avatar saves it; the accessory map as the map
+    // maker writes it: the count line, then the records back to back.
+    Fuzz::FuzzAvatarScene scene;
+    Avatar avatar;
+    scene.Load(avatar);
+    const QString sizePath = WorkPath("size.avs");
+    if (!avatar.SaveSizeFile(sizePath))
+        Fail(QStringLiteral("avatar size"));
+    Seed("avatar", "size.avs", Prefix({0}), ReadFile(sizePath));
+    QByteArray map = "VertexCount: 3\n";
+    for (const char* record : {"bodyShape_skin 0 0.2 0.3 10|^^|", "bodyShape_skin 5 0.5 0.25 10.5|^^|",
+                               "bodyShape_skin 3 0.1 0.1 -2|^^|"})
+        map += record;
+    Seed("avatar", "shoe.acc", Prefix({1}), map);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -668,6 +687,7 @@ int main(int argc, char** argv)
     WriteCameraSeeds();
     WriteMeshTextSeeds();
     WriteColladaSeeds();
+    WriteAvatarSeeds();
 
     Library::Instance().SetMainFrame(nullptr);
     Library::Instance().DeleteUnreferencedMaterials();

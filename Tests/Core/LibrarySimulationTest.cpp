@@ -499,6 +499,10 @@ TEST_F(LibrarySimulateTest, PendingSkinUpdates)
     auto* pending = new LoggingSkin(&m_log);
     m_library.AddController(idle);
     m_library.AddController(pending);
+    // A new skin asks for its first update.
+    EXPECT_TRUE(m_library.HasPendingSkinUpdate());
+    idle->ClearPendingUpdate();
+    pending->ClearPendingUpdate();
     EXPECT_FALSE(m_library.HasPendingSkinUpdate());
     pending->SetPendingUpdate(true);
     EXPECT_TRUE(m_library.HasPendingSkinUpdate());

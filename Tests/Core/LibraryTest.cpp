@@ -644,8 +644,8 @@ TEST(LibraryTest, AvatarClearDeletesBoardsAndPointsOnceEach)
 {
     Library& library = Library::Instance();
     std::vector<std::string> log;
-    Transformer3D avatarRoot;
-    library.GetAvatar().SetRoot(&avatarRoot);
+    // The avatar's subtree is the avatar's: clearing deletes it.
+    library.GetAvatar().SetRoot(new Transformer3D);
     auto* shared = new TrackedLibraryItem<Pan>(&log, "shared pan");
     auto* loaded = new TrackedLibraryItem<Pan>(&log, "loaded pan");
     library.GetPans().push_back(shared);

@@ -1,5 +1,6 @@
 #include "Common/ColladaLoader/ColladaLoader.h"
 
+#include "Avatar/Avatar.h"
 #include "Avatar/SkinController.h"
 #include "Common/ColladaLoader/Joint.h"
 #include "Common/MessageBox.h"
@@ -98,8 +99,6 @@ void ColladaLoader::ClearMaps()
 
 Transformer3D* ColladaLoader::Load(const QString& path, bool avatarFlag, float scale, bool accessoryMode)
 {
-    Q_UNUSED(avatarFlag);
-    Q_UNUSED(accessoryMode);
     m_root = nullptr;
     m_fromSketchUp = 0;
     m_unitScale = 1.0f;
@@ -152,6 +151,10 @@ Transformer3D* ColladaLoader::Load(const QString& path, bool avatarFlag, float s
             rotation.SetRotation(kPi / 2.0f, vec3(0.0f, 0.0f, 1.0f));
         m_root->SetLocalMatrix(m_root->GetLocalMatrix().Multiply(rotation));
         m_root->UpdateWorldMatrix();
+    }
+    if (avatarFlag && m_root != nullptr && !BindUnskinnedShapes(path, accessoryMode)) {
+        m_root = nullptr;
+        return fail();
     }
 
     ReportProgress("Optimizing Geometry", 0);
@@ -1238,6 +1241,92 @@ void ColladaLoader::BindJoints(const dom::domInstance_controller& instance, Skin
     }
     if (std::find(jointSlots.begin(), jointSlots.end(), nullptr) != jointSlots.end())
         skin.SetValid(false);
+}
+
+// ---- Rigid and accessory binding ---------------------------------------------------------
+
+bool ColladaLoader::BindUnskinnedShapes(const QString& path, bool accessoryMode)
+{
+    const auto* first = dynamic_cast<Transformer3D*>(m_root->GetChild(0));
+    const QString firstName = first != nullptr ? first->GetName() : QString();
+    const bool rigid = !accessoryMode || firstName == QStringLiteral("TR_Hair") ||
+                       firstName == QStringLiteral("TR_Earring") || firstName == QStringLiteral("TR_Glasses") ||
+                       firstName == QStringLiteral("hair");
+    QString ankleName;
+    if (firstName == QStringLiteral("shoes_l"))
+        ankleName = QStringLiteral("j_l_ankle");
+    else if (firstName == QStringLiteral("shoes_r"))
+        ankleName = QStringLiteral("j_r_ankle");
+
+    const auto refuse = [this] {
+        // Nothing of a refused accessory stays in the scene.
+        m_root->DeleteAllChildren();
+        m_root->DetachFromParent();
+        delete m_root;
+        return false;
+    };
+    std::map<uint32_t, MatShape*> matShapes;
+    m_root->CollectMatShapes(matShapes);
+    for (const auto& [id, matShape] : matShapes) {
+        Shape* shape = matShape->GetShape();
+        if (shape == nullptr || shape->GetBoundController() != nullptr)
+            continue;
+        auto* node = dynamic_cast<Transformer3D*>(matShape->GetParent());
+        if (node == nullptr)
+            continue;
+        if (!rigid && ankleName.isEmpty())
+            return refuse();
+        auto skin = std::make_unique<SkinController>();
+        if (rigid)
+            skin->BindRigidShape(*matShape);
+        else if (!BindShoe(path, ankleName, *matShape, *skin)) {
+            shape->SetBoundController(nullptr);
+            return refuse();
+        }
+        node->AttachController(skin.get());
+        Library::Instance().AddController(skin.release());
+    }
+    return true;
+}
+
+bool ColladaLoader::BindShoe(const QString& path, const QString& ankleName, MatShape& matShape, SkinController& skin)
+{
+    skin.SetAccessoryMode(true);
+    ReportProgress("Loading Acc Map", 78);
+    const Avatar& avatar = Library::Instance().GetAvatar();
+    // The live ankle that the shoe follows and the same joint in the bind
+    // pose; without an avatar that has one the shoe has nothing to follow.
+    const auto findAnkle = [&ankleName](Transformer3D* tree) -> Transformer3D* {
+        Transformer3D* skeleton = tree;
+        if (tree != nullptr && tree->GetChildCount() > 0)
+            skeleton = dynamic_cast<Transformer3D*>(tree->GetChild(tree->GetChildCount() - 1));
+        std::vector<Transformer*> nodes;
+        if (skeleton != nullptr)
+            skeleton->CollectSubtree(nodes);
+        for (Transformer* node : nodes) {
+            if (node->GetName() == ankleName)
+                return dynamic_cast<Transformer3D*>(node);
+        }
+        return nullptr;
+    };
+    Transformer3D* ankle = findAnkle(avatar.GetRoot());
+    Transformer3D* bindAnkle = findAnkle(avatar.GetBindSkeleton());
+    if (ankle == nullptr || bindAnkle == nullptr)
+        return false;
+    bindAnkle->UpdateWorldMatrixFromParents();
+    skin.SetFollowedNodeId(ankle->GetId());
+
+    const auto* top = dynamic_cast<Transformer3D*>(m_root->GetChild(0));
+    const mat4 topWorld = top != nullptr ? top->GetWorldMatrix() : mat4::Identity();
+    const mat4 toAnkle = bindAnkle->GetWorldMatrix().Inverse();
+    const std::span<const vec3> positions = matShape.GetShape()->GetPositions();
+    std::vector<vec3>& local = skin.GetLocalPositions();
+    local.clear();
+    for (const vec3& p : positions)
+        local.push_back(toAnkle.TransformPoint(topWorld.TransformPoint(p)));
+
+    skin.BindRigidShape(matShape);
+    return skin.IsValid() && skin.LoadAccessoryMap(path);
 }
 
 }  // namespace Tandrel

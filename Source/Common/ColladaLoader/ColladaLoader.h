@@ -110,6 +110,13 @@ private:
     SkinController* CreateSkinController(const ColladaDOM141::domSkin& skin, Shape& shape);
     // Fills the skin's joint slots from the instance's skeletons.
     void BindJoints(const ColladaDOM141::domInstance_controller& instance, SkinController& skin);
+    // An avatar load gives every shape that no skin moves a skin of its own:
+    // rigid on its node, or for a shoe one that follows the body through the
+    // accessory map beside the file. False when an accessory cannot be
+    // bound; the hierarchy is then deleted.
+    bool BindUnskinnedShapes(const QString& path, bool accessoryMode);
+    // The shoe's skin in the frame of the avatar's ankle joint.
+    bool BindShoe(const QString& path, const QString& ankleName, MatShape& matShape, SkinController& skin);
 
     ColladaDocument m_document;
     QString m_folder;
