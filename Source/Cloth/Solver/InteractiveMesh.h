@@ -5,6 +5,7 @@
 #include "Cloth/Solver/InteractiveVertex.h"
 #include "Cloth/Solver/IntersectionPath.h"
 #include "Cloth/Solver/Mesh.h"
+#include "Cloth/Solver/RecordPool.h"
 #include "Cloth/Solver/ThreadSearchResults.h"
 #include "Cloth/Solver/Voxel.h"
 #include "Ingredient/vec3.h"
@@ -160,7 +161,7 @@ protected:
     std::vector<vec3> m_Velocities;
     std::vector<vec3> m_StartFaceNormals;
     // Storage of the records' per-step lists; it must outlive the records.
-    std::pmr::synchronized_pool_resource m_RecordPool;
+    RecordPool m_RecordPool;
     std::vector<InteractiveVertex> m_VertexRecords;
     std::vector<InteractiveEdge> m_EdgeRecords;
     std::vector<InteractiveTriangle> m_TriangleRecords;

@@ -68,6 +68,13 @@ void DistributeKeyed(std::vector<ThreadSearchResults>& threads,
                      std::vector<KeyedRecord<Record>>& merged, int team, Partner&& partner, ListOf&& listOf)
 {
     merged.clear();
+    std::size_t total = 0;
+    for (const ThreadSearchResults& found : threads)
+        total += (found.*list).size();
+    // Room to spare, as for the element lists: the pairs of a settling
+    // cloth grow by a few each step.
+    if (merged.capacity() < total)
+        merged.reserve(total + total / 2);
     for (ThreadSearchResults& found : threads)
         merged.insert(merged.end(), (found.*list).begin(), (found.*list).end());
     if (merged.empty())
@@ -92,12 +99,13 @@ void DistributeKeyed(std::vector<ThreadSearchResults>& threads,
             std::size_t last = k + 1;
             while (last < end && merged[last].m_Element == merged[k].m_Element)
                 ++last;
-            // Lists grow with room to spare, so that the lists of a cloth at
-            // rest stop allocating after a few steps.
+            // Lists grow with some room to spare, so that the lists of a
+            // settling cloth soon stop growing; what a list gives up goes
+            // back to the shared pool for the next one.
             auto& target = listOf(merged[k].m_Element);
             const std::size_t needed = target.size() + (last - k);
             if (target.capacity() < needed)
-                target.reserve(std::max<std::size_t>(2 * needed, 4));
+                target.reserve(needed + needed / 2);
             for (; k < last; ++k)
                 target.push_back(merged[k].m_Record);
         }
