@@ -485,15 +485,22 @@ void DeforTandrel::PrepareCollision(bool)
     m_IntersectionEdgeGrid.Clear();
     m_IntersectionEdgeGrid.Init(size(GetEdgeCount()), 40);
     // Contact with a collider spreads over the cloth for many steps; room
-    // for the first contacts of every cloth vertex and triangle keeps those
+    // for the usual contacts of every cloth vertex and triangle keeps those
     // steps from drawing new storage for each one that comes into contact.
-    // A vertex often meets a second, earlier contact on a neighbouring
-    // collider triangle within the same step.
-    if (!m_Colliders.empty()) {
+    // Contact with two colliders at once is rare and may draw storage.
+    std::size_t vertexRoom = 0;
+    std::size_t triangleRoom = 0;
+    for (const Mesh* collider : m_Colliders) {
+        vertexRoom = std::max<std::size_t>(vertexRoom, collider->GetVertexContactRoom());
+        triangleRoom = std::max<std::size_t>(triangleRoom, collider->GetTriangleContactRoom());
+    }
+    if (vertexRoom > 0) {
         for (std::size_t i = 0; i < std::min<std::size_t>(m_SimulatedCount, m_VertexRecords.size()); ++i)
-            m_VertexRecords[i].m_Contacts.reserve(2);
+            m_VertexRecords[i].m_Contacts.reserve(vertexRoom);
+    }
+    if (triangleRoom > 0) {
         for (std::size_t t = 0; t < std::min<std::size_t>(m_ClothTriangleCount, m_TriangleRecords.size()); ++t)
-            m_TriangleRecords[t].m_Contacts.reserve(1);
+            m_TriangleRecords[t].m_Contacts.reserve(triangleRoom);
     }
 }
 

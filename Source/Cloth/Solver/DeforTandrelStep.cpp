@@ -475,10 +475,12 @@ void DeforTandrel::AssembleImplicitSystem()
         // Share 0 writes the springs themselves; it runs on thread 0 after
         // the springs were cleared (the barrier of the loop above).
         const std::size_t shares = m_ShareBlocks.size() + 1;
-        for (std::size_t share = static_cast<std::size_t>(thread); share < shares; share += static_cast<std::size_t>(team))
+        const std::size_t firstShare = static_cast<std::size_t>(thread);
+        const std::size_t shareStep = static_cast<std::size_t>(team);
+        for (std::size_t share = firstShare; share < shares; share += shareStep)
             AssembleTriangles(thread, share);
 #pragma omp barrier
-        for (std::size_t share = static_cast<std::size_t>(thread); share < shares; share += static_cast<std::size_t>(team))
+        for (std::size_t share = firstShare; share < shares; share += shareStep)
             AssembleHinges(thread, share);
 #pragma omp barrier
         const std::int64_t edgeSprings = m_MeshEdgeSpringCount;
