@@ -373,6 +373,42 @@ TEST_F(SolverClothStep, OneAndFourThreadsAgree)
     }
 }
 
+TEST_F(SolverClothStep, AStepOnFewerThreadsThanItsBuffersTakesOverTheirShares)
+{
+    // The cloth sizes its buffers for four threads. Stepped from inside
+    // another parallel region, its own regions may get fewer threads (one,
+    // without nesting); the threads then take several shares of the
+    // triangles and hinges, and the cloth moves as on four threads.
+    const auto drop = [](bool nested) {
+        ThreadCount count(4);
+        GroundTriangle ground;
+        DeforTandrelProperties properties = QuietProperties();
+        properties.m_GroundHeight = -40.0f;
+        Mesh* colliders[] = {&ground};
+        DeforTandrel cloth;
+        EXPECT_TRUE(ClothScenes::SetupCloth(cloth, ClothScenes::MakeHorizontalGrid(10, 20.0f, vec3(0, -10, 0)),
+                                            properties, colliders));
+        EXPECT_EQ(cloth.GetThreadSetCount(), 4);
+        cloth.PrepareContacts();
+        for (int step = 0; step < 10; ++step) {
+            if (nested) {
+#pragma omp parallel num_threads(1)
+                cloth.Step(2);
+            } else {
+                cloth.Step(2);
+            }
+        }
+        return std::vector<vec3>(cloth.GetPositions().begin(), cloth.GetPositions().end());
+    };
+    const std::vector<vec3> alone = drop(false);
+    const std::vector<vec3> nested = drop(true);
+    ASSERT_EQ(alone.size(), nested.size());
+    for (std::size_t i = 0; i < alone.size(); ++i)
+        EXPECT_TRUE(Near(alone[i], nested[i], 0.005f)) << i;
+    // The cloth did fall.
+    EXPECT_LT(alone[45].y, -20.0f);
+}
+
 TEST_F(SolverClothStep, NoTimeStepNoStep)
 {
     DeforTandrelProperties properties = QuietProperties();

@@ -158,6 +158,40 @@ TEST_F(SolverLayer, ContactSpringArrayGrowsInStepsOf5000)
     EXPECT_EQ(cloth.GetContactSprings().size(), 10001u);
 }
 
+TEST_F(SolverLayer, ContactSpringArrayGrowsWhileEmptyWhenTheLastAssemblyNearlyFilledIt)
+{
+    // An assembly that starts with the last one's springs within a step of
+    // the room grows the room by steps of 5000 before it makes any, so that
+    // it need not copy a full array; one with room to spare keeps it.
+    DeforTandrel cloth;
+    ASSERT_TRUE(ClothScenes::SetupCloth(cloth, ClothScenes::MakeHorizontalGrid(12, 10.0f, vec3()), QuietProperties()));
+    const std::uint32_t count = cloth.GetMeshVertexCount();
+    const auto addSprings = [&](std::size_t wanted) {
+        std::size_t added = 0;
+        for (std::uint32_t a = 0; a < count && added < wanted; ++a) {
+            for (std::uint32_t b = a + 1; b < count && added < wanted; ++b, ++added)
+                cloth.AddContactSpring(b, a, 1.0f, vec3(0, 1, 0), 1.0f, true, 0.0f);
+        }
+    };
+    struct Case {
+        std::size_t m_Springs;
+        std::size_t m_CapacityAfter;
+    };
+    // The room starts at 5000 and carries over from case to case.
+    EXPECT_EQ(cloth.GetContactSpringCapacity(), 5000u);
+    for (const Case& c : {Case{4000, 10000}, Case{6000, 15000}, Case{9000, 15000}, Case{10200, 20000}}) {
+        SCOPED_TRACE(c.m_Springs);
+        addSprings(c.m_Springs);
+        ASSERT_EQ(cloth.GetContactSprings().size(), c.m_Springs);
+        cloth.AddAvoidanceForces();
+        EXPECT_TRUE(cloth.GetContactSprings().empty());
+        EXPECT_EQ(cloth.GetContactSpringCapacity(), c.m_CapacityAfter);
+        // Without springs in between, the room stays.
+        cloth.AddAvoidanceForces();
+        EXPECT_EQ(cloth.GetContactSpringCapacity(), c.m_CapacityAfter);
+    }
+}
+
 TEST_F(SolverLayer, AssemblyStartsWithoutContactSprings)
 {
     Build(3.0f);

@@ -1,10 +1,14 @@
 #include "Cloth/Solver/DeforTandrel.h"
 #include "Cloth/Solver/SkinMesh.h"
 #include "MathExpect.h"
+#include "SolverTestSupport.h"
 #include "Support/ClothScenes.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <tuple>
+#include <utility>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -258,4 +262,42 @@ TEST(SolverSkinMesh, SkinVertexPokingThroughAClothTriangleHoldsIt)
         const vec3 turned(held[i].z, held[i].y, -held[i].x);
         EXPECT_TRUE(Near(cloth.GetPositions()[i], turned, 1e-3f)) << i;
     }
+}
+
+TEST(SolverSkinMesh, ContactListsDoNotDependOnTheThreadCount)
+{
+    // A cloth laid into the skin's band around the top of a sphere. Each
+    // list belongs to the thread of its cloth element, which appends in the
+    // grid's order, so one and four threads give the same lists.
+    using Contact = std::tuple<std::uint32_t, std::uint32_t, float, std::array<float, 3>>;
+    const auto contactsOf = [](int threads) {
+        Tandrel::Test::ThreadCount count(threads);
+        const ClothScenes::SphereMesh sphere = ClothScenes::MakeSphere(vec3(), 60.0f, 24, 12);
+        SkinMesh skin;
+        EXPECT_TRUE(skin.Init(sphere.m_Positions, sphere.m_Triangles));
+        skin.PrepareCollision(true);
+        Mesh* colliders[] = {&skin};
+        DeforTandrel cloth;
+        EXPECT_TRUE(ClothScenes::SetupCloth(cloth, ClothScenes::MakeHorizontalGrid(16, 4.0f, vec3(-30, 62, 30)),
+                                            SkinOnlyProperties(true, true), colliders));
+        cloth.PrepareContacts();
+        skin.DetectContacts(cloth, true, true, false);
+        std::vector<Contact> contacts;
+        const auto records = std::as_const(cloth).GetVertexRecords();
+        for (std::uint32_t v = 0; v < records.size(); ++v) {
+            for (const VertexSolidTriangleCollision& c : records[v].m_Contacts)
+                contacts.emplace_back(v, c.m_Triangle, c.m_Time,
+                                      std::array<float, 3>{c.m_Weights.x, c.m_Weights.y, c.m_Weights.z});
+        }
+        const auto triangles = std::as_const(cloth).GetTriangleRecords();
+        for (std::uint32_t t = 0; t < triangles.size(); ++t) {
+            for (const TriangleSolidVertexCollision& c : triangles[t].m_Contacts)
+                contacts.emplace_back(t + 100000, c.m_Vertex, c.m_Time,
+                                      std::array<float, 3>{c.m_Weights.x, c.m_Weights.y, c.m_Weights.z});
+        }
+        return contacts;
+    };
+    const std::vector<Contact> one = contactsOf(1);
+    EXPECT_GT(one.size(), 20u);
+    EXPECT_EQ(one, contactsOf(4));
 }

@@ -80,7 +80,7 @@ void DeforTandrel::ResetPointers()
     m_R = {};
     m_Solution = {};
     m_ThreadForces = {};
-    m_ThreadBlocks = {};
+    m_ShareBlocks = {};
     m_ThreadSums = {};
     m_SimulatedCount = 0;
     m_ClothTriangleCount = 0;
@@ -188,6 +188,10 @@ bool DeforTandrel::SetupCloth(std::uint32_t simulatedCount, std::span<const vec3
     if (!CheckInput(simulatedCount, positions, restPositions, triangles, restTriangles, hinges, seam1Pairs,
                     seam1RestLengths, seam2Pairs, seam2RestLengths))
         return false;
+    // The cloth keeps the hinges for its lifetime; a list built by appending
+    // holds up to twice the room it needs. Trimmed now, before the cloth's
+    // own arrays exist, the copy costs no peak memory.
+    hinges.shrink_to_fit();
 
     const std::uint32_t n = static_cast<std::uint32_t>(positions.size());
     std::vector<float> coordinates;
@@ -428,20 +432,42 @@ void DeforTandrel::AllocateThreadBuffers()
         buffer.assign(GetMeshVertexCount(), vec3());
     // Two halves, used in turn by the conjugate gradient's two sums.
     m_ThreadSums.assign(2 * static_cast<std::size_t>(threads), ThreadSum());
-    m_AvoidanceSprings.resize(static_cast<std::size_t>(threads));
     m_ThreadSetCount = threads;
     AllocateBlockBuffers();
 }
 
 void DeforTandrel::AllocateBlockBuffers()
 {
-    // One set per thread of the recorded count; thread 0 adds its blocks to
-    // the springs directly.
-    const int threads = std::max(m_ThreadSetCount, 1);
-    m_ThreadBlocks.clear();
-    m_ThreadBlocks.resize(static_cast<std::size_t>(threads - 1));
-    for (std::vector<SpringBlocks>& buffer : m_ThreadBlocks)
-        buffer.assign(m_MeshEdgeSpringCount, SpringBlocks());
+    // One buffer per share of the recorded thread count but the first,
+    // which adds its blocks to the springs directly.
+    const std::size_t shares = static_cast<std::size_t>(std::max(m_ThreadSetCount, 1));
+    m_ShareBlocks.clear();
+    m_ShareBlocks.resize(shares - 1);
+    for (std::size_t k = 1; k < shares; ++k) {
+        std::uint32_t low = UINT32_MAX;
+        std::uint32_t high = 0;
+        const auto reach = [&](std::uint32_t spring) {
+            if (spring < m_MeshEdgeSpringCount) {
+                low = std::min(low, spring);
+                high = std::max(high, spring);
+            }
+        };
+        const ElementShare triangles = ElementShareOf(k, shares, m_ClothTriangleCount);
+        for (std::size_t t = triangles.m_First; t < triangles.m_Last; ++t) {
+            for (const std::uint32_t spring : m_Triangles[t].m_Springs)
+                reach(spring);
+        }
+        const ElementShare hinges = ElementShareOf(k, shares, m_Hinges.size());
+        for (std::size_t w = hinges.m_First; w < hinges.m_Last; ++w) {
+            for (const std::uint32_t spring : m_Hinges[w].m_Springs)
+                reach(spring);
+        }
+        ShareBlockBuffer& buffer = m_ShareBlocks[k - 1];
+        if (low <= high) {
+            buffer.m_First = low;
+            buffer.m_Blocks.assign(static_cast<std::size_t>(high - low) + 1, SpringBlocks());
+        }
+    }
 }
 
 void DeforTandrel::PrepareCollision(bool)
@@ -458,6 +484,24 @@ void DeforTandrel::PrepareCollision(bool)
     // like the edge grid so that the query never meets an empty table.
     m_IntersectionEdgeGrid.Clear();
     m_IntersectionEdgeGrid.Init(size(GetEdgeCount()), 40);
+    // Contact with a collider spreads over the cloth for many steps; room
+    // for the usual contacts of every cloth vertex and triangle keeps those
+    // steps from drawing new storage for each one that comes into contact.
+    // Contact with two colliders at once is rare and may draw storage.
+    std::size_t vertexRoom = 0;
+    std::size_t triangleRoom = 0;
+    for (const Mesh* collider : m_Colliders) {
+        vertexRoom = std::max<std::size_t>(vertexRoom, collider->GetVertexContactRoom());
+        triangleRoom = std::max<std::size_t>(triangleRoom, collider->GetTriangleContactRoom());
+    }
+    if (vertexRoom > 0) {
+        for (std::size_t i = 0; i < std::min<std::size_t>(m_SimulatedCount, m_VertexRecords.size()); ++i)
+            m_VertexRecords[i].m_Contacts.reserve(vertexRoom);
+    }
+    if (triangleRoom > 0) {
+        for (std::size_t t = 0; t < std::min<std::size_t>(m_ClothTriangleCount, m_TriangleRecords.size()); ++t)
+            m_TriangleRecords[t].m_Contacts.reserve(triangleRoom);
+    }
 }
 
 void DeforTandrel::ComputeMasses()
@@ -672,6 +716,15 @@ std::uint32_t DeforTandrel::FindTriangleSpring(std::uint32_t triangle, std::uint
             return s;
     }
     return springs[0];
+}
+
+void DeforTandrel::ReserveSpringArray(std::size_t lastCount)
+{
+    if (!m_ContactSprings.empty() || lastCount + kContactSpringStep <= m_ContactSprings.capacity())
+        return;
+    const std::size_t steps = (lastCount + kContactSpringStep) / kContactSpringStep + 1;
+    m_ContactSprings = {};
+    m_ContactSprings.reserve(steps * kContactSpringStep);
 }
 
 void DeforTandrel::GrowSpringArray()

@@ -128,6 +128,11 @@ public:
     std::uint32_t FindTriangleSpring(std::uint32_t triangle, std::uint32_t u, std::uint32_t v) const;
     // Room for 5000 more contact springs when the array is full.
     void GrowSpringArray();
+    // On an empty array: when the last assembly made nearly as many contact
+    // springs as there is room for, the room grows now by the same steps, in
+    // fresh storage. Growing a full array copies it and holds both copies
+    // for a moment, the very moment the cloth needs most memory.
+    void ReserveSpringArray(std::size_t lastCount);
 
     // ---- Constraints and colliders ------------------------------------------
     void FixVertex(std::uint32_t vertex);
@@ -226,8 +231,9 @@ public:
     // velocity and damps its sliding part by the fabrics' friction.
     void FilterProximityVelocities();
     // Repulsion forces and contact springs of the proximity pairs, into the
-    // right-hand side. The assembly of a step does the same work on all
-    // its threads (GatherAvoidanceTerms, then AddGatheredContactSprings).
+    // right-hand side. The assembly of a step spreads the forces over its
+    // threads (GatherAvoidanceForces) and then makes the springs on one
+    // (AddAvoidanceSprings).
     void AddAvoidanceForces();
     // Creates the contact spring of the pair (a, b) or adds to it: a block
     // of stiffness dt² 4/9 weight along direction (and friction times that
@@ -308,19 +314,31 @@ private:
         mat3& m_Stiffness;
         mat3& m_Damping;
     };
-    // Where a thread adds its stiffness and damping blocks for a mesh-edge
-    // spring: thread 0 into the spring itself, which holds zero or its
-    // elastic blocks then, the others into their buffers, which are added
-    // after it in thread order.
-    BlockTarget ThreadBlocks(int thread, std::uint32_t spring);
+    // Where a share of the triangles and hinges adds its stiffness and
+    // damping blocks for a mesh-edge spring: share 0 into the spring itself,
+    // which holds zero or its elastic blocks then, the others into their
+    // buffers, which are added after it in share order.
+    BlockTarget ShareBlocks(std::size_t share, std::uint32_t spring);
+    // The contiguous share [m_First, m_Last) of count elements that share
+    // number share of shares takes.
+    struct ElementShare {
+        std::size_t m_First = 0;
+        std::size_t m_Last = 0;
+    };
+    static ElementShare ElementShareOf(std::size_t share, std::size_t shares, std::size_t count);
     // Adds every thread's force buffer at the vertex (thread 0 first) and
     // clears them there.
     vec3 CollectThreadForces(std::size_t vertex);
     // q = b - A y into m_Q.
     void ComputeConstraintForces();
     void AssembleSpringForces(int thread);
-    void AssembleTriangles(int thread, int team);
-    void AssembleHinges(int thread, int team);
+    // One share of the triangles or hinges; a thread's forces go to its
+    // force buffer. There are as many shares as thread sets, whatever the
+    // team, so that each share buffer covers the springs of its share.
+    void AssembleTriangles(int thread, std::size_t share);
+    void AssembleHinges(int thread, std::size_t share);
+    // Adds the share buffers to the springs (share order) and clears them.
+    void CollectShareBlocks(std::uint32_t spring);
     void AssemblePreconditioner();
     double SumThreadPartials(int team) const;
     // One parallel region in which body() runs an orphaned static loop and
@@ -363,10 +381,16 @@ private:
     std::vector<vec3> m_Solution;
     // Per thread; kept zero between the phases that use them.
     std::vector<std::vector<vec3>> m_ThreadForces;
-    // Per thread after the first, one entry per mesh-edge spring: only
-    // triangles and hinges scatter blocks, and they reach mesh-edge springs
-    // alone. Kept zero between assemblies.
-    std::vector<std::vector<SpringBlocks>> m_ThreadBlocks;
+    // Per share after the first, one entry per mesh-edge spring from the
+    // lowest to the highest its triangles and hinges reach: only they
+    // scatter blocks, and they reach mesh-edge springs alone. Neighbouring
+    // elements share springs, so a share reaches a narrow range. Kept zero
+    // between assemblies.
+    struct ShareBlockBuffer {
+        std::uint32_t m_First = 0;
+        std::vector<SpringBlocks> m_Blocks;
+    };
+    std::vector<ShareBlockBuffer> m_ShareBlocks;
     std::vector<ThreadSum> m_ThreadSums;
 
     std::uint32_t m_SimulatedCount = 0;
@@ -422,34 +446,20 @@ private:
     double m_LastResidualRatio = 0.0;
 
     // --- parallel avoidance ---
-    // The arguments of one AddContactSpring call of the avoidance.
-    struct AvoidanceSpring {
-        std::uint32_t m_A = 0;
-        std::uint32_t m_B = 0;
-        float m_Weight = 0.0f;
-        vec3 m_Direction;
-        float m_RestLength = 0.0f;
-        float m_Friction = 0.0f;
-    };
-    // One thread's springs, from its share of the vertex records and of the
-    // edge records; kept to reuse their storage.
-    struct alignas(64) AvoidanceSprings {
-        std::vector<AvoidanceSpring> m_FromVertices;
-        std::vector<AvoidanceSpring> m_FromEdges;
-    };
-    // force(vertex, f) adds a repulsion force, spring(term, fromVertex) a
-    // contact spring term, for the proximity records of the vertices and
-    // edges in the given ranges, in the order of the serial avoidance.
-    template <class Force, class Spring>
-    void ForEachAvoidanceTerm(std::size_t vertexBegin, std::size_t vertexEnd, std::size_t edgeBegin,
-                              std::size_t edgeEnd, Force&& force, Spring&& spring) const;
+    // force(vertex, f) adds the repulsion force of every active proximity
+    // record of the vertices and edges in the given ranges, each record
+    // noting which way it pushes. Records belong to one element each, so
+    // threads with disjoint ranges write disjoint records.
+    template <class Force>
+    void ApplyAvoidanceForces(std::size_t vertexBegin, std::size_t vertexEnd, std::size_t edgeBegin,
+                              std::size_t edgeEnd, Force&& force);
     // Inside the assembly's parallel region: this thread's share of the
-    // avoidance, forces into its force buffer, springs into its lists.
-    void GatherAvoidanceTerms(int thread, int team);
-    // On one thread, after every thread gathered: the contact springs in the
-    // order the serial avoidance creates them.
-    void AddGatheredContactSprings(int team);
-    std::vector<AvoidanceSprings> m_AvoidanceSprings;
+    // avoidance forces, into its force buffer.
+    void GatherAvoidanceForces(int thread, int team);
+    // The contact springs of the proximity records whose forces were
+    // applied, vertices then edges in list order: the order, and so the
+    // summation order of every spring block, of the serial avoidance.
+    void AddAvoidanceSprings();
 };
 
 }  // namespace Tandrel

@@ -210,7 +210,9 @@ void DeforTandrel::ClearContactSprings()
         if (spring.m_VertexB < m_VertexContactSprings.size())
             m_VertexContactSprings[spring.m_VertexB].clear();
     }
+    const std::size_t lastCount = m_ContactSprings.size();
     m_ContactSprings.clear();
+    ReserveSpringArray(lastCount);
 }
 
 void DeforTandrel::AddContactSpring(std::uint32_t a, std::uint32_t b, float weight, const vec3& direction,
@@ -335,18 +337,18 @@ void DeforTandrel::FilterProximityVelocities()
     }
 }
 
-template <class Force, class Spring>
-void DeforTandrel::ForEachAvoidanceTerm(std::size_t vertexBegin, std::size_t vertexEnd, std::size_t edgeBegin,
-                                        std::size_t edgeEnd, Force&& force, Spring&& spring) const
+template <class Force>
+void DeforTandrel::ApplyAvoidanceForces(std::size_t vertexBegin, std::size_t vertexEnd, std::size_t edgeBegin,
+                                        std::size_t edgeEnd, Force&& force)
 {
     const bool layered = m_LayerBasedCollision;
     for (std::size_t v = vertexBegin; v < vertexEnd; ++v) {
-        const InteractiveVertex& vertex = m_VertexRecords[v];
+        InteractiveVertex& vertex = m_VertexRecords[v];
         if (vertex.m_IncidentTriangles.empty())
             continue;
         const std::uint32_t i = static_cast<std::uint32_t>(v);
         const DeforTandrelTriangle& a = m_Triangles[vertex.m_IncidentTriangles.front()];
-        for (const VertexTriangleProximity& record : vertex.m_Proximities) {
+        for (VertexTriangleProximity& record : vertex.m_Proximities) {
             if (!record.m_Active)
                 continue;
             const std::uint32_t t = record.m_Triangle;
@@ -366,26 +368,23 @@ void DeforTandrel::ForEachAvoidanceTerm(std::size_t vertexBegin, std::size_t ver
             vec3 e;
             float magnitude = 0.0f;
             Repulsion(verdict, record.m_Side, n, j, record.m_Distance, h, e, magnitude);
+            record.m_Reversed = !(e == n);
             const vec3 f = magnitude * e;
-            const float friction = (a.m_Friction + b.m_Friction) * 0.5f;
             force(i, f);
             for (int k = 0; k < 3; ++k) {
                 const float w = record.m_Weights[k];
-                if (!(w > 0.0f))
-                    continue;
-                const std::uint32_t corner = GetCorner(t, k);
-                force(corner, -(w * f));
-                spring(AvoidanceSpring{i, corner, w * h, e, j, friction}, true);
+                if (w > 0.0f)
+                    force(GetCorner(t, k), -(w * f));
             }
         }
     }
     for (std::size_t ei = edgeBegin; ei < edgeEnd; ++ei) {
-        const InteractiveEdge& edge = m_EdgeRecords[ei];
+        InteractiveEdge& edge = m_EdgeRecords[ei];
         if (edge.m_AdjacentTriangles.empty())
             continue;
         const std::uint32_t triangleA = edge.m_AdjacentTriangles.front();
         const DeforTandrelTriangle& a = m_Triangles[triangleA];
-        for (const EdgeEdgeProximity& record : edge.m_Proximities) {
+        for (EdgeEdgeProximity& record : edge.m_Proximities) {
             const InteractiveEdge& other = m_EdgeRecords[record.m_OtherEdge];
             if (!record.m_Active || other.m_AdjacentTriangles.empty())
                 continue;
@@ -406,21 +405,61 @@ void DeforTandrel::ForEachAvoidanceTerm(std::size_t vertexBegin, std::size_t ver
             vec3 e;
             float magnitude = 0.0f;
             Repulsion(verdict, record.m_Side, n, j, record.m_Distance, h, e, magnitude);
+            record.m_Reversed = !(e == n);
             const vec3 f = magnitude * e;
+            force(edge.m_VertexA, (1.0f - record.m_S) * f);
+            force(other.m_VertexA, -((1.0f - record.m_T) * f));
+            force(edge.m_VertexB, record.m_S * f);
+            force(other.m_VertexB, -(record.m_T * f));
+        }
+    }
+}
+
+void DeforTandrel::AddAvoidanceSprings()
+{
+    const float avoidance = m_AvoidanceStiffness;
+    for (std::size_t v = 0; v < m_VertexRecords.size(); ++v) {
+        const InteractiveVertex& vertex = m_VertexRecords[v];
+        if (vertex.m_IncidentTriangles.empty())
+            continue;
+        const std::uint32_t i = static_cast<std::uint32_t>(v);
+        const DeforTandrelTriangle& a = m_Triangles[vertex.m_IncidentTriangles.front()];
+        for (const VertexTriangleProximity& record : vertex.m_Proximities) {
+            if (!record.m_Active)
+                continue;
+            const std::uint32_t t = record.m_Triangle;
+            const DeforTandrelTriangle& b = m_Triangles[t];
+            const float h = (a.m_StretchWeft + b.m_StretchWeft) * avoidance * (a.m_RestArea + b.m_RestArea);
+            const float j = vertex.m_Thickness + m_TriangleRecords[t].m_Thickness;
+            const vec3 e = record.m_Reversed ? -record.m_Normal : record.m_Normal;
+            const float friction = (a.m_Friction + b.m_Friction) * 0.5f;
+            for (int k = 0; k < 3; ++k) {
+                const float w = record.m_Weights[k];
+                if (w > 0.0f)
+                    AddContactSpring(i, GetCorner(t, k), w * h, e, j, false, friction);
+            }
+        }
+    }
+    for (const InteractiveEdge& edge : m_EdgeRecords) {
+        if (edge.m_AdjacentTriangles.empty())
+            continue;
+        const DeforTandrelTriangle& a = m_Triangles[edge.m_AdjacentTriangles.front()];
+        for (const EdgeEdgeProximity& record : edge.m_Proximities) {
+            const InteractiveEdge& other = m_EdgeRecords[record.m_OtherEdge];
+            if (!record.m_Active || other.m_AdjacentTriangles.empty())
+                continue;
+            const DeforTandrelTriangle& b = m_Triangles[other.m_AdjacentTriangles.front()];
+            const float h = (a.m_StretchWeft + b.m_StretchWeft) * avoidance * (a.m_RestArea + b.m_RestArea);
+            const float j = edge.m_Thickness + other.m_Thickness;
+            const vec3 e = record.m_Reversed ? -record.m_Normal : record.m_Normal;
             const float friction = (a.m_Friction + b.m_Friction) * 0.5f;
             const std::array<std::uint32_t, 2> ends = {edge.m_VertexA, edge.m_VertexB};
             const std::array<std::uint32_t, 2> otherEnds = {other.m_VertexA, other.m_VertexB};
             const std::array<float, 2> weights = {1.0f - record.m_S, record.m_S};
             const std::array<float, 2> otherWeights = {1.0f - record.m_T, record.m_T};
             for (int k = 0; k < 2; ++k) {
-                force(ends[k], weights[k] * f);
-                force(otherEnds[k], -(otherWeights[k] * f));
-            }
-            for (int k = 0; k < 2; ++k) {
-                for (int l = 0; l < 2; ++l) {
-                    spring(AvoidanceSpring{ends[k], otherEnds[l], weights[k] * otherWeights[l] * h, e, j, friction},
-                           false);
-                }
+                for (int l = 0; l < 2; ++l)
+                    AddContactSpring(ends[k], otherEnds[l], weights[k] * otherWeights[l] * h, e, j, false, friction);
             }
         }
     }
@@ -429,19 +468,13 @@ void DeforTandrel::ForEachAvoidanceTerm(std::size_t vertexBegin, std::size_t ver
 void DeforTandrel::AddAvoidanceForces()
 {
     ClearContactSprings();
-    ForEachAvoidanceTerm(
-        0, m_VertexRecords.size(), 0, m_EdgeRecords.size(),
-        [this](std::uint32_t vertex, const vec3& f) { m_RightHandSide[vertex] += f; },
-        [this](const AvoidanceSpring& s, bool) {
-            AddContactSpring(s.m_A, s.m_B, s.m_Weight, s.m_Direction, s.m_RestLength, false, s.m_Friction);
-        });
+    ApplyAvoidanceForces(0, m_VertexRecords.size(), 0, m_EdgeRecords.size(),
+                         [this](std::uint32_t vertex, const vec3& f) { m_RightHandSide[vertex] += f; });
+    AddAvoidanceSprings();
 }
 
-void DeforTandrel::GatherAvoidanceTerms(int thread, int team)
+void DeforTandrel::GatherAvoidanceForces(int thread, int team)
 {
-    AvoidanceSprings& springs = m_AvoidanceSprings[static_cast<std::size_t>(thread)];
-    springs.m_FromVertices.clear();
-    springs.m_FromEdges.clear();
     std::vector<vec3>& forces = m_ThreadForces[static_cast<std::size_t>(thread)];
     const auto share = [thread, team](std::size_t count) {
         const std::size_t members = static_cast<std::size_t>(team);
@@ -451,24 +484,8 @@ void DeforTandrel::GatherAvoidanceTerms(int thread, int team)
     };
     const auto [vertexBegin, vertexEnd] = share(m_VertexRecords.size());
     const auto [edgeBegin, edgeEnd] = share(m_EdgeRecords.size());
-    ForEachAvoidanceTerm(
-        vertexBegin, vertexEnd, edgeBegin, edgeEnd, [&](std::uint32_t vertex, const vec3& f) { forces[vertex] += f; },
-        [&](const AvoidanceSpring& s, bool fromVertex) {
-            (fromVertex ? springs.m_FromVertices : springs.m_FromEdges).push_back(s);
-        });
-}
-
-void DeforTandrel::AddGatheredContactSprings(int team)
-{
-    const auto add = [this](const std::vector<AvoidanceSpring>& list) {
-        for (const AvoidanceSpring& s : list)
-            AddContactSpring(s.m_A, s.m_B, s.m_Weight, s.m_Direction, s.m_RestLength, false, s.m_Friction);
-    };
-    const std::size_t threads = std::min(m_AvoidanceSprings.size(), static_cast<std::size_t>(team));
-    for (std::size_t t = 0; t < threads; ++t)
-        add(m_AvoidanceSprings[t].m_FromVertices);
-    for (std::size_t t = 0; t < threads; ++t)
-        add(m_AvoidanceSprings[t].m_FromEdges);
+    ApplyAvoidanceForces(vertexBegin, vertexEnd, edgeBegin, edgeEnd,
+                         [&](std::uint32_t vertex, const vec3& f) { forces[vertex] += f; });
 }
 
 }  // namespace Tandrel

@@ -1,6 +1,7 @@
 #include "Cloth/Solver/DeforTandrel.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <omp.h>
 
@@ -99,12 +100,35 @@ void DeforTandrel::ForEachStiffSpring(int thread, int team, bool withContactSpri
         share(0, m_ContactSprings.size(), [&](std::size_t s) { visit(m_ContactSprings[s]); });
 }
 
-DeforTandrel::BlockTarget DeforTandrel::ThreadBlocks(int thread, std::uint32_t spring)
+DeforTandrel::ElementShare DeforTandrel::ElementShareOf(std::size_t share, std::size_t shares, std::size_t count)
 {
-    if (thread == 0)
+    const Share range = ThreadShare(static_cast<int>(share), static_cast<int>(shares), 0, count);
+    return {range.first, range.last};
+}
+
+DeforTandrel::BlockTarget DeforTandrel::ShareBlocks(std::size_t share, std::uint32_t spring)
+{
+    if (share == 0)
         return {m_Springs[spring].m_StiffnessBlock, m_Springs[spring].m_DampingBlock};
-    SpringBlocks& blocks = m_ThreadBlocks[static_cast<std::size_t>(thread - 1)][spring];
+    ShareBlockBuffer& buffer = m_ShareBlocks[share - 1];
+    // The buffers cover what the shares reached when they were sized; the
+    // springs of the triangles and hinges do not change after set-up.
+    assert(spring >= buffer.m_First && spring - buffer.m_First < buffer.m_Blocks.size());
+    SpringBlocks& blocks = buffer.m_Blocks[spring - buffer.m_First];
     return {blocks.m_Stiffness, blocks.m_Damping};
+}
+
+void DeforTandrel::CollectShareBlocks(std::uint32_t spring)
+{
+    DeforTandrelSpring& target = m_Springs[spring];
+    for (ShareBlockBuffer& buffer : m_ShareBlocks) {
+        if (spring < buffer.m_First || spring - buffer.m_First >= buffer.m_Blocks.size())
+            continue;
+        SpringBlocks& block = buffer.m_Blocks[spring - buffer.m_First];
+        AddMatrix(target.m_StiffnessBlock, block.m_Stiffness);
+        AddMatrix(target.m_DampingBlock, block.m_Damping);
+        block = SpringBlocks();
+    }
 }
 
 vec3 DeforTandrel::CollectThreadForces(std::size_t vertex)
@@ -312,12 +336,12 @@ void DeforTandrel::AssembleSpringForces(int thread)
     }
 }
 
-void DeforTandrel::AssembleTriangles(int thread, int team)
+void DeforTandrel::AssembleTriangles(int thread, std::size_t share)
 {
     const float dt = m_TimeStep;
     std::vector<vec3>& forces = m_ThreadForces[static_cast<std::size_t>(thread)];
-    const Share share = ThreadShare(thread, team, 0, m_ClothTriangleCount);
-    for (std::uint32_t t = static_cast<std::uint32_t>(share.first); t < share.last; ++t) {
+    const ElementShare range = ElementShareOf(share, m_ShareBlocks.size() + 1, m_ClothTriangleCount);
+    for (std::uint32_t t = static_cast<std::uint32_t>(range.m_First); t < range.m_Last; ++t) {
         const DeforTandrelTriangle& triangle = m_Triangles[t];
         const float area = triangle.m_RestArea;
         if (area < kMinimumTriangleArea)
@@ -372,7 +396,7 @@ void DeforTandrel::AssembleTriangles(int thread, int team)
                 const std::uint32_t spring = triangle.m_Springs[k];
                 if (spring >= m_MeshEdgeSpringCount)
                     continue;
-                const BlockTarget block = ThreadBlocks(thread, spring);
+                const BlockTarget block = ShareBlocks(share, spring);
                 AddScaled(block.m_Stiffness, jacobian, beta * pairWeights[k]);
                 AddOuter(block.m_Stiffness, unit, kTwoThirds * dt * pairWeights[k] * gamma);
                 AddOuter(block.m_Damping, unit, pairWeights[k] * gamma);
@@ -381,19 +405,19 @@ void DeforTandrel::AssembleTriangles(int thread, int team)
     }
 }
 
-void DeforTandrel::AssembleHinges(int thread, int team)
+void DeforTandrel::AssembleHinges(int thread, std::size_t share)
 {
     const float dt = m_TimeStep;
     std::vector<vec3>& forces = m_ThreadForces[static_cast<std::size_t>(thread)];
     const auto addBlocks = [&](std::uint32_t spring, const vec3& normal, float stiffness, float damping) {
         if (spring >= m_MeshEdgeSpringCount)
             return;
-        const BlockTarget block = ThreadBlocks(thread, spring);
+        const BlockTarget block = ShareBlocks(share, spring);
         AddOuter(block.m_Stiffness, normal, stiffness);
         AddOuter(block.m_Damping, normal, damping);
     };
-    const Share share = ThreadShare(thread, team, 0, m_Hinges.size());
-    for (std::size_t w = share.first; w < share.last; ++w) {
+    const ElementShare range = ElementShareOf(share, m_ShareBlocks.size() + 1, m_Hinges.size());
+    for (std::size_t w = range.m_First; w < range.m_Last; ++w) {
         const BendingWing& hinge = m_Hinges[w];
         const DeforTandrelTriangle& t1 = m_Triangles[hinge.m_Triangle1];
         const DeforTandrelTriangle& t2 = m_Triangles[hinge.m_Triangle2];
@@ -448,21 +472,21 @@ void DeforTandrel::AssembleImplicitSystem()
         const int thread = omp_get_thread_num();
         const int team = omp_get_num_threads();
         AssembleSpringForces(thread);
-        AssembleTriangles(thread, team);
+        // Share 0 writes the springs themselves; it runs on thread 0 after
+        // the springs were cleared (the barrier of the loop above).
+        const std::size_t shares = m_ShareBlocks.size() + 1;
+        const std::size_t firstShare = static_cast<std::size_t>(thread);
+        const std::size_t shareStep = static_cast<std::size_t>(team);
+        for (std::size_t share = firstShare; share < shares; share += shareStep)
+            AssembleTriangles(thread, share);
 #pragma omp barrier
-        AssembleHinges(thread, team);
+        for (std::size_t share = firstShare; share < shares; share += shareStep)
+            AssembleHinges(thread, share);
 #pragma omp barrier
         const std::int64_t edgeSprings = m_MeshEdgeSpringCount;
 #pragma omp for schedule(static)
-        for (std::int64_t s = 0; s < edgeSprings; ++s) {
-            DeforTandrelSpring& spring = m_Springs[s];
-            for (int t = 1; t < team; ++t) {
-                SpringBlocks& block = m_ThreadBlocks[static_cast<std::size_t>(t - 1)][static_cast<std::size_t>(s)];
-                AddMatrix(spring.m_StiffnessBlock, block.m_Stiffness);
-                AddMatrix(spring.m_DampingBlock, block.m_Damping);
-                block = SpringBlocks();
-            }
-        }
+        for (std::int64_t s = 0; s < edgeSprings; ++s)
+            CollectShareBlocks(static_cast<std::uint32_t>(s));
         // Damping of the previous motion.
         std::vector<vec3>& forces = m_ThreadForces[static_cast<std::size_t>(thread)];
         const float factor = -1.0f / (2.0f * dt);
@@ -477,12 +501,12 @@ void DeforTandrel::AssembleImplicitSystem()
         // springs and the intersection forces, which write the shared force
         // vector, are added on one thread while the others wait.
         if (avoidance)
-            GatherAvoidanceTerms(thread, team);
+            GatherAvoidanceForces(thread, team);
 #pragma omp barrier
 #pragma omp single
         {
             if (avoidance)
-                AddGatheredContactSprings(team);
+                AddAvoidanceSprings();
             if (m_IntersectionResolution)
                 ResolveIntersections(1);
         }

@@ -18,6 +18,9 @@ struct EdgeEdgeProximity {
     // Cleared for pairs around an intersection.
     bool m_Active = true;
     bool m_Handled = false;
+    // Written by the avoidance forces: the pair pushes along -m_Normal. Its
+    // contact springs are made later, in list order, from this.
+    bool m_Reversed = false;
 };
 
 }  // namespace Tandrel

@@ -28,6 +28,8 @@ public:
     // kinds and vertex records. The switches are the avatar's; the ground
     // ignores them.
     void DetectContacts(DeforTandrel& cloth, bool triangleVertex, bool vertexTriangle, bool initial) override;
+    // One record per vertex, none for triangles.
+    std::uint32_t GetTriangleContactRoom() const override { return 0; }
     // Tests every cloth vertex whose constraint kind lacks the bit of value
     // 4 against the plane. The solver's collider pass reaches it with the
     // cloth's constraint kinds and solver vertex records (held = attached

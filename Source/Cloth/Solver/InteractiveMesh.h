@@ -5,6 +5,7 @@
 #include "Cloth/Solver/InteractiveVertex.h"
 #include "Cloth/Solver/IntersectionPath.h"
 #include "Cloth/Solver/Mesh.h"
+#include "Cloth/Solver/RecordPool.h"
 #include "Cloth/Solver/ThreadSearchResults.h"
 #include "Cloth/Solver/Voxel.h"
 #include "Ingredient/vec3.h"
@@ -160,7 +161,7 @@ protected:
     std::vector<vec3> m_Velocities;
     std::vector<vec3> m_StartFaceNormals;
     // Storage of the records' per-step lists; it must outlive the records.
-    std::pmr::synchronized_pool_resource m_RecordPool;
+    RecordPool m_RecordPool;
     std::vector<InteractiveVertex> m_VertexRecords;
     std::vector<InteractiveEdge> m_EdgeRecords;
     std::vector<InteractiveTriangle> m_TriangleRecords;
@@ -240,8 +241,8 @@ private:
     // their elements, each list ordered by the other element of its pairs,
     // so that the lists do not depend on the thread count.
     void DistributeProximityRecords(int team);
-    // One result list set per search thread and the merged lists; both keep
-    // their storage from step to step.
+    // One result list set per search thread, and the merged vertex-triangle
+    // hits; all keep their storage from step to step.
     std::vector<ThreadSearchResults> m_ThreadResults;
     ThreadSearchResults m_MergedResults;
     // Scratch arrays of the region walk, kept to reuse their storage.

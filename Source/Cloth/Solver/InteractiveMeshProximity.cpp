@@ -58,48 +58,67 @@ void EnsureStampBuffers(InteractiveMesh& mesh)
         mesh.InteractiveMesh::AllocateThreadBuffers();
 }
 
-// Gathers the threads' keyed records into merged, ordered by element and
-// then by partner(record), and appends each run to the list of its element;
-// the runs are handed out in parallel, each element's list written by one
-// thread.
+// Hands the threads' keyed records to the lists of their elements, each list
+// ordered by partner(record), so that the lists do not depend on the thread
+// count (every element-partner pair is found once). Each thread first sorts
+// its own records by element and partner; then each thread takes a range of
+// elements, copies their runs from every thread's records and sorts a list
+// that got runs from more than one. No merged copy of all the records is
+// made and every element's list is written by one thread.
 template <class Record, class Partner, class ListOf>
 void DistributeKeyed(std::vector<ThreadSearchResults>& threads,
-                     std::vector<KeyedRecord<Record>> ThreadSearchResults::*list,
-                     std::vector<KeyedRecord<Record>>& merged, int team, Partner&& partner, ListOf&& listOf)
+                     std::vector<KeyedRecord<Record>> ThreadSearchResults::*list, std::size_t elementCount, int team,
+                     Partner&& partner, ListOf&& listOf)
 {
-    merged.clear();
-    for (ThreadSearchResults& found : threads)
-        merged.insert(merged.end(), (found.*list).begin(), (found.*list).end());
-    if (merged.empty())
+    std::size_t total = 0;
+    for (const ThreadSearchResults& found : threads)
+        total += (found.*list).size();
+    if (total == 0)
         return;
-    std::sort(merged.begin(), merged.end(), [&](const KeyedRecord<Record>& a, const KeyedRecord<Record>& b) {
+    const auto byElement = [&](const KeyedRecord<Record>& a, const KeyedRecord<Record>& b) {
         return a.m_Element != b.m_Element ? a.m_Element < b.m_Element : partner(a.m_Record) < partner(b.m_Record);
-    });
-    const std::size_t count = merged.size();
+    };
+    const auto byPartner = [&](const Record& a, const Record& b) { return partner(a) < partner(b); };
 #pragma omp parallel num_threads(team)
     {
         const std::size_t thread = static_cast<std::size_t>(omp_get_thread_num());
         const std::size_t threadCount = static_cast<std::size_t>(omp_get_num_threads());
-        // A thread starts at the first run that begins in its share.
-        const auto runStart = [&](std::size_t k) {
-            while (k > 0 && k < count && merged[k].m_Element == merged[k - 1].m_Element)
-                ++k;
-            return k;
+        for (std::size_t k = thread; k < threads.size(); k += threadCount)
+            std::sort((threads[k].*list).begin(), (threads[k].*list).end(), byElement);
+#pragma omp barrier
+        const std::size_t first = elementCount * thread / threadCount;
+        const std::size_t last = elementCount * (thread + 1) / threadCount;
+        const auto elementBelow = [](const KeyedRecord<Record>& record, std::size_t element) {
+            return record.m_Element < element;
         };
-        const std::size_t begin = runStart(count * thread / threadCount);
-        const std::size_t end = runStart(count * (thread + 1) / threadCount);
-        for (std::size_t k = begin; k < end;) {
-            std::size_t last = k + 1;
-            while (last < end && merged[last].m_Element == merged[k].m_Element)
-                ++last;
-            // Lists grow with room to spare, so that the lists of a cloth at
-            // rest stop allocating after a few steps.
-            auto& target = listOf(merged[k].m_Element);
-            const std::size_t needed = target.size() + (last - k);
-            if (target.capacity() < needed)
-                target.reserve(std::max<std::size_t>(2 * needed, 4));
-            for (; k < last; ++k)
-                target.push_back(merged[k].m_Record);
+        bool merged = false;
+        for (const ThreadSearchResults& found : threads) {
+            const std::vector<KeyedRecord<Record>>& records = found.*list;
+            auto k = std::lower_bound(records.begin(), records.end(), first, elementBelow);
+            const auto end = std::lower_bound(k, records.end(), last, elementBelow);
+            while (k != end) {
+                auto runEnd = k + 1;
+                while (runEnd != end && runEnd->m_Element == k->m_Element)
+                    ++runEnd;
+                // Lists grow with some room to spare, so that the lists of a
+                // settling cloth soon stop growing; what a list gives up goes
+                // back to the shared pool for the next one.
+                auto& target = listOf(k->m_Element);
+                merged = merged || !target.empty();
+                const std::size_t needed = target.size() + static_cast<std::size_t>(runEnd - k);
+                if (target.capacity() < needed)
+                    target.reserve(needed + needed / 2);
+                for (; k != runEnd; ++k)
+                    target.push_back(k->m_Record);
+            }
+        }
+        // Runs from several threads follow one another; put them in order.
+        if (merged) {
+            for (std::size_t element = first; element < last; ++element) {
+                auto& target = listOf(static_cast<std::uint32_t>(element));
+                if (!std::is_sorted(target.begin(), target.end(), byPartner))
+                    std::sort(target.begin(), target.end(), byPartner);
+            }
         }
     }
 }
@@ -209,17 +228,17 @@ bool InteractiveMesh::IsCornerOf(std::uint32_t vertex, std::uint32_t triangle) c
 void InteractiveMesh::DistributeProximityRecords(int team)
 {
     DistributeKeyed(
-        m_ThreadResults, &ThreadSearchResults::m_VertexProximities, m_MergedResults.m_VertexProximities, team,
+        m_ThreadResults, &ThreadSearchResults::m_VertexProximities, m_VertexRecords.size(), team,
         [](const VertexTriangleProximity& record) { return record.m_Triangle; },
         [this](std::uint32_t vertex) -> RecordList<VertexTriangleProximity>& {
             return m_VertexRecords[vertex].m_Proximities;
         });
     DistributeKeyed(
-        m_ThreadResults, &ThreadSearchResults::m_EdgeProximities, m_MergedResults.m_EdgeProximities, team,
+        m_ThreadResults, &ThreadSearchResults::m_EdgeProximities, m_EdgeRecords.size(), team,
         [](const EdgeEdgeProximity& record) { return record.m_OtherEdge; },
         [this](std::uint32_t edge) -> RecordList<EdgeEdgeProximity>& { return m_EdgeRecords[edge].m_Proximities; });
     DistributeKeyed(
-        m_ThreadResults, &ThreadSearchResults::m_Intersections, m_MergedResults.m_Intersections, team,
+        m_ThreadResults, &ThreadSearchResults::m_Intersections, m_TriangleRecords.size(), team,
         [](const TriangleEdgeIntersection& record) { return record.m_Edge; },
         [this](std::uint32_t triangle) -> RecordList<TriangleEdgeIntersection>& {
             return m_TriangleRecords[triangle].m_Intersections;

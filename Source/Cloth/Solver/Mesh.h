@@ -40,6 +40,11 @@ public:
     // triangle gives the largest float and writes nothing.
     virtual float ClosestPointOnTriangle(std::uint32_t triangle, const vec3& point, float& s, float& t) const;
     virtual void DetectContacts(DeforTandrel& cloth, bool triangleVertex, bool vertexTriangle, bool initial);
+    // The contact records one pass of DetectContacts commonly gives a cloth
+    // vertex and a cloth triangle; the cloth keeps that much room in their
+    // lists, so that spreading contact draws no new storage.
+    virtual std::uint32_t GetVertexContactRoom() const { return 1; }
+    virtual std::uint32_t GetTriangleContactRoom() const { return 1; }
     virtual void GetVertexFrame(std::uint32_t vertex, vec3& tangent, vec3& normal, vec3& binormal) const;
     // held: the cloth vertex already rests on a surface, which widens the
     // contact band. contacts: the cloth vertex's collider contact list.

@@ -343,9 +343,10 @@ void SkinMesh::DetectContacts(DeforTandrel& cloth, bool triangleVertex, bool ver
                         if (!TestVertexTriangle(k, positions[v], startPositions[v], held, vertex.m_Thickness, s, t,
                                                 time))
                             continue;
-                        const VertexSolidTriangleCollision record = VertexContact(k, s, t, time);
-#pragma omp critical(SkinVertexContacts)
-                        OfferContact(vertex.m_Contacts, record);
+                        // Only the thread of the vertex's owning triangle gets
+                        // here, so the list needs no lock, and its order does
+                        // not depend on the threads' timing.
+                        OfferContact(vertex.m_Contacts, VertexContact(k, s, t, time));
                     }
                 }
                 if (vertexTriangle) {
@@ -375,7 +376,7 @@ void SkinMesh::DetectContacts(DeforTandrel& cloth, bool triangleVertex, bool ver
                         record.m_Time = time;
                         record.m_Direction = m_VertexNormals[j];
                         record.m_Collider = this;
-#pragma omp critical(SkinTriangleContacts)
+                        // The cloth triangle is this thread's alone.
                         OfferContact(clothTriangleRecords[clothTriangle].m_Contacts, record);
                     }
                 }

@@ -35,6 +35,9 @@ public:
     void Advance(float timeStep) override;
     float ClosestPointOnTriangle(std::uint32_t triangle, const vec3& point, float& s, float& t) const override;
     void DetectContacts(DeforTandrel& cloth, bool triangleVertex, bool vertexTriangle, bool initial) override;
+    // A vertex often meets a second, earlier contact on a neighbouring skin
+    // triangle within the same pass.
+    std::uint32_t GetVertexContactRoom() const override { return 2; }
     void TestVertexContact(std::uint32_t clothVertex, const vec3& position, const vec3& startPosition, bool held,
                            float thickness, RecordList<VertexSolidTriangleCollision>& contacts) override;
     vec3 PointFromBary(std::uint32_t triangle, const vec3& weights, float offset) const override;

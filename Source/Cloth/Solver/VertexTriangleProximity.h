@@ -18,6 +18,9 @@ struct VertexTriangleProximity {
     bool m_Side = false;
     bool m_Handled = false;
     bool m_Active = true;
+    // Written by the avoidance forces: the pair pushes along -m_Normal. Its
+    // contact springs are made later, in list order, from this.
+    bool m_Reversed = false;
 };
 
 }  // namespace Tandrel
