@@ -157,6 +157,7 @@ private:
         std::size_t shapes = 0;
         std::size_t materials = 0;
         std::size_t textures = 0;
+        std::size_t images = 0;
         std::size_t controllers = 0;
     };
     void MarkLibraryLists();

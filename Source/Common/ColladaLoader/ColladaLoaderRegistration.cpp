@@ -3,6 +3,7 @@
 
 #include "Ingredient/ArticulatedBodyAnimation.h"
 #include "Ingredient/Controller.h"
+#include "Ingredient/Image.h"
 #include "Ingredient/Library.h"
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Material.h"
@@ -52,6 +53,7 @@ void ColladaLoader::MarkLibraryLists()
     m_listMarks.shapes = library.GetShapes().size();
     m_listMarks.materials = library.GetMaterials().size();
     m_listMarks.textures = library.GetTextures().size();
+    m_listMarks.images = library.GetImages().size();
     m_listMarks.controllers = library.GetControllers().size();
 }
 
@@ -63,10 +65,12 @@ void ColladaLoader::UnregisterLoad()
     const auto shapes = TakeEntriesAfter(library.GetShapes(), m_listMarks.shapes);
     const auto materials = TakeEntriesAfter(library.GetMaterials(), m_listMarks.materials);
     const auto textures = TakeEntriesAfter(library.GetTextures(), m_listMarks.textures);
+    const auto images = TakeEntriesAfter(library.GetImages(), m_listMarks.images);
     m_animation.reset();
 
     // The nodes give up their counts on the render shapes and controllers,
-    // which give up theirs on shapes and materials, and those on textures.
+    // which give up theirs on shapes and materials, those on textures, and
+    // textures on pictures.
     if (m_root != nullptr) {
         m_root->DeleteAllChildren();
         delete m_root;
@@ -77,7 +81,7 @@ void ColladaLoader::UnregisterLoad()
     DeleteTaken(library.GetShapes(), shapes);
     DeleteTaken(library.GetMaterials(), materials);
     DeleteTaken(library.GetTextures(), textures);
-    library.GetImages().DeleteUnreferenced();
+    DeleteTaken(library.GetImages(), images);
 }
 
 }  // namespace Tandrel
