@@ -1,11 +1,13 @@
-// COLLADA documents: the loader's node hierarchy, geometry, materials and
-// skins, and the typed reading of every <source>.
+// COLLADA documents: the loader's node hierarchy, geometry, materials,
+// skins and animation, and the typed reading of every <source>.
 #include "Avatar/SkinController.h"
 #include "Common/ColladaLoader/ColladaDocument.h"
 #include "Common/ColladaLoader/ColladaLoader.h"
 #include "Common/ColladaLoader/DomSourceReader.h"
 #include "FuzzEnvironment.h"
 #include "FuzzInput.h"
+#include "Ingredient/AnimationController.h"
+#include "Ingredient/ArticulatedBodyAnimation.h"
 #include "Ingredient/IndexedMesh.h"
 #include "Ingredient/Library.h"
 #include "Ingredient/MatMesh.h"
@@ -13,6 +15,7 @@
 #include "Ingredient/Material.h"
 #include "Ingredient/Shape.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <dae.h>
 #include <dae/daeDatabase.h>
@@ -56,6 +59,26 @@ void RequireUsableMeshes(const Transformer3D& node)
     }
 }
 
+// Every track the load handed over drives a node of the loaded tree, or
+// none, and names a matrix entry that exists.
+void RequireTracksOnTree(const AnimationController& motion, Transformer3D& root)
+{
+    std::vector<Transformer*> nodes;
+    root.CollectSubtree(nodes);
+    for (std::size_t i = 0; i < motion.GetAnimationCount(); ++i) {
+        const auto* animation = dynamic_cast<const ArticulatedBodyAnimation*>(motion.GetAnimation(i));
+        if (animation == nullptr)
+            std::abort();
+        for (std::size_t t = 0; t < animation->GetTrackCount(); ++t) {
+            const TransformerAnimation& track = animation->GetTrack(t);
+            if (track.GetTarget() != nullptr && std::find(nodes.begin(), nodes.end(), track.GetTarget()) == nodes.end())
+                std::abort();
+            if (track.GetRow() < 0 || track.GetRow() > 3 || track.GetColumn() < 0 || track.GetColumn() > 3)
+                std::abort();
+        }
+    }
+}
+
 void ReadEverySource(ColladaDocument& document, const QByteArray& text)
 {
     if (!document.OpenFromMemory(QStringLiteral("/fuzz/input.dae"), text))
@@ -87,10 +110,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         ColladaLoader loader;
         std::unique_ptr<Transformer3D> root(loader.Load(path, false, 1.0f, false));
+        AnimationController& motion = Library::Instance().GetMotionController();
         if (root != nullptr) {
             RequireUsableMeshes(*root);
+            RequireTracksOnTree(motion, *root);
             root->DeleteAllChildren();
+        } else if (motion.GetAnimationCount() != 0) {
+            // A refused load hands nothing over.
+            std::abort();
         }
+        motion.Clear();
     }
     while (controllers.size() > controllersBefore) {
         delete controllers.back();

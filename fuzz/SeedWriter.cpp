@@ -641,6 +641,43 @@ void WriteColladaSeeds()
         "<instance_controller url=\"#mo\"/></node></visual_scene></library_visual_scenes>"
         "<scene><instance_visual_scene url=\"#s\"/></scene></COLLADA>\n";
     Seed("collada", "skins.dae", Prefix({0}), skinned);
+
+    // Channels onto each kind of transform element: a member, a matrix
+    // entry, a whole matrix keyed by 4x4 values, interpolation names, and a
+    // library node instanced twice.
+    const auto floats = [](const QByteArray& id, const QByteArray& values, int count, int stride) {
+        return "<source id=\"" + id + "\"><float_array id=\"" + id + "a\" count=\"" +
+               QByteArray::number(count * stride) + "\">" + values + "</float_array><technique_common><accessor "
+               "source=\"#" + id + "a\" count=\"" + QByteArray::number(count) + "\" stride=\"" +
+               QByteArray::number(stride) + "\"/></technique_common></source>";
+    };
+    const auto channel = [&](const QByteArray& id, const QByteArray& target, const QByteArray& outputs, int stride) {
+        return "<animation id=\"" + id + "\">" + floats(id + "i", "0 0.5 1", 3, 1) +
+               floats(id + "o", outputs, 3, stride) + "<source id=\"" + id + "p\"><Name_array id=\"" + id +
+               "pa\" count=\"3\">LINEAR STEP BEZIER</Name_array><technique_common><accessor source=\"#" + id +
+               "pa\" count=\"3\"/></technique_common></source><sampler id=\"" + id + "s\"><input semantic=\"INPUT\" "
+               "source=\"#" + id + "i\"/><input semantic=\"OUTPUT\" source=\"#" + id + "o\"/><input "
+               "semantic=\"INTERPOLATION\" source=\"#" + id + "p\"/></sampler><channel source=\"#" + id +
+               "s\" target=\"" + target + "\"/></animation>";
+    };
+    QByteArray keyedMatrices;
+    for (int key = 0; key < 3; ++key)
+        keyedMatrices += "1 0 0 " + QByteArray::number(key) + " 0 1 0 0 0 0 1 0 0 0 0 1 ";
+    const QByteArray animated =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+        "<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" version=\"1.4.1\">"
+        "<asset><unit meter=\"0.01\"/><up_axis>Z_UP</up_axis></asset><library_animations>" +
+        channel("a", "hip/rz.ANGLE", "0 45 90", 1) + channel("b", "hip/t.Y", "0 1 2", 1) +
+        channel("c", "knee/m(3)(1)", "0 1 2", 1) + channel("d", "knee/m", keyedMatrices, 16) +
+        channel("e", "hip/s", "1 1 1 2 2 2 1 1 1", 3) + channel("f", "wheel/spin.ANGLE", "0 180 360", 1) +
+        "</library_animations><library_nodes><node id=\"wheel\"><rotate sid=\"spin\">1 0 0 0</rotate></node>"
+        "</library_nodes><library_visual_scenes><visual_scene id=\"s\"><node id=\"hip\" sid=\"hip\" "
+        "type=\"JOINT\"><translate sid=\"t\">0 1 0</translate><rotate sid=\"rz\">0 0 1 0</rotate>"
+        "<scale sid=\"s\">1 1 1</scale><node id=\"knee\" sid=\"knee\" type=\"JOINT\"><matrix sid=\"m\">"
+        "1 0 0 0 0 1 0 -1 0 0 1 0 0 0 0 1</matrix></node></node><node id=\"front\"><instance_node url=\"#wheel\"/>"
+        "</node><node id=\"back\"><instance_node url=\"#wheel\"/></node></visual_scene></library_visual_scenes>"
+        "<scene><instance_visual_scene url=\"#s\"/></scene></COLLADA>\n";
+    Seed("collada", "animation.dae", Prefix({0}), animated);
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include "Ingredient/AnimationController.h"
 
 #include "Ingredient/Animation.h"
+#include "Common/StringUtility.h"
 #include "Ingredient/Library.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace Tandrel {
 
@@ -20,7 +23,7 @@ AnimationController::~AnimationController()
 
 void AnimationController::Clear()
 {
-    m_animations.clear();
+    m_instances.clear();
 }
 
 void AnimationController::AddAnimation(std::unique_ptr<Animation> animation)
@@ -29,12 +32,45 @@ void AnimationController::AddAnimation(std::unique_ptr<Animation> animation)
         return;
     if (animation->DrivesAvatar())
         m_hasAvatarAnimation = true;
-    m_animations.push_back(std::move(animation));
+    m_instances.emplace_back(std::move(animation), 0.0f);
+}
+
+void AnimationController::AddAnimationInstance(std::unique_ptr<Animation> animation, float startTime,
+                                               bool updateRange)
+{
+    if (!animation)
+        return;
+    const Animation& added = *animation;
+    AddAnimation(std::move(animation));
+    m_instances.back().SetStartTime(startTime);
+    if (!added.DrivesCloth()) {
+        const float step = Library::Instance().GetSimulationProperties().GetTimeStep();
+        if (step > 0.0f)
+            m_framesPerSecond = std::floor(1.0f / step + 0.5f);
+    }
+    if (updateRange && (FloatGreater(startTime + added.GetEndTime(), m_endTime) ||
+                        FloatLess(startTime + added.GetStartTime(), m_startTime)))
+        RecomputeRange();
 }
 
 Animation* AnimationController::GetAnimation(size_t index) const
 {
-    return index < m_animations.size() ? m_animations[index].get() : nullptr;
+    return index < m_instances.size() ? m_instances[index].GetAnimation() : nullptr;
+}
+
+const AnimationInstance* AnimationController::GetInstance(size_t index) const
+{
+    return index < m_instances.size() ? &m_instances[index] : nullptr;
+}
+
+void AnimationController::RecomputeRange()
+{
+    m_startTime = std::numeric_limits<float>::max();
+    m_endTime = -1.0f;
+    for (const AnimationInstance& instance : m_instances) {
+        m_startTime = std::min(m_startTime, instance.GetInstanceStart());
+        m_endTime = std::max(m_endTime, instance.GetInstanceEnd());
+    }
 }
 
 bool AnimationController::Step(float dt, DeforTandrelProperties*)
@@ -44,7 +80,7 @@ bool AnimationController::Step(float dt, DeforTandrelProperties*)
 
 bool AnimationController::StepTime(float dt, int kind)
 {
-    if (!IsActive() || m_animations.empty())
+    if (!IsActive() || m_instances.empty())
         return false;
     if (m_recording)
         m_repeat = false;
@@ -60,17 +96,18 @@ bool AnimationController::StepTime(float dt, int kind)
 void AnimationController::SetCurrentTime(int kind, float time, float)
 {
     m_currentTime = time;
-    for (const auto& animation : m_animations) {
+    for (const AnimationInstance& instance : m_instances) {
+        Animation* animation = instance.GetAnimation();
         if (kind != kApplyDeformable || animation->IsDeformable())
-            animation->ApplyAt(time);
+            animation->ApplyAt(time - instance.GetStartTime());
     }
 }
 
 void AnimationController::AdvanceDeformableAnimations(float dt)
 {
-    for (const auto& animation : m_animations) {
-        if (animation->IsDeformable())
-            animation->Advance(m_currentTime, dt);
+    for (const AnimationInstance& instance : m_instances) {
+        if (instance.GetAnimation()->IsDeformable())
+            instance.GetAnimation()->Advance(m_currentTime - instance.GetStartTime(), dt);
     }
 }
 
@@ -78,10 +115,12 @@ float AnimationController::GetNextFrameTime(float step) const
 {
     bool found = false;
     float next = 0.0f;
-    for (const auto& animation : m_animations) {
+    for (const AnimationInstance& instance : m_instances) {
+        const Animation* animation = instance.GetAnimation();
         if (!animation->IsDeformable() || !animation->DrivesAvatar())
             continue;
-        const float frame = animation->GetNextFrameTime(m_currentTime);
+        const float frame =
+            animation->GetNextFrameTime(m_currentTime - instance.GetStartTime()) + instance.GetStartTime();
         if (frame > m_currentTime && (!found || frame < next)) {
             next = frame;
             found = true;
@@ -96,8 +135,8 @@ float AnimationController::GetNextFrameTime(float step) const
 
 void AnimationController::RemoveAvatarAnimations()
 {
-    std::erase_if(m_animations, [](const std::unique_ptr<Animation>& animation) {
-        return !animation->IsDeformable() || !animation->DrivesCloth();
+    std::erase_if(m_instances, [](const AnimationInstance& instance) {
+        return !instance.GetAnimation()->IsDeformable() || !instance.GetAnimation()->DrivesCloth();
     });
     m_hasAvatarAnimation = false;
     Library::Instance().GetRecentFileInfo(Library::kRecentMotion).SetFile(QStringLiteral("NULL"));
@@ -105,7 +144,8 @@ void AnimationController::RemoveAvatarAnimations()
 
 void AnimationController::RemoveClothAnimations()
 {
-    std::erase_if(m_animations, [](const std::unique_ptr<Animation>& animation) { return animation->DrivesCloth(); });
+    std::erase_if(m_instances,
+                  [](const AnimationInstance& instance) { return instance.GetAnimation()->DrivesCloth(); });
 }
 
 void AnimationController::SetTimeRange(float start, float end)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Ingredient/AnimationInstance.h"
 #include "Ingredient/Controller.h"
 
 #include <memory>
@@ -28,8 +29,18 @@ public:
     void Clear();
     // Takes ownership. An animation that drives the avatar sets the motion flag.
     void AddAnimation(std::unique_ptr<Animation> animation);
-    size_t GetAnimationCount() const { return m_animations.size(); }
+    // The same with the animation's time 0 at the controller time startTime.
+    // An animation that does not drive the cloth sets the frame rate from the
+    // simulation time step; with updateRange an instance reaching outside the
+    // play region recomputes it over every instance.
+    void AddAnimationInstance(std::unique_ptr<Animation> animation, float startTime, bool updateRange);
+    size_t GetAnimationCount() const { return m_instances.size(); }
     Animation* GetAnimation(size_t index) const;
+    // Null past the end.
+    const AnimationInstance* GetInstance(size_t index) const;
+    // The play region becomes the span of every instance: (FLT_MAX, -1)
+    // without instances.
+    void RecomputeRange();
 
     // The controller step: StepTime(dt, kApplyAll); the properties are unused.
     bool Step(float dt, DeforTandrelProperties* properties) override;
@@ -56,6 +67,8 @@ public:
     void RemoveClothAnimations();
 
     float GetCurrentTime() const { return m_currentTime; }
+    // Moves the time without showing the animations there.
+    void SetCurrentTimeValue(float time) { m_currentTime = time; }
     float GetStartTime() const { return m_startTime; }
     float GetEndTime() const { return m_endTime; }
     // The play region.
@@ -67,7 +80,7 @@ public:
     float GetFramesPerSecond() const { return m_framesPerSecond; }
 
 private:
-    std::vector<std::unique_ptr<Animation>> m_animations;
+    std::vector<AnimationInstance> m_instances;
     float m_currentTime = 0.0f;
     float m_startTime = 0.0f;
     float m_endTime = 0.0f;

@@ -551,7 +551,8 @@ TEST(ColladaLoaderSkins, JointSlotsFromSkeletons)
 {
     const QByteArray nodes =
         "<node name=\"rig\" id=\"rig\"><node name=\"hip\" id=\"n-hip\" sid=\"hip\" type=\"JOINT\">"
-        "<node name=\"knee\" id=\"knee\" sid=\"knee\" type=\"JOINT\"/></node></node>"
+        "<node name=\"knee\" id=\"knee\" sid=\"knee\" type=\"JOINT\"><matrix sid=\"m\">"
+        "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</matrix></node></node></node>"
         "<node name=\"left\" id=\"left\"><node name=\"a\" id=\"a\" sid=\"a\" type=\"JOINT\"/></node>"
         "<node name=\"right\" id=\"right\"><node name=\"prop\" id=\"prop\" sid=\"b\"/></node>";
     const struct {
@@ -569,6 +570,9 @@ TEST(ColladaLoaderSkins, JointSlotsFromSkeletons)
          {"a", "prop"}, true},
         {"by IDREF with a plain node", "knee prop", "IDREF_array", "<skeleton>#rig</skeleton>", {"knee", "prop"},
          true},
+        // The DOM once read the matrix's 17th value for the selection.
+        {"a member selection in a joint name", "hip m(4)(0)", "Name_array", "<skeleton>#rig</skeleton>",
+         {"hip", ""}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

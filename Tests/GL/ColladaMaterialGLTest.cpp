@@ -149,5 +149,27 @@ TEST_F(ColladaMaterialGLTest, SampledAndDirectTexturesAndTheirChannels)
     EXPECT_EQ(noInput->GetTextureChannels(), (std::vector<int32_t>{0, 0}));
 }
 
+// A load that fails after making its textures (the scene has no nodes)
+// takes them back with their materials and pictures.
+TEST_F(ColladaMaterialGLTest, FailedLoadTakesBackItsTextures)
+{
+    QByteArray text(kColladaMaterialGLDocument);
+    const qsizetype from = text.indexOf("<node name=\"setOne\">");
+    text.remove(from, text.indexOf("</visual_scene>") - from);
+    ASSERT_TRUE(Tandrel::Test::WritePicture(PathOf("a.png"), 4, 4, 24, Tandrel::Test::Uniform({200, 100, 50})));
+    QFile file(PathOf("model.dae"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+    Library& library = Library::Instance();
+    const std::vector<std::size_t> before = {library.GetTextures().size(), library.GetMaterials().size(),
+                                             library.GetImages().size(), library.GetShapes().size()};
+    m_root.reset(m_loader.Load(PathOf("model.dae"), false, 1.0f, false));
+    EXPECT_EQ(m_root, nullptr);
+    EXPECT_EQ((std::vector<std::size_t>{library.GetTextures().size(), library.GetMaterials().size(),
+                                        library.GetImages().size(), library.GetShapes().size()}),
+              before);
+}
+
 }  // namespace
 }  // namespace Tandrel

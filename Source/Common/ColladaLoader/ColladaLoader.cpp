@@ -8,6 +8,7 @@
 #include "Common/PathUtility.h"
 #include "Common/ProductInfo.h"
 #include "Common/TRProgressManager.h"
+#include "Ingredient/ArticulatedBodyAnimation.h"
 #include "Ingredient/IndexedMesh.h"
 #include "Ingredient/Library.h"
 #include "Ingredient/MatMesh.h"
@@ -104,6 +105,8 @@ Transformer3D* ColladaLoader::Load(const QString& path, bool avatarFlag, float s
     m_unitScale = 1.0f;
     m_upAxis = 1;
     m_invalidData = false;
+    m_animation.reset();
+    MarkLibraryLists();
     GetFolderOfFile(path, m_folder);
     if (!m_folder.endsWith(QLatin1Char('/')))
         m_folder += QLatin1Char('/');
@@ -140,6 +143,7 @@ Transformer3D* ColladaLoader::Load(const QString& path, bool avatarFlag, float s
     CreateControllers();
     ReportProgress("Loading Transformers", 55);
     m_root = CreateTransformerHierarchy(*scene);
+    CreateAnimations(path);
     ReportProgress("Constructing SceneGraph", 70);
     CreateVisualScene();
 
@@ -162,9 +166,11 @@ Transformer3D* ColladaLoader::Load(const QString& path, bool avatarFlag, float s
         shape->OptimizeGeometry();
         shape->TriangulateAll();
     }
+    AddHoldTracks();
     m_document.Close();
     ClearMaps();
     if (m_root == nullptr) {
+        UnregisterLoad();
         QString message = Translate("Failed to load the COLLADA file. In order to solve this problem quickly, "
                                     "please send us the file at");
         const QString address = ProductInfo::Instance().GetSupportAddress();
@@ -176,6 +182,7 @@ Transformer3D* ColladaLoader::Load(const QString& path, bool avatarFlag, float s
     if (m_invalidData)
         ShowMessageBox(Translate("The COLLADA file holds invalid data; the parts that use it were not loaded."),
                        kMessageWarning);
+    HandOverAnimation();
     return m_root;
 }
 
@@ -678,7 +685,10 @@ daeElement* ResolveSid(daeElement* container, const char* sid)
 {
     if (container == nullptr || sid == nullptr)
         return nullptr;
-    const std::string path = std::string("./") + sid;
+    // Only the element is asked for. A member selection (".X", "(4)(0)")
+    // stays out: the DOM reads it itself, past the element's values.
+    const std::string_view name(sid);
+    const std::string path = "./" + std::string(name.substr(0, name.find_first_of(".(")));
     return daeSIDResolver(container, path.c_str()).getElement();
 }
 

@@ -10,6 +10,8 @@
 
 class daeElement;
 namespace ColladaDOM141 {
+class domAnimation;
+class domChannel;
 class domBind_material;
 class domController;
 class domSkin;
@@ -30,6 +32,7 @@ class domVisual_scene;
 
 namespace Tandrel {
 
+class ArticulatedBodyAnimation;
 class IndexedMesh;
 class MatShape;
 class Material;
@@ -37,6 +40,7 @@ class Shape;
 class SkinController;
 class Texture;
 class Transformer3D;
+class TransformerAnimation;
 
 // Turns a COLLADA 1.4 document into a node hierarchy under a root named
 // "Collada Root", with every geometry as a registered Shape and a MatShape
@@ -136,6 +140,38 @@ private:
     ColladaDOM141::domEffect* m_currentEffect = nullptr;
     const ColladaDOM141::domInstance_effect* m_currentInstanceEffect = nullptr;
     Transformer3D* m_root = nullptr;
+
+    // Animation: every channel that targets a transform element of a node
+    // becomes a track, one per built copy of the node. The animation goes to
+    // the motion controller only when the load succeeds.
+    void CreateAnimations(const QString& path);
+    void CollectNodeCopies(const std::vector<BuiltNode>& nodes);
+    void CreateAnimation(const ColladaDOM141::domAnimation& element, ArticulatedBodyAnimation& animation);
+    void CreateTransformerAnimation(const ColladaDOM141::domAnimation& element,
+                                    const ColladaDOM141::domChannel& channel,
+                                    std::vector<std::unique_ptr<TransformerAnimation>>& tracks);
+    // Whole-matrix tracks holding the local matrix of every node no track
+    // drives, over the animation's time range.
+    void AddHoldTracks();
+    void HandOverAnimation();
+    std::unique_ptr<ArticulatedBodyAnimation> m_animation;
+    std::multimap<const ColladaDOM141::domNode*, Transformer3D*> m_nodeCopies;
+
+    // A failed load takes back what it registered in the Library's lists:
+    // the lengths of the lists when it began mark where its entries start.
+    struct ListMarks {
+        std::size_t renderShapes = 0;
+        std::size_t shapes = 0;
+        std::size_t materials = 0;
+        std::size_t textures = 0;
+        std::size_t images = 0;
+        std::size_t controllers = 0;
+    };
+    void MarkLibraryLists();
+    // Deletes the built hierarchy, then everything the load registered that
+    // nothing else uses.
+    void UnregisterLoad();
+    ListMarks m_listMarks;
 };
 
 }  // namespace Tandrel
