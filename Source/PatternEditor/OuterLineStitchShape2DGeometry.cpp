@@ -125,6 +125,7 @@ void OuterLineStitchShape2D::Rebuild()
     BuildSegments(m_Thickness);
     MapToMesh();
     TransformToShapeSpace();
+    RemapDetailedLines();
 }
 
 void OuterLineStitchShape2D::BuildOffsetPath(std::vector<StitchPathEdge>& edges, StitchPathPointList& points,

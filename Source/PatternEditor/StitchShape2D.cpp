@@ -6,6 +6,7 @@
 #include "Ingredient/mat3.h"
 #include "Ingredient/vec3.h"
 #include "PatternEditor/ConvexPolygon.h"
+#include "PatternEditor/DetailedStitchLine.h"
 #include "PatternEditor/Line.h"
 #include "PatternEditor/LineList.h"
 #include "PatternEditor/PatternMeshClipper.h"
@@ -351,6 +352,29 @@ StitchShape2D::PathEdgeList::iterator StitchShape2D::SplitPathEdge(const std::ve
     if (previous != to)
         m_PathEdges.emplace(next, previous, to)->m_Normal = normal;
     return next;
+}
+
+// ---- Detailed strips ----------------------------------------------------------------------
+
+void StitchShape2D::ReplaceDetailedLines()
+{
+    m_DetailedLines.clear();
+    if (m_pShape != nullptr)
+        m_DetailedLines.push_back(std::make_unique<DetailedStitchLine>(*this));
+}
+
+void StitchShape2D::RemapDetailedLines()
+{
+    for (const std::unique_ptr<DetailedParametricLine>& line : m_DetailedLines) {
+        line->ReleaseMeshPositions();
+        line->Update();
+    }
+}
+
+void StitchShape2D::UpdateDetailedLines()
+{
+    for (const std::unique_ptr<DetailedParametricLine>& line : m_DetailedLines)
+        line->Update();
 }
 
 }  // namespace Tandrel
