@@ -53,6 +53,7 @@ void DetailedParametricLine::InitFromSpan(const ParametricLine& span)
     m_QuadCorners.clear();
     m_VertexQuadIndex.clear();
     m_BackBuffersStale = false;
+    m_NeedsMapping = true;
     if (!trAssert(span.m_pShape != nullptr, kSource, __LINE__))
         return;
     Init(span.m_pShape, span.m_pStartLine, span.m_pEndLine, span.m_StartT, span.m_EndT, span.m_Direction);
@@ -87,7 +88,11 @@ void DetailedParametricLine::ClearBuffers()
     m_VertexQuadIndex.clear();
 }
 
-void DetailedParametricLine::ReleaseMeshPositions() { std::vector<vec2>().swap(m_Positions); }
+void DetailedParametricLine::ReleaseMeshPositions()
+{
+    std::vector<vec2>().swap(m_Positions);
+    m_NeedsMapping = true;
+}
 
 void DetailedParametricLine::MapToPatternMesh(const std::vector<vec2>& meshPositions, uint32_t patternVertexCount,
                                               std::vector<TriangleBox2D>& triangleBoxes, const Voxel& triangleGrid)
@@ -96,6 +101,7 @@ void DetailedParametricLine::MapToPatternMesh(const std::vector<vec2>& meshPosit
         return;
     ClearBuffers();
     m_Bindings.clear();
+    m_NeedsMapping = false;
     BuildStripMesh();
     PatternMeshClipper clipper(meshPositions, triangleBoxes, triangleGrid,
                                PatternMeshClipper::HostWord::kTriangleIndex);
@@ -109,6 +115,7 @@ void DetailedParametricLine::MapToPatternMesh(const std::vector<vec2>& meshPosit
     m_FrontNormals.assign(m_VertexCount, vec3());
     m_FrontPositions.assign(m_VertexCount, vec3());
     m_BackBuffersStale = true;
+    UpdateStripTextureCoordinates();
 }
 
 void DetailedParametricLine::Update()
@@ -122,7 +129,8 @@ void DetailedParametricLine::Update()
     const std::span<const vec3> normals = shape != nullptr ? shape->GetNormals() : std::span<const vec3>();
     if (!trAssert(!positions.empty() && !normals.empty(), kSource, __LINE__))
         return;
-    if (m_Positions.empty()) {
+    // A band that came out empty is not cut again every frame.
+    if (m_NeedsMapping || (m_Positions.empty() && !m_Bindings.empty())) {
         std::vector<vec2> meshPositions;
         std::vector<TriangleBox2D> triangleBoxes;
         Voxel triangleGrid;
@@ -149,7 +157,10 @@ void DetailedParametricLine::Update()
     }
     if (IsThickDisplay())
         UpdateBackFace();
-    UpdateStripTextureCoordinates();
+    // The coordinates follow the flat strip alone, which only a new mapping
+    // changes: they are computed then, not every frame.
+    if (m_StripTextureCoordinates.size() != m_Bindings.size())
+        UpdateStripTextureCoordinates();
 }
 
 void DetailedParametricLine::AllocateBackBuffers()

@@ -39,6 +39,9 @@ constexpr float kParameterSlack = 1e-5f;
 // Edge boxes of the self-crossing search are grown by this much.
 constexpr float kCrossingBoxMargin = 0.50001f;
 constexpr float kSamePoint = 1e-5f;
+// Covers the point tests' distance and the segment test's parameter slack
+// (1e-5 of an edge's length past its ends), with room for rounding.
+constexpr float kTouchSlack = 4e-5f;
 
 vec2 Negated(const vec2& v) { return v * -1.0f; }
 
@@ -220,11 +223,27 @@ void OuterLineStitchShape2D::SplitSelfCrossings()
     const auto onSegment = [](const vec2& p, const vec2& a, const vec2& b) {
         return DistancePointToSegment2D(a, b, p) < kSamePoint;
     };
+    // The grown boxes find candidates; these tight ones (the edge's own box
+    // grown by the tolerances of the tests below) drop at once the many
+    // pairs of a densely sampled path that lie near but do not touch, so
+    // the work per edge stays the same however short the edges get.
+    std::vector<std::array<vec2, 2>> tight(count);
+    for (size_t i = 0; i < count; ++i) {
+        const vec2 a = m_PathPoints.PositionOf(edges[i]->m_From);
+        const vec2 b = m_PathPoints.PositionOf(edges[i]->m_To);
+        const float slack = kTouchSlack * (1.0f + Distance(a, b));
+        tight[i] = {vec2(std::min(a.x, b.x) - slack, std::min(a.y, b.y) - slack),
+                    vec2(std::max(a.x, b.x) + slack, std::max(a.y, b.y) + slack)};
+    }
+    const auto mayTouch = [&tight](size_t i, size_t j) {
+        return tight[i][0].x <= tight[j][1].x && tight[j][0].x <= tight[i][1].x && tight[i][0].y <= tight[j][1].y &&
+               tight[j][0].y <= tight[i][1].y;
+    };
     std::vector<std::vector<vec2>> splits(count);
     for (size_t i = 0; i < count; ++i) {
         const StitchPathEdge& ei = *edges[i];
         grid.ForEachCandidate2D(minima[i], maxima[i], [&](uint32_t j) {
-            if (j >= count || (j > i ? j - i : i - j) <= 1)
+            if (j >= count || (j > i ? j - i : i - j) <= 1 || !mayTouch(i, j))
                 return;
             const StitchPathEdge& ej = *edges[j];
             const vec2 a0 = m_PathPoints.PositionOf(ei.m_From);
