@@ -53,7 +53,6 @@ void DetailedParametricLine::InitFromSpan(const ParametricLine& span)
     m_QuadCorners.clear();
     m_VertexQuadIndex.clear();
     m_BackBuffersStale = false;
-    m_NeedsMapping = true;
     if (!trAssert(span.m_pShape != nullptr, kSource, __LINE__))
         return;
     Init(span.m_pShape, span.m_pStartLine, span.m_pEndLine, span.m_StartT, span.m_EndT, span.m_Direction);
@@ -91,7 +90,6 @@ void DetailedParametricLine::ClearBuffers()
 void DetailedParametricLine::ReleaseMeshPositions()
 {
     std::vector<vec2>().swap(m_Positions);
-    m_NeedsMapping = true;
 }
 
 void DetailedParametricLine::MapToPatternMesh(const std::vector<vec2>& meshPositions, uint32_t patternVertexCount,
@@ -101,7 +99,6 @@ void DetailedParametricLine::MapToPatternMesh(const std::vector<vec2>& meshPosit
         return;
     ClearBuffers();
     m_Bindings.clear();
-    m_NeedsMapping = false;
     BuildStripMesh();
     PatternMeshClipper clipper(meshPositions, triangleBoxes, triangleGrid,
                                PatternMeshClipper::HostWord::kTriangleIndex);
@@ -129,8 +126,7 @@ void DetailedParametricLine::Update()
     const std::span<const vec3> normals = shape != nullptr ? shape->GetNormals() : std::span<const vec3>();
     if (!trAssert(!positions.empty() && !normals.empty(), kSource, __LINE__))
         return;
-    // A band that came out empty is not cut again every frame.
-    if (m_NeedsMapping || (m_Positions.empty() && !m_Bindings.empty())) {
+    if (m_Positions.empty()) {
         std::vector<vec2> meshPositions;
         std::vector<TriangleBox2D> triangleBoxes;
         Voxel triangleGrid;

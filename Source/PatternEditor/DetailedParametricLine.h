@@ -40,10 +40,9 @@ public:
     // vertices.
     void MapToPatternMesh(const std::vector<vec2>& meshPositions, uint32_t patternVertexCount,
                           std::vector<TriangleBox2D>& triangleBoxes, const Voxel& triangleGrid);
-    // The per-frame step: maps the strip first when it is not mapped yet,
-    // then places every vertex and normal on the cloth as drawn now, the
-    // back layer too in the thick display. The texture coordinates come with
-    // the mapping.
+    // The per-frame step: maps the strip first when it has no positions
+    // yet, then places every vertex and normal on the cloth as drawn now,
+    // the back layer too in the thick display, and the texture coordinates.
     // Nothing without a pattern or without its render shape.
     void Update();
     // The next Update maps the strip afresh.
@@ -88,9 +87,6 @@ private:
     float m_TextureOffset = 0.0f;
     float m_TextureRatio = 1.0f;
     bool m_BackBuffersStale = false;
-    // Set until the strip has been cut from the mesh, and again by
-    // ReleaseMeshPositions.
-    bool m_NeedsMapping = true;
     std::vector<uint32_t> m_VertexQuadIndex;
     std::vector<vec3> m_FrontPositions;
     std::vector<vec3> m_BackPositions;
