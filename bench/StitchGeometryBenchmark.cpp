@@ -1,9 +1,15 @@
 // Topstitch geometry: the rebuild of a whole-outline stitch (path, offset,
-// quads, repeats) on curved outlines of growing sample counts, and the
-// cutting of its quads along a pattern mesh of growing triangle counts. The
-// time per sample and per triangle shows whether both stay linear.
+// quads, repeats) on curved outlines of growing sample counts, the cutting
+// of its quads along a pattern mesh of growing triangle counts, and the
+// per-frame move of the stitch-relief bands of a garment with the cloth.
+// The time per sample, per triangle and per band vertex shows whether each
+// stays linear.
 #include "Cloth/Solver/Voxel.h"
+#include "Ingredient/ClothShape.h"
+#include "Ingredient/MatShape.h"
+#include "Ingredient/Shape.h"
 #include "Ingredient/mat3.h"
+#include "PatternEditor/DetailedParametricLine.h"
 #include "PatternEditor/Mesh2D.h"
 #include "PatternEditor/OuterLineStitchShape2D.h"
 #include "PatternEditor/Pattern.h"
@@ -14,6 +20,7 @@
 
 #include <cmath>
 #include <memory>
+#include <span>
 #include <vector>
 
 using namespace Tandrel;
@@ -107,5 +114,90 @@ void BM_ClipWholeOutlineStitch(benchmark::State& state)
     state.counters["triangles"] = static_cast<double>(mesh.GetTriangleCount());
 }
 BENCHMARK(BM_ClipWholeOutlineStitch)->Arg(30)->Arg(60)->Arg(120)->Unit(benchmark::kMillisecond);
+
+// One piece of a garment: a w x h rectangle meshed as a grid at the
+// particle distance, draped (its 3D points bent over a cylinder), shown by a
+// render shape, with a whole-outline stitch that carries one band.
+class GarmentPiece {
+public:
+    GarmentPiece(float width, float height, float distance, float shift)
+        : m_Pattern(std::vector<vec2>{vec2(shift, 0), vec2(shift + width, 0), vec2(shift + width, height),
+                                      vec2(shift, height)})
+    {
+        const auto columns = static_cast<int>(width / distance);
+        const auto rows = static_cast<int>(height / distance);
+        const GridMesh grid(columns, rows, width, height);
+        for (const vec2& p : grid.m_Positions) {
+            m_Pattern.m_Positions.emplace_back(p.x + shift, p.y);
+            const float angle = p.x / width * 3.0f;
+            m_Pattern.GetPositions3D().emplace_back(300.0f * std::sin(angle), p.y, 300.0f * std::cos(angle));
+        }
+        m_Pattern.m_Indices = grid.m_Indices;
+        m_Pattern.m_VertexCount = grid.m_VertexCount;
+        m_Pattern.m_TriangleCount = grid.m_TriangleCount;
+        ClothShape::Geometry geometry;
+        geometry.m_positions = m_Pattern.GetPositions3D();
+        geometry.m_lists = {m_Pattern.m_Indices};
+        m_ClothShape = std::make_unique<ClothShape>(geometry, std::span<const uint32_t>(), std::span<const uint32_t>(),
+                                                    std::span<const std::pair<int32_t, int32_t>>(), &m_Pattern);
+        m_RenderShape = std::make_unique<MatShape>(*m_ClothShape);
+        m_Pattern.SetMatShapeId(static_cast<int32_t>(m_RenderShape->GetId()));
+
+        m_Stitch = WholeOutlineStitch(m_Pattern).release();
+        m_Pattern.GetOuterLineStitchStore().push_back(m_Stitch);
+        m_Pattern.GetOuterLineStitches().push_back(m_Stitch);
+        m_Stitch->SetRenderShapeId(m_StitchRenderShape.GetId());
+        m_Stitch->ReplaceDetailedLines();
+        m_Stitch->Rebuild();
+    }
+    GarmentPiece(const GarmentPiece&) = delete;
+    GarmentPiece& operator=(const GarmentPiece&) = delete;
+    ~GarmentPiece()
+    {
+        m_Stitch->SetRenderShapeId(0);
+        m_Pattern.SetMatShapeId(0);
+    }
+
+    Pattern& GetPattern() { return m_Pattern; }
+    size_t GetBandVertexCount() const
+    {
+        size_t count = 0;
+        for (const auto& band : m_Stitch->GetDetailedLines())
+            count += band->GetVertexCount();
+        return count;
+    }
+
+private:
+    Pattern m_Pattern;
+    std::unique_ptr<ClothShape> m_ClothShape;
+    std::unique_ptr<MatShape> m_RenderShape;
+    Shape m_StitchShape;
+    MatShape m_StitchRenderShape{m_StitchShape};
+    OuterLineStitchShape2D* m_Stitch = nullptr;
+};
+
+void BM_UpdateGarmentStitchBands(benchmark::State& state)
+{
+    // Pieces of 400 x 600 at 10 mm, side by side.
+    const auto pieceCount = static_cast<int>(state.range(0));
+    std::vector<std::unique_ptr<GarmentPiece>> pieces;
+    size_t bandVertices = 0;
+    for (int i = 0; i < pieceCount; ++i) {
+        pieces.push_back(std::make_unique<GarmentPiece>(400.0f, 600.0f, 10.0f, 500.0f * static_cast<float>(i)));
+        bandVertices += pieces.back()->GetBandVertexCount();
+    }
+    if (bandVertices == 0) {
+        state.SkipWithError("the stitches laid no band vertices");
+        return;
+    }
+    for (auto _ : state) {
+        for (const std::unique_ptr<GarmentPiece>& piece : pieces)
+            piece->GetPattern().UpdateDetailedStitchLines();
+        benchmark::ClobberMemory();
+    }
+    state.counters["band vertices"] = static_cast<double>(bandVertices);
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(bandVertices));
+}
+BENCHMARK(BM_UpdateGarmentStitchBands)->Arg(5)->Arg(20)->Arg(80)->Unit(benchmark::kMillisecond);
 
 }  // namespace

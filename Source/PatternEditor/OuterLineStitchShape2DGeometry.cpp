@@ -14,6 +14,7 @@
 #include <climits>
 #include <cmath>
 #include <iterator>
+#include <optional>
 
 namespace Tandrel {
 namespace {
@@ -27,6 +28,8 @@ const float kSharpJointCos = std::cos(2.9670596f);
 // Quad ends turn with the path up to 20 degrees.
 const float kSquareEndSin = std::sin(80.0f * static_cast<float>(M_PI) / 180.0f);
 const float kRightAngleCos = std::cos(static_cast<float>(M_PI) / 2.0f);
+// An extension direction closer than this (as a sine) to the edge is not used.
+constexpr float kMinSlantSine = 1e-3f;
 
 // A point this much closer to the span than the offset is still valid.
 constexpr float kClearanceSlack = 0.1f;
@@ -36,6 +39,9 @@ constexpr float kParameterSlack = 1e-5f;
 // Edge boxes of the self-crossing search are grown by this much.
 constexpr float kCrossingBoxMargin = 0.50001f;
 constexpr float kSamePoint = 1e-5f;
+// Covers the point tests' distance and the segment test's parameter slack
+// (1e-5 of an edge's length past its ends), with room for rounding.
+constexpr float kTouchSlack = 4e-5f;
 
 vec2 Negated(const vec2& v) { return v * -1.0f; }
 
@@ -56,6 +62,16 @@ std::vector<std::array<vec2, 2>> WorldSegmentsOf(const Line& line, const mat3& w
     line.Evaluate(b, 1.0f);
     segments.push_back({world.TransformPoint2D(a), world.TransformPoint2D(b)});
     return segments;
+}
+
+// A triangular piece at an extended end: the named corner repeats another.
+StitchSegment MakeWedge(std::vector<vec2> corners, int32_t repeatedCorner)
+{
+    StitchSegment wedge;
+    wedge.m_Corners = std::move(corners);
+    wedge.m_CornerPiece = true;
+    wedge.m_CornerSide = repeatedCorner;
+    return wedge;
 }
 
 mat3 WorldMatrixOf(const Shape2D& shape)
@@ -112,6 +128,7 @@ void OuterLineStitchShape2D::Rebuild()
     BuildSegments(m_Thickness);
     MapToMesh();
     TransformToShapeSpace();
+    RemapDetailedLines();
 }
 
 void OuterLineStitchShape2D::BuildOffsetPath(std::vector<StitchPathEdge>& edges, StitchPathPointList& points,
@@ -206,11 +223,27 @@ void OuterLineStitchShape2D::SplitSelfCrossings()
     const auto onSegment = [](const vec2& p, const vec2& a, const vec2& b) {
         return DistancePointToSegment2D(a, b, p) < kSamePoint;
     };
+    // The grown boxes find candidates; these tight ones (the edge's own box
+    // grown by the tolerances of the tests below) drop at once the many
+    // pairs of a densely sampled path that lie near but do not touch, so
+    // the work per edge stays the same however short the edges get.
+    std::vector<std::array<vec2, 2>> tight(count);
+    for (size_t i = 0; i < count; ++i) {
+        const vec2 a = m_PathPoints.PositionOf(edges[i]->m_From);
+        const vec2 b = m_PathPoints.PositionOf(edges[i]->m_To);
+        const float slack = kTouchSlack * (1.0f + Distance(a, b));
+        tight[i] = {vec2(std::min(a.x, b.x) - slack, std::min(a.y, b.y) - slack),
+                    vec2(std::max(a.x, b.x) + slack, std::max(a.y, b.y) + slack)};
+    }
+    const auto mayTouch = [&tight](size_t i, size_t j) {
+        return tight[i][0].x <= tight[j][1].x && tight[j][0].x <= tight[i][1].x && tight[i][0].y <= tight[j][1].y &&
+               tight[j][0].y <= tight[i][1].y;
+    };
     std::vector<std::vector<vec2>> splits(count);
     for (size_t i = 0; i < count; ++i) {
         const StitchPathEdge& ei = *edges[i];
         grid.ForEachCandidate2D(minima[i], maxima[i], [&](uint32_t j) {
-            if (j >= count || (j > i ? j - i : i - j) <= 1)
+            if (j >= count || (j > i ? j - i : i - j) <= 1 || !mayTouch(i, j))
                 return;
             const StitchPathEdge& ej = *edges[j];
             const vec2 a0 = m_PathPoints.PositionOf(ei.m_From);
@@ -663,17 +696,73 @@ void OuterLineStitchShape2D::BuildSegments(float thickness)
             if (Dot(m1, n) < 0.0f)
                 m1 = Negated(m1);
         }
+        // An extended end is cut along the neighbouring outline line. A
+        // direction along the edge (left from an earlier build) would give
+        // corners at infinity: that end stays as it is.
+        const auto facing = [&n](const vec2& direction) {
+            return Dot(direction, n) < 0.0f ? Negated(direction) : direction;
+        };
+        const auto slantSine = [&d](const vec2& m) { return std::sqrt(std::max(0.0f, 1.0f - Dot(m, d) * Dot(m, d))); };
+        const bool extendedStart = !closed && i == 0 && m_StartExtensionDirection.LengthSquared() > 0.0f &&
+                                   slantSine(m_StartExtensionDirection) > kMinSlantSine;
+        const bool extendedEnd = !closed && i + 1 == count && m_EndExtensionDirection.LengthSquared() > 0.0f &&
+                                 slantSine(m_EndExtensionDirection) > kMinSlantSine;
+        if (extendedStart) {
+            m0 = facing(m_StartExtensionDirection);
+            m1 = facing(m1);
+            s0 = slantSine(m0);
+        }
+        if (extendedEnd) {
+            m1 = facing(m_EndExtensionDirection);
+            m0 = facing(m0);
+            s1 = slantSine(m1);
+        }
         const float h0 = thickness / (2.0f * s0);
         const float h1 = thickness / (2.0f * s1);
+        const std::array<vec2, 4> slanted = {a + m0 * h0, a - m0 * h0, b - m1 * h1, b + m1 * h1};
+        std::array<vec2, 4> c = slanted;
+        // The slanted ends become square ends of the quad and wedges beyond
+        // them; the tests read the slanted corners.
+        const vec2 p = n * thickness;
+        std::optional<StitchSegment> startWedge;
+        std::optional<StitchSegment> endWedge;
+        if (extendedStart) {
+            const auto& [c0, c1, c2, c3] = slanted;
+            if (!(Dot(c0 - c1, c2 - c1) > Dot(c1 - c0, c3 - c0))) {
+                c[0] = c1 + p;
+                startWedge = MakeWedge({c0, c0, c1, c1 + p}, 1);
+            } else {
+                c[1] = c0 - p;
+                startWedge = MakeWedge({c0, c1, c0 - p, c0}, 0);
+            }
+        }
+        if (extendedEnd) {
+            const auto& [c0, c1, c2, c3] = slanted;
+            if (!(Dot(c0 - c3, c2 - c3) > Dot(c1 - c2, c3 - c2))) {
+                c[2] = c3 - p;
+                endWedge = MakeWedge({c3, c3 - p, c2, c3}, 3);
+            } else {
+                c[3] = c2 + p;
+                endWedge = MakeWedge({c2 + p, c2, c2, c3}, 2);
+            }
+        }
         StitchSegment quad;
-        quad.m_Corners = {a + m0 * h0, a - m0 * h0, b - m1 * h1, b + m1 * h1};
+        quad.m_Corners = {c[0], c[1], c[2], c[3]};
         const bool repeatedFirst = closed && step == count;
-        if (!repeatedFirst) {
+        if (startWedge) {
+            // A sharp end pending here stays for the next quad.
+            m_Segments.push_back(std::move(*startWedge));
+            m_Segments.push_back(std::move(quad));
+            if (endWedge)
+                m_Segments.push_back(std::move(*endWedge));
+        } else if (!repeatedFirst) {
             if (!m_CurvedCorner && sharpPending) {
                 quad.m_RunEnd = true;
                 sharpPending = false;
             }
             m_Segments.push_back(std::move(quad));
+            if (endWedge)
+                m_Segments.push_back(std::move(*endWedge));
         }
         if (sharpEnd)
             sharpPending = true;

@@ -441,6 +441,19 @@ public:
     // internal shape, lines in that order (Line::FindOverlappingSeams).
     void FindOverlappingSeams(class SeamOverlapList& overlaps) const;
     // --- end seams ---
+
+    // --- detailed stitch lines ---
+    // Bodies in PatternDetailedStitches.cpp.
+public:
+    // After a remesh: while a scene shader exists every outline stitch of the
+    // outline and of the internal shapes gets one new stitch-relief band;
+    // then every such stitch is rebuilt and the overlays are mapped.
+    virtual void RebuildDetailedStitchLines();
+    // The per-frame step after the cloth moved: the bands of every outline
+    // stitch (outline, then internal shapes) that has a render shape follow
+    // the cloth.
+    void UpdateDetailedStitchLines();
+    // --- end detailed stitch lines ---
     // --- arrangement ---
     // Bodies in PatternArrangement.cpp.
 public:

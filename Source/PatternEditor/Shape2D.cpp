@@ -279,6 +279,10 @@ void Shape2D::UpdateGeometry(bool full)
         return;
     if (Library::Instance().FindPatternEditor() == nullptr)
         return;
+    if (Library::Instance().GetSceneShader() != nullptr) {
+        for (OuterLineStitchShape2D* stitch : m_OuterLineStitches)
+            stitch->ReplaceDetailedLines();
+    }
     for (OuterLineStitchShape2D* stitch : m_OuterLineStitches)
         stitch->Rebuild();
 }

@@ -31,10 +31,19 @@ uint32_t StitchPathPointList::FindOrAdd(const vec2& position)
 {
     const int64_t cx = CellOf(position.x);
     const int64_t cy = CellOf(position.y);
+    // Only the cells within the merge distance (with room for rounding) can
+    // hold a match: mostly the point's own cell alone.
+    const auto reach = [](float value, float sign) {
+        return CellOf(static_cast<float>(static_cast<double>(value) + sign * 2.0 * kSamePointDistance));
+    };
+    const int64_t x0 = reach(position.x, -1.0f) < cx ? cx - 1 : cx;
+    const int64_t x1 = reach(position.x, 1.0f) > cx ? cx + 1 : cx;
+    const int64_t y0 = reach(position.y, -1.0f) < cy ? cy - 1 : cy;
+    const int64_t y1 = reach(position.y, 1.0f) > cy ? cy + 1 : cy;
     uint32_t best = std::numeric_limits<uint32_t>::max();
-    for (int64_t dx = -1; dx <= 1; ++dx) {
-        for (int64_t dy = -1; dy <= 1; ++dy) {
-            const auto range = m_Cells.equal_range(KeyOf(cx + dx, cy + dy));
+    for (int64_t x = x0; x <= x1; ++x) {
+        for (int64_t y = y0; y <= y1; ++y) {
+            const auto range = m_Cells.equal_range(KeyOf(x, y));
             for (auto it = range.first; it != range.second; ++it) {
                 const uint32_t index = it->second;
                 if (index < best && (m_Points[index].m_Position - position).Length() < kSamePointDistance)

@@ -6,6 +6,7 @@
 #include "Ingredient/mat3.h"
 #include "Ingredient/vec3.h"
 #include "PatternEditor/ConvexPolygon.h"
+#include "PatternEditor/DetailedStitchLine.h"
 #include "PatternEditor/Line.h"
 #include "PatternEditor/LineList.h"
 #include "PatternEditor/PatternMeshClipper.h"
@@ -201,24 +202,30 @@ void StitchShape2D::SplitLongSegments(float thickness)
     const float t = thickness;
     if (!(t > 0.0f) || !std::isfinite(t))
         return;
-    for (size_t i = 0; i < m_Segments.size(); ++i) {
-        StitchSegment& segment = m_Segments[i];
-        if (segment.m_Corners.size() != 4)
-            continue;
-        const std::vector<vec2> c = segment.m_Corners;
-        const float length = (Distance(c[3], c[0]) + Distance(c[2], c[1])) * 0.5f;
-        if (!(length / t > kMaxQuadWidths) || !std::isfinite(length))
-            continue;
-        const float r = kMaxQuadWidths * t / length;
-        const vec2 p0 = c[0] + (c[3] - c[0]) * r;
-        const vec2 p1 = c[1] + (c[2] - c[1]) * r;
-        StitchSegment rest;
-        rest.m_Corners = {p0, p1, c[2], c[3]};
-        rest.m_RunEnd = segment.m_RunEnd;
-        segment.m_Corners = {c[0], c[1], p1, p0};
-        segment.m_RunEnd = false;
-        m_Segments.insert(m_Segments.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(rest));
+    // Built afresh rather than inserted into, which would move every later
+    // quad once per piece.
+    std::vector<StitchSegment> split;
+    split.reserve(m_Segments.size());
+    for (StitchSegment& segment : m_Segments) {
+        while (segment.m_Corners.size() == 4) {
+            const std::vector<vec2> c = segment.m_Corners;
+            const float length = (Distance(c[3], c[0]) + Distance(c[2], c[1])) * 0.5f;
+            if (!(length / t > kMaxQuadWidths) || !std::isfinite(length))
+                break;
+            const float r = kMaxQuadWidths * t / length;
+            const vec2 p0 = c[0] + (c[3] - c[0]) * r;
+            const vec2 p1 = c[1] + (c[2] - c[1]) * r;
+            StitchSegment rest;
+            rest.m_Corners = {p0, p1, c[2], c[3]};
+            rest.m_RunEnd = segment.m_RunEnd;
+            segment.m_Corners = {c[0], c[1], p1, p0};
+            segment.m_RunEnd = false;
+            split.push_back(std::move(segment));
+            segment = std::move(rest);
+        }
+        split.push_back(std::move(segment));
     }
+    m_Segments = std::move(split);
 }
 
 vec2 StitchShape2D::GetFirstPathPoint() const
@@ -351,6 +358,29 @@ StitchShape2D::PathEdgeList::iterator StitchShape2D::SplitPathEdge(const std::ve
     if (previous != to)
         m_PathEdges.emplace(next, previous, to)->m_Normal = normal;
     return next;
+}
+
+// ---- Detailed strips ----------------------------------------------------------------------
+
+void StitchShape2D::ReplaceDetailedLines()
+{
+    m_DetailedLines.clear();
+    if (m_pShape != nullptr)
+        m_DetailedLines.push_back(std::make_unique<DetailedStitchLine>(*this));
+}
+
+void StitchShape2D::RemapDetailedLines()
+{
+    for (const std::unique_ptr<DetailedParametricLine>& line : m_DetailedLines) {
+        line->ReleaseMeshPositions();
+        line->Update();
+    }
+}
+
+void StitchShape2D::UpdateDetailedLines()
+{
+    for (const std::unique_ptr<DetailedParametricLine>& line : m_DetailedLines)
+        line->Update();
 }
 
 }  // namespace Tandrel

@@ -2,6 +2,7 @@
 
 #include "Cloth/Solver/TriangleBox2D.h"
 #include "Ingredient/vec2.h"
+#include "PatternEditor/DetailedParametricLine.h"
 #include "PatternEditor/Mesh2D.h"
 #include "PatternEditor/ParametricLine.h"
 #include "PatternEditor/StitchPathPointList.h"
@@ -9,6 +10,7 @@
 
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <vector>
 
 namespace Tandrel {
@@ -106,12 +108,26 @@ public:
     uint32_t GetRenderShapeId() const { return m_RenderShapeId; }
     void SetRenderShapeId(uint32_t id) { m_RenderShapeId = id; }
 
+    // ---- Detailed strips ---------------------------------------------------------------
+
+    // The stitch-relief bands that follow this stitch's path; the stitch
+    // owns them.
+    const std::vector<std::unique_ptr<DetailedParametricLine>>& GetDetailedLines() const { return m_DetailedLines; }
+    // Drops the bands and lays one new DetailedStitchLine on the stitch;
+    // it is mapped at its first update.
+    void ReplaceDetailedLines();
+    // After a rebuild: every band maps itself afresh and follows the cloth.
+    void RemapDetailedLines();
+    // The per-frame step of every band.
+    void UpdateDetailedLines();
+
 protected:
     PathEdgeList m_PathEdges;
     StitchPathPointList m_PathPoints;
     std::vector<StitchSegment> m_Segments;
     std::vector<uint32_t> m_VertexSegments;
     uint32_t m_RenderShapeId = 0;
+    std::vector<std::unique_ptr<DetailedParametricLine>> m_DetailedLines;
 };
 
 }  // namespace Tandrel

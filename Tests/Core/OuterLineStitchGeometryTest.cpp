@@ -279,6 +279,72 @@ TEST(OuterLineStitchGeometry, EndsReachTheNeighbouringLinesAtCorners)
     EXPECT_EQ(whole.GetEndExtensionDirection().Length(), 0.0f);
 }
 
+TEST(OuterLineStitchGeometry, ExtendedEndsGetSquareQuadEndsAndWedges)
+{
+    // The right side of the slanted piece, offset 5, strip 1 wide: the
+    // start is cut along the bottom line (slope 0.1), the end along the top
+    // line (slope -0.1). Each slanted end becomes a square quad end at the
+    // corner that lies farther in, and a wedge covers the rest.
+    std::unique_ptr<Shape2D> piece = OutlineGeometryShape({vec2(0, 0), vec2(100, 10), vec2(100, 100), vec2(0, 110)});
+    mat3 world;
+    piece->GetWorldMatrix(world);
+    OuterLineStitchShape2D stitch;
+    stitch.m_Offset = 5.0f;
+    stitch.m_Thickness = 1.0f;
+    stitch.m_Period = 2.0f;
+    stitch.SetExtendStartValue(true);
+    stitch.SetExtendEndValue(true);
+    stitch.Set(piece.get(), piece->GetLines()[1], piece->GetLines()[1], 0.0f, 1.0f, true);
+    stitch.Rebuild();
+    const std::vector<StitchSegment>& segments = stitch.GetSegments();
+    ASSERT_GE(segments.size(), 4u);
+    const auto corners = [&world](const StitchSegment& segment) {
+        std::vector<vec2> out;
+        for (const vec2& c : segment.m_Corners)
+            out.push_back(world.TransformPoint2D(c));
+        return out;
+    };
+    struct Expected {
+        size_t index;
+        bool cornerPiece;
+        int32_t cornerSide;
+        std::vector<vec2> corners;
+    };
+    const size_t last = segments.size() - 1;
+    const Expected expected[] = {
+        {0, true, 1, {vec2(94.5f, 9.45f), vec2(94.5f, 9.45f), vec2(95.5f, 9.55f), vec2(94.5f, 9.55f)}},
+        {1, false, -1, {vec2(94.5f, 9.55f), vec2(95.5f, 9.55f)}},
+        {last - 1, false, -1, {vec2(95.5f, 100.45f), vec2(94.5f, 100.45f)}},
+        {last, true, 2, {vec2(94.5f, 100.45f), vec2(95.5f, 100.45f), vec2(95.5f, 100.45f), vec2(94.5f, 100.55f)}},
+    };
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.index);
+        const StitchSegment& segment = segments[e.index];
+        EXPECT_EQ(segment.m_CornerPiece, e.cornerPiece);
+        EXPECT_EQ(segment.m_CornerSide, e.cornerSide);
+        const std::vector<vec2> actual = corners(segment);
+        ASSERT_EQ(actual.size(), 4u);
+        // Main quads: their square end (the first two corners, or the last two).
+        const size_t offset = !e.cornerPiece && e.index == last - 1 ? 2 : 0;
+        for (size_t k = 0; k < e.corners.size(); ++k)
+            ExpectNear(actual[k + offset], e.corners[k]);
+    }
+    // Every piece between the wedges is a plain quad.
+    for (size_t i = 1; i < last; ++i)
+        EXPECT_FALSE(segments[i].m_CornerPiece);
+
+    // Without extension the quad ends stay square to the edge, no wedge.
+    OuterLineStitchShape2D plain;
+    plain.m_Offset = 5.0f;
+    plain.m_Thickness = 1.0f;
+    plain.Set(piece.get(), piece->GetLines()[1], piece->GetLines()[1], 0.0f, 1.0f, true);
+    plain.Rebuild();
+    for (const StitchSegment& segment : plain.GetSegments())
+        EXPECT_FALSE(segment.m_CornerPiece);
+    ASSERT_FALSE(plain.GetSegments().empty());
+    ExpectNear(corners(plain.GetSegments().front())[0], vec2(94.5f, 10.0f));
+}
+
 TEST(OuterLineStitchGeometry, OverlapsAtANarrowTongueAreCutOut)
 {
     // A tongue 8 wide rises from y = 50: offset by 5, the corner edges at

@@ -234,5 +234,23 @@ TEST(StitchGeometry, PathPointsWithinTheMergeDistanceAreOne)
     EXPECT_EQ(points[c].m_Index, c);
 }
 
+TEST(StitchGeometry, PathPointsMergeAcrossLookupCellBorders)
+{
+    // Pairs 6e-6 apart on either side of a 1e-3 lookup cell border, along
+    // x, y and both; the second of each pair is the first.
+    const float borders[] = {0.002f, -0.003f, 10.001f};
+    const vec2 offsets[] = {vec2(6e-6f, 0.0f), vec2(0.0f, 6e-6f), vec2(4e-6f, 4e-6f), vec2(-4e-6f, 4e-6f)};
+    for (const float border : borders) {
+        for (const vec2& offset : offsets) {
+            SCOPED_TRACE(testing::Message() << border << " " << offset.x << "," << offset.y);
+            StitchPathPointList points;
+            const vec2 first = vec2(border, border) - offset * 0.5f;
+            const uint32_t a = points.FindOrAdd(first);
+            EXPECT_EQ(points.FindOrAdd(first + offset), a);
+            EXPECT_NE(points.FindOrAdd(first + offset * 3.0f), a);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace Tandrel
