@@ -126,8 +126,9 @@ bool Pattern::Read(FILE* file, uint32_t version, const QString& sourcePath, uint
     if (!ok)
         return false;
     FinishRecordRead(version);
-    // Print textures and stitch strips are stored without their cut against
-    // the mesh; they are cut again once the mesh is back.
+    // The edge bands, print textures and stitch strips are stored without
+    // their cut against the mesh; they are cut again once the mesh is back.
+    RebuildSeamNormalMaps();
     MapOverlaysToMesh();
     ApplyInitialTextureSize(version, m_InitialTextureSize);
     return true;
