@@ -2,7 +2,10 @@
 #include "Cloth/Solver/Voxel.h"
 #include "ClothPreparationFixture.h"
 #include "Ingredient/mat4.h"
+#include "Ingredient/Library.h"
+#include "PatternEditor/Fabric.h"
 #include "PatternEditor/Line.h"
+#include "PatternEditor/OuterLineStitchShape2D.h"
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/Pin.h"
 #include "PatternEditor/SeamLineWithNormalMap.h"
@@ -13,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <tuple>
 #include <vector>
@@ -389,4 +394,31 @@ TEST(PatternMesh, MeshingLaysEdgeBandsAlongTheOutlineAndTheHoles)
     ASSERT_TRUE(pattern.GenerateMesh(true, false));
     ASSERT_NE(pattern.GetNormalMapSeam(), nullptr);
     EXPECT_GT(pattern.GetNormalMapSeam()->GetVertexCount(), 0u);
+}
+
+TEST(PatternMesh, OutlineStitchesKeepTheirStripsThroughARecord)
+{
+    MeshedPiece piece(10.0f);
+    Pattern& pattern = *piece.pattern;
+    auto* stitch = new OuterLineStitchShape2D();
+    stitch->Set(&pattern, pattern.GetLines()[0], pattern.GetLines()[3], 0.0f, 1.0f, true);
+    pattern.GetOuterLineStitches().push_back(stitch);
+    pattern.GetOuterLineStitchStore().push_back(stitch);
+    ASSERT_TRUE(pattern.GenerateMesh(false, false));
+    // Meshing rebuilds the stitch and cuts its strip from the new mesh.
+    ASSERT_GT(stitch->GetVertexCount(), 0u);
+
+    std::unique_ptr<FILE, decltype(&std::fclose)> file(std::tmpfile(), &std::fclose);
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(pattern.Write(file.get()));
+    std::rewind(file.get());
+    Fabric fabric;
+    Pattern back;
+    back.SetFabric(&fabric);
+    ASSERT_TRUE(back.Read(file.get(), 223, QString(), 0, Library::Instance().GetFabricCount()));
+    ASSERT_EQ(back.GetOuterLineStitches().size(), 1u);
+    const OuterLineStitchShape2D& copy = *back.GetOuterLineStitches()[0];
+    EXPECT_EQ(copy.GetVertexCount(), stitch->GetVertexCount());
+    EXPECT_EQ(copy.m_Positions, stitch->m_Positions);
+    EXPECT_EQ(copy.m_TextureCoordinates, stitch->m_TextureCoordinates);
 }
