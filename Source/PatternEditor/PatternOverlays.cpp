@@ -121,9 +121,12 @@ void Pattern::RebuildDetailedStitchLines()
             for (SeamLineStitchShape2DPair* pair : seam->m_StitchPairs) {
                 if (pair == nullptr)
                     continue;
+                // A side not built since it was read has no quads to cut;
+                // cutting it would only throw its stored strip away.
                 for (size_t side = 0; side < 2; ++side) {
-                    if (pair->GetSide(side).GetPattern() == this)
-                        seamSides.push_back(&pair->GetSide(side));
+                    SeamStitchSide& stitchSide = pair->GetSide(side);
+                    if (stitchSide.GetPattern() == this && !stitchSide.GetSegments().empty())
+                        seamSides.push_back(&stitchSide);
                 }
             }
         }
