@@ -18,6 +18,7 @@ namespace Tandrel {
 class Line;
 class Material;
 class Shape2D;
+class Texture;
 
 // A topstitch that runs along one shape's outline ("Stitch_<id>"): its span
 // on the outline, the strip mesh cut from the pattern mesh, and its own
@@ -136,6 +137,35 @@ private:
     bool m_ExtendEnd = false;
     vec2 m_StartExtensionDirection;
     vec2 m_EndExtensionDirection;
+
+    // --- drawing, picking and the render mesh ---
+    // Bodies in OuterLineStitchShape2DDrawing.cpp.
+public:
+    // The stitch in the 2D window under its element id as GL name: the
+    // textured quads (with textured and a front face material), then the span.
+    void Draw2D(bool textured, bool draw);
+    // The first and last place of the stitch's path (shape frame); (0, 0)
+    // without geometry.
+    vec2 GetStripStartPosition() const { return GetFirstPathPoint(); }
+    vec2 GetStripEndPosition() const { return GetLastPathPoint(); }
+    // 1 near the path's start (with the span's start line and parameter), 2
+    // near its end, 3 on or in a quad, 0 nothing; the point in world
+    // coordinates.
+    int32_t HitTest(const vec2& point, float tolerance, float& parameter, Line*& line) const
+    {
+        return PickPart(point, tolerance, parameter, line);
+    }
+    // Both bases' render-buffer slot: the strip's coordinates into its mesh.
+    void UpdateRenderBuffers(uint32_t channel) override { StitchShape2D::UpdateRenderBuffers(channel); }
+    // The texture goes to the render mesh's material, or without one to the
+    // own front face; then the coordinates follow. Nothing for no texture.
+    void SetRenderMaterial(Texture* texture);
+    // The stitch picture's space and length on the render mesh's material,
+    // or on the own front face without one.
+    void SetStitchSpace(const QString& imagePath, float space, float length, float thickness) override;
+    // The own front face material, else the render mesh's; null without both.
+    Material* GetFrontMaterial() override;
+    // --- end drawing, picking and the render mesh ---
 };
 
 }  // namespace Tandrel

@@ -1,6 +1,8 @@
 #include "PatternEditor/OuterLineStitchShape2DList.h"
 
 #include "Common/RecordIO.h"
+#include "Ingredient/ElementRegistry.h"
+#include "Ingredient/MatShape.h"
 
 #include <memory>
 
@@ -38,6 +40,50 @@ bool OuterLineStitchShape2DList::Read(FILE* file, uint32_t version, Shape2D* sha
         push_back(stitch.release());
     }
     return true;
+}
+
+}  // namespace Tandrel
+
+namespace Tandrel {
+
+void OuterLineStitchShape2DList::Draw2D(bool textured, bool draw)
+{
+    for (OuterLineStitchShape2D* stitch : *this) {
+        if (stitch != nullptr)
+            stitch->Draw2D(textured, draw);
+    }
+}
+
+void OuterLineStitchShape2DList::SelectAll()
+{
+    for (OuterLineStitchShape2D* stitch : *this) {
+        if (stitch != nullptr)
+            stitch->Select();
+    }
+}
+
+void OuterLineStitchShape2DList::ClipToPatternMesh(const std::vector<vec2>& meshPositions, uint32_t vertexCount,
+                                                   uint32_t triangleCount, const std::vector<uint32_t>& triangleIndices,
+                                                   std::vector<TriangleBox2D>& triangleBoxes,
+                                                   const Voxel& triangleGrid)
+{
+    for (OuterLineStitchShape2D* stitch : *this) {
+        if (stitch != nullptr)
+            stitch->ClipToPatternMesh(meshPositions, vertexCount, triangleCount, triangleIndices, triangleBoxes,
+                                      triangleGrid);
+    }
+}
+
+void OuterLineStitchShape2DList::CollectRenderShapes(std::vector<MatShape*>& shapes, QStringList& names) const
+{
+    for (const OuterLineStitchShape2D* stitch : *this) {
+        if (stitch == nullptr || stitch->GetRenderShapeId() == 0)
+            continue;
+        if (auto* shape = dynamic_cast<MatShape*>(ElementRegistry::Lookup(stitch->GetRenderShapeId()))) {
+            shapes.push_back(shape);
+            names.push_back(stitch->GetName());
+        }
+    }
 }
 
 }  // namespace Tandrel

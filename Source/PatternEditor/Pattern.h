@@ -22,6 +22,7 @@
 #include "PatternEditor/UBPList.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <set>
 #include <span>
@@ -447,7 +448,8 @@ public:
 public:
     // After a remesh: while a scene shader exists every outline stitch of the
     // outline and of the internal shapes gets one new stitch-relief band;
-    // then every such stitch is rebuilt and the overlays are mapped.
+    // then every such stitch is rebuilt, the overlays are mapped and the seam
+    // stitch sides lying on this piece are cut along the mesh.
     virtual void RebuildDetailedStitchLines();
     // The per-frame step after the cloth moved: the bands of every outline
     // stitch (outline, then internal shapes) that has a render shape follow
@@ -761,6 +763,42 @@ public:
     // Adds, for every notch of the outline, its mirror image across the line.
     void MirrorNotchesAcrossLine(const Line* axis);
     // --- end unfold ---
+
+    // --- overlays, line values and 2D transforms ---
+    // Bodies in PatternOverlays.cpp and PatternLineValues.cpp.
+public:
+    // A new edge band along the outline and along every hole.
+    void RebuildSeamNormalMaps();
+    // The render shapes (and names) of the print textures, then of the
+    // outline stitches of the outline and of every internal shape.
+    void CollectAttachedMatShapes(std::vector<class MatShape*>& shapes, QStringList& names) const;
+
+    // The line values of the piece as a whole: getters give the outline's
+    // values, then each internal shape's; single-value setters set them all;
+    // values setters hand each shape the share its getter gave.
+    void GetSelectedLinesElastic(std::vector<bool>& out) const override;
+    void GetSelectedLinesElasticStrength(std::vector<int32_t>& out) const override;
+    void GetSelectedLinesElasticLength(std::vector<float>& out) const override;
+    void GetSelectedLinesElasticRatio(std::vector<int32_t>& out) const override;
+    void SetSelectedLinesElastic(bool elastic) override;
+    void SetSelectedLinesElasticValues(std::vector<bool> values) override;
+    void SetSelectedLinesElasticStrength(int32_t strength) override;
+    void SetSelectedLinesElasticStrengthValues(std::vector<int32_t> values) override;
+    void SetSelectedLinesElasticLength(float length) override;
+    void SetSelectedLinesElasticLengthValues(std::vector<float> values) override;
+    void SetSelectedLinesElasticRatio(int32_t percent) override;
+    void SetSelectedLinesElasticRatioValues(std::vector<int32_t> values) override;
+
+    // The 2D transforms carry the mesh along (a scaling keeps it) and keep
+    // the print textures where they lie in the 2D window on a scaling.
+    void Move(const vec2& offset) override;
+    void MoveSelection(const vec2& offset, int32_t mode, bool full) override;
+    void Rotate2D(float degrees, const vec2& centre) override;
+    void Scale2D(const vec2& factors, const vec2& centre, bool full) override;
+    // Every print texture's local matrix T becomes L^-1 L0 T (L the local
+    // matrix now), so it stays where it was under localBefore.
+    void KeepPrintTexturesInPlace(const mat3& localBefore);
+    // --- end overlays, line values and 2D transforms ---
 };
 
 template <class Visit>

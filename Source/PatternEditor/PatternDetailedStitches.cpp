@@ -6,6 +6,11 @@
 #include "PatternEditor/OuterLineStitchShape2D.h"
 #include "PatternEditor/OuterLineStitchShape2DList.h"
 #include "PatternEditor/Pattern.h"
+#include "PatternEditor/SeamLinePair.h"
+#include "PatternEditor/SeamLinePairList.h"
+#include "PatternEditor/SeamLineStitchShape2DPair.h"
+#include "PatternEditor/SeamLineStitchShape2DPairList.h"
+#include "PatternEditor/StitchShape2DList.h"
 
 namespace Tandrel {
 namespace {
@@ -40,7 +45,28 @@ void Pattern::RebuildDetailedStitchLines()
     if (Library::Instance().GetSceneShader() != nullptr)
         ForEachOutlineStitch(*this, [](OuterLineStitchShape2D& stitch) { stitch.ReplaceDetailedLines(); });
     ForEachOutlineStitch(*this, [](OuterLineStitchShape2D& stitch) { stitch.Rebuild(); });
+    // The seam stitch sides on this piece, while an editor holds the seams.
+    StitchShape2DList seamSides;
+    Library& library = Library::Instance();
+    if (library.FindPatternEditor() != nullptr) {
+        for (SeamLinePair* seam : library.GetSeamLinePairs()) {
+            if (seam == nullptr)
+                continue;
+            for (SeamLineStitchShape2DPair* pair : seam->m_StitchPairs) {
+                if (pair == nullptr)
+                    continue;
+                // A side not built since it was read has no quads to cut;
+                // cutting it would only throw its stored strip away.
+                for (size_t side = 0; side < 2; ++side) {
+                    SeamStitchSide& stitchSide = pair->GetSide(side);
+                    if (stitchSide.GetPattern() == this && !stitchSide.GetSegments().empty())
+                        seamSides.push_back(&stitchSide);
+                }
+            }
+        }
+    }
     MapOverlaysToMesh();
+    MapSeamStitchesToMesh(seamSides);
 }
 
 void Pattern::UpdateDetailedStitchLines()

@@ -392,6 +392,8 @@ void Pattern::FinishMeshSetup(const mat3& world)
     BindPinsToMesh(world);
     if (!UpdateLine3DLengths())
         std::fprintf(stderr, "Mesh: some lines could not be measured in 3D.\n");
+    RebuildSeamNormalMaps();
+    RebuildDetailedStitchLines();
     UpdateTextureCoordinates(0);
     ResetVertexFlags(true);
     GetLinkedVertices().assign(GetMeshVertexCount(), {});

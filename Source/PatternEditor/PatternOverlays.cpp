@@ -3,10 +3,16 @@
 // the seam sides that overlap on its lines.
 #include "Cloth/Solver/TriangleBox2D.h"
 #include "Cloth/Solver/Voxel.h"
+#include "Ingredient/Library.h"
 #include "PatternEditor/Line.h"
 #include "PatternEditor/LineList.h"
 #include "PatternEditor/OuterLineStitchShape2D.h"
 #include "PatternEditor/Pattern.h"
+#include "PatternEditor/SeamLinePair.h"
+#include "PatternEditor/SeamLinePairList.h"
+#include "PatternEditor/SeamLineStitchShape2DPair.h"
+#include "PatternEditor/SeamLineStitchShape2DPairList.h"
+#include "PatternEditor/SeamLineWithNormalMap.h"
 #include "PatternEditor/SeamOverlapList.h"
 #include "PatternEditor/StitchShape2DList.h"
 
@@ -54,26 +60,51 @@ void Pattern::MapOverlaysToMesh()
     bool overlays = !GetPrintTextures().empty() || !GetOuterLineStitches().empty();
     for (const Shape2D* inner : GetInternalShapes())
         overlays = overlays || (inner != nullptr && !inner->GetOuterLineStitches().empty());
-    if (!overlays)
+    if (!overlays && !HasNormalMapSeam())
         return;
     std::vector<vec2> positions;
     std::vector<TriangleBox2D> triangleBoxes;
     Voxel triangleGrid;
     BuildTriangleVoxel(positions, triangleBoxes, triangleGrid);
     const auto clipStitches = [&](OuterLineStitchShape2DList& stitches) {
-        for (OuterLineStitchShape2D* stitch : stitches) {
-            if (stitch != nullptr)
-                stitch->ClipToPatternMesh(positions, GetVertexCount(), GetTriangleCount(), GetTriangleIndices(),
-                                          triangleBoxes, triangleGrid);
-        }
+        stitches.ClipToPatternMesh(positions, GetVertexCount(), GetTriangleCount(), GetTriangleIndices(),
+                                   triangleBoxes, triangleGrid);
+    };
+    const auto mapStrip = [&](const Shape2D& shape) {
+        if (shape.HasNormalMapSeam() && shape.GetNormalMapSeam() != nullptr)
+            shape.GetNormalMapSeam()->MapToPatternMesh(positions, GetVertexCount(), triangleBoxes, triangleGrid);
     };
     if (!GetPrintTextures().empty())
         GetPrintTextures().MapToMesh(positions, GetVertexCount(), GetTriangleCount(), GetTriangleIndices(),
                                      triangleBoxes, triangleGrid);
     clipStitches(GetOuterLineStitches());
+    mapStrip(*this);
+    for (const Shape2D* inner : GetInternalShapes()) {
+        if (inner != nullptr && inner->IsHole())
+            mapStrip(*inner);
+    }
     for (Shape2D* inner : GetInternalShapes()) {
         if (inner != nullptr)
             clipStitches(inner->GetOuterLineStitches());
+    }
+}
+
+void Pattern::RebuildSeamNormalMaps()
+{
+    RebuildNormalMapStrip();
+    for (Shape2D* inner : GetInternalShapes()) {
+        if (inner != nullptr && inner->IsHole())
+            inner->RebuildNormalMapStrip();
+    }
+}
+
+void Pattern::CollectAttachedMatShapes(std::vector<MatShape*>& shapes, QStringList& names) const
+{
+    GetPrintTextures().CollectMatShapes(shapes, names);
+    GetOuterLineStitches().CollectRenderShapes(shapes, names);
+    for (const Shape2D* inner : GetInternalShapes()) {
+        if (inner != nullptr)
+            inner->GetOuterLineStitches().CollectRenderShapes(shapes, names);
     }
 }
 

@@ -3,8 +3,10 @@
 #include "Common/StringUtility.h"
 #include "Ingredient/Library.h"
 #include "Ingredient/Texture.h"
+#include "Ingredient/mat3.h"
 #include "PatternEditor/Fabric.h"
 #include "PatternEditor/Line.h"
+#include "PatternEditor/OuterLineStitchShape2D.h"
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/PrintTexture.h"
 
@@ -14,6 +16,27 @@
 
 namespace Tandrel {
 namespace {
+
+// Whether a stitch read from a file can be rebuilt in bounded work: its
+// quads are split into pieces of ten widths along its shape's outline, so
+// a width of almost nothing (or sizes that are no numbers) would ask for
+// pieces without end.
+bool IsStitchRebuildBounded(const OuterLineStitchShape2D& stitch)
+{
+    constexpr float kMaxPieces = 100000.0f;
+    const Shape2D* shape = stitch.GetShape();
+    const float t = stitch.m_Thickness;
+    if (shape == nullptr || !std::isfinite(stitch.m_Offset) || !std::isfinite(t))
+        return false;
+    mat3 world;
+    shape->GetWorldMatrix(world);
+    double length = 0.0;
+    for (const Line* line : shape->GetLines()) {
+        if (line != nullptr)
+            length += line->GetLength(world);
+    }
+    return t <= 0.0f || (std::isfinite(length) && length / (10.0 * t) <= kMaxPieces);
+}
 
 // Layout changes of the pattern record, by garment stream version.
 constexpr uint32_t kFirstBinary = 50;
@@ -126,8 +149,22 @@ bool Pattern::Read(FILE* file, uint32_t version, const QString& sourcePath, uint
     if (!ok)
         return false;
     FinishRecordRead(version);
-    // Print textures and stitch strips are stored without their cut against
-    // the mesh; they are cut again once the mesh is back.
+    // The edge bands, print textures and stitch strips are cut again once
+    // the mesh is back. A stitch comes back without the quads its strip is
+    // cut from, so it is rebuilt from its span first; cutting it bare would
+    // throw its stored strip away.
+    RebuildSeamNormalMaps();
+    const auto rebuild = [](OuterLineStitchShape2DList& stitches) {
+        for (OuterLineStitchShape2D* stitch : stitches) {
+            if (stitch != nullptr && IsStitchRebuildBounded(*stitch))
+                stitch->Rebuild();
+        }
+    };
+    rebuild(GetOuterLineStitches());
+    for (Shape2D* inner : GetInternalShapes()) {
+        if (inner != nullptr)
+            rebuild(inner->GetOuterLineStitches());
+    }
     MapOverlaysToMesh();
     ApplyInitialTextureSize(version, m_InitialTextureSize);
     return true;

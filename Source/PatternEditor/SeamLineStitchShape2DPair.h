@@ -107,6 +107,21 @@ private:
     float m_RangeEnd = 1.0f;
     std::array<SeamStitchSide, 2> m_Sides;
     SeamLinePair* m_pSeam = nullptr;
+
+    // --- drawing and the render meshes ---
+    // Bodies in SeamLineStitchShape2DPairDrawing.cpp.
+public:
+    // Both sides in the 2D window under the pair's element id as GL name:
+    // their spans, then with textured and a front face material their
+    // textured quads.
+    void Draw2D(bool textured, bool draw, bool picking);
+    // Both sides' strip coordinates into their render meshes.
+    void UpdateRenderBuffers(uint32_t channel) override;
+    // The stitch picture's space and length on each side's render material.
+    void SetStitchSpace(const QString& imagePath, float space, float length, float thickness) override;
+    // The own front face material; null without one.
+    Material* GetFrontMaterial() override;
+    // --- end drawing and the render meshes ---
 };
 
 }  // namespace Tandrel

@@ -29,6 +29,8 @@ public:
     bool Read(FILE* file, uint32_t version, SeamLinePair* seam, const QString& folder);
     void CollectSelected(std::vector<Element*>& out) const;
     void UnselectAll();
+    // Every pair in the 2D window, picking off.
+    void Draw2D(bool textured, bool draw);
 };
 
 }  // namespace Tandrel

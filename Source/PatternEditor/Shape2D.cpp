@@ -113,6 +113,7 @@ void Shape2D::InitDefaults(bool keep)
     m_LinkedElementIndex = 0;
     m_MirrorSourceId = 0;
     m_HasNormalMapSeam = false;
+    delete m_pNormalMapSeam;
     m_pNormalMapSeam = nullptr;
     m_SplitLabelMode = false;
     m_Locked = false;

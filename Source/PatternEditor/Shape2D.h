@@ -717,6 +717,30 @@ private:
     // The colour of the shape's label text for the GL and QPainter passes.
     vec3 GetLabelColour() const;
     // --- end drawing ---
+
+    // --- normal-map strip and stitch picking ---
+    // Bodies in Shape2DNormalMapStrip.cpp.
+public:
+    // Replaces the edge band by a new one over the current outline lines
+    // (turned into the cloth for a hole).
+    void RebuildNormalMapStrip();
+    // The band onto the cloth from the owning pattern's render shape: the
+    // front layer, in the thick display the back layer too, then the
+    // fabric coordinates of the front face. Nothing without a band, a cloth
+    // controller or a render shape with positions.
+    void UpdateNormalMapStrip3D();
+    // The band's fabric coordinates through the owning pattern's texture
+    // matrix of that face.
+    void UpdateNormalMapStripCoordinates(uint32_t faceSide);
+    // Only the normal map over the band, and over its back layer in the
+    // thick display.
+    void DrawNormalMapStripMapOnly(class glShader* shader, class Texture* texture);
+    // The outline stitch under the world point: a stitch already picked only
+    // re-evaluates which part is hit (1 start, 2 end, 3 the strip); otherwise
+    // the first stitch in list order that is hit becomes the picked one,
+    // with the line and parameter of a hit end. False when none is hit.
+    bool PickOutlineStitch(const vec2& point, float tolerance);
+    // --- end normal-map strip and stitch picking ---
 };
 
 // --- selection state ---

@@ -183,6 +183,16 @@ private:
 
     QString m_imagePath;
     QString m_presetName;
+
+    // --- textured drawing in the pattern window ---
+public:
+    // The GL state for drawing a stitch with its texture in the pattern
+    // window: texturing and a white light on, the front material applied.
+    // Nothing without draw or without a front face material; End undoes
+    // what Begin did.
+    void BeginTexturedDraw(bool draw);
+    void EndTexturedDraw(bool draw);
+    // --- end textured drawing in the pattern window ---
 };
 
 }  // namespace Tandrel

@@ -15,6 +15,8 @@
 
 namespace Tandrel {
 
+class Line;
+class MatMesh;
 class Shape2D;
 class StitchProperty;
 class Voxel;
@@ -120,6 +122,24 @@ public:
     void RemapDetailedLines();
     // The per-frame step of every band.
     void UpdateDetailedLines();
+    // ---- Drawing, picking and the render mesh -------------------------------------------
+    // Bodies in StitchShape2DDrawing.cpp.
+
+    // The render mesh that draws the stitch on the cloth: the first mesh of
+    // the render shape the id names; null when there is none.
+    MatMesh* GetMatMesh(uint32_t faceSide) override;
+    // The strip's texture coordinates into the render mesh, on the face the
+    // settings choose; nothing without strip vertices or render mesh.
+    virtual void UpdateRenderBuffers(uint32_t channel);
+    // The span in the 2D window, and while highlighted the path over it.
+    void DrawSpan2D(bool picking, bool draw) const;
+    // The quads with their stitch texture (the caller sets the texture
+    // state); quads of a run too short for a stitch are left out.
+    void DrawStitchQuads2D(bool textured) const;
+    // Which part of the stitch lies under the world point: 1 the first path
+    // point (with the span's start), 2 the last (with its end), 3 a quad,
+    // 0 nothing.
+    int32_t PickPart(const vec2& point, float tolerance, float& parameter, Line*& line) const;
 
 protected:
     PathEdgeList m_PathEdges;

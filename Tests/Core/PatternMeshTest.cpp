@@ -2,9 +2,13 @@
 #include "Cloth/Solver/Voxel.h"
 #include "ClothPreparationFixture.h"
 #include "Ingredient/mat4.h"
+#include "Ingredient/Library.h"
+#include "PatternEditor/Fabric.h"
 #include "PatternEditor/Line.h"
+#include "PatternEditor/OuterLineStitchShape2D.h"
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/Pin.h"
+#include "PatternEditor/SeamLineWithNormalMap.h"
 #include "PatternEditor/Segment.h"
 #include "PatternEditor/TriangulationAdapter.h"
 #include "PatternEditor/UBP.h"
@@ -12,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <tuple>
 #include <vector>
@@ -357,4 +363,62 @@ TEST(PatternMesh, ClosedInternalShapeThatIsNoHoleIsMeshedOnBothSides)
     ASSERT_TRUE(ParseTriangulationSwitches(BuildMeshSwitches(20.0f), switches));
     Tandrel::Test::ExpectSoundTriangles(mesh, 200.0 * 500.0, switches.maxArea, 1.5);
     Tandrel::Test::ExpectSegmentsAreEdges(mesh, SegmentEdges(inner), 2);
+}
+
+TEST(PatternMesh, MeshingLaysEdgeBandsAlongTheOutlineAndTheHoles)
+{
+    MeshedPiece piece(10.0f);
+    Pattern& pattern = *piece.pattern;
+    ASSERT_TRUE(pattern.GenerateMesh(false, false));
+    ASSERT_TRUE(pattern.HasNormalMapSeam());
+    ASSERT_TRUE(piece.hole->HasNormalMapSeam());
+    EXPECT_FALSE(piece.line->HasNormalMapSeam());
+
+    // The outline's band lies in the piece, the hole's around the hole,
+    // both in the cloth and never more than a band width from their edge.
+    const auto bandOf = [](const Shape2D& shape) { return shape.GetNormalMapSeam(); };
+    const SeamLineWithNormalMap* outline = bandOf(pattern);
+    const SeamLineWithNormalMap* hole = bandOf(*piece.hole);
+    ASSERT_GT(outline->GetVertexCount(), 0u);
+    ASSERT_GT(hole->GetVertexCount(), 0u);
+    for (const vec2& p : outline->m_Positions) {
+        EXPECT_TRUE(p.x >= -1e-3f && p.x <= 200.001f && p.y >= -1e-3f && p.y <= 500.001f);
+        EXPECT_TRUE(p.x <= 2.01f || p.x >= 197.99f || p.y <= 2.01f || p.y >= 497.99f);
+    }
+    for (const vec2& p : hole->m_Positions) {
+        EXPECT_FALSE(p.x > 50.001f && p.x < 149.999f && p.y > 300.001f && p.y < 399.999f);
+        EXPECT_TRUE(p.x >= 47.99f && p.x <= 152.01f && p.y >= 297.99f && p.y <= 402.01f);
+    }
+
+    // A remesh builds the bands afresh on the new mesh.
+    ASSERT_TRUE(pattern.GenerateMesh(true, false));
+    ASSERT_NE(pattern.GetNormalMapSeam(), nullptr);
+    EXPECT_GT(pattern.GetNormalMapSeam()->GetVertexCount(), 0u);
+}
+
+TEST(PatternMesh, OutlineStitchesKeepTheirStripsThroughARecord)
+{
+    MeshedPiece piece(10.0f);
+    Pattern& pattern = *piece.pattern;
+    auto* stitch = new OuterLineStitchShape2D();
+    stitch->Set(&pattern, pattern.GetLines()[0], pattern.GetLines()[3], 0.0f, 1.0f, true);
+    pattern.GetOuterLineStitches().push_back(stitch);
+    pattern.GetOuterLineStitchStore().push_back(stitch);
+    ASSERT_TRUE(pattern.GenerateMesh(false, false));
+    // Meshing rebuilds the stitch and cuts its strip from the new mesh.
+    ASSERT_GT(stitch->GetVertexCount(), 0u);
+
+    std::unique_ptr<FILE, decltype(&std::fclose)> file(std::tmpfile(), &std::fclose);
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(pattern.Write(file.get()));
+    std::rewind(file.get());
+    Fabric fabric;
+    Pattern back;
+    back.SetFabric(&fabric);
+    ASSERT_TRUE(back.Read(file.get(), 223, QString(), 0, Library::Instance().GetFabricCount()));
+    ASSERT_EQ(back.GetOuterLineStitches().size(), 1u);
+    const OuterLineStitchShape2D& copy = *back.GetOuterLineStitches()[0];
+    EXPECT_EQ(copy.GetVertexCount(), stitch->GetVertexCount());
+    EXPECT_EQ(copy.m_Positions, stitch->m_Positions);
+    EXPECT_EQ(copy.m_TextureCoordinates, stitch->m_TextureCoordinates);
 }

@@ -8,6 +8,7 @@
 #include "PatternEditor/Line.h"
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/PrintTexture.h"
+#include "PatternEditor/SeamLineWithNormalMap.h"
 #include "PatternEditor/Pin.h"
 #include "RecordBytes.h"
 
@@ -537,4 +538,13 @@ TEST(PatternRecords, StreamsUpTo57TakeTheFrontTextureFrameIntoTheirUvs)
         pattern.reset();
         fabric->GetFaceMaterial(0)->ReleaseTextures();
     }
+}
+
+TEST(PatternRecords, ReadPieceGetsItsEdgeBand)
+{
+    PatternRecordReader reader;
+    ASSERT_TRUE(reader.Read(PatternRecordBytes(223, PatternRecordFields()), 223));
+    EXPECT_TRUE(reader.pattern->HasNormalMapSeam());
+    ASSERT_NE(reader.pattern->GetNormalMapSeam(), nullptr);
+    EXPECT_FALSE(reader.pattern->GetNormalMapSeam()->IsHole());
 }
