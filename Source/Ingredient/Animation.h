@@ -26,6 +26,8 @@ public:
     // The first frame time after the given time; a negative value when the
     // animation has no later frame.
     virtual float GetNextFrameTime(float after) const;
+    // Appends the targets' present state as a key or frame at the time.
+    virtual void Record(float time);
 };
 
 }  // namespace Tandrel

@@ -27,8 +27,6 @@ void AnimationController::AddAnimation(std::unique_ptr<Animation> animation)
 {
     if (!animation)
         return;
-    if (animation->DrivesAvatar())
-        m_hasAvatarAnimation = true;
     m_animations.push_back(std::move(animation));
 }
 
@@ -99,13 +97,40 @@ void AnimationController::RemoveAvatarAnimations()
     std::erase_if(m_animations, [](const std::unique_ptr<Animation>& animation) {
         return !animation->IsDeformable() || !animation->DrivesCloth();
     });
-    m_hasAvatarAnimation = false;
     Library::Instance().GetRecentFileInfo(Library::kRecentMotion).SetFile(QStringLiteral("NULL"));
 }
 
 void AnimationController::RemoveClothAnimations()
 {
     std::erase_if(m_animations, [](const std::unique_ptr<Animation>& animation) { return animation->DrivesCloth(); });
+}
+
+bool AnimationController::HasAvatarAnimation() const
+{
+    // Asked of the animations themselves, so that a cleared list answers false.
+    return std::any_of(m_animations.begin(), m_animations.end(),
+                       [](const std::unique_ptr<Animation>& animation) { return animation->DrivesAvatar(); });
+}
+
+bool AnimationController::IsPlaying() const
+{
+    return IsActive() && !m_animations.empty();
+}
+
+void AnimationController::RecordAt(float time)
+{
+    m_currentTime = time;
+    for (const auto& animation : m_animations)
+        animation->Record(time);
+    if (m_animations.empty())
+        return;
+    m_startTime = std::min(m_startTime, time);
+    m_endTime = std::max(m_endTime, time);
+}
+
+void AnimationController::RecordAdvance(float dt)
+{
+    RecordAt(m_currentTime + dt);
 }
 
 void AnimationController::SetTimeRange(float start, float end)
