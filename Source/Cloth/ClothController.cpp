@@ -388,6 +388,16 @@ void ClothController::SetDisplayMode(int32_t mode)
     UpdateRenderShapesIfShown();
 }
 
+uint32_t ClothController::GetFitSpotCount(int32_t list) const
+{
+    return list == 0 || list == 1 ? static_cast<uint32_t>(m_fitRegions[list].size()) : 0;
+}
+
+float ClothController::GetFitAreaFraction(int32_t list) const
+{
+    return list == 0 || list == 1 ? m_areaFractions[list] : 0.0f;
+}
+
 // --- pins ---
 
 namespace {

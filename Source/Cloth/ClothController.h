@@ -174,6 +174,11 @@ public:
     void UpdateMapDisplay();
     // Stores the mode; with a render transformer the shapes follow it.
     void SetDisplayMode(int32_t mode);
+    // The fit map's region lists, 0 tight and 1 too tight to wear: how many
+    // regions and which fraction of the cloth's area they cover; 0 for any
+    // other list.
+    virtual uint32_t GetFitSpotCount(int32_t list) const;
+    virtual float GetFitAreaFraction(int32_t list) const;
 
     // ---- Invalidation, sewing and activation -------------------------------------------
 

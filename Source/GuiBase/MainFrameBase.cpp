@@ -75,4 +75,22 @@ QPixmap* MainFrameBase::CaptureThumbnail(const QSize&, int, int, bool, bool, boo
     return nullptr;
 }
 
+void MainFrameBase::ReloadPreferences() {}
+
+void MainFrameBase::ShowAvatarEditorOnStart() {}
+
+void MainFrameBase::RefreshAnimationEditor() {}
+
+void MainFrameBase::SaveImages(const QString&, int, int, float, bool, const QString&, int, int)
+{
+    if (View3DBase* view = GetScene3D())
+        view->ClearSaveImagesRequest();
+}
+
+void MainFrameBase::UpdateToolBar() {}
+
+void MainFrameBase::Update3DIcon() {}
+
+void MainFrameBase::RebuildSceneTree(bool) {}
+
 }  // namespace Tandrel

@@ -75,6 +75,21 @@ public:
     // new pixmap the caller owns; null without a 3D view.
     virtual QPixmap* CaptureThumbnail(const QSize& size, int camera, int avatarDisplayMode, bool avatarVisible,
                                       bool clothVisible, bool scenePropsVisible, bool avatarXRay);
+
+    // The first frame's preferences and avatar editor, after InitializeScene.
+    virtual void ReloadPreferences();
+    virtual void ShowAvatarEditorOnStart();
+    // The animation editor follows a motion time that moved.
+    virtual void RefreshAnimationEditor();
+    // Saves the 3D view's images; the base only drops the view's pending
+    // request, as every implementation must.
+    virtual void SaveImages(const QString& path, int width, int height, float angle, bool eightDirections,
+                            const QString& text, int cameraA, int cameraB);
+    // The tool bar and the 3D icons, at the end of every frame tick.
+    virtual void UpdateToolBar();
+    virtual void Update3DIcon();
+    // The scene tree after the cloth was removed or rebuilt.
+    virtual void RebuildSceneTree(bool keepSelection);
 };
 
 }  // namespace Tandrel

@@ -8,6 +8,7 @@
 #include "Common/PathUtility.h"
 #include "Common/ProductInfo.h"
 #include "Ingredient/Camera.h"
+#include "Ingredient/ElementType.h"
 #include "Ingredient/FramebufferObject.h"
 #include "Ingredient/GLProbe.h"
 #include "Ingredient/Image.h"
@@ -186,6 +187,36 @@ void SceneGraph::SetClothSimulation(bool on, bool synchronize)
         library.EnsureSynchronized(synchronize);
     if (ClothController* cloth = library.GetClothController())
         cloth->SetActive(on);
+}
+
+bool SceneGraph::IsClothSimulationOn() const
+{
+    const ClothController* cloth = Library::Instance().GetClothController();
+    return cloth != nullptr && cloth->IsActive();
+}
+
+bool SceneGraph::IsAnimationControllerActive() const
+{
+    return Library::Instance().GetMotionController().IsActive();
+}
+
+void SceneGraph::SetAnimationControllerActive(bool active)
+{
+    Library::Instance().GetMotionController().SetActive(active);
+}
+
+void SceneGraph::PlayMotionStep(bool realTime, float amount)
+{
+    Library& library = Library::Instance();
+    const float dt = realTime ? amount : library.GetSimulationProperties().GetTimeStep() * amount;
+    if (library.GetMotionController().Step(dt, nullptr))
+        library.StepControllers(kElementTypeSkinController, dt);
+}
+
+std::vector<Mesh*> SceneGraph::CollectColliders() const
+{
+    // The avatar's skins join the ground once the avatar hands out its meshes.
+    return {&Library::Instance().GetGround()};
 }
 
 // ---- GL set-up ------------------------------------------------------------------------

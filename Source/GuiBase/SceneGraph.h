@@ -14,6 +14,7 @@ namespace Tandrel {
 class Camera;
 class FramebufferObject;
 class Light;
+class Mesh;
 class Texture;
 class Transformer3D;
 class glShader;
@@ -79,6 +80,16 @@ public:
 
     // Switching the cloth simulation (synchronising the document first).
     void SetClothSimulation(bool on, bool synchronize);
+    bool IsClothSimulationOn() const;
+    // The motion controller's play switch.
+    bool IsAnimationControllerActive() const;
+    void SetAnimationControllerActive(bool active);
+    void ActivateAnimationController() { SetAnimationControllerActive(true); }
+    // One playback step of the motion: in real time by amount seconds, else
+    // by "Time Step" times amount; the skins follow when the time moved.
+    void PlayMotionStep(bool realTime, float amount);
+    // The meshes a new cloth collides with: the avatar's skins and the ground.
+    std::vector<Mesh*> CollectColliders() const;
 
     // The frame's passes.
     void RenderPasses(int width, int height, bool stereo);

@@ -1,15 +1,21 @@
 #include "GuiBase/View3DBase.h"
 
 #include "Cloth/ClothController.h"
+#include "Cloth/ClothControllerDisplayState.h"
 #include "Common/TRAssert.h"
 #include "Common/TRProgressManager.h"
 #include "GuiBase/MainFrameBase.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/Library.h"
+#include "Ingredient/MatShape.h"
 #include "Ingredient/Text.h"
+#include "Ingredient/Transformer3D.h"
+#include "PatternEditor/PatternEditor.h"
 
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace Tandrel {
@@ -19,6 +25,9 @@ namespace {
 // A measured frame time of exactly 0 would make the rates infinite.
 constexpr double kMinFrameSeconds = 1e-5;
 
+// The scene set-up of the first tick happens once per process.
+bool s_firstTickPending = true;
+
 }  // namespace
 
 View3DBase::View3DBase()
@@ -27,7 +36,12 @@ View3DBase::View3DBase()
     ResetAction();
 }
 
-View3DBase::~View3DBase() = default;
+View3DBase::~View3DBase()
+{
+    // A start-up cut short by closing the view must not leave its progress open.
+    if (m_startUpRunning)
+        EndStartUpProgress();
+}
 
 void View3DBase::RequestRedraw() {}
 
@@ -60,28 +74,136 @@ void View3DBase::OnTimerTick()
 {
     m_solverTimes.fill(0.0f);
     m_simulationSeconds = 0.0f;
+    RunFirstTick();
     Library& library = Library::Instance();
-    ClothController* cloth = library.GetClothController();
-    if (library.GetApplicationMode() == 1) {
-        if (cloth != nullptr && cloth->IsActive()) {
-            PerformanceTimer simulationTimer(2);
-            simulationTimer.Lap();
-            float targetTime = 0.0f;
-            SimulationTick(targetTime);
-            m_simulationSeconds = static_cast<float>(simulationTimer.Lap());
-            const std::array<double, 5>& phases = cloth->GetPhaseTimes();
-            for (size_t i = 0; i < m_solverTimes.size(); ++i)
-                m_solverTimes[i] = static_cast<float>(phases[i]);
-            RequestRedraw();
-        } else if (library.HasPendingSkinUpdate()) {
-            library.UpdatePendingSkins();
-            RequestRedraw();
-        }
-    }
+    if (library.GetApplicationMode() == 1)
+        RunSimulationModeTick();
+    else
+        RunMotionTick();
     if (GetCamera() != nullptr && GetCamera()->IsTransitionRunning())
         RequestRedraw();
     m_frameRateTimer.Tick();
-    WriteSpeedText(m_frameLapTimer.Lap());
+    const double frameSeconds = m_frameLapTimer.Lap();
+    WriteSpeedText(frameSeconds);
+    WriteRemainTimeText(frameSeconds);
+    if (m_mainFrame != nullptr) {
+        m_mainFrame->UpdateToolBar();
+        m_mainFrame->Update3DIcon();
+    }
+}
+
+void View3DBase::RearmFirstTick()
+{
+    s_firstTickPending = true;
+}
+
+void View3DBase::RunFirstTick()
+{
+    // Waits for a main frame: a view without one has no scene to set up, and
+    // the set-up must not be spent on it.
+    if (!s_firstTickPending || m_mainFrame == nullptr)
+        return;
+    s_firstTickPending = false;
+    TRProgressManager* progress = Library::Instance().GetProgressManager();
+    const bool bracket = progress != nullptr && !progress->IsNoticeShown();
+    if (bracket)
+        progress->Begin(true);
+    m_mainFrame->InitializeScene();
+    m_mainFrame->ReloadPreferences();
+    m_mainFrame->ShowAvatarEditorOnStart();
+    if (bracket)
+        progress->End();
+}
+
+void View3DBase::RunSimulationModeTick()
+{
+    Library& library = Library::Instance();
+    ClothController* cloth = library.GetClothController();
+    if (cloth == nullptr || !cloth->IsActive()) {
+        if (library.HasPendingSkinUpdate()) {
+            library.UpdatePendingSkins();
+            RequestRedraw();
+        }
+        return;
+    }
+    AnimationController& motion = library.GetMotionController();
+    PerformanceTimer simulationTimer(2);
+    simulationTimer.Lap();
+    const float motionTime = motion.GetCurrentTime();
+    float targetTime = 0.0f;
+    SimulationTick(targetTime);
+    if (motion.GetCurrentTime() != motionTime && m_mainFrame != nullptr)
+        m_mainFrame->RefreshAnimationEditor();
+    m_simulationSeconds = static_cast<float>(simulationTimer.Lap());
+    const std::array<double, 5>& phases = cloth->GetPhaseTimes();
+    for (size_t i = 0; i < m_solverTimes.size(); ++i)
+        m_solverTimes[i] = static_cast<float>(phases[i]);
+    SaveImagesIfMotionEnded();
+    RequestRedraw();
+}
+
+void View3DBase::SaveImagesIfMotionEnded()
+{
+    const AnimationController& motion = Library::Instance().GetMotionController();
+    if (!m_saveImagesAtEnd || motion.GetCurrentTime() < motion.GetEndTime())
+        return;
+    SetSimulationOn(false, true);
+    // The main frame clears the request, so it gets copies.
+    const QString path = m_saveImagesPath;
+    const QString text = m_saveImagesText;
+    if (m_mainFrame != nullptr)
+        m_mainFrame->SaveImages(path, m_saveImagesWidth, m_saveImagesHeight, m_saveImagesAngle,
+                                m_saveImagesEightDirections, text, m_saveImagesCameraA, m_saveImagesCameraB);
+}
+
+void View3DBase::RunMotionTick()
+{
+    Library& library = Library::Instance();
+    ClothController* cloth = library.GetClothController();
+    AnimationController& motion = library.GetMotionController();
+    if (cloth != nullptr && cloth->IsActive() && motion.IsRecording()) {
+        float targetTime = 0.0f;
+        SimulationTick(targetTime);
+        AnimationController& recording = library.GetRecordingController();
+        if (motion.HasAvatarAnimation())
+            recording.RecordAt(targetTime);
+        else
+            recording.RecordAdvance(library.GetSimulationProperties().GetTimeStep());
+        if (m_mainFrame != nullptr)
+            m_mainFrame->RefreshAnimationEditor();
+        RequestRedraw();
+        return;
+    }
+    if (!motion.IsPlaying())
+        return;
+    const float motionTime = motion.GetCurrentTime();
+    if (motion.IsRealTime()) {
+        const float seconds = static_cast<float>(motion.GetClockElapsedMilliseconds()) / 1000.0f;
+        motion.RestartClock();
+        PlayMotionStep(true, seconds * motion.GetSpeed());
+    } else {
+        PlayMotionStep(false, motion.GetSpeed());
+    }
+    if (motion.GetCurrentTime() != motionTime && m_mainFrame != nullptr)
+        m_mainFrame->RefreshAnimationEditor();
+    RequestRedraw();
+}
+
+void View3DBase::WriteRemainTimeText(double frameSeconds)
+{
+    Library& library = Library::Instance();
+    const AnimationController& motion = library.GetMotionController();
+    if (library.GetClothController() == nullptr || library.GetApplicationMode() != 0 || !motion.IsRecording() ||
+        !motion.HasAvatarAnimation())
+        return;
+    const double frame = frameSeconds == 0.0 ? kMinFrameSeconds : frameSeconds;
+    const double timeStep = library.GetSimulationProperties().GetTimeStep();
+    const double framesLeft = timeStep > 0.0 ? std::trunc((motion.GetEndTime() - motion.GetCurrentTime()) / timeStep) : 0.0;
+    // A motion already past its end has nothing left to record.
+    const auto seconds = static_cast<uint32_t>(std::clamp(std::trunc(framesLeft * frame), 0.0, 4294967295.0));
+    std::snprintf(m_remainTimeText.data(), m_remainTimeText.size(), "remain time: %d : %d : %d",
+                  static_cast<int>(seconds / 3600u), static_cast<int>((seconds % 3600u) / 60u),
+                  static_cast<int>(seconds % 60u));
 }
 
 void View3DBase::WriteSpeedText(double frameSeconds)
@@ -202,6 +324,122 @@ void View3DBase::SetSimulationOn(bool on, bool synchronize)
 
 // --- end simulation tick ---
 
+// --- cloth ---
+
+void View3DBase::AttachClothRenderTransformer(ClothController& cloth)
+{
+    Transformer3D* node = cloth.GetRenderTransformer();
+    if (node == nullptr || node->GetParent() != nullptr)
+        return;
+    // The root's AddChild links the node, then refreshes its children and
+    // world matrix.
+    GetRoot()->AddChild(node);
+}
+
+void View3DBase::CreateClothFromPatterns(PatternEditor* editor)
+{
+    ResetAction();
+    if (editor != nullptr)
+        editor->ReindexChildren();
+    Library& library = Library::Instance();
+    ClothController* old = library.GetClothController();
+    const std::vector<Mesh*> colliders = old != nullptr ? old->GetColliders() : CollectColliders();
+    library.RemoveController(old);
+    if (editor != nullptr && !library.GetPatterns().empty()) {
+        auto* cloth = new ClothController(library.GetPatterns(), library.GetSeamLinePairs(), editor->GetSubLayers(),
+                                          colliders, library.GetKeptClothDisplayState());
+        library.AddController(cloth);
+        GetRoot()->AttachController(cloth);
+        cloth->RefreshRenderTransformer();
+        AttachClothRenderTransformer(*cloth);
+    }
+    SyncPickedFromSelection();
+    if (m_mainFrame != nullptr)
+        m_mainFrame->UpdateSceneTreeSelection();
+}
+
+void View3DBase::ClearCloth()
+{
+    ResetAction();
+    Library& library = Library::Instance();
+    library.RemoveController(library.GetClothController());
+    library.DeleteAllSketchEditors();
+    library.DeleteUnreferencedElements();
+    if (m_mainFrame != nullptr)
+        m_mainFrame->RebuildSceneTree(false);
+}
+
+void View3DBase::SetClothDisplayMode(int32_t mode, ClothController*& cloth)
+{
+    Library& library = Library::Instance();
+    if (const PatternEditor* editor = library.FindPatternEditor(); editor != nullptr && !editor->IsSyncOn())
+        library.Synchronize(false, true);
+    ResetAction();
+    cloth = library.GetClothController();
+    if (cloth == nullptr)
+        return;
+    if (Transformer3D* node = cloth->GetRenderTransformer()) {
+        // A copy: detaching shortens the list.
+        const std::vector<SceneObject*> attached(node->GetAttachedObjects().begin(),
+                                                 node->GetAttachedObjects().end());
+        for (SceneObject* object : attached) {
+            if (dynamic_cast<MatShape*>(object) != nullptr)
+                node->DetachObject(object);
+        }
+    }
+    cloth->SetDisplayMode(mode);
+    cloth->RefreshRenderTransformer();
+    AttachClothRenderTransformer(*cloth);
+    if (m_mainFrame != nullptr)
+        m_mainFrame->UpdateSceneTreeSelection();
+}
+
+void View3DBase::SetClothVisible(bool visible)
+{
+    const ClothController* cloth = Library::Instance().GetClothController();
+    if (cloth != nullptr && cloth->GetRenderTransformer() != nullptr)
+        cloth->GetRenderTransformer()->SetVisible(visible);
+    RequestRedraw();
+}
+
+bool View3DBase::IsClothVisible() const
+{
+    const ClothController* cloth = Library::Instance().GetClothController();
+    return cloth != nullptr && cloth->GetRenderTransformer() != nullptr && cloth->GetRenderTransformer()->IsVisible();
+}
+
+// --- end cloth ---
+
+// --- saving images when the motion ends ---
+
+void View3DBase::RequestSaveImagesAtEnd(const QString& path, int width, int height, float angle, bool eightDirections,
+                                        const QString& text, int cameraA, int cameraB)
+{
+    m_saveImagesPath = path;
+    m_saveImagesWidth = width;
+    m_saveImagesHeight = height;
+    m_saveImagesAngle = angle;
+    m_saveImagesEightDirections = eightDirections;
+    m_saveImagesText = text;
+    m_saveImagesCameraA = cameraA;
+    m_saveImagesCameraB = cameraB;
+    m_saveImagesAtEnd = true;
+}
+
+void View3DBase::ClearSaveImagesRequest()
+{
+    m_saveImagesAtEnd = false;
+    m_saveImagesPath.clear();
+    m_saveImagesWidth = 600;
+    m_saveImagesHeight = 800;
+    m_saveImagesAngle = 0.0f;
+    m_saveImagesEightDirections = false;
+    m_saveImagesCameraA = 0;
+    m_saveImagesCameraB = 0;
+}
+
+// --- end saving images ---
+
 // --- drawing ---
 
 void View3DBase::Render(float width, float height)
@@ -254,11 +492,84 @@ void View3DBase::DrawHud()
     }
     if (animationMode && library.GetMotionController().IsRecording())
         DrawHudText(m_remainTimeText.data(), 10.0f, 10.0f);
+    DrawMapLegend(*camera);
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
     glPopAttrib();
+}
+
+void View3DBase::DrawMapLegend(const Camera& camera)
+{
+    Library& library = Library::Instance();
+    const ClothController* cloth = library.GetClothController();
+    if (cloth == nullptr || !ClothControllerDisplayState::IsMapMode(cloth->GetDisplayMode()))
+        return;
+    const MapDisplaySettings& map = library.GetMapDisplaySettings();
+    const auto draw = [this](const QString& text, float x, float y) {
+        DrawHudText(text.toUtf8().constData(), x, y);
+    };
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glTranslatef(static_cast<float>(camera.GetViewportWidth()) - 110.0f,
+                 static_cast<float>(camera.GetViewportHeight()) - 240.0f, 0.0f);
+    glBegin(GL_QUADS);
+    if (map.m_mapKind == 2) {
+        glColor3f(1.0f, 0.8941176f, 0.0f);
+        glVertex2f(-40.0f, 120.0f);
+        glVertex2f(0.0f, 120.0f);
+        glVertex2f(0.0f, 160.0f);
+        glVertex2f(-40.0f, 160.0f);
+        glColor3f(0.9960784f, 0.0666667f, 0.0f);
+        glVertex2f(-40.0f, 180.0f);
+        glVertex2f(0.0f, 180.0f);
+        glVertex2f(0.0f, 220.0f);
+        glVertex2f(-40.0f, 220.0f);
+    } else {
+        // Green to yellow over the lower third, yellow to red above.
+        const float yellowY = 66.666664f;
+        glColor3f(0.0f, 1.0f, 0.0f);
+        glVertex2f(0.0f, 0.0f);
+        glVertex2f(30.0f, 0.0f);
+        glColor3f(1.0f, 1.0f, 0.0f);
+        glVertex2f(30.0f, yellowY);
+        glVertex2f(0.0f, yellowY);
+        glVertex2f(0.0f, yellowY);
+        glVertex2f(30.0f, yellowY);
+        glColor3f(1.0f, 0.0f, 0.0f);
+        glVertex2f(30.0f, 200.0f);
+        glVertex2f(0.0f, 200.0f);
+    }
+    glEnd();
+    glColor3f(0.0f, 0.0f, 0.0f);
+    if (map.m_mapKind == 0 || map.m_mapKind == 1) {
+        const bool pressure = map.m_mapKind == 0;
+        // The first value of each range is its upper end.
+        const float top = pressure ? map.m_mapStressMax : map.m_mapStrainMax * 100.0f;
+        const float bottom = pressure ? map.m_mapStressMin : map.m_mapStrainMin * 100.0f;
+        const auto label = [&library, pressure](float value) {
+            if (pressure)
+                return QStringLiteral("%1 ").arg(library.ToPressureUnit(value), 0, 'f', 2) +
+                       library.GetPressureUnitText();
+            return QStringLiteral("%1%").arg(value, 0, 'f', 1);
+        };
+        draw(label(top), 40.0f, 200.0f);
+        draw(label((top + bottom) * 0.5f), 40.0f, 100.0f);
+        draw(label(bottom), 40.0f, 0.0f);
+    } else if (map.m_mapKind == 2) {
+        const auto level = [&](int32_t list, float y) {
+            draw(QStringLiteral("%1%").arg(cloth->GetFitAreaFraction(list) * 100.0f, 0, 'f', 1) +
+                     QStringLiteral(" Area Coverage"),
+                 5.0f, y);
+            draw(QStringLiteral("%1").arg(cloth->GetFitSpotCount(list)) + QStringLiteral(" Spots"), 5.0f, y - 15.0f);
+        };
+        draw(QStringLiteral("Tight"), -70.0f, 150.0f);
+        level(0, 150.0f);
+        draw(QStringLiteral("Can't Wear"), -100.0f, 210.0f);
+        level(1, 210.0f);
+    }
+    glPopMatrix();
 }
 
 }  // namespace Tandrel

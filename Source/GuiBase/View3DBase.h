@@ -3,6 +3,8 @@
 #include "Cloth/Solver/PerformanceTimer.h"
 #include "GuiBase/SceneGraph.h"
 
+#include <QString>
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -10,7 +12,9 @@
 namespace Tandrel {
 
 class AvatarWindowAction;
+class ClothController;
 class MainFrameBase;
+class PatternEditor;
 
 // The core's side of the 3D window: the scene it draws, the frame timer's
 // tick (simulation, draping start-up, playback), the speed texts and the
@@ -75,6 +79,36 @@ public:
     bool IsStereo() const { return m_stereo; }
     void SetMeasuresShown(bool shown) { m_measuresShown = shown; }
 
+    // The remaining-time line of a recording for a tick that took
+    // frameSeconds (0 counts as 1e-5 s): the frames left to record times the
+    // time per tick. Written only while a cloth controller exists and an
+    // avatar motion is recorded in animation mode; otherwise it keeps its
+    // last content.
+    void WriteRemainTimeText(double frameSeconds);
+
+    // --- cloth ---
+    // Builds a new cloth from the editor's patterns in place of the current
+    // one; without patterns the cloth is only removed.
+    void CreateClothFromPatterns(PatternEditor* editor);
+    void ClearCloth();
+    // Shows the cloth in the display mode (0 thick, 1 texture, 2 fill, 3
+    // wireframe, 5 pressure, 6 strain, 7 fit map, 9 selection); the cloth
+    // controller comes back, null when there is none.
+    void SetClothDisplayMode(int32_t mode, ClothController*& cloth);
+    void SetClothVisible(bool visible);
+    bool IsClothVisible() const;
+    // --- end cloth ---
+
+    // --- saving images when the motion ends ---
+    // Keeps the arguments of the main frame's image saving for the tick that
+    // sees the motion reach its end while simulating.
+    void RequestSaveImagesAtEnd(const QString& path, int width, int height, float angle, bool eightDirections,
+                                const QString& text, int cameraA, int cameraB);
+    // Drops the request; the text argument is kept.
+    void ClearSaveImagesRequest();
+    bool IsSaveImagesPending() const { return m_saveImagesAtEnd; }
+    // --- end saving images ---
+
     // One repaint: the scene passes, the tool's overlay, arrangement points
     // and boards, measures and the HUD.
     void Render(float width, float height);
@@ -84,11 +118,23 @@ public:
 protected:
     // Draws one HUD text at viewport pixels (x, y).
     virtual void DrawHudText(const char* text, float x, float y);
+    // The colour legend of the pressure, strain and fit maps.
+    void DrawMapLegend(const Camera& camera);
+
+    // The scene set-up of the first tick runs once per process; a view
+    // standing in for a later process may ask for it again.
+    static void RearmFirstTick();
 
 private:
     void BeginStartUpProgress();
     void EndStartUpProgress();
     void RunStartUpTick();
+    void RunFirstTick();
+    void RunSimulationModeTick();
+    void RunMotionTick();
+    void SaveImagesIfMotionEnded();
+    // The root takes the cloth's render node when it has no parent yet.
+    void AttachClothRenderTransformer(ClothController& cloth);
 
     MainFrameBase* m_mainFrame = nullptr;
     PerformanceTimer m_frameLapTimer{2};
@@ -105,6 +151,15 @@ private:
     uint32_t m_startUpTick = 0;
     uint32_t m_foldingTicks = 0;
     uint32_t m_startUpPercent = 0;
+    bool m_saveImagesAtEnd = false;
+    QString m_saveImagesPath;
+    int m_saveImagesWidth = 600;
+    int m_saveImagesHeight = 800;
+    float m_saveImagesAngle = 0.0f;
+    bool m_saveImagesEightDirections = false;
+    QString m_saveImagesText;
+    int m_saveImagesCameraA = 0;
+    int m_saveImagesCameraB = 0;
 };
 
 }  // namespace Tandrel

@@ -35,4 +35,6 @@ float Animation::GetNextFrameTime(float) const
     return -1.0f;
 }
 
+void Animation::Record(float) {}
+
 }  // namespace Tandrel

@@ -34,6 +34,9 @@ public:
     float GetStartTime() const { return m_startTime; }
     float GetEndTime() const { return m_endTime; }
 
+    // Appends the targets' present state as a key or frame at the time.
+    virtual void Record(float time);
+
 protected:
     void SetTimeRange(float start, float end)
     {

@@ -30,8 +30,6 @@ void AnimationController::AddAnimation(std::unique_ptr<Animation> animation)
 {
     if (!animation)
         return;
-    if (animation->DrivesAvatar())
-        m_hasAvatarAnimation = true;
     m_instances.emplace_back(std::move(animation), 0.0f);
 }
 
@@ -138,7 +136,6 @@ void AnimationController::RemoveAvatarAnimations()
     std::erase_if(m_instances, [](const AnimationInstance& instance) {
         return !instance.GetAnimation()->IsDeformable() || !instance.GetAnimation()->DrivesCloth();
     });
-    m_hasAvatarAnimation = false;
     Library::Instance().GetRecentFileInfo(Library::kRecentMotion).SetFile(QStringLiteral("NULL"));
 }
 
@@ -146,6 +143,35 @@ void AnimationController::RemoveClothAnimations()
 {
     std::erase_if(m_instances,
                   [](const AnimationInstance& instance) { return instance.GetAnimation()->DrivesCloth(); });
+}
+
+bool AnimationController::HasAvatarAnimation() const
+{
+    // Asked of the animations themselves, so that a cleared list answers false.
+    return std::any_of(m_instances.begin(), m_instances.end(),
+                       [](const AnimationInstance& instance) { return instance.GetAnimation()->DrivesAvatar(); });
+}
+
+bool AnimationController::IsPlaying() const
+{
+    return IsActive() && !m_instances.empty();
+}
+
+void AnimationController::RecordAt(float time)
+{
+    m_currentTime = time;
+    // Each animation records on its own time line.
+    for (const AnimationInstance& instance : m_instances)
+        instance.GetAnimation()->Record(time - instance.GetStartTime());
+    if (m_instances.empty())
+        return;
+    m_startTime = std::min(m_startTime, time);
+    m_endTime = std::max(m_endTime, time);
+}
+
+void AnimationController::RecordAdvance(float dt)
+{
+    RecordAt(m_currentTime + dt);
 }
 
 void AnimationController::SetTimeRange(float start, float end)

@@ -3,6 +3,9 @@
 #include "Ingredient/AnimationInstance.h"
 #include "Ingredient/Controller.h"
 
+#include <QElapsedTimer>
+
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -27,7 +30,7 @@ public:
 
     // Deletes every animation and empties the list.
     void Clear();
-    // Takes ownership. An animation that drives the avatar sets the motion flag.
+    // Takes ownership.
     void AddAnimation(std::unique_ptr<Animation> animation);
     // The same with the animation's time 0 at the controller time startTime.
     // An animation that does not drive the cloth sets the frame rate from the
@@ -58,10 +61,10 @@ public:
     // the end (the start when repeating).
     float GetNextFrameTime(float step) const;
 
-    // Whether an animation drives the avatar (the motion flag).
-    bool HasAvatarAnimation() const { return m_hasAvatarAnimation; }
+    // Whether an animation it holds drives the avatar.
+    bool HasAvatarAnimation() const;
     // Deletes the articulated animations and the deformable ones that do not
-    // drive the cloth, clears the motion flag and forgets the motion file.
+    // drive the cloth and forgets the motion file.
     void RemoveAvatarAnimations();
     // Deletes the animations that drive the cloth; the others keep their order.
     void RemoveClothAnimations();
@@ -79,6 +82,26 @@ public:
     void SetRepeat(bool repeat) { m_repeat = repeat; }
     float GetFramesPerSecond() const { return m_framesPerSecond; }
 
+    // ---- Playback settings and the wall clock ----
+    // Active and holding an animation to play.
+    bool IsPlaying() const;
+    // Real time advances by the wall clock, otherwise by a fixed step per tick.
+    bool IsRealTime() const { return m_realTime; }
+    void SetRealTime(bool realTime) { m_realTime = realTime; }
+    float GetSpeed() const { return m_speed; }
+    void SetSpeed(float speed) { m_speed = speed; }
+    void StartClock() { m_clock.start(); }
+    void RestartClock() { m_clock.restart(); }
+    // Milliseconds since the clock was started; 0 before it was.
+    int64_t GetClockElapsedMilliseconds() const { return m_clock.isValid() ? m_clock.elapsed() : 0; }
+
+    // ---- Recording ----
+    // The time becomes the current one and every animation records its
+    // targets there; the play range grows to hold it.
+    void RecordAt(float time);
+    // Records one step of dt after the current time.
+    void RecordAdvance(float dt);
+
 private:
     std::vector<AnimationInstance> m_instances;
     float m_currentTime = 0.0f;
@@ -87,7 +110,9 @@ private:
     float m_framesPerSecond = 30.0f;
     bool m_repeat = false;
     bool m_recording = false;
-    bool m_hasAvatarAnimation = false;
+    bool m_realTime = false;
+    float m_speed = 1.0f;
+    QElapsedTimer m_clock;
 };
 
 }  // namespace Tandrel

@@ -101,6 +101,14 @@ void MatMesh::Draw(uint32_t pass, uint32_t, bool useTextures, glShader* shader)
     glPopAttrib();
 }
 
+void MatMesh::DrawGeometry()
+{
+    if (!m_visible || m_mesh == nullptr)
+        return;
+    glLoadName(GetId());
+    m_mesh->DrawPositions();
+}
+
 void MatMesh::ResetTextureChannels()
 {
     m_textureChannels.clear();

@@ -98,6 +98,9 @@ public:
     // The mesh in the pass, under its element id as GL name, with its
     // material; the owner has set the vertex arrays.
     virtual void Draw(uint32_t pass, uint32_t polygonMode, bool useTextures, glShader* shader);
+    // Positions only, for GL selection picking, named by the mesh's id; the
+    // caller sets the vertex arrays. An invisible mesh draws nothing.
+    virtual void DrawGeometry();
     // The texture-coordinate set of each texture unit, in the material's
     // texture order.
     std::vector<int32_t>& GetTextureChannels() { return m_textureChannels; }

@@ -1,6 +1,11 @@
 #include "Ingredient/MatShape.h"
 
+#include "Cloth/ClothController.h"
+#include "Ingredient/Library.h"
 #include "Ingredient/PatternMatMesh.h"
+#include "PatternEditor/Fabric.h"
+#include "PatternEditor/FaceMaterial.h"
+#include "PatternEditor/Pattern.h"
 #include "Ingredient/PrintOverlayMatMesh.h"
 #include "Ingredient/Shape.h"
 #include "Ingredient/Transformer3D.h"
@@ -92,13 +97,7 @@ void MatShape::Draw(uint32_t pass, glShader* shader)
     const bool overlay = dynamic_cast<PrintOverlayMatMesh*>(m_meshes.front().get()) != nullptr;
     if (overlay && pass == 3)
         return;
-    // Positions of a shape driven by a controller are in world space already.
-    const auto* parent = dynamic_cast<Transformer3D*>(GetParent());
-    const bool worldSpace = m_shape->GetBoundController() != nullptr && parent != nullptr;
-    if (worldSpace) {
-        glPushMatrix();
-        glMultMatrixf(parent->GetWorldMatrix().Inverse().Data());
-    }
+    const bool worldSpace = PushWorldSpaceMatrix();
     glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT);
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
     if (overlay && pass != 3) {
@@ -125,8 +124,22 @@ void MatShape::Draw(uint32_t pass, glShader* shader)
         glEnableClientState(GL_NORMAL_ARRAY);
         glNormalPointer(GL_FLOAT, 0, normals);
     }
-    for (const auto& mesh : m_meshes)
+    Material* back = FindBackFaceMaterial();
+    for (const auto& mesh : m_meshes) {
+        if (back == nullptr) {
+            mesh->Draw(pass, m_polygonMode, m_useTextures, shader);
+            continue;
+        }
+        glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
         mesh->Draw(pass, m_polygonMode, m_useTextures, shader);
+        mesh->SetMaterial(back);
+        glCullFace(GL_FRONT);
+        mesh->Draw(pass, m_polygonMode, m_useTextures, shader);
+        glPopAttrib();
+        mesh->SetMaterial(GetSourcePattern()->GetFabric()->GetFaceMaterialOrNull(0));
+    }
     if (overlay && pass != 3 && shader != nullptr)
         shader->SetPositionOffset(0.0f);
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -134,6 +147,60 @@ void MatShape::Draw(uint32_t pass, glShader* shader)
     glPopAttrib();
     if (worldSpace)
         glPopMatrix();
+}
+
+bool MatShape::PushWorldSpaceMatrix() const
+{
+    // Positions of a shape driven by a controller are in world space already.
+    const auto* parent = dynamic_cast<Transformer3D*>(GetParent());
+    if (m_shape == nullptr || m_shape->GetBoundController() == nullptr || parent == nullptr)
+        return false;
+    glPushMatrix();
+    glMultMatrixf(parent->GetWorldMatrix().Inverse().Data());
+    return true;
+}
+
+void MatShape::DrawGeometry(uint32_t worldSpace)
+{
+    if (!IsVisible() || m_shape == nullptr)
+        return;
+    const bool pushed = worldSpace == 0 && PushWorldSpaceMatrix();
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    if (const float* positions = m_shape->GetPositionData()) {
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glVertexPointer(3, GL_FLOAT, 0, positions);
+        for (const auto& mesh : m_meshes) {
+            if (mesh->GetMeshMaterial() != nullptr && !mesh->IsInvisible() && mesh->GetDrawMode() != 2)
+                mesh->DrawGeometry();
+        }
+    }
+    glPopClientAttrib();
+    if (pushed)
+        glPopMatrix();
+}
+
+Pattern* MatShape::GetSourcePattern() const
+{
+    return m_shape != nullptr ? m_shape->GetSourcePattern() : nullptr;
+}
+
+bool MatShape::UsesTwoSidedFabric() const
+{
+    return FindBackFaceMaterial() != nullptr;
+}
+
+Material* MatShape::FindBackFaceMaterial() const
+{
+    const Pattern* pattern = GetSourcePattern();
+    const ClothController* cloth = Library::Instance().GetClothController();
+    if (pattern == nullptr || cloth == nullptr || m_shape->GetBoundController() != cloth ||
+        cloth->GetDisplayMode() != 1)
+        return nullptr;
+    const Fabric* fabric = pattern->GetFabric();
+    if (fabric == nullptr)
+        return nullptr;
+    FaceMaterial* back = fabric->GetFaceMaterialOrNull(1);
+    return back != nullptr && back != fabric->GetFaceMaterialOrNull(0) ? back : nullptr;
 }
 
 }  // namespace Tandrel

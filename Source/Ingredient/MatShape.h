@@ -12,6 +12,7 @@
 namespace Tandrel {
 
 class ObjLoader;
+class Pattern;
 class Shape;
 class StlLoader;
 
@@ -70,6 +71,18 @@ public:
     // The meshes that belong in the render pass, over the shape's vertex
     // arrays; a controller-driven shape is already in world space.
     void Draw(uint32_t pass, glShader* shader) override;
+    // Positions only, for GL selection picking: every mesh that can be seen
+    // and is not excluded from picking (draw mode 2), each named by its id.
+    // With worldSpace a controller-driven shape skips its undoing of the
+    // parent's placement.
+    void DrawGeometry(uint32_t worldSpace) override;
+
+    // The piece behind a cloth render shape; null for any other shape.
+    Pattern* GetSourcePattern() const;
+    // The cloth shows textures (display mode 1) and the piece's fabric has a
+    // back-face material of its own: each mesh is then drawn twice, its
+    // back faces with the back material.
+    bool UsesTwoSidedFabric() const;
 
     // ---- OBJ text of the shape (positions, normals, texture coordinates and
     // faces), each component taken from input axis axes[k] (0 x, 1 y, 2 z),
@@ -96,6 +109,11 @@ private:
     // Takes a count on a new shape read from a file, hands it to the
     // document's shape list and gives each of its lists a plain mesh.
     void AdoptLoadedShape(Shape* shape, const std::vector<Material*>& materials);
+    // The parent's placement undone for a shape stored in world space; false
+    // when nothing was pushed.
+    bool PushWorldSpaceMatrix() const;
+    // The back-face material of a two-sided fabric; null otherwise.
+    Material* FindBackFaceMaterial() const;
     // The world matrix the stored positions are to be carried by.
     mat4 GetObjPlacement() const;
 

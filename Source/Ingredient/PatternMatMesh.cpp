@@ -22,6 +22,15 @@ void PatternMatMesh::Draw(uint32_t pass, uint32_t polygonMode, bool useTextures,
     }
 }
 
+void PatternMatMesh::DrawGeometry()
+{
+    const Pattern* pattern = FindPatternOrReport("geometry draw");
+    if (pattern == nullptr || !IsVisible() || GetIndexedMesh() == nullptr)
+        return;
+    glLoadName(pattern->GetId());
+    GetIndexedMesh()->DrawPositions();
+}
+
 Pattern* PatternMatMesh::FindPattern() const
 {
     const ClothController* cloth = Library::Instance().GetClothController();

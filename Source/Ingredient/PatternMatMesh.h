@@ -17,6 +17,9 @@ public:
     PatternMatMesh(MatShape& owner, IndexedMesh* mesh, Material* material) : MatMesh(owner, mesh, material) {}
 
     void Draw(uint32_t pass, uint32_t polygonMode, bool useTextures, glShader* shader) override;
+    // Named by the piece, so that a GL selection hit names the piece; a mesh
+    // whose piece has left the cloth is skipped with a stderr line.
+    void DrawGeometry() override;
 
     // The piece's selection; a mesh whose piece has left the cloth is not
     // selected and takes no part in selecting (with a stderr line), rather
