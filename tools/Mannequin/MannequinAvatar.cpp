@@ -115,8 +115,13 @@ bool MannequinAvatar::TakeSizeGrid(const std::vector<SkeletonJoint>& joints, con
             return false;
         }
         range.jointIndices.clear();
-        for (const int joint : from.joints)
+        for (const int joint : from.joints) {
+            if (mapJoint(joint) < 0) {
+                error = "length range " + from.label + " moves a joint the skin does not have";
+                return false;
+            }
             range.jointIndices.push_back(static_cast<uint32_t>(mapJoint(joint)));
+        }
         range.pivotRelative = from.pivotRelative;
         range.minimum = static_cast<float>(from.minimum);
         range.maximum = static_cast<float>(from.maximum);
@@ -177,8 +182,12 @@ bool MannequinAvatar::TakeSizeGrid(const std::vector<SkeletonJoint>& joints, con
             return false;
         }
         segment.jointIndex0 = mapJoint(found->second->joint0);
-        segment.jointIndex1 = found->second->joint1 < 0 ? -1 : mapJoint(found->second->joint1);
+        segment.jointIndex1 = mapJoint(found->second->joint1);
         segment.widthIndex = static_cast<uint32_t>(found->second->widthIndex);
+        if (segment.jointIndex0 < 0 || segment.jointIndex1 < 0) {
+            error = "segment " + segment.name.toStdString() + " is not measured between two of the skin's joints";
+            return false;
+        }
     }
     return true;
 }
