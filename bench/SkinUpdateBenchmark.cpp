@@ -1,16 +1,20 @@
 // Skinning of an avatar-sized mesh: a grid of about 50k vertices and 100k
 // triangles hung on a chain of 60 joints, four influences per vertex, with
 // normals and the copy into the render shape, at 1, 2, 4 and 8 threads; the
-// idle tick of a still avatar; and a resize through a 2 x 2 body space.
+// idle tick of a still avatar; a resize through a 2 x 2 body space; and a
+// resize of the shipped mannequin through its size file.
 #include "Avatar/Avatar.h"
 #include "Avatar/SkinController.h"
 #include "Common/ColladaLoader/Joint.h"
+#include "Common/PathUtility.h"
 #include "Ingredient/IndexedMesh.h"
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Shape.h"
 #include "Ingredient/Source.h"
 #include "Ingredient/Transformer3D.h"
+#include "Mannequin/MannequinAvatar.h"
 
+#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 #include <omp.h>
 
@@ -187,5 +191,36 @@ void BM_ApplySize(benchmark::State& state)
     avatar.SetRoot(nullptr);
 }
 BENCHMARK(BM_ApplySize)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The shipped mannequin (about 16k vertices, 59 joints, a 3 x 3 grid)
+// loaded with its size file, made taller and shorter in turn: the cost of
+// one step of a size morph.
+void BM_ApplySizeMannequin(benchmark::State& state)
+{
+    // The COLLADA loader makes its materials' images: a GUI application,
+    // without a display.
+    static int argc = 1;
+    static char name[] = "SkinUpdateBenchmark";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication application(argc, argv);
+    const QString folder = GetApplicationDirPath() + QStringLiteral("Model/Avatar/");
+    Mannequin::MannequinAvatar mannequin(folder + QStringLiteral("mannequin.dae"));
+    Avatar& avatar = mannequin.GetAvatar();
+    if (!mannequin.IsLoaded() || !avatar.LoadSizeFile(folder + QStringLiteral("mannequin.avs"), false)) {
+        state.SkipWithError("the mannequin's files are missing: build the MannequinData target");
+        return;
+    }
+    std::vector<float> values;
+    avatar.GetBodyMeasurements(&avatar.GetBody(), values);
+    const float neck = values[0];
+    int step = 0;
+    for (auto _ : state) {
+        values[0] = neck + static_cast<float>(step++ % 8) * 10.0f;
+        benchmark::DoNotOptimize(avatar.ApplyMeasurementValues(values));
+    }
+    state.counters["vertices"] = static_cast<double>(mannequin.GetSkin()->GetVertexCount());
+}
+BENCHMARK(BM_ApplySizeMannequin)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

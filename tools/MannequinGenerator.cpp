@@ -4,18 +4,21 @@
 //
 //     MannequinGenerator [--report] folder
 //
-// writes folder/mannequin.dae (and, once the program's writers for them are
-// built, the size file folder/mannequin.avs and the avatar style file
-// folder/AVT/woman_west_V0_2_7.avt). The same build of the generator always writes the
-// same bytes.
+// writes folder/mannequin.dae and its size file folder/mannequin.avs (and,
+// once the program's writer for it is built, the avatar style file
+// folder/AVT/woman_west_V0_2_7.avt). The same build of the generator always
+// writes the same bytes: the files' headers carry a fixed date.
+#include "Mannequin/MannequinAvatar.h"
 #include "Mannequin/MannequinBody.h"
 #include "Mannequin/MannequinColladaWriter.h"
 #include "Mannequin/MannequinSizeGrid.h"
 
 #include <QByteArray>
 #include <QDir>
+#include <QGuiApplication>
 #include <QSaveFile>
 #include <QString>
+#include <QtGlobal>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -30,6 +33,8 @@ namespace {
 constexpr double kCellSize = 12.5;
 constexpr std::size_t kMinTriangles = 20000;
 constexpr std::size_t kMaxTriangles = 40000;
+// 2026-12-01 00:00 UTC, in seconds.
+constexpr qint64 kFileDate = 1796083200;
 
 bool WriteAside(const QString& path, const QByteArray& bytes)
 {
@@ -61,14 +66,25 @@ bool IsClosedManifold(const BodyMesh& mesh, std::string& error)
     return true;
 }
 
-// The program's avatar size file comes with the avatar's sizing code
-// (Avatar::SaveSizeFile); until that is part of the build the grid is
-// built and checked here but not written.
-bool SaveMannequinSizeFile(const SizeGrid& grid, const QString& path)
+// The size file, written by the program itself: the avatar takes the
+// mannequin just written, as the program would load it, and the grid.
+bool SaveMannequinSizeFile(const std::vector<SkeletonJoint>& joints, const SizeGrid& grid, const QString& daePath,
+                           const QString& path)
 {
-    (void)grid;
-    std::printf("MannequinGenerator: the avatar size file writer is not built yet; %s not written\n",
-                QDir::toNativeSeparators(path).toLocal8Bit().constData());
+    MannequinAvatar mannequin(daePath);
+    std::string error;
+    if (!mannequin.IsLoaded())
+        error = "the written mannequin does not load as an avatar";
+    else
+        mannequin.TakeSizeGrid(joints, grid, error);
+    if (!error.empty()) {
+        std::fprintf(stderr, "MannequinGenerator: size file: %s\n", error.c_str());
+        return false;
+    }
+    if (!mannequin.GetAvatar().SaveSizeFile(path)) {
+        std::fprintf(stderr, "MannequinGenerator: cannot write %s\n", path.toLocal8Bit().constData());
+        return false;
+    }
     return true;
 }
 
@@ -101,6 +117,13 @@ void PrintMeasures(const SizeGrid& grid)
 
 int main(int argc, char* argv[])
 {
+    // The program's loader makes its materials' images: a GUI application,
+    // without a display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    // Unless the build gives one, the date of the generator's first release.
+    if (qEnvironmentVariableIsEmpty("SOURCE_DATE_EPOCH"))
+        qputenv("SOURCE_DATE_EPOCH", QByteArray::number(kFileDate));
     bool report = false;
     QString folder;
     for (int i = 1; i < argc; ++i) {
@@ -154,7 +177,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "MannequinGenerator: cannot write %s\n", daePath.toLocal8Bit().constData());
         return 1;
     }
-    if (!SaveMannequinSizeFile(grid, QDir(folder).filePath(QStringLiteral("mannequin.avs"))))
+    if (!SaveMannequinSizeFile(joints, grid, daePath, QDir(folder).filePath(QStringLiteral("mannequin.avs"))))
         return 1;
     if (!SaveMannequinStyleFile(QDir(folder).filePath(QStringLiteral("AVT/woman_west_V0_2_7.avt"))))
         return 1;

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QtGlobal>
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -357,11 +358,27 @@ void FileHeader::TakeFields(int32_t formatWord, int32_t blockSize, const Fields&
     m_valid = true;
 }
 
+namespace {
+
+// Files written by the build (the shipped data) carry the date the build
+// gives in SOURCE_DATE_EPOCH (seconds), so that the same input writes the
+// same bytes; everything else is stamped with the current time.
+int64_t WriteTime()
+{
+    bool ok = false;
+    const qint64 seconds = qEnvironmentVariable("SOURCE_DATE_EPOCH").toLongLong(&ok);
+    if (ok && seconds >= 0 && seconds < std::numeric_limits<int64_t>::max() / 1000)
+        return seconds * 1000;
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+}  // namespace
+
 void FileHeader::FillForWrite()
 {
     m_magic = QByteArray(kFileTypes[m_type].magic, kMagicSize);
     m_formatWord = kFormatWord;
-    const int64_t now = QDateTime::currentMSecsSinceEpoch();
+    const int64_t now = WriteTime();
     if (!m_keepCreation) {
         m_creationTime = now;
         m_creationUser = kProgramUserNumber;

@@ -810,5 +810,48 @@ TEST_F(FileHeaderTest, OpenFileByModeAndKind)
     EXPECT_EQ(OpenFileByMode(Path("missing.txt"), "rb"), nullptr);
 }
 
+// Files the build writes carry the build's date, so that they come out
+// byte for byte the same; a value that is not a count of seconds is ignored.
+TEST_F(FileHeaderTest, BuildDateStampsBothTimes)
+{
+    const QByteArray previous = qgetenv("SOURCE_DATE_EPOCH");
+    const bool hadPrevious = qEnvironmentVariableIsSet("SOURCE_DATE_EPOCH");
+    const struct {
+        const char* value;
+        bool fixed;
+    } cases[] = {{"1796083200", true}, {"soon", false}, {"-5", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        qputenv("SOURCE_DATE_EPOCH", c.value);
+        for (int kind : {kHeaderAccessQFile, kHeaderAccessStdio}) {
+            const QString path = Path(QStringLiteral("dated%1").arg(kind));
+            const qint64 before = QDateTime::currentMSecsSinceEpoch();
+            {
+                FileHeader header(path, kind, kFileTypeAVS, "w");
+                if (kind == kHeaderAccessQFile) {
+                    ASSERT_TRUE(header.SetBody("x"));
+                    ASSERT_TRUE(header.Write());
+                } else {
+                    FILE* file = nullptr;
+                    ASSERT_TRUE(header.GetBodyFile(&file));
+                    ASSERT_TRUE(header.FinishBodyFile(file));
+                }
+            }
+            FileHeader reader(path, kind);
+            ASSERT_TRUE(reader.IsValid());
+            if (c.fixed) {
+                EXPECT_EQ(reader.GetCreationTime(), 1796083200000);
+                EXPECT_EQ(reader.GetModificationTime(), 1796083200000);
+            } else {
+                EXPECT_GE(reader.GetModificationTime(), before);
+            }
+        }
+    }
+    if (hadPrevious)
+        qputenv("SOURCE_DATE_EPOCH", previous);
+    else
+        qunsetenv("SOURCE_DATE_EPOCH");
+}
+
 }  // namespace
 }  // namespace Tandrel

@@ -12,7 +12,9 @@
 #include "Mannequin/MannequinSizeGrid.h"
 #include "Support/RecordingMessageSink.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -233,6 +235,10 @@ TEST(MannequinSizeGrid, SamplesShareTheSkinAndSegmentsFollowTheWeights)
         EXPECT_GT(segment.joint0, previous);
         previous = segment.joint0;
         EXPECT_EQ(segment.name, run.model.GetJoints()[static_cast<std::size_t>(segment.joint0)].name);
+        // Measured from its joint to a child (the pelvis too): the size
+        // file reports a missing second joint.
+        ASSERT_GE(segment.joint1, 0) << segment.name;
+        EXPECT_EQ(run.model.GetJoints()[static_cast<std::size_t>(segment.joint1)].parent, segment.joint0);
         ASSERT_EQ(segment.vertices.size(), segment.weights.size());
         for (std::size_t k = 0; k < segment.vertices.size(); ++k)
             total[segment.vertices[k]] += segment.weights[k];
@@ -240,7 +246,6 @@ TEST(MannequinSizeGrid, SamplesShareTheSkinAndSegmentsFollowTheWeights)
     for (double sum : total)
         ASSERT_NEAR(sum, 1.0, 1e-6);
     EXPECT_EQ(grid.segments.front().name, "j_c_pelvis");
-    EXPECT_EQ(grid.segments.front().joint1, -1);
     EXPECT_EQ(grid.lengthRanges.size(), 11u);
     EXPECT_EQ(grid.lengthRanges[6].label, "Shoulder Width");
     EXPECT_EQ(grid.widthRanges.size(), 17u);
@@ -447,14 +452,18 @@ TEST(MannequinShipped, RegeneratingGivesTheSameBytes)
     generator.start(GetApplicationDirPath() + QStringLiteral("MannequinGenerator"), {folder.path()});
     ASSERT_TRUE(generator.waitForFinished(600000));
     ASSERT_EQ(generator.exitCode(), 0) << generator.readAllStandardError().toStdString();
-    QFile shipped(MannequinShippedPath());
-    QFile again(folder.filePath(QStringLiteral("mannequin.dae")));
-    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
-    const QByteArray bytes = shipped.readAll();
-    EXPECT_GT(bytes.size(), 100000);
-    EXPECT_LT(bytes.size(), 8 << 20);
-    EXPECT_TRUE(bytes == again.readAll());
+    // The mesh and the size file (whose header carries a date).
+    for (const QString name : {QStringLiteral("mannequin.dae"), QStringLiteral("mannequin.avs")}) {
+        SCOPED_TRACE(name.toStdString());
+        QFile shipped(QFileInfo(MannequinShippedPath()).dir().filePath(name));
+        QFile again(folder.filePath(name));
+        ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+        const QByteArray bytes = shipped.readAll();
+        EXPECT_GT(bytes.size(), 100000);
+        EXPECT_LT(bytes.size(), 8 << 20);
+        EXPECT_TRUE(bytes == again.readAll());
+    }
 }
 
 }  // namespace

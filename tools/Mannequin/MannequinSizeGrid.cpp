@@ -101,15 +101,14 @@ std::vector<SizeSegment> Segments(const BodyModel& model, const std::vector<Vert
             continue;
         segment.name = joints[j].name;
         segment.joint0 = static_cast<int>(j);
-        // The pelvis moves with the whole figure: its length is the neck
-        // height. Every other segment spans its joint and its first child.
+        // Every segment, the pelvis's too, spans its joint and its first
+        // child: a segment measured by the neck height (second joint -1)
+        // is reported as a fault when the size file is read.
         segment.joint1 = -1;
-        if (joints[j].parent >= 0) {
-            for (std::size_t child = j + 1; child < joints.size(); ++child) {
-                if (joints[child].parent == static_cast<int>(j)) {
-                    segment.joint1 = static_cast<int>(child);
-                    break;
-                }
+        for (std::size_t child = j + 1; child < joints.size(); ++child) {
+            if (joints[child].parent == static_cast<int>(j)) {
+                segment.joint1 = static_cast<int>(child);
+                break;
             }
         }
         for (const BodyPrimitive& primitive : model.GetPrimitives()) {
@@ -150,6 +149,12 @@ bool CheckGrid(const SizeGrid& grid, std::string& error)
                     return false;
                 }
             }
+        }
+    }
+    for (const SizeSegment& segment : grid.segments) {
+        if (segment.joint1 < 0) {
+            error = "segment " + segment.name + " has no second joint";
+            return false;
         }
     }
     // Each lookup stops at the first frame (sample) whose value exceeds

@@ -19,7 +19,8 @@ struct SizeSample {
 };
 
 // The part of the skin one joint moves, with the joints that measure its
-// length (second -1: the neck height) and the width that sets its girth.
+// length (second -1: the neck height, which the shipped grid never uses)
+// and the width that sets its girth.
 struct SizeSegment {
     std::string name;
     std::vector<uint32_t> vertices;
