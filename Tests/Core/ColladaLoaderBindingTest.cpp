@@ -51,6 +51,9 @@ struct ColladaBindingRun {
             mapFile.write(map);
         }
         controllersBefore = Library::Instance().GetControllers().size();
+        renderShapesBefore = Library::Instance().GetRenderShapes().size();
+        shapesBefore = Library::Instance().GetShapes().size();
+        materialsBefore = Library::Instance().GetMaterials().size();
         root.reset(loader.Load(path, avatarFlag, 1.0f, accessoryMode));
     }
     ~ColladaBindingRun()
@@ -79,6 +82,9 @@ struct ColladaBindingRun {
     ColladaLoader loader;
     std::unique_ptr<Transformer3D> root;
     std::size_t controllersBefore = 0;
+    std::size_t renderShapesBefore = 0;
+    std::size_t shapesBefore = 0;
+    std::size_t materialsBefore = 0;
 };
 
 // A skinned document: joints hip and knee under "rig", the triangle skin
@@ -179,6 +185,14 @@ TEST(ColladaLoaderBinding, AccessoriesByTheirTopNode)
     for (const Case& c : cases) {
         ColladaBindingRun run(ColladaBindingDocument(c.top), true, true);
         EXPECT_EQ(run.root != nullptr, c.loaded) << c.top;
+        if (!c.loaded) {
+            // A refused accessory leaves nothing registered behind.
+            Library& library = Library::Instance();
+            EXPECT_EQ(library.GetControllers().size(), run.controllersBefore) << c.top;
+            EXPECT_EQ(library.GetRenderShapes().size(), run.renderShapesBefore) << c.top;
+            EXPECT_EQ(library.GetShapes().size(), run.shapesBefore) << c.top;
+            EXPECT_EQ(library.GetMaterials().size(), run.materialsBefore) << c.top;
+        }
         if (c.loaded) {
             ASSERT_NE(run.TopSkin(), nullptr);
             EXPECT_FALSE(run.TopSkin()->IsAccessoryMode());

@@ -157,7 +157,9 @@ Transformer3D* ColladaLoader::Load(const QString& path, bool avatarFlag, float s
         m_root->UpdateWorldMatrix();
     }
     if (avatarFlag && m_root != nullptr && !BindUnskinnedShapes(path, accessoryMode)) {
-        m_root = nullptr;
+        // Nothing of a refused accessory stays in the scene or the Library.
+        m_root->DetachFromParent();
+        UnregisterLoad();
         return fail();
     }
 
@@ -1268,13 +1270,8 @@ bool ColladaLoader::BindUnskinnedShapes(const QString& path, bool accessoryMode)
     else if (firstName == QStringLiteral("shoes_r"))
         ankleName = QStringLiteral("j_r_ankle");
 
-    const auto refuse = [this] {
-        // Nothing of a refused accessory stays in the scene.
-        m_root->DeleteAllChildren();
-        m_root->DetachFromParent();
-        delete m_root;
-        return false;
-    };
+    // The caller takes back everything the load made.
+    const auto refuse = [] { return false; };
     std::map<uint32_t, MatShape*> matShapes;
     m_root->CollectMatShapes(matShapes);
     for (const auto& [id, matShape] : matShapes) {
