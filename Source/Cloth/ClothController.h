@@ -310,6 +310,30 @@ private:
     VertexRef m_hoveredVertex{-1, -1};
     // --- end pins ---
 
+    // --- undo replays ---
+public:
+    // The element moves of the controller stay reachable next to these.
+    using Controller::Translate;
+    using Controller::Rotate;
+    // Invalidates the cloth and refreshes the draw mode of every inactive
+    // and frozen pattern; with resetPrepared the next run prepares the
+    // simulation again.
+    void RefreshPatternActivation(bool resetPrepared);
+    // Writes positions[j] into the 3D points of patterns[j], in list order,
+    // and stops at the first pattern whose vertex count differs from
+    // counts[j]; nothing when a pattern of the list is not in the
+    // controller. Returns how many patterns were written. Only a complete
+    // write refreshes the render shapes and the solver normals.
+    size_t RestorePatternPositions(const std::vector<Pattern*>& patterns, const std::vector<uint32_t>& counts,
+                                   const std::vector<std::vector<vec3>>& positions);
+    // Moves the selected cloth vertices (vertex mode; the picked vertex when
+    // none is selected and it is not pinned) or the selected patterns.
+    void Translate(const vec3& offset, bool verticesOnly);
+    // Turns the selected cloth vertices (vertex mode) or the selected
+    // patterns by the angle (radians) about the axis through the centre.
+    void Rotate(const vec3& axis, float angle, const vec3& centre, bool verticesOnly);
+    // --- end undo replays ---
+
     // --- fold rendering ---
 public:
     // Recomputes the cloth's fold drawing from the internal shapes' flags.
