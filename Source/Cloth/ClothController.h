@@ -332,6 +332,11 @@ public:
     // Turns the selected cloth vertices (vertex mode) or the selected
     // patterns by the angle (radians) about the axis through the centre.
     void Rotate(const vec3& axis, float angle, const vec3& centre, bool verticesOnly);
+    // Projects the vertex's 3D point onto every collider but the ground,
+    // moves it onto the nearest hit (lifted by half the pattern's
+    // thickness) and attaches its solver vertex there. False when an index
+    // is negative, there is no collider or nothing was hit.
+    bool AttachToNearestCollider(const VertexRef& r, int32_t& colliderIndex, int32_t& triangle, vec3& barycentric);
     // --- end undo replays ---
 
     // --- fold rendering ---
