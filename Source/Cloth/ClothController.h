@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Avatar/Arrangement.h"
 #include "Cloth/ClothControllerDisplayState.h"
 #include "Cloth/Solver/BendingWing.h"
 #include "Cloth/Solver/DeforTandrel.h"
@@ -326,6 +327,11 @@ public:
     // write refreshes the render shapes and the solver normals.
     size_t RestorePatternPositions(const std::vector<Pattern*>& patterns, const std::vector<uint32_t>& counts,
                                    const std::vector<std::vector<vec3>>& positions);
+    // RestorePatternPositions, and each written pattern also takes its
+    // Draped flag, placement matrix and arrangement back.
+    size_t RestorePatternStates(const std::vector<Pattern*>& patterns, const std::vector<uint32_t>& counts,
+                                const std::vector<std::vector<vec3>>& positions, const std::vector<bool>& draped,
+                                const std::vector<mat4>& matrices, const std::vector<Arrangement>& arrangements);
     // Moves the selected cloth vertices (vertex mode; the picked vertex when
     // none is selected and it is not pinned) or the selected patterns.
     void Translate(const vec3& offset, bool verticesOnly);

@@ -47,6 +47,23 @@ size_t ClothController::RestorePatternPositions(const std::vector<Pattern*>& pat
     return written;
 }
 
+size_t ClothController::RestorePatternStates(const std::vector<Pattern*>& patterns, const std::vector<uint32_t>& counts,
+                                             const std::vector<std::vector<vec3>>& positions,
+                                             const std::vector<bool>& draped, const std::vector<mat4>& matrices,
+                                             const std::vector<Arrangement>& arrangements)
+{
+    if (draped.size() != patterns.size() || matrices.size() != patterns.size() ||
+        arrangements.size() != patterns.size())
+        return 0;
+    const size_t written = RestorePatternPositions(patterns, counts, positions);
+    for (size_t j = 0; j < written; ++j) {
+        patterns[j]->SetDraped(draped[j]);
+        patterns[j]->SetPlacementMatrix(matrices[j]);
+        patterns[j]->GetArrangement() = arrangements[j];
+    }
+    return written;
+}
+
 void ClothController::Translate(const vec3& offset, bool verticesOnly)
 {
     if (verticesOnly) {

@@ -7,10 +7,12 @@
 #include "PatternEditor/PatternEditor.h"
 #include "PatternEditor/SeamLinePair.h"
 #include "PatternEditor/UnReActivatePatternAndSeamLine.h"
+#include "PatternEditor/UnReChangeClothShape.h"
 #include "PatternEditor/UnReRotateCloth.h"
 #include "PatternEditor/UnReShowHide3DPattern.h"
 #include "PatternEditor/UnReStrengthenPattern.h"
 #include "PatternEditor/UnReTranslateCloth.h"
+#include "PatternEditor/UndoRecordBuilders.h"
 #include "Support/RecordLaw.h"
 
 #include <gtest/gtest.h>
@@ -364,6 +366,65 @@ TEST(ClothRecordsActivation, SeamOnlyRecordTogglesTheSeamsWithoutACloth)
     EXPECT_TRUE(seams[0].IsActive() && seams[1].IsActive() && seams[2].IsActive());
     editor.Redo();
     EXPECT_FALSE(seams[0].IsActive() || seams[1].IsActive() || seams[2].IsActive());
+}
+
+// Starting the simulation records the cloth's shape through the installed
+// builder; undo gives back the cloth from before the run.
+class ClothRecordsShapeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InstallUndoRecordBuilders();
+        Library::Instance().GetSceneRoot().AddChild(&m_editor);
+    }
+    void TearDown() override { Library::Instance().GetSceneRoot().RemoveChild(&m_editor); }
+    // Starts the simulation and lets it move and sew the cloth.
+    void Run()
+    {
+        m_garment.Cloth().SetActive(true);
+        ASSERT_EQ(m_editor.GetUndoStack().size(), 1u);
+        ASSERT_NE(dynamic_cast<UnReChangeClothShape*>(m_editor.GetUndoStack().back()), nullptr);
+        for (Pattern* pattern : m_garment.All()) {
+            for (vec3& q : pattern->GetPositions3D())
+                q.z -= 50.0f;
+            pattern->SetDraped(true);
+        }
+        m_garment.Seam().SetSewn(true);
+    }
+
+    ClothRecordsGarment m_garment;
+    PatternEditor m_editor;
+};
+
+TEST_F(ClothRecordsShapeTest, UndoGivesBackTheClothFromBeforeTheRun)
+{
+    // The record names the controller's pairs; the garment's seam is one.
+    m_garment.Cloth().GetSeamLinePairs().push_back(&m_garment.Seam());
+    const std::string before = m_garment.State();
+    Run();
+    const std::string simulated = m_garment.State();
+
+    m_editor.Undo();
+    EXPECT_EQ(m_garment.State(), before);
+    EXPECT_FALSE(m_garment.Cloth().IsActive());
+    EXPECT_FALSE(m_garment.At(0).IsDraped());
+    EXPECT_FALSE(m_garment.Seam().IsSewn());
+    m_editor.Redo();
+    EXPECT_EQ(m_garment.State(), simulated);
+    EXPECT_TRUE(m_garment.At(1).IsDraped());
+    EXPECT_TRUE(m_garment.Seam().IsSewn());
+    m_garment.Cloth().GetSeamLinePairs().clear();
+}
+
+TEST_F(ClothRecordsShapeTest, ReMeshedPatternMakesTheUndoDoNothing)
+{
+    Run();
+    Pattern& remeshed = m_garment.At(2);
+    remeshed.m_VertexCount = 5;
+    remeshed.GetPositions3D().push_back(vec3());
+    const std::string state = m_garment.State();
+    m_editor.Undo();
+    EXPECT_EQ(m_garment.State(), state);
 }
 
 }  // namespace
