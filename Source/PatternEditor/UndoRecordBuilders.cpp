@@ -4,7 +4,13 @@
 #include "Ingredient/Library.h"
 #include "PatternEditor/FabricLibrary.h"
 #include "PatternEditor/PatternEditor.h"
+#include "PatternEditor/UnReAddFabric.h"
 #include "PatternEditor/UnReChangeClothShape.h"
+#include "PatternEditor/UnReDeleteFabric.h"
+#include "PatternEditor/UnReFabricValues.h"
+#include "PatternEditor/UnReSetFaceMaterial.h"
+
+#include <utility>
 
 namespace Tandrel {
 
@@ -14,14 +20,46 @@ void InstallUndoRecordBuilders()
         [](PatternEditor* editor, PatternList& patterns, SeamLinePairList& pairs) -> UnReFunction* {
             return new UnReChangeClothShape(editor, patterns, pairs);
         });
-    // The records of these operations do not exist yet, so their builders
-    // are empty: the operations give back what they would have handed over.
-    Library::SetDocumentRecordBuilders({});
+    Library::DocumentRecordBuilders document;
+    document.addFabric = [](PatternEditor* editor, const ElementVector<Fabric*>& listBefore,
+                            const std::vector<Fabric*>& added, const std::vector<ElementSelectionState>& before,
+                            const std::vector<ElementSelectionState>& after) -> UnReFunction* {
+        return new UnReAddFabric(editor, listBefore, added, before, after);
+    };
+    document.deleteFabric = [](PatternEditor* editor, Fabric* fabric, bool wasActive,
+                               const std::vector<ElementSelectionState>& before,
+                               const std::vector<ElementSelectionState>& after) -> UnReFunction* {
+        return new UnReDeleteFabric(editor, fabric, wasActive, before, after);
+    };
+    document.deleteFabricList = [](PatternEditor* editor, const std::vector<Fabric*>& fabrics,
+                                   const std::vector<bool>& wasActive,
+                                   const std::vector<ElementSelectionState>& before,
+                                   const std::vector<ElementSelectionState>& after) -> UnReFunction* {
+        return new UnReDeleteFabricList(editor, fabrics, wasActive, before, after);
+    };
+    // The records of the remaining operations do not exist yet, so their
+    // builders are empty: the operations give back what they would have
+    // handed over.
+    Library::SetDocumentRecordBuilders(std::move(document));
     Library::SetFaceTextureRecordBuilder(nullptr);
     Library::SetMaterialParameterRecordBuilder(nullptr);
-    FabricLibrary::SetResetRecordBuilder(nullptr);
-    FabricLibrary::SetLoadRecordBuilder(nullptr);
-    FabricLibrary::SetFaceUseRecordBuilder(nullptr);
+    FabricLibrary::SetResetRecordBuilder(
+        [](PatternEditor* editor, std::vector<std::unique_ptr<Fabric>> copies,
+           const std::vector<Fabric*>& fabrics) -> UnReFunction* {
+            return new UnReResetFabric(editor, std::move(copies), fabrics);
+        });
+    FabricLibrary::SetLoadRecordBuilder(
+        [](PatternEditor* editor, std::vector<std::unique_ptr<Fabric>> copies,
+           const std::vector<Fabric*>& fabrics) -> UnReFunction* {
+            return new UnReLoadFAB(editor, std::move(copies), fabrics);
+        });
+    FabricLibrary::SetFaceUseRecordBuilder(
+        [](PatternEditor* editor, const std::vector<Fabric*>& fabrics, const std::vector<FaceMaterial*>& oldFaces,
+           const std::vector<FaceMaterial*>& /*newFaces*/, uint32_t faceSide) -> UnReFunction* {
+            // The record's counts on the faces it keeps cover the new ones
+            // once they are taken off again.
+            return new UnReSetFaceMaterial(editor, fabrics, oldFaces, faceSide);
+        });
 }
 
 }  // namespace Tandrel
