@@ -6,6 +6,7 @@
 #include "PatternEditor/PatternEditor.h"
 #include "PatternEditor/UnReAddFabric.h"
 #include "PatternEditor/UnReChangeClothShape.h"
+#include "PatternEditor/UnReChangeFaceMaterialTexture.h"
 #include "PatternEditor/UnReDeleteFabric.h"
 #include "PatternEditor/UnReFabricValues.h"
 #include "PatternEditor/UnReSetFaceMaterial.h"
@@ -41,7 +42,12 @@ void InstallUndoRecordBuilders()
     // builders are empty: the operations give back what they would have
     // handed over.
     Library::SetDocumentRecordBuilders(std::move(document));
-    Library::SetFaceTextureRecordBuilder(nullptr);
+    Library::SetFaceTextureRecordBuilder(
+        [](PatternEditor* editor, const std::vector<FaceMaterial*>& changed,
+           const std::vector<FaceMaterial*>& unchanged, const std::vector<Texture*>& previous,
+           const std::vector<Texture*>& added, int slot, uint32_t side) -> UnReFunction* {
+            return new UnReChangeFaceMaterialTexture(editor, changed, unchanged, previous, added, slot, side);
+        });
     Library::SetMaterialParameterRecordBuilder(nullptr);
     FabricLibrary::SetResetRecordBuilder(
         [](PatternEditor* editor, std::vector<std::unique_ptr<Fabric>> copies,
