@@ -10,6 +10,7 @@
 #include "PatternEditor/UnReDeleteFabric.h"
 #include "PatternEditor/UnReFabricValues.h"
 #include "PatternEditor/UnReSetFaceMaterial.h"
+#include "PatternEditor/UnReSetMaterialParameter.h"
 
 #include <utility>
 
@@ -48,7 +49,11 @@ void InstallUndoRecordBuilders()
            const std::vector<Texture*>& added, int slot, uint32_t side) -> UnReFunction* {
             return new UnReChangeFaceMaterialTexture(editor, changed, unchanged, previous, added, slot, side);
         });
-    Library::SetMaterialParameterRecordBuilder(nullptr);
+    Library::SetMaterialParameterRecordBuilder(
+        [](PatternEditor* editor, const std::vector<Material*>& materials,
+           std::vector<std::unique_ptr<Material>> before, int updateLevel) -> UnReFunction* {
+            return new UnReSetMaterialParameter(editor, materials, std::move(before), updateLevel);
+        });
     FabricLibrary::SetResetRecordBuilder(
         [](PatternEditor* editor, std::vector<std::unique_ptr<Fabric>> copies,
            const std::vector<Fabric*>& fabrics) -> UnReFunction* {

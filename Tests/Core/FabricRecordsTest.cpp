@@ -11,6 +11,7 @@
 #include "PatternEditor/UnReDeleteFabric.h"
 #include "PatternEditor/UnReFabricValues.h"
 #include "PatternEditor/UnReSetFaceMaterial.h"
+#include "PatternEditor/UnReSetMaterialParameter.h"
 #include "PatternEditor/UndoRecordBuilders.h"
 #include "Support/RecordLaw.h"
 
@@ -99,7 +100,8 @@ public:
             text += fabric->GetName().toStdString() + (fabric->IsActive() ? " active" : " inactive") +
                     (fabric->IsSelected() ? " selected" : "") + (fabric->IsFaceUsed(Material2D::kBack) ? " back" : "") +
                     (fabric->IsFaceUsed(Material2D::kSide) ? " side" : "") +
-                    " shear=" + std::to_string(fabric->GetShear()) + ";";
+                    " shear=" + std::to_string(fabric->GetShear()) +
+                    " red=" + std::to_string(fabric->GetFaceMaterial(0)->GetColor().x) + ";";
         }
         return text;
     }
@@ -191,6 +193,14 @@ TEST(FabricRecordsLaw, EveryRecordKeepsTheLaw)
                                  old->PlusRefer();
                                  b->SetFaceUsed(false, Material2D::kBack);
                                  return new UnReSetFaceMaterial(&editor, {b}, {old}, Material2D::kBack);
+                             }),
+        FabricRecordsLawCase("change a face colour", FabricRecordsTwoFabrics,
+                             [](PatternEditor& editor, FabricRecordsFabrics&) -> UnReFunction* {
+                                 Material* front = Library::Instance().GetFabricList()[0]->GetFaceMaterial(0);
+                                 std::vector<std::unique_ptr<Material>> before;
+                                 before.push_back(std::make_unique<Material>(*front));
+                                 front->SetColor(vec3(0.25f, 0.5f, 0.75f));
+                                 return new UnReSetMaterialParameter(&editor, {front}, std::move(before), 0);
                              }),
     };
     for (const Tandrel::Test::RecordLawCase& lawCase : cases)
