@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Avatar/Arrangement.h"
 #include "Cloth/ClothControllerDisplayState.h"
 #include "Cloth/Solver/BendingWing.h"
 #include "Cloth/Solver/DeforTandrel.h"
@@ -314,6 +315,40 @@ public:
 private:
     VertexRef m_hoveredVertex{-1, -1};
     // --- end pins ---
+
+    // --- undo replays ---
+public:
+    // The element moves of the controller stay reachable next to these.
+    using Controller::Translate;
+    using Controller::Rotate;
+    // Invalidates the cloth and refreshes the draw mode of every inactive
+    // and frozen pattern; with resetPrepared the next run prepares the
+    // simulation again.
+    void RefreshPatternActivation(bool resetPrepared);
+    // Writes positions[j] into the 3D points of patterns[j], in list order,
+    // and stops at the first pattern whose vertex count differs from
+    // counts[j]; nothing when a pattern of the list is not in the
+    // controller. Returns how many patterns were written. Only a complete
+    // write refreshes the render shapes and the solver normals.
+    size_t RestorePatternPositions(const std::vector<Pattern*>& patterns, const std::vector<uint32_t>& counts,
+                                   const std::vector<std::vector<vec3>>& positions);
+    // RestorePatternPositions, and each written pattern also takes its
+    // Draped flag, placement matrix and arrangement back.
+    size_t RestorePatternStates(const std::vector<Pattern*>& patterns, const std::vector<uint32_t>& counts,
+                                const std::vector<std::vector<vec3>>& positions, const std::vector<bool>& draped,
+                                const std::vector<mat4>& matrices, const std::vector<Arrangement>& arrangements);
+    // Moves the selected cloth vertices (vertex mode; the picked vertex when
+    // none is selected and it is not pinned) or the selected patterns.
+    void Translate(const vec3& offset, bool verticesOnly);
+    // Turns the selected cloth vertices (vertex mode) or the selected
+    // patterns by the angle (radians) about the axis through the centre.
+    void Rotate(const vec3& axis, float angle, const vec3& centre, bool verticesOnly);
+    // Projects the vertex's 3D point onto every collider but the ground,
+    // moves it onto the nearest hit (lifted by half the pattern's
+    // thickness) and attaches its solver vertex there. False when an index
+    // is negative, there is no collider or nothing was hit.
+    bool AttachToNearestCollider(const VertexRef& r, int32_t& colliderIndex, int32_t& triangle, vec3& barycentric);
+    // --- end undo replays ---
 
     // --- fold rendering ---
 public:

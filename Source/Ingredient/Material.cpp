@@ -536,17 +536,24 @@ bool Material::RemoveTextures(int kind)
 {
     if (kind == Texture::kBaseColor) {
         RemoveAllTextures();
-    } else {
-        std::vector<Texture*> kept;
-        for (Texture* texture : m_textures) {
-            if (texture != nullptr && texture->GetKind() == kind)
-                texture->MinusRefer();
-            else
-                kept.push_back(texture);
-        }
-        m_textures = std::move(kept);
-        Library::Instance().DeleteUnreferencedTextures();
+        if (GetTexture(Texture::kNormalMap) == nullptr)
+            m_bumpMode = kBumpOff;
+        return HasNoNormalMapTexture();
     }
+    return RemoveTexturesOfKindOnly(kind);
+}
+
+bool Material::RemoveTexturesOfKindOnly(int kind)
+{
+    std::vector<Texture*> kept;
+    for (Texture* texture : m_textures) {
+        if (texture != nullptr && texture->GetKind() == kind)
+            texture->MinusRefer();
+        else
+            kept.push_back(texture);
+    }
+    m_textures = std::move(kept);
+    Library::Instance().DeleteUnreferencedTextures();
     if (GetTexture(Texture::kNormalMap) == nullptr)
         m_bumpMode = kBumpOff;
     return HasNoNormalMapTexture();

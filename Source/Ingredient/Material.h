@@ -167,6 +167,9 @@ public:
     void RemoveAllTextures();
     // The textures of one kind (kind 0: all); true when no normal map is left.
     bool RemoveTextures(int kind);
+    // Removes the textures of exactly that kind, the base colour's included,
+    // and leaves the others; true when no normal map is left.
+    bool RemoveTexturesOfKindOnly(int kind);
     bool HasNoNormalMapTexture() const;
     void AddAmbientMapFromDiffuseMap();
     // The pictures of the base colour and normal-map textures.

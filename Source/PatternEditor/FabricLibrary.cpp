@@ -130,23 +130,27 @@ void FabricLibrary::ResetFabrics()
         PushCopiesRecord(InstalledResetBuilder(), std::move(copies), reset);
 }
 
-void FabricLibrary::LoadFabricFile(const QString& path, bool recordUndo)
+bool FabricLibrary::LoadFabricFile(const QString& path, bool recordUndo)
 {
     std::vector<std::unique_ptr<Fabric>> copies;
-    std::vector<Fabric*> loaded;
+    std::vector<Fabric*> touched;
+    bool anyLoaded = false;
     for (Fabric* fabric : *this) {
         if (fabric == nullptr)
             continue;
         if (recordUndo)
             copies.push_back(std::make_unique<Fabric>(*fabric, true));
-        fabric->Load(path);
+        anyLoaded = fabric->Load(path) || anyLoaded;
         fabric->UpdatePatternPhysics();
         fabric->UpdateUsers(false);
         fabric->UpdateThumbnail();
-        loaded.push_back(fabric);
+        touched.push_back(fabric);
     }
-    if (recordUndo)
-        PushCopiesRecord(InstalledLoadBuilder(), std::move(copies), loaded);
+    // A file that loaded into no fabric leaves no undo step that would
+    // restore nothing.
+    if (recordUndo && anyLoaded)
+        PushCopiesRecord(InstalledLoadBuilder(), std::move(copies), touched);
+    return anyLoaded;
 }
 
 void FabricLibrary::UnselectAll()
@@ -177,7 +181,8 @@ void SetFaceUsedOnSelectedFabrics(bool used, uint32_t faceSide, bool recordUndo)
         cloth->RefreshRenderTransformer();
 
     const FabricLibrary::FaceUseRecordBuilder& builder = InstalledFaceUseBuilder();
-    const bool recorded = recordUndo && builder && PushRecord([&](PatternEditor* editor) {
+    // With no fabric changed an undo step would have nothing to exchange.
+    const bool recorded = recordUndo && builder && !fabrics.empty() && PushRecord([&](PatternEditor* editor) {
         return builder(editor, fabrics, oldFaces, newFaces, faceSide);
     });
     if (!recorded) {

@@ -51,8 +51,9 @@ public:
     // Every fabric to the defaults, with one undo record.
     void ResetFabrics();
     // Loads the file into every fabric of the list, with one undo record when
-    // asked. A fabric that does not load goes through unchanged.
-    void LoadFabricFile(const QString& path, bool recordUndo);
+    // asked. A fabric that does not load goes through unchanged. False, and
+    // no record, when the file loaded into none.
+    bool LoadFabricFile(const QString& path, bool recordUndo);
     void UnselectAll();
 };
 

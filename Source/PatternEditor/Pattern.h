@@ -232,6 +232,9 @@ public:
     const std::vector<vec2>& GetMeshPositions() const { return m_Positions; }
     bool IsShownIn3D() const { return m_ShownIn3D; }
     void SetShownIn3DFlag(bool shown) { m_ShownIn3D = shown; }
+    // The flag and the visibility of the pattern's render shape and of its
+    // internal shapes' render shapes.
+    void SetShownIn3D(bool shown);
     bool IsStrengthened() const { return m_Strengthened; }
 
     // ---- Boundary points and segment exclusion --------------------------------------

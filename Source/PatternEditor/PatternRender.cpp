@@ -115,4 +115,19 @@ QString GetRenderPrimitiveName(Element* element)
     return primitives != nullptr ? primitives->GetPrimitiveName() : QString();
 }
 
+void Pattern::SetShownIn3D(bool shown)
+{
+    m_ShownIn3D = shown;
+    if (MatShape* renderShape = GetRenderShape())
+        renderShape->SetVisible(shown);
+    for (Shape2D* inner : m_InternalShapes) {
+        auto* fabricShape = dynamic_cast<FabricShape2D*>(inner);
+        if (fabricShape == nullptr || fabricShape->GetMatShapeId() == 0)
+            continue;
+        if (auto* innerShape =
+                dynamic_cast<MatShape*>(ElementRegistry::Lookup(static_cast<uint32_t>(fabricShape->GetMatShapeId()))))
+            innerShape->SetVisible(shown);
+    }
+}
+
 }  // namespace Tandrel

@@ -14,8 +14,9 @@ namespace {
 
 constexpr const char* kUndoSource = "Source/PatternEditor/UndoFunctions";
 
-// The pointers and the owning flag change places; no pin is copied or deleted.
-void ExchangePins(PinList& live, PinList& stored)
+}  // namespace
+
+void UnReChangePinList::ExchangePins(PinList& live, PinList& stored)
 {
     const bool liveOwns = live.OwnsElements();
     const bool storedOwns = stored.OwnsElements();
@@ -27,8 +28,6 @@ void ExchangePins(PinList& live, PinList& stored)
     live.SetOwnsElements(storedOwns);
     stored.SetOwnsElements(liveOwns);
 }
-
-}  // namespace
 
 UnReChangePinList::UnReChangePinList(Editor2D* editor, std::vector<Pattern*> patterns, std::vector<Line*> lines,
                                      std::vector<PinList> patternPinsBefore, std::vector<PinList> linePinsBefore,

@@ -30,6 +30,9 @@ public:
     int Print(FILE* file) const override;
 
     const std::vector<Pin*>& GetAddedPins() const { return m_addedPins; }
+    // The pointers and the owning flag change places; no pin is copied or
+    // deleted.
+    static void ExchangePins(PinList& live, PinList& stored);
 
 private:
     // Exchanges the stored lists with the live ones and re-applies the pins.

@@ -1,20 +1,76 @@
 #include "PatternEditor/UndoRecordBuilders.h"
 
+#include "Cloth/ClothController.h"
 #include "Ingredient/Library.h"
 #include "PatternEditor/FabricLibrary.h"
+#include "PatternEditor/PatternEditor.h"
+#include "PatternEditor/UnReAddFabric.h"
+#include "PatternEditor/UnReChangeClothShape.h"
+#include "PatternEditor/UnReChangeFaceMaterialTexture.h"
+#include "PatternEditor/UnReDeleteFabric.h"
+#include "PatternEditor/UnReFabricValues.h"
+#include "PatternEditor/UnReSetFaceMaterial.h"
+#include "PatternEditor/UnReSetMaterialParameter.h"
+
+#include <utility>
 
 namespace Tandrel {
 
 void InstallUndoRecordBuilders()
 {
-    // None of these records exists yet, so every builder is empty: the
-    // operations give back what they would have handed over.
-    Library::SetDocumentRecordBuilders({});
-    Library::SetFaceTextureRecordBuilder(nullptr);
-    Library::SetMaterialParameterRecordBuilder(nullptr);
-    FabricLibrary::SetResetRecordBuilder(nullptr);
-    FabricLibrary::SetLoadRecordBuilder(nullptr);
-    FabricLibrary::SetFaceUseRecordBuilder(nullptr);
+    ClothController::SetClothShapeRecordBuilder(
+        [](PatternEditor* editor, PatternList& patterns, SeamLinePairList& pairs) -> UnReFunction* {
+            return new UnReChangeClothShape(editor, patterns, pairs);
+        });
+    Library::DocumentRecordBuilders document;
+    document.addFabric = [](PatternEditor* editor, const ElementVector<Fabric*>& listBefore,
+                            const std::vector<Fabric*>& added, const std::vector<ElementSelectionState>& before,
+                            const std::vector<ElementSelectionState>& after) -> UnReFunction* {
+        return new UnReAddFabric(editor, listBefore, added, before, after);
+    };
+    document.deleteFabric = [](PatternEditor* editor, Fabric* fabric, bool wasActive,
+                               const std::vector<ElementSelectionState>& before,
+                               const std::vector<ElementSelectionState>& after) -> UnReFunction* {
+        return new UnReDeleteFabric(editor, fabric, wasActive, before, after);
+    };
+    document.deleteFabricList = [](PatternEditor* editor, const std::vector<Fabric*>& fabrics,
+                                   const std::vector<bool>& wasActive,
+                                   const std::vector<ElementSelectionState>& before,
+                                   const std::vector<ElementSelectionState>& after) -> UnReFunction* {
+        return new UnReDeleteFabricList(editor, fabrics, wasActive, before, after);
+    };
+    // The records of the remaining operations do not exist yet, so their
+    // builders are empty: the operations give back what they would have
+    // handed over.
+    Library::SetDocumentRecordBuilders(std::move(document));
+    Library::SetFaceTextureRecordBuilder(
+        [](PatternEditor* editor, const std::vector<FaceMaterial*>& changed,
+           const std::vector<FaceMaterial*>& unchanged, const std::vector<Texture*>& previous,
+           const std::vector<Texture*>& added, int slot, uint32_t side) -> UnReFunction* {
+            return new UnReChangeFaceMaterialTexture(editor, changed, unchanged, previous, added, slot, side);
+        });
+    Library::SetMaterialParameterRecordBuilder(
+        [](PatternEditor* editor, const std::vector<Material*>& materials,
+           std::vector<std::unique_ptr<Material>> before, int updateLevel) -> UnReFunction* {
+            return new UnReSetMaterialParameter(editor, materials, std::move(before), updateLevel);
+        });
+    FabricLibrary::SetResetRecordBuilder(
+        [](PatternEditor* editor, std::vector<std::unique_ptr<Fabric>> copies,
+           const std::vector<Fabric*>& fabrics) -> UnReFunction* {
+            return new UnReResetFabric(editor, std::move(copies), fabrics);
+        });
+    FabricLibrary::SetLoadRecordBuilder(
+        [](PatternEditor* editor, std::vector<std::unique_ptr<Fabric>> copies,
+           const std::vector<Fabric*>& fabrics) -> UnReFunction* {
+            return new UnReLoadFAB(editor, std::move(copies), fabrics);
+        });
+    FabricLibrary::SetFaceUseRecordBuilder(
+        [](PatternEditor* editor, const std::vector<Fabric*>& fabrics, const std::vector<FaceMaterial*>& oldFaces,
+           const std::vector<FaceMaterial*>& /*newFaces*/, uint32_t faceSide) -> UnReFunction* {
+            // The record's counts on the faces it keeps cover the new ones
+            // once they are taken off again.
+            return new UnReSetFaceMaterial(editor, fabrics, oldFaces, faceSide);
+        });
 }
 
 }  // namespace Tandrel

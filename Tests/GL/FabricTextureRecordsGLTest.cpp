@@ -1,0 +1,124 @@
+// Undo of a picture put into a texture slot of fabric faces.
+#include "GL/MaterialsGLFixture.h"
+
+#include "Ingredient/ElementHandle.h"
+#include "Ingredient/Library.h"
+#include "Ingredient/Texture.h"
+#include "PatternEditor/Fabric.h"
+#include "PatternEditor/FaceMaterial.h"
+#include "PatternEditor/PatternEditor.h"
+#include "PatternEditor/UndoRecordBuilders.h"
+
+#include <QImage>
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace Tandrel {
+namespace {
+
+// Listed fabrics, each counted once as a shape using it would, with the
+// installed records on an attached pattern editor.
+class FabricTextureRecordsGLTest : public Tandrel::Test::MaterialsGLFixture {
+protected:
+    void SetUp() override
+    {
+        MaterialsGLFixture::SetUp();
+        InstallUndoRecordBuilders();
+        Library::Instance().CopyFabricList(m_savedList);
+        Library::Instance().ClearFabricList();
+        Library::Instance().GetSceneRoot().AddChild(&m_editor);
+    }
+    void TearDown() override
+    {
+        int sync = -1;
+        int saved = -1;
+        m_editor.RemoveNonAvatarRecords(sync, saved);
+        Library& library = Library::Instance();
+        library.GetSceneRoot().RemoveChild(&m_editor);
+        for (Fabric* fabric : m_fabrics) {
+            fabric->MinusRefer();
+            std::erase(library.GetFabricLibrary(), fabric);
+            std::erase(library.GetFabricList(), fabric);
+            delete fabric;
+        }
+        library.SetFabricList(m_savedList);
+        m_savedList.SetOwnsElements(false);
+        MaterialsGLFixture::TearDown();
+    }
+    Fabric* Make(const char* name)
+    {
+        auto* fabric = new Fabric(QString::fromLatin1(name));
+        fabric->PlusRefer();
+        m_fabrics.push_back(fabric);
+        Library::Instance().GetFabricLibrary().push_back(fabric);
+        Library::Instance().GetFabricList().push_back(fabric);
+        return fabric;
+    }
+    size_t StackSize() const { return m_editor.GetUndoStack().size(); }
+
+    PatternEditor m_editor;
+    ElementVector<Fabric*> m_savedList;
+    std::vector<Fabric*> m_fabrics;
+};
+
+// A picture of the given width, 10 pixels high, at 3937 dots per metre.
+QString FabricTextureRecordsWriteImage(const QString& folder, const char* name, int width)
+{
+    QImage image(width, 10, QImage::Format_RGB32);
+    image.fill(Qt::gray);
+    image.setDotsPerMeterX(3937);
+    image.setDotsPerMeterY(3937);
+    const QString path = folder + QStringLiteral("/") + QString::fromLatin1(name);
+    EXPECT_TRUE(image.save(path, "PNG"));
+    return path;
+}
+
+TEST_F(FabricTextureRecordsGLTest, DiffuseImageSizesAnUnusedFaceAndUndoEmptiesOnlyThatSlot)
+{
+    Fabric* a = Make("A");
+    FaceMaterial* front = a->GetFaceMaterial(0);
+    Library::Instance().SetFabricsTexture(FabricTextureRecordsWriteImage(Folder(), "shine.png", 20), {a},
+                                          Texture::kSpecular, 0);
+    ASSERT_NE(front->GetTexture(Texture::kSpecular), nullptr);
+    const vec2 sizeBefore = front->GetTextureSize();
+    // A texture of another kind changes no size.
+    EXPECT_EQ(sizeBefore.x, vec2(1.0f, 1.0f).x);
+
+    Library::Instance().SetFabricsTexture(FabricTextureRecordsWriteImage(Folder(), "wide.png", 1000), {a},
+                                          Texture::kBaseColor, 0);
+    ASSERT_EQ(StackSize(), 2u);
+    EXPECT_NEAR(front->GetTextureSize().x, 254.0f, 0.1f);
+
+    m_editor.Undo();
+    EXPECT_EQ(front->GetTexture(Texture::kBaseColor), nullptr);
+    EXPECT_NE(front->GetTexture(Texture::kSpecular), nullptr);
+    EXPECT_EQ(front->GetTextureSize().x, sizeBefore.x);
+    m_editor.Redo();
+    ASSERT_NE(front->GetTexture(Texture::kBaseColor), nullptr);
+    EXPECT_NEAR(front->GetTextureSize().x, 254.0f, 0.1f);
+
+    m_editor.Undo();
+    m_editor.Undo();
+    EXPECT_EQ(front->GetTexture(Texture::kSpecular), nullptr);
+    EXPECT_EQ(front->GetTextureSize().x, sizeBefore.x);
+}
+
+TEST_F(FabricTextureRecordsGLTest, SameImageAgainOnlyCountsAsMatching)
+{
+    Fabric* a = Make("A");
+    Fabric* b = Make("B");
+    const QString path = FabricTextureRecordsWriteImage(Folder(), "same.png", 500);
+    Library::Instance().SetFabricsTexture(path, {a}, Texture::kBaseColor, 0);
+    Texture* first = a->GetFaceMaterial(0)->GetTexture(Texture::kBaseColor);
+    ASSERT_EQ(StackSize(), 1u);
+    Library::Instance().SetFabricsTexture(path, {a, b}, Texture::kBaseColor, 0);
+    ASSERT_EQ(StackSize(), 2u);
+    EXPECT_EQ(a->GetFaceMaterial(0)->GetTexture(Texture::kBaseColor), first);
+    m_editor.Undo();
+    EXPECT_EQ(a->GetFaceMaterial(0)->GetTexture(Texture::kBaseColor), first);
+    EXPECT_EQ(b->GetFaceMaterial(0)->GetTexture(Texture::kBaseColor), nullptr);
+}
+
+}  // namespace
+}  // namespace Tandrel
