@@ -4,6 +4,7 @@
 #include "Ingredient/Library.h"
 #include "PatternEditor/DetailedSeamLine.h"
 #include "PatternEditor/Line.h"
+#include "PatternEditor/LineList.h"
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/SeamLine.h"
 #include "PatternEditor/SeamLinePair.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -285,6 +287,59 @@ TEST_F(DetailedSeamLineTest, CopiedSideStartsWithoutBands)
     // The source keeps its own band; each band is released once (ASan).
     ASSERT_EQ(side.m_DetailedLines.size(), 1u);
     EXPECT_EQ(&side.m_DetailedLines[0], band);
+}
+
+
+TEST(DetailedSeamLineCurve, CurvedLineStartsAtTheMeshVertexNearestItsSample)
+{
+    // A square whose top is a spline bulging up through (50, 120); the
+    // spline's mesh chain is every fourth of its samples.
+    Pattern pattern(std::vector<vec2>{vec2(0, 0), vec2(100, 0), vec2(100, 100), vec2(50, 120), vec2(0, 100)},
+                    std::vector<int32_t>{0, 0, 0, 2, 0});
+    const LineList& lines = pattern.GetLines();
+    ASSERT_EQ(lines.size(), 4u);
+    Line& curve = *lines[2];
+    ASSERT_TRUE(curve.IsCurve());
+    ASSERT_GT(curve.m_Samples.size(), 9u);
+    mat3 world;
+    pattern.GetWorldMatrix(world);
+    pattern.m_Positions = {vec2(0, 0), vec2(100, 0)};
+    std::vector<uint32_t> chain;
+    const size_t last = curve.m_Samples.size() - 1;
+    for (size_t k = 0; k <= last; k = k == last ? last + 1 : std::min(k + 4, last)) {
+        chain.push_back(static_cast<uint32_t>(pattern.m_Positions.size()));
+        pattern.m_Positions.push_back(world.TransformPoint2D(curve.m_Samples[k].m_Position));
+    }
+    curve.m_MeshVertexIndices = chain;
+    lines[0]->m_MeshVertexIndices = {0, 1};
+    lines[1]->m_MeshVertexIndices = {1, chain.front()};
+    lines[3]->m_MeshVertexIndices = {chain.back(), 0};
+    pattern.m_VertexCount = static_cast<uint32_t>(pattern.m_Positions.size());
+
+    SeamLine side;
+    side.Set(&pattern, 1, 0, 0, &curve, &curve, 0.5f, 1.0f, true);
+    DetailedSeamLine band(side, true);
+    band.BuildStripMesh();
+    const std::vector<DetailedSeamQuad> quads = DetailedSeamQuads(band);
+
+    vec2 middle;
+    curve.Evaluate(middle, 0.5f);
+    middle = world.TransformPoint2D(middle);
+    size_t nearest = 0;
+    for (size_t j = 1; j < chain.size(); ++j) {
+        if (Distance(pattern.m_Positions[chain[j]], middle) < Distance(pattern.m_Positions[chain[nearest]], middle))
+            nearest = j;
+    }
+    ASSERT_GT(quads.size(), 1u);
+    ASSERT_EQ(quads.size(), chain.size() - 1 - nearest);
+    std::vector<vec2> outline;
+    lines.CollectMeshVertexPositions(pattern.m_Positions, outline);
+    for (size_t q = 0; q < quads.size(); ++q) {
+        EXPECT_EQ(quads[q].c[1], pattern.m_Positions[chain[nearest + q]]);
+        EXPECT_EQ(quads[q].c[2], pattern.m_Positions[chain[nearest + q + 1]]);
+        // Below the bulge, in the piece.
+        EXPECT_TRUE(PointInPolygon2D(outline, (quads[q].c[0] + quads[q].c[3]) * 0.5f)) << q;
+    }
 }
 
 }  // namespace
