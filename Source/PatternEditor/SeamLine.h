@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PatternEditor/DetailedLineList.h"
 #include "PatternEditor/ParametricLine.h"
 
 #include <cstdint>
@@ -141,6 +142,10 @@ public:
     std::vector<int32_t> m_MeshPointIndices;
     bool m_Invalid = false;
     bool m_Generated = false;
+    // The seam-puckering bands laid on this side, owned here. A copied side
+    // lies on another span (or is re-bound to one), so it starts with no
+    // bands and an assigned side drops its own: bands are never shared.
+    DetailedLineList m_DetailedLines;
 
 private:
     // The index in the shape's segment list of the segment that starts the

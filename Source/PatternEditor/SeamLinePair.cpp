@@ -6,6 +6,7 @@
 #include "Ingredient/ElementType.h"
 #include "Ingredient/Library.h"
 #include "Ingredient/Transformer.h"
+#include "PatternEditor/DetailedSeamLine.h"
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/Shape2D.h"
 
@@ -600,6 +601,23 @@ float ComputeAngleBetween(vec2 a, vec2 b)
     if (difference < 0.0f)
         difference += 360.0f;
     return difference;
+}
+
+}  // namespace Tandrel
+
+// ---- Detailed strips ----------------------------------------------------------------------
+
+namespace Tandrel {
+
+void SeamLinePair::ReplaceDetailedSeamLines()
+{
+    const auto replace = [](SeamLine& side, bool sideA) {
+        side.m_DetailedLines.Clear();
+        if (side.m_pShape != nullptr)
+            side.m_DetailedLines.Append(std::make_unique<DetailedSeamLine>(side, sideA));
+    };
+    replace(m_SideA, true);
+    replace(m_SideB, false);
 }
 
 }  // namespace Tandrel

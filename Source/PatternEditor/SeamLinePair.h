@@ -113,6 +113,13 @@ public:
     // The mesh points of the side the strip follows.
     size_t GetSeamStripPointCount() const;
 
+    // ---- Detailed strips ------------------------------------------------------------
+
+    // Drops both sides' seam-puckering bands and lays one new band on each
+    // side that lies on a shape: side A's texture runs from 0, side B's from
+    // 1. The bands are mapped at their first update.
+    void ReplaceDetailedSeamLines();
+
     // ---- Drawing (immediate-mode GL) ----------------------------------------------
 
     // The seam in the 2D window: its connection lines, then both sides

@@ -379,3 +379,17 @@ bool SeamLinePairList::Read(FILE* file, uint32_t version, Transformer* container
 }
 
 }  // namespace Tandrel
+
+namespace Tandrel {
+
+void SeamLinePairList::RebuildDetailedSeamLines()
+{
+    if (Library::Instance().GetSceneShader() == nullptr)
+        return;
+    for (SeamLinePair* pair : *this) {
+        if (pair != nullptr)
+            pair->ReplaceDetailedSeamLines();
+    }
+}
+
+}  // namespace Tandrel

@@ -87,6 +87,10 @@ public:
     bool Read(FILE* file, uint32_t version, Transformer* container, uint32_t shapeIndexOffset, int32_t hingeOffset,
               const QString& filePath);
 
+    // While a scene shader exists (the bands are drawn only in shaded
+    // rendering), every seam's sides get new seam-puckering bands.
+    void RebuildDetailedSeamLines();
+
     SeamLinePair* GetPickedPair() const { return m_pPickedPair; }
     SeamLine* GetPickedSide() const { return m_pPickedSide; }
     int32_t GetPickedHit() const { return m_PickedHit; }
