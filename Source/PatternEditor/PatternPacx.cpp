@@ -98,6 +98,7 @@ bool Pattern::BuildFromPacx(const PacxPattern& entry, const PacxInstance& instan
         if (UnfoldOnLine(record, axis, newShapes, newDummies))
             AdoptCreatedOutline(record);
     }
+    RebuildSeamNormalMaps();
 
     m_AllInternalShapes.assign(m_InternalShapes.begin(), m_InternalShapes.end());
     m_AllInternalShapes.SetOwnsElements(true);

@@ -319,6 +319,29 @@ void SeamLinePair::RebuildStitches()
     }
 }
 
+bool SeamLinePair::PickStitch(const vec2& point, float tolerance, const SeamLineStitchShape2DPair* pair)
+{
+    m_PickedStitchHit = 0;
+    m_pPickedStitchShape = nullptr;
+    m_pPickedStitchOutline = nullptr;
+    const auto found = std::find(m_StitchPairs.begin(), m_StitchPairs.end(), pair);
+    if (pair == nullptr || found == m_StitchPairs.end())
+        return false;
+    for (size_t index = 0; index < 2; ++index) {
+        SeamStitchSide& side = (*found)->GetSide(index);
+        float parameter = 0.0f;
+        Line* line = nullptr;
+        const int32_t hit = side.PickPart(point, tolerance, parameter, line);
+        if (hit != 0) {
+            m_PickedStitchHit = hit;
+            m_pPickedStitchShape = &side;
+            m_pPickedStitchOutline = side.GetShape();
+            return true;
+        }
+    }
+    return false;
+}
+
 void SeamLinePair::RemoveSelectedStitchPairs(std::vector<SeamLinePair*>& seams,
                                              std::vector<SeamLineStitchShape2DPairList>& listCopies)
 {

@@ -92,6 +92,14 @@ public:
 
     // Every stitch pair re-bound to this seam at its range and rebuilt.
     void RebuildStitches();
+    // Whether the point (world, within tolerance) touches the given pair of
+    // this seam, side A first: remembers the part hit (1 first end, 2 last
+    // end, 3 the strip), the side and the side's outline. Forgets the last
+    // pick first, so a miss or a pair of another seam leaves none.
+    bool PickStitch(const vec2& point, float tolerance, const SeamLineStitchShape2DPair* pair);
+    int32_t GetPickedStitchHit() const { return m_PickedStitchHit; }
+    StitchShape2D* GetPickedStitchShape() const { return m_pPickedStitchShape; }
+    Shape2D* GetPickedStitchOutline() const { return m_pPickedStitchOutline; }
     // Takes the selected stitch pairs off the list (not deleted), keeping a
     // copy of the list as it was; nothing when none is selected.
     void RemoveSelectedStitchPairs(std::vector<SeamLinePair*>& seams,

@@ -1,6 +1,7 @@
 #include "Ingredient/mat3.h"
 #include "PatternEditor/Line.h"
 #include "PatternEditor/LineList.h"
+#include "PatternEditor/SeamLinePair.h"
 #include "PatternEditor/SeamLineStitchShape2DPair.h"
 #include "PatternEditor/Shape2D.h"
 
@@ -78,4 +79,57 @@ TEST(SeamStitchGeometry, UnusablePeriodsAndLengthsGiveNoStitches)
 }
 
 }  // namespace
+TEST(SeamStitchGeometry, PickStitchNamesTheSideAndThePartItTouches)
+{
+    // Side A along y = 0 of a 100 square, side B along y = 200 of a 50 square.
+    const std::unique_ptr<Shape2D> a = SeamStitchSquare(100.0f);
+    auto b = std::make_unique<Shape2D>(
+        std::vector<vec2>{vec2(0, 200), vec2(50, 200), vec2(50, 250), vec2(0, 250)}, nullptr, true, false);
+    b->GetLines().UpdateOutlineParameters(mat3());
+    SeamLineStitchShape2DPair pair;
+    SeamLineStitchShape2DPair stranger;
+    pair.m_Thickness = 1.0f;
+    pair.m_Period = 3.0f;
+    pair.GetSide(0).Set(a.get(), a->GetLines()[0], a->GetLines()[0], 0.0f, 1.0f, true);
+    pair.GetSide(1).Set(b.get(), b->GetLines()[0], b->GetLines()[0], 0.0f, 1.0f, true);
+    pair.Rebuild();
+    ASSERT_FALSE(pair.GetSide(1).GetSegments().empty());
+
+    // Picks are in world space; the squares' points are their own.
+    const auto world = [](const Shape2D& shape, const vec2& local) {
+        mat3 matrix;
+        shape.GetWorldMatrix(matrix);
+        return matrix.TransformPoint2D(local);
+    };
+    const vec2 onA = world(*a, vec2(50, 0));
+    const vec2 onB = world(*b, vec2(25, 200));
+    SeamLinePair seam;
+    seam.m_StitchPairs.push_back(&pair);
+    struct Case {
+        const char* name;
+        vec2 point;
+        const SeamLineStitchShape2DPair* pair;
+        bool hit;
+        int32_t part;
+        size_t side;
+    };
+    const Case cases[] = {
+        {"side A's strip", onA, &pair, true, 3, 0},
+        {"side B's strip", onB, &pair, true, 3, 1},
+        {"nothing there", world(*a, vec2(25, 120)), &pair, false, 0, 0},
+        {"a pair of another seam", onA, &stranger, false, 0, 0},
+        {"no pair", onA, nullptr, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A successful pick first, so a miss must forget it.
+        ASSERT_TRUE(seam.PickStitch(onA, 0.5f, &pair));
+        EXPECT_EQ(seam.PickStitch(c.point, 0.5f, c.pair), c.hit);
+        EXPECT_EQ(seam.GetPickedStitchHit(), c.part);
+        EXPECT_EQ(seam.GetPickedStitchShape(), c.hit ? &pair.GetSide(c.side) : nullptr);
+        EXPECT_EQ(seam.GetPickedStitchOutline(), c.hit ? (c.side == 0 ? a.get() : b.get()) : nullptr);
+    }
+    seam.m_StitchPairs.clear();
+}
+
 }  // namespace Tandrel
