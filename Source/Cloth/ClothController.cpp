@@ -546,3 +546,14 @@ void ClothController::RotateVertices(const mat4& rotation, const vec3& pivot, co
 // --- end pins ---
 
 }  // namespace Tandrel
+
+namespace Tandrel {
+
+void ClothController::SetSeamLinesShown(bool shown)
+{
+    m_showSeamLines = shown;
+    if (shown && HasShownRenderShapes())
+        RefreshRenderTransformer();
+}
+
+}  // namespace Tandrel

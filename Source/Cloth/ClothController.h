@@ -355,6 +355,16 @@ public:
     // Recomputes the cloth's fold drawing from the internal shapes' flags.
     virtual void UpdateFoldRendering() {}
     // --- end fold rendering ---
+
+    // --- seam-line display ---
+public:
+    // The edge bands along the pieces' outlines on the cloth (on by
+    // default); switching them on rebuilds the render shapes.
+    void SetSeamLinesShown(bool shown);
+    bool AreSeamLinesShown() const { return m_showSeamLines; }
+    // The edge normal map the bands are drawn with.
+    Texture* GetEdgeNormalMap() const { return m_textures[1]; }
+    // --- end seam-line display ---
 };
 
 }  // namespace Tandrel

@@ -4,10 +4,13 @@
 #include "Common/TRAssert.h"
 #include "Ingredient/IndexedMesh.h"
 #include "Ingredient/Library.h"
+#include "Ingredient/MatShape.h"
 #include "Ingredient/Material.h"
 #include "Ingredient/Shape.h"
 #include "Ingredient/Source.h"
 #include "Ingredient/Texture.h"
+#include "Ingredient/Transformer3D.h"
+#include "Ingredient/ViewControlSettings.h"
 #include "PatternEditor/FabricShape2D.h"
 #include "PatternEditor/Pattern.h"
 
@@ -88,11 +91,15 @@ bool MatMesh::IsInvisible() const
            m_material->GetOpacity() <= 0.0f;
 }
 
+bool MatMesh::DrawsIn(uint32_t pass, bool useTextures) const
+{
+    return m_visible && m_mesh != nullptr && m_material != nullptr && !IsInvisible() &&
+           DrawsInPass(pass, m_drawMode, useTextures, m_material->NeedsBlending());
+}
+
 void MatMesh::Draw(uint32_t pass, uint32_t, bool useTextures, glShader* shader)
 {
-    if (!m_visible || m_mesh == nullptr || m_material == nullptr || IsInvisible())
-        return;
-    if (!DrawsInPass(pass, m_drawMode, useTextures, m_material->NeedsBlending()))
+    if (!DrawsIn(pass, useTextures))
         return;
     glLoadName(GetId());
     glPushAttrib(GL_COLOR_BUFFER_BIT | GL_ENABLE_BIT | GL_LIGHTING_BIT | GL_TEXTURE_BIT);
@@ -284,6 +291,95 @@ void MatMesh::RemoveTextureChannel(int32_t kind, const Texture* texture)
             m_textureChannels.erase(m_textureChannels.begin() + static_cast<std::ptrdiff_t>(i));
             return;
         }
+    }
+}
+
+}  // namespace Tandrel
+
+namespace Tandrel {
+
+bool MatMesh::IsSelectionToggleHeld()
+{
+    const int32_t keys = Library::Instance().GetCurrentModifierKeys();
+    return (keys & (ViewControlSettings::kCtrlMask | ViewControlSettings::kShiftMask)) != 0;
+}
+
+void MatMesh::Pick3D(const vec3& point, const vec3& direction, bool select)
+{
+    if (select) {
+        if (IsSelectionToggleHeld() && IsSelected())
+            Unselect();
+        else
+            Select();
+    }
+    PickRay(point, direction);
+}
+
+vec3 MatMesh::GetPosition() const
+{
+    const Shape* shape = m_mesh != nullptr ? &m_mesh->GetOwner() : nullptr;
+    if (shape == nullptr || shape->GetPositions().empty())
+        return Element::GetPosition();
+    vec3 sum;
+    for (const vec3& p : shape->GetPositions())
+        sum = sum + p;
+    const vec3 mean = sum * (1.0f / static_cast<float>(shape->GetPositions().size()));
+    // Placing the mean is placing every position: the placement is affine.
+    const auto* parent = m_owner != nullptr ? dynamic_cast<const Transformer3D*>(m_owner->GetParent()) : nullptr;
+    if (shape->GetBoundController() != nullptr || parent == nullptr)
+        return mean;
+    return parent->GetWorldMatrix().TransformPoint(mean);
+}
+
+float MatMesh::GetBoundingRadius() const
+{
+    const Shape* shape = m_mesh != nullptr ? &m_mesh->GetOwner() : nullptr;
+    if (shape == nullptr || shape->GetPositions().empty())
+        return Element::GetBoundingRadius();
+    // Measured in the stored frame on both ends, so that a node's placement
+    // does not count as size.
+    const std::span<const vec3> positions = shape->GetPositions();
+    vec3 sum;
+    for (const vec3& p : positions)
+        sum = sum + p;
+    const vec3 mean = sum * (1.0f / static_cast<float>(positions.size()));
+    float radius = 0.0f;
+    for (const vec3& p : positions)
+        radius = std::max(radius, Distance(p, mean));
+    return radius;
+}
+
+QString MatMesh::GetMeshTypeText() const
+{
+    if (m_mesh == nullptr)
+        return {};
+    switch (m_mesh->GetMode()) {
+    case GL_LINES:
+        return QStringLiteral("LINE");
+    case GL_LINE_STRIP:
+        return QStringLiteral("LINE STRIP");
+    case GL_TRIANGLES:
+        return QStringLiteral("TRIANGLE");
+    case GL_TRIANGLE_FAN:
+        return QStringLiteral("TRIANGLE FAN");
+    case GL_POLYGON:
+        return QStringLiteral("POLYGON");
+    default:
+        return QStringLiteral("TRIANGLE STRIP");
+    }
+}
+
+QString MatMesh::GetElementCountText() const
+{
+    if (m_mesh == nullptr)
+        return {};
+    switch (m_mesh->GetMode()) {
+    case GL_TRIANGLES:
+        return QString::number(m_mesh->GetIndexCount() / 3);
+    case GL_LINES:
+        return QString::number(m_mesh->GetIndexCount() / 2);
+    default:
+        return QString::number(m_mesh->GetPolygonCounts().size());
     }
 }
 

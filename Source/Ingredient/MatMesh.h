@@ -117,7 +117,26 @@ public:
     // Erases the channel that stands for the texture (of that kind).
     void RemoveTextureChannel(int32_t kind, const Texture* texture);
 
+    // A click on the mesh: with select, Ctrl or Shift unselects a selected
+    // mesh and anything else selects it; then the ray test.
+    void Pick3D(const vec3& point, const vec3& direction, bool select) override;
+    // The mean of every position of the shape (not only this list), placed
+    // by the owner's node unless a controller stores them in world space.
+    vec3 GetPosition() const override;
+    // The largest distance of a stored position from their mean.
+    float GetBoundingRadius() const override;
+    // The property page's "Mesh Type" and "Element Count"; empty without a
+    // primitive list.
+    QString GetMeshTypeText() const;
+    QString GetElementCountText() const;
+
 protected:
+    // Ctrl or Shift is held, which turns a click on a selected mesh into
+    // its unselection.
+    static bool IsSelectionToggleHeld();
+    // Visible, with a material that can be seen, and belonging in the pass.
+    bool DrawsIn(uint32_t pass, bool useTextures) const;
+
     // Forgets the last ray hit.
     void ClearPick()
     {

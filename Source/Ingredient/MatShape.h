@@ -3,10 +3,13 @@
 #include "Ingredient/MatMesh.h"
 #include "Ingredient/SceneObject.h"
 #include "Ingredient/mat4.h"
+#include "Ingredient/vec2.h"
 
 #include <QIODevice>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace Tandrel {
@@ -105,6 +108,34 @@ public:
     // stream indexes moved by the offsets. False when a write failed.
     bool WriteObjGroupFaces(QIODevice& file, int32_t positionOffset, int32_t normalOffset, int32_t texOffset) const;
 
+    // ---- OBJ text of a cloth piece through the exporter's maps, so that
+    // vertices sewing joins are written once. The piece key is the piece's
+    // position in the document's cloth. Nothing (0) for a shape that shows no
+    // piece of the cloth.
+    using ObjVertexKey = std::pair<int32_t, uint32_t>;  // piece key, piece vertex
+    struct ObjPatternMaps {
+        std::map<ObjVertexKey, bool> write;        // the one vertex of a sewn group that is written
+        std::map<ObjVertexKey, int32_t> vertex;    // exported vertex number, 0-based
+        std::map<int32_t, int32_t> textureOffset;  // "vt" lines before the piece's own
+        std::vector<std::vector<vec3>> normals;    // per piece key, one per piece vertex
+    };
+    // Source 1 is the piece as drawn (its render shape); any other source
+    // its own 3D mesh, where only flagged vertices are written but the
+    // counter steps over every one.
+    int64_t WriteObjPatternVertices(QIODevice& file, const ObjPatternMaps& maps, int32_t source, float scale,
+                                    const ObjAxes& axes, int64_t& counter) const;
+    int64_t WriteObjPatternNormals(QIODevice& file, int32_t source, const ObjPatternMaps& maps,
+                                   const ObjAxes& axes) const;
+    // With fit, every piece keeps its place in one square texture space over
+    // the box of all pieces with a 15 mm margin; otherwise the piece's own
+    // fabric coordinates.
+    int64_t WriteObjPatternTextureCoordinates(QIODevice& file, int32_t source, bool fit, const vec2& boxMin,
+                                              const vec2& boxMax) const;
+    // The piece's triangles through the vertex map; with weld a triangle two
+    // of whose corners were merged is left out. False when a write failed.
+    bool WriteObjPatternFaces(QIODevice& file, const ObjPatternMaps& maps, bool reverse, bool weld,
+                              bool noGroup) const;
+
 private:
     // Takes a count on a new shape read from a file, hands it to the
     // document's shape list and gives each of its lists a plain mesh.
@@ -116,6 +147,12 @@ private:
     Material* FindBackFaceMaterial() const;
     // The world matrix the stored positions are to be carried by.
     mat4 GetObjPlacement() const;
+    // The piece the shape shows in the document's cloth and its key; null
+    // for any other shape.
+    Pattern* FindObjPattern(int32_t& key) const;
+    // The piece's render shape with positions; null, with a stderr line,
+    // when it has none.
+    const Shape* FindObjRenderShape(const Pattern& pattern) const;
 
     uint32_t m_polygonMode = 0x1B02;  // GL_FILL
     bool m_useTextures = true;

@@ -1,16 +1,21 @@
 // The OBJ text of a render shape: the lines the scene exporters write for it.
+#include "Cloth/ClothController.h"
 #include "Common/RecordIO.h"
 #include "Common/Units.h"
 #include "Ingredient/IndexedMesh.h"
+#include "Ingredient/Library.h"
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Material.h"
 #include "Ingredient/PrintOverlayMatMesh.h"
 #include "Ingredient/Shape.h"
 #include "Ingredient/Source.h"
 #include "Ingredient/Transformer3D.h"
+#include "PatternEditor/Pattern.h"
 
 #include <QFileDevice>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string>
 
@@ -143,6 +148,183 @@ bool MatShape::WriteObjGroupFaces(QIODevice& file, int32_t positionOffset, int32
             return false;
     }
     return true;
+}
+
+Pattern* MatShape::FindObjPattern(int32_t& key) const
+{
+    const ClothController* cloth = Library::Instance().GetClothController();
+    Pattern* pattern = GetSourcePattern();
+    if (m_meshes.empty() || cloth == nullptr || pattern == nullptr || m_shape->GetBoundController() != cloth)
+        return nullptr;
+    key = cloth->FindPatternIndex(pattern);
+    return key >= 0 ? pattern : nullptr;
+}
+
+const Shape* MatShape::FindObjRenderShape(const Pattern& pattern) const
+{
+    const MatShape* render = pattern.GetRenderShape();
+    const Shape* shape = render != nullptr ? render->GetShape() : nullptr;
+    if (shape == nullptr || shape->GetPositionData() == nullptr) {
+        std::fprintf(stderr, "OBJ export: piece \"%s\" has no render shape; its drawn form is skipped\n",
+                     pattern.GetName().toLocal8Bit().constData());
+        return nullptr;
+    }
+    return shape;
+}
+
+int64_t MatShape::WriteObjPatternVertices(QIODevice& file, const ObjPatternMaps& maps, int32_t source, float scale,
+                                          const ObjAxes& axes, int64_t& counter) const
+{
+    int32_t key = -1;
+    const Pattern* pattern = FindObjPattern(key);
+    if (pattern == nullptr)
+        return 0;
+    const ScopedCNumericLocale cLocale;
+    int64_t written = 0;
+    const auto write = [&](const vec3& p) {
+        const vec3 out = MapAxes(p, axes) * scale;
+        ++written;
+        return WriteObjLine(file, "v %f %f %f\n", out.x, out.y, out.z);
+    };
+    if (source == 1) {
+        const Shape* shape = FindObjRenderShape(*pattern);
+        if (shape == nullptr)
+            return 0;
+        for (const vec3& p : shape->GetPositions()) {
+            if (!write(p))
+                return -1;
+            ++counter;
+        }
+        return written;
+    }
+    const std::vector<vec3>& positions = pattern->GetPositions3D();
+    const uint32_t count = std::min<uint32_t>(pattern->GetVertexCount(), static_cast<uint32_t>(positions.size()));
+    for (uint32_t i = 0; i < count; ++i) {
+        const auto flag = maps.write.find({key, i});
+        if (flag != maps.write.end() && flag->second && !write(positions[i]))
+            return -1;
+        ++counter;
+    }
+    return written;
+}
+
+int64_t MatShape::WriteObjPatternNormals(QIODevice& file, int32_t source, const ObjPatternMaps& maps,
+                                         const ObjAxes& axes) const
+{
+    int32_t key = -1;
+    const Pattern* pattern = FindObjPattern(key);
+    if (pattern == nullptr)
+        return 0;
+    const ScopedCNumericLocale cLocale;
+    int64_t written = 0;
+    const auto write = [&](const vec3& n) {
+        const vec3 out = MapAxes(n, axes);
+        ++written;
+        return WriteObjLine(file, "vn %f %f %f\n", out.x, out.y, out.z);
+    };
+    if (source == 1) {
+        const Shape* shape = FindObjRenderShape(*pattern);
+        const Source* normals = shape != nullptr ? shape->GetSource(shape->GetNormalSource()) : nullptr;
+        if (normals == nullptr || normals->GetComponents() != 3)
+            return 0;
+        const std::span<const float> values = normals->GetValues();
+        for (int64_t i = 0; i < normals->GetCount(); ++i) {
+            if (!write(vec3(values[3 * i], values[3 * i + 1], values[3 * i + 2])))
+                return -1;
+        }
+        return written;
+    }
+    if (static_cast<size_t>(key) >= maps.normals.size())
+        return 0;
+    const std::vector<vec3>& normals = maps.normals[static_cast<size_t>(key)];
+    const uint32_t count = std::min<uint32_t>(pattern->GetVertexCount(), static_cast<uint32_t>(normals.size()));
+    for (uint32_t i = 0; i < count; ++i) {
+        const auto flag = maps.write.find({key, i});
+        if (flag != maps.write.end() && flag->second && !write(normals[i]))
+            return -1;
+    }
+    return written;
+}
+
+int64_t MatShape::WriteObjPatternTextureCoordinates(QIODevice& file, int32_t source, bool fit, const vec2& boxMin,
+                                                    const vec2& boxMax) const
+{
+    int32_t key = -1;
+    const Pattern* pattern = FindObjPattern(key);
+    if (pattern == nullptr)
+        return 0;
+    const uint32_t vertices = pattern->GetVertexCount();
+    uint32_t count = vertices;
+    if (source == 1) {
+        const Shape* shape = FindObjRenderShape(*pattern);
+        if (shape == nullptr)
+            return 0;
+        count = shape->GetVertexCount();
+    }
+    if (vertices == 0 || pattern->m_Positions.size() < vertices)
+        return 0;
+    const ScopedCNumericLocale cLocale;
+    const float side = std::max(boxMax.x - boxMin.x, boxMax.y - boxMin.y) + 30.0f;
+    for (uint32_t i = 0; i < count; ++i) {
+        // A drawn shape holds the piece's vertices once per layer, in order.
+        const uint32_t vertex = i % vertices;
+        vec2 uv;
+        if (fit) {
+            const vec2& p = pattern->m_Positions[vertex];
+            uv = vec2((p.x - (boxMin.x - 15.0f)) / side, (p.y - (boxMin.y - 15.0f)) / side);
+        } else {
+            uv = pattern->GetVertexUv(vertex);
+        }
+        if (!WriteObjLine(file, "vt %f %f\n", uv.x, uv.y))
+            return -1;
+    }
+    return count;
+}
+
+bool MatShape::WriteObjPatternFaces(QIODevice& file, const ObjPatternMaps& maps, bool reverse, bool weld,
+                                    bool noGroup) const
+{
+    int32_t key = -1;
+    Pattern* pattern = FindObjPattern(key);
+    if (pattern == nullptr)
+        return true;
+    if (!noGroup && !WriteObjLine(file, "g %s\n", GetName().toLocal8Bit().constData()))
+        return false;
+    const Material* front = pattern->GetMaterial(0);
+    const QByteArray material = front != nullptr ? front->GetName().toLocal8Bit() : QByteArray();
+    if (!WriteObjLine(file, "s 1\n") || !WriteObjLine(file, "usemtl %s\n", material.constData()))
+        return false;
+    const auto offset = maps.textureOffset.find(key);
+    const int32_t texOffset = offset != maps.textureOffset.end() ? offset->second : 0;
+    const std::vector<uint32_t>& indices = pattern->GetTriangleIndices();
+    const size_t triangles = std::min<size_t>(pattern->GetTriangleCount(), indices.size() / 3);
+    for (size_t t = 0; t < triangles; ++t) {
+        std::array<uint32_t, 3> corners = {indices[3 * t], indices[3 * t + 1], indices[3 * t + 2]};
+        if (reverse)
+            std::swap(corners[0], corners[2]);
+        std::array<int32_t, 3> numbers{};
+        bool mapped = true;
+        for (size_t k = 0; k < 3; ++k) {
+            const auto it = maps.vertex.find({key, corners[k]});
+            mapped = mapped && it != maps.vertex.end();
+            numbers[k] = mapped ? it->second : 0;
+        }
+        // A corner the exporter did not number has nothing to point at.
+        if (!mapped)
+            continue;
+        if (weld && (numbers[0] == numbers[1] || numbers[1] == numbers[2] || numbers[0] == numbers[2]))
+            continue;
+        std::string line = "f";
+        for (size_t k = 0; k < 3; ++k) {
+            const int64_t uv = static_cast<int64_t>(corners[k]) + texOffset + 1;
+            line += " " + std::to_string(numbers[k] + 1) + "/" + std::to_string(uv) + "/" +
+                    std::to_string(numbers[k] + 1);
+        }
+        line += "\n";
+        if (file.write(line.data(), static_cast<qint64>(line.size())) != static_cast<qint64>(line.size()))
+            return false;
+    }
+    return !DeviceFailed(file);
 }
 
 }  // namespace Tandrel

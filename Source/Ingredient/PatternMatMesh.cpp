@@ -6,6 +6,9 @@
 #include "Ingredient/Shape.h"
 #include "Ingredient/glShader.h"
 #include "PatternEditor/Pattern.h"
+#include "PatternEditor/Shape2D.h"
+
+#include <GL/glew.h>
 
 #include <cstdio>
 
@@ -15,11 +18,45 @@ void PatternMatMesh::Draw(uint32_t pass, uint32_t polygonMode, bool useTextures,
 {
     if (shader != nullptr)
         shader->SetUniformInt("bUseNormal", 0);
+    if (!DrawsIn(pass, useTextures))
+        return;
     MatMesh::Draw(pass, polygonMode, useTextures, shader);
-    if (shader != nullptr) {
+    if (shader == nullptr)
+        return;
+    const ClothController* cloth = Library::Instance().GetClothController();
+    if (pass == 2 && polygonMode != GL_LINE && cloth != nullptr && GetIndexedMesh() != nullptr &&
+        GetIndexedMesh()->GetOwner().GetBoundController() == cloth) {
+        shader->SetUniformInt("bSeamLine", 1);
+        Pattern* pattern = FindPattern();
+        if (pattern != nullptr && cloth->AreSeamLinesShown()) {
+            const auto drawBand = [&](Shape2D& shape) {
+                shape.DrawSeamLines(shader, GetDrawMode(), cloth->GetEdgeNormalMap(), useTextures, IsHighlighted());
+            };
+            drawBand(*pattern);
+            for (Shape2D* inner : pattern->GetInternalShapes()) {
+                if (inner != nullptr && inner->IsHole())
+                    drawBand(*inner);
+            }
+        }
         shader->SetUniformInt("bSeamLine", 0);
-        shader->SetUniformInt("bUseNormal", 0);
     }
+    shader->SetUniformInt("bUseNormal", 0);
+}
+
+void PatternMatMesh::Pick3D(const vec3& point, const vec3& direction, bool select)
+{
+    Pattern* pattern = FindPattern();
+    if (pattern == nullptr || Library::Instance().IsInteractionMode13To16())
+        return;
+    if (IsSelectionToggleHeld() && pattern->IsSelected()) {
+        if (select)
+            Unselect();
+        return;
+    }
+    if (select)
+        Select();
+    PickRay(point, direction);
+    ReportPick();
 }
 
 void PatternMatMesh::DrawGeometry()

@@ -16,7 +16,13 @@ class PatternMatMesh : public MatMesh {
 public:
     PatternMatMesh(MatShape& owner, IndexedMesh* mesh, Material* material) : MatMesh(owner, mesh, material) {}
 
+    // In the opaque pass, filled and with a program, the piece's edge bands
+    // (outline and holes) follow while the cloth shows seam lines.
     void Draw(uint32_t pass, uint32_t polygonMode, bool useTextures, glShader* shader) override;
+    // Nothing while the 3D tools that hold the picked point work (13 to 16).
+    // With Ctrl or Shift a selected piece is only unselected; otherwise it
+    // is selected, the ray test runs and the hit goes to the cloth.
+    void Pick3D(const vec3& point, const vec3& direction, bool select) override;
     // Named by the piece, so that a GL selection hit names the piece; a mesh
     // whose piece has left the cloth is skipped with a stderr line.
     void DrawGeometry() override;

@@ -741,6 +741,16 @@ public:
     // with the line and parameter of a hit end. False when none is hit.
     bool PickOutlineStitch(const vec2& point, float tolerance);
     // --- end normal-map strip and stitch picking ---
+
+    // --- seam lines on the cloth ---
+    // Bodies in Shape2DSeamLines3D.cpp.
+public:
+    // The edge band of a piece's outline or hole on the cloth with the
+    // piece's face materials and the given edge normal map; nothing unless
+    // the piece takes part in the simulation and the band exists.
+    void DrawSeamLines(class glShader* shader, int32_t drawMode, class Texture* normalMap, bool useTextures,
+                       bool highlight);
+    // --- end seam lines on the cloth ---
 };
 
 // --- selection state ---

@@ -9,11 +9,13 @@
 #include "Ingredient/Material.h"
 #include "Ingredient/Texture.h"
 #include "Ingredient/Transformer3D.h"
+#include "Ingredient/ViewControlSettings.h"
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/PrintTexture.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -52,6 +54,7 @@ protected:
     {
         Library& library = Library::Instance();
         library.SetToolKind3D(0);
+        library.SetCurrentModifierKeys(0);
         m_pattern.SetClothController(nullptr);
         m_cloth->GetPatterns().clear();
         library.RemoveController(m_cloth);
@@ -241,4 +244,123 @@ TEST_F(MatMeshPick, PieceGivesFrontBackAndSideMeshesTheirIndexLists)
     m_cloth->GetPatterns().clear();
     m_pattern.BuildRenderMeshes(0);
     EXPECT_EQ(front->GetUploadedTexCoords()[1], uv[1]);
+}
+
+TEST(MatMeshPickPlain, CtrlOrShiftUnselectsASelectedMeshAndStillTestsTheRay)
+{
+    Shape shape;
+    const float points[] = {0, 0, 0, 10, 0, 0, 0, 10, 0};
+    shape.SetPositionSource(shape.AddSource(std::make_unique<Source>(3, 3, points)));
+    IndexedMesh& list = shape.AddMesh(IndexedMesh::kTriangles);
+    list.SetIndexCount(3);
+    list.SetPositionIndexes(shape.GetPositionSource(), std::vector<uint32_t>{0, 1, 2});
+    MatShape renderShape(shape);
+    MatMesh* mesh = renderShape.GetMatMesh(0);
+    Library& library = Library::Instance();
+
+    struct Case {
+        int32_t keys;
+        bool selectedBefore;
+        bool selectedAfter;
+    };
+    for (const Case c : {Case{0, false, true}, Case{0, true, true},
+                         Case{ViewControlSettings::kCtrlMask, true, false},
+                         Case{ViewControlSettings::kShiftMask, true, false},
+                         Case{ViewControlSettings::kCtrlMask, false, true}}) {
+        if (c.selectedBefore)
+            mesh->Select();
+        else
+            mesh->Unselect();
+        library.SetCurrentModifierKeys(c.keys);
+        mesh->Pick3D(vec3(1, 1, 3), vec3(0, 0, -1), true);
+        EXPECT_EQ(mesh->IsSelected(), c.selectedAfter) << c.keys << " " << c.selectedBefore;
+        EXPECT_EQ(mesh->GetPickedTriangle(), 0) << c.keys << " " << c.selectedBefore;
+    }
+    // Without select the selection stays.
+    library.SetCurrentModifierKeys(ViewControlSettings::kCtrlMask);
+    mesh->Pick3D(vec3(30, 30, 3), vec3(0, 0, -1), false);
+    EXPECT_TRUE(mesh->IsSelected());
+    EXPECT_EQ(mesh->GetPickedTriangle(), -1);
+    library.SetCurrentModifierKeys(0);
+}
+
+TEST_F(MatMeshPick, CtrlOnASelectedPieceOnlyUnselectsIt)
+{
+    m_shape->SetBoundController(m_cloth);
+    MatShape pieceShape(true, false, *m_shape);
+    MatMesh* mesh = pieceShape.GetMeshAt(0);
+    ASSERT_NE(mesh, nullptr);
+
+    // A plain click selects the piece, tests the ray and tells the cloth.
+    mesh->Pick3D(vec3(9, 8, 5), vec3(0, 0, -1), true);
+    EXPECT_TRUE(m_pattern.IsSelected());
+    EXPECT_EQ(mesh->GetPickedTriangle(), 0);
+    EXPECT_EQ(m_cloth->GetPickedVertex(), (ClothController::VertexRef{0, 2}));
+
+    // Ctrl on the selected piece unselects it and leaves the ray alone.
+    m_cloth->SetPickedVertex({-1, -1});
+    Library::Instance().SetCurrentModifierKeys(ViewControlSettings::kCtrlMask);
+    mesh->Pick3D(vec3(1, 8, 5), vec3(0, 0, -1), true);
+    EXPECT_FALSE(m_pattern.IsSelected());
+    EXPECT_EQ(mesh->GetPickedTriangle(), -1);
+    EXPECT_EQ(m_cloth->GetPickedVertex(), (ClothController::VertexRef{-1, -1}));
+
+    // The tools that hold the picked point keep the pick to themselves.
+    Library::Instance().SetCurrentModifierKeys(0);
+    Library::Instance().SetToolKind3D(14);
+    mesh->Pick3D(vec3(9, 8, 5), vec3(0, 0, -1), true);
+    EXPECT_FALSE(m_pattern.IsSelected());
+    EXPECT_EQ(mesh->GetPickedTriangle(), -1);
+    m_shape->SetBoundController(nullptr);
+}
+
+TEST(MatMeshPlacement, PositionIsTheNodesPlacedMeanAndRadiusIgnoresThePlacement)
+{
+    Shape shape;
+    // Two lists; the position covers both.
+    const float points[] = {0, 0, 0, 4, 0, 0, 4, 2, 0, 0, 2, 0};
+    shape.SetPositionSource(shape.AddSource(std::make_unique<Source>(3, 4, points)));
+    shape.AddMesh(IndexedMesh::kTriangles).SetPositionIndexes(shape.GetPositionSource(), std::vector<uint32_t>{0, 1, 2});
+    shape.AddMesh(IndexedMesh::kTriangles).SetPositionIndexes(shape.GetPositionSource(), std::vector<uint32_t>{0, 2, 3});
+    Transformer3D node(QStringLiteral("Placement node"));
+    mat4 placement;
+    placement.SetTranslation(vec3(100.0f, 0.0f, 0.0f));
+    node.SetLocalMatrix(placement);
+    node.UpdateWorldMatrix();
+    auto* prop = new MatShape(shape);
+    MatMesh* mesh = prop->GetMeshAt(1);
+
+    EXPECT_NEAR(mesh->GetPosition().x, 2.0f, 1e-5f);
+    node.AttachObject(prop);
+    const vec3 placed = mesh->GetPosition();
+    EXPECT_NEAR(placed.x, 102.0f, 1e-4f);
+    EXPECT_NEAR(placed.y, 1.0f, 1e-5f);
+    EXPECT_NEAR(mesh->GetBoundingRadius(), std::sqrt(5.0f), 1e-5f);
+    node.DetachObject(prop);
+}
+
+TEST(MatMeshPlacement, TypeAndCountTextsFollowThePrimitiveMode)
+{
+    struct Case {
+        uint32_t mode;
+        const char* type;
+        const char* count;
+    };
+    for (const Case c : {Case{IndexedMesh::kTriangles, "TRIANGLE", "4"}, Case{IndexedMesh::kLines, "LINE", "6"},
+                         Case{IndexedMesh::kLineStrip, "LINE STRIP", "2"},
+                         Case{IndexedMesh::kTriangleFan, "TRIANGLE FAN", "2"},
+                         Case{IndexedMesh::kPolygon, "POLYGON", "2"},
+                         Case{IndexedMesh::kTriangleStrip, "TRIANGLE STRIP", "2"}}) {
+        Shape shape;
+        IndexedMesh& list = shape.AddMesh(c.mode);
+        list.SetIndexCount(12);
+        list.GetPolygonCounts() = {6, 6};
+        MatShape renderShape(shape);
+        const MatMesh* mesh = renderShape.GetMeshAt(0);
+        EXPECT_EQ(mesh->GetMeshTypeText(), QString::fromLatin1(c.type)) << c.mode;
+        EXPECT_EQ(mesh->GetElementCountText(), QString::fromLatin1(c.count)) << c.mode;
+    }
+    MatMesh detached;
+    EXPECT_TRUE(detached.GetMeshTypeText().isEmpty());
+    EXPECT_TRUE(detached.GetElementCountText().isEmpty());
 }

@@ -1,5 +1,10 @@
 #include "Ingredient/MatShape.h"
 
+#include "Cloth/ClothController.h"
+#include "Ingredient/ClothShape.h"
+#include "Ingredient/Library.h"
+#include "PatternEditor/Pattern.h"
+
 #include "Ingredient/IndexedMesh.h"
 #include "Ingredient/Material.h"
 #include "Ingredient/PrintOverlayMatMesh.h"
@@ -153,4 +158,127 @@ TEST(MatShapeObj, AFailedWriteIsReported)
     EXPECT_EQ(prop.WriteObjVertices(buffer, 1.0f, MatShape::ObjAxes{}), -1);
     EXPECT_EQ(prop.WriteObjNormals(buffer, MatShape::ObjAxes{}), -1);
     EXPECT_FALSE(prop.WriteObjGroupFaces(buffer, 0, 0, 0));
+}
+
+namespace {
+
+const std::vector<vec2> kObjPatternSquare = {vec2(0, 0), vec2(10, 0), vec2(10, 10), vec2(0, 10)};
+
+// A two-triangle piece of the document's cloth, shown by its cloth render
+// shape.
+class MatShapeObjPattern : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_pattern.m_Positions = kObjPatternSquare;
+        m_pattern.m_VertexCount = 4;
+        m_pattern.m_TriangleCount = 2;
+        m_pattern.m_Indices = {0, 1, 2, 0, 2, 3};
+        m_pattern.GetPositions3D() = {vec3(0, 0, 0), vec3(10, 0, 0), vec3(10, 10, 0), vec3(0, 10, 0)};
+        ClothShape::Geometry geometry;
+        geometry.m_positions = m_pattern.GetPositions3D();
+        geometry.m_lists = {{0, 1, 2, 0, 2, 3}};
+        m_shape = std::make_unique<ClothShape>(geometry, std::span<const uint32_t>(), std::span<const uint32_t>(),
+                                               std::span<const std::pair<int32_t, int32_t>>(), &m_pattern);
+        m_cloth = new ClothController;
+        Library::Instance().AddController(m_cloth);
+        m_cloth->GetPatterns().push_back(&m_pattern);
+        m_shape->SetBoundController(m_cloth);
+        m_renderShape = std::make_unique<MatShape>(true, false, *m_shape);
+        m_renderShape->SetName(QStringLiteral("Piece"));
+        for (uint32_t i = 0; i < 4; ++i)
+            m_maps.vertex[{0, i}] = static_cast<int32_t>(i);
+    }
+    void TearDown() override
+    {
+        m_renderShape.reset();
+        m_cloth->GetPatterns().clear();
+        Library::Instance().RemoveController(m_cloth);
+    }
+    // The face lines of the text, each corner as position/uv/normal.
+    static std::vector<std::array<int, 9>> Faces(const QByteArray& text)
+    {
+        std::vector<std::array<int, 9>> faces;
+        for (const QByteArray& raw : text.split('\n')) {
+            std::array<int, 9> f{};
+            if (raw.startsWith("f ") &&
+                std::sscanf(raw.constData(), "f %d/%d/%d %d/%d/%d %d/%d/%d", &f[0], &f[1], &f[2], &f[3], &f[4],
+                            &f[5], &f[6], &f[7], &f[8]) == 9)
+                faces.push_back(f);
+        }
+        return faces;
+    }
+
+    Pattern m_pattern{kObjPatternSquare};
+    std::unique_ptr<ClothShape> m_shape;
+    std::unique_ptr<MatShape> m_renderShape;
+    ClothController* m_cloth = nullptr;
+    MatShape::ObjPatternMaps m_maps;
+};
+
+}  // namespace
+
+TEST_F(MatShapeObjPattern, WeldDropsFacesWhoseCornersWereMerged)
+{
+    // Sewing joined corner 3 to corner 0.
+    m_maps.vertex[{0, 3}] = 0;
+    m_maps.textureOffset[0] = 5;
+    struct Case {
+        bool reverse;
+        bool weld;
+        std::vector<std::array<int, 9>> faces;
+    };
+    for (const Case& c : {Case{false, true, {{1, 6, 1, 2, 7, 2, 3, 8, 3}}},
+                          Case{true, true, {{3, 8, 3, 2, 7, 2, 1, 6, 1}}},
+                          Case{false, false, {{1, 6, 1, 2, 7, 2, 3, 8, 3}, {1, 6, 1, 3, 8, 3, 1, 9, 1}}}}) {
+        QBuffer buffer;
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        EXPECT_TRUE(m_renderShape->WriteObjPatternFaces(buffer, m_maps, c.reverse, c.weld, false));
+        EXPECT_TRUE(buffer.data().startsWith("g Piece\ns 1\nusemtl ")) << buffer.data().toStdString();
+        EXPECT_EQ(Faces(buffer.data()), c.faces) << c.reverse << c.weld;
+    }
+    QBuffer noGroup;
+    ASSERT_TRUE(noGroup.open(QIODevice::WriteOnly));
+    EXPECT_TRUE(m_renderShape->WriteObjPatternFaces(noGroup, m_maps, false, true, true));
+    EXPECT_TRUE(noGroup.data().startsWith("s 1\n"));
+}
+
+TEST_F(MatShapeObjPattern, OnlyFlaggedVerticesAreWrittenButEveryOneIsCounted)
+{
+    m_maps.write = {{{0, 0}, true}, {{0, 1}, true}, {{0, 2}, true}, {{0, 3}, false}};
+    m_maps.normals = {std::vector<vec3>(4, vec3(0, 0, 1))};
+    QBuffer buffer;
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    int64_t counter = 10;
+    EXPECT_EQ(m_renderShape->WriteObjPatternVertices(buffer, m_maps, 0, 2.0f, MatShape::ObjAxes{}, counter), 3);
+    EXPECT_EQ(counter, 14);
+    EXPECT_EQ(m_renderShape->WriteObjPatternNormals(buffer, 0, m_maps, MatShape::ObjAxes{}), 3);
+    const ObjWriterParsed parsed = ObjWriterParse(buffer.data());
+    ASSERT_TRUE(parsed.ok);
+    ASSERT_EQ(parsed.positions.size(), 3u);
+    EXPECT_TRUE(Tandrel::Test::Near(parsed.positions[2], vec3(20, 20, 0), 1e-5f));
+    EXPECT_EQ(parsed.normals.size(), 3u);
+    // Without a render shape the drawn form is skipped rather than fatal.
+    counter = 0;
+    EXPECT_EQ(m_renderShape->WriteObjPatternVertices(buffer, m_maps, 1, 1.0f, MatShape::ObjAxes{}, counter), 0);
+    EXPECT_EQ(counter, 0);
+}
+
+TEST_F(MatShapeObjPattern, FitPlacesEveryPieceInOneSquareWithAMargin)
+{
+    QBuffer buffer;
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    EXPECT_EQ(m_renderShape->WriteObjPatternTextureCoordinates(buffer, 0, true, vec2(0, 0), vec2(10, 4)), 4);
+    const QList<QByteArray> lines = buffer.data().split('\n');
+    // g = 10 + 30; the box minimum lies 15 in.
+    EXPECT_EQ(lines[0], QByteArray("vt 0.375000 0.375000"));
+    EXPECT_EQ(lines[2], QByteArray("vt 0.625000 0.625000"));
+
+    // A shape that shows no piece of the cloth writes nothing.
+    m_cloth->GetPatterns().clear();
+    QBuffer none;
+    ASSERT_TRUE(none.open(QIODevice::WriteOnly));
+    EXPECT_EQ(m_renderShape->WriteObjPatternTextureCoordinates(none, 0, true, vec2(0, 0), vec2(10, 4)), 0);
+    EXPECT_TRUE(m_renderShape->WriteObjPatternFaces(none, m_maps, false, false, false));
+    EXPECT_TRUE(none.data().isEmpty());
 }
