@@ -186,7 +186,10 @@ bool Avatar::ParseSizeData(FILE* file, Body& body, std::vector<BodyLengthRange>&
 
     int32_t frames = 0;
     int32_t samples = 0;
+    // Frames of no samples take no bytes, so the frame count is bounded by
+    // the bytes left on its own as well.
     if (!ReadI32(file, frames) || !ReadI32(file, samples) || frames < 0 || samples < 0 ||
+        !IsPlausibleCount(file, static_cast<uint64_t>(frames), 1) ||
         !IsPlausibleCount(file, static_cast<uint64_t>(frames) * static_cast<uint64_t>(samples), kMinimumBodyBytes))
         return invalid();
     space.assign(static_cast<std::size_t>(frames), std::vector<Body>());
