@@ -14,6 +14,8 @@
 #include "MathExpect.h"
 
 #include <QBuffer>
+#include "Support/FlatSquarePiece.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -162,24 +164,13 @@ TEST(MatShapeObj, AFailedWriteIsReported)
 
 namespace {
 
-const std::vector<vec2> kObjPatternSquare = {vec2(0, 0), vec2(10, 0), vec2(10, 10), vec2(0, 10)};
-
 // A two-triangle piece of the document's cloth, shown by its cloth render
 // shape.
 class MatShapeObjPattern : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_pattern.m_Positions = kObjPatternSquare;
-        m_pattern.m_VertexCount = 4;
-        m_pattern.m_TriangleCount = 2;
-        m_pattern.m_Indices = {0, 1, 2, 0, 2, 3};
-        m_pattern.GetPositions3D() = {vec3(0, 0, 0), vec3(10, 0, 0), vec3(10, 10, 0), vec3(0, 10, 0)};
-        ClothShape::Geometry geometry;
-        geometry.m_positions = m_pattern.GetPositions3D();
-        geometry.m_lists = {{0, 1, 2, 0, 2, 3}};
-        m_shape = std::make_unique<ClothShape>(geometry, std::span<const uint32_t>(), std::span<const uint32_t>(),
-                                               std::span<const std::pair<int32_t, int32_t>>(), &m_pattern);
+        m_shape = Tandrel::Test::MeshFlatSquarePiece(m_pattern);
         m_cloth = new ClothController;
         Library::Instance().AddController(m_cloth);
         m_cloth->GetPatterns().push_back(&m_pattern);
@@ -209,7 +200,7 @@ protected:
         return faces;
     }
 
-    Pattern m_pattern{kObjPatternSquare};
+    Pattern m_pattern{Tandrel::Test::FlatSquareOutline()};
     std::unique_ptr<ClothShape> m_shape;
     std::unique_ptr<MatShape> m_renderShape;
     ClothController* m_cloth = nullptr;

@@ -6,6 +6,8 @@
 #include "Ingredient/MatShape.h"
 #include "PatternEditor/Pattern.h"
 
+#include "Support/FlatSquarePiece.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -16,24 +18,13 @@ using namespace Tandrel;
 
 namespace {
 
-const std::vector<vec2> kPatternMeshSelectionSquare = {vec2(0, 0), vec2(10, 0), vec2(10, 10), vec2(0, 10)};
-
 // A flat two-triangle piece shown by a cloth render shape, the piece held by
 // a cloth controller.
 class PatternMatMeshSelection : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_pattern.m_Positions = kPatternMeshSelectionSquare;
-        m_pattern.m_VertexCount = 4;
-        m_pattern.m_TriangleCount = 2;
-        m_pattern.m_Indices = {0, 1, 2, 0, 2, 3};
-        m_pattern.GetPositions3D() = {vec3(0, 0, 0), vec3(10, 0, 0), vec3(10, 10, 0), vec3(0, 10, 0)};
-        ClothShape::Geometry geometry;
-        geometry.m_positions = m_pattern.GetPositions3D();
-        geometry.m_lists = {{0, 1, 2, 0, 2, 3}};
-        m_shape = std::make_unique<ClothShape>(geometry, std::span<const uint32_t>(), std::span<const uint32_t>(),
-                                               std::span<const std::pair<int32_t, int32_t>>(), &m_pattern);
+        m_shape = Tandrel::Test::MeshFlatSquarePiece(m_pattern);
         m_renderShape = std::make_unique<MatShape>(true, false, *m_shape);
         m_mesh = dynamic_cast<PatternMatMesh*>(m_renderShape->GetMeshAt(0));
 
@@ -54,7 +45,7 @@ protected:
         m_cloth = nullptr;
     }
 
-    Pattern m_pattern{kPatternMeshSelectionSquare};
+    Pattern m_pattern{Tandrel::Test::FlatSquareOutline()};
     std::unique_ptr<ClothShape> m_shape;
     std::unique_ptr<MatShape> m_renderShape;
     PatternMatMesh* m_mesh = nullptr;
