@@ -178,6 +178,14 @@ QString GetHomeFolderPath()
     return QDir::homePath() + QLatin1Char('/');
 }
 
+QString GetSystemTempPath()
+{
+    // Qt answers an empty path when TMPDIR names a folder that is gone; the
+    // private folder would then be made at the file system's root.
+    const QString system = QDir::tempPath();
+    return system.isEmpty() ? QStringLiteral("/tmp") : system;
+}
+
 QString GetTempFolderPath()
 {
     std::lock_guard<std::mutex> lock(g_tempMutex);
@@ -188,7 +196,7 @@ QString GetTempFolderPath()
         g_replacementTempRoot.clear();
     }
 
-    const QString root = QDir::tempPath() + QStringLiteral("/tlm3d-") + QString::number(::geteuid());
+    const QString root = GetSystemTempPath() + QStringLiteral("/tlm3d-") + QString::number(::geteuid());
     if (::mkdir(QFile::encodeName(root).constData(), S_IRWXU) != 0 && errno != EEXIST)
         std::fprintf(stderr, "Cannot create the temporary folder %s\n", QFile::encodeName(root).constData());
     if (MakeFolderPrivate(root))

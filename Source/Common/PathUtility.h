@@ -26,6 +26,9 @@ QString InsertFileNameSuffix(const QString& path, const QString& suffix);
 QString GetApplicationDirPath();
 QString GetHomeFolderPath();
 
+// The system's temporary folder without a final "/": TMPDIR when it names an
+// existing folder, "/tmp" otherwise.
+QString GetSystemTempPath();
 // The program's private temporary folder, ending with "/": <system temp>/tlm3d-<uid>/,
 // created with mode 0700 when missing. A folder of that name that is not a
 // real folder owned by this user is never used; a fresh private folder takes

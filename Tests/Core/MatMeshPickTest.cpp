@@ -327,16 +327,16 @@ TEST(MatMeshPlacement, PositionIsTheNodesPlacedMeanAndRadiusIgnoresThePlacement)
     placement.SetTranslation(vec3(100.0f, 0.0f, 0.0f));
     node.SetLocalMatrix(placement);
     node.UpdateWorldMatrix();
-    auto* prop = new MatShape(shape);
+    const auto prop = std::make_unique<MatShape>(shape);
     MatMesh* mesh = prop->GetMeshAt(1);
 
     EXPECT_NEAR(mesh->GetPosition().x, 2.0f, 1e-5f);
-    node.AttachObject(prop);
+    node.AttachObject(prop.get());
     const vec3 placed = mesh->GetPosition();
     EXPECT_NEAR(placed.x, 102.0f, 1e-4f);
     EXPECT_NEAR(placed.y, 1.0f, 1e-5f);
     EXPECT_NEAR(mesh->GetBoundingRadius(), std::sqrt(5.0f), 1e-5f);
-    node.DetachObject(prop);
+    node.DetachObject(prop.get());
 }
 
 TEST(MatMeshPlacement, TypeAndCountTextsFollowThePrimitiveMode)

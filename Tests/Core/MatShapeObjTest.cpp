@@ -102,9 +102,10 @@ TEST(MatShapeObj, APlacedPropWritesWorldPositionsTurnedNormalsAndItsGroups)
     placement.SetTranslation(vec3(10.0f, 0.0f, 0.0f));
     node.SetLocalMatrix(placement);
     node.UpdateWorldMatrix();
-    auto* prop = new MatShape(false, false, *shape, &materials);
+    // Declared after the shape and materials it refers to, so it lets go of them first.
+    const auto prop = std::make_unique<MatShape>(false, false, *shape, &materials);
     prop->SetName(QStringLiteral("Prop"));
-    node.AttachObject(prop);
+    node.AttachObject(prop.get());
 
     QBuffer buffer;
     ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
@@ -112,7 +113,7 @@ TEST(MatShapeObj, APlacedPropWritesWorldPositionsTurnedNormalsAndItsGroups)
     EXPECT_EQ(prop->WriteObjNormals(buffer, MatShape::ObjAxes{}), 4);
     EXPECT_EQ(prop->WriteObjTextureCoordinates(buffer), 0);
     EXPECT_TRUE(prop->WriteObjGroupFaces(buffer, 0, 0, 0));
-    node.DetachObject(prop);
+    node.DetachObject(prop.get());
 
     const ObjWriterParsed parsed = ObjWriterParse(buffer.data());
     ASSERT_TRUE(parsed.ok) << buffer.data().toStdString();

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
@@ -152,6 +153,14 @@ TEST_F(UntrustedTempRootTest, PlainFileUnderTheUsualName)
     ASSERT_FALSE(temp.isEmpty());
     EXPECT_NE(temp, m_usualRoot + "/");
     EXPECT_TRUE(S_ISDIR(ModeOf(temp)));
+}
+
+TEST_F(UntrustedTempRootTest, MissingSystemFolderFallsBackToTmp)
+{
+    qputenv("TMPDIR", QFile::encodeName(m_systemTemp.path() + "/gone"));
+    EXPECT_EQ(GetSystemTempPath(), QStringLiteral("/tmp"));
+    qputenv("TMPDIR", QFile::encodeName(m_systemTemp.path()));
+    EXPECT_EQ(GetSystemTempPath(), QFileInfo(m_systemTemp.path()).canonicalFilePath());
 }
 
 TEST(TempFolder, RandomFoldersAreNewPrivateAndDistinct)
