@@ -373,9 +373,9 @@ void Pan::Translate(const vec3& delta)
 
 void Pan::Rotate(const vec3& axis, float angle, const vec3& /*pivot*/)
 {
-    const vec3 unitAxis = axis.Normalized();
-    if (unitAxis.Length() < kShortestAxis)
+    if (axis.Length() < kShortestAxis)
         return;
+    const vec3 unitAxis = axis.Normalized();
     mat4 turn;
     turn.SetRotation(angle, unitAxis);
     mat4 local = GetLocalMatrix();

@@ -84,6 +84,8 @@ private:
     {
         SwapSyncFlag(editor);
         Library& library = Library::Instance();
+        // What leaves the list must not stay selected where nobody sees it.
+        library.UnselectAll();
         ElementVector<T*>& listed = Traits::Listed();
         std::vector<T*> current(listed.begin(), listed.end());
         const bool currentOwns = listed.OwnsElements();

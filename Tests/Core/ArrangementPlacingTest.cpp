@@ -151,6 +151,10 @@ protected:
     void SetUp() override
     {
         Library& library = Library::Instance();
+        // Under the editor, as the document holds them, so that the
+        // selection snapshots see them.
+        m_editor.Get().AddChildShape(&m_first);
+        m_editor.Get().AddChildShape(&m_second);
         library.UnselectAll();
         library.GetPans().push_back(&m_pan);
         library.GetArrangements().push_back(&m_point);

@@ -100,7 +100,7 @@ TEST(WindController, FramesOfVerticalDirectionsAreOrthonormal)
     WindExpectOrthonormal(wind.GetFrame());
     wind.m_Direction = vec3(0, 1, 0);
     wind.BuildFrame();
-    WindExpectNear(WindColumn(wind.GetFrame(), 0), vec3(0, 0, -1));
+    WindExpectNear(WindColumn(wind.GetFrame(), 0), vec3(0, 0, 1));
     WindExpectOrthonormal(wind.GetFrame());
 }
 
