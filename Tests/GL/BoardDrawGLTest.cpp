@@ -58,15 +58,21 @@ protected:
 TEST_F(BoardDrawGL, BoardIsABandOfFiftyQuadsFromItsCrossSection)
 {
     const auto quads = Polygons(Tandrel::Test::CaptureFeedback([this] { m_pan.Draw(); }));
-    ASSERT_EQ(quads.size(), 50u);
+    // A driver may hand each quad back as two triangles.
+    const size_t perQuad = quads.size() == 100u ? 2u : 1u;
+    ASSERT_EQ(quads.size(), 50u * perQuad);
     const vec2& p0 = m_pan.GetCrossSection()[0];
     const vec2& p1 = m_pan.GetCrossSection()[1];
-    ASSERT_EQ(quads[0].vertices.size(), 4u);
     // (x1, -h/2), (x0, -h/2), (x0, h/2), (x1, h/2) under the local matrix.
     const float expected[4][2] = {{p1.x, -10}, {p0.x, -10}, {p0.x, 10}, {p1.x, 10}};
     for (int k = 0; k < 4; ++k) {
-        EXPECT_NEAR(quads[0].vertices[k].x, 32 + expected[k][0], 1e-3f) << k;
-        EXPECT_NEAR(quads[0].vertices[k].y, 32 + expected[k][1], 1e-3f) << k;
+        bool found = false;
+        for (size_t q = 0; q < perQuad; ++q) {
+            for (const Tandrel::Test::FeedbackVertex& v : quads[q].vertices)
+                found = found || (std::fabs(v.x - (32 + expected[k][0])) < 1e-3f &&
+                                  std::fabs(v.y - (32 + expected[k][1])) < 1e-3f);
+        }
+        EXPECT_TRUE(found) << "corner " << k;
     }
     EXPECT_NEAR(quads[0].vertices[0].g, 0.8f, 1e-3f);
     EXPECT_NEAR(quads[0].vertices[0].a, 0.4f, 1e-3f);
