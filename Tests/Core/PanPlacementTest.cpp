@@ -166,3 +166,37 @@ TEST(PanPlacement, RemovalTakesEverySelectedBoardOfTheDocument)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PanPlacement, JointNameSettersHangTheBoardOnTheAvatarsJoints)
+{
+    Avatar& avatar = Library::Instance().GetAvatar();
+    ASSERT_EQ(avatar.GetRoot(), nullptr);
+    Transformer3D root;
+    root.SetName(QStringLiteral("Avatar"));
+    Transformer3D knee;
+    knee.Initialize(kElementTypeJoint, QStringLiteral("Knee"), mat4::Translation(vec3(0, 500, 0)));
+    Transformer3D hip;
+    hip.Initialize(kElementTypeJoint, QStringLiteral("Hip"), mat4::Translation(vec3(0, 900, 0)));
+    root.AddChild(&knee);
+    root.AddChild(&hip);
+    root.UpdateWorldMatrix();
+    avatar.SetRoot(&root);
+
+    EXPECT_EQ(Pan::ListJointNames(), (QStringList{QStringLiteral("Hip"), QStringLiteral("Knee")}));
+    Pan pan;
+    pan.SetOffsetMatrix(mat4::Translation(vec3(1, 2, 3)));
+    pan.SetJointName0(QStringLiteral("Knee"));
+    EXPECT_EQ(pan.GetJointName0(), QStringLiteral("Knee"));
+    pan.SetJointName1(QStringLiteral("Hip"));
+    EXPECT_EQ(pan.GetJointName1(), QStringLiteral("Hip"));
+    EXPECT_EQ(pan.GetOffsetMatrix(), mat4());
+    EXPECT_FLOAT_EQ(pan.GetHeight(), 400.0f);
+    PanPlacementExpectNear(pan.GetPosition(), vec3(0, 700, 0));
+
+    avatar.SetRoot(nullptr);
+    root.GetChildren().clear();
+}
+
+}  // namespace
