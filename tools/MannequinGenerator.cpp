@@ -4,12 +4,14 @@
 //
 //     MannequinGenerator [--report] folder
 //
-// writes folder/mannequin.dae and its size file folder/mannequin.avs (and,
+// writes folder/mannequin.dae, its size file folder/mannequin.avs, its
+// arrangement boards folder/mannequin.pan and points folder/mannequin.arr (and,
 // once the program's writer for it is built, the avatar style file
 // folder/AVT/woman_west_V0_2_7.avt). The same build of the generator always
 // writes the same bytes: the files' headers carry a fixed date.
 #include "Mannequin/MannequinAvatar.h"
 #include "Mannequin/MannequinBody.h"
+#include "Mannequin/MannequinBoards.h"
 #include "Mannequin/MannequinColladaWriter.h"
 #include "Mannequin/MannequinSizeGrid.h"
 
@@ -83,6 +85,25 @@ bool SaveMannequinSizeFile(const std::vector<SkeletonJoint>& joints, const SizeG
     }
     if (!mannequin.GetAvatar().SaveSizeFile(path)) {
         std::fprintf(stderr, "MannequinGenerator: cannot write %s\n", path.toLocal8Bit().constData());
+        return false;
+    }
+    return true;
+}
+
+// The default arrangement boards (beside the model, where the avatar loader
+// looks for them) and arrangement points, written by the program itself on
+// the mannequin just written.
+bool SaveMannequinBoardFiles(const SizeGrid& grid, const QString& daePath, const QString& folder)
+{
+    MannequinAvatar mannequin(daePath);
+    std::string error;
+    if (!mannequin.IsLoaded())
+        error = "the written mannequin does not load as an avatar";
+    else
+        SaveMannequinBoards(mannequin, grid, QDir(folder).filePath(QStringLiteral("mannequin.pan")),
+                            QDir(folder).filePath(QStringLiteral("mannequin.arr")), error);
+    if (!error.empty()) {
+        std::fprintf(stderr, "MannequinGenerator: boards: %s\n", error.c_str());
         return false;
     }
     return true;
@@ -178,6 +199,8 @@ int main(int argc, char* argv[])
         return 1;
     }
     if (!SaveMannequinSizeFile(joints, grid, daePath, QDir(folder).filePath(QStringLiteral("mannequin.avs"))))
+        return 1;
+    if (!SaveMannequinBoardFiles(grid, daePath, folder))
         return 1;
     if (!SaveMannequinStyleFile(QDir(folder).filePath(QStringLiteral("AVT/woman_west_V0_2_7.avt"))))
         return 1;

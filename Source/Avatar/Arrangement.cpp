@@ -2,6 +2,8 @@
 
 #include "Avatar/Arrangement.h"
 
+#include "Avatar/Pan.h"
+#include "Common/DrawingHelpers.h"
 #include "Common/RecordIO.h"
 #include "Common/StringUtility.h"
 #include "Ingredient/Library.h"
@@ -13,12 +15,28 @@ namespace {
 constexpr int32_t kFirstBinaryVersion = 50;
 constexpr int32_t kFirstLastValueVersion = 88;
 constexpr int32_t kFirstTextFlagsVersion = 40;
+constexpr int kDiskSlices = 30;
 
 }  // namespace
 
 Arrangement::Arrangement()
 {
     Reset();
+}
+
+Arrangement::Arrangement(const Arrangement& other)
+    : Element(other),
+      m_shown(other.m_shown),
+      m_panName(other.m_panName),
+      m_arrangementType(other.m_arrangementType),
+      m_positionX(other.m_positionX),
+      m_positionY(other.m_positionY),
+      m_offset(other.m_offset),
+      m_orientation(other.m_orientation),
+      m_upDownReverse(other.m_upDownReverse),
+      m_leftRightReverse(other.m_leftRightReverse),
+      m_lastValue(other.m_lastValue)
+{
 }
 
 void Arrangement::Reset()
@@ -98,15 +116,26 @@ bool Arrangement::Read(FILE* file, int32_t version)
     return true;
 }
 
-void Arrangement::Draw(float /*radius*/)
+void Arrangement::Draw(float radius)
 {
     if (!m_shown)
         return;
+    glPushAttrib(GL_ENABLE_BIT);
+    glPushMatrix();
+    glDisable(GL_LIGHTING);
     glLoadName(GetId());
     if (IsSelected())
         glColor4f(0.74f, 1.0f, 0.0f, 1.0f);
     else
         glColor4f(0.149f, 0.506f, 1.0f, 0.7f);
+    if (const Pan* pan = Library::Instance().FindPanByName(m_panName)) {
+        glMultMatrixf(pan->FrameAt(pan->ToBoardCoordinates(m_positionX, m_positionY)).m);
+        // Just outside the surface, so that the board does not hide the disk.
+        glTranslatef(0.0f, 0.0f, m_offset + 1.0f);
+        DrawDisk(radius, kDiskSlices, true);
+    }
+    glPopMatrix();
+    glPopAttrib();
 }
 
 }  // namespace Tandrel

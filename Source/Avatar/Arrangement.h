@@ -3,8 +3,11 @@
 #include "Ingredient/Element.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <cstdio>
+
+class QXmlStreamWriter;
 
 namespace Tandrel {
 
@@ -17,6 +20,10 @@ public:
 
     // The defaults of Reset.
     Arrangement();
+    // Every field of other under a new identity (a new element id).
+    Arrangement(const Arrangement& other);
+    Arrangement& operator=(const Arrangement& other) = default;
+    ~Arrangement() override = default;
 
     // Type 38, "Arrangement Point", no board, the document's default type,
     // positions, offset and orientation 0, no reversal, shown, spiral "Even".
@@ -58,7 +65,8 @@ public:
     bool Read(FILE* file, int32_t version);
 
     // Nothing when not shown; otherwise loads the element id as the GL
-    // selection name and sets the point's colour.
+    // selection name, sets the point's colour and, on its board, draws a
+    // disk of the radius just outside the board's surface.
     void Draw(float radius);
 
 private:
@@ -72,6 +80,32 @@ private:
     bool m_upDownReverse = false;
     bool m_leftRightReverse = false;
     int32_t m_lastValue = 0;
+
+    // --- placing patterns ---
+public:
+    // "Arrangement" with the page-scale attributes of the exchange file.
+    void WriteXml(QXmlStreamWriter& writer) const;
+    // A click on the point: the selected cloth patterns are placed on it,
+    // their seams unsewn, and the point becomes the selection; one undo
+    // record covers it.
+    void Pick3D(const vec3& point, const vec3& direction, bool select) override;
+
+    // The property page's board list: the boards' names, then "not assigned".
+    static QStringList ListBoardNames();
+    // The board's index in the document's list; -1 when it names none.
+    int32_t GetBoardIndex() const;
+    // An index past the boards ("not assigned") clears the board; a negative
+    // index changes nothing.
+    void SetBoardIndex(int32_t index);
+    // Sliders: 50 + fraction x 100 for the positions, (offset + 100) / 2 for
+    // the offset, all truncated towards zero.
+    int32_t GetPositionXSlider() const;
+    void SetPositionXSlider(int32_t slider);
+    int32_t GetPositionYSlider() const;
+    void SetPositionYSlider(int32_t slider);
+    int32_t GetOffsetSlider() const;
+    void SetOffsetSlider(int32_t slider);
+    // --- end placing patterns ---
 
     // --- pacx ---
 public:

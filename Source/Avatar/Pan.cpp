@@ -4,6 +4,7 @@
 
 #include "Common/RecordIO.h"
 #include "Common/StringUtility.h"
+#include "Ingredient/Library.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,8 +13,7 @@ namespace Tandrel {
 
 namespace {
 
-constexpr int kBandQuadCount = 50;
-constexpr float kTwoPi = 6.28318530718f;
+constexpr int kBandQuadCount = Pan::kCrossSectionPointCount - 1;
 
 bool WriteMatrix(FILE* file, const mat4& matrix)
 {
@@ -71,6 +71,7 @@ Pan::Pan(const Pan& source)
     : Transformer3D(),
       m_shown(source.m_shown),
       m_offset(source.m_offset),
+      m_anchor(source.m_anchor),
       m_height(source.m_height),
       m_radiusX(source.m_radiusX),
       m_radiusY(source.m_radiusY),
@@ -280,45 +281,191 @@ void Pan::AttachToJoints(bool resetOffset, const NodeMap& nodes)
 {
     if (m_jointNames[0] == m_jointNames[1])
         return;
-    for (int i = 0; i < 2; ++i) {
-        const auto found = nodes.find(m_jointNames[i].toStdString());
-        m_joints[i] = found != nodes.end() ? found->second : nullptr;
+    if (m_jointNames[0].isEmpty() || m_jointNames[1].isEmpty()) {
+        m_joints[0] = m_joints[1] = nullptr;
+        m_anchor = mat4();
+        return;
     }
-    if (resetOffset)
+    Transformer* found[2] = {nullptr, nullptr};
+    for (int i = 0; i < 2; ++i) {
+        const auto it = nodes.find(std::string(m_jointNames[i].toLocal8Bit().constData()));
+        if (it == nodes.end() || it->second == nullptr)
+            return;
+        found[i] = it->second;
+    }
+    m_joints[0] = found[0];
+    m_joints[1] = found[1];
+    const vec3 p0 = found[0]->GetPosition();
+    const vec3 p1 = found[1]->GetPosition();
+    const mat4 jointWorld = found[0]->GetWorldMatrix();
+    SetAnchorFrame(p0, p1, NormalizedOr(vec3(jointWorld.m[4], jointWorld.m[5], jointWorld.m[6]), vec3(0.0f, 1.0f, 0.0f)));
+    if (resetOffset) {
         m_offset = mat4();
+        m_height = Distance(p0, p1);
+    }
+    ApplyAnchorAndOffset();
 }
 
 void Pan::Draw()
 {
-    if (!m_shown)
+    if (!m_shown || m_crossSection.size() != static_cast<size_t>(kCrossSectionPointCount))
         return;
-    glLoadName(GetId());
-    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
+    glPushAttrib(GL_ENABLE_BIT);
+    glPushMatrix();
+    glMultMatrixf(GetLocalMatrix().m);
     glDisable(GL_LIGHTING);
+    glLoadName(GetId());
     if (IsSelected())
         glColor4f(1.0f, 1.0f, 0.0f, 0.4f);
     else
         glColor4f(0.3f, 0.8f, 0.35f, 0.4f);
-    glPushMatrix();
-    glMultMatrixf(GetWorldMatrix().m);
-    glMultMatrixf(m_offset.m);
     const float half = m_height * 0.5f;
     glBegin(GL_QUADS);
     for (int i = 0; i < kBandQuadCount; ++i) {
-        const float a0 = kTwoPi * static_cast<float>(i) / kBandQuadCount;
-        const float a1 = kTwoPi * static_cast<float>(i + 1) / kBandQuadCount;
-        const float x0 = m_radiusX * std::cos(a0);
-        const float z0 = m_radiusY * std::sin(a0);
-        const float x1 = m_radiusX * std::cos(a1);
-        const float z1 = m_radiusY * std::sin(a1);
-        glVertex3f(x0, -half, z0);
-        glVertex3f(x1, -half, z1);
-        glVertex3f(x1, half, z1);
-        glVertex3f(x0, half, z0);
+        const vec2& a = m_crossSection[i];
+        const vec2& b = m_crossSection[i + 1];
+        glVertex3f(b.x, -half, b.y);
+        glVertex3f(a.x, -half, a.y);
+        glVertex3f(a.x, half, a.y);
+        glVertex3f(b.x, half, b.y);
     }
     glEnd();
     glPopMatrix();
     glPopAttrib();
+}
+
+// ---- Placement ----------------------------------------------------------------------
+
+void Pan::SetAnchorFrame(const vec3& p0, const vec3& p1, const vec3& referenceAxis)
+{
+    const vec3 fallback(1.0f, 0.0f, 0.0f);
+    const vec3 d = NormalizedOr(p1 - p0, fallback);
+    const vec3 x = NormalizedOr(Cross(d, referenceAxis), fallback);
+    const vec3 z = NormalizedOr(Cross(x, d), fallback);
+    m_anchor = mat4();
+    const vec3 columns[4] = {x, d, z, (p0 + p1) * 0.5f};
+    for (int c = 0; c < 4; ++c) {
+        m_anchor.m[c * 4 + 0] = columns[c].x;
+        m_anchor.m[c * 4 + 1] = columns[c].y;
+        m_anchor.m[c * 4 + 2] = columns[c].z;
+    }
+}
+
+void Pan::ApplyAnchorAndOffset()
+{
+    SetLocalMatrix(m_anchor * m_offset);
+    UpdateWorldMatrix();
+}
+
+void Pan::ApplyLocalKeepingAnchor(const mat4& local)
+{
+    SetLocalMatrix(local);
+    UpdateWorldMatrix();
+    m_offset = m_anchor.InverseRigid() * local;
+}
+
+void Pan::Translate(const vec3& delta)
+{
+    mat4 local = GetLocalMatrix();
+    local.SetTranslation(local.GetTranslation() + delta);
+    ApplyLocalKeepingAnchor(local);
+}
+
+void Pan::Rotate(const vec3& axis, float angle, const vec3& /*pivot*/)
+{
+    if (axis.Length() < kShortestAxis)
+        return;
+    const vec3 unitAxis = axis.Normalized();
+    mat4 turn;
+    turn.SetRotation(angle, unitAxis);
+    mat4 local = GetLocalMatrix();
+    const vec3 origin = local.GetTranslation();
+    local.SetTranslation(vec3());
+    local = turn * local;
+    local.SetTranslation(origin);
+    ApplyLocalKeepingAnchor(local);
+}
+
+vec3 Pan::GetPosition() const
+{
+    return GetLocalMatrix().GetTranslation();
+}
+
+float Pan::GetBoundingRadius() const
+{
+    return std::max({m_radiusX, m_radiusY, m_height * 0.5f});
+}
+
+void Pan::CollectSelectedForRemoval(std::vector<Element*>& out)
+{
+    out.clear();
+    for (Pan* pan : Library::Instance().GetPans()) {
+        if (pan != nullptr && pan->IsSelected())
+            out.push_back(pan);
+    }
+}
+
+// ---- Property page ------------------------------------------------------------------
+
+void Pan::AttachToAvatarJoints()
+{
+    NodeMap nodes;
+    Library::Instance().GetAvatar().CollectNodesByName(nodes);
+    AttachToJoints(true, nodes);
+}
+
+void Pan::SetJointName0(const QString& name)
+{
+    m_jointNames[0] = name;
+    AttachToAvatarJoints();
+}
+
+void Pan::SetJointName1(const QString& name)
+{
+    m_jointNames[1] = name;
+    AttachToAvatarJoints();
+}
+
+QStringList Pan::ListJointNames()
+{
+    NodeMap nodes;
+    Library::Instance().GetAvatar().CollectNodesByName(nodes);
+    QStringList names;
+    for (const auto& [name, node] : nodes) {
+        if (node != nullptr && node->GetType() == kElementTypeJoint)
+            names.push_back(QString::fromLocal8Bit(name.c_str()));
+    }
+    return names;
+}
+
+float Pan::GetHeightInDisplayUnit() const
+{
+    return Library::Instance().ToDisplayUnit(m_height);
+}
+
+void Pan::SetHeightInDisplayUnit(float value)
+{
+    m_height = Library::Instance().FromDisplayUnit(value);
+}
+
+float Pan::GetRadiusXInDisplayUnit() const
+{
+    return Library::Instance().ToDisplayUnit(m_radiusX);
+}
+
+void Pan::SetRadiusXInDisplayUnit(float value)
+{
+    SetRadiusX(Library::Instance().FromDisplayUnit(value));
+}
+
+float Pan::GetRadiusYInDisplayUnit() const
+{
+    return Library::Instance().ToDisplayUnit(m_radiusY);
+}
+
+void Pan::SetRadiusYInDisplayUnit(float value)
+{
+    SetRadiusY(Library::Instance().FromDisplayUnit(value));
 }
 
 }  // namespace Tandrel

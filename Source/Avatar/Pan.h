@@ -6,6 +6,7 @@
 #include "Ingredient/vec3.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -57,8 +58,11 @@ public:
     // attaches to the joints keeping the offset. False when the record
     // ends early; the fields read until then keep their values.
     bool Read(FILE* file, int32_t version, const NodeMap& nodes);
-    // Finds the two joints by name; nothing when both names are equal.
-    // resetOffset makes the offset the identity.
+    // Hangs the board on its two joints: the anchor frame follows them and
+    // the local matrix becomes anchor frame x offset. Nothing when both
+    // names are equal or a joint is missing from nodes; an empty name gives
+    // the identity anchor and leaves the rest. resetOffset makes the offset
+    // the identity and the height the distance between the joints.
     void AttachToJoints(bool resetOffset, const NodeMap& nodes);
     // The separator of the old text boards files: white space up to the next
     // value for version 1, the token "|^^|" (after white space) otherwise.
@@ -99,7 +103,49 @@ public:
     // element id as the GL selection name.
     void Draw();
 
+    // ---- Placement --------------------------------------------------------------
+
+    // The frame of two joint positions: y along p0 -> p1, x = y x reference
+    // axis, z = x x y, origin at the midpoint. A degenerate axis falls back
+    // to (1, 0, 0).
+    void SetAnchorFrame(const vec3& p0, const vec3& p1, const vec3& referenceAxis);
+    const mat4& GetAnchorFrame() const { return m_anchor; }
+
+    // Moves the board in world space; the offset follows so that the board
+    // keeps its place relative to its joints.
+    void Translate(const vec3& delta) override;
+    // Turns the board about its own origin (the pivot is not used).
+    void Rotate(const vec3& axis, float angle, const vec3& pivot) override;
+    vec3 GetPosition() const override;
+    float GetBoundingRadius() const override;
+    // Every selected board of the document, so that acting on one selected
+    // board acts on all of them.
+    void CollectSelectedForRemoval(std::vector<Element*>& out) override;
+
+    // ---- Property page ------------------------------------------------------------
+
+    const QString& GetJointName0() const { return m_jointNames[0]; }
+    const QString& GetJointName1() const { return m_jointNames[1]; }
+    // Store the name and hang the board on the avatar's joints afresh
+    // (offset reset, height from the joints).
+    void SetJointName0(const QString& name);
+    void SetJointName1(const QString& name);
+    // The names of the avatar's joints, in name order.
+    static QStringList ListJointNames();
+    // Height and radii in the display unit.
+    float GetHeightInDisplayUnit() const;
+    void SetHeightInDisplayUnit(float value);
+    float GetRadiusXInDisplayUnit() const;
+    void SetRadiusXInDisplayUnit(float value);
+    float GetRadiusYInDisplayUnit() const;
+    void SetRadiusYInDisplayUnit(float value);
+
 private:
+    // Local matrix = anchor frame x offset.
+    void ApplyAnchorAndOffset();
+    // The offset that keeps the current local matrix under the anchor frame.
+    void ApplyLocalKeepingAnchor(const mat4& local);
+    void AttachToAvatarJoints();
     bool ReadBinary(FILE* file);
     bool ReadText(FILE* file, int32_t version);
     // The cross-section point at board arc position u; false when no
@@ -109,6 +155,7 @@ private:
     bool m_shown = true;
     QString m_jointNames[2];
     mat4 m_offset;
+    mat4 m_anchor;
     float m_height = kDefaultHeight;
     float m_radiusX = kDefaultRadius;
     float m_radiusY = kDefaultRadius;

@@ -93,4 +93,12 @@ void MainFrameBase::Update3DIcon() {}
 
 void MainFrameBase::RebuildSceneTree(bool) {}
 
+// ---- Boards and arrangement points ---------------------------------------------------
+
+void MainFrameBase::ShowProperties(Element* /*element*/) {}
+
+void MainFrameBase::RebuildBoardTree(Element* /*select*/, const std::vector<Pan*>& /*boards*/) {}
+
+void MainFrameBase::RebuildPlacementTree(const std::vector<Arrangement*>& /*points*/) {}
+
 }  // namespace Tandrel

@@ -8,9 +8,11 @@ class QSize;
 
 namespace Tandrel {
 
+class Arrangement;
 class Element;
 class Fabric;
 class Measure;
+class Pan;
 class SketchEditor;
 class View2DBase;
 class View3DBase;
@@ -90,6 +92,14 @@ public:
     virtual void Update3DIcon();
     // The scene tree after the cloth was removed or rebuilt.
     virtual void RebuildSceneTree(bool keepSelection);
+
+    // --- boards and arrangement points ---
+    // The property page of the element; null clears it.
+    virtual void ShowProperties(Element* element);
+    // The board tree and the arrangement-point tree of the object browser.
+    virtual void RebuildBoardTree(Element* select, const std::vector<Pan*>& boards);
+    virtual void RebuildPlacementTree(const std::vector<Arrangement*>& points);
+    // --- end boards and arrangement points ---
 };
 
 }  // namespace Tandrel

@@ -5,6 +5,7 @@
 #include "Common/TRAssert.h"
 #include "Common/TRProgressManager.h"
 #include "GuiBase/MainFrameBase.h"
+#include "Ingredient/Action/AvatarWindowAction.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/Library.h"
 #include "Ingredient/MatShape.h"
@@ -570,6 +571,14 @@ void View3DBase::DrawMapLegend(const Camera& camera)
         level(1, 210.0f);
     }
     glPopMatrix();
+}
+
+// ---- Picking seams of the undo records ----------------------------------------------
+
+void View3DBase::ClearPickedElement()
+{
+    if (AvatarWindowAction* action = GetCurrentAction())
+        action->ResetPick();
 }
 
 }  // namespace Tandrel

@@ -160,6 +160,12 @@ private:
     QString m_saveImagesText;
     int m_saveImagesCameraA = 0;
     int m_saveImagesCameraB = 0;
+
+    // --- picking seams of the undo records ---
+public:
+    // Clears the pick of the current 3D tool (its moved or turned object).
+    virtual void ClearPickedElement();
+    // --- end picking seams of the undo records ---
 };
 
 }  // namespace Tandrel

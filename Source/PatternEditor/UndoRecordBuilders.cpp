@@ -5,8 +5,10 @@
 #include "PatternEditor/FabricLibrary.h"
 #include "PatternEditor/PatternEditor.h"
 #include "PatternEditor/UnReAddFabric.h"
+#include "PatternEditor/UnReChangeArrangement.h"
 #include "PatternEditor/UnReChangeClothShape.h"
 #include "PatternEditor/UnReChangeFaceMaterialTexture.h"
+#include "PatternEditor/UnReChangePan.h"
 #include "PatternEditor/UnReDeleteFabric.h"
 #include "PatternEditor/UnReFabricValues.h"
 #include "PatternEditor/UnReSetFaceMaterial.h"
@@ -38,6 +40,17 @@ void InstallUndoRecordBuilders()
                                    const std::vector<ElementSelectionState>& before,
                                    const std::vector<ElementSelectionState>& after) -> UnReFunction* {
         return new UnReDeleteFabricList(editor, fabrics, wasActive, before, after);
+    };
+    document.changePans = [](PatternEditor* editor, const ElementVector<Pan*>& previous,
+                             const std::vector<Pan*>& created, const std::vector<ElementSelectionState>& before,
+                             const std::vector<ElementSelectionState>& after) -> UnReFunction* {
+        return new UnReChangePan(editor, previous, created, before, after);
+    };
+    document.changeArrangements = [](PatternEditor* editor, const ElementVector<Arrangement*>& previous,
+                                     const std::vector<Arrangement*>& created,
+                                     const std::vector<ElementSelectionState>& before,
+                                     const std::vector<ElementSelectionState>& after) -> UnReFunction* {
+        return new UnReChangeArrangement(editor, previous, created, before, after);
     };
     // The records of the remaining operations do not exist yet, so their
     // builders are empty: the operations give back what they would have

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "GuiBase/MainFrameBase.h"
+#include "GuiBase/View3DBase.h"
+#include "Ingredient/ElementVector.h"
+#include "Ingredient/Library.h"
+#include "PatternEditor/ElementSelectionState.h"
+#include "PatternEditor/UnReFunctionAvatar.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace Tandrel {
+
+// A change of one of the document's avatar-side lists (boards, arrangement
+// points): undo and redo exchange the record's copy of the list with the
+// document's and put back the selection of that side.
+//
+// Ownership: the document's list does not own what it shows. Each element
+// the change created belongs to the record: destroyed while the change is
+// in effect, the record hands the elements to the document's list of loaded
+// elements (which owns them); destroyed undone, it deletes them, unless the
+// document still shows one, which then goes to that loaded list too.
+//
+// Traits gives the document's lists and the panels to refresh:
+//   static ElementVector<T*>& Listed();   static ElementVector<T*>& Loaded();
+//   static void Refresh(MainFrameBase&, Element* firstSelected); static void ShowAll();
+template <typename T, typename Traits>
+class UnReChangeElementList : public UnReFunctionAvatar {
+public:
+    UnReChangeElementList(Editor2D* editor, const ElementVector<T*>& listBefore, std::vector<T*> created,
+                          std::vector<ElementSelectionState> before, std::vector<ElementSelectionState> after)
+        : UnReFunctionAvatar(editor),
+          m_list(listBefore.begin(), listBefore.end()),
+          m_listOwnsElements(listBefore.OwnsElements()),
+          m_created(std::move(created)),
+          m_before(std::move(before)),
+          m_after(std::move(after))
+    {
+    }
+    ~UnReChangeElementList() override
+    {
+        ElementVector<T*>& listed = Traits::Listed();
+        ElementVector<T*>& loaded = Traits::Loaded();
+        const auto contains = [](const std::vector<T*>& list, const T* item) {
+            return std::find(list.begin(), list.end(), item) != list.end();
+        };
+        for (T* item : m_created) {
+            if (item == nullptr)
+                continue;
+            if (IsApplied() || contains(listed, item)) {
+                if (!contains(loaded, item)) {
+                    loaded.SetOwnsElements(true);
+                    loaded.push_back(item);
+                }
+            } else {
+                delete item;
+            }
+        }
+        // The other state's list deletes only what it owned and nobody shows
+        // or holds any more.
+        if (m_listOwnsElements) {
+            for (T* item : m_list) {
+                if (item != nullptr && !contains(m_created, item) && !contains(listed, item) &&
+                    !contains(loaded, item))
+                    delete item;
+            }
+        }
+    }
+    UnReChangeElementList(const UnReChangeElementList&) = delete;
+    UnReChangeElementList& operator=(const UnReChangeElementList&) = delete;
+
+    void Undo(Editor2D* editor) override { SwapState(editor, true); }
+    void Redo(Editor2D* editor) override { SwapState(editor, false); }
+    int GetUpdateLevel() const override { return 0; }
+    int ApplyUpdateLevel() override { return 0; }
+    int Print(FILE* file) const override { return UnReFunction::Print(file); }
+
+    const std::vector<T*>& GetCreated() const { return m_created; }
+
+private:
+    void SwapState(Editor2D* editor, bool undo)
+    {
+        SwapSyncFlag(editor);
+        Library& library = Library::Instance();
+        // What leaves the list must not stay selected where nobody sees it.
+        library.UnselectAll();
+        ElementVector<T*>& listed = Traits::Listed();
+        std::vector<T*> current(listed.begin(), listed.end());
+        const bool currentOwns = listed.OwnsElements();
+        listed.assign(m_list.begin(), m_list.end());
+        listed.SetOwnsElements(m_listOwnsElements);
+        m_list = std::move(current);
+        m_listOwnsElements = currentOwns;
+
+        MainFrameBase* frame = library.GetMainFrame();
+        if (frame != nullptr) {
+            if (View3DBase* view = frame->GetScene3D())
+                view->RequestRedraw();
+        }
+        library.UnselectAll();
+        const std::vector<ElementSelectionState>& states = undo ? m_before : m_after;
+        for (const ElementSelectionState& state : states)
+            state.Restore();
+        if (frame != nullptr)
+            Traits::Refresh(*frame, states.empty() ? nullptr : states.front().handle.Get());
+        Traits::ShowAll();
+    }
+
+    std::vector<T*> m_list;
+    bool m_listOwnsElements = false;
+    std::vector<T*> m_created;
+    std::vector<ElementSelectionState> m_before;
+    std::vector<ElementSelectionState> m_after;
+};
+
+}  // namespace Tandrel
