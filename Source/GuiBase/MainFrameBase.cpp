@@ -93,4 +93,12 @@ void MainFrameBase::Update3DIcon() {}
 
 void MainFrameBase::RebuildSceneTree(bool) {}
 
+void MainFrameBase::RebuildSceneTree(Element*) {}
+
+void MainFrameBase::SelectInSceneTree(Element*) {}
+
+void MainFrameBase::SelectElementsInSceneTree(const std::vector<Element*>&, bool) {}
+
+void MainFrameBase::UpdateFabricListStates() {}
+
 }  // namespace Tandrel

@@ -90,6 +90,17 @@ public:
     virtual void Update3DIcon();
     // The scene tree after the cloth was removed or rebuilt.
     virtual void RebuildSceneTree(bool keepSelection);
+
+    // ---- Scene tree after undo and redo ----------------------------------------
+
+    // Rebuilds the object browser's scene tree and selects the element (or none).
+    virtual void RebuildSceneTree(Element* current);
+    // Makes the element (or none) current in the scene tree.
+    virtual void SelectInSceneTree(Element* element);
+    // Selects the listed elements in the scene tree.
+    virtual void SelectElementsInSceneTree(const std::vector<Element*>& elements, bool showProperties);
+    // Recomputes the used fabrics and restyles the fabric rows.
+    virtual void UpdateFabricListStates();
 };
 
 }  // namespace Tandrel

@@ -67,6 +67,8 @@ SketchEditor::~SketchEditor()
 
 void SketchEditor::InitializeSketch()
 {
+    if (!m_shapes)
+        m_shapes = std::make_unique<Shape2DList>();
     Initialize(kElementTypeSketchEditor, QStringLiteral("Sketch_%1").arg(GetId()));
     m_mode = 23;
     m_cameraMatrix = mat4();
