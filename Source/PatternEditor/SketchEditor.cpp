@@ -62,6 +62,14 @@ SketchEditor::SketchEditor(Camera* camera, int editMode) : m_camera(camera)
 
 SketchEditor::~SketchEditor()
 {
+    // The records go while the strokes they refer to still exist: a record
+    // still applied hands what its edit created to them. Topmost first, as
+    // every drop.
+    while (!m_undoStack.empty()) {
+        delete m_undoStack.back();
+        m_undoStack.pop_back();
+    }
+    m_curStackPos = -1;
     DeleteAllChildren();
 }
 
