@@ -4,6 +4,7 @@
 #include "Common/StringUtility.h"
 #include "PatternEditor/Shape2D.h"
 #include "PatternEditor/Shape2DList.h"
+#include "PatternEditor/UnReFunction.h"
 
 #include <cstring>
 

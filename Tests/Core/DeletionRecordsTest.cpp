@@ -44,12 +44,16 @@ UnReDelete* DeletionPatternEdit(PatternEditor& editor, GarmentUndoFixture& garme
     return new UnReDelete(snapshot, removed, SeamLinePairList(), {}, {}, before, garment.Selection());
 }
 
-// Corner 2 of the curved pattern deleted: its two lines go and a new line
-// closes the gap.
+void DeletionSelectCorner(GarmentUndoFixture& garment)
+{
+    garment.curved->GetPoints()[2]->m_Selected = true;
+}
+
+// The selected corner 2 of the curved pattern deleted: its two lines go and
+// a new line closes the gap.
 UnReDelete* DeletionPointsEdit(PatternEditor& editor, GarmentUndoFixture& garment)
 {
     Pattern& curved = *garment.curved;
-    curved.GetPoints()[2]->m_Selected = true;
     const std::vector<ElementSelectionState> before = garment.Selection();
     PatternEditorSnapshot snapshot(&editor);
     std::vector<UndoPatternAndShape> patterns{UndoPatternAndShape(&curved)};
@@ -69,14 +73,15 @@ TEST(DeletionRecordsTest, KeepTheRecordLaw)
     using Tandrel::Test::GarmentUndoCase;
     Tandrel::Test::CheckGarmentUndoCases({
         GarmentUndoCase("delete a pattern", DeletionPatternEdit),
-        GarmentUndoCase("delete a point", DeletionPointsEdit),
+        GarmentUndoCase("delete a point", DeletionPointsEdit, DeletionSelectCorner),
     });
 }
 
 TEST(DeletionRecordsTest, ADeletedPatternComesBackInItsPlaceWithSeamsSubLayersAndSelection)
 {
-    PatternEditor editor;
-    GarmentUndoFixture garment(editor);
+    Tandrel::Test::GarmentUndoTestScene scene;
+    PatternEditor& editor = scene.editor;
+    GarmentUndoFixture& garment = scene.garment;
     editor.GetSubLayers().emplace_back(0u, 1u, true);
     garment.rect->Select();
     // A cloth rebuilt while the pattern was out no longer holds it; the
@@ -118,9 +123,11 @@ TEST(DeletionRecordsTest, ADeletedPatternComesBackInItsPlaceWithSeamsSubLayersAn
 
 TEST(DeletionRecordsTest, ConnectingLinesLiveOnlyInTheRecordAfterUndo)
 {
-    PatternEditor editor;
-    GarmentUndoFixture garment(editor);
+    Tandrel::Test::GarmentUndoTestScene scene;
+    PatternEditor& editor = scene.editor;
+    GarmentUndoFixture& garment = scene.garment;
     Pattern& curved = *garment.curved;
+    DeletionSelectCorner(garment);
     editor.PushUndo(DeletionPointsEdit(editor, garment));
     ASSERT_EQ(curved.GetLines().size(), 4u);
     Line* connecting = curved.GetLines()[1];
@@ -133,8 +140,9 @@ TEST(DeletionRecordsTest, ConnectingLinesLiveOnlyInTheRecordAfterUndo)
 
 TEST(DeletionRecordsTest, NoRemovedPatternMarksNothing)
 {
-    PatternEditor editor;
-    GarmentUndoFixture garment(editor);
+    Tandrel::Test::GarmentUndoTestScene scene;
+    PatternEditor& editor = scene.editor;
+    GarmentUndoFixture& garment = scene.garment;
     PatternEditorSnapshot snapshot(&editor);
     snapshot.TakeAfterDeposit();
     UnReDelete record(snapshot, PatternList(), SeamLinePairList(), {}, {}, {}, {});

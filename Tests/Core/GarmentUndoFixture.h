@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -57,11 +58,27 @@ public:
         stitch->GetSpan().Set(rect.get(), rect->GetLines()[0], rect->GetLines()[0], 0.2f, 0.8f, true);
         rect->GetOuterLineStitches().push_back(stitch.get());
     }
+    // The selection of both patterns with every bit spelled out, so that
+    // restoring it needs no unselecting of the document first.
     std::vector<ElementSelectionState> Selection() const
     {
         std::vector<ElementSelectionState> states;
-        for (Shape2D* shape : {static_cast<Shape2D*>(rect.get()), static_cast<Shape2D*>(curved.get())})
-            shape->CollectSelectionStates(states);
+        for (Shape2D* shape : {static_cast<Shape2D*>(rect.get()), static_cast<Shape2D*>(curved.get())}) {
+            std::vector<bool> points;
+            for (const Point* point : shape->GetPoints())
+                points.push_back(point->m_Selected);
+            std::vector<bool> lines;
+            std::vector<std::vector<bool>> controls;
+            for (const Line* line : shape->GetLines()) {
+                lines.push_back(line->m_Selected);
+                if (!line->IsCurve())
+                    continue;
+                controls.emplace_back();
+                for (const Point* control : line->m_ControlPointList)
+                    controls.back().push_back(control->m_Selected);
+            }
+            states.emplace_back(shape, points, lines, controls, std::set<int>());
+        }
         return states;
     }
 
@@ -166,8 +183,15 @@ inline std::string GarmentUndoState(const PatternEditor& editor, const GarmentUn
 class GarmentUndoScene : public RecordLawScene {
 public:
     using EditFunction = std::function<UnReFunction*(PatternEditor&, GarmentUndoFixture&)>;
+    // What the garment holds before the edit beyond the fixture.
+    using SetupFunction = std::function<void(GarmentUndoFixture&)>;
 
-    GarmentUndoScene(PatternEditor& editor, EditFunction edit) : m_editor(&editor), m_garment(editor), m_edit(std::move(edit)) {}
+    GarmentUndoScene(PatternEditor& editor, EditFunction edit, const SetupFunction& setup)
+        : m_editor(&editor), m_garment(editor), m_edit(std::move(edit))
+    {
+        if (setup)
+            setup(m_garment);
+    }
 
     std::string State() const override { return GarmentUndoState(*m_editor, m_garment); }
     UnReFunction* Edit(PatternEditor& editor) override { return m_edit(editor, m_garment); }
@@ -178,12 +202,27 @@ private:
     EditFunction m_edit;
 };
 
-inline RecordLawCase GarmentUndoCase(std::string name, GarmentUndoScene::EditFunction edit)
+inline RecordLawCase GarmentUndoCase(std::string name, GarmentUndoScene::EditFunction edit,
+                                     GarmentUndoScene::SetupFunction setup = {})
 {
-    return {std::move(name), [edit](PatternEditor& editor) {
-                return std::unique_ptr<RecordLawScene>(std::make_unique<GarmentUndoScene>(editor, edit));
+    return {std::move(name), [edit, setup](PatternEditor& editor) {
+                return std::unique_ptr<RecordLawScene>(std::make_unique<GarmentUndoScene>(editor, edit, setup));
             }};
 }
+
+// The editor and the garment of one test; the records go first, as when
+// the garment is reset, so that none outlives the elements it refers to.
+struct GarmentUndoTestScene {
+    PatternEditor editor;
+    GarmentUndoFixture garment{editor};
+
+    ~GarmentUndoTestScene()
+    {
+        int first = -1;
+        int second = -1;
+        editor.RemoveNonAvatarRecords(first, second);
+    }
+};
 
 // The law on the pattern editor's stack, then the editor torn down while
 // the record is applied.

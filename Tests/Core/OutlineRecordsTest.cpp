@@ -81,17 +81,19 @@ UnReMergeLine* OutlineMergeEdit(PatternEditor& editor, GarmentUndoFixture& garme
                              endLines, endValues, {true, false}, before, garment.Selection());
 }
 
+// An internal shape in the rectangle.
+void OutlineAddInnerShape(GarmentUndoFixture& garment)
+{
+    garment.extraShapes.push_back(std::make_unique<Shape2D>(Tandrel::Test::Square(70, 40, 20), nullptr, true, false));
+    garment.rect->AddChild(garment.extraShapes.back().get());
+    garment.rect->GetInternalShapes().push_back(garment.extraShapes.back().get());
+}
+
 // The rectangle unfolded on its line 1 (the seam's side A goes with the
-// axis, so the seam leaves the editor's list), with an internal shape when
-// asked.
-UnReUnfold* OutlineUnfoldEdit(PatternEditor& editor, GarmentUndoFixture& garment, bool withInnerShape)
+// axis, so the seam leaves the editor's list).
+UnReUnfold* OutlineUnfoldEdit(PatternEditor& editor, GarmentUndoFixture& garment)
 {
     Pattern& rect = *garment.rect;
-    if (withInnerShape && garment.extraShapes.empty()) {
-        garment.extraShapes.push_back(std::make_unique<Shape2D>(Tandrel::Test::Square(70, 40, 20), nullptr, true, false));
-        rect.AddChild(garment.extraShapes.back().get());
-        rect.GetInternalShapes().push_back(garment.extraShapes.back().get());
-    }
     auto depositBefore = std::make_unique<HierarchyDeposit>(&editor);
     const std::vector<ElementSelectionState> before = garment.Selection();
     SeamLinePairList seamsBefore;
@@ -135,8 +137,9 @@ UnReFunction* OutlineToStraightEdit(PatternEditor& editor, GarmentUndoFixture& g
     return new UnReChangeToCurve(&editor, &curved, line, point, true, before, garment.Selection());
 }
 
-// A control point added on the rectangle's straight line 3.
-UnReFunction* OutlineAddControlPointEdit(PatternEditor& editor, GarmentUndoFixture& garment)
+// A control point added on the rectangle's straight line 3; the selection
+// after is taken unless the creator leaves it empty.
+UnReFunction* OutlineAddControlPointEdit(PatternEditor& editor, GarmentUndoFixture& garment, bool takeSelectionAfter)
 {
     Pattern& rect = *garment.rect;
     const std::vector<ElementSelectionState> before = garment.Selection();
@@ -148,7 +151,7 @@ UnReFunction* OutlineAddControlPointEdit(PatternEditor& editor, GarmentUndoFixtu
     Point* created = nullptr;
     EXPECT_TRUE(rect.AddPointOnPickedLine(created));
     return new UnReAddCubicControlPoint(&editor, &rect, controlsBefore, created, 3, typeBefore, before,
-                                        garment.Selection());
+                                        takeSelectionAfter ? garment.Selection() : std::vector<ElementSelectionState>());
 }
 
 // The only control point of the curved pattern's line 0 taken off.
@@ -169,17 +172,14 @@ TEST(OutlineRecordsTest, KeepTheRecordLaw)
     Tandrel::Test::CheckGarmentUndoCases({
         GarmentUndoCase("split", OutlineSplitEdit),
         GarmentUndoCase("merge", OutlineMergeEdit),
-        GarmentUndoCase("unfold",
-                        [](PatternEditor& editor, GarmentUndoFixture& garment) -> UnReFunction* {
-                            return OutlineUnfoldEdit(editor, garment, false);
-                        }),
-        GarmentUndoCase("unfold with an internal shape",
-                        [](PatternEditor& editor, GarmentUndoFixture& garment) -> UnReFunction* {
-                            return OutlineUnfoldEdit(editor, garment, true);
-                        }),
+        GarmentUndoCase("unfold", OutlineUnfoldEdit),
+        GarmentUndoCase("unfold with an internal shape", OutlineUnfoldEdit, OutlineAddInnerShape),
         GarmentUndoCase("to curve", OutlineToCurveEdit),
         GarmentUndoCase("to straight", OutlineToStraightEdit),
-        GarmentUndoCase("add a control point", OutlineAddControlPointEdit),
+        GarmentUndoCase("add a control point",
+                        [](PatternEditor& editor, GarmentUndoFixture& garment) -> UnReFunction* {
+                            return OutlineAddControlPointEdit(editor, garment, true);
+                        }),
         GarmentUndoCase("delete a control point", OutlineDeleteControlPointEdit),
     });
 }
@@ -199,8 +199,9 @@ std::string OutlinePrinted(const UnReFunction& record)
 
 TEST(OutlineRecordsTest, ASplitPrintsTheListsItHoldsAndPutsTheSeamEndBack)
 {
-    PatternEditor editor;
-    GarmentUndoFixture garment(editor);
+    Tandrel::Test::GarmentUndoTestScene scene;
+    PatternEditor& editor = scene.editor;
+    GarmentUndoFixture& garment = scene.garment;
     Line* line = garment.rect->GetLines()[1];
     editor.PushUndo(OutlineSplitEdit(editor, garment));
     const UnReFunction& record = *editor.GetUndoStack().back();
@@ -219,8 +220,9 @@ TEST(OutlineRecordsTest, ASplitPrintsTheListsItHoldsAndPutsTheSeamEndBack)
 
 TEST(OutlineRecordsTest, AMergeMovesAStartAndAnEndBackEveryTime)
 {
-    PatternEditor editor;
-    GarmentUndoFixture garment(editor);
+    Tandrel::Test::GarmentUndoTestScene scene;
+    PatternEditor& editor = scene.editor;
+    GarmentUndoFixture& garment = scene.garment;
     Pattern& curved = *garment.curved;
     Line* first = curved.GetLines()[0];
     Line* second = curved.GetLines()[1];
@@ -262,10 +264,13 @@ TEST(OutlineRecordsTest, UnfoldingExchangesTheInnerShapesOnlyWhenThePatternHadSo
 {
     for (const bool withInner : {false, true}) {
         SCOPED_TRACE(withInner ? "with an internal shape" : "without");
-        PatternEditor editor;
-        GarmentUndoFixture garment(editor);
+        Tandrel::Test::GarmentUndoTestScene scene;
+        PatternEditor& editor = scene.editor;
+        GarmentUndoFixture& garment = scene.garment;
         Pattern& rect = *garment.rect;
-        editor.PushUndo(OutlineUnfoldEdit(editor, garment, withInner));
+        if (withInner)
+            OutlineAddInnerShape(garment);
+        editor.PushUndo(OutlineUnfoldEdit(editor, garment));
         const size_t innerAfter = rect.GetInternalShapes().size();
         EXPECT_EQ(innerAfter, withInner ? 2u : 0u);
         EXPECT_TRUE(editor.GetSeamLinePairs().empty());
@@ -287,8 +292,9 @@ TEST(OutlineRecordsTest, UnfoldingExchangesTheInnerShapesOnlyWhenThePatternHadSo
 
 TEST(OutlineRecordsTest, ToCurveAndBackGiveTheSamePointObject)
 {
-    PatternEditor editor;
-    GarmentUndoFixture garment(editor);
+    Tandrel::Test::GarmentUndoTestScene scene;
+    PatternEditor& editor = scene.editor;
+    GarmentUndoFixture& garment = scene.garment;
     Line& line = *garment.rect->GetLines()[2];
     editor.PushUndo(OutlineToCurveEdit(editor, garment));
     Point* point = line.m_ControlPointList[0];
@@ -305,10 +311,11 @@ TEST(OutlineRecordsTest, ToCurveAndBackGiveTheSamePointObject)
 
 TEST(OutlineRecordsTest, AnAddedControlPointLeavesTheLineOnUndo)
 {
-    PatternEditor editor;
-    GarmentUndoFixture garment(editor);
+    Tandrel::Test::GarmentUndoTestScene scene;
+    PatternEditor& editor = scene.editor;
+    GarmentUndoFixture& garment = scene.garment;
     Line& line = *garment.rect->GetLines()[3];
-    editor.PushUndo(OutlineAddControlPointEdit(editor, garment));
+    editor.PushUndo(OutlineAddControlPointEdit(editor, garment, false));
     editor.Undo();
     EXPECT_EQ(line.m_CurveType, 0);
     EXPECT_TRUE(line.m_ControlPointList.empty());

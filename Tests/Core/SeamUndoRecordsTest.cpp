@@ -132,8 +132,9 @@ TEST(SeamUndoRecordsTest, KeepTheRecordLaw)
 
 TEST(SeamUndoRecordsTest, LevelsAndMarkedShapes)
 {
-    PatternEditor editor;
-    GarmentUndoFixture garment(editor);
+    Tandrel::Test::GarmentUndoTestScene scene;
+    PatternEditor& editor = scene.editor;
+    GarmentUndoFixture& garment = scene.garment;
     const SeamLinePairList seams = SeamUndoListOf(garment.seam.get());
     UnReShowHideSeamLine line(&editor, seams);
     EXPECT_EQ(line.ApplyUpdateLevel(), 0);
@@ -159,8 +160,9 @@ TEST(SeamUndoRecordsTest, LevelsAndMarkedShapes)
 
 TEST(SeamUndoRecordsTest, UndoingASeamDeletionBringsBackTheSamePairsInOrder)
 {
-    PatternEditor editor;
-    GarmentUndoFixture garment(editor);
+    Tandrel::Test::GarmentUndoTestScene scene;
+    PatternEditor& editor = scene.editor;
+    GarmentUndoFixture& garment = scene.garment;
     SeamLinePair second;
     second.m_SideA.ParametricLine::Set(garment.rect.get(), garment.rect->GetLines()[3], garment.rect->GetLines()[3], 0, 1, true);
     second.m_SideB.ParametricLine::Set(garment.curved.get(), garment.curved->GetLines()[3], garment.curved->GetLines()[3], 0, 1, true);
@@ -178,8 +180,9 @@ TEST(SeamUndoRecordsTest, UndoingASeamDeletionBringsBackTheSamePairsInOrder)
 
 TEST(SeamUndoRecordsTest, ATopstitchRangeIsStoredInOrderAndDragsUndoExactly)
 {
-    PatternEditor editor;
-    GarmentUndoFixture garment(editor);
+    Tandrel::Test::GarmentUndoTestScene scene;
+    PatternEditor& editor = scene.editor;
+    GarmentUndoFixture& garment = scene.garment;
     SeamLineStitchShape2DPair* pair = garment.seam->m_StitchPairs[0];
     pair->SetSpan(garment.seam.get(), 0.4f, 0.7f, false);
     editor.PushUndo(new UnReTranslateSeamLineStitch(&editor, garment.seam.get(), pair, 0.2f, 0.5f));
@@ -200,8 +203,9 @@ TEST(SeamUndoRecordsTest, ATopstitchRangeIsStoredInOrderAndDragsUndoExactly)
 
 TEST(SeamUndoRecordsTest, OutlineTopstitchesOnThreeShapesMarkAllThree)
 {
-    PatternEditor editor;
-    GarmentUndoFixture garment(editor);
+    Tandrel::Test::GarmentUndoTestScene scene;
+    PatternEditor& editor = scene.editor;
+    GarmentUndoFixture& garment = scene.garment;
     Shape2D inner(Tandrel::Test::Square(10, 10, 20), nullptr, true, false);
     Shape2DList shapes;
     shapes.push_back(garment.rect.get());
@@ -216,8 +220,9 @@ TEST(SeamUndoRecordsTest, OutlineTopstitchesOnThreeShapesMarkAllThree)
 
 TEST(SeamUndoRecordsTest, UnequalCountsAndATranslateWithoutSeamFailTheAssertion)
 {
-    PatternEditor editor;
-    GarmentUndoFixture garment(editor);
+    Tandrel::Test::GarmentUndoTestScene scene;
+    PatternEditor& editor = scene.editor;
+    GarmentUndoFixture& garment = scene.garment;
     Shape2DList shapes;
     shapes.push_back(garment.rect.get());
     Tandrel::Test::AssertionRecorder recorder;

@@ -32,7 +32,8 @@ vec2 TransformWorldOf(const Shape2D& shape, const Point& point)
     return world.TransformPoint2D(point.m_Position);
 }
 
-// A whole shape's snapshot entry (the shape is selected first).
+// A whole shape's snapshot entry (the shape is selected first; the law
+// cases select it before the state is read).
 ShapePointLine TransformWholeEntry(Shape2D& shape)
 {
     shape.Select();
@@ -80,7 +81,8 @@ TEST(TransformRecordsTest, KeepTheRecordLaw)
                                                                vec2(12, -3), 0, false);
                             garment.rect->Move(vec2(12, -3));
                             return record;
-                        }),
+                        },
+                        [](GarmentUndoFixture& garment) { garment.rect->Select(); }),
         GarmentUndoCase("move points and a control point", TransformMovePointsEdit),
         GarmentUndoCase("turn a pattern",
                         [](PatternEditor& editor, GarmentUndoFixture& garment) -> UnReFunction* {
@@ -88,7 +90,8 @@ TEST(TransformRecordsTest, KeepTheRecordLaw)
                                                             vec2(50, 50));
                             garment.rect->Rotate2D(90.0f, vec2(50, 50));
                             return record;
-                        }),
+                        },
+                        [](GarmentUndoFixture& garment) { garment.rect->Select(); }),
         GarmentUndoCase("mirror two patterns",
                         [](PatternEditor& editor, GarmentUndoFixture& garment) -> UnReFunction* {
                             auto* record = new UnReScaling(
@@ -97,14 +100,19 @@ TEST(TransformRecordsTest, KeepTheRecordLaw)
                             garment.rect->Scale2D(vec2(-1, 1), vec2(150, 0), true);
                             garment.curved->Scale2D(vec2(-1, 1), vec2(150, 0), true);
                             return record;
+                        },
+                        [](GarmentUndoFixture& garment) {
+                            garment.rect->Select();
+                            garment.curved->Select();
                         }),
     });
 }
 
 TEST(TransformRecordsTest, UndoingAWholePatternMoveMovesItBackThroughItsTransform)
 {
-    PatternEditor editor;
-    GarmentUndoFixture garment(editor);
+    Tandrel::Test::GarmentUndoTestScene scene;
+    PatternEditor& editor = scene.editor;
+    GarmentUndoFixture& garment = scene.garment;
     Pattern& rect = *garment.rect;
     const vec2 firstLocal = rect.GetPoints()[0]->m_Position;
     editor.PushUndo(new UnReTranslation(&editor, 0, {TransformWholeEntry(rect)}, vec2(12, -3), 0, false));
@@ -125,8 +133,9 @@ TEST(TransformRecordsTest, UndoingAWholePatternMoveMovesItBackThroughItsTransfor
 
 TEST(TransformRecordsTest, PointsOfATurnedPatternReturnToTheirWorldPlaces)
 {
-    PatternEditor editor;
-    GarmentUndoFixture garment(editor);
+    Tandrel::Test::GarmentUndoTestScene scene;
+    PatternEditor& editor = scene.editor;
+    GarmentUndoFixture& garment = scene.garment;
     Pattern& rect = *garment.rect;
     rect.Rotate2D(90.0f, vec2(0, 0));
     Point& a = *rect.GetPoints()[1];
@@ -174,8 +183,9 @@ TEST(TransformRecordsTest, APartlySelectedPrintTextureStaysWhereItIs)
 
 TEST(TransformRecordsTest, UpdateLevelsFollowWhatWasTurned)
 {
-    PatternEditor editor;
-    GarmentUndoFixture garment(editor);
+    Tandrel::Test::GarmentUndoTestScene scene;
+    PatternEditor& editor = scene.editor;
+    GarmentUndoFixture& garment = scene.garment;
     auto inner = std::make_unique<Shape2D>(Tandrel::Test::Square(10, 10, 20), nullptr, true, false);
     UnReRotation patterns(&editor, 1, {TransformWholeEntry(*garment.rect), TransformWholeEntry(*garment.curved)}, 90,
                           vec2());
@@ -190,6 +200,32 @@ TEST(TransformRecordsTest, UpdateLevelsFollowWhatWasTurned)
     // Only patterns ever take the whole-pattern levels.
     EXPECT_EQ(garment.rect->m_pendingUpdateLevel, 2);
     EXPECT_EQ(inner->m_pendingUpdateLevel, 6);
+}
+
+TEST(TransformRecordsTest, UndoingAMirrorKeepsThePrintTexturesInTheirWorldPlace)
+{
+    PatternEditor editor;
+    Pattern pattern(Tandrel::Test::Square(0, 0, 100));
+    auto* texture = new PrintTexture(&pattern, 20.0f, 10.0f, vec2(30, 40));
+    pattern.AddChild(texture);
+    pattern.GetPrintTextures().push_back(texture);
+    pattern.GetAllPrintTextures().SetOwnsElements(true);
+    pattern.GetAllPrintTextures().push_back(texture);
+    const mat3 matrixBefore = pattern.GetLocalMatrix();
+    editor.PushUndo(new UnReScaling(&editor, 2, {TransformWholeEntry(pattern)}, vec2(50, 50), 0));
+    pattern.Scale2D(vec2(-1, 1), vec2(50, 50), true);
+    const vec2 world = TransformWorldOf(*texture, *texture->GetPoints()[0]);
+    const vec2 patternCorner = TransformWorldOf(pattern, *pattern.GetPoints()[1]);
+
+    editor.Undo();
+    for (int i = 0; i < 9; ++i)
+        EXPECT_NEAR(pattern.GetLocalMatrix().m[i], matrixBefore.m[i], 1e-5f);
+    EXPECT_NEAR(TransformWorldOf(*texture, *texture->GetPoints()[0]).x, world.x, 1e-3f);
+    EXPECT_NEAR(TransformWorldOf(*texture, *texture->GetPoints()[0]).y, world.y, 1e-3f);
+    editor.Redo();
+    EXPECT_NEAR(TransformWorldOf(pattern, *pattern.GetPoints()[1]).x, patternCorner.x, 1e-3f);
+    EXPECT_NEAR(TransformWorldOf(*texture, *texture->GetPoints()[0]).x, world.x, 1e-3f);
+    EXPECT_EQ(editor.GetUndoStack().back()->ApplyUpdateLevel(), 6);
 }
 
 std::string TransformPrinted(const UnReFunction& record)
@@ -207,8 +243,9 @@ std::string TransformPrinted(const UnReFunction& record)
 
 TEST(TransformRecordsTest, HistoryLinesCarryTheDetail)
 {
-    PatternEditor editor;
-    GarmentUndoFixture garment(editor);
+    Tandrel::Test::GarmentUndoTestScene scene;
+    PatternEditor& editor = scene.editor;
+    GarmentUndoFixture& garment = scene.garment;
     UnReTranslation move(&editor, 0, {TransformWholeEntry(*garment.rect)}, vec2(12, -3), 2, false);
     UnReRotation turn(&editor, 1, {TransformWholeEntry(*garment.rect), TransformWholeEntry(*garment.curved)}, 90,
                       vec2());
@@ -219,8 +256,9 @@ TEST(TransformRecordsTest, HistoryLinesCarryTheDetail)
 
 TEST(TransformRecordsTest, AMissingShapeOrTooFewDisplacementsFailTheAssertion)
 {
-    PatternEditor editor;
-    GarmentUndoFixture garment(editor);
+    Tandrel::Test::GarmentUndoTestScene scene;
+    PatternEditor& editor = scene.editor;
+    GarmentUndoFixture& garment = scene.garment;
     PointList ends;
     ends.push_back(garment.curved->GetPoints()[0]);
     ends.push_back(garment.curved->GetPoints()[1]);
