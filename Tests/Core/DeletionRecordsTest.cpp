@@ -1,4 +1,6 @@
 #include "GarmentUndoFixture.h"
+#include "GuiBase/MainFrameBase.h"
+#include "Ingredient/Library.h"
 #include "ModelTestSupport.h"
 #include "PatternEditor/HierarchyDeposit.h"
 #include "PatternEditor/Line.h"
@@ -237,6 +239,31 @@ TEST(DeletionRecordsTest, ASketchRecordOnAnotherEditorRestoresTheHierarchyOnly)
     EXPECT_EQ(scene.sketch.GetChildren().size(), 1u);
     scene.sketch.RemoveChild(scene.second);
     delete scene.second;
+}
+
+// The scene-tree calls the records make, in order.
+class DeletionFrame : public MainFrameBase {
+public:
+    void RebuildSceneTree(Element* current) override { calls.push_back(current == nullptr ? "rebuild -" : "rebuild"); }
+    using MainFrameBase::RebuildSceneTree;
+    void UpdateFabricListStates() override { calls.push_back("fabrics"); }
+    std::vector<std::string> calls;
+};
+
+TEST(DeletionRecordsTest, TheMainFrameIsToldAfterEveryRunAndMissedWithoutOne)
+{
+    Tandrel::Test::GarmentUndoTestScene scene;
+    DeletionFrame frame;
+    Library::Instance().SetMainFrame(&frame);
+    scene.garment.rect->Select();
+    scene.editor.PushUndo(DeletionPatternEdit(scene.editor, scene.garment));
+    scene.editor.Undo();
+    Library::Instance().SetMainFrame(nullptr);
+    scene.editor.Redo();
+    // Construction with the after selection (the pattern), undo with the
+    // selection before; nothing once the frame is gone.
+    EXPECT_EQ(frame.calls, (std::vector<std::string>{"rebuild", "fabrics", "rebuild", "fabrics"}));
+    EXPECT_TRUE(scene.editor.GetPatterns().size() == 1u);
 }
 
 }  // namespace
