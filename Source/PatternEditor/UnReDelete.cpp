@@ -9,6 +9,7 @@
 #include "PatternEditor/UndoRecordSupport.h"
 
 #include <utility>
+#include <vector>
 
 namespace Tandrel {
 
@@ -65,11 +66,9 @@ void UnReDelete::Exchange(Editor2D* editor, bool undo)
         }
     }
     if (editor != nullptr) {
-        ExchangeElements(editor->GetPatterns(), m_patterns);
-        // The owning flag stays with each pattern list.
-        const bool editorOwns = editor->GetPatterns().OwnsElements();
-        editor->GetPatterns().SetOwnsElements(m_patterns.OwnsElements());
-        m_patterns.SetOwnsElements(editorOwns);
+        // Only the patterns change places; each list keeps its owning flag.
+        using Patterns = std::vector<Pattern*>;
+        static_cast<Patterns&>(editor->GetPatterns()).swap(static_cast<Patterns&>(m_patterns));
         ExchangeLists(editor->GetSeamLinePairs(), m_seamLinePairs);
     }
     if (auto* patternEditor = dynamic_cast<PatternEditor*>(editor))

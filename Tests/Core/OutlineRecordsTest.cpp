@@ -326,6 +326,19 @@ TEST(OutlineRecordsTest, AnAddedControlPointLeavesTheLineOnUndo)
     EXPECT_EQ(editor.GetUndoStack().back()->ApplyUpdateLevel(), 7);
 }
 
+TEST(OutlineRecordsTest, AnUnfoldWithoutItsShapeFailsTheAssertionInsteadOfCrashing)
+{
+    PatternEditor editor;
+    Tandrel::Test::AssertionRecorder recorder;
+    {
+        UnReUnfold record(&editor, ShapeOutlineState(), Shape2DList(), DummyShape2DList(), nullptr, nullptr,
+                          SeamLinePairList(), nullptr, nullptr, {}, {});
+        record.Undo(&editor);
+        EXPECT_EQ(recorder.AssertionCount(), 1);
+    }
+    EXPECT_EQ(recorder.AssertionCount(), 2);
+}
+
 TEST(OutlineRecordsTest, ASplitOrMergeWithoutItsOwnedListFailsTheAssertion)
 {
     PatternEditor editor;
