@@ -101,4 +101,12 @@ void MainFrameBase::RebuildBoardTree(Element* /*select*/, const std::vector<Pan*
 
 void MainFrameBase::RebuildPlacementTree(const std::vector<Arrangement*>& /*points*/) {}
 
+void MainFrameBase::RebuildSceneTree(Element*) {}
+
+void MainFrameBase::SelectInSceneTree(Element*) {}
+
+void MainFrameBase::SelectElementsInSceneTree(const std::vector<Element*>&, bool) {}
+
+void MainFrameBase::UpdateFabricListStates() {}
+
 }  // namespace Tandrel

@@ -100,6 +100,17 @@ public:
     virtual void RebuildBoardTree(Element* select, const std::vector<Pan*>& boards);
     virtual void RebuildPlacementTree(const std::vector<Arrangement*>& points);
     // --- end boards and arrangement points ---
+
+    // ---- Scene tree after undo and redo ----------------------------------------
+
+    // Rebuilds the object browser's scene tree and selects the element (or none).
+    virtual void RebuildSceneTree(Element* current);
+    // Makes the element (or none) current in the scene tree.
+    virtual void SelectInSceneTree(Element* element);
+    // Selects the listed elements in the scene tree.
+    virtual void SelectElementsInSceneTree(const std::vector<Element*>& elements, bool showProperties);
+    // Recomputes the used fabrics and restyles the fabric rows.
+    virtual void UpdateFabricListStates();
 };
 
 }  // namespace Tandrel

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Ingredient/PatternList.h"
 #include "Ingredient/Transformer2D.h"
+#include "PatternEditor/SeamLinePairList.h"
 
 #include <cstdio>
 #include <vector>
@@ -81,6 +83,20 @@ private:
     bool m_selectButtonDown = false;
     bool m_panButtonDown = false;
     bool m_popupButtonDown = false;
+
+    // ---- Garment lists ----------------------------------------------------------
+public:
+    // The garment's patterns and seams, in the order the garment section
+    // writes them. Neither list owns its elements; undo records exchange
+    // their contents with copies of their own.
+    PatternList& GetPatterns() { return m_patterns; }
+    const PatternList& GetPatterns() const { return m_patterns; }
+    SeamLinePairList& GetSeamLinePairs() { return m_seamLinePairs; }
+    const SeamLinePairList& GetSeamLinePairs() const { return m_seamLinePairs; }
+
+private:
+    PatternList m_patterns;
+    SeamLinePairList m_seamLinePairs;
 };
 
 }  // namespace Tandrel

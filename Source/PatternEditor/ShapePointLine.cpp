@@ -18,6 +18,17 @@ ShapePointLine::ShapePointLine(Shape2D* shape, const PointList& selectionA, cons
 {
 }
 
+ShapePointLine::ShapePointLine(Shape2D* shape, const PointList& endPoints, const PointList& controlPoints,
+                               const LineList& lines, std::vector<vec2> displacements)
+    : m_pShape(shape)
+    , m_SelectionA(endPoints)
+    , m_SelectionB(controlPoints)
+    , m_Lines(lines)
+    , m_EntirelySelected(shape != nullptr && shape->IsEntirelySelected(true))
+    , m_Displacements(std::move(displacements))
+{
+}
+
 ShapePointLine::~ShapePointLine() = default;
 
 void ShapePointLine::ExtendBounds(vec2& min, vec2& max) const

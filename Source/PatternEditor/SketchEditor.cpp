@@ -4,6 +4,7 @@
 #include "Common/StringUtility.h"
 #include "PatternEditor/Shape2D.h"
 #include "PatternEditor/Shape2DList.h"
+#include "PatternEditor/UnReFunction.h"
 
 #include <cstring>
 
@@ -62,11 +63,21 @@ SketchEditor::SketchEditor(Camera* camera, int editMode) : m_camera(camera)
 
 SketchEditor::~SketchEditor()
 {
+    // The records go while the strokes they refer to still exist: a record
+    // still applied hands what its edit created to them. Topmost first, as
+    // every drop.
+    while (!m_undoStack.empty()) {
+        delete m_undoStack.back();
+        m_undoStack.pop_back();
+    }
+    m_curStackPos = -1;
     DeleteAllChildren();
 }
 
 void SketchEditor::InitializeSketch()
 {
+    if (!m_shapes)
+        m_shapes = std::make_unique<Shape2DList>();
     Initialize(kElementTypeSketchEditor, QStringLiteral("Sketch_%1").arg(GetId()));
     m_mode = 23;
     m_cameraMatrix = mat4();

@@ -7,11 +7,13 @@
 #include <QString>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace Tandrel {
 
 class Camera;
+class Shape2DList;
 
 // A layer of free drawing with comment notes (element type 2), hung under
 // the hidden sketch root of the scene. Its strokes are its children, which
@@ -64,6 +66,16 @@ private:
     mat4 m_cameraMatrix;
     std::vector<Note> m_notes;
     bool m_commentsShown = false;
+
+    // ---- Stroke list ---------------------------------------------------------------
+public:
+    // The sketch's current strokes, in drawing and picking order; the list
+    // owns nothing (the strokes are children of the sketch).
+    Shape2DList& GetShapes() { return *m_shapes; }
+    const Shape2DList& GetShapes() const { return *m_shapes; }
+
+private:
+    std::unique_ptr<Shape2DList> m_shapes;
 };
 
 }  // namespace Tandrel

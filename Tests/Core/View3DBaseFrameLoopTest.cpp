@@ -33,6 +33,7 @@ public:
     void UpdateToolBar() override { m_calls.push_back("UpdateToolBar"); }
     void Update3DIcon() override { m_calls.push_back("Update3DIcon"); }
     void UpdateSceneTreeSelection() override { m_calls.push_back("UpdateSceneTreeSelection"); }
+    using MainFrameBase::RebuildSceneTree;
     void RebuildSceneTree(bool) override { m_calls.push_back("RebuildSceneTree"); }
     void SaveImages(const QString& path, int width, int height, float angle, bool eightDirections,
                     const QString& text, int cameraA, int cameraB) override

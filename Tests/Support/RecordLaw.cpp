@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace Tandrel::Test {
 
 namespace {
@@ -65,6 +67,18 @@ void CheckRecordLaw(const RecordLawCase& lawCase)
         EXPECT_TRUE(run.editor.GetUndoStack().empty());
         EXPECT_EQ(run.scene->State(), run.after) << "dropped while applied";
     }
+}
+
+void CheckRecordTeardown(const RecordLawCase& lawCase)
+{
+    SCOPED_TRACE(lawCase.name);
+    auto editor = std::make_unique<PatternEditor>();
+    std::unique_ptr<RecordLawScene> scene = lawCase.makeScene(*editor);
+    editor->PushUndo(scene->Edit(*editor));
+    ASSERT_EQ(editor->GetUndoStack().size(), 1u);
+    EXPECT_TRUE(editor->GetUndoStack().front()->IsApplied());
+    editor.reset();
+    scene.reset();
 }
 
 }  // namespace Tandrel::Test

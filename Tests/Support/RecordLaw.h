@@ -34,4 +34,10 @@ struct RecordLawCase {
 // two drops also show that the record frees exactly what nobody else holds.
 void CheckRecordLaw(const RecordLawCase& lawCase);
 
+// The third way a record goes: the editor is torn down while the record is
+// applied, before the model (scenes for this check must not reach the
+// editor once it is gone, nor read it in their destructors). Under the sanitizers this shows that the record
+// hands what it created to the model, which frees it once.
+void CheckRecordTeardown(const RecordLawCase& lawCase);
+
 }  // namespace Tandrel::Test
