@@ -93,4 +93,6 @@ void MainFrameBase::Update3DIcon() {}
 
 void MainFrameBase::RebuildSceneTree(bool) {}
 
+void MainFrameBase::SetAnimationActionsEnabled(bool) {}
+
 }  // namespace Tandrel

@@ -90,6 +90,10 @@ public:
     virtual void Update3DIcon();
     // The scene tree after the cloth was removed or rebuilt.
     virtual void RebuildSceneTree(bool keepSelection);
+
+    // ---- Animation ----
+    // The animation commands of the main window; off while recording.
+    virtual void SetAnimationActionsEnabled(bool enabled);
 };
 
 }  // namespace Tandrel

@@ -260,6 +260,9 @@ void View3DBase::SimulationTick(float& targetTime)
         cloth->EnsureClothBuilt();
         bool motionEnded = false;
         library.Simulate(substeps, dt, motionEnded);
+        // The recording ends with the avatar's motion.
+        if (motionEnded && library.GetMotionController().IsRecording())
+            SetRecording(false);
     }
     UpdatePickedPoint();
 }
@@ -570,6 +573,14 @@ void View3DBase::DrawMapLegend(const Camera& camera)
         level(1, 210.0f);
     }
     glPopMatrix();
+}
+
+// ---- Recording ----
+
+void View3DBase::EnableAnimationActions(bool enabled)
+{
+    if (m_mainFrame != nullptr)
+        m_mainFrame->SetAnimationActionsEnabled(enabled);
 }
 
 }  // namespace Tandrel

@@ -160,6 +160,10 @@ private:
     QString m_saveImagesText;
     int m_saveImagesCameraA = 0;
     int m_saveImagesCameraB = 0;
+
+    // ---- Recording ----
+protected:
+    void EnableAnimationActions(bool enabled) override;
 };
 
 }  // namespace Tandrel

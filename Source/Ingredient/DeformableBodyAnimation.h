@@ -16,6 +16,8 @@ class DeformableBodyAnimation : public Animation {
 public:
     // No target: the animation file reader's form before Load.
     explicit DeformableBodyAnimation(const QString& name);
+    // A cloth recording on the cloth controller's mesh.
+    DeformableBodyAnimation(const QString& name, InteractiveMesh* target);
     ~DeformableBodyAnimation() override;
 
     bool HasData(float time) const override;

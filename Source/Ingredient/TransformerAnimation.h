@@ -119,7 +119,17 @@ public:
     const mat4& GetBaseMatrix() const { return m_baseMatrix; }
     void SetBaseMatrix(const mat4& matrix) { m_baseMatrix = matrix; }
 
+    // Bytes of the smallest track record of the binary forms, for bounding
+    // counts read from files.
+    static uint64_t GetMinimumRecordBytes();
+
 private:
+    bool WriteRecord(FILE* file, float from, float to, bool rowMajor) const;
+    // The binary forms; the track is unchanged when the record is damaged.
+    bool ReadRecord(FILE* file, bool rowMajor, QString& name);
+    // The text form of old motion files.
+    bool ReadTextRecord(FILE* file, int version, QString& name);
+
     Transformer3D* m_target = nullptr;
     std::vector<KeyPose> m_keys;
     int32_t m_stackIndex = 0;
