@@ -32,6 +32,8 @@ bool s_firstTickPending = true;
 
 View3DBase::View3DBase()
 {
+    // Real-time playback measures from here until the first play.
+    Library::Instance().GetMotionController().StartClock();
     SetInteractionMode(Library::Instance().GetToolKind3D());
     ResetAction();
 }
