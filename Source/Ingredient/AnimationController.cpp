@@ -110,8 +110,9 @@ void AnimationController::RemoveInstancesIf(Predicate predicate)
 
 void AnimationController::RemoveAvatarAnimations()
 {
+    // Every animation but the recorded cloth.
     RemoveInstancesIf([](const Animation& animation) {
-        return IsArticulated(&animation) || (AsDeformable(&animation) != nullptr && !animation.DrivesCloth());
+        return AsDeformable(&animation) == nullptr || !animation.DrivesCloth();
     });
     m_recording = false;
     Library::Instance().GetRecentFileInfo(Library::kRecentMotion).SetFile(QStringLiteral("NULL"));

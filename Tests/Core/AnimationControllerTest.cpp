@@ -340,13 +340,13 @@ TEST(AnimationController, RemovalsDeleteTheirKindAndEndTheRecording)
 TEST(AnimationController, ResetKeepsTheStatusAndTheInstances)
 {
     AnimationController controller;
+    controller.AddAnimation(std::make_unique<ControllerArticulatedProbe>(0.0f, 1.0f, nullptr), true);
     AnimationControllerStatus status;
     status.m_repeat = true;
     status.m_realTime = true;
     status.m_speed = 2.0f;
     status.m_framesPerSecond = 24;
     controller.SetStatus(status);
-    controller.AddAnimation(std::make_unique<ControllerArticulatedProbe>(0.0f, 1.0f, nullptr), true);
     controller.SetRecording(true);
     controller.SetStored(true);
     controller.SetHoldStartTime(3.0f);
