@@ -105,7 +105,7 @@ constexpr float kDegreesToRadians = 3.1415927f / 180.0f;
 
 void TransformerAnimation::Evaluate(float time) const
 {
-    if (m_target == nullptr || m_keys.size() < 2)
+    if (m_target == nullptr || m_keys.size() < 2 || m_stackIndex < 0 || m_stackIndex > kMaxStackIndex)
         return;
     const float first = m_keys.front().GetTime();
     const float last = m_keys.back().GetTime();
@@ -161,7 +161,7 @@ void TransformerAnimation::Evaluate(float time) const
     case kWholeMatrix: m = a.GetMatrix().Interpolate(b.GetMatrix(), u); break;
     default: return;
     }
-    m_target->SetTransformElement(static_cast<uint32_t>(std::max(m_stackIndex, 0)), m, m_kind == kWholeMatrix, mode,
+    m_target->SetTransformElement(static_cast<uint32_t>(m_stackIndex), m, m_kind == kWholeMatrix, mode,
                                   overshoot);
 }
 
@@ -290,6 +290,8 @@ bool TransformerAnimation::ReadRecord(FILE* file, bool rowMajor, QString& name)
         if (!ReadI32(file, field))
             return false;
     }
+    if (fields[0] < 0 || fields[0] > kMaxStackIndex)
+        return false;
     vec3 vector;
     mat4 base;
     int32_t count = 0;
@@ -326,7 +328,8 @@ bool TransformerAnimation::ReadTextRecord(FILE* file, int version, QString& name
     ReadQuotedString(file, name);
     std::array<int32_t, 6> fields{};
     if (std::fscanf(file, "%d %d %d %d %d %d ", &fields[0], &fields[1], &fields[2], &fields[3], &fields[4],
-                    &fields[5]) != 6)
+                    &fields[5]) != 6 ||
+        fields[0] < 0 || fields[0] > kMaxStackIndex)
         return false;
     std::array<float, 20> numbers{};
     for (float& number : numbers) {

@@ -119,6 +119,10 @@ public:
     const mat4& GetBaseMatrix() const { return m_baseMatrix; }
     void SetBaseMatrix(const mat4& matrix) { m_baseMatrix = matrix; }
 
+    // The deepest transform element a track may drive: the target's stack
+    // grows up to it, so records beyond it are refused as damaged.
+    static constexpr int32_t kMaxStackIndex = 255;
+
     // Bytes of the smallest track record of the binary forms, for bounding
     // counts read from files.
     static uint64_t GetMinimumRecordBytes();

@@ -341,6 +341,19 @@ TEST(TransformerAnimation, DamagedRecordsAreRefusedAndLeaveTheTrack)
     bool damaged = false;
     EXPECT_FALSE(read.Load(file.Get(), 11, joints, damaged));
     EXPECT_TRUE(damaged);
+
+    // So is a stack index that would grow the node's transform stack without
+    // bound, or one below it.
+    for (const unsigned char high : {0x40, 0xff}) {
+        std::vector<unsigned char> deep = bytes;
+        deep[4 + 16 + 3] = high;
+        TrackRecordFile deepFile;
+        deepFile.Write(deep, deep.size());
+        TransformerAnimation deepRead;
+        damaged = false;
+        EXPECT_FALSE(deepRead.Load(deepFile.Get(), 11, joints, damaged));
+        EXPECT_TRUE(damaged);
+    }
 }
 
 TEST(TransformerAnimation, OldTextTracksRead)
