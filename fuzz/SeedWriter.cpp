@@ -9,9 +9,11 @@
 #include "FuzzAvatarScene.h"
 #include "FuzzEnvironment.h"
 #include "GuiBase/MainFrameBase.h"
+#include "Ingredient/ArticulatedBodyAnimation.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/Library.h"
 #include "Ingredient/SimulationProperties.h"
+#include "Ingredient/Transformer3D.h"
 #include "PacxRecordCodec.h"
 #include "PatternEditor/Fabric.h"
 #include "PatternEditor/FaceMaterial.h"
@@ -700,6 +702,39 @@ void WriteAvatarSeeds()
     Seed("avatar", "shoe.acc", Prefix({1}), map);
 }
 
+void WriteTrackSeeds()
+{
+    // A two-track walk on the fuzz skeleton's joints and one track without a
+    // joint, in the animation file's form and the motion file's.
+    Transformer3D hip(QStringLiteral("hip"));
+    ArticulatedBodyAnimation walk(QStringLiteral("walk"));
+    for (const int32_t kind : {TransformerAnimation::kWholeMatrix, TransformerAnimation::kRotate}) {
+        mat4 turned = mat4::Identity();
+        turned.SetRotation(0.5f, vec3(0.0f, 1.0f, 0.0f));
+        turned.SetTranslation(vec3(10.0f, 900.0f, 0.0f));
+        auto track = std::make_unique<TransformerAnimation>(
+            kind,
+            std::vector<KeyPose>{KeyPose(0.0f, mat4::Identity()), KeyPose(0.5f, turned), KeyPose(1.0f, mat4::Identity())});
+        track->SetComponent(kind == TransformerAnimation::kRotate ? TransformerAnimation::kAngle
+                                                                  : TransformerAnimation::kAllComponents);
+        track->SetVector(vec3(0.0f, 0.0f, 1.0f));
+        track->SetTarget(&hip);
+        walk.AddTrack(std::move(track));
+    }
+    walk.AddTrack(std::make_unique<TransformerAnimation>(TransformerAnimation::kWholeMatrix,
+                                                         std::vector<KeyPose>{KeyPose(0.0f, mat4::Identity())}));
+    Seed("tracks", "walk-v11.rec", Prefix({0, 10}),
+         Record([&walk](FILE* file) { return walk.Save(file, 0.0f, 1.0f); }));
+    Seed("tracks", "walk-trimmed-v11.rec", Prefix({0, 10}),
+         Record([&walk](FILE* file) { return walk.Save(file, 0.25f, 0.75f); }));
+    Seed("tracks", "walk-v4.mtn-record", Prefix({1, 3}),
+         Record([&walk](FILE* file) { return walk.ExportMotion(file, 0.0f, 1.0f); }));
+    const QByteArray text = "Animation: 1 0.0 2.0|^^|\"hip\" 0 4 3 1 0 0 0 1 2 3 1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1"
+                            "|^^|KeyPoseCount: 2|^^|0 1 0 0 10 0 1 0 20 0 0 1 30 0 0 0 1|^^|"
+                            "2 1 0 0 11 0 1 0 21 0 0 1 31 0 0 0 1|^^|";
+    Seed("tracks", "walk-v2.mtn-text", Prefix({1, 1}), text);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -725,6 +760,7 @@ int main(int argc, char** argv)
     WriteMeshTextSeeds();
     WriteColladaSeeds();
     WriteAvatarSeeds();
+    WriteTrackSeeds();
 
     Library::Instance().SetMainFrame(nullptr);
     Library::Instance().DeleteUnreferencedMaterials();

@@ -109,4 +109,6 @@ void MainFrameBase::SelectElementsInSceneTree(const std::vector<Element*>&, bool
 
 void MainFrameBase::UpdateFabricListStates() {}
 
+void MainFrameBase::SetAnimationActionsEnabled(bool) {}
+
 }  // namespace Tandrel

@@ -111,6 +111,10 @@ public:
     virtual void SelectElementsInSceneTree(const std::vector<Element*>& elements, bool showProperties);
     // Recomputes the used fabrics and restyles the fabric rows.
     virtual void UpdateFabricListStates();
+
+    // ---- Animation ----
+    // The animation commands of the main window; off while recording.
+    virtual void SetAnimationActionsEnabled(bool enabled);
 };
 
 }  // namespace Tandrel

@@ -143,6 +143,24 @@ private:
     float m_groundHalfWidth = 10000.0f;
     float m_groundNearZ = 10000.0f;
     float m_groundFarZ = -10000.0f;
+
+    // ---- Recording the cloth as an animation ----
+public:
+    // Animation mode only; in any other mode nothing changes. On: the cloth
+    // simulation starts and the recording controller records a new "Cloth"
+    // animation from the motion's time (0 when the motion controller holds
+    // nothing); without a cloth it refuses with a message. Off: the recorded
+    // animations move to the motion controller, which stops with the cloth.
+    void SetRecording(bool on);
+    float GetRecordingStartTime() const { return m_recordingStartTime; }
+
+protected:
+    // The main window's animation commands follow the recording switch.
+    virtual void EnableAnimationActions(bool enabled);
+
+private:
+    bool StartRecording();
+    void StopRecording();
 };
 
 }  // namespace Tandrel

@@ -33,6 +33,8 @@ bool s_firstTickPending = true;
 
 View3DBase::View3DBase()
 {
+    // Real-time playback measures from here until the first play.
+    Library::Instance().GetMotionController().StartClock();
     SetInteractionMode(Library::Instance().GetToolKind3D());
     ResetAction();
 }
@@ -261,6 +263,9 @@ void View3DBase::SimulationTick(float& targetTime)
         cloth->EnsureClothBuilt();
         bool motionEnded = false;
         library.Simulate(substeps, dt, motionEnded);
+        // The recording ends with the avatar's motion.
+        if (motionEnded && library.GetMotionController().IsRecording())
+            SetRecording(false);
     }
     UpdatePickedPoint();
 }
@@ -579,6 +584,14 @@ void View3DBase::ClearPickedElement()
 {
     if (AvatarWindowAction* action = GetCurrentAction())
         action->ResetPick();
+}
+
+// ---- Recording ----
+
+void View3DBase::EnableAnimationActions(bool enabled)
+{
+    if (m_mainFrame != nullptr)
+        m_mainFrame->SetAnimationActionsEnabled(enabled);
 }
 
 }  // namespace Tandrel

@@ -166,6 +166,10 @@ public:
     // Clears the pick of the current 3D tool (its moved or turned object).
     virtual void ClearPickedElement();
     // --- end picking seams of the undo records ---
+
+    // ---- Recording ----
+protected:
+    void EnableAnimationActions(bool enabled) override;
 };
 
 }  // namespace Tandrel

@@ -11,6 +11,21 @@ Animation::Animation()
 
 Animation::~Animation() = default;
 
+void Animation::Record(float) {}
+
+void Animation::Apply(float, float, bool&) {}
+
+void Animation::ResetTarget() {}
+
+void Animation::ApplyFirstKey() {}
+
+void Animation::CollectTargets(std::set<Transformer3D*>&) {}
+
+bool Animation::HasData(float) const
+{
+    return false;
+}
+
 bool Animation::DrivesCloth() const
 {
     return false;
@@ -21,20 +36,21 @@ bool Animation::DrivesAvatar() const
     return false;
 }
 
-bool Animation::IsDeformable() const
+void Animation::ShiftTime(float) {}
+
+bool Animation::Save(FILE*, float, float)
 {
-    return false;
+    return true;
 }
 
-void Animation::ApplyAt(float) {}
-
-void Animation::Advance(float, float) {}
-
-float Animation::GetNextFrameTime(float) const
+bool Animation::ExportMotion(FILE*, float, float)
 {
-    return -1.0f;
+    return true;
 }
 
-void Animation::Record(float) {}
+bool Animation::Load(FILE*, uint32_t, const AnimationJointMap&)
+{
+    return true;
+}
 
 }  // namespace Tandrel

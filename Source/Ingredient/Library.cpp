@@ -553,7 +553,7 @@ void Library::ComputeTimeStep(float& dt, uint32_t& count, float& targetTime)
         float start = 0.0f;
         if (m_motionController.HasAvatarAnimation()) {
             start = m_motionController.GetCurrentTime();
-            targetTime = m_motionController.GetNextFrameTime(frameTime);
+            targetTime = m_motionController.GetNextKeyTime(frameTime);
         } else {
             start = m_recordingController.GetCurrentTime();
             targetTime = start + frameTime;
@@ -633,10 +633,10 @@ void Library::Simulate(uint32_t count, float dt, bool& motionEnded)
     for (uint32_t step = 0; step < count; ++step) {
         if (clothReady()) {
             ForEachCollider(*m_clothController, [](Mesh& mesh) { mesh.ClearModified(); });
-            m_motionController.AdvanceDeformableAnimations(dt);
+            m_motionController.MarkAnimatedTargets(dt);
         }
 
-        const bool moved = m_motionController.StepTime(dt, AnimationController::kApplyAll);
+        const bool moved = m_motionController.StepTime(dt, AnimationController::kApplyArticulated);
         if (m_motionController.HasAvatarAnimation() && m_motionController.IsActive() && !moved)
             motionEnded = true;
 

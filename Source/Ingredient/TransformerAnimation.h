@@ -7,6 +7,9 @@
 #include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace Tandrel {
@@ -62,6 +65,29 @@ public:
     // than there are keys; another semantic changes nothing.
     bool SetKeyPose(const QString& semantic, const DomSourceReader& source, float lengthFactor);
 
+    // Offers the track's transform at the time to its target, the time
+    // clamped to the keys (the offer then says how far outside it lay).
+    // Nothing without a target or with fewer than two keys.
+    void Evaluate(float time) const;
+    // Inserts a still stretch from a to b (b after a): the pose at a is held
+    // until b and every later key moves by b - a.
+    void InsertHold(float from, float to);
+    // Keys and target of a track built in code.
+    void SetKeys(std::vector<KeyPose> keys) { m_keys = std::move(keys); }
+    void AppendKey(const KeyPose& key) { m_keys.push_back(key); }
+
+    // The track record trimmed to [from, to], boundary keys interpolated:
+    // the project form (column-major matrices) of the animation file and
+    // the motion form (row-major). False when a write failed.
+    bool Save(FILE* file, float from, float to) const;
+    bool ExportMotion(FILE* file, float from, float to) const;
+    // Reads the project form; the target is the joint of that name. False
+    // when no joint has the name or the record is damaged (readError).
+    bool Load(FILE* file, int version, const std::map<QString, Transformer3D*>& joints, bool& readError);
+    // Reads the motion form (the text form below version 4); the target
+    // may stay null. False when the record is damaged.
+    bool LoadMotion(FILE* file, int version, const std::map<QString, Transformer3D*>& joints);
+
     // The node driven, not owned; null when the track drives none.
     Transformer3D* GetTarget() const { return m_target; }
     void SetTarget(Transformer3D* target) { m_target = target; }
@@ -84,6 +110,7 @@ public:
         m_column = column;
     }
     int32_t GetReserved() const { return m_reserved; }
+    void SetReserved(int32_t reserved) { m_reserved = reserved; }
     // The rotation axis, or the whole translation or scale whose keyed
     // component the keys replace.
     const vec3& GetVector() const { return m_vector; }
@@ -92,7 +119,21 @@ public:
     const mat4& GetBaseMatrix() const { return m_baseMatrix; }
     void SetBaseMatrix(const mat4& matrix) { m_baseMatrix = matrix; }
 
+    // The deepest transform element a track may drive: the target's stack
+    // grows up to it, so records beyond it are refused as damaged.
+    static constexpr int32_t kMaxStackIndex = 255;
+
+    // Bytes of the smallest track record of the binary forms, for bounding
+    // counts read from files.
+    static uint64_t GetMinimumRecordBytes();
+
 private:
+    bool WriteRecord(FILE* file, float from, float to, bool rowMajor) const;
+    // The binary forms; the track is unchanged when the record is damaged.
+    bool ReadRecord(FILE* file, bool rowMajor, QString& name);
+    // The text form of old motion files.
+    bool ReadTextRecord(FILE* file, int version, QString& name);
+
     Transformer3D* m_target = nullptr;
     std::vector<KeyPose> m_keys;
     int32_t m_stackIndex = 0;

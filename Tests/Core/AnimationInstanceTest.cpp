@@ -20,7 +20,7 @@ std::unique_ptr<ArticulatedBodyAnimation> AnimationInstanceSpan(float first, flo
 // Records the own-time-line times it is shown at.
 class AnimationInstanceProbe : public Animation {
 public:
-    void ApplyAt(float time) override { times.push_back(time); }
+    void Apply(float time, float, bool&) override { times.push_back(time); }
     std::vector<float> times;
 };
 
@@ -68,7 +68,7 @@ TEST(AnimationInstance, ShownOnItsOwnTimeLine)
     auto probe = std::make_unique<AnimationInstanceProbe>();
     AnimationInstanceProbe& shown = *probe;
     controller.AddAnimationInstance(std::move(probe), 2.0f, false);
-    controller.SetCurrentTime(AnimationController::kApplyAll, 5.0f, 0.0f);
+    controller.SetCurrentTime(AnimationController::kApplyEvery, 5.0f, 0.0f);
     EXPECT_EQ(shown.times, (std::vector<float>{3.0f}));
 }
 

@@ -2,6 +2,7 @@
 #include "Cloth/ClothController.h"
 #include "Cloth/Solver/Mesh.h"
 #include "Ingredient/Animation.h"
+#include "Ingredient/DeformableBodyAnimation.h"
 #include "Ingredient/Library.h"
 #include "Ingredient/WindController.h"
 
@@ -182,26 +183,22 @@ TEST(LibrarySimulationTest, ApplySimulationPresetAtIgnoresAnIndexPastTheEnd)
 
 // ---- The time step -----------------------------------------------------------------
 
-// A deformable avatar motion whose frames fall on a fixed grid.
-class AvatarMotion : public Animation {
+// A deformable avatar motion whose frames fall on a fixed grid over 0..2 s.
+class AvatarMotion : public DeformableBodyAnimation {
 public:
-    explicit AvatarMotion(float frame, Log* log = nullptr) : m_frame(frame), m_log(log) {}
-    bool DrivesAvatar() const override { return true; }
-    bool IsDeformable() const override { return true; }
-    float GetNextFrameTime(float after) const override { return (static_cast<int>(after / m_frame) + 1) * m_frame; }
-    void ApplyAt(float time) override
+    explicit AvatarMotion(float frame, Log* log = nullptr) : DeformableBodyAnimation(QStringLiteral("Motion")), m_log(log)
+    {
+        for (int k = 0; static_cast<float>(k) * frame <= 2.0f; ++k)
+            m_frameTimes.push_back(static_cast<float>(k) * frame);
+        SetTimeRange(m_frameTimes.front(), m_frameTimes.back());
+    }
+    void Apply(float time, float, bool&) override
     {
         if (m_log)
             m_log->push_back("apply " + std::to_string(time));
     }
-    void Advance(float, float) override
-    {
-        if (m_log)
-            m_log->push_back("advance");
-    }
 
 private:
-    float m_frame;
     Log* m_log;
 };
 
@@ -241,10 +238,10 @@ TEST(LibrarySimulationTest, ComputeTimeStepTable)
         motion.SetRecording(c.recording);
         motion.SetTimeRange(0.0f, 2.0f);
         if (c.motionFrame > 0.0f)
-            motion.AddAnimation(std::make_unique<AvatarMotion>(c.motionFrame));
-        motion.SetCurrentTime(AnimationController::kApplyAll, c.motionTime, 0.0f);
+            motion.AddAnimation(std::make_unique<AvatarMotion>(c.motionFrame), false);
+        motion.SetCurrentTime(AnimationController::kApplyEvery, c.motionTime, 0.0f);
         library.GetRecordingController().SetTimeRange(0.0f, 10.0f);
-        library.GetRecordingController().SetCurrentTime(AnimationController::kApplyAll, c.recordingTime, 0.0f);
+        library.GetRecordingController().SetCurrentTime(AnimationController::kApplyEvery, c.recordingTime, 0.0f);
 
         float dt = -1.0f;
         uint32_t count = 99;
@@ -263,7 +260,7 @@ TEST(LibrarySimulationTest, RecordingFromOneSecondLosesASubstepToRounding)
     library.GetSimulationProperties().SetSubstepCount(4);
     library.GetMotionController().SetRecording(true);
     library.GetRecordingController().SetTimeRange(0.0f, 10.0f);
-    library.GetRecordingController().SetCurrentTime(AnimationController::kApplyAll, 1.0f, 0.0f);
+    library.GetRecordingController().SetCurrentTime(AnimationController::kApplyEvery, 1.0f, 0.0f);
     float dt = 0;
     uint32_t count = 0;
     float target = 0;
@@ -358,18 +355,19 @@ TEST_F(LibrarySimulateTest, OneStepOfARunningClothRunsEveryPassInOrder)
 {
     AddControllers(true, true, true);
     m_library.GetMotionController().SetTimeRange(0.0f, 10.0f);
-    m_library.GetMotionController().AddAnimation(std::make_unique<AvatarMotion>(0.5f, &m_log));
+    m_library.GetMotionController().SetCurrentTimeValue(0.0f);
+    m_library.GetMotionController().AddAnimation(std::make_unique<AvatarMotion>(0.5f, &m_log), false);
 
     bool motionEnded = true;
     m_library.Simulate(1, 0.01f, motionEnded);
     EXPECT_FALSE(motionEnded);
+    // The motion step applies the articulated animations only; the
+    // deformable ones follow at the time reached.
     const Log expected = {"prepare",
                           "collider clear",
-                          "advance",          // deformable motion, step a
-                          "apply 0.010000",   // motion step, step b
-                          "skin mark",        // step d
+                          "skin mark",
                           "collider save",
-                          "apply 0.010000",   // deformable re-apply, step e
+                          "apply 0.010000",
                           "skin",             // step f
                           "collider advance",  // step g
                           "wind",             // step h
@@ -424,13 +422,12 @@ TEST_F(LibrarySimulateTest, WithoutAClothTheMotionSkinAndWindStillStep)
 {
     AddControllers(false, false, false);
     m_library.GetMotionController().SetTimeRange(0.0f, 10.0f);
-    m_library.GetMotionController().AddAnimation(std::make_unique<AvatarMotion>(0.5f, &m_log));
+    m_library.GetMotionController().SetCurrentTimeValue(0.0f);
+    m_library.GetMotionController().AddAnimation(std::make_unique<AvatarMotion>(0.5f, &m_log), false);
     bool motionEnded = true;
     m_library.Simulate(2, 0.01f, motionEnded);
     EXPECT_FALSE(motionEnded);
-    const Log oneStep = {"apply 0.010000", "apply 0.010000", "skin", "wind", "skin reset"};
-    Log expected = oneStep;
-    expected.insert(expected.end(), {"apply 0.020000", "apply 0.020000", "skin", "wind", "skin reset"});
+    const Log expected = {"apply 0.010000", "skin", "wind", "skin reset", "apply 0.020000", "skin", "wind", "skin reset"};
     EXPECT_EQ(m_log, expected);
 }
 
@@ -477,7 +474,8 @@ TEST_F(LibrarySimulateTest, TheEndOfTheAvatarMotionIsReported)
 {
     AnimationController& motion = m_library.GetMotionController();
     motion.SetTimeRange(0.0f, 0.015f);
-    motion.AddAnimation(std::make_unique<AvatarMotion>(0.5f));
+    motion.SetCurrentTimeValue(0.0f);
+    motion.AddAnimation(std::make_unique<AvatarMotion>(0.5f), false);
     bool motionEnded = true;
     m_library.Simulate(1, 0.01f, motionEnded);
     EXPECT_FALSE(motionEnded);

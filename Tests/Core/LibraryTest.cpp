@@ -422,12 +422,11 @@ TEST(LibraryTest, RemoveControllerTakesTheClothAnimationsAway)
     class ClothAnimation : public Animation {
     public:
         bool DrivesCloth() const override { return true; }
-        bool IsDeformable() const override { return true; }
     };
     Library library;
-    library.GetRecordingController().AddAnimation(std::make_unique<ClothAnimation>());
-    library.GetMotionController().AddAnimation(std::make_unique<ClothAnimation>());
-    library.GetMotionController().AddAnimation(std::make_unique<Animation>());
+    library.GetRecordingController().AddAnimation(std::make_unique<ClothAnimation>(), false);
+    library.GetMotionController().AddAnimation(std::make_unique<ClothAnimation>(), false);
+    library.GetMotionController().AddAnimation(std::make_unique<Animation>(), false);
     auto* cloth = new ClothController;
     library.AddController(cloth);
 
@@ -625,7 +624,7 @@ TEST(LibraryTest, ClearAvatarDropsTheAvatarUndoRecordsAndTheMotion)
     public:
         bool DrivesAvatar() const override { return true; }
     };
-    library.GetMotionController().AddAnimation(std::make_unique<AvatarMotion>());
+    library.GetMotionController().AddAnimation(std::make_unique<AvatarMotion>(), false);
     library.GetRecentFileInfo(Library::kRecentMotion).SetFile(QStringLiteral("/no/such/walk.mtn"));
     ASSERT_TRUE(library.GetMotionController().HasAvatarAnimation());
 

@@ -78,10 +78,14 @@ class FrameLoopAnimation : public Animation {
 public:
     FrameLoopAnimation(bool drivesAvatar, std::vector<float>* recorded) : m_drivesAvatar(drivesAvatar), m_recorded(recorded) {}
     bool DrivesAvatar() const override { return m_drivesAvatar; }
+    // Recorded data spans the first to the last recorded time.
     void Record(float time) override
     {
         if (m_recorded != nullptr)
             m_recorded->push_back(time);
+        if (GetStartTime() < 0.0f)
+            SetStartTime(time);
+        SetEndTime(time);
     }
 
 private:
@@ -109,7 +113,7 @@ protected:
             controller->SetRealTime(false);
             controller->SetSpeed(1.0f);
             controller->SetTimeRange(0.0f, 0.0f);
-            controller->SetCurrentTime(AnimationController::kApplyAll, 0.0f, 0.0f);
+            controller->SetCurrentTime(AnimationController::kApplyEvery, 0.0f, 0.0f);
             controller->SetActive(true);
         }
         library.SetApplicationMode(m_mode);
@@ -129,9 +133,9 @@ protected:
     static void SetUpMotion(bool drivesAvatar, float end, float time)
     {
         AnimationController& motion = Library::Instance().GetMotionController();
-        motion.AddAnimation(std::make_unique<FrameLoopAnimation>(drivesAvatar, nullptr));
+        motion.AddAnimation(std::make_unique<FrameLoopAnimation>(drivesAvatar, nullptr), false);
         motion.SetTimeRange(0.0f, end);
-        motion.SetCurrentTime(AnimationController::kApplyAll, time, 0.0f);
+        motion.SetCurrentTime(AnimationController::kApplyEvery, time, 0.0f);
     }
 
     FrameLoopScriptedCloth* m_cloth = nullptr;
@@ -174,14 +178,14 @@ TEST_F(View3DFrameLoopTest, FrameSteppedPlaybackAdvancesByTimeStepTimesSpeed)
     EXPECT_EQ(view.m_redraws, 1);
 
     // At the end the time stands still: a redraw, but no editor refresh.
-    motion.SetCurrentTime(AnimationController::kApplyAll, 1.0f, 0.0f);
+    motion.SetCurrentTime(AnimationController::kApplyEvery, 1.0f, 0.0f);
     view.OnTimerTick();
     EXPECT_FLOAT_EQ(motion.GetCurrentTime(), 1.0f);
     EXPECT_EQ(frame.Count("RefreshAnimationEditor"), 1u);
     EXPECT_EQ(view.m_redraws, 2);
 
     // A stopped motion is left alone.
-    motion.SetCurrentTime(AnimationController::kApplyAll, 0.0f, 0.0f);
+    motion.SetCurrentTime(AnimationController::kApplyEvery, 0.0f, 0.0f);
     motion.SetActive(false);
     view.OnTimerTick();
     EXPECT_FLOAT_EQ(motion.GetCurrentTime(), 0.0f);
@@ -215,7 +219,7 @@ TEST_F(View3DFrameLoopTest, RecordingTickSimulatesThenRecordsTheClothAtTheReache
     motion.SetRecording(true);
     std::vector<float> recorded;
     AnimationController& recording = library.GetRecordingController();
-    recording.AddAnimation(std::make_unique<FrameLoopAnimation>(false, &recorded));
+    recording.AddAnimation(std::make_unique<FrameLoopAnimation>(false, &recorded), false);
     recording.RecordAt(1.0f);
     recorded.clear();
 
@@ -298,7 +302,7 @@ TEST_F(View3DFrameLoopTest, ImagesAreSavedOnceTheMotionReachesItsEndWhileSimulat
     EXPECT_TRUE(view.IsSaveImagesPending());
     EXPECT_TRUE(cloth->IsActive());
 
-    library.GetMotionController().SetCurrentTime(AnimationController::kApplyAll, 2.0f, 0.0f);
+    library.GetMotionController().SetCurrentTime(AnimationController::kApplyEvery, 2.0f, 0.0f);
     view.OnTimerTick();
     EXPECT_EQ(frame.Count("SaveImages /out/shot 640x480 45.000000 1 tag 2 3"), 1u);
     EXPECT_FALSE(cloth->IsActive());
@@ -381,7 +385,7 @@ TEST(View3DFrameLoopAnimation, AvatarMotionAndPlayingFollowTheAnimationsHeld)
     AnimationController controller;
     EXPECT_FALSE(controller.IsPlaying());  // active, but nothing to play
     std::vector<float> recorded;
-    controller.AddAnimation(std::make_unique<FrameLoopAnimation>(true, &recorded));
+    controller.AddAnimation(std::make_unique<FrameLoopAnimation>(true, &recorded), false);
     EXPECT_TRUE(controller.HasAvatarAnimation());
     EXPECT_TRUE(controller.IsPlaying());
     controller.SetActive(false);
