@@ -4,8 +4,10 @@
 #include "Ingredient/Controller.h"
 
 #include <QElapsedTimer>
+#include <QString>
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -101,6 +103,26 @@ public:
     void RecordAt(float time);
     // Records one step of dt after the current time.
     void RecordAdvance(float dt);
+
+    // ---- Animation files ----
+    // Unclamped ends of the play range, as a file or a marker gives them.
+    void SetStartTime(float time) { m_startTime = time; }
+    void SetEndTime(float time) { m_endTime = time; }
+    void SetFramesPerSecond(float framesPerSecond) { m_framesPerSecond = framesPerSecond; }
+    // Writes the animation file: with whole every instance over its whole
+    // time range, otherwise the instances overlapping the play range,
+    // trimmed to it. Written aside: on failure a message is shown, false is
+    // returned and the file at the path stays as it was.
+    bool SaveAnimationFile(const QString& path, bool whole);
+    // The body of the animation file; false when a write failed.
+    bool WriteBody(FILE* file, bool whole);
+    // Reads an animation file (with its header, or a bare body, possibly
+    // gzip) and appends its instances. A refused file shows its message and
+    // leaves the controller as it was.
+    bool LoadAnimationFile(const QString& path, const AnimationJointMap& joints);
+    // Parses the whole body first; only a body read to its end changes the
+    // controller: its range, time and frame rate, and the new instances.
+    bool ReadBody(FILE* file, const AnimationJointMap& joints);
 
 private:
     std::vector<AnimationInstance> m_instances;
