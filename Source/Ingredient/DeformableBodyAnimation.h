@@ -116,10 +116,8 @@ private:
     RecordStatus CopyFrame(FILE* file, uint64_t k, std::vector<char>& block);
 
     int32_t m_targetKind = kTargetCloth;
-    InteractiveMesh* m_target = nullptr;
     // The name the record gave its skin.
     QString m_targetName;
-    std::vector<float> m_frameTimes;
     std::vector<vec3> m_bufferA;
     std::vector<vec3> m_bufferB;
     uint32_t m_vertexCount = 0;
@@ -129,8 +127,12 @@ private:
     FILE* m_frameFile = nullptr;
     bool m_aHoldsLowerFrame = false;
     bool m_buffersValid = false;
-    bool m_morph = false;
     bool m_perPatternLayout = true;
+
+protected:
+    InteractiveMesh* m_target = nullptr;
+    std::vector<float> m_frameTimes;
+    bool m_morph = false;
 };
 
 }  // namespace Tandrel
