@@ -5,12 +5,16 @@
 #include "Cloth/Solver/DeforTandrelProperties.h"
 #include "Common/FileHeader.h"
 #include "Common/RecordIO.h"
+#include "Common/StringUtility.h"
 #include "Common/ZipUtility.h"
+#include "FuzzAnimationScene.h"
 #include "FuzzAvatarScene.h"
 #include "FuzzEnvironment.h"
 #include "GuiBase/MainFrameBase.h"
 #include "Ingredient/ArticulatedBodyAnimation.h"
+#include "Ingredient/AnimationController.h"
 #include "Ingredient/Camera.h"
+#include "Ingredient/DeformableBodyAnimation.h"
 #include "Ingredient/Library.h"
 #include "Ingredient/SimulationProperties.h"
 #include "Ingredient/Transformer3D.h"
@@ -735,6 +739,70 @@ void WriteTrackSeeds()
     Seed("tracks", "walk-v2.mtn-text", Prefix({1, 1}), text);
 }
 
+void WriteAnimationSeeds()
+{
+    // Two cloth recordings as the controller saves them (with the header,
+    // and as a bare body, plain and gzip), and hand-built older bodies:
+    // version 1 and version 4 interleaved frames, version 9 without the
+    // layout byte.
+    Fuzz::FuzzAnimationScene scene;
+    AnimationController controller;
+    for (const float instanceStart : {0.0f, 1.5f}) {
+        auto recording = std::make_unique<DeformableBodyAnimation>(QStringLiteral("Cloth"), &scene.GetCloth());
+        for (const float time : {0.0f, 0.5f, 1.0f}) {
+            scene.Pose(time + instanceStart);
+            recording->Record(time);
+        }
+        controller.AddAnimationInstance(std::move(recording), instanceStart, true);
+    }
+    SetViewCaptureFunction([](const QSize& size, const ThumbnailView&) {
+        QPixmap picture(size / 10);
+        picture.fill(Qt::gray);
+        return picture;
+    });
+    const QString path = WorkPath("saved.anm");
+    if (!controller.SaveAnimationFile(path, true))
+        Fail(QStringLiteral("animation file"));
+    SetViewCaptureFunction(nullptr);
+    Seed("animation", "saved.anm", Prefix({0}), ReadFile(path));
+    const QByteArray body = Record([&controller](FILE* file) { return controller.WriteBody(file, true); });
+    Seed("animation", "body.anm", Prefix({0}), body);
+    Seed("animation", "body-gzip.anm", Prefix({0}), Gzip(body));
+    Seed("animation", "body-no-cloth.anm", Prefix({1}), body);
+
+    const uint32_t n = Fuzz::FuzzAnimationScene::kVertexCount;
+    const auto frame = [](FILE* file, float value) {
+        bool ok = true;
+        for (uint32_t v = 0; v < 3 * Fuzz::FuzzAnimationScene::kVertexCount; ++v)
+            ok = ok && WriteF32(file, value + static_cast<float>(v));
+        return ok;
+    };
+    const auto interleaved = [&](FILE* file) {
+        bool ok = WriteI32(file, 2);
+        for (const float time : {0.0f, 1.0f})
+            ok = ok && WriteF32(file, time) && WriteI32(file, static_cast<int32_t>(n)) && frame(file, time);
+        return ok;
+    };
+    Seed("animation", "version1.anm", Prefix({0}), Record([&](FILE* file) {
+             return WriteI32(file, 1) && WriteU8(file, 0) && WriteI32(file, 1) && WriteF32(file, 0.0f) &&
+                    WriteI32(file, 1) && interleaved(file);
+         }));
+    Seed("animation", "version4.anm", Prefix({0}), Record([&](FILE* file) {
+             return WriteI32(file, 4) && WriteF32(file, 0.0f) && WriteF32(file, 1.0f) && WriteF32(file, 0.0f) &&
+                    WriteU8(file, 1) && WriteI32(file, 1) && WriteF32(file, 0.0f) && WriteI32(file, 1) &&
+                    WriteU8(file, 0) && WriteI32(file, 1) && WriteString(file, QStringLiteral("Render Transformer")) &&
+                    interleaved(file);
+         }));
+    Seed("animation", "version9.anm", Prefix({0}), Record([&](FILE* file) {
+             return WriteI32(file, 9) && WriteF32(file, 0.0f) && WriteF32(file, 1.0f) && WriteF32(file, 0.0f) &&
+                    WriteU8(file, 0) && WriteI32(file, 30) && WriteI32(file, 1) && WriteF32(file, 0.0f) &&
+                    WriteI32(file, 1) && WriteU8(file, 0) && WriteString(file, QStringLiteral("Morph")) &&
+                    WriteI32(file, 1) && WriteString(file, QStringLiteral("Render Transformer")) &&
+                    WriteI32(file, 2) && WriteF32(file, 0.0f) && WriteF32(file, 1.0f) &&
+                    WriteI32(file, static_cast<int32_t>(n)) && frame(file, 0.0f) && frame(file, 1.0f);
+         }));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -761,6 +829,7 @@ int main(int argc, char** argv)
     WriteColladaSeeds();
     WriteAvatarSeeds();
     WriteTrackSeeds();
+    WriteAnimationSeeds();
 
     Library::Instance().SetMainFrame(nullptr);
     Library::Instance().DeleteUnreferencedMaterials();

@@ -263,6 +263,42 @@ public:
     // 0.5): a pair found along it lies inside the cloth's own fold.
     bool IsEdgeDirectionClear(std::uint32_t edge, const vec3& direction) const;
     // --- end self-collision response ---
+
+    // --- vertex animation ---
+public:
+    // Claim classes of the animations that offer this mesh vertices in one
+    // pass: the time lies before an animation's frames, after them, or
+    // between two of them. A higher class wins; within a class the nearer.
+    static constexpr std::uint32_t kClaimNone = 0;
+    static constexpr std::uint32_t kClaimBefore = 1;
+    static constexpr std::uint32_t kClaimAfter = 2;
+    static constexpr std::uint32_t kClaimInside = 3;
+
+    // 1 while a vertex animation drives this mesh; playback moves nothing else.
+    std::int32_t GetAnimationMark() const { return m_AnimationMark; }
+    void SetAnimationMark(std::int32_t mark) { m_AnimationMark = mark; }
+    std::uint32_t GetClaimClass() const { return m_ClaimClass; }
+    float GetClaimDistance() const { return m_ClaimDistance; }
+    // Ends one pass of offers: no claim.
+    void ResetAnimationClaim()
+    {
+        m_ClaimClass = kClaimNone;
+        m_ClaimDistance = FLT_MAX;
+    }
+    // Keeps the winning claim, then lets the mesh take the positions written.
+    void EndSetVertices(float dt, std::uint32_t claimClass, float claimDistance)
+    {
+        static_cast<void>(dt);
+        m_ClaimClass = claimClass;
+        m_ClaimDistance = claimDistance;
+        EndSetVertices();
+    }
+
+private:
+    std::int32_t m_AnimationMark = 0;
+    std::uint32_t m_ClaimClass = kClaimNone;
+    float m_ClaimDistance = FLT_MAX;
+    // --- end vertex animation ---
 };
 
 }  // namespace Tandrel
