@@ -2,16 +2,24 @@
 
 #include "Ingredient/AnimationInstance.h"
 #include "Ingredient/Controller.h"
+#include "Ingredient/vec3.h"
 
 #include <QElapsedTimer>
+#include <QString>
 
 #include <cstdint>
+#include <cstdio>
+#include <map>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace Tandrel {
 
 class Animation;
+class Transformer;
+class Transformer3D;
 
 // Plays animations over time (element type 10). The document has two: the
 // motion controller, which plays the avatar's poses and motions, and the
@@ -113,6 +121,31 @@ private:
     bool m_realTime = false;
     float m_speed = 1.0f;
     QElapsedTimer m_clock;
+
+public:
+    // ---- Motion files ----
+    // Written to and read from motion files; nothing else reads it.
+    bool IsStored() const { return m_stored; }
+    void SetStored(bool stored) { m_stored = stored; }
+    bool HasArticulatedAnimation() const;
+    // Moves the play range and the articulated instances later by offset.
+    void ShiftRange(float offset);
+    void ApplyFirstKeys();
+    void CollectTargets(std::set<Transformer3D*>& targets) const;
+    // The controller block of the motion file: range, flags and the
+    // articulated instances, every one whole with all, else those that
+    // overlap the play range trimmed to it. False when none qualifies or a
+    // write fails.
+    bool SaveMotionBody(FILE* file, bool all) const;
+    // Reads the block of the version (text below 4) and resamples its
+    // instances as one animation onto the avatar's joints. Only a complete
+    // read replaces the avatar animations; otherwise false and nothing
+    // changes.
+    bool LoadMotionBody(FILE* file, const QString& name, int version,
+                        const std::map<std::string, Transformer*>& jointMap, const vec3& offset, int loadType);
+
+private:
+    bool m_stored = false;
 };
 
 }  // namespace Tandrel

@@ -7,12 +7,18 @@
 #include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace Tandrel {
 
+class BvhMotion;
 class DomSourceReader;
+class Transformer;
 class Transformer3D;
+struct BvhJoint;
 
 // One track of an articulated animation: keys that drive one transform
 // element of a node (or the node's whole local matrix).
@@ -91,6 +97,28 @@ public:
     // The matrix whose one entry a kMatrixEntry track replaces.
     const mat4& GetBaseMatrix() const { return m_baseMatrix; }
     void SetBaseMatrix(const mat4& matrix) { m_baseMatrix = matrix; }
+
+    // ---- Playing, motion records and motion capture import ----
+    // Node names (local 8-bit) to the avatar's nodes.
+    using JointMap = std::map<std::string, Transformer*>;
+
+    // A whole-matrix track of one captured joint, one key per frame, aimed
+    // at the map's node of the joint's name. The translation is scaled; the
+    // target's axis k is the source's axis axisK (0 x, 1 y, 2 z), negated
+    // by its flip.
+    TransformerAnimation(const BvhMotion& motion, const BvhJoint& joint, float scale, int axisX, int axisY,
+                         int axisZ, bool flipX, bool flipY, bool flipZ, const JointMap& jointMap);
+    // Offers the track's transform at the time to the target, clamped to
+    // the keys; nothing without a target or with fewer than two keys.
+    void Evaluate(float time);
+    // Every key moves earlier by offset.
+    void ShiftTime(float offset);
+    // The motion-file record (row-major matrices) trimmed to [from, to],
+    // with interpolated keys at the bounds that fall between keys.
+    bool ExportMotion(FILE* file, float from, float to) const;
+    // Reads the motion-file record of the version (text below 4); the target
+    // is the map's node of the name, or none. False for a damaged record.
+    bool LoadMotion(FILE* file, int version, const JointMap& jointMap);
 
 private:
     Transformer3D* m_target = nullptr;
