@@ -212,7 +212,7 @@ void Avatar::LoadMotionFile(const QString& path, bool transition, int loadType)
             std::fscanf(file, " ");
         } else {
             int matched = -1;
-            std::fscanf(file, "|^^|%n", &matched);
+            std::fscanf(file, " |^^|%n", &matched);
             ok = matched >= 0;
         }
     }
@@ -223,7 +223,7 @@ void Avatar::LoadMotionFile(const QString& path, bool transition, int loadType)
             ok = ReadF32(file, saved.x) && ReadF32(file, saved.y) && ReadF32(file, saved.z);
         } else {
             int matched = -1;
-            ok = std::fscanf(file, "%f %f %f|^^|%n", &saved.x, &saved.y, &saved.z, &matched) == 3 && matched >= 0;
+            ok = std::fscanf(file, "%f %f %f |^^|%n", &saved.x, &saved.y, &saved.z, &matched) == 3 && matched >= 0;
         }
         offset = saved - currentRoot;
     } else if (ok) {

@@ -95,14 +95,14 @@ bool WritePoseMatrix(FILE* file, const mat4& matrix)
 bool ScanPoseMarker(FILE* file)
 {
     int matched = -1;
-    std::fscanf(file, "|^^|%n", &matched);
+    std::fscanf(file, " |^^|%n", &matched);
     return matched >= 0;
 }
 
 bool ScanPoseLabel(FILE* file, const char* label)
 {
     int matched = -1;
-    const std::string format = std::string(" ") + label + "|^^|%n";
+    const std::string format = std::string(" ") + label + " |^^|%n";
     std::fscanf(file, format.c_str(), &matched);
     return matched >= 0;
 }

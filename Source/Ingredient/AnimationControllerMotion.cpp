@@ -22,7 +22,7 @@ bool ScanMotionMarker(FILE* file, int version)
         return true;
     }
     int matched = -1;
-    std::fscanf(file, "|^^|%n", &matched);
+    std::fscanf(file, " |^^|%n", &matched);
     return matched >= 0;
 }
 

@@ -106,7 +106,7 @@ bool ArticulatedBodyAnimation::LoadMotion(FILE* file, int version, const JointMa
             std::fscanf(file, " ");
         } else {
             int matched = -1;
-            std::fscanf(file, "|^^|%n", &matched);
+            std::fscanf(file, " |^^|%n", &matched);
             if (matched < 0)
                 return false;
         }

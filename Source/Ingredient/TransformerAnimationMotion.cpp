@@ -64,7 +64,7 @@ bool ScanEndMarker(FILE* file, int version)
         return true;
     }
     int matched = -1;
-    std::fscanf(file, "|^^|%n", &matched);
+    std::fscanf(file, " |^^|%n", &matched);
     return matched >= 0;
 }
 

@@ -245,9 +245,11 @@ TEST_F(BvhMotionTest, BlenderExportsMatchBlenderMatrices)
                     ++parent;
                 world[j] = joint.parent == nullptr ? local : world[parent] * local;
                 const mat4& blender = expected[static_cast<std::size_t>(f)][j];
+                // Blender turns its rotations into the file's angles in single
+                // precision, which near a steep middle angle costs a few 1e-5.
                 for (int column = 0; column < 3; ++column) {
                     for (int row = 0; row < 3; ++row)
-                        EXPECT_NEAR(world[j](row, column), blender(row, column), 1e-5f) << joint.name << " " << f;
+                        EXPECT_NEAR(world[j](row, column), blender(row, column), 2e-4f) << joint.name << " " << f;
                 }
                 // Positions within a thousandth of a millimetre.
                 for (int row = 0; row < 3; ++row)

@@ -261,7 +261,9 @@ TEST_F(MotionFileTest, SaveWithoutMotionIsToldAndKeepsTheFile)
 
 TEST_F(MotionFileTest, ResamplingNeedsARange)
 {
+    // A source whose tracks hold no keys has no time range.
     ArticulatedBodyAnimation empty(QStringLiteral("empty"));
+    empty.AddTrack(std::make_unique<TransformerAnimation>());
     ArticulatedBodyAnimation target(QStringLiteral("target"));
     EXPECT_FALSE(target.ResampleFrom(empty, vec3(0, 0, 0), 0));
     EXPECT_EQ(target.GetTrackCount(), 0u);

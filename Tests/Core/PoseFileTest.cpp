@@ -7,6 +7,7 @@
 #include "Support/RecordingMessageSink.h"
 
 #include <QFile>
+#include <QPixmap>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -36,7 +37,14 @@ protected:
         ASSERT_TRUE(m_folder.isValid());
         m_scene.Load(m_avatar, 1, 1);
         m_path = m_folder.filePath(QStringLiteral("pose.pos"));
+        // Pose files carry a picture of the view.
+        SetViewCaptureFunction([](const QSize& size, const ThumbnailView&) {
+            QPixmap picture(size);
+            picture.fill(Qt::gray);
+            return picture;
+        });
     }
+    void TearDown() override { SetViewCaptureFunction(nullptr); }
 
     QString Write(const QString& name, const QByteArray& bytes)
     {
