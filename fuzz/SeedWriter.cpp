@@ -715,8 +715,15 @@ void WriteMotionSeeds()
     bent.SetTranslation(vec3(0, 300, 0));
     scene.spine.SetLocalMatrix(bent);
     const QString posePath = WorkPath("pose.pos");
+    // Pose files carry a picture of the view.
+    SetViewCaptureFunction([](const QSize& size, const ThumbnailView&) {
+        QPixmap picture(size);
+        picture.fill(Qt::gray);
+        return picture;
+    });
     if (!avatar.SavePoseFile(posePath))
         Fail(QStringLiteral("pose"));
+    SetViewCaptureFunction(nullptr);
     Seed("motion", "pose.pos", Prefix({0}), ReadFile(posePath));
     Seed("motion", "pose-rotation.pos", Prefix({0x30}), ReadFile(posePath));
     Seed("motion", "pose12.pos", Prefix({0}),

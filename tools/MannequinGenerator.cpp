@@ -4,13 +4,15 @@
 //
 //     MannequinGenerator [--report] folder
 //
-// writes folder/mannequin.dae and its size file folder/mannequin.avs (and,
-// once the program's writer for it is built, the avatar style file
-// folder/AVT/woman_west_V0_2_7.avt). The same build of the generator always
+// writes folder/mannequin.dae, its size file folder/mannequin.avs, its bind
+// pose folder/mannequin.pos, two poses under folder/Pose and a walk under
+// folder/Motion (and, once the program's writer for it is built, the avatar
+// style file folder/AVT/woman_west_V0_2_7.avt). The same build of the generator always
 // writes the same bytes: the files' headers carry a fixed date.
 #include "Mannequin/MannequinAvatar.h"
 #include "Mannequin/MannequinBody.h"
 #include "Mannequin/MannequinColladaWriter.h"
+#include "Mannequin/MannequinPoses.h"
 #include "Mannequin/MannequinSizeGrid.h"
 
 #include <QByteArray>
@@ -179,6 +181,10 @@ int main(int argc, char* argv[])
     }
     if (!SaveMannequinSizeFile(joints, grid, daePath, QDir(folder).filePath(QStringLiteral("mannequin.avs"))))
         return 1;
+    if (!SaveMannequinPosesAndWalk(daePath, folder, error)) {
+        std::fprintf(stderr, "MannequinGenerator: poses: %s\n", error.c_str());
+        return 1;
+    }
     if (!SaveMannequinStyleFile(QDir(folder).filePath(QStringLiteral("AVT/woman_west_V0_2_7.avt"))))
         return 1;
     std::printf("MannequinGenerator: %zu joints, %zu vertices, %zu triangles\n", joints.size(),
