@@ -234,7 +234,9 @@ public:
     bool LoadMeasuresFile(const QString& path, bool merge);
 
     // ---- Pose, motion and motion capture files ----
-    using JointMap = std::map<std::string, Transformer*>;
+    using JointMap = std::map<QString, Transformer3D*>;
+    // Name to node over the avatar's tree; empty without an avatar.
+    void CollectJointMap(JointMap& out) const;
     // The pose file: every active joint's bind and current local matrix.
     // False, with the file at the path as it was, when nothing could be
     // written (the failure is told).

@@ -67,6 +67,19 @@ private:
 
 }  // namespace
 
+void Avatar::CollectJointMap(JointMap& out) const
+{
+    out.clear();
+    if (m_root == nullptr)
+        return;
+    std::map<std::string, Transformer*> byName;
+    m_root->CollectByName(byName);
+    for (const auto& [name, node] : byName) {
+        if (auto* node3D = dynamic_cast<Transformer3D*>(node))
+            out[FromLocal8Bit(QByteArray::fromStdString(name))] = node3D;
+    }
+}
+
 void Avatar::ResetSkinMotion()
 {
     if (m_root == nullptr)
@@ -240,7 +253,7 @@ void Avatar::LoadMotionFile(const QString& path, bool transition, int loadType)
         }
     }
     JointMap joints;
-    m_root->CollectByName(joints);
+    CollectJointMap(joints);
     QString name;
     GetFileName(path, name);
     Library& library = Library::Instance();
@@ -272,7 +285,7 @@ void Avatar::LoadBvhFile(const QString& path, bool transition, float scale, int 
     }
     ResetSkinMotion();
     JointMap joints;
-    m_root->CollectByName(joints);
+    CollectJointMap(joints);
     Library& library = Library::Instance();
     AnimationController& controller = library.GetMotionController();
     controller.RemoveAvatarAnimations();

@@ -161,11 +161,11 @@ bool ReadOldPoseEntries(FILE* file, int version, int32_t count, const Avatar::Jo
         if (std::fscanf(file, format.c_str(), name) != 1 || !ReadPoseMatrix(file, matrix, true))
             return false;
         std::fscanf(file, " ");
-        std::string key(name);
+        QString key = FromLocal8Bit(QByteArray(name));
         if (version <= 11) {
-            if (key.find("Finger") != std::string::npos)
+            if (key.contains(QStringLiteral("Finger")))
                 continue;
-            key += "-node";
+            key += QStringLiteral("-node");
         }
         if (version <= 10) {
             // Metres then, millimetres now.
@@ -175,8 +175,8 @@ bool ReadOldPoseEntries(FILE* file, int version, int32_t count, const Avatar::Jo
         const auto found = joints.find(key);
         if (found == joints.end())
             continue;
-        if (auto* joint = dynamic_cast<Transformer3D*>(found->second))
-            data.oldEntries.emplace_back(joint, matrix);
+        if (found->second != nullptr)
+            data.oldEntries.emplace_back(found->second, matrix);
     }
     return true;
 }
@@ -375,7 +375,7 @@ std::unique_ptr<ArticulatedBodyAnimation> Avatar::ApplyPoseFile(FILE* file, bool
     }
     ResetSkinMotion();
     JointMap joints;
-    m_root->CollectByName(joints);
+    CollectJointMap(joints);
     PoseData data;
     if (!ReadPoseData(file, text, joints, data)) {
         ok = false;
@@ -506,7 +506,7 @@ bool Avatar::IsRotationOnlyPose(const QString& path, bool lastChildren)
             return false;
     }
     JointMap joints;
-    m_root->CollectByName(joints);
+    CollectJointMap(joints);
     PoseData data;
     if (!ReadPoseData(file, text, joints, data))
         return false;

@@ -12,13 +12,11 @@
 #include <map>
 #include <memory>
 #include <set>
-#include <string>
 #include <vector>
 
 namespace Tandrel {
 
 class Animation;
-class Transformer;
 class Transformer3D;
 
 // Plays animations over time (element type 10). The document has two: the
@@ -142,7 +140,7 @@ public:
     // read replaces the avatar animations; otherwise false and nothing
     // changes.
     bool LoadMotionBody(FILE* file, const QString& name, int version,
-                        const std::map<std::string, Transformer*>& jointMap, const vec3& offset, int loadType);
+                        const std::map<QString, Transformer3D*>& jointMap, const vec3& offset, int loadType);
 
 private:
     bool m_stored = false;

@@ -87,7 +87,7 @@ bool AnimationController::SaveMotionBody(FILE* file, bool all) const
 }
 
 bool AnimationController::LoadMotionBody(FILE* file, const QString& name, int version,
-                                         const std::map<std::string, Transformer*>& jointMap, const vec3& offset,
+                                         const std::map<QString, Transformer3D*>& jointMap, const vec3& offset,
                                          int loadType)
 {
     const bool binary = version >= 4;

@@ -9,14 +9,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
-#include <string>
 #include <vector>
 
 namespace Tandrel {
 
 class BvhMotion;
 class DomSourceReader;
-class Transformer;
 class Transformer3D;
 struct BvhJoint;
 
@@ -99,8 +97,8 @@ public:
     void SetBaseMatrix(const mat4& matrix) { m_baseMatrix = matrix; }
 
     // ---- Playing, motion records and motion capture import ----
-    // Node names (local 8-bit) to the avatar's nodes.
-    using JointMap = std::map<std::string, Transformer*>;
+    // Node name to node over the avatar's skeleton.
+    using JointMap = std::map<QString, Transformer3D*>;
 
     // A whole-matrix track of one captured joint, one key per frame, aimed
     // at the map's node of the joint's name. The translation is scaled; the

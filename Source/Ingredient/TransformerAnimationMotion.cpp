@@ -85,9 +85,9 @@ TransformerAnimation::TransformerAnimation(const BvhMotion& motion, const BvhJoi
                                            const JointMap& jointMap)
     : m_kind(kWholeMatrix)
 {
-    const auto found = jointMap.find(joint.name);
+    const auto found = jointMap.find(FromLocal8Bit(QByteArray::fromStdString(joint.name)));
     if (found != jointMap.end())
-        m_target = dynamic_cast<Transformer3D*>(found->second);
+        m_target = found->second;
     const int axes[3] = {AxisOrSelf(axisX, 0), AxisOrSelf(axisY, 1), AxisOrSelf(axisZ, 2)};
     const bool flips[3] = {flipX, flipY, flipZ};
     const int32_t frames = motion.GetFrameCount();
@@ -282,8 +282,8 @@ bool TransformerAnimation::LoadMotion(FILE* file, int version, const JointMap& j
             m_keys.emplace_back(time, matrix);
         }
     }
-    const auto found = jointMap.find(ToLocal8Bit(name).toStdString());
-    m_target = found != jointMap.end() ? dynamic_cast<Transformer3D*>(found->second) : nullptr;
+    const auto found = jointMap.find(name);
+    m_target = found != jointMap.end() ? found->second : nullptr;
     return true;
 }
 
