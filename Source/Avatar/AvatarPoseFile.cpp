@@ -14,6 +14,8 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <set>
+#include <unordered_map>
 
 namespace Tandrel {
 
@@ -56,6 +58,15 @@ struct PoseTree {
     Transformer3D* root = nullptr;
     // The node of every entry, null for a dropped one.
     std::vector<Transformer3D*> nodes;
+    // The first node made for each id: a file of many joints is looked up
+    // without walking the tree for every entry.
+    std::unordered_map<uint32_t, Transformer3D*> byId;
+
+    Transformer3D* Find(int32_t id) const
+    {
+        const auto found = byId.find(static_cast<uint32_t>(id));
+        return found != byId.end() ? found->second : nullptr;
+    }
 };
 
 // What the reader takes from a file.
@@ -231,7 +242,9 @@ bool ReadPoseData(FILE* file, bool text, const Avatar::JointMap& joints, PoseDat
             ok = ReadI32(file, pelvisCount);
         else
             ok = std::fscanf(file, " PelvisCount: %d", &pelvisCount) == 1 && ScanPoseMarker(file);
-        ok = ok && pelvisCount >= 0 && IsPlausibleCount(file, static_cast<uint64_t>(pelvisCount), 2);
+        // Every pelvis is one of the pose's joints.
+        ok = ok && pelvisCount >= 0 && pelvisCount <= count &&
+            IsPlausibleCount(file, static_cast<uint64_t>(pelvisCount), 2);
         ok = ok && (binary || ScanPoseLabel(file, "BasePose:")) &&
             ReadPoseEntries(file, entryText, data.version, count, data.base) &&
             (binary || ScanPoseLabel(file, "CurrentPose:")) &&
@@ -247,22 +260,8 @@ bool ReadPoseData(FILE* file, bool text, const Avatar::JointMap& joints, PoseDat
     return true;
 }
 
-// The first node of the tree in pre-order whose source id is the id.
-Transformer3D* FindBySourceId(Transformer3D* node, uint32_t id)
-{
-    if (node->GetSourceId() == id)
-        return node;
-    for (Transformer* child : node->GetChildren()) {
-        if (auto* child3D = dynamic_cast<Transformer3D*>(child)) {
-            if (Transformer3D* found = FindBySourceId(child3D, id))
-                return found;
-        }
-    }
-    return nullptr;
-}
-
 // Nodes of the entries' ids under the first entry's node, each under the
-// first node of its parent id; world matrices from the identity at the root.
+// first node made for its parent id; world matrices from the identity at the root.
 void BuildPoseTree(const std::vector<PoseEntry>& entries, const std::vector<mat4>* locals, PoseTree& tree)
 {
     tree.nodes.assign(entries.size(), nullptr);
@@ -270,7 +269,7 @@ void BuildPoseTree(const std::vector<PoseEntry>& entries, const std::vector<mat4
         const PoseEntry& entry = entries[i];
         Transformer3D* parent = nullptr;
         if (i > 0) {
-            parent = FindBySourceId(tree.root, static_cast<uint32_t>(entry.parentId));
+            parent = tree.Find(entry.parentId);
             if (parent == nullptr)
                 continue;
         }
@@ -278,6 +277,7 @@ void BuildPoseTree(const std::vector<PoseEntry>& entries, const std::vector<mat4
         node->SetSourceId(static_cast<uint32_t>(entry.id));
         node->SetLocalMatrix(locals != nullptr ? (*locals)[i] : entry.local);
         tree.nodes[i] = node;
+        tree.byId.emplace(static_cast<uint32_t>(entry.id), node);
         if (parent == nullptr) {
             tree.root = node;
             node->ResetWorldMatrix();
@@ -400,10 +400,10 @@ std::unique_ptr<ArticulatedBodyAnimation> Avatar::ApplyPoseFile(FILE* file, bool
         PoseTree delta;
         if (loadType == 1 && !silent && current.root != nullptr) {
             std::vector<mat4> locals;
+            const std::set<int32_t> pelvisIds(data.pelvisIds.begin(), data.pelvisIds.end());
             for (std::size_t i = 0; i < data.current.size(); ++i) {
                 const PoseEntry& entry = data.current[i];
-                const bool pelvis =
-                    std::find(data.pelvisIds.begin(), data.pelvisIds.end(), entry.id) != data.pelvisIds.end();
+                const bool pelvis = pelvisIds.count(entry.id) > 0;
                 Transformer3D* baseNode = i < base.nodes.size() ? base.nodes[i] : nullptr;
                 Transformer3D* currentNode = current.nodes[i];
                 // An entry without a base counterpart keeps its current matrix.
@@ -419,8 +419,8 @@ std::unique_ptr<ArticulatedBodyAnimation> Avatar::ApplyPoseFile(FILE* file, bool
                 std::vector<Transformer3D*> rootNodes;
                 std::vector<Transformer3D*> pelvisNodes;
                 for (std::size_t k = 0; k < data.rootIds.size(); ++k) {
-                    rootNodes.push_back(FindBySourceId(delta.root, static_cast<uint32_t>(data.rootIds[k])));
-                    pelvisNodes.push_back(FindBySourceId(delta.root, static_cast<uint32_t>(data.pelvisIds[k])));
+                    rootNodes.push_back(delta.Find(data.rootIds[k]));
+                    pelvisNodes.push_back(delta.Find(data.pelvisIds[k]));
                 }
                 m_bindSkeleton->UpdateWorldFrom(mat4::Identity());
                 TransferPose(PickNode(m_bindSkeleton, lastChildren), PickNode(m_root, lastChildren),
