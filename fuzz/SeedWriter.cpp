@@ -803,6 +803,69 @@ void WriteAnimationSeeds()
          }));
 }
 
+void WriteMotionSeeds()
+{
+    // A pose and a motion as the avatar saves them, the old text forms, and
+    // a small capture; the first byte chooses the reader (0 pose, 1 motion,
+    // 2 BVH), bit 4 a transition and bit 5 load type 1.
+    Fuzz::FuzzAvatarScene scene;
+    Library& library = Library::Instance();
+    Avatar& avatar = library.GetAvatar();
+    scene.Load(avatar);
+    mat4 bent;
+    bent.SetRotation(0.5f, vec3(1, 0, 0));
+    bent.SetTranslation(vec3(0, 300, 0));
+    scene.spine.SetLocalMatrix(bent);
+    const QString posePath = WorkPath("pose.pos");
+    // Pose files carry a picture of the view.
+    SetViewCaptureFunction([](const QSize& size, const ThumbnailView&) {
+        QPixmap picture(size);
+        picture.fill(Qt::gray);
+        return picture;
+    });
+    if (!avatar.SavePoseFile(posePath))
+        Fail(QStringLiteral("pose"));
+    SetViewCaptureFunction(nullptr);
+    Seed("motion", "pose.pos", Prefix({0}), ReadFile(posePath));
+    Seed("motion", "pose-rotation.pos", Prefix({0x30}), ReadFile(posePath));
+    Seed("motion", "pose12.pos", Prefix({0}),
+         "Version: 1.2\nJointCount: 1\nspine 1 0 0 0\n0 1 0 300\n0 0 1 0\n0 0 0 1\n");
+    Seed("motion", "pose14.pos", Prefix({0}),
+         "Version: 1.4|^^|JointCount: 1|^^|PelvisCount: 0|^^|BasePose:|^^|0 1 Avatar|^^|1 0 0 0 0 1 0 0 0 0 1 0 "
+         "0 0 0 1|^^|CurrentPose:|^^|0 1 Avatar|^^|1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1|^^|RootId:|^^|PelvisId:|^^|");
+
+    AnimationController& controller = library.GetMotionController();
+    controller.Clear();
+    auto animation = std::make_unique<ArticulatedBodyAnimation>(QStringLiteral("bend"));
+    auto track = std::make_unique<TransformerAnimation>(
+        TransformerAnimation::kWholeMatrix, std::vector<KeyPose>{KeyPose(0.0f, mat4()), KeyPose(0.2f, bent)});
+    track->SetTarget(&scene.spine);
+    animation->AddTrack(std::move(track));
+    controller.AddAnimationInstance(std::move(animation), 0.0f, true);
+    const QString motionPath = WorkPath("bend.mtn");
+    if (!avatar.SaveMotionFile(motionPath, true))
+        Fail(QStringLiteral("motion"));
+    Seed("motion", "bend.mtn", Prefix({1}), ReadFile(motionPath));
+    Seed("motion", "bend-transition.mtn", Prefix({0x31}), ReadFile(motionPath));
+    Seed("motion", "text3.mtn", Prefix({1}),
+         "Tandrel Motion File Format 3|^^|0 1000 0|^^|0 0.1 0 0|^^|AnimationInstanceCount: 1|^^|"
+         "AnimationInstanceStartTime: 0|^^|Animation: 1 0 0.1|^^|\"spine\" 0 4 3 1 0 0 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1 "
+         "0 0 0 0 1|^^|KeyPoseCount: 2|^^|0 1 0 0 0 0 1 0 300 0 0 1 0 0 0 0 1|^^|0.1 1 0 0 0 0 1 0 310 0 0 1 0 0 0 "
+         "0 1|^^|");
+    Seed("motion", "capture.bvh", Prefix({2}),
+         "HIERARCHY\nROOT pelvis\n{\n OFFSET 0 1000 0\n CHANNELS 6 Xposition Yposition Zposition Zrotation "
+         "Xrotation Yrotation\n JOINT spine\n {\n  OFFSET 0 300 0\n  CHANNELS 3 Zrotation Xrotation Yrotation\n"
+         "  End Site\n  {\n   OFFSET 0 200 0\n  }\n }\n}\nMOTION\nFrames: 2\nFrame Time: 0.0333333\n"
+         "0 0 0 0 0 0 10 20 30\n1 2 3 4 5 6 7 8 9\n");
+    Seed("motion", "matrix.bvh", Prefix({0x12}),
+         "HIERARCHY\nROOT spine\n{\n OFFSET 0 0 0\n CHANNELS 16 M\n}\nMOTION\nFrames: 1\nFrame Time: 0.1\n"
+         "1 0 0 0 0 1 0 300 0 0 1 0 0 0 0 1\n");
+    controller.Clear();
+    avatar.SetRoot(nullptr);
+    avatar.UpdateBindSkeleton(nullptr, false);
+    avatar.GetRootJointIds().clear();
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -830,6 +893,7 @@ int main(int argc, char** argv)
     WriteAvatarSeeds();
     WriteTrackSeeds();
     WriteAnimationSeeds();
+    WriteMotionSeeds();
 
     Library::Instance().SetMainFrame(nullptr);
     Library::Instance().DeleteUnreferencedMaterials();

@@ -5,14 +5,16 @@
 //     MannequinGenerator [--report] folder
 //
 // writes folder/mannequin.dae, its size file folder/mannequin.avs, its
-// arrangement boards folder/mannequin.pan and points folder/mannequin.arr (and,
-// once the program's writer for it is built, the avatar style file
-// folder/AVT/woman_west_V0_2_7.avt). The same build of the generator always
+// arrangement boards folder/mannequin.pan and points folder/mannequin.arr, its
+// bind pose folder/mannequin.pos, two poses under folder/Pose and a walk under
+// folder/Motion (and, once the program's writer for it is built, the avatar
+// style file folder/AVT/woman_west_V0_2_7.avt). The same build of the generator always
 // writes the same bytes: the files' headers carry a fixed date.
 #include "Mannequin/MannequinAvatar.h"
 #include "Mannequin/MannequinBody.h"
 #include "Mannequin/MannequinBoards.h"
 #include "Mannequin/MannequinColladaWriter.h"
+#include "Mannequin/MannequinPoses.h"
 #include "Mannequin/MannequinSizeGrid.h"
 
 #include <QByteArray>
@@ -202,6 +204,10 @@ int main(int argc, char* argv[])
         return 1;
     if (!SaveMannequinBoardFiles(grid, daePath, folder))
         return 1;
+    if (!SaveMannequinPosesAndWalk(daePath, folder, error)) {
+        std::fprintf(stderr, "MannequinGenerator: poses: %s\n", error.c_str());
+        return 1;
+    }
     if (!SaveMannequinStyleFile(QDir(folder).filePath(QStringLiteral("AVT/woman_west_V0_2_7.avt"))))
         return 1;
     std::printf("MannequinGenerator: %zu joints, %zu vertices, %zu triangles\n", joints.size(),

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ class QXmlStreamWriter;
 
 namespace Tandrel {
 
+class ArticulatedBodyAnimation;
 class InteractiveMesh;
 class MatShape;
 class SkinController;
@@ -231,7 +233,59 @@ public:
     bool SaveMeasuresFile(const QString& path);
     bool LoadMeasuresFile(const QString& path, bool merge);
 
+    // ---- Pose, motion and motion capture files ----
+    using JointMap = std::map<QString, Transformer3D*>;
+    // Name to node over the avatar's tree; empty without an avatar.
+    void CollectJointMap(JointMap& out) const;
+    // The pose file: every active joint's bind and current local matrix.
+    // False, with the file at the path as it was, when nothing could be
+    // written (the failure is told).
+    bool SavePoseFile(const QString& path);
+    bool WritePoseBody(FILE* file) const;
+    // Load type 0 takes the file's joint matrices, 1 its rotations on the
+    // avatar's own proportions. With transition the avatar is unchanged and
+    // the 1.5 s "Transition" to the pose is returned; otherwise the pose is
+    // applied at once and the result is null.
+    std::unique_ptr<ArticulatedBodyAnimation> LoadPoseFile(const QString& path, bool transition, bool silent,
+                                                           int loadType, bool lastChildren);
+    std::unique_ptr<ArticulatedBodyAnimation> ApplyPoseFile(FILE* file, bool transition, bool silent,
+                                                            int loadType, bool text, bool& ok, bool lastChildren);
+    // Whether the pose can be applied as rotations without asking: an old
+    // text pose (applied on the way), or one whose skeleton has the bind
+    // skeleton's shape and bone lengths.
+    bool IsRotationOnlyPose(const QString& path, bool lastChildren);
+    // Whether the trees' bones outside the root-to-pelvis stretches have
+    // lengths within 0.1 of each other.
+    static bool HasSameBoneLengths(Transformer3D* a, Transformer3D* b, const std::vector<int32_t>& rootIds,
+                                   const std::vector<int32_t>& pelvisIds);
+
+    // The motion file: the motion controller's articulated animations.
+    bool SaveMotionFile(const QString& path, bool all);
+    // Replaces the avatar's motion by the file's, resampled onto its joints,
+    // optionally behind a 1.4999999 s transition from the current pose.
+    // The load type is asked; a cancel changes nothing.
+    void LoadMotionFile(const QString& path, bool transition);
+    // The same with the load type given (0 as it is, 1 rotations only).
+    void LoadMotionFile(const QString& path, bool transition, int loadType);
+    // The BVH motion capture: one track per captured joint aimed at the
+    // avatar's joint of its name, translations scaled and axes remapped.
+    void LoadBvhFile(const QString& path, bool transition, float scale, int axisX, int axisY, int axisZ,
+                     bool flipX, bool flipY, bool flipZ);
+    // "Transition": every motion target from its present local matrix to
+    // the motion's first pose in duration seconds; null without an avatar.
+    std::unique_ptr<ArticulatedBodyAnimation> CreateMotionTransition(float duration);
+    // The skins take their present shape as a first frame: no velocity
+    // reaches the cloth. RefreshSkins skins them anew first.
+    void ResetSkinMotion();
+    void RefreshSkins();
+    // World position of the bind skeleton's last active pelvis node.
+    vec3 ComputeRootPosition() const;
+    // Whether the last motion was loaded behind a transition.
+    bool HasMotionTransition() const { return m_motionTransition; }
+
 private:
+    bool m_motionTransition = false;
+
     // Frame value and sample value of one lookup.
     template <typename FrameValue, typename SampleValue>
     Cell LookUp(float frameTarget, float sampleTarget, FrameValue frameValue, SampleValue sampleValue,

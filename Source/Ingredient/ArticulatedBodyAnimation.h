@@ -3,6 +3,7 @@
 #include "Ingredient/Animation.h"
 #include "Ingredient/TransformerAnimation.h"
 #include "Ingredient/mat4.h"
+#include "Ingredient/vec3.h"
 
 #include <QString>
 #include <cstdint>
@@ -13,6 +14,7 @@
 
 namespace Tandrel {
 
+class BvhMotion;
 class Transformer3D;
 
 // Keyed transforms of a skeleton or of the nodes of an imported scene: a
@@ -63,6 +65,20 @@ public:
     std::size_t GetTrackCount() const { return m_tracks.size(); }
     const TransformerAnimation& GetTrack(std::size_t index) const { return *m_tracks.at(index); }
     TransformerAnimation& GetTrack(std::size_t index) { return *m_tracks.at(index); }
+
+    // ---- Motion capture import and resampling ----
+    using JointMap = TransformerAnimation::JointMap;
+
+    // One track per captured joint, in the motion's joint order; its range
+    // runs from 0 to frame count times frame time.
+    ArticulatedBodyAnimation(const QString& name, const BvhMotion& motion, float scale, int axisX, int axisY,
+                             int axisZ, bool flipX, bool flipY, bool flipZ, const JointMap& jointMap);
+    // Rebuilds this animation as one whole-matrix track per active avatar
+    // joint, sampled from the source every 1/30 s from its start, the last
+    // key exactly at its end. Load type 1 keeps every joint's bind offset
+    // and moves the skeleton root's translation by -offset. False, adding
+    // nothing, when the source has no time range or one too long to sample.
+    bool ResampleFrom(const ArticulatedBodyAnimation& source, const vec3& offset, int loadType);
 
 private:
     std::vector<std::unique_ptr<TransformerAnimation>> m_tracks;

@@ -14,8 +14,12 @@
 
 namespace Tandrel {
 
+class BvhMotion;
+class BvhMotion;
 class DomSourceReader;
 class Transformer3D;
+struct BvhJoint;
+struct BvhJoint;
 
 // One track of an articulated animation: keys that drive one transform
 // element of a node (or the node's whole local matrix).
@@ -126,6 +130,17 @@ public:
     // Bytes of the smallest track record of the binary forms, for bounding
     // counts read from files.
     static uint64_t GetMinimumRecordBytes();
+
+    // ---- Motion capture import ----
+    // Node name to node over the avatar's skeleton.
+    using JointMap = std::map<QString, Transformer3D*>;
+
+    // A whole-matrix track of one captured joint, one key per frame, aimed
+    // at the map's node of the joint's name. The translation is scaled; the
+    // target's axis k is the source's axis axisK (0 x, 1 y, 2 z), negated
+    // by its flip.
+    TransformerAnimation(const BvhMotion& motion, const BvhJoint& joint, float scale, int axisX, int axisY,
+                         int axisZ, bool flipX, bool flipY, bool flipZ, const JointMap& jointMap);
 
 private:
     bool WriteRecord(FILE* file, float from, float to, bool rowMajor) const;

@@ -464,6 +464,16 @@ TEST(MannequinShipped, RegeneratingGivesTheSameBytes)
         EXPECT_LT(bytes.size(), 8 << 20);
         EXPECT_TRUE(bytes == again.readAll());
     }
+    // The poses and the walk, written by the program's own writers.
+    for (const QString name : {QStringLiteral("mannequin.pos"), QStringLiteral("Pose/arms_raised.pos"),
+                               QStringLiteral("Pose/stride.pos"), QStringLiteral("Motion/walk.mtn")}) {
+        SCOPED_TRACE(name.toStdString());
+        QFile shipped(QFileInfo(MannequinShippedPath()).dir().filePath(name));
+        QFile again(folder.filePath(name));
+        ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(shipped.readAll() == again.readAll());
+    }
 }
 
 }  // namespace
