@@ -93,4 +93,8 @@ void MainFrameBase::Update3DIcon() {}
 
 void MainFrameBase::RebuildSceneTree(bool) {}
 
+void MainFrameBase::SelectElementsInMeasureTree(const std::vector<Measure*>&) {}
+
+void MainFrameBase::UpdateMeasureTree() {}
+
 }  // namespace Tandrel

@@ -90,6 +90,11 @@ public:
     virtual void Update3DIcon();
     // The scene tree after the cloth was removed or rebuilt.
     virtual void RebuildSceneTree(bool keepSelection);
+
+    // The measure tree: select the given measures in it, or refresh it after
+    // the avatar's measure list changed.
+    virtual void SelectElementsInMeasureTree(const std::vector<Measure*>& measures);
+    virtual void UpdateMeasureTree();
 };
 
 }  // namespace Tandrel
