@@ -35,6 +35,9 @@ void UnReChangeMeasure::Exchange(Editor2D* editor, const std::vector<ElementSele
 {
     SwapSyncFlag(editor);
     Library& library = Library::Instance();
+    // Measures leave the list unselected, so none comes back selected
+    // unless the snapshot says so.
+    library.UnselectAll();
     library.GetAvatar().ExchangeMeasures(m_measures);
     MainFrameBase* frame = library.GetMainFrame();
     if (frame != nullptr) {
