@@ -1,7 +1,5 @@
 #include "Avatar/Measure.h"
 
-#include "Avatar/CircumMeasure.h"
-#include "Avatar/TapeMeasure.h"
 #include "Ingredient/Library.h"
 
 namespace Tandrel {
@@ -88,11 +86,14 @@ void Measure::SetModeIndex(int32_t mode)
 
 QString Measure::GetKindText() const
 {
-    if (dynamic_cast<const TapeMeasure*>(this) != nullptr)
+    switch (GetKind()) {
+    case kKindTape:
         return QStringLiteral("Tape");
-    if (dynamic_cast<const CircumMeasure*>(this) != nullptr)
+    case kKindCircumference:
         return QStringLiteral("Circumference");
-    return QStringLiteral("Height");
+    default:
+        return QStringLiteral("Height");
+    }
 }
 
 QString Measure::GetBasicLengthText() const

@@ -258,6 +258,18 @@ TEST_F(AvatarMeasuresTest, TextFormLoadsLikeTheHeaderForm)
     EXPECT_EQ(Library::Instance().GetRecentFileInfo(Library::kRecentMeasures).GetFilePath(), textPath);
 }
 
+TEST_F(AvatarMeasuresTest, StoredModeOutsideBasicAndSurfaceReadsAsNone)
+{
+    // Version 3, one tape: empty name, mode 5, no points, two empty path sets.
+    QByteArray body;
+    for (const int32_t field : {3, 1, Measure::kKindTape, 0, 5, 0, 0, 0})
+        body.append(reinterpret_cast<const char*>(&field), 4);
+    ASSERT_TRUE(GetAvatar().LoadMeasuresFile(WriteWithHeader("mode.mea", body), false));
+    ASSERT_EQ(Listed().size(), 1u);
+    EXPECT_EQ(Listed()[0]->GetModeIndex(), -1);
+    EXPECT_EQ(Listed()[0]->GetName(), QString());
+}
+
 TEST_F(AvatarMeasuresTest, RefusedFilesLeaveTheMeasuresAsTheyWere)
 {
     const QString path = SaveThreeKinds("three.mea");
