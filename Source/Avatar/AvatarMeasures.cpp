@@ -25,8 +25,9 @@ namespace Tandrel {
 namespace {
 
 constexpr int32_t kMeasuresFileVersion = 3;
-// Kind, an empty name, the level and one binding: the smallest record.
-constexpr uint64_t kMinimumMeasureBytes = 4 + 4 + 4 + SkinBinding::kFileBytes;
+// Kind, an empty name, the mode and a point count of 0: the smallest record
+// (a tape without points).
+constexpr uint64_t kMinimumMeasureBytes = 4 + 4 + 4 + 4;
 
 void ShowCorruptedMeasuresFile()
 {
