@@ -10,6 +10,7 @@
 #include "FuzzAnimationScene.h"
 #include "FuzzAvatarScene.h"
 #include "FuzzEnvironment.h"
+#include "FuzzMeasureScene.h"
 #include "GuiBase/MainFrameBase.h"
 #include "Ingredient/ArticulatedBodyAnimation.h"
 #include "Ingredient/AnimationController.h"
@@ -866,6 +867,39 @@ void WriteMotionSeeds()
     avatar.GetRootJointIds().clear();
 }
 
+void WriteMeasureSeeds()
+{
+    // The saver's file, its body as version 2 in the text form and as a
+    // version 1 file without path sets.
+    Fuzz::FuzzMeasureScene scene;
+    scene.AddOneOfEachKind();
+    const QString saved = WorkPath("measures.mea");
+    if (!scene.avatar.SaveMeasuresFile(saved)) {
+        Fail(QStringLiteral("measures"));
+        return;
+    }
+    Seed("measures", "measures.mea", Prefix({}), ReadFile(saved));
+    QByteArray body;
+    {
+        FileHeader header(saved, kHeaderAccessStdio, kFileTypeMEA, QStringLiteral("r"));
+        FILE* file = nullptr;
+        if (header.IsValid() && header.GetBodyFile(&file)) {
+            char buffer[4096];
+            size_t n = 0;
+            while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+                body.append(buffer, static_cast<qsizetype>(n));
+        }
+    }
+    Seed("measures", "text-version-2.mea", Prefix({}), QByteArray("version:2|^^|") + body.mid(4));
+    // Version 1: count, then one height record (kind, name, level, binding).
+    const QByteArray height = Record([&scene](FILE* file) {
+        const SkinBinding binding = scene.Bind(2, 1);
+        return WriteU32(file, 1) && WriteI32(file, Measure::kKindHeight) && WriteI32(file, 0) &&
+               WriteF32(file, 10.0f) && binding.Write(file);
+    });
+    Seed("measures", "text-version-1.mea", Prefix({}), QByteArray("version:1|^^|") + height);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -894,6 +928,7 @@ int main(int argc, char** argv)
     WriteTrackSeeds();
     WriteAnimationSeeds();
     WriteMotionSeeds();
+    WriteMeasureSeeds();
 
     Library::Instance().SetMainFrame(nullptr);
     Library::Instance().DeleteUnreferencedMaterials();

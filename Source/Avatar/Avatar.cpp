@@ -76,6 +76,7 @@ Avatar::Avatar()
 
 Avatar::~Avatar()
 {
+    ClearMeasures();
     DeleteBindSkeleton();
 }
 
@@ -115,6 +116,7 @@ void Avatar::InitMeasurementRanges()
     m_morphProgress = 0.0f;
     m_morphFrameCount = 1.0f;
     m_morphActive = false;
+    Measure::Release(m_measures);
 }
 
 void Avatar::Clear()
@@ -138,6 +140,7 @@ void Avatar::Clear()
     m_bodySegments.clear();
     m_lengthRanges.clear();
     m_widthRanges.clear();
+    Measure::Release(m_loadedMeasures);
     DeleteBoth(library.GetPans(), library.GetLoadedPans());
     DeleteBoth(library.GetArrangements(), library.GetLoadedArrangements());
     library.ResetPanFileInfo();
@@ -582,20 +585,6 @@ Transformer3D* Avatar::SkeletonOf(Transformer3D* root)
     if (root == nullptr || root->GetChildCount() < 2)
         return root;
     return dynamic_cast<Transformer3D*>(root->GetChild(root->GetChildCount() - 1));
-}
-
-// ---- Measures -----------------------------------------------------------------------
-
-void Avatar::CollectSelectionStates(std::vector<ElementSelectionState>&) const {}
-
-bool Avatar::SaveMeasuresFile(const QString&)
-{
-    return false;
-}
-
-bool Avatar::LoadMeasuresFile(const QString&, bool)
-{
-    return false;
 }
 
 }  // namespace Tandrel

@@ -4,6 +4,8 @@
 #include "Avatar/BodyLengthRange.h"
 #include "Avatar/BodySegment.h"
 #include "Avatar/BodyWidthRange.h"
+#include "Avatar/Measure.h"
+#include "Ingredient/ElementVector.h"
 #include "Ingredient/mat3.h"
 #include "Ingredient/mat4.h"
 #include "Ingredient/vec3.h"
@@ -229,9 +231,41 @@ public:
     // ---- Measures ----
     // A handle-only record for each selected measure, in list order.
     void CollectSelectionStates(std::vector<ElementSelectionState>& out) const;
-    // The measures file. Nothing is written or read yet: both answer false.
+    // Writes version 3 and every listed measure. A failed save keeps the
+    // file that was at the path and reports it.
     bool SaveMeasuresFile(const QString& path);
-    bool LoadMeasuresFile(const QString& path, bool merge);
+    // Reads the measures file into a new list and puts it in place of the
+    // current one only when the whole file read; with undo the change is
+    // one record on the pattern editor's stack. The measures are then
+    // fitted to the main skin.
+    bool LoadMeasuresFile(const QString& path, bool withUndo);
+
+    // ---- Measure editing ----
+    // The measures shown on the skin, and the measures of the last file
+    // loaded without undo. Each list holds a count on its measures
+    // (Measure::Hold), the owns-elements flags stay clear.
+    ElementVector<Measure*>& GetMeasures() { return m_measures; }
+    const ElementVector<Measure*>& GetMeasures() const { return m_measures; }
+    const ElementVector<Measure*>& GetLoadedMeasures() const { return m_loadedMeasures; }
+    // Lists a new measure at the end.
+    void AppendMeasure(Measure* measure);
+    // Empties both lists; measures nothing else holds are deleted.
+    void ClearMeasures();
+    // The listed measures change places with the given list (pointers and
+    // owns flag), counts included.
+    void ExchangeMeasures(ElementVector<Measure*>& other);
+    // Appends the selected measures in list order.
+    void GetSelectedMeasures(std::vector<Measure*>& out) const;
+    // Takes the selected measures off the list as one undoable step.
+    void DeleteSelectedMeasures();
+    // Shows or hides the selected measures that differ; undoable.
+    void SetSelectedMeasuresVisible(bool visible);
+    void CollectSelectedMeasureHandles(std::vector<ElementSelectionState>& out) const;
+    // Moves the measures with the main skin (height measures are rebuilt).
+    void UpdateMeasures();
+    // Rebuilds every measure from its bindings on the main skin.
+    void RebindAllMeasures();
+    void DrawMeasures();
 
     // ---- Pose, motion and motion capture files ----
     using JointMap = std::map<QString, Transformer3D*>;
@@ -317,6 +351,8 @@ private:
     Transformer3D* m_bindSkeleton = nullptr;
     Transformer3D* m_root = nullptr;
     Transformer3D* m_skeletonRoot = nullptr;
+    ElementVector<Measure*> m_measures;
+    ElementVector<Measure*> m_loadedMeasures;
 };
 
 }  // namespace Tandrel

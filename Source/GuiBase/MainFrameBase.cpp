@@ -111,4 +111,8 @@ void MainFrameBase::UpdateFabricListStates() {}
 
 void MainFrameBase::SetAnimationActionsEnabled(bool) {}
 
+void MainFrameBase::SelectElementsInMeasureTree(const std::vector<Measure*>&) {}
+
+void MainFrameBase::UpdateMeasureTree() {}
+
 }  // namespace Tandrel

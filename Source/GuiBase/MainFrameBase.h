@@ -115,6 +115,10 @@ public:
     // ---- Animation ----
     // The animation commands of the main window; off while recording.
     virtual void SetAnimationActionsEnabled(bool enabled);
+    // The measure tree: select the given measures in it, or refresh it after
+    // the avatar's measure list changed.
+    virtual void SelectElementsInMeasureTree(const std::vector<Measure*>& measures);
+    virtual void UpdateMeasureTree();
 };
 
 }  // namespace Tandrel

@@ -458,6 +458,8 @@ void View3DBase::Render(float width, float height)
     RenderPasses(static_cast<int>(width), static_cast<int>(height), m_stereo);
     library.DrawArrangements();
     library.DrawPans();
+    if (m_measuresShown)
+        library.GetAvatar().DrawMeasures();
     DrawHud();
     glPopAttrib();
 }

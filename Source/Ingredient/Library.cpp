@@ -769,6 +769,10 @@ void Library::UnselectAll()
     }
     if (m_clothController != nullptr)
         m_clothController->ClearSelection();
+    for (Measure* measure : m_avatar.GetMeasures()) {
+        if (measure != nullptr)
+            measure->Unselect();
+    }
 }
 
 void Library::SetPansVisible(bool visible)
