@@ -6,6 +6,7 @@
 #include "Ingredient/vec2.h"
 #include "PatternEditor/BoundingRectangle.h"
 #include "PatternEditor/SeamLinePairList.h"
+#include "PatternEditor/Shape2D.h"
 #include "PatternEditor/Shape2DList.h"
 
 #include <array>
@@ -15,9 +16,7 @@
 
 namespace Tandrel {
 
-class ElementSelectionState;
 class MainFrameBase;
-class Shape2D;
 class UnReFunction;
 
 // A 2D editing surface with its undo stack: the pattern editor and the
@@ -57,7 +56,7 @@ public:
     void SetMode(int mode);
     int GetMode() const { return m_mode; }
     // Drops whatever operation is half done.
-    virtual void StartOverOperation() {}
+    virtual void StartOverOperation();
     // Shows the 2D selection in the 3D view.
     virtual void SyncPickedTo3D() {}
 
@@ -167,6 +166,9 @@ public:
     virtual void ApplyPickToSelection(bool /*additive*/) {}
     virtual bool AddPointOnPickedLine() { return false; }
 
+    // The editor's main frame, else the document's; null without a window.
+    MainFrameBase* GetMainFrame() const;
+
     // The surface's state; the window host and the tools read and set it.
     PatternList m_Patterns;
     SeamLinePairList m_SeamLinePairs;
@@ -206,6 +208,8 @@ public:
 
 protected:
     bool IsSelectButtonDown() const { return m_selectButtonDown; }
+    // Deletes every record, topmost first; the position goes back to -1.
+    void DeleteAllUndoRecords();
 
 private:
     bool m_GridListStale = true;

@@ -30,6 +30,7 @@ class ParametricLine;
 class Pattern;
 class SeamLinePair;
 class SeamLineStitchShape2DPair;
+class ShapePointLine;
 class View2DBase;
 
 // The 2D pattern editor (element type 1): the one garment editing surface,
@@ -223,7 +224,8 @@ public:
     void CollectSelectedShapes(std::vector<Shape2D*>& out) override;
     void CollectSelected(std::vector<Element*>& out) override;
     void CollectSelectedPatterns(std::vector<Pattern*>& out);
-    void CollectTransformTargets(bool includePrintTextures, std::vector<class ShapePointLine>& out, int32_t moveMode);
+    void CollectTransformTargets(bool includePrintTextures, std::vector<std::unique_ptr<ShapePointLine>>& out,
+                                 int32_t moveMode);
     bool SetPickedLineParameter(float t);
     Shape2D* FindPickedShapeOwner();
     bool HasTransformPreview() const { return !m_PreviewPatterns.empty() && !m_PreviewShapes.empty(); }
@@ -246,13 +248,16 @@ public:
     };
     // What a merge or a split changed, for its undo record.
     struct PointConversionEdit {
-        bool merge = true;
+        enum Kind { kMerge, kSplit, kAddPoint };
+        Kind kind = kMerge;
         Shape2D* shape = nullptr;
         PointList pointsBefore;
         LineList linesBefore;
         PointList newPoints;
         LineList newLines;
         LineList removedLines;
+        // The curve point an added point became.
+        Point* addedPoint = nullptr;
         std::vector<SeamEndChange> seamEnds;
         std::vector<SeamLinePair*> changedPairs;
         std::vector<ParametricLine*> changedSpans;
@@ -274,15 +279,15 @@ public:
     bool m_Synchronized = false;
     QString m_PrintTextureImagePath;
     bool m_ShowPatternNames = false;
-    SeamLinePairList m_PendingSeamLinePairs{true};
+    SeamLinePairList m_PendingSeamLinePairs;
     std::unique_ptr<PatternWindowAction> m_Action;
-    PatternList m_ClipboardPatterns{true};
-    Shape2DList m_ClipboardShapes{true};
-    SeamLinePairList m_ClipboardSeamLinePairs{true};
+    PatternList m_ClipboardPatterns;
+    Shape2DList m_ClipboardShapes;
+    SeamLinePairList m_ClipboardSeamLinePairs;
     std::vector<SubLayer> m_ClipboardSubLayers;
-    PrintTextureList m_ClipboardPrintTextures{true};
+    PrintTextureList m_ClipboardPrintTextures;
     uint32_t m_AvatarSilhouetteList = 0;
-    PatternList m_PreviewPatterns{true};
+    PatternList m_PreviewPatterns;
     SeamLine m_DrawnSeamLine;
     std::unique_ptr<OuterLineStitchShape2D> m_TempOutlineStitch;
     std::unique_ptr<SeamLineStitchShape2DPair> m_TempSeamStitchPair;
@@ -311,6 +316,11 @@ private:
     void SetShapeLock(bool on, uint32_t bit, bool patterns);
     void ReleaseRetiredElements();
     void ResetStitchPreviews();
+    void LoadBasicStitchTexture();
+
+    bool m_BasicTextureLoaded = false;
+    bool m_SilhouetteFailureReported = false;
+    bool m_BasicTextureTried = false;
     // --- end editor object, modes, locks, picking and switches ---
 };
 
