@@ -315,6 +315,8 @@ private:
     bool MergeAtCornerPoint(Shape2D* shape);
     void SetShapeLock(bool on, uint32_t bit, bool patterns);
     void ReleaseRetiredElements();
+    // ClearAll without the document's cloth, purge and default fabric.
+    void ClearEditorState();
     void ResetStitchPreviews();
     void LoadBasicStitchTexture();
 

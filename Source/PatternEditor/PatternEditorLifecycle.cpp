@@ -72,7 +72,8 @@ void PatternEditor::InitializeEditor()
     m_StitchProperty.SetCottonCountPlyIndex(3);
     m_StitchProperty.SetTexIndex(18);
     m_StitchProperty.SetThreadThickness(library.ToDisplayUnit(0.2f * mm));
-    LoadBasicStitchTexture();
+    // The stitch picture is a GL texture: it is loaded at the first paint
+    // (EnsureGLResources), never at construction.
 
     static_cast<StitchProperty&>(*m_TempOutlineStitch) = m_StitchProperty;
     static_cast<StitchProperty&>(*m_TempSeamStitchPair) = m_SeamStitchProperty;
@@ -80,13 +81,18 @@ void PatternEditor::InitializeEditor()
 
     m_Action.reset();
     m_SyncUndoPosition = m_SavedUndoPosition = -1;
-    ClearAll();
+    // The editor starts in the editing mode, so that ClearAll's switch to
+    // it keeps the display switches set above.
+    m_mode = ModeEditPattern;
+    // The document's half of ClearAll (cloth, purge, default fabric) is the
+    // Library's own start-up at construction; running it here would throw
+    // away what the document already holds.
+    ClearEditorState();
 }
 
 void PatternEditor::LoadBasicStitchTexture()
 {
-    // A picture needs a GL context: without one the properties stay bare and
-    // the first paint tries again.
+    // Without the picture both properties keep no face texture, silently.
     Texture* texture = Library::Instance().LoadTexture(GetApplicationDirPath() + QLatin1String(kBasicStitchPicture),
                                                        QString());
     if (texture == nullptr)
@@ -130,6 +136,17 @@ void PatternEditor::ReleaseRetiredElements()
 
 void PatternEditor::ClearAll()
 {
+    ClearEditorState();
+    Library& library = Library::Instance();
+    library.RemoveController(library.GetClothController());
+    library.ClearFabricList();
+    library.DeleteUnreferencedElements();
+    library.ReleaseDefaultFabric();
+    library.CreateDefaultFabric();
+}
+
+void PatternEditor::ClearEditorState()
+{
     RemoveNonAvatarRecords(m_SyncUndoPosition, m_SavedUndoPosition);
     ReleaseRetiredElements();
     GetChildren().clear();
@@ -149,13 +166,6 @@ void PatternEditor::ClearAll()
 
     StartOverOperation();
     SetEditMode(ModeEditPattern);
-
-    Library& library = Library::Instance();
-    library.RemoveController(library.GetClothController());
-    library.ClearFabricList();
-    library.DeleteUnreferencedElements();
-    library.ReleaseDefaultFabric();
-    library.CreateDefaultFabric();
 }
 
 void PatternEditor::ClearAllAndRefresh()
@@ -234,7 +244,7 @@ void PatternEditor::EnsureGLResources()
 {
     if (!HasCurrentGLContext())
         return;
-    if (!m_BasicTextureLoaded && !m_BasicTextureTried) {
+    if (!m_BasicTextureTried) {
         m_BasicTextureTried = true;
         LoadBasicStitchTexture();
         if (m_BasicTextureLoaded)

@@ -257,6 +257,10 @@ void PatternEditor::PushPointConversion(PointConversionEdit edit)
         return;
     AdoptIntoOwningList(edit.shape->GetPoints(), edit.shape->GetPointStore());
     AdoptIntoOwningList(edit.shape->GetLines(), edit.shape->GetLineStore());
+    for (Line* line : edit.shape->GetLines()) {
+        if (line != nullptr)
+            AdoptIntoOwningList(line->m_ControlPointList, line->m_OwnedControlPointList);
+    }
 }
 
 }  // namespace Tandrel
