@@ -15,7 +15,7 @@
 #include "PatternEditor/Point.h"
 #include "PatternEditor/Shape2D.h"
 
-#include <QStringLiteral>
+#include <QString>
 #include <array>
 #include <cmath>
 #include <cstdio>

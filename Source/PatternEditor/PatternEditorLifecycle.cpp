@@ -15,7 +15,7 @@
 #include "PatternEditor/SeamLinePair.h"
 #include "PatternEditor/SeamLineStitchShape2DPair.h"
 
-#include <QStringLiteral>
+#include <QString>
 
 namespace Tandrel {
 

@@ -18,7 +18,7 @@
 #include "PatternEditor/SeamLinePair.h"
 #include "PatternEditor/SeamLineStitchShape2DPair.h"
 
-#include <QStringLiteral>
+#include <QString>
 #include <cmath>
 
 namespace Tandrel {
