@@ -8,7 +8,7 @@ void View2DBase::RequestRedraw() {}
 
 int View2DBase::GetHeldMouseButtons() const
 {
-    return 0;
+    return m_HeldButtons;
 }
 
 }  // namespace Tandrel

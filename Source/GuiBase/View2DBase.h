@@ -2,6 +2,9 @@
 
 namespace Tandrel {
 
+class MainFrameBase;
+class PatternEditor;
+
 // The core's side of the 2D pattern window. The window host derives from it.
 class View2DBase {
 public:
@@ -13,8 +16,20 @@ public:
     // Repaints the whole 2D view; nothing in this base.
     virtual void RequestRedraw();
     // The mouse buttons held in the view now (1 left, 2 right, 4 middle,
-    // or-ed); 0 in this base.
+    // or-ed); the held record in this base.
     virtual int GetHeldMouseButtons() const;
+
+    // --- main frame, editor and held buttons ---
+    // Flips one button bit (1 left, 2 right, 4 middle) of the held record.
+    void ToggleHeldMouseButton(int button) { m_HeldButtons ^= button; }
+    int GetHeldButtonRecord() const { return m_HeldButtons; }
+
+    MainFrameBase* m_MainFrame = nullptr;
+    PatternEditor* m_Editor = nullptr;
+
+private:
+    int m_HeldButtons = 0;
+    // --- end main frame, editor and held buttons ---
 };
 
 }  // namespace Tandrel

@@ -411,7 +411,7 @@ void Library::RemoveController(Controller* controller)
         ReleaseClothRenderShapes(cloth);
         m_clothController = nullptr;
         if (PatternEditor* editor = FindPatternEditor())
-            editor->ClearClothLinks();
+            editor->DetachPatternsFromCloth();
     }
     if (controller == m_windController)
         m_windController = nullptr;

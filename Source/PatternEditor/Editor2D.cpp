@@ -2,6 +2,7 @@
 
 #include "GuiBase/MainFrameBase.h"
 #include "Ingredient/Library.h"
+#include "PatternEditor/Shape2D.h"
 #include "PatternEditor/UnReFunction.h"
 #include "PatternEditor/UnReFunctionAvatar.h"
 
@@ -22,10 +23,18 @@ void Decrement(int& position, int removed)
 
 Editor2D::~Editor2D()
 {
+    ReleaseGridList();
+    DeleteAllUndoRecords();
+}
+
+void Editor2D::DeleteAllUndoRecords()
+{
     // Topmost first, like every other drop: each record knows from its own
     // state whether the model still holds what it created.
     for (auto it = m_undoStack.rbegin(); it != m_undoStack.rend(); ++it)
         delete *it;
+    m_undoStack.clear();
+    m_curStackPos = -1;
 }
 
 void Editor2D::PushUndo(UnReFunction* record)

@@ -1,14 +1,22 @@
 #pragma once
 
+#include "Ingredient/Camera.h"
 #include "Ingredient/PatternList.h"
 #include "Ingredient/Transformer2D.h"
+#include "Ingredient/vec2.h"
+#include "PatternEditor/BoundingRectangle.h"
 #include "PatternEditor/SeamLinePairList.h"
+#include "PatternEditor/Shape2D.h"
+#include "PatternEditor/Shape2DList.h"
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
 namespace Tandrel {
 
+class MainFrameBase;
 class UnReFunction;
 
 // A 2D editing surface with its undo stack: the pattern editor and the
@@ -16,7 +24,7 @@ class UnReFunction;
 // sketch editor's; the pattern editor adds the cloth synchronisation.
 class Editor2D : public Transformer2D {
 public:
-    Editor2D() = default;
+    Editor2D();
     Editor2D(const Editor2D&) = delete;
     Editor2D& operator=(const Editor2D&) = delete;
     ~Editor2D() override;
@@ -48,7 +56,7 @@ public:
     void SetMode(int mode);
     int GetMode() const { return m_mode; }
     // Drops whatever operation is half done.
-    virtual void StartOverOperation() {}
+    virtual void StartOverOperation();
     // Shows the 2D selection in the 3D view.
     virtual void SyncPickedTo3D() {}
 
@@ -89,14 +97,134 @@ public:
     // The garment's patterns and seams, in the order the garment section
     // writes them. Neither list owns its elements; undo records exchange
     // their contents with copies of their own.
-    PatternList& GetPatterns() { return m_patterns; }
-    const PatternList& GetPatterns() const { return m_patterns; }
-    SeamLinePairList& GetSeamLinePairs() { return m_seamLinePairs; }
-    const SeamLinePairList& GetSeamLinePairs() const { return m_seamLinePairs; }
+    PatternList& GetPatterns() { return m_Patterns; }
+    const PatternList& GetPatterns() const { return m_Patterns; }
+    SeamLinePairList& GetSeamLinePairs() { return m_SeamLinePairs; }
+    const SeamLinePairList& GetSeamLinePairs() const { return m_SeamLinePairs; }
+
+    // --- editing surface ---
+public:
+    // Key codes the base key handlers react to.
+    static constexpr int kKeyLeft = 0x01000012;
+    static constexpr int kKeyUp = 0x01000013;
+    static constexpr int kKeyRight = 0x01000014;
+    static constexpr int kKeyDown = 0x01000015;
+    static constexpr int kKeyShift = 0x01000020;
+    static constexpr int kKeyControl = 0x01000021;
+
+    // The defaults of a fresh surface. The undo stack must be empty.
+    void InitializeSurface();
+
+    // Grid. Distances are millimetres inside, the display unit outside.
+    // The GL list is made on the first DrawGrid with a current context and
+    // again after every change; a list that cannot be made is reported once.
+    void BuildGridList();
+    void DrawGrid();
+    // Frees the grid list; only call with the view's context current.
+    void ReleaseGridList();
+    void SetGridActive(bool active);
+    bool IsGridActive() const { return m_GridActive; }
+    float GetGridDistance() const;
+    void SetGridDistance(float display);
+    float GetArrowKeyStep() const;
+    void SetArrowKeyStep(float display);
+    bool GetSnappingActive() const { return m_SnappingActive; }
+    void SetSnappingActive(bool active) { m_SnappingActive = active; }
+    // Rounds each coordinate half away from zero to a multiple of the grid distance.
+    void SnapToGrid(vec2& point) const;
+    bool IsGridListStale() const { return m_GridListStale; }
+
+    // Transform-box handles 0-8 as the handle codes of the tools: 1 the
+    // rotation handle, 2 to 9 the scale handles, 0 none.
+    static int32_t HandleCode(int32_t handle);
+    int32_t GetHoverHandlePosition() override { return HandleCode(m_HoverHandle); }
+    int32_t GetPickedHandlePosition() const { return HandleCode(m_PickedHandle); }
+
+    // Mode predicates.
+    bool IsPolylineMode() const { return m_mode == 0 || m_mode == 3 || m_mode == 22; }
+    bool IsSewingMode() const { return m_mode == 5 || m_mode == 6 || m_mode == 9; }
+    bool IsCurvePointMode() const { return m_mode == 14; }
+    bool HasPreviewShapes() const { return !m_PreviewShapes.empty(); }
+    bool HasTransformBox();
+    bool CanDragPickedShape();
+    bool CanConvertPickedPoint();
+    bool AreAllPatternsSelected();
+
+    // Pointer handling shared by the editors. Each returns true when the
+    // base consumed the event; cursor codes: 1 pan, 2 zoom, 0 default.
+    bool OnMousePressBase(int32_t y, vec2 point, int32_t& cursor, bool doubleClick);
+    bool OnMouseMoveBase(int32_t y, vec2 point, bool dragging, int32_t& cursor, bool& firstMove,
+                         int32_t& cursorKind, vec2& moveDelta);
+    bool OnMouseReleaseBase(int32_t& cursor, int32_t& cursorKind, vec2& dragDelta);
+    // The window's record of held buttons (1 left, 2 right, 4 middle).
+    void ToggleHeldButton(int button);
+
+    // The offset from the anchor to the pointer's projection onto the
+    // nearest of the axes and diagonals through it; the guide lines follow.
+    vec2 ConstrainToAxes(const vec2& anchor);
+
+    virtual void OnKeyPress(int key);
+    virtual void OnKeyRelease(int key);
+
+    // Virtual operations the editors implement; empty here.
+    virtual void SetCurrentSize(int /*index*/) {}
+    virtual void CollectSelectedShapes(std::vector<Shape2D*>& /*out*/) {}
+    virtual void CollectPatterns(std::vector<Shape2D*>& /*out*/) {}
+    virtual void RefreshPatterns() {}
+    virtual void MarkSelectedParts() {}
+    virtual void PickAt(const vec2& /*point*/, int32_t& /*cursor*/, bool /*shiftHeld*/) {}
+    virtual void ApplyPickToSelection(bool /*additive*/) {}
+    virtual bool AddPointOnPickedLine() { return false; }
+
+    // The editor's main frame, else the document's; null without a window.
+    MainFrameBase* GetMainFrame() const;
+
+    // The surface's state; the window host and the tools read and set it.
+    PatternList m_Patterns;
+    SeamLinePairList m_SeamLinePairs;
+    Camera m_Camera;
+    bool m_GridActive = false;
+    bool m_GridVisible = true;
+    bool m_ShowMemos = true;
+    float m_ArrowKeyStep = 10.0f;
+    bool m_MirrorPaste = false;
+    Shape2D* m_PickedShape = nullptr;
+    bool m_SnappingActive = false;
+    bool m_IsDoubleClick = false;
+    vec2 m_MousePos;
+    vec2 m_PressPos;
+    std::vector<vec2> m_DrawnPoints;
+    Shape2D* m_HoveredShape = nullptr;
+    BoundingRectangle m_SelectionBounds;
+    int32_t m_PickedHandle = -1;
+    int32_t m_HoverHandle = -1;
+    MainFrameBase* m_MainFrame = nullptr;
+    uint32_t m_GridList = 0;
+    float m_GridDistance = 10.0f;
+    float m_GridLineSpacing = 50.0f;
+    vec2 m_LastMousePos;
+    bool m_NudgeActive = false;
+    vec2 m_NudgeOrigin;
+    vec2 m_NudgePos;
+    Shape2DList m_PreviewShapes;
+    int32_t m_PickedPreviewIndex = -1;
+    std::vector<int32_t> m_DrawnPointKinds;
+    bool m_DragStarted = false;
+    bool m_RubberBandActive = false;
+    std::array<float, 4> m_RubberBand = {0.0f, 0.0f, 0.0f, 0.0f};
+    bool m_CurvePointKey = false;
+    std::vector<vec2> m_GuideLines;
+    int32_t m_ZoomDragY = 0;
+
+protected:
+    bool IsSelectButtonDown() const { return m_selectButtonDown; }
+    // Deletes every record, topmost first; the position goes back to -1.
+    void DeleteAllUndoRecords();
 
 private:
-    PatternList m_patterns;
-    SeamLinePairList m_seamLinePairs;
+    bool m_GridListStale = true;
+    bool m_GridListFailureReported = false;
+    // --- end editing surface ---
 };
 
 }  // namespace Tandrel

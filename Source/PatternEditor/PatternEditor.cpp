@@ -3,6 +3,7 @@
 #include "Common/TRAssert.h"
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View2DBase.h"
+#include "Ingredient/vec3.h"
 #include "Ingredient/Library.h"
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/PrintTexture.h"
@@ -23,9 +24,14 @@ bool IsPatternOnlyLevel(int level)
 
 }  // namespace
 
-PatternEditor::PatternEditor()
+PatternEditor::PatternEditor(View2DBase* view)
 {
-    Initialize(kElementTypePatternEditor, QStringLiteral("PatternEditor"));
+    InitializeEditor();
+    m_MainFrame = view != nullptr ? view->m_MainFrame : nullptr;
+    m_View = view;
+    m_Camera.SetOrthoWidth(1500.0f);
+    m_Camera.SetPosition(vec3(0.0f, 1000.0f, 1000.0f));
+    // The GL state of the window is set at its first paint (EnsureGLResources).
 }
 
 std::vector<Pattern*> PatternEditor::CollectPatterns() const
@@ -38,27 +44,32 @@ std::vector<Pattern*> PatternEditor::CollectPatterns() const
     return patterns;
 }
 
-void PatternEditor::ClearClothLinks()
+void PatternEditor::DetachPatternsFromCloth()
 {
+    for (Pattern* pattern : m_Patterns) {
+        if (pattern != nullptr)
+            pattern->SetClothController(nullptr);
+    }
+    // Pieces hung under the editor by a load that did not list them.
     for (Pattern* pattern : CollectPatterns())
         pattern->SetClothController(nullptr);
 }
 
 void PatternEditor::RemoveAvatarUndoRecords()
 {
-    RemoveAvatarRecords(m_syncStackPos, m_savedStackPos);
+    RemoveAvatarRecords(m_SyncUndoPosition, m_SavedUndoPosition);
 }
 
 void PatternEditor::RemoveGarmentUndoRecords()
 {
-    RemoveNonAvatarRecords(m_syncStackPos, m_savedStackPos);
+    RemoveNonAvatarRecords(m_SyncUndoPosition, m_SavedUndoPosition);
 }
 
 int PatternEditor::MaxUpdateLevelTo(int position) const
 {
     const int last = static_cast<int>(m_undoStack.size()) - 1;
-    const int lower = std::max(std::min(position, m_syncStackPos) + 1, 0);
-    const int upper = std::min(std::max(position, m_syncStackPos), last);
+    const int lower = std::max(std::min(position, m_SyncUndoPosition) + 1, 0);
+    const int upper = std::min(std::max(position, m_SyncUndoPosition), last);
     int level = 0;
     for (int i = lower; i <= upper; ++i)
         level = std::max(level, m_undoStack[static_cast<size_t>(i)]->GetUpdateLevel());
@@ -68,8 +79,8 @@ int PatternEditor::MaxUpdateLevelTo(int position) const
 int PatternEditor::ApplyUpdateLevels(int position)
 {
     const int last = static_cast<int>(m_undoStack.size()) - 1;
-    const int lower = std::max(std::min(position, m_syncStackPos) + 1, 0);
-    const int upper = std::min(std::max(position, m_syncStackPos), last);
+    const int lower = std::max(std::min(position, m_SyncUndoPosition) + 1, 0);
+    const int upper = std::min(std::max(position, m_SyncUndoPosition), last);
     int level = 0;
     for (int i = lower; i <= upper; ++i)
         level = std::max(level, m_undoStack[static_cast<size_t>(i)]->ApplyUpdateLevel());
@@ -91,13 +102,13 @@ int PatternEditor::ApplyUpdateLevels(int position)
         }
         level = std::max(level, pattern->m_pendingUpdateLevel);
     }
-    m_syncStackPos = position;
+    m_SyncUndoPosition = position;
     return level;
 }
 
 void PatternEditor::MarkSynchronized()
 {
-    m_syncStackPos = m_curStackPos;
+    m_SyncUndoPosition = m_curStackPos;
     for (Pattern* pattern : CollectPatterns()) {
         pattern->m_pendingUpdateLevel = 0;
         for (Shape2D* shape : pattern->GetInternalShapes()) {
@@ -135,12 +146,12 @@ bool PatternEditor::CanUndoNow() const
 
 void PatternEditor::AfterPush()
 {
-    if (!m_syncOn)
+    if (!m_Synchronized)
         return;
-    m_syncOn = Synchronize(false, true);
+    m_Synchronized = Synchronize(false, true);
     // The cloth cannot follow the change: take it back, whatever the mouse
     // is doing. The record stays on the redo side.
-    if (!m_syncOn)
+    if (!m_Synchronized)
         UndoTop();
 }
 
@@ -149,8 +160,8 @@ void PatternEditor::AfterUndoRedo(UnReFunction* record)
     RebuildSeamStitches();
     if (record->RefreshesPanels())
         RefreshPanels();
-    if (m_syncOn)
-        m_syncOn = Synchronize(false, true);
+    if (m_Synchronized)
+        m_Synchronized = Synchronize(false, true);
 }
 
 void PatternEditor::RefreshPanels()

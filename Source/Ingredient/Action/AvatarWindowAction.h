@@ -12,6 +12,9 @@ public:
 
     // Forgets what the tool has picked.
     virtual void ResetPick() {}
+
+    // Shows or hides the tool's manipulator again after a 2D selection.
+    virtual void ShowHandle(bool /*show*/) {}
 };
 
 }  // namespace Tandrel

@@ -1,0 +1,370 @@
+#include "PatternEditor/PatternEditor.h"
+
+#include "Common/TRAssert.h"
+#include "GuiBase/MainFrameBase.h"
+#include "GuiBase/View3DBase.h"
+#include "Ingredient/Action/AvatarWindowAction.h"
+#include "Ingredient/Library.h"
+#include "Ingredient/ViewControlSettings.h"
+#include "PatternEditor/DummyShape2D.h"
+#include "PatternEditor/Line.h"
+#include "PatternEditor/ParametricLine.h"
+#include "PatternEditor/Pattern.h"
+#include "PatternEditor/Point.h"
+#include "PatternEditor/PrintTexture.h"
+#include "PatternEditor/SeamLine.h"
+#include "PatternEditor/SeamLinePair.h"
+#include "PatternEditor/SeamLineStitchShape2DPair.h"
+#include "PatternEditor/SelectionStatesEqual.h"
+#include "PatternEditor/ShapePointLine.h"
+#include "PatternEditor/UnReSelection.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+namespace Tandrel {
+
+namespace {
+
+constexpr float kSmallestRubberBand = 0.1f;
+constexpr float kMinimumSplitGap = 0.55f;
+
+// Hover cursors of the pattern window.
+constexpr int32_t kCursorOverPart = 11;
+constexpr int32_t kCursorOverShape = 12;
+constexpr int32_t kCursorRotate = 10;
+constexpr int32_t kCursorCurve = 19;
+
+int32_t CursorOverNothing(int32_t mode)
+{
+    switch (mode) {
+    case PatternEditor::ModeEditPattern:
+        return 13;
+    case PatternEditor::ModeChangeToCurve:
+        return 19;
+    case PatternEditor::ModeEditCurvePoint:
+        return 25;
+    default:
+        return 29;
+    }
+}
+
+// Handles 0 and 4, 1 and 5, 2 and 6, 3 and 7 share a resize cursor.
+int32_t CursorOverHandle(int32_t handle)
+{
+    return handle == BoundingRectangle::kRotationHandle ? kCursorRotate : 5 + handle % 4;
+}
+
+void ToggleShapeParts(Shape2D& shape, const vec2& a, const vec2& b, bool wholeOnly, const Camera* camera)
+{
+    PointList points;
+    LineList lines;
+    if (!shape.SelectInRectangle(a, b, points, lines, wholeOnly, camera) || shape.IsLocked())
+        return;
+    if (points.empty() && lines.empty())
+        return;
+    shape.SelectPointsAndLines(std::vector<Point*>(points.begin(), points.end()),
+                               std::vector<Line*>(lines.begin(), lines.end()), true, false);
+}
+
+}  // namespace
+
+// ---- Picking ----------------------------------------------------------------------------
+
+Element* PatternEditor::Pick(const vec2& point, float tolerance, bool wholeShape, int32_t pickFlags, Camera* camera)
+{
+    m_HoverHandle = -1;
+    if ((pickFlags & Shape2D::kPickHandles) != 0 && HasTransformBox()) {
+        m_HoverHandle = m_SelectionBounds.PickHandle(point, camera);
+        if (m_HoverHandle >= 0) {
+            std::vector<Shape2D*> shapes;
+            CollectSelectedShapes(shapes);
+            if (!trAssert(!shapes.empty(), __FILE__, __LINE__))
+                return nullptr;
+            return shapes.front();
+        }
+    }
+    return Transformer::Pick(point, tolerance, wholeShape, pickFlags, camera);
+}
+
+void PatternEditor::PickAt(const vec2& point, int32_t& cursor, bool shiftHeld)
+{
+    for (Pattern* pattern : m_Patterns) {
+        if (pattern != nullptr)
+            pattern->ClearHighlight();
+    }
+    const float tolerance = m_Camera.PixelsToWorldLength(4);
+    if (m_mode == ModeEditCurvePoint)
+        m_HoveredShape = dynamic_cast<Shape2D*>(Pick(point, tolerance, false, 7, &m_Camera));
+    else if (m_mode == ModeTransformShape)
+        m_HoveredShape = dynamic_cast<Shape2D*>(Pick(point, tolerance, true, 29, &m_Camera));
+    else
+        m_HoveredShape = dynamic_cast<Shape2D*>(Pick(point, tolerance, false, 21, &m_Camera));
+
+    Shape2D* shape = m_HoveredShape;
+    if (shape == nullptr) {
+        cursor = CursorOverNothing(m_mode);
+        return;
+    }
+    Point* pickedPoint = shape->GetPickedPoint();
+    Line* pickedLine = shape->GetPickedLine();
+    if (pickedPoint != nullptr)
+        cursor = kCursorOverPart;
+    else if (pickedLine != nullptr)
+        cursor = m_mode == ModeChangeToCurve ? kCursorCurve : kCursorOverPart;
+    else if (m_HoverHandle >= 0)
+        cursor = CursorOverHandle(m_HoverHandle);
+    else if (m_mode != ModeChangeToCurve)
+        cursor = kCursorOverShape;
+
+    if (m_mode == ModeChangeToCurve) {
+        if (pickedLine != nullptr)
+            shape->HighlightPicked();
+        return;
+    }
+    if ((m_mode == ModeEditPattern || m_mode == ModeTransformShape) && !shiftHeld) {
+        const bool onSelection = (pickedPoint == nullptr && pickedLine == nullptr && shape->IsEntirelySelected(false)) ||
+                                 (pickedPoint != nullptr && pickedPoint->m_Selected) ||
+                                 (pickedLine != nullptr && pickedLine->m_Selected);
+        if (onSelection) {
+            MarkSelectedParts();
+            return;
+        }
+    }
+    shape->HighlightPicked();
+}
+
+void PatternEditor::ApplyPickToSelection(bool additive)
+{
+    if (!m_RubberBandActive)
+        return;
+    Library& library = Library::Instance();
+    std::vector<ElementSelectionState> before;
+    library.CollectSelectionStates(before);
+    if (!additive)
+        library.UnselectAll();
+
+    const vec2 a(m_RubberBand[0], m_RubberBand[1]);
+    const vec2 b(m_RubberBand[2], m_RubberBand[3]);
+    const vec2 diagonal = b - a;
+    if (std::sqrt(diagonal.x * diagonal.x + diagonal.y * diagonal.y) >= kSmallestRubberBand) {
+        if (m_mode == ModeEditSewing) {
+            std::vector<SeamLine*> found;
+            m_SeamLinePairs.CollectSeamLinesInRect(a, b, found);
+            if (!found.empty())
+                SelectParametricLines(std::vector<ParametricLine*>(found.begin(), found.end()), true, false);
+        } else {
+            const bool wholeOnly = m_mode == ModeTransformShape;
+            for (Pattern* pattern : m_Patterns) {
+                if (pattern == nullptr)
+                    continue;
+                ToggleShapeParts(*pattern, a, b, wholeOnly, &m_Camera);
+                for (Transformer* child : pattern->GetChildren()) {
+                    if (auto* shape = dynamic_cast<Shape2D*>(child))
+                        ToggleShapeParts(*shape, a, b, wholeOnly, &m_Camera);
+                }
+            }
+        }
+    }
+
+    std::vector<ElementSelectionState> after;
+    library.CollectSelectionStates(after);
+    if (!SelectionStatesEqual(before, after))
+        PushUndo(new UnReSelection(this, std::move(before), std::move(after)));
+
+    MainFrameBase* frame = GetMainFrame();
+    View3DBase* scene = frame != nullptr ? frame->GetScene3D() : nullptr;
+    if (AvatarWindowAction* action = scene != nullptr ? scene->GetCurrentAction() : nullptr)
+        action->ShowHandle(true);
+}
+
+// ---- Collections ------------------------------------------------------------------------
+
+void PatternEditor::CollectSelectedShapes(std::vector<Shape2D*>& out)
+{
+    for (Pattern* pattern : m_Patterns) {
+        if (pattern == nullptr)
+            continue;
+        if (pattern->IsSelected() && !pattern->IsLocked())
+            out.push_back(pattern);
+        if (pattern->IsEntirelySelected(true))
+            continue;
+        for (Shape2D* shape : pattern->GetInternalShapes()) {
+            if (shape != nullptr && shape->IsSelected() && !shape->IsLocked())
+                out.push_back(shape);
+        }
+        for (PrintTexture* texture : pattern->GetPrintTextures()) {
+            if (texture != nullptr && texture->IsSelected())
+                out.push_back(texture);
+        }
+    }
+}
+
+void PatternEditor::CollectSelected(std::vector<Element*>& out)
+{
+    for (DummyShape2D* baseLine : m_BaseLines) {
+        if (baseLine != nullptr)
+            baseLine->CollectSelected(out);
+    }
+    for (Pattern* pattern : m_Patterns) {
+        if (pattern != nullptr)
+            pattern->CollectSelected(out);
+    }
+    for (Pattern* pattern : m_Patterns) {
+        if (pattern == nullptr)
+            continue;
+        for (Shape2D* shape : pattern->GetInternalShapes()) {
+            if (shape != nullptr)
+                shape->CollectSelected(out);
+        }
+    }
+    for (SeamLinePair* pair : m_SeamLinePairs) {
+        if (pair != nullptr && pair->IsSelected())
+            out.push_back(pair);
+    }
+    for (SeamLinePair* pair : m_SeamLinePairs) {
+        if (pair != nullptr)
+            pair->m_StitchPairs.CollectSelected(out);
+    }
+}
+
+void PatternEditor::CollectSelectedPatterns(std::vector<Pattern*>& out)
+{
+    for (Pattern* pattern : m_Patterns) {
+        if (pattern != nullptr && pattern->IsSelected())
+            out.push_back(pattern);
+    }
+}
+
+void PatternEditor::CollectTransformTargets(bool includePrintTextures, std::vector<std::unique_ptr<ShapePointLine>>& out,
+                                            int32_t moveMode)
+{
+    ReindexChildren();
+    const auto snapshot = [&out, moveMode](Shape2D& shape) {
+        PointList points;
+        PointList controlPoints;
+        const LineList& lines = shape.GetLines();
+        if (moveMode == 0) {
+            points.CollectSelectedEndPoints(lines);
+            controlPoints.CollectCurveControlPoints(lines, 0);
+        } else if (moveMode == 1) {
+            controlPoints.CollectCurveControlPoints(lines, 1);
+        } else {
+            points.CollectSelectedEndPoints(lines);
+            if (points.empty())
+                controlPoints.CollectCurveControlPoints(lines, 2);
+        }
+        LineList selectedLines;
+        selectedLines.CollectSelected(lines);
+        out.push_back(std::make_unique<ShapePointLine>(&shape, points, controlPoints, selectedLines,
+                                                       std::vector<int32_t>()));
+    };
+    for (Pattern* pattern : m_Patterns) {
+        if (pattern == nullptr || !pattern->IsSelected())
+            continue;
+        snapshot(*pattern);
+        if (pattern->IsEntirelySelected(true))
+            continue;
+        for (Transformer* child : pattern->GetChildren()) {
+            auto* shape = dynamic_cast<Shape2D*>(child);
+            if (shape == nullptr || !shape->IsSelected())
+                continue;
+            if (shape->GetType() == kElementTypePrintTexture && !includePrintTextures &&
+                !shape->IsEntirelySelected(false))
+                continue;
+            snapshot(*shape);
+        }
+    }
+}
+
+bool PatternEditor::SetPickedLineParameter(float t)
+{
+    Shape2D* shape = m_PickedShape;
+    if (shape == nullptr || shape->GetPickedLine() == nullptr)
+        return false;
+    shape->GetSplitPositions().clear();
+    Line* line = shape->GetPickedLine();
+    mat3 world;
+    shape->GetWorldMatrix(world);
+    if (line->IsNearEndPoint(world, t))
+        return false;
+    vec2 point;
+    line->Evaluate(point, t);
+    shape->SetPickedParameter(t);
+    shape->SetPickedPosition(point);
+    return true;
+}
+
+Shape2D* PatternEditor::FindPickedShapeOwner()
+{
+    if (m_PickedShape == nullptr)
+        return nullptr;
+    for (Pattern* pattern : m_Patterns) {
+        if (pattern == nullptr)
+            continue;
+        if (pattern == m_PickedShape)
+            return pattern;
+        const Shape2DList& inner = pattern->GetInternalShapes();
+        if (std::find(inner.begin(), inner.end(), m_PickedShape) != inner.end())
+            return pattern;
+        const PrintTextureList& textures = pattern->GetPrintTextures();
+        if (std::find(textures.begin(), textures.end(), m_PickedShape) != textures.end())
+            return m_PickedShape;
+    }
+    return nullptr;
+}
+
+// ---- Zoom ----------------------------------------------------------------------------------
+
+void PatternEditor::ZoomToShapes(const std::vector<Shape2D*>& shapes)
+{
+    vec2 low(FLT_MAX, FLT_MAX);
+    vec2 high(-FLT_MAX, -FLT_MAX);
+    bool any = false;
+    for (const Shape2D* shape : shapes) {
+        if (shape == nullptr)
+            continue;
+        const BoundingRectangle& box = shape->GetBoundingRectangle();
+        // A shape without geometry has no box yet.
+        if (box.m_Min.x > box.m_Max.x || box.m_Min.y > box.m_Max.y)
+            continue;
+        low = vec2(std::min(low.x, box.m_Min.x), std::min(low.y, box.m_Min.y));
+        high = vec2(std::max(high.x, box.m_Max.x), std::max(high.y, box.m_Max.y));
+        any = true;
+    }
+    if (!any)
+        return;
+    m_Camera.SetPosition(vec3((low.x + high.x) / 2.0f, (low.y + high.y) / 2.0f, 0.0f));
+    m_Camera.FitOrtho(high.x - low.x, high.y - low.y);
+}
+
+void PatternEditor::ZoomToAllPatterns()
+{
+    ZoomToShapes(std::vector<Shape2D*>(m_Patterns.begin(), m_Patterns.end()));
+}
+
+void PatternEditor::ZoomToSelected()
+{
+    std::vector<ElementSelectionState> states;
+    CollectSelectionStates(states);
+    std::vector<Shape2D*> shapes;
+    for (const ElementSelectionState& state : states) {
+        if (auto* shape = dynamic_cast<Shape2D*>(state.handle.Get()))
+            shapes.push_back(shape);
+    }
+    ZoomToShapes(shapes);
+}
+
+void PatternEditor::ZoomAtPointer(int wheelDelta, const vec2& point)
+{
+    const ViewControlSettings* settings = Library::Instance().GetViewControlSettings();
+    if (settings == nullptr)
+        return;
+    float amount = settings->GetZoomIncrement() * static_cast<float>(static_cast<int16_t>(wheelDelta));
+    if (settings->GetZoomDirection() == 0)
+        amount = -amount;
+    m_Camera.ZoomOrthoAt(static_cast<int16_t>(static_cast<int32_t>(amount)), point);
+}
+
+}  // namespace Tandrel
