@@ -53,29 +53,4 @@ bool Animation::Load(FILE*, uint32_t, const AnimationJointMap&)
     return true;
 }
 
-// --- playback, shifting and animation files ---
-
-void Animation::Apply(float, float, bool&) {}
-
-void Animation::ResetTarget() {}
-
-bool Animation::HasData(float) const
-{
-    return false;
-}
-
-void Animation::ShiftTime(float) {}
-
-bool Animation::Save(FILE*, float, float)
-{
-    return true;
-}
-
-bool Animation::Load(FILE*, uint32_t, const AnimationJointMap&)
-{
-    return true;
-}
-
-// --- end playback, shifting and animation files ---
-
 }  // namespace Tandrel

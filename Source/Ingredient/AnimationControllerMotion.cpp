@@ -30,8 +30,8 @@ bool ScanMotionMarker(FILE* file, int version)
 
 bool AnimationController::SaveMotionBody(FILE* file, bool all)
 {
-    std::vector<const AnimationInstance*> written;
-    for (const AnimationInstance& instance : m_instances) {
+    std::vector<AnimationInstance*> written;
+    for (AnimationInstance& instance : m_instances) {
         if (dynamic_cast<const ArticulatedBodyAnimation*>(instance.GetAnimation()) == nullptr)
             continue;
         if (all || (m_startTime <= instance.GetInstanceEnd() + kOverlapEpsilon &&
@@ -40,10 +40,10 @@ bool AnimationController::SaveMotionBody(FILE* file, bool all)
     }
     if (written.empty())
         return false;
-    bool ok = WriteF32(file, m_startTime) && WriteF32(file, m_endTime) && WriteI32(file, m_repeat ? 1 : 0) &&
+    bool ok = WriteF32(file, m_startTime) && WriteF32(file, m_endTime) && WriteI32(file, m_status.m_repeat ? 1 : 0) &&
         WriteI32(file, m_stored ? 1 : 0) && WriteI32(file, static_cast<int32_t>(written.size()));
-    for (const AnimationInstance* instance : written) {
-        const auto* animation = static_cast<const ArticulatedBodyAnimation*>(instance->GetAnimation());
+    for (AnimationInstance* instance : written) {
+        auto* animation = static_cast<ArticulatedBodyAnimation*>(instance->GetAnimation());
         const float from = all ? animation->GetStartTime() : m_startTime - instance->GetStartTime();
         const float to = all ? animation->GetEndTime() : m_endTime - instance->GetStartTime();
         ok = ok && WriteF32(file, instance->GetStartTime()) && animation->ExportMotion(file, from, to);

@@ -62,7 +62,10 @@ bool ArticulatedBodyAnimation::ResampleFrom(const ArticulatedBodyAnimation& sour
         }
     }
     std::set<Transformer3D*> targets;
-    source.CollectTargets(targets);
+    for (std::size_t i = 0; i < source.GetTrackCount(); ++i) {
+        if (Transformer3D* target = source.GetTrack(i).GetTarget())
+            targets.insert(target);
+    }
 
     std::vector<std::vector<KeyPose>> keys(joints.size());
     std::map<Transformer3D*, mat4> kept;
