@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PatternEditor/Editor2D.h"
+#include "PatternEditor/ElementSelectionState.h"
 #include "PatternEditor/StitchProperty.h"
 #include "PatternEditor/SubLayer.h"
 
@@ -11,6 +12,8 @@
 
 namespace Tandrel {
 
+class Fabric;
+class FabricShape2D;
 class Pattern;
 class PatternList;
 class SeamLinePairList;
@@ -105,6 +108,20 @@ private:
     std::vector<SubLayer> m_subLayers;
     StitchProperty m_currentOutlineStitchProperty;
     StitchProperty m_currentSeamStitchProperty;
+
+public:
+    // ---- Fabric assignment ------------------------------------------------------
+
+    // Gives the shapes the fabric, with one undo step (also when every shape
+    // had it already).
+    void AssignFabric(const std::vector<FabricShape2D*>& shapes, Fabric* fabric);
+    // Loads a fabric file for the shapes: an equal fabric of the document is
+    // used when there is one, else the loaded fabric joins the document's
+    // list; the shapes whose fabric differs take it, with one undo step that
+    // puts selectionBefore back. False, with nothing changed and no step,
+    // when the file does not load.
+    bool LoadFabricOntoShapes(const QString& path, const std::vector<FabricShape2D*>& shapes,
+                              const std::vector<ElementSelectionState>& selectionBefore);
 };
 
 }  // namespace Tandrel
