@@ -208,6 +208,7 @@ bool ResetFaceMaterialsToDefault(const std::vector<Fabric*>& fabrics, bool front
     std::vector<Fabric*> resetFabrics;
     std::vector<uint32_t> faces;
     std::vector<std::unique_ptr<Material>> stored;
+    std::vector<vec2> sizes;
     const uint32_t lastFace = frontsOfPrintTextures ? Fabric::kFront : Fabric::kSide;
     for (Fabric* fabric : fabrics) {
         if (fabric == nullptr)
@@ -219,6 +220,7 @@ bool ResetFaceMaterialsToDefault(const std::vector<Fabric*>& fabrics, bool front
             if (reference.IsEqual(*material))
                 continue;
             stored.push_back(std::make_unique<Material>(*material));
+            sizes.push_back(fabric->GetTextureSize(face));
             if (face == Fabric::kFront)
                 material->CopyFrom(reference);
             else
@@ -234,7 +236,8 @@ bool ResetFaceMaterialsToDefault(const std::vector<Fabric*>& fabrics, bool front
         library.CollectSelectionStates(after);
     if (PatternEditor* editor = library.FindPatternEditor()) {
         editor->PushUndo(
-            new UnReResetMaterial(editor, resetFabrics, faces, std::move(stored), std::move(before), std::move(after)));
+            new UnReResetMaterial(editor, resetFabrics, faces, std::move(stored), std::move(before),
+                                                   std::move(after), std::move(sizes)));
     } else {
         for (Fabric* fabric : resetFabrics) {
             fabric->UpdateUsers(false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Ingredient/vec2.h"
 #include "PatternEditor/UnReFabricSelection.h"
 
 #include <cstdint>
@@ -17,10 +18,12 @@ class Material;
 // them again. The selection of that side comes back.
 class UnReResetMaterial : public UnReFabricSelection {
 public:
-    // stored: per entry the face's values before the reset.
+    // stored: per entry the face's values before the reset; sizes: per
+    // entry its texture size then (none: sizes are left alone), which a face
+    // switched on again would otherwise take from the front.
     UnReResetMaterial(Editor2D* editor, const std::vector<Fabric*>& fabrics, const std::vector<uint32_t>& faces,
                       std::vector<std::unique_ptr<Material>> stored, std::vector<ElementSelectionState> before,
-                      std::vector<ElementSelectionState> after);
+                      std::vector<ElementSelectionState> after, std::vector<vec2> sizes = {});
     ~UnReResetMaterial() override;
     UnReResetMaterial(const UnReResetMaterial&) = delete;
     UnReResetMaterial& operator=(const UnReResetMaterial&) = delete;
@@ -35,6 +38,7 @@ private:
     std::vector<Fabric*> m_fabrics;
     std::vector<std::unique_ptr<Material>> m_stored;
     std::vector<uint32_t> m_faces;
+    std::vector<vec2> m_sizes;
 };
 
 }  // namespace Tandrel

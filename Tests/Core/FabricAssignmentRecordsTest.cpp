@@ -169,6 +169,7 @@ void FabricAssignTwoFabrics(FabricAssignScene& scene)
     Fabric* b = scene.Make("B");
     b->SetFaceUsed(true, Material2D::kBack);
     b->GetFaceMaterial(Material2D::kFront)->SetColor(vec3(0.9f, 0.1f, 0.1f));
+    b->SetTextureSize(Material2D::kBack, vec2(30.0f, 40.0f));
     scene.Shape(a, vec2(1.0f, 2.0f), 10.0f);
     scene.Shape(a, vec2(3.0f, 4.0f), 20.0f);
 }
@@ -216,9 +217,11 @@ TEST(FabricAssignRecordsLaw, EveryRecordKeepsTheLaw)
                                 stored.push_back(std::make_unique<Material>(*b->GetMaterial(Material2D::kFront)));
                                 b->GetMaterial(Material2D::kFront)->CopyFrom(reference);
                                 stored.push_back(std::make_unique<Material>(*b->GetMaterial(Material2D::kBack)));
+                                const std::vector<vec2> sizes = {b->GetTextureSize(Material2D::kFront),
+                                                                 b->GetTextureSize(Material2D::kBack)};
                                 b->SetFaceUsed(false, Material2D::kBack);
                                 return new UnReResetMaterial(&editor, {b, b}, {Material2D::kFront, Material2D::kBack},
-                                                             std::move(stored), {}, {});
+                                                             std::move(stored), {}, {}, sizes);
                             }),
     };
     for (const Tandrel::Test::RecordLawCase& lawCase : cases)
@@ -345,6 +348,7 @@ TEST_F(FabricAssignCreatorTest, MaterialResetSwitchesFacesOffAndUndoBringsThemBa
     Fabric* a = m_scene.Make("A");
     a->SetFaceUsed(true, Material2D::kBack);
     a->SetFaceUsed(true, Material2D::kSide);
+    a->SetTextureSize(Material2D::kSide, vec2(12.0f, 34.0f));
     const vec3 colours[3] = {vec3(0.9f, 0.0f, 0.0f), vec3(0.0f, 0.9f, 0.0f), vec3(0.0f, 0.0f, 0.9f)};
     for (uint32_t side = 0; side < 3; ++side)
         a->GetMaterial(side)->SetColor(colours[side]);
