@@ -706,4 +706,9 @@ QStringList GetPhysicalPresetNames()
     return names;
 }
 
+void RefreshShapeFace(FabricShape2D& shape, uint32_t faceSide)
+{
+    RefreshFace(&shape, faceSide);
+}
+
 }  // namespace Tandrel

@@ -294,4 +294,8 @@ int GetFabricIndex(const Fabric* fabric);
 // The names of the document's physical presets, in list order.
 QStringList GetPhysicalPresetNames();
 
+// Puts the face's material of the shape's fabric on the shape's render mesh
+// of that side, then rebuilds its texture coordinates and meshes.
+void RefreshShapeFace(FabricShape2D& shape, uint32_t faceSide);
+
 }  // namespace Tandrel

@@ -8,6 +8,7 @@
 #include "PatternEditor/FaceMaterial.h"
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/PatternEditor.h"
+#include "PatternEditor/UnReResetMaterial.h"
 
 #include <algorithm>
 #include <utility>
@@ -195,6 +196,55 @@ void SetFaceUsedOnSelectedFabrics(bool used, uint32_t faceSide, bool recordUndo)
         if (View3DBase* view = frame->GetScene3D())
             view->RequestRedraw();
     }
+}
+
+bool ResetFaceMaterialsToDefault(const std::vector<Fabric*>& fabrics, bool frontsOfPrintTextures)
+{
+    Library& library = Library::Instance();
+    const Material reference;
+    std::vector<ElementSelectionState> before;
+    if (!frontsOfPrintTextures)
+        library.CollectSelectionStates(before);
+    std::vector<Fabric*> resetFabrics;
+    std::vector<uint32_t> faces;
+    std::vector<std::unique_ptr<Material>> stored;
+    std::vector<vec2> sizes;
+    const uint32_t lastFace = frontsOfPrintTextures ? Fabric::kFront : Fabric::kSide;
+    for (Fabric* fabric : fabrics) {
+        if (fabric == nullptr)
+            continue;
+        for (uint32_t face = Fabric::kFront; face <= lastFace; ++face) {
+            if (!fabric->IsFaceUsed(face))
+                continue;
+            Material* material = fabric->GetMaterial(face);
+            if (reference.IsEqual(*material))
+                continue;
+            stored.push_back(std::make_unique<Material>(*material));
+            sizes.push_back(fabric->GetTextureSize(face));
+            if (face == Fabric::kFront)
+                material->CopyFrom(reference);
+            else
+                fabric->SetFaceUsed(false, face);
+            resetFabrics.push_back(fabric);
+            faces.push_back(face);
+        }
+    }
+    if (resetFabrics.empty())
+        return false;
+    std::vector<ElementSelectionState> after;
+    if (!frontsOfPrintTextures)
+        library.CollectSelectionStates(after);
+    if (PatternEditor* editor = library.FindPatternEditor()) {
+        editor->PushUndo(
+            new UnReResetMaterial(editor, resetFabrics, faces, std::move(stored), std::move(before),
+                                                   std::move(after), std::move(sizes)));
+    } else {
+        for (Fabric* fabric : resetFabrics) {
+            fabric->UpdateUsers(false);
+            fabric->UpdateThumbnail();
+        }
+    }
+    return true;
 }
 
 }  // namespace Tandrel

@@ -61,4 +61,10 @@ public:
 // active fabrics of the document's fabric list.
 void SetFaceUsedOnSelectedFabrics(bool used, uint32_t faceSide, bool recordUndo);
 
+// Resets to the default material every used face of the fabrics that
+// differs from it (only the front faces for print textures, whose undo puts
+// back no selection); a reset back or side face is switched off. One undo
+// step; false, and no step, when no face differed.
+bool ResetFaceMaterialsToDefault(const std::vector<Fabric*>& fabrics, bool frontsOfPrintTextures);
+
 }  // namespace Tandrel

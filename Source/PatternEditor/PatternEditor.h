@@ -27,6 +27,7 @@ namespace Tandrel {
 class Fabric;
 class OuterLineStitchShape2D;
 class ParametricLine;
+class FabricShape2D;
 class Pattern;
 class SeamLinePair;
 class SeamLineStitchShape2DPair;
@@ -324,6 +325,22 @@ private:
     bool m_SilhouetteFailureReported = false;
     bool m_BasicTextureTried = false;
     // --- end editor object, modes, locks, picking and switches ---
+    StitchProperty m_currentOutlineStitchProperty;
+    StitchProperty m_currentSeamStitchProperty;
+
+public:
+    // ---- Fabric assignment ------------------------------------------------------
+
+    // Gives the shapes the fabric, with one undo step (also when every shape
+    // had it already).
+    void AssignFabric(const std::vector<FabricShape2D*>& shapes, Fabric* fabric);
+    // Loads a fabric file for the shapes: an equal fabric of the document is
+    // used when there is one, else the loaded fabric joins the document's
+    // list; the shapes whose fabric differs take it, with one undo step that
+    // puts selectionBefore back. False, with nothing changed and no step,
+    // when the file does not load.
+    bool LoadFabricOntoShapes(const QString& path, const std::vector<FabricShape2D*>& shapes,
+                              const std::vector<ElementSelectionState>& selectionBefore);
 };
 
 }  // namespace Tandrel

@@ -37,18 +37,8 @@ UnReAddFabric::~UnReAddFabric()
 void UnReAddFabric::SwapState(Editor2D* editor, bool undo)
 {
     SwapSyncFlag(editor);
+    ExchangeFabricList(m_list, m_listOwnsElements);
     Library& library = Library::Instance();
-    ElementVector<Fabric*> stored;
-    stored.assign(m_list.begin(), m_list.end());
-    stored.SetOwnsElements(m_listOwnsElements);
-    ElementVector<Fabric*> current;
-    library.CopyFabricList(current);
-    m_list.assign(current.begin(), current.end());
-    m_listOwnsElements = current.OwnsElements();
-    // Neither temporary may delete a fabric when it goes.
-    current.SetOwnsElements(false);
-    library.SetFabricList(stored);
-    stored.SetOwnsElements(false);
     library.RedrawViews();
     RestoreSelection(undo, true);
     library.RefreshFabricList();

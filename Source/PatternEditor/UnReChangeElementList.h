@@ -2,6 +2,7 @@
 
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View3DBase.h"
+#include "Ingredient/ElementHandle.h"
 #include "Ingredient/ElementVector.h"
 #include "Ingredient/Library.h"
 #include "PatternEditor/ElementSelectionState.h"
@@ -23,6 +24,11 @@ namespace Tandrel {
 // elements (which owns them); destroyed undone, it deletes them, unless the
 // document still shows one, which then goes to that loaded list too.
 //
+// Others may delete what the record names while it waits on the stack: a
+// load without undo frees the loaded list, clearing the avatar frees
+// everything listed. The record therefore keeps a handle on every element
+// and never puts back, hands over or deletes one that is gone.
+//
 // Traits gives the document's lists and the panels to refresh:
 //   static ElementVector<T*>& Listed();   static ElementVector<T*>& Loaded();
 //   static void Refresh(MainFrameBase&, Element* firstSelected); static void ShowAll();
@@ -32,9 +38,10 @@ public:
     UnReChangeElementList(Editor2D* editor, const ElementVector<T*>& listBefore, std::vector<T*> created,
                           std::vector<ElementSelectionState> before, std::vector<ElementSelectionState> after)
         : UnReFunctionAvatar(editor),
-          m_list(listBefore.begin(), listBefore.end()),
+          m_list(MakeEntries(std::vector<T*>(listBefore.begin(), listBefore.end()))),
           m_listOwnsElements(listBefore.OwnsElements()),
           m_created(std::move(created)),
+          m_createdEntries(MakeEntries(m_created)),
           m_before(std::move(before)),
           m_after(std::move(after))
     {
@@ -46,9 +53,8 @@ public:
         const auto contains = [](const std::vector<T*>& list, const T* item) {
             return std::find(list.begin(), list.end(), item) != list.end();
         };
-        for (T* item : m_created) {
-            if (item == nullptr)
-                continue;
+        const std::vector<T*> created = LiveElements(m_createdEntries);
+        for (T* item : created) {
             if (IsApplied() || contains(listed, item)) {
                 if (!contains(loaded, item)) {
                     loaded.SetOwnsElements(true);
@@ -61,9 +67,8 @@ public:
         // The other state's list deletes only what it owned and nobody shows
         // or holds any more.
         if (m_listOwnsElements) {
-            for (T* item : m_list) {
-                if (item != nullptr && !contains(m_created, item) && !contains(listed, item) &&
-                    !contains(loaded, item))
+            for (T* item : LiveElements(m_list)) {
+                if (!contains(created, item) && !contains(listed, item) && !contains(loaded, item))
                     delete item;
             }
         }
@@ -87,9 +92,10 @@ private:
         // What leaves the list must not stay selected where nobody sees it.
         library.UnselectAll();
         ElementVector<T*>& listed = Traits::Listed();
-        std::vector<T*> current(listed.begin(), listed.end());
+        std::vector<Entry> current = MakeEntries(std::vector<T*>(listed.begin(), listed.end()));
         const bool currentOwns = listed.OwnsElements();
-        listed.assign(m_list.begin(), m_list.end());
+        const std::vector<T*> restored = LiveElements(m_list);
+        listed.assign(restored.begin(), restored.end());
         listed.SetOwnsElements(m_listOwnsElements);
         m_list = std::move(current);
         m_listOwnsElements = currentOwns;
@@ -108,9 +114,37 @@ private:
         Traits::ShowAll();
     }
 
-    std::vector<T*> m_list;
+    // An element named by the record, with the handle that tells whether it
+    // still lives.
+    struct Entry {
+        T* element = nullptr;
+        ElementHandle handle;
+    };
+
+    static std::vector<Entry> MakeEntries(const std::vector<T*>& elements)
+    {
+        std::vector<Entry> entries;
+        entries.reserve(elements.size());
+        for (T* element : elements)
+            entries.push_back({element, ElementHandle(element)});
+        return entries;
+    }
+
+    // The entries' elements that were not deleted meanwhile, in order.
+    static std::vector<T*> LiveElements(const std::vector<Entry>& entries)
+    {
+        std::vector<T*> live;
+        for (const Entry& entry : entries) {
+            if (entry.element != nullptr && entry.handle.Get() == static_cast<Element*>(entry.element))
+                live.push_back(entry.element);
+        }
+        return live;
+    }
+
+    std::vector<Entry> m_list;
     bool m_listOwnsElements = false;
     std::vector<T*> m_created;
+    std::vector<Entry> m_createdEntries;
     std::vector<ElementSelectionState> m_before;
     std::vector<ElementSelectionState> m_after;
 };

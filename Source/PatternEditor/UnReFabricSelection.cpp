@@ -2,6 +2,7 @@
 
 #include "GuiBase/MainFrameBase.h"
 #include "Ingredient/Library.h"
+#include "PatternEditor/Fabric.h"
 
 #include <utility>
 
@@ -36,6 +37,22 @@ void UnReFabricSelection::RefreshFabricViews()
     Library& library = Library::Instance();
     library.RedrawViews();
     library.RefreshFabricList();
+}
+
+void UnReFabricSelection::ExchangeFabricList(std::vector<Fabric*>& list, bool& ownsElements)
+{
+    Library& library = Library::Instance();
+    ElementVector<Fabric*> stored;
+    stored.assign(list.begin(), list.end());
+    stored.SetOwnsElements(ownsElements);
+    ElementVector<Fabric*> current;
+    library.CopyFabricList(current);
+    list.assign(current.begin(), current.end());
+    ownsElements = current.OwnsElements();
+    // Neither temporary may delete a fabric when it goes.
+    current.SetOwnsElements(false);
+    library.SetFabricList(stored);
+    stored.SetOwnsElements(false);
 }
 
 }  // namespace Tandrel

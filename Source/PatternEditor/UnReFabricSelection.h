@@ -7,6 +7,8 @@
 
 namespace Tandrel {
 
+class Fabric;
+
 // Base of the fabric-list records: they put back the document's selection as
 // it was before (undo) or after (redo) the edit, and rebuild the fabric list.
 class UnReFabricSelection : public UnReFunctionCloth {
@@ -27,6 +29,9 @@ protected:
     void ShowFirstSelected(bool undo) const;
     // Redraws the views and rebuilds the fabric list.
     static void RefreshFabricViews();
+    // Exchanges the record's copy of the document's fabric list (with its
+    // owning flag) with the document's. Neither side deletes a fabric.
+    static void ExchangeFabricList(std::vector<Fabric*>& list, bool& ownsElements);
 
 private:
     std::vector<ElementSelectionState> m_before;

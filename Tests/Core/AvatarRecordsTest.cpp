@@ -303,4 +303,72 @@ TEST_F(AvatarRecordsTest, UndoableBoardLoadPushesTheBoardRecord)
     library.GetLoadedPans().Clear(true);
 }
 
+// Writes boards of the given names to path, leaving the document's list as it was.
+bool AvatarRecordsSaveBoards(const QString& path, const std::vector<QString>& names)
+{
+    Library& library = Library::Instance();
+    std::vector<std::unique_ptr<Pan>> boards;
+    ElementVector<Pan*> kept;
+    kept.assign(library.GetPans().begin(), library.GetPans().end());
+    library.GetPans().clear();
+    for (const QString& name : names) {
+        boards.push_back(std::make_unique<Pan>());
+        boards.back()->SetName(name);
+        library.GetPans().push_back(boards.back().get());
+    }
+    const bool saved = library.SavePanFile(path);
+    library.GetPans().assign(kept.begin(), kept.end());
+    return saved;
+}
+
+std::vector<QString> AvatarRecordsBoardNames()
+{
+    std::vector<QString> names;
+    for (const Pan* pan : Library::Instance().GetPans())
+        names.push_back(pan->GetName());
+    return names;
+}
+
+TEST_F(AvatarRecordsTest, BoardsFreedBehindAListRecordAreNeverPutBack)
+{
+    Library& library = Library::Instance();
+    InstallUndoRecordBuilders();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString first = folder.filePath(QStringLiteral("first.pan"));
+    const QString second = folder.filePath(QStringLiteral("second.pan"));
+    ASSERT_TRUE(AvatarRecordsSaveBoards(first, {QStringLiteral("Front")}));
+    ASSERT_TRUE(AvatarRecordsSaveBoards(second, {QStringLiteral("Left"), QStringLiteral("Right")}));
+
+    // A load without undo, an undoable one over it, then another without
+    // undo: the last frees the boards of the first, which the record names.
+    ASSERT_TRUE(library.LoadPanFile(first, false));
+    ASSERT_TRUE(library.LoadPanFile(second, true));
+    ASSERT_EQ(Editor().GetUndoStack().size(), 1u);
+    ASSERT_TRUE(library.LoadPanFile(first, false));
+    const std::vector<Pan*> reloaded(library.GetPans().begin(), library.GetPans().end());
+    ASSERT_EQ(reloaded.size(), 1u);
+
+    Editor().Undo();
+    EXPECT_TRUE(library.GetPans().empty());
+    Editor().Redo();
+    EXPECT_EQ(std::vector<Pan*>(library.GetPans().begin(), library.GetPans().end()), reloaded);
+    EXPECT_EQ(AvatarRecordsBoardNames(), std::vector<QString>{QStringLiteral("Front")});
+
+    // Boards the record created, deleted by someone else while it is in
+    // effect (as clearing the avatar does), are neither handed over nor
+    // deleted again when the record goes.
+    Editor().Undo();
+    ASSERT_TRUE(library.LoadPanFile(second, true));
+    ASSERT_EQ(Editor().GetUndoStack().size(), 1u);
+    const std::vector<Pan*> created(library.GetPans().begin(), library.GetPans().end());
+    library.GetPans().clear();
+    for (Pan* pan : created)
+        delete pan;
+    library.GetLoadedPans().Clear(true);
+    Editor().RemoveAvatarUndoRecords();
+    EXPECT_TRUE(library.GetLoadedPans().empty());
+    EXPECT_TRUE(library.GetPans().empty());
+}
+
 }  // namespace
