@@ -92,5 +92,7 @@ void MainFrameBase::UpdateToolBar() {}
 void MainFrameBase::Update3DIcon() {}
 
 void MainFrameBase::RebuildSceneTree(bool) {}
+void MainFrameBase::RebuildSceneTreeWithCurrent(Element*) {}
+void MainFrameBase::UpdateFabricListStates() {}
 
 }  // namespace Tandrel

@@ -90,6 +90,14 @@ public:
     virtual void Update3DIcon();
     // The scene tree after the cloth was removed or rebuilt.
     virtual void RebuildSceneTree(bool keepSelection);
+
+    // --- editor list changes ---
+    // The scene tree after the editor's lists were replaced, with the
+    // element that is now current (null for none).
+    virtual void RebuildSceneTreeWithCurrent(Element* current);
+    // The used/unused marks of the fabric list.
+    virtual void UpdateFabricListStates();
+    // --- end editor list changes ---
 };
 
 }  // namespace Tandrel

@@ -9,11 +9,19 @@
 #include <cstdio>
 #include <vector>
 
+class QPainter;
+
 namespace Tandrel {
 
+class Element;
+class Fabric;
+class ParametricLine;
 class Pattern;
 class PatternList;
+class PrintTexture;
+class SeamLinePair;
 class SeamLinePairList;
+class Shape2D;
 
 // The 2D pattern editor (element type 1): the one garment editing surface,
 // a child of the scene root, holding the document's undo stack.
@@ -105,6 +113,52 @@ private:
     std::vector<SubLayer> m_subLayers;
     StitchProperty m_currentOutlineStitchProperty;
     StitchProperty m_currentSeamStitchProperty;
+
+    // --- list changes ---
+    // Bodies in PatternEditor/PatternEditorLists.cpp. Each operation is one
+    // undo step that records whole lists before and after the change.
+public:
+    // Appends the patterns (registered with the document, one reference
+    // each, children of the editor), the seams (registered, one reference
+    // each, stitches rebuilt), the sub-layers and the fabrics. What was
+    // selected before is unselected; the added patterns end selected.
+    void AddPatternsAndSeams(const std::vector<Pattern*>& patterns, const std::vector<SeamLinePair*>& seamLinePairs,
+                             const std::vector<SubLayer>& subLayers, const std::vector<Fabric*>& fabrics);
+    void AddPatterns(const std::vector<Pattern*>& patterns);
+    // Appends the shapes to the pattern's internal shapes (children of the
+    // pattern, selected) and the seams to the editor's.
+    void AddInnerShapesAndSeams(Pattern* pattern, const std::vector<Shape2D*>& shapes,
+                                const std::vector<SeamLinePair*>& seamLinePairs);
+    void AddInnerShapes(Pattern* pattern, const std::vector<Shape2D*>& shapes);
+    // Appends print textures to the pattern (children of it, selected).
+    void AddPrintTexture(Pattern* pattern, PrintTexture* printTexture);
+    void AddPrintTextures(Pattern* pattern, const std::vector<PrintTexture*>& printTextures);
+
+    // Takes the pattern out of the editor, with the seams and sub-layers
+    // left without it.
+    void DeletePattern(Pattern* pattern);
+    // Takes out the seams whose serial number (GID) is listed; a record is
+    // pushed even when none matches.
+    void DeleteSeamLinePairsBySerial(const std::vector<int32_t>& serials);
+
+    // The element is one of the editor's patterns.
+    bool ContainsPattern(const Element* element) const;
+    // The seam side's shape lies under the editor and both its end lines
+    // are lines of that shape's outline.
+    bool IsSeamLineValid(const ParametricLine& seamLine) const;
+    // Erases (never deletes) the seams with a side that is no longer valid.
+    void RemoveInvalidSeamLinePairs();
+    // Erases the sub-layers whose upper or lower pattern is not the editor's.
+    void RemoveOrphanSubLayers();
+    // --- end list changes ---
+
+    // --- printing ---
+    // Body in PatternEditor/PatternEditorPrint.cpp.
+public:
+    // Paints the patterns onto a page of that many pixels as the window's
+    // camera frames them (its half width kept), in black hairlines.
+    void PrintPatterns(QPainter& painter, int width, int height);
+    // --- end printing ---
 };
 
 }  // namespace Tandrel
