@@ -415,6 +415,11 @@ TEST_F(EditorListsTest, SeamsAreRemovedBySerialKeepingTheOrderOfTheRest)
     EXPECT_EQ(editor.GetUndoStack().size(), 1u);
     EXPECT_EQ(editor.GetUndoStack().front()->ApplyUpdateLevel(), 7);
     EXPECT_EQ(a->m_pendingUpdateLevel, 0) << "no pattern was removed";
+
+    // Serials that match nothing still make one undo step.
+    editor.DeleteSeamLinePairsBySerial({-1});
+    EXPECT_EQ(editor.GetUndoStack().size(), 2u);
+    EXPECT_EQ(editor.GetSeamLinePairs().size(), 2u);
 }
 
 TEST_F(EditorListsTest, SeamSidesAreValidOnlyOnOutlineLinesOfShapesUnderTheEditor)
