@@ -1,9 +1,6 @@
 #pragma once
 
-#include "Ingredient/Camera.h"
-#include "Ingredient/PatternList.h"
 #include "Ingredient/Transformer2D.h"
-#include "PatternEditor/SeamLinePairList.h"
 
 #include <cstdio>
 #include <vector>
@@ -84,24 +81,6 @@ private:
     bool m_selectButtonDown = false;
     bool m_panButtonDown = false;
     bool m_popupButtonDown = false;
-
-    // --- garment lists and camera ---
-public:
-    // The garment's patterns and seams in order; neither list owns them
-    // (the document counts them).
-    PatternList& GetPatterns() { return m_patterns; }
-    const PatternList& GetPatterns() const { return m_patterns; }
-    SeamLinePairList& GetSeamLinePairs() { return m_seamLinePairs; }
-    const SeamLinePairList& GetSeamLinePairs() const { return m_seamLinePairs; }
-    // The window's orthographic camera: pattern plane to window pixels.
-    Camera& GetCamera() { return m_camera; }
-    const Camera& GetCamera() const { return m_camera; }
-
-protected:
-    PatternList m_patterns;
-    SeamLinePairList m_seamLinePairs;
-    Camera m_camera;
-    // --- end garment lists and camera ---
 };
 
 }  // namespace Tandrel

@@ -144,13 +144,6 @@ private:
     PointList* m_pPointList = nullptr;
     float m_TotalLength = 0.0f;
     float m_SegmentLength = 0.0f;
-
-    // --- control point selection ---
-public:
-    // The first curved line with a selected control point; null when none.
-    // A straight line never counts, whatever its end points' selection.
-    Line* FindLineWithSelectedControlPoint() const;
-    // --- end control point selection ---
 };
 
 }  // namespace Tandrel

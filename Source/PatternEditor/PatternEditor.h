@@ -1,6 +1,9 @@
 #pragma once
 
+#include "Ingredient/Camera.h"
+#include "Ingredient/PatternList.h"
 #include "PatternEditor/Editor2D.h"
+#include "PatternEditor/SeamLinePairList.h"
 #include "PatternEditor/StitchProperty.h"
 #include "PatternEditor/SubLayer.h"
 
@@ -17,10 +20,8 @@ class Element;
 class Fabric;
 class ParametricLine;
 class Pattern;
-class PatternList;
 class PrintTexture;
 class SeamLinePair;
-class SeamLinePairList;
 class Shape2D;
 
 // The 2D pattern editor (element type 1): the one garment editing surface,
@@ -118,6 +119,16 @@ private:
     // Bodies in PatternEditor/PatternEditorLists.cpp. Each operation is one
     // undo step that records whole lists before and after the change.
 public:
+    // The garment's patterns and seams in order; neither list owns them
+    // (the document counts them).
+    PatternList& GetPatterns() { return m_patterns; }
+    const PatternList& GetPatterns() const { return m_patterns; }
+    SeamLinePairList& GetSeamLinePairs() { return m_seamLinePairs; }
+    const SeamLinePairList& GetSeamLinePairs() const { return m_seamLinePairs; }
+    // The window's orthographic camera: pattern plane to window pixels.
+    Camera& GetCamera() { return m_camera; }
+    const Camera& GetCamera() const { return m_camera; }
+
     // Appends the patterns (registered with the document, one reference
     // each, children of the editor), the seams (registered, one reference
     // each, stitches rebuilt), the sub-layers and the fabrics. What was
@@ -150,6 +161,11 @@ public:
     void RemoveInvalidSeamLinePairs();
     // Erases the sub-layers whose upper or lower pattern is not the editor's.
     void RemoveOrphanSubLayers();
+
+private:
+    PatternList m_patterns;
+    SeamLinePairList m_seamLinePairs;
+    Camera m_camera;
     // --- end list changes ---
 
     // --- printing ---
