@@ -37,12 +37,13 @@ void TextureEdit::Init(PatternEditor* editor)
     m_angle = 0.0f;
     m_scale = vec2(1.0f, 1.0f);
     m_editor = editor;
-    SetPointsHidden(true);
 
     std::vector<vec2> points;
     std::vector<int32_t> kinds;
     MakeCirclePoints(vec2(0.0f, 0.0f), m_radius, points, kinds);
     InitFromPoints(points, kinds, nullptr, true, false);
+    // After the outline, whose set-up resets the flag.
+    SetPointsHidden(true);
 
     const float c = std::cos(0.7853982f);
     const float s = std::sin(0.7853982f);

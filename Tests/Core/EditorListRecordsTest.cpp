@@ -46,12 +46,14 @@ public:
         m_editor.GetSubLayers().clear();
         for (const ElementHandle& handle : m_seams) {
             if (auto* pair = static_cast<SeamLinePair*>(handle.Get())) {
+                DropCounts(pair);
                 std::erase(library.GetSeamLinePairs(), pair);
                 delete pair;
             }
         }
         for (const ElementHandle& handle : m_patterns) {
             if (auto* pattern = static_cast<Pattern*>(handle.Get())) {
+                DropCounts(pattern);
                 m_editor.RemoveChild(pattern);
                 std::erase(library.GetPatterns(), pattern);
                 delete pattern;
@@ -59,6 +61,7 @@ public:
         }
         for (const ElementHandle& handle : m_fabrics) {
             if (auto* fabric = static_cast<Fabric*>(handle.Get())) {
+                DropCounts(fabric);
                 std::erase(library.GetFabricLibrary(), fabric);
                 std::erase(library.GetFabricList(), fabric);
                 delete fabric;
@@ -110,6 +113,13 @@ public:
     }
 
 private:
+    // The counts the editor's lists held; the test ends those lists.
+    static void DropCounts(Element* element)
+    {
+        while (element->GetReferCount() > 0)
+            element->MinusRefer();
+    }
+
     PatternEditor& m_editor;
     std::vector<ElementHandle> m_patterns;
     std::vector<ElementHandle> m_seams;
@@ -118,11 +128,15 @@ private:
 
 // What the list records touch, as text: the editor's lists and children,
 // each pattern's child lists, the document fabric list and the selection.
-std::string EditorListsState(const PatternEditor& editor)
+// withSelection false leaves the selection out, for the record that does not
+// restore it.
+std::string EditorListsState(const PatternEditor& editor, bool withSelection = true)
 {
     std::ostringstream out;
     const auto id = [](const Element* element) { return element != nullptr ? element->GetId() : 0u; };
-    const auto selected = [](const Element* element) { return element != nullptr && element->IsSelected(); };
+    const auto selected = [withSelection](const Element* element) {
+        return withSelection && element != nullptr && element->IsSelected();
+    };
     out << "patterns";
     for (const Pattern* pattern : editor.GetPatterns())
         out << ' ' << id(pattern) << (selected(pattern) ? "*" : "");
@@ -239,10 +253,11 @@ public:
         m_pattern->GetAllTextureShapes().push_back(m_old);
         m_pattern->GetAllTextureShapes().SetOwnsElements(true);
         m_pattern->AddChild(m_old);
-        static_cast<Element*>(m_old)->Select();
     }
 
-    std::string State() const override { return EditorListsState(m_editor); }
+    // The record unselects the old shapes on undo and selects the new one
+    // on redo instead of restoring a selection.
+    std::string State() const override { return EditorListsState(m_editor, false); }
 
     UnReFunction* Edit(PatternEditor& editor) override
     {
@@ -276,6 +291,7 @@ TEST(EditorListRecordsLaw, AddedTextureShapeKeepsTheLawAndEndsSelectedAloneAfter
     PatternEditor editor;
     {
         EditorListsTextureShapeScene scene(editor);
+        static_cast<Element*>(scene.m_old)->Select();
         editor.PushUndo(scene.Edit(editor));
         editor.Undo();
         EXPECT_EQ(scene.m_pattern->GetTextureShapes().size(), 1u);
@@ -466,6 +482,8 @@ TEST_F(EditorListsTest, PrintTextureRecordRefusesAnOwningPatternList)
     EXPECT_EQ(recorder.AssertionCount(), 1);
     EXPECT_EQ(pattern->GetPrintTextures().size(), 1u) << "nothing is exchanged";
     pattern->GetPrintTextures().SetOwnsElements(false);
+    // The refused undo left the edit in the model: the record is still applied.
+    editor.GetUndoStack().front()->SetApplied(true);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The texture and grain-line box's hit tests, handle scaling and outline.
 #include "Ingredient/vec2.h"
+#include "PatternEditor/Line.h"
 #include "PatternEditor/MakeCirclePoints.h"
 #include "PatternEditor/PatternEditor.h"
 #include "PatternEditor/TextureEdit.h"
@@ -39,7 +40,14 @@ TEST(TextureEdit, InitMakesAHiddenCircleWithHandlesClockwiseFromTheTop)
     TextureEditFixture fixture;
     EXPECT_FALSE(fixture.box.IsVisible());
     EXPECT_TRUE(fixture.box.ArePointsHidden());
-    EXPECT_EQ(fixture.box.GetPoints().size(), 20u);
+    // Twenty circle points: four corners, the rest curve points of the
+    // four lines between them.
+    ASSERT_EQ(fixture.box.GetPoints().size(), 4u);
+    ASSERT_EQ(fixture.box.GetLines().size(), 4u);
+    size_t controls = 0;
+    for (const Line* line : fixture.box.GetLines())
+        controls += line->m_ControlPointList.size();
+    EXPECT_EQ(controls, 16u);
     EXPECT_EQ(fixture.box.GetPicked(), TextureEdit::kMove);
     const auto& handles = fixture.box.GetHandles();
     EXPECT_FLOAT_EQ(handles[0].y, 90.0f);
