@@ -146,7 +146,8 @@ public:
     void AddPrintTextures(Pattern* pattern, const std::vector<PrintTexture*>& printTextures);
 
     // Takes the pattern out of the editor, with the seams and sub-layers
-    // left without it.
+    // left without it. Nothing for null; the operations that add to a
+    // pattern do nothing without one either.
     void DeletePattern(Pattern* pattern);
     // Takes out the seams whose serial number (GID) is listed; a record is
     // pushed even when none matches.

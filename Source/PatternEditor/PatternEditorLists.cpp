@@ -179,6 +179,8 @@ void PatternEditor::AddPrintTextures(Pattern* pattern, const std::vector<PrintTe
 
 void PatternEditor::DeletePattern(Pattern* pattern)
 {
+    if (pattern == nullptr)
+        return;
     std::vector<ElementSelectionState> before = CollectDocumentSelection();
     PatternEditorListSnapshot snapshot(this);
 
@@ -187,8 +189,7 @@ void PatternEditor::DeletePattern(Pattern* pattern)
     const auto it = std::find(m_patterns.begin(), m_patterns.end(), pattern);
     if (it != m_patterns.end()) {
         m_patterns.erase(it);
-        if (pattern != nullptr)
-            pattern->DetachFromParent();
+        pattern->DetachFromParent();
     }
     RemoveInvalidSeamLinePairs();
     RemoveOrphanSubLayers();

@@ -333,6 +333,14 @@ TEST_F(EditorListsTest, AddingNoPatternsStillPushesAndUndoRedoKeepTheLists)
     EXPECT_EQ(editor.GetPatterns()[0], placed);
 }
 
+TEST_F(EditorListsTest, OperationsWithoutAPatternChangeNothingAndPushNothing)
+{
+    editor.AddInnerShapes(nullptr, {});
+    editor.AddPrintTexture(nullptr, nullptr);
+    editor.DeletePattern(nullptr);
+    EXPECT_TRUE(editor.GetUndoStack().empty());
+}
+
 TEST_F(EditorListsTest, AddedPatternsEndSelectedRegisteredCountedAndUnderTheEditor)
 {
     Pattern* placed = document.PlacedPattern(0);
