@@ -13,6 +13,7 @@
 #include "PatternEditor/UnReDelete.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Tandrel {
 

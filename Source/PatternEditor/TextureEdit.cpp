@@ -48,8 +48,8 @@ void TextureEdit::Init(PatternEditor* editor)
     const float c = std::cos(0.7853982f);
     const float s = std::sin(0.7853982f);
     const float r = m_radius;
-    m_handles = {vec2(0.0f, r),      vec2(r * c, r * s),   vec2(r, 0.0f),       vec2(r * c, -r * s),
-                 vec2(0.0f, -r),     vec2(-r * c, -r * s), vec2(-r, 0.0f),      vec2(-r * c, r * s)};
+    m_handles = {vec2(0.0f, r),  vec2(r * c, r * s),   vec2(r, 0.0f),  vec2(r * c, -r * s),
+                 vec2(0.0f, -r), vec2(-r * c, -r * s), vec2(-r, 0.0f), vec2(-r * c, r * s)};
     SetVisible(false);
 }
 
@@ -124,7 +124,8 @@ void TextureEdit::ScaleByHandle(int32_t handle, const vec2& cursor)
     const vec2 centre = ToWindow(GetPosition2D());
     const vec2 p = ToWindow(cursor);
     const mat3 turn = mat3::FromAxisAngle(m_angle * kDegreesToRadians, vec3(0.0f, 0.0f, 1.0f));
-    const vec3 turned = turn * vec3(m_handles[static_cast<size_t>(handle)].x, m_handles[static_cast<size_t>(handle)].y, 0.0f);
+    const vec2& h = m_handles[static_cast<size_t>(handle)];
+    const vec3 turned = turn * vec3(h.x, h.y, 0.0f);
     vec2 direction(turned.x, turned.y);
     direction.Normalize();
     const vec2 v(p.x - centre.x, p.y - centre.y);

@@ -50,7 +50,8 @@ void TextureEdit::DrawBox(bool secondary)
     const bool grainLine = m_editor != nullptr && m_editor->GetMode() == kGrainLineMode;
     TextureEditColours colours;
     if (secondary)
-        colours = {vec3(0.5f, 0.5f, 0.5f), vec3(0.5f, 0.5f, 0.5f), vec3(1, 1, 0), vec3(0.5f, 0.5f, 0.5f), vec3(0, 1, 0)};
+        colours = {vec3(0.5f, 0.5f, 0.5f), vec3(0.5f, 0.5f, 0.5f), vec3(1, 1, 0), vec3(0.5f, 0.5f, 0.5f),
+                   vec3(0, 1, 0)};
     else if (grainLine)
         colours = {vec3(1.0f, 0.8f, 0.3f), vec3(0.6f, 0.6f, 0.6f), vec3(1, 0, 0), vec3(1, 1, 1), vec3(1, 1, 0)};
     else

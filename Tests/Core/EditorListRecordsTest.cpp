@@ -22,6 +22,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Tandrel {
@@ -176,7 +177,8 @@ class EditorListsLawScene : public Tandrel::Test::RecordLawScene {
 public:
     using EditFunction = std::function<void(EditorListsDocument&, PatternEditor&, Pattern* first, Pattern* second)>;
 
-    EditorListsLawScene(PatternEditor& editor, EditFunction edit) : m_editor(editor), m_document(editor), m_edit(std::move(edit))
+    EditorListsLawScene(PatternEditor& editor, EditFunction edit)
+        : m_editor(editor), m_document(editor), m_edit(std::move(edit))
     {
         m_first = m_document.PlacedPattern(0);
         m_second = m_document.PlacedPattern(200);
@@ -206,7 +208,8 @@ private:
 
 Tandrel::Test::RecordLawCase EditorListsLawCase(std::string name, EditorListsLawScene::EditFunction edit)
 {
-    return {std::move(name), [edit](PatternEditor& editor) { return std::make_unique<EditorListsLawScene>(editor, edit); }};
+    return {std::move(name),
+            [edit](PatternEditor& editor) { return std::make_unique<EditorListsLawScene>(editor, edit); }};
 }
 
 TEST(EditorListRecordsLaw, EveryListOperationKeepsTheLaw)

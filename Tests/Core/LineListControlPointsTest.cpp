@@ -11,14 +11,14 @@ namespace Tandrel {
 namespace {
 
 // A square whose top edge bulges through one curve point.
-Pattern MakeControlPointsPattern()
+Pattern LineListControlPointsPattern()
 {
     return Pattern({vec2(0, 0), vec2(100, 0), vec2(100, 100), vec2(50, 120), vec2(0, 100)}, {0, 0, 0, 2, 0});
 }
 
 TEST(LineListControlPoints, FindsTheCurvedLineWithASelectedControlPointOnly)
 {
-    Pattern pattern = MakeControlPointsPattern();
+    Pattern pattern = LineListControlPointsPattern();
     LineList& lines = pattern.GetLines();
     Line* curved = nullptr;
     for (Line* line : lines) {
