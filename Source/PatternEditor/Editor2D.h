@@ -101,6 +101,9 @@ public:
     const PatternList& GetPatterns() const { return m_Patterns; }
     SeamLinePairList& GetSeamLinePairs() { return m_SeamLinePairs; }
     const SeamLinePairList& GetSeamLinePairs() const { return m_SeamLinePairs; }
+    // The window's orthographic camera: pattern plane to window pixels.
+    Camera& GetCamera() { return m_Camera; }
+    const Camera& GetCamera() const { return m_Camera; }
 
     // --- editing surface ---
 public:

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Ingredient/Action/PatternWindowAction.h"
+#include "Ingredient/Camera.h"
+#include "Ingredient/PatternList.h"
 #include "PatternEditor/DummyShape2DList.h"
 #include "PatternEditor/EdgeVoxel.h"
 #include "PatternEditor/Editor2D.h"
@@ -9,10 +12,10 @@
 #include "PatternEditor/PointList.h"
 #include "PatternEditor/PrintTextureList.h"
 #include "PatternEditor/SeamLine.h"
+#include "PatternEditor/SeamLinePairList.h"
 #include "PatternEditor/SegmentSetList.h"
 #include "PatternEditor/StitchProperty.h"
 #include "PatternEditor/SubLayer.h"
-#include "Ingredient/Action/PatternWindowAction.h"
 
 #include <QString>
 #include <cstdint>
@@ -24,13 +27,16 @@ class QPainter;
 
 namespace Tandrel {
 
+class Element;
 class Fabric;
+class FabricShape2D;
 class OuterLineStitchShape2D;
 class ParametricLine;
-class FabricShape2D;
 class Pattern;
+class PrintTexture;
 class SeamLinePair;
 class SeamLineStitchShape2DPair;
+class Shape2D;
 class ShapePointLine;
 class View2DBase;
 
@@ -341,6 +347,54 @@ public:
     // when the file does not load.
     bool LoadFabricOntoShapes(const QString& path, const std::vector<FabricShape2D*>& shapes,
                               const std::vector<ElementSelectionState>& selectionBefore);
+
+    // --- list changes ---
+    // Bodies in PatternEditor/PatternEditorLists.cpp. Each operation is one
+    // undo step that records whole lists before and after the change.
+public:
+    // Appends the patterns (registered with the document, one reference
+    // each, children of the editor), the seams (registered, one reference
+    // each, stitches rebuilt), the sub-layers and the fabrics. What was
+    // selected before is unselected; the added patterns end selected.
+    void AddPatternsAndSeams(const std::vector<Pattern*>& patterns, const std::vector<SeamLinePair*>& seamLinePairs,
+                             const std::vector<SubLayer>& subLayers, const std::vector<Fabric*>& fabrics);
+    void AddPatterns(const std::vector<Pattern*>& patterns);
+    // Appends the shapes to the pattern's internal shapes (children of the
+    // pattern, selected) and the seams to the editor's.
+    void AddInnerShapesAndSeams(Pattern* pattern, const std::vector<Shape2D*>& shapes,
+                                const std::vector<SeamLinePair*>& seamLinePairs);
+    void AddInnerShapes(Pattern* pattern, const std::vector<Shape2D*>& shapes);
+    // Appends print textures to the pattern (children of it, selected).
+    void AddPrintTexture(Pattern* pattern, PrintTexture* printTexture);
+    void AddPrintTextures(Pattern* pattern, const std::vector<PrintTexture*>& printTextures);
+
+    // Takes the pattern out of the editor, with the seams and sub-layers
+    // left without it. Nothing for null; the operations that add to a
+    // pattern do nothing without one either.
+    void DeletePattern(Pattern* pattern);
+    // Takes out the seams whose serial number (GID) is listed; a record is
+    // pushed even when none matches.
+    void DeleteSeamLinePairsBySerial(const std::vector<int32_t>& serials);
+
+    // The element is one of the editor's patterns.
+    bool ContainsPattern(const Element* element) const;
+    // The seam side's shape lies under the editor and both its end lines
+    // are lines of that shape's outline.
+    bool IsSeamLineValid(const ParametricLine& seamLine) const;
+    // Erases (never deletes) the seams with a side that is no longer valid.
+    void RemoveInvalidSeamLinePairs();
+    // Erases the sub-layers whose upper or lower pattern is not the editor's.
+    void RemoveOrphanSubLayers();
+
+    // --- end list changes ---
+
+    // --- printing ---
+    // Body in PatternEditor/PatternEditorPrint.cpp.
+public:
+    // Paints the patterns onto a page of that many pixels as the window's
+    // camera frames them (its half width kept), in black hairlines.
+    void PrintPatterns(QPainter& painter, int width, int height);
+    // --- end printing ---
 };
 
 }  // namespace Tandrel

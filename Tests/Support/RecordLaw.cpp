@@ -23,7 +23,8 @@ struct RecordLawRun {
         before = scene->State();
         UnReFunction* record = scene->Edit(editor);
         after = scene->State();
-        editor.PushUndo(record);
+        if (record != nullptr)
+            editor.PushUndo(record);
     }
     ~RecordLawRun()
     {

@@ -13,7 +13,8 @@ namespace Tandrel::Test {
 
 // One model a record law case edits. State() reads everything the record
 // touches as text; Edit() performs the edit on the model and returns its
-// record, not yet pushed.
+// record, not yet pushed, or null when the edit is an editor operation that
+// pushed its record itself.
 class RecordLawScene {
 public:
     virtual ~RecordLawScene() = default;

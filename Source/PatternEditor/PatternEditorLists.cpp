@@ -1,0 +1,252 @@
+#include "PatternEditor/PatternEditor.h"
+
+#include "Ingredient/Library.h"
+#include "PatternEditor/FabricShape2D.h"
+#include "PatternEditor/HierarchyDeposit.h"
+#include "PatternEditor/Pattern.h"
+#include "PatternEditor/PatternEditorSnapshot.h"
+#include "PatternEditor/PrintTexture.h"
+#include "PatternEditor/SeamLinePair.h"
+#include "PatternEditor/UnReChangeInnerShapeAndSeamList.h"
+#include "PatternEditor/UnReChangePatternAndSeamListAndFabric.h"
+#include "PatternEditor/UnReChangePrintTextureList.h"
+#include "PatternEditor/UnReDelete.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace Tandrel {
+
+namespace {
+
+std::vector<ElementSelectionState> CollectDocumentSelection()
+{
+    std::vector<ElementSelectionState> states;
+    Library::Instance().CollectSelectionStates(states);
+    return states;
+}
+
+// Hangs the new element under its parent (parent and owner both), brings its
+// matrices up to date and selects it.
+void AdoptAsSelectedChild(Transformer& parent, Transformer* child)
+{
+    parent.AddChild(child);
+    static_cast<Element*>(child)->Select();
+}
+
+// Registers the seam with the document and takes the list's reference.
+void AppendSeam(SeamLinePairList& list, SeamLinePair* pair)
+{
+    list.push_back(pair);
+    Library::Instance().AddSeamLinePair(pair);
+    pair->PlusRefer();
+}
+
+}  // namespace
+
+void PatternEditor::AddPatternsAndSeams(const std::vector<Pattern*>& patterns,
+                                        const std::vector<SeamLinePair*>& seamLinePairs,
+                                        const std::vector<SubLayer>& subLayers, const std::vector<Fabric*>& fabrics)
+{
+    Library& library = Library::Instance();
+    std::vector<ElementSelectionState> before = CollectDocumentSelection();
+    library.UnselectAll();
+
+    const PatternList patternsBefore(m_Patterns);
+    const SeamLinePairList seamsBefore(m_SeamLinePairs);
+    const std::vector<SubLayer> subLayersBefore(m_subLayers);
+    ElementVector<Fabric*> fabricsBefore;
+    library.CopyFabricList(fabricsBefore);
+    auto* depositBefore = new HierarchyDeposit(this);
+
+    PatternList added;
+    std::vector<SeamLinePair*> addedSeams;
+    for (Pattern* pattern : patterns) {
+        if (pattern == nullptr)
+            continue;
+        m_Patterns.push_back(pattern);
+        library.AddPattern(pattern);
+        pattern->PlusRefer();
+        AdoptAsSelectedChild(*this, pattern);
+        added.push_back(pattern);
+    }
+    for (SeamLinePair* pair : seamLinePairs) {
+        if (pair == nullptr)
+            continue;
+        AppendSeam(m_SeamLinePairs, pair);
+        addedSeams.push_back(pair);
+    }
+    for (SeamLinePair* pair : addedSeams)
+        pair->RebuildStitches();
+    m_subLayers.insert(m_subLayers.end(), subLayers.begin(), subLayers.end());
+    std::vector<Fabric*> addedFabrics;
+    for (Fabric* fabric : fabrics) {
+        if (fabric == nullptr)
+            continue;
+        library.AddFabric(fabric, false);
+        addedFabrics.push_back(fabric);
+    }
+
+    auto* depositAfter = new HierarchyDeposit(this);
+    PushUndo(new UnReChangePatternAndSeamListAndFabric(this, depositBefore, depositAfter, patternsBefore,
+                                                        seamsBefore, subLayersBefore, fabricsBefore, added, addedSeams,
+                                                        subLayers, addedFabrics, true, std::move(before),
+                                                        CollectDocumentSelection()));
+    // The copy only lent the document's pointers.
+    fabricsBefore.SetOwnsElements(false);
+}
+
+void PatternEditor::AddPatterns(const std::vector<Pattern*>& patterns)
+{
+    AddPatternsAndSeams(patterns, {}, {}, {});
+}
+
+void PatternEditor::AddInnerShapesAndSeams(Pattern* pattern, const std::vector<Shape2D*>& shapes,
+                                           const std::vector<SeamLinePair*>& seamLinePairs)
+{
+    if (pattern == nullptr)
+        return;
+    std::vector<ElementSelectionState> before = CollectDocumentSelection();
+    Library::Instance().UnselectAll();
+
+    Shape2DList& internalShapes = pattern->GetInternalShapes();
+    Shape2DList shapesBefore(internalShapes.OwnsElements());
+    shapesBefore.assign(internalShapes.begin(), internalShapes.end());
+    const SeamLinePairList seamsBefore(m_SeamLinePairs);
+    auto* depositBefore = new HierarchyDeposit(this);
+
+    std::vector<Shape2D*> added;
+    for (Shape2D* shape : shapes) {
+        if (shape == nullptr)
+            continue;
+        internalShapes.push_back(shape);
+        AdoptAsSelectedChild(*pattern, shape);
+        added.push_back(shape);
+    }
+    std::vector<SeamLinePair*> addedSeams;
+    for (SeamLinePair* pair : seamLinePairs) {
+        if (pair == nullptr)
+            continue;
+        AppendSeam(m_SeamLinePairs, pair);
+        addedSeams.push_back(pair);
+    }
+    for (SeamLinePair* pair : addedSeams)
+        pair->RebuildStitches();
+
+    auto* depositAfter = new HierarchyDeposit(this);
+    PushUndo(new UnReChangeInnerShapeAndSeamList(this, depositBefore, depositAfter, pattern, shapesBefore,
+                                                  seamsBefore, added, addedSeams, std::move(before),
+                                                  CollectDocumentSelection()));
+    // The copy lent the pattern's pointers only.
+    shapesBefore.SetOwnsElements(false);
+}
+
+void PatternEditor::AddInnerShapes(Pattern* pattern, const std::vector<Shape2D*>& shapes)
+{
+    AddInnerShapesAndSeams(pattern, shapes, {});
+}
+
+void PatternEditor::AddPrintTexture(Pattern* pattern, PrintTexture* printTexture)
+{
+    AddPrintTextures(pattern, {printTexture});
+}
+
+void PatternEditor::AddPrintTextures(Pattern* pattern, const std::vector<PrintTexture*>& printTextures)
+{
+    if (pattern == nullptr)
+        return;
+    std::vector<ElementSelectionState> before = CollectDocumentSelection();
+    Library::Instance().UnselectAll();
+
+    PrintTextureList& list = pattern->GetPrintTextures();
+    PrintTextureList listBefore(list.OwnsElements());
+    listBefore.assign(list.begin(), list.end());
+    std::vector<PrintTexture*> added;
+    for (PrintTexture* print : printTextures) {
+        if (print != nullptr)
+            added.push_back(print);
+    }
+    auto* depositBefore = new HierarchyDeposit(this);
+
+    list.insert(list.end(), added.begin(), added.end());
+    for (PrintTexture* print : added)
+        AdoptAsSelectedChild(*pattern, print);
+
+    auto* depositAfter = new HierarchyDeposit(this);
+    PushUndo(new UnReChangePrintTextureList(this, depositBefore, depositAfter, pattern, listBefore, added,
+                                             std::move(before), CollectDocumentSelection()));
+    listBefore.SetOwnsElements(false);
+}
+
+void PatternEditor::DeletePattern(Pattern* pattern)
+{
+    if (pattern == nullptr)
+        return;
+    std::vector<ElementSelectionState> before = CollectDocumentSelection();
+    PatternEditorSnapshot snapshot(this);
+
+    PatternList removed;
+    removed.push_back(pattern);
+    const auto it = std::find(m_Patterns.begin(), m_Patterns.end(), pattern);
+    if (it != m_Patterns.end()) {
+        m_Patterns.erase(it);
+        pattern->DetachFromParent();
+    }
+    RemoveInvalidSeamLinePairs();
+    RemoveOrphanSubLayers();
+    for (Pattern* gone : removed) {
+        if (gone != nullptr)
+            gone->SetMatShapeId(0);
+    }
+
+    snapshot.TakeAfterDeposit();
+    PushUndo(new UnReDelete(snapshot, removed, SeamLinePairList(), {}, {}, std::move(before), CollectDocumentSelection()));
+}
+
+void PatternEditor::DeleteSeamLinePairsBySerial(const std::vector<int32_t>& serials)
+{
+    std::vector<ElementSelectionState> before = CollectDocumentSelection();
+    PatternEditorSnapshot snapshot(this);
+
+    std::erase_if(m_SeamLinePairs, [&serials](const SeamLinePair* pair) {
+        return pair != nullptr && std::find(serials.begin(), serials.end(), pair->m_GID) != serials.end();
+    });
+
+    snapshot.TakeAfterDeposit();
+    const SeamLinePairList removedSeams(m_SeamLinePairs);
+    PushUndo(new UnReDelete(snapshot, PatternList(), removedSeams, {}, {}, std::move(before),
+                            CollectDocumentSelection()));
+}
+
+bool PatternEditor::ContainsPattern(const Element* element) const
+{
+    return element != nullptr && std::find(m_Patterns.begin(), m_Patterns.end(), element) != m_Patterns.end();
+}
+
+bool PatternEditor::IsSeamLineValid(const ParametricLine& seamLine) const
+{
+    const Shape2D* shape = seamLine.m_pShape;
+    if (shape == nullptr || !Contains(shape))
+        return false;
+    const LineList& lines = shape->GetLines();
+    const auto isOutlineLine = [&lines](const Line* line) {
+        return line != nullptr && std::find(lines.begin(), lines.end(), line) != lines.end();
+    };
+    return isOutlineLine(seamLine.m_pStartLine) && isOutlineLine(seamLine.m_pEndLine);
+}
+
+void PatternEditor::RemoveInvalidSeamLinePairs()
+{
+    std::erase_if(m_SeamLinePairs, [this](const SeamLinePair* pair) {
+        return pair != nullptr && (!IsSeamLineValid(pair->m_SideA) || !IsSeamLineValid(pair->m_SideB));
+    });
+}
+
+void PatternEditor::RemoveOrphanSubLayers()
+{
+    std::erase_if(m_subLayers, [this](const SubLayer& layer) {
+        return !ContainsPattern(layer.GetUpper()) || !ContainsPattern(layer.GetLower());
+    });
+}
+
+}  // namespace Tandrel

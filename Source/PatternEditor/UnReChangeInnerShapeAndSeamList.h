@@ -1,0 +1,55 @@
+#pragma once
+
+#include "PatternEditor/ElementSelectionState.h"
+#include "PatternEditor/SavedElementList.h"
+#include "PatternEditor/SeamLinePairList.h"
+#include "PatternEditor/Shape2DList.h"
+#include "PatternEditor/UnReFunctionCloth.h"
+
+#include <vector>
+
+namespace Tandrel {
+
+class HierarchyDeposit;
+class Pattern;
+
+// Internal shapes added to one pattern, with seams added to the pattern
+// editor. Undo and redo exchange the pattern's internal-shape list and the
+// editor's seam list with the record's copies.
+//
+// The added shapes were made by the edit. Discarded while undone the record
+// deletes them and gives back the seams' references; discarded while
+// applied it hands the shapes to the pattern's store and leaves the seams
+// to the editor's list.
+class UnReChangeInnerShapeAndSeamList : public UnReFunctionCloth {
+public:
+    // Takes over both deposits.
+    UnReChangeInnerShapeAndSeamList(Editor2D* editor, HierarchyDeposit* depositBefore,
+                                    HierarchyDeposit* depositAfter, Pattern* pattern, const Shape2DList& shapes,
+                                    const SeamLinePairList& seamLinePairs, const std::vector<Shape2D*>& addedShapes,
+                                    const std::vector<SeamLinePair*>& addedSeamLinePairs,
+                                    std::vector<ElementSelectionState> selectionBefore,
+                                    std::vector<ElementSelectionState> selectionAfter);
+    ~UnReChangeInnerShapeAndSeamList() override;
+
+    void Undo(Editor2D* editor) override;
+    void Redo(Editor2D* editor) override;
+    int GetUpdateLevel() const override { return 7; }
+    int ApplyUpdateLevel() override;
+    int Print(FILE* file) const override { return UnReFunction::Print(file); }
+
+private:
+    void Exchange(Editor2D* editor, bool undo);
+
+    Pattern* m_pattern = nullptr;
+    SavedElementList<Shape2DList> m_shapes;
+    std::vector<Shape2D*> m_addedShapes;
+    SeamLinePairList m_seamLinePairs;
+    std::vector<SeamLinePair*> m_addedSeamLinePairs;
+    std::vector<ElementSelectionState> m_selectionBefore;
+    std::vector<ElementSelectionState> m_selectionAfter;
+    HierarchyDeposit* m_depositBefore = nullptr;
+    HierarchyDeposit* m_depositAfter = nullptr;
+};
+
+}  // namespace Tandrel
