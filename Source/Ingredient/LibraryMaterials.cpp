@@ -193,12 +193,13 @@ bool Library::SetFabricsTexture(const QString& path, const std::vector<Fabric*>&
         else
             unchanged.push_back(material);
     }
-    if (!changed.empty() || !unchanged.empty()) {
-        std::vector<Texture*> previous;
-        std::vector<Texture*> added;
-        SetMaterialsTextureSlot(changed, unchanged, path, true, previous, added, slot, side);
-    }
-    return true;
+    if (changed.empty() && unchanged.empty())
+        return true;
+    // A picture that does not load changes no face and must not be reported
+    // as applied.
+    std::vector<Texture*> previous;
+    std::vector<Texture*> added;
+    return SetMaterialsTextureSlot(changed, unchanged, path, true, previous, added, slot, side);
 }
 
 void Library::RemoveFabricsTexture(const std::vector<Fabric*>& fabrics, int kind, const std::vector<uint32_t>& sides)

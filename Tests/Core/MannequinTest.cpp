@@ -453,7 +453,7 @@ TEST(MannequinShipped, RegeneratingGivesTheSameBytes)
     ASSERT_TRUE(generator.waitForFinished(600000));
     ASSERT_EQ(generator.exitCode(), 0) << generator.readAllStandardError().toStdString();
     // The mesh and the size file (whose header carries a date).
-    for (const QString name : {QStringLiteral("mannequin.dae"), QStringLiteral("mannequin.avs")}) {
+    for (const QString& name : {QStringLiteral("mannequin.dae"), QStringLiteral("mannequin.avs")}) {
         SCOPED_TRACE(name.toStdString());
         QFile shipped(QFileInfo(MannequinShippedPath()).dir().filePath(name));
         QFile again(folder.filePath(name));

@@ -269,6 +269,17 @@ TEST_F(LibraryMaterialsGLTest, FabricsAlreadyShowingTheFileAreLeftAlone)
     EXPECT_NE(other.GetFaceTexture(0), nullptr);
 }
 
+TEST_F(LibraryMaterialsGLTest, FabricsTextureFromAMissingPictureFailsAndChangesNothing)
+{
+    Library& library = Library::Instance();
+    Fabric fabric;
+    EXPECT_FALSE(library.SetFabricsTexture(PathOf(QStringLiteral("missing.png")), {&fabric}, 0, 0));
+    EXPECT_EQ(fabric.GetFaceTexture(0), nullptr);
+    EXPECT_TRUE(m_textureRecords.empty());
+    // No fabric asks for nothing, which is no failure.
+    EXPECT_TRUE(library.SetFabricsTexture(PathOf(QStringLiteral("missing.png")), {}, 0, 0));
+}
+
 TEST_F(LibraryMaterialsGLTest, RemovingAKindKeepsACopyOfEachFaceForUndo)
 {
     Library& library = Library::Instance();
