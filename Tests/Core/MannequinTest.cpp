@@ -465,7 +465,7 @@ TEST(MannequinShipped, RegeneratingGivesTheSameBytes)
         EXPECT_TRUE(bytes == again.readAll());
     }
     // The poses and the walk, written by the program's own writers.
-    for (const QString name : {QStringLiteral("mannequin.pos"), QStringLiteral("Pose/arms_raised.pos"),
+    for (const QString& name : {QStringLiteral("mannequin.pos"), QStringLiteral("Pose/arms_raised.pos"),
                                QStringLiteral("Pose/stride.pos"), QStringLiteral("Motion/walk.mtn")}) {
         SCOPED_TRACE(name.toStdString());
         QFile shipped(QFileInfo(MannequinShippedPath()).dir().filePath(name));
