@@ -41,6 +41,36 @@ struct PoseFileCloser {
     void operator()(FILE* file) const { std::fclose(file); }
 };
 
+// The body of a pose file: behind the common header, or a whole old file,
+// text below the current version.
+struct PoseBody {
+    FILE* file = nullptr;
+    std::unique_ptr<FILE, PoseFileCloser> ownFile;
+    bool text = false;
+};
+
+// False when the file opens neither with its header nor as an old file.
+bool OpenPoseBody(const QString& path, FileHeader& header, PoseBody& body)
+{
+    if (header.IsValid() && header.GetBodyFile(&body.file) && body.file != nullptr)
+        return true;
+    body.file = nullptr;
+    int major = 0;
+    int minor = 0;
+    {
+        const std::unique_ptr<FILE, PoseFileCloser> probe(OpenFileByMode(path, "r"));
+        if (!probe)
+            return false;
+        const ScopedCNumericLocale numericLocale;
+        if (std::fscanf(probe.get(), "Version: %d.%d", &major, &minor) != 2)
+            major = minor = 0;
+    }
+    body.text = static_cast<int64_t>(major) * 10 + minor < kPoseFileVersion;
+    body.ownFile.reset(OpenFileByMode(path, body.text ? "r" : "rb"));
+    body.file = body.ownFile.get();
+    return body.file != nullptr;
+}
+
 struct PoseEntry {
     int32_t parentId = 0;
     int32_t id = 0;
@@ -452,26 +482,11 @@ std::unique_ptr<ArticulatedBodyAnimation> Avatar::LoadPoseFile(const QString& pa
     if (m_root == nullptr || path == QStringLiteral("NULL"))
         return nullptr;
     FileHeader header(path, kHeaderAccessStdio, kFileTypePOS, QStringLiteral("r"));
-    FILE* file = nullptr;
-    std::unique_ptr<FILE, PoseFileCloser> textFile;
-    bool text = false;
-    if (!header.IsValid() || !header.GetBodyFile(&file) || file == nullptr) {
-        int major = 0;
-        int minor = 0;
-        {
-            const std::unique_ptr<FILE, PoseFileCloser> probe(OpenFileByMode(path, "r"));
-            if (!probe)
-                return nullptr;
-            const ScopedCNumericLocale numericLocale;
-            if (std::fscanf(probe.get(), "Version: %d.%d", &major, &minor) != 2)
-                major = minor = 0;
-        }
-        text = static_cast<int64_t>(major) * 10 + minor < kPoseFileVersion;
-        textFile.reset(OpenFileByMode(path, text ? "r" : "rb"));
-        file = textFile.get();
-        if (file == nullptr)
-            return nullptr;
-    }
+    PoseBody body;
+    if (!OpenPoseBody(path, header, body))
+        return nullptr;
+    FILE* file = body.file;
+    const bool text = body.text;
     bool ok = true;
     std::unique_ptr<ArticulatedBodyAnimation> result =
         ApplyPoseFile(file, transition, silent, loadType, text, ok, lastChildren);
@@ -485,26 +500,11 @@ bool Avatar::IsRotationOnlyPose(const QString& path, bool lastChildren)
     if (m_root == nullptr)
         return false;
     FileHeader header(path, kHeaderAccessStdio, kFileTypePOS, QStringLiteral("r"));
-    FILE* file = nullptr;
-    std::unique_ptr<FILE, PoseFileCloser> textFile;
-    bool text = false;
-    if (!header.IsValid() || !header.GetBodyFile(&file) || file == nullptr) {
-        int major = 0;
-        int minor = 0;
-        {
-            const std::unique_ptr<FILE, PoseFileCloser> probe(OpenFileByMode(path, "r"));
-            if (!probe)
-                return false;
-            const ScopedCNumericLocale numericLocale;
-            if (std::fscanf(probe.get(), "Version: %d.%d", &major, &minor) != 2)
-                major = minor = 0;
-        }
-        text = static_cast<int64_t>(major) * 10 + minor < kPoseFileVersion;
-        textFile.reset(OpenFileByMode(path, text ? "r" : "rb"));
-        file = textFile.get();
-        if (file == nullptr)
-            return false;
-    }
+    PoseBody body;
+    if (!OpenPoseBody(path, header, body))
+        return false;
+    FILE* file = body.file;
+    const bool text = body.text;
     JointMap joints;
     CollectJointMap(joints);
     PoseData data;
