@@ -208,12 +208,16 @@ void PatternEditor::DeleteSeamLinePairsBySerial(const std::vector<int32_t>& seri
     std::vector<ElementSelectionState> before = CollectDocumentSelection();
     PatternEditorSnapshot snapshot(this);
 
-    std::erase_if(m_SeamLinePairs, [&serials](const SeamLinePair* pair) {
-        return pair != nullptr && std::find(serials.begin(), serials.end(), pair->m_GID) != serials.end();
+    SeamLinePairList removedSeams;
+    std::erase_if(m_SeamLinePairs, [&serials, &removedSeams](SeamLinePair* pair) {
+        const bool listed =
+            pair != nullptr && std::find(serials.begin(), serials.end(), pair->m_GID) != serials.end();
+        if (listed)
+            removedSeams.push_back(pair);
+        return listed;
     });
 
     snapshot.TakeAfterDeposit();
-    const SeamLinePairList removedSeams(m_SeamLinePairs);
     PushUndo(new UnReDelete(snapshot, PatternList(), removedSeams, {}, {}, std::move(before),
                             CollectDocumentSelection()));
 }

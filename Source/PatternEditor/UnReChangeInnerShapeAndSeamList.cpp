@@ -7,6 +7,7 @@
 #include "PatternEditor/OwningList.h"
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/PatternEditor.h"
+#include "PatternEditor/UndoRecordSupport.h"
 
 #include <utility>
 
@@ -93,11 +94,10 @@ int UnReChangeInnerShapeAndSeamList::ApplyUpdateLevel()
         if (shape != nullptr)
             shape->m_pendingUpdateLevel = 7;
     }
-    for (SeamLinePair* pair : m_addedSeamLinePairs) {
-        if (pair == nullptr || pair->m_SideA.m_pShape == nullptr || pair->m_SideB.m_pShape == nullptr)
-            continue;
-        pair->m_SideA.m_pShape->m_pendingUpdateLevel = 7;
-        pair->m_SideB.m_pShape->m_pendingUpdateLevel = 7;
+    // A seam with a side off every shape marks neither.
+    for (const SeamLinePair* pair : m_addedSeamLinePairs) {
+        if (pair != nullptr && pair->m_SideA.m_pShape != nullptr && pair->m_SideB.m_pShape != nullptr)
+            MarkSeamSides(*pair, 7, false);
     }
     return 7;
 }

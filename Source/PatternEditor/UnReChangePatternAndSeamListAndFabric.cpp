@@ -6,6 +6,7 @@
 #include "PatternEditor/ListRecordRefresh.h"
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/PatternEditor.h"
+#include "PatternEditor/UndoRecordSupport.h"
 
 #include <utility>
 
@@ -113,11 +114,10 @@ int UnReChangePatternAndSeamListAndFabric::ApplyUpdateLevel()
         if (pattern != nullptr)
             pattern->m_pendingUpdateLevel = 7;
     }
-    for (SeamLinePair* pair : m_addedSeamLinePairs) {
-        if (pair == nullptr || pair->m_SideA.m_pShape == nullptr || pair->m_SideB.m_pShape == nullptr)
-            continue;
-        pair->m_SideA.m_pShape->m_pendingUpdateLevel = 7;
-        pair->m_SideB.m_pShape->m_pendingUpdateLevel = 7;
+    // A seam with a side off every shape marks neither.
+    for (const SeamLinePair* pair : m_addedSeamLinePairs) {
+        if (pair != nullptr && pair->m_SideA.m_pShape != nullptr && pair->m_SideB.m_pShape != nullptr)
+            MarkSeamSides(*pair, 7, false);
     }
     return 7;
 }
