@@ -14,6 +14,7 @@
 #include "PatternEditor/UnReChangeFabric.h"
 #include "PatternEditor/UnReLoadFabric.h"
 #include "PatternEditor/UnReResetMaterial.h"
+#include "Support/FabricTestScope.h"
 #include "Support/RecordLaw.h"
 
 #include <gtest/gtest.h>
@@ -29,67 +30,11 @@
 namespace Tandrel {
 namespace {
 
-// Runs the purge of unreferenced fabrics the way releasing a fabric does.
-void FabricAssignPurge()
-{
-    auto* spent = new Fabric(QStringLiteral("Spent"));
-    spent->PlusRefer();
-    Library::Instance().GetFabricLibrary().push_back(spent);
-    Library::Instance().ReleaseFabric(spent);
-}
-
-std::vector<ElementSelectionState> FabricAssignSelection()
-{
-    std::vector<ElementSelectionState> states;
-    Library::Instance().CollectSelectionStates(states);
-    return states;
-}
-
-// Fabrics and shapes of one test. The document fabric list starts empty and
-// is put back afterwards; each fabric is counted once by this scope, the
-// shapes go before the fabrics.
+// Fabrics and shapes of one test; the shapes go before the fabrics.
 class FabricAssignScene {
 public:
-    FabricAssignScene()
-    {
-        Library::Instance().CopyFabricList(m_savedList);
-        Library::Instance().ClearFabricList();
-    }
-    ~FabricAssignScene()
-    {
-        m_shapes.clear();
-        Library& library = Library::Instance();
-        for (const ElementHandle& handle : m_handles) {
-            auto* fabric = static_cast<Fabric*>(handle.Get());
-            if (fabric == nullptr)
-                continue;
-            fabric->MinusRefer();
-            std::erase(library.GetFabricLibrary(), fabric);
-            std::erase(library.GetFabricList(), fabric);
-            delete fabric;
-        }
-        library.SetFabricList(m_savedList);
-        m_savedList.SetOwnsElements(false);
-        library.DeleteUnreferencedMaterials();
-        library.UnselectAll();
-    }
-    FabricAssignScene(const FabricAssignScene&) = delete;
-    FabricAssignScene& operator=(const FabricAssignScene&) = delete;
-
-    Fabric* Make(const char* name)
-    {
-        auto* fabric = new Fabric(QString::fromLatin1(name));
-        Keep(fabric);
-        Library::Instance().GetFabricLibrary().push_back(fabric);
-        Library::Instance().GetFabricList().push_back(fabric);
-        return fabric;
-    }
-    // A fabric made elsewhere, counted by this scope from now on.
-    void Keep(Fabric* fabric)
-    {
-        fabric->PlusRefer();
-        m_handles.emplace_back(fabric);
-    }
+    Fabric* Make(const char* name) { return m_fabrics.Make(name); }
+    void Keep(Fabric* fabric) { m_fabrics.Keep(fabric); }
     FabricShape2D* Shape(Fabric* fabric, const vec2& offset, float angle)
     {
         m_shapes.push_back(std::make_unique<FabricShape2D>());
@@ -133,8 +78,7 @@ public:
     }
 
 private:
-    ElementVector<Fabric*> m_savedList;
-    std::vector<ElementHandle> m_handles;
+    Tandrel::Test::FabricTestScope m_fabrics;
     std::vector<std::unique_ptr<FabricShape2D>> m_shapes;
 };
 
@@ -197,7 +141,7 @@ TEST(FabricAssignRecordsLaw, EveryRecordKeepsTheLaw)
                             }),
         FabricAssignLawCase("drop a fabric file onto shapes", FabricAssignTwoFabrics,
                             [](PatternEditor& editor, FabricAssignScene& scene) -> UnReFunction* {
-                                const auto selectionBefore = FabricAssignSelection();
+                                const auto selectionBefore = Tandrel::Test::DocumentSelection();
                                 ElementVector<Fabric*> listBefore;
                                 Library::Instance().CopyFabricList(listBefore);
                                 Fabric* loaded = scene.Make("Loaded");
@@ -207,7 +151,7 @@ TEST(FabricAssignRecordsLaw, EveryRecordKeepsTheLaw)
                                 std::vector<Fabric*> after;
                                 FabricAssignGive(scene, loaded, before, after);
                                 return new UnReLoadFabric(&editor, listBefore, {loaded}, before, after,
-                                                          scene.Shapes(), selectionBefore, FabricAssignSelection());
+                                                          scene.Shapes(), selectionBefore, Tandrel::Test::DocumentSelection());
                             }),
         FabricAssignLawCase("reset the faces of a fabric", FabricAssignTwoFabrics,
                             [](PatternEditor& editor, FabricAssignScene&) -> UnReFunction* {
@@ -266,7 +210,7 @@ TEST_F(FabricAssignCreatorTest, AssignmentUndoGivesBackFabricOffsetAndAngle)
     // Undone, nothing but the record counts B; a purge must not take it.
     m_editor.Undo();
     b->MinusRefer();
-    FabricAssignPurge();
+    Tandrel::Test::PurgeUnreferencedFabrics();
     ASSERT_NE(ElementHandle(b).Get(), nullptr);
     m_editor.Redo();
     EXPECT_EQ(m_scene.Shapes()[1]->GetFabric(), b);
@@ -311,11 +255,11 @@ TEST_F(FabricAssignCreatorTest, FabricFileDroppedOntoShapesJoinsTheListUntilUndo
     const std::string before = m_scene.State();
 
     EXPECT_FALSE(m_editor.LoadFabricOntoShapes(dir.filePath(QStringLiteral("missing.fab")), m_scene.Shapes(),
-                                               FabricAssignSelection()));
+                                               Tandrel::Test::DocumentSelection()));
     EXPECT_EQ(StackSize(), 0u);
     EXPECT_EQ(m_scene.State(), before);
 
-    ASSERT_TRUE(m_editor.LoadFabricOntoShapes(path, m_scene.Shapes(), FabricAssignSelection()));
+    ASSERT_TRUE(m_editor.LoadFabricOntoShapes(path, m_scene.Shapes(), Tandrel::Test::DocumentSelection()));
     ASSERT_EQ(StackSize(), 1u);
     ASSERT_EQ(Library::Instance().GetFabricList().size(), 3u);
     Fabric* loaded = Library::Instance().GetFabricList()[2];
@@ -330,7 +274,7 @@ TEST_F(FabricAssignCreatorTest, FabricFileDroppedOntoShapesJoinsTheListUntilUndo
     EXPECT_EQ(m_scene.State(), after);
 
     // The same file again finds the equal fabric: no new fabric, no shape changed.
-    ASSERT_TRUE(m_editor.LoadFabricOntoShapes(path, m_scene.Shapes(), FabricAssignSelection()));
+    ASSERT_TRUE(m_editor.LoadFabricOntoShapes(path, m_scene.Shapes(), Tandrel::Test::DocumentSelection()));
     EXPECT_EQ(Library::Instance().GetFabricList().size(), 3u);
     EXPECT_EQ(m_scene.State(), after);
 

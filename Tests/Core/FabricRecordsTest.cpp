@@ -13,6 +13,7 @@
 #include "PatternEditor/UnReSetFaceMaterial.h"
 #include "PatternEditor/UnReSetMaterialParameter.h"
 #include "PatternEditor/UndoRecordBuilders.h"
+#include "Support/FabricTestScope.h"
 #include "Support/RecordLaw.h"
 
 #include <gtest/gtest.h>
@@ -33,65 +34,9 @@ void FabricRecordsSelect(Fabric* fabric)
     static_cast<Element*>(fabric)->Select();
 }
 
-// Runs the purge of unreferenced fabrics the way releasing a fabric does.
-void FabricRecordsPurge()
-{
-    auto* spent = new Fabric(QStringLiteral("Spent"));
-    spent->PlusRefer();
-    Library::Instance().GetFabricLibrary().push_back(spent);
-    Library::Instance().ReleaseFabric(spent);
-}
-
-std::vector<ElementSelectionState> FabricRecordsSelection()
-{
-    std::vector<ElementSelectionState> states;
-    Library::Instance().CollectSelectionStates(states);
-    return states;
-}
-
-// Fabrics made for one test in the global Library, each counted once as a
-// shape using it would. The document fabric list starts empty and is put
-// back afterwards; the fabrics go when the scope ends, unless a purge took
-// them already.
-class FabricRecordsFabrics {
+// The fabrics of one test, with the state the law compares.
+class FabricRecordsFabrics : public Tandrel::Test::FabricTestScope {
 public:
-    FabricRecordsFabrics()
-    {
-        Library::Instance().CopyFabricList(m_savedList);
-        Library::Instance().ClearFabricList();
-    }
-    ~FabricRecordsFabrics()
-    {
-        Library& library = Library::Instance();
-        for (size_t i = 0; i < m_fabrics.size(); ++i) {
-            Fabric* fabric = static_cast<Fabric*>(m_handles[i].Get());
-            if (fabric == nullptr)
-                continue;
-            fabric->MinusRefer();
-            std::erase(library.GetFabricLibrary(), fabric);
-            std::erase(library.GetFabricList(), fabric);
-            delete fabric;
-        }
-        library.SetFabricList(m_savedList);
-        m_savedList.SetOwnsElements(false);
-        library.DeleteUnreferencedMaterials();
-    }
-    FabricRecordsFabrics(const FabricRecordsFabrics&) = delete;
-    FabricRecordsFabrics& operator=(const FabricRecordsFabrics&) = delete;
-
-    // A new fabric, counted and kept by this list; listed in the Library when asked.
-    Fabric* Make(const char* name, bool listed = true)
-    {
-        auto* fabric = new Fabric(QString::fromLatin1(name));
-        fabric->PlusRefer();
-        m_fabrics.push_back(fabric);
-        m_handles.emplace_back(fabric);
-        if (listed) {
-            Library::Instance().GetFabricLibrary().push_back(fabric);
-            Library::Instance().GetFabricList().push_back(fabric);
-        }
-        return fabric;
-    }
     // Name, active, selected, back and side use, shear of every document fabric.
     static std::string State()
     {
@@ -105,11 +50,6 @@ public:
         }
         return text;
     }
-
-private:
-    ElementVector<Fabric*> m_savedList;
-    std::vector<Fabric*> m_fabrics;
-    std::vector<ElementHandle> m_handles;
 };
 
 class FabricRecordsLawScene : public Tandrel::Test::RecordLawScene {
@@ -149,18 +89,18 @@ TEST(FabricRecordsLaw, EveryRecordKeepsTheLaw)
     const std::vector<Tandrel::Test::RecordLawCase> cases = {
         FabricRecordsLawCase("add a fabric selected", FabricRecordsTwoFabrics,
                              [](PatternEditor& editor, FabricRecordsFabrics& fabrics) -> UnReFunction* {
-                                 const auto before = FabricRecordsSelection();
+                                 const auto before = Tandrel::Test::DocumentSelection();
                                  ElementVector<Fabric*> listBefore;
                                  Library::Instance().CopyFabricList(listBefore);
                                  Fabric* added = fabrics.Make("C");
                                  Library::Instance().UnselectAll();
                                  FabricRecordsSelect(added);
                                  return new UnReAddFabric(&editor, listBefore, {added}, before,
-                                                          FabricRecordsSelection());
+                                                          Tandrel::Test::DocumentSelection());
                              }),
         FabricRecordsLawCase("delete two fabrics", FabricRecordsTwoFabrics,
                              [](PatternEditor& editor, FabricRecordsFabrics&) -> UnReFunction* {
-                                 const auto before = FabricRecordsSelection();
+                                 const auto before = Tandrel::Test::DocumentSelection();
                                  const std::vector<Fabric*> doomed(Library::Instance().GetFabricList().begin(),
                                                                    Library::Instance().GetFabricList().end());
                                  std::vector<bool> wasActive;
@@ -170,7 +110,7 @@ TEST(FabricRecordsLaw, EveryRecordKeepsTheLaw)
                                  }
                                  Library::Instance().UnselectAll();
                                  return new UnReDeleteFabricList(&editor, doomed, wasActive, before,
-                                                                 FabricRecordsSelection());
+                                                                 Tandrel::Test::DocumentSelection());
                              }),
         FabricRecordsLawCase("reset a fabric", FabricRecordsTwoFabrics,
                              [](PatternEditor& editor, FabricRecordsFabrics&) -> UnReFunction* {
@@ -282,7 +222,7 @@ TEST_F(FabricRecordsCreatorTest, DeleteKeepsTheLastFabricAndHoldsTheDeletedOne)
     Library::Instance().DeleteFabric(loose);
     ASSERT_EQ(StackSize(), 1u);
     EXPECT_FALSE(loose->IsActive());
-    FabricRecordsPurge();
+    Tandrel::Test::PurgeUnreferencedFabrics();
     ASSERT_NE(looseHandle.Get(), nullptr);
     m_editor.Undo();
     EXPECT_TRUE(loose->IsActive());
@@ -293,7 +233,7 @@ TEST_F(FabricRecordsCreatorTest, DeleteKeepsTheLastFabricAndHoldsTheDeletedOne)
     int saved = -1;
     m_editor.RemoveNonAvatarRecords(sync, saved);
     EXPECT_EQ(loose->GetReferCount(), 0);
-    FabricRecordsPurge();
+    Tandrel::Test::PurgeUnreferencedFabrics();
     EXPECT_EQ(looseHandle.Get(), nullptr);
 }
 
