@@ -19,6 +19,7 @@
 #include "PatternEditor/UnReSplitLine.h"
 #include "PatternEditor/UnReUnfold.h"
 #include "Shape2DTestSupport.h"
+#include "Support/PrintedText.h"
 
 #include <gtest/gtest.h>
 
@@ -186,15 +187,7 @@ TEST(OutlineRecordsTest, KeepTheRecordLaw)
 
 std::string OutlinePrinted(const UnReFunction& record)
 {
-    FILE* file = std::tmpfile();
-    record.Print(file);
-    std::rewind(file);
-    std::string text;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, file) != nullptr)
-        text += buffer;
-    std::fclose(file);
-    return text;
+    return Tandrel::Test::PrintedText([&record](FILE* file) { record.Print(file); });
 }
 
 TEST(OutlineRecordsTest, ASplitPrintsTheListsItHoldsAndPutsTheSeamEndBack)

@@ -11,6 +11,7 @@
 #include "PatternEditor/UnReScaling.h"
 #include "PatternEditor/UnReTranslation.h"
 #include "Shape2DTestSupport.h"
+#include "Support/PrintedText.h"
 
 #include <gtest/gtest.h>
 
@@ -230,15 +231,7 @@ TEST(TransformRecordsTest, UndoingAMirrorKeepsThePrintTexturesInTheirWorldPlace)
 
 std::string TransformPrinted(const UnReFunction& record)
 {
-    FILE* file = std::tmpfile();
-    record.Print(file);
-    std::rewind(file);
-    std::string text;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, file) != nullptr)
-        text += buffer;
-    std::fclose(file);
-    return text;
+    return Tandrel::Test::PrintedText([&record](FILE* file) { record.Print(file); });
 }
 
 TEST(TransformRecordsTest, HistoryLinesCarryTheDetail)

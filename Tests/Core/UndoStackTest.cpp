@@ -12,6 +12,7 @@
 #include "PatternEditor/UnReFunctionCloth.h"
 #include "PatternEditor/UnReSelection.h"
 #include "Shape2DTestSupport.h"
+#include "Support/PrintedText.h"
 
 #include <gtest/gtest.h>
 
@@ -115,15 +116,7 @@ std::string UndoStackNames(const Editor2D& editor)
 
 std::string UndoStackPrinted(const Editor2D& editor)
 {
-    FILE* file = std::tmpfile();
-    editor.PrintUndoHistory(file);
-    std::rewind(file);
-    std::string text;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, file) != nullptr)
-        text += buffer;
-    std::fclose(file);
-    return text;
+    return Tandrel::Test::PrintedText([&editor](FILE* file) { editor.PrintUndoHistory(file); });
 }
 
 std::string UndoStackPrinted(const UnReFunction& record)
