@@ -441,6 +441,9 @@ struct UndoLevelScene {
         pattern->AddChild(print);
         pattern->GetPrintTextures().push_back(print);
         pattern->GetAllPrintTextures().push_back(print);
+        // As after any undoable adoption: the pattern's stores own what it holds.
+        pattern->GetAllInternalShapes().SetOwnsElements(true);
+        pattern->GetAllPrintTextures().SetOwnsElements(true);
     }
     ~UndoLevelScene()
     {
