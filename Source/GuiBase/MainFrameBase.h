@@ -119,6 +119,21 @@ public:
     // the avatar's measure list changed.
     virtual void SelectElementsInMeasureTree(const std::vector<Measure*>& measures);
     virtual void UpdateMeasureTree();
+
+    // ---- File types ----
+    // Every file the window opens or saves is handled by a small integer code;
+    // 41 leaves the choice to the filter the user picks in the dialog.
+    static constexpr int kFileTypePickByFilter = 41;
+    // No open or save branch has this code.
+    static constexpr int kFileTypeUnknown = -1;
+    // The code of a filter text of the multi-filter dialogs, compared whole and
+    // ignoring case; 41 for any other text.
+    static int FileTypeFromFilter(QString filter);
+    // The code of a file extension (without the dot, any case); kFileTypeUnknown
+    // for one that no branch opens.
+    static int FileTypeFromExtension(QString extension);
+    // "Image File (...)": the filter of background pictures of the 3D window.
+    static QString ImageFileFilter();
 };
 
 }  // namespace Tandrel
