@@ -41,8 +41,10 @@ UnReTransformTexture::UnReTransformTexture(Editor2D* editor, const std::vector<F
     m_sizes = sizes;
     m_angles = angles;
     Library::CollectFabricsOfShapes(m_shapes, m_fabrics);
-    for (Fabric* fabric : m_fabrics)
+    for (Fabric* fabric : m_fabrics) {
         fabric->PlusRefer();
+        m_fabricHandles.emplace_back(fabric);
+    }
     SelectInSceneTree(m_shapes.empty() ? nullptr : m_shapes.front());
 }
 
@@ -50,8 +52,10 @@ UnReTransformTexture::UnReTransformTexture(Editor2D* editor, const std::vector<F
 // nobody holds any more.
 UnReTransformTexture::~UnReTransformTexture()
 {
-    for (Fabric* fabric : m_fabrics)
-        fabric->MinusRefer();
+    for (size_t i = 0; i < m_fabrics.size(); ++i) {
+        if (m_fabricHandles[i].Get() != nullptr)
+            m_fabrics[i]->MinusRefer();
+    }
 }
 
 FabricShape2D* UnReTransformTexture::LiveShape(size_t entry) const
@@ -98,7 +102,10 @@ void UnReTransformTexture::ExchangeOffsetsAndAngles()
 
 void UnReTransformTexture::ExchangeSizes()
 {
-    for (Fabric* fabric : m_fabrics) {
+    for (size_t f = 0; f < m_fabrics.size(); ++f) {
+        if (m_fabricHandles[f].Get() == nullptr)
+            continue;
+        Fabric* fabric = m_fabrics[f];
         std::set<uint32_t> sides;
         for (size_t i = 0; i < m_shapes.size(); ++i) {
             const FabricShape2D* shape = LiveShape(i);

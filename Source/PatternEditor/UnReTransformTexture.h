@@ -41,8 +41,10 @@ private:
     std::vector<ElementHandle> m_handles;
     std::vector<uint32_t> m_faces;
     // Each shape's fabric once, each held with one count so that no purge
-    // takes a fabric whose sizes the record puts back.
+    // takes a fabric whose sizes the record puts back. A print texture's own
+    // fabric goes with its shape whatever its count, hence the handles.
     std::vector<Fabric*> m_fabrics;
+    std::vector<ElementHandle> m_fabricHandles;
     std::vector<vec2> m_offsets;
     std::vector<vec2> m_sizes;
     std::vector<float> m_angles;

@@ -3,6 +3,7 @@
 #include "Cloth/ClothController.h"
 #include "ClothControllerScenes.h"
 #include "Core/ModelTestSupport.h"
+#include "PatternEditor/FabricShape2D.h"
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/PatternEditor.h"
 #include "PatternEditor/UnReTransformGrainLine.h"
@@ -209,6 +210,21 @@ TEST(TextureRecordsPlacement, UnequalListsFailTheAssertionAndChangeNothing)
     editor.Undo();
     editor.Undo();
     EXPECT_EQ(garment.State(), state);
+}
+
+TEST(TextureRecordsPlacement, PrintTextureGoneWithItsOwnFabricIsLeftAlone)
+{
+    auto editor = std::make_unique<PatternEditor>();
+    auto shape = std::make_unique<FabricShape2D>(true, false);
+    shape->SetFabric(new Tandrel::Test::TexturedFabric);
+    const vec2 size = shape->GetTextureSize(kTextureRecordsFront);
+    editor->PushUndo(new UnReTransformTexture(editor.get(), {shape.get()}, {vec2(1, 1)}, {size}, {5.0f},
+                                              {kTextureRecordsFront}));
+    // The shape takes its fabric along, whatever the record's count on it.
+    shape.reset();
+    editor->Undo();
+    editor->Redo();
+    editor.reset();
 }
 
 // The solver's grain frames of every triangle and the grain blends of every
