@@ -64,10 +64,11 @@ public:
     bool PrepareForSimulation(bool keepPositions, bool forcePlacement) override
     {
         m_log.push_back(std::string("prepare ") + (keepPositions ? "1" : "0") + (forcePlacement ? "1" : "0"));
-        return true;
+        return m_prepared;
     }
 
     int m_synchronisations = 0;
+    bool m_prepared = true;
 
 private:
     SyncRecordsLog& m_log;
@@ -225,6 +226,20 @@ TEST_F(SyncRecordsTest, NestedSynchronisationRecordsAreSkipped)
     EXPECT_EQ(m_log, (SyncRecordsLog{"undo structure", "prepare 10", "rebuild from structure 0", "redo structure",
                                      "undo paint", "undo structure", "redo structure", "redo paint"}));
     EXPECT_EQ(m_editor.m_synchronisations, synchronisations) << "the inner record's redo never ran";
+}
+
+TEST_F(SyncRecordsTest, FailedPreparationStillRebuildsFromThePatternsAsTheyAre)
+{
+    Edit("structure", m_structure, 1, 7);
+    ASSERT_TRUE(Library::Instance().Synchronize(false, true));
+    Drape();
+    m_editor.m_prepared = false;
+    m_log.clear();
+
+    m_editor.Undo();
+    EXPECT_EQ(m_log, (SyncRecordsLog{"undo structure", "prepare 10", "rebuild from structure 0", "redo structure",
+                                     "undo structure", "redo structure"}));
+    EXPECT_EQ(m_pattern.GetPositions3D(), kSyncRecordsSavedPoints);
 }
 
 TEST_F(SyncRecordsTest, PatternGoneFromTheDocumentKeepsTheRebuiltPoints)
