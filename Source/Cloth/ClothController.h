@@ -384,6 +384,21 @@ public:
     // shapes show the new positions.
     void EndSetVertices() override;
     // --- end recorded playback ---
+
+    // --- roll-up and vertex selection ---
+public:
+    // Each selected cloth vertex is turned by the angle (radians) about the
+    // axis through the pivot, then mirrored through the plane through the
+    // pivot with that normal; the solver takes the new points. With a half
+    // turn about an axis lying in the plane this flips the selection over,
+    // and a second roll-up puts it back.
+    virtual void RollUpPartialCloth(const vec3& axis, float angle, const vec3& planeNormal, const vec3& pivot);
+    // Selects exactly the listed vertices on top of (or, with clearFirst,
+    // instead of) the current vertex and pin selection; the last pair
+    // becomes the picked vertex. Pairs naming no vertex of the cloth are
+    // skipped.
+    void SelectVertices(const VertexRefSet& vertices, bool clearFirst);
+    // --- end roll-up and vertex selection ---
 };
 
 }  // namespace Tandrel

@@ -89,7 +89,7 @@ public:
     // --- cloth ---
     // Builds a new cloth from the editor's patterns in place of the current
     // one; without patterns the cloth is only removed.
-    void CreateClothFromPatterns(PatternEditor* editor);
+    virtual void CreateClothFromPatterns(PatternEditor* editor);
     void ClearCloth();
     // Shows the cloth in the display mode (0 thick, 1 texture, 2 fill, 3
     // wireframe, 5 pressure, 6 strain, 7 fit map, 9 selection); the cloth

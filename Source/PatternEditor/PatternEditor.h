@@ -395,6 +395,24 @@ public:
     // camera frames them (its half width kept), in black hairlines.
     void PrintPatterns(QPainter& painter, int width, int height);
     // --- end printing ---
+
+    // --- cloth preparation ---
+public:
+    // Checks the patterns and seams and gives every pattern a new mesh for
+    // a new cloth; the two switches go to the mesh generation. False when
+    // the cloth cannot be built. This editor has no preparation of its own.
+    virtual bool PrepareForSimulation(bool /*keepPositions*/, bool /*forcePlacement*/) { return false; }
+    // --- end cloth preparation ---
+
+    // --- texture flips ---
+    // Body in PatternEditor/PatternEditorTextures.cpp.
+public:
+    // Mirrors the fabric textures of the selected fabric shapes: direction
+    // 1 negates the texture width, 0 the height, of every used face with a
+    // picture of their fabrics, as one undo step. Nothing happens, and no
+    // step is made, when no selected shape shows such a face.
+    void FlipTexture(int direction);
+    // --- end texture flips ---
 };
 
 }  // namespace Tandrel

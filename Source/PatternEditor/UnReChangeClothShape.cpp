@@ -1,11 +1,14 @@
 #include "PatternEditor/UnReChangeClothShape.h"
 
 #include "Cloth/ClothController.h"
+#include "GuiBase/MainFrameBase.h"
+#include "GuiBase/View3DBase.h"
 #include "Ingredient/Library.h"
 #include "Ingredient/PatternList.h"
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/SeamLinePair.h"
 #include "PatternEditor/SeamLinePairList.h"
+#include "PatternEditor/UndoRecordSupport.h"
 
 #include <utility>
 
@@ -83,6 +86,11 @@ void UnReChangeClothShape::Undo(Editor2D* editor)
     for (size_t j = 0; j < written; ++j)
         m_states[j] = std::move(current[j]);
     cloth->SetActive(false);
+    if (MainFrameBase* frame = CurrentMainFrame()) {
+        if (View3DBase* scene = frame->GetScene3D())
+            scene->SyncPickedFromSelection();
+        frame->UpdateSceneTreeSelection();
+    }
     cloth->UpdateRenderShapesIfShown();
 }
 

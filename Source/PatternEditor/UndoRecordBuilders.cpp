@@ -13,6 +13,7 @@
 #include "PatternEditor/UnReFabricValues.h"
 #include "PatternEditor/UnReSetFaceMaterial.h"
 #include "PatternEditor/UnReSetMaterialParameter.h"
+#include "PatternEditor/UnReStartSync.h"
 
 #include <utility>
 
@@ -52,9 +53,11 @@ void InstallUndoRecordBuilders()
                                      const std::vector<ElementSelectionState>& after) -> UnReFunction* {
         return new UnReChangeArrangement(editor, previous, created, before, after);
     };
-    // The records of the remaining operations do not exist yet, so their
-    // builders are empty: the operations give back what they would have
-    // handed over.
+    document.startSync = [](PatternEditor* editor, int synchronisedPosition, const PatternList& patterns,
+                            const std::vector<uint32_t>& vertexCounts,
+                            const std::vector<float*>& positions) -> UnReFunction* {
+        return new UnReStartSync(editor, synchronisedPosition, patterns, vertexCounts, positions);
+    };
     Library::SetDocumentRecordBuilders(std::move(document));
     Library::SetFaceTextureRecordBuilder(
         [](PatternEditor* editor, const std::vector<FaceMaterial*>& changed,

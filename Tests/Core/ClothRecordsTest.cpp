@@ -154,6 +154,16 @@ TEST(ClothRecordsLaw, EveryRecordKeepsTheLaw)
                                 g.At(2).GetPositions3D()[0] = vec3(-1, -1, -1);
                                 return record;
                             }),
+        ClothRecordsLawCase("simulation run",
+                            [](PatternEditor& editor, ClothRecordsGarment& g) -> UnReFunction* {
+                                auto* record = new UnReChangeClothShape(&editor, g.Cloth().GetPatterns(),
+                                                                        g.Cloth().GetSeamLinePairs());
+                                for (Pattern* pattern : g.All()) {
+                                    for (vec3& q : pattern->GetPositions3D())
+                                        q.y -= 30.0f;
+                                }
+                                return record;
+                            }),
     };
     for (const Tandrel::Test::RecordLawCase& lawCase : cases)
         Tandrel::Test::CheckRecordLaw(lawCase);
