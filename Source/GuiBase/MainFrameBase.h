@@ -119,6 +119,12 @@ public:
     // the avatar's measure list changed.
     virtual void SelectElementsInMeasureTree(const std::vector<Measure*>& measures);
     virtual void UpdateMeasureTree();
+
+    // ---- Pose loading ----
+    // How a pose or motion is to be loaded: 0 "Avatar Size + Joint Rotation
+    // and Position", 1 "Joint Rotation Only", 2 cancel. The base loads as
+    // saved.
+    virtual int AskPoseLoadType(const QString& title);
 };
 
 }  // namespace Tandrel

@@ -395,6 +395,16 @@ public:
     // camera frames them (its half width kept), in black hairlines.
     void PrintPatterns(QPainter& painter, int width, int height);
     // --- end printing ---
+
+    // --- loading a garment into the editor ---
+public:
+    // Reads a garment file of that version into the editor, placed at the
+    // offsets; the source tells where the garment comes from (3 the 3D
+    // window's cloth load). False, with the editor unchanged, when nothing
+    // was read. Garment reading is not wired here yet: nothing is read.
+    virtual bool LoadPatterns(uint32_t version, bool askSize, const QString& path, float offsetX, float offsetY,
+                              int32_t source, bool keepPlacement);
+    // --- end loading a garment into the editor ---
 };
 
 }  // namespace Tandrel
