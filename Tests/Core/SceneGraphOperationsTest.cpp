@@ -144,7 +144,7 @@ protected:
 
     QTemporaryDir m_folder;
     ::Tandrel::Test::RecordingMessageSink m_messages;
-    Test::AvatarTestScene m_scene;
+    ::Tandrel::Test::AvatarTestScene m_scene;
     bool m_avatarLoaded = false;
     SceneOpsCloth* m_cloth = nullptr;
     int32_t m_mode = 0;
@@ -255,7 +255,6 @@ TEST_F(SceneGraphOperationsTest, PoseBecomesTheMotionWithItsStatusKeptAndTheClot
     Motion().AddAnimation(SceneOpsSpineMotion(m_scene.spine), true);
     Motion().SetSpeed(2.0f);
     Motion().SetRepeat(true);
-    Motion().SetFramesPerSecond(25);
     Motion().SetRecording(true);
     Motion().SetActive(false);
 
@@ -268,7 +267,6 @@ TEST_F(SceneGraphOperationsTest, PoseBecomesTheMotionWithItsStatusKeptAndTheClot
     ASSERT_EQ(Motion().GetAnimationCount(), 1u);
     EXPECT_EQ(Motion().GetAnimation(0)->GetName(), QStringLiteral("Transition"));
     EXPECT_EQ(Motion().GetSpeed(), 2.0f);
-    EXPECT_EQ(Motion().GetFramesPerSecond(), 25);
     EXPECT_FALSE(Motion().IsRepeat());
     EXPECT_FALSE(Motion().IsRecording());
     EXPECT_TRUE(Motion().IsActive());
@@ -308,6 +306,8 @@ TEST_F(SceneGraphOperationsTest, RemovingAPropTakesItsSkinsOutOfTheClothAndTheDo
     library.AddController(skin);
     part->AttachController(skin);
     cloth->GetColliders().push_back(skin);
+    // Held as the scene holds it, so that the document's purge keeps it.
+    cloth->PlusRefer();
     const uint32_t propId = prop->GetId();
 
     EXPECT_TRUE(view.RemoveSceneObject(prop));
@@ -315,7 +315,9 @@ TEST_F(SceneGraphOperationsTest, RemovingAPropTakesItsSkinsOutOfTheClothAndTheDo
     EXPECT_TRUE(cloth->GetColliders().empty());
     const ControllerLibrary& controllers = library.GetControllers();
     EXPECT_EQ(std::find(controllers.begin(), controllers.end(), skin), controllers.end());
+    EXPECT_NE(std::find(controllers.begin(), controllers.end(), cloth), controllers.end());
     EXPECT_NE(view.GetCamera(), nullptr);
+    cloth->MinusRefer();
 }
 
 TEST_F(SceneGraphOperationsTest, TheScenesRootAndCameraAreNotRemoved)

@@ -55,7 +55,7 @@ TEST_F(View3DRecordingEndTest, TheTickStopsTheRecordingWhenTheAvatarMotionRunsOu
     library.GetSimulationProperties().SetTimeStep(0.04f);
     library.GetSimulationProperties().SetSubstepCount(2);
     // A free 2 x 2 grid a metre up: nothing is sewn, so no start-up runs.
-    Test::ClothSceneGarment garment;
+    ::Tandrel::Test::ClothSceneGarment garment;
     Pattern& piece = garment.AddGrid(2, 2, 50.0f, vec3(0, 1000, 0));
     ClothController& cloth = garment.Register();
     ASSERT_FALSE(cloth.NeedsDrapingStartUp());
