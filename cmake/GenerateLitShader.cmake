@@ -26,11 +26,4 @@ string(SUBSTRING "${text}" ${body} -1 text)
 string(REGEX REPLACE "//\\?${other}[^\n]*\n" "" text "${text}")
 string(REGEX REPLACE "//\\?${VARIANT} ?" "" text "${text}")
 
-# Rewritten only when changed, so that the programs' users do not rebuild.
-set(previous "")
-if(EXISTS "${OUTPUT}")
-  file(READ "${OUTPUT}" previous)
-endif()
-if(NOT previous STREQUAL text)
-  file(WRITE "${OUTPUT}" "${text}")
-endif()
+file(WRITE "${OUTPUT}" "${text}")

@@ -6,6 +6,8 @@
 #include "Ingredient/Library.h"
 #include "Ingredient/MatMesh.h"
 #include "Ingredient/MatShape.h"
+#include "Ingredient/Material.h"
+#include "Common/DrawingHelpers.h"
 #include "Ingredient/PatternMatMesh.h"
 #include "Ingredient/PrintOverlayMatMesh.h"
 #include "Ingredient/Shape.h"
@@ -16,6 +18,7 @@
 #include "Support/GLTestFixture.h"
 #include "Support/TextureRenderTarget.h"
 
+#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -84,6 +87,10 @@ protected:
         glMatrixMode(GL_MODELVIEW);
         glPushMatrix();
         Tandrel::Test::SetPixelProjection(kPickingGLSize);
+        // The document's quadric draws the marker ball.
+        m_previousQuadric = GetSharedQuadric();
+        m_quadric = gluNewQuadric();
+        SetSharedQuadric(m_quadric);
         m_saved = true;
     }
     void TearDown() override
@@ -96,6 +103,8 @@ protected:
         }
         if (!m_saved)
             return;
+        SetSharedQuadric(m_previousQuadric);
+        gluDeleteQuadric(m_quadric);
         glMatrixMode(GL_PROJECTION);
         glPopMatrix();
         glMatrixMode(GL_MODELVIEW);
@@ -111,6 +120,17 @@ protected:
         return m_cloth;
     }
 
+    // Every mesh of the shape takes the test's opaque material.
+    void Paint(MatShape& shape)
+    {
+        for (size_t i = 0; i < shape.GetMeshCount(); ++i)
+            shape.GetMeshAt(i)->SetMaterial(&m_material);
+    }
+
+    // Outlives the shapes, whose meshes count on it.
+    Material m_material;
+    GLUquadric* m_quadric = nullptr;
+    GLUquadric* m_previousQuadric = nullptr;
     int32_t m_toolKind = Library::Instance().GetToolKind3D();
     ClothController* m_cloth = nullptr;
     bool m_saved = false;
@@ -123,6 +143,7 @@ TEST_F(RenderMeshPickingGLTest, PlainMeshesAreNamedByTheirIdsUnlessHiddenOrLeftO
     Shape shape;
     PickingGLFillSquares(shape, 2, false);
     MatShape render(shape);
+    Paint(render);
     MatMesh* first = render.GetMeshAt(0);
     MatMesh* second = render.GetMeshAt(1);
     EXPECT_EQ(PickingGLNames(render), (std::vector<GLuint>{first->GetId(), second->GetId()}));
@@ -143,6 +164,7 @@ TEST_F(RenderMeshPickingGLTest, APieceMeshIsNamedByItsPiece)
     const std::unique_ptr<ClothShape> shape = Tandrel::Test::MeshFlatSquarePiece(piece);
     AddCloth(piece);
     MatShape render(true, false, *shape);
+    Paint(render);
     ASSERT_NE(dynamic_cast<PatternMatMesh*>(render.GetMeshAt(0)), nullptr);
     EXPECT_EQ(PickingGLNames(render), (std::vector<GLuint>{piece.GetId()}));
 }
@@ -154,6 +176,7 @@ TEST_F(RenderMeshPickingGLTest, APrintOverlayIsNamedByItselfFromItsFrontOnly)
         Shape shape;
         PickingGLFillSquares(shape, 1, reversed);
         MatShape render(true, true, shape);
+        Paint(render);
         MatMesh* mesh = render.GetMeshAt(0);
         ASSERT_NE(dynamic_cast<PrintOverlayMatMesh*>(mesh), nullptr);
         const std::vector<GLuint> expected = reversed ? std::vector<GLuint>{} : std::vector<GLuint>{mesh->GetId()};
