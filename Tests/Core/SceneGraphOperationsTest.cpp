@@ -354,6 +354,13 @@ TEST_F(SceneGraphOperationsTest, HoldingTheMotionWhileRecordingOpensAStillStretc
     EXPECT_FALSE(Motion().DrivesRecording());
     EXPECT_EQ(recording.GetCurrentTime(), 1.0f);
     EXPECT_EQ(Motion().GetHoldStartTime(), 1.0f);
+    // While held, a simulation tick aims one time step past the take rather
+    // than at the motion's next time, which stands still.
+    float dt = 0.0f;
+    uint32_t steps = 0;
+    float target = 0.0f;
+    library.ComputeTimeStep(dt, steps, target);
+    EXPECT_FLOAT_EQ(target, 1.0f + library.GetSimulationProperties().GetTimeStep());
 
     // The cloth records on for half a second while the avatar stands.
     recording.SetCurrentTimeValue(1.5f);
