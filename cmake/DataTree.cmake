@@ -59,6 +59,22 @@ foreach(relative IN LISTS TANDREL_SHADER_FILES)
     VERBATIM)
   list(APPEND TANDREL_SHADER_OUTPUTS ${target})
 endforeach()
+# The two lit fragment programs share one source.
+foreach(variant IN ITEMS main cartoon)
+  if(variant STREQUAL "main")
+    set(target ${TANDREL_DATA_OUTPUT}/Source/Shader/TRFragmentShader.h)
+  else()
+    set(target ${TANDREL_DATA_OUTPUT}/Source/Shader/TRFragmentShaderForCartoon.h)
+  endif()
+  add_custom_command(
+    OUTPUT ${target}
+    COMMAND ${CMAKE_COMMAND} -DSOURCE=${TANDREL_SHADER_SOURCE}/TRLitFragmentShader.glsl -DVARIANT=${variant}
+            -DOUTPUT=${target} -P ${CMAKE_SOURCE_DIR}/cmake/GenerateLitShader.cmake
+    DEPENDS ${TANDREL_SHADER_SOURCE}/TRLitFragmentShader.glsl ${CMAKE_SOURCE_DIR}/cmake/GenerateLitShader.cmake
+    COMMENT "Writing Source/Shader/${variant} lit fragment program"
+    VERBATIM)
+  list(APPEND TANDREL_SHADER_OUTPUTS ${target})
+endforeach()
 add_custom_target(TandrelShaderTree ALL DEPENDS ${TANDREL_SHADER_OUTPUTS})
 add_dependencies(TandrelDataTree TandrelShaderTree)
 

@@ -588,3 +588,20 @@ Transformer3D* Avatar::SkeletonOf(Transformer3D* root)
 }
 
 }  // namespace Tandrel
+
+namespace Tandrel {
+
+void Avatar::ForgetRemovedSkins(const std::vector<SkinController*>& removed)
+{
+    if (std::find(removed.begin(), removed.end(), m_mainSkin) == removed.end())
+        return;
+    m_mainSkin = nullptr;
+    std::vector<SkinController*> skins;
+    GetSkinControllers(skins);
+    std::erase_if(skins, [&removed](SkinController* skin) {
+        return std::find(removed.begin(), removed.end(), skin) != removed.end();
+    });
+    ChooseMainSkin(skins);
+}
+
+}  // namespace Tandrel

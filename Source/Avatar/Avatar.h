@@ -317,6 +317,11 @@ public:
     // Whether the last motion was loaded behind a transition.
     bool HasMotionTransition() const { return m_motionTransition; }
 
+    // ---- Skins leaving the scene ----
+    // The main skin is chosen again among the avatar's skins when it is one
+    // of the removed ones (none when no skin is left).
+    void ForgetRemovedSkins(const std::vector<SkinController*>& removed);
+
 private:
     bool m_motionTransition = false;
 

@@ -115,4 +115,9 @@ void MainFrameBase::SelectElementsInMeasureTree(const std::vector<Measure*>&) {}
 
 void MainFrameBase::UpdateMeasureTree() {}
 
+int MainFrameBase::AskPoseLoadType(const QString&)
+{
+    return 0;
+}
+
 }  // namespace Tandrel

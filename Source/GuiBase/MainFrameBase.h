@@ -134,6 +134,12 @@ public:
     static int FileTypeFromExtension(QString extension);
     // "Image File (...)": the filter of background pictures of the 3D window.
     static QString ImageFileFilter();
+
+    // ---- Pose loading ----
+    // How a pose or motion is to be loaded: 0 "Avatar Size + Joint Rotation
+    // and Position", 1 "Joint Rotation Only", 2 cancel. The base loads as
+    // saved.
+    virtual int AskPoseLoadType(const QString& title);
 };
 
 }  // namespace Tandrel

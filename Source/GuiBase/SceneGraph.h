@@ -161,6 +161,37 @@ protected:
 private:
     bool StartRecording();
     void StopRecording();
+
+    // ---- Scene operations ----
+public:
+    // Reads a garment file into the pattern editor (the tool's state is
+    // dropped before and after); false without an editor or when the editor
+    // refused the file.
+    bool LoadClothFile(const QString& path, bool askSize, bool keepPlacement);
+    // The motion controller's animation file; false when it was not written.
+    bool SaveAnimation(const QString& path, bool whole);
+    // A pose as the avatar's new motion: silent loads take load type 0,
+    // otherwise the main window is asked and may cancel. The motion
+    // controller keeps its status, restarts at the motion's start and the
+    // cloth simulation starts. False, with the controllers untouched,
+    // without an avatar, on a cancel or when the file gives no animation.
+    bool LoadAvatarMotion(const QString& path, bool transition, bool silent, bool lastChildren);
+    // Plays the motion from its start, the skins following at once.
+    void RewindMotion();
+    // Removes the node's subtree with its skins (from the cloth's colliders
+    // and the document). The scene's root and the camera are refused (false);
+    // a subtree that holds the avatar's root or skeleton clears the avatar.
+    bool RemoveSceneObject(Transformer3D* node);
+    // Holding or resuming the avatar's motion while the cloth records on:
+    // while held the take advances by the time step alone, and on resuming
+    // the motion opens a still stretch over the held span. Nothing unless a
+    // recording runs with an avatar motion.
+    void SetRecordedMotionPaused(bool paused);
+
+protected:
+    // How a pose is to be loaded: 0 as saved, 1 rotations only, 2 or more
+    // cancels. Without a main window it loads as saved.
+    virtual int32_t AskPoseLoadType(const QString& title);
 };
 
 }  // namespace Tandrel

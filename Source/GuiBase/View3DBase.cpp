@@ -1,5 +1,6 @@
 #include "GuiBase/View3DBase.h"
 
+#include "Avatar/Avatar.h"
 #include "Cloth/ClothController.h"
 #include "Cloth/ClothControllerDisplayState.h"
 #include "Common/TRAssert.h"
@@ -141,6 +142,7 @@ void View3DBase::RunSimulationModeTick()
     const std::array<double, 5>& phases = cloth->GetPhaseTimes();
     for (size_t i = 0; i < m_solverTimes.size(); ++i)
         m_solverTimes[i] = static_cast<float>(phases[i]);
+    RunSizeMorphStep();
     SaveImagesIfMotionEnded();
     RequestRedraw();
 }
@@ -148,7 +150,9 @@ void View3DBase::RunSimulationModeTick()
 void View3DBase::SaveImagesIfMotionEnded()
 {
     const AnimationController& motion = Library::Instance().GetMotionController();
-    if (!m_saveImagesAtEnd || motion.GetCurrentTime() < motion.GetEndTime())
+    // The pictures wait for the avatar's final size.
+    if (!m_saveImagesAtEnd || motion.GetCurrentTime() < motion.GetEndTime() ||
+        Library::Instance().GetAvatar().IsSizeMorphActive())
         return;
     SetSimulationOn(false, true);
     // The main frame clears the request, so it gets copies.
@@ -168,7 +172,7 @@ void View3DBase::RunMotionTick()
         float targetTime = 0.0f;
         SimulationTick(targetTime);
         AnimationController& recording = library.GetRecordingController();
-        if (motion.HasAvatarAnimation())
+        if (motion.DrivesRecording())
             recording.RecordAt(targetTime);
         else
             recording.RecordAdvance(library.GetSimulationProperties().GetTimeStep());
@@ -594,6 +598,27 @@ void View3DBase::EnableAnimationActions(bool enabled)
 {
     if (m_mainFrame != nullptr)
         m_mainFrame->SetAnimationActionsEnabled(enabled);
+}
+
+// ---- Scene operations ----
+
+int32_t View3DBase::AskPoseLoadType(const QString& title)
+{
+    return m_mainFrame != nullptr ? m_mainFrame->AskPoseLoadType(title) : 0;
+}
+
+// ---- Size morph ----
+
+void View3DBase::RunSizeMorphStep()
+{
+    Library& library = Library::Instance();
+    Avatar& avatar = library.GetAvatar();
+    if (!avatar.IsSizeMorphActive() || avatar.SizeMorphStep(avatar.GetSizeMorphFrameCount()))
+        return;
+    avatar.SetSizeMorphActive(false);
+    AnimationController& motion = library.GetMotionController();
+    if (motion.GetAnimationCount() > 0)
+        motion.SetActive(true);
 }
 
 }  // namespace Tandrel

@@ -170,6 +170,16 @@ public:
     // ---- Recording ----
 protected:
     void EnableAnimationActions(bool enabled) override;
+
+    // ---- Scene operations ----
+protected:
+    int32_t AskPoseLoadType(const QString& title) override;
+
+    // ---- Size morph ----
+private:
+    // One step of the avatar's running size morph; when it has finished the
+    // morph stops and a loaded motion plays on.
+    void RunSizeMorphStep();
 };
 
 }  // namespace Tandrel

@@ -189,6 +189,12 @@ private:
     bool m_recording = false;
     std::vector<AnimationInstance> m_instances;
     QElapsedTimer m_clock;
+
+    // ---- The motion behind a recording ----
+public:
+    // An avatar motion plays on and sets the times the cloth is recorded
+    // at; a held one (inactive) leaves the take to advance by the time step.
+    bool DrivesRecording() const { return IsActive() && HasAvatarAnimation(); }
 };
 
 }  // namespace Tandrel

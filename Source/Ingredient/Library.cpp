@@ -551,7 +551,7 @@ void Library::ComputeTimeStep(float& dt, uint32_t& count, float& targetTime)
     targetTime = 0.0f;
     if (m_motionController.IsRecording()) {
         float start = 0.0f;
-        if (m_motionController.HasAvatarAnimation()) {
+        if (m_motionController.DrivesRecording()) {
             start = m_motionController.GetCurrentTime();
             targetTime = m_motionController.GetNextKeyTime(frameTime);
         } else {

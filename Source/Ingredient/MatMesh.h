@@ -160,6 +160,13 @@ private:
     float m_pickWeights[2] = {0.0f, 0.0f};
     int32_t m_nearestVertex = -1;
     vec3 m_pickedPoint;
+
+    // ---- Overlay of the last pick ----
+public:
+    // A dark blue ball of radius 5 at the picked point of a visible,
+    // selected mesh, unless a cloth-vertex tool (13 to 16) or the print
+    // tool (6) is at work. Nothing without a hit or without geometry.
+    virtual void DrawSimulation();
 };
 
 }  // namespace Tandrel

@@ -154,6 +154,13 @@ private:
     // when it has none.
     const Shape* FindObjRenderShape(const Pattern& pattern) const;
 
+    // ---- Overlay ----
+public:
+    // Every mesh's pick marker, unlit and untextured, drawn slightly toward
+    // the viewer; the arguments are not used. Nothing when hidden.
+    void DrawSimulation(int mode, const mat4& matrix, int flag) override;
+
+private:
     uint32_t m_polygonMode = 0x1B02;  // GL_FILL
     bool m_useTextures = true;
     Shape* m_shape = nullptr;

@@ -413,6 +413,16 @@ public:
     // step is made, when no selected shape shows such a face.
     void FlipTexture(int direction);
     // --- end texture flips ---
+
+    // --- loading a garment into the editor ---
+public:
+    // Reads a garment file of that version into the editor, placed at the
+    // offsets; the source tells where the garment comes from (3 the 3D
+    // window's cloth load). False, with the editor unchanged, when nothing
+    // was read. Garment reading is not wired here yet: nothing is read.
+    virtual bool LoadPatterns(uint32_t version, bool askSize, const QString& path, float offsetX, float offsetY,
+                              int32_t source, bool keepPlacement);
+    // --- end loading a garment into the editor ---
 };
 
 }  // namespace Tandrel

@@ -18,6 +18,12 @@ namespace {
 
 constexpr int kSceneGLWidth = 1000;
 constexpr int kSceneGLHeight = 600;
+// The summed RGB of the plate in the box's shadow and in the open, as the
+// lit programs draw them under the blocks' light.
+constexpr int kSceneGLProbeMainShadowed = 207;
+constexpr int kSceneGLProbeMainOpen = 699;
+constexpr int kSceneGLProbeCartoonShadowed = 696;
+constexpr int kSceneGLProbeCartoonOpen = 756;
 
 // A colour and depth target of the window's size, so the passes draw where
 // the test can read them back.
@@ -271,3 +277,34 @@ TEST_F(SceneGraphGLTest, StereoDrawsARedAndCyanPair)
     EXPECT_EQ(pixel[1], pixel[2]);
 }
 
+
+TEST_F(SceneGraphGLTest, BothLitProgramsDrawTheirKnownProbePixels)
+{
+    SceneGLTarget target;
+    ASSERT_TRUE(target.IsComplete());
+    SceneGraph scene;
+    scene.SetShadowMapLimit(1024);
+    scene.InitializeGL(true, true);
+    ASSERT_NE(scene.GetMainProgram(), nullptr);
+    ASSERT_NE(scene.GetCartoonProgram(), nullptr);
+    Stage(scene);
+    // The two programs differ only in the diffuse term, which the cartoon
+    // one rounds up to flat bands.
+    const struct {
+        const char* name;
+        bool cartoon;
+        std::array<int, 2> shadowedAndOpen;
+    } cases[] = {
+        {"main", false, {kSceneGLProbeMainShadowed, kSceneGLProbeMainOpen}},
+        {"cartoon", true, {kSceneGLProbeCartoonShadowed, kSceneGLProbeCartoonOpen}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (scene.IsCartoonShading() != c.cartoon)
+            scene.ToggleCartoonShading();
+        target.Fill(0.0f, 0.0f, 0.0f);
+        const std::array<int, 2> probes = ShadowedAndOpen(scene, target);
+        EXPECT_NEAR(probes[0], c.shadowedAndOpen[0], 3);
+        EXPECT_NEAR(probes[1], c.shadowedAndOpen[1], 3);
+    }
+}

@@ -1,6 +1,14 @@
-// Tandrel Loom scene fragment stage (GLSL 1.20): per-pixel lighting of up to eight
-// lights, one of them shadowed through the depth map, with the material's
-// texture units decoded from the fog state.
+// The source of the two lit scene fragment programs. The build writes
+// TRFragmentShader.h (main) and TRFragmentShaderForCartoon.h (cartoon) from
+// it beside the binaries: a line marked "//?main " or "//?cartoon " belongs
+// to that program only (the mark is dropped), every other line below the
+// first blank one to both.
+
+//?main // Tandrel Loom scene fragment stage (GLSL 1.20): per-pixel lighting of up to eight
+//?main // lights, one of them shadowed through the depth map, with the material's
+//?main // texture units decoded from the fog state.
+//?cartoon // Tandrel Loom scene fragment stage (GLSL 1.20): the lit program's cartoon variant,
+//?cartoon // whose diffuse light falls into flat bands.
 
 #version 120
 
@@ -64,6 +72,12 @@ float ShadowFactor()
     return lit / 9.0;
 }
 
+//?cartoon // Cartoon shading: the diffuse term falls into three bands.
+//?cartoon float Band(float d)
+//?cartoon {
+//?cartoon     return d > 0.66 ? 1.0 : (d > 0.25 ? 0.6 : 0.3);
+//?cartoon }
+//?cartoon
 void main()
 {
     vec4 baseAmbient = gl_FrontMaterial.ambient;
@@ -116,7 +130,8 @@ void main()
         float lit = i == uShadowLightIndex ? shadow : 1.0;
         float diffuse = max(dot(n, l), 0.0);
         colour += gl_LightSource[i].ambient.rgb * baseAmbient.rgb;
-        colour += diffuse * lit * gl_LightSource[i].diffuse.rgb * baseDiffuse.rgb;
+//?main         colour += diffuse * lit * gl_LightSource[i].diffuse.rgb * baseDiffuse.rgb;
+//?cartoon         colour += Band(diffuse) * lit * gl_LightSource[i].diffuse.rgb * baseDiffuse.rgb;
         if (diffuse > 0.0) {
             vec3 h = normalize(l + v);
             float s = pow(max(dot(n, h), 0.0), max(gl_FrontMaterial.shininess, 1.0));
