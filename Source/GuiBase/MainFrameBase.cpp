@@ -115,4 +115,13 @@ void MainFrameBase::SelectElementsInMeasureTree(const std::vector<Measure*>&) {}
 
 void MainFrameBase::UpdateMeasureTree() {}
 
+// ---- 3D window context menus ----
+
+void MainFrameBase::PopupView3DMenu(int, int) {}
+void MainFrameBase::PopupView3DPatternMenu(int, int, bool, bool) {}
+void MainFrameBase::PopupAvatarAttachMenu(int, int) {}
+void MainFrameBase::PopupWindMenu(int, int) {}
+void MainFrameBase::PopupAvatarMenu(int, int) {}
+void MainFrameBase::PopupReverseRollMenu(int, int) {}
+
 }  // namespace Tandrel
