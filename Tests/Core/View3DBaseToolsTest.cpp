@@ -7,6 +7,7 @@
 #include "Ingredient/Action/AvatarWindowMoveObjectAction.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/Library.h"
+#include "Ingredient/ViewControlSettings.h"
 #include "PatternEditor/PatternEditor.h"
 #include "ScopedPatternEditor.h"
 
@@ -25,14 +26,36 @@ public:
 // The Library's interaction mode comes back after each test.
 class ToolSwitchTest : public ::testing::Test {
 protected:
+    // Orbit on the right button, zoom on left and right, pan with Alt on
+    // the middle button: the left button alone is the select click.
     void SetUp() override
     {
-        m_savedMode = Library::Instance().GetToolKind3D();
-        Library::Instance().SetToolKind3D(0);
+        Library& library = Library::Instance();
+        m_savedMode = library.GetToolKind3D();
+        m_savedSettings = *library.GetViewControlSettings();
+        library.SetToolKind3D(0);
+        ViewControlSettings& s = *library.GetViewControlSettings();
+        s.SetRotationKey1(0);
+        s.SetRotationKey2(0);
+        s.SetRotationMouse(1);
+        s.SetZoomKey1(0);
+        s.SetZoomKey2(0);
+        s.SetZoomMouse(3);
+        s.SetPanningKey1(2);
+        s.SetPanningKey2(0);
+        s.SetPanningMouse(2);
+        s.SetPanningSubMouse(2);
+        s.SetPopupMenuKey1(2);
+        s.SetPopupMenuMouse(2);
     }
-    void TearDown() override { Library::Instance().SetToolKind3D(m_savedMode); }
+    void TearDown() override
+    {
+        Library::Instance().SetToolKind3D(m_savedMode);
+        *Library::Instance().GetViewControlSettings() = m_savedSettings;
+    }
 
     int32_t m_savedMode = 0;
+    ViewControlSettings m_savedSettings;
 };
 
 TEST_F(ToolSwitchTest, EveryModeGetsItsTool)
@@ -101,7 +124,7 @@ TEST_F(ToolSwitchTest, VertexModesShowTheSelectionDisplayAndGiveTheOldOneBack)
 
 TEST_F(ToolSwitchTest, VertexModesDriveThePatternEditorsEditMode)
 {
-    Test::ScopedPatternEditor editor;
+    Tandrel::Test::ScopedPatternEditor editor;
     ToolSwitchMainFrame frame;
     frame.view2D.m_Editor = &editor.Get();
     View3DBase view;
@@ -118,7 +141,7 @@ TEST_F(ToolSwitchTest, VertexModesDriveThePatternEditorsEditMode)
 
 TEST_F(ToolSwitchTest, UnselectAllWithNothingSelectedPushesNoRecord)
 {
-    Test::ScopedPatternEditor editor;
+    Tandrel::Test::ScopedPatternEditor editor;
     ToolSwitchMainFrame frame;
     frame.view2D.m_Editor = &editor.Get();
     View3DBase view;
