@@ -557,3 +557,48 @@ void ClothController::SetSeamLinesShown(bool shown)
 }
 
 }  // namespace Tandrel
+
+// --- 3D tools ---
+
+namespace Tandrel {
+
+void ClothController::TogglePins(const VertexRefSet& vertices)
+{
+    Library& library = Library::Instance();
+    const int32_t pinId = library.GetPinIdCounter();
+    PinListChange change;
+    library.CollectSelectionStates(change.selectionBefore);
+    bool changed = false;
+    for (const auto& [position, vertex] : vertices) {
+        Pattern* pattern = PatternAt(position);
+        if (pattern == nullptr || !pattern->IsActive() || vertex < 0 ||
+            static_cast<uint32_t>(vertex) >= pattern->GetMeshVertexCount())
+            continue;
+        Line* line = nullptr;
+        PinList patternBefore;
+        PinList lineBefore;
+        if (FlagOf(pattern->GetPinnedVertices(), vertex) != 0) {
+            const size_t before = pattern->GetPins().size();
+            pattern->RemovePinsAtVertex(static_cast<uint32_t>(vertex), line, patternBefore, lineBefore);
+            if (line == nullptr && pattern->GetPins().size() == before)
+                continue;
+            change.Touch(line == nullptr ? pattern : nullptr, line, line == nullptr ? patternBefore : lineBefore);
+        } else {
+            Pin* pin = pattern->CreatePinAtVertex(static_cast<uint32_t>(vertex), line, patternBefore, lineBefore,
+                                                  pinId);
+            if (!trAssert(pin != nullptr, __FILE__, __LINE__))
+                continue;
+            change.Touch(line == nullptr ? pattern : nullptr, line, line == nullptr ? patternBefore : lineBefore);
+            change.added.push_back(pin);
+        }
+        changed = true;
+    }
+    if (!changed)
+        return;
+    UpdatePinnedVertexFlags();
+    change.Push(library);
+}
+
+}  // namespace Tandrel
+
+// --- end 3D tools ---

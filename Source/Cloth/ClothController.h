@@ -7,6 +7,7 @@
 #include "Ingredient/Controller.h"
 #include "Ingredient/PatternList.h"
 #include "Ingredient/mat4.h"
+#include "Ingredient/vec2.h"
 #include "Ingredient/vec3.h"
 #include "PatternEditor/SeamLinePairList.h"
 #include "PatternEditor/SubLayer.h"
@@ -21,8 +22,11 @@
 
 namespace Tandrel {
 
+class Camera;
+class FabricShape2D;
 class Mesh;
 class Pattern;
+class PrintTexture;
 class PatternEditor;
 class Pin;
 class Texture;
@@ -399,6 +403,54 @@ public:
     // skipped.
     void SelectVertices(const VertexRefSet& vertices, bool clearFirst);
     // --- end roll-up and vertex selection ---
+
+    // --- 3D tools ---
+    // Bodies in ClothControllerTools.cpp, but TogglePins, which shares the
+    // pin record helper of ClothController.cpp.
+public:
+    // The 3D point of a cloth vertex; false for a pair that names none.
+    bool GetClothVertexPosition(const VertexRef& r, vec3& out) const;
+    // The picked surface point: pattern index, triangle and the weights of
+    // the triangle's second and third corners; a negative index clears it.
+    void SetPickedTriangle(int32_t patternIndex, int32_t triangle, float u, float v);
+    VertexRef GetPickedTriangle() const { return m_pickedTriangle; }
+    bool HasHitTriangle() const { return m_pickedTriangle.first >= 0 && m_pickedTriangle.second >= 0; }
+    // The surface point of the picked triangle; false, with (0, 0, 0), when
+    // no triangle is picked.
+    bool GetHitPoint(vec3& out) const;
+    // Holding fixes the vertex in the solver while it is dragged; the
+    // release is ReleaseHeldVertices.
+    virtual void HoldVertex(const VertexRef& r);
+    virtual void HoldSelectedVertices();
+    virtual bool HasSelectedVertices() const;
+    // Outside the cloth-vertex modes a vertex counts as selected with its
+    // pattern.
+    virtual bool IsVertexSelected(const VertexRef& r) const;
+    // Selects the vertex and makes it the picked vertex.
+    virtual void SelectVertex(const VertexRef& r);
+    virtual void UnselectVertex(const VertexRef& r);
+    // Window positions of the vertices of every active pattern whose render
+    // shape is shown, one list per pattern in list order; the others empty.
+    virtual void ProjectVertices(std::vector<std::vector<vec2>>& out, const Camera& camera) const;
+    // Pins the unpinned vertices and unpins the pinned ones of active
+    // patterns, with one pin-list record.
+    virtual void TogglePins(const VertexRefSet& vertices);
+    // The wireframe of the editable patterns over the cloth.
+    virtual void DrawMeshOverlay();
+    // The pins of the shown patterns as points, each named by its id.
+    virtual void DrawPins(bool pick);
+    // Every shown pattern's render shape, positions only; with names, each
+    // under its list index.
+    virtual void DrawPatternsForPicking(bool withNames);
+    // The controller pattern with that render mesh; null for none.
+    Pattern* FindPatternByMatMesh(const Element* mesh) const;
+    // The print texture of a controller pattern with that render mesh.
+    PrintTexture* FindPrintTextureOfMesh(const Element* mesh) const;
+    // The pattern a picked render mesh belongs to (its own or through a
+    // print texture), and the shape whose mesh it is.
+    Pattern* FindPatternOfPickedMesh(const Element* mesh) const;
+    FabricShape2D* FindShapeOfPickedMesh(const Element* mesh) const;
+    // --- end 3D tools ---
 };
 
 }  // namespace Tandrel

@@ -2,6 +2,8 @@
 
 #include "Common/Units.h"
 
+#include <cmath>
+
 namespace Tandrel {
 
 namespace {
@@ -94,6 +96,22 @@ void DrawArrow2D(const vec2& from, const vec2& to, const float& lineWidth, const
     glEnd();
     glPopMatrix();
     glPopAttrib();
+}
+
+}  // namespace Tandrel
+
+namespace Tandrel {
+
+void DrawArc(float radius, float degrees)
+{
+    const int segments = 1 + static_cast<int>(degrees / 5.0f);
+    const float step = degrees / static_cast<float>(segments) * 3.14159265f / 180.0f;
+    glBegin(GL_LINE_STRIP);
+    for (int i = 0; i <= segments; ++i) {
+        const float a = step * static_cast<float>(i);
+        glVertex3f(radius * std::cos(a), radius * std::sin(a), 0.0f);
+    }
+    glEnd();
 }
 
 }  // namespace Tandrel

@@ -36,3 +36,11 @@ void DrawArrow2D(const vec2& from, const vec2& to, const float& lineWidth, const
                  const float& headWidth, const float colour[3]);
 
 }  // namespace Tandrel
+
+namespace Tandrel {
+
+// A line strip in the xy plane of the current matrix from angle 0 to
+// degrees, radius given, with 1 + trunc(degrees / 5) segments.
+void DrawArc(float radius, float degrees);
+
+}  // namespace Tandrel

@@ -120,4 +120,13 @@ int MainFrameBase::AskPoseLoadType(const QString&)
     return 0;
 }
 
+// ---- 3D window context menus ----
+
+void MainFrameBase::PopupView3DMenu(int, int) {}
+void MainFrameBase::PopupView3DPatternMenu(int, int, bool, bool) {}
+void MainFrameBase::PopupAvatarAttachMenu(int, int) {}
+void MainFrameBase::PopupWindMenu(int, int) {}
+void MainFrameBase::PopupAvatarMenu(int, int) {}
+void MainFrameBase::PopupReverseRollMenu(int, int) {}
+
 }  // namespace Tandrel

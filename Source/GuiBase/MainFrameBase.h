@@ -140,6 +140,18 @@ public:
     // and Position", 1 "Joint Rotation Only", 2 cancel. The base loads as
     // saved.
     virtual int AskPoseLoadType(const QString& title);
+
+    // ---- 3D window context menus ----
+    // At a screen point: the view's own menu, a cloth pattern's (the flags
+    // enable its arrangement and activation entries), a pin's avatar
+    // attachment menu, the wind's, an avatar object's and the roll-up
+    // reversal of selected cloth vertices.
+    virtual void PopupView3DMenu(int x, int y);
+    virtual void PopupView3DPatternMenu(int x, int y, bool arrangementEnabled, bool activationEnabled);
+    virtual void PopupAvatarAttachMenu(int x, int y);
+    virtual void PopupWindMenu(int x, int y);
+    virtual void PopupAvatarMenu(int x, int y);
+    virtual void PopupReverseRollMenu(int x, int y);
 };
 
 }  // namespace Tandrel

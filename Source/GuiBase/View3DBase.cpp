@@ -59,18 +59,7 @@ void View3DBase::SetTimerActive(bool active)
     m_timerActive = active;
 }
 
-AvatarWindowAction* View3DBase::GetCurrentAction() const
-{
-    return nullptr;
-}
-
-void View3DBase::SetInteractionMode(int32_t) {}
-
-void View3DBase::ResetAction() {}
-
-void View3DBase::SyncPickedFromSelection() {}
-
-void View3DBase::UpdatePickedPoint() {}
+// The tool switch and the tools' seams are in View3DBaseTools.cpp.
 
 // --- frame loop ---
 
@@ -460,6 +449,8 @@ void View3DBase::Render(float width, float height)
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     ApplyBaseGLState();
     RenderPasses(static_cast<int>(width), static_cast<int>(height), m_stereo);
+    if (m_action != nullptr)
+        m_action->Draw();
     library.DrawArrangements();
     library.DrawPans();
     if (m_measuresShown)

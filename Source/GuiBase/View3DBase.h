@@ -2,16 +2,19 @@
 
 #include "Cloth/Solver/PerformanceTimer.h"
 #include "GuiBase/SceneGraph.h"
+#include "Ingredient/vec2.h"
 
 #include <QString>
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace Tandrel {
 
 class AvatarWindowAction;
+class Element;
 class ClothController;
 class MainFrameBase;
 class PatternEditor;
@@ -180,6 +183,53 @@ private:
     // One step of the avatar's running size morph; when it has finished the
     // morph stops and a loaded motion plays on.
     void RunSizeMorphStep();
+
+    // --- 3D window tools ---
+    // Bodies in View3DBaseTools.cpp.
+public:
+    // The host's mouse events, positions in scene (window pixels, y down)
+    // and screen coordinates; each does nothing without a tool.
+    void OnMousePress(const vec2& scenePos, const vec2& screenPos);
+    void OnMouseMove(const vec2& scenePos);
+    void OnMouseRelease(const vec2& scenePos, const vec2& screenPos);
+    // A wheel step as the host's wheel event gives it.
+    void OnWheel(float delta);
+    // The host's measure switch.
+    void SetMeasuresVisible(bool on);
+    // The picked point of the current picking tool again, from its pick.
+    void RefreshPickedPoint();
+    // Unselects everything with one selection record.
+    void UnselectAllWithUndo();
+    // Selects and returns what a drop at the point lands on: a cloth
+    // pattern (selected alone) or a print texture; null for nothing.
+    Element* PickForDrop(float x, float y);
+    // The gizmo mode handed to every new gizmo tool (and the current one).
+    void SetGizmoMode(int32_t mode);
+    int32_t GetGizmoMode() const { return m_gizmoMode; }
+    // The cursor kind the tools asked for; the host shows it.
+    int32_t GetCursorState() const { return m_cursorState; }
+    // Left, middle and right button pressed, and double click; the host
+    // sets them.
+    std::array<uint8_t, 4>& GetMouseState() { return m_mouseState; }
+    // Shows the cursor of GetCursorState; nothing here.
+    virtual void UpdateCursor();
+    // Makes the view's GL context current for a tool's depth pass; nothing
+    // here.
+    virtual void MakeViewContextCurrent();
+
+private:
+    // The pattern editor of the main frame's 2D view; null when none.
+    PatternEditor* FindViewPatternEditor() const;
+    void RequestRedraw2D();
+    // Keeps the cloth display in step with entering or leaving the
+    // cloth-vertex modes.
+    void SyncClothDisplayWithMode(int32_t mode);
+
+    std::unique_ptr<AvatarWindowAction> m_action;
+    std::array<uint8_t, 4> m_mouseState{};
+    int32_t m_cursorState = 0;
+    int32_t m_gizmoMode = 1;
+    // --- end 3D window tools ---
 };
 
 }  // namespace Tandrel

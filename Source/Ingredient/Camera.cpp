@@ -475,4 +475,13 @@ void Camera::SetTiltAngle(float degrees)
     SetFrontView(3000.0f);
 }
 
+// ---- 3D tools --------------------------------------------------------------------------
+
+void Camera::Dolly(float distance)
+{
+    mat4 view = GetLocalMatrix();
+    view[14] += distance;
+    SetLocalMatrix(view);
+}
+
 }  // namespace Tandrel

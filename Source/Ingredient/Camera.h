@@ -193,6 +193,13 @@ private:
     vec3 m_target{0.0f, 0.0f, 0.0f};
     vec3 m_axisAngles{0.0f, 0.0f, 0.0f};
     vec3 m_axisPositions{0.0f, 0.0f, 0.0f};
+
+    // --- 3D tools ---
+public:
+    // Moves the eye along the view direction by exactly that distance;
+    // positive brings the scene closer.
+    void Dolly(float distance);
+    // --- end 3D tools ---
 };
 
 }  // namespace Tandrel

@@ -239,6 +239,7 @@ void MatMesh::ReportPick()
         triangle -= n;
     }
     pattern->SetPickedTriangle(triangle, m_pickWeights[0], m_pickWeights[1]);
+    cloth->SetPickedTriangle(index, triangle, m_pickWeights[0], m_pickWeights[1]);
     cloth->SetPickedVertex({index, m_nearestVertex});
 }
 

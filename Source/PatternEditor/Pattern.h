@@ -802,6 +802,17 @@ public:
     // matrix now), so it stays where it was under localBefore.
     void KeepPrintTexturesInPlace(const mat3& localBefore);
     // --- end overlays, line values and 2D transforms ---
+
+    // --- 3D hover marker ---
+public:
+    // The 3D window marks the hovered cloth vertex (the picked 3D vertex)
+    // while the mesh is coarse enough on screen to show single vertices.
+    bool IsHoverMarkerShown() const { return m_HoverMarkerShown; }
+    void SetHoverMarkerShown(bool shown) { m_HoverMarkerShown = shown; }
+
+private:
+    bool m_HoverMarkerShown = false;
+    // --- end 3D hover marker ---
 };
 
 template <class Visit>
