@@ -423,6 +423,139 @@ public:
     virtual bool LoadPatterns(uint32_t version, bool askSize, const QString& path, float offsetX, float offsetY,
                               int32_t source, bool keepPlacement);
     // --- end loading a garment into the editor ---
+
+    // --- seam check ---
+    // Bodies in PatternEditor/PatternEditorSeamCheck.cpp (the junction pass in
+    // PatternEditor/PatternEditorLineJunctions.cpp).
+public:
+    // Aligns both sides of every valid pair of the work list (the primary
+    // pairs, then the third pairs) by splitting and merging m_SegmentSets.
+    // A pair whose sides would share a set is refused with a message when
+    // report is set and the pair is primary; otherwise pairs that cannot be
+    // aligned are disabled. False when a pair was refused, or when the
+    // outline segments turned out malformed (a line on stderr).
+    bool CheckSeams(SeamLinePairList& work, const SeamLinePairList& primary, const SeamLinePairList& third,
+                    bool report, bool useStored);
+    // The commit check: span ends snapped, segments rebuilt and the pairs
+    // checked with reporting. True when a problem was found and the user
+    // told; the segment sets are emptied again either way.
+    bool CheckSeamOverlap(SeamLinePairList& pairs);
+    // The seam step of the cloth preparation: junctions, segments and sets
+    // rebuilt, third receives the pairs made where outline lines coincide
+    // (owned by the caller), work the editor's pairs followed by them, and
+    // the seams checked without reporting. False when the outline segments
+    // are malformed (a line on stderr).
+    bool PrepareSeams(SeamLinePairList& third, SeamLinePairList& work);
+    // Resets the junction data of every outline line, makes the ends of the
+    // pairs' sides split points of their lines and lists the sides on the
+    // lines they cover, then joins the lines of internal shapes that touch
+    // or cross other lines. False when the junctions cannot be placed.
+    bool FindLineJunctions(SeamLinePairList& seamLinePairs);
+
+private:
+    enum class SeamCheckResult { kPassed, kRefused, kBroken };
+    SeamCheckResult RunSeamCheck(SeamLinePairList& work, const SeamLinePairList& primary,
+                                 const SeamLinePairList& third, bool report, bool useStored);
+    // Steps shared by the commit check and the preparation: junctions,
+    // segments rebuilt with one set each, and the third pairs collected.
+    bool RebuildSeamSegments(SeamLinePairList& pairs, SeamLinePairList& third);
+    // --- end seam check ---
+
+    // --- sewing ---
+    // Bodies in PatternEditor/PatternEditorSewing.cpp and
+    // PatternEditor/PatternEditorFreeSewing.cpp. manyToOne is whether Shift
+    // is held: one first side is then sewn to several second sides.
+public:
+    // Segment sewing (mode 5), the pointer at point: the pending side being
+    // chosen takes the outline line under it.
+    void HoverSegmentSewing(const vec2& point, bool manyToOne);
+    // A press in mode 5 fixes the hovered side; the second side of
+    // one-to-one sewing commits the seam.
+    void PressSegmentSewing(bool manyToOne);
+    // Shift released in mode 5 or 6: the many-to-one set is committed.
+    void FinishManyToOneSewing();
+    // One undo step appending the pairs, after the seam check accepted them;
+    // false (nothing changed) when it refused them: the caller deletes them.
+    bool AddSeamLinePairs(SeamLinePairList& pairs);
+    // A new pair sewing the whole outline of a to the whole outline of b,
+    // appended to out (not committed).
+    void SewWholeOutlines(Shape2D* a, Shape2D* b, std::vector<SeamLinePair*>& out);
+
+    // Free sewing (mode 6), the pointer at point: the side being placed
+    // follows it along the outline.
+    void HoverFreeSewing(const vec2& point, bool manyToOne);
+    // A press in mode 6; false when nothing editable lies under the point
+    // or the press ended the operation without a seam.
+    bool PressFreeSewing(const vec2& point, bool manyToOne);
+    void UpdateFreeSeamLine(float snapTolerance, bool manyToOne);
+    // After a press was appended to the drawn points. False when the
+    // operation restarted or the last second side was dropped.
+    bool AdvanceFreeSewing(bool manyToOne);
+    // The side being placed gets the typed length, then the click counts as
+    // pressed at point. False, with nothing changed, when the picked shape
+    // has no outline length.
+    bool SetFreeSeamLineLength(const vec2& point, float length, bool manyToOne);
+
+    // Entry index (mod 23) of the seam colour table.
+    static vec3 SeamColor(int32_t index);
+
+private:
+    // The one span over all first sides of the pending pairs: from the first
+    // pair's first side to the last pair's (see DivideCombinedFirstSide).
+    bool BuildCombinedFirstSide(SeamLine& out, bool lastButOne) const;
+    // The one span over all first sides of the pending pairs, divided again
+    // over their second sides (all, or all but the last). lastButOne: the
+    // span ends with the last but one pair when the last pair's first side
+    // is no valid span.
+    void DivideCombinedFirstSide(bool excludeLast, float tolerance, bool lastButOne);
+    // Divides over all pairs but the last, then removes the last.
+    void DropLastPendingPair();
+    bool AreAllPendingPairsValid(bool checkLengths) const;
+    bool IsAnyPendingPairMarked() const;
+    // Copies of the pending pairs, selected, committed; restarts.
+    void CommitPendingPairs();
+    void RefuseAbnormalSewing();
+    Shape2D* PickSewingShape(const vec2& point);
+    // Restricted to the start's outline while the end of a side is placed.
+    Shape2D* PickFreeSewingShape(const vec2& point);
+    float SewingPickTolerance() const;
+    float SewingSnapTolerance() const;
+    // The side the free sewing tool is placing.
+    SeamLine* CurrentFreeSeamLine();
+    void MarkLastPendingPair();
+    // --- end sewing ---
+
+    // --- seam line commands ---
+    // Bodies in PatternEditor/PatternEditorSeamCommands.cpp. Each command
+    // changes only the pairs whose state differs and records exactly those
+    // in one undo step; nothing changed records nothing.
+public:
+    // The first side of every selected pair turns round.
+    void ReverseSelectedSeamLines();
+    void ShowSelectedSeamLines(bool show);
+    void ShowSelectedSeams(bool show);
+    // The pairs with a side on the pattern under the context menu.
+    void ShowSeamLinesOfPickedPattern(bool show);
+    void ShowAllSeamLines();
+    void ActivateSelectedSeamLines(bool active);
+    void ActivateSeamLinesOfPickedPattern(bool active);
+    void ActivateAllSeamLines();
+    // For the connected-seams menu; all false without a picked shape.
+    bool AreConnectedSeamsAllActive() const;
+    bool AreConnectedSeamsAllInactive() const;
+    bool IsFirstConnectedSeamLineShown() const;
+
+    // --- seam line edit ---
+    // Bodies in PatternEditor/PatternEditorSeamEdit.cpp.
+    // The current seam line takes the span of m_DrawnSeamLine unless the
+    // seam check refuses it or the pair becomes abnormal; one undo step.
+    // False when nothing was edited (only whether v is zero matters).
+    bool CommitSeamLineEdit(const vec2& v);
+    // The grabbed end of the edited span moves to give it the typed length,
+    // then the edit is committed at point. False, with nothing changed, when
+    // the picked shape has no outline length.
+    bool SetEditedSeamLineLength(const vec2& point, float length);
+    // --- end seam line commands and edit ---
 };
 
 }  // namespace Tandrel

@@ -97,6 +97,16 @@ public:
     bool IsReadFromBinary() const { return m_ReadFromBinary; }
     void SetReadFromBinary(bool binary) { m_ReadFromBinary = binary; }
 
+    // ---- Current seam set by the sewing tools ----
+    // The pair and its side become the current ones, with the part grabbed
+    // (0 none, 1 start, 2 end, 3 the whole side).
+    void SetCurrent(SeamLinePair* pair, SeamLine* side, int32_t hit = 0)
+    {
+        m_pPickedPair = pair;
+        m_pPickedSide = side;
+        m_PickedHit = hit;
+    }
+
 private:
     SeamLinePair* m_pPickedPair = nullptr;
     SeamLine* m_pPickedSide = nullptr;
