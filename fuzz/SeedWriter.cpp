@@ -4,6 +4,7 @@
 #include "Cloth/Solver/BinaryWriter.h"
 #include "Cloth/Solver/DeforTandrelProperties.h"
 #include "Common/FileHeader.h"
+#include "Common/ProjectManifest.h"
 #include "Common/RecordIO.h"
 #include "Common/StringUtility.h"
 #include "Common/ZipUtility.h"
@@ -900,6 +901,61 @@ void WriteMeasureSeeds()
     Seed("measures", "text-version-1.mea", Prefix({}), QByteArray("version:1|^^|") + height);
 }
 
+void WriteManifestSeeds()
+{
+    // The writer's own manifests: an empty scene and one with every part and
+    // changed import parameters.
+    QDir().mkpath(g_root + QStringLiteral("/manifest-work"));
+    const QString empty = g_root + QStringLiteral("/manifest-work/empty.pwf");
+    if (!WriteProjectRecords(empty, QStringLiteral("NULL"), QStringLiteral("NULL"), QStringLiteral("NULL"),
+                             QStringLiteral("NULL"), ImportSettings()))
+        Fail(empty);
+    Seed("manifest", "empty-scene.pwf", Prefix({}), ReadFile(empty));
+    ImportSettings settings;
+    settings.m_scale = {1.0f, 2.5f, 0.1f};
+    settings.m_flags = {false, true};
+    settings.m_axes = {{{0, 1, 2}, {2, 0, 1}, {1, 2, 0}}};
+    settings.m_axisFlips = {{{false, false, false}, {true, false, true}, {false, true, false}}};
+    settings.m_motion = true;
+    settings.m_frameRate = 25.0f;
+    settings.m_timeScale = 2.0f;
+    settings.m_pointCacheShapeName = QStringLiteral("PLZ");
+    const QString full = g_root + QStringLiteral("/manifest-work/a.b.pwf");
+    if (!WriteProjectRecords(full, QStringLiteral("/t/a.b.avt"), QStringLiteral("/t/a.b.zpac"),
+                             QStringLiteral("/t/a.b.anm"), QStringLiteral("chair.obj, table.dae"), settings))
+        Fail(full);
+    Seed("manifest", "every-part.pwf", Prefix({}), ReadFile(full));
+    QDir(g_root + QStringLiteral("/manifest-work")).removeRecursively();
+
+    // The older forms, which only the reader knows.
+    Seed("manifest", "version-1.pwf", Prefix({}),
+         "PWF File Version: 1\nAvatarModel: /m/body one.obj\nAvatarModelParameter: 10.000000 1 2 0 1 1 0 0\n"
+         "AvatarSize: NULL\nAvatarPose: /m/a.pos\nClothModel: /m/shirt.zpac\nScenePropModel: NULL\n"
+         "ScenePropModelParameter: 1.000000 0 0 1 2 0 0 0\nAnimation: NULL\n"
+         "AnimationParameter: 1.000000 0 1 2 0 0 0 1 24.000000\nPointCacheShapeName: NULL\n");
+    Seed("manifest", "version-3.pwf", Prefix({}),
+         "PWF File Version: 3\nAvatarModel: body.obj\nAvatarModelParameter: 1.000000 0 0 1 2 0 0 0\n"
+         "AvatarSize: size.avs\nAvatarPose: stand.pos\nClothModel: dress.zpac\nScenePropModel: NULL\n"
+         "ScenePropModelParameter: 1.000000 0 0 1 2 0 0 0\nAnimation: walk.anm\n"
+         "AnimationParameter: 1.000000 0 1 2 0 0 0 0 30.000000 0.500000\nPointCacheShapeName: NULL\n");
+    Seed("manifest", "version-4-crlf.pwf", Prefix({}),
+         "PWF File Version: 4\r\nAvatar link: 1\r\nAvatarModel: body.obj\r\n"
+         "AvatarModelParameter: 1.000000 0 0 1 2 0 0 0\r\nAvatarSize link: 0\r\nAvatarSize: NULL\r\n"
+         "Cloth link: 1\r\nClothModel: dress.zpac\r\nSceneProp link: 1\r\nScenePropModel: NULL\r\n"
+         "ScenePropModelParameter: 1.000000 0 0 1 2 0 0 0\r\nAnimation link: 1\r\nAnimation: NULL\r\n"
+         "AnimationParameter: 1.000000 0 1 2 0 0 0 0 30.000000 1.000000\r\nPointCacheShapeName: NULL\r\n"
+         "Pan link: 1\r\nPan: NULL\r\nArrangement point link: 1\r\nArrangement point: points.arr\r\n");
+    Seed("manifest", "version-5.pwf", Prefix({}),
+         "PWF File Version: 5|^^|Avatar link: 1|^^|AvatarModel: body.obj|^^|"
+         "AvatarModelParameter: 0.5 0 0 1 2 0 0 0|^^|AvatarSize link: 1|^^|AvatarSize: size.avs|^^|"
+         "Cloth link: 1|^^|ClothModel: dress.zpac|^^|SceneProp link: 1|^^|ScenePropModel: NULL|^^|"
+         "ScenePropModelParameter: 1.000000 0 0 1 2 0 0 0|^^|Animation link: 1|^^|Animation: NULL|^^|"
+         "AnimationParameter: 1.000000 0 1 2 0 0 0 0 30.000000 3.000000|^^|PointCacheShapeName: NULL|^^|"
+         "Pan link: 1|^^|Pan: boards.pan|^^|Arrangement point link: 1|^^|Arrangement point: NULL|^^|");
+    Seed("manifest", "old-form.pwf", Prefix({}),
+         "body: /m/body.obj\nmotion: /m/walk.bvh\npose: /m/a.pos\nskn: /m/x.skn\ncloth: /m/shirt.pac\n");
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -929,6 +985,7 @@ int main(int argc, char** argv)
     WriteAnimationSeeds();
     WriteMotionSeeds();
     WriteMeasureSeeds();
+    WriteManifestSeeds();
 
     Library::Instance().SetMainFrame(nullptr);
     Library::Instance().DeleteUnreferencedMaterials();

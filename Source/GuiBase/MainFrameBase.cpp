@@ -54,9 +54,17 @@ void MainFrameBase::SyncAvatarEditorSelection(const QString&, const QString&, co
 
 void MainFrameBase::UpdateStitchPropertyWidget(std::vector<Element*>) {}
 
-void MainFrameBase::PauseInteraction() {}
+void MainFrameBase::PauseInteraction()
+{
+    ResetInteraction();
+    StopViewTimer();
+}
 
-void MainFrameBase::ResumeInteraction() {}
+void MainFrameBase::ResumeInteraction()
+{
+    ResetInteraction();
+    StartViewTimer();
+}
 
 bool MainFrameBase::IsViewTimerActive()
 {

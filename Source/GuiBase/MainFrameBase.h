@@ -1,6 +1,9 @@
 #pragma once
 
+#include "Common/ClothFileInfo.h"
+
 #include <QString>
+#include <cstdint>
 #include <vector>
 
 class QPixmap;
@@ -152,6 +155,26 @@ public:
     virtual void PopupWindMenu(int x, int y);
     virtual void PopupAvatarMenu(int x, int y);
     virtual void PopupReverseRollMenu(int x, int y);
+
+    // ---- Interaction, save history and PACX ids ----
+    // Drops the 3D tool's transient state and cancels the 2D editor's
+    // operation under way; a missing view or editor is skipped.
+    void ResetInteraction();
+    // The frame-timer half of PauseInteraction and ResumeInteraction. The
+    // timer is a switch, not a count: two stops and one start leave it running.
+    void StopViewTimer();
+    void StartViewTimer();
+    // The save history of the current garment, oldest record first.
+    std::vector<ClothFileInfo>& GetSaveHistory() { return m_saveHistory; }
+    const std::vector<ClothFileInfo>& GetSaveHistory() const { return m_saveHistory; }
+    // The global ids that PACX writes gave out or met; PACX loads treat them
+    // as taken.
+    std::vector<uint32_t>& GetPacxGids() { return m_pacxGids; }
+    const std::vector<uint32_t>& GetPacxGids() const { return m_pacxGids; }
+
+private:
+    std::vector<ClothFileInfo> m_saveHistory;
+    std::vector<uint32_t> m_pacxGids;
 };
 
 }  // namespace Tandrel

@@ -1,0 +1,30 @@
+#include "GuiBase/MainFrameBase.h"
+
+#include "GuiBase/View2DBase.h"
+#include "GuiBase/View3DBase.h"
+#include "PatternEditor/PatternEditor.h"
+
+namespace Tandrel {
+
+void MainFrameBase::ResetInteraction()
+{
+    if (View3DBase* scene = GetScene3D())
+        scene->ResetAction();
+    View2DBase* view = GetView2D();
+    if (view != nullptr && view->m_Editor != nullptr)
+        view->m_Editor->StartOverOperation();
+}
+
+void MainFrameBase::StopViewTimer()
+{
+    if (View3DBase* scene = GetScene3D())
+        scene->SetTimerActive(false);
+}
+
+void MainFrameBase::StartViewTimer()
+{
+    if (View3DBase* scene = GetScene3D())
+        scene->SetTimerActive(true);
+}
+
+}  // namespace Tandrel
