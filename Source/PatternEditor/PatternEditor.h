@@ -9,6 +9,7 @@
 #include "PatternEditor/ElementSelectionState.h"
 #include "PatternEditor/LineEdge.h"
 #include "PatternEditor/LineList.h"
+#include "PatternEditor/ParametricLineForUndo.h"
 #include "PatternEditor/PointList.h"
 #include "PatternEditor/PrintTextureList.h"
 #include "PatternEditor/SeamLine.h"
@@ -255,7 +256,7 @@ public:
     };
     // What a merge or a split changed, for its undo record.
     struct PointConversionEdit {
-        enum Kind { kMerge, kSplit, kAddPoint };
+        enum Kind { kMerge, kSplit };
         Kind kind = kMerge;
         Shape2D* shape = nullptr;
         PointList pointsBefore;
@@ -263,12 +264,13 @@ public:
         PointList newPoints;
         LineList newLines;
         LineList removedLines;
-        // The curve point an added point became.
-        Point* addedPoint = nullptr;
         std::vector<SeamEndChange> seamEnds;
         std::vector<SeamLinePair*> changedPairs;
+        // The seam sides and outline stitches a split re-anchors, with their
+        // outline parameters and their ends as they were.
         std::vector<ParametricLine*> changedSpans;
         std::vector<std::pair<float, float>> spanParametersBefore;
+        std::vector<ParametricLineForUndo> spansBefore;
         std::vector<ElementSelectionState> before;
         std::vector<ElementSelectionState> after;
     };
@@ -556,6 +558,22 @@ public:
     // the picked shape has no outline length.
     bool SetEditedSeamLineLength(const vec2& point, float length);
     // --- end seam line commands and edit ---
+
+    // --- base lines and print textures ---
+    // Bodies in PatternEditor/PatternEditorLists.cpp.
+public:
+    // Takes every pattern's base lines out in one undo step, with the
+    // notches of those patterns' outline lines; the rest of the selection
+    // stays. Nothing, and no step, when no pattern has a base line.
+    void DeleteAllBaseLines();
+    // A print texture of that size centred on the position (when usePosition
+    // is set) or on the last press, on the pattern the shape belongs to,
+    // showing the image; a tag other than 0 becomes its serial number. One
+    // undo step. False, with nothing changed, without such a pattern, on a
+    // curved pattern, or when the print would leave the pattern invalid.
+    bool CreatePrintTexture(Shape2D* shape, const QString& imagePath, float width, float height,
+                            const vec2& position, bool usePosition, int32_t tag);
+    // --- end base lines and print textures ---
 };
 
 }  // namespace Tandrel

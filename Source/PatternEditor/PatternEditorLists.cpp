@@ -1,8 +1,16 @@
 #include "PatternEditor/PatternEditor.h"
 
+#include "Common/TRAssert.h"
 #include "Ingredient/Library.h"
+#include "Ingredient/MatMesh.h"
+#include "Ingredient/Texture.h"
+#include "PatternEditor/CurvedPattern.h"
+#include "PatternEditor/Fabric.h"
 #include "PatternEditor/FabricShape2D.h"
+#include "PatternEditor/FaceMaterial.h"
 #include "PatternEditor/HierarchyDeposit.h"
+#include "PatternEditor/Line.h"
+#include "PatternEditor/OwningList.h"
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/PatternEditorSnapshot.h"
 #include "PatternEditor/PrintTexture.h"
@@ -11,6 +19,7 @@
 #include "PatternEditor/UnReChangePatternAndSeamListAndFabric.h"
 #include "PatternEditor/UnReChangePrintTextureList.h"
 #include "PatternEditor/UnReDelete.h"
+#include "PatternEditor/UndoPatternAndShape.h"
 
 #include <algorithm>
 #include <utility>
@@ -251,6 +260,81 @@ void PatternEditor::RemoveOrphanSubLayers()
     std::erase_if(m_subLayers, [this](const SubLayer& layer) {
         return !ContainsPattern(layer.GetUpper()) || !ContainsPattern(layer.GetLower());
     });
+}
+
+// ---- Base lines and print textures ----------------------------------------------------------
+
+void PatternEditor::DeleteAllBaseLines()
+{
+    std::vector<ElementSelectionState> before = CollectDocumentSelection();
+    PatternEditorSnapshot snapshot(this);
+
+    // Only the base lines go; what else is selected is not part of this step.
+    std::vector<UndoPatternAndShape> captures;
+    for (Pattern* pattern : m_Patterns) {
+        if (pattern == nullptr || pattern->GetDummyShapes().empty())
+            continue;
+        UndoPatternAndShape capture(pattern);
+        capture.removedDummyShapes = capture.dummyShapes;
+        // Base lines are no children of the pattern; its store keeps them.
+        pattern->GetDummyShapes().clear();
+        for (Line* line : pattern->GetLines()) {
+            if (line != nullptr)
+                line->m_NotchPoints.clear();
+        }
+        captures.push_back(std::move(capture));
+    }
+    if (captures.empty()) {
+        snapshot.DeleteDeposits();
+        return;
+    }
+    snapshot.TakeAfterDeposit();
+    PushUndo(new UnReDelete(snapshot, PatternList(), SeamLinePairList(), std::move(captures), {}, std::move(before),
+                            CollectDocumentSelection()));
+}
+
+bool PatternEditor::CreatePrintTexture(Shape2D* shape, const QString& imagePath, float width, float height,
+                                       const vec2& position, bool usePosition, int32_t tag)
+{
+    const vec2 centre = usePosition ? position : m_PressPos;
+    Pattern* pattern = shape != nullptr ? FindOwningPattern(shape) : nullptr;
+    if (pattern == nullptr || dynamic_cast<CurvedPattern*>(pattern) != nullptr)
+        return false;
+
+    {
+        // The print cuts into the pattern's mesh: try it on a copy first.
+        Pattern trial(*pattern, false, vec2(0.0f, 0.0f), false, false, false, true);
+        auto* print = new PrintTexture(&trial, width, height, centre);
+        trial.AddChild(print);
+        trial.GetPrintTextures().push_back(print);
+        AdoptIntoOwningList(trial.GetPrintTextures(), trial.GetAllPrintTextures());
+        if (!trial.Validate(true))
+            return false;
+    }
+
+    auto* print = new PrintTexture(pattern, width, height, centre);
+    if (tag != 0)
+        print->SetGid(static_cast<uint32_t>(tag));
+    Fabric* fabric = print->GetFabric();
+    if (!trAssert(fabric != nullptr, __FILE__, __LINE__)) {
+        delete print;
+        return false;
+    }
+    if (FaceMaterial* front = fabric->GetFaceMaterial(0)) {
+        std::vector<Texture*> previous;
+        std::vector<Texture*> added;
+        Library::Instance().SetMaterialsTexture({front}, {}, imagePath, false, previous, added, 0);
+    }
+    AddPrintTexture(pattern, print);
+
+    if (Texture* texture = fabric->GetFaceTexture(0)) {
+        if (MatMesh* mesh = print->GetMatMesh(0))
+            mesh->SetMaterial(print->GetMaterial(0));
+        print->FitTextureToImage(0, texture);
+        print->UpdateTextureCoordinates(0);
+        print->BuildRenderMeshes(0);
+    }
+    return true;
 }
 
 }  // namespace Tandrel

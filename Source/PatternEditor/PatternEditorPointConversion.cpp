@@ -2,11 +2,14 @@
 
 #include "Ingredient/Library.h"
 #include "PatternEditor/Line.h"
+#include "PatternEditor/OuterLineStitchShape2D.h"
 #include "PatternEditor/OwningList.h"
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/Point.h"
 #include "PatternEditor/SeamLine.h"
 #include "PatternEditor/SeamLinePair.h"
+#include "PatternEditor/UnReMergeLine.h"
+#include "PatternEditor/UnReSplitLine.h"
 
 #include <algorithm>
 #include <iterator>
@@ -57,11 +60,13 @@ std::vector<Line*> CollectAffectedLines(Shape2D& shape)
     return lines;
 }
 
-// Line-list copies share nothing: the lists hold the same lines and points.
+// The outline as it is, every field of the line list included (the undo
+// record gives the shape these lists back whole); the copies own nothing.
 void KeepOutline(Shape2D& shape, PatternEditor::PointConversionEdit& edit)
 {
     edit.pointsBefore.assign(shape.GetPoints().begin(), shape.GetPoints().end());
-    edit.linesBefore.assign(shape.GetLines().begin(), shape.GetLines().end());
+    edit.linesBefore = shape.GetLines();
+    edit.linesBefore.SetOwnsElements(false);
 }
 
 }  // namespace
@@ -212,20 +217,31 @@ bool PatternEditor::SplitLineAtCurvePoints(Shape2D* shape)
         return std::find(affected.begin(), affected.end(), span.m_pStartLine) != affected.end() ||
                std::find(affected.begin(), affected.end(), span.m_pEndLine) != affected.end();
     };
+    const auto keepSpan = [&edit](ParametricLine& span) {
+        edit.changedSpans.push_back(&span);
+        edit.spanParametersBefore.emplace_back(span.GetStartParameter(false), span.GetEndParameter(false));
+        edit.spansBefore.emplace_back(&span);
+    };
     for (SeamLinePair* pair : m_SeamLinePairs) {
         if (pair == nullptr)
             continue;
         for (SeamLine* side : {&pair->m_SideA, &pair->m_SideB}) {
             if (side->m_pShape != shape || !touches(*side))
                 continue;
-            edit.changedSpans.push_back(side);
-            edit.spanParametersBefore.emplace_back(side->GetStartParameter(false), side->GetEndParameter(false));
+            keepSpan(*side);
             if (std::find(edit.changedPairs.begin(), edit.changedPairs.end(), pair) == edit.changedPairs.end())
                 edit.changedPairs.push_back(pair);
         }
     }
+    for (OuterLineStitchShape2D* stitch : shape->GetOuterLineStitches()) {
+        if (stitch != nullptr && touches(stitch->GetSpan()))
+            keepSpan(stitch->GetSpan());
+    }
 
     shape->ReplacePickedLine(edit.newPoints, edit.newLines, false);
+    // The split used its positions up (the picked position stood in for
+    // none): a later split of another line must not find them again.
+    shape->GetSplitPositions().clear();
 
     // The split keeps every outline parameter: each span finds its ends again
     // on the new lines.
@@ -250,17 +266,33 @@ bool PatternEditor::SplitLineAtCurvePoints(Shape2D* shape)
 
 void PatternEditor::PushPointConversion(PointConversionEdit edit)
 {
-    // The merge, split and add-point records take over from here; until
-    // they are connected the shape's stores keep what the edit made, and the
-    // edit is not undoable.
     if (edit.shape == nullptr)
         return;
-    AdoptIntoOwningList(edit.shape->GetPoints(), edit.shape->GetPointStore());
-    AdoptIntoOwningList(edit.shape->GetLines(), edit.shape->GetLineStore());
-    for (Line* line : edit.shape->GetLines()) {
-        if (line != nullptr)
-            AdoptIntoOwningList(line->m_ControlPointList, line->m_OwnedControlPointList);
+    if (edit.kind == PointConversionEdit::kSplit) {
+        auto points = std::make_unique<PointList>();
+        points->assign(edit.newPoints.begin(), edit.newPoints.end());
+        auto lines = std::make_unique<LineList>();
+        lines->assign(edit.newLines.begin(), edit.newLines.end());
+        PushUndo(new UnReSplitLine(this, edit.shape, edit.pointsBefore, edit.linesBefore, std::move(points),
+                                   std::move(lines), std::move(edit.spansBefore), std::move(edit.before),
+                                   std::move(edit.after)));
+        return;
     }
+    auto merged = std::make_unique<LineList>();
+    merged->assign(edit.newLines.begin(), edit.newLines.end());
+    std::vector<ParametricLine*> spans;
+    std::vector<Line*> endLines;
+    std::vector<float> endValues;
+    std::vector<bool> isStart;
+    for (const SeamEndChange& end : edit.seamEnds) {
+        spans.push_back(end.seamLine);
+        endLines.push_back(end.oldLine);
+        endValues.push_back(end.oldParameter);
+        isStart.push_back(end.atStart);
+    }
+    PushUndo(new UnReMergeLine(this, edit.shape, edit.pointsBefore, edit.linesBefore, std::move(merged),
+                               std::move(spans), std::move(endLines), std::move(endValues), std::move(isStart),
+                               std::move(edit.before), std::move(edit.after)));
 }
 
 }  // namespace Tandrel

@@ -311,17 +311,9 @@ bool PatternEditor::AddPointOnPickedLine()
         }
     }
 
-    PointConversionEdit edit;
-    edit.kind = PointConversionEdit::kAddPoint;
-    edit.shape = shape;
-    Library::Instance().CollectSelectionStates(edit.before);
-    Point* created = nullptr;
-    if (!shape->AddPointOnPickedLine(created))
-        return false;
-    edit.addedPoint = created;
-    Library::Instance().CollectSelectionStates(edit.after);
-    PushPointConversion(std::move(edit));
-    return true;
+    // The new point is a corner: the picked line is split there, on trial
+    // first, and the split is recorded.
+    return SplitLineAtCurvePoints(shape);
 }
 
 void PatternEditor::GetHandleScaleStatus(vec2& percent, vec2& size)

@@ -2,11 +2,18 @@
 
 #include "Common/RecordIO.h"
 #include "Common/StringUtility.h"
+#include "Ingredient/Library.h"
+#include "PatternEditor/ElementSelectionState.h"
+#include "PatternEditor/HierarchyDeposit.h"
 #include "PatternEditor/Shape2D.h"
 #include "PatternEditor/Shape2DList.h"
+#include "PatternEditor/UnReChangeShapeList.h"
 #include "PatternEditor/UnReFunction.h"
 
 #include <cstring>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace Tandrel {
 
@@ -71,6 +78,9 @@ SketchEditor::~SketchEditor()
         m_undoStack.pop_back();
     }
     m_curStackPos = -1;
+    // The store frees the strokes it keeps: they leave the child list first.
+    for (Shape2D* stroke : *m_shapePool)
+        RemoveChild(stroke);
     DeleteAllChildren();
 }
 
@@ -78,6 +88,8 @@ void SketchEditor::InitializeSketch()
 {
     if (!m_shapes)
         m_shapes = std::make_unique<Shape2DList>();
+    if (!m_shapePool)
+        m_shapePool = std::make_unique<Shape2DList>(true);
     Initialize(kElementTypeSketchEditor, QStringLiteral("Sketch_%1").arg(GetId()));
     m_mode = 23;
     m_cameraMatrix = mat4();
@@ -138,8 +150,11 @@ bool SketchEditor::Read(FILE* file, uint32_t version)
     Shape2DList strokes(true);
     if (!strokes.Read(file, version, nullptr, QString(), 0))
         return RefuseSketch("the strokes are damaged");
-    for (Shape2D* shape : strokes)
+    for (Shape2D* shape : strokes) {
         AddChild(shape);
+        m_shapes->push_back(shape);
+        m_shapePool->push_back(shape);
+    }
     strokes.clear();
 
     int32_t format = 0;
@@ -187,6 +202,39 @@ bool SketchEditor::Read(FILE* file, uint32_t version)
         m_notes.push_back(note);
     }
     return true;
+}
+
+void SketchEditor::AddShapes(const std::vector<Shape2D*>& shapes)
+{
+    Library& library = Library::Instance();
+    std::vector<ElementSelectionState> before;
+    library.CollectSelectionStates(before);
+    library.UnselectAll();
+    Shape2DList shapesBefore;
+    shapesBefore.assign(m_shapes->begin(), m_shapes->end());
+    auto depositBefore = std::make_unique<HierarchyDeposit>(this);
+
+    std::vector<Shape2D*> added;
+    for (Shape2D* shape : shapes) {
+        if (shape == nullptr)
+            continue;
+        m_shapes->push_back(shape);
+        AddChild(shape);
+        shape->Select();
+        added.push_back(shape);
+    }
+
+    auto depositAfter = std::make_unique<HierarchyDeposit>(this);
+    std::vector<ElementSelectionState> after;
+    library.CollectSelectionStates(after);
+    PushUndo(new UnReChangeShapeList(this, std::move(depositBefore), std::move(depositAfter), shapesBefore, added,
+                                     std::move(before), std::move(after)));
+    UnselectShapes();
+}
+
+void SketchEditor::AddShape(Shape2D* shape)
+{
+    AddShapes({shape});
 }
 
 }  // namespace Tandrel

@@ -13,6 +13,7 @@
 namespace Tandrel {
 
 class Camera;
+class Shape2D;
 class Shape2DList;
 
 // A layer of free drawing with comment notes (element type 2), hung under
@@ -76,6 +77,22 @@ public:
 
 private:
     std::unique_ptr<Shape2DList> m_shapes;
+
+    // ---- Stroke store and added strokes --------------------------------------------
+public:
+    // Owns every stroke the sketch was read with or that an add-strokes
+    // record handed over; the sketch frees them with itself, whether they
+    // are still shown or were deleted by a step that stays done.
+    Shape2DList& GetShapePool() { return *m_shapePool; }
+    // Appends the new strokes to the stroke list and as children, selected,
+    // in one undo step; afterwards every stroke is unselected (the step
+    // keeps them selected on its after side). The step owns the strokes
+    // until it hands them to the store.
+    void AddShapes(const std::vector<Shape2D*>& shapes);
+    void AddShape(Shape2D* shape);
+
+private:
+    std::unique_ptr<Shape2DList> m_shapePool;
 };
 
 }  // namespace Tandrel

@@ -177,9 +177,11 @@ struct DeletionSketch {
     {
         first = new Shape2D(Tandrel::Test::Square(0, 0, 10), nullptr, true, false);
         second = new Shape2D(Tandrel::Test::Square(20, 0, 10), nullptr, true, false);
+        // As read from a file: shown, and kept by the sketch's store.
         for (Shape2D* stroke : {first, second}) {
             sketch.AddChild(stroke);
             sketch.GetShapes().push_back(stroke);
+            sketch.GetShapePool().push_back(stroke);
         }
     }
 
@@ -221,9 +223,24 @@ TEST(DeletionRecordsTest, ASketchDeletionExchangesStrokesAndOutlines)
     scene.sketch.Redo();
     EXPECT_EQ(scene.sketch.GetChildren().size(), 1u);
     EXPECT_EQ(scene.first->GetLines().size(), 3u);
-    // The stroke left the sketch with the record, which goes applied.
-    scene.sketch.RemoveChild(scene.second);
-    delete scene.second;
+    // The record goes applied with the sketch: the store frees the stroke.
+}
+
+// Dropped from the redo side, the record leaves the strokes and outlines as
+// they were before the deletion and frees the lines that closed the gap;
+// dropped applied (with the sketch), the store frees the deleted stroke.
+// The sanitizers tell that each goes exactly once.
+TEST(DeletionRecordsTest, ASketchDeletionDroppedUndoneLeavesTheSketchAsBefore)
+{
+    DeletionSketch scene;
+    scene.Delete();
+    scene.sketch.Undo();
+    scene.sketch.PushUndo(new UnReFunction(&scene.sketch));
+    ASSERT_EQ(scene.sketch.GetUndoStack().size(), 1u);
+    EXPECT_EQ(scene.sketch.GetShapes().size(), 2u);
+    EXPECT_EQ(scene.sketch.GetChildren().size(), 2u);
+    EXPECT_EQ(scene.first->GetPoints().size(), 4u);
+    EXPECT_EQ(scene.first->GetLines().size(), 4u);
 }
 
 TEST(DeletionRecordsTest, ASketchRecordOnAnotherEditorRestoresTheHierarchyOnly)
@@ -237,8 +254,6 @@ TEST(DeletionRecordsTest, ASketchRecordOnAnotherEditorRestoresTheHierarchyOnly)
     EXPECT_EQ(scene.sketch.GetShapes().size(), 1u);
     record->Redo(&editor);
     EXPECT_EQ(scene.sketch.GetChildren().size(), 1u);
-    scene.sketch.RemoveChild(scene.second);
-    delete scene.second;
 }
 
 // The scene-tree calls the records make, in order.

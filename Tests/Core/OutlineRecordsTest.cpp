@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -101,6 +102,8 @@ UnReUnfold* OutlineUnfoldEdit(PatternEditor& editor, GarmentUndoFixture& garment
     seamsBefore.assign(editor.GetSeamLinePairs().begin(), editor.GetSeamLinePairs().end());
     Shape2DList innerBefore;
     innerBefore.assign(rect.GetInternalShapes().begin(), rect.GetInternalShapes().end());
+    DummyShape2DList dummiesBefore;
+    dummiesBefore.assign(rect.GetDummyShapes().begin(), rect.GetDummyShapes().end());
     auto mirrored = std::make_unique<Shape2DList>(true);
     auto dummies = std::make_unique<DummyShape2DList>(true);
     ShapeOutlineState state;
@@ -109,8 +112,19 @@ UnReUnfold* OutlineUnfoldEdit(PatternEditor& editor, GarmentUndoFixture& garment
     auto depositAfter = std::make_unique<HierarchyDeposit>(&editor);
     if (mirrored->empty())
         mirrored.reset();
-    return new UnReUnfold(&editor, state, innerBefore, DummyShape2DList(), std::move(mirrored), nullptr, seamsBefore,
-                          std::move(depositBefore), std::move(depositAfter), before, garment.Selection());
+    if (dummies->empty())
+        dummies.reset();
+    return new UnReUnfold(&editor, state, innerBefore, dummiesBefore, std::move(mirrored), std::move(dummies),
+                          seamsBefore, std::move(depositBefore), std::move(depositAfter), before, garment.Selection());
+}
+
+// A base line inside the rectangle, kept by the pattern's store.
+void OutlineAddBaseLine(GarmentUndoFixture& garment)
+{
+    Pattern& rect = *garment.rect;
+    rect.GetDummyShapes().push_back(new DummyShape2D({vec2(20, 50), vec2(80, 50)}, &rect, 0, false, false));
+    rect.GetAllDummyShapes().SetOwnsElements(true);
+    rect.GetAllDummyShapes().push_back(rect.GetDummyShapes().back());
 }
 
 // The rectangle's straight line 2 made a quadratic through a new point.
@@ -175,6 +189,7 @@ TEST(OutlineRecordsTest, KeepTheRecordLaw)
         GarmentUndoCase("merge", OutlineMergeEdit),
         GarmentUndoCase("unfold", OutlineUnfoldEdit),
         GarmentUndoCase("unfold with an internal shape", OutlineUnfoldEdit, OutlineAddInnerShape),
+        GarmentUndoCase("unfold with a base line", OutlineUnfoldEdit, OutlineAddBaseLine),
         GarmentUndoCase("to curve", OutlineToCurveEdit),
         GarmentUndoCase("to straight", OutlineToStraightEdit),
         GarmentUndoCase("add a control point",
@@ -281,6 +296,65 @@ TEST(OutlineRecordsTest, UnfoldingExchangesTheInnerShapesOnlyWhenThePatternHadSo
         if (withInner)
             EXPECT_EQ(rect.GetInternalShapes()[1], copy);
     }
+}
+
+TEST(OutlineRecordsTest, UnfoldingAPatternWithABaseLineKeepsTheMirroredCopyInTheRecordWhileUndone)
+{
+    Tandrel::Test::GarmentUndoTestScene scene;
+    PatternEditor& editor = scene.editor;
+    Pattern& rect = *scene.garment.rect;
+    OutlineAddBaseLine(scene.garment);
+    DummyShape2D* original = rect.GetDummyShapes()[0];
+    editor.PushUndo(OutlineUnfoldEdit(editor, scene.garment));
+    ASSERT_EQ(rect.GetDummyShapes().size(), 2u);
+    DummyShape2D* copy = rect.GetDummyShapes()[1];
+    EXPECT_TRUE(rect.GetInternalShapes().empty()) << "no internal shapes to mirror";
+
+    editor.Undo();
+    EXPECT_EQ(std::vector<DummyShape2D*>(rect.GetDummyShapes().begin(), rect.GetDummyShapes().end()),
+              std::vector<DummyShape2D*>{original});
+    const DummyShape2DList& store = rect.GetAllDummyShapes();
+    EXPECT_EQ(std::find(store.begin(), store.end(), copy), store.end()) << "the copy is only the record's";
+    editor.Redo();
+    ASSERT_EQ(rect.GetDummyShapes().size(), 2u);
+    EXPECT_EQ(rect.GetDummyShapes()[1], copy);
+}
+
+TEST(OutlineRecordsTest, AThirdControlPointLeavesTheSplineOnUndoAndComesBackOnRedo)
+{
+    Tandrel::Test::GarmentUndoTestScene scene;
+    PatternEditor& editor = scene.editor;
+    GarmentUndoFixture& garment = scene.garment;
+    Line& line = *garment.rect->GetLines()[3];
+    // Two control points first, each a step of its own, then the third
+    // between them.
+    for (const float offset : {-30.0f, 30.0f, 0.0f}) {
+        const std::vector<ElementSelectionState> before = garment.Selection();
+        const PointList controlsBefore = line.m_ControlPointList;
+        const int32_t typeBefore = line.m_CurveType;
+        garment.rect->SetPickedLine(&line);
+        garment.rect->SetPickedPosition(OutlineMiddleOf(line) + vec2(0, offset));
+        Point* created = nullptr;
+        ASSERT_TRUE(garment.rect->AddPointOnPickedLine(created));
+        editor.PushUndo(new UnReAddCubicControlPoint(&editor, garment.rect.get(), controlsBefore, created, 3,
+                                                     typeBefore, before, garment.Selection()));
+    }
+    ASSERT_EQ(line.m_ControlPointList.size(), 3u);
+    const std::vector<Point*> three(line.m_ControlPointList.begin(), line.m_ControlPointList.end());
+    Point* third = three[1];
+
+    editor.Undo();
+    EXPECT_EQ(line.m_CurveType, kCurveSpline);
+    EXPECT_EQ(std::vector<Point*>(line.m_ControlPointList.begin(), line.m_ControlPointList.end()),
+              (std::vector<Point*>{three[0], three[2]}));
+    for (const Line* any : garment.rect->GetLines()) {
+        EXPECT_EQ(std::find(any->m_ControlPointList.begin(), any->m_ControlPointList.end(), third),
+                  any->m_ControlPointList.end());
+    }
+    EXPECT_EQ(std::find(garment.rect->GetPoints().begin(), garment.rect->GetPoints().end(), third),
+              garment.rect->GetPoints().end());
+    editor.Redo();
+    EXPECT_EQ(std::vector<Point*>(line.m_ControlPointList.begin(), line.m_ControlPointList.end()), three);
 }
 
 TEST(OutlineRecordsTest, ToCurveAndBackGiveTheSamePointObject)

@@ -466,8 +466,8 @@ TEST(PatternEditorCoreTest, APointIsAddedOnlyAwayFromTheCorners)
         scene.editor.m_PickedShape = scene.second;
         const size_t points = scene.second->GetPoints().size();
         EXPECT_EQ(scene.editor.AddPointOnPickedLine(), c.added) << c.x;
-        EXPECT_EQ(bottom->m_ControlPointList.size(), c.added ? 1u : 0u) << c.x;
-        EXPECT_EQ(scene.second->GetPoints().size(), points) << "a curve point, not a corner";
+        EXPECT_EQ(scene.second->GetPoints().size(), points + (c.added ? 1u : 0u)) << "a corner, at " << c.x;
+        EXPECT_EQ(scene.editor.GetUndoStack().size(), c.added ? 1u : 0u) << c.x;
     }
 }
 

@@ -12,6 +12,7 @@
 #include "PatternEditor/UnReTranslation.h"
 #include "Shape2DTestSupport.h"
 #include "Support/PrintedText.h"
+#include "Support/TexturedFabric.h"
 
 #include <gtest/gtest.h>
 
@@ -227,6 +228,41 @@ TEST(TransformRecordsTest, UndoingAMirrorKeepsThePrintTexturesInTheirWorldPlace)
     EXPECT_NEAR(TransformWorldOf(pattern, *pattern.GetPoints()[1]).x, patternCorner.x, 1e-3f);
     EXPECT_NEAR(TransformWorldOf(*texture, *texture->GetPoints()[0]).x, world.x, 1e-3f);
     EXPECT_EQ(editor.GetUndoStack().back()->ApplyUpdateLevel(), 6);
+}
+
+// A print texture whose fabric shows a picture on every face.
+class TransformTexturedPrint : public PrintTexture {
+public:
+    using PrintTexture::PrintTexture;
+    Fabric* GetFabric() const override { return &m_shown; }
+
+private:
+    mutable Tandrel::Test::TexturedFabric m_shown;
+};
+
+TEST(TransformRecordsTest, AScaledPrintTextureGetsItsPictureSizeBack)
+{
+    PatternEditor editor;
+    Pattern pattern(Tandrel::Test::Square(0, 0, 100));
+    auto* texture = new TransformTexturedPrint(&pattern, 20.0f, 10.0f, vec2(30, 40));
+    pattern.AddChild(texture);
+    pattern.GetPrintTextures().push_back(texture);
+    pattern.GetAllPrintTextures().SetOwnsElements(true);
+    pattern.GetAllPrintTextures().push_back(texture);
+    const vec2 sizeBefore = texture->GetTextureSize(0);
+    editor.PushUndo(new UnReScaling(&editor, 2, {TransformWholeEntry(*texture)}, vec2(30, 40), 0));
+    texture->Scale2D(vec2(2, 3), vec2(30, 40), true);
+    const vec2 sizeAfter = texture->GetTextureSize(0);
+    ASSERT_NE(sizeAfter.x, sizeBefore.x);
+
+    for (int run = 0; run < 2; ++run) {
+        editor.Undo();
+        EXPECT_FLOAT_EQ(texture->GetTextureSize(0).x, sizeBefore.x);
+        EXPECT_FLOAT_EQ(texture->GetTextureSize(0).y, sizeBefore.y);
+        editor.Redo();
+        EXPECT_FLOAT_EQ(texture->GetTextureSize(0).x, sizeAfter.x);
+        EXPECT_FLOAT_EQ(texture->GetTextureSize(0).y, sizeAfter.y);
+    }
 }
 
 std::string TransformPrinted(const UnReFunction& record)

@@ -78,6 +78,7 @@ void CheckRecordTeardown(const RecordLawCase& lawCase)
     editor->PushUndo(scene->Edit(*editor));
     ASSERT_EQ(editor->GetUndoStack().size(), 1u);
     EXPECT_TRUE(editor->GetUndoStack().front()->IsApplied());
+    scene->ReleaseEditor(*editor);
     editor.reset();
     scene.reset();
 }

@@ -20,6 +20,9 @@ public:
     virtual ~RecordLawScene() = default;
     virtual std::string State() const = 0;
     virtual UnReFunction* Edit(PatternEditor& editor) = 0;
+    // The teardown check is about to destroy the editor while the scene
+    // stays: a scene that hung the editor somewhere takes it down here.
+    virtual void ReleaseEditor(PatternEditor& /*editor*/) {}
 };
 
 struct RecordLawCase {
