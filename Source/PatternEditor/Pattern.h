@@ -802,6 +802,15 @@ public:
     // matrix now), so it stays where it was under localBefore.
     void KeepPrintTexturesInPlace(const mat3& localBefore);
     // --- end overlays, line values and 2D transforms ---
+
+    // --- line junctions ---
+public:
+    // The places the junction search joined, kept from the search until the
+    // preparation connects their boundary points; the pattern deletes them.
+    SuperVector<VirtualSeamPointPair*>& GetVirtualSeamPointPairs() { return m_VirtualSeamPointPairs; }
+    // Deletes every pair of the list and empties it.
+    void ClearVirtualSeamPointPairs();
+    // --- end line junctions ---
 };
 
 template <class Visit>
