@@ -400,17 +400,48 @@ public:
     void PrintPatterns(QPainter& painter, int width, int height);
     // --- end printing ---
 
-    // --- cloth preparation and synchronisation ---
-    // Bodies in PatternEditorLineJunctions.cpp, PatternEditorOutlineValidation.cpp
-    // and PatternEditorSync.cpp.
+    // --- seam check ---
+    // Bodies in PatternEditor/PatternEditorSeamCheck.cpp (the junction pass in
+    // PatternEditor/PatternEditorLineJunctions.cpp).
 public:
-    // Rebuilds the junction data of every outline line: the seam span ends
-    // of the pairs become split parameters and the pairs register with the
-    // lines they cover; then, pattern by pattern, every place where a line
-    // of an internal shape touches or crosses another line gets splits on
-    // both and a virtual seam point pair. False (with a stderr line) when a
-    // drawing defeated the search; what was found stays.
-    bool FindLineJunctions(SeamLinePairList& pairs);
+    // Aligns both sides of every valid pair of the work list (the primary
+    // pairs, then the third pairs) by splitting and merging m_SegmentSets.
+    // A pair whose sides would share a set is refused with a message when
+    // report is set and the pair is primary; otherwise pairs that cannot be
+    // aligned are disabled. False when a pair was refused, or when the
+    // outline segments turned out malformed (a line on stderr).
+    bool CheckSeams(SeamLinePairList& work, const SeamLinePairList& primary, const SeamLinePairList& third,
+                    bool report, bool useStored);
+    // The commit check: span ends snapped, segments rebuilt and the pairs
+    // checked with reporting. True when a problem was found and the user
+    // told; the segment sets are emptied again either way.
+    bool CheckSeamOverlap(SeamLinePairList& pairs);
+    // The seam step of the cloth preparation: junctions, segments and sets
+    // rebuilt, third receives the pairs made where outline lines coincide
+    // (owned by the caller), work the editor's pairs followed by them, and
+    // the seams checked without reporting. False when the outline segments
+    // are malformed (a line on stderr).
+    bool PrepareSeams(SeamLinePairList& third, SeamLinePairList& work);
+    // Resets the junction data of every outline line, makes the ends of the
+    // pairs' sides split points of their lines and lists the sides on the
+    // lines they cover, then joins the lines of internal shapes that touch
+    // or cross other lines. False when the junctions cannot be placed.
+    bool FindLineJunctions(SeamLinePairList& seamLinePairs);
+
+private:
+    enum class SeamCheckResult { kPassed, kRefused, kBroken };
+    SeamCheckResult RunSeamCheck(SeamLinePairList& work, const SeamLinePairList& primary,
+                                 const SeamLinePairList& third, bool report, bool useStored);
+    // Steps shared by the commit check and the preparation: junctions,
+    // segments rebuilt with one set each, and the third pairs collected.
+    bool RebuildSeamSegments(SeamLinePairList& pairs, SeamLinePairList& third);
+    // --- end seam check ---
+
+    // --- cloth preparation and synchronisation ---
+    // Bodies in PatternEditorOutlineValidation.cpp and PatternEditorSync.cpp
+    // (the junction pass, declared with the seam check, in
+    // PatternEditorLineJunctions.cpp).
+public:
     // Checks the boundary-point outlines of every pattern but curved ones:
     // false, with the message text, at the first pattern whose outer lines
     // touch or cross. Internal lines touching or crossing a line are welded
@@ -440,11 +471,6 @@ public:
     // Drops from both sides of every seam the segments either side lost to
     // the mesh; false when the sides cover different numbers of segments.
     bool RemoveMarkedSeamSegments();
-
-    // The seam preparation and check of the pass (seam sewing owns them).
-    bool PrepareSeams(SeamLinePairList& third, SeamLinePairList& work);
-    bool CheckSeams(SeamLinePairList& work, SeamLinePairList& primary, SeamLinePairList& third, bool report,
-                    bool useStored);
 
 private:
     bool RunPreparation(SeamLinePairList& third, SeamLinePairList& automatic, SeamLinePairList& work,

@@ -42,7 +42,7 @@ void PatternEditor::InitializeEditor()
     m_ClipboardPrintTextures.SetOwnsElements(true);
     m_PreviewPatterns.SetOwnsElements(true);
     m_PendingSeamLinePairs.SetOwnsElements(true);
-    m_SegmentSets.SetOwnsElements(false);
+    m_SegmentSets.SetOwnsElements(true);
     m_PastePosition = vec2(0.0f, 0.0f);
     m_ShowBaseLines = true;
     m_ShowPatternNames = false;
