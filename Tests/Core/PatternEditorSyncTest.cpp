@@ -153,6 +153,23 @@ TEST(PatternEditorSync, LowLevelsOnlyMarkTheEditorSynchronised)
     EXPECT_TRUE(messages.Messages().empty());
 }
 
+TEST(PatternEditorSync, MiddleLevelsWithoutAClothRebuildNothingAndSucceed)
+{
+    for (const int level : {3, 4, 5}) {
+        Tandrel::Test::RecordingMessageSink messages;
+        SyncDocument document;
+        Pattern* piece = document.AddPattern(Tandrel::Test::Square(0, 0, 100));
+        document.MarkInSync();
+        PatternEditor& editor = document.Editor();
+        editor.PushUndo(new SyncSeamRecord(&editor, nullptr, level));
+        EXPECT_TRUE(editor.Synchronize(false, true)) << level;
+        EXPECT_EQ(editor.GetSyncStackPosition(), editor.GetCurrentStackPosition());
+        EXPECT_EQ(Library::Instance().GetClothController(), nullptr);
+        EXPECT_EQ(piece->GetMeshVertexCount(), 0u);
+        EXPECT_TRUE(messages.Messages().empty());
+    }
+}
+
 TEST(PatternEditorSync, DuplicatedPointsStopThePreparationBeforeTheSeams)
 {
     Tandrel::Test::RecordingMessageSink messages;
