@@ -344,8 +344,10 @@ void View3DBase::CreateClothFromPatterns(PatternEditor* editor)
     ClothController* old = library.GetClothController();
     const std::vector<Mesh*> colliders = old != nullptr ? old->GetColliders() : CollectColliders();
     library.RemoveController(old);
-    if (editor != nullptr && !library.GetPatterns().empty()) {
-        auto* cloth = new ClothController(library.GetPatterns(), library.GetSeamLinePairs(), editor->GetSubLayers(),
+    // The editor's lists, not the document's registry: patterns and seams
+    // that only undo records still hold are no part of the cloth.
+    if (editor != nullptr && !editor->GetPatterns().empty()) {
+        auto* cloth = new ClothController(editor->GetPatterns(), editor->GetSeamLinePairs(), editor->GetSubLayers(),
                                           colliders, library.GetKeptClothDisplayState());
         library.AddController(cloth);
         GetRoot()->AttachController(cloth);

@@ -316,4 +316,36 @@ float ComputeAverageEdgeExtent(std::vector<LineEdge>& edges, float& out, float m
     return out;
 }
 
+// ---- Contiguous edges ------------------------------------------------------------------------
+
+vec2 GetLineEdgeStart(const std::vector<LineEdge>& edges, size_t index, bool previous, bool& found)
+{
+    found = false;
+    if (index >= edges.size())
+        return vec2();
+    if (!previous) {
+        found = true;
+        return edges[index].m_Start;
+    }
+    if (index == 0 || edges[index - 1].m_End != edges[index].m_Start)
+        return vec2();
+    found = true;
+    return edges[index - 1].m_Start;
+}
+
+vec2 GetLineEdgeEnd(const std::vector<LineEdge>& edges, size_t index, bool own, bool& found)
+{
+    found = false;
+    if (index >= edges.size())
+        return vec2();
+    if (own) {
+        found = true;
+        return edges[index].m_End;
+    }
+    if (index + 1 >= edges.size() || edges[index + 1].m_Start != edges[index].m_End)
+        return vec2();
+    found = true;
+    return edges[index + 1].m_End;
+}
+
 }  // namespace Tandrel

@@ -89,4 +89,14 @@ private:
 // mean of their extents; 0 for no edges.
 float ComputeAverageEdgeExtent(std::vector<LineEdge>& edges, float& out, float margin);
 
+// --- contiguous edges ---
+// The start of edge index (previous false), or of the edge before it when
+// that edge ends where this one starts; found false otherwise and for the
+// first edge.
+vec2 GetLineEdgeStart(const std::vector<LineEdge>& edges, size_t index, bool previous, bool& found);
+// The end of edge index (own true), or of the edge after it when that edge
+// starts where this one ends; found false otherwise and for the last edge.
+vec2 GetLineEdgeEnd(const std::vector<LineEdge>& edges, size_t index, bool own, bool& found);
+// --- end contiguous edges ---
+
 }  // namespace Tandrel

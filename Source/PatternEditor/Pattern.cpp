@@ -204,7 +204,10 @@ Pattern::~Pattern()
     m_AllTextureShapes.Clear(false);
     m_AllPins.Clear(false);
     m_LinkedVertices.clear();
+    ClearVirtualSeamPointPairs();
 }
+
+void Pattern::ClearVirtualSeamPointPairs() { m_VirtualSeamPointPairs.Clear(true); }
 
 void Pattern::Initialize()
 {

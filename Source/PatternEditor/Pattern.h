@@ -813,6 +813,15 @@ public:
 private:
     bool m_HoverMarkerShown = false;
     // --- end 3D hover marker ---
+
+    // --- line junctions ---
+public:
+    // The places the junction search joined, kept from the search until the
+    // preparation connects their boundary points; the pattern deletes them.
+    SuperVector<VirtualSeamPointPair*>& GetVirtualSeamPointPairs() { return m_VirtualSeamPointPairs; }
+    // Deletes every pair of the list and empties it.
+    void ClearVirtualSeamPointPairs();
+    // --- end line junctions ---
 };
 
 template <class Visit>

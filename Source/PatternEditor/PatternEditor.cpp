@@ -122,16 +122,6 @@ void PatternEditor::MarkSynchronized()
     }
 }
 
-bool PatternEditor::Synchronize(bool /*force*/, bool /*withProgress*/)
-{
-    if (MaxUpdateLevelTo(m_curStackPos) <= 2) {
-        MarkSynchronized();
-        return true;
-    }
-    std::fprintf(stderr, "PatternEditor::Synchronize: no cloth preparation to rebuild the cloth\n");
-    return false;
-}
-
 bool PatternEditor::CanUndoNow() const
 {
     if (IsDragInProgress())

@@ -77,9 +77,13 @@ public:
     // The current position becomes the synchronised one and every pending
     // level is cleared.
     void MarkSynchronized();
-    // Brings the cloth up to date with the patterns. Nothing to rebuild
-    // (level 2 or less) only marks the editor synchronised; a rebuild needs
-    // the cloth preparation, which this editor does not have, and fails.
+    // Brings the cloth up to date with the patterns, doing what the largest
+    // update level since the last synchronisation asks for: below 3 the
+    // editor is only marked synchronised; 3 the cloth's sub-layers, 4 its
+    // render shapes, 5 overlays and seam stitches on the existing meshes;
+    // 6 and 7 the preparation pass and a new cloth. False when the user
+    // declined (a cloth animation would be lost; asked unless force) or
+    // the preparation failed; the old cloth then stays.
     virtual bool Synchronize(bool force, bool withProgress);
     // Rebuilds the stitches of every seam-line pair after an undo or redo.
     virtual void RebuildSeamStitches() {}
@@ -398,14 +402,6 @@ public:
     void PrintPatterns(QPainter& painter, int width, int height);
     // --- end printing ---
 
-    // --- cloth preparation ---
-public:
-    // Checks the patterns and seams and gives every pattern a new mesh for
-    // a new cloth; the two switches go to the mesh generation. False when
-    // the cloth cannot be built. This editor has no preparation of its own.
-    virtual bool PrepareForSimulation(bool /*keepPositions*/, bool /*forcePlacement*/) { return false; }
-    // --- end cloth preparation ---
-
     // --- texture flips ---
     // Body in PatternEditor/PatternEditorTextures.cpp.
 public:
@@ -574,6 +570,49 @@ public:
     bool CreatePrintTexture(Shape2D* shape, const QString& imagePath, float width, float height,
                             const vec2& position, bool usePosition, int32_t tag);
     // --- end base lines and print textures ---
+
+    // --- cloth preparation and synchronisation ---
+    // Bodies in PatternEditorOutlineValidation.cpp and PatternEditorSync.cpp
+    // (the junction pass, declared with the seam check, in
+    // PatternEditorLineJunctions.cpp).
+public:
+    // Checks the boundary-point outlines of every pattern but curved ones:
+    // false, with the message text, at the first pattern whose outer lines
+    // touch or cross. Internal lines touching or crossing a line are welded
+    // to it on the way.
+    bool ValidateOutlines(QString& message);
+    // The preparation pass: validates the patterns and seams and rebuilds
+    // segments, boundary points, seam segments and every pattern's mesh
+    // (keepPositions and forcePlacement go to Pattern::GenerateMesh). False,
+    // with sync off, when a check failed (the user was told) or a drawing
+    // defeated it (a stderr line); the cloth is not touched either way.
+    virtual bool PrepareForSimulation(bool keepPositions, bool forcePlacement);
+
+    // The steps of the pass. True when a pattern showed its duplicated
+    // points message.
+    bool HasDuplicatePoints();
+    // Every segment's inner point count from its length, then one count
+    // per segment set.
+    void UpdateSegmentPointCounts();
+    // Outline lengths and boundary-point parameters, then the stored ends
+    // of the valid pairs of the list from their covered segments.
+    bool UpdateOutlineParameters(SeamLinePairList& pairs, bool useStored);
+    // The seams inside each (not curved) pattern between segments whose
+    // two ends other shapes share.
+    void CollectAutomaticSeamPairs(SeamLinePairList& out);
+    // One new segment set per segment of every pattern and internal shape.
+    void RebuildSegmentSets();
+    // Drops from both sides of every seam the segments either side lost to
+    // the mesh; false when the sides cover different numbers of segments.
+    bool RemoveMarkedSeamSegments();
+
+private:
+    bool RunPreparation(SeamLinePairList& third, SeamLinePairList& automatic, SeamLinePairList& work,
+                        bool keepPositions, bool forcePlacement);
+    // Every pattern was draped since it was last arranged and every seam
+    // between sewable shapes is sewn in the cloth.
+    bool WasFullySimulated() const;
+    // --- end cloth preparation and synchronisation ---
 };
 
 }  // namespace Tandrel

@@ -114,7 +114,8 @@ PatternEditor::~PatternEditor()
     m_ClipboardShapes.Clear(true);
     m_ClipboardSeamLinePairs.Clear(true);
     m_ClipboardSubLayers.clear();
-    m_SegmentSets.Clear(false);
+    // The list does not own its sets; nothing else refers to them.
+    m_SegmentSets.Clear(true);
     m_TempOutlineStitch.reset();
     m_TempSeamStitchPair.reset();
     m_Action.reset();
@@ -155,7 +156,8 @@ void PatternEditor::ClearEditorState()
     m_SeamLinePairs.Clear(false);
     m_ClipboardPrintTextures.Clear(true);
     m_subLayers.clear();
-    m_SegmentSets.Clear(false);
+    // The list does not own its sets; nothing else refers to them.
+    m_SegmentSets.Clear(true);
     m_BaseLines.Clear(false);
     m_ClipboardPatterns.Clear(true);
     m_Synchronized = false;

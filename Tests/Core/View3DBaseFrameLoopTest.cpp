@@ -353,6 +353,7 @@ TEST_F(View3DFrameLoopTest, CreatingClothFromPatternsReplacesTheClothAndKeepsIts
     auto* piece = new Pattern;
     piece->InitFromPositions({{0.0f, 0.0f}, {10.0f, 0.0f}, {10.0f, 10.0f}}, nullptr, true, false);
     library.AddPattern(piece);
+    editor.GetPatterns().push_back(piece);
     m_cloth = AddCloth(false);
     m_cloth->GetColliders().push_back(&collider);
     view.CreateClothFromPatterns(&editor);
@@ -365,6 +366,7 @@ TEST_F(View3DFrameLoopTest, CreatingClothFromPatternsReplacesTheClothAndKeepsIts
     EXPECT_EQ(cloth->GetColliders(), std::vector<Mesh*>{&collider});
     EXPECT_EQ(frame.Count("UpdateSceneTreeSelection"), 2u);
     library.RemoveController(cloth);
+    editor.GetPatterns().clear();
     EXPECT_TRUE(library.GetPatterns().empty());
 }
 
