@@ -11,6 +11,7 @@
 #include "PatternEditor/CurvedPattern.h"
 #include "PatternEditor/Fabric.h"
 #include "PatternEditor/Line.h"
+#include "PatternEditor/Pin.h"
 #include "PatternEditor/SeamLineStitchShape2DPair.h"
 
 #include <GL/glew.h>
@@ -390,6 +391,42 @@ TEST_F(ClothRenderTest, UnweldedSeamSpringsRestAtMeanRenderingThickness)
     Rebuild(ClothController::kModeTexture);
     for (const uint32_t s : pair.m_SpringIndices)
         EXPECT_FLOAT_EQ(cloth.GetSprings()[s].m_RestLength, 2.0f);
+}
+
+TEST(ClothRenderPins, FrozenPatternColourWinsOverSelectionAndAttachment)
+{
+    Pattern pattern({vec2(0, 0), vec2(10, 0), vec2(10, 10)});
+    Pin pin(0.0f, 0, 1, 0);
+    pin.m_Attached = true;
+    pin.Select();
+    struct Case {
+        bool active;
+        bool frozen;
+        std::array<float, 4> marker;
+        std::array<float, 4> point;
+    };
+    const Case cases[] = {
+        {false, true, {0.58f, 0.59f, 0.91f, 0.5f}, {0.58f, 0.59f, 0.91f, 1.0f}},
+        {false, false, {0.0f, 0.0f, 0.8f, 0.2f}, {0.58f, 0.59f, 0.91f, 0.6f}},
+        {true, false, {0.5f, 0.0f, 0.0f, 0.5f}, {0.5f, 0.0f, 0.0f, 1.0f}},
+    };
+    for (const Case& c : cases) {
+        pattern.SetActive(c.active);
+        if (c.frozen)
+            pattern.SetFrozen(true);
+        else
+            pattern.SetFrozen(false);
+        const ClothController::PinColours colours = ClothController::GetPinColours(pattern, pin);
+        for (size_t k = 0; k < 4; ++k) {
+            EXPECT_FLOAT_EQ(colours.marker[k], c.marker[k]) << c.active << c.frozen << k;
+            EXPECT_FLOAT_EQ(colours.point[k], c.point[k]) << c.active << c.frozen << k;
+        }
+    }
+    pattern.SetActive(true);
+    pin.m_Attached = false;
+    EXPECT_FLOAT_EQ(ClothController::GetPinColours(pattern, pin).marker[0], 0.94f);
+    pin.Unselect();
+    EXPECT_FLOAT_EQ(ClothController::GetPinColours(pattern, pin).point[0], 0.854902f);
 }
 
 TEST(ClothRenderOrientation, InsideSideFollowsWindingAndShortLinesAnswerFalse)
