@@ -4,6 +4,7 @@
 
 #include "ClothControllerScenes.h"
 #include "Ingredient/ClothShape.h"
+#include "Ingredient/ElementRegistry.h"
 #include "Ingredient/IndexedMesh.h"
 #include "Ingredient/Library.h"
 #include "Ingredient/MatShape.h"
@@ -11,6 +12,7 @@
 #include "PatternEditor/CurvedPattern.h"
 #include "PatternEditor/Fabric.h"
 #include "PatternEditor/Line.h"
+#include "PatternEditor/OuterLineStitchShape2D.h"
 #include "PatternEditor/Pin.h"
 #include "PatternEditor/SeamLineStitchShape2DPair.h"
 
@@ -373,6 +375,44 @@ TEST_F(ClothRenderTest, RebuildsLeaveTheDocumentListsAsLong)
     EXPECT_EQ(library.GetRenderShapes().size(), renderShapes);
     EXPECT_EQ(library.GetShapes().size(), shapes);
     EXPECT_EQ(cloth.GetRenderTransformer()->GetAttachedObjects().size(), 2u);
+}
+
+TEST_F(ClothRenderTest, OutlineStitchOverlayFollowsThePieceWithOffsets)
+{
+    Pattern& pattern = AddSquare();
+    OuterLineStitchShape2D stitch;
+    stitch.m_VertexCount = 3;
+    stitch.m_TriangleCount = 1;
+    stitch.m_Indices = {0, 1, 2};
+    stitch.m_Bindings.resize(3);
+    for (uint32_t i = 0; i < 3; ++i) {
+        stitch.m_Bindings[i].m_A = 0;
+        stitch.m_Bindings[i].m_B = 1;
+        stitch.m_Bindings[i].m_C = 3;
+        stitch.m_Bindings[i].m_WA = i == 0 ? 1.0f : 0.0f;
+        stitch.m_Bindings[i].m_WB = i == 1 ? 1.0f : 0.0f;
+        stitch.m_Bindings[i].m_WC = i == 2 ? 1.0f : 0.0f;
+    }
+    pattern.GetOuterLineStitches().push_back(&stitch);
+    ClothController& cloth = Rebuild(ClothController::kModeThick);
+    const auto* overlay = dynamic_cast<MatShape*>(ElementRegistry::Lookup(stitch.GetRenderShapeId()));
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->GetParent(), cloth.GetRenderTransformer());
+    const auto* shape = dynamic_cast<const ClothShape*>(overlay->GetShape());
+    ASSERT_NE(shape, nullptr);
+    // Front side (1) in the thick mode: one copy, offsets for two.
+    EXPECT_EQ(shape->GetVertexCount(), 3u);
+    EXPECT_EQ(shape->GetNormalOffsets(), (std::vector<float>{0.5f, 0.5f, 0.5f, -0.5f, -0.5f, -0.5f}));
+    for (vec3& p : pattern.GetPositions3D())
+        p.z = 4.0f;
+    cloth.UpdateRenderShapes();
+    EXPECT_NEAR(shape->GetPositions()[1].x, 10.0f, 1e-5f);
+    EXPECT_NEAR(shape->GetPositions()[1].z, 4.5f, 1e-5f);
+    pattern.SetShownIn3D(false);
+    EXPECT_FALSE(overlay->IsVisible());
+    pattern.SetShownIn3D(true);
+    EXPECT_TRUE(overlay->IsVisible());
+    pattern.GetOuterLineStitches().clear();
 }
 
 TEST_F(ClothRenderTest, UnweldedSeamSpringsRestAtMeanRenderingThickness)
