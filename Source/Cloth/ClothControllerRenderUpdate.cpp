@@ -51,7 +51,8 @@ void UpdateDetailedLines(const DetailedLineList& lines)
 
 void ClothController::UpdateRenderShapes()
 {
-    UpdateRenderShapes(std::vector<Pattern*>(m_patterns.begin(), m_patterns.end()));
+    // The list is a vector of the patterns itself: no copy per step.
+    UpdateRenderShapes(static_cast<const std::vector<Pattern*>&>(m_patterns));
 }
 
 void ClothController::UpdateBoundShape(uint32_t shapeId, int32_t side)
