@@ -484,6 +484,11 @@ public:
     void DrawPins(const PatternList& patterns) const;
     void DrawVertexSelectionOverlay() const;
     void DrawSeamLineStrips() const;
+    // The shown seams of the cloth along the cloth (in their own colour
+    // while active), for the 3D sewing tools.
+    void DrawShownSeamLines(int32_t mode) const;
+    // Every seam of the pattern editor along the cloth, in its own colour.
+    void DrawEditorSeamLines(int32_t mode) const;
     // The pin's marker and point colours (RGBA) by its pattern's state.
     struct PinColours {
         float marker[4];

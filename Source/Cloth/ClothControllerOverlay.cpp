@@ -13,6 +13,8 @@
 
 #include <GL/glew.h>
 
+#include <QGuiApplication>
+
 namespace Tandrel {
 namespace {
 
@@ -132,7 +134,13 @@ void ClothController::DrawSimulation(int mode, const mat4& matrix, int flag)
         DrawPins(m_patterns);
     if (mode != 0 && IsClothBuilt())
         DrawCartoonOutlines(matrix);
+    const int32_t tool = Library::Instance().GetToolKind3D();
+    const bool sewing = Library::Instance().FindPatternEditor() != nullptr && tool >= 9 && tool <= 11;
+    if (sewing)
+        DrawShownSeamLines(1);
     glDisable(GL_DEPTH_TEST);
+    if (sewing && tool != 11)
+        DrawEditorSeamLines((QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) != 0 ? 2 : 1);
     if (m_showPatternNames) {
         for (const Pattern* pattern : m_patterns) {
             if (pattern != nullptr)
@@ -230,6 +238,26 @@ void ClothController::DrawSeamLineStrips() const
     for (const SeamLinePair* pair : m_seamLinePairs) {
         if (pair != nullptr)
             pair->DrawSeamStrip(m_textures[0]);
+    }
+}
+
+void ClothController::DrawShownSeamLines(int32_t mode) const
+{
+    for (const SeamLinePair* pair : m_seamLinePairs) {
+        if (pair == nullptr || !pair->IsSeamLineShown())
+            continue;
+        pair->m_SideA.Draw3D(mode, pair->IsActive());
+        pair->m_SideB.Draw3D(mode, pair->IsActive());
+    }
+}
+
+void ClothController::DrawEditorSeamLines(int32_t mode) const
+{
+    for (const SeamLinePair* pair : Library::Instance().GetSeamLinePairs()) {
+        if (pair == nullptr)
+            continue;
+        pair->m_SideA.Draw3D(mode, true);
+        pair->m_SideB.Draw3D(mode, true);
     }
 }
 
