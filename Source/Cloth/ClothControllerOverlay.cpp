@@ -344,17 +344,20 @@ void ClothController::DrawPins(const PatternList& patterns) const
     glPointSize(5.0f);
     glLineWidth(1.0f);
     glEnable(GL_DEPTH_TEST);
+    // Names only while picking; outside a name stack they are a GL error.
+    GLint names = 0;
+    glGetIntegerv(GL_NAME_STACK_DEPTH, &names);
     for (const Pattern* pattern : patterns) {
         if (pattern == nullptr || !IsShown(*pattern))
             continue;
         ForEachPatternPin(*pattern, [&](const Pin& pin) {
             if (pin.m_VertexIndex < 0 || static_cast<uint32_t>(pin.m_VertexIndex) >= pattern->GetMeshVertexCount())
                 return;
-            glLoadName(pin.GetId());
+            if (names > 0)
+                glLoadName(pin.GetId());
             glColor4fv(GetPinColours(*pattern, pin).marker);
-            glBegin(GL_QUADS);
+            // The cells open their own quad batch, on both layers when thick.
             pattern->DrawVertexCellOnCloth(static_cast<uint32_t>(pin.m_VertexIndex));
-            glEnd();
         });
     }
     glBegin(GL_POINTS);
@@ -398,12 +401,10 @@ void ClothController::DrawVertexSelectionOverlay() const
         glPolygonOffset(-1.0f, -3.0f);
     }
     glColor4f(0.0f, 0.8f, 0.0f, 0.6f);
-    glBegin(GL_QUADS);
     for (const Pattern* pattern : m_patterns) {
         if (pattern != nullptr && IsShown(*pattern))
             pattern->DrawSelectedVerticesOnCloth();
     }
-    glEnd();
     if (shader != nullptr) {
         shader->SetPositionOffset(0.0f);
         shader->Unbind();

@@ -8,9 +8,11 @@
 #include "Ingredient/Transformer3D.h"
 #include "PatternEditor/Fabric.h"
 #include "PatternEditor/Pin.h"
+#include "Support/GLFeedback.h"
 #include "Support/GLTestFixture.h"
 #include "Support/TextureRenderTarget.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <memory>
@@ -48,6 +50,7 @@ protected:
     {
         if (IsSkipped())
             return;
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         ClothController& cloth = m_garment.Cloth();
         delete cloth.GetRenderTransformer();
         cloth.SetRenderTransformer(nullptr);
@@ -162,6 +165,24 @@ TEST_F(ClothOverlayGL, PinPointInThePinColour)
     // Vertex 4 stands at (25, 25).
     const auto colour = Probe(25, 25);
     EXPECT_TRUE(Near(colour, {218, 88, 90})) << Text(colour);
+}
+
+TEST_F(ClothOverlayGL, ThickModeDrawsEveryPinOnBothLayers)
+{
+    ClothController& cloth = m_garment.Cloth();
+    Pin pin(0.0f, 4, 1, static_cast<int32_t>(m_pattern->GetId()));
+    m_pattern->GetPins().push_back(&pin);
+    cloth.m_showFixedPoints = true;
+    cloth.m_showSeamSprings = false;
+    for (const int32_t mode : {ClothController::kModeThick, ClothController::kModeTexture}) {
+        cloth.SetDisplayMode(mode);
+        cloth.RebuildRenderTransformer(true);
+        const auto primitives = Tandrel::Test::CaptureFeedback([&cloth] { cloth.DrawSimulation(0, mat4(), 1); });
+        const auto points = std::count_if(primitives.begin(), primitives.end(),
+                                          [](const auto& p) { return p.token == GL_POINT_TOKEN; });
+        EXPECT_EQ(points, mode == ClothController::kModeThick ? 2 : 1) << mode;
+    }
+    m_pattern->GetPins().clear();
 }
 
 TEST_F(ClothOverlayGL, FixedVertexShowsBlueContactPoint)
