@@ -402,7 +402,8 @@ public:
     Transformer3D* RebuildRenderTransformer(bool withFolds);
     // The render shape of one pattern with its print-texture and topstitch
     // overlays, attached to the render transformer; null (with a stderr
-    // line) for a pattern without fabric or mesh.
+    // line) for a pattern without fabric or mesh, and null before the
+    // render transformer exists.
     MatShape* BuildPatternRenderShape(Pattern& pattern);
     void BuildPrintTextureRenderShapes(Pattern& pattern);
     void BuildStitchRenderShapes(Pattern& pattern);

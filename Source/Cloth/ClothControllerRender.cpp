@@ -154,6 +154,8 @@ void ClothController::PurgeDetachedRenderShapes()
 
 MatShape* ClothController::BuildPatternRenderShape(Pattern& pattern)
 {
+    if (m_renderTransformer == nullptr)
+        return nullptr;  // built only under the render transformer
     Fabric* fabric = pattern.GetFabric();
     if (fabric == nullptr) {
         // A piece from a damaged file; it is simply not drawn.
@@ -339,7 +341,7 @@ ClothShape* ClothController::BuildOverlayShape(Mesh2D& mesh, int32_t side, int32
 
 MatShape* ClothController::CreateOverlayMatShape(ClothShape* shape, int32_t, Material* material, int32_t)
 {
-    if (shape == nullptr)
+    if (shape == nullptr || m_renderTransformer == nullptr)
         return nullptr;
     const std::vector<Material*> materials(shape->GetMeshCount(), material);
     auto* renderShape = new MatShape(true, true, *shape, &materials);
