@@ -4,7 +4,6 @@
 #include "Cloth/ClothController.h"
 
 #include "Cloth/ClothRenderLayout.h"
-#include "Common/TRAssert.h"
 #include "Common/Utility.h"
 #include "Ingredient/ClothShape.h"
 #include "Ingredient/ElementRegistry.h"
