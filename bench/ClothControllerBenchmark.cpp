@@ -9,7 +9,6 @@
 #include "Ingredient/Library.h"
 #include "Ingredient/SimulationProperties.h"
 #include "Ingredient/Transformer.h"
-#include "PatternEditor/Fabric.h"
 #include "PatternEditor/Line.h"
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/SeamLinePair.h"
@@ -61,7 +60,6 @@ public:
             pattern->InitFromPositions({vec2(x, 0), vec2(x + kPanel, 0), vec2(x + kPanel, kPanel), vec2(x, kPanel)},
                                        nullptr, true, false);
             pattern->SetType(kElementTypePattern);
-            pattern->SetFabric(&m_Fabric);
             m_Root.AddChild(pattern.get());
             m_Ok = m_Ok && pattern->SetMeshResolution(distance) && Prepare(*pattern);
             for (uint32_t v = 0; v < pattern->GetMeshVertexCount() && m_Ok; ++v) {
@@ -128,8 +126,6 @@ private:
         return pattern.GenerateMesh(false, true);
     }
 
-    // Declared first: the panels hold a count on it until they go.
-    Fabric m_Fabric;
     Transformer m_Root;
     SegmentSetList m_Sets;
     std::vector<std::unique_ptr<Pattern>> m_Patterns;
@@ -235,52 +231,5 @@ void BM_ControllerShareOfAStep(benchmark::State& state)
 }
 // 7.9 mm gives about 16,000 particles.
 BENCHMARK(BM_ControllerShareOfAStep)->Arg(79)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
-
-// The render shapes' update after a step (one layer with the stress map
-// recomputed, or thick) next to the solver step, on a built and welded
-// garment at about 16,000 particles, on four threads. Argument: 1 thick.
-void BM_RenderShareOfAStep(benchmark::State& state)
-{
-    SimulationProperties& scene = Library::Instance().GetSimulationProperties();
-    scene.SetThreadCount(4);
-    Garment garment(7.9f);
-    if (!garment.IsValid()) {
-        state.SkipWithError("the garment could not be meshed");
-        return;
-    }
-    const bool thick = state.range(0) != 0;
-    MapDisplaySettings& settings = Library::Instance().GetMapDisplaySettings();
-    const MapDisplaySettings saved = settings;
-    settings.m_mapKind = 0;
-    ClothController* cloth = garment.CreateCloth();
-    cloth->GetSeamLinePairs()[0]->SetSewn(true);
-    cloth->BuildCloth();
-    cloth->SetActive(true);
-    cloth->PrepareSimulation(false);
-    cloth->SetDisplayMode(thick ? ClothController::kModeThick : ClothController::kModeStressMap);
-    cloth->RebuildRenderTransformer(true);
-    double solver = 0.0, render = 0.0, map = 0.0;
-    int steps = 0;
-    for (auto _ : state) {
-        Stopwatch watch;
-        cloth->DeforTandrel::Step(2);
-        solver += watch.Lap();
-        cloth->WriteBackPositions(cloth->GetPatterns());
-        watch.Lap();
-        cloth->UpdateRenderShapes();
-        render += watch.Lap();
-        cloth->UpdateMapDisplay();
-        map += watch.Lap();
-        ++steps;
-    }
-    state.counters["particles"] = cloth->GetMeshVertexCount();
-    state.counters["solver_step_ms"] = solver / steps;
-    state.counters["render_update_ms"] = render / steps;
-    state.counters["stress_map_ms"] = map / steps;
-    state.counters["render_share_pct"] = 100.0 * (render + map) / solver;
-    Library::Instance().RemoveController(cloth);
-    settings = saved;
-}
-BENCHMARK(BM_RenderShareOfAStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 }  // namespace
