@@ -296,8 +296,6 @@ void ClothController::ClearSelection()
     }
 }
 
-void ClothController::RefreshRenderTransformer() {}
-
 Pattern* ClothController::PatternAt(int32_t index) const
 {
     if (index < 0 || static_cast<size_t>(index) >= m_patterns.size())
@@ -361,32 +359,9 @@ void ClothController::UpdateRenderShapesIfShown()
         UpdateRenderShapes();
 }
 
-void ClothController::UpdateRenderThickness()
-{
-    if (m_renderTransformer == nullptr)
-        return;
-    UpdateRenderShapesIfShown();
-}
-
 // --- end pattern placement ---
 
 // ---- Display ---------------------------------------------------------------------------------
-
-void ClothController::UpdateMapDisplay()
-{
-    if (IsMapMode(GetDisplayMode()))
-        EnsureClothBuilt();
-}
-
-void ClothController::SetDisplayMode(int32_t mode)
-{
-    ClothControllerDisplayState::SetDisplayMode(mode);
-    if (m_renderTransformer == nullptr)
-        return;
-    if (IsMapMode(mode))
-        UpdateMapDisplay();
-    UpdateRenderShapesIfShown();
-}
 
 uint32_t ClothController::GetFitSpotCount(int32_t list) const
 {
@@ -552,8 +527,8 @@ namespace Tandrel {
 void ClothController::SetSeamLinesShown(bool shown)
 {
     m_showSeamLines = shown;
-    if (shown && HasShownRenderShapes())
-        RefreshRenderTransformer();
+    if (shown)
+        UpdateRenderShapesIfShown();
 }
 
 }  // namespace Tandrel

@@ -12,6 +12,7 @@
 #include "PatternEditor/SeamLinePairList.h"
 #include "PatternEditor/SubLayer.h"
 
+#include <QString>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -23,11 +24,17 @@
 namespace Tandrel {
 
 class Camera;
+class ClothShape;
 class FabricShape2D;
+class Material;
+class MatShape;
 class Mesh;
+class Mesh2D;
 class Pattern;
-class PrintTexture;
 class PatternEditor;
+class PrintTexture;
+class SeamLineStitchShape2DPairList;
+class Shape2D;
 class Pin;
 class Texture;
 class Transformer3D;
@@ -228,8 +235,9 @@ public:
     virtual void PushPatternPositions(int32_t position, bool release, bool resetCollisions);
     // Whether the render transformer exists and carries render shapes.
     bool HasShownRenderShapes() const;
-    // Copies the solver positions and normals into the render shapes.
-    virtual void UpdateRenderShapes() {}
+    // The render shapes follow the patterns' 3D points (every pattern of
+    // the cloth); nothing unless the render transformer carries shapes.
+    virtual void UpdateRenderShapes();
     // UpdateRenderShapes when the render transformer carries render shapes.
     virtual void UpdateRenderShapesIfShown();
     // The render meshes follow the patterns' visual thickness; nothing
@@ -357,13 +365,14 @@ public:
     // --- fold rendering ---
 public:
     // Recomputes the cloth's fold drawing from the internal shapes' flags.
-    virtual void UpdateFoldRendering() {}
+    virtual void UpdateFoldRendering();
     // --- end fold rendering ---
 
     // --- seam-line display ---
 public:
     // The edge bands along the pieces' outlines on the cloth (on by
-    // default); switching them on rebuilds the render shapes.
+    // default); switching them on brings the render shapes and the seam
+    // strips up to date.
     void SetSeamLinesShown(bool shown);
     bool AreSeamLinesShown() const { return m_showSeamLines; }
     // The edge normal map the bands are drawn with.
@@ -451,6 +460,118 @@ public:
     Pattern* FindPatternOfPickedMesh(const Element* mesh) const;
     FabricShape2D* FindShapeOfPickedMesh(const Element* mesh) const;
     // --- end 3D tools ---
+
+    // --- render shapes ---
+public:
+    // Builds every render shape of the cloth anew under the "Render
+    // Transformer" (made on first use) and lets the old ones go; with
+    // withFolds the internal lines' fold rendering is applied. Returns the
+    // render transformer; placing it in the scene is the caller's.
+    Transformer3D* RebuildRenderTransformer(bool withFolds);
+    // The render shape of one pattern with its print-texture and topstitch
+    // overlays, attached to the render transformer; null (with a stderr
+    // line) for a pattern without fabric or mesh, and null before the
+    // render transformer exists.
+    MatShape* BuildPatternRenderShape(Pattern& pattern);
+    void BuildPrintTextureRenderShapes(Pattern& pattern);
+    void BuildStitchRenderShapes(Pattern& pattern);
+    void BuildSeamStitchRenderShapes(SeamLineStitchShape2DPairList& elements);
+    // The shape of an overlay whose vertices are bound to triangles of the
+    // pattern at that list position; null when the mesh has no vertices or
+    // its bindings do not fit the pattern.
+    ClothShape* BuildOverlayShape(Mesh2D& mesh, int32_t side, int32_t patternIndex);
+    // Null for a null shape; otherwise the shape's print-overlay render
+    // shape, registered and attached.
+    MatShape* CreateOverlayMatShape(ClothShape* shape, int32_t side, Material* material, int32_t patternIndex);
+    // Front and back groups take the fold-side copies of the vertices along
+    // folded internal lines (or the shared vertices where the internal
+    // shape's fold rendering is off).
+    void ApplyFoldRendering();
+    // Whether the shape's inside lies on the right of the line's direction
+    // as the shape is placed. False, with a stderr line, for a line too short
+    // to tell (no probe up to 0.1 separates inside from outside).
+    static bool IsInteriorRightOfLine(const Shape2D& shape, uint32_t line);
+    // UpdateRenderShapes for the listed patterns only; the render-updated
+    // marks end up on exactly these.
+    void UpdateRenderShapes(const std::vector<Pattern*>& patterns);
+    // The back-face culling of every render shape (the thick display), then
+    // an update.
+    void SetShapesThick(bool thick);
+
+private:
+    // Render shapes of this cloth that nothing holds any more leave the
+    // document's lists and are freed, with their geometry.
+    void PurgeDetachedRenderShapes();
+    void ComputeThickOffsets(const Pattern& pattern, std::vector<float>& offsets) const;
+    void ApplyOverlayOffsets(uint32_t shapeId, float thickness) const;
+    void UpdateSeamThicknessSprings();
+    void UpdateBoundShape(uint32_t shapeId, int32_t side);
+    // Kept between updates so that the thick pass allocates nothing per step.
+    std::vector<vec3> m_thickNormals;
+    // --- end render shapes ---
+
+    // --- maps ---
+public:
+    bool IsMapDisplayMode() const { return IsMapMode(GetDisplayMode()); }
+    // The largest map value of the solver triangle's vertices; 0 when the
+    // values or the triangle do not exist.
+    float GetTriangleMapValue(uint32_t triangle) const;
+    const std::vector<float>& GetMapValues() const { return m_mapValues; }
+    // The fit regions over 20 kPa (list 0) and 100 kPa (list 1); each a set
+    // of solver triangles.
+    const std::vector<std::set<uint32_t>>& GetFitRegions(int32_t list) const;
+    // Green at the minimum, yellow at a third of the range, red at the
+    // maximum and above.
+    static vec3 MapColour(float value, float minimum, float maximum);
+    // The label of a value of that map kind: percent for the strain, the
+    // document's pressure unit otherwise.
+    static QString MapLabel(int32_t kind, float value);
+    // The patches of triangles whose largest vertex value lies above the
+    // threshold, joined where they share an edge or a vertex; each a set of
+    // triangles, in order of their first triangle.
+    using TrianglesAtVertex = std::function<std::span<const uint32_t>(uint32_t vertex)>;
+    static std::vector<std::set<uint32_t>> FindRegionsAbove(std::span<const uint32_t> corners,
+                                                            const TrianglesAtVertex& trianglesAt,
+                                                            std::span<const float> values, float threshold);
+
+private:
+    void ComputeMapValues(int32_t kind);
+    void ComputeFitRegions(size_t list, float threshold);
+    // --- end maps ---
+
+    // --- overlay ---
+public:
+    // The per-frame overlay over the render shapes: map colours and label,
+    // fit regions, seam springs, contact points, pins, seam lines, cartoon
+    // outlines, pattern outlines and names, selected vertices. mode is the
+    // cartoon switch, flag whether a GLSL program is in use.
+    void DrawSimulation(int mode, const mat4& matrix, int flag) override;
+    // The picked surface point on its pattern's 3D points; false with
+    // (0, 0, 0) when nothing is picked or the pick names nothing.
+    bool GetPickedSurfacePosition(vec3& out) const;
+    void SetPickedSurface(int32_t pattern, int32_t triangle, float u, float v);
+    void DrawPins(const PatternList& patterns) const;
+    void DrawVertexSelectionOverlay() const;
+    void DrawSeamLineStrips() const;
+    // The shown seams of the cloth along the cloth (in their own colour
+    // while active), for the 3D sewing tools.
+    void DrawShownSeamLines(int32_t mode) const;
+    // Every seam of the pattern editor along the cloth, in its own colour.
+    void DrawEditorSeamLines(int32_t mode) const;
+    // The pin's marker and point colours (RGBA) by its pattern's state.
+    struct PinColours {
+        float marker[4];
+        float point[4];
+    };
+    static PinColours GetPinColours(const Pattern& pattern, const Pin& pin);
+
+private:
+    void DrawMaps() const;
+    void DrawSeamSprings() const;
+    void DrawContactPoints() const;
+    void DrawCartoonOutlines(const mat4& camera) const;
+    // --- end overlay ---
 };
+
 
 }  // namespace Tandrel

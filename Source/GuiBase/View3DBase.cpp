@@ -351,7 +351,7 @@ void View3DBase::CreateClothFromPatterns(PatternEditor* editor)
                                           colliders, library.GetKeptClothDisplayState());
         library.AddController(cloth);
         GetRoot()->AttachController(cloth);
-        cloth->RefreshRenderTransformer();
+        cloth->RebuildRenderTransformer(true);
         AttachClothRenderTransformer(*cloth);
     }
     SyncPickedFromSelection();
@@ -389,7 +389,7 @@ void View3DBase::SetClothDisplayMode(int32_t mode, ClothController*& cloth)
         }
     }
     cloth->SetDisplayMode(mode);
-    cloth->RefreshRenderTransformer();
+    cloth->RebuildRenderTransformer(true);
     AttachClothRenderTransformer(*cloth);
     if (m_mainFrame != nullptr)
         m_mainFrame->UpdateSceneTreeSelection();

@@ -230,6 +230,18 @@ private:
     int32_t m_cursorState = 0;
     int32_t m_gizmoMode = 1;
     // --- end 3D window tools ---
+
+    // --- cloth display modes ---
+public:
+    // A display mode chosen from the menus: nothing without a cloth (nor,
+    // with fromView, while a cloth vertex tool is on); switching into or
+    // out of the thick mode rebuilds the render shapes; the map modes set
+    // the map kind.
+    void ChooseClothDisplayMode(int32_t mode, bool fromView);
+    // The cloth vertex tools show the cloth in the selection view (one
+    // layer); leaving them returns to the mode that was shown before.
+    void SwitchClothSelectionView(bool entering);
+    // --- end cloth display modes ---
 };
 
 }  // namespace Tandrel

@@ -7,6 +7,7 @@
 #include "Ingredient/IndexedMesh.h"
 #include "Ingredient/MatMesh.h"
 #include "Ingredient/MatShape.h"
+#include "PatternEditor/OuterLineStitchShape2D.h"
 
 #include <algorithm>
 
@@ -127,6 +128,19 @@ void Pattern::SetShownIn3D(bool shown)
         if (auto* innerShape =
                 dynamic_cast<MatShape*>(ElementRegistry::Lookup(static_cast<uint32_t>(fabricShape->GetMatShapeId()))))
             innerShape->SetVisible(shown);
+    }
+    // The topstitches lie on the piece: they show and hide with it.
+    const auto showStitches = [shown](const OuterLineStitchShape2DList& stitches) {
+        for (const OuterLineStitchShape2D* stitch : stitches) {
+            const uint32_t id = stitch != nullptr ? stitch->GetRenderShapeId() : 0;
+            if (auto* stitchShape = id != 0 ? dynamic_cast<MatShape*>(ElementRegistry::Lookup(id)) : nullptr)
+                stitchShape->SetVisible(shown);
+        }
+    };
+    showStitches(GetOuterLineStitches());
+    for (const Shape2D* inner : m_InternalShapes) {
+        if (inner != nullptr)
+            showStitches(inner->GetOuterLineStitches());
     }
 }
 

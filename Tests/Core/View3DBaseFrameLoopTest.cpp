@@ -326,9 +326,16 @@ TEST_F(View3DFrameLoopTest, ClothDisplayModeAndVisibilityWithAndWithoutCloth)
     EXPECT_EQ(out, cloth);
     EXPECT_EQ(cloth->GetDisplayMode(), 3);
     EXPECT_EQ(frame.Count("UpdateSceneTreeSelection"), 1u);
-    view.SetClothVisible(true);  // without a render node nothing shows
+    // The mode switch builds the render node, even for a cloth without
+    // pieces, and puts it in the scene.
+    view.SetClothVisible(false);
     EXPECT_FALSE(view.IsClothVisible());
-    EXPECT_EQ(view.m_redraws, 1);
+    view.SetClothVisible(true);
+    EXPECT_TRUE(view.IsClothVisible());
+    EXPECT_EQ(view.m_redraws, 2);
+    // The scene of the view goes before the fixture's cloth.
+    Library::Instance().RemoveController(m_cloth);
+    m_cloth = nullptr;
 }
 
 TEST_F(View3DFrameLoopTest, CreatingClothFromPatternsReplacesTheClothAndKeepsItsColliders)

@@ -1,0 +1,204 @@
+// The cloth's overlay and render shapes on screen: probe pixels of a flat
+// panel facing the camera.
+#include "Cloth/ClothController.h"
+
+#include "Core/ClothControllerScenes.h"
+#include "Ingredient/Library.h"
+#include "Ingredient/MatShape.h"
+#include "Ingredient/Transformer3D.h"
+#include "PatternEditor/Fabric.h"
+#include "PatternEditor/Pin.h"
+#include "Support/GLFeedback.h"
+#include "Support/GLTestFixture.h"
+#include "Support/TextureRenderTarget.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <memory>
+
+using namespace Tandrel;
+
+namespace {
+
+constexpr int kOverlaySize = 64;
+
+// A 2 x 2 grid panel of 40 mm in the plane z = 0, seen straight from +z
+// with one pixel per millimetre; the document's map settings are put back.
+class ClothOverlayGL : public Tandrel::Test::GLTestFixture {
+protected:
+    void SetUp() override
+    {
+        GLTestFixture::SetUp();
+        if (IsSkipped())
+            return;
+        m_saved = Library::Instance().GetMapDisplaySettings();
+        m_target = std::make_unique<Tandrel::Test::TextureRenderTarget>(kOverlaySize);
+        glViewport(0, 0, kOverlaySize, kOverlaySize);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0, kOverlaySize, 0, kOverlaySize, -100, 100);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        m_pattern = &m_garment.AddGrid(2, 2, 20.0f, vec3(5, 5, 0));
+        m_pattern->SetFabric(&m_fabric);
+    }
+
+    void TearDown() override
+    {
+        if (IsSkipped())
+            return;
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        ClothController& cloth = m_garment.Cloth();
+        delete cloth.GetRenderTransformer();
+        cloth.SetRenderTransformer(nullptr);
+        Library::Instance().GetRenderShapes().DeleteUnreferenced();
+        Library::Instance().GetShapes().DeleteUnreferenced();
+        Library::Instance().GetMapDisplaySettings() = m_saved;
+        m_target.reset();
+    }
+
+    // The built cloth, stretched along x (the weft) about x = 5.
+    ClothController& BuiltAndStretched(float factor)
+    {
+        ClothController& cloth = m_garment.Cloth();
+        cloth.BuildCloth();
+        for (vec3& p : cloth.GetPositions())
+            p.x = 5.0f + (p.x - 5.0f) * factor;
+        return cloth;
+    }
+
+    static std::array<int, 3> Probe(int x, int y)
+    {
+        GLubyte pixel[4] = {};
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        return {pixel[0], pixel[1], pixel[2]};
+    }
+
+    static bool Near(const std::array<int, 3>& got, const std::array<int, 3>& expected, int tolerance = 3)
+    {
+        for (size_t k = 0; k < 3; ++k) {
+            if (std::abs(got[k] - expected[k]) > tolerance)
+                return false;
+        }
+        return true;
+    }
+
+    static std::string Text(const std::array<int, 3>& c)
+    {
+        return std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]);
+    }
+
+    MapDisplaySettings m_saved;
+    std::unique_ptr<Tandrel::Test::TextureRenderTarget> m_target;
+    Fabric m_fabric;
+    Tandrel::Test::ClothSceneGarment m_garment;
+    Pattern* m_pattern = nullptr;
+};
+
+TEST_F(ClothOverlayGL, StrainMapColoursTheStretchedPanel)
+{
+    MapDisplaySettings& settings = Library::Instance().GetMapDisplaySettings();
+    settings = MapDisplaySettings();
+    settings.m_mapKind = 1;
+    settings.m_mapStrainMin = 1.0f;
+    settings.m_mapStrainMax = 1.5f;
+    settings.m_mapWeft = true;
+    settings.m_mapWarp = settings.m_mapShearing = false;
+    ClothController& cloth = BuiltAndStretched(1.25f);
+    cloth.RebuildRenderTransformer(true);
+    cloth.SetDisplayMode(ClothController::kModeStrainMap);
+    cloth.DrawSimulation(0, mat4(), 1);
+    const auto colour = Probe(30, 25);
+    EXPECT_TRUE(Near(colour, {255, 190, 0})) << Text(colour);
+}
+
+TEST_F(ClothOverlayGL, FitRegionAboveHundredKilopascalIsRed)
+{
+    MapDisplaySettings& settings = Library::Instance().GetMapDisplaySettings();
+    settings = MapDisplaySettings();
+    settings.m_mapKind = 2;
+    settings.m_mapWeft = true;
+    settings.m_mapWarp = settings.m_mapShearing = false;
+    ClothController& cloth = BuiltAndStretched(1.2f);
+    for (DeforTandrelTriangle& triangle : cloth.GetSolverTriangles())
+        triangle.m_StretchWeft = 1000000.0f;  // 200 kPa at 1.2
+    cloth.RebuildRenderTransformer(true);
+    cloth.SetDisplayMode(ClothController::kModeFitMap);
+    ASSERT_EQ(cloth.GetFitSpotCount(1), 1u);
+    cloth.DrawSimulation(0, mat4(), 1);
+    const auto colour = Probe(30, 25);
+    EXPECT_TRUE(Near(colour, {254, 17, 0})) << Text(colour);
+}
+
+TEST_F(ClothOverlayGL, WireframeLeavesTriangleCentresEmpty)
+{
+    ClothController& cloth = m_garment.Cloth();
+    cloth.RebuildRenderTransformer(true);
+    MatShape* shape = m_pattern->GetRenderShape();
+    ASSERT_NE(shape, nullptr);
+    glColor3f(1, 1, 1);
+    // Triangle (0, 1, 4) of the grid: corners (5,5), (25,5), (25,25).
+    const int cx = 18;
+    const int cy = 11;
+    cloth.SetDisplayMode(ClothController::kModeFill);
+    shape->Draw(0, nullptr);
+    EXPECT_FALSE(Near(Probe(cx, cy), {0, 0, 0}, 0)) << "filled";
+    glClear(GL_COLOR_BUFFER_BIT);
+    cloth.SetDisplayMode(ClothController::kModeWireframe);
+    shape->Draw(0, nullptr);
+    EXPECT_TRUE(Near(Probe(cx, cy), {0, 0, 0}, 0)) << Text(Probe(cx, cy));
+}
+
+TEST_F(ClothOverlayGL, PinPointInThePinColour)
+{
+    ClothController& cloth = m_garment.Cloth();
+    cloth.RebuildRenderTransformer(true);
+    Pin pin(0.0f, 4, 1, static_cast<int32_t>(m_pattern->GetId()));
+    m_pattern->GetPins().push_back(&pin);
+    cloth.m_showFixedPoints = true;
+    cloth.m_showSeamSprings = false;
+    cloth.DrawSimulation(0, mat4(), 1);
+    m_pattern->GetPins().clear();
+    // Vertex 4 stands at (25, 25).
+    const auto colour = Probe(25, 25);
+    EXPECT_TRUE(Near(colour, {218, 88, 90})) << Text(colour);
+}
+
+TEST_F(ClothOverlayGL, ThickModeDrawsEveryPinOnBothLayers)
+{
+    ClothController& cloth = m_garment.Cloth();
+    Pin pin(0.0f, 4, 1, static_cast<int32_t>(m_pattern->GetId()));
+    m_pattern->GetPins().push_back(&pin);
+    cloth.m_showFixedPoints = true;
+    cloth.m_showSeamSprings = false;
+    for (const int32_t mode : {ClothController::kModeThick, ClothController::kModeTexture}) {
+        cloth.SetDisplayMode(mode);
+        cloth.RebuildRenderTransformer(true);
+        const auto primitives = Tandrel::Test::CaptureFeedback([&cloth] { cloth.DrawSimulation(0, mat4(), 1); });
+        const auto points = std::count_if(primitives.begin(), primitives.end(),
+                                          [](const auto& p) { return p.token == GL_POINT_TOKEN; });
+        EXPECT_EQ(points, mode == ClothController::kModeThick ? 2 : 1) << mode;
+    }
+    m_pattern->GetPins().clear();
+}
+
+TEST_F(ClothOverlayGL, FixedVertexShowsBlueContactPoint)
+{
+    ClothController& cloth = m_garment.Cloth();
+    cloth.BuildCloth();
+    cloth.RebuildRenderTransformer(true);
+    const int32_t s = cloth.GetSolverVertex({0, 4});
+    ASSERT_GE(s, 0);
+    cloth.GetConstraintKinds()[static_cast<size_t>(s)] = DeforTandrel::kFixed;
+    cloth.m_showContactPoints = true;
+    cloth.m_showSeamSprings = false;
+    cloth.DrawSimulation(0, mat4(), 1);
+    const auto colour = Probe(25, 25);
+    EXPECT_TRUE(Near(colour, {0, 0, 255})) << Text(colour);
+    EXPECT_TRUE(Near(Probe(5, 45), {0, 0, 0}, 0));
+}
+
+}  // namespace
