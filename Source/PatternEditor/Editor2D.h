@@ -283,6 +283,10 @@ protected:
     void NudgePreview(int key);
     // Resets the clones and moves them by the offset.
     void MovePreviewBy(const vec2& offset, bool full);
+
+private:
+    // DrawPolylineInProgress inside its saved GL state.
+    void DrawPolylineStrokes();
     // --- end transform preview, polyline tool and keyboard ---
 };
 

@@ -94,6 +94,13 @@ void Editor2D::DrawPolylineInProgress()
 {
     if (!HasCurrentGLContext())
         return;
+    glPushAttrib(GL_CURRENT_BIT | GL_LINE_BIT | GL_POINT_BIT | GL_ENABLE_BIT);
+    DrawPolylineStrokes();
+    glPopAttrib();
+}
+
+void Editor2D::DrawPolylineStrokes()
+{
     glLineWidth(1.0f);
     if (!m_GuideLines.empty()) {
         glColor3f(149.0f / 255.0f, 97.0f / 255.0f, 177.0f / 255.0f);
@@ -130,11 +137,13 @@ void Editor2D::DrawRubberBand()
     if (!m_RubberBandActive || !HasCurrentGLContext())
         return;
     const auto [x0, y0, x1, y1] = m_RubberBand;
+    glPushAttrib(GL_CURRENT_BIT | GL_LINE_BIT | GL_ENABLE_BIT);
     glLineWidth(1.0f);
     glDisable(GL_LINE_SMOOTH);
     glColor3f(0.05f, 0.05f, 0.05f);
     DrawDashedSegments({vec2(x0, y0), vec2(x1, y0), vec2(x1, y0), vec2(x1, y1), vec2(x1, y1), vec2(x0, y1),
                         vec2(x0, y1), vec2(x0, y0)});
+    glPopAttrib();
 }
 
 }  // namespace Tandrel

@@ -116,6 +116,25 @@ TEST(Editor2DKeyboardTest, ArrowKeysLeaveLockedOrUnselectedShapesAlone)
     }
 }
 
+TEST(Editor2DKeyboardTest, AnInternalShapeAloneIsPreviewedAndNudgedWithoutItsPattern)
+{
+    Editor2DSurfaceScene scene;
+    scene.inner->Select();
+    scene.editor.RefreshPatterns();
+    ASSERT_EQ(scene.editor.m_PreviewShapes.size(), 1u) << "only the internal shape is previewed";
+    EXPECT_EQ(scene.editor.m_PreviewPatterns.size(), 1u) << "inside one clone of its pattern";
+    EXPECT_EQ(scene.editor.m_PreviewShapes[0]->GetType(), scene.inner->GetType());
+    scene.editor.StartOverOperation();
+
+    scene.editor.OnKeyPress(kEditor2DKeyUp);
+    scene.editor.OnKeyRelease(kEditor2DKeyUp);
+    EXPECT_EQ(Editor2DKeyboardTranslations(scene.editor), 1);
+    EXPECT_TRUE(Editor2DSurfaceScene::Near(Editor2DSurfaceScene::WorldCorner(*scene.inner, 0), vec2(40, 50)));
+    EXPECT_TRUE(Editor2DSurfaceScene::Near(Editor2DSurfaceScene::WorldCorner(*scene.first, 0), vec2(0, 0)));
+    scene.editor.Undo();
+    EXPECT_TRUE(Editor2DSurfaceScene::Near(Editor2DSurfaceScene::WorldCorner(*scene.inner, 0), vec2(40, 40)));
+}
+
 TEST(Editor2DKeyboardTest, ANudgeThatWouldBreakThePatternIsDropped)
 {
     Editor2DSurfaceScene scene;
