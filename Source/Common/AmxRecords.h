@@ -34,4 +34,10 @@ struct AmxArrangement {
     std::shared_ptr<const AmxTexturePlacement> m_Texture;
 };
 
+// The name of the arrangement point the record places its piece on.
+inline QString GetAmxPartPlacementName(const AmxArrangement& record)
+{
+    return record.m_Placement;
+}
+
 }  // namespace Tandrel

@@ -228,6 +228,66 @@ private:
     bool m_GridListStale = true;
     bool m_GridListFailureReported = false;
     // --- end editing surface ---
+
+    // --- transform preview, polyline tool and keyboard ---
+    // Bodies in Editor2DPreview.cpp and Editor2DPolyline.cpp.
+public:
+    // Puts every preview clone back where its shape is: the matrix of a
+    // shape that is entirely selected, else the positions of its points.
+    // Each clone is paired with the shape it was made from (CollectPatterns).
+    void SyncPreviewMatrices();
+    // For the transforms of a box handle (1 to 10) the matrices only, and
+    // for the scales also those of a pattern's internal shapes; any other
+    // kind as SyncPreviewMatrices.
+    void SyncPreviewMatricesDeep(int32_t kind);
+    // Kind 0 moves by value (entirely selected shapes whole, the others
+    // their selected parts by moveMode), kind 1 turns by value.x degrees
+    // about the centre, any other kind scales by value about the centre.
+    static void ApplyTransformToShapes(int32_t kind, int32_t moveMode, const std::vector<Shape2D*>& shapes,
+                                       const vec2& value, const vec2& centre, bool full);
+    // Resets the clones for the kind, then transforms them about the
+    // clones' anchor for that kind.
+    void TransformPreview(int32_t kind, int32_t moveMode, const vec2& value);
+    // The offset from the picked position to the pointer's projection onto
+    // the nearest of the picked point's (or line's) edge directions; (1, 0)
+    // without a picked point or line. The guide lines follow the edges.
+    vec2 ConstrainToShapeEdges();
+    // The world offset the drag gave the first marked point of the picked
+    // shape (its clone against itself); false when nothing is dragged.
+    bool GetPointDragOffset(vec2& offset);
+    // The picked shape's picked position in world coordinates: where the
+    // press hit its picked point or line, else the centre of its box.
+    vec2 GetPickedAnchor();
+    // The move mode of the current tool: 2 edit curve points, 1 to curve, else 0.
+    int32_t GetMoveMode() const { return m_mode == 14 ? 2 : (m_mode == 10 ? 1 : 0); }
+
+    // A select press of the polyline tool (modes 3 and 22): adds, closes
+    // or finishes the polyline.
+    void AddPolylinePoint(const vec2& point);
+    // Pulls the pointer onto the first or last drawn point when it is
+    // within 4 pixels (after the axis constraint with constrain); false
+    // without drawn points.
+    bool SnapPointerToPolylineEnds(bool constrain);
+    // The guide lines and the polyline being drawn; with a current context only.
+    void DrawPolylineInProgress();
+    void DrawRubberBand();
+
+    // What the owner makes of a drawn polyline; empty here.
+    virtual void CloseDrawnShape(Shape2D* /*shape*/) {}
+    virtual void FinishOpenDrawnShape(Shape2D* /*shape*/) {}
+    // The offset that snaps the point to the shape; nothing here.
+    virtual void SnapToPattern(Shape2D* /*shape*/, vec2& /*point*/) {}
+
+protected:
+    // The arrow keys: nudges the preview of the selection by one step.
+    void NudgePreview(int key);
+    // Resets the clones and moves them by the offset.
+    void MovePreviewBy(const vec2& offset, bool full);
+
+private:
+    // DrawPolylineInProgress inside its saved GL state.
+    void DrawPolylineStrokes();
+    // --- end transform preview, polyline tool and keyboard ---
 };
 
 }  // namespace Tandrel

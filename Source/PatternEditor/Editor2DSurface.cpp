@@ -400,8 +400,26 @@ void Editor2D::StartOverOperation()
 
 void Editor2D::OnKeyPress(int key)
 {
-    if (key == kKeyControl && IsPolylineMode())
-        m_CurvePointKey = true;
+    switch (key) {
+    case kKeyLeft:
+    case kKeyUp:
+    case kKeyRight:
+    case kKeyDown:
+        NudgePreview(key);
+        return;
+    case kKeyShift:
+        if (CanDragPickedShape())
+            MovePreviewBy(ConstrainToAxes(GetPickedAnchor()), true);
+        return;
+    case kKeyControl:
+        if (IsPolylineMode())
+            m_CurvePointKey = true;
+        else if (CanDragPickedShape())
+            MovePreviewBy(ConstrainToShapeEdges(), true);
+        return;
+    default:
+        return;
+    }
 }
 
 void Editor2D::OnKeyRelease(int key)
@@ -411,11 +429,17 @@ void Editor2D::OnKeyRelease(int key)
             m_CurvePointKey = false;
             return;
         }
+        if (CanDragPickedShape())
+            MovePreviewBy(m_MousePos - GetPickedAnchor(), true);
     } else if (key == kKeyShift) {
-        const bool keepsGuides = m_mode == 7 || m_mode == 14 || m_mode == 19 ||
-                                 (IsPolylineMode() && !m_DrawnPoints.empty());
-        if (!keepsGuides)
-            return;
+        if (CanDragPickedShape()) {
+            MovePreviewBy(m_MousePos - m_PressPos, true);
+        } else {
+            const bool clearsGuides = m_mode == 7 || m_mode == 14 || m_mode == 19 ||
+                                     (IsPolylineMode() && !m_DrawnPoints.empty());
+            if (!clearsGuides)
+                return;
+        }
     } else {
         return;
     }

@@ -613,6 +613,34 @@ private:
     // between sewable shapes is sewn in the cloth.
     bool WasFullySimulated() const;
     // --- end cloth preparation and synchronisation ---
+
+    // --- keyboard, nudge and drawn shapes ---
+    // Bodies in PatternEditor/PatternEditorKeys.cpp and
+    // PatternEditor/PatternEditorDrawnShapes.cpp.
+public:
+    // Shift and Control put a constrained drag back as the pointer left
+    // it; an arrow key ends its nudge with one undo step.
+    void OnKeyRelease(int key) override;
+    // Moves the selection for good by the offset, as one UnReTranslation.
+    // Nothing unless the first selected element is a shape.
+    void CommitNudge(const vec2& offset);
+    // The move snapshot of the selection: an entry per selected pattern and,
+    // for a pattern not entirely selected, per selected child shape (a print
+    // texture only when entirely selected), each with the displacements the
+    // move gives its points.
+    void CollectTransformTargets(std::vector<ShapePointLine>& out, const vec2& offset, int32_t moveMode);
+    void CloseDrawnShape(Shape2D* shape) override;
+    void FinishOpenDrawnShape(Shape2D* shape) override;
+    // Split points on the picked line, every 1/n of it, or every piece (a
+    // fraction of the line) from its start or its end. False, with the
+    // previous points kept, when the first one falls near a line end.
+    bool PreviewSplitByCount(uint32_t count);
+    bool PreviewSplitByLength(float piece, bool fromEnd);
+
+private:
+    // Adds the drawn polyline to the shape's pattern when the pattern stays valid.
+    void AddDrawnShape(Shape2D* shape, bool closed);
+    // --- end keyboard, nudge and drawn shapes ---
 };
 
 }  // namespace Tandrel

@@ -210,6 +210,16 @@ void PatternEditor::StartOverOperation()
     m_SnapTargetEdges.clear();
     m_SnapMovingEdges.clear();
     m_SnapTargetShape = nullptr;
+    // The split points previewed for the line-length dialog go with the operation.
+    for (Pattern* pattern : m_Patterns) {
+        if (pattern == nullptr)
+            continue;
+        pattern->GetSplitPositions().clear();
+        for (Shape2D* shape : pattern->GetInternalShapes()) {
+            if (shape != nullptr)
+                shape->GetSplitPositions().clear();
+        }
+    }
 }
 
 void PatternEditor::SetTemporaryStitchProperty(const StitchProperty& value, bool outline)

@@ -153,9 +153,11 @@ void PatternEditor::SetCurrentSize(int index)
 void PatternEditor::CollectPatterns(std::vector<Shape2D*>& out)
 {
     for (Pattern* pattern : m_Patterns) {
-        if (pattern == nullptr || !pattern->IsSelected())
+        if (pattern == nullptr)
             continue;
-        out.push_back(pattern);
+        // A selected internal shape counts also when its pattern is not selected.
+        if (pattern->IsSelected())
+            out.push_back(pattern);
         if (pattern->IsEntirelySelected(true))
             continue;
         for (Transformer* child : pattern->GetChildren()) {

@@ -751,6 +751,18 @@ public:
     void DrawSeamLines(class glShader* shader, int32_t drawMode, class Texture* normalMap, bool useTextures,
                        bool highlight);
     // --- end seam lines on the cloth ---
+
+    // --- split preview and piece name ---
+public:
+    // The fraction of the picked line between the previewed split points.
+    float GetSplitPreviewStep() const { return m_SplitPreviewStep; }
+    void SetSplitPreviewStep(float step) { m_SplitPreviewStep = step; }
+    // The name the exchange formats give the piece: the element name.
+    QString GetPieceName() const { return GetName(); }
+
+private:
+    float m_SplitPreviewStep = 0.0f;
+    // --- end split preview and piece name ---
 };
 
 // --- selection state ---

@@ -12,7 +12,7 @@ using namespace Tandrel;
 
 namespace {
 
-std::vector<vec2> Square(float x, float y, float side)
+std::vector<vec2> PickListSquare(float x, float y, float side)
 {
     return {vec2(x, y), vec2(x + side, y), vec2(x + side, y + side), vec2(x, y + side)};
 }
@@ -38,10 +38,10 @@ std::unique_ptr<Camera> NewPickCamera()
 TEST(PatternListPick, APieceWhoseSelectionLeavesTooFewPointsIsRemovedALockedOneStays)
 {
     PatternList list(true);
-    Pattern* consumed = NewPickPiece(Square(0, 0, 10));
-    Pattern* locked = NewPickPiece(Square(0, 0, 10));
-    Pattern* onePoint = NewPickPiece(Square(0, 0, 10));
-    Pattern* byLine = NewPickPiece(Square(0, 0, 10));
+    Pattern* consumed = NewPickPiece(PickListSquare(0, 0, 10));
+    Pattern* locked = NewPickPiece(PickListSquare(0, 0, 10));
+    Pattern* onePoint = NewPickPiece(PickListSquare(0, 0, 10));
+    Pattern* byLine = NewPickPiece(PickListSquare(0, 0, 10));
     for (Pattern* p : {consumed, locked, onePoint, byLine})
         list.push_back(p);
     // Two adjacent corners of a closed square leave two: too few.
@@ -66,13 +66,13 @@ TEST(PatternListPick, PickShapeGivesTheFirstPieceInListOrderWithThePointInside)
 {
     const auto camera = NewPickCamera();
     PatternList list(true);
-    Pattern* locked = NewPickPiece(Square(0, 0, 100));
-    Pattern* first = NewPickPiece(Square(0, 0, 100));
-    Pattern* second = NewPickPiece(Square(50, 0, 100));
+    Pattern* locked = NewPickPiece(PickListSquare(0, 0, 100));
+    Pattern* first = NewPickPiece(PickListSquare(0, 0, 100));
+    Pattern* second = NewPickPiece(PickListSquare(50, 0, 100));
     for (Pattern* p : {locked, first, second})
         list.push_back(p);
     locked->SetLocked(true);
-    auto inner = std::make_unique<Shape2D>(Square(120, 40, 20), second, true, false);
+    auto inner = std::make_unique<Shape2D>(PickListSquare(120, 40, 20), second, true, false);
     second->AddChildShape(inner.get());
     second->UpdateBoundingRectangle(true);
 
