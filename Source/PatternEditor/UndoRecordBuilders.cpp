@@ -1,6 +1,7 @@
 #include "PatternEditor/UndoRecordBuilders.h"
 
 #include "Cloth/ClothController.h"
+#include "Ingredient/Action/AvatarWindowEditTextureAction.h"
 #include "Ingredient/Library.h"
 #include "PatternEditor/FabricLibrary.h"
 #include "PatternEditor/PatternEditor.h"
@@ -14,6 +15,7 @@
 #include "PatternEditor/UnReSetFaceMaterial.h"
 #include "PatternEditor/UnReSetMaterialParameter.h"
 #include "PatternEditor/UnReStartSync.h"
+#include "PatternEditor/UnReTransformTexture.h"
 
 #include <utility>
 
@@ -86,6 +88,12 @@ void InstallUndoRecordBuilders()
             // The record's counts on the faces it keeps cover the new ones
             // once they are taken off again.
             return new UnReSetFaceMaterial(editor, fabrics, oldFaces, faceSide);
+        });
+    AvatarWindowEditTextureAction::SetTextureRecordBuilder(
+        [](Editor2D* editor, const std::vector<FabricShape2D*>& shapes, const std::vector<vec2>& offsets,
+           const std::vector<vec2>& sizes, const std::vector<float>& angles,
+           const std::vector<uint32_t>& faces) -> UnReFunction* {
+            return new UnReTransformTexture(editor, shapes, offsets, sizes, angles, faces);
         });
 }
 
