@@ -28,8 +28,10 @@ void PatternEditor::OnKeyRelease(int key)
 {
     if (key == kKeyShift) {
         // The sewing tools commit their many-to-one seams on this release.
-        if (m_mode == ModeSegmentSewing || m_mode == ModeFreeSewing)
+        if (m_mode == ModeSegmentSewing || m_mode == ModeFreeSewing) {
+            FinishManyToOneSewing();
             return;
+        }
         if (!CanDragPickedShape()) {
             const bool pasting =
                 m_mode == ModePaste && (!m_ClipboardPatterns.empty() || !m_ClipboardShapes.empty());

@@ -199,6 +199,7 @@ TEST(PatternEditorSewing, ShiftSewsOneFirstSideToSeveralInProportion)
     Pattern& a = garment.AddSquare(0, 100);
     Pattern& b = garment.AddSquare(200, 100);
     Pattern& c = garment.AddSquare(400, 100);
+    editor.SetEditMode(PatternEditor::ModeSegmentSewing);
     garment.SegmentClick(vec2(103, 30), true);
     garment.SegmentClick(vec2(197, 30), true);
     garment.SegmentClick(vec2(397, 30), true);
@@ -207,7 +208,8 @@ TEST(PatternEditorSewing, ShiftSewsOneFirstSideToSeveralInProportion)
     editor.HoverSegmentSewing(vec2(397, 60), true);
     EXPECT_EQ(editor.m_PendingSeamLinePairs.size(), 2u);
 
-    editor.FinishManyToOneSewing();
+    // Letting go of Shift commits the set.
+    editor.OnKeyRelease(Editor2D::kKeyShift);
     ASSERT_EQ(editor.GetSeamLinePairs().size(), 2u);
     const SeamLinePair& first = *editor.GetSeamLinePairs()[0];
     const SeamLinePair& second = *editor.GetSeamLinePairs()[1];
