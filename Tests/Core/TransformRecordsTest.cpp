@@ -230,21 +230,14 @@ TEST(TransformRecordsTest, UndoingAMirrorKeepsThePrintTexturesInTheirWorldPlace)
     EXPECT_EQ(editor.GetUndoStack().back()->ApplyUpdateLevel(), 6);
 }
 
-// A print texture whose fabric shows a picture on every face.
-class TransformTexturedPrint : public PrintTexture {
-public:
-    using PrintTexture::PrintTexture;
-    Fabric* GetFabric() const override { return &m_shown; }
-
-private:
-    mutable Tandrel::Test::TexturedFabric m_shown;
-};
-
 TEST(TransformRecordsTest, AScaledPrintTextureGetsItsPictureSizeBack)
 {
     PatternEditor editor;
     Pattern pattern(Tandrel::Test::Square(0, 0, 100));
-    auto* texture = new TransformTexturedPrint(&pattern, 20.0f, 10.0f, vec2(30, 40));
+    auto* texture = new PrintTexture(&pattern, 20.0f, 10.0f, vec2(30, 40));
+    // The print owns its fabric; this one shows a picture on every face.
+    texture->SetFabric(new Tandrel::Test::TexturedFabric);
+    texture->SetTextureSize(0, vec2(20.0f, 10.0f));
     pattern.AddChild(texture);
     pattern.GetPrintTextures().push_back(texture);
     pattern.GetAllPrintTextures().SetOwnsElements(true);
