@@ -92,19 +92,8 @@ void PatternEditor::CollectTransformTargets(std::vector<ShapePointLine>& out, co
     const auto snapshot = [&out, &offset, moveMode](Shape2D& shape) {
         PointList points;
         PointList controlPoints;
-        const LineList& lines = shape.GetLines();
-        if (moveMode == 0) {
-            points.CollectSelectedEndPoints(lines);
-            controlPoints.CollectCurveControlPoints(lines, 0);
-        } else if (moveMode == 1) {
-            controlPoints.CollectCurveControlPoints(lines, 1);
-        } else {
-            points.CollectSelectedEndPoints(lines);
-            if (points.empty())
-                controlPoints.CollectCurveControlPoints(lines, 2);
-        }
         LineList selectedLines;
-        selectedLines.CollectSelected(lines);
+        CollectMovedParts(shape, moveMode, points, controlPoints, selectedLines);
         std::vector<vec2> displacements;
         shape.CollectPointsToMove(points, displacements, offset, moveMode);
         out.emplace_back(&shape, points, controlPoints, selectedLines, std::move(displacements));

@@ -28,7 +28,6 @@ namespace Tandrel {
 namespace {
 
 constexpr float kSmallestRubberBand = 0.1f;
-constexpr float kMinimumSplitGap = 0.55f;
 
 // Hover cursors of the pattern window.
 constexpr int32_t kCursorOverPart = 11;
@@ -237,6 +236,23 @@ void PatternEditor::CollectSelectedPatterns(std::vector<Pattern*>& out)
     }
 }
 
+void PatternEditor::CollectMovedParts(Shape2D& shape, int32_t moveMode, PointList& points, PointList& controlPoints,
+                                     LineList& selectedLines)
+{
+    const LineList& lines = shape.GetLines();
+    if (moveMode == 0) {
+        points.CollectSelectedEndPoints(lines);
+        controlPoints.CollectCurveControlPoints(lines, 0);
+    } else if (moveMode == 1) {
+        controlPoints.CollectCurveControlPoints(lines, 1);
+    } else {
+        points.CollectSelectedEndPoints(lines);
+        if (points.empty())
+            controlPoints.CollectCurveControlPoints(lines, 2);
+    }
+    selectedLines.CollectSelected(lines);
+}
+
 void PatternEditor::CollectTransformTargets(bool includePrintTextures, std::vector<std::unique_ptr<ShapePointLine>>& out,
                                             int32_t moveMode)
 {
@@ -244,19 +260,8 @@ void PatternEditor::CollectTransformTargets(bool includePrintTextures, std::vect
     const auto snapshot = [&out, moveMode](Shape2D& shape) {
         PointList points;
         PointList controlPoints;
-        const LineList& lines = shape.GetLines();
-        if (moveMode == 0) {
-            points.CollectSelectedEndPoints(lines);
-            controlPoints.CollectCurveControlPoints(lines, 0);
-        } else if (moveMode == 1) {
-            controlPoints.CollectCurveControlPoints(lines, 1);
-        } else {
-            points.CollectSelectedEndPoints(lines);
-            if (points.empty())
-                controlPoints.CollectCurveControlPoints(lines, 2);
-        }
         LineList selectedLines;
-        selectedLines.CollectSelected(lines);
+        CollectMovedParts(shape, moveMode, points, controlPoints, selectedLines);
         out.push_back(std::make_unique<ShapePointLine>(&shape, points, controlPoints, selectedLines,
                                                        std::vector<int32_t>()));
     };
