@@ -6,6 +6,7 @@
 #include "PatternEditor/FabricShape2D.h"
 #include "PatternEditor/UndoRecordSupport.h"
 
+#include <algorithm>
 #include <set>
 #include <utility>
 
@@ -42,8 +43,13 @@ UnReTransformTexture::UnReTransformTexture(Editor2D* editor, const std::vector<F
     m_angles = angles;
     Library::CollectFabricsOfShapes(m_shapes, m_fabrics);
     for (Fabric* fabric : m_fabrics) {
-        fabric->PlusRefer();
+        const bool ownedByShape = std::any_of(m_shapes.begin(), m_shapes.end(), [fabric](const FabricShape2D* shape) {
+            return shape->OwnsFabric() && shape->HasFabric() && shape->GetFabric() == fabric;
+        });
+        if (!ownedByShape)
+            fabric->PlusRefer();
         m_fabricHandles.emplace_back(fabric);
+        m_fabricCounted.push_back(!ownedByShape);
     }
     SelectInSceneTree(m_shapes.empty() ? nullptr : m_shapes.front());
 }
@@ -53,7 +59,7 @@ UnReTransformTexture::UnReTransformTexture(Editor2D* editor, const std::vector<F
 UnReTransformTexture::~UnReTransformTexture()
 {
     for (size_t i = 0; i < m_fabrics.size(); ++i) {
-        if (m_fabricHandles[i].Get() != nullptr)
+        if (m_fabricCounted[i] && m_fabricHandles[i].Get() != nullptr)
             m_fabrics[i]->MinusRefer();
     }
 }

@@ -40,11 +40,13 @@ private:
     std::vector<FabricShape2D*> m_shapes;
     std::vector<ElementHandle> m_handles;
     std::vector<uint32_t> m_faces;
-    // Each shape's fabric once, each held with one count so that no purge
-    // takes a fabric whose sizes the record puts back. A print texture's own
-    // fabric goes with its shape whatever its count, hence the handles.
+    // Each shape's fabric once. A document fabric is held with one count so
+    // that no purge takes a fabric whose sizes the record puts back. A print
+    // texture's own fabric goes with its shape, so it is not counted (its
+    // death would report the count as a fault) and is reached by handle.
     std::vector<Fabric*> m_fabrics;
     std::vector<ElementHandle> m_fabricHandles;
+    std::vector<bool> m_fabricCounted;
     std::vector<vec2> m_offsets;
     std::vector<vec2> m_sizes;
     std::vector<float> m_angles;

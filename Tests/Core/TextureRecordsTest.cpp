@@ -46,7 +46,14 @@ public:
         m_patterns[0]->Select();
         m_patterns[2]->Select();
     }
-    ~TextureRecordsGarment() { m_editor.GetPatterns().clear(); }
+    ~TextureRecordsGarment()
+    {
+        // The records give their fabric counts back while the fabrics live.
+        int sync = -1;
+        int saved = -1;
+        m_editor.RemoveNonAvatarRecords(sync, saved);
+        m_editor.GetPatterns().clear();
+    }
     TextureRecordsGarment(const TextureRecordsGarment&) = delete;
     TextureRecordsGarment& operator=(const TextureRecordsGarment&) = delete;
 
@@ -214,6 +221,9 @@ TEST(TextureRecordsPlacement, UnequalListsFailTheAssertionAndChangeNothing)
 
 TEST(TextureRecordsPlacement, PrintTextureGoneWithItsOwnFabricIsLeftAlone)
 {
+    // Its own fabric dies with the shape: a count the record held on it
+    // would be reported as a fault.
+    Tandrel::Test::AssertionRecorder recorder;
     auto editor = std::make_unique<PatternEditor>();
     auto shape = std::make_unique<FabricShape2D>(true, false);
     shape->SetFabric(new Tandrel::Test::TexturedFabric);
@@ -225,6 +235,7 @@ TEST(TextureRecordsPlacement, PrintTextureGoneWithItsOwnFabricIsLeftAlone)
     editor->Undo();
     editor->Redo();
     editor.reset();
+    EXPECT_EQ(recorder.AssertionCount(), 0);
 }
 
 // The solver's grain frames of every triangle and the grain blends of every
