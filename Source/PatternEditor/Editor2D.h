@@ -165,6 +165,12 @@ public:
     // The offset from the anchor to the pointer's projection onto the
     // nearest of the axes and diagonals through it; the guide lines follow.
     vec2 ConstrainToAxes(const vec2& anchor);
+    // The shared search of the two constraints: unit directions through the
+    // anchor, each with the half length of its guide line; the offset to
+    // the nearest projection, in grid steps when the grid is on. Zero
+    // without directions.
+    vec2 ConstrainToDirections(const vec2& anchor, const std::vector<vec2>& directions,
+                               const std::vector<vec2>& guideHalves);
 
     virtual void OnKeyPress(int key);
     virtual void OnKeyRelease(int key);

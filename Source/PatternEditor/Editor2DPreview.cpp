@@ -11,7 +11,6 @@
 #include "PatternEditor/Shape2D.h"
 
 #include <cmath>
-#include <limits>
 #include <vector>
 
 namespace Tandrel {
@@ -141,35 +140,17 @@ vec2 Editor2D::ConstrainToShapeEdges()
     else
         shape->CollectLineDirectionsAtLine(shape->GetPickedLine(), lines, directions);
 
-    m_GuideLines.clear();
-    vec2 best = anchor;
-    vec2 bestDirection(1.0f, 0.0f);
-    float bestDistance = std::numeric_limits<float>::max();
-    const vec2 d = m_MousePos - anchor;
+    std::vector<vec2> units;
+    std::vector<vec2> guideHalves;
     for (const vec2& raw : directions) {
         const float length = std::sqrt(raw.x * raw.x + raw.y * raw.y);
         // A line of no length gives no direction to follow.
         if (!(length > 0.0f))
             continue;
-        const vec2 direction = raw * (1.0f / length);
-        const float along = d.x * direction.x + d.y * direction.y;
-        const vec2 projection = anchor + direction * along;
-        const vec2 gap = m_MousePos - projection;
-        const float distance = gap.x * gap.x + gap.y * gap.y;
-        if (distance < bestDistance) {
-            bestDistance = distance;
-            best = projection;
-            bestDirection = direction;
-        }
-        m_GuideLines.push_back(anchor + direction * kEdgeGuideLength);
-        m_GuideLines.push_back(anchor - direction * kEdgeGuideLength);
+        units.push_back(raw * (1.0f / length));
+        guideHalves.push_back(units.back() * kEdgeGuideLength);
     }
-    vec2 offset = best - anchor;
-    if (m_GridActive && m_GridDistance > 0.0f) {
-        const float length = offset.x * bestDirection.x + offset.y * bestDirection.y;
-        offset = bestDirection * (std::floor(length / m_GridDistance + 0.5f) * m_GridDistance);
-    }
-    return offset;
+    return ConstrainToDirections(anchor, units, guideHalves);
 }
 
 bool Editor2D::GetPointDragOffset(vec2& offset)

@@ -354,15 +354,27 @@ bool Editor2D::OnMouseReleaseBase(int32_t& cursor, int32_t& cursorKind, vec2& dr
 
 vec2 Editor2D::ConstrainToAxes(const vec2& anchor)
 {
-    static const std::array<vec2, 4> kDirections = {vec2(1.0f, 0.0f), vec2(0.0f, 1.0f), vec2(1.0f, 1.0f),
-                                                    vec2(-1.0f, 1.0f)};
-    vec2 best;
-    float bestDistance = std::numeric_limits<float>::max();
-    vec2 bestDirection = kDirections[0];
+    static const std::array<vec2, 4> kAxes = {vec2(1.0f, 0.0f), vec2(0.0f, 1.0f), vec2(1.0f, 1.0f),
+                                              vec2(-1.0f, 1.0f)};
+    std::vector<vec2> directions;
+    std::vector<vec2> guideHalves;
+    for (const vec2& raw : kAxes) {
+        directions.push_back(raw * (1.0f / std::sqrt(raw.x * raw.x + raw.y * raw.y)));
+        guideHalves.push_back(raw * kGuideLineLength);
+    }
+    return ConstrainToDirections(anchor, directions, guideHalves);
+}
+
+vec2 Editor2D::ConstrainToDirections(const vec2& anchor, const std::vector<vec2>& directions,
+                                     const std::vector<vec2>& guideHalves)
+{
     m_GuideLines.clear();
-    for (const vec2& raw : kDirections) {
-        const vec2 direction = raw * (1.0f / std::sqrt(raw.x * raw.x + raw.y * raw.y));
-        const vec2 d = m_MousePos - anchor;
+    vec2 best = anchor;
+    vec2 bestDirection(1.0f, 0.0f);
+    float bestDistance = std::numeric_limits<float>::max();
+    const vec2 d = m_MousePos - anchor;
+    for (size_t i = 0; i < directions.size(); ++i) {
+        const vec2& direction = directions[i];
         const float along = d.x * direction.x + d.y * direction.y;
         const vec2 projection = anchor + direction * along;
         const vec2 gap = m_MousePos - projection;
@@ -372,14 +384,13 @@ vec2 Editor2D::ConstrainToAxes(const vec2& anchor)
             best = projection;
             bestDirection = direction;
         }
-        m_GuideLines.push_back(anchor + raw * kGuideLineLength);
-        m_GuideLines.push_back(anchor - raw * kGuideLineLength);
+        m_GuideLines.push_back(anchor + guideHalves[i]);
+        m_GuideLines.push_back(anchor - guideHalves[i]);
     }
     vec2 offset = best - anchor;
     if (m_GridActive && m_GridDistance > 0.0f) {
         const float length = offset.x * bestDirection.x + offset.y * bestDirection.y;
-        const float rounded = std::floor(length / m_GridDistance + 0.5f) * m_GridDistance;
-        offset = bestDirection * rounded;
+        offset = bestDirection * (std::floor(length / m_GridDistance + 0.5f) * m_GridDistance);
     }
     return offset;
 }
