@@ -1,6 +1,7 @@
 // The outline check of the cloth preparation: touching or crossing outer
 // lines refuse the pattern; internal lines are welded where they touch or
 // cross.
+#include "PatternEditor/CurvedPattern.h"
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/PatternEditor.h"
 #include "PatternEditor/Segment.h"
@@ -21,7 +22,10 @@ namespace {
 // the preparation builds them before the check.
 class OutlineCheckScene {
 public:
-    explicit OutlineCheckScene(const std::vector<vec2>& outline) : m_pattern(std::make_unique<Pattern>(outline))
+    explicit OutlineCheckScene(const std::vector<vec2>& outline) : OutlineCheckScene(std::make_unique<Pattern>(outline))
+    {
+    }
+    explicit OutlineCheckScene(std::unique_ptr<Pattern> pattern) : m_pattern(std::move(pattern))
     {
         m_pattern->SetName("Front");
         m_editor.AddChild(m_pattern.get());
@@ -112,6 +116,20 @@ TEST(OutlineValidation, OuterLinesTouchingOrCrossingNameThePattern)
         EXPECT_FALSE(scene.Check(message));
         EXPECT_EQ(message, "Outer lines are crossed. Please decrease the Particle Distance. Pattern Name : Front");
     }
+}
+
+TEST(OutlineValidation, ACurvedPatternIsNotChecked)
+{
+    // The outline that is refused as too close above, on a piece whose
+    // mesh came from 3D: its outline is not what gets meshed.
+    auto curved = std::make_unique<CurvedPattern>();
+    ASSERT_TRUE(curved->InitFromPositions({vec2(0, 0), vec2(100, 0), vec2(50, 50), vec2(100, 100), vec2(0, 100),
+                                           vec2(50, 50.000005f)},
+                                          nullptr, true, false));
+    OutlineCheckScene scene(std::move(curved));
+    QString message;
+    EXPECT_TRUE(scene.Validate(message));
+    EXPECT_TRUE(message.isEmpty());
 }
 
 TEST(OutlineValidation, AnInternalLineEndNearTheOutlineIsWelded)

@@ -149,6 +149,51 @@ TEST(PatternEditorSeamCheck, SewableSeamsPassTheCommitCheck)
             EXPECT_EQ(segment->m_pSegmentSet, nullptr);
 }
 
+// Two seams share the right side of a and the left side of b, meeting at
+// half height; the second starts `gap` millimetres past the first's end.
+// The commit check pulls an end within 0.55 onto its neighbour and leaves
+// farther ones where they are.
+struct SeamCheckSnapCase {
+    float gap;
+    bool snapped;
+};
+
+class PatternEditorSeamCheckSnap : public testing::TestWithParam<SeamCheckSnapCase> {};
+
+TEST_P(PatternEditorSeamCheckSnap, CommitCheckSnapsNearSpanEnds)
+{
+    const SeamCheckSnapCase c = GetParam();
+    SeamCheckGarment garment;
+    Pattern& a = garment.Add(Tandrel::Test::Square(0, 0, 100));
+    Pattern& b = garment.Add(Tandrel::Test::Square(200, 0, 100));
+    SeamLinePair& first = garment.Sew(a, 1, 1, b, 3, 3, true);
+    first.m_SideA.ParametricLine::Set(&a, a.GetLines()[1], a.GetLines()[1], 0.0f, 0.5f, true);
+    first.m_SideB.ParametricLine::Set(&b, b.GetLines()[3], b.GetLines()[3], 1.0f, 0.5f, false);
+    SeamLinePair& second = garment.Sew(a, 1, 1, b, 3, 3, false);
+    const float start = 0.5f + c.gap / 100.0f;
+    second.m_SideA.ParametricLine::Set(&a, a.GetLines()[1], a.GetLines()[1], start, 1.0f, true);
+    second.m_SideB.ParametricLine::Set(&b, b.GetLines()[3], b.GetLines()[3], 1.0f - start, 0.0f, false);
+    SeamLinePairList pairs;
+    pairs.push_back(&first);
+    pairs.push_back(&second);
+
+    EXPECT_FALSE(garment.editor.Get().CheckSeamOverlap(pairs));
+    EXPECT_TRUE(garment.messages.Messages().empty());
+    if (c.snapped) {
+        // Whichever pair comes first moves onto the other: the ends meet.
+        EXPECT_FLOAT_EQ(first.m_SideA.m_EndT, second.m_SideA.m_StartT);
+        EXPECT_FLOAT_EQ(first.m_SideB.m_EndT, second.m_SideB.m_StartT);
+    } else {
+        EXPECT_FLOAT_EQ(first.m_SideA.m_EndT, 0.5f);
+        EXPECT_FLOAT_EQ(second.m_SideA.m_StartT, start);
+        EXPECT_FLOAT_EQ(second.m_SideB.m_StartT, 1.0f - start);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Gaps, PatternEditorSeamCheckSnap,
+                         testing::Values(SeamCheckSnapCase{0.3f, true}, SeamCheckSnapCase{0.5f, true},
+                                         SeamCheckSnapCase{0.6f, false}, SeamCheckSnapCase{2.0f, false}));
+
 // Two bottoms of two lines each, sewn end to end; the corner of the second
 // piece lies `offset` beyond the first's at 50.
 struct SeamCheckAlignCase {

@@ -2,8 +2,11 @@
 // what is rebuilt; the preparation pass meshes the patterns and aligns the
 // seams, or stops and leaves the cloth alone.
 #include "Cloth/ClothController.h"
+#include "Common/TRProgressManager.h"
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View3DBase.h"
+#include "Ingredient/Animation.h"
+#include "Ingredient/AnimationController.h"
 #include "Ingredient/Library.h"
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/PatternEditor.h"
@@ -11,6 +14,7 @@
 #include "PatternEditor/UnReFunction.h"
 #include "Shape2DTestSupport.h"
 #include "Support/RecordingMessageSink.h"
+#include "Support/RecordingProgressDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -267,6 +271,135 @@ TEST(PatternEditorSync, SewingTwoRectanglesWithSyncOnBuildsASeamOfEqualSidesAndU
     EXPECT_EQ(rebuilt->GetPatterns().size(), 2u);
     EXPECT_EQ(editor.GetSyncStackPosition(), editor.GetCurrentStackPosition());
     EXPECT_EQ(messages.FatalCount(), 0);
+}
+
+// A recorded cloth take: all the synchronisation asks about.
+class SyncClothTake : public Animation {
+public:
+    SyncClothTake() { SetTimeRange(0.0f, 1.0f); }
+    bool DrivesCloth() const override { return true; }
+};
+
+// Holds a cloth take in the recording controller for its lifetime.
+class SyncClothTakeScope {
+public:
+    SyncClothTakeScope() { Library::Instance().GetRecordingController().AddAnimation(std::make_unique<SyncClothTake>(), true); }
+    ~SyncClothTakeScope()
+    {
+        AnimationController& recording = Library::Instance().GetRecordingController();
+        recording.Clear();
+        recording.Reset();
+    }
+    SyncClothTakeScope(const SyncClothTakeScope&) = delete;
+    SyncClothTakeScope& operator=(const SyncClothTakeScope&) = delete;
+};
+
+const QString kSyncAnimationQuestion =
+    QStringLiteral("The existing cloth animation will be deleted if you proceed to synchronize. Are you going to "
+                   "proceed? (Yes: Sync ON, NO: Sync OFF)");
+
+TEST(PatternEditorSync, AClothAnimationIsKeptWhenTheUserDeclinesTheRebuild)
+{
+    for (const int level : {6, 7}) {
+        Tandrel::Test::RecordingMessageSink messages;
+        messages.SetAnswer(kButtonNo);
+        SyncClothTakeScope take;
+        SyncDocument document;
+        Pattern* piece = document.AddPattern(Tandrel::Test::Square(0, 0, 100));
+        document.MarkInSync();
+        PatternEditor& editor = document.Editor();
+        editor.PushUndo(new SyncSeamRecord(&editor, nullptr, level));
+        const int synced = editor.GetSyncStackPosition();
+
+        EXPECT_FALSE(editor.Synchronize(false, true)) << level;
+        ASSERT_EQ(messages.Messages().size(), 1u) << level;
+        EXPECT_EQ(messages.Messages()[0].text, kSyncAnimationQuestion);
+        EXPECT_EQ(editor.GetSyncStackPosition(), synced);
+        EXPECT_EQ(piece->GetMeshVertexCount(), 0u);
+        EXPECT_EQ(Library::Instance().GetClothController(), nullptr);
+        EXPECT_TRUE(Library::Instance().GetRecordingController().HasClothAnimation());
+
+        // Asked not to ask, it rebuilds.
+        EXPECT_TRUE(editor.Synchronize(true, false)) << level;
+        EXPECT_EQ(messages.Messages().size(), 1u);
+        EXPECT_NE(Library::Instance().GetClothController(), nullptr);
+    }
+}
+
+TEST(PatternEditorSync, LowerLevelsNeverAskAboutTheClothAnimation)
+{
+    Tandrel::Test::RecordingMessageSink messages;
+    messages.SetAnswer(kButtonNo);
+    SyncClothTakeScope take;
+    SyncDocument document;
+    document.AddPattern(Tandrel::Test::Square(0, 0, 100));
+    document.MarkInSync();
+    PatternEditor& editor = document.Editor();
+    editor.PushUndo(new SyncSeamRecord(&editor, nullptr, 5));
+    EXPECT_TRUE(editor.Synchronize(false, true));
+    EXPECT_TRUE(messages.Messages().empty());
+}
+
+TEST(PatternEditorSync, ARebuildReportsItsStagesAndALowLevelNone)
+{
+    Library& library = Library::Instance();
+    if (library.GetProgressManager() == nullptr)
+        library.CreateProgressManager(nullptr);
+    Tandrel::Test::RecordingProgressDisplayFactory displays;
+    Tandrel::Test::RecordingMessageSink messages;
+    SyncDocument document;
+    document.AddPattern(Tandrel::Test::Square(0, 0, 100));
+    document.MarkInSync();
+    PatternEditor& editor = document.Editor();
+
+    editor.PushUndo(new SyncSeamRecord(&editor, nullptr, 2));
+    ASSERT_TRUE(editor.Synchronize(true, true));
+    EXPECT_TRUE(displays.Log().filter(QStringLiteral("progress")).isEmpty());
+    EXPECT_EQ(displays.OpenCount(), 0);
+
+    editor.PushUndo(new SyncSeamRecord(&editor, nullptr, 7));
+    ASSERT_TRUE(editor.Synchronize(true, true));
+    QStringList stages;
+    for (const QString& line : displays.Log())
+        if (line.startsWith(QStringLiteral("progress")) || line.startsWith(QStringLiteral("percent")))
+            stages.push_back(line);
+    EXPECT_EQ(stages, QStringList({"progress Synchronization: Start 0", "percent 20",
+                                   "progress Synchronization: Recreate Cloth 70",
+                                   "progress Synchronization: Complete 90"}));
+    EXPECT_EQ(displays.Log().count(QStringLiteral("close")), displays.OpenCount());
+}
+
+TEST(PatternEditorSync, APushTheClothCannotFollowIsTakenBackAndSyncGoesOff)
+{
+    Tandrel::Test::RecordingMessageSink messages;
+    SyncDocument document;
+    // Two points 0.05 apart: the preparation stops.
+    Pattern* left = document.AddPattern({vec2(0, 0), vec2(100, 0), vec2(100, 100), vec2(0.05f, 100), vec2(0, 100)});
+    Pattern* right = document.AddPattern(Tandrel::Test::Square(150, 0, 100));
+    PatternEditor& editor = document.Editor();
+    document.MarkInSync();
+    editor.SetSyncOn(true);
+    const int synced = editor.GetCurrentStackPosition();
+
+    SeamLinePair* seam = document.NewSeam(left, 1, right, 3);
+    editor.GetSeamLinePairs().push_back(seam);
+    editor.PushUndo(new SyncSeamRecord(&editor, seam, 7));
+
+    EXPECT_FALSE(editor.IsSyncOn());
+    EXPECT_TRUE(editor.GetSeamLinePairs().empty()) << "the push is taken back";
+    EXPECT_EQ(editor.GetCurrentStackPosition(), synced);
+    ASSERT_FALSE(messages.Messages().empty());
+    for (const auto& message : messages.Messages())
+        EXPECT_TRUE(message.text.startsWith("Two successive points are duplicated.")) << message.text.toStdString();
+    EXPECT_EQ(Library::Instance().GetClothController(), nullptr);
+    EXPECT_EQ(messages.FatalCount(), 0);
+
+    // Redone, the edit comes back without a synchronisation.
+    const size_t shown = messages.Messages().size();
+    editor.Redo();
+    EXPECT_FALSE(editor.IsSyncOn());
+    EXPECT_EQ(editor.GetSeamLinePairs().size(), 1u);
+    EXPECT_EQ(messages.Messages().size(), shown);
 }
 
 }  // namespace
