@@ -12,12 +12,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <memory>
 #include <random>
 #include <vector>
+
+#include <time.h>
 
 using namespace Tandrel;
 
@@ -82,9 +83,13 @@ private:
     std::vector<std::unique_ptr<SeamLinePair>> m_seams;
 };
 
-double MillisecondsSince(std::chrono::steady_clock::time_point start)
+// CPU time of this thread: the two phases are told apart by subtraction,
+// which wall time on a busy machine would swamp.
+double ThreadMilliseconds()
 {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
 }
 
 void BM_PrepareForSimulation(benchmark::State& state)
@@ -93,19 +98,26 @@ void BM_PrepareForSimulation(benchmark::State& state)
     double whole = 0.0;
     double meshing = 0.0;
     uint64_t edges = 0;
+    // One pass untimed first: the largest row runs a single timed iteration,
+    // which would otherwise also pay for the first touch of every page the
+    // pass allocates and charge it to the checks.
+    if (!row.Editor().PrepareForSimulation(false, false)) {
+        state.SkipWithError("the preparation failed");
+        return;
+    }
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ThreadMilliseconds();
         if (!row.Editor().PrepareForSimulation(false, false)) {
             state.SkipWithError("the preparation failed");
             break;
         }
-        whole += MillisecondsSince(start);
+        whole += ThreadMilliseconds() - start;
         // The meshing alone, on the state the pass left.
         state.PauseTiming();
-        const auto meshStart = std::chrono::steady_clock::now();
+        const double meshStart = ThreadMilliseconds();
         for (auto& piece : row.Pieces())
             piece->GenerateMesh(false, false);
-        meshing += MillisecondsSince(meshStart);
+        meshing += ThreadMilliseconds() - meshStart;
         edges = 0;
         for (auto& piece : row.Pieces())
             for (const Segment* segment : piece->GetSegments())
@@ -163,7 +175,8 @@ void BM_EdgeVoxelBuildQuery(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_PrepareForSimulation)->Args({2, 20})->Args({10, 10})->Args({40, 5})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrepareForSimulation)->Args({2, 20})->Args({10, 10})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrepareForSimulation)->Args({40, 5})->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EdgeVoxelBuildQuery)
     ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
