@@ -57,6 +57,14 @@ bool HasFrontTexture(const Shape2D* shape)
     return fabric != nullptr && fabric->GetFaceTexture(0) != nullptr;
 }
 
+// The boxes answer in window pixels through the editor's camera once bound;
+// a bound box has its outline.
+void BindTextureBox(TextureEdit& box, PatternEditor* editor)
+{
+    if (box.GetPoints().empty())
+        box.Init(editor);
+}
+
 }  // namespace
 
 int32_t PatternEditor::ResizeCursorForAngle(float a)
@@ -362,6 +370,8 @@ void PatternEditor::PressTexture(int32_t& cursorCode)
     std::vector<ElementSelectionState> before;
     library.CollectSelectionStates(before);
     cursorCode = 23;
+    BindTextureBox(m_TextureEdit, this);
+    BindTextureBox(m_TexturePivot, this);
     int32_t handle = m_TextureEdit.GetPicked();
     if (m_PickedShape != nullptr)
         handle = m_TextureEdit.PickHandle(m_PressPos);
@@ -419,6 +429,8 @@ void PatternEditor::PressGrainLine(int32_t& cursorCode)
     std::vector<ElementSelectionState> before;
     library.CollectSelectionStates(before);
     cursorCode = 35;
+    BindTextureBox(m_GrainLineEdit, this);
+    BindTextureBox(m_GrainLinePivot, this);
     int32_t handle = m_GrainLineEdit.GetPicked();
     if (m_PickedShape != nullptr)
         handle = m_GrainLineEdit.PickHandle(m_PressPos);
