@@ -87,8 +87,12 @@ int32_t PatternEditor::OnMouseRelease(const vec2& position)
     vec2 dragDelta;
     if (OnMouseReleaseBase(cursor, moveMode, dragDelta))
         return kMenuNone;
-    if (MatchPopupMenuBinding())
+    if (MatchPopupMenuBinding()) {
+        // The pop-up press did not move the pointer position: the menu is
+        // for what lies under the release.
+        m_MousePos = position;
         return ContextPick();
+    }
     const bool shift = (Library::Instance().GetCurrentModifierKeys() & kShiftModifier) != 0;
     switch (m_mode) {
     case ModeCreateRectangle:
@@ -139,12 +143,13 @@ int32_t PatternEditor::OnMouseRelease(const vec2& position)
 
 int32_t PatternEditor::ContextPick()
 {
+    const vec2 position = m_MousePos;
     Library& library = Library::Instance();
     std::vector<ElementSelectionState> before;
     library.CollectSelectionStates(before);
     const float tolerance = m_Camera.PixelsToWorldLength(kReleasePixels);
     const auto pick = [&](bool wholeShape, int32_t flags) {
-        return dynamic_cast<Shape2D*>(Pick(m_MousePos, tolerance, wholeShape, flags, &m_Camera));
+        return dynamic_cast<Shape2D*>(Pick(position, tolerance, wholeShape, flags, &m_Camera));
     };
     int32_t result = kMenuView;
     Shape2D* shape = nullptr;
@@ -196,15 +201,15 @@ int32_t PatternEditor::ContextPick()
         const auto seamAt = [&](Shape2D* candidate) {
             Line* line = candidate != nullptr ? candidate->GetPickedLine() : nullptr;
             return line != nullptr &&
-                   m_SeamLinePairs.PickSeamLine(candidate, m_MousePos,
+                   m_SeamLinePairs.PickSeamLine(candidate, position,
                                                 line->ToOutlineParameter(candidate->GetPickedParameter()), tolerance,
-                                                m_MousePos.x, m_MousePos.y);
+                                                position.x, position.y);
         };
         bool hit = seamAt(shape);
         if (!hit && shape->GetType() == kElementTypeShape2D) {
             float distance = std::numeric_limits<float>::max();
             auto* nearest = dynamic_cast<Shape2D*>(
-                PickNearest(m_MousePos, m_Camera.PixelsToWorldLength(kSewingPixels), distance, &m_Camera));
+                PickNearest(position, m_Camera.PixelsToWorldLength(kSewingPixels), distance, &m_Camera));
             hit = seamAt(nearest);
         }
         m_RubberBandActive = false;

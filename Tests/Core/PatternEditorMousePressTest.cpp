@@ -194,7 +194,7 @@ TEST(PatternEditorMousePress, PolygonIgnoresAClickNearTheLastPointEvenNearTheFir
     garment.driver.Click(garment.At(0.2f, 1.2f));
     EXPECT_EQ(garment.editor.m_DrawnPoints.size(), 4u);
     // Near the first point only: the outline closes.
-    garment.driver.Click(garment.At(0.0f, 0.2f));
+    garment.driver.Click(garment.At(0.1f, -0.1f));
     EXPECT_EQ(garment.editor.GetPatterns().size(), 1u);
 }
 
@@ -258,10 +258,11 @@ TEST(PatternEditorMousePress, AddPointInsertsOnlyAwayFromPointsAndOnSplittableLi
     EXPECT_EQ(garment.StackSize(), 1u);
     EXPECT_EQ(garment.MessageCount(kMousePressTooShort), 0u);
     // A cubic Bezier line is not split: the user is told.
-    for (Line* line : square.GetLines()) {
-        if (line->m_pStartPoint->m_Position.y == 100.0f && line->m_pEndPoint->m_Position.y == 100.0f)
-            line->m_CurveType = kCurveBezier;
-    }
+    auto* top = dynamic_cast<Shape2D*>(
+        garment.editor.Pick(vec2(50, 100), 1.0f, false, Shape2D::kPickLines, &garment.editor.m_Camera));
+    ASSERT_NE(top, nullptr);
+    ASSERT_NE(top->GetPickedLine(), nullptr);
+    top->GetPickedLine()->m_CurveType = kCurveBezier;
     garment.driver.Click(garment.At(50, 100));
     EXPECT_EQ(garment.MessageCount(kMousePressTooShort), 1u);
     EXPECT_EQ(square.GetPoints().size(), 5u);

@@ -1,5 +1,6 @@
 // The texture and grain-line tools of the pattern window and the drops of
 // fabrics, fabric files and stitch presets onto it.
+#include "GuiBase/MainFrameBase.h"
 #include "Ingredient/Library.h"
 #include "PatternEditor/Fabric.h"
 #include "PatternEditor/Pattern.h"
@@ -62,7 +63,8 @@ float TextureToolGrainDrag(float degrees, int32_t keys)
     const float radians = degrees * kTextureToolPi / 180.0f;
     const vec2 ring = centre + vec2(90, 0);
     const vec2 to = centre + vec2(90.0f * std::cos(radians), 90.0f * std::sin(radians));
-    garment.driver.Press(garment.At(ring.x, ring.y), keys);
+    // Shift at the press would unselect the pattern: it is pressed during the drag.
+    garment.driver.Press(garment.At(ring.x, ring.y));
     EXPECT_EQ(garment.driver.cursor, 10);
     garment.driver.Move(garment.At((ring.x + to.x) / 2, (ring.y + to.y) / 2), keys);
     garment.driver.Move(garment.At(to.x, to.y), keys);
@@ -157,6 +159,7 @@ TEST(PatternEditorTextureTool, ScalePercentWithoutASavedSizeIsZero)
 {
     TextureToolGarment scene;
     auto& garment = scene.garment;
+    scene.pattern.Select();
     vec2 percent(1, 1);
     vec2 size(1, 1);
     // Nothing saved by a press yet.
@@ -224,6 +227,9 @@ TEST(PatternEditorTextureTool, DropWithoutATargetTellsTheUser)
 
 TEST(PatternEditorTextureTool, DroppedFabricFileEqualToADocumentFabricReusesIt)
 {
+    // Fabric files are written and read only with a main window.
+    MainFrameBase frame;
+    Library::Instance().SetMainFrame(&frame);
     Tandrel::Test::FabricTestScope fabrics;
     PatternMouseGarment garment;
     QTemporaryDir folder;
@@ -231,6 +237,8 @@ TEST(PatternEditorTextureTool, DroppedFabricFileEqualToADocumentFabricReusesIt)
     Fabric* existing = fabrics.Make("Denim");
     const QString path = folder.filePath(QStringLiteral("Denim.zfab"));
     ASSERT_TRUE(existing->SaveZFab(path));
+    // As a fabric loaded from that file would be.
+    existing->SetFilePath(path);
     Pattern& pattern = garment.PlaceSquare(0, 0, 100);
     pattern.SetFabric(fabrics.Make("Other"));
     const size_t listed = Library::Instance().GetFabricLibrary().size();
@@ -242,6 +250,7 @@ TEST(PatternEditorTextureTool, DroppedFabricFileEqualToADocumentFabricReusesIt)
     garment.editor.DropFabricFile(folder.filePath(QStringLiteral("missing.zfab")), vec2(50, 50));
     EXPECT_EQ(garment.StackSize(), 1u);
     EXPECT_EQ(pattern.GetFabric(), existing);
+    Library::Instance().SetMainFrame(nullptr);
 }
 
 TEST(PatternEditorTextureTool, StitchPresetWithoutASelectedTopstitchPushesNothing)
