@@ -40,7 +40,8 @@ public:
         m_editor.m_Camera.SetViewportRect(0, 0, 1600, 1000);
         m_editor.m_Camera.SetOrthoWidth(800.0f);
         m_target = new Pattern(RoundOutline(vec2(0, 0), kTargetRadius, targetEdges));
-        m_moving = new Pattern(RoundOutline(vec2(kTargetRadius + kMovingRadius + 3.0f, 0), kMovingRadius, kMovingPoints));
+        const vec2 movingCentre(kTargetRadius + kMovingRadius + 3.0f, 0.0f);
+        m_moving = new Pattern(RoundOutline(movingCentre, kMovingRadius, kMovingPoints));
         for (Pattern* pattern : {m_target, m_moving}) {
             pattern->UpdateGeometry(true);
             m_editor.AddChild(pattern);

@@ -99,8 +99,9 @@ void PatternEditor::ApplyStitchPresetFile(const QString& path)
     if (!stitches.empty()) {
         for (StitchProperty* stitch : stitches)
             stitch->SetProperty(preset.GetProperty());
-        PushUndo(new UnReSetParameter<StitchProperty, StitchProperty>(this, stitches, before, &StitchProperty::GetProperty,
-                                                      &StitchProperty::SetProperty, kStitchPresetUpdateLevel));
+        PushUndo(new UnReSetParameter<StitchProperty, StitchProperty>(
+            this, stitches, before, &StitchProperty::GetProperty, &StitchProperty::SetProperty,
+            kStitchPresetUpdateLevel));
     }
     Library::Instance().UpdatePropertyPanel(selected);
 }

@@ -295,8 +295,11 @@ bool PatternEditor::MoveTextureTools(const vec2& position, const vec2& delta, in
 {
     const bool texture = m_mode == ModeEditTexture;
     Shape2D* owner = FindPickedShapeOwner();
-    if (owner == nullptr || (texture ? !HasFrontTexture(owner) : dynamic_cast<Pattern*>(owner) == nullptr))
+    if (owner == nullptr || (texture ? !HasFrontTexture(owner) : dynamic_cast<Pattern*>(owner) == nullptr)) {
+        // Nothing to turn or move here: the tool's own cursor, no redraw.
+        cursorCode = texture ? 23 : 35;
         return false;
+    }
     TextureEdit& box = texture ? m_TextureEdit : m_GrainLineEdit;
     int32_t handle = box.GetPicked();
     if (IsSelectClick()) {
@@ -344,8 +347,8 @@ void PatternEditor::UpdateSeamHover(const vec2& position, float tolerance)
             pair->m_Hit = false;
     if (shape == nullptr || shape->GetPickedLine() == nullptr)
         return;
-    m_SeamLinePairs.MarkHitPairs(shape, position, shape->GetPickedLine()->ToOutlineParameter(shape->GetPickedParameter()),
-                                 tolerance);
+    const float parameter = shape->GetPickedLine()->ToOutlineParameter(shape->GetPickedParameter());
+    m_SeamLinePairs.MarkHitPairs(shape, position, parameter, tolerance);
 }
 
 bool PatternEditor::GetSeamLengthDialogValues(float& length, float& editedLength, vec2& midPoint)

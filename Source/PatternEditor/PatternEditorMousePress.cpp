@@ -230,8 +230,8 @@ void PatternEditor::PressSelect(int32_t& cursorCode)
     const bool transform = m_mode == ModeTransformShape;
     const int32_t flags = Shape2D::kPickPoints | Shape2D::kPickLines | Shape2D::kPickInterior |
                           (transform ? Shape2D::kPickHandles : 0);
-    m_PickedShape =
-        dynamic_cast<Shape2D*>(Pick(m_PressPos, m_Camera.PixelsToWorldLength(kPressPixels), transform, flags, &m_Camera));
+    const float tolerance = m_Camera.PixelsToWorldLength(kPressPixels);
+    m_PickedShape = dynamic_cast<Shape2D*>(Pick(m_PressPos, tolerance, transform, flags, &m_Camera));
     if (m_PickedShape != nullptr) {
         if (m_HoverHandle < 0)
             m_PickedShape->ApplyPickSelection(ShiftHeld(), m_IsDoubleClick);
@@ -337,8 +337,9 @@ void PatternEditor::PressEditSewing(int32_t& cursorCode, const vec2& screenPoint
         library.UnselectAll();
     Line* line = m_PickedShape != nullptr ? m_PickedShape->GetPickedLine() : nullptr;
     if (line != nullptr &&
-        m_SeamLinePairs.PickSeamLine(m_PickedShape, m_PressPos, line->ToOutlineParameter(m_PickedShape->GetPickedParameter()),
-                                     seamTolerance, screenPoint.x, screenPoint.y)) {
+        m_SeamLinePairs.PickSeamLine(m_PickedShape, m_PressPos,
+                                     line->ToOutlineParameter(m_PickedShape->GetPickedParameter()), seamTolerance,
+                                     screenPoint.x, screenPoint.y)) {
         if (SeamLine* side = m_SeamLinePairs.GetPickedSide()) {
             const bool deselect = shift && side->m_SelectionState != 0;
             side->m_SelectionState = deselect ? 0 : m_SeamLinePairs.GetPickedHit();

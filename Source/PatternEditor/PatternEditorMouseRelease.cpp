@@ -254,7 +254,8 @@ void PatternEditor::ReleaseTransform(const vec2& dragDelta, int32_t moveMode)
         if ((keys & kShiftModifier) != 0 && m_mode != ModeChangeToCurve)
             value = ConstrainToAxes(GetPickedAnchor());
         else if ((keys & kControlModifier) != 0 &&
-                 (m_mode == ModeEditPattern || (m_mode == ModeEditCurvePoint && picked != nullptr && picked->m_Kind == 0)))
+                 (m_mode == ModeEditPattern ||
+                  (m_mode == ModeEditCurvePoint && picked != nullptr && picked->m_Kind == 0)))
             value = ConstrainToShapeEdges();
         if (m_SnappingActive)
             value = m_SnapOffset;

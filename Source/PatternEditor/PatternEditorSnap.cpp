@@ -270,7 +270,8 @@ vec2 PatternEditor::ComputeSnapOffset(vec2& offset, int32_t handle, int32_t curs
                 continue;
             vec2 joint;
             const bool hasJoint = jointOf(candidates, nearest, joint);
-            const bool tookJoint = choose(nearest.distance, nearest.closest - p, hasJoint, joint - p, Length(joint - p));
+            const bool tookJoint =
+                choose(nearest.distance, nearest.closest - p, hasJoint, joint - p, Length(joint - p));
             remembered.reset();
             if (!tookJoint && moving.m_Kind == 3 && moving.m_pLine != nullptr) {
                 const float t = atStart ? moving.m_T0 : moving.m_T1;

@@ -61,12 +61,13 @@ TEST(PatternEditorMousePress, HoverInTheTextureAndGrainToolsNeedsAnOwner)
 {
     PatternMouseGarment garment;
     garment.PlaceSquare(0, 0, 100);
-    // Nothing picked: the texture tools have no box to follow.
+    // Nothing picked: the texture tools have no box to follow and ask for
+    // no redraw, but show their own cursor.
     for (int32_t mode : {PatternEditor::ModeEditTexture, PatternEditor::ModeEditGrainLine}) {
         garment.editor.SetEditMode(mode);
         garment.driver.cursor = -1;
         EXPECT_FALSE(garment.driver.Move(garment.At(50, 50), 0, 0));
-        EXPECT_EQ(garment.driver.cursor, -1);
+        EXPECT_EQ(garment.driver.cursor, mode == PatternEditor::ModeEditTexture ? 23 : 35);
     }
     // In the grain tool over a pattern owner the grain cursor shows.
     garment.editor.SetEditMode(PatternEditor::ModeEditGrainLine);
@@ -333,6 +334,24 @@ TEST(PatternEditorMousePress, CurvePointToolAddsNothingOnACubicBezier)
     garment.driver.Click(garment.At(50, 0));
     EXPECT_EQ(garment.StackSize(), 0u);
     EXPECT_EQ(garment.driver.cursor, 25);
+}
+
+TEST(PatternEditorMousePress, SegmentSewingThroughTheWindowSewsOneSeam)
+{
+    PatternMouseGarment garment;
+    garment.PlaceSquare(0, 0, 100);
+    garment.PlaceSquare(200, 0, 100);
+    garment.editor.SetEditMode(PatternEditor::ModeSegmentSewing);
+    garment.driver.Move(garment.At(101, 30), 0, 0);
+    EXPECT_EQ(garment.driver.cursor, 20);
+    garment.driver.Click(garment.At(101, 30));
+    EXPECT_TRUE(garment.editor.GetSeamLinePairs().empty());
+    garment.driver.Move(garment.At(199, 30), 0, 0);
+    garment.driver.Click(garment.At(199, 30));
+    ASSERT_EQ(garment.editor.GetSeamLinePairs().size(), 1u);
+    EXPECT_EQ(garment.StackSize(), 1u);
+    garment.editor.Undo();
+    EXPECT_TRUE(garment.editor.GetSeamLinePairs().empty());
 }
 
 TEST(PatternEditorMousePress, DoubleClickIsAPressThenAFlaggedPress)

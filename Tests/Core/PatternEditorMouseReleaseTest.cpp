@@ -199,6 +199,25 @@ TEST(PatternEditorMouseRelease, ContextClicksReturnTheirMenus)
     }
 }
 
+TEST(PatternEditorMouseRelease, SeamToolContextClickTellsASeamFromAPlainLine)
+{
+    PatternMouseGarment garment;
+    garment.PlaceSquare(0, 0, 100);
+    garment.PlaceSquare(200, 0, 100);
+    garment.editor.SetEditMode(PatternEditor::ModeSegmentSewing);
+    garment.driver.Click(garment.At(101, 30));
+    garment.driver.Click(garment.At(199, 30));
+    ASSERT_EQ(garment.editor.GetSeamLinePairs().size(), 1u);
+    garment.editor.SetEditMode(PatternEditor::ModeEditSewing);
+    // On the sewn right line of the first square, on its unsewn top line,
+    // and on empty space.
+    EXPECT_EQ(garment.driver.Click(garment.At(100, 50), 0, PatternWindowDriver::kRight), PatternEditor::kMenuSeam);
+    EXPECT_EQ(garment.driver.Click(garment.At(50, 100), 0, PatternWindowDriver::kRight),
+              PatternEditor::kMenuConnectedSeams);
+    EXPECT_NE(garment.editor.m_PickedShape, nullptr);
+    EXPECT_EQ(garment.driver.Click(garment.At(150, 300), 0, PatternWindowDriver::kRight), PatternEditor::kMenuView);
+}
+
 TEST(PatternEditorMouseRelease, ContextClickOnEmptySpaceUnselectsWithOneRecord)
 {
     PatternMouseGarment garment;

@@ -119,7 +119,8 @@ TEST_F(PatternWindowDriverGL, NewUserDrawsSewsDragsTurnsAndUndoes)
     ASSERT_TRUE(right.IsSelected());
     std::vector<Shape2D*> selected{&right};
     editor.m_SelectionBounds.SetFromShapes(selected);
-    const vec2 handle = editor.m_SelectionBounds.GetHandlePositions(&editor.m_Camera)[BoundingRectangle::kRotationHandle];
+    const auto handles = editor.m_SelectionBounds.GetHandlePositions(&editor.m_Camera);
+    const vec2 handle = handles[BoundingRectangle::kRotationHandle];
     const vec2 centre = editor.m_SelectionBounds.GetCenter();
     const vec2 arm = handle - centre;
     const vec2 turned = centre + vec2(-arm.y, arm.x);

@@ -151,7 +151,8 @@ private:
     void BuildDrawnShape(int32_t mode)
     {
         const std::vector<vec2> points = m_editor.m_DrawnPoints;
-        const bool rectangle = mode == PatternEditor::ModeCreateRectangle || mode == PatternEditor::ModeCreateInnerRectangle;
+        const bool rectangle =
+            mode == PatternEditor::ModeCreateRectangle || mode == PatternEditor::ModeCreateInnerRectangle;
         const bool dart = mode == PatternEditor::ModeCreateDart;
         if (!rectangle && !dart)
             return;
