@@ -6,6 +6,7 @@
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/PatternEditor.h"
 #include "PatternEditor/Point.h"
+#include "PatternEditor/SeamLinePair.h"
 #include "PatternEditor/UnReRotation.h"
 #include "PatternEditor/UnReSelection.h"
 #include "PatternEditor/UnReTranslation.h"
@@ -216,6 +217,28 @@ TEST(PatternEditorMouseRelease, SeamToolContextClickTellsASeamFromAPlainLine)
               PatternEditor::kMenuConnectedSeams);
     EXPECT_NE(garment.editor.m_PickedShape, nullptr);
     EXPECT_EQ(garment.driver.Click(garment.At(150, 300), 0, PatternWindowDriver::kRight), PatternEditor::kMenuView);
+}
+
+TEST(PatternEditorMouseRelease, SeamEndDragShortensTheSeamInOneStep)
+{
+    PatternMouseGarment garment;
+    garment.PlaceSquare(0, 0, 100);
+    garment.PlaceSquare(200, 0, 100);
+    garment.editor.SetEditMode(PatternEditor::ModeSegmentSewing);
+    garment.driver.Click(garment.At(101, 30));
+    garment.driver.Click(garment.At(199, 30));
+    ASSERT_EQ(garment.editor.GetSeamLinePairs().size(), 1u);
+    const SeamLinePair& seam = *garment.editor.GetSeamLinePairs()[0];
+    const float before = seam.m_SideA.GetLength(false);
+    const size_t records = garment.StackSize();
+    garment.editor.SetEditMode(PatternEditor::ModeEditSewing);
+    // The upper end of the first square's side, pulled 30 down the line.
+    garment.driver.Drag(garment.At(100, 99), garment.At(100, 69));
+    EXPECT_EQ(garment.driver.cursor, 22);
+    EXPECT_NEAR(seam.m_SideA.GetLength(false), before - 30.0f, 0.5f);
+    EXPECT_EQ(garment.StackSize(), records + 1);
+    garment.editor.Undo();
+    EXPECT_NEAR(seam.m_SideA.GetLength(false), before, 1e-3f);
 }
 
 TEST(PatternEditorMouseRelease, ContextClickOnEmptySpaceUnselectsWithOneRecord)
