@@ -8,6 +8,7 @@
 #include "PatternEditor/Point.h"
 #include "PatternEditor/SeamLinePair.h"
 #include "PatternEditor/UnReRotation.h"
+#include "PatternEditor/UnReScaling.h"
 #include "PatternEditor/UnReSelection.h"
 #include "PatternEditor/UnReTranslation.h"
 #include "PatternMouseGarment.h"
@@ -134,6 +135,34 @@ TEST(PatternEditorMouseRelease, QuarterTurnOnTheRotationHandleRecordsNinetyDegre
     EXPECT_TRUE(MouseReleaseNear(MouseReleaseWorldCorner(square, 1), vec2(100, 100), 0.1f));
     garment.editor.Undo();
     EXPECT_TRUE(MouseReleaseNear(MouseReleaseWorldCorner(square, 0), vec2(0, 0), 0.1f));
+}
+
+TEST(PatternEditorMouseRelease, SideHandleDragScalesThePatternInOneStep)
+{
+    PatternMouseGarment garment;
+    Pattern& square = garment.PlaceSquare(0, 0, 100);
+    garment.editor.SetEditMode(PatternEditor::ModeTransformShape);
+    garment.driver.Click(garment.At(50, 50));
+    std::vector<Shape2D*> selected{&square};
+    garment.editor.m_SelectionBounds.SetFromShapes(selected);
+    const auto handles = garment.editor.m_SelectionBounds.GetHandlePositions(&garment.editor.m_Camera);
+    // The handle in the middle of the right side.
+    vec2 side = handles[0];
+    for (size_t i = 0; i < BoundingRectangle::kRotationHandle; ++i) {
+        if (handles[i].x > side.x + 1.0f || (std::fabs(handles[i].x - side.x) <= 1.0f &&
+                                             std::fabs(handles[i].y - 50.0f) < std::fabs(side.y - 50.0f)))
+            side = handles[i];
+    }
+    const size_t records = garment.StackSize();
+    garment.driver.Drag(garment.At(side.x, side.y), garment.At(side.x + 100, side.y));
+    EXPECT_EQ(garment.StackSize(), records + 1);
+    EXPECT_NE(garment.TopAs<UnReScaling>(), nullptr);
+    const float width = MouseReleaseWorldCorner(square, 1).x - MouseReleaseWorldCorner(square, 0).x;
+    const float height = MouseReleaseWorldCorner(square, 2).y - MouseReleaseWorldCorner(square, 1).y;
+    EXPECT_NEAR(width, 200.0f, 1.0f);
+    EXPECT_NEAR(height, 100.0f, 1e-2f);
+    garment.editor.Undo();
+    EXPECT_NEAR(MouseReleaseWorldCorner(square, 1).x - MouseReleaseWorldCorner(square, 0).x, 100.0f, 1e-2f);
 }
 
 TEST(PatternEditorMouseRelease, InvalidDraggedPatternCancelsWithoutARecord)
