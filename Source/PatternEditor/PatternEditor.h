@@ -17,6 +17,7 @@
 #include "PatternEditor/SegmentSetList.h"
 #include "PatternEditor/StitchProperty.h"
 #include "PatternEditor/SubLayer.h"
+#include "PatternEditor/TextureEdit.h"
 
 #include <QString>
 #include <cstdint>
@@ -645,6 +646,139 @@ private:
     // Adds the drawn polyline to the shape's pattern when the pattern stays valid.
     void AddDrawnShape(Shape2D* shape, bool closed);
     // --- end keyboard, nudge and drawn shapes ---
+
+    // --- mouse work of the pattern window ---
+    // Bodies in PatternEditorMousePress.cpp, PatternEditorMouseMove.cpp,
+    // PatternEditorMouseRelease.cpp, PatternEditorSnap.cpp,
+    // PatternEditorTextureTool.cpp and PatternEditorDrop.cpp.
+public:
+    // Modifier bits of the window's key state.
+    static constexpr int32_t kShiftModifier = 0x2000000;
+    static constexpr int32_t kControlModifier = 0x4000000;
+    // Codes the release returns for the host's pop-up menus.
+    enum ContextMenu : int32_t {
+        kMenuNone = 0,
+        kMenuView = 1,
+        kMenuPattern = 16,
+        kMenuPoint = 18,
+        kMenuLine = 19,
+        kMenuSeam = 20,
+        kMenuConnectedSeams = 26,
+    };
+
+    // A press (or, with doubleClick, the second call of a double-click) at
+    // the pattern-plane position, which the editor may snap in place. The
+    // cursor the host shows next comes back in cursorCode (left alone by
+    // modes that set none); screenPoint places the seam choice menu.
+    void OnMousePress(int32_t viewY, vec2& position, int32_t& cursorCode, bool doubleClick, const vec2& screenPoint);
+    // A move; true when the window should be redrawn.
+    bool OnMouseMove(int32_t viewY, const vec2& position, const vec2& delta, bool anyButtonDown, int32_t& cursorCode);
+    // A release; the code of the pop-up menu the host may open.
+    int32_t OnMouseRelease(const vec2& position);
+
+    // Marks the seam-line pairs with a side under the position.
+    void UpdateSeamHover(const vec2& position, float tolerance);
+    // What the host's length dialog shows in modes 6 and 9; false when
+    // there is nothing to measure.
+    bool GetSeamLengthDialogValues(float& length, float& editedLength, vec2& midPoint);
+
+    // The host's outline of a drawing tool made a pattern (one undo step);
+    // kinds may be empty (all corners).
+    void CreateDrawnPattern(const std::vector<vec2>& points, const std::vector<int32_t>& kinds);
+    // The outline made an internal shape of the pattern under pickPoint
+    // when the pattern stays valid; a dart is a hole.
+    void CreateDrawnInnerShape(const vec2& pickPoint, const std::vector<vec2>& points,
+                               const std::vector<int32_t>& kinds, bool hole);
+    void AddPattern(Pattern* pattern);
+    void AddInnerShape(Pattern* pattern, Shape2D* shape);
+    // Rubber-band selection of whole patterns (texture and grain tools).
+    void FinishRubberBandPatterns(bool add);
+
+    // Snapping of dragged shapes and of the inner polygon tool's point.
+    // allLines false leaves out what moves with the selection.
+    void BuildSnapTarget(Shape2D* shape, bool allLines);
+    void CollectMovingEdges(Shape2D* pattern);
+    vec2 ComputeSnapOffset(vec2& offset, int32_t handle, int32_t cursorKind, const vec2& delta, bool refine);
+    vec2 SnapPointToTarget(vec2& offset, Shape2D* target, const vec2& point);
+    // The snap tolerance of dragged shapes: 4 pixels within [0.55, 5].
+    float SnapTolerance() const;
+    void SnapToPattern(Shape2D* shape, vec2& point) override;
+
+    // Texture (mode 11) and grain-line (mode 36) tools.
+    void DragTexture(Shape2D* owner, const vec2& position, const vec2& delta, int32_t handle);
+    void DragGrainLine(Shape2D* owner, const vec2& position, int32_t handle);
+    void ScaleTexture(Shape2D* shape, const vec2& factors);
+    // (0, 0) for both without a shape or a size saved for it by the press.
+    void GetTextureScalePercent(Shape2D* shape, vec2& percent, vec2& size);
+    void CommitTextureScale(Shape2D* shape);
+    // Resize cursor 5 to 8 of a scaling handle seen at the angle (degrees).
+    static int32_t ResizeCursorForAngle(float degrees);
+
+    // Drops onto the pattern window and the 3D window.
+    void DropFabric(Fabric* fabric, const vec2& dropPoint);
+    void DropFabricFile(const QString& path, const vec2& dropPoint);
+    void DropTextureFile(const QString& path, const vec2& dropPoint, uint32_t face);
+    void ApplyStitchPresetFile(const QString& path);
+    void AssignFabricToSelectedSiblings(Shape2D* shape, Fabric* fabric);
+    void LoadFabricFileToSelectedSiblings(Shape2D* shape, const QString& path);
+
+    // The texture and grain-line boxes with what their press saved.
+    TextureEdit m_TextureEdit;
+    TextureEdit m_TexturePivot;
+    vec2 m_TextureScale{1.0f, 1.0f};
+    float m_TexturePressAngle = 0.0f;
+    std::vector<vec2> m_TextureStartOffsets;
+    std::vector<vec2> m_TextureStartSizes;
+    std::vector<float> m_TextureStartAngles;
+    TextureEdit m_GrainLineEdit;
+    TextureEdit m_GrainLinePivot;
+    float m_GrainLinePressAngle = 0.0f;
+    std::vector<float> m_GrainLineStartAngles;
+
+private:
+    // The press of each kind of tool.
+    void PressSelect(int32_t& cursorCode);
+    void PressCurvePoint(int32_t& cursorCode);
+    void PressChangeToCurve(int32_t& cursorCode);
+    void PressEditSewing(int32_t& cursorCode, const vec2& screenPoint);
+    void PressTexture(int32_t& cursorCode);
+    void PressGrainLine(int32_t& cursorCode);
+    void PressPolygon(int32_t& cursorCode);
+    void PressAddPoint(int32_t& cursorCode);
+    // The drawing tools that must start inside a pattern; false (with the
+    // message shown and the tool restarted) when the press is not.
+    bool PressIsInsidePattern();
+    // Unselects without Shift, then starts the rubber band at the press.
+    void StartRubberBand(bool unselect);
+    // Pushes a selection record when the states differ; otherwise the
+    // object browser follows the first selected element.
+    void RecordSelectionChange(const std::vector<ElementSelectionState>& before, bool syncBrowser);
+    void AnchorPressToPickedPoint();
+    void PrepareSnapTarget();
+    void SelectPressedOwner(Shape2D* owner);
+    int32_t HoverCursorOf(const Shape2D& shape) const;
+
+    bool MoveSelectionTools(const vec2& position, bool firstMove, int32_t cursorKind, int32_t& cursorCode);
+    bool MoveInnerPolygon(int32_t& cursorCode);
+    void MoveAddPoint();
+    bool MoveEditSewing(bool firstMove);
+    bool MoveTextureTools(const vec2& position, const vec2& delta, int32_t& cursorCode);
+    void MovePaste();
+
+    int32_t ContextPick();
+    void ReleaseTransform(const vec2& dragDelta, int32_t moveMode);
+    void ReleaseTexture(const vec2& dragDelta);
+    void ReleaseGrainLine(const vec2& dragDelta);
+    // Paste of the clipboard at m_PastePosition, then mode 7.
+    void PasteClipboard();
+
+    // The drop target: the owner of the shape under the point, selected
+    // alone when it was not; null, with the message, when there is none.
+    Shape2D* PickDropTarget(const vec2& dropPoint, const QString& missingMessage);
+    // The shapes sharing the owner's fabric (scale) or its selected
+    // fabric siblings (move and turn), in that order.
+    std::vector<FabricShape2D*> CollectTextureShapes(Shape2D* owner, bool sharing);
+    // --- end mouse work of the pattern window ---
 };
 
 }  // namespace Tandrel

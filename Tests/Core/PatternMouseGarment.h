@@ -1,0 +1,117 @@
+#pragma once
+
+#include "Ingredient/ElementHandle.h"
+#include "Ingredient/Library.h"
+#include "ModelTestSupport.h"
+#include "PatternEditor/Pattern.h"
+#include "PatternEditor/PatternEditor.h"
+#include "PatternEditor/SeamLinePair.h"
+#include "PatternEditor/UnReFunction.h"
+#include "Shape2DTestSupport.h"
+#include "Support/PatternWindowDriver.h"
+
+#include <QString>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+namespace Tandrel::Test {
+
+// A pattern editor under the document's scene root with a window driver
+// (1 mm a pixel, the pattern origin in the window's centre) and the message
+// boxes recorded. Every pattern and seam the editor holds at the end is
+// taken out of the document again.
+class PatternMouseGarment {
+public:
+    PatternMouseGarment()
+    {
+        Library::Instance().GetSceneRoot().AddChild(&editor);
+        Library::Instance().UnselectAll();
+    }
+    ~PatternMouseGarment()
+    {
+        Library& library = Library::Instance();
+        editor.StartOverOperation();
+        // The records go first, while everything they name still lives.
+        int sync = -1;
+        int saved = -1;
+        editor.RemoveNonAvatarRecords(sync, saved);
+        library.GetSceneRoot().RemoveChild(&editor);
+        std::vector<ElementHandle> seams;
+        for (SeamLinePair* pair : editor.GetSeamLinePairs())
+            seams.emplace_back(pair);
+        std::vector<ElementHandle> patterns;
+        for (Pattern* pattern : editor.GetPatterns())
+            patterns.emplace_back(pattern);
+        editor.GetPatterns().clear();
+        editor.GetSeamLinePairs().clear();
+        editor.GetSubLayers().clear();
+        for (const ElementHandle& handle : seams) {
+            if (auto* pair = static_cast<SeamLinePair*>(handle.Get())) {
+                DropCounts(pair);
+                std::erase(library.GetSeamLinePairs(), pair);
+                delete pair;
+            }
+        }
+        for (const ElementHandle& handle : patterns) {
+            if (auto* pattern = static_cast<Pattern*>(handle.Get())) {
+                DropCounts(pattern);
+                editor.RemoveChild(pattern);
+                std::erase(library.GetPatterns(), pattern);
+                delete pattern;
+            }
+        }
+        library.UnselectAll();
+    }
+    PatternMouseGarment(const PatternMouseGarment&) = delete;
+    PatternMouseGarment& operator=(const PatternMouseGarment&) = delete;
+
+    // A pattern of the corners put into the editor as a load leaves it.
+    Pattern& Place(const std::vector<vec2>& corners)
+    {
+        auto* pattern = new Pattern(corners);
+        pattern->UpdateGeometry(true);
+        editor.GetPatterns().push_back(pattern);
+        Library::Instance().AddPattern(pattern);
+        pattern->PlusRefer();
+        editor.AddChild(pattern);
+        return *pattern;
+    }
+    Pattern& PlaceSquare(float x, float y, float side) { return Place(Square(x, y, side)); }
+
+    // The pixel over a pattern point.
+    vec2 At(float x, float y) const { return driver.ToWindow(vec2(x, y)); }
+
+    size_t StackSize() const { return editor.GetUndoStack().size(); }
+    // The record on top of the stack; null when the stack is empty.
+    const UnReFunction* Top() const
+    {
+        const auto& stack = editor.GetUndoStack();
+        return stack.empty() ? nullptr : stack.back();
+    }
+    template <typename Record>
+    const Record* TopAs() const
+    {
+        return dynamic_cast<const Record*>(Top());
+    }
+    size_t MessageCount(const QString& text) const
+    {
+        size_t n = 0;
+        for (const auto& message : messages.Messages())
+            n += message.text == text ? 1 : 0;
+        return n;
+    }
+
+    AssertionRecorder messages;
+    PatternEditor editor;
+    PatternWindowDriver driver{editor};
+
+private:
+    static void DropCounts(Element* element)
+    {
+        while (element->GetReferCount() > 0)
+            element->MinusRefer();
+    }
+};
+
+}  // namespace Tandrel::Test
