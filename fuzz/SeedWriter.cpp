@@ -13,7 +13,7 @@
 #include "FuzzEnvironment.h"
 #include "FuzzMeasureScene.h"
 #include "GuiBase/MainFrameBase.h"
-#include "OldSolverBlockWriter.h"
+#include "Support/OldSolverBlockWriter.h"
 #include "Ingredient/ArticulatedBodyAnimation.h"
 #include "Ingredient/AnimationController.h"
 #include "Ingredient/Camera.h"

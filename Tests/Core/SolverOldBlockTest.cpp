@@ -1,11 +1,14 @@
 // Reading the solver cloth stored by garment files before version 200.
 #include "Cloth/Solver/BinaryReader.h"
 #include "Cloth/Solver/DeforTandrel.h"
-#include "OldSolverBlockWriter.h"
+#include "Support/OldSolverBlockWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <limits>
+#include <string>
 #include <random>
 #include <vector>
 
@@ -252,9 +255,10 @@ TEST(SolverOldBlockTest, EveryTruncationAndBitFlipIsRefusedOrSound)
     for (const uint32_t version : kOldBlockVersions) {
         SCOPED_TRACE(version);
         const std::vector<uint8_t> bytes = OldBlockBytes(MakeOldSolverSquare(), version);
+        // One cloth takes every damaged block: a load starts afresh.
+        DeforTandrel cloth;
         for (size_t size = 0; size < bytes.size(); ++size) {
             const std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
-            DeforTandrel cloth;
             const bool loaded = OldBlockLoad(cloth, cut, version);
             // Text may lose only its trailing blanks and still be whole.
             if (version >= 50)
@@ -267,7 +271,6 @@ TEST(SolverOldBlockTest, EveryTruncationAndBitFlipIsRefusedOrSound)
                 const size_t at = random() % damaged.size();
                 damaged[at] = static_cast<uint8_t>(damaged[at] ^ (1u << (random() % 8)));
             }
-            DeforTandrel cloth;
             OldBlockExpectSound(cloth, OldBlockLoad(cloth, damaged, version));
         }
     }
