@@ -674,8 +674,8 @@ public:
     void CollectPinVerticesOfSelection(const VertexRefSet& vertices, std::vector<std::set<int32_t>>& out) const;
     // Every pin of every (selected) pattern, with one record.
     void RemoveAllPins(bool onlySelected);
-    // The batches of the tools; an empty set does nothing. A new group
-    // takes the next pin id.
+    // The batches of the tools; an empty set does nothing. Every batch that
+    // makes pins is a group of its own.
     void PinVertices(bool newGroup, const VertexRefSet& vertices);
     void TogglePinnedVertices(const VertexRefSet& vertices);
     void UnpinVertices(const VertexRefSet& vertices);
@@ -718,6 +718,10 @@ public:
     // (every pattern's vertices in turn) or per welded index. A per-vertex
     // frame shorter than the cloth is refused, changing nothing.
     bool ApplyAnimationFrame(bool perClothVertex, uint32_t frameVertexCount, const vec3* a, const vec3* b, float t);
+    // The controller's own selection, then its selected pins: one snapshot
+    // per pin group, in ascending id order.
+    void CollectSelectionStates(std::vector<ElementSelectionState>& out) override;
+    void CollectSelectedPinStates(std::vector<ElementSelectionState>& out) const;
     // --- end draped cloth tools ---
 };
 

@@ -2,14 +2,17 @@
 // asks for, and the lookups from render objects back to patterns.
 #include "Cloth/ClothController.h"
 
-#include "Common/PressedKeys.h"
+#include "Common/KeyStateTable.h"
 #include "Ingredient/Library.h"
 #include "Ingredient/MatMesh.h"
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Shape.h"
+#include "PatternEditor/ElementSelectionState.h"
 #include "PatternEditor/Pattern.h"
+#include "PatternEditor/Pin.h"
 
 #include <cstdio>
+#include <map>
 
 namespace Tandrel {
 
@@ -21,7 +24,7 @@ void ClothController::OnClothPicked(const Element* renderMesh, int32_t triangle,
         m_pickedVertex = {-1, -1};
         return;
     }
-    const bool markOnly = PressedKeys::IsPressed(kPickWithoutHoldKey);
+    const bool markOnly = KeyStateTable::IsDown(kPickWithoutHoldKey);
     const int32_t index = FindPatternIndexByMatMesh(renderMesh);
     if (index < 0) {
         // A render mesh left over from another cloth: nothing to pick.
@@ -103,6 +106,28 @@ int32_t ClothController::GetPatternTriangleOffset(const Pattern* pattern) const
 void ClothController::DrawEditOverlay()
 {
     DrawMeshOverlay();
+}
+
+void ClothController::CollectSelectionStates(std::vector<ElementSelectionState>& out)
+{
+    Controller::CollectSelectionStates(out);
+    CollectSelectedPinStates(out);
+}
+
+void ClothController::CollectSelectedPinStates(std::vector<ElementSelectionState>& out) const
+{
+    // The first selected pin of each group stands for it.
+    std::map<int32_t, Pin*> groups;
+    for (Pattern* pattern : m_patterns) {
+        if (pattern == nullptr)
+            continue;
+        pattern->ForEachPinInOrder([&groups](Pin& pin) {
+            if (pin.IsSelected())
+                groups.emplace(pin.m_PinId, &pin);
+        });
+    }
+    for (const auto& [id, pin] : groups)
+        out.emplace_back(pin);
 }
 
 }  // namespace Tandrel

@@ -141,11 +141,12 @@ void ClothController::CollectPinVerticesOfSelection(const VertexRefSet& vertices
     }
 }
 
-void ClothController::CreatePins(const VertexRefSet& vertices, bool newGroup)
+void ClothController::CreatePins(const VertexRefSet& vertices, bool)
 {
-    if (newGroup)
-        NextPinId();
+    // The pins of one batch form one group: they share the counter's value,
+    // which the batch then moves on.
     Library& library = Library::Instance();
+    const int32_t pinId = library.GetPinIdCounter();
     PinListChange change;
     library.CollectSelectionStates(change.selectionBefore);
     for (const VertexRef& r : vertices) {
@@ -172,8 +173,10 @@ void ClothController::CreatePins(const VertexRefSet& vertices, bool newGroup)
         change.Touch(pattern, line, before);
         change.added.push_back(pin);
     }
-    if (!change.added.empty())
-        change.Push(library);
+    if (change.added.empty())
+        return;
+    library.SetPinIdCounter(pinId + 1);
+    change.Push(library);
 }
 
 void ClothController::TogglePins(const VertexRefSet& vertices)
