@@ -233,3 +233,43 @@ void BM_ControllerShareOfAStep(benchmark::State& state)
 BENCHMARK(BM_ControllerShareOfAStep)->Arg(79)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 }  // namespace
+
+namespace {
+
+// One played frame of a recorded cloth animation: the patterns take the
+// blend of two frames in the welded numbering (built once, on the first
+// frame), the solver follows and forgets its motion. 4 threads.
+void BM_ApplyAnimationFrame(benchmark::State& state)
+{
+    SimulationProperties& scene = Library::Instance().GetSimulationProperties();
+    scene.SetThreadCount(4);
+    Garment garment(static_cast<float>(state.range(0)) / 10.0f);
+    if (!garment.IsValid()) {
+        state.SkipWithError("the garment could not be meshed");
+        return;
+    }
+    ClothController* cloth = garment.CreateCloth();
+    cloth->GetSeamLinePairs()[0]->SetSewn(true);
+    cloth->BuildCloth();
+    const uint32_t count = cloth->GetRepresentativeVertexCount();
+    std::vector<vec3> a(count);
+    std::vector<vec3> b(count);
+    for (uint32_t j = 0; j < count; ++j) {
+        a[j] = vec3(static_cast<float>(j % 97), 200.0f, static_cast<float>(j / 97));
+        b[j] = a[j] + vec3(0.0f, 5.0f, 0.0f);
+    }
+    // The first frame builds the numbering the others reuse.
+    cloth->ApplyAnimationFrame(false, count, a.data(), b.data(), 0.0f);
+    float t = 0.0f;
+    for (auto _ : state) {
+        t = t >= 1.0f ? 0.0f : t + 0.1f;
+        benchmark::DoNotOptimize(cloth->ApplyAnimationFrame(false, count, a.data(), b.data(), t));
+    }
+    state.counters["particles"] = cloth->GetMeshVertexCount();
+    state.counters["pattern_vertices"] = cloth->CountPatternVertices();
+    Library::Instance().RemoveController(cloth);
+}
+// 7.9 mm gives about 16,000 particles.
+BENCHMARK(BM_ApplyAnimationFrame)->Arg(79)->Unit(benchmark::kMillisecond)->Iterations(50)->UseRealTime();
+
+}  // namespace

@@ -13,6 +13,7 @@
 #include "FuzzEnvironment.h"
 #include "FuzzMeasureScene.h"
 #include "GuiBase/MainFrameBase.h"
+#include "Support/OldSolverBlockWriter.h"
 #include "Ingredient/ArticulatedBodyAnimation.h"
 #include "Ingredient/AnimationController.h"
 #include "Ingredient/Camera.h"
@@ -400,6 +401,27 @@ void WriteSolverMeshSeeds()
     Seed("solver-mesh", "text-49", Prefix({0, 49 - 20}), QByteArray::fromStdString(mesh));
     Seed("solver-mesh", "interactive-23", Prefix({1, 23 - 20}),
          QByteArray::fromStdString(mesh + "InteractiveMesh\n1.0 2.0 3.0 \n4.0 5.0 6.0 \n7.0 \n/InteractiveMesh\n"));
+}
+
+void WriteSolverBlockSeeds()
+{
+    const auto bytes = [](const std::vector<std::uint8_t>& data) {
+        return QByteArray(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size()));
+    };
+    // One seed per form the block took; the version byte gives version - 1.
+    for (const std::uint32_t version : {14u, 19u, 21u, 22u, 23u, 24u, 35u, 36u, 49u, 50u, 66u, 67u, 68u, 73u, 75u}) {
+        const std::vector<std::uint8_t> block = Test::OldSolverBlockWriter(version).Write(Test::MakeOldSolverSquare());
+        Seed("solver-block", QStringLiteral("square-%1").arg(version).toUtf8().constData(), Prefix({0, static_cast<int>(version) - 1}),
+             bytes(block));
+    }
+    std::vector<float> sizes(26);
+    for (std::size_t i = 0; i < sizes.size(); ++i)
+        sizes[i] = 10.0f + static_cast<float>(i);
+    // The version byte gives version - 60.
+    for (const int version : {64, 65, 92, 93, 200})
+        Seed("solver-block", QStringLiteral("body-sizes-%1").arg(version).toUtf8().constData(), Prefix({1, version - 60}),
+             bytes(Test::WriteBodySizeBlock(sizes)));
+    Seed("solver-block", "no-body-sizes", Prefix({1, 150 - 60}), bytes(Test::WriteBodySizeBlock({})));
 }
 
 void WriteBoardSeeds()
@@ -975,6 +997,7 @@ int main(int argc, char** argv)
     WriteGarmentSeeds();
     WritePacxSeeds();
     WriteSolverMeshSeeds();
+    WriteSolverBlockSeeds();
     WriteBoardSeeds();
     WritePictureSeeds();
     WriteCameraSeeds();

@@ -12,7 +12,6 @@
 #include "PatternEditor/Pin.h"
 #include "PatternEditor/SeamLinePair.h"
 #include "PatternEditor/Segment.h"
-#include "PatternEditor/UnReChangePinList.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -38,13 +37,18 @@ ClothController::ClothController(const PatternList& patterns, const SeamLinePair
                                  const ClothControllerDisplayState& state)
 {
     InitDefaults();
+    CreateTextures();
+    SetupFromPatterns(patterns, pairs, subLayers, colliders, state);
+}
+
+void ClothController::CreateTextures()
+{
     const QString folder = GetApplicationDirPath() + QStringLiteral("Model/Cloth/");
     const QString names[4] = {QStringLiteral("c0.png"), QStringLiteral("NormalMap/edge_normal.jpg"),
                               QStringLiteral("NormalMap/SeamPuckering.jpg"),
                               QStringLiteral("NormalMap/StitchPuckering.jpg")};
     for (int i = 0; i < 4; ++i)
         m_textures[i] = new Texture(folder + names[i], QString(), 61, 19);
-    SetupFromPatterns(patterns, pairs, subLayers, colliders, state);
 }
 
 ClothController::~ClothController()
@@ -290,9 +294,10 @@ void ClothController::ClearSelection()
 {
     m_pickedVertex = {-1, -1};
     m_pickedTriangle = {-1, -1};
+    m_pickWeights[0] = m_pickWeights[1] = 0.0f;
     for (Pattern* pattern : m_patterns) {
         if (pattern != nullptr)
-            pattern->GetSelected3DVertices().clear();
+            pattern->ClearPinAndVertexSelection();
     }
 }
 
@@ -392,42 +397,6 @@ void ForEachPin(const PatternList& patterns, Visit&& visit)
     }
 }
 
-// One batch of pin list edits: every pattern and line touched, with its
-// list as it was before the batch first changed it, for the undo record.
-struct PinListChange {
-    std::vector<Pattern*> patterns;
-    std::vector<Line*> lines;
-    std::vector<PinList> patternLists;
-    std::vector<PinList> lineLists;
-    std::vector<ElementSelectionState> selectionBefore;
-    std::vector<Pin*> added;
-
-    void Touch(Pattern* pattern, Line* line, const PinList& before)
-    {
-        if (pattern != nullptr && std::find(patterns.begin(), patterns.end(), pattern) == patterns.end()) {
-            patterns.push_back(pattern);
-            patternLists.push_back(before);
-        }
-        if (line != nullptr && std::find(lines.begin(), lines.end(), line) == lines.end()) {
-            lines.push_back(line);
-            lineLists.push_back(before);
-        }
-    }
-
-    // Onto the pattern editor's stack; without an editor nothing is kept.
-    void Push(Library& library)
-    {
-        PatternEditor* editor = library.FindPatternEditor();
-        if (editor == nullptr)
-            return;
-        std::vector<ElementSelectionState> after;
-        library.CollectSelectionStates(after);
-        editor->PushUndo(new UnReChangePinList(editor, std::move(patterns), std::move(lines), std::move(patternLists),
-                                               std::move(lineLists), std::move(selectionBefore), std::move(after),
-                                               std::move(added)));
-    }
-};
-
 }  // namespace
 
 void ClothController::GetSelectedPins(std::vector<Element*>& out) const
@@ -446,78 +415,6 @@ void ClothController::FindPinsById(int32_t pinId, std::vector<Pin*>& out) const
     });
 }
 
-void ClothController::CreatePins(const VertexRefSet& vertices, bool)
-{
-    // Pins made together form one group.
-    Library& library = Library::Instance();
-    const int32_t pinId = library.GetPinIdCounter();
-    PinListChange change;
-    library.CollectSelectionStates(change.selectionBefore);
-    for (const auto& [position, vertex] : vertices) {
-        Pattern* pattern = PatternAt(position);
-        if (pattern == nullptr || vertex < 0)
-            continue;
-        const std::vector<uint8_t>& pinned = pattern->GetPinnedVertices();
-        if (static_cast<size_t>(vertex) < pinned.size() && pinned[static_cast<size_t>(vertex)] != 0)
-            continue;
-        Line* line = nullptr;
-        PinList patternBefore;
-        PinList lineBefore;
-        Pin* pin = pattern->CreatePinAtVertex(static_cast<uint32_t>(vertex), line, patternBefore, lineBefore, pinId);
-        if (pin == nullptr)
-            continue;
-        change.Touch(line == nullptr ? pattern : nullptr, line, line == nullptr ? patternBefore : lineBefore);
-        change.added.push_back(pin);
-    }
-    if (change.added.empty())
-        return;
-    library.SetPinIdCounter(pinId + 1);
-    change.Push(library);
-}
-
-void ClothController::RemovePins(const VertexRefSet& vertices)
-{
-    Library& library = Library::Instance();
-    PinListChange change;
-    library.CollectSelectionStates(change.selectionBefore);
-    for (const auto& [position, vertex] : vertices) {
-        Pattern* pattern = PatternAt(position);
-        if (pattern == nullptr || vertex < 0)
-            continue;
-        Line* line = nullptr;
-        PinList patternBefore;
-        PinList lineBefore;
-        const size_t before = pattern->GetPins().size();
-        pattern->RemovePinsAtVertex(static_cast<uint32_t>(vertex), line, patternBefore, lineBefore);
-        if (line != nullptr)
-            change.Touch(nullptr, line, lineBefore);
-        else if (pattern->GetPins().size() != before)
-            change.Touch(pattern, nullptr, patternBefore);
-    }
-    change.Push(library);
-}
-
-void ClothController::TranslateVertices(const vec3& offset, const VertexRefSet& vertices)
-{
-    for (const auto& [position, vertex] : vertices) {
-        Pattern* pattern = PatternAt(position);
-        if (pattern == nullptr || vertex < 0 || static_cast<size_t>(vertex) >= pattern->GetPositions3D().size())
-            continue;
-        pattern->GetPositions3D()[static_cast<size_t>(vertex)] += offset;
-    }
-}
-
-void ClothController::RotateVertices(const mat4& rotation, const vec3& pivot, const VertexRefSet& vertices)
-{
-    for (const auto& [position, vertex] : vertices) {
-        Pattern* pattern = PatternAt(position);
-        if (pattern == nullptr || vertex < 0 || static_cast<size_t>(vertex) >= pattern->GetPositions3D().size())
-            continue;
-        vec3& p = pattern->GetPositions3D()[static_cast<size_t>(vertex)];
-        p = rotation.TransformPoint(p - pivot) + pivot;
-    }
-}
-
 // --- end pins ---
 
 }  // namespace Tandrel
@@ -533,47 +430,3 @@ void ClothController::SetSeamLinesShown(bool shown)
 
 }  // namespace Tandrel
 
-// --- 3D tools ---
-
-namespace Tandrel {
-
-void ClothController::TogglePins(const VertexRefSet& vertices)
-{
-    Library& library = Library::Instance();
-    const int32_t pinId = library.GetPinIdCounter();
-    PinListChange change;
-    library.CollectSelectionStates(change.selectionBefore);
-    bool changed = false;
-    for (const auto& [position, vertex] : vertices) {
-        Pattern* pattern = PatternAt(position);
-        if (pattern == nullptr || !pattern->IsActive() || vertex < 0 ||
-            static_cast<uint32_t>(vertex) >= pattern->GetMeshVertexCount())
-            continue;
-        Line* line = nullptr;
-        PinList patternBefore;
-        PinList lineBefore;
-        if (FlagOf(pattern->GetPinnedVertices(), vertex) != 0) {
-            const size_t before = pattern->GetPins().size();
-            pattern->RemovePinsAtVertex(static_cast<uint32_t>(vertex), line, patternBefore, lineBefore);
-            if (line == nullptr && pattern->GetPins().size() == before)
-                continue;
-            change.Touch(line == nullptr ? pattern : nullptr, line, line == nullptr ? patternBefore : lineBefore);
-        } else {
-            Pin* pin = pattern->CreatePinAtVertex(static_cast<uint32_t>(vertex), line, patternBefore, lineBefore,
-                                                  pinId);
-            if (!trAssert(pin != nullptr, __FILE__, __LINE__))
-                continue;
-            change.Touch(line == nullptr ? pattern : nullptr, line, line == nullptr ? patternBefore : lineBefore);
-            change.added.push_back(pin);
-        }
-        changed = true;
-    }
-    if (!changed)
-        return;
-    UpdatePinnedVertexFlags();
-    change.Push(library);
-}
-
-}  // namespace Tandrel
-
-// --- end 3D tools ---

@@ -13,6 +13,7 @@
 #include "PatternEditor/SubLayer.h"
 
 #include <QString>
+#include <cstdio>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -23,9 +24,11 @@
 
 namespace Tandrel {
 
+class BinaryReader;
 class Camera;
 class ClothShape;
 class FabricShape2D;
+class Line;
 class Material;
 class MatShape;
 class Mesh;
@@ -35,7 +38,11 @@ class PatternEditor;
 class PrintTexture;
 class SeamLineStitchShape2DPairList;
 class Shape2D;
+class StitchShape2D;
 class Pin;
+template <typename T>
+class ElementVector;
+using PinList = ElementVector<Pin*>;
 class Texture;
 class Transformer3D;
 class UnReFunction;
@@ -571,6 +578,151 @@ private:
     void DrawContactPoints() const;
     void DrawCartoonOutlines(const mat4& camera) const;
     // --- end overlay ---
+
+    // --- garment files ---
+public:
+    // The body sizes a garment file may carry (mm), and how many make a
+    // usable avatar size.
+    static constexpr size_t kBodySizeCount = 25;
+    // The controller of a garment file: the common construction, then
+    // SetupFromGarmentFile; sectionRead tells the loader whether to keep
+    // it.
+    ClothController(FILE* file, int32_t version, const std::vector<Mesh*>& colliders, const PatternList& patterns,
+                    const SeamLinePairList& pairs, const std::vector<SubLayer>& subLayers,
+                    const DeforTandrelProperties& properties, const ClothControllerDisplayState& state,
+                    bool applyBodySizes, bool& bodySizesMissing, bool& sectionRead);
+    // Reads the controller's section of a garment file from the file's
+    // current position and leaves the file just past it. Files older than
+    // version 200 carry the old solver cloth, which only gives the patterns
+    // their 3D points; from version 65 a block of avatar body sizes may
+    // follow. bodySizesMissing is set when sizes should be applied but the
+    // avatar has no body-size data or the file fewer than 25 sizes. False
+    // when the section is damaged: then neither the patterns, the pairs nor
+    // the avatar have been touched and the file position is undefined; the
+    // loader refuses the file.
+    bool SetupFromGarmentFile(FILE* file, int32_t version, const std::vector<Mesh*>& colliders,
+                              const PatternList& patterns, const SeamLinePairList& pairs,
+                              const std::vector<SubLayer>& subLayers, const DeforTandrelProperties& properties,
+                              const ClothControllerDisplayState& state, bool applyBodySizes,
+                              bool& bodySizesMissing);
+    // The same from the section's bytes; reader ends just past the section.
+    bool SetupFromGarmentSection(BinaryReader& reader, int32_t version, const std::vector<Mesh*>& colliders,
+                                 const PatternList& patterns, const SeamLinePairList& pairs,
+                                 const std::vector<SubLayer>& subLayers, const DeforTandrelProperties& properties,
+                                 const ClothControllerDisplayState& state, bool applyBodySizes,
+                                 bool& bodySizesMissing);
+    // The body-size block: nothing before version 65, else a flag byte and,
+    // when it is set, a count and the sizes, stored in centimetres up to
+    // version 92 and given back in millimetres. False when the block is
+    // cut short or its count exceeds the bytes left.
+    static bool ReadBodySizes(BinaryReader& reader, int32_t version, std::vector<float>& sizes);
+    // Every pattern vertex takes the position of the solver vertex its file
+    // named; an index that names none leaves the vertex where it is.
+    void CopySolverPositionsToPatterns(std::span<const vec3> solverPositions);
+
+private:
+    // The cloth texture and the three normal maps, from the data tree.
+    void CreateTextures();
+    // --- end garment files ---
+
+    // --- draped cloth tools ---
+public:
+    // Pattern vertex -> output index of the welded numbering.
+    using RepresentativeMap = std::map<VertexRef, int32_t>;
+    // The key the pick reads: held, a pick only marks the point.
+    static constexpr int kPickWithoutHoldKey = 87;
+
+    // Every pattern's positions into the solver (released), then the
+    // cloth's normals; nothing while no cloth is built.
+    void SyncAllPatternsToSolver();
+
+    // A pick on a render mesh: the picked point and vertex, and the holds the
+    // interaction mode asks for. A mesh of no pattern of this cloth picks
+    // nothing.
+    void OnClothPicked(const Element* renderMesh, int32_t triangle, float u, float v, int32_t renderVertex);
+    // The list index of the pattern with that render mesh (front, or any
+    // face of a thick shape); -1 for none.
+    int32_t FindPatternIndexByMatMesh(const Element* mesh) const;
+    int32_t FindPatternIndexByMatShape(const MatShape* shape) const;
+    Pattern* FindPatternByMatShape(const MatShape* shape) const;
+    // The first triangle of the pattern in a cloth-wide numbering; -1 when
+    // it is not listed.
+    int32_t GetPatternTriangleOffset(const Pattern* pattern) const;
+    // The triangles of the editable patterns as lines over the cloth, in
+    // the cloth tools' colour.
+    void DrawEditOverlay();
+
+    // Places the vertex on the nearest triangle of a collider other than
+    // the ground, lifted by half its pattern's simulation thickness, and
+    // binds its solver vertex there. False when an index is negative or no
+    // collider offers a triangle.
+    bool AttachVertexToNearestCollider(const VertexRef& r, int32_t& colliderIndex, int32_t& triangle,
+                                       vec3& barycentric);
+    // The first unattached pin on the vertex rides the avatar from now on.
+    void AttachPinToAvatar(const VertexRef& r);
+    // The first attached pin on the vertex lets go; the vertex stays fixed.
+    void DetachPinFromAvatar(const VertexRef& r);
+    // The vertices of every pin of the pattern.
+    void CollectPinVertices(int32_t patternIndex, std::set<int32_t>& out) const;
+
+    // One pin at the vertex of an active pattern with the current pin id;
+    // false when the pattern is not active. Records nothing.
+    bool CreatePin(const VertexRef& r, Pattern*& pattern, Line*& line, Pin*& pin, PinList& listBefore);
+    // Takes the first pin on the vertex out; false when it carries none.
+    bool RemovePin(const VertexRef& r, Pattern*& pattern, Line*& line, PinList& listBefore);
+    // For every pattern named in the set, the vertices of all its pins.
+    void CollectPinVerticesOfSelection(const VertexRefSet& vertices, std::vector<std::set<int32_t>>& out) const;
+    // Every pin of every (selected) pattern, with one record.
+    void RemoveAllPins(bool onlySelected);
+    // The batches of the tools; an empty set does nothing. Every batch that
+    // makes pins is a group of its own.
+    void PinVertices(bool newGroup, const VertexRefSet& vertices);
+    void TogglePinnedVertices(const VertexRefSet& vertices);
+    void UnpinVertices(const VertexRefSet& vertices);
+
+    // The pins carrying the pin id, of one pattern or of all.
+    void CollectPatternPinsInGroup(int32_t patternIndex, int32_t pinId, std::vector<Element*>& out) const;
+    void CollectPinsInGroup(int32_t pinId, std::vector<Element*>& out) const;
+    void AttachSelectedPinsToAvatar();
+    void AttachAllPinsToAvatar();
+    void DetachSelectedPinsFromAvatar();
+    void DetachAllPinsFromAvatar();
+
+    // Strengthens (or not) the selected patterns whose flag differs and
+    // lists them.
+    void SetSelectedPatternsStrengthened(bool value, PatternList& changed);
+    // The next (or previous) region of fit list 0 or 1, wrapping; the eye
+    // looks at its centre from 1000 mm along its mean normal. False when
+    // there is no cloth or no region.
+    bool StepFitRegion(int32_t list, bool forward, vec3& eye, vec3& target);
+    // Per pattern, the topstitch sides of the seams that lie on it.
+    void CollectSeamStitchShapes(std::vector<std::vector<StitchShape2D*>>& out);
+
+    // The welded numbering of every pattern vertex: sewn, active seams join
+    // vertices into one output index.
+    void BuildRepresentativeVertexMap(RepresentativeMap& out, bool showProgress);
+    // The largest index of that numbering plus one (1 when empty).
+    uint32_t GetRepresentativeVertexCount();
+    // The numbering of the listed patterns for export; with weld every
+    // seam between them joins its vertices, whatever its state, and each
+    // group is represented by its smallest pair (flag 1).
+    void BuildExportVertexMap(const PatternList& patterns, RepresentativeMap& out,
+                              std::map<VertexRef, uint8_t>& representative, bool weld);
+    // Area-weighted vertex normals of the listed patterns, shared across
+    // welded vertices; one array per pattern of the cloth, unlisted ones
+    // zero. out must be empty.
+    void ComputeExportNormals(const PatternList& patterns, std::vector<std::vector<vec3>>& out);
+    // The patterns whose render shapes are listed, in list order.
+    void CollectPatternsOfShapes(const std::vector<MatShape*>& shapes, PatternList& out) const;
+    // Patterns take a + t (b - a) of a recorded frame: per cloth vertex
+    // (every pattern's vertices in turn) or per welded index. A per-vertex
+    // frame shorter than the cloth is refused, changing nothing.
+    bool ApplyAnimationFrame(bool perClothVertex, uint32_t frameVertexCount, const vec3* a, const vec3* b, float t);
+    // The controller's own selection, then its selected pins: one snapshot
+    // per pin group, in ascending id order.
+    void CollectSelectionStates(std::vector<ElementSelectionState>& out) override;
+    void CollectSelectedPinStates(std::vector<ElementSelectionState>& out) const;
+    // --- end draped cloth tools ---
 };
 
 

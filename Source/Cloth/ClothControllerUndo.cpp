@@ -2,13 +2,11 @@
 // position write-back and the 3D moves and turns of cloth.
 #include "Cloth/ClothController.h"
 
-#include "Cloth/Solver/GroundTriangle.h"
 #include "Cloth/Solver/Mesh.h"
 #include "Ingredient/mat4.h"
 #include "PatternEditor/Pattern.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace Tandrel {
 
@@ -128,45 +126,7 @@ void ClothController::Rotate(const vec3& axis, float angle, const vec3& centre, 
 bool ClothController::AttachToNearestCollider(const VertexRef& r, int32_t& colliderIndex, int32_t& triangle,
                                               vec3& barycentric)
 {
-    Pattern* pattern = PatternAt(r.first);
-    if (r.first < 0 || r.second < 0 || pattern == nullptr ||
-        static_cast<size_t>(r.second) >= pattern->GetPositions3D().size())
-        return false;
-    vec3& point = pattern->GetPositions3D()[static_cast<size_t>(r.second)];
-    const std::vector<Mesh*>& colliders = GetColliders();
-    float nearest = std::numeric_limits<float>::max();
-    int32_t hitCollider = -1;
-    int32_t hitTriangle = -1;
-    float hitS = 0.0f;
-    float hitT = 0.0f;
-    for (size_t c = 0; c < colliders.size(); ++c) {
-        const Mesh* collider = colliders[c];
-        if (collider == nullptr || dynamic_cast<const GroundTriangle*>(collider) != nullptr)
-            continue;
-        float s = 0.0f;
-        float t = 0.0f;
-        float distance = std::numeric_limits<float>::max();
-        const int32_t found = collider->FindClosestTriangle(point, s, t, distance);
-        if (found < 0 || !(distance < nearest))
-            continue;
-        nearest = distance;
-        hitCollider = static_cast<int32_t>(c);
-        hitTriangle = found;
-        hitS = s;
-        hitT = t;
-    }
-    if (hitCollider < 0)
-        return false;
-    colliderIndex = hitCollider;
-    triangle = hitTriangle;
-    barycentric = vec3(1.0f - hitS - hitT, hitS, hitT);
-    Mesh* collider = colliders[static_cast<size_t>(hitCollider)];
-    point = collider->PointFromBary(static_cast<uint32_t>(hitTriangle), barycentric,
-                                    0.5f * pattern->GetSimulationThickness());
-    const int32_t s = GetSolverVertex(r);
-    if (s >= 0 && IsClothBuilt())
-        AttachVertexToCollider(collider, s, static_cast<uint32_t>(hitTriangle), barycentric);
-    return true;
+    return AttachVertexToNearestCollider(r, colliderIndex, triangle, barycentric);
 }
 
 }  // namespace Tandrel

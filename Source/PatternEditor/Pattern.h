@@ -822,6 +822,15 @@ public:
     // Deletes every pair of the list and empties it.
     void ClearVirtualSeamPointPairs();
     // --- end line junctions ---
+
+    // --- stored solver indices ---
+public:
+    // Files older than version 200 name, per mesh vertex, the vertex of
+    // their stored solver cloth that holds its 3D position; the index is not
+    // checked against that cloth here.
+    const std::vector<int32_t>& GetStoredSolverIndices() const { return m_OldVertexIndices; }
+    void SetStoredSolverIndices(std::vector<int32_t> indices) { m_OldVertexIndices = std::move(indices); }
+    // --- end stored solver indices ---
 };
 
 template <class Visit>

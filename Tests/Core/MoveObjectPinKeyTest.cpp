@@ -51,6 +51,8 @@ TEST(MoveObjectPinKey, QUnpinsAPinnedSelectionAndPinsItAgainAsOneGroup)
     // A vertex outside the selection keeps its pin.
     cloth.CreatePins({{0, 2}}, false);
     const int32_t otherGroup = MoveObjectPinKeyIds(cloth, {2})[0];
+    // Unpinning clears the cloth selection; the user selects them again.
+    cloth.SelectVertices(selected, true);
 
     EXPECT_TRUE(MoveObjectPinKeyPressQ(tool));
     const std::vector<int32_t> ids = MoveObjectPinKeyIds(cloth, vertices);

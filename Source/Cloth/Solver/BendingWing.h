@@ -8,6 +8,8 @@
 
 namespace Tandrel {
 
+class BinaryReader;
+
 // A bending hinge between two triangles that share an edge.
 struct BendingWing {
     // The weft/warp blend of a hinge along the rest points first to second,
@@ -15,6 +17,12 @@ struct BendingWing {
     // 0 along the weft axis. Points outside the rest shape leave it as is.
     void SetGrainBlend(std::span<const vec3> restPositions, std::uint32_t first, std::uint32_t second,
                        float grainAngle);
+
+    // One record of the solver block of old garment files: text below
+    // version 50, binary from it. Coefficients of files before version 37
+    // were stored a hundred times too large. False when the record is cut
+    // short or malformed.
+    bool Read(BinaryReader& reader, std::uint32_t version);
 
     // Signed sin(θ0 / 2) of the rest fold; 0 for a flat rest shape.
     float m_FoldTarget = 0.0f;

@@ -168,4 +168,25 @@ bool BinaryReader::ScanFloat(float& value)
     return true;
 }
 
+bool BinaryReader::ReadIndexField(bool text, std::uint32_t& value)
+{
+    if (!text)
+        return ReadU32(value);
+    std::int32_t parsed = 0;
+    if (!ScanInt(parsed) || parsed < 0)
+        return false;
+    value = static_cast<std::uint32_t>(parsed);
+    return true;
+}
+
+bool BinaryReader::SkipFloatFields(bool text, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        float ignored = 0.0f;
+        if (!ReadFloatField(text, ignored))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace Tandrel

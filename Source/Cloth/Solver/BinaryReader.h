@@ -47,6 +47,14 @@ public:
     bool ScanFloat(float& value);
     void SkipWhitespace();
 
+    // One field of a record that older files store as text ("%f ", "%d ")
+    // and newer ones in binary. An index read as text must not be negative.
+    bool ReadFloatField(bool text, float& value) { return text ? ScanFloat(value) : ReadFloat(value); }
+    bool ReadIntField(bool text, std::int32_t& value) { return text ? ScanInt(value) : ReadI32(value); }
+    bool ReadIndexField(bool text, std::uint32_t& value);
+    // count fields read and dropped.
+    bool SkipFloatFields(bool text, std::size_t count);
+
 private:
     bool Take(void* out, std::size_t count);
     std::string_view RemainingText() const;

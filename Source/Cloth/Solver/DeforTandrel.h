@@ -460,6 +460,24 @@ private:
     // applied, vertices then edges in list order: the order, and so the
     // summation order of every spring block, of the serial avoidance.
     void AddAvoidanceSprings();
+
+    // --- old garment files ---
+public:
+    // Reads the solver block of a garment file older than version 200 (text
+    // below version 50, binary from it): the interactive mesh, constraint
+    // kinds and the triangle, hinge and spring records. Contacts are not
+    // restored; fixed vertices stay fixed. The work arrays are not made:
+    // AllocateAccumulators must run before such a cloth is stepped. False,
+    // with the cloth left empty and a line on stderr, when the block is cut
+    // short, a count exceeds what the bytes left can hold or an index names
+    // nothing.
+    bool Load(BinaryReader& reader, std::uint32_t version, std::span<Mesh* const> colliders,
+              const DeforTandrelProperties& properties);
+
+private:
+    bool ReadOldRecords(BinaryReader& reader, std::uint32_t version);
+    bool HasConsistentOldRecords() const;
+    // --- end old garment files ---
 };
 
 }  // namespace Tandrel

@@ -6,6 +6,8 @@
 
 namespace Tandrel {
 
+class BinaryReader;
+
 // A two-vertex element of the implicit system.
 struct DeforTandrelSpring {
     enum Type : std::int32_t {
@@ -15,6 +17,12 @@ struct DeforTandrelSpring {
         kContact = 4,
         kSeamSecond = 5,
     };
+
+    // One record of the solver block of old garment files: text below
+    // version 50, binary from it. Tip links of files before version 15 kept
+    // their rest length in metres. False when the record is cut short or
+    // malformed.
+    bool Read(BinaryReader& reader, std::uint32_t version);
 
     std::int32_t m_Type = kMeshEdge;
     std::uint32_t m_VertexA = 0;

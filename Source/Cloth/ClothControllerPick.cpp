@@ -1,0 +1,133 @@
+// A pick on the cloth: the picked point and vertex, the holds the tool
+// asks for, and the lookups from render objects back to patterns.
+#include "Cloth/ClothController.h"
+
+#include "Common/KeyStateTable.h"
+#include "Ingredient/Library.h"
+#include "Ingredient/MatMesh.h"
+#include "Ingredient/MatShape.h"
+#include "Ingredient/Shape.h"
+#include "PatternEditor/ElementSelectionState.h"
+#include "PatternEditor/Pattern.h"
+#include "PatternEditor/Pin.h"
+
+#include <cstdio>
+#include <map>
+
+namespace Tandrel {
+
+void ClothController::OnClothPicked(const Element* renderMesh, int32_t triangle, float u, float v,
+                                    int32_t renderVertex)
+{
+    if (triangle < 0 || renderVertex < 0) {
+        SetPickedTriangle(-1, -1, 0.0f, 0.0f);
+        m_pickedVertex = {-1, -1};
+        return;
+    }
+    const bool markOnly = KeyStateTable::IsDown(kPickWithoutHoldKey);
+    const int32_t index = FindPatternIndexByMatMesh(renderMesh);
+    if (index < 0) {
+        // A render mesh left over from another cloth: nothing to pick.
+        std::fprintf(stderr, "ClothController: the picked render mesh belongs to no pattern of the cloth\n");
+        return;
+    }
+    SetPickedTriangle(index, triangle, u, v);
+    const auto* mesh = dynamic_cast<const MatMesh*>(renderMesh);
+    const MatShape* shape = mesh != nullptr ? mesh->GetOwner() : nullptr;
+    if (shape != nullptr && shape->GetShape() != nullptr) {
+        const std::vector<VertexRef>& pairs = shape->GetShape()->GetParticlePairs();
+        if (static_cast<size_t>(renderVertex) < pairs.size())
+            m_pickedVertex = pairs[static_cast<size_t>(renderVertex)];
+    }
+    if (!markOnly) {
+        const Library& library = Library::Instance();
+        const bool valid = m_pickedVertex.first >= 0 && m_pickedVertex.second >= 0;
+        if (library.IsInteractionMode13Or14()) {
+            ReleaseHeldVertices();
+            HoldSelectedVertices();
+            if (valid)
+                HoldVertex(m_pickedVertex);
+        } else if (!library.IsInteractionMode15Or16()) {
+            ReleaseHeldVertices();
+            if (valid)
+                HoldVertex(m_pickedVertex);
+        }
+    }
+    m_patterns[static_cast<size_t>(index)]->SetPickedTriangle(triangle, u, v);
+}
+
+int32_t ClothController::FindPatternIndexByMatMesh(const Element* mesh) const
+{
+    if (mesh == nullptr)
+        return -1;
+    for (size_t i = 0; i < m_patterns.size(); ++i) {
+        Pattern* pattern = m_patterns[i];
+        // A pattern without render shape has no mesh to be picked on.
+        if (pattern == nullptr || pattern->GetRenderShape() == nullptr)
+            continue;
+        const uint32_t faces = pattern->HasClothShapeFrames() ? 3 : 1;
+        for (uint32_t face = 0; face < faces; ++face) {
+            if (pattern->GetMatMesh(face) == mesh)
+                return static_cast<int32_t>(i);
+        }
+    }
+    return -1;
+}
+
+int32_t ClothController::FindPatternIndexByMatShape(const MatShape* shape) const
+{
+    if (shape == nullptr)
+        return -1;
+    for (size_t i = 0; i < m_patterns.size(); ++i) {
+        if (m_patterns[i] != nullptr && m_patterns[i]->GetRenderShape() == shape)
+            return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+Pattern* ClothController::FindPatternByMatShape(const MatShape* shape) const
+{
+    return PatternAt(FindPatternIndexByMatShape(shape));
+}
+
+int32_t ClothController::GetPatternTriangleOffset(const Pattern* pattern) const
+{
+    const int32_t index = FindPatternIndex(pattern);
+    if (index < 0)
+        return -1;
+    int32_t offset = 0;
+    for (int32_t i = 0; i < index; ++i) {
+        if (const Pattern* before = m_patterns[static_cast<size_t>(i)])
+            offset += static_cast<int32_t>(before->GetTriangleCount());
+    }
+    return offset;
+}
+
+void ClothController::DrawEditOverlay()
+{
+    DrawMeshOverlay();
+}
+
+void ClothController::CollectSelectionStates(std::vector<ElementSelectionState>& out)
+{
+    Controller::CollectSelectionStates(out);
+    CollectSelectedPinStates(out);
+}
+
+void ClothController::CollectSelectedPinStates(std::vector<ElementSelectionState>& out) const
+{
+    // The first selected pin of each group stands for it.
+    std::map<int32_t, Pin*> groups;
+    for (Pattern* pattern : m_patterns) {
+        if (pattern == nullptr)
+            continue;
+        pattern->ForEachPinInOrder([&groups](Pin& pin) {
+            if (pin.IsSelected())
+                groups.emplace(pin.m_PinId, &pin);
+        });
+    }
+    for (const auto& [id, pin] : groups)
+        out.emplace_back(pin);
+}
+
+}  // namespace Tandrel
