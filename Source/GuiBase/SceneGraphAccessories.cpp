@@ -117,7 +117,10 @@ void SceneGraph::LoadAccessory(const QString& path, float scale, bool autoUnit, 
         }
         if (loaded != m_attachedAccessory) {
             RemoveSceneObject(loaded);
-            library.DeleteUnreferencedElements();
+            library.GetRenderShapes().DeleteUnreferenced();
+            library.GetShapes().DeleteUnreferenced();
+            library.DeleteUnreferencedMaterials();
+            library.DeleteUnreferencedTextures();
         }
         ImportSettings& settings = library.GetImportSettings();
         settings.m_scale[kAvatarImportSlot] = scale;
