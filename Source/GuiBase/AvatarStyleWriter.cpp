@@ -21,6 +21,7 @@
 
 #include <map>
 #include <set>
+#include <vector>
 
 namespace Tandrel {
 
@@ -125,6 +126,18 @@ bool SaveAvatarStyleFile(const QString& path)
     AddAccessory(library.GetRecentFileInfo(Library::kRecentShoe1), true, members, records.m_accessories[1]);
     AddAccessory(library.GetRecentFileInfo(Library::kRecentShoe2), true, members, records.m_accessories[2]);
 
+    // The part writers note what they wrote in the records; those files are
+    // gone again after packing, so the records keep naming the user's files.
+    const Library::RecentFile partRecords[] = {Library::kRecentArrangement, Library::kRecentPan,
+                                               Library::kRecentAvatarSize, Library::kRecentMeasures,
+                                               Library::kRecentPose};
+    std::vector<TRFileInfo> keptRecords;
+    for (const Library::RecentFile record : partRecords)
+        keptRecords.push_back(library.GetRecentFileInfo(record));
+    const auto restoreRecords = [&] {
+        for (std::size_t i = 0; i < keptRecords.size(); ++i)
+            library.GetRecentFileInfo(partRecords[i]) = keptRecords[i];
+    };
     const auto addWritten = [&members](const QString& file, bool written, QByteArray& name) {
         if (written) {
             members << file;
@@ -141,6 +154,7 @@ bool SaveAvatarStyleFile(const QString& path)
     if (IsRecorded(library.GetRecentFileInfo(Library::kRecentMeasures)) || !avatar.GetMeasures().empty())
         addWritten(part("mea"), avatar.SaveMeasuresFile(part("mea")), records.m_measures);
     addWritten(part("pos"), avatar.SavePoseFile(part("pos")), records.m_pose);
+    restoreRecords();
 
     const ImportSettings& settings = library.GetImportSettings();
     records.m_modelParameters = ModelImportParameters{

@@ -230,5 +230,23 @@ TEST_F(AvatarStyleFileTest, RefusedStyles)
     }
 }
 
+TEST_F(AvatarStyleFileTest, ShippedDefaultStyleLoadsTheMannequinWithItsParts)
+{
+    const QString style = GetApplicationDirPath() + QStringLiteral("Model/Avatar/AVT/woman_west_V0_2_7.avt");
+    ASSERT_TRUE(QFile::exists(style));
+    ASSERT_TRUE(m_scene->LoadAvatarStyle(style, false, true));
+    Library& library = Library::Instance();
+    EXPECT_TRUE(library.GetAvatar().IsLoaded());
+    EXPECT_NE(library.GetAvatar().GetMainSkin(), nullptr);
+    EXPECT_FALSE(library.GetPans().empty());
+    EXPECT_FALSE(library.GetArrangements().empty());
+    const QString model = library.GetRecentFileInfo(Library::kRecentAvatar).GetFilePath();
+    EXPECT_TRUE(model.endsWith(QStringLiteral("/mannequin.dae")));
+    EXPECT_TRUE(library.GetRecentFileInfo(Library::kRecentAvatarSize).GetFilePath().endsWith(QStringLiteral(".avs")));
+    EXPECT_TRUE(m_messages.Messages().empty());
+    Library::Instance().ClearAvatar();
+    RemoveFolderTree(model);
+}
+
 }  // namespace
 }  // namespace Tandrel
