@@ -12,6 +12,7 @@
 namespace Tandrel {
 
 class Camera;
+class InteractiveMesh;
 class FramebufferObject;
 class Light;
 class Mesh;
@@ -236,6 +237,17 @@ public:
     // joins the model to the current avatar; quietPose loads the pose without
     // asking how. False, after a message, when the file is refused.
     bool LoadAvatarStyle(const QString& path, bool add, bool quietPose);
+
+    // ---- Vertex caches ----
+    // Each reads its cache onto the target mesh as a new animation of the
+    // motion controller; a null target reads nothing. A damaged cache or
+    // one of another vertex count is told and creates nothing.
+    void ImportMayaCache(const QString& path, InteractiveMesh* target, float scale, int32_t axisX, int32_t axisY,
+                         int32_t axisZ, bool negateX, bool negateY, bool negateZ, float timeScale);
+    void ImportPointCache2(const QString& path, InteractiveMesh* target, float scale, int32_t axisX, int32_t axisY,
+                           int32_t axisZ, bool negateX, bool negateY, bool negateZ, float framesPerSecond);
+    void ImportMdd(const QString& path, InteractiveMesh* target, float scale, int32_t axisX, int32_t axisY,
+                   int32_t axisZ, bool negateX, bool negateY, bool negateZ, float timeScale, bool withRestFrame);
 
 private:
     // What the COLLADA load of accessory mode does with the loaded tree.
