@@ -249,7 +249,22 @@ public:
     void ImportMdd(const QString& path, InteractiveMesh* target, float scale, int32_t axisX, int32_t axisY,
                    int32_t axisZ, bool negateX, bool negateY, bool negateZ, float timeScale, bool withRestFrame);
 
+    // ---- Projects ----
+    // Opens a project file into the scene: the garment, the cloth and the
+    // scene props go first, then the parts load one by one. False when the
+    // file is missing (after a message) or its body cannot be unpacked.
+    bool OpenProject(const QString& path);
+    // Unpacks a project archive (or takes a bare manifest), reads the
+    // manifest and loads the parts it names. False when nothing was loaded.
+    bool LoadProjectFile(const QString& path, bool extractToNewFolder);
+    // The simulation properties and a wind controller in the scene, the
+    // project at path, then the default lights and the stitch presets.
+    void LoadStartupScene(const QString& path);
+
 private:
+    // The header's body unpacked aside, then the project file loaded.
+    bool OpenProjectBody(const QString& path);
+
     // What the COLLADA load of accessory mode does with the loaded tree.
     void AttachFirstAccessory(Transformer3D* loaded, const QString& path);
 
