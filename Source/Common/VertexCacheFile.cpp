@@ -432,7 +432,7 @@ VertexCacheFile::ReadResult VertexCacheFile::ReadMayaCache(const QString& path, 
         const bool fixed = input.Tag("FOR4") && input.Big(groupLength) && input.Tag("MYCH") && input.Tag("TIME") &&
                            input.Big(chunk) && chunk == 4 && input.Big(frameTick) && input.Tag("CHNM") &&
                            input.Big(nameLength) && nameLength > 0 &&
-                           input.Skip(nameLength + (4 - nameLength % 4) % 4) && input.Tag("SIZE") &&
+                           input.Skip(static_cast<qint64>(nameLength) + (4 - nameLength % 4) % 4) && input.Tag("SIZE") &&
                            input.Big(chunk) && chunk == 4 && input.Big(count) && count > 0 && input.Tag("FVCA") &&
                            input.Big(dataLength) && static_cast<int64_t>(dataLength) == 12ll * count;
         if (!fixed || (!out.frames.empty() && static_cast<uint32_t>(count) != out.vertexCount) ||
