@@ -158,7 +158,17 @@ protected:
 
 TEST_F(AvatarStyleFileTest, WrittenStyleHoldsRecordsModelAndPoseAndReadsBack)
 {
+    // The records of parts this avatar does not have name no file, whatever
+    // ran before.
+    Library& library = Library::Instance();
+    library.ResetPanFileInfo();
+    library.ResetArrangementFileInfo();
+    for (const Library::RecentFile record : {Library::kRecentAvatarSize, Library::kRecentMeasures,
+                                             Library::kRecentHair, Library::kRecentShoe1, Library::kRecentShoe2})
+        library.GetRecentFileInfo(record).SetFile(QStringLiteral("NULL"));
     LoadObjAvatar();
+    ASSERT_TRUE(library.GetPans().empty());
+    ASSERT_TRUE(library.GetArrangements().empty());
     // A user's file of a part's name beside the target stays as it was.
     const QString userPose = Write(QStringLiteral("look.pos"), "mine");
     const QString style = m_folder.filePath(QStringLiteral("look.avt"));
@@ -177,7 +187,7 @@ TEST_F(AvatarStyleFileTest, WrittenStyleHoldsRecordsModelAndPoseAndReadsBack)
     QStringList files;
     QString folder;
     ASSERT_TRUE(ExtractZipArchive(zip, files, folder, true));
-    ASSERT_EQ(files.size(), 3);
+    ASSERT_EQ(files.size(), 3) << files.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(files[0].endsWith(QStringLiteral("/look.acs")));
     EXPECT_TRUE(files[1].endsWith(QStringLiteral("/woman.obj")));
     EXPECT_TRUE(files[2].endsWith(QStringLiteral("/look.pos")));
