@@ -3,10 +3,12 @@
 // reads to choose its reader or version.
 #include "Cloth/Solver/BinaryWriter.h"
 #include "Cloth/Solver/DeforTandrelProperties.h"
+#include "Common/AvatarStyleRecords.h"
 #include "Common/FileHeader.h"
 #include "Common/ProjectManifest.h"
 #include "Common/RecordIO.h"
 #include "Common/StringUtility.h"
+#include "Common/VertexCacheFile.h"
 #include "Common/ZipUtility.h"
 #include "FuzzAnimationScene.h"
 #include "FuzzAvatarScene.h"
@@ -978,6 +980,59 @@ void WriteManifestSeeds()
          "body: /m/body.obj\nmotion: /m/walk.bvh\npose: /m/a.pos\nskn: /m/x.skn\ncloth: /m/shirt.pac\n");
 }
 
+void WriteVertexCacheSeeds()
+{
+    // The program's own caches of a three-vertex cloth over four frames.
+    const QString folder = g_root + QStringLiteral("/vertex-cache-work");
+    QDir().mkpath(folder);
+    VertexCacheFile::WriteJob job;
+    job.first = 0;
+    job.last = 3;
+    job.vertexCount = 3;
+    job.frameTimes = {0.0f, 1.0f / 30.0f, 2.0f / 30.0f, 3.0f / 30.0f};
+    job.source = [](uint64_t k, std::vector<vec3>& out) {
+        for (uint32_t i = 0; i < 3; ++i)
+            out.emplace_back(static_cast<float>(k + i), static_cast<float>(i), 1.0f);
+        return true;
+    };
+    const QString mc = folder + QStringLiteral("/cloth.mc");
+    const QString pc2 = folder + QStringLiteral("/cloth.pc2");
+    const QString mdd = folder + QStringLiteral("/cloth.mdd");
+    if (!VertexCacheFile::WriteMayaCache(mc, {QStringLiteral("cloth")}, job) ||
+        !VertexCacheFile::WritePointCache2(pc2, job) || !VertexCacheFile::WriteMdd(mdd, job, true))
+        Fail(folder);
+    const QByteArray description = ReadFile(folder + QStringLiteral("/cloth.xml"));
+    const auto length = static_cast<int>(description.size());
+    Seed("vertex-cache", "maya.bin", Prefix({0, length & 0xFF, (length >> 8) & 0xFF}), description + ReadFile(mc));
+    Seed("vertex-cache", "pc2.bin", Prefix({1}), ReadFile(pc2));
+    Seed("vertex-cache", "mdd-rest.bin", Prefix({0x12}), ReadFile(mdd));
+    QDir(folder).removeRecursively();
+}
+
+void WriteAvatarStyleSeeds()
+{
+    AvatarStyleRecords records;
+    records.m_model = "woman.obj";
+    records.m_pose = "look.pos";
+    QByteArray bare;
+    if (!records.Write(bare))
+        Fail(QStringLiteral("avatar-style"));
+    Seed("avatar-style", "bare.acs", Prefix({}), bare);
+    records.m_size = "look.avs";
+    records.m_boards = "look.pan";
+    records.m_points = "look.arr";
+    records.m_accessories = {"hair.dae", "left.dae", "right.dae"};
+    records.m_measures = "look.mea";
+    records.m_modelParameters = ModelImportParameters{10.0f, true, {2, 0, 1}, {true, false, true}};
+    QByteArray full;
+    if (!records.Write(full))
+        Fail(QStringLiteral("avatar-style"));
+    Seed("avatar-style", "every-part.acs", Prefix({}), full);
+    QByteArray version1 = full;
+    version1.replace("Version: 2", "Version: 1");
+    Seed("avatar-style", "version-1.acs", Prefix({}), version1);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -1009,6 +1064,8 @@ int main(int argc, char** argv)
     WriteMotionSeeds();
     WriteMeasureSeeds();
     WriteManifestSeeds();
+    WriteVertexCacheSeeds();
+    WriteAvatarStyleSeeds();
 
     Library::Instance().SetMainFrame(nullptr);
     Library::Instance().DeleteUnreferencedMaterials();

@@ -7,8 +7,7 @@
 // writes folder/mannequin.dae, its size file folder/mannequin.avs, its
 // arrangement boards folder/mannequin.pan and points folder/mannequin.arr, its
 // bind pose folder/mannequin.pos, two poses under folder/Pose and a walk under
-// folder/Motion (and, once the program's writer for it is built, the avatar
-// style file folder/AVT/woman_west_V0_2_7.avt). The same build of the generator always
+// folder/Motion and the avatar style file folder/AVT/woman_west_V0_2_7.avt. The same build of the generator always
 // writes the same bytes: the files' headers carry a fixed date.
 #include "Mannequin/MannequinAvatar.h"
 #include "Mannequin/MannequinBody.h"
@@ -17,9 +16,18 @@
 #include "Mannequin/MannequinPoses.h"
 #include "Mannequin/MannequinSizeGrid.h"
 
+#include "Avatar/Avatar.h"
+#include "Common/FileHeader.h"
+#include "GuiBase/AvatarStyleWriter.h"
+#include "GuiBase/SceneGraph.h"
+#include "Ingredient/Library.h"
+
 #include <QByteArray>
+#include <QColor>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QPixmap>
 #include <QSaveFile>
 #include <QString>
 #include <QtGlobal>
@@ -111,14 +119,42 @@ bool SaveMannequinBoardFiles(const SizeGrid& grid, const QString& daePath, const
     return true;
 }
 
-// The avatar style file that names the mannequin, its size file and pose
-// comes with the program's avatar style writer (TandrelLoom::SaveAvatarFile);
-// until that is part of the build it is not written.
-bool SaveMannequinStyleFile(const QString& path)
+// The default avatar style file, written by the program's own style writer:
+// the mannequin loaded as the program loads an avatar (its boards come with
+// it), its size file and arrangement points, and its bind pose.
+bool SaveMannequinStyleFile(const QString& folder, const QString& path)
 {
-    std::printf("MannequinGenerator: the avatar style file writer is not built yet; %s not written\n",
-                QDir::toNativeSeparators(path).toLocal8Bit().constData());
-    return true;
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+        std::fprintf(stderr, "MannequinGenerator: cannot create the folder of %s\n", path.toLocal8Bit().constData());
+        return false;
+    }
+    Library& library = Library::Instance();
+    bool saved = false;
+    // The container and its pose carry a plain picture: the same bytes on
+    // every run.
+    SetViewCaptureFunction([](const QSize& size, const ThumbnailView&) {
+        QPixmap picture(size);
+        picture.fill(QColor(200, 200, 200));
+        return picture;
+    });
+    {
+        SceneGraph scene;
+        const QString dae = QDir(folder).filePath(QStringLiteral("mannequin.dae"));
+        if (scene.LoadAvatar(dae, 1.0f, false, 0, 1, 2, false, false, false, false)) {
+            const QString size = QDir(folder).filePath(QStringLiteral("mannequin.avs"));
+            const QString points = QDir(folder).filePath(QStringLiteral("mannequin.arr"));
+            if (library.GetAvatar().LoadSizeFile(size, true))
+                library.GetRecentFileInfo(Library::kRecentAvatarSize).SetFile(size);
+            if (library.LoadArrangementFile(points, false))
+                library.GetRecentFileInfo(Library::kRecentArrangement).SetFile(points);
+            saved = SaveAvatarStyleFile(path);
+        }
+        library.ClearAvatar();
+    }
+    SetViewCaptureFunction(nullptr);
+    if (!saved)
+        std::fprintf(stderr, "MannequinGenerator: cannot write %s\n", path.toLocal8Bit().constData());
+    return saved;
 }
 
 void PrintMeasures(const SizeGrid& grid)
@@ -208,7 +244,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "MannequinGenerator: poses: %s\n", error.c_str());
         return 1;
     }
-    if (!SaveMannequinStyleFile(QDir(folder).filePath(QStringLiteral("AVT/woman_west_V0_2_7.avt"))))
+    if (!SaveMannequinStyleFile(folder, QDir(folder).filePath(QStringLiteral("AVT/woman_west_V0_2_7.avt"))))
         return 1;
     std::printf("MannequinGenerator: %zu joints, %zu vertices, %zu triangles\n", joints.size(),
                 mesh.positions.size(), mesh.triangles.size());

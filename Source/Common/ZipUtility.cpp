@@ -6,9 +6,11 @@
 #include "Common/TRAssert.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QTime>
+#include <QtGlobal>
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -124,12 +126,20 @@ bool AddPathToZip(zipFile archive, const QString& path, const QList<QDateTime>& 
     return true;
 }
 
+// Entries are dated by their files; a build that gives SOURCE_DATE_EPOCH
+// (seconds) dates nothing later than that, so shipped archives come out the
+// same every time.
 QList<QDateTime> ModificationTimes(const QStringList& files)
 {
+    bool clamp = false;
+    const qint64 seconds = qEnvironmentVariable("SOURCE_DATE_EPOCH").toLongLong(&clamp);
+    const QDateTime latest = clamp ? QDateTime::fromSecsSinceEpoch(seconds) : QDateTime();
     QList<QDateTime> times;
     times.reserve(files.size());
-    for (const QString& file : files)
-        times.append(QFileInfo(file).lastModified());
+    for (const QString& file : files) {
+        const QDateTime modified = QFileInfo(file).lastModified();
+        times.append(clamp && modified > latest ? latest : modified);
+    }
     return times;
 }
 

@@ -12,6 +12,7 @@
 namespace Tandrel {
 
 class Camera;
+class InteractiveMesh;
 class FramebufferObject;
 class Light;
 class Mesh;
@@ -192,6 +193,83 @@ protected:
     // How a pose is to be loaded: 0 as saved, 1 rotations only, 2 or more
     // cancels. Without a main window it loads as saved.
     virtual int32_t AskPoseLoadType(const QString& title);
+    // ---- Scene loaders: lights, avatars, animations ----
+public:
+    // Replaces the lights under the root by preset 0 to 3; any other number
+    // keeps them. The show-lights flag is applied again in every case.
+    void SetLightPreset(int preset);
+    // Loads a COLLADA, OBJ (plain or zipped), STL or avatar style model as the
+    // avatar: without add it replaces the current avatar, with add it joins
+    // it. False, after a message, when no model was loaded.
+    bool LoadAvatar(const QString& path, float scale, bool autoUnit, int32_t axisX, int32_t axisY, int32_t axisZ,
+                    bool negateX, bool negateY, bool negateZ, bool add);
+    // Loads a .dae file under parent (in accessory mode its accessory node
+    // is hung on the avatar instead); the root of what was built, or null.
+    Transformer3D* LoadColladaFile(Transformer3D* parent, const QString& path, bool avatarFlag, float scale,
+                                   bool accessoryMode);
+    void LoadAnimationFile(const QString& path, bool fitTimeRangeToCloth, bool showFirstFrame);
+    // The animation record of a project, by the file's extension; point
+    // caches are not reloaded.
+    void LoadMotionByExtension(const QString& path, float scale, int32_t axisX, int32_t axisY, int32_t axisZ,
+                               bool negateX, bool negateY, bool negateZ, bool fitTimeRangeToCloth, bool motionFlag,
+                               bool showFirstFrame);
+    const std::array<float, 4>& GetClearColor() const { return m_clearColor; }
+    bool IsShowingLights() const { return m_showLights; }
+
+    // ---- Accessories, scene props and morph targets ----
+    // Hangs the accessory node of a COLLADA file on its joint of the avatar.
+    void LoadAccessory(const QString& path, float scale, bool autoUnit, int32_t axisX, int32_t axisY, int32_t axisZ,
+                       bool negateX, bool negateY, bool negateZ);
+    // Moves node under the avatar joint its name calls for, replacing the
+    // accessory that sat there. False, after a message, when the name or
+    // the joint is unknown (the node is then left where it was).
+    bool AttachAccessory(Transformer3D* node, const QString& path);
+    // A COLLADA, OBJ or STL model as a new prop under the root, or null.
+    Transformer3D* LoadSceneProp(const QString& path, float scale, bool autoUnit, int32_t axisX, int32_t axisY,
+                                 int32_t axisZ, bool negateX, bool negateY, bool negateZ);
+    // An OBJ or STL mesh with the vertex count of an avatar skin, played as
+    // a two-frame deformation of that skin over frameCount / 30 seconds.
+    void ImportMorphTarget(const QString& path, float scale, uint32_t frameCount, bool autoUnit, int32_t axisX,
+                           int32_t axisY, int32_t axisZ, bool negateX, bool negateY, bool negateZ);
+
+    // ---- Avatar style files ----
+    // Loads the avatar an avatar style file describes, with its parts. add
+    // joins the model to the current avatar; quietPose loads the pose without
+    // asking how. False, after a message, when the file is refused.
+    bool LoadAvatarStyle(const QString& path, bool add, bool quietPose);
+
+    // ---- Vertex caches ----
+    // Each reads its cache onto the target mesh as a new animation of the
+    // motion controller; a null target reads nothing. A damaged cache or
+    // one of another vertex count is told and creates nothing.
+    void ImportMayaCache(const QString& path, InteractiveMesh* target, float scale, int32_t axisX, int32_t axisY,
+                         int32_t axisZ, bool negateX, bool negateY, bool negateZ, float timeScale);
+    void ImportPointCache2(const QString& path, InteractiveMesh* target, float scale, int32_t axisX, int32_t axisY,
+                           int32_t axisZ, bool negateX, bool negateY, bool negateZ, float framesPerSecond);
+    void ImportMdd(const QString& path, InteractiveMesh* target, float scale, int32_t axisX, int32_t axisY,
+                   int32_t axisZ, bool negateX, bool negateY, bool negateZ, float timeScale, bool withRestFrame);
+
+    // ---- Projects ----
+    // Opens a project file into the scene: the garment, the cloth and the
+    // scene props go first, then the parts load one by one. False when the
+    // file is missing (after a message) or its body cannot be unpacked.
+    bool OpenProject(const QString& path);
+    // Unpacks a project archive (or takes a bare manifest), reads the
+    // manifest and loads the parts it names. False when nothing was loaded.
+    bool LoadProjectFile(const QString& path, bool extractToNewFolder);
+    // The simulation properties and a wind controller in the scene, the
+    // project at path, then the default lights and the stitch presets.
+    void LoadStartupScene(const QString& path);
+
+private:
+    // The header's body unpacked aside, then the project file loaded.
+    bool OpenProjectBody(const QString& path);
+
+    // What the COLLADA load of accessory mode does with the loaded tree.
+    void AttachFirstAccessory(Transformer3D* loaded, const QString& path);
+
+    // The accessory node the running accessory load hung on its joint.
+    Transformer3D* m_attachedAccessory = nullptr;
 };
 
 }  // namespace Tandrel

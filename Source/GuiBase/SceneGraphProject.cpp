@@ -1,0 +1,247 @@
+#include "GuiBase/SceneGraph.h"
+
+#include "Avatar/Avatar.h"
+#include "Common/FileHeader.h"
+#include "Common/MessageBox.h"
+#include "Common/PathUtility.h"
+#include "Common/ProjectManifest.h"
+#include "Common/ZipUtility.h"
+#include "GuiBase/View3DBase.h"
+#include "Ingredient/AnimationController.h"
+#include "Ingredient/Library.h"
+#include "Ingredient/SimulationProperties.h"
+#include "Ingredient/Transformer3D.h"
+#include "Ingredient/WindController.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <cstdio>
+
+namespace Tandrel {
+
+namespace {
+
+QString ProjectText(const char* text)
+{
+    return QCoreApplication::translate("SceneGraph", text);
+}
+
+QString OpenFailure(const QString& path)
+{
+    return QStringLiteral("Failed to open RAze file - ") + path;
+}
+
+// A part's value as a path: linked values name a member of the archive,
+// unlinked ones a file on the disk (or below the program folder).
+QString ResolveProjectPart(const QString& value, bool linked, const QStringList& extracted, const char* missing)
+{
+    if (linked) {
+        TRFileInfo info;
+        info.SetFile(value);
+        const int index = info.IndexIn(extracted);
+        return index < extracted.size() ? extracted[index] : value;
+    }
+    if (value == QLatin1String("NULL"))
+        return value;
+    QString path = value;
+    if (!ResolveFilePath(path))
+        ShowInformationMessage(ProjectText(missing));
+    return path;
+}
+
+bool IsChanged(const QString& path, Library::RecentFile record)
+{
+    return !Library::Instance().GetRecentFileInfo(record).IsSameFile(QFileInfo(path));
+}
+
+bool Exists(const QString& path)
+{
+    return path != QLatin1String("NULL") && QFileInfo::exists(path);
+}
+
+}  // namespace
+
+bool SceneGraph::OpenProject(const QString& path)
+{
+    Library& library = Library::Instance();
+    if (auto* view = dynamic_cast<View3DBase*>(this))
+        view->ClearCloth();
+    library.GetRecentFileInfo(Library::kRecentGarment).SetFile(QStringLiteral("NULL"));
+    library.GetMotionController().SetActive(false);
+    library.DeleteLoadedEntries();
+    if (!QFileInfo::exists(path)) {
+        ShowInformationMessage(OpenFailure(path));
+        return false;
+    }
+    return OpenProjectBody(path);
+}
+
+bool SceneGraph::OpenProjectBody(const QString& path)
+{
+    QString work = path;
+    QString copyFolder;
+    if (CopyToTempIfNotWritable(path, work) && work != path)
+        copyFolder = work;
+    QString bodyFolder;
+    bool newFolder = true;
+    {
+        FileHeader header(work, kHeaderAccessQFile, kFileTypeRAZE, QStringLiteral("r"));
+        if (header.IsValid()) {
+            newFolder = false;
+            QByteArray body;
+            const QString bodyPath = MakeRandomTempFilePath(work);
+            QFile bodyFile(bodyPath);
+            if (bodyPath.isEmpty() || !header.ReadBody(body) || !bodyFile.open(QIODevice::ReadWrite) ||
+                bodyFile.write(body) != body.size()) {
+                if (!bodyPath.isEmpty())
+                    RemoveFolderTree(bodyPath);
+                if (!copyFolder.isEmpty())
+                    RemoveFolderTree(copyFolder);
+                return false;
+            }
+            work = bodyPath;
+            bodyFolder = bodyPath;
+        }
+    }
+    LoadProjectFile(work, newFolder);
+    if (!copyFolder.isEmpty())
+        RemoveFolderTree(copyFolder);
+    return true;
+}
+
+bool SceneGraph::LoadProjectFile(const QString& path, bool extractToNewFolder)
+{
+    QStringList extracted;
+    QString folder;
+    QString manifestPath = path;
+    char signature[2] = {0, 0};
+    if (ReadFileSignature(path, signature) && signature[0] == 'P' && signature[1] == 'K') {
+        ExtractZipArchive(path, extracted, folder, extractToNewFolder);
+        if (extracted.isEmpty()) {
+            if (extractToNewFolder && !folder.isEmpty())
+                RemoveFolderTree(folder);
+            return false;
+        }
+        manifestPath = extracted.front();
+    }
+    LocateFile(manifestPath);
+    FILE* file = OpenFileByMode(manifestPath, "r");
+    if (file == nullptr) {
+        ShowInformationMessage(OpenFailure(manifestPath));
+        return false;
+    }
+    Library& library = Library::Instance();
+    ProjectManifest manifest;
+    for (int link = 0; link < ProjectManifest::kLinkCount; ++link)
+        manifest.m_links[static_cast<std::size_t>(link)] =
+            library.GetProjectFlag(static_cast<Library::ProjectFlag>(link));
+    if (!ReadProjectManifest(file, manifestPath, manifest))
+        return false;
+    for (int link = 0; link < ProjectManifest::kLinkCount; ++link)
+        library.SetProjectFlag(static_cast<Library::ProjectFlag>(link), manifest.m_links[static_cast<std::size_t>(link)]);
+    ShowGround(true);
+
+    const auto linked = [&manifest](ProjectManifest::Link link) { return manifest.m_links[static_cast<std::size_t>(link)]; };
+    QString avatar = manifest.m_avatar;
+    QString size = manifest.m_avatarSize;
+    QString boards = manifest.m_pans;
+    QString points = manifest.m_arrangements;
+    QString garment = manifest.m_garment;
+    QString animation = manifest.m_animation;
+    QStringList props = manifest.m_sceneProps.split(QStringLiteral(", "));
+    if (manifest.m_version >= 4) {
+        avatar = ResolveProjectPart(avatar, linked(ProjectManifest::kLinkAvatar), extracted, "Invalid Avatar file path.");
+        if (!linked(ProjectManifest::kLinkAvatar) && !QFileInfo::exists(avatar))
+            avatar = QStringLiteral("NULL");
+        size = ResolveProjectPart(size, linked(ProjectManifest::kLinkAvatarSize), extracted,
+                                  "Invalid Avatar Size file path.");
+        boards = ResolveProjectPart(boards, linked(ProjectManifest::kLinkPans), extracted,
+                                    "Invalid Arrangement Bounding Volume file path.");
+        points = ResolveProjectPart(points, linked(ProjectManifest::kLinkArrangements), extracted,
+                                    "Invalid Arrangement Point file path.");
+        garment = ResolveProjectPart(garment, linked(ProjectManifest::kLinkGarment), extracted,
+                                     "Invalid Garment file path.");
+        if (linked(ProjectManifest::kLinkSceneProps) || manifest.m_sceneProps != QLatin1String("NULL")) {
+            for (QString& prop : props)
+                prop = ResolveProjectPart(prop, linked(ProjectManifest::kLinkSceneProps), extracted,
+                                          "Invalid Scenes/Props file path.");
+        }
+        animation = ResolveProjectPart(animation, linked(ProjectManifest::kLinkAnimation), extracted,
+                                       "Invalid Animation file path.");
+    }
+
+    Avatar& avatarData = library.GetAvatar();
+    const QString pose = manifest.m_pose;
+    const auto loadPose = [&] {
+        if (Exists(pose) && IsChanged(pose, Library::kRecentPose)) {
+            LoadAvatarMotion(pose, false, true, false);
+            library.GetRecentFileInfo(Library::kRecentPose).SetFile(pose);
+        }
+    };
+    if (manifest.m_version <= 5) {
+        const ModelImportParameters& p = manifest.m_avatarParameters;
+        if (Exists(avatar) && IsChanged(avatar, Library::kRecentAvatar)) {
+            LoadAvatar(avatar, p.m_scale, p.m_autoUnit, p.m_axes[0], p.m_axes[1], p.m_axes[2], p.m_negate[0],
+                       p.m_negate[1], p.m_negate[2], false);
+            loadPose();
+        }
+        if (Exists(size) && IsChanged(size, Library::kRecentAvatarSize)) {
+            avatarData.LoadSizeFile(size, true);
+            library.GetRecentFileInfo(Library::kRecentAvatarSize).SetFile(size);
+        }
+        if (manifest.m_version <= 3) {
+            loadPose();
+        } else {
+            if (Exists(boards) && IsChanged(boards, Library::kRecentPan)) {
+                library.LoadPanFile(boards, false);
+                library.GetRecentFileInfo(Library::kRecentPan).SetFile(boards);
+            }
+            if (Exists(points) && IsChanged(points, Library::kRecentArrangement)) {
+                library.LoadArrangementFile(points, false);
+                library.GetRecentFileInfo(Library::kRecentArrangement).SetFile(points);
+            }
+        }
+    } else if (Exists(avatar)) {
+        LoadAvatarStyle(avatar, false, true);
+    }
+
+    if (Exists(garment) && IsChanged(garment, Library::kRecentGarment)) {
+        LoadClothFile(garment, false, true);
+        library.GetRecentFileInfo(Library::kRecentGarment).SetFile(QStringLiteral("NULL"));
+    }
+    const ModelImportParameters& propParameters = manifest.m_scenePropParameters;
+    for (const QString& prop : props) {
+        if (Exists(prop))
+            LoadSceneProp(prop, propParameters.m_scale, propParameters.m_autoUnit, propParameters.m_axes[0],
+                          propParameters.m_axes[1], propParameters.m_axes[2], propParameters.m_negate[0],
+                          propParameters.m_negate[1], propParameters.m_negate[2]);
+    }
+    if (Exists(animation) && IsChanged(animation, Library::kRecentMotion)) {
+        const AnimationImportParameters& a = manifest.m_animationParameters;
+        LoadMotionByExtension(animation, a.m_scale, a.m_axes[0], a.m_axes[1], a.m_axes[2], a.m_negate[0],
+                              a.m_negate[1], a.m_negate[2], false, a.m_motion, false);
+        library.GetRecentFileInfo(Library::kRecentMotion).SetFile(animation);
+    }
+    avatarData.UpdateMeasures();
+    return true;
+}
+
+void SceneGraph::LoadStartupScene(const QString& path)
+{
+    Library& library = Library::Instance();
+    m_root->AttachObject(&library.GetSimulationProperties());
+    auto* wind = new WindController;
+    library.AddController(wind);
+    m_root->AttachController(wind);
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        LoadProjectFile(path, true);
+    else
+        OpenProjectBody(path);
+    SetLightPreset(0);
+    library.LoadStitchPresets();
+}
+
+}  // namespace Tandrel
