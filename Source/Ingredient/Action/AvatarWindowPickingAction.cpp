@@ -333,16 +333,16 @@ bool AvatarWindowPickingAction::HoverPick(const vec2& p)
     glPopName();
 
     // Nearest record; an overflow (negative count) picks nothing.
-    int64_t patternIndex = -1;
+    int64_t hitName = -1;
     uint32_t bestDepth = std::numeric_limits<uint32_t>::max();
     size_t at = 0;
     for (GLint i = 0; i < count && at + 3 <= buffer.size(); ++i) {
         const size_t names = buffer[at];
         if (names > buffer.size() - at - 3)
             break;
-        if (names > 0 && (patternIndex < 0 || buffer[at + 1] < bestDepth)) {
+        if (names > 0 && (hitName < 0 || buffer[at + 1] < bestDepth)) {
             bestDepth = buffer[at + 1];
-            patternIndex = buffer[at + 2 + names];
+            hitName = buffer[at + 2 + names];
         }
         at += 3 + names;
     }
@@ -354,9 +354,15 @@ bool AvatarWindowPickingAction::HoverPick(const vec2& p)
         if (pattern != nullptr)
             pattern->SetHoverMarkerShown(false);
     }
-    Pattern* pattern = patternIndex >= 0 && static_cast<size_t>(patternIndex) < cloth->GetPatterns().size()
-                           ? cloth->GetPatterns()[static_cast<size_t>(patternIndex)]
-                           : nullptr;
+    // The render meshes name their pattern (or themselves) while drawn for
+    // picking, over the list index the controller loads before each.
+    Element* named = hitName >= 0 ? ElementRegistry::Lookup(static_cast<uint32_t>(hitName)) : nullptr;
+    auto* pattern = dynamic_cast<Pattern*>(named);
+    if (pattern == nullptr && named != nullptr)
+        pattern = cloth->FindPatternByMatMesh(named);
+    const PatternList& listed = cloth->GetPatterns();
+    if (std::find(listed.begin(), listed.end(), pattern) == listed.end())
+        pattern = nullptr;
     if (pattern == nullptr || !pattern->IsActive())
         return true;
     TriangleHit hit;

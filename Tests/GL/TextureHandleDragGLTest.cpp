@@ -1,0 +1,220 @@
+// Dragging the texture handle on the draped cloth: scale points, the body
+// and the one undo record a drag leaves.
+#include <GL/glew.h>
+
+#include "Cloth/ClothController.h"
+#include "Core/ScopedPatternEditor.h"
+#include "Ingredient/Action/AvatarWindowEditTextureAction.h"
+#include "Ingredient/Camera.h"
+#include "Ingredient/Library.h"
+#include "Ingredient/Transformer3D.h"
+#include "Ingredient/ViewControlSettings.h"
+#include "PatternEditor/Pattern.h"
+#include "PatternEditor/UndoRecordBuilders.h"
+#include "PatternEditor/UnReTransformTexture.h"
+#include "Support/GLTestFixture.h"
+#include "Support/TexturedFabric.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace Tandrel {
+namespace {
+
+constexpr int32_t kTextureDragWidth = 400;
+constexpr int32_t kTextureDragHeight = 300;
+
+// Two patterns sharing a textured fabric (the first selected and picked), a
+// third on a plain one, the library's camera looking down -z at the origin
+// and the left button as the plain select drag.
+class TextureHandleDragGLTest : public Tandrel::Test::GLTestFixture {
+protected:
+    void SetUp() override
+    {
+        Tandrel::Test::GLTestFixture::SetUp();
+        if (!HasContext())
+            return;
+        InstallUndoRecordBuilders();
+        Library& library = Library::Instance();
+        m_savedButtons = library.GetCurrentMouseButtons();
+        m_savedSettings = *library.GetViewControlSettings();
+        m_savedMode = library.GetToolKind3D();
+        library.SetToolKind3D(6);
+        ViewControlSettings& s = *library.GetViewControlSettings();
+        s.SetRotationKey1(0);
+        s.SetRotationKey2(0);
+        s.SetRotationMouse(1);
+        s.SetZoomKey1(0);
+        s.SetZoomKey2(0);
+        s.SetZoomMouse(3);
+        s.SetPanningKey1(2);
+        s.SetPanningKey2(0);
+        s.SetPanningMouse(2);
+        s.SetPanningSubMouse(2);
+        s.SetPopupMenuKey1(2);
+        s.SetPopupMenuMouse(2);
+        library.SetCurrentMouseButtons(1);
+        library.UnselectAll();
+
+        m_camera.SetViewportRect(0, 0, kTextureDragWidth, kTextureDragHeight);
+        m_camera.SetPosition(vec3(0.0f, 0.0f, 1000.0f));
+        m_cameraNode.AddChild(&m_camera);
+        library.GetSceneRoot().AddChild(&m_cameraNode);
+        m_cloth = new ClothController;
+        library.AddController(m_cloth);
+
+        m_textured.SetTextureSize(0, vec2(100.0f, 50.0f));
+        for (size_t i = 0; i < m_patterns.size(); ++i) {
+            m_patterns[i] =
+                std::make_unique<Pattern>(std::vector<vec2>{vec2(0, 0), vec2(10, 0), vec2(10, 10), vec2(0, 10)});
+            m_patterns[i]->SetFabric(i < 2 ? static_cast<Fabric*>(&m_textured) : &m_plain);
+            m_patterns[i]->SetTextureOffset(vec2(static_cast<float>(i), 2.0f));
+            // Shapes sharing a fabric are found among the editor's children.
+            m_editor.Get().AddChild(m_patterns[i].get());
+            m_editor.Get().GetPatterns().push_back(m_patterns[i].get());
+        }
+        m_patterns[0]->Select();
+        m_tool = std::make_unique<AvatarWindowEditTextureAction>(&m_camera, nullptr);
+        m_tool->SetPickedElementId(m_patterns[0]->GetId());
+    }
+
+    void TearDown() override
+    {
+        if (!HasContext())
+            return;
+        m_tool.reset();
+        Library& library = Library::Instance();
+        library.UnselectAll();
+        library.RemoveController(m_cloth);
+        library.GetSceneRoot().RemoveChild(&m_cameraNode);
+        m_cameraNode.RemoveChild(&m_camera);
+        // The records give their fabric counts back while the fabrics live.
+        int sync = -1;
+        int saved = -1;
+        m_editor.Get().RemoveNonAvatarRecords(sync, saved);
+        m_editor.Get().GetPatterns().clear();
+        for (const auto& pattern : m_patterns)
+            m_editor.Get().RemoveChild(pattern.get());
+        library.SetCurrentMouseButtons(m_savedButtons);
+        *library.GetViewControlSettings() = m_savedSettings;
+        library.SetToolKind3D(m_savedMode);
+    }
+
+    // The handle at the origin with the given texture axes.
+    void PlaceHandle(const vec3& u, const vec3& v)
+    {
+        TextureEdit3D& handle = m_tool->GetHandle();
+        handle.Place(vec3(), u, v, Dot(m_camera.GetViewDirection(), Cross(u, v)));
+        handle.SetTarget(m_patterns[0].get());
+    }
+
+    // A press, optional moves and a release, in view positions (y down).
+    void Drag(const vec2& from, const std::vector<vec2>& moves, const vec2& to)
+    {
+        int32_t cursor = 0;
+        AvatarWindowAction::DispatchMousePress(*m_tool, from, from, false, false, false, cursor);
+        for (const vec2& p : moves)
+            AvatarWindowAction::DispatchMouseMove(*m_tool, p, false, false, cursor);
+        AvatarWindowAction::DispatchMouseRelease(*m_tool, to, to, cursor);
+    }
+
+    size_t UndoCount() { return m_editor.Get().GetUndoStack().size(); }
+
+    Camera m_camera;
+    Transformer3D m_cameraNode;
+    ClothController* m_cloth = nullptr;
+    // The editor outlives the fabrics, which outlive the patterns.
+    Tandrel::Test::ScopedPatternEditor m_editor;
+    Tandrel::Test::TexturedFabric m_textured;
+    Fabric m_plain{QStringLiteral("Plain")};
+    std::array<std::unique_ptr<Pattern>, 3> m_patterns;
+    std::unique_ptr<AvatarWindowEditTextureAction> m_tool;
+    int32_t m_savedButtons = 0;
+    int32_t m_savedMode = 0;
+    ViewControlSettings m_savedSettings;
+};
+
+TEST_F(TextureHandleDragGLTest, RightPointDraggedToTwiceTheRadiusDoublesTheWidthInOneRecord)
+{
+    PlaceHandle(vec3(1.0f, 0.0f, 0.0f), vec3(0.0f, 1.0f, 0.0f));
+    const size_t before = UndoCount();
+    const float width = m_patterns[0]->GetTextureSize(0).x;
+    const float height = m_patterns[0]->GetTextureSize(0).y;
+    const float plainWidth = m_patterns[2]->GetTextureSize(0).x;
+    // The handle's centre lies at the view's centre, its right point 90
+    // pixels to the right of it.
+    const vec2 rightPoint(200.0f + TextureEdit3D::kRadius, 150.0f);
+    const vec2 end(200.0f + 2.0f * TextureEdit3D::kRadius, 150.0f);
+    Drag(rightPoint, {vec2(rightPoint.x + 40.0f, 150.0f), end}, end);
+
+    EXPECT_EQ(m_tool->GetAuxIndex(), TextureEdit3D::kRightPoint);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_NEAR(m_patterns[i]->GetTextureSize(0).x, 2.0f * width, 1e-3f) << i;
+        EXPECT_NEAR(m_patterns[i]->GetTextureSize(0).y, height, 1e-3f) << i;
+    }
+    EXPECT_EQ(m_patterns[2]->GetTextureSize(0).x, plainWidth);
+    ASSERT_EQ(UndoCount(), before + 1);
+    auto* record = dynamic_cast<UnReTransformTexture*>(m_editor.Get().GetUndoStack().back());
+    ASSERT_NE(record, nullptr);
+    record->Undo(&m_editor.Get());
+    EXPECT_NEAR(m_patterns[1]->GetTextureSize(0).x, width, 1e-3f);
+}
+
+TEST_F(TextureHandleDragGLTest, AClickWithinAHundredthOfAPixelRecordsNothing)
+{
+    PlaceHandle(vec3(1.0f, 0.0f, 0.0f), vec3(0.0f, 1.0f, 0.0f));
+    const size_t before = UndoCount();
+    const vec2 rightPoint(200.0f + TextureEdit3D::kRadius, 150.0f);
+    Drag(rightPoint, {}, vec2(rightPoint.x + 0.005f, rightPoint.y));
+    EXPECT_EQ(UndoCount(), before);
+    EXPECT_EQ(m_patterns[0]->GetTextureSize(0).x, 100.0f);
+}
+
+TEST_F(TextureHandleDragGLTest, AMoveRayInTheTexturePlaneMovesNothing)
+{
+    // The texture plane holds the view direction: every ray through the
+    // view's middle row runs inside it.
+    PlaceHandle(vec3(1.0f, 0.0f, 0.0f), vec3(0.0f, 0.0f, 1.0f));
+    std::vector<vec2> offsets;
+    for (const auto& pattern : m_patterns)
+        offsets.push_back(pattern->GetTextureOffset());
+    int32_t cursor = 0;
+    AvatarWindowAction::DispatchMousePress(*m_tool, vec2(200.0f, 150.0f), vec2(200.0f, 150.0f), false, false, false,
+                                           cursor);
+    ASSERT_FALSE(TextureEdit3D::IsScalePoint(m_tool->GetAuxIndex()));
+    ASSERT_NE(m_tool->GetAuxIndex(), TextureEdit3D::kRing);
+    AvatarWindowAction::DispatchMouseMove(*m_tool, vec2(250.0f, 150.0f), false, false, cursor);
+    for (size_t i = 0; i < m_patterns.size(); ++i)
+        EXPECT_EQ(m_patterns[i]->GetTextureOffset(), offsets[i]) << i;
+    EXPECT_EQ(m_tool->GetHandle().GetCentre(), vec3());
+}
+
+TEST_F(TextureHandleDragGLTest, HoverShowsTheRingAndScalePointCursors)
+{
+    PlaceHandle(vec3(1.0f, 0.0f, 0.0f), vec3(0.0f, 1.0f, 0.0f));
+    Library::Instance().SetCurrentMouseButtons(0);
+    const float ringAngle = 22.5f * 3.14159265f / 180.0f;
+    struct Row {
+        vec2 at;
+        int32_t name;
+        int32_t cursor;
+    };
+    const Row rows[] = {
+        {vec2(200.0f + TextureEdit3D::kRadius, 150.0f), TextureEdit3D::kRightPoint, 8},
+        {vec2(200.0f + TextureEdit3D::kRadius * std::cos(ringAngle), 150.0f - TextureEdit3D::kRadius * std::sin(ringAngle)),
+         TextureEdit3D::kRing, 3},
+    };
+    for (const Row& row : rows) {
+        int32_t cursor = 0;
+        AvatarWindowAction::DispatchMouseMove(*m_tool, row.at, false, false, cursor);
+        EXPECT_EQ(m_tool->GetAuxIndex(), row.name) << row.name;
+        EXPECT_EQ(cursor, row.cursor) << row.name;
+    }
+}
+
+}  // namespace
+}  // namespace Tandrel
