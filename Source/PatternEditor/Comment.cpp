@@ -12,6 +12,9 @@ namespace Tandrel {
 
 namespace {
 
+// Far beyond any view: keeps a damaged size from overflowing the conversion.
+constexpr double kLargestSide = 1.0e6;
+
 // The world position of a stroke's last point; false for a stroke without points.
 bool LastPointOf(const Shape2D& stroke, vec2& point)
 {
@@ -43,8 +46,6 @@ void Comment::Hide()
 
 void Comment::Relayout(const Camera& camera)
 {
-    // Far beyond any view: keeps a damaged size from overflowing the conversion.
-    constexpr double kLargestSide = 1.0e6;
     const auto pixels = [](double value) {
         return static_cast<uint32_t>(std::clamp(std::round(value), 0.0, kLargestSide));
     };

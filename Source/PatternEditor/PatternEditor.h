@@ -710,6 +710,11 @@ protected:
     // cancelled; nothing of the editor changes either way.
     virtual bool ReadImportFile(int32_t source, const QString& path, float dxfScale, float particleDistance,
                                 bool dxfOption, bool askSize, ImportedPieces& imported);
+    // The pieces of a read PACX document: for a graded document of version
+    // 2 or more the size and quarter turn are asked first (askSize), then
+    // one pattern per valid instance, laid out in a grid when most of them
+    // overlap. False when the size choice was declined.
+    bool ImportPacxDocument(class PacxDocument& document, bool askSize, ImportedPieces& imported);
 
 private:
     // The four blocks of the garment section appended to the editor; false,

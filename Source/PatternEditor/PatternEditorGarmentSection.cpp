@@ -236,7 +236,7 @@ void PatternEditor::TakeBackLoad(size_t firstPattern, size_t firstSeam, size_t f
 {
     Library& library = Library::Instance();
     if (m_subLayers.size() > firstSubLayer)
-        m_subLayers.resize(firstSubLayer);
+        m_subLayers.erase(m_subLayers.begin() + static_cast<std::ptrdiff_t>(firstSubLayer), m_subLayers.end());
     const std::vector<SeamLinePair*> seams(m_SeamLinePairs.begin() + static_cast<std::ptrdiff_t>(firstSeam),
                                            m_SeamLinePairs.end());
     m_SeamLinePairs.resize(firstSeam);

@@ -1,15 +1,18 @@
 #include "PatternEditor/PatternEditor.h"
 
 #include "Common/MessageBox.h"
+#include "Common/PromptSink.h"
 #include "GuiBase/MainFrameBase.h"
 #include "Ingredient/Library.h"
 #include "PatternEditor/Fabric.h"
 #include "PatternEditor/HierarchyDeposit.h"
+#include "PatternEditor/PacxDocument.h"
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/SeamLinePair.h"
 #include "PatternEditor/UnReChangePatternAndSeamListAndFabric.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 #include <memory>
 #include <utility>
 
@@ -19,6 +22,11 @@ namespace {
 
 // Pieces a quarter turn lays out more narrowly than the usual five columns.
 constexpr size_t kUsualColumns = 5;
+// PACX documents carry graded sizes from this version on.
+constexpr float kFirstGradedPacx = 2.0f;
+// The quarter turns of the size choice.
+constexpr int kTurnClockwise = 1;
+constexpr int kTurnCounterClockwise = 2;
 
 QString LoadFailureText(const char* first)
 {
@@ -61,18 +69,66 @@ bool PatternEditor::LoadPatterns(uint32_t version, bool askSize, const QString& 
                         askSize);
 }
 
-bool PatternEditor::ReadImportFile(int32_t source, const QString&, float, float, bool, bool, ImportedPieces&)
+bool PatternEditor::ReadImportFile(int32_t source, const QString& path, float, float, bool, bool askSize,
+                                   ImportedPieces& imported)
 {
-    // The exchange readers hand their pieces over here; a source without
-    // its reader in this build cannot be read.
+    // The DXF-AAMA and AMX readers hand their pieces over here; a source
+    // without its reader in this build cannot be read.
     switch (source) {
-    case kSourceDxf: ShowInformationMessage(LoadFailureText("Failed to Load DXF File.")); break;
-    case kSourceAmx: ShowInformationMessage(LoadFailureText("Failed to Load AMX File.")); break;
-    default:
-        ShowInformationMessage(QCoreApplication::translate("PatternEditor", "Failed to load PacX file"));
-        break;
+    case kSourceDxf: ShowInformationMessage(LoadFailureText("Failed to Load DXF File.")); return false;
+    case kSourceAmx: ShowInformationMessage(LoadFailureText("Failed to Load AMX File.")); return false;
+    default: break;
     }
-    return false;
+    PacxDocument document;
+    if (!document.Read(path)) {
+        ShowInformationMessage(QCoreApplication::translate("PatternEditor", "Failed to load PacX file"));
+        // What was read still loads; nothing read is no load.
+        if (document.m_Pieces.empty())
+            return false;
+    }
+    return ImportPacxDocument(document, askSize, imported);
+}
+
+bool PatternEditor::ImportPacxDocument(PacxDocument& document, bool askSize, ImportedPieces& imported)
+{
+    size_t columns = PacxColumnCount(0, false);
+    if (askSize && document.m_Version >= kFirstGradedPacx && !document.m_SizeNames.empty()) {
+        QStringList names;
+        for (const QString& name : document.m_SizeNames)
+            names.push_back(name);
+        int size = document.m_CurrentSizeIndex;
+        int turn = 0;
+        if (!GetPromptSink().ChooseSizeAndTurn(names, size, turn))
+            return false;
+        document.ApplySize(size);
+        if (turn == kTurnClockwise || turn == kTurnCounterClockwise) {
+            document.TurnQuarter(turn == kTurnClockwise);
+            columns = PacxColumnCount(document.m_Pieces.size(), true);
+        }
+    }
+    imported.sizeNames = document.m_SizeNames;
+    imported.currentSizeIndex = document.m_CurrentSizeIndex;
+    for (const PacxPattern& entry : document.m_Pieces) {
+        for (const PacxInstance& instance : entry.m_Instances) {
+            auto pattern = std::make_unique<Pattern>();
+            pattern->BuildFromPacx(entry, instance, this, document.m_Version);
+            if (!pattern->Validate(true)) {
+                ShowInformationMessage(
+                    QCoreApplication::translate("Pattern",
+                                                "Failed to load - Invalid Shape. Pattern/InternalShape GID = ") +
+                    QString::number(instance.m_GID) + QCoreApplication::translate("Pattern", " Pattern Name : ") +
+                    instance.m_PatternName);
+                continue;
+            }
+            imported.patterns.push_back(pattern.release());
+        }
+    }
+    PatternList laidOut;
+    laidOut.assign(imported.patterns.begin(), imported.patterns.end());
+    if (laidOut.AreMostlyOverlapping())
+        laidOut.LayOutInRows(0, columns);
+    laidOut.clear();
+    return true;
 }
 
 bool PatternEditor::LoadPatterns(FILE* file, int32_t version, bool append, const QString& path, float dxfScale,

@@ -1,6 +1,8 @@
 #include "PatternEditor/PatternEditor.h"
 
+#include "Common/PromptSink.h"
 #include "Ingredient/Library.h"
+#include "PatternEditor/PacxDocument.h"
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/SeamLinePair.h"
 #include "PatternEditor/UnReChangePatternAndSeamListAndFabric.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 using namespace Tandrel;
@@ -24,12 +27,16 @@ public:
     int pieces = 2;
     bool fail = false;
     int reads = 0;
+    // When set, the document the PACX import reads.
+    PacxDocument* document = nullptr;
 
 protected:
     bool ReadImportFile(int32_t source, const QString& path, float dxfScale, float particleDistance, bool dxfOption,
                         bool askSize, ImportedPieces& imported) override
     {
         ++reads;
+        if (document != nullptr)
+            return ImportPacxDocument(*document, askSize, imported);
         if (fail)
             return PatternEditor::ReadImportFile(source, path, dxfScale, particleDistance, dxfOption, askSize,
                                                  imported);
@@ -85,7 +92,118 @@ public:
     ImportTestEditor editor;
 };
 
+// Answers the size choice with a size and a turn, or declines.
+class ImportTestPrompt : public PromptSink {
+public:
+    ImportTestPrompt() { SetPromptSink(this); }
+    ~ImportTestPrompt() override { SetPromptSink(nullptr); }
+    ImportTestPrompt(const ImportTestPrompt&) = delete;
+    ImportTestPrompt& operator=(const ImportTestPrompt&) = delete;
+    bool ChooseSizeAndTurn(const QStringList& names, int& sizeIndex, int& turn) override
+    {
+        offered = names;
+        sizeIndex = size;
+        turn = quarterTurn;
+        return accept;
+    }
+    bool accept = true;
+    int size = 1;
+    int quarterTurn = 1;
+    QStringList offered;
+};
+
+// A graded document of version 2 with that many equal overlapping square
+// pieces: size "S" 100 wide, size "L" 200 wide.
+PacxDocument ImportTestGradedDocument(size_t pieces)
+{
+    PacxDocument document;
+    document.m_Version = 2.0f;
+    document.m_SizeNames = {QStringLiteral("S"), QStringLiteral("L")};
+    for (size_t i = 0; i < pieces; ++i) {
+        PacxPattern piece;
+        for (const vec2& corner : Tandrel::Test::Square(0, 0, 100)) {
+            PacxLineRecord line = Tandrel::Test::LineRecord(0, 0, {corner});
+            line.m_Points[0].m_SizePositions = {corner, corner * 2.0f};
+            piece.m_Boundary.m_Lines.push_back(line);
+        }
+        PacxInstance instance;
+        instance.m_GID = static_cast<uint32_t>(100 + i);
+        instance.m_PatternName = QStringLiteral("Piece");
+        piece.m_Instances.push_back(instance);
+        document.m_Pieces.push_back(piece);
+    }
+    return document;
+}
+
+// How many columns the patterns stand in (distinct box centres across).
+size_t ImportTestColumns(const PatternList& patterns)
+{
+    std::vector<int> columns;
+    for (Pattern* pattern : patterns) {
+        const int x = static_cast<int>(std::lround(pattern->GetBoundingBoxCenter().x));
+        if (std::find(columns.begin(), columns.end(), x) == columns.end())
+            columns.push_back(x);
+    }
+    return columns.size();
+}
+
 }  // namespace
+
+TEST(PatternEditorImport, GradedPacxDocumentsAskTheSizeAndTurn)
+{
+    struct Case {
+        size_t pieces;
+        int turn;
+        size_t columns;
+    };
+    for (const Case c : {Case{8, 1, 2}, Case{5, 2, 4}, Case{8, 0, 5}}) {
+        SCOPED_TRACE(c.pieces * 10 + static_cast<size_t>(c.turn));
+        Tandrel::Test::RecordingMessageSink sink;
+        ImportTestPrompt prompt;
+        prompt.quarterTurn = c.turn;
+        ImportTestScope scope;
+        PacxDocument document = ImportTestGradedDocument(c.pieces);
+        scope.editor.document = &document;
+        ASSERT_TRUE(scope.editor.LoadPatterns(nullptr, 223, false, QStringLiteral("a.pacx"), 1.0f, 0.0f, false,
+                                              PatternEditor::kSourcePacx, false, true));
+        EXPECT_EQ(prompt.offered, (QStringList{QStringLiteral("S"), QStringLiteral("L")}));
+        const PatternList& patterns = scope.editor.GetPatterns();
+        ASSERT_EQ(patterns.size(), c.pieces);
+        EXPECT_EQ(ImportTestColumns(patterns), c.columns);
+        // Size "L": 200 wide, whichever way it was turned.
+        vec2 low;
+        vec2 high;
+        PatternList first;
+        first.push_back(patterns[0]);
+        first.GetBoundingBox(low, high);
+        first.clear();
+        EXPECT_NEAR(high.x - low.x, 200.0f, 1e-2f);
+        EXPECT_EQ(patterns.GetSizeNames().size(), 2u);
+        EXPECT_EQ(patterns.GetCurrentSizeIndex(), 1);
+        EXPECT_TRUE(sink.Messages().empty());
+    }
+}
+
+TEST(PatternEditorImport, DecliningTheSizeChoiceChangesNothingButTheSelection)
+{
+    Tandrel::Test::RecordingMessageSink sink;
+    ImportTestPrompt prompt;
+    prompt.accept = false;
+    ImportTestScope scope;
+    scope.AddSquares(2);
+    scope.editor.GetPatterns()[0]->Select();
+    scope.editor.SetSyncOn(true);
+    PacxDocument document = ImportTestGradedDocument(3);
+    scope.editor.document = &document;
+    EXPECT_FALSE(scope.editor.LoadPatterns(nullptr, 223, false, QStringLiteral("a.pacx"), 1.0f, 0.0f, false,
+                                           PatternEditor::kSourcePacx, false, true));
+    EXPECT_EQ(scope.editor.GetPatterns().size(), 2u);
+    EXPECT_FALSE(scope.editor.GetPatterns()[0]->IsSelected());
+    EXPECT_TRUE(scope.editor.GetUndoStack().empty());
+    EXPECT_TRUE(scope.editor.IsSyncOn());
+    EXPECT_TRUE(sink.Messages().empty());
+    scope.editor.SetSyncOn(false);
+}
 
 TEST(PatternEditorImport, AppendingAddsSelectedPatternsInOneStep)
 {
