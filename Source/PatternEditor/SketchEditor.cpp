@@ -41,6 +41,8 @@ bool ReadF64(FILE* file, double& value)
     return true;
 }
 
+// The application mode in which sketches are drawn over the 3D window.
+constexpr int32_t kSketchApplicationMode = 2;
 // Half height of the sketch's orthographic 2D camera.
 constexpr float kSketchOrthoHalfHeight = 1500.0f;
 // Garment versions from which leader strokes are tied to their notes.
@@ -119,6 +121,9 @@ void SketchEditor::SetupSketchCamera()
 void SketchEditor::Select()
 {
     Editor2D::Select();
+    // Over the 3D window the sketch is seen from where it was drawn.
+    if (m_camera != nullptr && Library::Instance().GetApplicationMode() == kSketchApplicationMode)
+        m_camera->SetLocalMatrix(m_cameraMatrix);
     m_commentsShown = true;
     for (Comment* note : m_Comments)
         note->Show();

@@ -61,6 +61,8 @@ public:
             pattern->SetFabric(Library::Instance().GetFabric(0));
             pattern->SetName(QStringLiteral("Piece %1").arg(i));
             editor.GetPatterns().AddPattern(pattern, &editor);
+            // Kept by the editor, as after a replacing load.
+            editor.m_RetiredPatterns.push_back(pattern);
         }
     }
     // A seam from line 1 of the first pattern to line 3 of the second.
@@ -73,6 +75,7 @@ public:
         seam->m_SideA.ParametricLine::Set(a, a->GetLines()[1], a->GetLines()[1], 0.0f, 1.0f, true);
         seam->m_SideB.ParametricLine::Set(b, b->GetLines()[3], b->GetLines()[3], 0.0f, 1.0f, false);
         editor.GetSeamLinePairs().AddPair(seam);
+        editor.m_RetiredSeamLinePairs.push_back(seam);
     }
 
     // The fabric block and the section, as the garment writer puts them.

@@ -80,6 +80,8 @@ public:
             auto* pattern = new Pattern(Tandrel::Test::Square(200.0f * static_cast<float>(i), 0, 100));
             pattern->SetFabric(Library::Instance().GetFabric(0));
             editor.GetPatterns().AddPattern(pattern, &editor);
+            // Kept by the editor, as after a replacing garment load.
+            editor.m_RetiredPatterns.push_back(pattern);
         }
     }
     bool Import(int32_t source, bool append)

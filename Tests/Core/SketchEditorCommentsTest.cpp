@@ -371,3 +371,25 @@ TEST(SketchEditorComments, UndoAndRedoWaitWhileAButtonIsHeld)
     EXPECT_EQ(sketch.GetCurrentStackPosition(), -1);
     sketch.SetPopupButtonDown(false);
 }
+
+TEST(SketchEditorComments, SelectingInSketchModeRestoresTheCameraPose)
+{
+    Library& library = Library::Instance();
+    const int32_t mode = library.GetApplicationMode();
+    Camera scene;
+    mat4 drawn;
+    drawn.m[12] = 15.0f;
+    scene.SetLocalMatrix(drawn);
+    SketchEditor sketch(&scene, 23);
+    mat4 moved;
+    moved.m[12] = 40.0f;
+    scene.SetLocalMatrix(moved);
+
+    library.SetApplicationMode(1);
+    sketch.Select();
+    EXPECT_EQ(scene.GetLocalMatrix().m[12], 40.0f);
+    library.SetApplicationMode(2);
+    sketch.Select();
+    EXPECT_EQ(scene.GetLocalMatrix().m[12], 15.0f);
+    library.SetApplicationMode(mode);
+}
