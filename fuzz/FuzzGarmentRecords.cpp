@@ -1,7 +1,7 @@
 // The records of a garment file the code reads today: shapes and shape
 // lists, lines, pattern dynamics, the sketch section, pattern records (plain
-// and curved), the pattern section and the seam section, each of any
-// garment version.
+// and curved), the pattern section, the seam section and the pattern
+// editor's whole section, each of any garment version.
 #include "FuzzEnvironment.h"
 #include "FuzzInput.h"
 #include "Ingredient/Library.h"
@@ -80,6 +80,29 @@ void ReadSeamSection(FILE* file, uint32_t version, const QString& folder)
     editor.RemoveChild(&square);
 }
 
+// The editor's section appended to an editor holding one piece: a refused
+// section leaves the editor, its undo stack and the document's fabrics as
+// they were.
+void ReadEditorSection(FILE* file, uint32_t version, const QString& folder)
+{
+    Library& library = Library::Instance();
+    const int fabricsBefore = library.GetFabricCount();
+    PatternEditor editor;
+    editor.GetPatterns().AddPattern(new Pattern(FuzzSquare()), &editor);
+    if (!editor.LoadPatterns(file, static_cast<int32_t>(version), true, folder + QStringLiteral("/garment.pac"), 1.0f,
+                             0.0f, false, PatternEditor::kSourceGarment, false, false) &&
+        (editor.GetPatterns().size() != 1 || editor.GetChildren().size() != 1 || !editor.GetSeamLinePairs().empty() ||
+         !editor.GetSubLayers().empty() || !editor.GetUndoStack().empty() ||
+         library.GetFabricCount() != fabricsBefore))
+        std::abort();
+    // Whatever the section added goes with the editor's garment.
+    for (Pattern* pattern : editor.GetPatterns())
+        editor.m_RetiredPatterns.push_back(pattern);
+    for (SeamLinePair* seam : editor.GetSeamLinePairs())
+        editor.m_RetiredSeamLinePairs.push_back(seam);
+    editor.ClearAll();
+}
+
 void ReadPatternRecord(FILE* file, uint32_t version, const QString& folder, bool curved)
 {
     Fabric fabric;
@@ -95,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Fuzz::FuzzEnvironment& environment = Fuzz::FuzzEnvironment::Instance();
     Fuzz::FuzzInput input(data, size);
-    const int reader = input.TakeByte() % 9;
+    const int reader = input.TakeByte() % 10;
     const uint32_t version = 1 + input.TakeU16() % kNewestGarmentVersion;
     const Fuzz::Stream file = Fuzz::FuzzEnvironment::OpenMemoryStream(input.RestData(), input.RestSize());
     if (!file)
@@ -135,6 +158,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 7:
     case 8:
         ReadPatternRecord(file.get(), version, folder, reader == 8);
+        break;
+    case 9:
+        ReadEditorSection(file.get(), version, folder);
         break;
     case 4: {
         Library library;

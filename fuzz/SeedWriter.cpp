@@ -29,6 +29,7 @@
 #include "PatternEditor/Line.h"
 #include "PatternEditor/Material2D.h"
 #include "Ingredient/PatternList.h"
+#include "PatternEditor/Comment.h"
 #include "PatternEditor/CurvedPattern.h"
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/PatternDynamicsProperties.h"
@@ -290,6 +291,18 @@ void WritePatternAndSeamSeeds()
     Seed("garment-records", "seam-section", VersionPrefix(6, kVersion),
          Record([&](FILE* f) { return seams.Write(f); }));
     seams.clear();
+    // The editor's section: no fabric of its own, both pieces, the seam and
+    // one sub-layer putting the curved piece over the plain one.
+    PatternList pieces;
+    pieces.push_back(&plain);
+    pieces.push_back(&curved);
+    seams.push_back(&seam);
+    Seed("garment-records", "editor-section", VersionPrefix(9, kVersion), Record([&](FILE* f) {
+             return WriteI32(f, 0) && pieces.Write(f) && seams.Write(f) && WriteI32(f, 1) && WriteI32(f, 1) &&
+                    WriteI32(f, 0) && WriteBool(f, true);
+         }));
+    seams.clear();
+    pieces.clear();
     editor.RemoveChild(&plain);
 }
 
@@ -316,6 +329,13 @@ void WriteGarmentSeeds()
     QImage thumbnail(6, 4, QImage::Format_ARGB32);
     thumbnail.fill(Qt::darkCyan);
     sketch->SetThumbnail(thumbnail);
+    // A note with a leader drawn from it.
+    Comment* note = sketch->CreateComment(QStringLiteral("<p>note</p>"), vec2(10, 10), 200, 100, 1.0f, true);
+    auto* leader = new Shape2D(std::vector<vec2>{vec2(10, 10), vec2(60, 80)}, nullptr, false, false);
+    leader->SetArrow(true);
+    leader->SetLinkedElement(note);
+    note->AddLeader(leader);
+    sketch->AddShape(leader);
     library.AddSketchEditor(sketch);
     Seed("garment-records", "sketches", VersionPrefix(4, kVersion),
          Record([&](FILE* f) { return library.WriteSketchEditors(f); }));

@@ -26,9 +26,11 @@
 #include <vector>
 
 class QPainter;
+class QXmlStreamWriter;
 
 namespace Tandrel {
 
+class ClothController;
 class Element;
 class Fabric;
 class FabricShape2D;
@@ -779,6 +781,108 @@ private:
     // fabric siblings (move and turn), in that order.
     std::vector<FabricShape2D*> CollectTextureShapes(Shape2D* owner, bool sharing);
     // --- end mouse work of the pattern window ---
+
+    // --- garment section, imports and old files ---
+    // Bodies in PatternEditor/PatternEditorGarmentSection.cpp,
+    // PatternEditor/PatternEditorLoading.cpp and
+    // PatternEditor/PatternEditorOldSeamVertices.cpp.
+public:
+    // Where the patterns of a load come from.
+    enum PatternSource : int32_t { kSourceGarment = 0, kSourceDxf = 1, kSourceAmx = 2, kSourcePacx = 3 };
+
+    // Brings patterns, seams, sub-layers and fabrics into the editor from the
+    // garment section of an open file (source 0, file positioned at the
+    // section) or from the file at path (other sources), replacing the
+    // editor's contents or appending to them. An import is one undo step.
+    // The file is read before anything is replaced: false, with the user
+    // told and the editor as it was, when it cannot be read. The DXF scale
+    // and option go to the DXF reader; the particle distance to every piece
+    // built from DXF or AMX pieces; askSize offers the size choice of graded
+    // PACX documents (a cancelled choice changes nothing but the selection
+    // and returns false). amxMarker is not read.
+    bool LoadPatterns(FILE* file, int32_t version, bool append, const QString& path, float dxfScale,
+                      float particleDistance, bool dxfOption, int32_t source, bool amxMarker, bool askSize);
+    // Writes the pattern, seam and sub-layer blocks of the garment section.
+    // False when a write failed; the caller marks the document saved
+    // (MarkSaved) once the whole file is in place.
+    bool SavePatterns(FILE* file);
+    // Every pattern of the editor is bound to the controller; a null
+    // controller is refused (assertion) and changes nothing.
+    void SetClothController(ClothController* controller);
+    // The editor's part of a PACX document: the avatar (when asked and one
+    // is loaded), one "Pattern" element per pattern, then "FabricList".
+    bool WritePacx(QXmlStreamWriter& writer, std::vector<uint32_t>& gids, bool withAvatar);
+    // The avatar kind a PACX document names for an avatar file name.
+    static QString AvatarKindOfFile(const QString& fileName);
+    // Garments of version 83 and older: the mesh vertex lists of seams whose
+    // first side lies on an internal shape are recomputed from the geometry.
+    void RebuildInternalSeamVertices();
+    // The column count of the grid a graded PACX import is laid out in: five,
+    // or after a quarter turn a quarter of the pieces (more than five) or
+    // one fewer than the pieces.
+    static size_t PacxColumnCount(size_t pieceCount, bool turned);
+
+    // What an exchange file brings into the editor, read before the editor
+    // changes. Owns everything it holds until the load adopts it.
+    struct ImportedPieces {
+        ImportedPieces() = default;
+        ImportedPieces(const ImportedPieces&) = delete;
+        ImportedPieces& operator=(const ImportedPieces&) = delete;
+        ~ImportedPieces();
+        std::vector<Pattern*> patterns;
+        std::vector<SeamLinePair*> seams;
+        std::vector<SubLayer> subLayers;
+        std::vector<Fabric*> fabrics;
+        // Graded documents: their size names join the editor's.
+        std::vector<QString> sizeNames;
+        int32_t currentSizeIndex = 0;
+    };
+
+protected:
+    // Reads the DXF-AAMA, AMX or PACX file into imported. False, with the
+    // user told, when the file cannot be read or the size choice was
+    // cancelled; nothing of the editor changes either way.
+    virtual bool ReadImportFile(int32_t source, const QString& path, float dxfScale, float particleDistance,
+                                bool dxfOption, bool askSize, ImportedPieces& imported);
+    // The pieces of a read PACX document: for a graded document of version
+    // 2 or more the size and quarter turn are asked first (askSize), then
+    // one pattern per valid instance, laid out in a grid when most of them
+    // overlap. False when the size choice was declined.
+    bool ImportPacxDocument(class PacxDocument& document, bool askSize, ImportedPieces& imported);
+
+private:
+    // The four blocks of the garment section appended to the editor; false,
+    // with the user told and everything read taken out again, when the
+    // section is damaged. newFabrics receives the fabrics the load added.
+    bool ReadGarmentSection(FILE* file, int32_t version, const QString& path, bool append,
+                            std::vector<Fabric*>& newFabrics);
+    bool ReadSubLayerBlock(FILE* file, size_t firstPattern);
+    // Hands the imported pieces, seams, sub-layers, fabrics and sizes to
+    // the editor and the document.
+    void AdoptImported(ImportedPieces& imported, std::vector<Fabric*>& newFabrics);
+    // The fix-ups of fabrics written before each pattern kept its own values.
+    void SettleOldFabrics(int32_t version, size_t firstPattern, std::vector<Fabric*>& newFabrics);
+    // Takes out what a load appended from the given list positions on.
+    void TakeBackLoad(size_t firstPattern, size_t firstSeam, size_t firstSubLayer, std::vector<Fabric*>& newFabrics);
+    // --- end garment section, imports and old files ---
+
+    // --- refresh from a pattern CAD file ---
+    // Bodies in PatternEditor/PatternEditorRefresh.cpp.
+public:
+    // "-r": the patterns refreshed in place from the PACX (a path ending in
+    // "pacx", any case) or AMX file the pattern CAD system wrote again.
+    // Whether anything changed. The product name is not used.
+    bool RefreshFromFile(const QString& path, const QString& productName);
+    // The pattern takes the record's arrangement point (the last of that
+    // name), offset ((offset - 50) x 2) and orientation where they differ; a
+    // record not visible lists the pattern's GID in hidden. Each difference
+    // sets changed.
+    void UpdateArrangementFromAmx(Pattern* pattern, const struct AmxArrangement& record, bool& changed,
+                                  std::vector<int32_t>& hidden);
+    // Every pattern named by a record is updated from it; the patterns the
+    // records hide are deleted, one step each. Whether anything changed.
+    bool RefreshArrangementsFromAmx(const std::vector<struct AmxArrangement>& records);
+    // --- end refresh from a pattern CAD file ---
 };
 
 }  // namespace Tandrel

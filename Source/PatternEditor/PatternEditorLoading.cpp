@@ -1,10 +1,275 @@
 #include "PatternEditor/PatternEditor.h"
 
+#include "Common/MessageBox.h"
+#include "Common/PromptSink.h"
+#include "GuiBase/MainFrameBase.h"
+#include "Ingredient/Library.h"
+#include "PatternEditor/Fabric.h"
+#include "PatternEditor/HierarchyDeposit.h"
+#include "PatternEditor/PacxDocument.h"
+#include "PatternEditor/Pattern.h"
+#include "PatternEditor/SeamLinePair.h"
+#include "PatternEditor/UnReChangePatternAndSeamListAndFabric.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <memory>
+#include <utility>
+
 namespace Tandrel {
 
-bool PatternEditor::LoadPatterns(uint32_t, bool, const QString&, float, float, int32_t, bool)
+namespace {
+
+// Pieces a quarter turn lays out more narrowly than the usual five columns.
+constexpr size_t kUsualColumns = 5;
+// PACX documents carry graded sizes from this version on.
+constexpr float kFirstGradedPacx = 2.0f;
+// The quarter turns of the size choice.
+constexpr int kTurnClockwise = 1;
+constexpr int kTurnCounterClockwise = 2;
+
+QString LoadFailureText(const char* first)
 {
-    return false;
+    return QCoreApplication::translate("PatternEditor", first) + QLatin1Char('\n') +
+           QCoreApplication::translate("PatternEditor",
+                                       "Please send the file to the project so that the problem can be looked at.");
+}
+
+// What a load appended to the editor's lists, from the first new positions on.
+template <class List>
+std::vector<typename List::value_type> TailFrom(const List& list, size_t first)
+{
+    return std::vector<typename List::value_type>(list.begin() + static_cast<std::ptrdiff_t>(first), list.end());
+}
+
+}  // namespace
+
+PatternEditor::ImportedPieces::~ImportedPieces()
+{
+    // What was never handed to the editor goes with the read.
+    for (SeamLinePair* seam : seams)
+        delete seam;
+    for (Pattern* pattern : patterns)
+        delete pattern;
+    for (Fabric* fabric : fabrics)
+        delete fabric;
+}
+
+size_t PatternEditor::PacxColumnCount(size_t pieceCount, bool turned)
+{
+    if (!turned)
+        return kUsualColumns;
+    return pieceCount > 5 ? pieceCount / 4 : (pieceCount > 0 ? pieceCount - 1 : 0);
+}
+
+bool PatternEditor::LoadPatterns(uint32_t version, bool askSize, const QString& path, float, float, int32_t source,
+                                 bool)
+{
+    return LoadPatterns(nullptr, static_cast<int32_t>(version), false, path, 1.0f, 0.0f, false, source, false,
+                        askSize);
+}
+
+bool PatternEditor::ReadImportFile(int32_t source, const QString& path, float, float, bool, bool askSize,
+                                   ImportedPieces& imported)
+{
+    // The DXF-AAMA and AMX readers hand their pieces over here; a source
+    // without its reader in this build cannot be read.
+    switch (source) {
+    case kSourceDxf: ShowInformationMessage(LoadFailureText("Failed to Load DXF File.")); return false;
+    case kSourceAmx: ShowInformationMessage(LoadFailureText("Failed to Load AMX File.")); return false;
+    default: break;
+    }
+    PacxDocument document;
+    if (!document.Read(path)) {
+        ShowInformationMessage(QCoreApplication::translate("PatternEditor", "Failed to load PacX file"));
+        // What was read still loads; nothing read is no load.
+        if (document.m_Pieces.empty())
+            return false;
+    }
+    return ImportPacxDocument(document, askSize, imported);
+}
+
+bool PatternEditor::ImportPacxDocument(PacxDocument& document, bool askSize, ImportedPieces& imported)
+{
+    size_t columns = PacxColumnCount(0, false);
+    if (askSize && document.m_Version >= kFirstGradedPacx && !document.m_SizeNames.empty()) {
+        QStringList names;
+        for (const QString& name : document.m_SizeNames)
+            names.push_back(name);
+        int size = document.m_CurrentSizeIndex;
+        int turn = 0;
+        if (!GetPromptSink().ChooseSizeAndTurn(names, size, turn))
+            return false;
+        document.ApplySize(size);
+        if (turn == kTurnClockwise || turn == kTurnCounterClockwise) {
+            document.TurnQuarter(turn == kTurnClockwise);
+            columns = PacxColumnCount(document.m_Pieces.size(), true);
+        }
+    }
+    imported.sizeNames = document.m_SizeNames;
+    imported.currentSizeIndex = document.m_CurrentSizeIndex;
+    for (const PacxPattern& entry : document.m_Pieces) {
+        for (const PacxInstance& instance : entry.m_Instances) {
+            auto pattern = std::make_unique<Pattern>();
+            pattern->BuildFromPacx(entry, instance, this, document.m_Version);
+            if (!pattern->Validate(true)) {
+                ShowInformationMessage(
+                    QCoreApplication::translate("Pattern",
+                                                "Failed to load - Invalid Shape. Pattern/InternalShape GID = ") +
+                    QString::number(instance.m_GID) + QCoreApplication::translate("Pattern", " Pattern Name : ") +
+                    instance.m_PatternName);
+                continue;
+            }
+            imported.patterns.push_back(pattern.release());
+        }
+    }
+    PatternList laidOut;
+    laidOut.assign(imported.patterns.begin(), imported.patterns.end());
+    if (laidOut.AreMostlyOverlapping())
+        laidOut.LayOutInRows(0, columns);
+    laidOut.clear();
+    return true;
+}
+
+bool PatternEditor::LoadPatterns(FILE* file, int32_t version, bool append, const QString& path, float dxfScale,
+                                 float particleDistance, bool dxfOption, int32_t source, bool, bool askSize)
+{
+    Library& library = Library::Instance();
+    const bool wasSynchronized = m_Synchronized;
+    m_Synchronized = false;
+    std::vector<ElementSelectionState> selectionBefore;
+    if (append)
+        library.CollectSelectionStates(selectionBefore);
+    library.UnselectAll();
+
+    // An import is read whole before the editor changes, so that a file that
+    // cannot be read leaves the garment and its undo steps as they were.
+    ImportedPieces imported;
+    if (source != kSourceGarment &&
+        !ReadImportFile(source, path, dxfScale, particleDistance, dxfOption, askSize, imported)) {
+        m_Synchronized = wasSynchronized;
+        if (MainFrameBase* frame = GetMainFrame())
+            frame->RebuildSceneTree(static_cast<Element*>(nullptr));
+        return false;
+    }
+
+    if (!append) {
+        ClearAll();
+        if (source != kSourceGarment)
+            library.GetRecentFileInfo(Library::kRecentGarment).SetFile(path);
+    } else {
+        SetEditMode(ModeEditPattern);
+        if (!wasSynchronized)
+            library.Synchronize(false, false);
+        m_Synchronized = false;
+    }
+
+    auto depositBefore = std::make_unique<HierarchyDeposit>(this);
+    const PatternList patternsBefore(m_Patterns);
+    const SeamLinePairList seamsBefore(m_SeamLinePairs);
+    const std::vector<SubLayer> subLayersBefore(m_subLayers);
+    ElementVector<Fabric*> fabricsBefore;
+    library.CopyFabricList(fabricsBefore);
+    // The copy only lends the document's pointers.
+    fabricsBefore.SetOwnsElements(false);
+    const size_t firstPattern = m_Patterns.size();
+    const size_t firstSeam = m_SeamLinePairs.size();
+    const size_t firstSubLayer = m_subLayers.size();
+
+    std::vector<Fabric*> newFabrics;
+    if (source == kSourceGarment) {
+        if (!ReadGarmentSection(file, version, path, append, newFabrics)) {
+            m_Synchronized = wasSynchronized && append;
+            return false;
+        }
+    } else {
+        AdoptImported(imported, newFabrics);
+    }
+
+    auto depositAfter = std::make_unique<HierarchyDeposit>(this);
+    PatternList addedPatterns;
+    for (Pattern* pattern : TailFrom(m_Patterns, firstPattern))
+        addedPatterns.push_back(pattern);
+    const std::vector<SeamLinePair*> addedSeams = TailFrom(m_SeamLinePairs, firstSeam);
+    const std::vector<SubLayer> addedSubLayers = TailFrom(m_subLayers, firstSubLayer);
+    if (append) {
+        for (Pattern* pattern : addedPatterns)
+            pattern->Select();
+    }
+
+    if (source == kSourceGarment && !append) {
+        // Nothing on the stack owns the garment: the editor keeps it.
+        for (Pattern* pattern : addedPatterns)
+            m_RetiredPatterns.push_back(pattern);
+        for (SeamLinePair* seam : addedSeams)
+            m_RetiredSeamLinePairs.push_back(seam);
+        for (Fabric* fabric : newFabrics) {
+            m_RetiredFabrics.push_back(fabric);
+            static_cast<Element*>(fabric)->PlusRefer();
+        }
+        MarkSynchronized();
+        m_SavedUndoPosition = m_curStackPos;
+    } else {
+        std::vector<ElementSelectionState> selectionAfter;
+        library.CollectSelectionStates(selectionAfter);
+        // A garment appended in step with its own cloth counts as synchronised.
+        m_Synchronized = source == kSourceGarment;
+        auto* record = new UnReChangePatternAndSeamListAndFabric(
+            this, depositBefore.release(), depositAfter.release(), patternsBefore, seamsBefore, subLayersBefore,
+            fabricsBefore, addedPatterns, addedSeams, addedSubLayers, newFabrics, true, std::move(selectionBefore),
+            std::move(selectionAfter));
+        m_Synchronized = false;
+        PushUndo(record);
+        if (source == kSourceGarment) {
+            MarkSynchronized();
+            m_Synchronized = true;
+        } else {
+            if (!append)
+                m_SavedUndoPosition = m_curStackPos;
+            m_Synchronized = wasSynchronized;
+            if (wasSynchronized)
+                library.Synchronize(false, false);
+            AddDisplayFlags(kShowBaseLines | kShowBaseLineMarks);
+            ZoomToAllPatterns();
+        }
+    }
+    addedPatterns.clear();
+
+    for (Fabric* fabric : library.GetFabricLibrary()) {
+        if (fabric != nullptr)
+            fabric->UpdateThumbnail();
+    }
+    if (MainFrameBase* frame = GetMainFrame())
+        frame->RebuildFabricList();
+    return true;
+}
+
+void PatternEditor::AdoptImported(ImportedPieces& imported, std::vector<Fabric*>& newFabrics)
+{
+    Library& library = Library::Instance();
+    for (Fabric* fabric : imported.fabrics) {
+        library.AddFabric(fabric, false);
+        newFabrics.push_back(fabric);
+    }
+    imported.fabrics.clear();
+    for (Pattern* pattern : imported.patterns) {
+        m_Patterns.push_back(pattern);
+        library.AddPattern(pattern);
+        pattern->PlusRefer();
+        AddChild(pattern);
+    }
+    imported.patterns.clear();
+    for (SeamLinePair* seam : imported.seams)
+        m_SeamLinePairs.AddPair(seam);
+    imported.seams.clear();
+    m_subLayers.insert(m_subLayers.end(), imported.subLayers.begin(), imported.subLayers.end());
+    if (!imported.sizeNames.empty()) {
+        std::vector<QString> names = m_Patterns.GetSizeNames();
+        names.insert(names.end(), imported.sizeNames.begin(), imported.sizeNames.end());
+        m_Patterns.SetSizeNames(names);
+        m_Patterns.SetCurrentSizeIndex(imported.currentSizeIndex);
+    }
+    m_Patterns.UpdateIndices();
 }
 
 }  // namespace Tandrel

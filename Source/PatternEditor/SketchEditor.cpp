@@ -2,7 +2,9 @@
 
 #include "Common/RecordIO.h"
 #include "Common/StringUtility.h"
+#include "Ingredient/Camera.h"
 #include "Ingredient/Library.h"
+#include "PatternEditor/Comment.h"
 #include "PatternEditor/ElementSelectionState.h"
 #include "PatternEditor/HierarchyDeposit.h"
 #include "PatternEditor/Shape2D.h"
@@ -10,6 +12,7 @@
 #include "PatternEditor/UnReChangeShapeList.h"
 #include "PatternEditor/UnReFunction.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -38,6 +41,13 @@ bool ReadF64(FILE* file, double& value)
     return true;
 }
 
+// The application mode in which sketches are drawn over the 3D window.
+constexpr int32_t kSketchApplicationMode = 2;
+// Half height of the sketch's orthographic 2D camera.
+constexpr float kSketchOrthoHalfHeight = 1500.0f;
+// Garment versions from which leader strokes are tied to their notes.
+constexpr uint32_t kFirstLinkedLeadersVersion = 87;
+
 // Far above any thumbnail the program writes; bounds what a damaged header can ask for.
 constexpr int32_t kMaximumPictureSide = 16384;
 
@@ -65,6 +75,8 @@ SketchEditor::SketchEditor()
 SketchEditor::SketchEditor(Camera* camera, int editMode) : m_camera(camera)
 {
     InitializeSketch();
+    if (m_camera != nullptr)
+        m_cameraMatrix = m_camera->GetLocalMatrix();
     SetMode(editMode);
 }
 
@@ -90,21 +102,44 @@ void SketchEditor::InitializeSketch()
         m_shapes = std::make_unique<Shape2DList>();
     if (!m_shapePool)
         m_shapePool = std::make_unique<Shape2DList>(true);
+    if (!m_Clipboard)
+        m_Clipboard = std::make_unique<Shape2DList>(true);
     Initialize(kElementTypeSketchEditor, QStringLiteral("Sketch_%1").arg(GetId()));
     m_mode = 23;
     m_cameraMatrix = mat4();
+    SetupSketchCamera();
+}
+
+void SketchEditor::SetupSketchCamera()
+{
+    // The sketch's world is the screen plane of the 3D view it is drawn over.
+    if (m_camera != nullptr)
+        m_Camera.SetViewportRect(0, 0, m_camera->GetViewportWidth(), m_camera->GetViewportHeight());
+    m_Camera.SetOrthoHeight(kSketchOrthoHalfHeight);
 }
 
 void SketchEditor::Select()
 {
     Editor2D::Select();
+    // Over the 3D window the sketch is seen from where it was drawn.
+    if (m_camera != nullptr && Library::Instance().GetApplicationMode() == kSketchApplicationMode)
+        m_camera->SetLocalMatrix(m_cameraMatrix);
     m_commentsShown = true;
+    for (Comment* note : m_Comments)
+        note->Show();
 }
 
 void SketchEditor::Unselect()
 {
     Editor2D::Unselect();
+    HideComments();
+}
+
+void SketchEditor::HideComments()
+{
     m_commentsShown = false;
+    for (Comment* note : m_Comments)
+        note->Hide();
 }
 
 void SketchEditor::UnselectShapes()
@@ -122,6 +157,12 @@ bool SketchEditor::Write(FILE* file) const
         if (auto* shape = dynamic_cast<Shape2D*>(child))
             strokes.push_back(shape);
     }
+    // A leader names its note by the note's place among the current ones.
+    for (Shape2D* stroke : strokes) {
+        const auto note = std::find(m_Comments.begin(), m_Comments.end(), stroke->GetLinkedElement());
+        if (stroke->IsArrow() && note != m_Comments.end())
+            stroke->SetLinkedElementIndex(static_cast<uint32_t>(note - m_Comments.begin()));
+    }
     if (!strokes.Write(file))
         return false;
     const auto byteCount = static_cast<int32_t>(m_thumbnail.sizeInBytes());
@@ -135,11 +176,12 @@ bool SketchEditor::Write(FILE* file) const
         if (!WriteF32(file, value))
             return false;
     }
-    if (!WriteI32(file, static_cast<int32_t>(m_notes.size())))
+    if (!WriteI32(file, static_cast<int32_t>(m_Comments.size())))
         return false;
-    for (const Note& note : m_notes) {
-        if (!WriteF32(file, note.x) || !WriteF32(file, note.y) || !WriteF32(file, note.stacking) ||
-            !WriteF64(file, note.width) || !WriteF64(file, note.height) || !WriteString(file, note.text))
+    for (const Comment* note : m_Comments) {
+        if (!WriteF32(file, note->GetModelPosition().x) || !WriteF32(file, note->GetModelPosition().y) ||
+            !WriteF32(file, note->GetStacking()) || !WriteF64(file, note->GetSize().width()) ||
+            !WriteF64(file, note->GetSize().height()) || !WriteString(file, note->GetHtml()))
             return false;
     }
     return true;
@@ -187,20 +229,34 @@ bool SketchEditor::Read(FILE* file, uint32_t version)
             return RefuseSketch("the camera is short");
     }
     m_cameraMatrix = camera;
+    SetupSketchCamera();
 
-    m_notes.clear();
     if (version < kFirstNotesVersion)
         return true;
     int32_t count = 0;
     if (!ReadI32(file, count) || count < 0 || !IsPlausibleCount(file, static_cast<uint64_t>(count), kMinimumNoteBytes))
         return RefuseSketch("the note count exceeds the file");
     for (int32_t i = 0; i < count; ++i) {
-        Note note;
-        if (!ReadF32(file, note.x) || !ReadF32(file, note.y) || !ReadF32(file, note.stacking) ||
-            !ReadF64(file, note.width) || !ReadF64(file, note.height) || !ReadString(file, note.text))
+        vec2 position;
+        float stacking = 0.0f;
+        double width = 0.0;
+        double height = 0.0;
+        QString text;
+        if (!ReadF32(file, position.x) || !ReadF32(file, position.y) || !ReadF32(file, stacking) ||
+            !ReadF64(file, width) || !ReadF64(file, height) || !ReadString(file, text))
             return RefuseSketch("a note is short");
-        m_notes.push_back(note);
+        Comment* note = CreateComment(text, position, width, height, stacking, true);
+        if (version < kFirstLinkedLeadersVersion)
+            continue;
+        for (Shape2D* stroke : *m_shapes) {
+            if (stroke->IsArrow() && stroke->GetLinkedElementIndex() == static_cast<uint32_t>(i)) {
+                stroke->SetLinkedElement(note);
+                note->AddLeader(stroke);
+            }
+        }
     }
+    for (Comment* note : m_Comments)
+        note->Relayout(m_Camera);
     return true;
 }
 

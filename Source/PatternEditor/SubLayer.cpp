@@ -107,6 +107,14 @@ bool SubLayer::Pick(const vec2& point, float maxDistance, bool hoverPass, const 
     return false;
 }
 
+bool SubLayer::WriteReindexed(FILE* file) const
+{
+    if (!IsValid() || m_pUpper->GetIndex() < 0 || m_pLower->GetIndex() < 0)
+        return false;
+    return WriteI32(file, m_pUpper->GetIndex()) && WriteI32(file, m_pLower->GetIndex()) &&
+           WriteBool(file, m_Direction);
+}
+
 void SubLayer::ClearHover()
 {
     m_Hovered = false;

@@ -53,6 +53,11 @@ public:
     bool Pick(const vec2& point, float maxDistance, bool hoverPass, const Camera& camera, bool& markerClicked);
     void ClearHover();
 
+    // The record with the patterns' indices among their parent's children
+    // (as of its last ReindexChildren), as the garment section stores it.
+    // False when either pattern is missing or carries no index.
+    bool WriteReindexed(FILE* file) const;
+
     bool m_Selected = false;
     bool m_Hovered = false;
     bool m_MarkerHighlighted = false;

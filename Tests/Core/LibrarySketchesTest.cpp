@@ -3,6 +3,7 @@
 #include "Ingredient/Library.h"
 #include "Ingredient/Material.h"
 #include "Ingredient/Transformer3D.h"
+#include "PatternEditor/Comment.h"
 #include "PatternEditor/Fabric.h"
 #include "PatternEditor/SketchEditor.h"
 
@@ -196,7 +197,7 @@ TEST_F(LibrarySketchesTest, SectionRoundTripsPictureCameraNotesAndActiveIndex)
     mat4 camera;
     camera.m[12] = 7.5f;
     first->SetCameraMatrix(camera);
-    first->GetNotes().push_back({1.0f, 2.0f, 3.0f, 120.5, 60.25, QStringLiteral("<p>hem</p>")});
+    first->CreateComment(QStringLiteral("<p>hem</p>"), vec2(1.0f, 2.0f), 120.5, 60.25, 3.0f, true);
     m_library.SetActiveSketchEditor(first);
 
     ASSERT_TRUE(WriteThenRead([this](FILE* file) { m_library.WriteSketchEditors(file); }, 223, false));
@@ -205,10 +206,11 @@ TEST_F(LibrarySketchesTest, SectionRoundTripsPictureCameraNotesAndActiveIndex)
     const SketchEditor* read = m_library.GetSketchEditor(0);
     EXPECT_EQ(read->GetThumbnail(), picture);
     EXPECT_EQ(read->GetCameraMatrix().m[12], 7.5f);
-    ASSERT_EQ(read->GetNotes().size(), 1u);
-    EXPECT_EQ(read->GetNotes()[0].text, QStringLiteral("<p>hem</p>"));
-    EXPECT_EQ(read->GetNotes()[0].width, 120.5);
-    EXPECT_EQ(read->GetNotes()[0].stacking, 3.0f);
+    ASSERT_EQ(read->GetComments().size(), 1u);
+    EXPECT_EQ(read->GetComments()[0]->GetHtml(), QStringLiteral("<p>hem</p>"));
+    EXPECT_EQ(read->GetComments()[0]->GetSize().width(), 120.5);
+    EXPECT_EQ(read->GetComments()[0]->GetStacking(), 3.0f);
+    EXPECT_EQ(read->GetComments()[0]->GetModelPosition(), vec2(1.0f, 2.0f));
     EXPECT_TRUE(m_library.GetSketchEditor(1)->GetThumbnail().isNull());
 }
 

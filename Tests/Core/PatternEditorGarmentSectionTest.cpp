@@ -1,0 +1,283 @@
+#include "PatternEditor/PatternEditor.h"
+
+#include "Common/RecordIO.h"
+#include "Ingredient/Library.h"
+#include "PatternEditor/CurvedPattern.h"
+#include "PatternEditor/Pattern.h"
+#include "PatternEditor/SeamLinePair.h"
+#include "PatternEditor/UnReChangePatternAndSeamListAndFabric.h"
+#include "RecordBytes.h"
+#include "ScopedPatternEditor.h"
+#include "Shape2DTestSupport.h"
+#include "Support/FabricTestScope.h"
+#include "Support/RecordingMessageSink.h"
+
+#include <gtest/gtest.h>
+
+#include <QXmlStreamWriter>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace Tandrel;
+
+namespace {
+
+// The editor of one test: its garment goes back to the document's lists
+// and is released when the test ends.
+class GarmentSectionEditor {
+public:
+    GarmentSectionEditor() { Library::Instance().UnselectAll(); }
+    ~GarmentSectionEditor()
+    {
+        PatternEditor& editor = m_editor.Get();
+        for (Pattern* pattern : editor.GetPatterns()) {
+            if (std::find(editor.m_RetiredPatterns.begin(), editor.m_RetiredPatterns.end(), pattern) ==
+                editor.m_RetiredPatterns.end())
+                editor.m_RetiredPatterns.push_back(pattern);
+        }
+        for (SeamLinePair* seam : editor.GetSeamLinePairs()) {
+            if (std::find(editor.m_RetiredSeamLinePairs.begin(), editor.m_RetiredSeamLinePairs.end(), seam) ==
+                editor.m_RetiredSeamLinePairs.end())
+                editor.m_RetiredSeamLinePairs.push_back(seam);
+        }
+        editor.ClearAll();
+    }
+    GarmentSectionEditor(const GarmentSectionEditor&) = delete;
+    GarmentSectionEditor& operator=(const GarmentSectionEditor&) = delete;
+
+    PatternEditor& Get() { return m_editor.Get(); }
+
+    // Squares side by side, in the editor as a load leaves them.
+    void AddSquares(int count, bool lastCurved = false)
+    {
+        PatternEditor& editor = Get();
+        for (int i = 0; i < count; ++i) {
+            Pattern* pattern = lastCurved && i == count - 1 ? new CurvedPattern() : new Pattern();
+            if (dynamic_cast<CurvedPattern*>(pattern) == nullptr) {
+                delete pattern;
+                pattern = new Pattern(Tandrel::Test::Square(200.0f * static_cast<float>(i), 0, 100));
+            }
+            pattern->SetFabric(Library::Instance().GetFabric(0));
+            pattern->SetName(QStringLiteral("Piece %1").arg(i));
+            editor.GetPatterns().AddPattern(pattern, &editor);
+            // Kept by the editor, as after a replacing load.
+            editor.m_RetiredPatterns.push_back(pattern);
+        }
+    }
+    // A seam from line 1 of the first pattern to line 3 of the second.
+    void AddSeam()
+    {
+        PatternEditor& editor = Get();
+        Pattern* a = editor.GetPatterns()[0];
+        Pattern* b = editor.GetPatterns()[1];
+        auto* seam = new SeamLinePair();
+        seam->m_SideA.ParametricLine::Set(a, a->GetLines()[1], a->GetLines()[1], 0.0f, 1.0f, true);
+        seam->m_SideB.ParametricLine::Set(b, b->GetLines()[3], b->GetLines()[3], 0.0f, 1.0f, false);
+        editor.GetSeamLinePairs().AddPair(seam);
+        editor.m_RetiredSeamLinePairs.push_back(seam);
+    }
+
+    // The fabric block and the section, as the garment writer puts them.
+    std::string SaveGarment()
+    {
+        Tandrel::Test::RecordFile out(std::tmpfile());
+        EXPECT_TRUE(Library::Instance().WriteUsedFabrics(out.get()));
+        EXPECT_TRUE(Get().SavePatterns(out.get()));
+        return Tandrel::Test::ReadAll(out.get());
+    }
+    // The section alone.
+    std::string SaveSection()
+    {
+        Tandrel::Test::RecordFile out(std::tmpfile());
+        EXPECT_TRUE(Get().SavePatterns(out.get()));
+        return Tandrel::Test::ReadAll(out.get());
+    }
+    bool Load(const std::string& bytes, int32_t version, bool append)
+    {
+        Tandrel::Test::RecordFile in = Tandrel::Test::OpenBytes(bytes);
+        return Get().LoadPatterns(in.get(), version, append, QString(), 1.0f, 0.0f, false,
+                                  PatternEditor::kSourceGarment, false, false);
+    }
+
+private:
+    Tandrel::Test::ScopedPatternEditor m_editor;
+};
+
+// The section of an empty garment at an old version: sizes, no pattern, no
+// seam, and (from 94) no sub-layer.
+std::string GarmentSectionEmptyOldSection(bool withSubLayers)
+{
+    Tandrel::Test::Bytes bytes;
+    bytes.I32(0).I32(0).I32(0).I32(0);
+    if (withSubLayers)
+        bytes.I32(0);
+    return bytes.Str();
+}
+
+}  // namespace
+
+TEST(PatternEditorGarmentSection, WriteReadWriteGivesIdenticalSections)
+{
+    Tandrel::Test::FabricTestScope fabrics;
+    Library::Instance().CreateDefaultFabric();
+    Tandrel::Test::RecordingMessageSink sink;
+    GarmentSectionEditor editor;
+    editor.AddSquares(3, true);
+    editor.AddSeam();
+    PatternEditor& pe = editor.Get();
+    pe.GetSubLayers().emplace_back(pe.GetPatterns()[1]->GetId(), pe.GetPatterns()[0]->GetId(), true);
+    const std::string garment = editor.SaveGarment();
+    const std::string section = editor.SaveSection();
+    ASSERT_FALSE(section.empty());
+    // The sub-layer block closes the section: one record naming children 1 and 0.
+    EXPECT_EQ(section.substr(section.size() - 13), Tandrel::Test::Bytes().I32(1).I32(1).I32(0).U8(1).Str());
+
+    ASSERT_TRUE(editor.Load(garment, 223, false));
+    EXPECT_TRUE(sink.Messages().empty());
+    ASSERT_EQ(pe.GetPatterns().size(), 3u);
+    EXPECT_NE(dynamic_cast<CurvedPattern*>(pe.GetPatterns()[2]), nullptr);
+    EXPECT_EQ(dynamic_cast<CurvedPattern*>(pe.GetPatterns()[0]), nullptr);
+    EXPECT_EQ(pe.GetSeamLinePairs().size(), 1u);
+    EXPECT_EQ(pe.m_SeamCounter, 1);
+    ASSERT_EQ(pe.GetSubLayers().size(), 1u);
+    EXPECT_EQ(pe.GetSubLayers()[0].GetUpper(), pe.GetPatterns()[1]);
+    // A replacing load is no step: nothing to undo, nothing modified.
+    EXPECT_TRUE(pe.GetUndoStack().empty());
+    EXPECT_FALSE(pe.IsModified());
+    EXPECT_EQ(editor.SaveSection(), section);
+}
+
+TEST(PatternEditorGarmentSection, AppendingOffsetsSubLayersAndPushesOneSynchronisedStep)
+{
+    Tandrel::Test::FabricTestScope fabrics;
+    Library::Instance().CreateDefaultFabric();
+    Tandrel::Test::RecordingMessageSink sink;
+    GarmentSectionEditor editor;
+    editor.AddSquares(2);
+    PatternEditor& pe = editor.Get();
+    pe.GetSubLayers().emplace_back(pe.GetPatterns()[1]->GetId(), pe.GetPatterns()[0]->GetId(), false);
+    const std::string garment = editor.SaveGarment();
+
+    GarmentSectionEditor target;
+    target.AddSquares(3);
+    PatternEditor& te = target.Get();
+    std::vector<Pattern*> old(te.GetPatterns().begin(), te.GetPatterns().end());
+    ASSERT_TRUE(target.Load(garment, 223, true));
+    ASSERT_EQ(te.GetPatterns().size(), 5u);
+    ASSERT_EQ(te.GetSubLayers().size(), 1u);
+    EXPECT_EQ(te.GetSubLayers()[0].GetUpper(), te.GetPatterns()[4]);
+    EXPECT_EQ(te.GetSubLayers()[0].GetLower(), te.GetPatterns()[3]);
+    EXPECT_FALSE(te.GetSubLayers()[0].GetDirection());
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(te.GetPatterns()[i]->IsSelected(), i >= 3) << i;
+    ASSERT_EQ(te.GetUndoStack().size(), 1u);
+    auto* record = dynamic_cast<UnReChangePatternAndSeamListAndFabric*>(te.GetUndoStack()[0]);
+    ASSERT_NE(record, nullptr);
+    EXPECT_TRUE(record->IsSyncOn());
+    EXPECT_EQ(std::vector<Pattern*>(record->GetAddedPatterns().begin(), record->GetAddedPatterns().end()),
+              (std::vector<Pattern*>{te.GetPatterns()[3], te.GetPatterns()[4]}));
+    EXPECT_TRUE(te.IsSyncOn());
+
+    te.Undo();
+    EXPECT_EQ(std::vector<Pattern*>(te.GetPatterns().begin(), te.GetPatterns().end()), old);
+    EXPECT_TRUE(te.GetSubLayers().empty());
+    te.Redo();
+    EXPECT_EQ(te.GetPatterns().size(), 5u);
+}
+
+TEST(PatternEditorGarmentSection, SubLayerBlockStartsAtVersion94)
+{
+    struct Case {
+        int32_t version;
+        bool withBlock;
+    };
+    for (const Case c : {Case{93, false}, Case{94, true}}) {
+        SCOPED_TRACE(c.version);
+        Tandrel::Test::FabricTestScope fabrics;
+        Library::Instance().CreateDefaultFabric();
+        Tandrel::Test::RecordingMessageSink sink;
+        GarmentSectionEditor editor;
+        const std::string section = GarmentSectionEmptyOldSection(c.withBlock);
+        // What follows the section must be left for the next reader.
+        Tandrel::Test::RecordFile in = Tandrel::Test::OpenBytes(section + Tandrel::Test::Bytes().I32(77).Str());
+        ASSERT_TRUE(editor.Get().LoadPatterns(in.get(), c.version, false, QString(), 1.0f, 0.0f, false,
+                                              PatternEditor::kSourceGarment, false, false));
+        EXPECT_EQ(std::ftell(in.get()), static_cast<long>(section.size()));
+        EXPECT_TRUE(editor.Get().GetSubLayers().empty());
+    }
+}
+
+TEST(PatternEditorGarmentSection, DamagedSectionsAreRefusedAndTakenOutAgain)
+{
+    Tandrel::Test::FabricTestScope fabrics;
+    Library::Instance().CreateDefaultFabric();
+    GarmentSectionEditor source;
+    source.AddSquares(2);
+    const std::string garment = source.SaveGarment();
+    // The empty sub-layer block closes the stream; what replaces it.
+    const std::string head = garment.substr(0, garment.size() - 4);
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"a sub-layer over itself", head + Tandrel::Test::Bytes().I32(1).I32(1).I32(1).U8(1).Str()},
+        {"a negative index", head + Tandrel::Test::Bytes().I32(1).I32(-1).I32(0).U8(1).Str()},
+        {"an index past the patterns read", head + Tandrel::Test::Bytes().I32(1).I32(2).I32(0).U8(1).Str()},
+        {"more records than bytes", head + Tandrel::Test::Bytes().I32(1000000).I32(1).I32(0).U8(1).Str()},
+        {"a record cut short", head + Tandrel::Test::Bytes().I32(1).I32(1).I32(0).Str()},
+        {"a cut pattern block", garment.substr(0, garment.size() / 2)},
+        {"a fabric count beyond the file", Tandrel::Test::Bytes().I32(100000).Str()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tandrel::Test::RecordingMessageSink sink;
+        GarmentSectionEditor target;
+        target.AddSquares(1);
+        PatternEditor& te = target.Get();
+        const Pattern* kept = te.GetPatterns()[0];
+        const int documentFabrics = Library::Instance().GetFabricCount();
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(target.Load(c.bytes, 223, true));
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(sink.Messages().size(), 1u);
+        ASSERT_EQ(te.GetPatterns().size(), 1u);
+        EXPECT_EQ(te.GetPatterns()[0], kept);
+        EXPECT_EQ(te.GetChildren().size(), 1u);
+        EXPECT_TRUE(te.GetSeamLinePairs().empty());
+        EXPECT_TRUE(te.GetSubLayers().empty());
+        EXPECT_TRUE(te.GetUndoStack().empty());
+        EXPECT_EQ(Library::Instance().GetFabricCount(), documentFabrics);
+    }
+}
+
+TEST(PatternEditorGarmentSection, FailedWritesAreReported)
+{
+    Tandrel::Test::FabricTestScope fabrics;
+    Library::Instance().CreateDefaultFabric();
+    GarmentSectionEditor editor;
+    editor.AddSquares(2);
+    PatternEditor& pe = editor.Get();
+    pe.GetSubLayers().emplace_back(pe.GetPatterns()[1]->GetId(), pe.GetPatterns()[0]->GetId(), true);
+    // A stream opened for reading takes no byte.
+    Tandrel::Test::RecordFile readOnly = Tandrel::Test::OpenBytes("x");
+    EXPECT_FALSE(pe.SavePatterns(readOnly.get()));
+    EXPECT_FALSE(pe.SavePatterns(nullptr));
+    // A sub-layer that lost a pattern cannot be written.
+    pe.GetSubLayers().emplace_back(pe.GetPatterns()[1]->GetId(), 999999u, true);
+    Tandrel::Test::RecordFile out(std::tmpfile());
+    EXPECT_FALSE(pe.SavePatterns(out.get()));
+}
+
+TEST(PatternEditorGarmentSection, AvatarKindsFollowTheirFileNames)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"woman_west_V0_2_2.avt", "woman_west"}, {"/avatars/woman_east_V0_1_7.avt", "woman_east"},
+        {"man_west_V0_1_1.avt", "man_west"},     {"man_east_V0_1_3.avt", "man_east"},
+        {"kid_V0_1_2.avt", "kid"},               {"woman_west_V0_2_3.avt", "custom"},
+        {"", "custom"},
+    };
+    for (const auto& [file, kind] : cases)
+        EXPECT_EQ(PatternEditor::AvatarKindOfFile(QString::fromLatin1(file)), QString::fromLatin1(kind)) << file;
+}
