@@ -645,6 +645,22 @@ private:
     // Adds the drawn polyline to the shape's pattern when the pattern stays valid.
     void AddDrawnShape(Shape2D* shape, bool closed);
     // --- end keyboard, nudge and drawn shapes ---
+
+    // --- imported base lines and DXF export ---
+    // Bodies in PatternEditor/PatternEditorDxf.cpp.
+public:
+    // The editor's base lines: imported outlines that belong to no pattern.
+    const DummyShape2DList& GetBaseLines() const { return m_BaseLines; }
+    // Appends a base line; the editor owns it from then on.
+    void AddImportedBaseLine(DummyShape2D* baseLine);
+    // Writes every pattern as DXF-AAMA to a file beside the path that then
+    // replaces it. False, leaving the path as it was, when there is no
+    // pattern or anything fails.
+    bool ExportDXF(const QString& path, bool outlineOnSewLayer, bool sampleCubicCurves);
+
+private:
+    DummyShape2DList m_ImportedBaseLineStore{true};
+    // --- end imported base lines and DXF export ---
 };
 
 }  // namespace Tandrel
