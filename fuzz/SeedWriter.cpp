@@ -4,6 +4,7 @@
 #include "Cloth/Solver/BinaryWriter.h"
 #include "Cloth/Solver/DeforTandrelProperties.h"
 #include "Common/AvatarStyleRecords.h"
+#include "Common/Dxf/DxfAamaExporter.h"
 #include "Common/FileHeader.h"
 #include "Common/ProjectManifest.h"
 #include "Common/RecordIO.h"
@@ -1053,6 +1054,42 @@ void WriteAvatarStyleSeeds()
     Seed("avatar-style", "version-1.acs", Prefix({}), version1);
 }
 
+// Our own export of two pieces, and a hand-made file of another system's
+// layout: joined cut lines, a sew line, curve points, notches, a grain line.
+void WriteDxfSeeds()
+{
+    PatternList patterns;
+    Pattern front(std::vector<vec2>{{0, 0}, {100, 0}, {100, 150}, {50, 180}, {0, 150}},
+                  std::vector<int32_t>{0, 0, 0, 2, 0});
+    front.SetName(QStringLiteral("Front"));
+    Pattern back(std::vector<vec2>{{200, 0}, {300, 0}, {300, 100}, {200, 100}});
+    patterns.push_back(&front);
+    patterns.push_back(&back);
+    const QByteArray own = Record([&](FILE* file) {
+        DxfAamaExporter exporter(&patterns);
+        return exporter.Export(file, QString(), false, false);
+    });
+    patterns.clear();
+    Seed("dxf", "own.dxf", Prefix({2}), own);
+    Seed("dxf", "own-records.dxf", Prefix({1}), own);
+    const QByteArray foreign =
+        "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n0\nENDSEC\n0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLTYPE\n"
+        "0\nLTYPE\n2\nCONTINUOUS\n70\n0\n0\nENDTAB\n0\nTABLE\n2\nLAYER\n0\nLAYER\n2\n1\n6\nCONTINUOUS\n0\nENDTAB\n"
+        "0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nSLEEVE\n8\n1\n"
+        "0\nPOLYLINE\n8\n1\n70\n0\n0\nVERTEX\n8\n1\n10\n0\n20\n0\n0\nVERTEX\n8\n1\n10\n80\n20\n0\n0\nSEQEND\n"
+        "0\nPOLYLINE\n8\n1\n70\n0\n0\nVERTEX\n8\n1\n10\n80\n20\n0\n0\nVERTEX\n8\n1\n10\n40\n20\n60\n"
+        "0\nVERTEX\n8\n1\n10\n0\n20\n0\n0\nSEQEND\n"
+        "0\nPOLYLINE\n8\n14\n70\n1\n0\nVERTEX\n8\n14\n10\n5\n20\n5\n0\nVERTEX\n8\n14\n10\n75\n20\n5\n"
+        "0\nVERTEX\n8\n14\n10\n40\n20\n50\n0\nSEQEND\n"
+        "0\nPOINT\n8\n3\n10\n40\n20\n60\n0\nPOINT\n8\n4\n10\n40\n20\n0\n50\n270\n"
+        "0\nLINE\n8\n7\n10\n40\n20\n10\n11\n40\n21\n40\n0\nCIRCLE\n8\n13\n10\n40\n20\n20\n40\n3\n"
+        "0\nTEXT\n8\n1\n1\nPIECE NAME: Sleeve\n0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+        "0\nINSERT\n8\n1\n2\nSLEEVE\n0\nLWPOLYLINE\n8\n0\n90\n3\n10\n0\n20\n0\n10\n5\n20\n0\n10\n5\n20\n5\n"
+        "0\nENDSEC\n0\nEOF\n";
+    Seed("dxf", "foreign.dxf", Prefix({3}), foreign);
+    Seed("dxf", "foreign-crlf.dxf", Prefix({0}), QByteArray(foreign).replace("\n", "\r\n"));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -1086,6 +1123,7 @@ int main(int argc, char** argv)
     WriteManifestSeeds();
     WriteVertexCacheSeeds();
     WriteAvatarStyleSeeds();
+    WriteDxfSeeds();
 
     Library::Instance().SetMainFrame(nullptr);
     Library::Instance().DeleteUnreferencedMaterials();

@@ -18,6 +18,7 @@ packages=(
   fonts-nanum
   zip unzip
   python3-collada
+  python3-ezdxf
   locales
 )
 

@@ -193,6 +193,16 @@ public:
     // that fails validation is reported and left out. The number added.
     size_t LoadFromPacx(const std::vector<struct PacxPattern>& entries, class PatternEditor* editor, float version);
     // --- end records ---
+
+    // --- dxf ---
+    // Bodies in PatternEditor/PatternListDxf.cpp.
+public:
+    // Turns the pieces of a DXF import into patterns of this list (added
+    // with AddPattern) with their internal shapes, internal lines, grain
+    // lines and notches; what has no pattern becomes a base line of the
+    // editor. firstNewIndex is the number of patterns held before.
+    void CreateFromDxf(class PatternEditor* editor, class DxfImporter& importer, size_t firstNewIndex);
+    // --- end dxf ---
 };
 
 }  // namespace Tandrel

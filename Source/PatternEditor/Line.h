@@ -356,6 +356,17 @@ public:
     // Derived from the mesh: neither copied nor stored.
     float m_Length3D = 0.0f;
     // --- end seam queries ---
+
+    // --- imported point runs ---
+    // Bodies in PatternEditor/LinePointRuns.cpp.
+public:
+    // One mark per point of the run, set on the points to drop so that the
+    // kept ones lie at least 0.55 apart; both ends are kept.
+    static void ThinPointRun(const std::vector<vec2>& run, std::vector<bool>& marks);
+    // The points of a curve through the run (at least 3 points): a subset of
+    // the run that keeps its ends and stays within a small tolerance of it.
+    static void FitPointRun(const std::vector<vec2>& run, std::vector<vec2>& out);
+    // --- end imported point runs ---
 };
 
 // Drop flags of a polyline thinned to a vertex spacing of 0.55: true for

@@ -883,6 +883,22 @@ public:
     // records hide are deleted, one step each. Whether anything changed.
     bool RefreshArrangementsFromAmx(const std::vector<struct AmxArrangement>& records);
     // --- end refresh from a pattern CAD file ---
+
+    // --- imported base lines and DXF export ---
+    // Bodies in PatternEditor/PatternEditorDxf.cpp.
+public:
+    // The editor's base lines: imported outlines that belong to no pattern.
+    const DummyShape2DList& GetBaseLines() const { return m_BaseLines; }
+    // Appends a base line; the editor owns it from then on.
+    void AddImportedBaseLine(DummyShape2D* baseLine);
+    // Writes every pattern as DXF-AAMA to a file beside the path that then
+    // replaces it. False, leaving the path as it was, when there is no
+    // pattern or anything fails.
+    bool ExportDXF(const QString& path, bool outlineOnSewLayer, bool sampleCubicCurves);
+
+private:
+    DummyShape2DList m_ImportedBaseLineStore{true};
+    // --- end imported base lines and DXF export ---
 };
 
 }  // namespace Tandrel

@@ -763,6 +763,13 @@ public:
 private:
     float m_SplitPreviewStep = 0.0f;
     // --- end split preview and piece name ---
+
+    // --- imported notches ---
+public:
+    // A notch on the nearest outline line at each position (the shape's own
+    // frame), the earlier of equally near lines.
+    void AddNotchesAtPoints(const std::vector<vec2>& positions);
+    // --- end imported notches ---
 };
 
 // --- selection state ---
