@@ -35,15 +35,6 @@ void MoveIntoEditorFrame(const Shape2D& source, Shape2D& copy)
     copy.UpdateGeometry(true);
 }
 
-// A new element under the pattern takes the place the clipboard gave it:
-// the clipboard holds editor-frame points, the pattern may be moved.
-void PlaceUnderPattern(Shape2D& shape, const Pattern& pattern)
-{
-    mat3 inverse;
-    pattern.GetInverseWorldMatrix(inverse);
-    shape.SetLocalMatrix(inverse);
-}
-
 template <class List>
 bool Holds(const List& list, const void* element)
 {
@@ -191,8 +182,9 @@ void PatternEditor::PasteIntoPattern(const vec2& releasePoint)
     const vec2 offset = m_PastePosition;
     const bool mirror = shapes && m_MirrorPaste;
     const vec2 centre = GetClipboardCentre();
-    const auto place = [&](Shape2D& shape, Pattern& pattern) {
-        PlaceUnderPattern(shape, pattern);
+    // The copies made for a pattern keep the place their piece has in the
+    // editor's frame, wherever the pattern lies.
+    const auto place = [&](Shape2D& shape) {
         if (mirror)
             shape.ScaleAboutPoint(kMirrorScale, centre);
         shape.Translate(offset);
@@ -214,7 +206,7 @@ void PatternEditor::PasteIntoPattern(const vec2& releasePoint)
         Pattern trial(*target, false, vec2(0.0f, 0.0f), false, false, false, true);
         Shape2D* copy = makeCopy(source, trial);
         trial.AddChild(copy);
-        place(*copy, trial);
+        place(*copy);
         if (shapes) {
             trial.GetInternalShapes().push_back(copy);
             trial.GetAllInternalShapes().push_back(copy);
@@ -236,7 +228,7 @@ void PatternEditor::PasteIntoPattern(const vec2& releasePoint)
     for (Shape2D* source : sources) {
         Shape2D* copy = makeCopy(source, *target);
         target->AddChild(copy);
-        place(*copy, *target);
+        place(*copy);
         copy->SelectNode(false, false, true);
         target->RemoveChild(copy);
         copies.push_back(copy);
