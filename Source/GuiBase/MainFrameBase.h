@@ -175,6 +175,14 @@ public:
 private:
     std::vector<ClothFileInfo> m_saveHistory;
     std::vector<uint32_t> m_pacxGids;
+
+    // ---- What the pattern window's Delete hands on ----
+public:
+    // The selected fabrics that no pattern uses, the selected boards and the
+    // selected placements, each with its own undo step; nothing here.
+    virtual void DeleteUnusedFabrics() {}
+    virtual void DeleteSelectedBoards() {}
+    virtual void DeleteSelectedPlacements() {}
 };
 
 }  // namespace Tandrel

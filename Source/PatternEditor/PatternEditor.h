@@ -40,8 +40,12 @@ class Pattern;
 class PrintTexture;
 class SeamLinePair;
 class SeamLineStitchShape2DPair;
+class OuterLineStitchShape2DList;
+class SeamLineStitchShape2DPairList;
 class Shape2D;
+class ShapeOutlineState;
 class ShapePointLine;
+class UndoPatternAndShape;
 class View2DBase;
 
 // The 2D pattern editor (element type 1): the one garment editing surface,
@@ -771,8 +775,6 @@ private:
     void ReleaseTransform(const vec2& dragDelta, int32_t moveMode);
     void ReleaseTexture(const vec2& dragDelta);
     void ReleaseGrainLine(const vec2& dragDelta);
-    // Paste of the clipboard at m_PastePosition, then mode 7.
-    void PasteClipboard();
 
     // The drop target: the owner of the shape under the point, selected
     // alone when it was not; null, with the message, when there is none.
@@ -899,6 +901,172 @@ public:
 private:
     DummyShape2DList m_ImportedBaseLineStore{true};
     // --- end imported base lines and DXF export ---
+
+    // --- drawing the pattern window ---
+    // Bodies in PatternEditor/PatternEditorDraw.cpp.
+public:
+    using Transformer2D::Draw;
+    // The repaint of the window, of that many pixels, with its context
+    // current; nothing at all while rendering is off.
+    void Draw(int width, int height);
+    void DrawPatternWindow(int width, int height);
+    // The display mode the patterns are drawn in while that tool is active.
+    static int32_t PatternDisplayModeFor(int32_t mode);
+    // The sub-layer and cloth-vertex tools draw the patterns themselves.
+    static bool IsActionDrawnMode(int32_t mode);
+
+private:
+    void DrawTransformPreview();
+    void DrawTopstitches();
+    void DrawModeOverlay();
+    void DrawCirclePreview(const vec3& colour);
+    void DrawPendingSewing();
+    void DrawSeamEditOverlay();
+    // "first / second" beside the pointer.
+    void DrawSeamLengthLabel(float first, float second);
+    void DrawClipboardPreview();
+    void DrawDragDisplacement();
+    // --- end drawing the pattern window ---
+
+    // --- clipboard, paste and layer cloning ---
+    // Bodies in PatternEditor/PatternEditorClipboard.cpp.
+public:
+    // Replaces the clipboard with copies of the selected patterns (with the
+    // seams and sub-layers between them), internal shapes (with the seams
+    // between the shapes of each pattern) and print textures. The document
+    // does not change.
+    void CopySelection();
+    // The paste tool's release at the point: the first non-empty clipboard
+    // list is added at m_PastePosition (mirrored with m_MirrorPaste), as one
+    // undo step; shapes and print textures go into the pattern under the
+    // point, when it stays valid. The tool then becomes edit mode 7.
+    void PasteClipboard(const vec2& releasePoint);
+    // Copies of the selected patterns, moved by (50, -50) and sewn outline
+    // to outline and internal shape to internal shape to their sources, in
+    // one undo step.
+    void ClonePatternLayers();
+    // The selected patterns' outlines and selected internal shapes as plain
+    // shapes, for a paste into a pattern; no seams.
+    void CopyAsInnerShapes();
+    // The selected patterns, and each selected closed internal shape as a
+    // new pattern, for a paste as patterns.
+    void CopyAsPatterns();
+
+    // The pairs of the editor whose two sides lie on the listed patterns
+    // (or on the listed shapes), in list order; out is emptied first.
+    void CollectSeamLinePairsBetweenPatterns(const std::vector<Pattern*>& patterns, SeamLinePairList& out) const;
+    void CollectSeamLinePairsBetweenShapes(const std::vector<Shape2D*>& shapes, SeamLinePairList& out) const;
+    // New pairs with each side moved from sources[i] to targets[i]; out is
+    // emptied first and owns nothing (the caller takes the new pairs).
+    static void RetargetSeamLinePairs(const PatternList& sources, const SeamLinePairList& pairs,
+                                      const PatternList& targets, SeamLinePairList& out);
+    static void RetargetShapeSeamLinePairs(const Shape2DList& sources, const SeamLinePairList& pairs,
+                                           const Shape2DList& targets, SeamLinePairList& out);
+    void CollectSubLayersBetweenPatterns(const std::vector<Pattern*>& patterns, std::vector<SubLayer>& out) const;
+    static void RetargetSubLayers(const PatternList& sources, const std::vector<SubLayer>& subLayers,
+                                  const PatternList& targets, std::vector<SubLayer>& out);
+    // One whole-outline pair from each source to its clone, then one from
+    // each internal shape to the clone's internal shape of the same index.
+    void SewClonesToSources(const PatternList& sources, const PatternList& clones, std::vector<SeamLinePair*>& out);
+    // The centre of the box over the list that a paste would add.
+    vec2 GetClipboardCentre() const;
+
+private:
+    // The clipboard's internal shapes or print textures into the pattern
+    // under the point, when every piece leaves it valid.
+    void PasteIntoPattern(const vec2& releasePoint);
+    // --- end clipboard, paste and layer cloning ---
+
+    // --- deleting the selection ---
+    // Bodies in PatternEditor/PatternEditorDelete.cpp.
+public:
+    // The Delete command: exactly one kind of thing per call, one undo step
+    // (none for a drawn point, a dropped sewing side, or nothing to delete).
+    int32_t DeleteSelection();
+    // The model change behind a deletion of the selection: consumed
+    // patterns go to removed, the other patterns' changed child lists and
+    // partly deleted outlines to the captures.
+    void DeleteSelectedParts(PatternList& removed, std::vector<UndoPatternAndShape>& captures,
+                             std::vector<ShapeOutlineState>& outlineStates);
+    // One internal shape out of its pattern, one undo step.
+    void DeleteInnerShape(Pattern* pattern, Shape2D* shape);
+    // Takes the selected curve control point out of the shape's outline,
+    // one undo step, when the patterns stay valid. consumed tells that the
+    // removal would leave the shape no outline: the caller deletes it.
+    bool DeleteSelectedControlPoint(Shape2D* shape, bool& consumed);
+    // Erases the selected outline stitches of every pattern and internal
+    // shape and the selected stitch pairs of every seam, with the lists as
+    // they were for the record.
+    void DeleteSelectedStitches(std::vector<Shape2D*>& shapes, std::vector<OuterLineStitchShape2DList>& stitchesBefore,
+                                std::vector<SeamLinePair*>& pairs,
+                                std::vector<SeamLineStitchShape2DPairList>& stitchPairsBefore);
+    bool HasSelectedStitch() const;
+
+private:
+    // Mode 14: the first selected curve control point of a selected pattern,
+    // else of a selected internal shape; true when the command ended.
+    bool DeleteSelectedControlPoints();
+    // The selected parts of the patterns, tried on copies first; without
+    // any, the boards or placements the main frame deletes.
+    void DeleteSelectedPatternParts(std::vector<ElementSelectionState> before);
+    // --- end deleting the selection ---
+
+    // --- shape commands ---
+    // Bodies in PatternEditor/PatternEditorShapeCommands.cpp.
+public:
+    // The selected closed internal shapes become holes (or internal shapes
+    // again), one undo step, unless a pattern would become invalid.
+    void ConvertInternalShapes(bool toHole);
+    // The drawing buffer takes the outline the creation dialogs preview.
+    void SetRectanglePreview(const vec2& centre, float width, float height);
+    void SetDartPreview(const vec2& centre, float halfWidth, float halfHeight);
+    // A note on the shape at the position of its own frame; no undo step.
+    void AddMemo(Shape2D* shape, const QString& text, const vec2& position);
+    // --- end shape commands ---
+
+    // --- reflect, turn and typed transforms ---
+    // Bodies in PatternEditor/PatternEditorTransforms.cpp. Each is one undo
+    // step when the patterns stay valid, none otherwise.
+public:
+    // Scales the selection about the anchor of its box (10 its centre).
+    void ScaleSelection(int32_t anchor, const vec2& scale);
+    // Turns the selection by degrees about the centre of its box.
+    void RotateSelection(float degrees);
+    // Ends a drag of the picked shape at the typed distance along its
+    // direction; draggedLength is how far the drag has moved it.
+    void MoveSelectionByDistance(const vec2& direction, float distance, float draggedLength);
+
+private:
+    // The first selected element when it is a shape; else null.
+    Shape2D* FirstSelectedShape();
+    void ClearWorkingSet();
+    // The move of the records for good: whole shapes by their matrices,
+    // the others by their selected parts.
+    static void MoveTargets(const std::vector<ShapePointLine>& targets, const vec2& offset, int32_t moveMode);
+    // --- end reflect, turn and typed transforms ---
+
+    // --- unfold ---
+    // Bodies in PatternEditor/PatternEditorUnfold.cpp.
+public:
+    // Mirrors the shape (the first selected one when null) across the line
+    // (its picked line when null) so that the outline closes round both
+    // halves; with undo as one step, else silently for an import.
+    void UnfoldShape(Shape2D* shape, Line* line, bool withUndo);
+    // --- end unfold ---
+
+    // --- topstitch commands ---
+    // Bodies in PatternEditor/PatternEditorTopstitch.cpp.
+public:
+    // One whole-outline topstitch on every selected shape, selected alone.
+    void CreateStitchOnSelectedShapes();
+    // Every topstitch of the picked shape and of the seams on it.
+    void DeleteStitchLinesOfPickedShape();
+    // The selected topstitches (of the picked shape and its seams only,
+    // when there is one).
+    void DeleteSelectedStitchLines();
+    // The pairs with a side on the shape, in list order, each once.
+    void CollectSeamLinePairsOnShape(const Shape2D* shape, std::vector<SeamLinePair*>& out) const;
+    // --- end topstitch commands ---
 };
 
 }  // namespace Tandrel

@@ -73,12 +73,13 @@ bool PatternEditor::PreviewSplitByCount(uint32_t count)
     mat3 world;
     shape->GetWorldMatrix(world);
     const float step = 1.0f / static_cast<float>(count);
-    if (line->IsNearEndPoint(world, step))
+    // A line of no length has nothing to split.
+    const float length = line->GetLength(world);
+    if (!(length > 0.0f) || !std::isfinite(length) || line->IsNearEndPoint(world, step))
         return false;
     std::vector<vec2>& points = shape->GetSplitPositions();
     points.clear();
-    const float length = line->GetLength(world);
-    const float margin = std::max(0.2f * step, length > 0.0f ? kSplitEndTolerance / length : 1.0f);
+    const float margin = std::max(0.2f * step, kSplitEndTolerance / length);
     // Counted rather than summed, so that rounding cannot add a point.
     for (uint32_t k = 1; k < count; ++k) {
         const float t = static_cast<float>(k) * step;
@@ -101,11 +102,11 @@ bool PatternEditor::PreviewSplitByLength(float piece, bool fromEnd)
         return false;
     mat3 world;
     shape->GetWorldMatrix(world);
-    if (line->IsNearEndPoint(world, piece))
+    const float length = line->GetLength(world);
+    if (!(length > 0.0f) || !std::isfinite(length) || line->IsNearEndPoint(world, piece))
         return false;
     std::vector<vec2>& points = shape->GetSplitPositions();
     points.clear();
-    const float length = line->GetLength(world);
     const auto append = [&](float t) {
         vec2 point;
         line->Evaluate(point, t);
@@ -123,7 +124,7 @@ bool PatternEditor::PreviewSplitByLength(float piece, bool fromEnd)
             append(first);
         t = first + piece;
     }
-    const float end = length > 0.0f ? 1.0f - kSplitEndTolerance / length : 0.0f;
+    const float end = 1.0f - kSplitEndTolerance / length;
     for (; t < end; t += piece)
         append(t);
     shape->SetSplitPreviewStep(piece);

@@ -130,7 +130,7 @@ int32_t PatternEditor::OnMouseRelease(const vec2& position)
         ReleaseTexture(dragDelta);
         break;
     case ModePaste:
-        PasteClipboard();
+        PasteClipboard(position);
         break;
     case ModeEditGrainLine:
         ReleaseGrainLine(dragDelta);

@@ -1,0 +1,182 @@
+// The repaint of the pattern window, read back at probe pixels.
+#include "PatternEditor/PatternEditor.h"
+
+#include "Ingredient/Library.h"
+#include "PatternEditor/OuterLineStitchShape2D.h"
+#include "PatternEditor/Pattern.h"
+#include "Support/GLFeedback.h"
+#include "Support/GLTestFixture.h"
+#include "Support/TextureRenderTarget.h"
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+using namespace Tandrel;
+
+namespace {
+
+constexpr int kPatternWindowSize = 64;
+constexpr uint8_t kPatternWindowGrey = 199;
+
+// A 60 mm square at (20, 20) in an editor under the document's scene root
+// whose 64-pixel window shows x and y from 0 to 100 mm; the grid is hidden.
+class PatternEditorDrawGL : public Tandrel::Test::GLTestFixture {
+protected:
+    void SetUp() override
+    {
+        GLTestFixture::SetUp();
+        if (IsSkipped())
+            return;
+        m_target = std::make_unique<Tandrel::Test::TextureRenderTarget>(kPatternWindowSize);
+        Library::Instance().SetRenderEnabled(true);
+        m_editor.m_GridVisible = false;
+        m_editor.m_Camera.SetViewportRect(0, 0, kPatternWindowSize, kPatternWindowSize);
+        m_editor.m_Camera.SetOrthoWidth(50.0f);
+        m_editor.m_Camera.SetPosition(vec3(50.0f, 50.0f, 1000.0f));
+        m_pattern = new Pattern(std::vector<vec2>{vec2(20, 20), vec2(80, 20), vec2(80, 80), vec2(20, 80)});
+        m_pattern->UpdateGeometry(true);
+        m_editor.AddChild(m_pattern);
+        m_editor.m_Patterns.push_back(m_pattern);
+        // The cloth tools find the editor through the document.
+        Library::Instance().GetSceneRoot().AddChild(&m_editor);
+    }
+    void TearDown() override
+    {
+        m_editor.SetEditMode(PatternEditor::ModeEditPattern);
+        Library::Instance().GetSceneRoot().RemoveChild(&m_editor);
+        m_editor.m_Patterns.clear();
+        m_editor.RemoveChild(m_pattern);
+        delete m_pattern;
+        m_target.reset();
+        Library::Instance().SetRenderEnabled(true);
+    }
+
+    std::array<uint8_t, 4> Pixel(int x, int y) const
+    {
+        std::array<uint8_t, 4> rgba{};
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        return rgba;
+    }
+    static bool IsBackground(const std::array<uint8_t, 4>& rgba)
+    {
+        for (int i = 0; i < 3; ++i) {
+            if (std::abs(static_cast<int>(rgba[static_cast<size_t>(i)]) - kPatternWindowGrey) > 2)
+                return false;
+        }
+        return true;
+    }
+    // The left edge of the square, x = 20 mm, lies on pixel 12.8.
+    bool OutlineShownAt(int y) const
+    {
+        for (int x = 11; x <= 14; ++x) {
+            if (!IsBackground(Pixel(x, y)))
+                return true;
+        }
+        return false;
+    }
+    std::vector<Tandrel::Test::FeedbackPrimitive> CaptureDraw()
+    {
+        return Tandrel::Test::CaptureFeedback([&] { m_editor.Draw(kPatternWindowSize, kPatternWindowSize); });
+    }
+    // A line along the left edge of the square among the primitives.
+    static bool HasOutlineEdge(const std::vector<Tandrel::Test::FeedbackPrimitive>& primitives)
+    {
+        for (const auto& p : primitives) {
+            if (p.token == GL_LINE_TOKEN && std::abs(p.vertices[0].x - 12.8f) < 0.5f &&
+                std::abs(p.vertices[1].x - 12.8f) < 0.5f && std::abs(p.vertices[0].y - p.vertices[1].y) > 30.0f)
+                return true;
+        }
+        return false;
+    }
+
+    std::unique_ptr<Tandrel::Test::TextureRenderTarget> m_target;
+    PatternEditor m_editor;
+    Pattern* m_pattern = nullptr;
+};
+
+TEST_F(PatternEditorDrawGL, WithRenderingOffNothingIsDrawnNotEvenTheClear)
+{
+    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    Library::Instance().SetRenderEnabled(false);
+    m_editor.Draw(kPatternWindowSize, kPatternWindowSize);
+    const std::array<uint8_t, 4> centre = Pixel(32, 32);
+    EXPECT_EQ(centre[0], 255);
+    EXPECT_EQ(centre[1], 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(PatternEditorDrawGL, ThePatternIsDrawnOverTheClearedWindow)
+{
+    m_editor.Draw(kPatternWindowSize, kPatternWindowSize);
+    EXPECT_TRUE(OutlineShownAt(32));
+    EXPECT_TRUE(IsBackground(Pixel(2, 2)));
+    EXPECT_TRUE(IsBackground(Pixel(60, 60)));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(PatternEditorDrawGL, InTheSubLayerAndClothToolsOnlyTheActionDrawsPatterns)
+{
+    for (const int32_t mode : {int32_t{PatternEditor::ModeSetSubLayer}, int32_t{PatternEditor::ModeBoxPinClothVertices}}) {
+        SCOPED_TRACE(mode);
+        m_editor.SetEditMode(mode);
+        ASSERT_NE(m_editor.GetAction(), nullptr);
+        EXPECT_TRUE(HasOutlineEdge(CaptureDraw()));
+        m_editor.m_Action.reset();
+        EXPECT_FALSE(HasOutlineEdge(CaptureDraw())) << "without the action the patterns do not appear";
+    }
+}
+
+TEST_F(PatternEditorDrawGL, ALockedPatternShowsOnlyItsSelectedTopstitches)
+{
+    m_editor.m_ShowStitchLines = true;
+    const size_t bare = CaptureDraw().size();
+    auto* selected = new OuterLineStitchShape2D();
+    selected->Set(m_pattern, m_pattern->GetLines()[0], m_pattern->GetLines()[0], 0.0f, 1.0f, true);
+    selected->Rebuild();
+    selected->Select();
+    auto* unselected = new OuterLineStitchShape2D();
+    unselected->Set(m_pattern, m_pattern->GetLines()[2], m_pattern->GetLines()[2], 0.0f, 1.0f, true);
+    unselected->Rebuild();
+    m_pattern->GetOuterLineStitches().push_back(selected);
+    m_pattern->GetOuterLineStitches().push_back(unselected);
+
+    const size_t both = CaptureDraw().size();
+    m_pattern->SetLocked(true);
+    const size_t locked = CaptureDraw().size();
+    m_pattern->SetLocked(false);
+    m_pattern->GetOuterLineStitches().clear();
+    delete selected;
+    delete unselected;
+    EXPECT_GT(both, bare);
+    EXPECT_LT(locked, both) << "the unselected stitch is left out while locked";
+    EXPECT_GT(locked, bare - 1) << "the selected stitch stays";
+}
+
+TEST_F(PatternEditorDrawGL, TheDrawLeavesTheAttributeAndMatrixStacksAsItFoundThem)
+{
+    GLint attribDepth = 0;
+    GLint matrixDepth = 0;
+    glGetIntegerv(GL_ATTRIB_STACK_DEPTH, &attribDepth);
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &matrixDepth);
+    for (const int32_t mode : {0, 1, 5, 6, 9, 14, 15, 17, 19, 31, 32}) {
+        m_editor.SetEditMode(mode);
+        m_editor.m_DrawnPoints = {vec2(10, 10), vec2(30, 10), vec2(30, 30)};
+        m_editor.m_PressPos = vec2(40, 40);
+        m_editor.m_MousePos = vec2(50, 50);
+        m_editor.Draw(kPatternWindowSize, kPatternWindowSize);
+        GLint attribAfter = 0;
+        GLint matrixAfter = 0;
+        glGetIntegerv(GL_ATTRIB_STACK_DEPTH, &attribAfter);
+        glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &matrixAfter);
+        EXPECT_EQ(attribAfter, attribDepth) << mode;
+        EXPECT_EQ(matrixAfter, matrixDepth) << mode;
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << mode;
+        m_editor.m_DrawnPoints.clear();
+    }
+}
+
+}  // namespace
