@@ -1035,6 +1035,10 @@ public:
     // Ends a drag of the picked shape at the typed distance along its
     // direction; draggedLength is how far the drag has moved it.
     void MoveSelectionByDistance(const vec2& direction, float distance, float draggedLength);
+    // The document's selection snapshot of the editor: base lines, patterns
+    // (with their own parts), the patterns' base lines, then the selected
+    // seams and the selected seam topstitches.
+    void CollectSelectionStates(std::vector<ElementSelectionState>& out) override;
 
 private:
     // The first selected element when it is a shape; else null.

@@ -4,7 +4,10 @@
 
 #include "GuiBase/MainFrameBase.h"
 #include "PatternEditor/BoundingRectangle.h"
+#include "PatternEditor/DummyShape2D.h"
 #include "PatternEditor/Pattern.h"
+#include "PatternEditor/SeamLinePair.h"
+#include "PatternEditor/SeamLineStitchShape2DPair.h"
 #include "PatternEditor/Shape2D.h"
 #include "PatternEditor/ShapePointLine.h"
 #include "PatternEditor/UnReRotation.h"
@@ -144,6 +147,40 @@ void PatternEditor::MoveTargets(const std::vector<ShapePointLine>& targets, cons
             entry.m_pShape->Move(offset);
         else
             entry.m_pShape->MoveSelection(offset, moveMode, true);
+    }
+}
+
+void PatternEditor::CollectSelectionStates(std::vector<ElementSelectionState>& out)
+{
+    if (IsSelected())
+        out.emplace_back(this);
+    for (DummyShape2D* baseLine : m_BaseLines) {
+        if (baseLine != nullptr)
+            baseLine->CollectSelectionStates(out);
+    }
+    for (Transformer* child : GetChildren()) {
+        if (child != nullptr)
+            child->CollectSelectionStates(out);
+    }
+    for (Pattern* pattern : m_Patterns) {
+        if (pattern == nullptr)
+            continue;
+        for (DummyShape2D* baseLine : pattern->GetDummyShapes()) {
+            if (baseLine != nullptr)
+                baseLine->CollectSelectionStates(out);
+        }
+    }
+    for (SeamLinePair* pair : m_SeamLinePairs) {
+        if (pair != nullptr && pair->IsSelected())
+            out.emplace_back(pair);
+    }
+    for (SeamLinePair* pair : m_SeamLinePairs) {
+        if (pair == nullptr)
+            continue;
+        for (SeamLineStitchShape2DPair* stitch : pair->m_StitchPairs) {
+            if (stitch != nullptr && stitch->IsSelected())
+                out.emplace_back(stitch);
+        }
     }
 }
 

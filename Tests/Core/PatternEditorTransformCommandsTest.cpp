@@ -7,6 +7,7 @@
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/PatternEditor.h"
 #include "PatternEditor/SeamLinePair.h"
+#include "PatternEditor/SeamLineStitchShape2DPair.h"
 #include "PatternEditor/UnReFunction.h"
 #include "PatternEditor/UnReRotation.h"
 #include "PatternEditor/UnReScaling.h"
@@ -95,6 +96,35 @@ TEST(PatternEditorTransformCommands, ATypedMoveWithoutADragDoesNothing)
     a->Select();
     scene.editor.MoveSelectionByDistance(vec2(1, 0), 30.0f, 0.0f);
     EXPECT_EQ(scene.Records(), 0u);
+}
+
+TEST(PatternEditorTransformCommands, TheSelectionSnapshotEndsWithTheSelectedSeamsAndSeamStitches)
+{
+    PatternEditorCommandScene scene;
+    Pattern* a = scene.PlaceSquare(0, 0, 100);
+    Pattern* b = scene.PlaceSquare(200, 0, 100);
+    SeamLinePair* seam = scene.Sew(a, 1, b, 3);
+    auto* stitch = new SeamLineStitchShape2DPair();
+    seam->m_StitchPairs.push_back(stitch);
+    seam->m_OwnedStitchPairs.push_back(stitch);
+    b->Select();
+    seam->Select();
+    stitch->Select();
+
+    std::vector<ElementSelectionState> states;
+    Library::Instance().CollectSelectionStates(states);
+    ASSERT_GE(states.size(), 3u);
+    EXPECT_EQ(states[states.size() - 2].handle.Get(), seam);
+    EXPECT_EQ(states.back().handle.Get(), stitch);
+    EXPECT_EQ(states[states.size() - 3].handle.Get(), b);
+
+    // A deleted seam comes back selected with its undo.
+    scene.editor.SetEditMode(PatternEditor::ModeEditPattern);
+    scene.editor.DeleteSelection();
+    ASSERT_TRUE(scene.editor.GetSeamLinePairs().empty());
+    Library::Instance().UnselectAll();
+    scene.editor.Undo();
+    EXPECT_TRUE(seam->IsSelected());
 }
 
 TEST(PatternEditorUnfold, AHalfPatternUnfoldsWithMirroredInternalShapesInOneStep)
