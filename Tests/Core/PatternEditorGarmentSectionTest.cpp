@@ -153,11 +153,14 @@ TEST(PatternEditorGarmentSection, AppendingOffsetsSubLayersAndPushesOneSynchroni
     Tandrel::Test::FabricTestScope fabrics;
     Library::Instance().CreateDefaultFabric();
     Tandrel::Test::RecordingMessageSink sink;
-    GarmentSectionEditor editor;
-    editor.AddSquares(2);
-    PatternEditor& pe = editor.Get();
-    pe.GetSubLayers().emplace_back(pe.GetPatterns()[1]->GetId(), pe.GetPatterns()[0]->GetId(), false);
-    const std::string garment = editor.SaveGarment();
+    std::string garment;
+    {
+        GarmentSectionEditor editor;
+        editor.AddSquares(2);
+        PatternEditor& pe = editor.Get();
+        pe.GetSubLayers().emplace_back(pe.GetPatterns()[1]->GetId(), pe.GetPatterns()[0]->GetId(), false);
+        garment = editor.SaveGarment();
+    }
 
     GarmentSectionEditor target;
     target.AddSquares(3);
@@ -212,9 +215,12 @@ TEST(PatternEditorGarmentSection, DamagedSectionsAreRefusedAndTakenOutAgain)
 {
     Tandrel::Test::FabricTestScope fabrics;
     Library::Instance().CreateDefaultFabric();
-    GarmentSectionEditor source;
-    source.AddSquares(2);
-    const std::string garment = source.SaveGarment();
+    std::string garment;
+    {
+        GarmentSectionEditor source;
+        source.AddSquares(2);
+        garment = source.SaveGarment();
+    }
     // The empty sub-layer block closes the stream; what replaces it.
     const std::string head = garment.substr(0, garment.size() - 4);
     struct Case {
