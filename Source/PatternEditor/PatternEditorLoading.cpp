@@ -134,6 +134,8 @@ bool PatternEditor::ImportPacxDocument(PacxDocument& document, bool askSize, Imp
 bool PatternEditor::LoadPatterns(FILE* file, int32_t version, bool append, const QString& path, float dxfScale,
                                  float particleDistance, bool dxfOption, int32_t source, bool, bool askSize)
 {
+    if (source == kSourceGarment && file == nullptr)
+        return false;
     Library& library = Library::Instance();
     const bool wasSynchronized = m_Synchronized;
     m_Synchronized = false;

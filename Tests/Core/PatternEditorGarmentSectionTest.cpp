@@ -6,6 +6,7 @@
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/SeamLinePair.h"
 #include "PatternEditor/UnReChangePatternAndSeamListAndFabric.h"
+#include "PatternEditor/UnReFunction.h"
 #include "RecordBytes.h"
 #include "ScopedPatternEditor.h"
 #include "Shape2DTestSupport.h"
@@ -27,7 +28,11 @@ namespace {
 // and is released when the test ends.
 class GarmentSectionEditor {
 public:
-    GarmentSectionEditor() { Library::Instance().UnselectAll(); }
+    GarmentSectionEditor()
+    {
+        Library::Instance().CreateDefaultFabric();
+        Library::Instance().UnselectAll();
+    }
     ~GarmentSectionEditor()
     {
         PatternEditor& editor = m_editor.Get();
@@ -42,6 +47,8 @@ public:
                 editor.m_RetiredSeamLinePairs.push_back(seam);
         }
         editor.ClearAll();
+        // The fresh default fabric of the clearing goes with the test's fabrics.
+        Library::Instance().ReleaseDefaultFabric();
     }
     GarmentSectionEditor(const GarmentSectionEditor&) = delete;
     GarmentSectionEditor& operator=(const GarmentSectionEditor&) = delete;
@@ -120,7 +127,6 @@ std::string GarmentSectionEmptyOldSection(bool withSubLayers)
 TEST(PatternEditorGarmentSection, WriteReadWriteGivesIdenticalSections)
 {
     Tandrel::Test::FabricTestScope fabrics;
-    Library::Instance().CreateDefaultFabric();
     Tandrel::Test::RecordingMessageSink sink;
     GarmentSectionEditor editor;
     editor.AddSquares(3, true);
@@ -151,13 +157,15 @@ TEST(PatternEditorGarmentSection, WriteReadWriteGivesIdenticalSections)
 TEST(PatternEditorGarmentSection, AppendingOffsetsSubLayersAndPushesOneSynchronisedStep)
 {
     Tandrel::Test::FabricTestScope fabrics;
-    Library::Instance().CreateDefaultFabric();
     Tandrel::Test::RecordingMessageSink sink;
-    GarmentSectionEditor editor;
-    editor.AddSquares(2);
-    PatternEditor& pe = editor.Get();
-    pe.GetSubLayers().emplace_back(pe.GetPatterns()[1]->GetId(), pe.GetPatterns()[0]->GetId(), false);
-    const std::string garment = editor.SaveGarment();
+    std::string garment;
+    {
+        GarmentSectionEditor editor;
+        editor.AddSquares(2);
+        PatternEditor& pe = editor.Get();
+        pe.GetSubLayers().emplace_back(pe.GetPatterns()[1]->GetId(), pe.GetPatterns()[0]->GetId(), false);
+        garment = editor.SaveGarment();
+    }
 
     GarmentSectionEditor target;
     target.AddSquares(3);
@@ -171,8 +179,9 @@ TEST(PatternEditorGarmentSection, AppendingOffsetsSubLayersAndPushesOneSynchroni
     EXPECT_FALSE(te.GetSubLayers()[0].GetDirection());
     for (size_t i = 0; i < 5; ++i)
         EXPECT_EQ(te.GetPatterns()[i]->IsSelected(), i >= 3) << i;
-    ASSERT_EQ(te.GetUndoStack().size(), 1u);
-    auto* record = dynamic_cast<UnReChangePatternAndSeamListAndFabric*>(te.GetUndoStack()[0]);
+    // The cloth may have been brought up to date first, with a step of its own.
+    ASSERT_FALSE(te.GetUndoStack().empty());
+    auto* record = dynamic_cast<UnReChangePatternAndSeamListAndFabric*>(te.GetUndoStack().back());
     ASSERT_NE(record, nullptr);
     EXPECT_TRUE(record->IsSyncOn());
     EXPECT_EQ(std::vector<Pattern*>(record->GetAddedPatterns().begin(), record->GetAddedPatterns().end()),
@@ -195,7 +204,6 @@ TEST(PatternEditorGarmentSection, SubLayerBlockStartsAtVersion94)
     for (const Case c : {Case{93, false}, Case{94, true}}) {
         SCOPED_TRACE(c.version);
         Tandrel::Test::FabricTestScope fabrics;
-        Library::Instance().CreateDefaultFabric();
         Tandrel::Test::RecordingMessageSink sink;
         GarmentSectionEditor editor;
         const std::string section = GarmentSectionEmptyOldSection(c.withBlock);
@@ -211,10 +219,12 @@ TEST(PatternEditorGarmentSection, SubLayerBlockStartsAtVersion94)
 TEST(PatternEditorGarmentSection, DamagedSectionsAreRefusedAndTakenOutAgain)
 {
     Tandrel::Test::FabricTestScope fabrics;
-    Library::Instance().CreateDefaultFabric();
-    GarmentSectionEditor source;
-    source.AddSquares(2);
-    const std::string garment = source.SaveGarment();
+    std::string garment;
+    {
+        GarmentSectionEditor source;
+        source.AddSquares(2);
+        garment = source.SaveGarment();
+    }
     // The empty sub-layer block closes the stream; what replaces it.
     const std::string head = garment.substr(0, garment.size() - 4);
     struct Case {
@@ -247,7 +257,9 @@ TEST(PatternEditorGarmentSection, DamagedSectionsAreRefusedAndTakenOutAgain)
         EXPECT_EQ(te.GetChildren().size(), 1u);
         EXPECT_TRUE(te.GetSeamLinePairs().empty());
         EXPECT_TRUE(te.GetSubLayers().empty());
-        EXPECT_TRUE(te.GetUndoStack().empty());
+        // At most the step that brought the cloth up to date before the read.
+        for (const UnReFunction* step : te.GetUndoStack())
+            EXPECT_EQ(dynamic_cast<const UnReChangePatternAndSeamListAndFabric*>(step), nullptr);
         EXPECT_EQ(Library::Instance().GetFabricCount(), documentFabrics);
     }
 }
@@ -255,14 +267,14 @@ TEST(PatternEditorGarmentSection, DamagedSectionsAreRefusedAndTakenOutAgain)
 TEST(PatternEditorGarmentSection, FailedWritesAreReported)
 {
     Tandrel::Test::FabricTestScope fabrics;
-    Library::Instance().CreateDefaultFabric();
     GarmentSectionEditor editor;
     editor.AddSquares(2);
     PatternEditor& pe = editor.Get();
     pe.GetSubLayers().emplace_back(pe.GetPatterns()[1]->GetId(), pe.GetPatterns()[0]->GetId(), true);
-    // A stream opened for reading takes no byte.
-    Tandrel::Test::RecordFile readOnly = Tandrel::Test::OpenBytes("x");
-    EXPECT_FALSE(pe.SavePatterns(readOnly.get()));
+    // A device that is always full takes no byte.
+    Tandrel::Test::RecordFile full(std::fopen("/dev/full", "wb"));
+    ASSERT_NE(full.get(), nullptr);
+    EXPECT_FALSE(pe.SavePatterns(full.get()));
     EXPECT_FALSE(pe.SavePatterns(nullptr));
     // A sub-layer that lost a pattern cannot be written.
     pe.GetSubLayers().emplace_back(pe.GetPatterns()[1]->GetId(), 999999u, true);

@@ -46,6 +46,8 @@ public:
                 pe.m_RetiredPatterns.push_back(pattern);
         }
         pe.ClearAll();
+        // The fresh default fabric of the clearing goes with the test's fabrics.
+        Library::Instance().ReleaseDefaultFabric();
     }
     RefreshTestScope(const RefreshTestScope&) = delete;
     RefreshTestScope& operator=(const RefreshTestScope&) = delete;
