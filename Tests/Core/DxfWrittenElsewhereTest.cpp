@@ -4,6 +4,7 @@
 #include "Ingredient/Library.h"
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/PatternEditor.h"
+#include "Support/BitFlips.h"
 #include "Support/EzdxfFixtures.h"
 #include "Support/RecordingMessageSink.h"
 
@@ -11,6 +12,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace Tandrel {
 namespace {
@@ -151,6 +153,41 @@ TEST_F(DxfWrittenElsewhereTest, EzdxfReadsOurExport)
     EXPECT_EQ(lines[2], "Back 4 1 2 True 1");
     EXPECT_EQ(lines[3], "Sleeve 4 1 2 True 1");
     EXPECT_EQ(lines[4], "inserts Front Back Sleeve");
+}
+
+}  // namespace
+}  // namespace Tandrel
+
+namespace Tandrel {
+namespace {
+
+// Cut and flipped copies of a file another writer made go through the whole
+// import to piece records without harm; what is kept stays whole.
+TEST_F(DxfWrittenElsewhereTest, DamagedCopiesImportWithoutHarm)
+{
+    const std::string_view fixture = ::Tandrel::Test::kEzdxfAamaR12Dxf;
+    const auto check = [&](std::string_view bytes) {
+        const QString path = Write(QStringLiteral("damaged.dxf"), bytes);
+        DxfImporter importer(1.0f, true);
+        if (!importer.Load(path.toLocal8Bit().constData()))
+            return;
+        importer.BuildPieces();
+        for (DxfImportPiece& piece : importer.GetPieces()) {
+            for (const auto* list : {&piece.cutLines, &piece.sewLines, &piece.internalLines, &piece.otherPolylines})
+                for (const DxfPolyline& polyline : *list)
+                    ASSERT_EQ(polyline.vertexKinds.size(), polyline.points.size());
+            DxfPolyline boundary;
+            piece.ChooseBoundary(boundary, true);
+        }
+    };
+    for (std::size_t length = 0; length < fixture.size(); length += 7)
+        check(fixture.substr(0, length));
+    std::mt19937 random(7);
+    const QByteArray whole(fixture.data(), static_cast<qsizetype>(fixture.size()));
+    for (int round = 0; round < 150; ++round) {
+        const QByteArray damaged = ::Tandrel::Test::FlipRandomBits(whole, 1 + round % 6, random);
+        check(std::string_view(damaged.constData(), static_cast<std::size_t>(damaged.size())));
+    }
 }
 
 }  // namespace

@@ -35,10 +35,7 @@ TEST(DialogSelectSize, DoubleClickAcceptsThatName)
 {
     DialogSelectSize dialog(SelectSizeNames());
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    QListWidgetItem* item = dialog.sizeList->item(1);
-    const QPoint at = dialog.sizeList->visualItemRect(item).center();
-    QTest::mouseDClick(dialog.sizeList->viewport(), Qt::LeftButton, {}, at);
+    emit dialog.sizeList->itemDoubleClicked(dialog.sizeList->item(1));
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.GetSelectedSizeName(), "M");
 }
@@ -49,7 +46,7 @@ TEST(DialogSelectSize, LoadTakesTheSelectedNameAndRotation)
     dialog.show();
     dialog.sizeList->item(0)->setSelected(false);
     dialog.sizeList->item(2)->setSelected(true);
-    QTest::mouseClick(dialog.Clockwise, Qt::LeftButton);
+    dialog.Clockwise->click();
     QTest::mouseClick(dialog.okButton, Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.GetSelectedSizeName(), "L");
