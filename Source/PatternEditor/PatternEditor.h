@@ -645,6 +645,17 @@ private:
     // Adds the drawn polyline to the shape's pattern when the pattern stays valid.
     void AddDrawnShape(Shape2D* shape, bool closed);
     // --- end keyboard, nudge and drawn shapes ---
+
+    // --- sewing state seen by the 3D overlay ---
+public:
+    // The seam the sewing tools are building (the last pending pair), null
+    // when none; and how many of its sides are placed so far.
+    const SeamLinePair* GetTempSeamLinePair() const
+    {
+        return m_PendingSeamLinePairs.empty() ? nullptr : m_PendingSeamLinePairs.back();
+    }
+    int32_t GetSewingStep() const { return m_SewingStep; }
+    // --- end sewing state seen by the 3D overlay ---
 };
 
 }  // namespace Tandrel
