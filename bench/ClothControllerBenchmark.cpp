@@ -9,6 +9,7 @@
 #include "Ingredient/Library.h"
 #include "Ingredient/SimulationProperties.h"
 #include "Ingredient/Transformer.h"
+#include "PatternEditor/Fabric.h"
 #include "PatternEditor/Line.h"
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/SeamLinePair.h"
@@ -16,6 +17,7 @@
 #include "PatternEditor/UBPList.h"
 #include "Support/ClothScenes.h"
 
+#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -98,6 +100,13 @@ public:
         auto* cloth = new ClothController(patterns, pairs, {}, {&m_Sphere}, ClothControllerDisplayState());
         Library::Instance().AddController(cloth);
         return cloth;
+    }
+
+    // Render shapes need a fabric on every piece.
+    void SetFabric(Fabric* fabric)
+    {
+        for (auto& pattern : m_Patterns)
+            pattern->SetFabric(fabric);
     }
 
     uint32_t ParticleCount() const
@@ -231,6 +240,75 @@ void BM_ControllerShareOfAStep(benchmark::State& state)
 }
 // 7.9 mm gives about 16,000 particles.
 BENCHMARK(BM_ControllerShareOfAStep)->Arg(79)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
+// A fabric's thumbnail is drawn with Qt's painter, which needs a GUI
+// application (run with QT_QPA_PLATFORM=offscreen).
+void EnsureGuiApplication()
+{
+    if (QCoreApplication::instance() != nullptr)
+        return;
+    static int argc = 1;
+    static char name[] = "ClothControllerBenchmark";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication application(argc, argv);
+}
+
+// The render shapes kept in step with the cloth (thin: one layer; thick: two
+// layers, side strips and offsets) and the stress-map update, per step on a
+// built and welded garment, next to the solver step. Argument: the display
+// mode (1 texture, 0 thick, 5 stress map).
+void BM_RenderUpdateShareOfAStep(benchmark::State& state)
+{
+    EnsureGuiApplication();
+    SimulationProperties& scene = Library::Instance().GetSimulationProperties();
+    scene.SetThreadCount(4);
+    Garment garment(7.9f);
+    if (!garment.IsValid()) {
+        state.SkipWithError("the garment could not be meshed");
+        return;
+    }
+    Fabric fabric(QStringLiteral("Benchmark"));
+    garment.SetFabric(&fabric);
+    ClothController* cloth = garment.CreateCloth();
+    cloth->GetSeamLinePairs()[0]->SetSewn(true);
+    cloth->BuildCloth();
+    cloth->SetActive(true);
+    cloth->PrepareSimulation(false);
+    const auto mode = static_cast<int32_t>(state.range(0));
+    cloth->SetDisplayMode(mode);
+    cloth->RebuildRenderTransformer(true);
+    double solver = 0.0, render = 0.0, maps = 0.0;
+    int steps = 0;
+    for (auto _ : state) {
+        Stopwatch watch;
+        cloth->DeforTandrel::Step(2);
+        solver += watch.Lap();
+        cloth->WriteBackPositions(cloth->GetPatterns());
+        watch.Lap();
+        cloth->UpdateRenderShapes();
+        render += watch.Lap();
+        cloth->UpdateMapDisplay();
+        maps += watch.Lap();
+        ++steps;
+    }
+    state.counters["particles"] = cloth->GetMeshVertexCount();
+    state.counters["solver_step_ms"] = solver / steps;
+    state.counters["render_update_ms"] = render / steps;
+    state.counters["map_update_ms"] = maps / steps;
+    state.counters["share_pct"] = 100.0 * (render + maps) / solver;
+    delete cloth->GetRenderTransformer();
+    cloth->SetRenderTransformer(nullptr);
+    Library::Instance().RemoveController(cloth);
+    Library::Instance().GetRenderShapes().DeleteUnreferenced();
+    Library::Instance().GetShapes().DeleteUnreferenced();
+}
+BENCHMARK(BM_RenderUpdateShareOfAStep)
+    ->Arg(ClothControllerDisplayState::kModeTexture)
+    ->Arg(ClothControllerDisplayState::kModeThick)
+    ->Arg(ClothControllerDisplayState::kModeStressMap)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->UseRealTime();
 
 }  // namespace
 

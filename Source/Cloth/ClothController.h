@@ -577,6 +577,9 @@ private:
     void DrawSeamSprings() const;
     void DrawContactPoints() const;
     void DrawCartoonOutlines(const mat4& camera) const;
+    // Each piece's outline over its render shape: the selected pieces', or
+    // with sewing on every internal shape's.
+    void DrawPatternOutlines(bool editingPatterns, bool sewing) const;
     // --- end overlay ---
 
     // --- garment files ---

@@ -8,6 +8,7 @@
 #include "Ingredient/glShader.h"
 #include "PatternEditor/Line.h"
 #include "PatternEditor/Pattern.h"
+#include "PatternEditor/PatternEditor.h"
 #include "PatternEditor/Pin.h"
 #include "PatternEditor/SeamLinePair.h"
 
@@ -135,6 +136,7 @@ void ClothController::DrawSimulation(int mode, const mat4& matrix, int flag)
     if (mode != 0 && IsClothBuilt())
         DrawCartoonOutlines(matrix);
     const int32_t tool = Library::Instance().GetToolKind3D();
+    DrawPatternOutlines(tool == 7, tool >= 9 && tool <= 11);
     const bool sewing = Library::Instance().FindPatternEditor() != nullptr && tool >= 9 && tool <= 11;
     if (sewing)
         DrawShownSeamLines(1);
@@ -241,6 +243,16 @@ void ClothController::DrawSeamLineStrips() const
     }
 }
 
+void ClothController::DrawPatternOutlines(bool editingPatterns, bool sewing) const
+{
+    for (const Pattern* pattern : m_patterns) {
+        const MatShape* renderShape = pattern != nullptr ? pattern->GetRenderShape() : nullptr;
+        if (renderShape == nullptr || renderShape->GetShape() == nullptr)
+            continue;
+        pattern->DrawOutlines3D(renderShape->GetShape()->GetPositions(), editingPatterns ? 1 : 0, sewing);
+    }
+}
+
 void ClothController::DrawShownSeamLines(int32_t mode) const
 {
     for (const SeamLinePair* pair : m_seamLinePairs) {
@@ -253,12 +265,19 @@ void ClothController::DrawShownSeamLines(int32_t mode) const
 
 void ClothController::DrawEditorSeamLines(int32_t mode) const
 {
-    for (const SeamLinePair* pair : Library::Instance().GetSeamLinePairs()) {
+    const PatternEditor* editor = Library::Instance().FindPatternEditor();
+    if (editor == nullptr)
+        return;
+    for (const SeamLinePair* pair : editor->GetSeamLinePairs()) {
         if (pair == nullptr)
             continue;
         pair->m_SideA.Draw3D(mode, true);
         pair->m_SideB.Draw3D(mode, true);
     }
+    // While the second side of a new seam is being placed, dashed lines join
+    // the ends of its two sides on the cloth.
+    if (const SeamLinePair* building = editor->GetTempSeamLinePair(); building != nullptr && editor->GetSewingStep() == 1)
+        building->DrawConnectionLines3D(mode);
 }
 
 void ClothController::DrawSeamSprings() const

@@ -177,6 +177,16 @@ void ClothController::UpdateRenderShapes(const std::vector<Pattern*>& patterns)
             UpdateDetailedLines(pair->m_SideB.m_DetailedLines);
         }
     }
+    // The edge bands of the outlines and holes follow their pieces.
+    for (Pattern* pattern : patterns) {
+        if (pattern == nullptr)
+            continue;
+        pattern->UpdateNormalMapStrip3D();
+        for (Shape2D* shape : pattern->GetInternalShapes()) {
+            if (shape != nullptr && shape->IsHole())
+                shape->UpdateNormalMapStrip3D();
+        }
+    }
 }
 
 void ClothController::SetShapesThick(bool thick)

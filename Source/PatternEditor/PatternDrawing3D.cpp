@@ -64,7 +64,9 @@ void Pattern::DrawOutlines3D(std::span<const vec3> positions, int32_t /*mode*/, 
     glPushAttrib(GL_CURRENT_BIT | GL_LINE_BIT | GL_POLYGON_BIT);
     glLineWidth(2.0f);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    const uint32_t offset = GetClothVertexOffset();
+    // The positions are the piece's own (its render shape's front layer
+    // comes first), so a line's mesh vertices index them directly.
+    const uint32_t offset = 0;
     const Fabric* fabric = GetFabric();
     const bool fabricSelected = fabric != nullptr && fabric->IsSelected();
     if (Shape2D::IsSelected()) {

@@ -1071,6 +1071,17 @@ public:
     // The pairs with a side on the shape, in list order, each once.
     void CollectSeamLinePairsOnShape(const Shape2D* shape, std::vector<SeamLinePair*>& out) const;
     // --- end topstitch commands ---
+
+    // --- sewing state seen by the 3D overlay ---
+public:
+    // The seam the sewing tools are building (the last pending pair), null
+    // when none; and how many of its sides are placed so far.
+    const SeamLinePair* GetTempSeamLinePair() const
+    {
+        return m_PendingSeamLinePairs.empty() ? nullptr : m_PendingSeamLinePairs.back();
+    }
+    int32_t GetSewingStep() const { return m_SewingStep; }
+    // --- end sewing state seen by the 3D overlay ---
 };
 
 }  // namespace Tandrel

@@ -15,6 +15,7 @@
 #include "PatternEditor/OuterLineStitchShape2D.h"
 #include "PatternEditor/Pin.h"
 #include "PatternEditor/SeamLineStitchShape2DPair.h"
+#include "PatternEditor/SeamLineWithNormalMap.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
@@ -481,6 +482,29 @@ TEST(ClothRenderOrientation, InsideSideFollowsWindingAndShortLinesAnswerFalse)
     const Shape2D flat({vec2(0, 0), vec2(1e-7f, 0), vec2(2e-7f, 0)}, nullptr, true, false);
     EXPECT_FALSE(ClothController::IsInteriorRightOfLine(flat, 0));
     EXPECT_FALSE(ClothController::IsInteriorRightOfLine(flat, 7));
+}
+
+}  // namespace
+
+namespace {
+
+// The edge band along a piece's outline follows the render update.
+TEST_F(ClothRenderTest, EdgeBandOfTheOutlineFollowsTheUpdate)
+{
+    Pattern& pattern = AddSquare(2, 2);
+    pattern.RebuildNormalMapStrip();
+    pattern.MapOverlaysToMesh();
+    ClothController& cloth = m_garment.Register();
+    cloth.SetDisplayMode(ClothController::kModeTexture);
+    cloth.RebuildRenderTransformer(true);
+    for (vec3& p : pattern.GetPositions3D())
+        p.z = 5.0f;
+    cloth.UpdateRenderShapes({&pattern});
+    const std::vector<float>& band = pattern.GetNormalMapSeam()->GetFrontPositions();
+    ASSERT_FALSE(band.empty());
+    for (size_t k = 2; k < band.size(); k += 3)
+        EXPECT_NEAR(band[k], 5.0f, 1e-4f) << k;
+    ClothRenderDropShapes(cloth);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Transformer3D.h"
 #include "PatternEditor/Fabric.h"
+#include "PatternEditor/Line.h"
 #include "PatternEditor/Pin.h"
 #include "Support/GLFeedback.h"
 #include "Support/GLTestFixture.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 
 using namespace Tandrel;
@@ -199,6 +201,30 @@ TEST_F(ClothOverlayGL, FixedVertexShowsBlueContactPoint)
     const auto colour = Probe(25, 25);
     EXPECT_TRUE(Near(colour, {0, 0, 255})) << Text(colour);
     EXPECT_TRUE(Near(Probe(5, 45), {0, 0, 0}, 0));
+}
+
+TEST_F(ClothOverlayGL, SelectedPieceOutlineFollowsItsRenderShape)
+{
+    // A second piece, so that its vertices come after the first one's in
+    // the cloth: its outline must still index its own render shape.
+    Pattern& second = m_garment.AddGrid(1, 1, 10.0f, vec3(50, 50, 0));
+    second.SetFabric(&m_fabric);
+    second.GetLines()[0]->m_MeshVertexIndices = {0, 1};
+    ClothController& cloth = m_garment.Cloth();
+    cloth.RebuildRenderTransformer(true);
+    cloth.m_showSeamSprings = false;
+    second.Shape2D::Select();
+    const auto primitives = Tandrel::Test::CaptureFeedback([&cloth] { cloth.DrawSimulation(0, mat4(), 1); });
+    second.Shape2D::Unselect();
+    std::vector<Tandrel::Test::FeedbackPrimitive> yellow;
+    std::copy_if(primitives.begin(), primitives.end(), std::back_inserter(yellow), [](const auto& p) {
+        return p.token == GL_LINE_TOKEN && p.vertices[0].r > 0.99f && p.vertices[0].g > 0.99f && p.vertices[0].b < 0.01f;
+    });
+    ASSERT_EQ(yellow.size(), 1u);
+    // Lifted one unit toward the viewer, which changes no window x or y.
+    EXPECT_NEAR(yellow[0].vertices[0].x, 50.0f, 1e-3f);
+    EXPECT_NEAR(yellow[0].vertices[1].x, 60.0f, 1e-3f);
+    EXPECT_NEAR(yellow[0].vertices[1].y, 50.0f, 1e-3f);
 }
 
 }  // namespace
