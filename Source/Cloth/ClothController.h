@@ -14,6 +14,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <set>
@@ -571,6 +572,28 @@ private:
     void DrawContactPoints() const;
     void DrawCartoonOutlines(const mat4& camera) const;
     // --- end overlay ---
+
+    // --- garment file ---
+    // Body in Cloth/ClothControllerGarmentFile.cpp.
+public:
+    // Takes the lists as SetupFromPatterns does, then reads the controller's
+    // part of a garment stream at the file's position: from version 65 a
+    // byte telling whether body sizes follow, then a u32 count and the
+    // sizes (centimetres up to version 92, millimetres after). With
+    // applyBodySizes the sizes are for the avatar; bodySizesMissing is set
+    // when they cannot be used because the avatar has no valid body-size
+    // data. False for a damaged section or a stream older than 200, whose
+    // saved solver state is not read here.
+    bool SetupFromGarmentFile(FILE* file, int32_t version, const std::vector<Mesh*>& colliders,
+                              const PatternList& patterns, const SeamLinePairList& pairs,
+                              const std::vector<SubLayer>& subLayers, const DeforTandrelProperties* properties,
+                              const ClothControllerDisplayState& state, bool applyBodySizes, bool& bodySizesMissing);
+    // The body sizes the garment file carried, in millimetres; empty when none.
+    const std::vector<float>& GetGarmentBodySizes() const { return m_garmentBodySizes; }
+
+private:
+    std::vector<float> m_garmentBodySizes;
+    // --- end garment file ---
 };
 
 

@@ -645,6 +645,28 @@ private:
     // Adds the drawn polyline to the shape's pattern when the pattern stays valid.
     void AddDrawnShape(Shape2D* shape, bool closed);
     // --- end keyboard, nudge and drawn shapes ---
+
+    // --- garment section ---
+    // Bodies in PatternEditor/PatternEditorGarmentSection.cpp.
+public:
+    // The editor's section of a garment stream: the pattern list, the seams,
+    // an i32 sub-layer count and each sub-layer (indices in the pattern
+    // list). False when a write failed; the document's saved mark is left
+    // to the caller, who knows whether the whole file was written.
+    bool SavePatterns(FILE* file);
+    // Reads the fabrics (from version 202) and the editor's section of a
+    // garment stream (source 0) in place of the editor's contents, or after
+    // them when appending. False, with a corrupt-file message, when a block
+    // is damaged; what the load added is taken out again.
+    bool LoadPatterns(FILE* file, int32_t version, bool append, const QString& path, float dxfScale,
+                      float particleDistance, bool dxfOption, int32_t source, bool amxMarker, bool askSize);
+    // The garment's state number, stored in garment files.
+    int32_t GetGarmentState() const { return m_GarmentState; }
+    void SetGarmentState(int32_t state) { m_GarmentState = state; }
+
+private:
+    int32_t m_GarmentState = 0;
+    // --- end garment section ---
 };
 
 }  // namespace Tandrel
