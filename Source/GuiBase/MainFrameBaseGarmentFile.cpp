@@ -105,6 +105,8 @@ bool MainFrameBase::SaveZpac(const QString& path, const QString&)
     const ScopedTempFolder work;
     const QString base = work.GetPath() + GetBaseNameFromPath(path);
     const QString pacPath = base + QStringLiteral(".pac");
+    // The history the stream carries counts only once the container is written.
+    const std::vector<ClothFileInfo> historyBefore = m_saveHistory;
     if (!work.IsValid() || !WritePacFile(pacPath)) {
         ShowInformationMessage(QStringLiteral("Failed to save Pac file"));
         return false;
@@ -132,8 +134,8 @@ bool MainFrameBase::SaveZpac(const QString& path, const QString&)
 
     FileHeader header(path, kHeaderAccessQFile, kFileTypeZPAC, QStringLiteral("w"));
     const QString zipPath = base + QStringLiteral(".zip");
-    if (!header.IsValid() || !CreateZipArchive(zipPath, packed) || !header.SetBodyFromFile(zipPath) ||
-        !header.Write()) {
+    if (!CreateZipArchive(zipPath, packed) || !header.SetBodyFromFile(zipPath) || !header.Write()) {
+        m_saveHistory = historyBefore;
         ShowInformationMessage(QStringLiteral("Failed to save ZPac file"));
         return false;
     }

@@ -57,7 +57,7 @@ bool SaveProject(const QString& path, const QString& folder, const AvatarStyleWr
     // The thumbnail is taken now, before any part changes the view.
     FileHeader header(path, kHeaderAccessQFile, kFileTypeRAZE, QStringLiteral("w"));
     const ScopedTempFolder work;
-    if (!header.IsValid() || !work.IsValid()) {
+    if (!work.IsValid()) {
         ShowInformationMessage(failure);
         return false;
     }

@@ -16,6 +16,7 @@
 #include "GuiBase/MainFrameBase.h"
 #include "Ingredient/Library.h"
 #include "Ingredient/Transformer3D.h"
+#include "PatternEditor/Fabric.h"
 #include "PatternEditor/GarmentSectionMark.h"
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/PatternEditor.h"
@@ -107,6 +108,7 @@ bool ProbeGarmentBody(FILE* file, int32_t version, PatternEditor& editor, Camera
     int firstFabric = library.GetFabricCount();
     bool ok = version < kFirstFabricBlockVersion ||
               library.ReadFabrics(file, folder, version, newFabrics, firstFabric, true);
+
     const auto firstChild = static_cast<uint32_t>(editor.GetChildren().size());
     ok = ok &&
          editor.GetPatterns().Load(file, static_cast<uint32_t>(version), &editor, sourcePath, 0, newFabrics,
@@ -126,11 +128,19 @@ bool ProbeGarmentBody(FILE* file, int32_t version, PatternEditor& editor, Camera
     }
     ok = ok && SkipSolverTag(file, version);
     if (ok) {
-        GarmentAdditions added = CollectAdditions(editor, mark);
-        ClothController probe;
-        bool sizesMissing = false;
-        ok = probe.SetupFromGarmentFile(file, version, {}, added.patterns, added.seams, subLayers, nullptr,
-                                        library.GetKeptClothDisplayState(), false, sizesMissing);
+        // Held while the cloth part is read: a fabric no piece uses would
+        // otherwise be purged when the probing controller lets go.
+        for (Fabric* fabric : newFabrics)
+            static_cast<Element*>(fabric)->PlusRefer();
+        {
+            GarmentAdditions added = CollectAdditions(editor, mark);
+            ClothController probe;
+            bool sizesMissing = false;
+            ok = probe.SetupFromGarmentFile(file, version, {}, added.patterns, added.seams, subLayers, nullptr,
+                                            library.GetKeptClothDisplayState(), false, sizesMissing);
+        }
+        for (Fabric* fabric : newFabrics)
+            static_cast<Element*>(fabric)->MinusRefer();
     }
     ok = ok && (version < kFirstSketchVersion || ProbeSketches(file, version, camera));
     mark.TakeOutAdditions(newFabrics);

@@ -4,6 +4,7 @@
 #include "Common/PathUtility.h"
 #include "Common/RecordIO.h"
 #include "Ingredient/Library.h"
+#include "PatternEditor/Fabric.h"
 #include "PatternEditor/GarmentSectionMark.h"
 #include "PatternEditor/SubLayer.h"
 
@@ -70,6 +71,16 @@ bool PatternEditor::LoadPatterns(FILE* file, int32_t version, bool append, const
     if (!ok) {
         mark.TakeOutAdditions(newFabrics);
         return false;
+    }
+    // No undo record owns what the load brought: the editor holds it until
+    // it is cleared.
+    for (size_t i = mark.GetFirstPattern(); i < m_Patterns.size(); ++i)
+        m_RetiredPatterns.push_back(m_Patterns[i]);
+    for (size_t i = mark.GetFirstSeam(); i < m_SeamLinePairs.size(); ++i)
+        m_RetiredSeamLinePairs.push_back(m_SeamLinePairs[i]);
+    for (Fabric* fabric : newFabrics) {
+        static_cast<Element*>(fabric)->PlusRefer();
+        m_RetiredFabrics.push_back(fabric);
     }
     m_Patterns.UpdateIndices();
     m_SeamCounter = static_cast<int32_t>(m_SeamLinePairs.size());

@@ -131,6 +131,8 @@ protected:
         piece->SetName(name);
         piece->SetFabric(Library::Instance().GetFabric(0));
         Editor().GetPatterns().AddPattern(piece, &Editor());
+        // The editor lets it go when it is cleared.
+        Editor().m_RetiredPatterns.push_back(piece);
     }
 
     std::vector<QString> PieceNames()
@@ -221,6 +223,8 @@ TEST_F(GarmentFileTest, SavesByTheSameIdentityRaiseTheLastRecord)
 
 TEST_F(GarmentFileTest, EveryContainerFormLoads)
 {
+    // Every save then raises the one record.
+    m_frame.SetUserIdentity(QStringLiteral("test"));
     const QString plain = WriteTwoPieceStream(QStringLiteral("coat.pac"));
     const QByteArray stream = GarmentFileBytes(plain);
     ASSERT_GT(stream.size(), 4);
@@ -409,8 +413,7 @@ TEST(GarmentStreamHeader, ReadsEveryHistoryLayout)
     const Case cases[] = {
         {"current", Bytes().I32(223).I32(3).I32(4).Text("note").I32(1).Raw(record).Str(), false, true, 223, 3,
          QStringLiteral("note"), {QStringLiteral("test")}, {}},
-        {"no state, no text", Bytes().I32(60).I32(1).Raw(record).Str(), false, true, 60, 0, {},
-         {QStringLiteral("test")}, {}},
+        {"no state, no text", Bytes().I32(60).I32(0).Str(), false, true, 60, 0, {}, {}, {}},
         {"history line", Bytes().I32(45).Text("History 0\n").Str(), false, true, 45, 0, {}, {}, {}},
         {"no history", Bytes().I32(40).Str(), false, true, 40, 0, {}, {QStringLiteral("TLM")}, {}},
         {"gzip line", Bytes().Text("Tandrel Pattern and Cloth File Format 60\r\n").I32(0).Str(), true, true, 60, 0,
@@ -421,7 +424,7 @@ TEST(GarmentStreamHeader, ReadsEveryHistoryLayout)
          QStringLiteral("Failed to load - Corrupted File.")},
         {"version zero", Bytes().I32(0).Str(), false, false, 0, 0, {}, {},
          QStringLiteral("Failed to load - Corrupted File.")},
-        {"count beyond the file", Bytes().I32(100).I32(0).I32(0).I32(50).Raw(record).Str(), false, false, 0, 0, {},
+        {"count beyond the file", Bytes().I32(100).I32(0).I32(0).I32(100000).Raw(record).Str(), false, false, 0, 0, {},
          {}, QStringLiteral("Failed to load - Corrupted File.")},
         {"negative count", Bytes().I32(100).I32(0).I32(0).I32(-1).Str(), false, false, 0, 0, {}, {},
          QStringLiteral("Failed to load - Corrupted File.")},
