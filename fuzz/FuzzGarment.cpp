@@ -28,6 +28,14 @@ QStringList FuzzGarmentTempEntries()
 class FuzzGarmentScene {
 public:
     FuzzGarmentScene() { Library::Instance().GetSceneRoot().AddChild(&m_editor); }
+    ~FuzzGarmentScene()
+    {
+        m_editor.ClearAll();
+        Library::Instance().DeleteAllSketchEditors();
+        Library::Instance().GetSceneRoot().RemoveChild(&m_editor);
+    }
+    FuzzGarmentScene(const FuzzGarmentScene&) = delete;
+    FuzzGarmentScene& operator=(const FuzzGarmentScene&) = delete;
 
     PatternEditor& Editor() { return m_editor; }
     View3DBase& Scene() { return m_scene; }
@@ -55,7 +63,9 @@ private:
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Fuzz::FuzzEnvironment& environment = Fuzz::FuzzEnvironment::Instance();
-    static FuzzGarmentScene* scene = new FuzzGarmentScene;  // lives for the process
+    // Made after the document, so it is cleared before the document goes.
+    static FuzzGarmentScene sceneOfProcess;
+    FuzzGarmentScene* scene = &sceneOfProcess;
     Fuzz::FuzzInput input(data, size);
     // Bit 0: add to the open garment instead of replacing it.
     const bool merge = (input.TakeByte() & 1) != 0;

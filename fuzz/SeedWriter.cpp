@@ -1047,6 +1047,9 @@ int main(int argc, char** argv)
     WriteFabricSeeds();
     WritePresetSeeds();
     WriteGarmentSeeds();
+    // Before the avatar scenes, which leave the document's avatar pointing
+    // at skins they took with them.
+    WriteGarmentFileSeeds();
     WritePacxSeeds();
     WriteSolverMeshSeeds();
     WriteBoardSeeds();
@@ -1060,7 +1063,6 @@ int main(int argc, char** argv)
     WriteMotionSeeds();
     WriteMeasureSeeds();
     WriteManifestSeeds();
-    WriteGarmentFileSeeds();
 
     Library::Instance().SetMainFrame(nullptr);
     Library::Instance().DeleteUnreferencedMaterials();

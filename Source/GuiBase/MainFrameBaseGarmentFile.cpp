@@ -139,7 +139,10 @@ bool MainFrameBase::SaveZpac(const QString& path, const QString&)
         ShowInformationMessage(QStringLiteral("Failed to save ZPac file"));
         return false;
     }
-    if (!SaveViewImagePNG(ReplaceFileExtension(path, QStringLiteral("png")), kThumbnailSize, 0,
+    // Beside the container under its base name, also for a name without an
+    // extension.
+    const QString picturePath = GetFolderPath(path) + GetBaseNameFromPath(path) + QStringLiteral(".png");
+    if (!SaveViewImagePNG(picturePath, kThumbnailSize, 0,
                           avatar.GetDisplayMode(), false, true, false, false))
         ShowMessageBox(QStringLiteral("Failed to save thumbnail image file"), 2);
     editor->MarkSaved();

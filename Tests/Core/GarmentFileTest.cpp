@@ -271,6 +271,7 @@ TEST_F(GarmentFileTest, ContainerHoldsTheStreamWithAPictureBeside)
     ASSERT_TRUE(m_frame.SaveZpac(bare, QString()));
     EXPECT_EQ(GarmentFileBodyEntries(bare, Path(QStringLiteral("body2.zip"))),
               QStringList{QStringLiteral("vest.pac")});
+    EXPECT_EQ(QImage(Path(QStringLiteral("vest.png"))).size(), QSize(300, 400));
 }
 
 TEST_F(GarmentFileTest, FailedSavesKeepTheOldFile)
