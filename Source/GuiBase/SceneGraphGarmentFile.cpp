@@ -8,7 +8,6 @@
 #include "Common/PathUtility.h"
 #include "Common/RecordIO.h"
 #include "Common/ScopedTempFolder.h"
-#include "Common/StringUtility.h"
 #include "Common/TRProgressManager.h"
 #include "Common/ZipUtility.h"
 #include "Ingredient/ArticulatedBodyAnimation.h"
@@ -181,12 +180,12 @@ bool SceneGraph::LoadGarment(const QString& path, PatternEditor* editor, bool me
         return false;
     }
     QString source = path;
-    const FileHeader header(path, kHeaderAccessQFile);
+    FileHeader header(path, kHeaderAccessQFile);
     if (header.IsValid()) {
         QByteArray body;
         source = work.GetPath() + GetFileNameFromPath(path);
         QFile bodyFile(source);
-        if (!const_cast<FileHeader&>(header).ReadBody(body) || !bodyFile.open(QIODevice::WriteOnly) ||
+        if (!header.ReadBody(body) || !bodyFile.open(QIODevice::WriteOnly) ||
             bodyFile.write(body) != body.size() || !bodyFile.flush()) {
             ShowInformationMessage(QStringLiteral("Failed to load file"));
             return false;

@@ -103,6 +103,7 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         Library& library = Library::Instance();
         m_previousFrame = library.GetMainFrame();
+        m_hadFabrics = library.GetFabricCount() > 0;
         library.SetMainFrame(&m_frame);
         m_editor.Get().ClearAll();
         SetViewCaptureFunction([](const QSize& size, const ThumbnailView&) {
@@ -119,6 +120,9 @@ protected:
         Library& library = Library::Instance();
         library.DeleteAllSketchEditors();
         library.SetGarmentName(QStringLiteral("Default"));
+        // Clearing made a default fabric: new pieces elsewhere would take it.
+        if (!m_hadFabrics)
+            library.ReleaseDefaultFabric();
         library.SetMainFrame(m_previousFrame);
     }
 
@@ -165,6 +169,7 @@ protected:
     GarmentFileFrame m_frame{m_editor.Get()};
     Tandrel::Test::RecordingMessageSink m_sink;
     MainFrameBase* m_previousFrame = nullptr;
+    bool m_hadFabrics = false;
 };
 
 }  // namespace
