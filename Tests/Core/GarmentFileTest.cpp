@@ -67,8 +67,10 @@ bool GarmentFileWrite(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-// The entry names of the zip body of a header file, in archive order.
-QStringList GarmentFileBodyEntries(const QString& path, const QString& scratch)
+// The entry names of the zip body of a header file, in archive order; with
+// a member name, that member's bytes go to content.
+QStringList GarmentFileBodyEntries(const QString& path, const QString& scratch, const QString& member = {},
+                                   QByteArray* content = nullptr)
 {
     FileHeader header(path, kHeaderAccessQFile);
     QByteArray body;
@@ -79,8 +81,11 @@ QStringList GarmentFileBodyEntries(const QString& path, const QString& scratch)
     if (!ExtractZipArchive(scratch, files, folder, true))
         return {};
     QStringList names;
-    for (const QString& file : files)
+    for (const QString& file : files) {
         names.append(QFileInfo(file).fileName());
+        if (content != nullptr && names.back() == member)
+            *content = GarmentFileBytes(file);
+    }
     QDir(folder).removeRecursively();
     return names;
 }
@@ -465,7 +470,14 @@ TEST_F(GarmentFileTest, ProjectOfAnEmptySceneHoldsOnlyItsManifest)
 {
     const QString path = Path(QStringLiteral("a.b.RAze"));
     ASSERT_TRUE(SaveProject(path, m_dir.path() + QLatin1Char('/'), nullptr));
-    EXPECT_EQ(GarmentFileBodyEntries(path, Path(QStringLiteral("body.zip"))), QStringList{QStringLiteral("a.b.pwf")});
+    QByteArray manifest;
+    EXPECT_EQ(GarmentFileBodyEntries(path, Path(QStringLiteral("body.zip")), QStringLiteral("a.b.pwf"), &manifest),
+              QStringList{QStringLiteral("a.b.pwf")});
+    EXPECT_EQ(manifest, QByteArray("PWF File Version: 6|^^|Avatar link: 1|^^|AvatarModel: NULL|^^|Cloth link: 1|^^|"
+                                   "ClothModel: NULL|^^|SceneProp link: 1|^^|ScenePropModel: NULL|^^|"
+                                   "ScenePropModelParameter: 1.000000 0 0 1 2 0 0 0|^^|Animation link: 1|^^|"
+                                   "Animation: NULL|^^|AnimationParameter: 1.000000 0 1 2 0 0 0 0 30.000000 "
+                                   "1.000000|^^|PointCacheShapeName: NULL|^^|"));
     EXPECT_EQ(QImage(Path(QStringLiteral("a.b.png"))).size(), QSize(300, 400));
     EXPECT_EQ(ProjectPartFileName(QStringLiteral("/x/scene"), QStringLiteral("pwf")), QStringLiteral("scene.pwf"));
 }
