@@ -497,3 +497,31 @@ TEST_F(GarmentFileTest, ProjectCarriesTheGarment)
     EXPECT_FALSE(SaveProject(path, m_dir.path() + QLatin1Char('/'), nullptr));
     EXPECT_EQ(GarmentFileBytes(path), old);
 }
+
+TEST_F(GarmentFileTest, ZipEntriesOutsideTheirFolderAreRefused)
+{
+    const QByteArray stream = GarmentFileBytes(WriteTwoPieceStream(QStringLiteral("coat.pac")));
+    QDir(m_dir.path()).mkpath(QStringLiteral("inner"));
+    StartEmpty();
+    AddPiece(QStringLiteral("Keep"), 0);
+    const QString outside = m_dir.path() + QStringLiteral("/inner/../escaped.pac");
+    for (const QByteArray& name : {QByteArray("../escaped.pac"), QFile::encodeName(outside), QByteArray("a/b.pac")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString archive = Path(QStringLiteral("inner/hostile.zpac"));
+        zipFile zip = zipOpen(QFile::encodeName(archive).constData(), APPEND_STATUS_CREATE);
+        ASSERT_NE(zip, nullptr);
+        ASSERT_EQ(zipOpenNewFileInZip(zip, name.constData(), nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                      Z_DEFAULT_COMPRESSION),
+                  ZIP_OK);
+        ASSERT_EQ(zipWriteInFileInZip(zip, stream.constData(), static_cast<unsigned>(stream.size())), ZIP_OK);
+        zipCloseFileInZip(zip);
+        ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+
+        m_sink.Clear();
+        EXPECT_FALSE(m_frame.LoadGarment(archive, false, false, false, false));
+        ASSERT_FALSE(m_sink.Messages().empty());
+        EXPECT_EQ(m_sink.Messages().back().text, QStringLiteral("Failed to load ZPac file"));
+        EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("escaped.pac"))));
+        EXPECT_EQ(PieceNames(), std::vector<QString>{QStringLiteral("Keep")});
+    }
+}
