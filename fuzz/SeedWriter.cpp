@@ -17,6 +17,7 @@
 #include "FuzzMeasureScene.h"
 #include "GuiBase/MainFrameBase.h"
 #include "Support/OldSolverBlockWriter.h"
+#include "GuiBase/View2DBase.h"
 #include "Ingredient/ArticulatedBodyAnimation.h"
 #include "Ingredient/AnimationController.h"
 #include "Ingredient/Camera.h"
@@ -1090,6 +1091,79 @@ void WriteDxfSeeds()
     Seed("dxf", "foreign-crlf.dxf", Prefix({0}), QByteArray(foreign).replace("\n", "\r\n"));
 }
 
+// A window whose 2D view shows the given editor, as the garment writer needs.
+class GarmentSeedFrame : public MainFrameBase {
+public:
+    explicit GarmentSeedFrame(PatternEditor& editor) { m_view.m_Editor = &editor; }
+    View2DBase* GetView2D() override { return &m_view; }
+
+private:
+    View2DBase m_view;
+};
+
+void WriteGarmentFileSeeds()
+{
+    const QString work = g_root + QStringLiteral("/garment-work");
+    QDir().mkpath(work);
+    Library& library = Library::Instance();
+    PatternEditor editor;
+    library.GetSceneRoot().AddChild(&editor);
+    editor.ClearAll();
+    for (const float x : {0.0f, 200.0f}) {
+        auto* piece = new Pattern(std::vector<vec2>{vec2(x, 0), vec2(x + 100, 0), vec2(x + 100, 80), vec2(x, 80)});
+        piece->SetName(x == 0.0f ? QStringLiteral("Front") : QStringLiteral("Back"));
+        piece->SetFabric(library.GetFabric(0));
+        editor.GetPatterns().AddPattern(piece, &editor);
+        editor.m_RetiredPatterns.push_back(piece);
+    }
+    GarmentSeedFrame frame(editor);
+    MainFrameBase* previous = library.GetMainFrame();
+    library.SetMainFrame(&frame);
+    library.SetGarmentName(QStringLiteral("Two pieces"));
+
+    const QString plain = work + QStringLiteral("/coat.pac");
+    if (!frame.WritePacFile(plain))
+        Fail(plain);
+    const QByteArray stream = ReadFile(plain);
+    Seed("garment", "plain.pac", Prefix({0}), stream);
+    Seed("garment", "plain-added.pac", Prefix({1}), stream);
+    // gzip: the version as a text line, then the rest of the stream.
+    const QString gzipped = work + QStringLiteral("/coat-gzip.pac");
+    const QByteArray text = QByteArray("Tandrel Pattern and Cloth File Format 223\n") + stream.mid(4);
+    if (gzFile out = gzopen(gzipped.toLocal8Bit().constData(), "wb")) {
+        gzwrite(out, text.constData(), static_cast<unsigned>(text.size()));
+        gzclose(out);
+    }
+    Seed("garment", "gzip.pac", Prefix({0}), ReadFile(gzipped));
+    const QString bareZip = work + QStringLiteral("/coat-bare.zpac");
+    if (!CreateZipArchive(bareZip, {plain}))
+        Fail(bareZip);
+    Seed("garment", "bare-zip.zpac", Prefix({0}), ReadFile(bareZip));
+    SetViewCaptureFunction([](const QSize& size, const ThumbnailView&) {
+        QPixmap picture(size);
+        picture.fill(Qt::darkGreen);
+        return picture;
+    });
+    const QString container = work + QStringLiteral("/coat.zpac");
+    if (!frame.SaveZpac(container, QString()))
+        Fail(container);
+    SetViewCaptureFunction(nullptr);
+    Seed("garment", "container.zpac", Prefix({0}), ReadFile(container));
+
+    // Older headers before an empty body.
+    Seed("garment", "version-60.pac", Prefix({0}),
+         Record([](FILE* f) { return WriteI32(f, 60) && WriteI32(f, 0) && WriteI32(f, 0) && WriteI32(f, 0); }));
+    Seed("garment", "version-45.pac", Prefix({0}),
+         Record([](FILE* f) { return WriteI32(f, 45) && std::fputs("History 0\n", f) >= 0; }));
+    Seed("garment", "version-40.pac", Prefix({0}), Record([](FILE* f) { return WriteI32(f, 40); }));
+
+    library.SetMainFrame(previous);
+    library.SetGarmentName(QStringLiteral("Default"));
+    editor.ClearAll();
+    library.GetSceneRoot().RemoveChild(&editor);
+    QDir(work).removeRecursively();
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -1107,6 +1181,9 @@ int main(int argc, char** argv)
     WriteFabricSeeds();
     WritePresetSeeds();
     WriteGarmentSeeds();
+    // Before the avatar scenes, which leave the document's avatar pointing
+    // at skins they took with them.
+    WriteGarmentFileSeeds();
     WritePacxSeeds();
     WriteSolverMeshSeeds();
     WriteSolverBlockSeeds();

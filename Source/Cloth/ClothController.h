@@ -13,8 +13,8 @@
 #include "PatternEditor/SubLayer.h"
 
 #include <QString>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <set>

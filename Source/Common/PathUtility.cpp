@@ -462,5 +462,11 @@ QString ResolveModelFileName(const QString& name, const QString& folder)
     return QString();
 }
 
-}  // namespace Tandrel
+QString GetBaseNameFromPath(const QString& path)
+{
+    const QString name = GetFileNameFromPath(path);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 ? name.left(dot) : name;
+}
 
+}  // namespace Tandrel

@@ -89,4 +89,8 @@ bool RemoveFolderTree(const QString& path);
 // found, or an empty string.
 QString ResolveModelFileName(const QString& name, const QString& folder);
 
+// The file name without its last extension; a name without a dot, or with
+// only a leading one, stays whole.
+QString GetBaseNameFromPath(const QString& path);
+
 }  // namespace Tandrel

@@ -117,7 +117,9 @@ AnimationImportParameters AnimationParameters(const ImportSettings& settings)
 
 QString ProjectPartFileName(const QString& projectPath, const QString& extension)
 {
-    return ReplaceFileExtension(GetFileNameFromPath(projectPath), extension);
+    // A name without an extension gets one (the path helper would give the
+    // extension alone).
+    return GetBaseNameFromPath(projectPath) + QLatin1Char('.') + extension;
 }
 
 bool WriteProjectRecords(const QString& manifestPath, const QString& avatarPath, const QString& garmentPath,

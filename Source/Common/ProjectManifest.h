@@ -73,7 +73,8 @@ struct ProjectManifest {
 };
 
 // The name a part is stored under in a project archive: the project's file
-// name with its last extension replaced ("a.b.RAze" and "pwf" give "a.b.pwf").
+// name with its last extension replaced ("a.b.RAze" and "pwf" give "a.b.pwf";
+// "scene" gives "scene.pwf").
 QString ProjectPartFileName(const QString& projectPath, const QString& extension);
 
 // Writes a version 6 manifest naming the given parts (full paths or "NULL";

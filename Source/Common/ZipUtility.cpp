@@ -206,12 +206,20 @@ bool ReadFileSignature(const QString& path, char signature[2])
 bool CopyGzipToFile(gzFile source, FILE* target)
 {
     char buffer[kGzipBlock];
+    // A small stream must not fill the disk: the same cap as one extraction.
+    uint64_t inflated = 0;
     for (;;) {
         const int got = gzread(source, buffer, unsigned(sizeof buffer));
         if (got < 0)
             return false;
         if (got == 0)
             break;
+        inflated += uint64_t(got);
+        if (inflated > kMaxExtractedBytes) {
+            std::fprintf(stderr, "CopyGzipToFile: more than %llu bytes inflated; refused\n",
+                         static_cast<unsigned long long>(kMaxExtractedBytes));
+            return false;
+        }
         if (std::fwrite(buffer, 1, std::size_t(got), target) != std::size_t(got))
             return false;
     }

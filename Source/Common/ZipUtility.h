@@ -28,7 +28,7 @@ bool ReadFileSignature(const QString& path, char signature[2]);
 
 // Copies the inflated data of an open gzip stream to target in 16384-byte
 // blocks. True at the end of complete data; false on damaged or truncated
-// data or a short write.
+// data, a short write or more than 4 GiB of inflated data.
 bool CopyGzipToFile(gzFile source, FILE* target);
 
 // A stream positioned at 0 that holds the file's content: the file itself, or,

@@ -137,4 +137,108 @@ void MainFrameBase::PopupWindMenu(int, int) {}
 void MainFrameBase::PopupAvatarMenu(int, int) {}
 void MainFrameBase::PopupReverseRollMenu(int, int) {}
 
+// ---- The rest of the window's operations ----
+
+void MainFrameBase::PopupView3DSeamMenu(int, int) {}
+
+void MainFrameBase::PopupView2DMenu(int, int) {}
+
+void MainFrameBase::PopupView2DPatternMenu(int, int, vec2*) {}
+
+void MainFrameBase::PopupPointMenu(int, int) {}
+
+void MainFrameBase::PopupLineMenu(int, int) {}
+
+void MainFrameBase::PopupView2DSeamMenu(int, int) {}
+
+void MainFrameBase::PopupStitchMenu(int, int) {}
+
+void MainFrameBase::PopupConnectedSeamsMenu(int, int) {}
+
+void MainFrameBase::PopupStitchesMenu(int, int) {}
+
+void MainFrameBase::PopupTraceMenu(int, int) {}
+
+void MainFrameBase::PopupMirrorPasteMenu(int, int) {}
+
+void MainFrameBase::PopupCopyPasteMenu(int, int) {}
+
+void MainFrameBase::PopupSketchLineMenu(int, int) {}
+
+void MainFrameBase::PopupSketchPointMenu(int, int) {}
+
+bool MainFrameBase::IsModified()
+{
+    return false;
+}
+
+void MainFrameBase::RebuildObjectBrowser(Element*) {}
+
+void MainFrameBase::RefreshPropertyWidget() {}
+
+void MainFrameBase::UpdateFabricThumbnails() {}
+
+void MainFrameBase::UpdateFabricNames() {}
+
+void MainFrameBase::DeleteUnusedFabrics() {}
+
+void MainFrameBase::OnClearAvatar() {}
+
+void MainFrameBase::RefreshAvatarEditor() {}
+
+void MainFrameBase::OpenAccFileMaker() {}
+
+void MainFrameBase::SetCurrentFileName(const QString&) {}
+
+bool MainFrameBase::SaveFileDialog(int, bool, const QString&)
+{
+    return false;
+}
+
+void MainFrameBase::OpenFileDialog(int, bool) {}
+
+void MainFrameBase::SetClothThick() {}
+
+void MainFrameBase::SetClothTexture() {}
+
+int MainFrameBase::AskToSaveGarment()
+{
+    return 0;
+}
+
+bool MainFrameBase::SaveGarment(const QString&, int, bool)
+{
+    return false;
+}
+
+void MainFrameBase::SaveScreenCapture(const QString&, int) {}
+
+void MainFrameBase::FocusView3D() {}
+
+void MainFrameBase::FocusView2D() {}
+
+void MainFrameBase::CheckPatternToolAction(int) {}
+
+void MainFrameBase::ExecuteCommandPacket(const CommandPacket&) {}
+
+void MainFrameBase::OnCommentAdded() {}
+
+void MainFrameBase::GetView3DScreenOrigin(int*, int*) {}
+
+int MainFrameBase::LoadPose(const QString&, bool)
+{
+    return 0;
+}
+
+bool MainFrameBase::OpenFile(const QString&)
+{
+    return false;
+}
+
+void MainFrameBase::ReloadFabrics() {}
+
+void MainFrameBase::DeleteSelectedPlacements() {}
+
+void MainFrameBase::DeleteSelectedBoards() {}
+
 }  // namespace Tandrel

@@ -12,11 +12,13 @@ class QSize;
 namespace Tandrel {
 
 class Arrangement;
+class CommandPacket;
 class Element;
 class Fabric;
 class Measure;
 class Pan;
 class SketchEditor;
+struct vec2;
 class View2DBase;
 class View3DBase;
 
@@ -176,13 +178,92 @@ private:
     std::vector<ClothFileInfo> m_saveHistory;
     std::vector<uint32_t> m_pacxGids;
 
-    // ---- What the pattern window's Delete hands on ----
+    // ---- The rest of the window's operations ----
+    // Each default does nothing or answers neutrally (false, null, -1, 0, an
+    // empty string), so a frame without windows lets the core run unseen.
 public:
-    // The selected fabrics that no pattern uses, the selected boards and the
-    // selected placements, each with its own undo step; nothing here.
-    virtual void DeleteUnusedFabrics() {}
-    virtual void DeleteSelectedBoards() {}
-    virtual void DeleteSelectedPlacements() {}
+    // The person working; the garment writer stores it in a new save
+    // history record. Empty until the window sets it.
+    const QString& GetUserIdentity() const { return m_userIdentity; }
+    void SetUserIdentity(const QString& identity) { m_userIdentity = identity; }
+
+    // More context menus at a screen point. The pattern menu gets the point
+    // picked in pattern space.
+    virtual void PopupView3DSeamMenu(int x, int y);
+    virtual void PopupView2DMenu(int x, int y);
+    virtual void PopupView2DPatternMenu(int x, int y, vec2* pickedPoint);
+    virtual void PopupPointMenu(int x, int y);
+    virtual void PopupLineMenu(int x, int y);
+    virtual void PopupView2DSeamMenu(int x, int y);
+    virtual void PopupStitchMenu(int x, int y);
+    virtual void PopupConnectedSeamsMenu(int x, int y);
+    virtual void PopupStitchesMenu(int x, int y);
+    virtual void PopupTraceMenu(int x, int y);
+    virtual void PopupMirrorPasteMenu(int x, int y);
+    virtual void PopupCopyPasteMenu(int x, int y);
+    virtual void PopupSketchLineMenu(int x, int y);
+    virtual void PopupSketchPointMenu(int x, int y);
+
+    // Whether the garment changed since it was last saved.
+    virtual bool IsModified();
+    virtual void RebuildObjectBrowser(Element* select);
+    virtual void RefreshPropertyWidget();
+    virtual void UpdateFabricThumbnails();
+    virtual void UpdateFabricNames();
+    virtual void DeleteUnusedFabrics();
+    virtual void OnClearAvatar();
+    virtual void RefreshAvatarEditor();
+    virtual void OpenAccFileMaker();
+    // The garment file name the window shows.
+    virtual void SetCurrentFileName(const QString& name);
+    // The save dialog and the save of that file type; false when nothing was saved.
+    virtual bool SaveFileDialog(int fileType, bool flag, const QString& path);
+    virtual void OpenFileDialog(int fileType, bool merge);
+    virtual void SetClothThick();
+    virtual void SetClothTexture();
+    // Whether to save the current garment first: 2 cancels.
+    virtual int AskToSaveGarment();
+    // Saves the garment as a container with its picture; false when nothing was saved.
+    virtual bool SaveGarment(const QString& path, int state, bool keepState);
+    virtual void SaveScreenCapture(const QString& path, int mode);
+    virtual void FocusView3D();
+    virtual void FocusView2D();
+    virtual void CheckPatternToolAction(int editorMode);
+    virtual void ExecuteCommandPacket(const CommandPacket& packet);
+    virtual void OnCommentAdded();
+    virtual void GetView3DScreenOrigin(int* x, int* y);
+    // How a pose file is to be applied: 0 as saved, 1 rotations only, 2 cancel.
+    virtual int LoadPose(const QString& posePath, bool flag);
+    // Opens a file by its extension; false when nothing was opened.
+    virtual bool OpenFile(const QString& path);
+    virtual void ReloadFabrics();
+    virtual void DeleteSelectedPlacements();
+    virtual void DeleteSelectedBoards();
+
+    // ---- Garment files ----
+    // Bodies in GuiBase/MainFrameBaseGarmentFile.cpp.
+    // The garment stream version this program writes and the newest it reads.
+    static constexpr int32_t kGarmentFileVersion = 223;
+    // Writes the garment stream (fabrics, the editor's section, the avatar's
+    // body sizes, the sketches) with the save history brought up to date.
+    // The file is written aside: false, with the file and the history as
+    // they were, when anything could not be written.
+    bool WritePacFile(const QString& path);
+    // Writes the garment container: the header with its thumbnail, then a
+    // zip of the stream, the avatar's pose and the pictures the garment
+    // uses, and a picture of the 3D view beside it. Everything is built in
+    // a private folder first; false, with a message and the file as it was,
+    // when the container could not be written whole. imagePath is unused:
+    // the picture's name follows from the path.
+    bool SaveZpac(const QString& path, const QString& imagePath);
+    // Reads a garment file of any form into the 2D view's editor and the
+    // cloth, replacing the garment or adding to it. False without both
+    // views or when the file was refused; the window's file name follows a
+    // replacing load only when it succeeded.
+    bool LoadGarment(const QString& path, bool merge, bool loadPose, bool poseTypeFixed, bool reserved);
+
+private:
+    QString m_userIdentity;
 };
 
 }  // namespace Tandrel

@@ -13,9 +13,11 @@ namespace Tandrel {
 
 class Camera;
 class InteractiveMesh;
+class ClothFileInfo;
 class FramebufferObject;
 class Light;
 class Mesh;
+class PatternEditor;
 class Texture;
 class Transformer3D;
 class glShader;
@@ -193,6 +195,7 @@ protected:
     // How a pose is to be loaded: 0 as saved, 1 rotations only, 2 or more
     // cancels. Without a main window it loads as saved.
     virtual int32_t AskPoseLoadType(const QString& title);
+
     // ---- Scene loaders: lights, avatars, animations ----
 public:
     // Replaces the lights under the root by preset 0 to 3; any other number
@@ -270,6 +273,20 @@ private:
 
     // The accessory node the running accessory load hung on its joint.
     Transformer3D* m_attachedAccessory = nullptr;
+
+    // ---- Garment files ----
+    // Body in GuiBase/SceneGraphGarmentFile.cpp.
+public:
+    // Reads a garment file of any form (a header file with a zip, gzip or
+    // plain body; a bare zip, gzip stream or plain stream) into the editor
+    // and the cloth, replacing the garment or, with merge, adding to it.
+    // The whole stream is checked before anything changes: a refused or
+    // damaged file gets its message and leaves the garment, the history and
+    // infoText as they were. loadPose applies the pose a zip container
+    // carries (poseTypeFixed without asking how); forgetPath records no
+    // file name for the garment.
+    bool LoadGarment(const QString& path, PatternEditor* editor, bool merge, std::vector<ClothFileInfo>* history,
+                     QString* infoText, bool loadPose, bool poseTypeFixed, bool reserved, bool forgetPath);
 };
 
 }  // namespace Tandrel

@@ -30,6 +30,7 @@
 #include "PatternEditor/SketchEditorList.h"
 #include "PatternEditor/StitchProperty.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -779,6 +780,19 @@ private:
 
     std::vector<PatternPhysicalProperty> m_physicalPresets;
     // --- end library document operations ---
+
+    // ---- Files a garment container carries ----
+    // Bodies in Common/LibraryGarmentFiles.cpp. Both walk the cloth
+    // controller's lists and the pattern editor's, so that what the cloth
+    // shows and what the editor holds both travel.
+public:
+    // The picture files of the pieces' fabrics, their print textures'
+    // fabrics, their stitches and the seams' stitches: path to modification
+    // time, each path once.
+    void CollectTextureFiles(std::map<QString, QDateTime>& files);
+    // Appends the stitch image files (with their thickness variants) of the
+    // outline stitches and the seam stitches.
+    void CollectStitchImageFiles(QStringList& paths);
 };
 
 }  // namespace Tandrel

@@ -1082,6 +1082,16 @@ public:
     }
     int32_t GetSewingStep() const { return m_SewingStep; }
     // --- end sewing state seen by the 3D overlay ---
+
+    // --- garment state ---
+public:
+    // The garment's state number, stored in garment files.
+    int32_t GetGarmentState() const { return m_GarmentState; }
+    void SetGarmentState(int32_t state) { m_GarmentState = state; }
+
+private:
+    int32_t m_GarmentState = 0;
+    // --- end garment state ---
 };
 
 }  // namespace Tandrel

@@ -1,0 +1,170 @@
+// Writing garment files: the garment stream and the garment container.
+#include "GuiBase/MainFrameBase.h"
+
+#include "Common/FileHeader.h"
+#include "Common/MessageBox.h"
+#include "Common/PathUtility.h"
+#include "Common/ProductInfo.h"
+#include "Common/RecordIO.h"
+#include "Common/ScopedTempFolder.h"
+#include "Common/StdioSaveFile.h"
+#include "Common/StringUtility.h"
+#include "Common/TRProgressManager.h"
+#include "Common/Utility.h"
+#include "Common/ZipUtility.h"
+#include "GuiBase/SceneGraph.h"
+#include "GuiBase/View2DBase.h"
+#include "GuiBase/View3DBase.h"
+#include "Ingredient/Library.h"
+#include "PatternEditor/PatternEditor.h"
+
+#include <QFileInfo>
+#include <map>
+
+namespace Tandrel {
+
+namespace {
+
+void ShowGarmentProgress(const QString& text, int percent)
+{
+    if (TRProgressManager* progress = Library::Instance().GetProgressManager())
+        progress->SetProgress(text, percent);
+}
+
+PatternEditor* EditorOf(MainFrameBase& frame)
+{
+    View2DBase* view = frame.GetView2D();
+    return view != nullptr ? view->m_Editor : nullptr;
+}
+
+}  // namespace
+
+bool MainFrameBase::WritePacFile(const QString& path)
+{
+    StdioSaveFile out(path);
+    FILE* file = out.Get();
+    if (file == nullptr)
+        return false;
+    ShowGarmentProgress(QStringLiteral("Saving Cloth File"), 1);
+    Library& library = Library::Instance();
+    PatternEditor* editor = EditorOf(*this);
+    if (editor == nullptr)
+        return false;
+
+    bool ok = WriteI32(file, kGarmentFileVersion) && WriteI32(file, editor->GetGarmentState()) &&
+              WriteString(file, library.GetGarmentName());
+
+    // The history changes only when the whole file is written.
+    std::vector<ClothFileInfo> history = m_saveHistory;
+    const auto patternCount = static_cast<int32_t>(editor->GetPatterns().size());
+    if (history.empty() || history.back().GetClothId() != m_userIdentity) {
+        ClothFileInfo record;
+        record.SetClothId(m_userIdentity);
+        record.SetFileVersion(kGarmentFileVersion);
+        record.SetClientVersion(ProductInfo::Instance().GetVersionString());
+        record.SetModifCount(patternCount);
+        history.push_back(record);
+    } else {
+        history.back().SetModifCount(history.back().GetModifCount() + patternCount);
+    }
+    ok = ok && WriteI32(file, static_cast<int32_t>(history.size()));
+    for (ClothFileInfo& record : history)
+        ok = ok && record.Write(file);
+
+    ok = ok && library.WriteUsedFabrics(file) && editor->SavePatterns(file);
+    if (!ok)
+        return false;
+    ShowGarmentProgress(QStringLiteral("Saving Cloth File"), 50);
+
+    const Avatar& avatar = library.GetAvatar();
+    const bool withSizes = avatar.IsBodySpaceDataValid(avatar.GetBodySpace());
+    ok = WriteBool(file, withSizes);
+    if (ok && withSizes) {
+        std::vector<float> sizes;
+        avatar.GetBodyMeasurements(&avatar.GetBody(), sizes);
+        ok = WriteI32(file, static_cast<int32_t>(sizes.size()));
+        for (const float size : sizes)
+            ok = ok && WriteF32(file, size);
+    }
+    if (SketchEditor* active = library.GetActiveSketchEditor())
+        UpdateSketchThumbnail(active);
+    if (!ok || !library.WriteSketchEditors(file) || !out.Commit())
+        return false;
+    m_saveHistory = std::move(history);
+    return true;
+}
+
+bool MainFrameBase::SaveZpac(const QString& path, const QString&)
+{
+    PatternEditor* editor = EditorOf(*this);
+    if (editor == nullptr)
+        return false;
+    Library& library = Library::Instance();
+    library.EnsureSynchronized(true);
+
+    const ScopedTempFolder work;
+    const QString base = work.GetPath() + GetBaseNameFromPath(path);
+    const QString pacPath = base + QStringLiteral(".pac");
+    // The history the stream carries counts only once the container is written.
+    const std::vector<ClothFileInfo> historyBefore = m_saveHistory;
+    if (!work.IsValid() || !WritePacFile(pacPath)) {
+        ShowInformationMessage(QStringLiteral("Failed to save Pac file"));
+        return false;
+    }
+    const QString posPath = base + QStringLiteral(".pos");
+    Avatar& avatar = library.GetAvatar();
+    if (avatar.IsLoaded())
+        avatar.SavePoseFile(posPath);
+
+    QStringList members{pacPath};
+    if (QFileInfo::exists(posPath))
+        members.append(posPath);
+    std::map<QString, QDateTime> textures;
+    library.CollectTextureFiles(textures);
+    for (const auto& entry : textures)
+        members.append(entry.first);
+    library.CollectStitchImageFiles(members);
+    // Every picture once and only while it exists; the stream and the pose
+    // come first.
+    QStringList packed;
+    for (const QString& member : members) {
+        if (!packed.contains(member) && QFileInfo(member).isFile())
+            packed.append(member);
+    }
+
+    FileHeader header(path, kHeaderAccessQFile, kFileTypeZPAC, QStringLiteral("w"));
+    const QString zipPath = base + QStringLiteral(".zip");
+    if (!CreateZipArchive(zipPath, packed) || !header.SetBodyFromFile(zipPath) || !header.Write()) {
+        m_saveHistory = historyBefore;
+        ShowInformationMessage(QStringLiteral("Failed to save ZPac file"));
+        return false;
+    }
+    // Beside the container under its base name, also for a name without an
+    // extension.
+    const QString picturePath = GetFolderPath(path) + GetBaseNameFromPath(path) + QStringLiteral(".png");
+    if (!SaveViewImagePNG(picturePath, kThumbnailSize, 0,
+                          avatar.GetDisplayMode(), false, true, false, false))
+        ShowMessageBox(QStringLiteral("Failed to save thumbnail image file"), 2);
+    editor->MarkSaved();
+    ShowGarmentProgress(QStringLiteral("Completed"), 100);
+    return true;
+}
+
+bool MainFrameBase::LoadGarment(const QString& path, bool merge, bool loadPose, bool poseTypeFixed, bool reserved)
+{
+    View3DBase* scene = GetScene3D();
+    PatternEditor* editor = EditorOf(*this);
+    if (scene == nullptr || editor == nullptr)
+        return false;
+    Library& library = Library::Instance();
+    library.GetMotionController().SetActive(false);
+    QString infoText = library.GetGarmentName();
+    if (!scene->LoadGarment(path, editor, merge, &m_saveHistory, &infoText, loadPose, poseTypeFixed, reserved, false))
+        return false;
+    library.SetGarmentName(infoText);
+    if (!merge)
+        SetCurrentFileName(GetFileNameFromPath(path));
+    return true;
+}
+
+}  // namespace Tandrel

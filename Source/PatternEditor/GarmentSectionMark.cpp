@@ -1,0 +1,51 @@
+#include "PatternEditor/GarmentSectionMark.h"
+
+#include "Ingredient/Library.h"
+#include "PatternEditor/Fabric.h"
+#include "PatternEditor/Pattern.h"
+#include "PatternEditor/PatternEditor.h"
+#include "PatternEditor/SeamLinePair.h"
+
+#include <algorithm>
+
+namespace Tandrel {
+
+GarmentSectionMark::GarmentSectionMark(PatternEditor& editor)
+    : m_editor(editor),
+      m_firstPattern(editor.GetPatterns().size()),
+      m_firstSeam(editor.GetSeamLinePairs().size()),
+      m_firstSubLayer(editor.GetSubLayers().size())
+{
+}
+
+void GarmentSectionMark::TakeOutAdditions(const std::vector<Fabric*>& newFabrics)
+{
+    Library& library = Library::Instance();
+    std::vector<SubLayer>& subLayers = m_editor.GetSubLayers();
+    if (subLayers.size() > m_firstSubLayer)
+        subLayers.erase(subLayers.begin() + static_cast<std::ptrdiff_t>(m_firstSubLayer), subLayers.end());
+
+    SeamLinePairList& seams = m_editor.GetSeamLinePairs();
+    const std::vector<SeamLinePair*> addedSeams(seams.begin() + static_cast<std::ptrdiff_t>(std::min(m_firstSeam, seams.size())),
+                                                seams.end());
+    seams.resize(std::min(m_firstSeam, seams.size()));
+    for (SeamLinePair* pair : addedSeams)
+        library.ReleaseSeamLinePair(pair);
+
+    for (Fabric* fabric : newFabrics) {
+        std::erase(library.GetFabricLibrary(), fabric);
+        std::erase(library.GetFabricList(), fabric);
+    }
+    PatternList& patterns = m_editor.GetPatterns();
+    const std::vector<Pattern*> addedPatterns(
+        patterns.begin() + static_cast<std::ptrdiff_t>(std::min(m_firstPattern, patterns.size())), patterns.end());
+    patterns.resize(std::min(m_firstPattern, patterns.size()));
+    for (Pattern* pattern : addedPatterns) {
+        m_editor.RemoveChild(pattern);
+        library.ReleasePattern(pattern);
+    }
+    for (Fabric* fabric : newFabrics)
+        delete fabric;
+}
+
+}  // namespace Tandrel

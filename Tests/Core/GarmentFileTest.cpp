@@ -1,0 +1,527 @@
+#include "Cloth/ClothController.h"
+#include "Common/ClothFileInfo.h"
+#include "Common/FileHeader.h"
+#include "Common/ProjectManifest.h"
+#include "Common/ZipUtility.h"
+#include "GuiBase/GarmentStreamHeader.h"
+#include "GuiBase/MainFrameBase.h"
+#include "GuiBase/ProjectFileWriter.h"
+#include "GuiBase/View2DBase.h"
+#include "GuiBase/View3DBase.h"
+#include "Ingredient/Library.h"
+#include "PatternEditor/Pattern.h"
+#include "PatternEditor/PatternEditor.h"
+#include "RecordBytes.h"
+#include "ScopedPatternEditor.h"
+#include "Support/BitFlips.h"
+#include "Support/RecordingMessageSink.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPixmap>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace Tandrel;
+
+namespace {
+
+// A window with both views over the test's pattern editor, drawing a plain
+// picture for every capture of the 3D view.
+class GarmentFileFrame : public MainFrameBase {
+public:
+    explicit GarmentFileFrame(PatternEditor& editor) { m_view.m_Editor = &editor; }
+
+    View3DBase* GetScene3D() override { return &m_scene; }
+    View2DBase* GetView2D() override { return &m_view; }
+    void SetCurrentFileName(const QString& name) override { m_fileNames.push_back(name); }
+    QPixmap* CaptureThumbnail(const QSize& size, int, int, bool, bool, bool, bool) override
+    {
+        auto* picture = new QPixmap(size);
+        picture->fill(Qt::darkCyan);
+        return picture;
+    }
+
+    std::vector<QString> m_fileNames;
+
+private:
+    View3DBase m_scene;
+    View2DBase m_view;
+};
+
+QByteArray GarmentFileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool GarmentFileWrite(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The entry names of the zip body of a header file, in archive order; with
+// a member name, that member's bytes go to content.
+QStringList GarmentFileBodyEntries(const QString& path, const QString& scratch, const QString& member = {},
+                                   QByteArray* content = nullptr)
+{
+    FileHeader header(path, kHeaderAccessQFile);
+    QByteArray body;
+    if (!header.IsValid() || !header.ReadBody(body) || !GarmentFileWrite(scratch, body))
+        return {};
+    QStringList files;
+    QString folder;
+    if (!ExtractZipArchive(scratch, files, folder, true))
+        return {};
+    QStringList names;
+    for (const QString& file : files) {
+        names.append(QFileInfo(file).fileName());
+        if (content != nullptr && names.back() == member)
+            *content = GarmentFileBytes(file);
+    }
+    QDir(folder).removeRecursively();
+    return names;
+}
+
+std::string GarmentFileHistoryRecord(const QString& version)
+{
+    ClothFileInfo record;
+    record.SetModifCount(5);
+    record.SetFileVersion(223);
+    record.SetClientVersion(version);
+    Tandrel::Test::RecordFile file(std::tmpfile());
+    record.Write(file.get());
+    return Tandrel::Test::ReadAll(file.get());
+}
+
+class GarmentFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        Library& library = Library::Instance();
+        m_previousFrame = library.GetMainFrame();
+        m_hadFabrics = library.GetFabricCount() > 0;
+        library.SetMainFrame(&m_frame);
+        m_editor.Get().ClearAll();
+        SetViewCaptureFunction([](const QSize& size, const ThumbnailView&) {
+            QPixmap picture(size);
+            picture.fill(Qt::darkCyan);
+            return picture;
+        });
+    }
+
+    void TearDown() override
+    {
+        SetViewCaptureFunction(nullptr);
+        m_editor.Get().ClearAll();
+        Library& library = Library::Instance();
+        library.DeleteAllSketchEditors();
+        library.SetGarmentName(QStringLiteral("Default"));
+        // Clearing made a default fabric: new pieces elsewhere would take it.
+        if (!m_hadFabrics)
+            library.ReleaseDefaultFabric();
+        library.SetMainFrame(m_previousFrame);
+    }
+
+    QString Path(const QString& name) const { return m_dir.path() + QLatin1Char('/') + name; }
+    PatternEditor& Editor() { return m_editor.Get(); }
+
+    void AddPiece(const QString& name, float x)
+    {
+        auto* piece = new Pattern(std::vector<vec2>{vec2(x, 0), vec2(x + 100, 0), vec2(x + 100, 80), vec2(x, 80)});
+        piece->SetName(name);
+        piece->SetFabric(Library::Instance().GetFabric(0));
+        Editor().GetPatterns().AddPattern(piece, &Editor());
+        // The editor lets it go when it is cleared.
+        Editor().m_RetiredPatterns.push_back(piece);
+    }
+
+    std::vector<QString> PieceNames()
+    {
+        std::vector<QString> names;
+        for (const Pattern* piece : Editor().GetPatterns())
+            names.push_back(piece->GetName());
+        return names;
+    }
+
+    // A garment of two pieces written as a plain stream.
+    QString WriteTwoPieceStream(const QString& name)
+    {
+        AddPiece(QStringLiteral("Front"), 0);
+        AddPiece(QStringLiteral("Back"), 200);
+        const QString path = Path(name);
+        EXPECT_TRUE(m_frame.WritePacFile(path));
+        return path;
+    }
+
+    void StartEmpty()
+    {
+        Editor().ClearAll();
+        m_frame.GetSaveHistory().clear();
+        Library::Instance().SetGarmentName(QStringLiteral("Default"));
+    }
+
+    QTemporaryDir m_dir;
+    Tandrel::Test::ScopedPatternEditor m_editor;
+    GarmentFileFrame m_frame{m_editor.Get()};
+    Tandrel::Test::RecordingMessageSink m_sink;
+    MainFrameBase* m_previousFrame = nullptr;
+    bool m_hadFabrics = false;
+};
+
+}  // namespace
+
+TEST_F(GarmentFileTest, StreamReadsBackWithoutNewHistory)
+{
+    Library& library = Library::Instance();
+    library.SetGarmentName(QStringLiteral("Blue coat, lined"));
+    Editor().SetGarmentState(3);
+    m_frame.SetUserIdentity(QStringLiteral("anna"));
+    const QString path = WriteTwoPieceStream(QStringLiteral("coat.pac"));
+    ASSERT_EQ(m_frame.GetSaveHistory().size(), 1u);
+    EXPECT_EQ(m_frame.GetSaveHistory()[0].GetModifCount(), 2);
+    EXPECT_EQ(m_frame.GetSaveHistory()[0].GetFileVersion(), 223);
+
+    StartEmpty();
+    ASSERT_TRUE(m_frame.LoadGarment(path, false, false, false, false));
+    EXPECT_EQ(PieceNames(), (std::vector<QString>{QStringLiteral("Front"), QStringLiteral("Back")}));
+    EXPECT_EQ(library.GetGarmentName(), QStringLiteral("Blue coat, lined"));
+    EXPECT_EQ(Editor().GetGarmentState(), 3);
+    ASSERT_EQ(m_frame.GetSaveHistory().size(), 1u);
+    EXPECT_EQ(m_frame.GetSaveHistory()[0].GetModifCount(), 2);
+    EXPECT_EQ(m_frame.GetSaveHistory()[0].GetClothId(), QStringLiteral("test"));
+    ASSERT_NE(library.GetClothController(), nullptr);
+    EXPECT_EQ(library.GetClothController()->GetPatterns().size(), 2u);
+    EXPECT_EQ(m_frame.m_fileNames, std::vector<QString>{QStringLiteral("coat.pac")});
+    EXPECT_FALSE(Editor().IsModified());
+    EXPECT_TRUE(m_sink.Messages().empty());
+
+    // Written again, the stream is the same but for the history it carries.
+    const QString again = Path(QStringLiteral("again.pac"));
+    m_frame.GetSaveHistory() = {};
+    ASSERT_TRUE(m_frame.WritePacFile(again));
+    m_frame.GetSaveHistory() = {};
+    ASSERT_TRUE(m_frame.WritePacFile(path));
+    EXPECT_EQ(GarmentFileBytes(again), GarmentFileBytes(path));
+}
+
+TEST_F(GarmentFileTest, SavesByTheSameIdentityRaiseTheLastRecord)
+{
+    AddPiece(QStringLiteral("Front"), 0);
+    AddPiece(QStringLiteral("Back"), 200);
+    const QString path = Path(QStringLiteral("coat.pac"));
+    m_frame.SetUserIdentity(QStringLiteral("test"));
+    ASSERT_TRUE(m_frame.WritePacFile(path));
+    ASSERT_TRUE(m_frame.WritePacFile(path));
+    ASSERT_EQ(m_frame.GetSaveHistory().size(), 1u);
+    EXPECT_EQ(m_frame.GetSaveHistory()[0].GetModifCount(), 4);
+
+    // Records are written with the id "test": any other identity appends.
+    m_frame.SetUserIdentity(QStringLiteral("anna"));
+    ASSERT_TRUE(m_frame.WritePacFile(path));
+    ASSERT_TRUE(m_frame.WritePacFile(path));
+    EXPECT_EQ(m_frame.GetSaveHistory().size(), 3u);
+}
+
+TEST_F(GarmentFileTest, EveryContainerFormLoads)
+{
+    // Every save then raises the one record.
+    m_frame.SetUserIdentity(QStringLiteral("test"));
+    const QString plain = WriteTwoPieceStream(QStringLiteral("coat.pac"));
+    const QByteArray stream = GarmentFileBytes(plain);
+    ASSERT_GT(stream.size(), 4);
+
+    // gzip: a text line gives the version, the rest of the stream follows.
+    const QString gzipped = Path(QStringLiteral("coat-gzip.pac"));
+    {
+        const QByteArray text = QByteArray("Tandrel Pattern and Cloth File Format 223\n") + stream.mid(4);
+        gzFile out = gzopen(gzipped.toLocal8Bit().constData(), "wb");
+        ASSERT_NE(out, nullptr);
+        ASSERT_EQ(gzwrite(out, text.constData(), static_cast<unsigned>(text.size())), text.size());
+        ASSERT_EQ(gzclose(out), Z_OK);
+    }
+    const QString bareZip = Path(QStringLiteral("coat-bare.zpac"));
+    ASSERT_TRUE(CreateZipArchive(bareZip, {plain}));
+    const QString container = Path(QStringLiteral("coat.zpac"));
+    ASSERT_TRUE(m_frame.SaveZpac(container, QString()));
+
+    for (const QString& path : {plain, gzipped, bareZip, container}) {
+        SCOPED_TRACE(path.toStdString());
+        StartEmpty();
+        ASSERT_TRUE(m_frame.LoadGarment(path, false, false, false, false));
+        EXPECT_EQ(PieceNames(), (std::vector<QString>{QStringLiteral("Front"), QStringLiteral("Back")}));
+        EXPECT_EQ(m_frame.GetSaveHistory().size(), 1u);
+    }
+    EXPECT_TRUE(m_sink.Messages().empty());
+}
+
+TEST_F(GarmentFileTest, ContainerHoldsTheStreamWithAPictureBeside)
+{
+    AddPiece(QStringLiteral("Front"), 0);
+    const QString container = Path(QStringLiteral("coat.zpac"));
+    ASSERT_TRUE(m_frame.SaveZpac(container, QStringLiteral("ignored.png")));
+    EXPECT_FALSE(Editor().IsModified());
+    EXPECT_EQ(GarmentFileBodyEntries(container, Path(QStringLiteral("body.zip"))),
+              QStringList{QStringLiteral("coat.pac")});
+    EXPECT_EQ(QImage(Path(QStringLiteral("coat.png"))).size(), QSize(300, 400));
+    // Nothing else is left beside the container.
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("body.zip"), QStringLiteral("coat.png"), QStringLiteral("coat.zpac")}));
+
+    // A name without an extension still gives the stream one.
+    const QString bare = Path(QStringLiteral("vest"));
+    ASSERT_TRUE(m_frame.SaveZpac(bare, QString()));
+    EXPECT_EQ(GarmentFileBodyEntries(bare, Path(QStringLiteral("body2.zip"))),
+              QStringList{QStringLiteral("vest.pac")});
+    EXPECT_EQ(QImage(Path(QStringLiteral("vest.png"))).size(), QSize(300, 400));
+}
+
+TEST_F(GarmentFileTest, FailedSavesKeepTheOldFile)
+{
+    AddPiece(QStringLiteral("Front"), 0);
+    const QString container = Path(QStringLiteral("coat.zpac"));
+    const QByteArray old("the garment saved yesterday");
+    ASSERT_TRUE(GarmentFileWrite(container, old));
+    // Without a view to take the thumbnail from, the header cannot be made.
+    SetViewCaptureFunction(nullptr);
+    EXPECT_FALSE(m_frame.SaveZpac(container, QString()));
+    EXPECT_EQ(GarmentFileBytes(container), old);
+    ASSERT_FALSE(m_sink.Messages().empty());
+    EXPECT_EQ(m_sink.Messages().back().text, QStringLiteral("Failed to save ZPac file"));
+
+    // A stream that cannot be opened is no success, and the history stays.
+    EXPECT_FALSE(m_frame.WritePacFile(Path(QStringLiteral("missing/coat.pac"))));
+    EXPECT_TRUE(m_frame.GetSaveHistory().empty());
+}
+
+TEST_F(GarmentFileTest, RefusedFilesLeaveTheGarmentAsItWas)
+{
+    const QString good = WriteTwoPieceStream(QStringLiteral("coat.pac"));
+    const QByteArray stream = GarmentFileBytes(good);
+    const std::string record = GarmentFileHistoryRecord(QStringLiteral("1.2.3.4"));
+    std::string damagedRecord = record;
+    damagedRecord[damagedRecord.size() - 2] ^= 0x10;
+    const QString bareZip = Path(QStringLiteral("nostream.zip"));
+    const QString note = Path(QStringLiteral("note.txt"));
+    ASSERT_TRUE(GarmentFileWrite(note, "not a garment"));
+    ASSERT_TRUE(CreateZipArchive(bareZip, {note}));
+
+    struct Case {
+        const char* name;
+        QByteArray bytes;  // empty: use path
+        QString path;
+        QString message;
+    };
+    const Case cases[] = {
+        {"newer version", QByteArray::fromStdString(Tandrel::Test::Bytes().I32(224).Str()), {},
+         QStringLiteral("Failed to load because this file was created by higher version.")},
+        {"damaged history record",
+         QByteArray::fromStdString(Tandrel::Test::Bytes().I32(223).I32(0).I32(0).I32(1).Raw(damagedRecord).Str()),
+         {},
+         QStringLiteral("Corrupted File.")},
+        {"cut in the sketch section", stream.left(stream.size() - 2), {},
+         QStringLiteral("Failed to load - Corrupted File.")},
+        {"no stream in the zip", {}, bareZip, QStringLiteral("Failed to load ZPac file")},
+    };
+
+    // The open garment: one piece, its own history and text.
+    StartEmpty();
+    AddPiece(QStringLiteral("Keep"), 0);
+    Library& library = Library::Instance();
+    library.SetGarmentName(QStringLiteral("Mine"));
+    m_frame.GetSaveHistory().resize(1);
+    m_frame.GetSaveHistory()[0].SetClothId(QStringLiteral("mine"));
+    const Pattern* kept = Editor().GetPatterns().front();
+    const int fabrics = library.GetFabricCount();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_sink.Clear();
+        QString path = c.path;
+        if (path.isEmpty()) {
+            path = Path(QStringLiteral("case.pac"));
+            ASSERT_TRUE(GarmentFileWrite(path, c.bytes));
+        }
+        EXPECT_FALSE(m_frame.LoadGarment(path, false, false, false, false));
+        ASSERT_FALSE(m_sink.Messages().empty());
+        EXPECT_EQ(m_sink.Messages().back().text, c.message);
+        ASSERT_EQ(Editor().GetPatterns().size(), 1u);
+        EXPECT_EQ(Editor().GetPatterns().front(), kept);
+        EXPECT_EQ(library.GetFabricCount(), fabrics);
+        EXPECT_EQ(library.GetGarmentName(), QStringLiteral("Mine"));
+        ASSERT_EQ(m_frame.GetSaveHistory().size(), 1u);
+        EXPECT_EQ(m_frame.GetSaveHistory()[0].GetClothId(), QStringLiteral("mine"));
+        EXPECT_TRUE(m_frame.m_fileNames.empty());
+    }
+}
+
+TEST_F(GarmentFileTest, DamagedStreamsEndInAMessageOrALoad)
+{
+    AddPiece(QStringLiteral("Front"), 0);
+    const QString good = Path(QStringLiteral("coat.pac"));
+    ASSERT_TRUE(m_frame.WritePacFile(good));
+    const QByteArray stream = GarmentFileBytes(good);
+    StartEmpty();
+    AddPiece(QStringLiteral("Keep"), 0);
+    const Pattern* kept = Editor().GetPatterns().front();
+
+    const QString path = Path(QStringLiteral("damaged.pac"));
+    const auto tryLoad = [&](const QByteArray& bytes) {
+        ASSERT_TRUE(GarmentFileWrite(path, bytes));
+        m_sink.Clear();
+        if (m_frame.LoadGarment(path, false, false, false, false)) {
+            // A damage that still reads: start over from the open garment.
+            StartEmpty();
+            AddPiece(QStringLiteral("Keep"), 0);
+            kept = Editor().GetPatterns().front();
+            return;
+        }
+        EXPECT_FALSE(m_sink.Messages().empty());
+        ASSERT_EQ(Editor().GetPatterns().size(), 1u);
+        EXPECT_EQ(Editor().GetPatterns().front(), kept);
+    };
+    for (qsizetype length = 0; length < stream.size(); ++length)
+        tryLoad(stream.left(length));
+    std::mt19937 random(39);
+    for (int i = 0; i < 300; ++i)
+        tryLoad(Tandrel::Test::FlipRandomBits(stream, 1 + i % 4, random));
+}
+
+TEST_F(GarmentFileTest, MergingLoadAddsPiecesAndKeepsTheFileName)
+{
+    const QString path = WriteTwoPieceStream(QStringLiteral("coat.pac"));
+    StartEmpty();
+    ASSERT_TRUE(m_frame.LoadGarment(path, false, false, false, false));
+    ASSERT_TRUE(m_frame.LoadGarment(path, true, false, false, false));
+    EXPECT_EQ(Editor().GetPatterns().size(), 4u);
+    ASSERT_NE(Library::Instance().GetClothController(), nullptr);
+    EXPECT_EQ(Library::Instance().GetClothController()->GetPatterns().size(), 4u);
+    EXPECT_EQ(m_frame.m_fileNames, std::vector<QString>{QStringLiteral("coat.pac")});
+}
+
+TEST(GarmentStreamHeader, ReadsEveryHistoryLayout)
+{
+    const std::string record = GarmentFileHistoryRecord(QStringLiteral("1.2.3.4"));
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool text;
+        bool read;
+        int32_t version;
+        int32_t state;
+        QString info;
+        std::vector<QString> ids;
+        QString message;
+    };
+    using Tandrel::Test::Bytes;
+    const Case cases[] = {
+        {"current", Bytes().I32(223).I32(3).I32(4).Text("note").I32(1).Raw(record).Str(), false, true, 223, 3,
+         QStringLiteral("note"), {QStringLiteral("test")}, {}},
+        {"no state, no text", Bytes().I32(60).I32(0).Str(), false, true, 60, 0, {}, {}, {}},
+        {"history line", Bytes().I32(45).Text("History 0\n").Str(), false, true, 45, 0, {}, {}, {}},
+        {"no history", Bytes().I32(40).Str(), false, true, 40, 0, {}, {QStringLiteral("TLM")}, {}},
+        {"gzip line", Bytes().Text("Tandrel Pattern and Cloth File Format 60\r\n").I32(0).Str(), true, true, 60, 0,
+         {}, {}, {}},
+        {"newer", Bytes().I32(224).Str(), false, false, 0, 0, {}, {},
+         QStringLiteral("Failed to load because this file was created by higher version.")},
+        {"no version", Bytes().Text("ab").Str(), false, false, 0, 0, {}, {},
+         QStringLiteral("Failed to load - Corrupted File.")},
+        {"version zero", Bytes().I32(0).Str(), false, false, 0, 0, {}, {},
+         QStringLiteral("Failed to load - Corrupted File.")},
+        {"count beyond the file", Bytes().I32(100).I32(0).I32(0).I32(100000).Raw(record).Str(), false, false, 0, 0, {},
+         {}, QStringLiteral("Failed to load - Corrupted File.")},
+        {"negative count", Bytes().I32(100).I32(0).I32(0).I32(-1).Str(), false, false, 0, 0, {}, {},
+         QStringLiteral("Failed to load - Corrupted File.")},
+        {"endless history line", Bytes().I32(45).Text(std::string(400, '7')).Str(), false, false, 0, 0, {}, {},
+         QStringLiteral("Failed to load - Corrupted File.")},
+        {"text string past the end", Bytes().I32(61).I32(1000).Str(), false, false, 0, 0, {}, {},
+         QStringLiteral("Failed to load - Corrupted File.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tandrel::Test::RecordingMessageSink sink;
+        Tandrel::Test::RecordFile file = Tandrel::Test::OpenBytes(c.bytes);
+        GarmentStreamHeader header;
+        ASSERT_EQ(header.Read(file.get(), c.text), c.read);
+        if (!c.read) {
+            ASSERT_EQ(sink.Messages().size(), 1u);
+            EXPECT_EQ(sink.Messages()[0].text, c.message);
+            continue;
+        }
+        EXPECT_TRUE(sink.Messages().empty());
+        EXPECT_EQ(header.m_version, c.version);
+        EXPECT_EQ(header.m_state, c.state);
+        EXPECT_EQ(header.m_infoText, c.info);
+        std::vector<QString> ids;
+        for (const ClothFileInfo& entry : header.m_history)
+            ids.push_back(entry.GetClothId());
+        EXPECT_EQ(ids, c.ids);
+    }
+}
+
+TEST_F(GarmentFileTest, ProjectOfAnEmptySceneHoldsOnlyItsManifest)
+{
+    const QString path = Path(QStringLiteral("a.b.RAze"));
+    ASSERT_TRUE(SaveProject(path, m_dir.path() + QLatin1Char('/'), nullptr));
+    QByteArray manifest;
+    EXPECT_EQ(GarmentFileBodyEntries(path, Path(QStringLiteral("body.zip")), QStringLiteral("a.b.pwf"), &manifest),
+              QStringList{QStringLiteral("a.b.pwf")});
+    EXPECT_EQ(manifest, QByteArray("PWF File Version: 6|^^|Avatar link: 1|^^|AvatarModel: NULL|^^|Cloth link: 1|^^|"
+                                   "ClothModel: NULL|^^|SceneProp link: 1|^^|ScenePropModel: NULL|^^|"
+                                   "ScenePropModelParameter: 1.000000 0 0 1 2 0 0 0|^^|Animation link: 1|^^|"
+                                   "Animation: NULL|^^|AnimationParameter: 1.000000 0 1 2 0 0 0 0 30.000000 "
+                                   "1.000000|^^|PointCacheShapeName: NULL|^^|"));
+    EXPECT_EQ(QImage(Path(QStringLiteral("a.b.png"))).size(), QSize(300, 400));
+    EXPECT_EQ(ProjectPartFileName(QStringLiteral("/x/scene"), QStringLiteral("pwf")), QStringLiteral("scene.pwf"));
+}
+
+TEST_F(GarmentFileTest, ProjectCarriesTheGarment)
+{
+    AddPiece(QStringLiteral("Front"), 0);
+    const QString path = Path(QStringLiteral("look"));
+    ASSERT_TRUE(SaveProject(path, m_dir.path() + QLatin1Char('/'), nullptr));
+    EXPECT_EQ(GarmentFileBodyEntries(path, Path(QStringLiteral("body.zip"))),
+              (QStringList{QStringLiteral("look.pwf"), QStringLiteral("look.zpac")}));
+    EXPECT_EQ(m_frame.m_fileNames, std::vector<QString>{QStringLiteral("look.zpac")});
+
+    // A failed save leaves the project as it was.
+    const QByteArray old = GarmentFileBytes(path);
+    SetViewCaptureFunction(nullptr);
+    EXPECT_FALSE(SaveProject(path, m_dir.path() + QLatin1Char('/'), nullptr));
+    EXPECT_EQ(GarmentFileBytes(path), old);
+}
+
+TEST_F(GarmentFileTest, ZipEntriesOutsideTheirFolderAreRefused)
+{
+    const QByteArray stream = GarmentFileBytes(WriteTwoPieceStream(QStringLiteral("coat.pac")));
+    QDir(m_dir.path()).mkpath(QStringLiteral("inner"));
+    StartEmpty();
+    AddPiece(QStringLiteral("Keep"), 0);
+    const QString outside = m_dir.path() + QStringLiteral("/inner/../escaped.pac");
+    for (const QByteArray& name : {QByteArray("../escaped.pac"), QFile::encodeName(outside), QByteArray("a/b.pac")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString archive = Path(QStringLiteral("inner/hostile.zpac"));
+        zipFile zip = zipOpen(QFile::encodeName(archive).constData(), APPEND_STATUS_CREATE);
+        ASSERT_NE(zip, nullptr);
+        ASSERT_EQ(zipOpenNewFileInZip(zip, name.constData(), nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                      Z_DEFAULT_COMPRESSION),
+                  ZIP_OK);
+        ASSERT_EQ(zipWriteInFileInZip(zip, stream.constData(), static_cast<unsigned>(stream.size())), ZIP_OK);
+        zipCloseFileInZip(zip);
+        ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+
+        m_sink.Clear();
+        EXPECT_FALSE(m_frame.LoadGarment(archive, false, false, false, false));
+        ASSERT_FALSE(m_sink.Messages().empty());
+        EXPECT_EQ(m_sink.Messages().back().text, QStringLiteral("Failed to load ZPac file"));
+        EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("escaped.pac"))));
+        EXPECT_EQ(PieceNames(), std::vector<QString>{QStringLiteral("Keep")});
+    }
+}
