@@ -132,8 +132,8 @@ public:
 
     AvatarWindowEditClothWindowAction& Tool() { return *m_tool; }
     const Camera* GetCamera() const { return &m_camera; }
-    size_t Triangles(size_t piece) const { return m_garment.Patterns()[piece]->GetTriangleIndices().size() / 3; }
-    size_t Vertices(size_t piece) const { return m_garment.Patterns()[piece]->GetPositions3D().size(); }
+    size_t Triangles(size_t piece) { return m_garment.Patterns()[piece]->GetTriangleIndices().size() / 3; }
+    size_t Vertices(size_t piece) { return m_garment.Patterns()[piece]->GetPositions3D().size(); }
 
 private:
     void AddPanel(int cells, float side, float z)
