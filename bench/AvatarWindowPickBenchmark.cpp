@@ -56,10 +56,13 @@ private:
         format.setProfile(QSurfaceFormat::CompatibilityProfile);
         format.setVersion(2, 1);
         format.setDepthBufferSize(24);
-        m_surface.setFormat(format);
-        m_surface.create();
-        m_context.setFormat(format);
-        if (!m_context.create() || !m_context.makeCurrent(&m_surface))
+        // Both need the application made above.
+        m_surface = std::make_unique<QOffscreenSurface>();
+        m_surface->setFormat(format);
+        m_surface->create();
+        m_context = std::make_unique<QOpenGLContext>();
+        m_context->setFormat(format);
+        if (!m_context->create() || !m_context->makeCurrent(m_surface.get()))
             return;
         glewExperimental = GL_TRUE;
         if (glewInit() != GLEW_OK)
@@ -78,8 +81,8 @@ private:
     }
 
     std::unique_ptr<QGuiApplication> m_application;
-    QOffscreenSurface m_surface;
-    QOpenGLContext m_context;
+    std::unique_ptr<QOffscreenSurface> m_surface;
+    std::unique_ptr<QOpenGLContext> m_context;
     GLuint m_framebuffer = 0;
     GLuint m_renderbuffers[2] = {0, 0};
     bool m_ready = false;
@@ -132,8 +135,9 @@ public:
 
     AvatarWindowEditClothWindowAction& Tool() { return *m_tool; }
     const Camera* GetCamera() const { return &m_camera; }
-    size_t Triangles(size_t piece) const { return m_garment.Patterns()[piece]->GetTriangleIndices().size() / 3; }
-    size_t Vertices(size_t piece) const { return m_garment.Patterns()[piece]->GetPositions3D().size(); }
+    size_t Triangles(size_t piece) { return m_garment.Patterns()[piece]->GetTriangleIndices().size() / 3; }
+    size_t SelectedCount() { return m_garment.Patterns()[0]->GetSelected3DVertices().size(); }
+    size_t Vertices(size_t piece) { return m_garment.Patterns()[piece]->GetPositions3D().size(); }
 
 private:
     void AddPanel(int cells, float side, float z)
@@ -202,20 +206,27 @@ void BM_LassoRelease(benchmark::State& state)
     // 315 x 315 cells: 100,489 vertices.
     PickBenchScene scene(315, 0, 14);
     Library::Instance().SetCurrentMouseButtons(1);
+    // The lasso starts off the cloth (a press on it would pick instead) and
+    // runs round the whole garment.
     constexpr int kLassoPoints = 500;
+    size_t selected = 0;
     for (auto _ : state) {
         state.PauseTiming();
         int32_t cursor = 0;
         const auto at = [](int k) {
             const float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(k) / kLassoPoints;
-            return vec2(512.0f + 250.0f * std::cos(a), 384.0f + 200.0f * std::sin(a));
+            return vec2(512.0f + 500.0f * std::cos(a), 384.0f + 375.0f * std::sin(a));
         };
         AvatarWindowAction::DispatchMousePress(scene.Tool(), at(0), at(0), false, false, false, cursor);
         for (int k = 1; k < kLassoPoints; ++k)
             AvatarWindowAction::DispatchMouseMove(scene.Tool(), at(k), false, false, cursor);
         state.ResumeTiming();
         AvatarWindowAction::DispatchMouseRelease(scene.Tool(), at(0), at(0), cursor);
+        state.PauseTiming();
+        selected = scene.SelectedCount();
+        state.ResumeTiming();
     }
+    state.counters["selected"] = static_cast<double>(selected);
     state.counters["vertices"] = static_cast<double>(scene.Vertices(0));
 }
 BENCHMARK(BM_LassoRelease)->Unit(benchmark::kMillisecond)->UseRealTime();
