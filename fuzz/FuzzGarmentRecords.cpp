@@ -88,18 +88,16 @@ void ReadEditorSection(FILE* file, uint32_t version, const QString& folder)
     Library& library = Library::Instance();
     const int fabricsBefore = library.GetFabricCount();
     PatternEditor editor;
-    editor.GetPatterns().AddPattern(new Pattern(FuzzSquare()), &editor);
+    auto* square = new Pattern(FuzzSquare());
+    editor.GetPatterns().AddPattern(square, &editor);
     if (!editor.LoadPatterns(file, static_cast<int32_t>(version), true, folder + QStringLiteral("/garment.pac"), 1.0f,
                              0.0f, false, PatternEditor::kSourceGarment, false, false) &&
         (editor.GetPatterns().size() != 1 || editor.GetChildren().size() != 1 || !editor.GetSeamLinePairs().empty() ||
          !editor.GetSubLayers().empty() || !editor.GetUndoStack().empty() ||
          library.GetFabricCount() != fabricsBefore))
         std::abort();
-    // Whatever the section added goes with the editor's garment.
-    for (Pattern* pattern : editor.GetPatterns())
-        editor.m_RetiredPatterns.push_back(pattern);
-    for (SeamLinePair* seam : editor.GetSeamLinePairs())
-        editor.m_RetiredSeamLinePairs.push_back(seam);
+    // The editor keeps what the load added; the square is ours to hand over.
+    editor.m_RetiredPatterns.push_back(square);
     editor.ClearAll();
 }
 

@@ -199,16 +199,19 @@ bool PatternEditor::LoadPatterns(FILE* file, int32_t version, bool append, const
             pattern->Select();
     }
 
+    // The editor keeps what a load brings until it is cleared, whether or
+    // not a record can take the load back: a record deleted while applied
+    // leaves its additions to the lists, which own nothing, so the clearing
+    // would otherwise never let them go.
+    for (Pattern* pattern : addedPatterns)
+        m_RetiredPatterns.push_back(pattern);
+    for (SeamLinePair* seam : addedSeams)
+        m_RetiredSeamLinePairs.push_back(seam);
+    for (Fabric* fabric : newFabrics) {
+        m_RetiredFabrics.push_back(fabric);
+        static_cast<Element*>(fabric)->PlusRefer();
+    }
     if (source == kSourceGarment && !append) {
-        // Nothing on the stack owns the garment: the editor keeps it.
-        for (Pattern* pattern : addedPatterns)
-            m_RetiredPatterns.push_back(pattern);
-        for (SeamLinePair* seam : addedSeams)
-            m_RetiredSeamLinePairs.push_back(seam);
-        for (Fabric* fabric : newFabrics) {
-            m_RetiredFabrics.push_back(fabric);
-            static_cast<Element*>(fabric)->PlusRefer();
-        }
         MarkSynchronized();
         m_SavedUndoPosition = m_curStackPos;
     } else {
@@ -218,7 +221,7 @@ bool PatternEditor::LoadPatterns(FILE* file, int32_t version, bool append, const
         m_Synchronized = source == kSourceGarment;
         auto* record = new UnReChangePatternAndSeamListAndFabric(
             this, depositBefore.release(), depositAfter.release(), patternsBefore, seamsBefore, subLayersBefore,
-            fabricsBefore, addedPatterns, addedSeams, addedSubLayers, newFabrics, true, std::move(selectionBefore),
+            fabricsBefore, addedPatterns, addedSeams, addedSubLayers, newFabrics, false, std::move(selectionBefore),
             std::move(selectionAfter));
         m_Synchronized = false;
         PushUndo(record);

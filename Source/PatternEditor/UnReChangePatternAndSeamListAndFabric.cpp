@@ -49,7 +49,14 @@ UnReChangePatternAndSeamListAndFabric::~UnReChangePatternAndSeamListAndFabric()
     trAssert(m_depositBefore != nullptr && m_depositAfter != nullptr, __FILE__, __LINE__);
     delete m_depositBefore;
     delete m_depositAfter;
-    if (IsApplied() || !m_ownsAdded)
+    if (!m_ownsAdded) {
+        // Someone else keeps the additions; only the record's own counts go.
+        for (Fabric* fabric : m_addedFabrics)
+            if (fabric != nullptr)
+                static_cast<Element*>(fabric)->MinusRefer();
+        return;
+    }
+    if (IsApplied())
         return;
     // Undone: nothing in the model lists the added elements any more.
     Library& library = Library::Instance();
