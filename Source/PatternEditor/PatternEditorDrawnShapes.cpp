@@ -3,6 +3,7 @@
 #include "PatternEditor/PatternEditor.h"
 
 #include "Ingredient/mat3.h"
+#include "PatternEditor/InnerShapeTrial.h"
 #include "PatternEditor/Line.h"
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/Shape2D.h"
@@ -44,22 +45,8 @@ void PatternEditor::AddDrawnShape(Shape2D* shape, bool closed)
 
     // Try the shape on a copy first, so that an outline the pattern cannot
     // take leaves the pattern untouched.
-    {
-        Pattern trial(*pattern, false, vec2(0.0f, 0.0f), false, false, false, true);
-        auto* trialShape = new Shape2D(m_DrawnPoints, kinds, &trial, closed, false);
-        trial.AddChild(trialShape);
-        trial.GetInternalShapes().push_back(trialShape);
-        trial.GetAllInternalShapes().push_back(trialShape);
-        const bool valid = trial.Validate(true);
-        if (!trial.GetAllInternalShapes().OwnsElements()) {
-            trial.RemoveChild(trialShape);
-            trial.GetInternalShapes().pop_back();
-            trial.GetAllInternalShapes().pop_back();
-            delete trialShape;
-        }
-        if (!valid)
-            return;
-    }
+    if (!PatternAcceptsInnerShape(*pattern, m_DrawnPoints, kinds, closed, false))
+        return;
     auto* added = new Shape2D(m_DrawnPoints, kinds, pattern, closed, false);
     AddInnerShapes(pattern, {added});
 }

@@ -15,6 +15,7 @@
 #include "Ingredient/Library.h"
 #include "PatternEditor/Fabric.h"
 #include "PatternEditor/FabricShape2D.h"
+#include "PatternEditor/InnerShapeTrial.h"
 #include "PatternEditor/Line.h"
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/Point.h"
@@ -409,22 +410,8 @@ void PatternEditor::CreateDrawnInnerShape(const vec2& pickPoint, const std::vect
     }
     std::vector<int32_t> types = kinds;
     types.resize(points.size(), 0);
-    {
-        Pattern trial(*pattern, false, vec2(0.0f, 0.0f), false, false, false, true);
-        auto* trialShape = new Shape2D(points, types, &trial, true, hole);
-        trial.AddChild(trialShape);
-        trial.GetInternalShapes().push_back(trialShape);
-        trial.GetAllInternalShapes().push_back(trialShape);
-        const bool valid = trial.Validate(true);
-        if (!trial.GetAllInternalShapes().OwnsElements()) {
-            trial.RemoveChild(trialShape);
-            trial.GetInternalShapes().pop_back();
-            trial.GetAllInternalShapes().pop_back();
-            delete trialShape;
-        }
-        if (!valid)
-            return;
-    }
+    if (!PatternAcceptsInnerShape(*pattern, points, types, true, hole))
+        return;
     AddInnerShape(pattern, new Shape2D(points, types, pattern, true, hole));
 }
 
