@@ -3,7 +3,7 @@
 // release of a 500-point lasso over a 100k-vertex garment (projection,
 // region test, depth-buffer visibility filter and selection). Needs a
 // display (run under xvfb-run) and QT_QPA_PLATFORM unset or xcb.
-#include <GL/glew.h>
+#include "BenchGLContext.h"
 
 #include "Cloth/ClothController.h"
 #include "Core/ClothControllerScenes.h"
@@ -15,10 +15,6 @@
 #include "Ingredient/ViewControlSettings.h"
 #include "PatternEditor/Fabric.h"
 
-#include <QGuiApplication>
-#include <QOffscreenSurface>
-#include <QOpenGLContext>
-#include <QSurfaceFormat>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -31,62 +27,6 @@ namespace {
 
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
-
-// One compatibility context with a single-sample colour and depth target of
-// the view's size, made on first use.
-class PickBenchContext {
-public:
-    static bool Ready()
-    {
-        static PickBenchContext context;
-        return context.m_ready;
-    }
-
-private:
-    PickBenchContext()
-    {
-        if (QCoreApplication::instance() == nullptr) {
-            static int argc = 1;
-            static char name[] = "AvatarWindowPickBenchmark";
-            static char* argv[] = {name, nullptr};
-            m_application = std::make_unique<QGuiApplication>(argc, argv);
-        }
-        QSurfaceFormat format;
-        format.setRenderableType(QSurfaceFormat::OpenGL);
-        format.setProfile(QSurfaceFormat::CompatibilityProfile);
-        format.setVersion(2, 1);
-        format.setDepthBufferSize(24);
-        // Both need the application made above.
-        m_surface = std::make_unique<QOffscreenSurface>();
-        m_surface->setFormat(format);
-        m_surface->create();
-        m_context = std::make_unique<QOpenGLContext>();
-        m_context->setFormat(format);
-        if (!m_context->create() || !m_context->makeCurrent(m_surface.get()))
-            return;
-        glewExperimental = GL_TRUE;
-        if (glewInit() != GLEW_OK)
-            return;
-        glGenFramebuffers(1, &m_framebuffer);
-        glGenRenderbuffers(2, m_renderbuffers);
-        glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
-        glBindRenderbuffer(GL_RENDERBUFFER, m_renderbuffers[0]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_renderbuffers[0]);
-        glBindRenderbuffer(GL_RENDERBUFFER, m_renderbuffers[1]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kWidth, kHeight);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_renderbuffers[1]);
-        glViewport(0, 0, kWidth, kHeight);
-        m_ready = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    }
-
-    std::unique_ptr<QGuiApplication> m_application;
-    std::unique_ptr<QOffscreenSurface> m_surface;
-    std::unique_ptr<QOpenGLContext> m_context;
-    GLuint m_framebuffer = 0;
-    GLuint m_renderbuffers[2] = {0, 0};
-    bool m_ready = false;
-};
 
 // A garment of n x n cells in front of a body of m x m cells (both square
 // grids centred on the view axis), registered with render shapes, seen from
@@ -162,7 +102,7 @@ constexpr int kBodyCells = 224;
 
 void BM_PressPick(benchmark::State& state)
 {
-    if (!PickBenchContext::Ready()) {
+    if (!BenchGLContext::Ready(kWidth, kHeight)) {
         state.SkipWithError("no GL context (run under xvfb-run)");
         return;
     }
@@ -179,7 +119,7 @@ BENCHMARK(BM_PressPick)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_HoverPick(benchmark::State& state)
 {
-    if (!PickBenchContext::Ready()) {
+    if (!BenchGLContext::Ready(kWidth, kHeight)) {
         state.SkipWithError("no GL context (run under xvfb-run)");
         return;
     }
@@ -199,7 +139,7 @@ BENCHMARK(BM_HoverPick)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LassoRelease(benchmark::State& state)
 {
-    if (!PickBenchContext::Ready()) {
+    if (!BenchGLContext::Ready(kWidth, kHeight)) {
         state.SkipWithError("no GL context (run under xvfb-run)");
         return;
     }

@@ -1,16 +1,13 @@
 // Frames of the 3D view over a scene of 100k triangles (a 70k-triangle body
 // and a 30k-triangle cloth), split into the shadow pass, the scene pass(es)
 // and the HUD. Run under an X server (xvfb-run) for a GL context.
-#include <GL/glew.h>
+#include "BenchGLContext.h"
 
 #include "GuiBase/View3DBase.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/Light.h"
 #include "Ingredient/Transformer3D.h"
 
-#include <QGuiApplication>
-#include <QOffscreenSurface>
-#include <QOpenGLContext>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -24,53 +21,6 @@ namespace {
 
 constexpr int kFrameWidth = 1000;
 constexpr int kFrameHeight = 800;
-
-struct GLHost {
-    int argc = 1;
-    char name[16] = "SceneFrame";
-    char* argv[2] = {name, nullptr};
-    std::unique_ptr<QGuiApplication> app;
-    std::unique_ptr<QOffscreenSurface> surface;
-    std::unique_ptr<QOpenGLContext> context;
-    GLuint framebuffer = 0;
-    GLuint buffers[2] = {0, 0};
-    bool ready = false;
-
-    GLHost()
-    {
-        app = std::make_unique<QGuiApplication>(argc, argv);
-        QSurfaceFormat format;
-        format.setProfile(QSurfaceFormat::CompatibilityProfile);
-        format.setVersion(2, 1);
-        format.setDepthBufferSize(24);
-        surface = std::make_unique<QOffscreenSurface>();
-        surface->setFormat(format);
-        surface->create();
-        context = std::make_unique<QOpenGLContext>();
-        context->setFormat(format);
-        if (!context->create() || !context->makeCurrent(surface.get()))
-            return;
-        glewExperimental = GL_TRUE;
-        if (glewInit() != GLEW_OK)
-            return;
-        glGenFramebuffers(1, &framebuffer);
-        glGenRenderbuffers(2, buffers);
-        glBindRenderbuffer(GL_RENDERBUFFER, buffers[0]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kFrameWidth, kFrameHeight);
-        glBindRenderbuffer(GL_RENDERBUFFER, buffers[1]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kFrameWidth, kFrameHeight);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffers[0]);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, buffers[1]);
-        ready = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    }
-};
-
-GLHost& Host()
-{
-    static GLHost host;
-    return host;
-}
 
 // A closed grid surface of rows x columns quads (two triangles each) drawn
 // from vertex arrays: r(u, v) places the vertex at parameters in [0, 1].
@@ -135,8 +85,7 @@ double Seconds(std::chrono::steady_clock::time_point start)
 // Args: shadows (0/1), shadow map size, stereo (0/1).
 void BM_SceneFrame(benchmark::State& state)
 {
-    GLHost& host = Host();
-    if (!host.ready) {
+    if (!BenchGLContext::Ready(kFrameWidth, kFrameHeight)) {
         state.SkipWithError("no GL context (run under xvfb-run)");
         return;
     }
