@@ -38,7 +38,7 @@ endif()
 add_custom_target(TandrelDataTree ALL DEPENDS ${TANDREL_DATA_OUTPUTS})
 
 # Every program and test runner finds the tree however it is built.
-foreach(consumer IN ITEMS TandrelLoom TandrelCoreTests TandrelGLTests TandrelWidgetTests)
+foreach(consumer IN ITEMS TandrelLoom TandrelCoreTests TandrelGLTests TandrelWidgetTests TandrelAppTests)
   if(TARGET ${consumer})
     add_dependencies(${consumer} TandrelDataTree)
   endif()

@@ -5,7 +5,7 @@
 // folder of its own and points every per-user place at it (temporary folder,
 // home, the XDG folders, settings), so no two programs ever share a file, a
 // setting or a local socket name, and nothing touches the user's real ones.
-#ifdef TANDREL_TEST_WIDGETS
+#if defined(TANDREL_TEST_WIDGETS) || defined(TANDREL_TEST_APP)
 #include <QApplication>
 using TestApplication = QApplication;
 #else
@@ -16,6 +16,9 @@ using TestApplication = QGuiApplication;
 #include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
+#ifdef TANDREL_TEST_APP
+#include <QSurfaceFormat>
+#endif
 #include <QTemporaryDir>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -66,6 +69,14 @@ int main(int argc, char** argv)
     // Model tests need no display; GL tests get one from the virtual X server.
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef TANDREL_TEST_APP
+    // As the program does: the two GL windows share one context, and both
+    // draw with the fixed-function pipeline beside the shaders.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+    format.setProfile(QSurfaceFormat::CompatibilityProfile);
+    QSurfaceFormat::setDefaultFormat(format);
+#endif
     TestApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }
