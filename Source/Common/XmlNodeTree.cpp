@@ -211,13 +211,16 @@ bool XmlNodeTree::Read(QIODevice& device)
         Fail(QStringLiteral("The file is not open for reading."), 0, 0);
         return false;
     }
-    if (!device.isSequential() && device.size() - device.pos() > m_Limits.maxBytes) {
-        Fail(QStringLiteral("The file is larger than %1 bytes.").arg(m_Limits.maxBytes), 0, 0);
-        return false;
+    if (!device.isSequential()) {
+        if (device.size() - device.pos() > m_Limits.maxBytes) {
+            Fail(QStringLiteral("The file is larger than %1 bytes.").arg(m_Limits.maxBytes), 0, 0);
+            return false;
+        }
+        return Read(device.readAll());
     }
-    // In chunks, so neither a small file nor a stream that never ends makes
-    // the reader hold more than the limit.
-    constexpr qint64 kChunk = qint64(1) << 20;
+    // A stream of unknown length is read in chunks, so one that never ends
+    // makes the reader hold no more than the limit.
+    constexpr qint64 kChunk = qint64(64) * 1024;
     QByteArray bytes;
     while (true) {
         const QByteArray chunk = device.read(kChunk);
