@@ -116,6 +116,39 @@ TEST_F(AmxPieceBuilderTest, ASelfCrossingOutlineIsReportedAndLeftOut)
     EXPECT_EQ(m_pieces.size(), 4u);
 }
 
+TEST(AmxPieceBuilderUnfoldTest, ASymmetricPartUnfoldsItsNormalPieceOnTheMirrorAxis)
+{
+    // The right half of a 100 x 100 square; the axis runs along x = 0.
+    const std::string_view text =
+        "<amx><size><indexes><index row=\"0\" col=\"0\" value=\"1\"/></indexes></size>"
+        "<views><view curSizeRowIdx=\"0\" curSizeColIdx=\"0\"/></views>"
+        "<parts size=\"1\" layer=\"0\" loopStat=\"1\" name=\"Half\" isSetMirror=\"true\" "
+        "mirrorX1=\"0\" mirrorY1=\"0\" mirrorX2=\"0\" mirrorY2=\"100\">"
+        "<pos gid=\"5\" mirrorGid=\"6\"/><sewlines>"
+        "<g gid=\"71\"><l><startpt x=\"0\" y=\"100\" type=\"1\"/><pt x=\"0\" y=\"0\" type=\"0\"/></l></g>"
+        "<g gid=\"72\"><l><startpt x=\"0\" y=\"0\" type=\"1\"/><pt x=\"50\" y=\"0\" type=\"0\"/></l></g>"
+        "<g gid=\"73\"><l><startpt x=\"50\" y=\"0\" type=\"1\"/><pt x=\"50\" y=\"100\" type=\"0\"/></l></g>"
+        "<g gid=\"74\"><l><startpt x=\"50\" y=\"100\" type=\"1\"/><pt x=\"0\" y=\"100\" type=\"0\"/></l></g>"
+        "</sewlines></parts><arrangement><g><normalPos gid=\"5\" visible=\"true\"/>"
+        "<mirrorPos gid=\"6\" visible=\"true\"/></g></arrangement></amx>";
+    const std::vector<AmxPart> parts = AmxPiecesParts(text);
+    ASSERT_EQ(parts.size(), 1u);
+    ASSERT_TRUE(parts[0].m_SewLines[0].m_MirrorAxis);
+    AmxMessageTally messages;
+    std::vector<std::unique_ptr<Pattern>> pieces = AmxPieceBuilder::BuildPieces(parts, messages);
+    EXPECT_TRUE(messages.IsEmpty());
+    Pattern* normal = AmxPieceByGid(pieces, 5);
+    Pattern* mirrored = AmxPieceByGid(pieces, 6);
+    ASSERT_NE(normal, nullptr);
+    ASSERT_NE(mirrored, nullptr);
+    const auto width = [](const Pattern* piece) {
+        return piece->GetBoundingRectangle().m_OwnMax.x - piece->GetBoundingRectangle().m_OwnMin.x;
+    };
+    EXPECT_NEAR(width(normal), 100.0f, 1e-3f);
+    // Only the normal piece unfolds.
+    EXPECT_NEAR(width(mirrored), 50.0f, 1e-3f);
+}
+
 TEST(AmxPieceBuilderMessagesTest, PartsWithoutLineGidsAreReportedOnceWithACount)
 {
     std::vector<AmxPart> parts(3);
