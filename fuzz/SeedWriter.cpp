@@ -17,6 +17,7 @@
 #include "FuzzMeasureScene.h"
 #include "GuiBase/MainFrameBase.h"
 #include "Support/OldSolverBlockWriter.h"
+#include "Support/AmxFixtures.h"
 #include "GuiBase/View2DBase.h"
 #include "Ingredient/ArticulatedBodyAnimation.h"
 #include "Ingredient/AnimationController.h"
@@ -1091,6 +1092,20 @@ void WriteDxfSeeds()
     Seed("dxf", "foreign-crlf.dxf", Prefix({0}), QByteArray(foreign).replace("\n", "\r\n"));
 }
 
+// The hand-written AMX files of the reader's tests, read as records and
+// built into pieces.
+void WriteAmxSeeds()
+{
+    const auto bytes = [](std::string_view text) {
+        return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+    };
+    Seed("amx", "basic.amx", Prefix({1}), bytes(Test::kAmxBasic));
+    Seed("amx", "basic-records.amx", Prefix({0}), bytes(Test::kAmxBasic));
+    Seed("amx", "mirror-axis.amx", Prefix({1}), bytes(Test::kAmxMirrorAxis));
+    Seed("amx", "pieces.amx", Prefix({1}), bytes(Test::kAmxPieces));
+    Seed("amx", "views-before-size.amx", Prefix({0}), bytes(Test::kAmxViewsBeforeSize));
+}
+
 // A window whose 2D view shows the given editor, as the garment writer needs.
 class GarmentSeedFrame : public MainFrameBase {
 public:
@@ -1201,6 +1216,7 @@ int main(int argc, char** argv)
     WriteVertexCacheSeeds();
     WriteAvatarStyleSeeds();
     WriteDxfSeeds();
+    WriteAmxSeeds();
 
     Library::Instance().SetMainFrame(nullptr);
     Library::Instance().DeleteUnreferencedMaterials();
