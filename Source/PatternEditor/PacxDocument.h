@@ -26,8 +26,11 @@ public:
     // among those the file itself uses) is renumbered.
     PacxDocument(PatternEditor* editor, const std::vector<uint32_t>& reserved, bool mode);
 
+    // The records move with the document; they are never copied.
     PacxDocument(const PacxDocument&) = delete;
     PacxDocument& operator=(const PacxDocument&) = delete;
+    PacxDocument(PacxDocument&&) = default;
+    PacxDocument& operator=(PacxDocument&&) = default;
 
     // Writes the editor's patterns (and with withAvatar the avatar) to the
     // path, aside first: the old file is replaced only by a complete write.

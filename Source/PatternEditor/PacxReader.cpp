@@ -2,8 +2,8 @@
 
 #include "Common/MessageBox.h"
 #include "Common/PathUtility.h"
+#include "Common/XmlNodeTree.h"
 #include "PatternEditor/PacxDocument.h"
-#include "PatternEditor/PacxXmlTree.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -71,23 +71,19 @@ const DefaultAvatar kDefaultAvatars[] = {
 
 class PacxReader::Node {
 public:
-    explicit Node(const PacxXmlNode& node) : m_Node(node) {}
-    const QString& Name() const { return m_Node.name; }
-    bool Has(const QString& attribute) const { return m_Node.Find(attribute) != nullptr; }
-    QString Value(const QString& attribute) const
-    {
-        const QString* value = m_Node.Find(attribute);
-        return value != nullptr ? *value : QString();
-    }
+    explicit Node(const XmlNodeTree::Node& node) : m_Node(node) {}
+    const QString& Name() const { return m_Node.NodeName(); }
+    bool Has(const QString& attribute) const { return m_Node.HasAttribute(attribute); }
+    QString Value(const QString& attribute) const { return m_Node.Attribute(attribute); }
     template <class Visit>
     void ForEachChild(Visit visit) const
     {
-        for (const PacxXmlNode& child : m_Node.children)
+        for (const XmlNodeTree::Node& child : m_Node.Children())
             visit(Node(child));
     }
 
 private:
-    const PacxXmlNode& m_Node;
+    const XmlNodeTree::Node& m_Node;
 };
 
 // The pattern record being read, with what its messages name.
@@ -140,26 +136,38 @@ bool PacxReader::Read(const QString& path)
         ShowInformationMessage(Tr("Cannot read file %1:\n%2.").arg(path, file.errorString()));
         return false;
     }
-    if (file.size() > PacxXmlTree::kMaxBytes) {
-        ShowInformationMessage(Tr("Cannot read file %1:\n%2.").arg(path, Tr("The file is too large")));
-        return false;
-    }
-    const QByteArray data = file.readAll();
+    XmlNodeTree tree(TreeLimits());
+    const bool parsed = tree.Read(file);
     file.close();
-    return ReadData(data);
+    return ReadTree(tree, parsed);
 }
 
 bool PacxReader::ReadData(const QByteArray& data)
 {
-    PacxXmlTree tree;
-    if (!tree.Parse(data)) {
+    XmlNodeTree tree(TreeLimits());
+    const bool parsed = tree.Read(data);
+    return ReadTree(tree, parsed);
+}
+
+XmlNodeTree::Limits PacxReader::TreeLimits()
+{
+    XmlNodeTree::Limits limits;
+    // A large garment with comments an outside tool left stays readable;
+    // the byte limit still bounds the tree.
+    limits.maxNodes = kMaxNodes;
+    return limits;
+}
+
+bool PacxReader::ReadTree(const XmlNodeTree& tree, bool parsed)
+{
+    if (!parsed || tree.Root() == nullptr) {
         ShowInformationMessage(Tr("Parse error at line %1, column %2:\n%3")
                                    .arg(tree.ErrorLine())
                                    .arg(tree.ErrorColumn())
-                                   .arg(tree.ErrorText()));
+                                   .arg(tree.ErrorString()));
         return false;
     }
-    const bool read = ReadRoot(Node(tree.Root()));
+    const bool read = ReadRoot(Node(*tree.Root()));
     ShowReports();
     return read;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Common/XmlNodeTree.h"
 #include "PatternEditor/PacxRecords.h"
 
 #include <QByteArray>
@@ -45,6 +46,8 @@ public:
 
     // The most problems shown one by one; the rest are counted in one box.
     static constexpr size_t kMaxReportedProblems = 12;
+    // The most nodes a file may hold.
+    static constexpr int64_t kMaxNodes = 4'000'000;
 
 private:
     // A node of the parsed file: element, comment or text.
@@ -52,6 +55,8 @@ private:
     struct PatternState;
     struct ShapeData;
 
+    static XmlNodeTree::Limits TreeLimits();
+    bool ReadTree(const XmlNodeTree& tree, bool parsed);
     bool ReadRoot(const Node& root);
     void CollectFileGids(const Node& node);
     void ReadPattern(const Node& element);

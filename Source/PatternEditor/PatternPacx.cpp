@@ -111,8 +111,11 @@ void Pattern::UnfoldOnLinkMarks(const std::vector<PacxLinkMark>& marks)
     for (const PacxLinkMark& mark : marks) {
         Line* axis = FindLineByGid(mark.m_LineGID);
         SetPickedLine(axis);
-        if (axis == nullptr)
+        if (axis == nullptr) {
+            std::fprintf(stderr, "PACX pattern %u: fold line %u is not on the outline; not unfolded.\n", GetGID(),
+                         mark.m_LineGID);
             continue;
+        }
         ShapeOutlineState record;
         Shape2DList newShapes;
         DummyShape2DList newDummies;
