@@ -27,6 +27,7 @@
 #include "Ingredient/SimulationProperties.h"
 #include "Ingredient/Transformer3D.h"
 #include "PacxRecordCodec.h"
+#include "PatternEditor/PacxDocument.h"
 #include "PatternEditor/Fabric.h"
 #include "PatternEditor/FaceMaterial.h"
 #include "PatternEditor/Line.h"
@@ -356,6 +357,34 @@ PacxLineRecord PacxLine(int32_t gid, int32_t type, std::initializer_list<vec2> p
     return record;
 }
 
+// Whole PACX files as the program writes them: a curved piece with a hole
+// and notches, and a plain one.
+void WritePacxDocumentSeeds()
+{
+    Pattern curved({vec2(0, 0), vec2(50, -10), vec2(100, 0), vec2(110, 50), vec2(100, 100), vec2(0, 100)},
+                   {0, 1, 0, 2, 0, 0});
+    curved.SetName(QStringLiteral("Front"));
+    auto* hole = new Shape2D({vec2(20, 20), vec2(40, 20), vec2(40, 40)}, &curved, true, true);
+    curved.AddChild(hole);
+    curved.GetInternalShapes().push_back(hole);
+    curved.GetAllInternalShapes().SetOwnsElements(true);
+    curved.GetAllInternalShapes().push_back(hole);
+    curved.GetNotchPoints() = {vec2(0, 0), vec2(5, 0)};
+    curved.GetArrangement().SetName(QStringLiteral("Chest"));
+    Pattern plain({vec2(200, 0), vec2(300, 0), vec2(300, 80)});
+    PatternEditor editor;
+    editor.GetPatterns().push_back(&curved);
+    editor.GetPatterns().push_back(&plain);
+    std::vector<uint32_t> gids;
+    const QString path = WorkPath("seed.pacx");
+    if (PacxDocument(&editor).Write(path, gids, false))
+        Seed("pacx", "written-document", {}, ReadFile(path));
+    editor.GetPatterns().pop_back();
+    if (PacxDocument(&editor).Write(path, gids, false))
+        Seed("pacx", "written-one-piece", {}, ReadFile(path));
+    editor.GetPatterns().clear();
+}
+
 void WritePacxSeeds()
 {
     PacxPattern square;
@@ -396,6 +425,7 @@ void WritePacxSeeds()
                                PacxLine(12, kCurveSpline, {vec2(100, 0), vec2(120, 50)}),
                                PacxLine(13, kCurveStraight, {vec2(100, 100)})};
     Seed("pacx", "open-outline", {}, Fuzz::PacxRecordCodec::Encode(open));
+    WritePacxDocumentSeeds();
 }
 
 void WriteSolverMeshSeeds()

@@ -1,5 +1,14 @@
 #include "PatternEditor/PacxDocument.h"
 
+#include "Ingredient/vec3.h"
+#include "PatternEditor/PacxGid.h"
+#include "PatternEditor/PacxReader.h"
+#include "PatternEditor/PatternEditor.h"
+
+#include <QSaveFile>
+#include <QXmlStreamWriter>
+#include <numbers>
+
 namespace Tandrel {
 
 namespace {
@@ -22,35 +31,86 @@ void ForEachPoint(PacxPattern& piece, Visit visit)
 
 }  // namespace
 
-bool PacxDocument::Read(const QString&)
+PacxDocument::PacxDocument(PatternEditor* editor, bool mode) : m_Editor(editor), m_Mode(mode) {}
+
+PacxDocument::PacxDocument(PatternEditor* editor, const std::vector<uint32_t>& reserved, bool mode)
+    : m_Editor(editor), m_ReservedGids(reserved), m_Mode(mode)
 {
-    return false;
 }
 
-void PacxDocument::ApplySize(int32_t sizeIndex)
+bool PacxDocument::Write(const QString& path, std::vector<uint32_t>& gids, bool withAvatar)
 {
-    if (sizeIndex < 0 || static_cast<size_t>(sizeIndex) >= m_SizeNames.size())
+    const size_t gidsBefore = gids.size();
+    const auto fail = [&gids, gidsBefore] {
+        gids.resize(gidsBefore);
+        return false;
+    };
+    // The old file stays until the new one is complete.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail();
+    QXmlStreamWriter writer(&file);
+    writer.setAutoFormatting(true);
+    writer.writeStartDocument();
+    writer.writeStartElement(QStringLiteral("Pacx"));
+    writer.writeAttribute(QStringLiteral("Version"), QString::number(2.0f, 'g', 6));
+    writer.writeAttribute(QStringLiteral("CurrentSize"), QStringLiteral("M"));
+    if (m_Editor != nullptr)
+        m_Editor->WritePacx(writer, gids, withAvatar);
+    writer.writeStartElement(QStringLiteral("FileInfo"));
+    writer.writeAttribute(QStringLiteral("MaxGID"), QString::number(GetLastPacxGid()));
+    writer.writeEndElement();
+    writer.writeEndElement();
+    writer.writeEndDocument();
+    if (writer.hasError()) {
+        file.cancelWriting();
+        return fail();
+    }
+    if (!file.commit())
+        return fail();
+    return true;
+}
+
+bool PacxDocument::Read(const QString& path)
+{
+    return PacxReader(*this).Read(path);
+}
+
+bool PacxDocument::ReadData(const QByteArray& data)
+{
+    return PacxReader(*this).ReadData(data);
+}
+
+void PacxDocument::SelectSize(uint32_t index)
+{
+    if (index >= m_SizeNames.size())
         return;
     for (PacxPattern& piece : m_Pieces) {
-        ForEachPoint(piece, [sizeIndex](PacxPointRecord& point) {
-            if (static_cast<size_t>(sizeIndex) < point.m_SizePositions.size())
-                point.m_Position = point.m_SizePositions[static_cast<size_t>(sizeIndex)];
+        ForEachPoint(piece, [index](PacxPointRecord& point) {
+            // The reader refuses shapes short of the file's sizes; a point
+            // without them keeps its position.
+            if (index < point.m_SizePositions.size())
+                point.m_Position = point.m_SizePositions[index];
         });
     }
-    m_CurrentSizeIndex = sizeIndex;
+    m_CurrentSizeIndex = static_cast<int32_t>(index);
 }
 
-void PacxDocument::TurnQuarter(bool clockwise)
+void PacxDocument::RotateInstances(bool clockwise)
 {
-    const auto turn = [clockwise](vec2& p) { p = clockwise ? vec2(p.y, -p.x) : vec2(-p.y, p.x); };
+    const float angle = clockwise ? -std::numbers::pi_v<float> / 2.0f : std::numbers::pi_v<float> / 2.0f;
+    const mat3 turn = mat3::FromAxisAngle(angle, vec3(0.0f, 0.0f, 1.0f));
     for (PacxPattern& piece : m_Pieces) {
-        ForEachPoint(piece, [&turn](PacxPointRecord& point) {
-            turn(point.m_Position);
-            for (vec2& sized : point.m_SizePositions)
-                turn(sized);
-        });
-        for (vec2& notch : piece.m_NotchPoints)
-            turn(notch);
+        for (PacxInstance& instance : piece.m_Instances) {
+            mat3& m = instance.m_Transform;
+            if (instance.m_Mirrored) {
+                m[0] = -m[0];
+                m[4] = -m[4];
+            }
+            const float x = m[6];
+            const float y = m[7];
+            m = mat3::Translation2D(x, y) * turn * mat3::Translation2D(-x, -y) * m;
+        }
     }
 }
 

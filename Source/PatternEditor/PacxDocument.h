@@ -2,33 +2,84 @@
 
 #include "PatternEditor/PacxRecords.h"
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 namespace Tandrel {
 
-// A PACX document as the pattern editor takes it in: its version, avatar,
-// graded sizes and pieces with their instances.
+class PatternEditor;
+
+// A PACX document: the XML exchange file of the 2D garment. One document
+// serves one operation: a write of the editor's patterns, or a read whose
+// records the pattern editor then turns into pieces (new ones, or an update
+// of the pieces with the same GIDs).
 class PacxDocument {
 public:
-    // Reads the document at the path. This build has no PACX reader: the
-    // document stays empty and the result is false.
+    // mode false: the read builds new pieces, and a line's end point that
+    // repeats the next line's start point is dropped; true: the read serves an
+    // update and every line keeps all its points.
+    explicit PacxDocument(PatternEditor* editor = nullptr, bool mode = false);
+    // reserved: the GIDs already in use; a GID of the file among them (or
+    // among those the file itself uses) is renumbered.
+    PacxDocument(PatternEditor* editor, const std::vector<uint32_t>& reserved, bool mode);
+
+    // The records move with the document; they are never copied.
+    PacxDocument(const PacxDocument&) = delete;
+    PacxDocument& operator=(const PacxDocument&) = delete;
+    PacxDocument(PacxDocument&&) = default;
+    PacxDocument& operator=(PacxDocument&&) = default;
+
+    // Writes the editor's patterns (and with withAvatar the avatar) to the
+    // path, aside first: the old file is replaced only by a complete write.
+    // Every GID written is appended to gids; a failed write leaves gids and
+    // the file as they were and returns false.
+    bool Write(const QString& path, std::vector<uint32_t>& gids, bool withAvatar);
+
+    // Reads the file; true when at least one pattern was accepted. Problems
+    // are collected while reading and reported once each when it ends.
     bool Read(const QString& path);
-    // Every graded point takes its position of that size, which becomes the
-    // current size; nothing for a size the document lacks.
-    void ApplySize(int32_t sizeIndex);
-    // Every point of every piece turns a quarter turn about the origin.
-    void TurnQuarter(bool clockwise);
+    // The same for a file's content already in memory.
+    bool ReadData(const QByteArray& data);
+
+    // Every point of every line takes its coordinates of the size, which
+    // becomes the current size; nothing for a size the document lacks.
+    void SelectSize(uint32_t index);
+    // Every instance turns a quarter turn about its own origin; a mirrored
+    // one is first mirrored back (R0 and R3 change sign).
+    void RotateInstances(bool clockwise);
+
+    // The names the pattern editor's load uses.
+    void ApplySize(int32_t sizeIndex)
+    {
+        if (sizeIndex >= 0)
+            SelectSize(static_cast<uint32_t>(sizeIndex));
+    }
+    void TurnQuarter(bool clockwise) { RotateInstances(clockwise); }
+
     size_t CountInstances() const;
+    bool GetMode() const { return m_Mode; }
+    const std::vector<uint32_t>& GetReservedGids() const { return m_ReservedGids; }
 
     float m_Version = 0.0f;
+    // The avatar the file names: empty when it names none that can be used.
     QString m_AvatarName;
     QString m_AvatarPath;
+    // Body measurements in centimetres by attribute name; 0 leaves the
+    // avatar's own value.
+    std::map<QString, float> m_AvatarMeasurements;
     std::vector<QString> m_SizeNames;
     int32_t m_CurrentSizeIndex = 0;
     std::vector<PacxPattern> m_Pieces;
+    // The highest GID kept for an instance, internal shape or line by the read.
     uint32_t m_MaxGID = 0;
+
+private:
+    PatternEditor* m_Editor = nullptr;
+    std::vector<uint32_t> m_ReservedGids;
+    bool m_Mode = false;
 };
 
 }  // namespace Tandrel

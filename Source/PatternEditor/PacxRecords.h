@@ -20,7 +20,7 @@ struct PacxPointRecord {
 // One outline line: its end points are the first and the last point record,
 // the others its control points.
 struct PacxLineRecord {
-    int32_t m_GID = 0;
+    uint32_t m_GID = 0;
     int32_t m_CurveType = 0;
     std::vector<PacxPointRecord> m_Points;
 };
@@ -47,6 +47,8 @@ struct PacxArrangement {
     float m_PositionY = 0.0f;
     float m_Orientation = 0.0f;
     float m_Offset = 0.0f;
+    // The update from a file takes the arrangement over only when set.
+    bool m_ForceUpdate = true;
 };
 
 // One "Instance" of a pattern entry; each becomes a pattern piece of its own.
@@ -55,6 +57,9 @@ struct PacxInstance {
     QString m_PatternName;
     // The placement of the piece in the pattern window.
     mat3 m_Transform;
+    // R0 and R3 of a transform read for it (or for an internal shape of its
+    // pattern while it was the first instance) had opposite signs.
+    bool m_Mirrored = false;
     PacxArrangement m_Arrangement;
 };
 
@@ -68,6 +73,8 @@ struct PacxLinkMark {
 struct PacxBoundaryShape {
     bool m_Closed = true;
     std::vector<PacxLineRecord> m_Lines;
+    // The "Size" of each of its point lists, in file order.
+    std::vector<QString> m_SizeNames;
 };
 
 // One "Pattern" element: the shape its instances share.

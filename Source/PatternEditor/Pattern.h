@@ -423,6 +423,20 @@ public:
     // has no outline and the caller's validation refuses it.
     bool BuildFromPacx(const struct PacxPattern& entry, const struct PacxInstance& instance,
                        class PatternEditor* editor, float version);
+    // Brings this piece up to date from a parsed PACX pattern entry read
+    // with every line's points kept: outline, internal shapes, notches, fold
+    // lines and the instance's arrangement. With rebindSeams the editor's
+    // seams that ended on a replaced line end on the new line of the same
+    // identity; seams whose line is gone are removed. modified is set when
+    // the geometry changed.
+    void UpdateFromPacx(const struct PacxPattern& entry, const struct PacxInstance& instance,
+                        class PatternEditor* editor, bool& modified, bool rebindSeams);
+
+private:
+    // Unfolds the piece on each named outline line that is there.
+    void UnfoldOnLinkMarks(const std::vector<struct PacxLinkMark>& marks);
+
+public:
     // --- end pacx ---
 
     // --- seams ---

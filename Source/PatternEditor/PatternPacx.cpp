@@ -1,12 +1,18 @@
 #include "PatternEditor/Pattern.h"
 
+#include "Avatar/Arrangement.h"
+#include "Ingredient/Library.h"
 #include "PatternEditor/DummyShape2DList.h"
+#include "PatternEditor/Line.h"
+#include "PatternEditor/PatternEditor.h"
+#include "PatternEditor/SeamLinePair.h"
 #include "PatternEditor/PacxGid.h"
 #include "PatternEditor/PacxRecords.h"
 #include "PatternEditor/Shape2DList.h"
 #include "PatternEditor/ShapeOutlineState.h"
 
 #include <QString>
+#include <algorithm>
 #include <QXmlStreamWriter>
 #include <cstddef>
 #include <cstdio>
@@ -30,6 +36,8 @@ void Pattern::WritePacx(QXmlStreamWriter& writer, std::vector<uint32_t>& gids)
     writer.writeAttribute(QStringLiteral("GID"), QString::number(GetGID()));
     writer.writeAttribute(QStringLiteral("PatternName"), GetName());
     WritePlacementXml(writer);
+    m_PrintTextures.WriteXml(writer, gids);
+    m_Arrangement.WriteXml(writer);
     writer.writeEndElement();
 
     writer.writeStartElement(QStringLiteral("BoundaryShape"));
@@ -82,22 +90,7 @@ bool Pattern::BuildFromPacx(const PacxPattern& entry, const PacxInstance& instan
 
     m_Arrangement.SetFromPlacement(instance.m_Arrangement);
 
-    // The entry's fold lines: the piece was drawn as one half and unfolds on
-    // each named outline line that is there. Nobody undoes an import, so
-    // the piece keeps everything the unfold makes.
-    for (const PacxLinkMark& mark : entry.m_LinkMarks) {
-        Line* axis = FindLineByGid(mark.m_LineGID);
-        if (axis == nullptr) {
-            std::fprintf(stderr, "PACX pattern %u: fold line %u is not on the outline; not unfolded.\n",
-                         instance.m_GID, mark.m_LineGID);
-            continue;
-        }
-        ShapeOutlineState record;
-        Shape2DList newShapes;
-        DummyShape2DList newDummies;
-        if (UnfoldOnLine(record, axis, newShapes, newDummies))
-            AdoptCreatedOutline(record);
-    }
+    UnfoldOnLinkMarks(entry.m_LinkMarks);
     RebuildSeamNormalMaps();
 
     m_AllInternalShapes.assign(m_InternalShapes.begin(), m_InternalShapes.end());
@@ -108,6 +101,105 @@ bool Pattern::BuildFromPacx(const PacxPattern& entry, const PacxInstance& instan
     ResetVertexFlags(true);
     UpdatePinnedVertices();
     return true;
+}
+
+void Pattern::UnfoldOnLinkMarks(const std::vector<PacxLinkMark>& marks)
+{
+    // The piece was drawn as one half and unfolds on each named outline
+    // line that is there. Nobody undoes an import, so the piece keeps
+    // everything the unfold makes.
+    for (const PacxLinkMark& mark : marks) {
+        Line* axis = FindLineByGid(mark.m_LineGID);
+        SetPickedLine(axis);
+        if (axis == nullptr) {
+            std::fprintf(stderr, "PACX pattern %u: fold line %u is not on the outline; not unfolded.\n", GetGID(),
+                         mark.m_LineGID);
+            continue;
+        }
+        ShapeOutlineState record;
+        Shape2DList newShapes;
+        DummyShape2DList newDummies;
+        if (UnfoldOnLine(record, axis, newShapes, newDummies))
+            AdoptCreatedOutline(record);
+    }
+}
+
+void Pattern::UpdateFromPacx(const PacxPattern& entry, const PacxInstance& instance, PatternEditor* editor,
+                             bool& modified, bool rebindSeams)
+{
+    if (instance.m_GID != GetGID())
+        return;
+    SetLocalMatrix(instance.m_Transform);
+    UpdateOutlineFromRecords(instance.m_GID, entry.m_Boundary.m_Lines, false, false, entry.m_Boundary.m_Closed,
+                             modified);
+    const std::vector<Shape2D*> shapesBefore(m_AllInternalShapes.begin(), m_AllInternalShapes.end());
+    m_InternalShapes.UpdateFromRecords(entry.m_InternalShapes, this, modified);
+    m_NotchPoints = entry.m_NotchPoints;
+    if ((m_NotchPoints.size() & 1u) != 0)
+        m_NotchPoints.pop_back();
+    UnfoldOnLinkMarks(entry.m_LinkMarks);
+
+    if (editor != nullptr && rebindSeams) {
+        const auto sameIdentity = [](const Line* old, const Line* now) {
+            if (old == nullptr || old == now || old->m_OwnerId != now->m_OwnerId)
+                return false;
+            return now->m_HasLinkId ? old->m_LinkId == now->m_LinkId : old->m_GID == now->m_GID;
+        };
+        const auto rebind = [&](SeamLine& side, Line* now, Shape2D* shape) {
+            bool moved = false;
+            for (Line** end : {&side.m_pStartLine, &side.m_pEndLine}) {
+                if (sameIdentity(*end, now)) {
+                    *end = now;
+                    moved = true;
+                }
+            }
+            if (moved && shape != this)
+                side.m_pShape = shape;
+        };
+        for (SeamLinePair* pair : editor->GetSeamLinePairs()) {
+            if (pair == nullptr)
+                continue;
+            const auto rebindShape = [&](Shape2D* shape) {
+                for (Line* line : shape->GetLines()) {
+                    rebind(pair->m_SideA, line, shape);
+                    rebind(pair->m_SideB, line, shape);
+                }
+            };
+            rebindShape(this);
+            for (Shape2D* shape : m_InternalShapes)
+                rebindShape(shape);
+        }
+    }
+    if (editor != nullptr)
+        editor->RemoveInvalidSeamLinePairs();
+
+    // The replaced lines stay with their shapes, which own them: a seam
+    // held outside the editor may still name one. The internal shapes the
+    // file dropped go with the update.
+    for (Shape2D* shape : shapesBefore) {
+        if (std::find(m_InternalShapes.begin(), m_InternalShapes.end(), shape) == m_InternalShapes.end())
+            delete shape;
+    }
+
+    if (instance.m_Arrangement.m_ForceUpdate) {
+        for (const Arrangement* point : Library::Instance().GetArrangements()) {
+            if (point == nullptr || point->GetName() != instance.m_Arrangement.m_Name)
+                continue;
+            Arrangement arrangement = m_Arrangement;
+            arrangement.SetFromPlacement(instance.m_Arrangement);
+            SetArrangement(arrangement);
+            break;
+        }
+    }
+
+    m_DummyShapes.clear();
+    m_AllDummyShapes.Clear(true);
+    m_AllInternalShapes.clear();
+    m_AllInternalShapes.assign(m_InternalShapes.begin(), m_InternalShapes.end());
+    m_AllInternalShapes.SetOwnsElements(true);
+    m_AllDummyShapes.SetOwnsElements(true);
+    RebuildSeamNormalMaps();
+    ResetVertexFlags(true);
 }
 
 }  // namespace Tandrel

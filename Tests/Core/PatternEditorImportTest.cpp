@@ -275,8 +275,9 @@ TEST(PatternEditorImport, UnreadableFilesLeaveTheGarmentAsItWas)
         EXPECT_EQ(std::vector<Pattern*>(editor.GetPatterns().begin(), editor.GetPatterns().end()), old);
         EXPECT_TRUE(editor.GetUndoStack().empty());
         EXPECT_TRUE(editor.IsSyncOn());
-        ASSERT_EQ(sink.Messages().size(), 1u);
-        EXPECT_TRUE(sink.Messages()[0].text.startsWith(QString::fromLatin1(c.message)));
+        // The PACX reader names the file it could not open before the import fails.
+        ASSERT_EQ(sink.Messages().size(), c.source == PatternEditor::kSourcePacx ? 2u : 1u);
+        EXPECT_TRUE(sink.Messages().back().text.startsWith(QString::fromLatin1(c.message)));
         editor.SetSyncOn(false);
     }
 }
