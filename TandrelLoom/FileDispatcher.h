@@ -142,6 +142,9 @@ public slots:
 
 private:
     // Opening (FileDispatcherOpen.cpp).
+    // A drop checks that the file exists and drops the tools' state first;
+    // the library browser's request does neither.
+    bool OpenByPath(const QString& path, QString folder, bool fromDrop);
     bool RunOpenBranch(int code, bool merge, QSettings& settings, const QString& folder, const QString& path);
     bool OpenGarment(bool merge, const QString& folder, QString path, QSettings& settings);
     bool RunImportOptions(int mode, ImportExportOptions& options);

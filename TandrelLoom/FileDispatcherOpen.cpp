@@ -171,20 +171,32 @@ void FileDispatcher::FinishOpenCommand()
 
 bool FileDispatcher::OpenFile(const QString& path)
 {
+    return OpenByPath(path, FolderOf(path), true);
+}
+
+void FileDispatcher::OpenBrowserFile(const QString& path)
+{
+    OpenByPath(path, GetFolderPath(path), false);
+}
+
+bool FileDispatcher::OpenByPath(const QString& path, QString folder, bool fromDrop)
+{
+    // The progress window processes events: a second request can arrive
+    // while the first is still being read.
     if (m_isFileOpenProgress) {
         std::fputs("!!!m_isFileOpenProgress is true\n", stdout);
         std::fflush(stdout);
         return false;
     }
     m_isFileOpenProgress = true;
-    if (!QFileInfo::exists(path)) {
+    if (fromDrop && !QFileInfo::exists(path)) {
         m_isFileOpenProgress = false;
         return false;
     }
     QSettings settings(PathSettingsOrganisation(), QStringLiteral("Path"));
-    QString folder = FolderOf(path);
     const int code = MainFrameBase::FileTypeFromExtension(GetFileExtension(path));
-    m_frame.ResetInteraction();
+    if (fromDrop)
+        m_frame.ResetInteraction();
     const bool replacesGarment = code == 0 || code == 15 || code == 27 || code == 31;
     if (!replacesGarment || AskToSaveGarment() != kButtonCancel) {
         QString openPath = path;
@@ -197,30 +209,6 @@ bool FileDispatcher::OpenFile(const QString& path)
         scene->RequestRedraw();
     m_isFileOpenProgress = false;
     return true;
-}
-
-void FileDispatcher::OpenBrowserFile(const QString& path)
-{
-    if (m_isFileOpenProgress) {
-        std::fputs("!!!m_isFileOpenProgress is true\n", stdout);
-        std::fflush(stdout);
-        return;
-    }
-    m_isFileOpenProgress = true;
-    QSettings settings(PathSettingsOrganisation(), QStringLiteral("Path"));
-    QString folder = GetFolderPath(path);
-    const int code = MainFrameBase::FileTypeFromExtension(GetFileExtension(path));
-    const bool replacesGarment = code == 0 || code == 15 || code == 27 || code == 31;
-    if (!replacesGarment || AskToSaveGarment() != kButtonCancel) {
-        QString openPath = path;
-        LoadFileByType(code, false, settings, folder, QString(), openPath);
-    }
-    m_frame.UnselectAllSketches();
-    if (View2DBase* view = m_frame.GetView2D())
-        view->RequestRedraw();
-    if (View3DBase* scene = Scene())
-        scene->RequestRedraw();
-    m_isFileOpenProgress = false;
 }
 
 void FileDispatcher::AddFile(int code, const QString& path)

@@ -4,6 +4,8 @@
 #include "Common/FileTypes.h"
 #include "Common/MessageSink.h"
 #include "Common/PathUtility.h"
+#include "Cloth/ClothController.h"
+#include "Ingredient/DeformableBodyAnimation.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -251,6 +253,40 @@ TEST_F(FileDispatcherSaveTest, AnimationExportsWithoutClothAnimationSaveNothing)
     EXPECT_TRUE(m_options.modes.empty());
     EXPECT_EQ(m_writers.cacheCalls, 0);
     EXPECT_TRUE(m_writers.objCalls.empty());
+}
+
+TEST_F(FileDispatcherSaveTest, PlayRegionOutsideTheClothAnimationExportsNothing)
+{
+    TwoPieces();
+    const QString garment = Path(QStringLiteral("coat.pac"));
+    ASSERT_TRUE(m_frame.WritePacFile(garment));
+    m_editor.ClearAll();
+    ASSERT_TRUE(m_frame.LoadGarment(garment, false, false, false, false));
+    ClothController* cloth = Library::Instance().GetClothController();
+    ASSERT_NE(cloth, nullptr);
+    AnimationController& motion = Library::Instance().GetMotionController();
+    motion.AddAnimationInstance(std::make_unique<DeformableBodyAnimation>(QStringLiteral("Cloth"), cloth), 0.0f,
+                                true);
+    // The recorded cloth has no frame inside the play region.
+    motion.SetTimeRange(5.0f, 6.0f);
+    m_writers.sample = [cloth] { return new DeformableBodyAnimation(QStringLiteral("Sampled"), cloth); };
+    m_options.values.entireRegion = false;
+    for (const int code : {20, 21, 24, 25}) {
+        SCOPED_TRACE(code);
+        m_sink.Clear();
+        const QString path = Path(QStringLiteral("region-%1.out").arg(code));
+        EXPECT_TRUE(SaveAs(code, path));
+        EXPECT_TRUE(HasMessage(QStringLiteral("Invalid Play Region! Please reset the start and end time.")));
+        EXPECT_FALSE(QFileInfo::exists(path));
+    }
+    EXPECT_EQ(m_options.modes, (std::vector<int>{ImportExportOptions::kExportObjAnimation,
+                                                 ImportExportOptions::kExportMayaCache,
+                                                 ImportExportOptions::kExportPointCache,
+                                                 ImportExportOptions::kExportMddCache}));
+    EXPECT_EQ(m_writers.cacheCalls, 0);
+    EXPECT_TRUE(m_writers.objCalls.empty());
+    motion.Clear();
+    motion.Reset();
 }
 
 TEST_F(FileDispatcherSaveTest, MultiViewCaptureIsTwoThirdsOfThreeViewsWide)

@@ -27,6 +27,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <deque>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -172,7 +173,7 @@ public:
     DeformableBodyAnimation* SampleClothAnimation(const std::vector<DeformableBodyAnimation*>&, float,
                                                   float) override
     {
-        return nullptr;
+        return sample ? sample() : nullptr;
     }
     bool ExportObj(const QString& path, const std::vector<MatShape*>& shapes, DeformableBodyAnimation* animation,
                    uint64_t, uint64_t, const ImportExportOptions&) override
@@ -200,6 +201,7 @@ public:
     }
 
     bool writes = true;
+    std::function<DeformableBodyAnimation*()> sample;
     std::vector<ObjCall> objCalls;
     int cacheCalls = 0;
 };
