@@ -262,6 +262,17 @@ public:
     // replacing load only when it succeeded.
     bool LoadGarment(const QString& path, bool merge, bool loadPose, bool poseTypeFixed, bool reserved);
 
+    // ---- Pattern exchange files ----
+    // Bodies in GuiBase/MainFrameBaseExchange.cpp.
+    // Reads a DXF-AAMA (or, with isAmx, an AMX) pattern file into the 2D
+    // view's editor, replacing the garment and its cloth or adding to it.
+    // False without an editor or when the editor refused the file.
+    bool ImportDXF(const QString& path, bool merge, float scale, bool options, bool isAmx);
+    // Writes the editor's patterns as DXF-AAMA beside the path, then over
+    // it. False, with the path as it was, without an editor or a pattern or
+    // when the file could not be written.
+    bool ExportDXF(const QString& path, bool outlineOnSewLayer, bool sampleCubicCurves);
+
 private:
     QString m_userIdentity;
 };

@@ -1,0 +1,111 @@
+#include "FileDispatcher.h"
+
+#include "FileWindow.h"
+
+#include "Common/PathUtility.h"
+#include "Common/ProductInfo.h"
+#include "GuiBase/MainFrameBase.h"
+#include "GuiBase/View2DBase.h"
+#include "GuiBase/View3DBase.h"
+#include "Ingredient/Library.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace Tandrel;
+
+FileDispatcher::FileDispatcher(MainFrameBase& frame, FileDialogs& dialogs, FileOptionDialogs& optionDialogs,
+                               FileWindow& window, ClothExportWriters& writers)
+    : m_frame(frame), m_dialogs(dialogs), m_optionDialogs(optionDialogs), m_window(window), m_writers(writers)
+{
+}
+
+QString FileDispatcher::PathSettingsOrganisation()
+{
+    const QString name = ProductInfo::Instance().GetProductName();
+    // Before start-up fills the product record the folders still belong to
+    // the product, not to a nameless store shared with other programs.
+    return name.isEmpty() ? QStringLiteral("Tandrel Loom 3 Pro") : name;
+}
+
+bool FileDispatcher::CopyTextureFilesToFolder(const QString& folder, std::map<QString, QDateTime>& files)
+{
+    if (!QDir().mkpath(folder))
+        return false;
+    const QDir target(folder);
+    bool ok = true;
+    std::map<QString, QDateTime> copied;
+    for (const auto& [source, modified] : files) {
+        const QFileInfo from(source);
+        if (!from.isFile()) {
+            copied.emplace(source, modified);
+            continue;
+        }
+        const QString to = target.absoluteFilePath(from.fileName());
+        if (QFileInfo(to).canonicalFilePath() != from.canonicalFilePath()) {
+            // A copy that fails half way must not leave a damaged picture
+            // where a good one of that name was.
+            const QString aside = to + QStringLiteral(".part");
+            QFile::remove(aside);
+            if (!QFile::copy(source, aside)) {
+                ok = false;
+                copied.emplace(source, modified);
+                continue;
+            }
+            QFile::remove(to);
+            if (!QFile::rename(aside, to)) {
+                QFile::remove(aside);
+                ok = false;
+                copied.emplace(source, modified);
+                continue;
+            }
+        }
+        copied.emplace(QFileInfo(to).absoluteFilePath(), QFileInfo(to).lastModified());
+    }
+    files = std::move(copied);
+    return ok;
+}
+
+void FileDispatcher::SetDockTitlesForFile(int code, const QString& path)
+{
+    QString name;
+    GetFileName(path, name);
+    switch (code) {
+    case 0:
+    case 15:
+    case 16:
+    case 29:
+    case 38:
+    case 39:
+    case 40: m_window.SetPatternDockTitle(name); break;
+    case 4:
+    case 7:
+    case 12:
+    case 14: m_window.SetAvatarDockTitle(name); break;
+    case 27:
+        m_window.SetPatternDockTitle(name);
+        m_window.SetAvatarDockTitle(name);
+        break;
+    default: break;
+    }
+}
+
+void FileDispatcher::SetFrameDockTitlesForFile(int code, const QString& path)
+{
+    // A project holds its garment inside: no garment file is current after it.
+    if (code == 27)
+        Library::Instance().GetRecentFileInfo(Library::kRecentGarment).SetFile(QStringLiteral("NULL"));
+    SetDockTitlesForFile(code, path);
+}
+
+View3DBase* FileDispatcher::Scene()
+{
+    return m_frame.GetScene3D();
+}
+
+PatternEditor* FileDispatcher::Editor()
+{
+    View2DBase* view = m_frame.GetView2D();
+    return view != nullptr ? view->m_Editor : nullptr;
+}

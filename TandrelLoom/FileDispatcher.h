@@ -1,0 +1,194 @@
+#pragma once
+// The two ends of every open, import, save and export command of the main
+// window: the open dispatcher shows the open dialog (or takes a dropped
+// path), runs the reader of the file type inside a progress bracket and
+// remembers the folder; the save dispatcher asks for a writable path, runs
+// the writer of the type, remembers the folder and refreshes the titles and
+// the library browser. The main window owns one and forwards the core's
+// open and save operations to it; what only a window can give comes through
+// the four small interfaces it is built with.
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <map>
+
+class QSettings;
+class ClothExportWriters;
+class FileDialogs;
+class FileOptionDialogs;
+class FileWindow;
+struct ImportExportOptions;
+
+namespace Tandrel {
+class MainFrameBase;
+class PatternEditor;
+class View3DBase;
+}
+
+class FileDispatcher : public QObject {
+    Q_OBJECT
+
+public:
+    FileDispatcher(Tandrel::MainFrameBase& frame, FileDialogs& dialogs, FileOptionDialogs& optionDialogs,
+                   FileWindow& window, ClothExportWriters& writers);
+
+    // The settings group "Path" of the product's organisation, where every
+    // remembered folder lives.
+    static QString PathSettingsOrganisation();
+
+    // Copies every existing file of the set into the folder (made when
+    // missing) under its own name, written aside, and re-points the set to
+    // the copies. False when the folder cannot be made or a copy fails.
+    static bool CopyTextureFilesToFolder(const QString& folder, std::map<QString, QDateTime>& files);
+
+    // ---- Opening ----
+    // The menus: asks about the current garment for the garment-replacing
+    // codes, starts in the code's remembered folder and opens.
+    void OpenFileDialog(int code, bool merge);
+    // A file dropped on the 3D window; false when refused or missing.
+    bool OpenFile(const QString& path);
+    // The library browser's requests: open by path, add with merging.
+    void OpenBrowserFile(const QString& path);
+    void AddFile(int code, const QString& path);
+    // Shows the open dialog when path is empty and reads the file with the
+    // reader of the code. False only when refused before the dialog or when
+    // the dialog was cancelled; a reader's failure leaves the titles alone.
+    bool LoadFileByType(int code, bool merge, QSettings& pathSettings, QString& folder, const QString& filter,
+                        QString& path);
+    // "No Avatars." and false for the codes that need a loaded avatar.
+    bool CheckAvatarForType(int code);
+    // The pattern dock takes the file name for garment and pattern files,
+    // the avatar dock for body and model files, both for a project.
+    void SetDockTitlesForFile(int code, const QString& path);
+
+    // ---- Saving ----
+    // False when nothing could be done or the writer failed.
+    bool SaveFileDialog(int code, bool inPlace, const QString& defaultName);
+    // Writes the garment container with its picture; the code is not used.
+    bool SaveGarment(const QString& path, int code, bool keepStateNumber);
+    // 3 when unchanged; else the answer to the save question, with 2
+    // (cancel) also when the save it asked for failed.
+    int AskToSaveGarment();
+    bool IsModified();
+    // As SetDockTitlesForFile; a project save first forgets the garment file.
+    void SetFrameDockTitlesForFile(int code, const QString& path);
+
+    // ---- The window's state the dispatchers read ----
+    const QString& GetFileFilters() const { return m_fileFilters; }
+    void SetFileFilters(const QString& filters) { m_fileFilters = filters; }
+    bool IsFileOpenInProgress() const { return m_isFileOpenProgress; }
+    bool IsSkipTitleAfterLoad() const { return m_skipTitleAfterLoad; }
+    bool IsSkipTitleAfterSave() const { return m_skipTitleAfterSave; }
+    bool IsFileInfoChanged() const { return m_fileInfoChanged; }
+    // The file-information box sets it when its text was edited.
+    void SetFileInfoChanged(bool changed) { m_fileInfoChanged = changed; }
+
+public slots:
+    // ---- Open and import menu commands ----
+    void OnFileLoad();
+    void OnImport();
+    void OnLoadGarment();
+    void OnAddGarment();
+    void OnLoadTCO();
+    void OnLoadAvatar();
+    void OnAddAvatar();
+    void OnLoadPose();
+    void OnLoadEnvironment();
+    void OnLoadMorphTarget();
+    void OnLoadMotion();
+    void OnLoadAnimation();
+    void OnOpenProject();
+    void OnLoadCameraProjection();
+    void OnLoadCameraTransformation();
+    void OnImportOBJ();
+    void OnImportOBJGarment();
+    void OnImportSTL();
+    void OnImportCollada();
+    void OnImportMayaCache();
+    void OnImportPointCache();
+    void OnImportMayaMaxMDDCache();
+    void OnImportLightWaveMDDCache();
+    void OnImportGerber();
+    void OnImportLectra();
+    void OnImportOptitex();
+    void OnLoadBackgroundTexture();
+
+    // ---- Save and export menu commands ----
+    void OnFileSave();
+    void OnExport();
+    void OnSaveGSTP();
+    void OnFileSaveCloth();
+    void OnFileSaveover();
+    void OnFileSaveAllGarmentRelatedTextures();
+    void OnFileSavePACX();
+    void OnFileSaveTCO();
+    void OnFileSavePose();
+    void OnFileSaveAvatar();
+    void OnFileSaveMotion();
+    void OnFileSaveAnimation();
+    void OnFileSave3DScreen();
+    void OnFileSaveMultiViewCapture();
+    void OnFileSaveProject();
+    void OnFileSaveCameraProjection();
+    void OnFileSaveCameraTransformation();
+    void OnExportClothOBJ();
+    void OnExportOBJAnimation();
+    void OnExportMayaCache2009AndBelow();
+    void OnExportMayaCache2010AndAbove();
+    void OnExportPointCache();
+    void OnExportMayaMaxMDDCache();
+    void OnExportLightWaveMDDCache();
+    void OnExportDxf();
+
+private:
+    // Opening (FileDispatcherOpen.cpp).
+    // A drop checks that the file exists and drops the tools' state first;
+    // the library browser's request does neither.
+    bool OpenByPath(const QString& path, QString folder, bool fromDrop);
+    bool RunOpenBranch(int code, bool merge, QSettings& settings, const QString& folder, const QString& path);
+    bool OpenGarment(bool merge, const QString& folder, QString path, QSettings& settings);
+    bool RunImportOptions(int mode, ImportExportOptions& options);
+    bool LoadAvatarModel(const QString& path, const ImportExportOptions& options, bool add);
+    void ImportMorphTarget(const QString& path, const ImportExportOptions& options);
+    void LoadSceneProp(const QString& path, const ImportExportOptions& options);
+    void RefreshScene();
+    void RefreshAnimation();
+    void FinishOpenCommand();
+
+    // Saving (FileDispatcherSave.cpp).
+    QString AskForSavePath(int code, QString& folder, const QString& filter, const QString& defaultName,
+                           QString& selectedFilter, bool& existedBefore);
+    bool RunSaveBranch(int code, QString& path, QSettings& settings, const QString& folder,
+                       const QString& defaultName);
+    bool SaveGarmentByDialog(int code, QString& path, QSettings& settings, const QString& folder);
+    bool SaveInPlace(QSettings& settings, const QString& folder);
+    bool ExportClothAnimation(int code, const QString& path, QSettings& settings, const QString& folder);
+    bool ExportObj(const QString& path);
+    bool SaveFabric(const QString& path, const QString& folder, const QString& defaultName);
+    bool SaveTextureFolder(const QString& chosenFolder);
+    // The PACX writer of the current patterns.
+    bool WritePacxFile(const QString& path);
+    bool HasClothAnimation() const;
+    void ReloadLibraryBrowserFor(const QString& path);
+    void FinishSave(bool result, int code, const QString& path);
+
+    Tandrel::View3DBase* Scene();
+    Tandrel::PatternEditor* Editor();
+    void ShowNoWritePermission(QString& folder);
+
+    Tandrel::MainFrameBase& m_frame;
+    FileDialogs& m_dialogs;
+    FileOptionDialogs& m_optionDialogs;
+    FileWindow& m_window;
+    ClothExportWriters& m_writers;
+
+    QString m_fileFilters;
+    bool m_isFileOpenProgress = false;
+    // Set by the add-garment and add-avatar commands: the next successful
+    // load keeps the dock titles.
+    bool m_skipTitleAfterLoad = false;
+    // Set by the OBJ export of the cloth: the next successful save keeps the
+    // titles.
+    bool m_skipTitleAfterSave = false;
+    bool m_fileInfoChanged = false;
+};
