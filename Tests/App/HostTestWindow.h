@@ -15,7 +15,13 @@
 #include "View3DWidget.h"
 
 #include "GuiBase/MainFrameBase.h"
+#include "Cloth/ClothController.h"
+#include "Ingredient/ElementHandle.h"
 #include "Ingredient/Library.h"
+#include "PatternEditor/Pattern.h"
+#include "PatternEditor/PatternEditor.h"
+#include "PatternEditor/SeamLinePair.h"
+#include "Support/PatternWindowDriver.h"
 
 #include <QAction>
 #include <QApplication>
@@ -113,9 +119,14 @@ public:
         m_widget2D->GetGraphicsView()->setFixedSize(kSize2D, kSize2D);
         layout->addWidget(m_widget3D->GetGraphicsView());
         layout->addWidget(m_widget2D->GetGraphicsView());
+        // The usual view-control bindings (select left, menu right, pan
+        // middle), put back when the window goes.
+        m_bindings = std::make_unique<PatternWindowDriver>(*Scene2D()->GetEditor(), kSize2D, kSize2D, kSize2D / 2.0f);
     }
     ~HostTestWindow() override
     {
+        m_bindings.reset();
+        ReleaseDocument();
         Library& library = Library::Instance();
         library.SetCurrentMouseButtons(0);
         library.SetCurrentModifierKeys(0);
@@ -250,6 +261,50 @@ public:
     int ticks = 0;
 
 private:
+    static void DropCounts(Element* element)
+    {
+        while (element->GetReferCount() > 0)
+            element->MinusRefer();
+    }
+    // Takes what the test made out of the process-wide document: the
+    // editor's records, the cloth, every pattern and seam, the sketches.
+    void ReleaseDocument()
+    {
+        Library& library = Library::Instance();
+        PatternEditor& editor = *Scene2D()->GetEditor();
+        editor.StartOverOperation();
+        int sync = -1;
+        int saved = -1;
+        editor.RemoveNonAvatarRecords(sync, saved);
+        library.RemoveController(library.GetClothController());
+        library.DeleteAllSketchEditors();
+        std::vector<ElementHandle> seams;
+        for (SeamLinePair* pair : editor.GetSeamLinePairs())
+            seams.emplace_back(pair);
+        std::vector<ElementHandle> patterns;
+        for (Pattern* pattern : editor.GetPatterns())
+            patterns.emplace_back(pattern);
+        editor.GetPatterns().clear();
+        editor.GetSeamLinePairs().clear();
+        editor.GetSubLayers().clear();
+        for (const ElementHandle& handle : seams) {
+            if (auto* pair = static_cast<SeamLinePair*>(handle.Get())) {
+                DropCounts(pair);
+                std::erase(library.GetSeamLinePairs(), pair);
+                delete pair;
+            }
+        }
+        for (const ElementHandle& handle : patterns) {
+            if (auto* pattern = static_cast<Pattern*>(handle.Get())) {
+                DropCounts(pattern);
+                editor.RemoveChild(pattern);
+                std::erase(library.GetPatterns(), pattern);
+                delete pattern;
+            }
+        }
+        library.UnselectAll();
+    }
+
     static void InitializeLibraryOnce()
     {
         static std::once_flag once;
@@ -263,6 +318,7 @@ private:
 
     View3DWidget* m_widget3D = nullptr;
     View2DWidget* m_widget2D = nullptr;
+    std::unique_ptr<PatternWindowDriver> m_bindings;
     std::map<QString, QAction*> m_actions;
     std::map<QString, QMenu*> m_menus;
 };
