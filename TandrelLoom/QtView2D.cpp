@@ -147,6 +147,7 @@ void QtView2D::dropEvent(QGraphicsSceneDragDropEvent* event)
     } else if (event->mimeData() != nullptr && (event->mimeData()->hasUrls() || event->mimeData()->hasHtml())) {
         // A URL that is no local file, or another program's HTML: nothing
         // to open, and nothing accepted.
+        event->ignore();
         return;
     }
     if (m_MainFrame != nullptr)

@@ -527,8 +527,10 @@ void QtView3D::dropEvent(QGraphicsSceneDragDropEvent* event)
     if (drop.kind == ViewDropData::Kind::File) {
         const QString extension = drop.Extension();
         if (extension == QLatin1String("fab") || extension == QLatin1String("zfab")) {
-            if (onPrintTexture)
+            if (onPrintTexture) {
+                event->ignore();
                 return;
+            }
             if (pattern != nullptr && editor != nullptr) {
                 editor->LoadFabricFileToSelectedSiblings(pattern, drop.path);
                 RedrawBoth();
@@ -542,8 +544,10 @@ void QtView3D::dropEvent(QGraphicsSceneDragDropEvent* event)
             frame->OpenFile(drop.path);
         }
     } else if (drop.kind == ViewDropData::Kind::FabricIndex) {
-        if (onPrintTexture)
+        if (onPrintTexture) {
+            event->ignore();
             return;
+        }
         if (drop.fabricIndex < library.GetFabricCount() && pattern != nullptr && editor != nullptr) {
             editor->AssignFabricToSelectedSiblings(pattern, library.GetFabric(drop.fabricIndex));
             RedrawBoth();
@@ -551,6 +555,7 @@ void QtView3D::dropEvent(QGraphicsSceneDragDropEvent* event)
     } else if (event->mimeData() != nullptr && (event->mimeData()->hasUrls() || event->mimeData()->hasHtml())) {
         // A URL that is no local file, or another program's HTML: nothing
         // to open, and nothing accepted.
+        event->ignore();
         return;
     }
     if (frame != nullptr)
