@@ -94,7 +94,13 @@ TEST(IconPanel, ClothPanelOpensOnlyOverAGarment)
         EXPECT_EQ(grow->easingCurve().type(), QEasingCurve::OutBounce);
         EXPECT_EQ(icon->GetScaleAnimation()->duration(), 600);
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return icons.back()->pos() == QPointF(x, 0.0); }, 5000));
+    // At its end the animation has put the icon in its place, at full size.
+    QPropertyAnimation* last = icons.back()->GetPosAnimation();
+    EXPECT_EQ(last->state(), QAbstractAnimation::Running);
+    last->setCurrentTime(last->duration());
+    icons.back()->GetScaleAnimation()->setCurrentTime(600);
+    EXPECT_EQ(icons.back()->pos(), QPointF(x, 0.0));
+    EXPECT_EQ(icons.back()->transform().m11(), 1.0);
 
     Move(view, QPoint(600, 400));
     EXPECT_FALSE(panel->IsOpen());
