@@ -1,0 +1,35 @@
+#pragma once
+// The values the window hosts ask the user for: sizes of new shapes, split
+// lengths, scales, memo texts and image files. The main window answers with
+// its dialogs; tests script the answers. Every answer of this base declines
+// and leaves its arguments as they were.
+#include <QString>
+
+class QWidget;
+
+class HostPrompts {
+public:
+    HostPrompts() = default;
+    HostPrompts(const HostPrompts&) = delete;
+    HostPrompts& operator=(const HostPrompts&) = delete;
+    virtual ~HostPrompts();
+
+    // Width and height of a new rectangle or print texture, offered at the
+    // values given; an empty title is the plain rectangle dialog.
+    virtual bool AskRectangleSize(QWidget* parent, const QString& title, float& width, float& height);
+    // The four extents of a new dart from its centre.
+    virtual bool AskDartSize(QWidget* parent, float& up, float& left, float& down, float& right);
+    // The diameter of a new circle, offered at the value given.
+    virtual bool AskCircleDiameter(QWidget* parent, float& diameter);
+    // The lengths of a line either side of the split point.
+    virtual bool AskLineLengths(QWidget* parent, float& before, float& after);
+    // Horizontal and vertical scale in percent.
+    virtual bool AskScalePercent(QWidget* parent, bool texture, float& xPercent, float& yPercent);
+    // The distance a dragged selection or a seam should end at.
+    virtual bool AskDistance(QWidget* parent, float length, float& distance, int mode, bool shiftHeld);
+    // The text of a new memo.
+    virtual bool AskMemoText(QString& text);
+    // An existing image file; empty when cancelled.
+    virtual QString AskOpenImageFile(QWidget* parent, const QString& caption, const QString& folder,
+                                     const QString& filter);
+};

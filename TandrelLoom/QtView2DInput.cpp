@@ -1,0 +1,439 @@
+#include "QtView2D.h"
+
+#include "HostPrompts.h"
+#include "HostWindow.h"
+
+#include "Cloth/ClothController.h"
+#include "Common/KeyBinding.h"
+#include "GuiBase/MainFrameBase.h"
+#include "Ingredient/Library.h"
+#include "Ingredient/Texture.h"
+#include "Ingredient/mat3.h"
+#include "Ingredient/ViewControlSettings.h"
+#include "PatternEditor/ElementSelectionState.h"
+#include "PatternEditor/MakeCirclePoints.h"
+#include "PatternEditor/Pattern.h"
+#include "PatternEditor/PatternEditor.h"
+#include "PatternEditor/SelectionStatesEqual.h"
+#include "PatternEditor/UnReSelection.h"
+
+#include <QGraphicsSceneMouseEvent>
+#include <QGraphicsSceneWheelEvent>
+#include <QKeyEvent>
+
+#include <cmath>
+
+using namespace Tandrel;
+
+namespace {
+
+constexpr int kSpaceKey = 32;
+constexpr int kSpaceBit = 0x20;
+
+int ButtonBits(Qt::MouseButtons buttons)
+{
+    int bits = 0;
+    if (buttons & Qt::LeftButton)
+        bits |= ViewControlSettings::kLeftButton;
+    if (buttons & Qt::RightButton)
+        bits |= ViewControlSettings::kRightButton;
+    if (buttons & Qt::MiddleButton)
+        bits |= ViewControlSettings::kMiddleButton;
+    return bits;
+}
+
+int ModifierBits(Qt::KeyboardModifiers modifiers)
+{
+    int bits = 0;
+    if (modifiers & Qt::ControlModifier)
+        bits |= ViewControlSettings::kCtrlMask;
+    if (modifiers & Qt::ShiftModifier)
+        bits |= ViewControlSettings::kShiftMask;
+    if (modifiers & Qt::AltModifier)
+        bits |= ViewControlSettings::kAltMask;
+    return bits;
+}
+
+bool SpaceHeld()
+{
+    const auto& keys = Library::Instance().GetHeldKeys();
+    const auto found = keys.find(kSpaceKey);
+    return found != keys.end() && found->second;
+}
+
+vec2 ToVec(const QPointF& point)
+{
+    return vec2(static_cast<float>(point.x()), static_cast<float>(point.y()));
+}
+
+bool IsShapeTool(int mode)
+{
+    return mode == PatternEditor::ModeCreateRectangle || mode == PatternEditor::ModeCreateDart ||
+           mode == PatternEditor::ModeCreateInnerRectangle || mode == PatternEditor::ModeCreateCircle ||
+           mode == PatternEditor::ModeCreateInnerCircle;
+}
+
+}  // namespace
+
+void QtView2D::RecordState(int buttons, Qt::KeyboardModifiers modifiers)
+{
+    Library& library = Library::Instance();
+    library.SetCurrentMouseButtons(buttons);
+    library.SetCurrentModifierKeys(ModifierBits(modifiers) | (SpaceHeld() ? kSpaceBit : 0));
+}
+
+QWidget* QtView2D::DialogParent() const
+{
+    if (m_window == nullptr)
+        return nullptr;
+    QWidget* dock = m_window->GetPatternDock();
+    return dock != nullptr ? dock : m_window->GetDialogParent();
+}
+
+void QtView2D::StopTimer()
+{
+    if (m_MainFrame != nullptr)
+        m_MainFrame->StopViewTimer();
+}
+
+void QtView2D::StartTimer()
+{
+    if (m_MainFrame != nullptr)
+        m_MainFrame->StartViewTimer();
+}
+
+void QtView2D::mousePressEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (m_MainFrame != nullptr)
+        m_MainFrame->FocusView2D();
+    QGraphicsScene::mousePressEvent(event);
+    if (event->isAccepted() || m_Editor == nullptr)
+        return;
+    event->accept();
+    m_heldButtons = ButtonBits(event->buttons());
+    RecordState(ButtonBits(event->button()), event->modifiers());
+    m_pressButtons = Library::Instance().GetCurrentMouseButtons();
+    const QPointF scenePos = event->scenePos();
+    vec2 world = ToWorld(scenePos, true);
+    const auto viewY = static_cast<int32_t>(m_viewHeight - scenePos.y());
+    m_Editor->OnMousePress(viewY, world, m_cursorKind, false, ToVec(event->screenPos()));
+    PressAfterEditor(event->button(), world);
+    UpdateCursor();
+    RedrawBoth();
+}
+
+void QtView2D::PressAfterEditor(Qt::MouseButton button, const vec2& world)
+{
+    PatternEditor* editor = m_Editor;
+    const int mode = editor->GetEditMode();
+    HostPrompts* prompts = m_window != nullptr ? &m_window->GetPrompts() : nullptr;
+    if (mode == PatternEditor::ModeInsertMemo && button == Qt::LeftButton) {
+        Shape2D* shape = dynamic_cast<Shape2D*>(
+            editor->Pick(world, editor->m_Camera.PixelsToWorldLength(4), false, 20, &editor->m_Camera));
+        if (shape == nullptr)
+            return;
+        StopTimer();
+        QString text;
+        if (prompts != nullptr && prompts->AskMemoText(text)) {
+            mat3 inverse;
+            shape->GetInverseWorldMatrix(inverse);
+            editor->AddMemo(shape, text, inverse.TransformPoint2D(world));
+        }
+        StartTimer();
+    } else if (mode == PatternEditor::ModeInsertPrintTexture && button == Qt::LeftButton) {
+        Shape2D* shape = dynamic_cast<Shape2D*>(
+            editor->Pick(world, editor->m_Camera.PixelsToWorldLength(4), false, 21, &editor->m_Camera));
+        if (shape == nullptr)
+            return;
+        StopTimer();
+        float width = 0.0f;
+        float height = 0.0f;
+        bool loaded = false;
+        {
+            const Texture texture(editor->m_PrintTextureImagePath, QString(), 61, 19);
+            const vec2 size = texture.GetSizeMm();
+            width = size.x;
+            height = size.y;
+            loaded = width > 0.0f && height > 0.0f;
+        }
+        if (loaded && prompts != nullptr &&
+            prompts->AskRectangleSize(DialogParent(), tr("Create Print Texture"), width, height) &&
+            editor->CreatePrintTexture(shape, editor->m_PrintTextureImagePath, width, height, vec2(), false, 0) &&
+            m_MainFrame != nullptr)
+            m_MainFrame->ShowProperties(shape);
+        StartTimer();
+        editor->SetEditMode(PatternEditor::ModeEditPattern);
+        if (m_MainFrame != nullptr)
+            m_MainFrame->CheckPatternToolAction(PatternEditor::ModeEditPattern);
+    }
+}
+
+void QtView2D::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
+{
+    QGraphicsScene::mouseDoubleClickEvent(event);
+    if (event->isAccepted() || m_Editor == nullptr)
+        return;
+    event->accept();
+    m_heldButtons = ButtonBits(event->buttons());
+    RecordState(ButtonBits(event->button()), event->modifiers());
+    m_pressButtons = Library::Instance().GetCurrentMouseButtons();
+    const QPointF scenePos = event->scenePos();
+    vec2 world = ToWorld(scenePos, true);
+    m_Editor->OnMousePress(static_cast<int32_t>(m_viewHeight - scenePos.y()), world, m_cursorKind, true,
+                           ToVec(event->screenPos()));
+    UpdateCursor();
+    RedrawBoth();
+}
+
+void QtView2D::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
+{
+    QGraphicsScene::mouseMoveEvent(event);
+    if (event->isAccepted() || m_Editor == nullptr)
+        return;
+    event->accept();
+    const QPointF position = event->scenePos();
+    if (std::abs(position.x() - m_lastMovePos.x()) <= 1e-12 && std::abs(position.y() - m_lastMovePos.y()) <= 1e-12)
+        return;
+    const QPointF last = m_lastMovePos.x() < -1.0e29 ? position : m_lastMovePos;
+    m_lastMovePos = position;
+    m_heldButtons = ButtonBits(event->buttons());
+    RecordState(m_heldButtons, event->modifiers());
+    const vec2 world = ToWorld(position, false);
+    const vec2 delta = world - ToWorld(last, false);
+    if (m_Editor->OnMouseMove(static_cast<int32_t>(m_viewHeight - position.y()), world, delta, m_heldButtons != 0,
+                              m_cursorKind))
+        RequestRedraw();
+    UpdateCursor();
+}
+
+bool QtView2D::FinishDrawnShape(int mode)
+{
+    PatternEditor* editor = m_Editor;
+    if (!IsShapeTool(mode) || editor->m_DrawnPoints.empty())
+        return true;
+    const vec2 centre = editor->m_PressPos;
+    const vec2 d = editor->m_MousePos - centre;
+    const bool click = std::abs(d.x) <= 1.0f || std::abs(d.y) <= 1.0f;
+    std::vector<vec2> points = editor->m_DrawnPoints;
+    std::vector<int32_t> kinds = editor->m_DrawnPointKinds;
+    HostPrompts* prompts = m_window != nullptr ? &m_window->GetPrompts() : nullptr;
+    bool accepted = true;
+    const auto ask = [this, &accepted](const auto& prompt) {
+        StopTimer();
+        accepted = prompt();
+        StartTimer();
+    };
+    if (mode == PatternEditor::ModeCreateRectangle || mode == PatternEditor::ModeCreateInnerRectangle) {
+        if (click) {
+            float width = mode == PatternEditor::ModeCreateRectangle ? 500.0f : 100.0f;
+            float height = width;
+            ask([&] { return prompts != nullptr && prompts->AskRectangleSize(DialogParent(), QString(), width, height); });
+            points = {vec2(centre.x - width / 2, centre.y - height / 2), vec2(centre.x + width / 2, centre.y - height / 2),
+                      vec2(centre.x + width / 2, centre.y + height / 2), vec2(centre.x - width / 2, centre.y + height / 2)};
+            kinds.assign(points.size(), 0);
+        }
+    } else if (mode == PatternEditor::ModeCreateDart) {
+        if (click) {
+            float up = 0.0f;
+            float left = 0.0f;
+            float down = 0.0f;
+            float right = 0.0f;
+            ask([&] { return prompts != nullptr && prompts->AskDartSize(DialogParent(), up, left, down, right); });
+            points = {vec2(centre.x, centre.y + up), vec2(centre.x - left, centre.y), vec2(centre.x, centre.y - down),
+                      vec2(centre.x + right, centre.y)};
+            kinds.assign(points.size(), 0);
+        }
+    } else {
+        const float length = std::sqrt(d.x * d.x + d.y * d.y);
+        float radius = length;
+        if (length <= 2.0f) {
+            float diameter = mode == PatternEditor::ModeCreateCircle ? 20.0f : 5.0f;
+            ask([&] { return prompts != nullptr && prompts->AskCircleDiameter(DialogParent(), diameter); });
+            radius = diameter / 2.0f;
+        }
+        points.clear();
+        kinds.clear();
+        MakeCirclePoints(centre, radius, points, kinds);
+    }
+    if (!accepted) {
+        editor->StartOverOperation();
+        RedrawBoth();
+        return false;
+    }
+    if (mode == PatternEditor::ModeCreateRectangle || mode == PatternEditor::ModeCreateCircle) {
+        editor->CreateDrawnPattern(points, kinds);
+    } else {
+        const vec2 anchor = mode == PatternEditor::ModeCreateInnerCircle ? editor->m_DrawnPoints.front() : points.front();
+        editor->CreateDrawnInnerShape(anchor, points, kinds, mode == PatternEditor::ModeCreateDart);
+    }
+    editor->StartOverOperation();
+    return true;
+}
+
+void QtView2D::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
+{
+    QGraphicsScene::mouseReleaseEvent(event);
+    if (event->isAccepted() || m_Editor == nullptr)
+        return;
+    event->accept();
+    m_heldButtons = ButtonBits(event->buttons());
+    const vec2 world = ToWorld(event->scenePos(), true);
+    const int mode = m_Editor->GetEditMode();
+    const int32_t code = m_Editor->OnMouseRelease(world);
+    if (!FinishDrawnShape(mode))
+        return;
+    if (IsShapeTool(mode))
+        RedrawBoth();
+    Library& library = Library::Instance();
+    if (code != 0) {
+        UpdateCursor();
+        // A release that ends another combination of buttons than the
+        // press opens nothing.
+        if (MatchPopupMenuBinding() && (ButtonBits(event->buttons()) | library.GetCurrentMouseButtons()) == m_pressButtons)
+            OpenContextMenu(code, event->screenPos(), world);
+    }
+    // Clearing, not flipping: a press of another button in between has
+    // already rewritten the record, and a flip would put this one back.
+    library.SetCurrentMouseButtons(library.GetCurrentMouseButtons() & ~ButtonBits(event->button()));
+    int keys = library.GetCurrentModifierKeys() & ~ModifierBits(event->modifiers());
+    if (SpaceHeld())
+        keys &= ~kSpaceBit;
+    library.SetCurrentModifierKeys(keys);
+}
+
+void QtView2D::OpenContextMenu(int code, const QPointF& screenPos, vec2 world)
+{
+    if (m_MainFrame == nullptr)
+        return;
+    const int x = static_cast<int>(screenPos.x());
+    const int y = static_cast<int>(screenPos.y());
+    switch (code) {
+    case 1:
+        m_MainFrame->PopupView2DMenu(x, y);
+        break;
+    case 16:
+        m_MainFrame->PopupView2DPatternMenu(x, y, &world);
+        break;
+    case 18:
+        m_MainFrame->PopupPointMenu(x, y);
+        break;
+    case 19:
+        m_MainFrame->PopupLineMenu(x, y);
+        break;
+    case 20:
+        m_MainFrame->PopupView2DSeamMenu(x, y);
+        break;
+    case 26:
+        m_MainFrame->PopupConnectedSeamsMenu(x, y);
+        break;
+    case 27:
+        m_MainFrame->PopupStitchesMenu(x, y);
+        break;
+    case 28:
+        m_MainFrame->PopupStitchMenu(x, y);
+        break;
+    case 30:
+        m_MainFrame->PopupTraceMenu(x, y);
+        break;
+    default:
+        break;
+    }
+}
+
+void QtView2D::wheelEvent(QGraphicsSceneWheelEvent* event)
+{
+    QGraphicsScene::wheelEvent(event);
+    if (event->isAccepted())
+        return;
+    event->accept();
+    Library& library = Library::Instance();
+    library.SetCurrentModifierKeys(ModifierBits(event->modifiers()) | (SpaceHeld() ? kSpaceBit : 0));
+    const QPointF position = event->scenePos();
+    m_Editor->ZoomAtPointer(event->delta(), vec2(static_cast<float>(position.x()),
+                                                 static_cast<float>(m_viewHeight - position.y())));
+    m_cursorKind = 2;
+    RequestRedraw();
+    UpdateCursor();
+}
+
+void QtView2D::SelectAllWithUndo()
+{
+    Library& library = Library::Instance();
+    std::vector<ElementSelectionState> before;
+    library.CollectSelectionStates(before);
+    library.UnselectAll();
+    for (Pattern* pattern : m_Editor->CollectPatterns())
+        pattern->Select();
+    std::vector<ElementSelectionState> after;
+    library.CollectSelectionStates(after);
+    if (!SelectionStatesEqual(before, after))
+        m_Editor->PushUndo(new UnReSelection(m_Editor, std::move(before), std::move(after)));
+}
+
+void QtView2D::keyPressEvent(QKeyEvent* event)
+{
+    QGraphicsScene::keyPressEvent(event);
+    if (event->isAccepted())
+        return;
+    Library& library = Library::Instance();
+    library.SetCurrentModifierKeys(ModifierBits(event->modifiers()) | (SpaceHeld() ? kSpaceBit : 0));
+    const int key = event->key();
+    const Qt::KeyboardModifiers modifiers =
+        event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    const Qt::KeyboardModifiers all = Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier;
+    if (key == Qt::Key_A && modifiers == Qt::ControlModifier) {
+        event->accept();
+        // Not while a drag or a drawing is under way.
+        if (!m_Editor->IsDragInProgress() && m_Editor->m_DrawnPoints.empty()) {
+            SelectAllWithUndo();
+            RedrawBoth();
+        }
+    } else if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
+        event->accept();
+        OnDeletePattern();
+    } else if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right ||
+               key == Qt::Key_Control || key == Qt::Key_Shift || key == Qt::Key_Y || key == Qt::Key_Return ||
+               key == Qt::Key_Enter) {
+        event->accept();
+        m_Editor->OnKeyPress(key);
+        RequestRedraw();
+    } else if (key == Qt::Key_Escape) {
+        event->accept();
+        m_Editor->CancelOperation();
+        RequestRedraw();
+    } else if (key == Qt::Key_Q) {
+        event->accept();
+        if (ClothController* cloth = library.GetClothController()) {
+            ClothController::VertexRefSet vertices;
+            cloth->CollectSelectedVertices(vertices, false);
+            cloth->ClearSelection();
+            cloth->CreatePins(vertices, true);
+        }
+        RedrawBoth();
+    } else if (key == Qt::Key_F1) {
+        event->accept();
+        library.SetCurrentMouseButtons(ViewControlSettings::kRightButton);
+    } else if ((key == Qt::Key_D || key == Qt::Key_T) && modifiers == all) {
+        event->accept();
+    }
+    UpdateCursor();
+}
+
+void QtView2D::keyReleaseEvent(QKeyEvent* event)
+{
+    Library& library = Library::Instance();
+    library.SetCurrentModifierKeys(ModifierBits(event->modifiers()) | (SpaceHeld() ? kSpaceBit : 0));
+    const int key = event->key();
+    if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right ||
+        key == Qt::Key_Control || key == Qt::Key_Shift) {
+        event->accept();
+        m_Editor->OnKeyRelease(key);
+        RequestRedraw();
+    } else if (key == Qt::Key_Q) {
+        event->accept();
+        RequestRedraw();
+    } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        event->accept();
+    }
+    UpdateCursor();
+}

@@ -1,0 +1,324 @@
+#include "QtView3D.h"
+
+#include "HostWindow.h"
+#include "View3DWidget.h"
+#include "ViewCursor.h"
+#include "TRGraphicsItem/BaseIcon.h"
+#include "TRGraphicsItem/CheckIconPanel.h"
+#include "TRGraphicsItem/GroupIconPanel.h"
+
+#include "Common/PathUtility.h"
+#include "GuiBase/MainFrameBase.h"
+#include "GuiBase/View2DBase.h"
+#include "Ingredient/Action/AvatarWindowAction.h"
+#include "Ingredient/Action/AvatarWindowPickingBase.h"
+#include "Ingredient/ElementRegistry.h"
+#include "Ingredient/Library.h"
+#include "PatternEditor/Pattern.h"
+
+#include <QAction>
+#include <QImage>
+#include <QPainter>
+#include <QSaveFile>
+#include <QTemporaryFile>
+#include <QTimer>
+#include <QWidget>
+
+using namespace Tandrel;
+
+QtView3D::QtView3D(HostWindow* window, View3DWidget* viewWidget, bool useShader, bool viewShadow)
+    : QGraphicsScene(nullptr), m_viewWidget(viewWidget), m_useShader(useShader), m_viewShadow(viewShadow)
+{
+    MainFrameBase* frame = window != nullptr ? window->GetMainFrame() : nullptr;
+    SetMainFrame(frame);
+    Library::Instance().SetMainFrame(frame);
+    m_window = window;
+}
+
+QtView3D::~QtView3D()
+{
+    Library& library = Library::Instance();
+    library.DeleteAllSketchEditors();
+    if (m_frameTimer != nullptr)
+        m_frameTimer->stop();
+    // The panels are items of this scene and go with it.
+    if (library.GetMainFrame() == GetMainFrame() && GetMainFrame() != nullptr)
+        library.SetMainFrame(nullptr);
+}
+
+void QtView3D::CreateTimer()
+{
+    if (m_frameTimer == nullptr) {
+        m_frameTimer = new QTimer(this);
+        m_frameTimer->setInterval(kFrameInterval);
+        connect(m_frameTimer, &QTimer::timeout, this, &QtView3D::OnTimer);
+    }
+    SetTimerActive(true);
+}
+
+void QtView3D::SetTimerActive(bool active)
+{
+    if (m_frameTimer == nullptr)
+        return;
+    if (active)
+        m_frameTimer->start();
+    else
+        m_frameTimer->stop();
+}
+
+bool QtView3D::IsTimerActive() const
+{
+    return m_frameTimer != nullptr && m_frameTimer->timerId() >= 0;
+}
+
+void QtView3D::OnTimer()
+{
+    OnTimerTick();
+}
+
+void QtView3D::RequestRedraw()
+{
+    // Qt merges the requests of a pass into one paint.
+    update(QRectF());
+}
+
+QWidget* QtView3D::GetViewWidget() const
+{
+    return m_viewWidget;
+}
+
+void QtView3D::MakeViewContextCurrent()
+{
+    if (m_viewWidget != nullptr)
+        m_viewWidget->makeCurrent();
+}
+
+void QtView3D::UpdateCursor()
+{
+    QWidget* widget = m_window != nullptr ? m_window->GetView3DWidget() : nullptr;
+    if (widget == nullptr)
+        return;
+    widget->setCursor(ViewCursor::For3DKind(GetCursorState()).MakeCursor());
+}
+
+void QtView3D::drawBackground(QPainter* painter, const QRectF&)
+{
+    m_viewportWidth = painter->device()->width();
+    m_viewportHeight = painter->device()->height();
+    painter->beginNativePainting();
+    if (!m_glInitialized) {
+        m_glInitialized = true;
+        InitializeGL(m_useShader, m_viewShadow);
+    }
+    Render(static_cast<float>(m_viewportWidth), static_cast<float>(m_viewportHeight));
+    if (m_dumpRequested)
+        WriteFrameDump();
+    painter->endNativePainting();
+    ++m_paintCount;
+    if (!m_showWindowSize)
+        return;
+    painter->setPen(QColor(255, 0, 0, 255));
+    const int width = m_viewportWidth;
+    const int height = m_viewportHeight;
+    painter->drawText(QRect(width / 2, height - 20, 40, 20), Qt::AlignHCenter | Qt::AlignVCenter,
+                      QStringLiteral("%1").arg(width, 0, 10, QLatin1Char(' ')));
+    painter->drawText(QRect(width - 40, height / 2, 40, 20), Qt::AlignHCenter | Qt::AlignVCenter,
+                      QStringLiteral("%1").arg(height, 0, 10, QLatin1Char(' ')));
+}
+
+void QtView3D::DumpNextFrame()
+{
+    m_dumpRequested = true;
+    update(QRectF());
+}
+
+void QtView3D::WriteFrameDump()
+{
+    // A fresh file in the program's own temporary folder for every dump:
+    // never a fixed name in the working folder, which would overwrite
+    // whatever the user keeps there.
+    m_dumpRequested = false;
+    const QString folder = GetTempFolderPath();
+    if (folder.isEmpty() || m_viewportWidth <= 0 || m_viewportHeight <= 0)
+        return;
+    QImage image(m_viewportWidth, m_viewportHeight, QImage::Format_RGBA8888);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, m_viewportWidth, m_viewportHeight, GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
+    QTemporaryFile file(folder + QStringLiteral("frame-XXXXXX.png"));
+    file.setAutoRemove(false);
+    // GL rows run bottom-up.
+    if (!file.open() || !image.mirrored(false, true).save(&file, "PNG")) {
+        file.setAutoRemove(true);
+        return;
+    }
+    m_lastDumpPath = file.fileName();
+}
+
+// --- icon panels ---
+
+CheckIconPanel* QtView3D::CreateCheckIconPanel(QGraphicsScene* scene, const QList<QAction*>& actions,
+                                               const QPointF& position, int kind)
+{
+    auto* panel = new CheckIconPanel(scene, kind);
+    panel->SetVertical(false);
+    panel->MoveBy(position);
+    scene->addItem(panel);
+    for (QAction* action : actions) {
+        if (action == nullptr)
+            continue;
+        auto* icon = new BaseIcon(panel, action);
+        icon->CreatePosAnimation();
+        icon->CreateRotationAnimation();
+        icon->CreateScaleAnimation();
+        panel->AddIcon(icon);
+        if (!panel->GetIcons().contains(icon)) {
+            // An action without a picture gives no icon.
+            delete icon;
+            continue;
+        }
+        if (icon->scene() != scene)
+            scene->addItem(icon);
+    }
+    const QList<BaseIcon*> icons = panel->GetIcons();
+    if (!icons.isEmpty()) {
+        icons.front()->SetHead(true);
+        icons.front()->setZValue(2.0);
+    }
+    panel->ShowOpen(false);
+    // The tick's refresh starts from the state the panel was built in.
+    panel->KeepInStep();
+    return panel;
+}
+
+GroupIconPanel* QtView3D::CreateGroupIconPanel(QGraphicsScene* scene, QWidget* widget, const QPointF& position,
+                                               int kind)
+{
+    if (widget == nullptr)
+        return nullptr;
+    auto* panel = new GroupIconPanel(scene, kind);
+    panel->SetVertical(false);
+    panel->MoveBy(position);
+    scene->addItem(panel);
+    panel->BuildBackground(scene);
+    for (QAction* action : widget->actions()) {
+        if (action == nullptr)
+            continue;
+        auto* icon = new BaseIcon(panel, action);
+        icon->CreatePosAnimation();
+        icon->CreateRotationAnimation();
+        panel->AddIcon(icon);
+        if (!panel->GetIcons().contains(icon)) {
+            delete icon;
+            continue;
+        }
+        if (icon->scene() != scene)
+            scene->addItem(icon);
+    }
+    panel->UpdateCheckedIcon();
+    panel->SwapHeadIcons();
+    panel->ShowOpen(false);
+    panel->ReorderIcons();
+    panel->KeepInStep();
+    return panel;
+}
+
+void QtView3D::SetIconPanels(CheckIconPanel* clothCheck, CheckIconPanel* avatarCheck, GroupIconPanel* clothGroup,
+                             GroupIconPanel* avatarGroup)
+{
+    m_clothCheckPanel = clothCheck;
+    m_avatarCheckPanel = avatarCheck;
+    m_clothGroupPanel = clothGroup;
+    m_avatarGroupPanel = avatarGroup;
+}
+
+// --- helpers ---
+
+QAction* QtView3D::Action(const char* name) const
+{
+    return m_window != nullptr ? m_window->FindAction(QString::fromLatin1(name)) : nullptr;
+}
+
+bool QtView3D::IsChecked(const char* name) const
+{
+    const QAction* action = Action(name);
+    return action != nullptr && action->isChecked();
+}
+
+void QtView3D::SetChecked(const char* name, bool checked) const
+{
+    if (QAction* action = Action(name))
+        action->setChecked(checked);
+}
+
+void QtView3D::Redraw2D()
+{
+    MainFrameBase* frame = GetMainFrame();
+    if (View2DBase* view = frame != nullptr ? frame->GetView2D() : nullptr)
+        view->RequestRedraw();
+}
+
+void QtView3D::RedrawBoth()
+{
+    RequestRedraw();
+    Redraw2D();
+}
+
+PatternEditor* QtView3D::ViewPatternEditor() const
+{
+    MainFrameBase* frame = GetMainFrame();
+    View2DBase* view = frame != nullptr ? frame->GetView2D() : nullptr;
+    return view != nullptr ? view->m_Editor : nullptr;
+}
+
+Pattern* QtView3D::PickedPattern() const
+{
+    const auto* picking = dynamic_cast<const AvatarWindowPickingBase*>(GetCurrentAction());
+    if (picking == nullptr)
+        return nullptr;
+    return dynamic_cast<Pattern*>(ElementRegistry::Lookup(picking->GetPickedElementId()));
+}
+
+std::vector<Pattern*> QtView3D::AffectedPatterns(Pattern* picked) const
+{
+    std::vector<Pattern*> patterns;
+    if (picked == nullptr)
+        return patterns;
+    std::vector<Element*> elements;
+    picked->CollectSelectedForRemoval(elements);
+    if (std::find(elements.begin(), elements.end(), picked) == elements.end())
+        elements.insert(elements.begin(), picked);
+    for (Element* element : elements) {
+        if (auto* pattern = dynamic_cast<Pattern*>(element))
+            patterns.push_back(pattern);
+    }
+    return patterns;
+}
+
+QWidget* QtView3D::DialogParent() const
+{
+    return m_window != nullptr ? m_window->GetDialogParent() : nullptr;
+}
+
+bool QtView3D::PickedPatternIsFlat() const
+{
+    const Pattern* pattern = PickedPattern();
+    return pattern == nullptr || pattern->GetArrangementType() != 1;
+}
+
+bool QtView3D::PickedPatternIsActive() const
+{
+    const Pattern* pattern = PickedPattern();
+    return pattern != nullptr && pattern->IsActive();
+}
+
+bool QtView3D::PickedPatternIsFrozen() const
+{
+    const Pattern* pattern = PickedPattern();
+    return pattern != nullptr && pattern->IsFrozen();
+}
+
+bool QtView3D::PickedPatternIsStrengthened() const
+{
+    const Pattern* pattern = PickedPattern();
+    return pattern != nullptr && pattern->IsStrengthened();
+}

@@ -1,0 +1,273 @@
+#pragma once
+
+#include <GL/glew.h>
+
+#include "GuiBase/View3DBase.h"
+#include "Ingredient/vec3.h"
+
+#include <QGraphicsScene>
+#include <QList>
+#include <QPointF>
+#include <QString>
+
+class CheckIconPanel;
+class GroupIconPanel;
+class HostWindow;
+class QAction;
+class QTimer;
+class View3DWidget;
+
+namespace Tandrel {
+class Element;
+class Pattern;
+}  // namespace Tandrel
+
+// The 3D window as a Qt graphics scene: it paints the core's 3D scene as its
+// background, owns the 15 ms timer that drives the program, turns Qt input
+// and drops into tool calls, runs the 3D window's commands and carries the
+// icon panels as items.
+class QtView3D : public QGraphicsScene, public Tandrel::View3DBase {
+    Q_OBJECT
+public:
+    static constexpr int kFrameInterval = 15;
+
+    QtView3D(HostWindow* window, View3DWidget* viewWidget, bool useShader, bool viewShadow);
+    ~QtView3D() override;
+
+    // --- the host's side of the core view ---
+    void UpdateCursor() override;
+    void SetTimerActive(bool active) override;
+    virtual void CreateTimer();
+    bool IsTimerActive() const override;
+    void RequestRedraw() override;
+    virtual QWidget* GetViewWidget() const;
+    void MakeViewContextCurrent() override;
+
+    // The GL set-up runs on the first paint: a QOpenGLWidget has no context
+    // before it shows.
+    bool IsGLInitialized() const { return m_glInitialized; }
+    int GetViewportWidth() const { return m_viewportWidth; }
+    int GetViewportHeight() const { return m_viewportHeight; }
+    // Paints so far; the tests and the benchmark count frames with it.
+    int GetPaintCount() const { return m_paintCount; }
+    bool IsShowWindowSize() const { return m_showWindowSize; }
+    QTimer* GetFrameTimer() const { return m_frameTimer; }
+    // Where the last F1 dump went; empty before one.
+    const QString& GetLastDumpPath() const { return m_lastDumpPath; }
+
+    // --- icon panels ---
+    static CheckIconPanel* CreateCheckIconPanel(QGraphicsScene* scene, const QList<QAction*>& actions,
+                                                const QPointF& position, int kind);
+    static GroupIconPanel* CreateGroupIconPanel(QGraphicsScene* scene, QWidget* widget, const QPointF& position,
+                                                int kind);
+    CheckIconPanel* GetClothCheckPanel() const { return m_clothCheckPanel; }
+    CheckIconPanel* GetAvatarCheckPanel() const { return m_avatarCheckPanel; }
+    GroupIconPanel* GetClothGroupPanel() const { return m_clothGroupPanel; }
+    GroupIconPanel* GetAvatarGroupPanel() const { return m_avatarGroupPanel; }
+    void SetIconPanels(CheckIconPanel* clothCheck, CheckIconPanel* avatarCheck, GroupIconPanel* clothGroup,
+                       GroupIconPanel* avatarGroup);
+
+    // --- picked-pattern queries of the pattern popup menu ---
+    bool PickedPatternIsFlat() const;
+    bool PickedPatternIsActive() const;
+    bool PickedPatternIsFrozen() const;
+    bool PickedPatternIsStrengthened() const;
+
+    // Centres the orbit on the elements and frames them.
+    void ZoomToElements(const std::vector<Tandrel::Element*>& elements);
+
+public slots:
+    void OnPlaySimulationAndAnimation();
+    void OnClickedPlayButton();
+    void OnRecordAnimation();
+    void OnPlayAnimation();
+    void OnMovePattern();
+    void OnEditPatternIn3D();
+    void OnMultipleSelection();
+    void OnMultiplePinning();
+    void OnBoxSelection();
+    void OnLassoSelection();
+    void OnBoxPinning();
+    void OnLassoPinning();
+    void OnEditSeamLinesIn3D();
+    void OnFreeSewingIn3D();
+    void OnSegmentSewingIn3D();
+    void OnEditTexture3D();
+    void OnSyncOption();
+    void OnSimulationProperty();
+    void OnAvatarProperty();
+    void OnFastSimulation();
+    void OnNormalSimulation();
+    void OnCompleteSimulation();
+    void OnBestSimulation();
+    void OnToggleMotionPlay();
+    void OnMotionRepeat();
+    void OnCamFront();
+    void OnCamBack();
+    void OnCamLeft();
+    void OnCamRight();
+    void OnCamTop();
+    void OnCamBottom();
+    void OnCamFrontRight();
+    void OnZoomToSelected();
+    void OnShowShadow();
+    void OnClothThick();
+    void OnClothTexture();
+    void OnClothFill();
+    void OnClothWireframe();
+    void OnClothPressure();
+    void OnStrainMap();
+    void OnFitMap();
+    void OnClothSeamline();
+    void OnClothHide();
+    void OnMeasureHide();
+    void OnMeasureEdit();
+    void OnCreateBasicTapeMeasure();
+    void OnCreateSurfaceTapeMeasure();
+    void OnCreateBasicCircumMeasure();
+    void OnCreateSurfaceCircumMeasure();
+    void OnCreateHeightMeasure();
+    void OnCreateTapeMeasure();
+    void OnCreateCircumMeasure();
+    void OnCutAvatar();
+    void OnAvatarHide();
+    void OnAvatarFill();
+    void OnAvatarOnlyFill();
+    void OnAvatarWireframe();
+    void OnAvatarXRay();
+    void OnShowContactPoint();
+    void OnRemovePin();
+    void OnCreatePin();
+    void OnAttachAllPinsToAvatar();
+    void OnDetachAllPinsFromAvatar();
+    void OnAttachToAvatar();
+    void OnDetachFromAvatar();
+    void OnRemoveAllPins();
+    void OnRemoveAllPinsOnSelectedPatterns();
+    void OnShowPan();
+    void OnShowArrangement();
+    void OnShowMeasure();
+    void OnHideMeasure();
+    void OnReverseX();
+    void OnReverseY();
+    void OnRollUpX();
+    void OnRollUpY();
+    void OnHide3DPattern();
+    void OnShowAll3DPattern();
+    void OnActivate3DPattern();
+    void OnActivatePatternWithSeamLine();
+    void OnPatternStrengthen();
+    void OnSetFreezePattern();
+    void OnSetUnFreezePattern();
+    void OnArrangePlane();
+    void OnRenderStereo();
+    void OnDoubleSidedRendering();
+    void OnLightPreset0();
+    void OnLightPreset1();
+    void OnLightPreset2();
+    void OnLightPreset3();
+    void OnShowSeamlineSpring();
+    void OnClothFixedpoint();
+    void OnShowBackgroundTexture();
+    void OnShowWindowSize();
+    void OnResetTo2DArrangementForAllPatterns();
+    void OnRearrangeAllPatterns();
+    void OnResetTo2DArrangementForSelectedPatterns();
+    void OnRearrangeSelectedPatterns();
+    void OnShowLineLength();
+    void OnShowMemo();
+    void OnShowLight();
+    void OnSolidifySelectedPatterns();
+    void OnSetWorldGizmoMode();
+    void OnSetLocalGizmoMode();
+    void OnSetScreenGizmoMode();
+    void OnSetScaleGizmoMode();
+    void OnActivateWind();
+    void OnShowWind();
+    void OnSetWindProperty();
+    void OnShowPatternName();
+    void OnSewingThreadRedColor();
+    void OnSewingThreadSeamLineColor();
+    void OnFreePen();
+    void OnPolyPen();
+    void OnComment();
+    void OnSketchEdit();
+    void OnDeleteSketchShape();
+    void OnDeleteMeasure();
+    void OnCancelGhostMeasure();
+    void OnCancelWholeGhostMeasure();
+    void OnInsertPrintTexture3D();
+    void OnCartoonRendering();
+    void OnPatternFit3DScreen();
+    void OnTimer();
+
+protected:
+    void dragEnterEvent(QGraphicsSceneDragDropEvent* event) override;
+    void dragMoveEvent(QGraphicsSceneDragDropEvent* event) override;
+    void dragLeaveEvent(QGraphicsSceneDragDropEvent* event) override;
+    void dropEvent(QGraphicsSceneDragDropEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
+    void wheelEvent(QGraphicsSceneWheelEvent* event) override;
+    void drawBackground(QPainter* painter, const QRectF& rect) override;
+
+private:
+    // An action of the main window; its check state, false when missing.
+    QAction* Action(const char* name) const;
+    bool IsChecked(const char* name) const;
+    void SetChecked(const char* name, bool checked) const;
+    // The 3D window, then the 2D window.
+    void RedrawBoth();
+    void Redraw2D();
+    Tandrel::PatternEditor* ViewPatternEditor() const;
+    // The pattern the current picking tool holds, when it is a cloth pattern.
+    Tandrel::Pattern* PickedPattern() const;
+    std::vector<Tandrel::Pattern*> AffectedPatterns(Tandrel::Pattern* picked) const;
+    QWidget* DialogParent() const;
+
+    // Input helpers.
+    void RecordPointerState(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
+    void RecordModifiers(Qt::KeyboardModifiers modifiers);
+    bool NavigationBindingMatches() const;
+    void PlacePrintTexture(const QPointF& scenePos);
+    void EndPrintTexturePlacement(Tandrel::PatternEditor* editor);
+    void SelectAllClothPatterns();
+    void SelectAllSketchShapes();
+    void DumpNextFrame();
+    void WriteFrameDump();
+
+    // Command helpers.
+    void ChooseClothDisplay(int mode, int mapKind);
+    void EditIn3D(const char* actionName, int editMode, int tool, bool clearSelection);
+    void ApplySimulationPreset(const QString& name);
+    void SetGizmoModeFromMenu(int mode);
+    void ReverseCloth(const Tandrel::vec3& axis);
+    void RollUpCloth(const Tandrel::vec3& axis);
+    void SetActivation(bool withSeams);
+    void SetFrozen(bool freeze);
+    void ResetArrangements(bool selectedOnly, bool toFlat);
+    void SetAvatarDisplayMode(const char* actionName, int mode);
+
+    HostWindow* m_window = nullptr;
+    bool m_showWindowSize = false;
+    CheckIconPanel* m_clothCheckPanel = nullptr;
+    CheckIconPanel* m_avatarCheckPanel = nullptr;
+    GroupIconPanel* m_clothGroupPanel = nullptr;
+    GroupIconPanel* m_avatarGroupPanel = nullptr;
+    QTimer* m_frameTimer = nullptr;
+    View3DWidget* m_viewWidget = nullptr;
+
+    bool m_useShader = false;
+    bool m_viewShadow = false;
+    bool m_glInitialized = false;
+    int m_viewportWidth = 0;
+    int m_viewportHeight = 0;
+    int m_paintCount = 0;
+    QPointF m_lastMovePos{-1.0e30, -1.0e30};
+    bool m_dumpRequested = false;
+    QString m_lastDumpPath;
+};

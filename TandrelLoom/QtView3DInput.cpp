@@ -1,0 +1,564 @@
+#include "QtView3D.h"
+
+#include "HostPrompts.h"
+#include "HostWindow.h"
+#include "ViewDropData.h"
+
+#include "Cloth/ClothController.h"
+#include "Common/KeyBinding.h"
+#include "Common/TRProgressManager.h"
+#include "Common/Utility.h"
+#include "GuiBase/MainFrameBase.h"
+#include "Ingredient/Action/AvatarWindowAction.h"
+#include "Ingredient/Action/AvatarWindowPickingBase.h"
+#include "Ingredient/Camera.h"
+#include "Ingredient/Library.h"
+#include "Ingredient/PatternMatMesh.h"
+#include "Ingredient/Texture.h"
+#include "Ingredient/ViewControlSettings.h"
+#include "PatternEditor/ElementSelectionState.h"
+#include "PatternEditor/Pattern.h"
+#include "PatternEditor/PatternEditor.h"
+#include "PatternEditor/PrintTexture.h"
+#include "PatternEditor/SelectionStatesEqual.h"
+#include "PatternEditor/SketchEditor.h"
+#include "PatternEditor/UnReSelection.h"
+
+#include <QAction>
+#include <QGraphicsSceneDragDropEvent>
+#include <QGraphicsSceneMouseEvent>
+#include <QGraphicsSceneWheelEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+
+#include <cmath>
+
+using namespace Tandrel;
+
+namespace {
+
+constexpr int kSpaceKey = 32;
+constexpr int kSpaceBit = 0x20;
+constexpr int kSketchSelectMode = 25;
+constexpr int kSketchPasteMode = 17;
+constexpr int kCommentMode = 24;
+constexpr int kPrintTextureMode = 13;
+
+int ButtonBits(Qt::MouseButtons buttons)
+{
+    int bits = 0;
+    if (buttons & Qt::LeftButton)
+        bits |= ViewControlSettings::kLeftButton;
+    if (buttons & Qt::RightButton)
+        bits |= ViewControlSettings::kRightButton;
+    if (buttons & Qt::MiddleButton)
+        bits |= ViewControlSettings::kMiddleButton;
+    return bits;
+}
+
+int ModifierBits(Qt::KeyboardModifiers modifiers)
+{
+    int bits = 0;
+    if (modifiers & Qt::ControlModifier)
+        bits |= ViewControlSettings::kCtrlMask;
+    if (modifiers & Qt::ShiftModifier)
+        bits |= ViewControlSettings::kShiftMask;
+    if (modifiers & Qt::AltModifier)
+        bits |= ViewControlSettings::kAltMask;
+    return bits;
+}
+
+bool SpaceHeld()
+{
+    const auto& keys = Library::Instance().GetHeldKeys();
+    const auto found = keys.find(kSpaceKey);
+    return found != keys.end() && found->second;
+}
+
+vec2 ToVec(const QPointF& point)
+{
+    return vec2(static_cast<float>(point.x()), static_cast<float>(point.y()));
+}
+
+// Clears what a released button leaves in the shared state. Clearing, not
+// flipping: a press of another button in between has already rewritten the
+// record, and a flip would put the released button back into it.
+void ClearReleasedState(Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
+{
+    Library& library = Library::Instance();
+    library.SetCurrentMouseButtons(library.GetCurrentMouseButtons() & ~ButtonBits(button));
+    int keys = library.GetCurrentModifierKeys() & ~ModifierBits(modifiers);
+    if (SpaceHeld())
+        keys &= ~kSpaceBit;
+    library.SetCurrentModifierKeys(keys);
+}
+
+}  // namespace
+
+void QtView3D::RecordModifiers(Qt::KeyboardModifiers modifiers)
+{
+    Library::Instance().SetCurrentModifierKeys(ModifierBits(modifiers) | (SpaceHeld() ? kSpaceBit : 0));
+}
+
+void QtView3D::RecordPointerState(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+{
+    Library::Instance().SetCurrentMouseButtons(ButtonBits(buttons));
+    RecordModifiers(modifiers);
+}
+
+bool QtView3D::NavigationBindingMatches() const
+{
+    return MatchPanningBinding() || MatchRotationBinding() || MatchZoomBinding();
+}
+
+// --- mouse ---
+
+void QtView3D::mousePressEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (MainFrameBase* frame = GetMainFrame())
+        frame->FocusView3D();
+    QGraphicsScene::mousePressEvent(event);
+    if (event->isAccepted())
+        return;
+    event->accept();
+    RecordPointerState(event->button(), event->modifiers());
+    std::array<uint8_t, 4>& flags = GetMouseState();
+    if (event->button() == Qt::LeftButton)
+        flags[0] = 1;
+    else if (event->button() == Qt::MiddleButton)
+        flags[1] = 1;
+    else if (event->button() == Qt::RightButton)
+        flags[2] = 1;
+    const vec2 scenePoint = ToVec(event->scenePos());
+    const vec2 screenPoint = ToVec(event->screenPos());
+    Library& library = Library::Instance();
+    if (library.GetApplicationMode() == 2) {
+        if (library.GetActiveSketchEditor() == nullptr && IsSelectClick() && library.GetEditMode() != kSketchSelectMode &&
+            m_window != nullptr)
+            m_window->AddSketch();
+        SketchEditor* sketch = library.GetActiveSketchEditor();
+        if (sketch != nullptr && IsSelectClick()) {
+            const vec2 world = sketch->m_Camera.NormalizedToWorld2D(sketch->m_Camera.WindowToNormalized(
+                std::trunc(scenePoint.x), std::trunc(static_cast<float>(m_viewportHeight) - scenePoint.y)));
+            if (sketch->GetMode() == kCommentMode)
+                sketch->PressCommentTool(world);
+        } else if (NavigationBindingMatches()) {
+            OnMousePress(scenePoint, screenPoint);
+        }
+    } else {
+        PatternEditor* editor = library.FindPatternEditor();
+        if (editor != nullptr && editor->IsSyncOn() && editor->GetEditMode() == kPrintTextureMode) {
+            PlacePrintTexture(event->scenePos());
+            return;
+        }
+        OnMousePress(scenePoint, screenPoint);
+    }
+    RequestRedraw();
+    UpdateCursor();
+}
+
+void QtView3D::PlacePrintTexture(const QPointF& scenePos)
+{
+    auto* picking = dynamic_cast<AvatarWindowPickingBase*>(GetCurrentAction());
+    if (picking == nullptr)
+        return;
+    Library& library = Library::Instance();
+    PatternEditor* editor = library.FindPatternEditor();
+    ClothController* cloth = library.GetClothController();
+    Element* picked = cloth != nullptr
+                          ? picking->PickElement(ToVec(scenePos), AvatarWindowPickingBase::kPickCloth, GetCamera())
+                          : nullptr;
+    if (cloth == nullptr) {
+        // The garment closed while the tool waited: nothing to place on.
+        // The placement is cancelled as a finished one would end.
+        EndPrintTexturePlacement(editor);
+        return;
+    }
+    if (picked == nullptr)
+        return;
+    auto* shape = dynamic_cast<Shape2D*>(picked);
+    if (shape == nullptr && dynamic_cast<PatternMatMesh*>(picked) != nullptr)
+        shape = cloth->FindPatternByMatMesh(picked);
+    if (shape == nullptr)
+        return;
+    MainFrameBase* frame = GetMainFrame();
+    if (frame != nullptr)
+        frame->StopViewTimer();
+    float width = 1.0f;
+    float height = 1.0f;
+    {
+        const Texture texture(editor->m_PrintTextureImagePath, QString(), 61, 19);
+        const vec2 size = texture.GetSizeMm();
+        width = size.x;
+        height = size.y;
+    }
+    if (m_window != nullptr &&
+        m_window->GetPrompts().AskRectangleSize(DialogParent(), tr("Create Print Texture"), width, height)) {
+        if (editor->CreatePrintTexture(shape, editor->m_PrintTextureImagePath, width, height, vec2(), false, 0) &&
+            frame != nullptr)
+            frame->ShowProperties(shape);
+    }
+    EndPrintTexturePlacement(editor);
+}
+
+void QtView3D::EndPrintTexturePlacement(PatternEditor* editor)
+{
+    MainFrameBase* frame = GetMainFrame();
+    if (frame != nullptr)
+        frame->StartViewTimer();
+    if (editor != nullptr)
+        editor->SetEditMode(PatternEditor::ModeEditPattern);
+    SetInteractionMode(0);
+    if (frame != nullptr)
+        frame->CheckPatternToolAction(PatternEditor::ModeEditPattern);
+    SetChecked("action_InsertPrintTexture3D", false);
+    RedrawBoth();
+    UpdateCursor();
+}
+
+void QtView3D::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
+{
+    QGraphicsScene::mouseDoubleClickEvent(event);
+    if (event->isAccepted())
+        return;
+    event->accept();
+    RecordPointerState(event->button(), event->modifiers());
+    Library& library = Library::Instance();
+    if (library.GetApplicationMode() != 2) {
+        GetMouseState()[3] = 1;
+        OnMousePress(ToVec(event->scenePos()), ToVec(event->screenPos()));
+        return;
+    }
+    if (library.GetActiveSketchEditor() == nullptr)
+        return;
+    GetMouseState()[0] = 1;
+    RequestRedraw();
+    UpdateCursor();
+}
+
+void QtView3D::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
+{
+    QGraphicsScene::mouseMoveEvent(event);
+    if (event->isAccepted())
+        return;
+    event->accept();
+    const QPointF position = event->scenePos();
+    const QPointF previous = m_lastMovePos;
+    if (std::abs(position.x() - previous.x()) <= 1e-12 && std::abs(position.y() - previous.y()) <= 1e-12)
+        return;
+    m_lastMovePos = position;
+    RecordPointerState(event->buttons(), event->modifiers());
+    Library& library = Library::Instance();
+    if (NavigationBindingMatches()) {
+        if (library.GetApplicationMode() == 2 && m_window != nullptr)
+            m_window->CompleteSketch();
+        OnMouseMove(ToVec(position));
+        UpdateCursor();
+        return;
+    }
+    if (library.GetApplicationMode() == 2) {
+        if (SketchEditor* sketch = library.GetActiveSketchEditor()) {
+            if (event->buttons() != Qt::NoButton && sketch->GetMode() == kCommentMode) {
+                sketch->DragCommentTool(sketch->m_Camera.NormalizedToWorld2D(sketch->m_Camera.WindowToNormalized(
+                    static_cast<float>(position.x()), static_cast<float>(m_viewportHeight - position.y()))));
+                RequestRedraw();
+            }
+        }
+        UpdateCursor();
+        return;
+    }
+    OnMouseMove(ToVec(position));
+    UpdateCursor();
+}
+
+void QtView3D::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
+{
+    QGraphicsScene::mouseReleaseEvent(event);
+    if (event->isAccepted())
+        return;
+    event->accept();
+    std::array<uint8_t, 4>& flags = GetMouseState();
+    const Qt::MouseButton button = event->button();
+    // A release whose press this view did not see (an overlay item or
+    // another widget took it) only resets the flags.
+    if ((button == Qt::LeftButton && flags[0] == 0 && flags[3] == 0) ||
+        (button == Qt::RightButton && flags[2] == 0) || (button == Qt::MiddleButton && flags[1] == 0)) {
+        flags.fill(0);
+        return;
+    }
+    Library& library = Library::Instance();
+    const vec2 scenePoint = ToVec(event->scenePos());
+    const vec2 screenPoint = ToVec(event->screenPos());
+    if (library.GetApplicationMode() == 2) {
+        if (SketchEditor* sketch = library.GetActiveSketchEditor()) {
+            if (sketch->GetMode() == kCommentMode)
+                sketch->ReleaseCommentTool(static_cast<int>(scenePoint.x), static_cast<int>(scenePoint.y),
+                                           m_viewportWidth, m_viewportHeight);
+            RequestRedraw();
+        } else if (NavigationBindingMatches()) {
+            OnMouseRelease(scenePoint, screenPoint);
+        }
+    } else {
+        OnMouseRelease(scenePoint, screenPoint);
+    }
+    if (button == Qt::LeftButton) {
+        flags[0] = 0;
+        flags[3] = 0;
+    } else if (button == Qt::MiddleButton) {
+        flags[1] = 0;
+    } else if (button == Qt::RightButton) {
+        flags[2] = 0;
+    }
+    ClearReleasedState(button, event->modifiers());
+}
+
+void QtView3D::wheelEvent(QGraphicsSceneWheelEvent* event)
+{
+    QGraphicsScene::wheelEvent(event);
+    if (event->isAccepted())
+        return;
+    event->accept();
+    RecordModifiers(event->modifiers());
+    if (Library::Instance().GetApplicationMode() == 2 && m_window != nullptr)
+        m_window->CompleteSketch();
+    OnWheel(static_cast<float>(event->delta()));
+}
+
+// --- keys ---
+
+void QtView3D::SelectAllSketchShapes()
+{
+    Library& library = Library::Instance();
+    SketchEditor* sketch = library.GetActiveSketchEditor();
+    std::vector<ElementSelectionState> before;
+    library.CollectSelectionStates(before);
+    library.UnselectAll();
+    for (Shape2D* shape : sketch->GetShapes()) {
+        if (shape != nullptr)
+            shape->Select();
+    }
+    std::vector<ElementSelectionState> after;
+    library.CollectSelectionStates(after);
+    if (!SelectionStatesEqual(before, after))
+        sketch->PushUndo(new UnReSelection(sketch, std::move(before), std::move(after)));
+}
+
+void QtView3D::SelectAllClothPatterns()
+{
+    Library& library = Library::Instance();
+    std::vector<ElementSelectionState> before;
+    library.CollectSelectionStates(before);
+    library.UnselectAll();
+    if (ClothController* cloth = library.GetClothController()) {
+        for (Pattern* pattern : cloth->GetPatterns()) {
+            if (pattern != nullptr)
+                pattern->Select();
+        }
+        SyncPickedFromSelection();
+    }
+    std::vector<ElementSelectionState> after;
+    library.CollectSelectionStates(after);
+    PatternEditor* editor = ViewPatternEditor();
+    if (editor != nullptr && !SelectionStatesEqual(before, after))
+        editor->PushUndo(new UnReSelection(editor, std::move(before), std::move(after)));
+}
+
+void QtView3D::keyPressEvent(QKeyEvent* event)
+{
+    QGraphicsScene::keyPressEvent(event);
+    if (event->isAccepted())
+        return;
+    RecordModifiers(event->modifiers());
+    const int key = event->key();
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    if (key == Qt::Key_F1) {
+        event->accept();
+        DumpNextFrame();
+        return;
+    }
+    Library& library = Library::Instance();
+    if (library.GetApplicationMode() == 2) {
+        SketchEditor* sketch = library.GetActiveSketchEditor();
+        if (sketch == nullptr)
+            return;
+        switch (key) {
+        case Qt::Key_Delete:
+        case Qt::Key_Backspace:
+            event->accept();
+            break;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Control:
+        case Qt::Key_Shift:
+        case Qt::Key_Y:
+            event->accept();
+            sketch->OnKeyPress(key);
+            RequestRedraw();
+            break;
+        case Qt::Key_Escape:
+            event->accept();
+            if (sketch->GetMode() == kSketchPasteMode)
+                library.SetEditMode(kSketchSelectMode);
+            else
+                sketch->StartOverOperation();
+            RequestRedraw();
+            break;
+        case Qt::Key_A:
+            if (modifiers == Qt::ControlModifier) {
+                event->accept();
+                SelectAllSketchShapes();
+                RequestRedraw();
+            }
+            break;
+        default:
+            break;
+        }
+        UpdateCursor();
+        return;
+    }
+    if (AvatarWindowAction* tool = GetCurrentAction()) {
+        if (tool->OnKeyPress(*event)) {
+            event->accept();
+            RedrawBoth();
+        }
+    }
+    if (key == Qt::Key_A && modifiers == Qt::ControlModifier) {
+        event->accept();
+        SelectAllClothPatterns();
+        RedrawBoth();
+    } else if (key == Qt::Key_Right || key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Down) {
+        event->accept();
+        ClothController* cloth = library.GetClothController();
+        const int list = key == Qt::Key_Right || key == Qt::Key_Left ? 1 : 0;
+        const bool forward = key == Qt::Key_Right || key == Qt::Key_Up;
+        vec3 eye;
+        vec3 target;
+        if (cloth != nullptr && GetCamera() != nullptr && cloth->StepFitRegion(list, forward, eye, target)) {
+            GetCamera()->StartTransition(30, eye, target, vec3(0.0f, 1.0f, 0.0f));
+            RequestRedraw();
+        }
+    } else if (key == Qt::Key_D && modifiers == (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) {
+        event->accept();
+    } else if (key == Qt::Key_T && modifiers == (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) {
+        if (MainFrameBase* frame = library.GetMainFrame())
+            frame->OpenAccFileMaker();
+        event->accept();
+    } else if (key == Qt::Key_Escape) {
+        event->accept();
+        ResetAction();
+        if (PatternEditor* editor = library.FindPatternEditor())
+            editor->CancelOperation();
+        RedrawBoth();
+    }
+    UpdateCursor();
+}
+
+void QtView3D::keyReleaseEvent(QKeyEvent* event)
+{
+    QGraphicsScene::keyReleaseEvent(event);
+    if (event->isAccepted())
+        return;
+    RecordModifiers(event->modifiers());
+    const int key = event->key();
+    const bool arrowOrModifier = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left ||
+                                 key == Qt::Key_Right || key == Qt::Key_Control || key == Qt::Key_Shift;
+    Library& library = Library::Instance();
+    if (library.GetApplicationMode() == 2) {
+        SketchEditor* sketch = library.GetActiveSketchEditor();
+        if (sketch == nullptr)
+            return;
+        if (arrowOrModifier) {
+            event->accept();
+            sketch->OnKeyRelease(key);
+            RequestRedraw();
+        }
+        UpdateCursor();
+        return;
+    }
+    PatternEditor* editor = library.FindPatternEditor();
+    if (editor != nullptr && key == Qt::Key_Shift &&
+        (editor->GetEditMode() == PatternEditor::ModeSegmentSewing ||
+         editor->GetEditMode() == PatternEditor::ModeFreeSewing)) {
+        event->accept();
+        editor->OnKeyRelease(Qt::Key_Shift);
+        RequestRedraw();
+        UpdateCursor();
+        return;
+    }
+    if (AvatarWindowAction* tool = GetCurrentAction()) {
+        tool->OnKeyRelease(*event);
+        RequestRedraw();
+    }
+    UpdateCursor();
+}
+
+// --- drops ---
+
+void QtView3D::dragEnterEvent(QGraphicsSceneDragDropEvent* event)
+{
+    event->acceptProposedAction();
+}
+
+void QtView3D::dragMoveEvent(QGraphicsSceneDragDropEvent* event)
+{
+    event->acceptProposedAction();
+}
+
+void QtView3D::dragLeaveEvent(QGraphicsSceneDragDropEvent* event)
+{
+    event->accept();
+}
+
+void QtView3D::dropEvent(QGraphicsSceneDragDropEvent* event)
+{
+    Library& library = Library::Instance();
+    if (const TRProgressManager* progress = library.GetProgressManager(); progress != nullptr && progress->IsShowing()) {
+        event->ignore();
+        return;
+    }
+    const ViewDropData drop = ViewDropData::Read(event->mimeData());
+    Element* picked = PickForDrop(static_cast<float>(event->scenePos().x()), static_cast<float>(event->scenePos().y()));
+    const bool onPrintTexture = dynamic_cast<PrintTexture*>(picked) != nullptr;
+    auto* pattern = dynamic_cast<Pattern*>(picked);
+    PatternEditor* editor = library.FindPatternEditor();
+    MainFrameBase* frame = GetMainFrame();
+    if (drop.kind == ViewDropData::Kind::File) {
+        const QString extension = drop.Extension();
+        if (extension == QLatin1String("fab") || extension == QLatin1String("zfab")) {
+            if (onPrintTexture) {
+                event->ignore();
+                return;
+            }
+            if (pattern != nullptr && editor != nullptr) {
+                editor->LoadFabricFileToSelectedSiblings(pattern, drop.path);
+                RedrawBoth();
+            }
+        } else if (ViewDropData::IsPictureFile(drop.path)) {
+            if (pattern != nullptr) {
+                library.LoadTextureToSelectedFabrics(pattern, drop.path, 0);
+                RedrawBoth();
+            }
+        } else if (ViewDropData::IsOpenableExtension(extension) && frame != nullptr) {
+            frame->OpenFile(drop.path);
+        }
+    } else if (drop.kind == ViewDropData::Kind::FabricIndex) {
+        if (onPrintTexture) {
+            event->ignore();
+            return;
+        }
+        if (drop.fabricIndex < library.GetFabricCount() && pattern != nullptr && editor != nullptr) {
+            editor->AssignFabricToSelectedSiblings(pattern, library.GetFabric(drop.fabricIndex));
+            RedrawBoth();
+        }
+    } else if (event->mimeData() != nullptr && (event->mimeData()->hasUrls() || event->mimeData()->hasHtml())) {
+        // A URL that is no local file, or another program's HTML: nothing
+        // to open, and nothing accepted.
+        event->ignore();
+        return;
+    }
+    if (frame != nullptr)
+        frame->ReloadFabrics();
+    event->acceptProposedAction();
+}

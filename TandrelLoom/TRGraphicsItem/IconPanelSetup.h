@@ -1,0 +1,21 @@
+#pragma once
+
+class HostWindow;
+class QWidget;
+class QtView3D;
+
+// The main window's steps for the icon panels over the 3D window: the
+// shortcut hints of the tool tips, building the four panels, showing or
+// hiding them together and keeping them in step with the model every tick.
+class IconPanelSetup {
+public:
+    // Every action of the window gets " ( shortcut )" after its tool tip.
+    static void AddShortcutHintsToToolTips(QWidget* window);
+    // The two check panels and the two rendering-style panels, stored in
+    // the 3D host; nothing without one.
+    static void CreateView3DIconPanels(HostWindow& window);
+    static void SetView3DIconPanelsVisible(QtView3D& host, bool visible);
+    // The frame tick's refresh. Panels whose icons show the same as at the
+    // last tick are left alone, so an idle window paints nothing.
+    static void KeepView3DIconsInStep(QtView3D& host);
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+class QMimeData;
+
+// What a drop on the 3D or 2D window carries. Files from outside arrive as
+// local-file URLs only: text or HTML of another program is never taken for
+// a path. The program's own drags (library tiles, the fabric list) use
+// private types carrying a path or a fabric index.
+class ViewDropData {
+public:
+    enum class Kind { None, File, FabricIndex };
+
+    static const QString kPathMimeType;
+    static const QString kFabricIndexMimeType;
+
+    // Drag data of the library tiles and of the fabric list.
+    static QMimeData* MakePathData(const QString& path);
+    static QMimeData* MakeFabricIndexData(int index);
+
+    static ViewDropData Read(const QMimeData* data);
+
+    // The extension after the last dot, in lower case.
+    QString Extension() const;
+    // The program's own and exchange document types, opened by the main
+    // window.
+    static bool IsOpenableExtension(const QString& lowerExtension);
+    // Whether the file holds a picture the decoder reads, told by content.
+    static bool IsPictureFile(const QString& path);
+
+    Kind kind = Kind::None;
+    QString path;
+    int fabricIndex = -1;
+};

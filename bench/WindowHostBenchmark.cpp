@@ -1,0 +1,129 @@
+// The 3D window host in a real window at 1000 x 700: a frame tick without a
+// paint, one whole paint of the window (the GL scene as the graphics
+// scene's background, then the items) over a garment of about 50k
+// triangles, and ticks while the cloth simulates. Run under an X server
+// (xvfb-run).
+#include <GL/glew.h>
+
+#include "App/HostTestWindow.h"
+
+#include "Cloth/ClothController.h"
+#include "Ingredient/Library.h"
+#include "PatternEditor/PatternEditor.h"
+
+#include <QApplication>
+#include <QSurfaceFormat>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+using namespace Tandrel;
+
+namespace {
+
+// The garment's mesh spacing: two 500 mm squares give about 50k triangles.
+constexpr float kParticleDistance = 5.0f;
+
+QApplication& Application()
+{
+    static std::unique_ptr<QApplication> application = [] {
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+        format.setProfile(QSurfaceFormat::CompatibilityProfile);
+        QSurfaceFormat::setDefaultFormat(format);
+        static int argc = 1;
+        static char name[] = "WindowHostBenchmark";
+        static char* argv[] = {name, nullptr};
+        return std::make_unique<QApplication>(argc, argv);
+    }();
+    return *application;
+}
+
+// One shown window with the garment synchronised into a cloth.
+class GarmentWindow {
+public:
+    GarmentWindow()
+    {
+        Application();
+        m_window = std::make_unique<Test::HostTestWindow>();
+        m_ready = m_window->ShowAndWait();
+        Library& library = Library::Instance();
+        library.SetParticleDistance(kParticleDistance);
+        PatternEditor* editor = m_window->Scene2D()->GetEditor();
+        editor->CreateDrawnPattern({vec2(-520, 0), vec2(-20, 0), vec2(-20, 500), vec2(-520, 500)}, {0, 0, 0, 0});
+        editor->CreateDrawnPattern({vec2(20, 0), vec2(520, 0), vec2(520, 500), vec2(20, 500)}, {0, 0, 0, 0});
+        library.Synchronize(true, false);
+        m_ready = m_ready && library.GetClothController() != nullptr;
+        if (m_ready)
+            m_window->Scene3D()->OnPatternFit3DScreen();
+    }
+    bool IsReady() const { return m_ready; }
+    Test::HostTestWindow& Window() { return *m_window; }
+    int64_t Triangles() const
+    {
+        const ClothController* cloth = Library::Instance().GetClothController();
+        return cloth != nullptr ? static_cast<int64_t>(cloth->GetTriangleCount()) : 0;
+    }
+
+private:
+    std::unique_ptr<Test::HostTestWindow> m_window;
+    bool m_ready = false;
+};
+
+GarmentWindow& Garment()
+{
+    static GarmentWindow garment;
+    return garment;
+}
+
+void BM_TickWithoutPaint(benchmark::State& state)
+{
+    GarmentWindow& garment = Garment();
+    if (!garment.IsReady()) {
+        state.SkipWithError("no window or no cloth");
+        return;
+    }
+    QtView3D* scene = garment.Window().Scene3D();
+    scene->SetSimulationOn(false, false);
+    for (auto _ : state)
+        scene->OnTimerTick();
+}
+BENCHMARK(BM_TickWithoutPaint)->Unit(benchmark::kMicrosecond);
+
+void BM_PaintGarment1000x700(benchmark::State& state)
+{
+    GarmentWindow& garment = Garment();
+    if (!garment.IsReady()) {
+        state.SkipWithError("no window or no cloth");
+        return;
+    }
+    QWidget* viewport = garment.Window().Viewport3D();
+    for (auto _ : state) {
+        viewport->repaint();
+        garment.Window().Widget3D()->makeCurrent();
+        glFinish();
+    }
+    state.counters["triangles"] = static_cast<double>(garment.Triangles());
+}
+BENCHMARK(BM_PaintGarment1000x700)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TicksWhileSimulating(benchmark::State& state)
+{
+    GarmentWindow& garment = Garment();
+    if (!garment.IsReady()) {
+        state.SkipWithError("no window or no cloth");
+        return;
+    }
+    QtView3D* scene = garment.Window().Scene3D();
+    Library::Instance().SetApplicationMode(1);
+    scene->SetSimulationOn(true, false);
+    for (auto _ : state)
+        scene->OnTimerTick();
+    scene->SetSimulationOn(false, false);
+    state.counters["ticks_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_TicksWhileSimulating)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
