@@ -75,9 +75,10 @@ void DialogGraphicOption::LoadSettings()
     QSettings settings = OpenGraphicOptionSettings();
     const int version = settings.value(QStringLiteral("registryVersion"), 0).toInt();
     const bool whole = version == 1;
+    // A store of this version is read whole: what it lacks reads as off and 0.
     auto read = [&](const char* key, const QVariant& fallback) {
         const QString name = QLatin1String(key);
-        return whole || settings.contains(name) ? settings.value(name, fallback) : fallback;
+        return whole || settings.contains(name) ? settings.value(name) : fallback;
     };
     m_viewShadow->setChecked(read("viewShadow", true).toBool());
     m_useShader->setChecked(read("useShader", true).toBool());

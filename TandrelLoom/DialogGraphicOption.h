@@ -18,7 +18,7 @@ public:
     ~DialogGraphicOption() override;
 
     // Reads "Graphic Option" into the dialog's controls. Stores of version 1
-    // are taken whole; older ones key by key, with shadow on, shader on,
+    // are taken whole (a missing key reads off, 0); older ones key by key, with shadow on, shader on,
     // shown at start-up and index 2 for what they lack. An index outside
     // 0..5 becomes 0.
     void LoadSettings();

@@ -1,3 +1,5 @@
+#include <GL/glew.h>
+
 #include "InitializeApplication.h"
 
 #include "DialogGraphicOption.h"

@@ -157,8 +157,8 @@ void TRSingleApplicationPeer::ReadFrame(QLocalSocket* socket)
         return;
     }
     socket->setProperty(kBodyProperty, QVariant());
+    // The sender closes once it has the receipt (or the timer does).
     socket->write("1", 1);
     socket->flush();
-    socket->disconnectFromServer();
     emit messageReceived(message);
 }

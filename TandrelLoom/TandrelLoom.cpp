@@ -12,6 +12,7 @@
 
 #include "Common/PathUtility.h"
 #include "Common/ProductInfo.h"
+#include "Ingredient/FeatureSwitches.h"
 #include "Ingredient/Library.h"
 #include "TRWidget/TRDocking/TRDockWidget.h"
 #include "TRWidget/TRDocking/TRMainDockWidget.h"
@@ -63,12 +64,12 @@ TandrelLoom::TandrelLoom(TRSingleApplication* application, TitleFrame* frame, In
 
     // Every feature on, then the ones this program does not offer off. A
     // second window in the same process (tests) starts from the same table.
-    Tandrel::Library& library = Tandrel::Library::Instance();
-    library.m_featureSwitches.assign(Tandrel::Library::kFeatureSwitchCount, true);
+    std::vector<bool>& switches = Tandrel::FeatureSwitches::Entries();
+    switches.assign(Tandrel::FeatureSwitches::kCount, true);
     LoadUnitPreference();
     LoadKeepStitchPreference();
     for (int featureSwitch : SwitchedOffFeatures())
-        library.m_featureSwitches[featureSwitch] = false;
+        switches[featureSwitch] = false;
 
     BuildMainWindowBody();
     PlaceToolBars();
@@ -87,8 +88,6 @@ TandrelLoom::~TandrelLoom()
 {
     m_pGraphicOptionDialog.reset();
     m_pAboutSplash.reset();
-    if (m_pTitleFrame && m_pTitleFrame->m_pMainWindow == this)
-        m_pTitleFrame->m_pMainWindow = nullptr;
     // The core must not call a window that is going.
     Tandrel::Library& library = Tandrel::Library::Instance();
     if (library.GetMainFrame() == this)
@@ -179,6 +178,14 @@ Tandrel::View2DBase* TandrelLoom::GetView2D()
 QAction* TandrelLoom::FindAction(const QString& objectName) const
 {
     return findChild<QAction*>(objectName);
+}
+
+QMenu* TandrelLoom::FindMenu(const QString& objectName) const
+{
+    // The form's menus live in its menu bar, which stands in the title bar.
+    if (ui.menuBar)
+        return ui.menuBar->findChild<QMenu*>(objectName);
+    return findChild<QMenu*>(objectName);
 }
 
 QWidget* TandrelLoom::GetPatternDock()

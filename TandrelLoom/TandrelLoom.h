@@ -14,6 +14,7 @@ class DialogGraphicOption;
 class DummyMainFrame;
 class InitializeInterface;
 class QAction;
+class QMenu;
 class QSettings;
 class QSplashScreen;
 class TitleFrame;
@@ -73,6 +74,9 @@ public:
     QWidget* GetPatternDock() override;
     View3DWidget* GetView3DWidget() override { return m_pView3DWidget; }
     View2DWidget* GetView2DWidget() override { return m_pView2DWidget; }
+
+    // A menu of the form by object name; null when a switch removed it.
+    QMenu* FindMenu(const QString& objectName) const;
 
     // The view keys of "Status" and the title frame's screen.
     void RestoreViewState(QSettings& settings);

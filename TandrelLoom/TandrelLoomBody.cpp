@@ -8,6 +8,7 @@
 #include "View2DWidget.h"
 #include "View3DWidget.h"
 
+#include "Ingredient/FeatureSwitches.h"
 #include "Ingredient/Library.h"
 #include "TRWidget/TRDocking/TRMainDockWidget.h"
 #include "TRWidget/TRDocking/TRMainDockWidgetTitleBar.h"
@@ -140,16 +141,15 @@ void TandrelLoom::BuildMainWindowBody()
 // everything that uses them looks them up by name and skips what is gone.
 void TandrelLoom::RemoveSwitchedOffFeatures()
 {
-    const Tandrel::Library& library = Tandrel::Library::Instance();
-    for (int featureSwitch = 0; featureSwitch < Tandrel::Library::kFeatureSwitchCount; ++featureSwitch) {
-        if (library.IsFeatureOn(featureSwitch))
+    for (int featureSwitch = 0; featureSwitch < Tandrel::FeatureSwitches::kCount; ++featureSwitch) {
+        if (Tandrel::FeatureSwitches::IsOn(featureSwitch))
             continue;
         for (const char* name : FeatureObjects(featureSwitch)) {
             const QString objectName = QLatin1String(name);
-            if (QMenu* menu = findChild<QMenu*>(objectName))
+            if (QMenu* menu = FindMenu(objectName))
                 delete menu;
             else
-                delete findChild<QAction*>(objectName);
+                delete FindAction(objectName);
         }
     }
     // The window-switching command is not offered, whatever its switch says.

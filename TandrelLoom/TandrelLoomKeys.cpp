@@ -8,6 +8,7 @@
 
 #include "Ingredient/Library.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 
 namespace {

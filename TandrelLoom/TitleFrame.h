@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 
@@ -54,7 +55,8 @@ public:
 
     TRTitleBar* m_pTitleBar = nullptr;
     QFrame* m_pContentFrame = nullptr;
-    TandrelLoom* m_pMainWindow = nullptr;
+    // Null until the main window sets it, and again once the window is gone.
+    QPointer<TandrelLoom> m_pMainWindow;
     int m_screenNumber = 0;
 
 public slots:

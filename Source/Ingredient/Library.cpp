@@ -1005,9 +1005,4 @@ bool Library::IsInteractionKind13To16(int32_t kind)
     return kind >= 13 && kind <= 16;
 }
 
-bool Library::IsFeatureOn(int index) const
-{
-    return index >= 0 && static_cast<size_t>(index) < m_featureSwitches.size() && m_featureSwitches[index];
-}
-
 }  // namespace Tandrel

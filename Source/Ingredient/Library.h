@@ -793,16 +793,6 @@ public:
     // Appends the stitch image files (with their thickness variants) of the
     // outline stitches and the seam stitches.
     void CollectStitchImageFiles(QStringList& paths);
-
-    // ---- Feature switches ----
-    // Which features the main window offers, by index; empty until the
-    // window's construction fills it, and unchanged afterwards.
-public:
-    static constexpr int kFeatureSwitchCount = 45;
-    std::vector<bool> m_featureSwitches;
-    // False for an index the list does not hold: a feature nobody switched
-    // on is not offered.
-    bool IsFeatureOn(int index) const;
 };
 
 }  // namespace Tandrel
