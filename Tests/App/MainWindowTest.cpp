@@ -1,6 +1,8 @@
 // The main window's construction: feature switches, the form objects they
 // remove, the graphic switches of the command line, the body's windows, the
 // project path, the title bar's commands and the keyboard path.
+#include <GL/glew.h>
+
 #include "DialogGraphicOption.h"
 #include "DummyMainFrame.h"
 #include "TRTitleBar.h"
@@ -26,6 +28,22 @@ namespace {
 using TandrelAppTest::OpenProgramSettings;
 using TandrelAppTest::ScopedSettingsFolder;
 using TandrelAppTest::WindowInFrame;
+
+TEST(MainWindowForm, TheFormSizesTheWindowAndLeavesItsTitleEmpty)
+{
+    QMainWindow window;
+    window.setWindowTitle("before");
+    Ui::TandrelLoomClass ui;
+    ui.setupUi(&window);
+    EXPECT_EQ(window.size(), QSize(1095, 788));
+    EXPECT_TRUE(window.windowTitle().isEmpty());
+    auto* stop = window.findChild<QAction*>("action_SimStop");
+    ASSERT_NE(stop, nullptr);
+    EXPECT_EQ(stop->shortcut(), QKeySequence(Qt::Key_Space));
+    // Space stops the simulation wherever the focus is.
+    EXPECT_EQ(stop->shortcutContext(), Qt::ApplicationShortcut);
+    EXPECT_EQ(window.menuBar(), ui.menuBar);
+}
 
 TEST(MainWindowSwitches, FortyFiveEntriesWithTheFixedOnesOff)
 {

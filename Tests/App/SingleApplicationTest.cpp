@@ -239,6 +239,27 @@ TEST_F(SingleApplicationPeer, ASecondStartThatCannotHandOverEndsWithAnError)
     EXPECT_EQ(startup.GetTitleFrame(), nullptr);
 }
 
+TEST_F(SingleApplicationPeer, AnArgumentHoldingTheSeparatorIsRefusedBeforeAnyHandOver)
+{
+    ScopedSettingsFolder settings;
+    TRSingleApplicationPeer first("TandrelLoom", SocketPath());
+    TRSingleApplicationPeer second("TandrelLoom", SocketPath());
+    QSignalSpy received(&first, &TRSingleApplicationPeer::messageReceived);
+
+    char program[] = "TandrelLoom";
+    char option[] = "-o";
+    char file[] = "/a^b.zpac";
+    char* argv[] = {program, option, file, nullptr};
+    int argc = 3;
+    RecordingStartup startup(argc, argv, nullptr);
+    startup.SetPeer(&second);
+    startup.StartApplication(argc, argv);
+    EXPECT_EQ(startup.exits, std::vector<int>{2});
+    EXPECT_TRUE(startup.GetCommandLine().isEmpty());
+    QTest::qWait(200);
+    EXPECT_EQ(received.count(), 0);
+}
+
 TEST(SingleApplicationTranslations, EnglishAndUnknownCodesInstallNone)
 {
     QTemporaryDir folder;

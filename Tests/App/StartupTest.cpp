@@ -1,6 +1,8 @@
 // The start-up: its one-second timer, the GL test, the single build of the
 // main window, the application font and the graphic-option dialog, and a
 // smoke run of the built program on the virtual X server.
+#include <GL/glew.h>
+
 #include "DialogGraphicOption.h"
 #include "InitializeApplication.h"
 #include "SetApplicationFont.h"
@@ -8,12 +10,15 @@
 #include "TitleFrame.h"
 
 #include "MainWindowFixture.h"
+#include "PatternEditor/TextureShape.h"
 #include "Support/RecordingMessageSink.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
 #include <QProcess>
 #include <QStyle>
 #include <QTest>
@@ -213,6 +218,28 @@ TEST(StartupGraphicOptions, OldStoresAreReadKeyByKeyAndBadIndicesBecomeOff)
         EXPECT_EQ(dialog.IsTurnOffOption(), c.turnOff);
         EXPECT_EQ(dialog.GetSampleIndex(), c.samples);
     }
+}
+
+TEST(StartupDataTree, TheTextureShapesPictureComesFromBesideTheProgramWhateverTheWorkingFolder)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "needs the virtual X server";
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
+    QOpenGLContext context;
+    QOffscreenSurface surface;
+    surface.create();
+    ASSERT_TRUE(context.create() && context.makeCurrent(&surface));
+    {
+        const std::vector<Tandrel::vec2> square = {Tandrel::vec2(0, 0), Tandrel::vec2(50, 0), Tandrel::vec2(50, 50),
+                                                   Tandrel::vec2(0, 50)};
+        Tandrel::TextureShape shape(square, nullptr, true);
+        EXPECT_NE(shape.GetTexture(), nullptr);
+    }
+    context.doneCurrent();
+    QDir::setCurrent(previous);
 }
 
 // ---- The built program on the virtual X server ----
