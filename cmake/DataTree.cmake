@@ -82,3 +82,9 @@ add_dependencies(TandrelDataTree TandrelShaderTree)
 if(TARGET MannequinData)
   add_dependencies(TandrelDataTree MannequinData)
 endif()
+
+# The application tests start the built program as a second instance and
+# for the smoke run.
+if(TARGET TandrelAppTests AND TARGET TandrelLoom)
+  add_dependencies(TandrelAppTests TandrelLoom)
+endif()

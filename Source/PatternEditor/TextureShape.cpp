@@ -1,5 +1,6 @@
 #include "PatternEditor/TextureShape.h"
 
+#include "Common/PathUtility.h"
 #include "Ingredient/ElementType.h"
 #include "Ingredient/Library.h"
 #include "Ingredient/Texture.h"
@@ -18,7 +19,8 @@ TextureShape::TextureShape(const std::vector<vec2>& positions, Transformer2D* pa
     InitFromPositions(positions, parent, closed, false);
     // The shape initialisers stamp the plain shape's type.
     SetType(kElementTypeTextureShape);
-    m_pTexture = Library::Instance().LoadTexture(DefaultPicturePath(), QString());
+    // From the program's data tree, whatever the working folder.
+    m_pTexture = Library::Instance().LoadTexture(GetApplicationDirPath() + DefaultPicturePath(), QString());
     if (m_pTexture != nullptr)
         m_pTexture->PlusRefer();
 }

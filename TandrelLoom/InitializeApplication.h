@@ -1,0 +1,86 @@
+#pragma once
+
+#include "InitializeInterface.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class QDir;
+class QFrame;
+class QTimer;
+class QVBoxLayout;
+class SplashWidget;
+class TitleFrame;
+class TRSingleApplication;
+class TRSingleApplicationPeer;
+
+// Turns a started process into a running program. One second after the
+// event loop starts it tests the GL driver, hands the command line to an
+// instance already running (and ends) or sets up the look, offers the
+// graphic options, shows the splash and builds the title frame with the
+// main window.
+class InitializeApplication : public QObject, public InitializeInterface {
+    Q_OBJECT
+
+public:
+    static constexpr int kStartDelayMs = 1000;
+    // How long a second start waits for the running instance to take its
+    // command line.
+    static constexpr int kForwardTimeoutMs = 5000;
+    static constexpr const char* kProductName = "Tandrel Loom 3 Pro";
+
+    InitializeApplication(int& argc, char** argv, TRSingleApplication* application);
+    ~InitializeApplication() override;
+
+    // Every entry followed by "^"; empty for the program path alone.
+    static QString JoinCommandLine(const QStringList& arguments);
+    // The value of a file option and a bare argument naming a file, made
+    // absolute against the folder, so that another instance reads the same
+    // files. Options, other values and the program path stay as they are.
+    static QStringList MakeFileArgumentsAbsolute(const QStringList& arguments, const QDir& folder);
+    // The first argument the joined text cannot carry (one holding "^");
+    // empty when there is none.
+    static QString FindUnjoinableArgument(const QStringList& arguments);
+
+    virtual void StartApplication(int& argc, char** argv);
+    // Once: a second call returns at once.
+    void StartMainWindow();
+    void Quit() override;
+
+    // The instance check; the application's own unless set.
+    void SetPeer(TRSingleApplicationPeer* peer) { m_pPeer = peer; }
+    const QString& GetCommandLine() const { return m_commandLine; }
+    TitleFrame* GetTitleFrame() const { return m_pTitleFrame; }
+    QTimer* GetStartTimer() const { return m_pStartTimer; }
+
+    // The application-wide style sheet.
+    static void ApplyStyleSheet();
+
+public slots:
+    void OnApplicationStart();
+
+protected:
+    // Whether the driver offers OpenGL 1.3, on a context of the 3D window's kind.
+    virtual bool RunOpenGLTest();
+    // Ends the event loop with the code.
+    virtual void Exit(int exitCode);
+
+private:
+    // The GL test with its message and quit; false when it failed.
+    bool PassOpenGLTest();
+    void CloseSplash();
+
+    TRSingleApplication* m_pApplication = nullptr;
+    TRSingleApplicationPeer* m_pPeer = nullptr;
+    TitleFrame* m_pTitleFrame = nullptr;
+    QVBoxLayout* m_pOuterLayout = nullptr;
+    QFrame* m_pBodyFrame = nullptr;
+    QVBoxLayout* m_pBodyLayout = nullptr;
+    QString m_commandLine;
+    SplashWidget* m_pSplash = nullptr;
+    QTimer* m_pStartTimer = nullptr;
+    int m_argc = 0;
+    char** m_argv = nullptr;
+    bool m_mainWindowStarted = false;
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QApplication>
+#include <QString>
+
+class QTranslator;
+class TRSingleApplicationPeer;
+
+// The program's application object: one instance per user. A second start
+// finds the first through the peer and hands its command line over; the
+// first receives it as messageReceived, always later on the GUI thread,
+// never inside the socket handling.
+class TRSingleApplication : public QApplication {
+    Q_OBJECT
+
+public:
+    static constexpr const char* kApplicationId = "TandrelLoom";
+
+    // socketPath empty: the user's default place (see TRSingleApplicationPeer).
+    TRSingleApplication(int& argc, char** argv, const QString& socketPath = QString());
+    ~TRSingleApplication() override;
+
+    TRSingleApplicationPeer* GetPeer() const { return m_peer; }
+
+    // Loads and installs the two translations of a language code from the
+    // folder: the program's texts, then the core's. English and unknown
+    // codes install none. Returns how many were installed.
+    static int InstallTranslations(int languageCode, const QString& folder, QTranslator& program,
+                                   QTranslator& core);
+
+signals:
+    void messageReceived(const QString& message);
+
+public slots:
+    // The end of every run, early ones too: the final report, then the main
+    // window, then the document's resources.
+    void executeAfterQuit();
+
+private:
+    TRSingleApplicationPeer* m_peer = nullptr;
+};

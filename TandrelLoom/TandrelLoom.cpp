@@ -1,0 +1,300 @@
+#include "TandrelLoom.h"
+
+#include "DialogGraphicOption.h"
+#include "DummyMainFrame.h"
+#include "InitializeInterface.h"
+#include "QtView2D.h"
+#include "QtView3D.h"
+#include "TRTitleBar.h"
+#include "TitleFrame.h"
+#include "View2DWidget.h"
+#include "View3DWidget.h"
+
+#include "Common/PathUtility.h"
+#include "Common/ProductInfo.h"
+#include "Ingredient/FeatureSwitches.h"
+#include "Ingredient/Library.h"
+#include "TRWidget/TRDocking/TRDockWidget.h"
+#include "TRWidget/TRDocking/TRMainDockWidget.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QSettings>
+#include <QSplashScreen>
+
+TandrelLoom* g_pMainWindow = nullptr;
+
+namespace {
+
+QSettings OpenSettings(const char* application)
+{
+    return QSettings(Tandrel::ProductInfo::Instance().GetProductName(), QLatin1String(application));
+}
+
+}  // namespace
+
+TandrelLoom::TandrelLoom(TRSingleApplication* application, TitleFrame* frame, InitializeInterface* startup,
+                         QString commandLine, QWidget* parent, Qt::WindowFlags flags)
+    : QMainWindow(parent, flags), m_pInitializeInterface(startup), m_pApplication(application),
+      m_commandLine(std::move(commandLine))
+{
+    setUnifiedTitleAndToolBarOnMac(true);
+
+    // Before the graphic options are read, so that this run already uses them.
+    for (const char* graphicSwitch : {"-View_Shadow", "-Use_Shader", "-Anti_Aliasing"}) {
+        if (m_commandLine.contains(QLatin1String(graphicSwitch))) {
+            ApplyGraphicSwitches(m_commandLine);
+            break;
+        }
+    }
+
+    m_pTitleFrame = frame;
+    if (m_pTitleFrame)
+        m_pTitleFrame->m_pMainWindow = this;
+
+    m_pAboutSplash = std::make_unique<QSplashScreen>(QPixmap(QStringLiteral(":/TandrelLoom/Resources/splash_about.png")),
+                                                     Qt::WindowStaysOnTopHint);
+    m_pGraphicOptionDialog = std::make_unique<DialogGraphicOption>();
+    m_pGraphicOptionDialog->LoadSettings();
+
+    BuildObjectBrowser();
+
+    // Every feature on, then the ones this program does not offer off. A
+    // second window in the same process (tests) starts from the same table.
+    std::vector<bool>& switches = Tandrel::FeatureSwitches::Entries();
+    switches.assign(Tandrel::FeatureSwitches::kCount, true);
+    LoadUnitPreference();
+    LoadKeepStitchPreference();
+    for (int featureSwitch : SwitchedOffFeatures())
+        switches[featureSwitch] = false;
+
+    BuildMainWindowBody();
+    PlaceToolBars();
+    BuildContextMenus();
+    CreateActionGroups();
+    CheckLanguageAction();
+    SetFocusFrames();
+    LoadPatternDefaults();
+    RecordDefaultShortcuts();
+    SaveDefaultLayout();
+    InitViewControlPreferences();
+    StoreProjectFilePath();
+}
+
+TandrelLoom::~TandrelLoom()
+{
+    m_pGraphicOptionDialog.reset();
+    m_pAboutSplash.reset();
+    // The core must not call a window that is going.
+    Tandrel::Library& library = Tandrel::Library::Instance();
+    if (library.GetMainFrame() == this)
+        library.SetMainFrame(nullptr);
+}
+
+void TandrelLoom::BuildObjectBrowser()
+{
+    m_pObjectBrowserDock = new Tandrel::TRDockWidget(this);
+    m_pObjectBrowserDock->setObjectName(QStringLiteral("ObjectBrowser"));
+    m_pObjectBrowserDock->setWindowTitle(tr("Object Browser"));
+    addDockWidget(Qt::RightDockWidgetArea, m_pObjectBrowserDock);
+
+    action_ObjectBrowser = new QAction(m_pObjectBrowserDock);
+    action_ObjectBrowser->setObjectName(QStringLiteral("action_ObjectBrowser"));
+    action_ObjectBrowser->setCheckable(true);
+    action_ObjectBrowser->setChecked(true);
+    action_ObjectBrowser->setText(QCoreApplication::translate("TandrelLoomClass", "Object Browser"));
+}
+
+std::vector<QAction*> TandrelLoom::CollectChildActions() const
+{
+    std::vector<QAction*> actions;
+    for (QAction* action : findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (action->isEnabled())
+            actions.push_back(action);
+    }
+    return actions;
+}
+
+void TandrelLoom::RecordDefaultShortcuts()
+{
+    QSettings settings = OpenSettings("preference");
+    settings.beginGroup(QStringLiteral("defalut_ShortcutKey"));
+    for (QAction* action : CollectChildActions())
+        settings.setValue(action->objectName(), action->shortcut().toString(QKeySequence::PortableText));
+    settings.endGroup();
+}
+
+void TandrelLoom::SaveDefaultLayout()
+{
+    QSettings settings = OpenSettings("Status");
+    settings.beginGroup(QStringLiteral("DefaultLayout"));
+    if (settings.value(QStringLiteral("IsSaveDefaultLayout"), false).toBool())
+        return;
+    settings.setValue(QStringLiteral("IsSaveDefaultLayout"), true);
+    settings.setValue(QStringLiteral("DefaultGeometry"), saveGeometry());
+    settings.setValue(QStringLiteral("DefaultState"), saveState());
+    if (m_pDummyWindow) {
+        settings.setValue(QStringLiteral("DummyWindowNormalState"), m_pDummyWindow->saveState());
+        settings.setValue(QStringLiteral("DummyWindowNormalGeometry"), m_pDummyWindow->saveGeometry());
+    }
+    if (m_pAvatarDock)
+        settings.setValue(QStringLiteral("3DwindowNormalGeometry"), m_pAvatarDock->saveGeometry());
+    if (m_pPatternDock)
+        settings.setValue(QStringLiteral("2DwindowNormalGeometry"), m_pPatternDock->saveGeometry());
+}
+
+void TandrelLoom::StoreProjectFilePath()
+{
+    QSettings settings = OpenSettings("Path");
+    if (settings.value(QStringLiteral("projectFilePath")).toString().isEmpty())
+        settings.setValue(QStringLiteral("projectFilePath"), Tandrel::GetApplicationDirPath() + QStringLiteral("Tandrel.RAze"));
+}
+
+// The preference loaders of units, stitches, pattern defaults and view
+// control, the tool bars, context menus and action groups come with the
+// commands they serve; until then the window keeps the form's defaults.
+void TandrelLoom::LoadUnitPreference() {}
+void TandrelLoom::LoadKeepStitchPreference() {}
+void TandrelLoom::LoadPatternDefaults() {}
+void TandrelLoom::InitViewControlPreferences() {}
+void TandrelLoom::PlaceToolBars() {}
+void TandrelLoom::BuildContextMenus() {}
+void TandrelLoom::CreateActionGroups() {}
+void TandrelLoom::CheckLanguageAction() {}
+
+Tandrel::View3DBase* TandrelLoom::GetScene3D()
+{
+    return m_pView3DWidget ? m_pView3DWidget->GetScene() : nullptr;
+}
+
+Tandrel::View2DBase* TandrelLoom::GetView2D()
+{
+    return m_pView2DWidget ? m_pView2DWidget->GetScene() : nullptr;
+}
+
+QAction* TandrelLoom::FindAction(const QString& objectName) const
+{
+    return findChild<QAction*>(objectName);
+}
+
+QMenu* TandrelLoom::FindMenu(const QString& objectName) const
+{
+    // The form's menus live in its menu bar, which stands in the title bar.
+    if (ui.menuBar)
+        return ui.menuBar->findChild<QMenu*>(objectName);
+    return findChild<QMenu*>(objectName);
+}
+
+QWidget* TandrelLoom::GetPatternDock()
+{
+    return m_pPatternDock;
+}
+
+void TandrelLoom::OpenFileByPath(QString path)
+{
+    if (m_isFileOpenProgress)
+        return;
+    m_isFileOpenProgress = true;
+    OpenFile(path);
+    m_isFileOpenProgress = false;
+}
+
+void TandrelLoom::OpenFileOfType(int, QString path)
+{
+    OpenFileByPath(std::move(path));
+}
+
+void TandrelLoom::RunTitleBarCommand(QString command)
+{
+    using Slot = void (TandrelLoom::*)();
+    static const std::pair<const char*, Slot> kCommands[] = {
+        {"save", &TandrelLoom::OnFileSave},
+        {"open", &TandrelLoom::OnFileLoad},
+        {"undo", &TandrelLoom::OnEditUndo},
+        {"redo", &TandrelLoom::OnEditRedo},
+        {"simulation", &TandrelLoom::OnChangeToSimulationMode},
+        {"animation", &TandrelLoom::OnChangeToAnimationMode},
+        {"sketch", &TandrelLoom::OnChangeToSketchMode},
+    };
+    for (const auto& [word, slot] : kCommands) {
+        if (command.compare(QLatin1String(word), Qt::CaseInsensitive) == 0) {
+            (this->*slot)();
+            break;
+        }
+    }
+    UpdateMenu();
+}
+
+void TandrelLoom::OnFileSave()
+{
+    SaveFileDialog(kFileTypePickByFilter, false, QString());
+}
+
+void TandrelLoom::OnFileLoad()
+{
+    OpenFileDialog(kFileTypePickByFilter, false);
+}
+
+// Undo and redo go through the pattern editor's stack, with the edit commands.
+void TandrelLoom::OnEditUndo() {}
+void TandrelLoom::OnEditRedo() {}
+
+void TandrelLoom::OnChangeToSimulationMode()
+{
+    Tandrel::Library::Instance().SetApplicationMode(1);
+}
+
+void TandrelLoom::OnChangeToAnimationMode()
+{
+    Tandrel::Library::Instance().SetApplicationMode(0);
+}
+
+void TandrelLoom::OnChangeToSketchMode()
+{
+    Tandrel::Library::Instance().SetApplicationMode(2);
+}
+
+// The check marks and texts follow the model with the commands they belong to.
+void TandrelLoom::UpdateMenu() {}
+
+void TandrelLoom::UpdateToolBar()
+{
+    if (!m_pTitleFrame || !m_pTitleFrame->m_pTitleBar)
+        return;
+    const int mode = Tandrel::Library::Instance().GetApplicationMode();
+    if (mode == 1)
+        m_pTitleFrame->m_pTitleBar->ShowSimulationMode();
+    else if (mode == 0)
+        m_pTitleFrame->m_pTitleBar->ShowAnimationMode();
+}
+
+void TandrelLoom::OnToggledDockWidgetAction(bool checked)
+{
+    auto* action = qobject_cast<QAction*>(sender());
+    auto* dock = action ? qobject_cast<QWidget*>(action->parent()) : nullptr;
+    if (dock)
+        dock->setVisible(checked);
+}
+
+void TandrelLoom::OnClickedCloseButton() {}
+
+void TandrelLoom::RestoreViewState(QSettings& settings)
+{
+    if (m_pTitleFrame)
+        m_pTitleFrame->m_screenNumber = settings.value(QStringLiteral("screenNumber"), 0).toInt();
+}
+
+void TandrelLoom::closeEvent(QCloseEvent* event)
+{
+    {
+        QSettings settings = OpenSettings("Status");
+        const int screenNumber = static_cast<int>(QGuiApplication::screens().indexOf(screen()));
+        settings.setValue(QStringLiteral("screenNumber"), screenNumber < 0 ? 0 : screenNumber);
+    }
+    event->accept();
+    if (m_pInitializeInterface)
+        m_pInitializeInterface->Quit();
+}

@@ -1,0 +1,54 @@
+// The program's entry: the single-instance application, the translations of
+// the language chosen in an earlier run, and the start-up controller, whose
+// timer starts everything else inside the event loop.
+#include <GL/glew.h>
+
+#include "InitializeApplication.h"
+#include "TRSingleApplication.h"
+
+#include "Common/MessageSink.h"
+#include "Common/PathUtility.h"
+#include "Common/ProgressDisplay.h"
+#include "Common/Utility.h"
+#include "PatternEditor/UndoRecordBuilders.h"
+#include "TRWidget/DialogMessageSink.h"
+#include "TRWidget/TRProgressBarFactory.h"
+
+#include <QSurfaceFormat>
+#include <QTranslator>
+
+int main(int argc, char** argv)
+{
+    // Both GL windows share one context, and draw with the fixed-function
+    // pipeline beside the shaders.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+    format.setProfile(QSurfaceFormat::CompatibilityProfile);
+    QSurfaceFormat::setDefaultFormat(format);
+
+    // Lives until the process ends.
+    auto* application = new TRSingleApplication(argc, argv);
+    QObject::connect(application, &QCoreApplication::aboutToQuit, application, &TRSingleApplication::executeAfterQuit);
+
+    // The core's message boxes, progress windows and undo records come from
+    // the application layer; all three are in place before any window.
+    Tandrel::DialogMessageSink messageSink;
+    Tandrel::SetMessageSink(&messageSink);
+    Tandrel::TRProgressBarFactory progressFactory;
+    Tandrel::SetProgressDisplayFactory(&progressFactory);
+    Tandrel::InstallUndoRecordBuilders();
+
+    int result = 0;
+    {
+        QTranslator programTranslator;
+        QTranslator coreTranslator;
+        TRSingleApplication::InstallTranslations(Tandrel::ReadLanguageCode(),
+                                                 Tandrel::GetApplicationDirPath() + QStringLiteral("Language"),
+                                                 programTranslator, coreTranslator);
+        InitializeApplication startup(argc, argv, application);
+        result = application->exec();
+    }
+    Tandrel::SetProgressDisplayFactory(nullptr);
+    Tandrel::SetMessageSink(nullptr);
+    return result;
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "InitializeInterface.h"
+#include "TandrelLoom.h"
+#include "TitleFrame.h"
+
+#include "Common/ProductInfo.h"
+
+#include <QSettings>
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace TandrelAppTest {
+
+// Every settings store opened while it lives is a fresh one of the test's
+// own; the product name they are filed under is the program's.
+class ScopedSettingsFolder {
+public:
+    ScopedSettingsFolder()
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_folder.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_folder.path());
+        Tandrel::ProductInfo::Instance().Set(1, 4, 0, 7014, QStringLiteral("Tandrel Loom 3 Pro"));
+    }
+    ~ScopedSettingsFolder()
+    {
+        const QString shared = qEnvironmentVariable("XDG_CONFIG_HOME");
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, shared);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, shared);
+    }
+    ScopedSettingsFolder(const ScopedSettingsFolder&) = delete;
+    ScopedSettingsFolder& operator=(const ScopedSettingsFolder&) = delete;
+
+    const QString Path() const { return m_folder.path(); }
+
+private:
+    QTemporaryDir m_folder;
+};
+
+inline QSettings OpenProgramSettings(const char* application)
+{
+    return QSettings(QStringLiteral("Tandrel Loom 3 Pro"), QLatin1String(application));
+}
+
+// Counts the program's ends instead of ending the test program.
+class QuitRecorder : public InitializeInterface {
+public:
+    void Quit() override { ++quits; }
+    int quits = 0;
+};
+
+// A main window in its title frame, as the start-up builds them, on fresh
+// settings.
+template <typename Window = TandrelLoom>
+class WindowInFrame {
+public:
+    explicit WindowInFrame(const QString& commandLine = QString())
+    {
+        frame = std::make_unique<TitleFrame>();
+        window = new Window(nullptr, frame.get(), &quitRecorder, commandLine);
+        frame->m_pContentFrame->setLayout(new QVBoxLayout);
+        frame->m_pContentFrame->layout()->addWidget(window);
+    }
+    ~WindowInFrame() { frame.reset(); }
+
+    QuitRecorder quitRecorder;
+    std::unique_ptr<TitleFrame> frame;
+    Window* window = nullptr;  // child of the frame
+};
+
+}  // namespace TandrelAppTest
