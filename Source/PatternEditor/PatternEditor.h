@@ -417,6 +417,10 @@ public:
     // picture of their fabrics, as one undo step. Nothing happens, and no
     // step is made, when no selected shape shows such a face.
     void FlipTexture(int direction);
+    // Takes the textures off every used face of the selected patterns'
+    // fabrics and off the front of the selected print textures' fabrics,
+    // as one undo step.
+    void DeleteTexture();
     // --- end texture flips ---
 
     // --- loading a garment into the editor ---
@@ -700,6 +704,10 @@ public:
     // Rubber-band selection of whole patterns (texture and grain tools).
     void FinishRubberBandPatterns(bool add);
 
+    // Snapping on also makes the picked shape's pattern the snap target
+    // (its lines that stay), unless a target is built already. The window
+    // calls it on the editor; the surface's own setter only stores the flag.
+    void SetSnappingActive(bool active);
     // Snapping of dragged shapes and of the inner polygon tool's point.
     // allLines false leaves out what moves with the selection.
     void BuildSnapTarget(Shape2D* shape, bool allLines);
@@ -921,6 +929,8 @@ private:
     void DrawModeOverlay();
     void DrawCirclePreview(const vec3& colour);
     void DrawPendingSewing();
+    // The texture tool's box and pivot (texture) or the grain-line tool's.
+    void DrawTextureToolBoxes(bool texture);
     void DrawSeamEditOverlay();
     // "first / second" beside the pointer.
     void DrawSeamLengthLabel(float first, float second);
@@ -1070,6 +1080,9 @@ public:
     void DeleteSelectedStitchLines();
     // The pairs with a side on the shape, in list order, each once.
     void CollectSeamLinePairsOnShape(const Shape2D* shape, std::vector<SeamLinePair*>& out) const;
+    // Appends the selected topstitches: those of the outlines (each pattern,
+    // then its internal shapes), then those of the seams, in list order.
+    void CollectSelectedTopstitches(std::vector<Element*>& out) const;
     // --- end topstitch commands ---
 
     // --- sewing state seen by the 3D overlay ---

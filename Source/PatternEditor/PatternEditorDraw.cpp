@@ -6,12 +6,15 @@
 
 #include "Ingredient/Library.h"
 #include "Ingredient/Text.h"
+#include "PatternEditor/Fabric.h"
+#include "PatternEditor/FabricShape2D.h"
 #include "PatternEditor/Line.h"
 #include "PatternEditor/MakeCirclePoints.h"
 #include "PatternEditor/OuterLineStitchShape2D.h"
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/SeamLinePair.h"
 #include "PatternEditor/Shape2D.h"
+#include "PatternEditor/TextureEdit.h"
 
 #include <QString>
 
@@ -34,6 +37,13 @@ constexpr vec3 kFreeSewingShapeColour(240.0f / 255.0f, 150.0f / 255.0f, 70.0f / 
 constexpr vec3 kTransformBoxColour(0.0f, 0.0f, 0.0f);
 
 void SetColour(const vec3& c) { glColor3f(c.x, c.y, c.z); }
+
+bool HasFrontTexture(const Shape2D* shape)
+{
+    const auto* fabricShape = dynamic_cast<const FabricShape2D*>(shape);
+    Fabric* fabric = fabricShape != nullptr && fabricShape->HasFabric() ? fabricShape->GetFabric() : nullptr;
+    return fabric != nullptr && fabric->GetFaceTexture(0) != nullptr;
+}
 
 void SetDashed()
 {
@@ -286,10 +296,33 @@ void PatternEditor::DrawModeOverlay()
             DrawGuideLines(m_GuideLines);
         DrawClipboardPreview();
         break;
+    case ModeEditTexture:
+    case ModeEditGrainLine:
+        DrawTextureToolBoxes(mode == ModeEditTexture);
+        break;
     default:
         break;
     }
     glPopAttrib();
+}
+
+void PatternEditor::DrawTextureToolBoxes(bool texture)
+{
+    TextureEdit& box = texture ? m_TextureEdit : m_GrainLineEdit;
+    TextureEdit& pivot = texture ? m_TexturePivot : m_GrainLinePivot;
+    Shape2D* owner = FindPickedShapeOwner();
+    const bool shown = texture ? HasFrontTexture(owner) : dynamic_cast<Pattern*>(owner) != nullptr;
+    // A box the press has not bound yet has no outline and no editor to
+    // place it in window pixels.
+    if (!shown || box.GetPoints().empty()) {
+        if (!texture)
+            box.SetVisible(false);
+        return;
+    }
+    box.SetVisible(true);
+    box.DrawBox(false);
+    if (!pivot.GetPoints().empty())
+        pivot.DrawBox(true);
 }
 
 void PatternEditor::DrawCirclePreview(const vec3& colour)

@@ -149,6 +149,14 @@ bool PatternEditor::OnMouseMove(int32_t viewY, const vec2& position, const vec2&
         return true;
     case ModeInsertMemo:
         return false;
+    case ModeSetSubLayer:
+    case ModeBoxSelectClothVertices:
+    case ModeLassoSelectClothVertices:
+    case ModeBoxPinClothVertices:
+    case ModeLassoPinClothVertices:
+        if (m_Action)
+            m_Action->OnMouseMove(m_MousePos, anyButtonDown, keys, cursorCode);
+        return true;
     default:
         break;
     }

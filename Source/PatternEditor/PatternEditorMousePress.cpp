@@ -150,6 +150,15 @@ void PatternEditor::OnMousePress(int32_t viewY, vec2& position, int32_t& cursorC
     case ModePaste:
         cursorCode = kCursorArrow;
         break;
+    case ModeSetSubLayer:
+    case ModeBoxSelectClothVertices:
+    case ModeLassoSelectClothVertices:
+    case ModeBoxPinClothVertices:
+    case ModeLassoPinClothVertices:
+        if (m_Action)
+            m_Action->OnMousePress(m_PressPos, doubleClick, Library::Instance().GetCurrentModifierKeys(),
+                                   cursorCode);
+        break;
     default:
         break;
     }

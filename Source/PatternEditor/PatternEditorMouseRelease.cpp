@@ -136,6 +136,13 @@ int32_t PatternEditor::OnMouseRelease(const vec2& position)
     case ModeEditGrainLine:
         ReleaseGrainLine(dragDelta);
         break;
+    case ModeBoxSelectClothVertices:
+    case ModeLassoSelectClothVertices:
+    case ModeBoxPinClothVertices:
+    case ModeLassoPinClothVertices:
+        if (m_Action)
+            m_Action->OnMouseRelease(position);
+        break;
     default:
         break;
     }

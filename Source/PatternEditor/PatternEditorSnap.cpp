@@ -95,6 +95,16 @@ float PatternEditor::SnapTolerance() const
     return std::clamp(m_Camera.PixelsToWorldLength(kSnapPixels), kSnapMinimum, kSnapMaximum);
 }
 
+void PatternEditor::SetSnappingActive(bool active)
+{
+    m_SnappingActive = active;
+    if (!active || m_PickedShape == nullptr || !m_SnapTargetEdges.empty())
+        return;
+    BuildSnapTarget(m_PickedShape->GetType() == kElementTypePattern ? m_PickedShape
+                                                                    : FindOwningPattern(m_PickedShape),
+                    false);
+}
+
 void PatternEditor::BuildSnapTarget(Shape2D* shape, bool allLines)
 {
     m_SnapVoxels.Clear();

@@ -1,9 +1,14 @@
-// Mirroring the fabric textures of the selected shapes, with its undo step.
+// Mirroring and removing the fabric textures of the selected shapes, each
+// with its undo step.
 #include "PatternEditor/PatternEditor.h"
 
+#include "Common/TRAssert.h"
 #include "Ingredient/Library.h"
+#include "Ingredient/Texture.h"
 #include "PatternEditor/Fabric.h"
 #include "PatternEditor/FabricShape2D.h"
+#include "PatternEditor/Pattern.h"
+#include "PatternEditor/PrintTexture.h"
 #include "PatternEditor/UnReTransformTexture.h"
 
 #include <algorithm>
@@ -63,6 +68,34 @@ void PatternEditor::FlipTexture(int direction)
         fabric->UpdateUsers(false);
     }
     PushUndo(new UnReTransformTexture(this, shapes, offsets, sizes, angles, faces));
+}
+
+void PatternEditor::DeleteTexture()
+{
+    std::vector<Fabric*> fabrics;
+    std::vector<uint32_t> faces;
+    const auto record = [&](FabricShape2D* shape, uint32_t face) {
+        if (!trAssert(shape->HasFabric(), __FILE__, __LINE__))
+            return;
+        fabrics.push_back(shape->GetFabric());
+        faces.push_back(face);
+    };
+    for (Pattern* pattern : m_Patterns) {
+        if (pattern == nullptr)
+            continue;
+        if (pattern->IsSelected() && pattern->HasFabric()) {
+            for (uint32_t side = 0; side < kFlipFaceCount; ++side) {
+                if (pattern->GetFabric()->IsFaceUsed(side))
+                    record(pattern, side);
+            }
+        }
+        for (PrintTexture* print : pattern->GetPrintTextures()) {
+            if (print != nullptr && print->IsSelected())
+                record(print, 0);
+        }
+    }
+    // Every texture of those faces goes, as one undo step.
+    Library::Instance().RemoveFabricsTexture(fabrics, Texture::kBaseColor, faces);
 }
 
 }  // namespace Tandrel

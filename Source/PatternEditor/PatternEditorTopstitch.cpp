@@ -4,6 +4,7 @@
 
 #include "Ingredient/Library.h"
 #include "PatternEditor/OuterLineStitchShape2D.h"
+#include "PatternEditor/Pattern.h"
 #include "PatternEditor/SeamLinePair.h"
 #include "PatternEditor/SeamLineStitchShape2DPair.h"
 #include "PatternEditor/Shape2D.h"
@@ -135,6 +136,33 @@ void PatternEditor::CollectSeamLinePairsOnShape(const Shape2D* shape, std::vecto
     for (SeamLinePair* pair : m_SeamLinePairs) {
         if (pair != nullptr && (pair->m_SideA.m_pShape == shape || pair->m_SideB.m_pShape == shape))
             out.push_back(pair);
+    }
+}
+
+void PatternEditor::CollectSelectedTopstitches(std::vector<Element*>& out) const
+{
+    const auto collectOutline = [&out](const Shape2D* shape) {
+        for (OuterLineStitchShape2D* stitch : shape->GetOuterLineStitches()) {
+            if (stitch != nullptr && stitch->IsSelected())
+                out.push_back(stitch);
+        }
+    };
+    for (const Pattern* pattern : m_Patterns) {
+        if (pattern == nullptr)
+            continue;
+        collectOutline(pattern);
+        for (const Shape2D* shape : pattern->GetInternalShapes()) {
+            if (shape != nullptr)
+                collectOutline(shape);
+        }
+    }
+    for (const SeamLinePair* pair : m_SeamLinePairs) {
+        if (pair == nullptr)
+            continue;
+        for (SeamLineStitchShape2DPair* stitch : pair->m_StitchPairs) {
+            if (stitch != nullptr && stitch->IsSelected())
+                out.push_back(stitch);
+        }
     }
 }
 
