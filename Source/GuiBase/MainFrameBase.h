@@ -13,11 +13,14 @@ namespace Tandrel {
 
 class Arrangement;
 class CommandPacket;
+class DeformableBodyAnimation;
 class Element;
 class Fabric;
+class MatShape;
 class Measure;
 class Pan;
 class SketchEditor;
+struct ObjExportOptions;
 struct vec2;
 class View2DBase;
 class View3DBase;
@@ -261,6 +264,35 @@ public:
     // views or when the file was refused; the window's file name follows a
     // replacing load only when it succeeded.
     bool LoadGarment(const QString& path, bool merge, bool loadPose, bool poseTypeFixed, bool reserved);
+    // Writes the editor's patterns as DXF-AAMA (written aside, the path
+    // replaced only on success); the window's file name follows. False
+    // without the 2D view, with no pattern or when the file could not be
+    // written whole.
+    bool ExportDXF(const QString& path, bool outlineOnSewLayer, bool sampleCubicCurves);
+    // Imports a DXF-AAMA or AMX file into the editor, replacing the garment
+    // (its cloth and sketches go too) or adding to it. A file that cannot
+    // be read leaves garment, cloth and sketches as they were.
+    void ImportDXF(const QString& path, bool merge, float scale, float particleDistance, bool takeLongerOutline,
+                   bool isAmx);
+
+    // ---- Scene exports ----
+    // Bodies in GuiBase/MainFrameBaseSceneExport.cpp. Each is false when
+    // nothing or not everything could be written.
+    // The shapes as one OBJ file with its MTL library (animation null), or
+    // frames first..last of the cloth animation as one OBJ file each. The
+    // cloth is shown thick or thin for the export as the options ask, and
+    // as before afterwards.
+    bool ExportObj(const QString& path, const std::vector<MatShape*>& shapes, const DeformableBodyAnimation* animation,
+                   uint64_t firstFrame, uint64_t lastFrame, const ObjExportOptions& options);
+    // Frames first..last of a cloth animation as a vertex cache, beside the
+    // OBJ base mesh whose vertex order the frames follow. A cloth of another
+    // vertex count than the animation's is refused with a message.
+    bool ExportMayaCache(const QString& path, const DeformableBodyAnimation* animation, uint64_t firstFrame,
+                         uint64_t lastFrame, const ObjExportOptions& options, bool oldMayaKind, float timeScale);
+    bool ExportPointCache2(const QString& path, const DeformableBodyAnimation* animation, uint64_t firstFrame,
+                           uint64_t lastFrame, const ObjExportOptions& options);
+    bool ExportMdd(const QString& path, const DeformableBodyAnimation* animation, uint64_t firstFrame,
+                   uint64_t lastFrame, const ObjExportOptions& options, float timeScale, bool withRestFrame);
 
     // ---- Pattern exchange files ----
     // Bodies in GuiBase/MainFrameBaseExchange.cpp.

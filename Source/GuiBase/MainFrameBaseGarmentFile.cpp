@@ -1,6 +1,8 @@
-// Writing garment files: the garment stream and the garment container.
+// Garment files (the garment stream and its container) and the pattern
+// exchange files of the editor.
 #include "GuiBase/MainFrameBase.h"
 
+#include "Cloth/ClothController.h"
 #include "Common/FileHeader.h"
 #include "Common/MessageBox.h"
 #include "Common/PathUtility.h"
@@ -165,6 +167,55 @@ bool MainFrameBase::LoadGarment(const QString& path, bool merge, bool loadPose, 
     if (!merge)
         SetCurrentFileName(GetFileNameFromPath(path));
     return true;
+}
+
+bool MainFrameBase::ExportDXF(const QString& path, bool outlineOnSewLayer, bool sampleCubicCurves)
+{
+    PatternEditor* editor = EditorOf(*this);
+    if (editor == nullptr)
+        return false;
+    ShowGarmentProgress(QStringLiteral("Exporting DXF"), 0);
+    if (!editor->ExportDXF(path, outlineOnSewLayer, sampleCubicCurves))
+        return false;
+    ShowGarmentProgress(QStringLiteral("Exporting DXF"), 80);
+    SetCurrentFileName(GetFileNameFromPath(path));
+    return true;
+}
+
+void MainFrameBase::ImportDXF(const QString& path, bool merge, float scale, float particleDistance,
+                              bool takeLongerOutline, bool isAmx)
+{
+    View3DBase* scene = GetScene3D();
+    PatternEditor* editor = EditorOf(*this);
+    if (scene == nullptr || editor == nullptr)
+        return;
+    const QString title = isAmx ? QStringLiteral("Importing AMX") : QStringLiteral("Importing DXF");
+    ShowGarmentProgress(title, 0);
+    scene->BeforeActionReset();
+    ShowGarmentProgress(title, 20);
+    Library& library = Library::Instance();
+    // A replacing import drops the old cloth and sketches, but only once
+    // the file has been read: the new cloth is built after they are gone.
+    const bool wasSynchronized = editor->IsSyncOn();
+    if (!merge)
+        editor->SetSyncOn(false);
+    const int32_t source = isAmx ? PatternEditor::kSourceAmx : PatternEditor::kSourceDxf;
+    const bool loaded = editor->LoadPatterns(nullptr, kGarmentFileVersion, merge, path, scale, particleDistance,
+                                             takeLongerOutline, source, isAmx, false);
+    if (!merge) {
+        if (loaded) {
+            library.RemoveController(library.GetClothController());
+            library.DeleteAllSketchEditors();
+        }
+        editor->SetSyncOn(wasSynchronized);
+        if (loaded && wasSynchronized)
+            library.Synchronize(false, false);
+    }
+    if (View2DBase* view = GetView2D())
+        view->RequestRedraw();
+    scene->RequestRedraw();
+    if (loaded && !merge)
+        SetCurrentFileName(library.GetRecentFileInfo(Library::kRecentGarment).GetFileName());
 }
 
 }  // namespace Tandrel

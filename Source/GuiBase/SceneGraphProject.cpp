@@ -6,6 +6,7 @@
 #include "Common/PathUtility.h"
 #include "Common/ProjectManifest.h"
 #include "Common/ZipUtility.h"
+#include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View3DBase.h"
 #include "Ingredient/AnimationController.h"
 #include "Ingredient/Library.h"
@@ -209,7 +210,15 @@ bool SceneGraph::LoadProjectFile(const QString& path, bool extractToNewFolder)
     }
 
     if (Exists(garment) && IsChanged(garment, Library::kRecentGarment)) {
-        LoadClothFile(garment, false, true);
+        // The project's garment replaces the open one with its own history
+        // and text, but does not become the window's garment file.
+        if (PatternEditor* editor = library.FindPatternEditor()) {
+            MainFrameBase* frame = library.GetMainFrame();
+            QString infoText = library.GetGarmentName();
+            if (LoadGarment(garment, editor, false, frame != nullptr ? &frame->GetSaveHistory() : nullptr, &infoText,
+                            true, true, false, true))
+                library.SetGarmentName(infoText);
+        }
         library.GetRecentFileInfo(Library::kRecentGarment).SetFile(QStringLiteral("NULL"));
     }
     const ModelImportParameters& propParameters = manifest.m_scenePropParameters;

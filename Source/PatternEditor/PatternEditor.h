@@ -846,6 +846,9 @@ public:
         // Graded documents: their size names join the editor's.
         std::vector<QString> sizeNames;
         int32_t currentSizeIndex = 0;
+        // A read DXF file: its pieces become patterns and base lines only
+        // once the editor has been cleared or is being appended to.
+        std::unique_ptr<class DxfImporter> dxf;
     };
 
 protected:
@@ -859,6 +862,11 @@ protected:
     // one pattern per valid instance, laid out in a grid when most of them
     // overlap. False when the size choice was declined.
     bool ImportPacxDocument(class PacxDocument& document, bool askSize, ImportedPieces& imported);
+    // The readers of the three exchange formats behind ReadImportFile; each
+    // tells the user of its own failure.
+    bool ReadDxfImportFile(const QString& path, float dxfScale, bool dxfOption, ImportedPieces& imported);
+    bool ReadAmxImportFile(const QString& path, float particleDistance, ImportedPieces& imported);
+    bool ReadPacxImportFile(const QString& path, bool askSize, ImportedPieces& imported);
 
 private:
     // The four blocks of the garment section appended to the editor; false,
@@ -868,8 +876,9 @@ private:
                             std::vector<Fabric*>& newFabrics);
     bool ReadSubLayerBlock(FILE* file, size_t firstPattern);
     // Hands the imported pieces, seams, sub-layers, fabrics and sizes to
-    // the editor and the document.
-    void AdoptImported(ImportedPieces& imported, std::vector<Fabric*>& newFabrics);
+    // the editor and the document; a read DXF file is built into patterns
+    // of that particle distance (when it is usable) and base lines here.
+    void AdoptImported(ImportedPieces& imported, float particleDistance, std::vector<Fabric*>& newFabrics);
     // The fix-ups of fabrics written before each pattern kept its own values.
     void SettleOldFabrics(int32_t version, size_t firstPattern, std::vector<Fabric*>& newFabrics);
     // Takes out what a load appended from the given list positions on.
@@ -883,6 +892,9 @@ public:
     // "pacx", any case) or AMX file the pattern CAD system wrote again.
     // Whether anything changed. The product name is not used.
     bool RefreshFromFile(const QString& path, const QString& productName);
+    // The two ways of RefreshFromFile, one per pattern CAD format.
+    bool RefreshFromPacx(const QString& path);
+    bool RefreshFromAmx(const QString& path);
     // The pattern takes the record's arrangement point (the last of that
     // name), offset ((offset - 50) x 2) and orientation where they differ; a
     // record not visible lists the pattern's GID in hidden. Each difference

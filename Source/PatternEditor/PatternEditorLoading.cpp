@@ -1,7 +1,9 @@
 #include "PatternEditor/PatternEditor.h"
 
+#include "Common/Dxf/DxfImporter.h"
 #include "Common/MessageBox.h"
 #include "Common/PromptSink.h"
+#include "Common/TRProgressManager.h"
 #include "GuiBase/MainFrameBase.h"
 #include "Ingredient/Library.h"
 #include "PatternEditor/Fabric.h"
@@ -27,6 +29,12 @@ constexpr float kFirstGradedPacx = 2.0f;
 // The quarter turns of the size choice.
 constexpr int kTurnClockwise = 1;
 constexpr int kTurnCounterClockwise = 2;
+
+void SetImportPercent(int percent)
+{
+    if (TRProgressManager* progress = Library::Instance().GetProgressManager())
+        progress->SetPercent(percent);
+}
 
 QString LoadFailureText(const char* first)
 {
@@ -69,16 +77,39 @@ bool PatternEditor::LoadPatterns(uint32_t version, bool askSize, const QString& 
                         askSize);
 }
 
-bool PatternEditor::ReadImportFile(int32_t source, const QString& path, float, float, bool, bool askSize,
-                                   ImportedPieces& imported)
+bool PatternEditor::ReadImportFile(int32_t source, const QString& path, float dxfScale, float particleDistance,
+                                   bool dxfOption, bool askSize, ImportedPieces& imported)
 {
-    // The DXF-AAMA and AMX readers hand their pieces over here; a source
-    // without its reader in this build cannot be read.
     switch (source) {
-    case kSourceDxf: ShowInformationMessage(LoadFailureText("Failed to Load DXF File.")); return false;
-    case kSourceAmx: ShowInformationMessage(LoadFailureText("Failed to Load AMX File.")); return false;
-    default: break;
+    case kSourceDxf: return ReadDxfImportFile(path, dxfScale, dxfOption, imported);
+    case kSourceAmx: return ReadAmxImportFile(path, particleDistance, imported);
+    default: return ReadPacxImportFile(path, askSize, imported);
     }
+}
+
+bool PatternEditor::ReadDxfImportFile(const QString& path, float dxfScale, bool dxfOption, ImportedPieces& imported)
+{
+    auto importer = std::make_unique<DxfImporter>(dxfScale, dxfOption);
+    SetImportPercent(30);
+    if (!importer->Load(path.toLocal8Bit().constData())) {
+        ShowInformationMessage(LoadFailureText("Failed to Load DXF File."));
+        return false;
+    }
+    SetImportPercent(50);
+    importer->BuildPieces();
+    imported.dxf = std::move(importer);
+    return true;
+}
+
+bool PatternEditor::ReadAmxImportFile(const QString&, float, ImportedPieces&)
+{
+    // No AMX reader in this build: every AMX file is refused.
+    ShowInformationMessage(LoadFailureText("Failed to Load AMX File."));
+    return false;
+}
+
+bool PatternEditor::ReadPacxImportFile(const QString& path, bool askSize, ImportedPieces& imported)
+{
     PacxDocument document;
     if (!document.Read(path)) {
         ShowInformationMessage(QCoreApplication::translate("PatternEditor", "Failed to load PacX file"));
@@ -185,7 +216,7 @@ bool PatternEditor::LoadPatterns(FILE* file, int32_t version, bool append, const
             return false;
         }
     } else {
-        AdoptImported(imported, newFabrics);
+        AdoptImported(imported, particleDistance, newFabrics);
     }
 
     auto depositAfter = std::make_unique<HierarchyDeposit>(this);
@@ -249,9 +280,18 @@ bool PatternEditor::LoadPatterns(FILE* file, int32_t version, bool append, const
     return true;
 }
 
-void PatternEditor::AdoptImported(ImportedPieces& imported, std::vector<Fabric*>& newFabrics)
+void PatternEditor::AdoptImported(ImportedPieces& imported, float particleDistance, std::vector<Fabric*>& newFabrics)
 {
     Library& library = Library::Instance();
+    if (imported.dxf) {
+        const size_t first = m_Patterns.size();
+        m_Patterns.CreateFromDxf(this, *imported.dxf, first);
+        imported.dxf.reset();
+        if (Pattern::IsValidMeshResolution(particleDistance)) {
+            for (size_t i = first; i < m_Patterns.size(); ++i)
+                m_Patterns[i]->SetMeshResolution(particleDistance);
+        }
+    }
     for (Fabric* fabric : imported.fabrics) {
         library.AddFabric(fabric, false);
         newFabrics.push_back(fabric);

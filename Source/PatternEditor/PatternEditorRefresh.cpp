@@ -21,11 +21,21 @@ constexpr float kAmxOffsetScale = 2.0f;
 
 bool PatternEditor::RefreshFromFile(const QString& path, const QString&)
 {
-    if (path.right(4).compare(QLatin1String("pacx"), Qt::CaseInsensitive) == 0) {
-        // No PACX reader in this build: nothing is read, nothing refreshed.
-        ShowInformationMessage(QCoreApplication::translate("PatternEditor", "Failed to load PacX File"));
-        return false;
-    }
+    if (path.right(4).compare(QLatin1String("pacx"), Qt::CaseInsensitive) == 0)
+        return RefreshFromPacx(path);
+    return RefreshFromAmx(path);
+}
+
+bool PatternEditor::RefreshFromPacx(const QString&)
+{
+    // No PACX reader in this build: nothing is read, nothing refreshed.
+    ShowInformationMessage(QCoreApplication::translate("PatternEditor", "Failed to load PacX File"));
+    return false;
+}
+
+bool PatternEditor::RefreshFromAmx(const QString&)
+{
+    // No AMX reader in this build: nothing is read, nothing refreshed.
     ShowInformationMessage(QCoreApplication::translate("PatternEditor", "Failed to Load AMX File."));
     return false;
 }

@@ -293,3 +293,34 @@ TEST(PatternEditorGarmentSection, AvatarKindsFollowTheirFileNames)
     for (const auto& [file, kind] : cases)
         EXPECT_EQ(PatternEditor::AvatarKindOfFile(QString::fromLatin1(file)), QString::fromLatin1(kind)) << file;
 }
+
+TEST(PatternEditorGarmentSection, Version220ReadsEveryPatternAsPlain)
+{
+    Tandrel::Test::FabricTestScope fabrics;
+    Tandrel::Test::RecordingMessageSink sink;
+    std::string fabricBlock;
+    std::string garment;
+    {
+        GarmentSectionEditor source;
+        source.AddSquares(1);
+        garment = source.SaveGarment();
+        Tandrel::Test::RecordFile out(std::tmpfile());
+        ASSERT_TRUE(Library::Instance().WriteUsedFabrics(out.get()));
+        fabricBlock = Tandrel::Test::ReadAll(out.get());
+    }
+    // The same garment as version 220 wrote it: no curved flag before the
+    // pattern record, and two (empty) strings after its placement matrix,
+    // ahead of the pin count and the strengthened flag that close it.
+    const size_t curvedFlag = fabricBlock.size() + 12;
+    ASSERT_EQ(garment.substr(curvedFlag, 4), Tandrel::Test::Bytes().I32(0).Str());
+    const size_t recordEnd = garment.size() - 8;  // seam and sub-layer counts follow
+    const std::string old = garment.substr(0, curvedFlag) + garment.substr(curvedFlag + 4, recordEnd - 5 - curvedFlag - 4) +
+                      Tandrel::Test::Bytes().I32(0).I32(0).Str() + garment.substr(recordEnd - 5);
+
+    GarmentSectionEditor target;
+    ASSERT_TRUE(target.Load(old, 220, false));
+    ASSERT_EQ(target.Get().GetPatterns().size(), 1u);
+    EXPECT_EQ(dynamic_cast<CurvedPattern*>(target.Get().GetPatterns()[0]), nullptr);
+    EXPECT_EQ(target.Get().GetPatterns()[0]->GetName(), QStringLiteral("Piece 0"));
+    EXPECT_TRUE(sink.Messages().empty());
+}
