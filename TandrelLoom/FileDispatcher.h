@@ -170,7 +170,6 @@ private:
     bool WritePacxFile(const QString& path);
     bool HasClothAnimation() const;
     void ReloadLibraryBrowserFor(const QString& path);
-    void FinishSave(bool result, int code, const QString& path);
 
     Tandrel::View3DBase* Scene();
     Tandrel::PatternEditor* Editor();

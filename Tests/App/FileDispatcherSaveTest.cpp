@@ -289,6 +289,34 @@ TEST_F(FileDispatcherSaveTest, PlayRegionOutsideTheClothAnimationExportsNothing)
     motion.Reset();
 }
 
+TEST_F(FileDispatcherSaveTest, DxfExportWritesThePiecesAndPacxSaysItWroteNothing)
+{
+    // Without pieces the DXF writer refuses and the user's file stays.
+    const QString dxf = Path(QStringLiteral("pieces.dxf"));
+    ASSERT_TRUE(WriteBytes(dxf, "mine"));
+    m_dialogs.answers.push_back({dxf, {}});
+    m_dispatcher.OnExportDxf();
+    EXPECT_EQ(Bytes(dxf), QByteArray("mine"));
+    EXPECT_TRUE(HasMessage(QStringLiteral("Failed to export DXF file")));
+    EXPECT_TRUE(m_window.patternTitles.empty());
+
+    TwoPieces();
+    m_dialogs.answers.push_back({dxf, QStringLiteral("DXF File (*.dxf *.aam *.aama)")});
+    m_dispatcher.OnExport();
+    const QByteArray written = Bytes(dxf);
+    EXPECT_TRUE(written.contains("SECTION")) << written.left(80).toStdString();
+    EXPECT_EQ(m_window.patternTitles, std::vector<QString>{QStringLiteral("pieces.dxf")});
+    EXPECT_EQ(m_frame.fileNames.back(), QStringLiteral("pieces.dxf"));
+
+    // No PACX writer: a failure, never a silent success, and no file left.
+    m_sink.Clear();
+    const QString pacx = Path(QStringLiteral("pieces.pacx"));
+    m_dialogs.answers.push_back({pacx, QStringLiteral("PACX File (*.Pacx)")});
+    m_dispatcher.OnFileSave();
+    EXPECT_FALSE(QFileInfo::exists(pacx));
+    EXPECT_EQ(m_sink.Messages().size(), 1u);
+}
+
 TEST_F(FileDispatcherSaveTest, MultiViewCaptureIsTwoThirdsOfThreeViewsWide)
 {
     for (const auto& [height, width] : std::vector<std::pair<int, int>>{{272, 539}, {400, 794}, {1, 1}}) {
