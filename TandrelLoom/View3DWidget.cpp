@@ -3,8 +3,7 @@
 #include "GraphicsView.h"
 #include "QtView3D.h"
 
-View3DWidget::View3DWidget(const QSurfaceFormat& format, QWidget* parent, HostWindow* window)
-    : QOpenGLWidget(parent)
+View3DWidget::View3DWidget(const QSurfaceFormat& format, QWidget* parent, HostWindow* window) : QOpenGLWidget(parent)
 {
     setFormat(format);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);

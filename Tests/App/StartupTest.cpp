@@ -61,7 +61,8 @@ TEST(StartupTimer, FiresOnceAboutASecondAfterTheLoopStarts)
 // record instead of the event loop.
 class ScriptedStartup : public InitializeApplication {
 public:
-    ScriptedStartup(int& argc, char** argv, bool glWorks) : InitializeApplication(argc, argv, nullptr), m_glWorks(glWorks)
+    ScriptedStartup(int& argc, char** argv, bool glWorks)
+        : InitializeApplication(argc, argv, nullptr), m_glWorks(glWorks)
     {
         GetStartTimer()->stop();
     }
@@ -201,7 +202,10 @@ TEST(StartupGraphicOptions, OldStoresAreReadKeyByKeyAndBadIndicesBecomeOff)
         {{{"useShader", false}}, true, false, false, 2},
         {{{"registryVersion", 1}, {"samples", 9}}, false, false, false, 0},
         {{{"registryVersion", 1}, {"viewShadow", true}, {"useShader", true}, {"turnOffOption", true}, {"samples", 5}},
-         true, true, true, 5},
+         true,
+         true,
+         true,
+         5},
         {{{"samples", -1}}, true, true, false, 0},
     };
     for (const Case& c : cases) {
@@ -261,7 +265,8 @@ public:
     // A shown top-level window of that name wider than a stub; 0 while there is none.
     xcb_window_t FindWindowNamed(const QByteArray& name)
     {
-        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr);
+        xcb_query_tree_reply_t* tree =
+            xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr);
         if (!tree)
             return 0;
         xcb_window_t found = 0;
@@ -344,8 +349,8 @@ private:
 
     bool IsViewable(xcb_window_t window)
     {
-        xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
-            m_connection, xcb_get_window_attributes(m_connection, window), nullptr);
+        xcb_get_window_attributes_reply_t* attributes =
+            xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), nullptr);
         const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
         free(attributes);
         return viewable;
