@@ -410,7 +410,10 @@ TEST(StartupSmoke, TheProgramShowsBothWindowsAndEndsWhenItsFrameCloses)
     EXPECT_EQ(program.exitCode(), 0);
     const QDir reports(root.filePath("tmp") + "/tlm3d-" + QString::number(getuid()));
     EXPECT_EQ(reports.entryList({"BugReport_*.txt"}, QDir::Files).size(), 1);
-    EXPECT_TRUE(OpenProgramSettings("Status").allKeys().isEmpty());  // the child's settings are its own
+    // The frame stored its state in the program's own settings on the way out.
+    const QSettings status(optionFolder + "/Status.conf", QSettings::IniFormat);
+    EXPECT_TRUE(status.contains("Maximized"));
+    EXPECT_TRUE(status.contains("geometry"));
 }
 
 }  // namespace
