@@ -4,8 +4,7 @@
 
 #include <QKeyEvent>
 
-DummyMainFrame::DummyMainFrame(QWidget* parent, TandrelLoom* mainWindow)
-    : QMainWindow(parent), m_mainWindow(mainWindow)
+DummyMainFrame::DummyMainFrame(QWidget* parent, TandrelLoom* mainWindow) : QMainWindow(parent), m_mainWindow(mainWindow)
 {
 }
 

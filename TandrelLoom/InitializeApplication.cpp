@@ -38,10 +38,16 @@ namespace {
 const std::set<QString>& FileOptions()
 {
     static const std::set<QString> kOptions = {
-        QStringLiteral("-o"),           QStringLiteral("-r"),          QStringLiteral("-p"),
-        QStringLiteral("-s"),           QStringLiteral("-Load_Avatar"), QStringLiteral("-Load_Cloth"),
-        QStringLiteral("-Load_Textile_Coordination"), QStringLiteral("-Save_Image"),
-        QStringLiteral("-Morph_Avatar"), QStringLiteral("-Load_Pose"),
+        QStringLiteral("-o"),
+        QStringLiteral("-r"),
+        QStringLiteral("-p"),
+        QStringLiteral("-s"),
+        QStringLiteral("-Load_Avatar"),
+        QStringLiteral("-Load_Cloth"),
+        QStringLiteral("-Load_Textile_Coordination"),
+        QStringLiteral("-Save_Image"),
+        QStringLiteral("-Morph_Avatar"),
+        QStringLiteral("-Load_Pose"),
     };
     return kOptions;
 }
@@ -170,8 +176,8 @@ void InitializeApplication::StartApplication(int& argc, char** argv)
 
     if (m_pPeer && m_pPeer->IsRunning()) {
         if (m_commandLine.isEmpty()) {
-            Tandrel::ShowInformationMessage(QCoreApplication::translate("InitializeApplication",
-                                                                        "The program is already running."));
+            Tandrel::ShowInformationMessage(
+                QCoreApplication::translate("InitializeApplication", "The program is already running."));
             Quit();
             return;
         }

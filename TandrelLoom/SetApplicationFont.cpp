@@ -7,7 +7,7 @@
 QString ChooseApplicationFontFamily(const QStringList& installedFamilies)
 {
     return installedFamilies.contains(QStringLiteral("Tahoma"), Qt::CaseSensitive) ? QStringLiteral("Tahoma")
-                                                                                     : QStringLiteral("Arial");
+                                                                                   : QStringLiteral("Arial");
 }
 
 void SetApplicationFont()

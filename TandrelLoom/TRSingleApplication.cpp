@@ -8,8 +8,7 @@
 
 #include <QTranslator>
 
-TRSingleApplication::TRSingleApplication(int& argc, char** argv, const QString& socketPath)
-    : QApplication(argc, argv)
+TRSingleApplication::TRSingleApplication(int& argc, char** argv, const QString& socketPath) : QApplication(argc, argv)
 {
     m_peer = new TRSingleApplicationPeer(QString::fromLatin1(kApplicationId), socketPath, this);
     connect(m_peer, &TRSingleApplicationPeer::messageReceived, this, &TRSingleApplication::messageReceived,

@@ -25,8 +25,7 @@ public:
     // Loads and installs the two translations of a language code from the
     // folder: the program's texts, then the core's. English and unknown
     // codes install none. Returns how many were installed.
-    static int InstallTranslations(int languageCode, const QString& folder, QTranslator& program,
-                                   QTranslator& core);
+    static int InstallTranslations(int languageCode, const QString& folder, QTranslator& program, QTranslator& core);
 
 signals:
     void messageReceived(const QString& message);

@@ -24,23 +24,26 @@ const QString kPictureFolder = QStringLiteral(":TandrelLoom/Resources/TitleBar/"
 // A mode button's normal rule: its picture with the button's fixed layout.
 QString NormalRule(const char* picture)
 {
-    return QStringLiteral("QToolButton{background-image: url(%1%2); background-repeat: none;"
-                          "background-position: bottom; width:118px; padding-left: -3px; padding-top: 0px;}")
+    return QStringLiteral(
+               "QToolButton{background-image: url(%1%2); background-repeat: none;"
+               "background-position: bottom; width:118px; padding-left: -3px; padding-top: 0px;}")
         .arg(kPictureFolder, QLatin1String(picture));
 }
 
 // The hover rule a click leaves: the picture and the width.
 QString LongHoverRule(const char* picture)
 {
-    return QStringLiteral("QToolButton:hover{background-image: url(%1%2); background-repeat: none;"
-                          "background-position: bottom; width:118px;}")
+    return QStringLiteral(
+               "QToolButton:hover{background-image: url(%1%2); background-repeat: none;"
+               "background-position: bottom; width:118px;}")
         .arg(kPictureFolder, QLatin1String(picture));
 }
 
 // The hover rule of the mode looks: the picture only.
 QString ShortHoverRule(const char* picture)
 {
-    return QStringLiteral("QToolButton:hover{background-image: url(%1%2);}").arg(kPictureFolder, QLatin1String(picture));
+    return QStringLiteral("QToolButton:hover{background-image: url(%1%2);}")
+        .arg(kPictureFolder, QLatin1String(picture));
 }
 
 QFrame* MakeFrame(QWidget* parent, const char* objectName, QSizePolicy::Policy horizontal, int height)
@@ -149,10 +152,10 @@ TRTitleBar::TRTitleBar(TitleFrame* frame) : QWidget(frame), m_pFrame(frame)
     m_buttonLayout->addWidget(m_separators[2]);
     m_buttonLayout->addItem(new QSpacerItem(10, 21, QSizePolicy::Fixed, QSizePolicy::Fixed));
     m_buttonLayout->addWidget(m_separators[3]);
-    for (QWidget* widget : {static_cast<QWidget*>(m_simulationButton), static_cast<QWidget*>(m_animationButton),
-                            static_cast<QWidget*>(m_gapLabel8), static_cast<QWidget*>(m_minButton),
-                            static_cast<QWidget*>(m_maxButton), static_cast<QWidget*>(m_closeButton),
-                            static_cast<QWidget*>(m_gapLabel3)})
+    for (QWidget* widget :
+         {static_cast<QWidget*>(m_simulationButton), static_cast<QWidget*>(m_animationButton),
+          static_cast<QWidget*>(m_gapLabel8), static_cast<QWidget*>(m_minButton), static_cast<QWidget*>(m_maxButton),
+          static_cast<QWidget*>(m_closeButton), static_cast<QWidget*>(m_gapLabel3)})
         m_buttonLayout->addWidget(widget, 0, Qt::AlignRight);
 
     m_menuLayout = MakeBoxLayout(m_menuFrame);
@@ -202,15 +205,17 @@ QLabel* TRTitleBar::MakeFixedLabel(const QString& text, int width)
 void TRTitleBar::SimulationButtonClicked()
 {
     const bool on = m_simulationAction->isChecked();
-    m_simulationButton->setStyleSheet(NormalRule(on ? "titlebar_btn_simulation_on.png" : "titlebar_btn_simulation_none.png")
-                                      + LongHoverRule("titlebar_btn_simulation_over.png"));
+    m_simulationButton->setStyleSheet(
+        NormalRule(on ? "titlebar_btn_simulation_on.png" : "titlebar_btn_simulation_none.png")
+        + LongHoverRule("titlebar_btn_simulation_over.png"));
 }
 
 void TRTitleBar::AnimationButtonClicked()
 {
     const bool on = m_animationAction->isChecked();
-    m_animationButton->setStyleSheet(NormalRule(on ? "titlebar_btn_animation_on.png" : "titlebar_btn_animation_none.png")
-                                     + LongHoverRule("titlebar_btn_animation_over.png"));
+    m_animationButton->setStyleSheet(
+        NormalRule(on ? "titlebar_btn_animation_on.png" : "titlebar_btn_animation_none.png")
+        + LongHoverRule("titlebar_btn_animation_over.png"));
 }
 
 void TRTitleBar::SketchButtonClicked() {}

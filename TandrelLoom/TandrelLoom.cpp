@@ -38,8 +38,10 @@ QSettings OpenSettings(const char* application)
 
 TandrelLoom::TandrelLoom(TRSingleApplication* application, TitleFrame* frame, InitializeInterface* startup,
                          QString commandLine, QWidget* parent, Qt::WindowFlags flags)
-    : QMainWindow(parent, flags), m_pInitializeInterface(startup), m_pApplication(application),
-      m_commandLine(std::move(commandLine))
+    : QMainWindow(parent, flags)
+    , m_pInitializeInterface(startup)
+    , m_pApplication(application)
+    , m_commandLine(std::move(commandLine))
 {
     setUnifiedTitleAndToolBarOnMac(true);
 
@@ -55,8 +57,8 @@ TandrelLoom::TandrelLoom(TRSingleApplication* application, TitleFrame* frame, In
     if (m_pTitleFrame)
         m_pTitleFrame->m_pMainWindow = this;
 
-    m_pAboutSplash = std::make_unique<QSplashScreen>(QPixmap(QStringLiteral(":/TandrelLoom/Resources/splash_about.png")),
-                                                     Qt::WindowStaysOnTopHint);
+    m_pAboutSplash = std::make_unique<QSplashScreen>(
+        QPixmap(QStringLiteral(":/TandrelLoom/Resources/splash_about.png")), Qt::WindowStaysOnTopHint);
     m_pGraphicOptionDialog = std::make_unique<DialogGraphicOption>();
     m_pGraphicOptionDialog->LoadSettings();
 
@@ -150,7 +152,8 @@ void TandrelLoom::StoreProjectFilePath()
 {
     QSettings settings = OpenSettings("Path");
     if (settings.value(QStringLiteral("projectFilePath")).toString().isEmpty())
-        settings.setValue(QStringLiteral("projectFilePath"), Tandrel::GetApplicationDirPath() + QStringLiteral("Tandrel.RAze"));
+        settings.setValue(QStringLiteral("projectFilePath"),
+                          Tandrel::GetApplicationDirPath() + QStringLiteral("Tandrel.RAze"));
 }
 
 // The preference loaders of units, stitches, pattern defaults and view

@@ -29,10 +29,7 @@ class TRMainDockWidget;
 // the 2D window in two docks, owns the form's actions and menus and is the
 // core's MainFrameBase. Which features it offers is decided once, at
 // construction, by the Library's feature switches.
-class TandrelLoom : public QMainWindow,
-                    public Tandrel::MainFrameBase,
-                    public TandrelLoomInterface,
-                    public HostWindow {
+class TandrelLoom : public QMainWindow, public Tandrel::MainFrameBase, public TandrelLoomInterface, public HostWindow {
     Q_OBJECT
 
 public:
@@ -42,8 +39,8 @@ public:
     // The object names of the form's actions and menus a switch governs.
     static const std::vector<const char*>& FeatureObjects(int featureSwitch);
 
-    TandrelLoom(TRSingleApplication* application, TitleFrame* frame, InitializeInterface* startup,
-                QString commandLine, QWidget* parent = nullptr, Qt::WindowFlags flags = {});
+    TandrelLoom(TRSingleApplication* application, TitleFrame* frame, InitializeInterface* startup, QString commandLine,
+                QWidget* parent = nullptr, Qt::WindowFlags flags = {});
     ~TandrelLoom() override;
 
     // The command line's "-View_Shadow", "-Use_Shader" and "-Anti_Aliasing"

@@ -85,7 +85,8 @@ void TandrelLoom::BuildMainWindowBody()
 
     QVBoxLayout* avatarContents = nullptr;
     QVBoxLayout* patternContents = nullptr;
-    m_pAvatarDock = MakeViewDock(m_pDummyWindow, this, "dockWidget_Avatar", "dockWidgetContentsAvatar", &avatarContents);
+    m_pAvatarDock =
+        MakeViewDock(m_pDummyWindow, this, "dockWidget_Avatar", "dockWidgetContentsAvatar", &avatarContents);
     m_pPatternDock =
         MakeViewDock(m_pDummyWindow, this, "dockWidget_Pattern", "dockWidgetContentsPattern", &patternContents);
 

@@ -47,14 +47,14 @@ bool TandrelLoom::SendToFocusedView(QKeyEvent* event)
 {
     QObject* scene = nullptr;
     switch (FocusedView()) {
-    case 2:
-        scene = m_pView2DWidget->GetScene();
-        break;
-    case 1:
-        scene = m_pView3DWidget->GetScene();
-        break;
-    default:
-        return false;
+        case 2:
+            scene = m_pView2DWidget->GetScene();
+            break;
+        case 1:
+            scene = m_pView3DWidget->GetScene();
+            break;
+        default:
+            return false;
     }
     QCoreApplication::sendEvent(scene, event);
     // The outer dummy window would hand it over a second time.
@@ -65,8 +65,7 @@ bool TandrelLoom::SendToFocusedView(QKeyEvent* event)
 bool TandrelLoom::event(QEvent* event)
 {
     const int mode = Tandrel::Library::Instance().GetApplicationMode();
-    if (event->type() == QEvent::ShortcutOverride && mode == 2
-        && !FiresInSketchMode(*static_cast<QKeyEvent*>(event))) {
+    if (event->type() == QEvent::ShortcutOverride && mode == 2 && !FiresInSketchMode(*static_cast<QKeyEvent*>(event))) {
         event->accept();
         return true;
     }

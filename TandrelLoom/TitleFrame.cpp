@@ -26,17 +26,17 @@ QSettings OpenStatusSettings()
 Qt::CursorShape CursorOfZone(int zone)
 {
     switch (zone) {
-    case TitleFrame::kTopLeft:
-    case TitleFrame::kBottomRight:
-        return Qt::SizeFDiagCursor;
-    case TitleFrame::kBottomLeft:
-    case TitleFrame::kTopRight:
-        return Qt::SizeBDiagCursor;
-    case TitleFrame::kLeft:
-    case TitleFrame::kRight:
-        return Qt::SizeHorCursor;
-    default:
-        return Qt::SizeVerCursor;
+        case TitleFrame::kTopLeft:
+        case TitleFrame::kBottomRight:
+            return Qt::SizeFDiagCursor;
+        case TitleFrame::kBottomLeft:
+        case TitleFrame::kTopRight:
+            return Qt::SizeBDiagCursor;
+        case TitleFrame::kLeft:
+        case TitleFrame::kRight:
+            return Qt::SizeHorCursor;
+        default:
+            return Qt::SizeVerCursor;
     }
 }
 
@@ -120,10 +120,11 @@ void TitleFrame::SetMaxButtonLook(bool maximized)
 {
     const char* picture = maximized ? "resize" : "fit";
     m_pTitleBar->GetMaxButton()->setStyleSheet(
-        QStringLiteral("QToolButton{background-image: url(:TandrelLoom/Resources/TitleBar/titlebar_btn_win_%1_none.png); "
-                       "background-repeat: none;background-position: bottom;}"
-                       "QToolButton:hover{background-image: url(:TandrelLoom/Resources/TitleBar/titlebar_btn_win_%1_over.png); "
-                       "background-repeat: none;background-position: bottom;}")
+        QStringLiteral(
+            "QToolButton{background-image: url(:TandrelLoom/Resources/TitleBar/titlebar_btn_win_%1_none.png); "
+            "background-repeat: none;background-position: bottom;}"
+            "QToolButton:hover{background-image: url(:TandrelLoom/Resources/TitleBar/titlebar_btn_win_%1_over.png); "
+            "background-repeat: none;background-position: bottom;}")
             .arg(QLatin1String(picture)));
 }
 
@@ -141,7 +142,7 @@ void TitleFrame::ShowMax()
     // A stored screen number may name a screen that is gone.
     const QList<QScreen*> screens = QGuiApplication::screens();
     QScreen* target = m_screenNumber >= 0 && m_screenNumber < screens.size() ? screens[m_screenNumber]
-                                                                              : QGuiApplication::primaryScreen();
+                                                                             : QGuiApplication::primaryScreen();
     QRect area = target ? target->availableGeometry() : geometry();
     area.setBottom(area.bottom() - 1);
     setGeometry(area);
@@ -184,8 +185,12 @@ void TitleFrame::RestoreWindowState()
 QString TitleFrame::CommandWordFor(const QString& objectName)
 {
     static const std::pair<const char*, const char*> kWords[] = {
-        {"SaveButton", "save"},          {"OpenButton", "open"},           {"UndoButton", "undo"},
-        {"RedoButton", "redo"},          {"Simulation_Action", "simulation"}, {"Animation_Action", "animation"},
+        {"SaveButton", "save"},
+        {"OpenButton", "open"},
+        {"UndoButton", "undo"},
+        {"RedoButton", "redo"},
+        {"Simulation_Action", "simulation"},
+        {"Animation_Action", "animation"},
         {"Sketch_Action", "sketch"},
     };
     for (const auto& [name, word] : kWords) {
@@ -229,42 +234,43 @@ void TitleFrame::mouseMoveEvent(QMouseEvent* event)
     int height = this->height();
     const QPoint cursor = event->position().toPoint();
     switch (m_resizeZone) {
-    case kNoDrag:
-        break;
-    case kInside:
-        setCursor(Qt::ArrowCursor);
-        m_resizeZone = kNoDrag;
-        break;
-    default: {
-        setCursor(CursorOfZone(m_resizeZone));
-        const bool leftPart = m_resizeZone == kTopLeft || m_resizeZone == kBottomLeft || m_resizeZone == kLeft;
-        const bool rightPart = m_resizeZone == kTopRight || m_resizeZone == kBottomRight || m_resizeZone == kRight;
-        const bool topPart = m_resizeZone == kTopLeft || m_resizeZone == kTopRight || m_resizeZone == kTop;
-        const bool bottomPart = m_resizeZone == kBottomLeft || m_resizeZone == kBottomRight || m_resizeZone == kBottom;
-        // A drag past the minimum size stops the dragged edge; the far
-        // edge stays where it was.
-        if (leftPart) {
-            x += cursor.x();
-            width -= cursor.x();
-            if (width < minimumWidth()) {
-                x += width - minimumWidth();
-                width = minimumWidth();
+        case kNoDrag:
+            break;
+        case kInside:
+            setCursor(Qt::ArrowCursor);
+            m_resizeZone = kNoDrag;
+            break;
+        default: {
+            setCursor(CursorOfZone(m_resizeZone));
+            const bool leftPart = m_resizeZone == kTopLeft || m_resizeZone == kBottomLeft || m_resizeZone == kLeft;
+            const bool rightPart = m_resizeZone == kTopRight || m_resizeZone == kBottomRight || m_resizeZone == kRight;
+            const bool topPart = m_resizeZone == kTopLeft || m_resizeZone == kTopRight || m_resizeZone == kTop;
+            const bool bottomPart =
+                m_resizeZone == kBottomLeft || m_resizeZone == kBottomRight || m_resizeZone == kBottom;
+            // A drag past the minimum size stops the dragged edge; the far
+            // edge stays where it was.
+            if (leftPart) {
+                x += cursor.x();
+                width -= cursor.x();
+                if (width < minimumWidth()) {
+                    x += width - minimumWidth();
+                    width = minimumWidth();
+                }
             }
-        }
-        if (rightPart)
-            width = cursor.x();
-        if (topPart) {
-            y += cursor.y();
-            height -= cursor.y();
-            if (height < minimumHeight()) {
-                y += height - minimumHeight();
-                height = minimumHeight();
+            if (rightPart)
+                width = cursor.x();
+            if (topPart) {
+                y += cursor.y();
+                height -= cursor.y();
+                if (height < minimumHeight()) {
+                    y += height - minimumHeight();
+                    height = minimumHeight();
+                }
             }
+            if (bottomPart)
+                height = cursor.y();
+            break;
         }
-        if (bottomPart)
-            height = cursor.y();
-        break;
-    }
     }
     setGeometry(x, y, width, height);
 }

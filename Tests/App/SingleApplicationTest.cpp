@@ -61,13 +61,20 @@ TEST(SingleApplicationJoin, FileArgumentsBecomeAbsoluteAndOtherValuesStay)
         {"prog", "-o", "x.zpac", "-Save_Image_Size", "1024 768", "-Save_Image", "-e", "-Load_Avatar", "../a.avt",
          "shirt.zpac", "notes", "-Anti_Aliasing", "8", "-Load_Pose", "/abs/p.pos"},
         dir);
-    const QStringList expected = {"prog",         "-o",
-                                  base + "x.zpac", "-Save_Image_Size",
-                                  "1024 768",     "-Save_Image",
-                                  "-e",           "-Load_Avatar",
-                                  QDir::cleanPath(base + "../a.avt"), base + "shirt.zpac",
-                                  "notes",        "-Anti_Aliasing",
-                                  "8",            "-Load_Pose",
+    const QStringList expected = {"prog",
+                                  "-o",
+                                  base + "x.zpac",
+                                  "-Save_Image_Size",
+                                  "1024 768",
+                                  "-Save_Image",
+                                  "-e",
+                                  "-Load_Avatar",
+                                  QDir::cleanPath(base + "../a.avt"),
+                                  base + "shirt.zpac",
+                                  "notes",
+                                  "-Anti_Aliasing",
+                                  "8",
+                                  "-Load_Pose",
                                   "/abs/p.pos"};
     EXPECT_EQ(made, expected);
 }
@@ -328,8 +335,7 @@ TEST_F(SingleApplicationProcess, ASecondStartHandsItsAbsoluteCommandLineOverAndE
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
     const QString workFolder = QDir::cleanPath(m_root.filePath("work"));
-    EXPECT_EQ(received.at(0).at(0).toString(),
-              m_program + "^-o^" + workFolder + "/x.zpac^");
+    EXPECT_EQ(received.at(0).at(0).toString(), m_program + "^-o^" + workFolder + "/x.zpac^");
     // Even this short run leaves its report.
     EXPECT_EQ(ReportFiles().size(), 1);
 }

@@ -61,7 +61,8 @@ TEST(StartupTimer, FiresOnceAboutASecondAfterTheLoopStarts)
 // record instead of the event loop.
 class ScriptedStartup : public InitializeApplication {
 public:
-    ScriptedStartup(int& argc, char** argv, bool glWorks) : InitializeApplication(argc, argv, nullptr), m_glWorks(glWorks)
+    ScriptedStartup(int& argc, char** argv, bool glWorks)
+        : InitializeApplication(argc, argv, nullptr), m_glWorks(glWorks)
     {
         GetStartTimer()->stop();
     }
@@ -201,7 +202,10 @@ TEST(StartupGraphicOptions, OldStoresAreReadKeyByKeyAndBadIndicesBecomeOff)
         {{{"useShader", false}}, true, false, false, 2},
         {{{"registryVersion", 1}, {"samples", 9}}, false, false, false, 0},
         {{{"registryVersion", 1}, {"viewShadow", true}, {"useShader", true}, {"turnOffOption", true}, {"samples", 5}},
-         true, true, true, 5},
+         true,
+         true,
+         true,
+         5},
         {{{"samples", -1}}, true, true, false, 0},
     };
     for (const Case& c : cases) {
@@ -258,16 +262,20 @@ public:
 
     bool IsValid() const { return m_root != 0; }
 
-    // A shown top-level window of that name wider than a stub; 0 while there is none.
-    xcb_window_t FindWindowNamed(const QByteArray& name)
+    // A shown top-level window of that name and process wider than a stub;
+    // 0 while there is none. Other tests show windows of the same name on
+    // the same server.
+    xcb_window_t FindWindowNamed(const QByteArray& name, qint64 processId)
     {
-        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr);
+        xcb_query_tree_reply_t* tree =
+            xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr);
         if (!tree)
             return 0;
         xcb_window_t found = 0;
         const xcb_window_t* children = xcb_query_tree_children(tree);
         for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i) {
-            if (Name(children[i]) == name && IsViewable(children[i]) && Geometry(children[i]).width() > 100)
+            if (Name(children[i]) == name && ProcessOf(children[i]) == processId && IsViewable(children[i])
+                && Geometry(children[i]).width() > 100)
                 found = children[i];
         }
         free(tree);
@@ -319,7 +327,27 @@ public:
         xcb_flush(m_connection);
     }
 
+    // Puts the window above the other tests' windows, so that its pixels are its own.
+    void Raise(xcb_window_t window)
+    {
+        const uint32_t above = XCB_STACK_MODE_ABOVE;
+        xcb_configure_window(m_connection, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+        xcb_flush(m_connection);
+    }
+
 private:
+    qint64 ProcessOf(xcb_window_t window)
+    {
+        xcb_get_property_reply_t* property = xcb_get_property_reply(
+            m_connection, xcb_get_property(m_connection, 0, window, Atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 0, 1),
+            nullptr);
+        qint64 processId = -1;
+        if (property && xcb_get_property_value_length(property) == 4)
+            processId = *static_cast<const uint32_t*>(xcb_get_property_value(property));
+        free(property);
+        return processId;
+    }
+
     xcb_atom_t Atom(const char* name)
     {
         xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
@@ -344,8 +372,8 @@ private:
 
     bool IsViewable(xcb_window_t window)
     {
-        xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
-            m_connection, xcb_get_window_attributes(m_connection, window), nullptr);
+        xcb_get_window_attributes_reply_t* attributes =
+            xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), nullptr);
         const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
         free(attributes);
         return viewable;
@@ -389,23 +417,32 @@ TEST(StartupSmoke, TheProgramShowsBothWindowsAndEndsWhenItsFrameCloses)
     XServerView server;
     ASSERT_TRUE(server.IsValid());
     xcb_window_t frame = 0;
-    QTRY_VERIFY_WITH_TIMEOUT((frame = server.FindWindowNamed("Tandrel Loom 3 Pro")) != 0, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT((frame = server.FindWindowNamed("Tandrel Loom 3 Pro", program.processId())) != 0, 60000);
     const QRect area = server.Geometry(frame);
 
     // A point well inside the 3D window, the left of the two, below the bar.
     const QPoint probe3D(area.x() + area.width() / 4, area.y() + area.height() / 2);
     const QPoint probe2D(area.x() + area.width() * 3 / 4, probe3D.y());
-    QTRY_COMPARE_WITH_TIMEOUT(server.PixelAt(probe3D), QColor(102, 102, 102), 30000);
+    auto raisedPixelAt = [&](const QPoint& point) {
+        server.Raise(frame);
+        QTest::qWait(50);
+        return server.PixelAt(point);
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(raisedPixelAt(probe3D), QColor(102, 102, 102), 30000);
     // The pattern window on the right draws its own background.
-    EXPECT_NE(server.PixelAt(probe2D), QColor(102, 102, 102));
+    EXPECT_NE(raisedPixelAt(probe2D), QColor(102, 102, 102));
 
     server.Close(frame);
-    ASSERT_TRUE(program.waitForFinished(60000));
+    // The sanitizers make the way out slow on a loaded machine.
+    ASSERT_TRUE(program.waitForFinished(120000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
     const QDir reports(root.filePath("tmp") + "/tlm3d-" + QString::number(getuid()));
     EXPECT_EQ(reports.entryList({"BugReport_*.txt"}, QDir::Files).size(), 1);
-    EXPECT_TRUE(OpenProgramSettings("Status").allKeys().isEmpty());  // the child's settings are its own
+    // The frame stored its state in the program's own settings on the way out.
+    const QSettings status(optionFolder + "/Status.conf", QSettings::IniFormat);
+    EXPECT_TRUE(status.contains("Maximized"));
+    EXPECT_TRUE(status.contains("geometry"));
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ TEST(TitleBar, TheDiagonalCursorShowsWithinThreePixelsOfATopCorner)
         Qt::CursorShape shape;
     };
     const Case cases[] = {
-        {{103, 103}, Qt::SizeFDiagCursor}, {{104, 103}, Qt::ArrowCursor}, {{103, 104}, Qt::ArrowCursor},
+        {{103, 103}, Qt::SizeFDiagCursor}, {{104, 103}, Qt::ArrowCursor},     {{103, 104}, Qt::ArrowCursor},
         {{97, 97}, Qt::SizeFDiagCursor},   {{696, 102}, Qt::SizeBDiagCursor}, {{695, 102}, Qt::ArrowCursor},
     };
     for (const Case& c : cases) {

@@ -25,12 +25,10 @@ TEST(TitleFrameZones, TheBandsAreElevenPixelsLeftAndTopAndTenRightAndBottom)
         int zone;
     };
     const Case cases[] = {
-        {{10, 150}, TitleFrame::kLeft},        {{11, 150}, TitleFrame::kInside},
-        {{390, 150}, TitleFrame::kRight},      {{389, 150}, TitleFrame::kInside},
-        {{200, 10}, TitleFrame::kTop},         {{200, 11}, TitleFrame::kInside},
-        {{200, 290}, TitleFrame::kBottom},     {{200, 289}, TitleFrame::kInside},
-        {{0, 0}, TitleFrame::kTopLeft},        {{5, 295}, TitleFrame::kBottomLeft},
-        {{395, 5}, TitleFrame::kTopRight},     {{399, 299}, TitleFrame::kBottomRight},
+        {{10, 150}, TitleFrame::kLeft},      {{11, 150}, TitleFrame::kInside},  {{390, 150}, TitleFrame::kRight},
+        {{389, 150}, TitleFrame::kInside},   {{200, 10}, TitleFrame::kTop},     {{200, 11}, TitleFrame::kInside},
+        {{200, 290}, TitleFrame::kBottom},   {{200, 289}, TitleFrame::kInside}, {{0, 0}, TitleFrame::kTopLeft},
+        {{5, 295}, TitleFrame::kBottomLeft}, {{395, 5}, TitleFrame::kTopRight}, {{399, 299}, TitleFrame::kBottomRight},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TitleFrame::ZoneAt(c.point, size), c.zone) << c.point.x() << "," << c.point.y();
@@ -133,9 +131,15 @@ TEST(TitleFrameClose, ACancelledCloseHasStoredTheGeometryAndStaysOpen)
 TEST(TitleFrameCommands, ButtonNamesGiveTheirWordsInAnyCase)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"SaveButton", "save"},         {"OpenButton", "open"},           {"UndoButton", "undo"},
-        {"RedoButton", "redo"},         {"Simulation_Action", "simulation"}, {"Animation_Action", "animation"},
-        {"Sketch_Action", "sketch"},    {"SAVEBUTTON", "save"},           {"MinButton", ""},
+        {"SaveButton", "save"},
+        {"OpenButton", "open"},
+        {"UndoButton", "undo"},
+        {"RedoButton", "redo"},
+        {"Simulation_Action", "simulation"},
+        {"Animation_Action", "animation"},
+        {"Sketch_Action", "sketch"},
+        {"SAVEBUTTON", "save"},
+        {"MinButton", ""},
         {"", ""},
     };
     for (const auto& [name, word] : cases)
