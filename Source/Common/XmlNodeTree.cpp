@@ -1,5 +1,6 @@
 #include "Common/XmlNodeTree.h"
 
+#include <QBuffer>
 #include <QIODevice>
 #include <QXmlStreamReader>
 
@@ -70,7 +71,10 @@ QString XmlNodeTree::Node::Text() const
 // depth limit keeps shallow.
 class XmlNodeTree::Builder {
 public:
-    Builder(XmlNodeTree& tree, const QByteArray& bytes) : m_Tree(tree), m_Reader(bytes)
+    // The reader takes the bytes through a device: handed a whole byte array
+    // at once it grows its text buffer token by token, which costs time in
+    // proportion to the square of a large file's size.
+    Builder(XmlNodeTree& tree, QIODevice& device) : m_Tree(tree), m_Reader(&device)
     {
         // Entities come only from a DTD, which is refused; this bounds what an
         // undeclared reference could still make the reader do.
@@ -247,7 +251,10 @@ bool XmlNodeTree::Read(const QByteArray& bytes)
         Fail(QStringLiteral("The file is larger than %1 bytes.").arg(m_Limits.maxBytes), 0, 0);
         return false;
     }
-    Builder builder(*this, bytes);
+    QByteArray source = bytes;
+    QBuffer buffer(&source);
+    buffer.open(QIODevice::ReadOnly);
+    Builder builder(*this, buffer);
     return builder.Build();
 }
 
