@@ -1,5 +1,6 @@
 #include "PatternEditor/PacxReader.h"
 
+#include "Avatar/Avatar.h"
 #include "Common/MessageBox.h"
 #include "Common/PathUtility.h"
 #include "Common/XmlNodeTree.h"
@@ -50,13 +51,6 @@ int32_t IntegerOf(const QString& text)
 }
 
 bool SamePoint(const vec2& a, const vec2& b) { return a.x == b.x && a.y == b.y; }
-
-const char* const kMeasurementNames[] = {
-    "HeightToNeck",  "HeightToWaist",  "HeightToHip",   "KneeToHeight", "NeckLength",    "ShoulderLength",
-    "ArmLength",     "UpperArmLength", "HeadWidth",     "NeckWidth",    "UpperChestWidth", "UpperBackWidth",
-    "ChestWidth",    "WaistWidth",     "HipWidth",      "BicepWidth",   "ElbowWidth",    "ForearmWidth",
-    "WristWidth",    "HandWidth",      "ThighWidth",    "KneeWidth",    "CalfWidth",     "AnkleWidth",
-    "FootWidth"};
 
 struct DefaultAvatar {
     const char* name;
@@ -362,8 +356,8 @@ void PacxReader::ReadAvatar(const Node& element)
     m_Document.m_AvatarName = name;
     m_Document.m_AvatarPath = path;
     m_Document.m_AvatarMeasurements.clear();
-    for (const char* measurement : kMeasurementNames) {
-        const QString key = QLatin1String(measurement);
+    for (size_t i = 0; i < Avatar::kNamedMeasurementCount; ++i) {
+        const QString key = Avatar::GetMeasurementName(i);
         m_Document.m_AvatarMeasurements[key] = FloatOf(element.Value(key));
     }
 }
