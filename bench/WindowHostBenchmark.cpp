@@ -12,6 +12,7 @@
 #include "PatternEditor/PatternEditor.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QSurfaceFormat>
 
 #include <benchmark/benchmark.h>
@@ -23,29 +24,13 @@ using namespace Tandrel;
 namespace {
 
 // The garment's mesh spacing: two 500 mm squares give about 50k triangles.
-constexpr float kParticleDistance = 5.0f;
-
-QApplication& Application()
-{
-    static std::unique_ptr<QApplication> application = [] {
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-        QSurfaceFormat format = QSurfaceFormat::defaultFormat();
-        format.setProfile(QSurfaceFormat::CompatibilityProfile);
-        QSurfaceFormat::setDefaultFormat(format);
-        static int argc = 1;
-        static char name[] = "WindowHostBenchmark";
-        static char* argv[] = {name, nullptr};
-        return std::make_unique<QApplication>(argc, argv);
-    }();
-    return *application;
-}
+constexpr float kParticleDistance = 6.0f;
 
 // One shown window with the garment synchronised into a cloth.
 class GarmentWindow {
 public:
     GarmentWindow()
     {
-        Application();
         m_window = std::make_unique<Test::HostTestWindow>();
         m_ready = m_window->ShowAndWait();
         Library& library = Library::Instance();
@@ -54,7 +39,10 @@ public:
         editor->CreateDrawnPattern({vec2(-520, 0), vec2(-20, 0), vec2(-20, 500), vec2(-520, 500)}, {0, 0, 0, 0});
         editor->CreateDrawnPattern({vec2(20, 0), vec2(520, 0), vec2(520, 500), vec2(20, 500)}, {0, 0, 0, 0});
         library.Synchronize(true, false);
-        m_ready = m_ready && library.GetClothController() != nullptr;
+        ClothController* cloth = library.GetClothController();
+        m_ready = m_ready && cloth != nullptr;
+        if (cloth != nullptr)
+            cloth->EnsureClothBuilt();
         if (m_ready)
             m_window->Scene3D()->OnPatternFit3DScreen();
     }
@@ -71,10 +59,15 @@ private:
     bool m_ready = false;
 };
 
+// Made by the first benchmark; gone before the application, whose end
+// releases the document's GL objects.
+std::unique_ptr<GarmentWindow> g_garment;
+
 GarmentWindow& Garment()
 {
-    static GarmentWindow garment;
-    return garment;
+    if (!g_garment)
+        g_garment = std::make_unique<GarmentWindow>();
+    return *g_garment;
 }
 
 void BM_TickWithoutPaint(benchmark::State& state)
@@ -127,3 +120,20 @@ void BM_TicksWhileSimulating(benchmark::State& state)
 BENCHMARK(BM_TicksWhileSimulating)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
+
+int main(int argc, char** argv)
+{
+    // As the program starts: one shared context for both GL windows, the
+    // compatibility profile for the fixed-function drawing.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+    format.setProfile(QSurfaceFormat::CompatibilityProfile);
+    QSurfaceFormat::setDefaultFormat(format);
+    int qtArgc = 1;
+    QApplication application(qtArgc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_garment.reset();
+    return 0;
+}
