@@ -9,6 +9,7 @@
 #include "Core/ClothControllerScenes.h"
 #include "Core/ScopedPatternEditor.h"
 #include "Ingredient/Action/AvatarWindowEditClothWindowAction.h"
+#include "Ingredient/Action/SelectingTool3D.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/Library.h"
 #include "Ingredient/Transformer3D.h"
@@ -77,6 +78,8 @@ public:
     const Camera* GetCamera() const { return &m_camera; }
     size_t Triangles(size_t piece) { return m_garment.Patterns()[piece]->GetTriangleIndices().size() / 3; }
     size_t SelectedCount() { return m_garment.Patterns()[0]->GetSelected3DVertices().size(); }
+    // A lasso over selected vertices would take them out again.
+    void ClearVertexSelection() { m_cloth->ClearSelection(); }
     size_t Vertices(size_t piece) { return m_garment.Patterns()[piece]->GetPositions3D().size(); }
 
 private:
@@ -145,6 +148,9 @@ void BM_LassoRelease(benchmark::State& state)
     }
     // 315 x 315 cells: 100,489 vertices.
     PickBenchScene scene(315, 0, 14);
+    // The view gives the tool of mode 14 its lasso; a tool made here starts
+    // with a box, which a release at the press point leaves empty.
+    scene.Tool().GetRegion().SetKind(SelectingTool3D::kLasso);
     Library::Instance().SetCurrentMouseButtons(1);
     // The lasso starts off the cloth (a press on it would pick instead) and
     // runs round the whole garment.
@@ -164,8 +170,11 @@ void BM_LassoRelease(benchmark::State& state)
         AvatarWindowAction::DispatchMouseRelease(scene.Tool(), at(0), at(0), cursor);
         state.PauseTiming();
         selected = scene.SelectedCount();
+        scene.ClearVertexSelection();
         state.ResumeTiming();
     }
+    if (selected == 0)
+        state.SkipWithError("the lasso selected no vertex");
     state.counters["selected"] = static_cast<double>(selected);
     state.counters["vertices"] = static_cast<double>(scene.Vertices(0));
 }

@@ -20,6 +20,8 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace Tandrel;
 
 namespace {
@@ -150,6 +152,39 @@ TEST_F(ClothRenderTest, ThickRectangleHasBackLayerAndOutwardSideStrip)
         const vec3 middle = (a + positions[side[t + 1]] + positions[side[t + 2]]) * (1.0f / 3.0f);
         EXPECT_GT(Dot(n, middle - centre), 0.0f) << "side triangle " << t / 3;
     }
+}
+
+TEST_F(ClothRenderTest, HoleLinesCloseTheSideStripFacingIntoTheHole)
+{
+    // A 3 x 3 cell square of side 30 with a hole over its middle cell,
+    // whose four lines hold the cell's corners 5, 6, 10 and 9.
+    Pattern& pattern = AddSquare(3, 3);
+    Shape2D& hole = m_garment.AddInternal(pattern, {vec2(10, 10), vec2(20, 10), vec2(20, 20), vec2(10, 20)}, true, true);
+    ASSERT_EQ(hole.GetLines().size(), 4u);
+    const uint32_t corners[4][2] = {{5, 6}, {6, 10}, {10, 9}, {9, 5}};
+    for (size_t l = 0; l < 4; ++l)
+        hole.GetLines()[l]->m_MeshVertexIndices.assign(corners[l], corners[l] + 2);
+    Rebuild(ClothController::kModeThick);
+    const ClothShape* shape = RenderClothShapeOf(pattern);
+    ASSERT_NE(shape, nullptr);
+    // V = 16; A = 16 outline entries and 8 of the hole.
+    ASSERT_EQ(shape->GetVertexCount(), 2u * (16u + 24u));
+    const std::vector<uint32_t> side = RenderGroup(pattern, 2);
+    ASSERT_EQ(side.size(), 6u * (12u + 4u));
+    const std::span<const vec3> positions = shape->GetPositions();
+    const vec3 centre(15.0f, 15.0f, 0.0f);
+    size_t holeTriangles = 0;
+    for (size_t t = 0; t + 2 < side.size(); t += 3) {
+        const vec3 a = positions[side[t]];
+        const vec3 n = Cross(positions[side[t + 1]] - a, positions[side[t + 2]] - a);
+        const vec3 middle = (a + positions[side[t + 1]] + positions[side[t + 2]]) * (1.0f / 3.0f);
+        const bool onHole = std::fabs(middle.x - 15.0f) < 6.0f && std::fabs(middle.y - 15.0f) < 6.0f;
+        holeTriangles += onHole ? 1u : 0u;
+        // Away from the material: into the hole, or out of the outline.
+        const float facing = Dot(n, onHole ? centre - middle : middle - centre);
+        EXPECT_GT(facing, 0.0f) << "side triangle " << t / 3 << (onHole ? " of the hole" : " of the outline");
+    }
+    EXPECT_EQ(holeTriangles, 8u);
 }
 
 TEST_F(ClothRenderTest, CurvedPatternStaysOneLayerAndUnculledInThickMode)

@@ -162,5 +162,42 @@ TEST(PatternEditorSnap, InnerPolygonPointLandsOnTheTargetOutline)
     EXPECT_EQ(garment.driver.cursor, 15);
 }
 
+TEST(PatternEditorSnap, SwitchingSnappingOnTargetsThePickedShapesPatternOnce)
+{
+    PatternMouseGarment garment;
+    Pattern& pattern = garment.PlaceSquare(0, 0, 200);
+    Pattern& other = garment.PlaceSquare(300, 0, 100);
+    garment.editor.CreateDrawnInnerShape(vec2(50, 50), Tandrel::Test::Square(40, 40, 20), {}, false);
+    ASSERT_EQ(pattern.GetInternalShapes().size(), 1u);
+    // The press of a drag leaves the shape picked and selected.
+    Shape2D* inner = pattern.GetInternalShapes()[0];
+    Library::Instance().UnselectAll();
+    inner->Select();
+    garment.editor.m_PickedShape = inner;
+
+    // The inner shape moves: the outline of its pattern stays to snap to.
+    garment.editor.SetSnappingActive(true);
+    EXPECT_TRUE(garment.editor.GetSnappingActive());
+    EXPECT_EQ(garment.editor.m_SnapTargetShape, &pattern);
+    EXPECT_FALSE(garment.editor.m_SnapTargetEdges.empty());
+
+    // A target already built is kept; switching off keeps it too.
+    garment.editor.m_PickedShape = &other;
+    garment.editor.SetSnappingActive(true);
+    EXPECT_EQ(garment.editor.m_SnapTargetShape, &pattern);
+    garment.editor.SetSnappingActive(false);
+    EXPECT_FALSE(garment.editor.GetSnappingActive());
+    EXPECT_EQ(garment.editor.m_SnapTargetShape, &pattern);
+
+    // A whole pattern picked and selected leaves nothing of itself to snap to.
+    garment.editor.BuildSnapTarget(nullptr, true);
+    Library::Instance().UnselectAll();
+    other.Select();
+    garment.editor.m_PickedShape = &other;
+    garment.editor.SetSnappingActive(true);
+    EXPECT_TRUE(garment.editor.m_SnapTargetEdges.empty());
+    EXPECT_EQ(garment.editor.m_SnapTargetShape, nullptr);
+}
+
 }  // namespace
 }  // namespace Tandrel

@@ -10,6 +10,9 @@
 #include "PatternEditor/UnReChangeFabric.h"
 #include "PatternEditor/UnReTransformGrainLine.h"
 #include "PatternEditor/UnReTransformTexture.h"
+#include "PatternEditor/UndoRecordBuilders.h"
+#include "Ingredient/Texture.h"
+#include "PatternEditor/FaceMaterial.h"
 #include "PatternMouseGarment.h"
 #include "Support/FabricTestScope.h"
 #include "Support/TexturedFabric.h"
@@ -18,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace Tandrel {
@@ -264,6 +268,57 @@ TEST(PatternEditorTextureTool, StitchPresetWithoutASelectedTopstitchPushesNothin
     garment.PlaceSquare(0, 0, 100).Select();
     garment.editor.ApplyStitchPresetFile(path);
     EXPECT_EQ(garment.StackSize(), 0u);
+}
+
+// Two patterns on two fabrics whose faces show a test-owned texture; the
+// first fabric has a back face of its own.
+class DeleteTextureGarment {
+public:
+    DeleteTextureGarment()
+    {
+        InstallUndoRecordBuilders();
+        withBack->SetFaceUsed(true, 1);
+        for (const auto& [fabric, side] :
+             {std::pair{withBack, 0u}, std::pair{withBack, 1u}, std::pair{frontOnly, 0u}})
+            fabric->GetFaceMaterial(side)->SetTexture(&texture);
+        first.SetFabric(withBack);
+        second.SetFabric(frontOnly);
+    }
+    static bool Shows(const Fabric* fabric, uint32_t side)
+    {
+        return fabric->GetFaceMaterial(side)->GetTexture(Texture::kBaseColor) != nullptr;
+    }
+
+    // Outlives the records and the fabrics that count it.
+    Texture texture;
+    Tandrel::Test::FabricTestScope fabrics;
+    Fabric* withBack = fabrics.Make("Twill", false);
+    Fabric* frontOnly = fabrics.Make("Poplin", false);
+    PatternMouseGarment garment;
+    Pattern& first = garment.PlaceSquare(0, 0, 100);
+    Pattern& second = garment.PlaceSquare(200, 0, 100);
+};
+
+TEST(PatternEditorTextureTool, DeletingTheTextureEmptiesEveryUsedFaceOfTheSelectedPatternsInOneStep)
+{
+    DeleteTextureGarment scene;
+    scene.first.Select();
+    scene.garment.editor.DeleteTexture();
+    EXPECT_FALSE(DeleteTextureGarment::Shows(scene.withBack, 0));
+    EXPECT_FALSE(DeleteTextureGarment::Shows(scene.withBack, 1));
+    EXPECT_TRUE(DeleteTextureGarment::Shows(scene.frontOnly, 0)) << "an unselected pattern keeps its texture";
+    // One step for both faces; what its undo brings back needs pictures
+    // loaded into GL, which the material records' own tests have.
+    EXPECT_EQ(scene.garment.StackSize(), 1u);
+}
+
+TEST(PatternEditorTextureTool, DeletingTheTextureWithNothingSelectedMakesNoStep)
+{
+    DeleteTextureGarment scene;
+    scene.garment.editor.DeleteTexture();
+    EXPECT_EQ(scene.garment.StackSize(), 0u);
+    EXPECT_TRUE(DeleteTextureGarment::Shows(scene.withBack, 0));
+    EXPECT_TRUE(DeleteTextureGarment::Shows(scene.frontOnly, 0));
 }
 
 }  // namespace

@@ -111,5 +111,38 @@ TEST(PatternEditorTopstitch, SelectedStitchLinesOfThePickedShapeGoAndOthersStay)
     EXPECT_EQ(scene.Records(), 3u);
 }
 
+TEST(PatternEditorTopstitch, SelectedTopstitchesAreCollectedOutlinesFirstThenSeams)
+{
+    PatternEditorCommandScene scene;
+    Pattern* a = scene.PlaceSquare(0, 0, 100);
+    Pattern* b = scene.PlaceSquare(200, 0, 100);
+    SeamLinePair* seam = scene.Sew(a, 1, b, 3);
+    SeamLineStitchShape2DPair* seamStitch = TopstitchTestAddSeamStitch(seam);
+    TopstitchTestAddSeamStitch(seam);
+    // A whole-outline stitch on each pattern; the new ones end selected.
+    for (Pattern* pattern : {b, a}) {
+        pattern->Select();
+        scene.editor.CreateStitchOnSelectedShapes();
+    }
+    ASSERT_EQ(a->GetOuterLineStitches().size(), 1u);
+    ASSERT_EQ(b->GetOuterLineStitches().size(), 1u);
+    b->GetOuterLineStitches().front()->Select();
+    seamStitch->Select();
+
+    std::vector<Element*> collected{seam};
+    scene.editor.CollectSelectedTopstitches(collected);
+    const std::vector<Element*> expected{seam, a->GetOuterLineStitches().front(), b->GetOuterLineStitches().front(),
+                                         seamStitch};
+    EXPECT_EQ(collected, expected) << "appended after what the list held, in pattern then seam order";
+
+    Library::Instance().UnselectAll();
+    a->GetOuterLineStitches().front()->Unselect();
+    b->GetOuterLineStitches().front()->Unselect();
+    seamStitch->Unselect();
+    collected.clear();
+    scene.editor.CollectSelectedTopstitches(collected);
+    EXPECT_TRUE(collected.empty());
+}
+
 }  // namespace
 }  // namespace Tandrel

@@ -8,6 +8,7 @@
 #include "PatternEditor/PatternEditor.h"
 #include "PatternEditor/SubLayer.h"
 #include "PatternEditorCommandScene.h"
+#include "Support/PatternWindowDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -199,6 +200,55 @@ TEST(PatternWindowEditClothWindowAction, TheGatheredVerticesOfALassoAreThoseInsi
     EXPECT_EQ(inside, expected);
     lasso.OnMouseRelease(vec2(-5, 5));
     EXPECT_TRUE(lasso.GetRegion().IsEmpty());
+}
+
+// The window's events reach the tool of modes 31 to 35 through the editor:
+// the press, the moves and the release of a box drawn on the window.
+TEST(PatternWindowEditClothWindowAction, TheWindowsPressMoveAndReleaseReachTheTool)
+{
+    PatternEditorCommandScene scene;
+    ClothToolGarment garment(scene);
+    Tandrel::Test::PatternWindowDriver driver(scene.editor);
+    const auto at = [&driver](float x, float y) { return driver.ToWindow(vec2(x, y)); };
+    scene.editor.SetEditMode(PatternEditor::ModeBoxSelectClothVertices);
+
+    driver.Press(at(25, 5));
+    EXPECT_EQ(driver.cursor, 62);
+    EXPECT_TRUE(driver.Move(at(10, 0)));
+    EXPECT_TRUE(driver.Move(at(-5, -5)));
+    driver.Release(at(-5, -5));
+    const std::set<uint32_t> expected = {0};  // vertex 1 is pinned
+    EXPECT_EQ(garment.patterns[0]->GetSelected3DVertices(), expected);
+    EXPECT_EQ(garment.patterns[1]->GetSelected3DVertices(), expected);
+    const auto* action = dynamic_cast<const PatternWindowEditClothWindowAction*>(scene.editor.GetAction());
+    ASSERT_NE(action, nullptr);
+    EXPECT_TRUE(action->GetRegion().IsEmpty()) << "the release closed and cleared the box";
+
+    // A hover with Shift held shows the tool's Shift cursor.
+    driver.Move(at(40, 40), Tandrel::Test::PatternWindowDriver::kShift, 0);
+    EXPECT_EQ(driver.cursor, 65);
+}
+
+TEST(SetSubLayerAction, ClicksOnTheWindowMakeASubLayerAndTheReleaseDoesNothing)
+{
+    PatternEditorCommandScene scene;
+    Pattern* a = scene.PlaceSquare(0, 0, 100);
+    Pattern* b = scene.PlaceSquare(200, 0, 100);
+    Tandrel::Test::PatternWindowDriver driver(scene.editor);
+    const auto at = [&driver](float x, float y) { return driver.ToWindow(vec2(x, y)); };
+    scene.editor.SetEditMode(PatternEditor::ModeSetSubLayer);
+
+    driver.Click(at(50, 50));
+    const auto* action = dynamic_cast<const SetSubLayerAction*>(scene.editor.GetAction());
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->GetUpperId(), a->GetId());
+    driver.Move(at(250, 50), 0, 0);
+    EXPECT_EQ(action->GetLowerId(), b->GetId()) << "the hover marks the candidate";
+    EXPECT_EQ(driver.cursor, 0);
+    driver.Click(at(250, 50));
+    ASSERT_EQ(scene.editor.GetSubLayers().size(), 1u);
+    EXPECT_EQ(scene.editor.GetSubLayers()[0].GetUpper(), b);
+    EXPECT_EQ(scene.Records(), 1u);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The 3D window's cloth tools over render shapes drawn by GL: the region's
-// visibility filter, the hover marker and picking for a drop.
+// visibility filter, the hover marker, the cloth drawn for picking and
+// picking for a drop.
 #include <GL/glew.h>
+#include <GL/glu.h>
 
 #include "Cloth/ClothController.h"
 #include "Core/ClothControllerScenes.h"
@@ -8,6 +10,7 @@
 #include "GuiBase/View3DBase.h"
 #include "Ingredient/Action/AvatarWindowEditClothWindowAction.h"
 #include "Ingredient/Camera.h"
+#include "Ingredient/ElementRegistry.h"
 #include "Ingredient/Library.h"
 #include "Ingredient/Transformer3D.h"
 #include "Ingredient/ViewControlSettings.h"
@@ -242,6 +245,61 @@ TEST_F(ClothToolsGLTest, PickForDropSelectsThePatternUnderTheCursorAlone)
     EXPECT_EQ(view.PickForDrop(200.0f, 20.0f), nullptr);
     EXPECT_TRUE(left.IsSelected());
     EXPECT_EQ(m_editor.Get().GetUndoStack().size(), before + 1);
+}
+
+// The cloth drawn for picking in GL's selection mode, as the picks do: a
+// small pick window over each of two panels hits that panel alone, by the
+// name its render mesh loads.
+TEST_F(ClothToolsGLTest, PatternsDrawnForPickingAreHitUnderThePickWindow)
+{
+    Pattern& left = AddPanel(2, 25.0f, 0.0f);
+    Pattern& right = AddPanel(2, 25.0f, 0.0f);
+    for (vec3& p : left.GetPositions3D())
+        p.x -= 60.0f;
+    for (vec3& p : right.GetPositions3D())
+        p.x += 60.0f;
+    Build();
+    const auto namesUnder = [&](const vec3& point) {
+        const vec2 window = m_camera.WorldToWindow(point);
+        std::vector<GLuint> buffer(512, 0u);
+        glSelectBuffer(static_cast<GLsizei>(buffer.size()), buffer.data());
+        glRenderMode(GL_SELECT);
+        glInitNames();
+        glPushName(0);
+        GLint viewport[4] = {0, 0, kClothToolsWidth, kClothToolsHeight};
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        glLoadIdentity();
+        gluPickMatrix(window.x, window.y, 5.0, 5.0, viewport);
+        m_camera.ApplyProjection(false, false, false);
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glLoadIdentity();
+        m_camera.ApplyViewMatrix(false, false, false);
+        m_cloth->DrawPatternsForPicking(true);
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+        glPopMatrix();
+        const GLint hits = glRenderMode(GL_RENDER);
+        std::vector<Pattern*> found;
+        size_t at = 0;
+        for (GLint h = 0; h < hits && at + 3 <= buffer.size(); ++h) {
+            const GLuint names = buffer[at];
+            if (names > 0 && at + 3 + names <= buffer.size()) {
+                // A piece's render mesh is named by its piece.
+                Element* named = ElementRegistry::Lookup(buffer[at + 2 + names]);
+                auto* pattern = dynamic_cast<Pattern*>(named);
+                found.push_back(pattern != nullptr ? pattern : m_cloth->FindPatternByMatMesh(named));
+            }
+            at += 3 + names;
+        }
+        return found;
+    };
+    EXPECT_EQ(namesUnder(vec3(-60.0f, 0.0f, 0.0f)), std::vector<Pattern*>{&left});
+    EXPECT_EQ(namesUnder(vec3(60.0f, 0.0f, 0.0f)), std::vector<Pattern*>{&right});
+    EXPECT_TRUE(namesUnder(vec3(0.0f, 0.0f, 0.0f)).empty()) << "the gap between the panels";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 }  // namespace

@@ -130,6 +130,8 @@ TEST_F(DrawingHelpers, ArrowRestoresStateAndSkipsZeroLength)
     EXPECT_FLOAT_EQ(modelview[0], 1.0f);
     EXPECT_FLOAT_EQ(modelview[12], 0.0f);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    // The context is the whole program's: the next test starts at GL's width.
+    glLineWidth(1.0f);
 }
 
 // Renders into a 64 x 64 framebuffer object so that pixels can be read back.

@@ -31,7 +31,12 @@ protected:
         glColor4f(0.25f, 0.5f, 0.75f, 1.0f);
         glLineWidth(3.0f);
     }
-    void TearDown() override { m_target.reset(); }
+    void TearDown() override
+    {
+        // The context is the whole program's: the next test starts at GL's width.
+        glLineWidth(1.0f);
+        m_target.reset();
+    }
 
     // What the call draws; it must leave the colour and line width alone.
     static std::vector<PolylineDrawPrimitive> Capture(const std::function<void()>& draw)

@@ -3,7 +3,9 @@
 
 #include "Ingredient/Library.h"
 #include "PatternEditor/OuterLineStitchShape2D.h"
+#include "Ingredient/Text.h"
 #include "PatternEditor/Pattern.h"
+#include "PatternEditor/SeamLinePair.h"
 #include "Support/GLFeedback.h"
 #include "Support/GLTestFixture.h"
 #include "Support/TextureRenderTarget.h"
@@ -177,6 +179,82 @@ TEST_F(PatternEditorDrawGL, TheDrawLeavesTheAttributeAndMatrixStacksAsItFoundThe
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << mode;
         m_editor.m_DrawnPoints.clear();
     }
+}
+
+// The glyphs of the bitmap labels a repaint writes.
+std::vector<Tandrel::Test::FeedbackVertex> PatternEditorDrawGlyphs(const std::vector<Tandrel::Test::FeedbackPrimitive>& all)
+{
+    std::vector<Tandrel::Test::FeedbackVertex> glyphs;
+    for (const auto& p : all) {
+        if (p.token == GL_BITMAP_TOKEN)
+            glyphs.push_back(p.vertices.front());
+    }
+    return glyphs;
+}
+
+TEST_F(PatternEditorDrawGL, TheSewingLabelFollowsThePointerOnlyWhileAPairIsPending)
+{
+    const Text* font = Library::Instance().GetText10();
+    ASSERT_TRUE(font != nullptr && font->HasFont()) << "the test support loads the label font";
+    m_editor.SetEditMode(PatternEditor::ModeSegmentSewing);
+    m_editor.m_MousePos = vec2(20.0f, 80.0f);
+    const auto capture = [&] {
+        return PatternEditorDrawGlyphs(Tandrel::Test::CaptureFeedback(
+            [&] { m_editor.Draw(kPatternWindowSize, kPatternWindowSize); }, true));
+    };
+    EXPECT_TRUE(capture().empty()) << "no pending pair, no label";
+
+    SeamLinePair pending;
+    m_editor.m_PendingSeamLinePairs.push_back(&pending);
+    const auto glyphs = capture();
+    m_editor.m_PendingSeamLinePairs.clear();
+    ASSERT_FALSE(glyphs.empty());
+    // The pointer lies on pixel (12.8, 51.2); the label starts 20 pixels
+    // right of it and 45 below, in the seam label colour.
+    EXPECT_NEAR(glyphs.front().x, 32.8f, 0.6f);
+    EXPECT_NEAR(glyphs.front().y, 6.2f, 0.6f);
+    EXPECT_NEAR(glyphs.front().r, 10.0f / 255.0f, 0.01f);
+    EXPECT_NEAR(glyphs.front().g, 22.0f / 255.0f, 0.01f);
+    EXPECT_NEAR(glyphs.front().b, 190.0f / 255.0f, 0.01f);
+}
+
+TEST_F(PatternEditorDrawGL, LineLengthsAreWrittenExceptInTheSubLayerTool)
+{
+    ASSERT_TRUE(Library::Instance().GetText12() != nullptr && Library::Instance().GetText12()->HasFont());
+    m_editor.m_ShowLineLength = true;
+    const auto glyphsIn = [&](int32_t mode) {
+        m_editor.SetEditMode(mode);
+        return PatternEditorDrawGlyphs(Tandrel::Test::CaptureFeedback(
+                                           [&] { m_editor.Draw(kPatternWindowSize, kPatternWindowSize); }, true))
+            .size();
+    };
+    EXPECT_GT(glyphsIn(PatternEditor::ModeEditPattern), 0u);
+    EXPECT_EQ(glyphsIn(PatternEditor::ModeSetSubLayer), 0u);
+    EXPECT_GT(glyphsIn(PatternEditor::ModeBoxSelectClothVertices), 0u);
+}
+
+TEST_F(PatternEditorDrawGL, TheGrainLineBoxShowsOnlyOverAPickedPattern)
+{
+    m_editor.SetEditMode(PatternEditor::ModeEditGrainLine);
+    m_editor.m_GrainLineEdit.Init(&m_editor);
+    m_editor.m_GrainLineEdit.Place(vec2(50.0f, 50.0f), 0.0f);
+    m_editor.m_GrainLinePivot.Init(&m_editor);
+    // The box's cross and radius lines start at its centre, pixel (32, 32);
+    // its ring lies outside this small window.
+    const auto ringLines = [&] {
+        long n = 0;
+        for (const auto& p : CaptureDraw()) {
+            const auto& v = p.vertices.front();
+            n += p.token == GL_LINE_TOKEN && std::abs(v.x - 32.0f) < 0.5f && std::abs(v.y - 32.0f) < 0.5f ? 1 : 0;
+        }
+        return n;
+    };
+    m_editor.m_PickedShape = m_pattern;
+    EXPECT_GT(ringLines(), 0);
+    EXPECT_TRUE(m_editor.m_GrainLineEdit.IsVisible());
+    m_editor.m_PickedShape = nullptr;
+    EXPECT_EQ(ringLines(), 0);
+    EXPECT_FALSE(m_editor.m_GrainLineEdit.IsVisible());
 }
 
 }  // namespace

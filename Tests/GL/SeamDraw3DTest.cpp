@@ -1,13 +1,17 @@
 #include "Support/GLFeedback.h"
 #include "Support/GLTestFixture.h"
 
+#include "Cloth/ClothController.h"
 #include "Core/ClothPreparationFixture.h"
+#include "Core/PatternMouseGarment.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/Library.h"
 #include "PatternEditor/Line.h"
 #include "PatternEditor/SeamLinePair.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -284,6 +288,47 @@ TEST_F(SeamDraw3D, ConnectionLinesJoinTheSewnEndsOnTheClothInFrontOfIt)
     EXPECT_TRUE(endLine);
     EXPECT_NEAR(minimumZ, kSeamDraw3DShiftedDepth, 1e-4f);
     EXPECT_NEAR(maximumZ, kSeamDraw3DShiftedDepth, 1e-4f);
+}
+
+TEST_F(SeamDraw3D, TheSewingToolShowsConnectorsOnTheClothWhileTheSecondSideIsPlaced)
+{
+    // Two 20 mm squares 20 apart, flat at z = 0, with a mesh vertex at
+    // each corner; the right side of the first is sewn to the left side
+    // of the second through the window.
+    Tandrel::Test::PatternMouseGarment garment;
+    for (const float x : {0.0f, 40.0f}) {
+        Pattern& piece = garment.PlaceSquare(x, 0, 20);
+        piece.GetPositions3D() = {vec3(x, 0, 0), vec3(x + 20, 0, 0), vec3(x + 20, 20, 0), vec3(x, 20, 0)};
+        for (uint32_t k = 0; k < 4; ++k) {
+            Line* line = piece.GetLines()[k];
+            line->m_MeshVertexIndices = {k, (k + 1) % 4};
+            line->m_MeshVertexParameters = {0.0f, 1.0f};
+        }
+    }
+    auto cloth = std::make_unique<ClothController>();
+    // Connectors cross the gap between the squares; the sides lie on its edges.
+    const auto connectorPieces = [&] {
+        size_t n = 0;
+        for (const FeedbackPrimitive& line : Tandrel::Test::CaptureFeedback([&] { cloth->DrawEditorSeamLines(1); })) {
+            if (line.token != GL_LINE_TOKEN)
+                continue;
+            const float left = std::min(line.vertices[0].x, line.vertices[1].x);
+            const float right = std::max(line.vertices[0].x, line.vertices[1].x);
+            n += left < 21.0f && right > 39.0f ? 1u : 0u;
+        }
+        return n;
+    };
+    PatternEditor& editor = garment.editor;
+    editor.SetEditMode(PatternEditor::ModeSegmentSewing);
+    EXPECT_EQ(connectorPieces(), 0u);
+    garment.driver.Move(garment.At(20, 10), 0, 0);
+    garment.driver.Click(garment.At(20, 10));
+    garment.driver.Move(garment.At(40, 10), 0, 0);
+    ASSERT_EQ(editor.GetSewingStep(), 1);
+    EXPECT_EQ(connectorPieces(), 2u);
+    garment.driver.Click(garment.At(40, 10));
+    ASSERT_EQ(editor.GetSeamLinePairs().size(), 1u);
+    EXPECT_EQ(connectorPieces(), 0u) << "a finished seam shows its sides only";
 }
 
 TEST_F(SeamDraw3D, SeamStripCoversTheSideItWasBuiltAlong)

@@ -16,7 +16,9 @@ struct FeedbackVertex {
 };
 
 struct FeedbackPrimitive {
-    GLenum token;  // GL_LINE_TOKEN (also for resets), GL_POINT_TOKEN or GL_POLYGON_TOKEN
+    // GL_LINE_TOKEN (also for resets), GL_POINT_TOKEN or GL_POLYGON_TOKEN;
+    // GL_BITMAP_TOKEN (a glyph at its raster position) only when asked for.
+    GLenum token;
     std::vector<FeedbackVertex> vertices;
 };
 
@@ -32,8 +34,9 @@ inline void SetPixelProjection(int size)
 }
 
 // Everything draw() sends down the pipeline, after clipping, as
-// window-coordinate primitives with their colours.
-inline std::vector<FeedbackPrimitive> CaptureFeedback(const std::function<void()>& draw)
+// window-coordinate primitives with their colours; with bitmaps, the glyphs
+// of bitmap text too, one primitive at each raster position.
+inline std::vector<FeedbackPrimitive> CaptureFeedback(const std::function<void()>& draw, bool withBitmaps = false)
 {
     std::vector<GLfloat> buffer(1 << 18);
     glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR, buffer.data());
@@ -66,7 +69,9 @@ inline std::vector<FeedbackPrimitive> CaptureFeedback(const std::function<void()
         } else if (token == GL_PASS_THROUGH_TOKEN) {
             ++i;
         } else if (token == GL_BITMAP_TOKEN || token == GL_DRAW_PIXEL_TOKEN || token == GL_COPY_PIXEL_TOKEN) {
-            readVertex();
+            const FeedbackVertex at = readVertex();
+            if (withBitmaps && token == GL_BITMAP_TOKEN)
+                primitives.push_back({GL_BITMAP_TOKEN, {at}});
         } else {
             ADD_FAILURE() << "unexpected feedback token " << token;
             break;
