@@ -85,6 +85,8 @@ public:
         Library& library = Library::Instance();
         m_editor.Get().ClearAll();
         library.RemoveController(library.GetClothController());
+        // The clearing's fresh default fabric goes with the document.
+        library.ReleaseDefaultFabric();
         SetViewCaptureFunction(nullptr);
         library.SetMainFrame(nullptr);
         SetMessageSink(nullptr);
