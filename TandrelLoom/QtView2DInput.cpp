@@ -2,6 +2,7 @@
 
 #include "HostPrompts.h"
 #include "HostWindow.h"
+#include "ViewPointerState.h"
 
 #include "Cloth/ClothController.h"
 #include "Common/KeyBinding.h"
@@ -27,40 +28,6 @@ using namespace Tandrel;
 
 namespace {
 
-constexpr int kSpaceKey = 32;
-constexpr int kSpaceBit = 0x20;
-
-int ButtonBits(Qt::MouseButtons buttons)
-{
-    int bits = 0;
-    if (buttons & Qt::LeftButton)
-        bits |= ViewControlSettings::kLeftButton;
-    if (buttons & Qt::RightButton)
-        bits |= ViewControlSettings::kRightButton;
-    if (buttons & Qt::MiddleButton)
-        bits |= ViewControlSettings::kMiddleButton;
-    return bits;
-}
-
-int ModifierBits(Qt::KeyboardModifiers modifiers)
-{
-    int bits = 0;
-    if (modifiers & Qt::ControlModifier)
-        bits |= ViewControlSettings::kCtrlMask;
-    if (modifiers & Qt::ShiftModifier)
-        bits |= ViewControlSettings::kShiftMask;
-    if (modifiers & Qt::AltModifier)
-        bits |= ViewControlSettings::kAltMask;
-    return bits;
-}
-
-bool SpaceHeld()
-{
-    const auto& keys = Library::Instance().GetHeldKeys();
-    const auto found = keys.find(kSpaceKey);
-    return found != keys.end() && found->second;
-}
-
 vec2 ToVec(const QPointF& point)
 {
     return vec2(static_cast<float>(point.x()), static_cast<float>(point.y()));
@@ -77,9 +44,7 @@ bool IsShapeTool(int mode)
 
 void QtView2D::RecordState(int buttons, Qt::KeyboardModifiers modifiers)
 {
-    Library& library = Library::Instance();
-    library.SetCurrentMouseButtons(buttons);
-    library.SetCurrentModifierKeys(ModifierBits(modifiers) | (SpaceHeld() ? kSpaceBit : 0));
+    ViewPointerState::Record(buttons, modifiers);
 }
 
 QWidget* QtView2D::DialogParent() const
@@ -110,8 +75,8 @@ void QtView2D::mousePressEvent(QGraphicsSceneMouseEvent* event)
     if (event->isAccepted() || m_Editor == nullptr)
         return;
     event->accept();
-    m_heldButtons = ButtonBits(event->buttons());
-    RecordState(ButtonBits(event->button()), event->modifiers());
+    m_heldButtons = ViewPointerState::ButtonBits(event->buttons());
+    RecordState(ViewPointerState::ButtonBits(event->button()), event->modifiers());
     m_pressButtons = Library::Instance().GetCurrentMouseButtons();
     const QPointF scenePos = event->scenePos();
     vec2 world = ToWorld(scenePos, true);
@@ -174,8 +139,8 @@ void QtView2D::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
     if (event->isAccepted() || m_Editor == nullptr)
         return;
     event->accept();
-    m_heldButtons = ButtonBits(event->buttons());
-    RecordState(ButtonBits(event->button()), event->modifiers());
+    m_heldButtons = ViewPointerState::ButtonBits(event->buttons());
+    RecordState(ViewPointerState::ButtonBits(event->button()), event->modifiers());
     m_pressButtons = Library::Instance().GetCurrentMouseButtons();
     const QPointF scenePos = event->scenePos();
     vec2 world = ToWorld(scenePos, true);
@@ -196,7 +161,7 @@ void QtView2D::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
         return;
     const QPointF last = m_lastMovePos.x() < -1.0e29 ? position : m_lastMovePos;
     m_lastMovePos = position;
-    m_heldButtons = ButtonBits(event->buttons());
+    m_heldButtons = ViewPointerState::ButtonBits(event->buttons());
     RecordState(m_heldButtons, event->modifiers());
     const vec2 world = ToWorld(position, false);
     const vec2 delta = world - ToWorld(last, false);
@@ -276,7 +241,7 @@ void QtView2D::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
     if (event->isAccepted() || m_Editor == nullptr)
         return;
     event->accept();
-    m_heldButtons = ButtonBits(event->buttons());
+    m_heldButtons = ViewPointerState::ButtonBits(event->buttons());
     const vec2 world = ToWorld(event->scenePos(), true);
     const int mode = m_Editor->GetEditMode();
     const int32_t code = m_Editor->OnMouseRelease(world);
@@ -289,16 +254,10 @@ void QtView2D::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
         UpdateCursor();
         // A release that ends another combination of buttons than the
         // press opens nothing.
-        if (MatchPopupMenuBinding() && (ButtonBits(event->buttons()) | library.GetCurrentMouseButtons()) == m_pressButtons)
+        if (MatchPopupMenuBinding() && (ViewPointerState::ButtonBits(event->buttons()) | library.GetCurrentMouseButtons()) == m_pressButtons)
             OpenContextMenu(code, event->screenPos(), world);
     }
-    // Clearing, not flipping: a press of another button in between has
-    // already rewritten the record, and a flip would put this one back.
-    library.SetCurrentMouseButtons(library.GetCurrentMouseButtons() & ~ButtonBits(event->button()));
-    int keys = library.GetCurrentModifierKeys() & ~ModifierBits(event->modifiers());
-    if (SpaceHeld())
-        keys &= ~kSpaceBit;
-    library.SetCurrentModifierKeys(keys);
+    ViewPointerState::ClearReleased(event->button(), event->modifiers());
 }
 
 void QtView2D::OpenContextMenu(int code, const QPointF& screenPos, vec2 world)
@@ -346,8 +305,7 @@ void QtView2D::wheelEvent(QGraphicsSceneWheelEvent* event)
     if (event->isAccepted())
         return;
     event->accept();
-    Library& library = Library::Instance();
-    library.SetCurrentModifierKeys(ModifierBits(event->modifiers()) | (SpaceHeld() ? kSpaceBit : 0));
+    ViewPointerState::RecordModifiers(event->modifiers());
     const QPointF position = event->scenePos();
     m_Editor->ZoomAtPointer(event->delta(), vec2(static_cast<float>(position.x()),
                                                  static_cast<float>(m_viewHeight - position.y())));
@@ -376,7 +334,7 @@ void QtView2D::keyPressEvent(QKeyEvent* event)
     if (event->isAccepted())
         return;
     Library& library = Library::Instance();
-    library.SetCurrentModifierKeys(ModifierBits(event->modifiers()) | (SpaceHeld() ? kSpaceBit : 0));
+    ViewPointerState::RecordModifiers(event->modifiers());
     const int key = event->key();
     const Qt::KeyboardModifiers modifiers =
         event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
@@ -421,8 +379,7 @@ void QtView2D::keyPressEvent(QKeyEvent* event)
 
 void QtView2D::keyReleaseEvent(QKeyEvent* event)
 {
-    Library& library = Library::Instance();
-    library.SetCurrentModifierKeys(ModifierBits(event->modifiers()) | (SpaceHeld() ? kSpaceBit : 0));
+    ViewPointerState::RecordModifiers(event->modifiers());
     const int key = event->key();
     if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right ||
         key == Qt::Key_Control || key == Qt::Key_Shift) {

@@ -3,6 +3,7 @@
 #include "HostPrompts.h"
 #include "HostWindow.h"
 #include "ViewDropData.h"
+#include "ViewPointerState.h"
 
 #include "Cloth/ClothController.h"
 #include "Common/KeyBinding.h"
@@ -37,73 +38,26 @@ using namespace Tandrel;
 
 namespace {
 
-constexpr int kSpaceKey = 32;
-constexpr int kSpaceBit = 0x20;
 constexpr int kSketchSelectMode = 25;
 constexpr int kSketchPasteMode = 17;
 constexpr int kCommentMode = 24;
 constexpr int kPrintTextureMode = 13;
-
-int ButtonBits(Qt::MouseButtons buttons)
-{
-    int bits = 0;
-    if (buttons & Qt::LeftButton)
-        bits |= ViewControlSettings::kLeftButton;
-    if (buttons & Qt::RightButton)
-        bits |= ViewControlSettings::kRightButton;
-    if (buttons & Qt::MiddleButton)
-        bits |= ViewControlSettings::kMiddleButton;
-    return bits;
-}
-
-int ModifierBits(Qt::KeyboardModifiers modifiers)
-{
-    int bits = 0;
-    if (modifiers & Qt::ControlModifier)
-        bits |= ViewControlSettings::kCtrlMask;
-    if (modifiers & Qt::ShiftModifier)
-        bits |= ViewControlSettings::kShiftMask;
-    if (modifiers & Qt::AltModifier)
-        bits |= ViewControlSettings::kAltMask;
-    return bits;
-}
-
-bool SpaceHeld()
-{
-    const auto& keys = Library::Instance().GetHeldKeys();
-    const auto found = keys.find(kSpaceKey);
-    return found != keys.end() && found->second;
-}
 
 vec2 ToVec(const QPointF& point)
 {
     return vec2(static_cast<float>(point.x()), static_cast<float>(point.y()));
 }
 
-// Clears what a released button leaves in the shared state. Clearing, not
-// flipping: a press of another button in between has already rewritten the
-// record, and a flip would put the released button back into it.
-void ClearReleasedState(Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
-{
-    Library& library = Library::Instance();
-    library.SetCurrentMouseButtons(library.GetCurrentMouseButtons() & ~ButtonBits(button));
-    int keys = library.GetCurrentModifierKeys() & ~ModifierBits(modifiers);
-    if (SpaceHeld())
-        keys &= ~kSpaceBit;
-    library.SetCurrentModifierKeys(keys);
-}
-
 }  // namespace
 
 void QtView3D::RecordModifiers(Qt::KeyboardModifiers modifiers)
 {
-    Library::Instance().SetCurrentModifierKeys(ModifierBits(modifiers) | (SpaceHeld() ? kSpaceBit : 0));
+    ViewPointerState::RecordModifiers(modifiers);
 }
 
 void QtView3D::RecordPointerState(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
 {
-    Library::Instance().SetCurrentMouseButtons(ButtonBits(buttons));
-    RecordModifiers(modifiers);
+    ViewPointerState::Record(ViewPointerState::ButtonBits(buttons), modifiers);
 }
 
 bool QtView3D::NavigationBindingMatches() const
@@ -309,7 +263,7 @@ void QtView3D::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
     } else if (button == Qt::RightButton) {
         flags[2] = 0;
     }
-    ClearReleasedState(button, event->modifiers());
+    ViewPointerState::ClearReleased(button, event->modifiers());
 }
 
 void QtView3D::wheelEvent(QGraphicsSceneWheelEvent* event)
