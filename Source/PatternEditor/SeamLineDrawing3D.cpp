@@ -173,6 +173,8 @@ void SeamLine::Draw3DDirectionTick(const std::vector<vec3>& tickPoints, const ve
     const vec3 d = (p0 - p1).Normalized();
     // Scaled by the camera's distance, the tick keeps its size on screen.
     const vec3 across = Cross(d, viewDirection) * (depth / -200.0f);
+    // The tick's width is its own: the caller's lines keep theirs.
+    glPushAttrib(GL_LINE_BIT);
     glLineWidth(2.0f);
     glBegin(GL_LINES);
     const vec3 a = p0 + across;
@@ -180,6 +182,7 @@ void SeamLine::Draw3DDirectionTick(const std::vector<vec3>& tickPoints, const ve
     glVertex3f(a.x, a.y, a.z);
     glVertex3f(b.x, b.y, b.z);
     glEnd();
+    glPopAttrib();
 }
 
 void SeamLine::Draw3D(int32_t mode, bool useOwnColor) const

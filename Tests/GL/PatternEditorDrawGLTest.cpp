@@ -194,8 +194,10 @@ std::vector<Tandrel::Test::FeedbackVertex> PatternEditorDrawGlyphs(const std::ve
 
 TEST_F(PatternEditorDrawGL, TheSewingLabelFollowsThePointerOnlyWhileAPairIsPending)
 {
+    // The document's GL set-up loads the label fonts beside the program.
+    Library::Instance().InitializeGraphics();
     const Text* font = Library::Instance().GetText10();
-    ASSERT_TRUE(font != nullptr && font->HasFont()) << "the test support loads the label font";
+    ASSERT_TRUE(font != nullptr && font->HasFont()) << "nanumgothic.ttf beside the program";
     m_editor.SetEditMode(PatternEditor::ModeSegmentSewing);
     m_editor.m_MousePos = vec2(20.0f, 80.0f);
     const auto capture = [&] {
@@ -220,6 +222,7 @@ TEST_F(PatternEditorDrawGL, TheSewingLabelFollowsThePointerOnlyWhileAPairIsPendi
 
 TEST_F(PatternEditorDrawGL, LineLengthsAreWrittenExceptInTheSubLayerTool)
 {
+    Library::Instance().InitializeGraphics();
     ASSERT_TRUE(Library::Instance().GetText12() != nullptr && Library::Instance().GetText12()->HasFont());
     m_editor.m_ShowLineLength = true;
     const auto glyphsIn = [&](int32_t mode) {

@@ -328,7 +328,11 @@ TEST_F(SeamDraw3D, TheSewingToolShowsConnectorsOnTheClothWhileTheSecondSideIsPla
     EXPECT_EQ(connectorPieces(), 2u);
     garment.driver.Click(garment.At(40, 10));
     ASSERT_EQ(editor.GetSeamLinePairs().size(), 1u);
+    glLineWidth(1.0f);
     EXPECT_EQ(connectorPieces(), 0u) << "a finished seam shows its sides only";
+    GLfloat width = 0.0f;
+    glGetFloatv(GL_LINE_WIDTH, &width);
+    EXPECT_EQ(width, 1.0f) << "the sides' direction ticks leave the line width as they found it";
 }
 
 TEST_F(SeamDraw3D, SeamStripCoversTheSideItWasBuiltAlong)

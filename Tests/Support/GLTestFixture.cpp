@@ -1,7 +1,5 @@
 #include "GLTestFixture.h"
 
-#include "Ingredient/Library.h"
-
 #include <QCoreApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -35,16 +33,6 @@ struct SharedContext {
             return;
         glewExperimental = GL_TRUE;
         ready = glewInit() == GLEW_OK;
-        // The labels the drawing code writes need the program's fonts,
-        // which the document loads with its other GL resources.
-        // Its GL state stays its own: every test starts from GL's defaults.
-        if (ready) {
-            glPushAttrib(GL_ALL_ATTRIB_BITS);
-            glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
-            Tandrel::Library::Instance().InitializeGraphics();
-            glPopClientAttrib();
-            glPopAttrib();
-        }
     }
 };
 
