@@ -477,7 +477,8 @@ bool FileDispatcher::RunOpenBranch(int code, bool merge, QSettings& settings, co
     case 16: {
         // DXF-AAMA and AMX pattern files come in through the editor's import.
         remember("CurrentDxfFilePath");
-        const bool loaded = m_frame.ImportDXF(path, merge, 1.0f, false, code == 16);
+        const bool loaded =
+            m_frame.ImportDXF(path, merge, 1.0f, library.GetParticleDistance(), false, code == 16);
         if (loaded)
             scene->SetSimulationOn(false, true);
         return loaded;

@@ -183,11 +183,22 @@ QAction* TandrelLoom::FindAction(const QString& objectName) const
     return findChild<QAction*>(objectName);
 }
 
+bool TandrelLoom::GetGraphicOption(const QString& key) const
+{
+    if (!m_pGraphicOptionDialog)
+        return false;
+    if (key == QLatin1String("useShader"))
+        return m_pGraphicOptionDialog->IsUseShader();
+    if (key == QLatin1String("viewShadow"))
+        return m_pGraphicOptionDialog->IsViewShadow();
+    return false;
+}
+
 QMenu* TandrelLoom::FindMenu(const QString& objectName) const
 {
     // The form's menus live in its menu bar, which stands in the title bar.
-    if (ui.menuBar)
-        return ui.menuBar->findChild<QMenu*>(objectName);
+    if (ui.myMenuBar)
+        return ui.myMenuBar->findChild<QMenu*>(objectName);
     return findChild<QMenu*>(objectName);
 }
 

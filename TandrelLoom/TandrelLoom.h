@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GuiBase/MainFrameBase.h"
+#include "HostPrompts.h"
 #include "HostWindow.h"
 #include "TandrelLoomClass.h"
 #include "TandrelLoomInterface.h"
@@ -71,9 +72,13 @@ public:
     QWidget* GetPatternDock() override;
     View3DWidget* GetView3DWidget() override { return m_pView3DWidget; }
     View2DWidget* GetView2DWidget() override { return m_pView2DWidget; }
-
     // A menu of the form by object name; null when a switch removed it.
-    QMenu* FindMenu(const QString& objectName) const;
+    QMenu* FindMenu(const QString& objectName) const override;
+    bool GetGraphicOption(const QString& key) const override;
+    HostPrompts& GetPrompts() override { return m_prompts; }
+    // The sketch list comes with the object browser's sketch tab.
+    void AddSketch() override {}
+    void CompleteSketch() override {}
 
     // The view keys of "Status" and the title frame's screen.
     void RestoreViewState(QSettings& settings);
@@ -130,6 +135,9 @@ private:
     bool SendToFocusedView(QKeyEvent* event);
 
     Ui::TandrelLoomClass ui;
+    // The dialogs behind the prompts come with the dialogs of the editing
+    // commands; until then every prompt declines.
+    HostPrompts m_prompts;
 
     bool m_isFileOpenProgress = false;
     InitializeInterface* m_pInitializeInterface = nullptr;

@@ -126,7 +126,7 @@ void TandrelLoom::BuildMainWindowBody()
     if (m_pTitleFrame && m_pTitleFrame->m_pTitleBar) {
         TRTitleBar* titleBar = m_pTitleFrame->m_pTitleBar;
         titleBar->setFixedHeight(65);
-        if (QMenuBar* menuBar = ui.menuBar) {
+        if (QMenuBar* menuBar = ui.myMenuBar) {
             titleBar->m_pMenuBar = menuBar;
             titleBar->GetMenuLayout()->addWidget(menuBar, 0, Qt::AlignTop);
             menuBar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

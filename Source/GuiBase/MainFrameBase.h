@@ -271,8 +271,9 @@ public:
     bool ExportDXF(const QString& path, bool outlineOnSewLayer, bool sampleCubicCurves);
     // Imports a DXF-AAMA or AMX file into the editor, replacing the garment
     // (its cloth and sketches go too) or adding to it. A file that cannot
-    // be read leaves garment, cloth and sketches as they were.
-    void ImportDXF(const QString& path, bool merge, float scale, float particleDistance, bool takeLongerOutline,
+    // be read leaves garment, cloth and sketches as they were. False
+    // without both views or when the file was refused.
+    bool ImportDXF(const QString& path, bool merge, float scale, float particleDistance, bool takeLongerOutline,
                    bool isAmx);
 
     // ---- Scene exports ----
@@ -293,17 +294,6 @@ public:
                            uint64_t lastFrame, const ObjExportOptions& options);
     bool ExportMdd(const QString& path, const DeformableBodyAnimation* animation, uint64_t firstFrame,
                    uint64_t lastFrame, const ObjExportOptions& options, float timeScale, bool withRestFrame);
-
-    // ---- Pattern exchange files ----
-    // Bodies in GuiBase/MainFrameBaseExchange.cpp.
-    // Reads a DXF-AAMA (or, with isAmx, an AMX) pattern file into the 2D
-    // view's editor, replacing the garment and its cloth or adding to it.
-    // False without an editor or when the editor refused the file.
-    bool ImportDXF(const QString& path, bool merge, float scale, bool options, bool isAmx);
-    // Writes the editor's patterns as DXF-AAMA beside the path, then over
-    // it. False, with the path as it was, without an editor or a pattern or
-    // when the file could not be written.
-    bool ExportDXF(const QString& path, bool outlineOnSewLayer, bool sampleCubicCurves);
 
 private:
     QString m_userIdentity;

@@ -182,13 +182,13 @@ bool MainFrameBase::ExportDXF(const QString& path, bool outlineOnSewLayer, bool 
     return true;
 }
 
-void MainFrameBase::ImportDXF(const QString& path, bool merge, float scale, float particleDistance,
+bool MainFrameBase::ImportDXF(const QString& path, bool merge, float scale, float particleDistance,
                               bool takeLongerOutline, bool isAmx)
 {
     View3DBase* scene = GetScene3D();
     PatternEditor* editor = EditorOf(*this);
     if (scene == nullptr || editor == nullptr)
-        return;
+        return false;
     const QString title = isAmx ? QStringLiteral("Importing AMX") : QStringLiteral("Importing DXF");
     ShowGarmentProgress(title, 0);
     scene->BeforeActionReset();
@@ -216,6 +216,7 @@ void MainFrameBase::ImportDXF(const QString& path, bool merge, float scale, floa
     scene->RequestRedraw();
     if (loaded && !merge)
         SetCurrentFileName(library.GetRecentFileInfo(Library::kRecentGarment).GetFileName());
+    return loaded;
 }
 
 }  // namespace Tandrel
