@@ -15,12 +15,14 @@
 #include "GuiBase/AvatarStyleWriter.h"
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/ProjectFileWriter.h"
+#include "GuiBase/View2DBase.h"
 #include "GuiBase/View3DBase.h"
 #include "Ingredient/AnimationController.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/DeformableBodyAnimation.h"
 #include "Ingredient/Library.h"
 #include "PatternEditor/Fabric.h"
+#include "PatternEditor/PacxDocument.h"
 #include "PatternEditor/PatternEditor.h"
 
 #include <QFile>
@@ -344,8 +346,15 @@ bool FileDispatcher::RunSaveBranch(int code, QString& path, QSettings& settings,
 
 bool FileDispatcher::WritePacxFile(const QString& path)
 {
-    // The PACX writer of the current patterns is not part of this build: the
-    // user hears that nothing was exported rather than believing it was.
+    // As the command line writes it: the editor's patterns with the avatar,
+    // their GIDs kept in the frame's list for the next write.
+    View2DBase* view = m_frame.GetView2D();
+    PatternEditor* editor = view != nullptr ? view->m_Editor : nullptr;
+    if (editor != nullptr && !editor->GetPatterns().empty()) {
+        PacxDocument document(editor, false);
+        if (document.Write(path, m_frame.GetPacxGids(), true))
+            return true;
+    }
     ShowInformationMessage(tr("Failed to save PACX file - ") + path);
     return false;
 }

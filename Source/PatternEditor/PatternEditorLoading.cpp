@@ -1,11 +1,14 @@
 #include "PatternEditor/PatternEditor.h"
 
+#include "Common/AmxLoader.h"
+#include "Common/AmxMessageTally.h"
 #include "Common/Dxf/DxfImporter.h"
 #include "Common/MessageBox.h"
 #include "Common/PromptSink.h"
 #include "Common/TRProgressManager.h"
 #include "GuiBase/MainFrameBase.h"
 #include "Ingredient/Library.h"
+#include "PatternEditor/AmxPieceBuilder.h"
 #include "PatternEditor/Fabric.h"
 #include "PatternEditor/HierarchyDeposit.h"
 #include "PatternEditor/PacxDocument.h"
@@ -101,11 +104,22 @@ bool PatternEditor::ReadDxfImportFile(const QString& path, float dxfScale, bool 
     return true;
 }
 
-bool PatternEditor::ReadAmxImportFile(const QString&, float, ImportedPieces&)
+bool PatternEditor::ReadAmxImportFile(const QString& path, float, ImportedPieces& imported)
 {
-    // No AMX reader in this build: every AMX file is refused.
-    ShowInformationMessage(LoadFailureText("Failed to Load AMX File."));
-    return false;
+    AmxLoader loader;
+    SetImportPercent(20);
+    // After the loader's own reason, the load failure as for DXF files.
+    if (!loader.Load(path)) {
+        ShowInformationMessage(LoadFailureText("Failed to Load AMX File."));
+        return false;
+    }
+    SetImportPercent(50);
+    AmxMessageTally messages;
+    for (std::unique_ptr<Pattern>& piece : AmxPieceBuilder::BuildPieces(loader.Parts(), messages))
+        imported.patterns.push_back(piece.release());
+    messages.Flush();
+    SetImportPercent(90);
+    return true;
 }
 
 bool PatternEditor::ReadPacxImportFile(const QString& path, bool askSize, ImportedPieces& imported)

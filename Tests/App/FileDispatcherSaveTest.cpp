@@ -289,7 +289,7 @@ TEST_F(FileDispatcherSaveTest, PlayRegionOutsideTheClothAnimationExportsNothing)
     motion.Reset();
 }
 
-TEST_F(FileDispatcherSaveTest, DxfExportWritesThePiecesAndPacxSaysItWroteNothing)
+TEST_F(FileDispatcherSaveTest, DxfAndPacxSavesWriteThePieces)
 {
     // Without pieces the DXF writer refuses and the user's file stays.
     const QString dxf = Path(QStringLiteral("pieces.dxf"));
@@ -308,13 +308,15 @@ TEST_F(FileDispatcherSaveTest, DxfExportWritesThePiecesAndPacxSaysItWroteNothing
     EXPECT_EQ(m_window.patternTitles, std::vector<QString>{QStringLiteral("pieces.dxf")});
     EXPECT_EQ(m_frame.fileNames.back(), QStringLiteral("pieces.dxf"));
 
-    // No PACX writer: a failure, never a silent success, and no file left.
+    // The PACX save writes the pieces with GIDs the frame keeps.
     m_sink.Clear();
+    m_frame.GetPacxGids().clear();
     const QString pacx = Path(QStringLiteral("pieces.pacx"));
     m_dialogs.answers.push_back({pacx, QStringLiteral("PACX File (*.Pacx)")});
     m_dispatcher.OnFileSave();
-    EXPECT_FALSE(QFileInfo::exists(pacx));
-    EXPECT_EQ(m_sink.Messages().size(), 1u);
+    EXPECT_TRUE(Bytes(pacx).contains("<Pacx")) << Bytes(pacx).left(80).toStdString();
+    EXPECT_FALSE(m_frame.GetPacxGids().empty());
+    EXPECT_TRUE(m_sink.Messages().empty());
 }
 
 TEST_F(FileDispatcherSaveTest, MultiViewCaptureIsTwoThirdsOfThreeViewsWide)
