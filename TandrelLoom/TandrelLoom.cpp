@@ -17,6 +17,8 @@
 #include "TRWidget/TRDocking/TRDockWidget.h"
 #include "TRWidget/TRDocking/TRMainDockWidget.h"
 
+#include <QMenu>
+#include <QMenuBar>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
