@@ -145,7 +145,15 @@ void Pattern::UpdateFromPacx(const PacxPattern& entry, const PacxInstance& insta
                 return false;
             return now->m_HasLinkId ? old->m_LinkId == now->m_LinkId : old->m_GID == now->m_GID;
         };
+        // Only spans on this piece (its outline or an internal shape it had)
+        // are re-pointed: a line of another piece never shares its identity.
+        const auto onThisPiece = [&](const Shape2D* shape) {
+            return shape == this || std::find(shapesBefore.begin(), shapesBefore.end(), shape) != shapesBefore.end() ||
+                   std::find(m_InternalShapes.begin(), m_InternalShapes.end(), shape) != m_InternalShapes.end();
+        };
         const auto rebind = [&](SeamLine& side, Line* now, Shape2D* shape) {
+            if (!onThisPiece(side.m_pShape))
+                return;
             bool moved = false;
             for (Line** end : {&side.m_pStartLine, &side.m_pEndLine}) {
                 if (sameIdentity(*end, now)) {
@@ -185,8 +193,16 @@ void Pattern::UpdateFromPacx(const PacxPattern& entry, const PacxInstance& insta
         for (const Arrangement* point : Library::Instance().GetArrangements()) {
             if (point == nullptr || point->GetName() != instance.m_Arrangement.m_Name)
                 continue;
+            // The placement comes from the point; type, reverse flags,
+            // orientation and offset from the instance.
+            const PacxArrangement& record = instance.m_Arrangement;
+            m_Arrangement.SetArrangementType(record.m_Type);
+            m_Arrangement.SetUpDownReversed(record.m_UpDownReverse);
+            m_Arrangement.SetLeftRightReversed(record.m_LeftRightReverse);
+            m_Arrangement.SetOrientation(record.m_Orientation);
+            m_Arrangement.SetOffset(record.m_Offset);
             Arrangement arrangement = m_Arrangement;
-            arrangement.SetFromPlacement(instance.m_Arrangement);
+            arrangement.SetFromPlacement(record);
             SetArrangement(arrangement);
             break;
         }

@@ -90,6 +90,7 @@ TEST(PacxUpdate, SeamsFollowTheLinesOfTheSameIdentity)
     ASSERT_TRUE(document.ReadData(PacxUpdatedSquare("false")));
     const PacxPattern& entry = document.m_Pieces.front();
 
+    const Line* otherSide = garment.kept->m_SideB.m_pStartLine;
     bool modified = false;
     garment.square->UpdateFromPacx(entry, entry.m_Instances.front(), &garment.editor, modified, true);
     EXPECT_TRUE(modified);
@@ -107,7 +108,7 @@ TEST(PacxUpdate, SeamsFollowTheLinesOfTheSameIdentity)
     EXPECT_EQ(seams[0], garment.kept);
     EXPECT_EQ(garment.kept->m_SideA.m_pStartLine, lines[1]);
     EXPECT_EQ(garment.kept->m_SideA.m_pEndLine, lines[1]);
-    EXPECT_EQ(garment.kept->m_SideB.m_pStartLine, garment.triangle->GetLines()[0]);
+    EXPECT_EQ(garment.kept->m_SideB.m_pStartLine, otherSide) << "the other piece's side is left alone";
     EXPECT_TRUE(garment.square->Validate(false));
     EXPECT_TRUE(sink.Messages().empty());
 }
