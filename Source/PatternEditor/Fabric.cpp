@@ -27,6 +27,14 @@ namespace Tandrel {
 
 namespace {
 
+// A colour channel as a byte; a fabric file can hold any float there.
+int ColorByte(float channel)
+{
+    if (!(channel > 0.0f))
+        return 0;
+    return channel >= 1.0f ? 255 : static_cast<int>(channel * 255.0f);
+}
+
 // The ten values SetPhysicalProperty hands on, in the order it hands them,
 // each with the pattern operation that writes it into the solver.
 struct PhysicalValue {
@@ -610,9 +618,9 @@ void Fabric::UpdateThumbnail()
     }
 
     const vec3& color = front->GetColor();
-    const int red = static_cast<int>(color.x * 255.0f);
-    const int green = static_cast<int>(color.y * 255.0f);
-    const int blue = static_cast<int>(color.z * 255.0f);
+    const int red = ColorByte(color.x);
+    const int green = ColorByte(color.y);
+    const int blue = ColorByte(color.z);
     QImage swatch(kThumbnailWidth, kThumbnailHeight, QImage::Format_ARGB32);
     for (int y = 0; y < kThumbnailHeight; ++y) {
         auto* row = reinterpret_cast<QRgb*>(swatch.scanLine(y));

@@ -206,8 +206,11 @@ void StitchShape2D::SplitLongSegments(float thickness)
     // quad once per piece.
     std::vector<StitchSegment> split;
     split.reserve(m_Segments.size());
+    // A thickness far below the segment lengths (a damaged stitch record)
+    // would split without end; past this many pieces the rest stay long.
+    constexpr size_t kMaxPieces = 1u << 16;
     for (StitchSegment& segment : m_Segments) {
-        while (segment.m_Corners.size() == 4) {
+        while (segment.m_Corners.size() == 4 && split.size() < kMaxPieces) {
             const std::vector<vec2> c = segment.m_Corners;
             const float length = (Distance(c[3], c[0]) + Distance(c[2], c[1])) * 0.5f;
             if (!(length / t > kMaxQuadWidths) || !std::isfinite(length))
