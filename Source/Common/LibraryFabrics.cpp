@@ -3,6 +3,7 @@
 // swatch of fabric files.
 #include "Ingredient/Library.h"
 
+#include "Common/ColorByte.h"
 #include "Common/LibraryRecords.h"
 #include "Common/PathUtility.h"
 #include "Common/RecordIO.h"
@@ -293,8 +294,7 @@ std::unique_ptr<QPixmap> Library::MakeFabricSwatch(const QString& texturePath, c
     }
 
     // Blue, green, red, alpha in memory.
-    const int tint[3] = {static_cast<int>(colour.z * 255.0f), static_cast<int>(colour.y * 255.0f),
-                         static_cast<int>(colour.x * 255.0f)};
+    const int tint[3] = {ColorByte(colour.z), ColorByte(colour.y), ColorByte(colour.x)};
     QImage output(width, height, QImage::Format_ARGB32);
     for (int row = 0; row < height; ++row) {
         const uint8_t* basePixel = base.constScanLine(row);

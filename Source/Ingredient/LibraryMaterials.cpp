@@ -3,6 +3,7 @@
 #include "Ingredient/Library.h"
 
 #include "Cloth/ClothController.h"
+#include "Common/ColorByte.h"
 #include "Common/MessageBox.h"
 #include "Common/PathUtility.h"
 #include "Common/PictureDecoder.h"
@@ -339,8 +340,7 @@ std::unique_ptr<QPixmap> Library::MakeStitchSwatch(const QString& imagePath, con
         TextureColorChangeHelper helper(source.data(), scaled.bits(), size, width, height, pitch, 32);
         helper.ChangeColor(255, 255, 255, 0, 0, false);
     }
-    const int tint[3] = {static_cast<int>(color.z * 255.0f), static_cast<int>(color.y * 255.0f),
-                         static_cast<int>(color.x * 255.0f)};  // blue, green, red
+    const int tint[3] = {ColorByte(color.z), ColorByte(color.y), ColorByte(color.x)};  // blue, green, red
     for (int row = 0; row < height; ++row) {
         uint8_t* pixel = scaled.scanLine(row);
         for (int column = 0; column < width; ++column, pixel += 4) {

@@ -1,6 +1,7 @@
 #include "PatternEditor/Fabric.h"
 
 #include "Cloth/ClothController.h"
+#include "Common/ColorByte.h"
 #include "Common/TRAssert.h"
 #include "Common/Units.h"
 #include "GuiBase/MainFrameBase.h"
@@ -26,14 +27,6 @@
 namespace Tandrel {
 
 namespace {
-
-// A colour channel as a byte; a fabric file can hold any float there.
-int ColorByte(float channel)
-{
-    if (!(channel > 0.0f))
-        return 0;
-    return channel >= 1.0f ? 255 : static_cast<int>(channel * 255.0f);
-}
 
 // The ten values SetPhysicalProperty hands on, in the order it hands them,
 // each with the pattern operation that writes it into the solver.
