@@ -42,7 +42,7 @@ TEST(MainWindowForm, TheFormSizesTheWindowAndLeavesItsTitleEmpty)
     EXPECT_EQ(stop->shortcut(), QKeySequence(Qt::Key_Space));
     // Space stops the simulation wherever the focus is.
     EXPECT_EQ(stop->shortcutContext(), Qt::ApplicationShortcut);
-    EXPECT_EQ(window.menuBar(), ui.menuBar);
+    EXPECT_EQ(window.menuBar(), ui.myMenuBar);
 }
 
 TEST(MainWindowSwitches, FortyFiveEntriesWithTheFixedOnesOff)
