@@ -131,8 +131,8 @@ TEST_F(MainFrameBaseDxfTest, AnUnreadableImportKeepsGarmentAndCloth)
     ASSERT_EQ(m_sink.Messages().size(), 1u);
     EXPECT_TRUE(m_sink.Messages()[0].text.startsWith(QStringLiteral("Failed to Load DXF File.")));
 
-    // AMX files have no reader in this build: refused the same way.
-    m_frame.ImportDXF(Write(QStringLiteral("pieces.amx"), "<amx/>"), false, 1.0f, 5.0f, false, true);
+    // An AMX file that does not parse is refused the same way.
+    m_frame.ImportDXF(Write(QStringLiteral("pieces.amx"), "<amx><part>"), false, 1.0f, 5.0f, false, true);
     EXPECT_EQ(PieceNames(), kDxfWindowPieces);
     EXPECT_EQ(library.GetClothController(), cloth);
 }
