@@ -46,8 +46,9 @@ void Comment::Hide()
 
 void Comment::Relayout(const Camera& camera)
 {
+    // A note read from a damaged file can hold any size, NaN too.
     const auto pixels = [](double value) {
-        return static_cast<uint32_t>(std::clamp(std::round(value), 0.0, kLargestSide));
+        return value > 0.0 ? static_cast<uint32_t>(std::min(std::round(value), kLargestSide)) : 0u;
     };
     const float width = camera.PixelsToWorldLength(pixels(m_size.width()));
     const float height = camera.PixelsToWorldLength(pixels(m_size.height()));
