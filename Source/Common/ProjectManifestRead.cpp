@@ -171,7 +171,10 @@ private:
         if (bytes.empty() || bytes.size() > kMax)
             return false;
         value = FromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
-        return true;
+        // Bytes that are not text in the local encoding come back as
+        // replacement characters, each longer than the byte it stands for:
+        // the value must still fit when it is written back as a name.
+        return value.toLocal8Bit().size() <= static_cast<qsizetype>(kMax);
     }
 
     FILE* m_file;
