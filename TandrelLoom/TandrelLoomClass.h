@@ -199,7 +199,7 @@ public:
     QAction* action_ViewGrid = nullptr;
     QAction* action_ActivateGrid = nullptr;
     QAction* actionPattern_Editor_Property = nullptr;
-    // The Spec menu.
+    // The sketch menu.
     QAction* actionFree_Pen = nullptr;
     QAction* actionPoly_Pen = nullptr;
     QAction* actionComment = nullptr;
