@@ -194,7 +194,7 @@ std::span<const Ui_TandrelLoomClass::ActionRow> Ui_TandrelLoomClass::ActionRows(
         {FORM_ACTION(action_ActivateGrid), "Activate Grid", nullptr, Checkable | Checked},
         {FORM_ACTION(actionPattern_Editor_Property), "Pattern Window Properties", "F12"},
 
-        // Menu "Spec"
+        // The sketch menu
         {FORM_ACTION(actionFree_Pen), "Freeform Pen", nullptr, Checkable},
         {FORM_ACTION(actionPoly_Pen), "Poly Pen", nullptr, Checkable},
         {FORM_ACTION(actionComment), "Comment", nullptr, Checkable},
