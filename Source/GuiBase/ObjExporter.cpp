@@ -16,7 +16,9 @@
 #include "Ingredient/Texture.h"
 #include "PatternEditor/Pattern.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QList>
 #include <QSaveFile>
 #include <algorithm>
 #include <cstdio>
@@ -43,6 +45,31 @@ void SetExportPercent(int percent)
 bool WriteText(QIODevice& file, const QByteArray& text)
 {
     return file.write(text) == text.size();
+}
+
+// The text with the corners of every "f" line in reverse order.
+QByteArray ReverseFaceCorners(const QByteArray& text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = text.indexOf('\n', start);
+        if (end < 0)
+            end = text.size();
+        const QByteArray line = text.mid(start, end - start);
+        if (line.startsWith("f ")) {
+            QList<QByteArray> corners = line.mid(2).split(' ');
+            std::reverse(corners.begin(), corners.end());
+            out += "f " + corners.join(' ');
+        } else {
+            out += line;
+        }
+        if (end < text.size())
+            out += '\n';
+        start = end + 1;
+    }
+    return out;
 }
 
 // The running line counts of one kind before each shape.
@@ -164,9 +191,17 @@ bool ObjExporter::WriteBody(QIODevice& file, const std::vector<MatShape*>& cloth
         if (isCloth(i) && !thick)
             return shapes[i]->WriteObjPatternFaces(file, m_maps, m_mirrored, m_options.dropDegenerate,
                                                    m_options.singleObject);
-        return shapes[i]->WriteObjGroupFaces(file, static_cast<int32_t>(bases[i].positions),
-                                             static_cast<int32_t>(bases[i].normals),
-                                             static_cast<int32_t>(bases[i].textureCoordinates));
+        const auto position = static_cast<int32_t>(bases[i].positions);
+        const auto normal = static_cast<int32_t>(bases[i].normals);
+        const auto textureCoordinate = static_cast<int32_t>(bases[i].textureCoordinates);
+        if (!m_mirrored)
+            return shapes[i]->WriteObjGroupFaces(file, position, normal, textureCoordinate);
+        // A mirrored model turns every face inside out unless its corners
+        // are turned round as well.
+        QBuffer block;
+        block.open(QIODevice::WriteOnly);
+        return shapes[i]->WriteObjGroupFaces(block, position, normal, textureCoordinate) &&
+               WriteText(file, ReverseFaceCorners(block.data()));
     };
 
     if (m_options.weld || m_options.singleObject) {
