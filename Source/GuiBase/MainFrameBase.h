@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class QPixmap;
@@ -294,6 +295,13 @@ public:
                            uint64_t lastFrame, const ObjExportOptions& options);
     bool ExportMdd(const QString& path, const DeformableBodyAnimation* animation, uint64_t firstFrame,
                    uint64_t lastFrame, const ObjExportOptions& options, float timeScale, bool withRestFrame);
+    // The cloth animations played from startTime to endTime at the motion's
+    // frame rate and caught, frame by frame, as one cloth animation named
+    // "tmpAni": the pieces' positions in the cloth's order, ready for the
+    // sequence and cache exports. The pieces are left where they were. Null
+    // for an empty list or without a cloth.
+    std::unique_ptr<DeformableBodyAnimation> SampleClothAnimation(
+        const std::vector<DeformableBodyAnimation*>& animations, float startTime, float endTime);
 
 private:
     QString m_userIdentity;

@@ -2,10 +2,12 @@
 #include "GuiBase/MainFrameBase.h"
 
 #include "Cloth/ClothController.h"
+#include "Common/StringUtility.h"
 #include "Common/TRProgressManager.h"
 #include "Common/VertexCacheFile.h"
 #include "GuiBase/ObjExporter.h"
 #include "GuiBase/View3DBase.h"
+#include "Ingredient/AnimationController.h"
 #include "Ingredient/DeformableBodyAnimation.h"
 #include "Ingredient/Library.h"
 #include "Ingredient/Shape.h"
@@ -182,6 +184,44 @@ bool MainFrameBase::ExportMdd(const QString& path, const DeformableBodyAnimation
                              [&path, withRestFrame](const VertexCacheFile::WriteJob& job, const QStringList&) {
                                  return VertexCacheFile::WriteMdd(path, job, withRestFrame);
                              });
+}
+
+std::unique_ptr<DeformableBodyAnimation> MainFrameBase::SampleClothAnimation(
+    const std::vector<DeformableBodyAnimation*>& animations, float startTime, float endTime)
+{
+    Library& library = Library::Instance();
+    ClothController* cloth = library.GetClothController();
+    if (animations.empty() || cloth == nullptr)
+        return nullptr;
+    // Where the pieces are now, in the layout frames use, to go back to.
+    std::vector<vec3> kept;
+    for (const Pattern* pattern : cloth->GetPatterns()) {
+        if (pattern == nullptr)
+            continue;
+        const std::vector<vec3>& points = pattern->GetPositions3D();
+        const size_t count = pattern->GetMeshVertexCount();
+        const size_t present = std::min(count, points.size());
+        kept.insert(kept.end(), points.begin(), points.begin() + static_cast<std::ptrdiff_t>(present));
+        kept.resize(kept.size() + (count - present));
+    }
+    auto sampled = std::make_unique<DeformableBodyAnimation>(QStringLiteral("tmpAni"), cloth);
+    const float step = 1.0f / static_cast<float>(std::max(library.GetMotionController().GetFramesPerSecond(), 1));
+    // Time grows by repeated addition, the way playback steps through it;
+    // a span so long that the step no longer moves the time ends there.
+    for (float t = startTime; FloatLessOrEqual(t, endTime + 1e-5f) && t + step > t; t += step) {
+        bool applied = false;
+        for (DeformableBodyAnimation* animation : animations) {
+            if (animation != nullptr)
+                animation->Apply(t, step, applied);
+        }
+        for (DeformableBodyAnimation* animation : animations) {
+            if (animation != nullptr)
+                animation->ResetTarget();
+        }
+        sampled->Record(t);
+    }
+    cloth->ApplyAnimationFrame(true, static_cast<uint32_t>(kept.size()), kept.data(), kept.data(), 0.0f);
+    return sampled;
 }
 
 }  // namespace Tandrel
