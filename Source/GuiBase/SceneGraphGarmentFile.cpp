@@ -5,6 +5,7 @@
 #include "Common/ClothFileInfo.h"
 #include "Common/FileHeader.h"
 #include "Common/MessageBox.h"
+#include "Common/MessageSink.h"
 #include "Common/PathUtility.h"
 #include "Common/RecordIO.h"
 #include "Common/ScopedTempFolder.h"
@@ -23,6 +24,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <cctype>
 #include <cstdio>
 #include <memory>
 
@@ -48,13 +50,20 @@ void ShowLoadProgress(const QString& text, int percent)
         progress->SetProgress(text, percent);
 }
 
-// The line old streams carry before the solver state.
+// The line old streams carry before the solver state. The text sections
+// before it are read by number and leave their last line end (and any
+// blank lines) unread, so white space ahead of the tag is passed over.
 bool SkipSolverTag(FILE* file, int32_t version)
 {
     if (version > kLastSolverTagVersion)
         return true;
+    int c = std::getc(file);
+    while (c != EOF && std::isspace(c) != 0)
+        c = std::getc(file);
+    if (c == EOF || std::ungetc(c, file) == EOF)
+        return false;
     QByteArray line;
-    return GarmentStreamHeader::ReadTextLine(file, line) && line == "DeforTandrel";
+    return GarmentStreamHeader::ReadTextLine(file, line) && line.trimmed() == "DeforTandrel";
 }
 
 // The lists a section read added after the mark.
@@ -95,10 +104,31 @@ bool ProbeSketches(FILE* file, int32_t version, Camera* camera)
     return ReadI32(file, active);
 }
 
+// Holds back the boxes of the trial read: the read that follows shows them
+// (and asks its questions) once. Fatal errors still go out.
+class QuietProbeSink : public MessageSink {
+public:
+    QuietProbeSink() : m_previous(GetMessageSink()) { SetMessageSink(this); }
+    ~QuietProbeSink() override { SetMessageSink(m_previous); }
+    QuietProbeSink(const QuietProbeSink&) = delete;
+    QuietProbeSink& operator=(const QuietProbeSink&) = delete;
+
+    int ShowMessageBox(const QString&, int kind, const QString&) override { return MessageBoxCloseCode(kind); }
+    void ShowFatalErrorAndQuit(const QString& text) override
+    {
+        if (m_previous != nullptr)
+            m_previous->ShowFatalErrorAndQuit(text);
+    }
+
+private:
+    MessageSink* m_previous;
+};
+
 // Reads the whole body after the header as the load would, then takes out
 // again everything it added: true when every section reads.
 bool ProbeGarmentBody(FILE* file, int32_t version, PatternEditor& editor, Camera* camera, const QString& sourcePath)
 {
+    const QuietProbeSink quiet;
     Library& library = Library::Instance();
     QString folder;
     GetFolderOfFile(sourcePath, folder);
