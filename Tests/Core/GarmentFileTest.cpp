@@ -3,17 +3,26 @@
 #include "Common/FileHeader.h"
 #include "Common/ProjectManifest.h"
 #include "Common/ZipUtility.h"
+#include "GuiBase/AvatarStyleWriter.h"
 #include "GuiBase/GarmentStreamHeader.h"
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/ProjectFileWriter.h"
 #include "GuiBase/View2DBase.h"
 #include "GuiBase/View3DBase.h"
+#include "Avatar/Avatar.h"
+#include "Ingredient/AnimationController.h"
+#include "Ingredient/Image.h"
 #include "Ingredient/Library.h"
+#include "Ingredient/Texture.h"
+#include "PatternEditor/Fabric.h"
+#include "PatternEditor/FaceMaterial.h"
+#include "PatternEditor/Material2D.h"
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/PatternEditor.h"
 #include "RecordBytes.h"
 #include "ScopedPatternEditor.h"
 #include "Support/BitFlips.h"
+#include "Support/OldSolverBlockWriter.h"
 #include "Support/RecordingMessageSink.h"
 
 #include <QDir>
@@ -123,6 +132,9 @@ protected:
         SetViewCaptureFunction(nullptr);
         m_editor.Get().ClearAll();
         Library& library = Library::Instance();
+        library.DeleteLoadedEntries();
+        library.ClearAvatar();
+        library.GetMotionController().Clear();
         library.DeleteAllSketchEditors();
         library.SetGarmentName(QStringLiteral("Default"));
         // Clearing made a default fabric: new pieces elsewhere would take it.
@@ -496,6 +508,164 @@ TEST_F(GarmentFileTest, ProjectCarriesTheGarment)
     SetViewCaptureFunction(nullptr);
     EXPECT_FALSE(SaveProject(path, m_dir.path() + QLatin1Char('/'), nullptr));
     EXPECT_EQ(GarmentFileBytes(path), old);
+}
+
+TEST_F(GarmentFileTest, OldStreamsLoadWholeWithTheirOwnHeaders)
+{
+    using Tandrel::Test::Bytes;
+    // Old bodies of a garment without pieces: the piece and seam counts,
+    // the line before the solver block up to version 49, then the solver
+    // block every file before version 200 carried (text before 50).
+    const auto solver = [](uint32_t version) {
+        const std::vector<uint8_t> block =
+            Tandrel::Test::OldSolverBlockWriter(version).Write(Tandrel::Test::MakeOldSolverSquare());
+        return std::string(block.begin(), block.end());
+    };
+    const std::string textBody = "PatternCount: 0\nSeamLinePairCount 0\nDeforTandrel\n";
+    const QString notice = QStringLiteral(
+        "This file was created in very initial version. For safety drape again patterns using \"Initilalize "
+        "Pattern Arrangement\" function if they include inner shapes like pockets or buttons.");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<QString> ids;
+        bool notice;
+    };
+    const Case cases[] = {
+        {"version 60: no state, no text", Bytes().I32(60).I32(0).I32(0).I32(0).Raw(solver(60)).Str(), {}, false},
+        {"version 45: the history line", Bytes().I32(45).Text("History 0\n").Text(textBody).Raw(solver(45)).Str(), {},
+         false},
+        {"version 40: no history", Bytes().I32(40).Text(textBody).Raw(solver(40)).Str(), {QStringLiteral("TLM")},
+         true},
+    };
+    Library& library = Library::Instance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The open garment: a piece, a state, a text and a history of its own.
+        StartEmpty();
+        AddPiece(QStringLiteral("Keep"), 0);
+        Editor().SetGarmentState(3);
+        library.SetGarmentName(QStringLiteral("Mine"));
+        m_frame.GetSaveHistory().resize(2);
+        m_frame.m_fileNames.clear();
+        const QString path = Path(QStringLiteral("old.pac"));
+        ASSERT_TRUE(GarmentFileWrite(path, QByteArray::fromStdString(c.bytes)));
+        m_sink.Clear();
+        ASSERT_TRUE(m_frame.LoadGarment(path, false, false, false, false));
+        EXPECT_TRUE(Editor().GetPatterns().empty());
+        EXPECT_EQ(Editor().GetGarmentState(), 0);
+        EXPECT_EQ(library.GetGarmentName(), QString());
+        std::vector<QString> ids;
+        for (const ClothFileInfo& record : m_frame.GetSaveHistory())
+            ids.push_back(record.GetClothId());
+        EXPECT_EQ(ids, c.ids);
+        EXPECT_EQ(m_frame.m_fileNames, std::vector<QString>{QStringLiteral("old.pac")});
+        bool noticed = false;
+        int asked = 0;
+        for (const auto& message : m_sink.Messages()) {
+            noticed = noticed || message.text == notice;
+            asked += message.text == QLatin1String("Do you want to remove redundant Fabrics?") ? 1 : 0;
+            EXPECT_FALSE(message.text.contains(QLatin1String("Failed")) ||
+                         message.text.contains(QLatin1String("Corrupted")))
+                << message.text.toStdString();
+        }
+        EXPECT_EQ(noticed, c.notice);
+        // Streams before shared fabrics ask once, not again for the trial read.
+        EXPECT_EQ(asked, 1);
+    }
+}
+
+TEST_F(GarmentFileTest, PicturesTravelInsideTheContainerByteForByte)
+{
+    // A real picture, made here, on the front of the pieces' fabric.
+    QImage weave(16, 8, QImage::Format_RGB32);
+    for (int y = 0; y < weave.height(); ++y) {
+        for (int x = 0; x < weave.width(); ++x)
+            weave.setPixel(x, y, qRgb(x * 16, y * 32, (x + y) % 2 != 0 ? 255 : 0));
+    }
+    QDir(m_dir.path()).mkpath(QStringLiteral("pictures"));
+    const QString picture = Path(QStringLiteral("pictures/weave.png"));
+    ASSERT_TRUE(weave.save(picture, "PNG"));
+    const QByteArray pictureBytes = GarmentFileBytes(picture);
+    Fabric* fabric = Library::Instance().GetFabric(0);
+    ASSERT_NE(fabric, nullptr);
+    FaceMaterial* front = fabric->GetFaceMaterial(Material2D::kFront);
+    ASSERT_NE(front, nullptr);
+    // Pixels need a GL context; the container needs only the picture's file.
+    Library& library = Library::Instance();
+    auto* image = new Image();
+    image->SetFile(QFileInfo(picture).absoluteFilePath(), QFileInfo(picture).lastModified());
+    library.GetImages().push_back(image);
+    auto* texture = new Texture();
+    texture->SetImage(image);
+    library.GetTextures().push_back(texture);
+    front->SetTexture(texture);
+    AddPiece(QStringLiteral("Front"), 0);
+    AddPiece(QStringLiteral("Back"), 200);
+
+    const QString container = Path(QStringLiteral("coat.zpac"));
+    ASSERT_TRUE(m_frame.SaveZpac(container, QString()));
+    // The picture sits once in the body, whole, and stays where it was.
+    QByteArray packed;
+    EXPECT_EQ(GarmentFileBodyEntries(container, Path(QStringLiteral("body.zip")), QStringLiteral("weave.png"), &packed),
+              (QStringList{QStringLiteral("coat.pac"), QStringLiteral("weave.png")}));
+    EXPECT_EQ(packed, pictureBytes);
+    EXPECT_EQ(GarmentFileBytes(picture), pictureBytes);
+    // A picture gone from the disk is left out of the next container.
+    const QString moved = Path(QStringLiteral("weave-moved.png"));
+    ASSERT_TRUE(QFile::rename(picture, moved));
+    const QString without = Path(QStringLiteral("bare.zpac"));
+    ASSERT_TRUE(m_frame.SaveZpac(without, QString()));
+    EXPECT_EQ(GarmentFileBodyEntries(without, Path(QStringLiteral("body2.zip"))),
+              QStringList{QStringLiteral("bare.pac")});
+    front->RemoveAllTextures();
+
+    // The container reads back whole, its picture beside the pieces.
+    StartEmpty();
+    ASSERT_TRUE(m_frame.LoadGarment(container, false, false, false, false));
+    EXPECT_EQ(PieceNames(), (std::vector<QString>{QStringLiteral("Front"), QStringLiteral("Back")}));
+}
+
+TEST_F(GarmentFileTest, ProjectOfOursOpensWhole)
+{
+    const QByteArray mesh = "v 0 0 0\nv 100 0 0\nv 0 100 0\nv 0 0 100\nf 1 2 3\nf 1 3 4\n";
+    const QString body = Path(QStringLiteral("woman.obj"));
+    const QString chair = Path(QStringLiteral("chair.obj"));
+    ASSERT_TRUE(GarmentFileWrite(body, mesh));
+    ASSERT_TRUE(GarmentFileWrite(chair, mesh));
+    View3DBase& scene = *m_frame.GetScene3D();
+    ASSERT_TRUE(scene.LoadAvatar(body, 1.0f, false, 0, 1, 2, false, false, false, false));
+    ASSERT_NE(scene.LoadSceneProp(chair, 1.0f, false, 0, 1, 2, false, false, false), nullptr);
+    AddPiece(QStringLiteral("Front"), 0);
+    AddPiece(QStringLiteral("Back"), 200);
+    Library& library = Library::Instance();
+    library.SetGarmentName(QStringLiteral("Summer look"));
+    const QString project = Path(QStringLiteral("look.RAze"));
+    ASSERT_TRUE(SaveProject(project, m_dir.path() + QLatin1Char('/'), SaveAvatarStyleFile));
+    const QStringList members = GarmentFileBodyEntries(project, Path(QStringLiteral("body.zip")));
+    for (const char* member : {"look.pwf", "look.avt", "look.zpac", "chair.obj"})
+        EXPECT_TRUE(members.contains(QLatin1String(member))) << member;
+
+    // Everything goes, and the sources beside the project too.
+    StartEmpty();
+    library.DeleteLoadedEntries();
+    library.ClearAvatar();
+    QFile::remove(body);
+    QFile::remove(chair);
+    m_frame.m_fileNames.clear();
+    m_sink.Clear();
+
+    ASSERT_TRUE(scene.OpenProject(project));
+    EXPECT_TRUE(m_sink.Messages().empty());
+    EXPECT_TRUE(library.GetAvatar().IsLoaded());
+    EXPECT_NE(library.GetLoadedEntryId(0), 0);
+    EXPECT_EQ(PieceNames(), (std::vector<QString>{QStringLiteral("Front"), QStringLiteral("Back")}));
+    ASSERT_NE(library.GetClothController(), nullptr);
+    EXPECT_EQ(library.GetClothController()->GetPatterns().size(), 2u);
+    EXPECT_EQ(library.GetGarmentName(), QStringLiteral("Summer look"));
+    // The project's garment does not become the window's garment file.
+    EXPECT_TRUE(m_frame.m_fileNames.empty());
+    EXPECT_EQ(library.GetRecentFileInfo(Library::kRecentGarment).GetFilePath(), QStringLiteral("NULL"));
 }
 
 TEST_F(GarmentFileTest, ZipEntriesOutsideTheirFolderAreRefused)
