@@ -1,12 +1,20 @@
 #include "GuiBase/ObjExporter.h"
 
 #include "ClothControllerScenes.h"
+#include "GuiBase/MainFrameBase.h"
+#include "Ingredient/AnimationController.h"
 #include "Ingredient/ClothShape.h"
 #include "Ingredient/DeformableBodyAnimation.h"
+#include "Ingredient/IndexedMesh.h"
+#include "Ingredient/Library.h"
+#include "Ingredient/Material.h"
+#include "Ingredient/Shape.h"
+#include "Ingredient/Source.h"
 #include "Support/RecordingMessageSink.h"
 
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -191,6 +199,75 @@ TEST_F(ObjExporterTest, MirroringAxesReverseTheCornersAndMatchingUvsFitTheUnitSq
     }
 }
 
+TEST_F(ObjExporterTest, MirroringAxesReverseTheFacesOfOtherShapesToo)
+{
+    // A triangle prop beside the cloth, outside any controller.
+    const std::vector<vec3> points = {vec3(0, 0, 0), vec3(1, 0, 0), vec3(0, 1, 0)};
+    const std::vector<vec3> normals(points.size(), vec3(0, 0, 1));
+    Shape shape;
+    shape.SetPositionSource(
+        shape.AddSource(std::make_unique<Source>(3, static_cast<int32_t>(points.size()), &points.front().x)));
+    shape.SetNormalSource(
+        shape.AddSource(std::make_unique<Source>(3, static_cast<int32_t>(normals.size()), &normals.front().x)));
+    const std::array<uint32_t, 3> corners = {0, 1, 2};
+    IndexedMesh& list = shape.AddMesh(IndexedMesh::kTriangles);
+    list.SetIndexCount(3);
+    list.SetPositionIndexes(shape.GetPositionSource(), corners.data());
+    list.ShareNormalIndexes(shape.GetNormalSource());
+    Material paint;
+    paint.SetName(QStringLiteral("Paint"));
+    const std::vector<Material*> materials = {&paint};
+    MatShape prop(false, false, shape, &materials);
+    prop.SetName(QStringLiteral("Prop"));
+    std::vector<MatShape*> shapes = m_renderShapes;
+    shapes.push_back(&prop);
+
+    // The prop's one face, corner by corner.
+    const auto propFace = [](const QString& path) {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        bool inProp = false;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            if (line.startsWith("g "))
+                inProp = line == "g Prop";
+            else if (inProp && line.startsWith("f "))
+                return QString::fromLatin1(line.mid(2)).split(QLatin1Char(' '));
+        }
+        return QStringList();
+    };
+    struct Case {
+        const char* name;
+        std::array<int, 3> axes;
+        bool negateX;
+        bool reversed;
+    };
+    const Case cases[] = {
+        {"plain", {0, 1, 2}, false, false},
+        {"y and z swapped", {0, 2, 1}, false, true},
+        {"swapped and x negated", {0, 2, 1}, true, false},
+    };
+    QStringList plain;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ObjExportOptions options;
+        for (size_t k = 0; k < 3; ++k)
+            options.axes.axis[k] = c.axes[k];
+        options.axes.negate[0] = c.negateX;
+        const QString path = PathOf(c.name).replace(QLatin1Char(' '), QLatin1Char('_')) + QStringLiteral(".obj");
+        ASSERT_TRUE(ObjExporter(&Cloth(), options).Export(path, shapes, nullptr, 0, 0));
+        const QStringList face = propFace(path);
+        ASSERT_EQ(face.size(), 3);
+        // Unwelded pieces write 20 positions and normals ahead of the prop.
+        if (plain.isEmpty()) {
+            plain = face;
+            EXPECT_EQ(face,
+                      (QStringList{QStringLiteral("21//21"), QStringLiteral("22//22"), QStringLiteral("23//23")}));
+        }
+        const QStringList expected = c.reversed ? QStringList{plain[2], plain[1], plain[0]} : plain;
+        EXPECT_EQ(face, expected);
+    }
+}
+
 TEST_F(ObjExporterTest, SequencesWriteOneFilePerFrameAndOneMaterialLibrary)
 {
     const uint32_t count = Cloth().CountPatternVertices();
@@ -233,6 +310,57 @@ TEST_F(ObjExporterTest, SequencesWriteOneFilePerFrameAndOneMaterialLibrary)
     EXPECT_EQ(QDir(m_folder.path()).entryList({QStringLiteral("none_*")}).size(), 0);
     EXPECT_EQ(ObjExporter::SequenceFileName(QStringLiteral("/a/coat.obj"), 9999999),
               QStringLiteral("/a/coat_10000000.obj"));
+}
+
+TEST_F(ObjExporterTest, SampledClothAnimationCatchesEveryFrameAtTheMotionRate)
+{
+    // Four recorded frames 1/30 s apart, each 100 further along z.
+    const uint32_t count = Cloth().CountPatternVertices();
+    std::vector<std::vector<vec3>> frames;
+    std::vector<float> times;
+    for (int k = 0; k < 4; ++k) {
+        std::vector<vec3> frame;
+        for (auto& pattern : m_garment.Patterns()) {
+            for (const vec3& p : pattern->GetPositions3D())
+                frame.push_back(p + vec3(0.0f, 0.0f, 100.0f * static_cast<float>(k)));
+        }
+        frames.push_back(frame);
+        times.push_back(static_cast<float>(k) / 30.0f);
+    }
+    DeformableBodyAnimation recorded(QStringLiteral("Cloth"), &Cloth(), frames, times, static_cast<int32_t>(count));
+    const std::vector<vec3> before = m_garment.Patterns()[1]->GetPositions3D();
+    AnimationController& motion = Library::Instance().GetMotionController();
+    const int32_t savedRate = motion.GetFramesPerSecond();
+    MainFrameBase frame;
+
+    struct Case {
+        int32_t rate;
+        size_t frames;
+    };
+    for (const Case c : {Case{30, 4}, Case{60, 7}}) {
+        SCOPED_TRACE(c.rate);
+        motion.SetFramesPerSecond(c.rate);
+        const std::unique_ptr<DeformableBodyAnimation> sampled =
+            frame.SampleClothAnimation({&recorded}, 0.0f, 3.0f / 30.0f);
+        ASSERT_NE(sampled, nullptr);
+        EXPECT_EQ(sampled->GetName(), QStringLiteral("tmpAni"));
+        EXPECT_TRUE(sampled->DrivesCloth());
+        ASSERT_EQ(sampled->GetFrameTimes().size(), c.frames);
+        ASSERT_EQ(sampled->GetVertexCount(), count);
+        std::vector<vec3> positions(count);
+        for (size_t k = 0; k < c.frames; ++k) {
+            const float t = sampled->GetFrameTimes()[k];
+            EXPECT_NEAR(t, static_cast<float>(k) / static_cast<float>(c.rate), 1e-5f);
+            ASSERT_TRUE(sampled->ReadFrame(k, positions.data()));
+            // The first vertex of the second piece, played at t.
+            EXPECT_NEAR(positions[10].z, before[0].z + 3000.0f * t, 1e-2f) << k;
+            EXPECT_NEAR(positions[10].x, before[0].x, 1e-4f);
+        }
+        // Sampling is no playback: the pieces stay where they were.
+        EXPECT_EQ(m_garment.Patterns()[1]->GetPositions3D(), before);
+    }
+    motion.SetFramesPerSecond(savedRate);
+    EXPECT_EQ(frame.SampleClothAnimation({}, 0.0f, 1.0f), nullptr);
 }
 
 TEST_F(ObjExporterTest, ZipLeavesOnlyTheArchive)
