@@ -226,7 +226,9 @@ void ClothController::DrawPatternsForPicking(bool withNames)
             continue;
         if (withNames)
             glLoadName(static_cast<GLuint>(i));
-        shape->DrawGeometry(0);
+        // The meshes would name themselves (or their piece by id) over the
+        // list index.
+        shape->DrawMeshGeometry(false, 0);
     }
 }
 

@@ -116,6 +116,12 @@ void MatMesh::DrawGeometry()
     m_mesh->DrawPositions();
 }
 
+void MatMesh::DrawPositions() const
+{
+    if (m_visible && m_mesh != nullptr)
+        m_mesh->DrawPositions();
+}
+
 void MatMesh::ResetTextureChannels()
 {
     m_textureChannels.clear();

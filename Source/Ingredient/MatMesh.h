@@ -101,6 +101,8 @@ public:
     // Positions only, for GL selection picking, named by the mesh's id; the
     // caller sets the vertex arrays. An invisible mesh draws nothing.
     virtual void DrawGeometry();
+    // Positions only, under whatever selection name the caller loaded.
+    void DrawPositions() const;
     // The texture-coordinate set of each texture unit, in the material's
     // texture order.
     std::vector<int32_t>& GetTextureChannels() { return m_textureChannels; }

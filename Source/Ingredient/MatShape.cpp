@@ -162,6 +162,11 @@ bool MatShape::PushWorldSpaceMatrix() const
 
 void MatShape::DrawGeometry(uint32_t worldSpace)
 {
+    DrawMeshGeometry(true, worldSpace);
+}
+
+void MatShape::DrawMeshGeometry(bool withNames, uint32_t worldSpace)
+{
     if (!IsVisible() || m_shape == nullptr)
         return;
     const bool pushed = worldSpace == 0 && PushWorldSpaceMatrix();
@@ -170,8 +175,12 @@ void MatShape::DrawGeometry(uint32_t worldSpace)
         glEnableClientState(GL_VERTEX_ARRAY);
         glVertexPointer(3, GL_FLOAT, 0, positions);
         for (const auto& mesh : m_meshes) {
-            if (mesh->GetMeshMaterial() != nullptr && !mesh->IsInvisible() && mesh->GetDrawMode() != 2)
+            if (mesh->GetMeshMaterial() == nullptr || mesh->IsInvisible() || mesh->GetDrawMode() == 2)
+                continue;
+            if (withNames)
                 mesh->DrawGeometry();
+            else
+                mesh->DrawPositions();
         }
     }
     glPopClientAttrib();

@@ -79,6 +79,9 @@ public:
     // With worldSpace a controller-driven shape skips its undoing of the
     // parent's placement.
     void DrawGeometry(uint32_t worldSpace) override;
+    // The same, with the naming left to the caller when withNames is false:
+    // the cloth names each piece's shape by its place in the piece list.
+    void DrawMeshGeometry(bool withNames, uint32_t worldSpace);
 
     // The piece behind a cloth render shape; null for any other shape.
     Pattern* GetSourcePattern() const;

@@ -10,7 +10,6 @@
 #include "GuiBase/View3DBase.h"
 #include "Ingredient/Action/AvatarWindowEditClothWindowAction.h"
 #include "Ingredient/Camera.h"
-#include "Ingredient/ElementRegistry.h"
 #include "Ingredient/Library.h"
 #include "Ingredient/Transformer3D.h"
 #include "Ingredient/ViewControlSettings.h"
@@ -248,8 +247,8 @@ TEST_F(ClothToolsGLTest, PickForDropSelectsThePatternUnderTheCursorAlone)
 }
 
 // The cloth drawn for picking in GL's selection mode, as the picks do: a
-// small pick window over each of two panels hits that panel alone, by the
-// name its render mesh loads.
+// small pick window over each of two panels hits that panel alone, named by
+// its place in the piece list (its meshes must not rename it).
 TEST_F(ClothToolsGLTest, PatternsDrawnForPickingAreHitUnderThePickWindow)
 {
     Pattern& left = AddPanel(2, 25.0f, 0.0f);
@@ -282,22 +281,20 @@ TEST_F(ClothToolsGLTest, PatternsDrawnForPickingAreHitUnderThePickWindow)
         glMatrixMode(GL_MODELVIEW);
         glPopMatrix();
         const GLint hits = glRenderMode(GL_RENDER);
-        std::vector<Pattern*> found;
+        std::vector<GLuint> found;
         size_t at = 0;
         for (GLint h = 0; h < hits && at + 3 <= buffer.size(); ++h) {
             const GLuint names = buffer[at];
-            if (names > 0 && at + 3 + names <= buffer.size()) {
-                // A piece's render mesh is named by its piece.
-                Element* named = ElementRegistry::Lookup(buffer[at + 2 + names]);
-                auto* pattern = dynamic_cast<Pattern*>(named);
-                found.push_back(pattern != nullptr ? pattern : m_cloth->FindPatternByMatMesh(named));
-            }
+            if (names > 0 && at + 3 + names <= buffer.size())
+                found.push_back(buffer[at + 2 + names]);
             at += 3 + names;
         }
         return found;
     };
-    EXPECT_EQ(namesUnder(vec3(-60.0f, 0.0f, 0.0f)), std::vector<Pattern*>{&left});
-    EXPECT_EQ(namesUnder(vec3(60.0f, 0.0f, 0.0f)), std::vector<Pattern*>{&right});
+    ASSERT_EQ(m_cloth->FindPatternIndex(&left), 0);
+    ASSERT_EQ(m_cloth->FindPatternIndex(&right), 1);
+    EXPECT_EQ(namesUnder(vec3(-60.0f, 0.0f, 0.0f)), std::vector<GLuint>{0u});
+    EXPECT_EQ(namesUnder(vec3(60.0f, 0.0f, 0.0f)), std::vector<GLuint>{1u});
     EXPECT_TRUE(namesUnder(vec3(0.0f, 0.0f, 0.0f)).empty()) << "the gap between the panels";
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

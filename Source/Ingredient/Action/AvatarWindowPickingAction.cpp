@@ -354,15 +354,11 @@ bool AvatarWindowPickingAction::HoverPick(const vec2& p)
         if (pattern != nullptr)
             pattern->SetHoverMarkerShown(false);
     }
-    // The render meshes name their pattern (or themselves) while drawn for
-    // picking, over the list index the controller loads before each.
-    Element* named = hitName >= 0 ? ElementRegistry::Lookup(static_cast<uint32_t>(hitName)) : nullptr;
-    auto* pattern = dynamic_cast<Pattern*>(named);
-    if (pattern == nullptr && named != nullptr)
-        pattern = cloth->FindPatternByMatMesh(named);
+    // The controller names each piece by its place in its list.
     const PatternList& listed = cloth->GetPatterns();
-    if (std::find(listed.begin(), listed.end(), pattern) == listed.end())
-        pattern = nullptr;
+    Pattern* pattern = hitName >= 0 && static_cast<uint64_t>(hitName) < listed.size()
+                           ? listed[static_cast<size_t>(hitName)]
+                           : nullptr;
     if (pattern == nullptr || !pattern->IsActive())
         return true;
     TriangleHit hit;
