@@ -9,6 +9,7 @@
 #include "PatternEditor/Shape2D.h"
 #include "PatternEditor/Shape2DList.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -26,14 +27,21 @@ struct AmxSideSpan {
     float endT = 1.0f;
 };
 
+// A ratio from the file as a line parameter: within the line, and the
+// fallback for one that is no number.
+float LineParameter(float ratio, float fallback)
+{
+    return std::isfinite(ratio) ? std::clamp(ratio, 0.0f, 1.0f) : fallback;
+}
+
 // The side's ratio entries mark where it starts and ends along what it runs
 // on; a side without entries takes all of it.
 void TakeRatios(const AmxSeamSide& side, AmxSideSpan& span)
 {
     if (side.m_Ratios.empty())
         return;
-    span.startT = side.m_Ratios.front().m_Ratio;
-    span.endT = side.m_Ratios.back().m_Ratio;
+    span.startT = LineParameter(side.m_Ratios.front().m_Ratio, 0.0f);
+    span.endT = LineParameter(side.m_Ratios.back().m_Ratio, 1.0f);
 }
 
 // A side on an internal shape runs from the shape's first line to its last.

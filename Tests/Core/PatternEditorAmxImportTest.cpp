@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -261,5 +262,24 @@ TEST(PatternEditorAmxSeams, ARecordNamingWhatThePatternsLackGivesNoPair)
         broken.m_Sides[1].m_OnInternalLine = c.onInternal;
         broken.m_Sides.resize(c.sides);
         EXPECT_EQ(PatternEditorAmxImport::CreateSeamLinePair(patterns, broken), nullptr) << c.what;
+    }
+
+    // Ratios from a damaged file stay on the line.
+    struct RatioCase {
+        float first, last;
+        float startT, endT;
+    };
+    const RatioCase ratios[] = {
+        {-3.0f, 7.5f, 0.0f, 1.0f},
+        {std::nanf(""), 0.5f, 0.0f, 0.5f},
+        {0.25f, std::numeric_limits<float>::infinity(), 0.25f, 1.0f},
+    };
+    for (const RatioCase& c : ratios) {
+        AmxSeam damaged = record;
+        damaged.m_Sides[0].m_Ratios = {AmxSeamRatio{c.first, 1}, AmxSeamRatio{c.last, 2}};
+        std::unique_ptr<SeamLinePair> kept(PatternEditorAmxImport::CreateSeamLinePair(patterns, damaged));
+        ASSERT_NE(kept, nullptr);
+        EXPECT_FLOAT_EQ(kept->m_SideA.m_StartT, c.startT) << c.first;
+        EXPECT_FLOAT_EQ(kept->m_SideA.m_EndT, c.endT) << c.last;
     }
 }
