@@ -12,6 +12,7 @@
 #include "PatternEditor/Fabric.h"
 #include "PatternEditor/HierarchyDeposit.h"
 #include "PatternEditor/PacxDocument.h"
+#include "PatternEditor/PatternEditorAmxImport.h"
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/SeamLinePair.h"
 #include "PatternEditor/UnReChangePatternAndSeamListAndFabric.h"
@@ -104,7 +105,7 @@ bool PatternEditor::ReadDxfImportFile(const QString& path, float dxfScale, bool 
     return true;
 }
 
-bool PatternEditor::ReadAmxImportFile(const QString& path, float, ImportedPieces& imported)
+bool PatternEditor::ReadAmxImportFile(const QString& path, float particleDistance, ImportedPieces& imported)
 {
     AmxLoader loader;
     SetImportPercent(20);
@@ -113,11 +114,18 @@ bool PatternEditor::ReadAmxImportFile(const QString& path, float, ImportedPieces
         ShowInformationMessage(LoadFailureText("Failed to Load AMX File."));
         return false;
     }
+    if (MainFrameBase* frame = GetMainFrame())
+        frame->RebuildSceneTree(static_cast<Element*>(nullptr));
     SetImportPercent(50);
     AmxMessageTally messages;
-    for (std::unique_ptr<Pattern>& piece : AmxPieceBuilder::BuildPieces(loader.Parts(), messages))
+    const bool usableDistance = Pattern::IsValidMeshResolution(particleDistance);
+    for (std::unique_ptr<Pattern>& piece : AmxPieceBuilder::BuildPieces(loader.Parts(), messages)) {
+        if (usableDistance)
+            piece->SetMeshResolution(particleDistance);
         imported.patterns.push_back(piece.release());
+    }
     messages.Flush();
+    PatternEditorAmxImport::TakeRecords(loader, imported.patterns, imported.seams);
     SetImportPercent(90);
     return true;
 }

@@ -10,11 +10,28 @@
 #include <cmath>
 
 namespace Tandrel {
+namespace {
+
+// Past this many cells per triangle box (plus a few for tiny meshes) a
+// polygon's candidates come from testing the boxes, not from the cells.
+constexpr double kCellsPerBox = 4.0;
+constexpr double kFewCells = 64.0;
+
+}  // namespace
 
 PatternMeshClipper::PatternMeshClipper(const std::vector<vec2>& meshPositions, std::vector<TriangleBox2D>& triangleBoxes,
                                        const Voxel& triangleGrid, HostWord hostWord)
-    : m_MeshPositions(meshPositions), m_TriangleBoxes(triangleBoxes), m_TriangleGrid(triangleGrid), m_HostWord(hostWord)
+    : m_MeshPositions(meshPositions),
+      m_TriangleBoxes(triangleBoxes),
+      m_TriangleGrid(triangleGrid),
+      m_HostWord(hostWord),
+      m_MeshMin(FLT_MAX, FLT_MAX),
+      m_MeshMax(-FLT_MAX, -FLT_MAX)
 {
+    for (const TriangleBox2D& box : m_TriangleBoxes) {
+        m_MeshMin = vec2(std::min(m_MeshMin.x, box.m_MinX), std::min(m_MeshMin.y, box.m_MinY));
+        m_MeshMax = vec2(std::max(m_MeshMax.x, box.m_MaxX), std::max(m_MeshMax.y, box.m_MaxY));
+    }
 }
 
 std::vector<uint32_t> PatternMeshClipper::CollectCandidates(
@@ -35,18 +52,39 @@ std::vector<uint32_t> PatternMeshClipper::CollectCandidates(
     if (!(cell > 0.0f) || !std::isfinite(cell) || !std::isfinite(min.x) || !std::isfinite(min.y) ||
         !std::isfinite(max.x) || !std::isfinite(max.y))
         return candidates;
+    // No triangle lies outside the mesh's box, so the cells beyond it are
+    // never scanned: a damaged stitch far larger than its pattern would
+    // otherwise walk billions of empty cells.
+    min = vec2(std::max(min.x, m_MeshMin.x), std::max(min.y, m_MeshMin.y));
+    max = vec2(std::min(max.x, m_MeshMax.x), std::min(max.y, m_MeshMax.y));
+    if (min.x > max.x || min.y > max.y)
+        return candidates;
+    const auto take = [&](uint32_t k) {
+        TriangleBox2D& box = m_TriangleBoxes[k];
+        if (box.m_Extra != 0.0f || (filter && !filter(box)))
+            return;
+        box.m_Extra = 1.0f;
+        candidates.push_back(k);
+    };
     const auto first = m_TriangleGrid.GetCell2D(min);
     const auto last = m_TriangleGrid.GetCell2D(max);
-    for (int64_t x = first[0]; x <= last[0]; ++x) {
-        for (int64_t y = first[1]; y <= last[1]; ++y) {
-            for (uint32_t k : m_TriangleGrid.GetCellBucket2D(static_cast<int32_t>(x), static_cast<int32_t>(y))) {
-                if (k >= m_TriangleBoxes.size())
-                    continue;
-                TriangleBox2D& box = m_TriangleBoxes[k];
-                if (box.m_Extra != 0.0f || (filter && !filter(box)))
-                    continue;
-                box.m_Extra = 1.0f;
-                candidates.push_back(k);
+    const double cells = (static_cast<double>(last[0]) - first[0] + 1.0) * (static_cast<double>(last[1]) - first[1] + 1.0);
+    if (!(cells <= kCellsPerBox * static_cast<double>(m_TriangleBoxes.size()) + kFewCells)) {
+        // Testing every box is cheaper than that many cells (and covers a
+        // range whose cell numbers wrapped).
+        for (uint32_t k = 0; k < m_TriangleBoxes.size(); ++k) {
+            const TriangleBox2D& box = m_TriangleBoxes[k];
+            if (box.m_MinX <= max.x && min.x <= box.m_MaxX && box.m_MinY <= max.y && min.y <= box.m_MaxY)
+                take(k);
+        }
+    } else {
+        for (int64_t x = first[0]; x <= last[0]; ++x) {
+            for (int64_t y = first[1]; y <= last[1]; ++y) {
+                for (uint32_t k :
+                     m_TriangleGrid.GetCellBucket2D(static_cast<int32_t>(x), static_cast<int32_t>(y))) {
+                    if (k < m_TriangleBoxes.size())
+                        take(k);
+                }
             }
         }
     }

@@ -35,7 +35,10 @@ public:
 
     // The box records (by index) of the triangles whose cells the polygon's
     // box covers, each once, in the order the cells give them; those the
-    // filter refuses are left out.
+    // filter refuses are left out. Only the part of the box over the mesh is
+    // scanned, and a box covering more cells than there are triangles tests
+    // the triangle boxes instead (in index order), so the work per polygon
+    // never exceeds the mesh's size however large the polygon.
     std::vector<uint32_t> CollectCandidates(std::span<const vec2> polygon,
                                             const std::function<bool(const TriangleBox2D&)>& filter = {}) const;
     // Appends the part of the box record's triangle inside the polygon;
@@ -60,6 +63,9 @@ private:
     std::vector<TriangleBox2D>& m_TriangleBoxes;
     const Voxel& m_TriangleGrid;
     HostWord m_HostWord;
+    // The union of the triangle boxes; empty (min above max) without boxes.
+    vec2 m_MeshMin;
+    vec2 m_MeshMax;
     std::vector<vec2> m_Positions;
     std::vector<MeshVertexBinding> m_Bindings;
     std::vector<uint32_t> m_Sources;

@@ -3,12 +3,10 @@
 
 #include "Ingredient/Library.h"
 #include "PatternEditor/Comment.h"
-#include "PatternEditor/Point.h"
 #include "PatternEditor/Shape2D.h"
 #include "PatternEditor/Shape2DList.h"
+#include "PatternEditor/SketchEditorPointer.h"
 
-#include <algorithm>
-#include <limits>
 #include <vector>
 
 namespace Tandrel {
@@ -17,23 +15,6 @@ namespace {
 
 constexpr int32_t kPolylinePenMode = 22;
 constexpr int32_t kSketchEditMode = 25;
-
-// The centre of the box around every point of the strokes (world frame).
-vec2 CentreOfStrokes(const Shape2DList& strokes)
-{
-    vec2 low(std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
-    vec2 high(-std::numeric_limits<float>::max(), -std::numeric_limits<float>::max());
-    for (const Shape2D* stroke : strokes) {
-        mat3 world;
-        stroke->GetWorldMatrix(world);
-        for (const Point* point : stroke->GetPoints()) {
-            const vec2 p = world.TransformPoint2D(point->m_Position);
-            low = vec2(std::min(low.x, p.x), std::min(low.y, p.y));
-            high = vec2(std::max(high.x, p.x), std::max(high.y, p.y));
-        }
-    }
-    return low.x > high.x ? vec2() : (low + high) * 0.5f;
-}
 
 }  // namespace
 
@@ -89,7 +70,7 @@ void SketchEditor::PasteClipboard()
 {
     if (m_Clipboard->empty())
         return;
-    const vec2 centre = CentreOfStrokes(*m_Clipboard);
+    const vec2 centre = SketchEditorPointer::ClipboardCentre(*this);
     std::vector<Shape2D*> pasted;
     for (Shape2D* source : *m_Clipboard) {
         auto* copy = new Shape2D(*source, false, vec2(), nullptr, false);
