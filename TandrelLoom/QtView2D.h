@@ -164,6 +164,8 @@ private:
 
     // Input helpers.
     void RecordState(int buttons, Qt::KeyboardModifiers modifiers);
+    // A press or double click: the held and pressed buttons and modifiers.
+    void RecordPressState(const QGraphicsSceneMouseEvent& event);
     // Asks the window's prompts with the frame timer stopped; false when
     // declined or without a window.
     bool AskWithTimerStopped(const std::function<bool(HostPrompts&)>& ask);

@@ -84,6 +84,13 @@ bool QtView2D::AskWithTimerStopped(const std::function<bool(HostPrompts&)>& ask)
     return accepted;
 }
 
+void QtView2D::RecordPressState(const QGraphicsSceneMouseEvent& event)
+{
+    m_heldButtons = ViewPointerState::ButtonBits(event.buttons());
+    RecordState(ViewPointerState::ButtonBits(event.button()), event.modifiers());
+    m_pressButtons = Library::Instance().GetCurrentMouseButtons();
+}
+
 void QtView2D::mousePressEvent(QGraphicsSceneMouseEvent* event)
 {
     if (m_MainFrame != nullptr)
@@ -92,9 +99,7 @@ void QtView2D::mousePressEvent(QGraphicsSceneMouseEvent* event)
     if (event->isAccepted() || m_Editor == nullptr)
         return;
     event->accept();
-    m_heldButtons = ViewPointerState::ButtonBits(event->buttons());
-    RecordState(ViewPointerState::ButtonBits(event->button()), event->modifiers());
-    m_pressButtons = Library::Instance().GetCurrentMouseButtons();
+    RecordPressState(*event);
     TypedMoveOfDraggedShape();
     const QPointF scenePos = event->scenePos();
     vec2 world = ToWorld(scenePos, true);
@@ -243,9 +248,7 @@ void QtView2D::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
     if (event->isAccepted() || m_Editor == nullptr)
         return;
     event->accept();
-    m_heldButtons = ViewPointerState::ButtonBits(event->buttons());
-    RecordState(ViewPointerState::ButtonBits(event->button()), event->modifiers());
-    m_pressButtons = Library::Instance().GetCurrentMouseButtons();
+    RecordPressState(*event);
     const QPointF scenePos = event->scenePos();
     vec2 world = ToWorld(scenePos, true);
     m_Editor->OnMousePress(static_cast<int32_t>(m_viewHeight - scenePos.y()), world, m_cursorKind, true,

@@ -41,6 +41,16 @@ ClothController* Cloth()
     return Library::Instance().GetClothController();
 }
 
+// One of the cloth's display switches; false without a cloth.
+bool SetClothSwitch(bool ClothController::*flag, bool on)
+{
+    ClothController* cloth = Cloth();
+    if (cloth == nullptr)
+        return false;
+    cloth->*flag = on;
+    return true;
+}
+
 std::vector<Pattern*> SelectedClothPatterns(ClothController& cloth)
 {
     std::vector<Pattern*> selected;
@@ -504,26 +514,20 @@ void QtView3D::OnCreateCircumMeasure() {}
 
 void QtView3D::OnShowContactPoint()
 {
-    if (ClothController* cloth = Cloth()) {
-        cloth->m_showContactPoints = IsChecked("action_ShowContactPoint");
+    if (SetClothSwitch(&ClothController::m_showContactPoints, IsChecked("action_ShowContactPoint")))
         RequestRedraw();
-    }
 }
 
 void QtView3D::OnShowSeamlineSpring()
 {
-    if (ClothController* cloth = Cloth()) {
-        cloth->m_showSeamSprings = IsChecked("actionShow_Seam_Spring");
+    if (SetClothSwitch(&ClothController::m_showSeamSprings, IsChecked("actionShow_Seam_Spring")))
         RequestRedraw();
-    }
 }
 
 void QtView3D::OnClothFixedpoint()
 {
-    if (ClothController* cloth = Cloth()) {
-        cloth->m_showFixedPoints = IsChecked("action_ShowClothFixedPoint");
+    if (SetClothSwitch(&ClothController::m_showFixedPoints, IsChecked("action_ShowClothFixedPoint")))
         RequestRedraw();
-    }
 }
 
 void QtView3D::OnShowLineLength()
@@ -534,18 +538,14 @@ void QtView3D::OnShowLineLength()
 
 void QtView3D::OnShowMemo()
 {
-    if (ClothController* cloth = Cloth()) {
-        cloth->m_showMemos = IsChecked("action_3D_Show_Memo");
+    if (SetClothSwitch(&ClothController::m_showMemos, IsChecked("action_3D_Show_Memo")))
         RequestRedraw();
-    }
 }
 
 void QtView3D::OnShowPatternName()
 {
-    if (ClothController* cloth = Cloth()) {
-        cloth->m_showPatternNames = IsChecked("action_3D_Show_Pattern_Name");
+    if (SetClothSwitch(&ClothController::m_showPatternNames, IsChecked("action_3D_Show_Pattern_Name")))
         RequestRedraw();
-    }
 }
 
 // --- avatar ---

@@ -221,6 +221,34 @@ bool HasPointAt(const Pattern& pattern, const vec2& world)
     });
 }
 
+// Width and height of a pattern's outline in the window's coordinates.
+vec2 WorldExtent2D(const Pattern& pattern)
+{
+    mat3 world;
+    pattern.GetWorldMatrix(world);
+    vec2 low(1e30f, 1e30f);
+    vec2 high(-1e30f, -1e30f);
+    for (const Point* point : pattern.GetPoints()) {
+        const vec2 p = world.TransformPoint2D(point->m_Position);
+        low = vec2(std::min(low.x, p.x), std::min(low.y, p.y));
+        high = vec2(std::max(high.x, p.x), std::max(high.y, p.y));
+    }
+    return high - low;
+}
+
+// A drag of 10 pixels to the right from the pixel, during which the menu
+// button is clicked; then the drag ends.
+void MenuClickDuringDrag(QWidget* view, const QPoint& from)
+{
+    const QPoint to = from + QPoint(10, 0);
+    Press(view, from);
+    Move(view, from + QPoint(5, 0), Qt::LeftButton);
+    Move(view, to, Qt::LeftButton);
+    Press(view, to, Qt::RightButton, Qt::LeftButton);
+    Release(view, to, Qt::RightButton, Qt::LeftButton);
+    Release(view, to);
+}
+
 }  // namespace
 
 TEST(QtView2DInput, ATypedDistanceEndsADragOfACorner)
@@ -239,16 +267,7 @@ TEST(QtView2DInput, ATypedDistanceEndsADragOfACorner)
         Library::Instance().UnselectAll();
         editor->SetEditMode(PatternEditor::ModeEditPattern);
         window.prompts.distance = c.typed;
-        QWidget* view = window.Viewport2D();
-        const QPoint corner = Pixel2D(window, vec2(100, 100));
-        // Drag the corner 10 to the right, then click the menu button
-        // while the drag is held.
-        Press(view, corner);
-        Move(view, corner + QPoint(5, 0), Qt::LeftButton);
-        Move(view, corner + QPoint(10, 0), Qt::LeftButton);
-        Press(view, corner + QPoint(10, 0), Qt::RightButton, Qt::LeftButton);
-        Release(view, corner + QPoint(10, 0), Qt::RightButton, Qt::LeftButton);
-        Release(view, corner + QPoint(10, 0));
+        MenuClickDuringDrag(window.Viewport2D(), Pixel2D(window, vec2(100, 100)));
         ASSERT_FALSE(window.prompts.offers.empty());
         EXPECT_EQ(window.prompts.offers[0].kind, QStringLiteral("distance"));
         EXPECT_NEAR(window.prompts.offers[0].second, 10.0f, 0.01f);
@@ -323,25 +342,11 @@ TEST(QtView2DInput, ARightClickDuringAHandleDragOfTheTransformToolScalesByTheTyp
         window.prompts.scalePercent = c.answer;
         const QPoint handle = Pixel2D(window, side);
         Move(view, handle);
-        Press(view, handle);
-        Move(view, handle + QPoint(5, 0), Qt::LeftButton);
-        Move(view, handle + QPoint(10, 0), Qt::LeftButton);
-        Press(view, handle + QPoint(10, 0), Qt::RightButton, Qt::LeftButton);
-        Release(view, handle + QPoint(10, 0), Qt::RightButton, Qt::LeftButton);
-        Release(view, handle + QPoint(10, 0));
+        MenuClickDuringDrag(view, handle);
         ASSERT_FALSE(window.prompts.offers.empty());
         EXPECT_EQ(window.prompts.offers[0].kind, QStringLiteral("scale"));
         EXPECT_TRUE(window.prompts.offers[0].title.isEmpty());
-        mat3 world;
-        square->GetWorldMatrix(world);
-        vec2 low(1e30f, 1e30f);
-        vec2 high(-1e30f, -1e30f);
-        for (const Point* point : square->GetPoints()) {
-            const vec2 p = world.TransformPoint2D(point->m_Position);
-            low = vec2(std::min(low.x, p.x), std::min(low.y, p.y));
-            high = vec2(std::max(high.x, p.x), std::max(high.y, p.y));
-        }
-        EXPECT_NEAR(high.x - low.x, c.width, 0.5f);
-        EXPECT_NEAR(high.y - low.y, 200.0f, 0.5f);
+        EXPECT_NEAR(WorldExtent2D(*square).x, c.width, 0.5f);
+        EXPECT_NEAR(WorldExtent2D(*square).y, 200.0f, 0.5f);
     }
 }

@@ -247,16 +247,15 @@ TEST(QtView3DCommands, WindSwitchesFollowTheirActions)
     ASSERT_EQ(library.GetWindController(), wind);
     wind->SetActive(true);
     wind->SetVisible(false);
-    scene->OnActivateWind();
-    scene->OnShowWind();
-    EXPECT_FALSE(wind->IsActive());
-    EXPECT_TRUE(wind->IsVisible());
-    activate->setChecked(true);
-    show->setChecked(false);
-    scene->OnActivateWind();
-    scene->OnShowWind();
-    EXPECT_TRUE(wind->IsActive());
-    EXPECT_FALSE(wind->IsVisible());
+    // Each switch takes its action's state, whatever the source had.
+    for (const bool on : {false, true}) {
+        activate->setChecked(on);
+        show->setChecked(!on);
+        scene->OnActivateWind();
+        scene->OnShowWind();
+        EXPECT_EQ(wind->IsActive(), on);
+        EXPECT_EQ(wind->IsVisible(), !on);
+    }
     library.RemoveController(wind);
 }
 

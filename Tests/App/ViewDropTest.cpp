@@ -254,10 +254,10 @@ TEST(ViewDrop, ThreeDWindowPutsFabricsAndPicturesOnThePatternUnderThePoint)
     // The fabric list's drag: the fourth fabric; beside the cloth nothing.
     for (int i = 0; library.GetFabricCount() < 5; ++i)
         library.AddFabric(new Fabric(QStringLiteral("Drop fabric %1").arg(i)), false);
-    const QString fourth = library.FindFabricByIndex(3)->GetName();
+    const Fabric* fourth = library.FindFabricByIndex(3);
     EXPECT_TRUE(Drop(view, point, FabricIndex("3").get()));
-    EXPECT_EQ(patterns[0]->GetFabric()->GetName(), fourth);
+    EXPECT_EQ(patterns[0]->GetFabric(), fourth);
     EXPECT_TRUE(Drop(view, QPoint(3, 3), FabricIndex("2").get()));
-    EXPECT_EQ(patterns[0]->GetFabric()->GetName(), fourth);
+    EXPECT_EQ(patterns[0]->GetFabric(), fourth);
     EXPECT_EQ(patterns[1]->GetFabric(), other);
 }
