@@ -1,5 +1,11 @@
 #include "HostPrompts.h"
 
+#include "Common/PathUtility.h"
+#include "Common/ProductInfo.h"
+#include "GuiBase/MainFrameBase.h"
+
+#include <QSettings>
+
 HostPrompts::~HostPrompts() = default;
 
 bool HostPrompts::AskRectangleSize(QWidget*, const QString&, float&, float&)
@@ -40,4 +46,19 @@ bool HostPrompts::AskMemoText(QString&)
 QString HostPrompts::AskOpenImageFile(QWidget*, const QString&, const QString&, const QString&)
 {
     return QString();
+}
+
+QString HostPrompts::AskPrintTextureImage(QWidget* parent, const QString& caption)
+{
+    QSettings settings(Tandrel::ProductInfo::Instance().GetProductName(), QStringLiteral("Path"));
+    QString folder = settings.value(QStringLiteral("LastImageFilePath")).toString();
+    if (folder.isEmpty())
+        folder = Tandrel::GetApplicationDirPath();
+    const QString path = AskOpenImageFile(parent, caption, folder, Tandrel::MainFrameBase::ImageFileFilter());
+    if (!path.isEmpty()) {
+        QString chosenFolder;
+        Tandrel::GetFolderOfFile(path, chosenFolder);
+        settings.setValue(QStringLiteral("LastImageFilePath"), chosenFolder);
+    }
+    return path;
 }

@@ -32,4 +32,9 @@ public:
     // An existing image file; empty when cancelled.
     virtual QString AskOpenImageFile(QWidget* parent, const QString& caption, const QString& folder,
                                      const QString& filter);
+
+    // The image of a new print texture: asked in the folder of the last
+    // one chosen (the program folder at first), whose folder is then kept
+    // for the next time. Empty when cancelled.
+    QString AskPrintTextureImage(QWidget* parent, const QString& caption);
 };

@@ -5,7 +5,6 @@
 #include "ViewCursor.h"
 #include "ViewDropData.h"
 
-#include "Common/TRProgressManager.h"
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View3DBase.h"
 #include "Ingredient/Library.h"
@@ -119,7 +118,7 @@ void QtView2D::dragLeaveEvent(QGraphicsSceneDragDropEvent* event)
 void QtView2D::dropEvent(QGraphicsSceneDragDropEvent* event)
 {
     Library& library = Library::Instance();
-    if (const TRProgressManager* progress = library.GetProgressManager(); progress != nullptr && progress->IsShowing()) {
+    if (ViewDropData::IsBlocked()) {
         event->ignore();
         return;
     }
@@ -127,7 +126,7 @@ void QtView2D::dropEvent(QGraphicsSceneDragDropEvent* event)
     const vec2 world = ToWorld(event->scenePos(), false);
     if (drop.kind == ViewDropData::Kind::File) {
         const QString extension = drop.Extension();
-        if (extension == QLatin1String("fab") || extension == QLatin1String("zfab")) {
+        if (drop.IsFabricFile()) {
             m_Editor->DropFabricFile(drop.path, world);
             RedrawBoth();
         } else if (extension == QLatin1String("stp")) {

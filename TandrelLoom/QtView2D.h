@@ -8,11 +8,15 @@
 #include <QGraphicsScene>
 #include <QPointF>
 
+#include <functional>
+
+class HostPrompts;
 class HostWindow;
 class QWidget;
 
 namespace Tandrel {
 class PatternEditor;
+class Shape2D;
 }
 
 // The 2D pattern window as a Qt graphics scene: it owns the program's one
@@ -160,7 +164,19 @@ private:
 
     // Input helpers.
     void RecordState(int buttons, Qt::KeyboardModifiers modifiers);
+    // A press or double click: the held and pressed buttons and modifiers.
+    void RecordPressState(const QGraphicsSceneMouseEvent& event);
+    // Asks the window's prompts with the frame timer stopped; false when
+    // declined or without a window.
+    bool AskWithTimerStopped(const std::function<bool(HostPrompts&)>& ask);
+    // The typed distance of a shape being dragged, when the context-menu
+    // binding holds during the drag (a press, or F1 standing in for one).
+    void TypedMoveOfDraggedShape();
+    // Offers the picked line's two lengths and splits it on OK.
+    void SplitPickedLineWithPrompt(Tandrel::Shape2D* shape);
     void PressAfterEditor(Qt::MouseButton button, const Tandrel::vec2& world);
+    // The typed scales of the transform and texture tools (right button).
+    void PressScaleDialogs();
     // The drawn shape of a creation tool after its release; false when a
     // dialog was cancelled and the drawing dropped.
     bool FinishDrawnShape(int mode);

@@ -3,17 +3,15 @@
 #include "HostPrompts.h"
 #include "HostWindow.h"
 
-#include "Common/PathUtility.h"
-#include "Common/ProductInfo.h"
 #include "Common/TRAssert.h"
 #include "GuiBase/MainFrameBase.h"
 #include "Ingredient/Library.h"
 #include "PatternEditor/FabricLibrary.h"
 #include "PatternEditor/FabricShape2D.h"
 #include "PatternEditor/PatternEditor.h"
+#include "PatternEditor/Shape2D.h"
 
 #include <QAction>
-#include <QSettings>
 
 using namespace Tandrel;
 
@@ -501,18 +499,9 @@ void QtView2D::OnInsertPrintTexture()
     if (m_Editor == nullptr)
         return;
     StopTimer();
-    QSettings settings(ProductInfo::Instance().GetProductName(), QStringLiteral("Path"));
-    QString folder = settings.value(QStringLiteral("LastImageFilePath")).toString();
-    if (folder.isEmpty())
-        folder = GetApplicationDirPath();
-    const QString path = m_window != nullptr ? m_window->GetPrompts().AskOpenImageFile(
-                                                   DialogParent(), tr("Open File"), folder,
-                                                   MainFrameBase::ImageFileFilter())
-                                             : QString();
+    const QString path =
+        m_window != nullptr ? m_window->GetPrompts().AskPrintTextureImage(DialogParent(), tr("Open File")) : QString();
     if (!path.isEmpty()) {
-        QString chosenFolder;
-        GetFolderOfFile(path, chosenFolder);
-        settings.setValue(QStringLiteral("LastImageFilePath"), chosenFolder);
         m_Editor->m_PrintTextureImagePath = path;
         m_Editor->SetEditMode(PatternEditor::ModeInsertPrintTexture);
     }
@@ -549,6 +538,16 @@ void QtView2D::OnSplitLineByPopupMenu()
 {
     if (m_Editor == nullptr)
         return;
+    Shape2D* shape = m_Editor->m_PickedShape;
+    if (shape != nullptr && shape->GetPickedLine() != nullptr) {
+        const int mode = m_Editor->GetEditMode();
+        // The add-point tool clears the pick; the menu's shape is kept.
+        m_Editor->SetEditMode(PatternEditor::ModeAddPoint);
+        m_Editor->m_PickedShape = shape;
+        SplitPickedLineWithPrompt(shape);
+        shape->GetSplitPositions().clear();
+        m_Editor->SetEditMode(mode);
+    }
     m_Editor->StartOverOperation();
     RequestRedraw();
 }

@@ -12,6 +12,7 @@
 #include "Ingredient/mat3.h"
 #include "Ingredient/ViewControlSettings.h"
 #include "PatternEditor/ElementSelectionState.h"
+#include "PatternEditor/Line.h"
 #include "PatternEditor/MakeCirclePoints.h"
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/PatternEditor.h"
@@ -23,6 +24,7 @@
 #include <QKeyEvent>
 
 #include <cmath>
+#include <utility>
 
 using namespace Tandrel;
 
@@ -31,6 +33,13 @@ namespace {
 vec2 ToVec(const QPointF& point)
 {
     return vec2(static_cast<float>(point.x()), static_cast<float>(point.y()));
+}
+
+// The arrows nudge the selection; Shift and Control constrain a drag.
+bool IsNudgeOrModifierKey(int key)
+{
+    return key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right ||
+           key == Qt::Key_Control || key == Qt::Key_Shift;
 }
 
 bool IsShapeTool(int mode)
@@ -67,6 +76,21 @@ void QtView2D::StartTimer()
         m_MainFrame->StartViewTimer();
 }
 
+bool QtView2D::AskWithTimerStopped(const std::function<bool(HostPrompts&)>& ask)
+{
+    StopTimer();
+    const bool accepted = m_window != nullptr && ask(m_window->GetPrompts());
+    StartTimer();
+    return accepted;
+}
+
+void QtView2D::RecordPressState(const QGraphicsSceneMouseEvent& event)
+{
+    m_heldButtons = ViewPointerState::ButtonBits(event.buttons());
+    RecordState(ViewPointerState::ButtonBits(event.button()), event.modifiers());
+    m_pressButtons = Library::Instance().GetCurrentMouseButtons();
+}
+
 void QtView2D::mousePressEvent(QGraphicsSceneMouseEvent* event)
 {
     if (m_MainFrame != nullptr)
@@ -75,9 +99,8 @@ void QtView2D::mousePressEvent(QGraphicsSceneMouseEvent* event)
     if (event->isAccepted() || m_Editor == nullptr)
         return;
     event->accept();
-    m_heldButtons = ViewPointerState::ButtonBits(event->buttons());
-    RecordState(ViewPointerState::ButtonBits(event->button()), event->modifiers());
-    m_pressButtons = Library::Instance().GetCurrentMouseButtons();
+    RecordPressState(*event);
+    TypedMoveOfDraggedShape();
     const QPointF scenePos = event->scenePos();
     vec2 world = ToWorld(scenePos, true);
     const auto viewY = static_cast<int32_t>(m_viewHeight - scenePos.y());
@@ -87,49 +110,135 @@ void QtView2D::mousePressEvent(QGraphicsSceneMouseEvent* event)
     RedrawBoth();
 }
 
+void QtView2D::TypedMoveOfDraggedShape()
+{
+    PatternEditor* editor = m_Editor;
+    if (!editor->CanDragPickedShape() || !editor->m_DragStarted || !MatchPopupMenuBinding())
+        return;
+    Library& library = Library::Instance();
+    // Where the drag has taken the pointer, with the snap the preview made.
+    const vec2 offset = editor->m_SnappingActive ? editor->m_SnapOffset : editor->m_MousePos - editor->m_PressPos;
+    const float dragged = offset.Length();
+    float distance = dragged;
+    const bool shift = (library.GetCurrentModifierKeys() & ViewControlSettings::kShiftMask) != 0;
+    const int mode = editor->GetEditMode();
+    if (dragged > 0.0f && AskWithTimerStopped([&](HostPrompts& prompts) {
+            return prompts.AskDistance(DialogParent(), 0.0f, distance, mode, shift);
+        }))
+        editor->MoveSelectionByDistance(offset * (1.0f / dragged), distance, dragged);
+    editor->StartOverOperation();
+    // The editor then sees a press without buttons, which starts nothing.
+    library.SetCurrentMouseButtons(0);
+    library.SetCurrentModifierKeys(0);
+}
+
+void QtView2D::SplitPickedLineWithPrompt(Shape2D* shape)
+{
+    Line* line = shape->GetPickedLine();
+    if (line == nullptr)
+        return;
+    float before = -1.0f;
+    float after = -1.0f;
+    shape->GetPickedLineSplitLengths(before, after);
+    const float offered = before;
+    if (!AskWithTimerStopped([&](HostPrompts& prompts) { return prompts.AskLineLengths(DialogParent(), before, after); }))
+        return;
+    // Lengths other than those offered move the split point along the line;
+    // otherwise the line splits where it was picked.
+    mat3 world;
+    shape->GetWorldMatrix(world);
+    const float length = line->GetLength(world);
+    if (std::abs(before - offered) > 1e-4f && before > 0.0f && before < length) {
+        vec2 point;
+        line->Evaluate(point, before / length);
+        shape->GetSplitPositions() = {point};
+    }
+    m_Editor->SplitLineAtCurvePoints(shape);
+}
+
 void QtView2D::PressAfterEditor(Qt::MouseButton button, const vec2& world)
 {
     PatternEditor* editor = m_Editor;
     const int mode = editor->GetEditMode();
-    HostPrompts* prompts = m_window != nullptr ? &m_window->GetPrompts() : nullptr;
     if (mode == PatternEditor::ModeInsertMemo && button == Qt::LeftButton) {
         Shape2D* shape = dynamic_cast<Shape2D*>(
             editor->Pick(world, editor->m_Camera.PixelsToWorldLength(4), false, 20, &editor->m_Camera));
         if (shape == nullptr)
             return;
-        StopTimer();
         QString text;
-        if (prompts != nullptr && prompts->AskMemoText(text)) {
+        if (AskWithTimerStopped([&text](HostPrompts& prompts) { return prompts.AskMemoText(text); })) {
             mat3 inverse;
             shape->GetInverseWorldMatrix(inverse);
             editor->AddMemo(shape, text, inverse.TransformPoint2D(world));
         }
-        StartTimer();
     } else if (mode == PatternEditor::ModeInsertPrintTexture && button == Qt::LeftButton) {
         Shape2D* shape = dynamic_cast<Shape2D*>(
             editor->Pick(world, editor->m_Camera.PixelsToWorldLength(4), false, 21, &editor->m_Camera));
         if (shape == nullptr)
             return;
-        StopTimer();
-        float width = 0.0f;
-        float height = 0.0f;
-        bool loaded = false;
+        vec2 size;
         {
             const Texture texture(editor->m_PrintTextureImagePath, QString(), 61, 19);
-            const vec2 size = texture.GetSizeMm();
-            width = size.x;
-            height = size.y;
-            loaded = width > 0.0f && height > 0.0f;
+            size = texture.GetSizeMm();
         }
-        if (loaded && prompts != nullptr &&
-            prompts->AskRectangleSize(DialogParent(), tr("Create Print Texture"), width, height) &&
-            editor->CreatePrintTexture(shape, editor->m_PrintTextureImagePath, width, height, vec2(), false, 0) &&
+        if (size.x > 0.0f && size.y > 0.0f &&
+            AskWithTimerStopped([&](HostPrompts& prompts) {
+                return prompts.AskRectangleSize(DialogParent(), tr("Create Print Texture"), size.x, size.y);
+            }) &&
+            editor->CreatePrintTexture(shape, editor->m_PrintTextureImagePath, size.x, size.y, vec2(), false, 0) &&
             m_MainFrame != nullptr)
             m_MainFrame->ShowProperties(shape);
-        StartTimer();
         editor->SetEditMode(PatternEditor::ModeEditPattern);
         if (m_MainFrame != nullptr)
             m_MainFrame->CheckPatternToolAction(PatternEditor::ModeEditPattern);
+    } else if (mode == PatternEditor::ModeAddPoint && editor->m_PickedShape != nullptr) {
+        Shape2D* shape = editor->m_PickedShape;
+        if (button == Qt::RightButton && shape->GetPickedLine() != nullptr) {
+            // A split preview left from before must not stand in for the
+            // lengths typed now.
+            shape->GetSplitPositions().clear();
+            SplitPickedLineWithPrompt(shape);
+        }
+        editor->StartOverOperation();
+    } else if (button == Qt::RightButton) {
+        PressScaleDialogs();
+    }
+}
+
+void QtView2D::PressScaleDialogs()
+{
+    PatternEditor* editor = m_Editor;
+    const int mode = editor->GetEditMode();
+    if (mode == PatternEditor::ModeTransformShape && editor->HasTransformBox() && editor->m_DragStarted) {
+        const int handle = editor->GetPickedHandlePosition();
+        if (handle < 2 || handle > 10)
+            return;
+        vec2 percent;
+        vec2 size;
+        editor->GetHandleScaleStatus(percent, size);
+        if (AskWithTimerStopped([&](HostPrompts& prompts) {
+                return prompts.AskScalePercent(DialogParent(), false, percent.x, percent.y);
+            }))
+            editor->ScaleSelection(handle, vec2(percent.x / 100.0f, percent.y / 100.0f));
+        editor->StartOverOperation();
+    } else if (mode == PatternEditor::ModeEditTexture && editor->m_PickedShape != nullptr && editor->m_DragStarted &&
+               editor->m_TextureEdit.GetPicked() <= 7) {
+        Shape2D* owner = editor->FindPickedShapeOwner();
+        if (owner == nullptr)
+            return;
+        vec2 percent;
+        vec2 size;
+        editor->GetTextureScalePercent(owner, percent, size);
+        if (AskWithTimerStopped([&](HostPrompts& prompts) {
+                return prompts.AskScalePercent(DialogParent(), true, percent.x, percent.y);
+            })) {
+            editor->ScaleTexture(owner, vec2(percent.x / 100.0f, percent.y / 100.0f));
+            editor->CommitTextureScale(owner);
+        } else {
+            // The drag's preview goes back to the size the press found.
+            editor->ScaleTexture(owner, vec2(1.0f, 1.0f));
+        }
+        editor->StartOverOperation();
     }
 }
 
@@ -139,9 +248,7 @@ void QtView2D::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
     if (event->isAccepted() || m_Editor == nullptr)
         return;
     event->accept();
-    m_heldButtons = ViewPointerState::ButtonBits(event->buttons());
-    RecordState(ViewPointerState::ButtonBits(event->button()), event->modifiers());
-    m_pressButtons = Library::Instance().GetCurrentMouseButtons();
+    RecordPressState(*event);
     const QPointF scenePos = event->scenePos();
     vec2 world = ToWorld(scenePos, true);
     m_Editor->OnMousePress(static_cast<int32_t>(m_viewHeight - scenePos.y()), world, m_cursorKind, true,
@@ -266,36 +373,20 @@ void QtView2D::OpenContextMenu(int code, const QPointF& screenPos, vec2 world)
         return;
     const int x = static_cast<int>(screenPos.x());
     const int y = static_cast<int>(screenPos.y());
-    switch (code) {
-    case 1:
-        m_MainFrame->PopupView2DMenu(x, y);
-        break;
-    case 16:
+    if (code == PatternEditor::kMenuPattern) {
         m_MainFrame->PopupView2DPatternMenu(x, y, &world);
-        break;
-    case 18:
-        m_MainFrame->PopupPointMenu(x, y);
-        break;
-    case 19:
-        m_MainFrame->PopupLineMenu(x, y);
-        break;
-    case 20:
-        m_MainFrame->PopupView2DSeamMenu(x, y);
-        break;
-    case 26:
-        m_MainFrame->PopupConnectedSeamsMenu(x, y);
-        break;
-    case 27:
-        m_MainFrame->PopupStitchesMenu(x, y);
-        break;
-    case 28:
-        m_MainFrame->PopupStitchMenu(x, y);
-        break;
-    case 30:
-        m_MainFrame->PopupTraceMenu(x, y);
-        break;
-    default:
-        break;
+        return;
+    }
+    using Popup = void (MainFrameBase::*)(int, int);
+    static constexpr std::pair<int, Popup> kMenus[] = {
+        {1, &MainFrameBase::PopupView2DMenu},          {18, &MainFrameBase::PopupPointMenu},
+        {19, &MainFrameBase::PopupLineMenu},           {20, &MainFrameBase::PopupView2DSeamMenu},
+        {26, &MainFrameBase::PopupConnectedSeamsMenu}, {27, &MainFrameBase::PopupStitchesMenu},
+        {28, &MainFrameBase::PopupStitchMenu},         {30, &MainFrameBase::PopupTraceMenu},
+    };
+    for (const auto& [menuCode, popup] : kMenus) {
+        if (menuCode == code)
+            (m_MainFrame->*popup)(x, y);
     }
 }
 
@@ -349,9 +440,7 @@ void QtView2D::keyPressEvent(QKeyEvent* event)
     } else if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
         event->accept();
         OnDeletePattern();
-    } else if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right ||
-               key == Qt::Key_Control || key == Qt::Key_Shift || key == Qt::Key_Y || key == Qt::Key_Return ||
-               key == Qt::Key_Enter) {
+    } else if (IsNudgeOrModifierKey(key) || key == Qt::Key_Y || key == Qt::Key_Return || key == Qt::Key_Enter) {
         event->accept();
         m_Editor->OnKeyPress(key);
         RequestRedraw();
@@ -371,6 +460,7 @@ void QtView2D::keyPressEvent(QKeyEvent* event)
     } else if (key == Qt::Key_F1) {
         event->accept();
         library.SetCurrentMouseButtons(ViewControlSettings::kRightButton);
+        TypedMoveOfDraggedShape();
     } else if ((key == Qt::Key_D || key == Qt::Key_T) && modifiers == all) {
         event->accept();
     }
@@ -381,8 +471,7 @@ void QtView2D::keyReleaseEvent(QKeyEvent* event)
 {
     ViewPointerState::RecordModifiers(event->modifiers());
     const int key = event->key();
-    if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right ||
-        key == Qt::Key_Control || key == Qt::Key_Shift) {
+    if (IsNudgeOrModifierKey(key)) {
         event->accept();
         m_Editor->OnKeyRelease(key);
         RequestRedraw();

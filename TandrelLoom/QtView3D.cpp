@@ -156,6 +156,32 @@ void QtView3D::WriteFrameDump()
 
 // --- icon panels ---
 
+namespace {
+
+// An icon on the panel for each action, with its animations; an action
+// without a picture gives none.
+void AddPanelIcons(BasePanel& panel, QGraphicsScene& scene, const QList<QAction*>& actions, bool scales)
+{
+    for (QAction* action : actions) {
+        if (action == nullptr)
+            continue;
+        auto* icon = new BaseIcon(&panel, action);
+        icon->CreatePosAnimation();
+        icon->CreateRotationAnimation();
+        if (scales)
+            icon->CreateScaleAnimation();
+        panel.AddIcon(icon);
+        if (!panel.GetIcons().contains(icon)) {
+            delete icon;
+            continue;
+        }
+        if (icon->scene() != &scene)
+            scene.addItem(icon);
+    }
+}
+
+}  // namespace
+
 CheckIconPanel* QtView3D::CreateCheckIconPanel(QGraphicsScene* scene, const QList<QAction*>& actions,
                                                const QPointF& position, int kind)
 {
@@ -163,22 +189,7 @@ CheckIconPanel* QtView3D::CreateCheckIconPanel(QGraphicsScene* scene, const QLis
     panel->SetVertical(false);
     panel->MoveBy(position);
     scene->addItem(panel);
-    for (QAction* action : actions) {
-        if (action == nullptr)
-            continue;
-        auto* icon = new BaseIcon(panel, action);
-        icon->CreatePosAnimation();
-        icon->CreateRotationAnimation();
-        icon->CreateScaleAnimation();
-        panel->AddIcon(icon);
-        if (!panel->GetIcons().contains(icon)) {
-            // An action without a picture gives no icon.
-            delete icon;
-            continue;
-        }
-        if (icon->scene() != scene)
-            scene->addItem(icon);
-    }
+    AddPanelIcons(*panel, *scene, actions, true);
     const QList<BaseIcon*> icons = panel->GetIcons();
     if (!icons.isEmpty()) {
         icons.front()->SetHead(true);
@@ -200,20 +211,7 @@ GroupIconPanel* QtView3D::CreateGroupIconPanel(QGraphicsScene* scene, QWidget* w
     panel->MoveBy(position);
     scene->addItem(panel);
     panel->BuildBackground(scene);
-    for (QAction* action : widget->actions()) {
-        if (action == nullptr)
-            continue;
-        auto* icon = new BaseIcon(panel, action);
-        icon->CreatePosAnimation();
-        icon->CreateRotationAnimation();
-        panel->AddIcon(icon);
-        if (!panel->GetIcons().contains(icon)) {
-            delete icon;
-            continue;
-        }
-        if (icon->scene() != scene)
-            scene->addItem(icon);
-    }
+    AddPanelIcons(*panel, *scene, widget->actions(), false);
     panel->UpdateCheckedIcon();
     panel->SwapHeadIcons();
     panel->ShowOpen(false);

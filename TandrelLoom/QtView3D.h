@@ -243,6 +243,7 @@ private:
     // Command helpers.
     void ChooseClothDisplay(int mode, int mapKind);
     void EditIn3D(const char* actionName, int editMode, int tool, bool clearSelection);
+    void SetClothVertexTool(int tool);
     void ApplySimulationPreset(const QString& name);
     void SetGizmoModeFromMenu(int mode);
     void ReverseCloth(const Tandrel::vec3& axis);

@@ -6,8 +6,6 @@
 #include "Avatar/Avatar.h"
 #include "Cloth/ClothController.h"
 #include "Common/MessageBox.h"
-#include "Common/PathUtility.h"
-#include "Common/ProductInfo.h"
 #include "GuiBase/MainFrameBase.h"
 #include "Ingredient/Action/AvatarWindowAction.h"
 #include "Ingredient/Action/AvatarWindowPickingBase.h"
@@ -20,13 +18,13 @@
 #include "PatternEditor/PatternEditor.h"
 #include "PatternEditor/Pin.h"
 #include "PatternEditor/UnReActivatePatternAndSeamLine.h"
+#include "PatternEditor/UnReRollUpPartialCloth.h"
 #include "PatternEditor/UnReRotateCloth.h"
 #include "PatternEditor/UnReSetParameter.h"
 #include "PatternEditor/UnReShowHide3DPattern.h"
 #include "PatternEditor/UnReStrengthenPattern.h"
 
 #include <QAction>
-#include <QSettings>
 
 #include <cmath>
 
@@ -43,6 +41,16 @@ ClothController* Cloth()
     return Library::Instance().GetClothController();
 }
 
+// One of the cloth's display switches; false without a cloth.
+bool SetClothSwitch(bool ClothController::*flag, bool on)
+{
+    ClothController* cloth = Cloth();
+    if (cloth == nullptr)
+        return false;
+    cloth->*flag = on;
+    return true;
+}
+
 std::vector<Pattern*> SelectedClothPatterns(ClothController& cloth)
 {
     std::vector<Pattern*> selected;
@@ -51,6 +59,24 @@ std::vector<Pattern*> SelectedClothPatterns(ClothController& cloth)
             selected.push_back(pattern);
     }
     return selected;
+}
+
+// The mean 3D position of the selected cloth vertices of the patterns; a
+// pattern without selected vertices adds nothing.
+vec3 SelectedVertexCentre(const std::vector<Pattern*>& patterns)
+{
+    vec3 sum;
+    size_t count = 0;
+    for (Pattern* pattern : patterns) {
+        const std::vector<vec3>& positions = pattern->GetPositions3D();
+        for (const uint32_t vertex : pattern->GetSelected3DVertices()) {
+            if (vertex < positions.size()) {
+                sum = sum + positions[vertex];
+                ++count;
+            }
+        }
+    }
+    return count > 0 ? sum * (1.0f / static_cast<float>(count)) : sum;
 }
 
 bool Yes(const QString& question)
@@ -95,8 +121,19 @@ void QtView3D::OnRecordAnimation()
     if (on && motion.HasAvatarAnimation() && !motion.HasEnabledAvatarAnimation())
         play = Yes(tr("Avatar's motion has been stopped. Do you want to start the motion?"));
     SetRecording(on);
-    if (on)
+    // A motion left stopped holds the avatar while the cloth records; the
+    // held stretch is opened in the motion when the recording ends.
+    const AnimationController& recording = library.GetRecordingController();
+    const bool held = !motion.HasEnabledAvatarAnimation();
+    if (on) {
+        if (held)
+            motion.SetHoldStartTime(recording.GetCurrentTime());
         motion.SetActive(play);
+    } else if (held) {
+        motion.SetCurrentTimeValue(recording.GetCurrentTime());
+        motion.InsertHold();
+        motion.SetHoldStartTime(-1.0f);
+    }
     if (MainFrameBase* frame = GetMainFrame())
         frame->RefreshAnimationEditor();
 }
@@ -157,40 +194,41 @@ void QtView3D::OnSegmentSewingIn3D()
     EditIn3D("actionSegment_Sewing_in_3D", 5, 9, true);
 }
 
+void QtView3D::SetClothVertexTool(int tool)
+{
+    // The selection and pinning tools work on cloth vertices.
+    if (Cloth() != nullptr)
+        SetInteractionMode(tool);
+}
+
 void QtView3D::OnMultipleSelection()
 {
-    if (Cloth() != nullptr)
-        SetInteractionMode(13);
+    SetClothVertexTool(13);
 }
 
 void QtView3D::OnMultiplePinning()
 {
-    if (Cloth() != nullptr)
-        SetInteractionMode(15);
+    SetClothVertexTool(15);
 }
 
 void QtView3D::OnBoxSelection()
 {
-    if (Cloth() != nullptr)
-        SetInteractionMode(13);
+    SetClothVertexTool(13);
 }
 
 void QtView3D::OnLassoSelection()
 {
-    if (Cloth() != nullptr)
-        SetInteractionMode(14);
+    SetClothVertexTool(14);
 }
 
 void QtView3D::OnBoxPinning()
 {
-    if (Cloth() != nullptr)
-        SetInteractionMode(15);
+    SetClothVertexTool(15);
 }
 
 void QtView3D::OnLassoPinning()
 {
-    if (Cloth() != nullptr)
-        SetInteractionMode(16);
+    SetClothVertexTool(16);
 }
 
 void QtView3D::OnEditTexture3D()
@@ -476,26 +514,20 @@ void QtView3D::OnCreateCircumMeasure() {}
 
 void QtView3D::OnShowContactPoint()
 {
-    if (ClothController* cloth = Cloth()) {
-        cloth->m_showContactPoints = IsChecked("action_ShowContactPoint");
+    if (SetClothSwitch(&ClothController::m_showContactPoints, IsChecked("action_ShowContactPoint")))
         RequestRedraw();
-    }
 }
 
 void QtView3D::OnShowSeamlineSpring()
 {
-    if (ClothController* cloth = Cloth()) {
-        cloth->m_showSeamSprings = IsChecked("actionShow_Seam_Spring");
+    if (SetClothSwitch(&ClothController::m_showSeamSprings, IsChecked("actionShow_Seam_Spring")))
         RequestRedraw();
-    }
 }
 
 void QtView3D::OnClothFixedpoint()
 {
-    if (ClothController* cloth = Cloth()) {
-        cloth->m_showFixedPoints = IsChecked("action_ShowClothFixedPoint");
+    if (SetClothSwitch(&ClothController::m_showFixedPoints, IsChecked("action_ShowClothFixedPoint")))
         RequestRedraw();
-    }
 }
 
 void QtView3D::OnShowLineLength()
@@ -506,18 +538,14 @@ void QtView3D::OnShowLineLength()
 
 void QtView3D::OnShowMemo()
 {
-    if (ClothController* cloth = Cloth()) {
-        cloth->m_showMemos = IsChecked("action_3D_Show_Memo");
+    if (SetClothSwitch(&ClothController::m_showMemos, IsChecked("action_3D_Show_Memo")))
         RequestRedraw();
-    }
 }
 
 void QtView3D::OnShowPatternName()
 {
-    if (ClothController* cloth = Cloth()) {
-        cloth->m_showPatternNames = IsChecked("action_3D_Show_Pattern_Name");
+    if (SetClothSwitch(&ClothController::m_showPatternNames, IsChecked("action_3D_Show_Pattern_Name")))
         RequestRedraw();
-    }
 }
 
 // --- avatar ---
@@ -690,15 +718,18 @@ void QtView3D::ReverseCloth(const vec3& axis)
     if (picked == nullptr || cloth == nullptr)
         return;
     const std::vector<Pattern*> affected = AffectedPatterns(picked);
+    // A selection or pinning tool turns only its selected vertices, about
+    // their own centre; otherwise whole patterns turn about theirs.
     const bool verticesOnly = Library::Instance().IsInteractionMode13To16();
     vec3 centre;
-    int count = 0;
-    for (Pattern* pattern : affected) {
-        centre = centre + pattern->GetPosition();
-        ++count;
+    if (verticesOnly) {
+        centre = SelectedVertexCentre(affected);
+    } else {
+        for (const Pattern* pattern : affected)
+            centre = centre + pattern->GetPosition();
+        if (!affected.empty())
+            centre = centre * (1.0f / static_cast<float>(affected.size()));
     }
-    if (count > 0)
-        centre = centre * (1.0f / static_cast<float>(count));
     cloth->Rotate(axis, kPi, centre, verticesOnly);
     if (PatternEditor* editor = ViewPatternEditor()) {
         const std::vector<Element*> elements(affected.begin(), affected.end());
@@ -725,12 +756,15 @@ void QtView3D::RollUpCloth(const vec3& axis)
     ClothController* cloth = Cloth();
     if (picked == nullptr || cloth == nullptr || !Library::Instance().IsInteractionMode13To16())
         return;
-    ClothController::VertexRefSet vertices;
-    cloth->CollectSelectedVertices(vertices, false);
-    if (vertices.empty())
-        return;
-    vec3 centre = picked->GetPosition();
-    cloth->RollUpPartialCloth(axis, kPi, vec3(0.0f, 0.0f, 1.0f), centre);
+    const vec3 normal(0.0f, 0.0f, 1.0f);
+    const vec3 centre = SelectedVertexCentre(AffectedPatterns(picked));
+    cloth->RollUpPartialCloth(axis, kPi, normal, centre);
+    if (PatternEditor* editor = ViewPatternEditor()) {
+        ClothController::VertexRefSet vertices;
+        cloth->CollectSelectedVertices(vertices, false);
+        editor->PushUndo(
+            new UnReRollUpPartialCloth(editor, vertices, cloth->GetPickedVertex(), axis, kPi, normal, centre));
+    }
     RequestRedraw();
 }
 
@@ -1020,12 +1054,18 @@ void QtView3D::OnSetScaleGizmoMode()
 
 void QtView3D::OnActivateWind()
 {
-    RequestRedraw();
+    if (WindController* wind = Library::Instance().GetWindController()) {
+        wind->SetActive(IsChecked("actionActivate_Wind"));
+        RequestRedraw();
+    }
 }
 
 void QtView3D::OnShowWind()
 {
-    RequestRedraw();
+    if (WindController* wind = Library::Instance().GetWindController()) {
+        wind->SetVisible(IsChecked("actionShow_Wind"));
+        RequestRedraw();
+    }
 }
 
 void QtView3D::OnSetWindProperty()
@@ -1076,18 +1116,9 @@ void QtView3D::OnInsertPrintTexture3D()
     MainFrameBase* frame = GetMainFrame();
     if (frame != nullptr)
         frame->StopViewTimer();
-    QSettings settings(ProductInfo::Instance().GetProductName(), QStringLiteral("Path"));
-    QString folder = settings.value(QStringLiteral("LastImageFilePath")).toString();
-    if (folder.isEmpty())
-        folder = GetApplicationDirPath();
-    const QString path = m_window != nullptr ? m_window->GetPrompts().AskOpenImageFile(
-                                                   DialogParent(), tr("Open File"), folder,
-                                                   MainFrameBase::ImageFileFilter())
-                                             : QString();
+    const QString path =
+        m_window != nullptr ? m_window->GetPrompts().AskPrintTextureImage(DialogParent(), tr("Open File")) : QString();
     if (!path.isEmpty()) {
-        QString chosenFolder;
-        GetFolderOfFile(path, chosenFolder);
-        settings.setValue(QStringLiteral("LastImageFilePath"), chosenFolder);
         editor->m_PrintTextureImagePath = path;
         editor->SetEditMode(PatternEditor::ModeInsertPrintTexture);
         SetInteractionMode(12);

@@ -7,7 +7,6 @@
 
 #include "Cloth/ClothController.h"
 #include "Common/KeyBinding.h"
-#include "Common/TRProgressManager.h"
 #include "Common/Utility.h"
 #include "GuiBase/MainFrameBase.h"
 #include "Ingredient/Action/AvatarWindowAction.h"
@@ -69,6 +68,9 @@ bool QtView3D::NavigationBindingMatches() const
 
 void QtView3D::mousePressEvent(QGraphicsSceneMouseEvent* event)
 {
+    // The tools pick by drawing: into this window's context, whichever
+    // window painted last.
+    MakeViewContextCurrent();
     if (MainFrameBase* frame = GetMainFrame())
         frame->FocusView3D();
     QGraphicsScene::mousePressEvent(event);
@@ -172,6 +174,9 @@ void QtView3D::EndPrintTexturePlacement(PatternEditor* editor)
 
 void QtView3D::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
 {
+    // The tools pick by drawing: into this window's context, whichever
+    // window painted last.
+    MakeViewContextCurrent();
     QGraphicsScene::mouseDoubleClickEvent(event);
     if (event->isAccepted())
         return;
@@ -192,6 +197,9 @@ void QtView3D::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
 
 void QtView3D::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
 {
+    // The tools pick by drawing: into this window's context, whichever
+    // window painted last.
+    MakeViewContextCurrent();
     QGraphicsScene::mouseMoveEvent(event);
     if (event->isAccepted())
         return;
@@ -227,6 +235,9 @@ void QtView3D::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
 
 void QtView3D::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
 {
+    // The tools pick by drawing: into this window's context, whichever
+    // window painted last.
+    MakeViewContextCurrent();
     QGraphicsScene::mouseReleaseEvent(event);
     if (event->isAccepted())
         return;
@@ -468,11 +479,12 @@ void QtView3D::dragLeaveEvent(QGraphicsSceneDragDropEvent* event)
 void QtView3D::dropEvent(QGraphicsSceneDragDropEvent* event)
 {
     Library& library = Library::Instance();
-    if (const TRProgressManager* progress = library.GetProgressManager(); progress != nullptr && progress->IsShowing()) {
+    if (ViewDropData::IsBlocked()) {
         event->ignore();
         return;
     }
     const ViewDropData drop = ViewDropData::Read(event->mimeData());
+    MakeViewContextCurrent();
     Element* picked = PickForDrop(static_cast<float>(event->scenePos().x()), static_cast<float>(event->scenePos().y()));
     const bool onPrintTexture = dynamic_cast<PrintTexture*>(picked) != nullptr;
     auto* pattern = dynamic_cast<Pattern*>(picked);
@@ -480,7 +492,7 @@ void QtView3D::dropEvent(QGraphicsSceneDragDropEvent* event)
     MainFrameBase* frame = GetMainFrame();
     if (drop.kind == ViewDropData::Kind::File) {
         const QString extension = drop.Extension();
-        if (extension == QLatin1String("fab") || extension == QLatin1String("zfab")) {
+        if (drop.IsFabricFile()) {
             if (onPrintTexture) {
                 event->ignore();
                 return;

@@ -7,7 +7,6 @@
 #include "Common/MessageBox.h"
 
 #include <QOpenGLContext>
-#include <QPainter>
 
 View2DWidget::View2DWidget(View3DWidget* shareWith, QWidget* parent, HostWindow* window)
     : QOpenGLWidget(parent), m_shareWith(shareWith)
@@ -19,32 +18,13 @@ View2DWidget::View2DWidget(View3DWidget* shareWith, QWidget* parent, HostWindow*
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     m_scene = new QtView2D(window);
     m_view = new GraphicsView(parent);
-    m_view->setContextMenuPolicy(Qt::PreventContextMenu);
-    m_view->setViewport(this);
-    m_view->setFocus(Qt::ActiveWindowFocusReason);
-    m_view->setFocusPolicy(Qt::StrongFocus);
-    m_view->setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
-    // Scene coordinates are viewport pixels: the scene's origin stays at
-    // the top left whatever the window's size.
-    m_view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setAttribute(Qt::WA_MouseTracking);
-    setMouseTracking(true);
-    m_view->setScene(m_scene);
-    m_view->setSceneRect(0, 0, width(), height());
-    setAcceptDrops(true);
+    m_view->Attach(this, m_scene);
 }
 
 View2DWidget::~View2DWidget()
 {
-    const bool current = context() != nullptr;
-    if (current)
-        makeCurrent();
-    delete m_scene;
+    GraphicsView::DeleteScene(this, m_scene);
     m_scene = nullptr;
-    if (current)
-        doneCurrent();
 }
 
 bool View2DWidget::IsSharing() const
@@ -70,6 +50,5 @@ void View2DWidget::paintGL()
 {
     // The graphics view paints this window through its own paint events;
     // only a grab of the framebuffer comes here.
-    QPainter painter(this);
-    m_view->render(&painter, QRectF(rect()), rect());
+    m_view->PaintInto(this);
 }

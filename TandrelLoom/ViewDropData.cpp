@@ -1,6 +1,8 @@
 #include "ViewDropData.h"
 
 #include "Common/PictureDecoder.h"
+#include "Common/TRProgressManager.h"
+#include "Ingredient/Library.h"
 
 #include <QMimeData>
 #include <QUrl>
@@ -72,4 +74,16 @@ bool ViewDropData::IsPictureFile(const QString& path)
 {
     return Tandrel::PictureDecoder::DetectFormat(path, Tandrel::PictureDecoder::Detection::Content) !=
            FIF_UNKNOWN;
+}
+
+bool ViewDropData::IsBlocked()
+{
+    const Tandrel::TRProgressManager* progress = Tandrel::Library::Instance().GetProgressManager();
+    return progress != nullptr && progress->IsShowing();
+}
+
+bool ViewDropData::IsFabricFile() const
+{
+    const QString extension = Extension();
+    return extension == QLatin1String("fab") || extension == QLatin1String("zfab");
 }

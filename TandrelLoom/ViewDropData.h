@@ -21,8 +21,13 @@ public:
 
     static ViewDropData Read(const QMimeData* data);
 
+    // No drop is taken while a progress display shows: the document is busy.
+    static bool IsBlocked();
+
     // The extension after the last dot, in lower case.
     QString Extension() const;
+    // A fabric file (".fab" or ".zfab", any case).
+    bool IsFabricFile() const;
     // The program's own and exchange document types, opened by the main
     // window.
     static bool IsOpenableExtension(const QString& lowerExtension);

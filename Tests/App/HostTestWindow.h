@@ -86,11 +86,43 @@ public:
         text = *memo;
         return true;
     }
+    std::optional<std::pair<float, float>> lineLengths;
+    std::optional<std::pair<float, float>> scalePercent;
+    std::optional<float> distance;
+
+    bool AskLineLengths(QWidget*, float& before, float& after) override
+    {
+        return Answer(QStringLiteral("line lengths"), QString(), before, after, lineLengths);
+    }
+    bool AskScalePercent(QWidget*, bool texture, float& x, float& y) override
+    {
+        return Answer(QStringLiteral("scale"), texture ? QStringLiteral("texture") : QString(), x, y, scalePercent);
+    }
+    bool AskDistance(QWidget*, float length, float& value, int, bool) override
+    {
+        offers.push_back({QStringLiteral("distance"), QString(), length, value});
+        if (!distance)
+            return false;
+        value = *distance;
+        return true;
+    }
     QString AskOpenImageFile(QWidget*, const QString&, const QString& folder, const QString&) override
     {
         offers.push_back({QStringLiteral("image"), folder, 0.0f, 0.0f});
         lastImageFolder = folder;
         return imageFile;
+    }
+
+private:
+    bool Answer(const QString& kind, const QString& title, float& first, float& second,
+                const std::optional<std::pair<float, float>>& answer)
+    {
+        offers.push_back({kind, title, first, second});
+        if (!answer)
+            return false;
+        first = answer->first;
+        second = answer->second;
+        return true;
     }
 };
 

@@ -2,13 +2,20 @@
 
 #include "Common/ProductInfo.h"
 #include "Ingredient/Library.h"
+#include "Ingredient/mat3.h"
+#include "PatternEditor/Line.h"
+#include "PatternEditor/Pattern.h"
 #include "PatternEditor/PatternEditor.h"
+#include "PatternEditor/Point.h"
 
 #include <QDir>
 #include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
 
 using namespace Tandrel;
 using namespace Tandrel::Test;
@@ -102,4 +109,44 @@ TEST(QtView2DCommands, DeletingInSketchModeStillClearsAnUnusedLock)
     window.Scene2D()->OnDeletePattern();
     EXPECT_FALSE(editor->HasDisplayBit(PatternEditor::kFlagPatternLock));
     EXPECT_FALSE(editor->HasDisplayBit(PatternEditor::kFlagInnerShapeLock));
+}
+
+TEST(QtView2DCommands, SplittingFromTheLineMenuKeepsTheToolAndTakesTheTypedLength)
+{
+    struct Case {
+        std::optional<std::pair<float, float>> answer;
+        size_t points;
+        float splitX;
+    };
+    for (const Case& c : {Case{std::make_pair(50.0f, 150.0f), 5u, -50.0f}, Case{std::make_pair(100.0f, 100.0f), 5u, 0.0f},
+                          Case{std::nullopt, 4u, 0.0f}}) {
+        HostTestWindow window;
+        PatternEditor* editor = window.Scene2D()->GetEditor();
+        editor->CreateDrawnPattern({vec2(-100, -100), vec2(100, -100), vec2(100, 100), vec2(-100, 100)}, {0, 0, 0, 0});
+        Pattern* pattern = editor->CollectPatterns().front();
+        editor->SetEditMode(PatternEditor::ModeEditPattern);
+        // The menu was opened on the middle of the bottom line.
+        Line* line = pattern->GetLines().front();
+        vec2 middle;
+        line->Evaluate(middle, 0.5f);
+        editor->m_PickedShape = pattern;
+        pattern->SetPickedLine(line);
+        pattern->SetPickedParameter(0.5f);
+        pattern->SetPickedPosition(middle);
+        window.prompts.lineLengths = c.answer;
+
+        window.Scene2D()->OnSplitLineByPopupMenu();
+        ASSERT_EQ(window.prompts.offers.size(), 1u);
+        EXPECT_NEAR(window.prompts.offers[0].first, 100.0f, 0.01f);
+        EXPECT_EQ(pattern->GetPoints().size(), c.points);
+        if (c.answer) {
+            mat3 world;
+            pattern->GetWorldMatrix(world);
+            EXPECT_TRUE(std::any_of(pattern->GetPoints().begin(), pattern->GetPoints().end(), [&](const Point* point) {
+                return (world.TransformPoint2D(point->m_Position) - vec2(c.splitX, -100.0f)).Length() < 0.05f;
+            }));
+        }
+        EXPECT_EQ(editor->GetEditMode(), PatternEditor::ModeEditPattern);
+        EXPECT_TRUE(pattern->GetSplitPositions().empty());
+    }
 }

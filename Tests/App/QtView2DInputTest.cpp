@@ -2,6 +2,8 @@
 #include "HostTestWindow.h"
 
 #include "Ingredient/Library.h"
+#include "Ingredient/mat3.h"
+#include "PatternEditor/BoundingRectangle.h"
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/PatternEditor.h"
 #include "PatternEditor/Point.h"
@@ -11,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 using namespace Tandrel;
 using namespace Tandrel::Test;
@@ -194,4 +198,155 @@ TEST(QtView2DInput, ControlAWithAnOperationPendingChangesNothing)
     QTest::keyClick(window.Viewport2D(), Qt::Key_A, Qt::ControlModifier);
     EXPECT_TRUE(editor->CollectPatterns()[0]->IsSelected());
     EXPECT_EQ(editor->GetCurrentStackPosition(), records + 1);
+}
+
+namespace {
+
+// The window pixel over a pattern point.
+QPoint Pixel2D(HostTestWindow& window, const vec2& point)
+{
+    vec2 pixel;
+    window.Scene2D()->GetEditor()->m_Camera.WorldToWindow(pixel, point);
+    return QPoint(static_cast<int>(std::lround(pixel.x)),
+                  static_cast<int>(std::lround(HostTestWindow::kSize2D - pixel.y)));
+}
+
+// Whether the pattern has an outline point at the world position.
+bool HasPointAt(const Pattern& pattern, const vec2& world)
+{
+    mat3 matrix;
+    pattern.GetWorldMatrix(matrix);
+    return std::any_of(pattern.GetPoints().begin(), pattern.GetPoints().end(), [&](const Point* point) {
+        return (matrix.TransformPoint2D(point->m_Position) - world).Length() < 0.05f;
+    });
+}
+
+// Width and height of a pattern's outline in the window's coordinates.
+vec2 WorldExtent2D(const Pattern& pattern)
+{
+    mat3 world;
+    pattern.GetWorldMatrix(world);
+    vec2 low(1e30f, 1e30f);
+    vec2 high(-1e30f, -1e30f);
+    for (const Point* point : pattern.GetPoints()) {
+        const vec2 p = world.TransformPoint2D(point->m_Position);
+        low = vec2(std::min(low.x, p.x), std::min(low.y, p.y));
+        high = vec2(std::max(high.x, p.x), std::max(high.y, p.y));
+    }
+    return high - low;
+}
+
+// A drag of 10 pixels to the right from the pixel, during which the menu
+// button is clicked; then the drag ends.
+void MenuClickDuringDrag(QWidget* view, const QPoint& from)
+{
+    const QPoint to = from + QPoint(10, 0);
+    Press(view, from);
+    Move(view, from + QPoint(5, 0), Qt::LeftButton);
+    Move(view, to, Qt::LeftButton);
+    Press(view, to, Qt::RightButton, Qt::LeftButton);
+    Release(view, to, Qt::RightButton, Qt::LeftButton);
+    Release(view, to);
+}
+
+}  // namespace
+
+TEST(QtView2DInput, ATypedDistanceEndsADragOfACorner)
+{
+    struct Case {
+        std::optional<float> typed;
+        float endX;
+    };
+    for (const Case& c : {Case{30.0f, 130.0f}, Case{std::nullopt, 100.0f}}) {
+        SCOPED_TRACE(c.typed.value_or(-1.0f));
+        HostTestWindow window;
+        ASSERT_TRUE(window.ShowAndWait());
+        Scale2D(window, 1.0f);
+        PatternEditor* editor = window.Scene2D()->GetEditor();
+        editor->CreateDrawnPattern({vec2(-100, -100), vec2(100, -100), vec2(100, 100), vec2(-100, 100)}, {0, 0, 0, 0});
+        Library::Instance().UnselectAll();
+        editor->SetEditMode(PatternEditor::ModeEditPattern);
+        window.prompts.distance = c.typed;
+        MenuClickDuringDrag(window.Viewport2D(), Pixel2D(window, vec2(100, 100)));
+        ASSERT_FALSE(window.prompts.offers.empty());
+        EXPECT_EQ(window.prompts.offers[0].kind, QStringLiteral("distance"));
+        EXPECT_NEAR(window.prompts.offers[0].second, 10.0f, 0.01f);
+        const std::vector<Pattern*> patterns = editor->CollectPatterns();
+        ASSERT_EQ(patterns.size(), 1u);
+        EXPECT_TRUE(HasPointAt(*patterns[0], vec2(c.endX, 100.0f)));
+        EXPECT_EQ(Library::Instance().GetCurrentMouseButtons(), 0);
+    }
+}
+
+TEST(QtView2DInput, ARightClickOnALineInTheAddPointToolSplitsItAtTheTypedLength)
+{
+    struct Case {
+        std::optional<std::pair<float, float>> answer;
+        size_t points;
+        vec2 split;
+    };
+    for (const Case& c : {Case{std::make_pair(50.0f, 150.0f), 5u, vec2(-50, -100)},
+                          Case{std::nullopt, 4u, vec2(-50, -100)}}) {
+        HostTestWindow window;
+        ASSERT_TRUE(window.ShowAndWait());
+        Scale2D(window, 1.0f);
+        PatternEditor* editor = window.Scene2D()->GetEditor();
+        editor->CreateDrawnPattern({vec2(-100, -100), vec2(100, -100), vec2(100, 100), vec2(-100, 100)}, {0, 0, 0, 0});
+        window.AddAction(QStringLiteral("action_PointAdd"), true);
+        window.Scene2D()->OnPointAdd();
+        window.prompts.lineLengths = c.answer;
+        const QPoint middle = Pixel2D(window, vec2(0, -100));
+        Move(window.Viewport2D(), middle);
+        Press(window.Viewport2D(), middle, Qt::RightButton);
+        Release(window.Viewport2D(), middle, Qt::RightButton);
+        ASSERT_EQ(window.prompts.offers.size(), 1u);
+        EXPECT_EQ(window.prompts.offers[0].kind, QStringLiteral("line lengths"));
+        EXPECT_NEAR(window.prompts.offers[0].first, 100.0f, 1.0f);
+        EXPECT_NEAR(window.prompts.offers[0].second, 100.0f, 1.0f);
+        const std::vector<Pattern*> patterns = editor->CollectPatterns();
+        ASSERT_EQ(patterns.size(), 1u);
+        EXPECT_EQ(patterns[0]->GetPoints().size(), c.points);
+        EXPECT_EQ(HasPointAt(*patterns[0], c.split), c.answer.has_value());
+    }
+}
+
+TEST(QtView2DInput, ARightClickDuringAHandleDragOfTheTransformToolScalesByTheTypedPercent)
+{
+    struct Case {
+        std::optional<std::pair<float, float>> answer;
+        float width;
+    };
+    for (const Case& c : {Case{std::make_pair(200.0f, 100.0f), 400.0f}, Case{std::nullopt, 200.0f}}) {
+        HostTestWindow window;
+        ASSERT_TRUE(window.ShowAndWait());
+        Scale2D(window, 1.0f);
+        PatternEditor* editor = window.Scene2D()->GetEditor();
+        editor->CreateDrawnPattern({vec2(-100, -100), vec2(100, -100), vec2(100, 100), vec2(-100, 100)}, {0, 0, 0, 0});
+        Pattern* square = editor->CollectPatterns().front();
+        window.AddAction(QStringLiteral("action_TransformShape"), true);
+        window.Scene2D()->OnTransformShape();
+        QWidget* view = window.Viewport2D();
+        Press(view, Pixel2D(window, vec2(0, 0)));
+        Release(view, Pixel2D(window, vec2(0, 0)));
+        ASSERT_TRUE(square->IsSelected());
+        std::vector<Shape2D*> selected{square};
+        editor->m_SelectionBounds.SetFromShapes(selected);
+        // The handle in the middle of the right side.
+        const auto handles = editor->m_SelectionBounds.GetHandlePositions(&editor->m_Camera);
+        vec2 side = handles[0];
+        for (size_t i = 0; i < BoundingRectangle::kRotationHandle; ++i) {
+            if (handles[i].x > side.x + 1.0f ||
+                (std::fabs(handles[i].x - side.x) <= 1.0f && std::fabs(handles[i].y) < std::fabs(side.y)))
+                side = handles[i];
+        }
+        window.prompts.scalePercent = c.answer;
+        const QPoint handle = Pixel2D(window, side);
+        Move(view, handle);
+        MenuClickDuringDrag(view, handle);
+        ASSERT_FALSE(window.prompts.offers.empty());
+        EXPECT_EQ(window.prompts.offers[0].kind, QStringLiteral("scale"));
+        EXPECT_TRUE(window.prompts.offers[0].title.isEmpty());
+        EXPECT_NEAR(WorldExtent2D(*square).x, c.width, 0.5f);
+        EXPECT_NEAR(WorldExtent2D(*square).y, 200.0f, 0.5f);
+    }
 }

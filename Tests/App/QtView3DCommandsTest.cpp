@@ -3,13 +3,18 @@
 #include "HostTestWindow.h"
 
 #include "Ingredient/Action/AvatarWindowAction.h"
+#include "Ingredient/Animation.h"
+#include "Ingredient/AnimationController.h"
 #include "Ingredient/Action/AvatarWindowPickingBase.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/ElementRegistry.h"
+#include "Ingredient/WindController.h"
 #include "PatternEditor/Pin.h"
 #include "Support/RecordingMessageSink.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace Tandrel;
 using namespace Tandrel::Test;
@@ -188,4 +193,111 @@ TEST(QtView3DCommands, APrintTextureClickAfterTheGarmentClosedCancelsThePlacemen
     ASSERT_FALSE(window.checkedPatternTools.empty());
     EXPECT_EQ(window.checkedPatternTools.back(), PatternEditor::ModeEditPattern);
     editor->SetSyncOn(false);
+}
+
+TEST(QtView3DCommands, RollUpTurnsTheSelectedVerticesAboutTheirCentreAsOneRecord)
+{
+    HostTestWindow window;
+    ClothController* cloth = MakeHostCloth(window);
+    ASSERT_NE(cloth, nullptr);
+    Pattern* pattern = HostClothPatterns(*cloth).front();
+    QtView3D* scene = window.Scene3D();
+    scene->OnBoxSelection();
+    ASSERT_TRUE(Library::Instance().IsInteractionMode13To16());
+    Pick3D(window, *pattern);
+    std::vector<vec3>& positions = pattern->GetPositions3D();
+    ASSERT_GE(positions.size(), 3u);
+    cloth->SelectVertices({{0, 0}, {0, 2}}, true);
+    const std::vector<vec3> before = positions;
+    const vec3 centre = (before[0] + before[2]) * 0.5f;
+    PatternEditor* editor = window.Scene2D()->GetEditor();
+    const int records = editor->GetCurrentStackPosition();
+
+    scene->OnRollUpX();
+    EXPECT_EQ(editor->GetCurrentStackPosition(), records + 1);
+    // Half a turn about the vertical through the centre, then the mirror
+    // in the depth plane: the two vertices trade sides across the centre.
+    for (const size_t vertex : {size_t{0}, size_t{2}}) {
+        EXPECT_NEAR(positions[vertex].x, 2.0f * centre.x - before[vertex].x, 1e-2f);
+        EXPECT_NEAR(positions[vertex].y, before[vertex].y, 1e-2f);
+        EXPECT_NEAR(positions[vertex].z, before[vertex].z, 1e-2f);
+    }
+    EXPECT_NEAR(positions[1].x, before[1].x, 1e-4f);
+
+    editor->Undo();
+    for (const size_t vertex : {size_t{0}, size_t{2}})
+        EXPECT_NEAR(positions[vertex].x, before[vertex].x, 1e-2f);
+    scene->OnMovePattern();
+}
+
+TEST(QtView3DCommands, WindSwitchesFollowTheirActions)
+{
+    HostTestWindow window;
+    Library& library = Library::Instance();
+    QtView3D* scene = window.Scene3D();
+    QAction* activate = window.AddAction(QStringLiteral("actionActivate_Wind"), false);
+    QAction* show = window.AddAction(QStringLiteral("actionShow_Wind"), true);
+    // Without a wind source the switches change nothing and do not fail.
+    ASSERT_EQ(library.GetWindController(), nullptr);
+    scene->OnActivateWind();
+    scene->OnShowWind();
+
+    auto* wind = new WindController;
+    library.AddController(wind);
+    ASSERT_EQ(library.GetWindController(), wind);
+    wind->SetActive(true);
+    wind->SetVisible(false);
+    // Each switch takes its action's state, whatever the source had.
+    for (const bool on : {false, true}) {
+        activate->setChecked(on);
+        show->setChecked(!on);
+        scene->OnActivateWind();
+        scene->OnShowWind();
+        EXPECT_EQ(wind->IsActive(), on);
+        EXPECT_EQ(wind->IsVisible(), !on);
+    }
+    library.RemoveController(wind);
+}
+
+namespace {
+
+// An avatar motion that does nothing but count as one.
+class StandInAvatarMotion : public Animation {
+public:
+    bool DrivesAvatar() const override { return true; }
+};
+
+}  // namespace
+
+TEST(QtView3DCommands, RecordingWithAStoppedMotionAsksToStartIt)
+{
+    struct Case {
+        int answer;
+        bool playing;
+    };
+    for (const Case& c : {Case{0x4000, true}, Case{0x10000, false}}) {
+        HostTestWindow window;
+        ASSERT_NE(MakeHostCloth(window), nullptr);
+        AnimationController& motion = Library::Instance().GetMotionController();
+        auto stopped = std::make_unique<StandInAvatarMotion>();
+        stopped->SetEnabled(false);
+        motion.AddAnimation(std::move(stopped), false);
+        RecordingMessageSink messages;
+        messages.SetAnswer(c.answer);
+        QAction* record = window.AddAction(QStringLiteral("action_RecordAnimation"), true);
+        window.Scene3D()->OnRecordAnimation();
+        ASSERT_EQ(messages.Messages().size(), 1u);
+        EXPECT_EQ(messages.Messages()[0].text,
+                  QStringLiteral("Avatar's motion has been stopped. Do you want to start the motion?"));
+        EXPECT_EQ(messages.Messages()[0].kind, 3);
+        EXPECT_EQ(motion.IsActive(), c.playing);
+        EXPECT_EQ(motion.GetHoldStartTime(), Library::Instance().GetRecordingController().GetCurrentTime());
+
+        record->setChecked(false);
+        window.Scene3D()->OnRecordAnimation();
+        EXPECT_EQ(messages.Messages().size(), 1u);
+        EXPECT_LT(motion.GetHoldStartTime(), 0.0f);
+        motion.SetActive(false);
+        motion.RemoveAvatarAnimations();
+    }
 }

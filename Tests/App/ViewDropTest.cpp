@@ -1,8 +1,12 @@
+#include "HostCloth.h"
 #include "HostEvents.h"
 #include "HostTestWindow.h"
 #include "ViewDropData.h"
 
 #include "Common/TRProgressManager.h"
+#include "Ingredient/Camera.h"
+#include "PatternEditor/FaceMaterial.h"
+#include "Ingredient/Texture.h"
 #include "Ingredient/Library.h"
 #include "PatternEditor/Fabric.h"
 #include "PatternEditor/Pattern.h"
@@ -206,4 +210,54 @@ TEST(ViewDrop, NothingIsTakenWhileAProgressDisplayShows)
     library.CreateProgressManager(nullptr);
     EXPECT_TRUE(window.openedFiles.empty());
     EXPECT_EQ(window.fabricReloads, 0);
+}
+
+TEST(ViewDrop, ThreeDWindowPutsFabricsAndPicturesOnThePatternUnderThePoint)
+{
+    HostTestWindow window;
+    DropFiles files;
+    // A fabric unlike the document's, so that the load adds it.
+    QTemporaryDir folder;
+    const QString fabricFile = folder.filePath(QStringLiteral("Wide.zfab"));
+    {
+        Fabric fabric(QStringLiteral("Wide"));
+        fabric.SetTextureWidth(0, 123.0f);
+        ASSERT_TRUE(fabric.SaveZFab(fabricFile));
+    }
+    Library& library = Library::Instance();
+    ASSERT_TRUE(window.ShowAndWait());
+    ClothController* cloth = MakeHostCloth(window);
+    ASSERT_NE(cloth, nullptr);
+    const std::vector<Pattern*> patterns = HostClothPatterns(*cloth);
+    window.Scene3D()->OnCamFront();
+    const vec2 at = window.Scene3D()->GetCamera()->WorldToScreen(patterns[0]->GetPosition());
+    const QPoint point(static_cast<int>(at.x), static_cast<int>(at.y));
+    QWidget* view = window.Viewport3D();
+    library.UnselectAll();
+    const Fabric* other = patterns[1]->GetFabric();
+
+    // A fabric file lands on the pattern under the point, which the drop
+    // picks; the other pattern keeps its fabric.
+    EXPECT_TRUE(Drop(view, point, LocalFile(fabricFile).get()));
+    EXPECT_TRUE(patterns[0]->IsSelected());
+    ASSERT_NE(patterns[0]->GetFabric(), nullptr);
+    EXPECT_EQ(patterns[0]->GetFabric()->GetName(), QStringLiteral("Wide"));
+    EXPECT_EQ(patterns[1]->GetFabric(), other);
+
+    // A picture becomes the texture of the picked pattern's fabric.
+    const QString picture = files.Path(QStringLiteral("Print.png"));
+    EXPECT_TRUE(Drop(view, point, LocalFile(picture).get()));
+    const Texture* texture = patterns[0]->GetFabric()->GetFaceMaterial(0)->GetTexture(Texture::kBaseColor);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetFilePath(), picture);
+
+    // The fabric list's drag: the fourth fabric; beside the cloth nothing.
+    for (int i = 0; library.GetFabricCount() < 5; ++i)
+        library.AddFabric(new Fabric(QStringLiteral("Drop fabric %1").arg(i)), false);
+    const Fabric* fourth = library.FindFabricByIndex(3);
+    EXPECT_TRUE(Drop(view, point, FabricIndex("3").get()));
+    EXPECT_EQ(patterns[0]->GetFabric(), fourth);
+    EXPECT_TRUE(Drop(view, QPoint(3, 3), FabricIndex("2").get()));
+    EXPECT_EQ(patterns[0]->GetFabric(), fourth);
+    EXPECT_EQ(patterns[1]->GetFabric(), other);
 }
