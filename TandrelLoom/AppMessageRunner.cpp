@@ -83,6 +83,15 @@ void AppMessageRunner::Fail(const QString& failure)
     }
 }
 
+bool AppMessageRunner::LoadGarment(const QString& path)
+{
+    const bool loaded = m_hooks.loadGarment && m_hooks.loadGarment(path);
+    if (loaded && m_hooks.releaseShapeLocks)
+        m_hooks.releaseShapeLocks();
+    m_frame.UpdateSceneTreeSelection();
+    return loaded;
+}
+
 bool AppMessageRunner::AskBeforeReplacing()
 {
     // Nobody is there to answer: the message itself asked for the replacement.
@@ -117,11 +126,9 @@ void AppMessageRunner::RunAction(const CommandLineAction& action)
         }
         bool loaded = false;
         if (EndsWithNoCase(value, ".amx")) {
-            loaded = m_frame.ImportDXF(value, false, 100.0f, 5.0f, false, true);
+            loaded = m_hooks.importAmx && m_hooks.importAmx(value);
         } else if (EndsWithNoCase(value, "zpac")) {
-            loaded = m_frame.LoadGarment(value, false, false, false, false);
-            if (loaded && m_hooks.releaseShapeLocks)
-                m_hooks.releaseShapeLocks();
+            loaded = LoadGarment(value);
         } else if (EndsWithNoCase(value, "pacx")) {
             loaded = m_hooks.loadPacx && m_hooks.loadPacx(value);
         } else {
@@ -141,11 +148,7 @@ void AppMessageRunner::RunAction(const CommandLineAction& action)
     } else if (option == QLatin1String("-p")) {
         if (!AskBeforeReplacing())
             return;
-        const bool loaded = m_frame.LoadGarment(value, false, false, false, false);
-        if (loaded && m_hooks.releaseShapeLocks)
-            m_hooks.releaseShapeLocks();
-        m_frame.UpdateSceneTreeSelection();
-        if (!loaded)
+        if (!LoadGarment(value))
             Fail(QStringLiteral("-p %1: not loaded").arg(value));
     } else if (option == QLatin1String("-s")) {
         if (!m_hooks.patternCount || m_hooks.patternCount() < 1) {
@@ -181,11 +184,7 @@ void AppMessageRunner::RunRequest(const CommandLineRequest& request)
         const QString current = m_hooks.currentGarmentPath ? m_hooks.currentGarmentPath() : QString();
         if (!IsSameFile(request.garmentPath, current)) {
             if (AskBeforeReplacing()) {
-                const bool loaded = m_frame.LoadGarment(request.garmentPath, false, false, false, false);
-                if (loaded && m_hooks.releaseShapeLocks)
-                    m_hooks.releaseShapeLocks();
-                m_frame.UpdateSceneTreeSelection();
-                if (!loaded)
+                if (!LoadGarment(request.garmentPath))
                     Fail(QStringLiteral("%1: not loaded").arg(request.garmentPath));
             }
         }

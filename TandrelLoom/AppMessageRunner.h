@@ -30,6 +30,9 @@ public:
     struct Hooks {
         // A new, empty garment; false when the user cancelled.
         std::function<bool()> newGarment;
+        // Loads a garment file replacing the garment, or imports an AMX file.
+        std::function<bool(const QString&)> loadGarment;
+        std::function<bool(const QString&)> importAmx;
         std::function<void()> releaseShapeLocks;
         std::function<int()> patternCount;
         std::function<bool(const QString&)> updatePatternsFromFile;
@@ -86,6 +89,7 @@ private:
     void PollDeferredImages();
     void QuitWhenReady();
     bool AskBeforeReplacing();
+    bool LoadGarment(const QString& path);
 
     Tandrel::MainFrameBase& m_frame;
     Hooks m_hooks;

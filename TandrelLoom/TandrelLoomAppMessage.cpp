@@ -54,6 +54,8 @@ void TandrelLoom::AppMessage(const QString& message)
         // Until the new-garment command exists, a new garment is the
         // question whether to keep the current one; the loads replace it.
         hooks.newGarment = [this] { return AskToSaveGarment() != kAnswerCancel; };
+        hooks.loadGarment = [this](const QString& path) { return LoadGarment(path, false, false, false, false); };
+        hooks.importAmx = [this](const QString& path) { return ImportDXF(path, false, 100.0f, 5.0f, false, true); };
         hooks.patternCount = [this] {
             Tandrel::PatternEditor* editor = EditorOf(*this);
             return editor ? static_cast<int>(editor->CollectPatterns().size()) : 0;
