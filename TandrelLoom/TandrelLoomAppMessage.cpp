@@ -71,7 +71,17 @@ void TandrelLoom::AppMessage(const QString& message)
         };
         hooks.updatePatternsFromFile = [this](const QString& path) {
             Tandrel::PatternEditor* editor = EditorOf(*this);
-            return editor && editor->RefreshFromFile(path, QCoreApplication::applicationName());
+            if (!editor)
+                return false;
+            Tandrel::Library::Instance().Synchronize(true, true);
+            if (!editor->RefreshFromFile(path, QCoreApplication::applicationName()))
+                return false;
+            Tandrel::Library::Instance().Synchronize(true, true);
+            if (Tandrel::View2DBase* view = GetView2D())
+                view->RequestRedraw();
+            if (Tandrel::View3DBase* scene = GetScene3D())
+                scene->RequestRedraw();
+            return true;
         };
         hooks.writePacx = [this](const QString& path) {
             Tandrel::PatternEditor* editor = EditorOf(*this);

@@ -242,6 +242,13 @@ protected:
             frame.calls << QStringLiteral("morph %1 %2").arg(path).arg(frames);
             return true;
         };
+        hooks.startSizeMorph = [this](const std::vector<float>& lengths, bool heightToNeck, float frames) {
+            QStringList values;
+            for (float length : lengths)
+                values << QString::number(length);
+            frame.calls << QStringLiteral("size %1 %2 %3").arg(values.join(' ')).arg(heightToNeck).arg(frames);
+            return true;
+        };
         hooks.saveImages = [this](const CommandLineRequest& request, const QString& base) {
             frame.calls << QStringLiteral("images %1 %2x%3 %4").arg(request.imagePath).arg(request.imageWidth)
                                .arg(request.imageHeight).arg(base);
@@ -441,8 +448,11 @@ TEST_F(CommandLineRunner, DeferredImagesComeBeforeTheQuitOrFailAtTheDeadline)
     // The frame tick saves the pictures: the quit follows them.
     {
         auto runner = MakeRunner(true);
-        runner->Run(Message({"-Morph_Avatar", "m.obj", "-Morph_Frame_Count", "12.5", "-Save_Image", qPrintable(image), "-e"}));
+        runner->Run(Message({"-Morph_Avatar", "m.obj", "-Morph_Frame_Count", "12.5", "-Load_Avatar_Size", "17050823",
+                             "-Save_Image", qPrintable(image), "-e"}));
+        // The morph load takes whole frames, the size morph the number as given.
         EXPECT_TRUE(frame.calls.contains("morph m.obj 12"));
+        EXPECT_TRUE(frame.calls.contains("size 170.5 82.3 0 12.5")) << frame.calls.join(", ").toStdString();
         EXPECT_TRUE(frame.calls.contains("defer " + image));
         EXPECT_FALSE(QFile::exists(status));
         EXPECT_TRUE(exitCodes.empty());
