@@ -48,34 +48,51 @@ TEST(CommandLineCaptureSizes, AspectAndLimits)
     EXPECT_FALSE(CaptureThumbnail::IsSizeAllowed(QSize(5000, 10), 4096));
 }
 
+// One shown window serves the suite: building and showing it is the costly
+// part under the sanitizers and software GL.
 class CommandLineCapture : public ::testing::Test {
 protected:
-    void SetUp() override
+    static void SetUpTestSuite()
     {
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            return;
+        s_settings = new ScopedSettingsFolder;
+        s_built = new WindowInFrame<>;
+        s_built->frame->resize(1000, 700);
+        s_built->frame->show();
+        s_built->window->show();
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_built;
+        s_built = nullptr;
+        delete s_settings;
+        s_settings = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!s_built)
             GTEST_SKIP() << "needs the virtual X server";
-        m_built = std::make_unique<WindowInFrame<>>();
-        m_built->frame->resize(1000, 700);
-        m_built->frame->show();
-        m_built->window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_built->frame.get()));
-        m_widget = m_built->window->GetView3DWidget();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(s_built->frame.get()));
+        m_widget = s_built->window->GetView3DWidget();
         ASSERT_NE(m_widget, nullptr);
         m_widget->update();
         QTRY_VERIFY(m_widget->GetScene()->IsGLInitialized());
-        g_pMainWindow = m_built->window;
+        g_pMainWindow = s_built->window;
     }
     void TearDown() override
     {
         g_pMainWindow = nullptr;
         CaptureThumbnail::Uninstall();
-        m_built.reset();
     }
 
-    ScopedSettingsFolder m_settings;
-    std::unique_ptr<WindowInFrame<>> m_built;
+    static ScopedSettingsFolder* s_settings;
+    static WindowInFrame<>* s_built;
     View3DWidget* m_widget = nullptr;
 };
+
+ScopedSettingsFolder* CommandLineCapture::s_settings = nullptr;
+WindowInFrame<>* CommandLineCapture::s_built = nullptr;
 
 TEST_F(CommandLineCapture, RendersAtTheAskedSizeAndLeavesTheWindowAlone)
 {
