@@ -2,6 +2,8 @@
 
 #include "InitializeApplication.h"
 
+#include "CaptureThumbnail.h"
+
 #include "DialogGraphicOption.h"
 #include "SetApplicationFont.h"
 #include "SplashWidget.h"
@@ -247,6 +249,12 @@ void InitializeApplication::StartMainWindow()
 
     auto* mainWindow = new TandrelLoom(m_pApplication, m_pTitleFrame, this, m_commandLine);
     g_pMainWindow = mainWindow;
+    // A second start's message is handled by the event loop, never inside
+    // the socket's own processing.
+    if (m_pApplication)
+        connect(m_pApplication, &TRSingleApplication::messageReceived, mainWindow, &TandrelLoom::AppMessage,
+                Qt::QueuedConnection);
+    CaptureThumbnail::Install();
     m_pBodyLayout->addWidget(mainWindow);
     Tandrel::Library& library = Tandrel::Library::Instance();
     library.CreateProgressManager(mainWindow);

@@ -59,6 +59,12 @@ public:
     Tandrel::View2DBase* GetView2D() override;
     // Every frame tick: the title bar shows the mode the window is in.
     void UpdateToolBar() override;
+    // The first frame: the start-up project, then the stored command line
+    // (TandrelLoomAppMessage.cpp).
+    void InitializeScene() override;
+    // Pictures of the 3D window and the status file (TandrelLoomAppMessage.cpp).
+    void SaveImages(const QString& path, int width, int height, float angle, bool eightDirections,
+                    const QString& text, int cameraA, int cameraB) override;
 
     // TandrelLoomInterface
     void OpenFileByPath(QString path) override;
@@ -91,6 +97,9 @@ public:
     DummyMainFrame* GetDummyWindow(int view) const { return view == 2 ? m_pDummyWin2 : m_pDummyWin1; }
 
 public slots:
+    // A command-line message: the program's own, or a second start's
+    // (TandrelLoomAppMessage.cpp).
+    void AppMessage(const QString& message);
     virtual void OnFileSave();
     virtual void OnFileLoad();
     virtual void OnEditUndo();

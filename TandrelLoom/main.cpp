@@ -3,6 +3,7 @@
 // timer starts everything else inside the event loop.
 #include <GL/glew.h>
 
+#include "AppMessageUnattendedSink.h"
 #include "InitializeApplication.h"
 #include "TRSingleApplication.h"
 
@@ -32,8 +33,11 @@ int main(int argc, char** argv)
 
     // The core's message boxes, progress windows and undo records come from
     // the application layer; all three are in place before any window.
-    Tandrel::DialogMessageSink messageSink;
-    Tandrel::SetMessageSink(&messageSink);
+    // Without a user (TANDREL_UNATTENDED) boxes answer themselves on stderr.
+    Tandrel::DialogMessageSink dialogSink;
+    AppMessageUnattendedSink unattendedSink;
+    Tandrel::SetMessageSink(AppMessageUnattendedSink::IsUnattended() ? static_cast<Tandrel::MessageSink*>(&unattendedSink)
+                                                                     : &dialogSink);
     Tandrel::TRProgressBarFactory progressFactory;
     Tandrel::SetProgressDisplayFactory(&progressFactory);
     Tandrel::InstallUndoRecordBuilders();

@@ -79,7 +79,8 @@ TEST(TitleFrameState, AStoredNormalGeometryIsShownWithTheMaximiseLook)
     QByteArray saved;
     {
         TitleFrame first;
-        first.setGeometry(120, 130, 640, 480);
+        // Wider than the title bar's pictures need, so the frame keeps it.
+        first.setGeometry(120, 130, 800, 600);
         saved = first.saveGeometry();
     }
     {
@@ -90,7 +91,7 @@ TEST(TitleFrameState, AStoredNormalGeometryIsShownWithTheMaximiseLook)
     TitleFrame frame;
     frame.RestoreWindowState();
     EXPECT_FALSE(frame.IsMaximized());
-    EXPECT_EQ(frame.size(), QSize(640, 480));
+    EXPECT_EQ(frame.size(), QSize(800, 600));
     EXPECT_TRUE(MaxButtonLook(frame).contains("titlebar_btn_win_fit_none.png"));
 }
 

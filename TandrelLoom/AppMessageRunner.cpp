@@ -1,0 +1,280 @@
+#include "AppMessageRunner.h"
+
+#include "AppMessageStatusFile.h"
+
+#include "GuiBase/MainFrameBase.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+// The garment file-type code of a "-s" save.
+constexpr int kGarmentSaveCode = 29;
+constexpr int kAnswerCancel = 2;
+
+bool EndsWithNoCase(const QString& text, const char* suffix)
+{
+    return text.right(4).compare(QLatin1String(suffix), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+AppMessageRunner::AppMessageRunner(Tandrel::MainFrameBase& frame, Hooks hooks, bool unattended, QObject* parent)
+    : QObject(parent), m_frame(frame), m_hooks(std::move(hooks)), m_unattended(unattended)
+{
+    m_pollTimer = new QTimer(this);
+    m_pollTimer->setInterval(kPollIntervalMs);
+    connect(m_pollTimer, &QTimer::timeout, this, &AppMessageRunner::PollDeferredImages);
+}
+
+AppMessageRunner::~AppMessageRunner() = default;
+
+void AppMessageRunner::Run(const QString& message)
+{
+    // A box or progress window of a running message lets the event loop
+    // deliver the next one; it waits for its turn instead of running inside.
+    if (m_busy) {
+        m_queue << message;
+        return;
+    }
+    m_busy = true;
+    RunOne(message);
+    while (!m_queue.isEmpty())
+        RunOne(m_queue.takeFirst());
+    m_busy = false;
+    QuitWhenReady();
+}
+
+QString AppMessageRunner::BaseNameOf(const QString& garmentPath)
+{
+    if (garmentPath.isEmpty() || !QFileInfo::exists(garmentPath))
+        return {};
+    QString name = QFileInfo(garmentPath).fileName();
+    if (name.endsWith(QLatin1String(".zpac")))
+        name.remove(QLatin1String(".zpac"));
+    else if (name.endsWith(QLatin1String(".pac")))
+        name.remove(QLatin1String(".pac"));
+    return name;
+}
+
+bool AppMessageRunner::IsSameFile(const QString& a, const QString& b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    const auto normal = [](const QString& path) {
+        const QFileInfo info(path);
+        const QString canonical = info.canonicalFilePath();
+        return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+    };
+    return normal(a) == normal(b);
+}
+
+void AppMessageRunner::Fail(const QString& failure)
+{
+    m_failures << failure;
+    if (m_unattended) {
+        std::fprintf(stderr, "Failed: %s\n", qPrintable(failure));
+        std::fflush(stderr);
+    }
+}
+
+bool AppMessageRunner::LoadGarment(const QString& path)
+{
+    const bool loaded = m_hooks.loadGarment && m_hooks.loadGarment(path);
+    if (loaded && m_hooks.releaseShapeLocks)
+        m_hooks.releaseShapeLocks();
+    m_frame.UpdateSceneTreeSelection();
+    return loaded;
+}
+
+bool AppMessageRunner::AskBeforeReplacing()
+{
+    // Nobody is there to answer: the message itself asked for the replacement.
+    if (m_unattended || !m_frame.IsModified())
+        return true;
+    return m_frame.AskToSaveGarment() != kAnswerCancel;
+}
+
+void AppMessageRunner::RunOne(const QString& message)
+{
+    const CommandLineRequest request = CommandLine::Parse(message);
+    if (CommandLine::Split(message).size() < 2)
+        return;
+    for (const QString& error : request.errors)
+        Fail(error);
+    // A second start with a file as its argument opens that file here.
+    if (m_frame.OpenFile(request.firstArgument))
+        return;
+    for (const CommandLineAction& action : request.actions)
+        RunAction(action);
+    RunRequest(request);
+}
+
+void AppMessageRunner::RunAction(const CommandLineAction& action)
+{
+    const QString& option = action.option;
+    const QString& value = action.value;
+    if (option == QLatin1String("-o")) {
+        if (!m_hooks.newGarment || !m_hooks.newGarment()) {
+            Fail(QStringLiteral("-o %1: the current garment was kept").arg(value));
+            return;
+        }
+        bool loaded = false;
+        if (EndsWithNoCase(value, ".amx")) {
+            loaded = m_hooks.importAmx && m_hooks.importAmx(value);
+        } else if (EndsWithNoCase(value, "zpac")) {
+            loaded = LoadGarment(value);
+        } else if (EndsWithNoCase(value, "pacx")) {
+            loaded = m_hooks.loadPacx && m_hooks.loadPacx(value);
+        } else {
+            loaded = true;  // a ".pac" garment loads after the scan
+        }
+        m_frame.UpdateSceneTreeSelection();
+        if (!loaded)
+            Fail(QStringLiteral("-o %1: not loaded").arg(value));
+    } else if (option == QLatin1String("-r")) {
+        m_frame.PauseInteraction();
+        const bool updated = m_hooks.updatePatternsFromFile && m_hooks.updatePatternsFromFile(value);
+        m_frame.ResumeInteraction();
+        if (updated)
+            m_frame.UpdateSceneTreeSelection();
+        else
+            Fail(QStringLiteral("-r %1: the patterns were not updated").arg(value));
+    } else if (option == QLatin1String("-p")) {
+        if (!AskBeforeReplacing())
+            return;
+        if (!LoadGarment(value))
+            Fail(QStringLiteral("-p %1: not loaded").arg(value));
+    } else if (option == QLatin1String("-s")) {
+        if (!m_hooks.patternCount || m_hooks.patternCount() < 1) {
+            Fail(QStringLiteral("-s %1: there is no pattern to save").arg(value));
+            return;
+        }
+        const bool saved = EndsWithNoCase(value, "pacx") ? m_hooks.writePacx && m_hooks.writePacx(value)
+                                                         : m_frame.SaveGarment(value, kGarmentSaveCode, false);
+        if (!saved)
+            Fail(QStringLiteral("-s %1: not saved").arg(value));
+    } else if (option == QLatin1String("-clear")) {
+        if (m_hooks.newGarment)
+            m_hooks.newGarment();
+        m_frame.UpdateSceneTreeSelection();
+    } else if (option == QLatin1String("-e")) {
+        if (m_frame.AskToSaveGarment() == kAnswerCancel)
+            return;
+        // The quit waits for the rest of this message and for pictures the
+        // frame tick still owes.
+        m_quitPending = true;
+    }
+}
+
+void AppMessageRunner::RunRequest(const CommandLineRequest& request)
+{
+    if (!request.avatarPath.isEmpty()) {
+        if (!m_hooks.loadAvatar || !m_hooks.loadAvatar(request.avatarPath))
+            Fail(QStringLiteral("-Load_Avatar %1: not loaded").arg(request.avatarPath));
+        m_frame.UpdateSceneTreeSelection();
+    }
+    const QString baseName = BaseNameOf(request.garmentPath);
+    if (!request.garmentPath.isEmpty()) {
+        const QString current = m_hooks.currentGarmentPath ? m_hooks.currentGarmentPath() : QString();
+        if (!IsSameFile(request.garmentPath, current)) {
+            if (AskBeforeReplacing()) {
+                if (!LoadGarment(request.garmentPath))
+                    Fail(QStringLiteral("%1: not loaded").arg(request.garmentPath));
+            }
+        }
+    }
+    bool morphStarted = false;
+    if (!request.morphTargetPath.isEmpty()) {
+        const int frames = static_cast<int>(std::trunc(request.morphFrameCount));
+        if (!m_hooks.loadMorphTarget || !m_hooks.loadMorphTarget(request.morphTargetPath, frames))
+            Fail(QStringLiteral("-Morph_Avatar %1: not loaded").arg(request.morphTargetPath));
+        morphStarted = true;
+    }
+    bool sizeMorphStarted = false;
+    if (!request.sizePieces.isEmpty()) {
+        QString refusal;
+        const std::vector<float> lengths =
+            CommandLine::SizeValues(request.sizePieces, request.heightToNeck, refusal);
+        if (lengths.empty())
+            Fail(QStringLiteral("avatar size refused: %1").arg(refusal));
+        else if (m_hooks.startSizeMorph
+                 && m_hooks.startSizeMorph(lengths, request.heightToNeck, request.morphFrameCount))
+            sizeMorphStarted = true;
+        else
+            Fail(QStringLiteral("avatar size: no avatar can take it"));
+    }
+    const bool poseGiven = !request.posePath.isEmpty();
+    if (poseGiven && sizeMorphStarted && m_hooks.stopMotion)
+        m_hooks.stopMotion();
+    if (request.hideAvatar && m_hooks.hideAvatar)
+        m_hooks.hideAvatar();
+    if (request.HasImageRequest())
+        RunImages(request, baseName, morphStarted || sizeMorphStarted || poseGiven);
+}
+
+void AppMessageRunner::RunImages(const CommandLineRequest& request, const QString& baseName, bool deferred)
+{
+    if (request.imageRequestRefused) {
+        AppMessageStatusFile::Write(request.imagePath, false);
+        Fail(QStringLiteral("-Save_Image %1: the request was refused").arg(request.imagePath));
+        return;
+    }
+    if (!deferred) {
+        const bool written = m_hooks.saveImages && m_hooks.saveImages(request, baseName);
+        if (!AppMessageStatusFile::Write(request.imagePath, written))
+            Fail(QStringLiteral("the status file %1 was not written").arg(AppMessageStatusFile::PathFor(request.imagePath)));
+        if (!written)
+            Fail(QStringLiteral("-Save_Image %1: not every picture was written").arg(request.imagePath));
+        return;
+    }
+    if (!m_hooks.deferImages || !m_hooks.isImageRequestPending) {
+        AppMessageStatusFile::Write(request.imagePath, false);
+        Fail(QStringLiteral("-Save_Image %1: pictures at the animation's end are not offered").arg(request.imagePath));
+        return;
+    }
+    // The frame tick writes the status when it has saved the pictures; an
+    // old status must not pass for it.
+    QFile::remove(AppMessageStatusFile::PathFor(request.imagePath));
+    m_hooks.deferImages(request, baseName);
+    m_deferredImagePath = request.imagePath;
+    m_deferredDeadline = QDateTime::currentMSecsSinceEpoch() + m_deferredTimeoutMs;
+    m_pollTimer->start();
+}
+
+void AppMessageRunner::PollDeferredImages()
+{
+    if (m_hooks.isImageRequestPending()) {
+        if (QDateTime::currentMSecsSinceEpoch() < m_deferredDeadline)
+            return;
+        // Nothing ran the animation to its end in time.
+        if (m_hooks.cancelImageRequest)
+            m_hooks.cancelImageRequest();
+        AppMessageStatusFile::Write(m_deferredImagePath, false);
+        Fail(QStringLiteral("-Save_Image %1: the animation did not end in time").arg(m_deferredImagePath));
+    } else if (QFile::exists(AppMessageStatusFile::PathFor(m_deferredImagePath))) {
+        // The frame tick wrote the pictures and the status; a "Failed" there
+        // fails the run too.
+        QFile status(AppMessageStatusFile::PathFor(m_deferredImagePath));
+        if (status.open(QIODevice::ReadOnly) && status.readAll() != "completed")
+            Fail(QStringLiteral("-Save_Image %1: not every picture was written").arg(m_deferredImagePath));
+    }
+    m_pollTimer->stop();
+    m_deferredImagePath.clear();
+    QuitWhenReady();
+}
+
+void AppMessageRunner::QuitWhenReady()
+{
+    if (!m_quitPending || m_busy || m_pollTimer->isActive())
+        return;
+    m_quitPending = false;
+    const int exitCode = m_unattended && !m_failures.isEmpty() ? 1 : 0;
+    if (m_hooks.quit)
+        m_hooks.quit(exitCode);
+}

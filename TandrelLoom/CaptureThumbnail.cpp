@@ -1,0 +1,171 @@
+#include <GL/glew.h>
+
+#include "CaptureThumbnail.h"
+
+#include "QtView3D.h"
+#include "TandrelLoom.h"
+#include "View3DWidget.h"
+
+#include "Common/FileHeader.h"
+#include "Ingredient/Camera.h"
+#include "Ingredient/Library.h"
+#include "Ingredient/vec3.h"
+
+#include <QOpenGLFramebufferObject>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr float kPi = 3.1415927f;
+constexpr float kDefaultViewDistance = 3000.0f;
+
+// Keeps the Library's render switch on for one render (a modal box turns it
+// off) and puts it back afterwards.
+class RenderEnabledScope {
+public:
+    RenderEnabledScope() : m_before(Tandrel::Library::Instance().IsRenderEnabled())
+    {
+        Tandrel::Library::Instance().SetRenderEnabled(true);
+    }
+    ~RenderEnabledScope() { Tandrel::Library::Instance().SetRenderEnabled(m_before); }
+    RenderEnabledScope(const RenderEnabledScope&) = delete;
+    RenderEnabledScope& operator=(const RenderEnabledScope&) = delete;
+
+private:
+    bool m_before;
+};
+
+View3DWidget* MainView3DWidget()
+{
+    return g_pMainWindow ? g_pMainWindow->GetView3DWidget() : nullptr;
+}
+
+}  // namespace
+
+int CaptureThumbnail::MaxSide()
+{
+    GLint renderbuffer = 0;
+    GLint texture = 0;
+    GLint viewport[2] = {0, 0};
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    int side = kMaxSide;
+    for (GLint limit : {renderbuffer, texture, viewport[0], viewport[1]}) {
+        if (limit > 0)
+            side = std::min(side, static_cast<int>(limit));
+    }
+    return side;
+}
+
+bool CaptureThumbnail::IsSizeAllowed(const QSize& size, int maxSide)
+{
+    return size.width() >= 1 && size.height() >= 1 && size.width() <= maxSide && size.height() <= maxSide;
+}
+
+QSize CaptureThumbnail::FitAspect(const QSize& window, const QSize& asked)
+{
+    if (window.width() <= 0 || window.height() <= 0)
+        return asked;
+    QSize fitted = window.scaled(asked, Qt::KeepAspectRatio);
+    return fitted.expandedTo(QSize(1, 1));
+}
+
+QImage CaptureThumbnail::Render(View3DWidget* widget, const QSize& size, bool withAlpha)
+{
+    if (!widget || !widget->GetScene() || !widget->GetScene()->IsGLInitialized())
+        return {};
+    if (!widget->context())
+        return {};
+    widget->makeCurrent();
+    if (!IsSizeAllowed(size, MaxSide())) {
+        widget->doneCurrent();
+        return {};
+    }
+    QImage image;
+    {
+        QOpenGLFramebufferObjectFormat format;
+        format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
+        format.setInternalTextureFormat(GL_RGBA8);
+        QOpenGLFramebufferObject target(size, format);
+        if (target.isValid() && target.bind()) {
+            const RenderEnabledScope renderEnabled;
+            glViewport(0, 0, size.width(), size.height());
+            glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+            widget->GetScene()->Render(static_cast<float>(size.width()), static_cast<float>(size.height()));
+            glFinish();
+            target.release();
+            image = target.toImage(false);
+        }
+    }
+    widget->doneCurrent();
+    if (image.isNull())
+        return {};
+    return withAlpha ? image.convertToFormat(QImage::Format_ARGB32) : image.convertToFormat(QImage::Format_RGB32);
+}
+
+QPixmap CaptureThumbnail::Capture(const QSize& size, const Tandrel::ThumbnailView& view)
+{
+    View3DWidget* widget = MainView3DWidget();
+    if (!widget || !widget->GetScene())
+        return {};
+    Tandrel::Camera* camera = widget->GetScene()->GetCamera();
+    const bool moveCamera = camera && (view.camera == 0 || view.camera == 1);
+    Tandrel::mat4 before;
+    if (moveCamera) {
+        before = camera->GetLocalMatrix();
+        if (view.camera == 0)
+            camera->SetFrontView(kDefaultViewDistance);
+        else
+            camera->SetBackView(kDefaultViewDistance);
+    }
+    const QImage image = Render(widget, FitAspect(widget->size(), size), false);
+    if (moveCamera)
+        camera->SetLocalMatrix(before);
+    widget->update();
+    if (image.isNull())
+        return {};
+    return QPixmap::fromImage(image);
+}
+
+void CaptureThumbnail::Install()
+{
+    Tandrel::SetViewCaptureFunction(&CaptureThumbnail::Capture);
+}
+
+void CaptureThumbnail::Uninstall()
+{
+    Tandrel::SetViewCaptureFunction(nullptr);
+}
+
+bool CaptureThumbnail::SavePictures(View3DWidget* widget, const QString& path, const QSize& size, float angle,
+                                    bool eightDirections, const QString& baseName, int distanceOffset,
+                                    int heightOffset)
+{
+    Tandrel::Camera* camera = widget && widget->GetScene() ? widget->GetScene()->GetCamera() : nullptr;
+    if (!camera)
+        return false;
+    const int count = eightDirections ? 8 : 1;
+    float pictureAngle = eightDirections ? 0.0f : angle;
+    bool allWritten = true;
+    for (int i = 0; i < count; ++i) {
+        const QString fileName = eightDirections ? QStringLiteral("%1/%2_%3.png")
+                                                       .arg(path, baseName, QString::number(pictureAngle, 'g', 6))
+                                                 : path;
+        camera->SetPosition(Tandrel::vec3(0.0f, 920.0f - static_cast<float>(heightOffset),
+                                          3000.0f - static_cast<float>(distanceOffset)));
+        camera->SetOrientation(Tandrel::vec3(0.0f, 1.0f, 0.0f), 0.0f);
+        camera->RotateAround(pictureAngle * kPi / 180.0f, Tandrel::vec3(0.0f, 0.0f, 0.0f),
+                             Tandrel::vec3(0.0f, 1.0f, 0.0f));
+        const QImage image = Render(widget, size, true);
+        // Every picture counts: an old file of the same name is no success.
+        if (image.isNull() || !image.save(fileName))
+            allWritten = false;
+        if (eightDirections)
+            pictureAngle += 45.0f;
+    }
+    widget->update();
+    return allWritten;
+}

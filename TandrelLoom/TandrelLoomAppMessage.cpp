@@ -1,0 +1,168 @@
+// The command-line messages and the pictures of unattended runs: the main
+// window's side of AppMessageRunner and CaptureThumbnail.
+#include "TandrelLoom.h"
+
+#include "AppMessageRunner.h"
+#include "AppMessageStatusFile.h"
+#include "AppMessageUnattendedSink.h"
+#include "CaptureThumbnail.h"
+#include "QtView3D.h"
+#include "View3DWidget.h"
+
+#include "Common/MessageBox.h"
+#include "Common/PathUtility.h"
+#include "Common/ProductInfo.h"
+#include "GuiBase/View2DBase.h"
+#include "Ingredient/Library.h"
+#include "PatternEditor/PacxDocument.h"
+#include "PatternEditor/PatternEditor.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QSettings>
+
+namespace {
+
+constexpr int kAnswerCancel = 2;
+
+Tandrel::PatternEditor* EditorOf(Tandrel::MainFrameBase& frame)
+{
+    Tandrel::View2DBase* view = frame.GetView2D();
+    return view ? view->m_Editor : nullptr;
+}
+
+// Empties the program's temporary folder, keeping the folder.
+void EmptyTempFolder()
+{
+    QDir folder(Tandrel::GetTempFolderPath());
+    for (const QFileInfo& entry : folder.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        if (entry.isDir() && !entry.isSymLink())
+            QDir(entry.filePath()).removeRecursively();
+        else
+            QFile::remove(entry.filePath());
+    }
+}
+
+}  // namespace
+
+void TandrelLoom::AppMessage(const QString& message)
+{
+    auto* runner = findChild<AppMessageRunner*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!runner) {
+        AppMessageRunner::Hooks hooks;
+        // Until the new-garment command exists, a new garment is the
+        // question whether to keep the current one; the loads replace it.
+        hooks.newGarment = [this] { return AskToSaveGarment() != kAnswerCancel; };
+        hooks.loadGarment = [this](const QString& path) { return LoadGarment(path, false, false, false, false); };
+        hooks.importAmx = [this](const QString& path) { return ImportDXF(path, false, 100.0f, 5.0f, false, true); };
+        hooks.patternCount = [this] {
+            Tandrel::PatternEditor* editor = EditorOf(*this);
+            return editor ? static_cast<int>(editor->CollectPatterns().size()) : 0;
+        };
+        hooks.loadPacx = [this](const QString& path) {
+            Tandrel::View3DBase* scene = GetScene3D();
+            if (!scene || !scene->LoadClothFile(path, false, false))
+                return false;
+            SetCurrentFileName(Tandrel::Library::Instance()
+                                   .GetRecentFileInfo(Tandrel::Library::kRecentGarment)
+                                   .GetFileName());
+            return true;
+        };
+        hooks.updatePatternsFromFile = [this](const QString& path) {
+            Tandrel::PatternEditor* editor = EditorOf(*this);
+            if (!editor)
+                return false;
+            Tandrel::Library::Instance().Synchronize(true, true);
+            if (!editor->RefreshFromFile(path, QCoreApplication::applicationName()))
+                return false;
+            Tandrel::Library::Instance().Synchronize(true, true);
+            if (Tandrel::View2DBase* view = GetView2D())
+                view->RequestRedraw();
+            if (Tandrel::View3DBase* scene = GetScene3D())
+                scene->RequestRedraw();
+            return true;
+        };
+        hooks.writePacx = [this](const QString& path) {
+            Tandrel::PatternEditor* editor = EditorOf(*this);
+            if (!editor)
+                return false;
+            Tandrel::PacxDocument document(editor, GetPacxGids(), false);
+            return document.Write(path, GetPacxGids(), true);
+        };
+        hooks.currentGarmentPath = [] {
+            const QString path =
+                Tandrel::Library::Instance().GetRecentFileInfo(Tandrel::Library::kRecentGarment).GetFilePath();
+            return path == QLatin1String("NULL") ? QString() : path;
+        };
+        hooks.loadAvatar = [this](const QString& path) {
+            Tandrel::View3DBase* scene = GetScene3D();
+            return scene && scene->LoadAvatar(path, 1.0f, false, 0, 1, 2, false, false, false, false);
+        };
+        hooks.loadMorphTarget = [this](const QString& path, int frameCount) {
+            Tandrel::View3DBase* scene = GetScene3D();
+            if (!scene || !QFileInfo::exists(path))
+                return false;
+            scene->ImportMorphTarget(path, 1.0f, static_cast<uint32_t>(std::max(1, frameCount)), false, 0, 1, 2,
+                                     false, false, false);
+            return true;
+        };
+        hooks.hideAvatar = [this] {
+            if (QAction* action = FindAction(QStringLiteral("action_AvatarHide")))
+                action->setChecked(false);
+            if (m_pView3DWidget && m_pView3DWidget->GetScene())
+                m_pView3DWidget->GetScene()->OnAvatarHide();
+        };
+        hooks.saveImages = [this](const CommandLineRequest& request, const QString& baseName) {
+            return CaptureThumbnail::SavePictures(m_pView3DWidget, request.imagePath,
+                                                  QSize(request.imageWidth, request.imageHeight), request.imageAngle,
+                                                  request.eightDirections, baseName, request.cameraDistanceOffset,
+                                                  request.cameraHeightOffset);
+        };
+        hooks.deferImages = [this](const CommandLineRequest& request, const QString& baseName) {
+            if (Tandrel::View3DBase* scene = GetScene3D())
+                scene->RequestSaveImagesAtEnd(request.imagePath, request.imageWidth, request.imageHeight,
+                                              request.imageAngle, request.eightDirections, baseName,
+                                              request.cameraDistanceOffset, request.cameraHeightOffset);
+        };
+        hooks.isImageRequestPending = [this] {
+            Tandrel::View3DBase* scene = GetScene3D();
+            return scene && scene->IsSaveImagesPending();
+        };
+        hooks.cancelImageRequest = [this] {
+            if (Tandrel::View3DBase* scene = GetScene3D())
+                scene->ClearSaveImagesRequest();
+        };
+        hooks.quit = [](int exitCode) {
+            EmptyTempFolder();
+            QCoreApplication::exit(exitCode);
+        };
+        runner = new AppMessageRunner(*this, std::move(hooks), AppMessageUnattendedSink::IsUnattended(), this);
+    }
+    runner->Run(message);
+}
+
+void TandrelLoom::SaveImages(const QString& path, int width, int height, float angle, bool eightDirections,
+                             const QString& text, int cameraA, int cameraB)
+{
+    // The frame tick comes here with a request that waited for the
+    // animation's end; the runner polls for the status this writes.
+    const bool written = CaptureThumbnail::SavePictures(m_pView3DWidget, path, QSize(width, height), angle,
+                                                        eightDirections, text, cameraA, cameraB);
+    AppMessageStatusFile::Write(path, written);
+    MainFrameBase::SaveImages(path, width, height, angle, eightDirections, text, cameraA, cameraB);
+}
+
+void TandrelLoom::InitializeScene()
+{
+    const QSettings settings(Tandrel::ProductInfo::Instance().GetProductName(), QStringLiteral("Path"));
+    const QString project = settings.value(QStringLiteral("projectFilePath")).toString();
+    if (project.isEmpty())
+        Tandrel::ShowMessageBox(QStringLiteral("No Project file (.RAze) specified in Preference. Please specify "
+                                               "Project file path in the Preference menu."),
+                                Tandrel::kMessageInformation);
+    if (Tandrel::View3DBase* scene = GetScene3D())
+        scene->LoadStartupScene(project);
+    if (!m_commandLine.isEmpty())
+        AppMessage(m_commandLine);
+}
