@@ -28,25 +28,21 @@ std::string TextOf(int index)
     return text;
 }
 
-bool AppendText(DxfEntityStore& store, int index)
+// A line keeps its index in x1 and -index in y2, a text in its height and
+// its text.
+bool AppendRecord(DxfEntityStore& store, uint16_t kind, int index)
 {
     DxfStoredHeader header = {};
-    header.kind = kEntityText;
+    header.kind = kind;
     header.id = index;
     DxfStoredData data = ZeroData();
-    data.text.height = index;
-    CopyFixedText(data.text.text, TextOf(index).c_str());
-    return store.Append(header, data);
-}
-
-bool AppendLine(DxfEntityStore& store, int index)
-{
-    DxfStoredHeader header = {};
-    header.kind = kEntityLine;
-    header.id = index;
-    DxfStoredData data = ZeroData();
-    data.line.x1 = index;
-    data.line.y2 = -index;
+    if (kind == kEntityText) {
+        data.text.height = index;
+        CopyFixedText(data.text.text, TextOf(index).c_str());
+    } else {
+        data.line.x1 = index;
+        data.line.y2 = -index;
+    }
     return store.Append(header, data);
 }
 
@@ -71,7 +67,7 @@ TEST(DxfEntityStore, RecordsCrossingChunkBordersReadBackWhole)
         DxfEntityStore store(first);
         constexpr int kRecords = 3000;
         for (int i = 0; i < kRecords; ++i)
-            ASSERT_TRUE(i % 3 == 0 ? AppendLine(store, i) : AppendText(store, i));
+            ASSERT_TRUE(AppendRecord(store, i % 3 == 0 ? kEntityLine : kEntityText, i));
         EXPECT_EQ(store.GetCount(), kRecords);
         // Grown in whole steps, and only as far as needed.
         EXPECT_EQ((store.GetCapacity() - first) % DxfEntityStore::kGrowthBytes, 0u);
@@ -114,10 +110,10 @@ TEST(DxfEntityStore, GrowsWhenARecordWouldReachTheCapacity)
 {
     DxfEntityStore store(sizeof(DxfStoredHeader) + sizeof(DxfLine) + 1);
     const uint32_t initial = store.GetCapacity();
-    ASSERT_TRUE(AppendLine(store, 1));
+    ASSERT_TRUE(AppendRecord(store, kEntityLine, 1));
     EXPECT_EQ(store.GetCapacity(), initial);
     // The second record would run past the first chunk.
-    ASSERT_TRUE(AppendLine(store, 2));
+    ASSERT_TRUE(AppendRecord(store, kEntityLine, 2));
     EXPECT_EQ(store.GetCapacity(), initial + DxfEntityStore::kGrowthBytes);
     DxfStoredHeader header = {};
     DxfStoredData data = ZeroData();
@@ -129,7 +125,7 @@ TEST(DxfEntityStore, GrowsWhenARecordWouldReachTheCapacity)
 TEST(DxfEntityStore, RefusedKindLeavesTheStoreAsItWas)
 {
     DxfEntityStore store(16384);
-    ASSERT_TRUE(AppendLine(store, 1));
+    ASSERT_TRUE(AppendRecord(store, kEntityLine, 1));
     const uint32_t used = store.GetUsed();
     DxfStoredHeader header = {};
     header.kind = kEntityDimension;
