@@ -2,7 +2,10 @@
 // records: many blocks of polylines, points and texts, and an ENTITIES
 // section of many texts. Bytes per second and the peak resident size are
 // reported; time per megabyte should stay level across the sizes. Also the
-// duplicate removal on a 10,000-point outline.
+// duplicate removal on a 10,000-point outline, and the entity store on its
+// own: appending and walking 10 thousand to 1 million records should cost
+// the same per record.
+#include "Common/Dxf/DxfEntityStore.h"
 #include "Common/Dxf/DxfImporter.h"
 #include "Common/MessageSink.h"
 #include "PatternEditor/ImportedRun.h"
@@ -12,6 +15,7 @@
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <sys/resource.h>
 
@@ -115,6 +119,46 @@ void BM_DxfImport(benchmark::State& state)
                                                        benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_DxfImport)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Texts of a marker plan's length and lines, as an ENTITIES section holds
+// them; the records fill the chunks unevenly and cross their borders.
+void BM_DxfEntityStore(benchmark::State& state)
+{
+    using namespace DxfFile;
+    const auto records = static_cast<int>(state.range(0));
+    DxfStoredData text;
+    std::memset(&text, 0, sizeof text);
+    CopyFixedText(text.text.text, "Note 12345 of the marker plan");
+    DxfStoredData line;
+    std::memset(&line, 0, sizeof line);
+    line.line.x2 = 1.0;
+    uint32_t used = 0;
+    for (auto _ : state) {
+        DxfEntityStore store(65536);
+        DxfStoredHeader header = {};
+        for (int i = 0; i < records; ++i) {
+            header.kind = i % 4 == 0 ? kEntityLine : kEntityText;
+            header.id = i;
+            if (!store.Append(header, header.kind == kEntityLine ? line : text)) {
+                state.SkipWithError("store refused a record");
+                break;
+            }
+        }
+        DxfStoredData out;
+        int64_t sum = 0;
+        for (uint32_t offset = 0; offset < store.GetUsed();) {
+            offset = store.ReadAt(offset, header, out);
+            if (offset == 0)
+                break;
+            sum += header.id;
+        }
+        benchmark::DoNotOptimize(sum);
+        used = store.GetUsed();
+    }
+    state.SetItemsProcessed(state.iterations() * records);
+    state.counters["storeMB"] = static_cast<double>(used) / (1 << 20);
+}
+BENCHMARK(BM_DxfEntityStore)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_DxfRemoveDuplicatePoints(benchmark::State& state)
 {

@@ -21,6 +21,7 @@
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/PatternEditor.h"
 #include "PatternEditor/SeamLinePair.h"
+#include "Support/EditorGarment.h"
 #include "Support/PatternWindowDriver.h"
 
 #include <QAction>
@@ -293,48 +294,16 @@ public:
     int ticks = 0;
 
 private:
-    static void DropCounts(Element* element)
-    {
-        while (element->GetReferCount() > 0)
-            element->MinusRefer();
-    }
     // Takes what the test made out of the process-wide document: the
     // editor's records, the cloth, every pattern and seam, the sketches.
     void ReleaseDocument()
     {
         Library& library = Library::Instance();
         PatternEditor& editor = *Scene2D()->GetEditor();
-        editor.StartOverOperation();
-        int sync = -1;
-        int saved = -1;
-        editor.RemoveNonAvatarRecords(sync, saved);
+        ReleaseEditorRecords(editor);
         library.RemoveController(library.GetClothController());
         library.DeleteAllSketchEditors();
-        std::vector<ElementHandle> seams;
-        for (SeamLinePair* pair : editor.GetSeamLinePairs())
-            seams.emplace_back(pair);
-        std::vector<ElementHandle> patterns;
-        for (Pattern* pattern : editor.GetPatterns())
-            patterns.emplace_back(pattern);
-        editor.GetPatterns().clear();
-        editor.GetSeamLinePairs().clear();
-        editor.GetSubLayers().clear();
-        for (const ElementHandle& handle : seams) {
-            if (auto* pair = static_cast<SeamLinePair*>(handle.Get())) {
-                DropCounts(pair);
-                std::erase(library.GetSeamLinePairs(), pair);
-                delete pair;
-            }
-        }
-        for (const ElementHandle& handle : patterns) {
-            if (auto* pattern = static_cast<Pattern*>(handle.Get())) {
-                DropCounts(pattern);
-                editor.RemoveChild(pattern);
-                std::erase(library.GetPatterns(), pattern);
-                delete pattern;
-            }
-        }
-        library.UnselectAll();
+        DeleteEditorGarment(editor);
     }
 
     static void InitializeLibraryOnce()

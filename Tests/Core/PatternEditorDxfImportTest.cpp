@@ -5,16 +5,14 @@
 #include "Ingredient/Library.h"
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/UnReChangePatternAndSeamListAndFabric.h"
-#include "Shape2DTestSupport.h"
+#include "Support/EditorGarment.h"
 #include "Support/EzdxfFixtures.h"
-#include "Support/FabricTestScope.h"
 #include "Support/RecordingMessageSink.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -24,29 +22,8 @@ namespace {
 
 // A real editor under the document's root, with its own folder for files;
 // whatever the editor holds at the end is released with it.
-class DxfImportScope {
+class DxfImportScope : public Tandrel::Test::EditorImportScope<> {
 public:
-    DxfImportScope()
-    {
-        Library::Instance().CreateDefaultFabric();
-        Library::Instance().GetSceneRoot().AddChild(&editor);
-        Library::Instance().UnselectAll();
-    }
-    ~DxfImportScope()
-    {
-        for (Pattern* pattern : editor.GetPatterns()) {
-            if (std::find(editor.m_RetiredPatterns.begin(), editor.m_RetiredPatterns.end(), pattern) ==
-                editor.m_RetiredPatterns.end())
-                editor.m_RetiredPatterns.push_back(pattern);
-        }
-        editor.ClearAll();
-        Library::Instance().ReleaseDefaultFabric();
-        editor.GetChildren().clear();
-        Library::Instance().GetSceneRoot().RemoveChild(&editor);
-    }
-    DxfImportScope(const DxfImportScope&) = delete;
-    DxfImportScope& operator=(const DxfImportScope&) = delete;
-
     QString Write(const QString& name, std::string_view bytes)
     {
         const QString path = folder.filePath(name);
@@ -54,16 +31,6 @@ public:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes.data(), static_cast<qint64>(bytes.size()));
         return path;
-    }
-    // Squares in the editor as a garment load leaves them.
-    void AddSquares(int count)
-    {
-        for (int i = 0; i < count; ++i) {
-            auto* pattern = new Pattern(Tandrel::Test::Square(200.0f * static_cast<float>(i), 0, 100));
-            pattern->SetFabric(Library::Instance().GetFabric(0));
-            editor.GetPatterns().AddPattern(pattern, &editor);
-            editor.m_RetiredPatterns.push_back(pattern);
-        }
     }
     bool Import(const QString& path, bool append, float particleDistance = 0.0f)
     {
@@ -83,8 +50,6 @@ public:
     }
 
     QTemporaryDir folder;
-    Tandrel::Test::FabricTestScope fabrics;
-    PatternEditor editor;
 };
 
 const std::vector<QString> kEzdxfPieceNames{QStringLiteral("Front"), QStringLiteral("Back"),

@@ -7,7 +7,7 @@
 #include "PatternEditor/SeamLinePair.h"
 #include "PatternEditor/UnReChangePatternAndSeamListAndFabric.h"
 #include "Shape2DTestSupport.h"
-#include "Support/FabricTestScope.h"
+#include "Support/EditorGarment.h"
 #include "Support/RecordingMessageSink.h"
 
 #include <gtest/gtest.h>
@@ -51,49 +51,13 @@ protected:
 };
 
 // The editor under the document's root; its garment is released at the end.
-class ImportTestScope {
+class ImportTestScope : public Tandrel::Test::EditorImportScope<ImportTestEditor> {
 public:
-    ImportTestScope()
-    {
-        Library::Instance().CreateDefaultFabric();
-        Library::Instance().GetSceneRoot().AddChild(&editor);
-        Library::Instance().UnselectAll();
-    }
-    ~ImportTestScope()
-    {
-        for (Pattern* pattern : editor.GetPatterns()) {
-            if (std::find(editor.m_RetiredPatterns.begin(), editor.m_RetiredPatterns.end(), pattern) ==
-                editor.m_RetiredPatterns.end())
-                editor.m_RetiredPatterns.push_back(pattern);
-        }
-        editor.ClearAll();
-        // The fresh default fabric of the clearing goes with the test's fabrics.
-        Library::Instance().ReleaseDefaultFabric();
-        editor.GetChildren().clear();
-        Library::Instance().GetSceneRoot().RemoveChild(&editor);
-    }
-    ImportTestScope(const ImportTestScope&) = delete;
-    ImportTestScope& operator=(const ImportTestScope&) = delete;
-
-    // Squares in the editor as a garment load leaves them.
-    void AddSquares(int count)
-    {
-        for (int i = 0; i < count; ++i) {
-            auto* pattern = new Pattern(Tandrel::Test::Square(200.0f * static_cast<float>(i), 0, 100));
-            pattern->SetFabric(Library::Instance().GetFabric(0));
-            editor.GetPatterns().AddPattern(pattern, &editor);
-            // Kept by the editor, as after a replacing garment load.
-            editor.m_RetiredPatterns.push_back(pattern);
-        }
-    }
     bool Import(int32_t source, bool append)
     {
         return editor.LoadPatterns(nullptr, 223, append, QStringLiteral("pieces.amx"), 1.0f, 5.0f, false, source,
                                    true, false);
     }
-
-    Tandrel::Test::FabricTestScope fabrics;
-    ImportTestEditor editor;
 };
 
 // Answers the size choice with a size and a turn, or declines.

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Ingredient/ElementHandle.h"
 #include "Ingredient/Library.h"
 #include "ModelTestSupport.h"
 #include "PatternEditor/Pattern.h"
@@ -8,6 +7,7 @@
 #include "PatternEditor/SeamLinePair.h"
 #include "PatternEditor/UnReFunction.h"
 #include "Shape2DTestSupport.h"
+#include "Support/EditorGarment.h"
 #include "Support/PatternWindowDriver.h"
 
 #include <QString>
@@ -30,38 +30,9 @@ public:
     }
     ~PatternMouseGarment()
     {
-        Library& library = Library::Instance();
-        editor.StartOverOperation();
-        // The records go first, while everything they name still lives.
-        int sync = -1;
-        int saved = -1;
-        editor.RemoveNonAvatarRecords(sync, saved);
-        library.GetSceneRoot().RemoveChild(&editor);
-        std::vector<ElementHandle> seams;
-        for (SeamLinePair* pair : editor.GetSeamLinePairs())
-            seams.emplace_back(pair);
-        std::vector<ElementHandle> patterns;
-        for (Pattern* pattern : editor.GetPatterns())
-            patterns.emplace_back(pattern);
-        editor.GetPatterns().clear();
-        editor.GetSeamLinePairs().clear();
-        editor.GetSubLayers().clear();
-        for (const ElementHandle& handle : seams) {
-            if (auto* pair = static_cast<SeamLinePair*>(handle.Get())) {
-                DropCounts(pair);
-                std::erase(library.GetSeamLinePairs(), pair);
-                delete pair;
-            }
-        }
-        for (const ElementHandle& handle : patterns) {
-            if (auto* pattern = static_cast<Pattern*>(handle.Get())) {
-                DropCounts(pattern);
-                editor.RemoveChild(pattern);
-                std::erase(library.GetPatterns(), pattern);
-                delete pattern;
-            }
-        }
-        library.UnselectAll();
+        ReleaseEditorRecords(editor);
+        Library::Instance().GetSceneRoot().RemoveChild(&editor);
+        DeleteEditorGarment(editor);
     }
     PatternMouseGarment(const PatternMouseGarment&) = delete;
     PatternMouseGarment& operator=(const PatternMouseGarment&) = delete;
@@ -105,13 +76,6 @@ public:
     AssertionRecorder messages;
     PatternEditor editor;
     PatternWindowDriver driver{editor};
-
-private:
-    static void DropCounts(Element* element)
-    {
-        while (element->GetReferCount() > 0)
-            element->MinusRefer();
-    }
 };
 
 }  // namespace Tandrel::Test

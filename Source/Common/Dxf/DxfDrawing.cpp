@@ -5,7 +5,7 @@
 
 #include <QCoreApplication>
 #include <QString>
-#include <cstddef>
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
@@ -17,88 +17,27 @@ namespace {
 // One per process: the numbers go on from one import to the next.
 uint32_t g_renameCounter = 0;
 
-std::size_t DataLength(uint16_t kind, const DxfStoredData& data)
-{
-    switch (kind) {
-    case kEntityLine: return sizeof(DxfLine);
-    case kEntityPoint: return sizeof(DxfPoint);
-    case kEntityCircle: return sizeof(DxfCircle);
-    case kEntityEllipse: return sizeof(DxfEllipse);
-    case kEntityArc: return sizeof(DxfArc);
-    case kEntitySolid: return sizeof(DxfSolid);
-    case kEntityInsert: return sizeof(DxfStoredInsert);
-    case kEntityPolyline: return sizeof(DxfPolyline);
-    case kEntityText:
-        return offsetof(DxfStoredText, text) + ::strnlen(data.text.text, kValueSize - 1) + 1;
-    default: return 0;
-    }
-}
-
 bool SameName(const char* a, const char* b)
 {
     return std::strcmp(a, b) == 0;
 }
 
+template <typename Entry>
+bool HasId(const std::vector<Entry>& table, int32_t id)
+{
+    return std::any_of(table.begin(), table.end(), [id](const Entry& entry) { return entry.id == id; });
+}
+
+// The id of the entry with that name, 0 when none; no cursor moves.
+template <typename Entry>
+int32_t IdByName(const std::vector<Entry>& table, const char* name)
+{
+    const auto found = std::find_if(table.begin(), table.end(),
+                                    [name](const Entry& entry) { return SameName(entry.name, name); });
+    return found == table.end() ? 0 : found->id;
+}
+
 }  // namespace
-
-// ---- Entity store -------------------------------------------------------------------
-
-DxfEntityStore::DxfEntityStore(std::size_t reserveBytes)
-{
-    m_bytes.reserve(reserveBytes);
-}
-
-bool DxfEntityStore::Append(DxfStoredHeader header, const DxfStoredData& data)
-{
-    const std::size_t dataLength = DataLength(header.kind, data);
-    if (dataLength == 0)
-        return false;
-    const std::size_t used = m_bytes.size();
-    const std::size_t end = used + sizeof header + dataLength;
-    if (end > UINT32_MAX)
-        return false;
-    DxfStoredData copy;
-    std::memcpy(&copy, &data, dataLength);
-    try {
-        if (header.kind == kEntityPolyline) {
-            const DxfPolyline& polyline = data.polyline;
-            const std::size_t count = polyline.count > 0 && polyline.vertices != nullptr ? polyline.count : 0;
-            std::vector<DxfVertex>& vertices =
-                m_vertexArrays.emplace_back(polyline.vertices, polyline.vertices + count);
-            copy.polyline.vertices = vertices.data();
-            copy.polyline.count = static_cast<int32_t>(count);
-        }
-        m_bytes.resize(end);
-    } catch (const std::bad_alloc&) {
-        if (header.kind == kEntityPolyline && !m_vertexArrays.empty() &&
-            m_vertexArrays.back().data() == copy.polyline.vertices)
-            m_vertexArrays.pop_back();
-        return false;
-    }
-    header.previousOffset = m_lastOffset;
-    header.endOffset = static_cast<uint32_t>(end);
-    std::memcpy(m_bytes.data() + used, &header, sizeof header);
-    std::memcpy(m_bytes.data() + used + sizeof header, &copy, dataLength);
-    m_lastOffset = static_cast<uint32_t>(used);
-    ++m_count;
-    return true;
-}
-
-uint32_t DxfEntityStore::ReadAt(uint32_t offset, DxfStoredHeader& header, DxfStoredData& data) const
-{
-    if (static_cast<std::size_t>(offset) + sizeof header > m_bytes.size())
-        return 0;
-    std::memcpy(&header, m_bytes.data() + offset, sizeof header);
-    const std::size_t start = offset + sizeof header;
-    const std::size_t end = header.endOffset;
-    if (end < start || end > m_bytes.size() || end - start > sizeof data)
-        return 0;
-    std::memset(&data, 0, sizeof data);
-    std::memcpy(&data, m_bytes.data() + start, end - start);
-    return header.endOffset;
-}
-
-// ---- Drawing ------------------------------------------------------------------------
 
 DxfDrawing::DxfDrawing() : m_topStore(kTopStoreBytes)
 {
@@ -184,10 +123,7 @@ int32_t DxfDrawing::FindTableEntry(uint32_t mode, DxfDimStyle& entry)
 
 int32_t DxfDrawing::AddTableEntry(const DxfLayer& entry)
 {
-    DxfLineType lineType = {};
-    lineType.id = entry.lineTypeId;
-    uint32_t cursor = 0;
-    if (FindIn(m_lineTypes, cursor, kAccessById, lineType) == 0)
+    if (!HasId(m_lineTypes, entry.lineTypeId))
         return 0;
     m_lastLayerName[0] = '\0';  // the cached lookup may now answer differently
     return AddTo(m_layers, kLayerCapacity, entry);
@@ -205,10 +141,7 @@ int32_t DxfDrawing::AddTableEntry(const DxfTextStyle& entry)
 
 int32_t DxfDrawing::AddTableEntry(const DxfDimStyle& entry)
 {
-    DxfTextStyle style = {};
-    style.id = entry.textStyleId;
-    uint32_t cursor = 0;
-    if (FindIn(m_textStyles, cursor, kAccessById, style) == 0)
+    if (!HasId(m_textStyles, entry.textStyleId))
         return 0;
     return AddTo(m_dimStyles, kDimStyleCapacity, entry);
 }
@@ -319,7 +252,7 @@ int32_t DxfDrawing::GetEntity(const char* blockName, DxfStoredHeader& header, Dx
             const uint32_t end = store->ReadAt(offset, header, data);
             if (end == 0)
                 break;
-            store->m_cursor = end;
+            store->SetCursor(end);
             if (header.id == wanted) {
                 if (recordOffset != nullptr)
                     *recordOffset = offset;
@@ -327,7 +260,7 @@ int32_t DxfDrawing::GetEntity(const char* blockName, DxfStoredHeader& header, Dx
             }
             offset = end;
         }
-        store->m_cursor = store->GetUsed();
+        store->SetCursor(store->GetUsed());
         return 0;
     }
     if ((mode & kAccessFirst) != 0) {
@@ -337,16 +270,16 @@ int32_t DxfDrawing::GetEntity(const char* blockName, DxfStoredHeader& header, Dx
     } else if ((mode & kAccessPrevious) != 0) {
         return 0;
     } else if ((mode & kAccessNext) != 0) {
-        if (store->m_cursor >= store->GetUsed())
+        if (store->GetCursor() >= store->GetUsed())
             return 0;
-        offset = store->m_cursor;
+        offset = store->GetCursor();
     } else {
         return 0;
     }
     const uint32_t end = store->ReadAt(offset, header, data);
     if (end == 0)
         return 0;
-    store->m_cursor = (mode & kAccessFirst) == 0 && (mode & kAccessLast) != 0 ? store->GetUsed() : end;
+    store->SetCursor((mode & kAccessFirst) == 0 && (mode & kAccessLast) != 0 ? store->GetUsed() : end);
     if (recordOffset != nullptr)
         *recordOffset = offset;
     return header.id;
@@ -358,10 +291,7 @@ int32_t DxfDrawing::FindLayerId(const char* name)
         return 0;
     if (m_lastLayerName[0] != '\0' && SameName(m_lastLayerName, name))
         return m_lastLayerId;
-    DxfLayer layer = {};
-    CopyFixedText(layer.name, name);
-    uint32_t cursor = 0;
-    m_lastLayerId = FindIn(m_layers, cursor, kAccessByName, layer);
+    m_lastLayerId = IdByName(m_layers, name);
     CopyFixedText(m_lastLayerName, name);
     return m_lastLayerId;
 }
@@ -379,12 +309,8 @@ void DxfDrawing::ReadEntities(DxfReader& reader, int32_t blockId)
         std::memcpy(header.reserved, parsed.reserved, sizeof header.reserved);
         header.reserved16 = parsed.reserved16;
         header.layerId = FindLayerId(parsed.layerName);
-        if (parsed.lineTypeName[0] != '\0') {
-            DxfLineType lineType = {};
-            CopyFixedText(lineType.name, parsed.lineTypeName);
-            uint32_t cursor = 0;
-            header.lineTypeId = FindIn(m_lineTypes, cursor, kAccessByName, lineType);
-        }
+        if (parsed.lineTypeName[0] != '\0')
+            header.lineTypeId = IdByName(m_lineTypes, parsed.lineTypeName);
         DxfStoredData stored;
         std::memset(&stored, 0, sizeof stored);
         switch (parsed.kind) {
@@ -407,12 +333,8 @@ void DxfDrawing::ReadEntities(DxfReader& reader, int32_t blockId)
             out.alignX = text.alignX;
             out.alignY = text.alignY;
             out.alignZ = text.alignZ;
-            if (text.styleName[0] != '\0') {
-                DxfTextStyle style = {};
-                CopyFixedText(style.name, text.styleName);
-                uint32_t cursor = 0;
-                out.styleId = FindIn(m_textStyles, cursor, kAccessByName, style);
-            }
+            if (text.styleName[0] != '\0')
+                out.styleId = IdByName(m_textStyles, text.styleName);
             CopyFixedText(out.text, text.text);
             break;
         }
@@ -449,10 +371,7 @@ void DxfDrawing::LoadTables(DxfReader& reader)
                 CopyFixedText(layer.name, entry.layer.name);
                 layer.flags = static_cast<uint8_t>(entry.layer.flags);
                 layer.colour = static_cast<int16_t>(entry.layer.colour);
-                DxfLineType lineType = {};
-                CopyFixedText(lineType.name, entry.layer.lineTypeName);
-                uint32_t cursor = 0;
-                layer.lineTypeId = FindIn(m_lineTypes, cursor, kAccessByName, lineType);
+                layer.lineTypeId = IdByName(m_lineTypes, entry.layer.lineTypeName);
                 AddTableEntry(layer);
                 break;
             }
@@ -497,10 +416,7 @@ void DxfDrawing::LoadTables(DxfReader& reader)
                 style.textGap = source.textGap;
                 style.textHeight = source.textHeight;
                 style.textPlacement = static_cast<uint8_t>(source.textPlacement);
-                DxfTextStyle textStyle = {};
-                CopyFixedText(textStyle.name, source.textStyleName);
-                uint32_t cursor = 0;
-                style.textStyleId = FindIn(m_textStyles, cursor, kAccessByName, textStyle);
+                style.textStyleId = IdByName(m_textStyles, source.textStyleName);
                 AddTableEntry(style);
                 break;
             }

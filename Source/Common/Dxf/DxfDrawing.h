@@ -1,39 +1,15 @@
 #pragma once
 
+#include "Common/Dxf/DxfEntityStore.h"
 #include "Common/Dxf/DxfFileRecords.h"
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <vector>
 
 namespace Tandrel::DxfFile {
 
 class DxfReader;
-
-// The records of one entity store, back to back: each a DxfStoredHeader
-// followed by its kind's data. A text keeps only as much of its text field
-// as it uses; a polyline's vertices are a copy the store owns.
-class DxfEntityStore {
-public:
-    explicit DxfEntityStore(std::size_t reserveBytes);
-
-    bool IsEmpty() const { return m_bytes.empty(); }
-    int32_t GetCount() const { return m_count; }
-    // False (nothing kept) when memory runs out.
-    bool Append(DxfStoredHeader header, const DxfStoredData& data);
-    // Copies the record at offset out; its end offset, 0 past the end.
-    uint32_t ReadAt(uint32_t offset, DxfStoredHeader& header, DxfStoredData& data) const;
-    uint32_t GetUsed() const { return static_cast<uint32_t>(m_bytes.size()); }
-    uint32_t GetLastOffset() const { return m_lastOffset; }
-    uint32_t m_cursor = 0;
-
-private:
-    std::vector<unsigned char> m_bytes;
-    std::deque<std::vector<DxfVertex>> m_vertexArrays;
-    uint32_t m_lastOffset = 0;
-    int32_t m_count = 0;
-};
 
 // The in-memory form of one DXF file: four symbol tables, up to 256 blocks and
 // the entity stores (one for the ENTITIES section, one per block). Items get

@@ -163,19 +163,26 @@ struct DxfDimension {
     char text[kDimensionTextSize];
 };
 
-// What the reader fills for one entity; the header's kind tells the member.
-union DxfEntityData {
+// The data of one entity; the header's kind tells the member. The reader
+// and the drawing differ only in how a text and an insert name their style
+// and block (by name as read, by id once stored); a store never keeps a
+// dimension.
+template <typename Text, typename Insert>
+union DxfEntityRecord {
     DxfLine line;
     DxfPoint point;
     DxfCircle circle;
     DxfEllipse ellipse;
-    DxfText text;
+    Text text;
     DxfArc arc;
     DxfSolid solid;
-    DxfInsert insert;
+    Insert insert;
     DxfPolyline polyline;
     DxfDimension dimension;
 };
+
+// What the reader fills for one entity.
+using DxfEntityData = DxfEntityRecord<DxfText, DxfInsert>;
 
 struct DxfLayerEntry {
     char name[kNameSize];
@@ -331,16 +338,8 @@ struct DxfStoredInsert {
     int32_t blockId;
 };
 
-union DxfStoredData {
-    DxfLine line;
-    DxfPoint point;
-    DxfCircle circle;
-    DxfEllipse ellipse;
-    DxfStoredText text;
-    DxfArc arc;
-    DxfSolid solid;
-    DxfStoredInsert insert;
-    DxfPolyline polyline;
-};
+// A record as a store holds it; the largest is the text.
+using DxfStoredData = DxfEntityRecord<DxfStoredText, DxfStoredInsert>;
+static_assert(sizeof(DxfStoredData) == sizeof(DxfStoredText));
 
 }  // namespace Tandrel::DxfFile

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <type_traits>
 
 namespace Tandrel::DxfFile {
 
@@ -31,6 +32,229 @@ int32_t SignedByte(const char* text)
 {
     return static_cast<int8_t>(static_cast<uint8_t>(ParseDxfInteger(text)));
 }
+
+template <typename Kind>
+struct KindName {
+    const char* name;
+    Kind kind;
+};
+
+constexpr KindName<DxfSection> kSectionNames[] = {
+    {"HEADER", kSectionHeader},
+    {"TABLES", kSectionTables},
+    {"BLOCKS", kSectionBlocks},
+    {"ENTITIES", kSectionEntities},
+};
+
+constexpr KindName<DxfTableKind> kTableNames[] = {
+    {"LAYER", kTableLayer},
+    {"LTYPE", kTableLineType},
+    {"STYLE", kTableStyle},
+    {"DIMSTYLE", kTableDimStyle},
+};
+
+template <typename Kind, std::size_t N>
+Kind KindByName(const KindName<Kind> (&names)[N], const char* name, Kind other)
+{
+    for (const KindName<Kind>& entry : names) {
+        if (std::strcmp(entry.name, name) == 0)
+            return entry.kind;
+    }
+    return other;
+}
+
+// Null for a kind without a name.
+template <typename Kind, std::size_t N>
+const char* NameOfKind(const KindName<Kind> (&names)[N], Kind kind)
+{
+    for (const KindName<Kind>& entry : names) {
+        if (entry.kind == kind)
+            return entry.name;
+    }
+    return nullptr;
+}
+
+// One group of a record: its code and how its value lands in the record.
+template <typename Record>
+struct GroupField {
+    int32_t code;
+    void (*set)(Record& record, const char* value);
+};
+
+// Sets a field from a value by the field's type: reals and texts as they
+// stand, 16-bit numbers held to their range, single bytes cut.
+template <auto Member, typename Record>
+void SetField(Record& record, const char* value)
+{
+    auto& field = record.*Member;
+    using Field = std::remove_reference_t<decltype(field)>;
+    if constexpr (std::is_same_v<Field, double>)
+        field = ParseDxfReal(value);
+    else if constexpr (std::is_array_v<Field>)
+        CopyFixedText(field, value);
+    else if constexpr (std::is_same_v<Field, int16_t>)
+        field = ToInt16(ParseDxfInteger(value));
+    else
+        field = static_cast<Field>(ParseDxfInteger(value));
+}
+
+// Group 70 of table entries.
+template <auto Member, typename Record>
+void SetSignedByte(Record& record, const char* value)
+{
+    record.*Member = SignedByte(value);
+}
+
+// Applies the group when the record has a field for its code.
+template <typename Record, std::size_t N>
+bool ApplyGroup(Record& record, const GroupField<Record> (&fields)[N], int32_t code, const char* value)
+{
+    for (const GroupField<Record>& field : fields) {
+        if (field.code == code) {
+            field.set(record, value);
+            return true;
+        }
+    }
+    return false;
+}
+
+constexpr GroupField<DxfEntityHeader> kHeaderGroups[] = {
+    {8, SetField<&DxfEntityHeader::layerName>},      {6, SetField<&DxfEntityHeader::lineTypeName>},
+    {62, SetField<&DxfEntityHeader::colour>},        {39, SetField<&DxfEntityHeader::thickness>},
+    {48, SetField<&DxfEntityHeader::lineTypeScale>},
+};
+
+constexpr GroupField<DxfLine> kLineGroups[] = {
+    {10, SetField<&DxfLine::x1>}, {20, SetField<&DxfLine::y1>}, {30, SetField<&DxfLine::z1>},
+    {11, SetField<&DxfLine::x2>}, {21, SetField<&DxfLine::y2>}, {31, SetField<&DxfLine::z2>},
+};
+
+constexpr GroupField<DxfPoint> kPointGroups[] = {
+    {10, SetField<&DxfPoint::x>}, {20, SetField<&DxfPoint::y>},
+    {30, SetField<&DxfPoint::z>}, {50, SetField<&DxfPoint::angle>},
+};
+
+constexpr GroupField<DxfCircle> kCircleGroups[] = {
+    {10, SetField<&DxfCircle::x>}, {20, SetField<&DxfCircle::y>},
+    {30, SetField<&DxfCircle::z>}, {40, SetField<&DxfCircle::radius>},
+};
+
+constexpr GroupField<DxfEllipse> kEllipseGroups[] = {
+    {10, SetField<&DxfEllipse::x>},      {20, SetField<&DxfEllipse::y>},
+    {30, SetField<&DxfEllipse::z>},      {11, SetField<&DxfEllipse::majorX>},
+    {21, SetField<&DxfEllipse::majorY>}, {31, SetField<&DxfEllipse::majorZ>},
+    {40, SetField<&DxfEllipse::ratio>},  {41, SetField<&DxfEllipse::startParameter>},
+    {42, SetField<&DxfEllipse::endParameter>},
+};
+
+// Groups 72 and 73 fill the low and the high byte of the justification.
+template <int Shift>
+void SetJustificationByte(DxfText& text, const char* value)
+{
+    const int keep = Shift == 0 ? 0xff00 : 0x00ff;
+    text.justification =
+        static_cast<int16_t>((text.justification & keep) | (static_cast<uint8_t>(SignedByte(value)) << Shift));
+}
+
+constexpr GroupField<DxfText> kTextGroups[] = {
+    {10, SetField<&DxfText::x>},          {20, SetField<&DxfText::y>},
+    {30, SetField<&DxfText::z>},          {40, SetField<&DxfText::height>},
+    {50, SetField<&DxfText::rotation>},   {41, SetField<&DxfText::widthFactor>},
+    {72, SetJustificationByte<0>},        {73, SetJustificationByte<8>},
+    {11, SetField<&DxfText::alignX>},     {21, SetField<&DxfText::alignY>},
+    {31, SetField<&DxfText::alignZ>},     {7, SetField<&DxfText::styleName>},
+    {1, SetField<&DxfText::text>},
+};
+
+constexpr GroupField<DxfArc> kArcGroups[] = {
+    {10, SetField<&DxfArc::x>},      {20, SetField<&DxfArc::y>},          {30, SetField<&DxfArc::z>},
+    {40, SetField<&DxfArc::radius>}, {50, SetField<&DxfArc::startAngle>}, {51, SetField<&DxfArc::endAngle>},
+};
+
+constexpr GroupField<DxfInsert> kInsertGroups[] = {
+    {10, SetField<&DxfInsert::x>},        {20, SetField<&DxfInsert::y>},
+    {30, SetField<&DxfInsert::z>},        {41, SetField<&DxfInsert::scaleX>},
+    {42, SetField<&DxfInsert::scaleY>},   {43, SetField<&DxfInsert::scaleZ>},
+    {50, SetField<&DxfInsert::rotation>}, {2, SetField<&DxfInsert::blockName>},
+};
+
+constexpr GroupField<DxfDimension> kDimensionGroups[] = {
+    {13, SetField<&DxfDimension::x2>},        {23, SetField<&DxfDimension::y2>},
+    {33, SetField<&DxfDimension::z2>},        {14, SetField<&DxfDimension::x3>},
+    {24, SetField<&DxfDimension::y3>},        {34, SetField<&DxfDimension::z3>},
+    {53, SetField<&DxfDimension::angle>},     {10, SetField<&DxfDimension::x>},
+    {20, SetField<&DxfDimension::y>},         {30, SetField<&DxfDimension::z>},
+    {2, SetField<&DxfDimension::blockName>},  {3, SetField<&DxfDimension::styleName>},
+    {1, SetField<&DxfDimension::text>},
+};
+
+// A SOLID's corners are groups 10-13 (x), 20-23 (y) and 30-33 (z).
+void SetSolidCorner(DxfSolid& solid, int32_t code, const char* value)
+{
+    if (code >= 10 && code <= 33 && code % 10 <= 3)
+        solid.corners[code % 10][code / 10 - 1] = ParseDxfReal(value);
+}
+
+constexpr GroupField<DxfLayerEntry> kLayerGroups[] = {
+    {2, SetField<&DxfLayerEntry::name>},
+    {70, SetSignedByte<&DxfLayerEntry::flags>},
+    {62, SetField<&DxfLayerEntry::colour>},
+    {6, SetField<&DxfLayerEntry::lineTypeName>},
+};
+
+constexpr GroupField<DxfLineTypeEntry> kLineTypeGroups[] = {
+    {2, SetField<&DxfLineTypeEntry::name>},
+    {70, SetSignedByte<&DxfLineTypeEntry::flags>},
+    {3, SetField<&DxfLineTypeEntry::description>},
+    {73, SetField<&DxfLineTypeEntry::dashCount>},
+    {40, SetField<&DxfLineTypeEntry::patternLength>},
+};
+
+constexpr GroupField<DxfTextStyleEntry> kTextStyleGroups[] = {
+    {2, SetField<&DxfTextStyleEntry::name>},
+    {3, SetField<&DxfTextStyleEntry::fontFile>},
+    {70, SetSignedByte<&DxfTextStyleEntry::flags>},
+    {71, SetField<&DxfTextStyleEntry::generationFlags>},
+    {40, SetField<&DxfTextStyleEntry::fixedHeight>},
+    {41, SetField<&DxfTextStyleEntry::widthFactor>},
+    {42, SetField<&DxfTextStyleEntry::lastHeight>},
+    {50, SetField<&DxfTextStyleEntry::obliqueAngle>},
+};
+
+constexpr GroupField<DxfDimStyleEntry> kDimStyleGroups[] = {
+    {2, SetField<&DxfDimStyleEntry::name>},
+    {70, SetSignedByte<&DxfDimStyleEntry::flags>},
+    {176, SetField<&DxfDimStyleEntry::dimensionLineColour>},
+    {46, SetField<&DxfDimStyleEntry::dimensionLineExtension>},
+    {177, SetField<&DxfDimStyleEntry::extensionLineColour>},
+    {44, SetField<&DxfDimStyleEntry::extensionLineExtension>},
+    {42, SetField<&DxfDimStyleEntry::extensionLineOffset>},
+    {6, SetField<&DxfDimStyleEntry::arrowBlock1>},
+    {7, SetField<&DxfDimStyleEntry::arrowBlock2>},
+    {41, SetField<&DxfDimStyleEntry::arrowSize>},
+    {340, SetField<&DxfDimStyleEntry::textStyleHandle>},
+    {178, SetField<&DxfDimStyleEntry::textColour>},
+    {140, SetField<&DxfDimStyleEntry::textHeight>},
+    {77, SetField<&DxfDimStyleEntry::textPlacement>},
+    {147, SetField<&DxfDimStyleEntry::textGap>},
+};
+
+constexpr GroupField<DxfBlockHeader> kBlockGroups[] = {
+    {2, SetField<&DxfBlockHeader::name>},      {3, SetField<&DxfBlockHeader::name>},
+    {8, SetField<&DxfBlockHeader::layerName>}, {70, SetField<&DxfBlockHeader::flags>},
+    {10, SetField<&DxfBlockHeader::x>},        {20, SetField<&DxfBlockHeader::y>},
+    {30, SetField<&DxfBlockHeader::z>},
+};
+
+constexpr GroupField<DxfPolyline> kPolylineGroups[] = {
+    {70, SetField<&DxfPolyline::flags>},
+    {250, SetField<&DxfPolyline::extraCode>},
+};
+
+constexpr GroupField<DxfVertex> kVertexGroups[] = {
+    {10, SetField<&DxfVertex::x>}, {20, SetField<&DxfVertex::y>},
+    {30, SetField<&DxfVertex::z>}, {42, SetField<&DxfVertex::bulge>},
+};
 
 }  // namespace
 
@@ -163,22 +387,28 @@ void DxfReader::ReadLine(char* buffer, std::size_t size)
         buffer[length] = '\0';
 }
 
-bool DxfReader::ReadGroup(int32_t& code, char* value, std::size_t valueSize)
+bool DxfReader::ReadCodeLine(int32_t& code)
 {
     char codeLine[kCodeSize] = {};
     ReadLine(codeLine, sizeof codeLine);
     if (codeLine[0] == '\0')
         return false;
     code = ParseDxfInteger(codeLine);
+    return true;
+}
+
+bool DxfReader::ReadGroup(int32_t& code, char* value, std::size_t valueSize)
+{
+    if (!ReadCodeLine(code))
+        return false;
     ReadLine(value, valueSize);
     return true;
 }
 
 bool DxfReader::ReadGroupInto(int32_t& code, char* value, std::size_t valueSize)
 {
-    char codeLine[kCodeSize] = {};
-    ReadLine(codeLine, sizeof codeLine);
-    code = ParseDxfInteger(codeLine);
+    if (!ReadCodeLine(code))
+        code = 0;
     ReadLine(value, valueSize);
     return true;
 }
@@ -214,16 +444,7 @@ DxfSection DxfReader::NextSection()
     int32_t code = 0;
     char name[kCodeSize] = {};
     ReadGroupInto(code, name, sizeof name);
-    if (std::strcmp(name, "HEADER") == 0)
-        m_section = kSectionHeader;
-    else if (std::strcmp(name, "TABLES") == 0)
-        m_section = kSectionTables;
-    else if (std::strcmp(name, "BLOCKS") == 0)
-        m_section = kSectionBlocks;
-    else if (std::strcmp(name, "ENTITIES") == 0)
-        m_section = kSectionEntities;
-    else
-        m_section = kSectionOther;
+    m_section = KindByName(kSectionNames, name, kSectionOther);
     return m_section;
 }
 
@@ -234,16 +455,7 @@ DxfTableKind DxfReader::NextTable()
     int32_t code = 0;
     std::array<char, kValueSize> name = {};
     ReadGroupInto(code, name.data(), name.size());
-    if (std::strcmp(name.data(), "LAYER") == 0)
-        m_table = kTableLayer;
-    else if (std::strcmp(name.data(), "LTYPE") == 0)
-        m_table = kTableLineType;
-    else if (std::strcmp(name.data(), "STYLE") == 0)
-        m_table = kTableStyle;
-    else if (std::strcmp(name.data(), "DIMSTYLE") == 0)
-        m_table = kTableDimStyle;
-    else
-        m_table = kTableOther;
+    m_table = KindByName(kTableNames, name.data(), kTableOther);
     return m_table;
 }
 
@@ -271,11 +483,7 @@ DxfTableKind DxfReader::ReadTableEntry(DxfTableEntry& entry)
         return kTableNone;
     }
     const DxfTableKind kind = m_table;
-    const char* tableName = kind == kTableLayer       ? "LAYER"
-                            : kind == kTableLineType  ? "LTYPE"
-                            : kind == kTableStyle     ? "STYLE"
-                            : kind == kTableDimStyle  ? "DIMSTYLE"
-                                                      : nullptr;
+    const char* tableName = NameOfKind(kTableNames, kind);
     if (tableName == nullptr || !FindGroup(0, tableName))
         return kTableNone;
 
@@ -288,64 +496,17 @@ DxfTableKind DxfReader::ReadTableEntry(DxfTableEntry& entry)
             break;
         }
         const char* value = m_value.data();
+        if (kind == kTableLineType && m_code == 49) {
+            // Dash lengths past the record's room are passed over.
+            if (dashes < kDashCount)
+                entry.lineType.dashLengths[dashes++] = ParseDxfReal(value);
+            continue;
+        }
         switch (kind) {
-        case kTableLayer:
-            switch (m_code) {
-            case 2: CopyFixedText(entry.layer.name, value); break;
-            case 70: entry.layer.flags = SignedByte(value); break;
-            case 62: entry.layer.colour = ParseDxfInteger(value); break;
-            case 6: CopyFixedText(entry.layer.lineTypeName, value); break;
-            default: break;
-            }
-            break;
-        case kTableLineType:
-            switch (m_code) {
-            case 2: CopyFixedText(entry.lineType.name, value); break;
-            case 70: entry.lineType.flags = SignedByte(value); break;
-            case 3: CopyFixedText(entry.lineType.description, value); break;
-            case 73: entry.lineType.dashCount = ParseDxfInteger(value); break;
-            case 40: entry.lineType.patternLength = ParseDxfReal(value); break;
-            case 49:
-                // Dash lengths past the record's room are passed over.
-                if (dashes < kDashCount)
-                    entry.lineType.dashLengths[dashes++] = ParseDxfReal(value);
-                break;
-            default: break;
-            }
-            break;
-        case kTableStyle:
-            switch (m_code) {
-            case 2: CopyFixedText(entry.style.name, value); break;
-            case 3: CopyFixedText(entry.style.fontFile, value); break;
-            case 70: entry.style.flags = SignedByte(value); break;
-            case 71: entry.style.generationFlags = ParseDxfInteger(value); break;
-            case 40: entry.style.fixedHeight = ParseDxfReal(value); break;
-            case 41: entry.style.widthFactor = ParseDxfReal(value); break;
-            case 42: entry.style.lastHeight = ParseDxfReal(value); break;
-            case 50: entry.style.obliqueAngle = ParseDxfReal(value); break;
-            default: break;
-            }
-            break;
-        default:  // dimension style
-            switch (m_code) {
-            case 2: CopyFixedText(entry.dimStyle.name, value); break;
-            case 70: entry.dimStyle.flags = SignedByte(value); break;
-            case 176: entry.dimStyle.dimensionLineColour = ParseDxfInteger(value); break;
-            case 46: entry.dimStyle.dimensionLineExtension = ParseDxfReal(value); break;
-            case 177: entry.dimStyle.extensionLineColour = ParseDxfInteger(value); break;
-            case 44: entry.dimStyle.extensionLineExtension = ParseDxfReal(value); break;
-            case 42: entry.dimStyle.extensionLineOffset = ParseDxfReal(value); break;
-            case 6: CopyFixedText(entry.dimStyle.arrowBlock1, value); break;
-            case 7: CopyFixedText(entry.dimStyle.arrowBlock2, value); break;
-            case 41: entry.dimStyle.arrowSize = ParseDxfReal(value); break;
-            case 340: entry.dimStyle.textStyleHandle = ParseDxfInteger(value); break;
-            case 178: entry.dimStyle.textColour = ParseDxfInteger(value); break;
-            case 140: entry.dimStyle.textHeight = ParseDxfReal(value); break;
-            case 77: entry.dimStyle.textPlacement = ParseDxfInteger(value); break;
-            case 147: entry.dimStyle.textGap = ParseDxfReal(value); break;
-            default: break;
-            }
-            break;
+        case kTableLayer: ApplyGroup(entry.layer, kLayerGroups, m_code, value); break;
+        case kTableLineType: ApplyGroup(entry.lineType, kLineTypeGroups, m_code, value); break;
+        case kTableStyle: ApplyGroup(entry.style, kTextStyleGroups, m_code, value); break;
+        default: ApplyGroup(entry.dimStyle, kDimStyleGroups, m_code, value); break;
         }
     }
 
@@ -371,17 +532,7 @@ bool DxfReader::NextBlock(DxfBlockHeader& header)
         step = NextGroup();
         if (step != Step::Group)
             break;
-        const char* value = m_value.data();
-        switch (m_code) {
-        case 2:
-        case 3: CopyFixedText(header.name, value); break;
-        case 8: CopyFixedText(header.layerName, value); break;
-        case 70: header.flags = static_cast<uint8_t>(ParseDxfInteger(value)); break;
-        case 10: header.x = ParseDxfReal(value); break;
-        case 20: header.y = ParseDxfReal(value); break;
-        case 30: header.z = ParseDxfReal(value); break;
-        default: break;
-        }
+        ApplyGroup(header, kBlockGroups, m_code, m_value.data());
     }
     if (step == Step::Zero && CurrentIs("ENDBLK")) {
         m_inBlock = false;
@@ -492,157 +643,27 @@ void DxfReader::ReadKind(DxfEntityKind kind, bool plainPolyline, DxfEntityHeader
         }
         const int32_t code = m_code;
         const char* value = m_value.data();
-        const double real = (code >= 10 && code <= 59) || (code >= 140 && code <= 147) ? ParseDxfReal(value) : 0.0;
-        switch (code) {
-        case 8:
-            CopyFixedText(header.layerName, value);
-            if (kind == kEntityLine)
+        // An INSERT has no thickness or line type scale.
+        if (kind == kEntityInsert && (code == 39 || code == 48))
+            continue;
+        if (ApplyGroup(header, kHeaderGroups, code, value)) {
+            // Lines and points also keep their layer as a number.
+            if (code == 8 && kind == kEntityLine)
                 data.line.layer = ToInt16(ParseDxfInteger(value));
-            else if (kind == kEntityPoint)
+            else if (code == 8 && kind == kEntityPoint)
                 data.point.layer = ToInt16(ParseDxfInteger(value));
             continue;
-        case 6: CopyFixedText(header.lineTypeName, value); continue;
-        case 62: header.colour = ToInt16(ParseDxfInteger(value)); continue;
-        case 39:
-            if (kind != kEntityInsert)
-                header.thickness = real;
-            continue;
-        case 48:
-            if (kind != kEntityInsert)
-                header.lineTypeScale = real;
-            continue;
-        default: break;
         }
         switch (kind) {
-        case kEntityLine: {
-            DxfLine& line = data.line;
-            switch (code) {
-            case 10: line.x1 = real; break;
-            case 20: line.y1 = real; break;
-            case 30: line.z1 = real; break;
-            case 11: line.x2 = real; break;
-            case 21: line.y2 = real; break;
-            case 31: line.z2 = real; break;
-            default: break;
-            }
-            break;
-        }
-        case kEntityPoint: {
-            DxfPoint& point = data.point;
-            switch (code) {
-            case 10: point.x = real; break;
-            case 20: point.y = real; break;
-            case 30: point.z = real; break;
-            case 50: point.angle = real; break;
-            default: break;
-            }
-            break;
-        }
-        case kEntityCircle: {
-            DxfCircle& circle = data.circle;
-            switch (code) {
-            case 10: circle.x = real; break;
-            case 20: circle.y = real; break;
-            case 30: circle.z = real; break;
-            case 40: circle.radius = real; break;
-            default: break;
-            }
-            break;
-        }
-        case kEntityEllipse: {
-            DxfEllipse& ellipse = data.ellipse;
-            switch (code) {
-            case 10: ellipse.x = real; break;
-            case 20: ellipse.y = real; break;
-            case 30: ellipse.z = real; break;
-            case 11: ellipse.majorX = real; break;
-            case 21: ellipse.majorY = real; break;
-            case 31: ellipse.majorZ = real; break;
-            case 40: ellipse.ratio = real; break;
-            case 41: ellipse.startParameter = real; break;
-            case 42: ellipse.endParameter = real; break;
-            default: break;
-            }
-            break;
-        }
-        case kEntityText: {
-            DxfText& text = data.text;
-            switch (code) {
-            case 10: text.x = real; break;
-            case 20: text.y = real; break;
-            case 30: text.z = real; break;
-            case 40: text.height = real; break;
-            case 50: text.rotation = real; break;
-            case 41: text.widthFactor = real; break;
-            case 72:
-                text.justification = static_cast<int16_t>((text.justification & 0xff00) |
-                                                          static_cast<uint8_t>(SignedByte(value)));
-                break;
-            case 73:
-                text.justification = static_cast<int16_t>((text.justification & 0x00ff) |
-                                                          (static_cast<uint8_t>(SignedByte(value)) << 8));
-                break;
-            case 11: text.alignX = real; break;
-            case 21: text.alignY = real; break;
-            case 31: text.alignZ = real; break;
-            case 7: CopyFixedText(text.styleName, value); break;
-            case 1: CopyFixedText(text.text, value); break;
-            default: break;
-            }
-            break;
-        }
-        case kEntityArc: {
-            DxfArc& arc = data.arc;
-            switch (code) {
-            case 10: arc.x = real; break;
-            case 20: arc.y = real; break;
-            case 30: arc.z = real; break;
-            case 40: arc.radius = real; break;
-            case 50: arc.startAngle = real; break;
-            case 51: arc.endAngle = real; break;
-            default: break;
-            }
-            break;
-        }
-        case kEntitySolid:
-            if (code >= 10 && code <= 33 && code % 10 <= 3)
-                data.solid.corners[code % 10][code / 10 - 1] = real;
-            break;
-        case kEntityInsert: {
-            DxfInsert& insert = data.insert;
-            switch (code) {
-            case 10: insert.x = real; break;
-            case 20: insert.y = real; break;
-            case 30: insert.z = real; break;
-            case 41: insert.scaleX = real; break;
-            case 42: insert.scaleY = real; break;
-            case 43: insert.scaleZ = real; break;
-            case 50: insert.rotation = real; break;
-            case 2: CopyFixedText(insert.blockName, value); break;
-            default: break;
-            }
-            break;
-        }
-        case kEntityDimension: {
-            DxfDimension& dimension = data.dimension;
-            switch (code) {
-            case 13: dimension.x2 = real; break;
-            case 23: dimension.y2 = real; break;
-            case 33: dimension.z2 = real; break;
-            case 14: dimension.x3 = real; break;
-            case 24: dimension.y3 = real; break;
-            case 34: dimension.z3 = real; break;
-            case 53: dimension.angle = real; break;
-            case 10: dimension.x = real; break;
-            case 20: dimension.y = real; break;
-            case 30: dimension.z = real; break;
-            case 2: CopyFixedText(dimension.blockName, value); break;
-            case 3: CopyFixedText(dimension.styleName, value); break;
-            case 1: CopyFixedText(dimension.text, value); break;
-            default: break;
-            }
-            break;
-        }
+        case kEntityLine: ApplyGroup(data.line, kLineGroups, code, value); break;
+        case kEntityPoint: ApplyGroup(data.point, kPointGroups, code, value); break;
+        case kEntityCircle: ApplyGroup(data.circle, kCircleGroups, code, value); break;
+        case kEntityEllipse: ApplyGroup(data.ellipse, kEllipseGroups, code, value); break;
+        case kEntityText: ApplyGroup(data.text, kTextGroups, code, value); break;
+        case kEntityArc: ApplyGroup(data.arc, kArcGroups, code, value); break;
+        case kEntitySolid: SetSolidCorner(data.solid, code, value); break;
+        case kEntityInsert: ApplyGroup(data.insert, kInsertGroups, code, value); break;
+        case kEntityDimension: ApplyGroup(data.dimension, kDimensionGroups, code, value); break;
         default: break;
         }
     }
@@ -656,17 +677,8 @@ void DxfReader::ReadPolyline(DxfEntityHeader& header, DxfPolyline& polyline)
         step = NextGroup();
         if (step != Step::Group)
             break;
-        const char* value = m_value.data();
-        switch (m_code) {
-        case 8: CopyFixedText(header.layerName, value); break;
-        case 6: CopyFixedText(header.lineTypeName, value); break;
-        case 62: header.colour = ToInt16(ParseDxfInteger(value)); break;
-        case 39: header.thickness = ParseDxfReal(value); break;
-        case 48: header.lineTypeScale = ParseDxfReal(value); break;
-        case 70: polyline.flags = ToInt16(ParseDxfInteger(value)); break;
-        case 250: polyline.extraCode = ToInt16(ParseDxfInteger(value)); break;
-        default: break;
-        }
+        if (!ApplyGroup(header, kHeaderGroups, m_code, m_value.data()))
+            ApplyGroup(polyline, kPolylineGroups, m_code, m_value.data());
     }
     // A field a VERTEX does not give keeps the value of the vertex before.
     DxfVertex working = {};
@@ -675,15 +687,10 @@ void DxfReader::ReadPolyline(DxfEntityHeader& header, DxfPolyline& polyline)
             step = NextGroup();
             if (step != Step::Group)
                 break;
-            const char* value = m_value.data();
-            switch (m_code) {
-            case 8: polyline.layer = ToInt16(ParseDxfInteger(value)); break;
-            case 10: working.x = ParseDxfReal(value); break;
-            case 20: working.y = ParseDxfReal(value); break;
-            case 30: working.z = ParseDxfReal(value); break;
-            case 42: working.bulge = ParseDxfReal(value); break;
-            default: break;
-            }
+            if (m_code == 8)
+                polyline.layer = ToInt16(ParseDxfInteger(m_value.data()));
+            else
+                ApplyGroup(working, kVertexGroups, m_code, m_value.data());
         }
         m_vertices.push_back(working);
     }

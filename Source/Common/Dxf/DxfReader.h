@@ -65,6 +65,8 @@ private:
     enum class Step { Group, Zero, End };
 
     DxfReader() = default;
+    // Reads a code line; false, leaving the code, when it is empty.
+    bool ReadCodeLine(int32_t& code);
     int ReadByte();
     int PeekByte();
     bool FillWindow(int64_t start);
