@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QImage>
 #include <QSurfaceFormat>
 
 #include <benchmark/benchmark.h>
@@ -91,12 +92,20 @@ void BM_PaintGarment1000x700(benchmark::State& state)
         state.SkipWithError("no window or no cloth");
         return;
     }
-    QWidget* viewport = garment.Window().Viewport3D();
+    // A grab paints the scene into the widget's framebuffer there and then;
+    // a repaint of the viewport may be folded into the next frame and time
+    // nothing. The paint count shows every iteration drew.
+    View3DWidget* widget = garment.Window().Widget3D();
+    const int paintsBefore = garment.Window().Scene3D()->GetPaintCount();
     for (auto _ : state) {
-        viewport->repaint();
-        garment.Window().Widget3D()->makeCurrent();
-        glFinish();
+        const QImage frame = widget->grabFramebuffer();
+        benchmark::DoNotOptimize(frame.constBits());
     }
+    const int paints = garment.Window().Scene3D()->GetPaintCount() - paintsBefore;
+    state.counters["paints_per_iteration"] =
+        state.iterations() > 0 ? static_cast<double>(paints) / static_cast<double>(state.iterations()) : 0.0;
+    state.counters["width"] = widget->width();
+    state.counters["height"] = widget->height();
     state.counters["triangles"] = static_cast<double>(garment.Triangles());
 }
 BENCHMARK(BM_PaintGarment1000x700)->Unit(benchmark::kMillisecond)->UseRealTime();
