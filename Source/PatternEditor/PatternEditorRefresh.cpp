@@ -12,6 +12,7 @@
 #include "PatternEditor/AmxPieceBuilder.h"
 #include "PatternEditor/MirrorPointsAcrossAxis.h"
 #include "PatternEditor/PacxGid.h"
+#include "PatternEditor/Point.h"
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/SeamLinePair.h"
 
@@ -86,17 +87,20 @@ bool IsUsableAmxPart(const AmxPart& part)
 bool RefreshShapeFromAmx(Shape2D& shape, const Pattern& pattern, const AmxOutlineRun& run, bool mirrored,
                          Transformer2D* parent, bool closed, bool hole)
 {
-    std::vector<vec2> compared = run.points;
-    if (mirrored && !compared.empty()) {
-        float low = compared.front().x;
+    // A mirrored piece is the image across the vertical line through the
+    // centre of its box, its points in the same order, as the import made it.
+    std::vector<vec2> points = run.points;
+    if (mirrored && !points.empty()) {
+        float low = points.front().x;
         float high = low;
-        for (const vec2& p : compared) {
+        for (const vec2& p : points) {
             low = std::min(low, p.x);
             high = std::max(high, p.x);
         }
-        for (vec2& p : compared)
+        for (vec2& p : points)
             p.x = low + high - p.x;
     }
+    std::vector<vec2> compared = points;
     mat3 inverse;
     pattern.GetInverseWorldMatrix(inverse);
     for (vec2& p : compared)
@@ -108,7 +112,34 @@ bool RefreshShapeFromAmx(Shape2D& shape, const Pattern& pattern, const AmxOutlin
         differs = lines[i] == nullptr || lines[i]->m_LinkId != run.seconds[i];
     if (!differs)
         return false;
-    shape.InitFromOutline(run.points, run.kinds, parent, closed, hole, run.gids, run.seconds, true);
+    if (parent != nullptr) {
+        shape.InitFromOutline(points, run.kinds, parent, closed, hole, run.gids, run.seconds, true);
+        return true;
+    }
+    // The rebuild keeps the pattern's turn and flip and centres the points:
+    // it is given the points before them and then moved onto the wanted place.
+    mat3 linear = shape.GetLocalMatrix();
+    linear[6] = 0.0f;
+    linear[7] = 0.0f;
+    const mat3 undo = linear.Inverse();
+    std::vector<vec2> unturned;
+    for (const vec2& p : points)
+        unturned.push_back(undo.TransformPoint2D(p));
+    shape.InitFromOutline(unturned, run.kinds, parent, closed, hole, run.gids, run.seconds, true);
+    mat3 world;
+    shape.GetWorldMatrix(world);
+    vec2 low(1e30f, 1e30f), high(-1e30f, -1e30f), wantedLow = low, wantedHigh = high;
+    for (const Point* point : shape.GetPoints()) {
+        const vec2 p = world.TransformPoint2D(point->m_Position);
+        low = vec2(std::min(low.x, p.x), std::min(low.y, p.y));
+        high = vec2(std::max(high.x, p.x), std::max(high.y, p.y));
+    }
+    for (const vec2& p : points) {
+        wantedLow = vec2(std::min(wantedLow.x, p.x), std::min(wantedLow.y, p.y));
+        wantedHigh = vec2(std::max(wantedHigh.x, p.x), std::max(wantedHigh.y, p.y));
+    }
+    if (!shape.GetPoints().empty() && !points.empty())
+        shape.Translate((wantedLow + wantedHigh - low - high) * 0.5f);
     return true;
 }
 
@@ -156,8 +187,6 @@ void RefreshPatternFromAmx(PatternEditor& editor, Pattern& pattern, const AmxPar
     const bool normalHeld = editor.GetPatterns().FindByGid(static_cast<uint32_t>(view.m_GID)) != nullptr;
     if (RefreshShapeFromAmx(pattern, pattern, outline, mirrored, nullptr, true, false)) {
         changed = true;
-        if (mirrored)
-            pattern.ScaleAboutPoint(vec2(-1.0f, 1.0f), pattern.GetBoundingBoxCenter());
         if (normalHeld) {
             for (const AmxLine& line : part.m_SewLines) {
                 if (!line.m_MirrorAxis)

@@ -16,10 +16,13 @@
 #include "Support/FabricTestScope.h"
 #include "Support/RecordingMessageSink.h"
 
+#include "Ingredient/mat3.h"
+
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -340,6 +343,10 @@ struct AmxSquarePart {
     int32_t firstLineGid = 0;
     bool internalLine = false;
     bool lineGids = true;
+    // Non-zero: the view also shows the mirrored piece with this GID.
+    int32_t mirrorGid = 0;
+    // How much lower the top right corner lies than the top left one.
+    float slant = 0.0f;
 };
 
 QByteArray AmxSquaresText(const std::vector<AmxSquarePart>& parts)
@@ -351,9 +358,10 @@ QByteArray AmxSquaresText(const std::vector<AmxSquarePart>& parts)
     for (const AmxSquarePart& p : parts) {
         const auto n = [](float v) { return QByteArray::number(v); };
         const float xs[5] = {p.x, p.x + p.side, p.x + p.side, p.x, p.x};
-        const float ys[5] = {0.0f, 0.0f, p.side, p.side, 0.0f};
+        const float ys[5] = {0.0f, 0.0f, p.side - p.slant, p.side, 0.0f};
         text += "<parts size=\"1\" layer=\"0\" loopStat=\"1\" name=\"" + QByteArray(p.name) + "\" gid=\"" +
                 QByteArray::number(p.viewGid * 10) + "\">\n<pos gid=\"" + QByteArray::number(p.viewGid) +
+                "\" mirrorGid=\"" + QByteArray::number(p.mirrorGid) +
                 "\" x0=\"0\" y0=\"0\" x1=\"1\" y1=\"0\"/>\n<sewlines>\n";
         for (int i = 0; i < 4; ++i) {
             const int32_t gid = p.lineGids ? p.firstLineGid + i : 0;
@@ -370,7 +378,10 @@ QByteArray AmxSquaresText(const std::vector<AmxSquarePart>& parts)
                     "\" y=\"50\" type=\"1\"/></line></internalline>\n</internallines>\n";
         }
         text += "</parts>\n";
-        arrangement += "<group><normalPos gid=\"" + QByteArray::number(p.viewGid) + "\" visible=\"true\"/></group>\n";
+        arrangement += "<group><normalPos gid=\"" + QByteArray::number(p.viewGid) + "\" visible=\"true\"/>";
+        if (p.mirrorGid != 0)
+            arrangement += "<mirrorPos gid=\"" + QByteArray::number(p.mirrorGid) + "\" visible=\"true\"/>";
+        arrangement += "</group>\n";
     }
     return text + arrangement + "</arrangement>\n</amx>\n";
 }
@@ -444,4 +455,94 @@ TEST(PatternEditorRefresh, AmxWithAMatchedPartWithoutLineGidsChangesNothing)
     EXPECT_EQ(PatternWithGid(pe, 11)->GetName(), QStringLiteral("Front"));
     EXPECT_NEAR(OutlineWidth(*PatternWithGid(pe, 11)), 100.0f, 1e-3f);
     EXPECT_EQ(pe.GetUndoStack().size(), undoBefore);
+}
+
+namespace {
+
+// The outline corners of the pattern in world coordinates, in outline order.
+std::vector<vec2> WorldCorners(Pattern& pattern)
+{
+    mat3 world;
+    pattern.GetWorldMatrix(world);
+    std::vector<vec2> corners;
+    for (const Line* line : pattern.GetLines())
+        corners.push_back(world.TransformPoint2D(line->m_pStartPoint->m_Position));
+    return corners;
+}
+
+// The mirror image of an outline across the vertical line through the
+// centre of its box, compared as a set of corners.
+bool AreMirrorImages(std::vector<vec2> a, std::vector<vec2> b)
+{
+    if (a.size() != b.size() || a.empty())
+        return false;
+    const auto centre = [](const std::vector<vec2>& points) {
+        float low = points.front().x;
+        float high = low;
+        for (const vec2& p : points) {
+            low = std::min(low, p.x);
+            high = std::max(high, p.x);
+        }
+        return 0.5f * (low + high);
+    };
+    const float ca = centre(a);
+    const float cb = centre(b);
+    for (const vec2& p : a) {
+        const vec2 image(cb - (p.x - ca), p.y);
+        const bool found = std::any_of(b.begin(), b.end(), [&image](const vec2& q) {
+            return std::fabs(q.x - image.x) < 1e-3f && std::fabs(q.y - image.y) < 1e-3f;
+        });
+        if (!found)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+TEST(PatternEditorRefresh, AmxMirroredViewsRefreshTheMirroredPiece)
+{
+    Tandrel::Test::RecordingMessageSink sink;
+    PacxGidCounterScope counter;
+    RefreshTestScope scope(false);
+    PatternEditor& pe = scope.editor.Get();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("cad.amx"));
+    AmxSquarePart part{"Front", 11, 0, 100, 101};
+    part.mirrorGid = 12;
+    part.slant = 40.0f;
+    ASSERT_TRUE(Tandrel::Test::WriteFixtureText(path, AmxSquaresText({part})));
+    ASSERT_TRUE(LoadAmx(pe, path));
+    Pattern* normal = PatternWithGid(pe, 11);
+    Pattern* mirrored = PatternWithGid(pe, 12);
+    ASSERT_NE(normal, nullptr);
+    ASSERT_NE(mirrored, nullptr);
+    const std::vector<Line*> mirroredLines(mirrored->GetLines().begin(), mirrored->GetLines().end());
+
+    // Unchanged: the mirrored piece keeps its lines.
+    pe.RefreshFromFile(path, QString());
+    ASSERT_EQ(PatternWithGid(pe, 12), mirrored);
+    EXPECT_EQ(std::vector<Line*>(mirrored->GetLines().begin(), mirrored->GetLines().end()), mirroredLines);
+
+    // A steeper slant: both pieces change, the mirrored one as the image of
+    // the normal one.
+    part.slant = 70.0f;
+    ASSERT_TRUE(Tandrel::Test::WriteFixtureText(path, AmxSquaresText({part})));
+    EXPECT_TRUE(pe.RefreshFromFile(path, QString()));
+    ASSERT_EQ(PatternWithGid(pe, 11), normal);
+    ASSERT_EQ(PatternWithGid(pe, 12), mirrored);
+    const std::vector<vec2> normalCorners = WorldCorners(*normal);
+    const bool hasNewCorner = std::any_of(normalCorners.begin(), normalCorners.end(), [](const vec2& p) {
+        return std::fabs(p.y - 30.0f) < 1e-3f;
+    });
+    EXPECT_TRUE(hasNewCorner);
+    const auto describe = [](const std::vector<vec2>& points) {
+        QString text;
+        for (const vec2& p : points)
+            text += QStringLiteral("(%1, %2) ").arg(p.x).arg(p.y);
+        return text.toStdString();
+    };
+    EXPECT_TRUE(AreMirrorImages(normalCorners, WorldCorners(*mirrored)))
+        << describe(normalCorners) << "/ " << describe(WorldCorners(*mirrored));
 }
