@@ -202,6 +202,9 @@ void RefreshPatternFromAmx(PatternEditor& editor, Pattern& pattern, const AmxPar
     // Internal shapes by GID: updated, deleted, or new.
     const std::vector<Shape2D*> shapes(pattern.GetInternalShapes().begin(), pattern.GetInternalShapes().end());
     for (Shape2D* shape : shapes) {
+        // Buttons and the like come without a GID; no record can name them.
+        if (shape->GetGID() == 0)
+            continue;
         const auto group = std::find_if(part.m_InternalGroups.begin(), part.m_InternalGroups.end(),
                                         [shape](const AmxInternalGroup& g) {
                                             return static_cast<uint32_t>(g.m_GID) == shape->GetGID();

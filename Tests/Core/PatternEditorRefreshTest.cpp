@@ -9,6 +9,7 @@
 #include "PatternEditor/Line.h"
 #include "PatternEditor/PacxGid.h"
 #include "PatternEditor/Pattern.h"
+#include "PatternEditor/Shape2D.h"
 #include "PatternEditor/UnReChangePatternAndSeamListAndFabric.h"
 #include "PatternEditor/UnReDelete.h"
 #include "ScopedPatternEditor.h"
@@ -408,13 +409,18 @@ TEST(PatternEditorRefresh, AmxUpdatesMatchedPiecesInPlaceAndAddsNewOnes)
     ASSERT_NE(square, nullptr);
     ASSERT_EQ(square->GetInternalShapes().size(), 1u);
     const std::vector<Line*> linesBefore(square->GetLines().begin(), square->GetLines().end());
+    // A shape without GID, as a button becomes: no record can name it.
+    auto* button = new Shape2D(Tandrel::Test::Square(40, 40, 10), square, true, false);
+    square->AddChild(button);
+    square->GetInternalShapes().push_back(button);
+    square->GetAllInternalShapes().push_back(button);
 
     // The same file again rebuilds nothing and adds nothing.
     pe.RefreshFromFile(path, QString());
     ASSERT_EQ(pe.GetPatterns().size(), 1u);
     EXPECT_EQ(PatternWithGid(pe, 11), square);
     EXPECT_EQ(std::vector<Line*>(square->GetLines().begin(), square->GetLines().end()), linesBefore);
-    EXPECT_EQ(square->GetInternalShapes().size(), 1u);
+    EXPECT_EQ(square->GetInternalShapes().size(), 2u);
 
     // Renamed, widened, its internal line gone, and a new part.
     ASSERT_TRUE(Tandrel::Test::WriteFixtureText(
@@ -423,7 +429,8 @@ TEST(PatternEditorRefresh, AmxUpdatesMatchedPiecesInPlaceAndAddsNewOnes)
     ASSERT_EQ(PatternWithGid(pe, 11), square);
     EXPECT_EQ(square->GetName(), QStringLiteral("Front"));
     EXPECT_NEAR(OutlineWidth(*square), 150.0f, 1e-3f);
-    EXPECT_TRUE(square->GetInternalShapes().empty());
+    ASSERT_EQ(square->GetInternalShapes().size(), 1u);
+    EXPECT_EQ(square->GetInternalShapes()[0], button);
     Pattern* sleeve = PatternWithGid(pe, 21);
     ASSERT_NE(sleeve, nullptr);
     EXPECT_EQ(sleeve->GetName(), QStringLiteral("Sleeve"));
