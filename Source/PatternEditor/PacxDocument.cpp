@@ -1,10 +1,16 @@
 #include "PatternEditor/PacxDocument.h"
 
+#include "Common/MessageBox.h"
+#include "GuiBase/MainFrameBase.h"
+#include "GuiBase/View3DBase.h"
+#include "Ingredient/Library.h"
 #include "Ingredient/vec3.h"
 #include "PatternEditor/PacxGid.h"
 #include "PatternEditor/PacxReader.h"
+#include "PatternEditor/Pattern.h"
 #include "PatternEditor/PatternEditor.h"
 
+#include <QCoreApplication>
 #include <QSaveFile>
 #include <QXmlStreamWriter>
 #include <numbers>
@@ -68,6 +74,53 @@ bool PacxDocument::Write(const QString& path, std::vector<uint32_t>& gids, bool 
     }
     if (!file.commit())
         return fail();
+    return true;
+}
+
+std::vector<std::unique_ptr<Pattern>> PacxDocument::BuildPatterns(PatternEditor* editor) const
+{
+    std::vector<std::unique_ptr<Pattern>> patterns;
+    for (const PacxPattern& read : m_Pieces) {
+        PacxPattern withoutJoints;
+        if (m_Mode) {
+            withoutJoints = read;
+            PacxReader::DropJointPoints(withoutJoints);
+        }
+        const PacxPattern& entry = m_Mode ? withoutJoints : read;
+        for (const PacxInstance& instance : entry.m_Instances) {
+            auto pattern = std::make_unique<Pattern>();
+            pattern->BuildFromPacx(entry, instance, editor, m_Version);
+            if (!pattern->Validate(true)) {
+                ShowInformationMessage(
+                    QCoreApplication::translate("Pattern",
+                                                "Failed to load - Invalid Shape. Pattern/InternalShape GID = ") +
+                    QString::number(instance.m_GID) + QCoreApplication::translate("Pattern", " Pattern Name : ") +
+                    instance.m_PatternName);
+                continue;
+            }
+            patterns.push_back(std::move(pattern));
+        }
+    }
+    return patterns;
+}
+
+bool PacxDocument::ApplyAvatar(bool rebuildObjectBrowser) const
+{
+    if (m_AvatarName.isEmpty() || m_AvatarPath.isEmpty())
+        return false;
+    Library& library = Library::Instance();
+    MainFrameBase* frame = library.GetMainFrame();
+    if (m_AvatarPath != library.GetRecentFileInfo(Library::kRecentAvatar).GetFilePath()) {
+        if (View3DBase* scene = frame != nullptr ? frame->GetScene3D() : nullptr)
+            scene->LoadAvatar(m_AvatarPath, 1.0f, false, 0, 1, 2, false, false, false, false);
+    }
+    // Measurements belong to a body: without a loaded avatar there is none.
+    Avatar& avatar = library.GetAvatar();
+    if (avatar.IsLoaded())
+        avatar.ApplyStoredMeasurements(m_AvatarMeasurements);
+    library.RebindPansToAvatarJoints();
+    if (rebuildObjectBrowser && frame != nullptr)
+        frame->RebuildObjectBrowser(nullptr);
     return true;
 }
 

@@ -6,10 +6,12 @@
 #include <QString>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace Tandrel {
 
+class Pattern;
 class PatternEditor;
 
 // A PACX document: the XML exchange file of the 2D garment. One document
@@ -58,6 +60,18 @@ public:
             SelectSize(static_cast<uint32_t>(sizeIndex));
     }
     void TurnQuarter(bool clockwise) { RotateInstances(clockwise); }
+
+    // One pattern per instance, each validated: an invalid one is left out
+    // with "Failed to load - Invalid Shape. ...". A document read for an
+    // update keeps every line's joint point, which a new piece must not
+    // carry twice, so its records lose them first.
+    std::vector<std::unique_ptr<Pattern>> BuildPatterns(PatternEditor* editor) const;
+    // Puts the avatar the file names into the scene: that avatar file is
+    // loaded when it is not the current one, the measurements the file
+    // gives are applied and the pans rebound to the joints; with
+    // rebuildObjectBrowser the main frame then rebuilds its object browser.
+    // False, changing nothing, when the file names no usable avatar.
+    bool ApplyAvatar(bool rebuildObjectBrowser) const;
 
     size_t CountInstances() const;
     bool GetMode() const { return m_Mode; }

@@ -12,6 +12,7 @@
 #include "PatternEditor/Fabric.h"
 #include "PatternEditor/HierarchyDeposit.h"
 #include "PatternEditor/PacxDocument.h"
+#include "PatternEditor/PacxGid.h"
 #include "PatternEditor/PatternEditorAmxImport.h"
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/SeamLinePair.h"
@@ -132,8 +133,15 @@ bool PatternEditor::ReadAmxImportFile(const QString& path, float particleDistanc
 
 bool PatternEditor::ReadPacxImportFile(const QString& path, bool askSize, ImportedPieces& imported)
 {
-    PacxDocument document;
-    if (!document.Read(path)) {
+    // GIDs the program already handed out are renumbered in the new pieces.
+    std::vector<uint32_t> reserved;
+    if (MainFrameBase* frame = GetMainFrame())
+        reserved = frame->GetPacxGids();
+    PacxDocument document(this, reserved, false);
+    const bool read = document.Read(path);
+    // GIDs given later must not repeat those of the file.
+    RaiseLastPacxGid(document.m_MaxGID);
+    if (!read) {
         ShowInformationMessage(QCoreApplication::translate("PatternEditor", "Failed to load PacX file"));
         // What was read still loads; nothing read is no load.
         if (document.m_Pieces.empty())
@@ -161,21 +169,9 @@ bool PatternEditor::ImportPacxDocument(PacxDocument& document, bool askSize, Imp
     }
     imported.sizeNames = document.m_SizeNames;
     imported.currentSizeIndex = document.m_CurrentSizeIndex;
-    for (const PacxPattern& entry : document.m_Pieces) {
-        for (const PacxInstance& instance : entry.m_Instances) {
-            auto pattern = std::make_unique<Pattern>();
-            pattern->BuildFromPacx(entry, instance, this, document.m_Version);
-            if (!pattern->Validate(true)) {
-                ShowInformationMessage(
-                    QCoreApplication::translate("Pattern",
-                                                "Failed to load - Invalid Shape. Pattern/InternalShape GID = ") +
-                    QString::number(instance.m_GID) + QCoreApplication::translate("Pattern", " Pattern Name : ") +
-                    instance.m_PatternName);
-                continue;
-            }
-            imported.patterns.push_back(pattern.release());
-        }
-    }
+    document.ApplyAvatar(true);
+    for (std::unique_ptr<Pattern>& pattern : document.BuildPatterns(this))
+        imported.patterns.push_back(pattern.release());
     PatternList laidOut;
     laidOut.assign(imported.patterns.begin(), imported.patterns.end());
     if (laidOut.AreMostlyOverlapping())

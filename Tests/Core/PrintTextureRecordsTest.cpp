@@ -595,6 +595,18 @@ TEST(PrintTextureXml, APrintWithoutGidTakesTheNextOne)
     list.push_back(&print);
     std::vector<uint32_t> gids;
     const uint32_t last = GetLastPacxGid();
-    WriteXml(list, gids);
+    const std::vector<XmlElement> first = StartElements(WriteXml(list, gids));
     EXPECT_GT(print.GetGID(), last);
+    // The element carries the GID just taken, and a second write keeps it.
+    const auto writtenGid = [](const std::vector<XmlElement>& elements) {
+        for (const XmlElement& e : elements) {
+            if (e.name == QStringLiteral("OverlayTexture"))
+                return e.attributes.value(QStringLiteral("GID")).toString();
+        }
+        return QString();
+    };
+    EXPECT_EQ(writtenGid(first), QString::number(print.GetGID()));
+    const uint32_t given = print.GetGID();
+    EXPECT_EQ(writtenGid(StartElements(WriteXml(list, gids))), QString::number(given));
+    EXPECT_EQ(print.GetGID(), given);
 }
