@@ -190,6 +190,9 @@ TEST_F(MainWindowLayout, AfterStartTheLeftDocksStandBesideTheLeftBar)
     EXPECT_TRUE(library->isVisible());
     EXPECT_FALSE(sketchList->isVisible());
     EXPECT_FALSE(window->findChild<QDockWidget*>("animationEditor")->isVisible());
+    // The bar shows once it holds a button; it stands at the outer edge.
+    left->show();
+    QApplication::processEvents();
     EXPECT_LT(left->geometry().right(), library->geometry().left());
     EXPECT_EQ(library->m_titleBar->m_dockingBar, left);
 
