@@ -70,6 +70,20 @@ public:
     Tandrel::View2DBase* GetView2D() override;
     // Every frame tick: the title bar shows the mode the window is in.
     void UpdateToolBar() override;
+    // The object browser's fabric list and trees.
+    void RebuildFabricList() override;
+    Tandrel::Fabric* GetFabricAt(int row) override;
+    int GetFabricRow(Tandrel::Fabric* fabric) override;
+    void UpdateFabricListStates() override;
+    void RebuildBoardTree(Tandrel::Element* select, const std::vector<Tandrel::Pan*>& boards) override;
+    void RebuildPlacementTree(const std::vector<Tandrel::Arrangement*>& points) override;
+    using Tandrel::MainFrameBase::RebuildSceneTree;
+    void RebuildSceneTree(Tandrel::Element* current) override;
+    void SelectInSceneTree(Tandrel::Element* element) override;
+    void SelectElementsInSceneTree(const std::vector<Tandrel::Element*>& elements, bool showProperties) override;
+    void RebuildMeasureTree(Tandrel::Measure* measure) override;
+    void UpdateMeasureTree() override;
+    void SelectElementsInMeasureTree(const std::vector<Tandrel::Measure*>& measures) override;
 
     // TandrelLoomInterface
     void OpenFileByPath(QString path) override;

@@ -268,6 +268,29 @@ TEST_F(ObjectBrowser, AfterAFocusedWideningTheNextReleaseScrollsToFourFifths)
     tree->FillPlacementTree({}, nullptr);
 }
 
+TEST_F(ObjectBrowser, TheCoresRebuildsFillTheTreesAndShowTheSelectionsPage)
+{
+    Pan pan;
+    pan.Select();
+    window->RebuildBoardTree(&pan, {&pan});
+    QTreeWidgetItem* row = window->GetBoardTree()->FindItem(pan.GetId());
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->parent()->text(0), "Board");
+    // Boards are edited on the general page.
+    EXPECT_EQ(window->GetPropertyStack()->currentIndex(), 6);
+    EXPECT_EQ(window->GetCurrentPropertyElements(), std::vector<Element*>{&pan});
+
+    Arrangement point;
+    window->RebuildPlacementTree({&point});
+    EXPECT_NE(window->GetPlacementTree()->FindItem(point.GetId()), nullptr);
+    // Nothing current: the empty page.
+    EXPECT_EQ(window->GetPropertyStack()->currentIndex(), 0);
+    window->RebuildBoardTree(nullptr, {});
+    window->RebuildPlacementTree({});
+    EXPECT_EQ(window->GetFabricAt(0), nullptr);
+    EXPECT_EQ(window->GetFabricRow(nullptr), -1);
+}
+
 TEST_F(ObjectBrowser, EachSelectionGetsItsPropertyPage)
 {
     Fabric fabric;
