@@ -213,8 +213,9 @@ void TandrelLoom::OnChangeToSketchMode()
 
 void TandrelLoom::RestoreWindowState(QSettings& settings)
 {
-    // A first start keeps the layout the window was built with.
-    if (settings.allKeys().isEmpty())
+    // A first start keeps the layout the window was built with (the default
+    // layout the constructor captured is a group, not an entry).
+    if (settings.childKeys().isEmpty())
         return;
     if (HasStoredModeLayouts(settings)) {
         ReadModeLayouts(settings);

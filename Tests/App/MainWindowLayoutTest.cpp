@@ -266,6 +266,14 @@ TEST_F(MainWindowLayout, TheDefaultLayoutIsCapturedOnceAndTheWindowMenuBringsItB
     EXPECT_EQ(window->dockWidgetArea(property), Qt::RightDockWidgetArea);
 }
 
+TEST_F(MainWindowLayout, AFirstStartKeepsTheBuiltLayout)
+{
+    // No restore ran: the sketch tool bar the body showed still shows.
+    EXPECT_TRUE(ToolBar("Sketch ToolBar")->isVisible());
+    EXPECT_TRUE(ToolBar("Simulation ToolBar")->isVisible());
+    EXPECT_FALSE(OpenProgramSettings("Status").contains("screenNumber"));
+}
+
 TEST_F(MainWindowLayout, ToolBarsWithoutAKeyStartVisibleAndTheSketchOneHiddenWithItsValue)
 {
     Close();
