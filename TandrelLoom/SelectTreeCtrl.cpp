@@ -285,7 +285,12 @@ void SelectTreeCtrl::FillMeasureTree(const std::vector<Measure*>& measures, Elem
 std::vector<Element*> SelectTreeCtrl::SyncSelection(Element* current)
 {
     DisconnectSignals();
+    m_lastSynced = nullptr;
     SyncItemSelection(invisibleRootItem());
+    // Making each selected row current in turn leaves the last one current;
+    // only that last step needs the view's current-row work.
+    if (m_lastSynced)
+        MarkCurrent(m_lastSynced);
     if (current && !hasFocus()) {
         if (QTreeWidgetItem* item = FindItem(current->GetId()); item && item != invisibleRootItem())
             MarkCurrent(item);
@@ -298,11 +303,16 @@ std::vector<Element*> SelectTreeCtrl::SyncSelection(Element* current)
 void SelectTreeCtrl::SyncItemSelection(QTreeWidgetItem* item)
 {
     if (Element* element = ElementRegistry::Lookup(ItemId(item)); element && item != invisibleRootItem()) {
-        if (!element->IsSelected())
-            item->setSelected(false);
-        else if (!hasFocus())
-            MarkCurrent(item);
-        else
+        // Only rows whose state changes go to the selection model: each
+        // change there costs in proportion to the selection's size.
+        if (!element->IsSelected()) {
+            if (item->isSelected())
+                item->setSelected(false);
+        } else if (!hasFocus()) {
+            if (!item->isSelected())
+                item->setSelected(true);
+            m_lastSynced = item;
+        } else
             WidenColumnFor(item);
     }
     for (int child = 0; child < item->childCount(); ++child)

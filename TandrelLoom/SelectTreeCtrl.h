@@ -90,4 +90,5 @@ private:
     QColor m_inactiveColor{140, 140, 142, 255};
     QColor m_activeColor{0, 0, 0, 255};
     bool m_columnResized = false;
+    QTreeWidgetItem* m_lastSynced = nullptr;  // during SyncSelection only
 };

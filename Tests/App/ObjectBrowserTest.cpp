@@ -229,6 +229,26 @@ TEST_F(ObjectBrowser, AStaleRowIsSkippedWhenCollectingSiblings)
     delete kept;
 }
 
+TEST_F(ObjectBrowser, TheModelsSelectionComesIntoAnUnfocusedTree)
+{
+    SelectTreeCtrl* tree = window->GetPlacementTree();
+    tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    Arrangement first, second, third;
+    tree->FillPlacementTree({&first, &second, &third}, nullptr);
+    first.Select();
+    third.Select();
+    tree->SyncSelection(nullptr);
+    EXPECT_TRUE(tree->FindItem(first.GetId())->isSelected());
+    EXPECT_FALSE(tree->FindItem(second.GetId())->isSelected());
+    EXPECT_TRUE(tree->FindItem(third.GetId())->isSelected());
+    EXPECT_EQ(tree->currentItem(), tree->FindItem(third.GetId()));
+    first.Unselect();
+    tree->SyncSelection(&third);
+    EXPECT_FALSE(tree->FindItem(first.GetId())->isSelected());
+    EXPECT_TRUE(tree->FindItem(third.GetId())->isSelected());
+    tree->FillPlacementTree({}, nullptr);
+}
+
 TEST_F(ObjectBrowser, AfterAFocusedWideningTheNextReleaseScrollsToFourFifths)
 {
     built->frame->show();
