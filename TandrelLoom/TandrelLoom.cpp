@@ -98,20 +98,6 @@ TandrelLoom::~TandrelLoom()
         library.SetMainFrame(nullptr);
 }
 
-void TandrelLoom::BuildObjectBrowser()
-{
-    m_pObjectBrowserDock = new Tandrel::TRDockWidget(this);
-    m_pObjectBrowserDock->setObjectName(QStringLiteral("ObjectBrowser"));
-    m_pObjectBrowserDock->setWindowTitle(tr("Object Browser"));
-    addDockWidget(Qt::RightDockWidgetArea, m_pObjectBrowserDock);
-
-    action_ObjectBrowser = new QAction(m_pObjectBrowserDock);
-    action_ObjectBrowser->setObjectName(QStringLiteral("action_ObjectBrowser"));
-    action_ObjectBrowser->setCheckable(true);
-    action_ObjectBrowser->setChecked(true);
-    action_ObjectBrowser->setText(QCoreApplication::translate("TandrelLoomClass", "Object Browser"));
-}
-
 std::vector<QAction*> TandrelLoom::CollectChildActions() const
 {
     std::vector<QAction*> actions;
@@ -131,25 +117,6 @@ void TandrelLoom::RecordDefaultShortcuts()
     settings.endGroup();
 }
 
-void TandrelLoom::SaveDefaultLayout()
-{
-    QSettings settings = OpenSettings("Status");
-    settings.beginGroup(QStringLiteral("DefaultLayout"));
-    if (settings.value(QStringLiteral("IsSaveDefaultLayout"), false).toBool())
-        return;
-    settings.setValue(QStringLiteral("IsSaveDefaultLayout"), true);
-    settings.setValue(QStringLiteral("DefaultGeometry"), saveGeometry());
-    settings.setValue(QStringLiteral("DefaultState"), saveState());
-    if (m_pDummyWindow) {
-        settings.setValue(QStringLiteral("DummyWindowNormalState"), m_pDummyWindow->saveState());
-        settings.setValue(QStringLiteral("DummyWindowNormalGeometry"), m_pDummyWindow->saveGeometry());
-    }
-    if (m_pAvatarDock)
-        settings.setValue(QStringLiteral("3DwindowNormalGeometry"), m_pAvatarDock->saveGeometry());
-    if (m_pPatternDock)
-        settings.setValue(QStringLiteral("2DwindowNormalGeometry"), m_pPatternDock->saveGeometry());
-}
-
 void TandrelLoom::StoreProjectFilePath()
 {
     QSettings settings = OpenSettings("Path");
@@ -165,7 +132,6 @@ void TandrelLoom::LoadUnitPreference() {}
 void TandrelLoom::LoadKeepStitchPreference() {}
 void TandrelLoom::LoadPatternDefaults() {}
 void TandrelLoom::InitViewControlPreferences() {}
-void TandrelLoom::PlaceToolBars() {}
 void TandrelLoom::BuildContextMenus() {}
 void TandrelLoom::CreateActionGroups() {}
 void TandrelLoom::CheckLanguageAction() {}
@@ -258,21 +224,6 @@ void TandrelLoom::OnFileLoad()
 void TandrelLoom::OnEditUndo() {}
 void TandrelLoom::OnEditRedo() {}
 
-void TandrelLoom::OnChangeToSimulationMode()
-{
-    Tandrel::Library::Instance().SetApplicationMode(1);
-}
-
-void TandrelLoom::OnChangeToAnimationMode()
-{
-    Tandrel::Library::Instance().SetApplicationMode(0);
-}
-
-void TandrelLoom::OnChangeToSketchMode()
-{
-    Tandrel::Library::Instance().SetApplicationMode(2);
-}
-
 // The check marks and texts follow the model with the commands they belong to.
 void TandrelLoom::UpdateMenu() {}
 
@@ -297,20 +248,6 @@ void TandrelLoom::OnToggledDockWidgetAction(bool checked)
 
 void TandrelLoom::OnClickedCloseButton() {}
 
-void TandrelLoom::RestoreViewState(QSettings& settings)
-{
-    if (m_pTitleFrame)
-        m_pTitleFrame->m_screenNumber = settings.value(QStringLiteral("screenNumber"), 0).toInt();
-}
-
-void TandrelLoom::closeEvent(QCloseEvent* event)
-{
-    {
-        QSettings settings = OpenSettings("Status");
-        const int screenNumber = static_cast<int>(QGuiApplication::screens().indexOf(screen()));
-        settings.setValue(QStringLiteral("screenNumber"), screenNumber < 0 ? 0 : screenNumber);
-    }
-    event->accept();
-    if (m_pInitializeInterface)
-        m_pInitializeInterface->Quit();
-}
+// Deleting the selection comes with the edit commands; the measure parts
+// listen to the same command.
+void TandrelLoom::OnDelete() {}

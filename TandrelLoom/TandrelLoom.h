@@ -3,27 +3,38 @@
 #include "GuiBase/MainFrameBase.h"
 #include "HostPrompts.h"
 #include "HostWindow.h"
+#include "Ingredient/Element.h"
 #include "TandrelLoomClass.h"
 #include "TandrelLoomInterface.h"
 
+#include <QByteArray>
 #include <QMainWindow>
 #include <QString>
+#include <map>
 #include <memory>
 #include <vector>
 
 class DialogGraphicOption;
 class DummyMainFrame;
+class FabricListWidget;
 class InitializeInterface;
+class ObjectBrowserDockWidget;
+class PropertyEditorUtil;
 class QAction;
+class QDockWidget;
 class QMenu;
 class QSettings;
 class QSplashScreen;
+class QStackedLayout;
+class SelectTreeCtrl;
 class TitleFrame;
 class TRSingleApplication;
 
 namespace Tandrel {
 class TRDockWidget;
+class TRDockingBar;
 class TRMainDockWidget;
+class TRToolBar;
 }  // namespace Tandrel
 
 // The program's main window. It sits in the title frame, holds the 3D and
@@ -65,6 +76,20 @@ public:
     // Pictures of the 3D window and the status file (TandrelLoomAppMessage.cpp).
     void SaveImages(const QString& path, int width, int height, float angle, bool eightDirections,
                     const QString& text, int cameraA, int cameraB) override;
+    // The object browser's fabric list and trees.
+    void RebuildFabricList() override;
+    Tandrel::Fabric* GetFabricAt(int row) override;
+    int GetFabricRow(Tandrel::Fabric* fabric) override;
+    void UpdateFabricListStates() override;
+    void RebuildBoardTree(Tandrel::Element* select, const std::vector<Tandrel::Pan*>& boards) override;
+    void RebuildPlacementTree(const std::vector<Tandrel::Arrangement*>& points) override;
+    using Tandrel::MainFrameBase::RebuildSceneTree;
+    void RebuildSceneTree(Tandrel::Element* current) override;
+    void SelectInSceneTree(Tandrel::Element* element) override;
+    void SelectElementsInSceneTree(const std::vector<Tandrel::Element*>& elements, bool showProperties) override;
+    void RebuildMeasureTree(Tandrel::Measure* measure) override;
+    void UpdateMeasureTree() override;
+    void SelectElementsInMeasureTree(const std::vector<Tandrel::Measure*>& measures) override;
 
     // TandrelLoomInterface
     void OpenFileByPath(QString path) override;
@@ -86,8 +111,46 @@ public:
     void AddSketch() override {}
     void CompleteSketch() override {}
 
-    // The view keys of "Status" and the title frame's screen.
-    void RestoreViewState(QSettings& settings);
+    // The title frame's restore at start; the same as RestoreWindowState.
+    void RestoreViewState(QSettings& settings) { RestoreWindowState(settings); }
+    // Docks, parked docks, the view docks' maximised flags and geometries,
+    // the dummy windows' tool bars and each tool bar's visibility from an
+    // open "Status" store. Damaged entries restore nothing of their part.
+    void RestoreWindowState(QSettings& settings);
+
+    // Tool bars of the two view windows: the mode's as the user left them,
+    // the others hidden. Their remembered visibility does not change.
+    void ShowToolBarsOfMode(int mode);
+    // The dock arrangement of each application mode, kept while the window
+    // lives and in "Status" across runs.
+    void SaveModeLayout(int mode);
+    bool HasModeLayout(int mode) const;
+    void RestoreModeLayout(int mode);
+    void ReleaseDocksForMode(int mode);
+    void CollapseDocksForMode(int mode);
+    void WriteModeLayouts(QSettings& settings) const;
+    void ReadModeLayouts(QSettings& settings);
+    static bool HasStoredModeLayouts(QSettings& settings);
+    void ReadDockModeFlags(QSettings& settings);
+
+    // The property page a selection gets: 0 empty, 1 pattern, 3 fabric,
+    // 4 avatar, 5 simulation, 6 general, 7 print texture, 8 stitch, 9 sketch.
+    int ChoosePropertyPage(const std::vector<Tandrel::Element*>& elements) const;
+    // The element's type code; a 2D shape counts only while it is selected.
+    static int GetSelectionPropertyKind(const Tandrel::Element* element);
+    // The selected elements of the pattern window's editor.
+    std::vector<Tandrel::Element*> CollectSelected2DElements() const;
+
+    ObjectBrowserDockWidget* GetObjectBrowser() const { return m_pObjectBrowserDock; }
+    SelectTreeCtrl* GetSceneTree() const { return m_pSceneTree; }
+    SelectTreeCtrl* GetPlacementTree() const { return m_pPlacementTree; }
+    SelectTreeCtrl* GetBoardTree() const { return m_pBoardTree; }
+    SelectTreeCtrl* GetMeasureTree() const { return m_pMeasureTree; }
+    FabricListWidget* GetFabricList() const { return m_pFabricList; }
+    QStackedLayout* GetPropertyStack() const { return m_pPropertyStack; }
+    Tandrel::TRDockWidget* GetPropertyDock() const { return m_pPropertyDock; }
+    Tandrel::TRDockingBar* GetDockingBar(bool left) const { return left ? m_pLeftDockingBar : m_pRightDockingBar; }
+    const std::vector<Tandrel::Element*>& GetCurrentPropertyElements() const { return m_currentPropertyElements; }
     // The title frame's close comes here; the event's accepted state on
     // return decides whether the program ends.
     void closeEvent(QCloseEvent* event) override;
@@ -95,6 +158,35 @@ public:
     DialogGraphicOption* GetGraphicOptionDialog() const { return m_pGraphicOptionDialog.get(); }
     const QString& GetCommandLine() const { return m_commandLine; }
     DummyMainFrame* GetDummyWindow(int view) const { return view == 2 ? m_pDummyWin2 : m_pDummyWin1; }
+
+    // The tool bars of the two view windows, in the order the body makes them.
+    enum ToolBarIndex {
+        kToolBarAvatar,
+        kToolBarSimulation,
+        kToolBarPatternSelect,
+        kToolBarCloth,
+        kToolBar3DPatternEdit,
+        kToolBar3DSeam,
+        kToolBar3DFabric,
+        kToolBarPatternSync,
+        kToolBar2DPatternEdit,
+        kToolBar2DLineEdit,
+        kToolBar2DPatternCreate,
+        kToolBar2DSeam,
+        kToolBar2DFabric,
+        kToolBarStitch,
+        kToolBarSketch,
+        kToolBarMeasure,
+        kToolBarCapture,
+        kToolBarSublayer,
+        kToolBarCount
+    };
+    Tandrel::TRToolBar* GetToolBar(int index) const { return m_toolBars[index]; }
+
+    // Connects the sender's signal to the receiver's slot, both given by
+    // signature, when both exist; a command whose slot is not built yet
+    // stays unconnected. Returns whether it connected.
+    static bool ConnectByName(QObject* sender, const char* signal, QObject* receiver, const char* slot);
 
 public slots:
     // A command-line message: the program's own, or a second start's
@@ -111,6 +203,11 @@ public slots:
     void UpdateMenu();
     void OnToggledDockWidgetAction(bool checked);
     void OnClickedCloseButton();
+    virtual void OnDelete();
+    void OnClickedDefaultWindowLayout();
+    void ChangePropertyWidget(std::vector<Tandrel::Element*> elements, bool view2DHasFocus);
+    void OnChangedDockWidgetLocation();
+    void OnChangedDockWidgetArea(Qt::DockWidgetArea area);
 
 protected:
     bool event(QEvent* event) override;
@@ -124,6 +221,22 @@ private:
 
     void BuildObjectBrowser();
     void BuildMainWindowBody();
+    struct ToolBarRow;
+    static const ToolBarRow kToolBarRows[kToolBarCount];
+    void BuildToolBars(int first, int last);
+    void ConnectBodyActions();
+    void ConnectLateBodyActions();
+    void CreatePropertyEditorDock();
+    void CreateObjectBrowserContents();
+    void CreateAnimationEditorDock();
+    void CreateStitchParts();
+    void CreateSketchParts();
+    void CreateMeasureParts();
+    void CreateLibraryDock();
+    void CreateDockingBars();
+    void AppendPropertyPage(const QString& styleSheet);
+    // Leaves the mode the application is in for the given one.
+    void SwitchMode(int mode);
     void RemoveSwitchedOffFeatures();
     void PlaceToolBars();
     void BuildContextMenus();
@@ -159,7 +272,24 @@ private:
     DummyMainFrame* m_pDummyWin1 = nullptr;
     DummyMainFrame* m_pDummyWin2 = nullptr;
     std::unique_ptr<DialogGraphicOption> m_pGraphicOptionDialog;
-    Tandrel::TRDockWidget* m_pObjectBrowserDock = nullptr;
+    ObjectBrowserDockWidget* m_pObjectBrowserDock = nullptr;
+    SelectTreeCtrl* m_pSceneTree = nullptr;
+    SelectTreeCtrl* m_pPlacementTree = nullptr;
+    SelectTreeCtrl* m_pBoardTree = nullptr;
+    SelectTreeCtrl* m_pMeasureTree = nullptr;
+    FabricListWidget* m_pFabricList = nullptr;
+    Tandrel::TRDockWidget* m_pPropertyDock = nullptr;
+    QWidget* m_pPropertyContents = nullptr;
+    QStackedLayout* m_pPropertyStack = nullptr;
+    std::vector<Tandrel::Element*> m_currentPropertyElements;
+    Tandrel::TRDockingBar* m_pLeftDockingBar = nullptr;
+    Tandrel::TRDockingBar* m_pRightDockingBar = nullptr;
+    Tandrel::TRDockWidget* m_pSketchListDock = nullptr;
+    Tandrel::TRDockWidget* m_pLibraryDock = nullptr;
+    // Per application mode: the main window's and DummyWindow's saved states.
+    Tandrel::TRToolBar* m_toolBars[kToolBarCount] = {};
+    std::map<int, QByteArray> m_mainLayouts;
+    std::map<int, QByteArray> m_viewLayouts;
     QAction* action_ObjectBrowser = nullptr;
     std::unique_ptr<QSplashScreen> m_pAboutSplash;
     QString m_fileDialogFilter;
@@ -167,7 +297,7 @@ private:
     bool m_isAnimationNoticeDue = true;
     TRSingleApplication* m_pApplication = nullptr;
     QString m_commandLine;
-    QWidget* m_pAnimationEditor = nullptr;
+    QDockWidget* m_pAnimationEditor = nullptr;
     bool m_isInnerShapeLocked = false;
     bool m_isAddingFile = false;
     bool m_isExportingFile = false;

@@ -8,11 +8,18 @@
 #include "View2DWidget.h"
 #include "View3DWidget.h"
 
+#include "ObjectBrowserDockWidget.h"
+#include "QtView2D.h"
+#include "QtView3D.h"
+
+#include "Common/PathUtility.h"
 #include "Ingredient/FeatureSwitches.h"
 #include "Ingredient/Library.h"
 #include "TRWidget/TRDocking/TRMainDockWidget.h"
 #include "TRWidget/TRDocking/TRMainDockWidgetTitleBar.h"
+#include "TRWidget/TRToolBar.h"
 
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -135,7 +142,102 @@ void TandrelLoom::BuildMainWindowBody()
         }
     }
 
+    CreatePropertyEditorDock();
+    CreateObjectBrowserContents();
+    if (m_pObjectBrowserDock)
+        m_pObjectBrowserDock->resize(100, 300);
+
+    BuildToolBars(kToolBarAvatar, kToolBarCloth);
+    BuildToolBars(kToolBar3DPatternEdit, kToolBar3DFabric);
+    ConnectBodyActions();
+    // The window-switching command is not offered.
+    delete findChild<QAction*>(QStringLiteral("actionSwitching_Window"));
+    BuildToolBars(kToolBarPatternSync, kToolBar2DFabric);
+    CreateAnimationEditorDock();
+    CreateStitchParts();
+    CreateSketchParts();
+    CreateMeasureParts();
+    // The outside pattern converters are never installed with this program.
+    for (const char* converter : {"actionGerber", "actionLectra", "actionOptitex"})
+        delete findChild<QAction*>(QLatin1String(converter));
+    CreateLibraryDock();
+    BuildToolBars(kToolBarCapture, kToolBarCapture);
+    BuildToolBars(kToolBarSublayer, kToolBarSublayer);
+    ConnectLateBodyActions();
+
     RemoveSwitchedOffFeatures();
+    CreateDockingBars();
+}
+
+// The tool bars of the two view windows, in the order they are made.
+struct TandrelLoom::ToolBarRow {
+    const char* title;
+    const char* objectName;
+    int window;  // 1 the 3D window, 2 the pattern window
+    int mode;
+    const char* toggle;
+};
+
+const TandrelLoom::ToolBarRow TandrelLoom::kToolBarRows[kToolBarCount] = {
+    {"Avatar ToolBar", "Avatar ToolBar", 1, 1, "action_ToolBarAvatar"},
+    {"Simulation ToolBar", "Simulation ToolBar", 1, 1, "action_ToolBarSimulation"},
+    {"Pattern Select ToolBar", "Pattern Select ToolBar", 1, 1, "action_ToolBar3DPatternSelect"},
+    {"Cloth ToolBar", "Cloth ToolBar", 1, 1, "action_ToolBar3DCloth"},
+    {"3D Pattern Edit ToolBar", "3D Pattern Edit ToolBar", 1, 1, "action_ToolBar3DPatternEdit"},
+    {"Seam Line Edit ToolBar", "Seam Line Edit ToolBar", 1, 1, "action_ToolBar3DSeam"},
+    {"Fabric Edit ToolBar", "Fabric Edit ToolBar", 1, 1, "action_ToolBar3DFabric"},
+    {"Pattern Sync ToolBar", "Pattern Sync ToolBar", 2, 1, "action_ToolBarSync"},
+    {"Pattern Edit ToolBar", "Pattern Edit ToolBar", 2, 1, "action_ToolBar2DPatternEdit"},
+    {"Line Edit ToolBar", "Line Edit ToolBar", 2, 1, "action_ToolBar2DLineEdit"},
+    {"Pattern Create ToolBar", "Pattern Create ToolBar", 2, 1, "action_ToolBar2DPatternCreate"},
+    {"Seam Line ToolBar", "Seam Line ToolBar", 2, 1, "action_ToolBar2DSeam"},
+    {"Fabric ToolBar", "Fabric ToolBar", 2, 1, "action_ToolBar2DFabric"},
+    {"Stitch ToolBar", "Stitch ToolBar", 2, 1, "action_ToolBar2DStitch"},
+    // The visible title keeps its capital K; the settings key is the name.
+    {"SKetch ToolBar", "Sketch ToolBar", 1, 2, "action_ToolBarSketch"},
+    {"Measure ToolBar", "Measure ToolBar", 1, 1, nullptr},
+    {"Capture ToolBar", "Capture ToolBar", 1, 1, nullptr},
+    {"Sublayer ToolBar", "Sublayer ToolBar", 2, 1, nullptr},
+};
+
+void TandrelLoom::BuildToolBars(int first, int last)
+{
+    for (int index = first; index <= last; ++index) {
+        const ToolBarRow& row = kToolBarRows[index];
+        DummyMainFrame* window = row.window == 2 ? m_pDummyWin2 : m_pDummyWin1;
+        auto* toolBar = new Tandrel::TRToolBar(tr(row.title), window, row.mode);
+        toolBar->setObjectName(QLatin1String(row.objectName));
+        connect(toolBar, &QToolBar::visibilityChanged, toolBar, &Tandrel::TRToolBar::OnShowAndHideToolBar,
+                Qt::UniqueConnection);
+        m_toolBars[index] = toolBar;
+        if (row.toggle) {
+            if (QAction* toggle = FindAction(QLatin1String(row.toggle)))
+                connect(toggle, &QAction::toggled, toolBar, &QWidget::setVisible);
+        }
+    }
+}
+
+void TandrelLoom::PlaceToolBars()
+{
+    const auto place = [this](DummyMainFrame* window, std::initializer_list<int> firstLine,
+                              std::initializer_list<int> secondLine) {
+        if (!window)
+            return;
+        for (int index : firstLine) {
+            if (m_toolBars[index])
+                window->addToolBar(Qt::TopToolBarArea, m_toolBars[index]);
+        }
+        window->addToolBarBreak(Qt::TopToolBarArea);
+        for (int index : secondLine) {
+            if (m_toolBars[index])
+                window->addToolBar(Qt::TopToolBarArea, m_toolBars[index]);
+        }
+    };
+    // The sketch tool bar was placed when it was made and leads the first line.
+    place(m_pDummyWin1, {kToolBarSimulation, kToolBarPatternSelect, kToolBarCloth, kToolBarAvatar, kToolBarMeasure},
+          {kToolBar3DPatternEdit, kToolBar3DSeam, kToolBar3DFabric, kToolBarCapture});
+    place(m_pDummyWin2, {kToolBarPatternSync, kToolBar2DPatternEdit, kToolBar2DLineEdit, kToolBar2DPatternCreate},
+          {kToolBar2DSeam, kToolBarStitch, kToolBar2DFabric, kToolBarSublayer});
 }
 
 // A switched-off feature's actions and menus do not exist in the window;
@@ -153,8 +255,6 @@ void TandrelLoom::RemoveSwitchedOffFeatures()
                 delete FindAction(objectName);
         }
     }
-    // The window-switching command is not offered, whatever its switch says.
-    delete findChild<QAction*>(QStringLiteral("actionSwitching_Window"));
 }
 
 void TandrelLoom::SetFocusFrames()

@@ -9,6 +9,7 @@
 #include "Ingredient/Library.h"
 
 #include <QCoreApplication>
+#include <QDockWidget>
 #include <QKeyEvent>
 
 namespace {

@@ -1,5 +1,7 @@
 #include "Common/PathUtility.h"
 
+#include "Common/FolderContents.h"
+
 #include "Common/StringUtility.h"
 #include "Common/TRFileInfo.h"
 
@@ -420,6 +422,44 @@ bool RemoveFolderTree(const QString& path)
     QStringList entries;
     CollectTree(target, QDir::Hidden | QDir::System, entries);
     entries.append(target);
+    int failures = 0;
+    for (const QString& entry : entries) {
+        const QFileInfo entryInfo(entry);
+        const bool removed = entryInfo.isDir() && !entryInfo.isSymLink() ? QDir().rmdir(entry) : QFile::remove(entry);
+        if (!removed)
+            ++failures;
+    }
+    return failures == 0;
+}
+
+bool RemoveFolderContents(const QString& path, const QStringList& keepPatterns)
+{
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    const bool namesFolder = info.isDir() && !info.isSymLink();
+    bool isTempRoot = false;
+    const QString target = CanonicalFolderInTemp(namesFolder ? path : info.absolutePath(), isTempRoot);
+    if (target.isEmpty()) {
+        std::fprintf(stderr, "Refusing to empty %s: not a folder inside the temporary folder\n",
+                     QFile::encodeName(path).constData());
+        return false;
+    }
+
+    QStringList entries;
+    const QDir folder(target);
+    const QStringList kept = folder.entryList(keepPatterns, QDir::Files | QDir::Hidden | QDir::System);
+    const QStringList top =
+        folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : top) {
+        if (!keepPatterns.isEmpty() && kept.contains(name))
+            continue;
+        const QString entry = target + QLatin1Char('/') + name;
+        const QFileInfo entryInfo(entry);
+        if (entryInfo.isDir() && !entryInfo.isSymLink())
+            CollectTree(entry, QDir::Hidden | QDir::System, entries);
+        entries.append(entry);
+    }
     int failures = 0;
     for (const QString& entry : entries) {
         const QFileInfo entryInfo(entry);

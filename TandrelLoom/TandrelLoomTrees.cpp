@@ -1,0 +1,89 @@
+// The core's calls into the object browser: rebuilds of its trees and its
+// fabric list, and the model's selection pushed into them.
+#include "TandrelLoom.h"
+
+#include "FabricListWidget.h"
+#include "SelectTreeCtrl.h"
+
+#include "Avatar/Avatar.h"
+#include "Avatar/Measure.h"
+#include "Ingredient/Library.h"
+
+namespace {
+
+std::vector<Tandrel::Measure*> AvatarMeasures()
+{
+    const auto& measures = Tandrel::Library::Instance().GetAvatar().GetMeasures();
+    return std::vector<Tandrel::Measure*>(measures.begin(), measures.end());
+}
+
+}  // namespace
+
+void TandrelLoom::RebuildFabricList()
+{
+    if (m_pFabricList)
+        m_pFabricList->Rebuild();
+}
+
+Tandrel::Fabric* TandrelLoom::GetFabricAt(int row)
+{
+    return m_pFabricList ? m_pFabricList->GetFabricAt(row) : nullptr;
+}
+
+int TandrelLoom::GetFabricRow(Tandrel::Fabric* fabric)
+{
+    return m_pFabricList ? m_pFabricList->GetFabricRow(fabric) : -1;
+}
+
+void TandrelLoom::UpdateFabricListStates()
+{
+    if (m_pFabricList)
+        m_pFabricList->UpdateStates();
+}
+
+void TandrelLoom::RebuildBoardTree(Tandrel::Element* select, const std::vector<Tandrel::Pan*>& boards)
+{
+    if (m_pBoardTree)
+        m_pBoardTree->FillBoardTree(boards, select);
+}
+
+void TandrelLoom::RebuildPlacementTree(const std::vector<Tandrel::Arrangement*>& points)
+{
+    if (m_pPlacementTree)
+        m_pPlacementTree->FillPlacementTree(points, nullptr);
+}
+
+void TandrelLoom::RebuildSceneTree(Tandrel::Element* current)
+{
+    if (m_pSceneTree)
+        m_pSceneTree->FillSceneTree(&Tandrel::Library::Instance().GetSceneRoot(), current);
+}
+
+void TandrelLoom::SelectInSceneTree(Tandrel::Element* element)
+{
+    if (m_pSceneTree)
+        ChangePropertyWidget(m_pSceneTree->SyncSelection(element), false);
+}
+
+void TandrelLoom::SelectElementsInSceneTree(const std::vector<Tandrel::Element*>& elements, bool)
+{
+    if (m_pSceneTree)
+        m_pSceneTree->UpdateSeamLineItems(elements);
+}
+
+void TandrelLoom::RebuildMeasureTree(Tandrel::Measure* measure)
+{
+    if (m_pMeasureTree)
+        m_pMeasureTree->FillMeasureTree(AvatarMeasures(), measure);
+}
+
+void TandrelLoom::UpdateMeasureTree()
+{
+    RebuildMeasureTree(nullptr);
+}
+
+void TandrelLoom::SelectElementsInMeasureTree(const std::vector<Tandrel::Measure*>& measures)
+{
+    if (m_pMeasureTree)
+        m_pMeasureTree->UpdateMeasureItems(measures);
+}

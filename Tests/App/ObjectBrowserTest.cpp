@@ -1,0 +1,372 @@
+// The object browser: its dock and tabs, the trees on a small model made
+// here, and the property page each selection gets.
+#include <GL/glew.h>
+
+#include "MainWindowFixture.h"
+#include "ObjectBrowserDockWidget.h"
+#include "PropertyEditorUtil.h"
+#include "QtView2D.h"
+#include "SelectTreeCtrl.h"
+#include "View2DWidget.h"
+
+#include "Avatar/Arrangement.h"
+#include "Avatar/Measure.h"
+#include "Avatar/Pan.h"
+#include "Ingredient/Library.h"
+#include "Ingredient/SimulationProperties.h"
+#include "PatternEditor/Fabric.h"
+#include "PatternEditor/Pattern.h"
+#include "PatternEditor/PatternEditor.h"
+#include "PatternEditor/SeamLinePair.h"
+#include "PatternEditor/UnReChangePan.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStackedLayout>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+using namespace Tandrel;
+using TandrelAppTest::ScopedSettingsFolder;
+using TandrelAppTest::WindowInFrame;
+
+class ObjectBrowser : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Library::Instance().SetApplicationMode(1);
+        built = std::make_unique<WindowInFrame<>>();
+        window = built->window;
+        editor = window->GetView2DWidget()->GetScene()->GetEditor();
+    }
+    void TearDown() override
+    {
+        built.reset();
+        Library::Instance().SetApplicationMode(1);
+    }
+
+    size_t UndoCount() const { return editor->GetUndoStack().size(); }
+    QPushButton* Button(QWidget* tab, const char* name) const
+    {
+        // Both tool bars' buttons are children of the tab widget; the tab's
+        // own layout tells them apart.
+        for (QPushButton* button : window->GetObjectBrowser()->m_tabWidget->findChildren<QPushButton*>(name)) {
+            if (tab->isAncestorOf(button))
+                return button;
+        }
+        return nullptr;
+    }
+
+    ScopedSettingsFolder settings;
+    std::unique_ptr<WindowInFrame<>> built;
+    TandrelLoom* window = nullptr;
+    PatternEditor* editor = nullptr;
+};
+
+TEST_F(ObjectBrowser, TheDockHasFiveTabsAndStartsOnTheFabricTab)
+{
+    ObjectBrowserDockWidget* dock = window->GetObjectBrowser();
+    ASSERT_NE(dock, nullptr);
+    EXPECT_EQ(dock->objectName(), "ObjectBrowser");
+    EXPECT_EQ(dock->minimumSize(), QSize(300, 36));
+    EXPECT_EQ(window->dockWidgetArea(dock), Qt::RightDockWidgetArea);
+    QTabWidget* tabs = dock->m_tabWidget;
+    const char* texts[] = {"SCENE", "FABRIC", "A-POINT", "A-BV", "MEASURE"};
+    const char* names[] = {"tabScene", "tabFabric", "tabArrangementPoint", "tabArrangementBV", "tabMeasure"};
+    ASSERT_EQ(tabs->count(), 5);
+    for (int index = 0; index < 5; ++index) {
+        EXPECT_EQ(tabs->tabText(index), texts[index]);
+        EXPECT_EQ(tabs->widget(index)->objectName(), names[index]);
+    }
+    EXPECT_EQ(tabs->currentWidget(), dock->m_tabFabric);
+    EXPECT_EQ(dock->m_sceneLayout->contentsMargins(), QMargins(10, 12, 0, 0));
+    EXPECT_EQ(dock->m_measureLayout->contentsMargins(), QMargins(10, 15, 0, 0));
+}
+
+TEST(ObjectBrowserDock, TheFormAloneShowsTheBoardTab)
+{
+    ObjectBrowserDockWidget dock(nullptr);
+    dock.BuildContents();
+    EXPECT_EQ(dock.m_tabWidget->currentIndex(), ObjectBrowserDockWidget::kTabArrangementBV);
+    // Texts follow their pages when the tabs have been moved.
+    dock.m_tabWidget->tabBar()->moveTab(0, 4);
+    EXPECT_EQ(dock.m_tabWidget->tabText(dock.m_tabWidget->indexOf(dock.m_tabScene)), "SCENE");
+}
+
+TEST_F(ObjectBrowser, ButtonsHaveTheirSizesAndCallTheirTreesSlots)
+{
+    ObjectBrowserDockWidget* dock = window->GetObjectBrowser();
+    struct Row {
+        QWidget* tab;
+        const char* name;
+        QSize size;
+    };
+    const Row rows[] = {
+        {dock->m_tabArrangementPoint, "addButton", {50, 23}}, {dock->m_tabArrangementPoint, "delButton", {50, 23}},
+        {dock->m_tabArrangementPoint, "openButton2", {55, 23}}, {dock->m_tabArrangementPoint, "saveButton2", {55, 23}},
+        {dock->m_tabArrangementBV, "addButton", {50, 23}},     {dock->m_tabArrangementBV, "delButton", {50, 23}},
+        {dock->m_tabArrangementBV, "fitButton", {50, 23}},     {dock->m_tabArrangementBV, "openButton2", {55, 23}},
+        {dock->m_tabArrangementBV, "saveButton2", {55, 23}},   {dock->m_tabMeasure, "delButton", {50, 23}},
+        {dock->m_tabMeasure, "fitButton", {50, 23}},           {dock->m_tabMeasure, "openButton2", {55, 23}},
+        {dock->m_tabMeasure, "saveButton2", {55, 23}},
+    };
+    for (const Row& row : rows) {
+        QPushButton* button = Button(row.tab, row.name);
+        ASSERT_NE(button, nullptr) << row.name;
+        EXPECT_EQ(button->minimumSize(), row.size) << row.name;
+        EXPECT_EQ(button->maximumSize(), row.size) << row.name;
+    }
+    EXPECT_EQ(Button(dock->m_tabArrangementPoint, "fitButton"), nullptr);
+
+    // FIT runs the board tree's fit and nothing of the point tree.
+    QPushButton* fit = Button(dock->m_tabArrangementBV, "fitButton");
+    EXPECT_TRUE(QObject::disconnect(fit, &QPushButton::clicked, window->GetBoardTree(), &SelectTreeCtrl::OnFitPan));
+    EXPECT_FALSE(QObject::disconnect(fit, SIGNAL(clicked(bool)), window->GetPlacementTree(), nullptr));
+    EXPECT_FALSE(QObject::disconnect(fit, SIGNAL(clicked(bool)), nullptr, nullptr));
+
+    // ADD under each tree adds to its own list, with one undo record each.
+    Library& library = Library::Instance();
+    const size_t pans = library.GetPans().size();
+    const size_t arrangements = library.GetArrangements().size();
+    const size_t records = UndoCount();
+    Button(dock->m_tabArrangementBV, "addButton")->click();
+    EXPECT_EQ(library.GetPans().size(), pans + 1);
+    EXPECT_EQ(library.GetArrangements().size(), arrangements);
+    Button(dock->m_tabArrangementPoint, "addButton")->click();
+    EXPECT_EQ(library.GetArrangements().size(), arrangements + 1);
+    EXPECT_EQ(UndoCount(), records + 2);
+    ASSERT_NE(window->GetBoardTree()->FindItem(library.GetPans().back()->GetId()), nullptr);
+}
+
+TEST_F(ObjectBrowser, DeletingWithOnlyTheBoardRowSelectedDeletesNothingButRecordsAStep)
+{
+    Library& library = Library::Instance();
+    SelectTreeCtrl* tree = window->GetBoardTree();
+    tree->OnAddPan();
+    const size_t pans = library.GetPans().size();
+    ASSERT_GE(pans, 1u);
+    QTreeWidgetItem* group = tree->topLevelItem(0);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->text(0), "Board");
+    tree->clearSelection();
+    group->setSelected(true);
+    const size_t records = UndoCount();
+    tree->OnDeletePan();
+    EXPECT_EQ(library.GetPans().size(), pans);
+    ASSERT_EQ(UndoCount(), records + 1);
+    EXPECT_NE(dynamic_cast<UnReChangePan*>(editor->GetUndoStack().back()), nullptr);
+}
+
+TEST_F(ObjectBrowser, SelectingAPatternSelectsItsPointsAndLinesOnceOnly)
+{
+    editor->CreateDrawnPattern({vec2(0, 0), vec2(200, 0), vec2(200, 200), vec2(0, 200)}, {0, 0, 0, 0});
+    editor->CreateDrawnPattern({vec2(300, 0), vec2(500, 0), vec2(500, 200), vec2(300, 200)}, {0, 0, 0, 0});
+    Library& library = Library::Instance();
+    ASSERT_FALSE(editor->GetPatterns().empty());
+    Pattern* pattern = editor->GetPatterns().front();
+    library.UnselectAll();
+
+    SelectTreeCtrl* tree = window->GetSceneTree();
+    tree->FillSceneTree(editor, nullptr);
+    QTreeWidgetItem* item = tree->FindItem(pattern->GetId());
+    ASSERT_NE(item, nullptr);
+    const size_t records = UndoCount();
+    item->setSelected(true);
+    for (const Line* line : pattern->GetLines())
+        EXPECT_TRUE(line->m_Selected);
+    EXPECT_EQ(UndoCount(), records + 1);
+    // The same selection again pushes nothing.
+    tree->OnUpdateSelectedItem();
+    EXPECT_EQ(UndoCount(), records + 1);
+}
+
+TEST_F(ObjectBrowser, ASeamPairShowsItsStateAndAColumnOneClickTogglesItsDisplay)
+{
+    auto* pair = new SeamLinePair();
+    editor->GetSeamLinePairs().push_back(pair);
+    pair->SetActive(true);
+    pair->Select();
+    SelectTreeCtrl* tree = window->GetSceneTree();
+    tree->FillSceneTree(editor, nullptr);
+    QTreeWidgetItem* item = tree->FindItem(pair->GetId());
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->foreground(0).color(), QColor(140, 140, 142));
+    pair->SetActive(false);
+    tree->UpdateSeamLineItems({pair});
+    EXPECT_EQ(item->foreground(0).color(), QColor(0, 0, 0));
+
+    const bool shown = pair->IsSeamLineShown();
+    const size_t records = UndoCount();
+    tree->OnValueChanged(item, 0);
+    EXPECT_EQ(pair->IsSeamLineShown(), shown);
+    tree->OnValueChanged(item, 1);
+    EXPECT_EQ(pair->IsSeamLineShown(), !shown);
+    ASSERT_EQ(UndoCount(), records + 1);
+    editor->GetUndoStack().back()->Undo(editor);
+    EXPECT_EQ(pair->IsSeamLineShown(), shown);
+}
+
+TEST_F(ObjectBrowser, AStaleRowIsSkippedWhenCollectingSiblings)
+{
+    SelectTreeCtrl* tree = window->GetPlacementTree();
+    auto* kept = new Arrangement();
+    kept->Select();
+    auto gone = std::make_unique<Arrangement>();
+    gone->Select();
+    tree->FillPlacementTree({kept, gone.get()}, nullptr);
+    ASSERT_NE(tree->FindItem(gone->GetId()), nullptr);
+    gone.reset();  // an undo deleted it before the tree was rebuilt
+    const std::vector<Element*> siblings = tree->CollectSelectedSiblings(kept);
+    ASSERT_EQ(siblings.size(), 1u);
+    EXPECT_EQ(siblings.front(), kept);
+    tree->FillPlacementTree({}, nullptr);
+    delete kept;
+}
+
+TEST_F(ObjectBrowser, TheModelsSelectionComesIntoAnUnfocusedTree)
+{
+    SelectTreeCtrl* tree = window->GetPlacementTree();
+    tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    Arrangement first, second, third;
+    tree->FillPlacementTree({&first, &second, &third}, nullptr);
+    first.Select();
+    third.Select();
+    tree->SyncSelection(nullptr);
+    EXPECT_TRUE(tree->FindItem(first.GetId())->isSelected());
+    EXPECT_FALSE(tree->FindItem(second.GetId())->isSelected());
+    EXPECT_TRUE(tree->FindItem(third.GetId())->isSelected());
+    EXPECT_EQ(tree->currentItem(), tree->FindItem(third.GetId()));
+    first.Unselect();
+    tree->SyncSelection(&third);
+    EXPECT_FALSE(tree->FindItem(first.GetId())->isSelected());
+    EXPECT_TRUE(tree->FindItem(third.GetId())->isSelected());
+    tree->FillPlacementTree({}, nullptr);
+}
+
+TEST_F(ObjectBrowser, AfterAFocusedWideningTheNextReleaseScrollsToFourFifths)
+{
+    built->frame->show();
+    SelectTreeCtrl* tree = window->GetPlacementTree();
+    std::vector<std::unique_ptr<Arrangement>> owned;
+    std::vector<Arrangement*> list;
+    for (int index = 0; index < 3; ++index) {
+        owned.push_back(std::make_unique<Arrangement>());
+        owned.back()->SetName(QString(200, QLatin1Char('W')));
+        list.push_back(owned.back().get());
+    }
+    window->GetObjectBrowser()->m_tabWidget->setCurrentWidget(window->GetObjectBrowser()->m_tabArrangementPoint);
+    tree->setHeaderHidden(false);
+    tree->resize(120, 200);
+    tree->FillPlacementTree(list, nullptr);
+    QFont font = tree->topLevelItem(0)->child(0)->font(0);
+    font.setPixelSize(12);
+    tree->topLevelItem(0)->child(0)->setFont(0, font);
+    owned.front()->Select();
+    built->frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(built->frame.get()));
+    tree->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(tree->hasFocus());
+    tree->SyncSelection(owned.front().get());
+    EXPECT_GE(tree->header()->sectionSize(0), 2 * 18 + 200 * 12 + 5);
+    QApplication::processEvents();
+    QScrollBar* bar = tree->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(0);
+    QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(bar->value(), 4 * bar->maximum() / 5);
+    // Only the first release after a widening scrolls.
+    bar->setValue(0);
+    QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(bar->value(), 0);
+    tree->FillPlacementTree({}, nullptr);
+}
+
+TEST_F(ObjectBrowser, TheCoresRebuildsFillTheTreesAndShowTheSelectionsPage)
+{
+    Pan pan;
+    pan.Select();
+    window->RebuildBoardTree(&pan, {&pan});
+    QTreeWidgetItem* row = window->GetBoardTree()->FindItem(pan.GetId());
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->parent()->text(0), "Board");
+    // Boards are edited on the general page.
+    EXPECT_EQ(window->GetPropertyStack()->currentIndex(), 6);
+    EXPECT_EQ(window->GetCurrentPropertyElements(), std::vector<Element*>{&pan});
+
+    Arrangement point;
+    window->RebuildPlacementTree({&point});
+    EXPECT_NE(window->GetPlacementTree()->FindItem(point.GetId()), nullptr);
+    // Nothing current: the empty page.
+    EXPECT_EQ(window->GetPropertyStack()->currentIndex(), 0);
+    window->RebuildBoardTree(nullptr, {});
+    window->RebuildPlacementTree({});
+    EXPECT_EQ(window->GetFabricAt(0), nullptr);
+    EXPECT_EQ(window->GetFabricRow(nullptr), -1);
+}
+
+TEST_F(ObjectBrowser, EachSelectionGetsItsPropertyPage)
+{
+    Fabric fabric;
+    SimulationProperties simulation;
+    Measure measure;
+    SeamLinePair seam;
+    const std::vector<vec2> outline = {vec2(0, 0), vec2(10, 0), vec2(10, 10)};
+    Pattern unselected(outline);
+    Pattern selected(outline);
+    selected.Select();
+    ASSERT_TRUE(selected.IsSelected());
+    const auto typed = [](int type) {
+        auto element = std::make_unique<Element>();
+        element->SetType(type);
+        return element;
+    };
+    std::vector<std::unique_ptr<Element>> owned;
+    const auto make = [&](int type) {
+        owned.push_back(typed(type));
+        return owned.back().get();
+    };
+    struct Case {
+        std::vector<Element*> selection;
+        int mode;
+        int page;
+    };
+    const Case cases[] = {
+        {{}, 1, 0},
+        {{&fabric}, 1, 3},
+        {{&fabric}, 2, 3},
+        {{&measure}, 2, 9},
+        {{&simulation}, 1, 5},
+        {{&measure}, 1, 6},
+        {{&seam}, 1, 6},
+        {{make(24)}, 1, 7},
+        {{make(27)}, 1, 8},
+        {{make(28)}, 1, 8},
+        {{make(3)}, 1, 4},
+        {{make(22)}, 1, 4},
+        {{make(23)}, 1, 4},
+        {{make(37)}, 1, 6},
+        {{&unselected}, 1, 0},
+        {{&selected}, 1, 1},
+        {{make(99)}, 1, 0},
+    };
+    QStackedLayout* stack = window->GetPropertyStack();
+    ASSERT_EQ(stack->count(), 10);
+    for (const Case& c : cases) {
+        Library::Instance().SetApplicationMode(c.mode);
+        window->ChangePropertyWidget(c.selection, false);
+        const int page = stack->currentIndex();
+        EXPECT_EQ(page, c.page) << "first type " << (c.selection.empty() ? -1 : c.selection.front()->GetType());
+        if (auto* shown = qobject_cast<PropertyEditorUtil*>(stack->widget(page)))
+            EXPECT_EQ(shown->GetElements(), c.selection);
+    }
+    window->ChangePropertyWidget({}, false);
+}
+
+}  // namespace
