@@ -4,6 +4,7 @@
 #include "HostPrompts.h"
 #include "HostWindow.h"
 #include "TandrelLoomClass.h"
+#include "TandrelLoomFiles.h"
 #include "TandrelLoomInterface.h"
 
 #include <QMainWindow>
@@ -13,6 +14,7 @@
 
 class DialogGraphicOption;
 class DummyMainFrame;
+class FileDispatcher;
 class InitializeInterface;
 class QAction;
 class QMenu;
@@ -90,6 +92,16 @@ public:
     const QString& GetCommandLine() const { return m_commandLine; }
     DummyMainFrame* GetDummyWindow(int view) const { return view == 2 ? m_pDummyWin2 : m_pDummyWin1; }
 
+    // The open and save commands (TandrelLoomFiles.cpp): every one goes
+    // through the window's file dispatcher.
+    FileDispatcher& GetFileDispatcher();
+    bool IsModified() override;
+    bool SaveFileDialog(int fileType, bool inPlace, const QString& defaultName) override;
+    void OpenFileDialog(int fileType, bool merge) override;
+    int AskToSaveGarment() override;
+    bool SaveGarment(const QString& path, int state, bool keepState) override;
+    bool OpenFile(const QString& path) override;
+
 public slots:
     virtual void OnFileSave();
     virtual void OnFileLoad();
@@ -162,6 +174,10 @@ private:
     bool m_isInnerShapeLocked = false;
     bool m_isAddingFile = false;
     bool m_isExportingFile = false;
+
+    // The file dispatcher with its dialogs; made after the form's actions.
+    void BuildFileCommands();
+    std::unique_ptr<TandrelLoomFiles> m_pFiles;
 };
 
 // The one main window; set by the start-up, deleted at the end of the run.
