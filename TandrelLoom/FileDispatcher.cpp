@@ -7,11 +7,15 @@
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View2DBase.h"
 #include "GuiBase/View3DBase.h"
+#include "Cloth/ClothController.h"
+#include "Ingredient/Image.h"
 #include "Ingredient/Library.h"
+#include "PatternEditor/PatternEditor.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <map>
 
 using namespace Tandrel;
 
@@ -29,41 +33,60 @@ QString FileDispatcher::PathSettingsOrganisation()
     return name.isEmpty() ? QStringLiteral("Tandrel Loom 3 Pro") : name;
 }
 
-bool FileDispatcher::CopyTextureFilesToFolder(const QString& folder, std::map<QString, QDateTime>& files)
+void FileDispatcher::CollectGarmentTextureImages(std::set<Image*>& images)
+{
+    // The cloth's lists and the editor's: either may hold pieces the other
+    // does not yet.
+    Library& library = Library::Instance();
+    if (ClothController* cloth = library.GetClothController()) {
+        cloth->GetPatterns().CollectTextureImages(images);
+        cloth->GetSeamLinePairs().CollectStitchTextureImages(images);
+    }
+    if (PatternEditor* editor = library.FindPatternEditor()) {
+        editor->GetPatterns().CollectTextureImages(images);
+        editor->GetSeamLinePairs().CollectStitchTextureImages(images);
+    }
+}
+
+bool FileDispatcher::CopyTextureFilesToFolder(const QString& folder, const std::set<Image*>& images)
 {
     if (!QDir().mkpath(folder))
         return false;
     const QDir target(folder);
     bool ok = true;
-    std::map<QString, QDateTime> copied;
-    for (const auto& [source, modified] : files) {
-        const QFileInfo from(source);
-        if (!from.isFile()) {
-            copied.emplace(source, modified);
+    // Pictures shared by several images are copied once.
+    std::map<QString, QFileInfo> copies;
+    for (Image* image : images) {
+        if (image == nullptr)
             continue;
-        }
-        const QString to = target.absoluteFilePath(from.fileName());
-        if (QFileInfo(to).canonicalFilePath() != from.canonicalFilePath()) {
-            // A copy that fails half way must not leave a damaged picture
-            // where a good one of that name was.
-            const QString aside = to + QStringLiteral(".part");
-            QFile::remove(aside);
-            if (!QFile::copy(source, aside)) {
-                ok = false;
-                copied.emplace(source, modified);
+        const QString source = image->GetPath();
+        auto copy = copies.find(source);
+        if (copy == copies.end()) {
+            const QFileInfo from(source);
+            if (source.isEmpty() || !from.isFile())
                 continue;
-            }
-            QFile::remove(to);
-            if (!QFile::rename(aside, to)) {
+            const QString to = target.absoluteFilePath(from.fileName());
+            if (QFileInfo(to).canonicalFilePath() != from.canonicalFilePath()) {
+                // A copy that fails half way must not leave a damaged picture
+                // where a good one of that name was.
+                const QString aside = to + QStringLiteral(".part");
                 QFile::remove(aside);
-                ok = false;
-                copied.emplace(source, modified);
-                continue;
+                if (!QFile::copy(source, aside)) {
+                    ok = false;
+                    continue;
+                }
+                QFile::remove(to);
+                if (!QFile::rename(aside, to)) {
+                    QFile::remove(aside);
+                    ok = false;
+                    continue;
+                }
             }
+            copy = copies.emplace(source, QFileInfo(to)).first;
         }
-        copied.emplace(QFileInfo(to).absoluteFilePath(), QFileInfo(to).lastModified());
+        // The garment now refers to the copy.
+        image->SetFile(copy->second.absoluteFilePath(), copy->second.lastModified());
     }
-    files = std::move(copied);
     return ok;
 }
 

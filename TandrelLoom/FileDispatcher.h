@@ -7,10 +7,9 @@
 // the library browser. The main window owns one and forwards the core's
 // open and save operations to it; what only a window can give comes through
 // the four small interfaces it is built with.
-#include <QDateTime>
 #include <QObject>
 #include <QString>
-#include <map>
+#include <set>
 
 class QSettings;
 class ClothExportWriters;
@@ -20,6 +19,7 @@ class FileWindow;
 struct ImportExportOptions;
 
 namespace Tandrel {
+class Image;
 class MainFrameBase;
 class PatternEditor;
 class View3DBase;
@@ -36,10 +36,15 @@ public:
     // remembered folder lives.
     static QString PathSettingsOrganisation();
 
-    // Copies every existing file of the set into the folder (made when
-    // missing) under its own name, written aside, and re-points the set to
-    // the copies. False when the folder cannot be made or a copy fails.
-    static bool CopyTextureFilesToFolder(const QString& folder, std::map<QString, QDateTime>& files);
+    // The images whose files the garment's textures use: the fabrics, print
+    // textures and topstitches of the cloth's and the editor's pieces.
+    static void CollectGarmentTextureImages(std::set<Tandrel::Image*>& images);
+    // Copies every existing file of the images into the folder (made when
+    // missing) under its own name, written aside, and points each image at
+    // its copy, so the garment refers to the copies. False when the folder
+    // cannot be made or a copy fails; an image whose copy failed keeps its
+    // file.
+    static bool CopyTextureFilesToFolder(const QString& folder, const std::set<Tandrel::Image*>& images);
 
     // ---- Opening ----
     // The menus: asks about the current garment for the garment-replacing
@@ -151,6 +156,9 @@ private:
     bool LoadAvatarModel(const QString& path, const ImportExportOptions& options, bool add);
     void ImportMorphTarget(const QString& path, const ImportExportOptions& options);
     void LoadSceneProp(const QString& path, const ImportExportOptions& options);
+    // An OBJ surface as one curved piece with a fabric of its first
+    // material; false when nothing could be read.
+    bool ImportObjGarment(const QString& path, const ImportExportOptions& options);
     void RefreshScene();
     void RefreshAnimation();
     void FinishOpenCommand();

@@ -11,17 +11,21 @@
 #include "Common/MessageSink.h"
 #include "Common/PathUtility.h"
 #include "Common/TRProgressManager.h"
+#include "GuiBase/SceneModelFiles.h"
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View2DBase.h"
 #include "GuiBase/View3DBase.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/Library.h"
+#include "PatternEditor/CurvedPattern.h"
+#include "PatternEditor/Fabric.h"
 #include "PatternEditor/PatternEditor.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 #include <cstdio>
+#include <memory>
 
 using namespace Tandrel;
 
@@ -290,6 +294,32 @@ void FileDispatcher::LoadSceneProp(const QString& path, const ImportExportOption
                            options.negateX, options.negateY, options.negateZ);
 }
 
+bool FileDispatcher::ImportObjGarment(const QString& path, const ImportExportOptions& options)
+{
+    ModelImportParameters parameters;
+    parameters.m_scale = options.Scale();
+    parameters.m_autoUnit = options.autoUnit;
+    parameters.m_axes = {options.axisX, options.axisY, options.axisZ};
+    parameters.m_negate = {options.negateX, options.negateY, options.negateZ};
+    const std::unique_ptr<ObjLoader> loader = ReadObjModel(path, options.Scale(), true, parameters);
+    PatternEditor* editor = Editor();
+    if (!loader || !loader->m_loaded || !loader->TriangulateMeshes() || editor == nullptr)
+        return false;
+    // Every group's triangles make one surface over the shared positions.
+    std::vector<uint32_t> triangles;
+    for (const ObjMesh& mesh : loader->m_meshes)
+        triangles.insert(triangles.end(), mesh.m_positionIndices.begin(), mesh.m_positionIndices.end());
+    if (triangles.empty())
+        return false;
+
+    Library::Instance().Synchronize(false, false);
+    auto* piece = new CurvedPattern(loader->m_positions, triangles);
+    auto* fabric = new Fabric(loader->m_mtlLoader.m_materials);
+    piece->SetFabric(fabric);
+    editor->TakeInPatterns({piece}, {}, {}, {fabric});
+    return true;
+}
+
 void FileDispatcher::RefreshScene()
 {
     m_frame.UpdateSceneTreeSelection();
@@ -384,6 +414,16 @@ bool FileDispatcher::RunOpenBranch(int code, bool merge, QSettings& settings, co
         }
         remember(code == 7 ? "CurrentColladaFilePath" : "CurrentOBJFilePath");
         RefreshScene();
+        return loaded;
+    }
+    case 13: {
+        if (!RunImportOptions(ImportExportOptions::kLoadObjGarment, options))
+            return true;
+        const bool loaded = ImportObjGarment(path, options);
+        if (loaded)
+            remember("CurrentOBJFilePath");
+        RefreshScene();
+        m_frame.RebuildFabricList();
         return loaded;
     }
     case 14: {

@@ -31,6 +31,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <memory>
+#include <set>
 
 using namespace Tandrel;
 
@@ -432,11 +433,11 @@ bool FileDispatcher::ExportClothAnimation(int code, const QString& path, QSettin
 
 bool FileDispatcher::SaveTextureFolder(const QString& chosenFolder)
 {
-    std::map<QString, QDateTime> files;
-    Library::Instance().CollectTextureFiles(files);
+    std::set<Image*> images;
+    CollectGarmentTextureImages(images);
     const QFileInfo chosen(chosenFolder);
     const QString folder = chosen.absolutePath() + QLatin1Char('/') + chosen.completeBaseName();
-    if (CopyTextureFilesToFolder(folder, files))
+    if (CopyTextureFilesToFolder(folder, images))
         return true;
     ShowInformationMessage(tr("Failed to save images"));
     return false;

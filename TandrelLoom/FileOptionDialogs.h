@@ -12,8 +12,8 @@ public:
     virtual ~FileOptionDialogs() = default;
 
     // The options dialog in one of its modes over the scene root (or none);
-    // false when it was cancelled. options holds the values shown on entry
-    // and the accepted values on return.
+    // false when it was cancelled. The dialog starts from the mode's own
+    // choices; options receives the accepted values.
     virtual bool RunImportExportOptions(int mode, Tandrel::Transformer3D* root, ImportExportOptions& options) = 0;
     // "Animation Save": false when cancelled; entireRegion tells "Entire
     // Region" from "Play Region only".

@@ -76,6 +76,7 @@ TandrelLoom::TandrelLoom(TRSingleApplication* application, TitleFrame* frame, In
         switches[featureSwitch] = false;
 
     BuildMainWindowBody();
+    BuildFileCommands();
     PlaceToolBars();
     BuildContextMenus();
     CreateActionGroups();
@@ -208,16 +209,6 @@ void TandrelLoom::RunTitleBarCommand(QString command)
         }
     }
     UpdateMenu();
-}
-
-void TandrelLoom::OnFileSave()
-{
-    SaveFileDialog(kFileTypePickByFilter, false, QString());
-}
-
-void TandrelLoom::OnFileLoad()
-{
-    OpenFileDialog(kFileTypePickByFilter, false);
 }
 
 // Undo and redo go through the pattern editor's stack, with the edit commands.

@@ -5,6 +5,7 @@
 #include "HostWindow.h"
 #include "Ingredient/Element.h"
 #include "TandrelLoomClass.h"
+#include "TandrelLoomFiles.h"
 #include "TandrelLoomInterface.h"
 
 #include <QByteArray>
@@ -17,6 +18,7 @@
 class DialogGraphicOption;
 class DummyMainFrame;
 class FabricListWidget;
+class FileDispatcher;
 class InitializeInterface;
 class ObjectBrowserDockWidget;
 class PropertyEditorUtil;
@@ -188,6 +190,16 @@ public:
     // stays unconnected. Returns whether it connected.
     static bool ConnectByName(QObject* sender, const char* signal, QObject* receiver, const char* slot);
 
+    // The open and save commands (TandrelLoomFiles.cpp): every one goes
+    // through the window's file dispatcher.
+    FileDispatcher& GetFileDispatcher();
+    bool IsModified() override;
+    bool SaveFileDialog(int fileType, bool inPlace, const QString& defaultName) override;
+    void OpenFileDialog(int fileType, bool merge) override;
+    int AskToSaveGarment() override;
+    bool SaveGarment(const QString& path, int state, bool keepState) override;
+    bool OpenFile(const QString& path) override;
+
 public slots:
     // A command-line message: the program's own, or a second start's
     // (TandrelLoomAppMessage.cpp).
@@ -301,6 +313,10 @@ private:
     bool m_isInnerShapeLocked = false;
     bool m_isAddingFile = false;
     bool m_isExportingFile = false;
+
+    // The file dispatcher with its dialogs; made after the form's actions.
+    void BuildFileCommands();
+    std::unique_ptr<TandrelLoomFiles> m_pFiles;
 };
 
 // The one main window; set by the start-up, deleted at the end of the run.

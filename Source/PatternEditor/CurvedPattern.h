@@ -29,7 +29,9 @@ public:
     std::vector<float>& GetRestBendingAngles() { return m_RestBendingAngles; }
     std::vector<int32_t>& GetBendingElementIndices() { return m_BendingElementIndices; }
 
-    bool GenerateMesh(bool /*keepPositions*/, bool /*forcePlacement*/) override { return false; }
+    // The imported surface is the mesh: there is nothing to build, and the
+    // cloth preparation must not refuse the piece for it.
+    bool GenerateMesh(bool /*keepPositions*/, bool /*forcePlacement*/) override { return true; }
     void ApplyArrangement(bool /*placeFlat*/) override {}
     void BindPinsToMesh(const mat3& /*world*/) override {}
     void UpdateTextureCoordinates(uint32_t faceSide) override;

@@ -372,6 +372,10 @@ public:
     void AddPatternsAndSeams(const std::vector<Pattern*>& patterns, const std::vector<SeamLinePair*>& seamLinePairs,
                              const std::vector<SubLayer>& subLayers, const std::vector<Fabric*>& fabrics);
     void AddPatterns(const std::vector<Pattern*>& patterns);
+    // Pieces, seams, sub-layers and fabrics built outside the editor (an OBJ
+    // garment import) become the editor's, as one undoable addition.
+    void TakeInPatterns(const std::vector<Pattern*>& patterns, const std::vector<SeamLinePair*>& seamLinePairs,
+                        const std::vector<SubLayer>& subLayers, const std::vector<Fabric*>& fabrics);
     // Appends the shapes to the pattern's internal shapes (children of the
     // pattern, selected) and the seams to the editor's.
     void AddInnerShapesAndSeams(Pattern* pattern, const std::vector<Shape2D*>& shapes,

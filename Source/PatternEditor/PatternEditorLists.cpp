@@ -53,6 +53,13 @@ void AppendSeam(SeamLinePairList& list, SeamLinePair* pair)
 
 }  // namespace
 
+void PatternEditor::TakeInPatterns(const std::vector<Pattern*>& patterns,
+                                   const std::vector<SeamLinePair*>& seamLinePairs,
+                                   const std::vector<SubLayer>& subLayers, const std::vector<Fabric*>& fabrics)
+{
+    AddPatternsAndSeams(patterns, seamLinePairs, subLayers, fabrics);
+}
+
 void PatternEditor::AddPatternsAndSeams(const std::vector<Pattern*>& patterns,
                                         const std::vector<SeamLinePair*>& seamLinePairs,
                                         const std::vector<SubLayer>& subLayers, const std::vector<Fabric*>& fabrics)

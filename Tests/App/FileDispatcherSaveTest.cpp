@@ -6,11 +6,13 @@
 #include "Common/PathUtility.h"
 #include "Cloth/ClothController.h"
 #include "Ingredient/DeformableBodyAnimation.h"
+#include "Ingredient/Image.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QStandardPaths>
+#include <set>
 
 using namespace Tandrel;
 using Tandrel::Test::FileDispatcherFixture;
@@ -435,23 +437,33 @@ TEST_F(FileDispatcherSaveTest, TextureFolderCopiesAreWrittenAsideAndRepointed)
     QImage picture(4, 4, QImage::Format_RGB32);
     picture.fill(Qt::red);
     ASSERT_TRUE(picture.save(source));
-    std::map<QString, QDateTime> files{{source, QFileInfo(source).lastModified()},
-                                       {Path(QStringLiteral("gone.png")), QDateTime()}};
+    // Two images of one picture, and one whose file has gone.
+    Image front;
+    Image back;
+    Image gone;
+    front.SetFile(source, QFileInfo(source).lastModified());
+    back.SetFile(source, QFileInfo(source).lastModified());
+    gone.SetFile(Path(QStringLiteral("gone.png")), QDateTime());
+    const std::set<Image*> images{&front, &back, &gone};
     const QString folder = Path(QStringLiteral("textures/deeper"));
     // An older picture of the same name is replaced whole.
     ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_TRUE(WriteBytes(folder + QStringLiteral("/cloth.png"), "old"));
-    ASSERT_TRUE(FileDispatcher::CopyTextureFilesToFolder(folder, files));
+    ASSERT_TRUE(FileDispatcher::CopyTextureFilesToFolder(folder, images));
     const QString copy = QFileInfo(folder + QStringLiteral("/cloth.png")).absoluteFilePath();
     EXPECT_EQ(Bytes(copy), Bytes(source));
-    EXPECT_EQ(files.count(copy), 1u);
-    EXPECT_EQ(files.count(source), 0u);
-    EXPECT_EQ(files.count(Path(QStringLiteral("gone.png"))), 1u);
+    // The garment's images now name the copy, with the copy's time.
+    EXPECT_EQ(front.GetPath(), copy);
+    EXPECT_EQ(back.GetPath(), copy);
+    EXPECT_EQ(front.GetModified(), QFileInfo(copy).lastModified());
+    EXPECT_EQ(gone.GetPath(), Path(QStringLiteral("gone.png")));
     EXPECT_FALSE(QFileInfo::exists(copy + QStringLiteral(".part")));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("cloth.png")});
 
-    // A folder that cannot be made.
+    // A folder that cannot be made: nothing is re-pointed.
     ASSERT_TRUE(WriteBytes(Path(QStringLiteral("plain")), "file"));
-    EXPECT_FALSE(FileDispatcher::CopyTextureFilesToFolder(Path(QStringLiteral("plain/sub")), files));
+    EXPECT_FALSE(FileDispatcher::CopyTextureFilesToFolder(Path(QStringLiteral("plain/sub")), images));
+    EXPECT_EQ(front.GetPath(), copy);
 
     // Through the dispatcher: the chosen folder's base name names the copy folder.
     m_dialogs.answers.push_back({Path(QStringLiteral("chosen.dir")), {}});

@@ -1,0 +1,362 @@
+#include "TandrelLoomFiles.h"
+
+#include "FileDispatcher.h"
+#include "QtFileDialogs.h"
+#include "QtFileOptionDialogs.h"
+#include "QtView3D.h"
+#include "TandrelLoom.h"
+#include "View3DWidget.h"
+
+#include "GuiBase/ObjExporter.h"
+#include "Ingredient/Camera.h"
+#include "TRGraphicsItem/CheckIconPanel.h"
+#include "TRGraphicsItem/GroupIconPanel.h"
+#include "TRWidget/TRDocking/TRMainDockWidget.h"
+#include "TRWidget/TRDocking/TRMainDockWidgetTitleBar.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPainter>
+
+using Tandrel::DeformableBodyAnimation;
+using Tandrel::MatShape;
+
+namespace {
+
+TandrelLoomFiles::DialogFactory& Factory()
+{
+    static TandrelLoomFiles::DialogFactory factory;
+    return factory;
+}
+
+TandrelLoomFiles::Dialogs MakeDialogs(QWidget* parent)
+{
+    if (const TandrelLoomFiles::DialogFactory& factory = Factory()) {
+        TandrelLoomFiles::Dialogs dialogs = factory(parent);
+        if (dialogs.files && dialogs.options)
+            return dialogs;
+    }
+    return {std::make_unique<QtFileDialogs>(parent), std::make_unique<QtFileOptionDialogs>(parent)};
+}
+
+Tandrel::ObjExportOptions ToObjOptions(const ImportExportOptions& options)
+{
+    Tandrel::ObjExportOptions obj;
+    obj.scale = options.Scale();
+    obj.weld = options.weld != 0;
+    obj.thickness = options.thickness;
+    obj.matchingUvLayout = options.matchingUvLayout;
+    obj.axes.axis[0] = options.axisX;
+    obj.axes.axis[1] = options.axisY;
+    obj.axes.axis[2] = options.axisZ;
+    obj.axes.negate[0] = options.negateX;
+    obj.axes.negate[1] = options.negateY;
+    obj.axes.negate[2] = options.negateZ;
+    obj.singleObject = options.singleObject;
+    obj.zip = options.zip;
+    return obj;
+}
+
+using Command = void (FileDispatcher::*)();
+
+// The form's file actions and the commands they start.
+const std::pair<const char*, Command> kFileActions[] = {
+    {"action_FileOpen", &FileDispatcher::OnFileLoad},
+    {"action_FileSaveToolbar", &FileDispatcher::OnFileSave},
+    {"action_FileLoadCloth", &FileDispatcher::OnLoadGarment},
+    {"action_FileMergeCloth", &FileDispatcher::OnAddGarment},
+    {"actionTextile_Coordination_File_Load", &FileDispatcher::OnLoadTCO},
+    {"action_LoadAvatar", &FileDispatcher::OnLoadAvatar},
+    {"action_AddAvatar", &FileDispatcher::OnAddAvatar},
+    {"action_LoadPose", &FileDispatcher::OnLoadPose},
+    {"actionEnvironment", &FileDispatcher::OnLoadEnvironment},
+    {"actionMorph_Target", &FileDispatcher::OnLoadMorphTarget},
+    {"action_LoadMotion", &FileDispatcher::OnLoadMotion},
+    {"action_LoadAnimation", &FileDispatcher::OnLoadAnimation},
+    {"actionOpen_Project", &FileDispatcher::OnOpenProject},
+    {"actionOpen_Camera_Projection", &FileDispatcher::OnLoadCameraProjection},
+    {"actionOpen_Camera_Transformation", &FileDispatcher::OnLoadCameraTransformation},
+    {"action_ImportOBJ", &FileDispatcher::OnImportOBJ},
+    {"actionOBJ_to_Garment", &FileDispatcher::OnImportOBJGarment},
+    {"actionSTL", &FileDispatcher::OnImportSTL},
+    {"action_ImportCollada", &FileDispatcher::OnImportCollada},
+    {"actionMaya_Cache", &FileDispatcher::OnImportMayaCache},
+    {"actionPoint_Cache_2", &FileDispatcher::OnImportPointCache},
+    {"actionMdd_Cache_File", &FileDispatcher::OnImportMayaMaxMDDCache},
+    {"actionImport_MDD_Cache_Standard_LightWave", &FileDispatcher::OnImportLightWaveMDDCache},
+    {"actionGerber", &FileDispatcher::OnImportGerber},
+    {"actionLectra", &FileDispatcher::OnImportLectra},
+    {"actionOptitex", &FileDispatcher::OnImportOptitex},
+    {"actionLoad_Background_Texture", &FileDispatcher::OnLoadBackgroundTexture},
+    {"action_FileSaveCloth", &FileDispatcher::OnFileSaveCloth},
+    {"actionSave_Over", &FileDispatcher::OnFileSaveover},
+    {"actionSave_All_Garment_related_Textures", &FileDispatcher::OnFileSaveAllGarmentRelatedTextures},
+    {"actionTextile_Coordination_File_Save", &FileDispatcher::OnFileSaveTCO},
+    {"action_FileSavePose", &FileDispatcher::OnFileSavePose},
+    {"action_FileSaveAvatar", &FileDispatcher::OnFileSaveAvatar},
+    {"action_FileSaveMotion", &FileDispatcher::OnFileSaveMotion},
+    {"action_FileSaveAnimation", &FileDispatcher::OnFileSaveAnimation},
+    {"actionCapture_3D_Cloth_Window", &FileDispatcher::OnFileSave3DScreen},
+    {"actionMulti_view_Capture", &FileDispatcher::OnFileSaveMultiViewCapture},
+    {"actionSave_Project", &FileDispatcher::OnFileSaveProject},
+    {"actionSave_Camera_Projection", &FileDispatcher::OnFileSaveCameraProjection},
+    {"actionSave_Camera_Transformation", &FileDispatcher::OnFileSaveCameraTransformation},
+    {"action_ExportOBJ", &FileDispatcher::OnExportClothOBJ},
+    {"actionOBJ_Sequence", &FileDispatcher::OnExportOBJAnimation},
+    {"actionMaya_Cache_2009_Below", &FileDispatcher::OnExportMayaCache2009AndBelow},
+    {"actionMaya_Cache_2010_Above", &FileDispatcher::OnExportMayaCache2010AndAbove},
+    {"actionPoint_Cache", &FileDispatcher::OnExportPointCache},
+    {"actionMDD_Cache_File", &FileDispatcher::OnExportMayaMaxMDDCache},
+    {"actionExport_MDD_Cache_Standard_LightWave", &FileDispatcher::OnExportLightWaveMDDCache},
+    {"action_ExportDXF", &FileDispatcher::OnExportDxf},
+};
+
+}  // namespace
+
+void TandrelLoomFiles::SetDialogFactory(DialogFactory factory)
+{
+    Factory() = std::move(factory);
+}
+
+TandrelLoomFiles::TandrelLoomFiles(TandrelLoom& window)
+    : m_window(window)
+    , m_dialogs(MakeDialogs(&window))
+    , m_dispatcher(std::make_unique<FileDispatcher>(window, *m_dialogs.files, *m_dialogs.options, *this, *this))
+{
+}
+
+TandrelLoomFiles::~TandrelLoomFiles() = default;
+
+void TandrelLoomFiles::ConnectFileActions()
+{
+    for (const auto& [name, command] : kFileActions) {
+        // A switched-off feature's action does not exist.
+        if (QAction* action = m_window.FindAction(QLatin1String(name)))
+            QObject::connect(action, &QAction::triggered, m_dispatcher.get(), command);
+    }
+}
+
+void TandrelLoomFiles::SetDockTitle(const char* dockName, const QString& title)
+{
+    auto* dock = m_window.findChild<Tandrel::TRMainDockWidget*>(QLatin1String(dockName));
+    if (dock == nullptr)
+        return;
+    if (dock->m_titleBar != nullptr && dock->m_titleBar->m_titleLabel != nullptr)
+        dock->m_titleBar->m_titleLabel->setText(title);
+    dock->setWindowTitle(title);
+}
+
+void TandrelLoomFiles::SetPatternDockTitle(const QString& title)
+{
+    SetDockTitle("dockWidget_Pattern", title);
+}
+
+void TandrelLoomFiles::SetAvatarDockTitle(const QString& title)
+{
+    SetDockTitle("dockWidget_Avatar", title);
+}
+
+// The library browser comes with its own dock; until then there is no
+// folder to refresh.
+QString TandrelLoomFiles::GetLibraryBrowserFolder() const
+{
+    return {};
+}
+
+void TandrelLoomFiles::ReloadLibraryBrowser() {}
+
+void TandrelLoomFiles::SetView3DIconPanelsVisible(bool visible)
+{
+    QtView3D* scene = m_window.GetView3DWidget() ? m_window.GetView3DWidget()->GetScene() : nullptr;
+    if (scene == nullptr)
+        return;
+    for (QGraphicsObject* panel : std::initializer_list<QGraphicsObject*>{
+             scene->GetClothCheckPanel(), scene->GetAvatarCheckPanel(), scene->GetClothGroupPanel(),
+             scene->GetAvatarGroupPanel()}) {
+        if (panel != nullptr)
+            panel->setVisible(visible);
+    }
+    scene->RequestRedraw();
+}
+
+QImage TandrelLoomFiles::GrabPlainView3D()
+{
+    View3DWidget* widget = m_window.GetView3DWidget();
+    if (widget == nullptr)
+        return {};
+    SetView3DIconPanelsVisible(false);
+    // The grab paints the view afresh into the widget's framebuffer.
+    QImage image = widget->grabFramebuffer();
+    SetView3DIconPanelsVisible(true);
+    return image;
+}
+
+QImage TandrelLoomFiles::GrabView3D(bool transparent)
+{
+    QImage image = GrabPlainView3D();
+    if (!transparent && image.hasAlphaChannel())
+        image = image.convertToFormat(QImage::Format_RGB32);
+    return image;
+}
+
+void TandrelLoomFiles::GrabMultiView3D(bool threeViews, QImage& image)
+{
+    QtView3D* scene = m_window.GetView3DWidget() ? m_window.GetView3DWidget()->GetScene() : nullptr;
+    if (scene == nullptr || image.isNull())
+        return;
+    Tandrel::Camera* camera = scene->GetCamera();
+    const Tandrel::mat4 pose = camera != nullptr ? camera->GetLocalMatrix() : Tandrel::mat4();
+    const Tandrel::vec3 target = camera != nullptr ? camera->GetTarget() : Tandrel::vec3();
+
+    using View = void (QtView3D::*)();
+    const std::vector<View> views = threeViews
+                                        ? std::vector<View>{&QtView3D::OnCamFront, &QtView3D::OnCamBack,
+                                                            &QtView3D::OnCamRight}
+                                        : std::vector<View>{&QtView3D::OnCamFront};
+    const int cell = image.width() / static_cast<int>(views.size());
+    QPainter painter(&image);
+    for (size_t index = 0; index < views.size(); ++index) {
+        (scene->*views[index])();
+        const QImage grab = GrabPlainView3D();
+        if (grab.isNull())
+            continue;
+        // Each view keeps its proportions, centred in its third.
+        const QImage scaled = grab.scaled(cell, image.height(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        const int x = static_cast<int>(index) * cell + (cell - scaled.width()) / 2;
+        painter.drawImage(x, (image.height() - scaled.height()) / 2, scaled);
+    }
+    painter.end();
+    if (camera != nullptr) {
+        camera->SetLocalMatrix(pose);
+        camera->SetTarget(target);
+    }
+    scene->RequestRedraw();
+}
+
+int TandrelLoomFiles::GetView3DHeight() const
+{
+    const View3DWidget* widget = m_window.GetView3DWidget();
+    if (widget == nullptr)
+        return 0;
+    const QtView3D* scene = widget->GetScene();
+    const int drawn = scene != nullptr ? scene->GetViewportHeight() : 0;
+    return drawn > 0 ? drawn : widget->height();
+}
+
+// The avatar editor comes with the avatar dialogs.
+bool TandrelLoomFiles::RefreshAvatarEditorSizeSliders()
+{
+    return false;
+}
+
+bool TandrelLoomFiles::ClearAvatarEditorStyle()
+{
+    return false;
+}
+
+bool TandrelLoomFiles::IsGroupingModeChecked() const
+{
+    const QAction* action = m_window.FindAction(QStringLiteral("actionSet_Grouping_Mode"));
+    return action != nullptr && action->isChecked();
+}
+
+// The property panel comes with the property pages; without it no
+// topstitch is listed.
+bool TandrelLoomFiles::IsStitchSelectionOfOnePattern() const
+{
+    return false;
+}
+
+// Recording the cloth into one animation needs the cloth animation
+// controller's sampling, which the core does not offer yet: nothing is
+// sampled and the exports say so.
+DeformableBodyAnimation* TandrelLoomFiles::SampleClothAnimation(const std::vector<DeformableBodyAnimation*>&,
+                                                                float, float)
+{
+    return nullptr;
+}
+
+bool TandrelLoomFiles::ExportObj(const QString& path, const std::vector<MatShape*>& shapes,
+                                 DeformableBodyAnimation* animation, uint64_t firstFrame, uint64_t lastFrame,
+                                 const ImportExportOptions& options)
+{
+    return m_window.Tandrel::MainFrameBase::ExportObj(path, shapes, animation, firstFrame, lastFrame,
+                                                      ToObjOptions(options));
+}
+
+bool TandrelLoomFiles::ExportMayaCache(const QString& path, DeformableBodyAnimation* animation, uint64_t firstFrame,
+                                       uint64_t lastFrame, const ImportExportOptions& options, bool oldMaya,
+                                       float timeScale)
+{
+    return m_window.Tandrel::MainFrameBase::ExportMayaCache(path, animation, firstFrame, lastFrame,
+                                                            ToObjOptions(options), oldMaya, timeScale);
+}
+
+bool TandrelLoomFiles::ExportPointCache2(const QString& path, DeformableBodyAnimation* animation, uint64_t firstFrame,
+                                         uint64_t lastFrame, const ImportExportOptions& options)
+{
+    return m_window.Tandrel::MainFrameBase::ExportPointCache2(path, animation, firstFrame, lastFrame,
+                                                              ToObjOptions(options));
+}
+
+bool TandrelLoomFiles::ExportMdd(const QString& path, DeformableBodyAnimation* animation, uint64_t firstFrame,
+                                 uint64_t lastFrame, const ImportExportOptions& options, float timeScale,
+                                 bool withRestFrame)
+{
+    return m_window.Tandrel::MainFrameBase::ExportMdd(path, animation, firstFrame, lastFrame, ToObjOptions(options),
+                                                      timeScale, withRestFrame);
+}
+
+// ---- The main window's side ----
+
+void TandrelLoom::BuildFileCommands()
+{
+    m_pFiles = std::make_unique<TandrelLoomFiles>(*this);
+    m_pFiles->ConnectFileActions();
+}
+
+FileDispatcher& TandrelLoom::GetFileDispatcher()
+{
+    return m_pFiles->GetDispatcher();
+}
+
+bool TandrelLoom::IsModified()
+{
+    return m_pFiles ? m_pFiles->GetDispatcher().IsModified() : MainFrameBase::IsModified();
+}
+
+bool TandrelLoom::SaveFileDialog(int fileType, bool inPlace, const QString& defaultName)
+{
+    return m_pFiles && m_pFiles->GetDispatcher().SaveFileDialog(fileType, inPlace, defaultName);
+}
+
+void TandrelLoom::OpenFileDialog(int fileType, bool merge)
+{
+    if (m_pFiles)
+        m_pFiles->GetDispatcher().OpenFileDialog(fileType, merge);
+}
+
+int TandrelLoom::AskToSaveGarment()
+{
+    return m_pFiles ? m_pFiles->GetDispatcher().AskToSaveGarment() : MainFrameBase::AskToSaveGarment();
+}
+
+bool TandrelLoom::SaveGarment(const QString& path, int state, bool keepState)
+{
+    return m_pFiles && m_pFiles->GetDispatcher().SaveGarment(path, state, keepState);
+}
+
+bool TandrelLoom::OpenFile(const QString& path)
+{
+    return m_pFiles && m_pFiles->GetDispatcher().OpenFile(path);
+}
+
+void TandrelLoom::OnFileSave()
+{
+    GetFileDispatcher().OnFileSave();
+}
+
+void TandrelLoom::OnFileLoad()
+{
+    GetFileDispatcher().OnFileLoad();
+}

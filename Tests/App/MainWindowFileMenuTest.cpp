@@ -1,0 +1,262 @@
+// The main window's file commands as a user meets them: the form's menu
+// actions open and save garments through the window's file dispatcher, with
+// the dialogs answered by a script, and the docks take the file's name.
+#include <GL/glew.h>
+
+#include <QVBoxLayout>
+
+#include "FileDispatcherTestFixture.h"
+#include "MainWindowFixture.h"
+#include "QtFileOptionDialogs.h"
+#include "TandrelLoomFiles.h"
+#include "QtView3D.h"
+#include "TRGraphicsItem/CheckIconPanel.h"
+#include "View2DWidget.h"
+#include "View3DWidget.h"
+
+#include "GuiBase/View2DBase.h"
+#include "Ingredient/Camera.h"
+#include "Ingredient/Library.h"
+#include "PatternEditor/Pattern.h"
+#include "PatternEditor/PatternEditor.h"
+#include "TRWidget/TRDocking/TRMainDockWidget.h"
+#include "TRWidget/TRDocking/TRMainDockWidgetTitleBar.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace MainWindowFileMenuTests {
+
+using Tandrel::Library;
+using Tandrel::Pattern;
+using Tandrel::PatternEditor;
+using Tandrel::Test::RecordingMessageSink;
+using Tandrel::Test::ScriptedFileDialogs;
+using Tandrel::Test::ScriptedOptionDialogs;
+using TandrelAppTest::OpenProgramSettings;
+using TandrelAppTest::ScopedSettingsFolder;
+using TandrelAppTest::WindowInFrame;
+
+class MainWindowFileMenuTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        TandrelLoomFiles::SetDialogFactory([this](QWidget*) {
+            auto files = std::make_unique<ScriptedFileDialogs>();
+            auto options = std::make_unique<ScriptedOptionDialogs>();
+            m_dialogs = files.get();
+            m_options = options.get();
+            return TandrelLoomFiles::Dialogs{std::move(files), std::move(options)};
+        });
+        Tandrel::SetViewCaptureFunction([](const QSize& size, const Tandrel::ThumbnailView&) {
+            QPixmap picture(size);
+            picture.fill(Qt::darkCyan);
+            return picture;
+        });
+        m_built = std::make_unique<WindowInFrame<>>();
+        m_built->frame->resize(1000, 700);
+        m_built->frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_built->frame.get()));
+        ASSERT_NE(m_dialogs, nullptr);
+        ASSERT_NE(Editor(), nullptr);
+        Library::Instance().GetRecentFileInfo(Library::kRecentGarment).SetFile(QStringLiteral("NULL"));
+    }
+
+    void TearDown() override
+    {
+        if (m_built && Editor() != nullptr)
+            Editor()->ClearAll();
+        m_built.reset();
+        Tandrel::SetViewCaptureFunction(nullptr);
+        TandrelLoomFiles::SetDialogFactory({});
+        Library::Instance().GetRecentFileInfo(Library::kRecentGarment).SetFile(QStringLiteral("NULL"));
+    }
+
+    PatternEditor* Editor() const
+    {
+        Tandrel::View2DBase* view = m_built->window->GetView2D();
+        return view != nullptr ? view->m_Editor : nullptr;
+    }
+
+    void AddPiece(const QString& name, float x)
+    {
+        auto* piece = new Pattern(
+            std::vector<Tandrel::vec2>{Tandrel::vec2(x, 0), Tandrel::vec2(x + 100, 0), Tandrel::vec2(x + 100, 80),
+                                       Tandrel::vec2(x, 80)});
+        piece->SetName(name);
+        piece->SetFabric(Library::Instance().GetFabric(0));
+        Editor()->GetPatterns().AddPattern(piece, Editor());
+        Editor()->m_RetiredPatterns.push_back(piece);
+    }
+
+    std::vector<QString> PieceNames() const
+    {
+        std::vector<QString> names;
+        for (const Pattern* piece : Editor()->GetPatterns())
+            names.push_back(piece->GetName());
+        return names;
+    }
+
+    void Trigger(const char* actionName)
+    {
+        QAction* action = m_built->window->FindAction(QLatin1String(actionName));
+        ASSERT_NE(action, nullptr) << actionName;
+        action->trigger();
+    }
+
+    // Label and window title of a view dock.
+    QStringList DockTitles(const char* dockName) const
+    {
+        auto* dock = m_built->window->findChild<Tandrel::TRMainDockWidget*>(QLatin1String(dockName));
+        if (dock == nullptr || dock->m_titleBar == nullptr || dock->m_titleBar->m_titleLabel == nullptr)
+            return {};
+        return {dock->m_titleBar->m_titleLabel->text(), dock->windowTitle()};
+    }
+
+    QString Path(const QString& name) const { return m_dir.path() + QLatin1Char('/') + name; }
+
+    QTemporaryDir m_dir;
+    ScopedSettingsFolder m_settings;
+    RecordingMessageSink m_sink;
+    ScriptedFileDialogs* m_dialogs = nullptr;
+    ScriptedOptionDialogs* m_options = nullptr;
+    std::unique_ptr<WindowInFrame<>> m_built;
+};
+
+const std::vector<QString> kGarment{QStringLiteral("Front"), QStringLiteral("Back")};
+
+TEST_F(MainWindowFileMenuTest, OpenAndSaveAsRetitleTheDocks)
+{
+    // A garment of the window written through "Save As".
+    AddPiece(QStringLiteral("Front"), 0);
+    AddPiece(QStringLiteral("Back"), 200);
+    m_dialogs->answers.push_back({Path(QStringLiteral("first.zpac")), {}});
+    Trigger("action_FileSaveCloth");
+    ASSERT_GT(QFileInfo(Path(QStringLiteral("first.zpac"))).size(), 0);
+    EXPECT_EQ(DockTitles("dockWidget_Pattern"), QStringList({"first.zpac", "first.zpac"}));
+    // The avatar dock is not the garment's.
+    EXPECT_EQ(DockTitles("dockWidget_Avatar"), QStringList({"Untitled", "Untitled"}));
+
+    // Opened again into an empty editor through "Open Garment".
+    Editor()->ClearAll();
+    m_sink.SetAnswer(Tandrel::kButtonNo);
+    m_dialogs->answers.push_back({Path(QStringLiteral("first.zpac")), {}});
+    Trigger("action_FileLoadCloth");
+    EXPECT_EQ(PieceNames(), kGarment);
+    ASSERT_FALSE(m_dialogs->calls.empty());
+    EXPECT_EQ(m_dialogs->calls.back().kind, QStringLiteral("open"));
+
+    // Saved under another name: the docks and the garment record follow.
+    m_dialogs->answers.push_back({Path(QStringLiteral("second.zpac")), {}});
+    Trigger("action_FileSaveCloth");
+    ASSERT_GT(QFileInfo(Path(QStringLiteral("second.zpac"))).size(), 0);
+    EXPECT_EQ(DockTitles("dockWidget_Pattern"), QStringList({"second.zpac", "second.zpac"}));
+    EXPECT_EQ(Library::Instance().GetRecentFileInfo(Library::kRecentGarment).GetFilePath(),
+              Path(QStringLiteral("second.zpac")));
+    EXPECT_FALSE(m_built->window->IsModified());
+
+    // That file holds the same garment.
+    Editor()->ClearAll();
+    m_dialogs->answers.push_back({Path(QStringLiteral("second.zpac")), {}});
+    Trigger("action_FileLoadCloth");
+    EXPECT_EQ(PieceNames(), kGarment);
+}
+
+TEST_F(MainWindowFileMenuTest, CancelledDialogsChangeNothing)
+{
+    AddPiece(QStringLiteral("Front"), 0);
+    AddPiece(QStringLiteral("Back"), 200);
+    m_dialogs->answers.push_back({Path(QStringLiteral("kept.zpac")), {}});
+    Trigger("action_FileSaveCloth");
+    const auto pathSetting = [](const char* key) { return OpenProgramSettings("Path").value(key).toString(); };
+    const QString garmentFolder = pathSetting("CurrentPacFilePath");
+    const QString lastFolder = pathSetting("LastFilePath");
+    const QStringList titles = DockTitles("dockWidget_Pattern");
+    const QStringList before = QDir(m_dir.path()).entryList(QDir::Files);
+
+    // Cancelling the open and the save dialog of every file command.
+    for (const char* action : {"action_FileLoadCloth", "action_FileSaveCloth", "action_FileOpen",
+                               "action_FileSaveToolbar", "actionSave_Project", "actionOpen_Project"}) {
+        const size_t asked = m_dialogs->calls.size();
+        Trigger(action);
+        EXPECT_EQ(m_dialogs->calls.size(), asked + 1) << action;
+        EXPECT_EQ(PieceNames(), kGarment) << action;
+        EXPECT_EQ(DockTitles("dockWidget_Pattern"), titles) << action;
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), before) << action;
+    }
+    EXPECT_EQ(pathSetting("CurrentPacFilePath"), garmentFolder);
+    EXPECT_EQ(pathSetting("LastFilePath"), lastFolder);
+    EXPECT_EQ(Library::Instance().GetRecentFileInfo(Library::kRecentGarment).GetFilePath(),
+              Path(QStringLiteral("kept.zpac")));
+}
+
+TEST_F(MainWindowFileMenuTest, TitleBarWordsOfferTheCombinedFilterLists)
+{
+    m_built->window->RunTitleBarCommand(QStringLiteral("open"));
+    ASSERT_EQ(m_dialogs->calls.size(), 1u);
+    EXPECT_EQ(m_dialogs->calls[0].kind, QStringLiteral("open"));
+    EXPECT_TRUE(m_dialogs->calls[0].filter.startsWith(QStringLiteral("Garment File (*.pac *.zpac *.png);;Project File")));
+
+    AddPiece(QStringLiteral("Front"), 0);
+    m_dialogs->answers.push_back({Path(QStringLiteral("word.pac")), QStringLiteral("Pac file (*.pac)")});
+    m_built->window->RunTitleBarCommand(QStringLiteral("save"));
+    ASSERT_EQ(m_dialogs->calls.size(), 2u);
+    EXPECT_TRUE(m_dialogs->calls[1].filter.startsWith(QStringLiteral("Zpac File (*.zpac);;")));
+    EXPECT_GT(QFileInfo(Path(QStringLiteral("word.pac"))).size(), 0);
+}
+
+TEST_F(MainWindowFileMenuTest, EveryFileActionOfTheFormReachesADialog)
+{
+    // Commands that need a garment, an avatar or an animation refuse before
+    // asking; the others ask for a path.
+    for (const char* action : {"actionEnvironment", "action_ImportOBJ", "actionOBJ_to_Garment", "actionSTL",
+                               "action_ImportCollada", "action_LoadAvatar", "actionLoad_Background_Texture",
+                               "actionOpen_Camera_Projection", "actionSave_Camera_Transformation",
+                               "actionCapture_3D_Cloth_Window"}) {
+        QAction* found = m_built->window->FindAction(QLatin1String(action));
+        if (found == nullptr || !found->isEnabled())
+            continue;
+        const size_t asked = m_dialogs->calls.size();
+        found->trigger();
+        EXPECT_EQ(m_dialogs->calls.size(), asked + 1) << action;
+    }
+}
+
+TEST_F(MainWindowFileMenuTest, CapturesComeFromTheRealViewAndLeaveTheCameraAsItWas)
+{
+    QtView3D* scene = m_built->window->GetView3DWidget()->GetScene();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([scene] { return scene->IsGLInitialized(); }, 5000));
+    Tandrel::Camera* camera = scene->GetCamera();
+    ASSERT_NE(camera, nullptr);
+    const Tandrel::mat4 pose = camera->GetLocalMatrix();
+
+    m_dialogs->answers.push_back({Path(QStringLiteral("view.png")), {}});
+    Trigger("actionCapture_3D_Cloth_Window");
+    const QImage view(Path(QStringLiteral("view.png")));
+    ASSERT_FALSE(view.isNull());
+    EXPECT_EQ(view.size(), m_built->window->GetView3DWidget()->grabFramebuffer().size());
+
+    m_dialogs->answers.push_back({Path(QStringLiteral("views.png")), {}});
+    ASSERT_TRUE(m_built->window->SaveFileDialog(42, false, QString()));
+    const QImage views(Path(QStringLiteral("views.png")));
+    ASSERT_FALSE(views.isNull());
+    const int height = scene->GetViewportHeight();
+    EXPECT_EQ(views.height(), height);
+    EXPECT_EQ(views.width(), static_cast<int>(height * 0.661764 * 3));
+    // Front, back and side views were taken; the user's view is back.
+    const Tandrel::mat4 after = camera->GetLocalMatrix();
+    for (int i = 0; i < 16; ++i)
+        EXPECT_FLOAT_EQ(after.m[i], pose.m[i]) << i;
+    // The icon panels are shown again.
+    if (QGraphicsObject* panel = scene->GetClothCheckPanel())
+        EXPECT_TRUE(panel->isVisible());
+}
+
+}  // namespace MainWindowFileMenuTests
