@@ -262,12 +262,13 @@ void BM_RenderUpdateShareOfAStep(benchmark::State& state)
     EnsureGuiApplication();
     SimulationProperties& scene = Library::Instance().GetSimulationProperties();
     scene.SetThreadCount(4);
+    // The pieces hold references to the fabric: it must outlive them.
+    Fabric fabric(QStringLiteral("Benchmark"));
     Garment garment(7.9f);
     if (!garment.IsValid()) {
         state.SkipWithError("the garment could not be meshed");
         return;
     }
-    Fabric fabric(QStringLiteral("Benchmark"));
     garment.SetFabric(&fabric);
     ClothController* cloth = garment.CreateCloth();
     cloth->GetSeamLinePairs()[0]->SetSewn(true);
