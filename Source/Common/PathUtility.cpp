@@ -404,6 +404,24 @@ bool CopyToTempIfNotWritable(const QString& path, QString& out)
     return true;
 }
 
+namespace {
+
+// Removes each entry, children before their folder; a link is removed, never
+// followed. True when every entry went.
+bool RemoveEntries(const QStringList& entries)
+{
+    int failures = 0;
+    for (const QString& entry : entries) {
+        const QFileInfo entryInfo(entry);
+        const bool removed = entryInfo.isDir() && !entryInfo.isSymLink() ? QDir().rmdir(entry) : QFile::remove(entry);
+        if (!removed)
+            ++failures;
+    }
+    return failures == 0;
+}
+
+}  // namespace
+
 bool RemoveFolderTree(const QString& path)
 {
     if (path.isEmpty())
@@ -422,14 +440,7 @@ bool RemoveFolderTree(const QString& path)
     QStringList entries;
     CollectTree(target, QDir::Hidden | QDir::System, entries);
     entries.append(target);
-    int failures = 0;
-    for (const QString& entry : entries) {
-        const QFileInfo entryInfo(entry);
-        const bool removed = entryInfo.isDir() && !entryInfo.isSymLink() ? QDir().rmdir(entry) : QFile::remove(entry);
-        if (!removed)
-            ++failures;
-    }
-    return failures == 0;
+    return RemoveEntries(entries);
 }
 
 bool RemoveFolderContents(const QString& path, const QStringList& keepPatterns)
@@ -460,14 +471,7 @@ bool RemoveFolderContents(const QString& path, const QStringList& keepPatterns)
             CollectTree(entry, QDir::Hidden | QDir::System, entries);
         entries.append(entry);
     }
-    int failures = 0;
-    for (const QString& entry : entries) {
-        const QFileInfo entryInfo(entry);
-        const bool removed = entryInfo.isDir() && !entryInfo.isSymLink() ? QDir().rmdir(entry) : QFile::remove(entry);
-        if (!removed)
-            ++failures;
-    }
-    return failures == 0;
+    return RemoveEntries(entries);
 }
 
 QString ResolveModelFileName(const QString& name, const QString& folder)
