@@ -37,29 +37,6 @@ void SetPercent(int percent)
 
 QString InvalidFormatText() { return QCoreApplication::translate("Pattern", "Invalid file format."); }
 
-// Points, types and the per-line ids of a run of AMX lines.
-struct AmxRun {
-    std::vector<vec2> points;
-    std::vector<int32_t> types;
-    std::vector<uint32_t> gids;
-    std::vector<uint32_t> mirrorGids;
-};
-
-AmxRun CollectRun(const std::vector<AmxLine>& lines)
-{
-    AmxRun run;
-    for (const AmxLine& line : lines) {
-        for (const AmxPoint& point : line.m_Points) {
-            run.points.emplace_back(point.m_X, point.m_Y);
-            run.types.push_back(point.m_Type);
-        }
-        if (line.m_GID != 0)
-            run.gids.push_back(static_cast<uint32_t>(line.m_GID));
-        run.mirrorGids.push_back(static_cast<uint32_t>(line.m_MirGID));
-    }
-    return run;
-}
-
 // Notch and button lines keep the file's point types; the pieces take
 // the program's.
 std::vector<int32_t> ProgramTypes(const AmxLine& line)
@@ -126,7 +103,7 @@ public:
 
     void Build()
     {
-        m_outline = CollectRun(m_part.m_SewLines);
+        m_outline = AmxPieceBuilder::CollectRun(m_part.m_SewLines);
         if (m_outline.points.empty())
             return;
         if (m_outline.gids.empty()) {
@@ -219,7 +196,7 @@ private:
     {
         const std::vector<Pattern*> both = {pieces.normal, pieces.mirrored};
         for (const AmxInternalGroup& group : m_part.m_InternalGroups) {
-            const AmxRun run = CollectRun(group.m_Lines);
+            const AmxPieceBuilder::LineRun run = AmxPieceBuilder::CollectRun(group.m_Lines);
             if (run.gids.empty()) {
                 m_messages.Add(InvalidFormatText());
                 continue;
@@ -265,7 +242,7 @@ private:
             }
         }
         for (const std::vector<AmxLine>& mark : m_part.m_LinkMarks) {
-            const AmxRun run = CollectRun(mark);
+            const AmxPieceBuilder::LineRun run = AmxPieceBuilder::CollectRun(mark);
             if (run.points.size() < 2)
                 continue;
             const std::vector<vec2> points = Placed(run.points, position);
@@ -336,10 +313,25 @@ private:
     const AmxPart& m_part;
     AmxMessageTally& m_messages;
     std::vector<std::unique_ptr<Pattern>>& m_out;
-    AmxRun m_outline;
+    AmxPieceBuilder::LineRun m_outline;
 };
 
 }  // namespace
+
+AmxPieceBuilder::LineRun AmxPieceBuilder::CollectRun(const std::vector<AmxLine>& lines)
+{
+    LineRun run;
+    for (const AmxLine& line : lines) {
+        for (const AmxPoint& point : line.m_Points) {
+            run.points.emplace_back(point.m_X, point.m_Y);
+            run.types.push_back(point.m_Type);
+        }
+        if (line.m_GID != 0)
+            run.gids.push_back(static_cast<uint32_t>(line.m_GID));
+        run.mirrorGids.push_back(static_cast<uint32_t>(line.m_MirGID));
+    }
+    return run;
+}
 
 std::vector<std::unique_ptr<Pattern>> AmxPieceBuilder::BuildPieces(const std::vector<AmxPart>& parts,
                                                                     AmxMessageTally& messages)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "Common/AmxRecords.h"
+#include "Ingredient/vec2.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -20,6 +22,16 @@ class PatternList;
 // rectangle 15 larger on every side that carries its outline as a line.
 class AmxPieceBuilder {
 public:
+    // Points, types and the per-line ids of a run of AMX lines: the GID of
+    // each line that has one, the mirror GID of every line.
+    struct LineRun {
+        std::vector<vec2> points;
+        std::vector<int32_t> types;
+        std::vector<uint32_t> gids;
+        std::vector<uint32_t> mirrorGids;
+    };
+    static LineRun CollectRun(const std::vector<AmxLine>& lines);
+
     // The pieces, built aside (nothing is registered with the document).
     // What cannot be built is counted in messages: "Invalid file format."
     // for a part or internal line without line GIDs, "Invalid Pattern." with

@@ -33,30 +33,14 @@ constexpr float kAmxClosingDistance = 1e-5f;
 
 // The points of a run of AMX lines as the view shows them, one kind per
 // point, and per line its GID (when it has one) and its second id.
-struct AmxOutlineRun {
-    std::vector<vec2> points;
-    std::vector<int32_t> kinds;
-    std::vector<uint32_t> gids;
-    std::vector<uint32_t> seconds;
-};
-
-AmxOutlineRun CollectAmxRun(const std::vector<AmxLine>& lines, const AmxPosition& view, bool outline)
+AmxPieceBuilder::LineRun CollectAmxRun(const std::vector<AmxLine>& lines, const AmxPosition& view, bool outline)
 {
-    AmxOutlineRun run;
-    for (const AmxLine& line : lines) {
-        for (const AmxPoint& point : line.m_Points) {
-            run.points.emplace_back(point.m_X, point.m_Y);
-            run.kinds.push_back(point.m_Type);
-        }
-        if (line.m_GID != 0)
-            run.gids.push_back(static_cast<uint32_t>(line.m_GID));
-        run.seconds.push_back(static_cast<uint32_t>(line.m_MirGID));
-    }
+    AmxPieceBuilder::LineRun run = AmxPieceBuilder::CollectRun(lines);
     if (outline && run.points.size() > 1 &&
         std::fabs(run.points.front().x - run.points.back().x) <= kAmxClosingDistance &&
         std::fabs(run.points.front().y - run.points.back().y) <= kAmxClosingDistance) {
         run.points.pop_back();
-        run.kinds.pop_back();
+        run.types.pop_back();
     }
     MirrorPointsAcrossAxis(run.points, {view.m_X0, view.m_Y0, view.m_X1, view.m_Y1, view.m_IsMirrored});
     return run;
@@ -84,7 +68,7 @@ bool IsUsableAmxPart(const AmxPart& part)
 // run is compared in the pattern's frame, which holds the points of the
 // pattern and of its internal shapes, flipped as a mirrored piece is);
 // whether it did. parent: the pattern, for an internal shape.
-bool RefreshShapeFromAmx(Shape2D& shape, const Pattern& pattern, const AmxOutlineRun& run, bool mirrored,
+bool RefreshShapeFromAmx(Shape2D& shape, const Pattern& pattern, const AmxPieceBuilder::LineRun& run, bool mirrored,
                          Transformer2D* parent, bool closed, bool hole)
 {
     // A mirrored piece is the image across the vertical line through the
@@ -107,13 +91,13 @@ bool RefreshShapeFromAmx(Shape2D& shape, const Pattern& pattern, const AmxOutlin
         p = inverse.TransformPoint2D(p);
     // The second value of a line is its link id, which names no line.
     const LineList& lines = shape.GetLines();
-    bool differs = shape.DiffersFromOutline(compared, run.kinds, run.gids, {}) || lines.size() != run.seconds.size();
+    bool differs = shape.DiffersFromOutline(compared, run.types, run.gids, {}) || lines.size() != run.mirrorGids.size();
     for (size_t i = 0; !differs && i < lines.size(); ++i)
-        differs = lines[i] == nullptr || lines[i]->m_LinkId != run.seconds[i];
+        differs = lines[i] == nullptr || lines[i]->m_LinkId != run.mirrorGids[i];
     if (!differs)
         return false;
     if (parent != nullptr) {
-        shape.InitFromOutline(points, run.kinds, parent, closed, hole, run.gids, run.seconds, true);
+        shape.InitFromOutline(points, run.types, parent, closed, hole, run.gids, run.mirrorGids, true);
         return true;
     }
     // The rebuild keeps the pattern's turn and flip and centres the points:
@@ -125,7 +109,7 @@ bool RefreshShapeFromAmx(Shape2D& shape, const Pattern& pattern, const AmxOutlin
     std::vector<vec2> unturned;
     for (const vec2& p : points)
         unturned.push_back(undo.TransformPoint2D(p));
-    shape.InitFromOutline(unturned, run.kinds, parent, closed, hole, run.gids, run.seconds, true);
+    shape.InitFromOutline(unturned, run.types, parent, closed, hole, run.gids, run.mirrorGids, true);
     mat3 world;
     shape.GetWorldMatrix(world);
     vec2 low(1e30f, 1e30f), high(-1e30f, -1e30f), wantedLow = low, wantedHigh = high;
@@ -183,7 +167,7 @@ void RefreshPatternFromAmx(PatternEditor& editor, Pattern& pattern, const AmxPar
     if (pattern.GetName() != part.m_Name)
         pattern.SetName(part.m_Name);
 
-    const AmxOutlineRun outline = CollectAmxRun(part.m_SewLines, view, true);
+    const AmxPieceBuilder::LineRun outline = CollectAmxRun(part.m_SewLines, view, true);
     const bool normalHeld = editor.GetPatterns().FindByGid(static_cast<uint32_t>(view.m_GID)) != nullptr;
     if (RefreshShapeFromAmx(pattern, pattern, outline, mirrored, nullptr, true, false)) {
         changed = true;
@@ -214,7 +198,7 @@ void RefreshPatternFromAmx(PatternEditor& editor, Pattern& pattern, const AmxPar
             editor.DeleteInnerShape(&pattern, shape);
             continue;
         }
-        const AmxOutlineRun run = CollectAmxRun(group->m_Lines, view, false);
+        const AmxPieceBuilder::LineRun run = CollectAmxRun(group->m_Lines, view, false);
         if (RefreshShapeFromAmx(*shape, pattern, run, false, &pattern, group->m_Closed, group->m_IsHole))
             changed = true;
     }
@@ -223,9 +207,9 @@ void RefreshPatternFromAmx(PatternEditor& editor, Pattern& pattern, const AmxPar
                         [&group](const Shape2D* shape) { return shape->GetGID() == static_cast<uint32_t>(group.m_GID); }))
             continue;
         changed = true;
-        const AmxOutlineRun run = CollectAmxRun(group.m_Lines, view, false);
-        auto shape = std::make_unique<Shape2D>(run.points, run.kinds, &pattern, group.m_Closed, group.m_IsHole,
-                                               run.gids, run.seconds);
+        const AmxPieceBuilder::LineRun run = CollectAmxRun(group.m_Lines, view, false);
+        auto shape = std::make_unique<Shape2D>(run.points, run.types, &pattern, group.m_Closed, group.m_IsHole,
+                                               run.gids, run.mirrorGids);
         if (mirrored)
             shape = std::make_unique<Shape2D>(*shape, true, vec2(), &pattern, false);
         shape->SetGID(static_cast<uint32_t>(group.m_GID));
