@@ -113,6 +113,24 @@ protected:
         m_clothShapes.clear();
     }
     ClothController& Cloth() { return m_garment.Cloth(); }
+    // Four recorded frames of the cloth 1/30 s apart, each 100 further
+    // along z.
+    DeformableBodyAnimation FourFramesAlongZ(const QString& name)
+    {
+        std::vector<std::vector<vec3>> frames;
+        std::vector<float> times;
+        for (int k = 0; k < 4; ++k) {
+            std::vector<vec3> frame;
+            for (auto& pattern : m_garment.Patterns()) {
+                for (const vec3& p : pattern->GetPositions3D())
+                    frame.push_back(p + vec3(0.0f, 0.0f, 100.0f * static_cast<float>(k)));
+            }
+            frames.push_back(frame);
+            times.push_back(static_cast<float>(k) / 30.0f);
+        }
+        return DeformableBodyAnimation(name, &Cloth(), frames, times,
+                                       static_cast<int32_t>(Cloth().CountPatternVertices()));
+    }
     QString PathOf(const char* name) const { return m_folder.filePath(QString::fromLatin1(name)); }
 
     QTemporaryDir m_folder;
@@ -270,19 +288,7 @@ TEST_F(ObjExporterTest, MirroringAxesReverseTheFacesOfOtherShapesToo)
 
 TEST_F(ObjExporterTest, SequencesWriteOneFilePerFrameAndOneMaterialLibrary)
 {
-    const uint32_t count = Cloth().CountPatternVertices();
-    std::vector<std::vector<vec3>> frames;
-    std::vector<float> times;
-    for (int k = 0; k < 4; ++k) {
-        std::vector<vec3> frame;
-        for (auto& pattern : m_garment.Patterns()) {
-            for (const vec3& p : pattern->GetPositions3D())
-                frame.push_back(p + vec3(0.0f, 0.0f, 100.0f * static_cast<float>(k)));
-        }
-        frames.push_back(frame);
-        times.push_back(static_cast<float>(k) / 30.0f);
-    }
-    DeformableBodyAnimation animation(QStringLiteral("tmpAni"), &Cloth(), frames, times, static_cast<int32_t>(count));
+    DeformableBodyAnimation animation = FourFramesAlongZ(QStringLiteral("tmpAni"));
     const std::vector<vec3> before = m_garment.Patterns()[0]->GetPositions3D();
     ObjExportOptions options;
     ObjExporter exporter(&Cloth(), options);
@@ -314,20 +320,8 @@ TEST_F(ObjExporterTest, SequencesWriteOneFilePerFrameAndOneMaterialLibrary)
 
 TEST_F(ObjExporterTest, SampledClothAnimationCatchesEveryFrameAtTheMotionRate)
 {
-    // Four recorded frames 1/30 s apart, each 100 further along z.
     const uint32_t count = Cloth().CountPatternVertices();
-    std::vector<std::vector<vec3>> frames;
-    std::vector<float> times;
-    for (int k = 0; k < 4; ++k) {
-        std::vector<vec3> frame;
-        for (auto& pattern : m_garment.Patterns()) {
-            for (const vec3& p : pattern->GetPositions3D())
-                frame.push_back(p + vec3(0.0f, 0.0f, 100.0f * static_cast<float>(k)));
-        }
-        frames.push_back(frame);
-        times.push_back(static_cast<float>(k) / 30.0f);
-    }
-    DeformableBodyAnimation recorded(QStringLiteral("Cloth"), &Cloth(), frames, times, static_cast<int32_t>(count));
+    DeformableBodyAnimation recorded = FourFramesAlongZ(QStringLiteral("Cloth"));
     const std::vector<vec3> before = m_garment.Patterns()[1]->GetPositions3D();
     AnimationController& motion = Library::Instance().GetMotionController();
     const int32_t savedRate = motion.GetFramesPerSecond();
