@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Tandrel {
@@ -17,9 +18,9 @@ class ClothExportWriters {
 public:
     virtual ~ClothExportWriters() = default;
 
-    // One animation sampled from the cloth animations over [start, end]; the
-    // caller deletes it. Null when nothing could be sampled.
-    virtual Tandrel::DeformableBodyAnimation* SampleClothAnimation(
+    // One animation sampled from the cloth animations over [start, end]; null
+    // when nothing could be sampled.
+    virtual std::unique_ptr<Tandrel::DeformableBodyAnimation> SampleClothAnimation(
         const std::vector<Tandrel::DeformableBodyAnimation*>& animations, float start, float end) = 0;
     // animation null: the chosen shapes as one OBJ file; else the frames as
     // an OBJ sequence.

@@ -409,12 +409,12 @@ bool FileDispatcher::ExportClothAnimation(int code, const QString& path, QSettin
     uint64_t first = 0;
     uint64_t last = 0;
     if (options.entireRegion) {
-        animation.reset(m_writers.SampleClothAnimation(animations, motion.GetClothAnimationStart(),
-                                                       motion.GetClothAnimationEnd()));
+        animation = m_writers.SampleClothAnimation(animations, motion.GetClothAnimationStart(),
+                                                   motion.GetClothAnimationEnd());
         if (animation != nullptr && !animation->GetFrameTimes().empty())
             last = animation->GetFrameTimes().size() - 1;
     } else {
-        animation.reset(m_writers.SampleClothAnimation(animations, motion.GetStartTime(), motion.GetEndTime()));
+        animation = m_writers.SampleClothAnimation(animations, motion.GetStartTime(), motion.GetEndTime());
         if (animation == nullptr || !motion.GetClothFrameRange(first, last, animation.get())) {
             ShowInformationMessage(tr("Invalid Play Region! Please reset the start and end time."));
             return true;

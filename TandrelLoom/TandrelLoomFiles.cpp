@@ -9,6 +9,7 @@
 
 #include "GuiBase/ObjExporter.h"
 #include "Ingredient/Camera.h"
+#include "Ingredient/DeformableBodyAnimation.h"
 #include "TRGraphicsItem/CheckIconPanel.h"
 #include "TRGraphicsItem/GroupIconPanel.h"
 #include "TRWidget/TRDocking/TRMainDockWidget.h"
@@ -267,13 +268,10 @@ bool TandrelLoomFiles::IsStitchSelectionOfOnePattern() const
     return false;
 }
 
-// Recording the cloth into one animation needs the cloth animation
-// controller's sampling, which the core does not offer yet: nothing is
-// sampled and the exports say so.
-DeformableBodyAnimation* TandrelLoomFiles::SampleClothAnimation(const std::vector<DeformableBodyAnimation*>&,
-                                                                float, float)
+std::unique_ptr<DeformableBodyAnimation> TandrelLoomFiles::SampleClothAnimation(
+    const std::vector<DeformableBodyAnimation*>& animations, float start, float end)
 {
-    return nullptr;
+    return m_window.Tandrel::MainFrameBase::SampleClothAnimation(animations, start, end);
 }
 
 bool TandrelLoomFiles::ExportObj(const QString& path, const std::vector<MatShape*>& shapes,

@@ -54,7 +54,7 @@ public:
     bool IsStitchSelectionOfOnePattern() const override;
 
     // ClothExportWriters
-    Tandrel::DeformableBodyAnimation* SampleClothAnimation(
+    std::unique_ptr<Tandrel::DeformableBodyAnimation> SampleClothAnimation(
         const std::vector<Tandrel::DeformableBodyAnimation*>& animations, float start, float end) override;
     bool ExportObj(const QString& path, const std::vector<Tandrel::MatShape*>& shapes,
                    Tandrel::DeformableBodyAnimation* animation, uint64_t firstFrame, uint64_t lastFrame,

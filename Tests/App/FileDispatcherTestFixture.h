@@ -17,6 +17,7 @@
 #include "GuiBase/View2DBase.h"
 #include "GuiBase/View3DBase.h"
 #include "Ingredient/AnimationController.h"
+#include "Ingredient/DeformableBodyAnimation.h"
 #include "Ingredient/Library.h"
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/PatternEditor.h"
@@ -170,10 +171,10 @@ public:
         bool animated = false;
     };
 
-    DeformableBodyAnimation* SampleClothAnimation(const std::vector<DeformableBodyAnimation*>&, float,
-                                                  float) override
+    std::unique_ptr<DeformableBodyAnimation> SampleClothAnimation(const std::vector<DeformableBodyAnimation*>&,
+                                                                  float, float) override
     {
-        return sample ? sample() : nullptr;
+        return sample ? std::unique_ptr<DeformableBodyAnimation>(sample()) : nullptr;
     }
     bool ExportObj(const QString& path, const std::vector<MatShape*>& shapes, DeformableBodyAnimation* animation,
                    uint64_t, uint64_t, const ImportExportOptions&) override
