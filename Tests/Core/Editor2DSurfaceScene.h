@@ -9,6 +9,7 @@
 #include "PatternEditor/Point.h"
 #include "PatternEditor/Shape2D.h"
 #include "Shape2DTestSupport.h"
+#include "Support/UsualViewBindings.h"
 
 #include <cmath>
 
@@ -26,16 +27,7 @@ public:
         Library& library = Library::Instance();
         if (ViewControlSettings* settings = library.GetViewControlSettings()) {
             m_savedSettings = *settings;
-            settings->SetPopupMenuKey1(0);
-            settings->SetPopupMenuKey2(0);
-            settings->SetPopupMenuMouse(1);
-            settings->SetPanningKey1(0);
-            settings->SetPanningKey2(0);
-            settings->SetPanningMouse(2);
-            settings->SetPanningSubMouse(2);
-            settings->SetZoomKey1(2);
-            settings->SetZoomKey2(0);
-            settings->SetZoomMouse(1);
+            ApplyUsualViewBindings(*settings);
             settings->SetZoomIncrement(1.0f);
             settings->SetZoomDirection(0);
         }

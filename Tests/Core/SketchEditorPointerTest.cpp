@@ -9,6 +9,7 @@
 #include "PatternEditor/Shape2D.h"
 #include "PatternEditor/Shape2DList.h"
 #include "Shape2DTestSupport.h"
+#include "Support/UsualViewBindings.h"
 
 #include <gtest/gtest.h>
 
@@ -34,16 +35,7 @@ public:
     {
         if (ViewControlSettings* settings = Library::Instance().GetViewControlSettings()) {
             savedSettings = *settings;
-            settings->SetPopupMenuKey1(0);
-            settings->SetPopupMenuKey2(0);
-            settings->SetPopupMenuMouse(1);
-            settings->SetPanningKey1(0);
-            settings->SetPanningKey2(0);
-            settings->SetPanningMouse(2);
-            settings->SetPanningSubMouse(2);
-            settings->SetZoomKey1(2);
-            settings->SetZoomKey2(0);
-            settings->SetZoomMouse(1);
+            Tandrel::Test::ApplyUsualViewBindings(*settings);
         }
         sketch->m_Camera.SetViewportRect(0, 0, 1000, 1000);
         sketch->m_Camera.SetOrthoWidth(500.0f);

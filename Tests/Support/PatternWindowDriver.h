@@ -5,6 +5,7 @@
 #include "Ingredient/ViewControlSettings.h"
 #include "Ingredient/vec2.h"
 #include "PatternEditor/PatternEditor.h"
+#include "Support/UsualViewBindings.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -39,16 +40,7 @@ public:
         if (ViewControlSettings* settings = library.GetViewControlSettings()) {
             m_savedSettings = *settings;
             m_hadSettings = true;
-            settings->SetPopupMenuKey1(0);
-            settings->SetPopupMenuKey2(0);
-            settings->SetPopupMenuMouse(1);
-            settings->SetPanningKey1(0);
-            settings->SetPanningKey2(0);
-            settings->SetPanningMouse(2);
-            settings->SetPanningSubMouse(2);
-            settings->SetZoomKey1(2);
-            settings->SetZoomKey2(0);
-            settings->SetZoomMouse(1);
+            ApplyUsualViewBindings(*settings);
         }
         editor.m_Camera.SetViewportRect(0, 0, width, height);
         editor.m_Camera.SetOrthoWidth(halfWidth);
