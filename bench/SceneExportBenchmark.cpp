@@ -5,6 +5,7 @@
 #include "Common/MessageSink.h"
 #include "Common/VertexCacheFile.h"
 #include "Core/ClothControllerScenes.h"
+#include "Core/PieceRenderShape.h"
 #include "GuiBase/ObjExporter.h"
 #include "Ingredient/ClothShape.h"
 #include "Ingredient/DeformableBodyAnimation.h"
@@ -42,19 +43,9 @@ public:
             m_garment.AddGrid(kSceneBenchCells, kSceneBenchCells, 10.0f, vec3(500.0f * static_cast<float>(i), 0, 0));
         ClothController& cloth = m_garment.Register();
         for (auto& pattern : m_garment.Patterns()) {
-            for (const vec2& p : pattern->m_Positions)
-                pattern->m_TextureCoordinates.push_back(p * 0.01f);
-            ClothShape::Geometry geometry;
-            geometry.m_positions = pattern->GetPositions3D();
-            geometry.m_lists = {pattern->m_Indices};
-            auto shape = std::make_unique<ClothShape>(geometry, std::span<const uint32_t>(),
-                                                      std::span<const uint32_t>(),
-                                                      std::span<const std::pair<int32_t, int32_t>>(), pattern.get());
-            shape->SetBoundController(&cloth);
-            auto render = std::make_unique<MatShape>(true, false, *shape);
-            pattern->SetMatShapeId(static_cast<int32_t>(render->GetId()));
-            m_renderShapes.push_back(std::move(render));
-            m_shapes.push_back(std::move(shape));
+            Test::PieceRenderShape piece = Test::MakePieceRenderShape(*pattern, cloth);
+            m_renderShapes.push_back(std::move(piece.render));
+            m_shapes.push_back(std::move(piece.shape));
         }
         std::vector<std::vector<vec3>> frames;
         std::vector<float> times;

@@ -1,6 +1,7 @@
 #include "GuiBase/ObjExporter.h"
 
 #include "ClothControllerScenes.h"
+#include "PieceRenderShape.h"
 #include "GuiBase/MainFrameBase.h"
 #include "Ingredient/AnimationController.h"
 #include "Ingredient/ClothShape.h"
@@ -87,22 +88,11 @@ protected:
         ClothController& cloth = m_garment.Register();
         cloth.LinkSewnVertices(false);
         for (auto& pattern : m_garment.Patterns()) {
-            // The fabric's coordinates: the 2D layout a hundredth the size.
-            for (const vec2& p : pattern->m_Positions)
-                pattern->m_TextureCoordinates.push_back(p * 0.01f);
-            ClothShape::Geometry geometry;
-            geometry.m_positions = pattern->GetPositions3D();
-            geometry.m_lists = {pattern->m_Indices};
-            auto shape = std::make_unique<ClothShape>(geometry, std::span<const uint32_t>(),
-                                                      std::span<const uint32_t>(),
-                                                      std::span<const std::pair<int32_t, int32_t>>(), pattern.get());
-            shape->SetBoundController(&cloth);
-            auto render = std::make_unique<MatShape>(true, false, *shape);
-            render->SetName(QStringLiteral("Piece %1").arg(m_shapes.size()));
-            pattern->SetMatShapeId(static_cast<int32_t>(render->GetId()));
-            m_renderShapes.push_back(render.get());
-            m_clothShapes.push_back(std::move(shape));
-            m_shapes.push_back(std::move(render));
+            Tandrel::Test::PieceRenderShape piece = Tandrel::Test::MakePieceRenderShape(*pattern, cloth);
+            piece.render->SetName(QStringLiteral("Piece %1").arg(m_shapes.size()));
+            m_renderShapes.push_back(piece.render.get());
+            m_clothShapes.push_back(std::move(piece.shape));
+            m_shapes.push_back(std::move(piece.render));
         }
     }
     void TearDown() override
