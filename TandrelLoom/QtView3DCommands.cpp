@@ -41,6 +41,16 @@ ClothController* Cloth()
     return Library::Instance().GetClothController();
 }
 
+// A command of the cloth; false without a cloth.
+bool RunOnCloth(void (ClothController::*command)())
+{
+    ClothController* cloth = Cloth();
+    if (cloth == nullptr)
+        return false;
+    (cloth->*command)();
+    return true;
+}
+
 // One of the cloth's display switches; false without a cloth.
 bool SetClothSwitch(bool ClothController::*flag, bool on)
 {
@@ -647,34 +657,26 @@ void QtView3D::OnCreatePin()
 
 void QtView3D::OnAttachAllPinsToAvatar()
 {
-    if (ClothController* cloth = Cloth()) {
-        cloth->AttachAllPinsToAvatar();
+    if (RunOnCloth(&ClothController::AttachAllPinsToAvatar))
         RequestRedraw();
-    }
 }
 
 void QtView3D::OnDetachAllPinsFromAvatar()
 {
-    if (ClothController* cloth = Cloth()) {
-        cloth->DetachAllPinsFromAvatar();
+    if (RunOnCloth(&ClothController::DetachAllPinsFromAvatar))
         RequestRedraw();
-    }
 }
 
 void QtView3D::OnAttachToAvatar()
 {
-    if (ClothController* cloth = Cloth()) {
-        cloth->AttachSelectedPinsToAvatar();
+    if (RunOnCloth(&ClothController::AttachSelectedPinsToAvatar))
         RequestRedraw();
-    }
 }
 
 void QtView3D::OnDetachFromAvatar()
 {
-    if (ClothController* cloth = Cloth()) {
-        cloth->DetachSelectedPinsFromAvatar();
+    if (RunOnCloth(&ClothController::DetachSelectedPinsFromAvatar))
         RequestRedraw();
-    }
 }
 
 void QtView3D::OnRemoveAllPins()
