@@ -3,6 +3,7 @@
 #include "CaptureThumbnail.h"
 
 #include "QtView3D.h"
+#include "SaveImageAside.h"
 #include "TandrelLoom.h"
 #include "View3DWidget.h"
 
@@ -161,7 +162,7 @@ bool CaptureThumbnail::SavePictures(View3DWidget* widget, const QString& path, c
                              Tandrel::vec3(0.0f, 1.0f, 0.0f));
         const QImage image = Render(widget, size, true);
         // Every picture counts: an old file of the same name is no success.
-        if (image.isNull() || !image.save(fileName))
+        if (!SaveImageAside(image, fileName))
             allWritten = false;
         if (eightDirections)
             pictureAngle += 45.0f;

@@ -6,6 +6,7 @@
 #include "FileDialogs.h"
 #include "FileOptionDialogs.h"
 #include "FileWindow.h"
+#include "SaveImageAside.h"
 
 #include "Avatar/Avatar.h"
 #include "Common/MessageBox.h"
@@ -296,7 +297,7 @@ bool FileDispatcher::RunSaveBranch(int code, QString& path, QSettings& settings,
         remember("CurrentScreenCaptureFilePath");
         const QImage image = m_window.GrabView3D(scene->HasTransparentBackground());
         scene->RequestRedraw();
-        return reported(image.save(path));
+        return reported(SaveImageAside(image, path));
     }
     case 42: {
         remember("CurrentScreenCaptureFilePath");
@@ -304,7 +305,7 @@ bool FileDispatcher::RunSaveBranch(int code, QString& path, QSettings& settings,
         const int width = static_cast<int>(height * 0.661764 * 3);
         QImage image(width, height, QImage::Format_RGB32);
         m_window.GrabMultiView3D(true, image);
-        return reported(image.save(path));
+        return reported(SaveImageAside(image, path));
     }
     case 20:
     case 21:

@@ -1,0 +1,20 @@
+#include "SaveImageAside.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QSaveFile>
+
+bool SaveImageAside(const QImage& image, const QString& path)
+{
+    if (image.isNull() || path.isEmpty())
+        return false;
+    const QByteArray format = QFileInfo(path).suffix().toLatin1();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (!image.save(&file, format.isEmpty() ? nullptr : format.constData())) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
