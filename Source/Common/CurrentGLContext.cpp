@@ -15,4 +15,11 @@ bool HasCurrentGLContext()
     return QOpenGLContext::currentContext() != nullptr;
 }
 
+QObject* CurrentGLContextGroup()
+{
+    if (!HasCurrentGLContext())
+        return nullptr;
+    return QOpenGLContext::currentContext()->shareGroup();
+}
+
 }  // namespace Tandrel

@@ -2,6 +2,8 @@
 
 #include "Ingredient/Text.h"
 
+#include "Ingredient/GlyphAtlas.h"
+
 #include <FTGL/ftgl.h>
 #include <QDirIterator>
 #include <QFile>
@@ -70,14 +72,18 @@ void Text::LoadFont(const QString& path, unsigned pointSize)
 
 void Text::LoadFont(const QString& path, unsigned pointSize, const QStringList& fallbacks)
 {
-    m_font = std::make_unique<FTBitmapFont>(QFile::encodeName(path).constData());
+    m_atlas.reset();
+    m_fontPath = QFile::encodeName(path);
+    m_font = std::make_unique<FTBitmapFont>(m_fontPath.constData());
     for (const QString& fallback : fallbacks) {
         if (m_font->Error() == 0)
             break;
-        m_font = std::make_unique<FTBitmapFont>(QFile::encodeName(fallback).constData());
+        m_fontPath = QFile::encodeName(fallback);
+        m_font = std::make_unique<FTBitmapFont>(m_fontPath.constData());
     }
     if (m_font->Error() != 0)
         return;
+    m_pointSize = pointSize;
     if (!m_font->FaceSize(pointSize, 72)) {
         // FTGL keeps no glyph container after a failed size: selecting the
         // character map or drawing would dereference it.
@@ -91,6 +97,15 @@ void Text::LoadFont(const QString& path, unsigned pointSize, const QStringList& 
 bool Text::HasFont() const
 {
     return m_font != nullptr && m_font->Error() == 0;
+}
+
+GlyphAtlas* Text::GetGlyphAtlas() const
+{
+    if (!HasFont())
+        return nullptr;
+    if (m_atlas == nullptr)
+        m_atlas = std::make_unique<GlyphAtlas>(m_fontPath, m_pointSize);
+    return m_atlas->IsValid() ? m_atlas.get() : nullptr;
 }
 
 template <typename Position, typename Render>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -7,6 +8,8 @@
 class FTFont;
 
 namespace Tandrel {
+
+class GlyphAtlas;
 
 // Labels drawn into the GL views with a bitmap font at the current raster
 // position, so they keep their pixel size whatever the zoom. The caller sets
@@ -36,11 +39,19 @@ public:
     // The fallback faces found on this system, in the order they are tried.
     static QStringList SystemFallbackFonts();
 
+    // The loaded face's glyphs as one texture, for drawing many labels at
+    // once (TextBatch2D); made on first use, null without a font.
+    GlyphAtlas* GetGlyphAtlas() const;
+
 private:
     template <typename Position, typename Render>
     void Draw(const Position& setRasterPosition, const Render& render) const;
 
     std::unique_ptr<FTFont> m_font;
+    // The file and size the font was loaded from, for the atlas's own copy.
+    QByteArray m_fontPath;
+    unsigned m_pointSize = 0;
+    mutable std::unique_ptr<GlyphAtlas> m_atlas;
 };
 
 }  // namespace Tandrel

@@ -327,6 +327,8 @@ public:
     // The line in the 2D window in the shape's frame, in the colour and
     // width of its state, with its control points as the mode asks.
     void Draw2D(const struct DisplayStatePointLine& style) const;
+    // The same line and control points added to a batch the caller draws.
+    void AddTo2D(class LineBatch2D& batch, const struct DisplayStatePointLine& style) const;
     // The line on the cloth: a strip through vertices[offset + m] for each of
     // its mesh vertices m, pink when highlighted, yellow when selected, else
     // khaki. towardViewer lifts the strip one unit toward the scene camera

@@ -1,10 +1,9 @@
-// Lines and points in the 2D pattern window: OpenGL immediate mode inside
+// Lines and points in the 2D pattern window, gathered into line batches in
 // the caller's frame, and the QPainter pass of points.
-#include <GL/glew.h>
-
 #include "PatternEditor/DisplayState2D.h"
 #include "PatternEditor/DrawingColours.h"
 #include "PatternEditor/Line.h"
+#include "PatternEditor/LineBatch2D.h"
 #include "PatternEditor/Point.h"
 
 #include <QColor>
@@ -14,49 +13,31 @@
 namespace Tandrel {
 namespace {
 
-void SetColour(const vec3& c) { glColor3f(c.x, c.y, c.z); }
-
 // A point of size + ring in the outer colour with a point of size in the
 // inner colour on it.
-void DrawOutlinedPoint(const vec2& at, const vec3& inner, const vec3& outer, float size, float ring)
+void AddOutlinedPoint(LineBatch2D& batch, const vec2& at, const vec3& inner, const vec3& outer, float size, float ring)
 {
-    glPushAttrib(GL_CURRENT_BIT | GL_POINT_BIT);
-    glPointSize(size + ring);
-    SetColour(outer);
-    glBegin(GL_POINTS);
-    glVertex2f(at.x, at.y);
-    glEnd();
-    glPointSize(size);
-    SetColour(inner);
-    glBegin(GL_POINTS);
-    glVertex2f(at.x, at.y);
-    glEnd();
-    glPopAttrib();
+    batch.AddPoint(at, outer, size + ring);
+    batch.AddPoint(at, inner, size);
 }
 
-void DrawPointDot(const Point& point, const vec3& colour)
+void AddPointDot(LineBatch2D& batch, const Point& point, const vec3& colour)
 {
-    glPushAttrib(GL_CURRENT_BIT | GL_POINT_BIT);
-    glPointSize(6.0f);
-    SetColour(colour);
-    glBegin(GL_POINTS);
-    glVertex2f(point.m_Position.x, point.m_Position.y);
-    glEnd();
-    glPopAttrib();
+    batch.AddPoint(point.m_Position, colour, 6.0f);
 }
 
 }  // namespace
 
 void Point::Draw(const DisplayStatePointLine& style) const
 {
+    LineBatch2D batch;
+    AddTo(batch, style);
+}
+
+void Point::AddTo(LineBatch2D& batch, const DisplayStatePointLine& style) const
+{
     const auto state = DisplayStatePointLine::StateOf(m_Selected, m_Highlighted);
-    glPushAttrib(GL_CURRENT_BIT | GL_POINT_BIT);
-    glPointSize(style.m_Sizes[state]);
-    SetColour(style.m_Colors[state]);
-    glBegin(GL_POINTS);
-    glVertex2f(m_Position.x, m_Position.y);
-    glEnd();
-    glPopAttrib();
+    batch.AddPoint(m_Position, style.m_Colors[state], style.m_Sizes[state]);
 }
 
 void Point::Paint(QPainter& painter, const vec3& colour) const
@@ -81,46 +62,46 @@ void Point::Paint(QPainter& painter, const vec3& colour) const
 
 void Line::Draw2D(const DisplayStatePointLine& style) const
 {
-    glPushAttrib(GL_CURRENT_BIT | GL_POINT_BIT | GL_LINE_BIT);
+    LineBatch2D batch;
+    AddTo2D(batch, style);
+}
+
+void Line::AddTo2D(LineBatch2D& batch, const DisplayStatePointLine& style) const
+{
     const bool selected = m_Selected || HasSelectedControlPoint();
     const auto state = DisplayStatePointLine::StateOf(selected, m_Highlighted);
-    SetColour(style.m_Colors[state]);
-    glLineWidth(style.m_Sizes[state]);
+    const vec3& colour = style.m_Colors[state];
+    const float width = style.m_Sizes[state];
 
     const bool handles = (style.m_Mode & 0x8) != 0;
     const bool hasSamples = !m_Samples.empty();
     if (m_CurveType != kCurveStraight && hasSamples) {
-        glBegin(GL_LINE_STRIP);
+        batch.BeginStrip(colour, width);
         for (const Point& sample : m_Samples)
-            glVertex2f(sample.m_Position.x, sample.m_Position.y);
-        glEnd();
+            batch.AddStripVertex(sample.m_Position);
         const vec3& handle = DrawingColours::kControlPoint;
         if (handles && m_CurveType == kCurveQuadratic && !m_ControlPointList.empty()) {
             const vec2 at = m_ControlPointList.front()->m_Position;
             if (m_ControlPointHighlighted)
-                DrawOutlinedPoint(at, handle, DrawingColours::kHighlightBlue, 5.0f, 4.0f);
+                AddOutlinedPoint(batch, at, handle, DrawingColours::kHighlightBlue, 5.0f, 4.0f);
             else if (m_ControlPointMode)
-                DrawOutlinedPoint(at, handle, handle, 5.0f, 2.0f);
+                AddOutlinedPoint(batch, at, handle, handle, 5.0f, 2.0f);
             else
-                DrawOutlinedPoint(at, handle + vec3(0.4f, 0.4f, 0.4f), handle, 5.0f, 2.0f);
+                AddOutlinedPoint(batch, at, handle + vec3(0.4f, 0.4f, 0.4f), handle, 5.0f, 2.0f);
         } else if (handles && m_CurveType != kCurveQuadratic) {
             for (const Point* control : m_ControlPointList)
-                DrawPointDot(*control, handle);
+                AddPointDot(batch, *control, handle);
         }
     } else if (m_pStartPoint != nullptr && m_pEndPoint != nullptr) {
-        glBegin(GL_LINES);
-        glVertex2f(m_pStartPoint->m_Position.x, m_pStartPoint->m_Position.y);
-        glVertex2f(m_pEndPoint->m_Position.x, m_pEndPoint->m_Position.y);
-        glEnd();
+        batch.AddSegment(m_pStartPoint->m_Position, m_pEndPoint->m_Position, colour, width);
     }
 
     if (m_CurveType != kCurveStraight && handles && (style.m_Mode & 0x10) != 0) {
         for (const Point* control : m_ControlPointList) {
             if (control->m_Selected || control->m_Highlighted)
-                DrawPointDot(*control, DrawingColours::kSelectionYellow);
+                AddPointDot(batch, *control, DrawingColours::kSelectionYellow);
         }
     }
-    glPopAttrib();
 }
 
 }  // namespace Tandrel

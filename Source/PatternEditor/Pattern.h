@@ -703,7 +703,7 @@ public:
     // The cells of the selected vertices in translucent green over the 2D mesh.
     void DrawSelected3DVertices() const;
     // The outline's labels, then every internal shape's and print texture's.
-    void DrawLineLengthLabels() override;
+    void AddLineLengthLabels(class TextBatch2D& batch) override;
     // The outline's labels, then every internal shape's.
     void PaintLineLengthLabels(QPainter& painter) override;
 

@@ -7,6 +7,7 @@
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Shape.h"
 #include "Ingredient/Text.h"
+#include "Ingredient/TextBatch2D.h"
 #include "PatternEditor/Fabric.h"
 #include "PatternEditor/Line.h"
 #include "PatternEditor/Pattern.h"
@@ -162,16 +163,16 @@ void Pattern::DrawSelected3DVertices() const
     glPopAttrib();
 }
 
-void Pattern::DrawLineLengthLabels()
+void Pattern::AddLineLengthLabels(TextBatch2D& batch)
 {
-    Shape2D::DrawLineLengthLabels();
+    Shape2D::AddLineLengthLabels(batch);
     for (Shape2D* shape : m_InternalShapes) {
         if (shape != nullptr)
-            shape->DrawLineLengthLabels();
+            shape->AddLineLengthLabels(batch);
     }
     for (PrintTexture* print : m_PrintTextures) {
         if (print != nullptr)
-            print->DrawLineLengthLabels();
+            print->AddLineLengthLabels(batch);
     }
 }
 

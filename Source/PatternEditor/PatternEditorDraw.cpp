@@ -6,6 +6,7 @@
 
 #include "Ingredient/Library.h"
 #include "Ingredient/Text.h"
+#include "Ingredient/TextBatch2D.h"
 #include "PatternEditor/Fabric.h"
 #include "PatternEditor/FabricShape2D.h"
 #include "PatternEditor/Line.h"
@@ -190,9 +191,10 @@ void PatternEditor::DrawPatternWindow(int width, int height)
     glPopMatrix();
 
     if (m_ShowLineLength && mode != ModeSetSubLayer) {
+        TextBatch2D labels;
         for (Pattern* pattern : m_Patterns) {
             if (pattern != nullptr)
-                pattern->DrawLineLengthLabels();
+                pattern->AddLineLengthLabels(labels);
         }
     }
     if (m_ShowPatternNames) {
@@ -449,9 +451,12 @@ void PatternEditor::DrawDragDisplacement()
     Shape2D* clone = m_PreviewShapes[static_cast<size_t>(m_PickedPreviewIndex)];
     if (clone == nullptr)
         return;
-    for (Pattern* preview : m_PreviewPatterns) {
-        if (preview != nullptr)
-            preview->DrawLineLengthLabels();
+    {
+        TextBatch2D labels;
+        for (Pattern* preview : m_PreviewPatterns) {
+            if (preview != nullptr)
+                preview->AddLineLengthLabels(labels);
+        }
     }
     m_PickedShape->MarkSelectedPoints();
     clone->MarkSelectedPoints();

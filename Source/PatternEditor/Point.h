@@ -47,6 +47,8 @@ public:
 
     // One GL point in the size and colour of the point's state.
     void Draw(const struct DisplayStatePointLine& style) const;
+    // The same point added to a batch the caller draws.
+    void AddTo(class LineBatch2D& batch, const struct DisplayStatePointLine& style) const;
     // A round dot in the colour (0 to 255 a component; the highlight blue
     // when highlighted) with a white core unless selected and not highlighted.
     void Paint(QPainter& painter, const vec3& colour) const;

@@ -683,7 +683,9 @@ public:
     virtual void PaintOutline(QPainter& painter, int32_t kind);
     void PaintOutlinePolygon(QPainter& painter, const vec3& colour);
     // Each outline line's world length at its middle, in the display unit.
-    virtual void DrawLineLengthLabels();
+    void DrawLineLengthLabels();
+    // The same labels added to a batch the caller draws.
+    virtual void AddLineLengthLabels(class TextBatch2D& batch);
     virtual void PaintLineLengthLabels(QPainter& painter);
     // Index 1 for every selected point and both ends of every selected line,
     // 0 for the others: the editor's marks. Renumber before using indices.

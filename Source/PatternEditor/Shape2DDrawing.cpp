@@ -5,9 +5,11 @@
 #include "Ingredient/ElementType.h"
 #include "Ingredient/Library.h"
 #include "Ingredient/Text.h"
+#include "Ingredient/TextBatch2D.h"
 #include "PatternEditor/DisplayState2D.h"
 #include "PatternEditor/DrawingColours.h"
 #include "PatternEditor/Line.h"
+#include "PatternEditor/LineBatch2D.h"
 #include "PatternEditor/Shape2D.h"
 #include "PatternEditor/Shape2DList.h"
 
@@ -134,12 +136,13 @@ void Shape2D::DrawInColour(const vec3& colour, float size, int32_t flags)
 
 void Shape2D::DrawWithDisplayState(const DisplayState2D& state)
 {
+    LineBatch2D batch;
     for (const Line* line : m_Lines)
-        line->Draw2D(state.m_Lines);
+        line->AddTo2D(batch, state.m_Lines);
     if ((state.m_Points.m_Mode & kDrawPoints) == 0)
         return;
     for (const Point* point : m_Points)
-        point->Draw(state.m_Points);
+        point->AddTo(batch, state.m_Points);
 }
 
 void Shape2D::DrawSketch(const vec3& colour, float width, int32_t flags)
@@ -196,15 +199,18 @@ void Shape2D::DrawSketch(const vec3& colour, float width, int32_t flags)
     state.m_Points.m_Mode = flags;
     state.m_Points.m_Sizes.fill(6.0f);
     state.m_Points.m_Colors = {colour, Colours::kSketchPointCyan, Colours::kSketchPointCyan, Colours::kSketchPointCyan};
+    LineBatch2D batch;
     for (const Line* line : m_Lines)
-        line->Draw2D(state.m_Lines);
+        line->AddTo2D(batch, state.m_Lines);
+    // The dots are drawn solid, so the stippled lines go down first.
+    batch.Flush();
     if (dotted) {
         glDisable(GL_LINE_STIPPLE);
         glPopAttrib();
     }
     if ((flags & kDrawPoints) != 0 && !m_SketchPointsHidden) {
         for (const Point* point : m_Points)
-            point->Draw(state.m_Points);
+            point->AddTo(batch, state.m_Points);
     }
 }
 
@@ -280,19 +286,23 @@ vec3 Shape2D::GetLabelColour() const
 
 void Shape2D::DrawLineLengthLabels()
 {
+    TextBatch2D batch;
+    AddLineLengthLabels(batch);
+}
+
+void Shape2D::AddLineLengthLabels(TextBatch2D& batch)
+{
     const Text* text = Library::Instance().GetText12();
-    if (text == nullptr)
+    if (text == nullptr || !text->HasFont())
         return;
-    glPushAttrib(GL_CURRENT_BIT);
-    SetColour(GetLabelColour());
+    const vec3 colour = GetLabelColour();
     const mat3 world = GetWorld2D();
     for (const Line* line : m_Lines) {
         vec2 middle;
         line->Evaluate(middle, 0.5f);
-        const vec2 at = world.TransformPoint2D(middle);
-        text->DrawAt2D(at.x, at.y, FormatLengthLabel(line->GetLength(world)).toUtf8().constData());
+        batch.Add(text, world.TransformPoint2D(middle), colour,
+                  FormatLengthLabel(line->GetLength(world)).toUtf8().constData());
     }
-    glPopAttrib();
 }
 
 void Shape2D::PaintLineLengthLabels(QPainter& painter)
