@@ -58,10 +58,10 @@ TEST(LassoRegion, CollectInsideAgreesWithThePointTestOnEveryGridPoint)
         for (int k = 0; k < c.count; ++k)
             lasso.AddPoint(c.point(k, c.count));
         std::set<SelectingTool3D::VertexRef> expected;
-        for (size_t piece = 0; piece < positions.size(); ++piece) {
-            for (size_t v = 0; v < positions[piece].size(); ++v) {
-                if (lasso.Contains(positions[piece][v]))
-                    expected.emplace(static_cast<int32_t>(piece), static_cast<int32_t>(v));
+        for (size_t pattern = 0; pattern < positions.size(); ++pattern) {
+            for (size_t v = 0; v < positions[pattern].size(); ++v) {
+                if (lasso.Contains(positions[pattern][v]))
+                    expected.emplace(static_cast<int32_t>(pattern), static_cast<int32_t>(v));
             }
         }
         std::set<SelectingTool3D::VertexRef> inside;
