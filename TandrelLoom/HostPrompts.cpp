@@ -38,6 +38,11 @@ bool HostPrompts::AskDistance(QWidget*, float, float&, int, bool)
     return false;
 }
 
+bool HostPrompts::AskSeamLength(QWidget*, float&, float, int, bool&)
+{
+    return false;
+}
+
 bool HostPrompts::AskMemoText(QString&)
 {
     return false;

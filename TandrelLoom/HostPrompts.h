@@ -25,8 +25,12 @@ public:
     virtual bool AskLineLengths(QWidget* parent, float& before, float& after);
     // Horizontal and vertical scale in percent.
     virtual bool AskScalePercent(QWidget* parent, bool texture, float& xPercent, float& yPercent);
-    // The distance a dragged selection or a seam should end at.
+    // The distance a dragged selection should end at.
     virtual bool AskDistance(QWidget* parent, float length, float& distance, int mode, bool shiftHeld);
+    // The length a seam line being sewn (mode 6) or edited (mode 9) should
+    // have; in mode 9 the distance is its difference to the paired side.
+    // shiftHeld comes back as Shift stood when the prompt closed.
+    virtual bool AskSeamLength(QWidget* parent, float& length, float distance, int mode, bool& shiftHeld);
     // The text of a new memo.
     virtual bool AskMemoText(QString& text);
     // An existing image file; empty when cancelled.

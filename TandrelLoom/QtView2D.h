@@ -174,6 +174,9 @@ private:
     void TypedMoveOfDraggedShape();
     // Offers the picked line's two lengths and splits it on OK.
     void SplitPickedLineWithPrompt(Tandrel::Shape2D* shape);
+    // The typed length of a seam line being sewn or edited, when the
+    // context-menu binding holds; false when the press was not one.
+    bool TypedSeamLength();
     void PressAfterEditor(Qt::MouseButton button, const Tandrel::vec2& world);
     // The typed scales of the transform and texture tools (right button).
     void PressScaleDialogs();

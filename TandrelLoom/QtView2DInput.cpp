@@ -156,11 +156,56 @@ void QtView2D::SplitPickedLineWithPrompt(Shape2D* shape)
     m_Editor->SplitLineAtCurvePoints(shape);
 }
 
+bool QtView2D::TypedSeamLength()
+{
+    PatternEditor* editor = m_Editor;
+    const int mode = editor->GetEditMode();
+    if ((mode != PatternEditor::ModeFreeSewing && mode != PatternEditor::ModeEditSewing) ||
+        !editor->CanEnterSeamLength() || !MatchPopupMenuBinding())
+        return false;
+    Library& library = Library::Instance();
+    float current = 0.0f;
+    float edited = 0.0f;
+    vec2 point;
+    const bool available = editor->GetSeamLengthDialogValues(current, edited, point);
+    if (available && current > 0.0f) {
+        const bool editing = mode == PatternEditor::ModeEditSewing;
+        float length = editing ? edited : current;
+        const float distance = editing ? edited - current : current;
+        bool shift = (library.GetCurrentModifierKeys() & ViewControlSettings::kShiftMask) != 0;
+        if (AskWithTimerStopped([&](HostPrompts& prompts) {
+                return prompts.AskSeamLength(DialogParent(), length, distance, mode, shift);
+            })) {
+            if (editing)
+                editor->SetEditedSeamLineLength(point, length);
+            else
+                editor->SetFreeSeamLineLength(point, length, shift);
+            // Shift let go while the prompt was open ends many-to-one sewing
+            // as its release in the window would have.
+            if (!shift)
+                editor->OnKeyRelease(Qt::Key_Shift);
+        }
+    }
+    // Shift alone keeps many-to-one sewing going; free sewing keeps its
+    // clicks for the next side.
+    if (library.GetCurrentModifierKeys() != ViewControlSettings::kShiftMask && mode != PatternEditor::ModeFreeSewing) {
+        if (available)
+            editor->StartOverOperation();
+        library.SetCurrentMouseButtons(0);
+        library.SetCurrentModifierKeys(0);
+    }
+    return true;
+}
+
 void QtView2D::PressAfterEditor(Qt::MouseButton button, const vec2& world)
 {
     PatternEditor* editor = m_Editor;
     const int mode = editor->GetEditMode();
-    if (mode == PatternEditor::ModeInsertMemo && button == Qt::LeftButton) {
+    if (TypedSeamLength())
+        return;
+    if (editor->IsBarePopupInEditSewing()) {
+        editor->StartOverOperation();
+    } else if (mode == PatternEditor::ModeInsertMemo && button == Qt::LeftButton) {
         Shape2D* shape = dynamic_cast<Shape2D*>(
             editor->Pick(world, editor->m_Camera.PixelsToWorldLength(4), false, 20, &editor->m_Camera));
         if (shape == nullptr)

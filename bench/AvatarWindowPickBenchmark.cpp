@@ -21,6 +21,8 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <set>
+#include <vector>
 
 using namespace Tandrel;
 
@@ -179,5 +181,31 @@ void BM_LassoRelease(benchmark::State& state)
     state.counters["vertices"] = static_cast<double>(scene.Vertices(0));
 }
 BENCHMARK(BM_LassoRelease)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The region test of that release alone, without GL: a 500-point lasso
+// round 316 x 316 window points, every one of them inside.
+void BM_LassoRegionTest(benchmark::State& state)
+{
+    constexpr int kLassoPoints = 500;
+    constexpr int kSide = 316;
+    SelectingTool3D lasso;
+    lasso.SetKind(SelectingTool3D::kLasso);
+    for (int k = 0; k < kLassoPoints; ++k) {
+        const float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(k) / kLassoPoints;
+        lasso.AddPoint(vec2(512.0f + 500.0f * std::cos(a), 384.0f + 375.0f * std::sin(a)));
+    }
+    std::vector<std::vector<vec2>> positions(1);
+    for (int j = 0; j < kSide; ++j) {
+        for (int i = 0; i < kSide; ++i)
+            positions[0].push_back(vec2(354.0f + static_cast<float>(i), 226.0f + static_cast<float>(j)));
+    }
+    std::set<SelectingTool3D::VertexRef> inside;
+    for (auto _ : state) {
+        lasso.CollectInside(positions, inside);
+        benchmark::DoNotOptimize(inside.size());
+    }
+    state.counters["inside"] = static_cast<double>(inside.size());
+}
+BENCHMARK(BM_LassoRegionTest)->Unit(benchmark::kMillisecond);
 
 }  // namespace

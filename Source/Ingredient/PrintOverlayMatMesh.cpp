@@ -11,6 +11,14 @@
 
 namespace Tandrel {
 
+namespace {
+
+// Share of the depth range the pick drawing of a print moves toward the
+// viewer: some sixteen float steps near the far end of the range.
+constexpr double kSelectionDepthNudge = 1.0 / (1 << 20);
+
+}  // namespace
+
 PrintTexture* PrintOverlayMatMesh::FindPrintTexture() const
 {
     const ClothController* cloth = Library::Instance().GetClothController();
@@ -62,9 +70,20 @@ void PrintOverlayMatMesh::DrawGeometry()
     if (!IsVisible() || GetIndexedMesh() == nullptr)
         return;
     glLoadName(GetId());
-    glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT);
+    glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT | GL_VIEWPORT_BIT);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
+    GLint renderMode = GL_RENDER;
+    glGetIntegerv(GL_RENDER_MODE, &renderMode);
+    if (renderMode == GL_SELECT) {
+        // Selection hit depths take no polygon offset, so the print would tie
+        // with the cloth under it, which is drawn first and wins the tie. A
+        // hair nearer in depth (about 0.1 mm a metre away) puts it in front,
+        // as it is shown.
+        GLdouble range[2] = {0.0, 1.0};
+        glGetDoublev(GL_DEPTH_RANGE, range);
+        glDepthRange(range[0], range[0] + (range[1] - range[0]) * (1.0 - kSelectionDepthNudge));
+    }
     GetIndexedMesh()->DrawPositions();
     glPopAttrib();
 }

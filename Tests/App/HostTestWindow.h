@@ -107,6 +107,19 @@ public:
         value = *distance;
         return true;
     }
+    // The typed seam length and whether Shift is held when the prompt
+    // closes.
+    std::optional<std::pair<float, bool>> seamLength;
+
+    bool AskSeamLength(QWidget*, float& length, float distance, int, bool& shiftHeld) override
+    {
+        offers.push_back({QStringLiteral("seam length"), QString(), length, distance});
+        if (!seamLength)
+            return false;
+        length = seamLength->first;
+        shiftHeld = seamLength->second;
+        return true;
+    }
     QString AskOpenImageFile(QWidget*, const QString&, const QString& folder, const QString&) override
     {
         offers.push_back({QStringLiteral("image"), folder, 0.0f, 0.0f});

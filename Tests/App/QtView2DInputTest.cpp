@@ -7,6 +7,7 @@
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/PatternEditor.h"
 #include "PatternEditor/Point.h"
+#include "PatternEditor/SeamLinePair.h"
 
 #include <QKeyEvent>
 
@@ -348,5 +349,113 @@ TEST(QtView2DInput, ARightClickDuringAHandleDragOfTheTransformToolScalesByTheTyp
         EXPECT_TRUE(window.prompts.offers[0].title.isEmpty());
         EXPECT_NEAR(WorldExtent2D(*square).x, c.width, 0.5f);
         EXPECT_NEAR(WorldExtent2D(*square).y, 200.0f, 0.5f);
+    }
+}
+
+namespace {
+
+// Two 100 mm squares side by side; the first one's right side is sewn to
+// the second one's left side when sewn is set.
+struct SeamSquares {
+    Pattern* left = nullptr;
+    Pattern* right = nullptr;
+    SeamLinePair* seam = nullptr;
+};
+
+SeamSquares MakeSeamSquares(PatternEditor& editor, bool sewn)
+{
+    editor.CreateDrawnPattern({vec2(-110, -50), vec2(-10, -50), vec2(-10, 50), vec2(-110, 50)}, {0, 0, 0, 0});
+    editor.CreateDrawnPattern({vec2(10, -50), vec2(110, -50), vec2(110, 50), vec2(10, 50)}, {0, 0, 0, 0});
+    const std::vector<Pattern*> patterns = editor.CollectPatterns();
+    SeamSquares squares{patterns.at(0), patterns.at(1), nullptr};
+    Library::Instance().UnselectAll();
+    if (!sewn)
+        return squares;
+    // The window's teardown deletes the pair with the editor's garment.
+    squares.seam = new SeamLinePair();
+    Line* a = squares.left->GetLines()[1];
+    Line* b = squares.right->GetLines()[3];
+    squares.seam->m_SideA.ParametricLine::Set(squares.left, a, a, 0.0f, 1.0f, true);
+    squares.seam->m_SideB.ParametricLine::Set(squares.right, b, b, 1.0f, 0.0f, false);
+    editor.GetSeamLinePairs().push_back(squares.seam);
+    return squares;
+}
+
+}  // namespace
+
+TEST(QtView2DInput, AMenuClickWhileASideIsFreelySewnGivesItTheTypedLength)
+{
+    struct Case {
+        std::optional<std::pair<float, bool>> answer;
+        float length;
+        size_t clicks;
+    };
+    for (const Case& c : {Case{std::make_pair(50.0f, false), 50.0f, 2u}, Case{std::nullopt, 30.0f, 1u}}) {
+        SCOPED_TRACE(c.length);
+        HostTestWindow window;
+        ASSERT_TRUE(window.ShowAndWait());
+        Scale2D(window, 1.0f);
+        PatternEditor* editor = window.Scene2D()->GetEditor();
+        MakeSeamSquares(*editor, false);
+        window.AddAction(QStringLiteral("actionFree_Sewing"), true);
+        window.Scene2D()->OnFreeSewing();
+        ASSERT_EQ(editor->GetEditMode(), PatternEditor::ModeFreeSewing);
+        window.prompts.seamLength = c.answer;
+        QWidget* view = window.Viewport2D();
+        const QPoint start = Pixel2D(window, vec2(-90, -50));
+        Move(view, start);
+        Press(view, start);
+        Release(view, start);
+        const QPoint end = Pixel2D(window, vec2(-60, -50));
+        Move(view, start + QPoint(10, 0));
+        Move(view, end);
+        Press(view, end, Qt::RightButton);
+        Release(view, end, Qt::RightButton);
+        ASSERT_EQ(window.prompts.offers.size(), 1u);
+        EXPECT_EQ(window.prompts.offers[0].kind, QStringLiteral("seam length"));
+        EXPECT_NEAR(window.prompts.offers[0].first, 30.0f, 1.0f);
+        EXPECT_NEAR(window.prompts.offers[0].second, window.prompts.offers[0].first, 1e-4f);
+        ASSERT_FALSE(editor->m_PendingSeamLinePairs.empty());
+        EXPECT_NEAR(editor->m_PendingSeamLinePairs[0]->m_SideA.GetLength(false), c.length, 1.0f);
+        // The sewing goes on from there: its clicks are kept.
+        EXPECT_EQ(editor->m_DrawnPoints.size(), c.clicks);
+    }
+}
+
+TEST(QtView2DInput, AMenuClickWhileASeamEndIsDraggedGivesTheSeamTheTypedLength)
+{
+    struct Case {
+        std::optional<std::pair<float, bool>> answer;
+        float length;
+    };
+    for (const Case& c : {Case{std::make_pair(60.0f, false), 60.0f}, Case{std::nullopt, 100.0f}}) {
+        SCOPED_TRACE(c.length);
+        HostTestWindow window;
+        ASSERT_TRUE(window.ShowAndWait());
+        Scale2D(window, 1.0f);
+        PatternEditor* editor = window.Scene2D()->GetEditor();
+        const SeamSquares squares = MakeSeamSquares(*editor, true);
+        window.AddAction(QStringLiteral("action_SeamModify"), true);
+        window.Scene2D()->OnSeamModify();
+        ASSERT_EQ(editor->GetEditMode(), PatternEditor::ModeEditSewing);
+        window.prompts.seamLength = c.answer;
+        QWidget* view = window.Viewport2D();
+        // The end of the left side, dragged 20 mm down along the outline.
+        const QPoint grab = Pixel2D(window, vec2(-10, 50));
+        const QPoint to = Pixel2D(window, vec2(-10, 30));
+        Move(view, grab);
+        Press(view, grab);
+        Move(view, grab + QPoint(0, 5), Qt::LeftButton);
+        Move(view, to, Qt::LeftButton);
+        Press(view, to, Qt::RightButton, Qt::LeftButton);
+        Release(view, to, Qt::RightButton, Qt::LeftButton);
+        Release(view, to);
+        ASSERT_EQ(window.prompts.offers.size(), 1u);
+        EXPECT_EQ(window.prompts.offers[0].kind, QStringLiteral("seam length"));
+        // The dragged length, and its difference to the paired side.
+        EXPECT_NEAR(window.prompts.offers[0].first, 80.0f, 1.0f);
+        EXPECT_NEAR(window.prompts.offers[0].second, -20.0f, 1.0f);
+        EXPECT_NEAR(squares.seam->m_SideA.GetLength(false), c.length, 0.5f);
+        EXPECT_EQ(Library::Instance().GetCurrentMouseButtons(), 0);
     }
 }

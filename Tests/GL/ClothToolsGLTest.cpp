@@ -14,6 +14,8 @@
 #include "Ingredient/Transformer3D.h"
 #include "Ingredient/ViewControlSettings.h"
 #include "PatternEditor/Fabric.h"
+#include "PatternEditor/Pattern.h"
+#include "PatternEditor/PrintTexture.h"
 #include "Support/GLTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -244,6 +246,66 @@ TEST_F(ClothToolsGLTest, PickForDropSelectsThePatternUnderTheCursorAlone)
     EXPECT_EQ(view.PickForDrop(200.0f, 20.0f), nullptr);
     EXPECT_TRUE(left.IsSelected());
     EXPECT_EQ(m_editor.Get().GetUndoStack().size(), before + 1);
+}
+
+// A 40 x 40 print in the middle of a 100 x 100 panel facing the camera: a
+// drop over the print lands on the print, beside it on the panel. The print
+// lies in the cloth's own plane, so only its place in front of the cloth
+// can make it win.
+TEST_F(ClothToolsGLTest, PickForDropOverAPrintReturnsThePrint)
+{
+    Library& library = Library::Instance();
+    library.SetToolKind3D(0);
+    Pattern& panel = AddPanel(4, 25.0f, 0.0f);
+    // The print keeps its own fabric and is deleted here, before its panel.
+    auto* print = new PrintTexture(&panel, 40.0f, 40.0f, vec2(50.0f, 50.0f));
+    panel.AddChild(print);
+    panel.GetPrintTextures().push_back(print);
+    panel.MapOverlaysToMesh();
+    ASSERT_GT(print->GetMeshVertexCount(), 0u);
+    Build();
+    ASSERT_NE(print->GetMatMesh(0), nullptr);
+    View3DBase view;
+    Camera& camera = *view.GetCamera();
+    camera.SetViewportRect(0, 0, kClothToolsWidth, kClothToolsHeight);
+    camera.SetPosition(vec3(0.0f, 0.0f, 1000.0f));
+    camera.SetOrientation(vec3(0.0f, 1.0f, 0.0f), 0.0f);
+    const auto dropAt = [&](const vec3& point) {
+        const vec2 window = camera.WorldToWindow(point);
+        return view.PickForDrop(window.x, static_cast<float>(kClothToolsHeight) - window.y);
+    };
+    struct Case {
+        vec3 point;
+        Element* expected;
+    };
+    // The print's centre, a point near its corner, and the panel beside it.
+    const Case cases[] = {{vec3(0.0f, 0.0f, 0.0f), print}, {vec3(-15.0f, 15.0f, 0.0f), print},
+                          {vec3(-40.0f, -40.0f, 0.0f), &panel}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.point.x << ", " << c.point.y);
+        library.UnselectAll();
+        EXPECT_EQ(dropAt(c.point), c.expected);
+        EXPECT_TRUE(c.expected->IsSelected());
+    }
+    // The print is selected beside the panel, not instead of it.
+    library.UnselectAll();
+    panel.Select();
+    EXPECT_EQ(dropAt(vec3()), print);
+    EXPECT_TRUE(print->IsSelected());
+    EXPECT_TRUE(panel.IsSelected());
+
+    // Teardown: records, render shapes, then the print out of its panel.
+    library.UnselectAll();
+    int sync = -1;
+    int saved = -1;
+    m_editor.Get().RemoveNonAvatarRecords(sync, saved);
+    delete m_cloth->GetRenderTransformer();
+    m_cloth->SetRenderTransformer(nullptr);
+    library.GetRenderShapes().DeleteUnreferenced();
+    library.GetShapes().DeleteUnreferenced();
+    panel.GetPrintTextures().clear();
+    panel.RemoveChild(print);
+    delete print;
 }
 
 // The cloth drawn for picking in GL's selection mode, as the picks do: a
