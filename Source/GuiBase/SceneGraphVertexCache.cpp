@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 
 #include <memory>
+#include <vector>
 
 namespace Tandrel {
 
