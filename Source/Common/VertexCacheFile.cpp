@@ -5,6 +5,7 @@
 #include <QXmlStreamReader>
 #include <QtEndian>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -65,6 +66,14 @@ void AppendLittleFloat(QByteArray& out, float value)
 // 12 bytes a position. MDD files store z negated.
 void StorePositions(char* to, const std::vector<vec3>& positions, bool bigEndian, bool negateZ)
 {
+    // Little-endian floats on a little-endian machine are the positions'
+    // own bytes.
+    if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN && sizeof(vec3) == 12) {
+        if (!bigEndian && !negateZ) {
+            std::memcpy(to, positions.data(), positions.size() * sizeof(vec3));
+            return;
+        }
+    }
     const auto store = [bigEndian](char* at, float value) {
         uint32_t bits = 0;
         std::memcpy(&bits, &value, sizeof bits);
@@ -96,14 +105,20 @@ bool ForEachFrame(const VertexCacheFile::WriteJob& job, const std::function<bool
 {
     if (!job.source || job.first > job.last)
         return false;
+    // Scale 1 and the axes as they are leave every value alone.
+    const VertexCacheMapping& mapping = job.mapping;
+    const bool identity = mapping.scale == 1.0f && mapping.axes == std::array<int32_t, 3>{0, 1, 2} &&
+                          !mapping.negate[0] && !mapping.negate[1] && !mapping.negate[2];
     std::vector<vec3> positions;
     for (uint64_t k = job.first;; ++k) {
         Report(job.progress, WritePercent(k, job.first, job.last));
         positions.clear();
         if (!job.source(k, positions) || positions.size() != job.vertexCount)
             return false;
-        for (vec3& p : positions)
-            p = job.mapping.Apply(p);
+        if (!identity) {
+            for (vec3& p : positions)
+                p = mapping.Apply(p);
+        }
         if (!use(k, positions))
             return false;
         if (k == job.last)

@@ -45,7 +45,7 @@ bool WriteObjLine(QIODevice& file, const char* format, Args... args)
 // format, and handed to the device whole.
 class ObjNumberLine {
 public:
-    // tag: "v", "vn", "vt" or "f".
+    // tag: "v", "vn", "vt", "f" or "s".
     explicit ObjNumberLine(std::string_view tag) { m_end = std::copy(tag.begin(), tag.end(), m_end); }
     ObjNumberLine& Fixed(float value)
     {
@@ -345,7 +345,7 @@ bool MatShape::WriteObjPatternFaces(QIODevice& file, const ObjPatternMaps& maps,
         return false;
     const Material* front = pattern->GetMaterial(0);
     const QByteArray material = front != nullptr ? front->GetName().toLocal8Bit() : QByteArray();
-    if (!WriteObjLine(file, "s 1\n") || !WriteObjLine(file, "usemtl %s\n", material.constData()))
+    if (!ObjNumberLine("s").Integer(1, ' ').WriteTo(file) || !WriteObjLine(file, "usemtl %s\n", material.constData()))
         return false;
     const auto offset = maps.textureOffset.find(key);
     const int32_t texOffset = offset != maps.textureOffset.end() ? offset->second : 0;
