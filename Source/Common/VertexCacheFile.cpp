@@ -5,6 +5,7 @@
 #include <QXmlStreamReader>
 #include <QtEndian>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -61,6 +62,39 @@ void AppendLittleFloat(QByteArray& out, float value)
     AppendLittle(out, bits);
 }
 
+// The positions as three floats each, in the byte order asked, from to on:
+// 12 bytes a position. MDD files store z negated.
+void StorePositions(char* to, const std::vector<vec3>& positions, bool bigEndian, bool negateZ)
+{
+    // Little-endian floats on a little-endian machine are the positions'
+    // own bytes.
+    if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN && sizeof(vec3) == 12) {
+        if (!bigEndian && !negateZ) {
+            std::memcpy(to, positions.data(), positions.size() * sizeof(vec3));
+            return;
+        }
+    }
+    const auto store = [bigEndian](char* at, float value) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        if (bigEndian)
+            qToBigEndian(bits, at);
+        else
+            qToLittleEndian(bits, at);
+    };
+    for (const vec3& p : positions) {
+        store(to, p.x);
+        store(to + 4, p.y);
+        store(to + 8, negateZ ? -p.z : p.z);
+        to += 12;
+    }
+}
+
+bool WriteBytes(QIODevice& file, const char* bytes, std::size_t count)
+{
+    return file.write(bytes, static_cast<qint64>(count)) == static_cast<qint64>(count);
+}
+
 void AppendTag(QByteArray& out, const char (&tag)[5])
 {
     out.append(tag, 4);
@@ -71,18 +105,25 @@ bool ForEachFrame(const VertexCacheFile::WriteJob& job, const std::function<bool
 {
     if (!job.source || job.first > job.last)
         return false;
+    // Scale 1 and the axes as they are leave every value alone.
+    const VertexCacheMapping& mapping = job.mapping;
+    const bool identity = mapping.scale == 1.0f && mapping.axes == std::array<int32_t, 3>{0, 1, 2} &&
+                          !mapping.negate[0] && !mapping.negate[1] && !mapping.negate[2];
     std::vector<vec3> positions;
-    for (uint64_t k = job.first; k <= job.last; ++k) {
+    for (uint64_t k = job.first;; ++k) {
         Report(job.progress, WritePercent(k, job.first, job.last));
         positions.clear();
         if (!job.source(k, positions) || positions.size() != job.vertexCount)
             return false;
-        for (vec3& p : positions)
-            p = job.mapping.Apply(p);
+        if (!identity) {
+            for (vec3& p : positions)
+                p = mapping.Apply(p);
+        }
         if (!use(k, positions))
             return false;
+        if (k == job.last)
+            return true;  // the last frame may be the largest index there is
     }
-    return true;
 }
 
 float FrameTime(const VertexCacheFile::WriteJob& job, uint64_t k)
@@ -304,30 +345,31 @@ bool VertexCacheFile::WriteMayaCache(const QString& path, const QStringList& cha
     const uint64_t groupLength = 12ull * job.vertexCount + nameLength + padding + kFrameGroupFixedBytes;
     if (groupLength > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
         return false;
-    QByteArray group;
+    // Every group has the same fixed part but for its tick; each frame's
+    // group is laid out in one buffer and written at once.
+    QByteArray fixed;
+    AppendTag(fixed, "FOR4");
+    AppendBig<int32_t>(fixed, static_cast<int32_t>(groupLength));
+    AppendTag(fixed, "MYCH");
+    AppendTag(fixed, "TIME");
+    AppendBig<int32_t>(fixed, 4);
+    const qsizetype tickOffset = fixed.size();
+    AppendBig<int32_t>(fixed, 0);
+    AppendTag(fixed, "CHNM");
+    AppendBig<int32_t>(fixed, static_cast<int32_t>(nameLength + 1));
+    fixed.append(channel);
+    fixed.append(QByteArray(static_cast<qsizetype>(1 + padding), '\0'));
+    AppendTag(fixed, "SIZE");
+    AppendBig<int32_t>(fixed, 4);
+    AppendBig<int32_t>(fixed, static_cast<int32_t>(job.vertexCount));
+    AppendTag(fixed, "FVCA");
+    AppendBig<int32_t>(fixed, static_cast<int32_t>(12 * job.vertexCount));
+    std::vector<char> group(static_cast<std::size_t>(fixed.size()) + 12ull * job.vertexCount);
+    std::memcpy(group.data(), fixed.constData(), static_cast<std::size_t>(fixed.size()));
     const bool written = ForEachFrame(job, [&](uint64_t k, const std::vector<vec3>& positions) {
-        group.clear();
-        AppendTag(group, "FOR4");
-        AppendBig<int32_t>(group, static_cast<int32_t>(groupLength));
-        AppendTag(group, "MYCH");
-        AppendTag(group, "TIME");
-        AppendBig<int32_t>(group, 4);
-        AppendBig<int32_t>(group, FrameTick(FrameTime(job, k), job.framesPerSecond, job.timeScale));
-        AppendTag(group, "CHNM");
-        AppendBig<int32_t>(group, static_cast<int32_t>(nameLength + 1));
-        group.append(channel);
-        group.append(QByteArray(static_cast<qsizetype>(1 + padding), '\0'));
-        AppendTag(group, "SIZE");
-        AppendBig<int32_t>(group, 4);
-        AppendBig<int32_t>(group, static_cast<int32_t>(job.vertexCount));
-        AppendTag(group, "FVCA");
-        AppendBig<int32_t>(group, static_cast<int32_t>(12 * job.vertexCount));
-        for (const vec3& p : positions) {
-            AppendBigFloat(group, p.x);
-            AppendBigFloat(group, p.y);
-            AppendBigFloat(group, p.z);
-        }
-        return body.write(group) == group.size();
+        qToBigEndian(FrameTick(FrameTime(job, k), job.framesPerSecond, job.timeScale), group.data() + tickOffset);
+        StorePositions(group.data() + fixed.size(), positions, true, false);
+        return WriteBytes(body, group.data(), group.size());
     });
     return written && body.commit();
 }
@@ -348,15 +390,10 @@ bool VertexCacheFile::WritePointCache2(const QString& path, const WriteJob& job)
     AppendLittle<int32_t>(header, static_cast<int32_t>(job.last - job.first + 1));
     if (file.write(header) != header.size())
         return false;
-    QByteArray frame;
+    std::vector<char> frame(12ull * job.vertexCount);
     const bool written = ForEachFrame(job, [&](uint64_t, const std::vector<vec3>& positions) {
-        frame.clear();
-        for (const vec3& p : positions) {
-            AppendLittleFloat(frame, p.x);
-            AppendLittleFloat(frame, p.y);
-            AppendLittleFloat(frame, p.z);
-        }
-        return file.write(frame) == frame.size();
+        StorePositions(frame.data(), positions, false, false);
+        return WriteBytes(file, frame.data(), frame.size());
     });
     return written && file.commit();
 }
@@ -375,26 +412,20 @@ bool VertexCacheFile::WriteMdd(const QString& path, const WriteJob& job, bool wi
         AppendBigFloat(header, FrameTime(job, k) * job.timeScale);
     if (file.write(header) != header.size())
         return false;
-    QByteArray frame;
+    std::vector<char> frame(12ull * job.vertexCount);
     const bool written = ForEachFrame(job, [&](uint64_t k, const std::vector<vec3>& positions) {
-        frame.clear();
-        for (const vec3& p : positions) {
-            AppendBigFloat(frame, p.x);
-            AppendBigFloat(frame, p.y);
-            AppendBigFloat(frame, -p.z);
-        }
-        if (k == job.first && withRestFrame && file.write(frame) != frame.size())
+        StorePositions(frame.data(), positions, true, true);
+        if (k == job.first && withRestFrame && !WriteBytes(file, frame.data(), frame.size()))
             return false;
-        return file.write(frame) == frame.size();
+        return WriteBytes(file, frame.data(), frame.size());
     });
     return written && file.commit();
 }
 
 VertexCacheFile::ReadResult VertexCacheFile::ReadMayaCache(const QString& path, const VertexCacheMapping& mapping,
-                                                           float timeScale, VertexCacheFrames& out,
+                                                           float timeScale, const FrameSink& sink,
                                                            const Progress& progress)
 {
-    out = VertexCacheFrames();
     Report(progress, 5);
     QFile description(DescriptionPath(path));
     if (!description.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -422,8 +453,9 @@ VertexCacheFile::ReadResult VertexCacheFile::ReadMayaCache(const QString& path, 
     if (firstFrame == lastFrame)
         return ReadResult::kSameStartEnd;
 
-    out.framesPerSecond = static_cast<float>(fps);
     std::vector<vec3> positions;
+    bool any = false;
+    uint32_t vertexCount = 0;
     for (int64_t frame = firstFrame; frame <= lastFrame && input.Left() > 0; ++frame) {
         int32_t frameTick = 0;
         int32_t nameLength = 0;
@@ -435,25 +467,26 @@ VertexCacheFile::ReadResult VertexCacheFile::ReadMayaCache(const QString& path, 
                            input.Skip(static_cast<qint64>(nameLength) + (4 - nameLength % 4) % 4) && input.Tag("SIZE") &&
                            input.Big(chunk) && chunk == 4 && input.Big(count) && count > 0 && input.Tag("FVCA") &&
                            input.Big(dataLength) && static_cast<int64_t>(dataLength) == 12ll * count;
-        if (!fixed || (!out.frames.empty() && static_cast<uint32_t>(count) != out.vertexCount) ||
+        if (!fixed || (any && static_cast<uint32_t>(count) != vertexCount) ||
             !input.Positions(static_cast<uint32_t>(count), true, mapping, false, positions))
             break;
-        out.vertexCount = static_cast<uint32_t>(count);
-        out.frames.push_back(positions);
-        out.times.push_back(static_cast<float>(static_cast<double>(frameTick) / range.ticksPerFrame * (1.0 / fps) *
-                                               timeScale));
+        vertexCount = static_cast<uint32_t>(count);
+        any = true;
+        const auto time =
+            static_cast<float>(static_cast<double>(frameTick) / range.ticksPerFrame * (1.0 / fps) * timeScale);
+        if (!sink(positions, time))
+            break;
         Report(progress, static_cast<int>(std::floor(75.0 * static_cast<double>(frame - firstFrame) /
                                                          static_cast<double>(lastFrame - firstFrame) +
                                                      15.0)));
     }
-    return out.frames.empty() ? ReadResult::kDamaged : ReadResult::kRead;
+    return any ? ReadResult::kRead : ReadResult::kDamaged;
 }
 
 VertexCacheFile::ReadResult VertexCacheFile::ReadPointCache2(const QString& path, const VertexCacheMapping& mapping,
-                                                             float framesPerSecond, VertexCacheFrames& out,
+                                                             float framesPerSecond, const FrameSink& sink,
                                                              const Progress& progress)
 {
-    out = VertexCacheFrames();
     Report(progress, 5);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -468,24 +501,23 @@ VertexCacheFile::ReadResult VertexCacheFile::ReadPointCache2(const QString& path
         !input.Little(rate) || !input.Little(samples) || count <= 0 || samples <= 0)
         return ReadResult::kDamaged;
     const float duration = framesPerSecond < 1e-5f ? kDefaultFrameDuration : 1.0f / framesPerSecond;
-    out.vertexCount = static_cast<uint32_t>(count);
-    out.framesPerSecond = framesPerSecond < 1e-5f ? 30.0f : framesPerSecond;
     std::vector<vec3> positions;
+    bool any = false;
     for (int32_t k = 0; k < samples; ++k) {
-        if (!input.Positions(out.vertexCount, false, mapping, false, positions))
+        if (!input.Positions(static_cast<uint32_t>(count), false, mapping, false, positions))
             break;
-        out.frames.push_back(positions);
-        out.times.push_back(duration * start + static_cast<float>(k) * duration * rate);
+        any = true;
+        if (!sink(positions, duration * start + static_cast<float>(k) * duration * rate))
+            break;
         Report(progress, static_cast<int>(std::floor(85.0 * k / samples + 5.0)));
     }
-    return out.frames.empty() ? ReadResult::kDamaged : ReadResult::kRead;
+    return any ? ReadResult::kRead : ReadResult::kDamaged;
 }
 
 VertexCacheFile::ReadResult VertexCacheFile::ReadMdd(const QString& path, const VertexCacheMapping& mapping,
-                                                     float timeScale, bool withRestFrame, VertexCacheFrames& out,
+                                                     float timeScale, bool withRestFrame, const FrameSink& sink,
                                                      const Progress& progress)
 {
-    out = VertexCacheFrames();
     Report(progress, 5);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -503,19 +535,58 @@ VertexCacheFile::ReadResult VertexCacheFile::ReadMdd(const QString& path, const 
         times[static_cast<std::size_t>(i)] *= timeScale;
         Report(progress, static_cast<int>(std::floor(35.0 * i / frameCount + 5.0)));
     }
-    out.vertexCount = static_cast<uint32_t>(count);
     std::vector<vec3> positions;
+    std::size_t delivered = 0;
     const int32_t positionFrames = frameCount + (withRestFrame ? 1 : 0);
     for (int32_t i = 0; i < positionFrames; ++i) {
-        if (!input.Positions(out.vertexCount, true, mapping, true, positions))
+        if (!input.Positions(static_cast<uint32_t>(count), true, mapping, true, positions))
             break;
         if (withRestFrame && i == 0)
             continue;
-        out.frames.push_back(positions);
-        out.times.push_back(times[out.frames.size() - 1]);
+        if (!sink(positions, times[delivered++]))
+            break;
         Report(progress, static_cast<int>(std::floor(50.0 * i / frameCount + 40.0)));
     }
-    return out.frames.empty() ? ReadResult::kDamaged : ReadResult::kRead;
+    return delivered > 0 ? ReadResult::kRead : ReadResult::kDamaged;
+}
+
+namespace {
+
+// Collects every frame the sink is told into out.
+VertexCacheFile::FrameSink Collect(VertexCacheFrames& out)
+{
+    return [&out](const std::vector<vec3>& positions, float time) {
+        out.vertexCount = static_cast<uint32_t>(positions.size());
+        out.frames.push_back(positions);
+        out.times.push_back(time);
+        return true;
+    };
+}
+
+}  // namespace
+
+VertexCacheFile::ReadResult VertexCacheFile::ReadMayaCache(const QString& path, const VertexCacheMapping& mapping,
+                                                           float timeScale, VertexCacheFrames& out,
+                                                           const Progress& progress)
+{
+    out = VertexCacheFrames();
+    return ReadMayaCache(path, mapping, timeScale, Collect(out), progress);
+}
+
+VertexCacheFile::ReadResult VertexCacheFile::ReadPointCache2(const QString& path, const VertexCacheMapping& mapping,
+                                                             float framesPerSecond, VertexCacheFrames& out,
+                                                             const Progress& progress)
+{
+    out = VertexCacheFrames();
+    return ReadPointCache2(path, mapping, framesPerSecond, Collect(out), progress);
+}
+
+VertexCacheFile::ReadResult VertexCacheFile::ReadMdd(const QString& path, const VertexCacheMapping& mapping,
+                                                     float timeScale, bool withRestFrame, VertexCacheFrames& out,
+                                                     const Progress& progress)
+{
+    out = VertexCacheFrames();
+    return ReadMdd(path, mapping, timeScale, withRestFrame, Collect(out), progress);
 }
 
 }  // namespace Tandrel

@@ -26,17 +26,16 @@ struct VertexCacheFrames {
     std::vector<std::vector<vec3>> frames;
     std::vector<float> times;
     uint32_t vertexCount = 0;
-    // Frames per second the cache was made at (0 when it does not say).
-    float framesPerSecond = 0.0f;
 };
 
 // The three vertex-cache files other 3D packages exchange animated meshes
 // through: the Maya cache (an XML description and an IFF body of big-endian
 // frame groups), PC2 (little-endian) and MDD (big-endian, z negated).
 //
-// Writers take the frames one at a time from a source, so memory does not
-// grow with the frame count; readers bound every count by the bytes left and
-// read frames one by one to the end of the data.
+// Writers take the frames one at a time from a source and write each
+// frame's bytes at once, so memory does not grow with the frame count;
+// readers bound every count by the bytes left and hand the frames on one by
+// one to the end of the data.
 class VertexCacheFile {
 public:
     // Fills positions with the frame's n positions, not yet mapped; false
@@ -44,6 +43,10 @@ public:
     using FrameSource = std::function<bool(uint64_t frame, std::vector<vec3>& positions)>;
     // Told the percent of the work done, 0 to 100.
     using Progress = std::function<void(int percent)>;
+    // Told every complete frame a reader finds, its positions mapped, with
+    // its time in seconds; false stops the read. The positions are reused
+    // for the next frame.
+    using FrameSink = std::function<bool(const std::vector<vec3>& positions, float time)>;
 
     struct WriteJob {
         uint64_t first = 0;
@@ -83,9 +86,18 @@ public:
     // withRestFrame writes the first frame twice (the Maya/3ds Max kind).
     static bool WriteMdd(const QString& path, const WriteJob& job, bool withRestFrame);
 
+    // Each gives kRead once the sink was told a frame, also when the sink
+    // stopped the read.
+    static ReadResult ReadMayaCache(const QString& path, const VertexCacheMapping& mapping, float timeScale,
+                                    const FrameSink& sink, const Progress& progress = {});
+    // framesPerSecond below 1e-5 counts as 30.
+    static ReadResult ReadPointCache2(const QString& path, const VertexCacheMapping& mapping, float framesPerSecond,
+                                      const FrameSink& sink, const Progress& progress = {});
+    static ReadResult ReadMdd(const QString& path, const VertexCacheMapping& mapping, float timeScale,
+                              bool withRestFrame, const FrameSink& sink, const Progress& progress = {});
+    // The same, every frame collected in out.
     static ReadResult ReadMayaCache(const QString& path, const VertexCacheMapping& mapping, float timeScale,
                                     VertexCacheFrames& out, const Progress& progress = {});
-    // framesPerSecond below 1e-5 counts as 30.
     static ReadResult ReadPointCache2(const QString& path, const VertexCacheMapping& mapping, float framesPerSecond,
                                       VertexCacheFrames& out, const Progress& progress = {});
     static ReadResult ReadMdd(const QString& path, const VertexCacheMapping& mapping, float timeScale,

@@ -126,6 +126,21 @@ bool ObjExporter::IsClothShape(const MatShape* shape) const
            shape->GetShape()->GetBoundController() == m_cloth && m_cloth->FindPatternIndex(pattern) >= 0;
 }
 
+void ObjExporter::SplitShapes(const std::vector<MatShape*>& shapes, std::vector<MatShape*>& clothShapes,
+                              std::vector<MatShape*>& otherShapes) const
+{
+    for (MatShape* shape : shapes) {
+        if (shape == nullptr)
+            continue;
+        (IsClothShape(shape) ? clothShapes : otherShapes).push_back(shape);
+    }
+    // Cloth faces name their welded numbers from the first "v" line on, in
+    // the cloth's order of pieces: the pieces go first, in that order.
+    std::stable_sort(clothShapes.begin(), clothShapes.end(), [this](const MatShape* a, const MatShape* b) {
+        return m_cloth->FindPatternIndex(a->GetSourcePattern()) < m_cloth->FindPatternIndex(b->GetSourcePattern());
+    });
+}
+
 void ObjExporter::PrepareCloth(const std::vector<MatShape*>& clothShapes)
 {
     m_maps = MatShape::ObjPatternMaps();
@@ -138,13 +153,24 @@ void ObjExporter::PrepareCloth(const std::vector<MatShape*>& clothShapes)
     m_cloth->BuildExportVertexMap(patterns, numbering, representative, m_options.weld);
     for (const auto& [ref, number] : numbering) {
         const MatShape::ObjVertexKey key{ref.first, static_cast<uint32_t>(ref.second)};
-        m_maps.vertex[key] = number;
+        m_maps.vertex.emplace_hint(m_maps.vertex.end(), key, number);
         const auto flag = representative.find(ref);
-        m_maps.write[key] = flag != representative.end() && flag->second != 0;
+        m_maps.write.emplace_hint(m_maps.write.end(), key, flag != representative.end() && flag->second != 0);
     }
+    patterns.clear();
+    UpdateClothNormals(clothShapes);
+    m_cloth->GetPatterns().GetBoundingBox(m_boxMin, m_boxMax);
+}
+
+void ObjExporter::UpdateClothNormals(const std::vector<MatShape*>& clothShapes)
+{
+    m_maps.normals.clear();
+    if (m_cloth == nullptr || clothShapes.empty())
+        return;
+    PatternList patterns;
+    m_cloth->CollectPatternsOfShapes(clothShapes, patterns);
     if (!patterns.empty())
         m_cloth->ComputeExportNormals(patterns, m_maps.normals);
-    m_cloth->GetPatterns().GetBoundingBox(m_boxMin, m_boxMax);
     patterns.clear();
 }
 
@@ -235,25 +261,25 @@ bool ObjExporter::WriteObjFile(const QString& path, const QString& mtlName, cons
 {
     std::vector<MatShape*> clothShapes;
     std::vector<MatShape*> otherShapes;
-    for (MatShape* shape : shapes) {
-        if (shape == nullptr)
-            continue;
-        (IsClothShape(shape) ? clothShapes : otherShapes).push_back(shape);
-    }
-    // Cloth faces name their welded numbers from the first "v" line on, in
-    // the cloth's order of pieces: the pieces go first, in that order.
-    std::stable_sort(clothShapes.begin(), clothShapes.end(), [this](const MatShape* a, const MatShape* b) {
-        return m_cloth->FindPatternIndex(a->GetSourcePattern()) < m_cloth->FindPatternIndex(b->GetSourcePattern());
-    });
+    SplitShapes(shapes, clothShapes, otherShapes);
     PrepareCloth(clothShapes);
+    return WriteFile(path, mtlName, clothShapes, otherShapes);
+}
 
+bool ObjExporter::WriteFile(const QString& path, const QString& mtlName, const std::vector<MatShape*>& clothShapes,
+                            const std::vector<MatShape*>& otherShapes)
+{
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         std::fprintf(stderr, "OBJ export: %s cannot be written\n", path.toLocal8Bit().constData());
         return false;
     }
-    if (!WriteText(file, kObjComment) || !WriteText(file, "mtllib " + mtlName.toLocal8Bit() + "\n") ||
-        !WriteBody(file, clothShapes, otherShapes)) {
+    // Lines go to memory, the file gets the text in one write.
+    m_text.resize(0);
+    QBuffer text(&m_text);
+    text.open(QIODevice::WriteOnly);
+    if (!WriteText(text, kObjComment) || !WriteText(text, "mtllib " + mtlName.toLocal8Bit() + "\n") ||
+        !WriteBody(text, clothShapes, otherShapes) || !WriteText(file, m_text)) {
         file.cancelWriting();
         return false;
     }
@@ -331,14 +357,23 @@ bool ObjExporter::Export(const QString& path, const std::vector<MatShape*>& give
         std::vector<std::vector<vec3>> kept;
         for (Pattern* pattern : m_cloth->GetPatterns())
             kept.push_back(pattern != nullptr ? pattern->GetPositions3D() : std::vector<vec3>());
+        // Frames move the particles, never the numbering: only the normals
+        // are made anew per frame.
+        std::vector<MatShape*> clothShapes;
+        std::vector<MatShape*> otherShapes;
+        SplitShapes(shapes, clothShapes, otherShapes);
+        PrepareCloth(clothShapes);
         std::vector<vec3> frame(vertexCount);
         const uint64_t frames = lastFrame - firstFrame + 1;
         for (uint64_t j = firstFrame; j <= lastFrame && ok; ++j) {
             const QString framePath = SequenceFileName(path, j);
             SetExportPercent(static_cast<int>((j - firstFrame) * 90 / frames));
             ok = animation->ReadFrame(j, frame.data()) &&
-                 m_cloth->ApplyAnimationFrame(true, vertexCount, frame.data(), frame.data(), 0.0f) &&
-                 WriteObjFile(framePath, mtlName, shapes);
+                 m_cloth->ApplyAnimationFrame(true, vertexCount, frame.data(), frame.data(), 0.0f);
+            if (ok) {
+                UpdateClothNormals(clothShapes);
+                ok = WriteFile(framePath, mtlName, clothShapes, otherShapes);
+            }
             written.append(framePath);
             if (j == lastFrame)
                 break;  // the last frame may be the largest index there is

@@ -2,6 +2,7 @@
 
 #include "Ingredient/MatShape.h"
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <set>
@@ -73,8 +74,17 @@ public:
 
 private:
     bool IsClothShape(const MatShape* shape) const;
+    // The cloth pieces among the shapes in the cloth's order, and the others.
+    void SplitShapes(const std::vector<MatShape*>& shapes, std::vector<MatShape*>& clothShapes,
+                     std::vector<MatShape*>& otherShapes) const;
     // The numbering, normals and 2D box of the cloth pieces among the shapes.
     void PrepareCloth(const std::vector<MatShape*>& clothShapes);
+    // The normals alone, for pieces that moved since PrepareCloth.
+    void UpdateClothNormals(const std::vector<MatShape*>& clothShapes);
+    // The file of prepared shapes: its text is built in memory and written
+    // at once.
+    bool WriteFile(const QString& path, const QString& mtlName, const std::vector<MatShape*>& clothShapes,
+                   const std::vector<MatShape*>& otherShapes);
     bool WriteBody(QIODevice& file, const std::vector<MatShape*>& clothShapes,
                    const std::vector<MatShape*>& otherShapes);
     bool WriteZip(const QString& objPath, const QString& mtlPath, const std::set<QString>& texturePaths,
@@ -86,6 +96,8 @@ private:
     MatShape::ObjPatternMaps m_maps;
     vec2 m_boxMin;
     vec2 m_boxMax;
+    // One file's text; a sequence reuses its room frame after frame.
+    QByteArray m_text;
 };
 
 }  // namespace Tandrel

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 
 #include <memory>
+#include <vector>
 
 namespace Tandrel {
 
@@ -40,62 +41,91 @@ VertexCacheMapping CacheMapping(float scale, int32_t axisX, int32_t axisY, int32
     return VertexCacheMapping{scale, {axisX, axisY, axisZ}, {negateX, negateY, negateZ}};
 }
 
-// What every cache import ends with: the animation when the counts agree,
-// the records and parameters in every case.
-void FinishCacheImport(Camera* camera, const QString& path, InteractiveMesh& target, VertexCacheFrames& read,
-                       VertexCacheFile::ReadResult result, const VertexCacheMapping& mapping, bool byFrameRate,
-                       float rateOrTimeScale, const char* title)
-{
-    Library& library = Library::Instance();
-    const VertexCacheFile::Progress progress = CacheProgress(title);
-    switch (result) {
-    case VertexCacheFile::ReadResult::kRead:
-        break;
-    case VertexCacheFile::ReadResult::kDescriptionMissing:
-        ShowInformationMessage(CacheText("XML file not found. Animation data could not be loaded properly."));
-        [[fallthrough]];
-    case VertexCacheFile::ReadResult::kDescriptionInvalid:
-        ShowInformationMessage(CacheText("No XML file found!"));
-        progress(100);
-        return;
-    case VertexCacheFile::ReadResult::kSameStartEnd:
-        ShowInformationMessage(CacheText("Failed to load cache data because it has the same start and end frame."));
-        progress(100);
-        return;
-    case VertexCacheFile::ReadResult::kOpenFailed:
-    case VertexCacheFile::ReadResult::kDamaged:
-        ShowInformationMessage(CacheText("Failed to load file"));
-        progress(100);
-        return;
+// A cache import onto one mesh. The frames go into the new animation's
+// frame file as the reader finds them, so memory holds one frame, not the
+// whole cache; the animation exists only once a frame of the mesh's vertex
+// count came.
+class CacheImport {
+public:
+    CacheImport(const QString& path, InteractiveMesh& target) : m_path(path), m_target(target) {}
+
+    VertexCacheFile::FrameSink Sink()
+    {
+        return [this](const std::vector<vec3>& positions, float time) {
+            // Every frame of a cache has the count of the first.
+            if (positions.size() != m_target.GetVertexCount()) {
+                m_countDiffers = true;
+                return false;
+            }
+            if (m_animation == nullptr)
+                m_animation = std::make_unique<DeformableBodyAnimation>(
+                    GetFileNameFromPath(m_path), &m_target, std::vector<std::vector<vec3>>(), std::vector<float>(),
+                    static_cast<int32_t>(positions.size()));
+            m_animation->AddFrame(positions, time);
+            return true;
+        };
     }
 
-    if (target.GetVertexCount() == read.vertexCount) {
-        auto animation = std::make_unique<DeformableBodyAnimation>(GetFileNameFromPath(path), &target, read.frames,
-                                                                   read.times, static_cast<int32_t>(read.vertexCount));
-        read = VertexCacheFrames();
-        AnimationController& motion = library.GetMotionController();
-        motion.SetFramesPerSecond(animation->EstimateFrameRate());
-        motion.AddAnimation(std::move(animation), true);
-        motion.SetCurrentTimeValue(motion.GetStartTime());
-        if (camera != nullptr)
-            camera->SetFrontView(3000.0f);
-        progress(95);
-    } else {
-        ShowInformationMessage(CacheText("Failed to load - different vertex count. Please check if the vertex counts "
-                                         "of Object and Vertex Cache are same."));
+    // What every cache import ends with: the animation when the counts
+    // agree, the records and parameters in every case.
+    void Finish(Camera* camera, VertexCacheFile::ReadResult result, const VertexCacheMapping& mapping,
+                bool byFrameRate, float rateOrTimeScale, const char* title)
+    {
+        Library& library = Library::Instance();
+        const VertexCacheFile::Progress progress = CacheProgress(title);
+        switch (result) {
+        case VertexCacheFile::ReadResult::kRead:
+            break;
+        case VertexCacheFile::ReadResult::kDescriptionMissing:
+            ShowInformationMessage(CacheText("XML file not found. Animation data could not be loaded properly."));
+            [[fallthrough]];
+        case VertexCacheFile::ReadResult::kDescriptionInvalid:
+            ShowInformationMessage(CacheText("No XML file found!"));
+            progress(100);
+            return;
+        case VertexCacheFile::ReadResult::kSameStartEnd:
+            ShowInformationMessage(
+                CacheText("Failed to load cache data because it has the same start and end frame."));
+            progress(100);
+            return;
+        case VertexCacheFile::ReadResult::kOpenFailed:
+        case VertexCacheFile::ReadResult::kDamaged:
+            ShowInformationMessage(CacheText("Failed to load file"));
+            progress(100);
+            return;
+        }
+
+        if (!m_countDiffers && m_animation != nullptr) {
+            AnimationController& motion = library.GetMotionController();
+            motion.SetFramesPerSecond(m_animation->EstimateFrameRate());
+            motion.AddAnimation(std::move(m_animation), true);
+            motion.SetCurrentTimeValue(motion.GetStartTime());
+            if (camera != nullptr)
+                camera->SetFrontView(3000.0f);
+            progress(95);
+        } else {
+            ShowInformationMessage(CacheText("Failed to load - different vertex count. Please check if the vertex "
+                                             "counts of Object and Vertex Cache are same."));
+        }
+        library.GetRecentFileInfo(Library::kRecentMotion).SetFile(m_path);
+        ImportSettings& settings = library.GetImportSettings();
+        settings.m_pointCacheShapeName = QStringLiteral("PLZ");
+        settings.m_scale[kAnimationImportSlot] = mapping.scale;
+        settings.m_axes[kAnimationImportSlot] = mapping.axes;
+        settings.m_axisFlips[kAnimationImportSlot] = mapping.negate;
+        if (byFrameRate)
+            settings.m_frameRate = rateOrTimeScale;
+        else
+            settings.m_timeScale = rateOrTimeScale;
+        CacheProgress("Complete")(100);
     }
-    library.GetRecentFileInfo(Library::kRecentMotion).SetFile(path);
-    ImportSettings& settings = library.GetImportSettings();
-    settings.m_pointCacheShapeName = QStringLiteral("PLZ");
-    settings.m_scale[kAnimationImportSlot] = mapping.scale;
-    settings.m_axes[kAnimationImportSlot] = mapping.axes;
-    settings.m_axisFlips[kAnimationImportSlot] = mapping.negate;
-    if (byFrameRate)
-        settings.m_frameRate = rateOrTimeScale;
-    else
-        settings.m_timeScale = rateOrTimeScale;
-    CacheProgress("Complete")(100);
-}
+
+private:
+    QString m_path;
+    InteractiveMesh& m_target;
+    std::unique_ptr<DeformableBodyAnimation> m_animation;
+    bool m_countDiffers = false;
+};
 
 }  // namespace
 
@@ -106,10 +136,10 @@ void SceneGraph::ImportMayaCache(const QString& path, InteractiveMesh* target, f
     if (target == nullptr)
         return;
     const VertexCacheMapping mapping = CacheMapping(scale, axisX, axisY, axisZ, negateX, negateY, negateZ);
-    VertexCacheFrames read;
+    CacheImport import(path, *target);
     const auto result =
-        VertexCacheFile::ReadMayaCache(path, mapping, timeScale, read, CacheProgress("Import Maya Cache"));
-    FinishCacheImport(m_camera, path, *target, read, result, mapping, false, timeScale, "Import Maya Cache");
+        VertexCacheFile::ReadMayaCache(path, mapping, timeScale, import.Sink(), CacheProgress("Import Maya Cache"));
+    import.Finish(m_camera, result, mapping, false, timeScale, "Import Maya Cache");
 }
 
 void SceneGraph::ImportPointCache2(const QString& path, InteractiveMesh* target, float scale, int32_t axisX,
@@ -119,10 +149,10 @@ void SceneGraph::ImportPointCache2(const QString& path, InteractiveMesh* target,
     if (target == nullptr)
         return;
     const VertexCacheMapping mapping = CacheMapping(scale, axisX, axisY, axisZ, negateX, negateY, negateZ);
-    VertexCacheFrames read;
-    const auto result = VertexCacheFile::ReadPointCache2(path, mapping, framesPerSecond, read,
+    CacheImport import(path, *target);
+    const auto result = VertexCacheFile::ReadPointCache2(path, mapping, framesPerSecond, import.Sink(),
                                                          CacheProgress("Import Point Cache"));
-    FinishCacheImport(m_camera, path, *target, read, result, mapping, true, framesPerSecond, "Import Point Cache");
+    import.Finish(m_camera, result, mapping, true, framesPerSecond, "Import Point Cache");
 }
 
 void SceneGraph::ImportMdd(const QString& path, InteractiveMesh* target, float scale, int32_t axisX, int32_t axisY,
@@ -132,10 +162,10 @@ void SceneGraph::ImportMdd(const QString& path, InteractiveMesh* target, float s
     if (target == nullptr)
         return;
     const VertexCacheMapping mapping = CacheMapping(scale, axisX, axisY, axisZ, negateX, negateY, negateZ);
-    VertexCacheFrames read;
-    const auto result = VertexCacheFile::ReadMdd(path, mapping, timeScale, withRestFrame, read,
+    CacheImport import(path, *target);
+    const auto result = VertexCacheFile::ReadMdd(path, mapping, timeScale, withRestFrame, import.Sink(),
                                                  CacheProgress("Import MDD Cache"));
-    FinishCacheImport(m_camera, path, *target, read, result, mapping, false, timeScale, "Import MDD Cache");
+    import.Finish(m_camera, result, mapping, false, timeScale, "Import MDD Cache");
 }
 
 }  // namespace Tandrel

@@ -157,6 +157,19 @@ DeformableBodyAnimation::DeformableBodyAnimation(const QString& name, Interactiv
     }
 }
 
+bool DeformableBodyAnimation::AddFrame(const std::vector<vec3>& positions, float time)
+{
+    if (positions.size() < m_vertexCount || !AppendFrame(positions.data()))
+        return false;
+    m_frameTimes.push_back(time);
+    SetStartTime(m_frameTimes.front());
+    SetEndTime(m_frameTimes.back());
+    // Playback starts from the first two frames.
+    if (m_frameTimes.size() == 2)
+        AllocateFrameBuffers();
+    return true;
+}
+
 DeformableBodyAnimation::~DeformableBodyAnimation()
 {
     CloseFrameFile();

@@ -42,6 +42,10 @@ public:
     // repeated addition); the frames are taken over and let go.
     DeformableBodyAnimation(const QString& name, InteractiveMesh* target, std::vector<std::vector<vec3>>&& frames,
                             float firstTime, int32_t vertexCount, float timeStep);
+    // Appends a frame of at least vertex count positions at time, after the
+    // last one (a point cache read frame by frame); the range follows the
+    // frames. False when it could not be stored.
+    bool AddFrame(const std::vector<vec3>& positions, float time);
     // Closes and deletes the frame file and its folder.
     ~DeformableBodyAnimation() override;
 

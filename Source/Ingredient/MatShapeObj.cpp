@@ -16,8 +16,13 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdio>
+#include <iterator>
+#include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace Tandrel {
 
@@ -33,6 +38,64 @@ bool WriteObjLine(QIODevice& file, const char* format, Args... args)
     std::string line(static_cast<size_t>(length) + 1, '\0');
     std::snprintf(line.data(), line.size(), format, args...);
     return file.write(line.data(), length) == length;
+}
+
+// One line of numbers, formatted with std::to_chars, which gives the text of
+// printf's "%f" (six decimals) and "%d" in the C locale without parsing a
+// format, and handed to the device whole.
+class ObjNumberLine {
+public:
+    // tag: "v", "vn", "vt", "f" or "s".
+    explicit ObjNumberLine(std::string_view tag) { m_end = std::copy(tag.begin(), tag.end(), m_end); }
+    ObjNumberLine& Fixed(float value)
+    {
+        *m_end++ = ' ';
+        m_end = std::to_chars(m_end, m_text.data() + m_text.size(), static_cast<double>(value),
+                              std::chars_format::fixed, 6)
+                    .ptr;
+        return *this;
+    }
+    ObjNumberLine& Integer(int64_t value, char before)
+    {
+        *m_end++ = before;
+        m_end = std::to_chars(m_end, m_text.data() + m_text.size(), value).ptr;
+        return *this;
+    }
+    bool WriteTo(QIODevice& file)
+    {
+        *m_end++ = '\n';
+        const auto length = static_cast<qint64>(m_end - m_text.data());
+        return file.write(m_text.data(), length) == length;
+    }
+
+private:
+    // The longest line: a tag and three "%f" numbers of a float (at most
+    // 47 characters each) or three corners of three 64-bit numbers. Only
+    // what was written is read.
+    std::array<char, 256> m_text;
+    char* m_end = m_text.data();
+};
+
+bool WriteObjFloats(QIODevice& file, std::string_view tag, const vec3& v)
+{
+    return ObjNumberLine(tag).Fixed(v.x).Fixed(v.y).Fixed(v.z).WriteTo(file);
+}
+
+// The entries of a map of the exporter keyed by (piece, vertex) for one
+// piece, indexed by vertex; missing where the map has none. The map holds a
+// piece's vertices together and in order: one walk instead of a search per
+// vertex.
+template <typename Out, typename T>
+std::vector<Out> PieceEntries(const std::map<MatShape::ObjVertexKey, T>& map, int32_t key, Out missing)
+{
+    const auto first = map.lower_bound({key, 0});
+    const auto last = map.lower_bound({key + 1, 0});
+    if (first == last)
+        return {};
+    std::vector<Out> out(static_cast<size_t>(std::prev(last)->first.second) + 1, missing);
+    for (auto it = first; it != last; ++it)
+        out[it->first.second] = static_cast<Out>(it->second);
+    return out;
 }
 
 vec3 MapAxes(const vec3& v, const MatShape::ObjAxes& axes)
@@ -64,7 +127,6 @@ int64_t MatShape::WriteObjVertices(QIODevice& file, float scale, const ObjAxes& 
     const float* positions = m_shape->GetPositionData();
     if (positions == nullptr)
         return 0;
-    const ScopedCNumericLocale cLocale;
     const mat4 placement = GetObjPlacement();
     const float* normals = m_shape->GetNormalData();
     const bool overlay = dynamic_cast<const PrintOverlayMatMesh*>(m_meshes.front().get()) != nullptr;
@@ -73,8 +135,7 @@ int64_t MatShape::WriteObjVertices(QIODevice& file, float scale, const ObjAxes& 
         vec3 p = placement.TransformPoint(vec3(positions[3 * i], positions[3 * i + 1], positions[3 * i + 2]));
         if (overlay && normals != nullptr)
             p = p + vec3(normals[3 * i], normals[3 * i + 1], normals[3 * i + 2]) * 0.1f;
-        const vec3 out = MapAxes(p, axes) * scale;
-        if (!WriteObjLine(file, "v %f %f %f\n", out.x, out.y, out.z))
+        if (!WriteObjFloats(file, "v", MapAxes(p, axes) * scale))
             return -1;
     }
     return count;
@@ -87,7 +148,6 @@ int64_t MatShape::WriteObjNormals(QIODevice& file, const ObjAxes& axes) const
     const Source* source = m_shape->GetSource(m_shape->GetNormalSource());
     if (source == nullptr || source->GetComponents() != 3)
         return 0;
-    const ScopedCNumericLocale cLocale;
     // Normals follow the inverse transpose of the placement.
     const mat4 inverse = GetObjPlacement().Inverse();
     const std::span<const float> values = source->GetValues();
@@ -99,8 +159,7 @@ int64_t MatShape::WriteObjNormals(QIODevice& file, const ObjAxes& axes) const
                     inverse(0, 2) * n.x + inverse(1, 2) * n.y + inverse(2, 2) * n.z);
         if (turned.LengthSquared() > 0.0f)
             turned.Normalize();
-        const vec3 out = MapAxes(turned, axes);
-        if (!WriteObjLine(file, "vn %f %f %f\n", out.x, out.y, out.z))
+        if (!WriteObjFloats(file, "vn", MapAxes(turned, axes)))
             return -1;
     }
     return count;
@@ -110,7 +169,6 @@ int64_t MatShape::WriteObjTextureCoordinates(QIODevice& file) const
 {
     if (m_shape == nullptr || m_meshes.empty())
         return 0;
-    const ScopedCNumericLocale cLocale;
     for (const auto& mesh : m_meshes) {
         const IndexedMesh* list = mesh->GetIndexedMesh();
         if (list == nullptr || list->GetTexCoordSetCount() == 0)
@@ -120,7 +178,7 @@ int64_t MatShape::WriteObjTextureCoordinates(QIODevice& file) const
             continue;
         const std::span<const float> values = source->GetValues();
         for (int64_t i = 0; i < source->GetCount(); ++i) {
-            if (!WriteObjLine(file, "vt %f %f\n", values[2 * i], values[2 * i + 1]))
+            if (!ObjNumberLine("vt").Fixed(values[2 * i]).Fixed(values[2 * i + 1]).WriteTo(file))
                 return -1;
         }
         return source->GetCount();
@@ -179,12 +237,10 @@ int64_t MatShape::WriteObjPatternVertices(QIODevice& file, const ObjPatternMaps&
     const Pattern* pattern = FindObjPattern(key);
     if (pattern == nullptr)
         return 0;
-    const ScopedCNumericLocale cLocale;
     int64_t written = 0;
     const auto write = [&](const vec3& p) {
-        const vec3 out = MapAxes(p, axes) * scale;
         ++written;
-        return WriteObjLine(file, "v %f %f %f\n", out.x, out.y, out.z);
+        return WriteObjFloats(file, "v", MapAxes(p, axes) * scale);
     };
     if (source == 1) {
         const Shape* shape = FindObjRenderShape(*pattern);
@@ -199,9 +255,9 @@ int64_t MatShape::WriteObjPatternVertices(QIODevice& file, const ObjPatternMaps&
     }
     const std::vector<vec3>& positions = pattern->GetPositions3D();
     const uint32_t count = std::min<uint32_t>(pattern->GetVertexCount(), static_cast<uint32_t>(positions.size()));
+    const std::vector<char> flags = PieceEntries<char>(maps.write, key, char{0});
     for (uint32_t i = 0; i < count; ++i) {
-        const auto flag = maps.write.find({key, i});
-        if (flag != maps.write.end() && flag->second && !write(positions[i]))
+        if (i < flags.size() && flags[i] != 0 && !write(positions[i]))
             return -1;
         ++counter;
     }
@@ -215,12 +271,10 @@ int64_t MatShape::WriteObjPatternNormals(QIODevice& file, int32_t source, const 
     const Pattern* pattern = FindObjPattern(key);
     if (pattern == nullptr)
         return 0;
-    const ScopedCNumericLocale cLocale;
     int64_t written = 0;
     const auto write = [&](const vec3& n) {
-        const vec3 out = MapAxes(n, axes);
         ++written;
-        return WriteObjLine(file, "vn %f %f %f\n", out.x, out.y, out.z);
+        return WriteObjFloats(file, "vn", MapAxes(n, axes));
     };
     if (source == 1) {
         const Shape* shape = FindObjRenderShape(*pattern);
@@ -238,9 +292,9 @@ int64_t MatShape::WriteObjPatternNormals(QIODevice& file, int32_t source, const 
         return 0;
     const std::vector<vec3>& normals = maps.normals[static_cast<size_t>(key)];
     const uint32_t count = std::min<uint32_t>(pattern->GetVertexCount(), static_cast<uint32_t>(normals.size()));
+    const std::vector<char> flags = PieceEntries<char>(maps.write, key, char{0});
     for (uint32_t i = 0; i < count; ++i) {
-        const auto flag = maps.write.find({key, i});
-        if (flag != maps.write.end() && flag->second && !write(normals[i]))
+        if (i < flags.size() && flags[i] != 0 && !write(normals[i]))
             return -1;
     }
     return written;
@@ -263,7 +317,6 @@ int64_t MatShape::WriteObjPatternTextureCoordinates(QIODevice& file, int32_t sou
     }
     if (vertices == 0 || pattern->m_Positions.size() < vertices)
         return 0;
-    const ScopedCNumericLocale cLocale;
     const float side = std::max(boxMax.x - boxMin.x, boxMax.y - boxMin.y) + 30.0f;
     for (uint32_t i = 0; i < count; ++i) {
         // A drawn shape holds the piece's vertices once per layer, in order.
@@ -275,7 +328,7 @@ int64_t MatShape::WriteObjPatternTextureCoordinates(QIODevice& file, int32_t sou
         } else {
             uv = pattern->GetVertexUv(vertex);
         }
-        if (!WriteObjLine(file, "vt %f %f\n", uv.x, uv.y))
+        if (!ObjNumberLine("vt").Fixed(uv.x).Fixed(uv.y).WriteTo(file))
             return -1;
     }
     return count;
@@ -292,36 +345,35 @@ bool MatShape::WriteObjPatternFaces(QIODevice& file, const ObjPatternMaps& maps,
         return false;
     const Material* front = pattern->GetMaterial(0);
     const QByteArray material = front != nullptr ? front->GetName().toLocal8Bit() : QByteArray();
-    if (!WriteObjLine(file, "s 1\n") || !WriteObjLine(file, "usemtl %s\n", material.constData()))
+    if (!ObjNumberLine("s").Integer(1, ' ').WriteTo(file) || !WriteObjLine(file, "usemtl %s\n", material.constData()))
         return false;
     const auto offset = maps.textureOffset.find(key);
     const int32_t texOffset = offset != maps.textureOffset.end() ? offset->second : 0;
     const std::vector<uint32_t>& indices = pattern->GetTriangleIndices();
     const size_t triangles = std::min<size_t>(pattern->GetTriangleCount(), indices.size() / 3);
+    const std::vector<int32_t> exported = PieceEntries<int32_t>(maps.vertex, key, -1);
     for (size_t t = 0; t < triangles; ++t) {
         std::array<uint32_t, 3> corners = {indices[3 * t], indices[3 * t + 1], indices[3 * t + 2]};
         if (reverse)
             std::swap(corners[0], corners[2]);
-        std::array<int32_t, 3> numbers{};
+        std::array<int64_t, 3> numbers{};
         bool mapped = true;
         for (size_t k = 0; k < 3; ++k) {
-            const auto it = maps.vertex.find({key, corners[k]});
-            mapped = mapped && it != maps.vertex.end();
-            numbers[k] = mapped ? it->second : 0;
+            numbers[k] = corners[k] < exported.size() ? exported[corners[k]] : -1;
+            mapped = mapped && numbers[k] >= 0;
         }
         // A corner the exporter did not number has nothing to point at.
         if (!mapped)
             continue;
         if (weld && (numbers[0] == numbers[1] || numbers[1] == numbers[2] || numbers[0] == numbers[2]))
             continue;
-        std::string line = "f";
+        ObjNumberLine line("f");
         for (size_t k = 0; k < 3; ++k) {
-            const int64_t uv = static_cast<int64_t>(corners[k]) + texOffset + 1;
-            line += " " + std::to_string(numbers[k] + 1) + "/" + std::to_string(uv) + "/" +
-                    std::to_string(numbers[k] + 1);
+            line.Integer(numbers[k] + 1, ' ')
+                .Integer(static_cast<int64_t>(corners[k]) + texOffset + 1, '/')
+                .Integer(numbers[k] + 1, '/');
         }
-        line += "\n";
-        if (file.write(line.data(), static_cast<qint64>(line.size())) != static_cast<qint64>(line.size()))
+        if (!line.WriteTo(file))
             return false;
     }
     return !DeviceFailed(file);

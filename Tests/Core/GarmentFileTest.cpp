@@ -20,8 +20,10 @@
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/PatternEditor.h"
 #include "RecordBytes.h"
+#include "AvatarTestScene.h"
 #include "ScopedPatternEditor.h"
 #include "Support/BitFlips.h"
+#include "Support/OldPatternRecordWriter.h"
 #include "Support/OldSolverBlockWriter.h"
 #include "Support/RecordingMessageSink.h"
 
@@ -693,5 +695,65 @@ TEST_F(GarmentFileTest, ZipEntriesOutsideTheirFolderAreRefused)
         EXPECT_EQ(m_sink.Messages().back().text, QStringLiteral("Failed to load ZPac file"));
         EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("escaped.pac"))));
         EXPECT_EQ(PieceNames(), std::vector<QString>{QStringLiteral("Keep")});
+    }
+}
+
+// Garment files of versions 65 to 92 stored the avatar's sizes in
+// centimetres: a whole file of such a version, with a piece the old solver
+// places, gives the sized avatar ten times the stored values; from 93 on
+// they are taken as they are.
+TEST_F(GarmentFileTest, OldBodySizesComeInCentimetresUpToVersion92)
+{
+    using Tandrel::Test::Bytes;
+    const auto stream = [](uint32_t version, const std::vector<float>& sizes) {
+        const auto text = [](const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); };
+        Bytes bytes;
+        bytes.I32(static_cast<int32_t>(version)).I32(0).I32(0).I32(0);  // state, empty text, no history
+        bytes.Raw(text(Tandrel::Test::OldPatternRecordWriter(version).WriteSection(
+            {Tandrel::Test::MakeOldPatternSquare("Front")})));
+        bytes.Raw(text(Tandrel::Test::OldSolverBlockWriter(version).Write(Tandrel::Test::MakeOldSolverSquare())));
+        bytes.Raw(text(Tandrel::Test::WriteBodySizeBlock(sizes)));
+        if (version >= 77)
+            bytes.I32(0).I32(-1);  // no sketches, none active
+        return QByteArray::fromStdString(bytes.Str());
+    };
+    std::vector<float> stored;
+    for (int i = 0; i < 26; ++i)
+        stored.push_back(40.0f + static_cast<float>(i));
+    struct Case {
+        uint32_t version;
+        float factor;
+    };
+    const Case cases[] = {{65, 10.0f}, {77, 10.0f}, {92, 10.0f}, {93, 1.0f}, {150, 1.0f}};
+    Library& library = Library::Instance();
+    Avatar& avatar = library.GetAvatar();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        Tandrel::Test::AvatarTestScene scene;
+        scene.Load(avatar, 2, 2);
+        ASSERT_TRUE(avatar.IsBodySpaceDataValid(avatar.GetBodySpace()));
+        StartEmpty();
+        const QString path = Path(QStringLiteral("sized-%1.pac").arg(c.version));
+        ASSERT_TRUE(GarmentFileWrite(path, stream(c.version, stored)));
+        m_sink.Clear();
+        EXPECT_TRUE(m_frame.LoadGarment(path, false, false, false, false));
+        EXPECT_EQ(PieceNames(), std::vector<QString>{QStringLiteral("Front")});
+        for (const auto& message : m_sink.Messages())
+            EXPECT_FALSE(message.text.contains(QLatin1String("Failed")) || message.text.contains(QLatin1String("Size")))
+                << message.text.toStdString();
+        std::vector<float> measured;
+        avatar.GetBodyMeasurements(&avatar.GetBody(), measured);
+        ASSERT_EQ(measured.size(), stored.size());
+        for (size_t i = 0; i < stored.size(); ++i)
+            EXPECT_FLOAT_EQ(measured[i], stored[i] * c.factor) << "measurement " << i;
+
+        // The cloth lets go of the scene's skin before the scene goes.
+        Editor().ClearAll();
+        library.RemoveController(library.GetClothController());
+        avatar.SetRoot(nullptr);
+        avatar.UpdateBindSkeleton(nullptr, false);
+        avatar.GetRootJointIds().clear();
+        avatar.GetBodySpace().clear();
+        avatar.GetBodySegments().clear();
     }
 }

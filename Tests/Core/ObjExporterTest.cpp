@@ -390,3 +390,203 @@ TEST_F(ObjExporterTest, CacheBaseMeshNumbersTheClothAsTheFramesFollowIt)
     EXPECT_TRUE(QFile::exists(PathOf("coat.mtl")));
     EXPECT_EQ(maps.vertex.at({1, 9}), maps.vertex.at({0, 9}));
 }
+
+namespace {
+
+QByteArray ObjExportBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace
+
+// The text as printf's "%f" and "%d" write it, digit for digit: halfway
+// cases, negative zero, large and tiny values, in the plain and in the
+// mirrored, welded, scaled form.
+TEST_F(ObjExporterTest, TextIsWrittenDigitForDigit)
+{
+    const float tricky[10] = {0.0078125f, 0.0234375f, -0.0f,  -4e-7f,   123456.789f,
+                              1.5e20f,    999999.9375f, 0.1f, -2.5e-6f, 16777217.0f};
+    std::vector<vec3>& flat = m_garment.Patterns()[0]->GetPositions3D();
+    for (size_t v = 0; v < flat.size(); ++v)
+        flat[v] = flat[v] + vec3(tricky[v], 0.0f, tricky[9 - v]);
+    const std::vector<vec3> points = {vec3(-0.0f, 0.0000005f, 3.0e9f), vec3(1.0f / 3.0f, -2.0f / 3.0f, 0.5f),
+                                      vec3(-123.4567f, 0.0f, 1e-6f)};
+    const std::vector<vec3> normals = {vec3(0, 0, 1), vec3(0.6f, 0.8f, 0), vec3(0, -1, 0)};
+    Shape shape;
+    shape.SetPositionSource(
+        shape.AddSource(std::make_unique<Source>(3, static_cast<int32_t>(points.size()), &points.front().x)));
+    shape.SetNormalSource(
+        shape.AddSource(std::make_unique<Source>(3, static_cast<int32_t>(normals.size()), &normals.front().x)));
+    const std::array<uint32_t, 3> corners = {0, 1, 2};
+    IndexedMesh& list = shape.AddMesh(IndexedMesh::kTriangles);
+    list.SetIndexCount(3);
+    list.SetPositionIndexes(shape.GetPositionSource(), corners.data());
+    list.ShareNormalIndexes(shape.GetNormalSource());
+    Material paint;
+    paint.SetName(QStringLiteral("Paint"));
+    const std::vector<Material*> materials = {&paint};
+    MatShape prop(false, false, shape, &materials);
+    prop.SetName(QStringLiteral("Prop"));
+
+    struct Case {
+        const char* name;
+        bool mirroredWeldedHalf;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"plain", false,
+             "# Tandrel Loom OBJ export\n"
+             "mtllib plain.mtl\n"
+             "v 0.007812 0.000000 16777216.000000\n"
+             "v 10.023438 0.000000 -0.000002\n"
+             "v 0.000000 10.000000 0.100000\n"
+             "v 10.000000 10.000000 999999.937500\n"
+             "v 123456.789062 20.000000 150000003006131601408.000000\n"
+             "v 150000003006131601408.000000 20.000000 123456.789062\n"
+             "v 999999.937500 30.000000 -0.000000\n"
+             "v 10.100000 30.000000 0.000000\n"
+             "v -0.000002 40.000000 0.023438\n"
+             "v 16777226.000000 40.000000 0.007812\n"
+             "vn 0.706279 0.707934 0.000001\n"
+             "vn 0.998359 -0.057260 0.000001\n"
+             "vn 0.000000 -nan 0.000000\n"
+             "vn 0.000000 0.000000 0.000000\n"
+             "vn 1.000000 0.000000 0.000000\n"
+             "vn 1.000000 0.000000 0.000000\n"
+             "vn 0.000000 -0.000000 0.000000\n"
+             "vn 0.000000 -nan 0.000000\n"
+             "vn 0.000000 -0.002251 0.999997\n"
+             "vn 0.000000 -0.002344 0.999997\n"
+             "vt 0.000000 0.000000\n"
+             "vt 0.100000 0.000000\n"
+             "vt 0.000000 0.100000\n"
+             "vt 0.100000 0.100000\n"
+             "vt 0.000000 0.200000\n"
+             "vt 0.100000 0.200000\n"
+             "vt 0.000000 0.300000\n"
+             "vt 0.100000 0.300000\n"
+             "vt 0.000000 0.400000\n"
+             "vt 0.100000 0.400000\n"
+             "g Piece 0\n"
+             "s 1\n"
+             "usemtl \n"
+             "f 1/1/1 2/2/2 4/4/4\n"
+             "f 1/1/1 4/4/4 3/3/3\n"
+             "f 3/3/3 4/4/4 6/6/6\n"
+             "f 3/3/3 6/6/6 5/5/5\n"
+             "f 5/5/5 6/6/6 8/8/8\n"
+             "f 5/5/5 8/8/8 7/7/7\n"
+             "f 7/7/7 8/8/8 10/10/10\n"
+             "f 7/7/7 10/10/10 9/9/9\n"
+             "v 0.000000 0.000000 3000000000.000000\n"
+             "v 0.333333 -0.666667 0.500000\n"
+             "v -123.456703 0.000000 0.000001\n"
+             "vn 0.000000 0.000000 1.000000\n"
+             "vn 0.600000 0.800000 0.000000\n"
+             "vn 0.000000 -1.000000 0.000000\n"
+             "g Prop\n"
+             "s 1\n"
+             "usemtl Paint\n"
+             "f 11//11 12//12 13//13\n"},
+        {"mirrored", true,
+             "# Tandrel Loom OBJ export\n"
+             "mtllib mirrored.mtl\n"
+             "v 0.003906 8388608.000000 0.000000\n"
+             "v 5.011719 -0.000001 0.000000\n"
+             "v 0.000000 0.050000 5.000000\n"
+             "v 5.000000 499999.968750 5.000000\n"
+             "v 61728.394531 75000001503065800704.000000 10.000000\n"
+             "v 75000001503065800704.000000 61728.394531 10.000000\n"
+             "v 499999.968750 -0.000000 15.000000\n"
+             "v 5.050000 0.000000 15.000000\n"
+             "v -0.000001 0.011719 20.000000\n"
+             "v 8388613.000000 0.003906 20.000000\n"
+             "v 0.000000 1500000000.000000 0.000000\n"
+             "v 0.166667 0.250000 -0.333333\n"
+             "v -61.728352 0.000000 0.000000\n"
+             "vn 0.706279 0.000001 0.707934\n"
+             "vn 0.998359 0.000001 -0.057260\n"
+             "vn 0.000000 0.000000 -nan\n"
+             "vn 0.000000 0.000000 0.000000\n"
+             "vn 1.000000 0.000000 0.000000\n"
+             "vn 1.000000 0.000000 0.000000\n"
+             "vn 0.000000 0.000000 -0.000000\n"
+             "vn 0.000000 0.000000 -nan\n"
+             "vn 0.000000 0.999997 -0.002251\n"
+             "vn 0.000000 0.999997 -0.002344\n"
+             "vn 0.000000 1.000000 0.000000\n"
+             "vn 0.600000 0.000000 0.800000\n"
+             "vn 0.000000 0.000000 -1.000000\n"
+             "vt 0.000000 0.000000\n"
+             "vt 0.100000 0.000000\n"
+             "vt 0.000000 0.100000\n"
+             "vt 0.100000 0.100000\n"
+             "vt 0.000000 0.200000\n"
+             "vt 0.100000 0.200000\n"
+             "vt 0.000000 0.300000\n"
+             "vt 0.100000 0.300000\n"
+             "vt 0.000000 0.400000\n"
+             "vt 0.100000 0.400000\n"
+             "g Piece 0\n"
+             "s 1\n"
+             "usemtl \n"
+             "f 4/4/4 2/2/2 1/1/1\n"
+             "f 3/3/3 4/4/4 1/1/1\n"
+             "f 6/6/6 4/4/4 3/3/3\n"
+             "f 5/5/5 6/6/6 3/3/3\n"
+             "f 8/8/8 6/6/6 5/5/5\n"
+             "f 7/7/7 8/8/8 5/5/5\n"
+             "f 10/10/10 8/8/8 7/7/7\n"
+             "f 9/9/9 10/10/10 7/7/7\n"
+             "g Prop\n"
+             "s 1\n"
+             "usemtl Paint\n"
+             "f 13//13 12//12 11//11\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ObjExportOptions options;
+        if (c.mirroredWeldedHalf) {
+            options.axes.axis[1] = 2;
+            options.axes.axis[2] = 1;
+            options.weld = true;
+            options.scale = 0.5f;
+        }
+        const QString path = PathOf(c.name) + QStringLiteral(".obj");
+        ASSERT_TRUE(ObjExporter(&Cloth(), options).Export(path, {m_renderShapes[0], &prop}, nullptr, 0, 0));
+        EXPECT_EQ(ObjExportBytes(path).toStdString(), std::string(c.text));
+    }
+}
+
+// Every file of a sequence is the file a single export writes with the
+// cloth where that frame has it.
+TEST_F(ObjExporterTest, SequenceFramesEqualSingleExportsOfTheirPositions)
+{
+    DeformableBodyAnimation animation = FourFramesAlongZ(QStringLiteral("tmpAni"));
+    for (const bool weld : {false, true}) {
+        SCOPED_TRACE(weld);
+        ObjExportOptions options;
+        options.weld = weld;
+        QDir(m_folder.path()).mkpath(QStringLiteral("sequence"));
+        QDir(m_folder.path()).mkpath(QStringLiteral("single"));
+        ASSERT_TRUE(ObjExporter(&Cloth(), options).Export(PathOf("sequence/coat.obj"), {}, &animation, 0, 2));
+        for (uint64_t k = 0; k <= 2; ++k) {
+            SCOPED_TRACE(k);
+            std::vector<std::vector<vec3>> kept;
+            for (auto& pattern : m_garment.Patterns()) {
+                kept.push_back(pattern->GetPositions3D());
+                for (vec3& p : pattern->GetPositions3D())
+                    p = p + vec3(0.0f, 0.0f, 100.0f * static_cast<float>(k));
+            }
+            ASSERT_TRUE(
+                ObjExporter(&Cloth(), options).Export(PathOf("single/coat.obj"), m_renderShapes, nullptr, 0, 0));
+            for (size_t i = 0; i < kept.size(); ++i)
+                m_garment.Patterns()[i]->GetPositions3D() = kept[i];
+            const QByteArray single = ObjExportBytes(PathOf("single/coat.obj"));
+            ASSERT_FALSE(single.isEmpty());
+            EXPECT_EQ(ObjExportBytes(ObjExporter::SequenceFileName(PathOf("sequence/coat.obj"), k)), single);
+        }
+    }
+}

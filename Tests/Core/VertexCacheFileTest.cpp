@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <random>
 
@@ -71,6 +72,20 @@ QByteArray VertexCacheBigFloat(float value)
     int32_t bits = 0;
     std::memcpy(&bits, &value, 4);
     return VertexCacheBig(bits);
+}
+
+QByteArray VertexCacheLittle(int32_t value)
+{
+    char bytes[4];
+    qToLittleEndian(value, bytes);
+    return QByteArray(bytes, 4);
+}
+
+QByteArray VertexCacheLittleFloat(float value)
+{
+    int32_t bits = 0;
+    std::memcpy(&bits, &value, 4);
+    return VertexCacheLittle(bits);
 }
 
 void ExpectFramesOfJob(const VertexCacheFrames& read, uint64_t first, uint32_t vertexCount)
@@ -195,6 +210,63 @@ TEST(VertexCacheFileTest, MddWithRestFrameRoundTrips)
         ExpectFramesOfJob(read, 0, 2);
         EXPECT_FLOAT_EQ(read.times[2], 2.0f / 30.0f);
     }
+}
+
+// Every byte of the PC2 and both MDD kinds, with a mapping that picks,
+// negates and scales: the frames are built in one buffer each now, and
+// must come out as the formats lay them down.
+TEST(VertexCacheFileTest, PointCacheAndMddBodiesByteForByte)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    VertexCacheFile::WriteJob job = VertexCacheJob(10, 12);
+    job.mapping = VertexCacheMapping{2.0f, {0, 2, 1}, {false, true, false}};
+    const auto mapped = [&job](uint64_t k, uint32_t i) { return job.mapping.Apply(VertexCachePosition(k, i)); };
+
+    QByteArray pc2 = QByteArray("POINTCACHE2\0", 12) + VertexCacheLittle(1) + VertexCacheLittle(2) +
+                     VertexCacheLittleFloat(10.0f) + VertexCacheLittleFloat(1.0f) + VertexCacheLittle(3);
+    QByteArray mddFrames;
+    for (uint64_t k = 10; k <= 12; ++k) {
+        for (uint32_t i = 0; i < 2; ++i) {
+            const vec3 p = mapped(k, i);
+            pc2 += VertexCacheLittleFloat(p.x) + VertexCacheLittleFloat(p.y) + VertexCacheLittleFloat(p.z);
+            mddFrames += VertexCacheBigFloat(p.x) + VertexCacheBigFloat(p.y) + VertexCacheBigFloat(-p.z);
+        }
+    }
+    QByteArray mddHead = VertexCacheBig(3) + VertexCacheBig(2);
+    for (int k = 10; k <= 12; ++k)
+        mddHead += VertexCacheBigFloat(static_cast<float>(k) / 30.0f);
+    const QByteArray restFrame = mddFrames.left(24);
+
+    const QString pc2Path = folder.filePath(QStringLiteral("coat.pc2"));
+    const QString maxPath = folder.filePath(QStringLiteral("max.mdd"));
+    const QString standardPath = folder.filePath(QStringLiteral("standard.mdd"));
+    ASSERT_TRUE(VertexCacheFile::WritePointCache2(pc2Path, job));
+    ASSERT_TRUE(VertexCacheFile::WriteMdd(maxPath, job, true));
+    ASSERT_TRUE(VertexCacheFile::WriteMdd(standardPath, job, false));
+    EXPECT_EQ(VertexCacheRead(pc2Path), pc2);
+    EXPECT_EQ(VertexCacheRead(maxPath), mddHead + restFrame + mddFrames);
+    EXPECT_EQ(VertexCacheRead(standardPath), mddHead + mddFrames);
+}
+
+// The readers hand frames on one at a time; a sink that has enough stops
+// the read, which still counts as read.
+TEST(VertexCacheFileTest, SinkTakesFramesOneByOneAndMayStop)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("coat.pc2"));
+    ASSERT_TRUE(VertexCacheFile::WritePointCache2(path, VertexCacheJob(0, 4, 3)));
+    std::vector<float> times;
+    const auto result = VertexCacheFile::ReadPointCache2(path, {}, 30.0f,
+                                                         [&times](const std::vector<vec3>& positions, float time) {
+                                                             EXPECT_EQ(positions.size(), 3u);
+                                                             times.push_back(time);
+                                                             return times.size() < 2;
+                                                         });
+    EXPECT_EQ(result, VertexCacheFile::ReadResult::kRead);
+    ASSERT_EQ(times.size(), 2u);
+    EXPECT_FLOAT_EQ(times[1], 1.0f / 30.0f);
 }
 
 TEST(VertexCacheFileTest, MappingChoosesNegatesAndScales)
@@ -328,6 +400,56 @@ TEST_F(VertexCacheImportTest, PointCacheBecomesAnAnimationOfTheTarget)
     EXPECT_EQ(motion.GetFramesPerSecond(), 30);
     EXPECT_EQ(Library::Instance().GetImportSettings().m_pointCacheShapeName, QStringLiteral("PLZ"));
     EXPECT_EQ(Library::Instance().GetRecentFileInfo(Library::kRecentMotion).GetFilePath(), path);
+}
+
+// Imported frames land in the animation's frame file as they are read: a
+// cache cut inside its last frame gives every complete frame, in order,
+// with its time, and an MDD's rest frame is left out.
+TEST_F(VertexCacheImportTest, EveryCompleteFrameReachesTheAnimation)
+{
+    const QString pc2 = m_folder.filePath(QStringLiteral("cut.pc2"));
+    ASSERT_TRUE(VertexCacheFile::WritePointCache2(pc2, VertexCacheJob(2, 6, 3)));
+    const QByteArray whole = VertexCacheRead(pc2);
+    VertexCacheWriteBytes(pc2, whole.left(whole.size() - 7));
+    const QString mdd = m_folder.filePath(QStringLiteral("rest.mdd"));
+    ASSERT_TRUE(VertexCacheFile::WriteMdd(mdd, VertexCacheJob(2, 6, 3), true));
+    InteractiveMesh target;
+    MakeTarget(target, 3);
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        uint64_t frames;
+        float firstTime;
+    };
+    const Case cases[] = {
+        {"pc2 cut in its last frame",
+         [&] { m_scene->ImportPointCache2(pc2, &target, 1.0f, 0, 1, 2, false, false, false, 30.0f); }, 4,
+         2.0f / 30.0f},
+        {"mdd with its rest frame",
+         [&] { m_scene->ImportMdd(mdd, &target, 1.0f, 0, 1, 2, false, false, false, 1.0f, true); }, 5,
+         2.0f / 30.0f},
+    };
+    AnimationController& motion = Library::Instance().GetMotionController();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        motion.Clear();
+        m_messages.Clear();
+        c.run();
+        EXPECT_TRUE(m_messages.Messages().empty());
+        ASSERT_EQ(motion.GetAnimationCount(), 1u);
+        auto* animation = dynamic_cast<DeformableBodyAnimation*>(motion.GetAnimation(0));
+        ASSERT_NE(animation, nullptr);
+        ASSERT_EQ(animation->GetFrameTimes().size(), c.frames);
+        EXPECT_FLOAT_EQ(animation->GetFrameTimes().front(), c.firstTime);
+        EXPECT_FLOAT_EQ(animation->GetStartTime(), c.firstTime);
+        EXPECT_FLOAT_EQ(animation->GetEndTime(), animation->GetFrameTimes().back());
+        std::vector<vec3> frame(3);
+        for (uint64_t k = 0; k < c.frames; ++k) {
+            ASSERT_TRUE(animation->ReadFrame(k, frame.data()));
+            for (uint32_t i = 0; i < 3; ++i)
+                EXPECT_EQ(frame[i], VertexCachePosition(2 + k, i)) << "frame " << k << " vertex " << i;
+        }
+    }
 }
 
 TEST_F(VertexCacheImportTest, RefusedImportsCreateNothing)
