@@ -22,6 +22,7 @@
 #include "PatternEditor/PrintTexture.h"
 #include "PatternEditor/SelectionStatesEqual.h"
 #include "PatternEditor/SketchEditor.h"
+#include "PatternEditor/SketchEditorPointer.h"
 #include "PatternEditor/UnReSelection.h"
 
 #include <QAction>
@@ -45,6 +46,14 @@ constexpr int kPrintTextureMode = 13;
 vec2 ToVec(const QPointF& point)
 {
     return vec2(static_cast<float>(point.x()), static_cast<float>(point.y()));
+}
+
+// A window position (y from the top) in the sketch's world: the view's
+// screen plane through the sketch's own camera.
+vec2 ToSketchWorld(SketchEditor& sketch, const vec2& scenePoint, int viewportHeight)
+{
+    return sketch.m_Camera.NormalizedToWorld2D(sketch.m_Camera.WindowToNormalized(
+        std::trunc(scenePoint.x), std::trunc(static_cast<float>(viewportHeight) - scenePoint.y)));
 }
 
 }  // namespace
@@ -93,11 +102,11 @@ void QtView3D::mousePressEvent(QGraphicsSceneMouseEvent* event)
             m_window != nullptr)
             m_window->AddSketch();
         SketchEditor* sketch = library.GetActiveSketchEditor();
-        if (sketch != nullptr && IsSelectClick()) {
-            const vec2 world = sketch->m_Camera.NormalizedToWorld2D(sketch->m_Camera.WindowToNormalized(
-                std::trunc(scenePoint.x), std::trunc(static_cast<float>(m_viewportHeight) - scenePoint.y)));
-            if (sketch->GetMode() == kCommentMode)
-                sketch->PressCommentTool(world);
+        if (sketch != nullptr && (IsSelectClick() || (MatchPopupMenuBinding() && !NavigationBindingMatches()))) {
+            int32_t cursor = 0;
+            SketchEditorPointer::OnMousePress(*sketch, static_cast<int32_t>(scenePoint.y),
+                                              ToSketchWorld(*sketch, scenePoint, m_viewportHeight), cursor, false,
+                                              screenPoint);
         } else if (NavigationBindingMatches()) {
             OnMousePress(scenePoint, screenPoint);
         }
@@ -188,9 +197,17 @@ void QtView3D::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
         OnMousePress(ToVec(event->scenePos()), ToVec(event->screenPos()));
         return;
     }
-    if (library.GetActiveSketchEditor() == nullptr)
+    SketchEditor* sketch = library.GetActiveSketchEditor();
+    if (sketch == nullptr)
         return;
     GetMouseState()[0] = 1;
+    if (IsSelectClick()) {
+        const vec2 scenePoint = ToVec(event->scenePos());
+        int32_t cursor = 0;
+        SketchEditorPointer::OnMousePress(*sketch, static_cast<int32_t>(scenePoint.y),
+                                          ToSketchWorld(*sketch, scenePoint, m_viewportHeight), cursor, true,
+                                          ToVec(event->screenPos()));
+    }
     RequestRedraw();
     UpdateCursor();
 }
@@ -220,11 +237,12 @@ void QtView3D::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
     }
     if (library.GetApplicationMode() == 2) {
         if (SketchEditor* sketch = library.GetActiveSketchEditor()) {
-            if (event->buttons() != Qt::NoButton && sketch->GetMode() == kCommentMode) {
-                sketch->DragCommentTool(sketch->m_Camera.NormalizedToWorld2D(sketch->m_Camera.WindowToNormalized(
-                    static_cast<float>(position.x()), static_cast<float>(m_viewportHeight - position.y()))));
+            const vec2 world = ToSketchWorld(*sketch, ToVec(position), m_viewportHeight);
+            const vec2 before = ToSketchWorld(*sketch, ToVec(previous), m_viewportHeight);
+            int32_t cursor = 0;
+            if (SketchEditorPointer::OnMouseMove(*sketch, static_cast<int32_t>(position.y()), world, world - before,
+                                                 event->buttons() != Qt::NoButton, cursor))
                 RequestRedraw();
-            }
         }
         UpdateCursor();
         return;
@@ -256,9 +274,13 @@ void QtView3D::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
     const vec2 screenPoint = ToVec(event->screenPos());
     if (library.GetApplicationMode() == 2) {
         if (SketchEditor* sketch = library.GetActiveSketchEditor()) {
-            if (sketch->GetMode() == kCommentMode)
+            // The note is made at the release; the tool's own release then
+            // starts over.
+            if (sketch->GetMode() == kCommentMode && IsSelectClick())
                 sketch->ReleaseCommentTool(static_cast<int>(scenePoint.x), static_cast<int>(scenePoint.y),
                                            m_viewportWidth, m_viewportHeight);
+            SketchEditorPointer::OnMouseRelease(*sketch, ToSketchWorld(*sketch, scenePoint, m_viewportHeight),
+                                                screenPoint);
             RequestRedraw();
         } else if (NavigationBindingMatches()) {
             OnMouseRelease(scenePoint, screenPoint);

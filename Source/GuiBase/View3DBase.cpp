@@ -9,6 +9,7 @@
 #include "Ingredient/Action/AvatarWindowAction.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/Library.h"
+#include "PatternEditor/SketchEditor.h"
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Text.h"
 #include "Ingredient/Transformer3D.h"
@@ -457,6 +458,11 @@ void View3DBase::Render(float width, float height)
     library.DrawPans();
     if (m_measuresShown)
         library.GetAvatar().DrawMeasures();
+    // The sketch being drawn lies over the scene, in the view's screen plane.
+    if (library.GetApplicationMode() == 2) {
+        if (SketchEditor* sketch = library.GetActiveSketchEditor())
+            sketch->DrawOverlay(static_cast<int>(width), static_cast<int>(height));
+    }
     DrawHud();
     glPopAttrib();
 }

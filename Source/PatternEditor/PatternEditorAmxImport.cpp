@@ -2,6 +2,7 @@
 
 #include "Common/AmxLoader.h"
 #include "Common/AmxRecords.h"
+#include "Common/StringUtility.h"
 #include "Ingredient/PatternList.h"
 #include "PatternEditor/Line.h"
 #include "PatternEditor/Pattern.h"
@@ -82,6 +83,20 @@ bool FindSideSpan(const PatternList& patterns, const AmxSeamSide& side, AmxSideS
     return found;
 }
 
+// The fold value of a record's fold angle in degrees: 180 lies flat (0).
+float FoldValue(float angle)
+{
+    return std::sin((angle - 180.0f) / 360.0f * std::numbers::pi_v<float>);
+}
+
+// Whether the two sides run differently: another shape, other end lines,
+// other parameters or the other way.
+bool SidesDiffer(const SeamLine& a, const SeamLine& b)
+{
+    return a.m_pShape != b.m_pShape || a.m_pStartLine != b.m_pStartLine || a.m_pEndLine != b.m_pEndLine ||
+           !FloatEqual(a.m_StartT, b.m_StartT) || !FloatEqual(a.m_EndT, b.m_EndT) || a.m_Direction != b.m_Direction;
+}
+
 }  // namespace
 
 SeamLinePair* PatternEditorAmxImport::CreateSeamLinePair(const PatternList& patterns, const AmxSeam& record)
@@ -98,11 +113,14 @@ SeamLinePair* PatternEditorAmxImport::CreateSeamLinePair(const PatternList& patt
     SeamLine* sides[2] = {&pair->m_SideA, &pair->m_SideB};
     for (size_t k = 0; k < 2; ++k) {
         const AmxSideSpan& span = spans[k];
-        sides[k]->Set(span.shape, 1.0f, 0.0f, 0.0f, span.start, span.end, span.startT, span.endT,
-                      !record.m_Sides[k].m_IsReverse);
+        // A reversed side walks its stretch from the far end back: started
+        // at the near end it would run round the rest of the outline.
+        const bool forward = !record.m_Sides[k].m_IsReverse;
+        sides[k]->Set(span.shape, 1.0f, 0.0f, 0.0f, forward ? span.start : span.end, forward ? span.end : span.start,
+                      forward ? span.startT : span.endT, forward ? span.endT : span.startT, forward);
     }
     pair->m_GID = record.m_GID;
-    pair->SetFoldAngle(std::sin((record.m_FoldAngle - 180.0f) / 360.0f * std::numbers::pi_v<float>));
+    pair->SetFoldAngle(FoldValue(record.m_FoldAngle));
     return pair.release();
 }
 
@@ -115,6 +133,34 @@ std::vector<SeamLinePair*> PatternEditorAmxImport::CreateSeamLinePairs(const Pat
             pairs.push_back(pair);
     }
     return pairs;
+}
+
+void PatternEditorAmxImport::UpdateSeamLinePair(const PatternList& patterns, SeamLinePair& pair,
+                                                const AmxSeam& record, bool& changed)
+{
+    const std::unique_ptr<SeamLinePair> built(CreateSeamLinePair(patterns, record));
+    if (!built)
+        return;
+    bool sidesChanged = false;
+    const SeamLine* wanted[2] = {&built->m_SideA, &built->m_SideB};
+    SeamLine* sides[2] = {&pair.m_SideA, &pair.m_SideB};
+    for (size_t k = 0; k < 2; ++k) {
+        if (!SidesDiffer(*sides[k], *wanted[k]))
+            continue;
+        // The span alone is taken over: colour, picks and stored ends stay.
+        sides[k]->ParametricLine::Set(wanted[k]->m_pShape, wanted[k]->m_pStartLine, wanted[k]->m_pEndLine,
+                                      wanted[k]->m_StartT, wanted[k]->m_EndT, wanted[k]->m_Direction);
+        sides[k]->m_WholeLoop = wanted[k]->m_WholeLoop;
+        sidesChanged = true;
+    }
+    if (sidesChanged) {
+        pair.RebuildStitches();
+        changed = true;
+    }
+    if (!FloatEqual(pair.GetFoldAngle(), built->GetFoldAngle())) {
+        pair.SetFoldAngle(built->GetFoldAngle());
+        changed = true;
+    }
 }
 
 void PatternEditorAmxImport::TakeRecords(const AmxLoader& loader, const std::vector<Pattern*>& pieces,

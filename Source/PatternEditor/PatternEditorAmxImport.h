@@ -26,6 +26,13 @@ public:
     // One pair per record that can be built; the others are skipped.
     static std::vector<SeamLinePair*> CreateSeamLinePairs(const PatternList& patterns,
                                                           const std::vector<AmxSeam>& records);
+    // The pair brought to what the record builds on the patterns: per side
+    // the shape, start and end line, their parameters and the direction, and
+    // the fold value. changed is set by each difference; nothing happens
+    // when the record builds no pair. The pair keeps its colour, stitches
+    // and flags.
+    static void UpdateSeamLinePair(const PatternList& patterns, SeamLinePair& pair, const AmxSeam& record,
+                                   bool& changed);
     // The loader's textures and arrangements applied to the pieces, and its
     // seams built on them into seams. Only the pieces of the same file are
     // looked at: its GIDs name its own parts, whatever the editor holds.

@@ -12,6 +12,7 @@
 #include "PatternEditor/AmxPieceBuilder.h"
 #include "PatternEditor/MirrorPointsAcrossAxis.h"
 #include "PatternEditor/PacxGid.h"
+#include "PatternEditor/PatternEditorAmxImport.h"
 #include "PatternEditor/Point.h"
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/SeamLinePair.h"
@@ -225,6 +226,52 @@ void RefreshPatternFromAmx(PatternEditor& editor, Pattern& pattern, const AmxPar
     }
 }
 
+// The seams brought to the sewing records by serial: a pair a record names
+// is updated from it, the pairs no record names go in one step, and the
+// records no pair names are sewn anew in one step (those whose pieces or
+// lines are missing are skipped). Whether anything changed.
+bool RefreshSeamsFromAmx(PatternEditor& editor, const std::vector<AmxSeam>& records)
+{
+    bool changed = false;
+    std::vector<int32_t> goneSeams;
+    for (SeamLinePair* pair : editor.GetSeamLinePairs()) {
+        if (pair == nullptr)
+            continue;
+        bool named = false;
+        for (const AmxSeam& record : records) {
+            if (record.m_GID != pair->m_GID)
+                continue;
+            named = true;
+            PatternEditorAmxImport::UpdateSeamLinePair(editor.GetPatterns(), *pair, record, changed);
+        }
+        if (!named)
+            goneSeams.push_back(pair->m_GID);
+    }
+    if (!goneSeams.empty()) {
+        changed = true;
+        editor.DeleteSeamLinePairsBySerial(goneSeams);
+    }
+
+    std::vector<AmxSeam> newRecords;
+    for (const AmxSeam& record : records) {
+        const bool held = std::any_of(editor.GetSeamLinePairs().begin(), editor.GetSeamLinePairs().end(),
+                                      [&record](const SeamLinePair* pair) {
+                                          return pair != nullptr && pair->m_GID == record.m_GID;
+                                      });
+        if (!held)
+            newRecords.push_back(record);
+    }
+    if (!newRecords.empty()) {
+        changed = true;
+        const std::vector<SeamLinePair*> added =
+            PatternEditorAmxImport::CreateSeamLinePairs(editor.GetPatterns(), newRecords);
+        // A step with nothing in it would only be an empty undo.
+        if (!added.empty())
+            editor.AddPatternsAndSeams({}, added, {}, {});
+    }
+    return changed;
+}
+
 }  // namespace
 
 bool PatternEditor::RefreshFromFile(const QString& path, const QString&)
@@ -369,19 +416,8 @@ bool PatternEditor::RefreshFromAmx(const QString& path)
         AddPatterns(added);
     }
 
-    // Seams the file no longer has go. Updating and adding seams from the
-    // sewing records needs the import's seam builder.
-    std::vector<int32_t> goneSeams;
-    for (const SeamLinePair* pair : m_SeamLinePairs) {
-        const bool named = pair != nullptr && std::any_of(loader.Seams().begin(), loader.Seams().end(),
-                                                          [pair](const AmxSeam& seam) { return seam.m_GID == pair->m_GID; });
-        if (pair != nullptr && !named)
-            goneSeams.push_back(pair->m_GID);
-    }
-    if (!goneSeams.empty()) {
+    if (RefreshSeamsFromAmx(*this, loader.Seams()))
         changed = true;
-        DeleteSeamLinePairsBySerial(goneSeams);
-    }
 
     if (changed)
         Library::Instance().Synchronize(false, false);

@@ -104,6 +104,8 @@ void SketchEditor::InitializeSketch()
         m_shapePool = std::make_unique<Shape2DList>(true);
     if (!m_Clipboard)
         m_Clipboard = std::make_unique<Shape2DList>(true);
+    if (!m_PreviewPool)
+        m_PreviewPool = std::make_unique<Shape2DList>(true);
     Initialize(kElementTypeSketchEditor, QStringLiteral("Sketch_%1").arg(GetId()));
     m_mode = 23;
     m_cameraMatrix = mat4();

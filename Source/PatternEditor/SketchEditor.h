@@ -18,6 +18,7 @@ class Camera;
 class Comment;
 class Shape2D;
 class Shape2DList;
+class ShapePointLine;
 class UnReFunction;
 
 // A layer of free drawing with comment notes (element type 2), hung under
@@ -187,6 +188,45 @@ public:
 
 private:
     std::unique_ptr<Shape2DList> m_Clipboard;
+
+    // ---- Picking, selection and moves of the edit tools ------------------------------
+    // Bodies in PatternEditor/SketchEditorSelection.cpp.
+public:
+    // The stroke under the point within 4 pixels of the camera; the
+    // tolerance is not used. A leader answers only by its free end, and any
+    // other hit on a leader ends the search with none; other strokes answer
+    // by a point or line, and with the interior flag (16) by holding the
+    // point inside their closed outline. Every stroke's picks are cleared
+    // first, and the hovered box handle.
+    Shape2D* Pick(const vec2& point, float tolerance, bool clearPicks, int32_t pickFlags, Camera* camera) override;
+    void CollectSelectedShapes(std::vector<Shape2D*>& out) override;
+    // Renumbers every stroke, then the selected strokes in list order.
+    void CollectPatterns(std::vector<Shape2D*>& out) override;
+    // Preview copies of the selected strokes for a drag, owned by the
+    // sketch until the next ones; the picked stroke's copy is remembered.
+    void RefreshPatterns() override;
+    void MarkSelectedParts() override;
+    // The hovered stroke, its highlight and the cursor code.
+    void PickAt(const vec2& point, int32_t& cursor, bool shiftHeld) override;
+    // The parts inside the rubber band join the selection (replace it
+    // without additive); one selection step when it changed.
+    void ApplyPickToSelection(bool additive) override;
+    // What a move by the offset changes of each selected stroke; moveMode 0
+    // in the sketch edit tool, 2 in the curve-point tool.
+    void CollectTransformTargets(std::vector<ShapePointLine>& out, const vec2& offset, int32_t moveMode);
+
+private:
+    std::unique_ptr<Shape2DList> m_PreviewPool;
+
+    // ---- Drawing over the 3D view ----------------------------------------------------
+    // Body in PatternEditor/SketchEditorOverlay.cpp.
+public:
+    // The sketch over a 3D view of that size: strokes (with the rubber band
+    // in the edit tools), notes placed at their model positions, guide lines
+    // or the insertion marker of the curve-point tool, the clipboard being
+    // pasted, the pen in progress and the preview copies. With a current GL
+    // context only.
+    void DrawOverlay(int viewportWidth, int viewportHeight);
 };
 
 }  // namespace Tandrel

@@ -22,6 +22,7 @@ void SketchEditor::StartOverOperation()
 {
     Editor2D::StartOverOperation();
     m_DrawingLeader = false;
+    m_PreviewPool->Clear(true);
 }
 
 void SketchEditor::CloseDrawnShape(Shape2D*)

@@ -147,6 +147,10 @@ TEST(PatternEditorAmxImport, AppendingAddsPiecesSeamsAndPlacementsInOneStep)
     EXPECT_TRUE(sides->m_SideA.m_Direction);
     EXPECT_EQ(sides->m_SideB.m_pShape, back);
     EXPECT_FALSE(sides->m_SideB.m_Direction);
+    // The reversed side runs back along its own line, not round the rest.
+    EXPECT_EQ(LineGid(sides->m_SideB.m_pStartLine), 204u);
+    EXPECT_EQ(LineGid(sides->m_SideB.m_pEndLine), 204u);
+    EXPECT_NEAR(sides->m_SideB.GetSpanFraction(false), 0.25f, 1e-3f);
     EXPECT_FLOAT_EQ(sides->GetFoldAngle(), 0.0f);
 
     SeamLinePair* internal = scope.SeamWithSerial(701);

@@ -8,12 +8,15 @@
 #include "PacxSquareText.h"
 #include "PatternEditor/Line.h"
 #include "PatternEditor/PacxGid.h"
+#include "PatternEditor/PatternEditorAmxImport.h"
 #include "PatternEditor/Pattern.h"
+#include "PatternEditor/SeamLinePair.h"
 #include "PatternEditor/Shape2D.h"
 #include "PatternEditor/UnReChangePatternAndSeamListAndFabric.h"
 #include "PatternEditor/UnReDelete.h"
 #include "ScopedPatternEditor.h"
 #include "Shape2DTestSupport.h"
+#include "Support/AmxFixtures.h"
 #include "Support/FabricTestScope.h"
 #include "Support/RecordingMessageSink.h"
 
@@ -25,6 +28,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <numbers>
+#include <string_view>
 #include <vector>
 
 using namespace Tandrel;
@@ -552,4 +557,178 @@ TEST(PatternEditorRefresh, AmxMirroredViewsRefreshTheMirroredPiece)
     };
     EXPECT_TRUE(AreMirrorImages(normalCorners, WorldCorners(*mirrored)))
         << describe(normalCorners) << "/ " << describe(WorldCorners(*mirrored));
+}
+
+namespace {
+
+SeamLinePair* RefreshedSeam(PatternEditor& pe, int32_t serial)
+{
+    for (SeamLinePair* pair : pe.GetSeamLinePairs()) {
+        if (pair != nullptr && pair->m_GID == serial)
+            return pair;
+    }
+    return nullptr;
+}
+
+std::vector<int32_t> RefreshedSerials(PatternEditor& pe)
+{
+    std::vector<int32_t> serials;
+    for (const SeamLinePair* pair : pe.GetSeamLinePairs())
+        serials.push_back(pair->m_GID);
+    std::sort(serials.begin(), serials.end());
+    return serials;
+}
+
+uint32_t RefreshedLineGid(const Line* line) { return line != nullptr ? line->m_GID : 0u; }
+
+template <class Record>
+size_t CountRecords(const std::vector<UnReFunction*>& records, size_t from)
+{
+    return static_cast<size_t>(std::count_if(records.begin() + static_cast<std::ptrdiff_t>(from), records.end(),
+                                             [](UnReFunction* r) { return dynamic_cast<Record*>(r) != nullptr; }));
+}
+
+}  // namespace
+
+TEST(PatternEditorRefresh, AmxSeamsAreUpdatedInPlaceDroppedAndAddedBySerial)
+{
+    Tandrel::Test::RecordingMessageSink sink;
+    PacxGidCounterScope counter;
+    RefreshTestScope scope(false);
+    PatternEditor& pe = scope.editor.Get();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("sewn.amx"));
+    ASSERT_TRUE(Tandrel::Test::WriteFixtureText(path, QByteArray(Tandrel::Test::kAmxSewn.data(),
+                                                                 static_cast<qsizetype>(Tandrel::Test::kAmxSewn.size()))));
+    ASSERT_TRUE(LoadAmx(pe, path));
+    Pattern* front = PatternWithGid(pe, 11);
+    Pattern* back = PatternWithGid(pe, 21);
+    ASSERT_NE(front, nullptr);
+    ASSERT_NE(back, nullptr);
+    SeamLinePair* moved = RefreshedSeam(pe, 700);
+    SeamLinePair* dropped = RefreshedSeam(pe, 701);
+    ASSERT_NE(moved, nullptr);
+    ASSERT_NE(dropped, nullptr);
+
+    // The same file again keeps both pairs as they were and drops none.
+    size_t undoBefore = pe.GetUndoStack().size();
+    pe.RefreshFromFile(path, QString());
+    EXPECT_EQ(RefreshedSeam(pe, 700), moved);
+    EXPECT_EQ(RefreshedSeam(pe, 701), dropped);
+    EXPECT_EQ(pe.GetSeamLinePairs().size(), 2u);
+    EXPECT_FLOAT_EQ(moved->m_SideA.m_StartT, 0.25f);
+    EXPECT_FLOAT_EQ(moved->m_SideA.m_EndT, 0.75f);
+    EXPECT_EQ(CountRecords<UnReDelete>(pe.GetUndoStack(), undoBefore), 0u);
+
+    // Seam 700 moved along its line, its second side turned and folded;
+    // 701 is gone and 704 is new.
+    ASSERT_TRUE(Tandrel::Test::WriteFixtureText(
+        path, QByteArray(Tandrel::Test::kAmxSewnResewn.data(),
+                         static_cast<qsizetype>(Tandrel::Test::kAmxSewnResewn.size()))));
+    undoBefore = pe.GetUndoStack().size();
+    EXPECT_TRUE(pe.RefreshFromFile(path, QString()));
+    EXPECT_EQ(RefreshedSerials(pe), (std::vector<int32_t>{700, 704}));
+    ASSERT_EQ(RefreshedSeam(pe, 700), moved);
+    EXPECT_EQ(moved->m_SideA.m_pShape, front);
+    EXPECT_EQ(RefreshedLineGid(moved->m_SideA.m_pStartLine), 102u);
+    EXPECT_FLOAT_EQ(moved->m_SideA.m_StartT, 0.5f);
+    EXPECT_FLOAT_EQ(moved->m_SideA.m_EndT, 1.0f);
+    EXPECT_TRUE(moved->m_SideB.m_Direction);
+    EXPECT_EQ(moved->m_SideB.m_pShape, back);
+    EXPECT_NEAR(moved->GetFoldAngle(), std::sin(-0.25f * std::numbers::pi_v<float>), 1e-6f);
+
+    SeamLinePair* added = RefreshedSeam(pe, 704);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->m_SideA.m_pShape, front);
+    EXPECT_EQ(RefreshedLineGid(added->m_SideA.m_pStartLine), 101u);
+    EXPECT_EQ(added->m_SideB.m_pShape, back);
+    EXPECT_EQ(RefreshedLineGid(added->m_SideB.m_pStartLine), 201u);
+    EXPECT_FALSE(added->m_SideB.m_Direction);
+    EXPECT_FLOAT_EQ(added->GetFoldAngle(), 0.0f);
+
+    // The dropped seam is one deletion step and the new one one addition,
+    // which its undo takes back alone.
+    const auto& undo = pe.GetUndoStack();
+    EXPECT_EQ(CountRecords<UnReDelete>(undo, undoBefore), 1u);
+    ASSERT_FALSE(undo.empty());
+    auto* addition = dynamic_cast<UnReChangePatternAndSeamListAndFabric*>(undo.back());
+    ASSERT_NE(addition, nullptr);
+    EXPECT_TRUE(addition->GetAddedPatterns().empty());
+    pe.Undo();
+    EXPECT_EQ(RefreshedSerials(pe), (std::vector<int32_t>{700}));
+    pe.Redo();
+    EXPECT_EQ(RefreshedSerials(pe), (std::vector<int32_t>{700, 704}));
+
+    // Updating from records by hand: only a difference counts, and a record
+    // that builds no pair leaves the pair alone.
+    const auto side = [](int32_t piece, int32_t line, bool reverse, std::vector<AmxSeamRatio> ratios) {
+        AmxSeamSide result;
+        result.m_PosID = piece;
+        result.m_GID = line;
+        result.m_IsReverse = reverse;
+        result.m_Ratios = std::move(ratios);
+        return result;
+    };
+    const struct {
+        const char* what;
+        AmxSeam record;
+        bool changed;
+        float startT;
+        float foldAngle;
+    } cases[] = {
+        {"as it is", {{side(11, 102, false, {{0.5f}, {1.0f}}), side(21, 204, false, {})}, 700, 90.0f}, false, 0.5f, 90.0f},
+        {"flat again", {{side(11, 102, false, {{0.5f}, {1.0f}}), side(21, 204, false, {})}, 700, 180.0f}, true, 0.5f, 180.0f},
+        {"moved back", {{side(11, 102, false, {{0.25f}, {1.0f}}), side(21, 204, false, {})}, 700, 180.0f}, true, 0.25f, 180.0f},
+        {"missing line", {{side(11, 999, false, {}), side(21, 204, false, {})}, 700, 90.0f}, false, 0.25f, 180.0f},
+        {"one side", {{side(11, 102, false, {})}, 700, 90.0f}, false, 0.25f, 180.0f},
+    };
+    for (const auto& c : cases) {
+        bool changed = false;
+        PatternEditorAmxImport::UpdateSeamLinePair(pe.GetPatterns(), *moved, c.record, changed);
+        EXPECT_EQ(changed, c.changed) << c.what;
+        EXPECT_FLOAT_EQ(moved->m_SideA.m_StartT, c.startT) << c.what;
+        EXPECT_NEAR(moved->GetFoldAngle(), std::sin((c.foldAngle - 180.0f) / 360.0f * std::numbers::pi_v<float>),
+                    1e-6f)
+            << c.what;
+    }
+}
+
+TEST(PatternEditorRefresh, AmxSeamsOnARebuiltOutlineAreSewnAgainOnItsNewLines)
+{
+    Tandrel::Test::RecordingMessageSink sink;
+    PacxGidCounterScope counter;
+    RefreshTestScope scope(false);
+    PatternEditor& pe = scope.editor.Get();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("sewn.amx"));
+    ASSERT_TRUE(Tandrel::Test::WriteFixtureText(path, QByteArray(Tandrel::Test::kAmxSewn.data(),
+                                                                 static_cast<qsizetype>(Tandrel::Test::kAmxSewn.size()))));
+    ASSERT_TRUE(LoadAmx(pe, path));
+    Pattern* back = PatternWithGid(pe, 21);
+    ASSERT_NE(back, nullptr);
+    const std::vector<Line*> oldLines(back->GetLines().begin(), back->GetLines().end());
+
+    ASSERT_TRUE(Tandrel::Test::WriteFixtureText(
+        path, QByteArray(Tandrel::Test::kAmxSewnWidened.data(),
+                         static_cast<qsizetype>(Tandrel::Test::kAmxSewnWidened.size()))));
+    EXPECT_TRUE(pe.RefreshFromFile(path, QString()));
+    ASSERT_EQ(PatternWithGid(pe, 21), back);
+    EXPECT_NEAR(OutlineWidth(*back), 150.0f, 1e-3f);
+    EXPECT_EQ(RefreshedSerials(pe), (std::vector<int32_t>{700, 701}));
+    const struct {
+        int32_t serial;
+        uint32_t lineGid;
+    } cases[] = {{700, 204}, {701, 203}};
+    for (const auto& c : cases) {
+        SeamLinePair* pair = RefreshedSeam(pe, c.serial);
+        ASSERT_NE(pair, nullptr) << c.serial;
+        EXPECT_EQ(pair->m_SideB.m_pShape, back) << c.serial;
+        Line* line = pair->m_SideB.m_pStartLine;
+        EXPECT_EQ(RefreshedLineGid(line), c.lineGid) << c.serial;
+        EXPECT_EQ(std::find(oldLines.begin(), oldLines.end(), line), oldLines.end()) << c.serial;
+        EXPECT_TRUE(pe.IsSeamLineValid(pair->m_SideA)) << c.serial;
+        EXPECT_TRUE(pe.IsSeamLineValid(pair->m_SideB)) << c.serial;
+    }
 }

@@ -5,11 +5,16 @@
 
 #include "Ingredient/Library.h"
 #include "Ingredient/ViewControlSettings.h"
+#include "PatternEditor/Comment.h"
+#include "PatternEditor/Line.h"
 #include "PatternEditor/Point.h"
 #include "PatternEditor/Shape2D.h"
 #include "PatternEditor/Shape2DList.h"
 #include "Shape2DTestSupport.h"
 #include "Support/UsualViewBindings.h"
+#include "PatternEditor/UnReAddCubicControlPoint.h"
+#include "PatternEditor/UnReSelection.h"
+#include "PatternEditor/UnReTranslation.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +26,7 @@ using namespace Tandrel;
 
 namespace {
 
+constexpr int32_t kCurvePointTool = 14;
 constexpr int32_t kPasteTool = 17;
 constexpr int32_t kPolylinePen = 22;
 constexpr int32_t kFreePen = 23;
@@ -204,4 +210,234 @@ TEST(SketchEditorPointer, APopupReleaseOpensThePasteMenu)
     EXPECT_EQ(SketchEditorPointer::OnMouseRelease(*scene.sketch, vec2(300, 300), vec2(10, 10)), 2);
     EXPECT_FALSE(stroke->IsSelected());
     EXPECT_TRUE(scene.sketch->GetShapes().size() == 1u);
+}
+
+namespace {
+
+template <class Record>
+size_t SketchRecordCount(const SketchEditor& sketch)
+{
+    const auto& stack = sketch.GetUndoStack();
+    return static_cast<size_t>(std::count_if(stack.begin(), stack.end(), [](const UnReFunction* record) {
+        return dynamic_cast<const Record*>(record) != nullptr;
+    }));
+}
+
+// A leader of the note from start to its free end, as the polyline pen
+// leaves one.
+Shape2D* AddSketchLeader(SketchPointerScene& scene, Comment* note, const vec2& start, const vec2& end)
+{
+    auto* leader = new Shape2D(std::vector<vec2>{start, end}, nullptr, false, false);
+    leader->SetArrow(true);
+    leader->SetLinkedElement(note);
+    note->AddLeader(leader);
+    scene.sketch->AddChild(leader);
+    scene.sketch->GetShapes().push_back(leader);
+    scene.sketch->GetShapePool().push_back(leader);
+    return leader;
+}
+
+vec2 SketchWorldPoint(const Shape2D& stroke, size_t index)
+{
+    mat3 world;
+    stroke.GetWorldMatrix(world);
+    return world.TransformPoint2D(stroke.GetPoints()[index]->m_Position);
+}
+
+size_t SelectedPointCount(const Shape2D& stroke)
+{
+    return static_cast<size_t>(std::count_if(stroke.GetPoints().begin(), stroke.GetPoints().end(),
+                                             [](const Point* point) { return point->m_Selected; }));
+}
+
+}  // namespace
+
+// Pressing picks the stroke under the pointer (4 pixels, here 4 units):
+// a leader only by its free end, which also hides whatever lies under the
+// rest of it.
+TEST(SketchEditorPointer, PickingFindsStrokesByPartOrInsideAndLeadersByTheirFreeEnd)
+{
+    SketchPointerScene scene;
+    Comment* note = scene.sketch->CreateComment(QString(), vec2(300, 300), 40, 20, -1.0f, true);
+    // The leader comes first and its start lies on the square's corner (10, 10).
+    Shape2D* leader = AddSketchLeader(scene, note, vec2(10, 10), vec2(60, 10));
+    Shape2D* square = scene.AddSquare(0);
+    const struct {
+        vec2 point;
+        int32_t flags;
+        Shape2D* expected;
+        bool pointPicked;
+    } cases[] = {
+        {vec2(0, 0), 21, square, true},        // a corner
+        {vec2(5, 1), 21, square, false},       // the bottom line
+        {vec2(5, 5), 21, square, false},       // inside
+        {vec2(5, 5), 4, nullptr, false},       // inside, lines only
+        {vec2(60, 11), 21, leader, true},      // the leader's free end
+        {vec2(10, 10), 21, nullptr, false},    // the leader's start covers the corner below
+        {vec2(35, 10), 21, nullptr, false},    // the middle of a leader is nothing
+        {vec2(200, 200), 21, nullptr, false},  // an empty place
+    };
+    for (const auto& c : cases) {
+        Shape2D* picked = scene.sketch->Pick(c.point, 0.0f, false, c.flags, &scene.sketch->m_Camera);
+        EXPECT_EQ(picked, c.expected) << c.point.x << ", " << c.point.y;
+        if (picked != nullptr)
+            EXPECT_EQ(picked->GetPickedPoint() != nullptr, c.pointPicked) << c.point.x << ", " << c.point.y;
+    }
+}
+
+TEST(SketchEditorPointer, TheEditToolSelectsByClickAndRubberBand)
+{
+    SketchPointerScene scene;
+    Shape2D* left = scene.AddSquare(0);
+    Shape2D* right = scene.AddSquare(100);
+    scene.sketch->SetMode(kSketchEdit);
+
+    // A click inside a stroke selects all of it; one selection step.
+    scene.Click(vec2(5, 5));
+    EXPECT_TRUE(left->IsEntirelySelected(false));
+    EXPECT_FALSE(right->IsSelected());
+    EXPECT_EQ(SketchRecordCount<UnReSelection>(*scene.sketch), 1u);
+
+    // A click on a corner selects that corner alone.
+    scene.Click(vec2(100, 0));
+    EXPECT_FALSE(left->IsSelected());
+    EXPECT_EQ(SelectedPointCount(*right), 1u);
+    EXPECT_FALSE(right->IsEntirelySelected(false));
+
+    // A band round the left square takes all of it, without the right one.
+    scene.Stroke({vec2(-20, -20), vec2(0, 0), vec2(30, 30)});
+    EXPECT_TRUE(left->IsEntirelySelected(false));
+    EXPECT_FALSE(right->HasSelection());
+    EXPECT_FALSE(scene.sketch->m_RubberBandActive);
+
+    // A band of no size only clears the selection.
+    scene.Stroke({vec2(50, 50), vec2(50.05f, 50)});
+    EXPECT_FALSE(left->HasSelection());
+    EXPECT_FALSE(right->HasSelection());
+
+    // Undo walks the selections back while no button is held.
+    scene.sketch->Undo();
+    EXPECT_TRUE(left->IsEntirelySelected(false));
+}
+
+TEST(SketchEditorPointer, ADragMovesTheSelectionInOneStepAndAStillDragIsAClick)
+{
+    SketchPointerScene scene;
+    Shape2D* square = scene.AddSquare(0);
+    Shape2D* other = scene.AddSquare(100);
+    scene.sketch->SetMode(kSketchEdit);
+    scene.Click(vec2(5, 5));
+    const size_t before = scene.sketch->GetUndoStack().size();
+
+    // Press inside, drag 30 to the right: the preview follows, the release
+    // moves the stroke for good.
+    int32_t cursor = 0;
+    SketchPointerScene::Hold(ViewControlSettings::kLeftButton);
+    SketchEditorPointer::OnMousePress(*scene.sketch, 0, vec2(5, 5), cursor, false, vec2());
+    SketchEditorPointer::OnMouseMove(*scene.sketch, 0, vec2(20, 5), vec2(15, 0), true, cursor);
+    SketchEditorPointer::OnMouseMove(*scene.sketch, 0, vec2(35, 5), vec2(15, 0), true, cursor);
+    ASSERT_EQ(scene.sketch->m_PreviewShapes.size(), 1u);
+    EXPECT_NEAR(SketchPointerScene::XRange(*scene.sketch->m_PreviewShapes[0]).first, 30.0f, 1e-3f);
+    EXPECT_NEAR(SketchPointerScene::XRange(*square).first, 0.0f, 1e-3f);
+    SketchPointerScene::Hold(0);
+    EXPECT_EQ(SketchEditorPointer::OnMouseRelease(*scene.sketch, vec2(35, 5), vec2()), 0);
+    EXPECT_NEAR(SketchPointerScene::XRange(*square).first, 30.0f, 1e-3f);
+    EXPECT_NEAR(SketchPointerScene::XRange(*other).first, 100.0f, 1e-3f);
+    EXPECT_TRUE(scene.sketch->m_PreviewShapes.empty());
+    EXPECT_EQ(scene.sketch->GetUndoStack().size(), before + 1);
+    EXPECT_EQ(SketchRecordCount<UnReTranslation>(*scene.sketch), 1u);
+
+    scene.sketch->Undo();
+    EXPECT_NEAR(SketchPointerScene::XRange(*square).first, 0.0f, 1e-3f);
+    scene.sketch->Redo();
+    EXPECT_NEAR(SketchPointerScene::XRange(*square).first, 30.0f, 1e-3f);
+
+    // Back where it started: a click on the other square, no move.
+    scene.Stroke({vec2(105, 5), vec2(120, 5), vec2(105, 5)});
+    EXPECT_EQ(SketchRecordCount<UnReTranslation>(*scene.sketch), 1u);
+    EXPECT_TRUE(other->IsEntirelySelected(false));
+    EXPECT_FALSE(square->IsSelected());
+    EXPECT_NEAR(SketchPointerScene::XRange(*other).first, 100.0f, 1e-3f);
+}
+
+// A leader's free end dragged back into its note records nothing; dragged
+// elsewhere the whole leader moves.
+TEST(SketchEditorPointer, ALeaderEndReleasedInsideTheCurrentNoteIsNotMoved)
+{
+    SketchPointerScene scene;
+    Comment* note = scene.sketch->CreateComment(QString(), vec2(200, 100), 40, 20, -1.0f, true);
+    note->Relayout(scene.sketch->m_Camera);
+    Shape2D* leader = AddSketchLeader(scene, note, vec2(100, 90), vec2(150, 90));
+    scene.sketch->SetMode(kSketchEdit);
+    const struct {
+        vec2 to;
+        bool moves;
+    } cases[] = {{vec2(220, 90), false}, {vec2(170, 50), true}};
+    for (const auto& c : cases) {
+        const vec2 from = SketchWorldPoint(*leader, 1);
+        const size_t before = scene.sketch->GetUndoStack().size();
+        scene.sketch->SetCurrentComment(note);
+        scene.Stroke({from, (from + c.to) * 0.5f, c.to});
+        const vec2 end = SketchWorldPoint(*leader, 1);
+        const vec2 expected = c.moves ? c.to : from;
+        EXPECT_NEAR(end.x, expected.x, 1e-3f) << c.to.x;
+        EXPECT_NEAR(end.y, expected.y, 1e-3f) << c.to.x;
+        EXPECT_EQ(SketchRecordCount<UnReTranslation>(*scene.sketch), c.moves ? 1u : 0u) << c.to.x;
+        EXPECT_LE(scene.sketch->GetUndoStack().size(), before + 2) << c.to.x;
+    }
+}
+
+TEST(SketchEditorPointer, TheCurvePointToolAddsAPointOnALineAndSelectsPoints)
+{
+    SketchPointerScene scene;
+    auto* stroke = new Shape2D(std::vector<vec2>{vec2(0, 0), vec2(100, 0), vec2(100, 50)}, nullptr, false, false);
+    scene.sketch->AddChild(stroke);
+    scene.sketch->GetShapes().push_back(stroke);
+    scene.sketch->GetShapePool().push_back(stroke);
+    scene.sketch->SetMode(kCurvePointTool);
+
+    // A press on a line puts a control point there, one step.
+    scene.Click(vec2(40, 1));
+    ASSERT_EQ(SketchRecordCount<UnReAddCubicControlPoint>(*scene.sketch), 1u);
+    ASSERT_EQ(stroke->GetLines().size(), 2u);
+    const Line* first = stroke->GetLines()[0];
+    ASSERT_EQ(first->m_ControlPointList.size(), 1u);
+    EXPECT_TRUE(first->IsCurve());
+    // The click's release may add a selection step above it.
+    while (scene.sketch->GetCurrentStackPosition() >= 0)
+        scene.sketch->Undo();
+    EXPECT_TRUE(first->m_ControlPointList.empty());
+    EXPECT_FALSE(first->IsCurve());
+
+    // A press on an end point selects it alone.
+    scene.Click(vec2(100, 50));
+    EXPECT_EQ(SelectedPointCount(*stroke), 1u);
+    EXPECT_TRUE(stroke->GetPoints().back()->m_Selected);
+}
+
+// What the context menu offers follows what lies under the pointer.
+TEST(SketchEditorPointer, ThePopupMenuFollowsWhatIsUnderThePointer)
+{
+    const struct {
+        const char* what;
+        int32_t tool;
+        vec2 at;
+        int32_t kind;
+    } cases[] = {
+        {"empty place", kSketchEdit, vec2(300, 300), 2},
+        {"inside a stroke", kSketchEdit, vec2(5, 5), 17},
+        {"a corner", kSketchEdit, vec2(10, 10), 18},
+        {"a line", kSketchEdit, vec2(5, 0.5f), 19},
+        {"a corner, curve-point tool", kCurvePointTool, vec2(10, 10), 0},
+        {"the free pen", kFreePen, vec2(5, 5), 2},
+    };
+    for (const auto& c : cases) {
+        SketchPointerScene scene;
+        scene.AddSquare(0);
+        scene.sketch->SetMode(c.tool);
+        int32_t cursor = 0;
+        SketchPointerScene::Hold(ViewControlSettings::kRightButton);
+        SketchEditorPointer::OnMousePress(*scene.sketch, 0, c.at, cursor, false, vec2());
+        EXPECT_EQ(SketchEditorPointer::OnMouseRelease(*scene.sketch, c.at, vec2(10, 10)), c.kind) << c.what;
+    }
 }

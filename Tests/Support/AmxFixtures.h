@@ -252,6 +252,131 @@ inline constexpr std::string_view kAmxSewn{R"amx(<?xml version="1.0" encoding="U
 </amx>
 )amx"};
 
+inline constexpr std::string_view kAmxSewnResewn{R"amx(<?xml version="1.0" encoding="UTF-8"?>
+<!-- Hand-written for the editor's refresh: sewn.amx after the CAD system
+     moved seam 700 along its line, turned its second side and folded it,
+     dropped seam 701 and added seam 704; the pieces are unchanged. -->
+<amx gid="800">
+  <size><indexes><index row="0" col="0" value="1"/></indexes></size>
+  <views><view curSizeRowIdx="0" curSizeColIdx="0"/></views>
+  <parts size="1" layer="0" loopStat="1" name="Front" gid="1">
+    <pos gid="11" x0="0" y0="0" x1="1" y1="0"/>
+    <sewlines>
+      <group gid="101" mirGid="0"><line><startpt x="0" y="0" type="1"/><pt x="100" y="0" type="0"/></line></group>
+      <group gid="102" mirGid="0"><line><startpt x="100" y="0" type="1"/><pt x="100" y="100" type="0"/></line></group>
+      <group gid="103" mirGid="0"><line><startpt x="100" y="100" type="1"/><pt x="0" y="100" type="0"/></line></group>
+      <group gid="104" mirGid="0"><line><startpt x="0" y="100" type="1"/><pt x="0" y="0" type="0"/></line></group>
+    </sewlines>
+    <internallines isHole="false" foldAngle="180" gid="150" mirrorGid="0">
+      <internalline gid="160" mirGid="0">
+        <line><startpt x="20" y="50" type="1"/><pt x="80" y="50" type="1"/></line>
+      </internalline>
+    </internallines>
+  </parts>
+  <parts size="1" layer="0" loopStat="1" name="Back" gid="2">
+    <pos gid="21" x0="0" y0="0" x1="1" y1="0"/>
+    <sewlines>
+      <group gid="201" mirGid="0"><line><startpt x="300" y="0" type="1"/><pt x="400" y="0" type="0"/></line></group>
+      <group gid="202" mirGid="0"><line><startpt x="400" y="0" type="1"/><pt x="400" y="100" type="0"/></line></group>
+      <group gid="203" mirGid="0"><line><startpt x="400" y="100" type="1"/><pt x="300" y="100" type="0"/></line></group>
+      <group gid="204" mirGid="0"><line><startpt x="300" y="100" type="1"/><pt x="300" y="0" type="0"/></line></group>
+    </sewlines>
+  </parts>
+  <sewing>
+    <seam gid="700" foldAngle="90">
+      <side partsId="1" posId="11" gid="102" isReverse="false">
+        <ratio ratio="0.5" gid="710"/>
+        <ratio ratio="1" gid="711"/>
+      </side>
+      <side partsId="2" posId="21" gid="204" isReverse="false"/>
+    </seam>
+    <seam gid="702" foldAngle="180">
+      <side partsId="1" posId="11" gid="101" isReverse="false"/>
+      <side partsId="9" posId="99" gid="901" isReverse="false"/>
+    </seam>
+    <seam gid="703" foldAngle="180">
+      <side partsId="1" posId="11" gid="999" isReverse="false"/>
+      <side partsId="2" posId="21" gid="201" isReverse="false"/>
+    </seam>
+    <seam gid="704" foldAngle="180">
+      <side partsId="1" posId="11" gid="101" isReverse="false"/>
+      <side partsId="2" posId="21" gid="201" isReverse="true"/>
+    </seam>
+  </sewing>
+  <arrangement>
+    <group>
+      <texture path="print.png" translationX="1" translationY="2" scaleX="3" scaleY="4" angle="5"/>
+      <normalPos gid="11" placement="Front Waist" orientation="90" offset="60" visible="true"/>
+    </group>
+    <group>
+      <normalPos gid="21" placement="Back Waist" orientation="270" offset="40" visible="true"/>
+    </group>
+  </arrangement>
+</amx>
+)amx"};
+
+inline constexpr std::string_view kAmxSewnWidened{R"amx(<?xml version="1.0" encoding="UTF-8"?>
+<!-- Hand-written for the editor's refresh: sewn.amx after the CAD system
+     widened the back to 150; the seams are the same. -->
+<amx gid="800">
+  <size><indexes><index row="0" col="0" value="1"/></indexes></size>
+  <views><view curSizeRowIdx="0" curSizeColIdx="0"/></views>
+  <parts size="1" layer="0" loopStat="1" name="Front" gid="1">
+    <pos gid="11" x0="0" y0="0" x1="1" y1="0"/>
+    <sewlines>
+      <group gid="101" mirGid="0"><line><startpt x="0" y="0" type="1"/><pt x="100" y="0" type="0"/></line></group>
+      <group gid="102" mirGid="0"><line><startpt x="100" y="0" type="1"/><pt x="100" y="100" type="0"/></line></group>
+      <group gid="103" mirGid="0"><line><startpt x="100" y="100" type="1"/><pt x="0" y="100" type="0"/></line></group>
+      <group gid="104" mirGid="0"><line><startpt x="0" y="100" type="1"/><pt x="0" y="0" type="0"/></line></group>
+    </sewlines>
+    <internallines isHole="false" foldAngle="180" gid="150" mirrorGid="0">
+      <internalline gid="160" mirGid="0">
+        <line><startpt x="20" y="50" type="1"/><pt x="80" y="50" type="1"/></line>
+      </internalline>
+    </internallines>
+  </parts>
+  <parts size="1" layer="0" loopStat="1" name="Back" gid="2">
+    <pos gid="21" x0="0" y0="0" x1="1" y1="0"/>
+    <sewlines>
+      <group gid="201" mirGid="0"><line><startpt x="300" y="0" type="1"/><pt x="450" y="0" type="0"/></line></group>
+      <group gid="202" mirGid="0"><line><startpt x="450" y="0" type="1"/><pt x="450" y="100" type="0"/></line></group>
+      <group gid="203" mirGid="0"><line><startpt x="450" y="100" type="1"/><pt x="300" y="100" type="0"/></line></group>
+      <group gid="204" mirGid="0"><line><startpt x="300" y="100" type="1"/><pt x="300" y="0" type="0"/></line></group>
+    </sewlines>
+  </parts>
+  <sewing>
+    <seam gid="700" foldAngle="180">
+      <side partsId="1" posId="11" gid="102" isReverse="false">
+        <ratio ratio="0.25" gid="710"/>
+        <ratio ratio="0.75" gid="711"/>
+      </side>
+      <side partsId="2" posId="21" gid="204" isReverse="true"/>
+    </seam>
+    <seam gid="701" foldAngle="90">
+      <side partsId="1" posId="11" gid="150" isReverse="false"/>
+      <side partsId="2" posId="21" gid="203" isReverse="false"/>
+    </seam>
+    <seam gid="702" foldAngle="180">
+      <side partsId="1" posId="11" gid="101" isReverse="false"/>
+      <side partsId="9" posId="99" gid="901" isReverse="false"/>
+    </seam>
+    <seam gid="703" foldAngle="180">
+      <side partsId="1" posId="11" gid="999" isReverse="false"/>
+      <side partsId="2" posId="21" gid="201" isReverse="false"/>
+    </seam>
+  </sewing>
+  <arrangement>
+    <group>
+      <texture path="print.png" translationX="1" translationY="2" scaleX="3" scaleY="4" angle="5"/>
+      <normalPos gid="11" placement="Front Waist" orientation="90" offset="60" visible="true"/>
+    </group>
+    <group>
+      <normalPos gid="21" placement="Back Waist" orientation="270" offset="40" visible="true"/>
+    </group>
+  </arrangement>
+</amx>
+)amx"};
+
 inline constexpr std::string_view kAmxViewsBeforeSize{R"amx(<?xml version="1.0" encoding="UTF-8"?>
 <!-- Hand-written: the view comes before the size table, so no size matches. -->
 <amx gid="3">
