@@ -8,6 +8,7 @@
 #include "QtView3D.h"
 #include "Support/RecordingMessageSink.h"
 #include "SelectTreeCtrl.h"
+#include "Support/EditorGarment.h"
 #include "View2DWidget.h"
 #include "View3DWidget.h"
 
@@ -50,7 +51,12 @@ protected:
     }
     void TearDown() override
     {
-        Library::Instance().GetMotionController().SetRecording(false);
+        Library& library = Library::Instance();
+        library.GetMotionController().SetRecording(false);
+        // The garment goes with the test, before the document's fabrics.
+        Tandrel::Test::ReleaseEditorRecords(*Editor());
+        library.RemoveController(library.GetClothController());
+        Tandrel::Test::DeleteEditorGarment(*Editor());
         built.reset();
         Library::Instance().SetApplicationMode(1);
     }
@@ -195,9 +201,51 @@ TEST_F(MainWindowContextMenus, OneShownAndOneHiddenSeamOfferBothShowAndHide)
     EXPECT_TRUE(entries.contains("actionHide_Seam_Line"));
     EXPECT_TRUE(entries.contains("actionDeactivate_Seam_Line"));
     EXPECT_FALSE(entries.contains("actionActivate_Seam_Line"));
-    pairs.clear();
-    delete first;
-    delete second;
+}
+
+TEST_F(MainWindowContextMenus, InternalShapesOfferTheCopiesAndConversionsThatFitThem)
+{
+    struct Case {
+        const char* what;
+        bool hole;
+        bool pieceSelected;
+        QStringList shown;
+        QStringList hidden;
+    };
+    const Case cases[] = {
+        {"hole in a selected piece", true, true, {"action_Copy_As_Internal_Polygon"},
+         {"action_Copy_As_Pattern", "action_Convert_to_Hole", "action_Convert_to_InternalShape"}},
+        {"internal shape of an unselected piece", false, false, {"action_Copy_As_Pattern", "action_Convert_to_Hole"},
+         {"action_Copy_As_Internal_Polygon", "action_Convert_to_InternalShape"}},
+        {"hole of an unselected piece", true, false, {"action_Copy_As_Pattern", "action_Convert_to_InternalShape"},
+         {"action_Copy_As_Internal_Polygon", "action_Convert_to_Hole"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Tandrel::Pattern* piece = MakePiece(0);
+        Editor()->CreateDrawnInnerShape(Tandrel::vec2(100, 100),
+                                        {Tandrel::vec2(80, 80), Tandrel::vec2(120, 80), Tandrel::vec2(120, 120),
+                                         Tandrel::vec2(80, 120)},
+                                        {}, c.hole);
+        piece->Unselect();
+        if (c.pieceSelected)
+            piece->Select();
+        Editor()->SetEditMode(7);
+        shown = nullptr;
+        Tandrel::vec2 onTheShape(80, 100);
+        window->PopupView2DPatternMenu(0, 0, &onTheShape);
+        ASSERT_EQ(shown, window->GetContextMenu("PopupView2DPatternMenu"));
+        const QStringList entries = Visible(shown);
+        for (const QString& name : c.shown)
+            EXPECT_TRUE(entries.contains(name)) << name.toStdString();
+        for (const QString& name : c.hidden)
+            EXPECT_FALSE(entries.contains(name)) << name.toStdString();
+        // The background menu brings back what the pattern menu hid.
+        window->PopupView2DMenu(0, 0);
+        EXPECT_TRUE(Action("action_Convert_to_Hole")->isVisible());
+        Tandrel::Test::ReleaseEditorRecords(*Editor());
+        Tandrel::Test::DeleteEditorGarment(*Editor());
+    }
 }
 
 TEST_F(MainWindowContextMenus, UnfoldNeedsOnePieceWithAtMostOneSelectedLine)
@@ -206,7 +254,9 @@ TEST_F(MainWindowContextMenus, UnfoldNeedsOnePieceWithAtMostOneSelectedLine)
     Tandrel::Pattern* b = MakePiece(300);
     QAction* unfold = Action("action_FlipMirror");
     ASSERT_NE(unfold, nullptr);
-    // A piece counts as selected with any selected line.
+    // A new piece comes selected; a piece counts as selected with any selected line.
+    a->Unselect();
+    b->Unselect();
     a->GetLines()[0]->m_Selected = true;
     window->PopupLineMenu(0, 0);
     EXPECT_TRUE(unfold->isEnabled());
