@@ -12,6 +12,8 @@
 #include "View2DWidget.h"
 
 #include "Common/ProductInfo.h"
+#include "Support/EditorGarment.h"
+#include "Cloth/ClothController.h"
 #include "Ingredient/Library.h"
 #include "PatternEditor/PatternEditor.h"
 
@@ -64,30 +66,45 @@ private:
     QTemporaryDir m_folder;
 };
 
-void BM_ToolBarRefreshPerTick(benchmark::State& state)
-{
+// One shown main window with a garment synchronised into a cloth; made on
+// the first run and kept, since the benchmark library runs the function
+// more than once and the document's cloth belongs to the first window.
+struct GarmentMainWindow {
+    GarmentMainWindow()
+    {
+        Library::Instance().SetApplicationMode(1);
+        frame = std::make_unique<TitleFrame>();
+        window = new TandrelLoom(nullptr, frame.get(), &quit, QString());
+        frame->m_pContentFrame->setLayout(new QVBoxLayout);
+        frame->m_pContentFrame->layout()->addWidget(window);
+        frame->resize(1400, 900);
+        frame->show();
+        QApplication::processEvents();
+        PatternEditor* editor = window->GetView2DWidget()->GetScene()->GetEditor();
+        editor->CreateDrawnPattern({vec2(-520, 0), vec2(-20, 0), vec2(-20, 500), vec2(-520, 500)}, {0, 0, 0, 0});
+        editor->CreateDrawnPattern({vec2(20, 0), vec2(520, 0), vec2(520, 500), vec2(20, 500)}, {0, 0, 0, 0});
+        Library::Instance().Synchronize(true, false);
+        window->UpdateToolBar();
+        window->Update3DIcon();
+        QApplication::processEvents();
+    }
     PrivateSettings settings;
     NoQuit quit;
-    Library::Instance().SetApplicationMode(1);
-    auto frame = std::make_unique<TitleFrame>();
-    auto* window = new TandrelLoom(nullptr, frame.get(), &quit, QString());
-    frame->m_pContentFrame->setLayout(new QVBoxLayout);
-    frame->m_pContentFrame->layout()->addWidget(window);
-    frame->resize(1400, 900);
-    frame->show();
-    QApplication::processEvents();
+    std::unique_ptr<TitleFrame> frame;
+    TandrelLoom* window = nullptr;
+};
+std::unique_ptr<GarmentMainWindow> g_window;
 
-    PatternEditor* editor = window->GetView2DWidget()->GetScene()->GetEditor();
-    editor->CreateDrawnPattern({vec2(-520, 0), vec2(-20, 0), vec2(-20, 500), vec2(-520, 500)}, {0, 0, 0, 0});
-    editor->CreateDrawnPattern({vec2(20, 0), vec2(520, 0), vec2(520, 500), vec2(20, 500)}, {0, 0, 0, 0});
-    Library::Instance().Synchronize(true, false);
+void BM_ToolBarRefreshPerTick(benchmark::State& state)
+{
+    if (!g_window)
+        g_window = std::make_unique<GarmentMainWindow>();
+    TandrelLoom* window = g_window->window;
+    TitleFrame* frame = g_window->frame.get();
     if (!Library::Instance().GetClothController()) {
         state.SkipWithError("no cloth");
         return;
     }
-    window->UpdateToolBar();
-    window->Update3DIcon();
-    QApplication::processEvents();
 
     StyleChangeCounter polishes;
     for (const char* name : {"SimulationButton", "AnimationButton"}) {
@@ -111,8 +128,10 @@ void BM_ToolBarRefreshPerTick(benchmark::State& state)
     state.counters["mean_us"] = micros.empty() ? 0.0 : sum / static_cast<double>(micros.size());
     state.counters["p99_us"] = micros.empty() ? 0.0 : micros[micros.size() * 99 / 100];
     state.counters["repolishes"] = static_cast<double>(polishes.count);
-    frame.reset();
-    Library::Instance().SetApplicationMode(1);
+    for (const char* name : {"SimulationButton", "AnimationButton"}) {
+        if (auto* button = frame->findChild<QToolButton*>(QLatin1String(name)))
+            button->removeEventFilter(&polishes);
+    }
 }
 BENCHMARK(BM_ToolBarRefreshPerTick)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
@@ -148,5 +167,14 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (g_window) {
+        // The garment and its cloth go before the window that drew them.
+        Library& library = Library::Instance();
+        PatternEditor* editor = g_window->window->GetView2DWidget()->GetScene()->GetEditor();
+        Test::ReleaseEditorRecords(*editor);
+        library.RemoveController(library.GetClothController());
+        Test::DeleteEditorGarment(*editor);
+    }
+    g_window.reset();
     return 0;
 }

@@ -271,28 +271,16 @@ TEST_F(MainWindowContextMenus, UnfoldNeedsOnePieceWithAtMostOneSelectedLine)
 
 TEST_F(MainWindowContextMenus, TheWindMenuReadsDeactivateWhileTheWindBlows)
 {
-    Tandrel::WindController* wind = Library::Instance().GetWindController();
-    if (!wind)
-        GTEST_SKIP() << "the document has no wind source";
+    auto* wind = new Tandrel::WindController();
+    Library::Instance().AddController(wind);
     wind->SetActive(true);
     window->PopupWindMenu(0, 0);
+    EXPECT_EQ(shown, window->GetContextMenu("PopupWindMenu"));
     EXPECT_EQ(Action("actionActivate_Wind")->text(), "Deactivate Wind");
     wind->SetActive(false);
     window->PopupWindMenu(0, 0);
     EXPECT_EQ(Action("actionActivate_Wind")->text(), "Activate Wind");
-}
-
-TEST_F(MainWindowContextMenus, WithoutAPatternEditorTheMenusStayClosedInsteadOfEndingTheProgram)
-{
-    Tandrel::vec2 point(0, 0);
-    // A window without its 2D host: the core's editor is not found.
-    Tandrel::PatternEditor* editor = Library::Instance().FindPatternEditor();
-    if (editor)
-        GTEST_SKIP() << "the document always holds the pattern window's editor here";
-    window->PopupView2DMenu(0, 0);
-    window->PopupView2DPatternMenu(0, 0, &point);
-    window->PopupConnectedSeamsMenu(0, 0);
-    EXPECT_EQ(shown, nullptr);
+    Library::Instance().RemoveController(wind);
 }
 
 // ---- Edits and services -------------------------------------------------------
