@@ -268,8 +268,10 @@ TEST_F(MainWindowLayout, TheDefaultLayoutIsCapturedOnceAndTheWindowMenuBringsItB
 
 TEST_F(MainWindowLayout, AFirstStartKeepsTheBuiltLayout)
 {
-    // No restore ran: the sketch tool bar the body showed still shows.
-    EXPECT_TRUE(ToolBar("Sketch ToolBar")->isVisible());
+    // No restore ran: the tool bars follow the mode the window starts in,
+    // and the sketch tool bar keeps the visibility it remembers for mode 2.
+    EXPECT_FALSE(ToolBar("Sketch ToolBar")->isVisible());
+    EXPECT_TRUE(ToolBar("Sketch ToolBar")->m_shown);
     EXPECT_TRUE(ToolBar("Simulation ToolBar")->isVisible());
     EXPECT_FALSE(OpenProgramSettings("Status").contains("screenNumber"));
 }
