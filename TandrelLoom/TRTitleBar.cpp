@@ -220,32 +220,35 @@ void TRTitleBar::AnimationButtonClicked()
 
 void TRTitleBar::SketchButtonClicked() {}
 
+namespace {
+
+// The frame tick asks for the mode look every 15 ms; a style sheet set again
+// re-polishes the button even when it is the same text.
+void SetLook(QAction* action, QWidget* button, bool on, const QString& sheet)
+{
+    if (!action || !button)
+        return;
+    action->setChecked(on);
+    if (button->styleSheet() != sheet)
+        button->setStyleSheet(sheet);
+}
+
+}  // namespace
+
 void TRTitleBar::ShowSimulationMode()
 {
-    if (m_animationAction && m_animationButton) {
-        m_animationAction->setChecked(false);
-        m_animationButton->setStyleSheet(NormalRule("titlebar_btn_animation_none.png")
-                                         + ShortHoverRule("titlebar_btn_animation_over.png"));
-    }
-    if (m_simulationAction && m_simulationButton) {
-        m_simulationAction->setChecked(true);
-        m_simulationButton->setStyleSheet(NormalRule("titlebar_btn_simulation_on.png")
-                                          + ShortHoverRule("titlebar_btn_simulation_on.png"));
-    }
+    SetLook(m_animationAction, m_animationButton, false,
+            NormalRule("titlebar_btn_animation_none.png") + ShortHoverRule("titlebar_btn_animation_over.png"));
+    SetLook(m_simulationAction, m_simulationButton, true,
+            NormalRule("titlebar_btn_simulation_on.png") + ShortHoverRule("titlebar_btn_simulation_on.png"));
 }
 
 void TRTitleBar::ShowAnimationMode()
 {
-    if (m_animationAction && m_animationButton) {
-        m_animationAction->setChecked(true);
-        m_animationButton->setStyleSheet(NormalRule("titlebar_btn_animation_on.png")
-                                         + ShortHoverRule("titlebar_btn_animation_on.png"));
-    }
-    if (m_simulationAction && m_simulationButton) {
-        m_simulationAction->setChecked(false);
-        m_simulationButton->setStyleSheet(NormalRule("titlebar_btn_simulation_none.png")
-                                          + ShortHoverRule("titlebar_btn_simulation_over.png"));
-    }
+    SetLook(m_animationAction, m_animationButton, true,
+            NormalRule("titlebar_btn_animation_on.png") + ShortHoverRule("titlebar_btn_animation_on.png"));
+    SetLook(m_simulationAction, m_simulationButton, false,
+            NormalRule("titlebar_btn_simulation_none.png") + ShortHoverRule("titlebar_btn_simulation_over.png"));
 }
 
 void TRTitleBar::UpdateCornerHover(const QPoint& globalPosition, bool pressed)

@@ -78,6 +78,7 @@ TandrelLoom::TandrelLoom(TRSingleApplication* application, TitleFrame* frame, In
     BuildMainWindowBody();
     BuildFileCommands();
     PlaceToolBars();
+    FillToolBars();
     BuildContextMenus();
     CreateActionGroups();
     CheckLanguageAction();
@@ -109,15 +110,6 @@ std::vector<QAction*> TandrelLoom::CollectChildActions() const
     return actions;
 }
 
-void TandrelLoom::RecordDefaultShortcuts()
-{
-    QSettings settings = OpenSettings("preference");
-    settings.beginGroup(QStringLiteral("defalut_ShortcutKey"));
-    for (QAction* action : CollectChildActions())
-        settings.setValue(action->objectName(), action->shortcut().toString(QKeySequence::PortableText));
-    settings.endGroup();
-}
-
 void TandrelLoom::StoreProjectFilePath()
 {
     QSettings settings = OpenSettings("Path");
@@ -126,16 +118,6 @@ void TandrelLoom::StoreProjectFilePath()
                           Tandrel::GetApplicationDirPath() + QStringLiteral("Tandrel.RAze"));
 }
 
-// The preference loaders of units, stitches, pattern defaults and view
-// control, the tool bars, context menus and action groups come with the
-// commands they serve; until then the window keeps the form's defaults.
-void TandrelLoom::LoadUnitPreference() {}
-void TandrelLoom::LoadKeepStitchPreference() {}
-void TandrelLoom::LoadPatternDefaults() {}
-void TandrelLoom::InitViewControlPreferences() {}
-void TandrelLoom::BuildContextMenus() {}
-void TandrelLoom::CreateActionGroups() {}
-void TandrelLoom::CheckLanguageAction() {}
 
 Tandrel::View3DBase* TandrelLoom::GetScene3D()
 {
@@ -211,24 +193,6 @@ void TandrelLoom::RunTitleBarCommand(QString command)
     UpdateMenu();
 }
 
-// Undo and redo go through the pattern editor's stack, with the edit commands.
-void TandrelLoom::OnEditUndo() {}
-void TandrelLoom::OnEditRedo() {}
-
-// The check marks and texts follow the model with the commands they belong to.
-void TandrelLoom::UpdateMenu() {}
-
-void TandrelLoom::UpdateToolBar()
-{
-    if (!m_pTitleFrame || !m_pTitleFrame->m_pTitleBar)
-        return;
-    const int mode = Tandrel::Library::Instance().GetApplicationMode();
-    if (mode == 1)
-        m_pTitleFrame->m_pTitleBar->ShowSimulationMode();
-    else if (mode == 0)
-        m_pTitleFrame->m_pTitleBar->ShowAnimationMode();
-}
-
 void TandrelLoom::OnToggledDockWidgetAction(bool checked)
 {
     auto* action = qobject_cast<QAction*>(sender());
@@ -237,8 +201,3 @@ void TandrelLoom::OnToggledDockWidgetAction(bool checked)
         dock->setVisible(checked);
 }
 
-void TandrelLoom::OnClickedCloseButton() {}
-
-// Deleting the selection comes with the edit commands; the measure parts
-// listen to the same command.
-void TandrelLoom::OnDelete() {}

@@ -11,6 +11,9 @@
 #include <QByteArray>
 #include <QMainWindow>
 #include <QString>
+#include <QVariant>
+#include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -23,6 +26,7 @@ class InitializeInterface;
 class ObjectBrowserDockWidget;
 class PropertyEditorUtil;
 class QAction;
+class QActionGroup;
 class QDockWidget;
 class QMenu;
 class QSettings;
@@ -33,10 +37,12 @@ class TitleFrame;
 class TRSingleApplication;
 
 namespace Tandrel {
+class PatternEditor;
 class TRDockWidget;
 class TRDockingBar;
 class TRMainDockWidget;
 class TRToolBar;
+class TRToolButton;
 }  // namespace Tandrel
 
 // The program's main window. It sits in the title frame, holds the 3D and
@@ -200,10 +206,123 @@ public:
     bool SaveGarment(const QString& path, int state, bool keepState) override;
     bool OpenFile(const QString& path) override;
 
+    // ---- Commands, tool bars and modes (TandrelLoomCommands.cpp, TandrelLoomModes.cpp) ----
+    // The form's action groups in the order they are made; the language
+    // group is LanguageActionGroup.
+    const std::vector<QActionGroup*>& GetActionGroups() const { return m_actionGroups; }
+    QActionGroup* GetLanguageActionGroup() const { return m_pLanguageGroup; }
+    Tandrel::TRToolButton* GetSelectionToolButton() const { return m_pSelectionToolButton; }
+    Tandrel::TRToolButton* GetPinningToolButton() const { return m_pPinningToolButton; }
+    Tandrel::TRToolButton* GetSimulationButton() const { return m_pSimulationButton; }
+    // The one step that wires the form's commands to their slots.
+    void ConnectCommands();
+    // A context menu by the popup operation that shows it ("PopupView2DMenu", ...).
+    QMenu* GetContextMenu(const QString& operation) const;
+    // Where the next context menu pops up; tests keep menus from blocking.
+    void SetContextMenuShower(std::function<void(QMenu*, const QPoint&)> shower);
+    // False when the user declines to stop a running recording.
+    bool ConfirmStopRecording();
+    void SetPatternEditingEnabled(bool on);
+    bool IsQualityNoticeDue() const { return m_isQualityNoticeDue; }
+
+    // ---- State refresh (TandrelLoomRefresh.cpp) ----
+    void Update3DIcon() override;
+    void UpdatePatternToolActions() override;
+    void CheckPatternToolAction(int editorMode) override;
+    void SetAnimationActionsEnabled(bool enabled) override;
+    void ReleaseShapeLocks();
+
+    // ---- Context menus (TandrelLoomContextMenus.cpp) ----
+    void PopupView3DMenu(int x, int y) override;
+    void PopupView3DPatternMenu(int x, int y, bool noArrangement, bool noRearrange) override;
+    void PopupAvatarAttachMenu(int x, int y) override;
+    void PopupWindMenu(int x, int y) override;
+    void PopupAvatarMenu(int x, int y) override;
+    void PopupReverseRollMenu(int x, int y) override;
+    void PopupView3DSeamMenu(int x, int y) override;
+    void PopupView2DMenu(int x, int y) override;
+    void PopupView2DPatternMenu(int x, int y, Tandrel::vec2* pickedPoint) override;
+    void PopupPointMenu(int x, int y) override;
+    void PopupLineMenu(int x, int y) override;
+    void PopupView2DSeamMenu(int x, int y) override;
+    void PopupStitchMenu(int x, int y) override;
+    void PopupConnectedSeamsMenu(int x, int y) override;
+    void PopupStitchesMenu(int x, int y) override;
+    void PopupTraceMenu(int x, int y) override;
+    void PopupMirrorPasteMenu(int x, int y) override;
+    void PopupCopyPasteMenu(int x, int y) override;
+    void PopupSketchLineMenu(int x, int y) override;
+    void PopupSketchPointMenu(int x, int y) override;
+
+    // ---- Services and edits (TandrelLoomServices.cpp) ----
+    void ShowPropertiesAndRedraw(const std::vector<Tandrel::Element*>& elements);
+    void CollectSelectedPatterns(std::vector<Tandrel::Element*>& out) const;
+    void UpdateSceneTreeSelection() override;
+    void RebuildObjectBrowser(Tandrel::Element* select) override;
+    void ShowProperties(Tandrel::Element* element) override;
+    void RefreshPropertyWidget() override;
+    void SelectInObjectBrowser(Tandrel::Element* element) override;
+    void UpdateFabricThumbnail(Tandrel::Fabric* fabric) override;
+    void UpdateFabricThumbnails() override;
+    void ClearCurrentFabricIndex() override;
+    void SetCurrentFabricIndex(int row) override;
+    void UpdateFabricNames() override;
+    void UpdateFabricName(Tandrel::Fabric* fabric) override;
+    void ReloadFabrics() override;
+    void SetCurrentFileName(const QString& name) override;
+    const QString& GetCurrentFileName() const { return m_currentFileName; }
+    void FocusView3D() override;
+    void FocusView2D() override;
+
+    // ---- Preferences (TandrelLoomPreferences.cpp) ----
+    void ReloadPreferences() override;
+    // Records and applies the stored shortcuts and check marks of one menu
+    // and its submenus in the open "preference" store.
+    void LoadMenuPreferences(QMenu* menu, QSettings& settings);
+    // Whether any menu group of the preferences stores exactly that shortcut text.
+    static bool IsShortcutInUse(const QString& shortcut);
+    void ApplyShortcutByName(const QString& objectName, const QString& value);
+    void ApplyCheckStateByName(const QString& objectName, int value);
+    void ApplyGroupCheckState(const QString& objectName, int value, const QList<QAction*>& actions);
+    static void SaveUnitPreference(int unit);
+    static void SaveKeepStitchPreference(bool on);
+    // The stored particle distance and point size, clamped to what meshing
+    // and the dialog accept; defaults for values that are no number.
+    static float ClampParticleDistance(const QVariant& stored, float fallback);
+    static float ClampArrangementPointSize(const QVariant& stored, float fallback);
+
 public slots:
     // A command-line message: the program's own, or a second start's
     // (TandrelLoomAppMessage.cpp).
     void AppMessage(const QString& message);
+    // ---- Command slots (TandrelLoomCommands.cpp) ----
+    void OnChangedMeasureCircum(QAction* action);
+    void OnChangedMeasureLength(QAction* action);
+    void OnChangeMultipleSelection(QAction* action);
+    void OnChangeMultiplePinning(QAction* action);
+    void OnShow2DWindow();
+    void OnShow3DWindow();
+    void OnShowFrameRate();
+    void OnClearAllScenesProps();
+    void OnClickedPatternLockFunction(bool locked);
+    void OnClickedInnerShapeLockFunction(bool locked);
+    void OnChangeAnimationPlayMode(const QString& mode);
+    void OnAvatarSize() {}
+    void OnFileLoadPACX() {}
+    void OnPacxFileMergeCloth() {}
+    void OnImportDXF() {}
+    void OnImportDUZ() {}
+    void OnMergeDXF() {}
+    void OnFileSavePACX() {}
+    void OnPreferenece();
+    void OnChangeLanguage();
+    void OnRefreshTextures();
+    void SetProjectFilePath(const QString& path);
+    // ---- Edit slots (TandrelLoomServices.cpp) ----
+    void OnEditCopy();
+    void OnEditCut();
+    void OnEditPaste();
+    void OnEditMirrorpaste();
     virtual void OnFileSave();
     virtual void OnFileLoad();
     virtual void OnEditUndo();
@@ -306,13 +425,50 @@ private:
     std::unique_ptr<QSplashScreen> m_pAboutSplash;
     QString m_fileDialogFilter;
     bool m_are2DToolBarsBuilt = true;
-    bool m_isAnimationNoticeDue = true;
     TRSingleApplication* m_pApplication = nullptr;
     QString m_commandLine;
     QDockWidget* m_pAnimationEditor = nullptr;
     bool m_isInnerShapeLocked = false;
     bool m_isAddingFile = false;
     bool m_isExportingFile = false;
+
+    // Tool bars filled with their buttons, the drop-down buttons and the
+    // tool-bar menu (TandrelLoomCommands.cpp).
+    void FillToolBars();
+    void SetCommandIcons();
+    Tandrel::TRToolButton* AddDropDownButton(Tandrel::TRToolBar* toolBar, const char* defaultAction,
+                                             std::initializer_list<const char*> choices, QActionGroup* group,
+                                             void (TandrelLoom::*slot)(QAction*));
+    void ShowContextMenu(QMenu* menu, int x, int y);
+    // Sketch mode's white background and its restore.
+    void PaintSketchBackground();
+    void RestoreSceneBackground();
+    void RefreshSimulationPage();
+    void UpdateToolBarToggles();
+    void UpdateMenuPinEntries();
+    Tandrel::PatternEditor* GetPatternEditor() const;
+
+    std::vector<QActionGroup*> m_actionGroups;
+    QActionGroup* m_pLanguageGroup = nullptr;
+    QActionGroup* m_pSelectingGroup = nullptr;
+    QActionGroup* m_pPinningGroup = nullptr;
+    QActionGroup* m_pCircumferenceGroup = nullptr;
+    QActionGroup* m_pTapeGroup = nullptr;
+    Tandrel::TRToolButton* m_pSelectionToolButton = nullptr;
+    Tandrel::TRToolButton* m_pPinningToolButton = nullptr;
+    Tandrel::TRToolButton* m_pCircumferenceToolButton = nullptr;
+    Tandrel::TRToolButton* m_pTapeToolButton = nullptr;
+    Tandrel::TRToolButton* m_pSimulationButton = nullptr;
+    std::map<QString, QMenu*> m_contextMenus;
+    std::function<void(QMenu*, const QPoint&)> m_contextMenuShower;
+    bool m_savedRepeat = false;
+    int m_simulationPresetIndex = -1;
+    int m_animationPresetIndex = -1;
+    bool m_isQualityNoticeDue = true;
+    std::array<float, 4> m_savedClearColor{0.4f, 0.4f, 0.4f, 1.0f};
+    bool m_savedBackgroundImage = true;
+    bool m_isSketchBackground = false;
+    QString m_currentFileName;
 
     // The file dispatcher with its dialogs; made after the form's actions.
     void BuildFileCommands();

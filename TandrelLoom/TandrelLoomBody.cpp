@@ -82,6 +82,7 @@ QWidget* LaidOutPart(QWidget* glWindow, GraphicsView* view)
 void TandrelLoom::BuildMainWindowBody()
 {
     ui.setupUi(this);
+    SetCommandIcons();
     setWindowTitle(QStringLiteral("Tandrel Loom 3 Pro"));
 
     m_pDummyWindow = new DummyMainFrame(this, this);
@@ -150,6 +151,7 @@ void TandrelLoom::BuildMainWindowBody()
     BuildToolBars(kToolBarAvatar, kToolBarCloth);
     BuildToolBars(kToolBar3DPatternEdit, kToolBar3DFabric);
     ConnectBodyActions();
+    ConnectCommands();
     // The window-switching command is not offered.
     delete findChild<QAction*>(QStringLiteral("actionSwitching_Window"));
     BuildToolBars(kToolBarPatternSync, kToolBar2DFabric);

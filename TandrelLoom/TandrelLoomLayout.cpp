@@ -196,21 +196,6 @@ void TandrelLoom::SwitchMode(int mode)
     ShowToolBarsOfMode(mode);
 }
 
-void TandrelLoom::OnChangeToSimulationMode()
-{
-    SwitchMode(1);
-}
-
-void TandrelLoom::OnChangeToAnimationMode()
-{
-    SwitchMode(0);
-}
-
-void TandrelLoom::OnChangeToSketchMode()
-{
-    SwitchMode(2);
-}
-
 void TandrelLoom::RestoreWindowState(QSettings& settings)
 {
     // A first start keeps the layout the window was built with (the default

@@ -55,14 +55,15 @@ void TandrelLoom::RebuildPlacementTree(const std::vector<Tandrel::Arrangement*>&
 
 void TandrelLoom::RebuildSceneTree(Tandrel::Element* current)
 {
-    if (m_pSceneTree)
-        m_pSceneTree->FillSceneTree(&Tandrel::Library::Instance().GetSceneRoot(), current);
+    if (!m_pSceneTree)
+        return;
+    m_pSceneTree->FillSceneTree(&Tandrel::Library::Instance().GetSceneRoot(), current);
+    SelectInObjectBrowser(current);
 }
 
 void TandrelLoom::SelectInSceneTree(Tandrel::Element* element)
 {
-    if (m_pSceneTree)
-        ChangePropertyWidget(m_pSceneTree->SyncSelection(element), false);
+    ShowPropertiesAndRedraw(m_pSceneTree ? m_pSceneTree->SyncSelection(element) : std::vector<Tandrel::Element*>());
 }
 
 void TandrelLoom::SelectElementsInSceneTree(const std::vector<Tandrel::Element*>& elements, bool)

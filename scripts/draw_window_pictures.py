@@ -232,6 +232,359 @@ def splash():
     return c
 
 
+# ---- Tool-bar, overlay, animation and menu icons --------------------------
+# Every command icon is a 24 x 24 picture (16 x 16 for menu entries): a symbol
+# picked from the icon's base name, drawn in the tone of its state.
+ICON_REST = (0xB4, 0xB4, 0xB8, 255)
+ICON_ON_BODY = (0x45, 0x45, 0x48, 255)
+ICON_OVER_BODY = (0x36, 0x36, 0x39, 255)
+
+
+def circle(c, cx, cy, r, ink, fill=False):
+    for y in range(cy - r, cy + r + 1):
+        for x in range(cx - r, cx + r + 1):
+            d = (x - cx) ** 2 + (y - cy) ** 2
+            if (fill and d <= r * r) or (not fill and abs(d - r * r) <= r):
+                c.put(x, y, ink)
+
+
+def dashed(c, x0, y0, x1, y1, ink):
+    steps = max(abs(x1 - x0), abs(y1 - y0), 1)
+    for i in range(steps + 1):
+        if (i // 2) % 2 == 0:
+            c.put(round(x0 + (x1 - x0) * i / steps), round(y0 + (y1 - y0) * i / steps), ink)
+
+
+def arrow_cursor(c, ink, x=7, y=4):
+    c.line(x, y, x, y + 13, ink)
+    c.line(x, y, x + 9, y + 9, ink)
+    c.line(x + 9, y + 9, x + 4, y + 9, ink)
+    c.line(x + 4, y + 9, x, y + 13, ink)
+    c.line(x + 4, y + 10, x + 7, y + 15, ink)
+
+
+def pin(c, ink):
+    circle(c, 12, 7, 3, ink, True)
+    c.rect(12, 10, 12, 19, ink)
+
+
+def polygon(c, ink, s=0):
+    pts = [(12, 4 + s), (20 - s, 10), (17 - s, 19 - s), (7 + s, 19 - s), (4 + s, 10)]
+    for a, b in zip(pts, pts[1:] + pts[:1]):
+        c.line(*a, *b, ink)
+
+
+def sewing(c, ink):
+    c.rect(3, 5, 9, 19, ink)
+    c.rect(15, 5, 21, 19, ink)
+    for y in (8, 12, 16):
+        dashed(c, 10, y, 14, y, ink)
+
+
+def stitch(c, ink):
+    c.frame(3, 4, 20, 19, ink)
+    dashed(c, 6, 8, 17, 8, ink)
+    dashed(c, 6, 15, 17, 15, ink)
+
+
+def texture(c, ink):
+    for y in range(4, 20):
+        for x in range(4, 20):
+            if ((x - 4) // 4 + (y - 4) // 4) % 2 == 0:
+                c.put(x, y, ink)
+
+
+def ruler(c, ink):
+    c.frame(2, 9, 21, 15, ink)
+    for x in range(4, 21, 3):
+        c.rect(x, 9, x, 11, ink)
+
+
+def person(c, ink):
+    circle(c, 12, 5, 2, ink, True)
+    c.rect(10, 8, 14, 15, ink)
+    c.line(10, 9, 6, 14, ink)
+    c.line(14, 9, 18, 14, ink)
+    c.rect(10, 16, 10, 20, ink)
+    c.rect(14, 16, 14, 20, ink)
+
+
+def garment(c, ink):
+    c.line(8, 4, 3, 9, ink)
+    c.line(16, 4, 21, 9, ink)
+    c.line(3, 9, 6, 11, ink)
+    c.line(21, 9, 18, 11, ink)
+    c.rect(6, 10, 6, 20, ink)
+    c.rect(18, 10, 18, 20, ink)
+    c.rect(6, 20, 18, 20, ink)
+    c.line(8, 4, 12, 7, ink)
+    c.line(16, 4, 12, 7, ink)
+
+
+def eye(c, ink):
+    c.line(3, 12, 8, 7, ink)
+    c.line(8, 7, 16, 7, ink)
+    c.line(16, 7, 21, 12, ink)
+    c.line(3, 12, 8, 17, ink)
+    c.line(8, 17, 16, 17, ink)
+    c.line(16, 17, 21, 12, ink)
+    circle(c, 12, 12, 2, ink, True)
+
+
+def play(c, ink):
+    for k in range(8):
+        c.rect(8 + k, 5 + k // 2 + k // 2, 8 + k, 19 - k // 2 - k // 2, ink)
+
+
+def stop(c, ink):
+    c.rect(7, 7, 16, 16, ink)
+
+
+def tool_symbol(c, base, ink):
+    """Draws the symbol its base name asks for; the checks go from the
+    particular to the general."""
+    rules = [
+        ("unfreeze", None),
+        ("freeze", lambda: [c.line(12, 3, 12, 20, ink), c.line(4, 7, 20, 16, ink), c.line(4, 16, 20, 7, ink)]),
+        ("pattern_all", lambda: [garment(c, ink), c.rect(2, 21, 21, 21, ink)]),
+        ("morph", lambda: [person(c, ink), circle(c, 19, 5, 2, ink)]),
+        ("avtst", lambda: [person(c, ink), c.rect(3, 3, 6, 6, ink)]),
+        ("motion", lambda: person(c, ink)),
+        ("shape_01polygon", lambda: polygon(c, ink)),
+        ("shape_02square", lambda: c.frame(4, 5, 19, 18, ink)),
+        ("shape_03circle", lambda: circle(c, 12, 12, 8, ink)),
+        ("shape_04polygon", lambda: [c.frame(2, 2, 21, 21, ink), polygon(c, ink, 3)]),
+        ("shape_05square", lambda: [c.frame(2, 2, 21, 21, ink), c.frame(7, 7, 16, 16, ink)]),
+        ("shape_06circle", lambda: [c.frame(2, 2, 21, 21, ink), circle(c, 12, 12, 5, ink)]),
+        ("shape_07dart", lambda: [c.rect(2, 4, 21, 4, ink), c.line(7, 4, 12, 19, ink), c.line(17, 4, 12, 19, ink)]),
+        ("shape_08trace", lambda: [dashed(c, 4, 4, 19, 4, ink), dashed(c, 4, 19, 19, 19, ink),
+                                   dashed(c, 4, 4, 4, 19, ink), dashed(c, 19, 4, 19, 19, ink)]),
+        ("curve_01modi", lambda: [c.line(3, 18, 8, 8, ink), c.line(8, 8, 15, 6, ink), c.line(15, 6, 20, 14, ink)]),
+        ("curve_02point", lambda: [c.line(3, 18, 10, 7, ink), c.line(10, 7, 20, 14, ink),
+                                   c.frame(8, 5, 12, 9, ink)]),
+        ("curve_03add", lambda: [c.line(3, 18, 20, 8, ink), c.rect(15, 2, 15, 8, ink), c.rect(12, 5, 18, 5, ink)]),
+        ("sublayer", lambda: [c.frame(3, 3, 15, 15, ink), c.frame(8, 8, 20, 20, ink)]),
+        ("sewing_01sel", lambda: [sewing(c, ink), arrow_cursor(c, HOVER if ink != HOVER else GLYPH, 12, 9)]),
+        ("sewing_03free", lambda: [c.rect(3, 5, 9, 19, ink), c.rect(15, 5, 21, 19, ink), c.line(10, 7, 14, 17, ink)]),
+        ("sewing_04view", lambda: [sewing(c, ink), c.rect(2, 21, 21, 21, ink)]),
+        ("sewing", lambda: sewing(c, ink)),
+        ("texture_01sel", lambda: [texture(c, ink), c.rect(14, 14, 21, 21, CLEAR), arrow_cursor(c, ink, 14, 10)]),
+        ("texture_02nor", lambda: [c.frame(3, 3, 20, 20, ink), circle(c, 12, 12, 4, ink, True)]),
+        ("texture_03view", lambda: [texture(c, ink), c.rect(2, 21, 21, 21, ink)]),
+        ("stitch_01sel", lambda: [stitch(c, ink), c.rect(20, 12, 21, 21, ink)]),
+        ("stitch_03free", lambda: [c.frame(3, 4, 20, 19, ink), dashed(c, 6, 16, 17, 7, ink)]),
+        ("stitch_04sewingline", lambda: [sewing(c, ink), dashed(c, 4, 21, 20, 21, ink)]),
+        ("stitch", lambda: stitch(c, ink)),
+        ("selvage", lambda: [c.rect(11, 3, 12, 20, ink), c.line(12, 3, 8, 7, ink), c.line(12, 3, 16, 7, ink),
+                             c.line(12, 20, 8, 16, ink), c.line(12, 20, 16, 16, ink)]),
+        ("spec_01edit", lambda: arrow_cursor(c, ink)),
+        ("spec_02free", lambda: [c.line(4, 18, 8, 10, ink), c.line(8, 10, 13, 16, ink), c.line(13, 16, 20, 5, ink)]),
+        ("spec_03nor", lambda: [c.line(4, 18, 9, 6, ink), c.line(9, 6, 14, 16, ink), c.line(14, 16, 20, 5, ink)]),
+        ("spec_04new", lambda: [c.frame(3, 4, 20, 16, ink), c.line(7, 16, 5, 21, ink), c.line(5, 21, 11, 16, ink)]),
+        ("measure_01sel", lambda: [ruler(c, ink), arrow_cursor(c, ink, 13, 7)]),
+        ("measure_02", lambda: [circle(c, 12, 12, 8, ink), c.rect(4, 12, 20, 12, ink)]),
+        ("measure_03_3", lambda: [ruler(c, ink), c.rect(20, 2, 20, 21, ink)]),
+        ("measure_03", lambda: ruler(c, ink)),
+        ("box_selection", lambda: [dashed(c, 3, 3, 20, 3, ink), dashed(c, 3, 20, 20, 20, ink),
+                                   dashed(c, 3, 3, 3, 20, ink), dashed(c, 20, 3, 20, 20, ink)]),
+        ("lasso_selection", lambda: [circle(c, 12, 10, 8, ink), c.line(8, 17, 6, 21, ink)]),
+        ("point_selection", lambda: [circle(c, 12, 12, 3, ink, True), circle(c, 12, 12, 8, ink)]),
+        ("box_pinning", lambda: [c.frame(2, 2, 21, 21, ink), pin(c, ink)]),
+        ("lasso_pinning", lambda: [circle(c, 12, 12, 10, ink), pin(c, ink)]),
+        ("point_pinning", lambda: [pin(c, ink), c.rect(8, 20, 16, 20, ink)]),
+        ("common_sel01", lambda: arrow_cursor(c, ink)),
+        ("common_sel02", lambda: [c.frame(3, 3, 20, 20, ink), c.rect(2, 2, 4, 4, ink), c.rect(19, 19, 21, 21, ink),
+                                  c.rect(19, 2, 21, 4, ink), c.rect(2, 19, 4, 21, ink)]),
+        ("3d_sel", lambda: [arrow_cursor(c, ink), c.line(16, 14, 21, 14, ink), c.line(18, 11, 18, 17, ink)]),
+        ("2d_sync", lambda: [c.line(4, 9, 18, 9, ink), c.line(18, 9, 14, 5, ink),
+                             c.line(20, 15, 6, 15, ink), c.line(6, 15, 10, 19, ink)]),
+        ("simul", lambda: play(c, ink)),
+        ("left_double", lambda: [c.rect(4, 6, 5, 17, ink), c.line(18, 6, 8, 12, ink), c.line(8, 12, 18, 17, ink)]),
+        ("right_double", lambda: [c.rect(18, 6, 19, 17, ink), c.line(5, 6, 15, 12, ink), c.line(15, 12, 5, 17, ink)]),
+        ("re", lambda: [circle(c, 12, 12, 7, ink), c.line(19, 12, 21, 9, ink), c.line(19, 12, 16, 10, ink)]),
+    ]
+    for key, draw in rules:
+        if key in base:
+            if draw is None:  # "unfreeze": the freeze mark struck through
+                tool_symbol(c, "freeze", ink)
+                c.line(3, 3, 20, 20, HOVER if ink != HOVER else GLYPH)
+                return
+            draw()
+            return
+    raise KeyError(base)
+
+
+def tool_icon(base, state, size=24):
+    """state: none, on, over or onover."""
+    c = Canvas(size, size, CLEAR)
+    if state in ("on", "onover"):
+        c.rect(0, 0, size - 1, size - 1, ICON_ON_BODY)
+        c.rect(0, size - 2, size - 1, size - 1, ACCENT)
+    elif state == "over":
+        c.rect(0, 0, size - 1, size - 1, ICON_OVER_BODY)
+    ink = {"none": ICON_REST, "on": ACCENT, "over": HOVER, "onover": HOVER}[state]
+    tool_symbol(c, base, ink)
+    return c
+
+
+TOOL_BASES = [
+    "3d_cloth_04pattern_all", "3d_cloth_03pattern_all", "3d_cloth_01freeze", "3d_cloth_02unfreeze", "3d_sel",
+    "3d_avt_02morph", "3d_avt_03avtst", "common_sel01", "common_sel02", "2d_shape_01polygon", "2d_shape_02square",
+    "2d_shape_03circle", "2d_shape_04polygon", "2d_shape_05square", "2d_shape_06circle", "2d_shape_07dart",
+    "2d_shape_08trace", "2d_curve_01modi", "2d_curve_02point", "2d_curve_03add", "2d_sublayer",
+    "common_sewing_01sel", "common_sewing_02nor", "common_sewing_03free", "common_texture_01sel",
+    "common_texture_02nor", "common_stitch_01sel", "common_stitch_02nor", "common_stitch_03free",
+    "common_stitch_04sewingline", "common_selvage_01sel", "spec_01edit", "spec_02free", "spec_03nor", "spec_04new",
+    "3d_measure_01sel", "3d_measure_02_1", "3d_measure_02_2", "3d_measure_03_1", "3d_measure_03_2",
+    "3d_measure_03_3", "3d_box_selection", "3d_lasso_selection", "3d_point_selection", "3d_box_pinning",
+    "3d_lasso_pinning", "3d_point_pinning",
+]
+TOOL_BASES_FOUR = ["2d_sync", "common_sewing_04view", "common_texture_03view", "common_stitch_05veiw",
+                   "common_selvage_02viewl"]
+
+
+# The overlay panels over the 3D view: switches (off/on) and styles.
+def overlay_symbol(c, base, ink):
+    kind = base.split("_")[-1]
+    marks = {
+        "01View": lambda: garment(c, ink) if base.startswith("CLT") else person(c, ink),
+        "02Pressure": lambda: [garment(c, ink), circle(c, 12, 14, 2, ink, True)],
+        "03Pin": lambda: pin(c, ink),
+        "04Sim": lambda: sewing(c, ink),
+        "05Thread": lambda: [dashed(c, 3, 12, 20, 12, ink), c.line(3, 6, 20, 18, ink)],
+        "06Length": lambda: ruler(c, ink),
+        "02Arrangement": lambda: [c.frame(3, 3, 20, 20, ink), person(c, ink)],
+        "03Points": lambda: [circle(c, 6, 6, 2, ink, True), circle(c, 17, 6, 2, ink, True),
+                             circle(c, 6, 17, 2, ink, True), circle(c, 17, 17, 2, ink, True)],
+        "04XRay": lambda: [person(c, ink), c.frame(2, 2, 21, 21, ink)],
+        "05Length": lambda: [ruler(c, ink), c.rect(12, 3, 12, 8, ink)],
+        "01Thick": lambda: [c.rect(4, 6, 19, 9, ink), c.rect(4, 14, 19, 17, ink)],
+        "02Texture": lambda: texture(c, ink),
+        "03Monochrom": lambda: c.rect(5, 5, 18, 18, ink),
+        "02Monochrome": lambda: c.rect(5, 5, 18, 18, ink),
+        "01Texture": lambda: texture(c, ink),
+        "04Mesh": lambda: [c.frame(3, 3, 20, 20, ink), c.line(3, 3, 20, 20, ink), c.rect(3, 11, 20, 11, ink),
+                           c.rect(11, 3, 11, 20, ink)],
+        "03Mesh": lambda: [c.frame(3, 3, 20, 20, ink), c.line(3, 20, 20, 3, ink), c.rect(3, 11, 20, 11, ink)],
+        "05Stress": lambda: [circle(c, 12, 12, 8, ink), circle(c, 12, 12, 4, ink, True)],
+        "06Strain": lambda: [c.line(3, 12, 20, 12, ink), c.line(3, 12, 7, 8, ink), c.line(20, 12, 16, 8, ink),
+                             c.line(3, 12, 7, 16, ink), c.line(20, 12, 16, 16, ink)],
+        "06Stress": lambda: [circle(c, 12, 12, 8, ink), c.rect(8, 11, 16, 13, ink)],
+    }
+    marks[kind]()
+
+
+def overlay_icon(base, lit, hovered, pressed=False):
+    c = Canvas(28, 28, CLEAR)
+    if lit:
+        c.rect(1, 1, 26, 26, ICON_ON_BODY)
+    if pressed:
+        c.frame(0, 0, 27, 27, ACCENT)
+    ink = HOVER if hovered else ACCENT if lit else ICON_REST
+    inner = Canvas(24, 24, CLEAR)
+    overlay_symbol(inner, base, ink)
+    for y in range(24):
+        for x in range(24):
+            pixel = inner.pixels[y * 24 + x]
+            if pixel[3]:
+                c.put(x + 2, y + 2, pixel)
+    return c
+
+
+OVERLAY_SWITCHES = ["CLT_01View", "CLT_02Pressure", "CLT_03Pin", "CLT_04Sim", "CLT_05Thread", "CLT_06Length",
+                    "AVT_01View", "AVT_02Arrangement", "AVT_03Points", "AVT_04XRay", "AVT_05Length"]
+OVERLAY_STYLES = ["CLT_Grouup_01Thick", "CLT_Grouup_02Texture", "CLT_Grouup_03Monochrom", "CLT_Grouup_04Mesh",
+                  "AVT_Grouup_01Texture", "AVT_Grouup_02Monochrome", "AVT_Grouup_03Mesh", "CLT_Grouup_05Stress",
+                  "CLT_Grouup_06Strain", "CLT_Grouup_06Stress"]
+
+
+def menu_icon(draw):
+    c = Canvas(16, 16, CLEAR)
+    draw(c, GLYPH)
+    return c
+
+
+MENU_ICONS = {
+    "TitleBar/titlebar_menu_new.png": lambda c, ink: [c.frame(3, 1, 12, 14, ink), c.line(9, 1, 12, 4, ink)],
+    "TitleBar/titlebar_menu_print.png": lambda c, ink: [c.frame(1, 6, 14, 11, ink), c.frame(4, 1, 11, 6, ink),
+                                                       c.rect(4, 10, 11, 14, ink)],
+    "TitleBar/titlebar_menu_copy.png": lambda c, ink: [c.frame(1, 1, 9, 10, ink), c.frame(5, 5, 14, 14, ink)],
+    "TitleBar/titlebar_menu_past.png": lambda c, ink: [c.frame(2, 2, 13, 14, ink), c.rect(5, 1, 10, 3, ink)],
+    "cut.png": lambda c, ink: [circle(c, 4, 12, 2, ink), circle(c, 11, 12, 2, ink), c.line(5, 10, 11, 1, ink),
+                               c.line(10, 10, 4, 1, ink)],
+    "save.png": lambda c, ink: [c.frame(1, 1, 14, 14, ink), c.rect(4, 1, 11, 5, ink), c.rect(3, 9, 12, 14, ink)],
+    "Icon/open01.png": lambda c, ink: [c.frame(1, 4, 14, 13, ink), c.rect(1, 2, 6, 4, ink)],
+    "Icon/save01.png": lambda c, ink: [c.frame(1, 1, 14, 14, ink), c.rect(4, 9, 11, 14, ink)],
+    "Icon/icon_transform_pattern.png": lambda c, ink: [c.frame(2, 2, 13, 13, ink), c.rect(1, 1, 3, 3, ink),
+                                                       c.rect(12, 12, 14, 14, ink)],
+    "menu_PinFixedAdd.png": lambda c, ink: [circle(c, 8, 5, 3, ink, True), c.rect(8, 8, 8, 14, ink)],
+    "menu_PinFixedAttach.png": lambda c, ink: [circle(c, 8, 5, 3, ink, True), c.rect(8, 8, 8, 14, ink),
+                                               c.rect(2, 14, 13, 14, ink)],
+    "menu_PinFixedRelease.png": lambda c, ink: [circle(c, 8, 5, 3, ink), c.rect(8, 8, 8, 12, ink)],
+    "Tandrel_icon_s.png": lambda c, ink: [c.rect(3, 3, 12, 12, HOVER)],
+    "Tandrel_icon_32.png": lambda c, ink: [c.rect(3, 3, 12, 12, ACCENT), c.frame(1, 1, 14, 14, HOVER)],
+}
+
+
+def command_icons():
+    for base in TOOL_BASES:
+        for state in ("none", "on", "over"):
+            yield f"ToolBar/toolbar_{base}_{state}.png", tool_icon(base, state)
+    for base in TOOL_BASES_FOUR:
+        for state in ("none", "on", "over", "onover"):
+            yield f"ToolBar/toolbar_{base}_{state}.png", tool_icon(base, state)
+    for state, file_state in (("none", "none"), ("on", "on"), ("over", "over"), ("onover", "on_over")):
+        yield f"ToolBar/toolbar_3d_simul_{file_state}.png", tool_icon("simul", state)
+    for base in ("left_double", "right_double", "re"):
+        for state in ("none", "on", "over"):
+            yield f"Animation/ani_btn_{base}_{state}.png", tool_icon(base, state)
+    for name, state, draw in (("play_none", "none", play), ("stop_over", "on", stop), ("play_on", "over", play),
+                              ("stop_on", "onover", stop)):
+        c = tool_icon("simul", state)
+        if draw is stop:
+            c = Canvas(24, 24, CLEAR)
+            c.rect(0, 22, 23, 23, ACCENT)
+            stop(c, HOVER if state == "onover" else ACCENT)
+        yield f"Animation/ani_btn_{name}.png", c
+    for name, state, recording in (("ani_02rec_none", "none", False), ("ani_02rec_stop_none", "on", True),
+                                   ("ani_02rec_over", "over", False), ("ani_02rec_stop_over", "onover", True)):
+        c = Canvas(24, 24, CLEAR)
+        ink = {"none": ICON_REST, "on": ACCENT, "over": HOVER, "onover": HOVER}[state]
+        circle(c, 12, 12, 7, CLOSE_HOVER if not recording else ink, True)
+        if recording:
+            stop(c, BAR)
+        yield f"Animation/{name}.png", c
+    for name, state, mark in (("play_none", "none", play), ("stop_none", "on", stop), ("none", "none", None),
+                              ("play_over", "over", play), ("stop_over", "onover", stop)):
+        c = tool_icon("motion", state)
+        if mark is not None:
+            small = Canvas(24, 24, CLEAR)
+            mark(small, ACCENT if state != "none" else ICON_REST)
+            for y in range(24):
+                for x in range(24):
+                    pixel = small.pixels[y * 24 + x]
+                    if pixel[3] and x % 2 == 0:
+                        c.put(x // 2 + 12, y // 2 + 12, pixel)
+        else:
+            for y in range(24):
+                for x in range(24):
+                    pixel = c.pixels[y * 24 + x]
+                    if pixel[3]:
+                        c.pixels[y * 24 + x] = [0x66, 0x66, 0x69, 255]
+        yield f"ToolBar/toolbar_3d_avt_01motion_{name}.png", c
+    for base in OVERLAY_SWITCHES:
+        for suffix, lit, hovered, pressed in (("Off", False, False, False), ("On", True, False, False),
+                                              ("Off_Over", False, True, False), ("On_Over", True, True, False),
+                                              ("Off_Press", False, True, True), ("On_Press", True, True, True)):
+            yield f"IconIn3D/{base}_{suffix}.png", overlay_icon(base, lit, hovered, pressed)
+    for base in OVERLAY_STYLES:
+        for suffix, lit, hovered in (("Normal", False, False), ("Selected", True, False),
+                                     ("Normal_Over", False, True), ("Selected_Over", True, True)):
+            yield f"IconIn3D/{base}_{suffix}.png", overlay_icon(base, lit, hovered)
+    for name, draw in MENU_ICONS.items():
+        yield name, menu_icon(draw)
+
+
 def pictures():
     for name, symbol in BUTTONS.items():
         close = name == "win_close"
@@ -246,6 +599,7 @@ def pictures():
     yield "TitleBar/titlebar_img_logo.png", logo()
     yield "TitleBar/titlebar_img_separate.png", separator()
     yield "Popup/splash.png", splash()
+    yield from command_icons()
 
 
 def main():

@@ -59,13 +59,14 @@ TEST(MainWindowBodyToolBars, EighteenToolBarsWithTheirTitlesWindowsModesAndToggl
         int mode;
         const char* toggle;
     };
+    // A switched-off feature's tool bar belongs to no mode (-1): it is never shown.
     const Row rows[] = {
         {"Avatar ToolBar", "Avatar ToolBar", "dummyWin1", 1, "action_ToolBarAvatar"},
         {"Simulation ToolBar", "Simulation ToolBar", "dummyWin1", 1, "action_ToolBarSimulation"},
         {"Pattern Select ToolBar", "Pattern Select ToolBar", "dummyWin1", 1, "action_ToolBar3DPatternSelect"},
         {"Cloth ToolBar", "Cloth ToolBar", "dummyWin1", 1, "action_ToolBar3DCloth"},
-        {"3D Pattern Edit ToolBar", "3D Pattern Edit ToolBar", "dummyWin1", 1, "action_ToolBar3DPatternEdit"},
-        {"Seam Line Edit ToolBar", "Seam Line Edit ToolBar", "dummyWin1", 1, "action_ToolBar3DSeam"},
+        {"3D Pattern Edit ToolBar", "3D Pattern Edit ToolBar", "dummyWin1", -1, "action_ToolBar3DPatternEdit"},
+        {"Seam Line Edit ToolBar", "Seam Line Edit ToolBar", "dummyWin1", -1, "action_ToolBar3DSeam"},
         {"Fabric Edit ToolBar", "Fabric Edit ToolBar", "dummyWin1", 1, "action_ToolBar3DFabric"},
         {"Pattern Sync ToolBar", "Pattern Sync ToolBar", "dummyWin2", 1, "action_ToolBarSync"},
         {"Pattern Edit ToolBar", "Pattern Edit ToolBar", "dummyWin2", 1, "action_ToolBar2DPatternEdit"},
@@ -73,11 +74,11 @@ TEST(MainWindowBodyToolBars, EighteenToolBarsWithTheirTitlesWindowsModesAndToggl
         {"Pattern Create ToolBar", "Pattern Create ToolBar", "dummyWin2", 1, "action_ToolBar2DPatternCreate"},
         {"Seam Line ToolBar", "Seam Line ToolBar", "dummyWin2", 1, "action_ToolBar2DSeam"},
         {"Fabric ToolBar", "Fabric ToolBar", "dummyWin2", 1, "action_ToolBar2DFabric"},
-        {"Stitch ToolBar", "Stitch ToolBar", "dummyWin2", 1, "action_ToolBar2DStitch"},
+        {"Stitch ToolBar", "Stitch ToolBar", "dummyWin2", -1, "action_ToolBar2DStitch"},
         {"SKetch ToolBar", "Sketch ToolBar", "dummyWin1", 2, "action_ToolBarSketch"},
-        {"Measure ToolBar", "Measure ToolBar", "dummyWin1", 1, nullptr},
-        {"Capture ToolBar", "Capture ToolBar", "dummyWin1", 1, nullptr},
-        {"Sublayer ToolBar", "Sublayer ToolBar", "dummyWin2", 1, nullptr},
+        {"Measure ToolBar", "Measure ToolBar", "dummyWin1", -1, nullptr},
+        {"Capture ToolBar", "Capture ToolBar", "dummyWin1", -1, nullptr},
+        {"Sublayer ToolBar", "Sublayer ToolBar", "dummyWin2", -1, nullptr},
     };
     ScopedSettingsFolder settings;
     WindowInFrame<> built;

@@ -268,8 +268,10 @@ TEST_F(MainWindowLayout, TheDefaultLayoutIsCapturedOnceAndTheWindowMenuBringsItB
 
 TEST_F(MainWindowLayout, AFirstStartKeepsTheBuiltLayout)
 {
-    // No restore ran: the sketch tool bar the body showed still shows.
-    EXPECT_TRUE(ToolBar("Sketch ToolBar")->isVisible());
+    // No restore ran: the tool bars follow the mode the window starts in,
+    // and the sketch tool bar keeps the visibility it remembers for mode 2.
+    EXPECT_FALSE(ToolBar("Sketch ToolBar")->isVisible());
+    EXPECT_TRUE(ToolBar("Sketch ToolBar")->m_shown);
     EXPECT_TRUE(ToolBar("Simulation ToolBar")->isVisible());
     EXPECT_FALSE(OpenProgramSettings("Status").contains("screenNumber"));
 }
@@ -299,7 +301,7 @@ TEST_F(MainWindowLayout, ARestartBringsBackDocksParkingMaximisedFlagsAndToolBars
 {
     Tandrel::TRDockWidget* property = window->GetPropertyDock();
     Collapse(property);
-    ToolBar("Capture ToolBar")->hide();
+    ToolBar("Cloth ToolBar")->hide();
     window->GetDummyWindow(2)->removeToolBar(ToolBar("Sublayer ToolBar"));
     window->GetDummyWindow(2)->addToolBar(Qt::BottomToolBarArea, ToolBar("Sublayer ToolBar"));
     ToolBar("Sublayer ToolBar")->show();
@@ -317,8 +319,8 @@ TEST_F(MainWindowLayout, ARestartBringsBackDocksParkingMaximisedFlagsAndToolBars
     EXPECT_TRUE(HasButtonFor(window->GetDockingBar(false), property));
     EXPECT_TRUE(window->findChild<Tandrel::TRDockWidget*>("Library")->IsParkedInMode(0));
     EXPECT_TRUE(window->findChild<Tandrel::TRDockWidget*>("Library")->isVisible());
-    EXPECT_FALSE(ToolBar("Capture ToolBar")->isVisible());
-    EXPECT_FALSE(ToolBar("Capture ToolBar")->m_shown);
+    EXPECT_FALSE(ToolBar("Cloth ToolBar")->isVisible());
+    EXPECT_FALSE(ToolBar("Cloth ToolBar")->m_shown);
     EXPECT_EQ(window->GetDummyWindow(2)->toolBarArea(ToolBar("Sublayer ToolBar")), Qt::BottomToolBarArea);
     avatarDock = window->findChild<Tandrel::TRMainDockWidget*>("dockWidget_Avatar");
     EXPECT_TRUE(avatarDock->m_titleBar->m_maximized);

@@ -1,0 +1,274 @@
+// The three application modes: simulation (1), animation (0) and sketch (2).
+#include "TandrelLoom.h"
+
+#include "ObjectBrowserDockWidget.h"
+#include "PropertyEditorUtil.h"
+#include "QtView3D.h"
+#include "View3DWidget.h"
+
+#include "Common/MessageBox.h"
+#include "Common/MessageSink.h"
+#include "Common/Utility.h"
+#include "Ingredient/AnimationController.h"
+#include "Ingredient/Library.h"
+#include "TRWidget/TRDocking/TRDockWidget.h"
+#include "TRWidget/TRDocking/TRMainDockWidget.h"
+#include "TRWidget/TRToolBar.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDockWidget>
+#include <QStackedLayout>
+
+namespace {
+
+// The simulation quality actions and the preset each stands for.
+const std::pair<const char*, const char*> kQualities[] = {
+    {"actionNormal_Simulation", "Normal"},
+    {"actionComplete_Simulation", "Complete"},
+    {"actionBest_Simulation", "Best"},
+};
+
+QString Translate(const char* text)
+{
+    return QCoreApplication::translate("TandrelLoom", text);
+}
+
+}  // namespace
+
+// The preset in force is the quality the user last chose; -1 when the
+// presets do not hold it.
+static int CurrentPresetIndex(const TandrelLoom& window)
+{
+    for (const auto& [action, preset] : kQualities) {
+        QAction* quality = window.FindAction(QLatin1String(action));
+        if (quality && quality->isChecked())
+            return Tandrel::Library::Instance().FindSimulationPreset(QLatin1String(preset));
+    }
+    return -1;
+}
+
+static void ApplyPreset(int index)
+{
+    // An index outside the list (the start value) keeps the preset.
+    if (index >= 0)
+        Tandrel::Library::Instance().ApplySimulationPresetAt(static_cast<uint32_t>(index));
+}
+
+bool TandrelLoom::ConfirmStopRecording()
+{
+    Tandrel::Library& library = Tandrel::Library::Instance();
+    Tandrel::AnimationController& motion = library.GetMotionController();
+    QtView3D* scene = m_pView3DWidget ? m_pView3DWidget->GetScene() : nullptr;
+    if (motion.IsRecording()) {
+        const int answer = Tandrel::ShowMessageBox(
+            Translate("Animation is currently being recorded. The recording will be stopped when turning into "
+                      "Selected mode. Do you want to continue?"),
+            Tandrel::kMessageQuestion);
+        if (answer == Tandrel::kButtonNo)
+            return false;
+        if (scene)
+            scene->SetRecording(false);
+    }
+    if (motion.IsActive())
+        motion.SetActive(false);
+    if (scene && scene->IsClothSimulationOn())
+        scene->SetSimulationOn(false, false);
+    return true;
+}
+
+void TandrelLoom::SetPatternEditingEnabled(bool on)
+{
+    for (const char* name :
+         {"action_EditCopy", "actionDelete", "action_EditPaste", "action_EditMirrorPaste", "actionReverse_Horizontally",
+          "actionReverse_Vertically", "actionReset_To_2D_Arrangement", "actionInitialize_Selected_Pattern_Arrangement",
+          "actionArrange_to_Plane", "actionReverse_arrange_Horizontally", "actionReverse_arrange_Vertically",
+          "actionActivate_Pattern_with_Seam_Lines", "actionFreeze_Only_Pattern", "actionUnFreeze_Only_Pattern",
+          "actionPattern_Strengthen"}) {
+        QAction* action = FindAction(QLatin1String(name));
+        Tandrel::SetActionEnabled(action, on);
+        Tandrel::SetActionVisible(action, on);
+    }
+}
+
+void TandrelLoom::PaintSketchBackground()
+{
+    QtView3D* scene = m_pView3DWidget ? m_pView3DWidget->GetScene() : nullptr;
+    if (!scene || m_isSketchBackground)
+        return;
+    m_savedClearColor = scene->GetClearColor();
+    scene->SetClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    // The menu's check mark is the background picture's switch.
+    QAction* picture = FindAction(QStringLiteral("actionShow_Background_Texture"));
+    m_savedBackgroundImage = !picture || picture->isChecked();
+    Tandrel::SetActionChecked(picture, false);
+    scene->ShowBackgroundImage(false);
+    m_isSketchBackground = true;
+}
+
+void TandrelLoom::RestoreSceneBackground()
+{
+    QtView3D* scene = m_pView3DWidget ? m_pView3DWidget->GetScene() : nullptr;
+    // Only the sketch background has a saved copy to go back to; a colour
+    // chosen in another mode stays.
+    if (!scene || !m_isSketchBackground)
+        return;
+    scene->SetClearColor(m_savedClearColor[0], m_savedClearColor[1], m_savedClearColor[2], m_savedClearColor[3]);
+    Tandrel::SetActionChecked(FindAction(QStringLiteral("actionShow_Background_Texture")), m_savedBackgroundImage);
+    scene->ShowBackgroundImage(m_savedBackgroundImage);
+    m_isSketchBackground = false;
+}
+
+void TandrelLoom::RefreshSimulationPage()
+{
+    // Page 5 is the simulation page.
+    if (!m_pPropertyStack || m_pPropertyStack->count() <= 5)
+        return;
+    if (auto* page = qobject_cast<PropertyEditorUtil*>(m_pPropertyStack->widget(5)))
+        page->UpdateFromSelection(m_currentPropertyElements);
+}
+
+void TandrelLoom::OnChangeToSimulationMode()
+{
+    Tandrel::Library& library = Tandrel::Library::Instance();
+    const int oldMode = library.GetApplicationMode();
+    if (oldMode == 1 || !ConfirmStopRecording())
+        return;
+    Tandrel::AnimationController& motion = library.GetMotionController();
+    m_savedRepeat = motion.IsRepeat();
+    m_animationPresetIndex = CurrentPresetIndex(*this);
+    SaveModeLayout(oldMode);
+    ReleaseDocksForMode(oldMode);
+    RestoreSceneBackground();
+    library.SetApplicationMode(1);
+    ApplyPreset(m_simulationPresetIndex);
+    RefreshSimulationPage();
+    if (auto* measure = findChild<Tandrel::TRToolBar*>(QStringLiteral("Measure ToolBar")))
+        measure->hide();
+    if (HasModeLayout(1))
+        RestoreModeLayout(1);
+    library.GetAvatar().ResetSkinMotion();
+    CollapseDocksForMode(1);
+    ShowToolBarsOfMode(1);
+    motion.SetRepeat(false);
+    SetPatternEditingEnabled(true);
+    if (m_pAnimationEditor)
+        m_pAnimationEditor->close();
+    if (m_pSketchListDock) {
+        m_pSketchListDock->hide();
+        Tandrel::SetActionChecked(FindAction(QStringLiteral("action_WindowSketchList")), m_pSketchListDock->isVisible());
+    }
+    library.HideAllSketchComments();
+    if (Tandrel::View3DBase* scene = GetScene3D())
+        scene->RequestRedraw();
+}
+
+void TandrelLoom::OnChangeToSketchMode()
+{
+    Tandrel::Library& library = Tandrel::Library::Instance();
+    const int oldMode = library.GetApplicationMode();
+    if (oldMode == 2 || !ConfirmStopRecording())
+        return;
+    SaveModeLayout(oldMode);
+    ReleaseDocksForMode(oldMode);
+    library.GetAvatar().ResetSkinMotion();
+    Tandrel::AnimationController& motion = library.GetMotionController();
+    m_savedRepeat = motion.IsRepeat();
+    m_animationPresetIndex = CurrentPresetIndex(*this);
+    motion.SetRepeat(false);
+    library.SetApplicationMode(2);
+
+    static const char* const kSketchTools[] = {"actionPoly_Pen", "actionFree_Pen", "actionComment",
+                                               "action_SketchEdit"};
+    const int tool = library.GetEditMode2D();
+    if (tool >= 22 && tool <= 25) {
+        for (int index = 0; index < 4; ++index)
+            Tandrel::SetActionChecked(FindAction(QLatin1String(kSketchTools[index])), index == tool - 22);
+    }
+
+    if (HasModeLayout(2)) {
+        RestoreModeLayout(2);
+    } else {
+        if (m_pObjectBrowserDock)
+            m_pObjectBrowserDock->show();
+        if (m_pPropertyDock)
+            m_pPropertyDock->show();
+        if (m_pLibraryDock)
+            m_pLibraryDock->hide();
+        if (m_pPatternDock)
+            m_pPatternDock->hide();
+        Tandrel::SetActionChecked(FindAction(QStringLiteral("action_WindowPattern")),
+                                  m_pPatternDock && m_pPatternDock->isVisible());
+    }
+    CollapseDocksForMode(2);
+    if (m_pAnimationEditor)
+        m_pAnimationEditor->close();
+    SetPatternEditingEnabled(true);
+    if (m_pSketchListDock) {
+        m_pSketchListDock->show();
+        Tandrel::SetActionChecked(FindAction(QStringLiteral("action_WindowSketchList")), m_pSketchListDock->isVisible());
+    }
+    ShowToolBarsOfMode(2);
+    PaintSketchBackground();
+    if (Tandrel::View3DBase* scene = GetScene3D())
+        scene->RequestRedraw();
+}
+
+void TandrelLoom::OnChangeToAnimationMode()
+{
+    Tandrel::Library& library = Tandrel::Library::Instance();
+    const int oldMode = library.GetApplicationMode();
+    if (oldMode == 0)
+        return;
+    m_simulationPresetIndex = CurrentPresetIndex(*this);
+    SaveModeLayout(oldMode);
+    ReleaseDocksForMode(oldMode);
+    RestoreSceneBackground();
+    // The animation switch goes on whatever the answer; No keeps the
+    // recording, the playback and the simulation running.
+    ConfirmStopRecording();
+    library.SetApplicationMode(0);
+    if (HasModeLayout(0)) {
+        RestoreModeLayout(0);
+    } else {
+        if (m_pObjectBrowserDock)
+            m_pObjectBrowserDock->show();
+        if (m_pPropertyDock)
+            m_pPropertyDock->show();
+        if (m_pLibraryDock)
+            m_pLibraryDock->show();
+        if (m_pPatternDock)
+            m_pPatternDock->hide();
+        Tandrel::SetActionChecked(FindAction(QStringLiteral("action_WindowPattern")),
+                                  m_pPatternDock && m_pPatternDock->isVisible());
+    }
+    CollapseDocksForMode(0);
+    ShowToolBarsOfMode(0);
+    SetPatternEditingEnabled(false);
+    ApplyPreset(m_animationPresetIndex);
+    library.GetMotionController().SetRepeat(m_savedRepeat);
+    RefreshSimulationPage();
+    if (m_isQualityNoticeDue) {
+        Tandrel::ShowNoticeOnce(
+            Translate("Simulation Quality will be changed to \"Complete\" for high-quality animation making."),
+            Tandrel::kMessageNotice, QStringLiteral("SimulationQuality"));
+        // Forced on the first switch whatever the notice's box says.
+        if (QAction* complete = FindAction(QStringLiteral("actionComplete_Simulation")))
+            complete->trigger();
+        m_isQualityNoticeDue = false;
+    }
+    if (m_pSketchListDock) {
+        m_pSketchListDock->hide();
+        Tandrel::SetActionChecked(FindAction(QStringLiteral("action_WindowSketchList")), m_pSketchListDock->isVisible());
+    }
+    if (m_pAnimationEditor) {
+        addDockWidget(Qt::BottomDockWidgetArea, m_pAnimationEditor);
+        m_pAnimationEditor->show();
+        m_pAnimationEditor->setEnabled(true);
+    }
+    library.GetMotionController().RestartClock();
+    RefreshAnimationEditor();
+    library.HideAllSketchComments();
+    if (Tandrel::View3DBase* scene = GetScene3D())
+        scene->RequestRedraw();
+}

@@ -1,0 +1,356 @@
+// The main window's commands as a user meets them: the action groups and
+// icons, the command wiring, the tool bars with their drop-down buttons and
+// the tool-bar refresh of every frame tick.
+#include <GL/glew.h>
+
+#include "DummyMainFrame.h"
+#include "MainWindowFixture.h"
+#include "QtView2D.h"
+#include "QtView3D.h"
+#include "TRTitleBar.h"
+#include "View2DWidget.h"
+#include "View3DWidget.h"
+
+#include "Ingredient/AnimationController.h"
+#include "Ingredient/Library.h"
+#include "PatternEditor/PatternEditor.h"
+#include "TRWidget/TRToolBar.h"
+#include "TRWidget/TRToolButton.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QIcon>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace MainWindowCommandsTests {
+
+using TandrelAppTest::ScopedSettingsFolder;
+using TandrelAppTest::WindowInFrame;
+
+QAction* Action(TandrelLoom* window, const char* name)
+{
+    QAction* action = window->FindAction(QLatin1String(name));
+    EXPECT_NE(action, nullptr) << name;
+    return action;
+}
+
+// The actions a tool bar shows as buttons, in order.
+QStringList ButtonActions(QToolBar* bar)
+{
+    QStringList names;
+    for (QAction* action : bar->actions()) {
+        auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+        if (button && button->defaultAction() && !button->defaultAction()->objectName().isEmpty())
+            names << button->defaultAction()->objectName();
+    }
+    return names;
+}
+
+QStringList Names(const QList<QAction*>& actions)
+{
+    QStringList names;
+    for (QAction* action : actions) {
+        if (!action->isSeparator() && !action->objectName().isEmpty())
+            names << action->objectName();
+    }
+    return names;
+}
+
+class MainWindowCommands : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Tandrel::Library::Instance().SetApplicationMode(1);
+        Tandrel::Library::Instance().SetToolKind3D(0);
+        built = std::make_unique<WindowInFrame<>>();
+        window = built->window;
+    }
+    void TearDown() override
+    {
+        built.reset();
+        Tandrel::Library::Instance().SetApplicationMode(1);
+    }
+
+    ScopedSettingsFolder settings;
+    std::unique_ptr<WindowInFrame<>> built;
+    TandrelLoom* window = nullptr;
+};
+
+TEST_F(MainWindowCommands, ThirteenGroupsAndTheSketchGroupWithTheirStartChoices)
+{
+    EXPECT_EQ(window->GetActionGroups().size(), 13u);
+    EXPECT_EQ(window->findChildren<QActionGroup*>(QString(), Qt::FindDirectChildrenOnly).size(), 14);
+    // The form checks no cloth style; the group makes the texture the one.
+    EXPECT_TRUE(Action(window, "action_ClothTexture")->isChecked());
+    EXPECT_TRUE(Action(window, "action_AvatarFill")->isChecked());
+    EXPECT_TRUE(Action(window, "action_PatternEdit")->isChecked());
+    EXPECT_TRUE(Action(window, "actionNormal_Simulation")->isChecked());
+    EXPECT_TRUE(Action(window, "actionSeam_Line_Color")->isChecked());
+    EXPECT_TRUE(Action(window, "actionEnglish")->isChecked());
+    // The rectangle tool listed twice is one member of the 2D tools.
+    QActionGroup* tools = Action(window, "action_PatternEdit")->actionGroup();
+    ASSERT_NE(tools, nullptr);
+    EXPECT_EQ(tools->actions().count(Action(window, "action_CreateRectanglePattern")), 1);
+    Action(window, "action_SeamAdd")->trigger();
+    EXPECT_FALSE(Action(window, "action_PatternEdit")->isChecked());
+}
+
+TEST_F(MainWindowCommands, TheLassoToolUnchecksTheBoxAndBecomesTheSelectionDefault)
+{
+    Tandrel::TRToolButton* button = window->GetSelectionToolButton();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->defaultAction(), Action(window, "actionMultiple_Selection"));
+    EXPECT_TRUE(Action(window, "actionBox_Selecting_Tool")->isChecked());
+    Action(window, "actionLasso_Selecting_Tool")->trigger();
+    EXPECT_FALSE(Action(window, "actionBox_Selecting_Tool")->isChecked());
+    EXPECT_EQ(button->defaultAction(), Action(window, "actionLasso_Selecting_Tool"));
+    ASSERT_NE(button->menu(), nullptr);
+    EXPECT_EQ(Names(button->menu()->actions()), (QStringList{"actionBox_Selecting_Tool", "actionLasso_Selecting_Tool"}));
+    EXPECT_EQ(button->popupMode(), QToolButton::DelayedPopup);
+}
+
+TEST_F(MainWindowCommands, TheTwoLocksToggleIndependently)
+{
+    QAction* patterns = Action(window, "action_PatternLock");
+    QAction* shapes = Action(window, "action_InnerShapeLock");
+    EXPECT_EQ(patterns->actionGroup(), nullptr);
+    EXPECT_EQ(shapes->actionGroup(), nullptr);
+    patterns->trigger();
+    shapes->trigger();
+    EXPECT_TRUE(patterns->isChecked());
+    EXPECT_TRUE(shapes->isChecked());
+    Tandrel::PatternEditor* editor = window->GetView2DWidget()->GetScene()->GetEditor();
+    EXPECT_TRUE(editor->HasDisplayBit(0x100));
+    EXPECT_TRUE(editor->HasDisplayBit(0x200));
+    patterns->trigger();
+    EXPECT_FALSE(editor->HasDisplayBit(0x100));
+    EXPECT_TRUE(editor->HasDisplayBit(0x200));
+}
+
+TEST_F(MainWindowCommands, AnIconOfEachSetResolvesInItsModesAndStates)
+{
+    struct Case {
+        const char* action;
+        QIcon::Mode mode;
+        QIcon::State state;
+    };
+    const Case cases[] = {
+        {"action_EditCopy", QIcon::Normal, QIcon::Off},            // single picture
+        {"action_PatternCreate", QIcon::Active, QIcon::Off},       // tool bar set of three
+        {"action_SyncOption", QIcon::Active, QIcon::On},           // set of four
+        {"action_SimStop", QIcon::Active, QIcon::On},              // the simulate set
+        {"action_ShowCloth", QIcon::Selected, QIcon::On},          // overlay switch
+        {"action_ClothTexture", QIcon::Normal, QIcon::On},         // overlay style
+        {"actionStrain_Map", QIcon::Selected, QIcon::Off},         // map style
+        {"action_RecordAnimation", QIcon::Active, QIcon::On},      // own sets
+        {"action_MotionStart", QIcon::Disabled, QIcon::Off},
+        {"actionAnimation_Play", QIcon::Normal, QIcon::On},
+    };
+    for (const Case& c : cases) {
+        QAction* action = Action(window, c.action);
+        ASSERT_NE(action, nullptr);
+        const QPixmap picture = action->icon().pixmap(QSize(24, 24), c.mode, c.state);
+        EXPECT_FALSE(picture.isNull()) << c.action;
+    }
+    // The tool bar's button shows the drawn picture, not an empty square.
+    const QImage image = Action(window, "action_PatternCreate")->icon().pixmap(24, 24).toImage();
+    int lit = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            lit += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
+    EXPECT_GT(lit, 10);
+    EXPECT_TRUE(Action(window, "action_FileInfo")->icon().isNull());
+}
+
+TEST_F(MainWindowCommands, ExitClosesTheTitleFrameAndThePlayModeFollowsItsText)
+{
+    built->frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(built->frame.get()));
+    Action(window, "action_AppExit")->trigger();
+    EXPECT_FALSE(built->frame->isVisible());
+
+    Tandrel::AnimationController& motion = Tandrel::Library::Instance().GetMotionController();
+    struct Case {
+        const char* mode;
+        bool realTime;
+    };
+    for (const Case& c : {Case{"Frame Stepping", false}, Case{"Real Time", true}, Case{"Frame Stepping", false},
+                          Case{"frame stepping", true}}) {
+        window->OnChangeAnimationPlayMode(QLatin1String(c.mode));
+        EXPECT_EQ(motion.IsRealTime(), c.realTime) << c.mode;
+    }
+}
+
+TEST_F(MainWindowCommands, TheInnerShapeLockIsKeptWithoutAnEditor)
+{
+    window->OnClickedInnerShapeLockFunction(true);
+    // The tool-bar refresh does not take back the user's own lock.
+    window->GetView2DWidget()->GetScene()->GetEditor()->SetEditMode(7);
+    window->UpdateToolBar();
+    EXPECT_TRUE(window->GetView2DWidget()->GetScene()->GetEditor()->HasDisplayBit(0x200));
+}
+
+// The tool bars a window shows, row by row, left to right.
+std::vector<QStringList> VisibleRows(DummyMainFrame* dummy)
+{
+    std::map<int, std::map<int, QString>> rows;
+    for (auto* bar : dummy->findChildren<Tandrel::TRToolBar*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (bar->isVisible() && dummy->toolBarArea(bar) == Qt::TopToolBarArea)
+            rows[bar->y()][bar->x()] = bar->objectName();
+    }
+    std::vector<QStringList> result;
+    for (const auto& [y, row] : rows) {
+        QStringList names;
+        for (const auto& [x, name] : row)
+            names << name;
+        result.push_back(names);
+    }
+    return result;
+}
+
+TEST_F(MainWindowCommands, TheToolBarsStandInTheirRowsWithTheirButtons)
+{
+    built->frame->resize(1600, 1000);
+    built->frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(built->frame.get()));
+    QApplication::processEvents();
+    EXPECT_EQ(VisibleRows(window->GetDummyWindow(1)),
+              (std::vector<QStringList>{
+                  {"Simulation ToolBar", "Pattern Select ToolBar", "Cloth ToolBar", "Avatar ToolBar"},
+                  {"Fabric Edit ToolBar"}}));
+    EXPECT_EQ(VisibleRows(window->GetDummyWindow(2)),
+              (std::vector<QStringList>{
+                  {"Pattern Sync ToolBar", "Pattern Edit ToolBar", "Line Edit ToolBar", "Pattern Create ToolBar"},
+                  {"Seam Line ToolBar", "Fabric ToolBar"}}));
+
+    QMenu* toggles = window->FindMenu("menu_ShowToolBar");
+    ASSERT_NE(toggles, nullptr);
+    EXPECT_EQ(Names(toggles->actions()),
+              (QStringList{"action_ToolBarSimulation", "action_ToolBar3DPatternSelect", "action_ToolBar3DCloth",
+                           "action_ToolBarAvatar", "action_ToolBar3DFabric", "action_ToolBarSync",
+                           "action_ToolBar2DPatternEdit", "action_ToolBar2DLineEdit", "action_ToolBar2DPatternCreate",
+                           "action_ToolBar2DSeam", "action_ToolBar2DFabric", "action_ToolBarAniSimulation"}));
+
+    auto* fabric = window->findChild<Tandrel::TRToolBar*>("Fabric ToolBar");
+    ASSERT_NE(fabric, nullptr);
+    EXPECT_EQ(ButtonActions(fabric),
+              (QStringList{"action_EditTexture", "action_InsertPrintTexture", "action_ShowPatternTexture"}));
+    auto* select = window->findChild<Tandrel::TRToolBar*>("Pattern Select ToolBar");
+    ASSERT_NE(select, nullptr);
+    EXPECT_EQ(ButtonActions(select), (QStringList{"actionMove_Pattern", "actionMultiple_Selection", "actionMultiple_Pinning"}));
+    ASSERT_NE(window->GetSimulationButton(), nullptr);
+    EXPECT_EQ(window->GetSimulationButton()->popupMode(), QToolButton::MenuButtonPopup);
+    EXPECT_EQ(Names(window->GetSimulationButton()->menu()->actions()),
+              (QStringList{"actionNormal_Simulation", "actionComplete_Simulation"}));
+}
+
+TEST_F(MainWindowCommands, ThePatternLockAloneDisablesOnlyThePatternCreationTools)
+{
+    Tandrel::PatternEditor* editor = window->GetView2DWidget()->GetScene()->GetEditor();
+    const char* const creation[] = {"action_PatternCreate", "action_CreateRectanglePattern",
+                                    "actionCreate_Circle_Pattern"};
+    const char* const others[] = {"action_PatternEdit",         "action_TransformShape",        "action_ChangeToCurve",
+                                  "action_Edit_Curve_Point",    "action_PointAdd",              "action_CreateInnerPolygon",
+                                  "action_CreateInnerRectangle", "actionCreate_Inner_Circle",    "action_CreateDart",
+                                  "action_Trace_Shape",         "action_SeamModify",            "action_SeamAdd",
+                                  "actionFree_Sewing",          "action_Show2DSeamLine"};
+    // The trace tool belongs to a switched-off feature and is not there.
+    const auto enabled = [this](const char* name) {
+        QAction* action = window->FindAction(QLatin1String(name));
+        return action == nullptr || action->isEnabled();
+    };
+    editor->SetPatternLock(true);
+    window->UpdatePatternToolActions();
+    for (const char* name : creation)
+        EXPECT_FALSE(enabled(name)) << name;
+    for (const char* name : others)
+        EXPECT_TRUE(enabled(name)) << name;
+
+    editor->SetInnerShapeLock(true);
+    window->UpdatePatternToolActions();
+    for (const char* name : creation)
+        EXPECT_FALSE(enabled(name)) << name;
+    for (const char* name : others) {
+        if (window->FindAction(QLatin1String(name)))
+            EXPECT_FALSE(enabled(name)) << name;
+    }
+
+    window->ReleaseShapeLocks();
+    EXPECT_FALSE(editor->HasDisplayBit(0x100) || editor->HasDisplayBit(0x200));
+    for (const char* name : others)
+        EXPECT_TRUE(enabled(name)) << name;
+}
+
+TEST_F(MainWindowCommands, TheTextureToolsLockIsReleasedWhenTheToolIsLeft)
+{
+    Tandrel::PatternEditor* editor = window->GetView2DWidget()->GetScene()->GetEditor();
+    editor->SetEditMode(11);
+    editor->SetInnerShapeLock(true);  // as texture editing does
+    window->UpdateToolBar();
+    EXPECT_TRUE(editor->HasDisplayBit(0x200));
+    EXPECT_TRUE(Action(window, "action_EditTexture")->isChecked());
+    editor->SetEditMode(7);
+    window->UpdateToolBar();
+    EXPECT_FALSE(editor->HasDisplayBit(0x200));
+    EXPECT_TRUE(Action(window, "action_PatternEdit")->isChecked());
+}
+
+TEST_F(MainWindowCommands, TheLassoInteractionBecomesTheSelectionDefaultAndLeavesPinningUnchecked)
+{
+    Tandrel::Library::Instance().SetToolKind3D(14);
+    window->UpdateToolBar();
+    EXPECT_EQ(window->GetSelectionToolButton()->defaultAction(), Action(window, "actionLasso_Selecting_Tool"));
+    EXPECT_TRUE(Action(window, "actionLasso_Selecting_Tool")->isChecked());
+    for (const char* name : {"actionMultiple_Pinning", "actionBox_Pinning_Tool", "actionLasso_Pinning_Tool"})
+        EXPECT_FALSE(Action(window, name)->isChecked()) << name;
+    Tandrel::Library::Instance().SetToolKind3D(0);
+    window->UpdateToolBar();
+    EXPECT_TRUE(Action(window, "actionMove_Pattern")->isChecked());
+    EXPECT_FALSE(Action(window, "actionLasso_Selecting_Tool")->isChecked());
+}
+
+// Counts the style re-polishes a widget goes through.
+class StyleChangeCounter : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::StyleChange)
+            ++count;
+        return false;
+    }
+    int count = 0;
+};
+
+TEST_F(MainWindowCommands, TheModeLookIsSetOnlyWhenItChanges)
+{
+    built->frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(built->frame.get()));
+    TRTitleBar* bar = built->frame->m_pTitleBar;
+    auto* simulation = bar->findChild<QToolButton*>("SimulationButton");
+    auto* animation = bar->findChild<QToolButton*>("AnimationButton");
+    ASSERT_NE(simulation, nullptr);
+    ASSERT_NE(animation, nullptr);
+    window->UpdateToolBar();
+    StyleChangeCounter counter;
+    simulation->installEventFilter(&counter);
+    animation->installEventFilter(&counter);
+    for (int tick = 0; tick < 20; ++tick)
+        window->UpdateToolBar();
+    EXPECT_EQ(counter.count, 0);
+    Tandrel::Library::Instance().SetApplicationMode(0);
+    window->UpdateToolBar();
+    EXPECT_GT(counter.count, 0);
+    EXPECT_TRUE(animation->styleSheet().contains("titlebar_btn_animation_on.png"));
+    // Sketch mode keeps the look it had.
+    Tandrel::Library::Instance().SetApplicationMode(2);
+    const QString kept = animation->styleSheet();
+    window->UpdateToolBar();
+    EXPECT_EQ(animation->styleSheet(), kept);
+}
+
+}  // namespace MainWindowCommandsTests

@@ -1,0 +1,331 @@
+// The application modes, the context menus and the edit services of the
+// main window, with boxes answered by a script.
+#include <GL/glew.h>
+
+#include "HostCloth.h"
+#include "MainWindowFixture.h"
+#include "QtView2D.h"
+#include "QtView3D.h"
+#include "Support/RecordingMessageSink.h"
+#include "SelectTreeCtrl.h"
+#include "Support/EditorGarment.h"
+#include "View2DWidget.h"
+#include "View3DWidget.h"
+
+#include "Common/MessageSink.h"
+#include "Ingredient/AnimationController.h"
+#include "Ingredient/Library.h"
+#include "Ingredient/WindController.h"
+#include "PatternEditor/Pattern.h"
+#include "PatternEditor/PatternEditor.h"
+#include "PatternEditor/SeamLinePair.h"
+#include "PatternEditor/Shape2D.h"
+#include "PatternEditor/UnReFunction.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace MainWindowModesTests {
+
+using Tandrel::Library;
+using Tandrel::Test::RecordingMessageSink;
+using TandrelAppTest::ScopedSettingsFolder;
+using TandrelAppTest::WindowInFrame;
+
+const QString kRecordingQuestion = QStringLiteral(
+    "Animation is currently being recorded. The recording will be stopped when turning into Selected mode. Do you "
+    "want to continue?");
+const QString kQualityNotice =
+    QStringLiteral("Simulation Quality will be changed to \"Complete\" for high-quality animation making.");
+
+class MainWindowModes : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Library::Instance().SetApplicationMode(1);
+        built = std::make_unique<WindowInFrame<>>();
+        window = built->window;
+    }
+    void TearDown() override
+    {
+        Library& library = Library::Instance();
+        library.GetMotionController().SetRecording(false);
+        // The garment goes with the test, before the document's fabrics.
+        Tandrel::Test::ReleaseEditorRecords(*Editor());
+        library.RemoveController(library.GetClothController());
+        Tandrel::Test::DeleteEditorGarment(*Editor());
+        built.reset();
+        Library::Instance().SetApplicationMode(1);
+    }
+    QAction* Action(const char* name) { return window->FindAction(QLatin1String(name)); }
+    QtView3D* Scene() { return window->GetView3DWidget()->GetScene(); }
+    Tandrel::PatternEditor* Editor() { return window->GetView2DWidget()->GetScene()->GetEditor(); }
+
+    ScopedSettingsFolder settings;
+    RecordingMessageSink boxes;
+    std::unique_ptr<WindowInFrame<>> built;
+    TandrelLoom* window = nullptr;
+};
+
+TEST_F(MainWindowModes, DecliningTheRecordingQuestionKeepsSimulationModeAndTheRecording)
+{
+    Tandrel::AnimationController& motion = Library::Instance().GetMotionController();
+    motion.SetRecording(true);
+    boxes.SetAnswer(Tandrel::kButtonNo);
+    window->OnChangeToSketchMode();
+    ASSERT_EQ(boxes.Messages().size(), 1u);
+    EXPECT_EQ(boxes.Messages()[0].text, kRecordingQuestion);
+    EXPECT_EQ(boxes.Messages()[0].kind, Tandrel::kMessageQuestion);
+    EXPECT_EQ(Library::Instance().GetApplicationMode(), 1);
+    EXPECT_TRUE(motion.IsRecording());
+
+    // Yes goes on into sketch mode; without a recording nothing is asked.
+    motion.SetRecording(false);
+    boxes.Clear();
+    window->OnChangeToSketchMode();
+    EXPECT_TRUE(boxes.Messages().empty());
+    EXPECT_EQ(Library::Instance().GetApplicationMode(), 2);
+}
+
+TEST_F(MainWindowModes, SketchModeClearsToWhiteWithoutPictureAndLeavingRestoresBoth)
+{
+    Scene()->SetClearColor(0.2f, 0.3f, 0.4f, 1.0f);
+    QAction* picture = Action("actionShow_Background_Texture");
+    ASSERT_NE(picture, nullptr);
+    picture->setChecked(true);
+    window->OnChangeToSketchMode();
+    EXPECT_EQ(Scene()->GetClearColor(), (std::array<float, 4>{1.0f, 1.0f, 1.0f, 1.0f}));
+    EXPECT_FALSE(picture->isChecked());
+    window->OnChangeToSimulationMode();
+    EXPECT_EQ(Library::Instance().GetApplicationMode(), 1);
+    EXPECT_EQ(Scene()->GetClearColor(), (std::array<float, 4>{0.2f, 0.3f, 0.4f, 1.0f}));
+    EXPECT_TRUE(picture->isChecked());
+    // A colour chosen in simulation mode survives the way to animation mode.
+    Scene()->SetClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+    boxes.SetAnswer(Tandrel::kButtonOk);
+    window->OnChangeToAnimationMode();
+    EXPECT_EQ(Scene()->GetClearColor(), (std::array<float, 4>{0.5f, 0.5f, 0.5f, 1.0f}));
+}
+
+TEST_F(MainWindowModes, TheFirstSwitchToAnimationNoticesAndForcesCompleteQuality)
+{
+    int completes = 0;
+    QObject::connect(Action("actionComplete_Simulation"), &QAction::triggered, [&completes] { ++completes; });
+    window->OnChangeToAnimationMode();
+    EXPECT_EQ(Library::Instance().GetApplicationMode(), 0);
+    ASSERT_EQ(boxes.Messages().size(), 1u);
+    EXPECT_EQ(boxes.Messages()[0].text, kQualityNotice);
+    EXPECT_EQ(boxes.Messages()[0].kind, Tandrel::kMessageNotice);
+    EXPECT_EQ(boxes.Messages()[0].key, "SimulationQuality");
+    EXPECT_EQ(completes, 1);
+    EXPECT_TRUE(Action("actionComplete_Simulation")->isChecked());
+
+    // Animation mode hides the pattern editing and arrangement commands.
+    for (const char* name : {"action_EditCopy", "actionDelete", "action_EditPaste", "action_EditMirrorPaste",
+                             "actionArrange_to_Plane", "actionReverse_arrange_Horizontally",
+                             "actionReset_To_2D_Arrangement", "actionPattern_Strengthen"}) {
+        ASSERT_NE(Action(name), nullptr) << name;
+        EXPECT_FALSE(Action(name)->isVisible()) << name;
+    }
+
+    window->OnChangeToSimulationMode();
+    EXPECT_TRUE(Action("action_EditCopy")->isVisible());
+    boxes.Clear();
+    window->OnChangeToAnimationMode();
+    EXPECT_TRUE(boxes.Messages().empty());
+    EXPECT_EQ(completes, 1);
+}
+
+// ---- Context menus ------------------------------------------------------------
+
+class MainWindowContextMenus : public MainWindowModes {
+protected:
+    void SetUp() override
+    {
+        MainWindowModes::SetUp();
+        window->SetContextMenuShower([this](QMenu* menu, const QPoint&) { shown = menu; });
+    }
+    QStringList Visible(QMenu* menu)
+    {
+        QStringList names;
+        for (QAction* action : menu->actions()) {
+            if (action->isVisible() && !action->isSeparator() && !action->objectName().isEmpty())
+                names << action->objectName();
+        }
+        return names;
+    }
+    Tandrel::Pattern* MakePiece(float x0)
+    {
+        Editor()->CreateDrawnPattern({Tandrel::vec2(x0, 0), Tandrel::vec2(x0 + 200, 0), Tandrel::vec2(x0 + 200, 200),
+                                      Tandrel::vec2(x0, 200)},
+                                     {0, 0, 0, 0});
+        return Editor()->GetPatterns().back();
+    }
+    QMenu* shown = nullptr;
+};
+
+TEST_F(MainWindowContextMenus, ThePatternMenuEndsWithZoomToSelectedAndTheBackgroundMenuHasNoGrainLine)
+{
+    QMenu* patterns = window->GetContextMenu("PopupView2DPatternMenu");
+    ASSERT_NE(patterns, nullptr);
+    EXPECT_EQ(patterns->actions().back()->objectName(), "actionShow_Selected_Patterns_in_Window");
+    QMenu* background = window->GetContextMenu("PopupView2DMenu");
+    ASSERT_NE(background, nullptr);
+    for (QAction* action : background->actions())
+        EXPECT_NE(action->objectName(), "actionShow_GrainLine");
+    // The stitch and sketch menus belong to switched-off features.
+    EXPECT_EQ(window->GetContextMenu("PopupStitchMenu"), nullptr);
+    window->PopupStitchMenu(0, 0);
+    EXPECT_EQ(shown, nullptr);
+}
+
+TEST_F(MainWindowContextMenus, OneShownAndOneHiddenSeamOfferBothShowAndHide)
+{
+    MakePiece(0);
+    MakePiece(300);
+    auto* first = new Tandrel::SeamLinePair();
+    auto* second = new Tandrel::SeamLinePair();
+    Tandrel::SeamLinePairList& pairs = Editor()->GetSeamLinePairs();
+    pairs.push_back(first);
+    pairs.push_back(second);
+    first->Select();
+    second->Select();
+    second->SetSeamLineShown(false);
+    window->PopupView2DSeamMenu(10, 10);
+    ASSERT_EQ(shown, window->GetContextMenu("PopupView2DSeamMenu"));
+    const QStringList entries = Visible(shown);
+    EXPECT_TRUE(entries.contains("actionShow_Seam_Line"));
+    EXPECT_TRUE(entries.contains("actionHide_Seam_Line"));
+    EXPECT_TRUE(entries.contains("actionDeactivate_Seam_Line"));
+    EXPECT_FALSE(entries.contains("actionActivate_Seam_Line"));
+}
+
+TEST_F(MainWindowContextMenus, InternalShapesOfferTheCopiesAndConversionsThatFitThem)
+{
+    struct Case {
+        const char* what;
+        bool hole;
+        bool pieceSelected;
+        QStringList shown;
+        QStringList hidden;
+    };
+    const Case cases[] = {
+        {"hole in a selected piece", true, true, {"action_Copy_As_Internal_Polygon"},
+         {"action_Copy_As_Pattern", "action_Convert_to_Hole", "action_Convert_to_InternalShape"}},
+        {"internal shape of an unselected piece", false, false, {"action_Copy_As_Pattern", "action_Convert_to_Hole"},
+         {"action_Copy_As_Internal_Polygon", "action_Convert_to_InternalShape"}},
+        {"hole of an unselected piece", true, false, {"action_Copy_As_Pattern", "action_Convert_to_InternalShape"},
+         {"action_Copy_As_Internal_Polygon", "action_Convert_to_Hole"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Tandrel::Pattern* piece = MakePiece(0);
+        Editor()->CreateDrawnInnerShape(Tandrel::vec2(100, 100),
+                                        {Tandrel::vec2(80, 80), Tandrel::vec2(120, 80), Tandrel::vec2(120, 120),
+                                         Tandrel::vec2(80, 120)},
+                                        {}, c.hole);
+        piece->Unselect();
+        if (c.pieceSelected)
+            piece->Select();
+        Editor()->SetEditMode(7);
+        shown = nullptr;
+        Tandrel::vec2 onTheShape(80, 100);
+        window->PopupView2DPatternMenu(0, 0, &onTheShape);
+        ASSERT_EQ(shown, window->GetContextMenu("PopupView2DPatternMenu"));
+        const QStringList entries = Visible(shown);
+        for (const QString& name : c.shown)
+            EXPECT_TRUE(entries.contains(name)) << name.toStdString();
+        for (const QString& name : c.hidden)
+            EXPECT_FALSE(entries.contains(name)) << name.toStdString();
+        // The background menu brings back what the pattern menu hid.
+        window->PopupView2DMenu(0, 0);
+        EXPECT_TRUE(Action("action_Convert_to_Hole")->isVisible());
+        Tandrel::Test::ReleaseEditorRecords(*Editor());
+        Tandrel::Test::DeleteEditorGarment(*Editor());
+    }
+}
+
+TEST_F(MainWindowContextMenus, UnfoldNeedsOnePieceWithAtMostOneSelectedLine)
+{
+    Tandrel::Pattern* a = MakePiece(0);
+    Tandrel::Pattern* b = MakePiece(300);
+    QAction* unfold = Action("action_FlipMirror");
+    ASSERT_NE(unfold, nullptr);
+    // A new piece comes selected; a piece counts as selected with any selected line.
+    a->Unselect();
+    b->Unselect();
+    a->GetLines()[0]->m_Selected = true;
+    window->PopupLineMenu(0, 0);
+    EXPECT_TRUE(unfold->isEnabled());
+    a->GetLines()[1]->m_Selected = true;
+    window->PopupLineMenu(0, 0);
+    EXPECT_FALSE(unfold->isEnabled());
+    a->GetLines()[1]->m_Selected = false;
+    b->GetLines()[0]->m_Selected = true;
+    window->PopupLineMenu(0, 0);
+    EXPECT_FALSE(unfold->isEnabled());
+}
+
+TEST_F(MainWindowContextMenus, TheWindMenuReadsDeactivateWhileTheWindBlows)
+{
+    auto* wind = new Tandrel::WindController();
+    Library::Instance().AddController(wind);
+    wind->SetActive(true);
+    window->PopupWindMenu(0, 0);
+    EXPECT_EQ(shown, window->GetContextMenu("PopupWindMenu"));
+    EXPECT_EQ(Action("actionActivate_Wind")->text(), "Deactivate Wind");
+    wind->SetActive(false);
+    window->PopupWindMenu(0, 0);
+    EXPECT_EQ(Action("actionActivate_Wind")->text(), "Activate Wind");
+    Library::Instance().RemoveController(wind);
+}
+
+// ---- Edits and services -------------------------------------------------------
+
+TEST_F(MainWindowModes, InSketchModeWithoutASketchUndoActsOnThePatternEditor)
+{
+    Editor()->CreateDrawnPattern({Tandrel::vec2(0, 0), Tandrel::vec2(100, 0), Tandrel::vec2(100, 100)}, {0, 0, 0});
+    ASSERT_EQ(Editor()->GetPatterns().size(), 1u);
+    Library::Instance().SetApplicationMode(2);
+    ASSERT_EQ(Library::Instance().GetActiveSketchEditor(), nullptr);
+    window->OnEditUndo();
+    EXPECT_TRUE(Editor()->GetPatterns().empty());
+    window->OnEditRedo();
+    EXPECT_EQ(Editor()->GetPatterns().size(), 1u);
+    window->OnEditMirrorpaste();
+    EXPECT_TRUE(Editor()->m_MirrorPaste);
+    EXPECT_EQ(Editor()->GetEditMode(), 17);
+    window->OnEditPaste();
+    EXPECT_FALSE(Editor()->m_MirrorPaste);
+}
+
+TEST_F(MainWindowModes, RebuildingForNothingRefillsEveryTreeAndForASceneElementOnlyTheSceneTree)
+{
+    SelectTreeCtrl* boards = window->GetBoardTree();
+    ASSERT_NE(boards, nullptr);
+    const auto rows = [](QTreeWidget* tree) {
+        int count = 0;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            ++count;
+        return count;
+    };
+    window->RebuildObjectBrowser(nullptr);
+    const int before = rows(boards);
+    Library::Instance().GetPans().push_back(new Tandrel::Pan());
+    window->RebuildObjectBrowser(nullptr);
+    EXPECT_EQ(rows(boards), before + 1);
+
+    // A pattern the scene tree answers for stops the walk there.
+    Editor()->CreateDrawnPattern({Tandrel::vec2(0, 0), Tandrel::vec2(100, 0), Tandrel::vec2(100, 100)}, {0, 0, 0});
+    Tandrel::Pattern* piece = Editor()->GetPatterns().back();
+    piece->Select();
+    Library::Instance().GetPans().push_back(new Tandrel::Pan());
+    window->RebuildObjectBrowser(piece);
+    EXPECT_EQ(rows(boards), before + 1);
+    Library::Instance().GetPans().Clear(true);
+}
+
+}  // namespace MainWindowModesTests
