@@ -100,7 +100,7 @@ TEST(SolverCoreAvailability, TeamStaysWithinTheWantedThreads)
     EXPECT_EQ(cores.TeamFor(1), 1);
 }
 
-// A cloth that may not follow the machine's load steps on every thread it
+// A cloth that may not follow the machine's load solves on every thread it
 // was set up for; one that follows it never takes more.
 TEST(SolverCoreAvailability, StepTeamFollowsTheSwitch)
 {

@@ -218,11 +218,12 @@ public:
     std::vector<DeforTandrelSpring>& GetContactSpringArray() { return m_ContactSprings; }
     const SubLayerMap& GetSubLayerMap() const { return m_SubLayers; }
     std::int32_t GetThreadSetCount() const { return m_ThreadSetCount; }
-    // Whether a step runs on fewer threads than it was set up for while
-    // other programs keep the cores busy (on by default).
+    // Whether the implicit solve of a step runs on fewer threads than the
+    // cloth was set up for while other programs keep the cores busy (on by
+    // default).
     void SetTeamFollowsLoad(bool follows) { m_TeamFollowsLoad = follows; }
     bool GetTeamFollowsLoad() const { return m_TeamFollowsLoad; }
-    // The threads the last step ran on.
+    // The threads the implicit solve of the last step ran on.
     std::int32_t GetLastTeam() const { return m_LastTeam; }
     // Seconds of the phases P, F, I, O and S of the last step.
     const std::array<double, 5>& GetPhaseTimes() const { return m_PhaseTimes; }

@@ -37,7 +37,7 @@ void UsePassiveWaiting()
 }
 
 // Lowers the team size of the calling thread's parallel passes for the
-// length of a step.
+// length of a scope.
 class TeamSizeScope {
 public:
     explicit TeamSizeScope(int team)
@@ -186,9 +186,6 @@ void DeforTandrel::Step(std::int32_t mode)
     if (m_ThreadSetCount < 1)
         AllocateThreadBuffers();
     UsePassiveWaiting();
-    const int wanted = std::min(omp_get_max_threads(), m_ThreadSetCount);
-    m_LastTeam = m_TeamFollowsLoad ? m_Cores.TeamFor(wanted) : std::max(wanted, 1);
-    const TeamSizeScope teamSize(m_LastTeam);
 
     m_Timer.Lap();
     const bool proximity = m_ProximityVertexTriangle || m_ProximityEdgeEdge;
@@ -204,10 +201,21 @@ void DeforTandrel::Step(std::int32_t mode)
     AssembleImplicitSystem();
     m_PhaseTimes[kPhaseForces] = m_Timer.Lap();
 
-    if (m_CgFinishCondition == 0)
-        SolvePCG(m_CgIterationCount, 0.0f, 0);
-    else
-        SolvePCG(0, m_CgResidual, m_CgFinishCondition);
+    {
+        // The solve meets at four barriers per iteration, every few tens of
+        // microseconds; a team member that loses its core holds the others
+        // at each of them. While other programs keep the cores busy the
+        // solve therefore runs on the cores they leave. The searches and the
+        // assembly meet rarely and keep the whole team: on a busy machine
+        // every thread still gets its share of a core.
+        const int wanted = std::min(omp_get_max_threads(), m_ThreadSetCount);
+        m_LastTeam = m_TeamFollowsLoad ? m_Cores.TeamFor(wanted) : std::max(wanted, 1);
+        const TeamSizeScope teamSize(m_LastTeam);
+        if (m_CgFinishCondition == 0)
+            SolvePCG(m_CgIterationCount, 0.0f, 0);
+        else
+            SolvePCG(0, m_CgResidual, m_CgFinishCondition);
+    }
     UpdatePositions();
     UpdateContactStates();
     const std::int64_t count = static_cast<std::int64_t>(n);

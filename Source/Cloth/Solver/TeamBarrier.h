@@ -24,6 +24,8 @@ private:
     int m_Members = 1;
     alignas(64) std::atomic<std::int32_t> m_Arrived{0};
     alignas(64) std::atomic<std::int32_t> m_Generation{0};
+    // Members asleep in Wait.
+    std::atomic<std::int32_t> m_Sleepers{0};
 };
 
 }  // namespace Tandrel
