@@ -17,8 +17,8 @@ using Tandrel::Test::ThreadCount;
 
 namespace {
 
-// Each member writes its slot of a round, meets the others, and checks
-// that every slot of the round is written; a second barrier keeps the
+// Each member writes its mark of a round, meets the others, and checks
+// that every mark of the round is written; a second barrier keeps the
 // next round's writes away from the check. One member is late in some
 // rounds, as a member is whose core the system gave to another program,
 // so the early members both spin and sleep.
@@ -28,16 +28,16 @@ TEST(SolverTeamBarrier, NoMemberLeavesARoundBeforeAllHaveArrived)
     constexpr int kRounds = 300;
     TeamBarrier barrier;
     barrier.Reset(kMembers);
-    std::vector<std::atomic<int>> slots(kMembers);
+    std::vector<std::atomic<int>> marks(kMembers);
     std::atomic<int> failures{0};
     const auto member = [&](int index) {
         for (int round = 1; round <= kRounds; ++round) {
             if (index == round % kMembers && round % 50 == 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(3));
-            slots[static_cast<std::size_t>(index)].store(round, std::memory_order_relaxed);
+            marks[static_cast<std::size_t>(index)].store(round, std::memory_order_relaxed);
             barrier.Wait();
-            for (const std::atomic<int>& slot : slots) {
-                if (slot.load(std::memory_order_relaxed) != round)
+            for (const std::atomic<int>& mark : marks) {
+                if (mark.load(std::memory_order_relaxed) != round)
                     failures.fetch_add(1);
             }
             barrier.Wait();
