@@ -141,6 +141,8 @@ struct Options {
     bool m_Ground = false;
     float m_GroundHeight = 0.0f;
     std::string m_WriteObj;
+    // Every solve on --threads threads, however busy the machine is.
+    bool m_FixedTeam = false;
 };
 
 void PrintUsage()
@@ -161,7 +163,8 @@ void PrintUsage()
                  "  --collider-obj FILE              collider mesh of the obj scene (a skin)\n"
                  "  --skin-offset MM                 offset of the skin collider (default 3)\n"
                  "  --ground HEIGHT                  add a ground plane to the obj scene\n"
-                 "  --write-obj FILE                 write the final cloth as OBJ\n");
+                 "  --write-obj FILE                 write the final cloth as OBJ\n"
+                 "  --fixed-team 0|1                 1: every solve on --threads threads, even on a busy machine\n");
 }
 
 bool ParseOptions(int argc, char** argv, Options& options)
@@ -218,6 +221,8 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.m_CgIterations = static_cast<int>(std::clamp(parsed, 1.0, 1001.0));
         else if (name == "--cg-residual")
             options.m_CgResidual = static_cast<float>(std::clamp(parsed, 1e-6, 1.0));
+        else if (name == "--fixed-team")
+            options.m_FixedTeam = parsed != 0.0;
         else if (name == "--skin-offset")
             options.m_SkinOffset = static_cast<float>(std::max(parsed, 0.0));
         else if (name == "--ground") {
@@ -557,6 +562,7 @@ int main(int argc, char** argv)
         colliders.push_back(&ground);
 
     DeforTandrel cloth;
+    cloth.SetTeamFollowsLoad(!options.m_FixedTeam);
     auto& mesh = scene.m_Cloth;
     const auto triangleCount = static_cast<std::uint32_t>(mesh.m_Triangles.size() / 3);
     // The solver takes the hinges over, as from the cloth controller.
@@ -579,6 +585,8 @@ int main(int argc, char** argv)
     int unconvergedSteps = 0;
     int lastAllocatingStep = -1;
     double worstRatio = 0.0;
+    double teamSum = 0.0;
+    int smallestTeam = options.m_Threads;
     const auto start = std::chrono::steady_clock::now();
     for (int step = 0; step < options.m_Steps; ++step) {
         const std::uint64_t before = g_Allocations.load(std::memory_order_relaxed);
@@ -591,6 +599,8 @@ int main(int argc, char** argv)
         for (int p = 0; p < 5; ++p)
             phases[p] += cloth.GetPhaseTimes()[p];
         cgIterations += cloth.GetLastIterationCount();
+        teamSum += cloth.GetLastTeam();
+        smallestTeam = std::min(smallestTeam, static_cast<int>(cloth.GetLastTeam()));
         if (cloth.GetLastResidualRatio() > options.m_ConvergedRatio)
             ++unconvergedSteps;
         worstRatio = std::max(worstRatio, cloth.GetLastResidualRatio());
@@ -618,6 +628,8 @@ int main(int argc, char** argv)
                 options.m_CgResidual > 0.0f ? "residual" : "iterations");
     std::printf("  wall %.3f s  steps/s %.2f  simulated/wall %.3f\n", seconds, stepsPerSecond,
                 options.m_Steps * options.m_TimeStep / seconds);
+    std::printf("  solve threads per step: mean %.2f  fewest %d (%s)\n", teamSum / options.m_Steps, smallestTeam,
+                options.m_FixedTeam ? "fixed" : "the solve on fewer while other programs keep the cores busy");
     std::printf("  phase ms/step  P %.3f  F %.3f  I %.3f  O %.3f  S %.3f\n", phases[0] * perStep, phases[1] * perStep,
                 phases[2] * perStep, phases[3] * perStep, phases[4] * perStep);
     std::printf("  cg iterations/step %.1f  final residual ratio %.3g\n", cgIterations / options.m_Steps,
@@ -640,13 +652,13 @@ int main(int argc, char** argv)
         std::printf("  vertices inside the collider %zu  minimum clearance %.3f mm\n", quality.m_VerticesInside,
                     quality.m_MinimumClearance);
     std::printf("  edge strain p95 %.4f  max %.4f\n", quality.m_StrainP95, quality.m_StrainMax);
-    std::printf("RESULT %s %zu %d %.3f %.3f %.3f %.3f %.3f %.3f %.1f %.3g %ld %.0f %llu %zu %zu %.3f %.4f %.4f %d\n",
+    std::printf("RESULT %s %zu %d %.3f %.3f %.3f %.3f %.3f %.3f %.1f %.3g %ld %.0f %llu %zu %zu %.3f %.4f %.4f %d %.2f\n",
                 options.m_Scene.c_str(), n, options.m_Threads, stepsPerSecond, phases[0] * perStep,
                 phases[1] * perStep, phases[2] * perStep, phases[3] * perStep, phases[4] * perStep,
                 cgIterations / options.m_Steps, cloth.GetLastResidualRatio(), static_cast<long>(contacts),
                 peak * 1024.0 / static_cast<double>(n), static_cast<unsigned long long>(allocationsAfterWarmUp),
                 quality.m_TriangleIntersections, quality.m_VerticesInside, quality.m_MinimumClearance,
-                quality.m_StrainP95, quality.m_StrainMax, unconvergedSteps);
+                quality.m_StrainP95, quality.m_StrainMax, unconvergedSteps, teamSum / options.m_Steps);
     if (!options.m_WriteObj.empty() && !WriteObj(options.m_WriteObj, cloth))
         return 1;
     return 0;

@@ -337,6 +337,8 @@ TEST_F(SolverClothStep, OneAndFourThreadsAgree)
             properties.m_ProximityEdgeEdge = true;
         }
         DeforTandrel cloth;
+        // On the thread count asked for, however busy the test machine is.
+        cloth.SetTeamFollowsLoad(false);
         EXPECT_TRUE(ClothScenes::SetupCloth(cloth, mesh, properties, colliders));
         if (scene == Scene::kHanging) {
             cloth.FixVertex(0);
@@ -386,6 +388,7 @@ TEST_F(SolverClothStep, AStepOnFewerThreadsThanItsBuffersTakesOverTheirShares)
         properties.m_GroundHeight = -40.0f;
         Mesh* colliders[] = {&ground};
         DeforTandrel cloth;
+        cloth.SetTeamFollowsLoad(false);
         EXPECT_TRUE(ClothScenes::SetupCloth(cloth, ClothScenes::MakeHorizontalGrid(10, 20.0f, vec3(0, -10, 0)),
                                             properties, colliders));
         EXPECT_EQ(cloth.GetThreadSetCount(), 4);

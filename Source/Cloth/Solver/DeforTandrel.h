@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Cloth/Solver/BendingWing.h"
+#include "Cloth/Solver/CoreAvailability.h"
 #include "Cloth/Solver/DeforTandrelEdge.h"
 #include "Cloth/Solver/DeforTandrelProperties.h"
 #include "Cloth/Solver/DeforTandrelSpring.h"
@@ -217,6 +218,13 @@ public:
     std::vector<DeforTandrelSpring>& GetContactSpringArray() { return m_ContactSprings; }
     const SubLayerMap& GetSubLayerMap() const { return m_SubLayers; }
     std::int32_t GetThreadSetCount() const { return m_ThreadSetCount; }
+    // Whether the implicit solve of a step runs on fewer threads than the
+    // cloth was set up for while other programs keep the cores busy (on by
+    // default).
+    void SetTeamFollowsLoad(bool follows) { m_TeamFollowsLoad = follows; }
+    bool GetTeamFollowsLoad() const { return m_TeamFollowsLoad; }
+    // The threads the implicit solve of the last step ran on.
+    std::int32_t GetLastTeam() const { return m_LastTeam; }
     // Seconds of the phases P, F, I, O and S of the last step.
     const std::array<double, 5>& GetPhaseTimes() const { return m_PhaseTimes; }
     std::int32_t GetLastIterationCount() const { return m_LastIterationCount; }
@@ -346,6 +354,9 @@ private:
     // order, so a given thread count always gives the same sum.
     template <class Body>
     double ParallelSum(Body&& body);
+    // Threads of a parallel pass: the caller's team size, at most the
+    // thread count of the buffers.
+    int TeamSize() const;
     void RefreshSweptBounds();
     void ApplyTriangleContacts();
     void ApplyVertexContacts();
@@ -369,6 +380,9 @@ private:
     std::vector<RecordList<std::uint32_t>> m_VertexContactSprings;
     SubLayerMap m_SubLayers;
     std::int32_t m_ThreadSetCount = -1;
+    CoreAvailability m_Cores;
+    bool m_TeamFollowsLoad = true;
+    std::int32_t m_LastTeam = 0;
     std::vector<vec3> m_RightHandSide;
     std::vector<float> m_WeightedMasses;
     std::vector<DeforTandrelSpring> m_ContactSprings;

@@ -168,7 +168,7 @@ void DeforTandrel::UpdateConstraintTargets()
     const std::int64_t n = static_cast<std::int64_t>(
         std::min({m_Positions.size(), m_ConstraintKinds.size(), m_Vertices.size(), m_Solution.size()}));
     const float dt = m_TimeStep;
-#pragma omp parallel for schedule(static) num_threads(std::max(m_ThreadSetCount, 1))
+#pragma omp parallel for schedule(static) num_threads(TeamSize())
     for (std::int64_t i = 0; i < n; ++i) {
         const std::int32_t kind = m_ConstraintKinds[i];
         const DeforTandrelVertex& vertex = m_Vertices[i];

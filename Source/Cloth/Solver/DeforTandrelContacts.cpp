@@ -23,7 +23,7 @@ void DeforTandrel::UpdateContactLists()
 {
     const std::int64_t n = static_cast<std::int64_t>(std::min(m_VertexRecords.size(), m_ConstraintKinds.size()));
     const std::int64_t triangles = static_cast<std::int64_t>(m_TriangleRecords.size());
-#pragma omp parallel num_threads(std::max(m_ThreadSetCount, 1))
+#pragma omp parallel num_threads(TeamSize())
     {
 #pragma omp for schedule(static) nowait
         for (std::int64_t i = 0; i < n; ++i) {
@@ -104,7 +104,7 @@ void DeforTandrel::ApplyTriangleContacts()
     // Each triangle reads positions and writes only its own records, so the
     // triangles need no order among themselves.
     const std::int64_t triangleCount = std::min<std::int64_t>(GetTriangleCount(), m_TriangleRecords.size());
-#pragma omp parallel for schedule(static) num_threads(std::max(m_ThreadSetCount, 1))
+#pragma omp parallel for schedule(static) num_threads(TeamSize())
     for (std::int64_t i = 0; i < triangleCount; ++i) {
         const std::uint32_t t = static_cast<std::uint32_t>(i);
         InteractiveTriangle& record = m_TriangleRecords[t];

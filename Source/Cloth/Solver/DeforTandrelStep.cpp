@@ -1,4 +1,5 @@
 #include "Cloth/Solver/DeforTandrel.h"
+#include "Cloth/Solver/TeamBarrier.h"
 
 #include <algorithm>
 #include <cassert>
@@ -34,6 +35,23 @@ void UsePassiveWaiting()
     kmp_set_blocktime(0);
 #endif
 }
+
+// Lowers the team size of the calling thread's parallel passes for the
+// length of a scope.
+class TeamSizeScope {
+public:
+    explicit TeamSizeScope(int team)
+        : m_Previous(omp_get_max_threads())
+    {
+        omp_set_num_threads(team);
+    }
+    ~TeamSizeScope() { omp_set_num_threads(m_Previous); }
+    TeamSizeScope(const TeamSizeScope&) = delete;
+    TeamSizeScope& operator=(const TeamSizeScope&) = delete;
+
+private:
+    int m_Previous;
+};
 
 // The contiguous share [first, last) of the range [begin, end) that a
 // thread of the team takes. Neighbouring elements share vertices, so a
@@ -98,6 +116,11 @@ void DeforTandrel::ForEachStiffSpring(int thread, int team, bool withContactSpri
     share(tipEnd, m_Springs.size(), spring);
     if (withContactSprings)
         share(0, m_ContactSprings.size(), [&](std::size_t s) { visit(m_ContactSprings[s]); });
+}
+
+int DeforTandrel::TeamSize() const
+{
+    return std::clamp(omp_get_max_threads(), 1, std::max(m_ThreadSetCount, 1));
 }
 
 DeforTandrel::ElementShare DeforTandrel::ElementShareOf(std::size_t share, std::size_t shares, std::size_t count)
@@ -178,14 +201,25 @@ void DeforTandrel::Step(std::int32_t mode)
     AssembleImplicitSystem();
     m_PhaseTimes[kPhaseForces] = m_Timer.Lap();
 
-    if (m_CgFinishCondition == 0)
-        SolvePCG(m_CgIterationCount, 0.0f, 0);
-    else
-        SolvePCG(0, m_CgResidual, m_CgFinishCondition);
+    {
+        // The solve meets at four barriers per iteration, every few tens of
+        // microseconds; a team member that loses its core holds the others
+        // at each of them. While other programs keep the cores busy the
+        // solve therefore runs on the cores they leave. The searches and the
+        // assembly meet rarely and keep the whole team: on a busy machine
+        // every thread still gets its share of a core.
+        const int wanted = std::min(omp_get_max_threads(), m_ThreadSetCount);
+        m_LastTeam = m_TeamFollowsLoad ? m_Cores.TeamFor(wanted) : std::max(wanted, 1);
+        const TeamSizeScope teamSize(m_LastTeam);
+        if (m_CgFinishCondition == 0)
+            SolvePCG(m_CgIterationCount, 0.0f, 0);
+        else
+            SolvePCG(0, m_CgResidual, m_CgFinishCondition);
+    }
     UpdatePositions();
     UpdateContactStates();
     const std::int64_t count = static_cast<std::int64_t>(n);
-#pragma omp parallel for schedule(static) num_threads(m_ThreadSetCount)
+#pragma omp parallel for schedule(static) num_threads(TeamSize())
     for (std::int64_t i = 0; i < count; ++i) {
         m_PreviousVelocities[i] = m_Velocities[i];
         m_PreviousDisplacements[i] = m_Solution[i];
@@ -220,7 +254,7 @@ bool DeforTandrel::ComputeForces(bool withGravity)
     const WindProperties& wind = m_Wind;
     const float airDamping = m_AirDamping;
     const std::int64_t count = m_SimulatedCount;
-#pragma omp parallel for schedule(static) num_threads(m_ThreadSetCount)
+#pragma omp parallel for schedule(static) num_threads(TeamSize())
     for (std::int64_t i = 0; i < count; ++i) {
         const float m = m_Masses[i];
         const vec3& normal = m_VertexNormals[i];
@@ -467,7 +501,7 @@ void DeforTandrel::AssembleImplicitSystem()
     const bool avoidance = m_ProximityVertexTriangle || m_ProximityEdgeEdge;
     const float dt = m_TimeStep;
     const float scale = kFourNinths * dt * dt;
-#pragma omp parallel num_threads(m_ThreadSetCount)
+#pragma omp parallel num_threads(TeamSize())
     {
         const int thread = omp_get_thread_num();
         const int team = omp_get_num_threads();
@@ -526,7 +560,7 @@ void DeforTandrel::AssemblePreconditioner()
     // Mesh-edge springs reach each vertex through its edges, so the blocks
     // gather per vertex in parallel; the few other springs follow serially.
     const std::int64_t ns = m_SimulatedCount;
-#pragma omp parallel for schedule(static) num_threads(m_ThreadSetCount)
+#pragma omp parallel for schedule(static) num_threads(TeamSize())
     for (std::int64_t i = 0; i < ns; ++i) {
         mat3 block = m_MassBlocks[i];
         for (const std::uint32_t e : m_VertexRecords[i].m_IncidentEdges) {
@@ -550,7 +584,7 @@ void DeforTandrel::AssemblePreconditioner()
         addSpring(m_Springs[s]);
     for (const DeforTandrelSpring& spring : m_ContactSprings)
         addSpring(spring);
-#pragma omp parallel for schedule(static) num_threads(m_ThreadSetCount)
+#pragma omp parallel for schedule(static) num_threads(TeamSize())
     for (std::int64_t i = 0; i < ns; ++i)
         m_Preconditioner[i] = m_Preconditioner[i].Inverse();
 }
@@ -560,7 +594,7 @@ void DeforTandrel::MultiplySystem(std::span<const vec3> x)
     const std::size_t n = GetMeshVertexCount();
     if (x.size() < n || m_Q.size() != n || m_ThreadSetCount < 1)
         return;
-#pragma omp parallel num_threads(m_ThreadSetCount)
+#pragma omp parallel num_threads(TeamSize())
     {
         const int thread = omp_get_thread_num();
         const int team = omp_get_num_threads();
@@ -585,7 +619,7 @@ template <class Body>
 double DeforTandrel::ParallelSum(Body&& body)
 {
     int team = 1;
-#pragma omp parallel num_threads(m_ThreadSetCount)
+#pragma omp parallel num_threads(TeamSize())
     {
         const int thread = omp_get_thread_num();
         if (thread == 0)
@@ -639,13 +673,17 @@ std::int32_t DeforTandrel::SolvePCG(std::int32_t iterationCount, float residualR
     // alternate, so no thread overwrites sums another is still adding.
     // (Computing the new direction inside the product, to save the barrier
     // after its pass, costs more than the barrier: every spring end would
-    // recompute it.)
+    // recompute it.) The barriers spin only briefly before they sleep: on a
+    // busy desktop a member may lose its core at any pass.
     double finalDelta = first;
     std::int32_t finalIterations = 0;
-#pragma omp parallel num_threads(m_ThreadSetCount)
+    TeamBarrier barrier;
+#pragma omp parallel num_threads(TeamSize())
     {
         const int thread = omp_get_thread_num();
         const int team = omp_get_num_threads();
+#pragma omp single
+        barrier.Reset(team);
         std::vector<vec3>& forces = m_ThreadForces[static_cast<std::size_t>(thread)];
         ThreadSum* curvatureSums = m_ThreadSums.data();
         ThreadSum* residualSums = m_ThreadSums.data() + m_ThreadSetCount;
@@ -655,6 +693,8 @@ std::int32_t DeforTandrel::SolvePCG(std::int32_t iterationCount, float residualR
                 total += sums[t].m_Value;
             return total;
         };
+        const Share simulated = ThreadShare(thread, team, 0, static_cast<std::size_t>(ns));
+        const Share all = ThreadShare(thread, team, 0, static_cast<std::size_t>(count));
         double delta = first;
         float beta = 0.0f;
         std::int32_t iterations = 0;
@@ -669,11 +709,11 @@ std::int32_t DeforTandrel::SolvePCG(std::int32_t iterationCount, float residualR
                 break;
             }
             if (i > 0) {
-#pragma omp for schedule(static)
-                for (std::int64_t k = 0; k < ns; ++k) {
-                    if (solved(k))
+                for (std::size_t k = simulated.first; k < simulated.last; ++k) {
+                    if (solved(static_cast<std::int64_t>(k)))
                         m_P[k] = Filter(static_cast<std::uint32_t>(k), m_Z[k] + beta * m_P[k]);
                 }
+                barrier.Wait();
             }
             // q = A p, filtered, and p·q.
             ForEachStiffSpring(thread, team, true, [&](const DeforTandrelSpring& spring) {
@@ -681,18 +721,17 @@ std::int32_t DeforTandrel::SolvePCG(std::int32_t iterationCount, float residualR
                 forces[spring.m_VertexA] += t;
                 forces[spring.m_VertexB] -= t;
             });
-#pragma omp barrier
+            barrier.Wait();
             double partial = 0.0;
-#pragma omp for schedule(static) nowait
-            for (std::int64_t k = 0; k < count; ++k) {
-                const vec3 springs = CollectThreadForces(static_cast<std::size_t>(k));
-                if (!solved(k))
+            for (std::size_t k = all.first; k < all.last; ++k) {
+                const vec3 springs = CollectThreadForces(k);
+                if (!solved(static_cast<std::int64_t>(k)))
                     continue;
                 m_Q[k] = Filter(static_cast<std::uint32_t>(k), m_MassBlocks[k] * m_P[k] + springs);
                 partial += Dot(m_P[k], m_Q[k]);
             }
             curvatureSums[thread].m_Value = partial;
-#pragma omp barrier
+            barrier.Wait();
             const double curvature = sum(curvatureSums);
             // The system is positive definite; a search direction without
             // curvature only comes from broken input and would turn the
@@ -701,9 +740,8 @@ std::int32_t DeforTandrel::SolvePCG(std::int32_t iterationCount, float residualR
                 break;
             const float alpha = static_cast<float>(delta / curvature);
             partial = 0.0;
-#pragma omp for schedule(static) nowait
-            for (std::int64_t k = 0; k < ns; ++k) {
-                if (!solved(k))
+            for (std::size_t k = simulated.first; k < simulated.last; ++k) {
+                if (!solved(static_cast<std::int64_t>(k)))
                     continue;
                 m_Solution[k] += alpha * m_P[k];
                 m_R[k] -= alpha * m_Q[k];
@@ -711,7 +749,7 @@ std::int32_t DeforTandrel::SolvePCG(std::int32_t iterationCount, float residualR
                 partial += Dot(m_R[k], m_Z[k]);
             }
             residualSums[thread].m_Value = partial;
-#pragma omp barrier
+            barrier.Wait();
             const double next = sum(residualSums);
             beta = static_cast<float>(next / delta);
             delta = next;
@@ -733,7 +771,7 @@ void DeforTandrel::UpdatePositions()
 {
     const float dt = m_TimeStep;
     const std::int64_t ns = std::min<std::int64_t>(m_SimulatedCount, static_cast<std::int64_t>(m_Solution.size()));
-#pragma omp parallel for schedule(static) num_threads(std::max(m_ThreadSetCount, 1))
+#pragma omp parallel for schedule(static) num_threads(TeamSize())
     for (std::int64_t i = 0; i < ns; ++i) {
         m_Positions[i] = m_StartPositions[i] + m_Solution[i];
         m_Velocities[i] = (1.5f * m_Solution[i] - 0.5f * m_PreviousDisplacements[i]) / dt;
@@ -743,7 +781,7 @@ void DeforTandrel::UpdatePositions()
 void DeforTandrel::ComputeConstraintForces()
 {
     const std::size_t n = GetMeshVertexCount();
-#pragma omp parallel num_threads(m_ThreadSetCount)
+#pragma omp parallel num_threads(TeamSize())
     {
         const int thread = omp_get_thread_num();
         const int team = omp_get_num_threads();
@@ -771,7 +809,7 @@ void DeforTandrel::UpdateContactStates()
         return;
     ComputeConstraintForces();
     const std::int64_t ns = m_SimulatedCount;
-#pragma omp parallel num_threads(m_ThreadSetCount)
+#pragma omp parallel num_threads(TeamSize())
     {
 #pragma omp for schedule(static)
         for (std::int64_t i = 0; i < ns; ++i) {

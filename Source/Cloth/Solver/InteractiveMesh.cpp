@@ -203,7 +203,7 @@ void InteractiveMesh::AssignOwnership()
 void InteractiveMesh::AllocateThreadBuffers()
 {
     const std::size_t entries = std::max({m_Positions.size(), m_EdgeRecords.size(), m_TriangleRecords.size()});
-    m_StampBuffers.assign(static_cast<std::size_t>(std::max(omp_get_max_threads(), 1)),
+    m_StampBuffers.assign(std::min(static_cast<std::size_t>(std::max(omp_get_max_threads(), 1)), kMostSearchThreads),
                           std::vector<std::int32_t>(entries, -1));
     m_ThreadResults.resize(m_StampBuffers.size());
     BindRecordLists();

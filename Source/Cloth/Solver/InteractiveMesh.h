@@ -128,6 +128,8 @@ public:
     const Voxel& GetEdgeGrid() const { return m_EdgeGrid; }
 
     // One buffer per OpenMP thread, indexed by omp_get_thread_num().
+    // The searches run on at most this many threads.
+    static constexpr std::size_t kMostSearchThreads = 64;
     std::uint32_t GetStampBufferCount() const { return static_cast<std::uint32_t>(m_StampBuffers.size()); }
     std::span<std::int32_t> GetStampBuffer(std::uint32_t thread) { return m_StampBuffers[thread]; }
 

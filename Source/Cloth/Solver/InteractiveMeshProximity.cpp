@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <climits>
 #include <cmath>
 #include <omp.h>
 
@@ -58,6 +60,13 @@ void EnsureStampBuffers(InteractiveMesh& mesh)
         mesh.InteractiveMesh::AllocateThreadBuffers();
 }
 
+// The searches run on the threads the caller's team size allows, at most
+// one per stamp buffer.
+int SearchTeam(const InteractiveMesh& mesh)
+{
+    return std::clamp(omp_get_max_threads(), 1, std::max(static_cast<int>(mesh.GetStampBufferCount()), 1));
+}
+
 // Hands the threads' keyed records to the lists of their elements, each list
 // ordered by partner(record), so that the lists do not depend on the thread
 // count (every element-partner pair is found once). Each thread first sorts
@@ -91,26 +100,50 @@ void DistributeKeyed(std::vector<ThreadSearchResults>& threads,
         const auto elementBelow = [](const KeyedRecord<Record>& record, std::size_t element) {
             return record.m_Element < element;
         };
+        // Each source thread's records of this range, walked element by
+        // element in step.
+        constexpr std::size_t kMostSources = InteractiveMesh::kMostSearchThreads;
+        std::array<const KeyedRecord<Record>*, kMostSources> next{};
+        std::array<const KeyedRecord<Record>*, kMostSources> end{};
+        const std::size_t sources = std::min(threads.size(), kMostSources);
+        for (std::size_t k = 0; k < sources; ++k) {
+            const std::vector<KeyedRecord<Record>>& records = threads[k].*list;
+            const auto from = std::lower_bound(records.begin(), records.end(), first, elementBelow);
+            const auto to = std::lower_bound(from, records.end(), last, elementBelow);
+            next[k] = records.data() + (from - records.begin());
+            end[k] = records.data() + (to - records.begin());
+        }
         bool merged = false;
-        for (const ThreadSearchResults& found : threads) {
-            const std::vector<KeyedRecord<Record>>& records = found.*list;
-            auto k = std::lower_bound(records.begin(), records.end(), first, elementBelow);
-            const auto end = std::lower_bound(k, records.end(), last, elementBelow);
-            while (k != end) {
-                auto runEnd = k + 1;
-                while (runEnd != end && runEnd->m_Element == k->m_Element)
-                    ++runEnd;
-                // Lists grow with some room to spare, so that the lists of a
-                // settling cloth soon stop growing; what a list gives up goes
-                // back to the shared pool for the next one.
-                auto& target = listOf(k->m_Element);
-                merged = merged || !target.empty();
-                const std::size_t needed = target.size() + static_cast<std::size_t>(runEnd - k);
-                if (target.capacity() < needed)
-                    target.reserve(needed + needed / 2);
-                for (; k != runEnd; ++k)
-                    target.push_back(k->m_Record);
+        for (;;) {
+            std::uint32_t element = UINT32_MAX;
+            for (std::size_t k = 0; k < sources; ++k) {
+                if (next[k] != end[k])
+                    element = std::min(element, next[k]->m_Element);
             }
+            if (element == UINT32_MAX)
+                break;
+            std::size_t needed = 0;
+            std::size_t contributors = 0;
+            std::array<const KeyedRecord<Record>*, kMostSources> runEnd{};
+            for (std::size_t k = 0; k < sources; ++k) {
+                runEnd[k] = next[k];
+                while (runEnd[k] != end[k] && runEnd[k]->m_Element == element)
+                    ++runEnd[k];
+                needed += static_cast<std::size_t>(runEnd[k] - next[k]);
+                contributors += runEnd[k] != next[k] ? 1 : 0;
+            }
+            // One reservation per list and step, to a power of two: the
+            // lists of a settling cloth soon stop growing, and the storage a
+            // list gives back to the shared pool fits the next list of its
+            // size class.
+            auto& target = listOf(element);
+            if (target.capacity() < needed)
+                target.reserve(std::bit_ceil(std::max<std::size_t>(needed, 4)));
+            for (std::size_t k = 0; k < sources; ++k) {
+                for (; next[k] != runEnd[k]; ++next[k])
+                    target.push_back(next[k]->m_Record);
+            }
+            merged = merged || contributors > 1;
         }
         // Runs from several threads follow one another; put them in order.
         if (merged) {
@@ -131,7 +164,7 @@ void InteractiveMesh::FindProximities(bool vertexTriangle, bool edgeEdge, bool i
         return;
     EnsureStampBuffers(*this);
     ResetContactIndices();
-    const int team = static_cast<int>(GetStampBufferCount());
+    const int team = SearchTeam(*this);
     for (ThreadSearchResults& found : m_ThreadResults)
         found.Clear();
     const std::int64_t vertexCount = static_cast<std::int64_t>(m_VertexRecords.size());
@@ -422,7 +455,7 @@ void InteractiveMesh::FindVertexTriangleCollisions()
     for (ThreadSearchResults& found : m_ThreadResults)
         found.m_VertexTriangleHits.clear();
 
-#pragma omp parallel num_threads(static_cast<int>(GetStampBufferCount()))
+#pragma omp parallel num_threads(SearchTeam(*this))
     {
         const int thread = omp_get_thread_num();
         const int team = omp_get_num_threads();
@@ -532,7 +565,7 @@ void InteractiveMesh::FindEdgeEdgeCollisions()
             && static_cast<std::int64_t>(e.m_VertexB) < activeVertices;
     };
 
-#pragma omp parallel num_threads(static_cast<int>(GetStampBufferCount()))
+#pragma omp parallel num_threads(SearchTeam(*this))
     {
         const int thread = omp_get_thread_num();
         const int team = omp_get_num_threads();

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Tandrel {
+
+// How many threads a parallel pass of the solver can use without waiting
+// for cores that other programs hold. The solver's passes meet at barriers
+// many times per step; when more threads are runnable than there are
+// cores, a member that the system deschedules holds every other member at
+// the next barrier, and a step on several threads ends slower than on one.
+// The estimate follows the number of runnable threads of the whole
+// system, smoothed over the steps, and never exceeds the thread count the
+// cloth was set up for. Where the system does not tell, every wanted
+// thread is available.
+class CoreAvailability {
+public:
+    // The team for the next step, from 1 to wanted. Reads the system's
+    // run queue once; it neither allocates nor blocks.
+    int TeamFor(int wanted);
+
+    // The team for a given smoothed count of runnable threads besides the
+    // caller on a system of onlineCores cores.
+    static int TeamFromLoad(int wanted, double othersRunnable, int onlineCores);
+
+private:
+    // Runnable threads of the system other than the caller, or a negative
+    // number when unknown.
+    static double SampleOthersRunnable();
+
+    double m_OthersRunnable = -1.0;
+};
+
+}  // namespace Tandrel

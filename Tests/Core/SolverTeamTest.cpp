@@ -1,0 +1,127 @@
+#include "Cloth/Solver/CoreAvailability.h"
+#include "Cloth/Solver/DeforTandrel.h"
+#include "Cloth/Solver/TeamBarrier.h"
+#include "SolverTestSupport.h"
+#include "Support/ClothScenes.h"
+
+#include <atomic>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <omp.h>
+#include <thread>
+#include <vector>
+
+using namespace Tandrel;
+using Tandrel::Test::QuietProperties;
+using Tandrel::Test::ThreadCount;
+
+namespace {
+
+// Each member writes its mark of a round, meets the others, and checks
+// that every mark of the round is written; a second barrier keeps the
+// next round's writes away from the check. One member is late in some
+// rounds, as a member is whose core the system gave to another program,
+// so the early members both spin and sleep.
+TEST(SolverTeamBarrier, NoMemberLeavesARoundBeforeAllHaveArrived)
+{
+    constexpr int kMembers = 4;
+    constexpr int kRounds = 300;
+    TeamBarrier barrier;
+    barrier.Reset(kMembers);
+    std::vector<std::atomic<int>> marks(kMembers);
+    std::atomic<int> failures{0};
+    const auto member = [&](int index) {
+        for (int round = 1; round <= kRounds; ++round) {
+            if (index == round % kMembers && round % 50 == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(3));
+            marks[static_cast<std::size_t>(index)].store(round, std::memory_order_relaxed);
+            barrier.Wait();
+            for (const std::atomic<int>& mark : marks) {
+                if (mark.load(std::memory_order_relaxed) != round)
+                    failures.fetch_add(1);
+            }
+            barrier.Wait();
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int index = 0; index < kMembers; ++index)
+        threads.emplace_back(member, index);
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(failures.load(), 0);
+}
+
+TEST(SolverTeamBarrier, ALoneMemberNeverWaits)
+{
+    TeamBarrier barrier;
+    for (const int members : {0, 1, -3}) {
+        barrier.Reset(members);
+        EXPECT_EQ(barrier.GetMembers(), 1);
+        barrier.Wait();
+        barrier.Wait();
+    }
+}
+
+TEST(SolverCoreAvailability, TeamShrinksWithTheOtherProgramsLoad)
+{
+    struct Case {
+        int m_Wanted;
+        double m_OthersRunnable;
+        int m_Cores;
+        int m_Team;
+    };
+    const Case cases[] = {
+        {4, 0.0, 8, 4},    // a quiet machine gives every wanted thread
+        {8, 0.3, 8, 8},    // a desktop's background tasks round away
+        {8, 4.0, 8, 4},    // a 4-thread build leaves 4 cores
+        {8, 3.4, 8, 5},    // the free cores round to the nearest
+        {4, 8.0, 8, 1},    // a CPU-bound load on every core: one thread
+        {4, 40.0, 8, 1},   // never fewer than one
+        {1, 0.0, 8, 1},    // one wanted, one given
+        {0, 0.0, 8, 1},    // a team has at least one thread
+        {4, -1.0, 8, 4},   // unknown load: every wanted thread
+        {4, 0.0, 0, 4},    // unknown core count: likewise
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.m_Wanted << " wanted, " << c.m_OthersRunnable << " others, "
+                                        << c.m_Cores << " cores");
+        EXPECT_EQ(CoreAvailability::TeamFromLoad(c.m_Wanted, c.m_OthersRunnable, c.m_Cores), c.m_Team);
+    }
+}
+
+TEST(SolverCoreAvailability, TeamStaysWithinTheWantedThreads)
+{
+    CoreAvailability cores;
+    for (int step = 0; step < 5; ++step) {
+        const int team = cores.TeamFor(3);
+        EXPECT_GE(team, 1);
+        EXPECT_LE(team, 3);
+    }
+    EXPECT_EQ(cores.TeamFor(1), 1);
+}
+
+// A cloth that may not follow the machine's load solves on every thread it
+// was set up for; one that follows it never takes more.
+TEST(SolverCoreAvailability, StepTeamFollowsTheSwitch)
+{
+    ThreadCount count(3);
+    for (const bool follows : {false, true}) {
+        SCOPED_TRACE(follows);
+        DeforTandrel cloth;
+        ASSERT_TRUE(
+            ClothScenes::SetupCloth(cloth, ClothScenes::MakeHangingGrid(6, 10.0f, vec3()), QuietProperties()));
+        EXPECT_TRUE(cloth.GetTeamFollowsLoad());
+        cloth.SetTeamFollowsLoad(follows);
+        cloth.Step(2);
+        if (follows) {
+            EXPECT_GE(cloth.GetLastTeam(), 1);
+            EXPECT_LE(cloth.GetLastTeam(), 3);
+        } else {
+            EXPECT_EQ(cloth.GetLastTeam(), 3);
+        }
+        // The caller's own team size is back as it was.
+        EXPECT_EQ(omp_get_max_threads(), 3);
+    }
+}
+
+}  // namespace
