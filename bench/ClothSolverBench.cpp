@@ -142,7 +142,7 @@ struct Options {
     float m_GroundHeight = 0.0f;
     std::string m_WriteObj;
     // Every solve on --threads threads, however busy the machine is.
-    bool m_FixedTeam = false;
+    bool m_FixedTeam = true;
 };
 
 void PrintUsage()
@@ -164,7 +164,7 @@ void PrintUsage()
                  "  --skin-offset MM                 offset of the skin collider (default 3)\n"
                  "  --ground HEIGHT                  add a ground plane to the obj scene\n"
                  "  --write-obj FILE                 write the final cloth as OBJ\n"
-                 "  --fixed-team 0|1                 1: every solve on --threads threads, even on a busy machine\n");
+                 "  --fixed-team 0|1                 0: the solve follows the machine's load (default 1)\n");
 }
 
 bool ParseOptions(int argc, char** argv, Options& options)

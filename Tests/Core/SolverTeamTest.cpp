@@ -110,7 +110,7 @@ TEST(SolverCoreAvailability, StepTeamFollowsTheSwitch)
         DeforTandrel cloth;
         ASSERT_TRUE(
             ClothScenes::SetupCloth(cloth, ClothScenes::MakeHangingGrid(6, 10.0f, vec3()), QuietProperties()));
-        EXPECT_TRUE(cloth.GetTeamFollowsLoad());
+        EXPECT_FALSE(cloth.GetTeamFollowsLoad()) << "a drape must not depend on the machine's load unless asked";
         cloth.SetTeamFollowsLoad(follows);
         cloth.Step(2);
         if (follows) {

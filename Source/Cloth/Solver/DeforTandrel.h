@@ -219,8 +219,9 @@ public:
     const SubLayerMap& GetSubLayerMap() const { return m_SubLayers; }
     std::int32_t GetThreadSetCount() const { return m_ThreadSetCount; }
     // Whether the implicit solve of a step runs on fewer threads than the
-    // cloth was set up for while other programs keep the cores busy (on by
-    // default).
+    // cloth was set up for while other programs keep the cores busy. Off by
+    // default: the team then never depends on the machine's load, so a
+    // drape repeats exactly from run to run.
     void SetTeamFollowsLoad(bool follows) { m_TeamFollowsLoad = follows; }
     bool GetTeamFollowsLoad() const { return m_TeamFollowsLoad; }
     // The threads the implicit solve of the last step ran on.
@@ -381,7 +382,7 @@ private:
     SubLayerMap m_SubLayers;
     std::int32_t m_ThreadSetCount = -1;
     CoreAvailability m_Cores;
-    bool m_TeamFollowsLoad = true;
+    bool m_TeamFollowsLoad = false;
     std::int32_t m_LastTeam = 0;
     std::vector<vec3> m_RightHandSide;
     std::vector<float> m_WeightedMasses;
