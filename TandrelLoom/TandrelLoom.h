@@ -11,11 +11,11 @@
 #include <QByteArray>
 #include <QMainWindow>
 #include <QString>
-#include <QStringList>
-#include <QUrl>
 #include <map>
 #include <memory>
 #include <vector>
+#include <QStringList>
+#include <QUrl>
 
 class DialogGraphicOption;
 class DummyMainFrame;
@@ -36,12 +36,14 @@ class TitleFrame;
 class TRSingleApplication;
 
 namespace Tandrel {
-class Pattern;
 class TRDockWidget;
 class TRDockingBar;
 class TRMainDockWidget;
 class TRToolBar;
 }  // namespace Tandrel
+namespace Tandrel {
+class Pattern;
+}
 
 // The program's main window. It sits in the title frame, holds the 3D and
 // the 2D window in two docks, owns the form's actions and menus and is the
@@ -85,9 +87,6 @@ public:
     // The accessory map maker; a warning without exactly one avatar
     // (TandrelLoomGarmentCommands.cpp).
     void OpenAccFileMaker() override;
-    // Removes the avatar's accessories, hides its boards and points and
-    // titles the 3D dock "Untitled"; the bodies stay.
-    void OnClearAvatar() override;
     // The object browser's fabric list and trees.
     void RebuildFabricList() override;
     Tandrel::Fabric* GetFabricAt(int row) override;
@@ -184,8 +183,9 @@ public:
     bool NewGarment();
     // Empties the garment without asking; the avatar stays.
     void ClearGarment();
-    // Releases the pattern editor's pattern and inner-shape locks.
-    void ReleaseShapeLocks();
+    // Releases the pattern editor's pattern and inner-shape locks, then
+    // brings the 2D tools up to date.
+    void ReleasePatternLocks();
     // Sets one arrangement flag on every piece as one undoable step.
     using PatternFlagGetter = bool (Tandrel::Pattern::*)() const;
     using PatternFlagSetter = void (Tandrel::Pattern::*)(bool);
@@ -267,7 +267,9 @@ public slots:
     void OnKoreanTutorial();
     void OpenAboutBox();
     void OpenClothFileInfoBox();
-    void OnClearAvatarCommand();
+    // Removes the avatar's accessories, hides its boards and points and
+    // titles the 3D dock "Untitled"; the bodies stay.
+    void OnClearAvatar() override;
     // Brings the actions' check marks and texts up to date.
     void UpdateMenu();
     void OnToggledDockWidgetAction(bool checked);

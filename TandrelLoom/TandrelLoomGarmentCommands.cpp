@@ -29,6 +29,8 @@
 #include "TRWidget/TRDocking/TRMainDockWidgetTitleBar.h"
 
 #include <QAction>
+#include <QMetaMethod>
+#include <utility>
 #include <algorithm>
 #include <array>
 #include <QColorDialog>
@@ -57,28 +59,32 @@ const char* const kHelpKeys[] = {"EnglishManual",  "KoreanManual",    "JapaneseM
 
 void TandrelLoom::ConnectGarmentCommands()
 {
-    struct Row {
-        const char* action;
-        void (TandrelLoom::*slot)();
+    static constexpr std::pair<const char*, const char*> kRows[] = {
+        {"action_NewFile", "OnNewGarmentFile()"},
+        {"actionReverse_arrange_Horizontally", "OnArrangeReverseX()"},
+        {"actionReverse_arrange_Vertically", "OnArrangeReverseY()"},
+        {"actionClear_Avatar", "OnClearAvatar()"},
+        {"actionChange_Background_Color", "OnChangeBackgroundColor()"},
+        {"actionEnglish_Manual", "OnEnglishManual()"},
+        {"actionKorean_Manual", "OnKoreanManual()"},
+        {"actionJapanese_Manual", "OnJapaneseManual()"},
+        {"actionChinese_Manual", "OnChineseManual()"},
+        {"actionEnglish_Tutorial", "OnEnglishTutorial()"},
+        {"actionKorean_Tutorial", "OnKoreanTutorial()"},
+        {"action_AppAbout", "OpenAboutBox()"},
+        {"action_FileInfo", "OpenClothFileInfoBox()"},
     };
-    static constexpr Row kRows[] = {
-        {"action_NewFile", &TandrelLoom::OnNewGarmentFile},
-        {"actionReverse_arrange_Horizontally", &TandrelLoom::OnArrangeReverseX},
-        {"actionReverse_arrange_Vertically", &TandrelLoom::OnArrangeReverseY},
-        {"actionChange_Background_Color", &TandrelLoom::OnChangeBackgroundColor},
-        {"actionEnglish_Manual", &TandrelLoom::OnEnglishManual},
-        {"actionKorean_Manual", &TandrelLoom::OnKoreanManual},
-        {"actionJapanese_Manual", &TandrelLoom::OnJapaneseManual},
-        {"actionChinese_Manual", &TandrelLoom::OnChineseManual},
-        {"actionEnglish_Tutorial", &TandrelLoom::OnEnglishTutorial},
-        {"actionKorean_Tutorial", &TandrelLoom::OnKoreanTutorial},
-        {"action_AppAbout", &TandrelLoom::OpenAboutBox},
-        {"action_FileInfo", &TandrelLoom::OpenClothFileInfoBox},
-        {"actionClear_Avatar", &TandrelLoom::OnClearAvatarCommand},
-    };
-    for (const Row& row : kRows) {
-        if (QAction* action = FindAction(QLatin1String(row.action)))
-            connect(action, &QAction::triggered, this, row.slot, Qt::UniqueConnection);
+    const QMetaObject* meta = metaObject();
+    for (const auto& [name, slot] : kRows) {
+        QAction* action = FindAction(QLatin1String(name));
+        const int slotIndex = meta->indexOfSlot(slot);
+        if (!action || slotIndex < 0)
+            continue;
+        const QMetaObject* actionMeta = action->metaObject();
+        // Unique: a command the window's wiring connected already is not
+        // connected a second time.
+        connect(action, actionMeta->method(actionMeta->indexOfSignal("triggered()")), this, meta->method(slotIndex),
+                Qt::UniqueConnection);
     }
 }
 
@@ -134,14 +140,14 @@ void TandrelLoom::ClearGarment()
     scene->ClearCloth();
     editor->ClearAllAndRefresh();
     library.GetMotionController().SetActive(false);
-    ReleaseShapeLocks();
+    ReleasePatternLocks();
     scene->RequestRedraw();
     if (Tandrel::View2DBase* view = GetView2D())
         view->RequestRedraw();
     RefreshAnimationEditor();
 }
 
-void TandrelLoom::ReleaseShapeLocks()
+void TandrelLoom::ReleasePatternLocks()
 {
     if (Tandrel::PatternEditor* editor = EditorOf(*this)) {
         if (editor->HasDisplayBit(Tandrel::PatternEditor::kFlagPatternLock))
@@ -206,11 +212,6 @@ void TandrelLoom::OnArrangeReverseY()
 }
 
 // ---- Clear avatar ----------------------------------------------------------
-
-void TandrelLoom::OnClearAvatarCommand()
-{
-    OnClearAvatar();
-}
 
 void TandrelLoom::OnClearAvatar()
 {

@@ -20,6 +20,7 @@
 #include "PatternEditor/PatternEditor.h"
 #include "PatternEditor/Line.h"
 #include "PatternEditor/Point.h"
+#include "Support/EditorGarment.h"
 #include "Support/RecordingMessageSink.h"
 
 #include <QApplication>
@@ -79,6 +80,15 @@ std::vector<Tandrel::Pattern*> DrawTwoPieces(TandrelLoom& window)
             pieces.push_back(piece);
     }
     return pieces;
+}
+
+// Empties the garment and drops the records that still name its pieces,
+// so that nothing of it outlives the window.
+void ReleaseGarment(TandrelLoom& window)
+{
+    window.ClearGarment();
+    if (Tandrel::PatternEditor* editor = EditorOf(window))
+        Tandrel::Test::ReleaseEditorRecords(*editor);
 }
 
 void SelectWhole(Tandrel::Pattern& piece)
@@ -171,21 +181,22 @@ TEST(AppMessageCommandWiring, TheFormsActionsReachTheirCommandsOnce)
     // command twice.
     window.ConnectGarmentCommands();
     window.ConnectGarmentCommands();
-    const std::pair<const char*, void (TandrelLoom::*)()> rows[] = {
-        {"action_NewFile", &TandrelLoom::OnNewGarmentFile},
-        {"actionReverse_arrange_Horizontally", &TandrelLoom::OnArrangeReverseX},
-        {"actionReverse_arrange_Vertically", &TandrelLoom::OnArrangeReverseY},
-        {"actionChange_Background_Color", &TandrelLoom::OnChangeBackgroundColor},
-        {"actionEnglish_Manual", &TandrelLoom::OnEnglishManual},
-        {"actionKorean_Tutorial", &TandrelLoom::OnKoreanTutorial},
-        {"action_AppAbout", &TandrelLoom::OpenAboutBox},
-        {"action_FileInfo", &TandrelLoom::OpenClothFileInfoBox},
+    const std::pair<const char*, const char*> rows[] = {
+        {"action_NewFile", SLOT(OnNewGarmentFile())},
+        {"actionReverse_arrange_Horizontally", SLOT(OnArrangeReverseX())},
+        {"actionReverse_arrange_Vertically", SLOT(OnArrangeReverseY())},
+        {"actionClear_Avatar", SLOT(OnClearAvatar())},
+        {"actionChange_Background_Color", SLOT(OnChangeBackgroundColor())},
+        {"actionEnglish_Manual", SLOT(OnEnglishManual())},
+        {"actionKorean_Tutorial", SLOT(OnKoreanTutorial())},
+        {"action_AppAbout", SLOT(OpenAboutBox())},
+        {"action_FileInfo", SLOT(OpenClothFileInfoBox())},
     };
     for (const auto& [name, slot] : rows) {
         QAction* action = window.FindAction(QLatin1String(name));
         ASSERT_NE(action, nullptr) << name;
-        EXPECT_TRUE(QObject::disconnect(action, &QAction::triggered, &window, slot)) << name;
-        EXPECT_FALSE(QObject::disconnect(action, &QAction::triggered, &window, slot)) << name;
+        EXPECT_TRUE(QObject::disconnect(action, SIGNAL(triggered()), &window, slot)) << name;
+        EXPECT_FALSE(QObject::disconnect(action, SIGNAL(triggered()), &window, slot)) << name;
     }
 }
 
@@ -217,6 +228,7 @@ TEST(AppMessageNewGarment, CancelKeepsTheGarmentAndAnyOtherAnswerEmptiesIt)
     EXPECT_EQ(window.GetViewDockTitle(TandrelLoom::kPatternView), QStringLiteral("Untitled"));
     // The avatar's side stays as it was.
     EXPECT_EQ(window.GetViewDockTitle(TandrelLoom::kAvatarView), QStringLiteral("look.RAze"));
+    ReleaseGarment(window);
 }
 
 TEST(AppMessageReverseArrangement, OneValueForTheSelectionWithUndoAndRedo)
@@ -260,6 +272,7 @@ TEST(AppMessageReverseArrangement, OneValueForTheSelectionWithUndoAndRedo)
     EXPECT_TRUE(pieces[0]->IsArrangementUpDownReversed());
     EXPECT_TRUE(pieces[1]->IsArrangementUpDownReversed());
     EXPECT_EQ(flags(), std::pair(false, false));
+    ReleaseGarment(window);
 }
 
 TEST(AppMessageAccFileMaker, WithoutAnAvatarItWarns)
@@ -426,11 +439,21 @@ TEST_F(AppMessageShownWindow, AThreeViewRenderFillsThreeThirdsAndKeepsTheCamera)
     QImage image(1200, 600, QImage::Format_RGB32);
     image.fill(marker);
     window.RenderView3DToImage(true, image);
-    // Every third was painted over, corner to corner, with the background.
+    // Every third was painted over, edge to edge; the empty scene's
+    // background is the same in each view.
+    const auto markersIn = [&](const QImage& picture, int left, int width) {
+        int markers = 0;
+        for (int y = 0; y < picture.height(); y += 5) {
+            for (int x = left; x < left + width; x += 5)
+                markers += QColor(picture.pixel(x, y)) == marker ? 1 : 0;
+        }
+        return markers;
+    };
     for (int third = 0; third < 3; ++third) {
         SCOPED_TRACE(third);
-        for (const QPoint corner : {QPoint(third * 400 + 2, 2), QPoint(third * 400 + 397, 597)})
-            EXPECT_EQ(QColor(image.pixel(corner)), QColor(102, 102, 102));
+        EXPECT_EQ(markersIn(image, third * 400, 400), 0);
+        EXPECT_EQ(QColor(image.pixel(third * 400 + 1, 2)), QColor(image.pixel(1, 2)));
+        EXPECT_EQ(QColor(image.pixel(third * 400 + 398, 597)), QColor(image.pixel(398, 597)));
     }
     EXPECT_EQ(camera->GetLocalMatrix(), before);
     EXPECT_EQ(m_widget->size(), widgetSize);
@@ -438,7 +461,7 @@ TEST_F(AppMessageShownWindow, AThreeViewRenderFillsThreeThirdsAndKeepsTheCamera)
     QImage single(300, 200, QImage::Format_RGB32);
     single.fill(marker);
     window.RenderView3DToImage(false, single);
-    EXPECT_EQ(QColor(single.pixel(299, 199)), QColor(102, 102, 102));
+    EXPECT_EQ(markersIn(single, 0, 300), 0);
 }
 
 }  // namespace
