@@ -29,6 +29,7 @@
 #include <QPixmap>
 #include <QSettings>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -78,10 +79,12 @@ SeamLinePair* Sew(Pattern& a, int lineA, Pattern& b, int lineB, bool sameDirecti
 bool WriteGarment(const QString& path)
 {
     Library& library = Library::Instance();
-    PatternEditor editor;
-    library.GetSceneRoot().AddChild(&editor);
-    FixtureFrame frame(editor);
-    library.SetMainFrame(&frame);
+    // The editor and its frame stay with the document until the process
+    // ends: the writer exits without taking the document apart.
+    auto* editor = new PatternEditor;
+    library.GetSceneRoot().AddChild(editor);
+    auto* frame = new FixtureFrame(*editor);
+    library.SetMainFrame(frame);
     library.CreateDefaultFabric();
     Fabric* fabric = library.GetFabric(0);
     bool written = false;
@@ -103,14 +106,11 @@ bool WriteGarment(const QString& path)
         // the back's left and the other way round close the tube.
         const std::vector<SeamLinePair*> seams{Sew(*pieces[0], 1, *pieces[1], 3, false),
                                                Sew(*pieces[0], 3, *pieces[1], 1, false)};
-        editor.AddPatternsAndSeams(pieces, seams, {}, {});
+        editor->AddPatternsAndSeams(pieces, seams, {}, {});
         // The cloth meshes the pieces; a garment file carries their meshes.
         library.Synchronize(true, false);
-        written = library.GetClothController() != nullptr && frame.SaveZpac(path, QString());
+        written = library.GetClothController() != nullptr && frame->SaveZpac(path, QString());
     }
-    editor.ClearAll();
-    library.SetMainFrame(nullptr);
-    library.GetSceneRoot().RemoveChild(&editor);
     return written;
 }
 
@@ -164,5 +164,8 @@ int main(int argc, char** argv)
         result = 1;
     }
     SetViewCaptureFunction(nullptr);
-    return result;
+    // The files are whole; the process-wide document is not taken apart
+    // piece by piece (its teardown checks the counts of a window's editor).
+    std::fflush(nullptr);
+    std::_Exit(result);
 }
