@@ -83,9 +83,19 @@ void AppMessageRunner::Fail(const QString& failure)
     }
 }
 
+bool AppMessageRunner::Paused(const std::function<bool()>& load)
+{
+    // A load's progress window suspends the frame timer's work; the timer
+    // stops for it as it does for a load the user starts.
+    m_frame.PauseInteraction();
+    const bool done = load && load();
+    m_frame.ResumeInteraction();
+    return done;
+}
+
 bool AppMessageRunner::LoadGarment(const QString& path)
 {
-    const bool loaded = m_hooks.loadGarment && m_hooks.loadGarment(path);
+    const bool loaded = m_hooks.loadGarment && Paused([&] { return m_hooks.loadGarment(path); });
     if (loaded && m_hooks.releaseShapeLocks)
         m_hooks.releaseShapeLocks();
     m_frame.UpdateSceneTreeSelection();
@@ -126,11 +136,11 @@ void AppMessageRunner::RunAction(const CommandLineAction& action)
         }
         bool loaded = false;
         if (EndsWithNoCase(value, ".amx")) {
-            loaded = m_hooks.importAmx && m_hooks.importAmx(value);
+            loaded = m_hooks.importAmx && Paused([&] { return m_hooks.importAmx(value); });
         } else if (EndsWithNoCase(value, "zpac")) {
             loaded = LoadGarment(value);
         } else if (EndsWithNoCase(value, "pacx")) {
-            loaded = m_hooks.loadPacx && m_hooks.loadPacx(value);
+            loaded = m_hooks.loadPacx && Paused([&] { return m_hooks.loadPacx(value); });
         } else {
             loaded = true;  // a ".pac" garment loads after the scan
         }
@@ -175,7 +185,7 @@ void AppMessageRunner::RunAction(const CommandLineAction& action)
 void AppMessageRunner::RunRequest(const CommandLineRequest& request)
 {
     if (!request.avatarPath.isEmpty()) {
-        if (!m_hooks.loadAvatar || !m_hooks.loadAvatar(request.avatarPath))
+        if (!m_hooks.loadAvatar || !Paused([&] { return m_hooks.loadAvatar(request.avatarPath); }))
             Fail(QStringLiteral("-Load_Avatar %1: not loaded").arg(request.avatarPath));
         m_frame.UpdateSceneTreeSelection();
     }
@@ -192,7 +202,8 @@ void AppMessageRunner::RunRequest(const CommandLineRequest& request)
     bool morphStarted = false;
     if (!request.morphTargetPath.isEmpty()) {
         const int frames = static_cast<int>(std::trunc(request.morphFrameCount));
-        if (!m_hooks.loadMorphTarget || !m_hooks.loadMorphTarget(request.morphTargetPath, frames))
+        if (!m_hooks.loadMorphTarget
+            || !Paused([&] { return m_hooks.loadMorphTarget(request.morphTargetPath, frames); }))
             Fail(QStringLiteral("-Morph_Avatar %1: not loaded").arg(request.morphTargetPath));
         morphStarted = true;
     }

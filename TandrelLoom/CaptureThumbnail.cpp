@@ -98,7 +98,8 @@ QImage CaptureThumbnail::Render(View3DWidget* widget, const QSize& size, bool wi
             widget->GetScene()->Render(static_cast<float>(size.width()), static_cast<float>(size.height()));
             glFinish();
             target.release();
-            image = target.toImage(false);
+            // GL rows run bottom-up; pictures run top-down.
+            image = target.toImage(true);
         }
     }
     widget->doneCurrent();

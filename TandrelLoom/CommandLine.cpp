@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -73,7 +74,7 @@ void TakeValue(CommandLineRequest& request, const QString& option, const QString
     } else if (option == QLatin1String("-Save_Image_Angle")) {
         bool ok = false;
         request.imageAngle = value.toFloat(&ok);
-        if (!ok) {
+        if (!ok || !std::isfinite(request.imageAngle)) {
             request.imageAngle = 0.0f;
             request.imageRequestRefused = true;
             request.errors << QStringLiteral("-Save_Image_Angle: \"%1\" is no number").arg(value);
@@ -83,8 +84,10 @@ void TakeValue(CommandLineRequest& request, const QString& option, const QString
     } else if (option == QLatin1String("-Morph_Frame_Count")) {
         bool ok = false;
         const float count = value.toFloat(&ok);
-        if (ok)
-            request.morphFrameCount = std::max(1.0f, count);  // the morph steps divide by it
+        // The morph steps divide by the count, and the morph load takes it as
+        // an integer: at least 1, and no more than an int holds.
+        if (ok && std::isfinite(count))
+            request.morphFrameCount = std::clamp(count, 1.0f, static_cast<float>(CommandLine::kMaxFrameCount));
         else
             request.errors << QStringLiteral("-Morph_Frame_Count: \"%1\" is no number").arg(value);
     } else if (option == QLatin1String("-Load_Avatar_Size")) {

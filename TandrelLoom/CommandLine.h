@@ -51,6 +51,8 @@ class CommandLine {
 public:
     // Pictures are made in framebuffer objects no larger than this.
     static constexpr int kMaxImageSide = 8192;
+    // Frame counts of a morph are held to 1 ... this.
+    static constexpr int kMaxFrameCount = 1000000;
     // Sizes an avatar may be given: two or eight lengths.
     static constexpr int kShortSizeCount = 2;
     static constexpr int kFullSizeCount = 8;

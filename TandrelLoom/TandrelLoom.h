@@ -17,6 +17,8 @@
 #include <map>
 #include <memory>
 #include <vector>
+#include <QStringList>
+#include <QUrl>
 
 class DialogGraphicOption;
 class DummyMainFrame;
@@ -28,6 +30,7 @@ class PropertyEditorUtil;
 class QAction;
 class QActionGroup;
 class QDockWidget;
+class QImage;
 class QMenu;
 class QSettings;
 class QSplashScreen;
@@ -44,6 +47,9 @@ class TRMainDockWidget;
 class TRToolBar;
 class TRToolButton;
 }  // namespace Tandrel
+namespace Tandrel {
+class Pattern;
+}
 
 // The program's main window. It sits in the title frame, holds the 3D and
 // the 2D window in two docks, owns the form's actions and menus and is the
@@ -84,6 +90,9 @@ public:
     // Pictures of the 3D window and the status file (TandrelLoomAppMessage.cpp).
     void SaveImages(const QString& path, int width, int height, float angle, bool eightDirections,
                     const QString& text, int cameraA, int cameraB) override;
+    // The accessory map maker; a warning without exactly one avatar
+    // (TandrelLoomGarmentCommands.cpp).
+    void OpenAccFileMaker() override;
     // The object browser's fabric list and trees.
     void RebuildFabricList() override;
     Tandrel::Fabric* GetFabricAt(int row) override;
@@ -165,6 +174,39 @@ public:
 
     DialogGraphicOption* GetGraphicOptionDialog() const { return m_pGraphicOptionDialog.get(); }
     const QString& GetCommandLine() const { return m_commandLine; }
+
+    // The garment, arrangement, background, help and about commands
+    // (TandrelLoomGarmentCommands.cpp).
+    enum ViewDock { kAvatarView = 1, kPatternView = 2 };
+    // Connects the actions of these commands to their slots; safe to repeat.
+    void ConnectGarmentCommands();
+    // The title in a view dock's title bar and as its window title.
+    void SetViewDockTitle(int view, const QString& title);
+    QString GetViewDockTitle(int view) const;
+    // The new-garment command: asks to save, then empties the garment and
+    // titles the pattern dock "Untitled". False when nothing was emptied
+    // (Cancel, or no scene or pattern editor).
+    bool NewGarment();
+    // Empties the garment without asking; the avatar stays.
+    void ClearGarment();
+    // Releases the pattern editor's pattern and inner-shape locks, then
+    // brings the 2D tools up to date.
+    void ReleasePatternLocks();
+    // Sets one arrangement flag on every piece as one undoable step.
+    using PatternFlagGetter = bool (Tandrel::Pattern::*)() const;
+    using PatternFlagSetter = void (Tandrel::Pattern::*)(bool);
+    void SetPatternFlagWithUndo(const std::vector<Tandrel::Pattern*>& pieces, PatternFlagGetter getter,
+                                PatternFlagSetter setter, bool value);
+    // The about box's text: seven line breaks, the version line, a line break.
+    static QString AboutText();
+    // The settings keys of the help pages ("Help" group); only https
+    // addresses are opened, and none is set by default.
+    static const QStringList& HelpPageKeys();
+    // The address stored under a help key when it is an https address.
+    static QUrl HelpPageUrl(const QString& key);
+    // The 3D window drawn into the image: one view, or the front, back and
+    // side views side by side, each a third of the image wide.
+    void RenderView3DToImage(bool threeViews, QImage& image);
     DummyMainFrame* GetDummyWindow(int view) const { return view == 2 ? m_pDummyWin2 : m_pDummyWin1; }
 
     // The tool bars of the two view windows, in the order the body makes them.
@@ -330,6 +372,23 @@ public slots:
     virtual void OnChangeToSimulationMode();
     virtual void OnChangeToAnimationMode();
     virtual void OnChangeToSketchMode();
+    // Garment, arrangement, background, help and about commands
+    // (TandrelLoomGarmentCommands.cpp).
+    void OnNewGarmentFile();
+    void OnArrangeReverseX();
+    void OnArrangeReverseY();
+    void OnChangeBackgroundColor();
+    void OnEnglishManual();
+    void OnKoreanManual();
+    void OnJapaneseManual();
+    void OnChineseManual();
+    void OnEnglishTutorial();
+    void OnKoreanTutorial();
+    void OpenAboutBox();
+    void OpenClothFileInfoBox();
+    // Removes the avatar's accessories, hides its boards and points and
+    // titles the 3D dock "Untitled"; the bodies stay.
+    void OnClearAvatar() override;
     // Brings the actions' check marks and texts up to date.
     void UpdateMenu();
     void OnToggledDockWidgetAction(bool checked);

@@ -9,7 +9,9 @@
 #include "QtView3D.h"
 #include "View3DWidget.h"
 
+#include "Avatar/Avatar.h"
 #include "Common/MessageBox.h"
+#include "Common/Units.h"
 #include "Common/PathUtility.h"
 #include "Common/ProductInfo.h"
 #include "GuiBase/View2DBase.h"
@@ -20,11 +22,13 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace {
 
-constexpr int kAnswerCancel = 2;
+constexpr int kUnitCentimetre = 3;
+constexpr int kUnitMillimetre = 4;
 
 Tandrel::PatternEditor* EditorOf(Tandrel::MainFrameBase& frame)
 {
@@ -51,9 +55,8 @@ void TandrelLoom::AppMessage(const QString& message)
     auto* runner = findChild<AppMessageRunner*>(QString(), Qt::FindDirectChildrenOnly);
     if (!runner) {
         AppMessageRunner::Hooks hooks;
-        // Until the new-garment command exists, a new garment is the
-        // question whether to keep the current one; the loads replace it.
-        hooks.newGarment = [this] { return AskToSaveGarment() != kAnswerCancel; };
+        hooks.newGarment = [this] { return NewGarment(); };
+        hooks.releaseShapeLocks = [this] { ReleasePatternLocks(); };
         hooks.loadGarment = [this](const QString& path) { return LoadGarment(path, false, false, false, false); };
         hooks.importAmx = [this](const QString& path) { return ImportDXF(path, false, 100.0f, 5.0f, false, true); };
         hooks.patternCount = [this] {
@@ -107,6 +110,25 @@ void TandrelLoom::AppMessage(const QString& message)
                                      false, false, false);
             return true;
         };
+        hooks.startSizeMorph = [this](const std::vector<float>& lengths, bool heightToNeck, float frameCount) {
+            Tandrel::Avatar& avatar = Tandrel::Library::Instance().GetAvatar();
+            Tandrel::View3DBase* scene = GetScene3D();
+            if (!scene || !avatar.GetRoot() || !avatar.IsBodySpaceDataValid(avatar.GetBodySpace()))
+                return false;
+            std::vector<float> values = lengths;
+            Tandrel::ConvertLengths(values, kUnitCentimetre, kUnitMillimetre);
+            avatar.CompleteMeasurements(values, heightToNeck);
+            if (values.size() != Tandrel::Avatar::kMeasurementCount)
+                return false;
+            scene->SetSimulationOn(true, true);
+            avatar.StartSizeMorph(values, frameCount);
+            avatar.SetSizeMorphActive(true);
+            avatar.SaveStartMeasurements();
+            return true;
+        };
+        // A pose waits for the motion's end; a size morph running beside it
+        // stops the motion so the pictures come when the morph ends.
+        hooks.stopMotion = [] { Tandrel::Library::Instance().GetMotionController().SetActive(false); };
         hooks.hideAvatar = [this] {
             if (QAction* action = FindAction(QStringLiteral("action_AvatarHide")))
                 action->setChecked(false);
@@ -155,14 +177,27 @@ void TandrelLoom::SaveImages(const QString& path, int width, int height, float a
 
 void TandrelLoom::InitializeScene()
 {
+    ConnectGarmentCommands();
     const QSettings settings(Tandrel::ProductInfo::Instance().GetProductName(), QStringLiteral("Path"));
     const QString project = settings.value(QStringLiteral("projectFilePath")).toString();
     if (project.isEmpty())
-        Tandrel::ShowMessageBox(QStringLiteral("No Project file (.RAze) specified in Preference. Please specify "
-                                               "Project file path in the Preference menu."),
-                                Tandrel::kMessageInformation);
+        Tandrel::ShowInformationMessage(
+            tr("No Project file (.RAze) specified in Preference. Please specify Project file path in the Preference "
+               "menu."));
     if (Tandrel::View3DBase* scene = GetScene3D())
         scene->LoadStartupScene(project);
+    SetCurrentFileName(
+        Tandrel::Library::Instance().GetRecentFileInfo(Tandrel::Library::kRecentGarment).GetFileName());
+    // Both docks name the project, or read "Untitled" without one.
+    QString title;
+    Tandrel::GetFileName(QFileInfo(project).isFile() ? project : QStringLiteral("Untitled"), title);
+    SetViewDockTitle(kPatternView, title);
+    SetViewDockTitle(kAvatarView, title);
     if (!m_commandLine.isEmpty())
         AppMessage(m_commandLine);
+    RebuildObjectBrowser(nullptr);
+    if (Tandrel::View2DBase* view = GetView2D())
+        view->RequestRedraw();
+    if (Tandrel::View3DBase* scene = GetScene3D())
+        scene->RequestRedraw();
 }

@@ -164,16 +164,6 @@ void TandrelLoom::AppendPropertyPage(const QString& styleSheet)
     m_pPropertyStack->addWidget(page);
 }
 
-int TandrelLoom::GetSelectionPropertyKind(const Element* element)
-{
-    if (!element)
-        return 0;
-    const int type = element->GetType();
-    if (type >= 15 && type <= 17)
-        return element->IsSelected() ? type + 2 : 0;
-    return type;
-}
-
 int TandrelLoom::ChoosePropertyPage(const std::vector<Element*>& elements) const
 {
     if (elements.empty())

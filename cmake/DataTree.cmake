@@ -82,6 +82,10 @@ add_dependencies(TandrelDataTree TandrelShaderTree)
 if(TARGET MannequinData)
   add_dependencies(TandrelDataTree MannequinData)
 endif()
+# So does the empty start-up project ("Tandrel.RAze").
+if(TARGET StartupProjectData)
+  add_dependencies(TandrelDataTree StartupProjectData)
+endif()
 
 # The application tests start the built program as a second instance and
 # for the smoke run.

@@ -765,6 +765,23 @@ void WriteColladaSeeds()
     Seed("collada", "animation.dae", Prefix({0}), animated);
 }
 
+void WriteCommandLineSeeds()
+{
+    // Messages as the start-up joins them: the program path, then every
+    // argument, each followed by "^".
+    const char* const messages[][2] = {
+        {"drape.txt", "/opt/TandrelLoom^-p^g.zpac^-s^out.zpac^-Load_Avatar^a.avt^-Morph_Avatar^a.obj^"
+                      "-Morph_Frame_Count^30^-Save_Image^d.png^-Save_Image_Size^640 480^-e^"},
+        {"eight-directions.txt", "/opt/TandrelLoom^-Load_Cloth^shirt.zpac^-Save_Image^/tmp/out^"
+                                 "-Save_Images_In_8Directions^-Set_Camera^500 100^-Save_Image_Angle^45^"},
+        {"sizes.txt", "/opt/TandrelLoom^-Load_Avatar_Size^17050823^-Load_Avatar_Size_Height_To_Neck^"
+                      "14500823096005120860108012000350^-Load_Pose^p.pos^-Hide_Avatar^"},
+        {"open-update.txt", "/opt/TandrelLoom^-o^a.AMX^-r^b.pacx^-clear^-Load_Textile_Coordination^t.tc^"},
+    };
+    for (const auto& message : messages)
+        Seed("command-line", message[0], Prefix({}), QByteArray(message[1]));
+}
+
 }  // namespace
 
 void WriteAvatarSeeds()
@@ -1247,6 +1264,7 @@ int main(int argc, char** argv)
     WriteAvatarStyleSeeds();
     WriteDxfSeeds();
     WriteAmxSeeds();
+    WriteCommandLineSeeds();
 
     Library::Instance().SetMainFrame(nullptr);
     Library::Instance().DeleteUnreferencedMaterials();

@@ -76,6 +76,12 @@ SceneGraph::SceneGraph() : m_root(std::make_unique<Transformer3D>(QStringLiteral
 
 SceneGraph::~SceneGraph()
 {
+    // The cloth owns its render node; the scene only shows it. Left among
+    // the root's children it would be deleted twice: here and with the cloth.
+    if (const ClothController* cloth = Library::Instance().GetClothController()) {
+        if (Transformer3D* node = cloth->GetRenderTransformer(); node != nullptr && node->GetParent() == m_root.get())
+            m_root->RemoveChild(node);
+    }
     m_root->DeleteAllChildren();
     m_root->DetachFromParent();
     m_root.reset();

@@ -52,6 +52,9 @@ public:
     void ApplyBaseGLState();
 
     void SetClearColor(float r, float g, float b, float a);
+    // The colour leaving the sketch mode's white returns to.
+    void SetDefaultClearColor(float r, float g, float b, float a) { m_defaultClearColor = {r, g, b, a}; }
+    const std::array<float, 4>& GetDefaultClearColor() const { return m_defaultClearColor; }
     // An empty or unreadable path leaves no background picture.
     void SetBackgroundImage(const QString& path);
     bool HasTransparentBackground() const;

@@ -218,7 +218,9 @@ bool SceneGraph::LoadGarment(const QString& path, PatternEditor* editor, bool me
         QFile bodyFile(source);
         if (!header.ReadBody(body) || !bodyFile.open(QIODevice::WriteOnly) ||
             bodyFile.write(body) != body.size() || !bodyFile.flush()) {
-            ShowInformationMessage(QStringLiteral("Failed to load file"));
+            // A garment container cut short says so, as its damaged archive would.
+            ShowInformationMessage(header.GetType() == kFileTypeZPAC ? QStringLiteral("Failed to load ZPac file")
+                                                                     : QStringLiteral("Failed to load file"));
             return false;
         }
         bodyFile.close();

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <cstdlib>
 
 namespace {
 
@@ -110,6 +111,25 @@ TEST_F(CommandLineCapture, RendersAtTheAskedSizeAndLeavesTheWindowAlone)
 
     for (const QSize& refused : {QSize(0, 240), QSize(320, -1), QSize(CaptureThumbnail::kMaxSide + 1, 16)})
         EXPECT_TRUE(CaptureThumbnail::Render(m_widget, refused, false).isNull());
+}
+
+TEST_F(CommandLineCapture, PicturesStandTheWayTheWindowShowsTheScene)
+{
+    // The background's gradient runs from top to bottom: a picture at the
+    // window's size matches the window at its top and bottom rows.
+    const QImage shown = m_widget->grabFramebuffer();
+    ASSERT_FALSE(shown.isNull());
+    const QImage picture = CaptureThumbnail::Render(m_widget, shown.size(), false);
+    ASSERT_EQ(picture.size(), shown.size());
+    const auto distance = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+    };
+    const int x = shown.width() / 10;
+    const QRgb top = shown.pixel(x, 2);
+    const QRgb bottom = shown.pixel(x, shown.height() - 3);
+    ASSERT_GT(distance(top, bottom), 30) << "the scene's background shows no gradient";
+    EXPECT_LT(distance(picture.pixel(x, 2), top), 12);
+    EXPECT_LT(distance(picture.pixel(x, picture.height() - 3), bottom), 12);
 }
 
 TEST_F(CommandLineCapture, ThumbnailsKeepTheWindowsAspectAndTheCamera)

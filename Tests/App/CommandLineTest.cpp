@@ -126,6 +126,17 @@ TEST(CommandLineParser, ValuesFramesAndOptionsAsValues)
         // The morph steps divide by the count.
         EXPECT_FLOAT_EQ(CommandLine::Parse(Message({"-Morph_Frame_Count", count})).morphFrameCount, 1.0f);
     }
+    // The morph load takes the count as an integer: a count no int holds
+    // is held to the largest, and one that is no finite number is refused.
+    EXPECT_FLOAT_EQ(CommandLine::Parse(Message({"-Morph_Frame_Count", "1e30"})).morphFrameCount,
+                    static_cast<float>(CommandLine::kMaxFrameCount));
+    for (const char* count : {"inf", "nan", "-inf"}) {
+        const CommandLineRequest refused = CommandLine::Parse(Message({"-Morph_Frame_Count", count}));
+        EXPECT_FLOAT_EQ(refused.morphFrameCount, 30.0f) << count;
+        EXPECT_EQ(refused.errors.size(), 1) << count;
+    }
+    for (const char* angle : {"inf", "nan"})
+        EXPECT_TRUE(CommandLine::Parse(Message({"-Save_Image_Angle", angle})).imageRequestRefused) << angle;
 
     // A value that is an option's name is the value and acts as the option too.
     const CommandLineRequest quit = CommandLine::Parse(Message({"-Save_Image", "-e"}));

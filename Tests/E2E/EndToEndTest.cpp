@@ -1,0 +1,303 @@
+// The built program driven from its command line, as a script or a second
+// start drives it: drape and save, bad input, a second instance, refusals.
+#include "ProgramRun.h"
+
+#include "Common/MessageSink.h"
+#include "GuiBase/MainFrameBase.h"
+#include "GuiBase/View2DBase.h"
+#include "GuiBase/View3DBase.h"
+#include "Ingredient/Library.h"
+#include "Ingredient/Material.h"
+#include "PatternEditor/Fabric.h"
+#include "PatternEditor/Line.h"
+#include "PatternEditor/Pattern.h"
+#include "PatternEditor/PatternEditor.h"
+#include "PatternEditor/Point.h"
+#include "PatternEditor/SeamLinePair.h"
+
+#include <QColor>
+#include <QImage>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+#include <cmath>
+
+using namespace TandrelE2E;
+using namespace Tandrel;
+
+namespace {
+
+// What a garment file holds, as read back by the program's reader.
+struct GarmentSummary {
+    bool loaded = false;
+    std::vector<QString> names;
+    std::vector<std::vector<vec2>> outlines;
+    // Per seam: the piece and line index of each side.
+    std::vector<std::array<int, 4>> seams;
+    std::vector<QColor> fabricColors;
+};
+
+class ReadingFrame : public MainFrameBase {
+public:
+    explicit ReadingFrame(PatternEditor& editor) { m_view.m_Editor = &editor; }
+    View3DBase* GetScene3D() override { return &m_scene; }
+    View2DBase* GetView2D() override { return &m_view; }
+
+private:
+    View3DBase m_scene;
+    View2DBase m_view;
+};
+
+GarmentSummary ReadGarment(const QString& path)
+{
+    GarmentSummary summary;
+    Library& library = Library::Instance();
+    PatternEditor editor;
+    library.GetSceneRoot().AddChild(&editor);
+    ReadingFrame frame(editor);
+    MainFrameBase* previous = library.GetMainFrame();
+    library.SetMainFrame(&frame);
+    summary.loaded = frame.LoadGarment(path, false, false, false, false);
+    const auto indexOf = [&editor](const Pattern* piece) {
+        const auto& pieces = editor.GetPatterns();
+        return static_cast<int>(std::find(pieces.begin(), pieces.end(), piece) - pieces.begin());
+    };
+    for (const Pattern* piece : editor.GetPatterns()) {
+        summary.names.push_back(piece->GetName());
+        std::vector<vec2> outline;
+        for (const Point* point : piece->GetPoints())
+            outline.push_back(point->m_Position);
+        summary.outlines.push_back(outline);
+        Fabric* fabric = piece->GetFabric();
+        const Material* material = fabric ? fabric->GetMaterial(0) : nullptr;
+        summary.fabricColors.push_back(material ? QColor::fromRgbF(material->GetColor().x, material->GetColor().y,
+                                                                   material->GetColor().z)
+                                                : QColor());
+    }
+    for (const SeamLinePair* seam : editor.GetSeamLinePairs()) {
+        const Pattern* a = seam->m_SideA.GetPattern();
+        const Pattern* b = seam->m_SideB.GetPattern();
+        summary.seams.push_back({indexOf(a), a ? a->GetLineIndex(seam->m_SideA.m_pStartLine) : -1, indexOf(b),
+                                 b ? b->GetLineIndex(seam->m_SideB.m_pStartLine) : -1});
+    }
+    for (Pattern* piece : editor.GetPatterns())
+        editor.m_RetiredPatterns.push_back(piece);
+    editor.ClearAll();
+    library.SetMainFrame(previous);
+    library.GetSceneRoot().RemoveChild(&editor);
+    return summary;
+}
+
+void ExpectSameGarment(const GarmentSummary& a, const GarmentSummary& b)
+{
+    ASSERT_TRUE(a.loaded);
+    ASSERT_TRUE(b.loaded);
+    EXPECT_EQ(a.names, b.names);
+    ASSERT_EQ(a.outlines.size(), b.outlines.size());
+    for (size_t i = 0; i < a.outlines.size(); ++i) {
+        ASSERT_EQ(a.outlines[i].size(), b.outlines[i].size()) << "piece " << i;
+        for (size_t k = 0; k < a.outlines[i].size(); ++k) {
+            EXPECT_NEAR(a.outlines[i][k].x, b.outlines[i][k].x, 1e-4) << "piece " << i << " point " << k;
+            EXPECT_NEAR(a.outlines[i][k].y, b.outlines[i][k].y, 1e-4) << "piece " << i << " point " << k;
+        }
+    }
+    EXPECT_EQ(a.seams, b.seams);
+    EXPECT_EQ(a.fabricColors, b.fabricColors);
+}
+
+// Hue distance in degrees on the circle.
+int HueDistance(const QColor& a, const QColor& b)
+{
+    const int d = std::abs(a.hsvHue() - b.hsvHue()) % 360;
+    return std::min(d, 360 - d);
+}
+
+bool ShowsBox(const QString& errors)
+{
+    static const QRegularExpression box(QStringLiteral("^(Information|Notice|Warning|Question|Message): "),
+                                        QRegularExpression::MultilineOption);
+    return errors.contains(box);
+}
+
+QString Status(const QString& path)
+{
+    return QString::fromLatin1(ReadAll(path));
+}
+
+// Off while the program crashes loading an avatar onto a loaded garment (the
+// pattern window's avatar outline draws from a stale vertex array in the GL
+// driver); the same run without "-p" saves its picture.
+TEST(E2EDrape, DISABLED_ThePatternsDrapeOnTheMorphedAvatarAndComeBackSaved)
+{
+    ProgramFolder folder;
+    ASSERT_TRUE(folder.IsValid());
+    ASSERT_TRUE(QFile::copy(FixturePath("g.zpac"), folder.Work(QStringLiteral("g.zpac"))));
+    const GarmentSummary source = ReadGarment(FixturePath("g.zpac"));
+    ASSERT_EQ(source.names.size(), 2u);
+
+    // A picture without simulating: the pieces lie as they were loaded.
+    auto still = folder.Start({QStringLiteral("-p"), QStringLiteral("g.zpac"), QStringLiteral("-Load_Avatar"),
+                               DefaultAvatarPath(), QStringLiteral("-Save_Image"), QStringLiteral("still.png"),
+                               QStringLiteral("-Save_Image_Size"), QStringLiteral("640 480"), QStringLiteral("-e")});
+    const RunResult stillRun = Finish(*still);
+    ASSERT_TRUE(stillRun.finished) << qPrintable(stillRun.errors);
+    EXPECT_EQ(stillRun.exitCode, 0) << qPrintable(stillRun.errors);
+    const QStringList reportsBefore = folder.BugReports();
+
+    auto program = folder.Start({QStringLiteral("-p"), QStringLiteral("g.zpac"), QStringLiteral("-s"),
+                                 QStringLiteral("out.zpac"), QStringLiteral("-Load_Avatar"), DefaultAvatarPath(),
+                                 QStringLiteral("-Morph_Avatar"), FixturePath("a.obj"),
+                                 QStringLiteral("-Morph_Frame_Count"), QStringLiteral("30"),
+                                 QStringLiteral("-Save_Image"), QStringLiteral("d.png"),
+                                 QStringLiteral("-Save_Image_Size"), QStringLiteral("640 480"), QStringLiteral("-e")});
+    const RunResult run = Finish(*program);
+    ASSERT_TRUE(run.finished) << qPrintable(run.errors);
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.errors);
+    EXPECT_FALSE(ShowsBox(run.errors)) << qPrintable(run.errors);
+    EXPECT_FALSE(HasSanitizerReport(run.errors)) << qPrintable(run.errors);
+    EXPECT_EQ(Status(folder.Work(QStringLiteral("workingstatus.txt"))), QStringLiteral("completed"));
+    EXPECT_EQ(folder.BugReports().size(), reportsBefore.size() + 1);
+
+    ExpectSameGarment(ReadGarment(folder.Work(QStringLiteral("out.zpac"))), source);
+
+    const QImage image(folder.Work(QStringLiteral("d.png")));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), QSize(640, 480));
+    EXPECT_TRUE(image.hasAlphaChannel());
+    // A top corner is clear of the avatar, the garment and any text.
+    EXPECT_EQ(QColor(image.pixel(4, 4)).rgb(), QColor(102, 102, 102).rgb());
+    // The torso, where the tube hangs: the fabric's hue.
+    const QColor fabric = source.fabricColors.front();
+    int fabricProbes = 0;
+    for (const QPoint probe : {QPoint(320, 200), QPoint(320, 240), QPoint(305, 220), QPoint(335, 220)}) {
+        const QColor seen(image.pixel(probe));
+        if (seen.hsvSaturation() > 60 && HueDistance(seen, fabric) < 30)
+            ++fabricProbes;
+    }
+    EXPECT_GE(fabricProbes, 2);
+    // The simulation moved something.
+    const QImage before(folder.Work(QStringLiteral("still.png")));
+    ASSERT_EQ(before.size(), image.size());
+    int changed = 0;
+    for (int y = 0; y < image.height(); y += 4) {
+        for (int x = 0; x < image.width(); x += 4) {
+            const QColor a(image.pixel(x, y));
+            const QColor b(before.pixel(x, y));
+            if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 48)
+                ++changed;
+        }
+    }
+    EXPECT_GT(changed, 100);
+}
+
+TEST(E2EDrape, TheAvatarAloneIsPicturedWithTheBackgroundAtACorner)
+{
+    ProgramFolder folder;
+    ASSERT_TRUE(folder.IsValid());
+    auto program = folder.Start({QStringLiteral("-Load_Avatar"), DefaultAvatarPath(), QStringLiteral("-Save_Image"),
+                                 QStringLiteral("d.png"), QStringLiteral("-Save_Image_Size"), QStringLiteral("640 480"),
+                                 QStringLiteral("-e")});
+    const RunResult run = Finish(*program);
+    ASSERT_TRUE(run.finished) << qPrintable(run.errors);
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.errors);
+    EXPECT_FALSE(ShowsBox(run.errors)) << qPrintable(run.errors);
+    EXPECT_FALSE(HasSanitizerReport(run.errors)) << qPrintable(run.errors);
+    EXPECT_EQ(Status(folder.Work(QStringLiteral("workingstatus.txt"))), QStringLiteral("completed"));
+    EXPECT_EQ(folder.BugReports().size(), 1);
+    const QImage image(folder.Work(QStringLiteral("d.png")));
+    ASSERT_EQ(image.size(), QSize(640, 480));
+    EXPECT_TRUE(image.hasAlphaChannel());
+    // The avatar stands upright in the middle: its body is lighter than the
+    // background beside it, at the height of the chest, and the top corners
+    // show the background.
+    const QColor chest(image.pixel(320, 200));
+    const QColor beside(image.pixel(40, 200));
+    EXPECT_GT(chest.lightness(), beside.lightness() + 40);
+    EXPECT_EQ(QColor(image.pixel(4, 4)), QColor(image.pixel(635, 4)));
+    EXPECT_EQ(QColor(image.pixel(4, 4)).alpha(), 255);
+}
+
+TEST(E2EFailures, ATruncatedGarmentIsReportedAndNothingIsSaved)
+{
+    ProgramFolder folder;
+    ASSERT_TRUE(folder.IsValid());
+    const QByteArray whole = ReadAll(FixturePath("g.zpac"));
+    ASSERT_GT(whole.size(), 200);
+    QFile truncated(folder.Work(QStringLiteral("t.zpac")));
+    ASSERT_TRUE(truncated.open(QIODevice::WriteOnly));
+    truncated.write(whole.left(whole.size() / 2));
+    truncated.close();
+
+    auto program = folder.Start({QStringLiteral("-p"), QStringLiteral("t.zpac"), QStringLiteral("-s"),
+                                 QStringLiteral("out.zpac"), QStringLiteral("-e")});
+    const RunResult run = Finish(*program);
+    ASSERT_TRUE(run.finished) << qPrintable(run.errors);
+    EXPECT_EQ(run.exitCode, 1) << qPrintable(run.errors);
+    EXPECT_TRUE(run.errors.contains(QLatin1String("Failed to load ZPac file"))) << qPrintable(run.errors);
+    EXPECT_FALSE(QFile::exists(folder.Work(QStringLiteral("out.zpac"))));
+    EXPECT_FALSE(HasSanitizerReport(run.errors)) << qPrintable(run.errors);
+}
+
+// Image requests the program refuses: each ends with "Failed" and exit 1.
+TEST(E2EFailures, RefusedImageRequestsFailTheRun)
+{
+    struct Case {
+        const char* name;
+        QStringList arguments;
+    };
+    const Case cases[] = {
+        {"a missing image folder",
+         {QStringLiteral("-Save_Image"), QStringLiteral("no/such/folder/d.png"), QStringLiteral("-e")}},
+        {"a refused size",
+         {QStringLiteral("-Save_Image"), QStringLiteral("d.png"), QStringLiteral("-Save_Image_Size"),
+          QStringLiteral("0 480"), QStringLiteral("-e")}},
+        {"a value missing at the end",
+         {QStringLiteral("-e"), QStringLiteral("-Save_Image"), QStringLiteral("d.png"),
+          QStringLiteral("-Save_Image_Size")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramFolder folder;
+        ASSERT_TRUE(folder.IsValid());
+        const QString status = folder.Path("home") + QStringLiteral("/status.txt");
+        auto program = folder.Start(c.arguments, QString(), status);
+        const RunResult run = Finish(*program);
+        ASSERT_TRUE(run.finished) << qPrintable(run.errors);
+        EXPECT_EQ(run.exitCode, 1) << qPrintable(run.errors);
+        EXPECT_EQ(Status(status), QStringLiteral("Failed"));
+        EXPECT_FALSE(HasSanitizerReport(run.errors)) << qPrintable(run.errors);
+    }
+}
+
+TEST(E2ESecondInstance, ASecondStartHandsItsCommandsToTheFirst)
+{
+    ProgramFolder folder;
+    ASSERT_TRUE(folder.IsValid());
+    const QString other = folder.Path("home") + QStringLiteral("/other");
+    ASSERT_TRUE(QDir().mkpath(other));
+    ASSERT_TRUE(QFile::copy(FixturePath("g.zpac"), other + QStringLiteral("/g.zpac")));
+
+    auto first = folder.Start({QStringLiteral("-Save_Image"), QStringLiteral("ready.png")});
+    ASSERT_TRUE(WaitFor([&] { return QFile::exists(folder.Work(QStringLiteral("ready.png"))); }, kRunTimeoutMs))
+        << qPrintable(QString::fromLocal8Bit(first->readAllStandardError()));
+    EXPECT_EQ(first->state(), QProcess::Running);
+
+    // Relative paths name files of the second start's folder.
+    auto second = folder.Start({QStringLiteral("-p"), QStringLiteral("g.zpac"), QStringLiteral("-s"),
+                                QStringLiteral("b.zpac")},
+                               other);
+    const RunResult secondRun = Finish(*second, 30000);
+    ASSERT_TRUE(secondRun.finished) << qPrintable(secondRun.errors);
+    EXPECT_EQ(secondRun.exitCode, 0) << qPrintable(secondRun.errors);
+    EXPECT_TRUE(WaitFor([&] { return QFile::exists(other + QStringLiteral("/b.zpac")); }, kRunTimeoutMs));
+
+    auto third = folder.Start({QStringLiteral("-e")});
+    const RunResult thirdRun = Finish(*third, 30000);
+    EXPECT_TRUE(thirdRun.finished) << qPrintable(thirdRun.errors);
+    EXPECT_EQ(thirdRun.exitCode, 0) << qPrintable(thirdRun.errors);
+    const RunResult firstRun = Finish(*first);
+    ASSERT_TRUE(firstRun.finished) << qPrintable(firstRun.errors);
+    EXPECT_EQ(firstRun.exitCode, 0) << qPrintable(firstRun.errors);
+    EXPECT_FALSE(HasSanitizerReport(firstRun.errors)) << qPrintable(firstRun.errors);
+}
+
+}  // namespace

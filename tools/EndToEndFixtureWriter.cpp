@@ -1,0 +1,171 @@
+// Writes the files the end-to-end runs of the program feed it, with the
+// program's own writers:
+//   g.zpac  two rectangles of a saturated fabric, sewn along both sides
+//           into a tube and arranged on the front and back of the torso;
+//   a.obj   the default avatar's body as OBJ, a morph target of the same
+//           vertex count as the avatar's skin.
+//
+//     EndToEndFixtureWriter avatar.avt folder
+#include "Avatar/Arrangement.h"
+#include "Avatar/Avatar.h"
+#include "Common/FileHeader.h"
+#include "Common/MessageBox.h"
+#include "Common/ScopedTempFolder.h"
+#include "GuiBase/MainFrameBase.h"
+#include "GuiBase/ObjExporter.h"
+#include "GuiBase/View2DBase.h"
+#include "GuiBase/View3DBase.h"
+#include "Ingredient/Library.h"
+#include "Ingredient/Material.h"
+#include "PatternEditor/Fabric.h"
+#include "PatternEditor/Line.h"
+#include "PatternEditor/Pattern.h"
+#include "PatternEditor/PatternEditor.h"
+#include "PatternEditor/SeamLinePair.h"
+
+#include <QColor>
+#include <QDir>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QSettings>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+using namespace Tandrel;
+
+namespace {
+
+// The fabric's colour: a hue the grey background and the skin never show.
+const QColor kFabricColor(40, 80, 220);
+// Each rectangle, in millimetres: wide enough to wrap half the torso.
+constexpr float kWidth = 420.0f;
+constexpr float kHeight = 500.0f;
+
+// Both views over one pattern editor, for the garment writer.
+class FixtureFrame : public MainFrameBase {
+public:
+    explicit FixtureFrame(PatternEditor& editor) { m_view.m_Editor = &editor; }
+    View3DBase* GetScene3D() override { return &m_scene; }
+    View2DBase* GetView2D() override { return &m_view; }
+    // The garment's thumbnail: a plain picture, there is no view to draw.
+    QPixmap* CaptureThumbnail(const QSize& size, int, int, bool, bool, bool, bool) override
+    {
+        auto* picture = new QPixmap(size);
+        picture->fill(QColor(102, 102, 102));
+        return picture;
+    }
+
+private:
+    View3DBase m_scene;
+    View2DBase m_view;
+};
+
+std::vector<vec2> Rectangle(float x)
+{
+    return {vec2(x, 0.0f), vec2(x + kWidth, 0.0f), vec2(x + kWidth, kHeight), vec2(x, kHeight)};
+}
+
+// A seam from one piece's outline line to another's, running the same way.
+SeamLinePair* Sew(Pattern& a, int lineA, Pattern& b, int lineB, bool sameDirection)
+{
+    auto* seam = new SeamLinePair();
+    seam->m_SideA.ParametricLine::Set(&a, a.GetLines()[lineA], a.GetLines()[lineA], 0.0f, 1.0f, true);
+    seam->m_SideB.ParametricLine::Set(&b, b.GetLines()[lineB], b.GetLines()[lineB], 0.0f, 1.0f, sameDirection);
+    return seam;
+}
+
+bool WriteGarment(const QString& path)
+{
+    Library& library = Library::Instance();
+    // The editor and its frame stay with the document until the process
+    // ends: the writer exits without taking the document apart.
+    auto* editor = new PatternEditor;
+    library.GetSceneRoot().AddChild(editor);
+    auto* frame = new FixtureFrame(*editor);
+    library.SetMainFrame(frame);
+    library.CreateDefaultFabric();
+    Fabric* fabric = library.GetFabric(0);
+    bool written = false;
+    if (fabric != nullptr && fabric->GetMaterial(0) != nullptr) {
+        fabric->GetMaterial(0)->SetColorFromQColor(kFabricColor);
+        const char* const points[] = {"Front", "Back"};
+        std::vector<Pattern*> pieces;
+        for (int i = 0; i < 2; ++i) {
+            auto* piece = new Pattern(Rectangle(600.0f * static_cast<float>(i)));
+            piece->SetName(QLatin1String(points[i]));
+            piece->SetFabric(fabric);
+            Arrangement place;
+            place.SetName(QLatin1String(points[i]));
+            place.SetPanName(QStringLiteral("Torso"));
+            piece->SetArrangement(place);
+            pieces.push_back(piece);
+        }
+        // Lines 1 and 3 are the right and left sides: the front's right to
+        // the back's left and the other way round close the tube.
+        const std::vector<SeamLinePair*> seams{Sew(*pieces[0], 1, *pieces[1], 3, false),
+                                               Sew(*pieces[0], 3, *pieces[1], 1, false)};
+        editor->AddPatternsAndSeams(pieces, seams, {}, {});
+        // The cloth meshes the pieces; a garment file carries their meshes.
+        library.Synchronize(true, false);
+        written = library.GetClothController() != nullptr && frame->SaveZpac(path, QString());
+    }
+    return written;
+}
+
+bool WriteBody(const QString& avatarStyle, const QString& path)
+{
+    SceneGraph scene;
+    Avatar& avatar = Library::Instance().GetAvatar();
+    if (!scene.LoadAvatarStyle(avatarStyle, false, true) || avatar.FindSkinMatShape() == nullptr)
+        return false;
+    ObjExportOptions options;
+    ObjExporter exporter(nullptr, options);
+    const bool written = exporter.Export(path, {avatar.FindSkinMatShape()}, nullptr, 0, 0);
+    Library::Instance().ClearAvatar();
+    return written;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: EndToEndFixtureWriter avatar.avt folder\n");
+        return 2;
+    }
+    const QString avatar = QString::fromLocal8Bit(argv[1]);
+    const QString folder = QString::fromLocal8Bit(argv[2]);
+    if (!QDir().mkpath(folder)) {
+        std::fprintf(stderr, "EndToEndFixtureWriter: cannot make %s\n", argv[2]);
+        return 1;
+    }
+    const ScopedTempFolder work;
+    if (!work.IsValid())
+        return 1;
+    // The writers remember folders in the user's settings; a build keeps
+    // out of them.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, work.GetPath() + QStringLiteral("settings"));
+    SetViewCaptureFunction([](const QSize& size, const ThumbnailView&) {
+        QPixmap picture(size);
+        picture.fill(QColor(102, 102, 102));
+        return picture;
+    });
+    int result = 0;
+    if (!WriteGarment(folder + QStringLiteral("/g.zpac"))) {
+        std::fprintf(stderr, "EndToEndFixtureWriter: the garment was not written\n");
+        result = 1;
+    }
+    if (!WriteBody(avatar, folder + QStringLiteral("/a.obj"))) {
+        std::fprintf(stderr, "EndToEndFixtureWriter: the body was not written from %s\n", argv[1]);
+        result = 1;
+    }
+    SetViewCaptureFunction(nullptr);
+    // The files are whole; the process-wide document is not taken apart
+    // piece by piece (its teardown checks the counts of a window's editor).
+    std::fflush(nullptr);
+    std::_Exit(result);
+}
