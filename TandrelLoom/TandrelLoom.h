@@ -189,9 +189,6 @@ public:
     bool NewGarment();
     // Empties the garment without asking; the avatar stays.
     void ClearGarment();
-    // Releases the pattern editor's pattern and inner-shape locks, then
-    // brings the 2D tools up to date.
-    void ReleasePatternLocks();
     // Sets one arrangement flag on every piece as one undoable step.
     using PatternFlagGetter = bool (Tandrel::Pattern::*)() const;
     using PatternFlagSetter = void (Tandrel::Pattern::*)(bool);

@@ -56,7 +56,7 @@ void TandrelLoom::AppMessage(const QString& message)
     if (!runner) {
         AppMessageRunner::Hooks hooks;
         hooks.newGarment = [this] { return NewGarment(); };
-        hooks.releaseShapeLocks = [this] { ReleasePatternLocks(); };
+        hooks.releaseShapeLocks = [this] { ReleaseShapeLocks(); };
         hooks.loadGarment = [this](const QString& path) { return LoadGarment(path, false, false, false, false); };
         hooks.importAmx = [this](const QString& path) { return ImportDXF(path, false, 100.0f, 5.0f, false, true); };
         hooks.patternCount = [this] {

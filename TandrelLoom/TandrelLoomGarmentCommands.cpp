@@ -140,22 +140,11 @@ void TandrelLoom::ClearGarment()
     scene->ClearCloth();
     editor->ClearAllAndRefresh();
     library.GetMotionController().SetActive(false);
-    ReleasePatternLocks();
+    ReleaseShapeLocks();
     scene->RequestRedraw();
     if (Tandrel::View2DBase* view = GetView2D())
         view->RequestRedraw();
     RefreshAnimationEditor();
-}
-
-void TandrelLoom::ReleasePatternLocks()
-{
-    if (Tandrel::PatternEditor* editor = EditorOf(*this)) {
-        if (editor->HasDisplayBit(Tandrel::PatternEditor::kFlagPatternLock))
-            editor->SetPatternLock(false);
-        if (editor->HasDisplayBit(Tandrel::PatternEditor::kFlagInnerShapeLock))
-            editor->SetInnerShapeLock(false);
-    }
-    UpdatePatternToolActions();
 }
 
 // ---- Reverse arrangement --------------------------------------------------
