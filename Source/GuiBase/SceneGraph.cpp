@@ -76,6 +76,12 @@ SceneGraph::SceneGraph() : m_root(std::make_unique<Transformer3D>(QStringLiteral
 
 SceneGraph::~SceneGraph()
 {
+    // The cloth's render node is shown here but belongs to its controller,
+    // which the document keeps and which deletes the node itself.
+    if (ClothController* cloth = Library::Instance().GetClothController()) {
+        if (Transformer3D* node = cloth->GetRenderTransformer(); node != nullptr && node->GetParent() == m_root.get())
+            m_root->RemoveChild(node);
+    }
     m_root->DeleteAllChildren();
     m_root->DetachFromParent();
     m_root.reset();
