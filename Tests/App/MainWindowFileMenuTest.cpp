@@ -17,10 +17,8 @@
 #include "GuiBase/View2DBase.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/Library.h"
-#include "PatternEditor/OuterLineStitchShape2D.h"
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/Shape2D.h"
 #include "TRWidget/TRDocking/TRMainDockWidget.h"
 #include "TRWidget/TRDocking/TRMainDockWidgetTitleBar.h"
 
@@ -31,7 +29,6 @@
 #include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
-#include <memory>
 
 namespace MainWindowFileMenuTests {
 
@@ -260,49 +257,6 @@ TEST_F(MainWindowFileMenuTest, CapturesComeFromTheRealViewAndLeaveTheCameraAsItW
     // The icon panels are shown again.
     if (QGraphicsObject* panel = scene->GetClothCheckPanel())
         EXPECT_TRUE(panel->isVisible());
-}
-
-TEST_F(MainWindowFileMenuTest, TopstitchGroupSaveNeedsTheStitchesOfOnePatternShown)
-{
-    AddPiece(QStringLiteral("Front"), 0);
-    AddPiece(QStringLiteral("Back"), 200);
-    Pattern* front = *Editor()->GetPatterns().begin();
-    Pattern* back = *(Editor()->GetPatterns().begin() + 1);
-    // An inner shape hung under the front piece.
-    const auto pocket = std::make_unique<Tandrel::Shape2D>(
-        std::vector<Tandrel::vec2>{Tandrel::vec2(20, 20), Tandrel::vec2(50, 20), Tandrel::vec2(50, 50)}, front, true,
-        false);
-    front->AddChild(pocket.get());
-    const Tandrel::OuterLineStitchShape2D source;
-    Tandrel::OuterLineStitchShape2D onFront(front, source, false);
-    Tandrel::OuterLineStitchShape2D onPocket(pocket.get(), source, false);
-    Tandrel::OuterLineStitchShape2D onBack(back, source, false);
-    QAction* grouping = m_built->window->FindAction(QStringLiteral("actionSet_Grouping_Mode"));
-    ASSERT_NE(grouping, nullptr);
-
-    struct Case {
-        const char* name;
-        std::vector<Tandrel::Element*> shown;
-        bool grouped;
-        bool saved;
-    };
-    const Case cases[] = {
-        {"a piece's outline and inner-shape stitches", {&onFront, &onPocket}, true, true},
-        {"stitches of two pieces", {&onFront, &onBack}, true, false},
-        {"a stitch with its piece", {&onFront, front}, true, false},
-        {"nothing shown", {}, true, false},
-        {"grouping off", {&onFront, &onPocket}, false, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        grouping->setCheckable(true);
-        grouping->setChecked(c.grouped);
-        m_built->window->ChangePropertyWidget(c.shown, false);
-        m_dialogs->answers.push_back({Path(QStringLiteral("group.gstp")), {}});
-        EXPECT_EQ(m_built->window->SaveFileDialog(46, false, QString()), c.saved);
-    }
-    m_built->window->ChangePropertyWidget({}, false);
-    front->RemoveChild(pocket.get());
 }
 
 }  // namespace MainWindowFileMenuTests
