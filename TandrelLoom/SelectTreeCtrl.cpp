@@ -12,13 +12,17 @@
 #include "GuiBase/View3DBase.h"
 #include "Ingredient/ControllerLibrary.h"
 #include "Ingredient/ElementRegistry.h"
+#include "Ingredient/MatMesh.h"
+#include "Ingredient/MatShape.h"
 #include "Ingredient/Library.h"
 #include "Ingredient/Transformer3D.h"
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/PatternEditor.h"
 #include "PatternEditor/SeamLinePair.h"
+#include "PatternEditor/SeamLineStitchShape2DPair.h"
 #include "PatternEditor/SelectionStatesEqual.h"
 #include "PatternEditor/Shape2D.h"
+#include "PatternEditor/StitchProperty.h"
 #include "PatternEditor/UnReChangeArrangement.h"
 #include "PatternEditor/UnReChangePan.h"
 #include "PatternEditor/UnReSelection.h"
@@ -191,8 +195,15 @@ void SelectTreeCtrl::AddElementItem(Element* element, QTreeWidgetItem* parent)
 
     if (auto* transformer = dynamic_cast<Transformer3D*>(element)) {
         for (SceneObject* object : transformer->GetAttachedObjects()) {
-            if (object)
-                MakeItem(item, object, 0);
+            if (!object)
+                continue;
+            QTreeWidgetItem* objectItem = MakeItem(item, object, 0);
+            if (auto* shape = dynamic_cast<MatShape*>(object)) {
+                for (size_t index = 0; index < shape->GetMeshCount(); ++index) {
+                    if (MatMesh* mesh = shape->GetMeshAt(index))
+                        MakeItem(objectItem, mesh, 0);
+                }
+            }
         }
         for (Controller* controller : transformer->GetControllers()) {
             if (!controller)
@@ -224,6 +235,10 @@ void SelectTreeCtrl::AddSeamLinePairs(PatternEditor* editor, QTreeWidgetItem* ed
         QTreeWidgetItem* item = MakeItem(editorItem, pair, 0);
         item->setForeground(0, pair->IsActive() ? m_inactiveColor : m_activeColor);
         item->setIcon(1, SeamLineIcon(*pair));
+        for (SeamLineStitchShape2DPair* stitch : pair->m_StitchPairs) {
+            if (stitch)
+                MakeItem(item, stitch, 0);
+        }
     }
 }
 
@@ -340,6 +355,14 @@ std::vector<Element*> SelectTreeCtrl::CollectPropertySelection(Element* element)
         return {};
     if (dynamic_cast<Shape2D*>(element))
         return m_mainWindow ? m_mainWindow->CollectSelected2DElements() : std::vector<Element*>();
+    if (dynamic_cast<StitchProperty*>(element)) {
+        // The stitch page edits every selected topstitch of the garment,
+        // wherever its row is.
+        std::vector<Element*> stitches;
+        if (PatternEditor* editor = Library::Instance().FindPatternEditor())
+            editor->CollectSelectedTopstitches(stitches);
+        return stitches;
+    }
     return CollectSelectedSiblings(element);
 }
 

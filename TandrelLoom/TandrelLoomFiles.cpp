@@ -10,6 +10,10 @@
 #include "GuiBase/ObjExporter.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/DeformableBodyAnimation.h"
+#include "Ingredient/Transformer.h"
+#include "PatternEditor/Shape2D.h"
+#include "PatternEditor/StitchProperty.h"
+#include "PatternEditor/StitchShape2D.h"
 #include "TRGraphicsItem/CheckIconPanel.h"
 #include "TRGraphicsItem/GroupIconPanel.h"
 #include "TRWidget/TRDocking/TRMainDockWidget.h"
@@ -18,6 +22,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QPainter>
+#include <algorithm>
 
 using Tandrel::DeformableBodyAnimation;
 using Tandrel::MatShape;
@@ -261,11 +266,22 @@ bool TandrelLoomFiles::IsGroupingModeChecked() const
     return action != nullptr && action->isChecked();
 }
 
-// The property panel comes with the property pages; without it no
-// topstitch is listed.
+// The elements the property panel was last given: topstitches, all on the
+// pattern that carries the first.
 bool TandrelLoomFiles::IsStitchSelectionOfOnePattern() const
 {
-    return false;
+    const auto carrier = [](Tandrel::Element* element) -> Tandrel::Pattern* {
+        auto* stitch = dynamic_cast<Tandrel::StitchShape2D*>(element);
+        if (stitch == nullptr || dynamic_cast<Tandrel::StitchProperty*>(element) == nullptr ||
+            stitch->GetShape() == nullptr)
+            return nullptr;
+        return Tandrel::FindOwningPattern(stitch->GetShape());
+    };
+    const std::vector<Tandrel::Element*>& elements = m_window.GetCurrentPropertyElements();
+    Tandrel::Pattern* const pattern = elements.empty() ? nullptr : carrier(elements.front());
+    return pattern != nullptr && std::all_of(elements.begin(), elements.end(), [&](Tandrel::Element* element) {
+               return carrier(element) == pattern;
+           });
 }
 
 std::unique_ptr<DeformableBodyAnimation> TandrelLoomFiles::SampleClothAnimation(

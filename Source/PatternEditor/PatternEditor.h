@@ -376,6 +376,11 @@ public:
     // garment import) become the editor's, as one undoable addition.
     void TakeInPatterns(const std::vector<Pattern*>& patterns, const std::vector<SeamLinePair*>& seamLinePairs,
                         const std::vector<SubLayer>& subLayers, const std::vector<Fabric*>& fabrics);
+    // Keeps one reference already taken on each element until the next
+    // ClearAll (or the editor's end) releases it: for additions the model
+    // still lists when the record that counted them goes.
+    void RetainUntilCleared(const std::vector<Pattern*>& patterns, const std::vector<SeamLinePair*>& seamLinePairs,
+                            const std::vector<Fabric*>& fabrics);
     // Appends the shapes to the pattern's internal shapes (children of the
     // pattern, selected) and the seams to the editor's.
     void AddInnerShapesAndSeams(Pattern* pattern, const std::vector<Shape2D*>& shapes,

@@ -14,6 +14,8 @@
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/SeamLinePair.h"
 #include "PatternEditor/SeamLineStitchShape2DPair.h"
+#include "PatternEditor/UnReChangeInnerShapeAndSeamList.h"
+#include "PatternEditor/UnReChangePatternAndSeamListAndFabric.h"
 
 #include <QString>
 
@@ -22,6 +24,20 @@ namespace Tandrel {
 namespace {
 
 const char* const kBasicStitchPicture = "Model/Cloth/StitchPreset/Basic.png";
+
+// The records still applied counted what they added, which the model lists
+// without owning: the editor takes those references over and releases them
+// with the retired elements once every record is gone, since a later
+// record's teardown may still reach into the pieces.
+void RetainAppliedAdditions(PatternEditor& editor)
+{
+    for (UnReFunction* record : editor.GetUndoStack()) {
+        if (auto* addition = dynamic_cast<UnReChangePatternAndSeamListAndFabric*>(record))
+            addition->HandAdditionsTo(editor);
+        else if (auto* inner = dynamic_cast<UnReChangeInnerShapeAndSeamList*>(record))
+            inner->HandAdditionsTo(editor);
+    }
+}
 
 }  // namespace
 
@@ -106,6 +122,7 @@ PatternEditor::~PatternEditor()
 {
     ReleaseGridList();
     m_PreviewShapes.Clear(false);
+    RetainAppliedAdditions(*this);
     DeleteAllUndoRecords();
     ReleaseRetiredElements();
     ReleaseAvatarSilhouette();
@@ -135,6 +152,24 @@ void PatternEditor::ReleaseRetiredElements()
     m_RetiredFabrics.clear();
 }
 
+void PatternEditor::RetainUntilCleared(const std::vector<Pattern*>& patterns,
+                                      const std::vector<SeamLinePair*>& seamLinePairs,
+                                      const std::vector<Fabric*>& fabrics)
+{
+    for (Pattern* pattern : patterns) {
+        if (pattern != nullptr)
+            m_RetiredPatterns.push_back(pattern);
+    }
+    for (SeamLinePair* pair : seamLinePairs) {
+        if (pair != nullptr)
+            m_RetiredSeamLinePairs.push_back(pair);
+    }
+    for (Fabric* fabric : fabrics) {
+        if (fabric != nullptr)
+            m_RetiredFabrics.push_back(fabric);
+    }
+}
+
 void PatternEditor::ClearAll()
 {
     ClearEditorState();
@@ -148,6 +183,7 @@ void PatternEditor::ClearAll()
 
 void PatternEditor::ClearEditorState()
 {
+    RetainAppliedAdditions(*this);
     RemoveNonAvatarRecords(m_SyncUndoPosition, m_SavedUndoPosition);
     ReleaseRetiredElements();
     GetChildren().clear();

@@ -52,6 +52,14 @@ UnReChangeInnerShapeAndSeamList::~UnReChangeInnerShapeAndSeamList()
         library.ReleaseSeamLinePair(pair);
 }
 
+void UnReChangeInnerShapeAndSeamList::HandAdditionsTo(PatternEditor& editor)
+{
+    if (!IsApplied())
+        return;
+    editor.RetainUntilCleared({}, m_addedSeamLinePairs, {});
+    m_addedSeamLinePairs.clear();
+}
+
 void UnReChangeInnerShapeAndSeamList::Exchange(Editor2D* editor, bool undo)
 {
     SwapSyncFlag(editor);

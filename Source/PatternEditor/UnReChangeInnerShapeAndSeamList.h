@@ -12,6 +12,7 @@ namespace Tandrel {
 
 class HierarchyDeposit;
 class Pattern;
+class PatternEditor;
 
 // Internal shapes added to one pattern, with seams added to the pattern
 // editor. Undo and redo exchange the pattern's internal-shape list and the
@@ -20,7 +21,8 @@ class Pattern;
 // The added shapes were made by the edit. Discarded while undone the record
 // deletes them and gives back the seams' references; discarded while
 // applied it hands the shapes to the pattern's store and leaves the seams
-// to the editor's list.
+// to the editor's list; a garment reset first hands those seams' references
+// to the editor, which releases them.
 class UnReChangeInnerShapeAndSeamList : public UnReFunctionCloth {
 public:
     // Takes over both deposits.
@@ -37,6 +39,10 @@ public:
     int GetUpdateLevel() const override { return 7; }
     int ApplyUpdateLevel() override;
     int Print(FILE* file) const override { return UnReFunction::Print(file); }
+
+    // While applied: the editor keeps the added seams' references until its
+    // clearing releases them; the record keeps none.
+    void HandAdditionsTo(PatternEditor& editor);
 
 private:
     void Exchange(Editor2D* editor, bool undo);

@@ -68,6 +68,16 @@ UnReChangePatternAndSeamListAndFabric::~UnReChangePatternAndSeamListAndFabric()
         library.ReleaseFabric(fabric);
 }
 
+void UnReChangePatternAndSeamListAndFabric::HandAdditionsTo(PatternEditor& editor)
+{
+    if (!IsApplied() || !m_ownsAdded)
+        return;
+    editor.RetainUntilCleared(m_addedPatterns, m_addedSeamLinePairs, m_addedFabrics);
+    m_addedPatterns.clear();
+    m_addedSeamLinePairs.clear();
+    m_addedFabrics.clear();
+}
+
 void UnReChangePatternAndSeamListAndFabric::Exchange(Editor2D* editor, bool undo)
 {
     SwapSyncFlag(editor);

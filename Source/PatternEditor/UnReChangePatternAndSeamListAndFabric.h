@@ -14,6 +14,7 @@
 namespace Tandrel {
 
 class HierarchyDeposit;
+class PatternEditor;
 
 // Patterns, seams, sub-layers and fabrics added to the pattern editor and
 // the document in one step. Undo and redo exchange the editor's lists and
@@ -23,6 +24,8 @@ class HierarchyDeposit;
 // and the record takes one on each added fabric. Discarded while undone,
 // the record gives those back, so the document deletes what nothing else
 // uses; discarded while applied, the model still lists them and keeps them.
+// The model's lists own nothing, so a garment reset first hands the
+// references of an applied record to the editor, which releases them.
 class UnReChangePatternAndSeamListAndFabric : public UnReFunctionCloth {
 public:
     // Takes over both deposits. The lists are the editor's and the
@@ -45,6 +48,9 @@ public:
     int Print(FILE* file) const override { return UnReFunction::Print(file); }
 
     const PatternList& GetAddedPatterns() const { return m_addedPatterns; }
+    // While applied and owning: the editor keeps the additions' references
+    // until its clearing releases them; the record keeps none.
+    void HandAdditionsTo(PatternEditor& editor);
 
 private:
     void Exchange(Editor2D* editor, bool undo);

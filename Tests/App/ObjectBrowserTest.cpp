@@ -10,14 +10,22 @@
 #include "View2DWidget.h"
 
 #include "Avatar/Arrangement.h"
+#include "Avatar/Avatar.h"
 #include "Avatar/Measure.h"
 #include "Avatar/Pan.h"
+#include "Ingredient/ElementHandle.h"
+#include "Ingredient/IndexedMesh.h"
 #include "Ingredient/Library.h"
+#include "Ingredient/MatMesh.h"
+#include "Ingredient/MatShape.h"
+#include "Ingredient/Shape.h"
 #include "Ingredient/SimulationProperties.h"
+#include "Ingredient/Transformer3D.h"
 #include "PatternEditor/Fabric.h"
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/PatternEditor.h"
 #include "PatternEditor/SeamLinePair.h"
+#include "PatternEditor/SeamLineStitchShape2DPair.h"
 #include "PatternEditor/UnReChangePan.h"
 
 #include <QApplication>
@@ -210,6 +218,87 @@ TEST_F(ObjectBrowser, ASeamPairShowsItsStateAndAColumnOneClickTogglesItsDisplay)
     ASSERT_EQ(UndoCount(), records + 1);
     editor->GetUndoStack().back()->Undo(editor);
     EXPECT_EQ(pair->IsSeamLineShown(), shown);
+}
+
+TEST_F(ObjectBrowser, RenderMeshesAndSeamStitchesGetRowsUnderTheirOwners)
+{
+    // A prop node with a two-mesh render shape.
+    Shape geometry;
+    geometry.AddMesh(IndexedMesh::kPolygon);
+    geometry.AddMesh(IndexedMesh::kPolygon);
+    MatShape render(geometry);
+    Transformer3D prop;
+    prop.AttachObject(&render);
+    render.Select();  // selects its meshes too
+
+    SelectTreeCtrl* tree = window->GetSceneTree();
+    tree->FillSceneTree(&prop, nullptr);
+    QTreeWidgetItem* renderRow = tree->FindItem(render.GetId());
+    ASSERT_NE(renderRow, nullptr);
+    ASSERT_EQ(renderRow->childCount(), 2);
+    for (int index = 0; index < 2; ++index) {
+        const MatMesh* mesh = render.GetMeshAt(static_cast<size_t>(index));
+        QTreeWidgetItem* meshRow = renderRow->child(index);
+        EXPECT_EQ(meshRow, tree->FindItem(mesh->GetId()));
+        EXPECT_EQ(meshRow->text(0), mesh->GetName());
+        EXPECT_TRUE(meshRow->isSelected());
+    }
+
+    // Two seams of the editor, one topstitch each; only the first one's
+    // stitch row is under the first seam.
+    SeamLinePair first;
+    SeamLinePair second;
+    std::vector<SeamLineStitchShape2DPair*> stitches;
+    for (SeamLinePair* seam : {&first, &second}) {
+        auto* stitch = new SeamLineStitchShape2DPair();
+        seam->m_StitchPairs.push_back(stitch);
+        seam->m_OwnedStitchPairs.push_back(stitch);
+        static_cast<Element*>(stitch)->Select();
+        stitches.push_back(stitch);
+        editor->GetSeamLinePairs().push_back(seam);
+    }
+    tree->FillSceneTree(editor, nullptr);
+    for (size_t index = 0; index < 2; ++index) {
+        QTreeWidgetItem* seamRow = tree->FindItem((index == 0 ? first : second).GetId());
+        ASSERT_NE(seamRow, nullptr);
+        ASSERT_EQ(seamRow->childCount(), 1);
+        EXPECT_EQ(seamRow->child(0), tree->FindItem(stitches[index]->GetId()));
+        EXPECT_EQ(seamRow->child(0)->text(0), stitches[index]->GetName());
+    }
+    // The stitch page edits every selected topstitch, not only the row's
+    // siblings.
+    std::vector<Element*> shown = tree->CollectPropertySelection(stitches[0]);
+    EXPECT_EQ(shown, (std::vector<Element*>{stitches[0], stitches[1]}));
+    EXPECT_EQ(tree->CollectSelectedSiblings(stitches[0]), std::vector<Element*>{stitches[0]});
+
+    editor->GetSeamLinePairs().clear();
+    tree->FillSceneTree(editor, nullptr);
+}
+
+TEST_F(ObjectBrowser, AMeasureDeletedFromItsTreeComesBackWithUndoAndGoesWithTheRecord)
+{
+    Avatar& avatar = Library::Instance().GetAvatar();
+    auto* measure = new Measure();
+    avatar.AppendMeasure(measure);
+    const ElementHandle handle(measure);
+    SelectTreeCtrl* tree = window->GetMeasureTree();
+    tree->FillMeasureTree({measure}, nullptr);
+    measure->Select();
+
+    const size_t records = UndoCount();
+    tree->OnDeleteMeasure();
+    EXPECT_TRUE(avatar.GetMeasures().empty());
+    ASSERT_EQ(UndoCount(), records + 1);
+    editor->Undo();
+    ASSERT_EQ(avatar.GetMeasures().size(), 1u);
+    EXPECT_EQ(avatar.GetMeasures()[0], measure);
+    editor->Redo();
+    EXPECT_TRUE(avatar.GetMeasures().empty());
+    // Only the record counts the deleted measure now: closing the window
+    // drops the record, and the measure with it.
+    tree->FillMeasureTree({}, nullptr);
+    built.reset();
+    EXPECT_EQ(handle.Get(), nullptr);
 }
 
 TEST_F(ObjectBrowser, AStaleRowIsSkippedWhenCollectingSiblings)

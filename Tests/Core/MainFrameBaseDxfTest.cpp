@@ -54,11 +54,7 @@ protected:
     void TearDown() override
     {
         Library& library = Library::Instance();
-        for (Pattern* pattern : Editor().GetPatterns()) {
-            if (std::find(Editor().m_RetiredPatterns.begin(), Editor().m_RetiredPatterns.end(), pattern) ==
-                Editor().m_RetiredPatterns.end())
-                Editor().m_RetiredPatterns.push_back(pattern);
-        }
+        // What the garment's loads and edits added, the clearing releases.
         Editor().ClearAll();
         library.RemoveController(library.GetClothController());
         if (!m_hadFabrics)

@@ -49,11 +49,7 @@ public:
     }
     ~AmxImportScope()
     {
-        for (Pattern* pattern : editor.GetPatterns()) {
-            if (std::find(editor.m_RetiredPatterns.begin(), editor.m_RetiredPatterns.end(), pattern) ==
-                editor.m_RetiredPatterns.end())
-                editor.m_RetiredPatterns.push_back(pattern);
-        }
+        // What the garment's loads and edits added, the clearing releases.
         editor.ClearAll();
         Library& library = Library::Instance();
         std::erase(library.GetArrangements(), &front);

@@ -35,17 +35,8 @@ public:
     }
     ~GarmentSectionEditor()
     {
+        // What the garment's loads and edits added, the clearing releases.
         PatternEditor& editor = m_editor.Get();
-        for (Pattern* pattern : editor.GetPatterns()) {
-            if (std::find(editor.m_RetiredPatterns.begin(), editor.m_RetiredPatterns.end(), pattern) ==
-                editor.m_RetiredPatterns.end())
-                editor.m_RetiredPatterns.push_back(pattern);
-        }
-        for (SeamLinePair* seam : editor.GetSeamLinePairs()) {
-            if (std::find(editor.m_RetiredSeamLinePairs.begin(), editor.m_RetiredSeamLinePairs.end(), seam) ==
-                editor.m_RetiredSeamLinePairs.end())
-                editor.m_RetiredSeamLinePairs.push_back(seam);
-        }
         editor.ClearAll();
         // The fresh default fabric of the clearing goes with the test's fabrics.
         Library::Instance().ReleaseDefaultFabric();

@@ -58,12 +58,8 @@ public:
     }
     ~RefreshTestScope()
     {
+        // What the garment's loads and edits added, the clearing releases.
         PatternEditor& pe = editor.Get();
-        for (Pattern* pattern : pe.GetPatterns()) {
-            if (std::find(pe.m_RetiredPatterns.begin(), pe.m_RetiredPatterns.end(), pattern) ==
-                pe.m_RetiredPatterns.end())
-                pe.m_RetiredPatterns.push_back(pattern);
-        }
         pe.ClearAll();
         // The fresh default fabric of the clearing goes with the test's fabrics.
         Library::Instance().ReleaseDefaultFabric();

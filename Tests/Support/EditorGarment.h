@@ -77,11 +77,7 @@ public:
     }
     ~EditorImportScope()
     {
-        for (Pattern* pattern : editor.GetPatterns()) {
-            if (std::find(editor.m_RetiredPatterns.begin(), editor.m_RetiredPatterns.end(), pattern) ==
-                editor.m_RetiredPatterns.end())
-                editor.m_RetiredPatterns.push_back(pattern);
-        }
+        // What the garment's loads and edits added, the clearing releases.
         editor.ClearAll();
         // The fresh default fabric of the clearing goes with the test's fabrics.
         Library::Instance().ReleaseDefaultFabric();
