@@ -123,9 +123,10 @@ QString Status(const QString& path)
     return QString::fromLatin1(ReadAll(path));
 }
 
-// Off while the program crashes loading an avatar onto a loaded garment (the
-// pattern window's avatar outline draws from a stale vertex array in the GL
-// driver); the same run without "-p" saves its picture.
+// Off while the program crashes loading an avatar onto a loaded garment: the
+// GL driver reads past one of its own buffers while the pattern window's
+// avatar outline list is compiled. The same run without "-p" saves its
+// picture.
 TEST(E2EDrape, DISABLED_ThePatternsDrapeOnTheMorphedAvatarAndComeBackSaved)
 {
     ProgramFolder folder;
