@@ -145,6 +145,10 @@ public:
     void RestoreModeLayout(int mode);
     void ReleaseDocksForMode(int mode);
     void CollapseDocksForMode(int mode);
+    // A mode's stored dock layout, or on its first visit the browser and
+    // property docks with the library dock shown or hidden, the pattern dock
+    // hidden.
+    void RestoreOrShowModeDocks(int mode, bool showLibrary);
     void WriteModeLayouts(QSettings& settings) const;
     void ReadModeLayouts(QSettings& settings);
     static bool HasStoredModeLayouts(QSettings& settings);

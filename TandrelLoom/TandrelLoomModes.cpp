@@ -186,20 +186,7 @@ void TandrelLoom::OnChangeToSketchMode()
             Tandrel::SetActionChecked(FindAction(QLatin1String(kSketchTools[index])), index == tool - 22);
     }
 
-    if (HasModeLayout(2)) {
-        RestoreModeLayout(2);
-    } else {
-        if (m_pObjectBrowserDock)
-            m_pObjectBrowserDock->show();
-        if (m_pPropertyDock)
-            m_pPropertyDock->show();
-        if (m_pLibraryDock)
-            m_pLibraryDock->hide();
-        if (m_pPatternDock)
-            m_pPatternDock->hide();
-        Tandrel::SetActionChecked(FindAction(QStringLiteral("action_WindowPattern")),
-                                  m_pPatternDock && m_pPatternDock->isVisible());
-    }
+    RestoreOrShowModeDocks(2, false);
     CollapseDocksForMode(2);
     if (m_pAnimationEditor)
         m_pAnimationEditor->close();
@@ -212,6 +199,24 @@ void TandrelLoom::OnChangeToSketchMode()
     PaintSketchBackground();
     if (Tandrel::View3DBase* scene = GetScene3D())
         scene->RequestRedraw();
+}
+
+void TandrelLoom::RestoreOrShowModeDocks(int mode, bool showLibrary)
+{
+    if (HasModeLayout(mode)) {
+        RestoreModeLayout(mode);
+        return;
+    }
+    if (m_pObjectBrowserDock)
+        m_pObjectBrowserDock->show();
+    if (m_pPropertyDock)
+        m_pPropertyDock->show();
+    if (m_pLibraryDock)
+        m_pLibraryDock->setVisible(showLibrary);
+    if (m_pPatternDock)
+        m_pPatternDock->hide();
+    Tandrel::SetActionChecked(FindAction(QStringLiteral("action_WindowPattern")),
+                              m_pPatternDock && m_pPatternDock->isVisible());
 }
 
 void TandrelLoom::OnChangeToAnimationMode()
@@ -228,20 +233,7 @@ void TandrelLoom::OnChangeToAnimationMode()
     // recording, the playback and the simulation running.
     ConfirmStopRecording();
     library.SetApplicationMode(0);
-    if (HasModeLayout(0)) {
-        RestoreModeLayout(0);
-    } else {
-        if (m_pObjectBrowserDock)
-            m_pObjectBrowserDock->show();
-        if (m_pPropertyDock)
-            m_pPropertyDock->show();
-        if (m_pLibraryDock)
-            m_pLibraryDock->show();
-        if (m_pPatternDock)
-            m_pPatternDock->hide();
-        Tandrel::SetActionChecked(FindAction(QStringLiteral("action_WindowPattern")),
-                                  m_pPatternDock && m_pPatternDock->isVisible());
-    }
+    RestoreOrShowModeDocks(0, true);
     CollapseDocksForMode(0);
     ShowToolBarsOfMode(0);
     SetPatternEditingEnabled(false);
