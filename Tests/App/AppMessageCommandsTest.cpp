@@ -10,6 +10,7 @@
 #include "View3DWidget.h"
 
 #include "MainWindowFixture.h"
+#include "ShownMainWindowSuite.h"
 #include "Cloth/ClothController.h"
 #include "Common/MessageSink.h"
 #include "GuiBase/View2DBase.h"
@@ -363,43 +364,9 @@ TEST(AppMessageHelp, OnlyStoredHttpsAddressesOpen)
 }
 
 // The colour dialog and the multi-view render need the shown window.
-class AppMessageShownWindow : public ::testing::Test {
+class AppMessageShownWindow : public ShownMainWindowSuite<AppMessageShownWindow> {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            return;
-        s_settings = new ScopedSettingsFolder;
-        s_built = new WindowInFrame<>;
-        s_built->frame->resize(1000, 700);
-        s_built->frame->show();
-        s_built->window->show();
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_built;
-        s_built = nullptr;
-        delete s_settings;
-        s_settings = nullptr;
-    }
-    void SetUp() override
-    {
-        if (!s_built)
-            GTEST_SKIP() << "needs the virtual X server";
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(s_built->frame.get()));
-        m_widget = s_built->window->GetView3DWidget();
-        ASSERT_NE(m_widget, nullptr);
-        m_widget->update();
-        QTRY_VERIFY(m_widget->GetScene()->IsGLInitialized());
-    }
-
-    static ScopedSettingsFolder* s_settings;
-    static WindowInFrame<>* s_built;
-    View3DWidget* m_widget = nullptr;
 };
-
-ScopedSettingsFolder* AppMessageShownWindow::s_settings = nullptr;
-WindowInFrame<>* AppMessageShownWindow::s_built = nullptr;
 
 TEST_F(AppMessageShownWindow, TheColourDialogStartsAtTheBackgroundAndSetsBothColours)
 {

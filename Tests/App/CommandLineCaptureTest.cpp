@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "MainWindowFixture.h"
+#include "ShownMainWindowSuite.h"
 #include "Common/FileHeader.h"
 #include "Ingredient/Camera.h"
 
@@ -49,51 +50,20 @@ TEST(CommandLineCaptureSizes, AspectAndLimits)
     EXPECT_FALSE(CaptureThumbnail::IsSizeAllowed(QSize(5000, 10), 4096));
 }
 
-// One shown window serves the suite: building and showing it is the costly
-// part under the sanitizers and software GL.
-class CommandLineCapture : public ::testing::Test {
+class CommandLineCapture : public ShownMainWindowSuite<CommandLineCapture> {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            return;
-        s_settings = new ScopedSettingsFolder;
-        s_built = new WindowInFrame<>;
-        s_built->frame->resize(1000, 700);
-        s_built->frame->show();
-        s_built->window->show();
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_built;
-        s_built = nullptr;
-        delete s_settings;
-        s_settings = nullptr;
-    }
     void SetUp() override
     {
-        if (!s_built)
-            GTEST_SKIP() << "needs the virtual X server";
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(s_built->frame.get()));
-        m_widget = s_built->window->GetView3DWidget();
-        ASSERT_NE(m_widget, nullptr);
-        m_widget->update();
-        QTRY_VERIFY(m_widget->GetScene()->IsGLInitialized());
-        g_pMainWindow = s_built->window;
+        ShownMainWindowSuite::SetUp();
+        if (!IsSkipped() && !HasFatalFailure())
+            g_pMainWindow = s_built->window;
     }
     void TearDown() override
     {
         g_pMainWindow = nullptr;
         CaptureThumbnail::Uninstall();
     }
-
-    static ScopedSettingsFolder* s_settings;
-    static WindowInFrame<>* s_built;
-    View3DWidget* m_widget = nullptr;
 };
-
-ScopedSettingsFolder* CommandLineCapture::s_settings = nullptr;
-WindowInFrame<>* CommandLineCapture::s_built = nullptr;
 
 TEST_F(CommandLineCapture, RendersAtTheAskedSizeAndLeavesTheWindowAlone)
 {
