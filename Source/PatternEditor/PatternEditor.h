@@ -233,6 +233,8 @@ public:
     void GetHandleScaleStatus(vec2& percent, vec2& size);
     bool CanEnterSeamLength();
     bool IsBarePopupInEditSewing();
+    // Marks the avatar's grey outline for a rebuild at the next draw, where
+    // the window's own context is current and in a known state.
     void UpdateAvatarSilhouette();
     void ReleaseAvatarSilhouette();
 
@@ -307,6 +309,7 @@ public:
     std::vector<SubLayer> m_ClipboardSubLayers;
     PrintTextureList m_ClipboardPrintTextures;
     uint32_t m_AvatarSilhouetteList = 0;
+    bool m_AvatarSilhouetteStale = false;
     PatternList m_PreviewPatterns;
     SeamLine m_DrawnSeamLine;
     std::unique_ptr<OuterLineStitchShape2D> m_TempOutlineStitch;
@@ -945,6 +948,9 @@ public:
     static bool IsActionDrawnMode(int32_t mode);
 
 private:
+    // Compiles the outline list marked stale by UpdateAvatarSilhouette.
+    void BuildAvatarSilhouette();
+
     void DrawTransformPreview();
     void DrawTopstitches();
     void DrawModeOverlay();

@@ -147,6 +147,8 @@ void PatternEditor::DrawPatternWindow(int width, int height)
     m_Camera.ApplyViewMatrix(false, false, false);
     glPushMatrix();
 
+    if (m_AvatarSilhouetteStale)
+        BuildAvatarSilhouette();
     if (m_AvatarSilhouetteList != 0 && Library::Instance().GetAvatar().IsLoaded())
         glCallList(m_AvatarSilhouetteList);
     if (m_GridVisible)

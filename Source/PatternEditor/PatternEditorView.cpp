@@ -352,30 +352,37 @@ bool PatternEditor::IsBarePopupInEditSewing()
 
 void PatternEditor::UpdateAvatarSilhouette()
 {
-    Library& library = Library::Instance();
-    Avatar& avatar = library.GetAvatar();
-    // The list is GL: without a context it waits for the next call.
-    if (HasCurrentGLContext() && avatar.GetRoot() != nullptr) {
-        const bool xRay = avatar.IsXRay();
-        if (xRay)
-            avatar.SetXRay(false);
-        ReleaseAvatarSilhouette();
-        m_AvatarSilhouetteList = glGenLists(1);
-        if (m_AvatarSilhouetteList != 0) {
-            glNewList(m_AvatarSilhouetteList, GL_COMPILE);
-            const float grey = 187.0f / 255.0f;
-            glColor3f(grey, grey, grey);
-            avatar.GetRoot()->DrawGeometry(0);
-            glEndList();
-        } else if (!m_SilhouetteFailureReported) {
-            m_SilhouetteFailureReported = true;
-            std::fprintf(stderr, "PatternEditor: the avatar outline list cannot be made; it is not drawn\n");
-        }
-        if (xRay)
-            avatar.SetXRay(true);
-    }
-    if (PatternEditor* editor = library.FindPatternEditor())
+    // No GL here: a load from the command line or a menu runs between
+    // paints, when the current context may be another window's, or this
+    // one's with the painter's vertex arrays still bound.
+    m_AvatarSilhouetteStale = true;
+    if (PatternEditor* editor = Library::Instance().FindPatternEditor())
         editor->RefreshView2D();
+}
+
+void PatternEditor::BuildAvatarSilhouette()
+{
+    m_AvatarSilhouetteStale = false;
+    ReleaseAvatarSilhouette();
+    Avatar& avatar = Library::Instance().GetAvatar();
+    if (avatar.GetRoot() == nullptr)
+        return;
+    const bool xRay = avatar.IsXRay();
+    if (xRay)
+        avatar.SetXRay(false);
+    m_AvatarSilhouetteList = glGenLists(1);
+    if (m_AvatarSilhouetteList != 0) {
+        glNewList(m_AvatarSilhouetteList, GL_COMPILE);
+        const float grey = 187.0f / 255.0f;
+        glColor3f(grey, grey, grey);
+        avatar.GetRoot()->DrawGeometry(0);
+        glEndList();
+    } else if (!m_SilhouetteFailureReported) {
+        m_SilhouetteFailureReported = true;
+        std::fprintf(stderr, "PatternEditor: the avatar outline list cannot be made; it is not drawn\n");
+    }
+    if (xRay)
+        avatar.SetXRay(true);
 }
 
 void PatternEditor::ReleaseAvatarSilhouette()
