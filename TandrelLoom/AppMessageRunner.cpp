@@ -83,12 +83,12 @@ void AppMessageRunner::Fail(const QString& failure)
     }
 }
 
-bool AppMessageRunner::Paused(const std::function<bool()>& load)
+bool AppMessageRunner::Paused(const std::function<bool()>& work)
 {
-    // A load's progress window suspends the frame timer's work; the timer
-    // stops for it as it does for a load the user starts.
+    // A load's or save's progress window suspends the frame timer's work;
+    // the timer stops for it as it does when the user starts one.
     m_frame.PauseInteraction();
-    const bool done = load && load();
+    const bool done = work && work();
     m_frame.ResumeInteraction();
     return done;
 }
@@ -165,8 +165,11 @@ void AppMessageRunner::RunAction(const CommandLineAction& action)
             Fail(QStringLiteral("-s %1: there is no pattern to save").arg(value));
             return;
         }
-        const bool saved = EndsWithNoCase(value, "pacx") ? m_hooks.writePacx && m_hooks.writePacx(value)
-                                                         : m_frame.SaveGarment(value, kGarmentSaveCode, false);
+        // The save shows a progress that holds the frame timer stopped.
+        const bool saved = Paused([&] {
+            return EndsWithNoCase(value, "pacx") ? m_hooks.writePacx && m_hooks.writePacx(value)
+                                                 : m_frame.SaveGarment(value, kGarmentSaveCode, false);
+        });
         if (!saved)
             Fail(QStringLiteral("-s %1: not saved").arg(value));
     } else if (option == QLatin1String("-clear")) {

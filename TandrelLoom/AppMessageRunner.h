@@ -90,8 +90,8 @@ private:
     void QuitWhenReady();
     bool AskBeforeReplacing();
     bool LoadGarment(const QString& path);
-    // Runs a load with the frame timer paused around it.
-    bool Paused(const std::function<bool()>& load);
+    // Runs a load or a save with the frame timer paused around it.
+    bool Paused(const std::function<bool()>& work);
 
     Tandrel::MainFrameBase& m_frame;
     Hooks m_hooks;

@@ -90,6 +90,8 @@ public:
     // Pictures of the 3D window and the status file (TandrelLoomAppMessage.cpp).
     void SaveImages(const QString& path, int width, int height, float angle, bool eightDirections,
                     const QString& text, int cameraA, int cameraB) override;
+    QPixmap* CaptureThumbnail(const QSize& size, int camera, int avatarDisplayMode, bool avatarVisible,
+                              bool clothVisible, bool scenePropsVisible, bool avatarXRay) override;
     // The accessory map maker; a warning without exactly one avatar
     // (TandrelLoomGarmentCommands.cpp).
     void OpenAccFileMaker() override;

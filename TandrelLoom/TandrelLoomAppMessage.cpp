@@ -10,6 +10,7 @@
 #include "View3DWidget.h"
 
 #include "Avatar/Avatar.h"
+#include "Common/FileHeader.h"
 #include "Common/MessageBox.h"
 #include "Common/Units.h"
 #include "Common/PathUtility.h"
@@ -23,6 +24,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPixmap>
 #include <QSettings>
 
 namespace {
@@ -162,6 +164,17 @@ void TandrelLoom::AppMessage(const QString& message)
         runner = new AppMessageRunner(*this, std::move(hooks), AppMessageUnattendedSink::IsUnattended(), this);
     }
     runner->Run(message);
+}
+
+QPixmap* TandrelLoom::CaptureThumbnail(const QSize& size, int camera, int avatarDisplayMode, bool avatarVisible,
+                                       bool clothVisible, bool scenePropsVisible, bool avatarXRay)
+{
+    // The garment's and project's pictures: the 3D view rendered as the
+    // file headers' thumbnails are.
+    const Tandrel::ThumbnailView view{camera, avatarDisplayMode, avatarVisible, clothVisible, scenePropsVisible,
+                                      avatarXRay};
+    const QPixmap picture = ::CaptureThumbnail::Capture(size, view);
+    return picture.isNull() ? nullptr : new QPixmap(picture);
 }
 
 void TandrelLoom::SaveImages(const QString& path, int width, int height, float angle, bool eightDirections,

@@ -158,7 +158,10 @@ void TandrelLoom::UpdateToolBar()
         if (playable)
             motionStart->setChecked(motion.IsActive());
     }
-    SetActionChecked(find("action_AvatarHide"), IsAvatarShown());
+    // Without an avatar the check keeps the user's choice: it is stored as a
+    // preference, and an unchecked mark would hide the next avatar loaded.
+    if (Tandrel::Library::Instance().GetAvatar().GetRoot() != nullptr)
+        SetActionChecked(find("action_AvatarHide"), IsAvatarShown());
     SetActionChecked(find("action_ShowPan"), library.ArePansVisible());
     SetActionChecked(find("action_ShowArrangement"), library.AreArrangementsVisible());
 

@@ -1,7 +1,8 @@
 // Writes the files the end-to-end runs of the program feed it, with the
 // program's own writers:
 //   g.zpac  two rectangles of a saturated fabric, sewn along both sides
-//           into a tube and arranged on the front and back of the torso;
+//           into a tube and arranged on the front and back of the torso
+//           (placed there on the avatar, so the file holds them around it);
 //   a.obj   the default avatar's body as OBJ, a morph target of the same
 //           vertex count as the avatar's skin.
 //
@@ -13,6 +14,7 @@
 #include "Common/ScopedTempFolder.h"
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/ObjExporter.h"
+#include "GuiBase/SceneGraph.h"
 #include "GuiBase/View2DBase.h"
 #include "GuiBase/View3DBase.h"
 #include "Ingredient/Library.h"
@@ -114,17 +116,14 @@ bool WriteGarment(const QString& path)
     return written;
 }
 
-bool WriteBody(const QString& avatarStyle, const QString& path)
+bool WriteBody(const QString& path)
 {
-    SceneGraph scene;
     Avatar& avatar = Library::Instance().GetAvatar();
-    if (!scene.LoadAvatarStyle(avatarStyle, false, true) || avatar.FindSkinMatShape() == nullptr)
+    if (avatar.FindSkinMatShape() == nullptr)
         return false;
     ObjExportOptions options;
     ObjExporter exporter(nullptr, options);
-    const bool written = exporter.Export(path, {avatar.FindSkinMatShape()}, nullptr, 0, 0);
-    Library::Instance().ClearAvatar();
-    return written;
+    return exporter.Export(path, {avatar.FindSkinMatShape()}, nullptr, 0, 0);
 }
 
 }  // namespace
@@ -155,12 +154,14 @@ int main(int argc, char** argv)
         return picture;
     });
     int result = 0;
-    if (!WriteGarment(folder + QStringLiteral("/g.zpac"))) {
-        std::fprintf(stderr, "EndToEndFixtureWriter: the garment was not written\n");
+    // The avatar stays for the garment: its boards place the pieces.
+    SceneGraph scene;
+    if (!scene.LoadAvatarStyle(avatar, false, true) || !WriteBody(folder + QStringLiteral("/a.obj"))) {
+        std::fprintf(stderr, "EndToEndFixtureWriter: the body was not written from %s\n", argv[1]);
         result = 1;
     }
-    if (!WriteBody(avatar, folder + QStringLiteral("/a.obj"))) {
-        std::fprintf(stderr, "EndToEndFixtureWriter: the body was not written from %s\n", argv[1]);
+    if (!WriteGarment(folder + QStringLiteral("/g.zpac"))) {
+        std::fprintf(stderr, "EndToEndFixtureWriter: the garment was not written\n");
         result = 1;
     }
     SetViewCaptureFunction(nullptr);

@@ -427,6 +427,9 @@ bool RemoveFolderTree(const QString& path)
     if (path.isEmpty())
         return false;
     const QFileInfo info(path);
+    // Gone already, with the temporary folder it was in at exit.
+    if (!info.exists() && !info.isSymLink())
+        return true;
     const bool namesFolder = info.isDir() && !info.isSymLink();
     const QString folder = namesFolder ? path : info.absolutePath();
     bool isTempRoot = false;
@@ -448,6 +451,9 @@ bool RemoveFolderContents(const QString& path, const QStringList& keepPatterns)
     if (path.isEmpty())
         return false;
     const QFileInfo info(path);
+    // Gone already, with the temporary folder it was in at exit.
+    if (!info.exists() && !info.isSymLink())
+        return true;
     const bool namesFolder = info.isDir() && !info.isSymLink();
     bool isTempRoot = false;
     const QString target = CanonicalFolderInTemp(namesFolder ? path : info.absolutePath(), isTempRoot);

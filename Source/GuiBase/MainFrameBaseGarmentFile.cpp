@@ -74,6 +74,9 @@ bool MainFrameBase::WritePacFile(const QString& path)
         ok = ok && record.Write(file);
 
     ok = ok && library.WriteUsedFabrics(file) && editor->SavePatterns(file);
+    // The pieces' fabric indexes pointed into the block just written; other
+    // writers go by the fabric list again.
+    library.GetSavedFabricList().clear();
     if (!ok)
         return false;
     ShowGarmentProgress(QStringLiteral("Saving Cloth File"), 50);

@@ -526,7 +526,12 @@ bool FabricShape2D::Write(FILE* file) const
 {
     if (m_OwnsFabric && m_pFabric == nullptr)
         return RefuseRecord("the shape has no fabric to embed");
-    bool ok = m_OwnsFabric || WriteI32(file, GetFabricIndex());
+    // A garment names its fabric by place in the fabric block written just
+    // before its pieces (the fabrics in use), not in the whole fabric list:
+    // an unused fabric ahead of it would shift the index.
+    const FabricLibrary& written = Library::Instance().GetSavedFabricList();
+    const int32_t index = written.empty() ? GetFabricIndex() : written.IndexOf(m_pFabric);
+    bool ok = m_OwnsFabric || WriteI32(file, index);
     ok = ok && WriteF32(file, m_TextureOffset.x) && WriteF32(file, m_TextureOffset.y) &&
          WriteF32(file, m_TextureAngle) && Mesh2D::Write(file);
     return ok && (!m_OwnsFabric || m_pFabric->WriteBody(file));

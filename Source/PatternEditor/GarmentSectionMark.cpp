@@ -21,6 +21,12 @@ GarmentSectionMark::GarmentSectionMark(PatternEditor& editor)
 void GarmentSectionMark::TakeOutAdditions(const std::vector<Fabric*>& newFabrics)
 {
     Library& library = Library::Instance();
+    // Out of the library's lists first: releasing a seam or a piece purges
+    // the unreferenced fabrics there, and these are deleted here at the end.
+    for (Fabric* fabric : newFabrics) {
+        std::erase(library.GetFabricLibrary(), fabric);
+        std::erase(library.GetFabricList(), fabric);
+    }
     std::vector<SubLayer>& subLayers = m_editor.GetSubLayers();
     if (subLayers.size() > m_firstSubLayer)
         subLayers.erase(subLayers.begin() + static_cast<std::ptrdiff_t>(m_firstSubLayer), subLayers.end());
@@ -32,10 +38,6 @@ void GarmentSectionMark::TakeOutAdditions(const std::vector<Fabric*>& newFabrics
     for (SeamLinePair* pair : addedSeams)
         library.ReleaseSeamLinePair(pair);
 
-    for (Fabric* fabric : newFabrics) {
-        std::erase(library.GetFabricLibrary(), fabric);
-        std::erase(library.GetFabricList(), fabric);
-    }
     PatternList& patterns = m_editor.GetPatterns();
     const std::vector<Pattern*> addedPatterns(
         patterns.begin() + static_cast<std::ptrdiff_t>(std::min(m_firstPattern, patterns.size())), patterns.end());

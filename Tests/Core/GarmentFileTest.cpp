@@ -19,6 +19,8 @@
 #include "PatternEditor/Material2D.h"
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/PatternEditor.h"
+#include "PatternEditor/SeamLinePair.h"
+#include "Ingredient/Material.h"
 #include "RecordBytes.h"
 #include "AvatarTestScene.h"
 #include "ScopedPatternEditor.h"
@@ -225,6 +227,42 @@ TEST_F(GarmentFileTest, StreamReadsBackWithoutNewHistory)
     m_frame.GetSaveHistory() = {};
     ASSERT_TRUE(m_frame.WritePacFile(path));
     EXPECT_EQ(GarmentFileBytes(again), GarmentFileBytes(path));
+}
+
+TEST_F(GarmentFileTest, APieceFabricKeepsItsColourThroughLoadsAndSaves)
+{
+    // The pieces' fabric is the document's first, recoloured; a new
+    // document makes a default fabric of its own beside the one read.
+    Fabric* fabric = Library::Instance().GetFabric(0);
+    ASSERT_NE(fabric, nullptr);
+    ASSERT_NE(fabric->GetMaterial(0), nullptr);
+    fabric->GetMaterial(0)->SetColorFromQColor(QColor(40, 80, 220));
+    std::vector<Pattern*> pieces;
+    for (const float x : {0.0f, 200.0f}) {
+        auto* piece = new Pattern(std::vector<vec2>{vec2(x, 0), vec2(x + 100, 0), vec2(x + 100, 80), vec2(x, 80)});
+        piece->SetFabric(fabric);
+        pieces.push_back(piece);
+    }
+    auto* seam = new SeamLinePair();
+    seam->m_SideA.ParametricLine::Set(pieces[0], pieces[0]->GetLines()[1], pieces[0]->GetLines()[1], 0.0f, 1.0f, true);
+    seam->m_SideB.ParametricLine::Set(pieces[1], pieces[1]->GetLines()[3], pieces[1]->GetLines()[3], 0.0f, 1.0f, false);
+    Editor().AddPatternsAndSeams(pieces, {seam}, {}, {});
+    Library::Instance().Synchronize(true, false);
+    QString path = Path(QStringLiteral("sewn0.pac"));
+    ASSERT_TRUE(m_frame.WritePacFile(path));
+
+    for (int round = 1; round <= 2; ++round) {
+        StartEmpty();
+        ASSERT_TRUE(m_frame.LoadGarment(path, false, false, false, false)) << "round " << round;
+        ASSERT_EQ(Editor().GetPatterns().size(), 2u);
+        ASSERT_EQ(Editor().GetSeamLinePairs().size(), 1u);
+        Fabric* loaded = Editor().GetPatterns()[0]->GetFabric();
+        ASSERT_NE(loaded, nullptr);
+        ASSERT_NE(loaded->GetMaterial(0), nullptr);
+        EXPECT_NEAR(loaded->GetMaterial(0)->GetColor().z, 220.0f / 255.0f, 1e-3f) << "round " << round;
+        path = Path(QStringLiteral("sewn%1.pac").arg(round));
+        ASSERT_TRUE(m_frame.WritePacFile(path));
+    }
 }
 
 TEST_F(GarmentFileTest, SavesByTheSameIdentityRaiseTheLastRecord)

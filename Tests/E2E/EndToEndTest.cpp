@@ -79,8 +79,6 @@ GarmentSummary ReadGarment(const QString& path)
         summary.seams.push_back({indexOf(a), a ? a->GetLineIndex(seam->m_SideA.m_pStartLine) : -1, indexOf(b),
                                  b ? b->GetLineIndex(seam->m_SideB.m_pStartLine) : -1});
     }
-    for (Pattern* piece : editor.GetPatterns())
-        editor.m_RetiredPatterns.push_back(piece);
     editor.ClearAll();
     library.SetMainFrame(previous);
     library.GetSceneRoot().RemoveChild(&editor);
@@ -123,10 +121,50 @@ QString Status(const QString& path)
     return QString::fromLatin1(ReadAll(path));
 }
 
-// Off while the program crashes loading an avatar onto a loaded garment: the
-// GL driver reads past one of its own buffers while the pattern window's
-// avatar outline list is compiled. The same run without "-p" saves its
-// picture.
+TEST(E2EDrape, AnAvatarLoadedOntoASavedGarmentIsPicturedWithIt)
+{
+    // The garment first, saved again at once, then the avatar and a picture:
+    // the pattern window's avatar outline, the save's progress and picture,
+    // and the fabric the saved pieces name all come into it.
+    ProgramFolder folder;
+    ASSERT_TRUE(folder.IsValid());
+    ASSERT_TRUE(QFile::copy(FixturePath("g.zpac"), folder.Work(QStringLiteral("g.zpac"))));
+    const GarmentSummary source = ReadGarment(FixturePath("g.zpac"));
+    ASSERT_EQ(source.names.size(), 2u);
+
+    auto program = folder.Start({QStringLiteral("-p"), QStringLiteral("g.zpac"), QStringLiteral("-s"),
+                                 QStringLiteral("out.zpac"), QStringLiteral("-Load_Avatar"), DefaultAvatarPath(),
+                                 QStringLiteral("-Save_Image"), QStringLiteral("still.png"),
+                                 QStringLiteral("-Save_Image_Size"), QStringLiteral("640 480"), QStringLiteral("-e")});
+    const RunResult run = Finish(*program);
+    ASSERT_TRUE(run.finished) << qPrintable(run.errors);
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.errors);
+    EXPECT_FALSE(ShowsBox(run.errors)) << qPrintable(run.errors);
+    EXPECT_FALSE(HasSanitizerReport(run.errors)) << qPrintable(run.errors);
+
+    ExpectSameGarment(ReadGarment(folder.Work(QStringLiteral("out.zpac"))), source);
+    // The garment's picture: the 3D window in its own shape, fitted to 300 x 400.
+    const QSize picture = QImage(folder.Work(QStringLiteral("out.png"))).size();
+    EXPECT_TRUE((picture.width() == 300 && picture.height() <= 400) ||
+                (picture.height() == 400 && picture.width() <= 300))
+        << picture.width() << " x " << picture.height();
+
+    const QImage image(folder.Work(QStringLiteral("still.png")));
+    ASSERT_EQ(image.size(), QSize(640, 480));
+    // The pieces lie on the front of the torso, where they were arranged.
+    const QColor fabric = source.fabricColors.front();
+    int fabricProbes = 0;
+    for (const QPoint probe : {QPoint(320, 150), QPoint(320, 200), QPoint(300, 175), QPoint(340, 175)}) {
+        const QColor seen(image.pixel(probe));
+        if (seen.hsvSaturation() > 60 && HueDistance(seen, fabric) < 30)
+            ++fabricProbes;
+    }
+    EXPECT_GE(fabricProbes, 3);
+}
+
+// Off while the sewn tube does not hold on the avatar in a command-line
+// drape: the program runs, saves and pictures the drape, but the tube
+// slides down to the floor.
 TEST(E2EDrape, DISABLED_ThePatternsDrapeOnTheMorphedAvatarAndComeBackSaved)
 {
     ProgramFolder folder;
@@ -156,7 +194,11 @@ TEST(E2EDrape, DISABLED_ThePatternsDrapeOnTheMorphedAvatarAndComeBackSaved)
     EXPECT_FALSE(ShowsBox(run.errors)) << qPrintable(run.errors);
     EXPECT_FALSE(HasSanitizerReport(run.errors)) << qPrintable(run.errors);
     EXPECT_EQ(Status(folder.Work(QStringLiteral("workingstatus.txt"))), QStringLiteral("completed"));
-    EXPECT_EQ(folder.BugReports().size(), reportsBefore.size() + 1);
+    // Each run leaves the report of its own end; the older ones go.
+    int newReports = 0;
+    for (const QString& report : folder.BugReports())
+        newReports += reportsBefore.contains(report) ? 0 : 1;
+    EXPECT_EQ(newReports, 1);
 
     ExpectSameGarment(ReadGarment(folder.Work(QStringLiteral("out.zpac"))), source);
 
@@ -164,8 +206,10 @@ TEST(E2EDrape, DISABLED_ThePatternsDrapeOnTheMorphedAvatarAndComeBackSaved)
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.size(), QSize(640, 480));
     EXPECT_TRUE(image.hasAlphaChannel());
-    // A top corner is clear of the avatar, the garment and any text.
-    EXPECT_EQ(QColor(image.pixel(4, 4)).rgb(), QColor(102, 102, 102).rgb());
+    // The top corners are clear of the avatar, the garment and any text:
+    // both show the background, opaque.
+    EXPECT_EQ(QColor(image.pixel(4, 4)), QColor(image.pixel(635, 4)));
+    EXPECT_EQ(QColor(image.pixel(4, 4)).alpha(), 255);
     // The torso, where the tube hangs: the fabric's hue.
     const QColor fabric = source.fabricColors.front();
     int fabricProbes = 0;
