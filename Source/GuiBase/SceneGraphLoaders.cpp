@@ -221,10 +221,6 @@ bool SceneGraph::LoadAvatar(const QString& path, float scale, bool autoUnit, int
     if (ClothController* cloth = library.GetClothController()) {
         for (SkinController* skin : skins)
             cloth->AddCollider(skin);
-        // A cloth loaded before the avatar was prepared without it: the new
-        // skins would never be searched for contacts.
-        if (!skins.empty())
-            cloth->PrepareSimulation(true);
         cloth->UpdatePinnedVertexFlags();
     }
     if (suffix == QLatin1String(".dae"))
