@@ -427,9 +427,10 @@ bool RemoveFolderTree(const QString& path)
     if (path.isEmpty())
         return false;
     const QFileInfo info(path);
-    // Gone already, with the temporary folder it was in at exit.
+    // Nothing to remove and nothing to warn of: at exit a frame folder can
+    // go with the temporary folder before its owner does.
     if (!info.exists() && !info.isSymLink())
-        return true;
+        return false;
     const bool namesFolder = info.isDir() && !info.isSymLink();
     const QString folder = namesFolder ? path : info.absolutePath();
     bool isTempRoot = false;
@@ -451,9 +452,10 @@ bool RemoveFolderContents(const QString& path, const QStringList& keepPatterns)
     if (path.isEmpty())
         return false;
     const QFileInfo info(path);
-    // Gone already, with the temporary folder it was in at exit.
+    // Nothing to remove and nothing to warn of: at exit a frame folder can
+    // go with the temporary folder before its owner does.
     if (!info.exists() && !info.isSymLink())
-        return true;
+        return false;
     const bool namesFolder = info.isDir() && !info.isSymLink();
     bool isTempRoot = false;
     const QString target = CanonicalFolderInTemp(namesFolder ? path : info.absolutePath(), isTempRoot);
