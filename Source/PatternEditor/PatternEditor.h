@@ -661,10 +661,6 @@ public:
     bool PreviewSplitByLength(float piece, bool fromEnd);
 
 private:
-    // What a move in that mode takes of a shape: its selected end points,
-    // the curve control points that go with them, and its selected lines.
-    static void CollectMovedParts(Shape2D& shape, int32_t moveMode, PointList& points, PointList& controlPoints,
-                                  LineList& selectedLines);
     // Adds the drawn polyline to the shape's pattern when the pattern stays valid.
     void AddDrawnShape(Shape2D* shape, bool closed);
     // --- end keyboard, nudge and drawn shapes ---

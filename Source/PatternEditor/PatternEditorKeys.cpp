@@ -3,6 +3,7 @@
 #include "PatternEditor/PatternEditor.h"
 
 #include "Ingredient/ElementType.h"
+#include "PatternEditor/EditorShapeSelection.h"
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/PrintTexture.h"
 #include "PatternEditor/Shape2D.h"
@@ -93,7 +94,7 @@ void PatternEditor::CollectTransformTargets(std::vector<ShapePointLine>& out, co
         PointList points;
         PointList controlPoints;
         LineList selectedLines;
-        CollectMovedParts(shape, moveMode, points, controlPoints, selectedLines);
+        EditorShapeSelection::CollectMovedParts(shape, moveMode, points, controlPoints, selectedLines);
         std::vector<vec2> displacements;
         shape.CollectPointsToMove(points, displacements, offset, moveMode);
         out.emplace_back(&shape, points, controlPoints, selectedLines, std::move(displacements));

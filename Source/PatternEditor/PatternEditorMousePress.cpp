@@ -284,9 +284,9 @@ void PatternEditor::PressCurvePoint(int32_t& cursorCode)
     if (line == nullptr || line->m_CurveType == kCurveBezier || !shape->IsEditableShape())
         return;
     shape->GetLines().RenumberLines();
-    PointList controlPoints;
-    for (uint32_t i = 0; i < line->GetCurvePointCount(); ++i)
-        controlPoints.push_back(line->GetPointAt(i));
+    // The record restores the line's own control list: its end points are
+    // no control points.
+    const PointList controlPoints = line->m_ControlPointList;
     const auto lineIndex = static_cast<uint64_t>(line->m_Index);
     const int32_t curveType = line->m_CurveType;
     Point* created = nullptr;

@@ -7,6 +7,7 @@
 #include "Ingredient/Library.h"
 #include "Ingredient/ViewControlSettings.h"
 #include "PatternEditor/DummyShape2D.h"
+#include "PatternEditor/EditorShapeSelection.h"
 #include "PatternEditor/Line.h"
 #include "PatternEditor/ParametricLine.h"
 #include "PatternEditor/Pattern.h"
@@ -15,56 +16,30 @@
 #include "PatternEditor/SeamLine.h"
 #include "PatternEditor/SeamLinePair.h"
 #include "PatternEditor/SeamLineStitchShape2DPair.h"
-#include "PatternEditor/SelectionStatesEqual.h"
 #include "PatternEditor/ShapePointLine.h"
-#include "PatternEditor/UnReSelection.h"
 
 #include <algorithm>
 #include <cfloat>
-#include <cmath>
 
 namespace Tandrel {
 
 namespace {
 
-constexpr float kSmallestRubberBand = 0.1f;
-
-// Hover cursors of the pattern window.
-constexpr int32_t kCursorOverPart = 11;
-constexpr int32_t kCursorOverShape = 12;
-constexpr int32_t kCursorRotate = 10;
-constexpr int32_t kCursorCurve = 19;
-
-int32_t CursorOverNothing(int32_t mode)
+EditorShapeSelection::HoverTool HoverToolOf(int32_t mode)
 {
+    using Tool = EditorShapeSelection::HoverTool;
     switch (mode) {
     case PatternEditor::ModeEditPattern:
-        return 13;
+        return Tool::kEdit;
+    case PatternEditor::ModeTransformShape:
+        return Tool::kEditWhole;
     case PatternEditor::ModeChangeToCurve:
-        return 19;
+        return Tool::kChangeToCurve;
     case PatternEditor::ModeEditCurvePoint:
-        return 25;
+        return Tool::kCurvePoint;
     default:
-        return 29;
+        return Tool::kOther;
     }
-}
-
-// Handles 0 and 4, 1 and 5, 2 and 6, 3 and 7 share a resize cursor.
-int32_t CursorOverHandle(int32_t handle)
-{
-    return handle == BoundingRectangle::kRotationHandle ? kCursorRotate : 5 + handle % 4;
-}
-
-void ToggleShapeParts(Shape2D& shape, const vec2& a, const vec2& b, bool wholeOnly, const Camera* camera)
-{
-    PointList points;
-    LineList lines;
-    if (!shape.SelectInRectangle(a, b, points, lines, wholeOnly, camera) || shape.IsLocked())
-        return;
-    if (points.empty() && lines.empty())
-        return;
-    shape.SelectPointsAndLines(std::vector<Point*>(points.begin(), points.end()),
-                               std::vector<Line*>(lines.begin(), lines.end()), true, false);
 }
 
 }  // namespace
@@ -101,76 +76,35 @@ void PatternEditor::PickAt(const vec2& point, int32_t& cursor, bool shiftHeld)
     else
         m_HoveredShape = dynamic_cast<Shape2D*>(Pick(point, tolerance, false, 21, &m_Camera));
 
-    Shape2D* shape = m_HoveredShape;
-    if (shape == nullptr) {
-        cursor = CursorOverNothing(m_mode);
-        return;
-    }
-    Point* pickedPoint = shape->GetPickedPoint();
-    Line* pickedLine = shape->GetPickedLine();
-    if (pickedPoint != nullptr)
-        cursor = kCursorOverPart;
-    else if (pickedLine != nullptr)
-        cursor = m_mode == ModeChangeToCurve ? kCursorCurve : kCursorOverPart;
-    else if (m_HoverHandle >= 0)
-        cursor = CursorOverHandle(m_HoverHandle);
-    else if (m_mode != ModeChangeToCurve)
-        cursor = kCursorOverShape;
-
-    if (m_mode == ModeChangeToCurve) {
-        if (pickedLine != nullptr)
-            shape->HighlightPicked();
-        return;
-    }
-    if ((m_mode == ModeEditPattern || m_mode == ModeTransformShape) && !shiftHeld) {
-        const bool onSelection = (pickedPoint == nullptr && pickedLine == nullptr && shape->IsEntirelySelected(false)) ||
-                                 (pickedPoint != nullptr && pickedPoint->m_Selected) ||
-                                 (pickedLine != nullptr && pickedLine->m_Selected);
-        if (onSelection) {
-            MarkSelectedParts();
-            return;
-        }
-    }
-    shape->HighlightPicked();
+    if (m_HoveredShape == nullptr)
+        cursor = EditorShapeSelection::CursorOverNothing(HoverToolOf(m_mode));
+    else
+        EditorShapeSelection::ShowHover(*this, *m_HoveredShape, HoverToolOf(m_mode), shiftHeld, m_HoverHandle, cursor);
 }
 
 void PatternEditor::ApplyPickToSelection(bool additive)
 {
     if (!m_RubberBandActive)
         return;
-    Library& library = Library::Instance();
-    std::vector<ElementSelectionState> before;
-    library.CollectSelectionStates(before);
-    if (!additive)
-        library.UnselectAll();
-
-    const vec2 a(m_RubberBand[0], m_RubberBand[1]);
-    const vec2 b(m_RubberBand[2], m_RubberBand[3]);
-    const vec2 diagonal = b - a;
-    if (std::sqrt(diagonal.x * diagonal.x + diagonal.y * diagonal.y) >= kSmallestRubberBand) {
+    EditorShapeSelection::SelectInRubberBand(*this, additive, [this](const vec2& a, const vec2& b) {
         if (m_mode == ModeEditSewing) {
             std::vector<SeamLine*> found;
             m_SeamLinePairs.CollectSeamLinesInRect(a, b, found);
             if (!found.empty())
                 SelectParametricLines(std::vector<ParametricLine*>(found.begin(), found.end()), true, false);
-        } else {
-            const bool wholeOnly = m_mode == ModeTransformShape;
-            for (Pattern* pattern : m_Patterns) {
-                if (pattern == nullptr)
-                    continue;
-                ToggleShapeParts(*pattern, a, b, wholeOnly, &m_Camera);
-                for (Transformer* child : pattern->GetChildren()) {
-                    if (auto* shape = dynamic_cast<Shape2D*>(child))
-                        ToggleShapeParts(*shape, a, b, wholeOnly, &m_Camera);
-                }
+            return;
+        }
+        const bool wholeOnly = m_mode == ModeTransformShape;
+        for (Pattern* pattern : m_Patterns) {
+            if (pattern == nullptr)
+                continue;
+            EditorShapeSelection::SelectPartsInRectangle(*pattern, a, b, wholeOnly, &m_Camera);
+            for (Transformer* child : pattern->GetChildren()) {
+                if (auto* shape = dynamic_cast<Shape2D*>(child))
+                    EditorShapeSelection::SelectPartsInRectangle(*shape, a, b, wholeOnly, &m_Camera);
             }
         }
-    }
-
-    std::vector<ElementSelectionState> after;
-    library.CollectSelectionStates(after);
-    if (!SelectionStatesEqual(before, after))
-        PushUndo(new UnReSelection(this, std::move(before), std::move(after)));
+    });
 
     MainFrameBase* frame = GetMainFrame();
     View3DBase* scene = frame != nullptr ? frame->GetScene3D() : nullptr;
@@ -236,23 +170,6 @@ void PatternEditor::CollectSelectedPatterns(std::vector<Pattern*>& out)
     }
 }
 
-void PatternEditor::CollectMovedParts(Shape2D& shape, int32_t moveMode, PointList& points, PointList& controlPoints,
-                                     LineList& selectedLines)
-{
-    const LineList& lines = shape.GetLines();
-    if (moveMode == 0) {
-        points.CollectSelectedEndPoints(lines);
-        controlPoints.CollectCurveControlPoints(lines, 0);
-    } else if (moveMode == 1) {
-        controlPoints.CollectCurveControlPoints(lines, 1);
-    } else {
-        points.CollectSelectedEndPoints(lines);
-        if (points.empty())
-            controlPoints.CollectCurveControlPoints(lines, 2);
-    }
-    selectedLines.CollectSelected(lines);
-}
-
 void PatternEditor::CollectTransformTargets(bool includePrintTextures, std::vector<std::unique_ptr<ShapePointLine>>& out,
                                             int32_t moveMode)
 {
@@ -261,7 +178,7 @@ void PatternEditor::CollectTransformTargets(bool includePrintTextures, std::vect
         PointList points;
         PointList controlPoints;
         LineList selectedLines;
-        CollectMovedParts(shape, moveMode, points, controlPoints, selectedLines);
+        EditorShapeSelection::CollectMovedParts(shape, moveMode, points, controlPoints, selectedLines);
         out.push_back(std::make_unique<ShapePointLine>(&shape, points, controlPoints, selectedLines,
                                                        std::vector<int32_t>()));
     };

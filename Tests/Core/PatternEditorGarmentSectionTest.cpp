@@ -10,13 +10,17 @@
 #include "RecordBytes.h"
 #include "ScopedPatternEditor.h"
 #include "Shape2DTestSupport.h"
+#include "PatternEditor/Fabric.h"
+#include "PatternEditor/PrintTexture.h"
 #include "Support/FabricTestScope.h"
+#include "Support/OldPatternRecordWriter.h"
 #include "Support/RecordingMessageSink.h"
 
 #include <gtest/gtest.h>
 
 #include <QXmlStreamWriter>
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -314,4 +318,73 @@ TEST(PatternEditorGarmentSection, Version220ReadsEveryPatternAsPlain)
     EXPECT_EQ(dynamic_cast<CurvedPattern*>(target.Get().GetPatterns()[0]), nullptr);
     EXPECT_EQ(target.Get().GetPatterns()[0]->GetName(), QStringLiteral("Piece 0"));
     EXPECT_TRUE(sink.Messages().empty());
+}
+
+// Streams of 202 to 210 listed the fabrics of print textures among the
+// document's, and up to 206 the fabric kept the pieces' fifth dynamics
+// value. A garment with two pieces on fabrics of their own, the first
+// carrying a print, is written as each version laid it out.
+TEST(PatternEditorGarmentSection, OldFabricBlocksSettleAsTheirVersionsStoredThem)
+{
+    using Tandrel::Test::OldFabric;
+    using Tandrel::Test::OldPatternPiece;
+    const std::vector<OldFabric> fabrics = {
+        {"Wool", 0.0003f, 3.5f}, {"Silk", 0.0004f, 4.5f}, {"Print", 0.0005f, 9.5f}};
+    std::vector<OldPatternPiece> pieces = {Tandrel::Test::MakeOldPatternSquare("Front"),
+                                           Tandrel::Test::MakeOldPatternSquare("Back")};
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        pieces[i].outline = pieces[i].positions;
+        pieces[i].fabricIndex = static_cast<int32_t>(i);
+        pieces[i].pressure = 7.0f + static_cast<float>(i);
+    }
+    pieces[0].prints.push_back({{vec2(2, 2), vec2(8, 2), vec2(8, 8), vec2(2, 8)}, 2, fabrics[2]});
+
+    struct Case {
+        uint32_t version;
+        bool printFabricListed;
+        bool pressureFromFabric;
+    };
+    const Case cases[] = {{202, false, true},  {205, false, true}, {206, false, true},
+                          {207, false, false}, {210, false, false}, {211, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        Tandrel::Test::FabricTestScope scope;
+        Tandrel::Test::RecordingMessageSink sink;
+        Tandrel::Test::OldPatternRecordWriter writer(c.version);
+        writer.WriteFabricBlock(fabrics);
+        const std::vector<uint8_t>& bytes = writer.WriteSection(pieces);
+        const std::string section(bytes.begin(), bytes.end());
+
+        GarmentSectionEditor editor;
+        // What follows the section is left for the next reader.
+        Tandrel::Test::RecordFile in = Tandrel::Test::OpenBytes(section + Tandrel::Test::Bytes().I32(77).Str());
+        ASSERT_TRUE(editor.Get().LoadPatterns(in.get(), static_cast<int32_t>(c.version), false, QString(), 1.0f,
+                                              0.0f, false, PatternEditor::kSourceGarment, false, false));
+        EXPECT_EQ(std::ftell(in.get()), static_cast<long>(section.size()));
+        EXPECT_TRUE(sink.Messages().empty());
+
+        std::vector<QString> listed;
+        for (const Fabric* fabric : Library::Instance().GetFabricLibrary())
+            listed.push_back(fabric->GetName());
+        EXPECT_NE(std::find(listed.begin(), listed.end(), QStringLiteral("Wool")), listed.end());
+        EXPECT_NE(std::find(listed.begin(), listed.end(), QStringLiteral("Silk")), listed.end());
+        EXPECT_EQ(std::find(listed.begin(), listed.end(), QStringLiteral("Print")) != listed.end(),
+                  c.printFabricListed);
+
+        const auto& patterns = editor.Get().GetPatterns();
+        ASSERT_EQ(patterns.size(), 2u);
+        for (size_t i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_NE(patterns[i]->GetFabric(), nullptr);
+            EXPECT_EQ(patterns[i]->GetFabric()->GetName(), QString::fromStdString(fabrics[i].name));
+            EXPECT_EQ(patterns[i]->m_Pressure, c.pressureFromFabric ? fabrics[i].value10 : pieces[i].pressure);
+            EXPECT_EQ(patterns[i]->GetLines().size(), 4u);
+        }
+        // The print keeps a fabric of its own with the listed one's values.
+        ASSERT_EQ(patterns[0]->GetPrintTextures().size(), 1u);
+        const Fabric* printFabric = patterns[0]->GetPrintTextures()[0]->GetFabric();
+        ASSERT_NE(printFabric, nullptr);
+        EXPECT_EQ(printFabric->m_Density, fabrics[2].density);
+        EXPECT_TRUE(patterns[1]->GetPrintTextures().empty());
+    }
 }

@@ -59,21 +59,24 @@ public:
     SketchPointerScene(const SketchPointerScene&) = delete;
     SketchPointerScene& operator=(const SketchPointerScene&) = delete;
 
-    static void Hold(int32_t buttons)
+    static void Hold(int32_t buttons, int32_t keys = 0)
     {
-        Library::Instance().SetCurrentModifierKeys(0);
+        Library::Instance().SetCurrentModifierKeys(keys);
         Library::Instance().SetCurrentMouseButtons(buttons);
     }
-    // A left-button press, moves with the button held, and the release.
-    int32_t Stroke(const std::vector<vec2>& points)
+    // A left-button press, moves with the button held, and the release, the
+    // keys held throughout.
+    int32_t Stroke(const std::vector<vec2>& points, int32_t keys = 0)
     {
         int32_t cursor = 0;
-        Hold(ViewControlSettings::kLeftButton);
+        Hold(ViewControlSettings::kLeftButton, keys);
         SketchEditorPointer::OnMousePress(*sketch, 0, points.front(), cursor, false, vec2());
         for (size_t i = 1; i < points.size(); ++i)
             SketchEditorPointer::OnMouseMove(*sketch, 0, points[i], points[i] - points[i - 1], true, cursor);
+        Hold(0, keys);
+        const int32_t kind = SketchEditorPointer::OnMouseRelease(*sketch, points.back(), vec2());
         Hold(0);
-        return SketchEditorPointer::OnMouseRelease(*sketch, points.back(), vec2());
+        return kind;
     }
     void Click(const vec2& point)
     {
@@ -413,6 +416,55 @@ TEST(SketchEditorPointer, TheCurvePointToolAddsAPointOnALineAndSelectsPoints)
     scene.Click(vec2(100, 50));
     EXPECT_EQ(SelectedPointCount(*stroke), 1u);
     EXPECT_TRUE(stroke->GetPoints().back()->m_Selected);
+}
+
+// The curve-point tool drags a corner freely, with Shift along the nearest
+// axis or diagonal, with Control along the corner's own edges. On the grid
+// the press is taken to the picked corner and the drag goes in grid steps.
+TEST(SketchEditorPointer, TheCurvePointToolConstrainsAndSnapsCornerDrags)
+{
+    struct Case {
+        const char* name;
+        int32_t keys;
+        bool grid;
+        vec2 press;
+        vec2 to;
+        vec2 expected;
+    };
+    const int32_t shift = ViewControlSettings::kShiftMask;
+    const int32_t control = ViewControlSettings::kCtrlMask;
+    const Case cases[] = {
+        {"free", 0, false, vec2(100, 0), vec2(110, 40), vec2(110, 40)},
+        {"shift", shift, false, vec2(100, 0), vec2(110, 40), vec2(100, 40)},
+        // The corner's edge towards (130, 60) is nearer than its bottom edge.
+        {"control", control, false, vec2(100, 0), vec2(110, 40), vec2(118, 36)},
+        {"grid", 0, true, vec2(101, 1), vec2(113, 37), vec2(110, 40)},
+        {"grid with shift", shift, true, vec2(101, 1), vec2(103, 37), vec2(100, 40)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SketchPointerScene scene;
+        auto* stroke =
+            new Shape2D(std::vector<vec2>{vec2(0, 0), vec2(100, 0), vec2(130, 60)}, nullptr, false, false);
+        scene.sketch->AddChild(stroke);
+        scene.sketch->GetShapes().push_back(stroke);
+        scene.sketch->GetShapePool().push_back(stroke);
+        scene.sketch->SetMode(kCurvePointTool);
+        scene.sketch->m_GridActive = c.grid;
+
+        scene.Stroke({c.press, (c.press + c.to) * 0.5f, c.to}, c.keys);
+        const vec2 moved = SketchWorldPoint(*stroke, 1);
+        EXPECT_NEAR(moved.x, c.expected.x, 1e-2f);
+        EXPECT_NEAR(moved.y, c.expected.y, 1e-2f);
+        const vec2 first = SketchWorldPoint(*stroke, 0);
+        EXPECT_NEAR(first.x, 0.0f, 1e-3f);
+        EXPECT_NEAR(first.y, 0.0f, 1e-3f);
+        EXPECT_EQ(SketchRecordCount<UnReTranslation>(*scene.sketch), 1u);
+        scene.sketch->Undo();
+        const vec2 back = SketchWorldPoint(*stroke, 1);
+        EXPECT_NEAR(back.x, 100.0f, 1e-3f);
+        EXPECT_NEAR(back.y, 0.0f, 1e-3f);
+    }
 }
 
 // What the context menu offers follows what lies under the pointer.
