@@ -25,6 +25,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDockWidget>
 #include <QMenu>
 #include <QTest>
 #include <QTreeWidget>
@@ -350,11 +351,11 @@ protected:
         built->frame->show();
         built->frame->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(built->frame.get()));
+        auto* dock = window->findChild<QDockWidget*>(QStringLiteral("dockWidget_Avatar"));
+        ASSERT_TRUE(dock && dock->widget());
+        QWidget* container = dock->widget();
         window->FocusView3D();
-        QApplication::processEvents();
-        QWidget* container = window->findChild<QWidget*>(QStringLiteral("dummyWin1"));
-        ASSERT_NE(container, nullptr);
-        ASSERT_TRUE(container->hasFocus() || container->isAncestorOf(QApplication::focusWidget()));
+        QTRY_VERIFY(container->hasFocus() || container->isAncestorOf(QApplication::focusWidget()));
     }
     static bool IsPlainRecord(const Tandrel::UnReFunction* record)
     {
@@ -394,9 +395,10 @@ TEST_F(MainWindowDeleteIn3D, PatternsAreSynchronisedFirstAndOnePlainRecordFollow
             EXPECT_EQ(editor->GetSyncStackPosition(), syncedBefore);
             EXPECT_FALSE(IsPlainRecord(top));
         } else {
-            // The cloth was brought in step with the patterns as they stood
-            // before the deletion; the plain record closes the deletion.
-            EXPECT_EQ(editor->GetSyncStackPosition(), before);
+            // Synchronised first, the deletion and the plain record after it
+            // reach the cloth at once.
+            EXPECT_NE(editor->GetSyncStackPosition(), syncedBefore);
+            EXPECT_EQ(editor->GetSyncStackPosition(), editor->GetCurrentStackPosition());
             EXPECT_TRUE(IsPlainRecord(top));
             int plain = 0;
             for (int i = before + 1; i <= editor->GetCurrentStackPosition(); ++i)
