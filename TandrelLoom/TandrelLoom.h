@@ -318,6 +318,9 @@ public:
     const QString& GetCurrentFileName() const { return m_currentFileName; }
     void FocusView3D() override;
     void FocusView2D() override;
+    // A pose that fits the avatar's skeleton loads as rotations (1) without
+    // asking; any other is asked through AskPoseLoadType.
+    int LoadPose(const QString& posePath, bool lastChildren) override;
 
     // ---- Preferences (TandrelLoomPreferences.cpp) ----
     void ReloadPreferences() override;
@@ -506,6 +509,8 @@ private:
     void PaintSketchBackground();
     void RestoreSceneBackground();
     void RefreshSimulationPage();
+    // The style and sizing marks from the avatar editor's visibility and tab.
+    void UpdateAvatarEditorMarks();
     void UpdateToolBarToggles();
     void UpdateMenuPinEntries();
     Tandrel::PatternEditor* GetPatternEditor() const;

@@ -30,6 +30,7 @@
 #include <QAction>
 #include <QDockWidget>
 #include <QMenu>
+#include <QTabWidget>
 #include <cstdio>
 
 using Tandrel::SetActionChecked;
@@ -37,6 +38,20 @@ using Tandrel::SetActionEnabled;
 using Tandrel::SetActionVisible;
 
 namespace {
+
+// The avatar editor, the size loader and the stress and strain map panel
+// are children of the main window under their form names; their marks
+// follow them whenever they exist.
+QWidget* ChildDialog(const QObject& window, const char* formName)
+{
+    return window.findChild<QWidget*>(QLatin1String(formName), Qt::FindDirectChildrenOnly);
+}
+
+bool IsDialogShown(const QObject& window, const char* formName)
+{
+    const QWidget* dialog = ChildDialog(window, formName);
+    return dialog && dialog->isVisible();
+}
 
 constexpr uint32_t kPatternLock = 0x100;
 constexpr uint32_t kInnerShapeLock = 0x200;
@@ -369,6 +384,8 @@ void TandrelLoom::UpdateMenu()
     const bool solidifiable = cloth && cloth->IsClothBuilt();
     SetActionEnabled(find("actionSolidify_Selected_Patterns"), solidifiable);
     SetActionVisible(find("actionSolidify_Selected_Patterns"), solidifiable);
+    SetActionChecked(find("actionStretching_Ratio_Display_Option"),
+                     IsDialogShown(*this, "DialogStretchingRatioDisplay"));
 
     const int avatarMode = library.GetAvatar().GetDisplayMode();
     SetActionChecked(find(avatarMode == 1   ? "action_AvatarFill"
@@ -397,10 +414,33 @@ void TandrelLoom::UpdateMenu()
     SetActionChecked(find("action_WindowSketchList"), dockShown(m_pSketchListDock));
     SetActionChecked(find("action_PropertyEditor"), dockShown(m_pPropertyDock));
     SetActionChecked(find("actionAnimation_Editor"), m_pAnimationEditor && m_pAnimationEditor->isVisible());
+    SetActionChecked(find("actionAvatar_Sizing_Loader"), IsDialogShown(*this, "DialogAvatarSizingLoader"));
+    UpdateAvatarEditorMarks();
 
     UpdateToolBarToggles();
     UpdateMenuPinEntries();
     SetActionChecked(find("action_Library"), dockShown(m_pLibraryDock));
+}
+
+void TandrelLoom::UpdateAvatarEditorMarks()
+{
+    const QWidget* editor = ChildDialog(*this, "DialogAvatarEditor");
+    if (!editor)
+        return;
+    QAction* style = FindAction(QStringLiteral("action_AvatarStyle"));
+    QAction* sizing = FindAction(QStringLiteral("actionAvatar_Sizing_Controller"));
+    if (!editor->isVisible()) {
+        SetActionChecked(style, false);
+        SetActionChecked(sizing, false);
+        return;
+    }
+    const auto* tabs = editor->findChild<QTabWidget*>(QStringLiteral("avatarEditor"));
+    const int tab = tabs ? tabs->currentIndex() : -1;
+    // Another tab says nothing about style or size.
+    if (tab == 0 || tab == 1) {
+        SetActionChecked(style, tab == 0);
+        SetActionChecked(sizing, tab == 1);
+    }
 }
 
 void TandrelLoom::UpdateToolBarToggles()

@@ -23,6 +23,7 @@
 #include "TRWidget/TRDocking/TRMainDockWidget.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QGraphicsScene>
 
 namespace {
@@ -213,6 +214,15 @@ void TandrelLoom::FocusView2D()
 {
     if (m_pPatternDock && m_pPatternDock->widget())
         m_pPatternDock->widget()->setFocus();
+}
+
+int TandrelLoom::LoadPose(const QString& posePath, bool lastChildren)
+{
+    if (Tandrel::Library::Instance().GetAvatar().IsPoseFileCompatible(posePath, lastChildren))
+        return 1;
+    // The load-type dialog comes with the avatar dialogs; until then the
+    // question is answered as MainFrameBase answers it.
+    return AskPoseLoadType(QCoreApplication::translate("TandrelLoom", "Load Pose Type"));
 }
 
 // ---- Edit commands ----------------------------------------------------------

@@ -288,6 +288,11 @@ public:
     // text pose (applied on the way), or one whose skeleton has the bind
     // skeleton's shape and bone lengths.
     bool IsRotationOnlyPose(const QString& path, bool lastChildren);
+    // Whether the pose fits the avatar as it is: an old pose that names its
+    // joints, or one whose current skeleton has the avatar's joints (names
+    // and hierarchy), compared from the last children with lastChildren.
+    // Reads only; false without an avatar or for a file that cannot be read.
+    bool IsPoseFileCompatible(const QString& path, bool lastChildren) const;
     // Whether the trees' bones outside the root-to-pelvis stretches have
     // lengths within 0.1 of each other.
     static bool HasSameBoneLengths(Transformer3D* a, Transformer3D* b, const std::vector<int32_t>& rootIds,

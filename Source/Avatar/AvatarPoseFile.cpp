@@ -222,36 +222,29 @@ bool ReadOldPoseEntries(FILE* file, int version, int32_t count, const Avatar::Jo
     return true;
 }
 
-// Reads the body. On false the caller has been told why (unless silent
-// is irrelevant: refusals are always told) and nothing was changed.
-bool ReadPoseData(FILE* file, bool text, const Avatar::JointMap& joints, PoseData& data)
+// The version at the start of the body (major x 10 + minor in text).
+bool ReadPoseVersion(FILE* file, bool text, int& version)
 {
-    const ScopedCNumericLocale numericLocale;
-    if (text) {
-        int major = 0;
-        int minor = 0;
-        if (std::fscanf(file, "Version: %d.%d", &major, &minor) != 2 || major < 0 || minor < 0 || major > 1000 ||
-            minor > 1000) {
-            ShowPoseMessage("Failed to load - Corrupted File.");
+    if (!text) {
+        int32_t value = 0;
+        if (!ReadI32(file, value))
             return false;
-        }
-        data.version = major * 10 + minor;
-    } else {
-        int32_t version = 0;
-        if (!ReadI32(file, version)) {
-            ShowPoseMessage("Failed to load - Corrupted File.");
-            return false;
-        }
-        data.version = version;
+        version = value;
+        return true;
     }
-    if (data.version > kPoseFileVersion) {
-        ShowPoseMessage("Failed to load because this file was created by higher version.");
+    int major = 0;
+    int minor = 0;
+    if (std::fscanf(file, "Version: %d.%d", &major, &minor) != 2 || major < 0 || minor < 0 || major > 1000 ||
+        minor > 1000)
         return false;
-    }
-    if (data.version == 13) {
-        ShowPoseMessage("Failed to load the Pose file because this file is an invalid version.");
-        return false;
-    }
+    version = major * 10 + minor;
+    return true;
+}
+
+// Everything behind the version. False when the file is cut short or
+// corrupt; nothing is told. The caller holds the C numeric locale.
+bool ReadPoseContent(FILE* file, const Avatar::JointMap& joints, PoseData& data)
+{
     const bool binary = data.version >= 16;
     const bool entryText = !binary;
     int32_t count = 0;
@@ -283,12 +276,32 @@ bool ReadPoseData(FILE* file, bool text, const Avatar::JointMap& joints, PoseDat
             (binary || ScanPoseLabel(file, "PelvisId:")) &&
             ReadPoseIds(file, entryText, pelvisCount, data.pelvisIds);
     }
-    if (!ok) {
+    return ok;
+}
+
+// Reads the body. On false the user has been told why and nothing was changed.
+bool ReadPoseData(FILE* file, bool text, const Avatar::JointMap& joints, PoseData& data)
+{
+    const ScopedCNumericLocale numericLocale;
+    if (!ReadPoseVersion(file, text, data.version)) {
+        ShowPoseMessage("Failed to load - Corrupted File.");
+        return false;
+    }
+    if (data.version > kPoseFileVersion) {
+        ShowPoseMessage("Failed to load because this file was created by higher version.");
+        return false;
+    }
+    if (data.version == 13) {
+        ShowPoseMessage("Failed to load the Pose file because this file is an invalid version.");
+        return false;
+    }
+    if (!ReadPoseContent(file, joints, data)) {
         ShowPoseMessage("Failed to load - Corrupted File.");
         return false;
     }
     return true;
 }
+
 
 // Nodes of the entries' ids under the first entry's node, each under the
 // first node made for its parent id; world matrices from the identity at the root.
@@ -340,6 +353,31 @@ float BoneLength(Transformer3D* node, const Transformer3D* treeRoot)
     if (parent == treeRoot)
         return position.Length();
     return (position - parent->GetWorldMatrix().GetTranslation()).Length();
+}
+
+// The joints of a tree in pre-order: names and the index of each parent
+// in the list (-1 for the tree's top).
+struct JointOutline {
+    std::vector<QString> names;
+    std::vector<int> parents;
+    bool operator==(const JointOutline&) const = default;
+};
+
+JointOutline OutlineOf(Transformer3D* top)
+{
+    JointOutline outline;
+    if (top == nullptr)
+        return outline;
+    std::vector<Transformer3D*> nodes;
+    top->CollectActiveNodes(nodes);
+    std::unordered_map<const Transformer*, int> indexes;
+    for (Transformer3D* node : nodes) {
+        const auto parent = node != top ? indexes.find(node->GetParent()) : indexes.end();
+        outline.parents.push_back(parent != indexes.end() ? parent->second : -1);
+        outline.names.push_back(node->GetName());
+        indexes.emplace(node, static_cast<int>(outline.names.size()) - 1);
+    }
+    return outline;
 }
 
 }  // namespace
@@ -526,6 +564,33 @@ bool Avatar::IsRotationOnlyPose(const QString& path, bool lastChildren)
     bool sameShape = true;
     MatchTreeStructure(PickNode(m_bindSkeleton, lastChildren), PickNode(current.root, lastChildren), sameShape);
     return sameShape && HasSameBoneLengths(base.root, current.root, data.rootIds, data.pelvisIds);
+}
+
+bool Avatar::IsPoseFileCompatible(const QString& path, bool lastChildren) const
+{
+    if (m_root == nullptr || path == QStringLiteral("NULL"))
+        return false;
+    FileHeader header(path, kHeaderAccessStdio, kFileTypePOS, QStringLiteral("r"));
+    PoseBody body;
+    if (!OpenPoseBody(path, header, body))
+        return false;
+    const ScopedCNumericLocale numericLocale;
+    PoseData data;
+    if (!ReadPoseVersion(body.file, body.text, data.version) || data.version > kPoseFileVersion)
+        return false;
+    // Older poses name the joints they set and carry no skeleton to compare.
+    if (data.version < 14)
+        return true;
+    if (!ReadPoseContent(body.file, JointMap(), data))
+        return false;
+    PoseTree current;
+    BuildPoseTree(data.current, nullptr, current);
+    // Entries whose parent is not in the file are dropped from the tree; the
+    // file then describes a different skeleton.
+    if (current.root == nullptr || std::count(current.nodes.begin(), current.nodes.end(), nullptr) > 0)
+        return false;
+    const JointOutline pose = OutlineOf(PickNode(current.root, lastChildren));
+    return !pose.names.empty() && pose == OutlineOf(PickNode(m_root, lastChildren));
 }
 
 bool Avatar::HasSameBoneLengths(Transformer3D* a, Transformer3D* b, const std::vector<int32_t>& rootIds,

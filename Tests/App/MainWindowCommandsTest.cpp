@@ -20,8 +20,10 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QDialog>
 #include <QIcon>
 #include <QMenu>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -351,6 +353,41 @@ TEST_F(MainWindowCommands, TheModeLookIsSetOnlyWhenItChanges)
     const QString kept = animation->styleSheet();
     window->UpdateToolBar();
     EXPECT_EQ(animation->styleSheet(), kept);
+}
+
+TEST_F(MainWindowCommands, TheAvatarStyleMarkFollowsTheAvatarEditorsVisibilityAndTab)
+{
+    QAction* style = window->FindAction(QStringLiteral("action_AvatarStyle"));
+    ASSERT_NE(style, nullptr);
+    ASSERT_TRUE(style->isCheckable());
+    // Without an editor the mark is the user's.
+    style->setChecked(true);
+    window->UpdateMenu();
+    EXPECT_TRUE(style->isChecked());
+
+    auto* editor = new QDialog(window);
+    editor->setObjectName(QStringLiteral("DialogAvatarEditor"));
+    auto* tabs = new QTabWidget(editor);
+    tabs->setObjectName(QStringLiteral("avatarEditor"));
+    for (const char* page : {"AVATAR STYLE", "AVATAR SIZE", "OTHER"})
+        tabs->addTab(new QWidget, QLatin1String(page));
+    const struct {
+        bool shown;
+        int tab;
+        bool markBefore;
+        bool markAfter;
+    } cases[] = {
+        {true, 0, false, true},  {true, 1, true, false}, {false, 0, true, false},
+        {true, 2, true, true},   {true, 2, false, false},
+    };
+    for (const auto& c : cases) {
+        editor->setVisible(c.shown);
+        tabs->setCurrentIndex(c.tab);
+        style->setChecked(c.markBefore);
+        window->UpdateMenu();
+        EXPECT_EQ(style->isChecked(), c.markAfter) << "shown " << c.shown << ", tab " << c.tab;
+    }
+    delete editor;
 }
 
 }  // namespace MainWindowCommandsTests

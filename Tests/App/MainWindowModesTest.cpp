@@ -9,6 +9,7 @@
 #include "Support/RecordingMessageSink.h"
 #include "SelectTreeCtrl.h"
 #include "Support/EditorGarment.h"
+#include "Support/TexturedFabric.h"
 #include "View2DWidget.h"
 #include "View3DWidget.h"
 
@@ -23,10 +24,13 @@
 #include "PatternEditor/UnReFunction.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDockWidget>
 #include <QMenu>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <typeinfo>
 
 namespace MainWindowModesTests {
 
@@ -248,6 +252,41 @@ TEST_F(MainWindowContextMenus, InternalShapesOfferTheCopiesAndConversionsThatFit
     }
 }
 
+TEST_F(MainWindowContextMenus, TextureModeOffersOnlyTheTextureEntriesOfATexturedPiece)
+{
+    // The fabrics outlive the pieces, which go at the end of each case.
+    Tandrel::Test::TexturedFabric textured;
+    Tandrel::Fabric plain{QStringLiteral("Plain")};
+    const QStringList always = {"actionDelete", "actionReset_Fabric", "actionShow_Selected_Patterns_in_Window"};
+    const struct {
+        const char* what;
+        Tandrel::Fabric* fabric;
+        QStringList more;
+    } cases[] = {
+        {"textured", &textured,
+         {"actionDelete_Texture", "action_Flip_Texture_Horizontally", "action_Flip_Texture_Vertically"}},
+        {"plain", &plain, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Tandrel::Pattern* piece = MakePiece(0);
+        piece->SetFabric(c.fabric);
+        Editor()->SetEditMode(11);
+        shown = nullptr;
+        Tandrel::vec2 inside(100, 100);
+        window->PopupView2DPatternMenu(0, 0, &inside);
+        ASSERT_EQ(shown, window->GetContextMenu("PopupView2DPatternMenu"));
+        QStringList expected = always + c.more;
+        QStringList entries = Visible(shown);
+        expected.sort();
+        entries.sort();
+        EXPECT_EQ(entries, expected);
+        Editor()->SetEditMode(7);
+        Tandrel::Test::ReleaseEditorRecords(*Editor());
+        Tandrel::Test::DeleteEditorGarment(*Editor());
+    }
+}
+
 TEST_F(MainWindowContextMenus, UnfoldNeedsOnePieceWithAtMostOneSelectedLine)
 {
     Tandrel::Pattern* a = MakePiece(0);
@@ -300,6 +339,78 @@ TEST_F(MainWindowModes, InSketchModeWithoutASketchUndoActsOnThePatternEditor)
     EXPECT_EQ(Editor()->GetEditMode(), 17);
     window->OnEditPaste();
     EXPECT_FALSE(Editor()->m_MirrorPaste);
+}
+
+// Delete with the keyboard in the 3D window: the window is shown and active.
+class MainWindowDeleteIn3D : public MainWindowModes {
+protected:
+    void SetUp() override
+    {
+        MainWindowModes::SetUp();
+        built->frame->resize(1000, 700);
+        built->frame->show();
+        built->frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(built->frame.get()));
+        auto* dock = window->findChild<QDockWidget*>(QStringLiteral("dockWidget_Avatar"));
+        ASSERT_TRUE(dock && dock->widget());
+        QWidget* container = dock->widget();
+        window->FocusView3D();
+        QTRY_VERIFY(container->hasFocus() || container->isAncestorOf(QApplication::focusWidget()));
+    }
+    static bool IsPlainRecord(const Tandrel::UnReFunction* record)
+    {
+        return record != nullptr && typeid(*record) == typeid(Tandrel::UnReFunction);
+    }
+};
+
+TEST_F(MainWindowDeleteIn3D, PatternsAreSynchronisedFirstAndOnePlainRecordFollowsUnlessABoardIsSelected)
+{
+    const struct {
+        const char* what;
+        bool boardSelected;
+    } cases[] = {{"patterns selected", false}, {"a board selected", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Tandrel::PatternEditor* editor = Editor();
+        editor->CreateDrawnPattern(
+            {Tandrel::vec2(0, 0), Tandrel::vec2(200, 0), Tandrel::vec2(200, 200), Tandrel::vec2(0, 200)}, {0, 0, 0, 0});
+        editor->GetPatterns().back()->Select();
+        auto* board = new Tandrel::Pan();
+        Library::Instance().GetPans().push_back(board);
+        if (c.boardSelected)
+            board->Select();
+        editor->SetSyncOn(false);
+        const int before = editor->GetCurrentStackPosition();
+        const int syncedBefore = editor->GetSyncStackPosition();
+        ASSERT_NE(syncedBefore, before);
+
+        Action("actionDelete")->trigger();
+
+        EXPECT_TRUE(editor->GetPatterns().empty());
+        EXPECT_FALSE(editor->IsSyncOn());
+        const auto& stack = editor->GetUndoStack();
+        ASSERT_GT(editor->GetCurrentStackPosition(), before);
+        const Tandrel::UnReFunction* top = stack[static_cast<std::size_t>(editor->GetCurrentStackPosition())];
+        if (c.boardSelected) {
+            EXPECT_EQ(editor->GetSyncStackPosition(), syncedBefore);
+            EXPECT_FALSE(IsPlainRecord(top));
+        } else {
+            // Synchronised first, the deletion and the plain record after it
+            // reach the cloth at once.
+            EXPECT_NE(editor->GetSyncStackPosition(), syncedBefore);
+            EXPECT_EQ(editor->GetSyncStackPosition(), editor->GetCurrentStackPosition());
+            EXPECT_TRUE(IsPlainRecord(top));
+            int plain = 0;
+            for (int i = before + 1; i <= editor->GetCurrentStackPosition(); ++i)
+                plain += IsPlainRecord(stack[static_cast<std::size_t>(i)]) ? 1 : 0;
+            EXPECT_EQ(plain, 1);
+        }
+        Tandrel::Test::ReleaseEditorRecords(*editor);
+        Library& library = Library::Instance();
+        library.RemoveController(library.GetClothController());
+        Tandrel::Test::DeleteEditorGarment(*editor);
+        library.GetPans().Clear(true);
+    }
 }
 
 TEST_F(MainWindowModes, RebuildingForNothingRefillsEveryTreeAndForASceneElementOnlyTheSceneTree)

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QPixmap>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace Tandrel {
@@ -148,6 +149,85 @@ TEST_F(PoseFileTest, BoneLengthsDecideRotationOnly)
         ASSERT_TRUE(m_avatar.SavePoseFile(m_path));
         EXPECT_EQ(m_avatar.IsRotationOnlyPose(m_path, false), c.rotationOnly) << c.spineLength;
     }
+}
+
+TEST_F(PoseFileTest, CompatibilityComparesJointNamesAndHierarchy)
+{
+    Pose(PoseRotation(40.0f, vec3(1, 0, 0), vec3(0, 420, 0)), mat4::Translation(vec3(0, 200, 0)));
+    ASSERT_TRUE(m_avatar.SavePoseFile(m_path));
+    Pose(mat4::Translation(vec3(0, 300, 0)), mat4::Translation(vec3(0, 200, 0)));
+    const std::vector<mat4> before = Locals();
+
+    // Other bone lengths do not matter: only the joints do.
+    EXPECT_TRUE(m_avatar.IsPoseFileCompatible(m_path, false));
+    EXPECT_TRUE(m_avatar.IsPoseFileCompatible(m_path, true));
+
+    Transformer3D extra(QStringLiteral("head"));
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+        std::function<void()> undo;
+        bool whole;
+        bool lastChildren;
+    } cases[] = {
+        {"renamed joint", [&] { m_scene.neck.SetName(QStringLiteral("throat")); },
+         [&] { m_scene.neck.SetName(QStringLiteral("neck")); }, false, false},
+        {"extra joint", [&] { m_scene.neck.AddChild(&extra); }, [&] { m_scene.neck.RemoveChild(&extra); }, false,
+         false},
+        {"joint moved up a level",
+         [&] {
+             m_scene.spine.RemoveChild(&m_scene.neck);
+             m_scene.pelvis.AddChild(&m_scene.neck);
+         },
+         [&] {
+             m_scene.pelvis.RemoveChild(&m_scene.neck);
+             m_scene.spine.AddChild(&m_scene.neck);
+         },
+         false, false},
+        // The skin node lies outside the last child (the skeleton).
+        {"renamed skin node", [&] { m_scene.skinNode.SetName(QStringLiteral("otherShape_skin")); },
+         [&] { m_scene.skinNode.SetName(QStringLiteral("bodyShape_skin")); }, false, true},
+    };
+    for (const auto& c : cases) {
+        c.apply();
+        EXPECT_EQ(m_avatar.IsPoseFileCompatible(m_path, false), c.whole) << c.change;
+        EXPECT_EQ(m_avatar.IsPoseFileCompatible(m_path, true), c.lastChildren) << c.change;
+        c.undo();
+        EXPECT_TRUE(m_avatar.IsPoseFileCompatible(m_path, false)) << "after " << c.change;
+    }
+
+    // The check reads only: no joint moves and nothing is told.
+    const std::vector<mat4> after = Locals();
+    for (std::size_t i = 0; i < before.size(); ++i)
+        ExpectPoseMatrixNear(after[i], before[i], 0.0f);
+    EXPECT_TRUE(m_messages.Messages().empty());
+}
+
+TEST_F(PoseFileTest, CompatibilityOfOldUnreadableAndMissingFiles)
+{
+    ASSERT_TRUE(m_avatar.SavePoseFile(m_path));
+    const QByteArray whole = Read(m_path);
+    const QByteArray oldPose = "Version: 1.2\nJointCount: 1\nneck 1 0 0 7\n0 1 0 8\n0 0 1 9\n0 0 0 1\n";
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool compatible;
+    } cases[] = {
+        {"old.pos", oldPose, true},
+        {"newer.pos", "Version: 1.7|^^|JointCount: 0|^^|", false},
+        {"garbage.pos", "Version: x", false},
+        {"cut.pos", whole.left(whole.size() - 40), false},
+        {"empty.pos", QByteArray(), false},
+    };
+    const float neckBefore = m_scene.neck.GetLocalMatrix()[12];
+    for (const auto& c : cases)
+        EXPECT_EQ(m_avatar.IsPoseFileCompatible(Write(QString::fromLatin1(c.name), c.bytes), false), c.compatible)
+            << c.name;
+    // An old pose is not applied by the check.
+    EXPECT_FLOAT_EQ(m_scene.neck.GetLocalMatrix()[12], neckBefore);
+    EXPECT_FALSE(m_avatar.IsPoseFileCompatible(m_folder.filePath(QStringLiteral("missing.pos")), false));
+    EXPECT_FALSE(Avatar().IsPoseFileCompatible(m_path, false));
+    EXPECT_TRUE(m_messages.Messages().empty());
 }
 
 TEST_F(PoseFileTest, OldTextVersions)
