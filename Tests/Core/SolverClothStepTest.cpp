@@ -13,7 +13,9 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <omp.h>
+#include <span>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 using namespace Tandrel;
@@ -373,6 +375,71 @@ TEST_F(SolverClothStep, OneAndFourThreadsAgree)
         for (std::size_t i = 0; i < one.m_Positions.size(); ++i)
             EXPECT_TRUE(Near(one.m_Positions[i], four.m_Positions[i], 0.005f)) << i;
     }
+}
+
+TEST_F(SolverClothStep, ContactSpringsOfAStepJoinEachPairOnceAndTakeLaterPulls)
+{
+    // Three threads split the vertices unevenly, so pairs across the split
+    // are made by the thread of their lower vertex alone, and every block
+    // sums its pulls as on one thread. A pull added after the step finds the
+    // pair's spring instead of making a second one.
+    using Record = std::tuple<std::uint32_t, std::uint32_t, float, float, std::array<float, 9>>;
+    const auto step = [](int threads, DeforTandrel& cloth) {
+        ThreadCount count(threads);
+        DeforTandrelProperties properties = QuietProperties();
+        properties.m_GroundHeight = -40.0f;
+        properties.m_ProximityVertexTriangle = true;
+        properties.m_ProximityEdgeEdge = true;
+        GroundTriangle ground;
+        Mesh* colliders[] = {&ground};
+        cloth.SetTeamFollowsLoad(false);
+        const ClothScenes::ClothMesh mesh = SelfCollisionScenes::MakeFoldedSquare(10, 20.0f, vec3(0, -38.0f, 0), 2.5f);
+        EXPECT_TRUE(ClothScenes::SetupCloth(cloth, mesh, properties, colliders));
+        // Stretch and area, so that the pulls have weight.
+        for (DeforTandrelTriangle& triangle : cloth.GetSolverTriangles()) {
+            triangle.m_StretchWeft = 40.0f;
+            triangle.m_RestArea = 200.0f;
+        }
+        cloth.PrepareCollision(true);
+        cloth.PrepareContacts();
+        cloth.Step(2);
+        std::vector<Record> records;
+        for (const DeforTandrelSpring& spring : cloth.GetContactSprings()) {
+            std::array<float, 9> block{};
+            std::copy(std::begin(spring.m_StiffnessBlock.m), std::end(spring.m_StiffnessBlock.m), block.begin());
+            records.emplace_back(spring.m_VertexA, spring.m_VertexB, spring.m_Stiffness, spring.m_RestLength, block);
+        }
+        return records;
+    };
+    DeforTandrel alone;
+    DeforTandrel shared;
+    const std::vector<Record> one = step(1, alone);
+    const std::vector<Record> three = step(3, shared);
+    ASSERT_GT(three.size(), 50u);
+    EXPECT_EQ(one, three);
+    // Edge pairs that meet at an end make springs without weight; the
+    // others have pulled.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
+    std::size_t pulled = 0;
+    for (const Record& record : three) {
+        const auto& [a, b, weight, restLength, block] = record;
+        EXPECT_LT(a, b);
+        pulled += block[0] + block[4] + block[8] > 0.0f ? 1 : 0;
+        pairs.emplace_back(a, b);
+    }
+    EXPECT_GT(pulled, 20u);
+    EXPECT_TRUE(std::is_sorted(pairs.begin(), pairs.end(),
+                               [](const auto& a, const auto& b) { return a.first < b.first; }));
+    std::sort(pairs.begin(), pairs.end());
+    EXPECT_EQ(std::adjacent_find(pairs.begin(), pairs.end()), pairs.end());
+    for (const DeforTandrelSpring& spring : shared.GetContactSprings())
+        EXPECT_EQ(spring.m_Type, DeforTandrelSpring::kContact);
+
+    const std::size_t last = three.size() - 1;
+    const DeforTandrelSpring before = shared.GetContactSprings()[last];
+    shared.AddContactSpring(before.m_VertexB, before.m_VertexA, 1.0f, vec3(0, 1, 0), 1.0f, true, 0.0f);
+    ASSERT_EQ(shared.GetContactSprings().size(), three.size());
+    EXPECT_GT(shared.GetContactSprings()[last].m_StiffnessBlock.m[4], before.m_StiffnessBlock.m[4]);
 }
 
 TEST_F(SolverClothStep, AStepOnFewerThreadsThanItsBuffersTakesOverTheirShares)

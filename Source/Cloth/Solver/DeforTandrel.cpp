@@ -14,7 +14,6 @@ namespace {
 
 constexpr float kSpringStiffness = 100000.0f;
 constexpr float kSpringDamping = 0.0001f;
-constexpr std::size_t kContactSpringStep = 5000;
 constexpr float kMinimumRestArea = 0.0001f;
 constexpr float kDegenerateRestArea = 0.000001f;
 constexpr float kMinimumHingeEdge = 0.000001f;
@@ -433,6 +432,7 @@ void DeforTandrel::AllocateThreadBuffers()
     // Two halves, used in turn by the conjugate gradient's two sums.
     m_ThreadSums.assign(2 * static_cast<std::size_t>(threads), ThreadSum());
     m_ThreadSetCount = threads;
+    m_ContactSpringStarts.assign(static_cast<std::size_t>(threads) + 1, 0);
     AllocateBlockBuffers();
 }
 

@@ -240,9 +240,8 @@ public:
     // velocity and damps its sliding part by the fabrics' friction.
     void FilterProximityVelocities();
     // Repulsion forces and contact springs of the proximity pairs, into the
-    // right-hand side. The assembly of a step spreads the forces over its
-    // threads (GatherAvoidanceForces) and then makes the springs on one
-    // (AddAvoidanceSprings).
+    // right-hand side. The assembly of a step spreads both over its threads
+    // (GatherAvoidanceForces, AddAvoidanceSprings).
     void AddAvoidanceForces();
     // Creates the contact spring of the pair (a, b) or adds to it: a block
     // of stiffness dt² 4/9 weight along direction (and friction times that
@@ -413,6 +412,29 @@ private:
     std::uint32_t m_MeshEdgeSpringCount = 0;
     // The spring of every interactive-mesh edge, kNoSpring when it has none.
     std::vector<std::uint32_t> m_EdgeSprings;
+    // Per vertex, the stiff springs that are not mesh edges (tip links that
+    // carry stiffness, seams, elastic and contact springs), in spring order:
+    // where each vertex's ends begin (one more entry than vertices) and the
+    // ends. Contact springs count on after the springs.
+    struct SpringEnd {
+        std::uint32_t m_Spring = 0;
+        std::uint32_t m_Other = 0;
+    };
+    std::vector<std::uint32_t> m_OtherSpringStarts;
+    std::vector<SpringEnd> m_OtherSpringEnds;
+    void BuildOtherSpringRows();
+    // The rows of the spring part of the system for the solve, rebuilt
+    // before each: the stiffness blocks of the mesh-edge springs, then of
+    // the other stiff springs, copied side by side; and per simulated vertex
+    // its springs as the block and the other end. Every spring appears at
+    // both ends, so each thread gathers the product of its own vertices,
+    // reading its rows in order and blocks that lie close together.
+    std::vector<mat3> m_ProductBlocks;
+    std::vector<std::uint32_t> m_ProductStarts;
+    std::vector<SpringEnd> m_ProductEntries;
+    void BuildProductRows();
+    // Σ K (x_vertex − x_other) over the rows of a simulated vertex.
+    vec3 GatherSpringProduct(std::uint32_t vertex, std::span<const vec3> x) const;
 
     // --- self-collision response ---
     // One element of a sub-layer side query.
@@ -471,10 +493,21 @@ private:
     // Inside the assembly's parallel region: this thread's share of the
     // avoidance forces, into its force buffer.
     void GatherAvoidanceForces(int thread, int team);
-    // The contact springs of the proximity records whose forces were
-    // applied, vertices then edges in list order: the order, and so the
-    // summation order of every spring block, of the serial avoidance.
-    void AddAvoidanceSprings();
+    // pull(a, b, weight, direction, restLength, friction) for every contact
+    // spring pull of the active proximity records for which owned(a, b)
+    // holds, vertices then edges, each in list order.
+    template <class Owned, class Pull>
+    void ForEachAvoidancePull(Owned&& owned, Pull&& pull) const;
+    // Called by every member of the team (or alone with team 1), after the
+    // contact springs were cleared: the contact springs of the proximity
+    // records whose forces were applied. Every spring block sums its pulls
+    // in the order of the serial walk, and the springs lie by their lower
+    // vertex, so neither depends on the team.
+    void AddAvoidanceSprings(int thread, int team);
+    // Where each thread's contact springs begin, and the end.
+    std::vector<std::size_t> m_ContactSpringStarts;
+    // The contact spring array grows by this many springs at a time.
+    static constexpr std::size_t kContactSpringStep = 5000;
 
     // --- old garment files ---
 public:

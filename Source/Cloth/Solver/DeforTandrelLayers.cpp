@@ -207,8 +207,6 @@ void DeforTandrel::ClearContactSprings()
     for (const DeforTandrelSpring& spring : m_ContactSprings) {
         if (spring.m_VertexA < m_VertexContactSprings.size())
             m_VertexContactSprings[spring.m_VertexA].clear();
-        if (spring.m_VertexB < m_VertexContactSprings.size())
-            m_VertexContactSprings[spring.m_VertexB].clear();
     }
     const std::size_t lastCount = m_ContactSprings.size();
     m_ContactSprings.clear();
@@ -249,7 +247,7 @@ void DeforTandrel::AddContactSpring(std::uint32_t a, std::uint32_t b, float weig
         AddSpringBlock(spring.m_StiffnessBlock, direction, l, kt);
     const std::uint32_t index = static_cast<std::uint32_t>(m_ContactSprings.size());
     m_ContactSprings.push_back(spring);
-    m_VertexContactSprings[a].push_back(index);
+    // Only the lower vertex lists the spring: the pair is looked up there.
     m_VertexContactSprings[b].push_back(index);
 }
 
@@ -415,12 +413,14 @@ void DeforTandrel::ApplyAvoidanceForces(std::size_t vertexBegin, std::size_t ver
     }
 }
 
-void DeforTandrel::AddAvoidanceSprings()
+template <class Owned, class Pull>
+void DeforTandrel::ForEachAvoidancePull(Owned&& owned, Pull&& pull) const
 {
     const float avoidance = m_AvoidanceStiffness;
-    for (std::size_t v = 0; v < m_VertexRecords.size(); ++v) {
+    const std::size_t vertexCount = m_VertexRecords.size();
+    for (std::size_t v = 0; v < vertexCount; ++v) {
         const InteractiveVertex& vertex = m_VertexRecords[v];
-        if (vertex.m_IncidentTriangles.empty())
+        if (vertex.m_IncidentTriangles.empty() || vertex.m_Proximities.empty())
             continue;
         const std::uint32_t i = static_cast<std::uint32_t>(v);
         const DeforTandrelTriangle& a = m_Triangles[vertex.m_IncidentTriangles.front()];
@@ -428,6 +428,9 @@ void DeforTandrel::AddAvoidanceSprings()
             if (!record.m_Active)
                 continue;
             const std::uint32_t t = record.m_Triangle;
+            const std::array<std::uint32_t, 3> corners = {GetCorner(t, 0), GetCorner(t, 1), GetCorner(t, 2)};
+            if (!owned(i, corners[0]) && !owned(i, corners[1]) && !owned(i, corners[2]))
+                continue;
             const DeforTandrelTriangle& b = m_Triangles[t];
             const float h = (a.m_StretchWeft + b.m_StretchWeft) * avoidance * (a.m_RestArea + b.m_RestArea);
             const float j = vertex.m_Thickness + m_TriangleRecords[t].m_Thickness;
@@ -435,34 +438,118 @@ void DeforTandrel::AddAvoidanceSprings()
             const float friction = (a.m_Friction + b.m_Friction) * 0.5f;
             for (int k = 0; k < 3; ++k) {
                 const float w = record.m_Weights[k];
-                if (w > 0.0f)
-                    AddContactSpring(i, GetCorner(t, k), w * h, e, j, false, friction);
+                if (w > 0.0f && owned(i, corners[k]))
+                    pull(i, corners[k], w * h, e, j, friction);
             }
         }
     }
     for (const InteractiveEdge& edge : m_EdgeRecords) {
-        if (edge.m_AdjacentTriangles.empty())
+        if (edge.m_AdjacentTriangles.empty() || edge.m_Proximities.empty())
             continue;
         const DeforTandrelTriangle& a = m_Triangles[edge.m_AdjacentTriangles.front()];
         for (const EdgeEdgeProximity& record : edge.m_Proximities) {
             const InteractiveEdge& other = m_EdgeRecords[record.m_OtherEdge];
             if (!record.m_Active || other.m_AdjacentTriangles.empty())
                 continue;
+            const std::array<std::uint32_t, 2> ends = {edge.m_VertexA, edge.m_VertexB};
+            const std::array<std::uint32_t, 2> otherEnds = {other.m_VertexA, other.m_VertexB};
+            if (!owned(ends[0], otherEnds[0]) && !owned(ends[0], otherEnds[1]) && !owned(ends[1], otherEnds[0])
+                && !owned(ends[1], otherEnds[1]))
+                continue;
             const DeforTandrelTriangle& b = m_Triangles[other.m_AdjacentTriangles.front()];
             const float h = (a.m_StretchWeft + b.m_StretchWeft) * avoidance * (a.m_RestArea + b.m_RestArea);
             const float j = edge.m_Thickness + other.m_Thickness;
             const vec3 e = record.m_Reversed ? -record.m_Normal : record.m_Normal;
             const float friction = (a.m_Friction + b.m_Friction) * 0.5f;
-            const std::array<std::uint32_t, 2> ends = {edge.m_VertexA, edge.m_VertexB};
-            const std::array<std::uint32_t, 2> otherEnds = {other.m_VertexA, other.m_VertexB};
             const std::array<float, 2> weights = {1.0f - record.m_S, record.m_S};
             const std::array<float, 2> otherWeights = {1.0f - record.m_T, record.m_T};
             for (int k = 0; k < 2; ++k) {
-                for (int l = 0; l < 2; ++l)
-                    AddContactSpring(ends[k], otherEnds[l], weights[k] * otherWeights[l] * h, e, j, false, friction);
+                for (int l = 0; l < 2; ++l) {
+                    if (owned(ends[k], otherEnds[l]))
+                        pull(ends[k], otherEnds[l], weights[k] * otherWeights[l] * h, e, j, friction);
+                }
             }
         }
     }
+}
+
+void DeforTandrel::AddAvoidanceSprings(int thread, int team)
+{
+    // The lower vertex of a pair owns the pair's spring, and each thread
+    // makes the springs of its own range of vertices. Every thread walks all
+    // the records in the serial order (vertices, then edges, each in list
+    // order) and takes the pulls it owns, so every spring block sums its
+    // pulls in that order on any number of threads; the walk is cheap next
+    // to the pulls. The springs then lie by lower vertex, each vertex's in
+    // the order they were first pulled. The first walk lists each owned
+    // vertex's partners, the second adds the pulls once the springs have
+    // their places.
+    const std::size_t n = m_VertexContactSprings.size();
+    const std::size_t members = static_cast<std::size_t>(std::max(team, 1));
+    const std::size_t self = static_cast<std::size_t>(thread);
+    if (n == 0 || m_ContactSpringStarts.size() < members + 1)
+        return;
+    const std::size_t chunk = (n + members - 1) / members;
+    const std::size_t ownedFirst = std::min(n, chunk * self);
+    const std::size_t ownedLast = std::min(n, ownedFirst + chunk);
+    const auto owned = [&](std::uint32_t a, std::uint32_t b) {
+        const std::size_t low = std::min(a, b);
+        return a != b && std::max(a, b) < n && low >= ownedFirst && low < ownedLast;
+    };
+    ForEachAvoidancePull(owned, [&](std::uint32_t a, std::uint32_t b, float, const vec3&, float, float) {
+        RecordList<std::uint32_t>& partners = m_VertexContactSprings[std::min(a, b)];
+        const std::uint32_t other = std::max(a, b);
+        if (std::find(partners.begin(), partners.end(), other) == partners.end())
+            partners.push_back(other);
+    });
+    std::size_t count = 0;
+    for (std::size_t v = ownedFirst; v < ownedLast; ++v)
+        count += m_VertexContactSprings[v].size();
+    m_ContactSpringStarts[self + 1] = count;
+#pragma omp barrier
+#pragma omp single
+    {
+        m_ContactSpringStarts[0] = m_ContactSprings.size();
+        for (std::size_t k = 0; k < members; ++k)
+            m_ContactSpringStarts[k + 1] += m_ContactSpringStarts[k];
+        const std::size_t total = m_ContactSpringStarts[members];
+        // The array grows in whole steps, as it does one spring at a time.
+        if (total > m_ContactSprings.capacity())
+            m_ContactSprings.reserve((total + kContactSpringStep - 1) / kContactSpringStep * kContactSpringStep);
+        m_ContactSprings.resize(total);
+    }
+    std::size_t next = m_ContactSpringStarts[self];
+    for (std::size_t v = ownedFirst; v < ownedLast; ++v) {
+        for (std::uint32_t& entry : m_VertexContactSprings[v]) {
+            DeforTandrelSpring& spring = m_ContactSprings[next];
+            spring = DeforTandrelSpring();
+            spring.m_VertexA = static_cast<std::uint32_t>(v);
+            spring.m_VertexB = entry;
+            spring.m_Damping = kContactSpringDamping;
+            entry = static_cast<std::uint32_t>(next++);
+        }
+    }
+    // The first pull of a pair gives its spring its weight and rest length;
+    // until then the spring keeps the default type.
+    const float scale = m_TimeStep * m_TimeStep * kFourNinths;
+    ForEachAvoidancePull(owned, [&](std::uint32_t a, std::uint32_t b, float weight, const vec3& direction,
+                                    float restLength, float friction) {
+        const std::uint32_t other = std::max(a, b);
+        for (const std::uint32_t s : m_VertexContactSprings[std::min(a, b)]) {
+            DeforTandrelSpring& spring = m_ContactSprings[s];
+            if (spring.m_VertexB != other)
+                continue;
+            if (spring.m_Type != DeforTandrelSpring::kContact) {
+                spring.m_Type = DeforTandrelSpring::kContact;
+                spring.m_Stiffness = weight;
+                spring.m_RestLength = restLength;
+            }
+            const float l = scale * weight;
+            AddSpringBlock(spring.m_StiffnessBlock, direction, l, l * friction);
+            return;
+        }
+    });
+#pragma omp barrier
 }
 
 void DeforTandrel::AddAvoidanceForces()
@@ -470,7 +557,7 @@ void DeforTandrel::AddAvoidanceForces()
     ClearContactSprings();
     ApplyAvoidanceForces(0, m_VertexRecords.size(), 0, m_EdgeRecords.size(),
                          [this](std::uint32_t vertex, const vec3& f) { m_RightHandSide[vertex] += f; });
-    AddAvoidanceSprings();
+    AddAvoidanceSprings(0, 1);
 }
 
 void DeforTandrel::GatherAvoidanceForces(int thread, int team)

@@ -164,6 +164,144 @@ vec3 DeforTandrel::CollectThreadForces(std::size_t vertex)
     return sum;
 }
 
+void DeforTandrel::BuildOtherSpringRows()
+{
+    const std::size_t n = GetMeshVertexCount();
+    const std::size_t springCount = m_Springs.size();
+    const std::size_t first = m_MeshEdgeSpringCount + (m_TipLinksCarryStiffness ? 0 : m_Hinges.size());
+    const auto forEachOther = [&](auto&& visit) {
+        for (std::size_t s = std::min(first, springCount); s < springCount; ++s)
+            visit(s, m_Springs[s]);
+        for (std::size_t c = 0; c < m_ContactSprings.size(); ++c)
+            visit(springCount + c, m_ContactSprings[c]);
+    };
+    const auto joins = [n](const DeforTandrelSpring& spring) {
+        return spring.m_VertexA != spring.m_VertexB && spring.m_VertexA < n && spring.m_VertexB < n;
+    };
+    m_OtherSpringStarts.assign(n + 1, 0);
+    forEachOther([&](std::size_t, const DeforTandrelSpring& spring) {
+        if (!joins(spring))
+            return;
+        ++m_OtherSpringStarts[spring.m_VertexA + 1];
+        ++m_OtherSpringStarts[spring.m_VertexB + 1];
+    });
+    for (std::size_t v = 0; v < n; ++v)
+        m_OtherSpringStarts[v + 1] += m_OtherSpringStarts[v];
+    const std::size_t total = m_OtherSpringStarts[n];
+    // Room to spare, so that spreading contact does not reallocate at every
+    // step.
+    if (total > m_OtherSpringEnds.capacity())
+        m_OtherSpringEnds.reserve(total + total / 4);
+    m_OtherSpringEnds.resize(total);
+    // Each vertex's start walks to its end while it is filled, and the
+    // starts are shifted back afterwards.
+    forEachOther([&](std::size_t s, const DeforTandrelSpring& spring) {
+        if (!joins(spring))
+            return;
+        const std::uint32_t index = static_cast<std::uint32_t>(s);
+        m_OtherSpringEnds[m_OtherSpringStarts[spring.m_VertexA]++] = {index, spring.m_VertexB};
+        m_OtherSpringEnds[m_OtherSpringStarts[spring.m_VertexB]++] = {index, spring.m_VertexA};
+    });
+    for (std::size_t v = n; v > 0; --v)
+        m_OtherSpringStarts[v] = m_OtherSpringStarts[v - 1];
+    m_OtherSpringStarts[0] = 0;
+}
+
+void DeforTandrel::BuildProductRows()
+{
+    BuildOtherSpringRows();
+    const std::size_t ns = std::min<std::size_t>(m_SimulatedCount, m_VertexRecords.size());
+    const std::size_t springCount = m_Springs.size();
+    const std::size_t edgeSprings = std::min<std::size_t>(m_MeshEdgeSpringCount, springCount);
+    const std::size_t first =
+        std::min(springCount, m_MeshEdgeSpringCount + (m_TipLinksCarryStiffness ? 0 : m_Hinges.size()));
+    // The blocks: mesh-edge springs, the other springs from the first stiff
+    // one, contact springs.
+    const std::size_t blockCount = edgeSprings + (springCount - first) + m_ContactSprings.size();
+    const auto blockOf = [&](std::size_t spring) -> const mat3& {
+        if (spring < springCount)
+            return m_Springs[spring].m_StiffnessBlock;
+        return m_ContactSprings[spring - springCount].m_StiffnessBlock;
+    };
+    const auto otherBlockIndex = [&](std::uint32_t spring) {
+        return static_cast<std::uint32_t>(spring < springCount ? edgeSprings + (spring - first)
+                                                               : edgeSprings + (springCount - first)
+                                                  + (spring - springCount));
+    };
+    // The mesh-edge spring of an incident edge, kNoSpring when the edge has
+    // none or its spring does not end at the vertex.
+    const auto edgeSpring = [&](std::uint32_t vertex, std::uint32_t edge) {
+        const std::uint32_t s = edge < m_EdgeSprings.size() ? m_EdgeSprings[edge] : kNoSpring;
+        if (s >= edgeSprings)
+            return kNoSpring;
+        const DeforTandrelSpring& spring = m_Springs[s];
+        return (spring.m_VertexA == vertex) != (spring.m_VertexB == vertex) ? s : kNoSpring;
+    };
+    if (blockCount > m_ProductBlocks.capacity())
+        m_ProductBlocks.reserve(blockCount + blockCount / 8);
+    m_ProductBlocks.resize(blockCount);
+    const std::int64_t count = static_cast<std::int64_t>(ns);
+    m_ProductStarts.assign(ns + 1, 0);
+#pragma omp parallel num_threads(TeamSize())
+    {
+        const std::int64_t blocks = static_cast<std::int64_t>(blockCount);
+        const std::int64_t edges = static_cast<std::int64_t>(edgeSprings);
+#pragma omp for schedule(static) nowait
+        for (std::int64_t b = 0; b < blocks; ++b) {
+            const std::size_t index = static_cast<std::size_t>(b);
+            m_ProductBlocks[index] = b < edges ? m_Springs[index].m_StiffnessBlock
+                                               : blockOf(index - edgeSprings + first);
+        }
+#pragma omp for schedule(static)
+        for (std::int64_t i = 0; i < count; ++i) {
+            const std::uint32_t v = static_cast<std::uint32_t>(i);
+            std::uint32_t entries = m_OtherSpringStarts[v + 1] - m_OtherSpringStarts[v];
+            for (const std::uint32_t e : m_VertexRecords[v].m_IncidentEdges)
+                entries += edgeSpring(v, e) != kNoSpring ? 1 : 0;
+            m_ProductStarts[v + 1] = entries;
+        }
+#pragma omp single
+        {
+            for (std::size_t v = 0; v < ns; ++v)
+                m_ProductStarts[v + 1] += m_ProductStarts[v];
+            const std::size_t total = m_ProductStarts[ns];
+            if (total > m_ProductEntries.capacity())
+                m_ProductEntries.reserve(total + total / 8);
+            m_ProductEntries.resize(total);
+        }
+#pragma omp for schedule(static)
+        for (std::int64_t i = 0; i < count; ++i) {
+            const std::uint32_t v = static_cast<std::uint32_t>(i);
+            SpringEnd* entry = m_ProductEntries.data() + m_ProductStarts[v];
+            for (const std::uint32_t e : m_VertexRecords[v].m_IncidentEdges) {
+                const std::uint32_t s = edgeSpring(v, e);
+                if (s != kNoSpring) {
+                    const DeforTandrelSpring& spring = m_Springs[s];
+                    *entry++ = {s, spring.m_VertexA == v ? spring.m_VertexB : spring.m_VertexA};
+                }
+            }
+            for (std::uint32_t k = m_OtherSpringStarts[v]; k < m_OtherSpringStarts[v + 1]; ++k) {
+                const SpringEnd& end = m_OtherSpringEnds[k];
+                *entry++ = {otherBlockIndex(end.m_Spring), end.m_Other};
+            }
+        }
+    }
+}
+
+vec3 DeforTandrel::GatherSpringProduct(std::uint32_t vertex, std::span<const vec3> x) const
+{
+    // A spring adds K (x_a − x_b) at a and its negation at b, that is
+    // K (x_vertex − x_other) at either end.
+    vec3 sum;
+    const vec3& here = x[vertex];
+    const mat3* blocks = m_ProductBlocks.data();
+    const SpringEnd* entry = m_ProductEntries.data() + m_ProductStarts[vertex];
+    const SpringEnd* last = m_ProductEntries.data() + m_ProductStarts[vertex + 1];
+    for (; entry != last; ++entry)
+        sum += blocks[entry->m_Spring] * (here - x[entry->m_Other]);
+    return sum;
+}
+
 double DeforTandrel::SumThreadPartials(int team) const
 {
     double sum = 0.0;
@@ -531,16 +669,17 @@ void DeforTandrel::AssembleImplicitSystem()
             forces[spring.m_VertexA] -= force;
             forces[spring.m_VertexB] += force;
         });
-        // The avoidance forces go to the threads' buffers; its contact
-        // springs and the intersection forces, which write the shared force
-        // vector, are added on one thread while the others wait.
-        if (avoidance)
+        // The avoidance forces go to the threads' buffers and its contact
+        // springs are made by the whole team; the intersection forces, which
+        // write the shared force vector, are added on one thread while the
+        // others wait.
+        if (avoidance) {
             GatherAvoidanceForces(thread, team);
+            AddAvoidanceSprings(thread, team);
+        }
 #pragma omp barrier
 #pragma omp single
         {
-            if (avoidance)
-                AddAvoidanceSprings();
             if (m_IntersectionResolution)
                 ResolveIntersections(1);
         }
@@ -642,6 +781,9 @@ std::int32_t DeforTandrel::SolvePCG(std::int32_t iterationCount, float residualR
         return i < ns && !IsExcluded(static_cast<std::uint32_t>(i));
     };
 
+    BuildProductRows();
+    if (m_ProductStarts.size() != static_cast<std::size_t>(ns) + 1)
+        return 0;
     MultiplySystem(m_Solution);
     const double first = ParallelSum([&] {
         double partial = 0.0;
@@ -666,14 +808,15 @@ std::int32_t DeforTandrel::SolvePCG(std::int32_t iterationCount, float residualR
     if (!(first * kResidualFloor <= first))
         return 0;
 
-    // The whole iteration runs in one parallel region with four barriers
-    // per iteration. Every thread adds the partial sums in thread order, so
-    // all threads hold the same δ, α and β and take the same decisions
-    // without a serial section. The two halves of the partial-sum array
-    // alternate, so no thread overwrites sums another is still adding.
-    // (Computing the new direction inside the product, to save the barrier
-    // after its pass, costs more than the barrier: every spring end would
-    // recompute it.) The barriers spin only briefly before they sleep: on a
+    // The whole iteration runs in one parallel region with three barriers
+    // per iteration. Each thread gathers the product of its own vertices
+    // from their springs (every spring is thus applied at both ends), so no
+    // thread waits for the others' scattered sums and no per-thread buffer
+    // has to be added up and cleared. Every thread adds the partial sums in
+    // thread order, so all threads hold the same δ, α and β and take the
+    // same decisions without a serial section. The two halves of the
+    // partial-sum array alternate, so no thread overwrites sums another is
+    // still adding. The barriers spin only briefly before they sleep: on a
     // busy desktop a member may lose its core at any pass.
     double finalDelta = first;
     std::int32_t finalIterations = 0;
@@ -684,7 +827,6 @@ std::int32_t DeforTandrel::SolvePCG(std::int32_t iterationCount, float residualR
         const int team = omp_get_num_threads();
 #pragma omp single
         barrier.Reset(team);
-        std::vector<vec3>& forces = m_ThreadForces[static_cast<std::size_t>(thread)];
         ThreadSum* curvatureSums = m_ThreadSums.data();
         ThreadSum* residualSums = m_ThreadSums.data() + m_ThreadSetCount;
         const auto sum = [team](const ThreadSum* sums) {
@@ -694,7 +836,6 @@ std::int32_t DeforTandrel::SolvePCG(std::int32_t iterationCount, float residualR
             return total;
         };
         const Share simulated = ThreadShare(thread, team, 0, static_cast<std::size_t>(ns));
-        const Share all = ThreadShare(thread, team, 0, static_cast<std::size_t>(count));
         double delta = first;
         float beta = 0.0f;
         std::int32_t iterations = 0;
@@ -716,18 +857,12 @@ std::int32_t DeforTandrel::SolvePCG(std::int32_t iterationCount, float residualR
                 barrier.Wait();
             }
             // q = A p, filtered, and p·q.
-            ForEachStiffSpring(thread, team, true, [&](const DeforTandrelSpring& spring) {
-                const vec3 t = spring.m_StiffnessBlock * (m_P[spring.m_VertexA] - m_P[spring.m_VertexB]);
-                forces[spring.m_VertexA] += t;
-                forces[spring.m_VertexB] -= t;
-            });
-            barrier.Wait();
             double partial = 0.0;
-            for (std::size_t k = all.first; k < all.last; ++k) {
-                const vec3 springs = CollectThreadForces(k);
+            for (std::size_t k = simulated.first; k < simulated.last; ++k) {
                 if (!solved(static_cast<std::int64_t>(k)))
                     continue;
-                m_Q[k] = Filter(static_cast<std::uint32_t>(k), m_MassBlocks[k] * m_P[k] + springs);
+                const std::uint32_t v = static_cast<std::uint32_t>(k);
+                m_Q[k] = Filter(v, m_MassBlocks[k] * m_P[k] + GatherSpringProduct(v, m_P));
                 partial += Dot(m_P[k], m_Q[k]);
             }
             curvatureSums[thread].m_Value = partial;

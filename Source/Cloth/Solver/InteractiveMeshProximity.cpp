@@ -340,9 +340,11 @@ void InteractiveMesh::TestEdgeEdgeProximity(std::uint32_t edge, std::uint32_t ot
     if (!ClosestSegmentPoints3D(m_Positions[f.m_VertexA], m_Positions[f.m_VertexB], m_Positions[e.m_VertexA],
                                 m_Positions[e.m_VertexB], s, t, n, d))
         return;
-    if (!IsEdgeDirectionClear(other, -n) || !IsEdgeDirectionClear(edge, n))
-        return;
+    // The distance test first: it rejects most pairs, and the direction
+    // tests walk the edges' triangles.
     if (d > f.m_Thickness + e.m_Thickness + kProximitySlack)
+        return;
+    if (!IsEdgeDirectionClear(other, -n) || !IsEdgeDirectionClear(edge, n))
         return;
     EdgeEdgeProximity record;
     record.m_OtherEdge = edge;
