@@ -248,20 +248,24 @@ void TextBatch2D::DrawQuads(size_t firstRun, size_t endRun) const
     // A retained batch draws from its buffer (offsets from its start),
     // any other from the array itself.
     const size_t bytes = m_Vertices.size() * sizeof(float);
-    const auto* base = reinterpret_cast<const std::byte*>(m_Vertices.data());
-    if (m_Buffer != nullptr && m_Buffer->Bind(m_Vertices.data(), bytes))
-        base = nullptr;
-    else
+    const bool fromBuffer = m_Buffer != nullptr && m_Buffer->Bind(m_Vertices.data(), bytes);
+    if (!fromBuffer)
         glBindBuffer(GL_ARRAY_BUFFER, 0);
+    // Where the attribute at that float of the first vertex lies.
+    const auto attribute = [&](size_t floats) -> const void* {
+        if (fromBuffer)
+            return reinterpret_cast<const void*>(floats * sizeof(float));
+        return m_Vertices.data() + floats;
+    };
     constexpr GLsizei stride = kFloatsPerVertex * sizeof(float);
     glClientActiveTexture(GL_TEXTURE0);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
-    glVertexPointer(3, GL_FLOAT, stride, base);
-    glTexCoordPointer(2, GL_FLOAT, stride, base + 3 * sizeof(float));
-    glColorPointer(4, GL_FLOAT, stride, base + 5 * sizeof(float));
+    glVertexPointer(3, GL_FLOAT, stride, attribute(0));
+    glTexCoordPointer(2, GL_FLOAT, stride, attribute(3));
+    glColorPointer(4, GL_FLOAT, stride, attribute(5));
     for (size_t i = firstRun; i < endRun; ++i) {
         const Run& run = m_Runs[i];
         if (!run.atlas->Bind())

@@ -20,8 +20,10 @@ class Text;
 // Each glyph lands on the pixels the bitmap font would write for the label
 // on its own: the label's raster position is worked out from the matrices
 // and viewport as GL does, the glyphs are the font's own bitmaps, and the
-// quads sit on whole pixels. A position outside the view drops the whole
-// label, as an invalid raster position does.
+// quads sit on whole pixels. A label of several glyphs is one quad of its
+// merged glyphs, made once in the atlas for its characters and their
+// places. A position outside the view drops the whole label, as an invalid
+// raster position does.
 //
 // Outside plain rendering (GL feedback or selection, a shader program
 // bound, user clip planes on, no current context) every label goes to the
