@@ -35,11 +35,43 @@ std::vector<vec2> WavyOutline(float cx, float cy)
     return points;
 }
 
-void BM_DrawPatternWindow(benchmark::State& state)
+// The benchmark scene: 40 patterns in an editor zoomed to show them all,
+// line lengths on.
+class PatternWindowScene {
+public:
+    PatternWindowScene()
+    {
+        editor.m_ShowLineLength = true;
+        for (int i = 0; i < kPatternCount; ++i) {
+            const float x = 200.0f * static_cast<float>(i % 8);
+            const float y = 200.0f * static_cast<float>(i / 8);
+            m_Patterns.push_back(std::make_unique<Pattern>(WavyOutline(x, y)));
+            m_Patterns.back()->UpdateGeometry(true);
+            editor.AddChild(m_Patterns.back().get());
+            editor.m_Patterns.push_back(m_Patterns.back().get());
+        }
+        editor.ZoomToAllPatterns();
+    }
+    ~PatternWindowScene()
+    {
+        editor.m_Patterns.clear();
+        for (auto& pattern : m_Patterns)
+            editor.RemoveChild(pattern.get());
+    }
+    PatternWindowScene(const PatternWindowScene&) = delete;
+    PatternWindowScene& operator=(const PatternWindowScene&) = delete;
+
+    PatternEditor editor;
+
+private:
+    std::vector<std::unique_ptr<Pattern>> m_Patterns;
+};
+
+bool ReadyToDraw(benchmark::State& state)
 {
     if (!BenchGLContext::Ready(kWindowWidth, kWindowHeight)) {
         state.SkipWithError("no OpenGL context (run under xvfb-run)");
-        return;
+        return false;
     }
     // Once for the process, as the window does at its first paint.
     static const bool graphicsReady = [] {
@@ -47,28 +79,38 @@ void BM_DrawPatternWindow(benchmark::State& state)
         Library::Instance().SetRenderEnabled(true);
         return true;
     }();
-    (void)graphicsReady;
-    PatternEditor editor;
-    editor.m_ShowLineLength = true;
-    std::vector<std::unique_ptr<Pattern>> patterns;
-    for (int i = 0; i < kPatternCount; ++i) {
-        const float x = 200.0f * static_cast<float>(i % 8);
-        const float y = 200.0f * static_cast<float>(i / 8);
-        patterns.push_back(std::make_unique<Pattern>(WavyOutline(x, y)));
-        patterns.back()->UpdateGeometry(true);
-        editor.AddChild(patterns.back().get());
-        editor.m_Patterns.push_back(patterns.back().get());
-    }
-    editor.ZoomToAllPatterns();
+    return graphicsReady;
+}
+
+// Repaints of a still window, as after an expose or a hover.
+void BM_DrawPatternWindow(benchmark::State& state)
+{
+    if (!ReadyToDraw(state))
+        return;
+    PatternWindowScene scene;
     for (auto _ : state) {
-        editor.Draw(kWindowWidth, kWindowHeight);
+        scene.editor.Draw(kWindowWidth, kWindowHeight);
         glFinish();
     }
     state.counters["labels"] = Library::Instance().GetText10() != nullptr ? 1 : 0;
-    editor.m_Patterns.clear();
-    for (auto& pattern : patterns)
-        editor.RemoveChild(pattern.get());
 }
 BENCHMARK(BM_DrawPatternWindow)->Unit(benchmark::kMillisecond);
+
+// Repaints while the view pans a pixel each time: every label lands on
+// other pixels, so nothing drawn before can be kept.
+void BM_DrawPatternWindowPanning(benchmark::State& state)
+{
+    if (!ReadyToDraw(state))
+        return;
+    PatternWindowScene scene;
+    int step = 0;
+    for (auto _ : state) {
+        const float pixel = (step++ % 2 == 0) ? 1.0f : -1.0f;
+        scene.editor.m_Camera.Pan(kWindowWidth, kWindowHeight, vec2(pixel, 0.0f));
+        scene.editor.Draw(kWindowWidth, kWindowHeight);
+        glFinish();
+    }
+}
+BENCHMARK(BM_DrawPatternWindowPanning)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -18,6 +18,11 @@ constexpr int kFirstAtlasHeight = 32;
 constexpr int kLargestAtlasHeight = 2048;
 // Empty texels between glyphs, so that no sample strays into a neighbour.
 constexpr int kGap = 1;
+// Label images may fill only the lower half of the largest texture, so that
+// glyphs met later still find room.
+constexpr int kLargestLabelRow = kLargestAtlasHeight / 2;
+// Labels remembered at most, images or refusals.
+constexpr size_t kMostLabels = 1u << 16;
 
 uint64_t PairKey(char32_t left, char32_t right) { return (static_cast<uint64_t>(left) << 32) | right; }
 
@@ -94,7 +99,7 @@ void GlyphAtlas::Capture(const FT_GlyphSlotRec_* slot)
     }
 }
 
-bool GlyphAtlas::Pack(Glyph& glyph, const std::vector<uint8_t>& rows)
+bool GlyphAtlas::Pack(Glyph& glyph, const std::vector<uint8_t>& rows, int heightLimit)
 {
     if (glyph.width + kGap > m_Width)
         return false;
@@ -108,7 +113,7 @@ bool GlyphAtlas::Pack(Glyph& glyph, const std::vector<uint8_t>& rows)
         int height = m_Height;
         while (height < top)
             height *= 2;
-        if (height > kLargestAtlasHeight)
+        if (top > heightLimit || height > kLargestAtlasHeight)
             return false;
         m_Pixels.resize(static_cast<size_t>(m_Width) * static_cast<size_t>(height), 0);
         m_Height = height;
@@ -149,8 +154,54 @@ const GlyphAtlas::Glyph& GlyphAtlas::Find(char32_t character)
     glyph.advance = m_Font->Advance(text);
     m_Loading = nullptr;
     if (glyph.hasBitmap && !m_LoadingRows.empty())
-        glyph.packed = Pack(glyph, m_LoadingRows);
+        glyph.packed = Pack(glyph, m_LoadingRows, kLargestAtlasHeight);
     return glyph;
+}
+
+const GlyphAtlas::Glyph* GlyphAtlas::FindLabel(const std::string& key, std::span<const PlacedGlyph> glyphs)
+{
+    const auto found = m_Labels.find(key);
+    if (found != m_Labels.end())
+        return found->second.packed ? &found->second : nullptr;
+    if (glyphs.empty() || m_Labels.size() >= kMostLabels)
+        return nullptr;
+    int low = glyphs.front().x;
+    int bottom = glyphs.front().y;
+    int high = low;
+    int top = bottom;
+    for (const PlacedGlyph& placed : glyphs) {
+        if (placed.glyph == nullptr || !placed.glyph->packed)
+            return nullptr;
+        low = std::min(low, placed.x);
+        bottom = std::min(bottom, placed.y);
+        high = std::max(high, placed.x + placed.glyph->width);
+        top = std::max(top, placed.y + placed.glyph->height);
+    }
+    Glyph& label = m_Labels[key];
+    label.loaded = true;
+    label.hasBitmap = true;
+    label.width = high - low;
+    label.height = top - bottom;
+    label.left = static_cast<float>(low - glyphs.front().x);
+    label.bottom = static_cast<float>(bottom - glyphs.front().y);
+    if (label.width + kGap > m_Width)
+        return nullptr;
+    std::vector<uint8_t> rows(static_cast<size_t>(label.width) * static_cast<size_t>(label.height), 0);
+    for (const PlacedGlyph& placed : glyphs) {
+        const Glyph& glyph = *placed.glyph;
+        for (int row = 0; row < glyph.height; ++row) {
+            const uint8_t* source = m_Pixels.data() +
+                                    static_cast<size_t>(glyph.texelY + row) * static_cast<size_t>(m_Width) +
+                                    static_cast<size_t>(glyph.texelX);
+            uint8_t* target = rows.data() +
+                              static_cast<size_t>(placed.y - bottom + row) * static_cast<size_t>(label.width) +
+                              static_cast<size_t>(placed.x - low);
+            for (int x = 0; x < glyph.width; ++x)
+                target[x] = std::max(target[x], source[x]);
+        }
+    }
+    label.packed = Pack(label, rows, kLargestLabelRow);
+    return label.packed ? &label : nullptr;
 }
 
 float GlyphAtlas::Kerning(char32_t left, char32_t right)

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -51,6 +53,20 @@ public:
     // The kerning the face applies between two neighbouring characters.
     float Kerning(char32_t left, char32_t right);
 
+    // A glyph of a label placed on whole pixels.
+    struct PlacedGlyph {
+        int x = 0;
+        int y = 0;
+        const Glyph* glyph = nullptr;
+    };
+    // A whole label as one image: its glyphs' bitmaps merged at their
+    // places (a pixel is set where any glyph sets it), packed like a glyph.
+    // Its left and bottom are offsets from the first glyph's place. The key
+    // names the characters and their places; the image is made on first
+    // use. Null when the glyphs are not all packed or the image finds no
+    // room: the label is then drawn glyph by glyph.
+    const Glyph* FindLabel(const std::string& key, std::span<const PlacedGlyph> glyphs);
+
     // Binds the texture to the active unit of the current context, made or
     // brought up to date first; false without a current context.
     bool Bind();
@@ -61,11 +77,13 @@ private:
     class CapturingFont;
 
     void Capture(const FT_GlyphSlotRec_* slot);
-    bool Pack(Glyph& glyph, const std::vector<uint8_t>& rows);
+    // Packs the rows, growing the texture up to heightLimit rows.
+    bool Pack(Glyph& glyph, const std::vector<uint8_t>& rows, int heightLimit);
 
     std::unique_ptr<CapturingFont> m_Font;
     std::unordered_map<char32_t, Glyph> m_Glyphs;
     std::unordered_map<uint64_t, float> m_Kerning;
+    std::unordered_map<std::string, Glyph> m_Labels;
     // The glyph being loaded, filled by the face's glyph callback.
     Glyph* m_Loading = nullptr;
     std::vector<uint8_t> m_LoadingRows;

@@ -5,10 +5,12 @@
 #include "Common/CurrentGLContext.h"
 #include "Ingredient/GlyphAtlas.h"
 #include "Ingredient/Text.h"
+#include "PatternEditor/RetainedDrawBuffer.h"
 
 #include <QString>
 
 #include <cmath>
+#include <cstddef>
 
 namespace Tandrel {
 
@@ -60,8 +62,16 @@ bool PlainRendering()
 
 }  // namespace
 
-TextBatch2D::TextBatch2D() : m_Batching(PlainRendering())
+TextBatch2D::TextBatch2D() { Begin(); }
+
+TextBatch2D::TextBatch2D(Retained) : m_Buffer(std::make_unique<RetainedDrawBuffer>()) {}
+
+void TextBatch2D::Begin()
 {
+    m_Runs.clear();
+    m_FontLabels.clear();
+    m_Vertices.clear();
+    m_Batching = PlainRendering();
     if (!m_Batching)
         return;
     glGetFloatv(GL_MODELVIEW_MATRIX, m_ModelView.data());
@@ -75,6 +85,8 @@ TextBatch2D::TextBatch2D() : m_Batching(PlainRendering())
 }
 
 TextBatch2D::~TextBatch2D() { Flush(); }
+
+size_t TextBatch2D::UploadCount() const { return m_Buffer != nullptr ? m_Buffer->UploadCount() : 0; }
 
 bool TextBatch2D::RasterPosition(const vec2& at, std::array<float, 3>& window) const
 {
@@ -113,13 +125,31 @@ void TextBatch2D::Add(const Text* font, const vec2& at, const vec3& colour, cons
     m_FontLabels.push_back({font, at, colour, utf8});
 }
 
+void TextBatch2D::AddQuad(const GlyphAtlas::Glyph& image, float x0, float y0, float z, const vec3& colour)
+{
+    const float x1 = x0 + static_cast<float>(image.width);
+    const float y1 = y0 + static_cast<float>(image.height);
+    const float s0 = static_cast<float>(image.texelX);
+    const float t0 = static_cast<float>(image.texelY);
+    const float s1 = s0 + static_cast<float>(image.width);
+    const float t1 = t0 + static_cast<float>(image.height);
+    const auto corner = [&](float x, float y, float s, float t) {
+        m_Vertices.insert(m_Vertices.end(), {x, y, z, s, t, colour.x, colour.y, colour.z, 1.0f});
+    };
+    corner(x0, y0, s0, t0);
+    corner(x1, y0, s1, t0);
+    corner(x1, y1, s1, t1);
+    corner(x0, y1, s0, t1);
+}
+
 bool TextBatch2D::AddQuads(GlyphAtlas& atlas, const std::array<float, 3>& raster, const vec3& colour,
                            const char* utf8)
 {
     Decode(utf8, m_Characters);
-    const size_t firstVertex = m_Positions.size() / 3;
     // The font walks its pen in doubles and moves the raster position by
     // float steps to each glyph and back; the same sums give the same pixels.
+    m_Placed.clear();
+    m_LabelKey.clear();
     double pen = 0.0;
     float rasterX = raster[0];
     float rasterY = raster[1];
@@ -128,12 +158,8 @@ bool TextBatch2D::AddQuads(GlyphAtlas& atlas, const std::array<float, 3>& raster
         if (!glyph.loaded)
             continue;
         if (glyph.hasBitmap) {
-            if (!glyph.packed) {
-                m_Positions.resize(firstVertex * 3);
-                m_TexelPositions.resize(firstVertex * 2);
-                m_Colours.resize(firstVertex * 4);
+            if (!glyph.packed)
                 return false;
-            }
             const float dx = static_cast<float>(pen) + glyph.left;
             const float dy = glyph.bottom;
             rasterX += dx;
@@ -142,25 +168,30 @@ bool TextBatch2D::AddQuads(GlyphAtlas& atlas, const std::array<float, 3>& raster
             const float y0 = std::floor(rasterY + kBitmapEpsilon);
             rasterX += -dx;
             rasterY += -dy;
-            const float x1 = x0 + static_cast<float>(glyph.width);
-            const float y1 = y0 + static_cast<float>(glyph.height);
-            const float s0 = static_cast<float>(glyph.texelX);
-            const float t0 = static_cast<float>(glyph.texelY);
-            const float s1 = s0 + static_cast<float>(glyph.width);
-            const float t1 = t0 + static_cast<float>(glyph.height);
-            m_Positions.insert(m_Positions.end(),
-                               {x0, y0, raster[2], x1, y0, raster[2], x1, y1, raster[2], x0, y1, raster[2]});
-            m_TexelPositions.insert(m_TexelPositions.end(), {s0, t0, s1, t0, s1, t1, s0, t1});
-            for (int corner = 0; corner < 4; ++corner)
-                m_Colours.insert(m_Colours.end(), {colour.x, colour.y, colour.z, 1.0f});
+            m_Placed.push_back({static_cast<int>(x0), static_cast<int>(y0), &glyph});
+            // The key: each glyph's character and its place from the first.
+            const int place[3] = {static_cast<int>(m_Characters[i]), m_Placed.back().x - m_Placed.front().x,
+                                  m_Placed.back().y - m_Placed.front().y};
+            m_LabelKey.append(reinterpret_cast<const char*>(place), sizeof(place));
         }
         pen += static_cast<double>(glyph.advance);
         if (i + 1 < m_Characters.size())
             pen += static_cast<double>(atlas.Kerning(m_Characters[i], m_Characters[i + 1]));
     }
-    const size_t quads = (m_Positions.size() / 3 - firstVertex) / 4;
-    if (quads == 0)
+    if (m_Placed.empty())
         return true;
+    // Bitmaps of one colour and depth under an alpha test: one image of the
+    // merged glyphs writes the very pixels the glyphs write one by one.
+    const size_t firstVertex = m_Vertices.size() / kFloatsPerVertex;
+    const GlyphAtlas::Glyph* whole = m_Placed.size() > 1 ? atlas.FindLabel(m_LabelKey, m_Placed) : nullptr;
+    if (whole != nullptr) {
+        AddQuad(*whole, static_cast<float>(m_Placed.front().x) + whole->left,
+                static_cast<float>(m_Placed.front().y) + whole->bottom, raster[2], colour);
+    } else {
+        for (const GlyphAtlas::PlacedGlyph& placed : m_Placed)
+            AddQuad(*placed.glyph, static_cast<float>(placed.x), static_cast<float>(placed.y), raster[2], colour);
+    }
+    const size_t quads = (m_Vertices.size() / kFloatsPerVertex - firstVertex) / 4;
     if (!m_Runs.empty() && m_Runs.back().atlas == &atlas) {
         m_Runs.back().quadCount += quads;
     } else {
@@ -214,15 +245,27 @@ void TextBatch2D::DrawQuads(size_t firstRun, size_t endRun) const
     glMatrixMode(GL_TEXTURE);
     glPushMatrix();
 
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    // A retained batch draws from its buffer (offsets from its start),
+    // any other from the array itself.
+    const size_t bytes = m_Vertices.size() * sizeof(float);
+    const bool fromBuffer = m_Buffer != nullptr && m_Buffer->Bind(m_Vertices.data(), bytes);
+    if (!fromBuffer)
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+    // Where the attribute at that float of the first vertex lies.
+    const auto attribute = [&](size_t floats) -> const void* {
+        if (fromBuffer)
+            return reinterpret_cast<const void*>(floats * sizeof(float));
+        return m_Vertices.data() + floats;
+    };
+    constexpr GLsizei stride = kFloatsPerVertex * sizeof(float);
     glClientActiveTexture(GL_TEXTURE0);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, m_Positions.data());
-    glTexCoordPointer(2, GL_FLOAT, 0, m_TexelPositions.data());
-    glColorPointer(4, GL_FLOAT, 0, m_Colours.data());
+    glVertexPointer(3, GL_FLOAT, stride, attribute(0));
+    glTexCoordPointer(2, GL_FLOAT, stride, attribute(3));
+    glColorPointer(4, GL_FLOAT, stride, attribute(5));
     for (size_t i = firstRun; i < endRun; ++i) {
         const Run& run = m_Runs[i];
         if (!run.atlas->Bind())
@@ -258,9 +301,7 @@ void TextBatch2D::Flush()
     }
     m_Runs.clear();
     m_FontLabels.clear();
-    m_Positions.clear();
-    m_TexelPositions.clear();
-    m_Colours.clear();
+    m_Vertices.clear();
 }
 
 }  // namespace Tandrel

@@ -5,6 +5,7 @@
 #include "GuiBase/View2DBase.h"
 #include "Ingredient/vec3.h"
 #include "Ingredient/Library.h"
+#include "Ingredient/TextBatch2D.h"
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/PrintTexture.h"
 #include "PatternEditor/UnReFunction.h"

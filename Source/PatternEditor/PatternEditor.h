@@ -314,6 +314,9 @@ public:
     SeamLine m_DrawnSeamLine;
     std::unique_ptr<OuterLineStitchShape2D> m_TempOutlineStitch;
     std::unique_ptr<SeamLineStitchShape2DPair> m_TempSeamStitchPair;
+    // The line-length labels, kept between repaints so that a still window
+    // draws them without sending them to GL again.
+    std::unique_ptr<class TextBatch2D> m_LineLengthLabels;
     int32_t m_SewingStep = 0;
     float m_SeamDragStart = 0.0f;
     bool m_SeamDirectionSet = false;

@@ -20,6 +20,7 @@
 #include <QString>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace Tandrel {
@@ -193,11 +194,14 @@ void PatternEditor::DrawPatternWindow(int width, int height)
     glPopMatrix();
 
     if (m_ShowLineLength && mode != ModeSetSubLayer) {
-        TextBatch2D labels;
+        if (m_LineLengthLabels == nullptr)
+            m_LineLengthLabels = std::make_unique<TextBatch2D>(TextBatch2D::Retained{});
+        m_LineLengthLabels->Begin();
         for (Pattern* pattern : m_Patterns) {
             if (pattern != nullptr)
-                pattern->AddLineLengthLabels(labels);
+                pattern->AddLineLengthLabels(*m_LineLengthLabels);
         }
+        m_LineLengthLabels->Flush();
     }
     if (m_ShowPatternNames) {
         for (const Pattern* pattern : m_Patterns) {

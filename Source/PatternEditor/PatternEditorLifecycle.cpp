@@ -7,6 +7,7 @@
 #include "Common/PathUtility.h"
 #include "GuiBase/MainFrameBase.h"
 #include "Ingredient/Library.h"
+#include "Ingredient/TextBatch2D.h"
 #include "Ingredient/Texture.h"
 #include "PatternEditor/DummyShape2D.h"
 #include "PatternEditor/Fabric.h"

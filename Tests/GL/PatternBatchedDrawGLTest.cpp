@@ -287,6 +287,95 @@ TEST_F(PatternBatchedDrawGL, LabelsStillShowInAContextThatSharesNothing)
     EXPECT_EQ(BatchedDrawDifferingPixels(expected, BatchedDrawRender([&] { DrawBatched(labels); })), 0u);
 }
 
+TEST_F(PatternBatchedDrawGL, ARetainedBatchFollowsEveryChangeBetweenFrames)
+{
+    // Frames of one batch kept across repaints, as the pattern window keeps
+    // its line lengths: each frame must show its own labels and view, never
+    // the quads left in the buffer by the frame before.
+    ASSERT_TRUE(HasFonts());
+    const std::vector<BatchedLabel> first = Labels();
+    std::vector<BatchedLabel> edited = first;
+    edited[0].text = "123.46";               // one glyph of one label
+    edited[2].at += vec2(0.3f, 0.0f);        // a label moved by a fraction of a pixel
+    edited[4].colour = vec3(0.0f, 0.6f, 0.0f);
+    std::vector<BatchedLabel> fewer(first.begin(), first.begin() + 3);
+    struct Frame {
+        const char* what;
+        const std::vector<BatchedLabel>* labels;
+        float panX;
+        bool uploads;
+    };
+    const std::vector<Frame> frames = {
+        {"first frame", &first, 0.0f, true},
+        {"same frame again", &first, 0.0f, false},
+        {"a label edited", &edited, 0.0f, true},
+        {"the edit undone", &first, 0.0f, true},
+        {"the view panned", &first, 2.5f, true},
+        {"panned back", &first, 0.0f, true},
+        {"fewer labels", &fewer, 0.0f, true},
+        {"all labels again", &first, 0.0f, true},
+        {"still", &first, 0.0f, false},
+    };
+    TextBatch2D retained{TextBatch2D::Retained{}};
+    for (const Frame& frame : frames) {
+        const auto draw = [&](bool keep) {
+            glMatrixMode(GL_MODELVIEW);
+            glPushMatrix();
+            glTranslatef(frame.panX, 0.0f, 0.0f);
+            if (keep) {
+                retained.Begin();
+                for (const BatchedLabel& label : *frame.labels)
+                    retained.Add(label.font, label.at, label.colour, label.text.c_str());
+                retained.Flush();
+            } else {
+                DrawOneByOne(*frame.labels);
+            }
+            glPopMatrix();
+        };
+        const std::vector<uint8_t> expected = BatchedDrawRender([&] { draw(false); });
+        const size_t uploadsBefore = retained.UploadCount();
+        const BatchedDrawState before = BatchedDrawState::Now();
+        EXPECT_EQ(BatchedDrawDifferingPixels(expected, BatchedDrawRender([&] { draw(true); })), 0u) << frame.what;
+        EXPECT_TRUE(before == BatchedDrawState::Now()) << frame.what << ": the batch changed the GL state";
+        EXPECT_EQ(retained.UploadCount() > uploadsBefore, frame.uploads) << frame.what;
+    }
+    GLint arrayBuffer = -1;
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
+    EXPECT_EQ(arrayBuffer, 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    // In a context that shares nothing the buffer is made anew, and made
+    // again back in the first context.
+    std::vector<uint8_t> other;
+    {
+        Tandrel::Test::SeparateGLContext context;
+        ASSERT_TRUE(context.IsReady());
+        Tandrel::Test::TextureRenderTarget target(kBatchedDrawSize);
+        BatchedDrawSetWindowState();
+        BatchedDrawSetZoomedView();
+        other = BatchedDrawRender([&] {
+            retained.Begin();
+            for (const BatchedLabel& label : edited)
+                retained.Add(label.font, label.at, label.colour, label.text.c_str());
+            retained.Flush();
+        });
+    }
+    m_target.reset();
+    m_target = std::make_unique<Tandrel::Test::TextureRenderTarget>(kBatchedDrawSize);
+    BatchedDrawSetWindowState();
+    BatchedDrawSetZoomedView();
+    const std::vector<uint8_t> expectedEdited = BatchedDrawRender([&] { DrawOneByOne(edited); });
+    EXPECT_EQ(BatchedDrawDifferingPixels(expectedEdited, other), 0u);
+    EXPECT_EQ(BatchedDrawDifferingPixels(expectedEdited, BatchedDrawRender([&] {
+                                             retained.Begin();
+                                             for (const BatchedLabel& label : edited)
+                                                 retained.Add(label.font, label.at, label.colour,
+                                                              label.text.c_str());
+                                             retained.Flush();
+                                         })),
+              0u);
+}
+
 TEST_F(PatternBatchedDrawGL, BatchedLinesAndPointsMatchOneByOneDrawing)
 {
     struct Item {
