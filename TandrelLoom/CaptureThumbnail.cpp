@@ -8,6 +8,7 @@
 #include "View3DWidget.h"
 
 #include "Common/FileHeader.h"
+#include "Ingredient/Action/AvatarWindowGizmoAction.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/Library.h"
 #include "Ingredient/vec3.h"
@@ -21,28 +22,37 @@ namespace {
 constexpr float kPi = 3.1415927f;
 constexpr float kDefaultViewDistance = 3000.0f;
 
-// Keeps the Library's render switch on for one render (a modal box turns it
-// off) and puts it back afterwards.
-class RenderEnabledScope {
-public:
-    RenderEnabledScope() : m_before(Tandrel::Library::Instance().IsRenderEnabled())
-    {
-        Tandrel::Library::Instance().SetRenderEnabled(true);
-    }
-    ~RenderEnabledScope() { Tandrel::Library::Instance().SetRenderEnabled(m_before); }
-    RenderEnabledScope(const RenderEnabledScope&) = delete;
-    RenderEnabledScope& operator=(const RenderEnabledScope&) = delete;
-
-private:
-    bool m_before;
-};
-
 View3DWidget* MainView3DWidget()
 {
     return g_pMainWindow ? g_pMainWindow->GetView3DWidget() : nullptr;
 }
 
 }  // namespace
+
+CaptureThumbnail::Scope::Scope(View3DWidget* widget)
+    : m_widget(widget), m_renderEnabled(Tandrel::Library::Instance().IsRenderEnabled())
+{
+    Tandrel::Library::Instance().SetRenderEnabled(true);
+    QtView3D* scene = m_widget ? m_widget->GetScene() : nullptr;
+    if (!scene)
+        return;
+    auto* gizmo = dynamic_cast<Tandrel::AvatarWindowGizmoAction*>(scene->GetCurrentAction());
+    if (gizmo && gizmo->IsHandleShown()) {
+        gizmo->ShowHandle(false);
+        m_hiddenHandle = gizmo;
+    }
+}
+
+CaptureThumbnail::Scope::~Scope()
+{
+    if (QtView3D* scene = m_widget ? m_widget->GetScene() : nullptr) {
+        // The tool cannot change inside one synchronous capture; the check
+        // keeps a replaced tool from being touched all the same.
+        if (m_hiddenHandle && scene->GetCurrentAction() == m_hiddenHandle)
+            m_hiddenHandle->ShowHandle(true);
+    }
+    Tandrel::Library::Instance().SetRenderEnabled(m_renderEnabled);
+}
 
 int CaptureThumbnail::MaxSide()
 {
@@ -91,11 +101,16 @@ QImage CaptureThumbnail::Render(View3DWidget* widget, const QSize& size, bool wi
         format.setInternalTextureFormat(GL_RGBA8);
         QOpenGLFramebufferObject target(size, format);
         if (target.isValid() && target.bind()) {
-            const RenderEnabledScope renderEnabled;
+            const Scope capture(widget);
             glViewport(0, 0, size.width(), size.height());
             glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-            widget->GetScene()->Render(static_cast<float>(size.width()), static_cast<float>(size.height()));
+            // Alpha blends by its maximum, so that the picture's alpha holds
+            // the coverage rather than the product of the layers.
+            QtView3D* scene = widget->GetScene();
+            scene->SetAlphaMaxBlend(true);
+            scene->Render(static_cast<float>(size.width()), static_cast<float>(size.height()));
+            scene->SetAlphaMaxBlend(false);
             glFinish();
             target.release();
             // GL rows run bottom-up; pictures run top-down.

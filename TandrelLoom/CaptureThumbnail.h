@@ -8,6 +8,7 @@
 class View3DWidget;
 
 namespace Tandrel {
+class AvatarWindowGizmoAction;
 struct ThumbnailView;
 }
 
@@ -17,6 +18,23 @@ struct ThumbnailView;
 class CaptureThumbnail {
 public:
     static constexpr int kMaxSide = 8192;
+
+    // What one capture changes and gives back when it ends: the Library's
+    // render switch is on (a modal box turns it off) and a shown gizmo
+    // handle of the current tool is hidden, to be shown again after.
+    // Another tool's handle is left as it is.
+    class Scope {
+    public:
+        explicit Scope(View3DWidget* widget);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        View3DWidget* m_widget;
+        bool m_renderEnabled;
+        Tandrel::AvatarWindowGizmoAction* m_hiddenHandle = nullptr;
+    };
 
     // The largest side a picture may have on this context: 8192 or less
     // when the GL limits are smaller. Needs the context current.

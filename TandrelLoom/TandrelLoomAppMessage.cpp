@@ -17,6 +17,7 @@
 #include "Common/ProductInfo.h"
 #include "GuiBase/View2DBase.h"
 #include "Ingredient/Library.h"
+#include "Ingredient/Transformer3D.h"
 #include "PatternEditor/PacxDocument.h"
 #include "PatternEditor/PatternEditor.h"
 
@@ -206,6 +207,16 @@ void TandrelLoom::InitializeScene()
     Tandrel::GetFileName(QFileInfo(project).isFile() ? project : QStringLiteral("Untitled"), title);
     SetViewDockTitle(kPatternView, title);
     SetViewDockTitle(kAvatarView, title);
+    // The document's tree walks (selection, look-ups, the object browser)
+    // reach the 3D scene through the Library's root. That root's child list
+    // never deletes its nodes: the scene keeps owning its root and takes it
+    // off the list when it is destroyed.
+    if (Tandrel::View3DBase* scene = GetScene3D()) {
+        Tandrel::Transformer& documentRoot = Tandrel::Library::Instance().GetSceneRoot();
+        Tandrel::Transformer3D* root = scene->GetRoot();
+        if (root && root->GetParent() != &documentRoot)
+            documentRoot.AddChild(root);
+    }
     if (!m_commandLine.isEmpty())
         AppMessage(m_commandLine);
     RebuildObjectBrowser(nullptr);

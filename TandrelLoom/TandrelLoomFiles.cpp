@@ -1,4 +1,5 @@
 #include "TandrelLoomFiles.h"
+#include "CaptureThumbnail.h"
 
 #include "FileDispatcher.h"
 #include "QtFileDialogs.h"
@@ -192,7 +193,11 @@ QImage TandrelLoomFiles::GrabPlainView3D()
         return {};
     SetView3DIconPanelsVisible(false);
     // The grab paints the view afresh into the widget's framebuffer.
-    QImage image = widget->grabFramebuffer();
+    QImage image;
+    {
+        const CaptureThumbnail::Scope capture(widget);
+        image = widget->grabFramebuffer();
+    }
     SetView3DIconPanelsVisible(true);
     return image;
 }

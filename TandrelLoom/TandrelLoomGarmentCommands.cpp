@@ -230,6 +230,7 @@ void TandrelLoom::OnClearAvatar()
     }
     for (Tandrel::Transformer3D* accessory : accessories)
         scene->RemoveSceneObject(accessory);
+    library.ResetAnimationState();
     const std::vector<Tandrel::Pan*> boards(library.GetPans().begin(), library.GetPans().end());
     RebuildBoardTree(nullptr, boards);
     const std::vector<Tandrel::Arrangement*> points(library.GetArrangements().begin(),

@@ -72,6 +72,7 @@ bool SceneGraph::OpenProject(const QString& path)
         view->ClearCloth();
     library.GetRecentFileInfo(Library::kRecentGarment).SetFile(QStringLiteral("NULL"));
     library.GetMotionController().SetActive(false);
+    library.ResetAnimationState();
     library.DeleteLoadedEntries();
     if (!QFileInfo::exists(path)) {
         ShowInformationMessage(OpenFailure(path));

@@ -342,6 +342,11 @@ public:
     // The motion's avatar animations, the avatar itself and the avatar-side
     // undo records go.
     void ClearAvatar();
+    // Before a project opens and when the avatar is cleared: the recording
+    // controller's times and switches go back to their start, the avatar's
+    // size morph stops and its skins carry no velocity, and the pattern
+    // editor drops its avatar-side undo records and is redrawn.
+    void ResetAnimationState();
     void SaveMeasuresFile(const QString& path);
     bool LoadMeasuresFile(const QString& path);
     int32_t GetAnimationCounter() const { return m_animationCounter; }
