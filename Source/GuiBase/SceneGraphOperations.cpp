@@ -4,6 +4,7 @@
 #include "Avatar/SkinController.h"
 #include "Cloth/ClothController.h"
 #include "Common/TRProgressManager.h"
+#include "GuiBase/MainFrameBase.h"
 #include "Ingredient/AnimationController.h"
 #include "Ingredient/ArticulatedBodyAnimation.h"
 #include "Ingredient/Camera.h"
@@ -74,7 +75,11 @@ bool SceneGraph::LoadAvatarMotion(const QString& path, bool transition, bool sil
         return false;
     int32_t loadType = 0;
     if (!silent) {
-        loadType = AskPoseLoadType(QCoreApplication::translate("SceneGraph", "Load Pose Type"));
+        // The main frame loads a pose that fits the avatar as it is, and asks
+        // only about one that does not.
+        MainFrameBase* frame = library.GetMainFrame();
+        loadType = frame != nullptr ? frame->LoadPose(path, lastChildren)
+                                    : AskPoseLoadType(QCoreApplication::translate("SceneGraph", "Load Pose Type"));
         if (loadType >= 2 || loadType < 0)
             return false;
     }

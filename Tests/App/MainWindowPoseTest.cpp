@@ -5,6 +5,7 @@
 #include "MainWindowFixture.h"
 
 #include "Avatar/Avatar.h"
+#include "GuiBase/View3DBase.h"
 #include "Ingredient/Library.h"
 #include "Ingredient/Transformer3D.h"
 
@@ -117,6 +118,20 @@ TEST_F(MainWindowPose, AFittingPoseLoadsAsRotationsWithoutAskingAndAnyOtherIsAsk
     window->answer = 2;
     EXPECT_EQ(window->LoadPose(WritePose("fits.pos", {"pelvis", "spine"}), false), 2);
     EXPECT_EQ(window->titles.size(), 1);
+}
+
+TEST_F(MainWindowPose, ThePoseMenuAsksOnlyAboutAPoseThatDoesNotFit)
+{
+    Library::Instance().GetAvatar().SetRoot(root);
+    Tandrel::View3DBase* scene = window->GetScene3D();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(Library::Instance().GetMainFrame(), window);
+    window->answer = 2;
+    scene->LoadAvatarMotion(WritePose("fits.pos", {"pelvis", "spine"}), false, false, false);
+    EXPECT_TRUE(window->titles.isEmpty());
+    // Declined: nothing is loaded.
+    EXPECT_FALSE(scene->LoadAvatarMotion(WritePose("renamed.pos", {"pelvis", "tail"}), false, false, false));
+    EXPECT_EQ(window->titles, QStringList{QStringLiteral("Load Pose Type")});
 }
 
 }  // namespace MainWindowPoseTests
