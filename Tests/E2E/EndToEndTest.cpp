@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <cmath>
+#include <initializer_list>
 
 using namespace TandrelE2E;
 using namespace Tandrel;
@@ -116,6 +117,18 @@ bool ShowsBox(const QString& errors)
     return errors.contains(box);
 }
 
+// How many of the probes show the fabric's hue, saturated.
+int CountFabricProbes(const QImage& image, const QColor& fabric, std::initializer_list<QPoint> probes)
+{
+    int count = 0;
+    for (const QPoint probe : probes) {
+        const QColor seen(image.pixel(probe));
+        if (seen.hsvSaturation() > 60 && HueDistance(seen, fabric) < 30)
+            ++count;
+    }
+    return count;
+}
+
 QString Status(const QString& path)
 {
     return QString::fromLatin1(ReadAll(path));
@@ -152,14 +165,9 @@ TEST(E2EDrape, AnAvatarLoadedOntoASavedGarmentIsPicturedWithIt)
     const QImage image(folder.Work(QStringLiteral("still.png")));
     ASSERT_EQ(image.size(), QSize(640, 480));
     // The pieces lie on the front of the torso, where they were arranged.
-    const QColor fabric = source.fabricColors.front();
-    int fabricProbes = 0;
-    for (const QPoint probe : {QPoint(320, 150), QPoint(320, 200), QPoint(300, 175), QPoint(340, 175)}) {
-        const QColor seen(image.pixel(probe));
-        if (seen.hsvSaturation() > 60 && HueDistance(seen, fabric) < 30)
-            ++fabricProbes;
-    }
-    EXPECT_GE(fabricProbes, 3);
+    EXPECT_GE(CountFabricProbes(image, source.fabricColors.front(),
+                                {QPoint(320, 150), QPoint(320, 200), QPoint(300, 175), QPoint(340, 175)}),
+              3);
 }
 
 // Off while the sewn tube does not hold on the avatar in a command-line
@@ -211,14 +219,9 @@ TEST(E2EDrape, DISABLED_ThePatternsDrapeOnTheMorphedAvatarAndComeBackSaved)
     EXPECT_EQ(QColor(image.pixel(4, 4)), QColor(image.pixel(635, 4)));
     EXPECT_EQ(QColor(image.pixel(4, 4)).alpha(), 255);
     // The torso, where the tube hangs: the fabric's hue.
-    const QColor fabric = source.fabricColors.front();
-    int fabricProbes = 0;
-    for (const QPoint probe : {QPoint(320, 200), QPoint(320, 240), QPoint(305, 220), QPoint(335, 220)}) {
-        const QColor seen(image.pixel(probe));
-        if (seen.hsvSaturation() > 60 && HueDistance(seen, fabric) < 30)
-            ++fabricProbes;
-    }
-    EXPECT_GE(fabricProbes, 2);
+    EXPECT_GE(CountFabricProbes(image, source.fabricColors.front(),
+                                {QPoint(320, 200), QPoint(320, 240), QPoint(305, 220), QPoint(335, 220)}),
+              2);
     // The simulation moved something.
     const QImage before(folder.Work(QStringLiteral("still.png")));
     ASSERT_EQ(before.size(), image.size());
