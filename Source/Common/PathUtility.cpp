@@ -429,7 +429,7 @@ bool RemoveFolderTree(const QString& path)
     const QFileInfo info(path);
     // Nothing to remove and nothing to warn of: at exit a frame folder can
     // go with the temporary folder before its owner does.
-    if (!info.exists() && !info.isSymLink())
+    if (!info.exists() && !info.isSymLink() && !QFileInfo::exists(info.absolutePath()))
         return false;
     const bool namesFolder = info.isDir() && !info.isSymLink();
     const QString folder = namesFolder ? path : info.absolutePath();
@@ -454,7 +454,7 @@ bool RemoveFolderContents(const QString& path, const QStringList& keepPatterns)
     const QFileInfo info(path);
     // Nothing to remove and nothing to warn of: at exit a frame folder can
     // go with the temporary folder before its owner does.
-    if (!info.exists() && !info.isSymLink())
+    if (!info.exists() && !info.isSymLink() && !QFileInfo::exists(info.absolutePath()))
         return false;
     const bool namesFolder = info.isDir() && !info.isSymLink();
     bool isTempRoot = false;
