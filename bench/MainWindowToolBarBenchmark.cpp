@@ -5,6 +5,7 @@
 // empty shortcuts. Run under an X server (xvfb-run).
 #include <GL/glew.h>
 
+#include "BenchWindowMain.h"
 #include "InitializeInterface.h"
 #include "QtView2D.h"
 #include "TandrelLoom.h"
@@ -18,9 +19,7 @@
 #include "PatternEditor/PatternEditor.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QSettings>
-#include <QSurfaceFormat>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -158,23 +157,15 @@ BENCHMARK(BM_ShortcutInUseOver360EmptyShortcuts)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
-    format.setProfile(QSurfaceFormat::CompatibilityProfile);
-    QSurfaceFormat::setDefaultFormat(format);
-    int qtArgc = 1;
-    QApplication application(qtArgc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (g_window) {
-        // The garment and its cloth go before the window that drew them.
-        Library& library = Library::Instance();
-        PatternEditor* editor = g_window->window->GetView2DWidget()->GetScene()->GetEditor();
-        Test::ReleaseEditorRecords(*editor);
-        library.RemoveController(library.GetClothController());
-        Test::DeleteEditorGarment(*editor);
-    }
-    g_window.reset();
-    return 0;
+    return RunWindowBenchmarks(argc, argv, [] {
+        if (g_window) {
+            // The garment and its cloth go before the window that drew them.
+            Library& library = Library::Instance();
+            PatternEditor* editor = g_window->window->GetView2DWidget()->GetScene()->GetEditor();
+            Test::ReleaseEditorRecords(*editor);
+            library.RemoveController(library.GetClothController());
+            Test::DeleteEditorGarment(*editor);
+        }
+        g_window.reset();
+    });
 }

@@ -5,15 +5,14 @@
 // build's bin folder, where the data tree lies.
 #include <GL/glew.h>
 
+#include "BenchWindowMain.h"
 #include "App/HostTestWindow.h"
 #include "CaptureThumbnail.h"
 
 #include "Ingredient/Library.h"
 #include "PatternEditor/PatternEditor.h"
 
-#include <QApplication>
 #include <QCoreApplication>
-#include <QSurfaceFormat>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -99,15 +98,5 @@ BENCHMARK(BM_SecondsPerPicture)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
-    format.setProfile(QSurfaceFormat::CompatibilityProfile);
-    QSurfaceFormat::setDefaultFormat(format);
-    int qtArgc = 1;
-    QApplication application(qtArgc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_window.reset();
-    return 0;
+    return RunWindowBenchmarks(argc, argv, [] { g_window.reset(); });
 }

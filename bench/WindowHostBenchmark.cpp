@@ -5,16 +5,14 @@
 // (xvfb-run).
 #include <GL/glew.h>
 
+#include "BenchWindowMain.h"
 #include "App/HostTestWindow.h"
 
 #include "Cloth/ClothController.h"
 #include "Ingredient/Library.h"
 #include "PatternEditor/PatternEditor.h"
 
-#include <QApplication>
-#include <QCoreApplication>
 #include <QImage>
-#include <QSurfaceFormat>
 
 #include <benchmark/benchmark.h>
 
@@ -132,17 +130,5 @@ BENCHMARK(BM_TicksWhileSimulating)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 int main(int argc, char** argv)
 {
-    // As the program starts: one shared context for both GL windows, the
-    // compatibility profile for the fixed-function drawing.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
-    format.setProfile(QSurfaceFormat::CompatibilityProfile);
-    QSurfaceFormat::setDefaultFormat(format);
-    int qtArgc = 1;
-    QApplication application(qtArgc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_garment.reset();
-    return 0;
+    return RunWindowBenchmarks(argc, argv, [] { g_garment.reset(); });
 }
