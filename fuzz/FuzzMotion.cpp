@@ -63,6 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     library.GetRecentFileInfo(record).SetFile(QStringLiteral("NULL"));
 
     if (reader == 0) {
+        // The fit check only reads: the avatar stays as it was.
+        avatar.IsPoseFileCompatible(path, false);
+        avatar.IsPoseFileCompatible(path, true);
+        if (!SameMatrices(before, JointMatrices(scene.root)))
+            std::abort();  // the fit check of a pose moved the avatar
         const std::unique_ptr<ArticulatedBodyAnimation> result =
             avatar.LoadPoseFile(path, transition, false, loadType, false);
         const bool refused = library.GetRecentFileInfo(record).GetFilePath() != path;
