@@ -30,6 +30,7 @@
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QSettings>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -69,13 +70,26 @@ std::vector<vec2> Rectangle(float x)
     return {vec2(x, 0.0f), vec2(x + kWidth, 0.0f), vec2(x + kWidth, kHeight), vec2(x, kHeight)};
 }
 
-// A seam from one piece's outline line to another's, running the same way.
-SeamLinePair* Sew(Pattern& a, int lineA, Pattern& b, int lineB, bool sameDirection)
+// A seam from one piece's outline line to another's, both sides running
+// the same way in space. Facing sides of two rectangles run opposite ways
+// along their outlines, so side B walks its line backwards, from its end.
+SeamLinePair* Sew(Pattern& a, int lineA, Pattern& b, int lineB)
 {
     auto* seam = new SeamLinePair();
     seam->m_SideA.ParametricLine::Set(&a, a.GetLines()[lineA], a.GetLines()[lineA], 0.0f, 1.0f, true);
-    seam->m_SideB.ParametricLine::Set(&b, b.GetLines()[lineB], b.GetLines()[lineB], 0.0f, 1.0f, sameDirection);
+    seam->m_SideB.ParametricLine::Set(&b, b.GetLines()[lineB], b.GetLines()[lineB], 1.0f, 0.0f, false);
     return seam;
+}
+
+// The avatar's own arrangement point of that name: its board and the place
+// on the board's perimeter, so the front and back pieces face each other.
+const Arrangement* FindArrangementPoint(const QString& name)
+{
+    for (const Arrangement* point : Library::Instance().GetArrangements()) {
+        if (point != nullptr && point->GetName() == name)
+            return point;
+    }
+    return nullptr;
 }
 
 bool WriteGarment(const QString& path)
@@ -90,24 +104,26 @@ bool WriteGarment(const QString& path)
     library.CreateDefaultFabric();
     Fabric* fabric = library.GetFabric(0);
     bool written = false;
+    const std::array<QString, 2> names{QStringLiteral("Front"), QStringLiteral("Back")};
+    const std::array<const Arrangement*, 2> places{FindArrangementPoint(names[0]), FindArrangementPoint(names[1])};
+    if (places[0] == nullptr || places[1] == nullptr) {
+        std::fprintf(stderr, "EndToEndFixtureWriter: the avatar has no front and back arrangement points\n");
+        return false;
+    }
     if (fabric != nullptr && fabric->GetMaterial(0) != nullptr) {
         fabric->GetMaterial(0)->SetColorFromQColor(kFabricColor);
-        const char* const points[] = {"Front", "Back"};
         std::vector<Pattern*> pieces;
-        for (int i = 0; i < 2; ++i) {
+        for (size_t i = 0; i < names.size(); ++i) {
             auto* piece = new Pattern(Rectangle(600.0f * static_cast<float>(i)));
-            piece->SetName(QLatin1String(points[i]));
+            piece->SetName(names[i]);
             piece->SetFabric(fabric);
-            Arrangement place;
-            place.SetName(QLatin1String(points[i]));
-            place.SetPanName(QStringLiteral("Torso"));
-            piece->SetArrangement(place);
+            piece->SetArrangement(*places[i]);
             pieces.push_back(piece);
         }
         // Lines 1 and 3 are the right and left sides: the front's right to
         // the back's left and the other way round close the tube.
-        const std::vector<SeamLinePair*> seams{Sew(*pieces[0], 1, *pieces[1], 3, false),
-                                               Sew(*pieces[0], 3, *pieces[1], 1, false)};
+        const std::vector<SeamLinePair*> seams{Sew(*pieces[0], 1, *pieces[1], 3),
+                                               Sew(*pieces[0], 3, *pieces[1], 1)};
         editor->AddPatternsAndSeams(pieces, seams, {}, {});
         // The cloth meshes the pieces; a garment file carries their meshes.
         library.Synchronize(true, false);

@@ -32,6 +32,7 @@ public:
     // The imported surface is the mesh: there is nothing to build, and the
     // cloth preparation must not refuse the piece for it.
     bool GenerateMesh(bool /*keepPositions*/, bool /*forcePlacement*/) override { return true; }
+    bool BindSegmentsToMesh() override { return true; }
     void ApplyArrangement(bool /*placeFlat*/) override {}
     void BindPinsToMesh(const mat3& /*world*/) override {}
     void UpdateTextureCoordinates(uint32_t faceSide) override;

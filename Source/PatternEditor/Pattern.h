@@ -385,6 +385,11 @@ public:
     // three boundary points, an unusable particle distance, an outline graph
     // that was not prepared, or a failed triangulation.
     virtual bool GenerateMesh(bool keepPositions, bool forcePlacement);
+    // For a mesh read from a file: every segment takes the mesh indices of
+    // its boundary points, numbered as the mesh was made from them. False,
+    // with the segments' indices emptied, when the mesh does not begin with
+    // those points (it was made from another outline).
+    virtual bool BindSegmentsToMesh();
     // Division count of every segment of the outline and the internal
     // shapes: its length over the particle distance, truncated.
     void UpdateSegmentPointCounts();

@@ -613,6 +613,11 @@ public:
     // with sync off, when a check failed (the user was told) or a drawing
     // defeated it (a stderr line); the cloth is not touched either way.
     virtual bool PrepareForSimulation(bool keepPositions, bool forcePlacement);
+    // The same pass for a garment read from a file, around the meshes the
+    // file holds instead of new ones, so that its seams find their mesh
+    // vertices. False, leaving the seams without segments, when a check
+    // failed or a piece's mesh does not fit its outline.
+    bool PrepareLoadedGarment();
 
     // The steps of the pass. True when a pattern showed its duplicated
     // points message.
@@ -633,8 +638,9 @@ public:
     bool RemoveMarkedSeamSegments();
 
 private:
+    // Without meshPieces the pieces keep the meshes they have.
     bool RunPreparation(SeamLinePairList& third, SeamLinePairList& automatic, SeamLinePairList& work,
-                        bool keepPositions, bool forcePlacement);
+                        bool meshPieces, bool keepPositions, bool forcePlacement);
     // Every pattern was draped since it was last arranged and every seam
     // between sewable shapes is sewn in the cloth.
     bool WasFullySimulated() const;

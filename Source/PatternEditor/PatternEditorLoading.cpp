@@ -233,6 +233,12 @@ bool PatternEditor::LoadPatterns(FILE* file, int32_t version, bool append, const
             m_Synchronized = wasSynchronized && append;
             return false;
         }
+        // A garment file keeps each piece's mesh but not the outline
+        // segments through which a seam finds its mesh vertices: without
+        // them the cloth built from the file could not pull a seam closed
+        // or keep a sewn one joined.
+        if (m_SeamLinePairs.size() > firstSeam)
+            PrepareLoadedGarment();
     } else {
         AdoptImported(imported, particleDistance, newFabrics);
     }

@@ -242,7 +242,7 @@ bool PatternEditor::PrepareForSimulation(bool keepPositions, bool forcePlacement
     SeamLinePairList third(true);
     SeamLinePairList automatic(true);
     SeamLinePairList work(false);
-    const bool ok = RunPreparation(third, automatic, work, keepPositions, forcePlacement);
+    const bool ok = RunPreparation(third, automatic, work, true, keepPositions, forcePlacement);
     for (SeamLinePair* pair : m_SeamLinePairs)
         if (pair != nullptr && !ok)
             ClearCoveredSegments(*pair);
@@ -251,8 +251,20 @@ bool PatternEditor::PrepareForSimulation(bool keepPositions, bool forcePlacement
     return ok;
 }
 
+bool PatternEditor::PrepareLoadedGarment()
+{
+    SeamLinePairList third(true);
+    SeamLinePairList automatic(true);
+    SeamLinePairList work(false);
+    const bool ok = RunPreparation(third, automatic, work, false, true, false);
+    for (SeamLinePair* pair : m_SeamLinePairs)
+        if (pair != nullptr && !ok)
+            ClearCoveredSegments(*pair);
+    return ok;
+}
+
 bool PatternEditor::RunPreparation(SeamLinePairList& third, SeamLinePairList& automatic, SeamLinePairList& work,
-                                   bool keepPositions, bool forcePlacement)
+                                   bool meshPieces, bool keepPositions, bool forcePlacement)
 {
     if (HasDuplicatePoints())
         return false;
@@ -358,9 +370,14 @@ bool PatternEditor::RunPreparation(SeamLinePairList& third, SeamLinePairList& au
             if (segment != nullptr)
                 segment->m_DivisionCount = static_cast<int32_t>(segment->m_BoundaryPoints.size()) - 2;
     });
-    for (Pattern* pattern : m_Patterns)
-        if (pattern != nullptr && !pattern->GenerateMesh(keepPositions, forcePlacement))
+    for (Pattern* pattern : m_Patterns) {
+        if (pattern == nullptr)
+            continue;
+        if (meshPieces && !pattern->GenerateMesh(keepPositions, forcePlacement))
             return Refuse("a pattern could not be meshed.");
+        if (!meshPieces && !pattern->BindSegmentsToMesh())
+            return Refuse("a pattern's mesh was not made from its outline.");
+    }
     return true;
 }
 

@@ -173,6 +173,32 @@ bool Pattern::FillTriangleInput(TriangulationInput& input, bool fillSegmentMeshI
     return true;
 }
 
+bool Pattern::BindSegmentsToMesh()
+{
+    // A mesh begins with the used boundary points, in the order the
+    // triangulation input numbers them.
+    constexpr double kSamePoint = 1e-3;  // mm
+    TriangulationInput input;
+    const bool filled = FillTriangleInput(input, true);
+    const size_t count = input.points.size() / 2;
+    bool fits = filled && count <= m_Positions.size() && count <= m_VertexCount;
+    for (size_t i = 0; fits && i < count; ++i)
+        fits = std::abs(m_Positions[i].x - input.points[2 * i]) <= kSamePoint &&
+               std::abs(m_Positions[i].y - input.points[2 * i + 1]) <= kSamePoint;
+    if (!fits) {
+        const auto clear = [](Shape2D& shape) {
+            for (Segment* segment : shape.GetSegments())
+                if (segment != nullptr)
+                    segment->m_MeshIndices.clear();
+        };
+        clear(*this);
+        for (Shape2D* inner : GetInternalShapes())
+            if (inner != nullptr)
+                clear(*inner);
+    }
+    return fits;
+}
+
 bool Pattern::GenerateMesh(bool keepPositions, bool forcePlacement)
 {
     if (!GetLines().IsClosed() || GetBoundaryPoints().size() < 3)

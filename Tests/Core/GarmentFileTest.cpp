@@ -265,6 +265,44 @@ TEST_F(GarmentFileTest, APieceFabricKeepsItsColourThroughLoadsAndSaves)
     }
 }
 
+TEST_F(GarmentFileTest, ALoadedSeamFindsTheMeshVerticesItSews)
+{
+    // The file keeps the pieces' meshes but not the outline segments a seam
+    // reaches them through: the cloth of an opened garment must still know
+    // which vertices each seam pulls together.
+    std::vector<Pattern*> pieces;
+    for (const float x : {0.0f, 200.0f}) {
+        auto* piece = new Pattern(std::vector<vec2>{vec2(x, 0), vec2(x + 100, 0), vec2(x + 100, 80), vec2(x, 80)});
+        piece->SetFabric(Library::Instance().GetFabric(0));
+        pieces.push_back(piece);
+    }
+    // The first piece's right side upwards against the second's left side,
+    // which runs down its outline and so is walked from its end.
+    auto* seam = new SeamLinePair();
+    seam->m_SideA.ParametricLine::Set(pieces[0], pieces[0]->GetLines()[1], pieces[0]->GetLines()[1], 0.0f, 1.0f, true);
+    seam->m_SideB.ParametricLine::Set(pieces[1], pieces[1]->GetLines()[3], pieces[1]->GetLines()[3], 1.0f, 0.0f, false);
+    Editor().AddPatternsAndSeams(pieces, {seam}, {}, {});
+    ASSERT_TRUE(Library::Instance().Synchronize(true, false));
+    const std::vector<int32_t> sideA = seam->m_SideA.m_MeshPointIndices;
+    const std::vector<int32_t> sideB = seam->m_SideB.m_MeshPointIndices;
+    ASSERT_GT(sideA.size(), 2u);
+    const std::vector<uint32_t> vertexCounts{pieces[0]->GetMeshVertexCount(), pieces[1]->GetMeshVertexCount()};
+    const QString path = Path(QStringLiteral("seam.pac"));
+    ASSERT_TRUE(m_frame.WritePacFile(path));
+
+    StartEmpty();
+    ASSERT_TRUE(m_frame.LoadGarment(path, false, false, false, false));
+    ASSERT_EQ(Editor().GetSeamLinePairs().size(), 1u);
+    const SeamLinePair& loaded = *Editor().GetSeamLinePairs().front();
+    EXPECT_EQ(loaded.m_SideA.m_MeshPointIndices, sideA);
+    EXPECT_EQ(loaded.m_SideB.m_MeshPointIndices, sideB);
+    ASSERT_EQ(Editor().GetPatterns().size(), 2u);
+    EXPECT_EQ(Editor().GetPatterns()[0]->GetMeshVertexCount(), vertexCounts[0]);
+    EXPECT_EQ(Editor().GetPatterns()[1]->GetMeshVertexCount(), vertexCounts[1]);
+    // The garment opens as saved: nothing to save, nothing to undo.
+    EXPECT_FALSE(Editor().IsModified());
+}
+
 TEST_F(GarmentFileTest, SavesByTheSameIdentityRaiseTheLastRecord)
 {
     AddPiece(QStringLiteral("Front"), 0);

@@ -170,10 +170,7 @@ TEST(E2EDrape, AnAvatarLoadedOntoASavedGarmentIsPicturedWithIt)
               3);
 }
 
-// Off while the sewn tube does not hold on the avatar in a command-line
-// drape: the program runs, saves and pictures the drape, but the tube
-// slides down to the floor.
-TEST(E2EDrape, DISABLED_ThePatternsDrapeOnTheMorphedAvatarAndComeBackSaved)
+TEST(E2EDrape, ThePatternsDrapeOnTheMorphedAvatarAndComeBackSaved)
 {
     ProgramFolder folder;
     ASSERT_TRUE(folder.IsValid());
