@@ -109,9 +109,8 @@ void TandrelLoom::AppMessage(const QString& message)
             Tandrel::View3DBase* scene = GetScene3D();
             if (!scene || !QFileInfo::exists(path))
                 return false;
-            scene->ImportMorphTarget(path, 1.0f, static_cast<uint32_t>(std::max(1, frameCount)), false, 0, 1, 2,
-                                     false, false, false);
-            return true;
+            return scene->ImportMorphTarget(path, 1.0f, static_cast<uint32_t>(std::max(1, frameCount)), false, 0,
+                                            1, 2, false, false, false);
         };
         hooks.startSizeMorph = [this](const std::vector<float>& lengths, bool heightToNeck, float frameCount) {
             Tandrel::Avatar& avatar = Tandrel::Library::Instance().GetAvatar();

@@ -235,7 +235,8 @@ public:
                                  int32_t axisZ, bool negateX, bool negateY, bool negateZ);
     // An OBJ or STL mesh with the vertex count of an avatar skin, played as
     // a two-frame deformation of that skin over frameCount / 30 seconds.
-    void ImportMorphTarget(const QString& path, float scale, uint32_t frameCount, bool autoUnit, int32_t axisX,
+    // False when the file was not read or fits no skin.
+    bool ImportMorphTarget(const QString& path, float scale, uint32_t frameCount, bool autoUnit, int32_t axisX,
                            int32_t axisY, int32_t axisZ, bool negateX, bool negateY, bool negateZ);
 
     // ---- Avatar style files ----

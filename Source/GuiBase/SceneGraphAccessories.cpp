@@ -245,7 +245,7 @@ Transformer3D* SceneGraph::LoadSceneProp(const QString& path, float scale, bool 
     return added;
 }
 
-void SceneGraph::ImportMorphTarget(const QString& path, float scale, uint32_t frameCount, bool autoUnit,
+bool SceneGraph::ImportMorphTarget(const QString& path, float scale, uint32_t frameCount, bool autoUnit,
                                    int32_t axisX, int32_t axisY, int32_t axisZ, bool negateX, bool negateY,
                                    bool negateZ)
 {
@@ -255,22 +255,22 @@ void SceneGraph::ImportMorphTarget(const QString& path, float scale, uint32_t fr
     if (suffix == QLatin1String(".obj")) {
         const std::unique_ptr<ObjLoader> reader = ReadObjModel(path, scale, false, options);
         if (!reader->m_loaded)
-            return;
+            return false;
         positions = reader->m_positions;
     } else if (suffix == QLatin1String(".stl")) {
         const std::unique_ptr<StlLoader> reader = ReadStlModel(path, scale, options);
         if (!reader->m_loaded)
-            return;
+            return false;
         positions = reader->m_positions;
     } else {
-        return;
+        return false;
     }
 
     Library& library = Library::Instance();
     SkinController* target = library.GetAvatar().FindSkinMeshByVertexCount(static_cast<uint32_t>(positions.size()));
     if (target == nullptr) {
         ShowMessageBox(Translated("Not compatible with the current Avatar."), 2);
-        return;
+        return false;
     }
     const float duration = static_cast<float>(frameCount) / kMorphFramesPerSecond;
     auto morph = std::make_unique<DeformableBodyAnimation>(QStringLiteral("Morph"), target, positions, duration, true);
@@ -291,6 +291,7 @@ void SceneGraph::ImportMorphTarget(const QString& path, float scale, uint32_t fr
     if (cloth == nullptr && motion.StepTime(duration, AnimationController::kApplyEvery))
         library.StepControllers(kElementTypeSkinController, duration);
     ShowAccessoryProgress("Completed", 100);
+    return true;
 }
 
 }  // namespace Tandrel

@@ -118,6 +118,12 @@ void View3DBase::RunSimulationModeTick()
             library.UpdatePendingSkins();
             RequestRedraw();
         }
+        // Without a garment the avatar's own morphs still end, and the
+        // pictures promised for their end are taken then.
+        if (cloth == nullptr) {
+            RunSizeMorphStep();
+            SaveImagesIfMotionEnded();
+        }
         return;
     }
     AnimationController& motion = library.GetMotionController();

@@ -400,15 +400,15 @@ TEST_F(SceneGraphLoadersTest, MorphTargetPlaysOverItsFrameCount)
 {
     ASSERT_TRUE(LoadAvatar(Write(QStringLiteral("body.obj"), SceneLoadersObj())));
     AnimationController& motion = Library::Instance().GetMotionController();
-    m_scene->ImportMorphTarget(Write(QStringLiteral("wider.obj"), SceneLoadersObj(1)), 1.0f, 60, false, 0, 1, 2, false,
-                               false, false);
+    EXPECT_FALSE(m_scene->ImportMorphTarget(Write(QStringLiteral("wider.obj"), SceneLoadersObj(1)), 1.0f, 60, false,
+                                            0, 1, 2, false, false, false));
     ASSERT_EQ(m_messages.Messages().size(), 1u);
     EXPECT_EQ(m_messages.Messages().front().text, QStringLiteral("Not compatible with the current Avatar."));
     EXPECT_EQ(motion.GetAnimationCount(), 0u);
 
-    m_scene->ImportMorphTarget(Write(QStringLiteral("target.obj"), "v 0 0 0\nv 150 0 0\nv 0 150 0\nv 0 0 150\n"
-                                                                    "f 1 2 3\nf 1 3 4\n"),
-                               1.0f, 60, false, 0, 1, 2, false, false, false);
+    EXPECT_TRUE(m_scene->ImportMorphTarget(Write(QStringLiteral("target.obj"),
+                                                 "v 0 0 0\nv 150 0 0\nv 0 150 0\nv 0 0 150\nf 1 2 3\nf 1 3 4\n"),
+                                           1.0f, 60, false, 0, 1, 2, false, false, false));
     ASSERT_EQ(motion.GetAnimationCount(), 1u);
     auto* morph = dynamic_cast<DeformableBodyAnimation*>(motion.GetAnimation(0));
     ASSERT_NE(morph, nullptr);

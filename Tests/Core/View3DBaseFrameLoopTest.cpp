@@ -309,6 +309,28 @@ TEST_F(View3DFrameLoopTest, ImagesAreSavedOnceTheMotionReachesItsEndWhileSimulat
     EXPECT_FALSE(view.IsSaveImagesPending());  // the main frame dropped it
 }
 
+TEST_F(View3DFrameLoopTest, ImagesAreSavedAtTheMotionsEndWithoutAGarment)
+{
+    // An avatar morphed with no garment loaded: nothing simulates, and the
+    // pictures promised for the morph's end must come all the same.
+    Library& library = Library::Instance();
+    library.SetApplicationMode(1);
+    SetUpMotion(true, 2.0f, 1.0f);
+    FrameLoopView view;
+    FrameLoopRecordingFrame frame(&view);
+    view.SetMainFrame(&frame);
+    view.RequestSaveImagesAtEnd(QStringLiteral("/out/shot"), 320, 240, 0.0f, false, QString(), 0, 0);
+
+    view.OnTimerTick();
+    EXPECT_EQ(frame.Count("SaveImages /out/shot 320x240 0.000000 0  0 0"), 0u);
+    EXPECT_TRUE(view.IsSaveImagesPending());
+
+    library.GetMotionController().SetCurrentTime(AnimationController::kApplyEvery, 2.0f, 0.0f);
+    view.OnTimerTick();
+    EXPECT_EQ(frame.Count("SaveImages /out/shot 320x240 0.000000 0  0 0"), 1u);
+    EXPECT_FALSE(view.IsSaveImagesPending());
+}
+
 TEST_F(View3DFrameLoopTest, ClothDisplayModeAndVisibilityWithAndWithoutCloth)
 {
     FrameLoopView view;
