@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 namespace Tandrel {
 
@@ -71,6 +72,7 @@ void TextBatch2D::Begin()
     m_Runs.clear();
     m_FontLabels.clear();
     m_Vertices.clear();
+    m_Labels.clear();
     m_Batching = PlainRendering();
     if (!m_Batching)
         return;
@@ -109,20 +111,108 @@ bool TextBatch2D::RasterPosition(const vec2& at, std::array<float, 3>& window) c
 
 void TextBatch2D::Add(const Text* font, const vec2& at, const vec3& colour, const char* utf8)
 {
-    if (font == nullptr || !font->HasFont() || utf8 == nullptr)
+    if (utf8 != nullptr)
+        AddLabel(font, at, colour, utf8, 0.0f, nullptr);
+}
+
+void TextBatch2D::Add(const Text* font, const vec2& at, const vec3& colour, float value, Format format)
+{
+    if (format != nullptr)
+        AddLabel(font, at, colour, nullptr, value, format);
+}
+
+const TextBatch2D::Remembered* TextBatch2D::Recall(const GlyphAtlas& atlas, const std::array<float, 3>& raster,
+                                                   const vec3& colour, const char* utf8, float value,
+                                                   Format format) const
+{
+    const size_t turn = m_Labels.size();
+    if (turn >= m_LastLabels.size())
+        return nullptr;
+    const Remembered& last = m_LastLabels[turn];
+    // Bits, not values: a place or value that only compares equal (-0, 0)
+    // may still be formatted or rounded otherwise.
+    const auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; };
+    if (!last.reusable || last.atlas != &atlas || last.atlasSerial != atlas.Serial() || last.format != format ||
+        !same(last.raster, raster) || !same(last.colour, colour))
+        return nullptr;
+    if (format != nullptr ? !same(last.value, value) : last.text != utf8)
+        return nullptr;
+    return &last;
+}
+
+void TextBatch2D::AddLabel(const Text* font, const vec2& at, const vec3& colour, const char* utf8, float value,
+                           Format format)
+{
+    if (font == nullptr || !font->HasFont())
         return;
+    // A retained batch notes every label that gets past the font, so that
+    // the turns of the next frame line up with this one's.
+    const bool remembering = m_Batching && m_Buffer != nullptr;
+    const Remembered* lastTurn = remembering && m_Labels.size() < m_LastLabels.size() ? &m_LastLabels[m_Labels.size()]
+                                                                                      : nullptr;
+    std::string formatted;
+    bool isFormatted = false;
+    const auto text = [&]() -> const char* {
+        if (format == nullptr)
+            return utf8;
+        if (!isFormatted) {
+            // A value shown last frame in this turn (the view moved) keeps its text.
+            const bool known = lastTurn != nullptr && lastTurn->format == format &&
+                               std::memcmp(&lastTurn->value, &value, sizeof(value)) == 0;
+            formatted = known ? lastTurn->text : format(value);
+            isFormatted = true;
+        }
+        return formatted.c_str();
+    };
     if (!m_Batching) {
-        DrawWithFont({font, at, colour, utf8});
+        DrawWithFont({font, at, colour, text()});
         return;
     }
+    Remembered entry;
     std::array<float, 3> raster{};
-    if (!RasterPosition(at, raster))
+    if (!RasterPosition(at, raster)) {
+        if (remembering)
+            m_Labels.push_back(std::move(entry));
         return;
+    }
     GlyphAtlas* atlas = font->GetGlyphAtlas();
-    if (atlas != nullptr && AddQuads(*atlas, raster, colour, utf8))
+    if (atlas != nullptr && remembering) {
+        entry = {atlas->Serial(), atlas, raster, colour, format, value, {}, 0, 0, false};
+        const size_t firstVertex = m_Vertices.size() / kFloatsPerVertex;
+        if (const Remembered* last = Recall(*atlas, raster, colour, utf8, value, format)) {
+            const auto from = m_LastVertices.begin() + static_cast<std::ptrdiff_t>(last->firstFloat);
+            m_Vertices.insert(m_Vertices.end(), from, from + static_cast<std::ptrdiff_t>(last->floatCount));
+            ExtendRun(*atlas, firstVertex);
+            entry.text = last->text;
+            entry.reusable = true;
+        } else {
+            entry.text = text();
+            entry.reusable = AddQuads(*atlas, raster, colour, entry.text.c_str());
+        }
+        entry.firstFloat = firstVertex * kFloatsPerVertex;
+        entry.floatCount = entry.reusable ? m_Vertices.size() - entry.firstFloat : 0;
+        const bool drawn = entry.reusable;
+        m_Labels.push_back(std::move(entry));
+        if (drawn)
+            return;
+    } else if (atlas != nullptr && AddQuads(*atlas, raster, colour, text())) {
         return;
+    } else if (remembering) {
+        entry.text = text();
+        m_Labels.push_back(std::move(entry));
+    }
     m_Runs.push_back({nullptr, 0, 0, m_FontLabels.size()});
-    m_FontLabels.push_back({font, at, colour, utf8});
+    m_FontLabels.push_back({font, at, colour, text()});
+}
+
+void TextBatch2D::ExtendRun(GlyphAtlas& atlas, size_t firstVertex)
+{
+    const size_t quads = (m_Vertices.size() / kFloatsPerVertex - firstVertex) / 4;
+    if (!m_Runs.empty() && m_Runs.back().atlas == &atlas) {
+        m_Runs.back().quadCount += quads;
+    } else {
+        m_Runs.push_back({&atlas, firstVertex / 4, quads, 0});
+    }
 }
 
 void TextBatch2D::AddQuad(const GlyphAtlas::Glyph& image, float x0, float y0, float z, const vec3& colour)
@@ -191,12 +281,7 @@ bool TextBatch2D::AddQuads(GlyphAtlas& atlas, const std::array<float, 3>& raster
         for (const GlyphAtlas::PlacedGlyph& placed : m_Placed)
             AddQuad(*placed.glyph, static_cast<float>(placed.x), static_cast<float>(placed.y), raster[2], colour);
     }
-    const size_t quads = (m_Vertices.size() / kFloatsPerVertex - firstVertex) / 4;
-    if (!m_Runs.empty() && m_Runs.back().atlas == &atlas) {
-        m_Runs.back().quadCount += quads;
-    } else {
-        m_Runs.push_back({&atlas, firstVertex / 4, quads, 0});
-    }
+    ExtendRun(atlas, firstVertex);
     return true;
 }
 
@@ -299,9 +384,15 @@ void TextBatch2D::Flush()
         DrawQuads(i, end);
         i = end;
     }
+    if (m_Buffer != nullptr) {
+        // What was drawn becomes what the next frame may take over.
+        m_LastVertices.swap(m_Vertices);
+        m_LastLabels.swap(m_Labels);
+    }
     m_Runs.clear();
     m_FontLabels.clear();
     m_Vertices.clear();
+    m_Labels.clear();
 }
 
 }  // namespace Tandrel
