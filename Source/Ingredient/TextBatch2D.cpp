@@ -182,7 +182,7 @@ void TextBatch2D::AddLabel(const Text* font, const vec2& at, const vec3& colour,
         if (const Remembered* last = Recall(*atlas, raster, colour, utf8, value, format)) {
             const auto from = m_LastVertices.begin() + static_cast<std::ptrdiff_t>(last->firstFloat);
             m_Vertices.insert(m_Vertices.end(), from, from + static_cast<std::ptrdiff_t>(last->floatCount));
-            ExtendRun(*atlas, firstVertex);
+            ExtendRun(*atlas, colour, firstVertex);
             entry.text = last->text;
             entry.reusable = true;
         } else {
@@ -201,21 +201,23 @@ void TextBatch2D::AddLabel(const Text* font, const vec2& at, const vec3& colour,
         entry.text = text();
         m_Labels.push_back(std::move(entry));
     }
-    m_Runs.push_back({nullptr, 0, 0, m_FontLabels.size()});
+    m_Runs.push_back({nullptr, colour, 0, 0, m_FontLabels.size()});
     m_FontLabels.push_back({font, at, colour, text()});
 }
 
-void TextBatch2D::ExtendRun(GlyphAtlas& atlas, size_t firstVertex)
+void TextBatch2D::ExtendRun(GlyphAtlas& atlas, const vec3& colour, size_t firstVertex)
 {
     const size_t quads = (m_Vertices.size() / kFloatsPerVertex - firstVertex) / 4;
-    if (!m_Runs.empty() && m_Runs.back().atlas == &atlas) {
+    if (quads == 0)
+        return;
+    if (!m_Runs.empty() && m_Runs.back().atlas == &atlas && m_Runs.back().colour == colour) {
         m_Runs.back().quadCount += quads;
     } else {
-        m_Runs.push_back({&atlas, firstVertex / 4, quads, 0});
+        m_Runs.push_back({&atlas, colour, firstVertex / 4, quads, 0});
     }
 }
 
-void TextBatch2D::AddQuad(const GlyphAtlas::Glyph& image, float x0, float y0, float z, const vec3& colour)
+void TextBatch2D::AddQuad(const GlyphAtlas::Glyph& image, float x0, float y0, float z)
 {
     const float x1 = x0 + static_cast<float>(image.width);
     const float y1 = y0 + static_cast<float>(image.height);
@@ -224,7 +226,7 @@ void TextBatch2D::AddQuad(const GlyphAtlas::Glyph& image, float x0, float y0, fl
     const float s1 = s0 + static_cast<float>(image.width);
     const float t1 = t0 + static_cast<float>(image.height);
     const auto corner = [&](float x, float y, float s, float t) {
-        m_Vertices.insert(m_Vertices.end(), {x, y, z, s, t, colour.x, colour.y, colour.z, 1.0f});
+        m_Vertices.insert(m_Vertices.end(), {x, y, z, s, t});
     };
     corner(x0, y0, s0, t0);
     corner(x1, y0, s1, t0);
@@ -276,12 +278,12 @@ bool TextBatch2D::AddQuads(GlyphAtlas& atlas, const std::array<float, 3>& raster
     const GlyphAtlas::Glyph* whole = m_Placed.size() > 1 ? atlas.FindLabel(m_LabelKey, m_Placed) : nullptr;
     if (whole != nullptr) {
         AddQuad(*whole, static_cast<float>(m_Placed.front().x) + whole->left,
-                static_cast<float>(m_Placed.front().y) + whole->bottom, raster[2], colour);
+                static_cast<float>(m_Placed.front().y) + whole->bottom, raster[2]);
     } else {
         for (const GlyphAtlas::PlacedGlyph& placed : m_Placed)
-            AddQuad(*placed.glyph, static_cast<float>(placed.x), static_cast<float>(placed.y), raster[2], colour);
+            AddQuad(*placed.glyph, static_cast<float>(placed.x), static_cast<float>(placed.y), raster[2]);
     }
-    ExtendRun(atlas, firstVertex);
+    ExtendRun(atlas, colour, firstVertex);
     return true;
 }
 
@@ -346,11 +348,10 @@ void TextBatch2D::DrawQuads(size_t firstRun, size_t endRun) const
     glClientActiveTexture(GL_TEXTURE0);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
     glVertexPointer(3, GL_FLOAT, stride, attribute(0));
     glTexCoordPointer(2, GL_FLOAT, stride, attribute(3));
-    glColorPointer(4, GL_FLOAT, stride, attribute(5));
     for (size_t i = firstRun; i < endRun; ++i) {
         const Run& run = m_Runs[i];
         if (!run.atlas->Bind())
@@ -358,6 +359,7 @@ void TextBatch2D::DrawQuads(size_t firstRun, size_t endRun) const
         // Texel coordinates scaled to the atlas as it is now.
         glLoadIdentity();
         glScalef(1.0f / static_cast<float>(run.atlas->Width()), 1.0f / static_cast<float>(run.atlas->Height()), 1.0f);
+        glColor4f(run.colour.x, run.colour.y, run.colour.z, 1.0f);
         glDrawArrays(GL_QUADS, static_cast<GLint>(run.firstQuad * 4), static_cast<GLsizei>(run.quadCount * 4));
     }
 

@@ -71,9 +71,11 @@ public:
     size_t UploadCount() const;
 
 private:
-    // A run of quads in one atlas, or (atlas null) one label left to its font.
+    // A run of quads in one atlas and colour, or (atlas null) one label
+    // left to its font.
     struct Run {
         GlyphAtlas* atlas = nullptr;
+        vec3 colour;
         size_t firstQuad = 0;
         size_t quadCount = 0;
         size_t label = 0;
@@ -110,11 +112,12 @@ private:
     // The label of last frame's same turn when this one matches it.
     const Remembered* Recall(const GlyphAtlas& atlas, const std::array<float, 3>& raster, const vec3& colour,
                              const char* utf8, float value, Format format) const;
-    // Counts the quads appended since firstVertex into the run of the atlas.
-    void ExtendRun(GlyphAtlas& atlas, size_t firstVertex);
+    // Counts the quads appended since firstVertex into the run of the atlas
+    // and colour.
+    void ExtendRun(GlyphAtlas& atlas, const vec3& colour, size_t firstVertex);
     // One textured quad of the image (a glyph or a whole label) with its
     // lower-left corner on the window pixel.
-    void AddQuad(const GlyphAtlas::Glyph& image, float x0, float y0, float z, const vec3& colour);
+    void AddQuad(const GlyphAtlas::Glyph& image, float x0, float y0, float z);
     void DrawQuads(size_t firstRun, size_t endRun) const;
     static void DrawWithFont(const FontLabel& label);
 
@@ -127,8 +130,10 @@ private:
 
     std::vector<Run> m_Runs;
     std::vector<FontLabel> m_FontLabels;
-    // Per vertex: x, y, z in window pixels, s, t in atlas texels, r, g, b, a.
-    static constexpr size_t kFloatsPerVertex = 9;
+    // Per vertex: x, y, z in window pixels, s, t in atlas texels. The
+    // colour goes with the run: the driver then sets up no colour for each
+    // triangle.
+    static constexpr size_t kFloatsPerVertex = 5;
     std::vector<float> m_Vertices;
     // A retained batch's labels in the order added this frame and in the
     // last frame drawn, with that frame's vertices.
