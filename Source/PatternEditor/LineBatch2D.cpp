@@ -6,7 +6,7 @@
 #include "PatternEditor/RetainedDrawBuffer.h"
 
 #include <QObject>
-#include <QPointer>
+#include <QThread>
 
 #include <memory>
 
@@ -48,7 +48,9 @@ thread_local FrameTurns t_Frame;
 
 GroupLineBuffers* BuffersOf(QObject* group, bool make)
 {
-    if (group == nullptr)
+    // Children may be made only in the group's own thread; a draw from
+    // another one keeps nothing.
+    if (group == nullptr || group->thread() != QThread::currentThread())
         return nullptr;
     for (QObject* child : group->children()) {
         if (auto* buffers = dynamic_cast<GroupLineBuffers*>(child))
