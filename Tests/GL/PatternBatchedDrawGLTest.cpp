@@ -583,7 +583,11 @@ TEST_F(PatternBatchedDrawGL, KeptLineBuffersFollowEveryChangeBetweenFrames)
     const vec3 black(0, 0, 0);
     const vec3 red(0.8f, 0, 0);
     const Scene first = {
-        {{vec2(5, 5), vec2(40, 10), vec2(45, 45), vec2(8, 40), vec2(5, 5)}, black, 1.0f, {vec2(40, 10), vec2(45, 45)}, 6.0f},
+        {{vec2(5, 5), vec2(40, 10), vec2(45, 45), vec2(8, 40), vec2(5, 5)},
+         black,
+         1.0f,
+         {vec2(40, 10), vec2(45, 45)},
+         6.0f},
         {{vec2(55, 50), vec2(90, 52.5f), vec2(85, 90), vec2(55, 50)}, red, 2.0f, {vec2(85, 90)}, 6.0f},
     };
     Scene moved = first;
