@@ -7,6 +7,7 @@
 #include "Common/InterfaceColors.h"
 #include "Common/LibraryRecords.h"
 #include "Common/PathUtility.h"
+#include "Common/RedrawHeap.h"
 #include "Ingredient/Material.h"
 #include "Ingredient/Text.h"
 #include "Ingredient/Transformer3D.h"
@@ -37,6 +38,7 @@ void Library::SetDocumentRecordBuilders(DocumentRecordBuilders builders)
 
 void Library::InitializeGraphics()
 {
+    KeepHeapForRedraws();
     m_tempFolderSeedTotal = 0;
     if (m_quadric == nullptr)
         m_quadric = gluNewQuadric();

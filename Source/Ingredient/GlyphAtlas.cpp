@@ -7,6 +7,7 @@
 #include <FTGL/ftgl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace Tandrel {
@@ -25,6 +26,12 @@ constexpr int kLargestLabelRow = kLargestAtlasHeight / 2;
 constexpr size_t kMostLabels = 1u << 16;
 
 uint64_t PairKey(char32_t left, char32_t right) { return (static_cast<uint64_t>(left) << 32) | right; }
+
+uint64_t NextAtlasSerial()
+{
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
 
 }  // namespace
 
@@ -48,7 +55,7 @@ private:
 };
 
 GlyphAtlas::GlyphAtlas(const QByteArray& fontPath, unsigned pointSize)
-    : m_Font(std::make_unique<CapturingFont>(fontPath.constData(), *this))
+    : m_Font(std::make_unique<CapturingFont>(fontPath.constData(), *this)), m_Serial(NextAtlasSerial())
 {
     if (m_Font->Error() != 0 || !m_Font->FaceSize(pointSize, 72)) {
         m_Font.reset();

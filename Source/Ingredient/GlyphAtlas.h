@@ -72,6 +72,9 @@ public:
     bool Bind();
     int Width() const { return m_Width; }
     int Height() const { return m_Height; }
+    // Tells atlases apart even where a new one takes a freed one's address:
+    // glyph places taken from one atlas hold only in that atlas.
+    uint64_t Serial() const { return m_Serial; }
 
 private:
     class CapturingFont;
@@ -99,6 +102,7 @@ private:
     int m_DirtyLow = 0;
     int m_DirtyHigh = 0;
 
+    uint64_t m_Serial = 0;
     QPointer<QObject> m_Group;
     unsigned m_Texture = 0;
     int m_UploadedHeight = 0;

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 namespace Tandrel {
 
@@ -71,6 +72,7 @@ void TextBatch2D::Begin()
     m_Runs.clear();
     m_FontLabels.clear();
     m_Vertices.clear();
+    m_Labels.clear();
     m_Batching = PlainRendering();
     if (!m_Batching)
         return;
@@ -109,23 +111,113 @@ bool TextBatch2D::RasterPosition(const vec2& at, std::array<float, 3>& window) c
 
 void TextBatch2D::Add(const Text* font, const vec2& at, const vec3& colour, const char* utf8)
 {
-    if (font == nullptr || !font->HasFont() || utf8 == nullptr)
-        return;
-    if (!m_Batching) {
-        DrawWithFont({font, at, colour, utf8});
-        return;
-    }
-    std::array<float, 3> raster{};
-    if (!RasterPosition(at, raster))
-        return;
-    GlyphAtlas* atlas = font->GetGlyphAtlas();
-    if (atlas != nullptr && AddQuads(*atlas, raster, colour, utf8))
-        return;
-    m_Runs.push_back({nullptr, 0, 0, m_FontLabels.size()});
-    m_FontLabels.push_back({font, at, colour, utf8});
+    if (utf8 != nullptr)
+        AddLabel(font, at, colour, utf8, 0.0f, nullptr);
 }
 
-void TextBatch2D::AddQuad(const GlyphAtlas::Glyph& image, float x0, float y0, float z, const vec3& colour)
+void TextBatch2D::Add(const Text* font, const vec2& at, const vec3& colour, float value, Format format)
+{
+    if (format != nullptr)
+        AddLabel(font, at, colour, nullptr, value, format);
+}
+
+const TextBatch2D::Remembered* TextBatch2D::Recall(const GlyphAtlas& atlas, const std::array<float, 3>& raster,
+                                                   const vec3& colour, const char* utf8, float value,
+                                                   Format format) const
+{
+    const size_t turn = m_Labels.size();
+    if (turn >= m_LastLabels.size())
+        return nullptr;
+    const Remembered& last = m_LastLabels[turn];
+    // Bits, not values: a place or value that only compares equal (-0, 0)
+    // may still be formatted or rounded otherwise.
+    const auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; };
+    if (!last.reusable || last.atlas != &atlas || last.atlasSerial != atlas.Serial() || last.format != format ||
+        !same(last.raster, raster) || !same(last.colour, colour))
+        return nullptr;
+    if (format != nullptr ? !same(last.value, value) : last.text != utf8)
+        return nullptr;
+    return &last;
+}
+
+void TextBatch2D::AddLabel(const Text* font, const vec2& at, const vec3& colour, const char* utf8, float value,
+                           Format format)
+{
+    if (font == nullptr || !font->HasFont())
+        return;
+    // A retained batch notes every label that gets past the font, so that
+    // the turns of the next frame line up with this one's.
+    const bool remembering = m_Batching && m_Buffer != nullptr;
+    const Remembered* lastTurn = remembering && m_Labels.size() < m_LastLabels.size() ? &m_LastLabels[m_Labels.size()]
+                                                                                      : nullptr;
+    std::string formatted;
+    bool isFormatted = false;
+    const auto text = [&]() -> const char* {
+        if (format == nullptr)
+            return utf8;
+        if (!isFormatted) {
+            // A value shown last frame in this turn (the view moved) keeps its text.
+            const bool known = lastTurn != nullptr && lastTurn->format == format &&
+                               std::memcmp(&lastTurn->value, &value, sizeof(value)) == 0;
+            formatted = known ? lastTurn->text : format(value);
+            isFormatted = true;
+        }
+        return formatted.c_str();
+    };
+    if (!m_Batching) {
+        DrawWithFont({font, at, colour, text()});
+        return;
+    }
+    Remembered entry;
+    std::array<float, 3> raster{};
+    if (!RasterPosition(at, raster)) {
+        if (remembering)
+            m_Labels.push_back(std::move(entry));
+        return;
+    }
+    GlyphAtlas* atlas = font->GetGlyphAtlas();
+    if (atlas != nullptr && remembering) {
+        entry = {atlas->Serial(), atlas, raster, colour, format, value, {}, 0, 0, false};
+        const size_t firstVertex = m_Vertices.size() / kFloatsPerVertex;
+        if (const Remembered* last = Recall(*atlas, raster, colour, utf8, value, format)) {
+            const auto from = m_LastVertices.begin() + static_cast<std::ptrdiff_t>(last->firstFloat);
+            m_Vertices.insert(m_Vertices.end(), from, from + static_cast<std::ptrdiff_t>(last->floatCount));
+            ExtendRun(*atlas, colour, firstVertex);
+            entry.text = last->text;
+            entry.reusable = true;
+        } else {
+            entry.text = text();
+            entry.reusable = AddQuads(*atlas, raster, colour, entry.text.c_str());
+        }
+        entry.firstFloat = firstVertex * kFloatsPerVertex;
+        entry.floatCount = entry.reusable ? m_Vertices.size() - entry.firstFloat : 0;
+        const bool drawn = entry.reusable;
+        m_Labels.push_back(std::move(entry));
+        if (drawn)
+            return;
+    } else if (atlas != nullptr && AddQuads(*atlas, raster, colour, text())) {
+        return;
+    } else if (remembering) {
+        entry.text = text();
+        m_Labels.push_back(std::move(entry));
+    }
+    m_Runs.push_back({nullptr, colour, 0, 0, m_FontLabels.size()});
+    m_FontLabels.push_back({font, at, colour, text()});
+}
+
+void TextBatch2D::ExtendRun(GlyphAtlas& atlas, const vec3& colour, size_t firstVertex)
+{
+    const size_t quads = (m_Vertices.size() / kFloatsPerVertex - firstVertex) / 4;
+    if (quads == 0)
+        return;
+    if (!m_Runs.empty() && m_Runs.back().atlas == &atlas && m_Runs.back().colour == colour) {
+        m_Runs.back().quadCount += quads;
+    } else {
+        m_Runs.push_back({&atlas, colour, firstVertex / 4, quads, 0});
+    }
+}
+
+void TextBatch2D::AddQuad(const GlyphAtlas::Glyph& image, float x0, float y0, float z)
 {
     const float x1 = x0 + static_cast<float>(image.width);
     const float y1 = y0 + static_cast<float>(image.height);
@@ -134,7 +226,7 @@ void TextBatch2D::AddQuad(const GlyphAtlas::Glyph& image, float x0, float y0, fl
     const float s1 = s0 + static_cast<float>(image.width);
     const float t1 = t0 + static_cast<float>(image.height);
     const auto corner = [&](float x, float y, float s, float t) {
-        m_Vertices.insert(m_Vertices.end(), {x, y, z, s, t, colour.x, colour.y, colour.z, 1.0f});
+        m_Vertices.insert(m_Vertices.end(), {x, y, z, s, t});
     };
     corner(x0, y0, s0, t0);
     corner(x1, y0, s1, t0);
@@ -186,17 +278,12 @@ bool TextBatch2D::AddQuads(GlyphAtlas& atlas, const std::array<float, 3>& raster
     const GlyphAtlas::Glyph* whole = m_Placed.size() > 1 ? atlas.FindLabel(m_LabelKey, m_Placed) : nullptr;
     if (whole != nullptr) {
         AddQuad(*whole, static_cast<float>(m_Placed.front().x) + whole->left,
-                static_cast<float>(m_Placed.front().y) + whole->bottom, raster[2], colour);
+                static_cast<float>(m_Placed.front().y) + whole->bottom, raster[2]);
     } else {
         for (const GlyphAtlas::PlacedGlyph& placed : m_Placed)
-            AddQuad(*placed.glyph, static_cast<float>(placed.x), static_cast<float>(placed.y), raster[2], colour);
+            AddQuad(*placed.glyph, static_cast<float>(placed.x), static_cast<float>(placed.y), raster[2]);
     }
-    const size_t quads = (m_Vertices.size() / kFloatsPerVertex - firstVertex) / 4;
-    if (!m_Runs.empty() && m_Runs.back().atlas == &atlas) {
-        m_Runs.back().quadCount += quads;
-    } else {
-        m_Runs.push_back({&atlas, firstVertex / 4, quads, 0});
-    }
+    ExtendRun(atlas, colour, firstVertex);
     return true;
 }
 
@@ -261,11 +348,10 @@ void TextBatch2D::DrawQuads(size_t firstRun, size_t endRun) const
     glClientActiveTexture(GL_TEXTURE0);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
     glVertexPointer(3, GL_FLOAT, stride, attribute(0));
     glTexCoordPointer(2, GL_FLOAT, stride, attribute(3));
-    glColorPointer(4, GL_FLOAT, stride, attribute(5));
     for (size_t i = firstRun; i < endRun; ++i) {
         const Run& run = m_Runs[i];
         if (!run.atlas->Bind())
@@ -273,6 +359,7 @@ void TextBatch2D::DrawQuads(size_t firstRun, size_t endRun) const
         // Texel coordinates scaled to the atlas as it is now.
         glLoadIdentity();
         glScalef(1.0f / static_cast<float>(run.atlas->Width()), 1.0f / static_cast<float>(run.atlas->Height()), 1.0f);
+        glColor4f(run.colour.x, run.colour.y, run.colour.z, 1.0f);
         glDrawArrays(GL_QUADS, static_cast<GLint>(run.firstQuad * 4), static_cast<GLsizei>(run.quadCount * 4));
     }
 
@@ -299,9 +386,15 @@ void TextBatch2D::Flush()
         DrawQuads(i, end);
         i = end;
     }
+    if (m_Buffer != nullptr) {
+        // What was drawn becomes what the next frame may take over.
+        m_LastVertices.swap(m_Vertices);
+        m_LastLabels.swap(m_Labels);
+    }
     m_Runs.clear();
     m_FontLabels.clear();
     m_Vertices.clear();
+    m_Labels.clear();
 }
 
 }  // namespace Tandrel

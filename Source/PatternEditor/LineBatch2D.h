@@ -3,6 +3,7 @@
 #include "Ingredient/vec2.h"
 #include "Ingredient/vec3.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -16,6 +17,24 @@ namespace Tandrel {
 // those of drawing each item on its own in immediate mode.
 class LineBatch2D {
 public:
+    // While one lives, each flush on this thread draws from a GL buffer kept
+    // for its turn in the frame (the first flush since the frame began, the
+    // second, ...) in the current context's share group, and uploads it
+    // only when the turn's vertices differ from the ones it drew last. A
+    // window repainting a still scene so hands the driver no vertex arrays;
+    // any edit, whatever made it, shows at once. Frames may nest: the
+    // outermost one counts the turns.
+    class RetainedFrame {
+    public:
+        RetainedFrame();
+        ~RetainedFrame();
+        RetainedFrame(const RetainedFrame&) = delete;
+        RetainedFrame& operator=(const RetainedFrame&) = delete;
+    };
+    // How many uploads the kept buffers of the current share group have
+    // taken; a still frame adds none.
+    static size_t RetainedUploadCount();
+
     LineBatch2D() = default;
     LineBatch2D(const LineBatch2D&) = delete;
     LineBatch2D& operator=(const LineBatch2D&) = delete;
@@ -48,8 +67,9 @@ private:
     void Open(Kind kind, float size);
     void Push(const vec2& at, const vec3& colour);
 
-    std::vector<float> m_Positions;  // x, y per vertex
-    std::vector<float> m_Colours;    // r, g, b, a per vertex
+    // Per vertex: x, y, r, g, b, a.
+    static constexpr size_t kFloatsPerVertex = 6;
+    std::vector<float> m_Vertices;
     std::vector<Run> m_Runs;
     vec3 m_StripColour;
 };

@@ -10,6 +10,7 @@
 #include "PatternEditor/Fabric.h"
 #include "PatternEditor/FabricShape2D.h"
 #include "PatternEditor/Line.h"
+#include "PatternEditor/LineBatch2D.h"
 #include "PatternEditor/MakeCirclePoints.h"
 #include "PatternEditor/OuterLineStitchShape2D.h"
 #include "PatternEditor/Pattern.h"
@@ -137,6 +138,8 @@ void PatternEditor::Draw(int width, int height)
 
 void PatternEditor::DrawPatternWindow(int width, int height)
 {
+    // The outlines and points of a still scene stay in GL from frame to frame.
+    const LineBatch2D::RetainedFrame keptLines;
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glPushAttrib(GL_CURRENT_BIT | GL_POINT_BIT | GL_LINE_BIT | GL_POLYGON_BIT | GL_ENABLE_BIT);
 

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string>
 
 namespace Tandrel {
 namespace {
@@ -271,10 +272,21 @@ void Shape2D::PaintOutlinePolygon(QPainter& painter, const vec3& colour)
         point->Paint(painter, colour * 255.0f);
 }
 
+namespace {
+
+// A length already in the display unit, two decimals.
+QString FormatDisplayLength(float length)
+{
+    return QStringLiteral("%1").arg(static_cast<double>(length), 0, 'f', 2, QLatin1Char(' '));
+}
+
+std::string FormatDisplayLengthUtf8(float length) { return FormatDisplayLength(length).toStdString(); }
+
+}  // namespace
+
 QString Shape2D::FormatLengthLabel(float millimetres)
 {
-    return QStringLiteral("%1").arg(static_cast<double>(Library::Instance().ToDisplayUnit(millimetres)), 0, 'f', 2,
-                                    QLatin1Char(' '));
+    return FormatDisplayLength(Library::Instance().ToDisplayUnit(millimetres));
 }
 
 vec3 Shape2D::GetLabelColour() const
@@ -300,8 +312,9 @@ void Shape2D::AddLineLengthLabels(TextBatch2D& batch)
     for (const Line* line : m_Lines) {
         vec2 middle;
         line->Evaluate(middle, 0.5f);
+        // The text is made only when the batch cannot reuse last frame's.
         batch.Add(text, world.TransformPoint2D(middle), colour,
-                  FormatLengthLabel(line->GetLength(world)).toUtf8().constData());
+                  Library::Instance().ToDisplayUnit(line->GetLength(world)), &FormatDisplayLengthUtf8);
     }
 }
 

@@ -8,6 +8,8 @@
 #include "Support/SeparateGLContext.h"
 #include "Support/TextureRenderTarget.h"
 
+#include <QString>
+
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -376,6 +378,118 @@ TEST_F(PatternBatchedDrawGL, ARetainedBatchFollowsEveryChangeBetweenFrames)
               0u);
 }
 
+namespace {
+
+// Formats that count their calls, so that a test sees which labels were
+// formatted again.
+int g_formatCalls = 0;
+
+std::string TwoDecimals(float value)
+{
+    ++g_formatCalls;
+    return QString::number(static_cast<double>(value), 'f', 2).toStdString();
+}
+
+std::string WholeUnits(float value)
+{
+    ++g_formatCalls;
+    return QString::number(static_cast<double>(value), 'f', 0).toStdString() + " cm";
+}
+
+}  // namespace
+
+TEST_F(PatternBatchedDrawGL, ARetainedBatchFormatsAndPlacesAgainOnlyWhatChanged)
+{
+    // Labels given as values, as the pattern window gives its line lengths.
+    // A label reused from the frame before must still be the one this frame
+    // asks for: same value, format, font, colour and place.
+    ASSERT_TRUE(HasFonts());
+    struct ValueLabel {
+        const Text* font;
+        vec2 at;
+        vec3 colour;
+        float value;
+        TextBatch2D::Format format;
+    };
+    const vec3 black(0, 0, 0);
+    const vec3 red(0.8f, 0, 0);
+    const std::vector<ValueLabel> first = {
+        {&m_small, vec2(3.0f, 5.0f), black, 123.45f, &TwoDecimals},
+        {&m_medium, vec2(10.25f, 17.5f), red, -0.07f, &TwoDecimals},
+        {&m_large, vec2(2.0f, 30.0f), black, 99.99f, &TwoDecimals},
+        {&m_other, vec2(4.4f, 44.4f), red, 7.0f, &TwoDecimals},
+        {&m_medium, vec2(40.0f, 60.0f), black, 1234.5f, &TwoDecimals},
+    };
+    std::vector<ValueLabel> edited = first;
+    edited[1].value = -0.08f;
+    std::vector<ValueLabel> recoloured = first;
+    recoloured[2].colour = vec3(0.0f, 0.6f, 0.0f);
+    std::vector<ValueLabel> otherFont = first;
+    otherFont[3].font = &m_small;
+    std::vector<ValueLabel> otherUnit = first;
+    for (ValueLabel& label : otherUnit)
+        label.format = &WholeUnits;
+    // The first label's origin leaves the view: it is dropped, and the
+    // labels after it must not take over their neighbours' quads.
+    std::vector<ValueLabel> firstOutside = first;
+    firstOutside[0].at = vec2(-20.0f, 5.0f);
+    std::vector<ValueLabel> shifted(first.begin() + 1, first.end());
+    std::vector<ValueLabel> swapped = first;
+    std::swap(swapped[1].value, swapped[2].value);
+    struct Frame {
+        const char* what;
+        const std::vector<ValueLabel>* labels;
+        float panX;
+        int formats;
+    };
+    const std::vector<Frame> frames = {
+        {"first frame", &first, 0.0f, 5},
+        {"still", &first, 0.0f, 0},
+        {"one value edited", &edited, 0.0f, 1},
+        {"the edit undone", &first, 0.0f, 1},
+        {"one label recoloured", &recoloured, 0.0f, 0},
+        {"one label in another font", &otherFont, 0.0f, 0},
+        {"the view panned", &first, 1.5f, 0},
+        {"panned back", &first, 0.0f, 0},
+        {"another unit", &otherUnit, 0.0f, 5},
+        {"back to the first unit", &first, 0.0f, 5},
+        {"the first label outside", &firstOutside, 0.0f, 0},
+        {"back inside", &first, 0.0f, 1},
+        {"every label a turn earlier", &shifted, 0.0f, 4},
+        {"all labels again", &first, 0.0f, 5},
+        {"two values swapped", &swapped, 0.0f, 2},
+        {"still again", &swapped, 0.0f, 0},
+    };
+    TextBatch2D retained{TextBatch2D::Retained{}};
+    for (const Frame& frame : frames) {
+        const auto pan = [&] {
+            glMatrixMode(GL_MODELVIEW);
+            glPushMatrix();
+            glTranslatef(frame.panX, 0.0f, 0.0f);
+        };
+        const std::vector<uint8_t> expected = BatchedDrawRender([&] {
+            pan();
+            for (const ValueLabel& label : *frame.labels) {
+                glColor3f(label.colour.x, label.colour.y, label.colour.z);
+                label.font->DrawAt2D(label.at.x, label.at.y, label.format(label.value).c_str());
+            }
+            glPopMatrix();
+        });
+        g_formatCalls = 0;
+        const std::vector<uint8_t> batched = BatchedDrawRender([&] {
+            pan();
+            retained.Begin();
+            for (const ValueLabel& label : *frame.labels)
+                retained.Add(label.font, label.at, label.colour, label.value, label.format);
+            retained.Flush();
+            glPopMatrix();
+        });
+        EXPECT_EQ(BatchedDrawDifferingPixels(expected, batched), 0u) << frame.what;
+        EXPECT_EQ(g_formatCalls, frame.formats) << frame.what;
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(PatternBatchedDrawGL, BatchedLinesAndPointsMatchOneByOneDrawing)
 {
     struct Item {
@@ -450,4 +564,132 @@ TEST_F(PatternBatchedDrawGL, BatchedLinesAndPointsMatchOneByOneDrawing)
             EXPECT_EQ(gathered[i].vertices[k].g, reference[i].vertices[k].g) << i;
         }
     }
+}
+
+TEST_F(PatternBatchedDrawGL, KeptLineBuffersFollowEveryChangeBetweenFrames)
+{
+    // Frames of two shapes' batches drawn inside a retained frame, as the
+    // pattern window draws its outlines: each frame must show its own
+    // lines and points, never the vertices a turn kept from the frame
+    // before.
+    struct Shape {
+        std::vector<vec2> strip;
+        vec3 colour;
+        float width;
+        std::vector<vec2> points;
+        float pointSize;
+    };
+    using Scene = std::vector<Shape>;
+    const vec3 black(0, 0, 0);
+    const vec3 red(0.8f, 0, 0);
+    const Scene first = {
+        {{vec2(5, 5), vec2(40, 10), vec2(45, 45), vec2(8, 40), vec2(5, 5)},
+         black,
+         1.0f,
+         {vec2(40, 10), vec2(45, 45)},
+         6.0f},
+        {{vec2(55, 50), vec2(90, 52.5f), vec2(85, 90), vec2(55, 50)}, red, 2.0f, {vec2(85, 90)}, 6.0f},
+    };
+    Scene moved = first;
+    moved[1].strip[2] = vec2(70, 95);  // one corner dragged
+    moved[1].points[0] = vec2(70, 95);
+    Scene recoloured = first;
+    recoloured[0].colour = vec3(0, 0, 0.9f);
+    Scene wider = first;
+    wider[1].width = 3.0f;
+    Scene fewer = first;
+    fewer[0].strip.pop_back();
+    fewer[0].points.pop_back();
+    // The first shape draws nothing: the second takes the first turn.
+    Scene firstEmpty = first;
+    firstEmpty[0].strip.clear();
+    firstEmpty[0].points.clear();
+    struct Frame {
+        const char* what;
+        const Scene* scene;
+        float panX;
+        bool uploads;
+    };
+    const std::vector<Frame> frames = {
+        {"first frame", &first, 0.0f, true},
+        {"same frame again", &first, 0.0f, false},
+        {"a corner moved", &moved, 0.0f, true},
+        {"the move undone", &first, 0.0f, true},
+        // Widths go with each draw, not in the vertices.
+        {"a wider line", &wider, 0.0f, false},
+        {"the view panned", &first, 3.5f, false},
+        {"recoloured", &recoloured, 0.0f, true},
+        {"a point fewer", &fewer, 0.0f, true},
+        {"the first shape empty", &firstEmpty, 0.0f, true},
+        {"all again", &first, 0.0f, true},
+        {"still", &first, 0.0f, false},
+    };
+    const auto draw = [](const Frame& frame, bool keep) {
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glTranslatef(frame.panX, 0.0f, 0.0f);
+        if (keep) {
+            const LineBatch2D::RetainedFrame kept;
+            for (const Shape& shape : *frame.scene) {
+                LineBatch2D batch;
+                if (!shape.strip.empty())
+                    batch.BeginStrip(shape.colour, shape.width);
+                for (const vec2& v : shape.strip)
+                    batch.AddStripVertex(v);
+                for (const vec2& p : shape.points)
+                    batch.AddPoint(p, shape.colour, shape.pointSize);
+            }
+        } else {
+            for (const Shape& shape : *frame.scene) {
+                glPushAttrib(GL_CURRENT_BIT | GL_LINE_BIT | GL_POINT_BIT);
+                glColor3f(shape.colour.x, shape.colour.y, shape.colour.z);
+                glLineWidth(shape.width);
+                glBegin(GL_LINE_STRIP);
+                for (const vec2& v : shape.strip)
+                    glVertex2f(v.x, v.y);
+                glEnd();
+                glPointSize(shape.pointSize);
+                glBegin(GL_POINTS);
+                for (const vec2& p : shape.points)
+                    glVertex2f(p.x, p.y);
+                glEnd();
+                glPopAttrib();
+            }
+        }
+        glPopMatrix();
+    };
+    for (const Frame& frame : frames) {
+        const std::vector<uint8_t> expected = BatchedDrawRender([&] { draw(frame, false); });
+        const size_t uploadsBefore = LineBatch2D::RetainedUploadCount();
+        const BatchedDrawState before = BatchedDrawState::Now();
+        EXPECT_EQ(BatchedDrawDifferingPixels(expected, BatchedDrawRender([&] { draw(frame, true); })), 0u)
+            << frame.what;
+        EXPECT_TRUE(before == BatchedDrawState::Now()) << frame.what << ": the batch changed the GL state";
+        EXPECT_EQ(LineBatch2D::RetainedUploadCount() > uploadsBefore, frame.uploads) << frame.what;
+    }
+    GLint arrayBuffer = -1;
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
+    EXPECT_EQ(arrayBuffer, 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    // A context that shares nothing gets buffers of its own; back in the
+    // first one, the kept buffers still hold what they drew there.
+    const Frame movedFrame = {"moved", &moved, 0.0f, true};
+    std::vector<uint8_t> other;
+    {
+        Tandrel::Test::SeparateGLContext context;
+        ASSERT_TRUE(context.IsReady());
+        Tandrel::Test::TextureRenderTarget target(kBatchedDrawSize);
+        BatchedDrawSetWindowState();
+        BatchedDrawSetZoomedView();
+        other = BatchedDrawRender([&] { draw(movedFrame, true); });
+    }
+    m_target.reset();
+    m_target = std::make_unique<Tandrel::Test::TextureRenderTarget>(kBatchedDrawSize);
+    BatchedDrawSetWindowState();
+    BatchedDrawSetZoomedView();
+    const std::vector<uint8_t> expectedMoved = BatchedDrawRender([&] { draw(movedFrame, false); });
+    ASSERT_GT(BatchedDrawPixelsOtherThan(expectedMoved, BatchedDrawRender([] {})), 300u);
+    EXPECT_EQ(BatchedDrawDifferingPixels(expectedMoved, other), 0u);
+    EXPECT_EQ(BatchedDrawDifferingPixels(expectedMoved, BatchedDrawRender([&] { draw(movedFrame, true); })), 0u);
 }

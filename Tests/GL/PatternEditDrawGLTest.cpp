@@ -132,7 +132,8 @@ TEST_F(PatternEditDrawGL, TheWindowFollowsAnEditItsUndoAndItsRedo)
 TEST_F(PatternEditDrawGL, ALengthLabelFollowsAPointDraggedByHand)
 {
     // A point moved in place, with no undo step and nothing else told:
-    // the next repaint still shows the new length.
+    // the next repaint still shows the new outline and length, and the old
+    // ones again once the point is put back.
     ASSERT_TRUE(Library::Instance().GetText12() != nullptr && Library::Instance().GetText12()->HasFont());
     const EditDrawCase moved = {"moved", [](PatternEditor&, Pattern& pattern) {
                                     pattern.GetPoints()[1]->m_Position += vec2(7.0f, 0.0f);
@@ -147,4 +148,9 @@ TEST_F(PatternEditDrawGL, ALengthLabelFollowsAPointDraggedByHand)
     EXPECT_EQ(DifferingPixels(plain, Render(scene.editor)), 0u);
     Apply(moved, scene.editor, *pattern);
     EXPECT_EQ(DifferingPixels(edited, Render(scene.editor)), 0u);
+    EXPECT_EQ(DifferingPixels(edited, Render(scene.editor)), 0u);
+    // Put back by hand: outline, point and labels return with it.
+    pattern->GetPoints()[1]->m_Position -= vec2(7.0f, 0.0f);
+    pattern->UpdateGeometry(true);
+    EXPECT_EQ(DifferingPixels(plain, Render(scene.editor)), 0u);
 }
