@@ -334,15 +334,9 @@ void TextBatch2D::DrawQuads(size_t firstRun, size_t endRun) const
 
     // A retained batch draws from its buffer (offsets from its start),
     // any other from the array itself.
-    const size_t bytes = m_Vertices.size() * sizeof(float);
-    const bool fromBuffer = m_Buffer != nullptr && m_Buffer->Bind(m_Vertices.data(), bytes);
-    if (!fromBuffer)
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-    // Where the attribute at that float of the first vertex lies.
-    const auto attribute = [&](size_t floats) -> const void* {
-        if (fromBuffer)
-            return reinterpret_cast<const void*>(floats * sizeof(float));
-        return m_Vertices.data() + floats;
+    const bool fromBuffer = RetainedDrawBuffer::BindVertices(m_Buffer.get(), m_Vertices);
+    const auto attribute = [&](size_t floats) {
+        return RetainedDrawBuffer::AttributeAt(fromBuffer, m_Vertices, floats);
     };
     constexpr GLsizei stride = kFloatsPerVertex * sizeof(float);
     glClientActiveTexture(GL_TEXTURE0);

@@ -129,13 +129,9 @@ void LineBatch2D::Flush()
         if (GroupLineBuffers* buffers = BuffersOf(CurrentGLContextGroup(), true))
             kept = &buffers->Turn(t_Frame.next++);
     }
-    const bool fromBuffer = kept != nullptr && kept->Bind(m_Vertices.data(), m_Vertices.size() * sizeof(float));
-    if (!fromBuffer)
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-    const auto attribute = [&](size_t floats) -> const void* {
-        if (fromBuffer)
-            return reinterpret_cast<const void*>(floats * sizeof(float));
-        return m_Vertices.data() + floats;
+    const bool fromBuffer = RetainedDrawBuffer::BindVertices(kept, m_Vertices);
+    const auto attribute = [&](size_t floats) {
+        return RetainedDrawBuffer::AttributeAt(fromBuffer, m_Vertices, floats);
     };
     constexpr GLsizei stride = kFloatsPerVertex * sizeof(float);
     glEnableClientState(GL_VERTEX_ARRAY);

@@ -638,7 +638,10 @@ public:
     bool RemoveMarkedSeamSegments();
 
 private:
-    // Without meshPieces the pieces keep the meshes they have.
+    // The pass with its own temporary seam lists; a failed pass leaves the
+    // seams without segments. Without meshPieces the pieces keep the meshes
+    // they have.
+    bool PreparePieces(bool meshPieces, bool keepPositions, bool forcePlacement);
     bool RunPreparation(SeamLinePairList& third, SeamLinePairList& automatic, SeamLinePairList& work,
                         bool meshPieces, bool keepPositions, bool forcePlacement);
     // Every pattern was draped since it was last arranged and every seam

@@ -237,15 +237,7 @@ bool PatternEditor::RemoveMarkedSeamSegments()
 
 bool PatternEditor::PrepareForSimulation(bool keepPositions, bool forcePlacement)
 {
-    // The temporary pairs of coincident lines and the automatic pairs are
-    // the pass's own; the work list only refers to pairs.
-    SeamLinePairList third(true);
-    SeamLinePairList automatic(true);
-    SeamLinePairList work(false);
-    const bool ok = RunPreparation(third, automatic, work, true, keepPositions, forcePlacement);
-    for (SeamLinePair* pair : m_SeamLinePairs)
-        if (pair != nullptr && !ok)
-            ClearCoveredSegments(*pair);
+    const bool ok = PreparePieces(true, keepPositions, forcePlacement);
     if (!ok)
         m_Synchronized = false;
     return ok;
@@ -253,10 +245,17 @@ bool PatternEditor::PrepareForSimulation(bool keepPositions, bool forcePlacement
 
 bool PatternEditor::PrepareLoadedGarment()
 {
+    return PreparePieces(false, true, false);
+}
+
+bool PatternEditor::PreparePieces(bool meshPieces, bool keepPositions, bool forcePlacement)
+{
+    // The temporary pairs of coincident lines and the automatic pairs are
+    // the pass's own; the work list only refers to pairs.
     SeamLinePairList third(true);
     SeamLinePairList automatic(true);
     SeamLinePairList work(false);
-    const bool ok = RunPreparation(third, automatic, work, false, true, false);
+    const bool ok = RunPreparation(third, automatic, work, meshPieces, keepPositions, forcePlacement);
     for (SeamLinePair* pair : m_SeamLinePairs)
         if (pair != nullptr && !ok)
             ClearCoveredSegments(*pair);

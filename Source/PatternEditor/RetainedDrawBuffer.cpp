@@ -47,4 +47,19 @@ bool RetainedDrawBuffer::Bind(const void* data, size_t bytes)
     return true;
 }
 
+bool RetainedDrawBuffer::BindVertices(RetainedDrawBuffer* buffer, const std::vector<float>& vertices)
+{
+    if (buffer != nullptr && buffer->Bind(vertices.data(), vertices.size() * sizeof(float)))
+        return true;
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return false;
+}
+
+const void* RetainedDrawBuffer::AttributeAt(bool fromBuffer, const std::vector<float>& vertices, size_t floats)
+{
+    if (fromBuffer)
+        return reinterpret_cast<const void*>(floats * sizeof(float));
+    return vertices.data() + floats;
+}
+
 }  // namespace Tandrel

@@ -26,6 +26,13 @@ public:
     // uploading them first when they changed. False, with nothing bound,
     // without a current context or with no data.
     bool Bind(const void* data, size_t bytes);
+    // For a draw from interleaved floats: binds the buffer with them when
+    // there is one and it can hold them, else unbinds GL_ARRAY_BUFFER so the
+    // draw reads the array itself. True when the buffer is bound.
+    static bool BindVertices(RetainedDrawBuffer* buffer, const std::vector<float>& vertices);
+    // The pointer argument of an attribute starting at that float of the
+    // first vertex: an offset into the bound buffer, or into the array.
+    static const void* AttributeAt(bool fromBuffer, const std::vector<float>& vertices, size_t floats);
     // How many uploads the buffer has taken; a still scene adds none.
     size_t UploadCount() const { return m_UploadCount; }
 

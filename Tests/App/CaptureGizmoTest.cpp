@@ -121,7 +121,7 @@ TEST_F(CaptureGizmo, EveryKindOfCaptureShowsTheHandleAgain)
              return CaptureThumbnail::SavePictures(m_widget, folder.path(), QSize(32, 24), 0.0f, true, "g", 0, 0);
          }},
         {"the three-view render",
-         [this] {
+         [] {
              QImage image(300, 100, QImage::Format_RGB32);
              s_built->window->RenderView3DToImage(true, image);
              return !image.isNull();
