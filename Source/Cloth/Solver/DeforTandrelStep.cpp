@@ -209,7 +209,9 @@ void DeforTandrel::BuildOtherSpringRows()
 
 void DeforTandrel::BuildProductRows()
 {
-    BuildOtherSpringRows();
+    if (!m_OtherSpringRowsFresh)
+        BuildOtherSpringRows();
+    m_OtherSpringRowsFresh = false;
     const std::size_t ns = std::min<std::size_t>(m_SimulatedCount, m_VertexRecords.size());
     const std::size_t springCount = m_Springs.size();
     const std::size_t edgeSprings = std::min<std::size_t>(m_MeshEdgeSpringCount, springCount);
@@ -696,36 +698,33 @@ void DeforTandrel::AssembleImplicitSystem()
 
 void DeforTandrel::AssemblePreconditioner()
 {
-    // Mesh-edge springs reach each vertex through its edges, so the blocks
-    // gather per vertex in parallel; the few other springs follow serially.
-    const std::int64_t ns = m_SimulatedCount;
+    // Mesh-edge springs reach each vertex through its edges and the other
+    // stiff springs through its rows, which list them in spring order, so
+    // each vertex sums its blocks alone and in the order of the springs.
+    BuildOtherSpringRows();
+    const std::int64_t ns = std::min<std::int64_t>(m_SimulatedCount, static_cast<std::int64_t>(m_VertexRecords.size()));
+    const std::size_t springCount = m_Springs.size();
+    const bool rows = m_OtherSpringStarts.size() > static_cast<std::size_t>(ns);
 #pragma omp parallel for schedule(static) num_threads(TeamSize())
     for (std::int64_t i = 0; i < ns; ++i) {
         mat3 block = m_MassBlocks[i];
         for (const std::uint32_t e : m_VertexRecords[i].m_IncidentEdges) {
-            const std::uint32_t s = m_EdgeSprings[e];
-            if (s != kNoSpring)
+            const std::uint32_t s = e < m_EdgeSprings.size() ? m_EdgeSprings[e] : kNoSpring;
+            if (s < springCount)
                 AddMatrix(block, m_Springs[s].m_StiffnessBlock);
         }
-        m_Preconditioner[i] = block;
+        if (rows) {
+            const SpringEnd* entry = m_OtherSpringEnds.data() + m_OtherSpringStarts[i];
+            const SpringEnd* const last = m_OtherSpringEnds.data() + m_OtherSpringStarts[i + 1];
+            for (; entry != last; ++entry) {
+                const std::size_t s = entry->m_Spring;
+                AddMatrix(block, s < springCount ? m_Springs[s].m_StiffnessBlock
+                                                 : m_ContactSprings[s - springCount].m_StiffnessBlock);
+            }
+        }
+        m_Preconditioner[i] = block.Inverse();
     }
-    const auto addSpring = [this](const DeforTandrelSpring& spring) {
-        if (spring.m_VertexA == spring.m_VertexB)
-            return;
-        if (spring.m_VertexA < m_SimulatedCount)
-            AddMatrix(m_Preconditioner[spring.m_VertexA], spring.m_StiffnessBlock);
-        if (spring.m_VertexB < m_SimulatedCount)
-            AddMatrix(m_Preconditioner[spring.m_VertexB], spring.m_StiffnessBlock);
-    };
-    const std::size_t tipBegin = m_MeshEdgeSpringCount;
-    const std::size_t tipEnd = tipBegin + m_Hinges.size();
-    for (std::size_t s = m_TipLinksCarryStiffness ? tipBegin : tipEnd; s < m_Springs.size(); ++s)
-        addSpring(m_Springs[s]);
-    for (const DeforTandrelSpring& spring : m_ContactSprings)
-        addSpring(spring);
-#pragma omp parallel for schedule(static) num_threads(TeamSize())
-    for (std::int64_t i = 0; i < ns; ++i)
-        m_Preconditioner[i] = m_Preconditioner[i].Inverse();
+    m_OtherSpringRowsFresh = true;
 }
 
 void DeforTandrel::MultiplySystem(std::span<const vec3> x)
