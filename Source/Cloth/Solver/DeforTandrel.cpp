@@ -439,7 +439,10 @@ void DeforTandrel::AllocateThreadBuffers()
     m_ContactSpringStarts.assign(static_cast<std::size_t>(threads) + 1, 0);
     m_ProximityListStarts.assign(static_cast<std::size_t>(threads) + 1, {0, 0});
     m_AvoidanceRecords.clear();
-    m_AvoidanceRecords.resize(2 * static_cast<std::size_t>(threads) * static_cast<std::size_t>(threads));
+    const std::size_t buffers = 2 * static_cast<std::size_t>(threads) * static_cast<std::size_t>(threads);
+    m_AvoidanceRecords.reserve(buffers);
+    for (std::size_t k = 0; k < buffers; ++k)
+        m_AvoidanceRecords.emplace_back(&m_RecordPool);
     AllocateBlockBuffers();
 }
 

@@ -11,6 +11,7 @@
 #include "Cloth/Solver/Intersection.h"
 #include "Cloth/Solver/TriangleEdgeIntersection.h"
 #include "Cloth/Solver/PerformanceTimer.h"
+#include "Cloth/Solver/RecordList.h"
 #include "Ingredient/mat3.h"
 #include "Ingredient/vec3.h"
 
@@ -508,9 +509,10 @@ private:
     };
     // The records with pulls of a step, handed from the thread that walked
     // them to each thread that owns one of their springs: per kind (vertex
-    // records, edge records), walking thread and owning thread. Kept to
-    // reuse their storage.
-    std::vector<std::vector<RecordRef>> m_AvoidanceRecords;
+    // records, edge records), walking thread and owning thread. They keep
+    // their storage from step to step and draw from the record pool, which
+    // takes back what a list outgrew.
+    std::vector<RecordList<RecordRef>> m_AvoidanceRecords;
     // pull(a, b, weight, direction, restLength, friction) for each contact
     // spring pull of one active proximity record for which owned(a, b)
     // holds. The element has incident triangles.
@@ -527,7 +529,7 @@ private:
     void AddAvoidanceSprings(int thread, int team);
     // The buffer of m_AvoidanceRecords for a kind, walking and owning
     // thread.
-    std::vector<RecordRef>& RecordBuffer(int kind, std::size_t walker, std::size_t owner);
+    RecordList<RecordRef>& RecordBuffer(int kind, std::size_t walker, std::size_t owner);
     // Where each thread's contact springs begin, and the end.
     std::vector<std::size_t> m_ContactSpringStarts;
     // The vertices and edges with proximity records, and per thread where

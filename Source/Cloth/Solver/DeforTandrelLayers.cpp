@@ -515,7 +515,7 @@ void DeforTandrel::ListProximityElements(int thread, int team)
 #pragma omp barrier
 }
 
-std::vector<DeforTandrel::RecordRef>& DeforTandrel::RecordBuffer(int kind, std::size_t walker, std::size_t owner)
+RecordList<DeforTandrel::RecordRef>& DeforTandrel::RecordBuffer(int kind, std::size_t walker, std::size_t owner)
 {
     const std::size_t threads = static_cast<std::size_t>(std::max(m_ThreadSetCount, 1));
     return m_AvoidanceRecords[(static_cast<std::size_t>(kind) * threads + walker) * threads + owner];

@@ -25,14 +25,16 @@ constexpr float kWrongSideSeamStretch = 0.3f;
 constexpr double kResidualFloor = 0.0000001;
 constexpr std::int32_t kMaximumIteration = 1000;
 
-// Threads that run out of work sleep at once instead of spinning. The
-// cores are shared with the rest of the desktop, and a thread that spins
-// at a barrier for a peer the system has descheduled burns the very core
-// that peer waits for; the solve has several barriers per iteration.
+// Threads that run out of work wait a millisecond for the next pass, then
+// sleep. The cores are shared with the rest of the desktop, and a thread
+// that spins for a peer the system has descheduled burns the very core that
+// peer waits for, so no thread spins long; but the passes of a step follow
+// one another within a millisecond, and a team that slept between them
+// pays a wake-up at each. A cloth left alone after its step uses no core.
 void UsePassiveWaiting()
 {
 #ifdef KMP_VERSION_MAJOR
-    kmp_set_blocktime(0);
+    kmp_set_blocktime(1);
 #endif
 }
 
