@@ -170,23 +170,43 @@ void DeforTandrel::BuildOtherSpringRows()
 {
     const std::size_t n = GetMeshVertexCount();
     const std::size_t springCount = m_Springs.size();
-    const std::size_t first = m_MeshEdgeSpringCount + (m_TipLinksCarryStiffness ? 0 : m_Hinges.size());
-    const auto forEachOther = [&](auto&& visit) {
-        for (std::size_t s = std::min(first, springCount); s < springCount; ++s)
-            visit(s, m_Springs[s]);
-        for (std::size_t c = 0; c < m_ContactSprings.size(); ++c)
-            visit(springCount + c, m_ContactSprings[c]);
+    const std::size_t first = std::min<std::size_t>(
+        springCount, m_MeshEdgeSpringCount + (m_TipLinksCarryStiffness ? 0 : m_Hinges.size()));
+    // The other springs from the first stiff one, then the contact springs,
+    // numbered on after the springs.
+    const std::int64_t others = static_cast<std::int64_t>(springCount - first + m_ContactSprings.size());
+    const auto springAt = [&](std::int64_t k, std::uint32_t& index) -> const DeforTandrelSpring& {
+        const std::size_t s = first + static_cast<std::size_t>(k);
+        index = static_cast<std::uint32_t>(s);
+        return s < springCount ? m_Springs[s] : m_ContactSprings[s - springCount];
     };
     const auto joins = [n](const DeforTandrelSpring& spring) {
         return spring.m_VertexA != spring.m_VertexB && spring.m_VertexA < n && spring.m_VertexB < n;
     };
     m_OtherSpringStarts.assign(n + 1, 0);
-    forEachOther([&](std::size_t, const DeforTandrelSpring& spring) {
+    std::uint32_t* const starts = m_OtherSpringStarts.data();
+    const int team = TeamSize();
+    // A thread alone needs neither atomic steps nor the sort.
+    const bool alone = team == 1;
+    const auto bump = [alone](std::uint32_t& counter) {
+        std::uint32_t before = 0;
+        if (alone) {
+            before = counter++;
+        } else {
+#pragma omp atomic capture
+            before = counter++;
+        }
+        return before;
+    };
+#pragma omp parallel for schedule(static) num_threads(team)
+    for (std::int64_t k = 0; k < others; ++k) {
+        std::uint32_t index = 0;
+        const DeforTandrelSpring& spring = springAt(k, index);
         if (!joins(spring))
-            return;
-        ++m_OtherSpringStarts[spring.m_VertexA + 1];
-        ++m_OtherSpringStarts[spring.m_VertexB + 1];
-    });
+            continue;
+        bump(starts[spring.m_VertexA + 1]);
+        bump(starts[spring.m_VertexB + 1]);
+    }
     for (std::size_t v = 0; v < n; ++v)
         m_OtherSpringStarts[v + 1] += m_OtherSpringStarts[v];
     const std::size_t total = m_OtherSpringStarts[n];
@@ -196,14 +216,30 @@ void DeforTandrel::BuildOtherSpringRows()
         m_OtherSpringEnds.reserve(total + total / 4);
     m_OtherSpringEnds.resize(total);
     // Each vertex's start walks to its end while it is filled, and the
-    // starts are shifted back afterwards.
-    forEachOther([&](std::size_t s, const DeforTandrelSpring& spring) {
-        if (!joins(spring))
-            return;
-        const std::uint32_t index = static_cast<std::uint32_t>(s);
-        m_OtherSpringEnds[m_OtherSpringStarts[spring.m_VertexA]++] = {index, spring.m_VertexB};
-        m_OtherSpringEnds[m_OtherSpringStarts[spring.m_VertexB]++] = {index, spring.m_VertexA};
-    });
+    // starts are shifted back afterwards. The threads fill the rows in any
+    // order; sorted by spring, each row lists its springs in spring order.
+    SpringEnd* const ends = m_OtherSpringEnds.data();
+#pragma omp parallel num_threads(team)
+    {
+#pragma omp for schedule(static)
+        for (std::int64_t k = 0; k < others; ++k) {
+            std::uint32_t index = 0;
+            const DeforTandrelSpring& spring = springAt(k, index);
+            if (!joins(spring))
+                continue;
+            ends[bump(starts[spring.m_VertexA])] = {index, spring.m_VertexB};
+            ends[bump(starts[spring.m_VertexB])] = {index, spring.m_VertexA};
+        }
+        const std::int64_t vertices = static_cast<std::int64_t>(n);
+        const auto bySpring = [](const SpringEnd& a, const SpringEnd& b) { return a.m_Spring < b.m_Spring; };
+#pragma omp for schedule(static)
+        for (std::int64_t v = 0; v < (alone ? 0 : vertices); ++v) {
+            // The end of row v is where row v's start stopped; its
+            // beginning is where row v - 1's stopped.
+            const std::uint32_t begin = v == 0 ? 0 : starts[v - 1];
+            std::sort(ends + begin, ends + starts[v], bySpring);
+        }
+    }
     for (std::size_t v = n; v > 0; --v)
         m_OtherSpringStarts[v] = m_OtherSpringStarts[v - 1];
     m_OtherSpringStarts[0] = 0;
