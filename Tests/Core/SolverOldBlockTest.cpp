@@ -1,6 +1,8 @@
 // Reading the solver cloth stored by garment files before version 200.
 #include "Cloth/Solver/BinaryReader.h"
 #include "Cloth/Solver/DeforTandrel.h"
+#include "SolverTestSupport.h"
+#include "Support/ClothScenes.h"
 #include "Support/OldSolverBlockWriter.h"
 
 #include <gtest/gtest.h>
@@ -291,6 +293,49 @@ TEST(SolverOldBlockTest, LoadKeepsTheCollidersAndSettings)
     EXPECT_FLOAT_EQ(cloth.m_GroundHeight, -5.0f);
     // The work arrays are the caller's to make before stepping.
     EXPECT_TRUE(cloth.GetMasses().empty());
+}
+
+TEST(SolverOldBlockTest, ALoadedBlockStepsLikeTheClothItWasSavedFrom)
+{
+    // The assembly reaches the mesh-edge springs through the edges: a load
+    // that did not give them back would solve without the triangles'
+    // stiffness.
+    const Tandrel::Test::ThreadCount threads(2);
+    const DeforTandrelProperties properties = Tandrel::Test::QuietProperties();
+    DeforTandrel original;
+    ASSERT_TRUE(ClothScenes::SetupCloth(original, ClothScenes::MakeHorizontalGrid(8, 20.0f, vec3(0, 500, 0)),
+                                        properties));
+    original.FixVertex(0);
+    original.FixVertex(7);
+    OldSolverBlock block;
+    block.positions.assign(original.GetPositions().begin(), original.GetPositions().end());
+    block.corners.assign(original.GetTriangleIndices().begin(), original.GetTriangleIndices().end());
+    block.kinds.assign(original.GetConstraintKinds().begin(), original.GetConstraintKinds().end());
+    block.triangles.assign(original.GetSolverTriangles().begin(), original.GetSolverTriangles().end());
+    block.hinges.assign(original.GetHinges().begin(), original.GetHinges().end());
+    block.springs.assign(original.GetSprings().begin(), original.GetSprings().end());
+
+    const std::vector<uint8_t> bytes = OldBlockBytes(block, 199);
+    BinaryReader reader(bytes);
+    DeforTandrel loaded;
+    ASSERT_TRUE(loaded.Load(reader, 199, {}, properties));
+    loaded.AllocateAccumulators();
+    ASSERT_GT(original.GetMeshEdgeSpringCount(), 0u);
+    EXPECT_EQ(loaded.GetMeshEdgeSpringCount(), original.GetMeshEdgeSpringCount());
+    ASSERT_EQ(loaded.GetMeshVertexCount(), original.GetMeshVertexCount());
+
+    for (int step = 0; step < 10; ++step) {
+        original.Step(2);
+        loaded.Step(2);
+    }
+    EXPECT_EQ(loaded.GetLastIterationCount(), original.GetLastIterationCount());
+    for (size_t v = 0; v < original.GetPositions().size(); ++v) {
+        SCOPED_TRACE(v);
+        const vec3 difference = loaded.GetPositions()[v] - original.GetPositions()[v];
+        ASSERT_LT(difference.Length(), 1e-3f);
+    }
+    // The cloth did sag: the comparison is not one of two resting grids.
+    EXPECT_LT(original.GetPositions()[63].y, 500.0f - 5.0f);
 }
 
 }  // namespace

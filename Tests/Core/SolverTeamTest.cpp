@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <gtest/gtest.h>
 #include <omp.h>
 #include <thread>
@@ -122,6 +123,28 @@ TEST(SolverCoreAvailability, StepTeamFollowsTheSwitch)
         // The caller's own team size is back as it was.
         EXPECT_EQ(omp_get_max_threads(), 3);
     }
+}
+
+// A desktop program that has stepped its cloth and waits for the designer
+// must leave the cores to the others: no team member keeps spinning.
+TEST(SolverTeamBarrier, AnIdleClothUsesNoProcessor)
+{
+    ThreadCount count(4);
+    DeforTandrel cloth;
+    ASSERT_TRUE(ClothScenes::SetupCloth(cloth, ClothScenes::MakeHangingGrid(24, 10.0f, vec3()), QuietProperties()));
+    cloth.FixVertex(0);
+    for (int step = 0; step < 3; ++step)
+        cloth.Step(2);
+    const auto processorTime = [] {
+        timespec now{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+    };
+    const auto before = processorTime();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto used = processorTime() - before;
+    // Four spinning members would use about 1.2 s of processor time.
+    EXPECT_LT(used, std::chrono::milliseconds(60));
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "Cloth/Solver/InteractiveEdge.h"
 #include "Cloth/Solver/InteractiveTriangle.h"
 #include "Cloth/Solver/InteractiveVertex.h"
 #include "Cloth/Solver/Voxel.h"
@@ -5,6 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <random>
+#include <span>
 #include <vector>
 
 using namespace Tandrel;
@@ -142,6 +145,56 @@ TEST(SolverVoxel, DisabledTrianglesAreLeftOutOfBuildAndOrigin)
     EXPECT_EQ(grid.GetOrigin(), origin);
     EXPECT_EQ(TotalEntries(grid), 1u);
     EXPECT_EQ(Candidates3D(grid, triangles[1].m_BoxMin, triangles[1].m_BoxMax), (std::vector<std::uint32_t>{1}));
+}
+
+TEST(SolverVoxel, BuildsOnSeveralThreadsFillTheBucketsAsOneThreadDoes)
+{
+    // Enough edges for several build threads, with boxes of one to a few
+    // cells, some of them left out: the lowest corner may belong to a left
+    // out edge, and the edges of a thread's run meet buckets that the other
+    // threads fill too.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> corner(-40.0f, 60.0f);
+    std::uniform_real_distribution<float> size(0.0f, 2.5f);
+    std::vector<InteractiveEdge> edges(40000);
+    std::vector<std::uint8_t> include(edges.size());
+    for (std::size_t e = 0; e < edges.size(); ++e) {
+        edges[e].m_BoxMin = vec3(corner(random), corner(random), corner(random));
+        edges[e].m_BoxMax = edges[e].m_BoxMin + vec3(size(random), size(random), size(random));
+        include[e] = e % 7 == 3 ? 0 : 1;
+    }
+    edges[0].m_BoxMin = vec3(-90.0f, -90.0f, -90.0f);
+    include[0] = 0;
+    const std::vector<std::uint8_t> none(edges.size(), 0);
+    struct Case {
+        std::span<const std::uint8_t> include;
+        std::size_t entriesAtLeast;
+    };
+    const Case cases[] = {{include, edges.size() * 6 / 7}, {{}, edges.size()}, {none, 0}};
+    for (const Case& c : cases) {
+        Voxel alone;
+        alone.Init(20011, 1);
+        alone.SetCellSize(1.5f);
+        alone.BuildEdges(edges, c.include, 1);
+        ASSERT_GE(TotalEntries(alone), c.entriesAtLeast);
+        for (const int team : {2, 3, 8}) {
+            SCOPED_TRACE(team);
+            Voxel shared;
+            shared.Init(20011, 1);
+            shared.SetCellSize(1.5f);
+            // A stale earlier content must not leak into the build.
+            shared.BuildEdges(std::span(edges).first(9000), {}, team);
+            shared.BuildEdges(edges, c.include, team);
+            // Without elements a build keeps the origin it had.
+            if (c.entriesAtLeast > 0)
+                EXPECT_EQ(shared.GetOrigin(), alone.GetOrigin());
+            for (std::uint32_t b = 0; b < alone.GetTableSize(); ++b) {
+                const std::span<const std::uint32_t> expected = alone.GetBucket(b);
+                const std::span<const std::uint32_t> bucket = shared.GetBucket(b);
+                ASSERT_TRUE(std::equal(bucket.begin(), bucket.end(), expected.begin(), expected.end())) << b;
+            }
+        }
+    }
 }
 
 TEST(SolverVoxel, BuildWithoutElementsKeepsThePreviousContent)

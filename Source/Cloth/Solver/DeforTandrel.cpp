@@ -85,6 +85,10 @@ void DeforTandrel::ResetPointers()
     m_ClothTriangleCount = 0;
     m_MeshEdgeSpringCount = 0;
     m_EdgeSprings = {};
+    m_OtherSpringRowsFresh = false;
+    m_ProximityVertices = {};
+    m_ProximityEdges = {};
+    m_AvoidanceRecords = {};
     m_TipLinksCarryStiffness = false;
     m_LastIterationCount = 0;
     m_LastResidualRatio = 0.0;
@@ -433,6 +437,12 @@ void DeforTandrel::AllocateThreadBuffers()
     m_ThreadSums.assign(2 * static_cast<std::size_t>(threads), ThreadSum());
     m_ThreadSetCount = threads;
     m_ContactSpringStarts.assign(static_cast<std::size_t>(threads) + 1, 0);
+    m_ProximityListStarts.assign(static_cast<std::size_t>(threads) + 1, {0, 0});
+    m_AvoidanceRecords.clear();
+    const std::size_t buffers = 2 * static_cast<std::size_t>(threads) * static_cast<std::size_t>(threads);
+    m_AvoidanceRecords.reserve(buffers);
+    for (std::size_t k = 0; k < buffers; ++k)
+        m_AvoidanceRecords.emplace_back(&m_RecordPool);
     AllocateBlockBuffers();
 }
 

@@ -11,6 +11,7 @@
 #include "Cloth/Solver/Intersection.h"
 #include "Cloth/Solver/TriangleEdgeIntersection.h"
 #include "Cloth/Solver/PerformanceTimer.h"
+#include "Cloth/Solver/RecordList.h"
 #include "Ingredient/mat3.h"
 #include "Ingredient/vec3.h"
 
@@ -423,6 +424,9 @@ private:
     std::vector<std::uint32_t> m_OtherSpringStarts;
     std::vector<SpringEnd> m_OtherSpringEnds;
     void BuildOtherSpringRows();
+    // The preconditioner's assembly builds the rows above; they serve the
+    // solve that follows unless a contact spring changed in between.
+    bool m_OtherSpringRowsFresh = false;
     // The rows of the spring part of the system for the solve, rebuilt
     // before each: the stiffness blocks of the mesh-edge springs, then of
     // the other stiff springs, copied side by side; and per simulated vertex
@@ -493,19 +497,46 @@ private:
     // Inside the assembly's parallel region: this thread's share of the
     // avoidance forces, into its force buffer.
     void GatherAvoidanceForces(int thread, int team);
-    // pull(a, b, weight, direction, restLength, friction) for every contact
-    // spring pull of the active proximity records for which owned(a, b)
-    // holds, vertices then edges, each in list order.
+    // Called by every member of the team: lists, in index order, the
+    // vertices and the edges that have proximity records, so that the walks
+    // of the contact springs visit only those.
+    void ListProximityElements(int thread, int team);
+    // A proximity record of a vertex or an edge: the element, and the
+    // record's place in the element's list.
+    struct RecordRef {
+        std::uint32_t m_Element = 0;
+        std::uint32_t m_Record = 0;
+    };
+    // The records with pulls of a step, handed from the thread that walked
+    // them to each thread that owns one of their springs: per kind (vertex
+    // records, edge records), walking thread and owning thread. They keep
+    // their storage from step to step and draw from the record pool, which
+    // takes back what a list outgrew.
+    std::vector<RecordList<RecordRef>> m_AvoidanceRecords;
+    // pull(a, b, weight, direction, restLength, friction) for each contact
+    // spring pull of one active proximity record for which owned(a, b)
+    // holds. The element has incident triangles.
     template <class Owned, class Pull>
-    void ForEachAvoidancePull(Owned&& owned, Pull&& pull) const;
+    void VertexRecordPulls(std::uint32_t vertex, const VertexTriangleProximity& record, Owned&& owned,
+                           Pull&& pull) const;
+    template <class Owned, class Pull>
+    void EdgeRecordPulls(std::uint32_t edge, const EdgeEdgeProximity& record, Owned&& owned, Pull&& pull) const;
     // Called by every member of the team (or alone with team 1), after the
     // contact springs were cleared: the contact springs of the proximity
     // records whose forces were applied. Every spring block sums its pulls
     // in the order of the serial walk, and the springs lie by their lower
     // vertex, so neither depends on the team.
     void AddAvoidanceSprings(int thread, int team);
+    // The buffer of m_AvoidanceRecords for a kind, walking and owning
+    // thread.
+    RecordList<RecordRef>& RecordBuffer(int kind, std::size_t walker, std::size_t owner);
     // Where each thread's contact springs begin, and the end.
     std::vector<std::size_t> m_ContactSpringStarts;
+    // The vertices and edges with proximity records, and per thread where
+    // its part of each list begins (and the ends).
+    std::vector<std::uint32_t> m_ProximityVertices;
+    std::vector<std::uint32_t> m_ProximityEdges;
+    std::vector<std::array<std::size_t, 2>> m_ProximityListStarts;
     // The contact spring array grows by this many springs at a time.
     static constexpr std::size_t kContactSpringStep = 5000;
 
@@ -524,6 +555,9 @@ public:
 
 private:
     bool ReadOldRecords(BinaryReader& reader, std::uint32_t version);
+    // The mesh-edge springs of a loaded block: the leading springs of the
+    // mesh-edge type, each the spring of the edge joining its ends.
+    void RebuildEdgeSprings();
     bool HasConsistentOldRecords() const;
     // --- end old garment files ---
 };

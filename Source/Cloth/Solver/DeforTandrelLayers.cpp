@@ -210,6 +210,7 @@ void DeforTandrel::ClearContactSprings()
     }
     const std::size_t lastCount = m_ContactSprings.size();
     m_ContactSprings.clear();
+    m_OtherSpringRowsFresh = false;
     ReserveSpringArray(lastCount);
 }
 
@@ -233,6 +234,7 @@ void DeforTandrel::AddContactSpring(std::uint32_t a, std::uint32_t b, float weig
             AddSpringBlock(spring.m_StiffnessBlock, direction, l, kt);
         return;
     }
+    m_OtherSpringRowsFresh = false;
     GrowSpringArray();
     DeforTandrelSpring spring;
     spring.m_Type = DeforTandrelSpring::kContact;
@@ -258,7 +260,7 @@ void DeforTandrel::DetectProximities()
     float mean = 0.0f;
     UpdateTriangleBounds(kProximityMargin, mean);
     m_TriangleGrid.SetCellSize(2.0f * mean);
-    m_TriangleGrid.BuildTriangles(m_TriangleRecords);
+    m_TriangleGrid.BuildTriangles(m_TriangleRecords, {}, GetSearchTeam());
     FindProximities(m_ProximityVertexTriangle, m_ProximityEdgeEdge, m_IntersectionResolution);
 }
 
@@ -414,81 +416,132 @@ void DeforTandrel::ApplyAvoidanceForces(std::size_t vertexBegin, std::size_t ver
 }
 
 template <class Owned, class Pull>
-void DeforTandrel::ForEachAvoidancePull(Owned&& owned, Pull&& pull) const
+void DeforTandrel::VertexRecordPulls(std::uint32_t i, const VertexTriangleProximity& record, Owned&& owned,
+                                     Pull&& pull) const
 {
-    const float avoidance = m_AvoidanceStiffness;
+    if (!record.m_Active)
+        return;
+    const std::uint32_t t = record.m_Triangle;
+    const std::array<std::uint32_t, 3> corners = {GetCorner(t, 0), GetCorner(t, 1), GetCorner(t, 2)};
+    if (!owned(i, corners[0]) && !owned(i, corners[1]) && !owned(i, corners[2]))
+        return;
+    const InteractiveVertex& vertex = m_VertexRecords[i];
+    const DeforTandrelTriangle& a = m_Triangles[vertex.m_IncidentTriangles.front()];
+    const DeforTandrelTriangle& b = m_Triangles[t];
+    const float h = (a.m_StretchWeft + b.m_StretchWeft) * m_AvoidanceStiffness * (a.m_RestArea + b.m_RestArea);
+    const float j = vertex.m_Thickness + m_TriangleRecords[t].m_Thickness;
+    const vec3 e = record.m_Reversed ? -record.m_Normal : record.m_Normal;
+    const float friction = (a.m_Friction + b.m_Friction) * 0.5f;
+    for (int k = 0; k < 3; ++k) {
+        const float w = record.m_Weights[k];
+        if (w > 0.0f && owned(i, corners[k]))
+            pull(i, corners[k], w * h, e, j, friction);
+    }
+}
+
+template <class Owned, class Pull>
+void DeforTandrel::EdgeRecordPulls(std::uint32_t index, const EdgeEdgeProximity& record, Owned&& owned,
+                                   Pull&& pull) const
+{
+    const InteractiveEdge& edge = m_EdgeRecords[index];
+    const InteractiveEdge& other = m_EdgeRecords[record.m_OtherEdge];
+    if (!record.m_Active || other.m_AdjacentTriangles.empty())
+        return;
+    const std::array<std::uint32_t, 2> ends = {edge.m_VertexA, edge.m_VertexB};
+    const std::array<std::uint32_t, 2> otherEnds = {other.m_VertexA, other.m_VertexB};
+    if (!owned(ends[0], otherEnds[0]) && !owned(ends[0], otherEnds[1]) && !owned(ends[1], otherEnds[0])
+        && !owned(ends[1], otherEnds[1]))
+        return;
+    const DeforTandrelTriangle& a = m_Triangles[edge.m_AdjacentTriangles.front()];
+    const DeforTandrelTriangle& b = m_Triangles[other.m_AdjacentTriangles.front()];
+    const float h = (a.m_StretchWeft + b.m_StretchWeft) * m_AvoidanceStiffness * (a.m_RestArea + b.m_RestArea);
+    const float j = edge.m_Thickness + other.m_Thickness;
+    const vec3 e = record.m_Reversed ? -record.m_Normal : record.m_Normal;
+    const float friction = (a.m_Friction + b.m_Friction) * 0.5f;
+    const std::array<float, 2> weights = {1.0f - record.m_S, record.m_S};
+    const std::array<float, 2> otherWeights = {1.0f - record.m_T, record.m_T};
+    for (int k = 0; k < 2; ++k) {
+        for (int l = 0; l < 2; ++l) {
+            if (owned(ends[k], otherEnds[l]))
+                pull(ends[k], otherEnds[l], weights[k] * otherWeights[l] * h, e, j, friction);
+        }
+    }
+}
+
+void DeforTandrel::ListProximityElements(int thread, int team)
+{
+    const std::size_t members = static_cast<std::size_t>(std::max(team, 1));
+    const std::size_t self = static_cast<std::size_t>(thread);
     const std::size_t vertexCount = m_VertexRecords.size();
-    for (std::size_t v = 0; v < vertexCount; ++v) {
-        const InteractiveVertex& vertex = m_VertexRecords[v];
-        if (vertex.m_IncidentTriangles.empty() || vertex.m_Proximities.empty())
-            continue;
-        const std::uint32_t i = static_cast<std::uint32_t>(v);
-        const DeforTandrelTriangle& a = m_Triangles[vertex.m_IncidentTriangles.front()];
-        for (const VertexTriangleProximity& record : vertex.m_Proximities) {
-            if (!record.m_Active)
-                continue;
-            const std::uint32_t t = record.m_Triangle;
-            const std::array<std::uint32_t, 3> corners = {GetCorner(t, 0), GetCorner(t, 1), GetCorner(t, 2)};
-            if (!owned(i, corners[0]) && !owned(i, corners[1]) && !owned(i, corners[2]))
-                continue;
-            const DeforTandrelTriangle& b = m_Triangles[t];
-            const float h = (a.m_StretchWeft + b.m_StretchWeft) * avoidance * (a.m_RestArea + b.m_RestArea);
-            const float j = vertex.m_Thickness + m_TriangleRecords[t].m_Thickness;
-            const vec3 e = record.m_Reversed ? -record.m_Normal : record.m_Normal;
-            const float friction = (a.m_Friction + b.m_Friction) * 0.5f;
-            for (int k = 0; k < 3; ++k) {
-                const float w = record.m_Weights[k];
-                if (w > 0.0f && owned(i, corners[k]))
-                    pull(i, corners[k], w * h, e, j, friction);
-            }
+    const std::size_t edgeCount = m_EdgeRecords.size();
+    const auto range = [&](std::size_t count) {
+        return std::pair(count * self / members, count * (self + 1) / members);
+    };
+    const auto [vertexFirst, vertexLast] = range(vertexCount);
+    const auto [edgeFirst, edgeLast] = range(edgeCount);
+    const auto listed = [](const auto& record, const auto& adjacent) {
+        return !adjacent.empty() && !record.m_Proximities.empty();
+    };
+    std::array<std::size_t, 2> own = {0, 0};
+    for (std::size_t v = vertexFirst; v < vertexLast; ++v)
+        own[0] += listed(m_VertexRecords[v], m_VertexRecords[v].m_IncidentTriangles) ? 1 : 0;
+    for (std::size_t e = edgeFirst; e < edgeLast; ++e)
+        own[1] += listed(m_EdgeRecords[e], m_EdgeRecords[e].m_AdjacentTriangles) ? 1 : 0;
+    m_ProximityListStarts[self + 1] = own;
+#pragma omp barrier
+#pragma omp single
+    {
+        m_ProximityListStarts[0] = {0, 0};
+        for (std::size_t k = 0; k < members; ++k) {
+            for (int list = 0; list < 2; ++list)
+                m_ProximityListStarts[k + 1][list] += m_ProximityListStarts[k][list];
         }
+        // Room for every element at once: the lists never grow again.
+        if (m_ProximityVertices.size() < vertexCount)
+            m_ProximityVertices.resize(vertexCount);
+        if (m_ProximityEdges.size() < edgeCount)
+            m_ProximityEdges.resize(edgeCount);
     }
-    for (const InteractiveEdge& edge : m_EdgeRecords) {
-        if (edge.m_AdjacentTriangles.empty() || edge.m_Proximities.empty())
-            continue;
-        const DeforTandrelTriangle& a = m_Triangles[edge.m_AdjacentTriangles.front()];
-        for (const EdgeEdgeProximity& record : edge.m_Proximities) {
-            const InteractiveEdge& other = m_EdgeRecords[record.m_OtherEdge];
-            if (!record.m_Active || other.m_AdjacentTriangles.empty())
-                continue;
-            const std::array<std::uint32_t, 2> ends = {edge.m_VertexA, edge.m_VertexB};
-            const std::array<std::uint32_t, 2> otherEnds = {other.m_VertexA, other.m_VertexB};
-            if (!owned(ends[0], otherEnds[0]) && !owned(ends[0], otherEnds[1]) && !owned(ends[1], otherEnds[0])
-                && !owned(ends[1], otherEnds[1]))
-                continue;
-            const DeforTandrelTriangle& b = m_Triangles[other.m_AdjacentTriangles.front()];
-            const float h = (a.m_StretchWeft + b.m_StretchWeft) * avoidance * (a.m_RestArea + b.m_RestArea);
-            const float j = edge.m_Thickness + other.m_Thickness;
-            const vec3 e = record.m_Reversed ? -record.m_Normal : record.m_Normal;
-            const float friction = (a.m_Friction + b.m_Friction) * 0.5f;
-            const std::array<float, 2> weights = {1.0f - record.m_S, record.m_S};
-            const std::array<float, 2> otherWeights = {1.0f - record.m_T, record.m_T};
-            for (int k = 0; k < 2; ++k) {
-                for (int l = 0; l < 2; ++l) {
-                    if (owned(ends[k], otherEnds[l]))
-                        pull(ends[k], otherEnds[l], weights[k] * otherWeights[l] * h, e, j, friction);
-                }
-            }
-        }
+    std::size_t next = m_ProximityListStarts[self][0];
+    for (std::size_t v = vertexFirst; v < vertexLast; ++v) {
+        if (listed(m_VertexRecords[v], m_VertexRecords[v].m_IncidentTriangles))
+            m_ProximityVertices[next++] = static_cast<std::uint32_t>(v);
     }
+    next = m_ProximityListStarts[self][1];
+    for (std::size_t e = edgeFirst; e < edgeLast; ++e) {
+        if (listed(m_EdgeRecords[e], m_EdgeRecords[e].m_AdjacentTriangles))
+            m_ProximityEdges[next++] = static_cast<std::uint32_t>(e);
+    }
+#pragma omp barrier
+}
+
+RecordList<DeforTandrel::RecordRef>& DeforTandrel::RecordBuffer(int kind, std::size_t walker, std::size_t owner)
+{
+    const std::size_t threads = static_cast<std::size_t>(std::max(m_ThreadSetCount, 1));
+    return m_AvoidanceRecords[(static_cast<std::size_t>(kind) * threads + walker) * threads + owner];
 }
 
 void DeforTandrel::AddAvoidanceSprings(int thread, int team)
 {
     // The lower vertex of a pair owns the pair's spring, and each thread
-    // makes the springs of its own range of vertices. Every thread walks all
-    // the records in the serial order (vertices, then edges, each in list
-    // order) and takes the pulls it owns, so every spring block sums its
-    // pulls in that order on any number of threads; the walk is cheap next
-    // to the pulls. The springs then lie by lower vertex, each vertex's in
-    // the order they were first pulled. The first walk lists each owned
-    // vertex's partners, the second adds the pulls once the springs have
-    // their places.
+    // makes the springs of its own range of vertices. The threads walk the
+    // records of the listed vertices, then of the listed edges, in runs,
+    // and hand each record to every thread that owns one of its pulls; an
+    // owner takes its records run by run, vertices first, which is the
+    // order of one walk over all the records. So every spring block sums
+    // its pulls in that order on any number of threads. The springs then
+    // lie by lower vertex, each vertex's in the order they were first
+    // pulled. The first pass over the owned pulls lists each owned vertex's
+    // partners, the second adds the pulls once the springs have their
+    // places.
     const std::size_t n = m_VertexContactSprings.size();
     const std::size_t members = static_cast<std::size_t>(std::max(team, 1));
     const std::size_t self = static_cast<std::size_t>(thread);
-    if (n == 0 || m_ContactSpringStarts.size() < members + 1)
+    const std::size_t threads = static_cast<std::size_t>(std::max(m_ThreadSetCount, 1));
+    if (n == 0 || members > threads || m_ContactSpringStarts.size() < members + 1
+        || m_ProximityListStarts.size() < members + 1 || m_AvoidanceRecords.size() < 2 * threads * threads)
         return;
+    ListProximityElements(thread, team);
     const std::size_t chunk = (n + members - 1) / members;
     const std::size_t ownedFirst = std::min(n, chunk * self);
     const std::size_t ownedLast = std::min(n, ownedFirst + chunk);
@@ -496,7 +549,65 @@ void DeforTandrel::AddAvoidanceSprings(int thread, int team)
         const std::size_t low = std::min(a, b);
         return a != b && std::max(a, b) < n && low >= ownedFirst && low < ownedLast;
     };
-    ForEachAvoidancePull(owned, [&](std::uint32_t a, std::uint32_t b, float, const vec3&, float, float) {
+    const auto joins = [n](std::uint32_t a, std::uint32_t b) { return a != b && std::max(a, b) < n; };
+    const auto run = [&](const std::vector<std::uint32_t>& list, int kind) {
+        const std::size_t total = m_ProximityListStarts[members][static_cast<std::size_t>(kind)];
+        const std::size_t first = total * self / members;
+        return std::span<const std::uint32_t>(list).subspan(first, total * (self + 1) / members - first);
+    };
+    // Hands the record to each owner of its pulls, once.
+    const auto handOut = [&](int kind, std::uint32_t element, std::uint32_t index, auto&& pullsOf) {
+        std::array<std::size_t, 4> owners{};
+        std::size_t ownerCount = 0;
+        pullsOf(joins, [&](std::uint32_t a, std::uint32_t b, float, const vec3&, float, float) {
+            const std::size_t owner = std::min(a, b) / chunk;
+            if (std::find(owners.begin(), owners.begin() + ownerCount, owner) != owners.begin() + ownerCount)
+                return;
+            owners[ownerCount++] = owner;
+            RecordBuffer(kind, self, owner).push_back({element, index});
+        });
+    };
+    // A thread alone owns every pull and walks the records itself.
+    const bool alone = members == 1;
+    for (int kind = 0; kind < 2 && !alone; ++kind) {
+        for (std::size_t owner = 0; owner < members; ++owner)
+            RecordBuffer(kind, self, owner).clear();
+    }
+    for (const std::uint32_t v : alone ? std::span<const std::uint32_t>() : run(m_ProximityVertices, 0)) {
+        const RecordList<VertexTriangleProximity>& records = m_VertexRecords[v].m_Proximities;
+        for (std::uint32_t r = 0; r < records.size(); ++r) {
+            handOut(0, v, r, [&](auto&& filter, auto&& pull) { VertexRecordPulls(v, records[r], filter, pull); });
+        }
+    }
+    for (const std::uint32_t e : alone ? std::span<const std::uint32_t>() : run(m_ProximityEdges, 1)) {
+        const RecordList<EdgeEdgeProximity>& records = m_EdgeRecords[e].m_Proximities;
+        for (std::uint32_t r = 0; r < records.size(); ++r)
+            handOut(1, e, r, [&](auto&& filter, auto&& pull) { EdgeRecordPulls(e, records[r], filter, pull); });
+    }
+#pragma omp barrier
+    const auto forEachOwnedPull = [&](auto&& pull) {
+        if (alone) {
+            for (const std::uint32_t v : run(m_ProximityVertices, 0)) {
+                for (const VertexTriangleProximity& record : m_VertexRecords[v].m_Proximities)
+                    VertexRecordPulls(v, record, owned, pull);
+            }
+            for (const std::uint32_t e : run(m_ProximityEdges, 1)) {
+                for (const EdgeEdgeProximity& record : m_EdgeRecords[e].m_Proximities)
+                    EdgeRecordPulls(e, record, owned, pull);
+            }
+            return;
+        }
+        for (std::size_t walker = 0; walker < members; ++walker) {
+            for (const RecordRef& ref : RecordBuffer(0, walker, self))
+                VertexRecordPulls(ref.m_Element, m_VertexRecords[ref.m_Element].m_Proximities[ref.m_Record], owned,
+                                  pull);
+        }
+        for (std::size_t walker = 0; walker < members; ++walker) {
+            for (const RecordRef& ref : RecordBuffer(1, walker, self))
+                EdgeRecordPulls(ref.m_Element, m_EdgeRecords[ref.m_Element].m_Proximities[ref.m_Record], owned, pull);
+        }
+    };
+    forEachOwnedPull([&](std::uint32_t a, std::uint32_t b, float, const vec3&, float, float) {
         RecordList<std::uint32_t>& partners = m_VertexContactSprings[std::min(a, b)];
         const std::uint32_t other = std::max(a, b);
         if (std::find(partners.begin(), partners.end(), other) == partners.end())
@@ -532,8 +643,8 @@ void DeforTandrel::AddAvoidanceSprings(int thread, int team)
     // The first pull of a pair gives its spring its weight and rest length;
     // until then the spring keeps the default type.
     const float scale = m_TimeStep * m_TimeStep * kFourNinths;
-    ForEachAvoidancePull(owned, [&](std::uint32_t a, std::uint32_t b, float weight, const vec3& direction,
-                                    float restLength, float friction) {
+    forEachOwnedPull([&](std::uint32_t a, std::uint32_t b, float weight, const vec3& direction, float restLength,
+                         float friction) {
         const std::uint32_t other = std::max(a, b);
         for (const std::uint32_t s : m_VertexContactSprings[std::min(a, b)]) {
             DeforTandrelSpring& spring = m_ContactSprings[s];

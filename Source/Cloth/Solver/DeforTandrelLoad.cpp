@@ -4,7 +4,9 @@
 #include "Cloth/Solver/BinaryReader.h"
 #include "Cloth/Solver/DeforTandrel.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <span>
 
 namespace Tandrel {
 
@@ -64,6 +66,7 @@ bool DeforTandrel::Load(BinaryReader& reader, std::uint32_t version, std::span<M
     if (LoadText(reader, version) && ReadOldRecords(reader, version) && HasConsistentOldRecords()) {
         m_SimulatedCount = GetMeshVertexCount();
         m_ClothTriangleCount = GetTriangleCount();
+        RebuildEdgeSprings();
         return true;
     }
     std::fprintf(stderr, "DeforTandrel::Load: the solver block of the version %u file is damaged; block refused\n",
@@ -165,6 +168,34 @@ bool DeforTandrel::ReadOldRecords(BinaryReader& reader, std::uint32_t version)
             m_Triangles[t].m_Springs = records[t].m_Edges;
     }
     return true;
+}
+
+void DeforTandrel::RebuildEdgeSprings()
+{
+    // The assembly and the solve reach the mesh-edge springs through the
+    // edges; a block that lists them first, as the program always stored
+    // them, gets them back.
+    const auto leading = std::find_if(m_Springs.begin(), m_Springs.end(), [](const DeforTandrelSpring& spring) {
+        return spring.m_Type != DeforTandrelSpring::kMeshEdge;
+    });
+    m_MeshEdgeSpringCount = static_cast<std::uint32_t>(leading - m_Springs.begin());
+    const std::span<const InteractiveEdge> edges = GetEdgeRecords();
+    const std::span<const InteractiveVertex> vertices = GetVertexRecords();
+    m_EdgeSprings.assign(edges.size(), kNoSpring);
+    for (std::uint32_t s = 0; s < m_MeshEdgeSpringCount; ++s) {
+        const DeforTandrelSpring& spring = m_Springs[s];
+        if (spring.m_VertexA >= vertices.size())
+            continue;
+        for (const std::uint32_t e : vertices[spring.m_VertexA].m_IncidentEdges) {
+            const InteractiveEdge& edge = edges[e];
+            const bool joins = (edge.m_VertexA == spring.m_VertexA && edge.m_VertexB == spring.m_VertexB)
+                || (edge.m_VertexA == spring.m_VertexB && edge.m_VertexB == spring.m_VertexA);
+            if (joins && m_EdgeSprings[e] == kNoSpring) {
+                m_EdgeSprings[e] = s;
+                break;
+            }
+        }
+    }
 }
 
 bool DeforTandrel::HasConsistentOldRecords() const

@@ -25,14 +25,16 @@ constexpr float kWrongSideSeamStretch = 0.3f;
 constexpr double kResidualFloor = 0.0000001;
 constexpr std::int32_t kMaximumIteration = 1000;
 
-// Threads that run out of work sleep at once instead of spinning. The
-// cores are shared with the rest of the desktop, and a thread that spins
-// at a barrier for a peer the system has descheduled burns the very core
-// that peer waits for; the solve has several barriers per iteration.
+// Threads that run out of work wait a millisecond for the next pass, then
+// sleep. The cores are shared with the rest of the desktop, and a thread
+// that spins for a peer the system has descheduled burns the very core that
+// peer waits for, so no thread spins long; but the passes of a step follow
+// one another within a millisecond, and a team that slept between them
+// pays a wake-up at each. A cloth left alone after its step uses no core.
 void UsePassiveWaiting()
 {
 #ifdef KMP_VERSION_MAJOR
-    kmp_set_blocktime(0);
+    kmp_set_blocktime(1);
 #endif
 }
 
@@ -168,23 +170,43 @@ void DeforTandrel::BuildOtherSpringRows()
 {
     const std::size_t n = GetMeshVertexCount();
     const std::size_t springCount = m_Springs.size();
-    const std::size_t first = m_MeshEdgeSpringCount + (m_TipLinksCarryStiffness ? 0 : m_Hinges.size());
-    const auto forEachOther = [&](auto&& visit) {
-        for (std::size_t s = std::min(first, springCount); s < springCount; ++s)
-            visit(s, m_Springs[s]);
-        for (std::size_t c = 0; c < m_ContactSprings.size(); ++c)
-            visit(springCount + c, m_ContactSprings[c]);
+    const std::size_t first = std::min<std::size_t>(
+        springCount, m_MeshEdgeSpringCount + (m_TipLinksCarryStiffness ? 0 : m_Hinges.size()));
+    // The other springs from the first stiff one, then the contact springs,
+    // numbered on after the springs.
+    const std::int64_t others = static_cast<std::int64_t>(springCount - first + m_ContactSprings.size());
+    const auto springAt = [&](std::int64_t k, std::uint32_t& index) -> const DeforTandrelSpring& {
+        const std::size_t s = first + static_cast<std::size_t>(k);
+        index = static_cast<std::uint32_t>(s);
+        return s < springCount ? m_Springs[s] : m_ContactSprings[s - springCount];
     };
     const auto joins = [n](const DeforTandrelSpring& spring) {
         return spring.m_VertexA != spring.m_VertexB && spring.m_VertexA < n && spring.m_VertexB < n;
     };
     m_OtherSpringStarts.assign(n + 1, 0);
-    forEachOther([&](std::size_t, const DeforTandrelSpring& spring) {
+    std::uint32_t* const starts = m_OtherSpringStarts.data();
+    const int team = TeamSize();
+    // A thread alone needs neither atomic steps nor the sort.
+    const bool alone = team == 1;
+    const auto bump = [alone](std::uint32_t& counter) {
+        std::uint32_t before = 0;
+        if (alone) {
+            before = counter++;
+        } else {
+#pragma omp atomic capture
+            before = counter++;
+        }
+        return before;
+    };
+#pragma omp parallel for schedule(static) num_threads(team)
+    for (std::int64_t k = 0; k < others; ++k) {
+        std::uint32_t index = 0;
+        const DeforTandrelSpring& spring = springAt(k, index);
         if (!joins(spring))
-            return;
-        ++m_OtherSpringStarts[spring.m_VertexA + 1];
-        ++m_OtherSpringStarts[spring.m_VertexB + 1];
-    });
+            continue;
+        bump(starts[spring.m_VertexA + 1]);
+        bump(starts[spring.m_VertexB + 1]);
+    }
     for (std::size_t v = 0; v < n; ++v)
         m_OtherSpringStarts[v + 1] += m_OtherSpringStarts[v];
     const std::size_t total = m_OtherSpringStarts[n];
@@ -194,14 +216,30 @@ void DeforTandrel::BuildOtherSpringRows()
         m_OtherSpringEnds.reserve(total + total / 4);
     m_OtherSpringEnds.resize(total);
     // Each vertex's start walks to its end while it is filled, and the
-    // starts are shifted back afterwards.
-    forEachOther([&](std::size_t s, const DeforTandrelSpring& spring) {
-        if (!joins(spring))
-            return;
-        const std::uint32_t index = static_cast<std::uint32_t>(s);
-        m_OtherSpringEnds[m_OtherSpringStarts[spring.m_VertexA]++] = {index, spring.m_VertexB};
-        m_OtherSpringEnds[m_OtherSpringStarts[spring.m_VertexB]++] = {index, spring.m_VertexA};
-    });
+    // starts are shifted back afterwards. The threads fill the rows in any
+    // order; sorted by spring, each row lists its springs in spring order.
+    SpringEnd* const ends = m_OtherSpringEnds.data();
+#pragma omp parallel num_threads(team)
+    {
+#pragma omp for schedule(static)
+        for (std::int64_t k = 0; k < others; ++k) {
+            std::uint32_t index = 0;
+            const DeforTandrelSpring& spring = springAt(k, index);
+            if (!joins(spring))
+                continue;
+            ends[bump(starts[spring.m_VertexA])] = {index, spring.m_VertexB};
+            ends[bump(starts[spring.m_VertexB])] = {index, spring.m_VertexA};
+        }
+        const std::int64_t vertices = static_cast<std::int64_t>(n);
+        const auto bySpring = [](const SpringEnd& a, const SpringEnd& b) { return a.m_Spring < b.m_Spring; };
+#pragma omp for schedule(static)
+        for (std::int64_t v = 0; v < (alone ? 0 : vertices); ++v) {
+            // The end of row v is where row v's start stopped; its
+            // beginning is where row v - 1's stopped.
+            const std::uint32_t begin = v == 0 ? 0 : starts[v - 1];
+            std::sort(ends + begin, ends + starts[v], bySpring);
+        }
+    }
     for (std::size_t v = n; v > 0; --v)
         m_OtherSpringStarts[v] = m_OtherSpringStarts[v - 1];
     m_OtherSpringStarts[0] = 0;
@@ -209,7 +247,9 @@ void DeforTandrel::BuildOtherSpringRows()
 
 void DeforTandrel::BuildProductRows()
 {
-    BuildOtherSpringRows();
+    if (!m_OtherSpringRowsFresh)
+        BuildOtherSpringRows();
+    m_OtherSpringRowsFresh = false;
     const std::size_t ns = std::min<std::size_t>(m_SimulatedCount, m_VertexRecords.size());
     const std::size_t springCount = m_Springs.size();
     const std::size_t edgeSprings = std::min<std::size_t>(m_MeshEdgeSpringCount, springCount);
@@ -696,36 +736,33 @@ void DeforTandrel::AssembleImplicitSystem()
 
 void DeforTandrel::AssemblePreconditioner()
 {
-    // Mesh-edge springs reach each vertex through its edges, so the blocks
-    // gather per vertex in parallel; the few other springs follow serially.
-    const std::int64_t ns = m_SimulatedCount;
+    // Mesh-edge springs reach each vertex through its edges and the other
+    // stiff springs through its rows, which list them in spring order, so
+    // each vertex sums its blocks alone and in the order of the springs.
+    BuildOtherSpringRows();
+    const std::int64_t ns = std::min<std::int64_t>(m_SimulatedCount, static_cast<std::int64_t>(m_VertexRecords.size()));
+    const std::size_t springCount = m_Springs.size();
+    const bool rows = m_OtherSpringStarts.size() > static_cast<std::size_t>(ns);
 #pragma omp parallel for schedule(static) num_threads(TeamSize())
     for (std::int64_t i = 0; i < ns; ++i) {
         mat3 block = m_MassBlocks[i];
         for (const std::uint32_t e : m_VertexRecords[i].m_IncidentEdges) {
-            const std::uint32_t s = m_EdgeSprings[e];
-            if (s != kNoSpring)
+            const std::uint32_t s = e < m_EdgeSprings.size() ? m_EdgeSprings[e] : kNoSpring;
+            if (s < springCount)
                 AddMatrix(block, m_Springs[s].m_StiffnessBlock);
         }
-        m_Preconditioner[i] = block;
+        if (rows) {
+            const SpringEnd* entry = m_OtherSpringEnds.data() + m_OtherSpringStarts[i];
+            const SpringEnd* const last = m_OtherSpringEnds.data() + m_OtherSpringStarts[i + 1];
+            for (; entry != last; ++entry) {
+                const std::size_t s = entry->m_Spring;
+                AddMatrix(block, s < springCount ? m_Springs[s].m_StiffnessBlock
+                                                 : m_ContactSprings[s - springCount].m_StiffnessBlock);
+            }
+        }
+        m_Preconditioner[i] = block.Inverse();
     }
-    const auto addSpring = [this](const DeforTandrelSpring& spring) {
-        if (spring.m_VertexA == spring.m_VertexB)
-            return;
-        if (spring.m_VertexA < m_SimulatedCount)
-            AddMatrix(m_Preconditioner[spring.m_VertexA], spring.m_StiffnessBlock);
-        if (spring.m_VertexB < m_SimulatedCount)
-            AddMatrix(m_Preconditioner[spring.m_VertexB], spring.m_StiffnessBlock);
-    };
-    const std::size_t tipBegin = m_MeshEdgeSpringCount;
-    const std::size_t tipEnd = tipBegin + m_Hinges.size();
-    for (std::size_t s = m_TipLinksCarryStiffness ? tipBegin : tipEnd; s < m_Springs.size(); ++s)
-        addSpring(m_Springs[s]);
-    for (const DeforTandrelSpring& spring : m_ContactSprings)
-        addSpring(spring);
-#pragma omp parallel for schedule(static) num_threads(TeamSize())
-    for (std::int64_t i = 0; i < ns; ++i)
-        m_Preconditioner[i] = m_Preconditioner[i].Inverse();
+    m_OtherSpringRowsFresh = true;
 }
 
 void DeforTandrel::MultiplySystem(std::span<const vec3> x)

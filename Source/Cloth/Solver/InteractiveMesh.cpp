@@ -27,6 +27,26 @@ bool ScanThicknesses(BinaryReader& reader, std::span<Record> records)
     return true;
 }
 
+// Every search starts by clearing the stamps of one element kind; a thread
+// clears a share of the records and whole stamp buffers.
+template <class Record>
+void ResetStamps(std::vector<Record>& records, std::vector<std::vector<std::int32_t>>& stampBuffers, int team)
+{
+    const std::int64_t count = static_cast<std::int64_t>(records.size());
+    const std::int64_t buffers = static_cast<std::int64_t>(stampBuffers.size());
+#pragma omp parallel num_threads(team)
+    {
+#pragma omp for schedule(static) nowait
+        for (std::int64_t i = 0; i < count; ++i)
+            records[i].m_Stamp = -1;
+#pragma omp for schedule(static)
+        for (std::int64_t b = 0; b < buffers; ++b) {
+            std::vector<std::int32_t>& buffer = stampBuffers[b];
+            std::fill_n(buffer.begin(), std::min(buffer.size(), records.size()), -1);
+        }
+    }
+}
+
 constexpr float kEmptyMeanExtent = 10.0f;
 constexpr float kShortEdge = 1e-5f;
 
@@ -247,26 +267,17 @@ void InteractiveMesh::GetVertexFrame(std::uint32_t vertex, vec3& tangent, vec3& 
 
 void InteractiveMesh::ResetContactIndices()
 {
-    for (InteractiveTriangle& triangle : m_TriangleRecords)
-        triangle.m_Stamp = -1;
-    for (std::vector<std::int32_t>& buffer : m_StampBuffers)
-        std::fill_n(buffer.begin(), std::min(buffer.size(), m_TriangleRecords.size()), -1);
+    ResetStamps(m_TriangleRecords, m_StampBuffers, GetSearchTeam());
 }
 
 void InteractiveMesh::ResetVertexContactIndices()
 {
-    for (InteractiveVertex& vertex : m_VertexRecords)
-        vertex.m_Stamp = -1;
-    for (std::vector<std::int32_t>& buffer : m_StampBuffers)
-        std::fill_n(buffer.begin(), std::min(buffer.size(), m_VertexRecords.size()), -1);
+    ResetStamps(m_VertexRecords, m_StampBuffers, GetSearchTeam());
 }
 
 void InteractiveMesh::ResetEdgeContactIndices()
 {
-    for (InteractiveEdge& edge : m_EdgeRecords)
-        edge.m_Stamp = -1;
-    for (std::vector<std::int32_t>& buffer : m_StampBuffers)
-        std::fill_n(buffer.begin(), std::min(buffer.size(), m_EdgeRecords.size()), -1);
+    ResetStamps(m_EdgeRecords, m_StampBuffers, GetSearchTeam());
 }
 
 void InteractiveMesh::GetVertexDisplacement(std::uint32_t vertex, vec3& displacement) const
@@ -449,11 +460,14 @@ void InteractiveMesh::BuildSweptEdgeGrid()
     UpdateSweptEdgeBounds(0.1f, mean);
     m_EdgeGrid.SetCellSize(2.0f * mean);
     m_EdgeGridInclude.resize(m_EdgeRecords.size());
-    for (std::size_t e = 0; e < m_EdgeRecords.size(); ++e) {
+    const int team = GetSearchTeam();
+    const std::int64_t count = static_cast<std::int64_t>(m_EdgeRecords.size());
+#pragma omp parallel for schedule(static) num_threads(team)
+    for (std::int64_t e = 0; e < count; ++e) {
         const InteractiveEdge& record = m_EdgeRecords[e];
         m_EdgeGridInclude[e] = (m_Positions[record.m_VertexB] - m_Positions[record.m_VertexA]).Length() >= kShortEdge;
     }
-    m_EdgeGrid.BuildEdges(m_EdgeRecords, m_EdgeGridInclude);
+    m_EdgeGrid.BuildEdges(m_EdgeRecords, m_EdgeGridInclude, team);
 }
 
 void InteractiveMesh::SetUniformThickness(float value)

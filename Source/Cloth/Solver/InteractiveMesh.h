@@ -131,6 +131,9 @@ public:
     // The searches run on at most this many threads.
     static constexpr std::size_t kMostSearchThreads = 64;
     std::uint32_t GetStampBufferCount() const { return static_cast<std::uint32_t>(m_StampBuffers.size()); }
+    // The threads a search or grid build starts: the caller's team size, at
+    // most one per stamp buffer.
+    int GetSearchTeam() const;
     std::span<std::int32_t> GetStampBuffer(std::uint32_t thread) { return m_StampBuffers[thread]; }
 
     bool IsModified() const { return m_Modified; }

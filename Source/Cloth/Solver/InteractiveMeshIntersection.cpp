@@ -388,23 +388,33 @@ void InteractiveMesh::DisableProximitiesAtIntersections()
 
 void InteractiveMesh::MarkIgnoredCollisions()
 {
-    for (InteractiveVertex& vertex : m_VertexRecords) {
-        VertexTriangleCollision& hit = vertex.m_SelfCollision;
-        if (!(hit.m_Time <= 1.0f))
-            continue;
-        hit.m_Skip = std::any_of(vertex.m_Proximities.begin(), vertex.m_Proximities.end(),
-                                 [&hit](const VertexTriangleProximity& p) {
-                                     return p.m_Side && p.m_Triangle == hit.m_Triangle;
-                                 });
-    }
-    for (InteractiveEdge& edge : m_EdgeRecords) {
-        EdgeEdgeCollision& hit = edge.m_SelfCollision;
-        if (!(hit.m_Time <= 1.0f))
-            continue;
-        hit.m_Skip = std::any_of(edge.m_Proximities.begin(), edge.m_Proximities.end(),
-                                 [&hit](const EdgeEdgeProximity& p) {
-                                     return p.m_Side && p.m_OtherEdge == hit.m_OtherEdge;
-                                 });
+    // Each hit is judged by its own element's records alone.
+    const std::int64_t vertexCount = static_cast<std::int64_t>(m_VertexRecords.size());
+    const std::int64_t edgeCount = static_cast<std::int64_t>(m_EdgeRecords.size());
+#pragma omp parallel num_threads(GetSearchTeam())
+    {
+#pragma omp for schedule(static) nowait
+        for (std::int64_t v = 0; v < vertexCount; ++v) {
+            InteractiveVertex& vertex = m_VertexRecords[v];
+            VertexTriangleCollision& hit = vertex.m_SelfCollision;
+            if (!(hit.m_Time <= 1.0f))
+                continue;
+            hit.m_Skip = std::any_of(vertex.m_Proximities.begin(), vertex.m_Proximities.end(),
+                                     [&hit](const VertexTriangleProximity& p) {
+                                         return p.m_Side && p.m_Triangle == hit.m_Triangle;
+                                     });
+        }
+#pragma omp for schedule(static)
+        for (std::int64_t e = 0; e < edgeCount; ++e) {
+            InteractiveEdge& edge = m_EdgeRecords[e];
+            EdgeEdgeCollision& hit = edge.m_SelfCollision;
+            if (!(hit.m_Time <= 1.0f))
+                continue;
+            hit.m_Skip = std::any_of(edge.m_Proximities.begin(), edge.m_Proximities.end(),
+                                     [&hit](const EdgeEdgeProximity& p) {
+                                         return p.m_Side && p.m_OtherEdge == hit.m_OtherEdge;
+                                     });
+        }
     }
     // A vertex whose own edge already passes through the triangle it hits
     // is on both sides of it at once.

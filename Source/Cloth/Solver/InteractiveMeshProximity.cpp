@@ -60,13 +60,6 @@ void EnsureStampBuffers(InteractiveMesh& mesh)
         mesh.InteractiveMesh::AllocateThreadBuffers();
 }
 
-// The searches run on the threads the caller's team size allows, at most
-// one per stamp buffer.
-int SearchTeam(const InteractiveMesh& mesh)
-{
-    return std::clamp(omp_get_max_threads(), 1, std::max(static_cast<int>(mesh.GetStampBufferCount()), 1));
-}
-
 // Hands the threads' keyed records to the lists of their elements, each list
 // ordered by partner(record), so that the lists do not depend on the thread
 // count (every element-partner pair is found once). Each thread first sorts
@@ -158,13 +151,18 @@ void DistributeKeyed(std::vector<ThreadSearchResults>& threads,
 
 }  // namespace
 
+int InteractiveMesh::GetSearchTeam() const
+{
+    return std::clamp(omp_get_max_threads(), 1, std::max(static_cast<int>(GetStampBufferCount()), 1));
+}
+
 void InteractiveMesh::FindProximities(bool vertexTriangle, bool edgeEdge, bool intersections)
 {
     if (m_TriangleGrid.GetKind() != Voxel::kTriangles || !(vertexTriangle || edgeEdge || intersections))
         return;
     EnsureStampBuffers(*this);
     ResetContactIndices();
-    const int team = SearchTeam(*this);
+    const int team = GetSearchTeam();
     for (ThreadSearchResults& found : m_ThreadResults)
         found.Clear();
     const std::int64_t vertexCount = static_cast<std::int64_t>(m_VertexRecords.size());
@@ -457,7 +455,7 @@ void InteractiveMesh::FindVertexTriangleCollisions()
     for (ThreadSearchResults& found : m_ThreadResults)
         found.m_VertexTriangleHits.clear();
 
-#pragma omp parallel num_threads(SearchTeam(*this))
+#pragma omp parallel num_threads(GetSearchTeam())
     {
         const int thread = omp_get_thread_num();
         const int team = omp_get_num_threads();
@@ -567,7 +565,7 @@ void InteractiveMesh::FindEdgeEdgeCollisions()
             && static_cast<std::int64_t>(e.m_VertexB) < activeVertices;
     };
 
-#pragma omp parallel num_threads(SearchTeam(*this))
+#pragma omp parallel num_threads(GetSearchTeam())
     {
         const int thread = omp_get_thread_num();
         const int team = omp_get_num_threads();

@@ -4,8 +4,12 @@
 #include "Cloth/Solver/InteractiveTriangle.h"
 #include "Cloth/Solver/InteractiveVertex.h"
 
+#include <algorithm>
+#include <array>
+#include <cfloat>
 #include <cmath>
 #include <limits>
+#include <omp.h>
 
 namespace Tandrel {
 
@@ -29,6 +33,11 @@ std::int32_t WrapSubtract(std::int32_t a, std::int32_t b)
 {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
 }
+
+// A build below this many elements per thread stays on fewer threads: a
+// parallel build passes over the table more often than a serial one.
+constexpr std::uint32_t kLeastPerBuildThread = 4096;
+constexpr int kMostBuildThreads = 64;
 
 }  // namespace
 
@@ -86,6 +95,130 @@ void Voxel::ResetBucketCounts()
     std::fill(m_BucketCounts.begin(), m_BucketCounts.end(), 0u);
 }
 
+template <class BoxOf>
+void Voxel::BuildBoxes(std::uint32_t count, std::int32_t kind, int team, BoxOf&& boxOf)
+{
+    m_Kind = kind;
+    if (m_TableSize == 0 || count == 0)
+        return;
+    const int wanted = std::clamp(std::min(team, static_cast<int>(count / kLeastPerBuildThread)), 1,
+                                  kMostBuildThreads);
+    const std::size_t table = m_TableSize;
+    std::array<vec3, kMostBuildThreads> lowest;
+    std::array<bool, kMostBuildThreads> found{};
+    std::array<std::uint32_t, kMostBuildThreads> runTotals{};
+    bool any = false;
+    // The threads count and enter their elements with atomic steps, so the
+    // entries of a bucket arrive in any order; sorting each bucket puts them
+    // back in index order (an element that meets a bucket twice stays in it
+    // twice), as one thread would have entered them.
+#pragma omp parallel num_threads(wanted) if (wanted > 1)
+    {
+        const std::size_t t = static_cast<std::size_t>(omp_get_thread_num());
+        const std::size_t members = static_cast<std::size_t>(omp_get_num_threads());
+        vec3 min;
+        vec3 max;
+        vec3 low(FLT_MAX, FLT_MAX, FLT_MAX);
+        bool mine = false;
+        const std::int64_t elements = count;
+#pragma omp for schedule(static) nowait
+        for (std::int64_t i = 0; i < elements; ++i) {
+            if (!boxOf(static_cast<std::uint32_t>(i), min, max))
+                continue;
+            mine = true;
+            for (int axis = 0; axis < 3; ++axis)
+                low[axis] = min[axis] < low[axis] ? min[axis] : low[axis];
+        }
+        lowest[t] = low;
+        found[t] = mine;
+        const std::int64_t buckets = static_cast<std::int64_t>(table);
+#pragma omp for schedule(static)
+        for (std::int64_t b = 0; b < buckets; ++b)
+            m_BucketCounts[b] = 0;
+#pragma omp single
+        {
+            vec3 all(FLT_MAX, FLT_MAX, FLT_MAX);
+            for (std::size_t k = 0; k < members; ++k) {
+                if (!found[k])
+                    continue;
+                any = true;
+                for (int axis = 0; axis < 3; ++axis)
+                    all[axis] = lowest[k][axis] < all[axis] ? lowest[k][axis] : all[axis];
+            }
+            if (any)
+                SetOrigin(OriginFor(all.x), OriginFor(all.y), OriginFor(all.z));
+        }
+        if (any) {
+            const bool alone = members == 1;
+            std::uint32_t* const counts = m_BucketCounts.data();
+#pragma omp for schedule(static)
+            for (std::int64_t i = 0; i < elements; ++i) {
+                if (!boxOf(static_cast<std::uint32_t>(i), min, max))
+                    continue;
+                ForEachBucket3D(min, max, [counts, alone](std::uint32_t bucket) {
+                    if (alone) {
+                        ++counts[bucket];
+                        return;
+                    }
+#pragma omp atomic update
+                    ++counts[bucket];
+                });
+            }
+            // Each thread places a run of buckets after the runs before it.
+            const std::size_t bucketFirst = table * t / members;
+            const std::size_t bucketLast = table * (t + 1) / members;
+            std::uint32_t run = 0;
+            for (std::size_t b = bucketFirst; b < bucketLast; ++b)
+                run += m_BucketCounts[b];
+            runTotals[t] = run;
+#pragma omp barrier
+            std::uint32_t start = 0;
+            for (std::size_t k = 0; k < t; ++k)
+                start += runTotals[k];
+            for (std::size_t b = bucketFirst; b < bucketLast; ++b) {
+                m_BucketStarts[b] = start;
+                start += m_BucketCounts[b];
+                m_BucketCounts[b] = 0;
+            }
+            if (t + 1 == members)
+                m_BucketStarts[table] = start;
+#pragma omp barrier
+#pragma omp single
+            {
+                if (m_Entries.size() < m_BucketStarts[table])
+                    m_Entries.resize(m_BucketStarts[table]);
+            }
+            const std::uint32_t* const starts = m_BucketStarts.data();
+            std::uint32_t* const entries = m_Entries.data();
+#pragma omp for schedule(static)
+            for (std::int64_t i = 0; i < elements; ++i) {
+                const std::uint32_t index = static_cast<std::uint32_t>(i);
+                if (!boxOf(index, min, max))
+                    continue;
+                ForEachBucket3D(min, max, [&](std::uint32_t bucket) {
+                    std::uint32_t slot = 0;
+                    if (alone) {
+                        slot = counts[bucket]++;
+                    } else {
+#pragma omp atomic capture
+                        slot = counts[bucket]++;
+                    }
+                    entries[starts[bucket] + slot] = index;
+                });
+            }
+            if (!alone) {
+#pragma omp for schedule(static)
+                for (std::int64_t b = 0; b < buckets; ++b) {
+                    std::uint32_t* const first = entries + starts[b];
+                    std::sort(first, first + counts[b]);
+                }
+            }
+        }
+    }
+    if (!any)
+        ResetBucketCounts();
+}
+
 void Voxel::Build2DPoints(std::span<const vec2> points)
 {
     BuildBoxes2D(static_cast<std::uint32_t>(points.size()), kPoints, true,
@@ -106,7 +239,7 @@ void Voxel::Build2DBoxes(std::span<const TriangleBox2D> boxes)
 
 void Voxel::Build3DBoxes(std::span<const TriangleBox3D> boxes)
 {
-    BuildBoxes(static_cast<std::uint32_t>(boxes.size()), m_Kind, [boxes](std::uint32_t i, vec3& min, vec3& max) {
+    BuildBoxes(static_cast<std::uint32_t>(boxes.size()), m_Kind, 1, [boxes](std::uint32_t i, vec3& min, vec3& max) {
         const TriangleBox3D& box = boxes[i];
         min = vec3(box.m_MinX, box.m_MinY, box.m_MinZ);
         max = vec3(box.m_MaxX, box.m_MaxY, box.m_MaxZ);
@@ -114,9 +247,9 @@ void Voxel::Build3DBoxes(std::span<const TriangleBox3D> boxes)
     });
 }
 
-void Voxel::BuildVertices(std::span<const InteractiveVertex> vertices)
+void Voxel::BuildVertices(std::span<const InteractiveVertex> vertices, int team)
 {
-    BuildBoxes(static_cast<std::uint32_t>(vertices.size()), kPoints,
+    BuildBoxes(static_cast<std::uint32_t>(vertices.size()), kPoints, team,
                [vertices](std::uint32_t i, vec3& min, vec3& max) {
                    min = vertices[i].m_BoxMin;
                    max = vertices[i].m_BoxMax;
@@ -124,9 +257,9 @@ void Voxel::BuildVertices(std::span<const InteractiveVertex> vertices)
                });
 }
 
-void Voxel::BuildEdges(std::span<const InteractiveEdge> edges, std::span<const std::uint8_t> include)
+void Voxel::BuildEdges(std::span<const InteractiveEdge> edges, std::span<const std::uint8_t> include, int team)
 {
-    BuildBoxes(static_cast<std::uint32_t>(edges.size()), kEdges,
+    BuildBoxes(static_cast<std::uint32_t>(edges.size()), kEdges, team,
                [edges, include](std::uint32_t i, vec3& min, vec3& max) {
                    min = edges[i].m_BoxMin;
                    max = edges[i].m_BoxMax;
@@ -134,9 +267,10 @@ void Voxel::BuildEdges(std::span<const InteractiveEdge> edges, std::span<const s
                });
 }
 
-void Voxel::BuildTriangles(std::span<const InteractiveTriangle> triangles, std::span<const std::int32_t> enable)
+void Voxel::BuildTriangles(std::span<const InteractiveTriangle> triangles, std::span<const std::int32_t> enable,
+                           int team)
 {
-    BuildBoxes(static_cast<std::uint32_t>(triangles.size()), kTriangles,
+    BuildBoxes(static_cast<std::uint32_t>(triangles.size()), kTriangles, team,
                [triangles, enable](std::uint32_t i, vec3& min, vec3& max) {
                    min = triangles[i].m_BoxMin;
                    max = triangles[i].m_BoxMax;

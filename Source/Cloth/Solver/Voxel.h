@@ -63,16 +63,15 @@ public:
     void Build2DBoxes(std::span<const TriangleBox2D> boxes);
     // Leaves the kind as it is: its caller sets the kind and the cell size.
     void Build3DBoxes(std::span<const TriangleBox3D> boxes);
-    void BuildVertices(std::span<const InteractiveVertex> vertices);
+    // The solver's builds run on up to team threads; the content does not
+    // depend on the team.
+    void BuildVertices(std::span<const InteractiveVertex> vertices, int team = 1);
     // With include given, only edges whose byte is not 0.
-    void BuildEdges(std::span<const InteractiveEdge> edges, std::span<const std::uint8_t> include = {});
+    void BuildEdges(std::span<const InteractiveEdge> edges, std::span<const std::uint8_t> include = {},
+                    int team = 1);
     // With enable given, only triangles whose value is above 0.
-    void BuildTriangles(std::span<const InteractiveTriangle> triangles, std::span<const std::int32_t> enable = {});
-    // The build behind the solver's grids, for boxes that live elsewhere:
-    // boxOf(i, min, max) writes element i's box and returns whether the
-    // element takes part.
-    template <class BoxOf>
-    void BuildBoxes(std::uint32_t count, std::int32_t kind, BoxOf&& boxOf);
+    void BuildTriangles(std::span<const InteractiveTriangle> triangles, std::span<const std::int32_t> enable = {},
+                        int team = 1);
 
     // Valid indices of a bucket, and the room the growth rule gives it.
     std::span<const std::uint32_t> GetBucket(std::uint32_t bucket) const;
@@ -109,6 +108,13 @@ protected:
     void FillBuckets(Enter&& enter);
 
 private:
+    // The build behind the solver's grids, for boxes that live elsewhere:
+    // boxOf(i, min, max) writes element i's box and returns whether the
+    // element takes part. The threads of the team enter the elements in
+    // any order and then sort each bucket, so a bucket holds its elements in
+    // index order whatever the team.
+    template <class BoxOf>
+    void BuildBoxes(std::uint32_t count, std::int32_t kind, int team, BoxOf&& boxOf);
     template <class BoxOf>
     void BuildBoxes2D(std::uint32_t count, std::int32_t kind, bool keepWhenEmpty, BoxOf&& boxOf);
 
@@ -128,35 +134,6 @@ private:
 bool IsPrime(std::uint32_t x);
 // The "prime" (by IsPrime) nearest to n; a tie goes to the upper one.
 std::uint32_t NearestPrime(std::int32_t n);
-
-template <class BoxOf>
-void Voxel::BuildBoxes(std::uint32_t count, std::int32_t kind, BoxOf&& boxOf)
-{
-    m_Kind = kind;
-    if (m_TableSize == 0 || count == 0)
-        return;
-    vec3 lowest(FLT_MAX, FLT_MAX, FLT_MAX);
-    bool any = false;
-    vec3 min;
-    vec3 max;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        if (!boxOf(i, min, max))
-            continue;
-        any = true;
-        for (int axis = 0; axis < 3; ++axis)
-            lowest[axis] = min[axis] < lowest[axis] ? min[axis] : lowest[axis];
-    }
-    ResetBucketCounts();
-    if (!any)
-        return;
-    SetOrigin(OriginFor(lowest.x), OriginFor(lowest.y), OriginFor(lowest.z));
-    FillBuckets([&](auto&& add) {
-        for (std::uint32_t i = 0; i < count; ++i) {
-            if (boxOf(i, min, max))
-                ForEachBucket3D(min, max, [&](std::uint32_t bucket) { add(i, bucket); });
-        }
-    });
-}
 
 template <class Enter>
 void Voxel::FillBuckets(Enter&& enter)
