@@ -208,7 +208,8 @@ void AppMessageRunner::RunRequest(const CommandLineRequest& request)
         if (!m_hooks.loadMorphTarget
             || !Paused([&] { return m_hooks.loadMorphTarget(request.morphTargetPath, frames); }))
             Fail(QStringLiteral("-Morph_Avatar %1: not loaded").arg(request.morphTargetPath));
-        morphStarted = true;
+        else
+            morphStarted = true;
     }
     bool sizeMorphStarted = false;
     if (!request.sizePieces.isEmpty()) {

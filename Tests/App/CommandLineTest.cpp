@@ -251,7 +251,7 @@ protected:
         };
         hooks.loadMorphTarget = [this](const QString& path, int frames) {
             frame.calls << QStringLiteral("morph %1 %2").arg(path).arg(frames);
-            return true;
+            return morphTaken;
         };
         hooks.startSizeMorph = [this](const std::vector<float>& lengths, bool heightToNeck, float frames) {
             QStringList values;
@@ -289,9 +289,23 @@ protected:
     int patterns = 2;
     QString currentGarment;
     bool imagesWritten = true;
+    bool morphTaken = true;
     bool pending = false;
     std::vector<int> exitCodes;
 };
+
+TEST_F(CommandLineRunner, ARefusedMorphTargetFailsTheRunAndThePicturesDoNotWaitForIt)
+{
+    morphTaken = false;
+    const QString image = folder.filePath("d.png");
+    auto runner = MakeRunner(true);
+    runner->Run(Message({"-Morph_Avatar", "other.obj", "-Save_Image", qPrintable(image), "-e"}));
+    EXPECT_TRUE(frame.calls.contains("morph other.obj 30")) << frame.calls.join(", ").toStdString();
+    // No morph runs, so no animation end is awaited: the pictures come now.
+    EXPECT_FALSE(frame.calls.contains("defer " + image));
+    EXPECT_EQ(frame.calls.filter(QStringLiteral("images ")).size(), 1);
+    QTRY_COMPARE(exitCodes, std::vector<int>{1});
+}
 
 TEST_F(CommandLineRunner, OpenSaveAndQuitInOrderThenExitZero)
 {
