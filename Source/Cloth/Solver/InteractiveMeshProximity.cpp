@@ -17,6 +17,11 @@ namespace Tandrel {
 namespace {
 
 constexpr float kProximitySlack = 0.04f;
+// Elements a search thread takes at a time. Contact gathers where the cloth
+// folds, so fixed shares leave most threads waiting for the few that hold
+// the fold; runs of neighbouring elements also keep a thread's grid cells
+// and records in its own cache.
+constexpr int kSearchChunk = 64;
 constexpr double kProximityRootTolerance = 0.1;
 constexpr double kContinuousRootTolerance = 1e-6;
 constexpr float kIntersectionBoxMargin = 0.02f - 0.1f;
@@ -190,13 +195,13 @@ void InteractiveMesh::FindProximities(bool vertexTriangle, bool edgeEdge, bool i
                                       m_VertexNormals[b], m_VertexNormals[c]);
         }
 
-        // Cyclic distribution: each thread meets its triangles in increasing
+        // Monotonic hand-out: each thread meets its triangles in increasing
         // order, which the stamp test relies on to see every pair once.
         const int thread = omp_get_thread_num();
-        const int threadCount = omp_get_num_threads();
         std::span<std::int32_t> stamps = m_StampBuffers[static_cast<std::size_t>(thread)];
         ThreadSearchResults& found = m_ThreadResults[static_cast<std::size_t>(thread)];
-        for (std::int64_t i = thread; i < triangleCount; i += threadCount) {
+#pragma omp for schedule(monotonic : dynamic, kSearchChunk) nowait
+        for (std::int64_t i = 0; i < triangleCount; ++i) {
             const std::uint32_t first = static_cast<std::uint32_t>(i);
             const InteractiveTriangle& triangleI = m_TriangleRecords[first];
             m_TriangleGrid.ForEachCandidate3D(triangleI.m_BoxMin, triangleI.m_BoxMax, [&](std::uint32_t j) {
@@ -458,11 +463,11 @@ void InteractiveMesh::FindVertexTriangleCollisions()
 #pragma omp parallel num_threads(GetSearchTeam())
     {
         const int thread = omp_get_thread_num();
-        const int team = omp_get_num_threads();
         std::span<std::int32_t> stamps = m_StampBuffers[static_cast<std::size_t>(thread)];
         ThreadSearchResults& found = m_ThreadResults[static_cast<std::size_t>(thread)];
         MovingTriangle probe;
-        for (std::int64_t i = thread; i < triangleCount; i += team) {
+#pragma omp for schedule(monotonic : dynamic, kSearchChunk) nowait
+        for (std::int64_t i = 0; i < triangleCount; ++i) {
             const std::uint32_t triangle = static_cast<std::uint32_t>(i);
             const InteractiveTriangle& record = m_TriangleRecords[triangle];
             const std::array<std::uint32_t, 3> corners = {GetCorner(triangle, 0), GetCorner(triangle, 1),
@@ -568,10 +573,10 @@ void InteractiveMesh::FindEdgeEdgeCollisions()
 #pragma omp parallel num_threads(GetSearchTeam())
     {
         const int thread = omp_get_thread_num();
-        const int team = omp_get_num_threads();
         std::span<std::int32_t> stamps = m_StampBuffers[static_cast<std::size_t>(thread)];
         MovingEdge probe;
-        for (std::int64_t i = thread; i < edgeCount; i += team) {
+#pragma omp for schedule(monotonic : dynamic, kSearchChunk) nowait
+        for (std::int64_t i = 0; i < edgeCount; ++i) {
             const std::uint32_t edge = static_cast<std::uint32_t>(i);
             const InteractiveEdge& e = m_EdgeRecords[edge];
             m_EdgeGrid.ForEachCandidate3D(e.m_BoxMin, e.m_BoxMax, [&](std::uint32_t j) {

@@ -308,10 +308,12 @@ void SkinMesh::DetectContacts(DeforTandrel& cloth, bool triangleVertex, bool ver
 
 #pragma omp parallel num_threads(threads)
     {
-        const int thread = omp_get_thread_num();
-        const int team = omp_get_num_threads();
-        std::span<std::int32_t> stamps = GetStampBuffer(static_cast<std::uint32_t>(thread));
-        for (std::int64_t b = thread; b < activeTriangles; b += team) {
+        // Contact gathers where the cloth meets the body, so the threads take
+        // short runs of triangles as they finish, in increasing order for the
+        // stamp test.
+        std::span<std::int32_t> stamps = GetStampBuffer(static_cast<std::uint32_t>(omp_get_thread_num()));
+#pragma omp for schedule(monotonic : dynamic, 64) nowait
+        for (std::int64_t b = 0; b < activeTriangles; ++b) {
             const std::uint32_t clothTriangle = static_cast<std::uint32_t>(b);
             const InteractiveTriangle& box = clothTriangles[clothTriangle];
             std::array<std::int32_t, 3> low;
