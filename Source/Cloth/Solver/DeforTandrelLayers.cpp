@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <omp.h>
 #include <span>
 #include <utility>
 #include <vector>
@@ -266,11 +267,22 @@ void DeforTandrel::DetectProximities()
 
 void DeforTandrel::FilterProximityVelocities()
 {
-    const std::size_t vertexCount = m_VertexRecords.size();
-    for (std::size_t i = 0; i < vertexCount; ++i) {
+    // Each record changes the velocities the next one reads, so the filter
+    // runs in index order on one thread; the team first lists the few
+    // elements that have records, and the walk skips the rest of the mesh.
+    const int team = TeamSize();
+    if (m_ProximityListStarts.size() < static_cast<std::size_t>(team) + 1)
+        return;
+    std::size_t members = 1;
+#pragma omp parallel num_threads(team)
+    {
+        ListProximityElements(omp_get_thread_num(), omp_get_num_threads());
+        if (omp_get_thread_num() == 0)
+            members = static_cast<std::size_t>(omp_get_num_threads());
+    }
+    const std::array<std::size_t, 2> listed = m_ProximityListStarts[members];
+    for (const std::uint32_t i : std::span<const std::uint32_t>(m_ProximityVertices).first(listed[0])) {
         InteractiveVertex& vertex = m_VertexRecords[i];
-        if (vertex.m_IncidentTriangles.empty())
-            continue;
         const float mi = m_Masses[i];
         for (VertexTriangleProximity& record : vertex.m_Proximities) {
             if (!record.m_Active)
@@ -297,11 +309,8 @@ void DeforTandrel::FilterProximityVelocities()
             record.m_Handled = false;
         }
     }
-    const std::size_t edgeCount = m_EdgeRecords.size();
-    for (std::size_t e = 0; e < edgeCount; ++e) {
+    for (const std::uint32_t e : std::span<const std::uint32_t>(m_ProximityEdges).first(listed[1])) {
         InteractiveEdge& edge = m_EdgeRecords[e];
-        if (edge.m_AdjacentTriangles.empty())
-            continue;
         for (EdgeEdgeProximity& record : edge.m_Proximities) {
             const InteractiveEdge& other = m_EdgeRecords[record.m_OtherEdge];
             if (!record.m_Active || other.m_AdjacentTriangles.empty())
