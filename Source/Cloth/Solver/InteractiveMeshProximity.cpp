@@ -248,6 +248,9 @@ void InteractiveMesh::FindProximities(bool vertexTriangle, bool edgeEdge, bool i
             });
         }
     }
+    LeaveRoomAfterSearch(m_ThreadResults, &ThreadSearchResults::m_VertexProximities);
+    LeaveRoomAfterSearch(m_ThreadResults, &ThreadSearchResults::m_EdgeProximities);
+    LeaveRoomAfterSearch(m_ThreadResults, &ThreadSearchResults::m_Intersections);
     DistributeProximityRecords(team);
 
     BuildIntersectionPaths();
@@ -516,6 +519,7 @@ void InteractiveMesh::FindVertexTriangleCollisions()
         }
     }
 
+    LeaveRoomAfterSearch(m_ThreadResults, &ThreadSearchResults::m_VertexTriangleHits);
     // The hits are kept in the order of a one-thread search over the
     // triangles, so that the chosen pairs do not depend on the thread count.
     std::vector<VertexTriangleHit>& hits = m_MergedResults.m_VertexTriangleHits;

@@ -5,6 +5,8 @@
 #include "Cloth/Solver/VertexTriangleProximity.h"
 #include "Ingredient/vec3.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -46,5 +48,23 @@ struct alignas(64) ThreadSearchResults {
         m_VertexTriangleHits.clear();
     }
 };
+
+// After a search: room in every thread's list for twice the largest share
+// of this search, made once that share passes four fifths of the room. The threads take runs of elements as they
+// finish, so a thread's share changes from one search to the next; sized
+// by its own shares alone, a list would keep growing long after the cloth
+// has settled.
+template <class Record>
+void LeaveRoomAfterSearch(std::vector<ThreadSearchResults>& threads, std::vector<Record> ThreadSearchResults::*list)
+{
+    std::size_t largest = 0;
+    for (const ThreadSearchResults& found : threads)
+        largest = std::max(largest, (found.*list).size());
+    for (ThreadSearchResults& found : threads) {
+        std::vector<Record>& records = found.*list;
+        if (records.capacity() < largest + largest / 4)
+            records.reserve(2 * largest);
+    }
+}
 
 }  // namespace Tandrel
