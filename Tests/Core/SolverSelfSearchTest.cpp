@@ -1,4 +1,5 @@
 #include "Cloth/Solver/InteractiveMesh.h"
+#include "Cloth/Solver/ThreadSearchResults.h"
 #include "Cloth/Solver/VertexTriangleCollision.h"
 #include "SolverSearchScenes.h"
 
@@ -483,5 +484,31 @@ TEST(SolverSelfSearch, ResultsDoNotDependOnTheThreadCount)
         EXPECT_EQ(many.m_EarliestEdgeHit, one.m_EarliestEdgeHit) << threads;
         EXPECT_EQ(many.m_VertexHits, one.m_VertexHits) << threads;
         EXPECT_EQ(many.m_EdgeHits, one.m_EdgeHits) << threads;
+    }
+}
+
+TEST(SolverSelfSearch, ThreadListsKeepRoomForTheLargestShare)
+{
+    // Shares that move between the threads from one search to the next
+    // must not regrow the lists once they have had room for the largest.
+    std::vector<ThreadSearchResults> threads(3);
+    const auto fill = [&](std::array<std::size_t, 3> shares) {
+        for (std::size_t k = 0; k < threads.size(); ++k)
+            threads[k].m_VertexTriangleHits.assign(shares[k], VertexTriangleHit());
+        LeaveRoomAfterSearch(threads, &ThreadSearchResults::m_VertexTriangleHits);
+    };
+    fill({100, 30, 0});
+    std::vector<const VertexTriangleHit*> storage;
+    for (const ThreadSearchResults& found : threads) {
+        EXPECT_GE(found.m_VertexTriangleHits.capacity(), 125u);
+        storage.push_back(found.m_VertexTriangleHits.data());
+    }
+    for (const std::array<std::size_t, 3> shares :
+         {std::array<std::size_t, 3>{0, 110, 20}, {40, 0, 120}, {60, 60, 60}}) {
+        for (ThreadSearchResults& found : threads)
+            found.Clear();
+        fill(shares);
+        for (std::size_t k = 0; k < threads.size(); ++k)
+            EXPECT_EQ(threads[k].m_VertexTriangleHits.data(), storage[k]) << k;
     }
 }
