@@ -142,7 +142,7 @@ struct Options {
     float m_GroundHeight = 0.0f;
     std::string m_WriteObj;
     // Every solve on --threads threads, however busy the machine is.
-    bool m_FixedTeam = true;
+    bool m_FixedTeam = false;
 };
 
 void PrintUsage()
@@ -164,7 +164,8 @@ void PrintUsage()
                  "  --skin-offset MM                 offset of the skin collider (default 3)\n"
                  "  --ground HEIGHT                  add a ground plane to the obj scene\n"
                  "  --write-obj FILE                 write the final cloth as OBJ\n"
-                 "  --fixed-team 0|1                 0: the solve follows the machine's load (default 1)\n");
+                 "  --fixed-team 0|1                 1: every step on all threads; 0, as the program: the step\n"
+                 "                                   runs on the cores other programs leave (default 0)\n");
 }
 
 bool ParseOptions(int argc, char** argv, Options& options)
@@ -628,8 +629,8 @@ int main(int argc, char** argv)
                 options.m_CgResidual > 0.0f ? "residual" : "iterations");
     std::printf("  wall %.3f s  steps/s %.2f  simulated/wall %.3f\n", seconds, stepsPerSecond,
                 options.m_Steps * options.m_TimeStep / seconds);
-    std::printf("  solve threads per step: mean %.2f  fewest %d (%s)\n", teamSum / options.m_Steps, smallestTeam,
-                options.m_FixedTeam ? "fixed" : "the solve on fewer while other programs keep the cores busy");
+    std::printf("  threads per step: mean %.2f  fewest %d (%s)\n", teamSum / options.m_Steps, smallestTeam,
+                options.m_FixedTeam ? "fixed" : "the step on fewer while other programs keep the cores busy");
     std::printf("  phase ms/step  P %.3f  F %.3f  I %.3f  O %.3f  S %.3f\n", phases[0] * perStep, phases[1] * perStep,
                 phases[2] * perStep, phases[3] * perStep, phases[4] * perStep);
     std::printf("  cg iterations/step %.1f  final residual ratio %.3g\n", cgIterations / options.m_Steps,

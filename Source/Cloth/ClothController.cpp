@@ -95,6 +95,10 @@ void ClothController::InitDefaults()
     m_shownRegionList = -1;
     m_areaFractions[0] = m_areaFractions[1] = 0.0f;
     Controller::SetActive(false);
+    // The designer drapes while a compiler or a browser keeps cores busy;
+    // the step then runs on the cores they leave instead of waiting at
+    // every barrier for a member that lost its core.
+    SetTeamFollowsLoad(true);
 }
 
 void ClothController::LetGoOfContents()

@@ -101,6 +101,32 @@ TEST(SolverCoreAvailability, TeamStaysWithinTheWantedThreads)
     EXPECT_EQ(cores.TeamFor(1), 1);
 }
 
+// The team's own spinning members are the process's load, not the other
+// programs'; counted as theirs, a quiet machine shrank an 8-thread step to
+// one thread.
+TEST(SolverCoreAvailability, CountsTheProcesssOwnRunnableThreads)
+{
+    const int alone = CoreAvailability::CountOwnRunnableThreads();
+    ASSERT_GE(alone, 1) << "the caller itself runs";
+    std::atomic<bool> stop{false};
+    std::atomic<int> started{0};
+    std::vector<std::thread> spinners;
+    for (int k = 0; k < 3; ++k) {
+        spinners.emplace_back([&] {
+            started.fetch_add(1);
+            while (!stop.load(std::memory_order_relaxed)) {
+            }
+        });
+    }
+    while (started.load() < 3) {
+    }
+    // A spinning thread is always running or waiting for a core.
+    EXPECT_GE(CoreAvailability::CountOwnRunnableThreads(), 4);
+    stop = true;
+    for (std::thread& spinner : spinners)
+        spinner.join();
+}
+
 // A cloth that may not follow the machine's load solves on every thread it
 // was set up for; one that follows it never takes more.
 TEST(SolverCoreAvailability, StepTeamFollowsTheSwitch)

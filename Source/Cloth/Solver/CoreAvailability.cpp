@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 
 #if defined(__linux__)
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/sysinfo.h>
 #include <unistd.h>
@@ -18,6 +22,23 @@ namespace {
 // changes from one moment to the next, a compiler or a browser tab stays
 // for many steps.
 constexpr double kNewSampleWeight = 0.25;
+
+#if defined(__linux__)
+// Reads a small text file below the directory dir into text, terminated;
+// false when it cannot.
+bool ReadSmallFile(int dir, const char* name, char* text, std::size_t size)
+{
+    const int file = ::openat(dir, name, O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return false;
+    const ssize_t length = ::read(file, text, size - 1);
+    ::close(file);
+    if (length <= 0)
+        return false;
+    text[length] = '\0';
+    return true;
+}
+#endif
 
 }  // namespace
 
@@ -33,20 +54,53 @@ int CoreAvailability::TeamFromLoad(int wanted, double othersRunnable, int online
     return std::clamp(cores, 1, wanted);
 }
 
+int CoreAvailability::CountOwnRunnableThreads()
+{
+#if defined(__linux__)
+    const int tasks = ::open("/proc/self/task", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (tasks < 0)
+        return -1;
+    int count = 0;
+    alignas(dirent64) char entries[4096];
+    for (;;) {
+        const ssize_t length = ::getdents64(tasks, entries, sizeof(entries));
+        if (length < 0)
+            count = -1;
+        if (length <= 0)
+            break;
+        for (ssize_t offset = 0; offset < length;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(entries + offset);
+            offset += entry->d_reclen;
+            if (entry->d_name[0] == '.')
+                continue;
+            char name[80];
+            char stat[512];
+            std::snprintf(name, sizeof(name), "%s/stat", entry->d_name);
+            if (!ReadSmallFile(tasks, name, stat, sizeof(stat)))
+                continue;
+            // "tid (name) S ...": the state follows the last parenthesis.
+            const char* close = std::strrchr(stat, ')');
+            if (close != nullptr && close[1] == ' ' && close[2] == 'R')
+                ++count;
+        }
+        if (count < 0)
+            break;
+    }
+    ::close(tasks);
+    return count;
+#else
+    return -1;
+#endif
+}
+
 double CoreAvailability::SampleOthersRunnable()
 {
 #if defined(__linux__)
     // The fourth field of /proc/loadavg is "runnable/total" at this moment,
     // counting the caller.
-    const int file = ::open("/proc/loadavg", O_RDONLY | O_CLOEXEC);
-    if (file < 0)
-        return -1.0;
     char text[128];
-    const ssize_t length = ::read(file, text, sizeof(text) - 1);
-    ::close(file);
-    if (length <= 0)
+    if (!ReadSmallFile(AT_FDCWD, "/proc/loadavg", text, sizeof(text)))
         return -1.0;
-    text[length] = '\0';
     const char* field = text;
     for (int skipped = 0; skipped < 3; ++skipped) {
         while (*field != '\0' && *field != ' ')
@@ -58,7 +112,8 @@ double CoreAvailability::SampleOthersRunnable()
     const long runnable = std::strtol(field, &end, 10);
     if (end == field || *end != '/' || runnable < 1)
         return -1.0;
-    return static_cast<double>(runnable - 1);
+    const int own = CountOwnRunnableThreads();
+    return static_cast<double>(std::max(runnable - (own >= 1 ? own : 1), 0L));
 #else
     return -1.0;
 #endif

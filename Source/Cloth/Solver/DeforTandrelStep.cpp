@@ -364,6 +364,14 @@ void DeforTandrel::Step(std::int32_t mode)
     if (m_ThreadSetCount < 1)
         AllocateThreadBuffers();
     UsePassiveWaiting();
+    // Every pass of the step meets its team at barriers; a member that
+    // loses its core to another program holds all the others there, and on
+    // a busy machine a step on several threads ends slower than on one.
+    // Asked to, the step therefore runs on the cores the other programs
+    // leave.
+    const int wanted = std::min(omp_get_max_threads(), m_ThreadSetCount);
+    m_LastTeam = m_TeamFollowsLoad ? m_Cores.TeamFor(wanted) : std::max(wanted, 1);
+    const TeamSizeScope teamSize(m_LastTeam);
 
     m_Timer.Lap();
     const bool proximity = m_ProximityVertexTriangle || m_ProximityEdgeEdge;
@@ -379,21 +387,10 @@ void DeforTandrel::Step(std::int32_t mode)
     AssembleImplicitSystem();
     m_PhaseTimes[kPhaseForces] = m_Timer.Lap();
 
-    {
-        // The solve meets at four barriers per iteration, every few tens of
-        // microseconds; a team member that loses its core holds the others
-        // at each of them. While other programs keep the cores busy the
-        // solve therefore runs on the cores they leave. The searches and the
-        // assembly meet rarely and keep the whole team: on a busy machine
-        // every thread still gets its share of a core.
-        const int wanted = std::min(omp_get_max_threads(), m_ThreadSetCount);
-        m_LastTeam = m_TeamFollowsLoad ? m_Cores.TeamFor(wanted) : std::max(wanted, 1);
-        const TeamSizeScope teamSize(m_LastTeam);
-        if (m_CgFinishCondition == 0)
-            SolvePCG(m_CgIterationCount, 0.0f, 0);
-        else
-            SolvePCG(0, m_CgResidual, m_CgFinishCondition);
-    }
+    if (m_CgFinishCondition == 0)
+        SolvePCG(m_CgIterationCount, 0.0f, 0);
+    else
+        SolvePCG(0, m_CgResidual, m_CgFinishCondition);
     UpdatePositions();
     UpdateContactStates();
     const std::int64_t count = static_cast<std::int64_t>(n);
