@@ -157,14 +157,14 @@ TEST(ColladaAnimationChannels, TargetsBecomeTracks)
         {"Bone1/transform(3)(0)", "1 2", 1, true, 3, 5, 3, {0, 0, 0}, {20, 0, 0}},
         {"Bone1/transform(0)(3)", "1 2", 1, true, 3, 5, 3, {0, 0, 0}, {2, 0, 0}},
         {"Bone1/transform", kColladaAnimationMatrix, 16, true, 3, 3, 3, {0, 0, 0}, {40, 50, 60}},
-        {"Bone1/transform(4)(0)", "1 2", 1, false},
-        {"Bone1/transform(0)(-1)", "1 2", 1, false},
-        {"Bone1/location(3)(0)", "1 2", 1, false},
-        {"Bone1/location.ANGLE", "1 2", 1, false},
-        {"Bone1/location.W", "1 2", 1, false},
-        {"Bone1/skew", "1 2", 1, false},
-        {"Bone1/missing.X", "1 2", 1, false},
-        {"Nowhere/location.X", "1 2", 1, false},
+        {"Bone1/transform(4)(0)", "1 2", 1, false, 0, 0, 0, {}, {}},
+        {"Bone1/transform(0)(-1)", "1 2", 1, false, 0, 0, 0, {}, {}},
+        {"Bone1/location(3)(0)", "1 2", 1, false, 0, 0, 0, {}, {}},
+        {"Bone1/location.ANGLE", "1 2", 1, false, 0, 0, 0, {}, {}},
+        {"Bone1/location.W", "1 2", 1, false, 0, 0, 0, {}, {}},
+        {"Bone1/skew", "1 2", 1, false, 0, 0, 0, {}, {}},
+        {"Bone1/missing.X", "1 2", 1, false, 0, 0, 0, {}, {}},
+        {"Nowhere/location.X", "1 2", 1, false, 0, 0, 0, {}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.target);
