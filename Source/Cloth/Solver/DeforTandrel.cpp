@@ -88,6 +88,7 @@ void DeforTandrel::ResetPointers()
     m_OtherSpringRowsFresh = false;
     m_ProximityVertices = {};
     m_ProximityEdges = {};
+    m_EdgeFrictions = {};
     m_AvoidanceRecords = {};
     m_TipLinksCarryStiffness = false;
     m_LastIterationCount = 0;

@@ -536,6 +536,9 @@ private:
     // its part of each list begins (and the ends).
     std::vector<std::uint32_t> m_ProximityVertices;
     std::vector<std::uint32_t> m_ProximityEdges;
+    // The friction of each edge's first adjacent triangle, for the
+    // proximity velocity filter.
+    std::vector<float> m_EdgeFrictions;
     std::vector<std::array<std::size_t, 2>> m_ProximityListStarts;
     // The contact spring array grows by this many springs at a time.
     static constexpr std::size_t kContactSpringStep = 5000;

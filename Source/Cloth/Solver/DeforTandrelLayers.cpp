@@ -273,9 +273,19 @@ void DeforTandrel::FilterProximityVelocities()
     const int team = TeamSize();
     if (m_ProximityListStarts.size() < static_cast<std::size_t>(team) + 1)
         return;
+    // The walk waits on every memory access it makes, so the team also
+    // reads each edge's friction into one short array beforehand.
+    m_EdgeFrictions.resize(m_EdgeRecords.size());
+    const std::int64_t edgeCount = static_cast<std::int64_t>(m_EdgeRecords.size());
     std::size_t members = 1;
 #pragma omp parallel num_threads(team)
     {
+#pragma omp for schedule(static) nowait
+        for (std::int64_t e = 0; e < edgeCount; ++e) {
+            const InteractiveEdge& edge = m_EdgeRecords[e];
+            m_EdgeFrictions[e] =
+                edge.m_AdjacentTriangles.empty() ? 0.0f : FirstTriangleFriction(edge.m_AdjacentTriangles);
+        }
         ListProximityElements(omp_get_thread_num(), omp_get_num_threads());
         if (omp_get_thread_num() == 0)
             members = static_cast<std::size_t>(omp_get_num_threads());
@@ -330,9 +340,7 @@ void DeforTandrel::FilterProximityVelocities()
                 continue;
             }
             const vec3 g = u - approach * n;
-            const float mu = (FirstTriangleFriction(edge.m_AdjacentTriangles)
-                              + FirstTriangleFriction(other.m_AdjacentTriangles))
-                * 0.5f;
+            const float mu = (m_EdgeFrictions[e] + m_EdgeFrictions[record.m_OtherEdge]) * 0.5f;
             const float otherMass = (1.0f - t) * m_Masses[b0] + t * m_Masses[b1];
             const float q = otherMass / ((1.0f - s) * m_Masses[a0] + s * m_Masses[a1] + otherMass);
             for (const vec3& change : {mu * g, approach * n}) {
