@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <memory_resource>
 #include <mutex>
+#include <vector>
 
 namespace Tandrel {
 
@@ -11,28 +13,49 @@ namespace Tandrel {
 // so the pool is asked only when a list outgrows everything it held before;
 // the lock is then uncontended. A pool per thread instead would keep the
 // storage a list gave back on one thread from the list that grows on
-// another, and grow while contact spreads over the cloth.
+// another.
+//
+// Blocks come in size classes a half power of two apart, and a class hands
+// back what its lists gave up. When no block is free the pool cuts one from
+// its newest slab, and a new slab holds an eighth of all the pool has
+// taken: while contact spreads over the cloth the lists keep growing for
+// many steps, and slabs sized like that leave room for the growth of the
+// steps ahead instead of asking the heap again for each.
 class RecordPool : public std::pmr::memory_resource {
 public:
     RecordPool() = default;
     RecordPool(const RecordPool&) = delete;
     RecordPool& operator=(const RecordPool&) = delete;
+    ~RecordPool() override;
+
+    // Bytes the pool has taken from the heap for its slabs.
+    std::size_t GetSlabBytes() const;
+
+    // The size class of a request and the block size of a class; requests
+    // beyond the largest class go to the heap directly.
+    static constexpr int kClassCount = 40;
+    static int ClassOf(std::size_t bytes);
+    static std::size_t BlockSize(int sizeClass);
 
 private:
-    void* do_allocate(std::size_t bytes, std::size_t alignment) override
-    {
-        const std::lock_guard<std::mutex> lock(m_Mutex);
-        return m_Pool.allocate(bytes, alignment);
-    }
-    void do_deallocate(void* p, std::size_t bytes, std::size_t alignment) override
-    {
-        const std::lock_guard<std::mutex> lock(m_Mutex);
-        m_Pool.deallocate(p, bytes, alignment);
-    }
+    void* do_allocate(std::size_t bytes, std::size_t alignment) override;
+    void do_deallocate(void* p, std::size_t bytes, std::size_t alignment) override;
     bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
 
-    std::mutex m_Mutex;
-    std::pmr::unsynchronized_pool_resource m_Pool;
+    struct FreeBlock {
+        FreeBlock* m_Next;
+    };
+    void* Cut(std::size_t size);
+    void AddSlab(std::size_t least);
+    void Free(void* p, int sizeClass);
+
+    mutable std::mutex m_Mutex;
+    std::array<FreeBlock*, kClassCount> m_Free{};
+    std::vector<std::byte*> m_Slabs;
+    std::vector<std::size_t> m_SlabSizes;
+    std::byte* m_Next = nullptr;
+    std::byte* m_End = nullptr;
+    std::size_t m_SlabBytes = 0;
 };
 
 }  // namespace Tandrel
