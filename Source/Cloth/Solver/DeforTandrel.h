@@ -335,9 +335,11 @@ private:
         std::size_t m_Last = 0;
     };
     static ElementShare ElementShareOf(std::size_t share, std::size_t shares, std::size_t count);
-    // Adds every thread's force buffer at the vertex (thread 0 first) and
-    // clears them there.
-    vec3 CollectThreadForces(std::size_t vertex);
+    // Adds the force buffers of a team of the given size at the vertex
+    // (thread 0 first) and clears them there. A buffer is written and
+    // collected within one parallel pass, so those of threads beyond the
+    // team hold nothing.
+    vec3 CollectThreadForces(std::size_t vertex, int team);
     // q = b - A y into m_Q.
     void ComputeConstraintForces();
     void AssembleSpringForces(int thread);

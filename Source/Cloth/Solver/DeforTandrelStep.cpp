@@ -156,10 +156,12 @@ void DeforTandrel::CollectShareBlocks(std::uint32_t spring)
     }
 }
 
-vec3 DeforTandrel::CollectThreadForces(std::size_t vertex)
+vec3 DeforTandrel::CollectThreadForces(std::size_t vertex, int team)
 {
     vec3 sum;
-    for (std::vector<vec3>& buffer : m_ThreadForces) {
+    const std::size_t members = std::min(m_ThreadForces.size(), static_cast<std::size_t>(std::max(team, 1)));
+    for (std::size_t thread = 0; thread < members; ++thread) {
+        std::vector<vec3>& buffer = m_ThreadForces[thread];
         sum += buffer[vertex];
         buffer[vertex] = vec3();
     }
@@ -723,7 +725,7 @@ void DeforTandrel::AssembleImplicitSystem()
         const std::int64_t count = static_cast<std::int64_t>(n);
 #pragma omp for schedule(static)
         for (std::int64_t i = 0; i < count; ++i) {
-            const vec3 force = CollectThreadForces(static_cast<std::size_t>(i));
+            const vec3 force = CollectThreadForces(static_cast<std::size_t>(i), team);
             if (i < static_cast<std::int64_t>(m_SimulatedCount))
                 m_RightHandSide[i] = (m_RightHandSide[i] + force) * scale;
         }
@@ -781,7 +783,7 @@ void DeforTandrel::MultiplySystem(std::span<const vec3> x)
         const std::int64_t count = static_cast<std::int64_t>(n);
 #pragma omp for schedule(static)
         for (std::int64_t i = 0; i < count; ++i) {
-            const vec3 sum = CollectThreadForces(static_cast<std::size_t>(i));
+            const vec3 sum = CollectThreadForces(static_cast<std::size_t>(i), team);
             if (i < static_cast<std::int64_t>(m_SimulatedCount) && !IsExcluded(static_cast<std::uint32_t>(i)))
                 m_Q[i] = m_MassBlocks[i] * x[i] + sum;
         }
@@ -964,7 +966,7 @@ void DeforTandrel::ComputeConstraintForces()
         const std::int64_t count = static_cast<std::int64_t>(n);
 #pragma omp for schedule(static)
         for (std::int64_t i = 0; i < count; ++i) {
-            const vec3 sum = CollectThreadForces(static_cast<std::size_t>(i));
+            const vec3 sum = CollectThreadForces(static_cast<std::size_t>(i), team);
             if (i < static_cast<std::int64_t>(m_SimulatedCount))
                 m_Q[i] = m_RightHandSide[i] - m_MassBlocks[i] * m_Solution[i] + sum;
         }
