@@ -4,10 +4,12 @@
 #include "SolverTestSupport.h"
 #include "Support/ClothScenes.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <ctime>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <omp.h>
 #include <thread>
 #include <vector>
@@ -149,6 +151,39 @@ TEST(SolverCoreAvailability, StepTeamFollowsTheSwitch)
         // The caller's own team size is back as it was.
         EXPECT_EQ(omp_get_max_threads(), 3);
     }
+}
+
+// A step that runs on fewer threads than the cloth was set up for, as on a
+// busy machine, must still add every force: the buffers of the threads
+// that sit out hold nothing, and those of a larger team before were
+// emptied by its own pass.
+TEST(SolverCoreAvailability, AStepOnFewerThreadsKeepsEveryForce)
+{
+    const auto run = [](std::initializer_list<int> teams) {
+        ThreadCount count(4);
+        DeforTandrel cloth;
+        EXPECT_TRUE(
+            ClothScenes::SetupCloth(cloth, ClothScenes::MakeHangingGrid(12, 10.0f, vec3()), QuietProperties()));
+        cloth.FixVertex(0);
+        for (const int team : teams) {
+            omp_set_num_threads(team);
+            for (int step = 0; step < 4; ++step)
+                cloth.Step(2);
+            EXPECT_EQ(cloth.GetLastTeam(), team);
+        }
+        return std::vector<vec3>(cloth.GetPositions().begin(), cloth.GetPositions().end());
+    };
+    const std::vector<vec3> fixed = run({4, 4, 4});
+    const std::vector<vec3> varied = run({4, 1, 4});
+    ASSERT_EQ(varied.size(), fixed.size());
+    float largest = 0.0f;
+    for (std::size_t i = 0; i < fixed.size(); ++i)
+        largest = std::max(largest, (varied[i] - fixed[i]).Length());
+    // Only the order of summation differs; a lost or doubled buffer moves
+    // the cloth by whole millimetres.
+    EXPECT_LT(largest, 1e-3f);
+    EXPECT_GT((fixed.back() - ClothScenes::MakeHangingGrid(12, 10.0f, vec3()).m_Positions.back()).Length(), 1.0f)
+        << "the cloth must have moved";
 }
 
 // A desktop program that has stepped its cloth and waits for the designer
