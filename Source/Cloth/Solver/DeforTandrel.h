@@ -363,6 +363,9 @@ private:
     void RefreshSweptBounds();
     void ApplyTriangleContacts();
     void ApplyVertexContacts();
+    // Per vertex, whether it or one of its triangles has a collider
+    // contact this step.
+    std::vector<std::uint8_t> m_VertexInContact;
     // The cloth triangle's normal at fraction f of the step, turned to the
     // side of the collider vertex normal.
     vec3 OrientedTriangleNormal(std::uint32_t triangle, float f, const Mesh& collider, std::uint32_t colliderVertex) const;

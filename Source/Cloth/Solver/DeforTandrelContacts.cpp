@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace Tandrel {
 
@@ -129,13 +130,31 @@ void DeforTandrel::ApplyTriangleContacts()
 void DeforTandrel::ApplyVertexContacts()
 {
     // Serial on purpose: a vertex placed here moves a corner of the
-    // triangles whose contact normals the vertices after it use.
+    // triangles whose contact normals the vertices after it use. A vertex
+    // without any contact only lets go of its collider and moves nothing,
+    // so the team frees those first and the walk visits the rest.
     const std::size_t n = std::min({m_VertexRecords.size(), m_Vertices.size(), m_ConstraintKinds.size()});
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::uint32_t v = static_cast<std::uint32_t>(i);
+    m_VertexInContact.resize(n);
+    const std::int64_t count = static_cast<std::int64_t>(n);
+#pragma omp parallel for schedule(static) num_threads(TeamSize())
+    for (std::int64_t i = 0; i < count; ++i) {
         const InteractiveVertex& record = m_VertexRecords[i];
-        if (IsExcluded(v) || record.m_IncidentTriangles.empty())
+        bool touched = false;
+        if (!IsExcluded(static_cast<std::uint32_t>(i)) && !record.m_IncidentTriangles.empty()) {
+            touched = !record.m_Contacts.empty()
+                || std::any_of(record.m_IncidentTriangles.begin(), record.m_IncidentTriangles.end(),
+                               [this](std::uint32_t t) { return !m_TriangleRecords[t].m_Contacts.empty(); });
+            if (!touched) {
+                m_Vertices[i].m_AttachedCollider = nullptr;
+                m_ConstraintKinds[i] = kFree;
+            }
+        }
+        m_VertexInContact[i] = touched ? 1 : 0;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (m_VertexInContact[i] == 0)
             continue;
+        const InteractiveVertex& record = m_VertexRecords[i];
         DeforTandrelVertex& vertex = m_Vertices[i];
         const vec3 start = m_StartPositions[i];
         const vec3 now = m_Positions[i];
