@@ -214,6 +214,29 @@ TEST(SolverSkinMesh, ClothVerticesRestOnTheSkinButNotWhenPinned)
         EXPECT_TRUE(other.GetVertexRecords()[i].m_Contacts.empty());
 }
 
+// Vertices lifted off the skin let go of it; the others keep resting on it.
+TEST(SolverSkinMesh, AVertexThatLeavesTheSkinLetsGoOfIt)
+{
+    SkinMesh skin;
+    ASSERT_TRUE(MakeFloor(skin));
+    Mesh* colliders[] = {&skin};
+    DeforTandrel cloth;
+    ASSERT_TRUE(ClothScenes::SetupCloth(cloth, ClothScenes::MakeHorizontalGrid(3, 10.0f, vec3(-10, 4, 10)),
+                                        SkinOnlyProperties(true, false), colliders));
+    cloth.PrepareContacts();
+    // The first row rises 50 mm.
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        cloth.GetPositions()[i].y += 50.0f;
+        cloth.GetStartPositions()[i].y += 50.0f;
+    }
+    cloth.DetectColliderContacts();
+    for (std::uint32_t i = 0; i < 9; ++i) {
+        const bool lifted = i < 3;
+        EXPECT_EQ(cloth.GetConstraintKinds()[i], lifted ? DeforTandrel::kFree : DeforTandrel::kSliding) << i;
+        EXPECT_EQ(cloth.GetSolverVertices()[i].m_AttachedCollider, lifted ? nullptr : &skin) << i;
+    }
+}
+
 TEST(SolverSkinMesh, SkinVertexPokingThroughAClothTriangleHoldsIt)
 {
     SkinMesh skin;
