@@ -69,6 +69,14 @@ DeforTandrelProperties SkinOnlyProperties(bool triangleVertex, bool vertexTriang
     return properties;
 }
 
+// A 3 x 3 cloth 1.0 mm above the offset surface of the floor.
+bool SetUpClothAboveFloor(DeforTandrel& cloth, SkinMesh& skin, const DeforTandrelProperties& properties)
+{
+    Mesh* colliders[] = {&skin};
+    return ClothScenes::SetupCloth(cloth, ClothScenes::MakeHorizontalGrid(3, 10.0f, vec3(-10, 4, 10)), properties,
+                                   colliders);
+}
+
 }  // namespace
 
 TEST(SolverSkinMesh, OffsetSurfaceFollowsTheVertexNormals)
@@ -188,11 +196,8 @@ TEST(SolverSkinMesh, ClothVerticesRestOnTheSkinButNotWhenPinned)
 {
     SkinMesh skin;
     ASSERT_TRUE(MakeFloor(skin));
-    Mesh* colliders[] = {&skin};
     DeforTandrel cloth;
-    // A 3 x 3 cloth 1.0 mm above the offset surface.
-    ASSERT_TRUE(ClothScenes::SetupCloth(cloth, ClothScenes::MakeHorizontalGrid(3, 10.0f, vec3(-10, 4, 10)),
-                                        SkinOnlyProperties(true, false), colliders));
+    ASSERT_TRUE(SetUpClothAboveFloor(cloth, skin, SkinOnlyProperties(true, false)));
     cloth.FixVertex(4);
     cloth.PrepareContacts();
     for (std::uint32_t i = 0; i < 9; ++i) {
@@ -207,8 +212,7 @@ TEST(SolverSkinMesh, ClothVerticesRestOnTheSkinButNotWhenPinned)
     }
     // With "Triangle-Vertex" off the skin finds nothing for the vertices.
     DeforTandrel other;
-    ASSERT_TRUE(ClothScenes::SetupCloth(other, ClothScenes::MakeHorizontalGrid(3, 10.0f, vec3(-10, 4, 10)),
-                                        SkinOnlyProperties(false, true), colliders));
+    ASSERT_TRUE(SetUpClothAboveFloor(other, skin, SkinOnlyProperties(false, true)));
     other.DetectColliderContacts();
     for (std::uint32_t i = 0; i < 9; ++i)
         EXPECT_TRUE(other.GetVertexRecords()[i].m_Contacts.empty());
@@ -219,10 +223,8 @@ TEST(SolverSkinMesh, AVertexThatLeavesTheSkinLetsGoOfIt)
 {
     SkinMesh skin;
     ASSERT_TRUE(MakeFloor(skin));
-    Mesh* colliders[] = {&skin};
     DeforTandrel cloth;
-    ASSERT_TRUE(ClothScenes::SetupCloth(cloth, ClothScenes::MakeHorizontalGrid(3, 10.0f, vec3(-10, 4, 10)),
-                                        SkinOnlyProperties(true, false), colliders));
+    ASSERT_TRUE(SetUpClothAboveFloor(cloth, skin, SkinOnlyProperties(true, false)));
     cloth.PrepareContacts();
     // The first row rises 50 mm.
     for (std::uint32_t i = 0; i < 3; ++i) {
