@@ -119,6 +119,54 @@ struct BatchedDrawState {
     }
 };
 
+// The pixels of draw on a cleared target, with the view panned by panX.
+template <class Draw>
+std::vector<uint8_t> BatchedDrawRenderPanned(float panX, Draw&& draw)
+{
+    return BatchedDrawRender([&] {
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glTranslatef(panX, 0.0f, 0.0f);
+        draw();
+        glPopMatrix();
+    });
+}
+
+// One frame of a batch kept across repaints: what changed, what it draws,
+// the pan of the view, and whether the batch must upload anything.
+template <class Content>
+struct RetainedFrame {
+    const char* what;
+    const Content* content;
+    float panX;
+    bool uploads;
+};
+
+// Each frame drawn through the kept batch (draw(content, true)) must show
+// what drawing item by item shows (draw(content, false)) to the pixel,
+// leave the GL state as it found it, upload exactly when the frame says
+// (uploadCount() counts the uploads) and leave no array buffer bound.
+template <class Content, class Draw, class UploadCount>
+void ExpectRetainedFramesMatch(const std::vector<RetainedFrame<Content>>& frames, Draw&& draw,
+                               UploadCount&& uploadCount)
+{
+    for (const RetainedFrame<Content>& frame : frames) {
+        const auto render = [&](bool keep) {
+            return BatchedDrawRenderPanned(frame.panX, [&] { draw(*frame.content, keep); });
+        };
+        const std::vector<uint8_t> expected = render(false);
+        const size_t uploadsBefore = uploadCount();
+        const BatchedDrawState before = BatchedDrawState::Now();
+        EXPECT_EQ(BatchedDrawDifferingPixels(expected, render(true)), 0u) << frame.what;
+        EXPECT_TRUE(before == BatchedDrawState::Now()) << frame.what << ": the batch changed the GL state";
+        EXPECT_EQ(uploadCount() > uploadsBefore, frame.uploads) << frame.what;
+    }
+    GLint arrayBuffer = -1;
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
+    EXPECT_EQ(arrayBuffer, 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 struct BatchedLabel {
     const Text* font;
     vec2 at;
@@ -301,13 +349,7 @@ TEST_F(PatternBatchedDrawGL, ARetainedBatchFollowsEveryChangeBetweenFrames)
     edited[2].at += vec2(0.3f, 0.0f);        // a label moved by a fraction of a pixel
     edited[4].colour = vec3(0.0f, 0.6f, 0.0f);
     std::vector<BatchedLabel> fewer(first.begin(), first.begin() + 3);
-    struct Frame {
-        const char* what;
-        const std::vector<BatchedLabel>* labels;
-        float panX;
-        bool uploads;
-    };
-    const std::vector<Frame> frames = {
+    const std::vector<RetainedFrame<std::vector<BatchedLabel>>> frames = {
         {"first frame", &first, 0.0f, true},
         {"same frame again", &first, 0.0f, false},
         {"a label edited", &edited, 0.0f, true},
@@ -319,32 +361,19 @@ TEST_F(PatternBatchedDrawGL, ARetainedBatchFollowsEveryChangeBetweenFrames)
         {"still", &first, 0.0f, false},
     };
     TextBatch2D retained{TextBatch2D::Retained{}};
-    for (const Frame& frame : frames) {
-        const auto draw = [&](bool keep) {
-            glMatrixMode(GL_MODELVIEW);
-            glPushMatrix();
-            glTranslatef(frame.panX, 0.0f, 0.0f);
-            if (keep) {
-                retained.Begin();
-                for (const BatchedLabel& label : *frame.labels)
-                    retained.Add(label.font, label.at, label.colour, label.text.c_str());
-                retained.Flush();
-            } else {
-                DrawOneByOne(*frame.labels);
+    ExpectRetainedFramesMatch(
+        frames,
+        [&](const std::vector<BatchedLabel>& labels, bool keep) {
+            if (!keep) {
+                DrawOneByOne(labels);
+                return;
             }
-            glPopMatrix();
-        };
-        const std::vector<uint8_t> expected = BatchedDrawRender([&] { draw(false); });
-        const size_t uploadsBefore = retained.UploadCount();
-        const BatchedDrawState before = BatchedDrawState::Now();
-        EXPECT_EQ(BatchedDrawDifferingPixels(expected, BatchedDrawRender([&] { draw(true); })), 0u) << frame.what;
-        EXPECT_TRUE(before == BatchedDrawState::Now()) << frame.what << ": the batch changed the GL state";
-        EXPECT_EQ(retained.UploadCount() > uploadsBefore, frame.uploads) << frame.what;
-    }
-    GLint arrayBuffer = -1;
-    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
-    EXPECT_EQ(arrayBuffer, 0);
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+            retained.Begin();
+            for (const BatchedLabel& label : labels)
+                retained.Add(label.font, label.at, label.colour, label.text.c_str());
+            retained.Flush();
+        },
+        [&] { return retained.UploadCount(); });
 
     // In a context that shares nothing the buffer is made anew, and made
     // again back in the first context.
@@ -462,27 +491,18 @@ TEST_F(PatternBatchedDrawGL, ARetainedBatchFormatsAndPlacesAgainOnlyWhatChanged)
     };
     TextBatch2D retained{TextBatch2D::Retained{}};
     for (const Frame& frame : frames) {
-        const auto pan = [&] {
-            glMatrixMode(GL_MODELVIEW);
-            glPushMatrix();
-            glTranslatef(frame.panX, 0.0f, 0.0f);
-        };
-        const std::vector<uint8_t> expected = BatchedDrawRender([&] {
-            pan();
+        const std::vector<uint8_t> expected = BatchedDrawRenderPanned(frame.panX, [&] {
             for (const ValueLabel& label : *frame.labels) {
                 glColor3f(label.colour.x, label.colour.y, label.colour.z);
                 label.font->DrawAt2D(label.at.x, label.at.y, label.format(label.value).c_str());
             }
-            glPopMatrix();
         });
         g_formatCalls = 0;
-        const std::vector<uint8_t> batched = BatchedDrawRender([&] {
-            pan();
+        const std::vector<uint8_t> batched = BatchedDrawRenderPanned(frame.panX, [&] {
             retained.Begin();
             for (const ValueLabel& label : *frame.labels)
                 retained.Add(label.font, label.at, label.colour, label.value, label.format);
             retained.Flush();
-            glPopMatrix();
         });
         EXPECT_EQ(BatchedDrawDifferingPixels(expected, batched), 0u) << frame.what;
         EXPECT_EQ(g_formatCalls, frame.formats) << frame.what;
@@ -604,13 +624,7 @@ TEST_F(PatternBatchedDrawGL, KeptLineBuffersFollowEveryChangeBetweenFrames)
     Scene firstEmpty = first;
     firstEmpty[0].strip.clear();
     firstEmpty[0].points.clear();
-    struct Frame {
-        const char* what;
-        const Scene* scene;
-        float panX;
-        bool uploads;
-    };
-    const std::vector<Frame> frames = {
+    const std::vector<RetainedFrame<Scene>> frames = {
         {"first frame", &first, 0.0f, true},
         {"same frame again", &first, 0.0f, false},
         {"a corner moved", &moved, 0.0f, true},
@@ -624,13 +638,10 @@ TEST_F(PatternBatchedDrawGL, KeptLineBuffersFollowEveryChangeBetweenFrames)
         {"all again", &first, 0.0f, true},
         {"still", &first, 0.0f, false},
     };
-    const auto draw = [](const Frame& frame, bool keep) {
-        glMatrixMode(GL_MODELVIEW);
-        glPushMatrix();
-        glTranslatef(frame.panX, 0.0f, 0.0f);
+    const auto draw = [](const Scene& scene, bool keep) {
         if (keep) {
             const LineBatch2D::RetainedFrame kept;
-            for (const Shape& shape : *frame.scene) {
+            for (const Shape& shape : scene) {
                 LineBatch2D batch;
                 if (!shape.strip.empty())
                     batch.BeginStrip(shape.colour, shape.width);
@@ -640,7 +651,7 @@ TEST_F(PatternBatchedDrawGL, KeptLineBuffersFollowEveryChangeBetweenFrames)
                     batch.AddPoint(p, shape.colour, shape.pointSize);
             }
         } else {
-            for (const Shape& shape : *frame.scene) {
+            for (const Shape& shape : scene) {
                 glPushAttrib(GL_CURRENT_BIT | GL_LINE_BIT | GL_POINT_BIT);
                 glColor3f(shape.colour.x, shape.colour.y, shape.colour.z);
                 glLineWidth(shape.width);
@@ -656,25 +667,11 @@ TEST_F(PatternBatchedDrawGL, KeptLineBuffersFollowEveryChangeBetweenFrames)
                 glPopAttrib();
             }
         }
-        glPopMatrix();
     };
-    for (const Frame& frame : frames) {
-        const std::vector<uint8_t> expected = BatchedDrawRender([&] { draw(frame, false); });
-        const size_t uploadsBefore = LineBatch2D::RetainedUploadCount();
-        const BatchedDrawState before = BatchedDrawState::Now();
-        EXPECT_EQ(BatchedDrawDifferingPixels(expected, BatchedDrawRender([&] { draw(frame, true); })), 0u)
-            << frame.what;
-        EXPECT_TRUE(before == BatchedDrawState::Now()) << frame.what << ": the batch changed the GL state";
-        EXPECT_EQ(LineBatch2D::RetainedUploadCount() > uploadsBefore, frame.uploads) << frame.what;
-    }
-    GLint arrayBuffer = -1;
-    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
-    EXPECT_EQ(arrayBuffer, 0);
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    ExpectRetainedFramesMatch(frames, draw, [] { return LineBatch2D::RetainedUploadCount(); });
 
     // A context that shares nothing gets buffers of its own; back in the
     // first one, the kept buffers still hold what they drew there.
-    const Frame movedFrame = {"moved", &moved, 0.0f, true};
     std::vector<uint8_t> other;
     {
         Tandrel::Test::SeparateGLContext context;
@@ -682,14 +679,14 @@ TEST_F(PatternBatchedDrawGL, KeptLineBuffersFollowEveryChangeBetweenFrames)
         Tandrel::Test::TextureRenderTarget target(kBatchedDrawSize);
         BatchedDrawSetWindowState();
         BatchedDrawSetZoomedView();
-        other = BatchedDrawRender([&] { draw(movedFrame, true); });
+        other = BatchedDrawRender([&] { draw(moved, true); });
     }
     m_target.reset();
     m_target = std::make_unique<Tandrel::Test::TextureRenderTarget>(kBatchedDrawSize);
     BatchedDrawSetWindowState();
     BatchedDrawSetZoomedView();
-    const std::vector<uint8_t> expectedMoved = BatchedDrawRender([&] { draw(movedFrame, false); });
+    const std::vector<uint8_t> expectedMoved = BatchedDrawRender([&] { draw(moved, false); });
     ASSERT_GT(BatchedDrawPixelsOtherThan(expectedMoved, BatchedDrawRender([] {})), 300u);
     EXPECT_EQ(BatchedDrawDifferingPixels(expectedMoved, other), 0u);
-    EXPECT_EQ(BatchedDrawDifferingPixels(expectedMoved, BatchedDrawRender([&] { draw(movedFrame, true); })), 0u);
+    EXPECT_EQ(BatchedDrawDifferingPixels(expectedMoved, BatchedDrawRender([&] { draw(moved, true); })), 0u);
 }
