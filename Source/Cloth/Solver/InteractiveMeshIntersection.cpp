@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 namespace Tandrel {
 
@@ -33,6 +35,25 @@ void AddSharedVertex(IntersectionPath& path, std::uint32_t vertex)
     // One per tracing direction.
     if (path.m_SharedVertexCount < path.m_SharedVertices.size())
         path.m_SharedVertices[path.m_SharedVertexCount++] = vertex;
+}
+
+// Called by every member of a team: marks each element's hit to be
+// skipped when one of the element's own proximity records on its side
+// already holds the same partner, partnerOf giving the partner of a hit
+// or of a record.
+template <class Record, class PartnerOf>
+void MarkHitsHeldByProximities(std::vector<Record>& records, PartnerOf&& partnerOf)
+{
+    const std::int64_t count = static_cast<std::int64_t>(records.size());
+#pragma omp for schedule(static) nowait
+    for (std::int64_t i = 0; i < count; ++i) {
+        Record& record = records[i];
+        auto& hit = record.m_SelfCollision;
+        if (!(hit.m_Time <= 1.0f))
+            continue;
+        hit.m_Skip = std::any_of(record.m_Proximities.begin(), record.m_Proximities.end(),
+                                 [&](const auto& p) { return p.m_Side && partnerOf(p) == partnerOf(hit); });
+    }
 }
 
 }  // namespace
@@ -389,32 +410,10 @@ void InteractiveMesh::DisableProximitiesAtIntersections()
 void InteractiveMesh::MarkIgnoredCollisions()
 {
     // Each hit is judged by its own element's records alone.
-    const std::int64_t vertexCount = static_cast<std::int64_t>(m_VertexRecords.size());
-    const std::int64_t edgeCount = static_cast<std::int64_t>(m_EdgeRecords.size());
 #pragma omp parallel num_threads(GetSearchTeam())
     {
-#pragma omp for schedule(static) nowait
-        for (std::int64_t v = 0; v < vertexCount; ++v) {
-            InteractiveVertex& vertex = m_VertexRecords[v];
-            VertexTriangleCollision& hit = vertex.m_SelfCollision;
-            if (!(hit.m_Time <= 1.0f))
-                continue;
-            hit.m_Skip = std::any_of(vertex.m_Proximities.begin(), vertex.m_Proximities.end(),
-                                     [&hit](const VertexTriangleProximity& p) {
-                                         return p.m_Side && p.m_Triangle == hit.m_Triangle;
-                                     });
-        }
-#pragma omp for schedule(static)
-        for (std::int64_t e = 0; e < edgeCount; ++e) {
-            InteractiveEdge& edge = m_EdgeRecords[e];
-            EdgeEdgeCollision& hit = edge.m_SelfCollision;
-            if (!(hit.m_Time <= 1.0f))
-                continue;
-            hit.m_Skip = std::any_of(edge.m_Proximities.begin(), edge.m_Proximities.end(),
-                                     [&hit](const EdgeEdgeProximity& p) {
-                                         return p.m_Side && p.m_OtherEdge == hit.m_OtherEdge;
-                                     });
-        }
+        MarkHitsHeldByProximities(m_VertexRecords, [](const auto& r) { return r.m_Triangle; });
+        MarkHitsHeldByProximities(m_EdgeRecords, [](const auto& r) { return r.m_OtherEdge; });
     }
     // A vertex whose own edge already passes through the triangle it hits
     // is on both sides of it at once.
