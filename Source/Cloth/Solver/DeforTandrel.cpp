@@ -88,6 +88,7 @@ void DeforTandrel::ResetPointers()
     m_OtherSpringRowsFresh = false;
     m_ProximityVertices = {};
     m_ProximityEdges = {};
+    m_ProximityListTeam = 0;
     m_EdgeFrictions = {};
     m_AvoidanceRecords = {};
     m_TipLinksCarryStiffness = false;

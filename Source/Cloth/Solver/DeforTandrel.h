@@ -545,6 +545,9 @@ private:
     // proximity velocity filter.
     std::vector<float> m_EdgeFrictions;
     std::vector<std::array<std::size_t, 2>> m_ProximityListStarts;
+    // The team that listed the current proximity records, or 0 when the
+    // records changed since.
+    std::size_t m_ProximityListTeam = 0;
     // The contact spring array grows by this many springs at a time.
     static constexpr std::size_t kContactSpringStep = 5000;
 

@@ -262,6 +262,7 @@ void DeforTandrel::DetectProximities()
     UpdateTriangleBounds(kProximityMargin, mean);
     m_TriangleGrid.SetCellSize(2.0f * mean);
     m_TriangleGrid.BuildTriangles(m_TriangleRecords, {}, GetSearchTeam());
+    m_ProximityListTeam = 0;
     FindProximities(m_ProximityVertexTriangle, m_ProximityEdgeEdge, m_IntersectionResolution);
 }
 
@@ -508,6 +509,7 @@ void DeforTandrel::ListProximityElements(int thread, int team)
 #pragma omp barrier
 #pragma omp single
     {
+        m_ProximityListTeam = members;
         m_ProximityListStarts[0] = {0, 0};
         for (std::size_t k = 0; k < members; ++k) {
             for (int list = 0; list < 2; ++list)
@@ -558,7 +560,10 @@ void DeforTandrel::AddAvoidanceSprings(int thread, int team)
     if (n == 0 || members > threads || m_ContactSpringStarts.size() < members + 1
         || m_ProximityListStarts.size() < members + 1 || m_AvoidanceRecords.size() < 2 * threads * threads)
         return;
-    ListProximityElements(thread, team);
+    // The velocity filter listed the records of this step already, unless
+    // its team was another.
+    if (m_ProximityListTeam != members)
+        ListProximityElements(thread, team);
     const std::size_t chunk = (n + members - 1) / members;
     const std::size_t ownedFirst = std::min(n, chunk * self);
     const std::size_t ownedLast = std::min(n, ownedFirst + chunk);
