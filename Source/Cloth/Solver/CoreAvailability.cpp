@@ -1,6 +1,7 @@
 #include "Cloth/Solver/CoreAvailability.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
@@ -22,6 +23,7 @@ namespace {
 // changes from one moment to the next, a compiler or a browser tab stays
 // for many steps.
 constexpr double kNewSampleWeight = 0.25;
+constexpr std::chrono::milliseconds kSampleInterval{20};
 
 #if defined(__linux__)
 // Reads a small text file below the directory dir into text, terminated;
@@ -123,17 +125,22 @@ int CoreAvailability::TeamFor(int wanted)
 {
     if (wanted <= 1)
         return 1;
-    const double sample = SampleOthersRunnable();
-    if (sample < 0.0)
-        return wanted;
-    m_OthersRunnable =
-        m_OthersRunnable < 0.0 ? sample : (1.0 - kNewSampleWeight) * m_OthersRunnable + kNewSampleWeight * sample;
+    // Reading the run queue and the process's threads costs about 0.1 ms;
+    // a small cloth steps hundreds of times a second, and a compiler or a
+    // browser tab changes the load far more slowly.
+    const auto now = std::chrono::steady_clock::now();
+    if (m_OthersRunnable < 0.0 || now - m_LastSample >= kSampleInterval) {
+        const double sample = SampleOthersRunnable();
+        if (sample < 0.0)
+            return wanted;
+        m_LastSample = now;
+        m_OthersRunnable =
+            m_OthersRunnable < 0.0 ? sample : (1.0 - kNewSampleWeight) * m_OthersRunnable + kNewSampleWeight * sample;
 #if defined(__linux__)
-    const int online = get_nprocs();
-#else
-    const int online = 0;
+        m_OnlineCores = get_nprocs();
 #endif
-    return TeamFromLoad(wanted, m_OthersRunnable, online);
+    }
+    return TeamFromLoad(wanted, m_OthersRunnable, m_OnlineCores);
 }
 
 }  // namespace Tandrel

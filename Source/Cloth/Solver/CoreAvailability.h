@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 namespace Tandrel {
@@ -10,14 +11,14 @@ namespace Tandrel {
 // cores, a member that the system deschedules holds every other member at
 // the next barrier, and a step on several threads ends slower than on one.
 // The estimate follows the number of runnable threads of the other
-// programs, smoothed over the steps, and never exceeds the thread count the
+// programs, sampled at most every 20 ms and smoothed, and never exceeds the thread count the
 // cloth was set up for. Where the system does not tell, every wanted
 // thread is available.
 class CoreAvailability {
 public:
     // The team for the next step, from 1 to wanted. Reads the system's
-    // run queue and the states of this process's threads; it neither
-    // allocates nor blocks.
+    // run queue and the states of this process's threads when the last
+    // sample is old; it neither allocates nor blocks.
     int TeamFor(int wanted);
 
     // The team for a given smoothed count of runnable threads besides the
@@ -37,6 +38,8 @@ private:
     static double SampleOthersRunnable();
 
     double m_OthersRunnable = -1.0;
+    int m_OnlineCores = 0;
+    std::chrono::steady_clock::time_point m_LastSample;
 };
 
 }  // namespace Tandrel
