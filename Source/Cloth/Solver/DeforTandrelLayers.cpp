@@ -646,9 +646,17 @@ void DeforTandrel::AddAvoidanceSprings(int thread, int team)
         for (std::size_t k = 0; k < members; ++k)
             m_ContactSpringStarts[k + 1] += m_ContactSpringStarts[k];
         const std::size_t total = m_ContactSpringStarts[members];
-        // The array grows in whole steps, as it does one spring at a time.
-        if (total > m_ContactSprings.capacity())
-            m_ContactSprings.reserve((total + kContactSpringStep - 1) / kContactSpringStep * kContactSpringStep);
+        // The array grows in whole steps, as it does one spring at a time,
+        // and by a quarter more than it needs: contact spreads over several
+        // steps, and each regrowth would leave the old array behind as a
+        // hole that the heap keeps resident. The room the springs do not
+        // use is never touched and costs no memory.
+        if (total > m_ContactSprings.capacity()) {
+            if (m_ContactSprings.empty())
+                m_ContactSprings = {};
+            const std::size_t room = total + total / 4;
+            m_ContactSprings.reserve((room + kContactSpringStep - 1) / kContactSpringStep * kContactSpringStep);
+        }
         m_ContactSprings.resize(total);
     }
     std::size_t next = m_ContactSpringStarts[self];
