@@ -39,6 +39,23 @@ TEST(SolverRecordPool, SizeClassesAreHalfPowersOfTwo)
         EXPECT_LT(RecordPool::BlockSize(k - 1), RecordPool::BlockSize(k));
 }
 
+TEST(SolverRecordPool, AListReservedToTheFillingCountUsesItsWholeBlock)
+{
+    struct Case {
+        std::size_t count;
+        std::size_t elementSize;
+        std::size_t filling;
+    };
+    // 36 bytes take a 48-byte block, 72 a 96-byte one, 160 a 192-byte one,
+    // 280 a 384-byte one.
+    const Case cases[] = {{1, 36, 1}, {2, 36, 2}, {3, 36, 3}, {1, 32, 1}, {3, 32, 3}, {5, 32, 6}, {7, 40, 9}};
+    for (const Case& c : cases)
+        EXPECT_EQ(RecordPool::FillingCount(c.count, c.elementSize), c.filling) << c.count << " x " << c.elementSize;
+    // Beyond the largest class the heap serves the request as it stands.
+    const std::size_t huge = RecordPool::BlockSize(RecordPool::kClassCount - 1) / 4 + 1;
+    EXPECT_EQ(RecordPool::FillingCount(huge, 4), huge);
+}
+
 TEST(SolverRecordPool, AGivenBackBlockServesTheNextRequestOfItsClass)
 {
     RecordPool pool;
@@ -85,8 +102,8 @@ TEST(SolverRecordPool, BlocksDoNotOverlapAndKeepTheirAlignment)
 }
 
 // Lists that keep growing for many steps, as while contact spreads, must
-// not send the pool to the heap for every few lists: each slab holds an
-// eighth of what the pool has taken.
+// not send the pool to the heap for every few lists: each slab holds half
+// of what the pool has taken.
 TEST(SolverRecordPool, SlabsGrowWithThePool)
 {
     RecordPool pool;

@@ -3,11 +3,11 @@
 #include "Cloth/Solver/IntersectSegmentTriangle.h"
 #include "Cloth/Solver/MovingEdge.h"
 #include "Cloth/Solver/MovingTriangle.h"
+#include "Cloth/Solver/RecordPool.h"
 #include "Cloth/Solver/SolverGeometry.h"
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <climits>
 #include <cmath>
 #include <omp.h>
@@ -130,13 +130,14 @@ void DistributeKeyed(std::vector<ThreadSearchResults>& threads,
                 needed += static_cast<std::size_t>(runEnd[k] - next[k]);
                 contributors += runEnd[k] != next[k] ? 1 : 0;
             }
-            // One reservation per list and step, to a power of two: the
-            // lists of a settling cloth soon stop growing, and the storage a
-            // list gives back to the shared pool fits the next list of its
-            // size class.
+            // One reservation per list and step, filling the pool's block:
+            // the lists of a settling cloth soon stop growing, and the
+            // storage a list gives back fits the next list of its size
+            // class. Most elements hold one or two records; room for four
+            // held the pool at three times the records.
             auto& target = listOf(element);
             if (target.capacity() < needed)
-                target.reserve(std::bit_ceil(std::max<std::size_t>(needed, 4)));
+                target.reserve(RecordPool::FillingCount(std::max<std::size_t>(needed, 2), sizeof(Record)));
             for (std::size_t k = 0; k < sources; ++k) {
                 for (; next[k] != runEnd[k]; ++next[k])
                     target.push_back(next[k]->m_Record);

@@ -14,7 +14,7 @@ namespace {
 constexpr std::size_t kBlockAlignment = 16;
 constexpr std::size_t kSlabAlignment = 64;
 constexpr std::size_t kSmallestSlab = std::size_t{64} << 10;
-constexpr std::size_t kSlabGrowthDivisor = 8;
+constexpr std::size_t kSlabGrowthDivisor = 2;
 
 std::byte* AlignUp(std::byte* p, std::size_t alignment)
 {
@@ -52,6 +52,14 @@ int RecordPool::ClassOf(std::size_t bytes)
     while (sizeClass < kClassCount && BlockSize(sizeClass) < bytes)
         ++sizeClass;
     return sizeClass;
+}
+
+std::size_t RecordPool::FillingCount(std::size_t count, std::size_t elementSize)
+{
+    const int sizeClass = ClassOf(count * elementSize);
+    if (sizeClass >= kClassCount)
+        return count;
+    return BlockSize(sizeClass) / elementSize;
 }
 
 void* RecordPool::do_allocate(std::size_t bytes, std::size_t alignment)

@@ -17,10 +17,11 @@ namespace Tandrel {
 //
 // Blocks come in size classes a half power of two apart, and a class hands
 // back what its lists gave up. When no block is free the pool cuts one from
-// its newest slab, and a new slab holds an eighth of all the pool has
-// taken: while contact spreads over the cloth the lists keep growing for
-// many steps, and slabs sized like that leave room for the growth of the
-// steps ahead instead of asking the heap again for each.
+// its newest slab, and a new slab holds half of all the pool has taken:
+// while contact spreads over the cloth the lists keep growing for many
+// steps, and slabs sized like that leave room for the growth of the steps
+// ahead instead of asking the heap again for each. The part of a slab not
+// yet cut is never touched, so that room costs no resident memory.
 class RecordPool : public std::pmr::memory_resource {
 public:
     RecordPool() = default;
@@ -36,6 +37,10 @@ public:
     static constexpr int kClassCount = 40;
     static int ClassOf(std::size_t bytes);
     static std::size_t BlockSize(int sizeClass);
+    // How many elements of the given size fill the block that a request
+    // for count of them gets: a list reserved to that many uses its whole
+    // block.
+    static std::size_t FillingCount(std::size_t count, std::size_t elementSize);
 
 private:
     void* do_allocate(std::size_t bytes, std::size_t alignment) override;
