@@ -111,7 +111,6 @@ void DistributeKeyed(std::vector<ThreadSearchResults>& threads,
             next[k] = records.data() + (from - records.begin());
             end[k] = records.data() + (to - records.begin());
         }
-        bool merged = false;
         for (;;) {
             std::uint32_t element = UINT32_MAX;
             for (std::size_t k = 0; k < sources; ++k) {
@@ -142,15 +141,10 @@ void DistributeKeyed(std::vector<ThreadSearchResults>& threads,
                 for (; next[k] != runEnd[k]; ++next[k])
                     target.push_back(next[k]->m_Record);
             }
-            merged = merged || contributors > 1;
-        }
-        // Runs from several threads follow one another; put them in order.
-        if (merged) {
-            for (std::size_t element = first; element < last; ++element) {
-                auto& target = listOf(static_cast<std::uint32_t>(element));
-                if (!std::is_sorted(target.begin(), target.end(), byPartner))
-                    std::sort(target.begin(), target.end(), byPartner);
-            }
+            // Runs from several threads follow one another; put them in
+            // order.
+            if (contributors > 1 && !std::is_sorted(target.begin(), target.end(), byPartner))
+                std::sort(target.begin(), target.end(), byPartner);
         }
     }
 }
