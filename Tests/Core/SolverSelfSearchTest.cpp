@@ -487,24 +487,25 @@ TEST(SolverSelfSearch, ResultsDoNotDependOnTheThreadCount)
     }
 }
 
-TEST(SolverSelfSearch, ThreadListsKeepRoomForTheLargestShare)
+TEST(SolverSelfSearch, ThreadListsKeepRoomForAllTheRecordsOfASearch)
 {
-    // Shares that move between the threads from one search to the next
-    // must not regrow the lists once they have had room for the largest.
+    // Records that move between the threads from one search to the next,
+    // even all to one thread as when the others lose their cores, must not
+    // regrow the lists once they have had room for a whole search.
     std::vector<ThreadSearchResults> threads(3);
     const auto fill = [&](std::array<std::size_t, 3> shares) {
         for (std::size_t k = 0; k < threads.size(); ++k)
             threads[k].m_VertexTriangleHits.assign(shares[k], VertexTriangleHit());
         LeaveRoomAfterSearch(threads, &ThreadSearchResults::m_VertexTriangleHits);
     };
-    fill({100, 30, 0});
+    fill({50, 50, 30});
     std::vector<const VertexTriangleHit*> storage;
     for (const ThreadSearchResults& found : threads) {
-        EXPECT_GE(found.m_VertexTriangleHits.capacity(), 125u);
+        EXPECT_GE(found.m_VertexTriangleHits.capacity(), 162u);
         storage.push_back(found.m_VertexTriangleHits.data());
     }
     for (const std::array<std::size_t, 3> shares :
-         {std::array<std::size_t, 3>{0, 110, 20}, {40, 0, 120}, {60, 60, 60}}) {
+         {std::array<std::size_t, 3>{0, 150, 0}, {10, 0, 140}, {60, 60, 40}, {160, 0, 0}}) {
         for (ThreadSearchResults& found : threads)
             found.Clear();
         fill(shares);

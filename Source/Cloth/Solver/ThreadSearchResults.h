@@ -5,7 +5,6 @@
 #include "Cloth/Solver/VertexTriangleProximity.h"
 #include "Ingredient/vec3.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -49,21 +48,22 @@ struct alignas(64) ThreadSearchResults {
     }
 };
 
-// After a search: room in every thread's list for twice the largest share
-// of this search, made once that share passes four fifths of the room. The threads take runs of elements as they
-// finish, so a thread's share changes from one search to the next; sized
-// by its own shares alone, a list would keep growing long after the cloth
-// has settled.
+// After a search: room in every thread's list for twice all the records of
+// this search, made once they pass four fifths of the room. The threads take
+// runs of elements as they finish, and the team shrinks while other
+// programs keep the cores busy, so any one thread may meet nearly all the
+// records of a search. A list's room beyond what its thread fills is never
+// touched and costs no resident memory.
 template <class Record>
 void LeaveRoomAfterSearch(std::vector<ThreadSearchResults>& threads, std::vector<Record> ThreadSearchResults::*list)
 {
-    std::size_t largest = 0;
+    std::size_t total = 0;
     for (const ThreadSearchResults& found : threads)
-        largest = std::max(largest, (found.*list).size());
+        total += (found.*list).size();
     for (ThreadSearchResults& found : threads) {
         std::vector<Record>& records = found.*list;
-        if (records.capacity() < largest + largest / 4)
-            records.reserve(2 * largest);
+        if (records.capacity() < total + total / 4)
+            records.reserve(2 * total);
     }
 }
 
