@@ -102,8 +102,8 @@ TEST(SolverRecordPool, BlocksDoNotOverlapAndKeepTheirAlignment)
 }
 
 // Lists that keep growing for many steps, as while contact spreads, must
-// not send the pool to the heap for every few lists: each slab holds half
-// of what the pool has taken.
+// not send the pool to the heap for every few lists: each slab holds as
+// much as the pool has taken already.
 TEST(SolverRecordPool, SlabsGrowWithThePool)
 {
     RecordPool pool;

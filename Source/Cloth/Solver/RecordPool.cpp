@@ -14,7 +14,7 @@ namespace {
 constexpr std::size_t kBlockAlignment = 16;
 constexpr std::size_t kSlabAlignment = 64;
 constexpr std::size_t kSmallestSlab = std::size_t{64} << 10;
-constexpr std::size_t kSlabGrowthDivisor = 2;
+constexpr std::size_t kSlabGrowthDivisor = 1;
 
 std::byte* AlignUp(std::byte* p, std::size_t alignment)
 {

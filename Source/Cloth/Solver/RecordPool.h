@@ -17,9 +17,9 @@ namespace Tandrel {
 //
 // Blocks come in size classes a half power of two apart, and a class hands
 // back what its lists gave up. When no block is free the pool cuts one from
-// its newest slab, and a new slab holds half of all the pool has taken:
-// while contact spreads over the cloth the lists keep growing for many
-// steps, and slabs sized like that leave room for the growth of the steps
+// its newest slab, and a new slab holds as much as the pool has taken
+// already: while contact spreads over the cloth the lists keep growing for
+// many steps, and a pool that doubles has room for the growth of the steps
 // ahead instead of asking the heap again for each. The part of a slab not
 // yet cut is never touched, so that room costs no resident memory.
 class RecordPool : public std::pmr::memory_resource {
