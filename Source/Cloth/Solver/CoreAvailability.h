@@ -11,9 +11,9 @@ namespace Tandrel {
 // cores, a member that the system deschedules holds every other member at
 // the next barrier, and a step on several threads ends slower than on one.
 // The estimate follows the number of runnable threads of the other
-// programs, sampled at most every 20 ms and smoothed, and never exceeds the thread count the
-// cloth was set up for. Where the system does not tell, every wanted
-// thread is available.
+// programs, sampled at most every 20 ms and smoothed, and never exceeds
+// the thread count the cloth was set up for. Where the system does not
+// tell, every wanted thread is available.
 class CoreAvailability {
 public:
     // The team for the next step, from 1 to wanted. Reads the system's

@@ -130,6 +130,11 @@ public:
     // One buffer per OpenMP thread, indexed by omp_get_thread_num().
     // The searches run on at most this many threads.
     static constexpr std::size_t kMostSearchThreads = 64;
+    // Elements a search thread takes at a time. Contact gathers where the
+    // cloth folds or meets the body, so fixed shares leave most threads
+    // waiting for the few that hold it; runs of neighbouring elements also
+    // keep a thread's grid cells and records in its own cache.
+    static constexpr int kSearchChunk = 64;
     std::uint32_t GetStampBufferCount() const { return static_cast<std::uint32_t>(m_StampBuffers.size()); }
     // The threads a search or grid build starts: the caller's team size, at
     // most one per stamp buffer.

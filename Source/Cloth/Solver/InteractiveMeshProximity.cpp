@@ -17,11 +17,6 @@ namespace Tandrel {
 namespace {
 
 constexpr float kProximitySlack = 0.04f;
-// Elements a search thread takes at a time. Contact gathers where the cloth
-// folds, so fixed shares leave most threads waiting for the few that hold
-// the fold; runs of neighbouring elements also keep a thread's grid cells
-// and records in its own cache.
-constexpr int kSearchChunk = 64;
 constexpr double kProximityRootTolerance = 0.1;
 constexpr double kContinuousRootTolerance = 1e-6;
 constexpr float kIntersectionBoxMargin = 0.02f - 0.1f;

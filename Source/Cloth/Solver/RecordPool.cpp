@@ -14,7 +14,6 @@ namespace {
 constexpr std::size_t kBlockAlignment = 16;
 constexpr std::size_t kSlabAlignment = 64;
 constexpr std::size_t kSmallestSlab = std::size_t{64} << 10;
-constexpr std::size_t kSlabGrowthDivisor = 1;
 
 std::byte* AlignUp(std::byte* p, std::size_t alignment)
 {
@@ -112,13 +111,11 @@ void RecordPool::AddSlab(std::size_t least)
             }
         }
     }
-    std::size_t size = std::max({least, m_SlabBytes / kSlabGrowthDivisor, kSmallestSlab});
+    std::size_t size = std::max({least, m_SlabBytes, kSmallestSlab});
     size = (size + 4095) / 4096 * 4096;
     m_Slabs.reserve(m_Slabs.size() + 1);
-    m_SlabSizes.reserve(m_Slabs.size() + 1);
     auto* slab = static_cast<std::byte*>(::operator new(size, std::align_val_t{kSlabAlignment}));
     m_Slabs.push_back(slab);
-    m_SlabSizes.push_back(size);
     m_SlabBytes += size;
     m_Next = slab;
     m_End = slab + size;

@@ -57,7 +57,6 @@ private:
     mutable std::mutex m_Mutex;
     std::array<FreeBlock*, kClassCount> m_Free{};
     std::vector<std::byte*> m_Slabs;
-    std::vector<std::size_t> m_SlabSizes;
     std::byte* m_Next = nullptr;
     std::byte* m_End = nullptr;
     std::size_t m_SlabBytes = 0;

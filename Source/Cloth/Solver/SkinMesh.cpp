@@ -308,11 +308,10 @@ void SkinMesh::DetectContacts(DeforTandrel& cloth, bool triangleVertex, bool ver
 
 #pragma omp parallel num_threads(threads)
     {
-        // Contact gathers where the cloth meets the body, so the threads take
-        // short runs of triangles as they finish, in increasing order for the
-        // stamp test.
+        // Short runs of triangles as the threads finish, in increasing order
+        // for the stamp test.
         std::span<std::int32_t> stamps = GetStampBuffer(static_cast<std::uint32_t>(omp_get_thread_num()));
-#pragma omp for schedule(monotonic : dynamic, 64) nowait
+#pragma omp for schedule(monotonic : dynamic, kSearchChunk) nowait
         for (std::int64_t b = 0; b < activeTriangles; ++b) {
             const std::uint32_t clothTriangle = static_cast<std::uint32_t>(b);
             const InteractiveTriangle& box = clothTriangles[clothTriangle];
