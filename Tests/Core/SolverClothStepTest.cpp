@@ -175,6 +175,38 @@ TEST_F(SolverClothStep, InitialGuessesOfTheSolve)
     EXPECT_LT(cloth.GetPositions()[20].y, cloth.GetPositions()[0].y - 35.0f);
 }
 
+// The solve's passes hand out chunks of vertices to whichever thread is
+// free. A chunk lost or taken twice leaves vertices unsolved or moves them
+// twice; a team larger than the chunks of its share must still solve them
+// all. Only the order of the sums outside the iteration differs.
+TEST_F(SolverClothStep, SolveAgreesOnEveryTeam)
+{
+    const auto solve = [](int threads) {
+        ThreadCount count(threads);
+        DeforTandrel cloth;
+        cloth.SetTeamFollowsLoad(false);
+        // 1,600 vertices: thirteen chunks, the last one short.
+        EXPECT_TRUE(
+            ClothScenes::SetupCloth(cloth, ClothScenes::MakeHangingGrid(40, 5.0f, vec3()), QuietProperties()));
+        cloth.FixVertex(0);
+        cloth.FixVertex(39);
+        Assemble(cloth, true);
+        EXPECT_EQ(cloth.SolvePCG(40, 0.0f, 0), 40);
+        return std::vector<vec3>(cloth.GetSolution().begin(), cloth.GetSolution().end());
+    };
+    const std::vector<vec3> alone = solve(1);
+    float largest = 0.0f;
+    for (const vec3& x : alone)
+        largest = std::max(largest, x.Length());
+    EXPECT_GT(largest, 1.0f) << "the cloth must move";
+    for (const int team : {3, 8, 16}) {
+        const std::vector<vec3> shared = solve(team);
+        ASSERT_EQ(shared.size(), alone.size());
+        for (std::size_t i = 0; i < alone.size(); ++i)
+            ASSERT_LT((shared[i] - alone[i]).Length(), 1e-4f * largest) << "team " << team << ", vertex " << i;
+    }
+}
+
 TEST_F(SolverClothStep, SlidingVertexMovesOnlyInItsPlane)
 {
     DeforTandrel cloth;

@@ -81,6 +81,8 @@ void DeforTandrel::ResetPointers()
     m_ThreadForces = {};
     m_ShareBlocks = {};
     m_ThreadSums = {};
+    m_ChunkSums = {};
+    m_ChunkCursors.reset();
     m_SimulatedCount = 0;
     m_ClothTriangleCount = 0;
     m_MeshEdgeSpringCount = 0;
@@ -435,8 +437,9 @@ void DeforTandrel::AllocateThreadBuffers()
     m_ThreadForces.resize(static_cast<std::size_t>(threads));
     for (std::vector<vec3>& buffer : m_ThreadForces)
         buffer.assign(GetMeshVertexCount(), vec3());
-    // Two halves, used in turn by the conjugate gradient's two sums.
-    m_ThreadSums.assign(2 * static_cast<std::size_t>(threads), ThreadSum());
+    m_ThreadSums.assign(static_cast<std::size_t>(threads), ThreadSum());
+    m_ChunkSums.assign(2 * ((GetMeshVertexCount() + kSolveChunk - 1) / kSolveChunk), 0.0);
+    m_ChunkCursors = std::make_unique<ChunkCursor[]>(2 * static_cast<std::size_t>(threads));
     m_ThreadSetCount = threads;
     m_ContactSpringStarts.assign(static_cast<std::size_t>(threads) + 1, 0);
     m_ProximityListStarts.assign(static_cast<std::size_t>(threads) + 1, {0, 0});

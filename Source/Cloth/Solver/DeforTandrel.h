@@ -16,8 +16,10 @@
 #include "Ingredient/vec3.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <span>
 #include <utility>
 #include <vector>
@@ -287,6 +289,12 @@ private:
     struct alignas(64) ThreadSum {
         double m_Value = 0.0;
     };
+    // The next chunk of a thread's run of the solve and where the run ends;
+    // threads that finish early take chunks from the others' runs.
+    struct alignas(64) ChunkCursor {
+        std::atomic<std::uint32_t> m_Next{0};
+        std::uint32_t m_End = 0;
+    };
 
     bool CheckInput(std::uint32_t simulatedCount, std::span<const vec3> positions,
                     std::span<const vec3> restPositions, std::span<const std::uint32_t> triangles,
@@ -412,6 +420,13 @@ private:
     };
     std::vector<ShareBlockBuffer> m_ShareBlocks;
     std::vector<ThreadSum> m_ThreadSums;
+    // The conjugate gradient works on chunks of vertices. Their partial sums
+    // (two halves, used in turn) are added in chunk order, so the sums do
+    // not depend on which thread took a chunk. Two sets of cursors per
+    // thread, used by turns of the solve's passes.
+    static constexpr std::size_t kSolveChunk = 128;
+    std::vector<double> m_ChunkSums;
+    std::unique_ptr<ChunkCursor[]> m_ChunkCursors;
 
     std::uint32_t m_SimulatedCount = 0;
     std::uint32_t m_ClothTriangleCount = 0;

@@ -809,10 +809,11 @@ std::int32_t DeforTandrel::SolvePCG(std::int32_t iterationCount, float residualR
     const std::size_t n = GetMeshVertexCount();
     m_LastIterationCount = 0;
     m_LastResidualRatio = 0.0;
-    if (m_Solution.size() != n || m_R.size() != n || m_ThreadSetCount < 1)
+    const std::int64_t ns = m_SimulatedCount;
+    const std::size_t chunkCount = (static_cast<std::size_t>(ns) + kSolveChunk - 1) / kSolveChunk;
+    if (m_Solution.size() != n || m_R.size() != n || m_ThreadSetCount < 1 || m_ChunkSums.size() < 2 * chunkCount)
         return 0;
     const std::int64_t count = static_cast<std::int64_t>(n);
-    const std::int64_t ns = m_SimulatedCount;
     const auto solved = [this, ns](std::int64_t i) {
         return i < ns && !IsExcluded(static_cast<std::uint32_t>(i));
     };
@@ -845,15 +846,18 @@ std::int32_t DeforTandrel::SolvePCG(std::int32_t iterationCount, float residualR
         return 0;
 
     // The whole iteration runs in one parallel region with three barriers
-    // per iteration. Each thread gathers the product of its own vertices
-    // from their springs (every spring is thus applied at both ends), so no
-    // thread waits for the others' scattered sums and no per-thread buffer
-    // has to be added up and cleared. Every thread adds the partial sums in
-    // thread order, so all threads hold the same δ, α and β and take the
-    // same decisions without a serial section. The two halves of the
-    // partial-sum array alternate, so no thread overwrites sums another is
-    // still adding. The barriers spin only briefly before they sleep: on a
-    // busy desktop a member may lose its core at any pass.
+    // per iteration. Each vertex gathers its product from its springs
+    // (every spring is thus applied at both ends), so no pass waits for
+    // scattered sums and no per-thread buffer has to be added up and
+    // cleared. A pass works on chunks of vertices: each thread takes its own
+    // run of chunks first, then helps with the runs of those still busy, so
+    // a member that was slowed down or lost its core holds the others back
+    // less. Every thread adds the chunks' partial sums in chunk order, so
+    // all threads hold the same δ, α and β and take the same decisions
+    // without a serial section, whoever took which chunk. The two halves of
+    // the partial-sum array alternate, so no thread overwrites sums another
+    // is still adding. The barriers spin only briefly before they sleep: on
+    // a busy desktop a member may lose its core at any pass.
     double finalDelta = first;
     std::int32_t finalIterations = 0;
     TeamBarrier barrier;
@@ -861,17 +865,42 @@ std::int32_t DeforTandrel::SolvePCG(std::int32_t iterationCount, float residualR
     {
         const int thread = omp_get_thread_num();
         const int team = omp_get_num_threads();
+        const Share ownChunks = ThreadShare(thread, team, 0, chunkCount);
+        for (int set = 0; set < 2; ++set) {
+            ChunkCursor& cursor = m_ChunkCursors[static_cast<std::size_t>(set * team + thread)];
+            cursor.m_Next.store(static_cast<std::uint32_t>(ownChunks.first), std::memory_order_relaxed);
+            cursor.m_End = static_cast<std::uint32_t>(ownChunks.last);
+        }
 #pragma omp single
         barrier.Reset(team);
-        ThreadSum* curvatureSums = m_ThreadSums.data();
-        ThreadSum* residualSums = m_ThreadSums.data() + m_ThreadSetCount;
-        const auto sum = [team](const ThreadSum* sums) {
+        double* curvatureSums = m_ChunkSums.data();
+        double* residualSums = m_ChunkSums.data() + chunkCount;
+        const auto sum = [chunkCount](const double* sums) {
             double total = 0.0;
-            for (int t = 0; t < team; ++t)
-                total += sums[t].m_Value;
+            for (std::size_t c = 0; c < chunkCount; ++c)
+                total += sums[c];
             return total;
         };
-        const Share simulated = ThreadShare(thread, team, 0, static_cast<std::size_t>(ns));
+        // A pass takes the thread's own chunks first, then what is left of
+        // the others'. The cursors of the pass before are set back for the
+        // pass after next: the barrier between ended every use of them.
+        int pass = 0;
+        const auto forEachChunk = [&](auto&& body) {
+            ChunkCursor* cursors = m_ChunkCursors.get() + (pass % 2) * team;
+            ChunkCursor& previous = m_ChunkCursors[static_cast<std::size_t>(((pass + 1) % 2) * team + thread)];
+            previous.m_Next.store(static_cast<std::uint32_t>(ownChunks.first), std::memory_order_relaxed);
+            ++pass;
+            for (int k = 0; k < team; ++k) {
+                ChunkCursor& cursor = cursors[(thread + k) % team];
+                for (;;) {
+                    const std::uint32_t chunk = cursor.m_Next.fetch_add(1, std::memory_order_relaxed);
+                    if (chunk >= cursor.m_End)
+                        break;
+                    const std::size_t begin = chunk * kSolveChunk;
+                    body(chunk, begin, std::min(begin + kSolveChunk, static_cast<std::size_t>(ns)));
+                }
+            }
+        };
         double delta = first;
         float beta = 0.0f;
         std::int32_t iterations = 0;
@@ -886,22 +915,26 @@ std::int32_t DeforTandrel::SolvePCG(std::int32_t iterationCount, float residualR
                 break;
             }
             if (i > 0) {
-                for (std::size_t k = simulated.first; k < simulated.last; ++k) {
-                    if (solved(static_cast<std::int64_t>(k)))
-                        m_P[k] = Filter(static_cast<std::uint32_t>(k), m_Z[k] + beta * m_P[k]);
-                }
+                forEachChunk([&](std::size_t, std::size_t begin, std::size_t end) {
+                    for (std::size_t k = begin; k < end; ++k) {
+                        if (solved(static_cast<std::int64_t>(k)))
+                            m_P[k] = Filter(static_cast<std::uint32_t>(k), m_Z[k] + beta * m_P[k]);
+                    }
+                });
                 barrier.Wait();
             }
             // q = A p, filtered, and p·q.
-            double partial = 0.0;
-            for (std::size_t k = simulated.first; k < simulated.last; ++k) {
-                if (!solved(static_cast<std::int64_t>(k)))
-                    continue;
-                const std::uint32_t v = static_cast<std::uint32_t>(k);
-                m_Q[k] = Filter(v, m_MassBlocks[k] * m_P[k] + GatherSpringProduct(v, m_P));
-                partial += Dot(m_P[k], m_Q[k]);
-            }
-            curvatureSums[thread].m_Value = partial;
+            forEachChunk([&](std::size_t chunk, std::size_t begin, std::size_t end) {
+                double partial = 0.0;
+                for (std::size_t k = begin; k < end; ++k) {
+                    if (!solved(static_cast<std::int64_t>(k)))
+                        continue;
+                    const std::uint32_t v = static_cast<std::uint32_t>(k);
+                    m_Q[k] = Filter(v, m_MassBlocks[k] * m_P[k] + GatherSpringProduct(v, m_P));
+                    partial += Dot(m_P[k], m_Q[k]);
+                }
+                curvatureSums[chunk] = partial;
+            });
             barrier.Wait();
             const double curvature = sum(curvatureSums);
             // The system is positive definite; a search direction without
@@ -910,16 +943,18 @@ std::int32_t DeforTandrel::SolvePCG(std::int32_t iterationCount, float residualR
             if (!(curvature > 0.0) || !std::isfinite(curvature))
                 break;
             const float alpha = static_cast<float>(delta / curvature);
-            partial = 0.0;
-            for (std::size_t k = simulated.first; k < simulated.last; ++k) {
-                if (!solved(static_cast<std::int64_t>(k)))
-                    continue;
-                m_Solution[k] += alpha * m_P[k];
-                m_R[k] -= alpha * m_Q[k];
-                m_Z[k] = Filter(static_cast<std::uint32_t>(k), m_Preconditioner[k] * m_R[k]);
-                partial += Dot(m_R[k], m_Z[k]);
-            }
-            residualSums[thread].m_Value = partial;
+            forEachChunk([&](std::size_t chunk, std::size_t begin, std::size_t end) {
+                double partial = 0.0;
+                for (std::size_t k = begin; k < end; ++k) {
+                    if (!solved(static_cast<std::int64_t>(k)))
+                        continue;
+                    m_Solution[k] += alpha * m_P[k];
+                    m_R[k] -= alpha * m_Q[k];
+                    m_Z[k] = Filter(static_cast<std::uint32_t>(k), m_Preconditioner[k] * m_R[k]);
+                    partial += Dot(m_R[k], m_Z[k]);
+                }
+                residualSums[chunk] = partial;
+            });
             barrier.Wait();
             const double next = sum(residualSums);
             beta = static_cast<float>(next / delta);
