@@ -91,6 +91,8 @@ void DeforTandrel::ResetPointers()
     m_ProximityVertices = {};
     m_ProximityEdges = {};
     m_ProximityListTeam = 0;
+    m_TriangleFrictions = {};
+    m_VertexFrictions = {};
     m_EdgeFrictions = {};
     m_AvoidanceRecords = {};
     m_TipLinksCarryStiffness = false;

@@ -556,8 +556,11 @@ private:
     // its part of each list begins (and the ends).
     std::vector<std::uint32_t> m_ProximityVertices;
     std::vector<std::uint32_t> m_ProximityEdges;
-    // The friction of each edge's first adjacent triangle, for the
-    // proximity velocity filter.
+    // For the proximity velocity filter: the friction of each triangle and
+    // of each vertex's first incident and each edge's first adjacent
+    // triangle (0 without one).
+    std::vector<float> m_TriangleFrictions;
+    std::vector<float> m_VertexFrictions;
     std::vector<float> m_EdgeFrictions;
     std::vector<std::array<std::size_t, 2>> m_ProximityListStarts;
     // The team that listed the current proximity records, or 0 when the

@@ -13,6 +13,20 @@ namespace Tandrel {
 
 namespace {
 
+// A serial walk over listed elements waits on each element's record and
+// then on its proximity list, so it asks for both ahead of time: the
+// record far ahead, the list once the record has arrived.
+template <class Element>
+void PrefetchWalk(std::span<const std::uint32_t> listed, std::size_t k, std::span<const Element> elements)
+{
+    constexpr std::size_t kRecordAhead = 16;
+    constexpr std::size_t kListAhead = 8;
+    if (k + kRecordAhead < listed.size())
+        __builtin_prefetch(&elements[listed[k + kRecordAhead]].m_Proximities);
+    if (k + kListAhead < listed.size())
+        __builtin_prefetch(elements[listed[k + kListAhead]].m_Proximities.data());
+}
+
 constexpr float kFourNinths = 0.4444444f;
 // Below this absolute cosine between the two elements' normals a sub-layer
 // pair says nothing about their sides.
@@ -275,24 +289,38 @@ void DeforTandrel::FilterProximityVelocities()
     if (m_ProximityListStarts.size() < static_cast<std::size_t>(team) + 1)
         return;
     // The walk waits on every memory access it makes, so the team also
-    // reads each edge's friction into one short array beforehand.
+    // reads the frictions of the triangles, vertices and edges into short
+    // arrays beforehand.
+    m_TriangleFrictions.resize(m_Triangles.size());
+    m_VertexFrictions.resize(m_VertexRecords.size());
     m_EdgeFrictions.resize(m_EdgeRecords.size());
+    const std::int64_t triangleCount = static_cast<std::int64_t>(m_Triangles.size());
+    const std::int64_t vertexCount = static_cast<std::int64_t>(m_VertexRecords.size());
     const std::int64_t edgeCount = static_cast<std::int64_t>(m_EdgeRecords.size());
+    const auto firstFriction = [this](std::span<const std::uint32_t> incident) {
+        return incident.empty() ? 0.0f : FirstTriangleFriction(incident);
+    };
     std::size_t members = 1;
 #pragma omp parallel num_threads(team)
     {
 #pragma omp for schedule(static) nowait
-        for (std::int64_t e = 0; e < edgeCount; ++e) {
-            const InteractiveEdge& edge = m_EdgeRecords[e];
-            m_EdgeFrictions[e] =
-                edge.m_AdjacentTriangles.empty() ? 0.0f : FirstTriangleFriction(edge.m_AdjacentTriangles);
-        }
+        for (std::int64_t t = 0; t < triangleCount; ++t)
+            m_TriangleFrictions[t] = m_Triangles[t].m_Friction;
+#pragma omp for schedule(static) nowait
+        for (std::int64_t v = 0; v < vertexCount; ++v)
+            m_VertexFrictions[v] = firstFriction(m_VertexRecords[v].m_IncidentTriangles);
+#pragma omp for schedule(static) nowait
+        for (std::int64_t e = 0; e < edgeCount; ++e)
+            m_EdgeFrictions[e] = firstFriction(m_EdgeRecords[e].m_AdjacentTriangles);
         ListProximityElements(omp_get_thread_num(), omp_get_num_threads());
         if (omp_get_thread_num() == 0)
             members = static_cast<std::size_t>(omp_get_num_threads());
     }
     const std::array<std::size_t, 2> listed = m_ProximityListStarts[members];
-    for (const std::uint32_t i : std::span<const std::uint32_t>(m_ProximityVertices).first(listed[0])) {
+    const auto vertices = std::span<const std::uint32_t>(m_ProximityVertices).first(listed[0]);
+    for (std::size_t k = 0; k < vertices.size(); ++k) {
+        PrefetchWalk(vertices, k, std::span<const InteractiveVertex>(m_VertexRecords));
+        const std::uint32_t i = vertices[k];
         InteractiveVertex& vertex = m_VertexRecords[i];
         const float mi = m_Masses[i];
         for (VertexTriangleProximity& record : vertex.m_Proximities) {
@@ -310,7 +338,7 @@ void DeforTandrel::FilterProximityVelocities()
                 continue;
             }
             const vec3 g = u - approach * n;
-            const float mu = (FirstTriangleFriction(vertex.m_IncidentTriangles) + m_Triangles[t].m_Friction) * 0.5f;
+            const float mu = (m_VertexFrictions[i] + m_TriangleFrictions[t]) * 0.5f;
             const float q = mi / (w[0] * m_Masses[c[0]] + w[1] * m_Masses[c[1]] + w[2] * m_Masses[c[2]] + mi);
             for (const vec3& change : {mu * g, approach * n}) {
                 m_Velocities[i] -= change * (1.0f - q);
@@ -320,7 +348,10 @@ void DeforTandrel::FilterProximityVelocities()
             record.m_Handled = false;
         }
     }
-    for (const std::uint32_t e : std::span<const std::uint32_t>(m_ProximityEdges).first(listed[1])) {
+    const auto edges = std::span<const std::uint32_t>(m_ProximityEdges).first(listed[1]);
+    for (std::size_t k = 0; k < edges.size(); ++k) {
+        PrefetchWalk(edges, k, std::span<const InteractiveEdge>(m_EdgeRecords));
+        const std::uint32_t e = edges[k];
         InteractiveEdge& edge = m_EdgeRecords[e];
         for (EdgeEdgeProximity& record : edge.m_Proximities) {
             const InteractiveEdge& other = m_EdgeRecords[record.m_OtherEdge];
