@@ -13,18 +13,30 @@ namespace Tandrel {
 
 namespace {
 
-// A serial walk over listed elements waits on each element's record and
-// then on its proximity list, so it asks for both ahead of time: the
-// record far ahead, the list once the record has arrived.
-template <class Element>
-void PrefetchWalk(std::span<const std::uint32_t> listed, std::size_t k, std::span<const Element> elements)
+// A walk over listed elements waits on each element's record and then on
+// its proximity list, so it asks for both ahead of time: the record far
+// ahead, the list once the record has arrived. Entry k of the walk names
+// element elementOf(k).
+template <class Element, class ElementOf>
+void PrefetchWalk(std::size_t k, std::size_t count, std::span<const Element> elements, ElementOf&& elementOf)
 {
     constexpr std::size_t kRecordAhead = 16;
     constexpr std::size_t kListAhead = 8;
-    if (k + kRecordAhead < listed.size())
-        __builtin_prefetch(&elements[listed[k + kRecordAhead]].m_Proximities);
-    if (k + kListAhead < listed.size())
-        __builtin_prefetch(elements[listed[k + kListAhead]].m_Proximities.data());
+    if (k + kRecordAhead < count)
+        __builtin_prefetch(&elements[elementOf(k + kRecordAhead)].m_Proximities);
+    if (k + kListAhead < count)
+        __builtin_prefetch(elements[elementOf(k + kListAhead)].m_Proximities.data());
+}
+
+// Calls the body with each listed element in order, asking for the records
+// ahead.
+template <class Element, class Body>
+void WalkListed(std::span<const std::uint32_t> listed, std::span<const Element> elements, Body&& body)
+{
+    for (std::size_t k = 0; k < listed.size(); ++k) {
+        PrefetchWalk(k, listed.size(), elements, [listed](std::size_t ahead) { return listed[ahead]; });
+        body(listed[k]);
+    }
 }
 
 constexpr float kFourNinths = 0.4444444f;
@@ -317,10 +329,8 @@ void DeforTandrel::FilterProximityVelocities()
             members = static_cast<std::size_t>(omp_get_num_threads());
     }
     const std::array<std::size_t, 2> listed = m_ProximityListStarts[members];
-    const auto vertices = std::span<const std::uint32_t>(m_ProximityVertices).first(listed[0]);
-    for (std::size_t k = 0; k < vertices.size(); ++k) {
-        PrefetchWalk(vertices, k, std::span<const InteractiveVertex>(m_VertexRecords));
-        const std::uint32_t i = vertices[k];
+    const std::span<const std::uint32_t> vertices(m_ProximityVertices);
+    WalkListed(vertices.first(listed[0]), std::span<const InteractiveVertex>(m_VertexRecords), [&](std::uint32_t i) {
         InteractiveVertex& vertex = m_VertexRecords[i];
         const float mi = m_Masses[i];
         for (VertexTriangleProximity& record : vertex.m_Proximities) {
@@ -347,11 +357,9 @@ void DeforTandrel::FilterProximityVelocities()
             }
             record.m_Handled = false;
         }
-    }
-    const auto edges = std::span<const std::uint32_t>(m_ProximityEdges).first(listed[1]);
-    for (std::size_t k = 0; k < edges.size(); ++k) {
-        PrefetchWalk(edges, k, std::span<const InteractiveEdge>(m_EdgeRecords));
-        const std::uint32_t e = edges[k];
+    });
+    const std::span<const std::uint32_t> edges(m_ProximityEdges);
+    WalkListed(edges.first(listed[1]), std::span<const InteractiveEdge>(m_EdgeRecords), [&](std::uint32_t e) {
         InteractiveEdge& edge = m_EdgeRecords[e];
         for (EdgeEdgeProximity& record : edge.m_Proximities) {
             const InteractiveEdge& other = m_EdgeRecords[record.m_OtherEdge];
@@ -383,7 +391,7 @@ void DeforTandrel::FilterProximityVelocities()
             }
             record.m_Handled = false;
         }
-    }
+    });
 }
 
 template <class Force>
@@ -622,42 +630,55 @@ void DeforTandrel::AddAvoidanceSprings(int thread, int team)
     };
     // A thread alone owns every pull and walks the records itself.
     const bool alone = members == 1;
+    const std::span<const InteractiveVertex> vertexRecords(m_VertexRecords);
+    const std::span<const InteractiveEdge> edgeRecords(m_EdgeRecords);
     for (int kind = 0; kind < 2 && !alone; ++kind) {
         for (std::size_t owner = 0; owner < members; ++owner)
             RecordBuffer(kind, self, owner).clear();
     }
-    for (const std::uint32_t v : alone ? std::span<const std::uint32_t>() : run(m_ProximityVertices, 0)) {
-        const RecordList<VertexTriangleProximity>& records = m_VertexRecords[v].m_Proximities;
-        for (std::uint32_t r = 0; r < records.size(); ++r) {
-            handOut(0, v, r, [&](auto&& filter, auto&& pull) { VertexRecordPulls(v, records[r], filter, pull); });
-        }
-    }
-    for (const std::uint32_t e : alone ? std::span<const std::uint32_t>() : run(m_ProximityEdges, 1)) {
-        const RecordList<EdgeEdgeProximity>& records = m_EdgeRecords[e].m_Proximities;
-        for (std::uint32_t r = 0; r < records.size(); ++r)
-            handOut(1, e, r, [&](auto&& filter, auto&& pull) { EdgeRecordPulls(e, records[r], filter, pull); });
+    if (!alone) {
+        WalkListed(run(m_ProximityVertices, 0), vertexRecords, [&](std::uint32_t v) {
+            const RecordList<VertexTriangleProximity>& records = m_VertexRecords[v].m_Proximities;
+            for (std::uint32_t r = 0; r < records.size(); ++r)
+                handOut(0, v, r, [&](auto&& filter, auto&& pull) { VertexRecordPulls(v, records[r], filter, pull); });
+        });
+        WalkListed(run(m_ProximityEdges, 1), edgeRecords, [&](std::uint32_t e) {
+            const RecordList<EdgeEdgeProximity>& records = m_EdgeRecords[e].m_Proximities;
+            for (std::uint32_t r = 0; r < records.size(); ++r)
+                handOut(1, e, r, [&](auto&& filter, auto&& pull) { EdgeRecordPulls(e, records[r], filter, pull); });
+        });
     }
 #pragma omp barrier
     const auto forEachOwnedPull = [&](auto&& pull) {
         if (alone) {
-            for (const std::uint32_t v : run(m_ProximityVertices, 0)) {
+            WalkListed(run(m_ProximityVertices, 0), vertexRecords, [&](std::uint32_t v) {
                 for (const VertexTriangleProximity& record : m_VertexRecords[v].m_Proximities)
                     VertexRecordPulls(v, record, owned, pull);
-            }
-            for (const std::uint32_t e : run(m_ProximityEdges, 1)) {
+            });
+            WalkListed(run(m_ProximityEdges, 1), edgeRecords, [&](std::uint32_t e) {
                 for (const EdgeEdgeProximity& record : m_EdgeRecords[e].m_Proximities)
                     EdgeRecordPulls(e, record, owned, pull);
-            }
+            });
             return;
         }
         for (std::size_t walker = 0; walker < members; ++walker) {
-            for (const RecordRef& ref : RecordBuffer(0, walker, self))
+            const RecordList<RecordRef>& refs = RecordBuffer(0, walker, self);
+            for (std::size_t k = 0; k < refs.size(); ++k) {
+                PrefetchWalk(k, refs.size(), vertexRecords,
+                             [&](std::size_t ahead) { return refs[ahead].m_Element; });
+                const RecordRef& ref = refs[k];
                 VertexRecordPulls(ref.m_Element, m_VertexRecords[ref.m_Element].m_Proximities[ref.m_Record], owned,
                                   pull);
+            }
         }
         for (std::size_t walker = 0; walker < members; ++walker) {
-            for (const RecordRef& ref : RecordBuffer(1, walker, self))
+            const RecordList<RecordRef>& refs = RecordBuffer(1, walker, self);
+            for (std::size_t k = 0; k < refs.size(); ++k) {
+                PrefetchWalk(k, refs.size(), edgeRecords,
+                             [&](std::size_t ahead) { return refs[ahead].m_Element; });
+                const RecordRef& ref = refs[k];
                 EdgeRecordPulls(ref.m_Element, m_EdgeRecords[ref.m_Element].m_Proximities[ref.m_Record], owned, pull);
+            }
         }
     };
     forEachOwnedPull([&](std::uint32_t a, std::uint32_t b, float, const vec3&, float, float) {
