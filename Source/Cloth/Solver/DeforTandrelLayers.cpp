@@ -13,30 +13,29 @@ namespace Tandrel {
 
 namespace {
 
-// A walk over listed elements waits on each element's record and then on
-// its proximity list, so it asks for both ahead of time: the record far
-// ahead, the list once the record has arrived. Entry k of the walk names
-// element elementOf(k).
-template <class Element, class ElementOf>
-void PrefetchWalk(std::size_t k, std::size_t count, std::span<const Element> elements, ElementOf&& elementOf)
+// Calls the body with each entry in order. The walk waits on each entry's
+// element record and then on its proximity list, so it asks for both ahead
+// of time: the record far ahead, the list once the record has arrived.
+template <class Entry, class Element, class ElementOf, class Body>
+void WalkAhead(std::span<const Entry> entries, std::span<const Element> elements, ElementOf&& elementOf,
+               Body&& body)
 {
     constexpr std::size_t kRecordAhead = 16;
     constexpr std::size_t kListAhead = 8;
-    if (k + kRecordAhead < count)
-        __builtin_prefetch(&elements[elementOf(k + kRecordAhead)].m_Proximities);
-    if (k + kListAhead < count)
-        __builtin_prefetch(elements[elementOf(k + kListAhead)].m_Proximities.data());
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        if (k + kRecordAhead < entries.size())
+            __builtin_prefetch(&elements[elementOf(entries[k + kRecordAhead])].m_Proximities);
+        if (k + kListAhead < entries.size())
+            __builtin_prefetch(elements[elementOf(entries[k + kListAhead])].m_Proximities.data());
+        body(entries[k]);
+    }
 }
 
-// Calls the body with each listed element in order, asking for the records
-// ahead.
+// The same over a list of element indices.
 template <class Element, class Body>
 void WalkListed(std::span<const std::uint32_t> listed, std::span<const Element> elements, Body&& body)
 {
-    for (std::size_t k = 0; k < listed.size(); ++k) {
-        PrefetchWalk(k, listed.size(), elements, [listed](std::size_t ahead) { return listed[ahead]; });
-        body(listed[k]);
-    }
+    WalkAhead(listed, elements, [](std::uint32_t element) { return element; }, body);
 }
 
 constexpr float kFourNinths = 0.4444444f;
@@ -661,24 +660,20 @@ void DeforTandrel::AddAvoidanceSprings(int thread, int team)
             });
             return;
         }
+        const auto elementOf = [](const RecordRef& ref) { return ref.m_Element; };
         for (std::size_t walker = 0; walker < members; ++walker) {
-            const RecordList<RecordRef>& refs = RecordBuffer(0, walker, self);
-            for (std::size_t k = 0; k < refs.size(); ++k) {
-                PrefetchWalk(k, refs.size(), vertexRecords,
-                             [&](std::size_t ahead) { return refs[ahead].m_Element; });
-                const RecordRef& ref = refs[k];
-                VertexRecordPulls(ref.m_Element, m_VertexRecords[ref.m_Element].m_Proximities[ref.m_Record], owned,
-                                  pull);
-            }
+            WalkAhead(std::span<const RecordRef>(RecordBuffer(0, walker, self)), vertexRecords, elementOf,
+                      [&](const RecordRef& ref) {
+                          VertexRecordPulls(ref.m_Element, m_VertexRecords[ref.m_Element].m_Proximities[ref.m_Record],
+                                            owned, pull);
+                      });
         }
         for (std::size_t walker = 0; walker < members; ++walker) {
-            const RecordList<RecordRef>& refs = RecordBuffer(1, walker, self);
-            for (std::size_t k = 0; k < refs.size(); ++k) {
-                PrefetchWalk(k, refs.size(), edgeRecords,
-                             [&](std::size_t ahead) { return refs[ahead].m_Element; });
-                const RecordRef& ref = refs[k];
-                EdgeRecordPulls(ref.m_Element, m_EdgeRecords[ref.m_Element].m_Proximities[ref.m_Record], owned, pull);
-            }
+            WalkAhead(std::span<const RecordRef>(RecordBuffer(1, walker, self)), edgeRecords, elementOf,
+                      [&](const RecordRef& ref) {
+                          EdgeRecordPulls(ref.m_Element, m_EdgeRecords[ref.m_Element].m_Proximities[ref.m_Record],
+                                          owned, pull);
+                      });
         }
     };
     forEachOwnedPull([&](std::uint32_t a, std::uint32_t b, float, const vec3&, float, float) {

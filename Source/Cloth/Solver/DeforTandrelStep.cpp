@@ -866,11 +866,14 @@ std::int32_t DeforTandrel::SolvePCG(std::int32_t iterationCount, float residualR
         const int thread = omp_get_thread_num();
         const int team = omp_get_num_threads();
         const Share ownChunks = ThreadShare(thread, team, 0, chunkCount);
-        for (int set = 0; set < 2; ++set) {
+        // Sets this thread's cursor of a set back to the start of its run.
+        const auto setBack = [&](int set) {
             ChunkCursor& cursor = m_ChunkCursors[static_cast<std::size_t>(set * team + thread)];
             cursor.m_Next.store(static_cast<std::uint32_t>(ownChunks.first), std::memory_order_relaxed);
             cursor.m_End = static_cast<std::uint32_t>(ownChunks.last);
-        }
+        };
+        setBack(0);
+        setBack(1);
 #pragma omp single
         barrier.Reset(team);
         double* curvatureSums = m_ChunkSums.data();
@@ -887,8 +890,7 @@ std::int32_t DeforTandrel::SolvePCG(std::int32_t iterationCount, float residualR
         int pass = 0;
         const auto forEachChunk = [&](auto&& body) {
             ChunkCursor* cursors = m_ChunkCursors.get() + (pass % 2) * team;
-            ChunkCursor& previous = m_ChunkCursors[static_cast<std::size_t>(((pass + 1) % 2) * team + thread)];
-            previous.m_Next.store(static_cast<std::uint32_t>(ownChunks.first), std::memory_order_relaxed);
+            setBack((pass + 1) % 2);
             ++pass;
             for (int k = 0; k < team; ++k) {
                 ChunkCursor& cursor = cursors[(thread + k) % team];
