@@ -3,6 +3,7 @@
 #include "Ingredient/GlyphAtlas.h"
 
 #include "Common/CurrentGLContext.h"
+#include "Ingredient/PixelUnpackScope.h"
 
 #include <FTGL/ftgl.h>
 
@@ -245,13 +246,7 @@ bool GlyphAtlas::Bind()
     glBindTexture(GL_TEXTURE_2D, m_Texture);
     if (m_UploadedHeight == m_Height && m_DirtyLow == m_DirtyHigh)
         return true;
-    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-    glPixelStorei(GL_UNPACK_SWAP_BYTES, GL_FALSE);
+    const PixelUnpackScope unpack(1);
     if (m_UploadedHeight != m_Height) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -264,7 +259,6 @@ bool GlyphAtlas::Bind()
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, m_DirtyLow, m_Width, m_DirtyHigh - m_DirtyLow, GL_ALPHA, GL_UNSIGNED_BYTE,
                         m_Pixels.data() + static_cast<size_t>(m_DirtyLow) * static_cast<size_t>(m_Width));
     }
-    glPopClientAttrib();
     m_DirtyLow = m_DirtyHigh = 0;
     return true;
 }

@@ -8,6 +8,7 @@
 #include "Common/PictureDecoder.h"
 #include "Ingredient/FreeImageBitmap.h"
 #include "Ingredient/NormalMapHelper.h"
+#include "Ingredient/PixelUnpackScope.h"
 #include "Ingredient/TextureColorChangeHelper.h"
 
 #include <GL/glu.h>
@@ -167,7 +168,8 @@ bool Image::BuildTexture(const void* pixels, int components, unsigned format)
     if (name == 0)
         return false;
     glBindTexture(GL_TEXTURE_2D, name);
-    // FreeImage's rows are padded to 4 bytes, GL's default unpack alignment.
+    // The pixels' rows are padded to 4 bytes, as FreeImage pads them.
+    const PixelUnpackScope unpack(4);
     if (gluBuild2DMipmaps(GL_TEXTURE_2D, components, m_width, m_height, format, GL_UNSIGNED_BYTE, pixels) != 0) {
         glDeleteTextures(1, &name);
         return false;

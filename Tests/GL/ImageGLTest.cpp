@@ -86,6 +86,54 @@ TEST_F(ImageGLTest, UploadsThePixelsBottomRowFirst)
     EXPECT_EQ(ReadTexture(image.GetGLTexture(), GL_BGR, 2, 2, 3), (Bytes{0, 0, 7, 0, 50, 7, 100, 0, 7, 100, 50, 7}));
 }
 
+// Qt's painter shares the 3D window's context and may leave its own unpack
+// settings behind. A picture two pixels wide has rows of six bytes padded
+// to eight, so any row length, skip or alignment but its own reads the
+// wrong bytes, or bytes beyond the picture. The upload must read the rows as they are, and give
+// the settings back.
+TEST_F(ImageGLTest, UploadsThePictureWhateverUnpackStateWasLeft)
+{
+    const QString path = PathOf(QStringLiteral("padded.png"));
+    ASSERT_TRUE(Tandrel::Test::WritePicture(path, 2, 2, 24, [](int row, int column) {
+        return Bytes{static_cast<uint8_t>(10 + row), static_cast<uint8_t>(20 + column), 30};
+    }));
+    const Bytes expected = {10, 20, 30, 10, 21, 30, 11, 20, 30, 11, 21, 30};
+    struct Case {
+        GLenum parameter;
+        GLint value;
+        GLint standard;
+    };
+    const Case cases[] = {{GL_UNPACK_ROW_LENGTH, 64, 0}, {GL_UNPACK_SKIP_ROWS, 1, 0}, {GL_UNPACK_SKIP_PIXELS, 1, 0},
+                          {GL_UNPACK_ALIGNMENT, 1, 4},   {GL_UNPACK_ALIGNMENT, 2, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.parameter);
+        SCOPED_TRACE(c.value);
+        glPixelStorei(c.parameter, c.value);
+        Image image;
+        ASSERT_TRUE(image.Load(path));
+        GLint after = 0;
+        glGetIntegerv(c.parameter, &after);
+        glPixelStorei(c.parameter, c.standard);
+        EXPECT_EQ(after, c.value);
+        EXPECT_EQ(ReadTexture(image.GetGLTexture(), GL_BGR, 2, 2, 3), expected);
+    }
+
+    // A bound unpack buffer would turn the pixels' address into an offset
+    // into it.
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, buffer);
+    glBufferData(GL_PIXEL_UNPACK_BUFFER, 4096, nullptr, GL_STATIC_DRAW);
+    Image image;
+    ASSERT_TRUE(image.Load(path));
+    GLint bound = 0;
+    glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &bound);
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+    glDeleteBuffers(1, &buffer);
+    EXPECT_EQ(bound, static_cast<GLint>(buffer));
+    EXPECT_EQ(ReadTexture(image.GetGLTexture(), GL_BGR, 2, 2, 3), expected);
+}
+
 TEST_F(ImageGLTest, AiFilesAreRefusedBeforeTheFileIsLookedAt)
 {
     Image image;
