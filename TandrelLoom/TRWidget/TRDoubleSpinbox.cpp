@@ -1,0 +1,162 @@
+#include "TRWidget/TRDoubleSpinbox.h"
+
+#include "TRWidget/TRFieldLook.h"
+#include "TRWidget/TRPalette.h"
+#include "TRWidget/TRStyleSheet.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QWheelEvent>
+
+namespace Tandrel {
+
+namespace {
+
+constexpr const char* kSunkenPlain =
+    "QDoubleSpinBox {background-color: %1;border-left-color: %2; border-top-color: %2; border-right-color: %3; "
+    "border-bottom-color: %3;}";
+constexpr const char* kSunkenColoured =
+    "QDoubleSpinBox {background-color: %1;border-left-color: %2; border-top-color: %2; border-right-color: %3; "
+    "border-bottom-color: %3; color: %4;}";
+constexpr const char* kIdlePlain = "QDoubleSpinBox{background-color: transparent; border-color: transparent;}";
+constexpr const char* kIdleColoured =
+    "QDoubleSpinBox{background-color: transparent; border-color: transparent; color: %1;}";
+
+}  // namespace
+
+TRDoubleSpinbox::TRDoubleSpinbox(const QString& caption, QWidget* parent) : QWidget(parent)
+{
+    setupUi(this);
+    lbNone->show();
+    lbEdit->hide();
+    doubleSpinBox->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    doubleSpinBox->installEventFilter(this);
+    if (QLineEdit* edit = TRFieldLook::LineEditOf(doubleSpinBox))
+        edit->installEventFilter(this);
+    lbNone->installEventFilter(this);
+    doubleSpinBox->setStyleSheet(QStringLiteral("border-color: transparent;"));
+    frame->setStyleSheet(TRStyleSheet::Fill(QStringLiteral("background-color: %1; border: none;"), {TRPalette::kPanel}));
+    Connect();
+    SetLabel(caption);
+}
+
+TRDoubleSpinbox::~TRDoubleSpinbox() = default;
+
+void TRDoubleSpinbox::Connect()
+{
+    m_valueConnection = connect(doubleSpinBox, &QDoubleSpinBox::valueChanged, this, &TRDoubleSpinbox::OnEditingFinished);
+}
+
+void TRDoubleSpinbox::Disconnect()
+{
+    disconnect(m_valueConnection);
+}
+
+void TRDoubleSpinbox::SetRange(double minimum, double maximum)
+{
+    Disconnect();
+    doubleSpinBox->setRange(minimum, maximum);
+    Connect();
+}
+
+void TRDoubleSpinbox::SetLabel(const QString& caption)
+{
+    label->setText(caption);
+}
+
+void TRDoubleSpinbox::SetReadOnly(bool readOnly)
+{
+    setEnabled(!readOnly);
+    const QString sheet =
+        TRStyleSheet::Fill(QStringLiteral("color: %1;"), {readOnly ? TRPalette::kDimmedText : TRPalette::kBrightText});
+    doubleSpinBox->setStyleSheet(sheet);
+    label->setStyleSheet(sheet);
+    doubleSpinBox->setReadOnly(readOnly);
+}
+
+// A receiver may set the value again without coming back here.
+void TRDoubleSpinbox::OnEditingFinished()
+{
+    Disconnect();
+    emit editingFinished();
+    Connect();
+}
+
+bool TRDoubleSpinbox::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == doubleSpinBox)
+        return SpinBoxEvent(event);
+    if (event->type() != QEvent::MouseButtonPress)
+        return false;
+    if (watched == lbNone) {
+        if (lbNone->isEnabled()) {
+            doubleSpinBox->setFocus();
+            doubleSpinBox->selectAll();
+        }
+        return false;
+    }
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (edit && edit->parent() == doubleSpinBox && !doubleSpinBox->isReadOnly() && !edit->hasSelectedText()) {
+        edit->selectAll();
+        return true;  // the next click places the cursor
+    }
+    return false;
+}
+
+bool TRDoubleSpinbox::SpinBoxEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        lbNone->hide();
+        lbEdit->show();
+        m_wheelArmed = true;
+        m_savedValue = doubleSpinBox->value();
+        m_carriedColour = TRFieldLook::CarriedColour(doubleSpinBox->styleSheet());
+        doubleSpinBox->setStyleSheet(TRFieldLook::Sunken(kSunkenPlain, kSunkenColoured, m_carriedColour));
+        return false;
+    case QEvent::FocusOut:
+        lbNone->show();
+        lbEdit->hide();
+        doubleSpinBox->setStyleSheet(TRFieldLook::Idle(kIdlePlain, kIdleColoured, m_carriedColour));
+        return false;
+    case QEvent::Leave:
+        m_wheelArmed = false;
+        return false;
+    case QEvent::Wheel: {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        if (!m_wheelArmed) {
+            wheel->ignore();  // the page under the row scrolls instead
+            return true;
+        }
+        doubleSpinBox->setFocus();
+        const int delta = wheel->angleDelta().y();
+        if (delta != 0) {
+            const float step = float(doubleSpinBox->singleStep() * TRFieldLook::Notches(delta));
+            doubleSpinBox->setValue(double(float(doubleSpinBox->value()) + step));
+            emit editingFinishedWithChanges();
+        }
+        wheel->accept();
+        return true;
+    }
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Escape) {
+            doubleSpinBox->setValue(m_savedValue);
+            return false;
+        }
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        focusNextPrevChild(true);  // leaving the field commits typed text
+        const double value = doubleSpinBox->value();
+        if (!(value == m_savedValue))
+            emit editingFinishedWithChanges();
+        else
+            ApplyShownValue();
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+}  // namespace Tandrel

@@ -1,0 +1,164 @@
+#include "TRWidget/TRSpinSlider.h"
+
+#include "TRWidget/TRFieldLook.h"
+#include "TRWidget/TRSpinSliderLook.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QWheelEvent>
+
+namespace Tandrel {
+
+namespace {
+
+constexpr const char* kSunkenPlain =
+    "background-color: %1;border-left-color: %2; border-top-color: %2; border-right-color: %3; border-bottom-color: %3;";
+constexpr const char* kSunkenColoured =
+    "background-color: %1;border-left-color: %2; border-top-color: %2; border-right-color: %3; "
+    "border-bottom-color: %3;color: %4;";
+constexpr int kPageStepsPerRange = 10;
+
+}  // namespace
+
+TRSpinSlider::TRSpinSlider(const QString& caption, QWidget* parent) : QWidget(parent)
+{
+    setupUi(this);
+    labelNone->show();
+    labelModif->hide();
+    m_wheelArmed = false;
+    for (QObject* watched :
+         std::initializer_list<QObject*>{spinBox, TRFieldLook::LineEditOf(spinBox), hSlider, labelNone})
+        if (watched)
+            watched->installEventFilter(this);
+    spinBox->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    spinBox->setStyleSheet(QStringLiteral("border-color: transparent;"));
+    hSlider->setStyleSheet(QLatin1String(TRSpinSliderLook::kSliderResting));
+    SetConnected(true);
+    label->setText(caption);
+}
+
+TRSpinSlider::~TRSpinSlider() = default;
+
+void TRSpinSlider::SetConnected(bool on)
+{
+    for (QMetaObject::Connection& connection : m_connections)
+        disconnect(connection);
+    if (!on)
+        return;
+    m_connections = {
+        connect(spinBox, &QSpinBox::valueChanged, this, &TRSpinSlider::OnSetSpinValue),
+        connect(hSlider, &QSlider::valueChanged, this, &TRSpinSlider::OnSetSliderValue),
+        connect(hSlider, &QSlider::sliderPressed, this, &TRSpinSlider::OnSliderPress),
+        connect(hSlider, &QSlider::sliderReleased, this, &TRSpinSlider::OnSliderRelease),
+    };
+}
+
+void TRSpinSlider::SetRange(int minimum, int maximum)
+{
+    SetConnected(false);
+    hSlider->setRange(minimum, maximum);
+    // In 64 bits: the span of a range over all of int does not fit in int.
+    hSlider->setPageStep(int((qint64(maximum) - qint64(minimum)) / kPageStepsPerRange));
+    spinBox->setRange(minimum, maximum);
+    SetConnected(true);
+}
+
+void TRSpinSlider::OnSetSliderValue()
+{
+    SetConnected(false);
+    spinBox->setValue(hSlider->value());
+    SetConnected(true);
+}
+
+void TRSpinSlider::OnSetSpinValue()
+{
+    SetConnected(false);
+    hSlider->setValue(spinBox->value());
+    SetConnected(true);
+}
+
+void TRSpinSlider::OnSliderPress()
+{
+    SetConnected(false);
+    emit SliderChanged();
+    SetConnected(true);
+}
+
+void TRSpinSlider::OnSliderRelease()
+{
+    OnSliderPress();
+}
+
+bool TRSpinSlider::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == spinBox || watched == hSlider)
+        return PositionFieldEvent(event);
+    if (event->type() != QEvent::MouseButtonPress)
+        return false;
+    if (watched == labelNone) {
+        spinBox->setFocus();
+        spinBox->selectAll();
+        return false;
+    }
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (edit && !edit->hasSelectedText()) {
+        edit->selectAll();
+        return true;
+    }
+    return false;
+}
+
+bool TRSpinSlider::PositionFieldEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        labelNone->hide();
+        labelModif->show();
+        m_wheelArmed = true;
+        m_savedValue = spinBox->value();
+        m_carriedColour = TRFieldLook::CarriedColour(spinBox->styleSheet());
+        spinBox->setStyleSheet(TRFieldLook::Sunken(kSunkenPlain, kSunkenColoured, m_carriedColour));
+        hSlider->setStyleSheet(QLatin1String(TRSpinSliderLook::kSliderEditing));
+        return false;
+    case QEvent::FocusOut:
+        labelNone->show();
+        labelModif->hide();
+        spinBox->setStyleSheet(
+            TRFieldLook::Idle(TRSpinSliderLook::kSpinIdlePlain, TRSpinSliderLook::kSpinIdleColoured, m_carriedColour));
+        hSlider->setStyleSheet(QLatin1String(TRSpinSliderLook::kSliderResting));
+        return false;
+    case QEvent::Leave:
+        m_wheelArmed = false;
+        return false;
+    case QEvent::Wheel: {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        if (!m_wheelArmed) {
+            wheel->ignore();
+            return true;
+        }
+        spinBox->setFocus();
+        const int delta = wheel->angleDelta().y();
+        if (delta != 0)
+            spinBox->setValue(spinBox->value() + spinBox->singleStep() * TRSpinSliderLook::WheelSteps(delta));
+        wheel->accept();
+        return true;
+    }
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Escape) {
+            spinBox->setValue(m_savedValue);
+            return false;
+        }
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        focusNextPrevChild(true);
+        if (spinBox->value() == m_savedValue)
+            ApplyShownValue();
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+}  // namespace Tandrel

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "ui_TRSpinSlider.h"
+
+#include <QMetaObject>
+#include <QString>
+#include <QWidget>
+#include <array>
+
+namespace Tandrel {
+
+// An integer edited through a spin box and a slider over the same range.
+class TRSpinSlider : public QWidget, public Ui::TRSpinSlider {
+    Q_OBJECT
+
+public:
+    TRSpinSlider(const QString& caption, QWidget* parent = nullptr);
+    ~TRSpinSlider() override;
+
+    void SetConnected(bool on);
+    // A value clamped by the new range reaches none of the row's slots; the
+    // slider pages a tenth of the range.
+    void SetRange(int minimum, int maximum);
+
+    // Return on the value the row had at focus-in.
+    virtual void ApplyShownValue() {}
+
+public slots:
+    virtual void OnSetSliderValue();
+    virtual void OnSetSpinValue();
+    virtual void OnSliderPress();
+    virtual void OnSliderRelease();
+
+signals:
+    // The slider handle was pressed or released.
+    void SliderChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool PositionFieldEvent(QEvent* event);
+
+    int m_savedValue = 0;
+    QString m_carriedColour;
+    bool m_wheelArmed = false;
+    std::array<QMetaObject::Connection, 4> m_connections;
+};
+
+}  // namespace Tandrel

@@ -1,0 +1,24 @@
+#pragma once
+
+namespace Tandrel {
+
+// The slider looks of the spin slider rows: the sub-page drawn with the
+// plain pictures while the row edits, with the "_2" pictures at rest.
+struct TRSpinSliderLook {
+    static constexpr const char* kSliderEditing =
+        "QSlider::sub-page:horizontal {border-image: url(:TandrelLoom/Resources/Common/img_control_horizontal_bar.png) 1; "
+        "border-width: 1px;}QSlider::sub-page:vertical {border-image: "
+        "url(:TandrelLoom/Resources/Common/img_control_vertical_bar.png) 1; border-width: 1px;}";
+    static constexpr const char* kSliderResting =
+        "QSlider::sub-page:horizontal {border-image: url(:TandrelLoom/Resources/Common/img_control_horizontal_bar_2.png) "
+        "1; border-width: 1px;}QSlider::sub-page:vertical {border-image: "
+        "url(:TandrelLoom/Resources/Common/img_control_vertical_bar_2.png) 1; border-width: 1px;}";
+    static constexpr const char* kSpinIdlePlain = "QSpinBox{background-color: transparent; border-color: transparent;}";
+    static constexpr const char* kSpinIdleColoured =
+        "QSpinBox{background-color: transparent; border-color: transparent; color: %1;}";
+
+    // Position steps of an angle delta: whole degrees of fifteen.
+    static int WheelSteps(int angleDelta) { return (angleDelta / 8) / 15; }
+};
+
+}  // namespace Tandrel
