@@ -106,7 +106,7 @@ void TRColorLuminancePicker::paintEvent(QPaintEvent*)
         for (int i = 0; i < stripSize.height(); ++i) {
             const int v = top - i * top / (h - 1);
             // The hue strip is fully saturated and bright whatever the field.
-            const QRgb colour = m_cid == kCidHue ? QColor::fromHsv(v, 255, 255).rgb()
+            const QRgb colour = m_cid == kCidHue ? TRColorMath::Hsv(v, 255, 255).rgb()
                                                  : TRColorMath::ColorFromTriple(m_cid, v, m_x, m_y).rgb();
             std::fill_n(reinterpret_cast<QRgb*>(image.scanLine(i)), stripSize.width(), colour);
         }

@@ -24,15 +24,22 @@ int NonNegative(int value)
 
 }  // namespace
 
+QColor TRColorMath::Hsv(int hue, int saturation, int value)
+{
+    QColor colour;
+    colour.setHsv(hue, saturation, value);
+    return colour;
+}
+
 QColor TRColorMath::ColorFromTriple(int cid, int a, int x, int y)
 {
     switch (cid) {
     case kCidHue:
-        return QColor::fromHsv(Hue(a), Channel(x), Channel(y));
+        return Hsv(Hue(a), Channel(x), Channel(y));
     case kCidSaturation:
-        return QColor::fromHsv(Hue(x), Channel(a), Channel(y));
+        return Hsv(Hue(x), Channel(a), Channel(y));
     case kCidValue:
-        return QColor::fromHsv(Hue(x), Channel(y), Channel(a));
+        return Hsv(Hue(x), Channel(y), Channel(a));
     case kCidRed:
         return QColor(Channel(a), Channel(y), Channel(x));
     case kCidGreen:

@@ -27,6 +27,9 @@ public:
     static constexpr int kHueTop = 360;
     static constexpr int kChannelTop = 255;
 
+    // Opaque HSV colour; a hue of 360 is hue 0, -1 no hue.
+    static QColor Hsv(int hue, int saturation, int value);
+
     // Opaque colour of the triple; an invalid colour for an id outside 0-5.
     // Hue stays within -1 (no hue) to 360, other channels within 0-255.
     static QColor ColorFromTriple(int cid, int a, int x, int y);

@@ -243,7 +243,7 @@ void TRColorPaletteColorView::OnChangedValue_RGB()
 
 void TRColorPaletteColorView::OnChangedValue_HSV()
 {
-    m_color = QColor::fromHsv(m_boxes[kHue]->value(), TRColorMath::ChannelFromPercent(m_boxes[kSat]->value()),
+    m_color = TRColorMath::Hsv(m_boxes[kHue]->value(), TRColorMath::ChannelFromPercent(m_boxes[kSat]->value()),
                               TRColorMath::ChannelFromPercent(m_boxes[kVal]->value()));
     AfterEdit();
 }

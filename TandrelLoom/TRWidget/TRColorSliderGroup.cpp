@@ -98,18 +98,26 @@ void TRColorSliderGroup::SetChannel(int index, int value)
         row.slider->m_channels[std::size_t(index)] = value;
 }
 
-QColor TRColorSliderGroup::ColorFromChannels() const
+QColor TRColorSliderGroup::ColorInSpace(const std::array<int, 4>& c) const
 {
-    const std::array<int, 4>& c = m_rows.front().slider->m_channels;
+    QColor colour;
     switch (m_space) {
     case Space::Rgb:
-        return QColor::fromRgb(c[0], c[1], c[2]);
+        colour.setRgb(c[0], c[1], c[2]);
+        break;
     case Space::Hsv:
-        return QColor::fromHsv(c[0], c[1], c[2]);
+        colour.setHsv(c[0], c[1], c[2]);
+        break;
     case Space::Cmyk:
-        return QColor::fromCmyk(c[0], c[1], c[2], c[3]);
+        colour.setCmyk(c[0], c[1], c[2], c[3]);
+        break;
     }
-    return QColor();
+    return colour;
+}
+
+QColor TRColorSliderGroup::ColorFromChannels() const
+{
+    return ColorInSpace(m_rows.front().slider->m_channels);
 }
 
 QColor TRColorSliderGroup::ColorFromSpinBoxes() const
@@ -119,15 +127,7 @@ QColor TRColorSliderGroup::ColorFromSpinBoxes() const
         const int shown = m_rows[i].spinBox->value();
         c[i] = IsPercentRow(int(i)) ? TRColorMath::ChannelFromPercent(shown) : shown;
     }
-    switch (m_space) {
-    case Space::Rgb:
-        return QColor::fromRgb(c[0], c[1], c[2]);
-    case Space::Hsv:
-        return QColor::fromHsv(c[0], c[1], c[2]);
-    case Space::Cmyk:
-        return QColor::fromCmyk(c[0], c[1], c[2], c[3]);
-    }
-    return QColor();
+    return ColorInSpace(c);
 }
 
 void TRColorSliderGroup::OnChangeColor(const QColor& colour)

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QMetaObject>
 #include <QWidget>
+#include <array>
 #include <vector>
 
 class QGridLayout;
@@ -66,6 +67,7 @@ private:
 
     void SetChannel(int index, int value);
     bool IsPercentRow(int index) const;
+    QColor ColorInSpace(const std::array<int, 4>& channels) const;
     QColor ColorFromChannels() const;
     QColor ColorFromSpinBoxes() const;
 

@@ -80,7 +80,7 @@ void TRCustomColor::Build()
     m_layout->addLayout(m_grid);
     LoadCurrentIndex();
     if (!m_currentColor.isValid())
-        m_currentColor = QColor::fromHsv(0, 0, 255);
+        m_currentColor = TRColorMath::Hsv(0, 0, 255);
     m_cid = 0;
 }
 
