@@ -3,6 +3,7 @@
 #include "TRWidget/TRPalette.h"
 #include "TRWidget/TRStyleSheet.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
 
@@ -11,6 +12,14 @@ namespace Tandrel {
 namespace {
 
 constexpr int kComboHeight = 20;
+
+// The focus goes to the list or to a message box and comes back: the user
+// has neither entered nor left the field.
+bool IsPassingFocus(const QEvent* event)
+{
+    const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
+    return reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason;
+}
 
 }  // namespace
 
@@ -123,9 +132,12 @@ bool TRComboBox::eventFilter(QObject* watched, QEvent* event)
         return false;
     switch (event->type()) {
     case QEvent::FocusIn:
-        m_savedText = comboBox->currentText();
+        if (!IsPassingFocus(event))
+            m_savedText = comboBox->currentText();
         return false;
     case QEvent::FocusOut:
+        if (IsPassingFocus(event))
+            return false;
         if (comboBox->currentText() != m_savedText && !AcceptChangedText()) {
             SelectText(m_savedText);
             if (comboBox->isEditable())
@@ -144,9 +156,11 @@ bool TRComboBox::eventFilter(QObject* watched, QEvent* event)
         }
         if (key != Qt::Key_Return && key != Qt::Key_Enter)
             return false;
-        focusNextPrevChild(true);
         // A move of the focus has decided the text already.
-        if (comboBox->hasFocus() && comboBox->currentText() != m_savedText && !AcceptChangedText())
+        const QWidget* focusedBefore = comboBox->window()->focusWidget();
+        focusNextPrevChild(true);
+        const bool moved = comboBox->window()->focusWidget() != focusedBefore;
+        if (!moved && comboBox->currentText() != m_savedText && !AcceptChangedText())
             QMessageBox::information(this, tr("Please input valid string"),
                                      tr("Failed to find matched itemt. Please input the string which exsts in the list"),
                                      QMessageBox::Ok);
