@@ -158,9 +158,11 @@ void TRColorSliderGroup::OnChangeColor(const QColor& colour)
 
 void TRColorSliderGroup::OnChangeValue(int value)
 {
+    // Taken first: a disconnected sender is no longer known.
+    const QObject* changed = sender();
     DisconnectSignals();
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
-        if (sender() != m_rows[i].spinBox)
+        if (changed != m_rows[i].spinBox)
             continue;
         if (m_space == Space::Rgb)
             SetChannel(int(i), value);

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QSettings>
 #include <QSpontaneKeyEvent>
 #include <QTemporaryDir>
@@ -50,6 +51,14 @@ inline void TurnWheel(QWidget* widget, int angleDeltaY, int angleDeltaX = 0)
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QSpontaneKeyEvent::setSpontaneous(&wheel);
     QApplication::instance()->notify(target, &wheel);
+}
+
+// A move with the buttons held in full, as the window system sends it.
+inline void SendMouseMove(QWidget* widget, const QPoint& position, Qt::MouseButtons held)
+{
+    QMouseEvent move(QEvent::MouseMove, QPointF(position), QPointF(widget->mapToGlobal(position)), Qt::NoButton, held,
+                     Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
 }
 
 inline void SendLeave(QWidget* widget)
