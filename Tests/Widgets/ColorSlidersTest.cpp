@@ -74,7 +74,7 @@ TEST(TRColorSlider, TinyStripsPaintAndPickNothing)
         strip.resize(size);
         strip.grab();
         QSignalSpy picked(&strip, &TRColorSlider::ChangeColorSlider);
-        QTest::mousePress(&strip, Qt::LeftButton, {}, QPoint(0, 0));
+        KitTest::SendMousePress(&strip, QPoint(0, 0));
         EXPECT_EQ(picked.count(), size.width() < 2 ? 0 : 1) << size.width();
     }
 }
@@ -155,7 +155,7 @@ TEST(TRColorBar, TinyBarsPaintAndPickNothing)
         bar.resize(size);
         bar.grab();
         QSignalSpy picked(&bar, &TRColorBar::ChangeColorBar);
-        QTest::mousePress(&bar, Qt::LeftButton, {}, QPoint(0, 0));
+        KitTest::SendMousePress(&bar, QPoint(0, 0));
         KitTest::SendMouseMove(&bar, QPoint(5, 5), Qt::LeftButton);
         EXPECT_EQ(picked.count(), 0) << size.width() << "x" << size.height();
     }

@@ -53,6 +53,14 @@ inline void TurnWheel(QWidget* widget, int angleDeltaY, int angleDeltaX = 0)
     QApplication::instance()->notify(target, &wheel);
 }
 
+// A left press exactly at the point (QTest takes the origin for the centre).
+inline void SendMousePress(QWidget* widget, const QPoint& position)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(position), QPointF(widget->mapToGlobal(position)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+}
+
 // A move with the buttons held in full, as the window system sends it.
 inline void SendMouseMove(QWidget* widget, const QPoint& position, Qt::MouseButtons held)
 {
