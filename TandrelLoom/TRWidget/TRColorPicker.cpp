@@ -103,6 +103,13 @@ void TRColorPicker::OnChangedColorFromViewer(const QColor& colour, int cid)
     update();
 }
 
+// The cross stands for values; the layout sizes the field after they came.
+void TRColorPicker::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    PlaceMarkerFromValues();
+}
+
 void TRColorPicker::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

@@ -69,6 +69,17 @@ TEST(TRColorPicker, TheCrossFollowsValuesButNotTheStrip)
     EXPECT_EQ(picture.pixel(200, 75), picture.pixel(200, 75));
 }
 
+TEST(TRColorPicker, TheCrossKeepsItsValuesWhenTheFieldIsResized)
+{
+    TRColorPicker field;
+    field.OnChangedColorFromViewer(QColor::fromHsv(10, 255, 255), 0);  // before any layout
+    field.resize(337, 201);
+    field.show();
+    EXPECT_EQ(field.GetMarker(), QPoint(336, 0));
+    field.resize(101, 51);
+    EXPECT_EQ(field.GetMarker(), QPoint(100, 0));
+}
+
 TEST(TRColorLuminancePicker, TheStripRunsFromItsTopValueToZero)
 {
     struct Case {
