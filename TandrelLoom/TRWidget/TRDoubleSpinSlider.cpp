@@ -1,14 +1,13 @@
 #include "TRWidget/TRDoubleSpinSlider.h"
 
+#include "TRWidget/TRFieldEditing.h"
 #include "TRWidget/TRFieldLook.h"
 #include "TRWidget/TRPalette.h"
 #include "TRWidget/TRSliderScale.h"
 #include "TRWidget/TRSpinSliderLook.h"
 #include "TRWidget/TRStyleSheet.h"
 
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QWheelEvent>
 
 namespace Tandrel {
 
@@ -24,17 +23,6 @@ constexpr const char* kLineIdlePlain = "QLineEdit{background-color: transparent;
 constexpr const char* kLineIdleColoured =
     "QLineEdit{background-color: transparent; border-color: transparent; color: %1;}";
 
-bool IsReturn(const QEvent* event)
-{
-    const int key = static_cast<const QKeyEvent*>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
-bool IsEscape(const QEvent* event)
-{
-    return static_cast<const QKeyEvent*>(event)->key() == Qt::Key_Escape;
-}
-
 }  // namespace
 
 TRDoubleSpinSlider::TRDoubleSpinSlider(const QString& caption, const QString& unitText, QWidget* parent,
@@ -43,7 +31,13 @@ TRDoubleSpinSlider::TRDoubleSpinSlider(const QString& caption, const QString& un
 {
     setupUi(this);
     m_skipNextCommit = false;
-    m_wheelArmed = false;
+    m_positionEditing = std::make_unique<TRFieldEditing>(
+        spinBox, lbSliderNone, lbSliderModif,
+        TRFieldEditing::Looks{kSunkenPlain, kSunkenColoured, TRSpinSliderLook::kSpinIdlePlain,
+                              TRSpinSliderLook::kSpinIdleColoured});
+    m_realEditing = std::make_unique<TRFieldEditing>(
+        lineReal, lbRealNone, lbRealModif,
+        TRFieldEditing::Looks{kSunkenPlain, kSunkenColoured, kLineIdlePlain, kLineIdleColoured});
     lbSliderNone->show();
     lbSliderModif->hide();
     SetRealValueShown(false);
@@ -171,8 +165,12 @@ void TRDoubleSpinSlider::OnEditingFinished()
 
 bool TRDoubleSpinSlider::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == spinBox || watched == hSlider)
-        return PositionFieldEvent(event);
+    if (watched == spinBox || watched == hSlider) {
+        TRSpinSliderLook::FollowFocus(hSlider, event);
+        return m_positionEditing->IntegerFieldEvent(
+            event, spinBox, &TRSpinSliderLook::WheelSteps, [this] { focusNextPrevChild(true); },
+            [this] { ApplyShownValue(); });
+    }
     if (watched == lineReal)
         return RealLineEvent(event);
     if (event->type() != QEvent::MouseButtonPress)
@@ -194,93 +192,39 @@ bool TRDoubleSpinSlider::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-bool TRDoubleSpinSlider::PositionFieldEvent(QEvent* event)
-{
-    switch (event->type()) {
-    case QEvent::FocusIn:
-        lbSliderNone->hide();
-        lbSliderModif->show();
-        m_wheelArmed = true;
-        m_savedPosition = spinBox->value();
-        m_carriedColour = TRFieldLook::CarriedColour(spinBox->styleSheet());
-        spinBox->setStyleSheet(TRFieldLook::Sunken(kSunkenPlain, kSunkenColoured, m_carriedColour));
-        hSlider->setStyleSheet(QLatin1String(TRSpinSliderLook::kSliderEditing));
-        return false;
-    case QEvent::FocusOut:
-        lbSliderNone->show();
-        lbSliderModif->hide();
-        spinBox->setStyleSheet(
-            TRFieldLook::Idle(TRSpinSliderLook::kSpinIdlePlain, TRSpinSliderLook::kSpinIdleColoured, m_carriedColour));
-        hSlider->setStyleSheet(QLatin1String(TRSpinSliderLook::kSliderResting));
-        return false;
-    case QEvent::Leave:
-        m_wheelArmed = false;
-        return false;
-    case QEvent::Wheel: {
-        auto* wheel = static_cast<QWheelEvent*>(event);
-        if (!m_wheelArmed) {
-            wheel->ignore();  // the page under the row scrolls instead
-            return true;
-        }
-        spinBox->setFocus();
-        const int delta = wheel->angleDelta().y();
-        if (delta != 0)
-            spinBox->setValue(spinBox->value() + spinBox->singleStep() * TRSpinSliderLook::WheelSteps(delta));
-        wheel->accept();
-        return true;
-    }
-    case QEvent::KeyPress:
-        if (IsEscape(event)) {
-            spinBox->setValue(m_savedPosition);
-            return false;
-        }
-        if (!IsReturn(event))
-            return false;
-        focusNextPrevChild(true);
-        if (spinBox->value() == m_savedPosition)
-            ApplyShownValue();
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool TRDoubleSpinSlider::RealLineEvent(QEvent* event)
 {
     switch (event->type()) {
     case QEvent::FocusIn:
-        lbRealNone->hide();
-        lbRealModif->show();
         m_savedRealText = lineReal->text();
-        m_carriedColour = TRFieldLook::CarriedColour(lineReal->styleSheet());
-        lineReal->setStyleSheet(TRFieldLook::Sunken(kSunkenPlain, kSunkenColoured, m_carriedColour));
+        m_realEditing->FocusIn();
         m_skipNextCommit = false;
         return false;
     case QEvent::FocusOut:
-        lbRealNone->show();
-        lbRealModif->hide();
-        lineReal->setStyleSheet(TRFieldLook::Idle(kLineIdlePlain, kLineIdleColoured, m_carriedColour));
-        m_skipNextCommit = true;
+        m_realEditing->FocusOut();
+        m_skipNextCommit = true;  // the line's own editingFinished follows
         return false;
-    case QEvent::KeyPress:
-        if (IsEscape(event)) {
-            lineReal->setText(m_savedRealText);
-            return false;
-        }
-        if (!IsReturn(event))
-            return false;
-        focusNextPrevChild(true);
-        if (lineReal->text() == m_savedRealText)
-            ApplyShownRealValue();
-        return true;
     case QEvent::MouseButtonPress:
         if (lineReal->hasSelectedText())
             return false;
         lineReal->selectAll();
         return true;
     default:
-        return false;
+        break;
     }
+    switch (TRFieldEditing::KeyOf(event)) {
+    case TRFieldEditing::Key::kEscape:
+        lineReal->setText(m_savedRealText);
+        return false;
+    case TRFieldEditing::Key::kReturn:
+        focusNextPrevChild(true);
+        if (lineReal->text() == m_savedRealText)
+            ApplyShownRealValue();
+        return true;
+    case TRFieldEditing::Key::kOther:
+        break;
+    }
+    return false;
 }
 
 }  // namespace Tandrel

@@ -8,8 +8,11 @@
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <memory>
 
 namespace Tandrel {
+
+class TRFieldEditing;
 
 // A real value edited through a slider position of 0 to 99 and a spin box
 // that always show the same position; one of twelve scales maps value and
@@ -57,16 +60,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool PositionFieldEvent(QEvent* event);
     bool RealLineEvent(QEvent* event);
     void ShowRealText(float value);
 
     int m_scaleIndex = 0;
-    int m_savedPosition = 0;
     QString m_savedRealText;
-    QString m_carriedColour;
-    bool m_wheelArmed = false;
     bool m_skipNextCommit = false;
+    std::unique_ptr<TRFieldEditing> m_positionEditing;
+    std::unique_ptr<TRFieldEditing> m_realEditing;
     std::array<QMetaObject::Connection, 5> m_connections;
 };
 

@@ -1,12 +1,11 @@
 #include "TRWidget/TRDoubleSpinbox.h"
 
+#include "TRWidget/TRFieldEditing.h"
 #include "TRWidget/TRFieldLook.h"
 #include "TRWidget/TRPalette.h"
 #include "TRWidget/TRStyleSheet.h"
 
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QWheelEvent>
 
 namespace Tandrel {
 
@@ -34,6 +33,8 @@ TRDoubleSpinbox::TRDoubleSpinbox(const QString& caption, QWidget* parent) : QWid
     if (QLineEdit* edit = TRFieldLook::LineEditOf(doubleSpinBox))
         edit->installEventFilter(this);
     lbNone->installEventFilter(this);
+    m_editing = std::make_unique<TRFieldEditing>(doubleSpinBox, lbNone, lbEdit,
+                                                 TRFieldEditing::Looks{kSunkenPlain, kSunkenColoured, kIdlePlain, kIdleColoured});
     doubleSpinBox->setStyleSheet(QStringLiteral("border-color: transparent;"));
     frame->setStyleSheet(TRStyleSheet::Fill(QStringLiteral("background-color: %1; border: none;"), {TRPalette::kPanel}));
     Connect();
@@ -107,56 +108,40 @@ bool TRDoubleSpinbox::SpinBoxEvent(QEvent* event)
 {
     switch (event->type()) {
     case QEvent::FocusIn:
-        lbNone->hide();
-        lbEdit->show();
-        m_wheelArmed = true;
         m_savedValue = doubleSpinBox->value();
-        m_carriedColour = TRFieldLook::CarriedColour(doubleSpinBox->styleSheet());
-        doubleSpinBox->setStyleSheet(TRFieldLook::Sunken(kSunkenPlain, kSunkenColoured, m_carriedColour));
+        m_editing->FocusIn();
         return false;
     case QEvent::FocusOut:
-        lbNone->show();
-        lbEdit->hide();
-        doubleSpinBox->setStyleSheet(TRFieldLook::Idle(kIdlePlain, kIdleColoured, m_carriedColour));
+        m_editing->FocusOut();
         return false;
     case QEvent::Leave:
-        m_wheelArmed = false;
+        m_editing->Disarm();
         return false;
-    case QEvent::Wheel: {
-        auto* wheel = static_cast<QWheelEvent*>(event);
-        if (!m_wheelArmed) {
-            wheel->ignore();  // the page under the row scrolls instead
-            return true;
-        }
-        doubleSpinBox->setFocus();
-        const int delta = wheel->angleDelta().y();
-        if (delta != 0) {
+    case QEvent::Wheel:
+        // Added in single precision, as the value is kept by the models.
+        return m_editing->Wheel(event, [this](int delta) {
             const float step = float(doubleSpinBox->singleStep() * TRFieldLook::Notches(delta));
             doubleSpinBox->setValue(double(float(doubleSpinBox->value()) + step));
             emit editingFinishedWithChanges();
-        }
-        wheel->accept();
-        return true;
+        });
+    default:
+        break;
     }
-    case QEvent::KeyPress: {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Escape) {
-            doubleSpinBox->setValue(m_savedValue);
-            return false;
-        }
-        if (key != Qt::Key_Return && key != Qt::Key_Enter)
-            return false;
+    switch (TRFieldEditing::KeyOf(event)) {
+    case TRFieldEditing::Key::kEscape:
+        doubleSpinBox->setValue(m_savedValue);
+        return false;
+    case TRFieldEditing::Key::kReturn:
         focusNextPrevChild(true);  // leaving the field commits typed text
-        const double value = doubleSpinBox->value();
-        if (!(value == m_savedValue))
+        if (!(doubleSpinBox->value() == m_savedValue))
             emit editingFinishedWithChanges();
         else
             ApplyShownValue();
         return true;
+    case TRFieldEditing::Key::kOther:
+        break;
     }
-    default:
-        return false;
-    }
+    return false;
 }
 
 }  // namespace Tandrel

@@ -5,8 +5,11 @@
 #include <QMetaObject>
 #include <QString>
 #include <QWidget>
+#include <memory>
 
 namespace Tandrel {
+
+class TRFieldEditing;
 
 // A caption and a real-number field: the unit of the property pages. The
 // wheel changes the value only after the field was clicked into, Escape
@@ -46,8 +49,7 @@ private:
     bool SpinBoxEvent(QEvent* event);
 
     double m_savedValue = 0.0;
-    QString m_carriedColour;
-    bool m_wheelArmed = false;
+    std::unique_ptr<TRFieldEditing> m_editing;
     QMetaObject::Connection m_valueConnection;
 };
 

@@ -1,11 +1,10 @@
 #include "TRWidget/TRSpinSlider.h"
 
+#include "TRWidget/TRFieldEditing.h"
 #include "TRWidget/TRFieldLook.h"
 #include "TRWidget/TRSpinSliderLook.h"
 
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QWheelEvent>
 
 namespace Tandrel {
 
@@ -25,7 +24,10 @@ TRSpinSlider::TRSpinSlider(const QString& caption, QWidget* parent) : QWidget(pa
     setupUi(this);
     labelNone->show();
     labelModif->hide();
-    m_wheelArmed = false;
+    m_editing = std::make_unique<TRFieldEditing>(
+        spinBox, labelNone, labelModif,
+        TRFieldEditing::Looks{kSunkenPlain, kSunkenColoured, TRSpinSliderLook::kSpinIdlePlain,
+                              TRSpinSliderLook::kSpinIdleColoured});
     for (QObject* watched :
          std::initializer_list<QObject*>{spinBox, TRFieldLook::LineEditOf(spinBox), hSlider, labelNone})
         if (watched)
@@ -91,8 +93,12 @@ void TRSpinSlider::OnSliderRelease()
 
 bool TRSpinSlider::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == spinBox || watched == hSlider)
-        return PositionFieldEvent(event);
+    if (watched == spinBox || watched == hSlider) {
+        TRSpinSliderLook::FollowFocus(hSlider, event);
+        return m_editing->IntegerFieldEvent(
+            event, spinBox, &TRSpinSliderLook::WheelSteps, [this] { focusNextPrevChild(true); },
+            [this] { ApplyShownValue(); });
+    }
     if (event->type() != QEvent::MouseButtonPress)
         return false;
     if (watched == labelNone) {
@@ -106,59 +112,6 @@ bool TRSpinSlider::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return false;
-}
-
-bool TRSpinSlider::PositionFieldEvent(QEvent* event)
-{
-    switch (event->type()) {
-    case QEvent::FocusIn:
-        labelNone->hide();
-        labelModif->show();
-        m_wheelArmed = true;
-        m_savedValue = spinBox->value();
-        m_carriedColour = TRFieldLook::CarriedColour(spinBox->styleSheet());
-        spinBox->setStyleSheet(TRFieldLook::Sunken(kSunkenPlain, kSunkenColoured, m_carriedColour));
-        hSlider->setStyleSheet(QLatin1String(TRSpinSliderLook::kSliderEditing));
-        return false;
-    case QEvent::FocusOut:
-        labelNone->show();
-        labelModif->hide();
-        spinBox->setStyleSheet(
-            TRFieldLook::Idle(TRSpinSliderLook::kSpinIdlePlain, TRSpinSliderLook::kSpinIdleColoured, m_carriedColour));
-        hSlider->setStyleSheet(QLatin1String(TRSpinSliderLook::kSliderResting));
-        return false;
-    case QEvent::Leave:
-        m_wheelArmed = false;
-        return false;
-    case QEvent::Wheel: {
-        auto* wheel = static_cast<QWheelEvent*>(event);
-        if (!m_wheelArmed) {
-            wheel->ignore();
-            return true;
-        }
-        spinBox->setFocus();
-        const int delta = wheel->angleDelta().y();
-        if (delta != 0)
-            spinBox->setValue(spinBox->value() + spinBox->singleStep() * TRSpinSliderLook::WheelSteps(delta));
-        wheel->accept();
-        return true;
-    }
-    case QEvent::KeyPress: {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Escape) {
-            spinBox->setValue(m_savedValue);
-            return false;
-        }
-        if (key != Qt::Key_Return && key != Qt::Key_Enter)
-            return false;
-        focusNextPrevChild(true);
-        if (spinBox->value() == m_savedValue)
-            ApplyShownValue();
-        return true;
-    }
-    default:
-        return false;
-    }
 }
 
 }  // namespace Tandrel

@@ -6,8 +6,11 @@
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <memory>
 
 namespace Tandrel {
+
+class TRFieldEditing;
 
 // An integer edited through a spin box and a slider over the same range.
 class TRSpinSlider : public QWidget, public Ui::TRSpinSlider {
@@ -39,11 +42,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool PositionFieldEvent(QEvent* event);
-
-    int m_savedValue = 0;
-    QString m_carriedColour;
-    bool m_wheelArmed = false;
+    std::unique_ptr<TRFieldEditing> m_editing;
     std::array<QMetaObject::Connection, 4> m_connections;
 };
 

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QEvent>
+#include <QLatin1String>
+#include <QSlider>
+
 namespace Tandrel {
 
 // The slider looks of the spin slider rows: the sub-page drawn with the
@@ -16,6 +20,15 @@ struct TRSpinSliderLook {
     static constexpr const char* kSpinIdlePlain = "QSpinBox{background-color: transparent; border-color: transparent;}";
     static constexpr const char* kSpinIdleColoured =
         "QSpinBox{background-color: transparent; border-color: transparent; color: %1;}";
+
+    // The slider's look follows the focus of the row's position fields.
+    static void FollowFocus(QSlider* slider, const QEvent* event)
+    {
+        if (event->type() == QEvent::FocusIn)
+            slider->setStyleSheet(QLatin1String(kSliderEditing));
+        else if (event->type() == QEvent::FocusOut)
+            slider->setStyleSheet(QLatin1String(kSliderResting));
+    }
 
     // Position steps of an angle delta: whole degrees of fifteen.
     static int WheelSteps(int angleDelta) { return (angleDelta / 8) / 15; }

@@ -1,12 +1,11 @@
 #include "TRWidget/TRSpinbox.h"
 
+#include "TRWidget/TRFieldEditing.h"
 #include "TRWidget/TRFieldLook.h"
 #include "TRWidget/TRPalette.h"
 #include "TRWidget/TRStyleSheet.h"
 
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QWheelEvent>
 
 namespace Tandrel {
 
@@ -33,6 +32,8 @@ TRSpinbox::TRSpinbox(const QString& caption, QWidget* parent) : QWidget(parent)
     if (QLineEdit* edit = TRFieldLook::LineEditOf(spinBox))
         edit->installEventFilter(this);
     lbNone->installEventFilter(this);
+    m_editing = std::make_unique<TRFieldEditing>(spinBox, lbNone, lbEdit,
+                                                 TRFieldEditing::Looks{kSunkenPlain, kSunkenColoured, kIdlePlain, kIdleColoured});
     spinBox->setStyleSheet(QStringLiteral("border-color: transparent;"));
     frame->setStyleSheet(TRStyleSheet::Fill(QStringLiteral("background-color: %1; border: none;"), {TRPalette::kPanel}));
     Connect();
@@ -61,7 +62,8 @@ void TRSpinbox::OnEditFinished()
 bool TRSpinbox::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == spinBox)
-        return SpinBoxEvent(event);
+        return m_editing->IntegerFieldEvent(
+            event, spinBox, &TRFieldLook::Notches, [this] { focusNextPrevChild(true); }, [this] { ApplyShownValue(); });
     if (event->type() != QEvent::MouseButtonPress)
         return false;
     if (watched == lbNone) {
@@ -75,56 +77,6 @@ bool TRSpinbox::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return false;
-}
-
-bool TRSpinbox::SpinBoxEvent(QEvent* event)
-{
-    switch (event->type()) {
-    case QEvent::FocusIn:
-        lbNone->hide();
-        lbEdit->show();
-        m_wheelArmed = true;
-        m_savedValue = spinBox->value();
-        m_carriedColour = TRFieldLook::CarriedColour(spinBox->styleSheet());
-        spinBox->setStyleSheet(TRFieldLook::Sunken(kSunkenPlain, kSunkenColoured, m_carriedColour));
-        return false;
-    case QEvent::FocusOut:
-        lbNone->show();
-        lbEdit->hide();
-        spinBox->setStyleSheet(TRFieldLook::Idle(kIdlePlain, kIdleColoured, m_carriedColour));
-        return false;
-    case QEvent::Leave:
-        m_wheelArmed = false;
-        return false;
-    case QEvent::Wheel: {
-        auto* wheel = static_cast<QWheelEvent*>(event);
-        if (!m_wheelArmed) {
-            wheel->ignore();
-            return true;
-        }
-        spinBox->setFocus();
-        const int delta = wheel->angleDelta().y();
-        if (delta != 0)
-            spinBox->setValue(spinBox->value() + spinBox->singleStep() * TRFieldLook::Notches(delta));
-        wheel->accept();
-        return true;
-    }
-    case QEvent::KeyPress: {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Escape) {
-            spinBox->setValue(m_savedValue);
-            return false;
-        }
-        if (key != Qt::Key_Return && key != Qt::Key_Enter)
-            return false;
-        focusNextPrevChild(true);
-        if (spinBox->value() == m_savedValue)
-            ApplyShownValue();
-        return true;
-    }
-    default:
-        return false;
-    }
 }
 
 }  // namespace Tandrel

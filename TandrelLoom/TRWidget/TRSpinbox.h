@@ -5,8 +5,11 @@
 #include <QMetaObject>
 #include <QString>
 #include <QWidget>
+#include <memory>
 
 namespace Tandrel {
+
+class TRFieldEditing;
 
 // A caption and an integer field with the editing rules of the real-number
 // row. Owners set the range and the look through the spinBox member.
@@ -33,11 +36,8 @@ protected:
 private:
     void Connect();
     void Disconnect();
-    bool SpinBoxEvent(QEvent* event);
 
-    int m_savedValue = 0;
-    QString m_carriedColour;
-    bool m_wheelArmed = false;
+    std::unique_ptr<TRFieldEditing> m_editing;
     QMetaObject::Connection m_valueConnection;
 };
 
