@@ -21,11 +21,6 @@ constexpr int kStripLeft = 1;
 constexpr int kStripTop = 4;
 constexpr int kArrowBand = 5;
 
-int NonNegative(int value)
-{
-    return value < 0 ? 0 : value;
-}
-
 }  // namespace
 
 TRColorLuminancePicker::TRColorLuminancePicker(QWidget* parent) : QWidget(parent)
@@ -53,9 +48,9 @@ void TRColorLuminancePicker::DropStrip()
 
 void TRColorLuminancePicker::OnChangedColorFromSpinBox(int a, int x, int y)
 {
-    m_a = NonNegative(a);
-    m_x = NonNegative(x);
-    m_y = NonNegative(y);
+    m_a = TRColorMath::NonNegative(a);
+    m_x = TRColorMath::NonNegative(x);
+    m_y = TRColorMath::NonNegative(y);
     DropStrip();
     update();
 }

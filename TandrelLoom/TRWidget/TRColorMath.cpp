@@ -17,11 +17,6 @@ int Hue(int value)
     return std::clamp(value, -1, TRColorMath::kHueTop);
 }
 
-int NonNegative(int value)
-{
-    return value < 0 ? 0 : value;
-}
-
 }  // namespace
 
 QColor TRColorMath::Hsv(int hue, int saturation, int value)
@@ -53,12 +48,12 @@ QColor TRColorMath::ColorFromTriple(int cid, int a, int x, int y)
 
 std::array<int, 3> TRColorMath::TripleFromColor(int cid, const QColor& colour)
 {
-    const int hue = NonNegative(colour.hue());
-    const int saturation = NonNegative(colour.saturation());
-    const int value = NonNegative(colour.value());
-    const int red = NonNegative(colour.red());
-    const int green = NonNegative(colour.green());
-    const int blue = NonNegative(colour.blue());
+    const int hue = TRColorMath::NonNegative(colour.hue());
+    const int saturation = TRColorMath::NonNegative(colour.saturation());
+    const int value = TRColorMath::NonNegative(colour.value());
+    const int red = TRColorMath::NonNegative(colour.red());
+    const int green = TRColorMath::NonNegative(colour.green());
+    const int blue = TRColorMath::NonNegative(colour.blue());
     switch (cid) {
     case kCidHue:
         return {hue, saturation, value};

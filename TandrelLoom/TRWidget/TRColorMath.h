@@ -22,6 +22,8 @@ enum ColorChannelId : int {
 // of a channel id: (H,S,V), (S,H,V), (V,H,S), (R,B,G), (G,B,R), (B,R,G).
 class TRColorMath {
 public:
+    // Zero for a negative value.
+    static int NonNegative(int value) { return value < 0 ? 0 : value; }
     static bool IsChannelId(int cid) { return cid >= kCidHue && cid <= kCidBlue; }
     // The hue channel's top value; every other channel runs to 255.
     static constexpr int kHueTop = 360;

@@ -15,11 +15,6 @@ constexpr int kCrossLength = 20;
 constexpr int kCrossWidth = 2;
 constexpr int kCrossReach = 9;
 
-int NonNegative(int value)
-{
-    return value < 0 ? 0 : value;
-}
-
 }  // namespace
 
 TRColorPicker::TRColorPicker(QWidget* parent) : QFrame(parent)
@@ -52,9 +47,9 @@ void TRColorPicker::PlaceMarkerFromValues()
 
 void TRColorPicker::OnChangedColorFromSpinBox(int a, int x, int y)
 {
-    m_a = NonNegative(a);
-    m_x = NonNegative(x);
-    m_y = NonNegative(y);
+    m_a = TRColorMath::NonNegative(a);
+    m_x = TRColorMath::NonNegative(x);
+    m_y = TRColorMath::NonNegative(y);
     PlaceMarkerFromValues();
     update();
 }

@@ -33,8 +33,8 @@ TRDoubleSpinSlider::TRDoubleSpinSlider(const QString& caption, const QString& un
     m_skipNextCommit = false;
     m_positionEditing = std::make_unique<TRFieldEditing>(
         spinBox, lbSliderNone, lbSliderModif,
-        TRFieldEditing::Looks{kSunkenPlain, kSunkenColoured, TRSpinSliderLook::kSpinIdlePlain,
-                              TRSpinSliderLook::kSpinIdleColoured});
+        TRFieldEditing::Looks{kSunkenPlain, kSunkenColoured, TRFieldEditing::kIntegerLooks.idlePlain,
+                              TRFieldEditing::kIntegerLooks.idleColoured});
     m_realEditing = std::make_unique<TRFieldEditing>(
         lineReal, lbRealNone, lbRealModif,
         TRFieldEditing::Looks{kSunkenPlain, kSunkenColoured, kLineIdlePlain, kLineIdleColoured});

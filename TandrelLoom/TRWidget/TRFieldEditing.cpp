@@ -9,6 +9,14 @@
 
 namespace Tandrel {
 
+const TRFieldEditing::Looks TRFieldEditing::kIntegerLooks{
+    "background-color: %1;border-left-color: %2; border-top-color: %2; border-right-color: %3; border-bottom-color: %3;",
+    "background-color: %1;border-left-color: %2; border-top-color: %2; border-right-color: %3; "
+    "border-bottom-color: %3;color: %4;",
+    "QSpinBox{background-color: transparent; border-color: transparent;}",
+    "QSpinBox{background-color: transparent; border-color: transparent; color: %1;}",
+};
+
 TRFieldEditing::TRFieldEditing(QWidget* field, QLabel* idleIcon, QLabel* editIcon, const Looks& looks)
     : m_field(field), m_idleIcon(idleIcon), m_editIcon(editIcon), m_looks(looks)
 {

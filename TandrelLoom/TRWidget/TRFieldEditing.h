@@ -24,6 +24,10 @@ public:
     };
     enum class Key { kOther, kEscape, kReturn };
 
+    // The integer fields' looks: the sunken sheet has no type selector, so
+    // its colours reach the field's line edit too.
+    static const Looks kIntegerLooks;
+
     TRFieldEditing(QWidget* field, QLabel* idleIcon, QLabel* editIcon, const Looks& looks);
 
     // Shows the sunken look and arms the wheel.

@@ -10,11 +10,6 @@ namespace Tandrel {
 
 namespace {
 
-constexpr const char* kSunkenPlain =
-    "background-color: %1;border-left-color: %2; border-top-color: %2; border-right-color: %3; border-bottom-color: %3;";
-constexpr const char* kSunkenColoured =
-    "background-color: %1;border-left-color: %2; border-top-color: %2; border-right-color: %3; "
-    "border-bottom-color: %3;color: %4;";
 constexpr int kPageStepsPerRange = 10;
 
 }  // namespace
@@ -24,10 +19,7 @@ TRSpinSlider::TRSpinSlider(const QString& caption, QWidget* parent) : QWidget(pa
     setupUi(this);
     labelNone->show();
     labelModif->hide();
-    m_editing = std::make_unique<TRFieldEditing>(
-        spinBox, labelNone, labelModif,
-        TRFieldEditing::Looks{kSunkenPlain, kSunkenColoured, TRSpinSliderLook::kSpinIdlePlain,
-                              TRSpinSliderLook::kSpinIdleColoured});
+    m_editing = std::make_unique<TRFieldEditing>(spinBox, labelNone, labelModif, TRFieldEditing::kIntegerLooks);
     for (QObject* watched :
          std::initializer_list<QObject*>{spinBox, TRFieldLook::LineEditOf(spinBox), hSlider, labelNone})
         if (watched)

@@ -17,9 +17,6 @@ struct TRSpinSliderLook {
         "QSlider::sub-page:horizontal {border-image: url(:TandrelLoom/Resources/Common/img_control_horizontal_bar_2.png) "
         "1; border-width: 1px;}QSlider::sub-page:vertical {border-image: "
         "url(:TandrelLoom/Resources/Common/img_control_vertical_bar_2.png) 1; border-width: 1px;}";
-    static constexpr const char* kSpinIdlePlain = "QSpinBox{background-color: transparent; border-color: transparent;}";
-    static constexpr const char* kSpinIdleColoured =
-        "QSpinBox{background-color: transparent; border-color: transparent; color: %1;}";
 
     // The slider's look follows the focus of the row's position fields.
     static void FollowFocus(QSlider* slider, const QEvent* event)

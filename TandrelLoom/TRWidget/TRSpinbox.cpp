@@ -9,19 +9,6 @@
 
 namespace Tandrel {
 
-namespace {
-
-// Without a type selector the sunken colours reach the line edit too.
-constexpr const char* kSunkenPlain =
-    "background-color: %1;border-left-color: %2; border-top-color: %2; border-right-color: %3; border-bottom-color: %3;";
-constexpr const char* kSunkenColoured =
-    "background-color: %1;border-left-color: %2; border-top-color: %2; border-right-color: %3; "
-    "border-bottom-color: %3;color: %4;";
-constexpr const char* kIdlePlain = "QSpinBox{background-color: transparent; border-color: transparent;}";
-constexpr const char* kIdleColoured = "QSpinBox{background-color: transparent; border-color: transparent; color: %1;}";
-
-}  // namespace
-
 TRSpinbox::TRSpinbox(const QString& caption, QWidget* parent) : QWidget(parent)
 {
     setupUi(this);
@@ -32,8 +19,7 @@ TRSpinbox::TRSpinbox(const QString& caption, QWidget* parent) : QWidget(parent)
     if (QLineEdit* edit = TRFieldLook::LineEditOf(spinBox))
         edit->installEventFilter(this);
     lbNone->installEventFilter(this);
-    m_editing = std::make_unique<TRFieldEditing>(spinBox, lbNone, lbEdit,
-                                                 TRFieldEditing::Looks{kSunkenPlain, kSunkenColoured, kIdlePlain, kIdleColoured});
+    m_editing = std::make_unique<TRFieldEditing>(spinBox, lbNone, lbEdit, TRFieldEditing::kIntegerLooks);
     spinBox->setStyleSheet(QStringLiteral("border-color: transparent;"));
     frame->setStyleSheet(TRStyleSheet::Fill(QStringLiteral("background-color: %1; border: none;"), {TRPalette::kPanel}));
     Connect();
