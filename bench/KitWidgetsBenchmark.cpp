@@ -90,9 +90,10 @@ BENCHMARK(BM_FieldDrag100Events)->Unit(benchmark::kMillisecond);
 // A property page as the program shows it: the application's sheet, a
 // scroll area and 200 rows, half spin sliders, half spin boxes.
 struct RowPage {
-    RowPage()
+    explicit RowPage(bool applicationSheet = true)
     {
-        window.setStyleSheet(TRStyleSheet::ApplicationSheet());
+        if (applicationSheet)
+            window.setStyleSheet(TRStyleSheet::ApplicationSheet());
         window.resize(320, 900);
         auto* outer = new QVBoxLayout(&window);
         auto* area = new QScrollArea(&window);
@@ -119,7 +120,7 @@ struct RowPage {
 void BM_BuildPageOf200Rows(benchmark::State& state)
 {
     for (auto _ : state) {
-        auto page = std::make_unique<RowPage>();
+        auto page = std::make_unique<RowPage>(state.range(0) != 0);
         benchmark::DoNotOptimize(page->window.isVisible());
         state.PauseTiming();
         page.reset();  // tearing down is not part of building
@@ -127,7 +128,9 @@ void BM_BuildPageOf200Rows(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_BuildPageOf200Rows)->Unit(benchmark::kMillisecond)->Iterations(5);
+// Argument 0 builds the page without the application's sheet: what the
+// rows cost apart from matching the sheet's rules to their widgets.
+BENCHMARK(BM_BuildPageOf200Rows)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The focus moves between two fields: each one changes its look.
 void BM_FocusChangeOnPage(benchmark::State& state)

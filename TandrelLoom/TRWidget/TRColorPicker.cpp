@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
+#include <cstring>
 
 namespace Tandrel {
 
@@ -118,11 +119,27 @@ void TRColorPicker::paintEvent(QPaintEvent*)
     const int ch = contents.height();
     const int top = HorizontalTop();
     QImage image(width() - 2 * frameWidth(), height() - 2 * frameWidth(), QImage::Format_RGB32);
+    // Neighbouring columns and rows often fall on the same channel value:
+    // their colour is converted once.
+    int previousT = -1;
     for (int r = 0; r < image.height(); ++r) {
         const int t = TRColorMath::kChannelTop - r * TRColorMath::kChannelTop / (ch - 1);
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(r));
-        for (int c = 0; c < image.width(); ++c)
-            line[c] = TRColorMath::ColorFromTriple(m_cid, m_a, c * top / (cw - 1), t).rgb();
+        if (t == previousT) {
+            std::memcpy(line, image.constScanLine(r - 1), std::size_t(image.bytesPerLine()));
+            continue;
+        }
+        previousT = t;
+        int previousS = -1;
+        QRgb colour = 0;
+        for (int c = 0; c < image.width(); ++c) {
+            const int s = c * top / (cw - 1);
+            if (s != previousS) {
+                colour = TRColorMath::ColorFromTriple(m_cid, m_a, s, t).rgb();
+                previousS = s;
+            }
+            line[c] = colour;
+        }
     }
     m_field = QPixmap::fromImage(image);
     painter.drawPixmap(contents.topLeft(), m_field);
