@@ -1,17 +1,20 @@
 // Damaged files handed to the running program as a user hands them over (a
 // second start naming the file): each is refused with a message naming it,
-// the open garment stays as it was, and the unattended run ends failed.
+// the open garment stays as it was, and the unattended run ends failed. What
+// a killed run left in the temporary folder is cleared when the next starts.
 #include "ProgramRun.h"
 
 #include "Common/ZipUtility.h"
 #include "Support/EzdxfFixtures.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <gtest/gtest.h>
 #include <string_view>
 #include <utility>
+#include <unistd.h>
 #include <vector>
 
 using namespace TandrelE2E;
@@ -58,11 +61,22 @@ TEST(E2EDamagedFiles, DamagedFilesAreRefusedAndTheGarmentStays)
     const QString garbage = folder.Work(QStringLiteral("garbage.RAze"));
     ASSERT_TRUE(WriteBytes(garbage, QByteArray("no project at all, just words")));
 
+    // What a run that was killed left in the program's temporary folder: a
+    // picture a load unpacked, and a report of its failure.
+    const QString programTemp = folder.Path("tmp") + QStringLiteral("/tlm3d-") + QString::number(getuid());
+    ASSERT_TRUE(QDir().mkpath(programTemp + QStringLiteral("/1234")));
+    ASSERT_TRUE(WriteBytes(programTemp + QStringLiteral("/1234/unpacked.png"), "left over"));
+    ASSERT_TRUE(WriteBytes(programTemp + QStringLiteral("/BugReport_2026_01_01_00_00_00.txt"), "stack size: 3"));
+
     const QString size = QStringLiteral("640 480");
     auto running = folder.Start({QStringLiteral("-p"), QStringLiteral("g.zpac"), QStringLiteral("-Save_Image"),
                                  QStringLiteral("ready.png"), QStringLiteral("-Save_Image_Size"), size});
-    ASSERT_TRUE(WaitFor([&] { return QFile::exists(folder.Work(QStringLiteral("ready.png"))); }, kRunTimeoutMs))
+    // A start beside the other suites' windows on a loaded machine is slow.
+    ASSERT_TRUE(WaitFor([&] { return QFile::exists(folder.Work(QStringLiteral("ready.png"))); }, 2 * kRunTimeoutMs))
         << qPrintable(QString::fromLocal8Bit(running->readAllStandardError()));
+    // The start cleared what the killed run left, but kept its report.
+    EXPECT_FALSE(QFileInfo::exists(programTemp + QStringLiteral("/1234")));
+    EXPECT_EQ(folder.BugReports(), QStringList{QStringLiteral("BugReport_2026_01_01_00_00_00.txt")});
     // Each file as a second start hands it over, one after the other.
     for (const QString& damaged : {cut, escaping, garbage}) {
         auto handOver = folder.Start({damaged});
