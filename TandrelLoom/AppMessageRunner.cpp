@@ -117,9 +117,14 @@ void AppMessageRunner::RunOne(const QString& message)
         return;
     for (const QString& error : request.errors)
         Fail(error);
-    // A second start with a file as its argument opens that file here.
+    // A second start with a file as its argument opens that file here; a
+    // file that is there but was not read fails the run.
     if (m_frame.OpenFile(request.firstArgument))
         return;
+    if (!request.firstArgument.startsWith(QLatin1Char('-')) && QFileInfo(request.firstArgument).isFile()) {
+        Fail(QStringLiteral("%1: not opened").arg(request.firstArgument));
+        return;
+    }
     for (const CommandLineAction& action : request.actions)
         RunAction(action);
     RunRequest(request);

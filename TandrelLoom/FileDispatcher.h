@@ -50,7 +50,8 @@ public:
     // The menus: asks about the current garment for the garment-replacing
     // codes, starts in the code's remembered folder and opens.
     void OpenFileDialog(int code, bool merge);
-    // A file dropped on the 3D window; false when refused or missing.
+    // A file dropped on the 3D window or named by a second start; false
+    // when refused, missing or not read.
     bool OpenFile(const QString& path);
     // The library browser's requests: open by path, add with merging.
     void OpenBrowserFile(const QString& path);
@@ -58,8 +59,9 @@ public:
     // Shows the open dialog when path is empty and reads the file with the
     // reader of the code. False only when refused before the dialog or when
     // the dialog was cancelled; a reader's failure leaves the titles alone.
+    // loaded, when given, tells whether the reader succeeded.
     bool LoadFileByType(int code, bool merge, QSettings& pathSettings, QString& folder, const QString& filter,
-                        QString& path);
+                        QString& path, bool* loaded = nullptr);
     // "No Avatars." and false for the codes that need a loaded avatar.
     bool CheckAvatarForType(int code);
     // The pattern dock takes the file name for garment and pattern files,

@@ -202,9 +202,11 @@ bool FileDispatcher::OpenByPath(const QString& path, QString folder, bool fromDr
     if (fromDrop)
         m_frame.ResetInteraction();
     const bool replacesGarment = code == 0 || code == 15 || code == 27 || code == 31;
+    bool loaded = true;
     if (!replacesGarment || AskToSaveGarment() != kButtonCancel) {
         QString openPath = path;
-        LoadFileByType(code, false, settings, folder, QString(), openPath);
+        if (!LoadFileByType(code, false, settings, folder, QString(), openPath, &loaded))
+            loaded = false;
     }
     m_frame.UnselectAllSketches();
     if (View2DBase* view = m_frame.GetView2D())
@@ -212,7 +214,7 @@ bool FileDispatcher::OpenByPath(const QString& path, QString folder, bool fromDr
     if (View3DBase* scene = Scene())
         scene->RequestRedraw();
     m_isFileOpenProgress = false;
-    return true;
+    return loaded;
 }
 
 void FileDispatcher::AddFile(int code, const QString& path)
@@ -234,8 +236,10 @@ bool FileDispatcher::CheckAvatarForType(int code)
 }
 
 bool FileDispatcher::LoadFileByType(int code, bool merge, QSettings& settings, QString& folder,
-                                    const QString& filter, QString& path)
+                                    const QString& filter, QString& path, bool* loaded)
 {
+    if (loaded != nullptr)
+        *loaded = false;
     const TRProgressManager* progress = Library::Instance().GetProgressManager();
     if ((progress != nullptr && progress->IsShowing()) || Scene() == nullptr)
         return false;
@@ -260,6 +264,8 @@ bool FileDispatcher::LoadFileByType(int code, bool merge, QSettings& settings, Q
         success = RunOpenBranch(code, merge, settings, folder, path);
         settings.setValue(QStringLiteral("LastFilePath"), folder);
     }
+    if (loaded != nullptr)
+        *loaded = success;
     if (success) {
         if (m_skipTitleAfterLoad)
             m_skipTitleAfterLoad = false;

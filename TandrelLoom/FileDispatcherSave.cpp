@@ -116,6 +116,13 @@ void ShowSaveFailure(const QString& path)
     ShowInformationMessage(QObject::tr("Failed to save - ") + path);
 }
 
+// A save of a type this program has no writer for; always false.
+bool ShowNoWriterFailure(const QString& path)
+{
+    ShowInformationMessage(QObject::tr("This file type cannot be saved. Nothing was written - ") + path);
+    return false;
+}
+
 }  // namespace
 
 void FileDispatcher::ShowNoWritePermission(QString& folder)
@@ -324,13 +331,11 @@ bool FileDispatcher::RunSaveBranch(int code, QString& path, QSettings& settings,
         return reported(code == 36 ? camera->SaveProjection(path) : camera->SaveTransformation(path));
     }
     case 44: remember("CurrentFabricFilePath"); return SaveFabric(path, folder, defaultName);
-    case 46: {
-        const bool grouped = m_window.IsStitchSelectionOfOnePattern() && m_window.IsGroupingModeChecked();
-        // No stitch-group file format exists: nothing is written.
-        if (grouped)
+    case 46:
+        if (m_window.IsStitchSelectionOfOnePattern() && m_window.IsGroupingModeChecked())
             remember("CurrentFabricFilePath");
-        return grouped;
-    }
+        // No stitch-group file format exists: nothing is written.
+        return ShowNoWriterFailure(path);
     case 15: {
         // The DXF-AAMA writer refuses a garment without patterns and writes
         // aside, so a failure leaves the chosen file as it was.
@@ -342,7 +347,7 @@ bool FileDispatcher::RunSaveBranch(int code, QString& path, QSettings& settings,
     case 31: return WritePacxFile(path);
     default:
         // TCO files and unknown filters have no writer.
-        return true;
+        return ShowNoWriterFailure(path);
     }
 }
 

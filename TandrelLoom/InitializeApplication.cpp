@@ -13,6 +13,7 @@
 #include "TitleFrame.h"
 #include "View3DWidget.h"
 
+#include "Common/BugReports.h"
 #include "Common/MessageBox.h"
 #include "Common/ProductInfo.h"
 #include "Common/TRProgressManager.h"
@@ -225,6 +226,9 @@ void InitializeApplication::StartMainWindow()
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     if (!PassOpenGLTest())
         return;
+    // What a run that ended without its own clearing (a crash, a kill) left
+    // in the temporary folder goes before this run uses it.
+    Tandrel::EmptyTempFolderKeepingReports();
 
     // The library's GL resources need a current context.
     {

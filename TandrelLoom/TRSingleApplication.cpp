@@ -3,6 +3,7 @@
 #include "TRSingleApplicationPeer.h"
 #include "TandrelLoom.h"
 
+#include "Common/BugReports.h"
 #include "Common/Utility.h"
 #include "Ingredient/Library.h"
 
@@ -52,8 +53,16 @@ int TRSingleApplication::InstallTranslations(int languageCode, const QString& fo
 void TRSingleApplication::executeAfterQuit()
 {
     Tandrel::Library& library = Tandrel::Library::Instance();
-    library.WriteBugReport(true, "", 0);
+    // A normal end leaves no report; after a failed assertion the undo
+    // history of the whole run joins it.
+    if (Tandrel::HasFailedAssertion())
+        library.WriteBugReport(true, "", 0);
+    // Only the running instance owns the temporary folder: a second start
+    // that handed its command line over never made a window.
+    const bool ownsTempFolder = g_pMainWindow != nullptr;
     delete g_pMainWindow;
     g_pMainWindow = nullptr;
     library.ReleaseAll();
+    if (ownsTempFolder)
+        Tandrel::EmptyTempFolderKeepingReports();
 }

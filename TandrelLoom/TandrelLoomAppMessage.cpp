@@ -10,6 +10,7 @@
 #include "View3DWidget.h"
 
 #include "Avatar/Avatar.h"
+#include "Common/BugReports.h"
 #include "Common/FileHeader.h"
 #include "Common/MessageBox.h"
 #include "Common/Units.h"
@@ -37,18 +38,6 @@ Tandrel::PatternEditor* EditorOf(Tandrel::MainFrameBase& frame)
 {
     Tandrel::View2DBase* view = frame.GetView2D();
     return view ? view->m_Editor : nullptr;
-}
-
-// Empties the program's temporary folder, keeping the folder.
-void EmptyTempFolder()
-{
-    QDir folder(Tandrel::GetTempFolderPath());
-    for (const QFileInfo& entry : folder.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
-        if (entry.isDir() && !entry.isSymLink())
-            QDir(entry.filePath()).removeRecursively();
-        else
-            QFile::remove(entry.filePath());
-    }
 }
 
 }  // namespace
@@ -158,7 +147,7 @@ void TandrelLoom::AppMessage(const QString& message)
                 scene->ClearSaveImagesRequest();
         };
         hooks.quit = [](int exitCode) {
-            EmptyTempFolder();
+            Tandrel::EmptyTempFolderKeepingReports();
             QCoreApplication::exit(exitCode);
         };
         runner = new AppMessageRunner(*this, std::move(hooks), AppMessageUnattendedSink::IsUnattended(), this);

@@ -7,7 +7,7 @@
 #include "InitializeInterface.h"
 #include "TitleFrame.h"
 
-#include "Common/FolderContents.h"
+#include "Common/BugReports.h"
 #include "Common/PathUtility.h"
 #include "Common/ProductInfo.h"
 #include "Common/TRProgressManager.h"
@@ -273,8 +273,8 @@ void TandrelLoom::closeEvent(QCloseEvent* event)
             return;
         }
     }
-    // Bug reports of this and earlier runs stay for the user to send.
-    Tandrel::RemoveFolderContents(Tandrel::GetTempFolderPath(), {QStringLiteral("BugReport_*.txt")});
+    // Bug reports of this and recent runs stay for the user to send.
+    Tandrel::EmptyTempFolderKeepingReports();
     event->accept();
 
     for (TRDockWidget* dock : findChildren<TRDockWidget*>()) {

@@ -99,6 +99,18 @@ Result FileTooLarge()
                    Text(QT_TRANSLATE_NOOP("PictureDecoder", "The picture file is too large to be read.")));
 }
 
+// The formats whose FreeImage readers do not survive hostile files, with
+// the name the user knows them by; no maintained reader of Qt's takes them.
+const char* RefusedFormatName(FREE_IMAGE_FORMAT format)
+{
+    switch (format) {
+    case FIF_TIFF: return "TIFF";
+    case FIF_PSD: return "PSD";
+    case FIF_RAW: return "camera RAW";
+    default: return nullptr;
+    }
+}
+
 bool WithinLimits(int64_t width, int64_t height)
 {
     return width > 0 && height > 0 && width <= PictureDecoder::kMaxSide && height <= PictureDecoder::kMaxSide
@@ -262,14 +274,15 @@ PictureDecoder::Result PictureDecoder::Decode(const QByteArray& bytes, Detection
         return Refusal(Status::UnknownFormat, Text(QT_TRANSLATE_NOOP("PictureDecoder", "The file is not a picture in a "
                                                                                        "format that can be read.")));
 
+    if (const char* refused = RefusedFormatName(format))
+        return Refusal(Status::Unreadable, Text(QT_TRANSLATE_NOOP("PictureDecoder", "%1 pictures cannot be read: "
+                                                                                    "please save the picture as PNG "
+                                                                                    "or JPEG."))
+                                               .arg(QLatin1String(refused)));
+
     // Containers whose embedded JPEG streams FreeImage would decode itself.
-    QByteArray source = bytes;
-    if (format == FIF_PSD) {
-        std::optional<QByteArray> cleaned = PictureHeader::WithoutPsdThumbnails(bytes);
-        if (!cleaned)
-            return Damaged();
-        source = std::move(*cleaned);
-    } else if (format == FIF_JNG || format == FIF_MNG) {
+    const QByteArray& source = bytes;
+    if (format == FIF_JNG || format == FIF_MNG) {
         const std::optional<bool> exif = PictureHeader::HasEmbeddedExif(bytes);
         if (!exif)
             return Damaged();

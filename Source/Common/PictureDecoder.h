@@ -17,9 +17,11 @@ namespace Tandrel {
 //    limit, since FreeImage's own JPEG reader crashes on damaged EXIF blocks;
 //    their resolution (JFIF density, EXIF resolution tags) is read here with
 //    bounded reads and attached as FreeImage would have;
+//  - TIFF, PSD and camera RAW files are refused with a message, since
+//    FreeImage's readers of them do not survive hostile files;
 //  - every other format is decoded by FreeImage from the bytes in memory,
-//    except the JPEG streams containers embed: PSD thumbnails are hidden
-//    from it, and JNG or MNG files whose JPEG data carries EXIF are refused;
+//    except the JPEG streams containers embed: JNG or MNG files whose JPEG
+//    data carries EXIF are refused;
 //  - the result is always a FreeImage bitmap of 24 bits, or 32 bits for
 //    pictures with an alpha channel, bottom row first, keeping the picture's
 //    dots per metre and EXIF metadata: palette pictures of 1, 4 and 8 bits,

@@ -373,11 +373,6 @@ Size JpegSize(const ByteView& bytes)
     return walked ? size : Damaged();
 }
 
-constexpr uint32_t kPsdThumbnailOld = 1033;
-constexpr uint32_t kPsdThumbnail = 1036;
-// In the range kept for plug-ins, which readers skip.
-constexpr uint16_t kPsdSkippedResource = 4000;
-
 }  // namespace
 
 PictureHeader::Size PictureHeader::ReadSize(FREE_IMAGE_FORMAT format, const QByteArray& bytes)
@@ -441,42 +436,6 @@ PictureHeader::JpegResolution PictureHeader::ReadJpegResolution(const QByteArray
         return true;
     });
     return resolution;
-}
-
-std::optional<QByteArray> PictureHeader::WithoutPsdThumbnails(const QByteArray& bytes)
-{
-    const ByteView view = ByteView(bytes).From(0, false);
-    const std::optional<uint32_t> colourBytes = view.U32(26);
-    if (!colourBytes)
-        return std::nullopt;
-    const size_t sectionAt = 30 + size_t{*colourBytes};
-    const std::optional<uint32_t> sectionBytes = view.U32(sectionAt);
-    if (!sectionBytes || !view.Has(sectionAt + 4, *sectionBytes))
-        return std::nullopt;
-    QByteArray cleaned = bytes;
-    const size_t end = sectionAt + 4 + *sectionBytes;
-    size_t at = sectionAt + 4;
-    while (at < end) {
-        // Signature, identifier, a name padded to an even length, the data
-        // size and the data padded to an even length.
-        const std::optional<uint32_t> id = view.U16(at + 4);
-        const std::optional<uint32_t> nameLength = view.U8(at + 6);
-        if (!id || !nameLength)
-            return std::nullopt;
-        const size_t sizeAt = at + 6 + ((*nameLength + 2) & ~size_t{1});
-        const std::optional<uint32_t> dataBytes = view.U32(sizeAt);
-        if (!dataBytes)
-            return std::nullopt;
-        const size_t next = sizeAt + 4 + *dataBytes + (*dataBytes & 1);
-        if (next > end)
-            return std::nullopt;
-        if (*id == kPsdThumbnailOld || *id == kPsdThumbnail) {
-            cleaned[static_cast<qsizetype>(at + 4)] = static_cast<char>(kPsdSkippedResource >> 8);
-            cleaned[static_cast<qsizetype>(at + 5)] = static_cast<char>(kPsdSkippedResource & 0xFF);
-        }
-        at = next;
-    }
-    return cleaned;
 }
 
 std::optional<bool> PictureHeader::HasEmbeddedExif(const QByteArray& bytes)

@@ -50,13 +50,9 @@ public:
     static JpegResolution ReadJpegResolution(const QByteArray& bytes);
 
     // FreeImage decodes the JPEG streams that some containers embed with its
-    // own JPEG reader, which does not survive damaged EXIF blocks. A copy of
-    // a PSD file whose thumbnail resources carry an identifier no reader
-    // knows, so that they are skipped; nothing when the resource section
-    // cannot be walked to its end.
-    static std::optional<QByteArray> WithoutPsdThumbnails(const QByteArray& bytes);
-    // Whether the JPEG streams of a JNG or MNG file carry an EXIF block;
-    // nothing when the chunk structure cannot be walked.
+    // own JPEG reader, which does not survive damaged EXIF blocks. Whether
+    // the JPEG streams of a JNG or MNG file carry an EXIF block; nothing when
+    // the chunk structure cannot be walked.
     static std::optional<bool> HasEmbeddedExif(const QByteArray& bytes);
 };
 

@@ -1,5 +1,6 @@
 #include "Common/TRAssert.h"
 
+#include "Common/BugReports.h"
 #include "Common/MessageBox.h"
 #include "Common/PathUtility.h"
 
@@ -62,6 +63,7 @@ bool trAssert(bool condition, const char* sourcePath, int line)
 {
     if (condition)
         return true;
+    NoteFailedAssertion();
     const QString reportPath = CurrentWriter()(false, sourcePath, line);
     const QString text = QCoreApplication::translate(
                              "Tandrel", "Unexpected Error. Click the Report button below. When reporting a bug, please attach ") +

@@ -257,20 +257,30 @@ public:
                    int32_t axisZ, bool negateX, bool negateY, bool negateZ, float timeScale, bool withRestFrame);
 
     // ---- Projects ----
-    // Opens a project file into the scene: the garment, the cloth and the
-    // scene props go first, then the parts load one by one. False when the
-    // file is missing (after a message) or its body cannot be unpacked.
+    // Opens a project file into the scene. The file is unpacked and its
+    // manifest read first; only then do the garment, the cloth and the scene
+    // props go and the parts load one by one. False, after a message that
+    // names the file, when it is missing, damaged, holds a member that would
+    // land outside its folder or has a manifest that cannot be read; the
+    // scene is then as it was.
     bool OpenProject(const QString& path);
     // Unpacks a project archive (or takes a bare manifest), reads the
-    // manifest and loads the parts it names. False when nothing was loaded.
+    // manifest and loads the parts it names. False, after a message, when
+    // nothing was loaded.
     bool LoadProjectFile(const QString& path, bool extractToNewFolder);
     // The simulation properties and a wind controller in the scene, the
     // project at path, then the default lights and the stitch presets.
-    void LoadStartupScene(const QString& path);
+    // False when the project was not opened.
+    bool LoadStartupScene(const QString& path);
 
 private:
-    // The header's body unpacked aside, then the project file loaded.
-    bool OpenProjectBody(const QString& path);
+    struct ProjectUnpack;
+    // The header's body unpacked aside, the archive extracted and the
+    // manifest read; false after a message, with nothing left behind.
+    bool UnpackProject(const QString& path, ProjectUnpack& project);
+    bool ReadProjectArchive(const QString& projectPath, const QString& path, bool extractToNewFolder,
+                            ProjectUnpack& project);
+    void LoadProjectParts(const ProjectUnpack& project);
 
     // What the COLLADA load of accessory mode does with the loaded tree.
     void AttachFirstAccessory(Transformer3D* loaded, const QString& path);

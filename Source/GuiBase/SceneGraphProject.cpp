@@ -65,8 +65,39 @@ bool Exists(const QString& path)
 
 }  // namespace
 
+// What a project file holds, read whole before the scene changes.
+struct SceneGraph::ProjectUnpack {
+    QStringList extracted;
+    ProjectManifest manifest;
+    // The temporary copy of a read-only project, removed after the open.
+    QString copyFolder;
+    // The unpacked body and the extracted members, removed when the open fails.
+    QStringList scratch;
+
+    void RemoveScratch()
+    {
+        for (const QString& folder : scratch)
+            RemoveFolderTree(folder);
+        scratch.clear();
+    }
+    void RemoveCopy()
+    {
+        if (!copyFolder.isEmpty())
+            RemoveFolderTree(copyFolder);
+        copyFolder.clear();
+    }
+};
+
 bool SceneGraph::OpenProject(const QString& path)
 {
+    if (!QFileInfo::exists(path)) {
+        ShowInformationMessage(OpenFailure(path));
+        return false;
+    }
+    // A project that cannot be read leaves the open document as it was.
+    ProjectUnpack project;
+    if (!UnpackProject(path, project))
+        return false;
     Library& library = Library::Instance();
     if (auto* view = dynamic_cast<View3DBase*>(this))
         view->ClearCloth();
@@ -74,20 +105,16 @@ bool SceneGraph::OpenProject(const QString& path)
     library.GetMotionController().SetActive(false);
     library.ResetAnimationState();
     library.DeleteLoadedEntries();
-    if (!QFileInfo::exists(path)) {
-        ShowInformationMessage(OpenFailure(path));
-        return false;
-    }
-    return OpenProjectBody(path);
+    LoadProjectParts(project);
+    project.RemoveCopy();
+    return true;
 }
 
-bool SceneGraph::OpenProjectBody(const QString& path)
+bool SceneGraph::UnpackProject(const QString& path, ProjectUnpack& project)
 {
     QString work = path;
-    QString copyFolder;
     if (CopyToTempIfNotWritable(path, work) && work != path)
-        copyFolder = work;
-    QString bodyFolder;
+        project.copyFolder = work;
     bool newFolder = true;
     {
         FileHeader header(work, kHeaderAccessQFile, kFileTypeRAZE, QStringLiteral("r"));
@@ -95,39 +122,44 @@ bool SceneGraph::OpenProjectBody(const QString& path)
             newFolder = false;
             QByteArray body;
             const QString bodyPath = MakeRandomTempFilePath(work);
+            if (!bodyPath.isEmpty())
+                project.scratch << bodyPath;
             QFile bodyFile(bodyPath);
             if (bodyPath.isEmpty() || !header.ReadBody(body) || !bodyFile.open(QIODevice::ReadWrite) ||
                 bodyFile.write(body) != body.size()) {
-                if (!bodyPath.isEmpty())
-                    RemoveFolderTree(bodyPath);
-                if (!copyFolder.isEmpty())
-                    RemoveFolderTree(copyFolder);
+                project.RemoveScratch();
+                project.RemoveCopy();
+                ShowInformationMessage(OpenFailure(path));
                 return false;
             }
             work = bodyPath;
-            bodyFolder = bodyPath;
         }
     }
-    LoadProjectFile(work, newFolder);
-    if (!copyFolder.isEmpty())
-        RemoveFolderTree(copyFolder);
+    if (!ReadProjectArchive(path, work, newFolder, project)) {
+        project.RemoveScratch();
+        project.RemoveCopy();
+        return false;
+    }
     return true;
 }
 
-bool SceneGraph::LoadProjectFile(const QString& path, bool extractToNewFolder)
+bool SceneGraph::ReadProjectArchive(const QString& projectPath, const QString& path, bool extractToNewFolder,
+                                    ProjectUnpack& project)
 {
-    QStringList extracted;
-    QString folder;
     QString manifestPath = path;
     char signature[2] = {0, 0};
     if (ReadFileSignature(path, signature) && signature[0] == 'P' && signature[1] == 'K') {
-        ExtractZipArchive(path, extracted, folder, extractToNewFolder);
-        if (extracted.isEmpty()) {
-            if (extractToNewFolder && !folder.isEmpty())
-                RemoveFolderTree(folder);
+        QString folder;
+        const bool extracted = ExtractZipArchive(path, project.extracted, folder, extractToNewFolder);
+        if (extractToNewFolder && !folder.isEmpty())
+            project.scratch << folder;
+        // A damaged archive, or one with a member that would land outside
+        // its folder, is no project of ours.
+        if (!extracted || project.extracted.isEmpty()) {
+            ShowInformationMessage(OpenFailure(projectPath));
             return false;
         }
-        manifestPath = extracted.front();
+        manifestPath = project.extracted.front();
     }
     LocateFile(manifestPath);
     FILE* file = OpenFileByMode(manifestPath, "r");
@@ -135,13 +167,30 @@ bool SceneGraph::LoadProjectFile(const QString& path, bool extractToNewFolder)
         ShowInformationMessage(OpenFailure(manifestPath));
         return false;
     }
-    Library& library = Library::Instance();
-    ProjectManifest manifest;
+    const Library& library = Library::Instance();
     for (int link = 0; link < ProjectManifest::kLinkCount; ++link)
-        manifest.m_links[static_cast<std::size_t>(link)] =
+        project.manifest.m_links[static_cast<std::size_t>(link)] =
             library.GetProjectFlag(static_cast<Library::ProjectFlag>(link));
-    if (!ReadProjectManifest(file, manifestPath, manifest))
+    // Its messages name the file the user opened.
+    return ReadProjectManifest(file, projectPath, project.manifest);
+}
+
+bool SceneGraph::LoadProjectFile(const QString& path, bool extractToNewFolder)
+{
+    ProjectUnpack project;
+    if (!ReadProjectArchive(path, path, extractToNewFolder, project)) {
+        project.RemoveScratch();
         return false;
+    }
+    LoadProjectParts(project);
+    return true;
+}
+
+void SceneGraph::LoadProjectParts(const ProjectUnpack& project)
+{
+    Library& library = Library::Instance();
+    const ProjectManifest& manifest = project.manifest;
+    const QStringList& extracted = project.extracted;
     for (int link = 0; link < ProjectManifest::kLinkCount; ++link)
         library.SetProjectFlag(static_cast<Library::ProjectFlag>(link), manifest.m_links[static_cast<std::size_t>(link)]);
     ShowGround(true);
@@ -236,22 +285,26 @@ bool SceneGraph::LoadProjectFile(const QString& path, bool extractToNewFolder)
         library.GetRecentFileInfo(Library::kRecentMotion).SetFile(animation);
     }
     avatarData.UpdateMeasures();
-    return true;
 }
 
-void SceneGraph::LoadStartupScene(const QString& path)
+bool SceneGraph::LoadStartupScene(const QString& path)
 {
     Library& library = Library::Instance();
     m_root->AttachObject(&library.GetSimulationProperties());
     auto* wind = new WindController;
     library.AddController(wind);
     m_root->AttachController(wind);
-    if (path.isEmpty() || !QFileInfo::exists(path))
-        LoadProjectFile(path, true);
-    else
-        OpenProjectBody(path);
+    bool opened = false;
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        opened = LoadProjectFile(path, true);
+    } else if (ProjectUnpack project; UnpackProject(path, project)) {
+        LoadProjectParts(project);
+        project.RemoveCopy();
+        opened = true;
+    }
     SetLightPreset(0);
     library.LoadStitchPresets();
+    return opened;
 }
 
 }  // namespace Tandrel

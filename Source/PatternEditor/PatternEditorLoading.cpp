@@ -41,9 +41,9 @@ void SetImportPercent(int percent)
         progress->SetPercent(percent);
 }
 
-QString LoadFailureText(const char* first)
+QString LoadFailureText(const char* first, const QString& path)
 {
-    return QCoreApplication::translate("PatternEditor", first) + QLatin1Char('\n') +
+    return QCoreApplication::translate("PatternEditor", first) + QLatin1Char('\n') + path + QLatin1Char('\n') +
            QCoreApplication::translate("PatternEditor",
                                        "Please send the file to the project so that the problem can be looked at.");
 }
@@ -97,7 +97,7 @@ bool PatternEditor::ReadDxfImportFile(const QString& path, float dxfScale, bool 
     auto importer = std::make_unique<DxfImporter>(dxfScale, dxfOption);
     SetImportPercent(30);
     if (!importer->Load(path.toLocal8Bit().constData())) {
-        ShowInformationMessage(LoadFailureText("Failed to Load DXF File."));
+        ShowInformationMessage(LoadFailureText("Failed to Load DXF File.", path));
         return false;
     }
     SetImportPercent(50);
@@ -112,7 +112,7 @@ bool PatternEditor::ReadAmxImportFile(const QString& path, float particleDistanc
     SetImportPercent(20);
     // After the loader's own reason, the load failure as for DXF files.
     if (!loader.Load(path)) {
-        ShowInformationMessage(LoadFailureText("Failed to Load AMX File."));
+        ShowInformationMessage(LoadFailureText("Failed to Load AMX File.", path));
         return false;
     }
     if (MainFrameBase* frame = GetMainFrame())

@@ -209,6 +209,7 @@ TEST_F(FileDispatcherSaveTest, FailedWritersReportFailureAndLeaveTheUsersFileAlo
         int code;
         const char* file;
         const char* message;  // what the user is told
+        bool namesFile = false;  // followed by the chosen path
     };
     // No avatar, no patterns: each of these writers fails before writing.
     const Case cases[] = {
@@ -219,7 +220,13 @@ TEST_F(FileDispatcherSaveTest, FailedWritersReportFailureAndLeaveTheUsersFileAlo
         {"pac with texture", 28, "garment2.pac", "Failed to save because there are no patterns"},
         {"zpac", 29, "garment.zpac", "Failed to save because there are no patterns"},
         {"animation", 8, "motion.anm", "No Animation Data"},
+        // Types without a writer: nothing is written, and the user is told.
+        {"stitch group", 46, "group.gstp", "This file type cannot be saved. Nothing was written - ", true},
+        {"textile coordination", 32, "look.tco", "This file type cannot be saved. Nothing was written - ", true},
     };
+    // The stitch group's own conditions hold.
+    m_window.groupingMode = true;
+    m_window.stitchesOfOnePattern = true;
     const QByteArray mine("the user's own bytes");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -230,7 +237,7 @@ TEST_F(FileDispatcherSaveTest, FailedWritersReportFailureAndLeaveTheUsersFileAlo
         EXPECT_FALSE(QFileInfo::exists(fresh));
         EXPECT_FALSE(m_sink.Messages().empty());
         if (c.message != nullptr)
-            EXPECT_TRUE(HasMessage(QLatin1String(c.message)));
+            EXPECT_TRUE(HasMessage(QLatin1String(c.message) + (c.namesFile ? fresh : QString())));
         // An existing file keeps its bytes.
         const QString existing = Path(QLatin1String(c.file));
         ASSERT_TRUE(WriteBytes(existing, mine));

@@ -1,5 +1,7 @@
-// The topstitch group save of the main window: it needs the property panel
-// to show the topstitches of one pattern and the grouping mode on.
+// The topstitch group save of the main window: no file format exists for
+// it, so it writes nothing and says so; with the property panel showing the
+// topstitches of one pattern and the grouping mode on, it remembers the
+// folder as the fabric folder.
 #include <GL/glew.h>
 
 #include "FileDispatcherTestFixture.h"
@@ -14,6 +16,8 @@
 #include "PatternEditor/Shape2D.h"
 
 #include <QAction>
+#include <QFileInfo>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -91,7 +95,7 @@ TEST_F(MainWindowFileTopstitchGroup, SaveNeedsTheStitchesOfOnePatternShown)
         const char* name;
         std::vector<Tandrel::Element*> shown;
         bool grouped;
-        bool saved;
+        bool remembered;
     };
     const Case cases[] = {
         {"a piece's outline and inner-shape stitches", {&onFront, &onPocket}, true, true},
@@ -105,8 +109,13 @@ TEST_F(MainWindowFileTopstitchGroup, SaveNeedsTheStitchesOfOnePatternShown)
         grouping->setCheckable(true);
         grouping->setChecked(c.grouped);
         m_built->window->ChangePropertyWidget(c.shown, false);
+        QSettings paths(FileDispatcher::PathSettingsOrganisation(), QStringLiteral("Path"));
+        paths.remove(QStringLiteral("CurrentFabricFilePath"));
         m_dialogs->answers.push_back({Path(QStringLiteral("group.gstp")), {}});
-        EXPECT_EQ(m_built->window->SaveFileDialog(46, false, QString()), c.saved);
+        EXPECT_FALSE(m_built->window->SaveFileDialog(46, false, QString()));
+        EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("group.gstp"))));
+        paths.sync();
+        EXPECT_EQ(paths.contains(QStringLiteral("CurrentFabricFilePath")), c.remembered);
     }
     m_built->window->ChangePropertyWidget({}, false);
     front->RemoveChild(pocket.get());

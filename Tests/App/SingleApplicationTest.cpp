@@ -336,8 +336,8 @@ TEST_F(SingleApplicationProcess, ASecondStartHandsItsAbsoluteCommandLineOverAndE
     EXPECT_EQ(second.exitCode(), 0);
     const QString workFolder = QDir::cleanPath(m_root.filePath("work"));
     EXPECT_EQ(received.at(0).at(0).toString(), m_program + "^-o^" + workFolder + "/x.zpac^");
-    // Even this short run leaves its report.
-    EXPECT_EQ(ReportFiles().size(), 1);
+    // Nothing went wrong: no report.
+    EXPECT_TRUE(ReportFiles().isEmpty());
 }
 
 }  // namespace

@@ -438,7 +438,8 @@ TEST(StartupSmoke, TheProgramShowsBothWindowsAndEndsWhenItsFrameCloses)
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
     const QDir reports(root.filePath("tmp") + "/tlm3d-" + QString::number(getuid()));
-    EXPECT_EQ(reports.entryList({"BugReport_*.txt"}, QDir::Files).size(), 1);
+    // A normal end leaves no report.
+    EXPECT_TRUE(reports.entryList({"BugReport_*.txt"}, QDir::Files).isEmpty());
     // The frame stored its state in the program's own settings on the way out.
     const QSettings status(optionFolder + "/Status.conf", QSettings::IniFormat);
     EXPECT_TRUE(status.contains("Maximized"));

@@ -206,5 +206,69 @@ TEST_F(DxfDrawingTest, LoadResults)
     EXPECT_EQ(m_sink.Messages()[0].kind, 2);
 }
 
+// A file that ends before its last section does is refused whole, wherever
+// it was cut; one whose sections all closed loads, with or without EOF.
+TEST_F(DxfDrawingTest, FilesEndingInsideASectionAreRefused)
+{
+    const std::vector<std::string> header = Section("HEADER", {"9", "$ACADVER", "1", "AC1009"});
+    const std::vector<std::string> polyline = {"0", "POLYLINE", "8", "1", "70", "1", "0", "VERTEX", "8", "1",
+                                               "10", "0",        "20", "0", "0", "VERTEX", "8", "1", "10", "5",
+                                               "20", "0",        "0",  "VERTEX", "8", "1", "10", "5", "20", "5"};
+    std::vector<std::string> block = {"0", "BLOCK", "2", "A"};
+    block.insert(block.end(), polyline.begin(), polyline.end());
+    const std::vector<std::string> blockEnd = {"0", "SEQEND", "0", "ENDBLK"};
+    const auto join = [](std::initializer_list<std::vector<std::string>> parts) {
+        std::vector<std::string> lines;
+        for (const auto& part : parts)
+            lines.insert(lines.end(), part.begin(), part.end());
+        return lines;
+    };
+    const std::vector<std::string> open = {"0", "SECTION", "2", "BLOCKS"};
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"cut in a polyline", join({header, open, block}), false},
+        {"cut after a block", join({header, open, block, blockEnd}), false},
+        {"cut in the header", {"0", "SECTION", "2", "HEADER", "9", "$ACADVER"}, false},
+        {"cut after SECTION", join({header, {"0", "SECTION"}}), false},
+        {"cut in the entities", join({header, Section("BLOCKS", join({block, blockEnd})),
+                                      {"0", "SECTION", "2", "ENTITIES", "0", "INSERT", "2", "A"}}),
+         false},
+        {"closed without EOF", join({header, Section("BLOCKS", join({block, blockEnd}))}), true},
+        {"closed with EOF", Join({header, Section("BLOCKS", join({block, blockEnd}))}), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto drawing = DxfDrawing::Create();
+        EXPECT_EQ(DxfDrawing::Load(drawing.get(), 0, WriteLines(c.lines).c_str()), c.loads);
+    }
+    EXPECT_TRUE(m_sink.Messages().empty());
+}
+
+// The names a file's repeated blocks get are the file's own: the same file
+// read twice in one run gives the same names.
+TEST_F(DxfDrawingTest, RepeatedBlockNamesAreNumberedPerFile)
+{
+    std::vector<std::string> blocks;
+    for (int i = 0; i < 3; ++i) {
+        for (const char* line : {"0", "BLOCK", "2", "DETAIL", "0", "POINT", "8", "3", "0", "ENDBLK"})
+            blocks.emplace_back(line);
+    }
+    const std::string path = WriteLines(Join({Section("BLOCKS", blocks)}));
+    for (int read = 0; read < 2; ++read) {
+        SCOPED_TRACE(read);
+        auto drawing = DxfDrawing::Create();
+        ASSERT_TRUE(DxfDrawing::Load(drawing.get(), 0, path.c_str()));
+        std::vector<std::string> names;
+        DxfBlock block = {};
+        for (int32_t id = drawing->GetBlock(kAccessFirst, block); id != 0; id = drawing->GetBlock(kAccessNext, block))
+            names.emplace_back(block.name);
+        EXPECT_EQ(names, (std::vector<std::string>{"DETAIL", "DETAIL_Add0", "DETAIL_Add1"}));
+    }
+}
+
 }  // namespace
 }  // namespace Tandrel

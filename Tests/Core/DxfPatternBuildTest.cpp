@@ -258,7 +258,8 @@ TEST_F(DxfPatternBuildTest, RectangleOutlineAndSewLayer)
                 ++n;
             return n;
         };
-        EXPECT_EQ(count("  0\nVERTEX\n  8\n" + layer + "\n"), 4u);
+        // The first corner closes the outline again, as in every closed polyline.
+        EXPECT_EQ(count("  0\nVERTEX\n  8\n" + layer + "\n"), 5u);
         EXPECT_EQ(count("  0\nPOINT\n  8\n2\n"), 4u);
         EXPECT_EQ(count("  0\nPOLYLINE\n  8\n" + layer + "\n  66\n1\n  70\n1\n  250\n2\n"), 1u);
     }
@@ -280,6 +281,7 @@ TEST_F(DxfPatternBuildTest, ExportRefusesWithoutPatternsAndKeepsTheTarget)
 
     DxfBuildText text;
     text.Group(0, "SECTION").Group(2, "BLOCKS").Block("R").Polyline("1", DxfBuildSquare(0, 0, 80), 1).EndBlock();
+    text.Group(0, "ENDSEC");
     ASSERT_TRUE(Import(text.Get()));
     EXPECT_FALSE(m_editor.ExportDXF(m_folder.filePath(QStringLiteral("missing/folder/x.dxf")), false, false));
     ASSERT_TRUE(m_editor.ExportDXF(existing, false, false));

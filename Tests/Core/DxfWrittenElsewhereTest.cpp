@@ -2,9 +2,11 @@
 // and our own output read back by it.
 #include "Common/Dxf/DxfImporter.h"
 #include "Ingredient/Library.h"
+#include "PatternEditor/DummyShape2D.h"
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/PatternEditor.h"
 #include "Support/BitFlips.h"
+#include "Support/EditorGarment.h"
 #include "Support/EzdxfFixtures.h"
 #include "Support/RecordingMessageSink.h"
 
@@ -95,6 +97,18 @@ QString DxfWrittenElsewherePython()
     return {};
 }
 
+// Runs an ezdxf script on a file; its output lines, or a failure.
+::testing::AssertionResult RunEzdxf(const QString& python, const char* script, const QString& path,
+                                    QStringList& lines)
+{
+    QProcess reader;
+    reader.start(python, {QStringLiteral("-c"), QString::fromLatin1(script), path});
+    if (!reader.waitForFinished(120000) || reader.exitCode() != 0)
+        return ::testing::AssertionFailure() << reader.readAllStandardError().toStdString();
+    lines = QString::fromUtf8(reader.readAllStandardOutput()).trimmed().split(QLatin1Char('\n'));
+    return ::testing::AssertionSuccess();
+}
+
 TEST_F(DxfWrittenElsewhereTest, EzdxfReadsOurExport)
 {
     const QString python = DxfWrittenElsewherePython();
@@ -140,19 +154,151 @@ TEST_F(DxfWrittenElsewhereTest, EzdxfReadsOurExport)
         "          sum(1 for e in b if e.dxftype() == 'LINE' and e.dxf.layer == '7'))\n"
         "inserts = [e.dxf.name for e in doc.modelspace() if e.dxftype() == 'INSERT']\n"
         "print('inserts', ' '.join(inserts))\n";
-    QProcess reader;
-    reader.start(python, {QStringLiteral("-c"), QString::fromLatin1(script), out});
-    ASSERT_TRUE(reader.waitForFinished(120000));
-    ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
-    const QStringList lines = QString::fromUtf8(reader.readAllStandardOutput()).trimmed().split(QLatin1Char('\n'));
+    QStringList lines;
+    ASSERT_TRUE(RunEzdxf(python, script, out, lines));
     ASSERT_EQ(lines.size(), 5) << lines.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(lines[0], "errors 0");
-    // Four outline vertices: three corners and the curve point the file
-    // marked on the fourth; two notches with angles in [0, 360).
-    EXPECT_EQ(lines[1], "Front 4 1 2 True 1");
-    EXPECT_EQ(lines[2], "Back 4 1 2 True 1");
-    EXPECT_EQ(lines[3], "Sleeve 4 1 2 True 1");
+    // Five outline vertices: three corners, the curve point the file
+    // marked on the fourth, and the first corner again that closes it; two
+    // notches with angles in [0, 360).
+    EXPECT_EQ(lines[1], "Front 5 1 2 True 1");
+    EXPECT_EQ(lines[2], "Back 5 1 2 True 1");
+    EXPECT_EQ(lines[3], "Sleeve 5 1 2 True 1");
     EXPECT_EQ(lines[4], "inserts Front Back Sleeve");
+}
+
+QByteArray ReadWhole(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The outline of each piece in the editor's plane, and its name.
+std::vector<std::pair<QString, std::vector<vec2>>> PlacedOutlines(const PatternEditor& editor)
+{
+    std::vector<std::pair<QString, std::vector<vec2>>> outlines;
+    for (const Pattern* pattern : editor.GetPatterns()) {
+        mat3 world;
+        pattern->GetWorldMatrix(world);
+        std::vector<vec2> points;
+        for (const Point* point : pattern->GetPoints())
+            points.push_back(world.TransformPoint2D(point->m_Position));
+        outlines.emplace_back(pattern->GetName(), points);
+    }
+    return outlines;
+}
+
+// A garment of ours: two pieces of one name away from the origin, one with
+// a closed internal shape, both with no grain line but their own; exported,
+// read by ezdxf and by our import, and exported again.
+TEST_F(DxfWrittenElsewhereTest, OurExportRoundTripsThroughEzdxfAndOurImport)
+{
+    const QString python = DxfWrittenElsewherePython();
+    Tandrel::Test::EditorImportScope<> garment;
+    garment.AddSquares(2);
+    PatternList& pieces = garment.editor.GetPatterns();
+    ASSERT_EQ(pieces.size(), 2u);
+    for (Pattern* piece : pieces) {
+        piece->SetName(QStringLiteral("Front"));
+        piece->UpdateBoundingRectangle(true);
+    }
+    Pattern& first = *pieces[0];
+    auto* pocket = new Shape2D(Tandrel::Test::Square(20, 20, 40), std::vector<int32_t>(4, 0), &first, true, false);
+    first.AddChild(pocket);
+    first.GetInternalShapes().push_back(pocket);
+    first.GetAllInternalShapes().assign(first.GetInternalShapes().begin(), first.GetInternalShapes().end());
+    first.GetAllInternalShapes().SetOwnsElements(true);
+    ASSERT_TRUE(first.Validate(false));
+    std::vector<std::pair<vec3, vec3>> grains;
+    for (const Pattern* piece : pieces) {
+        ASSERT_GT(piece->GetGrainLine().GetLength(), 0.0f);
+        grains.emplace_back(piece->GetGrainLine().m_Start, piece->GetGrainLine().m_End);
+    }
+
+    const QString path = m_folder.filePath(QStringLiteral("garment.dxf"));
+    const QString again = m_folder.filePath(QStringLiteral("again.dxf"));
+    ASSERT_TRUE(garment.editor.ExportDXF(path, false, false));
+    ASSERT_TRUE(garment.editor.ExportDXF(again, false, false));
+    const QByteArray written = ReadWhole(path);
+    EXPECT_EQ(ReadWhole(again), written);
+
+    // Our import, replacing the garment: the names as written, each piece
+    // where it was, the internal shape closed with its four corners, the
+    // grain lines kept.
+    const auto before = PlacedOutlines(garment.editor);
+    PatternEditor& back = garment.editor;
+    ASSERT_TRUE(back.LoadPatterns(nullptr, 223, false, path, 1.0f, 0.0f, true, PatternEditor::kSourceDxf, false, false));
+    const auto after = PlacedOutlines(back);
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[0].first, QStringLiteral("Front"));
+    EXPECT_EQ(after[1].first, QStringLiteral("Front_Add0"));
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        ASSERT_EQ(after[i].second.size(), before[i].second.size()) << i;
+        for (std::size_t k = 0; k < after[i].second.size(); ++k) {
+            EXPECT_NEAR(after[i].second[k].x, before[i].second[k].x, 1e-3f) << i << " " << k;
+            EXPECT_NEAR(after[i].second[k].y, before[i].second[k].y, 1e-3f) << i << " " << k;
+        }
+        const Pattern* piece = back.GetPatterns()[i];
+        std::vector<vec2> grain;
+        for (const DummyShape2D* dummy : piece->GetDummyShapes()) {
+            if (dummy->GetSourceLayer() != DummyShape2D::kGrainLineLayer)
+                continue;
+            mat3 world;
+            dummy->GetWorldMatrix(world);
+            for (const Point* point : dummy->GetPoints())
+                grain.push_back(world.TransformPoint2D(point->m_Position));
+        }
+        ASSERT_EQ(grain.size(), 2u) << i;
+        EXPECT_NEAR(grain[0].x, grains[i].first.x, 1e-3f);
+        EXPECT_NEAR(grain[0].y, grains[i].first.y, 1e-3f);
+        EXPECT_NEAR(grain[1].x, grains[i].second.x, 1e-3f);
+        EXPECT_NEAR(grain[1].y, grains[i].second.y, 1e-3f);
+    }
+    ASSERT_EQ(back.GetPatterns()[0]->GetInternalShapes().size(), 1u);
+    const Shape2D* shape = back.GetPatterns()[0]->GetInternalShapes().front();
+    EXPECT_TRUE(shape->GetLines().IsClosed());
+    EXPECT_EQ(shape->GetPoints().size(), 4u);
+    // What came back goes out as the same bytes.
+    const QString third = m_folder.filePath(QStringLiteral("third.dxf"));
+    ASSERT_TRUE(back.ExportDXF(third, false, false));
+    EXPECT_EQ(ReadWhole(third), written);
+
+    if (python.isEmpty())
+        GTEST_SKIP() << "python3 with the ezdxf module (package python3-ezdxf) is not installed";
+    // ezdxf: a clean audit; the layer table holds exactly the layers the
+    // entities use; every closed polyline repeats its first vertex; each
+    // block has its grain line; the outlines lie where the pieces do.
+    const char* const script =
+        "import sys\n"
+        "import ezdxf\n"
+        "doc = ezdxf.readfile(sys.argv[1])\n"
+        "print('errors', len(doc.audit().errors))\n"
+        "print('table', ' '.join(sorted((l.dxf.name for l in doc.layers if l.dxf.name.isdigit()), key=int)))\n"
+        "used = {e.dxf.layer for e in doc.modelspace()}\n"
+        "blocks = [b for b in doc.blocks if not b.name.startswith('*') and not b.name.startswith('$')]\n"
+        "for b in blocks:\n"
+        "    used.add(b.block.dxf.layer)\n"
+        "    for e in b:\n"
+        "        used.add(e.dxf.layer)\n"
+        "        if e.dxftype() == 'POLYLINE':\n"
+        "            used.update(v.dxf.layer for v in e.vertices)\n"
+        "print('used', ' '.join(sorted(used, key=int)))\n"
+        "for b in blocks:\n"
+        "    closed = [e for e in b if e.dxftype() == 'POLYLINE' and e.is_closed]\n"
+        "    repeated = all(tuple(p.vertices[0].dxf.location) == tuple(p.vertices[-1].dxf.location) for p in closed)\n"
+        "    xs = [v.dxf.location[0] for v in closed[0].vertices]\n"
+        "    print(b.name, len(closed), repeated, sum(1 for e in b if e.dxftype() == 'LINE' and e.dxf.layer == '7'),\n"
+        "          '%.3f %.3f' % (min(xs), max(xs)))\n"
+        "print('inserts', ' '.join(e.dxf.name for e in doc.modelspace() if e.dxftype() == 'INSERT'))\n";
+    QStringList lines;
+    ASSERT_TRUE(RunEzdxf(python, script, path, lines));
+    ASSERT_EQ(lines.size(), 6) << lines.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(lines[0], "errors 0");
+    EXPECT_EQ(lines[1], "table 0 1 2 7 8");
+    EXPECT_EQ(lines[2], "used 0 1 2 7 8");
+    EXPECT_EQ(lines[3], "Front 2 True 1 0.000 100.000");
+    EXPECT_EQ(lines[4], "Front_Add0 1 True 1 200.000 300.000");
+    EXPECT_EQ(lines[5], "inserts Front Front_Add0");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Starting the animation state over before a project opens or when the
 // avatar is cleared.
+#include "Common/ProjectManifest.h"
 #include "GuiBase/SceneGraph.h"
 #include "Ingredient/AnimationController.h"
 #include "Ingredient/Library.h"
@@ -11,6 +12,7 @@
 #include "Support/RecordingMessageSink.h"
 
 #include <QString>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -93,10 +95,19 @@ TEST(LibraryAnimationState, OpeningAProjectStartsTheRecordingOverFirst)
     PlayPartWay(recording);
     Tandrel::Test::RecordingMessageSink sink;
     SceneGraph scene;
-    // Even a project that is not there: the scene is cleared before the
-    // file is looked for.
+    // A project that is not there leaves everything as it was.
+    const float partWay = recording.GetCurrentTime();
     EXPECT_FALSE(scene.OpenProject(QStringLiteral("/nonexistent/none.RAze")));
     ASSERT_EQ(sink.Messages().size(), 1u);
+    EXPECT_EQ(recording.GetCurrentTime(), partWay);
+    // One that opens (a bare manifest naming no parts) starts it over.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString manifest = folder.filePath(QStringLiteral("empty.RAze"));
+    ASSERT_TRUE(WriteProjectRecords(manifest, QStringLiteral("NULL"), QStringLiteral("NULL"), QStringLiteral("NULL"),
+                                    QStringLiteral("NULL"), ImportSettings()));
+    EXPECT_TRUE(scene.OpenProject(manifest));
+    EXPECT_EQ(sink.Messages().size(), 1u);
     EXPECT_EQ(recording.GetCurrentTime(), -1.0f);
     EXPECT_FALSE(recording.IsRecording());
     recording.Reset();

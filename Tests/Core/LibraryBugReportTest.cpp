@@ -1,3 +1,4 @@
+#include "Common/BugReports.h"
 #include "Common/MessageBox.h"
 #include "Common/PathUtility.h"
 #include "Common/TRAssert.h"
@@ -5,7 +6,10 @@
 #include "PatternEditor/PatternEditor.h"
 #include "PatternEditor/UnReFunctionAvatar.h"
 #include "Support/RecordingMessageSink.h"
+#include "Support/ScopedTempRoot.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -100,6 +104,28 @@ TEST_F(LibraryBugReportTest, ReportsBeforeAnyForcedOneEachCarryTheHistory)
         EXPECT_EQ(ReadAll(first), one + two);
     else
         EXPECT_EQ(ReadAll(second), two);
+}
+
+// What loads unpacked goes at the start and the end of a run, and so do
+// reports older than the days they are kept; newer reports stay.
+TEST(BugReportFilesTest, EmptyingTheTemporaryFolderKeepsOnlyRecentReports)
+{
+    const ::Tandrel::Test::ScopedTempRoot temp;
+    ASSERT_TRUE(temp.IsValid());
+    const QString folder = GetTempFolderPath();
+    ASSERT_TRUE(QDir(folder).mkpath(QStringLiteral("1234")));
+    for (const char* name : {"BugReport_recent.txt", "BugReport_old.txt", "picture.png", "1234/extracted.png"}) {
+        QFile file(folder + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+    QFile old(folder + QStringLiteral("BugReport_old.txt"));
+    ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(old.setFileTime(QDateTime::currentDateTime().addDays(-kBugReportKeepDays - 1),
+                                QFileDevice::FileModificationTime));
+    old.close();
+    EmptyTempFolderKeepingReports();
+    EXPECT_EQ(temp.Entries(), QStringList{QStringLiteral("BugReport_recent.txt")});
 }
 
 TEST(LibraryHooksTest, AFailedAssertionReportsThroughTheInstance)

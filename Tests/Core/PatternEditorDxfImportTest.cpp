@@ -119,9 +119,14 @@ TEST(PatternEditorDxfImport, UnreadableFilesLeaveTheGarmentAsItWas)
         bool append;
     };
     static constexpr char kBinary[] = "AutoCAD Binary DXF\r\n\x1a\0\0\0";
+    // Two pieces, cut in the middle of the second one's outline.
+    const std::string_view whole = Tandrel::Test::kEzdxfAamaR12Dxf;
+    const std::string_view cut = whole.substr(0, whole.find("VERTEX", whole.find("Back")));
     const Case cases[] = {{"missing.dxf", {}, false},
                           {"binary.dxf", std::string_view(kBinary, sizeof kBinary - 1), false},
-                          {"binary_append.dxf", std::string_view(kBinary, sizeof kBinary - 1), true}};
+                          {"binary_append.dxf", std::string_view(kBinary, sizeof kBinary - 1), true},
+                          {"cut.dxf", cut, false},
+                          {"cut_append.dxf", cut, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Tandrel::Test::RecordingMessageSink sink;
@@ -136,7 +141,8 @@ TEST(PatternEditorDxfImport, UnreadableFilesLeaveTheGarmentAsItWas)
         EXPECT_TRUE(scope.editor.GetUndoStack().empty());
         EXPECT_TRUE(scope.editor.IsSyncOn());
         ASSERT_EQ(sink.Messages().size(), 1u);
-        EXPECT_TRUE(sink.Messages()[0].text.startsWith(QStringLiteral("Failed to Load DXF File.")));
+        EXPECT_TRUE(sink.Messages()[0].text.startsWith(QStringLiteral("Failed to Load DXF File.\n") + path + '\n'))
+            << sink.Messages()[0].text.toStdString();
         scope.editor.SetSyncOn(false);
     }
 }

@@ -197,15 +197,12 @@ TEST(PictureDecoderTest, ConvertsEveryCommonLayoutToTwentyFourOrThirtyTwoBits)
         {"grey8.png", PictureDecoderTestEncode(grey8.get(), FIF_PNG), 8, {77, 77, 77}},
         {"grey8.tga", PictureDecoderTestEncode(grey8.get(), FIF_TARGA), 8, {77, 77, 77}},
         {"grey16.png", PictureDecoderTestEncode(grey16.get(), FIF_PNG), 16, {0xAB, 0xAB, 0xAB}},
-        {"grey16.tif", PictureDecoderTestEncode(grey16.get(), FIF_TIFF), 16, {0xAB, 0xAB, 0xAB}},
         {"rgb555.bmp", PictureDecoderTestEncode(rgb555.get(), FIF_BMP), 16, {0, 0, 255}},
         {"rgb24.tga", PictureDecoderTestEncode(rgb24.get(), FIF_TARGA), 24, {1, 2, 3}},
         {"rgba32.tga", PictureDecoderTestEncode(rgba32.get(), FIF_TARGA), 32, {1, 2, 3, 4}},
         {"rgba32.png", PictureDecoderTestEncode(rgba32.get(), FIF_PNG), 32, {1, 2, 3, 4}},
         {"rgb48.png", PictureDecoderTestEncode(rgb48.get(), FIF_PNG), 48, {0x9A, 0x56, 0x12}},
-        {"rgb48.tif", PictureDecoderTestEncode(rgb48.get(), FIF_TIFF), 48, {0x9A, 0x56, 0x12}},
         {"rgba64.png", PictureDecoderTestEncode(rgba64.get(), FIF_PNG), 64, {0x9A, 0x56, 0x12, 0x80}},
-        {"rgba64.tif", PictureDecoderTestEncode(rgba64.get(), FIF_TIFF), 64, {0x9A, 0x56, 0x12, 0x80}},
         {"qt-grey16.png", PictureDecoderTestQtEncode(qtGrey16, "PNG"), 16, {0x40, 0x40, 0x40}},
         {"qt-mono.png", PictureDecoderTestQtEncode(qtMono, "PNG"), 1, {255, 255, 255}},
     };
@@ -378,10 +375,10 @@ TEST(PictureDecoderTest, RefusesHostilePicturesBeforeDecodingThem)
         {"JPEG cut inside its markers", jpeg.left(30), "cut.jpg", Status::Damaged, "damaged"},
         {"BMP with the most negative height", bmp, "tall.bmp", Status::TooLarge, "2147483648"},
         {"GIF frame larger than its screen", gif, "frame.gif", Status::TooLarge, "20000 x 10"},
-        {"TIFF directory outside the file", QByteArray("II*\0\xF0\xFF\xFF\x7F", 8), "far.tif", Status::Damaged,
-         "damaged"},
+        {"TIFF directory outside the file", QByteArray("II*\0\xF0\xFF\xFF\x7F", 8), "far.tif",
+         Status::Unreadable, "TIFF pictures cannot be read"},
         {"floating-point TIFF", PictureDecoderTestEncode(floats.get(), FIF_TIFF), "float.tif", Status::Unreadable,
-         "pixel format (32 bits per pixel) cannot be read"},
+         "TIFF pictures cannot be read"},
         {"text", QByteArray("just some words, not a picture"), "notes.txt", Status::UnknownFormat, "not a picture"},
         {"nothing", QByteArray(), "empty.png", Status::UnknownFormat, "not a picture"},
     };
@@ -433,25 +430,34 @@ QByteArray PictureDecoderTestPsd(const QByteArray& thumbnailJpeg)
     return header + noColourData + resources + noLayers + planes;
 }
 
-// FreeImage decodes the JPEG streams embedded in PSD and JNG files with its
-// own JPEG reader: it must never see them.
-TEST(PictureDecoderTest, PsdThumbnailsAreNeverDecoded)
+// FreeImage's TIFF, PSD and camera RAW readers do not survive hostile files:
+// those formats are refused with a message that names them, whole or cut,
+// however they are told.
+TEST(PictureDecoderTest, TiffPsdAndRawPicturesAreRefused)
 {
+    const FreeImageBitmap grey(PictureDecoderTestUniform(24, {1, 2, 3}));
+    const QByteArray tiff = PictureDecoderTestEncode(grey.get(), FIF_TIFF);
     const QByteArray jpeg = PictureDecoderTestQtEncode(PictureDecoderTestColourImage(8, 8, 3780), "JPEG");
     const QByteArray psd = PictureDecoderTestPsd(PictureDecoderTestWithExif(jpeg, PictureDecoderTestExif(1, 1, 2)));
-    const PictureDecoder::Result result = PictureDecoderTestDecode(psd);
-    ASSERT_TRUE(result) << result.message.toStdString();
-    EXPECT_EQ(FreeImage_GetThumbnail(result.bitmap.get()), nullptr);
-    EXPECT_EQ(FreeImage_GetWidth(result.bitmap.get()), 2u);
-    EXPECT_EQ(PictureDecoderTestFirstPixel(result.bitmap.get()), (PictureBytes{1, 2, 3}));
-
-    // A resource section, or a resource in it, running past its end.
-    QByteArray longSection = psd;
-    PictureDecoderTestPut32(longSection, 30, 0x7FFFFFF0u, true);
-    EXPECT_EQ(PictureDecoderTestDecode(longSection).status, PictureDecoder::Status::Damaged);
-    QByteArray longResource = psd;
-    PictureDecoderTestPut32(longResource, 34 + 8, 0x7FFFFFF0u, true);
-    EXPECT_EQ(PictureDecoderTestDecode(longResource).status, PictureDecoder::Status::Damaged);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* format;
+    };
+    const Case cases[] = {
+        {"picture.tif", tiff, "TIFF"},
+        {"cut.tif", tiff.left(tiff.size() / 2), "TIFF"},
+        {"picture", psd, "PSD"},
+        {"photo.cr2", QByteArray("camera data that no header names"), "camera RAW"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PictureDecoder::Result result = PictureDecoderTestDecode(c.bytes, c.name);
+        EXPECT_EQ(result.status, PictureDecoder::Status::Unreadable);
+        EXPECT_FALSE(result.bitmap);
+        EXPECT_EQ(result.message, QStringLiteral("%1 pictures cannot be read: please save the picture as PNG or JPEG.")
+                                      .arg(QLatin1String(c.format)));
+    }
 }
 
 QByteArray PictureDecoderTestChunk(const char* type, const QByteArray& data)

@@ -11,14 +11,18 @@
 #include "Ingredient/Light.h"
 #include "Ingredient/WindController.h"
 #include "Support/RecordingMessageSink.h"
+#include "Support/ScopedTempRoot.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace Tandrel {
 namespace {
@@ -75,15 +79,81 @@ protected:
     ::Tandrel::Test::RecordingMessageSink m_messages;
 };
 
-TEST_F(SceneGraphProjectTest, MissingProjectClearsThePropsThenTells)
+// A zip archive of the named members.
+QByteArray ProjectTestZip(const QString& path, const std::vector<std::pair<QByteArray, QByteArray>>& members)
 {
+    zipFile zip = zipOpen(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    if (zip == nullptr)
+        return {};
+    for (const auto& [name, bytes] : members) {
+        zipOpenNewFileInZip(zip, name.constData(), nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                            Z_DEFAULT_COMPRESSION);
+        zipWriteInFileInZip(zip, bytes.constData(), static_cast<unsigned>(bytes.size()));
+        zipCloseFileInZip(zip);
+    }
+    zipClose(zip, nullptr);
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Projects that cannot be read (missing, members that would land outside
+// their folder, garbage with or without our header) are told with a message
+// naming the file, and the scene stays as it was: its props are still
+// there, and nothing of the project is left in the temporary folder.
+TEST_F(SceneGraphProjectTest, UnreadableProjectsAreToldAndLeaveTheSceneAsItWas)
+{
+    const Tandrel::Test::ScopedTempRoot temp;
+    ASSERT_TRUE(temp.IsValid());
     const QString prop = Write(QStringLiteral("chair.obj"), kProjectTestObj);
     ASSERT_NE(m_scene->LoadSceneProp(prop, 1.0f, false, 0, 1, 2, false, false, false), nullptr);
-    const QString missing = m_folder.filePath(QStringLiteral("gone.RAze"));
-    EXPECT_FALSE(m_scene->OpenProject(missing));
-    EXPECT_EQ(Library::Instance().GetLoadedEntryId(0), 0);
-    ASSERT_EQ(m_messages.Messages().size(), 1u);
-    EXPECT_EQ(m_messages.Messages().front().text, QStringLiteral("Failed to open RAze file - ") + missing);
+    const int propId = Library::Instance().GetLoadedEntryId(0);
+    ASSERT_NE(propId, 0);
+
+    const QString manifestPath = m_folder.filePath(QStringLiteral("scene.pwf"));
+    ASSERT_TRUE(WriteProjectRecords(manifestPath, QStringLiteral("NULL"), QStringLiteral("NULL"), QStringLiteral("NULL"),
+                                    QStringLiteral("NULL"), ImportSettings()));
+    QFile manifestFile(manifestPath);
+    ASSERT_TRUE(manifestFile.open(QIODevice::ReadOnly));
+    const QByteArray manifest = manifestFile.readAll();
+    const QString outside = m_folder.filePath(QStringLiteral("escaped.txt"));
+    const QByteArray upward = ProjectTestZip(m_folder.filePath(QStringLiteral("up.zip")),
+                                             {{"scene.pwf", manifest}, {"../escaped.txt", "x"}});
+    const QByteArray absolute = ProjectTestZip(m_folder.filePath(QStringLiteral("abs.zip")),
+                                               {{"scene.pwf", manifest}, {QFile::encodeName(outside), "x"}});
+    const QByteArray garbage("garbage, not a project of ours at all");
+    const auto withHeader = [&](const QString& name, const QByteArray& body) {
+        const QString path = m_folder.filePath(name);
+        const QString bodyPath = Write(name + QStringLiteral(".body"), body);
+        FileHeader header(path, kHeaderAccessQFile, kFileTypeRAZE, QStringLiteral("w"));
+        EXPECT_TRUE(header.SetBodyFromFile(bodyPath));
+        EXPECT_TRUE(header.Write());
+        return path;
+    };
+    const QString openFailure = QStringLiteral("Failed to open RAze file - ");
+    const QString versionFailure = QStringLiteral("Failed to read RAze File Version - ");
+    struct Case {
+        const char* name;
+        QString path;
+        QString message;
+    };
+    const Case cases[] = {
+        {"missing", m_folder.filePath(QStringLiteral("gone.RAze")), openFailure},
+        {"member above its folder", withHeader(QStringLiteral("up.RAze"), upward), openFailure},
+        {"member at an absolute path", withHeader(QStringLiteral("abs.RAze"), absolute), openFailure},
+        {"bare zip with a member above its folder", Write(QStringLiteral("bare.RAze"), upward), openFailure},
+        {"garbage", Write(QStringLiteral("garbage.RAze"), garbage), versionFailure},
+        {"garbage behind our header", withHeader(QStringLiteral("body.RAze"), garbage), versionFailure},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_messages.Clear();
+        EXPECT_FALSE(m_scene->OpenProject(c.path));
+        ASSERT_EQ(m_messages.Messages().size(), 1u);
+        EXPECT_EQ(m_messages.Messages().front().text, c.message + c.path);
+        EXPECT_EQ(Library::Instance().GetLoadedEntryId(0), propId);
+        EXPECT_EQ(temp.Entries(), QStringList());
+        EXPECT_FALSE(QFileInfo::exists(outside));
+    }
 }
 
 TEST_F(SceneGraphProjectTest, StartupWithoutAProjectStillBuildsTheScene)

@@ -1,3 +1,4 @@
+#include "Common/BugReports.h"
 #include "Common/PathUtility.h"
 #include "Common/TRAssert.h"
 #include "Support/RecordingMessageSink.h"
@@ -25,6 +26,8 @@ TEST(TRAssert, FailureAppendsTheLineAndNamesTheReport)
 {
     RecordingMessageSink sink;
     EXPECT_FALSE(trAssert(false, "Source/Ingredient/Some File.cpp", 4321));
+    // The end of the run then writes its report too.
+    EXPECT_TRUE(HasFailedAssertion());
     ASSERT_EQ(sink.FatalCount(), 1);
     const QString text = sink.Messages()[0].text;
     ASSERT_TRUE(text.startsWith(kMessageStart));

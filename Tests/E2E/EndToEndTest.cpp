@@ -199,11 +199,9 @@ TEST(E2EDrape, ThePatternsDrapeOnTheMorphedAvatarAndComeBackSaved)
     EXPECT_FALSE(ShowsBox(run.errors)) << qPrintable(run.errors);
     EXPECT_FALSE(HasSanitizerReport(run.errors)) << qPrintable(run.errors);
     EXPECT_EQ(Status(folder.Work(QStringLiteral("workingstatus.txt"))), QStringLiteral("completed"));
-    // Each run leaves the report of its own end; the older ones go.
-    int newReports = 0;
-    for (const QString& report : folder.BugReports())
-        newReports += reportsBefore.contains(report) ? 0 : 1;
-    EXPECT_EQ(newReports, 1);
+    // Runs in which nothing went wrong leave no reports.
+    EXPECT_TRUE(reportsBefore.isEmpty());
+    EXPECT_TRUE(folder.BugReports().isEmpty());
 
     ExpectSameGarment(ReadGarment(folder.Work(QStringLiteral("out.zpac"))), source);
 
@@ -222,16 +220,7 @@ TEST(E2EDrape, ThePatternsDrapeOnTheMorphedAvatarAndComeBackSaved)
     // The simulation moved something.
     const QImage before(folder.Work(QStringLiteral("still.png")));
     ASSERT_EQ(before.size(), image.size());
-    int changed = 0;
-    for (int y = 0; y < image.height(); y += 4) {
-        for (int x = 0; x < image.width(); x += 4) {
-            const QColor a(image.pixel(x, y));
-            const QColor b(before.pixel(x, y));
-            if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 48)
-                ++changed;
-        }
-    }
-    EXPECT_GT(changed, 100);
+    EXPECT_GT(CountChangedPixels(image, before, 4, 48), 100);
 }
 
 TEST(E2EDrape, TheAvatarAloneIsPicturedWithTheBackgroundAtACorner)
@@ -247,7 +236,7 @@ TEST(E2EDrape, TheAvatarAloneIsPicturedWithTheBackgroundAtACorner)
     EXPECT_FALSE(ShowsBox(run.errors)) << qPrintable(run.errors);
     EXPECT_FALSE(HasSanitizerReport(run.errors)) << qPrintable(run.errors);
     EXPECT_EQ(Status(folder.Work(QStringLiteral("workingstatus.txt"))), QStringLiteral("completed"));
-    EXPECT_EQ(folder.BugReports().size(), 1);
+    EXPECT_TRUE(folder.BugReports().isEmpty());
     const QImage image(folder.Work(QStringLiteral("d.png")));
     ASSERT_EQ(image.size(), QSize(640, 480));
     EXPECT_TRUE(image.hasAlphaChannel());

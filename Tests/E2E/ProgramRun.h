@@ -4,10 +4,12 @@
 // virtual X server the tests run under.
 
 #include <QByteArray>
+#include <QColor>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -158,6 +160,23 @@ inline bool HasSanitizerReport(const QString& errors)
 {
     return errors.contains(QLatin1String("AddressSanitizer")) || errors.contains(QLatin1String("runtime error:"))
            || errors.contains(QLatin1String("LeakSanitizer"));
+}
+
+// How many of every step-th pixel in each direction differ between two
+// pictures of one size by more than the tolerance (summed over red, green
+// and blue).
+inline int CountChangedPixels(const QImage& a, const QImage& b, int step, int tolerance)
+{
+    int changed = 0;
+    for (int y = 0; y < a.height(); y += step) {
+        for (int x = 0; x < a.width(); x += step) {
+            const QColor p(a.pixel(x, y));
+            const QColor q(b.pixel(x, y));
+            if (std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) + std::abs(p.blue() - q.blue()) > tolerance)
+                ++changed;
+        }
+    }
+    return changed;
 }
 
 }  // namespace TandrelE2E

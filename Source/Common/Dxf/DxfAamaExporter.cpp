@@ -4,11 +4,13 @@
 #include "Common/Units.h"
 #include "Ingredient/PatternList.h"
 #include "PatternEditor/DummyShape2D.h"
+#include "PatternEditor/GrainLine.h"
 #include "PatternEditor/Line.h"
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/PrintTexture.h"
 
 #include <charconv>
+#include <set>
 
 namespace Tandrel {
 
@@ -25,6 +27,11 @@ constexpr int kInternalLayer = 8;
 constexpr int kOutlineCode = 2;
 constexpr int kInternalShapeCode = 1;
 constexpr int kBaseLineCode = 0;
+
+// Every layer entity of ours sits on, and the one of the block records.
+constexpr int kBlockRecordLayer = 0;
+constexpr int kTextLayer = 1;
+constexpr int kDefaultLayerColour = 7;
 
 // A value line must stay one line.
 QByteArray ValueText(const QString& text)
@@ -69,6 +76,74 @@ void WriteMarks(FILE* file, const DxfExportPolyline& polyline)
         WritePoint(file, kTurnPointLayer, point, 0.0f);
     for (const vec2& point : polyline.curvePoints)
         WritePoint(file, kCurvePointLayer, point, 0.0f);
+}
+
+// The layers the file's entities sit on, in ascending order.
+std::set<int> UsedLayers(const std::vector<DxfExportPiece>& pieces, int outlineLayer)
+{
+    std::set<int> layers = {kBlockRecordLayer, kTextLayer};
+    const auto addMarks = [&layers](const DxfExportPolyline& polyline) {
+        if (!polyline.turnPoints.empty())
+            layers.insert(kTurnPointLayer);
+        if (!polyline.curvePoints.empty())
+            layers.insert(kCurvePointLayer);
+    };
+    for (const DxfExportPiece& piece : pieces) {
+        layers.insert(outlineLayer);
+        addMarks(piece.outline);
+        if (!piece.outline.notches.empty())
+            layers.insert(kNotchLayer);
+        if (piece.grainLine.size() >= 2)
+            layers.insert(kGrainLayer);
+        for (const auto* list : {&piece.internalShapes, &piece.baseLines}) {
+            for (const DxfExportPolyline& polyline : *list) {
+                layers.insert(kInternalLayer);
+                addMarks(polyline);
+            }
+        }
+    }
+    return layers;
+}
+
+// One continuous line type, which every layer names.
+void WriteTables(FILE* file, const std::set<int>& layers)
+{
+    WriteString(file, 0, "SECTION");
+    WriteString(file, 2, "TABLES");
+    WriteString(file, 0, "TABLE");
+    WriteString(file, 2, "LTYPE");
+    WriteInt(file, 70, 1);
+    WriteString(file, 0, "LTYPE");
+    WriteString(file, 2, "CONTINUOUS");
+    WriteInt(file, 70, 0);
+    WriteString(file, 3, "Solid line");
+    WriteInt(file, 72, 65);
+    WriteInt(file, 73, 0);
+    WriteReal(file, 40, 0.0);
+    WriteString(file, 0, "ENDTAB");
+    WriteString(file, 0, "TABLE");
+    WriteString(file, 2, "LAYER");
+    WriteInt(file, 70, static_cast<int>(layers.size()));
+    for (const int layer : layers) {
+        WriteString(file, 0, "LAYER");
+        WriteInt(file, 2, layer);
+        WriteInt(file, 70, 0);
+        WriteInt(file, 62, kDefaultLayerColour);
+        WriteString(file, 6, "CONTINUOUS");
+    }
+    WriteString(file, 0, "ENDTAB");
+    WriteString(file, 0, "ENDSEC");
+}
+
+// The block name of a piece: its own, made unique within the file with
+// "_Add" and a counter of this file, as our import names a repeated block.
+QString UniqueBlockName(const QString& name, std::set<QByteArray>& used, int& renameCounter)
+{
+    QString unique = name;
+    while (used.count(ValueText(unique)) != 0)
+        unique = name + QStringLiteral("_Add%1").arg(renameCounter++);
+    used.insert(ValueText(unique));
+    return unique;
 }
 
 }  // namespace
@@ -126,6 +201,44 @@ void DxfAamaExporter::AppendShape(DxfExportPolyline& target, const Shape2D* shap
     target.open = !lines.IsClosed();
 }
 
+void DxfAamaExporter::AppendOutline(DxfExportPolyline& target, const LineList& lines, const mat3& transform) const
+{
+    for (const Line* line : lines)
+        AppendLinePoints(target, line, transform);
+    // Closed like every other closed polyline of the file: the first vertex
+    // again at the end, which our import drops.
+    if (!lines.empty() && lines.front() != nullptr && lines.front()->m_pStartPoint != nullptr)
+        target.points.push_back(transform.TransformPoint2D(lines.front()->m_pStartPoint->m_Position));
+    for (const Line* line : lines) {
+        if (line != nullptr)
+            AppendNotches(target, line->m_NotchPoints, transform);
+    }
+}
+
+std::vector<vec2> DxfAamaExporter::GrainLinePoints(const Pattern& pattern, const mat3& world)
+{
+    std::vector<vec2> points;
+    // A grain line the piece was imported with goes out as it came in.
+    for (const DummyShape2D* dummy : pattern.GetDummyShapes()) {
+        if (dummy == nullptr || dummy->GetSourceLayer() != DummyShape2D::kGrainLineLayer)
+            continue;
+        const mat3 transform = world * dummy->GetLocalMatrix();
+        for (const Line* line : dummy->GetLines()) {
+            if (line == nullptr || line->m_pStartPoint == nullptr || line->m_pEndPoint == nullptr)
+                continue;
+            points.push_back(transform.TransformPoint2D(line->m_pStartPoint->m_Position));
+            points.push_back(transform.TransformPoint2D(line->m_pEndPoint->m_Position));
+        }
+        if (!points.empty())
+            return points;
+    }
+    // Otherwise the piece's own grain line, which lies in the editor's plane.
+    const GrainLine& grain = pattern.GetGrainLine();
+    if (grain.GetLength() > 0.0f)
+        points = {vec2(grain.m_Start.x, grain.m_Start.y), vec2(grain.m_End.x, grain.m_End.y)};
+    return points;
+}
+
 void DxfAamaExporter::AppendNotches(DxfExportPolyline& target, const std::vector<NotchPoint>& notches,
                                     const mat3& transform)
 {
@@ -145,22 +258,20 @@ bool DxfAamaExporter::Export(FILE* file, const QString& /*path*/, bool outlineOn
     if (file == nullptr || m_patterns == nullptr || m_patterns->empty())
         return false;
     std::vector<DxfExportPiece> pieces;
+    std::set<QByteArray> usedNames;
+    int renameCounter = 0;
     for (std::size_t i = 0; i < m_patterns->size(); ++i) {
         const Pattern* pattern = (*m_patterns)[i];
         if (pattern == nullptr)
             continue;
         DxfExportPiece piece;
-        piece.name = pattern->GetName();
-        if (piece.name.compare(QLatin1String("Pattern2D"), Qt::CaseInsensitive) == 0)
-            piece.name = QStringLiteral("Pattern_%1").arg(i);
+        QString name = pattern->GetName();
+        if (name.compare(QLatin1String("Pattern2D"), Qt::CaseInsensitive) == 0)
+            name = QStringLiteral("Pattern_%1").arg(i);
+        piece.name = UniqueBlockName(name, usedNames, renameCounter);
         mat3 world;
         pattern->GetWorldMatrix(world);
-        for (const Line* line : pattern->GetLines())
-            AppendLinePoints(piece.outline, line, world);
-        for (const Line* line : pattern->GetLines()) {
-            if (line != nullptr)
-                AppendNotches(piece.outline, line->m_NotchPoints, world);
-        }
+        AppendOutline(piece.outline, pattern->GetLines(), world);
         const auto appendChild = [&](const Shape2D* shape, std::vector<DxfExportPolyline>& list) {
             if (shape == nullptr)
                 return;
@@ -173,23 +284,13 @@ bool DxfAamaExporter::Export(FILE* file, const QString& /*path*/, bool outlineOn
             appendChild(shape, piece.internalShapes);
         for (const PrintTexture* print : pattern->GetPrintTextures())
             appendChild(print, piece.internalShapes);
+        // The imported grain line goes out once, as the grain line.
         for (const DummyShape2D* dummy : pattern->GetDummyShapes()) {
-            if (dummy != nullptr && dummy->GetDummyType() != DummyShape2D::kBoundaryCopy)
+            if (dummy != nullptr && dummy->GetDummyType() != DummyShape2D::kBoundaryCopy &&
+                dummy->GetSourceLayer() != DummyShape2D::kGrainLineLayer)
                 appendChild(dummy, piece.baseLines);
         }
-        for (const DummyShape2D* dummy : pattern->GetDummyShapes()) {
-            if (!piece.grainLine.empty())
-                break;
-            if (dummy == nullptr || dummy->GetSourceLayer() != DummyShape2D::kGrainLineLayer)
-                continue;
-            const mat3 transform = world * dummy->GetLocalMatrix();
-            for (const Line* line : dummy->GetLines()) {
-                if (line == nullptr || line->m_pStartPoint == nullptr || line->m_pEndPoint == nullptr)
-                    continue;
-                piece.grainLine.push_back(transform.TransformPoint2D(line->m_pStartPoint->m_Position));
-                piece.grainLine.push_back(transform.TransformPoint2D(line->m_pEndPoint->m_Position));
-            }
-        }
+        piece.grainLine = GrainLinePoints(*pattern, world);
         pieces.push_back(std::move(piece));
     }
     WriteFile(file, pieces, outlineOnSewLayer);
@@ -215,8 +316,6 @@ void DxfAamaExporter::WriteHeader(FILE* file, bool omitVariables)
         WriteReal(file, 20, 1000.0);
     }
     WriteString(file, 0, "ENDSEC");
-    WriteString(file, 0, "SECTION");
-    WriteString(file, 2, "BLOCKS");
 }
 
 void DxfAamaExporter::WritePolyline(FILE* file, int layer, const std::vector<vec2>& points, int flags70,
@@ -252,7 +351,7 @@ void DxfAamaExporter::WriteGrainLine(FILE* file, int layer, const std::vector<ve
 void DxfAamaExporter::WriteText(FILE* file, const QString& text, const vec2& position)
 {
     WriteString(file, 0, "TEXT");
-    WriteInt(file, 8, 1);
+    WriteInt(file, 8, kTextLayer);
     WriteReal(file, 10, position.x);
     WriteReal(file, 20, position.y);
     WriteReal(file, 40, 0.25);
@@ -265,9 +364,12 @@ void DxfAamaExporter::WriteFile(FILE* file, const std::vector<DxfExportPiece>& p
 {
     const int outlineLayer = outlineOnSewLayer ? kSewLayer : kOutlineLayer;
     WriteHeader(file, false);
+    WriteTables(file, UsedLayers(pieces, outlineLayer));
+    WriteString(file, 0, "SECTION");
+    WriteString(file, 2, "BLOCKS");
     for (const DxfExportPiece& piece : pieces) {
         WriteString(file, 0, "BLOCK");
-        WriteInt(file, 8, 0);
+        WriteInt(file, 8, kBlockRecordLayer);
         WriteString(file, 2, ValueText(piece.name).constData());
         WriteInt(file, 70, 64);
         WriteInt(file, 10, 0);
@@ -297,7 +399,7 @@ void DxfAamaExporter::WriteFile(FILE* file, const std::vector<DxfExportPiece>& p
     WriteText(file, QStringLiteral("Version:%1").arg(1), vec2(0.0f, 0.0f));
     for (const DxfExportPiece& piece : pieces) {
         WriteString(file, 0, "INSERT");
-        WriteInt(file, 8, 1);
+        WriteInt(file, 8, kTextLayer);
         WriteString(file, 2, ValueText(piece.name).constData());
         WriteReal(file, 10, 0.0);
         WriteReal(file, 20, 0.0);

@@ -10,6 +10,8 @@
 namespace Tandrel {
 
 class Line;
+class LineList;
+class Pattern;
 class PatternList;
 class Shape2D;
 struct NotchPoint;
@@ -31,9 +33,13 @@ struct DxfExportPiece {
     std::vector<vec2> grainLine;
 };
 
-// Writes the patterns as DXF-AAMA: one block per piece on numbered layers (1
-// outline, 2 turn points, 3 curve points, 4 notches, 7 grain line, 8
-// internal lines, 14 sew line) and one INSERT per block. Lines end in LF.
+// Writes the patterns as DXF-AAMA: the layers used in a LAYER table, one
+// block per piece on numbered layers (1 outline, 2 turn points, 3 curve
+// points, 4 notches, 7 grain line, 8 internal lines, 14 sew line) and one
+// INSERT per block. Pieces keep their places in the editor's plane; block
+// names are unique within the file; a closed polyline repeats its first
+// vertex at its end. The same patterns always give the same bytes. Lines
+// end in LF.
 class DxfAamaExporter {
 public:
     explicit DxfAamaExporter(const PatternList* patterns) : m_patterns(patterns) {}
@@ -43,8 +49,13 @@ public:
     void WriteFile(FILE* file, const std::vector<DxfExportPiece>& pieces, bool outlineOnSewLayer) const;
     void AppendLinePoints(DxfExportPolyline& target, const Line* line, const mat3& transform) const;
     void AppendShape(DxfExportPolyline& target, const Shape2D* shape, const mat3& transform) const;
+    // The outline, closed, with its notches.
+    void AppendOutline(DxfExportPolyline& target, const LineList& lines, const mat3& transform) const;
+    // An imported grain line, else the piece's own; empty without either.
+    static std::vector<vec2> GrainLinePoints(const Pattern& pattern, const mat3& world);
     static void AppendNotches(DxfExportPolyline& target, const std::vector<NotchPoint>& notches, const mat3& transform);
 
+    // The HEADER section alone.
     static void WriteHeader(FILE* file, bool omitVariables);
     static void WritePolyline(FILE* file, int layer, const std::vector<vec2>& points, int flags70, int value250);
     static void WriteGrainLine(FILE* file, int layer, const std::vector<vec2>& points);

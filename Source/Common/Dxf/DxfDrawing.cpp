@@ -14,9 +14,6 @@ namespace Tandrel::DxfFile {
 
 namespace {
 
-// One per process: the numbers go on from one import to the next.
-uint32_t g_renameCounter = 0;
-
 bool SameName(const char* a, const char* b)
 {
     return std::strcmp(a, b) == 0;
@@ -192,9 +189,10 @@ int32_t DxfDrawing::AddBlock(const DxfBlock& block)
     }
     DxfBlock record = block;
     // Rename until the name is free; the base is cut so that the suffix
-    // always fits the field.
+    // always fits the field. The numbers are the file's own, so that the
+    // same file always gives the same names.
     while (FindBlockIndex(record.name) >= 0) {
-        const std::string suffix = "_Add" + std::to_string(g_renameCounter++);
+        const std::string suffix = "_Add" + std::to_string(m_renameCounter++);
         std::string name(block.name, ::strnlen(block.name, kNameSize - 1));
         name.resize(std::min(name.size(), kNameSize - 1 - suffix.size()));
         CopyFixedText(record.name, (name + suffix).c_str());
@@ -459,7 +457,12 @@ bool DxfDrawing::Load(DxfDrawing* drawing, int32_t blockId, const char* path)
             drawing->ReadEntities(*reader, blockId);
         }
     }
+    // A file cut inside a section would bring its last piece in with part
+    // of its outline: it is refused whole.
+    const bool whole = !reader->EndedInsideSection();
     const bool closed = reader->Close();
+    if (!whole)
+        return false;
     if (drawing->m_droppedItems) {
         ShowInformationMessage(QCoreApplication::translate(
             "DxfDrawing", "This DXF file holds more blocks or table entries than can be loaded (256 blocks, "

@@ -44,8 +44,8 @@ public:
     // Looks a block up (modes as for tables), makes it current, copies it out.
     int32_t GetBlock(uint32_t mode, DxfBlock& block);
     int32_t FindBlockIndex(const char* name) const;
-    // Renames a duplicate name with "_Add" and the process-wide counter until
-    // it is unique; 0 when 256 blocks are held.
+    // Renames a duplicate name with "_Add" and the drawing's rename counter
+    // (from 0) until it is unique; 0 when 256 blocks are held.
     int32_t AddBlock(const DxfBlock& block);
     std::size_t GetBlockCount() const { return m_blocks.size(); }
     uint32_t GetCurrentBlockIndex() const { return m_currentBlock; }
@@ -61,7 +61,7 @@ public:
     void ReadEntities(DxfReader& reader, int32_t blockId);
     // Fills the drawing from a DXF file. False when the drawing is null (after
     // the warning "Failed to Initialize DXF Loader"), the path is null, or
-    // the file cannot be read as an ASCII DXF.
+    // the file cannot be read as an ASCII DXF, or it ends inside a section.
     static bool Load(DxfDrawing* drawing, int32_t blockId, const char* path);
 
     // What the limits kept out of the last load (over 256 blocks, full tables).
@@ -97,6 +97,7 @@ private:
     std::vector<Block> m_blocks;
     uint32_t m_currentBlock = 0;
     int32_t m_idCounter = 15;
+    uint32_t m_renameCounter = 0;
     bool m_droppedItems = false;
     // The last layer looked up by name, which entities mostly repeat.
     int32_t m_lastLayerId = 0;

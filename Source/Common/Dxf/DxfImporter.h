@@ -29,7 +29,7 @@ public:
     DxfImporter& operator=(const DxfImporter&) = delete;
 
     // Empties the author text and loads the file; false when it cannot be
-    // read as an ASCII DXF.
+    // read as an ASCII DXF or ends before its sections close.
     bool Load(const char* path);
     // Blocks in file order, then the ENTITIES section; ends with the joining.
     void BuildPieces();

@@ -420,6 +420,11 @@ void DxfReader::Rewind()
 
 bool DxfReader::FindGroup(int32_t code, const char* value)
 {
+    return FindGroup(code, value, nullptr);
+}
+
+bool DxfReader::FindGroup(int32_t code, const char* value, const std::function<void(int32_t, const char*)>& passed)
+{
     Mark();
     const int64_t start = m_position;
     std::array<char, kValueSize> buffer = {};
@@ -428,10 +433,26 @@ bool DxfReader::FindGroup(int32_t code, const char* value)
         ReadGroupInto(readCode, buffer.data(), buffer.size());
         if (readCode == code && std::strcmp(buffer.data(), value) == 0)
             return true;
+        if (passed)
+            passed(readCode, buffer.data());
     }
     m_mark = start;
     Rewind();
     return false;
+}
+
+bool DxfReader::FindSectionStart()
+{
+    return FindGroup(0, "SECTION", [this](int32_t code, const char* value) {
+        if (code == 0 && std::strcmp(value, "ENDSEC") == 0)
+            m_sectionOpen = false;
+    });
+}
+
+void DxfReader::CloseSection()
+{
+    m_section = kSectionNone;
+    m_sectionOpen = false;
 }
 
 DxfSection DxfReader::NextSection()
@@ -439,8 +460,13 @@ DxfSection DxfReader::NextSection()
     m_section = kSectionNone;
     m_table = kTableNone;
     m_inBlock = false;
-    if (!FindGroup(0, "SECTION") || AtEnd())
+    const bool found = FindSectionStart();
+    if (found)
+        m_sectionOpen = true;
+    if (!found || AtEnd()) {
+        m_endedInsideSection = m_sectionOpen;
         return kSectionNone;
+    }
     int32_t code = 0;
     char name[kCodeSize] = {};
     ReadGroupInto(code, name, sizeof name);
@@ -479,6 +505,8 @@ DxfTableKind DxfReader::ReadTableEntry(DxfTableEntry& entry)
     if (m_section != kSectionTables)
         return kTableNone;
     if (m_table == kTableNone && NextTable() == kTableNone) {
+        // No further table: the section's own end is left for the search
+        // of the next section to pass.
         m_section = kSectionNone;
         return kTableNone;
     }
@@ -514,7 +542,7 @@ DxfTableKind DxfReader::ReadTableEntry(DxfTableEntry& entry)
     if (NextGroup() == Step::Zero && CurrentIs("ENDTAB")) {
         m_table = kTableNone;
         if (NextGroup() == Step::Zero && CurrentIs("ENDSEC")) {
-            m_section = kSectionNone;
+            CloseSection();
             return kind;
         }
     }
@@ -554,7 +582,7 @@ void DxfReader::SkipToNextZero()
             return;
         if (step == Step::Zero) {
             if (CurrentIs("ENDSEC"))
-                m_section = kSectionNone;
+                CloseSection();
             else
                 Rewind();
             return;
@@ -574,7 +602,7 @@ void DxfReader::CloseOutEntities()
         return;
     }
     if (CurrentIs("ENDSEC"))
-        m_section = kSectionNone;
+        CloseSection();
     else
         Rewind();
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -49,6 +50,9 @@ public:
 
     DxfSection NextSection();
     DxfSection CurrentSection() const { return m_section; }
+    // The file ended while a section was still open (no ENDSEC after its
+    // SECTION): a cut file, whose last items would come in incomplete.
+    bool EndedInsideSection() const { return m_endedInsideSection; }
     DxfTableKind NextTable();
     DxfTableKind CurrentTable() const { return m_section == kSectionTables ? m_table : kTableNone; }
     DxfTableKind ReadTableEntry(DxfTableEntry& entry);
@@ -73,6 +77,11 @@ private:
     // Marks, then reads one group into the current group.
     Step NextGroup();
     bool CurrentIs(const char* value) const;
+    // FindGroup that shows every group it passes over to passed.
+    bool FindGroup(int32_t code, const char* value, const std::function<void(int32_t, const char*)>& passed);
+    // Moves just past the next SECTION group, noting every ENDSEC passed.
+    bool FindSectionStart();
+    void CloseSection();
     void SkipToNextZero();
     void ReadKind(DxfEntityKind kind, bool plainPolyline, DxfEntityHeader& header, DxfEntityData& data);
     void ReadPolyline(DxfEntityHeader& header, DxfPolyline& polyline);
@@ -83,6 +92,9 @@ private:
     int64_t m_fileSize = 0;
     int64_t m_mark = 0;
     DxfSection m_section = kSectionNone;
+    // A SECTION was read whose ENDSEC has not come yet.
+    bool m_sectionOpen = false;
+    bool m_endedInsideSection = false;
     DxfTableKind m_table = kTableNone;
     bool m_inBlock = false;
     std::array<unsigned char, kWindowSize> m_window = {};
