@@ -176,12 +176,18 @@ ClothLook LookAt(const ClothController& cloth, const std::vector<const SkinMesh*
     return look;
 }
 
-class DesignerLoop : public ShownMainWindowSuite<DesignerLoop> {
+// One shown window per suite; the drawn garment and the report's files
+// are two suites, each within the time a suite may take.
+template <typename Suite>
+class DesignerLoopSuite : public ShownMainWindowSuite<Suite> {
 protected:
+    using Base = ShownMainWindowSuite<Suite>;
+    using Base::s_built;
+
     void SetUp() override
     {
-        ShownMainWindowSuite<DesignerLoop>::SetUp();
-        if (IsSkipped())
+        Base::SetUp();
+        if (::testing::Test::IsSkipped())
             return;
         Library& library = Library::Instance();
         m_savedParticleDistance = library.GetParticleDistance();
@@ -197,12 +203,12 @@ protected:
     }
     void TearDown() override
     {
-        if (!IsSkipped()) {
+        if (!::testing::Test::IsSkipped()) {
             Scene3D()->SetSimulationOn(false, false);
             Editor()->ClearAll();
             Library::Instance().SetParticleDistance(m_savedParticleDistance);
         }
-        ShownMainWindowSuite<DesignerLoop>::TearDown();
+        Base::TearDown();
     }
 
     QtView3D* Scene3D() const { return s_built->window->GetView3DWidget()->GetScene(); }
@@ -287,6 +293,9 @@ protected:
     float m_savedParticleDistance = 0.0f;
 };
 
+class DesignerLoop : public DesignerLoopSuite<DesignerLoop> {};
+class DesignerLoopReport : public DesignerLoopSuite<DesignerLoopReport> {};
+
 }  // namespace
 
 TEST_F(DesignerLoop, PanelsDrawnAndSewnWithTheMouseAreIn3DAtOnceAndDrapeStably)
@@ -356,7 +365,7 @@ TEST_F(DesignerLoop, PanelsDrawnAndSewnWithTheMouseAreIn3DAtOnceAndDrapeStably)
 // The garment of the report as it was sewn, and as it was saved after it had
 // exploded: the first drapes, the second is put back by the reset to the
 // default arrangement and drapes too; neither spreads.
-TEST_F(DesignerLoop, TheReportedGarmentsDrapeOrAreResetWithoutSpreading)
+TEST_F(DesignerLoopReport, TheReportedGarmentsDrapeOrAreResetWithoutSpreading)
 {
     struct Case {
         const char* file;

@@ -46,6 +46,27 @@ bool DrapePreparePiece(Tandrel::Test::PreparationScene& scene, Pattern& pattern)
     return pattern.GenerateMesh(false, true);
 }
 
+// Two 300 x 300 mm panels 20 mm apart in the pattern plane, meshed, every
+// vertex placed in 3D by place (left panel or not, 2D mesh point), and the
+// seam of left's right edge upwards against right's left edge, which runs
+// down along its outline.
+template <class Place>
+bool DrapeMakeTwoPanels(Tandrel::Test::PreparationScene& scene, SeamLinePair& pair, Pattern*& left, Pattern*& right,
+                        Place&& place)
+{
+    left = &scene.AddPattern({vec2(0, 0), vec2(300, 0), vec2(300, 300), vec2(0, 300)});
+    right = &scene.AddPattern({vec2(320, 0), vec2(620, 0), vec2(620, 300), vec2(320, 300)});
+    for (Pattern* piece : {left, right}) {
+        if (!piece->SetMeshResolution(kDrapeParticleDistance) || !DrapePreparePiece(scene, *piece))
+            return false;
+        for (uint32_t v = 0; v < piece->GetMeshVertexCount(); ++v)
+            piece->GetPositions3D()[v] = place(piece == left, piece->GetMeshPositions()[v]);
+    }
+    pair.m_SideA.Set(left, 1, 0, 0, left->GetLines()[1], left->GetLines()[1], 0.0f, 1.0f, true);
+    pair.m_SideB.Set(right, 1, 0, 0, right->GetLines()[3], right->GetLines()[3], 1.0f, 0.0f, false);
+    return pair.m_SideA.UpdateSegments(false) && pair.m_SideB.UpdateSegments(false);
+}
+
 class DrapeCountingRecord : public UnReFunction {
 public:
     explicit DrapeCountingRecord(Editor2D* editor) : UnReFunction(editor) {}
@@ -179,25 +200,16 @@ TEST(ClothControllerDrape, TwoPanelsAreSewnAndDrapedOnASphere)
     Tandrel::Test::ScopedPatternEditor editor;
     Tandrel::Test::PreparationScene scene;
 
-    // Two 300 x 300 mm panels 20 mm apart.
-    Pattern& left = scene.AddPattern({vec2(0, 0), vec2(300, 0), vec2(300, 300), vec2(0, 300)});
-    Pattern& right = scene.AddPattern({vec2(320, 0), vec2(620, 0), vec2(620, 300), vec2(320, 300)});
-    for (Pattern* piece : {&left, &right}) {
-        ASSERT_TRUE(piece->SetMeshResolution(kDrapeParticleDistance));
-        ASSERT_TRUE(DrapePreparePiece(scene, *piece));
-        // Flat, 150 mm above the top of the sphere.
-        for (uint32_t v = 0; v < piece->GetMeshVertexCount(); ++v) {
-            const vec2& p = piece->GetMeshPositions()[v];
-            piece->GetPositions3D()[v] = vec3(p.x - 310.0f, kDrapeSphereRadius + 150.0f, p.y - 150.0f);
-        }
-    }
-    // Left's right edge upwards against right's left edge, which runs down
-    // along its outline.
+    // Two 300 x 300 mm panels 20 mm apart, flat, 150 mm above the top of
+    // the sphere.
     SeamLinePair pair;
-    pair.m_SideA.Set(&left, 1, 0, 0, left.GetLines()[1], left.GetLines()[1], 0.0f, 1.0f, true);
-    pair.m_SideB.Set(&right, 1, 0, 0, right.GetLines()[3], right.GetLines()[3], 1.0f, 0.0f, false);
-    ASSERT_TRUE(pair.m_SideA.UpdateSegments(false));
-    ASSERT_TRUE(pair.m_SideB.UpdateSegments(false));
+    Pattern* leftPiece = nullptr;
+    Pattern* rightPiece = nullptr;
+    ASSERT_TRUE(DrapeMakeTwoPanels(scene, pair, leftPiece, rightPiece, [](bool, const vec2& p) {
+        return vec3(p.x - 310.0f, kDrapeSphereRadius + 150.0f, p.y - 150.0f);
+    }));
+    Pattern& left = *leftPiece;
+    Pattern& right = *rightPiece;
     ASSERT_EQ(pair.m_SideA.m_CoveredSegments.size(), 1u);
     ASSERT_EQ(pair.m_SideB.m_CoveredSegments.size(), 1u);
 
@@ -312,24 +324,16 @@ TEST(ClothControllerDrape, ASeamWhoseSidesHaveNotMetIsWeldedOnlyOnceTheyMeet)
     Tandrel::Test::ScopedPatternEditor editor;
     Tandrel::Test::PreparationScene scene;
 
-    Pattern& left = scene.AddPattern({vec2(0, 0), vec2(300, 0), vec2(300, 300), vec2(0, 300)});
-    Pattern& right = scene.AddPattern({vec2(320, 0), vec2(620, 0), vec2(620, 300), vec2(320, 300)});
-    for (Pattern* piece : {&left, &right}) {
-        ASSERT_TRUE(piece->SetMeshResolution(kDrapeParticleDistance));
-        ASSERT_TRUE(DrapePreparePiece(scene, *piece));
-        // Side by side in one plane, the seam edges 1.5 m apart: far more
-        // than the start-up's pulls close.
-        const float shift = piece == &left ? -1500.0f : 0.0f;
-        for (uint32_t v = 0; v < piece->GetMeshVertexCount(); ++v) {
-            const vec2& p = piece->GetMeshPositions()[v];
-            piece->GetPositions3D()[v] = vec3(p.x + shift, p.y + 1000.0f, 0.0f);
-        }
-    }
+    // Side by side in one plane, the seam edges 1.5 m apart: far more than
+    // the start-up's pulls close.
     SeamLinePair pair;
-    pair.m_SideA.Set(&left, 1, 0, 0, left.GetLines()[1], left.GetLines()[1], 0.0f, 1.0f, true);
-    pair.m_SideB.Set(&right, 1, 0, 0, right.GetLines()[3], right.GetLines()[3], 1.0f, 0.0f, false);
-    ASSERT_TRUE(pair.m_SideA.UpdateSegments(false));
-    ASSERT_TRUE(pair.m_SideB.UpdateSegments(false));
+    Pattern* leftPiece = nullptr;
+    Pattern* rightPiece = nullptr;
+    ASSERT_TRUE(DrapeMakeTwoPanels(scene, pair, leftPiece, rightPiece, [](bool isLeft, const vec2& p) {
+        return vec3(p.x + (isLeft ? -1500.0f : 0.0f), p.y + 1000.0f, 0.0f);
+    }));
+    Pattern& left = *leftPiece;
+    Pattern& right = *rightPiece;
     PatternList patterns(false);
     patterns.push_back(&left);
     patterns.push_back(&right);
