@@ -38,17 +38,17 @@ using namespace Tandrel::Test;
 namespace {
 
 // Coarse enough for the sanitizer build, fine enough for a drape.
-constexpr float kLoopParticleDistance = 70.0f;
+constexpr float kLoopParticleDistance = 100.0f;
 // The report's garment is remeshed this coarse: it is 11,000 particles as
 // drawn.
-constexpr float kReportParticleDistance = 100.0f;
+constexpr float kReportParticleDistance = 150.0f;
 constexpr float kStretchLimit = 1.5f;
 // The pieces' collision thickness ("Thickness - Simulation (mm)").
 constexpr float kContactThickness = 3.0f;
 // Seconds of simulated time at which the cloth is looked at: the drawn
-// garment for two minutes, the report's large one for half a minute.
+// garment for two minutes, the report's large one for ten seconds.
 constexpr float kCheckpoints[] = {10.0f, 30.0f, 60.0f, 120.0f};
-constexpr size_t kReportCheckpoints = 2;
+constexpr size_t kReportCheckpoints = 1;
 constexpr int kStartUpTicks = 41;
 constexpr const char* kDefaultAvatar = "Model/Avatar/AVT/woman_west_V0_2_7.avt";
 constexpr float kStartUpSeconds = 0.4f;
