@@ -15,6 +15,7 @@
 #include "Common/PathUtility.h"
 #include "Ingredient/FeatureSwitches.h"
 #include "Ingredient/Library.h"
+#include "PatternEditor/PatternEditor.h"
 #include "TRWidget/TRDocking/TRMainDockWidget.h"
 #include "TRWidget/TRDocking/TRMainDockWidgetTitleBar.h"
 #include "TRWidget/TRToolBar.h"
@@ -129,6 +130,10 @@ void TandrelLoom::BuildMainWindowBody()
     m_pView2DWidget = new View2DWidget(m_pView3DWidget, m_pDummyWin2, this);
     m_pView2DWidget->setObjectName(QStringLiteral("widget2d"));
     layout2D->addWidget(LaidOutPart(m_pView2DWidget, m_pView2DWidget->GetGraphicsView()), 0, 0, 1, 1);
+    // The designer sees each piece and seam in the 3D window as soon as it
+    // is drawn: the 2D and 3D windows start linked ("Sync" unlinks them).
+    if (Tandrel::PatternEditor* editor = m_pView2DWidget->GetScene()->GetEditor())
+        editor->SetSyncOn(true);
 
     // The menu bar lives in the title bar's lower row.
     if (m_pTitleFrame && m_pTitleFrame->m_pTitleBar) {

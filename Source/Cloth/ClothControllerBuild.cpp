@@ -36,6 +36,28 @@ uint32_t IndexOfKey(Key key)
     return static_cast<uint32_t>(key >> 32);
 }
 
+// Whether every paired vertex of the seam lies within a particle distance of
+// its partner. A sewn seam welds its pairs into one vertex each, at the
+// mean of the two points: sides that have not met yet would jump halfway
+// towards each other and tear the first row of triangles along both edges
+// to many times their length. Such a seam keeps pulling with its springs
+// and is welded by a later build, once it has closed.
+bool SeamSidesMet(const SeamLinePair& pair, const Pattern& one, const Pattern& two)
+{
+    const float reach = std::max(one.GetMeshResolution(), two.GetMeshResolution());
+    const std::vector<int32_t>& a = pair.m_SideA.m_MeshPointIndices;
+    const std::vector<int32_t>& b = pair.m_SideB.m_MeshPointIndices;
+    const std::vector<vec3>& pa = one.GetPositions3D();
+    const std::vector<vec3>& pb = two.GetPositions3D();
+    for (size_t k = 0; k < a.size() && k < b.size(); ++k) {
+        if (a[k] < 0 || b[k] < 0 || static_cast<size_t>(a[k]) >= pa.size() || static_cast<size_t>(b[k]) >= pb.size())
+            return false;
+        if ((pa[static_cast<size_t>(a[k])] - pb[static_cast<size_t>(b[k])]).Length() > reach)
+            return false;
+    }
+    return true;
+}
+
 uint32_t TriangleCountOf(const Pattern& pattern)
 {
     return std::min<uint32_t>(pattern.GetTriangleCount(), static_cast<uint32_t>(pattern.GetTriangleIndices().size() / 3));
@@ -182,7 +204,7 @@ void ClothController::LinkSewnVertices(bool rebuildLocalLinks)
             continue;
         const int32_t p1 = FindPatternIndex(SidePattern(pair->m_SideA));
         const int32_t p2 = FindPatternIndex(SidePattern(pair->m_SideB));
-        if (p1 < 0 || p2 < 0)
+        if (p1 < 0 || p2 < 0 || !SeamSidesMet(*pair, *PatternAt(p1), *PatternAt(p2)))
             continue;
         const std::vector<int32_t>& one = pair->m_SideA.m_MeshPointIndices;
         const std::vector<int32_t>& two = pair->m_SideB.m_MeshPointIndices;
@@ -521,7 +543,12 @@ void ClothController::BuildCloth()
 
 bool ClothController::IsEligibleSeam(const SeamLinePair& pair) const
 {
-    return pair.IsActive() && pair.IsSewn() && pair.ConnectsSewableShapes() && HasUsablePairedLists(pair);
+    if (!pair.IsActive() || !pair.IsSewn() || !pair.ConnectsSewableShapes() || !HasUsablePairedLists(pair))
+        return false;
+    // A seam that was not welded has no shared edges to hinge on.
+    const Pattern* one = SidePattern(pair.m_SideA);
+    const Pattern* two = SidePattern(pair.m_SideB);
+    return one != nullptr && two != nullptr && SeamSidesMet(pair, *one, *two);
 }
 
 template <class Visit>

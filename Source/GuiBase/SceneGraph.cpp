@@ -1,6 +1,7 @@
 #include "GuiBase/SceneGraph.h"
 
 #include "Avatar/Avatar.h"
+#include "Avatar/SkinController.h"
 #include "Cloth/ClothController.h"
 #include "Cloth/Solver/GroundTriangle.h"
 #include "Common/CurrentGLContext.h"
@@ -221,8 +222,17 @@ void SceneGraph::PlayMotionStep(bool realTime, float amount)
 
 std::vector<Mesh*> SceneGraph::CollectColliders() const
 {
-    // The avatar's skins join the ground once the avatar hands out its meshes.
-    return {&Library::Instance().GetGround()};
+    // The avatar's skins, in its order, then the ground, always last.
+    Library& library = Library::Instance();
+    std::vector<SkinController*> skins;
+    library.GetAvatar().GetSkinControllers(skins);
+    std::vector<Mesh*> colliders;
+    for (SkinController* skin : skins) {
+        if (skin != nullptr)
+            colliders.push_back(skin);
+    }
+    colliders.push_back(&library.GetGround());
+    return colliders;
 }
 
 // ---- GL set-up ------------------------------------------------------------------------

@@ -197,7 +197,8 @@ void PatternEditor::ClearEditorState()
     m_SegmentSets.Clear(true);
     m_BaseLines.Clear(false);
     m_ClipboardPatterns.Clear(true);
-    m_Synchronized = false;
+    // The sync option is the designer's choice and outlives the garment:
+    // what is drawn in an emptied editor reaches the 3D window as before.
     m_SeamCounter = 0;
     m_ClipboardShapes.Clear(true);
     m_ClipboardSeamLinePairs.Clear(true);

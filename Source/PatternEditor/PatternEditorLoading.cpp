@@ -269,6 +269,9 @@ bool PatternEditor::LoadPatterns(FILE* file, int32_t version, bool append, const
     if (source == kSourceGarment && !append) {
         MarkSynchronized();
         m_SavedUndoPosition = m_curStackPos;
+        // The opened garment stays linked to its cloth when the designer
+        // had the link on.
+        m_Synchronized = wasSynchronized;
     } else {
         std::vector<ElementSelectionState> selectionAfter;
         library.CollectSelectionStates(selectionAfter);

@@ -52,6 +52,10 @@ protected:
         Library::Instance().SetApplicationMode(1);
         built = std::make_unique<WindowInFrame<>>();
         window = built->window;
+        // These commands are about the garment while the 3D cloth is not
+        // kept in step with it: the window starts linked, the designer
+        // unlinks it.
+        Editor()->SetSyncOn(false);
     }
     void TearDown() override
     {

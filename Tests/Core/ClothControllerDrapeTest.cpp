@@ -46,6 +46,27 @@ bool DrapePreparePiece(Tandrel::Test::PreparationScene& scene, Pattern& pattern)
     return pattern.GenerateMesh(false, true);
 }
 
+// Two 300 x 300 mm panels 20 mm apart in the pattern plane, meshed, every
+// vertex placed in 3D by place (left panel or not, 2D mesh point), and the
+// seam of left's right edge upwards against right's left edge, which runs
+// down along its outline.
+template <class Place>
+bool DrapeMakeTwoPanels(Tandrel::Test::PreparationScene& scene, SeamLinePair& pair, Pattern*& left, Pattern*& right,
+                        Place&& place)
+{
+    left = &scene.AddPattern({vec2(0, 0), vec2(300, 0), vec2(300, 300), vec2(0, 300)});
+    right = &scene.AddPattern({vec2(320, 0), vec2(620, 0), vec2(620, 300), vec2(320, 300)});
+    for (Pattern* piece : {left, right}) {
+        if (!piece->SetMeshResolution(kDrapeParticleDistance) || !DrapePreparePiece(scene, *piece))
+            return false;
+        for (uint32_t v = 0; v < piece->GetMeshVertexCount(); ++v)
+            piece->GetPositions3D()[v] = place(piece == left, piece->GetMeshPositions()[v]);
+    }
+    pair.m_SideA.Set(left, 1, 0, 0, left->GetLines()[1], left->GetLines()[1], 0.0f, 1.0f, true);
+    pair.m_SideB.Set(right, 1, 0, 0, right->GetLines()[3], right->GetLines()[3], 1.0f, 0.0f, false);
+    return pair.m_SideA.UpdateSegments(false) && pair.m_SideB.UpdateSegments(false);
+}
+
 class DrapeCountingRecord : public UnReFunction {
 public:
     explicit DrapeCountingRecord(Editor2D* editor) : UnReFunction(editor) {}
@@ -179,25 +200,16 @@ TEST(ClothControllerDrape, TwoPanelsAreSewnAndDrapedOnASphere)
     Tandrel::Test::ScopedPatternEditor editor;
     Tandrel::Test::PreparationScene scene;
 
-    // Two 300 x 300 mm panels 20 mm apart.
-    Pattern& left = scene.AddPattern({vec2(0, 0), vec2(300, 0), vec2(300, 300), vec2(0, 300)});
-    Pattern& right = scene.AddPattern({vec2(320, 0), vec2(620, 0), vec2(620, 300), vec2(320, 300)});
-    for (Pattern* piece : {&left, &right}) {
-        ASSERT_TRUE(piece->SetMeshResolution(kDrapeParticleDistance));
-        ASSERT_TRUE(DrapePreparePiece(scene, *piece));
-        // Flat, 150 mm above the top of the sphere.
-        for (uint32_t v = 0; v < piece->GetMeshVertexCount(); ++v) {
-            const vec2& p = piece->GetMeshPositions()[v];
-            piece->GetPositions3D()[v] = vec3(p.x - 310.0f, kDrapeSphereRadius + 150.0f, p.y - 150.0f);
-        }
-    }
-    // Left's right edge upwards against right's left edge, which runs down
-    // along its outline.
+    // Two 300 x 300 mm panels 20 mm apart, flat, 150 mm above the top of
+    // the sphere.
     SeamLinePair pair;
-    pair.m_SideA.Set(&left, 1, 0, 0, left.GetLines()[1], left.GetLines()[1], 0.0f, 1.0f, true);
-    pair.m_SideB.Set(&right, 1, 0, 0, right.GetLines()[3], right.GetLines()[3], 1.0f, 0.0f, false);
-    ASSERT_TRUE(pair.m_SideA.UpdateSegments(false));
-    ASSERT_TRUE(pair.m_SideB.UpdateSegments(false));
+    Pattern* leftPiece = nullptr;
+    Pattern* rightPiece = nullptr;
+    ASSERT_TRUE(DrapeMakeTwoPanels(scene, pair, leftPiece, rightPiece, [](bool, const vec2& p) {
+        return vec3(p.x - 310.0f, kDrapeSphereRadius + 150.0f, p.y - 150.0f);
+    }));
+    Pattern& left = *leftPiece;
+    Pattern& right = *rightPiece;
     ASSERT_EQ(pair.m_SideA.m_CoveredSegments.size(), 1u);
     ASSERT_EQ(pair.m_SideB.m_CoveredSegments.size(), 1u);
 
@@ -280,4 +292,99 @@ TEST(ClothControllerDrape, TwoPanelsAreSewnAndDrapedOnASphere)
     registered.Remove();
     for (Pattern* piece : {&left, &right})
         EXPECT_EQ(piece->GetReferCount(), 0);
+}
+
+namespace {
+
+// The longest mesh-edge spring of the cloth over its rest length.
+float DrapeLargestStretch(const ClothController& cloth)
+{
+    float largest = 0.0f;
+    const auto positions = cloth.GetPositions();
+    for (const DeforTandrelSpring& spring : cloth.GetSprings()) {
+        if (spring.m_Type != DeforTandrelSpring::kMeshEdge || spring.m_RestLength <= 0.0f)
+            continue;
+        const float length = Distance(positions[spring.m_VertexA], positions[spring.m_VertexB]);
+        largest = std::max(largest, length / spring.m_RestLength);
+    }
+    return largest;
+}
+
+}  // namespace
+
+// Panels drawn far apart are still far apart when the start-up marks their
+// seam sewn: welding the pairs then would put each at the middle of its gap
+// and tear the triangles along both edges to many times their length, from
+// which the cloth never recovers. The seam keeps pulling instead and is
+// welded once its sides have met.
+TEST(ClothControllerDrape, ASeamWhoseSidesHaveNotMetIsWeldedOnlyOnceTheyMeet)
+{
+    DrapeSceneSettings settings;
+    DrapeRecordBuilderScope records;
+    Tandrel::Test::ScopedPatternEditor editor;
+    Tandrel::Test::PreparationScene scene;
+
+    // Side by side in one plane, the seam edges 1.5 m apart: far more than
+    // the start-up's pulls close.
+    SeamLinePair pair;
+    Pattern* leftPiece = nullptr;
+    Pattern* rightPiece = nullptr;
+    ASSERT_TRUE(DrapeMakeTwoPanels(scene, pair, leftPiece, rightPiece, [](bool isLeft, const vec2& p) {
+        return vec3(p.x + (isLeft ? -1500.0f : 0.0f), p.y + 1000.0f, 0.0f);
+    }));
+    Pattern& left = *leftPiece;
+    Pattern& right = *rightPiece;
+    PatternList patterns(false);
+    patterns.push_back(&left);
+    patterns.push_back(&right);
+    SeamLinePairList pairs(false);
+    pairs.push_back(&pair);
+    auto* cloth = new ClothController(patterns, pairs, {}, {}, Library::Instance().GetKeptClothDisplayState());
+    DrapeRegisteredCloth registered(cloth);
+    const std::vector<int32_t>& one = pair.m_SideA.m_MeshPointIndices;
+    const std::vector<int32_t>& two = pair.m_SideB.m_MeshPointIndices;
+    ASSERT_FALSE(one.empty());
+    const auto largestGap = [&] {
+        float gap = 0.0f;
+        for (size_t k = 0; k < one.size(); ++k)
+            gap = std::max(gap, Distance(left.GetPositions3D()[static_cast<size_t>(one[k])],
+                                         right.GetPositions3D()[static_cast<size_t>(two[k])]));
+        return gap;
+    };
+    const uint32_t separate = left.GetMeshVertexCount() + right.GetMeshVertexCount();
+
+    cloth->SetActive(true);
+    View3DBase view;
+    // The start-up and its closing tick, which marks the seam sewn.
+    for (int tick = 0; tick < 41; ++tick)
+        view.SimulationTick();
+    ASSERT_FALSE(view.IsStartUpRunning());
+    ASSERT_TRUE(pair.IsSewn());
+    ASSERT_GT(largestGap(), 10.0f * kDrapeParticleDistance);
+
+    for (int tick = 0; tick < 3; ++tick) {
+        view.SimulationTick();
+        ASSERT_TRUE(cloth->IsClothBuilt());
+        EXPECT_LT(DrapeLargestStretch(*cloth), 1.5f) << tick;
+    }
+    // Still two pieces held by the seam's pulls.
+    EXPECT_EQ(cloth->GetMeshVertexCount(), separate);
+    EXPECT_EQ(pair.m_SpringIndices.size(), one.size());
+    EXPECT_EQ(pair.m_HingeCount, 0);
+
+    // The pulls close it within a few seconds.
+    constexpr float kClosed = 5.0f;
+    for (int tick = 0; tick < 200 && largestGap() > kClosed; ++tick)
+        view.SimulationTick();
+    ASSERT_LE(largestGap(), kClosed);
+    for (const vec3& p : cloth->GetPositions())
+        ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+    // The next build welds the met seam.
+    cloth->InvalidateCloth();
+    view.SimulationTick();
+    ASSERT_TRUE(cloth->IsClothBuilt());
+    EXPECT_EQ(cloth->GetMeshVertexCount(), separate - one.size());
+    EXPECT_TRUE(pair.m_SpringIndices.empty());
+    EXPECT_EQ(pair.m_HingeCount, static_cast<int32_t>(one.size() - 1));
+    EXPECT_LT(DrapeLargestStretch(*cloth), 1.5f);
 }

@@ -404,3 +404,27 @@ TEST(PatternEditorSync, APushTheClothCannotFollowIsTakenBackAndSyncGoesOff)
 
 }  // namespace
 }  // namespace Tandrel
+
+// The sync option is the designer's: emptying the garment keeps it, and with
+// it on a piece drawn next is in the cloth at once, meshed and placed.
+TEST(PatternEditorSync, TheSyncOptionOutlivesAnEmptiedGarment)
+{
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        Tandrel::Test::RecordingMessageSink messages;
+        SyncDocument document;
+        PatternEditor& editor = document.Editor();
+        editor.SetSyncOn(on);
+        editor.ClearAll();
+        EXPECT_EQ(editor.IsSyncOn(), on);
+
+        editor.CreateDrawnPattern(Tandrel::Test::Square(0, 0, 100), {0, 0, 0, 0});
+        const std::vector<Pattern*> drawn = editor.CollectPatterns();
+        ASSERT_EQ(drawn.size(), 1u);
+        ClothController* cloth = Library::Instance().GetClothController();
+        EXPECT_EQ(cloth != nullptr && cloth->GetPatterns().size() == 1u, on);
+        EXPECT_EQ(drawn[0]->GetMeshVertexCount() > 0u, on);
+        editor.ClearAll();
+        EXPECT_EQ(messages.FatalCount(), 0);
+    }
+}

@@ -1,0 +1,402 @@
+// The designer's loop in the real main window: pieces drawn and sewn with
+// the mouse in the 2D window reach the 3D window at once and drape on the
+// default avatar in the program's own frame loop without blowing up; the
+// garments of the hand-drawn report, sewn and exploded, do the same.
+#include "HostEvents.h"
+#include "ShownMainWindowSuite.h"
+
+#include "QtView2D.h"
+#include "QtView3D.h"
+#include "View2DWidget.h"
+
+#include "Avatar/Avatar.h"
+#include "Cloth/ClothController.h"
+#include "Cloth/Solver/SkinMesh.h"
+#include "Common/PathUtility.h"
+#include "GuiBase/SceneGraph.h"
+#include "Ingredient/Camera.h"
+#include "Ingredient/Library.h"
+#include "PatternEditor/Pattern.h"
+#include "PatternEditor/PatternEditor.h"
+
+#include <QAction>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <iterator>
+#include <limits>
+#include <span>
+#include <vector>
+
+using namespace Tandrel;
+using namespace Tandrel::Test;
+
+namespace {
+
+// Coarse enough for the sanitizer build, fine enough for a drape.
+constexpr float kLoopParticleDistance = 100.0f;
+// The report's garment is remeshed this coarse: it is 11,000 particles as
+// drawn.
+constexpr float kReportParticleDistance = 150.0f;
+constexpr float kStretchLimit = 1.5f;
+// The pieces' collision thickness ("Thickness - Simulation (mm)").
+constexpr float kContactThickness = 3.0f;
+// Seconds of simulated time at which the cloth is looked at: the drawn
+// garment for two minutes, the report's large one for ten seconds.
+constexpr float kCheckpoints[] = {10.0f, 30.0f, 60.0f, 120.0f};
+constexpr size_t kReportCheckpoints = 1;
+constexpr int kStartUpTicks = 41;
+constexpr const char* kDefaultAvatar = "Model/Avatar/AVT/woman_west_V0_2_7.avt";
+constexpr float kStartUpSeconds = 0.4f;
+
+QAction* LoopAction(QWidget* window, const char* name)
+{
+    return window->findChild<QAction*>(QLatin1String(name));
+}
+
+// What one look at the running cloth finds.
+struct ClothLook {
+    bool finite = true;
+    float stretch = 0.0f;
+    double kineticEnergy = 0.0;
+    float deepestInAvatar = 0.0f;
+};
+
+// The closest point of the triangle (a, b, c) to p.
+vec3 ClosestOnTriangle(const vec3& p, const vec3& a, const vec3& b, const vec3& c)
+{
+    const vec3 ab = b - a;
+    const vec3 ac = c - a;
+    const vec3 ap = p - a;
+    const float d1 = Dot(ab, ap);
+    const float d2 = Dot(ac, ap);
+    if (d1 <= 0.0f && d2 <= 0.0f)
+        return a;
+    const vec3 bp = p - b;
+    const float d3 = Dot(ab, bp);
+    const float d4 = Dot(ac, bp);
+    if (d3 >= 0.0f && d4 <= d3)
+        return b;
+    const float vc = d1 * d4 - d3 * d2;
+    if (vc <= 0.0f && d1 >= 0.0f && d3 <= 0.0f)
+        return a + (d1 / (d1 - d3)) * ab;
+    const vec3 cp = p - c;
+    const float d5 = Dot(ab, cp);
+    const float d6 = Dot(ac, cp);
+    if (d6 >= 0.0f && d5 <= d6)
+        return c;
+    const float vb = d5 * d2 - d1 * d6;
+    if (vb <= 0.0f && d2 >= 0.0f && d6 <= 0.0f)
+        return a + (d2 / (d2 - d6)) * ac;
+    const float va = d3 * d6 - d5 * d4;
+    if (va <= 0.0f && d4 - d3 >= 0.0f && d5 - d6 >= 0.0f)
+        return b + ((d4 - d3) / ((d4 - d3) + (d5 - d6))) * (c - b);
+    const float denominator = 1.0f / (va + vb + vc);
+    return a + ab * (vb * denominator) + ac * (vc * denominator);
+}
+
+// How far the point lies inside the avatar's skin: its distance to the
+// nearest skin triangle when it lies behind that triangle's face (the face
+// turned like the skin's vertex normals there), else 0.
+float DepthInAvatar(const vec3& point, const std::vector<const SkinMesh*>& skins)
+{
+    float best = std::numeric_limits<float>::max();
+    float depth = 0.0f;
+    for (const SkinMesh* skin : skins) {
+        const auto positions = skin->GetPositions();
+        const auto normals = skin->GetVertexNormals();
+        for (uint32_t t = 0; t < skin->GetTriangleCount(); ++t) {
+            const uint32_t a = skin->GetCorner(t, 0);
+            const uint32_t b = skin->GetCorner(t, 1);
+            const uint32_t c = skin->GetCorner(t, 2);
+            const vec3 closest = ClosestOnTriangle(point, positions[a], positions[b], positions[c]);
+            const float distance = Distance(point, closest);
+            if (distance >= best)
+                continue;
+            best = distance;
+            vec3 outward = Cross(positions[b] - positions[a], positions[c] - positions[a]);
+            if (a < normals.size() && b < normals.size() && c < normals.size()
+                && Dot(outward, normals[a] + normals[b] + normals[c]) < 0.0f)
+                outward = -outward;
+            depth = Dot(point - closest, outward) < 0.0f ? distance : 0.0f;
+        }
+    }
+    return depth;
+}
+
+// The solver's own strain: the largest stretch of a cloth triangle along
+// the weft, the warp or a diagonal, over its rest length in that direction.
+float LargestStrain(const ClothController& cloth)
+{
+    float largest = 0.0f;
+    const auto positions = cloth.GetPositions();
+    const auto triangles = cloth.GetSolverTriangles();
+    for (uint32_t t = 0; t < cloth.GetClothTriangleCount() && t < triangles.size(); ++t) {
+        const DeforTandrelTriangle& triangle = triangles[t];
+        if (triangle.m_RestArea <= 0.0f)
+            continue;
+        const std::array<float, 4>& m = triangle.m_InverseRest;
+        const float weft = triangle.m_ShrinkageWeft;
+        const float warp = triangle.m_ShrinkageWarp;
+        const float diagonal = std::sqrt(weft * weft + warp * warp);
+        const struct {
+            float w1, w2, rest;
+        } directions[] = {{m[0], m[1], weft}, {m[2], m[3], warp}, {m[0] + m[2], m[1] + m[3], diagonal},
+                          {m[0] - m[2], m[1] - m[3], diagonal}};
+        const vec3& x0 = positions[cloth.GetCorner(t, 0)];
+        const vec3& x1 = positions[cloth.GetCorner(t, 1)];
+        const vec3& x2 = positions[cloth.GetCorner(t, 2)];
+        for (const auto& d : directions) {
+            const vec3 f = (-d.w1 - d.w2) * x0 + d.w1 * x1 + d.w2 * x2;
+            if (d.rest > 0.0f)
+                largest = std::max(largest, f.Length() / d.rest);
+        }
+    }
+    return largest;
+}
+
+ClothLook LookAt(const ClothController& cloth, const std::vector<const SkinMesh*>& skins)
+{
+    ClothLook look;
+    const auto positions = cloth.GetPositions();
+    const auto velocities = cloth.GetVelocities();
+    const auto masses = cloth.GetMasses();
+    for (size_t v = 0; v < cloth.GetSimulatedVertexCount(); ++v) {
+        const vec3& p = positions[v];
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+            look.finite = false;
+        look.kineticEnergy += 0.5 * masses[v] * velocities[v].LengthSquared();
+        look.deepestInAvatar = std::max(look.deepestInAvatar, DepthInAvatar(p, skins));
+    }
+    look.stretch = LargestStrain(cloth);
+    return look;
+}
+
+// One shown window per suite; the drawn garment and the report's files
+// are two suites, each within the time a suite may take.
+template <typename Suite>
+class DesignerLoopSuite : public ShownMainWindowSuite<Suite> {
+protected:
+    using Base = ShownMainWindowSuite<Suite>;
+    using Base::s_built;
+
+    void SetUp() override
+    {
+        Base::SetUp();
+        if (::testing::Test::IsSkipped())
+            return;
+        Library& library = Library::Instance();
+        m_savedParticleDistance = library.GetParticleDistance();
+        // The first tick sets the scene up; the default avatar comes with the
+        // start-up project, or is opened as the designer would.
+        Scene3D()->OnTimerTick();
+        if (!library.GetAvatar().IsLoaded())
+            ASSERT_TRUE(Scene3D()->LoadAvatarStyle(GetApplicationDirPath() + QLatin1String(kDefaultAvatar), false, true));
+        ASSERT_TRUE(library.GetAvatar().IsLoaded());
+        // A new garment, with its default fabric.
+        Editor()->ClearAll();
+        ASSERT_TRUE(Editor()->IsSyncOn());
+    }
+    void TearDown() override
+    {
+        if (!::testing::Test::IsSkipped()) {
+            Scene3D()->SetSimulationOn(false, false);
+            Editor()->ClearAll();
+            Library::Instance().SetParticleDistance(m_savedParticleDistance);
+        }
+        Base::TearDown();
+    }
+
+    QtView3D* Scene3D() const { return s_built->window->GetView3DWidget()->GetScene(); }
+    QtView2D* Scene2D() const { return s_built->window->GetView2DWidget()->GetScene(); }
+    PatternEditor* Editor() const { return Scene2D()->GetEditor(); }
+    QWidget* Viewport2D() const { return s_built->window->GetView2DWidget(); }
+
+    // The 2D window's pixel over a point of the pattern plane.
+    QPoint Pixel2D(const vec2& point) const
+    {
+        vec2 window;
+        Editor()->m_Camera.WorldToWindow(window, point);
+        return QPoint(static_cast<int>(std::lround(window.x)),
+                      Viewport2D()->height() - static_cast<int>(std::lround(window.y)));
+    }
+    void Drag2D(const vec2& from, const vec2& to)
+    {
+        Press(Viewport2D(), Pixel2D(from));
+        Move(Viewport2D(), Pixel2D((from + to) * 0.5f), Qt::LeftButton);
+        Move(Viewport2D(), Pixel2D(to), Qt::LeftButton);
+        Release(Viewport2D(), Pixel2D(to));
+    }
+    void Click2D(const vec2& point)
+    {
+        Move(Viewport2D(), Pixel2D(point));
+        Press(Viewport2D(), Pixel2D(point));
+        Release(Viewport2D(), Pixel2D(point));
+    }
+    void Choose(const char* action)
+    {
+        QAction* tool = LoopAction(s_built->window, action);
+        ASSERT_NE(tool, nullptr) << action;
+        if (tool->isCheckable() && tool->isChecked())
+            tool->setChecked(false);
+        tool->trigger();
+    }
+
+    // Runs the frame loop until the simulated time reaches each checkpoint
+    // and looks at the cloth there.
+    // The depth in the avatar is looked at on meshes fine enough for the
+    // vertex contacts to hold them: the report's panels, meshed this coarse,
+    // press the avatar through triangles ten centimetres wide.
+    void DrapeAndCheck(const char* what, size_t checkpoints = std::size(kCheckpoints), bool checkDepth = true)
+    {
+        SCOPED_TRACE(what);
+        // Play, as the designer presses it.
+        QAction* play = LoopAction(s_built->window, "action_SimStop");
+        ASSERT_NE(play, nullptr);
+        play->setChecked(false);
+        play->trigger();
+        ClothController* cloth = Library::Instance().GetClothController();
+        ASSERT_NE(cloth, nullptr);
+        ASSERT_TRUE(cloth->IsActive());
+        // The cloth meets the avatar's skins (the ground is its last collider).
+        std::vector<const SkinMesh*> skins;
+        for (const Mesh* collider : cloth->GetColliders())
+            if (const auto* skin = dynamic_cast<const SkinMesh*>(collider))
+                skins.push_back(skin);
+        ASSERT_FALSE(skins.empty());
+        const float frame = Library::Instance().GetSimulationProperties().GetTimeStep();
+        int tick = 0;
+        double settled = -1.0;
+        for (const float checkpoint : std::span(kCheckpoints).first(checkpoints)) {
+            const int ticks = kStartUpTicks + static_cast<int>(std::lround((checkpoint - kStartUpSeconds) / frame));
+            for (; tick < ticks; ++tick) {
+                Scene3D()->OnTimerTick();
+                if (tick % 64 == 0)
+                    QCoreApplication::processEvents();
+            }
+            cloth = Library::Instance().GetClothController();
+            ASSERT_NE(cloth, nullptr);
+            ASSERT_TRUE(cloth->IsClothBuilt());
+            const ClothLook look = LookAt(*cloth, skins);
+            SCOPED_TRACE(checkpoint);
+            ASSERT_TRUE(look.finite);
+            EXPECT_LE(look.stretch, kStretchLimit);
+            if (checkDepth)
+                EXPECT_LE(look.deepestInAvatar, kContactThickness);
+            if (settled < 0.0)
+                settled = look.kineticEnergy;
+            else
+                EXPECT_LE(look.kineticEnergy, std::max(settled * 1.1, 1e5)) << "rising from " << settled;
+        }
+    }
+
+    float m_savedParticleDistance = 0.0f;
+};
+
+class DesignerLoop : public DesignerLoopSuite<DesignerLoop> {};
+class DesignerLoopReport : public DesignerLoopSuite<DesignerLoopReport> {};
+
+}  // namespace
+
+TEST_F(DesignerLoop, PanelsDrawnAndSewnWithTheMouseAreIn3DAtOnceAndDrapeStably)
+{
+    Library& library = Library::Instance();
+    ASSERT_TRUE(library.SetParticleDistance(kLoopParticleDistance));
+    QCoreApplication::processEvents();
+
+    // Two panels side by side over the avatar's torso in the pattern window.
+    Choose("action_CreateRectanglePattern");
+    Drag2D(vec2(-520.0f, 1600.0f), vec2(-20.0f, 900.0f));
+    std::vector<Pattern*> patterns = Editor()->CollectPatterns();
+    ASSERT_EQ(patterns.size(), 1u);
+    // In the 3D window at once, filled in 2D (it has its mesh), and placed
+    // 200 mm in front of the avatar.
+    ClothController* cloth = library.GetClothController();
+    ASSERT_NE(cloth, nullptr);
+    ASSERT_EQ(cloth->GetPatterns().size(), 1u);
+    ASSERT_GT(patterns[0]->GetMeshVertexCount(), 0u);
+    vec3 avatar;
+    library.GetAvatar().GetBoundingBoxCenter(avatar);
+    for (const vec3& p : patterns[0]->GetPositions3D())
+        EXPECT_NEAR(p.z, avatar.z + 200.0f, 0.5f);
+
+    Drag2D(vec2(20.0f, 1600.0f), vec2(520.0f, 900.0f));
+    patterns = Editor()->CollectPatterns();
+    ASSERT_EQ(patterns.size(), 2u);
+    ASSERT_EQ(library.GetClothController()->GetPatterns().size(), 2u);
+
+    // Two side seams, each from the lower ends of its edges.
+    Choose("action_SeamAdd");
+    Click2D(vec2(-20.0f, 1000.0f));
+    Click2D(vec2(20.0f, 1000.0f));
+    Click2D(vec2(-520.0f, 1000.0f));
+    Click2D(vec2(520.0f, 1000.0f));
+    ASSERT_EQ(Editor()->m_SeamLinePairs.size(), 2u);
+    // Shown in 3D at once: the cloth was rebuilt with both seams.
+    ASSERT_EQ(library.GetClothController()->GetSeamLinePairs().size(), 2u);
+
+    // The pieces hang in front of the chest: the probe there shows the
+    // fabric, not the avatar's skin.
+    Camera* camera = Scene3D()->GetCamera();
+    ASSERT_NE(camera, nullptr);
+    vec3 chest = avatar;
+    chest.y += 250.0f;
+    QWidget* view3D = s_built->window->GetView3DWidget();
+    const vec2 window = camera->WorldToWindow(chest);
+    const QPoint probe(static_cast<int>(window.x), view3D->height() - static_cast<int>(window.y));
+    ASSERT_TRUE(QRect(QPoint(), view3D->size()).contains(probe));
+    const auto grab = [&] {
+        view3D->update();
+        QCoreApplication::processEvents();
+        return view3D->grab().toImage();
+    };
+    const QColor dressed(grab().pixel(probe));
+    Scene3D()->SetClothVisible(false);
+    const QColor bare(grab().pixel(probe));
+    Scene3D()->SetClothVisible(true);
+    EXPECT_GT(std::abs(dressed.red() - bare.red()) + std::abs(dressed.green() - bare.green())
+                  + std::abs(dressed.blue() - bare.blue()),
+              24)
+        << qPrintable(dressed.name()) << " " << qPrintable(bare.name());
+
+    DrapeAndCheck("drawn");
+}
+
+// The garment of the report as it was sewn, and as it was saved after it had
+// exploded: the first drapes, the second is put back by the reset to the
+// default arrangement and drapes too; neither spreads.
+TEST_F(DesignerLoopReport, TheReportedGarmentsDrapeOrAreResetWithoutSpreading)
+{
+    struct Case {
+        const char* file;
+        bool reset;
+    };
+    for (const Case& c : {Case{"two-panels-sewn.zpac", false}, Case{"after-explosion.RAze", true}}) {
+        SCOPED_TRACE(c.file);
+        const QString path = QStringLiteral(TANDREL_APP_FIXTURES "/") + QLatin1String(c.file);
+        ASSERT_TRUE(QFile::exists(path));
+        View3DBase* scene = Scene3D();
+        const bool opened = c.reset ? scene->OpenProject(path) : s_built->window->LoadGarment(path, false, false, false, false);
+        ASSERT_TRUE(opened);
+        Library& library = Library::Instance();
+        library.SetApplicationMode(1);
+        ASSERT_TRUE(library.GetAvatar().IsLoaded());
+        if (c.reset) {
+            QAction* reset = LoopAction(s_built->window, "actionInitialize_to_Arrange");
+            ASSERT_NE(reset, nullptr);
+            reset->trigger();
+        }
+        // A coarser mesh, kept where the pieces are, for the sanitizer build.
+        for (Pattern* pattern : Editor()->CollectPatterns())
+            ASSERT_TRUE(pattern->SetMeshResolution(kReportParticleDistance));
+        ASSERT_TRUE(Editor()->PrepareForSimulation(true, false));
+        scene->CreateClothFromPatterns(Editor());
+        DrapeAndCheck(c.file, kReportCheckpoints, false);
+        scene->SetSimulationOn(false, false);
+        Editor()->ClearAll();
+    }
+}
