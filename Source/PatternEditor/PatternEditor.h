@@ -299,6 +299,8 @@ public:
     StitchProperty m_StitchProperty;
     StitchProperty m_SeamStitchProperty;
     bool m_Synchronized = false;
+    // Set while a push whose synchronisation failed is being taken back.
+    bool m_TakingBackFailedPush = false;
     QString m_PrintTextureImagePath;
     bool m_ShowPatternNames = false;
     SeamLinePairList m_PendingSeamLinePairs;
