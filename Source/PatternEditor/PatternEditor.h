@@ -259,7 +259,8 @@ public:
     void ConvertPoint();
     bool SplitLineAtCurvePoints(Shape2D* shape);
 
-    // One seam end re-anchored by a point conversion.
+    // One end of a seam side or outline stitch re-anchored by a point
+    // conversion; pair is null for a stitch.
     struct SeamEndChange {
         SeamLinePair* pair = nullptr;
         ParametricLine* seamLine = nullptr;
