@@ -298,6 +298,19 @@ TEST_F(ClothDrapedPinTest, NewGroupsGetIdsOneApartAndPinnedVerticesMakeNoPin)
     EXPECT_EQ(AllPins().size(), 2u);
 }
 
+TEST_F(ClothDrapedPinTest, AGestureAdvancesTheIdOnceAndADirectBatchJoinsTheCurrentGroup)
+{
+    // As the tools do: the press moves the counter on, the release pins.
+    ClothController::NextPinId();
+    Cloth().CreatePins({{0, 4}}, true);
+    ClothController::NextPinId();
+    Cloth().CreatePins({{0, 5}}, true);
+    const int32_t second = Cloth().FindPin({0, 5}, false)->m_PinId;
+    EXPECT_EQ(second, Cloth().FindPin({0, 4}, false)->m_PinId + 1);
+    Cloth().CreatePins({{0, 3}}, true);
+    EXPECT_EQ(Cloth().FindPin({0, 3}, false)->m_PinId, second);
+}
+
 TEST_F(ClothDrapedPinTest, RemovingUnpinnedVerticesStillRecordsAndClearsTheSelection)
 {
     m_pattern->GetSelected3DVertices() = {1, 2};
