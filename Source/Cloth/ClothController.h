@@ -318,7 +318,8 @@ public:
     // Every pin with that group id, pattern by pattern: its own pins, then
     // its outline lines' pins.
     void FindPinsById(int32_t pinId, std::vector<Pin*>& out) const;
-    // Pins the listed vertices of active patterns that are not pinned yet.
+    // Pins the listed vertices of active patterns that are not pinned yet,
+    // all with the pin id counter's current value (the counter stays).
     virtual void CreatePins(const VertexRefSet& vertices, bool recordUndo);
     // Removes the pins at the listed vertices and frees them.
     virtual void RemovePins(const VertexRefSet& vertices);
@@ -677,8 +678,8 @@ public:
     void CollectPinVerticesOfSelection(const VertexRefSet& vertices, std::vector<std::set<int32_t>>& out) const;
     // Every pin of every (selected) pattern, with one record.
     void RemoveAllPins(bool onlySelected);
-    // The batches of the tools; an empty set does nothing. Every batch that
-    // makes pins is a group of its own.
+    // The batches of the tools; an empty set does nothing. A new group
+    // moves the pin id counter on before the pins are made.
     void PinVertices(bool newGroup, const VertexRefSet& vertices);
     void TogglePinnedVertices(const VertexRefSet& vertices);
     void UnpinVertices(const VertexRefSet& vertices);

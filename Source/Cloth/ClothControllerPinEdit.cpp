@@ -143,10 +143,11 @@ void ClothController::CollectPinVerticesOfSelection(const VertexRefSet& vertices
 
 void ClothController::CreatePins(const VertexRefSet& vertices, bool)
 {
-    // The pins of one batch form one group: they share the counter's value,
-    // which the batch then moves on.
+    // The pins of one batch form one group: they share the counter's value.
+    // Whoever starts a new group moves the counter on first (NextPinId at
+    // the start of a gesture, PinVertices asked for one); a batch that moved
+    // it again afterwards would leave every other id unused.
     Library& library = Library::Instance();
-    const int32_t pinId = library.GetPinIdCounter();
     PinListChange change;
     library.CollectSelectionStates(change.selectionBefore);
     for (const VertexRef& r : vertices) {
@@ -175,7 +176,6 @@ void ClothController::CreatePins(const VertexRefSet& vertices, bool)
     }
     if (change.added.empty())
         return;
-    library.SetPinIdCounter(pinId + 1);
     change.Push(library);
 }
 
@@ -305,8 +305,11 @@ void ClothController::RemoveAllPins(bool onlySelected)
 
 void ClothController::PinVertices(bool newGroup, const VertexRefSet& vertices)
 {
-    if (!vertices.empty())
-        CreatePins(vertices, newGroup);
+    if (vertices.empty())
+        return;
+    if (newGroup)
+        NextPinId();
+    CreatePins(vertices, newGroup);
 }
 
 void ClothController::TogglePinnedVertices(const VertexRefSet& vertices)

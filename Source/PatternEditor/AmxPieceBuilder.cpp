@@ -5,12 +5,12 @@
 #include "Common/AmxRecords.h"
 #include "Common/TRProgressManager.h"
 #include "Ingredient/Library.h"
-#include "Ingredient/PatternList.h"
 #include "Ingredient/mat3.h"
 #include "PatternEditor/DummyShape2D.h"
 #include "PatternEditor/MakeCirclePoints.h"
 #include "PatternEditor/MirrorPointsAcrossAxis.h"
 #include "PatternEditor/Pattern.h"
+#include "PatternEditor/PatternEditor.h"
 #include "PatternEditor/ShapeOutlineState.h"
 
 #include <QCoreApplication>
@@ -342,16 +342,19 @@ std::vector<std::unique_ptr<Pattern>> AmxPieceBuilder::BuildPieces(const std::ve
     return pieces;
 }
 
-void AmxPieceBuilder::CreatePatterns(PatternList& list, PatternEditor* editor, std::vector<AmxPart>& parts)
+void AmxPieceBuilder::CreatePatterns(PatternEditor& editor, std::vector<AmxPart>& parts)
 {
     SetPercent(60);
     AmxMessageTally messages;
-    std::vector<std::unique_ptr<Pattern>> pieces = BuildPieces(parts, messages);
+    std::vector<Pattern*> added;
+    for (std::unique_ptr<Pattern>& piece : BuildPieces(parts, messages))
+        added.push_back(piece.release());
     parts.clear();
-    for (std::unique_ptr<Pattern>& piece : pieces)
-        list.AddPattern(piece.release(), editor);
-    SetPercent(90);
     messages.Flush();
+    // A step with nothing in it would only be an empty undo.
+    if (!added.empty())
+        editor.AddPatterns(added);
+    SetPercent(90);
 }
 
 }  // namespace Tandrel

@@ -12,7 +12,6 @@ namespace Tandrel {
 class AmxMessageTally;
 class Pattern;
 class PatternEditor;
-class PatternList;
 
 // Turns the parts of an AMX import into pattern pieces: per placement a
 // normal and a mirrored piece, as the arrangement shows them, each with the
@@ -38,10 +37,11 @@ public:
     // the GIDs of the pieces that fail validation.
     static std::vector<std::unique_ptr<Pattern>> BuildPieces(const std::vector<AmxPart>& parts,
                                                              AmxMessageTally& messages);
-    // Builds the pieces of the parts, adds them to the list (and the editor,
-    // when given) and empties the parts; each kind of failure is shown once,
+    // Builds the pieces of the parts and empties the parts; the editor adds
+    // the pieces in one undo step, which owns them from then on (nothing is
+    // recorded when no piece was built). Each kind of failure is shown once,
     // with its count.
-    static void CreatePatterns(PatternList& list, PatternEditor* editor, std::vector<AmxPart>& parts);
+    static void CreatePatterns(PatternEditor& editor, std::vector<AmxPart>& parts);
 };
 
 }  // namespace Tandrel

@@ -140,10 +140,15 @@ void PatternEditor::AfterPush()
     if (!m_Synchronized)
         return;
     m_Synchronized = Synchronize(false, true);
+    if (m_Synchronized)
+        return;
     // The cloth cannot follow the change: take it back, whatever the mouse
-    // is doing. The record stays on the redo side.
-    if (!m_Synchronized)
-        UndoTop();
+    // is doing. The record stays on the redo side. Its undo hands back the
+    // sync mode it was made in; synchronising again would only repeat the
+    // message just shown, or the question just answered, so sync stays off.
+    m_TakingBackFailedPush = true;
+    UndoTop();
+    m_TakingBackFailedPush = false;
 }
 
 void PatternEditor::AfterUndoRedo(UnReFunction* record)
@@ -151,6 +156,8 @@ void PatternEditor::AfterUndoRedo(UnReFunction* record)
     RebuildSeamStitches();
     if (record->RefreshesPanels())
         RefreshPanels();
+    if (m_TakingBackFailedPush)
+        m_Synchronized = false;
     if (m_Synchronized)
         m_Synchronized = Synchronize(false, true);
 }

@@ -259,7 +259,8 @@ public:
     void ConvertPoint();
     bool SplitLineAtCurvePoints(Shape2D* shape);
 
-    // One seam end re-anchored by a point conversion.
+    // One end of a seam side or outline stitch re-anchored by a point
+    // conversion; pair is null for a stitch.
     struct SeamEndChange {
         SeamLinePair* pair = nullptr;
         ParametricLine* seamLine = nullptr;
@@ -299,6 +300,8 @@ public:
     StitchProperty m_StitchProperty;
     StitchProperty m_SeamStitchProperty;
     bool m_Synchronized = false;
+    // Set while a push whose synchronisation failed is being taken back.
+    bool m_TakingBackFailedPush = false;
     QString m_PrintTextureImagePath;
     bool m_ShowPatternNames = false;
     SeamLinePairList m_PendingSeamLinePairs;

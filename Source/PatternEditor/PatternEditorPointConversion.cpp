@@ -134,6 +134,26 @@ bool PatternEditor::MergeAtCornerPoint(Shape2D* shape)
             }
         }
     }
+    // Outline stitches go wherever the two lines meeting at the point go,
+    // whatever is selected: left behind, a stitch would name a line the
+    // outline no longer has.
+    std::vector<OuterLineStitchShape2D*> movedStitches;
+    for (Line* line : {shape->GetLines().FindLineEndingAt(point), shape->GetLines().FindLineStartingAt(point)}) {
+        if (line == nullptr)
+            continue;
+        for (OuterLineStitchShape2D* stitch : shape->GetOuterLineStitches()) {
+            if (stitch == nullptr)
+                continue;
+            ParametricLine& span = stitch->GetSpan();
+            if (span.m_pStartLine == line)
+                edit.seamEnds.push_back({nullptr, &span, line, span.m_StartT, true});
+            if (span.m_pEndLine == line)
+                edit.seamEnds.push_back({nullptr, &span, line, span.m_EndT, false});
+            if ((span.m_pStartLine == line || span.m_pEndLine == line)
+                && std::find(movedStitches.begin(), movedStitches.end(), stitch) == movedStitches.end())
+                movedStitches.push_back(stitch);
+        }
+    }
 
     const vec2 oldPosition = point->m_Position;
     if (!shape->DeleteCornerPoint(point, edit.newLines, edit.removedLines) || edit.newLines.empty())
@@ -143,8 +163,8 @@ bool PatternEditor::MergeAtCornerPoint(Shape2D* shape)
     float m = 0.0f;
     joined->FindNearestPoint(oldPosition, nearest, m);
 
-    // Each seam end on a removed line keeps its place: the old line's local
-    // parameter is mapped onto its share of the joined line.
+    // Each seam or stitch end on a removed line keeps its place: the old
+    // line's local parameter is mapped onto its share of the joined line.
     const float a0 = joined->ToLocalParameter(joined->m_OutlineStart);
     const float b1 = joined->ToLocalParameter(joined->m_OutlineEnd);
     for (SeamEndChange& end : edit.seamEnds) {
@@ -164,11 +184,14 @@ bool PatternEditor::MergeAtCornerPoint(Shape2D* shape)
             side.Set(side.m_pShape, joined, side.m_pEndLine, mapped, side.m_EndT, side.m_Direction);
         else
             side.Set(side.m_pShape, side.m_pStartLine, joined, side.m_StartT, mapped, side.m_Direction);
-        if (std::find(edit.changedPairs.begin(), edit.changedPairs.end(), end.pair) == edit.changedPairs.end())
+        if (end.pair != nullptr
+            && std::find(edit.changedPairs.begin(), edit.changedPairs.end(), end.pair) == edit.changedPairs.end())
             edit.changedPairs.push_back(end.pair);
     }
     for (SeamLinePair* pair : edit.changedPairs)
         pair->RebuildStitches();
+    for (OuterLineStitchShape2D* stitch : movedStitches)
+        stitch->Rebuild();
 
     library.CollectSelectionStates(edit.after);
     PushPointConversion(std::move(edit));

@@ -2,7 +2,6 @@
 
 #include "Avatar/Arrangement.h"
 #include "Common/AmxLoader.h"
-#include "Common/AmxMessageTally.h"
 #include "Common/AmxRecords.h"
 #include "Common/MessageBox.h"
 #include "Common/MessageSink.h"
@@ -408,12 +407,7 @@ bool PatternEditor::RefreshFromAmx(const QString& path)
         // A part with no view left builds nothing; a small part would
         // otherwise come back as one more rectangle on every refresh.
         std::erase_if(parts, [](const AmxPart& part) { return part.m_Positions.empty(); });
-        AmxMessageTally messages;
-        std::vector<Pattern*> added;
-        for (std::unique_ptr<Pattern>& piece : AmxPieceBuilder::BuildPieces(parts, messages))
-            added.push_back(piece.release());
-        messages.Flush();
-        AddPatterns(added);
+        AmxPieceBuilder::CreatePatterns(*this, parts);
     }
 
     if (RefreshSeamsFromAmx(*this, loader.Seams()))

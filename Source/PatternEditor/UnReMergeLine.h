@@ -16,8 +16,9 @@ class Shape2D;
 
 // The two lines meeting at a corner point joined into one curve through
 // the point's place. The record keeps the outline from before and the ends
-// of the seam lines that lay on the two lines, and exchanges both with the
-// model on every run. The joined line belongs to the record.
+// of the seam lines and outline stitches that lay on the two lines, and
+// exchanges both with the model on every run. The joined line belongs to
+// the record.
 class UnReMergeLine : public UnReFunctionCloth {
 public:
     // For each span, isStart tells whether its start (true) or its end was

@@ -3,7 +3,6 @@
 #include "PatternEditor/Line.h"
 #include "PatternEditor/Pattern.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace Tandrel {
@@ -33,8 +32,10 @@ UndoPatternAndShape::UndoPatternAndShape(Pattern* owner) : pattern(owner)
     printTexturesOwned = owner->GetPrintTextures().OwnsElements();
     dummyShapes.assign(owner->GetDummyShapes().begin(), owner->GetDummyShapes().end());
     dummyShapesOwned = owner->GetDummyShapes().OwnsElements();
-    for (const Line* line : owner->GetLines())
-        lineNotches.push_back(line != nullptr ? line->m_NotchPoints : std::vector<NotchPoint>());
+    for (Line* line : owner->GetLines()) {
+        if (line != nullptr)
+            lineNotches.push_back({line, line->m_NotchPoints});
+    }
 }
 
 void UndoPatternAndShape::Exchange()
@@ -44,14 +45,10 @@ void UndoPatternAndShape::Exchange()
     ExchangeList(pattern->GetInternalShapes(), internalShapes, internalShapesOwned);
     ExchangeList(pattern->GetPrintTextures(), printTextures, printTexturesOwned);
     ExchangeList(pattern->GetDummyShapes(), dummyShapes, dummyShapesOwned);
-    // The outline itself is the same on both sides of a deletion of children;
-    // a line count that differs (never in undo order) exchanges what matches.
-    LineList& lines = pattern->GetLines();
-    const size_t count = std::min(lines.size(), lineNotches.size());
-    for (size_t i = 0; i < count; ++i) {
-        if (lines[i] != nullptr)
-            std::swap(lines[i]->m_NotchPoints, lineNotches[i]);
-    }
+    // Lines a deletion took out of the outline live on in its record, so
+    // every kept line is still there to take its notches back.
+    for (LineNotches& kept : lineNotches)
+        std::swap(kept.line->m_NotchPoints, kept.notches);
 }
 
 }  // namespace Tandrel

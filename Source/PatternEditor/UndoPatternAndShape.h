@@ -7,6 +7,7 @@
 namespace Tandrel {
 
 class DummyShape2D;
+class Line;
 class Pattern;
 class PrintTexture;
 class Shape2D;
@@ -16,13 +17,21 @@ class Shape2D;
 // deletes a shape; exchanging it with the pattern twice changes nothing.
 class UndoPatternAndShape {
 public:
+    // The notches an outline line had, kept with the line itself: a point
+    // deletion in the same step replaces lines, so a line's place in the
+    // outline names another line on the way back.
+    struct LineNotches {
+        Line* line = nullptr;
+        std::vector<NotchPoint> notches;
+    };
+
     // A snapshot of the pattern's lists (with their owning flags) and of the
-    // notch list of every outline line, in line order; nothing removed yet.
+    // notch list of every outline line; nothing removed yet.
     explicit UndoPatternAndShape(Pattern* pattern);
 
     // Exchanges the pattern's internal-shape, print-texture and dummy-shape
-    // lists (with their owning flags) and each outline line's notches with
-    // the stored ones.
+    // lists (with their owning flags) and each kept line's notches with the
+    // stored ones.
     void Exchange();
 
     bool RemovesAnything() const
@@ -40,7 +49,7 @@ public:
     std::vector<DummyShape2D*> dummyShapes;
     bool dummyShapesOwned = false;
     std::vector<DummyShape2D*> removedDummyShapes;
-    std::vector<std::vector<NotchPoint>> lineNotches;
+    std::vector<LineNotches> lineNotches;
 };
 
 }  // namespace Tandrel

@@ -167,38 +167,50 @@ TEST(AmxPieceBuilderMessagesTest, PartsWithoutLineGidsAreReportedOnceWithACount)
     EXPECT_EQ(messages.Texts(), QStringList{QStringLiteral("Invalid file format. (3 times)")});
 }
 
-// Through the document: the pieces are added to the editor's list and the
-// parts are used up.
+// Through the document: the pieces are added to the editor's list in one
+// undo step and the parts are used up. The step and the editor own the
+// pieces: the fixture frees nothing itself, and the leak check finds
+// nothing left.
 class AmxCreatePatternsTest : public ::testing::Test {
 protected:
     AmxCreatePatternsTest() { Library::Instance().GetSceneRoot().AddChild(&m_editor); }
-    ~AmxCreatePatternsTest() override
-    {
-        Library& library = Library::Instance();
-        library.GetSceneRoot().RemoveChild(&m_editor);
-        for (Pattern* pattern : m_editor.GetPatterns()) {
-            while (pattern->GetReferCount() > 0)
-                pattern->MinusRefer();
-            m_editor.RemoveChild(pattern);
-            std::erase(library.GetPatterns(), pattern);
-            delete pattern;
-        }
-        m_editor.GetPatterns().clear();
-    }
+    ~AmxCreatePatternsTest() override { Library::Instance().GetSceneRoot().RemoveChild(&m_editor); }
 
     ::Tandrel::Test::RecordingMessageSink m_sink;
     PatternEditor m_editor;
 };
 
-TEST_F(AmxCreatePatternsTest, AddsThePiecesAndShowsEachFailureOnce)
+TEST_F(AmxCreatePatternsTest, AddsThePiecesInOneStepAndShowsEachFailureOnce)
 {
     std::vector<AmxPart> parts = AmxPiecesParts(::Tandrel::Test::kAmxPieces);
-    AmxPieceBuilder::CreatePatterns(m_editor.GetPatterns(), &m_editor, parts);
+    AmxPieceBuilder::CreatePatterns(m_editor, parts);
     EXPECT_TRUE(parts.empty());
     EXPECT_EQ(m_editor.GetPatterns().size(), 4u);
     EXPECT_NE(m_editor.GetPatterns().FindByGid(12), nullptr);
     ASSERT_EQ(m_sink.Messages().size(), 1u);
     EXPECT_EQ(m_sink.Messages()[0].text, QStringLiteral("Invalid Pattern.41"));
+
+    ASSERT_EQ(m_editor.GetUndoStack().size(), 1u);
+    m_editor.Undo();
+    EXPECT_TRUE(m_editor.GetPatterns().empty());
+    m_editor.Redo();
+    EXPECT_EQ(m_editor.GetPatterns().size(), 4u);
+}
+
+TEST_F(AmxCreatePatternsTest, PiecesTakenBackGoWithTheirStep)
+{
+    std::vector<AmxPart> parts = AmxPiecesParts(::Tandrel::Test::kAmxPieces);
+    AmxPieceBuilder::CreatePatterns(m_editor, parts);
+    m_editor.Undo();
+    EXPECT_TRUE(m_editor.GetPatterns().empty());
+}
+
+TEST_F(AmxCreatePatternsTest, NoPieceRecordsNothing)
+{
+    std::vector<AmxPart> parts;
+    AmxPieceBuilder::CreatePatterns(m_editor, parts);
+    EXPECT_TRUE(m_editor.GetPatterns().empty());
+    EXPECT_TRUE(m_editor.GetUndoStack().empty());
 }
 
 }  // namespace

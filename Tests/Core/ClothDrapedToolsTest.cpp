@@ -13,6 +13,7 @@
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Shape.h"
 #include "Ingredient/Source.h"
+#include "PatternEditor/ElementSelectionState.h"
 #include "PatternEditor/Line.h"
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/Pin.h"
@@ -298,6 +299,19 @@ TEST_F(ClothDrapedPinTest, NewGroupsGetIdsOneApartAndPinnedVerticesMakeNoPin)
     EXPECT_EQ(AllPins().size(), 2u);
 }
 
+TEST_F(ClothDrapedPinTest, AGestureAdvancesTheIdOnceAndADirectBatchJoinsTheCurrentGroup)
+{
+    // As the tools do: the press moves the counter on, the release pins.
+    ClothController::NextPinId();
+    Cloth().CreatePins({{0, 4}}, true);
+    ClothController::NextPinId();
+    Cloth().CreatePins({{0, 5}}, true);
+    const int32_t second = Cloth().FindPin({0, 5}, false)->m_PinId;
+    EXPECT_EQ(second, Cloth().FindPin({0, 4}, false)->m_PinId + 1);
+    Cloth().CreatePins({{0, 3}}, true);
+    EXPECT_EQ(Cloth().FindPin({0, 3}, false)->m_PinId, second);
+}
+
 TEST_F(ClothDrapedPinTest, RemovingUnpinnedVerticesStillRecordsAndClearsTheSelection)
 {
     m_pattern->GetSelected3DVertices() = {1, 2};
@@ -319,6 +333,63 @@ TEST_F(ClothDrapedPinTest, AVertexWithTwoPinsLosesBoth)
     Cloth().UnpinVertices({{0, 4}});
     EXPECT_TRUE(AllPins().empty());
     EXPECT_EQ(m_pattern->GetPinnedVertices()[4], 0);
+}
+
+TEST_F(ClothDrapedPinTest, PinsSharingAnOutlineVertexGoTogether)
+{
+    // The piece's bottom line runs through vertices 0, 1 and 2.
+    m_pattern->GetLines()[0]->m_MeshVertexIndices = {0, 1, 2};
+    const struct {
+        const char* name;
+        bool secondOnTheLine;
+    } cases[] = {{"two line pins", true}, {"a line pin and a pattern pin", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Cloth().PinVertices(true, {{0, 1}});
+        ASSERT_EQ(m_pattern->GetLines()[0]->m_PinList.size(), 1u);
+        if (c.secondOnTheLine) {
+            Line* line = nullptr;
+            PinList before;
+            PinList lineBefore;
+            ASSERT_NE(m_pattern->CreatePinAtVertex(1, line, before, lineBefore, 99), nullptr);
+        } else {
+            // As an older file may hold it; the pattern's store owns it.
+            auto* pin = new Pin(vec2(10, 0), 1, 99, static_cast<int32_t>(m_pattern->GetId()));
+            m_pattern->GetAllPins().SetOwnsElements(true);
+            m_pattern->GetAllPins().push_back(pin);
+            m_pattern->GetPins().push_back(pin);
+        }
+        ASSERT_EQ(AllPins().size(), 2u);
+        Cloth().UnpinVertices({{0, 1}});
+        EXPECT_TRUE(AllPins().empty());
+        EXPECT_EQ(m_pattern->GetPinnedVertices()[1], 0);
+    }
+}
+
+TEST_F(ClothDrapedPinTest, TheSelectionKeepsOnePinAGroupAndRestoresWholeGroups)
+{
+    Cloth().PinVertices(true, {{0, 3}, {0, 4}});
+    Cloth().PinVertices(true, {{0, 5}});
+    Library& library = Library::Instance();
+    library.UnselectAll();
+    for (Pin* pin : AllPins())
+        pin->Select();
+    std::vector<ElementSelectionState> states;
+    library.CollectSelectionStates(states);
+    std::vector<int32_t> groups;
+    for (const ElementSelectionState& state : states) {
+        if (const auto* pin = dynamic_cast<const Pin*>(state.handle.Get()))
+            groups.push_back(pin->m_PinId);
+    }
+    EXPECT_EQ(groups, (std::vector<int32_t>{Cloth().FindPin({0, 3}, false)->m_PinId,
+                                            Cloth().FindPin({0, 5}, false)->m_PinId}));
+
+    library.UnselectAll();
+    ASSERT_FALSE(AllPins().front()->IsSelected());
+    for (const ElementSelectionState& state : states)
+        state.Restore();
+    for (const Pin* pin : AllPins())
+        EXPECT_TRUE(pin->IsSelected());
 }
 
 TEST_F(ClothDrapedPinTest, UndoOfAToggleRestoresPinsAndSelection)

@@ -119,6 +119,42 @@ TEST(PatternEditorDelete, AWholeInternalShapeGoesWithItsPatternKept)
     EXPECT_EQ(a->GetInternalShapes().front(), inner);
 }
 
+TEST(PatternEditorDelete, UndoGivesEveryLineItsOwnNotchesBackAfterACornerWentWithAnInternalShape)
+{
+    PatternEditorCommandScene scene;
+    Pattern* a = scene.PlaceSquare(0, 0, 100);
+    Shape2D* inner = PatternEditorCommandScene::AddInnerSquare(a, 40, 40, 20);
+    // One notch a line, each at its own place; the last line's notch comes
+    // after the deleted corner.
+    const std::vector<Line*> lines(a->GetLines().begin(), a->GetLines().end());
+    for (size_t i = 0; i < lines.size(); ++i)
+        lines[i]->m_NotchPoints.emplace_back(lines[i], 0.1f + 0.2f * static_cast<float>(i));
+    scene.editor.SetEditMode(PatternEditor::ModeEditPattern);
+    // The shape going too makes the step keep the pattern's child lists.
+    inner->Select();
+    a->GetPoints()[2]->m_Selected = true;
+
+    scene.editor.DeleteSelection();
+    ASSERT_EQ(scene.Records(), 1u);
+    ASSERT_EQ(a->GetLines().size(), 3u);
+    ASSERT_TRUE(a->GetInternalShapes().empty());
+
+    const auto expectOwnNotches = [&]() {
+        ASSERT_EQ(std::vector<Line*>(a->GetLines().begin(), a->GetLines().end()), lines);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_EQ(lines[i]->m_NotchPoints.size(), 1u);
+            EXPECT_EQ(lines[i]->m_NotchPoints[0].m_pLine, lines[i]);
+            EXPECT_FLOAT_EQ(lines[i]->m_NotchPoints[0].m_T, 0.1f + 0.2f * static_cast<float>(i));
+        }
+    };
+    scene.editor.Undo();
+    expectOwnNotches();
+    scene.editor.Redo();
+    scene.editor.Undo();
+    expectOwnNotches();
+}
+
 TEST(PatternEditorDelete, NothingSelectedChangesNothingAndRecordsNothing)
 {
     PatternEditorCommandScene scene;

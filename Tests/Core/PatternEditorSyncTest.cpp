@@ -388,9 +388,9 @@ TEST(PatternEditorSync, APushTheClothCannotFollowIsTakenBackAndSyncGoesOff)
     EXPECT_FALSE(editor.IsSyncOn());
     EXPECT_TRUE(editor.GetSeamLinePairs().empty()) << "the push is taken back";
     EXPECT_EQ(editor.GetCurrentStackPosition(), synced);
-    ASSERT_FALSE(messages.Messages().empty());
-    for (const auto& message : messages.Messages())
-        EXPECT_TRUE(message.text.startsWith("Two successive points are duplicated.")) << message.text.toStdString();
+    // Told once: the take-back does not try again.
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_TRUE(messages.Messages()[0].text.startsWith("Two successive points are duplicated."));
     EXPECT_EQ(Library::Instance().GetClothController(), nullptr);
     EXPECT_EQ(messages.FatalCount(), 0);
 

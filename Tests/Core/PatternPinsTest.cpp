@@ -215,7 +215,8 @@ TEST_F(PatternPins, PickingAPinnedVertexActsOnItsWholeGroup)
     // One group of five: every vertex of the piece, four on lines.
     Library::Instance().SetPinIdCounter(40);
     m_Cloth->CreatePins({{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}}, true);
-    EXPECT_EQ(Library::Instance().GetPinIdCounter(), 41);
+    // The batch takes the counter's value; only a new group moves it on.
+    EXPECT_EQ(Library::Instance().GetPinIdCounter(), 40);
     std::vector<Pin*> group;
     m_Cloth->FindPinsById(40, group);
     ASSERT_EQ(group.size(), 5u);

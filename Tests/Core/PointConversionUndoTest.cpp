@@ -1,6 +1,7 @@
 #include "GarmentUndoFixture.h"
 #include "Ingredient/Library.h"
 #include "PatternEditor/Line.h"
+#include "PatternEditor/OuterLineStitchShape2D.h"
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/PatternEditor.h"
 #include "PatternEditor/Point.h"
@@ -86,6 +87,16 @@ void PointConversionPickCorner(PointConversionScene& scene)
     curved.SetPickedPoint(corner);
 }
 
+// Corner 1 of the rectangle, where line 0 with the outline topstitch meets
+// line 1 with seam side A, selected and picked.
+void PointConversionPickStitchedCorner(PointConversionScene& scene)
+{
+    Pattern& rect = *scene.garment.rect;
+    Point* corner = rect.GetPoints()[1];
+    corner->m_Selected = true;
+    rect.SetPickedPoint(corner);
+}
+
 // The rectangle's line 0 (carrying the outline topstitch) made a spline
 // through one curve point below its middle, which is then selected and
 // picked as a click on it does.
@@ -137,6 +148,7 @@ const std::vector<PointConversionCase>& PointConversionCases()
         {"corner to curve point (merge)", PointConversionPickCorner, PointConversionConvert},
         {"curve point to corner (split)", PointConversionPickCurvePoint, PointConversionConvert},
         {"point added on a line (split)", PointConversionPickLineMiddle, PointConversionAddPoint},
+        {"stitched corner to curve point (merge)", PointConversionPickStitchedCorner, PointConversionConvert},
     };
     return cases;
 }
@@ -191,6 +203,32 @@ TEST(PointConversionUndoTest, AMergeRecordsTheSeamEndOnAMergedLine)
     EXPECT_EQ(run.Printed(), "X class Tandrel::UnReMergeLine\n- shapeName: " + name + ", 5 5 1 1 1 1\n");
     ASSERT_EQ(curved.GetPoints().size(), 4u);
     EXPECT_EQ(run.scene.garment.seam->m_SideB.m_pEndLine, curved.GetLines()[0]) << "the end is on the joined line";
+}
+
+TEST(PointConversionUndoTest, AMergeCarriesTheOutlineStitchOntoTheJoinedLineAndUndoPutsItBack)
+{
+    PointConversionRun run(PointConversionCases()[3]);
+    ASSERT_EQ(run.editor.GetUndoStack().size(), 1u);
+    Pattern& rect = *run.scene.garment.rect;
+    const OuterLineStitchShape2D& stitch = *run.scene.garment.stitch;
+    ASSERT_EQ(rect.GetLines().size(), 3u);
+    Line* const joined = rect.GetLines()[0];
+    EXPECT_EQ(stitch.GetSpan().m_pStartLine, joined) << "the stitch must not name a line the outline lost";
+    EXPECT_EQ(stitch.GetSpan().m_pEndLine, joined);
+    EXPECT_LT(stitch.GetSpan().m_StartT, stitch.GetSpan().m_EndT);
+    const std::string name = rect.GetName().toStdString();
+    // The seam side's two ends and the stitch's two ends.
+    EXPECT_EQ(run.Printed(), "X class Tandrel::UnReMergeLine\n- shapeName: " + name + ", 4 4 4 4 4 4\n");
+
+    run.editor.Undo();
+    ASSERT_EQ(rect.GetLines().size(), 4u);
+    EXPECT_EQ(stitch.GetSpan().m_pStartLine, rect.GetLines()[0]);
+    EXPECT_EQ(stitch.GetSpan().m_pEndLine, rect.GetLines()[0]);
+    EXPECT_FLOAT_EQ(stitch.GetSpan().m_StartT, 0.2f);
+    EXPECT_FLOAT_EQ(stitch.GetSpan().m_EndT, 0.8f);
+    run.editor.Redo();
+    EXPECT_EQ(stitch.GetSpan().m_pStartLine, joined);
+    EXPECT_EQ(stitch.GetSpan().m_pEndLine, joined);
 }
 
 TEST(PointConversionUndoTest, ASplitRecordsTheSpansOnTheSplitLine)

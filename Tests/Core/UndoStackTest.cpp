@@ -199,8 +199,8 @@ const UndoStackCase kUndoStackCases[] = {
          f.editor.m_syncResult = false;
          f.Push("r1", 6);
      },
-     // The undo hands the record's flag back, and the editor tries again.
-     "r1", -1, "sync failed, undo r1, sync failed, start over"},
+     // Trying again would only repeat the failure's message: sync stays off.
+     "r1", -1, "sync failed, undo r1, start over"},
     {"a synchronising push keeps the record",
      [](UndoStackFixture& f) {
          f.editor.SetSyncOn(true);
