@@ -651,6 +651,11 @@ public:
     // The first triangle of the pattern in a cloth-wide numbering; -1 when
     // it is not listed.
     int32_t GetPatternTriangleOffset(const Pattern* pattern) const;
+    // The pattern point (the 2D window's coordinates) of the shape's
+    // pattern that the draped cloth shows under the view point (pixels, y
+    // down) of the camera. False, with (0, 0), without a shape or when the
+    // pick ray misses the pattern.
+    bool GetPatternPointAt(vec2& out, const vec2& viewPoint, const Camera& camera, const Shape2D* shape) const;
     // The triangles of the editable patterns as lines over the cloth, in
     // the cloth tools' colour.
     void DrawEditOverlay();
