@@ -420,6 +420,24 @@ TEST_F(AppMessageShownWindow, AColourChosenInSketchModeIsTheBackgroundAfterIt)
     picture->trigger();
 }
 
+// A click in the pattern window gives it the keyboard: the keys typed then
+// reach its scene through the main window (Control+A selects the pieces).
+TEST_F(AppMessageShownWindow, KeysTypedAfterAClickInThePatternWindowReachIt)
+{
+    TandrelLoom& window = *s_built->window;
+    Tandrel::PatternEditor* editor = EditorOf(window);
+    editor->CreateDrawnPattern({{0, 0}, {200, 0}, {200, 200}, {0, 200}}, {0, 0, 0, 0});
+    Tandrel::Library::Instance().UnselectAll();
+    QWidget* view2D = window.GetView2DWidget();
+    ASSERT_NE(view2D, nullptr);
+    QTest::mouseClick(view2D, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QTRY_VERIFY(QApplication::focusWidget() != nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(editor->GetPatterns().size(), 1u);
+    EXPECT_TRUE(editor->GetPatterns()[0]->IsSelected());
+    ReleaseGarment(window);
+}
+
 TEST_F(AppMessageShownWindow, AThreeViewRenderFillsThreeThirdsAndKeepsTheCamera)
 {
     TandrelLoom& window = *s_built->window;
