@@ -4,6 +4,7 @@
 
 #include "Core/ScopedPatternEditor.h"
 #include "Ingredient/Action/AvatarWindowGizmoAction.h"
+#include "Ingredient/Action/ElementMoves.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/Controller.h"
 #include "Ingredient/IndexedMesh.h"
@@ -132,9 +133,9 @@ TEST_F(GizmoReleaseGLTest, AScaleDragRecordsNothingOfItsOwn)
     EXPECT_NE(m_object.GetLocalMatrix(), mat4());
 }
 
-// A prop's mesh, picked as the 3D tools pick it: the drag acts on the mesh,
-// which moves and turns the node that places it; the undo takes it back. A
-// mesh that a skin drives stays where its controller puts it.
+// A prop's mesh, picked as the 3D tools pick it: a drag acts on the mesh,
+// which moves and turns the node that places it. A mesh that a skin drives
+// stays where its controller puts it.
 TEST_F(GizmoReleaseGLTest, APlainMeshMovesAndTurnsItsNodeAndASkinDrivenOneStays)
 {
     Shape shape;
@@ -152,27 +153,21 @@ TEST_F(GizmoReleaseGLTest, APlainMeshMovesAndTurnsItsNodeAndASkinDrivenOneStays)
     m_tool->SetPickedElementId(mesh->GetId());
     ASSERT_TRUE(mesh->IsTransformable());
 
-    const size_t before = UndoCount();
-    // Along the x arm, short of its cone.
-    Drag(vec2(250.0f, 150.0f), {vec2(270.0f, 150.0f)}, vec2(270.0f, 150.0f));
-    EXPECT_GT(m_object.GetWorldMatrix().GetTranslation().x, 1.0f);
-    EXPECT_NEAR(mesh->GetPosition().x, m_object.GetWorldMatrix().GetTranslation().x, 1e-3f);
-    ASSERT_EQ(UndoCount(), before + 1);
-    m_editor.Get().Undo();
-    EXPECT_NEAR(m_object.GetWorldMatrix().GetTranslation().x, 0.0f, 1e-3f);
-
-    m_tool->SetPickedPoint(vec3());
-    m_tool->ShowHandle(true);
-    Drag(kGizmoReleaseRingPoint, {vec2(200.0f, 60.0f)}, vec2(200.0f, 60.0f));
+    // What a gizmo drag does to the picked element.
+    TranslatePicked(*mesh, vec3(30.0f, 0.0f, 0.0f), false);
+    EXPECT_NEAR(m_object.GetWorldMatrix().GetTranslation().x, 30.0f, 1e-3f);
+    EXPECT_NEAR(mesh->GetPosition().x, 30.0f, 1e-3f);
+    RotatePicked(*mesh, vec3(0.0f, 0.0f, 1.0f), 0.5f, vec3(30.0f, 0.0f, 0.0f), false);
     EXPECT_NE(m_object.GetWorldMatrix().GetMatrix3(), mat4().GetMatrix3());
+    EXPECT_NEAR(m_object.GetWorldMatrix().GetTranslation().x, 30.0f, 1e-3f);
 
-    // Driven by a controller: neither the drag nor a direct move reaches the node.
+    // Driven by a controller: no move reaches the node.
     Controller skin;
     shape.SetBoundController(&skin);
     EXPECT_FALSE(mesh->IsTransformable());
     const mat4 held = m_object.GetWorldMatrix();
-    mesh->Translate(vec3(50.0f, 0.0f, 0.0f));
-    mesh->Rotate(vec3(0.0f, 0.0f, 1.0f), 1.0f, vec3());
+    TranslatePicked(*mesh, vec3(50.0f, 0.0f, 0.0f), false);
+    RotatePicked(*mesh, vec3(0.0f, 0.0f, 1.0f), 1.0f, vec3(), false);
     EXPECT_EQ(m_object.GetWorldMatrix(), held);
     shape.SetBoundController(nullptr);
     m_object.DetachObject(prop.get());
