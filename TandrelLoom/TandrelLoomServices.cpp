@@ -2,6 +2,7 @@
 // edit commands with their choice of editor.
 #include "TandrelLoom.h"
 
+#include "DummyMainFrame.h"
 #include "FabricListWidget.h"
 #include "QtView2D.h"
 #include "QtView3D.h"
