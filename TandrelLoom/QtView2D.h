@@ -16,6 +16,7 @@ class QWidget;
 
 namespace Tandrel {
 class PatternEditor;
+class PatternWindowAction;
 class Shape2D;
 }
 
@@ -184,7 +185,11 @@ private:
     // dialog was cancelled and the drawing dropped.
     bool FinishDrawnShape(int mode);
     void OpenContextMenu(int code, const QPointF& screenPos, Tandrel::vec2 world);
+    // Every seam line pair in the sewing tools, every pattern otherwise.
     void SelectAllWithUndo();
+    // The editor's cloth-vertex tool (modes 32 to 35), which hears the keys
+    // before the window does; null in other modes.
+    Tandrel::PatternWindowAction* ClothVertexTool() const;
 
     int m_cursorKind = 13;
     int m_viewHeight = 0;

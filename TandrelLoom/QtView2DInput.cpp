@@ -7,6 +7,7 @@
 #include "Cloth/ClothController.h"
 #include "Common/KeyBinding.h"
 #include "GuiBase/MainFrameBase.h"
+#include "Ingredient/Action/PatternWindowAction.h"
 #include "Ingredient/Library.h"
 #include "Ingredient/Texture.h"
 #include "Ingredient/mat3.h"
@@ -16,6 +17,7 @@
 #include "PatternEditor/MakeCirclePoints.h"
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/PatternEditor.h"
+#include "PatternEditor/SeamLinePair.h"
 #include "PatternEditor/SelectionStatesEqual.h"
 #include "PatternEditor/UnReSelection.h"
 
@@ -40,6 +42,12 @@ bool IsNudgeOrModifierKey(int key)
 {
     return key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right ||
            key == Qt::Key_Control || key == Qt::Key_Shift;
+}
+
+// The cloth-vertex tools of the pattern window.
+bool IsClothVertexTool(int mode)
+{
+    return mode >= PatternEditor::ModeBoxSelectClothVertices && mode <= PatternEditor::ModeLassoPinClothVertices;
 }
 
 bool IsShapeTool(int mode)
@@ -399,8 +407,7 @@ void QtView2D::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
     const int32_t code = m_Editor->OnMouseRelease(world);
     if (!FinishDrawnShape(mode))
         return;
-    if (IsShapeTool(mode))
-        RedrawBoth();
+    RedrawBoth();
     Library& library = Library::Instance();
     if (code != 0) {
         UpdateCursor();
@@ -450,14 +457,29 @@ void QtView2D::wheelEvent(QGraphicsSceneWheelEvent* event)
     UpdateCursor();
 }
 
+PatternWindowAction* QtView2D::ClothVertexTool() const
+{
+    return m_Editor != nullptr && IsClothVertexTool(m_Editor->GetEditMode()) ? m_Editor->GetAction() : nullptr;
+}
+
 void QtView2D::SelectAllWithUndo()
 {
     Library& library = Library::Instance();
     std::vector<ElementSelectionState> before;
     library.CollectSelectionStates(before);
     library.UnselectAll();
-    for (Pattern* pattern : m_Editor->CollectPatterns())
-        pattern->Select();
+    const int mode = m_Editor->GetEditMode();
+    // The sewing tools work on seams: all of them is every seam line pair.
+    if (mode == PatternEditor::ModeSegmentSewing || mode == PatternEditor::ModeFreeSewing ||
+        mode == PatternEditor::ModeEditSewing) {
+        for (SeamLinePair* pair : m_Editor->GetSeamLinePairs()) {
+            if (pair != nullptr)
+                pair->Select();
+        }
+    } else {
+        for (Pattern* pattern : m_Editor->CollectPatterns())
+            pattern->Select();
+    }
     std::vector<ElementSelectionState> after;
     library.CollectSelectionStates(after);
     if (!SelectionStatesEqual(before, after))
@@ -471,6 +493,8 @@ void QtView2D::keyPressEvent(QKeyEvent* event)
         return;
     Library& library = Library::Instance();
     ViewPointerState::RecordModifiers(event->modifiers());
+    if (PatternWindowAction* tool = ClothVertexTool())
+        tool->OnKeyPress(library.GetCurrentModifierKeys(), m_cursorKind);
     const int key = event->key();
     const Qt::KeyboardModifiers modifiers =
         event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
@@ -515,6 +539,8 @@ void QtView2D::keyPressEvent(QKeyEvent* event)
 void QtView2D::keyReleaseEvent(QKeyEvent* event)
 {
     ViewPointerState::RecordModifiers(event->modifiers());
+    if (PatternWindowAction* tool = ClothVertexTool())
+        tool->OnKeyRelease(Library::Instance().GetCurrentModifierKeys(), m_cursorKind);
     const int key = event->key();
     if (IsNudgeOrModifierKey(key)) {
         event->accept();

@@ -157,9 +157,12 @@ void QtView3D::PlacePrintTexture(const QPointF& scenePos)
         width = size.x;
         height = size.y;
     }
+    // The print is centred where the click met the cloth.
+    vec2 centre;
+    cloth->GetPatternPointAt(centre, ToVec(scenePos), *GetCamera(), shape);
     if (m_window != nullptr &&
         m_window->GetPrompts().AskRectangleSize(DialogParent(), tr("Create Print Texture"), width, height)) {
-        if (editor->CreatePrintTexture(shape, editor->m_PrintTextureImagePath, width, height, vec2(), false, 0) &&
+        if (editor->CreatePrintTexture(shape, editor->m_PrintTextureImagePath, width, height, centre, true, 0) &&
             frame != nullptr)
             frame->ShowProperties(shape);
     }

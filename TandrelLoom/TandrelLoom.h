@@ -12,7 +12,6 @@
 #include <QMainWindow>
 #include <QString>
 #include <QVariant>
-#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -532,7 +531,6 @@ private:
     int m_simulationPresetIndex = -1;
     int m_animationPresetIndex = -1;
     bool m_isQualityNoticeDue = true;
-    std::array<float, 4> m_savedClearColor{0.4f, 0.4f, 0.4f, 1.0f};
     bool m_savedBackgroundImage = true;
     bool m_isSketchBackground = false;
     QString m_currentFileName;

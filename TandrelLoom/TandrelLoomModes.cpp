@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QStackedLayout>
+#include <array>
 
 namespace {
 
@@ -96,7 +97,10 @@ void TandrelLoom::PaintSketchBackground()
     QtView3D* scene = m_pView3DWidget ? m_pView3DWidget->GetScene() : nullptr;
     if (!scene || m_isSketchBackground)
         return;
-    m_savedClearColor = scene->GetClearColor();
+    // The scene keeps the colour to come back to: a colour chosen while
+    // the sketch is shown becomes that colour.
+    const std::array<float, 4>& clear = scene->GetClearColor();
+    scene->SetDefaultClearColor(clear[0], clear[1], clear[2], clear[3]);
     scene->SetClearColor(1.0f, 1.0f, 1.0f, 1.0f);
     // The menu's check mark is the background picture's switch.
     QAction* picture = FindAction(QStringLiteral("actionShow_Background_Texture"));
@@ -113,7 +117,8 @@ void TandrelLoom::RestoreSceneBackground()
     // chosen in another mode stays.
     if (!scene || !m_isSketchBackground)
         return;
-    scene->SetClearColor(m_savedClearColor[0], m_savedClearColor[1], m_savedClearColor[2], m_savedClearColor[3]);
+    const std::array<float, 4>& saved = scene->GetDefaultClearColor();
+    scene->SetClearColor(saved[0], saved[1], saved[2], saved[3]);
     Tandrel::SetActionChecked(FindAction(QStringLiteral("actionShow_Background_Texture")), m_savedBackgroundImage);
     scene->ShowBackgroundImage(m_savedBackgroundImage);
     m_isSketchBackground = false;

@@ -2,6 +2,7 @@
 // edit commands with their choice of editor.
 #include "TandrelLoom.h"
 
+#include "DummyMainFrame.h"
 #include "FabricListWidget.h"
 #include "QtView2D.h"
 #include "QtView3D.h"
@@ -204,16 +205,18 @@ void TandrelLoom::SetCurrentFileName(const QString& name)
     m_currentFileName = name;
 }
 
+// The window's container is the central widget of its dummy window: the
+// one the key routing asks and the focus frame outlines.
 void TandrelLoom::FocusView3D()
 {
-    if (m_pAvatarDock && m_pAvatarDock->widget())
-        m_pAvatarDock->widget()->setFocus();
+    if (m_pDummyWin1 && m_pDummyWin1->centralWidget())
+        m_pDummyWin1->centralWidget()->setFocus();
 }
 
 void TandrelLoom::FocusView2D()
 {
-    if (m_pPatternDock && m_pPatternDock->widget())
-        m_pPatternDock->widget()->setFocus();
+    if (m_pDummyWin2 && m_pDummyWin2->centralWidget())
+        m_pDummyWin2->centralWidget()->setFocus();
 }
 
 int TandrelLoom::LoadPose(const QString& posePath, bool lastChildren)

@@ -4,11 +4,13 @@
 #include <GL/glew.h>
 
 #include "AppMessageUnattendedSink.h"
+#include "AppPromptSink.h"
 #include "InitializeApplication.h"
 #include "TRSingleApplication.h"
 
 #include "Common/MessageSink.h"
 #include "Common/PathUtility.h"
+#include "Common/PromptSink.h"
 #include "Common/ProgressDisplay.h"
 #include "Common/Utility.h"
 #include "PatternEditor/UndoRecordBuilders.h"
@@ -31,13 +33,17 @@ int main(int argc, char** argv)
     auto* application = new TRSingleApplication(argc, argv);
     QObject::connect(application, &QCoreApplication::aboutToQuit, application, &TRSingleApplication::executeAfterQuit);
 
-    // The core's message boxes, progress windows and undo records come from
-    // the application layer; all three are in place before any window.
+    // The core's message boxes, prompts, progress windows and undo records
+    // come from the application layer; all are in place before any window.
     // Without a user (TANDREL_UNATTENDED) boxes answer themselves on stderr.
     Tandrel::DialogMessageSink dialogSink;
     AppMessageUnattendedSink unattendedSink;
     Tandrel::SetMessageSink(AppMessageUnattendedSink::IsUnattended() ? static_cast<Tandrel::MessageSink*>(&unattendedSink)
                                                                      : &dialogSink);
+    // The choices that hand a value back to the core; without a user each
+    // declines at once.
+    AppPromptSink promptSink;
+    Tandrel::SetPromptSink(&promptSink);
     Tandrel::TRProgressBarFactory progressFactory;
     Tandrel::SetProgressDisplayFactory(&progressFactory);
     Tandrel::InstallUndoRecordBuilders();
@@ -53,6 +59,7 @@ int main(int argc, char** argv)
         result = application->exec();
     }
     Tandrel::SetProgressDisplayFactory(nullptr);
+    Tandrel::SetPromptSink(nullptr);
     Tandrel::SetMessageSink(nullptr);
     return result;
 }

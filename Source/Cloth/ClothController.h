@@ -390,17 +390,10 @@ public:
     // --- recorded playback ---
 public:
     using InteractiveMesh::EndSetVertices;
-    // Writes a + (b - a) u into the patterns' 3D points. With the
-    // per-pattern layout the frames list every pattern's mesh vertices,
-    // pattern after pattern; otherwise they are in welded solver order and
-    // each pattern vertex takes its welded vertex. Entries at or past
-    // vertexCount are never read. A built cloth takes the new positions
-    // with its motion reset.
-    virtual void SetAnimatedPositions(bool perPatternLayout, uint32_t vertexCount, const vec3* a, const vec3* b,
-                                      float u);
-    // Vertices in welded solver order: the largest welded index + 1; 0
-    // while the cloth has no solver maps.
-    virtual uint32_t GetWeldedVertexCount() const;
+    // The vertices of a frame recorded per welded vertex (the files before
+    // the per-pattern layout): the representative numbering's count, which
+    // is what ApplyAnimationFrame reads such a frame by.
+    virtual uint32_t GetWeldedVertexCount();
     // After a played frame: the solver forgets its motion and the render
     // shapes show the new positions.
     void EndSetVertices() override;
@@ -652,6 +645,11 @@ public:
     // The first triangle of the pattern in a cloth-wide numbering; -1 when
     // it is not listed.
     int32_t GetPatternTriangleOffset(const Pattern* pattern) const;
+    // The pattern point (the 2D window's coordinates) of the shape's
+    // pattern that the draped cloth shows under the view point (pixels, y
+    // down) of the camera. False, with (0, 0), without a shape or when the
+    // pick ray misses the pattern.
+    bool GetPatternPointAt(vec2& out, const vec2& viewPoint, const Camera& camera, const Shape2D* shape) const;
     // The triangles of the editable patterns as lines over the cloth, in
     // the cloth tools' colour.
     void DrawEditOverlay();

@@ -3,11 +3,13 @@
 #include "Cloth/ClothController.h"
 
 #include "Common/KeyStateTable.h"
+#include "Ingredient/Camera.h"
 #include "Ingredient/Library.h"
 #include "Ingredient/MatMesh.h"
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Shape.h"
 #include "PatternEditor/ElementSelectionState.h"
+#include "PatternEditor/FabricShape2D.h"
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/Pin.h"
 
@@ -128,6 +130,36 @@ void ClothController::CollectSelectedPinStates(std::vector<ElementSelectionState
     }
     for (const auto& [id, pin] : groups)
         out.emplace_back(pin);
+}
+
+bool ClothController::GetPatternPointAt(vec2& out, const vec2& viewPoint, const Camera& camera,
+                                        const Shape2D* shape) const
+{
+    out = vec2(0.0f, 0.0f);
+    // An inner shape or print lies on the pattern that holds it.
+    const auto* pattern = dynamic_cast<const Pattern*>(shape);
+    if (pattern == nullptr && shape != nullptr)
+        pattern = dynamic_cast<const Pattern*>(shape->GetParent());
+    if (pattern == nullptr)
+        return false;
+    const vec3 origin = camera.GetPosition();
+    vec3 direction = camera.WindowToWorld(viewPoint) - origin;
+    if (direction.Length() < 1e-5f)
+        return false;
+    direction.Normalize();
+    TriangleHit hit;
+    const uint32_t triangle = pattern->IntersectRay(origin, direction, hit);
+    const std::vector<uint32_t>& indices = pattern->GetTriangleIndices();
+    const std::vector<vec2>& points = pattern->GetMeshPositions();
+    // A miss is triangle -1, which names no corners.
+    if (3u * static_cast<size_t>(triangle) + 2 >= indices.size())
+        return false;
+    const uint32_t* corners = &indices[3u * static_cast<size_t>(triangle)];
+    if (corners[0] >= points.size() || corners[1] >= points.size() || corners[2] >= points.size())
+        return false;
+    out = points[corners[0]] * (1.0f - hit.m_B1 - hit.m_B2) + points[corners[1]] * hit.m_B1 +
+          points[corners[2]] * hit.m_B2;
+    return true;
 }
 
 }  // namespace Tandrel

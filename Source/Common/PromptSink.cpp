@@ -16,7 +16,7 @@ bool PromptSink::ChooseSizeAndTurn(const QStringList& /*sizeNames*/, int& /*size
     return false;
 }
 
-int PromptSink::ChooseSeamLine(const std::vector<float>& /*swatchColours*/)
+int PromptSink::ChooseSeamLine(int /*screenX*/, int /*screenY*/, const std::vector<float>& /*swatchColours*/)
 {
     return -1;
 }

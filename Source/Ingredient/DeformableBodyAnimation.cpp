@@ -356,11 +356,9 @@ bool DeformableBodyAnimation::LoadFrames(int32_t i, float u)
     m_loadedFrame = i;
     const vec3* lower = m_aHoldsLowerFrame ? m_bufferA.data() : m_bufferB.data();
     const vec3* upper = m_aHoldsLowerFrame ? m_bufferB.data() : m_bufferA.data();
-    if (IsClothMesh(m_target)) {
-        Library::Instance().GetClothController()->SetAnimatedPositions(m_perPatternLayout, m_vertexCount, lower,
-                                                                      upper, u);
-        return true;
-    }
+    if (IsClothMesh(m_target))
+        return Library::Instance().GetClothController()->ApplyAnimationFrame(m_perPatternLayout, m_vertexCount, lower,
+                                                                            upper, u);
     const std::span<vec3> positions = m_target->GetPositions();
     const auto count = static_cast<int64_t>(std::min<size_t>(positions.size(), m_vertexCount));
 #pragma omp parallel for schedule(static)

@@ -322,6 +322,28 @@ void MatMesh::Pick3D(const vec3& point, const vec3& direction, bool select)
     PickRay(point, direction);
 }
 
+Transformer3D* MatMesh::GetOwnerNode() const
+{
+    return m_owner != nullptr ? dynamic_cast<Transformer3D*>(m_owner->GetParent()) : nullptr;
+}
+
+bool MatMesh::IsTransformable() const
+{
+    return m_mesh == nullptr || m_mesh->GetOwner().GetBoundController() == nullptr;
+}
+
+void MatMesh::Translate(const vec3& delta)
+{
+    if (Transformer3D* node = GetOwnerNode(); node != nullptr && IsTransformable())
+        node->Translate(delta);
+}
+
+void MatMesh::Rotate(const vec3& axis, float angle, const vec3& pivot)
+{
+    if (Transformer3D* node = GetOwnerNode(); node != nullptr && IsTransformable())
+        node->Rotate(axis, angle, pivot);
+}
+
 vec3 MatMesh::GetPosition() const
 {
     const Shape* shape = m_mesh != nullptr ? &m_mesh->GetOwner() : nullptr;
@@ -332,7 +354,7 @@ vec3 MatMesh::GetPosition() const
         sum = sum + p;
     const vec3 mean = sum * (1.0f / static_cast<float>(shape->GetPositions().size()));
     // Placing the mean is placing every position: the placement is affine.
-    const auto* parent = m_owner != nullptr ? dynamic_cast<const Transformer3D*>(m_owner->GetParent()) : nullptr;
+    const Transformer3D* parent = GetOwnerNode();
     if (shape->GetBoundController() != nullptr || parent == nullptr)
         return mean;
     return parent->GetWorldMatrix().TransformPoint(mean);

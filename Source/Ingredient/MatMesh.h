@@ -14,6 +14,7 @@ class IndexedMesh;
 class MatShape;
 class Material;
 class Texture;
+class Transformer3D;
 class glShader;
 
 // One render mesh of a render shape (element type 23): a primitive list of
@@ -122,6 +123,12 @@ public:
     // A click on the mesh: with select, Ctrl or Shift unselects a selected
     // mesh and anything else selects it; then the ray test.
     void Pick3D(const vec3& point, const vec3& direction, bool select) override;
+    // A plain mesh moves and turns its owner's node; a skin or the cloth
+    // drives the positions of its other meshes, which stay where they are.
+    void Translate(const vec3& delta) override;
+    void Rotate(const vec3& axis, float angle, const vec3& pivot) override;
+    // Neither a pattern's nor a print's mesh, nor one a controller drives.
+    virtual bool IsTransformable() const;
     // The mean of every position of the shape (not only this list), placed
     // by the owner's node unless a controller stores them in world space.
     vec3 GetPosition() const override;
@@ -133,6 +140,8 @@ public:
     QString GetElementCountText() const;
 
 protected:
+    // The node that places the owner; null without one.
+    Transformer3D* GetOwnerNode() const;
     // Ctrl or Shift is held, which turns a click on a selected mesh into
     // its unselection.
     static bool IsSelectionToggleHeld();

@@ -1,11 +1,16 @@
 #include "Ingredient/MatShape.h"
 
 #include "Cloth/ClothController.h"
+#include "Common/TRAssert.h"
+#include "Ingredient/ClothShape.h"
 #include "Ingredient/Library.h"
 #include "Ingredient/PatternMatMesh.h"
 #include "PatternEditor/Fabric.h"
 #include "PatternEditor/FaceMaterial.h"
 #include "PatternEditor/Pattern.h"
+#include "PatternEditor/PrintTexture.h"
+#include "PatternEditor/StitchProperty.h"
+#include "PatternEditor/StitchShape2D.h"
 #include "Ingredient/PrintOverlayMatMesh.h"
 #include "Ingredient/Shape.h"
 #include "Ingredient/Transformer3D.h"
@@ -16,6 +21,24 @@
 #include <cstdio>
 
 namespace Tandrel {
+
+namespace {
+
+// The face setting of a print or topstitch: which side of the cloth shows it.
+constexpr int32_t kFaceBothSides = 0;
+constexpr int32_t kFaceFront = 1;
+
+void CullForFace(int32_t face)
+{
+    if (face == kFaceBothSides) {
+        glDisable(GL_CULL_FACE);
+        return;
+    }
+    glEnable(GL_CULL_FACE);
+    glCullFace(face == kFaceFront ? GL_BACK : GL_FRONT);
+}
+
+}  // namespace
 
 MatShape::MatShape(Shape& shape) : m_shape(&shape)
 {
@@ -95,27 +118,35 @@ void MatShape::Draw(uint32_t pass, glShader* shader)
     if (!IsVisible() || m_polygonMode == 0 || m_shape == nullptr || m_meshes.empty())
         return;
     const bool overlay = dynamic_cast<PrintOverlayMatMesh*>(m_meshes.front().get()) != nullptr;
-    if (overlay && pass == 3)
+    const ClothController* cloth = FindDrivingCloth();
+    const int32_t displayMode = cloth != nullptr ? cloth->GetDisplayMode() : ClothController::kModeTexture;
+    // Prints and topstitches are pictures on the cloth: no shadow of their
+    // own, and nothing to show on the plain monochrome surface.
+    if (overlay && (pass == 3 || displayMode == ClothController::kModeFill))
         return;
     const bool worldSpace = PushWorldSpaceMatrix();
     glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT);
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-    if (overlay && pass != 3) {
+    if (overlay) {
         if (shader != nullptr) {
             shader->SetPositionOffset(1.0f);
         } else {
             glEnable(GL_POLYGON_OFFSET_FILL);
             glPolygonOffset(-2.5f, -10.0f);
         }
+        CullOverlayFaces(displayMode);
+        glPolygonMode(GL_FRONT_AND_BACK, m_polygonMode == 1 ? GL_FILL : m_polygonMode);
+    } else {
+        if (m_polygonMode == GL_FILL && m_shape->IsBackFaceCulled())
+            glEnable(GL_CULL_FACE);
+        else if (m_polygonMode != GL_FILL)
+            glEnable(GL_CULL_FACE);
+        else
+            glDisable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glPolygonMode(m_polygonMode == GL_FILL || m_polygonMode == 1 ? GL_FRONT_AND_BACK : GL_FRONT,
+                      m_polygonMode == 1 ? GL_FILL : m_polygonMode);
     }
-    if (m_polygonMode == GL_FILL && m_shape->IsBackFaceCulled())
-        glEnable(GL_CULL_FACE);
-    else if (m_polygonMode != GL_FILL)
-        glEnable(GL_CULL_FACE);
-    else
-        glDisable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glPolygonMode(m_polygonMode == GL_FILL || m_polygonMode == 1 ? GL_FRONT_AND_BACK : GL_FRONT, m_polygonMode == 1 ? GL_FILL : m_polygonMode);
     if (const float* positions = m_shape->GetPositionData()) {
         glEnableClientState(GL_VERTEX_ARRAY);
         glVertexPointer(3, GL_FLOAT, 0, positions);
@@ -140,7 +171,7 @@ void MatShape::Draw(uint32_t pass, glShader* shader)
         glPopAttrib();
         mesh->SetMaterial(GetSourcePattern()->GetFabric()->GetFaceMaterialOrNull(0));
     }
-    if (overlay && pass != 3 && shader != nullptr)
+    if (overlay && shader != nullptr)
         shader->SetPositionOffset(0.0f);
     glBindTexture(GL_TEXTURE_2D, 0);
     glPopClientAttrib();
@@ -198,12 +229,35 @@ bool MatShape::UsesTwoSidedFabric() const
     return FindBackFaceMaterial() != nullptr;
 }
 
+void MatShape::CullOverlayFaces(int32_t displayMode) const
+{
+    const auto* cloth = dynamic_cast<const ClothShape*>(m_shape);
+    if (!trAssert(cloth != nullptr, __FILE__, __LINE__))
+        return;
+    // The thick display shows the front layer of every print and topstitch.
+    const auto faceOf = [displayMode](int32_t face) {
+        return displayMode == ClothController::kModeThick ? kFaceFront : face;
+    };
+    if (const PrintTexture* print = cloth->GetSourcePrintTexture()) {
+        CullForFace(faceOf(print->GetSide()));
+        return;
+    }
+    StitchShape2D* stitch = cloth->GetSourceStitchShape();
+    const StitchProperty* property = stitch != nullptr ? stitch->GetStitchProperty() : nullptr;
+    CullForFace(property != nullptr ? faceOf(property->GetFace()) : kFaceBothSides);
+}
+
+const ClothController* MatShape::FindDrivingCloth() const
+{
+    const ClothController* cloth = Library::Instance().GetClothController();
+    return cloth != nullptr && m_shape != nullptr && m_shape->GetBoundController() == cloth ? cloth : nullptr;
+}
+
 Material* MatShape::FindBackFaceMaterial() const
 {
     const Pattern* pattern = GetSourcePattern();
-    const ClothController* cloth = Library::Instance().GetClothController();
-    if (pattern == nullptr || cloth == nullptr || m_shape->GetBoundController() != cloth ||
-        cloth->GetDisplayMode() != 1)
+    const ClothController* cloth = FindDrivingCloth();
+    if (pattern == nullptr || cloth == nullptr || cloth->GetDisplayMode() != ClothController::kModeTexture)
         return nullptr;
     const Fabric* fabric = pattern->GetFabric();
     if (fabric == nullptr)

@@ -14,6 +14,7 @@
 
 namespace Tandrel {
 
+class ClothController;
 class ObjLoader;
 class Pattern;
 class Shape;
@@ -148,6 +149,10 @@ private:
     bool PushWorldSpaceMatrix() const;
     // The back-face material of a two-sided fabric; null otherwise.
     Material* FindBackFaceMaterial() const;
+    // The document's cloth when it drives this shape; null otherwise.
+    const ClothController* FindDrivingCloth() const;
+    // A print or topstitch shows on the side its face setting names.
+    void CullOverlayFaces(int32_t displayMode) const;
     // The world matrix the stored positions are to be carried by.
     mat4 GetObjPlacement() const;
     // The piece the shape shows in the document's cloth and its key; null

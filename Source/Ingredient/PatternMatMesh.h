@@ -36,6 +36,8 @@ public:
     void Unselect() override;
     void CollectSelected(std::vector<Element*>& out) override;
     void CollectSelectionStates(std::vector<ElementSelectionState>& out) override;
+    // The cloth places it: the gizmo never moves it.
+    bool IsTransformable() const override { return false; }
 
     // The piece the mesh shows while the document's cloth holds it; null
     // otherwise.

@@ -26,6 +26,8 @@ public:
     void Unselect() override;
     void CollectSelected(std::vector<Element*>& out) override;
     void CollectSelectionStates(std::vector<ElementSelectionState>& out) override;
+    // The cloth places it: the gizmo never moves it.
+    bool IsTransformable() const override { return false; }
     // Named by the mesh itself, front faces only, so that a click on a
     // print names the print's mesh rather than the piece under it.
     void DrawGeometry() override;

@@ -1,6 +1,7 @@
 #include "PatternEditor/SeamLinePairList.h"
 
 #include "Common/MessageBox.h"
+#include "Common/PromptSink.h"
 #include "Common/RecordIO.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/Library.h"
@@ -20,12 +21,6 @@ namespace {
 // the fold values.
 constexpr uint64_t kMinimumSeamBytes = 80;
 constexpr uint32_t kFirstBinary = 50;
-
-SeamMenuChooser& MenuChooser()
-{
-    static SeamMenuChooser chooser;
-    return chooser;
-}
 
 struct SeamHit {
     SeamLinePair* pair;
@@ -63,8 +58,6 @@ void AddSpanEnds(const ParametricLine& span, std::vector<Line*>& lines, std::vec
 }
 
 }  // namespace
-
-void SeamLinePairList::SetMenuChooser(SeamMenuChooser chooser) { MenuChooser() = std::move(chooser); }
 
 void SeamLinePairList::AddPair(SeamLinePair* pair)
 {
@@ -178,21 +171,20 @@ bool SeamLinePairList::PickSeamLine(const Shape2D* shape, const vec2& point, flo
             }
         }
     }
-    std::vector<SeamMenuEntry> entries;
+    // Overlapping sides: the user tells them apart by their colours.
+    std::vector<float> swatches;
     for (const SeamHit& hit : hits)
-        entries.push_back({hit.pair->GetName(), hit.side->m_Color});
-    const int chosen = MenuChooser() ? MenuChooser()(static_cast<int>(screenX), static_cast<int>(screenY), entries) : -1;
-    if (chosen < 0 || static_cast<size_t>(chosen) >= entries.size())
+        swatches.insert(swatches.end(), {hit.side->m_Color.x, hit.side->m_Color.y, hit.side->m_Color.z});
+    const int chosen =
+        GetPromptSink().ChooseSeamLine(static_cast<int>(screenX), static_cast<int>(screenY), swatches);
+    if (chosen < 0 || static_cast<size_t>(chosen) >= hits.size())
         return false;
-    for (const SeamHit& hit : hits) {
-        if (hit.pair->GetName() != entries[static_cast<size_t>(chosen)].text)
-            continue;
-        m_pPickedPair = hit.pair;
-        m_pPickedSide = hit.side;
-        m_PickedHit = hit.code;
-        hit.side->m_Picked = true;
-    }
-    return m_pPickedPair != nullptr;
+    const SeamHit& hit = hits[static_cast<size_t>(chosen)];
+    m_pPickedPair = hit.pair;
+    m_pPickedSide = hit.side;
+    m_PickedHit = hit.code;
+    hit.side->m_Picked = true;
+    return true;
 }
 
 void SeamLinePairList::ClearPickedExcept(const SeamLine* keep)

@@ -9,7 +9,6 @@
 #include <QStringList>
 #include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <set>
 #include <vector>
 
@@ -21,18 +20,6 @@ class LineList;
 class Pattern;
 class Transformer;
 
-// One entry of the menu that asks which of several seam sides under the
-// pointer is meant: the seam's name and the side's colour.
-struct SeamMenuEntry {
-    QString text;
-    vec3 color;
-};
-
-// Shows the seam menu at the screen position and returns the chosen entry's
-// index, or -1 when nothing was chosen. The GUI installs one; without it
-// nothing is ever chosen.
-using SeamMenuChooser = std::function<int(int x, int y, const std::vector<SeamMenuEntry>& entries)>;
-
 // The seams of a garment, with the operations the seam tools run over all
 // of them at once.
 class SeamLinePairList : public ElementVector<SeamLinePair*> {
@@ -42,7 +29,6 @@ public:
     // Set while every pair's paired mesh point lists and spring indices are
     // current for the cloth controller that holds the list.
     bool m_PairsCurrent = false;
-    static void SetMenuChooser(SeamMenuChooser chooser);
 
     // Appends the seam, registers it with the document and takes a reference.
     void AddPair(SeamLinePair* pair);
@@ -57,8 +43,9 @@ public:
 
     // Hit flags: seams shown with a side on the shape under the point.
     void MarkHitPairs(const Shape2D* shape, const vec2& point, float parameter, float tolerance);
-    // Picks the seam side under the point; several sides ask the menu
-    // chooser, unless the side the user chose last is among them.
+    // Picks the seam side under the point; several sides ask the user to
+    // choose by their colours (at the screen point), unless the side the
+    // user chose last is among them.
     bool PickSeamLine(const Shape2D* shape, const vec2& point, float parameter, float tolerance, float screenX,
                       float screenY);
     void ClearPickedExcept(const SeamLine* side);

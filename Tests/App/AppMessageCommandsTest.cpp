@@ -9,6 +9,7 @@
 #include "TandrelLoom.h"
 #include "View3DWidget.h"
 
+#include "AnswerShown.h"
 #include "MainWindowFixture.h"
 #include "ShownMainWindowSuite.h"
 #include "Cloth/ClothController.h"
@@ -24,13 +25,13 @@
 #include "Support/EditorGarment.h"
 #include "Support/RecordingMessageSink.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -46,20 +47,12 @@ using TandrelAppTest::WindowInFrame;
 template <typename Dialog>
 bool AnswerModal(const std::function<void()>& action, const std::function<void(Dialog&)>& handler)
 {
-    bool answered = false;
-    QTimer timer;
-    timer.setInterval(20);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
-            timer.stop();
-            answered = true;
+    return TandrelAppTest::AnswerWhenShown(action, [&](QWidget& open) {
+        auto* dialog = qobject_cast<Dialog*>(&open);
+        if (dialog != nullptr)
             handler(*dialog);
-        }
+        return dialog != nullptr;
     });
-    timer.start();
-    action();
-    timer.stop();
-    return answered;
 }
 
 Tandrel::PatternEditor* EditorOf(TandrelLoom& window)
@@ -393,6 +386,56 @@ TEST_F(AppMessageShownWindow, TheColourDialogStartsAtTheBackgroundAndSetsBothCol
     }
     scene->SetClearColor(0.4f, 0.4f, 0.4f, 1.0f);
     scene->SetDefaultClearColor(0.4f, 0.4f, 0.4f, 1.0f);
+}
+
+// A colour chosen while the sketch mode's white is shown is what the 3D
+// window clears to once the sketch mode is left (the background picture is
+// off, so the clear colour is what the window shows at its top).
+TEST_F(AppMessageShownWindow, AColourChosenInSketchModeIsTheBackgroundAfterIt)
+{
+    TandrelLoom& window = *s_built->window;
+    QAction* picture = window.FindAction(QStringLiteral("actionShow_Background_Texture"));
+    ASSERT_NE(picture, nullptr);
+    if (picture->isChecked())
+        picture->trigger();
+    const auto topMiddle = [this] {
+        const QImage shown = m_widget->grabFramebuffer();
+        return QColor(shown.pixel(shown.width() / 2, 3));
+    };
+    RecordingMessageSink boxes;
+    window.OnChangeToSketchMode();
+    ASSERT_EQ(Tandrel::Library::Instance().GetApplicationMode(), 2);
+    EXPECT_EQ(topMiddle(), QColor(255, 255, 255));
+    EXPECT_TRUE(AnswerModal<QColorDialog>([&] { window.OnChangeBackgroundColor(); },
+                                          [&](QColorDialog& dialog) {
+                                              dialog.setCurrentColor(QColor(51, 0, 255, 255));
+                                              dialog.accept();
+                                          }));
+    window.OnChangeToSimulationMode();
+    ASSERT_EQ(Tandrel::Library::Instance().GetApplicationMode(), 1);
+    EXPECT_EQ(topMiddle(), QColor(51, 0, 255));
+
+    m_widget->GetScene()->SetClearColor(0.4f, 0.4f, 0.4f, 1.0f);
+    m_widget->GetScene()->SetDefaultClearColor(0.4f, 0.4f, 0.4f, 1.0f);
+    picture->trigger();
+}
+
+// A click in the pattern window gives it the keyboard: the keys typed then
+// reach its scene through the main window (Control+A selects the pieces).
+TEST_F(AppMessageShownWindow, KeysTypedAfterAClickInThePatternWindowReachIt)
+{
+    TandrelLoom& window = *s_built->window;
+    Tandrel::PatternEditor* editor = EditorOf(window);
+    editor->CreateDrawnPattern({{0, 0}, {200, 0}, {200, 200}, {0, 200}}, {0, 0, 0, 0});
+    Tandrel::Library::Instance().UnselectAll();
+    QWidget* view2D = window.GetView2DWidget();
+    ASSERT_NE(view2D, nullptr);
+    QTest::mouseClick(view2D, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QTRY_VERIFY(QApplication::focusWidget() != nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(editor->GetPatterns().size(), 1u);
+    EXPECT_TRUE(editor->GetPatterns()[0]->IsSelected());
+    ReleaseGarment(window);
 }
 
 TEST_F(AppMessageShownWindow, AThreeViewRenderFillsThreeThirdsAndKeepsTheCamera)

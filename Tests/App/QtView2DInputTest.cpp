@@ -1,5 +1,7 @@
+#include "HostCloth.h"
 #include "HostEvents.h"
 #include "HostTestWindow.h"
+#include "ViewCursor.h"
 
 #include "Ingredient/Library.h"
 #include "Ingredient/mat3.h"
@@ -9,6 +11,7 @@
 #include "PatternEditor/Point.h"
 #include "PatternEditor/SeamLinePair.h"
 
+#include <QEvent>
 #include <QKeyEvent>
 
 #include <gtest/gtest.h>
@@ -382,6 +385,87 @@ SeamSquares MakeSeamSquares(PatternEditor& editor, bool sewn)
 }
 
 }  // namespace
+
+TEST(QtView2DInput, ControlAInTheSewingToolsSelectsEverySeamLinePair)
+{
+    struct Case {
+        const char* action;
+        void (QtView2D::*slot)();
+    };
+    const Case cases[] = {{"action_SeamAdd", &QtView2D::OnSegmentSewing},
+                          {"actionFree_Sewing", &QtView2D::OnFreeSewing},
+                          {"action_SeamModify", &QtView2D::OnSeamModify}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        HostTestWindow window;
+        ASSERT_TRUE(window.ShowAndWait());
+        PatternEditor* editor = window.Scene2D()->GetEditor();
+        const SeamSquares squares = MakeSeamSquares(*editor, true);
+        ChooseTool2D(window, c.action, c.slot);
+        const int records = editor->GetCurrentStackPosition();
+        window.Widget2D()->GetGraphicsView()->setFocus();
+        QTest::keyClick(window.Viewport2D(), Qt::Key_A, Qt::ControlModifier);
+        EXPECT_TRUE(squares.seam->IsSelected());
+        EXPECT_FALSE(squares.left->IsSelected());
+        EXPECT_FALSE(squares.right->IsSelected());
+        EXPECT_EQ(editor->GetCurrentStackPosition(), records + 1);
+    }
+}
+
+namespace {
+
+// Counts the paints a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+    int paints = 0;
+};
+
+}  // namespace
+
+// In the cloth-vertex tools the tool hears the keys itself: Shift and
+// Control turn its cursor at once, not at the next move of the pointer.
+// A release of the mouse that ends its box redraws both windows.
+TEST(QtView2DInput, TheClothVertexToolTurnsItsCursorWithTheKeysAndItsReleaseRedraws)
+{
+    HostTestWindow window;
+    ASSERT_TRUE(window.ShowAndWait());
+    ASSERT_NE(MakeHostCloth(window), nullptr);
+    window.Scene3D()->OnBoxSelection();
+    PatternEditor* editor = window.Scene2D()->GetEditor();
+    ASSERT_EQ(editor->GetEditMode(), PatternEditor::ModeBoxSelectClothVertices);
+    QWidget* view = window.Viewport2D();
+    window.Widget2D()->GetGraphicsView()->setFocus();
+    Move(view, QPoint(40, 40));
+    const auto shows = [&](int kind) {
+        const QImage expected = ViewCursor::For2DKind(kind).MakeCursor().pixmap().toImage();
+        return window.Scene2D()->GetCursorKind() == kind &&
+               window.Widget2D()->cursor().pixmap().toImage() == expected;
+    };
+    // The box-selection cursors: plain, with Control, with Shift.
+    EXPECT_TRUE(shows(62));
+    QTest::keyPress(view, Qt::Key_Shift, Qt::ShiftModifier);
+    EXPECT_TRUE(shows(65));
+    QTest::keyRelease(view, Qt::Key_Shift, Qt::NoModifier);
+    EXPECT_TRUE(shows(62));
+    QTest::keyPress(view, Qt::Key_Control, Qt::ControlModifier);
+    EXPECT_TRUE(shows(64));
+    QTest::keyRelease(view, Qt::Key_Control, Qt::NoModifier);
+    EXPECT_TRUE(shows(62));
+
+    Press(view, QPoint(40, 40));
+    Move(view, QPoint(80, 80), Qt::LeftButton);
+    QApplication::processEvents();
+    PaintCounter painted2D(window.Widget2D()->GetGraphicsView()->viewport());
+    PaintCounter painted3D(window.Widget3D()->GetGraphicsView()->viewport());
+    Release(view, QPoint(80, 80));
+    QTRY_VERIFY(painted2D.paints > 0 && painted3D.paints > 0);
+}
 
 TEST(QtView2DInput, AMenuClickWhileASideIsFreelySewnGivesItTheTypedLength)
 {

@@ -10,6 +10,8 @@
 #include "Ingredient/ElementRegistry.h"
 #include "Ingredient/WindController.h"
 #include "PatternEditor/Pin.h"
+#include "PatternEditor/Point.h"
+#include "PatternEditor/PrintTexture.h"
 #include "Support/RecordingMessageSink.h"
 
 #include <gtest/gtest.h>
@@ -193,6 +195,49 @@ TEST(QtView3DCommands, APrintTextureClickAfterTheGarmentClosedCancelsThePlacemen
     ASSERT_FALSE(window.checkedPatternTools.empty());
     EXPECT_EQ(window.checkedPatternTools.back(), PatternEditor::ModeEditPattern);
     editor->SetSyncOn(false);
+}
+
+// A print placed from the 3D window is centred on the pattern point under
+// the click: the middle of one triangle of the draped piece, seen head on.
+TEST(QtView3DCommands, APrintTexturePlacedIn3DIsCentredWhereTheClickMetTheCloth)
+{
+    HostTestWindow window;
+    window.AddAction(QStringLiteral("action_InsertPrintTexture3D"), true);
+    ASSERT_TRUE(window.ShowAndWait());
+    ClothController* cloth = MakeHostCloth(window);
+    ASSERT_NE(cloth, nullptr);
+    Pattern* pattern = HostClothPatterns(*cloth).front();
+    const std::vector<uint32_t>& corners = pattern->GetTriangleIndices();
+    ASSERT_GE(corners.size(), 3u);
+    const size_t first = 3 * (corners.size() / 6);
+    vec3 onCloth;
+    vec2 onPattern;
+    for (size_t k = first; k < first + 3; ++k) {
+        onCloth += pattern->GetPositions3D()[corners[k]] * (1.0f / 3.0f);
+        onPattern += pattern->GetMeshPositions()[corners[k]] * (1.0f / 3.0f);
+    }
+    QtView3D* scene = window.Scene3D();
+    Camera& camera = *scene->GetCamera();
+    camera.SetPosition(onCloth + vec3(0.0f, 0.0f, 1500.0f));
+    camera.SetOrientation(vec3(0.0f, 1.0f, 0.0f), 0.0f);
+    const vec2 glPoint = camera.WorldToWindow(onCloth);
+    const QPoint click(qRound(glPoint.x), qRound(static_cast<float>(camera.GetViewportHeight()) - glPoint.y));
+
+    PatternEditor* editor = window.Scene2D()->GetEditor();
+    window.prompts.rectangle = std::make_pair(40.0f, 40.0f);
+    editor->SetEditMode(PatternEditor::ModeInsertPrintTexture);
+    scene->SetInteractionMode(12);
+    Press(window.Viewport3D(), click);
+    Release(window.Viewport3D(), click);
+    ASSERT_EQ(pattern->GetPrintTextures().size(), 1u);
+    const PrintTexture* print = pattern->GetPrintTextures().front();
+    const mat3 world = print->GetWorld2D();
+    vec2 centre;
+    for (const Point* point : print->GetPoints())
+        centre += world.TransformPoint2D(point->m_Position) * (1.0f / static_cast<float>(print->GetPoints().size()));
+    EXPECT_NEAR(centre.x, onPattern.x, 1.0f);
+    EXPECT_NEAR(centre.y, onPattern.y, 1.0f);
+    EXPECT_EQ(editor->GetEditMode(), PatternEditor::ModeEditPattern);
 }
 
 TEST(QtView3DCommands, RollUpTurnsTheSelectedVerticesAboutTheirCentreAsOneRecord)

@@ -29,7 +29,7 @@ const char* const kAnimationFileMismatch =
 // Five pattern vertices, welded into five solver vertices.
 class AnimationFileCloth : public ClothController {
 public:
-    uint32_t GetWeldedVertexCount() const override { return 5; }
+    uint32_t GetWeldedVertexCount() override { return 5; }
 };
 
 class AnimationFileTest : public ::testing::Test {

@@ -32,7 +32,7 @@ constexpr uint64_t kDeformableFrameBytes = kDeformableVertexCount * 12;
 // A cloth whose welded vertex order the test chooses.
 class DeformableScriptedCloth : public ClothController {
 public:
-    uint32_t GetWeldedVertexCount() const override { return m_welded; }
+    uint32_t GetWeldedVertexCount() override { return m_welded; }
     uint32_t m_welded = 0;
 };
 
@@ -358,9 +358,17 @@ TEST_F(DeformableClothTest, OlderRecordsReadAsTheirVersionsWrote)
         animation.Apply(0.25f, 0.0f, applied);
         EXPECT_TRUE(applied);
         animation.ResetTarget();
-        if (c.perPattern)
-            ExpectPose(0.25f);
+        // Older records list the welded vertices; without seams that is
+        // every vertex in turn, whether or not a solver cloth exists yet.
+        ExpectPose(0.25f);
     }
+}
+
+// Without seams every pattern vertex is a welded vertex of its own, solver
+// cloth or not: an older record of this garment has 150 of them.
+TEST_F(DeformableClothTest, TheWeldedCountIsTheCountOlderFramesArePlayedBy)
+{
+    EXPECT_EQ(m_cloth->ClothController::GetWeldedVertexCount(), kDeformableVertexCount);
 }
 
 TEST_F(DeformableClothTest, RecordsThatCannotPlayOnThisGarmentAreRefusedWithTheirMessage)

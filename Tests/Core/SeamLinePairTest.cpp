@@ -1,4 +1,5 @@
 #include "Cloth/ClothController.h"
+#include "Common/PromptSink.h"
 #include "Ingredient/Library.h"
 #include "PatternEditor/Line.h"
 #include "PatternEditor/Pattern.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 using namespace Tandrel;
@@ -21,6 +23,30 @@ public:
     std::span<BendingWing> GetFoldConstraints() override { return m_Hinges; }
 
     std::vector<BendingWing> m_Hinges = std::vector<BendingWing>(4);
+};
+
+// Answers the seam choice with a fixed entry and keeps what it was offered.
+class SeamChoicePrompt : public PromptSink {
+public:
+    explicit SeamChoicePrompt(int answer) : m_answer(answer) { SetPromptSink(this); }
+    ~SeamChoicePrompt() override { SetPromptSink(nullptr); }
+    SeamChoicePrompt(const SeamChoicePrompt&) = delete;
+    SeamChoicePrompt& operator=(const SeamChoicePrompt&) = delete;
+
+    int ChooseSeamLine(int screenX, int screenY, const std::vector<float>& swatchColours) override
+    {
+        ++asked;
+        at = {screenX, screenY};
+        swatches = swatchColours;
+        return m_answer;
+    }
+
+    int asked = 0;
+    std::pair<int, int> at;
+    std::vector<float> swatches;
+
+private:
+    int m_answer;
 };
 
 std::unique_ptr<Pattern> SeamPairRectangle(float width, float height)
@@ -172,42 +198,46 @@ TEST(SeamLinePairList, DividesASeamLineInProportionToTheSidesB)
     EXPECT_EQ(unmeasured[0]->m_SideA.m_pShape, nullptr);
 }
 
-TEST(SeamLinePairList, SeveralSidesUnderThePointerAskTheMenu)
+TEST(SeamLinePairList, SeveralSidesUnderThePointerAskTheUserByTheirColours)
 {
     auto pattern = SeamPairRectangle(100, 100);
     SeamLinePair first(SeamPairSideOnLine(*pattern, 0), SeamPairSideOnLine(*pattern, 2));
     SeamLinePair second(SeamPairSideOnLine(*pattern, 0), SeamPairSideOnLine(*pattern, 1));
+    second.m_SideA.m_Color = vec3(0.25f, 0.5f, 0.75f);
     SeamLinePairList list;
     list.push_back(&first);
     list.push_back(&second);
-    int asked = 0;
-    std::vector<SeamMenuEntry> shown;
-    SeamLinePairList::SetMenuChooser([&](int, int, const std::vector<SeamMenuEntry>& entries) {
-        ++asked;
-        shown = entries;
-        return 1;
-    });
     const float x = pattern->GetLines()[0]->ToOutlineParameter(0.5f);
     const vec2 point(50.0f, 0.0f);
     ASSERT_NE(first.m_SideA.HitTest(point, x, 1.0f, false), 0);
+    {
+        // Declined: nothing is picked.
+        SeamChoicePrompt declining(-1);
+        EXPECT_FALSE(list.PickSeamLine(pattern.get(), point, x, 1.0f, 10.0f, 20.0f));
+        EXPECT_EQ(declining.asked, 1);
+        EXPECT_EQ(list.GetPickedPair(), nullptr);
+    }
+    SeamChoicePrompt prompt(1);
     ASSERT_TRUE(list.PickSeamLine(pattern.get(), point, x, 1.0f, 10.0f, 20.0f));
-    EXPECT_EQ(asked, 1);
-    ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[1].text, second.GetName());
+    EXPECT_EQ(prompt.asked, 1);
+    EXPECT_EQ(prompt.at, std::make_pair(10, 20));
+    ASSERT_EQ(prompt.swatches.size(), 6u);
+    EXPECT_EQ((std::vector<float>(prompt.swatches.begin() + 3, prompt.swatches.end())),
+              (std::vector<float>{0.25f, 0.5f, 0.75f}));
     EXPECT_EQ(list.GetPickedPair(), &second);
     EXPECT_EQ(list.GetPickedSide(), &second.m_SideA);
     EXPECT_TRUE(second.m_SideA.m_Picked);
-    // The chosen side is picked again without the menu.
+    EXPECT_FALSE(first.m_SideA.m_Picked);
+    // The chosen side is picked again without asking.
     ASSERT_TRUE(list.PickSeamLine(pattern.get(), point, x, 1.0f, 10.0f, 20.0f));
-    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(prompt.asked, 1);
     EXPECT_EQ(list.GetPickedSide(), &second.m_SideA);
-    // One side under the pointer: picked without the menu or its flag.
+    // One side under the pointer: picked without asking or its flag.
     const float y = pattern->GetLines()[2]->ToOutlineParameter(0.5f);
     ASSERT_TRUE(list.PickSeamLine(pattern.get(), vec2(50.0f, 100.0f), y, 1.0f, 0.0f, 0.0f));
-    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(prompt.asked, 1);
     EXPECT_EQ(list.GetPickedSide(), &first.m_SideB);
     EXPECT_FALSE(first.m_SideB.m_Picked);
-    SeamLinePairList::SetMenuChooser({});
     EXPECT_FALSE(list.AreAllValid(false) && list.empty());
     EXPECT_FALSE(SeamLinePairList().AreAllValid(false));
 }

@@ -1,12 +1,20 @@
-// What a gizmo drag leaves on the undo stack when it is let go.
+// What a gizmo drag moves, and what it leaves on the undo stack when it is
+// let go.
 #include <GL/glew.h>
 
 #include "Core/ScopedPatternEditor.h"
 #include "Ingredient/Action/AvatarWindowGizmoAction.h"
+#include "Ingredient/Action/ElementMoves.h"
 #include "Ingredient/Camera.h"
+#include "Ingredient/Controller.h"
+#include "Ingredient/IndexedMesh.h"
 #include "Ingredient/Library.h"
+#include "Ingredient/MatShape.h"
+#include "Ingredient/Shape.h"
+#include "Ingredient/Source.h"
 #include "Ingredient/Transformer3D.h"
 #include "Ingredient/ViewControlSettings.h"
+#include "PatternEditor/PatternEditor.h"
 #include "PatternEditor/UnReRotateAvatar.h"
 #include "Support/GLTestFixture.h"
 
@@ -123,6 +131,46 @@ TEST_F(GizmoReleaseGLTest, AScaleDragRecordsNothingOfItsOwn)
     Drag(vec2(250.0f, 150.0f), {vec2(270.0f, 150.0f)}, vec2(270.0f, 150.0f));
     EXPECT_EQ(UndoCount(), before);
     EXPECT_NE(m_object.GetLocalMatrix(), mat4());
+}
+
+// A prop's mesh, picked as the 3D tools pick it: a drag acts on the mesh,
+// which moves and turns the node that places it. A mesh that a skin drives
+// stays where its controller puts it.
+TEST_F(GizmoReleaseGLTest, APlainMeshMovesAndTurnsItsNodeAndASkinDrivenOneStays)
+{
+    Shape shape;
+    const float corners[] = {-10, -10, 0, 10, -10, 0, 10, 10, 0, -10, 10, 0};
+    shape.SetPositionSource(shape.AddSource(std::make_unique<Source>(3, 4, corners)));
+    IndexedMesh& list = shape.AddMesh(IndexedMesh::kTriangles);
+    list.SetIndexCount(6);
+    list.SetPositionIndexes(shape.GetPositionSource(), {0, 1, 2, 0, 2, 3});
+    auto prop = std::make_unique<MatShape>(shape);
+    m_object.AttachObject(prop.get());
+    MatMesh* mesh = prop->GetMeshAt(0);
+    ASSERT_NE(mesh, nullptr);
+    Library::Instance().UnselectAll();
+    mesh->Select();
+    m_tool->SetPickedElementId(mesh->GetId());
+    ASSERT_TRUE(mesh->IsTransformable());
+
+    // What a gizmo drag does to the picked element.
+    TranslatePicked(*mesh, vec3(30.0f, 0.0f, 0.0f), false);
+    EXPECT_NEAR(m_object.GetWorldMatrix().GetTranslation().x, 30.0f, 1e-3f);
+    EXPECT_NEAR(mesh->GetPosition().x, 30.0f, 1e-3f);
+    RotatePicked(*mesh, vec3(0.0f, 0.0f, 1.0f), 0.5f, vec3(30.0f, 0.0f, 0.0f), false);
+    EXPECT_NE(m_object.GetWorldMatrix().GetMatrix3(), mat4().GetMatrix3());
+    EXPECT_NEAR(m_object.GetWorldMatrix().GetTranslation().x, 30.0f, 1e-3f);
+
+    // Driven by a controller: no move reaches the node.
+    Controller skin;
+    shape.SetBoundController(&skin);
+    EXPECT_FALSE(mesh->IsTransformable());
+    const mat4 held = m_object.GetWorldMatrix();
+    TranslatePicked(*mesh, vec3(50.0f, 0.0f, 0.0f), false);
+    RotatePicked(*mesh, vec3(0.0f, 0.0f, 1.0f), 1.0f, vec3(), false);
+    EXPECT_EQ(m_object.GetWorldMatrix(), held);
+    shape.SetBoundController(nullptr);
+    m_object.DetachObject(prop.get());
 }
 
 }  // namespace

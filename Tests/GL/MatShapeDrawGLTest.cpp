@@ -8,8 +8,11 @@
 #include "Ingredient/PatternMatMesh.h"
 #include "PatternEditor/Fabric.h"
 #include "PatternEditor/FaceMaterial.h"
+#include "PatternEditor/OuterLineStitchShape2D.h"
 #include "PatternEditor/Pattern.h"
+#include "PatternEditor/PrintTexture.h"
 #include "Support/GLTestFixture.h"
+#include "Support/TextureRenderTarget.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +58,84 @@ protected:
     ClothController* m_cloth = nullptr;
 };
 
+constexpr int kOverlayFacesSize = 64;
+
+// One overlay render shape over the middle of a square view seen straight
+// from +z, showing a print or a topstitch of the piece: its square faces the
+// viewer (counter-clockwise from +z) or is turned away.
+class OverlayFacesGLTest : public MatShapeDrawGLTest {
+protected:
+    // Whether the overlay reaches the probe in the middle of the view.
+    bool DrawsOverTheProbe(Mesh2D& source, bool facingViewer, uint32_t pass)
+    {
+        const Tandrel::Test::TextureRenderTarget target(kOverlayFacesSize);
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        glLoadIdentity();
+        glOrtho(0, kOverlayFacesSize, 0, kOverlayFacesSize, -100, 100);
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glLoadIdentity();
+        const std::vector<vec3> corners = {vec3(10, 10, 0), vec3(54, 10, 0), vec3(54, 54, 0), vec3(10, 54, 0)};
+        ClothShape::Geometry geometry;
+        geometry.m_positions = corners;
+        geometry.m_lists = {facingViewer ? std::vector<uint32_t>{0, 1, 2, 0, 2, 3}
+                                         : std::vector<uint32_t>{0, 2, 1, 0, 3, 2}};
+        ClothShape shape(geometry, std::span<const ShapeBoundRecord>(), std::span<const uint32_t>(), &source);
+        shape.SetBoundController(m_cloth);
+        {
+            MatShape overlay(true, true, shape);
+            overlay.GetMeshAt(0)->SetMaterial(m_fabric.GetFaceMaterialOrNull(0));
+            overlay.Draw(pass, nullptr);
+        }
+        GLubyte pixel[4] = {};
+        glReadPixels(kOverlayFacesSize / 2, kOverlayFacesSize / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        glPopMatrix();
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        return pixel[3] != 0;
+    }
+};
+
 }  // namespace
+
+TEST_F(OverlayFacesGLTest, PrintsAndTopstitchesShowOnTheSideTheirFaceSettingNames)
+{
+    PrintTexture print(&m_pattern, 20.0f, 20.0f, vec2(5.0f, 5.0f));
+    OuterLineStitchShape2D stitch;
+    struct Case {
+        const char* what;
+        Mesh2D* source;
+        int32_t displayMode;
+        int32_t face;  // 0 both sides, 1 front, 2 back
+        bool facingViewer;
+        uint32_t pass;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"front print seen from the front", &print, 1, 1, true, 0, true},
+        {"front print seen from behind", &print, 1, 1, false, 0, false},
+        {"back print seen from the front", &print, 1, 2, true, 0, false},
+        {"back print seen from behind", &print, 1, 2, false, 0, true},
+        {"print on both sides seen from behind", &print, 1, 0, false, 0, true},
+        {"thick display: the front layer of a back print", &print, 0, 2, true, 0, true},
+        {"thick display: a print on both sides seen from behind", &print, 0, 0, false, 0, false},
+        {"monochrome surface", &print, 2, 1, true, 0, false},
+        {"shadow pass", &print, 1, 1, true, 3, false},
+        {"back topstitch seen from the front", &stitch, 1, 2, true, 0, false},
+        {"back topstitch seen from behind", &stitch, 1, 2, false, 0, true},
+        {"thick display: the front layer of a back topstitch", &stitch, 0, 2, true, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        print.SetSide(c.face);
+        stitch.SetFace(c.face);
+        m_cloth->SetDisplayMode(c.displayMode);
+        EXPECT_EQ(DrawsOverTheProbe(*c.source, c.facingViewer, c.pass), c.drawn);
+    }
+}
 
 TEST_F(MatShapeDrawGLTest, TwoSidedFabricDrawsTheBackAndEndsOnTheFrontMaterial)
 {

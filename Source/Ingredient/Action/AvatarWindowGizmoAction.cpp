@@ -7,8 +7,6 @@
 #include "Ingredient/Library.h"
 #include "Ingredient/Light.h"
 #include "Ingredient/MatMesh.h"
-#include "Ingredient/MatShape.h"
-#include "Ingredient/Shape.h"
 #include "Ingredient/Transformer3D.h"
 #include "Ingredient/WindController.h"
 #include "Avatar/Pan.h"
@@ -103,11 +101,8 @@ bool AvatarWindowGizmoAction::CanMoveTarget() const
         return true;
     if (library.IsInteractionMode13To16() && cloth != nullptr && cloth->HasSelectedVertices() && isPattern)
         return true;
-    if (const auto* mesh = dynamic_cast<MatMesh*>(element)) {
-        // A mesh the skin or the cloth drives follows its controller.
-        const MatShape* owner = mesh->GetOwner();
-        return owner == nullptr || owner->GetShape() == nullptr || owner->GetShape()->GetBoundController() == nullptr;
-    }
+    if (const auto* mesh = dynamic_cast<MatMesh*>(element))
+        return mesh->IsTransformable();
     return dynamic_cast<Light*>(element) != nullptr || dynamic_cast<Pan*>(element) != nullptr ||
            dynamic_cast<WindController*>(element) != nullptr || dynamic_cast<Gizmo*>(element) != nullptr ||
            dynamic_cast<Pin*>(element) != nullptr || dynamic_cast<Transformer3D*>(element) != nullptr;

@@ -1,0 +1,77 @@
+#include "AppPromptSink.h"
+
+#include "AppMessageUnattendedSink.h"
+#include "TRWidget/DialogSelectSize.h"
+
+#include <QAction>
+#include <QColor>
+#include <QCoreApplication>
+#include <QIcon>
+#include <QInputDialog>
+#include <QMenu>
+#include <QPixmap>
+#include <QPoint>
+
+namespace {
+
+constexpr int kSwatchWidth = 40;
+constexpr int kSwatchHeight = 12;
+// The turns the size dialog offers, in the core's numbering.
+constexpr int kNoTurn = 0;
+constexpr int kClockwise = 1;
+constexpr int kCounterClockwise = 2;
+
+QIcon SwatchIcon(float red, float green, float blue)
+{
+    QPixmap swatch(kSwatchWidth, kSwatchHeight);
+    swatch.fill(QColor::fromRgbF(red, green, blue));
+    return QIcon(swatch);
+}
+
+}  // namespace
+
+bool AppPromptSink::ChooseSizeAndTurn(const QStringList& sizeNames, int& sizeIndex, int& turn)
+{
+    if (AppMessageUnattendedSink::IsUnattended())
+        return PromptSink::ChooseSizeAndTurn(sizeNames, sizeIndex, turn);
+    Tandrel::DialogSelectSize dialog(sizeNames);
+    if (sizeIndex >= 0 && sizeIndex < dialog.sizeList->count()) {
+        dialog.sizeList->clearSelection();
+        dialog.sizeList->setCurrentRow(sizeIndex);
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    const int chosen = static_cast<int>(sizeNames.indexOf(dialog.GetSelectedSizeName()));
+    if (chosen < 0)
+        return false;
+    sizeIndex = chosen;
+    turn = dialog.Clockwise->isChecked() ? kClockwise : dialog.CounterClockwise->isChecked() ? kCounterClockwise : kNoTurn;
+    return true;
+}
+
+int AppPromptSink::ChooseSeamLine(int screenX, int screenY, const std::vector<float>& swatchColours)
+{
+    if (AppMessageUnattendedSink::IsUnattended())
+        return PromptSink::ChooseSeamLine(screenX, screenY, swatchColours);
+    QMenu menu;
+    for (size_t i = 0; i + 2 < swatchColours.size(); i += 3) {
+        QAction* entry = menu.addAction(
+            SwatchIcon(swatchColours[i], swatchColours[i + 1], swatchColours[i + 2]),
+            QCoreApplication::translate("AppPromptSink", "Seam Line %1").arg(i / 3 + 1));
+        entry->setData(static_cast<int>(i / 3));
+    }
+    const QAction* chosen = menu.exec(QPoint(screenX, screenY));
+    return chosen != nullptr ? chosen->data().toInt() : -1;
+}
+
+bool AppPromptSink::EditNoteText(QString& text)
+{
+    if (AppMessageUnattendedSink::IsUnattended())
+        return PromptSink::EditNoteText(text);
+    bool accepted = false;
+    const QString edited = QInputDialog::getMultiLineText(
+        nullptr, QCoreApplication::translate("AppPromptSink", "Note"), QString(), text, &accepted);
+    if (accepted)
+        text = edited;
+    return accepted;
+}

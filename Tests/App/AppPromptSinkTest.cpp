@@ -1,0 +1,119 @@
+// The application's answers to the core's choices: the seam-line menu at
+// the pointer, the size dialog, and a run without a user, which shows
+// nothing and declines.
+#include "AnswerShown.h"
+#include "AppMessageUnattendedSink.h"
+#include "AppPromptSink.h"
+#include "TRWidget/DialogSelectSize.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QColor>
+#include <QDialog>
+#include <QMenu>
+#include <QPoint>
+#include <QTest>
+#include <QWidget>
+#include <functional>
+#include <vector>
+#include <gtest/gtest.h>
+
+namespace {
+
+using TandrelAppTest::AnswerWhenShown;
+
+// The run has no user while it lives.
+class UnattendedRun {
+public:
+    UnattendedRun() { qputenv(AppMessageUnattendedSink::kVariable, "1"); }
+    ~UnattendedRun() { qunsetenv(AppMessageUnattendedSink::kVariable); }
+    UnattendedRun(const UnattendedRun&) = delete;
+    UnattendedRun& operator=(const UnattendedRun&) = delete;
+};
+
+const std::vector<float> kTwoSwatches = {1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
+
+}  // namespace
+
+TEST(AppPromptSink, OverlappingSeamLinesAreChosenFromAMenuOfTheirColoursAtThePointer)
+{
+    AppPromptSink sink;
+    QPoint shownAt;
+    std::vector<QColor> colours;
+    int chosen = -2;
+    EXPECT_TRUE(AnswerWhenShown([&] { chosen = sink.ChooseSeamLine(120, 90, kTwoSwatches); },
+                                [&](QWidget& open) {
+                                    auto* menu = qobject_cast<QMenu*>(&open);
+                                    if (menu == nullptr)
+                                        return false;
+                                    shownAt = menu->pos();
+                                    for (QAction* entry : menu->actions())
+                                        colours.push_back(entry->icon().pixmap(8, 8).toImage().pixelColor(4, 4));
+                                    menu->setActiveAction(menu->actions().at(1));
+                                    QTest::keyClick(menu, Qt::Key_Return);
+                                    return true;
+                                }));
+    EXPECT_EQ(chosen, 1);
+    EXPECT_EQ(colours, (std::vector<QColor>{QColor(255, 0, 0), QColor(0, 0, 255)}));
+    EXPECT_EQ(shownAt, QPoint(120, 90));
+
+    // Closed without a choice: declined.
+    EXPECT_TRUE(AnswerWhenShown([&] { chosen = sink.ChooseSeamLine(120, 90, kTwoSwatches); },
+                                [](QWidget& open) { return open.close(); }));
+    EXPECT_EQ(chosen, -1);
+}
+
+TEST(AppPromptSink, TheSizeDialogGivesTheChosenSizeAndTurn)
+{
+    AppPromptSink sink;
+    const QStringList sizes = {QStringLiteral("S"), QStringLiteral("M"), QStringLiteral("L")};
+    int size = 1;
+    int turn = 0;
+    bool chose = false;
+    EXPECT_TRUE(AnswerWhenShown([&] { chose = sink.ChooseSizeAndTurn(sizes, size, turn); },
+                                [](QWidget& open) {
+                                    auto* dialog = qobject_cast<Tandrel::DialogSelectSize*>(&open);
+                                    if (dialog == nullptr)
+                                        return false;
+                                    // The size offered is the one current.
+                                    EXPECT_EQ(dialog->sizeList->currentRow(), 1);
+                                    dialog->sizeList->setCurrentRow(2);
+                                    dialog->CounterClockwise->setChecked(true);
+                                    dialog->okButton->click();
+                                    return true;
+                                }));
+    EXPECT_TRUE(chose);
+    EXPECT_EQ(size, 2);
+    EXPECT_EQ(turn, 2);
+
+    EXPECT_TRUE(AnswerWhenShown([&] { chose = sink.ChooseSizeAndTurn(sizes, size, turn); },
+                                [](QWidget& open) {
+                                    static_cast<QDialog&>(open).reject();
+                                    return true;
+                                }));
+    EXPECT_FALSE(chose);
+    EXPECT_EQ(size, 2);
+}
+
+TEST(AppPromptSink, AnUnattendedRunShowsNothingAndDeclines)
+{
+    UnattendedRun unattended;
+    AppPromptSink sink;
+    int size = 0;
+    int turn = 0;
+    QString text = QStringLiteral("kept");
+    int chosen = -2;
+    bool chose = true;
+    bool edited = true;
+    EXPECT_FALSE(AnswerWhenShown(
+        [&] {
+            chosen = sink.ChooseSeamLine(0, 0, kTwoSwatches);
+            chose = sink.ChooseSizeAndTurn({QStringLiteral("S")}, size, turn);
+            edited = sink.EditNoteText(text);
+        },
+        [](QWidget& open) { return open.close(); }));
+    EXPECT_EQ(chosen, -1);
+    EXPECT_FALSE(chose);
+    EXPECT_FALSE(edited);
+    EXPECT_EQ(text, QStringLiteral("kept"));
+}
