@@ -47,6 +47,16 @@ int SilhouetteDifference(const QImage& a, const QImage& b, const QRect& area)
     return count;
 }
 
+// Waits for the run to end and checks that it ended well.
+RunResult FinishCleanly(QProcess& program, int timeoutMs = kRunTimeoutMs)
+{
+    const RunResult run = Finish(program, timeoutMs);
+    EXPECT_TRUE(run.finished) << qPrintable(run.errors);
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.errors);
+    EXPECT_FALSE(HasSanitizerReport(run.errors)) << qPrintable(run.errors);
+    return run;
+}
+
 constexpr int kPictureWidth = 320;
 constexpr int kPictureHeight = 400;
 // The legs of the avatar standing in the middle of the picture.
@@ -71,14 +81,9 @@ TEST(E2ECommandLine, AFileNamedFirstIsOpenedAndSavedWithItsPicture)
         << qPrintable(QString::fromLocal8Bit(first->readAllStandardError()));
 
     auto second = folder.Start({QStringLiteral("-s"), QStringLiteral("out.zpac"), QStringLiteral("-e")});
-    const RunResult secondRun = Finish(*second);
-    ASSERT_TRUE(secondRun.finished) << qPrintable(secondRun.errors);
-    EXPECT_EQ(secondRun.exitCode, 0) << qPrintable(secondRun.errors);
-    const RunResult firstRun = Finish(*first);
-    ASSERT_TRUE(firstRun.finished) << qPrintable(firstRun.errors);
-    EXPECT_EQ(firstRun.exitCode, 0) << qPrintable(firstRun.errors);
+    FinishCleanly(*second);
+    const RunResult firstRun = FinishCleanly(*first);
     EXPECT_FALSE(firstRun.errors.contains(QLatin1String("Failed"))) << qPrintable(firstRun.errors);
-    EXPECT_FALSE(HasSanitizerReport(firstRun.errors)) << qPrintable(firstRun.errors);
 
     EXPECT_GT(QFileInfo(folder.Work(QStringLiteral("out.zpac"))).size(), 0);
     // The garment's picture looks at the garment: the cloth fills its
@@ -97,10 +102,7 @@ TEST(E2ECommandLine, AnUnattendedFirstStartAsksNothingAndEnds)
     ASSERT_TRUE(folder.IsValid());
     ASSERT_TRUE(QFile::remove(ConfigFile(folder, "Graphic Option.conf")));
     auto program = folder.Start({QStringLiteral("-e")});
-    const RunResult run = Finish(*program);
-    ASSERT_TRUE(run.finished) << qPrintable(run.errors);
-    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.errors);
-    EXPECT_FALSE(HasSanitizerReport(run.errors)) << qPrintable(run.errors);
+    FinishCleanly(*program);
 }
 
 TEST(E2ECommandLine, APoseIsTakenBeforeThePictureWithAndWithoutAGarment)
@@ -118,13 +120,8 @@ TEST(E2ECommandLine, APoseIsTakenBeforeThePictureWithAndWithoutAGarment)
         << qPrintable(QString::fromLocal8Bit(first->readAllStandardError()));
     auto second = folder.Start(QStringList{QStringLiteral("-Load_Pose"), stride} + PictureOptions("posed.png") +
                                QStringList{QStringLiteral("-e")});
-    const RunResult secondRun = Finish(*second);
-    EXPECT_TRUE(secondRun.finished) << qPrintable(secondRun.errors);
-    EXPECT_EQ(secondRun.exitCode, 0) << qPrintable(secondRun.errors);
-    const RunResult firstRun = Finish(*first);
-    ASSERT_TRUE(firstRun.finished) << qPrintable(firstRun.errors);
-    EXPECT_EQ(firstRun.exitCode, 0) << qPrintable(firstRun.errors);
-    EXPECT_FALSE(HasSanitizerReport(firstRun.errors)) << qPrintable(firstRun.errors);
+    FinishCleanly(*second);
+    FinishCleanly(*first);
 
     // With a garment the avatar moves into the pose while the cloth follows;
     // the picture waits for the end of the move.
@@ -133,11 +130,8 @@ TEST(E2ECommandLine, APoseIsTakenBeforeThePictureWithAndWithoutAGarment)
                                             QStringLiteral("-Load_Pose"), stride} +
                                 PictureOptions("dressed.png") + QStringList{QStringLiteral("-e")});
     // The move and the drape before it take about a hundred frames.
-    const RunResult dressedRun = Finish(*dressed, 2 * kRunTimeoutMs);
-    ASSERT_TRUE(dressedRun.finished) << qPrintable(dressedRun.errors);
-    EXPECT_EQ(dressedRun.exitCode, 0) << qPrintable(dressedRun.errors);
+    FinishCleanly(*dressed, 2 * kRunTimeoutMs);
     EXPECT_EQ(ReadAll(folder.Work(QStringLiteral("workingstatus.txt"))), QByteArray("completed"));
-    EXPECT_FALSE(HasSanitizerReport(dressedRun.errors)) << qPrintable(dressedRun.errors);
 
     const QImage still(folder.Work(QStringLiteral("still.png")));
     const QImage posed(folder.Work(QStringLiteral("posed.png")));
