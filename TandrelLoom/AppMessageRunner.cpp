@@ -2,6 +2,7 @@
 
 #include "AppMessageStatusFile.h"
 
+#include "Common/MessageFileScope.h"
 #include "GuiBase/MainFrameBase.h"
 
 #include <QDateTime>
@@ -83,10 +84,11 @@ void AppMessageRunner::Fail(const QString& failure)
     }
 }
 
-bool AppMessageRunner::Paused(const std::function<bool()>& work)
+bool AppMessageRunner::Paused(const QString& path, const std::function<bool()>& work)
 {
     // A load's or save's progress window suspends the frame timer's work;
     // the timer stops for it as it does when the user starts one.
+    const Tandrel::MessageFileScope naming(path);
     m_frame.PauseInteraction();
     const bool done = work && work();
     m_frame.ResumeInteraction();
@@ -95,7 +97,7 @@ bool AppMessageRunner::Paused(const std::function<bool()>& work)
 
 bool AppMessageRunner::LoadGarment(const QString& path)
 {
-    const bool loaded = m_hooks.loadGarment && Paused([&] { return m_hooks.loadGarment(path); });
+    const bool loaded = m_hooks.loadGarment && Paused(path, [&] { return m_hooks.loadGarment(path); });
     if (loaded && m_hooks.releaseShapeLocks)
         m_hooks.releaseShapeLocks();
     m_frame.UpdateSceneTreeSelection();
@@ -117,17 +119,30 @@ void AppMessageRunner::RunOne(const QString& message)
         return;
     for (const QString& error : request.errors)
         Fail(error);
-    // A second start with a file as its argument opens that file here; a
-    // file that is there but was not read fails the run.
-    if (m_frame.OpenFile(request.firstArgument))
+    if (OpenFirstArgument(request.firstArgument))
         return;
-    if (!request.firstArgument.startsWith(QLatin1Char('-')) && QFileInfo(request.firstArgument).isFile()) {
-        Fail(QStringLiteral("%1: not opened").arg(request.firstArgument));
+    // A file that is there but was not taken ends the run there: the
+    // actions after it were meant for that file.
+    if (!request.firstArgument.startsWith(QLatin1Char('-')) && QFileInfo(request.firstArgument).isFile())
         return;
-    }
     for (const CommandLineAction& action : request.actions)
         RunAction(action);
     RunRequest(request);
+}
+
+bool AppMessageRunner::OpenFirstArgument(const QString& path)
+{
+    // A start with a file as its argument opens that file, and nothing else
+    // of the message runs.
+    if (m_frame.OpenFile(path)) {
+        if (m_hooks.lastOpenFailed && m_hooks.lastOpenFailed())
+            Fail(QStringLiteral("%1: not loaded").arg(path));
+        return true;
+    }
+    // The file is there but was not taken: another open was still running.
+    if (QFileInfo(path).isFile())
+        Fail(QStringLiteral("%1: not opened").arg(path));
+    return false;
 }
 
 void AppMessageRunner::RunAction(const CommandLineAction& action)
@@ -141,11 +156,11 @@ void AppMessageRunner::RunAction(const CommandLineAction& action)
         }
         bool loaded = false;
         if (EndsWithNoCase(value, ".amx")) {
-            loaded = m_hooks.importAmx && Paused([&] { return m_hooks.importAmx(value); });
+            loaded = m_hooks.importAmx && Paused(value, [&] { return m_hooks.importAmx(value); });
         } else if (EndsWithNoCase(value, "zpac")) {
             loaded = LoadGarment(value);
         } else if (EndsWithNoCase(value, "pacx")) {
-            loaded = m_hooks.loadPacx && Paused([&] { return m_hooks.loadPacx(value); });
+            loaded = m_hooks.loadPacx && Paused(value, [&] { return m_hooks.loadPacx(value); });
         } else {
             loaded = true;  // a ".pac" garment loads after the scan
         }
@@ -153,9 +168,8 @@ void AppMessageRunner::RunAction(const CommandLineAction& action)
         if (!loaded)
             Fail(QStringLiteral("-o %1: not loaded").arg(value));
     } else if (option == QLatin1String("-r")) {
-        m_frame.PauseInteraction();
-        const bool updated = m_hooks.updatePatternsFromFile && m_hooks.updatePatternsFromFile(value);
-        m_frame.ResumeInteraction();
+        const bool updated =
+            m_hooks.updatePatternsFromFile && Paused(value, [&] { return m_hooks.updatePatternsFromFile(value); });
         if (updated)
             m_frame.UpdateSceneTreeSelection();
         else
@@ -171,7 +185,7 @@ void AppMessageRunner::RunAction(const CommandLineAction& action)
             return;
         }
         // The save shows a progress that holds the frame timer stopped.
-        const bool saved = Paused([&] {
+        const bool saved = Paused(value, [&] {
             return EndsWithNoCase(value, "pacx") ? m_hooks.writePacx && m_hooks.writePacx(value)
                                                  : m_frame.SaveGarment(value, kGarmentSaveCode, false);
         });
@@ -193,7 +207,8 @@ void AppMessageRunner::RunAction(const CommandLineAction& action)
 void AppMessageRunner::RunRequest(const CommandLineRequest& request)
 {
     if (!request.avatarPath.isEmpty()) {
-        if (!m_hooks.loadAvatar || !Paused([&] { return m_hooks.loadAvatar(request.avatarPath); }))
+        const QString& avatar = request.avatarPath;
+        if (!m_hooks.loadAvatar || !Paused(avatar, [&] { return m_hooks.loadAvatar(avatar); }))
             Fail(QStringLiteral("-Load_Avatar %1: not loaded").arg(request.avatarPath));
         m_frame.UpdateSceneTreeSelection();
     }
@@ -210,8 +225,8 @@ void AppMessageRunner::RunRequest(const CommandLineRequest& request)
     bool morphStarted = false;
     if (!request.morphTargetPath.isEmpty()) {
         const int frames = static_cast<int>(std::trunc(request.morphFrameCount));
-        if (!m_hooks.loadMorphTarget
-            || !Paused([&] { return m_hooks.loadMorphTarget(request.morphTargetPath, frames); }))
+        const QString& target = request.morphTargetPath;
+        if (!m_hooks.loadMorphTarget || !Paused(target, [&] { return m_hooks.loadMorphTarget(target, frames); }))
             Fail(QStringLiteral("-Morph_Avatar %1: not loaded").arg(request.morphTargetPath));
         else
             morphStarted = true;
@@ -229,13 +244,28 @@ void AppMessageRunner::RunRequest(const CommandLineRequest& request)
         else
             Fail(QStringLiteral("avatar size: no avatar can take it"));
     }
-    const bool poseGiven = !request.posePath.isEmpty();
-    if (poseGiven && sizeMorphStarted && m_hooks.stopMotion)
-        m_hooks.stopMotion();
+    // A morph already drives the avatar: the pose is then taken at once.
+    const bool poseMoving = !request.posePath.isEmpty() &&
+                            ApplyPose(request.posePath, !morphStarted && !sizeMorphStarted, sizeMorphStarted);
     if (request.hideAvatar && m_hooks.hideAvatar)
         m_hooks.hideAvatar();
     if (request.HasImageRequest())
-        RunImages(request, baseName, morphStarted || sizeMorphStarted || poseGiven);
+        RunImages(request, baseName, morphStarted || sizeMorphStarted || poseMoving);
+}
+
+bool AppMessageRunner::ApplyPose(const QString& path, bool allowMotion, bool sizeMorphStarted)
+{
+    PoseResult pose = PoseResult::Failed;
+    if (m_hooks.loadPose) {
+        const Tandrel::MessageFileScope naming(path);
+        pose = m_hooks.loadPose(path, allowMotion);
+    }
+    if (pose == PoseResult::Failed)
+        Fail(QStringLiteral("-Load_Pose %1: the avatar was not posed").arg(path));
+    // The pictures then come when the size morph ends.
+    if (sizeMorphStarted && m_hooks.stopMotion)
+        m_hooks.stopMotion();
+    return pose == PoseResult::Moving;
 }
 
 void AppMessageRunner::RunImages(const CommandLineRequest& request, const QString& baseName, bool deferred)
@@ -294,7 +324,7 @@ void AppMessageRunner::QuitWhenReady()
     if (!m_quitPending || m_busy || m_pollTimer->isActive())
         return;
     m_quitPending = false;
-    const int exitCode = m_unattended && !m_failures.isEmpty() ? 1 : 0;
+    const int exitCode = m_failures.isEmpty() ? 0 : 1;
     if (m_hooks.quit)
         m_hooks.quit(exitCode);
 }

@@ -19,15 +19,25 @@ class MainFrameBase;
 // loads an avatar, morphs it, renders pictures and quits.
 //
 // A message that arrives while another one runs (from inside a progress
-// window or a box of the first) waits and runs after it. An unattended run
-// (TANDREL_UNATTENDED) that met a failure ends with exit code 1.
+// window or a box of the first) waits and runs after it. A run that met a
+// failure ends with exit code 1, whether a user saw the boxes or not.
 class AppMessageRunner : public QObject {
     Q_OBJECT
 
 public:
+    // How a pose was put on the avatar.
+    enum class PoseResult {
+        Failed,   // no avatar, or the file gives no pose
+        Applied,  // the avatar stands in the pose now
+        Moving,   // the motion toward the pose runs with the cloth following
+    };
+
     // The window's operations that MainFrameBase does not offer. A hook
     // left empty counts as an operation that failed.
     struct Hooks {
+        // Whether the reader of the file MainFrameBase::OpenFile opened last
+        // refused it; empty hooks know of no such refusal.
+        std::function<bool()> lastOpenFailed;
         // A new, empty garment; false when the user cancelled.
         std::function<bool()> newGarment;
         // Loads a garment file replacing the garment, or imports an AMX file.
@@ -45,6 +55,10 @@ public:
         // Starts the size morph toward the lengths (cm); false without an
         // avatar whose body data allows it.
         std::function<bool(const std::vector<float>& lengths, bool heightToNeck, float frameCount)> startSizeMorph;
+        // Puts the avatar in the pose of the file. With motion allowed and a
+        // garment on the avatar, the avatar moves into the pose while the
+        // cloth follows; otherwise it takes the pose at once.
+        std::function<PoseResult(const QString& path, bool allowMotion)> loadPose;
         std::function<void()> stopMotion;
         std::function<void()> hideAvatar;
         // Writes the pictures now; true when every one was written.
@@ -84,14 +98,19 @@ private:
     void RunOne(const QString& message);
     void RunAction(const CommandLineAction& action);
     void RunRequest(const CommandLineRequest& request);
+    // True when the first argument names a file and the message ends with its opening.
+    bool OpenFirstArgument(const QString& path);
+    // Whether the pictures must wait for a motion toward the pose.
+    bool ApplyPose(const QString& path, bool allowMotion, bool sizeMorphStarted);
     void RunImages(const CommandLineRequest& request, const QString& baseName, bool deferred);
     void Fail(const QString& failure);
     void PollDeferredImages();
     void QuitWhenReady();
     bool AskBeforeReplacing();
     bool LoadGarment(const QString& path);
-    // Runs a load or a save with the frame timer paused around it.
-    bool Paused(const std::function<bool()>& work);
+    // Runs a load or a save of the file with the frame timer paused around
+    // it; the boxes it shows name the file.
+    bool Paused(const QString& path, const std::function<bool()>& work);
 
     Tandrel::MainFrameBase& m_frame;
     Hooks m_hooks;

@@ -7,15 +7,20 @@
 #include "TandrelLoom.h"
 #include "View3DWidget.h"
 
+#include "Avatar/Avatar.h"
 #include "Common/FileHeader.h"
 #include "Ingredient/Action/AvatarWindowGizmoAction.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/Library.h"
+#include "Ingredient/LoadedSceneProp.h"
+#include "Ingredient/Transformer3D.h"
 #include "Ingredient/vec3.h"
 
 #include <QOpenGLFramebufferObject>
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -26,6 +31,73 @@ View3DWidget* MainView3DWidget()
 {
     return g_pMainWindow ? g_pMainWindow->GetView3DWidget() : nullptr;
 }
+
+// Shows the parts of the scene a thumbnail asks for, and gives each changed
+// one its own state back when it ends.
+class ShownParts {
+public:
+    ShownParts(QtView3D& scene, const Tandrel::ThumbnailView& view) : m_scene(scene)
+    {
+        Tandrel::Library& library = Tandrel::Library::Instance();
+        Tandrel::Avatar& avatar = library.GetAvatar();
+        if (Tandrel::Transformer3D* root = avatar.GetRoot()) {
+            m_avatarVisible = root->IsVisible();
+            m_xRay = avatar.IsXRay();
+            if (view.showAvatar != m_avatarVisible)
+                root->SetVisible(view.showAvatar);
+            if (view.avatarXRay != m_xRay)
+                avatar.SetXRay(view.avatarXRay);
+        }
+        m_displayMode = avatar.GetDisplayMode();
+        if (view.avatarDisplayMode != Tandrel::kCurrentAvatarDisplayMode && view.avatarDisplayMode != m_displayMode)
+            avatar.SetDisplayMode(view.avatarDisplayMode);
+        if (library.GetClothController() != nullptr) {
+            m_hadCloth = true;
+            m_clothVisible = scene.IsClothVisible();
+            if (view.showCloth != m_clothVisible)
+                scene.SetClothVisible(view.showCloth);
+        }
+        for (int32_t index = 0;; ++index) {
+            const int32_t id = library.GetLoadedEntryId(index);
+            if (id == 0)
+                break;
+            const Tandrel::LoadedSceneProp* prop = library.GetLoadedEntry(id);
+            Tandrel::Transformer3D* root = prop != nullptr ? prop->GetRoot() : nullptr;
+            m_props.emplace_back(root, root != nullptr && root->IsVisible());
+            if (root != nullptr)
+                root->SetVisible(view.showSceneProps);
+        }
+    }
+    ~ShownParts()
+    {
+        Tandrel::Library& library = Tandrel::Library::Instance();
+        Tandrel::Avatar& avatar = library.GetAvatar();
+        if (Tandrel::Transformer3D* root = avatar.GetRoot()) {
+            root->SetVisible(m_avatarVisible);
+            if (avatar.IsXRay() != m_xRay)
+                avatar.SetXRay(m_xRay);
+        }
+        if (avatar.GetDisplayMode() != m_displayMode)
+            avatar.SetDisplayMode(m_displayMode);
+        if (m_hadCloth && library.GetClothController() != nullptr && m_scene.IsClothVisible() != m_clothVisible)
+            m_scene.SetClothVisible(m_clothVisible);
+        for (const auto& [root, visible] : m_props) {
+            if (root != nullptr)
+                root->SetVisible(visible);
+        }
+    }
+    ShownParts(const ShownParts&) = delete;
+    ShownParts& operator=(const ShownParts&) = delete;
+
+private:
+    QtView3D& m_scene;
+    bool m_avatarVisible = false;
+    bool m_xRay = false;
+    int32_t m_displayMode = 0;
+    bool m_hadCloth = false;
+    bool m_clothVisible = false;
+    std::vector<std::pair<Tandrel::Transformer3D*, bool>> m_props;
+};
 
 }  // namespace
 
@@ -138,7 +210,11 @@ QPixmap CaptureThumbnail::Capture(const QSize& size, const Tandrel::ThumbnailVie
         else
             camera->SetBackView(kDefaultViewDistance);
     }
-    const QImage image = Render(widget, FitAspect(widget->size(), size), false);
+    QImage image;
+    {
+        const ShownParts shown(*widget->GetScene(), view);
+        image = Render(widget, FitAspect(widget->size(), size), false);
+    }
     if (moveCamera)
         camera->SetLocalMatrix(before);
     widget->update();

@@ -36,6 +36,15 @@ public:
     // remembered folder lives.
     static QString PathSettingsOrganisation();
 
+    // Where a file dialog of the settings key starts: the folder (or, for
+    // projects, the file) the key remembers while it exists; else, when
+    // opening, the program's own folder of that kind in its data tree
+    // (avatars, poses, motions, environments); else the user's documents.
+    // Never the program's folder itself nor the working folder.
+    static QString StartFolder(const QSettings& pathSettings, const QString& key, bool opening);
+    // The user's documents folder, or the home folder while it is missing.
+    static QString UserFilesFolder();
+
     // The images whose files the garment's textures use: the fabrics, print
     // textures and topstitches of the cloth's and the editor's pieces.
     static void CollectGarmentTextureImages(std::set<Tandrel::Image*>& images);
@@ -50,8 +59,8 @@ public:
     // The menus: asks about the current garment for the garment-replacing
     // codes, starts in the code's remembered folder and opens.
     void OpenFileDialog(int code, bool merge);
-    // A file dropped on the 3D window or named by a second start; false
-    // when refused, missing or not read.
+    // A file dropped on the 3D window or named by the command line; false
+    // when missing or refused before its reader ran.
     bool OpenFile(const QString& path);
     // The library browser's requests: open by path, add with merging.
     void OpenBrowserFile(const QString& path);
@@ -59,9 +68,10 @@ public:
     // Shows the open dialog when path is empty and reads the file with the
     // reader of the code. False only when refused before the dialog or when
     // the dialog was cancelled; a reader's failure leaves the titles alone.
-    // loaded, when given, tells whether the reader succeeded.
     bool LoadFileByType(int code, bool merge, QSettings& pathSettings, QString& folder, const QString& filter,
-                        QString& path, bool* loaded = nullptr);
+                        QString& path);
+    // Whether the reader of the last LoadFileByType refused its file.
+    bool DidLastLoadFail() const { return m_lastLoadFailed; }
     // "No Avatars." and false for the codes that need a loaded avatar.
     bool CheckAvatarForType(int code);
     // The pattern dock takes the file name for garment and pattern files,
@@ -200,4 +210,5 @@ private:
     // titles.
     bool m_skipTitleAfterSave = false;
     bool m_fileInfoChanged = false;
+    bool m_lastLoadFailed = false;
 };

@@ -8,6 +8,7 @@
 #include "Avatar/Avatar.h"
 #include "Cloth/ClothController.h"
 #include "Common/MessageBox.h"
+#include "Common/MessageFileScope.h"
 #include "Common/MessageSink.h"
 #include "Common/PathUtility.h"
 #include "Common/TRProgressManager.h"
@@ -24,6 +25,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 #include <cstdio>
 #include <memory>
 
@@ -31,50 +33,47 @@ using namespace Tandrel;
 
 namespace {
 
-enum class DefaultFolder { Program, None, Motion, Pose, Avatar, Current };
-
 struct OpenDialogEntry {
     int code;
     const char* key;
-    DefaultFolder defaultFolder;
     const char* filter;
 };
 
 // The remembered folder and the filter of each code's open dialog. Code 19
 // takes the image filter and code 41 the window's filter list.
 constexpr OpenDialogEntry kOpenDialogs[] = {
-    {0, "CurrentPacFilePath", DefaultFolder::Program, "Garment File (*.pac *.zpac *.png)"},
-    {2, "CurrentMotionFilePath", DefaultFolder::Motion, "Motion File (*.mtn)"},
-    {3, "CurrentPoseFilePath", DefaultFolder::Pose, "Pose File (*.pos)"},
-    {4, "CurrentAvatarFilePath", DefaultFolder::Avatar, "Body File (*.dae *.obj *.stl *.avt *.zip)"},
-    {5, "CurrentEnvironmentFilePath", DefaultFolder::Program, "Environment File (*.dae *.obj *.stl *.zip)"},
-    {6, "CurrentMorphTargetFilePath", DefaultFolder::Program, "Morph Target File (*.obj *.stl *.zip)"},
-    {7, "CurrentColladaFilePath", DefaultFolder::Program, "Collada File (*.dae)"},
-    {8, "CurrentAnimationFilePath", DefaultFolder::Program, "Animation File (*.anm)"},
-    {9, "CurrentBoardFilePath", DefaultFolder::Program, "Arrangement Bounding Volume File (*.pan)"},
-    {10, "CurrentPlacementFilePath", DefaultFolder::Program, "Arrangement Point File (*.arr)"},
-    {11, "CurrentMeasureFilePath", DefaultFolder::Program, "Measure File (*.mea)"},
-    {12, "CurrentOBJFilePath", DefaultFolder::Program, "OBJ File (*.obj *.zip)"},
-    {13, "CurrentOBJFilePath", DefaultFolder::Program, "OBJ File (*.obj *.zip)"},
-    {14, "CurrentSTLFilePath", DefaultFolder::Program, "STL File (*.stl)"},
-    {15, "CurrentDxfFilePath", DefaultFolder::Program, "DXF File (*.dxf *.aam *.aama)"},
-    {16, "CurrentDxfFilePath", DefaultFolder::Program, "DUZ File (*.amx)"},
-    {19, "LastImageFilePath", DefaultFolder::Program, nullptr},
-    {21, "CurrentMayaCacheFilePath", DefaultFolder::Program, "Maya Cache File (*.mc)"},
-    {22, "CurrentMayaCacheFilePath", DefaultFolder::Program, "Maya Cache File (*.mc)"},
-    {23, "CurrentMayaCacheFilePath", DefaultFolder::Program, "Maya Cache File (*.mc)"},
-    {24, "CurrentPointCacheFilePath", DefaultFolder::Program, "Point Cache File (*.pc2)"},
-    {25, "CurrentMddCacheFilePath", DefaultFolder::Program, "MDD Cache File (*.mdd)"},
-    {26, "CurrentMddCacheFilePath", DefaultFolder::Program, "MDD Cache File (*.mdd)"},
-    {27, "CurrentProjectFilePath", DefaultFolder::Program, "Project File (*.RAze)"},
-    {31, "CurrentPacxFilePath", DefaultFolder::Current, "PACX File (*.pacx)"},
-    {32, "CurrentTCOFilePath", DefaultFolder::Program, "TCO File (*.tco)"},
-    {36, "CurrentCameraProjectionFilePath", DefaultFolder::Program, "Camera Projection File (*.cmp)"},
-    {37, "CurrentCameraTransformationFilePath", DefaultFolder::Program, "Camera Transformation File (*.cmt)"},
-    {38, "CurrentGerberFilePath", DefaultFolder::Program, "Gerber File (*.zip)"},
-    {39, "CurrentLectraFilePath", DefaultFolder::Program, "Lectra File (*.mdl)"},
-    {40, "CurrentOptitexFilePath", DefaultFolder::Program, "Optitex 2D Cad File (*.dsn)"},
-    {41, "LastFilePath", DefaultFolder::Program, nullptr},
+    {0, "CurrentPacFilePath", "Garment File (*.pac *.zpac *.png)"},
+    {2, "CurrentMotionFilePath", "Motion File (*.mtn)"},
+    {3, "CurrentPoseFilePath", "Pose File (*.pos)"},
+    {4, "CurrentAvatarFilePath", "Body File (*.dae *.obj *.stl *.avt *.zip)"},
+    {5, "CurrentEnvironmentFilePath", "Environment File (*.dae *.obj *.stl *.zip)"},
+    {6, "CurrentMorphTargetFilePath", "Morph Target File (*.obj *.stl *.zip)"},
+    {7, "CurrentColladaFilePath", "Collada File (*.dae)"},
+    {8, "CurrentAnimationFilePath", "Animation File (*.anm)"},
+    {9, "CurrentBoardFilePath", "Arrangement Bounding Volume File (*.pan)"},
+    {10, "CurrentPlacementFilePath", "Arrangement Point File (*.arr)"},
+    {11, "CurrentMeasureFilePath", "Measure File (*.mea)"},
+    {12, "CurrentOBJFilePath", "OBJ File (*.obj *.zip)"},
+    {13, "CurrentOBJFilePath", "OBJ File (*.obj *.zip)"},
+    {14, "CurrentSTLFilePath", "STL File (*.stl)"},
+    {15, "CurrentDxfFilePath", "DXF File (*.dxf *.aam *.aama)"},
+    {16, "CurrentDxfFilePath", "DUZ File (*.amx)"},
+    {19, "LastImageFilePath", nullptr},
+    {21, "CurrentMayaCacheFilePath", "Maya Cache File (*.mc)"},
+    {22, "CurrentMayaCacheFilePath", "Maya Cache File (*.mc)"},
+    {23, "CurrentMayaCacheFilePath", "Maya Cache File (*.mc)"},
+    {24, "CurrentPointCacheFilePath", "Point Cache File (*.pc2)"},
+    {25, "CurrentMddCacheFilePath", "MDD Cache File (*.mdd)"},
+    {26, "CurrentMddCacheFilePath", "MDD Cache File (*.mdd)"},
+    {27, "CurrentProjectFilePath", "Project File (*.RAze)"},
+    {31, "CurrentPacxFilePath", "PACX File (*.pacx)"},
+    {32, "CurrentTCOFilePath", "TCO File (*.tco)"},
+    {36, "CurrentCameraProjectionFilePath", "Camera Projection File (*.cmp)"},
+    {37, "CurrentCameraTransformationFilePath", "Camera Transformation File (*.cmt)"},
+    {38, "CurrentGerberFilePath", "Gerber File (*.zip)"},
+    {39, "CurrentLectraFilePath", "Lectra File (*.mdl)"},
+    {40, "CurrentOptitexFilePath", "Optitex 2D Cad File (*.dsn)"},
+    {41, "LastFilePath", nullptr},
 };
 
 const OpenDialogEntry* FindOpenDialog(int code)
@@ -86,18 +85,17 @@ const OpenDialogEntry* FindOpenDialog(int code)
     return nullptr;
 }
 
-QString DefaultFolderPath(DefaultFolder folder)
-{
-    switch (folder) {
-    case DefaultFolder::Program: return GetApplicationDirPath();
-    case DefaultFolder::Motion: return QStringLiteral("Model/Avatar/Motion/");
-    case DefaultFolder::Pose: return QStringLiteral("Model/Avatar/Pose");
-    case DefaultFolder::Avatar: return QStringLiteral("Model/Avatar/");
-    case DefaultFolder::Current: return QDir::currentPath() + QLatin1Char('/');
-    case DefaultFolder::None: break;
-    }
-    return {};
-}
+// The program's own folders of a kind of file, in its data tree.
+struct KindFolder {
+    const char* key;
+    const char* folder;
+};
+constexpr KindFolder kKindFolders[] = {
+    {"CurrentMotionFilePath", "Model/Avatar/Motion/"},
+    {"CurrentPoseFilePath", "Model/Avatar/Pose/"},
+    {"CurrentAvatarFilePath", "Model/Avatar/"},
+    {"CurrentEnvironmentFilePath", "Model/Environment/"},
+};
 
 QString FolderOf(const QString& path)
 {
@@ -148,9 +146,7 @@ void FileDispatcher::OpenFileDialog(int code, bool merge)
     QString folder;
     QString filter;
     if (const OpenDialogEntry* entry = FindOpenDialog(code)) {
-        folder = settings.value(QLatin1String(entry->key)).toString();
-        if (folder.isEmpty())
-            folder = DefaultFolderPath(entry->defaultFolder);
+        folder = StartFolder(settings, QLatin1String(entry->key), true);
         if (code == 19)
             filter = MainFrameBase::ImageFileFilter();
         else if (code == MainFrameBase::kFileTypePickByFilter)
@@ -161,6 +157,29 @@ void FileDispatcher::OpenFileDialog(int code, bool merge)
     QString path;
     LoadFileByType(code, merge, settings, folder, filter, path);
     FinishOpenCommand();
+}
+
+QString FileDispatcher::UserFilesFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents + QLatin1Char('/');
+    return QDir::homePath() + QLatin1Char('/');
+}
+
+QString FileDispatcher::StartFolder(const QSettings& pathSettings, const QString& key, bool opening)
+{
+    const QString remembered = pathSettings.value(key).toString();
+    if (!remembered.isEmpty() && QFileInfo::exists(remembered))
+        return remembered;
+    if (opening) {
+        for (const KindFolder& kind : kKindFolders) {
+            const QString folder = GetApplicationDirPath() + QLatin1String(kind.folder);
+            if (key == QLatin1String(kind.key) && QFileInfo(folder).isDir())
+                return folder;
+        }
+    }
+    return UserFilesFolder();
 }
 
 void FileDispatcher::FinishOpenCommand()
@@ -202,11 +221,12 @@ bool FileDispatcher::OpenByPath(const QString& path, QString folder, bool fromDr
     if (fromDrop)
         m_frame.ResetInteraction();
     const bool replacesGarment = code == 0 || code == 15 || code == 27 || code == 31;
-    bool loaded = true;
+    // A load refused before it began (another one shows its progress) is no
+    // open; a garment the user chose to keep is an answered one.
+    bool taken = true;
     if (!replacesGarment || AskToSaveGarment() != kButtonCancel) {
         QString openPath = path;
-        if (!LoadFileByType(code, false, settings, folder, QString(), openPath, &loaded))
-            loaded = false;
+        taken = LoadFileByType(code, false, settings, folder, QString(), openPath);
     }
     m_frame.UnselectAllSketches();
     if (View2DBase* view = m_frame.GetView2D())
@@ -214,7 +234,7 @@ bool FileDispatcher::OpenByPath(const QString& path, QString folder, bool fromDr
     if (View3DBase* scene = Scene())
         scene->RequestRedraw();
     m_isFileOpenProgress = false;
-    return loaded;
+    return taken;
 }
 
 void FileDispatcher::AddFile(int code, const QString& path)
@@ -236,10 +256,9 @@ bool FileDispatcher::CheckAvatarForType(int code)
 }
 
 bool FileDispatcher::LoadFileByType(int code, bool merge, QSettings& settings, QString& folder,
-                                    const QString& filter, QString& path, bool* loaded)
+                                    const QString& filter, QString& path)
 {
-    if (loaded != nullptr)
-        *loaded = false;
+    m_lastLoadFailed = false;
     const TRProgressManager* progress = Library::Instance().GetProgressManager();
     if ((progress != nullptr && progress->IsShowing()) || Scene() == nullptr)
         return false;
@@ -261,11 +280,11 @@ bool FileDispatcher::LoadFileByType(int code, bool merge, QSettings& settings, Q
     bool success = true;
     {
         const ProgressBracket bracket;
+        const MessageFileScope naming(path);
         success = RunOpenBranch(code, merge, settings, folder, path);
         settings.setValue(QStringLiteral("LastFilePath"), folder);
     }
-    if (loaded != nullptr)
-        *loaded = success;
+    m_lastLoadFailed = !success;
     if (success) {
         if (m_skipTitleAfterLoad)
             m_skipTitleAfterLoad = false;
@@ -558,6 +577,8 @@ bool FileDispatcher::OpenGarment(bool merge, const QString& folder, QString path
     } else {
         isZpac = EndsWith(path, ".zpac");
     }
+    // The boxes name the garment file read, not the picture chosen for it.
+    const MessageFileScope naming(path);
     if (!QFileInfo::exists(path)) {
         ShowInformationMessage(tr("File not found - ") + path);
         return false;

@@ -29,6 +29,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 #include <memory>
@@ -99,9 +100,13 @@ bool HasEnding(const QString& path, const char* ending)
     return path.endsWith(QLatin1String(ending), Qt::CaseInsensitive);
 }
 
-QString DocumentsFolder()
+// The first extension a filter offers: "RAze" for "Project File (*.RAze)";
+// empty when it offers none.
+QString FirstExtensionOf(const QString& filter)
 {
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QLatin1Char('/');
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.(\\w+)"));
+    const QRegularExpressionMatch match = pattern.match(filter);
+    return match.hasMatch() ? match.captured(1) : QString();
 }
 
 TRFileInfo& GarmentFileInfo()
@@ -130,7 +135,7 @@ void FileDispatcher::ShowNoWritePermission(QString& folder)
     const QString home = QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
     if (ShowMessageBox(tr("No write permission. Are you going to move on User Folder - %1 ?").arg(home),
                        kMessageQuestion) == kButtonYes)
-        folder = DocumentsFolder();
+        folder = UserFilesFolder();
 }
 
 QString FileDispatcher::AskForSavePath(int code, QString& folder, const QString& filter, const QString& defaultName,
@@ -144,6 +149,12 @@ QString FileDispatcher::AskForSavePath(int code, QString& folder, const QString&
             answer = m_dialogs.GetSaveFileName(tr("Save File"), folder + defaultName, filter, selectedFilter);
         if (answer.isEmpty() || code == 30)
             return answer;
+        // A name typed without an extension gets the one of the chosen kind.
+        if (QFileInfo(answer).suffix().isEmpty() && !QFileInfo(answer).isDir()) {
+            const QString extension = FirstExtensionOf(selectedFilter.isEmpty() ? filter : selectedFilter);
+            if (!extension.isEmpty())
+                answer += QLatin1Char('.') + extension;
+        }
         // The write test makes an empty file where there was none: only such
         // a file may be taken away again when the save fails.
         existedBefore = QFileInfo::exists(answer);
@@ -164,9 +175,7 @@ bool FileDispatcher::SaveFileDialog(int code, bool inPlace, const QString& defau
     QString folder;
     QString filter;
     if (const SaveDialogEntry* entry = FindSaveDialog(code)) {
-        folder = settings.value(QLatin1String(entry->key)).toString();
-        if (folder.isEmpty())
-            folder = GetApplicationDirPath();
+        folder = StartFolder(settings, QLatin1String(entry->key), false);
         filter = entry->filter != nullptr ? QString::fromLatin1(entry->filter) : m_fileFilters;
     }
     if (inPlace)
@@ -516,20 +525,14 @@ int FileDispatcher::AskToSaveGarment()
             if (!SaveFileDialog(29, writable, QString()))
                 answer = kButtonCancel;
         } else if (answer == kButtonSaveAs) {
-            QString folder = FolderOf(current);
+            // A garment never saved has no folder of its own yet.
+            QString folder = neverSaved ? StartFolder(QSettings(PathSettingsOrganisation(), QStringLiteral("Path")),
+                                                      QStringLiteral("CurrentPacFilePath"), false)
+                                        : FolderOf(current);
             QString selectedFilter;
-            QString path;
             bool existed = true;
-            for (;;) {
-                path = m_dialogs.GetSaveFileName(tr("Save File"), folder, QStringLiteral("Garment File (*.zpac *.png)"),
-                                                 selectedFilter);
-                if (path.isEmpty())
-                    break;
-                existed = QFileInfo::exists(path);
-                if (IsFileWritable(path))
-                    break;
-                ShowNoWritePermission(folder);
-            }
+            const QString path = AskForSavePath(29, folder, QStringLiteral("Garment File (*.zpac *.png)"), QString(),
+                                                selectedFilter, existed);
             const PatternEditor* editor = Editor();
             const int state = editor != nullptr ? editor->GetGarmentState() : 0;
             if (path.isEmpty() || !SaveGarment(path, state, true)) {

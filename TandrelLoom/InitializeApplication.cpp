@@ -2,6 +2,7 @@
 
 #include "InitializeApplication.h"
 
+#include "AppMessageUnattendedSink.h"
 #include "CaptureThumbnail.h"
 
 #include "DialogGraphicOption.h"
@@ -198,7 +199,8 @@ void InitializeApplication::StartApplication(int& argc, char** argv)
     SetApplicationFont();
     ApplyStyleSheet();
 
-    {
+    // Nobody answers the options of an unattended run: the stored ones hold.
+    if (!AppMessageUnattendedSink::IsUnattended()) {
         DialogGraphicOption options;
         options.LoadSettings();
         if (!options.IsTurnOffOption())

@@ -26,8 +26,10 @@ class InitializeApplication : public QObject, public InitializeInterface {
 public:
     static constexpr int kStartDelayMs = 1000;
     // How long a second start waits for the running instance to take its
-    // command line.
-    static constexpr int kForwardTimeoutMs = 5000;
+    // command line. The receipt comes from the instance's event loop, which
+    // a long load or a slow frame holds for seconds; the message is taken
+    // all the same, so a short wait would report a delivered one as lost.
+    static constexpr int kForwardTimeoutMs = 60000;
     static constexpr const char* kProductName = "Tandrel Loom 3 Pro";
 
     InitializeApplication(int& argc, char** argv, TRSingleApplication* application);

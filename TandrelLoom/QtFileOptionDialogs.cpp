@@ -1,5 +1,7 @@
 #include "QtFileOptionDialogs.h"
 
+#include "AppMessageUnattendedSink.h"
+
 #include "Avatar/Avatar.h"
 #include "Avatar/SkinController.h"
 #include "Ingredient/Library.h"
@@ -20,6 +22,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <cstdio>
 #include <map>
 #include <type_traits>
 
@@ -476,10 +479,22 @@ std::unique_ptr<QDialog> QtFileOptionDialogs::BuildPoseDialog(QWidget* parent)
     return dialog;
 }
 
+bool QtFileOptionDialogs::Run(QDialog& dialog, bool unattendedAnswer)
+{
+    if (!AppMessageUnattendedSink::IsUnattended())
+        return dialog.exec() == QDialog::Accepted;
+    // Nobody is there to click: the dialog is told and answered at once,
+    // options as they stand, questions with no.
+    std::fprintf(stderr, "Dialog: %s: %s\n", qPrintable(dialog.windowTitle()),
+                 unattendedAnswer ? "accepted as shown" : "declined");
+    std::fflush(stderr);
+    return unattendedAnswer;
+}
+
 bool QtFileOptionDialogs::RunImportExportOptions(int mode, Transformer3D* root, ImportExportOptions& options)
 {
     const std::unique_ptr<QDialog> dialog = BuildOptionsDialog(m_parent, mode, root);
-    if (dialog->exec() != QDialog::Accepted)
+    if (!Run(*dialog, true))
         return false;
     ReadOptions(*dialog, mode, options);
     return true;
@@ -488,7 +503,7 @@ bool QtFileOptionDialogs::RunImportExportOptions(int mode, Transformer3D* root, 
 bool QtFileOptionDialogs::RunAnimationSave(bool& entireRegion)
 {
     const std::unique_ptr<QDialog> dialog = BuildAnimationSaveDialog(m_parent);
-    if (dialog->exec() != QDialog::Accepted)
+    if (!Run(*dialog, true))
         return false;
     entireRegion = IsChecked(*dialog, "EntireRegion");
     return true;
@@ -496,5 +511,5 @@ bool QtFileOptionDialogs::RunAnimationSave(bool& entireRegion)
 
 bool QtFileOptionDialogs::AskLoadPose()
 {
-    return BuildPoseDialog(m_parent)->exec() == QDialog::Accepted;
+    return Run(*BuildPoseDialog(m_parent), false);
 }

@@ -29,5 +29,8 @@ public:
     static std::unique_ptr<QDialog> BuildPoseDialog(QWidget* parent);
 
 private:
+    // Runs the dialog modally; an unattended run gets the answer instead.
+    static bool Run(QDialog& dialog, bool unattendedAnswer);
+
     QPointer<QWidget> m_parent;
 };

@@ -6,6 +6,7 @@
 #include "AppMessageStatusFile.h"
 #include "AppMessageUnattendedSink.h"
 #include "CaptureThumbnail.h"
+#include "FileDispatcher.h"
 #include "QtView3D.h"
 #include "View3DWidget.h"
 
@@ -17,6 +18,7 @@
 #include "Common/PathUtility.h"
 #include "Common/ProductInfo.h"
 #include "GuiBase/View2DBase.h"
+#include "Ingredient/ArticulatedBodyAnimation.h"
 #include "Ingredient/Library.h"
 #include "Ingredient/Transformer3D.h"
 #include "PatternEditor/PacxDocument.h"
@@ -33,11 +35,49 @@ namespace {
 
 constexpr int kUnitCentimetre = 3;
 constexpr int kUnitMillimetre = 4;
+// Load types of a pose from 2 on mean the load was called off.
+constexpr int kPoseLoadCancelled = 2;
 
 Tandrel::PatternEditor* EditorOf(Tandrel::MainFrameBase& frame)
 {
     Tandrel::View2DBase* view = frame.GetView2D();
     return view ? view->m_Editor : nullptr;
+}
+
+// A file the command line names to be read: missing, it is told as the
+// open dialog tells it.
+bool FileFound(const QString& path)
+{
+    if (QFileInfo(path).isFile())
+        return true;
+    Tandrel::ShowInformationMessage(QCoreApplication::translate("TandrelLoom", "File not found - ") + path);
+    return false;
+}
+
+// "-Load_Pose": the pose of the file on the loaded avatar.
+AppMessageRunner::PoseResult PoseAvatar(Tandrel::MainFrameBase& frame, const QString& path, bool allowMotion)
+{
+    using PoseResult = AppMessageRunner::PoseResult;
+    Tandrel::View3DBase* scene = frame.GetScene3D();
+    Tandrel::Library& library = Tandrel::Library::Instance();
+    Tandrel::Avatar& avatar = library.GetAvatar();
+    if (!scene || !avatar.IsLoaded() || !FileFound(path))
+        return PoseResult::Failed;
+    // A garment follows the avatar into the pose as cloth: the avatar moves
+    // there while the simulation runs, and the pictures wait for the end.
+    if (allowMotion && library.GetClothController() != nullptr) {
+        if (!scene->LoadAvatarMotion(path, true, false, false))
+            return PoseResult::Failed;
+        scene->SetSimulationOn(true, true);
+        return PoseResult::Moving;
+    }
+    // The load type is settled as for a pose opened from the menu.
+    const int loadType = frame.LoadPose(path, false);
+    bool read = false;
+    if (loadType < kPoseLoadCancelled)
+        avatar.LoadPoseFile(path, false, false, loadType, false, &read);
+    scene->RequestRedraw();
+    return read ? PoseResult::Applied : PoseResult::Failed;
 }
 
 }  // namespace
@@ -47,17 +87,22 @@ void TandrelLoom::AppMessage(const QString& message)
     auto* runner = findChild<AppMessageRunner*>(QString(), Qt::FindDirectChildrenOnly);
     if (!runner) {
         AppMessageRunner::Hooks hooks;
+        hooks.lastOpenFailed = [this] { return m_pFiles && m_pFiles->GetDispatcher().DidLastLoadFail(); };
         hooks.newGarment = [this] { return NewGarment(); };
         hooks.releaseShapeLocks = [this] { ReleaseShapeLocks(); };
-        hooks.loadGarment = [this](const QString& path) { return LoadGarment(path, false, false, false, false); };
-        hooks.importAmx = [this](const QString& path) { return ImportDXF(path, false, 100.0f, 5.0f, false, true); };
+        hooks.loadGarment = [this](const QString& path) {
+            return FileFound(path) && LoadGarment(path, false, false, false, false);
+        };
+        hooks.importAmx = [this](const QString& path) {
+            return FileFound(path) && ImportDXF(path, false, 100.0f, 5.0f, false, true);
+        };
         hooks.patternCount = [this] {
             Tandrel::PatternEditor* editor = EditorOf(*this);
             return editor ? static_cast<int>(editor->CollectPatterns().size()) : 0;
         };
         hooks.loadPacx = [this](const QString& path) {
             Tandrel::View3DBase* scene = GetScene3D();
-            if (!scene || !scene->LoadClothFile(path, false, false))
+            if (!scene || !FileFound(path) || !scene->LoadClothFile(path, false, false))
                 return false;
             SetCurrentFileName(Tandrel::Library::Instance()
                                    .GetRecentFileInfo(Tandrel::Library::kRecentGarment)
@@ -66,7 +111,7 @@ void TandrelLoom::AppMessage(const QString& message)
         };
         hooks.updatePatternsFromFile = [this](const QString& path) {
             Tandrel::PatternEditor* editor = EditorOf(*this);
-            if (!editor)
+            if (!editor || !FileFound(path))
                 return false;
             Tandrel::Library::Instance().Synchronize(true, true);
             if (!editor->RefreshFromFile(path, QCoreApplication::applicationName()))
@@ -92,11 +137,12 @@ void TandrelLoom::AppMessage(const QString& message)
         };
         hooks.loadAvatar = [this](const QString& path) {
             Tandrel::View3DBase* scene = GetScene3D();
-            return scene && scene->LoadAvatar(path, 1.0f, false, 0, 1, 2, false, false, false, false);
+            return scene && FileFound(path) &&
+                   scene->LoadAvatar(path, 1.0f, false, 0, 1, 2, false, false, false, false);
         };
         hooks.loadMorphTarget = [this](const QString& path, int frameCount) {
             Tandrel::View3DBase* scene = GetScene3D();
-            if (!scene || !QFileInfo::exists(path))
+            if (!scene || !FileFound(path))
                 return false;
             return scene->ImportMorphTarget(path, 1.0f, static_cast<uint32_t>(std::max(1, frameCount)), false, 0,
                                             1, 2, false, false, false);
@@ -117,8 +163,11 @@ void TandrelLoom::AppMessage(const QString& message)
             avatar.SaveStartMeasurements();
             return true;
         };
-        // A pose waits for the motion's end; a size morph running beside it
-        // stops the motion so the pictures come when the morph ends.
+        hooks.loadPose = [this](const QString& path, bool allowMotion) {
+            return PoseAvatar(*this, path, allowMotion);
+        };
+        // A size morph running beside a pose stops the motion so the
+        // pictures come when the morph ends.
         hooks.stopMotion = [] { Tandrel::Library::Instance().GetMotionController().SetActive(false); };
         hooks.hideAvatar = [this] {
             if (QAction* action = FindAction(QStringLiteral("action_AvatarHide")))
@@ -205,8 +254,12 @@ void TandrelLoom::InitializeScene()
         if (root && root->GetParent() != &documentRoot)
             documentRoot.AddChild(root);
     }
+    // The command line runs once the start-up's progress window has closed:
+    // while it shows, every open by path is refused as an open that
+    // interrupts another, and a file named first would never be read.
     if (!m_commandLine.isEmpty())
-        AppMessage(m_commandLine);
+        QMetaObject::invokeMethod(this, [this, commandLine = m_commandLine] { AppMessage(commandLine); },
+                                  Qt::QueuedConnection);
     RebuildObjectBrowser(nullptr);
     if (Tandrel::View2DBase* view = GetView2D())
         view->RequestRedraw();

@@ -279,9 +279,10 @@ public:
     // Load type 0 takes the file's joint matrices, 1 its rotations on the
     // avatar's own proportions. With transition the avatar is unchanged and
     // the 1.5 s "Transition" to the pose is returned; otherwise the pose is
-    // applied at once and the result is null.
+    // applied at once and the result is null. read, when given, tells
+    // whether the file gave a pose.
     std::unique_ptr<ArticulatedBodyAnimation> LoadPoseFile(const QString& path, bool transition, bool silent,
-                                                           int loadType, bool lastChildren);
+                                                           int loadType, bool lastChildren, bool* read = nullptr);
     std::unique_ptr<ArticulatedBodyAnimation> ApplyPoseFile(FILE* file, bool transition, bool silent,
                                                             int loadType, bool text, bool& ok, bool lastChildren);
     // Whether the pose can be applied as rotations without asking: an old

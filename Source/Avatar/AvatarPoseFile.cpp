@@ -515,8 +515,10 @@ std::unique_ptr<ArticulatedBodyAnimation> Avatar::ApplyPoseFile(FILE* file, bool
 }
 
 std::unique_ptr<ArticulatedBodyAnimation> Avatar::LoadPoseFile(const QString& path, bool transition, bool silent,
-                                                               int loadType, bool lastChildren)
+                                                               int loadType, bool lastChildren, bool* read)
 {
+    if (read != nullptr)
+        *read = false;
     if (m_root == nullptr || path == QStringLiteral("NULL"))
         return nullptr;
     FileHeader header(path, kHeaderAccessStdio, kFileTypePOS, QStringLiteral("r"));
@@ -530,6 +532,8 @@ std::unique_ptr<ArticulatedBodyAnimation> Avatar::LoadPoseFile(const QString& pa
         ApplyPoseFile(file, transition, silent, loadType, text, ok, lastChildren);
     if (ok)
         Library::Instance().GetRecentFileInfo(Library::kRecentPose).SetFile(path);
+    if (read != nullptr)
+        *read = ok;
     return result;
 }
 

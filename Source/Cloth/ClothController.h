@@ -363,6 +363,8 @@ public:
     // Turns the selected cloth vertices (vertex mode) or the selected
     // patterns by the angle (radians) about the axis through the centre.
     void Rotate(const vec3& axis, float angle, const vec3& centre, bool verticesOnly);
+    // The mean of the patterns' centres; the origin without patterns.
+    vec3 GetPosition() const override;
     // Projects the vertex's 3D point onto every collider but the ground,
     // moves it onto the nearest hit (lifted by half the pattern's
     // thickness) and attaches its solver vertex there. False when an index

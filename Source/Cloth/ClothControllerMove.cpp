@@ -74,6 +74,19 @@ void ClothController::TranslateVertices(const vec3& offset, const VertexRefSet& 
     UpdateRenderShapesIfShown();
 }
 
+vec3 ClothController::GetPosition() const
+{
+    vec3 sum;
+    size_t count = 0;
+    for (const Pattern* pattern : m_patterns) {
+        if (pattern == nullptr)
+            continue;
+        sum += pattern->GetPosition();
+        ++count;
+    }
+    return count == 0 ? vec3() : sum / static_cast<float>(count);
+}
+
 void ClothController::RotateVertices(const mat4& rotation, const vec3& pivot, const VertexRefSet& vertices)
 {
     for (const VertexRef& r : vertices) {

@@ -1,5 +1,6 @@
 #include "Common/MessageBox.h"
 
+#include "Common/MessageFileScope.h"
 #include "Common/MessageSink.h"
 
 namespace Tandrel {
@@ -27,7 +28,7 @@ int ShowInformationMessage(const QString& text)
     const bool wasEnabled = canSwitch && g_renderAccess.isEnabled();
     if (canSwitch)
         g_renderAccess.setEnabled(false);
-    GetMessageSink()->ShowMessageBox(text, kMessageInformation, QString());
+    GetMessageSink()->ShowMessageBox(MessageFileScope::Decorate(text), kMessageInformation, QString());
     if (canSwitch)
         g_renderAccess.setEnabled(wasEnabled);
     return 0;
@@ -35,7 +36,10 @@ int ShowInformationMessage(const QString& text)
 
 int ShowMessageBox(const QString& text, int kind)
 {
-    const int code = GetMessageSink()->ShowMessageBox(text, kind, QString());
+    // Questions name their subject themselves; reports name the file at hand.
+    const bool report = kind == kMessageInformation || kind == kMessageWarning;
+    const int code = GetMessageSink()->ShowMessageBox(report ? MessageFileScope::Decorate(text) : text, kind,
+                                                      QString());
     if (kind == kMessageInformation || kind == kMessageWarning)
         return 0;
     return code;

@@ -13,6 +13,9 @@ constexpr int32_t kFirstHistoryVersion = 41;
 constexpr int32_t kLastTextHistoryVersion = 49;
 constexpr int32_t kFirstInfoTextVersion = 61;
 constexpr int32_t kFirstStateVersion = 63;
+// The format's versions grew by one per change, to 223 in many years: a
+// number far beyond that is no version but bytes of some other file.
+constexpr int32_t kLastPlausibleVersion = 999;
 // The shortest history record: the byte count of its string field.
 constexpr uint64_t kMinimumHistoryRecordBytes = 4;
 
@@ -58,7 +61,7 @@ bool GarmentStreamHeader::Read(FILE* file, bool textVersion)
     m_history.clear();
     const bool versionRead = textVersion ? ReadNumberLine(file, "Tandrel Pattern and Cloth File Format ", m_version)
                                          : ReadI32(file, m_version);
-    if (!versionRead || m_version < 1) {
+    if (!versionRead || m_version < 1 || m_version > kLastPlausibleVersion) {
         ShowCorrupt();
         return false;
     }

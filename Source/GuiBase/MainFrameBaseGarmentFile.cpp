@@ -5,6 +5,7 @@
 #include "Cloth/ClothController.h"
 #include "Common/FileHeader.h"
 #include "Common/MessageBox.h"
+#include "Common/MessageFileScope.h"
 #include "Common/PathUtility.h"
 #include "Common/ProductInfo.h"
 #include "Common/RecordIO.h"
@@ -104,6 +105,7 @@ bool MainFrameBase::SaveZpac(const QString& path, const QString&)
     PatternEditor* editor = EditorOf(*this);
     if (editor == nullptr)
         return false;
+    const MessageFileScope naming(path);
     Library& library = Library::Instance();
     library.EnsureSynchronized(true);
 
@@ -161,6 +163,7 @@ bool MainFrameBase::LoadGarment(const QString& path, bool merge, bool loadPose, 
     PatternEditor* editor = EditorOf(*this);
     if (scene == nullptr || editor == nullptr)
         return false;
+    const MessageFileScope naming(path);
     Library& library = Library::Instance();
     library.GetMotionController().SetActive(false);
     QString infoText = library.GetGarmentName();

@@ -274,6 +274,14 @@ protected:
             frame.calls << "cancel";
             pending = false;
         };
+        hooks.loadPose = [this](const QString& path, bool allowMotion) {
+            frame.calls << QStringLiteral("pose %1 %2").arg(path).arg(allowMotion ? "moving" : "at once");
+            return allowMotion ? poseResult : (poseResult == AppMessageRunner::PoseResult::Failed
+                                                   ? poseResult
+                                                   : AppMessageRunner::PoseResult::Applied);
+        };
+        hooks.stopMotion = [this] { frame.calls << "stop motion"; };
+        hooks.lastOpenFailed = [this] { return lastOpenFailed; };
         hooks.quit = [this](int code) { exitCodes.push_back(code); };
         return hooks;
     }
@@ -291,6 +299,9 @@ protected:
     bool imagesWritten = true;
     bool morphTaken = true;
     bool pending = false;
+    // What a pose gives when it may move the avatar (a garment is on it).
+    AppMessageRunner::PoseResult poseResult = AppMessageRunner::PoseResult::Moving;
+    bool lastOpenFailed = false;
     std::vector<int> exitCodes;
 };
 
@@ -322,15 +333,81 @@ TEST_F(CommandLineRunner, OpenSaveAndQuitInOrderThenExitZero)
 TEST_F(CommandLineRunner, AFileAsFirstArgumentIsOpenedAndNothingElseRuns)
 {
     const QString garment = folder.filePath("g.zpac");
+    Touch(garment);
     frame.openable << garment;
     auto runner = MakeRunner(false);
     runner->Run(Message({qPrintable(garment), "-Save_Image", qPrintable(folder.filePath("d.png")), "-e"}));
     EXPECT_EQ(frame.calls, QStringList{"open " + garment});
     EXPECT_TRUE(exitCodes.empty());
+    EXPECT_TRUE(runner->GetFailures().isEmpty());
     EXPECT_FALSE(QFile::exists(folder.filePath(AppMessageStatusFile::kFileName)));
+
+    // Opened, but its reader refused it: the run has failed.
+    lastOpenFailed = true;
+    runner->Run(Message({qPrintable(garment)}));
+    ASSERT_EQ(runner->GetFailures().size(), 1);
+    EXPECT_TRUE(runner->GetFailures().front().contains(garment));
+
+    // Not taken (another open was running): told, and the rest of the
+    // message runs.
+    frame.openable.clear();
+    frame.calls.clear();
+    runner->Run(Message({qPrintable(garment), "-e"}));
+    EXPECT_EQ(runner->GetFailures().size(), 2);
+    EXPECT_EQ(frame.calls, (QStringList{"open " + garment, "ask"}));
+    EXPECT_EQ(exitCodes, std::vector<int>{1});
 }
 
-TEST_F(CommandLineRunner, AFailedLoadOrSaveOfAnUnattendedRunExitsOne)
+TEST_F(CommandLineRunner, APoseMovesADressedAvatarAndIsTakenBeforeThePictures)
+{
+    using Pose = AppMessageRunner::PoseResult;
+    const QString image = folder.filePath("d.png");
+    struct Case {
+        const char* what;
+        std::initializer_list<const char*> before;  // options ahead of the pose
+        Pose result;                                // of a pose that may move the avatar
+        QStringList calls;                          // the pose's and the pictures' calls
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"no garment: the avatar takes the pose at once", {}, Pose::Applied,
+         {"pose p.pos moving", "images " + image + " 600x800 "}, 0},
+        {"a garment follows the move, the pictures wait for its end", {}, Pose::Moving,
+         {"pose p.pos moving", "defer " + image}, 0},
+        {"a size morph drives the avatar: the pose at once, the motion stops", {"-Load_Avatar_Size", "17050823"},
+         Pose::Moving, {"size 170.5 82.3 0 30", "pose p.pos at once", "stop motion", "defer " + image}, 0},
+        {"no avatar: the pictures do not wait", {}, Pose::Failed,
+         {"pose p.pos moving", "images " + image + " 600x800 "}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frame.calls.clear();
+        exitCodes.clear();
+        pending = false;
+        poseResult = c.result;
+        auto runner = MakeRunner(true);
+        runner->SetDeferredImageTimeout(200);
+        QStringList arguments;
+        for (const char* option : c.before)
+            arguments << QString::fromUtf8(option);
+        arguments << "-Load_Pose" << "p.pos" << "-Save_Image" << image << "-e";
+        runner->Run(QStringLiteral("/opt/tandrel/TandrelLoom^") + arguments.join('^') + QLatin1Char('^'));
+        frame.calls.removeAll("open " + arguments.front());
+        frame.calls.removeAll("ask");
+        EXPECT_EQ(frame.calls, c.calls) << frame.calls.join(", ").toStdString();
+        // A deferred request: the frame tick writes the pictures and the status.
+        if (pending) {
+            QFile status(folder.filePath(AppMessageStatusFile::kFileName));
+            ASSERT_TRUE(status.open(QIODevice::WriteOnly));
+            status.write("completed");
+            status.close();
+            pending = false;
+        }
+        QTRY_COMPARE(exitCodes, std::vector<int>{c.exitCode});
+    }
+}
+
+TEST_F(CommandLineRunner, AFailedLoadOrSaveEndsTheRunWithOneAttendedOrNot)
 {
     struct Case {
         const char* what;
@@ -344,7 +421,8 @@ TEST_F(CommandLineRunner, AFailedLoadOrSaveOfAnUnattendedRunExitsOne)
         {"load fails", true, false, 2, true, 1},
         {"save fails", false, true, 2, true, 1},
         {"nothing to save", false, false, 0, true, 1},
-        {"a user is there", true, false, 2, false, 0},
+        {"a user saw the failure", true, false, 2, false, 1},
+        {"a user is there, nothing failed", false, false, 2, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -494,7 +572,7 @@ TEST_F(CommandLineRunner, DeferredImagesComeBeforeTheQuitOrFailAtTheDeadline)
     frame.calls.clear();
     auto runner = MakeRunner(true);
     runner->SetDeferredImageTimeout(200);
-    runner->Run(Message({"-Load_Pose", "p.pos", "-Save_Image", qPrintable(image), "-e"}));
+    runner->Run(Message({"-p", "g.zpac", "-Load_Pose", "p.pos", "-Save_Image", qPrintable(image), "-e"}));
     EXPECT_TRUE(exitCodes.empty());
     QTRY_COMPARE(exitCodes, std::vector<int>{1});
     EXPECT_TRUE(frame.calls.contains("cancel"));

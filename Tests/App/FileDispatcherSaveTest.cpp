@@ -79,9 +79,15 @@ TEST_F(FileDispatcherSaveTest, RememberedFolderKeysOfBothDispatchers)
         {39, "CurrentLectraFilePath", "Lectra File (*.mdl)"},
         {40, "CurrentOptitexFilePath", "Optitex 2D Cad File (*.dsn)"},
     };
+    // Remembered folders that still exist.
+    const auto rememberedFolder = [this](const char* key) {
+        const QString folder = Folder() + QStringLiteral("remembered/") + QLatin1String(key) + QLatin1Char('/');
+        EXPECT_TRUE(QDir().mkpath(folder));
+        return folder;
+    };
     for (const OpenCase& c : opens) {
         SCOPED_TRACE(c.code);
-        const QString remembered = QStringLiteral("/remembered/") + QLatin1String(c.key) + QLatin1Char('/');
+        const QString remembered = rememberedFolder(c.key);
         PathSettings().setValue(QLatin1String(c.key), remembered);
         m_dialogs.calls.clear();
         m_dispatcher.OpenFileDialog(c.code, true);
@@ -91,13 +97,6 @@ TEST_F(FileDispatcherSaveTest, RememberedFolderKeysOfBothDispatchers)
                   c.filter != nullptr ? QString::fromLatin1(c.filter) : MainFrameBase::ImageFileFilter());
         PathSettings().clear();
     }
-    // Without a remembered folder: the program folder, or the model tree.
-    m_dialogs.calls.clear();
-    m_dispatcher.OpenFileDialog(2, false);
-    m_dispatcher.OpenFileDialog(9, false);
-    ASSERT_EQ(m_dialogs.calls.size(), 2u);
-    EXPECT_EQ(m_dialogs.calls[0].start, QStringLiteral("Model/Avatar/Motion/"));
-    EXPECT_EQ(m_dialogs.calls[1].start, GetApplicationDirPath());
 
     struct SaveCase {
         int code;
@@ -122,7 +121,7 @@ TEST_F(FileDispatcherSaveTest, RememberedFolderKeysOfBothDispatchers)
     for (const SaveCase& c : saves) {
         SCOPED_TRACE(c.code);
         PathSettings().clear();
-        const QString remembered = QStringLiteral("/remembered/") + QLatin1String(c.key) + QLatin1Char('/');
+        const QString remembered = rememberedFolder(c.key);
         PathSettings().setValue(QLatin1String(c.key), remembered);
         m_dialogs.calls.clear();
         SaveAs(c.code, target + QLatin1String(c.file));
@@ -133,6 +132,84 @@ TEST_F(FileDispatcherSaveTest, RememberedFolderKeysOfBothDispatchers)
         // TCO has no writer and remembers only the last folder.
         EXPECT_EQ(Setting(QLatin1String(c.key)), c.code == 32 ? remembered : target);
     }
+}
+
+// Without a folder remembered, or with one that is gone, a dialog starts in
+// the program's own folder of its kind, else in the user's documents: never
+// in the program's folder itself nor in the working folder.
+TEST_F(FileDispatcherSaveTest, DialogsWithoutARememberedFolderStartInAFolderOfTheirKind)
+{
+    LoadAvatar();
+    const QString program = GetApplicationDirPath();
+    const QString user = FileDispatcher::UserFilesFolder();
+    ASSERT_NE(user, program);
+    ASSERT_NE(QDir::cleanPath(user), QDir::currentPath());
+    struct Case {
+        const char* what;
+        bool opening;
+        int code;
+        const char* key;
+        QString start;
+    };
+    const Case cases[] = {
+        {"avatars", true, 4, "CurrentAvatarFilePath", program + QStringLiteral("Model/Avatar/")},
+        {"poses", true, 3, "CurrentPoseFilePath", program + QStringLiteral("Model/Avatar/Pose/")},
+        {"motions", true, 2, "CurrentMotionFilePath", program + QStringLiteral("Model/Avatar/Motion/")},
+        {"garments", true, 0, "CurrentPacFilePath", user},
+        {"projects", true, 27, "CurrentProjectFilePath", user},
+        {"PACX files", true, 31, "CurrentPacxFilePath", user},
+        {"saved avatar styles", false, 4, "CurrentAvatarFilePath", user},
+        {"saved projects", false, 27, "CurrentProjectFilePath", user},
+    };
+    for (const QString& gone : {QString(), Folder() + QStringLiteral("gone/")}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (gone.isEmpty() ? ", nothing remembered" : ", remembered one gone"));
+            ASSERT_TRUE(QFileInfo(c.start).isDir()) << qPrintable(c.start);
+            PathSettings().clear();
+            if (!gone.isEmpty())
+                PathSettings().setValue(QLatin1String(c.key), gone);
+            m_dialogs.calls.clear();
+            if (c.opening)
+                m_dispatcher.OpenFileDialog(c.code, true);
+            else
+                m_dispatcher.SaveFileDialog(c.code, false, QString());
+            ASSERT_EQ(m_dialogs.calls.size(), 1u);
+            EXPECT_EQ(m_dialogs.calls[0].start, c.start);
+        }
+    }
+}
+
+// A name typed without an extension gets the one of the kind chosen.
+TEST_F(FileDispatcherSaveTest, ANameWithoutAnExtensionGetsTheChosenKinds)
+{
+    TwoPieces();
+    struct Case {
+        const char* typed;
+        const char* filter;  // picked in the save list
+        const char* saved;
+        int type;            // of the common header
+    };
+    const Case cases[] = {
+        {"look", "Project file (*.Raze)", "look.Raze", kFileTypeRAZE},
+        {"coat", "Zpac File (*.zpac)", "coat.zpac", kFileTypeZPAC},
+        {"shirt.v2", "Zpac File (*.zpac)", "shirt.v2", kFileTypeZPAC},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        m_dialogs.answers.push_back({Path(QLatin1String(c.typed)), QLatin1String(c.filter)});
+        m_dispatcher.OnFileSave();
+        FileHeader header(Path(QLatin1String(c.saved)), kHeaderAccessQFile);
+        ASSERT_TRUE(header.IsValid());
+        EXPECT_EQ(header.GetType(), c.type);
+        // Nothing is left under the name as typed.
+        if (QLatin1String(c.typed) != QLatin1String(c.saved))
+            EXPECT_FALSE(QFileInfo::exists(Path(QLatin1String(c.typed))));
+        // The picture beside it came out too, without a warning.
+        EXPECT_FALSE(QImage(Path(QFileInfo(QLatin1String(c.saved)).completeBaseName() + QStringLiteral(".png")))
+                         .isNull());
+    }
+    for (const auto& message : m_sink.Messages())
+        EXPECT_FALSE(message.text.contains(QLatin1String("thumbnail"))) << qPrintable(message.text);
 }
 
 TEST_F(FileDispatcherSaveTest, UnwritableChoiceAsksToMoveToTheUserFolder)
@@ -160,8 +237,7 @@ TEST_F(FileDispatcherSaveTest, UnwritableChoiceAsksToMoveToTheUserFolder)
     m_dialogs.answers.push_back({folderAsFile, {}});
     EXPECT_FALSE(m_dispatcher.SaveFileDialog(3, false, QString()));
     ASSERT_EQ(m_dialogs.calls.size(), 2u);
-    EXPECT_EQ(m_dialogs.calls[1].start,
-              QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QLatin1Char('/'));
+    EXPECT_EQ(m_dialogs.calls[1].start, FileDispatcher::UserFilesFolder());
 }
 
 TEST_F(FileDispatcherSaveTest, ProjectFilterInAnyCaseSavesAProjectThatOpensByPath)

@@ -394,3 +394,22 @@ TEST(ClothControllerBuild, DamagedSeamListsTakeNoPart)
     EXPECT_EQ(ClothBuildCountSprings(cloth, DeforTandrelSpring::kSeamFirst), 0);
     EXPECT_EQ(cloth.GetMeshVertexCount(), 18u);
 }
+
+// The preset camera views look at the cloth through the controller's position.
+TEST(ClothControllerBuild, TheControllerSitsAtTheMeanOfItsPiecesCentres)
+{
+    {
+        ClothSceneGarment empty;
+        EXPECT_EQ(empty.Cloth().GetPosition(), vec3());
+    }
+    ClothSceneGarment garment;
+    garment.AddGrid(1, 1, 10.0f, vec3());
+    garment.AddGrid(1, 1, 10.0f, vec3(20, 0, 0));
+    Pattern& high = garment.AddGrid(1, 1, 10.0f, vec3(0, 0, 0));
+    for (vec3& point : high.GetPositions3D())
+        point.y += 1500.0f;
+    const vec3 centre = garment.Cloth().GetPosition();
+    EXPECT_NEAR(centre.x, (5.0f + 25.0f + 5.0f) / 3.0f, 1e-4f);
+    EXPECT_NEAR(centre.y, 5.0f + 500.0f, 1e-3f);
+    EXPECT_NEAR(centre.z, 0.0f, 1e-4f);
+}

@@ -385,7 +385,8 @@ TEST_F(GarmentFileTest, FailedSavesKeepTheOldFile)
     EXPECT_FALSE(m_frame.SaveZpac(container, QString()));
     EXPECT_EQ(GarmentFileBytes(container), old);
     ASSERT_FALSE(m_sink.Messages().empty());
-    EXPECT_EQ(m_sink.Messages().back().text, QStringLiteral("Failed to save ZPac file"));
+    EXPECT_EQ(m_sink.Messages().back().text,
+              QStringLiteral("Failed to save ZPac file\n") + QDir::toNativeSeparators(container));
 
     // A stream that cannot be opened is no success, and the history stays.
     EXPECT_FALSE(m_frame.WritePacFile(Path(QStringLiteral("missing/coat.pac"))));
@@ -420,6 +421,8 @@ TEST_F(GarmentFileTest, RefusedFilesLeaveTheGarmentAsItWas)
         {"cut in the sketch section", stream.left(stream.size() - 2), {},
          QStringLiteral("Failed to load - Corrupted File.")},
         {"no stream in the zip", {}, bareZip, QStringLiteral("Failed to load ZPac file")},
+        {"a picture's bytes", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), {},
+         QStringLiteral("Failed to load - Corrupted File.")},
     };
 
     // The open garment: one piece, its own history and text.
@@ -441,7 +444,8 @@ TEST_F(GarmentFileTest, RefusedFilesLeaveTheGarmentAsItWas)
         }
         EXPECT_FALSE(m_frame.LoadGarment(path, false, false, false, false));
         ASSERT_FALSE(m_sink.Messages().empty());
-        EXPECT_EQ(m_sink.Messages().back().text, c.message);
+        // The message names the file it is about.
+        EXPECT_EQ(m_sink.Messages().back().text, c.message + QLatin1Char('\n') + QDir::toNativeSeparators(path));
         ASSERT_EQ(Editor().GetPatterns().size(), 1u);
         EXPECT_EQ(Editor().GetPatterns().front(), kept);
         EXPECT_EQ(library.GetFabricCount(), fabrics);
@@ -524,6 +528,10 @@ TEST(GarmentStreamHeader, ReadsEveryHistoryLayout)
         {"no version", Bytes().Text("ab").Str(), false, false, 0, 0, {}, {},
          QStringLiteral("Failed to load - Corrupted File.")},
         {"version zero", Bytes().I32(0).Str(), false, false, 0, 0, {}, {},
+         QStringLiteral("Failed to load - Corrupted File.")},
+        {"far newer", Bytes().I32(999).Str(), false, false, 0, 0, {}, {},
+         QStringLiteral("Failed to load because this file was created by higher version.")},
+        {"a version far beyond any", Bytes().I32(0x474E5089).Str(), false, false, 0, 0, {}, {},
          QStringLiteral("Failed to load - Corrupted File.")},
         {"count beyond the file", Bytes().I32(100).I32(0).I32(0).I32(100000).Raw(record).Str(), false, false, 0, 0, {},
          {}, QStringLiteral("Failed to load - Corrupted File.")},
@@ -641,7 +649,7 @@ TEST_F(GarmentFileTest, OldStreamsLoadWholeWithTheirOwnHeaders)
         bool noticed = false;
         int asked = 0;
         for (const auto& message : m_sink.Messages()) {
-            noticed = noticed || message.text == notice;
+            noticed = noticed || message.text == notice + QLatin1Char('\n') + QDir::toNativeSeparators(path);
             asked += message.text == QLatin1String("Do you want to remove redundant Fabrics?") ? 1 : 0;
             EXPECT_FALSE(message.text.contains(QLatin1String("Failed")) ||
                          message.text.contains(QLatin1String("Corrupted")))
@@ -768,7 +776,8 @@ TEST_F(GarmentFileTest, ZipEntriesOutsideTheirFolderAreRefused)
         m_sink.Clear();
         EXPECT_FALSE(m_frame.LoadGarment(archive, false, false, false, false));
         ASSERT_FALSE(m_sink.Messages().empty());
-        EXPECT_EQ(m_sink.Messages().back().text, QStringLiteral("Failed to load ZPac file"));
+        EXPECT_EQ(m_sink.Messages().back().text,
+                  QStringLiteral("Failed to load ZPac file\n") + QDir::toNativeSeparators(archive));
         EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("escaped.pac"))));
         EXPECT_EQ(PieceNames(), std::vector<QString>{QStringLiteral("Keep")});
     }

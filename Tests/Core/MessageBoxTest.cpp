@@ -1,4 +1,5 @@
 #include "Common/MessageBox.h"
+#include "Common/MessageFileScope.h"
 #include "Common/MessageSink.h"
 #include "Support/RecordingMessageSink.h"
 
@@ -116,6 +117,42 @@ TEST(MessageBox, SinkIsRestoredWhenTheRecorderEnds)
     EXPECT_EQ(GetMessageSink(), before);
     // Without a sink of its own the program still answers with the close code.
     EXPECT_EQ(ShowMessageBox("printed on stderr", 4), 2);
+}
+
+// Reports shown while a file is read or written name it; questions keep
+// their own words, and a text that names the file already is left alone.
+TEST(MessageBox, ReportsNameTheFileAtHand)
+{
+    RecordingMessageSink sink;
+    const QString coat = QStringLiteral("/work/coat.zpac");
+    {
+        const MessageFileScope outer(coat);
+        ShowInformationMessage(QStringLiteral("Failed to load ZPac file"));
+        ShowMessageBox(QStringLiteral("Failed to save thumbnail image file"), kMessageWarning);
+        ShowMessageBox(QStringLiteral("Save the garment?"), kMessageQuestion);
+        ShowInformationMessage(QStringLiteral("File not found - ") + coat);
+        ShowInformationMessage(QStringLiteral("Cannot read coat.zpac"));
+        {
+            const MessageFileScope inner(QStringLiteral("/work/pose.pos"));
+            ShowInformationMessage(QStringLiteral("Failed to load the Pose file"));
+        }
+        ShowInformationMessage(QStringLiteral("Corrupted File."));
+    }
+    ShowInformationMessage(QStringLiteral("Nothing at hand"));
+    std::vector<QString> texts;
+    for (const auto& message : sink.Messages())
+        texts.push_back(message.text);
+    const std::vector<QString> expected = {
+        QStringLiteral("Failed to load ZPac file\n/work/coat.zpac"),
+        QStringLiteral("Failed to save thumbnail image file\n/work/coat.zpac"),
+        QStringLiteral("Save the garment?"),
+        QStringLiteral("File not found - /work/coat.zpac"),
+        QStringLiteral("Cannot read coat.zpac"),
+        QStringLiteral("Failed to load the Pose file\n/work/pose.pos"),
+        QStringLiteral("Corrupted File.\n/work/coat.zpac"),
+        QStringLiteral("Nothing at hand"),
+    };
+    EXPECT_EQ(texts, expected);
 }
 
 }  // namespace

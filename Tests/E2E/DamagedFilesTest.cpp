@@ -99,7 +99,7 @@ TEST(E2EDamagedFiles, DamagedFilesAreRefusedAndTheGarmentStays)
     EXPECT_TRUE(run.errors.contains(QStringLiteral("Failed to read RAze File Version - ") + garbage))
         << qPrintable(run.errors);
     for (const QString& damaged : {cut, escaping, garbage})
-        EXPECT_TRUE(run.errors.contains(QStringLiteral("Failed: ") + damaged + QStringLiteral(": not opened")))
+        EXPECT_TRUE(run.errors.contains(QStringLiteral("Failed: ") + damaged + QStringLiteral(": not loaded")))
             << qPrintable(run.errors);
     // Nothing escaped the unpacking.
     EXPECT_FALSE(QFileInfo::exists(folder.Path("tmp") + QStringLiteral("/escaped.txt")));

@@ -5,6 +5,7 @@
 #include "Ingredient/Library.h"
 #include "Ingredient/Transformer3D.h"
 
+#include <QFileInfo>
 #include <map>
 
 namespace Tandrel::Mannequin {
@@ -28,7 +29,13 @@ MannequinAvatar::MannequinAvatar(const QString& colladaPath)
     m_root = loader.Load(colladaPath, true, 1.0f, false);
     if (m_root == nullptr)
         return;
-    m_root->UpdateWorldMatrix();
+    // The program hangs a loaded model, named after its file, under the
+    // avatar's own root: poses and motions saved from here must have the
+    // same tree to fit the avatar the program loads.
+    m_root->SetName(QFileInfo(colladaPath).completeBaseName());
+    m_avatarRoot = new Transformer3D(QStringLiteral("Avatar"));
+    m_avatarRoot->AddChild(m_root);
+    m_avatarRoot->UpdateWorldMatrix();
     std::vector<SkinController*> skins;
     m_root->CollectSkinControllers(skins);
     for (SkinController* skin : skins) {
@@ -40,7 +47,7 @@ MannequinAvatar::MannequinAvatar(const QString& colladaPath)
     }
     if (m_skin == nullptr)
         return;
-    m_avatar.SetRoot(m_root);
+    m_avatar.SetRoot(m_avatarRoot);
     m_avatar.SetSkeletonRoot(m_root);
     m_avatar.GetRootJointIds().push_back(m_skin->GetJointSlots().front()->GetId());
     m_avatar.UpdateBindSkeleton(nullptr, false);
@@ -50,8 +57,8 @@ MannequinAvatar::MannequinAvatar(const QString& colladaPath)
 MannequinAvatar::~MannequinAvatar()
 {
     m_avatar.SetRoot(nullptr);
-    if (m_root != nullptr) {
-        Avatar::DeleteSubtree(m_root);
+    if (m_avatarRoot != nullptr) {
+        Avatar::DeleteSubtree(m_avatarRoot);
         Library::Instance().DeleteUnreferencedElements();
     }
 }

@@ -28,6 +28,7 @@ public:
     bool IsLoaded() const { return m_skin != nullptr; }
     Avatar& GetAvatar() { return m_avatar; }
     SkinController* GetSkin() const { return m_skin; }
+    // The loaded model, below the avatar's root "Avatar".
     Transformer3D* GetRoot() const { return m_root; }
 
     // Gives the avatar the grid's ranges, sample bodies, body and segments;
@@ -38,6 +39,7 @@ public:
 
 private:
     Avatar m_avatar;
+    Transformer3D* m_avatarRoot = nullptr;
     Transformer3D* m_root = nullptr;
     SkinController* m_skin = nullptr;
 };
