@@ -660,6 +660,16 @@ int main(int argc, char** argv)
                 peak * 1024.0 / static_cast<double>(n), static_cast<unsigned long long>(allocationsAfterWarmUp),
                 quality.m_TriangleIntersections, quality.m_VerticesInside, quality.m_MinimumClearance,
                 quality.m_StrainP95, quality.m_StrainMax, unconvergedSteps, teamSum / options.m_Steps);
+    {
+        std::uint64_t hash = 1469598103934665603ull;
+        for (const vec3& p : cloth.GetPositions()) {
+            unsigned char bytes[sizeof(vec3)];
+            std::memcpy(bytes, &p, sizeof(vec3));
+            for (unsigned char b : bytes)
+                hash = (hash ^ b) * 1099511628211ull;
+        }
+        std::printf("  positions hash %016llx\n", static_cast<unsigned long long>(hash));
+    }
     if (!options.m_WriteObj.empty() && !WriteObj(options.m_WriteObj, cloth))
         return 1;
     return 0;

@@ -285,10 +285,6 @@ private:
         mat3 m_Stiffness = mat3::Zero();
         mat3 m_Damping = mat3::Zero();
     };
-    // Keeps each thread's partial sums on a cache line of its own.
-    struct alignas(64) ThreadSum {
-        double m_Value = 0.0;
-    };
     // The next chunk of a thread's run of the solve and where the run ends;
     // threads that finish early take chunks from the others' runs.
     struct alignas(64) ChunkCursor {
@@ -343,28 +339,26 @@ private:
         std::size_t m_Last = 0;
     };
     static ElementShare ElementShareOf(std::size_t share, std::size_t shares, std::size_t count);
-    // Adds the force buffers of a team of the given size at the vertex
-    // (thread 0 first) and clears them there. A buffer is written and
-    // collected within one parallel pass, so those of threads beyond the
-    // team hold nothing.
-    vec3 CollectThreadForces(std::size_t vertex, int team);
+    // The assembly scatters forces and blocks from its elements in a fixed
+    // number of shares, each into buffers of its own that are added in share
+    // order; so a drape does not depend on how many threads made it.
+    static constexpr std::size_t kShares = 8;
+    // Adds the share force buffers at the vertex (share 0 first) and clears
+    // them there.
+    vec3 CollectShareForces(std::size_t vertex);
     // q = b - A y into m_Q.
     void ComputeConstraintForces();
-    void AssembleSpringForces(int thread);
-    // One share of the triangles or hinges; a thread's forces go to its
-    // force buffer. There are as many shares as thread sets, whatever the
-    // team, so that each share buffer covers the springs of its share.
-    void AssembleTriangles(int thread, std::size_t share);
-    void AssembleHinges(int thread, std::size_t share);
+    // Zeroes the blocks of one share of the springs and gives the seams and
+    // elastic springs among them their forces and blocks.
+    void AssembleSpringForces(std::size_t share);
+    // One share of the triangles or hinges, forces into the share's buffer.
+    void AssembleTriangles(std::size_t share);
+    void AssembleHinges(std::size_t share);
     // Adds the share buffers to the springs (share order) and clears them.
     void CollectShareBlocks(std::uint32_t spring);
     void AssemblePreconditioner();
-    double SumThreadPartials(int team) const;
-    // One parallel region in which body() runs an orphaned static loop and
-    // returns the thread's partial sum; the partials are added in thread
-    // order, so a given thread count always gives the same sum.
-    template <class Body>
-    double ParallelSum(Body&& body);
+    // The product rows of the solve, built when the system changed since.
+    void EnsureProductRows();
     // Threads of a parallel pass: the caller's team size, at most the
     // thread count of the buffers.
     int TeamSize() const;
@@ -407,8 +401,8 @@ private:
     std::vector<vec3> m_Q;
     std::vector<vec3> m_R;
     std::vector<vec3> m_Solution;
-    // Per thread; kept zero between the phases that use them.
-    std::vector<std::vector<vec3>> m_ThreadForces;
+    // Per share; kept zero between the phases that use them.
+    std::vector<std::vector<vec3>> m_ShareForces;
     // Per share after the first, one entry per mesh-edge spring from the
     // lowest to the highest its triangles and hinges reach: only they
     // scatter blocks, and they reach mesh-edge springs alone. Neighbouring
@@ -419,7 +413,6 @@ private:
         std::vector<SpringBlocks> m_Blocks;
     };
     std::vector<ShareBlockBuffer> m_ShareBlocks;
-    std::vector<ThreadSum> m_ThreadSums;
     // The conjugate gradient works on chunks of vertices. Their partial sums
     // (two halves, used in turn) are added in chunk order, so the sums do
     // not depend on which thread took a chunk. Two sets of cursors per
@@ -457,6 +450,7 @@ private:
     std::vector<std::uint32_t> m_ProductStarts;
     std::vector<SpringEnd> m_ProductEntries;
     void BuildProductRows();
+    bool m_ProductRowsCurrent = false;
     // Σ K (x_vertex − x_other) over the rows of a simulated vertex.
     vec3 GatherSpringProduct(std::uint32_t vertex, std::span<const vec3> x) const;
 
@@ -514,9 +508,8 @@ private:
     template <class Force>
     void ApplyAvoidanceForces(std::size_t vertexBegin, std::size_t vertexEnd, std::size_t edgeBegin,
                               std::size_t edgeEnd, Force&& force);
-    // Inside the assembly's parallel region: this thread's share of the
-    // avoidance forces, into its force buffer.
-    void GatherAvoidanceForces(int thread, int team);
+    // One share of the avoidance forces, into the share's force buffer.
+    void GatherAvoidanceForces(std::size_t share);
     // Called by every member of the team: lists, in index order, the
     // vertices and the edges that have proximity records, so that the walks
     // of the contact springs visit only those.

@@ -156,12 +156,10 @@ void DeforTandrel::CollectShareBlocks(std::uint32_t spring)
     }
 }
 
-vec3 DeforTandrel::CollectThreadForces(std::size_t vertex, int team)
+vec3 DeforTandrel::CollectShareForces(std::size_t vertex)
 {
     vec3 sum;
-    const std::size_t members = std::min(m_ThreadForces.size(), static_cast<std::size_t>(std::max(team, 1)));
-    for (std::size_t thread = 0; thread < members; ++thread) {
-        std::vector<vec3>& buffer = m_ThreadForces[thread];
+    for (std::vector<vec3>& buffer : m_ShareForces) {
         sum += buffer[vertex];
         buffer[vertex] = vec3();
     }
@@ -247,11 +245,18 @@ void DeforTandrel::BuildOtherSpringRows()
     m_OtherSpringStarts[0] = 0;
 }
 
+void DeforTandrel::EnsureProductRows()
+{
+    if (!m_ProductRowsCurrent)
+        BuildProductRows();
+}
+
 void DeforTandrel::BuildProductRows()
 {
     if (!m_OtherSpringRowsFresh)
         BuildOtherSpringRows();
     m_OtherSpringRowsFresh = false;
+    m_ProductRowsCurrent = true;
     const std::size_t ns = std::min<std::size_t>(m_SimulatedCount, m_VertexRecords.size());
     const std::size_t springCount = m_Springs.size();
     const std::size_t edgeSprings = std::min<std::size_t>(m_MeshEdgeSpringCount, springCount);
@@ -341,14 +346,6 @@ vec3 DeforTandrel::GatherSpringProduct(std::uint32_t vertex, std::span<const vec
     const SpringEnd* last = m_ProductEntries.data() + m_ProductStarts[vertex + 1];
     for (; entry != last; ++entry)
         sum += blocks[entry->m_Spring] * (here - x[entry->m_Other]);
-    return sum;
-}
-
-double DeforTandrel::SumThreadPartials(int team) const
-{
-    double sum = 0.0;
-    for (int t = 0; t < team; ++t)
-        sum += m_ThreadSums[static_cast<std::size_t>(t)].m_Value;
     return sum;
 }
 
@@ -474,16 +471,15 @@ bool DeforTandrel::ComputeForces(bool withGravity)
     return true;
 }
 
-void DeforTandrel::AssembleSpringForces(int thread)
+void DeforTandrel::AssembleSpringForces(std::size_t share)
 {
     // Every block starts from zero; seams and elastic springs get their
     // force and blocks here, from the start-of-step positions.
     const float dt = m_TimeStep;
-    std::vector<vec3>& forces = m_ThreadForces[static_cast<std::size_t>(thread)];
+    std::vector<vec3>& forces = m_ShareForces[share];
     bool elasticTipLink = false;
-    const std::int64_t count = static_cast<std::int64_t>(m_Springs.size());
-#pragma omp for schedule(static)
-    for (std::int64_t s = 0; s < count; ++s) {
+    const ElementShare range = ElementShareOf(share, kShares, m_Springs.size());
+    for (std::size_t s = range.m_First; s < range.m_Last; ++s) {
         DeforTandrelSpring& spring = m_Springs[s];
         spring.m_StiffnessBlock = mat3::Zero();
         spring.m_DampingBlock = mat3::Zero();
@@ -547,11 +543,11 @@ void DeforTandrel::AssembleSpringForces(int thread)
     }
 }
 
-void DeforTandrel::AssembleTriangles(int thread, std::size_t share)
+void DeforTandrel::AssembleTriangles(std::size_t share)
 {
     const float dt = m_TimeStep;
-    std::vector<vec3>& forces = m_ThreadForces[static_cast<std::size_t>(thread)];
-    const ElementShare range = ElementShareOf(share, m_ShareBlocks.size() + 1, m_ClothTriangleCount);
+    std::vector<vec3>& forces = m_ShareForces[share];
+    const ElementShare range = ElementShareOf(share, kShares, m_ClothTriangleCount);
     for (std::uint32_t t = static_cast<std::uint32_t>(range.m_First); t < range.m_Last; ++t) {
         const DeforTandrelTriangle& triangle = m_Triangles[t];
         const float area = triangle.m_RestArea;
@@ -616,10 +612,10 @@ void DeforTandrel::AssembleTriangles(int thread, std::size_t share)
     }
 }
 
-void DeforTandrel::AssembleHinges(int thread, std::size_t share)
+void DeforTandrel::AssembleHinges(std::size_t share)
 {
     const float dt = m_TimeStep;
-    std::vector<vec3>& forces = m_ThreadForces[static_cast<std::size_t>(thread)];
+    std::vector<vec3>& forces = m_ShareForces[share];
     const auto addBlocks = [&](std::uint32_t spring, const vec3& normal, float stiffness, float damping) {
         if (spring >= m_MeshEdgeSpringCount)
             return;
@@ -627,7 +623,7 @@ void DeforTandrel::AssembleHinges(int thread, std::size_t share)
         AddOuter(block.m_Stiffness, normal, stiffness);
         AddOuter(block.m_Damping, normal, damping);
     };
-    const ElementShare range = ElementShareOf(share, m_ShareBlocks.size() + 1, m_Hinges.size());
+    const ElementShare range = ElementShareOf(share, kShares, m_Hinges.size());
     for (std::size_t w = range.m_First; w < range.m_Last; ++w) {
         const BendingWing& hinge = m_Hinges[w];
         const DeforTandrelTriangle& t1 = m_Triangles[hinge.m_Triangle1];
@@ -678,44 +674,51 @@ void DeforTandrel::AssembleImplicitSystem()
     const bool avoidance = m_ProximityVertexTriangle || m_ProximityEdgeEdge;
     const float dt = m_TimeStep;
     const float scale = kFourNinths * dt * dt;
+    m_ProductRowsCurrent = false;
 #pragma omp parallel num_threads(TeamSize())
     {
         const int thread = omp_get_thread_num();
         const int team = omp_get_num_threads();
-        AssembleSpringForces(thread);
-        // Share 0 writes the springs themselves; it runs on thread 0 after
-        // the springs were cleared (the barrier of the loop above).
-        const std::size_t shares = m_ShareBlocks.size() + 1;
-        const std::size_t firstShare = static_cast<std::size_t>(thread);
-        const std::size_t shareStep = static_cast<std::size_t>(team);
-        for (std::size_t share = firstShare; share < shares; share += shareStep)
-            AssembleTriangles(thread, share);
+        // Each thread takes the shares of its number, the same shares in
+        // every pass, so that a share's elements stay in one core's cache.
+        const auto forEachShare = [&](auto&& body) {
+            for (std::size_t share = static_cast<std::size_t>(thread); share < kShares;
+                 share += static_cast<std::size_t>(team))
+                body(share);
+        };
+        forEachShare([&](std::size_t share) { AssembleSpringForces(share); });
+        // Share 0 of the triangles writes the springs themselves, once every
+        // block was cleared.
 #pragma omp barrier
-        for (std::size_t share = firstShare; share < shares; share += shareStep)
-            AssembleHinges(thread, share);
+        forEachShare([&](std::size_t share) { AssembleTriangles(share); });
+#pragma omp barrier
+        forEachShare([&](std::size_t share) { AssembleHinges(share); });
 #pragma omp barrier
         const std::int64_t edgeSprings = m_MeshEdgeSpringCount;
 #pragma omp for schedule(static)
         for (std::int64_t s = 0; s < edgeSprings; ++s)
             CollectShareBlocks(static_cast<std::uint32_t>(s));
-        // Damping of the previous motion.
-        std::vector<vec3>& forces = m_ThreadForces[static_cast<std::size_t>(thread)];
+        // Damping of the previous motion, and the avoidance forces.
         const float factor = -1.0f / (2.0f * dt);
-        ForEachStiffSpring(thread, team, false, [&](const DeforTandrelSpring& spring) {
-            const vec3 delta = (m_PreviousDisplacements[spring.m_VertexA] - m_PreviousDisplacements[spring.m_VertexB])
-                * factor;
-            const vec3 force = spring.m_DampingBlock * delta;
-            forces[spring.m_VertexA] -= force;
-            forces[spring.m_VertexB] += force;
+        forEachShare([&](std::size_t share) {
+            std::vector<vec3>& forces = m_ShareForces[share];
+            ForEachStiffSpring(static_cast<int>(share), static_cast<int>(kShares), false,
+                               [&](const DeforTandrelSpring& spring) {
+                                   const vec3 delta = (m_PreviousDisplacements[spring.m_VertexA]
+                                                       - m_PreviousDisplacements[spring.m_VertexB])
+                                       * factor;
+                                   const vec3 force = spring.m_DampingBlock * delta;
+                                   forces[spring.m_VertexA] -= force;
+                                   forces[spring.m_VertexB] += force;
+                               });
+            if (avoidance)
+                GatherAvoidanceForces(share);
         });
-        // The avoidance forces go to the threads' buffers and its contact
-        // springs are made by the whole team; the intersection forces, which
-        // write the shared force vector, are added on one thread while the
-        // others wait.
-        if (avoidance) {
-            GatherAvoidanceForces(thread, team);
+        // The whole team makes the contact springs; the intersection forces,
+        // which write the shared force vector, are added on one thread while
+        // the others wait.
+        if (avoidance)
             AddAvoidanceSprings(thread, team);
-        }
 #pragma omp barrier
 #pragma omp single
         {
@@ -725,7 +728,7 @@ void DeforTandrel::AssembleImplicitSystem()
         const std::int64_t count = static_cast<std::int64_t>(n);
 #pragma omp for schedule(static)
         for (std::int64_t i = 0; i < count; ++i) {
-            const vec3 force = CollectThreadForces(static_cast<std::size_t>(i), team);
+            const vec3 force = CollectShareForces(static_cast<std::size_t>(i));
             if (i < static_cast<std::int64_t>(m_SimulatedCount))
                 m_RightHandSide[i] = (m_RightHandSide[i] + force) * scale;
         }
@@ -769,39 +772,16 @@ void DeforTandrel::MultiplySystem(std::span<const vec3> x)
     const std::size_t n = GetMeshVertexCount();
     if (x.size() < n || m_Q.size() != n || m_ThreadSetCount < 1)
         return;
-#pragma omp parallel num_threads(TeamSize())
-    {
-        const int thread = omp_get_thread_num();
-        const int team = omp_get_num_threads();
-        std::vector<vec3>& forces = m_ThreadForces[static_cast<std::size_t>(thread)];
-        ForEachStiffSpring(thread, team, true, [&](const DeforTandrelSpring& spring) {
-            const vec3 t = spring.m_StiffnessBlock * (x[spring.m_VertexA] - x[spring.m_VertexB]);
-            forces[spring.m_VertexA] += t;
-            forces[spring.m_VertexB] -= t;
-        });
-#pragma omp barrier
-        const std::int64_t count = static_cast<std::int64_t>(n);
-#pragma omp for schedule(static)
-        for (std::int64_t i = 0; i < count; ++i) {
-            const vec3 sum = CollectThreadForces(static_cast<std::size_t>(i), team);
-            if (i < static_cast<std::int64_t>(m_SimulatedCount) && !IsExcluded(static_cast<std::uint32_t>(i)))
-                m_Q[i] = m_MassBlocks[i] * x[i] + sum;
-        }
+    // Each vertex gathers its product from its springs in the order of its
+    // rows, on any number of threads.
+    EnsureProductRows();
+    const std::int64_t ns = std::min<std::int64_t>(m_SimulatedCount, static_cast<std::int64_t>(m_ProductStarts.size()) - 1);
+#pragma omp parallel for schedule(static) num_threads(TeamSize())
+    for (std::int64_t i = 0; i < ns; ++i) {
+        const std::uint32_t v = static_cast<std::uint32_t>(i);
+        if (!IsExcluded(v))
+            m_Q[i] = m_MassBlocks[i] * x[i] + GatherSpringProduct(v, x);
     }
-}
-
-template <class Body>
-double DeforTandrel::ParallelSum(Body&& body)
-{
-    int team = 1;
-#pragma omp parallel num_threads(TeamSize())
-    {
-        const int thread = omp_get_thread_num();
-        if (thread == 0)
-            team = omp_get_num_threads();
-        m_ThreadSums[static_cast<std::size_t>(thread)].m_Value = body();
-    }
-    return SumThreadPartials(team);
 }
 
 std::int32_t DeforTandrel::SolvePCG(std::int32_t iterationCount, float residualRatio, std::int32_t byResidual)
@@ -822,24 +802,40 @@ std::int32_t DeforTandrel::SolvePCG(std::int32_t iterationCount, float residualR
     if (m_ProductStarts.size() != static_cast<std::size_t>(ns) + 1)
         return 0;
     MultiplySystem(m_Solution);
-    const double first = ParallelSum([&] {
-        double partial = 0.0;
-#pragma omp for schedule(static)
-        for (std::int64_t i = 0; i < count; ++i) {
-            if (!solved(i)) {
-                m_R[i] = vec3();
-                m_P[i] = vec3();
-                m_Z[i] = vec3();
-                continue;
-            }
-            const std::uint32_t v = static_cast<std::uint32_t>(i);
-            m_R[i] = Filter(v, m_RightHandSide[i] - m_Q[i]);
-            m_Z[i] = Filter(v, m_Preconditioner[i] * m_R[i]);
-            m_P[i] = m_Z[i];
-            partial += Dot(m_R[i], m_Z[i]);
+    // The first residual adds its chunks' sums in chunk order, as the
+    // iterations do.
+    const std::int64_t chunks = static_cast<std::int64_t>(chunkCount);
+#pragma omp parallel num_threads(TeamSize())
+    {
+#pragma omp for schedule(static) nowait
+        for (std::int64_t i = ns; i < count; ++i) {
+            m_R[i] = vec3();
+            m_P[i] = vec3();
+            m_Z[i] = vec3();
         }
-        return partial;
-    });
+#pragma omp for schedule(static)
+        for (std::int64_t chunk = 0; chunk < chunks; ++chunk) {
+            double partial = 0.0;
+            const std::int64_t end = std::min<std::int64_t>(ns, (chunk + 1) * static_cast<std::int64_t>(kSolveChunk));
+            for (std::int64_t i = chunk * static_cast<std::int64_t>(kSolveChunk); i < end; ++i) {
+                if (!solved(i)) {
+                    m_R[i] = vec3();
+                    m_P[i] = vec3();
+                    m_Z[i] = vec3();
+                    continue;
+                }
+                const std::uint32_t v = static_cast<std::uint32_t>(i);
+                m_R[i] = Filter(v, m_RightHandSide[i] - m_Q[i]);
+                m_Z[i] = Filter(v, m_Preconditioner[i] * m_R[i]);
+                m_P[i] = m_Z[i];
+                partial += Dot(m_R[i], m_Z[i]);
+            }
+            m_ChunkSums[static_cast<std::size_t>(chunk)] = partial;
+        }
+    }
+    double first = 0.0;
+    for (std::size_t chunk = 0; chunk < chunkCount; ++chunk)
+        first += m_ChunkSums[chunk];
     // A negative or undefined first residual means the system cannot be
     // solved from here: the initial guess stays.
     if (!(first * kResidualFloor <= first))
@@ -988,25 +984,12 @@ void DeforTandrel::UpdatePositions()
 
 void DeforTandrel::ComputeConstraintForces()
 {
-    const std::size_t n = GetMeshVertexCount();
-#pragma omp parallel num_threads(TeamSize())
-    {
-        const int thread = omp_get_thread_num();
-        const int team = omp_get_num_threads();
-        std::vector<vec3>& forces = m_ThreadForces[static_cast<std::size_t>(thread)];
-        ForEachStiffSpring(thread, team, true, [&](const DeforTandrelSpring& spring) {
-            const vec3 t = spring.m_StiffnessBlock * (m_Solution[spring.m_VertexA] - m_Solution[spring.m_VertexB]);
-            forces[spring.m_VertexA] -= t;
-            forces[spring.m_VertexB] += t;
-        });
-#pragma omp barrier
-        const std::int64_t count = static_cast<std::int64_t>(n);
-#pragma omp for schedule(static)
-        for (std::int64_t i = 0; i < count; ++i) {
-            const vec3 sum = CollectThreadForces(static_cast<std::size_t>(i), team);
-            if (i < static_cast<std::int64_t>(m_SimulatedCount))
-                m_Q[i] = m_RightHandSide[i] - m_MassBlocks[i] * m_Solution[i] + sum;
-        }
+    EnsureProductRows();
+    const std::int64_t ns = std::min<std::int64_t>(m_SimulatedCount, static_cast<std::int64_t>(m_ProductStarts.size()) - 1);
+#pragma omp parallel for schedule(static) num_threads(TeamSize())
+    for (std::int64_t i = 0; i < ns; ++i) {
+        const std::uint32_t v = static_cast<std::uint32_t>(i);
+        m_Q[i] = m_RightHandSide[i] - m_MassBlocks[i] * m_Solution[i] - GatherSpringProduct(v, m_Solution);
     }
 }
 
