@@ -143,6 +143,15 @@ struct Options {
     std::string m_WriteObj;
     // Every solve on --threads threads, however busy the machine is.
     bool m_FixedTeam = false;
+    DeforTandrel::Preconditioner m_Preconditioner = DeforTandrel::kMultilevel;
+    // Prints each solve's iterations and residual.
+    bool m_Residuals = false;
+    // Runs the scene again on each of these thread counts and prints how
+    // far the final positions lie from the first run's.
+    std::vector<int> m_CompareTeams;
+    // Runs the scene again with this many iterations per solve and prints
+    // how far the drapes lie apart; 0 for none.
+    int m_CompareIterations = 0;
 };
 
 void PrintUsage()
@@ -165,7 +174,13 @@ void PrintUsage()
                  "  --ground HEIGHT                  add a ground plane to the obj scene\n"
                  "  --write-obj FILE                 write the final cloth as OBJ\n"
                  "  --fixed-team 0|1                 1: every step on all threads; 0, as the program: the step\n"
-                 "                                   runs on the cores other programs leave (default 0)\n");
+                 "                                   runs on the cores other programs leave (default 0)\n"
+                 "  --preconditioner jacobi|multilevel  the solve's preconditioner (default multilevel)\n"
+                 "  --residuals 0|1                  1: print every solve's iterations and residual ratio\n"
+                 "  --compare-teams T1,T2,...        run again on each thread count (fixed team) and print\n"
+                 "                                   how far the final positions lie from the first run's\n"
+                 "  --compare-iterations K           run again with K iterations per solve and print how far\n"
+                 "                                   the final positions lie apart\n");
 }
 
 bool ParseOptions(int argc, char** argv, Options& options)
@@ -199,6 +214,28 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.m_WriteObj = value;
             continue;
         }
+        if (name == "--preconditioner") {
+            const std::string kind = value;
+            if (kind != "jacobi" && kind != "multilevel") {
+                std::fprintf(stderr, "ClothSolverBench: unknown preconditioner %s\n", value);
+                return false;
+            }
+            options.m_Preconditioner = kind == "jacobi" ? DeforTandrel::kBlockJacobi : DeforTandrel::kMultilevel;
+            continue;
+        }
+        if (name == "--compare-teams") {
+            for (const char* item = value; *item != '\0';) {
+                char* end = nullptr;
+                const long team = std::strtol(item, &end, 10);
+                if (end == item || team < 1 || team > 1024 || (*end != ',' && *end != '\0')) {
+                    std::fprintf(stderr, "ClothSolverBench: %s is no list of thread counts\n", value);
+                    return false;
+                }
+                options.m_CompareTeams.push_back(static_cast<int>(team));
+                item = *end == ',' ? end + 1 : end;
+            }
+            continue;
+        }
         parsed = number();
         if (std::isnan(parsed)) {
             std::fprintf(stderr, "ClothSolverBench: %s is not a number for %s\n", value, name.c_str());
@@ -224,6 +261,10 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.m_CgResidual = static_cast<float>(std::clamp(parsed, 1e-6, 1.0));
         else if (name == "--fixed-team")
             options.m_FixedTeam = parsed != 0.0;
+        else if (name == "--residuals")
+            options.m_Residuals = parsed != 0.0;
+        else if (name == "--compare-iterations")
+            options.m_CompareIterations = static_cast<int>(std::clamp(parsed, 0.0, 1001.0));
         else if (name == "--skin-offset")
             options.m_SkinOffset = static_cast<float>(std::max(parsed, 0.0));
         else if (name == "--ground") {
@@ -508,24 +549,13 @@ void MeasureStrain(const DeforTandrel& cloth, Quality& quality)
     quality.m_StrainMax = *std::max_element(strains.begin(), strains.end());
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+// Builds the scene, steps it and, with report, prints what the run
+// measured. The final positions go to positions. 0 on success, else the
+// program's exit code.
+int RunScene(const Options& options, bool report, std::vector<vec3>& positions)
 {
-    Options options;
-    if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        PrintUsage();
-        return 0;
-    }
-    if (!ParseOptions(argc, argv, options)) {
-        PrintUsage();
-        return 2;
-    }
-    if (options.m_Duration > 0.0)
-        options.m_Steps = std::max(1, static_cast<int>(std::ceil(options.m_Duration / options.m_TimeStep - 1e-6)));
     omp_set_dynamic(0);
     omp_set_num_threads(options.m_Threads);
-
     Scene scene;
     if (!MakeScene(options, scene))
         return 1;
@@ -564,6 +594,7 @@ int main(int argc, char** argv)
 
     DeforTandrel cloth;
     cloth.SetTeamFollowsLoad(!options.m_FixedTeam);
+    cloth.SetPreconditionerKind(options.m_Preconditioner);
     auto& mesh = scene.m_Cloth;
     const auto triangleCount = static_cast<std::uint32_t>(mesh.m_Triangles.size() / 3);
     // The solver takes the hinges over, as from the cloth controller.
@@ -604,9 +635,15 @@ int main(int argc, char** argv)
         smallestTeam = std::min(smallestTeam, static_cast<int>(cloth.GetLastTeam()));
         if (cloth.GetLastResidualRatio() > options.m_ConvergedRatio)
             ++unconvergedSteps;
+        if (report && options.m_Residuals)
+            std::printf("  step %d  iterations %d  residual ratio %.3g\n", step + 1, cloth.GetLastIterationCount(),
+                        cloth.GetLastResidualRatio());
         worstRatio = std::max(worstRatio, cloth.GetLastResidualRatio());
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    positions.assign(cloth.GetPositions().begin(), cloth.GetPositions().end());
+    if (!report)
+        return 0;
 
     const auto kinds = cloth.GetConstraintKinds();
     const auto contacts = std::count_if(kinds.begin(), kinds.end(), [](std::int32_t kind) {
@@ -660,17 +697,69 @@ int main(int argc, char** argv)
                 peak * 1024.0 / static_cast<double>(n), static_cast<unsigned long long>(allocationsAfterWarmUp),
                 quality.m_TriangleIntersections, quality.m_VerticesInside, quality.m_MinimumClearance,
                 quality.m_StrainP95, quality.m_StrainMax, unconvergedSteps, teamSum / options.m_Steps);
-    {
-        std::uint64_t hash = 1469598103934665603ull;
-        for (const vec3& p : cloth.GetPositions()) {
-            unsigned char bytes[sizeof(vec3)];
-            std::memcpy(bytes, &p, sizeof(vec3));
-            for (unsigned char b : bytes)
-                hash = (hash ^ b) * 1099511628211ull;
-        }
-        std::printf("  positions hash %016llx\n", static_cast<unsigned long long>(hash));
-    }
     if (!options.m_WriteObj.empty() && !WriteObj(options.m_WriteObj, cloth))
         return 1;
+    return 0;
+}
+
+// How far two runs' final positions lie apart.
+void PrintDifference(const char* what, const std::vector<vec3>& first, const std::vector<vec3>& second)
+{
+    if (first.size() != second.size()) {
+        std::printf("  %s: %zu positions against %zu\n", what, second.size(), first.size());
+        return;
+    }
+    std::size_t differing = 0;
+    double largest = 0.0;
+    double sum = 0.0;
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        if (std::memcmp(&first[i], &second[i], sizeof(vec3)) != 0)
+            ++differing;
+        const double distance = (first[i] - second[i]).Length();
+        largest = std::max(largest, distance);
+        sum += distance;
+    }
+    std::printf("  %s: %zu of %zu positions differ, largest distance %.4g mm, mean %.4g mm\n", what, differing,
+                first.size(), largest, first.empty() ? 0.0 : sum / static_cast<double>(first.size()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        PrintUsage();
+        return 0;
+    }
+    if (!ParseOptions(argc, argv, options)) {
+        PrintUsage();
+        return 2;
+    }
+    // 1.5 s at 0.0333333 s is 45 steps, not 46.
+    if (options.m_Duration > 0.0)
+        options.m_Steps = static_cast<int>(std::clamp(std::round(options.m_Duration / options.m_TimeStep), 1.0, 1e7));
+    std::vector<vec3> positions;
+    if (const int failed = RunScene(options, true, positions))
+        return failed;
+    for (const int team : options.m_CompareTeams) {
+        Options other = options;
+        other.m_Threads = team;
+        other.m_FixedTeam = true;
+        std::vector<vec3> again;
+        if (const int failed = RunScene(other, false, again))
+            return failed;
+        const std::string what = "on " + std::to_string(team) + " threads";
+        PrintDifference(what.c_str(), positions, again);
+    }
+    if (options.m_CompareIterations > 0) {
+        Options other = options;
+        other.m_CgIterations = options.m_CompareIterations;
+        std::vector<vec3> again;
+        if (const int failed = RunScene(other, false, again))
+            return failed;
+        const std::string what = "against " + std::to_string(options.m_CompareIterations) + " iterations per solve";
+        PrintDifference(what.c_str(), positions, again);
+    }
     return 0;
 }

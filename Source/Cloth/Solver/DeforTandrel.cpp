@@ -88,6 +88,8 @@ void DeforTandrel::ResetPointers()
     m_EdgeSprings = {};
     m_OtherSpringRowsFresh = false;
     m_ProductRowsCurrent = false;
+    m_Multilevel.Clear();
+    m_MultilevelShape = {0, 0, 0};
     m_ProximityVertices = {};
     m_ProximityEdges = {};
     m_ProximityListTeam = 0;

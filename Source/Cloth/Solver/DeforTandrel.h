@@ -9,6 +9,7 @@
 #include "Cloth/Solver/DeforTandrelVertex.h"
 #include "Cloth/Solver/InteractiveMesh.h"
 #include "Cloth/Solver/Intersection.h"
+#include "Cloth/Solver/MultilevelPreconditioner.h"
 #include "Cloth/Solver/TriangleEdgeIntersection.h"
 #include "Cloth/Solver/PerformanceTimer.h"
 #include "Cloth/Solver/RecordList.h"
@@ -25,6 +26,8 @@
 #include <vector>
 
 namespace Tandrel {
+
+class TeamBarrier;
 
 // The particle cloth. Its triangles resist stretch and shear along the
 // weft, the warp and both diagonals of the fabric, its hinges resist
@@ -48,6 +51,10 @@ public:
     // The index of no spring: the edge of a cloth triangle that touches a
     // fixed point has none.
     static constexpr std::uint32_t kNoSpring = 0xFFFFFFFFu;
+    // The preconditioner of the solve: the diagonal blocks of the system
+    // alone, or those as the finest level of a multilevel cycle, which
+    // carries a correction across a large cloth within the same iterations.
+    enum Preconditioner { kBlockJacobi = 0, kMultilevel = 1 };
     // Phase times of a step, in the order of the speed line's letters.
     enum Phase { kPhaseProximity = 0, kPhaseForces, kPhaseIntegration, kPhaseColliders, kPhaseSelfCollision };
 
@@ -227,6 +234,8 @@ public:
     // drape repeats exactly from run to run.
     void SetTeamFollowsLoad(bool follows) { m_TeamFollowsLoad = follows; }
     bool GetTeamFollowsLoad() const { return m_TeamFollowsLoad; }
+    void SetPreconditionerKind(Preconditioner preconditioner) { m_PreconditionerKind = preconditioner; }
+    Preconditioner GetPreconditionerKind() const { return m_PreconditionerKind; }
     // The threads the implicit solve of the last step ran on.
     std::int32_t GetLastTeam() const { return m_LastTeam; }
     // Seconds of the phases P, F, I, O and S of the last step.
@@ -497,6 +506,19 @@ private:
     const TriangleEdgeIntersection* FindCrossing(const Intersection& crossing) const;
     // --- end self-collision response ---
     bool m_TipLinksCarryStiffness = false;
+    // --- multilevel preconditioner ---
+    Preconditioner m_PreconditionerKind = kMultilevel;
+    MultilevelPreconditioner m_Multilevel;
+    // What the levels were built for: the simulated vertices and the
+    // springs; other counts rebuild them.
+    std::array<std::size_t, 3> m_MultilevelShape = {0, 0, 0};
+    // Groups the cloth along the springs that join simulated vertices
+    // (contact springs and tip links aside) when it changed.
+    bool EnsureMultilevel();
+    // Called by every member of the solve's team: the first level's blocks,
+    // the filtered system grouped, then the levels below.
+    void AssembleMultilevel(int thread, int team, TeamBarrier& barrier);
+    // --- end multilevel preconditioner ---
     std::int32_t m_LastIterationCount = 0;
     double m_LastResidualRatio = 0.0;
 

@@ -784,6 +784,115 @@ void DeforTandrel::MultiplySystem(std::span<const vec3> x)
     }
 }
 
+bool DeforTandrel::EnsureMultilevel()
+{
+    const std::size_t ns = std::min<std::size_t>(m_SimulatedCount, m_VertexRecords.size());
+    const std::array<std::size_t, 3> shape = {ns, m_Springs.size(), m_MeshEdgeSpringCount};
+    if (m_Multilevel.IsBuilt() && shape == m_MultilevelShape)
+        return true;
+    if (m_MultilevelShape == shape)
+        return false;  // built for this cloth before and found nothing to group
+    m_MultilevelShape = shape;
+    // The graph of the springs that stay: mesh edges, seams and elastic
+    // springs, each at both ends.
+    const std::size_t tipBegin = m_MeshEdgeSpringCount;
+    const std::size_t tipEnd = std::min(m_Springs.size(), tipBegin + m_Hinges.size());
+    const auto joins = [&](std::size_t s) {
+        const DeforTandrelSpring& spring = m_Springs[s];
+        return (s < tipBegin || s >= tipEnd) && spring.m_VertexA != spring.m_VertexB && spring.m_VertexA < ns
+            && spring.m_VertexB < ns;
+    };
+    std::vector<std::uint32_t> starts(ns + 1, 0);
+    for (std::size_t s = 0; s < m_Springs.size(); ++s) {
+        if (joins(s)) {
+            ++starts[m_Springs[s].m_VertexA + 1];
+            ++starts[m_Springs[s].m_VertexB + 1];
+        }
+    }
+    for (std::size_t v = 0; v < ns; ++v)
+        starts[v + 1] += starts[v];
+    std::vector<std::uint32_t> neighbours(starts[ns]);
+    std::vector<std::uint32_t> fill(starts.begin(), starts.end() - 1);
+    for (std::size_t s = 0; s < m_Springs.size(); ++s) {
+        if (joins(s)) {
+            const DeforTandrelSpring& spring = m_Springs[s];
+            neighbours[fill[spring.m_VertexA]++] = spring.m_VertexB;
+            neighbours[fill[spring.m_VertexB]++] = spring.m_VertexA;
+        }
+    }
+    m_Multilevel.Build(ns, starts, neighbours);
+    return m_Multilevel.IsBuilt();
+}
+
+void DeforTandrel::AssembleMultilevel(int thread, int team, TeamBarrier& barrier)
+{
+    // Block (g, h) of the first level sums S_i A_ij S_j over the vertices i
+    // of group g and j of group h, S the filter of a vertex: nothing of an
+    // excluded vertex, the constraint plane of a sliding one. A spring
+    // whose groups are not neighbours (a contact between layers) keeps its
+    // stiffness at both ends and drops the coupling, which leaves the level
+    // positive definite.
+    const std::size_t ns = m_Multilevel.GetFineCount();
+    const std::span<const std::uint32_t> groups = m_Multilevel.GetFineGroups();
+    const std::span<const std::uint32_t> memberStarts = m_Multilevel.GetMemberStarts();
+    const std::span<const std::uint32_t> members = m_Multilevel.GetMembers();
+    const std::span<const std::uint32_t> rowStarts = m_Multilevel.GetRowStarts();
+    const std::span<const std::uint32_t> columns = m_Multilevel.GetColumns();
+    const std::span<mat3> diagonal = m_Multilevel.GetDiagonal();
+    const std::span<mat3> offDiagonal = m_Multilevel.GetOffDiagonal();
+    const std::size_t count = m_Multilevel.GetBlockCount(0);
+    const auto filterOf = [&](std::uint32_t v) {
+        mat3 filter;
+        if (m_ConstraintKinds[v] == kSliding)
+            AddOuter(filter, m_ConstraintDirections[v], -1.0f);
+        return filter;
+    };
+    const Share range = ThreadShare(thread, team, 0, count);
+    for (std::size_t g = range.first; g < range.last; ++g) {
+        mat3 block = mat3::Zero();
+        const std::uint32_t rowBegin = rowStarts[g];
+        const std::uint32_t rowEnd = rowStarts[g + 1];
+        const std::span<const std::uint32_t> row = columns.subspan(rowBegin, rowEnd - rowBegin);
+        for (std::uint32_t k = rowBegin; k < rowEnd; ++k)
+            offDiagonal[k] = mat3::Zero();
+        for (std::uint32_t k = memberStarts[g]; k < memberStarts[g + 1]; ++k) {
+            const std::uint32_t i = members[k];
+            if (IsExcluded(i))
+                continue;
+            const bool sliding = m_ConstraintKinds[i] == kSliding;
+            const mat3 filterI = filterOf(i);
+            mat3 own = m_MassBlocks[i];
+            const SpringEnd* entry = m_ProductEntries.data() + m_ProductStarts[i];
+            const SpringEnd* const last = m_ProductEntries.data() + m_ProductStarts[i + 1];
+            for (; entry != last; ++entry) {
+                const mat3& stiffness = m_ProductBlocks[entry->m_Spring];
+                AddMatrix(own, stiffness);
+                const std::uint32_t j = entry->m_Other;
+                if (j >= ns || IsExcluded(j))
+                    continue;
+                const std::uint32_t h = groups[j];
+                mat3 coupling = stiffness;
+                if (sliding)
+                    coupling = filterI * coupling;
+                if (m_ConstraintKinds[j] == kSliding)
+                    coupling = coupling * filterOf(j);
+                if (h == g) {
+                    AddScaled(block, coupling, -1.0f);
+                    continue;
+                }
+                const auto at = std::lower_bound(row.begin(), row.end(), h);
+                if (at != row.end() && *at == h)
+                    AddScaled(offDiagonal[rowBegin + static_cast<std::uint32_t>(at - row.begin())], coupling, -1.0f);
+            }
+            AddMatrix(block, sliding ? filterI * own * filterI : own);
+        }
+        diagonal[g] = block;
+    }
+    if (team > 1)
+        barrier.Wait();
+    m_Multilevel.FinishAssembly(thread, team, barrier);
+}
+
 std::int32_t DeforTandrel::SolvePCG(std::int32_t iterationCount, float residualRatio, std::int32_t byResidual)
 {
     const std::size_t n = GetMeshVertexCount();
@@ -802,59 +911,31 @@ std::int32_t DeforTandrel::SolvePCG(std::int32_t iterationCount, float residualR
     if (m_ProductStarts.size() != static_cast<std::size_t>(ns) + 1)
         return 0;
     MultiplySystem(m_Solution);
-    // The first residual adds its chunks' sums in chunk order, as the
-    // iterations do.
-    const std::int64_t chunks = static_cast<std::int64_t>(chunkCount);
-#pragma omp parallel num_threads(TeamSize())
-    {
-#pragma omp for schedule(static) nowait
-        for (std::int64_t i = ns; i < count; ++i) {
-            m_R[i] = vec3();
-            m_P[i] = vec3();
-            m_Z[i] = vec3();
-        }
-#pragma omp for schedule(static)
-        for (std::int64_t chunk = 0; chunk < chunks; ++chunk) {
-            double partial = 0.0;
-            const std::int64_t end = std::min<std::int64_t>(ns, (chunk + 1) * static_cast<std::int64_t>(kSolveChunk));
-            for (std::int64_t i = chunk * static_cast<std::int64_t>(kSolveChunk); i < end; ++i) {
-                if (!solved(i)) {
-                    m_R[i] = vec3();
-                    m_P[i] = vec3();
-                    m_Z[i] = vec3();
-                    continue;
-                }
-                const std::uint32_t v = static_cast<std::uint32_t>(i);
-                m_R[i] = Filter(v, m_RightHandSide[i] - m_Q[i]);
-                m_Z[i] = Filter(v, m_Preconditioner[i] * m_R[i]);
-                m_P[i] = m_Z[i];
-                partial += Dot(m_R[i], m_Z[i]);
-            }
-            m_ChunkSums[static_cast<std::size_t>(chunk)] = partial;
-        }
+    const bool multilevel = m_PreconditionerKind == kMultilevel && EnsureMultilevel()
+        && m_Multilevel.GetFineCount() == static_cast<std::size_t>(ns);
+#pragma omp parallel for schedule(static) num_threads(TeamSize())
+    for (std::int64_t i = ns; i < count; ++i) {
+        m_R[i] = vec3();
+        m_P[i] = vec3();
+        m_Z[i] = vec3();
     }
-    double first = 0.0;
-    for (std::size_t chunk = 0; chunk < chunkCount; ++chunk)
-        first += m_ChunkSums[chunk];
-    // A negative or undefined first residual means the system cannot be
-    // solved from here: the initial guess stays.
-    if (!(first * kResidualFloor <= first))
-        return 0;
 
-    // The whole iteration runs in one parallel region with three barriers
-    // per iteration. Each vertex gathers its product from its springs
-    // (every spring is thus applied at both ends), so no pass waits for
-    // scattered sums and no per-thread buffer has to be added up and
-    // cleared. A pass works on chunks of vertices: each thread takes its own
-    // run of chunks first, then helps with the runs of those still busy, so
-    // a member that was slowed down or lost its core holds the others back
-    // less. Every thread adds the chunks' partial sums in chunk order, so
-    // all threads hold the same δ, α and β and take the same decisions
-    // without a serial section, whoever took which chunk. The two halves of
-    // the partial-sum array alternate, so no thread overwrites sums another
-    // is still adding. The barriers spin only briefly before they sleep: on
-    // a busy desktop a member may lose its core at any pass.
-    double finalDelta = first;
+    // The whole solve runs in one parallel region with three barriers per
+    // iteration, and more for the multilevel cycle. Each vertex gathers its
+    // product from its springs (every spring is thus applied at both ends),
+    // so no pass waits for scattered sums and no per-thread buffer has to be
+    // added up and cleared. A pass works on chunks of vertices: each thread
+    // takes its own run of chunks first, then helps with the runs of those
+    // still busy, so a member that was slowed down or lost its core holds
+    // the others back less. Every thread adds the chunks' partial sums in
+    // chunk order, so all threads hold the same δ, α and β and take the same
+    // decisions without a serial section, whoever took which chunk, and the
+    // solve gives the same bits on any team. The two halves of the
+    // partial-sum array alternate, so no thread overwrites sums another is
+    // still adding. The barriers spin only briefly before they sleep: on a
+    // busy desktop a member may lose its core at any pass.
+    double first = 0.0;
+    double finalDelta = 0.0;
     std::int32_t finalIterations = 0;
     TeamBarrier barrier;
 #pragma omp parallel num_threads(TeamSize())
@@ -899,41 +980,125 @@ std::int32_t DeforTandrel::SolvePCG(std::int32_t iterationCount, float residualR
                 }
             }
         };
-        double delta = first;
+        // Every solved vertex of the pass, with its chunk's partial sum.
+        const auto forEachSolved = [&](double* sums, auto&& body) {
+            forEachChunk([&](std::size_t chunk, std::size_t begin, std::size_t end) {
+                double partial = 0.0;
+                for (std::size_t k = begin; k < end; ++k) {
+                    if (solved(static_cast<std::int64_t>(k)))
+                        partial += body(k, static_cast<std::uint32_t>(k));
+                }
+                if (sums != nullptr)
+                    sums[chunk] = partial;
+            });
+            barrier.Wait();
+        };
+        // m_Q = r - S A z: what the cycle's sweeps leave of the residual.
+        const auto leftOver = [&] {
+            forEachChunk([&](std::size_t, std::size_t begin, std::size_t end) {
+                for (std::size_t k = begin; k < end; ++k) {
+                    const std::uint32_t v = static_cast<std::uint32_t>(k);
+                    m_Q[k] = solved(static_cast<std::int64_t>(k))
+                        ? m_R[k] - Filter(v, m_MassBlocks[k] * m_Z[k] + GatherSpringProduct(v, m_Z))
+                        : vec3();
+                }
+            });
+            barrier.Wait();
+        };
+        // z = B r and the chunks' sums of r·z. The multilevel cycle is
+        // symmetric: a damped sweep of the diagonal blocks (which the pass
+        // that updates r makes: presmooth), the coarse levels' correction of
+        // what is left, the same sweep again.
+        const float smoothing = MultilevelPreconditioner::kSmoothing;
+        const auto presmooth = [&](std::size_t k, std::uint32_t v) {
+            m_Z[k] = Filter(v, smoothing * (m_Preconditioner[k] * m_R[k]));
+        };
+        const auto precondition = [&](double* sums) {
+            leftOver();
+            const std::span<vec3> coarseResidual = m_Multilevel.GetResidual();
+            const std::span<const std::uint32_t> memberStarts = m_Multilevel.GetMemberStarts();
+            const std::span<const std::uint32_t> members = m_Multilevel.GetMembers();
+            const Share groups = ThreadShare(thread, team, 0, coarseResidual.size());
+            for (std::size_t g = groups.first; g < groups.last; ++g) {
+                vec3 total;
+                for (std::uint32_t k = memberStarts[g]; k < memberStarts[g + 1]; ++k)
+                    total += m_Q[members[k]];
+                coarseResidual[g] = total;
+            }
+            barrier.Wait();
+            m_Multilevel.Cycle(thread, team, barrier);
+            const std::span<const vec3> correction = m_Multilevel.GetSolution();
+            const std::span<const std::uint32_t> fineGroups = m_Multilevel.GetFineGroups();
+            forEachSolved(nullptr, [&](std::size_t k, std::uint32_t v) {
+                m_Z[k] += Filter(v, correction[fineGroups[k]]);
+                return 0.0;
+            });
+            leftOver();
+            forEachSolved(sums, [&](std::size_t k, std::uint32_t v) {
+                m_Z[k] += Filter(v, smoothing * (m_Preconditioner[k] * m_Q[k]));
+                return static_cast<double>(Dot(m_R[k], m_Z[k]));
+            });
+        };
+
+        // The first residual; vertices left out of the solve stay zero.
+        forEachChunk([&](std::size_t chunk, std::size_t begin, std::size_t end) {
+            double partial = 0.0;
+            for (std::size_t k = begin; k < end; ++k) {
+                const std::uint32_t v = static_cast<std::uint32_t>(k);
+                if (!solved(static_cast<std::int64_t>(k))) {
+                    m_R[k] = vec3();
+                    m_P[k] = vec3();
+                    m_Z[k] = vec3();
+                    continue;
+                }
+                m_R[k] = Filter(v, m_RightHandSide[k] - m_Q[k]);
+                if (multilevel) {
+                    presmooth(k, v);
+                } else {
+                    m_Z[k] = Filter(v, m_Preconditioner[k] * m_R[k]);
+                    m_P[k] = m_Z[k];
+                    partial += Dot(m_R[k], m_Z[k]);
+                }
+            }
+            residualSums[chunk] = partial;
+        });
+        barrier.Wait();
+        if (multilevel) {
+            AssembleMultilevel(thread, team, barrier);
+            precondition(residualSums);
+            forEachSolved(nullptr, [&](std::size_t k, std::uint32_t) {
+                m_P[k] = m_Z[k];
+                return 0.0;
+            });
+        }
+        const double start = sum(residualSums);
+        double delta = start;
         float beta = 0.0f;
         std::int32_t iterations = 0;
-        for (std::int32_t i = 0; delta >= kResidualFloor && i <= kMaximumIteration; ++i) {
+        // A negative or undefined first residual means the system cannot be
+        // solved from here: the initial guess stays.
+        const bool solvable = start * kResidualFloor <= start;
+        for (std::int32_t i = 0; solvable && delta >= kResidualFloor && i <= kMaximumIteration; ++i) {
             if (byResidual == 0) {
                 if (i + 1 > iterationCount)
                     break;
             } else if (byResidual == 1) {
-                if (delta < first * residualRatio && i > 9)
+                if (delta < start * residualRatio && i > 9)
                     break;
             } else {
                 break;
             }
             if (i > 0) {
-                forEachChunk([&](std::size_t, std::size_t begin, std::size_t end) {
-                    for (std::size_t k = begin; k < end; ++k) {
-                        if (solved(static_cast<std::int64_t>(k)))
-                            m_P[k] = Filter(static_cast<std::uint32_t>(k), m_Z[k] + beta * m_P[k]);
-                    }
+                forEachSolved(nullptr, [&](std::size_t k, std::uint32_t v) {
+                    m_P[k] = Filter(v, m_Z[k] + beta * m_P[k]);
+                    return 0.0;
                 });
-                barrier.Wait();
             }
             // q = A p, filtered, and p·q.
-            forEachChunk([&](std::size_t chunk, std::size_t begin, std::size_t end) {
-                double partial = 0.0;
-                for (std::size_t k = begin; k < end; ++k) {
-                    if (!solved(static_cast<std::int64_t>(k)))
-                        continue;
-                    const std::uint32_t v = static_cast<std::uint32_t>(k);
-                    m_Q[k] = Filter(v, m_MassBlocks[k] * m_P[k] + GatherSpringProduct(v, m_P));
-                    partial += Dot(m_P[k], m_Q[k]);
-                }
-                curvatureSums[chunk] = partial;
+            forEachSolved(curvatureSums, [&](std::size_t k, std::uint32_t v) {
+                m_Q[k] = Filter(v, m_MassBlocks[k] * m_P[k] + GatherSpringProduct(v, m_P));
+                return static_cast<double>(Dot(m_P[k], m_Q[k]));
             });
-            barrier.Wait();
             const double curvature = sum(curvatureSums);
             // The system is positive definite; a search direction without
             // curvature only comes from broken input and would turn the
@@ -941,31 +1106,37 @@ std::int32_t DeforTandrel::SolvePCG(std::int32_t iterationCount, float residualR
             if (!(curvature > 0.0) || !std::isfinite(curvature))
                 break;
             const float alpha = static_cast<float>(delta / curvature);
-            forEachChunk([&](std::size_t chunk, std::size_t begin, std::size_t end) {
-                double partial = 0.0;
-                for (std::size_t k = begin; k < end; ++k) {
-                    if (!solved(static_cast<std::int64_t>(k)))
-                        continue;
+            if (multilevel) {
+                forEachSolved(nullptr, [&](std::size_t k, std::uint32_t v) {
                     m_Solution[k] += alpha * m_P[k];
                     m_R[k] -= alpha * m_Q[k];
-                    m_Z[k] = Filter(static_cast<std::uint32_t>(k), m_Preconditioner[k] * m_R[k]);
-                    partial += Dot(m_R[k], m_Z[k]);
-                }
-                residualSums[chunk] = partial;
-            });
-            barrier.Wait();
+                    presmooth(k, v);
+                    return 0.0;
+                });
+                precondition(residualSums);
+            } else {
+                forEachSolved(residualSums, [&](std::size_t k, std::uint32_t v) {
+                    m_Solution[k] += alpha * m_P[k];
+                    m_R[k] -= alpha * m_Q[k];
+                    m_Z[k] = Filter(v, m_Preconditioner[k] * m_R[k]);
+                    return static_cast<double>(Dot(m_R[k], m_Z[k]));
+                });
+            }
             const double next = sum(residualSums);
             beta = static_cast<float>(next / delta);
             delta = next;
             ++iterations;
-            if (delta < first * kResidualFloor)
+            if (delta < start * kResidualFloor)
                 break;
         }
         if (thread == 0) {
+            first = solvable ? start : -1.0;
             finalDelta = delta;
             finalIterations = iterations;
         }
     }
+    if (!(first >= 0.0))
+        return 0;
     m_LastIterationCount = finalIterations;
     m_LastResidualRatio = first > 0.0 ? finalDelta / first : 0.0;
     return finalIterations;
