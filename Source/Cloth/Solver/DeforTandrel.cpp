@@ -89,6 +89,7 @@ void DeforTandrel::ResetPointers()
     m_OtherSpringRowsFresh = false;
     m_ProductRowsCurrent = false;
     m_Multilevel.Clear();
+    m_SweepBlocks = {};
     m_MultilevelShape = {0, 0, 0};
     m_ProximityVertices = {};
     m_ProximityEdges = {};

@@ -509,12 +509,31 @@ private:
     // --- multilevel preconditioner ---
     Preconditioner m_PreconditionerKind = kMultilevel;
     MultilevelPreconditioner m_Multilevel;
+    // The inverses of the finest level's sweep blocks.
+    std::vector<mat3> m_SweepBlocks;
     // What the levels were built for: the simulated vertices and the
     // springs; other counts rebuild them.
     std::array<std::size_t, 3> m_MultilevelShape = {0, 0, 0};
     // Groups the cloth along the springs that join simulated vertices
     // (contact springs and tip links aside) when it changed.
     bool EnsureMultilevel();
+    // What one pass of the conjugate gradient left: the first and the last
+    // residual (the first negative when the system could not be solved from
+    // the guess), its iterations, and whether the diagonal blocks alone
+    // were found too slow after probe iterations (0: no probe).
+    struct SolveResult {
+        double m_First = -1.0;
+        double m_FinalDelta = 0.0;
+        std::int32_t m_Iterations = 0;
+        bool m_SwitchToMultilevel = false;
+    };
+    SolveResult SolvePass(bool multilevel, std::int32_t iterationCount, float residualRatio, std::int32_t byResidual,
+                          std::int32_t probe);
+    static constexpr std::int32_t kProbeIterations = 10;
+    static constexpr double kHandOverRatio = 1e-6;
+    // Layers touch in many places with a contact spring per this many
+    // vertices.
+    static constexpr std::size_t kLayeredContacts = 20;
     // Called by every member of the solve's team: the first level's blocks,
     // the filtered system grouped, then the levels below.
     void AssembleMultilevel(int thread, int team, TeamBarrier& barrier);

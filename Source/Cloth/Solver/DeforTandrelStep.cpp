@@ -821,6 +821,7 @@ bool DeforTandrel::EnsureMultilevel()
         }
     }
     m_Multilevel.Build(ns, starts, neighbours);
+    m_SweepBlocks.assign(m_Multilevel.IsBuilt() ? ns : 0, mat3());
     return m_Multilevel.IsBuilt();
 }
 
@@ -829,9 +830,8 @@ void DeforTandrel::AssembleMultilevel(int thread, int team, TeamBarrier& barrier
     // Block (g, h) of the first level sums S_i A_ij S_j over the vertices i
     // of group g and j of group h, S the filter of a vertex: nothing of an
     // excluded vertex, the constraint plane of a sliding one. A spring
-    // whose groups are not neighbours (a contact between layers) keeps its
-    // stiffness at both ends and drops the coupling, which leaves the level
-    // positive definite.
+    // whose groups are not neighbours (a contact between layers) is left
+    // out: the level stays positive definite, only a little less close.
     const std::size_t ns = m_Multilevel.GetFineCount();
     const std::span<const std::uint32_t> groups = m_Multilevel.GetFineGroups();
     const std::span<const std::uint32_t> memberStarts = m_Multilevel.GetMemberStarts();
@@ -862,29 +862,39 @@ void DeforTandrel::AssembleMultilevel(int thread, int team, TeamBarrier& barrier
             const bool sliding = m_ConstraintKinds[i] == kSliding;
             const mat3 filterI = filterOf(i);
             mat3 own = m_MassBlocks[i];
+            // The vertex's own sweep block: its whole diagonal block and the
+            // sizes of its couplings.
+            mat3 whole = m_MassBlocks[i];
+            float rowSize = 0.0f;
             const SpringEnd* entry = m_ProductEntries.data() + m_ProductStarts[i];
             const SpringEnd* const last = m_ProductEntries.data() + m_ProductStarts[i + 1];
             for (; entry != last; ++entry) {
                 const mat3& stiffness = m_ProductBlocks[entry->m_Spring];
-                AddMatrix(own, stiffness);
                 const std::uint32_t j = entry->m_Other;
-                if (j >= ns || IsExcluded(j))
+                AddMatrix(whole, stiffness);
+                if (j >= ns || IsExcluded(j)) {
+                    AddMatrix(own, stiffness);
                     continue;
+                }
+                rowSize += MultilevelPreconditioner::BlockSize(stiffness);
                 const std::uint32_t h = groups[j];
+                const auto at = std::lower_bound(row.begin(), row.end(), h);
+                const bool neighbour = at != row.end() && *at == h;
+                if (h != g && !neighbour)
+                    continue;
+                AddMatrix(own, stiffness);
                 mat3 coupling = stiffness;
                 if (sliding)
                     coupling = filterI * coupling;
                 if (m_ConstraintKinds[j] == kSliding)
                     coupling = coupling * filterOf(j);
-                if (h == g) {
+                if (h == g)
                     AddScaled(block, coupling, -1.0f);
-                    continue;
-                }
-                const auto at = std::lower_bound(row.begin(), row.end(), h);
-                if (at != row.end() && *at == h)
+                else
                     AddScaled(offDiagonal[rowBegin + static_cast<std::uint32_t>(at - row.begin())], coupling, -1.0f);
             }
             AddMatrix(block, sliding ? filterI * own * filterI : own);
+            m_SweepBlocks[i] = MultilevelPreconditioner::SweepBlock(whole, rowSize);
         }
         diagonal[g] = block;
     }
@@ -902,17 +912,52 @@ std::int32_t DeforTandrel::SolvePCG(std::int32_t iterationCount, float residualR
     const std::size_t chunkCount = (static_cast<std::size_t>(ns) + kSolveChunk - 1) / kSolveChunk;
     if (m_Solution.size() != n || m_R.size() != n || m_ThreadSetCount < 1 || m_ChunkSums.size() < 2 * chunkCount)
         return 0;
+    BuildProductRows();
+    if (m_ProductStarts.size() != static_cast<std::size_t>(ns) + 1)
+        return 0;
+    const bool multilevel = m_PreconditionerKind == kMultilevel && EnsureMultilevel()
+        && m_Multilevel.GetFineCount() == static_cast<std::size_t>(ns);
+    // Counted solves start with the diagonal blocks alone: on a small or a
+    // well-held cloth they converge within the count at a third of the
+    // cycle's cost. When the first iterations show that they will not, the
+    // multilevel cycle goes on from where they got, within the same count;
+    // unless layers of the cloth touch in many places: the coarse levels
+    // leave contacts between layers out and would help little.
+    const bool layered = m_ContactSprings.size() * kLayeredContacts > static_cast<std::size_t>(ns);
+    const bool cycle = multilevel && !(layered && byResidual == 0);
+    const bool probe = cycle && byResidual == 0;
+    SolveResult result = SolvePass(cycle && !probe, iterationCount, residualRatio, byResidual,
+                                   probe ? kProbeIterations : 0);
+    if (!(result.m_First >= 0.0) && cycle && !probe)
+        result = SolvePass(false, iterationCount, residualRatio, byResidual, 0);
+    if (!(result.m_First >= 0.0))
+        return 0;
+    std::int32_t iterations = result.m_Iterations;
+    double ratio = result.m_First > 0.0 ? result.m_FinalDelta / result.m_First : 0.0;
+    if (result.m_SwitchToMultilevel) {
+        const SolveResult more = SolvePass(true, iterationCount - iterations, residualRatio, byResidual, 0);
+        if (more.m_First > 0.0) {
+            iterations += more.m_Iterations;
+            ratio *= more.m_FinalDelta / more.m_First;
+        }
+    }
+    m_LastIterationCount = iterations;
+    m_LastResidualRatio = ratio;
+    return iterations;
+}
+
+DeforTandrel::SolveResult DeforTandrel::SolvePass(bool multilevel, std::int32_t iterationCount, float residualRatio,
+                                                  std::int32_t byResidual, std::int32_t probe)
+{
+    SolveResult result;
+    const std::size_t n = GetMeshVertexCount();
+    const std::int64_t ns = m_SimulatedCount;
+    const std::size_t chunkCount = (static_cast<std::size_t>(ns) + kSolveChunk - 1) / kSolveChunk;
     const std::int64_t count = static_cast<std::int64_t>(n);
     const auto solved = [this, ns](std::int64_t i) {
         return i < ns && !IsExcluded(static_cast<std::uint32_t>(i));
     };
-
-    BuildProductRows();
-    if (m_ProductStarts.size() != static_cast<std::size_t>(ns) + 1)
-        return 0;
     MultiplySystem(m_Solution);
-    const bool multilevel = m_PreconditionerKind == kMultilevel && EnsureMultilevel()
-        && m_Multilevel.GetFineCount() == static_cast<std::size_t>(ns);
 #pragma omp parallel for schedule(static) num_threads(TeamSize())
     for (std::int64_t i = ns; i < count; ++i) {
         m_R[i] = vec3();
@@ -937,6 +982,7 @@ std::int32_t DeforTandrel::SolvePCG(std::int32_t iterationCount, float residualR
     double first = 0.0;
     double finalDelta = 0.0;
     std::int32_t finalIterations = 0;
+    bool switchToMultilevel = false;
     TeamBarrier barrier;
 #pragma omp parallel num_threads(TeamSize())
     {
@@ -1009,10 +1055,10 @@ std::int32_t DeforTandrel::SolvePCG(std::int32_t iterationCount, float residualR
         // symmetric: a damped sweep of the diagonal blocks (which the pass
         // that updates r makes: presmooth), the coarse levels' correction of
         // what is left, the same sweep again.
-        const float smoothing = MultilevelPreconditioner::kSmoothing;
-        const auto presmooth = [&](std::size_t k, std::uint32_t v) {
-            m_Z[k] = Filter(v, smoothing * (m_Preconditioner[k] * m_R[k]));
+        const auto smooth = [&](std::size_t k, std::uint32_t v, const vec3& r) {
+            return Filter(v, m_SweepBlocks[k] * r);
         };
+        const auto presmooth = [&](std::size_t k, std::uint32_t v) { m_Z[k] = smooth(k, v, m_R[k]); };
         const auto precondition = [&](double* sums) {
             leftOver();
             const std::span<vec3> coarseResidual = m_Multilevel.GetResidual();
@@ -1035,7 +1081,7 @@ std::int32_t DeforTandrel::SolvePCG(std::int32_t iterationCount, float residualR
             });
             leftOver();
             forEachSolved(sums, [&](std::size_t k, std::uint32_t v) {
-                m_Z[k] += Filter(v, smoothing * (m_Preconditioner[k] * m_Q[k]));
+                m_Z[k] += smooth(k, v, m_Q[k]);
                 return static_cast<double>(Dot(m_R[k], m_Z[k]));
             });
         };
@@ -1073,6 +1119,7 @@ std::int32_t DeforTandrel::SolvePCG(std::int32_t iterationCount, float residualR
         }
         const double start = sum(residualSums);
         double delta = start;
+        double probeDelta = start;
         float beta = 0.0f;
         std::int32_t iterations = 0;
         // A negative or undefined first residual means the system cannot be
@@ -1123,11 +1170,29 @@ std::int32_t DeforTandrel::SolvePCG(std::int32_t iterationCount, float residualR
                 });
             }
             const double next = sum(residualSums);
+            // Rounding may leave the cycle short of positive on a residual
+            // that is already tiny; the solve stands where it got.
+            if (multilevel && !(next > 0.0))
+                break;
             beta = static_cast<float>(next / delta);
             delta = next;
             ++iterations;
             if (delta < start * kResidualFloor)
                 break;
+            // Every probe iterations, the last ones' rate carried to the end
+            // of the count: a solve that will not reach a hundredth of the
+            // converged ratio so hands over to the cycle while it still has
+            // most of the count left.
+            if (probe > 0 && iterations % probe == 0 && iterations <= 2 * probe && start > 0.0) {
+                const double rate = delta / probeDelta;
+                const double left = static_cast<double>(iterationCount - iterations) / probe;
+                if (!(delta / start * std::pow(rate, left) <= kHandOverRatio)) {
+                    if (thread == 0)
+                        switchToMultilevel = true;
+                    break;
+                }
+                probeDelta = delta;
+            }
         }
         if (thread == 0) {
             first = solvable ? start : -1.0;
@@ -1135,11 +1200,11 @@ std::int32_t DeforTandrel::SolvePCG(std::int32_t iterationCount, float residualR
             finalIterations = iterations;
         }
     }
-    if (!(first >= 0.0))
-        return 0;
-    m_LastIterationCount = finalIterations;
-    m_LastResidualRatio = first > 0.0 ? finalDelta / first : 0.0;
-    return finalIterations;
+    result.m_First = first;
+    result.m_FinalDelta = finalDelta;
+    result.m_Iterations = finalIterations;
+    result.m_SwitchToMultilevel = switchToMultilevel && finalIterations < iterationCount;
+    return result;
 }
 
 void DeforTandrel::UpdatePositions()

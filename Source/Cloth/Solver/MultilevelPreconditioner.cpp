@@ -43,17 +43,37 @@ void AddMatrix(mat3& target, const mat3& m)
         target.m[i] += m.m[i];
 }
 
-mat3 InvertRegularised(mat3 block)
+void Regularise(mat3& block)
 {
     const float trace = block.m[0] + block.m[4] + block.m[8];
     const float extra = trace > 0.0f && std::isfinite(trace) ? kRegularisation * trace / 3.0f : 1.0f;
     block.m[0] += extra;
     block.m[4] += extra;
     block.m[8] += extra;
-    return block.Inverse();
 }
 
 }  // namespace
+
+float MultilevelPreconditioner::BlockSize(const mat3& block)
+{
+    float sum = 0.0f;
+    for (const float value : block.m)
+        sum += value * value;
+    return std::sqrt(sum);
+}
+
+mat3 MultilevelPreconditioner::SweepBlock(mat3 diagonal, float rowSize)
+{
+    mat3 block;
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column)
+            block(row, column) = 0.5f * (diagonal(row, column) + diagonal(column, row));
+    }
+    Regularise(block);
+    for (int k = 0; k < 3; ++k)
+        block(k, k) += rowSize;
+    return block.Inverse();
+}
 
 void MultilevelPreconditioner::Clear()
 {
@@ -164,12 +184,46 @@ void MultilevelPreconditioner::Build(std::size_t count, std::span<const std::uin
     }
 }
 
+void MultilevelPreconditioner::Symmetrise(Level& level, std::size_t first, std::size_t last)
+{
+    // The bending blocks of the system are not symmetric; a cycle built on
+    // them would not be either, and the conjugate gradient needs one that
+    // is. Each pair of neighbours is taken by the lower of the two.
+    const auto halve = [](mat3& a, const mat3& b) {
+        for (int i = 0; i < 9; ++i)
+            a.m[i] = 0.5f * (a.m[i] + b.m[i]);
+    };
+    for (std::size_t g = first; g < last; ++g) {
+        halve(level.m_Diagonal[g], level.m_Diagonal[g].Transposed());
+        for (std::uint32_t k = level.m_RowStarts[g]; k < level.m_RowStarts[g + 1]; ++k) {
+            const std::uint32_t h = level.m_Columns[k];
+            if (h < g)
+                continue;
+            const auto row = std::span<const std::uint32_t>(level.m_Columns)
+                                 .subspan(level.m_RowStarts[h], level.m_RowStarts[h + 1] - level.m_RowStarts[h]);
+            const auto at = std::lower_bound(row.begin(), row.end(), static_cast<std::uint32_t>(g));
+            mat3& back = level.m_OffDiagonal[level.m_RowStarts[h] + static_cast<std::uint32_t>(at - row.begin())];
+            halve(level.m_OffDiagonal[k], back.Transposed());
+            back = level.m_OffDiagonal[k].Transposed();
+        }
+    }
+}
+
 void MultilevelPreconditioner::FinishAssembly(int thread, int team, TeamBarrier& barrier)
 {
     const auto sync = [&] {
         if (team > 1)
             barrier.Wait();
     };
+    {
+        Level& first = m_Levels.front();
+        const bool parallel = first.m_Count >= kParallelBlocks;
+        if (parallel || thread == 0) {
+            const Range range = Split(parallel ? thread : 0, parallel ? team : 1, first.m_Count);
+            Symmetrise(first, range.first, range.last);
+        }
+        sync();
+    }
     for (std::size_t l = 1; l < m_Levels.size(); ++l) {
         const Level& finer = m_Levels[l - 1];
         Level& level = m_Levels[l];
@@ -207,8 +261,12 @@ void MultilevelPreconditioner::FinishAssembly(int thread, int team, TeamBarrier&
         if (!parallel && thread != 0)
             continue;
         const Range range = Split(parallel ? thread : 0, parallel ? team : 1, level.m_Count);
-        for (std::size_t g = range.first; g < range.last; ++g)
-            level.m_InverseDiagonal[g] = InvertRegularised(level.m_Diagonal[g]);
+        for (std::size_t g = range.first; g < range.last; ++g) {
+            float rowSize = 0.0f;
+            for (std::uint32_t k = level.m_RowStarts[g]; k < level.m_RowStarts[g + 1]; ++k)
+                rowSize += BlockSize(level.m_OffDiagonal[k]);
+            level.m_InverseDiagonal[g] = SweepBlock(level.m_Diagonal[g], rowSize);
+        }
     }
     if (thread == 0)
         Factor();
@@ -231,11 +289,7 @@ void MultilevelPreconditioner::Factor()
     };
     for (std::size_t g = 0; g < level.m_Count; ++g) {
         mat3 diagonal = level.m_Diagonal[g];
-        const float trace = diagonal.m[0] + diagonal.m[4] + diagonal.m[8];
-        const float extra = trace > 0.0f && std::isfinite(trace) ? kRegularisation * trace / 3.0f : 1.0f;
-        diagonal.m[0] += extra;
-        diagonal.m[4] += extra;
-        diagonal.m[8] += extra;
+        Regularise(diagonal);
         put(g, g, diagonal);
         for (std::uint32_t k = level.m_RowStarts[g]; k < level.m_RowStarts[g + 1]; ++k)
             put(g, level.m_Columns[k], level.m_OffDiagonal[k]);
@@ -319,14 +373,14 @@ void MultilevelPreconditioner::CycleLevel(std::size_t l, int thread, int team, T
         Residual(level, range.first, range.last, level.m_Work);
         sync();
         for (std::size_t g = range.first; g < range.last; ++g)
-            level.m_Solution[g] += kSmoothing * (level.m_InverseDiagonal[g] * level.m_Work[g]);
+            level.m_Solution[g] += level.m_InverseDiagonal[g] * level.m_Work[g];
     };
     if (l + 1 == m_Levels.size() && m_FactorSize == 3 * level.m_Count) {
         SolveFactored(level.m_Residual, level.m_Solution);
         return;
     }
     for (std::size_t g = range.first; g < range.last; ++g)
-        level.m_Solution[g] = kSmoothing * (level.m_InverseDiagonal[g] * level.m_Residual[g]);
+        level.m_Solution[g] = level.m_InverseDiagonal[g] * level.m_Residual[g];
     sync();
     if (l + 1 == m_Levels.size()) {
         for (int s = 1; s < kLastLevelSweeps; ++s) {

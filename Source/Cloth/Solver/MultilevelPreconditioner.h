@@ -30,8 +30,13 @@ class TeamBarrier;
 // own sums in a fixed order, so a cycle gives the same bits on any team.
 class MultilevelPreconditioner {
 public:
-    // Damping of the block-Jacobi sweeps.
-    static constexpr float kSmoothing = 0.6f;
+    // The sweeps are block Jacobi on the diagonal blocks each enlarged by
+    // the sizes of its row's other blocks (l1 Jacobi): a sweep then never
+    // amplifies an error, however stiff a seam or a contact makes a row,
+    // and the cycle stays positive definite.
+    static mat3 SweepBlock(mat3 diagonal, float rowSize);
+    // The size of a block: its Frobenius norm.
+    static float BlockSize(const mat3& block);
 
     // Groups the fine graph: count vertices, the neighbours of vertex v at
     // neighbours[starts[v]] to neighbours[starts[v + 1]]. No level is made
@@ -61,7 +66,7 @@ public:
 
     // Called by every member of the team, after the first level's blocks
     // were filled: the levels below add up their blocks, and every level
-    // inverts its diagonal; the last one is factored when it is small.
+    // makes its sweep blocks; the last one is factored when it is small.
     void FinishAssembly(int thread, int team, TeamBarrier& barrier);
     // Called by every member of the team: the first level's solution for
     // its residual.
@@ -80,6 +85,7 @@ private:
         std::vector<std::uint32_t> m_Columns;
         std::vector<mat3> m_Diagonal;
         std::vector<mat3> m_OffDiagonal;
+        // The inverses of the sweep blocks.
         std::vector<mat3> m_InverseDiagonal;
         std::vector<vec3> m_Residual;
         std::vector<vec3> m_Solution;
@@ -91,6 +97,9 @@ private:
     // Levels with fewer blocks than this run on one thread of the team.
     static constexpr std::size_t kParallelBlocks = 4096;
     void CycleLevel(std::size_t level, int thread, int team, TeamBarrier& barrier);
+    // Makes the blocks of rows [first, last) and their mirror images the
+    // symmetric part of the two.
+    static void Symmetrise(Level& level, std::size_t first, std::size_t last);
     void Factor();
     void SolveFactored(std::span<const vec3> rhs, std::span<vec3> solution) const;
     // this level's work = residual - A solution, for blocks [first, last).
