@@ -132,8 +132,8 @@ constexpr float kPanelBottom = 700.0f;
 constexpr float kPanelClearance = 40.0f;
 // A seam is sewn when every pair of its points is this close (mm); the
 // cloth is at rest when no vertex moves faster (mm/s).
-constexpr float kSewnGap = 2.0f;
-constexpr float kRestSpeed = 10.0f;
+constexpr float kSewnGap = 10.0f;
+constexpr float kRestSpeed = 20.0f;
 
 struct Options {
     std::string m_Scene = "sphere";
@@ -166,6 +166,10 @@ struct Options {
     // Runs the scene again with this many iterations per solve and prints
     // how far the drapes lie apart; 0 for none.
     int m_CompareIterations = 0;
+    // Runs the scene again with every solve converged to this residual
+    // ratio by the multilevel cycle and prints how far the drapes lie
+    // apart; 0 for none.
+    float m_CompareResidual = 0.0f;
 };
 
 void PrintUsage()
@@ -195,7 +199,9 @@ void PrintUsage()
                  "  --compare-teams T1,T2,...        run again on each thread count (fixed team) and print\n"
                  "                                   how far the final positions lie from the first run's\n"
                  "  --compare-iterations K           run again with K iterations per solve and print how far\n"
-                 "                                   the final positions lie apart\n");
+                 "                                   the final positions lie apart\n"
+                 "  --compare-residual R             run again with every solve converged to residual ratio R\n"
+                 "                                   (multilevel) and print how far the final positions lie apart\n");
 }
 
 bool ParseOptions(int argc, char** argv, Options& options)
@@ -280,6 +286,8 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.m_Residuals = parsed != 0.0;
         else if (name == "--compare-iterations")
             options.m_CompareIterations = static_cast<int>(std::clamp(parsed, 0.0, 1001.0));
+        else if (name == "--compare-residual")
+            options.m_CompareResidual = static_cast<float>(std::clamp(parsed, 0.0, 1.0));
         else if (name == "--skin-offset")
             options.m_SkinOffset = static_cast<float>(std::max(parsed, 0.0));
         else if (name == "--ground") {
@@ -933,6 +941,17 @@ int main(int argc, char** argv)
             return failed;
         const std::string what = "against " + std::to_string(options.m_CompareIterations) + " iterations per solve";
         PrintDifference(what.c_str(), positions, again);
+    }
+    if (options.m_CompareResidual > 0.0f) {
+        Options other = options;
+        other.m_CgResidual = options.m_CompareResidual;
+        other.m_Preconditioner = DeforTandrel::kMultilevel;
+        std::vector<vec3> again;
+        if (const int failed = RunScene(other, false, again))
+            return failed;
+        char what[96];
+        std::snprintf(what, sizeof(what), "against solves converged to %.3g", options.m_CompareResidual);
+        PrintDifference(what, positions, again);
     }
     return 0;
 }

@@ -915,27 +915,31 @@ std::int32_t DeforTandrel::SolvePCG(std::int32_t iterationCount, float residualR
     BuildProductRows();
     if (m_ProductStarts.size() != static_cast<std::size_t>(ns) + 1)
         return 0;
-    const bool multilevel = m_PreconditionerKind == kMultilevel && EnsureMultilevel()
-        && m_Multilevel.GetFineCount() == static_cast<std::size_t>(ns);
     // Counted solves start with the diagonal blocks alone: on a small or a
     // well-held cloth they converge within the count at a third of the
     // cycle's cost. When the first iterations show that they will not, the
     // multilevel cycle goes on from where they got, within the same count;
     // unless layers of the cloth touch in many places: the coarse levels
-    // leave contacts between layers out and would help little.
+    // leave contacts between layers out and would help little. The levels
+    // are made when a solve first needs them.
     const bool layered = m_ContactSprings.size() * kLayeredContacts > static_cast<std::size_t>(ns);
-    const bool cycle = multilevel && !(layered && byResidual == 0);
+    const bool cycle = m_PreconditionerKind == kMultilevel && !(layered && byResidual == 0);
     const bool probe = cycle && byResidual == 0;
-    SolveResult result = SolvePass(cycle && !probe, iterationCount, residualRatio, byResidual,
-                                   probe ? kProbeIterations : 0);
-    if (!(result.m_First >= 0.0) && cycle && !probe)
+    const auto levelsReady = [&] {
+        return EnsureMultilevel() && m_Multilevel.GetFineCount() == static_cast<std::size_t>(ns);
+    };
+    const bool direct = cycle && !probe && levelsReady();
+    SolveResult result = SolvePass(direct, iterationCount, residualRatio, byResidual, probe ? kProbeIterations : 0);
+    if (!(result.m_First >= 0.0) && direct)
         result = SolvePass(false, iterationCount, residualRatio, byResidual, 0);
     if (!(result.m_First >= 0.0))
         return 0;
     std::int32_t iterations = result.m_Iterations;
     double ratio = result.m_First > 0.0 ? result.m_FinalDelta / result.m_First : 0.0;
     if (result.m_SwitchToMultilevel) {
-        const SolveResult more = SolvePass(true, iterationCount - iterations, residualRatio, byResidual, 0);
+        // A cloth with nothing to group goes on as it began.
+        const SolveResult more =
+            SolvePass(levelsReady(), iterationCount - iterations, residualRatio, byResidual, 0);
         if (more.m_First > 0.0) {
             iterations += more.m_Iterations;
             ratio *= more.m_FinalDelta / more.m_First;
