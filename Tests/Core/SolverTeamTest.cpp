@@ -282,14 +282,16 @@ TEST(SolverTeamDrape, EveryTeamGivesTheSameBits)
 {
     for (const bool fold : {false, true}) {
         SCOPED_TRACE(fold ? "folded square" : "square on a sphere");
-        constexpr int kSteps = 100;
-        const std::vector<vec3> alone = DrapeOnTeam(fold, 1, kSteps);
+        // The upper half of the fold lands within two steps and lies on the
+        // lower one from then on.
+        const int steps = fold ? 40 : 100;
+        const std::vector<vec3> alone = DrapeOnTeam(fold, 1, steps);
         ASSERT_EQ(alone.size(), 64u * 64u);
         // A corner of the upper half of the fold starts 21.5 mm up, a corner
         // of the square above the sphere 350 mm up.
         EXPECT_LT(alone[63].y, fold ? 15.0f : 300.0f) << "the cloth must have fallen";
         for (const int team : {2, 3, 4, 8}) {
-            const std::vector<vec3> shared = DrapeOnTeam(fold, team, kSteps);
+            const std::vector<vec3> shared = DrapeOnTeam(fold, team, steps);
             ASSERT_EQ(shared.size(), alone.size());
             std::size_t differing = 0;
             float largest = 0.0f;

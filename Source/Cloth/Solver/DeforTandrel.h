@@ -34,8 +34,10 @@ class TeamBarrier;
 // bending, and seams are springs. A step is an implicit second-order
 // backward difference linearised at the start of the step; the linear
 // system lives as 3x3 blocks on the springs and is solved by a filtered,
-// block-Jacobi preconditioned conjugate gradient. Vertex constraints hold
-// pinned vertices and keep the cloth on the colliders it touches.
+// preconditioned conjugate gradient: block Jacobi, or block Jacobi handing
+// over to a multilevel cycle when it converges too slowly. Vertex
+// constraints hold pinned vertices and keep the cloth on the colliders it
+// touches. A step gives the same bits on any number of threads.
 //
 // Vertices 0 to ns - 1 are simulated; later ones are fixed points.
 // Triangles 0 to nt - 1 belong to the cloth. Units: mm, s, g.
