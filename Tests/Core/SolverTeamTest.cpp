@@ -277,34 +277,40 @@ std::vector<vec3> DrapeOnTeam(bool fold, int team, int steps)
 }
 
 // A designer expects the same file to drape the same way whatever the
-// machine: every team gives the same bits, contacts and folds included.
-TEST(SolverTeamDrape, EveryTeamGivesTheSameBits)
+// machine: every team gives the same bits, contacts and folds included. The
+// two scenes run apart, each a case of its own.
+class SolverTeamDrape : public testing::TestWithParam<bool> {};
+
+TEST_P(SolverTeamDrape, EveryTeamGivesTheSameBits)
 {
-    for (const bool fold : {false, true}) {
-        SCOPED_TRACE(fold ? "folded square" : "square on a sphere");
-        // The upper half of the fold lands within two steps and lies on the
-        // lower one from then on.
-        const int steps = fold ? 40 : 100;
-        const std::vector<vec3> alone = DrapeOnTeam(fold, 1, steps);
-        ASSERT_EQ(alone.size(), 64u * 64u);
-        // A corner of the upper half of the fold starts 21.5 mm up, a corner
-        // of the square above the sphere 350 mm up.
-        EXPECT_LT(alone[63].y, fold ? 15.0f : 300.0f) << "the cloth must have fallen";
-        for (const int team : {2, 3, 4, 8}) {
-            const std::vector<vec3> shared = DrapeOnTeam(fold, team, steps);
-            ASSERT_EQ(shared.size(), alone.size());
-            std::size_t differing = 0;
-            float largest = 0.0f;
-            for (std::size_t i = 0; i < alone.size(); ++i) {
-                if (std::memcmp(&alone[i], &shared[i], sizeof(vec3)) != 0) {
-                    ++differing;
-                    largest = std::max(largest, (alone[i] - shared[i]).Length());
-                }
+    const bool fold = GetParam();
+    // The upper half of the fold lands within two steps and lies on the
+    // lower one from then on.
+    const int steps = fold ? 40 : 100;
+    const std::vector<vec3> alone = DrapeOnTeam(fold, 1, steps);
+    ASSERT_EQ(alone.size(), 64u * 64u);
+    // A corner of the upper half of the fold starts 21.5 mm up, a corner of
+    // the square above the sphere 350 mm up.
+    EXPECT_LT(alone[63].y, fold ? 15.0f : 300.0f) << "the cloth must have fallen";
+    for (const int team : {2, 3, 4, 8}) {
+        const std::vector<vec3> shared = DrapeOnTeam(fold, team, steps);
+        ASSERT_EQ(shared.size(), alone.size());
+        std::size_t differing = 0;
+        float largest = 0.0f;
+        for (std::size_t i = 0; i < alone.size(); ++i) {
+            if (std::memcmp(&alone[i], &shared[i], sizeof(vec3)) != 0) {
+                ++differing;
+                largest = std::max(largest, (alone[i] - shared[i]).Length());
             }
-            EXPECT_EQ(differing, 0u) << "team " << team << ": largest difference " << largest << " mm";
         }
+        EXPECT_EQ(differing, 0u) << "team " << team << ": largest difference " << largest << " mm";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Scenes, SolverTeamDrape, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "FoldedSquare" : "SquareOnASphere";
+                         });
 
 // A desktop program that has stepped its cloth and waits for the designer
 // must leave the cores to the others: no team member keeps spinning.
