@@ -5,21 +5,26 @@
 // inside the collider, the clearance to it and the edge strain. Scenes: a square hanging from two corners, a square dropped
 // on the ground, a square dropped on a sphere (an avatar-skin collider), a
 // square folded onto itself on the ground with the proximity and
-// self-collision phases on, or a cloth mesh and a collider mesh read from
-// OBJ files, so that the same inputs can be given to other cloth
-// simulators.
+// self-collision phases on, a garment of two panels sewn around the
+// default avatar's torso, or a cloth mesh and a collider mesh read from OBJ
+// files, so that the same inputs can be given to other cloth simulators.
 //
 //   ClothSolverBench --scene sphere --grid 64 --threads 4 --steps 30
 //   ClothSolverBench --scene sphere --grid 256 --duration 1.5
+//   ClothSolverBench --scene garment --grid 71 --threads 4
 //
 // Units: mm, s, g. The square is 1000 mm wide; --grid N gives N x N
-// particles (32: 1k, 64: 4k, 128: 16k, 256: 64k).
+// particles (32: 1k, 64: 4k, 128: 16k, 256: 64k). The garment's two panels
+// are 530 mm squares of N x N particles each (71: 10k in all).
 
 #include "Cloth/Solver/DeforTandrel.h"
 #include "Cloth/Solver/GroundTriangle.h"
 #include "Cloth/Solver/InteractiveMesh.h"
 #include "Cloth/Solver/SkinMesh.h"
 #include "Core/SelfCollisionScenes.h"
+#include "Mannequin/MannequinBody.h"
+#include "Mannequin/MannequinColladaWriter.h"
+#include "Mannequin/MannequinSkeleton.h"
 #include "Support/ClothScenes.h"
 
 #include <algorithm>
@@ -120,6 +125,15 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept
 namespace {
 
 constexpr float kSquareSide = 1000.0f;
+// The garment: two square panels around the torso, between the hips and
+// below the arms, a hand's breadth in front of and behind the body.
+constexpr float kPanelSide = 530.0f;
+constexpr float kPanelBottom = 700.0f;
+constexpr float kPanelClearance = 40.0f;
+// A seam is sewn when every pair of its points is this close (mm); the
+// cloth is at rest when no vertex moves faster (mm/s).
+constexpr float kSewnGap = 10.0f;
+constexpr float kRestSpeed = 20.0f;
 
 struct Options {
     std::string m_Scene = "sphere";
@@ -143,16 +157,30 @@ struct Options {
     std::string m_WriteObj;
     // Every solve on --threads threads, however busy the machine is.
     bool m_FixedTeam = false;
+    DeforTandrel::Preconditioner m_Preconditioner = DeforTandrel::kMultilevel;
+    // Prints each solve's iterations and residual.
+    bool m_Residuals = false;
+    // Runs the scene again on each of these thread counts and prints how
+    // far the final positions lie from the first run's.
+    std::vector<int> m_CompareTeams;
+    // Runs the scene again with this many iterations per solve and prints
+    // how far the drapes lie apart; 0 for none.
+    int m_CompareIterations = 0;
+    // Runs the scene again with every solve converged to this residual
+    // ratio by the multilevel cycle and prints how far the drapes lie
+    // apart; 0 for none.
+    float m_CompareResidual = 0.0f;
 };
 
 void PrintUsage()
 {
     std::fprintf(stderr,
                  "usage: ClothSolverBench [options]\n"
-                 "  --scene hang|ground|sphere|fold|obj  scene (default sphere)\n"
-                 "  --grid N                         N x N particles (default 64)\n"
+                 "  --scene hang|ground|sphere|fold|garment|obj  scene (default sphere)\n"
+                 "  --grid N                         N x N particles (default 64; per panel of the garment)\n"
                  "  --threads T                      OpenMP threads (default 4)\n"
-                 "  --steps S                        steps to run (default 30)\n"
+                 "  --steps S                        steps to run (default 30; the garment's most steps\n"
+                 "                                   before it is sewn and at rest)\n"
                  "  --duration SECONDS               simulated time to run instead of --steps\n"
                  "  --warm-up W                      steps before allocations are counted (default 10)\n"
                  "  --dt SECONDS                     time step (default 1/30)\n"
@@ -165,7 +193,15 @@ void PrintUsage()
                  "  --ground HEIGHT                  add a ground plane to the obj scene\n"
                  "  --write-obj FILE                 write the final cloth as OBJ\n"
                  "  --fixed-team 0|1                 1: every step on all threads; 0, as the program: the step\n"
-                 "                                   runs on the cores other programs leave (default 0)\n");
+                 "                                   runs on the cores other programs leave (default 0)\n"
+                 "  --preconditioner jacobi|multilevel  the solve's preconditioner (default multilevel)\n"
+                 "  --residuals 0|1                  1: print every solve's iterations and residual ratio\n"
+                 "  --compare-teams T1,T2,...        run again on each thread count (fixed team) and print\n"
+                 "                                   how far the final positions lie from the first run's\n"
+                 "  --compare-iterations K           run again with K iterations per solve and print how far\n"
+                 "                                   the final positions lie apart\n"
+                 "  --compare-residual R             run again with every solve converged to residual ratio R\n"
+                 "                                   (multilevel) and print how far the final positions lie apart\n");
 }
 
 bool ParseOptions(int argc, char** argv, Options& options)
@@ -199,6 +235,28 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.m_WriteObj = value;
             continue;
         }
+        if (name == "--preconditioner") {
+            const std::string kind = value;
+            if (kind != "jacobi" && kind != "multilevel") {
+                std::fprintf(stderr, "ClothSolverBench: unknown preconditioner %s\n", value);
+                return false;
+            }
+            options.m_Preconditioner = kind == "jacobi" ? DeforTandrel::kBlockJacobi : DeforTandrel::kMultilevel;
+            continue;
+        }
+        if (name == "--compare-teams") {
+            for (const char* item = value; *item != '\0';) {
+                char* end = nullptr;
+                const long team = std::strtol(item, &end, 10);
+                if (end == item || team < 1 || team > 1024 || (*end != ',' && *end != '\0')) {
+                    std::fprintf(stderr, "ClothSolverBench: %s is no list of thread counts\n", value);
+                    return false;
+                }
+                options.m_CompareTeams.push_back(static_cast<int>(team));
+                item = *end == ',' ? end + 1 : end;
+            }
+            continue;
+        }
         parsed = number();
         if (std::isnan(parsed)) {
             std::fprintf(stderr, "ClothSolverBench: %s is not a number for %s\n", value, name.c_str());
@@ -224,6 +282,12 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.m_CgResidual = static_cast<float>(std::clamp(parsed, 1e-6, 1.0));
         else if (name == "--fixed-team")
             options.m_FixedTeam = parsed != 0.0;
+        else if (name == "--residuals")
+            options.m_Residuals = parsed != 0.0;
+        else if (name == "--compare-iterations")
+            options.m_CompareIterations = static_cast<int>(std::clamp(parsed, 0.0, 1001.0));
+        else if (name == "--compare-residual")
+            options.m_CompareResidual = static_cast<float>(std::clamp(parsed, 0.0, 1.0));
         else if (name == "--skin-offset")
             options.m_SkinOffset = static_cast<float>(std::max(parsed, 0.0));
         else if (name == "--ground") {
@@ -339,7 +403,114 @@ struct Scene {
     bool m_SelfCollision = false;
     std::vector<vec3> m_SkinPositions;
     std::vector<std::uint32_t> m_SkinTriangles;
+    // Seam pairs of zero rest length (the garment), the first of each pair
+    // on the front panel; the garment's particles per panel.
+    std::vector<std::uint32_t> m_SeamPairs;
+    std::uint32_t m_PanelParticles = 0;
 };
+
+// The default avatar as the program ships it: the generated mannequin's body.
+void AddDefaultAvatar(Scene& scene)
+{
+    const std::vector<Mannequin::SkeletonJoint> joints = Mannequin::FileSkeleton();
+    const Mannequin::BodyModel model(joints, Mannequin::BuildPrimitives(joints));
+    const Mannequin::BodyMesh body = Mannequin::FileMesh(model, Mannequin::kShippedCellSize);
+    for (const Mannequin::V3& p : body.positions)
+        scene.m_SkinPositions.push_back(
+            vec3(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)));
+    for (const auto& triangle : body.triangles) {
+        for (const int corner : triangle)
+            scene.m_SkinTriangles.push_back(static_cast<std::uint32_t>(corner));
+    }
+    scene.m_Skin = true;
+}
+
+// Two panels of side x side particles, front and back around the avatar's
+// torso, facing away from it, sewn along both sides.
+void MakeGarment(int side, Scene& scene)
+{
+    AddDefaultAvatar(scene);
+    const float half = kPanelSide / 2.0f;
+    float front = -std::numeric_limits<float>::infinity();
+    float back = std::numeric_limits<float>::infinity();
+    for (const vec3& p : scene.m_SkinPositions) {
+        if (std::fabs(p.x) < half && p.y > kPanelBottom && p.y < kPanelBottom + kPanelSide) {
+            front = std::max(front, p.z);
+            back = std::min(back, p.z);
+        }
+    }
+    const float spacing = kPanelSide / static_cast<float>(side - 1);
+    const float top = kPanelBottom + kPanelSide;
+    const ClothScenes::ClothMesh panels[] = {
+        ClothScenes::MakeGrid(side, side, spacing, vec3(half, top, front + kPanelClearance), vec3(-1, 0, 0),
+                              vec3(0, -1, 0)),
+        ClothScenes::MakeGrid(side, side, spacing, vec3(-half, top, back - kPanelClearance), vec3(1, 0, 0),
+                              vec3(0, -1, 0)),
+    };
+    scene.m_Cloth = SelfCollisionScenes::Join(panels).m_Mesh;
+    scene.m_PanelParticles = static_cast<std::uint32_t>(side * side);
+    // The front's first column lies at +x, the back's last; and the other
+    // way round at -x.
+    for (int j = 0; j < side; ++j) {
+        const std::uint32_t row = static_cast<std::uint32_t>(j * side);
+        const std::uint32_t last = static_cast<std::uint32_t>(side - 1);
+        scene.m_SeamPairs.insert(scene.m_SeamPairs.end(), {row, scene.m_PanelParticles + row + last});
+        scene.m_SeamPairs.insert(scene.m_SeamPairs.end(), {row + last, scene.m_PanelParticles + row});
+    }
+    scene.m_Ground = true;
+    // Front and back meet at the seams and touch where the garment hangs
+    // loose: the program's cloth-on-cloth phases are on.
+    scene.m_SelfCollision = true;
+}
+
+// The sewn garment rebuilt with each seam pair welded into one vertex, as
+// the program rebuilds a cloth once its seams are sewn: the pair's point
+// between them, the back panel's flat layout kept for its triangles, hinges
+// across the seams. False when the solver refuses the cloth.
+bool WeldSeams(DeforTandrel& cloth, const Scene& scene, std::span<Mesh* const> colliders,
+               const DeforTandrelProperties& properties)
+{
+    const std::span<const vec3> positions = std::as_const(cloth).GetPositions();
+    const std::size_t count = positions.size();
+    std::vector<std::uint32_t> index(count, 0);
+    std::vector<std::int64_t> partner(count, -1);
+    for (std::size_t k = 0; k + 1 < scene.m_SeamPairs.size(); k += 2)
+        partner[scene.m_SeamPairs[k + 1]] = scene.m_SeamPairs[k];
+    std::vector<vec3> welded;
+    std::vector<vec3> rest;
+    for (std::size_t v = 0; v < count; ++v) {
+        if (partner[v] >= 0)
+            continue;
+        index[v] = static_cast<std::uint32_t>(welded.size());
+        welded.push_back(positions[v]);
+        rest.push_back(scene.m_Cloth.m_RestPositions[v]);
+    }
+    std::vector<std::uint32_t> restIndex(index);
+    for (std::size_t v = 0; v < count; ++v) {
+        if (partner[v] < 0)
+            continue;
+        const std::uint32_t front = index[static_cast<std::size_t>(partner[v])];
+        index[v] = front;
+        welded[front] = 0.5f * (welded[front] + positions[v]);
+        restIndex[v] = static_cast<std::uint32_t>(rest.size());
+        rest.push_back(scene.m_Cloth.m_RestPositions[v]);
+    }
+    std::vector<std::uint32_t> triangles;
+    std::vector<std::uint32_t> restTriangles;
+    for (const std::uint32_t corner : scene.m_Cloth.m_Triangles) {
+        triangles.push_back(index[corner]);
+        restTriangles.push_back(restIndex[corner]);
+    }
+    const auto simulated = static_cast<std::uint32_t>(welded.size());
+    const auto triangleCount = static_cast<std::uint32_t>(triangles.size() / 3);
+    cloth.ClearArrays();
+    if (!cloth.SetupCloth(simulated, welded, rest, triangleCount, triangles, restTriangles, {},
+                          ClothScenes::MakeHinges(triangles), {}, {}, {}, {}, colliders, properties))
+        return false;
+    cloth.PrepareCollision(true);
+    cloth.PrepareContacts();
+    return true;
+}
 
 bool MakeScene(const Options& options, Scene& scene)
 {
@@ -362,6 +533,10 @@ bool MakeScene(const Options& options, Scene& scene)
                                                               20.0f);
         scene.m_Ground = true;
         scene.m_SelfCollision = true;
+        return true;
+    }
+    if (options.m_Scene == "garment") {
+        MakeGarment(n, scene);
         return true;
     }
     if (options.m_Scene == "sphere") {
@@ -508,24 +683,13 @@ void MeasureStrain(const DeforTandrel& cloth, Quality& quality)
     quality.m_StrainMax = *std::max_element(strains.begin(), strains.end());
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+// Builds the scene, steps it and, with report, prints what the run
+// measured. The final positions go to positions. 0 on success, else the
+// program's exit code.
+int RunScene(const Options& options, bool report, std::vector<vec3>& positions)
 {
-    Options options;
-    if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        PrintUsage();
-        return 0;
-    }
-    if (!ParseOptions(argc, argv, options)) {
-        PrintUsage();
-        return 2;
-    }
-    if (options.m_Duration > 0.0)
-        options.m_Steps = std::max(1, static_cast<int>(std::ceil(options.m_Duration / options.m_TimeStep - 1e-6)));
     omp_set_dynamic(0);
     omp_set_num_threads(options.m_Threads);
-
     Scene scene;
     if (!MakeScene(options, scene))
         return 1;
@@ -564,14 +728,20 @@ int main(int argc, char** argv)
 
     DeforTandrel cloth;
     cloth.SetTeamFollowsLoad(!options.m_FixedTeam);
+    cloth.SetPreconditionerKind(options.m_Preconditioner);
     auto& mesh = scene.m_Cloth;
     const auto triangleCount = static_cast<std::uint32_t>(mesh.m_Triangles.size() / 3);
+    const bool garment = !scene.m_SeamPairs.empty();
+    const std::vector<float> seamRest(scene.m_SeamPairs.size() / 2, 0.0f);
+    // The garment's time runs from its build to its rest.
+    const auto buildStart = std::chrono::steady_clock::now();
     // The solver takes the hinges over, as from the cloth controller.
     if (!cloth.SetupCloth(static_cast<std::uint32_t>(mesh.m_Positions.size()), mesh.m_Positions,
                           mesh.m_RestPositions, triangleCount, mesh.m_Triangles, mesh.m_Triangles, {},
-                          std::move(mesh.m_Hinges), {}, {}, {}, {}, colliders, properties))
+                          std::move(mesh.m_Hinges), scene.m_SeamPairs, seamRest, {}, {}, colliders, properties))
         return 1;
-    scene.m_Cloth = {};  // only the solver's copy stays
+    if (!garment)
+        scene.m_Cloth = {};  // only the solver's copy stays
     for (const std::uint32_t pin : scene.m_Pins)
         cloth.FixVertex(pin);
     cloth.PrepareCollision(true);
@@ -579,7 +749,7 @@ int main(int argc, char** argv)
     const long setupPeak = PeakResidentKilobytes();
     const long setupResident = ResidentKilobytes();
 
-    const std::size_t n = cloth.GetMeshVertexCount();
+    std::size_t n = cloth.GetMeshVertexCount();
     std::array<double, 5> phases = {};
     double cgIterations = 0.0;
     std::uint64_t allocationsAfterWarmUp = 0;
@@ -589,7 +759,28 @@ int main(int argc, char** argv)
     double teamSum = 0.0;
     int smallestTeam = options.m_Threads;
     const auto start = std::chrono::steady_clock::now();
+    // The garment: sewn, welded, then at rest, within the steps given.
+    int sewnAfter = -1;
+    int restAfter = -1;
+    double weldMilliseconds = 0.0;
+    const auto seamGap = [&] {
+        float widest = 0.0f;
+        const std::span<const vec3> x = std::as_const(cloth).GetPositions();
+        for (std::size_t k = 0; k + 1 < scene.m_SeamPairs.size(); k += 2)
+            widest = std::max(widest, (x[scene.m_SeamPairs[k]] - x[scene.m_SeamPairs[k + 1]]).Length());
+        return widest;
+    };
+    const auto fastest = [&] {
+        float speed = 0.0f;
+        for (const vec3& v : std::as_const(cloth).GetVelocities())
+            speed = std::max(speed, v.Length());
+        return speed;
+    };
+    int steps = 0;
     for (int step = 0; step < options.m_Steps; ++step) {
+        if (garment && restAfter >= 0)
+            break;
+        ++steps;
         const std::uint64_t before = g_Allocations.load(std::memory_order_relaxed);
         cloth.Step(2);
         const std::uint64_t allocations = g_Allocations.load(std::memory_order_relaxed) - before;
@@ -604,15 +795,35 @@ int main(int argc, char** argv)
         smallestTeam = std::min(smallestTeam, static_cast<int>(cloth.GetLastTeam()));
         if (cloth.GetLastResidualRatio() > options.m_ConvergedRatio)
             ++unconvergedSteps;
+        if (report && options.m_Residuals)
+            std::printf("  step %d  iterations %d  residual ratio %.3g\n", step + 1, cloth.GetLastIterationCount(),
+                        cloth.GetLastResidualRatio());
         worstRatio = std::max(worstRatio, cloth.GetLastResidualRatio());
+        if (garment && sewnAfter < 0 && seamGap() < kSewnGap) {
+            sewnAfter = step + 1;
+            const auto weldStart = std::chrono::steady_clock::now();
+            if (!WeldSeams(cloth, scene, colliders, properties)) {
+                std::fprintf(stderr, "ClothSolverBench: the welded garment was refused\n");
+                return 1;
+            }
+            n = cloth.GetMeshVertexCount();
+            weldMilliseconds =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - weldStart).count();
+        } else if (garment && sewnAfter >= 0 && fastest() < kRestSpeed) {
+            restAfter = step + 1;
+        }
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double garmentSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - buildStart).count();
+    positions.assign(cloth.GetPositions().begin(), cloth.GetPositions().end());
+    if (!report)
+        return 0;
 
     const auto kinds = cloth.GetConstraintKinds();
     const auto contacts = std::count_if(kinds.begin(), kinds.end(), [](std::int32_t kind) {
         return kind == DeforTandrel::kSliding || kind == DeforTandrel::kSticking;
     });
-    const double stepsPerSecond = options.m_Steps / seconds;
+    const double stepsPerSecond = steps / seconds;
     const long peak = PeakResidentKilobytes();
     const long endResident = ResidentKilobytes();
     Quality quality;
@@ -623,44 +834,124 @@ int main(int argc, char** argv)
     float lowest = std::numeric_limits<float>::infinity();
     for (std::uint32_t i = 0; i < cloth.GetSimulatedVertexCount(); ++i)
         lowest = std::min(lowest, cloth.GetPositions()[i].y);
-    const double perStep = 1000.0 / options.m_Steps;
+    const double perStep = 1000.0 / steps;
     std::printf("scene %s particles %zu threads %d steps %d dt %.5f cg %s\n", options.m_Scene.c_str(), n,
-                options.m_Threads, options.m_Steps, options.m_TimeStep,
+                options.m_Threads, steps, options.m_TimeStep,
                 options.m_CgResidual > 0.0f ? "residual" : "iterations");
     std::printf("  wall %.3f s  steps/s %.2f  simulated/wall %.3f\n", seconds, stepsPerSecond,
-                options.m_Steps * options.m_TimeStep / seconds);
-    std::printf("  threads per step: mean %.2f  fewest %d (%s)\n", teamSum / options.m_Steps, smallestTeam,
+                steps * options.m_TimeStep / seconds);
+    std::printf("  threads per step: mean %.2f  fewest %d (%s)\n", teamSum / steps, smallestTeam,
                 options.m_FixedTeam ? "fixed" : "the step on fewer while other programs keep the cores busy");
     std::printf("  phase ms/step  P %.3f  F %.3f  I %.3f  O %.3f  S %.3f\n", phases[0] * perStep, phases[1] * perStep,
                 phases[2] * perStep, phases[3] * perStep, phases[4] * perStep);
-    std::printf("  cg iterations/step %.1f  final residual ratio %.3g\n", cgIterations / options.m_Steps,
+    std::printf("  cg iterations/step %.1f  final residual ratio %.3g\n", cgIterations / steps,
                 cloth.GetLastResidualRatio());
     if (unconvergedSteps > 0)
         std::printf("  UNCONVERGED: %d of %d solves ended above residual ratio %.3g (worst %.3g)\n", unconvergedSteps,
-                    options.m_Steps, options.m_ConvergedRatio, worstRatio);
+                    steps, options.m_ConvergedRatio, worstRatio);
     std::printf("  contacts %ld  peak resident %.1f MB (%.0f bytes/particle)  allocations after warm-up %llu\n",
                 static_cast<long>(contacts), peak / 1024.0, peak * 1024.0 / static_cast<double>(n),
                 static_cast<unsigned long long>(allocationsAfterWarmUp));
     std::printf("  resident after set-up %.1f MB (peak so far %.1f MB), at the end %.1f MB\n", setupResident / 1024.0,
                 setupPeak / 1024.0, endResident / 1024.0);
-    if (options.m_Steps > options.m_WarmUp)
+    if (steps > options.m_WarmUp)
         std::printf("  %s after the first %d steps (%llu allocations; the last step that allocated: %d)\n",
                     allocationsAfterWarmUp == 0 ? "no allocation" : "ALLOCATES", options.m_WarmUp,
                     static_cast<unsigned long long>(allocationsAfterWarmUp), lastAllocatingStep + 1);
     std::printf("  final state after %.3f s: lowest point %.1f mm  triangle-triangle intersections %zu\n",
-                options.m_Steps * static_cast<double>(options.m_TimeStep), lowest, quality.m_TriangleIntersections);
+                steps * static_cast<double>(options.m_TimeStep), lowest, quality.m_TriangleIntersections);
     if (scene.m_Skin)
         std::printf("  vertices inside the collider %zu  minimum clearance %.3f mm\n", quality.m_VerticesInside,
                     quality.m_MinimumClearance);
     std::printf("  edge strain p95 %.4f  max %.4f\n", quality.m_StrainP95, quality.m_StrainMax);
+    if (garment) {
+        std::printf("  garment: %s after %d steps, welded in %.1f ms, %s after %d steps; from the build %.3f s\n",
+                    sewnAfter >= 0 ? "sewn" : "NOT SEWN", sewnAfter, weldMilliseconds,
+                    restAfter >= 0 ? "at rest" : "NOT AT REST", restAfter, garmentSeconds);
+        std::printf("GARMENT %.3f %d %d %zu %zu\n", garmentSeconds, sewnAfter, restAfter,
+                    quality.m_TriangleIntersections, quality.m_VerticesInside);
+    }
     std::printf("RESULT %s %zu %d %.3f %.3f %.3f %.3f %.3f %.3f %.1f %.3g %ld %.0f %llu %zu %zu %.3f %.4f %.4f %d %.2f\n",
                 options.m_Scene.c_str(), n, options.m_Threads, stepsPerSecond, phases[0] * perStep,
                 phases[1] * perStep, phases[2] * perStep, phases[3] * perStep, phases[4] * perStep,
-                cgIterations / options.m_Steps, cloth.GetLastResidualRatio(), static_cast<long>(contacts),
+                cgIterations / steps, cloth.GetLastResidualRatio(), static_cast<long>(contacts),
                 peak * 1024.0 / static_cast<double>(n), static_cast<unsigned long long>(allocationsAfterWarmUp),
                 quality.m_TriangleIntersections, quality.m_VerticesInside, quality.m_MinimumClearance,
-                quality.m_StrainP95, quality.m_StrainMax, unconvergedSteps, teamSum / options.m_Steps);
+                quality.m_StrainP95, quality.m_StrainMax, unconvergedSteps, teamSum / steps);
     if (!options.m_WriteObj.empty() && !WriteObj(options.m_WriteObj, cloth))
         return 1;
+    return 0;
+}
+
+// How far two runs' final positions lie apart.
+void PrintDifference(const char* what, const std::vector<vec3>& first, const std::vector<vec3>& second)
+{
+    if (first.size() != second.size()) {
+        std::printf("  %s: %zu positions against %zu\n", what, second.size(), first.size());
+        return;
+    }
+    std::size_t differing = 0;
+    double largest = 0.0;
+    double sum = 0.0;
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        if (std::memcmp(&first[i], &second[i], sizeof(vec3)) != 0)
+            ++differing;
+        const double distance = (first[i] - second[i]).Length();
+        largest = std::max(largest, distance);
+        sum += distance;
+    }
+    std::printf("  %s: %zu of %zu positions differ, largest distance %.4g mm, mean %.4g mm\n", what, differing,
+                first.size(), largest, first.empty() ? 0.0 : sum / static_cast<double>(first.size()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        PrintUsage();
+        return 0;
+    }
+    if (!ParseOptions(argc, argv, options)) {
+        PrintUsage();
+        return 2;
+    }
+    // 1.5 s at 0.0333333 s is 45 steps, not 46.
+    if (options.m_Duration > 0.0)
+        options.m_Steps = static_cast<int>(std::clamp(std::round(options.m_Duration / options.m_TimeStep), 1.0, 1e7));
+    std::vector<vec3> positions;
+    if (const int failed = RunScene(options, true, positions))
+        return failed;
+    for (const int team : options.m_CompareTeams) {
+        Options other = options;
+        other.m_Threads = team;
+        other.m_FixedTeam = true;
+        std::vector<vec3> again;
+        if (const int failed = RunScene(other, false, again))
+            return failed;
+        const std::string what = "on " + std::to_string(team) + " threads";
+        PrintDifference(what.c_str(), positions, again);
+    }
+    if (options.m_CompareIterations > 0) {
+        Options other = options;
+        other.m_CgIterations = options.m_CompareIterations;
+        std::vector<vec3> again;
+        if (const int failed = RunScene(other, false, again))
+            return failed;
+        const std::string what = "against " + std::to_string(options.m_CompareIterations) + " iterations per solve";
+        PrintDifference(what.c_str(), positions, again);
+    }
+    if (options.m_CompareResidual > 0.0f) {
+        Options other = options;
+        other.m_CgResidual = options.m_CompareResidual;
+        other.m_Preconditioner = DeforTandrel::kMultilevel;
+        std::vector<vec3> again;
+        if (const int failed = RunScene(other, false, again))
+            return failed;
+        char what[96];
+        std::snprintf(what, sizeof(what), "against solves converged to %.3g", options.m_CompareResidual);
+        PrintDifference(what, positions, again);
+    }
     return 0;
 }

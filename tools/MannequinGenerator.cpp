@@ -41,8 +41,6 @@ using namespace Tandrel::Mannequin;
 
 namespace {
 
-// Marching-cubes cell size (mm): about 30,000 triangles for the body.
-constexpr double kCellSize = 12.5;
 constexpr std::size_t kMinTriangles = 20000;
 constexpr std::size_t kMaxTriangles = 40000;
 // 2026-12-01 00:00 UTC, in seconds.
@@ -200,14 +198,10 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    std::vector<SkeletonJoint> joints = BuildSkeleton({});
-    for (SkeletonJoint& joint : joints)
-        joint.position = {RoundToFile(joint.position.x), RoundToFile(joint.position.y), RoundToFile(joint.position.z)};
+    const std::vector<SkeletonJoint> joints = FileSkeleton();
     std::vector<BodyPrimitive> primitives = BuildPrimitives(joints);
     const BodyModel model(joints, std::move(primitives));
-    BodyMesh mesh = model.Mesh(kCellSize);
-    for (V3& p : mesh.positions)
-        p = {RoundToFile(p.x), RoundToFile(p.y), RoundToFile(p.z)};
+    const BodyMesh mesh = FileMesh(model, kShippedCellSize);
 
     std::string error;
     if (!IsClosedManifold(mesh, error)) {

@@ -11,6 +11,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <omp.h>
 #include <span>
@@ -179,31 +180,41 @@ TEST_F(SolverClothStep, InitialGuessesOfTheSolve)
 // free. A chunk lost or taken twice leaves vertices unsolved or moves them
 // twice; a team larger than the chunks of its share must still solve them
 // all. Only the order of the sums outside the iteration differs.
+// The solve's sums add per chunk of vertices in chunk order and every
+// level of the multilevel cycle gathers per block, so any team gives the
+// same bits.
 TEST_F(SolverClothStep, SolveAgreesOnEveryTeam)
 {
-    const auto solve = [](int threads) {
-        ThreadCount count(threads);
-        DeforTandrel cloth;
-        cloth.SetTeamFollowsLoad(false);
-        // 1,600 vertices: thirteen chunks, the last one short.
-        EXPECT_TRUE(
-            ClothScenes::SetupCloth(cloth, ClothScenes::MakeHangingGrid(40, 5.0f, vec3()), QuietProperties()));
-        cloth.FixVertex(0);
-        cloth.FixVertex(39);
-        Assemble(cloth, true);
-        EXPECT_EQ(cloth.SolvePCG(40, 0.0f, 0), 40);
-        return std::vector<vec3>(cloth.GetSolution().begin(), cloth.GetSolution().end());
-    };
-    const std::vector<vec3> alone = solve(1);
-    float largest = 0.0f;
-    for (const vec3& x : alone)
-        largest = std::max(largest, x.Length());
-    EXPECT_GT(largest, 1.0f) << "the cloth must move";
-    for (const int team : {3, 8, 16}) {
-        const std::vector<vec3> shared = solve(team);
-        ASSERT_EQ(shared.size(), alone.size());
-        for (std::size_t i = 0; i < alone.size(); ++i)
-            ASSERT_LT((shared[i] - alone[i]).Length(), 1e-4f * largest) << "team " << team << ", vertex " << i;
+    for (const auto kind : {DeforTandrel::kBlockJacobi, DeforTandrel::kMultilevel}) {
+        SCOPED_TRACE(kind == DeforTandrel::kBlockJacobi ? "block Jacobi" : "multilevel");
+        const auto solve = [kind](int threads) {
+            ThreadCount count(threads);
+            DeforTandrel cloth;
+            cloth.SetTeamFollowsLoad(false);
+            cloth.SetPreconditionerKind(kind);
+            // 1,600 vertices: thirteen chunks, the last one short.
+            EXPECT_TRUE(
+                ClothScenes::SetupCloth(cloth, ClothScenes::MakeHangingGrid(40, 5.0f, vec3()), QuietProperties()));
+            cloth.FixVertex(0);
+            cloth.FixVertex(39);
+            Assemble(cloth, true);
+            const std::int32_t iterations = cloth.SolvePCG(40, 0.0f, 0);
+            EXPECT_GT(iterations, 0);
+            if (kind == DeforTandrel::kBlockJacobi)
+                EXPECT_EQ(iterations, 40);
+            return std::vector<vec3>(cloth.GetSolution().begin(), cloth.GetSolution().end());
+        };
+        const std::vector<vec3> alone = solve(1);
+        float largest = 0.0f;
+        for (const vec3& x : alone)
+            largest = std::max(largest, x.Length());
+        EXPECT_GT(largest, 1.0f) << "the cloth must move";
+        for (const int team : {3, 8, 16}) {
+            const std::vector<vec3> shared = solve(team);
+            ASSERT_EQ(shared.size(), alone.size());
+            for (std::size_t i = 0; i < alone.size(); ++i)
+                ASSERT_EQ(std::memcmp(&shared[i], &alone[i], sizeof(vec3)), 0) << "team " << team << ", vertex " << i;
+        }
     }
 }
 

@@ -1,12 +1,17 @@
 #include "Cloth/Solver/CoreAvailability.h"
 #include "Cloth/Solver/DeforTandrel.h"
+#include "Cloth/Solver/GroundTriangle.h"
+#include "Cloth/Solver/SkinMesh.h"
 #include "Cloth/Solver/TeamBarrier.h"
+#include "SelfCollisionScenes.h"
 #include "SolverTestSupport.h"
 #include "Support/ClothScenes.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <gtest/gtest.h>
 #include <initializer_list>
@@ -69,27 +74,101 @@ TEST(SolverCoreAvailability, TeamShrinksWithTheOtherProgramsLoad)
 {
     struct Case {
         int m_Wanted;
-        double m_OthersRunnable;
-        int m_Cores;
+        double m_OthersBusy;
+        int m_Allowed;
+        double m_Quota;
         int m_Team;
     };
     const Case cases[] = {
-        {4, 0.0, 8, 4},    // a quiet machine gives every wanted thread
-        {8, 0.3, 8, 8},    // a desktop's background tasks round away
-        {8, 4.0, 8, 4},    // a 4-thread build leaves 4 cores
-        {8, 3.4, 8, 5},    // the free cores round to the nearest
-        {4, 8.0, 8, 1},    // a CPU-bound load on every core: one thread
-        {4, 40.0, 8, 1},   // never fewer than one
-        {1, 0.0, 8, 1},    // one wanted, one given
-        {0, 0.0, 8, 1},    // a team has at least one thread
-        {4, -1.0, 8, 4},   // unknown load: every wanted thread
-        {4, 0.0, 0, 4},    // unknown core count: likewise
+        {4, 0.0, 8, 0.0, 4},    // a quiet machine gives every wanted thread
+        {8, 0.3, 8, 0.0, 8},    // a desktop's background tasks round away
+        {8, 4.0, 8, 0.0, 4},    // a 4-thread build leaves 4 cores
+        {8, 3.4, 8, 0.0, 5},    // the free cores round to the nearest
+        {4, 8.0, 8, 0.0, 1},    // a CPU-bound load on every core: one thread
+        {4, 40.0, 8, 0.0, 1},   // never fewer than one
+        {1, 0.0, 8, 0.0, 1},    // one wanted, one given
+        {0, 0.0, 8, 0.0, 1},    // a team has at least one thread
+        {4, -1.0, 8, 0.0, 4},   // unknown load: every wanted thread
+        {8, -1.0, 3, 0.0, 3},   // ... but no more than the cores allowed
+        {4, 0.0, 0, 0.0, 4},    // unknown core count: every wanted thread
+        {8, 0.0, 2, 0.0, 2},    // a process pinned to two cores
+        {8, 0.0, 8, 2.0, 2},    // a quota of two cores
+        {8, 0.0, 8, 2.5, 3},    // half a core of quota rounds up
+        {8, 1.0, 8, 0.25, 1},   // a quota below one core still runs one
+        {4, 5.0, 8, 3.0, 3},    // the quota, not the free cores, limits
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.m_Wanted << " wanted, " << c.m_OthersRunnable << " others, "
-                                        << c.m_Cores << " cores");
-        EXPECT_EQ(CoreAvailability::TeamFromLoad(c.m_Wanted, c.m_OthersRunnable, c.m_Cores), c.m_Team);
+        SCOPED_TRACE(testing::Message() << c.m_Wanted << " wanted, " << c.m_OthersBusy << " others, " << c.m_Allowed
+                                        << " cores, quota " << c.m_Quota);
+        EXPECT_EQ(CoreAvailability::TeamFromLoad(c.m_Wanted, c.m_OthersBusy, c.m_Allowed, c.m_Quota), c.m_Team);
     }
+}
+
+// Six busy programs on cores 0 and 1 and a cloth allowed on cores 2 to 5:
+// the load of cores the process may not use does not shrink its team, the
+// load on the cores it may use does.
+TEST(SolverCoreAvailability, CountsOnlyTheCoresTheProcessMayUse)
+{
+    const char* before = "cpu  900 0 300 2400 0 0 0 0 0 0\n"
+                         "cpu0 100 0 50 400 0 0 0 0 0 0\n"
+                         "cpu1 100 0 50 400 0 0 0 0 0 0\n"
+                         "cpu2 100 0 50 400 0 0 0 0 0 0\n"
+                         "cpu3 100 0 50 400 0 0 0 0 0 0\n"
+                         "cpu4 100 0 50 400 0 0 0 0 0 0\n"
+                         "cpu5 100 0 50 400 0 0 0 0 0 0\n"
+                         "intr 12345 1 2 3\n";
+    // 20 ticks later: cores 0 and 1 were busy all the time (guest time is
+    // part of user time and must not count twice), the others idle or
+    // waiting for the disk.
+    const char* after = "cpu  940 0 300 2480 0 0 0 0 0 0\n"
+                        "cpu0 115 0 55 400 0 0 0 0 10 0\n"
+                        "cpu1 110 2 58 400 0 0 0 0 0 0\n"
+                        "cpu2 100 0 50 420 0 0 0 0 0 0\n"
+                        "cpu3 100 0 50 415 5 0 0 0 0 0\n"
+                        "cpu4 100 0 50 420 0 0 0 0 0 0\n"
+                        "cpu5 100 0 50 420 0 0 0 0 0 0\n"
+                        "intr 12399 1 2 3\n";
+    const auto mask = [](std::initializer_list<int> cores) {
+        CoreAvailability::CoreMask bits(16, 0);
+        for (const int core : cores)
+            bits[static_cast<std::size_t>(core) / 64] |= std::uint64_t{1} << (core % 64);
+        return bits;
+    };
+    struct Case {
+        CoreAvailability::CoreMask m_Mask;
+        int m_Cores;
+        double m_Busy;
+        int m_Team;
+    };
+    const Case cases[] = {
+        {mask({2, 3, 4, 5}), 4, 0.0, 4},
+        {mask({0, 1, 2, 3, 4, 5}), 6, 2.0, 4},
+        {mask({0, 1, 2, 3}), 4, 2.0, 2},
+        {mask({1}), 1, 1.0, 1},
+        {mask({7, 70}), 0, -1.0, 4},  // cores the counters do not list
+    };
+    for (const Case& c : cases) {
+        const CoreAvailability::CoreTicks first = CoreAvailability::CountCoreTicks(before, c.m_Mask);
+        const CoreAvailability::CoreTicks second = CoreAvailability::CountCoreTicks(after, c.m_Mask);
+        EXPECT_EQ(second.m_Cores, c.m_Cores);
+        const double busy = CoreAvailability::BusyCores(first, second);
+        EXPECT_NEAR(busy, c.m_Busy, 1e-9);
+        EXPECT_EQ(CoreAvailability::TeamFromLoad(4, busy, c.m_Cores, 0.0), c.m_Team);
+    }
+    // A line cut off where the read stopped counts for nothing.
+    EXPECT_EQ(CoreAvailability::CountCoreTicks("cpu0 1 2 3 4 0 0 0 0\ncpu1 1 2", mask({0, 1})).m_Cores, 1);
+}
+
+TEST(SolverCoreAvailability, ReadsTheControlGroupsQuota)
+{
+    EXPECT_DOUBLE_EQ(CoreAvailability::QuotaFromCpuMax("max 100000\n"), 0.0);
+    EXPECT_DOUBLE_EQ(CoreAvailability::QuotaFromCpuMax("250000 100000\n"), 2.5);
+    EXPECT_DOUBLE_EQ(CoreAvailability::QuotaFromCpuMax("50000 100000"), 0.5);
+    EXPECT_DOUBLE_EQ(CoreAvailability::QuotaFromCpuMax("garbage"), 0.0);
+    EXPECT_DOUBLE_EQ(CoreAvailability::QuotaFromCpuMax(""), 0.0);
+    EXPECT_DOUBLE_EQ(CoreAvailability::QuotaFromQuotaAndPeriod("-1\n", "100000\n"), 0.0);
+    EXPECT_DOUBLE_EQ(CoreAvailability::QuotaFromQuotaAndPeriod("400000\n", "100000\n"), 4.0);
+    EXPECT_DOUBLE_EQ(CoreAvailability::QuotaFromQuotaAndPeriod("400000", "0"), 0.0);
 }
 
 TEST(SolverCoreAvailability, TeamStaysWithinTheWantedThreads)
@@ -101,32 +180,6 @@ TEST(SolverCoreAvailability, TeamStaysWithinTheWantedThreads)
         EXPECT_LE(team, 3);
     }
     EXPECT_EQ(cores.TeamFor(1), 1);
-}
-
-// The team's own spinning members are the process's load, not the other
-// programs'; counted as theirs, a quiet machine shrank an 8-thread step to
-// one thread.
-TEST(SolverCoreAvailability, CountsTheProcesssOwnRunnableThreads)
-{
-    const int alone = CoreAvailability::CountOwnRunnableThreads();
-    ASSERT_GE(alone, 1) << "the caller itself runs";
-    std::atomic<bool> stop{false};
-    std::atomic<int> started{0};
-    std::vector<std::thread> spinners;
-    for (int k = 0; k < 3; ++k) {
-        spinners.emplace_back([&] {
-            started.fetch_add(1);
-            while (!stop.load(std::memory_order_relaxed)) {
-            }
-        });
-    }
-    while (started.load() < 3) {
-    }
-    // A spinning thread is always running or waiting for a core.
-    EXPECT_GE(CoreAvailability::CountOwnRunnableThreads(), 4);
-    stop = true;
-    for (std::thread& spinner : spinners)
-        spinner.join();
 }
 
 // A cloth that may not follow the machine's load solves on every thread it
@@ -185,6 +238,79 @@ TEST(SolverCoreAvailability, AStepOnFewerThreadsKeepsEveryForce)
     EXPECT_GT((fixed.back() - ClothScenes::MakeHangingGrid(12, 10.0f, vec3()).m_Positions.back()).Length(), 1.0f)
         << "the cloth must have moved";
 }
+
+// A 1 m square of 64 x 64 vertices after the given steps on a team of the
+// given size: dropped on a 0.3 m sphere (collider contacts), or folded onto
+// itself on the ground with the proximity and self-collision phases on.
+std::vector<vec3> DrapeOnTeam(bool fold, int team, int steps)
+{
+    ThreadCount count(team);
+    constexpr int kSide = 64;
+    constexpr float kSpacing = 1000.0f / (kSide - 1);
+    DeforTandrelProperties properties;
+    for (bool* phase : {&properties.m_ProximityVertexTriangle, &properties.m_ProximityEdgeEdge,
+                        &properties.m_IntersectionResolution, &properties.m_SelfCollisionTriangleVertex,
+                        &properties.m_SelfCollisionEdgeEdge})
+        *phase = fold;
+    properties.m_GroundCollision = true;
+    properties.m_GroundHeight = fold ? 0.0f : -400.0f;
+    SkinMesh sphere;
+    GroundTriangle ground;
+    std::vector<Mesh*> colliders = {&ground};
+    if (!fold) {
+        const ClothScenes::SphereMesh mesh = ClothScenes::MakeSphere(vec3(), 300.0f, 64, 32);
+        EXPECT_TRUE(sphere.Init(mesh.m_Positions, mesh.m_Triangles));
+        sphere.PrepareCollision(true);
+        colliders.insert(colliders.begin(), &sphere);
+    }
+    const vec3 corner(-500.0f, fold ? 1.5f : 350.0f, 500.0f);
+    const ClothScenes::ClothMesh mesh = fold ? SelfCollisionScenes::MakeFoldedSquare(kSide, kSpacing, corner, 20.0f)
+                                             : ClothScenes::MakeHorizontalGrid(kSide, kSpacing, corner);
+    DeforTandrel cloth;
+    EXPECT_TRUE(ClothScenes::SetupCloth(cloth, mesh, properties, colliders));
+    cloth.PrepareCollision(true);
+    cloth.PrepareContacts();
+    for (int step = 0; step < steps; ++step)
+        cloth.Step(2);
+    EXPECT_EQ(cloth.GetLastTeam(), team);
+    return {cloth.GetPositions().begin(), cloth.GetPositions().end()};
+}
+
+// A designer expects the same file to drape the same way whatever the
+// machine: every team gives the same bits, contacts and folds included. The
+// two scenes run apart, each a case of its own.
+class SolverTeamDrape : public testing::TestWithParam<bool> {};
+
+TEST_P(SolverTeamDrape, EveryTeamGivesTheSameBits)
+{
+    const bool fold = GetParam();
+    // The upper half of the fold lands within two steps and lies on the
+    // lower one from then on.
+    const int steps = fold ? 40 : 100;
+    const std::vector<vec3> alone = DrapeOnTeam(fold, 1, steps);
+    ASSERT_EQ(alone.size(), 64u * 64u);
+    // A corner of the upper half of the fold starts 21.5 mm up, a corner of
+    // the square above the sphere 350 mm up.
+    EXPECT_LT(alone[63].y, fold ? 15.0f : 300.0f) << "the cloth must have fallen";
+    for (const int team : {2, 3, 4, 8}) {
+        const std::vector<vec3> shared = DrapeOnTeam(fold, team, steps);
+        ASSERT_EQ(shared.size(), alone.size());
+        std::size_t differing = 0;
+        float largest = 0.0f;
+        for (std::size_t i = 0; i < alone.size(); ++i) {
+            if (std::memcmp(&alone[i], &shared[i], sizeof(vec3)) != 0) {
+                ++differing;
+                largest = std::max(largest, (alone[i] - shared[i]).Length());
+            }
+        }
+        EXPECT_EQ(differing, 0u) << "team " << team << ": largest difference " << largest << " mm";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, SolverTeamDrape, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "FoldedSquare" : "SquareOnASphere";
+                         });
 
 // A desktop program that has stepped its cloth and waits for the designer
 // must leave the cores to the others: no team member keeps spinning.

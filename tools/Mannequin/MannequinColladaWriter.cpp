@@ -79,6 +79,22 @@ double RoundToFile(double millimetres)
     return std::round(millimetres * 100.0) / 100.0;
 }
 
+std::vector<SkeletonJoint> FileSkeleton()
+{
+    std::vector<SkeletonJoint> joints = BuildSkeleton({});
+    for (SkeletonJoint& joint : joints)
+        joint.position = {RoundToFile(joint.position.x), RoundToFile(joint.position.y), RoundToFile(joint.position.z)};
+    return joints;
+}
+
+BodyMesh FileMesh(const BodyModel& model, double cellSize)
+{
+    BodyMesh mesh = model.Mesh(cellSize);
+    for (V3& p : mesh.positions)
+        p = {RoundToFile(p.x), RoundToFile(p.y), RoundToFile(p.z)};
+    return mesh;
+}
+
 std::string WriteMannequinCollada(const std::vector<SkeletonJoint>& joints, const BodyMesh& mesh,
                                   const std::vector<VertexWeights>& weights)
 {

@@ -18,4 +18,12 @@ std::string WriteMannequinCollada(const std::vector<SkeletonJoint>& joints, cons
 // text is short and every later step sees the values the file holds.
 double RoundToFile(double millimetres);
 
+// The cell size (mm) the shipped body is meshed at: about 30,000 triangles.
+constexpr double kShippedCellSize = 12.5;
+// The middle build's joints as the file holds them.
+std::vector<SkeletonJoint> FileSkeleton();
+// The model's surface at the cell size, its vertices as the file holds
+// them.
+BodyMesh FileMesh(const BodyModel& model, double cellSize);
+
 }  // namespace Tandrel::Mannequin

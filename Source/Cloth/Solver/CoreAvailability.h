@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string_view>
+#include <vector>
 
 namespace Tandrel {
 
@@ -10,36 +12,69 @@ namespace Tandrel {
 // many times per step; when more threads are runnable than there are
 // cores, a member that the system deschedules holds every other member at
 // the next barrier, and a step on several threads ends slower than on one.
-// The estimate follows the number of runnable threads of the other
-// programs, sampled at most every 20 ms and smoothed, and never exceeds
-// the thread count the cloth was set up for. Where the system does not
-// tell, every wanted thread is available.
+//
+// Only the cores this process may run on count: those of its affinity
+// mask, no more than its control group's CPU quota allows, and on them the
+// time the other programs kept busy, measured over windows of at least
+// 50 ms and smoothed. The estimate never exceeds the thread count the
+// cloth was set up for. Where the system does not tell, every wanted
+// thread is available.
 class CoreAvailability {
 public:
+    // Busy and total ticks of the cores of a mask, as the system's per-core
+    // counters give them.
+    struct CoreTicks {
+        int m_Cores = 0;
+        std::uint64_t m_Busy = 0;
+        std::uint64_t m_Total = 0;
+    };
+    // A set of core numbers, one bit each.
+    using CoreMask = std::vector<std::uint64_t>;
+
+    CoreAvailability();
+
     // The team for the next step, from 1 to wanted. Reads the system's
-    // run queue and the states of this process's threads when the last
-    // sample is old; it neither allocates nor blocks.
+    // counters when the last sample is old; it neither allocates nor
+    // blocks.
     int TeamFor(int wanted);
 
-    // The team for a given smoothed count of runnable threads besides the
-    // caller on a system of onlineCores cores.
-    static int TeamFromLoad(int wanted, double othersRunnable, int onlineCores);
+    // The team when the other programs keep othersBusy cores busy out of the
+    // allowedCores this process may run on, with a quota of quotaCores
+    // (0 for none).
+    static int TeamFromLoad(int wanted, double othersBusy, int allowedCores, double quotaCores);
 
-    // The threads of this process that run or wait for a core at this
-    // moment, the caller among them, or -1 when the system does not tell.
-    // The team's own members spin for a while after each pass and must not
-    // count as the other programs' load, or a quiet machine would shrink
-    // the team to one.
-    static int CountOwnRunnableThreads();
+    // Sums the "cpuN" lines of a /proc/stat text over the cores of the mask.
+    // Busy time is everything but idle and I/O wait; guest time is already
+    // part of user time.
+    static CoreTicks CountCoreTicks(std::string_view stat, const CoreMask& mask);
+    // Cores kept busy between two counts of the same mask.
+    static double BusyCores(const CoreTicks& before, const CoreTicks& after);
+    // The quota in cores of a control group's "cpu.max" text ("max 100000"
+    // or "quota period"), or of its first version's quota and period in
+    // microseconds ("-1" for none); 0 when there is none.
+    static double QuotaFromCpuMax(std::string_view cpuMax);
+    static double QuotaFromQuotaAndPeriod(std::string_view quota, std::string_view period);
 
 private:
-    // Runnable threads of the system other than this process's, or a
-    // negative number when unknown.
-    static double SampleOthersRunnable();
+    // Reads the mask, the quota (now and then), the cores' counters and the
+    // process's processor time; false when the system does not tell.
+    bool Sample(CoreTicks& ticks, std::chrono::nanoseconds& processTime);
+    void ReadQuota();
 
-    double m_OthersRunnable = -1.0;
-    int m_OnlineCores = 0;
-    std::chrono::steady_clock::time_point m_LastSample;
+    CoreMask m_Mask;
+    std::vector<char> m_Text;
+    double m_QuotaCores = 0.0;
+    int m_SamplesSinceQuota = 0;
+    // The running estimate of the cores other programs keep busy, negative
+    // before the first window closed.
+    double m_OthersBusy = -1.0;
+    int m_AllowedCores = 0;
+    bool m_Unknown = false;
+    // The start of the current window and of the last sample.
+    CoreTicks m_WindowTicks;
+    std::chrono::nanoseconds m_WindowProcessTime{0};
+    std::chrono::steady_clock::time_point m_WindowStart;
+    bool m_WindowOpen = false;
 };
 
 }  // namespace Tandrel

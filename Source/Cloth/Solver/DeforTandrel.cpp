@@ -78,9 +78,8 @@ void DeforTandrel::ResetPointers()
     m_Q = {};
     m_R = {};
     m_Solution = {};
-    m_ThreadForces = {};
+    m_ShareForces = {};
     m_ShareBlocks = {};
-    m_ThreadSums = {};
     m_ChunkSums = {};
     m_ChunkCursors.reset();
     m_SimulatedCount = 0;
@@ -88,6 +87,10 @@ void DeforTandrel::ResetPointers()
     m_MeshEdgeSpringCount = 0;
     m_EdgeSprings = {};
     m_OtherSpringRowsFresh = false;
+    m_ProductRowsCurrent = false;
+    m_Multilevel.Clear();
+    m_SweepBlocks = {};
+    m_MultilevelShape = {0, 0, 0};
     m_ProximityVertices = {};
     m_ProximityEdges = {};
     m_ProximityListTeam = 0;
@@ -436,10 +439,9 @@ void DeforTandrel::AllocateThreadBuffers()
 {
     InteractiveMesh::AllocateThreadBuffers();
     const int threads = std::max(omp_get_max_threads(), 1);
-    m_ThreadForces.resize(static_cast<std::size_t>(threads));
-    for (std::vector<vec3>& buffer : m_ThreadForces)
+    m_ShareForces.resize(kShares);
+    for (std::vector<vec3>& buffer : m_ShareForces)
         buffer.assign(GetMeshVertexCount(), vec3());
-    m_ThreadSums.assign(static_cast<std::size_t>(threads), ThreadSum());
     m_ChunkSums.assign(2 * ((GetMeshVertexCount() + kSolveChunk - 1) / kSolveChunk), 0.0);
     m_ChunkCursors = std::make_unique<ChunkCursor[]>(2 * static_cast<std::size_t>(threads));
     m_ThreadSetCount = threads;
@@ -455,9 +457,9 @@ void DeforTandrel::AllocateThreadBuffers()
 
 void DeforTandrel::AllocateBlockBuffers()
 {
-    // One buffer per share of the recorded thread count but the first,
-    // which adds its blocks to the springs directly.
-    const std::size_t shares = static_cast<std::size_t>(std::max(m_ThreadSetCount, 1));
+    // One buffer per share but the first, which adds its blocks to the
+    // springs directly.
+    const std::size_t shares = kShares;
     m_ShareBlocks.clear();
     m_ShareBlocks.resize(shares - 1);
     for (std::size_t k = 1; k < shares; ++k) {

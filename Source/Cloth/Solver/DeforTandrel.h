@@ -9,6 +9,7 @@
 #include "Cloth/Solver/DeforTandrelVertex.h"
 #include "Cloth/Solver/InteractiveMesh.h"
 #include "Cloth/Solver/Intersection.h"
+#include "Cloth/Solver/MultilevelPreconditioner.h"
 #include "Cloth/Solver/TriangleEdgeIntersection.h"
 #include "Cloth/Solver/PerformanceTimer.h"
 #include "Cloth/Solver/RecordList.h"
@@ -26,13 +27,17 @@
 
 namespace Tandrel {
 
+class TeamBarrier;
+
 // The particle cloth. Its triangles resist stretch and shear along the
 // weft, the warp and both diagonals of the fabric, its hinges resist
 // bending, and seams are springs. A step is an implicit second-order
 // backward difference linearised at the start of the step; the linear
 // system lives as 3x3 blocks on the springs and is solved by a filtered,
-// block-Jacobi preconditioned conjugate gradient. Vertex constraints hold
-// pinned vertices and keep the cloth on the colliders it touches.
+// preconditioned conjugate gradient: block Jacobi, or block Jacobi handing
+// over to a multilevel cycle when it converges too slowly. Vertex
+// constraints hold pinned vertices and keep the cloth on the colliders it
+// touches. A step gives the same bits on any number of threads.
 //
 // Vertices 0 to ns - 1 are simulated; later ones are fixed points.
 // Triangles 0 to nt - 1 belong to the cloth. Units: mm, s, g.
@@ -48,6 +53,10 @@ public:
     // The index of no spring: the edge of a cloth triangle that touches a
     // fixed point has none.
     static constexpr std::uint32_t kNoSpring = 0xFFFFFFFFu;
+    // The preconditioner of the solve: the diagonal blocks of the system
+    // alone, or those as the finest level of a multilevel cycle, which
+    // carries a correction across a large cloth within the same iterations.
+    enum Preconditioner { kBlockJacobi = 0, kMultilevel = 1 };
     // Phase times of a step, in the order of the speed line's letters.
     enum Phase { kPhaseProximity = 0, kPhaseForces, kPhaseIntegration, kPhaseColliders, kPhaseSelfCollision };
 
@@ -227,6 +236,8 @@ public:
     // drape repeats exactly from run to run.
     void SetTeamFollowsLoad(bool follows) { m_TeamFollowsLoad = follows; }
     bool GetTeamFollowsLoad() const { return m_TeamFollowsLoad; }
+    void SetPreconditionerKind(Preconditioner preconditioner) { m_PreconditionerKind = preconditioner; }
+    Preconditioner GetPreconditionerKind() const { return m_PreconditionerKind; }
     // The threads the implicit solve of the last step ran on.
     std::int32_t GetLastTeam() const { return m_LastTeam; }
     // Seconds of the phases P, F, I, O and S of the last step.
@@ -285,10 +296,6 @@ private:
         mat3 m_Stiffness = mat3::Zero();
         mat3 m_Damping = mat3::Zero();
     };
-    // Keeps each thread's partial sums on a cache line of its own.
-    struct alignas(64) ThreadSum {
-        double m_Value = 0.0;
-    };
     // The next chunk of a thread's run of the solve and where the run ends;
     // threads that finish early take chunks from the others' runs.
     struct alignas(64) ChunkCursor {
@@ -343,28 +350,26 @@ private:
         std::size_t m_Last = 0;
     };
     static ElementShare ElementShareOf(std::size_t share, std::size_t shares, std::size_t count);
-    // Adds the force buffers of a team of the given size at the vertex
-    // (thread 0 first) and clears them there. A buffer is written and
-    // collected within one parallel pass, so those of threads beyond the
-    // team hold nothing.
-    vec3 CollectThreadForces(std::size_t vertex, int team);
+    // The assembly scatters forces and blocks from its elements in a fixed
+    // number of shares, each into buffers of its own that are added in share
+    // order; so a drape does not depend on how many threads made it.
+    static constexpr std::size_t kShares = 8;
+    // Adds the share force buffers at the vertex (share 0 first) and clears
+    // them there.
+    vec3 CollectShareForces(std::size_t vertex);
     // q = b - A y into m_Q.
     void ComputeConstraintForces();
-    void AssembleSpringForces(int thread);
-    // One share of the triangles or hinges; a thread's forces go to its
-    // force buffer. There are as many shares as thread sets, whatever the
-    // team, so that each share buffer covers the springs of its share.
-    void AssembleTriangles(int thread, std::size_t share);
-    void AssembleHinges(int thread, std::size_t share);
+    // Zeroes the blocks of one share of the springs and gives the seams and
+    // elastic springs among them their forces and blocks.
+    void AssembleSpringForces(std::size_t share);
+    // One share of the triangles or hinges, forces into the share's buffer.
+    void AssembleTriangles(std::size_t share);
+    void AssembleHinges(std::size_t share);
     // Adds the share buffers to the springs (share order) and clears them.
     void CollectShareBlocks(std::uint32_t spring);
     void AssemblePreconditioner();
-    double SumThreadPartials(int team) const;
-    // One parallel region in which body() runs an orphaned static loop and
-    // returns the thread's partial sum; the partials are added in thread
-    // order, so a given thread count always gives the same sum.
-    template <class Body>
-    double ParallelSum(Body&& body);
+    // The product rows of the solve, built when the system changed since.
+    void EnsureProductRows();
     // Threads of a parallel pass: the caller's team size, at most the
     // thread count of the buffers.
     int TeamSize() const;
@@ -407,8 +412,8 @@ private:
     std::vector<vec3> m_Q;
     std::vector<vec3> m_R;
     std::vector<vec3> m_Solution;
-    // Per thread; kept zero between the phases that use them.
-    std::vector<std::vector<vec3>> m_ThreadForces;
+    // Per share; kept zero between the phases that use them.
+    std::vector<std::vector<vec3>> m_ShareForces;
     // Per share after the first, one entry per mesh-edge spring from the
     // lowest to the highest its triangles and hinges reach: only they
     // scatter blocks, and they reach mesh-edge springs alone. Neighbouring
@@ -419,7 +424,6 @@ private:
         std::vector<SpringBlocks> m_Blocks;
     };
     std::vector<ShareBlockBuffer> m_ShareBlocks;
-    std::vector<ThreadSum> m_ThreadSums;
     // The conjugate gradient works on chunks of vertices. Their partial sums
     // (two halves, used in turn) are added in chunk order, so the sums do
     // not depend on which thread took a chunk. Two sets of cursors per
@@ -457,6 +461,7 @@ private:
     std::vector<std::uint32_t> m_ProductStarts;
     std::vector<SpringEnd> m_ProductEntries;
     void BuildProductRows();
+    bool m_ProductRowsCurrent = false;
     // Σ K (x_vertex − x_other) over the rows of a simulated vertex.
     vec3 GatherSpringProduct(std::uint32_t vertex, std::span<const vec3> x) const;
 
@@ -503,6 +508,38 @@ private:
     const TriangleEdgeIntersection* FindCrossing(const Intersection& crossing) const;
     // --- end self-collision response ---
     bool m_TipLinksCarryStiffness = false;
+    // --- multilevel preconditioner ---
+    Preconditioner m_PreconditionerKind = kMultilevel;
+    MultilevelPreconditioner m_Multilevel;
+    // The inverses of the finest level's sweep blocks.
+    std::vector<mat3> m_SweepBlocks;
+    // What the levels were built for: the simulated vertices and the
+    // springs; other counts rebuild them.
+    std::array<std::size_t, 3> m_MultilevelShape = {0, 0, 0};
+    // Groups the cloth along the springs that join simulated vertices
+    // (contact springs and tip links aside) when it changed.
+    bool EnsureMultilevel();
+    // What one pass of the conjugate gradient left: the first and the last
+    // residual (the first negative when the system could not be solved from
+    // the guess), its iterations, and whether the diagonal blocks alone
+    // were found too slow after probe iterations (0: no probe).
+    struct SolveResult {
+        double m_First = -1.0;
+        double m_FinalDelta = 0.0;
+        std::int32_t m_Iterations = 0;
+        bool m_SwitchToMultilevel = false;
+    };
+    SolveResult SolvePass(bool multilevel, std::int32_t iterationCount, float residualRatio, std::int32_t byResidual,
+                          std::int32_t probe);
+    static constexpr std::int32_t kProbeIterations = 10;
+    static constexpr double kHandOverRatio = 1e-6;
+    // Layers touch in many places with a contact spring per this many
+    // vertices.
+    static constexpr std::size_t kLayeredContacts = 20;
+    // Called by every member of the solve's team: the first level's blocks,
+    // the filtered system grouped, then the levels below.
+    void AssembleMultilevel(int thread, int team, TeamBarrier& barrier);
+    // --- end multilevel preconditioner ---
     std::int32_t m_LastIterationCount = 0;
     double m_LastResidualRatio = 0.0;
 
@@ -514,9 +551,8 @@ private:
     template <class Force>
     void ApplyAvoidanceForces(std::size_t vertexBegin, std::size_t vertexEnd, std::size_t edgeBegin,
                               std::size_t edgeEnd, Force&& force);
-    // Inside the assembly's parallel region: this thread's share of the
-    // avoidance forces, into its force buffer.
-    void GatherAvoidanceForces(int thread, int team);
+    // One share of the avoidance forces, into the share's force buffer.
+    void GatherAvoidanceForces(std::size_t share);
     // Called by every member of the team: lists, in index order, the
     // vertices and the edges that have proximity records, so that the walks
     // of the contact springs visit only those.

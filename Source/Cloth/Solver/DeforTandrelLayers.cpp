@@ -237,6 +237,7 @@ void DeforTandrel::ClearContactSprings()
     const std::size_t lastCount = m_ContactSprings.size();
     m_ContactSprings.clear();
     m_OtherSpringRowsFresh = false;
+    m_ProductRowsCurrent = false;
     ReserveSpringArray(lastCount);
 }
 
@@ -261,6 +262,7 @@ void DeforTandrel::AddContactSpring(std::uint32_t a, std::uint32_t b, float weig
         return;
     }
     m_OtherSpringRowsFresh = false;
+    m_ProductRowsCurrent = false;
     GrowSpringArray();
     DeforTandrelSpring spring;
     spring.m_Type = DeforTandrelSpring::kContact;
@@ -748,18 +750,12 @@ void DeforTandrel::AddAvoidanceForces()
     AddAvoidanceSprings(0, 1);
 }
 
-void DeforTandrel::GatherAvoidanceForces(int thread, int team)
+void DeforTandrel::GatherAvoidanceForces(std::size_t share)
 {
-    std::vector<vec3>& forces = m_ThreadForces[static_cast<std::size_t>(thread)];
-    const auto share = [thread, team](std::size_t count) {
-        const std::size_t members = static_cast<std::size_t>(team);
-        const std::size_t chunk = (count + members - 1) / members;
-        const std::size_t first = std::min(count, chunk * static_cast<std::size_t>(thread));
-        return std::pair(first, std::min(count, first + chunk));
-    };
-    const auto [vertexBegin, vertexEnd] = share(m_VertexRecords.size());
-    const auto [edgeBegin, edgeEnd] = share(m_EdgeRecords.size());
-    ApplyAvoidanceForces(vertexBegin, vertexEnd, edgeBegin, edgeEnd,
+    std::vector<vec3>& forces = m_ShareForces[share];
+    const ElementShare vertices = ElementShareOf(share, kShares, m_VertexRecords.size());
+    const ElementShare edges = ElementShareOf(share, kShares, m_EdgeRecords.size());
+    ApplyAvoidanceForces(vertices.m_First, vertices.m_Last, edges.m_First, edges.m_Last,
                          [&](std::uint32_t vertex, const vec3& f) { forces[vertex] += f; });
 }
 

@@ -156,12 +156,10 @@ void DeforTandrel::CollectShareBlocks(std::uint32_t spring)
     }
 }
 
-vec3 DeforTandrel::CollectThreadForces(std::size_t vertex, int team)
+vec3 DeforTandrel::CollectShareForces(std::size_t vertex)
 {
     vec3 sum;
-    const std::size_t members = std::min(m_ThreadForces.size(), static_cast<std::size_t>(std::max(team, 1)));
-    for (std::size_t thread = 0; thread < members; ++thread) {
-        std::vector<vec3>& buffer = m_ThreadForces[thread];
+    for (std::vector<vec3>& buffer : m_ShareForces) {
         sum += buffer[vertex];
         buffer[vertex] = vec3();
     }
@@ -247,11 +245,18 @@ void DeforTandrel::BuildOtherSpringRows()
     m_OtherSpringStarts[0] = 0;
 }
 
+void DeforTandrel::EnsureProductRows()
+{
+    if (!m_ProductRowsCurrent)
+        BuildProductRows();
+}
+
 void DeforTandrel::BuildProductRows()
 {
     if (!m_OtherSpringRowsFresh)
         BuildOtherSpringRows();
     m_OtherSpringRowsFresh = false;
+    m_ProductRowsCurrent = true;
     const std::size_t ns = std::min<std::size_t>(m_SimulatedCount, m_VertexRecords.size());
     const std::size_t springCount = m_Springs.size();
     const std::size_t edgeSprings = std::min<std::size_t>(m_MeshEdgeSpringCount, springCount);
@@ -341,14 +346,6 @@ vec3 DeforTandrel::GatherSpringProduct(std::uint32_t vertex, std::span<const vec
     const SpringEnd* last = m_ProductEntries.data() + m_ProductStarts[vertex + 1];
     for (; entry != last; ++entry)
         sum += blocks[entry->m_Spring] * (here - x[entry->m_Other]);
-    return sum;
-}
-
-double DeforTandrel::SumThreadPartials(int team) const
-{
-    double sum = 0.0;
-    for (int t = 0; t < team; ++t)
-        sum += m_ThreadSums[static_cast<std::size_t>(t)].m_Value;
     return sum;
 }
 
@@ -474,16 +471,15 @@ bool DeforTandrel::ComputeForces(bool withGravity)
     return true;
 }
 
-void DeforTandrel::AssembleSpringForces(int thread)
+void DeforTandrel::AssembleSpringForces(std::size_t share)
 {
     // Every block starts from zero; seams and elastic springs get their
     // force and blocks here, from the start-of-step positions.
     const float dt = m_TimeStep;
-    std::vector<vec3>& forces = m_ThreadForces[static_cast<std::size_t>(thread)];
+    std::vector<vec3>& forces = m_ShareForces[share];
     bool elasticTipLink = false;
-    const std::int64_t count = static_cast<std::int64_t>(m_Springs.size());
-#pragma omp for schedule(static)
-    for (std::int64_t s = 0; s < count; ++s) {
+    const ElementShare range = ElementShareOf(share, kShares, m_Springs.size());
+    for (std::size_t s = range.m_First; s < range.m_Last; ++s) {
         DeforTandrelSpring& spring = m_Springs[s];
         spring.m_StiffnessBlock = mat3::Zero();
         spring.m_DampingBlock = mat3::Zero();
@@ -547,11 +543,11 @@ void DeforTandrel::AssembleSpringForces(int thread)
     }
 }
 
-void DeforTandrel::AssembleTriangles(int thread, std::size_t share)
+void DeforTandrel::AssembleTriangles(std::size_t share)
 {
     const float dt = m_TimeStep;
-    std::vector<vec3>& forces = m_ThreadForces[static_cast<std::size_t>(thread)];
-    const ElementShare range = ElementShareOf(share, m_ShareBlocks.size() + 1, m_ClothTriangleCount);
+    std::vector<vec3>& forces = m_ShareForces[share];
+    const ElementShare range = ElementShareOf(share, kShares, m_ClothTriangleCount);
     for (std::uint32_t t = static_cast<std::uint32_t>(range.m_First); t < range.m_Last; ++t) {
         const DeforTandrelTriangle& triangle = m_Triangles[t];
         const float area = triangle.m_RestArea;
@@ -616,10 +612,10 @@ void DeforTandrel::AssembleTriangles(int thread, std::size_t share)
     }
 }
 
-void DeforTandrel::AssembleHinges(int thread, std::size_t share)
+void DeforTandrel::AssembleHinges(std::size_t share)
 {
     const float dt = m_TimeStep;
-    std::vector<vec3>& forces = m_ThreadForces[static_cast<std::size_t>(thread)];
+    std::vector<vec3>& forces = m_ShareForces[share];
     const auto addBlocks = [&](std::uint32_t spring, const vec3& normal, float stiffness, float damping) {
         if (spring >= m_MeshEdgeSpringCount)
             return;
@@ -627,7 +623,7 @@ void DeforTandrel::AssembleHinges(int thread, std::size_t share)
         AddOuter(block.m_Stiffness, normal, stiffness);
         AddOuter(block.m_Damping, normal, damping);
     };
-    const ElementShare range = ElementShareOf(share, m_ShareBlocks.size() + 1, m_Hinges.size());
+    const ElementShare range = ElementShareOf(share, kShares, m_Hinges.size());
     for (std::size_t w = range.m_First; w < range.m_Last; ++w) {
         const BendingWing& hinge = m_Hinges[w];
         const DeforTandrelTriangle& t1 = m_Triangles[hinge.m_Triangle1];
@@ -678,44 +674,51 @@ void DeforTandrel::AssembleImplicitSystem()
     const bool avoidance = m_ProximityVertexTriangle || m_ProximityEdgeEdge;
     const float dt = m_TimeStep;
     const float scale = kFourNinths * dt * dt;
+    m_ProductRowsCurrent = false;
 #pragma omp parallel num_threads(TeamSize())
     {
         const int thread = omp_get_thread_num();
         const int team = omp_get_num_threads();
-        AssembleSpringForces(thread);
-        // Share 0 writes the springs themselves; it runs on thread 0 after
-        // the springs were cleared (the barrier of the loop above).
-        const std::size_t shares = m_ShareBlocks.size() + 1;
-        const std::size_t firstShare = static_cast<std::size_t>(thread);
-        const std::size_t shareStep = static_cast<std::size_t>(team);
-        for (std::size_t share = firstShare; share < shares; share += shareStep)
-            AssembleTriangles(thread, share);
+        // Each thread takes the shares of its number, the same shares in
+        // every pass, so that a share's elements stay in one core's cache.
+        const auto forEachShare = [&](auto&& body) {
+            for (std::size_t share = static_cast<std::size_t>(thread); share < kShares;
+                 share += static_cast<std::size_t>(team))
+                body(share);
+        };
+        forEachShare([&](std::size_t share) { AssembleSpringForces(share); });
+        // Share 0 of the triangles writes the springs themselves, once every
+        // block was cleared.
 #pragma omp barrier
-        for (std::size_t share = firstShare; share < shares; share += shareStep)
-            AssembleHinges(thread, share);
+        forEachShare([&](std::size_t share) { AssembleTriangles(share); });
+#pragma omp barrier
+        forEachShare([&](std::size_t share) { AssembleHinges(share); });
 #pragma omp barrier
         const std::int64_t edgeSprings = m_MeshEdgeSpringCount;
 #pragma omp for schedule(static)
         for (std::int64_t s = 0; s < edgeSprings; ++s)
             CollectShareBlocks(static_cast<std::uint32_t>(s));
-        // Damping of the previous motion.
-        std::vector<vec3>& forces = m_ThreadForces[static_cast<std::size_t>(thread)];
+        // Damping of the previous motion, and the avoidance forces.
         const float factor = -1.0f / (2.0f * dt);
-        ForEachStiffSpring(thread, team, false, [&](const DeforTandrelSpring& spring) {
-            const vec3 delta = (m_PreviousDisplacements[spring.m_VertexA] - m_PreviousDisplacements[spring.m_VertexB])
-                * factor;
-            const vec3 force = spring.m_DampingBlock * delta;
-            forces[spring.m_VertexA] -= force;
-            forces[spring.m_VertexB] += force;
+        forEachShare([&](std::size_t share) {
+            std::vector<vec3>& forces = m_ShareForces[share];
+            ForEachStiffSpring(static_cast<int>(share), static_cast<int>(kShares), false,
+                               [&](const DeforTandrelSpring& spring) {
+                                   const vec3 delta = (m_PreviousDisplacements[spring.m_VertexA]
+                                                       - m_PreviousDisplacements[spring.m_VertexB])
+                                       * factor;
+                                   const vec3 force = spring.m_DampingBlock * delta;
+                                   forces[spring.m_VertexA] -= force;
+                                   forces[spring.m_VertexB] += force;
+                               });
+            if (avoidance)
+                GatherAvoidanceForces(share);
         });
-        // The avoidance forces go to the threads' buffers and its contact
-        // springs are made by the whole team; the intersection forces, which
-        // write the shared force vector, are added on one thread while the
-        // others wait.
-        if (avoidance) {
-            GatherAvoidanceForces(thread, team);
+        // The whole team makes the contact springs; the intersection forces,
+        // which write the shared force vector, are added on one thread while
+        // the others wait.
+        if (avoidance)
             AddAvoidanceSprings(thread, team);
-        }
 #pragma omp barrier
 #pragma omp single
         {
@@ -725,7 +728,7 @@ void DeforTandrel::AssembleImplicitSystem()
         const std::int64_t count = static_cast<std::int64_t>(n);
 #pragma omp for schedule(static)
         for (std::int64_t i = 0; i < count; ++i) {
-            const vec3 force = CollectThreadForces(static_cast<std::size_t>(i), team);
+            const vec3 force = CollectShareForces(static_cast<std::size_t>(i));
             if (i < static_cast<std::int64_t>(m_SimulatedCount))
                 m_RightHandSide[i] = (m_RightHandSide[i] + force) * scale;
         }
@@ -769,39 +772,135 @@ void DeforTandrel::MultiplySystem(std::span<const vec3> x)
     const std::size_t n = GetMeshVertexCount();
     if (x.size() < n || m_Q.size() != n || m_ThreadSetCount < 1)
         return;
-#pragma omp parallel num_threads(TeamSize())
-    {
-        const int thread = omp_get_thread_num();
-        const int team = omp_get_num_threads();
-        std::vector<vec3>& forces = m_ThreadForces[static_cast<std::size_t>(thread)];
-        ForEachStiffSpring(thread, team, true, [&](const DeforTandrelSpring& spring) {
-            const vec3 t = spring.m_StiffnessBlock * (x[spring.m_VertexA] - x[spring.m_VertexB]);
-            forces[spring.m_VertexA] += t;
-            forces[spring.m_VertexB] -= t;
-        });
-#pragma omp barrier
-        const std::int64_t count = static_cast<std::int64_t>(n);
-#pragma omp for schedule(static)
-        for (std::int64_t i = 0; i < count; ++i) {
-            const vec3 sum = CollectThreadForces(static_cast<std::size_t>(i), team);
-            if (i < static_cast<std::int64_t>(m_SimulatedCount) && !IsExcluded(static_cast<std::uint32_t>(i)))
-                m_Q[i] = m_MassBlocks[i] * x[i] + sum;
-        }
+    // Each vertex gathers its product from its springs in the order of its
+    // rows, on any number of threads.
+    EnsureProductRows();
+    const std::int64_t ns = std::min<std::int64_t>(m_SimulatedCount, static_cast<std::int64_t>(m_ProductStarts.size()) - 1);
+#pragma omp parallel for schedule(static) num_threads(TeamSize())
+    for (std::int64_t i = 0; i < ns; ++i) {
+        const std::uint32_t v = static_cast<std::uint32_t>(i);
+        if (!IsExcluded(v))
+            m_Q[i] = m_MassBlocks[i] * x[i] + GatherSpringProduct(v, x);
     }
 }
 
-template <class Body>
-double DeforTandrel::ParallelSum(Body&& body)
+bool DeforTandrel::EnsureMultilevel()
 {
-    int team = 1;
-#pragma omp parallel num_threads(TeamSize())
-    {
-        const int thread = omp_get_thread_num();
-        if (thread == 0)
-            team = omp_get_num_threads();
-        m_ThreadSums[static_cast<std::size_t>(thread)].m_Value = body();
+    const std::size_t ns = std::min<std::size_t>(m_SimulatedCount, m_VertexRecords.size());
+    const std::array<std::size_t, 3> shape = {ns, m_Springs.size(), m_MeshEdgeSpringCount};
+    if (m_Multilevel.IsBuilt() && shape == m_MultilevelShape)
+        return true;
+    if (m_MultilevelShape == shape)
+        return false;  // built for this cloth before and found nothing to group
+    m_MultilevelShape = shape;
+    // The graph of the springs that stay: mesh edges, seams and elastic
+    // springs, each at both ends.
+    const std::size_t tipBegin = m_MeshEdgeSpringCount;
+    const std::size_t tipEnd = std::min(m_Springs.size(), tipBegin + m_Hinges.size());
+    const auto joins = [&](std::size_t s) {
+        const DeforTandrelSpring& spring = m_Springs[s];
+        return (s < tipBegin || s >= tipEnd) && spring.m_VertexA != spring.m_VertexB && spring.m_VertexA < ns
+            && spring.m_VertexB < ns;
+    };
+    std::vector<std::uint32_t> starts(ns + 1, 0);
+    for (std::size_t s = 0; s < m_Springs.size(); ++s) {
+        if (joins(s)) {
+            ++starts[m_Springs[s].m_VertexA + 1];
+            ++starts[m_Springs[s].m_VertexB + 1];
+        }
     }
-    return SumThreadPartials(team);
+    for (std::size_t v = 0; v < ns; ++v)
+        starts[v + 1] += starts[v];
+    std::vector<std::uint32_t> neighbours(starts[ns]);
+    std::vector<std::uint32_t> fill(starts.begin(), starts.end() - 1);
+    for (std::size_t s = 0; s < m_Springs.size(); ++s) {
+        if (joins(s)) {
+            const DeforTandrelSpring& spring = m_Springs[s];
+            neighbours[fill[spring.m_VertexA]++] = spring.m_VertexB;
+            neighbours[fill[spring.m_VertexB]++] = spring.m_VertexA;
+        }
+    }
+    m_Multilevel.Build(ns, starts, neighbours);
+    m_SweepBlocks.assign(m_Multilevel.IsBuilt() ? ns : 0, mat3());
+    return m_Multilevel.IsBuilt();
+}
+
+void DeforTandrel::AssembleMultilevel(int thread, int team, TeamBarrier& barrier)
+{
+    // Block (g, h) of the first level sums S_i A_ij S_j over the vertices i
+    // of group g and j of group h, S the filter of a vertex: nothing of an
+    // excluded vertex, the constraint plane of a sliding one. A spring
+    // whose groups are not neighbours (a contact between layers) is left
+    // out: the level stays positive definite, only a little less close.
+    const std::size_t ns = m_Multilevel.GetFineCount();
+    const std::span<const std::uint32_t> groups = m_Multilevel.GetFineGroups();
+    const std::span<const std::uint32_t> memberStarts = m_Multilevel.GetMemberStarts();
+    const std::span<const std::uint32_t> members = m_Multilevel.GetMembers();
+    const std::span<const std::uint32_t> rowStarts = m_Multilevel.GetRowStarts();
+    const std::span<const std::uint32_t> columns = m_Multilevel.GetColumns();
+    const std::span<mat3> diagonal = m_Multilevel.GetDiagonal();
+    const std::span<mat3> offDiagonal = m_Multilevel.GetOffDiagonal();
+    const std::size_t count = m_Multilevel.GetBlockCount(0);
+    const auto filterOf = [&](std::uint32_t v) {
+        mat3 filter;
+        if (m_ConstraintKinds[v] == kSliding)
+            AddOuter(filter, m_ConstraintDirections[v], -1.0f);
+        return filter;
+    };
+    const Share range = ThreadShare(thread, team, 0, count);
+    for (std::size_t g = range.first; g < range.last; ++g) {
+        mat3 block = mat3::Zero();
+        const std::uint32_t rowBegin = rowStarts[g];
+        const std::uint32_t rowEnd = rowStarts[g + 1];
+        const std::span<const std::uint32_t> row = columns.subspan(rowBegin, rowEnd - rowBegin);
+        for (std::uint32_t k = rowBegin; k < rowEnd; ++k)
+            offDiagonal[k] = mat3::Zero();
+        for (std::uint32_t k = memberStarts[g]; k < memberStarts[g + 1]; ++k) {
+            const std::uint32_t i = members[k];
+            if (IsExcluded(i))
+                continue;
+            const bool sliding = m_ConstraintKinds[i] == kSliding;
+            const mat3 filterI = filterOf(i);
+            mat3 own = m_MassBlocks[i];
+            // The vertex's own sweep block: its whole diagonal block and the
+            // sizes of its couplings.
+            mat3 whole = m_MassBlocks[i];
+            float rowSize = 0.0f;
+            const SpringEnd* entry = m_ProductEntries.data() + m_ProductStarts[i];
+            const SpringEnd* const last = m_ProductEntries.data() + m_ProductStarts[i + 1];
+            for (; entry != last; ++entry) {
+                const mat3& stiffness = m_ProductBlocks[entry->m_Spring];
+                const std::uint32_t j = entry->m_Other;
+                AddMatrix(whole, stiffness);
+                if (j >= ns || IsExcluded(j)) {
+                    AddMatrix(own, stiffness);
+                    continue;
+                }
+                rowSize += MultilevelPreconditioner::BlockSize(stiffness);
+                const std::uint32_t h = groups[j];
+                const auto at = std::lower_bound(row.begin(), row.end(), h);
+                const bool neighbour = at != row.end() && *at == h;
+                if (h != g && !neighbour)
+                    continue;
+                AddMatrix(own, stiffness);
+                mat3 coupling = stiffness;
+                if (sliding)
+                    coupling = filterI * coupling;
+                if (m_ConstraintKinds[j] == kSliding)
+                    coupling = coupling * filterOf(j);
+                if (h == g)
+                    AddScaled(block, coupling, -1.0f);
+                else
+                    AddScaled(offDiagonal[rowBegin + static_cast<std::uint32_t>(at - row.begin())], coupling, -1.0f);
+            }
+            AddMatrix(block, sliding ? filterI * own * filterI : own);
+            m_SweepBlocks[i] = MultilevelPreconditioner::SweepBlock(whole, rowSize);
+        }
+        diagonal[g] = block;
+    }
+    if (team > 1)
+        barrier.Wait();
+    m_Multilevel.FinishAssembly(thread, team, barrier);
 }
 
 std::int32_t DeforTandrel::SolvePCG(std::int32_t iterationCount, float residualRatio, std::int32_t byResidual)
@@ -813,53 +912,81 @@ std::int32_t DeforTandrel::SolvePCG(std::int32_t iterationCount, float residualR
     const std::size_t chunkCount = (static_cast<std::size_t>(ns) + kSolveChunk - 1) / kSolveChunk;
     if (m_Solution.size() != n || m_R.size() != n || m_ThreadSetCount < 1 || m_ChunkSums.size() < 2 * chunkCount)
         return 0;
+    BuildProductRows();
+    if (m_ProductStarts.size() != static_cast<std::size_t>(ns) + 1)
+        return 0;
+    // Counted solves start with the diagonal blocks alone: on a small or a
+    // well-held cloth they converge within the count at a third of the
+    // cycle's cost. When the first iterations show that they will not, the
+    // multilevel cycle goes on from where they got, within the same count;
+    // unless layers of the cloth touch in many places: the coarse levels
+    // leave contacts between layers out and would help little. The levels
+    // are made when a solve first needs them.
+    const bool layered = m_ContactSprings.size() * kLayeredContacts > static_cast<std::size_t>(ns);
+    const bool cycle = m_PreconditionerKind == kMultilevel && !(layered && byResidual == 0);
+    const bool probe = cycle && byResidual == 0;
+    const auto levelsReady = [&] {
+        return EnsureMultilevel() && m_Multilevel.GetFineCount() == static_cast<std::size_t>(ns);
+    };
+    const bool direct = cycle && !probe && levelsReady();
+    SolveResult result = SolvePass(direct, iterationCount, residualRatio, byResidual, probe ? kProbeIterations : 0);
+    if (!(result.m_First >= 0.0) && direct)
+        result = SolvePass(false, iterationCount, residualRatio, byResidual, 0);
+    if (!(result.m_First >= 0.0))
+        return 0;
+    std::int32_t iterations = result.m_Iterations;
+    double ratio = result.m_First > 0.0 ? result.m_FinalDelta / result.m_First : 0.0;
+    if (result.m_SwitchToMultilevel) {
+        // A cloth with nothing to group goes on as it began.
+        const SolveResult more =
+            SolvePass(levelsReady(), iterationCount - iterations, residualRatio, byResidual, 0);
+        if (more.m_First > 0.0) {
+            iterations += more.m_Iterations;
+            ratio *= more.m_FinalDelta / more.m_First;
+        }
+    }
+    m_LastIterationCount = iterations;
+    m_LastResidualRatio = ratio;
+    return iterations;
+}
+
+DeforTandrel::SolveResult DeforTandrel::SolvePass(bool multilevel, std::int32_t iterationCount, float residualRatio,
+                                                  std::int32_t byResidual, std::int32_t probe)
+{
+    SolveResult result;
+    const std::size_t n = GetMeshVertexCount();
+    const std::int64_t ns = m_SimulatedCount;
+    const std::size_t chunkCount = (static_cast<std::size_t>(ns) + kSolveChunk - 1) / kSolveChunk;
     const std::int64_t count = static_cast<std::int64_t>(n);
     const auto solved = [this, ns](std::int64_t i) {
         return i < ns && !IsExcluded(static_cast<std::uint32_t>(i));
     };
-
-    BuildProductRows();
-    if (m_ProductStarts.size() != static_cast<std::size_t>(ns) + 1)
-        return 0;
     MultiplySystem(m_Solution);
-    const double first = ParallelSum([&] {
-        double partial = 0.0;
-#pragma omp for schedule(static)
-        for (std::int64_t i = 0; i < count; ++i) {
-            if (!solved(i)) {
-                m_R[i] = vec3();
-                m_P[i] = vec3();
-                m_Z[i] = vec3();
-                continue;
-            }
-            const std::uint32_t v = static_cast<std::uint32_t>(i);
-            m_R[i] = Filter(v, m_RightHandSide[i] - m_Q[i]);
-            m_Z[i] = Filter(v, m_Preconditioner[i] * m_R[i]);
-            m_P[i] = m_Z[i];
-            partial += Dot(m_R[i], m_Z[i]);
-        }
-        return partial;
-    });
-    // A negative or undefined first residual means the system cannot be
-    // solved from here: the initial guess stays.
-    if (!(first * kResidualFloor <= first))
-        return 0;
+#pragma omp parallel for schedule(static) num_threads(TeamSize())
+    for (std::int64_t i = ns; i < count; ++i) {
+        m_R[i] = vec3();
+        m_P[i] = vec3();
+        m_Z[i] = vec3();
+    }
 
-    // The whole iteration runs in one parallel region with three barriers
-    // per iteration. Each vertex gathers its product from its springs
-    // (every spring is thus applied at both ends), so no pass waits for
-    // scattered sums and no per-thread buffer has to be added up and
-    // cleared. A pass works on chunks of vertices: each thread takes its own
-    // run of chunks first, then helps with the runs of those still busy, so
-    // a member that was slowed down or lost its core holds the others back
-    // less. Every thread adds the chunks' partial sums in chunk order, so
-    // all threads hold the same δ, α and β and take the same decisions
-    // without a serial section, whoever took which chunk. The two halves of
-    // the partial-sum array alternate, so no thread overwrites sums another
-    // is still adding. The barriers spin only briefly before they sleep: on
-    // a busy desktop a member may lose its core at any pass.
-    double finalDelta = first;
+    // The whole solve runs in one parallel region with three barriers per
+    // iteration, and more for the multilevel cycle. Each vertex gathers its
+    // product from its springs (every spring is thus applied at both ends),
+    // so no pass waits for scattered sums and no per-thread buffer has to be
+    // added up and cleared. A pass works on chunks of vertices: each thread
+    // takes its own run of chunks first, then helps with the runs of those
+    // still busy, so a member that was slowed down or lost its core holds
+    // the others back less. Every thread adds the chunks' partial sums in
+    // chunk order, so all threads hold the same δ, α and β and take the same
+    // decisions without a serial section, whoever took which chunk, and the
+    // solve gives the same bits on any team. The two halves of the
+    // partial-sum array alternate, so no thread overwrites sums another is
+    // still adding. The barriers spin only briefly before they sleep: on a
+    // busy desktop a member may lose its core at any pass.
+    double first = 0.0;
+    double finalDelta = 0.0;
     std::int32_t finalIterations = 0;
+    bool switchToMultilevel = false;
     TeamBarrier barrier;
 #pragma omp parallel num_threads(TeamSize())
     {
@@ -903,41 +1030,126 @@ std::int32_t DeforTandrel::SolvePCG(std::int32_t iterationCount, float residualR
                 }
             }
         };
-        double delta = first;
+        // Every solved vertex of the pass, with its chunk's partial sum.
+        const auto forEachSolved = [&](double* sums, auto&& body) {
+            forEachChunk([&](std::size_t chunk, std::size_t begin, std::size_t end) {
+                double partial = 0.0;
+                for (std::size_t k = begin; k < end; ++k) {
+                    if (solved(static_cast<std::int64_t>(k)))
+                        partial += body(k, static_cast<std::uint32_t>(k));
+                }
+                if (sums != nullptr)
+                    sums[chunk] = partial;
+            });
+            barrier.Wait();
+        };
+        // m_Q = r - S A z: what the cycle's sweeps leave of the residual.
+        const auto leftOver = [&] {
+            forEachChunk([&](std::size_t, std::size_t begin, std::size_t end) {
+                for (std::size_t k = begin; k < end; ++k) {
+                    const std::uint32_t v = static_cast<std::uint32_t>(k);
+                    m_Q[k] = solved(static_cast<std::int64_t>(k))
+                        ? m_R[k] - Filter(v, m_MassBlocks[k] * m_Z[k] + GatherSpringProduct(v, m_Z))
+                        : vec3();
+                }
+            });
+            barrier.Wait();
+        };
+        // z = B r and the chunks' sums of r·z. The multilevel cycle is
+        // symmetric: a damped sweep of the diagonal blocks (which the pass
+        // that updates r makes: presmooth), the coarse levels' correction of
+        // what is left, the same sweep again.
+        const auto smooth = [&](std::size_t k, std::uint32_t v, const vec3& r) {
+            return Filter(v, m_SweepBlocks[k] * r);
+        };
+        const auto presmooth = [&](std::size_t k, std::uint32_t v) { m_Z[k] = smooth(k, v, m_R[k]); };
+        const auto precondition = [&](double* sums) {
+            leftOver();
+            const std::span<vec3> coarseResidual = m_Multilevel.GetResidual();
+            const std::span<const std::uint32_t> memberStarts = m_Multilevel.GetMemberStarts();
+            const std::span<const std::uint32_t> members = m_Multilevel.GetMembers();
+            const Share groups = ThreadShare(thread, team, 0, coarseResidual.size());
+            for (std::size_t g = groups.first; g < groups.last; ++g) {
+                vec3 total;
+                for (std::uint32_t k = memberStarts[g]; k < memberStarts[g + 1]; ++k)
+                    total += m_Q[members[k]];
+                coarseResidual[g] = total;
+            }
+            barrier.Wait();
+            m_Multilevel.Cycle(thread, team, barrier);
+            const std::span<const vec3> correction = m_Multilevel.GetSolution();
+            const std::span<const std::uint32_t> fineGroups = m_Multilevel.GetFineGroups();
+            forEachSolved(nullptr, [&](std::size_t k, std::uint32_t v) {
+                m_Z[k] += Filter(v, correction[fineGroups[k]]);
+                return 0.0;
+            });
+            leftOver();
+            forEachSolved(sums, [&](std::size_t k, std::uint32_t v) {
+                m_Z[k] += smooth(k, v, m_Q[k]);
+                return static_cast<double>(Dot(m_R[k], m_Z[k]));
+            });
+        };
+
+        // The first residual; vertices left out of the solve stay zero.
+        forEachChunk([&](std::size_t chunk, std::size_t begin, std::size_t end) {
+            double partial = 0.0;
+            for (std::size_t k = begin; k < end; ++k) {
+                const std::uint32_t v = static_cast<std::uint32_t>(k);
+                if (!solved(static_cast<std::int64_t>(k))) {
+                    m_R[k] = vec3();
+                    m_P[k] = vec3();
+                    m_Z[k] = vec3();
+                    continue;
+                }
+                m_R[k] = Filter(v, m_RightHandSide[k] - m_Q[k]);
+                if (multilevel) {
+                    presmooth(k, v);
+                } else {
+                    m_Z[k] = Filter(v, m_Preconditioner[k] * m_R[k]);
+                    m_P[k] = m_Z[k];
+                    partial += Dot(m_R[k], m_Z[k]);
+                }
+            }
+            residualSums[chunk] = partial;
+        });
+        barrier.Wait();
+        if (multilevel) {
+            AssembleMultilevel(thread, team, barrier);
+            precondition(residualSums);
+            forEachSolved(nullptr, [&](std::size_t k, std::uint32_t) {
+                m_P[k] = m_Z[k];
+                return 0.0;
+            });
+        }
+        const double start = sum(residualSums);
+        double delta = start;
+        double probeDelta = start;
         float beta = 0.0f;
         std::int32_t iterations = 0;
-        for (std::int32_t i = 0; delta >= kResidualFloor && i <= kMaximumIteration; ++i) {
+        // A negative or undefined first residual means the system cannot be
+        // solved from here: the initial guess stays.
+        const bool solvable = start * kResidualFloor <= start;
+        for (std::int32_t i = 0; solvable && delta >= kResidualFloor && i <= kMaximumIteration; ++i) {
             if (byResidual == 0) {
                 if (i + 1 > iterationCount)
                     break;
             } else if (byResidual == 1) {
-                if (delta < first * residualRatio && i > 9)
+                if (delta < start * residualRatio && i > 9)
                     break;
             } else {
                 break;
             }
             if (i > 0) {
-                forEachChunk([&](std::size_t, std::size_t begin, std::size_t end) {
-                    for (std::size_t k = begin; k < end; ++k) {
-                        if (solved(static_cast<std::int64_t>(k)))
-                            m_P[k] = Filter(static_cast<std::uint32_t>(k), m_Z[k] + beta * m_P[k]);
-                    }
+                forEachSolved(nullptr, [&](std::size_t k, std::uint32_t v) {
+                    m_P[k] = Filter(v, m_Z[k] + beta * m_P[k]);
+                    return 0.0;
                 });
-                barrier.Wait();
             }
             // q = A p, filtered, and p·q.
-            forEachChunk([&](std::size_t chunk, std::size_t begin, std::size_t end) {
-                double partial = 0.0;
-                for (std::size_t k = begin; k < end; ++k) {
-                    if (!solved(static_cast<std::int64_t>(k)))
-                        continue;
-                    const std::uint32_t v = static_cast<std::uint32_t>(k);
-                    m_Q[k] = Filter(v, m_MassBlocks[k] * m_P[k] + GatherSpringProduct(v, m_P));
-                    partial += Dot(m_P[k], m_Q[k]);
-                }
-                curvatureSums[chunk] = partial;
+            forEachSolved(curvatureSums, [&](std::size_t k, std::uint32_t v) {
+                m_Q[k] = Filter(v, m_MassBlocks[k] * m_P[k] + GatherSpringProduct(v, m_P));
+                return static_cast<double>(Dot(m_P[k], m_Q[k]));
             });
-            barrier.Wait();
             const double curvature = sum(curvatureSums);
             // The system is positive definite; a search direction without
             // curvature only comes from broken input and would turn the
@@ -945,34 +1157,58 @@ std::int32_t DeforTandrel::SolvePCG(std::int32_t iterationCount, float residualR
             if (!(curvature > 0.0) || !std::isfinite(curvature))
                 break;
             const float alpha = static_cast<float>(delta / curvature);
-            forEachChunk([&](std::size_t chunk, std::size_t begin, std::size_t end) {
-                double partial = 0.0;
-                for (std::size_t k = begin; k < end; ++k) {
-                    if (!solved(static_cast<std::int64_t>(k)))
-                        continue;
+            if (multilevel) {
+                forEachSolved(nullptr, [&](std::size_t k, std::uint32_t v) {
                     m_Solution[k] += alpha * m_P[k];
                     m_R[k] -= alpha * m_Q[k];
-                    m_Z[k] = Filter(static_cast<std::uint32_t>(k), m_Preconditioner[k] * m_R[k]);
-                    partial += Dot(m_R[k], m_Z[k]);
-                }
-                residualSums[chunk] = partial;
-            });
-            barrier.Wait();
+                    presmooth(k, v);
+                    return 0.0;
+                });
+                precondition(residualSums);
+            } else {
+                forEachSolved(residualSums, [&](std::size_t k, std::uint32_t v) {
+                    m_Solution[k] += alpha * m_P[k];
+                    m_R[k] -= alpha * m_Q[k];
+                    m_Z[k] = Filter(v, m_Preconditioner[k] * m_R[k]);
+                    return static_cast<double>(Dot(m_R[k], m_Z[k]));
+                });
+            }
             const double next = sum(residualSums);
+            // Rounding may leave the cycle short of positive on a residual
+            // that is already tiny; the solve stands where it got.
+            if (multilevel && !(next > 0.0))
+                break;
             beta = static_cast<float>(next / delta);
             delta = next;
             ++iterations;
-            if (delta < first * kResidualFloor)
+            if (delta < start * kResidualFloor)
                 break;
+            // Every probe iterations, the last ones' rate carried to the end
+            // of the count: a solve that will not reach a hundredth of the
+            // converged ratio so hands over to the cycle while it still has
+            // most of the count left.
+            if (probe > 0 && iterations % probe == 0 && iterations <= 2 * probe && start > 0.0) {
+                const double rate = delta / probeDelta;
+                const double left = static_cast<double>(iterationCount - iterations) / probe;
+                if (!(delta / start * std::pow(rate, left) <= kHandOverRatio)) {
+                    if (thread == 0)
+                        switchToMultilevel = true;
+                    break;
+                }
+                probeDelta = delta;
+            }
         }
         if (thread == 0) {
+            first = solvable ? start : -1.0;
             finalDelta = delta;
             finalIterations = iterations;
         }
     }
-    m_LastIterationCount = finalIterations;
-    m_LastResidualRatio = first > 0.0 ? finalDelta / first : 0.0;
-    return finalIterations;
+    result.m_First = first;
+    result.m_FinalDelta = finalDelta;
+    result.m_Iterations = finalIterations;
+    result.m_SwitchToMultilevel = switchToMultilevel && finalIterations < iterationCount;
+    return result;
 }
 
 void DeforTandrel::UpdatePositions()
@@ -988,25 +1224,12 @@ void DeforTandrel::UpdatePositions()
 
 void DeforTandrel::ComputeConstraintForces()
 {
-    const std::size_t n = GetMeshVertexCount();
-#pragma omp parallel num_threads(TeamSize())
-    {
-        const int thread = omp_get_thread_num();
-        const int team = omp_get_num_threads();
-        std::vector<vec3>& forces = m_ThreadForces[static_cast<std::size_t>(thread)];
-        ForEachStiffSpring(thread, team, true, [&](const DeforTandrelSpring& spring) {
-            const vec3 t = spring.m_StiffnessBlock * (m_Solution[spring.m_VertexA] - m_Solution[spring.m_VertexB]);
-            forces[spring.m_VertexA] -= t;
-            forces[spring.m_VertexB] += t;
-        });
-#pragma omp barrier
-        const std::int64_t count = static_cast<std::int64_t>(n);
-#pragma omp for schedule(static)
-        for (std::int64_t i = 0; i < count; ++i) {
-            const vec3 sum = CollectThreadForces(static_cast<std::size_t>(i), team);
-            if (i < static_cast<std::int64_t>(m_SimulatedCount))
-                m_Q[i] = m_RightHandSide[i] - m_MassBlocks[i] * m_Solution[i] + sum;
-        }
+    EnsureProductRows();
+    const std::int64_t ns = std::min<std::int64_t>(m_SimulatedCount, static_cast<std::int64_t>(m_ProductStarts.size()) - 1);
+#pragma omp parallel for schedule(static) num_threads(TeamSize())
+    for (std::int64_t i = 0; i < ns; ++i) {
+        const std::uint32_t v = static_cast<std::uint32_t>(i);
+        m_Q[i] = m_RightHandSide[i] - m_MassBlocks[i] * m_Solution[i] - GatherSpringProduct(v, m_Solution);
     }
 }
 

@@ -4,6 +4,8 @@
 #include "Cloth/Solver/HashTable.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <omp.h>
 #include <set>
@@ -70,16 +72,23 @@ void SetBox(Record& record, const vec3& first, std::initializer_list<vec3> other
     record.m_BoxMax = max + grow;
 }
 
+// Box extents add up in whole units of 2^-20 mm: integer sums do not depend
+// on how the threads split them, so neither do the grids' cells.
+constexpr double kExtentUnitsPerMillimetre = 1048576.0;
+
 template <class Record>
-double BoxExtent(const Record& record)
+std::int64_t BoxExtent(const Record& record)
 {
     const vec3 extent = record.m_BoxMax - record.m_BoxMin;
-    return static_cast<double>(extent.x) + extent.y + extent.z;
+    const double sum = static_cast<double>(extent.x) + extent.y + extent.z;
+    return std::isfinite(sum) ? std::llround(std::clamp(sum, 0.0, 1e9) * kExtentUnitsPerMillimetre) : 0;
 }
 
-float MeanExtent(double sum, std::size_t count)
+float MeanExtent(std::int64_t sum, std::size_t count)
 {
-    return count == 0 ? kEmptyMeanExtent : static_cast<float>(sum / (3.0 * static_cast<double>(count)));
+    return count == 0 ? kEmptyMeanExtent
+                      : static_cast<float>(static_cast<double>(sum) / kExtentUnitsPerMillimetre
+                                           / (3.0 * static_cast<double>(count)));
 }
 
 }  // namespace
@@ -375,7 +384,7 @@ void InteractiveMesh::UpdateEdgeBounds(float margin)
 void InteractiveMesh::UpdateTriangleBounds(float margin, float& mean)
 {
     const std::int64_t count = static_cast<std::int64_t>(m_TriangleRecords.size());
-    double sum = 0.0;
+    std::int64_t sum = 0;
 #pragma omp parallel for schedule(static) reduction(+ : sum)
     for (std::int64_t t = 0; t < count; ++t) {
         InteractiveTriangle& record = m_TriangleRecords[t];
@@ -408,7 +417,7 @@ void InteractiveMesh::UpdateThickSweptVertexBounds(std::uint32_t count, float ma
 void InteractiveMesh::UpdateSweptTriangleBounds(float margin, float& mean)
 {
     const std::int64_t count = static_cast<std::int64_t>(m_TriangleRecords.size());
-    double sum = 0.0;
+    std::int64_t sum = 0;
 #pragma omp parallel for schedule(static) reduction(+ : sum)
     for (std::int64_t t = 0; t < count; ++t) {
         InteractiveTriangle& record = m_TriangleRecords[t];
@@ -442,7 +451,7 @@ void InteractiveMesh::UpdateThickSweptTriangleBounds(std::uint32_t count, float 
 void InteractiveMesh::UpdateSweptEdgeBounds(float margin, float& mean)
 {
     const std::int64_t count = static_cast<std::int64_t>(m_EdgeRecords.size());
-    double sum = 0.0;
+    std::int64_t sum = 0;
 #pragma omp parallel for schedule(static) reduction(+ : sum)
     for (std::int64_t e = 0; e < count; ++e) {
         InteractiveEdge& record = m_EdgeRecords[e];

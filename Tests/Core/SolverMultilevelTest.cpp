@@ -1,0 +1,155 @@
+#include "Cloth/Solver/DeforTandrel.h"
+#include "Cloth/Solver/MultilevelPreconditioner.h"
+#include "SolverTestSupport.h"
+#include "Support/ClothScenes.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <vector>
+
+using namespace Tandrel;
+using Tandrel::Test::QuietProperties;
+using Tandrel::Test::ThreadCount;
+
+namespace {
+
+struct Graph {
+    std::vector<std::uint32_t> m_Starts;
+    std::vector<std::uint32_t> m_Neighbours;
+};
+
+// A grid of side x side vertices joined to their four neighbours, plus
+// loose vertices joined to nothing.
+Graph GridGraph(int side, int loose)
+{
+    Graph graph;
+    graph.m_Starts.push_back(0);
+    for (int j = 0; j < side; ++j) {
+        for (int i = 0; i < side; ++i) {
+            for (const auto [di, dj] : {std::pair(-1, 0), std::pair(1, 0), std::pair(0, -1), std::pair(0, 1)}) {
+                if (i + di >= 0 && i + di < side && j + dj >= 0 && j + dj < side)
+                    graph.m_Neighbours.push_back(static_cast<std::uint32_t>((j + dj) * side + i + di));
+            }
+            graph.m_Starts.push_back(static_cast<std::uint32_t>(graph.m_Neighbours.size()));
+        }
+    }
+    for (int k = 0; k < loose; ++k)
+        graph.m_Starts.push_back(static_cast<std::uint32_t>(graph.m_Neighbours.size()));
+    return graph;
+}
+
+// Every vertex lies in exactly one group, the group its members name; a
+// group's rows list the other groups its members touch, in order, and
+// neighbourhood goes both ways.
+TEST(SolverMultilevel, GroupsPartitionTheCloth)
+{
+    const Graph graph = GridGraph(40, 3);
+    const std::size_t count = graph.m_Starts.size() - 1;
+    MultilevelPreconditioner levels;
+    levels.Build(count, graph.m_Starts, graph.m_Neighbours);
+    ASSERT_TRUE(levels.IsBuilt());
+    ASSERT_GE(levels.GetLevelCount(), 2u) << "1,603 vertices need more than one level";
+    const std::size_t blocks = levels.GetBlockCount(0);
+    EXPECT_LT(blocks, count / 3) << "a vertex and its neighbours form a group";
+    for (std::size_t l = 1; l < levels.GetLevelCount(); ++l)
+        EXPECT_LT(levels.GetBlockCount(l), levels.GetBlockCount(l - 1));
+
+    const auto groups = levels.GetFineGroups();
+    const auto starts = levels.GetMemberStarts();
+    const auto members = levels.GetMembers();
+    ASSERT_EQ(groups.size(), count);
+    std::vector<int> seen(count, 0);
+    for (std::uint32_t g = 0; g < blocks; ++g) {
+        for (std::uint32_t k = starts[g]; k < starts[g + 1]; ++k) {
+            ++seen[members[k]];
+            EXPECT_EQ(groups[members[k]], g);
+        }
+    }
+    EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [](int n) { return n == 1; }));
+
+    const auto rows = levels.GetRowStarts();
+    const auto columns = levels.GetColumns();
+    const auto neighbours = [&](std::uint32_t g) {
+        return std::vector<std::uint32_t>(columns.begin() + rows[g], columns.begin() + rows[g + 1]);
+    };
+    for (std::uint32_t g = 0; g < blocks; ++g) {
+        const std::vector<std::uint32_t> row = neighbours(g);
+        EXPECT_TRUE(std::is_sorted(row.begin(), row.end()));
+        for (const std::uint32_t h : row) {
+            EXPECT_NE(h, g);
+            const std::vector<std::uint32_t> back = neighbours(h);
+            EXPECT_TRUE(std::binary_search(back.begin(), back.end(), g)) << g << " and " << h;
+        }
+    }
+    // The loose vertices stay alone, with no neighbours.
+    for (std::size_t v = count - 3; v < count; ++v) {
+        const std::uint32_t g = groups[v];
+        EXPECT_EQ(starts[g + 1] - starts[g], 1u);
+        EXPECT_TRUE(neighbours(g).empty());
+    }
+}
+
+TEST(SolverMultilevel, NothingToGroupMakesNoLevel)
+{
+    MultilevelPreconditioner levels;
+    const Graph single = GridGraph(1, 0);
+    levels.Build(1, single.m_Starts, single.m_Neighbours);
+    EXPECT_FALSE(levels.IsBuilt());
+    const Graph loose = GridGraph(0, 5);
+    levels.Build(5, loose.m_Starts, loose.m_Neighbours);
+    EXPECT_FALSE(levels.IsBuilt()) << "loose vertices: every group would be one vertex";
+}
+
+// A 4k square pinned at two corners sags across its whole width, the error
+// block Jacobi moves by one vertex per iteration. In the default budget
+// the multilevel solve gets far closer, and both reach the same solution
+// when asked for it; with either, a sliding vertex keeps to its plane and
+// a pinned one to its guess.
+TEST(SolverMultilevel, ConvergesWhereBlockJacobiStalls)
+{
+    ThreadCount threads(2);
+    const auto solve = [](DeforTandrel::Preconditioner kind, std::int32_t iterations, float ratio) {
+        DeforTandrel cloth;
+        EXPECT_TRUE(ClothScenes::SetupCloth(cloth, ClothScenes::MakeHangingGrid(64, 10.0f, vec3()),
+                                            QuietProperties()));
+        cloth.SetPreconditionerKind(kind);
+        cloth.FixVertex(0);
+        cloth.FixVertex(63);
+        cloth.GetConstraintKinds()[2080] = DeforTandrel::kSliding;
+        cloth.GetConstraintDirections()[2080] = vec3(0, 1, 0);
+        cloth.UpdateConstraintTargets();
+        cloth.ComputeForces(true);
+        cloth.AssembleImplicitSystem();
+        cloth.SolvePCG(iterations, ratio, ratio > 0.0f ? 1 : 0);
+        EXPECT_EQ(cloth.GetSolution()[0], vec3());
+        EXPECT_EQ(cloth.GetSolution()[2080].y, 0.0f);
+        return std::pair(cloth.GetLastResidualRatio(),
+                         std::vector<vec3>(cloth.GetSolution().begin(), cloth.GetSolution().end()));
+    };
+    const auto [jacobi, jacobiSolution] = solve(DeforTandrel::kBlockJacobi, 50, 0.0f);
+    const auto [multilevel, multilevelSolution] = solve(DeforTandrel::kMultilevel, 50, 0.0f);
+    EXPECT_GT(jacobi, 1e-2);
+    EXPECT_LT(multilevel, 0.1 * jacobi);
+
+    // Solved down to the floor of the solve (a ten-millionth of the first
+    // residual), both give the same position change.
+    const auto [exactRatio, exact] = solve(DeforTandrel::kMultilevel, 0, 1e-9f);
+    const auto [jacobiExactRatio, jacobiExact] = solve(DeforTandrel::kBlockJacobi, 0, 1e-9f);
+    EXPECT_LT(exactRatio, 1e-6);
+    float sag = 0.0f;
+    float apart = 0.0f;
+    float jacobiError = 0.0f;
+    float multilevelError = 0.0f;
+    for (std::size_t i = 0; i < exact.size(); ++i) {
+        sag = std::max(sag, exact[i].Length());
+        apart = std::max(apart, (jacobiExact[i] - exact[i]).Length());
+        jacobiError = std::max(jacobiError, (jacobiSolution[i] - exact[i]).Length());
+        multilevelError = std::max(multilevelError, (multilevelSolution[i] - exact[i]).Length());
+    }
+    EXPECT_GT(sag, 1.0f) << "the cloth must move";
+    EXPECT_LT(apart, 1e-3f * sag) << "block Jacobi stopped at " << jacobiExactRatio;
+    EXPECT_LT(multilevelError, 0.2f * jacobiError);
+}
+
+}  // namespace
