@@ -9,12 +9,12 @@
 
 #include "Avatar/Avatar.h"
 #include "Common/FileHeader.h"
-#include "Ingredient/Action/AvatarWindowGizmoAction.h"
+#include "WindowTools/AvatarWindowGizmoAction.h"
 #include "Ingredient/Camera.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/LoadedSceneProp.h"
 #include "Ingredient/Transformer3D.h"
-#include "Ingredient/vec3.h"
+#include "Math/vec3.h"
 
 #include <QOpenGLFramebufferObject>
 #include <algorithm>

@@ -5,7 +5,7 @@
 
 #include "Common/BugReports.h"
 #include "Common/Utility.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 
 #include <QTranslator>
 

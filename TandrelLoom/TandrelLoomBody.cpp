@@ -14,8 +14,8 @@
 
 #include "Common/PathUtility.h"
 #include "Ingredient/FeatureSwitches.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/PatternEditor.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 #include "TRWidget/TRDocking/TRMainDockWidget.h"
 #include "TRWidget/TRDocking/TRMainDockWidgetTitleBar.h"
 #include "TRWidget/TRToolBar.h"

@@ -4,14 +4,14 @@
 
 #include "Common/KeyStateTable.h"
 #include "Ingredient/Camera.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/MatMesh.h"
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Shape.h"
-#include "PatternEditor/ElementSelectionState.h"
-#include "PatternEditor/FabricShape2D.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/Pin.h"
+#include "Ingredient/ElementSelectionState.h"
+#include "PatternEditor/Fabric/FabricShape2D.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Model/Pin.h"
 
 #include <cstdio>
 #include <map>

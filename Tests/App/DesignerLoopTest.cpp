@@ -15,9 +15,9 @@
 #include "Common/PathUtility.h"
 #include "GuiBase/SceneGraph.h"
 #include "Ingredient/Camera.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 #include <QAction>
 #include <QFile>

@@ -3,19 +3,19 @@
 #include <GL/glew.h>
 
 #include "Core/ScopedPatternEditor.h"
-#include "Ingredient/Action/AvatarWindowGizmoAction.h"
-#include "Ingredient/Action/ElementMoves.h"
+#include "WindowTools/AvatarWindowGizmoAction.h"
+#include "WindowTools/ElementMoves.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/Controller.h"
 #include "Ingredient/IndexedMesh.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Shape.h"
 #include "Ingredient/Source.h"
 #include "Ingredient/Transformer3D.h"
 #include "Ingredient/ViewControlSettings.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/UnReRotateAvatar.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/UndoScene/UnReRotateAvatar.h"
 #include "Support/GLTestFixture.h"
 
 #include <gtest/gtest.h>

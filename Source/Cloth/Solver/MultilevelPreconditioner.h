@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Ingredient/mat3.h"
-#include "Ingredient/vec3.h"
+#include "Math/mat3.h"
+#include "Math/vec3.h"
 
 #include <cstddef>
 #include <cstdint>

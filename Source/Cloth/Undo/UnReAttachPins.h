@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Ingredient/ElementHandle.h"
+#include "Math/MathTypes.h"
+#include "PatternEditor/UndoScene/UnReFunctionCloth.h"
+
+#include <vector>
+
+namespace Tandrel {
+
+class Pattern;
+class Pin;
+
+// Pins attached to the avatar. Undo releases them and puts their cloth
+// vertices back where they were; Redo attaches them again to the nearest
+// avatar surface found then.
+class UnReAttachPins : public UnReFunctionCloth {
+public:
+    // patterns: each pin's pattern; positions: each pin's cloth vertex
+    // before the attachment moved it.
+    UnReAttachPins(Editor2D* editor, const std::vector<Pattern*>& patterns, const std::vector<Pin*>& pins,
+                   const std::vector<vec3>& positions);
+
+    void Undo(Editor2D* editor) override;
+    void Redo(Editor2D* editor) override;
+    int GetUpdateLevel() const override { return 0; }
+    int ApplyUpdateLevel() override { return 0; }
+    int Print(FILE* file) const override;
+
+    // Attaches the pin's vertex to the nearest collider of the cloth and
+    // keeps the hit in the pin; a pin whose pattern left the cloth is
+    // skipped.
+    static void ReattachPin(Pattern* pattern, Pin* pin);
+
+private:
+    std::vector<Pattern*> m_patterns;
+    std::vector<ElementHandle> m_handles;
+    std::vector<Pin*> m_pins;
+    std::vector<vec3> m_positions;
+};
+
+}  // namespace Tandrel

@@ -1,0 +1,56 @@
+#include "PatternEditor/Undo/UnReAddSeamLinePair.h"
+
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Editor/Editor2D.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
+#include "PatternEditor/Undo/UndoRecordSupport.h"
+
+#include <utility>
+
+namespace Tandrel {
+
+UnReAddSeamLinePair::UnReAddSeamLinePair(Editor2D* editor, const SeamLinePairList& seamsBefore,
+                                         SeamLinePair* addedPair, std::vector<ElementSelectionState> selectionBefore,
+                                         std::vector<ElementSelectionState> selectionAfter)
+    : UnReFunctionCloth(editor)
+    , m_seams(seamsBefore)
+    , m_addedPair(addedPair)
+    , m_selectionBefore(std::move(selectionBefore))
+    , m_selectionAfter(std::move(selectionAfter))
+{
+    RebuildSceneTree(FirstElementOf(m_selectionAfter));
+}
+
+UnReAddSeamLinePair::~UnReAddSeamLinePair()
+{
+    // The Library frees the pair once nothing else refers to it.
+    if (m_addedPair != nullptr)
+        Library::Instance().ReleaseSeamLinePair(m_addedPair);
+}
+
+void UnReAddSeamLinePair::Exchange(Editor2D* editor, const std::vector<ElementSelectionState>& selection)
+{
+    SwapSyncFlag(editor);
+    if (editor != nullptr)
+        ExchangeLists(editor->GetSeamLinePairs(), m_seams);
+    RestoreSelectionAndRebuildTree(selection);
+}
+
+void UnReAddSeamLinePair::Undo(Editor2D* editor)
+{
+    Exchange(editor, m_selectionBefore);
+}
+
+void UnReAddSeamLinePair::Redo(Editor2D* editor)
+{
+    Exchange(editor, m_selectionAfter);
+}
+
+int UnReAddSeamLinePair::ApplyUpdateLevel()
+{
+    if (m_addedPair != nullptr)
+        MarkSeamSides(*m_addedPair, GetUpdateLevel(), false);
+    return GetUpdateLevel();
+}
+
+}  // namespace Tandrel

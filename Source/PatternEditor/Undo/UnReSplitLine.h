@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Ingredient/ElementSelectionState.h"
+#include "PatternEditor/Model/LineList.h"
+#include "PatternEditor/Undo/ParametricLineForUndo.h"
+#include "PatternEditor/Model/PointList.h"
+#include "PatternEditor/UndoScene/UnReFunctionCloth.h"
+
+#include <memory>
+#include <vector>
+
+namespace Tandrel {
+
+class Shape2D;
+
+// An outline line cut into pieces at new points. The record keeps the
+// outline from before and exchanges it with the shape's on every run,
+// together with the ends of the seam lines and outline stitches that the
+// split re-anchored. The new points and lines belong to the record.
+class UnReSplitLine : public UnReFunctionCloth {
+public:
+    UnReSplitLine(Editor2D* editor, Shape2D* shape, const PointList& pointsBefore, const LineList& linesBefore,
+                  std::unique_ptr<PointList> addedPoints, std::unique_ptr<LineList> addedLines,
+                  std::vector<ParametricLineForUndo> spans, std::vector<ElementSelectionState> selectionBefore,
+                  std::vector<ElementSelectionState> selectionAfter);
+    ~UnReSplitLine() override;
+
+    void Undo(Editor2D* editor) override;
+    void Redo(Editor2D* editor) override;
+    int GetUpdateLevel() const override { return 7; }
+    int ApplyUpdateLevel() override;
+    // The head line, then "- shapeName: <name>, <points> <lines> <spans>".
+    int Print(FILE* file) const override;
+
+private:
+    void Exchange(Editor2D* editor, const std::vector<ElementSelectionState>& selection);
+
+    Shape2D* m_shape = nullptr;
+    PointList m_points;
+    LineList m_lines;
+    std::unique_ptr<PointList> m_addedPoints;
+    std::unique_ptr<LineList> m_addedLines;
+    std::vector<ParametricLineForUndo> m_spans;
+    std::vector<ElementSelectionState> m_selectionBefore;
+    std::vector<ElementSelectionState> m_selectionAfter;
+};
+
+}  // namespace Tandrel

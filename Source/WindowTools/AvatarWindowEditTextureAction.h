@@ -1,0 +1,71 @@
+#pragma once
+
+#include "WindowTools/AvatarWindowPickingAction.h"
+#include "WindowTools/TextureEdit3D.h"
+
+#include <functional>
+#include <vector>
+
+namespace Tandrel {
+
+class Editor2D;
+class FabricShape2D;
+class Pattern;
+class UnReFunction;
+
+// The tool of interaction modes 6 and 12: a click on a textured pattern
+// puts the texture handle on the cloth; dragging its body moves the
+// texture, its ring turns it and its points scale it, for every pattern
+// that shares the fabric (scaling) or is selected with it (moving and
+// turning). The whole drag becomes one texture-placement undo record.
+class AvatarWindowEditTextureAction : public AvatarWindowPickingAction {
+public:
+    // Cursor kinds of this tool.
+    static constexpr int32_t kCursorTexture = 23;
+
+    // How the texture-placement record is made: the shapes with their
+    // offsets, sizes and angles before the drag and the faces; the undo
+    // module installs it. Without one, drags record nothing.
+    using TextureRecordBuilder = std::function<UnReFunction*(
+        Editor2D* editor, const std::vector<FabricShape2D*>& shapes, const std::vector<vec2>& offsets,
+        const std::vector<vec2>& sizes, const std::vector<float>& angles, const std::vector<uint32_t>& faces)>;
+    static void SetTextureRecordBuilder(TextureRecordBuilder builder);
+
+    AvatarWindowEditTextureAction(Camera* camera, Transformer3D* sceneRoot);
+
+    TextureEdit3D& GetHandle() { return m_handle; }
+
+    void Draw() override;
+    void ResetPick() override;
+    void SetPickedPoint(const vec3& point) override;
+    bool OnMousePress(const vec2& scenePos, const vec2& screenPos, bool doubleClick, bool shift, bool control,
+                      int32_t& cursor) override;
+    bool OnMouseMove(const vec2& scenePos, bool shift, bool control, int32_t& cursor) override;
+    bool OnMouseRelease(const vec2& scenePos, const vec2& screenPos, int32_t& cursor) override;
+
+    // The handle pick at GL window point p; the hit count.
+    int32_t PickHandle(const vec2& p);
+    // The nearest hit that is not the move lines, else the first hit.
+    int64_t ChooseHandleHit(int32_t count) const;
+    void StartDrag(const vec2& p, bool select, int32_t& cursor);
+    void SnapshotTextures(Element* shape);
+
+protected:
+    void DrawHandlesForPick(int32_t flag, int32_t x, int32_t y) override;
+    Element* TakeHandleName(uint32_t name, int32_t x, int32_t y) override;
+
+private:
+    // The pattern a picked element is or lies on; null for none.
+    static Pattern* OwningPattern(Element* element);
+    // The shapes a drag works on: those sharing the fabric for a scale
+    // point, else the selected siblings.
+    void CollectDragShapes(Pattern& pattern, std::vector<FabricShape2D*>& out) const;
+    bool DragHandle(const vec2& p);
+
+    TextureEdit3D m_handle;
+    std::vector<vec2> m_savedOffsets;
+    std::vector<vec2> m_savedSizes;
+    std::vector<float> m_savedAngles;
+};
+
+}  // namespace Tandrel

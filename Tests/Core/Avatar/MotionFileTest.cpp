@@ -1,0 +1,273 @@
+#include "Avatar/Avatar.h"
+#include "Core/AvatarTestScene.h"
+#include "Common/FileHeader.h"
+#include "Common/PathUtility.h"
+#include "Ingredient/ArticulatedBodyAnimation.h"
+#include "Ingredient/Library/Library.h"
+#include "Ingredient/Transformer3D.h"
+#include "Support/RecordingMessageSink.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+namespace Tandrel {
+namespace {
+
+using Test::AvatarTestScene;
+
+mat4 MotionRotation(float degrees, const vec3& translation)
+{
+    mat4 m;
+    m.SetRotation(degrees * 3.1415927f / 180.0f, vec3(1, 0, 0));
+    m.SetTranslation(translation);
+    return m;
+}
+
+// Sixteen numbers of a matrix, row by row, as the text forms write it.
+QByteArray MotionRowMajorText(const mat4& m)
+{
+    QByteArray text;
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 4; ++column)
+            text += QByteArray::number(m(row, column), 'f', 6) + " ";
+    }
+    return text;
+}
+
+// The test avatar as the document's avatar, with an empty motion.
+class MotionFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        m_scene.Load(Library::Instance().GetAvatar(), 1, 1);
+        Controller().Clear();
+        Controller().RecomputeRange();
+    }
+    void TearDown() override
+    {
+        Controller().Clear();
+        Avatar& avatar = Library::Instance().GetAvatar();
+        avatar.SetRoot(nullptr);
+        avatar.UpdateBindSkeleton(nullptr, false);
+        avatar.GetRootJointIds().clear();
+    }
+
+    static AnimationController& Controller() { return Library::Instance().GetMotionController(); }
+    static Avatar& TheAvatar() { return Library::Instance().GetAvatar(); }
+
+    QString Write(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = m_folder.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    // Keys at 0 and 1 on the spine (0 to 90 degrees, 50 mm up) and the neck.
+    void AddSpineMotion(float instanceStart = 0.0f)
+    {
+        auto animation = std::make_unique<ArticulatedBodyAnimation>(QStringLiteral("bend"));
+        auto spine = std::make_unique<TransformerAnimation>(
+            TransformerAnimation::kWholeMatrix,
+            std::vector<KeyPose>{KeyPose(0.0f, MotionRotation(0.0f, vec3(0, 300, 0))),
+                                 KeyPose(1.0f, MotionRotation(90.0f, vec3(0, 350, 0)))});
+        spine->SetTarget(&m_scene.spine);
+        animation->AddTrack(std::move(spine));
+        Controller().AddAnimationInstance(std::move(animation), instanceStart, true);
+    }
+
+    // The resampled track of a joint in the controller's first animation.
+    const TransformerAnimation* TrackOf(const Transformer3D& joint, std::size_t animation = 0) const
+    {
+        const auto* articulated = dynamic_cast<const ArticulatedBodyAnimation*>(Controller().GetAnimation(animation));
+        if (articulated == nullptr)
+            return nullptr;
+        for (std::size_t t = 0; t < articulated->GetTrackCount(); ++t) {
+            if (articulated->GetTrack(t).GetTarget() == &joint)
+                return &articulated->GetTrack(t);
+        }
+        return nullptr;
+    }
+
+    // A text motion of the version with one track on the spine.
+    static QByteArray TextMotion(int version)
+    {
+        const QByteArray end = version == 1 ? "\n" : "|^^|";
+        QByteArray text = "Tandrel Motion File Format " + QByteArray::number(version) + end;
+        if (version == 3)
+            text += "0 1000 0|^^|";
+        text += "0 1 0 0" + end + "AnimationInstanceCount: 1" + end + "AnimationInstanceStartTime: 0" + end +
+            "Animation: 1 0 1" + end + "\"spine\" 0 4 3 1 0 0 0 0 0 0 " + MotionRowMajorText(mat4()) + end +
+            "KeyPoseCount: 2" + end + "0 " + MotionRowMajorText(MotionRotation(0.0f, vec3(0, 300, 0))) + end + "1 " +
+            MotionRowMajorText(MotionRotation(60.0f, vec3(0, 300, 0))) + end;
+        return text;
+    }
+
+    QTemporaryDir m_folder;
+    ::Tandrel::Test::RecordingMessageSink m_messages;
+    AvatarTestScene m_scene;
+};
+
+TEST_F(MotionFileTest, SavedMotionResamplesThirtyKeysASecond)
+{
+    AddSpineMotion();
+    const QString path = m_folder.filePath(QStringLiteral("bend.mtn"));
+    ASSERT_TRUE(TheAvatar().SaveMotionFile(path, true));
+    Controller().Clear();
+
+    TheAvatar().LoadMotionFile(path, false, 0);
+    EXPECT_TRUE(m_messages.Messages().empty());
+    ASSERT_EQ(Controller().GetAnimationCount(), 1u);
+    EXPECT_EQ(Controller().GetAnimation(0)->GetName(), QStringLiteral("bend.mtn"));
+    const TransformerAnimation* spine = TrackOf(m_scene.spine);
+    ASSERT_NE(spine, nullptr);
+    ASSERT_EQ(spine->GetKeys().size(), 31u);
+    EXPECT_FLOAT_EQ(spine->GetKeys()[1].GetTime(), 1.0f / 30.0f);
+    EXPECT_EQ(spine->GetKeys().back().GetTime(), 1.0f);
+    const mat4& last = spine->GetKeys().back().GetMatrix();
+    EXPECT_NEAR(last[13], 350.0f, 1e-3f);
+    EXPECT_NEAR(last[6], 1.0f, 1e-5f);
+    // Joints the motion does not move get a track without keys.
+    const TransformerAnimation* neck = TrackOf(m_scene.neck);
+    ASSERT_NE(neck, nullptr);
+    EXPECT_TRUE(neck->GetKeys().empty());
+    EXPECT_FLOAT_EQ(Controller().GetStartTime(), 0.0f);
+    EXPECT_FLOAT_EQ(Controller().GetEndTime(), 1.0f);
+    EXPECT_EQ(Library::Instance().GetRecentFileInfo(Library::kRecentMotion).GetFilePath(), path);
+}
+
+TEST_F(MotionFileTest, RotationOnlyKeepsBindOffsets)
+{
+    AddSpineMotion();
+    const QString path = m_folder.filePath(QStringLiteral("bend.mtn"));
+    ASSERT_TRUE(TheAvatar().SaveMotionFile(path, true));
+    Controller().Clear();
+    TheAvatar().LoadMotionFile(path, false, 1);
+    const TransformerAnimation* spine = TrackOf(m_scene.spine);
+    ASSERT_NE(spine, nullptr);
+    for (const KeyPose& key : spine->GetKeys())
+        EXPECT_FLOAT_EQ(key.GetMatrix()[13], 300.0f) << key.GetTime();
+    EXPECT_NEAR(spine->GetKeys().back().GetMatrix()[6], 1.0f, 1e-5f);
+}
+
+TEST_F(MotionFileTest, TransitionComesFirst)
+{
+    AddSpineMotion();
+    const QString path = m_folder.filePath(QStringLiteral("bend.mtn"));
+    ASSERT_TRUE(TheAvatar().SaveMotionFile(path, true));
+    Controller().Clear();
+    const mat4 present = MotionRotation(20.0f, vec3(0, 310, 0));
+    m_scene.spine.SetLocalMatrix(present);
+
+    TheAvatar().LoadMotionFile(path, true, 0);
+    ASSERT_EQ(Controller().GetAnimationCount(), 2u);
+    EXPECT_FLOAT_EQ(Controller().GetInstance(0)->GetStartTime(), 1.4999999f);
+    const TransformerAnimation* transition = TrackOf(m_scene.spine, 1);
+    ASSERT_NE(transition, nullptr);
+    EXPECT_EQ(Controller().GetAnimation(1)->GetName(), QStringLiteral("Transition"));
+    ASSERT_EQ(transition->GetKeys().size(), 2u);
+    EXPECT_FLOAT_EQ(transition->GetKeys()[0].GetTime(), 0.0f);
+    EXPECT_FLOAT_EQ(transition->GetKeys()[1].GetTime(), 1.4999999f);
+    EXPECT_FLOAT_EQ(transition->GetKeys()[0].GetMatrix()[13], 310.0f);
+    EXPECT_NEAR(transition->GetKeys()[1].GetMatrix()[13], 300.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(Controller().GetStartTime(), 0.0f);
+    EXPECT_FLOAT_EQ(Controller().GetEndTime(), 2.4999999f);
+    EXPECT_TRUE(TheAvatar().HasMotionTransition());
+}
+
+TEST_F(MotionFileTest, TextVersionsLoadAndOldOnesWarn)
+{
+    for (const int version : {1, 2, 3}) {
+        m_messages.Clear();
+        Controller().Clear();
+        TheAvatar().LoadMotionFile(Write(QStringLiteral("old%1.mtn").arg(version), TextMotion(version)), false, 0);
+        ASSERT_EQ(Controller().GetAnimationCount(), 1u) << version;
+        const TransformerAnimation* spine = TrackOf(m_scene.spine);
+        ASSERT_NE(spine, nullptr);
+        EXPECT_EQ(spine->GetKeys().size(), 31u);
+        if (version < 3) {
+            ASSERT_EQ(m_messages.Messages().size(), 1u) << version;
+            EXPECT_EQ(m_messages.Messages()[0].text,
+                      QStringLiteral("Low file version - may not be compatible in this version."));
+        } else {
+            EXPECT_TRUE(m_messages.Messages().empty());
+        }
+    }
+}
+
+TEST_F(MotionFileTest, GzipTextMotionLeavesNoTemporaryFile)
+{
+    const QString path = m_folder.filePath(QStringLiteral("packed.mtn"));
+    const QByteArray text = TextMotion(3);
+    gzFile packed = gzopen(path.toLocal8Bit().constData(), "wb");
+    ASSERT_NE(packed, nullptr);
+    gzwrite(packed, text.constData(), static_cast<unsigned>(text.size()));
+    gzclose(packed);
+    const QStringList before = QDir(GetTempFolderPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    TheAvatar().LoadMotionFile(path, false, 0);
+    EXPECT_EQ(Controller().GetAnimationCount(), 1u);
+    EXPECT_EQ(QDir(GetTempFolderPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+}
+
+TEST_F(MotionFileTest, RefusedFilesKeepTheMotion)
+{
+    AddSpineMotion();
+    const QString path = m_folder.filePath(QStringLiteral("bend.mtn"));
+    ASSERT_TRUE(TheAvatar().SaveMotionFile(path, true));
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray whole = saved.readAll();
+    FileHeader header(path, kHeaderAccessStdio, kFileTypeMTN, QStringLiteral("r"));
+    ASSERT_TRUE(header.IsValid());
+    const auto bodyOffset = static_cast<qsizetype>(header.GetBodyOffset());
+    const Animation* kept = Controller().GetAnimation(0);
+
+    QByteArray newer = whole;
+    newer[bodyOffset] = 5;
+    TheAvatar().LoadMotionFile(Write(QStringLiteral("newer.mtn"), newer), false, 0);
+    ASSERT_EQ(m_messages.Messages().size(), 1u);
+    EXPECT_EQ(m_messages.Messages()[0].text,
+              QStringLiteral("Failed to load because this file was created by higher version."));
+    for (qsizetype length = bodyOffset; length < whole.size(); length += 5) {
+        m_messages.Clear();
+        TheAvatar().LoadMotionFile(Write(QStringLiteral("cut.mtn"), whole.left(length)), false, 0);
+        ASSERT_EQ(m_messages.Messages().size(), 1u) << length;
+        EXPECT_EQ(m_messages.Messages()[0].text, QStringLiteral("No Avatar Motion Data.")) << length;
+        ASSERT_EQ(Controller().GetAnimationCount(), 1u);
+        EXPECT_EQ(Controller().GetAnimation(0), kept);
+    }
+}
+
+TEST_F(MotionFileTest, SaveWithoutMotionIsToldAndKeepsTheFile)
+{
+    const QString path = Write(QStringLiteral("kept.mtn"), "old");
+    EXPECT_FALSE(TheAvatar().SaveMotionFile(path, true));
+    ASSERT_EQ(m_messages.Messages().size(), 1u);
+    EXPECT_EQ(m_messages.Messages()[0].text, QStringLiteral("No Avatar Motion Data."));
+    // Outside the play range nothing qualifies: the old file stays.
+    AddSpineMotion(5.0f);
+    Controller().SetTimeRange(0.0f, 1.0f);
+    EXPECT_FALSE(TheAvatar().SaveMotionFile(path, false));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("old"));
+}
+
+TEST_F(MotionFileTest, ResamplingNeedsARange)
+{
+    // A source whose tracks hold no keys has no time range.
+    ArticulatedBodyAnimation empty(QStringLiteral("empty"));
+    empty.AddTrack(std::make_unique<TransformerAnimation>());
+    ArticulatedBodyAnimation target(QStringLiteral("target"));
+    EXPECT_FALSE(target.ResampleFrom(empty, vec3(0, 0, 0), 0));
+    EXPECT_EQ(target.GetTrackCount(), 0u);
+}
+
+}  // namespace
+}  // namespace Tandrel

@@ -1,0 +1,390 @@
+// Two panels made with the pattern operations, sewn by a seam line pair
+// and draped on a sphere through the 3D view's simulation ticks.
+#include "Cloth/ClothController.h"
+#include "Cloth/Solver/SkinMesh.h"
+#include "Core/ClothPreparationFixture.h"
+#include "GuiBase/View3DBase.h"
+#include "Ingredient/Library/Library.h"
+#include "Ingredient/SimulationProperties.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
+#include "PatternEditor/Undo/UnReFunction.h"
+#include "Core/ScopedPatternEditor.h"
+#include "Support/ClothScenes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+using namespace Tandrel;
+
+namespace {
+
+constexpr float kDrapeSphereRadius = 100.0f;
+constexpr float kDrapeParticleDistance = 30.0f;
+
+// The preparation a piece goes through before it is meshed.
+bool DrapePreparePiece(Tandrel::Test::PreparationScene& scene, Pattern& pattern)
+{
+    pattern.UpdateGeometry(false);
+    pattern.CollectSegmentBreakParameters();
+    pattern.RebuildSegments(scene.m_Sets);
+    if (!pattern.BindSegmentsToLines())
+        return false;
+    pattern.UpdateSegmentPointCounts();
+    if (!pattern.BuildBoundaryPoints())
+        return false;
+    pattern.RebuildLineSegmentLists();
+    if (!scene.Normalize(pattern))
+        return false;
+    pattern.MarkExcludedInternalSegments();
+    return pattern.GenerateMesh(false, true);
+}
+
+// Two 300 x 300 mm panels 20 mm apart in the pattern plane, meshed, every
+// vertex placed in 3D by place (left panel or not, 2D mesh point), and the
+// seam of left's right edge upwards against right's left edge, which runs
+// down along its outline.
+template <class Place>
+bool DrapeMakeTwoPanels(Tandrel::Test::PreparationScene& scene, SeamLinePair& pair, Pattern*& left, Pattern*& right,
+                        Place&& place)
+{
+    left = &scene.AddPattern({vec2(0, 0), vec2(300, 0), vec2(300, 300), vec2(0, 300)});
+    right = &scene.AddPattern({vec2(320, 0), vec2(620, 0), vec2(620, 300), vec2(320, 300)});
+    for (Pattern* piece : {left, right}) {
+        if (!piece->SetMeshResolution(kDrapeParticleDistance) || !DrapePreparePiece(scene, *piece))
+            return false;
+        for (uint32_t v = 0; v < piece->GetMeshVertexCount(); ++v)
+            piece->GetPositions3D()[v] = place(piece == left, piece->GetMeshPositions()[v]);
+    }
+    pair.m_SideA.Set(left, 1, 0, 0, left->GetLines()[1], left->GetLines()[1], 0.0f, 1.0f, true);
+    pair.m_SideB.Set(right, 1, 0, 0, right->GetLines()[3], right->GetLines()[3], 1.0f, 0.0f, false);
+    return pair.m_SideA.UpdateSegments(false) && pair.m_SideB.UpdateSegments(false);
+}
+
+class DrapeCountingRecord : public UnReFunction {
+public:
+    explicit DrapeCountingRecord(Editor2D* editor) : UnReFunction(editor) {}
+};
+
+// Installs the cloth-shape record builder for the test and takes it out again.
+class DrapeRecordBuilderScope {
+public:
+    DrapeRecordBuilderScope()
+    {
+        ClothController::SetClothShapeRecordBuilder([this](PatternEditor* editor, PatternList&, SeamLinePairList&) {
+            ++m_built;
+            return new DrapeCountingRecord(editor);
+        });
+    }
+    ~DrapeRecordBuilderScope() { ClothController::SetClothShapeRecordBuilder(nullptr); }
+    int Built() const { return m_built; }
+
+private:
+    int m_built = 0;
+};
+
+// Keeps the scene's simulation settings. The test runs on one thread: on a
+// busy machine the solver's parallel loops only wait for each other.
+class DrapeSceneSettings {
+public:
+    DrapeSceneSettings() : m_saved(Library::Instance().GetSimulationProperties())
+    {
+        Library::Instance().GetSimulationProperties().SetThreadCount(1);
+    }
+    ~DrapeSceneSettings()
+    {
+        Library::Instance().GetSimulationProperties() = m_saved;
+        Library::Instance().GetSimulationProperties().SetThreadCount(m_saved.GetThreadCount());
+    }
+
+private:
+    SimulationProperties m_saved;
+};
+
+// The document's current cloth controller for the length of a test.
+class DrapeRegisteredCloth {
+public:
+    explicit DrapeRegisteredCloth(ClothController* cloth) : m_cloth(cloth) { Library::Instance().AddController(cloth); }
+    ~DrapeRegisteredCloth() { Remove(); }
+    // The document deletes the controller.
+    void Remove()
+    {
+        if (m_cloth != nullptr)
+            Library::Instance().RemoveController(m_cloth);
+        m_cloth = nullptr;
+    }
+    DrapeRegisteredCloth(const DrapeRegisteredCloth&) = delete;
+    DrapeRegisteredCloth& operator=(const DrapeRegisteredCloth&) = delete;
+
+private:
+    ClothController* m_cloth;
+};
+
+// Segment p0-p1 against triangle (a, b, c), ends excluded by a small margin.
+bool DrapeSegmentHitsTriangle(const vec3& p0, const vec3& p1, const vec3& a, const vec3& b, const vec3& c)
+{
+    constexpr float kMargin = 1e-4f;
+    const vec3 n = Cross(b - a, c - a);
+    const float d0 = Dot(p0 - a, n);
+    const float d1 = Dot(p1 - a, n);
+    if ((d0 > 0.0f && d1 > 0.0f) || (d0 < 0.0f && d1 < 0.0f) || d0 == d1)
+        return false;
+    const float t = d0 / (d0 - d1);
+    if (t <= kMargin || t >= 1.0f - kMargin)
+        return false;
+    const vec3 x = p0 + t * (p1 - p0);
+    const float area = n.Length();
+    const float u = Dot(Cross(c - b, x - b), n) / (area * area);
+    const float v = Dot(Cross(a - c, x - c), n) / (area * area);
+    const float w = 1.0f - u - v;
+    return u > kMargin && v > kMargin && w > kMargin;
+}
+
+// Pairs of solver triangles that share no vertex and cross each other.
+int DrapeCountIntersections(const ClothController& cloth)
+{
+    const auto positions = cloth.GetPositions();
+    const uint32_t count = cloth.GetTriangleCount();
+    std::vector<std::array<vec3, 2>> boxes(count);
+    for (uint32_t t = 0; t < count; ++t) {
+        vec3 lo = positions[cloth.GetCorner(t, 0)];
+        vec3 hi = lo;
+        for (int k = 1; k < 3; ++k) {
+            const vec3& p = positions[cloth.GetCorner(t, k)];
+            lo = vec3(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+            hi = vec3(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+        }
+        boxes[t] = {lo, hi};
+    }
+    int crossings = 0;
+    for (uint32_t s = 0; s < count; ++s) {
+        for (uint32_t t = s + 1; t < count; ++t) {
+            const auto& [lo1, hi1] = boxes[s];
+            const auto& [lo2, hi2] = boxes[t];
+            if (lo1.x > hi2.x || lo2.x > hi1.x || lo1.y > hi2.y || lo2.y > hi1.y || lo1.z > hi2.z || lo2.z > hi1.z)
+                continue;
+            bool shared = false;
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j)
+                    shared = shared || cloth.GetCorner(s, i) == cloth.GetCorner(t, j);
+            if (shared)
+                continue;
+            const auto crosses = [&](uint32_t e, uint32_t f) {
+                for (int k = 0; k < 3; ++k) {
+                    if (DrapeSegmentHitsTriangle(positions[cloth.GetCorner(e, k)], positions[cloth.GetCorner(e, (k + 1) % 3)],
+                                                 positions[cloth.GetCorner(f, 0)], positions[cloth.GetCorner(f, 1)],
+                                                 positions[cloth.GetCorner(f, 2)]))
+                        return true;
+                }
+                return false;
+            };
+            if (crosses(s, t) || crosses(t, s))
+                ++crossings;
+        }
+    }
+    return crossings;
+}
+
+}  // namespace
+
+TEST(ClothControllerDrape, TwoPanelsAreSewnAndDrapedOnASphere)
+{
+    DrapeSceneSettings settings;
+    DrapeRecordBuilderScope records;
+    Tandrel::Test::ScopedPatternEditor editor;
+    Tandrel::Test::PreparationScene scene;
+
+    // Two 300 x 300 mm panels 20 mm apart, flat, 150 mm above the top of
+    // the sphere.
+    SeamLinePair pair;
+    Pattern* leftPiece = nullptr;
+    Pattern* rightPiece = nullptr;
+    ASSERT_TRUE(DrapeMakeTwoPanels(scene, pair, leftPiece, rightPiece, [](bool, const vec2& p) {
+        return vec3(p.x - 310.0f, kDrapeSphereRadius + 150.0f, p.y - 150.0f);
+    }));
+    Pattern& left = *leftPiece;
+    Pattern& right = *rightPiece;
+    ASSERT_EQ(pair.m_SideA.m_CoveredSegments.size(), 1u);
+    ASSERT_EQ(pair.m_SideB.m_CoveredSegments.size(), 1u);
+
+    SkinMesh sphere;
+    const ClothScenes::SphereMesh sphereMesh = ClothScenes::MakeSphere(vec3(), kDrapeSphereRadius, 48, 24);
+    ASSERT_TRUE(sphere.Init(sphereMesh.m_Positions, sphereMesh.m_Triangles));
+    PatternList patterns(false);
+    patterns.push_back(&left);
+    patterns.push_back(&right);
+    SeamLinePairList pairs(false);
+    pairs.push_back(&pair);
+    auto* cloth = new ClothController(patterns, pairs, {}, {&sphere}, Library::Instance().GetKeptClothDisplayState());
+    DrapeRegisteredCloth registered(cloth);
+
+    // The paired lists run bottom to top on both sides.
+    const std::vector<int32_t>& one = pair.m_SideA.m_MeshPointIndices;
+    const std::vector<int32_t>& two = pair.m_SideB.m_MeshPointIndices;
+    // Ten division points inside the 300 mm edge, and its two ends.
+    ASSERT_EQ(one.size(), 12u);
+    ASSERT_EQ(two.size(), one.size());
+    for (size_t k = 0; k < one.size(); ++k)
+        EXPECT_NEAR(left.GetMeshPositions()[static_cast<size_t>(one[k])].y,
+                    right.GetMeshPositions()[static_cast<size_t>(two[k])].y, 1e-3f);
+
+    const size_t recordsBefore = editor.Get().GetUndoStack().size();
+    cloth->SetActive(true);
+    EXPECT_EQ(records.Built(), 1);
+    EXPECT_EQ(editor.Get().GetUndoStack().size(), recordsBefore + 1);
+
+    View3DBase view;
+    for (int tick = 0; tick < 40; ++tick) {
+        view.SimulationTick();
+        ASSERT_TRUE(view.IsStartUpRunning());
+        ASSERT_TRUE(cloth->IsClothBuilt());
+        EXPECT_FLOAT_EQ(cloth->m_TimeStep, 0.01f / static_cast<float>(Library::Instance().GetSimulationProperties().GetSubstepCount()));
+        EXPECT_FLOAT_EQ(cloth->m_AirDamping, 10.0f);
+    }
+    // The seam was a set of zero-length pulls, and they closed it.
+    ASSERT_EQ(pair.m_SpringIndices.size(), one.size());
+    for (const uint32_t s : pair.m_SpringIndices) {
+        EXPECT_EQ(cloth->GetSprings()[s].m_Type, DeforTandrelSpring::kSeamFirst);
+        EXPECT_EQ(cloth->GetSprings()[s].m_RestLength, 0.0f);
+    }
+    for (size_t k = 0; k < one.size(); ++k) {
+        const float gap = Distance(left.GetPositions3D()[static_cast<size_t>(one[k])],
+                                   right.GetPositions3D()[static_cast<size_t>(two[k])]);
+        EXPECT_LT(gap, 5.0f) << k;
+    }
+
+    view.SimulationTick();
+    EXPECT_FALSE(view.IsStartUpRunning());
+    EXPECT_TRUE(pair.IsSewn());
+    // The next tick builds the cloth with the seam welded.
+    for (int step = 0; step < 60; ++step)
+        view.SimulationTick();
+    ASSERT_TRUE(cloth->IsClothBuilt());
+    EXPECT_EQ(cloth->GetMeshVertexCount(), left.GetMeshVertexCount() + right.GetMeshVertexCount() - one.size());
+    EXPECT_EQ(pair.m_HingeCount, static_cast<int32_t>(one.size() - 1));
+    EXPECT_TRUE(pair.m_SpringIndices.empty());
+
+    const float offsetRadius = kDrapeSphereRadius + sphere.GetSkinOffset();
+    // The flat facets of the sphere lie up to 0.22 mm inside it.
+    const float sag = kDrapeSphereRadius * (1.0f - std::cos(std::numbers::pi_v<float> / 48.0f));
+    for (Pattern* piece : {&left, &right}) {
+        const int32_t index = cloth->FindPatternIndex(piece);
+        for (uint32_t v = 0; v < piece->GetMeshVertexCount(); ++v) {
+            const vec3& p = piece->GetPositions3D()[v];
+            EXPECT_GT(p.Length(), offsetRadius - sag - 0.05f) << index << " " << v;
+            const int32_t s = cloth->GetSolverVertex({index, static_cast<int32_t>(v)});
+            ASSERT_GE(s, 0);
+            EXPECT_EQ(p, cloth->GetPositions()[static_cast<size_t>(s)]);
+        }
+    }
+    for (size_t k = 0; k < one.size(); ++k)
+        EXPECT_EQ(left.GetPositions3D()[static_cast<size_t>(one[k])], right.GetPositions3D()[static_cast<size_t>(two[k])]);
+    // It came down onto the sphere rather than staying where it was.
+    EXPECT_LT(left.GetPositions3D()[static_cast<size_t>(one[5])].y, kDrapeSphereRadius + 20.0f);
+    EXPECT_EQ(DrapeCountIntersections(*cloth), 0);
+
+    registered.Remove();
+    for (Pattern* piece : {&left, &right})
+        EXPECT_EQ(piece->GetReferCount(), 0);
+}
+
+namespace {
+
+// The longest mesh-edge spring of the cloth over its rest length.
+float DrapeLargestStretch(const ClothController& cloth)
+{
+    float largest = 0.0f;
+    const auto positions = cloth.GetPositions();
+    for (const DeforTandrelSpring& spring : cloth.GetSprings()) {
+        if (spring.m_Type != DeforTandrelSpring::kMeshEdge || spring.m_RestLength <= 0.0f)
+            continue;
+        const float length = Distance(positions[spring.m_VertexA], positions[spring.m_VertexB]);
+        largest = std::max(largest, length / spring.m_RestLength);
+    }
+    return largest;
+}
+
+}  // namespace
+
+// Panels drawn far apart are still far apart when the start-up marks their
+// seam sewn: welding the pairs then would put each at the middle of its gap
+// and tear the triangles along both edges to many times their length, from
+// which the cloth never recovers. The seam keeps pulling instead and is
+// welded once its sides have met.
+TEST(ClothControllerDrape, ASeamWhoseSidesHaveNotMetIsWeldedOnlyOnceTheyMeet)
+{
+    DrapeSceneSettings settings;
+    DrapeRecordBuilderScope records;
+    Tandrel::Test::ScopedPatternEditor editor;
+    Tandrel::Test::PreparationScene scene;
+
+    // Side by side in one plane, the seam edges 1.5 m apart: far more than
+    // the start-up's pulls close.
+    SeamLinePair pair;
+    Pattern* leftPiece = nullptr;
+    Pattern* rightPiece = nullptr;
+    ASSERT_TRUE(DrapeMakeTwoPanels(scene, pair, leftPiece, rightPiece, [](bool isLeft, const vec2& p) {
+        return vec3(p.x + (isLeft ? -1500.0f : 0.0f), p.y + 1000.0f, 0.0f);
+    }));
+    Pattern& left = *leftPiece;
+    Pattern& right = *rightPiece;
+    PatternList patterns(false);
+    patterns.push_back(&left);
+    patterns.push_back(&right);
+    SeamLinePairList pairs(false);
+    pairs.push_back(&pair);
+    auto* cloth = new ClothController(patterns, pairs, {}, {}, Library::Instance().GetKeptClothDisplayState());
+    DrapeRegisteredCloth registered(cloth);
+    const std::vector<int32_t>& one = pair.m_SideA.m_MeshPointIndices;
+    const std::vector<int32_t>& two = pair.m_SideB.m_MeshPointIndices;
+    ASSERT_FALSE(one.empty());
+    const auto largestGap = [&] {
+        float gap = 0.0f;
+        for (size_t k = 0; k < one.size(); ++k)
+            gap = std::max(gap, Distance(left.GetPositions3D()[static_cast<size_t>(one[k])],
+                                         right.GetPositions3D()[static_cast<size_t>(two[k])]));
+        return gap;
+    };
+    const uint32_t separate = left.GetMeshVertexCount() + right.GetMeshVertexCount();
+
+    cloth->SetActive(true);
+    View3DBase view;
+    // The start-up and its closing tick, which marks the seam sewn.
+    for (int tick = 0; tick < 41; ++tick)
+        view.SimulationTick();
+    ASSERT_FALSE(view.IsStartUpRunning());
+    ASSERT_TRUE(pair.IsSewn());
+    ASSERT_GT(largestGap(), 10.0f * kDrapeParticleDistance);
+
+    for (int tick = 0; tick < 3; ++tick) {
+        view.SimulationTick();
+        ASSERT_TRUE(cloth->IsClothBuilt());
+        EXPECT_LT(DrapeLargestStretch(*cloth), 1.5f) << tick;
+    }
+    // Still two pieces held by the seam's pulls.
+    EXPECT_EQ(cloth->GetMeshVertexCount(), separate);
+    EXPECT_EQ(pair.m_SpringIndices.size(), one.size());
+    EXPECT_EQ(pair.m_HingeCount, 0);
+
+    // The pulls close it within a few seconds.
+    constexpr float kClosed = 5.0f;
+    for (int tick = 0; tick < 200 && largestGap() > kClosed; ++tick)
+        view.SimulationTick();
+    ASSERT_LE(largestGap(), kClosed);
+    for (const vec3& p : cloth->GetPositions())
+        ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+    // The next build welds the met seam.
+    cloth->InvalidateCloth();
+    view.SimulationTick();
+    ASSERT_TRUE(cloth->IsClothBuilt());
+    EXPECT_EQ(cloth->GetMeshVertexCount(), separate - one.size());
+    EXPECT_TRUE(pair.m_SpringIndices.empty());
+    EXPECT_EQ(pair.m_HingeCount, static_cast<int32_t>(one.size() - 1));
+    EXPECT_LT(DrapeLargestStretch(*cloth), 1.5f);
+}

@@ -1,0 +1,534 @@
+#include "Cloth/Solver/DeforTandrel.h"
+#include "Cloth/Solver/GroundTriangle.h"
+#include "Cloth/Solver/SkinMesh.h"
+#include "Core/MathExpect.h"
+#include "Core/SelfCollisionScenes.h"
+#include "Core/SolverTestSupport.h"
+#include "Support/ClothScenes.h"
+
+#include <algorithm>
+#include <array>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <omp.h>
+#include <span>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+using namespace Tandrel;
+using Tandrel::Test::Near;
+using Tandrel::Test::QuietProperties;
+using Tandrel::Test::ThreadCount;
+
+namespace {
+
+constexpr float kDt = 1.0f / 30.0f;
+
+// Runs the phases of a step up to the assembled system.
+void Assemble(DeforTandrel& cloth, bool gravity)
+{
+    cloth.UpdateConstraintTargets();
+    cloth.ComputeForces(gravity);
+    cloth.AssembleImplicitSystem();
+}
+
+float MaxSpeed(const DeforTandrel& cloth)
+{
+    float speed = 0.0f;
+    for (const vec3& v : cloth.GetVelocities())
+        speed = std::max(speed, v.Length());
+    return speed;
+}
+
+// Two separate triangles whose corners 1 and 3 are 35 mm apart, joined by a
+// seam of rest length 0.
+ClothScenes::ClothMesh TwoTriangles()
+{
+    ClothScenes::ClothMesh mesh;
+    mesh.m_Positions = {vec3(0, 0, 0), vec3(10, 0, 0), vec3(0, 10, 0), vec3(45, 0, 0), vec3(55, 0, 0),
+                        vec3(45, 10, 0)};
+    mesh.m_RestPositions = mesh.m_Positions;
+    mesh.m_Triangles = {0, 1, 2, 3, 4, 5};
+    return mesh;
+}
+
+// The scenes run on two threads: the test machines may have few cores to
+// spare, and spinning OpenMP workers on a busy machine slow a step by
+// orders of magnitude.
+class SolverClothStep : public ::testing::Test {
+protected:
+    ThreadCount m_Threads{2};
+};
+
+}  // namespace
+
+TEST_F(SolverClothStep, ZeroSystemRunsNoIteration)
+{
+    DeforTandrel cloth;
+    ASSERT_TRUE(ClothScenes::SetupCloth(cloth, ClothScenes::MakeHorizontalGrid(4, 10.0f, vec3()), QuietProperties()));
+    Assemble(cloth, true);
+    std::fill(cloth.GetRightHandSide().begin(), cloth.GetRightHandSide().end(), vec3());
+    std::fill(cloth.GetSolution().begin(), cloth.GetSolution().end(), vec3());
+    EXPECT_EQ(cloth.SolvePCG(50, 0.0f, 0), 0);
+    EXPECT_EQ(cloth.SolvePCG(50, 0.5f, 1), 0);
+}
+
+TEST_F(SolverClothStep, FinishConditions)
+{
+    DeforTandrelProperties properties = QuietProperties();
+    DeforTandrel cloth;
+    ASSERT_TRUE(ClothScenes::SetupCloth(cloth, ClothScenes::MakeHangingGrid(12, 20.0f, vec3()), properties));
+    cloth.FixVertex(0);
+    cloth.FixVertex(11);
+    Assemble(cloth, true);
+    const std::vector<vec3> guess(cloth.GetSolution().begin(), cloth.GetSolution().end());
+    const auto restart = [&] { std::copy(guess.begin(), guess.end(), cloth.GetSolution().begin()); };
+
+    EXPECT_EQ(cloth.SolvePCG(7, 0.0f, 0), 7);
+    restart();
+    // A residual ratio of 1 is met almost at once, but ten iterations come
+    // first; then the first iteration below it stops the solve.
+    const std::int32_t loose = cloth.SolvePCG(0, 1.0f, 1);
+    EXPECT_GE(loose, 10);
+    EXPECT_LT(loose, 30);
+    restart();
+    const std::int32_t many = cloth.SolvePCG(0, 1e-6f, 1);
+    EXPECT_GT(many, 10);
+    EXPECT_LE(many, 1001);
+    EXPECT_LT(cloth.GetLastResidualRatio(), 1e-6);
+    restart();
+    EXPECT_EQ(cloth.SolvePCG(50, 0.0f, 3), 0);  // no such finish condition
+}
+
+TEST_F(SolverClothStep, SeamSpringPullsWithAtMostTwentyMillimetres)
+{
+    const ClothScenes::ClothMesh mesh = TwoTriangles();
+    const std::vector<std::uint32_t> seam = {1, 3};
+    const std::vector<float> lengths = {0.0f};
+    DeforTandrel cloth;
+    ASSERT_TRUE(cloth.SetupCloth(6, mesh.m_Positions, mesh.m_RestPositions, 2, mesh.m_Triangles, mesh.m_Triangles, {},
+                                 {}, seam, lengths, {}, {}, {}, QuietProperties()));
+    Assemble(cloth, false);
+    // Both ends have triangles: k = 2.5 x (100000 + 100000).
+    const float k = 2.5f * 200000.0f;
+    const float scale = 0.4444444f * kDt * kDt;
+    EXPECT_TRUE(Near(cloth.GetRightHandSide()[1], vec3(k * 20.0f * scale, 0, 0), 1e-2f));
+    EXPECT_TRUE(Near(cloth.GetRightHandSide()[3], vec3(-k * 20.0f * scale, 0, 0), 1e-2f));
+    // Only rounding of the resting triangles pushes the other corners.
+    EXPECT_TRUE(Near(cloth.GetRightHandSide()[0], vec3(), 1e-3f));
+}
+
+TEST_F(SolverClothStep, BuckledWeftTakesTheBendingStiffness)
+{
+    ClothScenes::ClothMesh mesh;
+    mesh.m_RestPositions = {vec3(0, 0, 0), vec3(10, 0, 0), vec3(0, 10, 0)};
+    mesh.m_Positions = {vec3(0, 0, 0), vec3(7, 0, 0), vec3(0, 10, 0)};  // weft at 70 %
+    mesh.m_Triangles = {0, 1, 2};
+    DeforTandrel cloth;
+    ASSERT_TRUE(ClothScenes::SetupCloth(cloth, mesh, QuietProperties()));
+    const std::uint32_t all[] = {0};
+    cloth.SetShear(all, 0.0f);
+    cloth.SetStretchWarp(all, 0.0f);
+    Assemble(cloth, false);
+    const float area = 50.0f;
+    const float s = std::sqrt(1.0f - 0.49f) * 2000.0f / area;
+    const float force = s * area * (1.0f - 1.0f / 0.7f);
+    const float expected = -force * 0.1f * 0.7f * 0.4444444f * kDt * kDt;
+    EXPECT_NEAR(cloth.GetRightHandSide()[1].x, expected, std::fabs(expected) * 1e-4f);
+    EXPECT_NEAR(cloth.GetRightHandSide()[0].x, -expected, std::fabs(expected) * 1e-4f);
+    EXPECT_NEAR(cloth.GetRightHandSide()[2].x, 0.0f, 1e-7f);
+}
+
+TEST_F(SolverClothStep, ModeZeroDropsGravityOnly)
+{
+    DeforTandrelProperties properties = QuietProperties();
+    properties.m_Wind.m_Active = true;
+    properties.m_Wind.m_CurrentDirection = vec3(0, 1, 0);
+    properties.m_Wind.m_CurrentStrength = 100.0f;
+    DeforTandrel cloth;
+    ASSERT_TRUE(ClothScenes::SetupCloth(cloth, ClothScenes::MakeHorizontalGrid(3, 10.0f, vec3()), properties));
+    ASSERT_TRUE(cloth.ComputeForces(false));
+    // The wind blows along the up-facing normal: 100 per vertex, no gravity.
+    EXPECT_TRUE(Near(cloth.GetRightHandSide()[4], vec3(0, 100, 0), 1e-3f));
+    ASSERT_TRUE(cloth.ComputeForces(true));
+    const float m = cloth.GetMasses()[4];
+    EXPECT_TRUE(Near(cloth.GetRightHandSide()[4], vec3(0, 100 - 9800 * m, 0), 1e-3f));
+}
+
+TEST_F(SolverClothStep, InitialGuessesOfTheSolve)
+{
+    DeforTandrel cloth;
+    ASSERT_TRUE(ClothScenes::SetupCloth(cloth, ClothScenes::MakeHangingGrid(5, 10.0f, vec3()), QuietProperties()));
+    cloth.FixVertex(0);
+    const vec3 moved = cloth.GetPositions()[0] + vec3(3, 1, 0);
+    cloth.GetPositions()[0] = moved;  // the user dragged the pin
+    cloth.UpdateConstraintTargets();
+    EXPECT_TRUE(Near(cloth.GetSolution()[0], vec3(3, 1, 0)));
+    EXPECT_TRUE(Near(cloth.GetSolution()[7], vec3()));  // free at rest: no change
+
+    cloth.Step(2);
+    EXPECT_TRUE(Near(cloth.GetPositions()[0], moved));
+    EXPECT_TRUE(Near(cloth.GetStartPositions()[0], moved));
+    EXPECT_LT(cloth.GetPositions()[20].y, cloth.GetPositions()[0].y - 35.0f);
+}
+
+// The solve's passes hand out chunks of vertices to whichever thread is
+// free. A chunk lost or taken twice leaves vertices unsolved or moves them
+// twice; a team larger than the chunks of its share must still solve them
+// all. Only the order of the sums outside the iteration differs.
+// The solve's sums add per chunk of vertices in chunk order and every
+// level of the multilevel cycle gathers per block, so any team gives the
+// same bits.
+TEST_F(SolverClothStep, SolveAgreesOnEveryTeam)
+{
+    for (const auto kind : {DeforTandrel::kBlockJacobi, DeforTandrel::kMultilevel}) {
+        SCOPED_TRACE(kind == DeforTandrel::kBlockJacobi ? "block Jacobi" : "multilevel");
+        const auto solve = [kind](int threads) {
+            ThreadCount count(threads);
+            DeforTandrel cloth;
+            cloth.SetTeamFollowsLoad(false);
+            cloth.SetPreconditionerKind(kind);
+            // 1,600 vertices: thirteen chunks, the last one short.
+            EXPECT_TRUE(
+                ClothScenes::SetupCloth(cloth, ClothScenes::MakeHangingGrid(40, 5.0f, vec3()), QuietProperties()));
+            cloth.FixVertex(0);
+            cloth.FixVertex(39);
+            Assemble(cloth, true);
+            const std::int32_t iterations = cloth.SolvePCG(40, 0.0f, 0);
+            EXPECT_GT(iterations, 0);
+            if (kind == DeforTandrel::kBlockJacobi)
+                EXPECT_EQ(iterations, 40);
+            return std::vector<vec3>(cloth.GetSolution().begin(), cloth.GetSolution().end());
+        };
+        const std::vector<vec3> alone = solve(1);
+        float largest = 0.0f;
+        for (const vec3& x : alone)
+            largest = std::max(largest, x.Length());
+        EXPECT_GT(largest, 1.0f) << "the cloth must move";
+        for (const int team : {3, 8, 16}) {
+            const std::vector<vec3> shared = solve(team);
+            ASSERT_EQ(shared.size(), alone.size());
+            for (std::size_t i = 0; i < alone.size(); ++i)
+                ASSERT_EQ(std::memcmp(&shared[i], &alone[i], sizeof(vec3)), 0) << "team " << team << ", vertex " << i;
+        }
+    }
+}
+
+TEST_F(SolverClothStep, SlidingVertexMovesOnlyInItsPlane)
+{
+    DeforTandrel cloth;
+    ASSERT_TRUE(ClothScenes::SetupCloth(cloth, ClothScenes::MakeHangingGrid(5, 10.0f, vec3()), QuietProperties()));
+    cloth.FixVertex(0);
+    cloth.FixVertex(4);
+    cloth.GetConstraintKinds()[12] = DeforTandrel::kSliding;
+    cloth.GetConstraintDirections()[12] = vec3(0, 1, 0);
+    Assemble(cloth, true);
+    cloth.SolvePCG(50, 0.0f, 0);
+    EXPECT_EQ(cloth.GetSolution()[12].y, 0.0f);
+    EXPECT_LT(cloth.GetSolution()[11].y, -0.01f);
+    EXPECT_EQ(cloth.GetSolution()[4].y, 0.0f);
+}
+
+TEST_F(SolverClothStep, ContactStatesFollowTheConstraintForce)
+{
+    DeforTandrel cloth;
+    ASSERT_TRUE(ClothScenes::SetupCloth(cloth, ClothScenes::MakeHorizontalGrid(3, 10.0f, vec3()), QuietProperties()));
+    for (std::uint32_t i = 0; i < 9; ++i) {
+        cloth.GetConstraintKinds()[i] = DeforTandrel::kSliding;
+        cloth.GetConstraintDirections()[i] = vec3(0, 1, 0);
+    }
+    cloth.m_Gravity = vec3(0, 9800, 0);  // pulls the cloth off its support
+    Assemble(cloth, true);
+    cloth.SolvePCG(50, 0.0f, 0);
+    cloth.UpdateContactStates();
+    for (std::uint32_t i = 0; i < 9; ++i)
+        EXPECT_EQ(cloth.GetConstraintKinds()[i], DeforTandrel::kFree) << i;
+
+    // Pressed down without a tangential pull: every vertex sticks.
+    for (std::uint32_t i = 0; i < 9; ++i)
+        cloth.GetConstraintKinds()[i] = DeforTandrel::kSliding;
+    cloth.m_Gravity = vec3(0, -9800, 0);
+    Assemble(cloth, true);
+    cloth.SolvePCG(50, 0.0f, 0);
+    cloth.UpdateContactStates();
+    EXPECT_EQ(cloth.GetConstraintKinds()[4], DeforTandrel::kSticking);
+
+    // A strong sideways pull tears a sticking vertex loose again.
+    cloth.m_Gravity = vec3(50000, -9800, 0);
+    Assemble(cloth, true);
+    cloth.SolvePCG(50, 0.0f, 0);
+    cloth.UpdateContactStates();
+    EXPECT_EQ(cloth.GetConstraintKinds()[4], DeforTandrel::kSliding);
+}
+
+TEST_F(SolverClothStep, PinnedSquareComesToRest)
+{
+    DeforTandrel cloth;
+    ASSERT_TRUE(ClothScenes::SetupCloth(cloth, ClothScenes::MakeHangingGrid(10, 20.0f, vec3(0, 500, 0)),
+                                        QuietProperties()));
+    cloth.FixVertex(0);
+    cloth.FixVertex(9);
+    for (int step = 0; step < 150; ++step)
+        cloth.Step(2);
+    EXPECT_LT(MaxSpeed(cloth), 2.0f);  // mm/s
+    const vec3 pinned = cloth.GetPositions()[0];
+    EXPECT_TRUE(Near(pinned, vec3(0, 500, 0)));
+    // The free corners hang below the pins.
+    EXPECT_LT(cloth.GetPositions()[99].y, 500.0f - 170.0f);
+    for (const vec3& p : cloth.GetPositions())
+        ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+    for (const double time : cloth.GetPhaseTimes())
+        EXPECT_GE(time, 0.0);
+}
+
+TEST_F(SolverClothStep, SquareDroppedOnTheGroundRestsAtItsThickness)
+{
+    const float h = -40.0f;
+    GroundTriangle ground;
+    DeforTandrelProperties properties = QuietProperties();
+    properties.m_GroundHeight = h;
+    Mesh* colliders[] = {&ground};
+    DeforTandrel cloth;
+    ASSERT_TRUE(ClothScenes::SetupCloth(cloth, ClothScenes::MakeHorizontalGrid(8, 15.0f, vec3(0, h + 30.0f, 0)),
+                                        properties, colliders));
+    cloth.PrepareContacts();
+    for (int step = 0; step < 45; ++step)
+        cloth.Step(2);
+    const float thickness = cloth.GetVertexRecords()[0].m_Thickness;
+    for (std::size_t i = 0; i < cloth.GetMeshVertexCount(); ++i) {
+        EXPECT_NEAR(cloth.GetPositions()[i].y, h + thickness, 1e-3f) << i;
+        EXPECT_GE(cloth.GetVelocities()[i].y, -1e-3f) << i;
+        EXPECT_NE(cloth.GetConstraintKinds()[i], DeforTandrel::kFree) << i;
+    }
+}
+
+TEST_F(SolverClothStep, SquareDrapesOverASphereWithoutEnteringIt)
+{
+    const ClothScenes::SphereMesh sphere = ClothScenes::MakeSphere(vec3(), 60.0f, 24, 12);
+    SkinMesh skin;
+    ASSERT_TRUE(skin.Init(sphere.m_Positions, sphere.m_Triangles));
+    skin.PrepareCollision(true);
+    GroundTriangle ground;
+    DeforTandrelProperties properties = QuietProperties();
+    properties.m_GroundHeight = -200.0f;
+    Mesh* colliders[] = {&skin, &ground};
+    DeforTandrel cloth;
+    const int side = 12;
+    const float spacing = 200.0f / static_cast<float>(side - 1);
+    ASSERT_TRUE(ClothScenes::SetupCloth(cloth, ClothScenes::MakeHorizontalGrid(side, spacing, vec3(-100, 80, 100)),
+                                        properties, colliders));
+    cloth.PrepareContacts();
+    int contacts = 0;
+    for (int step = 0; step < 45; ++step) {
+        cloth.Step(2);
+        contacts = static_cast<int>(std::count(cloth.GetConstraintKinds().begin(), cloth.GetConstraintKinds().end(),
+                                               DeforTandrel::kSliding)
+                                    + std::count(cloth.GetConstraintKinds().begin(),
+                                                 cloth.GetConstraintKinds().end(), DeforTandrel::kSticking));
+    }
+    EXPECT_GT(contacts, 0);
+    // The offset surface is convex: a point is inside exactly when it lies
+    // behind every face.
+    const auto offsets = skin.GetOffsetPositions();
+    const auto normals = skin.GetFaceNormals();
+    for (std::size_t i = 0; i < cloth.GetMeshVertexCount(); ++i) {
+        const vec3 p = cloth.GetPositions()[i];
+        float outside = -FLT_MAX;
+        for (std::uint32_t t = 0; t < skin.GetTriangleCount(); ++t)
+            outside = std::max(outside, Dot(p - offsets[skin.GetCorner(t, 0)], normals[t]));
+        EXPECT_GE(outside, 0.0f) << "vertex " << i;
+    }
+    // The middle of the cloth lies on the top of the sphere.
+    const vec3 middle = cloth.GetPositions()[(side / 2) * side + side / 2];
+    EXPECT_GT(middle.y, 60.0f);
+    EXPECT_LT(middle.y, 70.0f);
+}
+
+TEST_F(SolverClothStep, OneAndFourThreadsAgree)
+{
+    // Hanging from two pins without contacts, dropped flat on the ground,
+    // and folded onto itself on the ground with the proximity phases on.
+    // The per-thread buffers and reductions add in another order, so the
+    // results agree to rounding, far below the cloth's motion of about
+    // 150 mm. The contact springs of the first step come from the same
+    // proximity records in the same order, so they agree exactly. Cloth
+    // pressed on cloth turns rounding into other contacts within a few
+    // steps, so the folded scene is compared after its first step, and
+    // without the continuous self-collision response, which does so at
+    // once.
+    enum class Scene { kHanging, kGround, kFolded };
+    struct Run {
+        std::vector<vec3> m_Positions;
+        std::vector<std::tuple<std::uint32_t, std::uint32_t, std::array<float, 9>>> m_FirstContactSprings;
+    };
+    const auto run = [](int threads, Scene scene) {
+        ThreadCount count(threads);
+        GroundTriangle ground;
+        DeforTandrelProperties properties = QuietProperties();
+        properties.m_GroundHeight = -40.0f;
+        std::vector<Mesh*> colliders;
+        if (scene != Scene::kHanging)
+            colliders.push_back(&ground);
+        ClothScenes::ClothMesh mesh = ClothScenes::MakeHangingGrid(10, 20.0f, vec3(0, 0, 0));
+        if (scene == Scene::kGround)
+            mesh = ClothScenes::MakeHorizontalGrid(10, 20.0f, vec3(0, -10, 0));
+        if (scene == Scene::kFolded) {
+            mesh = SelfCollisionScenes::MakeFoldedSquare(10, 20.0f, vec3(0, -38.0f, 0), 2.5f);
+            properties.m_ProximityVertexTriangle = true;
+            properties.m_ProximityEdgeEdge = true;
+        }
+        DeforTandrel cloth;
+        // On the thread count asked for, however busy the test machine is.
+        cloth.SetTeamFollowsLoad(false);
+        EXPECT_TRUE(ClothScenes::SetupCloth(cloth, mesh, properties, colliders));
+        if (scene == Scene::kHanging) {
+            cloth.FixVertex(0);
+            cloth.FixVertex(9);
+        }
+        if (scene == Scene::kFolded)
+            cloth.PrepareCollision(true);
+        cloth.PrepareContacts();
+        Run result;
+        const int steps = scene == Scene::kFolded ? 1 : 20;
+        for (int step = 0; step < steps; ++step) {
+            cloth.Step(2);
+            if (step > 0)
+                continue;
+            for (const DeforTandrelSpring& spring : cloth.GetContactSprings()) {
+                std::array<float, 9> block{};
+                std::copy(std::begin(spring.m_StiffnessBlock.m), std::end(spring.m_StiffnessBlock.m), block.begin());
+                result.m_FirstContactSprings.emplace_back(spring.m_VertexA, spring.m_VertexB, block);
+            }
+        }
+        result.m_Positions.assign(cloth.GetPositions().begin(), cloth.GetPositions().end());
+        return result;
+    };
+    for (const Scene scene : {Scene::kHanging, Scene::kGround, Scene::kFolded}) {
+        SCOPED_TRACE(static_cast<int>(scene));
+        const Run one = run(1, scene);
+        const Run four = run(4, scene);
+        if (scene == Scene::kFolded)
+            EXPECT_GT(one.m_FirstContactSprings.size(), 50u);
+        EXPECT_EQ(one.m_FirstContactSprings, four.m_FirstContactSprings);
+        ASSERT_EQ(one.m_Positions.size(), four.m_Positions.size());
+        for (std::size_t i = 0; i < one.m_Positions.size(); ++i)
+            EXPECT_TRUE(Near(one.m_Positions[i], four.m_Positions[i], 0.005f)) << i;
+    }
+}
+
+TEST_F(SolverClothStep, ContactSpringsOfAStepJoinEachPairOnceAndTakeLaterPulls)
+{
+    // Three threads split the vertices unevenly, so pairs across the split
+    // are made by the thread of their lower vertex alone, and every block
+    // sums its pulls as on one thread. A pull added after the step finds the
+    // pair's spring instead of making a second one.
+    using Record = std::tuple<std::uint32_t, std::uint32_t, float, float, std::array<float, 9>>;
+    const auto step = [](int threads, DeforTandrel& cloth) {
+        ThreadCount count(threads);
+        DeforTandrelProperties properties = QuietProperties();
+        properties.m_GroundHeight = -40.0f;
+        properties.m_ProximityVertexTriangle = true;
+        properties.m_ProximityEdgeEdge = true;
+        GroundTriangle ground;
+        Mesh* colliders[] = {&ground};
+        cloth.SetTeamFollowsLoad(false);
+        const ClothScenes::ClothMesh mesh = SelfCollisionScenes::MakeFoldedSquare(10, 20.0f, vec3(0, -38.0f, 0), 2.5f);
+        EXPECT_TRUE(ClothScenes::SetupCloth(cloth, mesh, properties, colliders));
+        // Stretch and area, so that the pulls have weight.
+        for (DeforTandrelTriangle& triangle : cloth.GetSolverTriangles()) {
+            triangle.m_StretchWeft = 40.0f;
+            triangle.m_RestArea = 200.0f;
+        }
+        cloth.PrepareCollision(true);
+        cloth.PrepareContacts();
+        cloth.Step(2);
+        std::vector<Record> records;
+        for (const DeforTandrelSpring& spring : cloth.GetContactSprings()) {
+            std::array<float, 9> block{};
+            std::copy(std::begin(spring.m_StiffnessBlock.m), std::end(spring.m_StiffnessBlock.m), block.begin());
+            records.emplace_back(spring.m_VertexA, spring.m_VertexB, spring.m_Stiffness, spring.m_RestLength, block);
+        }
+        return records;
+    };
+    DeforTandrel alone;
+    DeforTandrel shared;
+    const std::vector<Record> one = step(1, alone);
+    const std::vector<Record> three = step(3, shared);
+    ASSERT_GT(three.size(), 50u);
+    EXPECT_EQ(one, three);
+    // Edge pairs that meet at an end make springs without weight; the
+    // others have pulled.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
+    std::size_t pulled = 0;
+    for (const Record& record : three) {
+        const auto& [a, b, weight, restLength, block] = record;
+        EXPECT_LT(a, b);
+        pulled += block[0] + block[4] + block[8] > 0.0f ? 1 : 0;
+        pairs.emplace_back(a, b);
+    }
+    EXPECT_GT(pulled, 20u);
+    EXPECT_TRUE(std::is_sorted(pairs.begin(), pairs.end(),
+                               [](const auto& a, const auto& b) { return a.first < b.first; }));
+    std::sort(pairs.begin(), pairs.end());
+    EXPECT_EQ(std::adjacent_find(pairs.begin(), pairs.end()), pairs.end());
+    for (const DeforTandrelSpring& spring : shared.GetContactSprings())
+        EXPECT_EQ(spring.m_Type, DeforTandrelSpring::kContact);
+
+    const std::size_t last = three.size() - 1;
+    const DeforTandrelSpring before = shared.GetContactSprings()[last];
+    shared.AddContactSpring(before.m_VertexB, before.m_VertexA, 1.0f, vec3(0, 1, 0), 1.0f, true, 0.0f);
+    ASSERT_EQ(shared.GetContactSprings().size(), three.size());
+    EXPECT_GT(shared.GetContactSprings()[last].m_StiffnessBlock.m[4], before.m_StiffnessBlock.m[4]);
+}
+
+TEST_F(SolverClothStep, AStepOnFewerThreadsThanItsBuffersTakesOverTheirShares)
+{
+    // The cloth sizes its buffers for four threads. Stepped from inside
+    // another parallel region, its own regions may get fewer threads (one,
+    // without nesting); the threads then take several shares of the
+    // triangles and hinges, and the cloth moves as on four threads.
+    const auto drop = [](bool nested) {
+        ThreadCount count(4);
+        GroundTriangle ground;
+        DeforTandrelProperties properties = QuietProperties();
+        properties.m_GroundHeight = -40.0f;
+        Mesh* colliders[] = {&ground};
+        DeforTandrel cloth;
+        cloth.SetTeamFollowsLoad(false);
+        EXPECT_TRUE(ClothScenes::SetupCloth(cloth, ClothScenes::MakeHorizontalGrid(10, 20.0f, vec3(0, -10, 0)),
+                                            properties, colliders));
+        EXPECT_EQ(cloth.GetThreadSetCount(), 4);
+        cloth.PrepareContacts();
+        for (int step = 0; step < 10; ++step) {
+            if (nested) {
+#pragma omp parallel num_threads(1)
+                cloth.Step(2);
+            } else {
+                cloth.Step(2);
+            }
+        }
+        return std::vector<vec3>(cloth.GetPositions().begin(), cloth.GetPositions().end());
+    };
+    const std::vector<vec3> alone = drop(false);
+    const std::vector<vec3> nested = drop(true);
+    ASSERT_EQ(alone.size(), nested.size());
+    for (std::size_t i = 0; i < alone.size(); ++i)
+        EXPECT_TRUE(Near(alone[i], nested[i], 0.005f)) << i;
+    // The cloth did fall.
+    EXPECT_LT(alone[45].y, -20.0f);
+}
+
+TEST_F(SolverClothStep, NoTimeStepNoStep)
+{
+    DeforTandrelProperties properties = QuietProperties();
+    properties.m_TimeStep = 0.0f;
+    DeforTandrel cloth;
+    ASSERT_TRUE(ClothScenes::SetupCloth(cloth, ClothScenes::MakeHangingGrid(4, 10.0f, vec3()), properties));
+    const std::vector<vec3> before(cloth.GetPositions().begin(), cloth.GetPositions().end());
+    cloth.Step(2);
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), cloth.GetPositions().begin()));
+}

@@ -1,0 +1,328 @@
+#include "Cloth/Solver/DeforTandrel.h"
+#include "Cloth/Solver/SkinMesh.h"
+#include "Core/MathExpect.h"
+#include "Core/SolverTestSupport.h"
+#include "Support/ClothScenes.h"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <tuple>
+#include <utility>
+#include <gtest/gtest.h>
+#include <vector>
+
+using namespace Tandrel;
+using Tandrel::Test::Near;
+
+namespace {
+
+constexpr float kThickness = 1.5f;
+
+// A 100 mm floor square at y = 0 facing up; its offset surface lies at
+// y = 3. The point (20, 10) of the x-z plane lies in triangle 0 with
+// weights (0.3, 0.3, 0.4).
+bool MakeFloor(SkinMesh& skin)
+{
+    const std::vector<vec3> positions = {vec3(-50, 0, 50), vec3(50, 0, 50), vec3(50, 0, -50), vec3(-50, 0, -50)};
+    const std::vector<std::uint32_t> triangles = {0, 1, 2, 0, 2, 3};
+    if (!skin.Init(positions, triangles))
+        return false;
+    skin.PrepareCollision(true);
+    return true;
+}
+
+// A pyramid with its apex at (0, 20, 0) over a 100 mm base, wound
+// outward; the apex is vertex 4 and its normal points straight up.
+bool MakePyramid(SkinMesh& skin)
+{
+    const std::vector<vec3> positions = {vec3(-50, 0, 50), vec3(50, 0, 50), vec3(50, 0, -50), vec3(-50, 0, -50),
+                                         vec3(0, 20, 0)};
+    const std::vector<std::uint32_t> triangles = {0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0, 4, 0, 3, 2, 0, 2, 1};
+    if (!skin.Init(positions, triangles))
+        return false;
+    skin.PrepareCollision(true);
+    return true;
+}
+
+struct Probe {
+    bool m_Hit = false;
+    float m_S = 0.0f;
+    float m_T = 0.0f;
+    float m_Time = 0.0f;
+};
+
+Probe TestAbove(const SkinMesh& skin, float startHeight, float height, bool held)
+{
+    Probe probe;
+    probe.m_Hit = skin.TestVertexTriangle(0, vec3(20, 3 + height, 10), vec3(20, 3 + startHeight, 10), held,
+                                          kThickness, probe.m_S, probe.m_T, probe.m_Time);
+    return probe;
+}
+
+DeforTandrelProperties SkinOnlyProperties(bool triangleVertex, bool vertexTriangle)
+{
+    DeforTandrelProperties properties;
+    properties.m_AvatarTriangleVertex = triangleVertex;
+    properties.m_AvatarVertexTriangle = vertexTriangle;
+    properties.m_GroundCollision = false;
+    return properties;
+}
+
+// A 3 x 3 cloth 1.0 mm above the offset surface of the floor.
+bool SetUpClothAboveFloor(DeforTandrel& cloth, SkinMesh& skin, const DeforTandrelProperties& properties)
+{
+    Mesh* colliders[] = {&skin};
+    return ClothScenes::SetupCloth(cloth, ClothScenes::MakeHorizontalGrid(3, 10.0f, vec3(-10, 4, 10)), properties,
+                                   colliders);
+}
+
+}  // namespace
+
+TEST(SolverSkinMesh, OffsetSurfaceFollowsTheVertexNormals)
+{
+    SkinMesh skin;
+    ASSERT_TRUE(MakeFloor(skin));
+    EXPECT_EQ(skin.GetSkinOffset(), 3.0f);
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_TRUE(Near(skin.GetOffsetPositions()[i], skin.GetPositions()[i] + vec3(0, 3, 0)));
+    skin.SetSkinOffset(5.0f);
+    EXPECT_TRUE(Near(skin.GetOffsetPositions()[0], vec3(-50, 3, 50)));  // not before the next update
+    skin.UpdateOffsetSurface(true, 1.0f / 30.0f);
+    EXPECT_TRUE(Near(skin.GetOffsetPositions()[0], vec3(-50, 5, 50)));
+    EXPECT_TRUE(Near(skin.GetFaceNormals()[1], vec3(0, 1, 0)));
+    for (const vec3& v : skin.GetVelocities())
+        EXPECT_TRUE(Near(v, vec3()));
+
+    vec3 velocity(3, -4, 5);
+    skin.ProjectOntoTrianglePlane(velocity, 0, vec3(0.3f, 0.3f, 0.4f));
+    EXPECT_TRUE(Near(velocity, vec3(0, -4, 0)));
+}
+
+TEST(SolverSkinMesh, MovingSkinGetsVelocitiesUntilItStops)
+{
+    SkinMesh skin;
+    ASSERT_TRUE(MakeFloor(skin));
+    const float dt = 0.02f;
+    // The skin controller raises the flag before it moves the skin.
+    skin.ClearModified();
+    skin.SetModified(true);
+    skin.SavePreviousState();
+    for (vec3& p : skin.GetPositions())
+        p.y += 1.0f;
+    skin.Advance(dt);
+    skin.CommitModified();
+    EXPECT_TRUE(Near(skin.GetVelocities()[2], vec3(0, 50, 0), 1e-3f));
+    EXPECT_TRUE(Near(skin.GetTriangleDisplacement(0, vec3(0.2f, 0.3f, 0.5f)), vec3(0, 50, 0), 1e-3f));
+    vec3 held(7, -10, 0);
+    skin.ProjectOntoVertexPlane(held, 1);
+    EXPECT_TRUE(Near(held, vec3(0, -10, 0), 1e-3f));
+    vec3 displacement;
+    skin.GetVertexDisplacement(0, displacement);
+    EXPECT_TRUE(Near(displacement, vec3(0, 1, 0), 1e-5f));
+
+    // The first step without motion resets the velocities.
+    skin.ClearModified();
+    skin.SavePreviousState();
+    skin.Advance(dt);
+    skin.CommitModified();
+    EXPECT_TRUE(Near(skin.GetVelocities()[2], vec3()));
+    EXPECT_TRUE(Near(skin.GetPreviousOffsetPositions()[2], skin.GetOffsetPositions()[2]));
+}
+
+TEST(SolverSkinMesh, VertexTestBands)
+{
+    SkinMesh skin;
+    ASSERT_TRUE(MakeFloor(skin));
+    struct Case {
+        const char* name;
+        float startHeight;  // over the offset surface, at the start and now
+        float height;
+        bool held;
+        bool hit;
+        float time;
+    };
+    const Case cases[] = {
+        {"held, 1.7 above", 1.7f, 1.7f, true, true, 1e-6f},
+        {"free, 1.7 above", 1.7f, 1.7f, false, false, 0.0f},
+        {"free, resting 1.0 above", 1.0f, 1.0f, false, true, 1.0f},
+        {"6 below, not crossing", -6.0f, -6.0f, false, false, 0.0f},
+        {"crossing during the step", 5.0f, -5.0f, false, true, 0.5f},
+        {"below from the start", -2.0f, -3.0f, false, true, 1.000001f},
+        {"far above", 10.0f, 9.0f, true, false, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Probe probe = TestAbove(skin, c.startHeight, c.height, c.held);
+        ASSERT_EQ(probe.m_Hit, c.hit);
+        if (!c.hit)
+            continue;
+        EXPECT_NEAR(probe.m_Time, c.time, 1e-5f);
+        EXPECT_NEAR(probe.m_S, 0.3f, 1e-4f);
+        EXPECT_NEAR(probe.m_T, 0.4f, 1e-4f);
+    }
+}
+
+TEST(SolverSkinMesh, DisabledTrianglesAreNotInTheGrid)
+{
+    SkinMesh skin;
+    ASSERT_TRUE(MakeFloor(skin));
+    skin.GetEnableValues()[0] = 0;
+    skin.RebuildGrid();
+    RecordList<VertexSolidTriangleCollision> contacts;
+    // Resting 1 mm above triangle 0: found only while it is enabled.
+    skin.ResetContactIndices();
+    skin.TestVertexContact(0, vec3(20, 4, 10), vec3(20, 4, 10), false, kThickness, contacts);
+    EXPECT_TRUE(contacts.empty());
+    skin.GetEnableValues()[0] = 1;
+    skin.RebuildGrid();
+    skin.ResetContactIndices();
+    skin.TestVertexContact(0, vec3(20, 4, 10), vec3(20, 4, 10), false, kThickness, contacts);
+    ASSERT_EQ(contacts.size(), 1u);
+    EXPECT_EQ(contacts[0].m_Triangle, 0u);
+    EXPECT_EQ(contacts[0].m_Collider, &skin);
+    EXPECT_TRUE(Near(contacts[0].m_Weights, vec3(0.3f, 0.3f, 0.4f), 1e-4f));
+
+    // A triangle at -1 keeps its face normal through updates.
+    skin.GetEnableValues()[1] = -1;
+    for (vec3& p : skin.GetPositions())
+        p.y += 2.0f;
+    skin.UpdateOffsetSurface(true, 0.02f);
+    EXPECT_TRUE(Near(skin.GetFaceNormals()[1], vec3(0, 1, 0)));
+    EXPECT_TRUE(Near(skin.GetOffsetPositions()[2], vec3(50, 5, -50)));
+}
+
+TEST(SolverSkinMesh, ClothVerticesRestOnTheSkinButNotWhenPinned)
+{
+    SkinMesh skin;
+    ASSERT_TRUE(MakeFloor(skin));
+    DeforTandrel cloth;
+    ASSERT_TRUE(SetUpClothAboveFloor(cloth, skin, SkinOnlyProperties(true, false)));
+    cloth.FixVertex(4);
+    cloth.PrepareContacts();
+    for (std::uint32_t i = 0; i < 9; ++i) {
+        if (i == 4) {
+            EXPECT_EQ(cloth.GetConstraintKinds()[i], DeforTandrel::kFixed);
+            EXPECT_TRUE(cloth.GetVertexRecords()[i].m_Contacts.empty());
+            continue;
+        }
+        EXPECT_EQ(cloth.GetConstraintKinds()[i], DeforTandrel::kSliding) << i;
+        EXPECT_EQ(cloth.GetSolverVertices()[i].m_AttachedCollider, &skin);
+        EXPECT_TRUE(Near(cloth.GetConstraintDirections()[i], vec3(0, 1, 0)));
+    }
+    // With "Triangle-Vertex" off the skin finds nothing for the vertices.
+    DeforTandrel other;
+    ASSERT_TRUE(SetUpClothAboveFloor(other, skin, SkinOnlyProperties(false, true)));
+    other.DetectColliderContacts();
+    for (std::uint32_t i = 0; i < 9; ++i)
+        EXPECT_TRUE(other.GetVertexRecords()[i].m_Contacts.empty());
+}
+
+// Vertices lifted off the skin let go of it; the others keep resting on it.
+TEST(SolverSkinMesh, AVertexThatLeavesTheSkinLetsGoOfIt)
+{
+    SkinMesh skin;
+    ASSERT_TRUE(MakeFloor(skin));
+    DeforTandrel cloth;
+    ASSERT_TRUE(SetUpClothAboveFloor(cloth, skin, SkinOnlyProperties(true, false)));
+    cloth.PrepareContacts();
+    // The first row rises 50 mm.
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        cloth.GetPositions()[i].y += 50.0f;
+        cloth.GetStartPositions()[i].y += 50.0f;
+    }
+    cloth.DetectColliderContacts();
+    for (std::uint32_t i = 0; i < 9; ++i) {
+        const bool lifted = i < 3;
+        EXPECT_EQ(cloth.GetConstraintKinds()[i], lifted ? DeforTandrel::kFree : DeforTandrel::kSliding) << i;
+        EXPECT_EQ(cloth.GetSolverVertices()[i].m_AttachedCollider, lifted ? nullptr : &skin) << i;
+    }
+}
+
+TEST(SolverSkinMesh, SkinVertexPokingThroughAClothTriangleHoldsIt)
+{
+    SkinMesh skin;
+    ASSERT_TRUE(MakePyramid(skin));
+    const std::uint32_t apex = 4;
+    ASSERT_TRUE(Near(skin.GetOffsetPositions()[apex], vec3(0, 23, 0)));
+    Mesh* colliders[] = {&skin};
+    ClothScenes::ClothMesh triangle;
+    triangle.m_Positions = {vec3(-30, 20, 30), vec3(30, 20, 30), vec3(0, 20, -30)};
+    triangle.m_RestPositions = {vec3(0, 0, 0), vec3(60, 0, 0), vec3(30, 60, 0)};
+    triangle.m_Triangles = {0, 1, 2};
+    DeforTandrel cloth;
+    ASSERT_TRUE(ClothScenes::SetupCloth(cloth, triangle, SkinOnlyProperties(false, true), colliders));
+    // The triangle fell from y = 30 to y = 20 through the apex at 23.
+    for (vec3& p : cloth.GetStartPositions())
+        p.y = 30.0f;
+    cloth.DetectColliderContacts();
+
+    const auto& contacts = cloth.GetTriangleRecords()[0].m_Contacts;
+    ASSERT_EQ(contacts.size(), 1u);
+    EXPECT_EQ(contacts[0].m_Vertex, apex);
+    EXPECT_NEAR(contacts[0].m_Time, 0.7f, 1e-4f);
+    EXPECT_TRUE(cloth.GetSolverTriangles()[0].m_AllCornersConstrained);
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(cloth.GetConstraintKinds()[i], DeforTandrel::kSliding);
+        const DeforTandrelVertex& vertex = cloth.GetSolverVertices()[i];
+        EXPECT_EQ(vertex.m_AttachedCollider, &skin);
+        EXPECT_FALSE(vertex.m_Solid);
+        EXPECT_EQ(vertex.m_ColliderElement, apex);
+        // Lifted to the apex plus the triangle's thickness.
+        EXPECT_NEAR(cloth.GetPositions()[i].y, 24.5f, 1e-3f);
+    }
+
+    // The next step starts from the same place, and a turn of the skin about
+    // the apex normal turns the held vertices with it.
+    const std::vector<vec3> held(cloth.GetPositions().begin(), cloth.GetPositions().end());
+    cloth.UpdateConstraintTargets();
+    for (std::uint32_t i = 0; i < 3; ++i)
+        EXPECT_TRUE(Near(cloth.GetPositions()[i], held[i], 1e-3f)) << i;
+    for (vec3& p : skin.GetPositions())
+        p = vec3(p.z, p.y, -p.x);  // 90 degrees about +y
+    skin.ComputeNormals();
+    cloth.UpdateConstraintTargets();
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        const vec3 turned(held[i].z, held[i].y, -held[i].x);
+        EXPECT_TRUE(Near(cloth.GetPositions()[i], turned, 1e-3f)) << i;
+    }
+}
+
+TEST(SolverSkinMesh, ContactListsDoNotDependOnTheThreadCount)
+{
+    // A cloth laid into the skin's band around the top of a sphere. Each
+    // list belongs to the thread of its cloth element, which appends in the
+    // grid's order, so one and four threads give the same lists.
+    using Contact = std::tuple<std::uint32_t, std::uint32_t, float, std::array<float, 3>>;
+    const auto contactsOf = [](int threads) {
+        Tandrel::Test::ThreadCount count(threads);
+        const ClothScenes::SphereMesh sphere = ClothScenes::MakeSphere(vec3(), 60.0f, 24, 12);
+        SkinMesh skin;
+        EXPECT_TRUE(skin.Init(sphere.m_Positions, sphere.m_Triangles));
+        skin.PrepareCollision(true);
+        Mesh* colliders[] = {&skin};
+        DeforTandrel cloth;
+        EXPECT_TRUE(ClothScenes::SetupCloth(cloth, ClothScenes::MakeHorizontalGrid(16, 4.0f, vec3(-30, 62, 30)),
+                                            SkinOnlyProperties(true, true), colliders));
+        cloth.PrepareContacts();
+        skin.DetectContacts(cloth, true, true, false);
+        std::vector<Contact> contacts;
+        const auto records = std::as_const(cloth).GetVertexRecords();
+        for (std::uint32_t v = 0; v < records.size(); ++v) {
+            for (const VertexSolidTriangleCollision& c : records[v].m_Contacts)
+                contacts.emplace_back(v, c.m_Triangle, c.m_Time,
+                                      std::array<float, 3>{c.m_Weights.x, c.m_Weights.y, c.m_Weights.z});
+        }
+        const auto triangles = std::as_const(cloth).GetTriangleRecords();
+        for (std::uint32_t t = 0; t < triangles.size(); ++t) {
+            for (const TriangleSolidVertexCollision& c : triangles[t].m_Contacts)
+                contacts.emplace_back(t + 100000, c.m_Vertex, c.m_Time,
+                                      std::array<float, 3>{c.m_Weights.x, c.m_Weights.y, c.m_Weights.z});
+        }
+        return contacts;
+    };
+    const std::vector<Contact> one = contactsOf(1);
+    EXPECT_GT(one.size(), 20u);
+    EXPECT_EQ(one, contactsOf(4));
+}

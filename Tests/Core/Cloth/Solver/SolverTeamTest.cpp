@@ -1,0 +1,337 @@
+#include "Cloth/Solver/CoreAvailability.h"
+#include "Cloth/Solver/DeforTandrel.h"
+#include "Cloth/Solver/GroundTriangle.h"
+#include "Cloth/Solver/SkinMesh.h"
+#include "Cloth/Solver/TeamBarrier.h"
+#include "Core/SelfCollisionScenes.h"
+#include "Core/SolverTestSupport.h"
+#include "Support/ClothScenes.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <ctime>
+#include <gtest/gtest.h>
+#include <initializer_list>
+#include <omp.h>
+#include <thread>
+#include <vector>
+
+using namespace Tandrel;
+using Tandrel::Test::QuietProperties;
+using Tandrel::Test::ThreadCount;
+
+namespace {
+
+// Each member writes its mark of a round, meets the others, and checks
+// that every mark of the round is written; a second barrier keeps the
+// next round's writes away from the check. One member is late in some
+// rounds, as a member is whose core the system gave to another program,
+// so the early members both spin and sleep.
+TEST(SolverTeamBarrier, NoMemberLeavesARoundBeforeAllHaveArrived)
+{
+    constexpr int kMembers = 4;
+    constexpr int kRounds = 300;
+    TeamBarrier barrier;
+    barrier.Reset(kMembers);
+    std::vector<std::atomic<int>> marks(kMembers);
+    std::atomic<int> failures{0};
+    const auto member = [&](int index) {
+        for (int round = 1; round <= kRounds; ++round) {
+            if (index == round % kMembers && round % 50 == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(3));
+            marks[static_cast<std::size_t>(index)].store(round, std::memory_order_relaxed);
+            barrier.Wait();
+            for (const std::atomic<int>& mark : marks) {
+                if (mark.load(std::memory_order_relaxed) != round)
+                    failures.fetch_add(1);
+            }
+            barrier.Wait();
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int index = 0; index < kMembers; ++index)
+        threads.emplace_back(member, index);
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(failures.load(), 0);
+}
+
+TEST(SolverTeamBarrier, ALoneMemberNeverWaits)
+{
+    TeamBarrier barrier;
+    for (const int members : {0, 1, -3}) {
+        barrier.Reset(members);
+        EXPECT_EQ(barrier.GetMembers(), 1);
+        barrier.Wait();
+        barrier.Wait();
+    }
+}
+
+TEST(SolverCoreAvailability, TeamShrinksWithTheOtherProgramsLoad)
+{
+    struct Case {
+        int m_Wanted;
+        double m_OthersBusy;
+        int m_Allowed;
+        double m_Quota;
+        int m_Team;
+    };
+    const Case cases[] = {
+        {4, 0.0, 8, 0.0, 4},    // a quiet machine gives every wanted thread
+        {8, 0.3, 8, 0.0, 8},    // a desktop's background tasks round away
+        {8, 4.0, 8, 0.0, 4},    // a 4-thread build leaves 4 cores
+        {8, 3.4, 8, 0.0, 5},    // the free cores round to the nearest
+        {4, 8.0, 8, 0.0, 1},    // a CPU-bound load on every core: one thread
+        {4, 40.0, 8, 0.0, 1},   // never fewer than one
+        {1, 0.0, 8, 0.0, 1},    // one wanted, one given
+        {0, 0.0, 8, 0.0, 1},    // a team has at least one thread
+        {4, -1.0, 8, 0.0, 4},   // unknown load: every wanted thread
+        {8, -1.0, 3, 0.0, 3},   // ... but no more than the cores allowed
+        {4, 0.0, 0, 0.0, 4},    // unknown core count: every wanted thread
+        {8, 0.0, 2, 0.0, 2},    // a process pinned to two cores
+        {8, 0.0, 8, 2.0, 2},    // a quota of two cores
+        {8, 0.0, 8, 2.5, 3},    // half a core of quota rounds up
+        {8, 1.0, 8, 0.25, 1},   // a quota below one core still runs one
+        {4, 5.0, 8, 3.0, 3},    // the quota, not the free cores, limits
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.m_Wanted << " wanted, " << c.m_OthersBusy << " others, " << c.m_Allowed
+                                        << " cores, quota " << c.m_Quota);
+        EXPECT_EQ(CoreAvailability::TeamFromLoad(c.m_Wanted, c.m_OthersBusy, c.m_Allowed, c.m_Quota), c.m_Team);
+    }
+}
+
+// Six busy programs on cores 0 and 1 and a cloth allowed on cores 2 to 5:
+// the load of cores the process may not use does not shrink its team, the
+// load on the cores it may use does.
+TEST(SolverCoreAvailability, CountsOnlyTheCoresTheProcessMayUse)
+{
+    const char* before = "cpu  900 0 300 2400 0 0 0 0 0 0\n"
+                         "cpu0 100 0 50 400 0 0 0 0 0 0\n"
+                         "cpu1 100 0 50 400 0 0 0 0 0 0\n"
+                         "cpu2 100 0 50 400 0 0 0 0 0 0\n"
+                         "cpu3 100 0 50 400 0 0 0 0 0 0\n"
+                         "cpu4 100 0 50 400 0 0 0 0 0 0\n"
+                         "cpu5 100 0 50 400 0 0 0 0 0 0\n"
+                         "intr 12345 1 2 3\n";
+    // 20 ticks later: cores 0 and 1 were busy all the time (guest time is
+    // part of user time and must not count twice), the others idle or
+    // waiting for the disk.
+    const char* after = "cpu  940 0 300 2480 0 0 0 0 0 0\n"
+                        "cpu0 115 0 55 400 0 0 0 0 10 0\n"
+                        "cpu1 110 2 58 400 0 0 0 0 0 0\n"
+                        "cpu2 100 0 50 420 0 0 0 0 0 0\n"
+                        "cpu3 100 0 50 415 5 0 0 0 0 0\n"
+                        "cpu4 100 0 50 420 0 0 0 0 0 0\n"
+                        "cpu5 100 0 50 420 0 0 0 0 0 0\n"
+                        "intr 12399 1 2 3\n";
+    const auto mask = [](std::initializer_list<int> cores) {
+        CoreAvailability::CoreMask bits(16, 0);
+        for (const int core : cores)
+            bits[static_cast<std::size_t>(core) / 64] |= std::uint64_t{1} << (core % 64);
+        return bits;
+    };
+    struct Case {
+        CoreAvailability::CoreMask m_Mask;
+        int m_Cores;
+        double m_Busy;
+        int m_Team;
+    };
+    const Case cases[] = {
+        {mask({2, 3, 4, 5}), 4, 0.0, 4},
+        {mask({0, 1, 2, 3, 4, 5}), 6, 2.0, 4},
+        {mask({0, 1, 2, 3}), 4, 2.0, 2},
+        {mask({1}), 1, 1.0, 1},
+        {mask({7, 70}), 0, -1.0, 4},  // cores the counters do not list
+    };
+    for (const Case& c : cases) {
+        const CoreAvailability::CoreTicks first = CoreAvailability::CountCoreTicks(before, c.m_Mask);
+        const CoreAvailability::CoreTicks second = CoreAvailability::CountCoreTicks(after, c.m_Mask);
+        EXPECT_EQ(second.m_Cores, c.m_Cores);
+        const double busy = CoreAvailability::BusyCores(first, second);
+        EXPECT_NEAR(busy, c.m_Busy, 1e-9);
+        EXPECT_EQ(CoreAvailability::TeamFromLoad(4, busy, c.m_Cores, 0.0), c.m_Team);
+    }
+    // A line cut off where the read stopped counts for nothing.
+    EXPECT_EQ(CoreAvailability::CountCoreTicks("cpu0 1 2 3 4 0 0 0 0\ncpu1 1 2", mask({0, 1})).m_Cores, 1);
+}
+
+TEST(SolverCoreAvailability, ReadsTheControlGroupsQuota)
+{
+    EXPECT_DOUBLE_EQ(CoreAvailability::QuotaFromCpuMax("max 100000\n"), 0.0);
+    EXPECT_DOUBLE_EQ(CoreAvailability::QuotaFromCpuMax("250000 100000\n"), 2.5);
+    EXPECT_DOUBLE_EQ(CoreAvailability::QuotaFromCpuMax("50000 100000"), 0.5);
+    EXPECT_DOUBLE_EQ(CoreAvailability::QuotaFromCpuMax("garbage"), 0.0);
+    EXPECT_DOUBLE_EQ(CoreAvailability::QuotaFromCpuMax(""), 0.0);
+    EXPECT_DOUBLE_EQ(CoreAvailability::QuotaFromQuotaAndPeriod("-1\n", "100000\n"), 0.0);
+    EXPECT_DOUBLE_EQ(CoreAvailability::QuotaFromQuotaAndPeriod("400000\n", "100000\n"), 4.0);
+    EXPECT_DOUBLE_EQ(CoreAvailability::QuotaFromQuotaAndPeriod("400000", "0"), 0.0);
+}
+
+TEST(SolverCoreAvailability, TeamStaysWithinTheWantedThreads)
+{
+    CoreAvailability cores;
+    for (int step = 0; step < 5; ++step) {
+        const int team = cores.TeamFor(3);
+        EXPECT_GE(team, 1);
+        EXPECT_LE(team, 3);
+    }
+    EXPECT_EQ(cores.TeamFor(1), 1);
+}
+
+// A cloth that may not follow the machine's load solves on every thread it
+// was set up for; one that follows it never takes more.
+TEST(SolverCoreAvailability, StepTeamFollowsTheSwitch)
+{
+    ThreadCount count(3);
+    for (const bool follows : {false, true}) {
+        SCOPED_TRACE(follows);
+        DeforTandrel cloth;
+        ASSERT_TRUE(
+            ClothScenes::SetupCloth(cloth, ClothScenes::MakeHangingGrid(6, 10.0f, vec3()), QuietProperties()));
+        EXPECT_FALSE(cloth.GetTeamFollowsLoad()) << "a drape must not depend on the machine's load unless asked";
+        cloth.SetTeamFollowsLoad(follows);
+        cloth.Step(2);
+        if (follows) {
+            EXPECT_GE(cloth.GetLastTeam(), 1);
+            EXPECT_LE(cloth.GetLastTeam(), 3);
+        } else {
+            EXPECT_EQ(cloth.GetLastTeam(), 3);
+        }
+        // The caller's own team size is back as it was.
+        EXPECT_EQ(omp_get_max_threads(), 3);
+    }
+}
+
+// A step that runs on fewer threads than the cloth was set up for, as on a
+// busy machine, must still add every force: the buffers of the threads
+// that sit out hold nothing, and those of a larger team before were
+// emptied by its own pass.
+TEST(SolverCoreAvailability, AStepOnFewerThreadsKeepsEveryForce)
+{
+    const auto run = [](std::initializer_list<int> teams) {
+        ThreadCount count(4);
+        DeforTandrel cloth;
+        EXPECT_TRUE(
+            ClothScenes::SetupCloth(cloth, ClothScenes::MakeHangingGrid(12, 10.0f, vec3()), QuietProperties()));
+        cloth.FixVertex(0);
+        for (const int team : teams) {
+            omp_set_num_threads(team);
+            for (int step = 0; step < 4; ++step)
+                cloth.Step(2);
+            EXPECT_EQ(cloth.GetLastTeam(), team);
+        }
+        return std::vector<vec3>(cloth.GetPositions().begin(), cloth.GetPositions().end());
+    };
+    const std::vector<vec3> fixed = run({4, 4, 4});
+    const std::vector<vec3> varied = run({4, 1, 4});
+    ASSERT_EQ(varied.size(), fixed.size());
+    float largest = 0.0f;
+    for (std::size_t i = 0; i < fixed.size(); ++i)
+        largest = std::max(largest, (varied[i] - fixed[i]).Length());
+    // Only the order of summation differs; a lost or doubled buffer moves
+    // the cloth by whole millimetres.
+    EXPECT_LT(largest, 1e-3f);
+    EXPECT_GT((fixed.back() - ClothScenes::MakeHangingGrid(12, 10.0f, vec3()).m_Positions.back()).Length(), 1.0f)
+        << "the cloth must have moved";
+}
+
+// A 1 m square of 64 x 64 vertices after the given steps on a team of the
+// given size: dropped on a 0.3 m sphere (collider contacts), or folded onto
+// itself on the ground with the proximity and self-collision phases on.
+std::vector<vec3> DrapeOnTeam(bool fold, int team, int steps)
+{
+    ThreadCount count(team);
+    constexpr int kSide = 64;
+    constexpr float kSpacing = 1000.0f / (kSide - 1);
+    DeforTandrelProperties properties;
+    for (bool* phase : {&properties.m_ProximityVertexTriangle, &properties.m_ProximityEdgeEdge,
+                        &properties.m_IntersectionResolution, &properties.m_SelfCollisionTriangleVertex,
+                        &properties.m_SelfCollisionEdgeEdge})
+        *phase = fold;
+    properties.m_GroundCollision = true;
+    properties.m_GroundHeight = fold ? 0.0f : -400.0f;
+    SkinMesh sphere;
+    GroundTriangle ground;
+    std::vector<Mesh*> colliders = {&ground};
+    if (!fold) {
+        const ClothScenes::SphereMesh mesh = ClothScenes::MakeSphere(vec3(), 300.0f, 64, 32);
+        EXPECT_TRUE(sphere.Init(mesh.m_Positions, mesh.m_Triangles));
+        sphere.PrepareCollision(true);
+        colliders.insert(colliders.begin(), &sphere);
+    }
+    const vec3 corner(-500.0f, fold ? 1.5f : 350.0f, 500.0f);
+    const ClothScenes::ClothMesh mesh = fold ? SelfCollisionScenes::MakeFoldedSquare(kSide, kSpacing, corner, 20.0f)
+                                             : ClothScenes::MakeHorizontalGrid(kSide, kSpacing, corner);
+    DeforTandrel cloth;
+    EXPECT_TRUE(ClothScenes::SetupCloth(cloth, mesh, properties, colliders));
+    cloth.PrepareCollision(true);
+    cloth.PrepareContacts();
+    for (int step = 0; step < steps; ++step)
+        cloth.Step(2);
+    EXPECT_EQ(cloth.GetLastTeam(), team);
+    return {cloth.GetPositions().begin(), cloth.GetPositions().end()};
+}
+
+// A designer expects the same file to drape the same way whatever the
+// machine: every team gives the same bits, contacts and folds included. The
+// two scenes run apart, each a case of its own.
+class SolverTeamDrape : public testing::TestWithParam<bool> {};
+
+TEST_P(SolverTeamDrape, EveryTeamGivesTheSameBits)
+{
+    const bool fold = GetParam();
+    // The upper half of the fold lands within two steps and lies on the
+    // lower one from then on.
+    const int steps = fold ? 40 : 100;
+    const std::vector<vec3> alone = DrapeOnTeam(fold, 1, steps);
+    ASSERT_EQ(alone.size(), 64u * 64u);
+    // A corner of the upper half of the fold starts 21.5 mm up, a corner of
+    // the square above the sphere 350 mm up.
+    EXPECT_LT(alone[63].y, fold ? 15.0f : 300.0f) << "the cloth must have fallen";
+    for (const int team : {2, 3, 4, 8}) {
+        const std::vector<vec3> shared = DrapeOnTeam(fold, team, steps);
+        ASSERT_EQ(shared.size(), alone.size());
+        std::size_t differing = 0;
+        float largest = 0.0f;
+        for (std::size_t i = 0; i < alone.size(); ++i) {
+            if (std::memcmp(&alone[i], &shared[i], sizeof(vec3)) != 0) {
+                ++differing;
+                largest = std::max(largest, (alone[i] - shared[i]).Length());
+            }
+        }
+        EXPECT_EQ(differing, 0u) << "team " << team << ": largest difference " << largest << " mm";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, SolverTeamDrape, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "FoldedSquare" : "SquareOnASphere";
+                         });
+
+// A desktop program that has stepped its cloth and waits for the designer
+// must leave the cores to the others: no team member keeps spinning.
+TEST(SolverTeamBarrier, AnIdleClothUsesNoProcessor)
+{
+    ThreadCount count(4);
+    DeforTandrel cloth;
+    ASSERT_TRUE(ClothScenes::SetupCloth(cloth, ClothScenes::MakeHangingGrid(24, 10.0f, vec3()), QuietProperties()));
+    cloth.FixVertex(0);
+    for (int step = 0; step < 3; ++step)
+        cloth.Step(2);
+    const auto processorTime = [] {
+        timespec now{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+    };
+    const auto before = processorTime();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto used = processorTime() - before;
+    // Four spinning members would use about 1.2 s of processor time.
+    EXPECT_LT(used, std::chrono::milliseconds(60));
+}
+
+}  // namespace

@@ -1,0 +1,432 @@
+#include "GuiBase/SceneGraph.h"
+
+#include "Avatar/Avatar.h"
+#include "Avatar/SkinController.h"
+#include "Cloth/ClothController.h"
+#include "Common/PathUtility.h"
+#include "Common/ProductInfo.h"
+#include "Ingredient/AnimationController.h"
+#include "Ingredient/DeformableBodyAnimation.h"
+#include "Ingredient/ElementType.h"
+#include "Ingredient/Library/Library.h"
+#include "Ingredient/Light.h"
+#include "Ingredient/LoadedSceneProp.h"
+#include "Ingredient/MatShape.h"
+#include "Ingredient/Transformer3D.h"
+#include "Support/RecordingMessageSink.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace Tandrel {
+namespace {
+
+// A cloth that switches without a solver behind it.
+class SceneLoadersCloth : public ClothController {
+public:
+    void SetActive(bool active) override { Controller::SetActive(active); }
+};
+
+// A triangle geometry with the given id, its corners shifted by x.
+QByteArray SceneLoadersGeometry(const char* id, int x)
+{
+    const QByteArray name(id);
+    const QByteArray a = QByteArray::number(x);
+    const QByteArray b = QByteArray::number(x + 1);
+    return "<geometry id=\"" + name + "\"><mesh><source id=\"" + name + "-p\"><float_array id=\"" + name +
+           "-pa\" count=\"9\">" + a + " 0 0 " + b + " 0 0 " + a + " 1 0</float_array><technique_common>"
+           "<accessor source=\"#" + name + "-pa\" count=\"3\" stride=\"3\"/></technique_common></source>"
+           "<vertices id=\"" + name + "-v\"><input semantic=\"POSITION\" source=\"#" + name + "-p\"/></vertices>"
+           "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#" + name + "-v\" offset=\"0\"/>"
+           "<p>0 1 2</p></triangles></mesh></geometry>";
+}
+
+QByteArray SceneLoadersDocument(const QByteArray& geometries, const QByteArray& nodes)
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+           "<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" version=\"1.4.1\">"
+           "<asset><unit meter=\"0.001\"/><up_axis>Y_UP</up_axis></asset>"
+           "<library_geometries>" + geometries + "</library_geometries>"
+           "<library_visual_scenes><visual_scene id=\"scene\">" + nodes + "</visual_scene></library_visual_scenes>"
+           "<scene><instance_visual_scene url=\"#scene\"/></scene></COLLADA>\n";
+}
+
+QByteArray SceneLoadersMeshNode(const char* name, const char* geometry)
+{
+    return QByteArray("<node id=\"") + name + "\" name=\"" + name + "\"><instance_geometry url=\"#" + geometry +
+           "\"/></node>";
+}
+
+// A body with a head joint and a neck joint (no ring finger).
+QByteArray SceneLoadersAvatarDae()
+{
+    return SceneLoadersDocument(SceneLoadersGeometry("body", 0),
+                                "<node id=\"Body\" name=\"Body\">" + SceneLoadersMeshNode("bodyMesh", "body") +
+                                    "<node id=\"j_c_neckB\" name=\"j_c_neckB\" type=\"JOINT\">"
+                                    "<node id=\"j_c_headTip\" name=\"j_c_headTip\" type=\"JOINT\"/></node></node>");
+}
+
+// An accessory file: the named node, then a node of no accessory name.
+QByteArray SceneLoadersAccessoryDae(const char* accessory)
+{
+    return SceneLoadersDocument(SceneLoadersGeometry("junk", 5) + SceneLoadersGeometry("thing", 9),
+                                SceneLoadersMeshNode(accessory, "thing") + SceneLoadersMeshNode("junk", "junk"));
+}
+
+// Four vertices, two faces; extra vertices appended when asked.
+QByteArray SceneLoadersObj(int extraVertices = 0)
+{
+    QByteArray text = "v 0 0 0\nv 100 0 0\nv 0 100 0\nv 0 0 100\n";
+    for (int i = 0; i < extraVertices; ++i)
+        text += "v " + QByteArray::number(200 + i) + " 0 0\n";
+    return text + "f 1 2 3\nf 1 3 4\n";
+}
+
+class SceneGraphLoadersTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        m_scene = std::make_unique<SceneGraph>();
+    }
+    void TearDown() override
+    {
+        Library& library = Library::Instance();
+        if (m_cloth != nullptr) {
+            m_cloth->MinusRefer();
+            library.RemoveController(m_cloth);
+        }
+        library.GetMotionController().Clear();
+        library.GetMotionController().Reset();
+        library.DeleteLoadedEntries();
+        library.ClearAvatar();
+        m_scene.reset();
+        library.DeleteUnreferencedElements();
+        ProductInfo::Instance().SetSupportAddress(QString());
+    }
+
+    QString Write(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = m_folder.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+    bool LoadAvatar(const QString& path, bool add = false)
+    {
+        return m_scene->LoadAvatar(path, 1.0f, false, 0, 1, 2, false, false, false, add);
+    }
+    void LoadAccessory(const QString& path)
+    {
+        m_scene->LoadAccessory(path, 1.0f, false, 0, 1, 2, false, false, false);
+    }
+    Transformer3D* FindNode(const QString& name)
+    {
+        std::vector<Transformer*> nodes;
+        m_scene->GetRoot()->CollectSubtree(nodes);
+        for (Transformer* node : nodes) {
+            if (node->GetName() == name)
+                return dynamic_cast<Transformer3D*>(node);
+        }
+        return nullptr;
+    }
+    int CountNamed(const QString& name)
+    {
+        std::vector<Transformer*> nodes;
+        m_scene->GetRoot()->CollectSubtree(nodes);
+        return static_cast<int>(std::count_if(nodes.begin(), nodes.end(),
+                                              [&name](const Transformer* node) { return node->GetName() == name; }));
+    }
+    std::vector<Light*> Lights()
+    {
+        std::vector<Light*> lights;
+        for (Transformer* child : m_scene->GetRoot()->GetChildren()) {
+            if (auto* light = dynamic_cast<Light*>(child))
+                lights.push_back(light);
+        }
+        return lights;
+    }
+    SceneLoadersCloth* AddCloth()
+    {
+        m_cloth = new SceneLoadersCloth;
+        m_cloth->SetActive(false);
+        // Held as the scene's cloth node holds it.
+        m_cloth->PlusRefer();
+        Library::Instance().AddController(m_cloth);
+        return m_cloth;
+    }
+
+    QTemporaryDir m_folder;
+    std::unique_ptr<SceneGraph> m_scene;
+    SceneLoadersCloth* m_cloth = nullptr;
+    ::Tandrel::Test::RecordingMessageSink m_messages;
+};
+
+TEST_F(SceneGraphLoadersTest, NewSceneHasItsDefaults)
+{
+    EXPECT_EQ(m_scene->GetRoot()->GetName(), QStringLiteral("3D Simulation"));
+    EXPECT_NE(m_scene->GetCamera(), nullptr);
+    const std::array<float, 4> grey{0.4f, 0.4f, 0.4f, 1.0f};
+    EXPECT_EQ(m_scene->GetClearColor(), grey);
+    EXPECT_EQ(m_scene->GetShadowMapSize(), 1024);
+    EXPECT_TRUE(Lights().empty());
+}
+
+TEST_F(SceneGraphLoadersTest, LightPresetsLeaveTheirLightsWithTheLastCastingShadows)
+{
+    const struct {
+        int preset;
+        std::size_t count;
+        float firstDiffuseBlue;
+    } cases[] = {{0, 2, 0.4f}, {1, 2, 0.3f}, {2, 3, 0.2f}, {3, 3, 0.1f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.preset);
+        m_scene->SetLightPreset(c.preset);
+        const std::vector<Light*> lights = Lights();
+        ASSERT_EQ(lights.size(), c.count);
+        for (std::size_t i = 0; i < lights.size(); ++i) {
+            EXPECT_EQ(lights[i]->CastsShadow(), i + 1 == lights.size());
+            EXPECT_TRUE(lights[i]->IsDirectional());
+        }
+        EXPECT_EQ(lights.front()->IsAttachedOnCamera(), c.preset == 0);
+        EXPECT_FLOAT_EQ(lights.front()->GetDiffuse()[2], c.firstDiffuseBlue);
+        EXPECT_EQ(m_scene->FindShadowLight(), lights.back());
+    }
+}
+
+TEST_F(SceneGraphLoadersTest, UnknownLightPresetKeepsTheLightsButReappliesShowing)
+{
+    m_scene->SetLightPreset(0);
+    const std::vector<Light*> before = Lights();
+    m_scene->ShowLights(true);
+    before.front()->SetVisible(false);
+    m_scene->SetLightPreset(7);
+    EXPECT_EQ(Lights(), before);
+    EXPECT_TRUE(before.front()->IsVisible());
+}
+
+TEST_F(SceneGraphLoadersTest, ObjAvatarIsNamedAfterItsFileAndGetsRigidSkins)
+{
+    const QString path = Write(QStringLiteral("woman.OBJ"), SceneLoadersObj());
+    ASSERT_TRUE(LoadAvatar(path));
+    Avatar& avatar = Library::Instance().GetAvatar();
+    ASSERT_NE(avatar.GetRoot(), nullptr);
+    EXPECT_EQ(avatar.GetRoot()->GetName(), QStringLiteral("Avatar"));
+    EXPECT_EQ(avatar.GetRoot()->GetParent(), m_scene->GetRoot());
+    Transformer3D* model = FindNode(QStringLiteral("woman"));
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->GetParent(), avatar.GetRoot());
+    std::vector<SkinController*> skins;
+    model->CollectSkinControllers(skins);
+    ASSERT_EQ(skins.size(), 1u);
+    EXPECT_EQ(skins.front()->GetVertexCount(), 4u);
+    EXPECT_EQ(avatar.GetMainSkin(), skins.front());
+    EXPECT_EQ(Library::Instance().GetRecentFileInfo(Library::kRecentAvatar).GetFilePath(), path);
+    EXPECT_TRUE(m_messages.Messages().empty());
+}
+
+TEST_F(SceneGraphLoadersTest, AddedAvatarJoinsAndForgetsTheCompanionFiles)
+{
+    ASSERT_TRUE(LoadAvatar(Write(QStringLiteral("first.obj"), SceneLoadersObj())));
+    Library::Instance().GetRecentFileInfo(Library::kRecentPose).SetFile(Write(QStringLiteral("a.pos"), "x"));
+    ASSERT_TRUE(LoadAvatar(Write(QStringLiteral("second.obj"), SceneLoadersObj(1)), true));
+    EXPECT_NE(FindNode(QStringLiteral("first")), nullptr);
+    EXPECT_NE(FindNode(QStringLiteral("second")), nullptr);
+    EXPECT_EQ(Library::Instance().GetRecentFileInfo(Library::kRecentPose).GetFilePath(), QStringLiteral("NULL"));
+    EXPECT_EQ(Library::Instance().GetAvatar().GetRootIds().size(), 2u);
+
+    // Without add the earlier models go.
+    ASSERT_TRUE(LoadAvatar(Write(QStringLiteral("third.obj"), SceneLoadersObj())));
+    EXPECT_EQ(FindNode(QStringLiteral("first")), nullptr);
+    EXPECT_EQ(CountNamed(QStringLiteral("Avatar")), 1);
+}
+
+TEST_F(SceneGraphLoadersTest, FailedAvatarLoadTellsTheSupportAddressOnce)
+{
+    ProductInfo::Instance().SetSupportAddress(QStringLiteral("help@example.org"));
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* message;
+    } cases[] = {
+        {"model.fbx", "anything", "Failed to Load Avatar. In order to solve this problem quickly, please send us the "
+                                  "file at help@example.org"},
+        {"empty.obj", "# nothing\n", "Failed to Load Avatar. In order to solve this problem quickly, please send us "
+                                     "the file at help@example.org"},
+        {"broken.dae", "<COLLADA><broken", "Failed to Load Avatar. In order to solve this problem quickly, please "
+                                            "send us the file at help@example.org"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_messages.Clear();
+        EXPECT_FALSE(LoadAvatar(Write(QString::fromLatin1(c.name), c.bytes)));
+        ASSERT_FALSE(m_messages.Messages().empty());
+        EXPECT_EQ(m_messages.Messages().back().text, QString::fromLatin1(c.message));
+        EXPECT_EQ(m_messages.Messages().back().kind, 2);
+        EXPECT_EQ(Library::Instance().GetAvatar().GetRootIds().size(), 0u);
+    }
+}
+
+TEST_F(SceneGraphLoadersTest, BinaryStlAvatarShowsOnlyTheReadersMessage)
+{
+    QByteArray binary(84, '\0');
+    binary[80] = 1;
+    binary += QByteArray(50, '\1');
+    EXPECT_FALSE(LoadAvatar(Write(QStringLiteral("body.stl"), binary)));
+    ASSERT_EQ(m_messages.Messages().size(), 1u);
+    EXPECT_FALSE(m_messages.Messages().front().text.contains(QStringLiteral("Failed to Load Avatar")));
+}
+
+TEST_F(SceneGraphLoadersTest, ColladaAvatarLoadsUnderTheAvatarRootAndCollidesWithTheCloth)
+{
+    SceneLoadersCloth* cloth = AddCloth();
+    ASSERT_TRUE(LoadAvatar(Write(QStringLiteral("body.dae"), SceneLoadersAvatarDae())));
+    Transformer3D* model = FindNode(QStringLiteral("body"));
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->GetParent(), Library::Instance().GetAvatar().GetRoot());
+    EXPECT_NE(FindNode(QStringLiteral("j_c_headTip")), nullptr);
+    std::vector<SkinController*> skins;
+    model->CollectSkinControllers(skins);
+    ASSERT_EQ(skins.size(), 1u);
+    const std::vector<Mesh*>& colliders = cloth->GetColliders();
+    EXPECT_NE(std::find(colliders.begin(), colliders.end(), static_cast<Mesh*>(skins.front())), colliders.end());
+}
+
+TEST_F(SceneGraphLoadersTest, HairHangsOnTheHeadTipAndGlassesReplaceIt)
+{
+    ASSERT_TRUE(LoadAvatar(Write(QStringLiteral("body.dae"), SceneLoadersAvatarDae())));
+    const QString hairPath = Write(QStringLiteral("hair.dae"), SceneLoadersAccessoryDae("hair"));
+    LoadAccessory(hairPath);
+    Transformer3D* hair = FindNode(QStringLiteral("TR_Hair"));
+    ASSERT_NE(hair, nullptr);
+    EXPECT_EQ(hair->GetParent(), FindNode(QStringLiteral("j_c_headTip")));
+    EXPECT_TRUE(hair->IsAccessory());
+    EXPECT_TRUE(Transformer3D::IsEqualMatrix(hair->GetLocalMatrix(), mat4::Identity()));
+    EXPECT_EQ(Library::Instance().GetRecentFileInfo(Library::kRecentHair).GetFilePath(), hairPath);
+    // The rest of the file does not enter the scene.
+    EXPECT_EQ(FindNode(QStringLiteral("junk")), nullptr);
+
+    LoadAccessory(Write(QStringLiteral("glasses.dae"), SceneLoadersAccessoryDae("TR_Glasses")));
+    EXPECT_EQ(FindNode(QStringLiteral("TR_Hair")), nullptr);
+    EXPECT_NE(FindNode(QStringLiteral("TR_Glasses")), nullptr);
+    EXPECT_TRUE(m_messages.Messages().empty());
+}
+
+TEST_F(SceneGraphLoadersTest, AccessoryGivesOnlyItsOwnSkinsToTheCloth)
+{
+    SceneLoadersCloth* cloth = AddCloth();
+    ASSERT_TRUE(LoadAvatar(Write(QStringLiteral("body.dae"), SceneLoadersAvatarDae())));
+    const std::size_t controllersBefore = Library::Instance().GetControllers().size();
+    const std::size_t collidersBefore = cloth->GetColliders().size();
+    LoadAccessory(Write(QStringLiteral("glasses.dae"), SceneLoadersAccessoryDae("TR_Glasses")));
+    Transformer3D* glasses = FindNode(QStringLiteral("TR_Glasses"));
+    ASSERT_NE(glasses, nullptr);
+    std::vector<SkinController*> skins;
+    glasses->CollectSkinControllers(skins);
+    ASSERT_EQ(skins.size(), 1u);
+    EXPECT_EQ(cloth->GetColliders().size(), collidersBefore + 1);
+    EXPECT_EQ(cloth->GetColliders().back(), static_cast<Mesh*>(skins.front()));
+    // The skin of the node left behind is no longer registered.
+    EXPECT_EQ(Library::Instance().GetControllers().size(), controllersBefore + 1);
+}
+
+TEST_F(SceneGraphLoadersTest, ShoesReplaceTheirOwnSideOnly)
+{
+    ASSERT_TRUE(LoadAvatar(Write(QStringLiteral("body.dae"), SceneLoadersAvatarDae())));
+    const QString left = m_folder.filePath(QStringLiteral("left.dae"));
+    for (const char* name : {"shoes_l", "shoes_l", "shoes_r"}) {
+        auto shoe = std::make_unique<Transformer3D>(QString::fromLatin1(name));
+        ASSERT_TRUE(m_scene->AttachAccessory(shoe.get(), left));
+        shoe.release();
+    }
+    EXPECT_EQ(CountNamed(QStringLiteral("shoes_l")), 1);
+    EXPECT_EQ(CountNamed(QStringLiteral("shoes_r")), 1);
+    EXPECT_EQ(FindNode(QStringLiteral("shoes_l"))->GetParent(), FindNode(QStringLiteral("body")));
+    EXPECT_EQ(Library::Instance().GetRecentFileInfo(Library::kRecentShoe1).GetFilePath(), left);
+    EXPECT_TRUE(m_messages.Messages().empty());
+}
+
+TEST_F(SceneGraphLoadersTest, AccessoryRefusals)
+{
+    LoadAccessory(Write(QStringLiteral("hair.dae"), SceneLoadersAccessoryDae("hair")));
+    ASSERT_EQ(m_messages.Messages().size(), 1u);
+    EXPECT_EQ(m_messages.Messages().front().text, QStringLiteral("Avatar not found."));
+
+    ASSERT_TRUE(LoadAvatar(Write(QStringLiteral("body.dae"), SceneLoadersAvatarDae())));
+    // The avatar has no ring finger; a node of no accessory name has no joint.
+    for (const char* name : {"TR_Ring", "TR_Hat"}) {
+        m_messages.Clear();
+        Transformer3D ring{QString::fromLatin1(name)};
+        EXPECT_FALSE(m_scene->AttachAccessory(&ring, QStringLiteral("ring.dae")));
+        ASSERT_EQ(m_messages.Messages().size(), 1u);
+        EXPECT_EQ(m_messages.Messages().front().text, QStringLiteral("Invalid file - mismatched joint name"));
+        EXPECT_EQ(ring.GetParent(), nullptr);
+    }
+
+    m_messages.Clear();
+    LoadAccessory(Write(QStringLiteral("hair.obj"), SceneLoadersObj()));
+    ASSERT_EQ(m_messages.Messages().size(), 1u);
+    EXPECT_TRUE(m_messages.Messages().front().text.startsWith(QStringLiteral("Failed to Load Accessory.")));
+}
+
+TEST_F(SceneGraphLoadersTest, TwoPropsFromOneFileGetTheirOwnNamesAndEntries)
+{
+    const QString path = Write(QStringLiteral("chair.obj"), SceneLoadersObj());
+    Transformer3D* first = m_scene->LoadSceneProp(path, 1.0f, false, 0, 1, 2, false, false, false);
+    Transformer3D* second = m_scene->LoadSceneProp(path, 1.0f, false, 0, 1, 2, false, false, false);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->GetName(), QStringLiteral("Scene Prop ") + QString::number(first->GetId()));
+    EXPECT_NE(first->GetName(), second->GetName());
+    EXPECT_EQ(first->GetParent(), m_scene->GetRoot());
+    Library& library = Library::Instance();
+    ASSERT_NE(library.GetLoadedEntry(static_cast<int32_t>(second->GetId())), nullptr);
+    EXPECT_EQ(library.GetLoadedEntry(static_cast<int32_t>(second->GetId()))->GetRoot(), second);
+    EXPECT_NE(library.GetLoadedEntry(static_cast<int32_t>(first->GetId())), nullptr);
+
+    EXPECT_EQ(m_scene->LoadSceneProp(Write(QStringLiteral("x.ply"), "ply"), 1.0f, false, 0, 1, 2, false, false, false),
+              nullptr);
+    EXPECT_TRUE(m_messages.Messages().empty());
+}
+
+TEST_F(SceneGraphLoadersTest, MorphTargetPlaysOverItsFrameCount)
+{
+    ASSERT_TRUE(LoadAvatar(Write(QStringLiteral("body.obj"), SceneLoadersObj())));
+    AnimationController& motion = Library::Instance().GetMotionController();
+    EXPECT_FALSE(m_scene->ImportMorphTarget(Write(QStringLiteral("wider.obj"), SceneLoadersObj(1)), 1.0f, 60, false,
+                                            0, 1, 2, false, false, false));
+    ASSERT_EQ(m_messages.Messages().size(), 1u);
+    EXPECT_EQ(m_messages.Messages().front().text, QStringLiteral("Not compatible with the current Avatar."));
+    EXPECT_EQ(motion.GetAnimationCount(), 0u);
+
+    EXPECT_TRUE(m_scene->ImportMorphTarget(Write(QStringLiteral("target.obj"),
+                                                 "v 0 0 0\nv 150 0 0\nv 0 150 0\nv 0 0 150\nf 1 2 3\nf 1 3 4\n"),
+                                           1.0f, 60, false, 0, 1, 2, false, false, false));
+    ASSERT_EQ(motion.GetAnimationCount(), 1u);
+    auto* morph = dynamic_cast<DeformableBodyAnimation*>(motion.GetAnimation(0));
+    ASSERT_NE(morph, nullptr);
+    EXPECT_EQ(morph->GetName(), QStringLiteral("Morph"));
+    ASSERT_EQ(morph->GetFrameTimes().size(), 2u);
+    EXPECT_FLOAT_EQ(morph->GetFrameTimes().back(), 2.0f);
+}
+
+TEST_F(SceneGraphLoadersTest, PointCachesNamedByAProjectAreNotReloaded)
+{
+    for (const char* name : {"take.mdd", "take.PC2", "take.mc", "take.xyz"}) {
+        SCOPED_TRACE(name);
+        m_scene->LoadMotionByExtension(Write(QString::fromLatin1(name), "data"), 1.0f, 0, 1, 2, false, false, false,
+                                       true, false, true);
+        EXPECT_EQ(Library::Instance().GetMotionController().GetAnimationCount(), 0u);
+        EXPECT_TRUE(m_messages.Messages().empty());
+    }
+}
+
+}  // namespace
+}  // namespace Tandrel

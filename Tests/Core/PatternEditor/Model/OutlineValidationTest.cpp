@@ -1,0 +1,180 @@
+// The outline check of the cloth preparation: touching or crossing outer
+// lines refuse the pattern; internal lines are welded where they touch or
+// cross.
+#include "PatternEditor/Model/CurvedPattern.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Model/Segment.h"
+#include "PatternEditor/Sewing/SegmentSetList.h"
+#include "PatternEditor/Model/Shape2D.h"
+#include "PatternEditor/Model/UBP.h"
+#include "Core/Shape2DTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace Tandrel {
+namespace {
+
+// One pattern in an editor, its segments and boundary points built the way
+// the preparation builds them before the check.
+class OutlineCheckScene {
+public:
+    explicit OutlineCheckScene(const std::vector<vec2>& outline) : OutlineCheckScene(std::make_unique<Pattern>(outline))
+    {
+    }
+    explicit OutlineCheckScene(std::unique_ptr<Pattern> pattern) : m_pattern(std::move(pattern))
+    {
+        m_pattern->SetName("Front");
+        m_editor.AddChild(m_pattern.get());
+        m_editor.GetPatterns().push_back(m_pattern.get());
+    }
+    ~OutlineCheckScene()
+    {
+        for (auto& inner : m_inner)
+            m_pattern->RemoveChild(inner.get());
+        m_pattern->GetInternalShapes().clear();
+        m_editor.GetPatterns().clear();
+        m_editor.RemoveChild(m_pattern.get());
+    }
+    OutlineCheckScene(const OutlineCheckScene&) = delete;
+    OutlineCheckScene& operator=(const OutlineCheckScene&) = delete;
+
+    Shape2D& AddInner(const std::vector<vec2>& points, bool closed, bool hole)
+    {
+        auto inner = std::make_unique<Shape2D>(points, m_pattern.get(), closed, hole);
+        m_pattern->AddChild(inner.get());
+        m_pattern->GetInternalShapes().push_back(inner.get());
+        m_inner.push_back(std::move(inner));
+        return *m_inner.back();
+    }
+
+    bool Check(QString& message) { return Build() && m_editor.ValidateOutlines(message); }
+
+    // Segments and boundary points, no check.
+    bool Build()
+    {
+        Pattern& pattern = *m_pattern;
+        pattern.UpdateGeometry(false);
+        for (auto& inner : m_inner)
+            inner->UpdateGeometry(false);
+        pattern.UpdateLineTransforms(true);
+        pattern.CollectSegmentBreakParameters();
+        pattern.RebuildSegments(m_sets);
+        if (!pattern.BindSegmentsToLines())
+            return false;
+        pattern.UpdateSegmentPointCounts();
+        if (!pattern.BuildBoundaryPoints())
+            return false;
+        pattern.RebuildLineSegmentLists();
+        return true;
+    }
+
+    bool Validate(QString& message) { return m_editor.ValidateOutlines(message); }
+
+    // The root of the boundary point at the end of the internal shape's
+    // last segment.
+    static UBP* LastPointRoot(Shape2D& shape)
+    {
+        return shape.GetSegments().back()->m_BoundaryPoints.back()->GetUBP();
+    }
+
+    Pattern& GetPattern() { return *m_pattern; }
+
+private:
+    PatternEditor m_editor;
+    std::unique_ptr<Pattern> m_pattern;
+    std::vector<std::unique_ptr<Shape2D>> m_inner;
+    SegmentSetList m_sets;
+};
+
+TEST(OutlineValidation, ASimpleOutlinePasses)
+{
+    OutlineCheckScene scene(Tandrel::Test::Square(0, 0, 100));
+    QString message;
+    EXPECT_TRUE(scene.Check(message));
+    EXPECT_TRUE(message.isEmpty());
+}
+
+TEST(OutlineValidation, OuterLinesTouchingOrCrossingNameThePattern)
+{
+    {
+        // The outline comes back to (50, 50) without a shared corner there.
+        OutlineCheckScene scene({vec2(0, 0), vec2(100, 0), vec2(50, 50), vec2(100, 100), vec2(0, 100),
+                                 vec2(50, 50.000005f)});
+        QString message;
+        EXPECT_FALSE(scene.Check(message));
+        EXPECT_EQ(message, "Outer lines are too close. Please move them apart. Pattern Name : Front");
+    }
+    {
+        OutlineCheckScene scene(Tandrel::Test::Square(0, 0, 200));
+        scene.AddInner(Tandrel::Test::Square(20, 20, 50), true, true);
+        scene.AddInner(Tandrel::Test::Square(45, 45, 50), true, true);
+        QString message;
+        EXPECT_FALSE(scene.Check(message));
+        EXPECT_EQ(message, "Outer lines are crossed. Please decrease the Particle Distance. Pattern Name : Front");
+    }
+}
+
+TEST(OutlineValidation, ACurvedPatternIsNotChecked)
+{
+    // The outline that is refused as too close above, on a piece whose
+    // mesh came from 3D: its outline is not what gets meshed.
+    auto curved = std::make_unique<CurvedPattern>();
+    ASSERT_TRUE(curved->InitFromPositions({vec2(0, 0), vec2(100, 0), vec2(50, 50), vec2(100, 100), vec2(0, 100),
+                                           vec2(50, 50.000005f)},
+                                          nullptr, true, false));
+    OutlineCheckScene scene(std::move(curved));
+    QString message;
+    EXPECT_TRUE(scene.Validate(message));
+    EXPECT_TRUE(message.isEmpty());
+}
+
+TEST(OutlineValidation, AnInternalLineEndNearTheOutlineIsWelded)
+{
+    struct Case {
+        float gap;
+        bool welded;
+    };
+    for (const Case c : {Case{0.4f, true}, Case{0.6f, false}}) {
+        OutlineCheckScene scene(Tandrel::Test::Square(0, 0, 100));
+        Shape2D& line = scene.AddInner({vec2(40, 50), vec2(40, 100 - c.gap)}, false, false);
+        QString message;
+        ASSERT_TRUE(scene.Check(message)) << c.gap;
+        UBP* end = OutlineCheckScene::LastPointRoot(line);
+        EXPECT_EQ(end->IsOnPatternOrHole(), c.welded) << c.gap;
+        if (c.welded)
+            EXPECT_NEAR(end->GetPosition().y, 100.0f, 1e-4f);
+    }
+}
+
+TEST(OutlineValidation, AnInternalLineCrossingTheOutlineSharesOnePoint)
+{
+    struct Case {
+        float x;
+        size_t created;
+    };
+    // The outline's top has boundary points every 100 / 6 mm: one at x = 50
+    // is reused, at x = 58 a new one is made on both lines.
+    for (const Case c : {Case{50.0f, 1}, Case{58.0f, 2}}) {
+        OutlineCheckScene scene(Tandrel::Test::Square(0, 0, 100));
+        Shape2D& line = scene.AddInner({vec2(c.x, 40), vec2(c.x, 140)}, false, false);
+        ASSERT_TRUE(scene.Build());
+        const size_t before = scene.GetPattern().GetBoundaryPoints().size();
+        QString message;
+        ASSERT_TRUE(scene.Validate(message));
+        EXPECT_EQ(scene.GetPattern().GetBoundaryPoints().size() - before, c.created) << c.x;
+        size_t onTop = 0;
+        for (const Segment* segment : scene.GetPattern().GetSegments())
+            for (const UBPOnSegment* entry : segment->m_BoundaryPoints)
+                for (const Segment* inner : line.GetSegments())
+                    for (const UBPOnSegment* other : inner->m_BoundaryPoints)
+                        onTop += entry->GetUBP() == other->GetUBP() ? 1 : 0;
+        EXPECT_EQ(onTop, 1u) << c.x;
+    }
+}
+
+}  // namespace
+}  // namespace Tandrel
