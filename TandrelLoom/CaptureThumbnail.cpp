@@ -8,10 +8,10 @@
 #include "View3DWidget.h"
 
 #include "Common/FileHeader.h"
-#include "Ingredient/Action/AvatarWindowGizmoAction.h"
+#include "WindowTools/AvatarWindowGizmoAction.h"
 #include "Ingredient/Camera.h"
-#include "Ingredient/Library.h"
-#include "Ingredient/vec3.h"
+#include "Ingredient/Library/Library.h"
+#include "Math/vec3.h"
 
 #include <QOpenGLFramebufferObject>
 #include <algorithm>

@@ -3,8 +3,8 @@
 #include "TandrelLoom.h"
 
 #include "Ingredient/ElementRegistry.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Fabric.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Fabric/Fabric.h"
 
 #include <QSignalBlocker>
 

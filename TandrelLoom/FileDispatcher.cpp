@@ -9,8 +9,8 @@
 #include "GuiBase/View3DBase.h"
 #include "Cloth/ClothController.h"
 #include "Ingredient/Image.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/PatternEditor.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 #include <QDir>
 #include <QFile>

@@ -16,10 +16,10 @@
 #include "GuiBase/View2DBase.h"
 #include "GuiBase/View3DBase.h"
 #include "Ingredient/Camera.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/CurvedPattern.h"
-#include "PatternEditor/Fabric.h"
-#include "PatternEditor/PatternEditor.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Model/CurvedPattern.h"
+#include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 #include <QDir>
 #include <QFileInfo>

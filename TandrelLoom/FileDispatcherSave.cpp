@@ -21,10 +21,10 @@
 #include "Ingredient/AnimationController.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/DeformableBodyAnimation.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Fabric.h"
-#include "PatternEditor/PacxDocument.h"
-#include "PatternEditor/PatternEditor.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Files/PacxDocument.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -18,7 +18,7 @@
 #include "Common/TRProgressManager.h"
 #include "Common/Utility.h"
 #include "GuiBase/View3DBase.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "QtView3D.h"
 #include "TRWidget/TRStyle.h"
 #include "TRWidget/TRStyleSheet.h"

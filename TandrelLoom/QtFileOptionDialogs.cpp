@@ -2,7 +2,7 @@
 
 #include "Avatar/Avatar.h"
 #include "Avatar/SkinController.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Transformer3D.h"
 

@@ -3,7 +3,7 @@
 #include <GL/glew.h>
 
 #include "GuiBase/View2DBase.h"
-#include "Ingredient/vec2.h"
+#include "Math/vec2.h"
 
 #include <QGraphicsScene>
 #include <QPointF>

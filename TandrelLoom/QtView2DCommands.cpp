@@ -5,11 +5,11 @@
 
 #include "Common/TRAssert.h"
 #include "GuiBase/MainFrameBase.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/FabricLibrary.h"
-#include "PatternEditor/FabricShape2D.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/Shape2D.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Fabric/FabricLibrary.h"
+#include "PatternEditor/Fabric/FabricShape2D.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Model/Shape2D.h"
 
 #include <QAction>
 

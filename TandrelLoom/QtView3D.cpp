@@ -10,11 +10,11 @@
 #include "Common/PathUtility.h"
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View2DBase.h"
-#include "Ingredient/Action/AvatarWindowAction.h"
-#include "Ingredient/Action/AvatarWindowPickingBase.h"
+#include "WindowTools/AvatarWindowAction.h"
+#include "WindowTools/AvatarWindowPickingBase.h"
 #include "Ingredient/ElementRegistry.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Pattern.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Model/Pattern.h"
 
 #include <QAction>
 #include <QImage>

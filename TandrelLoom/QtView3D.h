@@ -3,7 +3,7 @@
 #include <GL/glew.h>
 
 #include "GuiBase/View3DBase.h"
-#include "Ingredient/vec3.h"
+#include "Math/vec3.h"
 
 #include <QGraphicsScene>
 #include <QList>

@@ -4,7 +4,7 @@
 #include "TandrelLoom.h"
 
 #include "Common/Utility.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 
 #include <QTranslator>
 

@@ -4,7 +4,7 @@
 
 #include "Common/ProductInfo.h"
 #include "Common/TRProgressManager.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 
 #include <QAction>
 #include <QFrame>

@@ -13,7 +13,7 @@
 #include "Common/PathUtility.h"
 #include "Common/ProductInfo.h"
 #include "Ingredient/FeatureSwitches.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "TRWidget/TRDocking/TRDockWidget.h"
 #include "TRWidget/TRDocking/TRMainDockWidget.h"
 

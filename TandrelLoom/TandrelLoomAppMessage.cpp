@@ -16,10 +16,10 @@
 #include "Common/PathUtility.h"
 #include "Common/ProductInfo.h"
 #include "GuiBase/View2DBase.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer3D.h"
-#include "PatternEditor/PacxDocument.h"
-#include "PatternEditor/PatternEditor.h"
+#include "PatternEditor/Files/PacxDocument.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -14,7 +14,7 @@
 
 #include "Common/PathUtility.h"
 #include "Ingredient/FeatureSwitches.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "TRWidget/TRDocking/TRMainDockWidget.h"
 #include "TRWidget/TRDocking/TRMainDockWidgetTitleBar.h"
 #include "TRWidget/TRToolBar.h"

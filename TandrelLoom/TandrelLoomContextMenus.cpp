@@ -10,14 +10,14 @@
 #include "Common/Utility.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/FeatureSwitches.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/WindController.h"
-#include "PatternEditor/Fabric.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/SeamLinePair.h"
-#include "PatternEditor/Shape2D.h"
+#include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
+#include "PatternEditor/Model/Shape2D.h"
 
 #include <QAction>
 #include <QMenu>

@@ -6,7 +6,7 @@
 #include "View2DWidget.h"
 #include "View3DWidget.h"
 
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 
 #include <QCoreApplication>
 #include <QDockWidget>

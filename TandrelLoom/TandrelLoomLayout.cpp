@@ -12,7 +12,7 @@
 #include "Common/ProductInfo.h"
 #include "Common/TRProgressManager.h"
 #include "GuiBase/View2DBase.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "TRWidget/TRDocking/TRDockWidget.h"
 #include "TRWidget/TRDocking/TRDockingBar.h"
 #include "TRWidget/TRDocking/TRMainDockWidget.h"

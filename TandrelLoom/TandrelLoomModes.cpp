@@ -10,7 +10,7 @@
 #include "Common/MessageSink.h"
 #include "Common/Utility.h"
 #include "Ingredient/AnimationController.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "TRWidget/TRDocking/TRDockWidget.h"
 #include "TRWidget/TRDocking/TRMainDockWidget.h"
 #include "TRWidget/TRToolBar.h"

@@ -11,7 +11,7 @@
 #include "Common/MessageBox.h"
 #include "Common/ProductInfo.h"
 #include "Common/Utility.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 
 #include <QAction>
 #include <QActionGroup>

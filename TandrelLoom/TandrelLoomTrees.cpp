@@ -7,7 +7,7 @@
 
 #include "Avatar/Avatar.h"
 #include "Avatar/Measure.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "Common/ProductInfo.h"
 #include "Common/TRProgressManager.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 
 #include <QCloseEvent>
 #include <QCursor>

@@ -2,7 +2,7 @@
 
 #include "Common/PictureDecoder.h"
 #include "Common/TRProgressManager.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 
 #include <QMimeData>
 #include <QUrl>

@@ -1,6 +1,6 @@
 #include "ViewPointerState.h"
 
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/ViewControlSettings.h"
 
 namespace {

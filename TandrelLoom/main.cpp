@@ -11,7 +11,7 @@
 #include "Common/PathUtility.h"
 #include "Common/ProgressDisplay.h"
 #include "Common/Utility.h"
-#include "PatternEditor/UndoRecordBuilders.h"
+#include "PatternEditor/Undo/UndoRecordBuilders.h"
 #include "TRWidget/DialogMessageSink.h"
 #include "TRWidget/TRProgressBarFactory.h"
 

@@ -5,8 +5,8 @@
 #include "Common/AmxLoader.h"
 #include "Common/AmxMessageTally.h"
 #include "Common/MessageSink.h"
-#include "PatternEditor/AmxPieceBuilder.h"
-#include "PatternEditor/Pattern.h"
+#include "PatternEditor/Files/AmxPieceBuilder.h"
+#include "PatternEditor/Model/Pattern.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -8,13 +8,13 @@
 #include "Cloth/ClothController.h"
 #include "Core/ClothControllerScenes.h"
 #include "Core/ScopedPatternEditor.h"
-#include "Ingredient/Action/AvatarWindowEditClothWindowAction.h"
-#include "Ingredient/Action/SelectingTool3D.h"
+#include "WindowTools/AvatarWindowEditClothWindowAction.h"
+#include "WindowTools/SelectingTool3D.h"
 #include "Ingredient/Camera.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer3D.h"
 #include "Ingredient/ViewControlSettings.h"
-#include "PatternEditor/Fabric.h"
+#include "PatternEditor/Fabric/Fabric.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,13 +2,13 @@
 // internal shapes: each stage's time is reported as a counter.
 #include "Ingredient/ElementType.h"
 #include "Ingredient/Transformer.h"
-#include "PatternEditor/BoundaryPointUseMap.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/SeamLinePairList.h"
-#include "PatternEditor/SegmentSetList.h"
-#include "PatternEditor/Shape2D.h"
-#include "PatternEditor/UBPList.h"
+#include "PatternEditor/Model/BoundaryPointUseMap.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Sewing/SeamLinePairList.h"
+#include "PatternEditor/Sewing/SegmentSetList.h"
+#include "PatternEditor/Model/Shape2D.h"
+#include "PatternEditor/Model/UBPList.h"
 
 #include <benchmark/benchmark.h>
 

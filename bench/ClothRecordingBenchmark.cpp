@@ -4,8 +4,8 @@
 // tick by tick at 30 frames a second, each tick one blended frame pair.
 #include "Cloth/ClothController.h"
 #include "Ingredient/DeformableBodyAnimation.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Pattern.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Model/Pattern.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,9 +2,9 @@
 // sheet with normals and texture coordinates on every corner, bound to a
 // chain of 24 joints with two weights per vertex, as avatars come. The time
 // is that of one whole load, from the file to the optimised shapes.
-#include "Common/ColladaLoader/ColladaLoader.h"
+#include "Avatar/Collada/ColladaLoader.h"
 #include "Ingredient/Controller.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Material.h"
 #include "Ingredient/Shape.h"

@@ -8,7 +8,7 @@
 #include "Common/Dxf/DxfEntityStore.h"
 #include "Common/Dxf/DxfImporter.h"
 #include "Common/MessageSink.h"
-#include "PatternEditor/ImportedRun.h"
+#include "PatternEditor/Files/ImportedRun.h"
 
 #include <QFile>
 #include <QTemporaryDir>

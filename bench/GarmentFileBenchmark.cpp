@@ -9,17 +9,17 @@
 #include "Common/MessageSink.h"
 #include "Ingredient/Image.h"
 #include "Ingredient/Texture.h"
-#include "PatternEditor/FaceMaterial.h"
-#include "PatternEditor/Fabric.h"
-#include "PatternEditor/Material2D.h"
+#include "PatternEditor/Fabric/FaceMaterial.h"
+#include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Fabric/Material2D.h"
 #include "Core/ClothControllerScenes.h"
 #include "Core/ScopedPatternEditor.h"
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View2DBase.h"
 #include "GuiBase/View3DBase.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

@@ -15,8 +15,8 @@
 #include "Common/ProductInfo.h"
 #include "Support/EditorGarment.h"
 #include "Cloth/ClothController.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/PatternEditor.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 #include <QApplication>
 #include <QSettings>

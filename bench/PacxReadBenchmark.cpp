@@ -4,8 +4,8 @@
 // of the file is among the reserved ones. The target is under a second per
 // read. A second case also builds the 200 pieces from the records.
 #include "Common/MessageSink.h"
-#include "PatternEditor/PacxDocument.h"
-#include "PatternEditor/Pattern.h"
+#include "PatternEditor/Files/PacxDocument.h"
+#include "PatternEditor/Model/Pattern.h"
 
 #include <QByteArray>
 #include <benchmark/benchmark.h>

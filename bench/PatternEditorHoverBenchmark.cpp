@@ -2,11 +2,11 @@
 // 200 outline points): the hover pick under the pointer (PickAt: clear the
 // marks, pick, choose the cursor, highlight), and the pair of selection
 // snapshots with their comparison that every selecting edit makes.
-#include "Ingredient/Library.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/Point.h"
-#include "PatternEditor/SelectionStatesEqual.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Model/Point.h"
+#include "Ingredient/SelectionStatesEqual.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,11 +2,11 @@
 // edges): the snap offset of a moving outline alone, and one whole drag step
 // of a pattern with snapping on (preview moved, moving edges collected, the
 // offset with its refinement, preview moved again).
-#include "Ingredient/Library.h"
-#include "PatternEditor/LineEdge.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/Point.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Model/LineEdge.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Model/Point.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,8 +5,8 @@
 // whether meshing stays linear.
 #include "Ingredient/ElementType.h"
 #include "Ingredient/Transformer.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/SegmentSetList.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Sewing/SegmentSetList.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,14 +1,14 @@
 // The editor's cloth preparation pass over rows of sewn rectangles, with
 // its checks and alignment reported apart from the meshing; and the edge
 // grid's build and point queries over uniform and mixed edge lengths.
-#include "Ingredient/vec2.h"
-#include "PatternEditor/EdgeVoxel.h"
-#include "PatternEditor/LineEdge.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/SeamLinePair.h"
-#include "PatternEditor/Segment.h"
-#include "PatternEditor/Shape2D.h"
+#include "Math/vec2.h"
+#include "PatternEditor/Model/EdgeVoxel.h"
+#include "PatternEditor/Model/LineEdge.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
+#include "PatternEditor/Model/Segment.h"
+#include "PatternEditor/Model/Shape2D.h"
 
 #include <benchmark/benchmark.h>
 

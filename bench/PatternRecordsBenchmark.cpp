@@ -2,13 +2,13 @@
 // hundred seams written and read back, at two mesh sizes so that the cost
 // per triangle shows whether reading stays linear; and the seam strips of a
 // hundred seams rebuilt from the cloth's points, as after every solver step.
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/PatternList.h"
-#include "PatternEditor/Fabric.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/SeamLinePair.h"
-#include "PatternEditor/SeamLinePairList.h"
+#include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
+#include "PatternEditor/Sewing/SeamLinePairList.h"
 
 #include <benchmark/benchmark.h>
 

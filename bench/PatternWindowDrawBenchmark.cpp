@@ -3,9 +3,9 @@
 // for a GL context; the labels need the label font beside the program.
 #include "BenchGLContext.h"
 
-#include "Ingredient/Library.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 #include <benchmark/benchmark.h>
 

@@ -9,8 +9,8 @@
 #include "App/HostTestWindow.h"
 #include "CaptureThumbnail.h"
 
-#include "Ingredient/Library.h"
-#include "PatternEditor/PatternEditor.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -4,8 +4,8 @@
 // (MoveSelection, then UpdateGeometry(false)). Each runs at a few sizes so
 // that the time per piece or per line shows whether the cost stays linear.
 #include "Ingredient/Camera.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Pattern.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Pattern.h"
 
 #include <benchmark/benchmark.h>
 

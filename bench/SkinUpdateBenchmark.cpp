@@ -5,7 +5,7 @@
 // resize of the shipped mannequin through its size file.
 #include "Avatar/Avatar.h"
 #include "Avatar/SkinController.h"
-#include "Common/ColladaLoader/Joint.h"
+#include "Avatar/Collada/Joint.h"
 #include "Common/PathUtility.h"
 #include "Ingredient/IndexedMesh.h"
 #include "Ingredient/MatShape.h"

@@ -8,13 +8,13 @@
 #include "Ingredient/ClothShape.h"
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Shape.h"
-#include "Ingredient/mat3.h"
-#include "PatternEditor/DetailedParametricLine.h"
-#include "PatternEditor/Mesh2D.h"
-#include "PatternEditor/OuterLineStitchShape2D.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternMeshClipper.h"
-#include "PatternEditor/Shape2D.h"
+#include "Math/mat3.h"
+#include "PatternEditor/Sewing/DetailedParametricLine.h"
+#include "PatternEditor/Model/Mesh2D.h"
+#include "PatternEditor/Sewing/OuterLineStitchShape2D.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Model/PatternMeshClipper.h"
+#include "PatternEditor/Model/Shape2D.h"
 
 #include <benchmark/benchmark.h>
 

@@ -9,7 +9,7 @@
 #include "Common/VertexCacheFile.h"
 #include "GuiBase/SceneGraph.h"
 #include "Ingredient/AnimationController.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -4,8 +4,8 @@
 #include "Common/AmxMessageTally.h"
 #include "FuzzEnvironment.h"
 #include "FuzzInput.h"
-#include "PatternEditor/AmxPieceBuilder.h"
-#include "PatternEditor/Pattern.h"
+#include "PatternEditor/Files/AmxPieceBuilder.h"
+#include "PatternEditor/Model/Pattern.h"
 
 #include <QFileInfo>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 #include "FuzzAvatarScene.h"
 #include "FuzzEnvironment.h"
 #include "FuzzInput.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 
 #include <cstdlib>
 

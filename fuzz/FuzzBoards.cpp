@@ -2,7 +2,7 @@
 // plain or gzip.
 #include "FuzzEnvironment.h"
 #include "FuzzInput.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 
 #include <cstdlib>
 

@@ -4,9 +4,9 @@
 #include "Common/Dxf/DxfImporter.h"
 #include "FuzzEnvironment.h"
 #include "FuzzInput.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 #include <cstdlib>
 

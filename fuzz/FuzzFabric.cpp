@@ -3,8 +3,8 @@
 #include "FuzzEnvironment.h"
 #include "FuzzInput.h"
 #include "GuiBase/MainFrameBase.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Fabric.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Fabric/Fabric.h"
 
 #include <QDir>
 #include <cstdlib>

@@ -6,9 +6,9 @@
 #include "FuzzEnvironment.h"
 #include "FuzzInput.h"
 #include "GuiBase/View3DBase.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 #include <QDir>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 #include "FuzzEnvironment.h"
 #include "FuzzInput.h"
 #include "Ingredient/ArticulatedBodyAnimation.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 
 #include <cstdlib>
 #include <memory>

@@ -6,8 +6,8 @@
 #include "FuzzEnvironment.h"
 #include "FuzzInput.h"
 #include "PacxRecordCodec.h"
-#include "PatternEditor/PacxDocument.h"
-#include "PatternEditor/Pattern.h"
+#include "PatternEditor/Files/PacxDocument.h"
+#include "PatternEditor/Model/Pattern.h"
 
 #include <cstdlib>
 

@@ -5,10 +5,10 @@
 #include "FuzzEnvironment.h"
 #include "FuzzInput.h"
 #include "Common/PathUtility.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/SimulationProperties.h"
-#include "PatternEditor/PatternPhysicalProperty.h"
-#include "PatternEditor/StitchProperty.h"
+#include "PatternEditor/Fabric/PatternPhysicalProperty.h"
+#include "PatternEditor/Sewing/StitchProperty.h"
 
 #include <QDir>
 

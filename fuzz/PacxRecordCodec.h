@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FuzzInput.h"
-#include "PatternEditor/PacxRecords.h"
+#include "PatternEditor/Files/PacxRecords.h"
 
 #include <QByteArray>
 

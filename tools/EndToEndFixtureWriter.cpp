@@ -17,13 +17,13 @@
 #include "GuiBase/SceneGraph.h"
 #include "GuiBase/View2DBase.h"
 #include "GuiBase/View3DBase.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Material.h"
-#include "PatternEditor/Fabric.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/SeamLinePair.h"
+#include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
 
 #include <QColor>
 #include <QDir>

@@ -20,7 +20,7 @@
 #include "Common/FileHeader.h"
 #include "GuiBase/AvatarStyleWriter.h"
 #include "GuiBase/SceneGraph.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 
 #include <QByteArray>
 #include <QColor>

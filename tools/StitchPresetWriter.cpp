@@ -5,8 +5,8 @@
 //
 //     StitchPresetWriter [folder]
 #include "Ingredient/Texture.h"
-#include "PatternEditor/FaceMaterial.h"
-#include "PatternEditor/StitchProperty.h"
+#include "PatternEditor/Fabric/FaceMaterial.h"
+#include "PatternEditor/Sewing/StitchProperty.h"
 
 #include <QDir>
 #include <QGuiApplication>

@@ -6,7 +6,7 @@
 #include "Common/DrawingHelpers.h"
 #include "Common/RecordIO.h"
 #include "Common/StringUtility.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 
 namespace Tandrel {
 

@@ -1,8 +1,8 @@
 #include "Avatar/Arrangement.h"
 
 #include "Avatar/Pan.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/PacxRecords.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Files/PacxRecords.h"
 
 #include <cmath>
 #include <cstdio>

@@ -6,9 +6,9 @@
 #include "Avatar/BodyWidthRange.h"
 #include "Avatar/Measure.h"
 #include "Ingredient/ElementVector.h"
-#include "Ingredient/mat3.h"
-#include "Ingredient/mat4.h"
-#include "Ingredient/vec3.h"
+#include "Math/mat3.h"
+#include "Math/mat4.h"
+#include "Math/vec3.h"
 
 #include <QString>
 #include <cstdint>

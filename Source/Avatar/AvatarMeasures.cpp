@@ -11,11 +11,11 @@
 #include "Common/FileHeader.h"
 #include "Common/MessageBox.h"
 #include "Common/RecordIO.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/ElementSelectionState.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/UnReChangeMeasure.h"
-#include "PatternEditor/UnReShowHideMeasure.h"
+#include "Ingredient/Library/Library.h"
+#include "Ingredient/ElementSelectionState.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/UndoScene/UnReChangeMeasure.h"
+#include "PatternEditor/UndoScene/UnReShowHideMeasure.h"
 
 #include <memory>
 #include <utility>

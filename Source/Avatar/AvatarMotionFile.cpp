@@ -11,7 +11,7 @@
 #include "Common/ZipUtility.h"
 #include "Ingredient/ArticulatedBodyAnimation.h"
 #include "Ingredient/BvhMotion.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer3D.h"
 
 #include <QCoreApplication>

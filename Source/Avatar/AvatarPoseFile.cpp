@@ -6,7 +6,7 @@
 #include "Common/RecordIO.h"
 #include "Common/StringUtility.h"
 #include "Ingredient/ArticulatedBodyAnimation.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer3D.h"
 
 #include <QCoreApplication>

@@ -8,7 +8,7 @@
 #include "Common/RecordIO.h"
 #include "Common/StringUtility.h"
 #include "Common/Units.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 
 #include <QCoreApplication>
 #include <QFile>

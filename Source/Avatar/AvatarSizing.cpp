@@ -3,11 +3,11 @@
 #include "Avatar/Avatar.h"
 
 #include "Avatar/SkinController.h"
-#include "Common/ColladaLoader/ColladaLoader.h"
+#include "Avatar/Collada/ColladaLoader.h"
 #include "Common/TRAssert.h"
 #include "Common/TRProgressManager.h"
 #include "Common/Units.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer3D.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Ingredient/mat4.h"
+#include "Math/mat4.h"
 
 #include <cstdint>
 #include <cstdio>

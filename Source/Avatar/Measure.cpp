@@ -1,6 +1,6 @@
 #include "Avatar/Measure.h"
 
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 
 namespace Tandrel {
 

@@ -4,9 +4,9 @@
 #include "Avatar/MeasurePointList.h"
 #include "Avatar/SkinBinding.h"
 #include "Ingredient/Element.h"
-#include "Ingredient/mat3.h"
-#include "Ingredient/vec2.h"
-#include "Ingredient/vec3.h"
+#include "Math/mat3.h"
+#include "Math/vec2.h"
+#include "Math/vec3.h"
 
 #include <QString>
 #include <QStringList>

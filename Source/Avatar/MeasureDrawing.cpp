@@ -6,7 +6,7 @@
 #include "Avatar/HeightMeasure.h"
 #include "Avatar/Measure.h"
 #include "Avatar/TapeMeasure.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Text.h"
 
 #include <algorithm>

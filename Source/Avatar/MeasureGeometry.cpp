@@ -5,7 +5,7 @@
 #include "Avatar/CircumMeasure.h"
 #include "Avatar/SkinController.h"
 #include "Avatar/TapeMeasure.h"
-#include "Ingredient/quat.h"
+#include "Math/quat.h"
 
 #include <algorithm>
 #include <cmath>

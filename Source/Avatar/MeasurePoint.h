@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Avatar/SkinBinding.h"
-#include "Ingredient/vec3.h"
+#include "Math/vec3.h"
 
 namespace Tandrel {
 

@@ -4,7 +4,7 @@
 
 #include "Common/RecordIO.h"
 #include "Common/StringUtility.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Ingredient/Transformer3D.h"
-#include "Ingredient/mat4.h"
-#include "Ingredient/vec2.h"
-#include "Ingredient/vec3.h"
+#include "Math/mat4.h"
+#include "Math/vec2.h"
+#include "Math/vec3.h"
 
 #include <QString>
 #include <QStringList>

@@ -9,7 +9,7 @@
 #include "Common/TRAssert.h"
 #include "Common/TextScanner.h"
 #include "Ingredient/ElementType.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Shape.h"
 #include "Ingredient/Transformer3D.h"

@@ -3,8 +3,8 @@
 #include "Avatar/JointWeight.h"
 #include "Cloth/Solver/SkinMesh.h"
 #include "Ingredient/Controller.h"
-#include "Ingredient/mat4.h"
-#include "Ingredient/vec3.h"
+#include "Math/mat4.h"
+#include "Math/vec3.h"
 
 #include <QString>
 #include <array>

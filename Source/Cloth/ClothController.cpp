@@ -3,15 +3,15 @@
 #include "Common/PathUtility.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/ElementType.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Texture.h"
 #include "Ingredient/Transformer3D.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/Pin.h"
-#include "PatternEditor/SeamLinePair.h"
-#include "PatternEditor/Segment.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Model/Pin.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
+#include "PatternEditor/Model/Segment.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -6,11 +6,11 @@
 #include "Cloth/Solver/DeforTandrel.h"
 #include "Ingredient/Controller.h"
 #include "Ingredient/PatternList.h"
-#include "Ingredient/mat4.h"
-#include "Ingredient/vec2.h"
-#include "Ingredient/vec3.h"
-#include "PatternEditor/SeamLinePairList.h"
-#include "PatternEditor/SubLayer.h"
+#include "Math/mat4.h"
+#include "Math/vec2.h"
+#include "Math/vec3.h"
+#include "PatternEditor/Sewing/SeamLinePairList.h"
+#include "PatternEditor/Model/SubLayer.h"
 
 #include <QString>
 #include <cstdint>

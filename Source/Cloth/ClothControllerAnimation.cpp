@@ -1,7 +1,7 @@
 // Playing recorded cloth frames back into the patterns and the solver.
 #include "Cloth/ClothController.h"
 
-#include "PatternEditor/Pattern.h"
+#include "PatternEditor/Model/Pattern.h"
 
 #include <algorithm>
 

@@ -5,11 +5,11 @@
 
 #include "Cloth/Solver/HashTable.h"
 #include "Common/TRAssert.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/CurvedPattern.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/SeamLinePair.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Model/CurvedPattern.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
 
 #include <algorithm>
 #include <cstdio>

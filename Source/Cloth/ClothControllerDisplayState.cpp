@@ -1,7 +1,7 @@
 #include "Cloth/ClothControllerDisplayState.h"
 
 #include "Cloth/ClothController.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 
 #include <algorithm>
 #include <iterator>

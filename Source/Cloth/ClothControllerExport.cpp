@@ -4,11 +4,11 @@
 
 #include "Common/TRAssert.h"
 #include "Common/TRProgressManager.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/MatShape.h"
-#include "PatternEditor/CurvedPattern.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/SeamLinePair.h"
+#include "PatternEditor/Model/CurvedPattern.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
 
 #include <QCoreApplication>
 #include <algorithm>

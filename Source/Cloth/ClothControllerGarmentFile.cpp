@@ -4,10 +4,10 @@
 #include "Cloth/ClothController.h"
 #include "Cloth/Solver/BinaryReader.h"
 #include "Common/Units.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer3D.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/SeamLinePair.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
 
 #include <QString>
 #include <algorithm>

@@ -3,7 +3,7 @@
 // triangles above 20 and 100 kPa.
 #include "Cloth/ClothController.h"
 
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,8 +2,8 @@
 // position.
 #include "Cloth/ClothController.h"
 
-#include "Ingredient/mat4.h"
-#include "PatternEditor/Pattern.h"
+#include "Math/mat4.h"
+#include "PatternEditor/Model/Pattern.h"
 
 namespace Tandrel {
 

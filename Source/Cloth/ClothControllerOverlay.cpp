@@ -1,16 +1,16 @@
 // What the controller draws over the cloth's render shapes every frame.
 #include "Cloth/ClothController.h"
 
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Text.h"
 #include "Ingredient/Transformer3D.h"
 #include "Ingredient/glShader.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/Pin.h"
-#include "PatternEditor/SeamLinePair.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Model/Pin.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
 
 #include <GL/glew.h>
 

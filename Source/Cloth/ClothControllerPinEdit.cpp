@@ -2,13 +2,13 @@
 #include "Cloth/ClothController.h"
 
 #include "Common/TRAssert.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/Pin.h"
-#include "PatternEditor/UnReChangePinList.h"
-#include "PatternEditor/UnReReleaseAllPins.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Model/Pin.h"
+#include "Cloth/Undo/UnReChangePinList.h"
+#include "Cloth/Undo/UnReReleaseAllPins.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -2,8 +2,8 @@
 #include "Cloth/ClothController.h"
 
 #include "Common/TRAssert.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/Pin.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Model/Pin.h"
 
 #include <algorithm>
 

@@ -9,13 +9,13 @@
 #include "Ingredient/MatShape.h"
 #include "Ingredient/PrintOverlayMatMesh.h"
 #include "Ingredient/Transformer3D.h"
-#include "PatternEditor/CurvedPattern.h"
-#include "PatternEditor/DetailedParametricLine.h"
-#include "PatternEditor/OuterLineStitchShape2D.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PrintTexture.h"
-#include "PatternEditor/SeamLinePair.h"
-#include "PatternEditor/SeamLineStitchShape2DPair.h"
+#include "PatternEditor/Model/CurvedPattern.h"
+#include "PatternEditor/Sewing/DetailedParametricLine.h"
+#include "PatternEditor/Sewing/OuterLineStitchShape2D.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Fabric/PrintTexture.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
+#include "PatternEditor/Sewing/SeamLineStitchShape2DPair.h"
 
 #include <GL/glew.h>
 

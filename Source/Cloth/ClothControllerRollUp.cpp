@@ -2,8 +2,8 @@
 // as the roll-up commands and their undo need it.
 #include "Cloth/ClothController.h"
 
-#include "Ingredient/mat4.h"
-#include "PatternEditor/Pattern.h"
+#include "Math/mat4.h"
+#include "PatternEditor/Model/Pattern.h"
 
 namespace Tandrel {
 

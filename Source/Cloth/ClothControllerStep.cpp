@@ -3,9 +3,9 @@
 #include "Cloth/ClothController.h"
 
 #include "Common/TRAssert.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/SeamLinePair.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,14 +1,14 @@
 #include "Cloth/ClothController.h"
 
 #include "Ingredient/Camera.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/MatMesh.h"
 #include "Ingredient/MatShape.h"
 #include "Ingredient/glShader.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/Pin.h"
-#include "PatternEditor/PrintTexture.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Model/Pin.h"
+#include "PatternEditor/Fabric/PrintTexture.h"
 
 #include <GL/glew.h>
 

@@ -3,8 +3,8 @@
 #include "Cloth/ClothController.h"
 
 #include "Cloth/Solver/Mesh.h"
-#include "Ingredient/mat4.h"
-#include "PatternEditor/Pattern.h"
+#include "Math/mat4.h"
+#include "PatternEditor/Model/Pattern.h"
 
 #include <algorithm>
 

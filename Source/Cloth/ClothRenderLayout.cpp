@@ -1,8 +1,8 @@
 #include "Cloth/ClothRenderLayout.h"
 
-#include "PatternEditor/CurvedPattern.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Pattern.h"
+#include "PatternEditor/Model/CurvedPattern.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Pattern.h"
 
 namespace Tandrel {
 

@@ -3,8 +3,8 @@
 #include "Common/MessageBox.h"
 #include "Common/PictureDecoder.h"
 #include "Common/StringUtility.h"
-#include "Ingredient/vec2.h"
-#include "PatternEditor/PacxGid.h"
+#include "Math/vec2.h"
+#include "PatternEditor/Files/PacxGid.h"
 
 #include <QCoreApplication>
 #include <QDir>

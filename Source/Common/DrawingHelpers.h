@@ -4,7 +4,7 @@
 
 #include <GL/glu.h>
 
-#include "Ingredient/vec2.h"
+#include "Math/vec2.h"
 
 // Immediate-mode drawing of the small shapes the 3D views, lights, gizmos
 // and pattern views share. Call with the view's GL context current, on the

@@ -2,8 +2,8 @@
 
 #include "Common/MtlLoader.h"
 #include "Common/ObjMesh.h"
-#include "Ingredient/vec2.h"
-#include "Ingredient/vec3.h"
+#include "Math/vec2.h"
+#include "Math/vec3.h"
 
 #include <QString>
 #include <cstdint>

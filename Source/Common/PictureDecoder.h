@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Ingredient/FreeImageBitmap.h"
+#include "FreeImageBitmap.h"
 
 #include <QByteArray>
 #include <QString>

@@ -4,7 +4,7 @@
 #include "Common/PathUtility.h"
 #include "Common/StdioSaveFile.h"
 #include "Common/StringUtility.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 
 #include <QByteArray>
 #include <QFileInfo>

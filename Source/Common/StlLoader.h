@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Common/StlMesh.h"
-#include "Ingredient/vec3.h"
+#include "Math/vec3.h"
 
 #include <QString>
 #include <vector>

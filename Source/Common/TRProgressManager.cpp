@@ -3,7 +3,7 @@
 #include "Common/ProgressDisplay.h"
 #include "Common/TRAssert.h"
 #include "GuiBase/MainFrameBase.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -1,6 +1,6 @@
 #include "Common/Units.h"
 
-#include "Ingredient/vec2.h"
+#include "Math/vec2.h"
 
 #include <climits>
 #include <cmath>

@@ -7,8 +7,8 @@
 #include "Common/PictureDecoder.h"
 #include "Common/TRAssert.h"
 #include "GuiBase/MainFrameBase.h"
-#include "Ingredient/FreeImageBitmap.h"
-#include "Ingredient/Library.h"
+#include "FreeImageBitmap.h"
+#include "Ingredient/Library/Library.h"
 
 #include <FreeImage.h>
 #include <QAction>

@@ -6,7 +6,7 @@
 #include "Common/MessageBox.h"
 #include "Common/PathUtility.h"
 #include "Common/ZipUtility.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/MatMesh.h"
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Material.h"

@@ -2,7 +2,7 @@
 
 #include "GuiBase/View2DBase.h"
 #include "GuiBase/View3DBase.h"
-#include "PatternEditor/PatternEditor.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 namespace Tandrel {
 

@@ -9,10 +9,10 @@
 #include "GuiBase/View3DBase.h"
 #include "Ingredient/AnimationController.h"
 #include "Ingredient/DeformableBodyAnimation.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Shape.h"
 #include "Ingredient/Transformer3D.h"
-#include "PatternEditor/Pattern.h"
+#include "PatternEditor/Model/Pattern.h"
 
 #include <QStringList>
 #include <algorithm>

@@ -9,12 +9,12 @@
 #include "Common/ZipUtility.h"
 #include "Ingredient/DeformableBodyAnimation.h"
 #include "Ingredient/Image.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/MatMesh.h"
 #include "Ingredient/Material.h"
 #include "Ingredient/Shape.h"
 #include "Ingredient/Texture.h"
-#include "PatternEditor/Pattern.h"
+#include "PatternEditor/Model/Pattern.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

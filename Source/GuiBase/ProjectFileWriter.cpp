@@ -9,8 +9,8 @@
 #include "Common/Utility.h"
 #include "Common/ZipUtility.h"
 #include "GuiBase/MainFrameBase.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/PatternEditor.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 #include <QDir>
 #include <QFileInfo>

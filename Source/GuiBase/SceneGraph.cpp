@@ -12,7 +12,7 @@
 #include "Ingredient/FramebufferObject.h"
 #include "Ingredient/GLProbe.h"
 #include "Ingredient/Image.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Light.h"
 #include "Ingredient/Texture.h"
 #include "Ingredient/Transformer3D.h"

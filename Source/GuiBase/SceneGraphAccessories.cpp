@@ -10,11 +10,11 @@
 #include "Ingredient/AnimationController.h"
 #include "Ingredient/DeformableBodyAnimation.h"
 #include "Ingredient/ElementType.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/LoadedSceneProp.h"
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Transformer3D.h"
-#include "PatternEditor/PatternEditor.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 #include <QCoreApplication>
 

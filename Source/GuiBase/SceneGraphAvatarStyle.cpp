@@ -8,7 +8,7 @@
 #include "Common/ZipUtility.h"
 #include "GuiBase/MainFrameBase.h"
 #include "Ingredient/Camera.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 
 #include <QCoreApplication>
 #include <QFile>

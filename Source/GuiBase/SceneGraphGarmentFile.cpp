@@ -14,13 +14,13 @@
 #include "Ingredient/ArticulatedBodyAnimation.h"
 #include "GuiBase/GarmentStreamHeader.h"
 #include "GuiBase/MainFrameBase.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer3D.h"
-#include "PatternEditor/Fabric.h"
-#include "PatternEditor/GarmentSectionMark.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/SketchEditor.h"
+#include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Files/GarmentSectionMark.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Editor/SketchEditor.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "Avatar/Avatar.h"
 #include "Avatar/SkinController.h"
 #include "Cloth/ClothController.h"
-#include "Common/ColladaLoader/ColladaLoader.h"
+#include "Avatar/Collada/ColladaLoader.h"
 #include "Common/MessageBox.h"
 #include "Common/PathUtility.h"
 #include "Common/ProductInfo.h"
@@ -12,12 +12,12 @@
 #include "Ingredient/AnimationController.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/ElementType.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Light.h"
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Shape.h"
 #include "Ingredient/Transformer3D.h"
-#include "PatternEditor/PatternEditor.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 #include <QCoreApplication>
 

@@ -8,9 +8,9 @@
 #include "Ingredient/AnimationController.h"
 #include "Ingredient/ArticulatedBodyAnimation.h"
 #include "Ingredient/Camera.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer3D.h"
-#include "PatternEditor/PatternEditor.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 #include <QCoreApplication>
 

@@ -9,7 +9,7 @@
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View3DBase.h"
 #include "Ingredient/AnimationController.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/SimulationProperties.h"
 #include "Ingredient/Transformer3D.h"
 #include "Ingredient/WindController.h"

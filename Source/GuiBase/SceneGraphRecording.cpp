@@ -5,7 +5,7 @@
 #include "Common/MessageSink.h"
 #include "Ingredient/AnimationController.h"
 #include "Ingredient/DeformableBodyAnimation.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 
 #include <QCoreApplication>
 

@@ -8,7 +8,7 @@
 #include "Ingredient/AnimationController.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/DeformableBodyAnimation.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 
 #include <QCoreApplication>
 

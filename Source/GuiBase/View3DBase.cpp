@@ -6,14 +6,14 @@
 #include "Common/TRAssert.h"
 #include "Common/TRProgressManager.h"
 #include "GuiBase/MainFrameBase.h"
-#include "Ingredient/Action/AvatarWindowAction.h"
+#include "WindowTools/AvatarWindowAction.h"
 #include "Ingredient/Camera.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/SketchEditor.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Editor/SketchEditor.h"
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Text.h"
 #include "Ingredient/Transformer3D.h"
-#include "PatternEditor/PatternEditor.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
 #include "GuiBase/View3DBase.h"
 
 #include "Cloth/ClothController.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 
 namespace Tandrel {
 

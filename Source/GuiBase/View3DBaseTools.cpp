@@ -3,24 +3,24 @@
 #include "Cloth/ClothController.h"
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View2DBase.h"
-#include "Ingredient/Action/AvatarWindowEditClothWindowAction.h"
-#include "Ingredient/Action/AvatarWindowMoveObjectAction.h"
-#include "Ingredient/Action/AvatarWindowPickingAction.h"
+#include "WindowTools/AvatarWindowEditClothWindowAction.h"
+#include "WindowTools/AvatarWindowMoveObjectAction.h"
+#include "WindowTools/AvatarWindowPickingAction.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/ElementRegistry.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/PatternMatMesh.h"
 #include "Ingredient/ViewControlSettings.h"
-#include "PatternEditor/ElementSelectionState.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/PrintTexture.h"
-#include "PatternEditor/SelectionStatesEqual.h"
-#include "PatternEditor/UnReSelection.h"
+#include "Ingredient/ElementSelectionState.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Fabric/PrintTexture.h"
+#include "Ingredient/SelectionStatesEqual.h"
+#include "PatternEditor/Undo/UnReSelection.h"
 
 // The texture tool's class is built beside this file; the switch only needs
 // its constructor.
-#include "Ingredient/Action/AvatarWindowEditTextureAction.h"
+#include "WindowTools/AvatarWindowEditTextureAction.h"
 
 namespace Tandrel {
 

@@ -1,6 +1,6 @@
 #include "Ingredient/Animation.h"
 
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 
 namespace Tandrel {
 

@@ -5,7 +5,7 @@
 #include "Common/TRAssert.h"
 #include "Ingredient/ArticulatedBodyAnimation.h"
 #include "Ingredient/DeformableBodyAnimation.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 
 #include <algorithm>
 #include <cfloat>

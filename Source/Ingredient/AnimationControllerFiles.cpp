@@ -10,7 +10,7 @@
 #include "Common/ZipUtility.h"
 #include "Ingredient/ArticulatedBodyAnimation.h"
 #include "Ingredient/DeformableBodyAnimation.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 
 #include <QCoreApplication>
 #include <memory>

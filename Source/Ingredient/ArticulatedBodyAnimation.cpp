@@ -3,7 +3,7 @@
 #include "Common/RecordIO.h"
 #include "Common/StringUtility.h"
 #include "Common/TRProgressManager.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer3D.h"
 
 #include <QCoreApplication>

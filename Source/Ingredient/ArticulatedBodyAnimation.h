@@ -2,8 +2,8 @@
 
 #include "Ingredient/Animation.h"
 #include "Ingredient/TransformerAnimation.h"
-#include "Ingredient/mat4.h"
-#include "Ingredient/vec3.h"
+#include "Math/mat4.h"
+#include "Math/vec3.h"
 
 #include <QString>
 #include <cstdint>

@@ -5,7 +5,7 @@
 #include "Avatar/Avatar.h"
 #include "Common/RecordIO.h"
 #include "Ingredient/BvhMotion.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer3D.h"
 
 #include <algorithm>

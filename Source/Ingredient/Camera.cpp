@@ -2,7 +2,7 @@
 
 #include "Avatar/Avatar.h"
 #include "Cloth/ClothController.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 
 #include <GL/glew.h>
 #include <GL/glu.h>

@@ -5,7 +5,7 @@
 #include "Common/StdioSaveFile.h"
 #include "Common/TRProgressManager.h"
 #include "Ingredient/Camera.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "Ingredient/ClothShape.h"
 
 #include "Common/TRAssert.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PrintTexture.h"
-#include "PatternEditor/StitchShape2D.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Fabric/PrintTexture.h"
+#include "PatternEditor/Sewing/StitchShape2D.h"
 
 #include <algorithm>
 

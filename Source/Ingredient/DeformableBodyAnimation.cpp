@@ -10,9 +10,9 @@
 #include "Common/StringUtility.h"
 #include "Common/TRAssert.h"
 #include "Common/TRProgressManager.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer3D.h"
-#include "PatternEditor/Pattern.h"
+#include "PatternEditor/Model/Pattern.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Ingredient/Animation.h"
-#include "Ingredient/vec3.h"
+#include "Math/vec3.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Ingredient/ElementType.h"
-#include "Ingredient/mat3.h"
-#include "Ingredient/mat4.h"
-#include "Ingredient/vec3.h"
+#include "Math/mat3.h"
+#include "Math/mat4.h"
+#include "Math/vec3.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Ingredient/ElementHandle.h"
+#include "ElementHandle.h"
 
 #include <set>
 #include <vector>

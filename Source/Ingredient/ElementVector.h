@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Ingredient/SuperVector.h"
-#include "PatternEditor/ElementSelectionState.h"
+#include "ElementSelectionState.h"
 
 #include <cstddef>
 #include <vector>

@@ -6,7 +6,7 @@
 #include "Common/MessageBox.h"
 #include "Common/PathUtility.h"
 #include "Common/PictureDecoder.h"
-#include "Ingredient/FreeImageBitmap.h"
+#include "Common/FreeImageBitmap.h"
 #include "Ingredient/NormalMapHelper.h"
 #include "Ingredient/PixelUnpackScope.h"
 #include "Ingredient/TextureColorChangeHelper.h"

@@ -2,7 +2,7 @@
 
 #include "Common/PathUtility.h"
 #include "Common/PictureDecoder.h"
-#include "Ingredient/FreeImageBitmap.h"
+#include "Common/FreeImageBitmap.h"
 
 #include <QDir>
 #include <QFile>

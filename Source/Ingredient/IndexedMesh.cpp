@@ -1,7 +1,7 @@
 #include "Ingredient/IndexedMesh.h"
 
 #include "Common/TRAssert.h"
-#include "Ingredient/Geometry.h"
+#include "Math/Geometry.h"
 #include "Ingredient/Shape.h"
 #include "Ingredient/Source.h"
 

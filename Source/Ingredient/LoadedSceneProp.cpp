@@ -1,6 +1,6 @@
 #include "Ingredient/LoadedSceneProp.h"
 
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer3D.h"
 
 namespace Tandrel {

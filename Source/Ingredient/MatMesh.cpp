@@ -3,7 +3,7 @@
 #include "Cloth/ClothController.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/IndexedMesh.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Material.h"
 #include "Ingredient/Shape.h"
@@ -11,8 +11,8 @@
 #include "Ingredient/Texture.h"
 #include "Ingredient/Transformer3D.h"
 #include "Ingredient/ViewControlSettings.h"
-#include "PatternEditor/FabricShape2D.h"
-#include "PatternEditor/Pattern.h"
+#include "PatternEditor/Fabric/FabricShape2D.h"
+#include "PatternEditor/Model/Pattern.h"
 
 #include <GL/glew.h>
 

@@ -2,8 +2,8 @@
 
 #include "Ingredient/MatMesh.h"
 #include "Ingredient/SceneObject.h"
-#include "Ingredient/mat4.h"
-#include "Ingredient/vec2.h"
+#include "Math/mat4.h"
+#include "Math/vec2.h"
 
 #include <QIODevice>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "Common/ObjLoader.h"
 #include "Common/StlLoader.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Material.h"
 #include "Ingredient/IndexedMesh.h"

@@ -3,14 +3,14 @@
 #include "Common/RecordIO.h"
 #include "Common/Units.h"
 #include "Ingredient/IndexedMesh.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Material.h"
 #include "Ingredient/PrintOverlayMatMesh.h"
 #include "Ingredient/Shape.h"
 #include "Ingredient/Source.h"
 #include "Ingredient/Transformer3D.h"
-#include "PatternEditor/Pattern.h"
+#include "PatternEditor/Model/Pattern.h"
 
 #include <QFileDevice>
 

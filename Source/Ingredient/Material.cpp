@@ -6,10 +6,10 @@
 #include "Common/TRAssert.h"
 #include "Ingredient/Image.h"
 #include "Ingredient/ImageLibrary.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Texture.h"
 #include "Ingredient/glShader.h"
-#include "PatternEditor/Fabric.h"
+#include "PatternEditor/Fabric/Fabric.h"
 
 #include <QFileInfo>
 #include <algorithm>

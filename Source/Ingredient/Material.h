@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Ingredient/Element.h"
-#include "Ingredient/vec3.h"
-#include "Ingredient/vec4.h"
+#include "Math/vec3.h"
+#include "Math/vec4.h"
 
 #include <QColor>
 #include <QString>

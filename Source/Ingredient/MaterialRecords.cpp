@@ -5,7 +5,7 @@
 #include "Common/RecordIO.h"
 #include "Common/StringUtility.h"
 #include "Ingredient/Image.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Texture.h"
 
 #include <cstdio>

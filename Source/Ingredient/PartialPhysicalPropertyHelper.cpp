@@ -1,7 +1,7 @@
 #include "Ingredient/PartialPhysicalPropertyHelper.h"
 
 #include "Common/PathUtility.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 
 #include <QImage>
 #include <QSaveFile>

@@ -1,4 +1,4 @@
-#include "PatternEditor/SelectionStatesEqual.h"
+#include "SelectionStatesEqual.h"
 
 #include <cstddef>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PatternEditor/ElementSelectionState.h"
+#include "ElementSelectionState.h"
 
 #include <vector>
 

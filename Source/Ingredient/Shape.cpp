@@ -4,7 +4,7 @@
 #include "Common/Utility.h"
 #include "Ingredient/ElementType.h"
 #include "Ingredient/MatShape.h"
-#include "PatternEditor/Pattern.h"
+#include "PatternEditor/Model/Pattern.h"
 
 #include <algorithm>
 #include <numeric>

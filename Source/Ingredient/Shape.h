@@ -3,8 +3,8 @@
 #include "Ingredient/Element.h"
 #include "Ingredient/IndexedMesh.h"
 #include "Ingredient/Source.h"
-#include "Ingredient/mat4.h"
-#include "Ingredient/vec3.h"
+#include "Math/mat4.h"
+#include "Math/vec3.h"
 
 #include <QString>
 #include <cstdint>

@@ -4,7 +4,7 @@
 
 #include "Common/TRAssert.h"
 #include "Common/TRProgressManager.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 
 #include <QCoreApplication>
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "Cloth/ClothController.h"
 #include "Cloth/Solver/GroundTriangle.h"
 #include "Cloth/Solver/Mesh.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 
 #include <algorithm>
 #include <omp.h>

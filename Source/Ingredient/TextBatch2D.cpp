@@ -5,7 +5,7 @@
 #include "Common/CurrentGLContext.h"
 #include "Ingredient/GlyphAtlas.h"
 #include "Ingredient/Text.h"
-#include "PatternEditor/RetainedDrawBuffer.h"
+#include "PatternEditor/Drawing/RetainedDrawBuffer.h"
 
 #include <QString>
 

@@ -10,7 +10,7 @@
 #include "Common/Utility.h"
 #include "Ingredient/Image.h"
 #include "Ingredient/ImageLibrary.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/glShader.h"
 
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Ingredient/Element.h"
-#include "Ingredient/mat3.h"
-#include "Ingredient/vec2.h"
+#include "Math/mat3.h"
+#include "Math/vec2.h"
 
 #include <QString>
 #include <array>

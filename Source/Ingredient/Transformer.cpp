@@ -1,9 +1,9 @@
 #include "Ingredient/Transformer.h"
 
 #include "Common/TRAssert.h"
-#include "PatternEditor/ElementSelectionState.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/Shape2D.h"
+#include "ElementSelectionState.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Model/Shape2D.h"
 
 #include <algorithm>
 #include <cfloat>

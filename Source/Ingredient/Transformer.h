@@ -2,7 +2,7 @@
 
 #include "Ingredient/SceneObject.h"
 #include "Ingredient/SuperVector.h"
-#include "Ingredient/vec2.h"
+#include "Math/vec2.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Ingredient/Transformer.h"
-#include "Ingredient/mat3.h"
+#include "Math/mat3.h"
 
 #include <QString>
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include "Ingredient/ControllerLibrary.h"
 #include "Ingredient/SceneObjectVector.h"
 #include "Ingredient/Transformer.h"
-#include "Ingredient/mat4.h"
+#include "Math/mat4.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "Ingredient/TransformerAnimation.h"
 
-#include "Common/ColladaLoader/DomSourceReader.h"
+#include "Avatar/Collada/DomSourceReader.h"
 #include "Common/RecordIO.h"
 #include "Common/StringUtility.h"
 #include "Ingredient/Transformer3D.h"

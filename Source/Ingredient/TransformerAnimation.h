@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Ingredient/KeyPose.h"
-#include "Ingredient/mat4.h"
-#include "Ingredient/vec3.h"
+#include "Math/mat4.h"
+#include "Math/vec3.h"
 
 #include <QString>
 #include <cstddef>

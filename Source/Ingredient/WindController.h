@@ -2,7 +2,7 @@
 
 #include "Cloth/Solver/WindProperties.h"
 #include "Ingredient/Controller.h"
-#include "Ingredient/mat4.h"
+#include "Math/mat4.h"
 
 #include <functional>
 

@@ -1,4 +1,4 @@
-#include "Ingredient/Geometry.h"
+#include "Geometry.h"
 
 #include <cfloat>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "Ingredient/mat3.h"
+#include "mat3.h"
 
 #include <cmath>
 

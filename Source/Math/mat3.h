@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Ingredient/vec2.h"
-#include "Ingredient/vec3.h"
+#include "vec2.h"
+#include "vec3.h"
 
 #include <type_traits>
 

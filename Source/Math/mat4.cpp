@@ -1,4 +1,4 @@
-#include "Ingredient/mat4.h"
+#include "mat4.h"
 
 #include <cmath>
 

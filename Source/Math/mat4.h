@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Ingredient/mat3.h"
-#include "Ingredient/quat.h"
-#include "Ingredient/vec3.h"
-#include "Ingredient/vec4.h"
+#include "mat3.h"
+#include "quat.h"
+#include "vec3.h"
+#include "vec4.h"
 
 #include <type_traits>
 

@@ -1,4 +1,4 @@
-#include "Ingredient/quat.h"
+#include "quat.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Ingredient/mat3.h"
-#include "Ingredient/vec3.h"
+#include "mat3.h"
+#include "vec3.h"
 
 #include <type_traits>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Ingredient/vec3.h"
+#include "vec3.h"
 
 #include <type_traits>
 

@@ -1,9 +1,9 @@
-#include "Ingredient/Action/AvatarWindowAction.h"
+#include "AvatarWindowAction.h"
 
 #include "Cloth/ClothController.h"
-#include "Ingredient/Action/AvatarWindowCameraAction.h"
-#include "Ingredient/Action/AvatarWindowPickingAction.h"
-#include "Ingredient/Library.h"
+#include "AvatarWindowCameraAction.h"
+#include "AvatarWindowPickingAction.h"
+#include "Ingredient/Library/Library.h"
 
 namespace Tandrel {
 

@@ -1,11 +1,11 @@
-#include "Ingredient/Action/AvatarWindowCameraAction.h"
+#include "AvatarWindowCameraAction.h"
 
 #include "Cloth/ClothController.h"
 #include "Common/KeyBinding.h"
 #include "Common/Units.h"
 #include "Common/Utility.h"
 #include "Ingredient/Camera.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/ViewControlSettings.h"
 
 #include <cmath>

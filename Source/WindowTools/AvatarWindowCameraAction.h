@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Ingredient/Action/AvatarWindowAction.h"
-#include "Ingredient/mat4.h"
+#include "AvatarWindowAction.h"
+#include "Math/mat4.h"
 
 namespace Tandrel {
 

@@ -1,10 +1,10 @@
-#include "Ingredient/Action/AvatarWindowEditClothAction.h"
+#include "AvatarWindowEditClothAction.h"
 
 #include "Cloth/ClothController.h"
 #include "Ingredient/ElementRegistry.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/Pin.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Model/Pin.h"
 
 #include <GL/glew.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Ingredient/Action/AvatarWindowGizmoAction.h"
+#include "AvatarWindowGizmoAction.h"
 
 namespace Tandrel {
 

@@ -1,18 +1,18 @@
-#include "Ingredient/Action/AvatarWindowEditClothWindowAction.h"
+#include "AvatarWindowEditClothWindowAction.h"
 
 #include "Avatar/Avatar.h"
 #include "Cloth/ClothController.h"
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View3DBase.h"
 #include "Ingredient/Camera.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Transformer3D.h"
-#include "PatternEditor/ElementSelectionState.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/SelectionStatesEqual.h"
-#include "PatternEditor/UnReSelection.h"
+#include "Ingredient/ElementSelectionState.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "Ingredient/SelectionStatesEqual.h"
+#include "PatternEditor/Undo/UnReSelection.h"
 
 #include <GL/glew.h>
 #include <GL/glu.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Ingredient/Action/AvatarWindowEditClothAction.h"
-#include "Ingredient/Action/SelectingTool3D.h"
+#include "AvatarWindowEditClothAction.h"
+#include "SelectingTool3D.h"
 
 #include <set>
 

@@ -1,16 +1,16 @@
-#include "Ingredient/Action/AvatarWindowEditTextureAction.h"
+#include "AvatarWindowEditTextureAction.h"
 
 #include "Cloth/ClothController.h"
 #include "Common/Utility.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/ElementRegistry.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/MatMesh.h"
-#include "Ingredient/mat3.h"
-#include "PatternEditor/CurvedPattern.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/PrintTexture.h"
+#include "Math/mat3.h"
+#include "PatternEditor/Model/CurvedPattern.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Fabric/PrintTexture.h"
 
 #include <GL/glew.h>
 #include <GL/glu.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Ingredient/Action/AvatarWindowPickingAction.h"
-#include "Ingredient/Action/TextureEdit3D.h"
+#include "AvatarWindowPickingAction.h"
+#include "TextureEdit3D.h"
 
 #include <functional>
 #include <vector>

@@ -1,10 +1,10 @@
-#include "Ingredient/Action/AvatarWindowGizmoAction.h"
+#include "AvatarWindowGizmoAction.h"
 
 #include "Cloth/ClothController.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/ElementRegistry.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Light.h"
 #include "Ingredient/MatMesh.h"
 #include "Ingredient/MatShape.h"
@@ -12,11 +12,11 @@
 #include "Ingredient/Transformer3D.h"
 #include "Ingredient/WindController.h"
 #include "Avatar/Pan.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/Pin.h"
-#include "PatternEditor/UnReRotateAvatar.h"
-#include "PatternEditor/UnReRotateCloth.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Model/Pin.h"
+#include "PatternEditor/UndoScene/UnReRotateAvatar.h"
+#include "Cloth/Undo/UnReRotateCloth.h"
 
 #include <QKeyEvent>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Ingredient/Action/AvatarWindowPickingAction.h"
-#include "Ingredient/Action/Gizmo.h"
+#include "AvatarWindowPickingAction.h"
+#include "Gizmo.h"
 
 namespace Tandrel {
 

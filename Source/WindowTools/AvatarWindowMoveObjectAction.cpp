@@ -1,7 +1,7 @@
-#include "Ingredient/Action/AvatarWindowMoveObjectAction.h"
+#include "AvatarWindowMoveObjectAction.h"
 
 #include "Cloth/ClothController.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 
 #include <QKeyEvent>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Ingredient/Action/AvatarWindowCameraAction.h"
-#include "Ingredient/Action/AvatarWindowPickingBase.h"
+#include "AvatarWindowCameraAction.h"
+#include "AvatarWindowPickingBase.h"
 
 namespace Tandrel {
 

@@ -1,4 +1,4 @@
-#include "Ingredient/Action/AvatarWindowPickingBase.h"
+#include "AvatarWindowPickingBase.h"
 
 #include "Avatar/Arrangement.h"
 #include "Avatar/Avatar.h"
@@ -7,16 +7,16 @@
 #include "Common/TRAssert.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/ElementRegistry.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Light.h"
 #include "Ingredient/MatMesh.h"
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Transformer3D.h"
 #include "Ingredient/WindController.h"
-#include "PatternEditor/ElementSelectionState.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/Pin.h"
-#include "PatternEditor/PrintTexture.h"
+#include "Ingredient/ElementSelectionState.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Model/Pin.h"
+#include "PatternEditor/Fabric/PrintTexture.h"
 
 #include <GL/glew.h>
 #include <GL/glu.h>

@@ -1,9 +1,9 @@
-#include "Ingredient/Action/ElementMoves.h"
+#include "ElementMoves.h"
 
 #include "Cloth/ClothController.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/Pin.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Model/Pin.h"
 
 #include <vector>
 

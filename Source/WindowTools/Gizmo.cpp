@@ -1,12 +1,12 @@
-#include "Ingredient/Action/Gizmo.h"
+#include "Gizmo.h"
 
 #include "Cloth/ClothController.h"
-#include "Ingredient/Action/ElementMoves.h"
+#include "ElementMoves.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/ElementRegistry.h"
 #include "Ingredient/ElementType.h"
-#include "Ingredient/Library.h"
-#include "Ingredient/mat3.h"
+#include "Ingredient/Library/Library.h"
+#include "Math/mat3.h"
 
 #include <algorithm>
 #include <cmath>

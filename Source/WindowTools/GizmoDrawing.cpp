@@ -1,11 +1,11 @@
-#include "Ingredient/Action/Gizmo.h"
+#include "Gizmo.h"
 
 #include "Cloth/ClothController.h"
 #include "Common/DrawingHelpers.h"
 #include "Ingredient/Camera.h"
-#include "Ingredient/Library.h"
-#include "Ingredient/mat4.h"
-#include "PatternEditor/Pattern.h"
+#include "Ingredient/Library/Library.h"
+#include "Math/mat4.h"
+#include "PatternEditor/Model/Pattern.h"
 
 #include <array>
 

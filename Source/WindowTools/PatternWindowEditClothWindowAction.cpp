@@ -1,18 +1,18 @@
 #include <GL/glew.h>
 
-#include "Ingredient/Action/PatternWindowEditClothWindowAction.h"
+#include "PatternWindowEditClothWindowAction.h"
 
 #include "Cloth/ClothController.h"
 #include "Common/TRAssert.h"
 #include "GuiBase/MainFrameBase.h"
 #include "Ingredient/ElementType.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/ViewControlSettings.h"
-#include "PatternEditor/CurvedPattern.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/SelectionStatesEqual.h"
-#include "PatternEditor/UnReSelection.h"
+#include "PatternEditor/Model/CurvedPattern.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "Ingredient/SelectionStatesEqual.h"
+#include "PatternEditor/Undo/UnReSelection.h"
 
 #include <utility>
 #include <vector>

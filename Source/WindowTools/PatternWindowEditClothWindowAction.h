@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Ingredient/Action/PatternWindowAction.h"
-#include "Ingredient/Action/SelectingTool3D.h"
+#include "PatternWindowAction.h"
+#include "SelectingTool3D.h"
 
 #include <cstdint>
 #include <set>

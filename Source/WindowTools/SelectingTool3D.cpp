@@ -1,4 +1,4 @@
-#include "Ingredient/Action/SelectingTool3D.h"
+#include "SelectingTool3D.h"
 
 #include <GL/glew.h>
 

@@ -1,14 +1,14 @@
 #include <GL/glew.h>
 
-#include "Ingredient/Action/SetSubLayerAction.h"
+#include "SetSubLayerAction.h"
 
 #include "Common/DrawingHelpers.h"
 #include "Common/TRAssert.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/SubLayer.h"
-#include "PatternEditor/UnReChangeSubLayerList.h"
-#include "PatternEditor/UnReToggleSubLayerDirection.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Model/SubLayer.h"
+#include "PatternEditor/Undo/UnReChangeSubLayerList.h"
+#include "PatternEditor/Undo/UnReToggleSubLayerDirection.h"
 
 #include <algorithm>
 #include <utility>

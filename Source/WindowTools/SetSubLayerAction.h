@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Ingredient/Action/PatternWindowAction.h"
-#include "Ingredient/vec2.h"
+#include "PatternWindowAction.h"
+#include "Math/vec2.h"
 
 #include <cstdint>
 

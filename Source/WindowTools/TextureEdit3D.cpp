@@ -1,10 +1,10 @@
-#include "Ingredient/Action/TextureEdit3D.h"
+#include "TextureEdit3D.h"
 
 #include "Common/DrawingHelpers.h"
 #include "Common/Units.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/ElementType.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Ingredient/Element.h"
-#include "Ingredient/vec2.h"
-#include "Ingredient/vec3.h"
+#include "Math/vec2.h"
+#include "Math/vec3.h"
 
 #include <array>
 #include <cstdint>

@@ -4,7 +4,7 @@
 
 #include "Avatar/Avatar.h"
 #include "Cloth/ClothController.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer3D.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "TRWidget/NoticeProgressWidget.h"
 
 #include "Common/TRProgressManager.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "TRWidget/NoticeListFrame.h"
 #include "TRWidget/TRPalette.h"
 #include "TRWidget/TRStyleSheet.h"

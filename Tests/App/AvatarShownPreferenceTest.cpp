@@ -4,7 +4,7 @@
 
 #include "MainWindowFixture.h"
 
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 
 #include <QAction>
 #include <QSettings>

@@ -10,7 +10,7 @@
 #include "MainWindowFixture.h"
 #include "ShownMainWindowSuite.h"
 #include "Common/FileHeader.h"
-#include "Ingredient/Action/AvatarWindowGizmoAction.h"
+#include "WindowTools/AvatarWindowGizmoAction.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/Transformer3D.h"
 

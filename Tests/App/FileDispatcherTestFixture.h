@@ -18,9 +18,9 @@
 #include "GuiBase/View3DBase.h"
 #include "Ingredient/AnimationController.h"
 #include "Ingredient/DeformableBodyAnimation.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 #include "Support/RecordingMessageSink.h"
 
 #include <QFile>

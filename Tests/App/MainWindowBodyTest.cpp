@@ -8,7 +8,7 @@
 #include "SelectTreeCtrl.h"
 #include "View3DWidget.h"
 
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "TRWidget/TRToolBar.h"
 
 #include <QAction>

@@ -12,8 +12,8 @@
 #include "View3DWidget.h"
 
 #include "Ingredient/AnimationController.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/PatternEditor.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 #include "TRWidget/TRToolBar.h"
 #include "TRWidget/TRToolButton.h"
 

@@ -9,11 +9,11 @@
 
 #include "Cloth/ClothController.h"
 #include "Ingredient/ElementHandle.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer3D.h"
-#include "PatternEditor/Fabric.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
+#include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -7,11 +7,11 @@
 #include "TandrelLoomFiles.h"
 
 #include "GuiBase/View2DBase.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/OuterLineStitchShape2D.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/Shape2D.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Sewing/OuterLineStitchShape2D.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Model/Shape2D.h"
 
 #include <QAction>
 #include <QTemporaryDir>

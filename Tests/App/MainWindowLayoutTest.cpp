@@ -9,7 +9,7 @@
 
 #include "Common/FolderContents.h"
 #include "Common/PathUtility.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "TRWidget/TRDocking/TRDockWidget.h"
 #include "TRWidget/TRDocking/TRDockWidgetTitleBar.h"
 #include "TRWidget/TRDocking/TRDockingBar.h"

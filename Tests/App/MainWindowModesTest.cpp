@@ -15,13 +15,13 @@
 
 #include "Common/MessageSink.h"
 #include "Ingredient/AnimationController.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/WindController.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/SeamLinePair.h"
-#include "PatternEditor/Shape2D.h"
-#include "PatternEditor/UnReFunction.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
+#include "PatternEditor/Model/Shape2D.h"
+#include "PatternEditor/Undo/UnReFunction.h"
 
 #include <QAction>
 #include <QApplication>

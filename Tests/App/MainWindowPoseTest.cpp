@@ -6,7 +6,7 @@
 
 #include "Avatar/Avatar.h"
 #include "GuiBase/View3DBase.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer3D.h"
 
 #include <QByteArray>

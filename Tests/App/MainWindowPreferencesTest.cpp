@@ -6,7 +6,7 @@
 #include "MainWindowFixture.h"
 #include "Support/RecordingMessageSink.h"
 
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -10,7 +10,7 @@
 #include "View3DWidget.h"
 
 #include "Ingredient/FeatureSwitches.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Common/PathUtility.h"
 #include "MainWindowFixture.h"
 #include "TRWidget/TRDocking/TRMainDockWidget.h"

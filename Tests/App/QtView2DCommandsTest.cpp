@@ -1,12 +1,12 @@
 #include "HostTestWindow.h"
 
 #include "Common/ProductInfo.h"
-#include "Ingredient/Library.h"
-#include "Ingredient/mat3.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/Point.h"
+#include "Ingredient/Library/Library.h"
+#include "Math/mat3.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Model/Point.h"
 
 #include <QDir>
 #include <QSettings>

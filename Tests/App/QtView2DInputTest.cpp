@@ -1,13 +1,13 @@
 #include "HostEvents.h"
 #include "HostTestWindow.h"
 
-#include "Ingredient/Library.h"
-#include "Ingredient/mat3.h"
-#include "PatternEditor/BoundingRectangle.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/Point.h"
-#include "PatternEditor/SeamLinePair.h"
+#include "Ingredient/Library/Library.h"
+#include "Math/mat3.h"
+#include "PatternEditor/Editor/BoundingRectangle.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Model/Point.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
 
 #include <QKeyEvent>
 

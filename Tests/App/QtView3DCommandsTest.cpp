@@ -2,14 +2,14 @@
 #include "HostEvents.h"
 #include "HostTestWindow.h"
 
-#include "Ingredient/Action/AvatarWindowAction.h"
+#include "WindowTools/AvatarWindowAction.h"
 #include "Ingredient/Animation.h"
 #include "Ingredient/AnimationController.h"
-#include "Ingredient/Action/AvatarWindowPickingBase.h"
+#include "WindowTools/AvatarWindowPickingBase.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/ElementRegistry.h"
 #include "Ingredient/WindController.h"
-#include "PatternEditor/Pin.h"
+#include "PatternEditor/Model/Pin.h"
 #include "Support/RecordingMessageSink.h"
 
 #include <gtest/gtest.h>

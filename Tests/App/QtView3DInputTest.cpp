@@ -4,9 +4,9 @@
 #include "TRGraphicsItem/IconPanelSetup.h"
 
 #include "Common/PromptSink.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Comment.h"
-#include "PatternEditor/SketchEditor.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Editor/Comment.h"
+#include "PatternEditor/Editor/SketchEditor.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "MainWindowFixture.h"
 #include "GuiBase/View3DBase.h"
 #include "Ingredient/Camera.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer3D.h"
 #include "Support/RecordingMessageSink.h"
 

@@ -10,7 +10,7 @@
 #include "TitleFrame.h"
 
 #include "MainWindowFixture.h"
-#include "PatternEditor/TextureShape.h"
+#include "PatternEditor/Fabric/TextureShape.h"
 #include "Support/RecordingMessageSink.h"
 
 #include <QApplication>

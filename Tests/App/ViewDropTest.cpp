@@ -5,12 +5,12 @@
 
 #include "Common/TRProgressManager.h"
 #include "Ingredient/Camera.h"
-#include "PatternEditor/FaceMaterial.h"
+#include "PatternEditor/Fabric/FaceMaterial.h"
 #include "Ingredient/Texture.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Fabric.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 #include "Support/RecordingMessageSink.h"
 #include "Support/RecordingProgressDisplay.h"
 

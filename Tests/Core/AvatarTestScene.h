@@ -2,7 +2,7 @@
 
 #include "Avatar/Avatar.h"
 #include "Avatar/SkinController.h"
-#include "Common/ColladaLoader/Joint.h"
+#include "Avatar/Collada/Joint.h"
 #include "Ingredient/IndexedMesh.h"
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Shape.h"

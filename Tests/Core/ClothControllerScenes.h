@@ -3,10 +3,10 @@
 // Pattern pieces with hand-made grid meshes and seams with hand-made paired
 // vertex lists, for the cloth controller tests.
 #include "Cloth/ClothController.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/SeamLinePair.h"
-#include "PatternEditor/Shape2D.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
+#include "PatternEditor/Model/Shape2D.h"
 
 #include <memory>
 #include <vector>

@@ -5,10 +5,10 @@
 // boundary points, for the cloth-preparation tests and benchmark.
 #include "Ingredient/ElementType.h"
 #include "Ingredient/Transformer.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/SegmentSetList.h"
-#include "PatternEditor/Shape2D.h"
-#include "PatternEditor/UBPList.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Sewing/SegmentSetList.h"
+#include "PatternEditor/Model/Shape2D.h"
+#include "PatternEditor/Model/UBPList.h"
 
 #include <memory>
 #include <vector>

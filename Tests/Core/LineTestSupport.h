@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Ingredient/vec2.h"
-#include "PatternEditor/Point.h"
-#include "PatternEditor/PointList.h"
+#include "Math/vec2.h"
+#include "PatternEditor/Model/Point.h"
+#include "PatternEditor/Model/PointList.h"
 
 #include <cstddef>
 #include <initializer_list>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Ingredient/MathTypes.h"
+#include "Math/MathTypes.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "Avatar/Measure.h"
 #include "Avatar/SkinBinding.h"
 #include "Avatar/SkinController.h"
-#include "Ingredient/vec3.h"
+#include "Math/vec3.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/ViewControlSettings.h"
 #include "ModelTestSupport.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/Point.h"
-#include "PatternEditor/SeamLinePair.h"
-#include "PatternEditor/Shape2D.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Model/Point.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
+#include "PatternEditor/Model/Shape2D.h"
 #include "Shape2DTestSupport.h"
 
 #include <algorithm>

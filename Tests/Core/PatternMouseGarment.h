@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "ModelTestSupport.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/SeamLinePair.h"
-#include "PatternEditor/UnReFunction.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
+#include "PatternEditor/Undo/UnReFunction.h"
 #include "Shape2DTestSupport.h"
 #include "Support/EditorGarment.h"
 #include "Support/PatternWindowDriver.h"

@@ -4,7 +4,7 @@
 #include "Cloth/ClothController.h"
 #include "Ingredient/ClothShape.h"
 #include "Ingredient/MatShape.h"
-#include "PatternEditor/Pattern.h"
+#include "PatternEditor/Model/Pattern.h"
 
 #include <memory>
 #include <span>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Ingredient/Library.h"
-#include "PatternEditor/PatternEditor.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 namespace Tandrel::Test {
 

@@ -5,7 +5,7 @@
 // the places where the cloth passes through itself.
 
 #include "Cloth/Solver/DeforTandrel.h"
-#include "Ingredient/vec3.h"
+#include "Math/vec3.h"
 #include "Support/ClothScenes.h"
 
 #include <algorithm>

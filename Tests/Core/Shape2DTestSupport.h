@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Ingredient/Camera.h"
-#include "Ingredient/vec2.h"
-#include "PatternEditor/PacxRecords.h"
+#include "Math/vec2.h"
+#include "PatternEditor/Files/PacxRecords.h"
 
 #include <initializer_list>
 #include <memory>

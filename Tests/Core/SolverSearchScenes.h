@@ -5,7 +5,7 @@
 // search.
 
 #include "Cloth/Solver/InteractiveMesh.h"
-#include "Ingredient/vec3.h"
+#include "Math/vec3.h"
 #include "SolverTestSupport.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include <GL/glew.h>
 
 #include "Support/GLTestFixture.h"
-#include "Ingredient/Action/AvatarWindowPickingAction.h"
+#include "WindowTools/AvatarWindowPickingAction.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/Element.h"
 

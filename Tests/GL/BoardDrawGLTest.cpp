@@ -4,7 +4,7 @@
 #include "Avatar/Arrangement.h"
 #include "Avatar/Pan.h"
 #include "Common/DrawingHelpers.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,9 +2,9 @@
 #include "Cloth/ClothController.h"
 
 #include "Core/ClothControllerScenes.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer3D.h"
-#include "PatternEditor/Fabric.h"
+#include "PatternEditor/Fabric/Fabric.h"
 #include "Support/GLTestFixture.h"
 #include "Support/TextureRenderTarget.h"
 

@@ -1,9 +1,9 @@
 #include "GL/MaterialsGLFixture.h"
 #include "GL/PictureFiles.h"
 
-#include "Common/ColladaLoader/ColladaLoader.h"
+#include "Avatar/Collada/ColladaLoader.h"
 #include "Ingredient/IndexedMesh.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/MatMesh.h"
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Material.h"

@@ -1,4 +1,4 @@
-#include "PatternEditor/PatternEditor.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 #include "Support/GLFeedback.h"
 #include "Support/GLTestFixture.h"

@@ -7,10 +7,10 @@
 #include "Common/StringUtility.h"
 #include "Common/ZipUtility.h"
 #include "GuiBase/MainFrameBase.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Texture.h"
-#include "PatternEditor/Fabric.h"
-#include "PatternEditor/FaceMaterial.h"
+#include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Fabric/FaceMaterial.h"
 #include "Support/ScopedTempRoot.h"
 
 #include <QByteArray>

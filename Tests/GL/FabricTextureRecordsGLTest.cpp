@@ -2,12 +2,12 @@
 #include "GL/MaterialsGLFixture.h"
 
 #include "Ingredient/ElementHandle.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Texture.h"
-#include "PatternEditor/Fabric.h"
-#include "PatternEditor/FaceMaterial.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/UndoRecordBuilders.h"
+#include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Fabric/FaceMaterial.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Undo/UndoRecordBuilders.h"
 
 #include <QImage>
 #include <algorithm>

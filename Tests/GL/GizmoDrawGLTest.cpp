@@ -1,9 +1,9 @@
 // The gizmo's handles as drawn into a GL selection pass.
 #include <GL/glew.h>
 
-#include "Ingredient/Action/Gizmo.h"
+#include "WindowTools/Gizmo.h"
 #include "Ingredient/Camera.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Support/GLTestFixture.h"
 
 #include <gtest/gtest.h>

@@ -2,12 +2,12 @@
 #include <GL/glew.h>
 
 #include "Core/ScopedPatternEditor.h"
-#include "Ingredient/Action/AvatarWindowGizmoAction.h"
+#include "WindowTools/AvatarWindowGizmoAction.h"
 #include "Ingredient/Camera.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer3D.h"
 #include "Ingredient/ViewControlSettings.h"
-#include "PatternEditor/UnReRotateAvatar.h"
+#include "PatternEditor/UndoScene/UnReRotateAvatar.h"
 #include "Support/GLTestFixture.h"
 
 #include <gtest/gtest.h>

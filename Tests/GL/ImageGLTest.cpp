@@ -3,7 +3,7 @@
 
 #include "Ingredient/Image.h"
 #include "Ingredient/ImageLibrary.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/NormalMapHelper.h"
 #include "Ingredient/Texture.h"
 #include "Ingredient/TextureColorChangeHelper.h"

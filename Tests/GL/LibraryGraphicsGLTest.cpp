@@ -1,9 +1,9 @@
 #include "Support/GLTestFixture.h"
 
 #include "Common/InterfaceColors.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer3D.h"
-#include "PatternEditor/Fabric.h"
+#include "PatternEditor/Fabric/Fabric.h"
 
 #include <GL/glu.h>
 

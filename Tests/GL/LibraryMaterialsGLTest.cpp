@@ -5,14 +5,14 @@
 #include "Common/ProductInfo.h"
 #include "Ingredient/Image.h"
 #include "Ingredient/ImageLibrary.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/MtlMaterial.h"
 #include "Ingredient/Texture.h"
-#include "PatternEditor/FaceMaterial.h"
-#include "PatternEditor/Fabric.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/UnReFunction.h"
-#include "PatternEditor/UndoRecordBuilders.h"
+#include "PatternEditor/Fabric/FaceMaterial.h"
+#include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Undo/UnReFunction.h"
+#include "PatternEditor/Undo/UndoRecordBuilders.h"
 
 #include <QDir>
 #include <QFile>

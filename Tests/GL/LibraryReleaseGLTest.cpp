@@ -1,6 +1,6 @@
 #include "Support/GLTestFixture.h"
 
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 
 #include <GL/glu.h>
 

@@ -2,13 +2,13 @@
 
 #include "Cloth/ClothController.h"
 #include "Ingredient/ClothShape.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Material.h"
 #include "Ingredient/PatternMatMesh.h"
-#include "PatternEditor/Fabric.h"
-#include "PatternEditor/FaceMaterial.h"
-#include "PatternEditor/Pattern.h"
+#include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Fabric/FaceMaterial.h"
+#include "PatternEditor/Model/Pattern.h"
 #include "Support/GLTestFixture.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "Common/PathUtility.h"
 #include "Ingredient/Image.h"
 #include "Ingredient/ImageLibrary.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Material.h"
 #include "Ingredient/Texture.h"
 #include "Ingredient/glShader.h"

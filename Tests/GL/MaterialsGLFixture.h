@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Support/GLTestFixture.h"
 #include "Support/RecordingMessageSink.h"
 

@@ -2,8 +2,8 @@
 #include "Support/GLTestFixture.h"
 
 #include "Core/ClothPreparationFixture.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/ParametricLine.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/ParametricLine.h"
 
 #include <functional>
 #include <vector>

@@ -2,7 +2,7 @@
 // pixels that drawing each item on its own wrote.
 #include "Ingredient/Text.h"
 #include "Ingredient/TextBatch2D.h"
-#include "PatternEditor/LineBatch2D.h"
+#include "PatternEditor/Drawing/LineBatch2D.h"
 #include "Support/GLFeedback.h"
 #include "Support/GLTestFixture.h"
 #include "Support/SeparateGLContext.h"

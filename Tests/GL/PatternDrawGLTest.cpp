@@ -1,9 +1,9 @@
-#include "PatternEditor/Pattern.h"
+#include "PatternEditor/Model/Pattern.h"
 
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/PatternList.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/PatternEditor.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 #include "Support/GLFeedback.h"
 #include "Support/GLTestFixture.h"
 #include "Support/TextureRenderTarget.h"

@@ -2,12 +2,12 @@
 // its undo and its redo the window shows exactly what a window that never
 // drew the earlier state shows.
 #include "Core/PatternEditorCommandScene.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Text.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/Point.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Model/Point.h"
 #include "Support/GLTestFixture.h"
 #include "Support/TextureRenderTarget.h"
 

@@ -1,11 +1,11 @@
 // The repaint of the pattern window, read back at probe pixels.
-#include "PatternEditor/PatternEditor.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
-#include "Ingredient/Library.h"
-#include "PatternEditor/OuterLineStitchShape2D.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Sewing/OuterLineStitchShape2D.h"
 #include "Ingredient/Text.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/SeamLinePair.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
 #include "Support/GLFeedback.h"
 #include "Support/GLTestFixture.h"
 #include "Support/TextureRenderTarget.h"

@@ -1,10 +1,10 @@
 #include "Common/AmxRecords.h"
 #include "GL/MaterialsGLFixture.h"
 #include "GL/PictureFiles.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/PatternList.h"
 #include "Ingredient/Texture.h"
-#include "PatternEditor/Pattern.h"
+#include "PatternEditor/Model/Pattern.h"
 
 #include <memory>
 #include <vector>

@@ -5,12 +5,12 @@
 #include <GL/glew.h>
 
 #include "Core/PatternMouseGarment.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/Point.h"
-#include "PatternEditor/SeamLinePair.h"
-#include "PatternEditor/UnReRotation.h"
-#include "PatternEditor/UnReTranslation.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Model/Point.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
+#include "PatternEditor/Undo/UnReRotation.h"
+#include "PatternEditor/Undo/UnReTranslation.h"
 #include "Support/GLTestFixture.h"
 #include "Support/TextureRenderTarget.h"
 

@@ -2,7 +2,7 @@
 
 // Picture files made by the tests themselves, in their own temporary folders.
 
-#include "Ingredient/FreeImageBitmap.h"
+#include "Common/FreeImageBitmap.h"
 
 #include <QByteArray>
 #include <QFile>

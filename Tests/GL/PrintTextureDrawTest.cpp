@@ -3,9 +3,9 @@
 #include "Support/TexturedFabric.h"
 
 #include "Ingredient/Texture.h"
-#include "PatternEditor/Fabric.h"
-#include "PatternEditor/PrintTexture.h"
-#include "PatternEditor/PrintTextureList.h"
+#include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Fabric/PrintTexture.h"
+#include "PatternEditor/Fabric/PrintTextureList.h"
 
 #include <gtest/gtest.h>
 

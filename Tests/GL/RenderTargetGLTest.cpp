@@ -1,7 +1,7 @@
 #include "Ingredient/FramebufferObject.h"
 
 #include "Ingredient/CPBuffer.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/PartialPhysicalPropertyHelper.h"
 #include "Support/GLTestFixture.h"
 

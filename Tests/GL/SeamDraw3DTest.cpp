@@ -5,9 +5,9 @@
 #include "Core/ClothPreparationFixture.h"
 #include "Core/PatternMouseGarment.h"
 #include "Ingredient/Camera.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/SeamLinePair.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,8 +2,8 @@
 #include "Support/GLTestFixture.h"
 
 #include "Core/ClothPreparationFixture.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/SeamLinePair.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 #include "Support/GLTestFixture.h"
 
 #include "Core/ClothPreparationFixture.h"
-#include "PatternEditor/OuterLineStitchShape2D.h"
+#include "PatternEditor/Sewing/OuterLineStitchShape2D.h"
 
 #include <functional>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "Ingredient/Text.h"
 
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Support/GLTestFixture.h"
 #include "Support/TextureRenderTarget.h"
 

@@ -4,7 +4,7 @@
 
 #include "Ingredient/Image.h"
 #include "Ingredient/ImageLibrary.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Texture.h"
 
 #include <QDir>

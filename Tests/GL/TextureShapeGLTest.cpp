@@ -1,6 +1,6 @@
-#include "PatternEditor/TextureShape.h"
+#include "PatternEditor/Fabric/TextureShape.h"
 
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Texture.h"
 #include "MaterialsGLFixture.h"
 #include "PictureFiles.h"

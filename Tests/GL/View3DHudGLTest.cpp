@@ -3,7 +3,7 @@
 #include "Cloth/ClothController.h"
 #include "GuiBase/View3DBase.h"
 #include "Ingredient/Camera.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Support/GLTestFixture.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 
 #include "Cloth/Solver/BendingWing.h"
 #include "Cloth/Solver/DeforTandrel.h"
-#include "Ingredient/vec3.h"
+#include "Math/vec3.h"
 
 #include <array>
 #include <cmath>

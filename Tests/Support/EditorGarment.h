@@ -5,10 +5,10 @@
 #include "Core/Shape2DTestSupport.h"
 #include "Ingredient/Element.h"
 #include "Ingredient/ElementHandle.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/SeamLinePair.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
 #include "Support/FabricTestScope.h"
 
 #include <algorithm>

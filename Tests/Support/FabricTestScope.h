@@ -2,9 +2,9 @@
 
 #include "Ingredient/ElementHandle.h"
 #include "Ingredient/ElementVector.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/ElementSelectionState.h"
-#include "PatternEditor/Fabric.h"
+#include "Ingredient/Library/Library.h"
+#include "Ingredient/ElementSelectionState.h"
+#include "PatternEditor/Fabric/Fabric.h"
 
 #include <QString>
 #include <algorithm>

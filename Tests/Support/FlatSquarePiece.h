@@ -4,9 +4,9 @@
 // cloth render geometry over it: the smallest piece a render shape can show.
 
 #include "Ingredient/ClothShape.h"
-#include "Ingredient/vec2.h"
-#include "Ingredient/vec3.h"
-#include "PatternEditor/Pattern.h"
+#include "Math/vec2.h"
+#include "Math/vec3.h"
+#include "PatternEditor/Model/Pattern.h"
 
 #include <cstdint>
 #include <memory>

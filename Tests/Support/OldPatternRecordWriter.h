@@ -9,8 +9,8 @@
 // it.
 
 #include "Cloth/Solver/BinaryWriter.h"
-#include "Ingredient/vec2.h"
-#include "Ingredient/vec3.h"
+#include "Math/vec2.h"
+#include "Math/vec3.h"
 
 #include <cassert>
 #include <cstdint>

@@ -9,7 +9,7 @@
 #include "Cloth/Solver/BinaryWriter.h"
 #include "Cloth/Solver/DeforTandrelSpring.h"
 #include "Cloth/Solver/DeforTandrelTriangle.h"
-#include "Ingredient/vec3.h"
+#include "Math/vec3.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Ingredient/Camera.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/ViewControlSettings.h"
-#include "Ingredient/vec2.h"
-#include "PatternEditor/PatternEditor.h"
+#include "Math/vec2.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 #include "Support/UsualViewBindings.h"
 
 #include <algorithm>

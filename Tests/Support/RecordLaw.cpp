@@ -1,7 +1,7 @@
 #include "Support/RecordLaw.h"
 
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/UnReFunction.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Undo/UnReFunction.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Ingredient/Texture.h"
-#include "PatternEditor/Fabric.h"
+#include "PatternEditor/Fabric/Fabric.h"
 
 namespace Tandrel::Test {
 

@@ -1,6 +1,6 @@
 #include "Common/NoticeSource.h"
 #include "Common/TRProgressManager.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "TRWidget/NoticeListFrame.h"
 #include "TRWidget/NoticeListWidgetItem.h"
 #include "TRWidget/NoticeProgressWidget.h"

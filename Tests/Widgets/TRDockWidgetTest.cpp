@@ -1,5 +1,5 @@
 #include "Common/ProductInfo.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "TRWidget/TRDocking/TRDockWidget.h"
 #include "TRWidget/TRDocking/TRDockWidgetTitleBar.h"
 #include "TRWidget/TRDocking/TRDockingBar.h"

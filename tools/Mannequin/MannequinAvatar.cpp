@@ -1,8 +1,8 @@
 #include "Mannequin/MannequinAvatar.h"
 
 #include "Avatar/SkinController.h"
-#include "Common/ColladaLoader/ColladaLoader.h"
-#include "Ingredient/Library.h"
+#include "Avatar/Collada/ColladaLoader.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer3D.h"
 
 #include <map>

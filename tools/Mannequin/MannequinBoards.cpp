@@ -2,7 +2,7 @@
 
 #include "Avatar/Arrangement.h"
 #include "Avatar/Pan.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer3D.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "Common/FileHeader.h"
 #include "Ingredient/ArticulatedBodyAnimation.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer3D.h"
 #include "Mannequin/MannequinAvatar.h"
 

@@ -1,4 +1,4 @@
-#include "Common/ColladaLoader/ColladaDocument.h"
+#include "ColladaDocument.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Common/ColladaLoader/ColladaDocument.h"
+#include "ColladaDocument.h"
 
 #include <QString>
 #include <cstdint>

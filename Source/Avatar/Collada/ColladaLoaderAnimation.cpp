@@ -1,11 +1,11 @@
 // The animation pass of the COLLADA loader: every <channel> that targets a
 // transform element of a node becomes a track of one articulated animation.
-#include "Common/ColladaLoader/ColladaLoader.h"
+#include "ColladaLoader.h"
 
-#include "Common/ColladaLoader/DomSourceReader.h"
+#include "DomSourceReader.h"
 #include "Common/PathUtility.h"
 #include "Ingredient/ArticulatedBodyAnimation.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer3D.h"
 
 #include <cstdio>

@@ -1,10 +1,10 @@
 // Taking back what a failed COLLADA load registered in the Library.
-#include "Common/ColladaLoader/ColladaLoader.h"
+#include "ColladaLoader.h"
 
 #include "Ingredient/ArticulatedBodyAnimation.h"
 #include "Ingredient/Controller.h"
 #include "Ingredient/Image.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Material.h"
 #include "Ingredient/Shape.h"

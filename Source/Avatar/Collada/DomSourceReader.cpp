@@ -1,4 +1,4 @@
-#include "Common/ColladaLoader/DomSourceReader.h"
+#include "DomSourceReader.h"
 
 #include <algorithm>
 #include <dom/domSource.h>

@@ -1,4 +1,4 @@
-#include "Common/ColladaLoader/Joint.h"
+#include "Joint.h"
 
 #include "Ingredient/ElementType.h"
 

@@ -12,8 +12,8 @@
 #include "Cloth/Solver/TriangleEdgeIntersection.h"
 #include "Cloth/Solver/PerformanceTimer.h"
 #include "Cloth/Solver/RecordList.h"
-#include "Ingredient/mat3.h"
-#include "Ingredient/vec3.h"
+#include "Math/mat3.h"
+#include "Math/vec3.h"
 
 #include <array>
 #include <atomic>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Ingredient/mat3.h"
+#include "Math/mat3.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 
 #include "Cloth/Solver/DynamicsProperties.h"
 #include "Cloth/Solver/PhysicalProperty.h"
-#include "Ingredient/vec3.h"
+#include "Math/vec3.h"
 
 #include <array>
 #include <cstdint>

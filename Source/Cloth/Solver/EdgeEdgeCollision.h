@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Cloth/Solver/VertexTriangleCollision.h"
-#include "Ingredient/vec3.h"
+#include "Math/vec3.h"
 
 #include <cstdint>
 

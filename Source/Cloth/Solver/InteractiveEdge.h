@@ -3,7 +3,7 @@
 #include "Cloth/Solver/EdgeEdgeCollision.h"
 #include "Cloth/Solver/RecordList.h"
 #include "Cloth/Solver/EdgeEdgeProximity.h"
-#include "Ingredient/vec3.h"
+#include "Math/vec3.h"
 
 #include <cstdint>
 #include <vector>

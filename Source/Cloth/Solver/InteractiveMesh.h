@@ -8,7 +8,7 @@
 #include "Cloth/Solver/RecordPool.h"
 #include "Cloth/Solver/ThreadSearchResults.h"
 #include "Cloth/Solver/Voxel.h"
-#include "Ingredient/vec3.h"
+#include "Math/vec3.h"
 
 #include <cfloat>
 #include <cstdint>

@@ -4,7 +4,7 @@
 #include "Cloth/Solver/TriangleEdgeIntersection.h"
 #include "Cloth/Solver/TriangleSolidVertexCollision.h"
 #include "Cloth/Solver/TriangleVertexCollision.h"
-#include "Ingredient/vec3.h"
+#include "Math/vec3.h"
 
 #include <array>
 #include <cstdint>

@@ -4,7 +4,7 @@
 #include "Cloth/Solver/VertexSolidTriangleCollision.h"
 #include "Cloth/Solver/VertexTriangleCollision.h"
 #include "Cloth/Solver/VertexTriangleProximity.h"
-#include "Ingredient/vec3.h"
+#include "Math/vec3.h"
 
 #include <cstdint>
 #include <vector>

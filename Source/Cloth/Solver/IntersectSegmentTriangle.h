@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Ingredient/vec3.h"
+#include "Math/vec3.h"
 
 namespace Tandrel {
 

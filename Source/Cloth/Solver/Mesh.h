@@ -2,7 +2,7 @@
 
 #include "Cloth/Solver/RecordList.h"
 #include "Cloth/Solver/VertexSolidTriangleCollision.h"
-#include "Ingredient/vec3.h"
+#include "Math/vec3.h"
 
 #include <cstdint>
 #include <span>

@@ -3,7 +3,7 @@
 #include "Cloth/Solver/EdgeEdgeProximity.h"
 #include "Cloth/Solver/TriangleEdgeIntersection.h"
 #include "Cloth/Solver/VertexTriangleProximity.h"
-#include "Ingredient/vec3.h"
+#include "Math/vec3.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,8 +2,8 @@
 
 #include "Cloth/Solver/TriangleBox2D.h"
 #include "Cloth/Solver/TriangleBox3D.h"
-#include "Ingredient/vec2.h"
-#include "Ingredient/vec3.h"
+#include "Math/vec2.h"
+#include "Math/vec3.h"
 
 #include <array>
 #include <cfloat>

@@ -1,10 +1,10 @@
-#include "PatternEditor/UnReAttachPins.h"
+#include "UnReAttachPins.h"
 
 #include "Cloth/ClothController.h"
 #include "Cloth/Solver/Mesh.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/Pin.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Model/Pin.h"
 
 namespace Tandrel {
 

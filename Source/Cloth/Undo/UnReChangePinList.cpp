@@ -1,11 +1,11 @@
-#include "PatternEditor/UnReChangePinList.h"
+#include "UnReChangePinList.h"
 
 #include "Cloth/ClothController.h"
 #include "Common/TRAssert.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/UnReSelection.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Undo/UnReSelection.h"
 
 #include <utility>
 

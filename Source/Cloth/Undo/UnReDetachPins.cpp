@@ -1,10 +1,10 @@
-#include "PatternEditor/UnReDetachPins.h"
+#include "UnReDetachPins.h"
 
 #include "Cloth/ClothController.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/Pin.h"
-#include "PatternEditor/UnReAttachPins.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Model/Pin.h"
+#include "UnReAttachPins.h"
 
 namespace Tandrel {
 

@@ -1,10 +1,10 @@
-#include "PatternEditor/UnReReleaseAllPins.h"
+#include "UnReReleaseAllPins.h"
 
 #include "Cloth/ClothController.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/UnReChangePinList.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "UnReChangePinList.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PatternEditor/Pin.h"
-#include "PatternEditor/UnReFunctionCloth.h"
+#include "PatternEditor/Model/Pin.h"
+#include "PatternEditor/UndoScene/UnReFunctionCloth.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
-#include "PatternEditor/UnReRollUpPartialCloth.h"
+#include "UnReRollUpPartialCloth.h"
 
 #include "Common/TRAssert.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 
 #include <utility>
 

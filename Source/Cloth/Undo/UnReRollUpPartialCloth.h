@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Cloth/ClothController.h"
-#include "Ingredient/vec3.h"
-#include "PatternEditor/UnReFunctionCloth.h"
+#include "Math/vec3.h"
+#include "PatternEditor/UndoScene/UnReFunctionCloth.h"
 
 namespace Tandrel {
 

@@ -1,10 +1,10 @@
-#include "PatternEditor/UnReRotateCloth.h"
+#include "UnReRotateCloth.h"
 
 #include "Cloth/ClothController.h"
 #include "Common/TRAssert.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/Pin.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Model/Pin.h"
 
 namespace Tandrel {
 namespace {

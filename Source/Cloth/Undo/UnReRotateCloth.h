@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Ingredient/ElementHandle.h"
-#include "Ingredient/MathTypes.h"
-#include "PatternEditor/UnReFunctionCloth.h"
+#include "Math/MathTypes.h"
+#include "PatternEditor/UndoScene/UnReFunctionCloth.h"
 
 #include <vector>
 

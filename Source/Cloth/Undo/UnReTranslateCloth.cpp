@@ -1,11 +1,11 @@
-#include "PatternEditor/UnReTranslateCloth.h"
+#include "UnReTranslateCloth.h"
 
 #include "Cloth/ClothController.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/ElementRegistry.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/Pin.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Model/Pin.h"
 
 namespace Tandrel {
 namespace {

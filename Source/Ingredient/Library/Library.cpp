@@ -1,6 +1,6 @@
 #include <GL/glew.h>
 
-#include "Ingredient/Library.h"
+#include "Library.h"
 
 #include "Avatar/SkinController.h"
 #include "Cloth/ClothController.h"
@@ -14,13 +14,13 @@
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View2DBase.h"
 #include "GuiBase/View3DBase.h"
-#include "Ingredient/Action/AvatarWindowAction.h"
+#include "WindowTools/AvatarWindowAction.h"
 #include "Ingredient/MatMesh.h"
 #include "Ingredient/Text.h"
 #include "Ingredient/Transformer3D.h"
 #include "Ingredient/WindController.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 #include <GL/glu.h>
 #include <QCoreApplication>

@@ -21,14 +21,14 @@
 #include "Ingredient/Texture.h"
 #include "Ingredient/Transformer.h"
 #include "Ingredient/ViewControlSettings.h"
-#include "Ingredient/vec3.h"
-#include "PatternEditor/ElementSelectionState.h"
-#include "PatternEditor/FabricLibrary.h"
-#include "PatternEditor/PatternPhysicalProperty.h"
+#include "Math/vec3.h"
+#include "Ingredient/ElementSelectionState.h"
+#include "PatternEditor/Fabric/FabricLibrary.h"
+#include "PatternEditor/Fabric/PatternPhysicalProperty.h"
 #include "Ingredient/PatternList.h"
-#include "PatternEditor/SeamLinePairList.h"
-#include "PatternEditor/SketchEditorList.h"
-#include "PatternEditor/StitchProperty.h"
+#include "PatternEditor/Sewing/SeamLinePairList.h"
+#include "PatternEditor/Editor/SketchEditorList.h"
+#include "PatternEditor/Sewing/StitchProperty.h"
 
 #include <QDateTime>
 #include <QString>

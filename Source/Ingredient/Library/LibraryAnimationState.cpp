@@ -1,8 +1,8 @@
-#include "Ingredient/Library.h"
+#include "Library.h"
 
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View2DBase.h"
-#include "PatternEditor/PatternEditor.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 namespace Tandrel {
 

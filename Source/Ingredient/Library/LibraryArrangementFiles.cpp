@@ -1,16 +1,16 @@
 // Arrangement boards (.pan) and arrangement points (.arr): the files, the
 // look-ups by name, visibility and re-binding to the avatar's joints.
-#include "Ingredient/Library.h"
+#include "Library.h"
 
 #include "Common/FileHeader.h"
-#include "Common/LibraryRecords.h"
+#include "LibraryRecords.h"
 #include "Common/MessageBox.h"
 #include "Common/PathUtility.h"
 #include "Common/RecordIO.h"
 #include "Common/TRProgressManager.h"
 #include "Common/ZipUtility.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/UnReFunction.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Undo/UnReFunction.h"
 
 #include <QFile>
 #include <memory>

@@ -1,15 +1,15 @@
 // Which fabric shapes use which fabrics and materials, and putting a picture
 // on the fabrics of the selected shapes.
-#include "Ingredient/Library.h"
+#include "Library.h"
 
 #include "Cloth/ClothController.h"
 #include "Common/PictureDecoder.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/Texture.h"
-#include "PatternEditor/FaceMaterial.h"
-#include "PatternEditor/FabricShape2D.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
+#include "PatternEditor/Fabric/FaceMaterial.h"
+#include "PatternEditor/Fabric/FabricShape2D.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 #include <algorithm>
 

@@ -1,17 +1,17 @@
 // The document's fabric lists: default names, the default fabric, adding
 // and deleting fabrics with undo, the fabrics a garment stores, and the
 // swatch of fabric files.
-#include "Ingredient/Library.h"
+#include "Library.h"
 
 #include "Common/ColorByte.h"
-#include "Common/LibraryRecords.h"
+#include "LibraryRecords.h"
 #include "Common/PathUtility.h"
 #include "Common/RecordIO.h"
 #include "Common/TRAssert.h"
 #include "Common/Utility.h"
 #include "GuiBase/MainFrameBase.h"
 #include "Ingredient/TextureColorChangeHelper.h"
-#include "PatternEditor/PatternEditor.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 #include <QFile>
 #include <QImage>

@@ -1,9 +1,9 @@
 // The picture files a garment container packs beside the garment stream.
-#include "Ingredient/Library.h"
+#include "Library.h"
 
 #include "Cloth/ClothController.h"
 #include "Ingredient/Image.h"
-#include "PatternEditor/PatternEditor.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 #include <set>
 

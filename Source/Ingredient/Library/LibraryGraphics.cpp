@@ -2,10 +2,10 @@
 // document operations.
 #include <GL/glew.h>
 
-#include "Ingredient/Library.h"
+#include "Library.h"
 
 #include "Common/InterfaceColors.h"
-#include "Common/LibraryRecords.h"
+#include "LibraryRecords.h"
 #include "Common/PathUtility.h"
 #include "Common/RedrawHeap.h"
 #include "Ingredient/Material.h"

@@ -1,6 +1,6 @@
 // The document's textures and materials: loading, MTL records, texture-slot
 // changes of face materials, the searches behind them and the stitch presets.
-#include "Ingredient/Library.h"
+#include "Library.h"
 
 #include "Cloth/ClothController.h"
 #include "Common/ColorByte.h"
@@ -10,14 +10,14 @@
 #include "Common/ProductInfo.h"
 #include "Common/TRAssert.h"
 #include "GuiBase/MainFrameBase.h"
-#include "Ingredient/FreeImageBitmap.h"
+#include "Common/FreeImageBitmap.h"
 #include "Ingredient/Image.h"
 #include "Ingredient/MtlMaterial.h"
 #include "Ingredient/TextureColorChangeHelper.h"
-#include "PatternEditor/FaceMaterial.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/UnReFunction.h"
+#include "PatternEditor/Fabric/FaceMaterial.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Undo/UnReFunction.h"
 
 #include <QCoreApplication>
 #include <QFile>

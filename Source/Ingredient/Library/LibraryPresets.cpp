@@ -1,6 +1,6 @@
 // The preset lists the program folder ships: physical-property and
 // simulation presets, and the name look-ups on every preset list.
-#include "Ingredient/Library.h"
+#include "Library.h"
 
 #include "Common/PathUtility.h"
 

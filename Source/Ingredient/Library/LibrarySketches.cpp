@@ -1,13 +1,13 @@
 // The document's sketch editors, their edit mode and the selection
 // snapshots of the whole document.
-#include "Ingredient/Library.h"
+#include "Library.h"
 
 #include "Cloth/ClothController.h"
 #include "Common/RecordIO.h"
 #include "GuiBase/MainFrameBase.h"
 #include "Ingredient/Transformer3D.h"
-#include "PatternEditor/FabricShape2D.h"
-#include "PatternEditor/SketchEditor.h"
+#include "PatternEditor/Fabric/FabricShape2D.h"
+#include "PatternEditor/Editor/SketchEditor.h"
 
 #include <algorithm>
 #include <memory>

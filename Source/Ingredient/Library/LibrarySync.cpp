@@ -1,13 +1,13 @@
 // Synchronising the 3D cloth with the 2D patterns, with the undo group that
 // lets the user take a synchronisation back as one step.
-#include "Ingredient/Library.h"
+#include "Library.h"
 
 #include "Cloth/ClothController.h"
-#include "Common/LibraryRecords.h"
-#include "PatternEditor/FabricShape2D.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/UnReFunction.h"
+#include "LibraryRecords.h"
+#include "PatternEditor/Fabric/FabricShape2D.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Undo/UnReFunction.h"
 
 #include <algorithm>
 #include <memory>

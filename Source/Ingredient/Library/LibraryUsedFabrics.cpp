@@ -1,9 +1,9 @@
 // The fabrics a garment file stores, and reading them back.
-#include "Ingredient/Library.h"
+#include "Library.h"
 
 #include "Common/RecordIO.h"
 #include "GuiBase/MainFrameBase.h"
-#include "PatternEditor/PatternEditor.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 #include <memory>
 

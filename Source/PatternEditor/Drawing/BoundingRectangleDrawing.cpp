@@ -4,9 +4,9 @@
 
 #include "Ingredient/Camera.h"
 #include "Ingredient/ElementType.h"
-#include "PatternEditor/BoundingRectangle.h"
-#include "PatternEditor/DrawingColours.h"
-#include "PatternEditor/Shape2D.h"
+#include "PatternEditor/Editor/BoundingRectangle.h"
+#include "DrawingColours.h"
+#include "PatternEditor/Model/Shape2D.h"
 
 #include <QColor>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Ingredient/vec3.h"
+#include "Math/vec3.h"
 
 // The colours the 2D pattern window draws shapes, lines and points in. The
 // interface entries among them carry the values the interface colour table

@@ -1,9 +1,9 @@
 #include <GL/glew.h>
 
-#include "PatternEditor/LineBatch2D.h"
+#include "LineBatch2D.h"
 
 #include "Common/CurrentGLContext.h"
-#include "PatternEditor/RetainedDrawBuffer.h"
+#include "RetainedDrawBuffer.h"
 
 #include <QObject>
 #include <QThread>

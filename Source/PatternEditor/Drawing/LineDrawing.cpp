@@ -1,10 +1,10 @@
 // Lines and points in the 2D pattern window, gathered into line batches in
 // the caller's frame, and the QPainter pass of points.
-#include "PatternEditor/DisplayState2D.h"
-#include "PatternEditor/DrawingColours.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/LineBatch2D.h"
-#include "PatternEditor/Point.h"
+#include "DisplayState2D.h"
+#include "DrawingColours.h"
+#include "PatternEditor/Model/Line.h"
+#include "LineBatch2D.h"
+#include "PatternEditor/Model/Point.h"
 
 #include <QColor>
 #include <QPainter>

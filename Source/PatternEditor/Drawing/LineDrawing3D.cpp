@@ -4,11 +4,11 @@
 
 #include "Common/DrawingHelpers.h"
 #include "Ingredient/Camera.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Text.h"
-#include "PatternEditor/DrawingColours.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Shape2D.h"
+#include "DrawingColours.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Shape2D.h"
 
 namespace Tandrel {
 namespace {

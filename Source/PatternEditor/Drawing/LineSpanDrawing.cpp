@@ -2,7 +2,7 @@
 // the span drawing of seams and stitches.
 #include <GL/glew.h>
 
-#include "PatternEditor/Line.h"
+#include "PatternEditor/Model/Line.h"
 
 #include <algorithm>
 

@@ -4,8 +4,8 @@
 
 #include "Ingredient/MatMesh.h"
 #include "Ingredient/Material.h"
-#include "PatternEditor/FaceMaterial.h"
-#include "PatternEditor/OuterLineStitchShape2D.h"
+#include "PatternEditor/Fabric/FaceMaterial.h"
+#include "PatternEditor/Sewing/OuterLineStitchShape2D.h"
 
 namespace Tandrel {
 namespace {

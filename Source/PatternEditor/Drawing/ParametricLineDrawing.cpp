@@ -2,11 +2,11 @@
 // covers and a marker at each end, under the shape's world matrix.
 #include <GL/glew.h>
 
-#include "Ingredient/mat3.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/LineList.h"
-#include "PatternEditor/ParametricLine.h"
-#include "PatternEditor/Shape2D.h"
+#include "Math/mat3.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/LineList.h"
+#include "PatternEditor/Model/ParametricLine.h"
+#include "PatternEditor/Model/Shape2D.h"
 
 namespace Tandrel {
 

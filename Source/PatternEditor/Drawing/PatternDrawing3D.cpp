@@ -3,16 +3,16 @@
 #include <GL/glew.h>
 
 #include "Common/TRAssert.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Shape.h"
 #include "Ingredient/Text.h"
 #include "Ingredient/TextBatch2D.h"
-#include "PatternEditor/Fabric.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PrintTexture.h"
-#include "PatternEditor/PrintTextureList.h"
+#include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Fabric/PrintTexture.h"
+#include "PatternEditor/Fabric/PrintTextureList.h"
 
 namespace Tandrel {
 namespace {

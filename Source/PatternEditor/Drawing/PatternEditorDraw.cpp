@@ -2,21 +2,21 @@
 // the overlay of the current tool.
 #include <GL/glew.h>
 
-#include "PatternEditor/PatternEditor.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Text.h"
 #include "Ingredient/TextBatch2D.h"
-#include "PatternEditor/Fabric.h"
-#include "PatternEditor/FabricShape2D.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/LineBatch2D.h"
-#include "PatternEditor/MakeCirclePoints.h"
-#include "PatternEditor/OuterLineStitchShape2D.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/SeamLinePair.h"
-#include "PatternEditor/Shape2D.h"
-#include "PatternEditor/TextureEdit.h"
+#include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Fabric/FabricShape2D.h"
+#include "PatternEditor/Model/Line.h"
+#include "LineBatch2D.h"
+#include "PatternEditor/Model/MakeCirclePoints.h"
+#include "PatternEditor/Sewing/OuterLineStitchShape2D.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
+#include "PatternEditor/Model/Shape2D.h"
+#include "PatternEditor/Editor/TextureEdit.h"
 
 #include <QString>
 

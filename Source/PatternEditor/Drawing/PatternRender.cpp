@@ -1,4 +1,4 @@
-#include "PatternEditor/Pattern.h"
+#include "PatternEditor/Model/Pattern.h"
 
 #include "Cloth/ClothController.h"
 #include "Common/TRAssert.h"
@@ -7,7 +7,7 @@
 #include "Ingredient/IndexedMesh.h"
 #include "Ingredient/MatMesh.h"
 #include "Ingredient/MatShape.h"
-#include "PatternEditor/OuterLineStitchShape2D.h"
+#include "PatternEditor/Sewing/OuterLineStitchShape2D.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include <GL/glew.h>
 
-#include "PatternEditor/RetainedDrawBuffer.h"
+#include "RetainedDrawBuffer.h"
 
 #include "Common/CurrentGLContext.h"
 

@@ -2,12 +2,12 @@
 #include <GL/glew.h>
 
 #include "Ingredient/Camera.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/LineList.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/SeamLine.h"
-#include "PatternEditor/Shape2D.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/LineList.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Sewing/SeamLine.h"
+#include "PatternEditor/Model/Shape2D.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -3,9 +3,9 @@
 
 #include "Ingredient/MatMesh.h"
 #include "Ingredient/Material.h"
-#include "PatternEditor/FaceMaterial.h"
-#include "PatternEditor/SeamLineStitchShape2DPair.h"
-#include "PatternEditor/SeamLineStitchShape2DPairList.h"
+#include "PatternEditor/Fabric/FaceMaterial.h"
+#include "PatternEditor/Sewing/SeamLineStitchShape2DPair.h"
+#include "PatternEditor/Sewing/SeamLineStitchShape2DPairList.h"
 
 namespace Tandrel {
 

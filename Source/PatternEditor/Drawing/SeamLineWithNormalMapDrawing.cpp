@@ -5,7 +5,7 @@
 #include "Ingredient/Material.h"
 #include "Ingredient/Texture.h"
 #include "Ingredient/glShader.h"
-#include "PatternEditor/SeamLineWithNormalMap.h"
+#include "PatternEditor/Sewing/SeamLineWithNormalMap.h"
 
 namespace Tandrel {
 namespace {

@@ -3,15 +3,15 @@
 #include <GL/glew.h>
 
 #include "Ingredient/ElementType.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Text.h"
 #include "Ingredient/TextBatch2D.h"
-#include "PatternEditor/DisplayState2D.h"
-#include "PatternEditor/DrawingColours.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/LineBatch2D.h"
-#include "PatternEditor/Shape2D.h"
-#include "PatternEditor/Shape2DList.h"
+#include "DisplayState2D.h"
+#include "DrawingColours.h"
+#include "PatternEditor/Model/Line.h"
+#include "LineBatch2D.h"
+#include "PatternEditor/Model/Shape2D.h"
+#include "PatternEditor/Model/Shape2DList.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,15 +1,15 @@
 // The sketch drawn over the 3D view.
 #include <GL/glew.h>
-#include "PatternEditor/SketchEditor.h"
+#include "PatternEditor/Editor/SketchEditor.h"
 
 #include "Common/CurrentGLContext.h"
-#include "Ingredient/mat3.h"
-#include "PatternEditor/Comment.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Point.h"
-#include "PatternEditor/Shape2D.h"
-#include "PatternEditor/Shape2DList.h"
-#include "PatternEditor/SketchEditorPointer.h"
+#include "Math/mat3.h"
+#include "PatternEditor/Editor/Comment.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Point.h"
+#include "PatternEditor/Model/Shape2D.h"
+#include "PatternEditor/Model/Shape2DList.h"
+#include "PatternEditor/Editor/SketchEditorPointer.h"
 
 #include <vector>
 

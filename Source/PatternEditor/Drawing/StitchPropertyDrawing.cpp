@@ -2,8 +2,8 @@
 // window.
 #include <GL/glew.h>
 
-#include "PatternEditor/FaceMaterial.h"
-#include "PatternEditor/StitchProperty.h"
+#include "PatternEditor/Fabric/FaceMaterial.h"
+#include "PatternEditor/Sewing/StitchProperty.h"
 
 namespace Tandrel {
 

@@ -6,15 +6,15 @@
 #include "Common/TRAssert.h"
 #include "Common/Utility.h"
 #include "Ingredient/ElementRegistry.h"
-#include "Ingredient/Geometry.h"
-#include "Ingredient/Library.h"
+#include "Math/Geometry.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/MatMesh.h"
 #include "Ingredient/MatShape.h"
-#include "Ingredient/mat3.h"
-#include "PatternEditor/ConvexPolygon.h"
-#include "PatternEditor/Shape2D.h"
-#include "PatternEditor/StitchProperty.h"
-#include "PatternEditor/StitchShape2D.h"
+#include "Math/mat3.h"
+#include "PatternEditor/Model/ConvexPolygon.h"
+#include "PatternEditor/Model/Shape2D.h"
+#include "PatternEditor/Sewing/StitchProperty.h"
+#include "PatternEditor/Sewing/StitchShape2D.h"
 
 namespace Tandrel {
 namespace {

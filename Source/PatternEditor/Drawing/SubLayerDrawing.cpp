@@ -3,9 +3,9 @@
 
 #include "Common/DrawingHelpers.h"
 #include "Ingredient/Camera.h"
-#include "PatternEditor/DrawingColours.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/SubLayer.h"
+#include "DrawingColours.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Model/SubLayer.h"
 
 namespace Tandrel {
 

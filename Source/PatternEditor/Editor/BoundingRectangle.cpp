@@ -1,7 +1,7 @@
-#include "PatternEditor/BoundingRectangle.h"
+#include "BoundingRectangle.h"
 
 #include "Ingredient/Camera.h"
-#include "PatternEditor/Shape2D.h"
+#include "PatternEditor/Model/Shape2D.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -1,9 +1,9 @@
-#include "PatternEditor/Comment.h"
+#include "Comment.h"
 
 #include "Ingredient/Camera.h"
-#include "Ingredient/Geometry.h"
-#include "PatternEditor/Point.h"
-#include "PatternEditor/Shape2D.h"
+#include "Math/Geometry.h"
+#include "PatternEditor/Model/Point.h"
+#include "PatternEditor/Model/Shape2D.h"
 
 #include <algorithm>
 #include <cmath>

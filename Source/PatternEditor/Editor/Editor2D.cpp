@@ -1,10 +1,10 @@
-#include "PatternEditor/Editor2D.h"
+#include "Editor2D.h"
 
 #include "GuiBase/MainFrameBase.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Shape2D.h"
-#include "PatternEditor/UnReFunction.h"
-#include "PatternEditor/UnReFunctionAvatar.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Model/Shape2D.h"
+#include "PatternEditor/Undo/UnReFunction.h"
+#include "PatternEditor/UndoScene/UnReFunctionAvatar.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -3,11 +3,11 @@
 #include "Ingredient/Camera.h"
 #include "Ingredient/PatternList.h"
 #include "Ingredient/Transformer2D.h"
-#include "Ingredient/vec2.h"
-#include "PatternEditor/BoundingRectangle.h"
-#include "PatternEditor/SeamLinePairList.h"
-#include "PatternEditor/Shape2D.h"
-#include "PatternEditor/Shape2DList.h"
+#include "Math/vec2.h"
+#include "BoundingRectangle.h"
+#include "PatternEditor/Sewing/SeamLinePairList.h"
+#include "PatternEditor/Model/Shape2D.h"
+#include "PatternEditor/Model/Shape2DList.h"
 
 #include <array>
 #include <cstdint>

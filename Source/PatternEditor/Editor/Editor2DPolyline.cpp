@@ -2,11 +2,11 @@
 // progress on the surface: the polyline, its guide lines and the rubber band.
 #include <GL/glew.h>
 
-#include "PatternEditor/Editor2D.h"
+#include "Editor2D.h"
 
 #include "Common/CurrentGLContext.h"
 #include "Common/MessageBox.h"
-#include "PatternEditor/Shape2D.h"
+#include "PatternEditor/Model/Shape2D.h"
 
 #include <QString>
 #include <algorithm>

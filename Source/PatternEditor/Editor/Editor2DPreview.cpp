@@ -1,14 +1,14 @@
 // The transform preview of the selection: resetting the clones from their
 // shapes, moving, turning and scaling them, the edge constraint, and the
 // arrow-key nudge that shows its result before the key is released.
-#include "PatternEditor/Editor2D.h"
+#include "Editor2D.h"
 
 #include "Ingredient/ElementType.h"
-#include "Ingredient/mat3.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/Point.h"
-#include "PatternEditor/Shape2D.h"
+#include "Math/mat3.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Model/Point.h"
+#include "PatternEditor/Model/Shape2D.h"
 
 #include <cmath>
 #include <vector>

@@ -1,6 +1,6 @@
 #include <GL/glew.h>
 
-#include "PatternEditor/Editor2D.h"
+#include "Editor2D.h"
 
 #include "Common/CurrentGLContext.h"
 #include "Common/KeyBinding.h"
@@ -8,12 +8,12 @@
 #include "Common/Utility.h"
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View2DBase.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/ViewControlSettings.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/Point.h"
-#include "PatternEditor/Shape2D.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Model/Point.h"
+#include "PatternEditor/Model/Shape2D.h"
 
 #include <QString>
 #include <array>

@@ -1,16 +1,16 @@
-#include "PatternEditor/EditorShapeSelection.h"
+#include "EditorShapeSelection.h"
 
-#include "Ingredient/Library.h"
-#include "PatternEditor/BoundingRectangle.h"
-#include "PatternEditor/Editor2D.h"
-#include "PatternEditor/ElementSelectionState.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/LineList.h"
-#include "PatternEditor/Point.h"
-#include "PatternEditor/PointList.h"
-#include "PatternEditor/SelectionStatesEqual.h"
-#include "PatternEditor/Shape2D.h"
-#include "PatternEditor/UnReSelection.h"
+#include "Ingredient/Library/Library.h"
+#include "BoundingRectangle.h"
+#include "Editor2D.h"
+#include "Ingredient/ElementSelectionState.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/LineList.h"
+#include "PatternEditor/Model/Point.h"
+#include "PatternEditor/Model/PointList.h"
+#include "Ingredient/SelectionStatesEqual.h"
+#include "PatternEditor/Model/Shape2D.h"
+#include "PatternEditor/Undo/UnReSelection.h"
 
 #include <cmath>
 #include <utility>

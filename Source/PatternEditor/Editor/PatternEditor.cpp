@@ -1,14 +1,14 @@
-#include "PatternEditor/PatternEditor.h"
+#include "PatternEditor.h"
 
 #include "Common/TRAssert.h"
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View2DBase.h"
-#include "Ingredient/vec3.h"
-#include "Ingredient/Library.h"
+#include "Math/vec3.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/TextBatch2D.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PrintTexture.h"
-#include "PatternEditor/UnReFunction.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Fabric/PrintTexture.h"
+#include "PatternEditor/Undo/UnReFunction.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,15 +1,15 @@
 // The pattern window's own clipboard: copy, paste (plain and mirrored),
 // the two copy-as commands and the cloning of patterns as a sewn layer.
-#include "PatternEditor/PatternEditor.h"
+#include "PatternEditor.h"
 
 #include "Common/MessageBox.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/ElementType.h"
-#include "PatternEditor/BoundingRectangle.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PrintTexture.h"
-#include "PatternEditor/SeamLinePair.h"
-#include "PatternEditor/Shape2D.h"
+#include "BoundingRectangle.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Fabric/PrintTexture.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
+#include "PatternEditor/Model/Shape2D.h"
 
 #include <QCoreApplication>
 #include <QString>

@@ -1,12 +1,12 @@
 // What the pattern editor makes of a drawn polyline, and the split points
 // previewed on the picked line before the line-length dialog splits it.
-#include "PatternEditor/PatternEditor.h"
+#include "PatternEditor.h"
 
-#include "Ingredient/mat3.h"
-#include "PatternEditor/InnerShapeTrial.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/Shape2D.h"
+#include "Math/mat3.h"
+#include "PatternEditor/Model/InnerShapeTrial.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Model/Shape2D.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,15 +1,15 @@
 // Fabrics, fabric files, images and topstitch presets dropped on the pattern
 // window (or on a pattern in the 3D window): applied to the pattern under the
 // drop and the patterns selected with it, in one undo step.
-#include "PatternEditor/PatternEditor.h"
+#include "PatternEditor.h"
 
 #include "Common/MessageBox.h"
 #include "Ingredient/ElementType.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/FabricShape2D.h"
-#include "PatternEditor/Shape2D.h"
-#include "PatternEditor/StitchProperty.h"
-#include "PatternEditor/UnReSetParameter.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Fabric/FabricShape2D.h"
+#include "PatternEditor/Model/Shape2D.h"
+#include "PatternEditor/Sewing/StitchProperty.h"
+#include "PatternEditor/UndoScene/UnReSetParameter.h"
 
 #include <QCoreApplication>
 

@@ -1,13 +1,13 @@
 // The pattern editor's fabric assignment: fabrics given to shapes, and
 // fabric files dropped onto them.
-#include "PatternEditor/PatternEditor.h"
+#include "PatternEditor.h"
 
 #include "Ingredient/ElementVector.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Fabric.h"
-#include "PatternEditor/FabricShape2D.h"
-#include "PatternEditor/UnReChangeFabric.h"
-#include "PatternEditor/UnReLoadFabric.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Fabric/FabricShape2D.h"
+#include "PatternEditor/UndoScene/UnReChangeFabric.h"
+#include "PatternEditor/UndoScene/UnReLoadFabric.h"
 
 #include <memory>
 

@@ -1,11 +1,11 @@
 // Free sewing: each side of a seam is a span between two clicks on one
 // outline, following the outline between them, snapped to line ends and to
 // the ends of other seams.
-#include "PatternEditor/Line.h"
-#include "PatternEditor/LineList.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/SeamLinePair.h"
-#include "PatternEditor/Shape2D.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/LineList.h"
+#include "PatternEditor.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
+#include "PatternEditor/Model/Shape2D.h"
 
 #include <algorithm>
 #include <cmath>

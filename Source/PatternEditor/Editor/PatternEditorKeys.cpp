@@ -1,14 +1,14 @@
 // The pattern window's key releases: a constrained drag put back when its
 // modifier is let go, and the arrow-key nudge committed as one undo step.
-#include "PatternEditor/PatternEditor.h"
+#include "PatternEditor.h"
 
 #include "Ingredient/ElementType.h"
-#include "PatternEditor/EditorShapeSelection.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PrintTexture.h"
-#include "PatternEditor/Shape2D.h"
-#include "PatternEditor/ShapePointLine.h"
-#include "PatternEditor/UnReTranslation.h"
+#include "EditorShapeSelection.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Fabric/PrintTexture.h"
+#include "PatternEditor/Model/Shape2D.h"
+#include "ShapePointLine.h"
+#include "PatternEditor/Undo/UnReTranslation.h"
 
 #include <utility>
 #include <vector>

@@ -1,22 +1,22 @@
 #include <GL/glew.h>
 
-#include "PatternEditor/PatternEditor.h"
+#include "PatternEditor.h"
 
 #include "Common/CurrentGLContext.h"
 #include "Cloth/ClothController.h"
 #include "Common/PathUtility.h"
 #include "GuiBase/MainFrameBase.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/TextBatch2D.h"
 #include "Ingredient/Texture.h"
-#include "PatternEditor/DummyShape2D.h"
-#include "PatternEditor/Fabric.h"
-#include "PatternEditor/OuterLineStitchShape2D.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/SeamLinePair.h"
-#include "PatternEditor/SeamLineStitchShape2DPair.h"
-#include "PatternEditor/UnReChangeInnerShapeAndSeamList.h"
-#include "PatternEditor/UnReChangePatternAndSeamListAndFabric.h"
+#include "PatternEditor/Model/DummyShape2D.h"
+#include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Sewing/OuterLineStitchShape2D.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
+#include "PatternEditor/Sewing/SeamLineStitchShape2DPair.h"
+#include "PatternEditor/Undo/UnReChangeInnerShapeAndSeamList.h"
+#include "PatternEditor/Undo/UnReChangePatternAndSeamListAndFabric.h"
 
 #include <QString>
 

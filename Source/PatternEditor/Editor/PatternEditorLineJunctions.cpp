@@ -2,15 +2,15 @@
 // split parameters on both lines and a virtual seam point pair that later
 // welds the two meshes there.
 #include "Common/TRAssert.h"
-#include "Ingredient/Geometry.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/EdgeVoxel.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/LineEdge.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/SeamLinePair.h"
-#include "PatternEditor/VirtualSeamPointPair.h"
+#include "Math/Geometry.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Model/EdgeVoxel.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/LineEdge.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
+#include "PatternEditor/Sewing/VirtualSeamPointPair.h"
 
 #include <algorithm>
 #include <cfloat>

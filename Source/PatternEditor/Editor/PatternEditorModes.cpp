@@ -1,11 +1,11 @@
-#include "PatternEditor/PatternEditor.h"
+#include "PatternEditor.h"
 
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View2DBase.h"
-#include "Ingredient/Action/PatternWindowEditClothWindowAction.h"
-#include "Ingredient/Action/SetSubLayerAction.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/UnReShapeLockState.h"
+#include "WindowTools/PatternWindowEditClothWindowAction.h"
+#include "WindowTools/SetSubLayerAction.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Undo/UnReShapeLockState.h"
 
 namespace Tandrel {
 

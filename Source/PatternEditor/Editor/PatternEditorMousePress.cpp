@@ -1,25 +1,25 @@
 // The mouse press of the pattern window: the view bindings first, then the
 // tool of the edit mode picks, selects, starts a drag or a rubber band, or
 // places and completes what it draws.
-#include "PatternEditor/PatternEditor.h"
+#include "PatternEditor.h"
 
 #include "Common/MessageBox.h"
 #include "Common/TRAssert.h"
 #include "GuiBase/MainFrameBase.h"
 #include "Ingredient/ElementHandle.h"
 #include "Ingredient/ElementType.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Fabric.h"
-#include "PatternEditor/FabricShape2D.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/Point.h"
-#include "PatternEditor/SeamLine.h"
-#include "PatternEditor/SelectionStatesEqual.h"
-#include "PatternEditor/Shape2D.h"
-#include "PatternEditor/UnReAddCubicControlPoint.h"
-#include "PatternEditor/UnReChangeToCurve.h"
-#include "PatternEditor/UnReSelection.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Fabric/FabricShape2D.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Model/Point.h"
+#include "PatternEditor/Sewing/SeamLine.h"
+#include "Ingredient/SelectionStatesEqual.h"
+#include "PatternEditor/Model/Shape2D.h"
+#include "PatternEditor/Undo/UnReAddCubicControlPoint.h"
+#include "PatternEditor/Undo/UnReChangeToCurve.h"
+#include "PatternEditor/Undo/UnReSelection.h"
 
 #include <QCoreApplication>
 #include <algorithm>

@@ -1,10 +1,10 @@
-#include "PatternEditor/PatternEditor.h"
+#include "PatternEditor.h"
 
 #include "Ingredient/Transformer.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/SeamLinePair.h"
-#include "PatternEditor/Shape2D.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
+#include "PatternEditor/Model/Shape2D.h"
 
 #include <cstdio>
 #include <limits>

@@ -1,14 +1,14 @@
 // The outline check of the cloth preparation: outer lines (outline and
 // holes) may neither touch nor cross; lines of internal shapes that touch
 // or cross another line are welded to it through shared boundary points.
-#include "Ingredient/Geometry.h"
-#include "PatternEditor/CurvedPattern.h"
-#include "PatternEditor/EdgeVoxel.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/Segment.h"
-#include "PatternEditor/SegmentEdge.h"
-#include "PatternEditor/UBPList.h"
+#include "Math/Geometry.h"
+#include "PatternEditor/Model/CurvedPattern.h"
+#include "PatternEditor/Model/EdgeVoxel.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor.h"
+#include "PatternEditor/Model/Segment.h"
+#include "PatternEditor/Model/SegmentEdge.h"
+#include "PatternEditor/Model/UBPList.h"
 
 #include <QCoreApplication>
 

@@ -1,15 +1,15 @@
-#include "PatternEditor/PatternEditor.h"
+#include "PatternEditor.h"
 
-#include "Ingredient/Library.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/OuterLineStitchShape2D.h"
-#include "PatternEditor/OwningList.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/Point.h"
-#include "PatternEditor/SeamLine.h"
-#include "PatternEditor/SeamLinePair.h"
-#include "PatternEditor/UnReMergeLine.h"
-#include "PatternEditor/UnReSplitLine.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Sewing/OuterLineStitchShape2D.h"
+#include "PatternEditor/Undo/OwningList.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Model/Point.h"
+#include "PatternEditor/Sewing/SeamLine.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
+#include "PatternEditor/Undo/UnReMergeLine.h"
+#include "PatternEditor/Undo/UnReSplitLine.h"
 
 #include <algorithm>
 #include <iterator>

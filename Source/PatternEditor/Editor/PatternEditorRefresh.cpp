@@ -1,4 +1,4 @@
-#include "PatternEditor/PatternEditor.h"
+#include "PatternEditor.h"
 
 #include "Avatar/Arrangement.h"
 #include "Common/AmxLoader.h"
@@ -6,16 +6,16 @@
 #include "Common/AmxRecords.h"
 #include "Common/MessageBox.h"
 #include "Common/MessageSink.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/PacxDocument.h"
-#include "PatternEditor/AmxPieceBuilder.h"
-#include "PatternEditor/MirrorPointsAcrossAxis.h"
-#include "PatternEditor/PacxGid.h"
-#include "PatternEditor/PatternEditorAmxImport.h"
-#include "PatternEditor/Point.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/SeamLinePair.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Files/PacxDocument.h"
+#include "PatternEditor/Files/AmxPieceBuilder.h"
+#include "PatternEditor/Files/MirrorPointsAcrossAxis.h"
+#include "PatternEditor/Files/PacxGid.h"
+#include "PatternEditor/Files/PatternEditorAmxImport.h"
+#include "PatternEditor/Model/Point.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
 
 #include <QCoreApplication>
 #include <algorithm>

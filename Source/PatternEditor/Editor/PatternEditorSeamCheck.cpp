@@ -1,14 +1,14 @@
 // Seam validation: the segment sets that give both sides of every seam the
 // same mesh points, and the checks that refuse a seam sewn onto itself.
 #include "Common/MessageBox.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/SeamLinePair.h"
-#include "PatternEditor/Segment.h"
-#include "PatternEditor/SegmentSet.h"
-#include "PatternEditor/UBP.h"
-#include "PatternEditor/UBPOnSegment.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
+#include "PatternEditor/Model/Segment.h"
+#include "PatternEditor/Sewing/SegmentSet.h"
+#include "PatternEditor/Model/UBP.h"
+#include "PatternEditor/Model/UBPOnSegment.h"
 
 #include <QCoreApplication>
 #include <algorithm>

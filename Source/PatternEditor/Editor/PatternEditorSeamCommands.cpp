@@ -2,13 +2,13 @@
 // and hiding seam lines and seams, activating and deactivating seams, and
 // the queries the connected-seams menu asks.
 #include "Ingredient/Transformer.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/SeamLinePair.h"
-#include "PatternEditor/UnReActivatePatternAndSeamLine.h"
-#include "PatternEditor/UnReReverseSeamLine.h"
-#include "PatternEditor/UnReShowHideSeam.h"
-#include "PatternEditor/UnReShowHideSeamLine.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
+#include "PatternEditor/Undo/UnReActivatePatternAndSeamLine.h"
+#include "PatternEditor/Undo/UnReReverseSeamLine.h"
+#include "PatternEditor/Undo/UnReShowHideSeam.h"
+#include "PatternEditor/Undo/UnReShowHideSeamLine.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,12 +1,12 @@
 // Editing a committed seam line in the seam edit mode: the dragged or typed
 // span replaces the current seam line once the seam check accepts it.
 #include "Common/MessageBox.h"
-#include "PatternEditor/LineList.h"
-#include "PatternEditor/ParametricLineForUndo.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/SeamLinePair.h"
-#include "PatternEditor/Shape2D.h"
-#include "PatternEditor/UnReTranslateParametricLine.h"
+#include "PatternEditor/Model/LineList.h"
+#include "PatternEditor/Undo/ParametricLineForUndo.h"
+#include "PatternEditor.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
+#include "PatternEditor/Model/Shape2D.h"
+#include "PatternEditor/Undo/UnReTranslateParametricLine.h"
 
 #include <QCoreApplication>
 #include <algorithm>

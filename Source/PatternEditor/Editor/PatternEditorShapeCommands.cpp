@@ -1,12 +1,12 @@
 // Shape commands of the pattern window outside the mouse tools: holes and
 // internal shapes, the outlines the creation dialogs preview, and memos.
-#include "PatternEditor/PatternEditor.h"
+#include "PatternEditor.h"
 
 #include "Ingredient/ElementType.h"
-#include "PatternEditor/Memo.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/Shape2D.h"
-#include "PatternEditor/UnReConvertToHole.h"
+#include "PatternEditor/Model/Memo.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Model/Shape2D.h"
+#include "PatternEditor/Undo/UnReConvertToHole.h"
 
 #include <set>
 #include <utility>

@@ -1,14 +1,14 @@
 // The texture and grain-line tools of the pattern window: the drag steps
 // after the press saved the start state, and the texture-scale dialog's
 // preview, percentages and commit.
-#include "PatternEditor/PatternEditor.h"
+#include "PatternEditor.h"
 
 #include "Common/TRAssert.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Fabric.h"
-#include "PatternEditor/FabricShape2D.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/UnReTransformTexture.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Fabric/FabricShape2D.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Undo/UnReTransformTexture.h"
 
 #include <cmath>
 

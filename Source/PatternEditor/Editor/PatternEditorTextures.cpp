@@ -1,15 +1,15 @@
 // Mirroring and removing the fabric textures of the selected shapes, each
 // with its undo step.
-#include "PatternEditor/PatternEditor.h"
+#include "PatternEditor.h"
 
 #include "Common/TRAssert.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Texture.h"
-#include "PatternEditor/Fabric.h"
-#include "PatternEditor/FabricShape2D.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PrintTexture.h"
-#include "PatternEditor/UnReTransformTexture.h"
+#include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Fabric/FabricShape2D.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Fabric/PrintTexture.h"
+#include "PatternEditor/Undo/UnReTransformTexture.h"
 
 #include <algorithm>
 

@@ -1,15 +1,15 @@
 // The topstitch commands of the pattern window: a stitch round every
 // selected outline, and the deletion of a shape's or the selected stitches.
-#include "PatternEditor/PatternEditor.h"
+#include "PatternEditor.h"
 
-#include "Ingredient/Library.h"
-#include "PatternEditor/OuterLineStitchShape2D.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/SeamLinePair.h"
-#include "PatternEditor/SeamLineStitchShape2DPair.h"
-#include "PatternEditor/Shape2D.h"
-#include "PatternEditor/UnReAddOuterLineStitch.h"
-#include "PatternEditor/UnReDeleteStitch.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Sewing/OuterLineStitchShape2D.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
+#include "PatternEditor/Sewing/SeamLineStitchShape2DPair.h"
+#include "PatternEditor/Model/Shape2D.h"
+#include "PatternEditor/Undo/UnReAddOuterLineStitch.h"
+#include "PatternEditor/Undo/UnReDeleteStitch.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,18 +1,18 @@
 // Exact transforms of the selection: reflect, quarter turns, typed scales
 // and typed moves, each tried on the working set before the document.
-#include "PatternEditor/PatternEditor.h"
+#include "PatternEditor.h"
 
 #include "GuiBase/MainFrameBase.h"
-#include "PatternEditor/BoundingRectangle.h"
-#include "PatternEditor/DummyShape2D.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/SeamLinePair.h"
-#include "PatternEditor/SeamLineStitchShape2DPair.h"
-#include "PatternEditor/Shape2D.h"
-#include "PatternEditor/ShapePointLine.h"
-#include "PatternEditor/UnReRotation.h"
-#include "PatternEditor/UnReScaling.h"
-#include "PatternEditor/UnReTranslation.h"
+#include "BoundingRectangle.h"
+#include "PatternEditor/Model/DummyShape2D.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
+#include "PatternEditor/Sewing/SeamLineStitchShape2DPair.h"
+#include "PatternEditor/Model/Shape2D.h"
+#include "ShapePointLine.h"
+#include "PatternEditor/Undo/UnReRotation.h"
+#include "PatternEditor/Undo/UnReScaling.h"
+#include "PatternEditor/Undo/UnReTranslation.h"
 
 #include <cfloat>
 #include <vector>

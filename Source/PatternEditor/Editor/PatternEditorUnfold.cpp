@@ -1,17 +1,17 @@
 // Unfolding a folded piece (or internal shape) across one of its straight
 // outline lines, as one undo step or silently for an import.
-#include "PatternEditor/PatternEditor.h"
+#include "PatternEditor.h"
 
 #include "Common/MessageBox.h"
 #include "Ingredient/ElementType.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/DummyShape2D.h"
-#include "PatternEditor/HierarchyDeposit.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/ShapeOutlineState.h"
-#include "PatternEditor/UnReUnfold.h"
-#include "PatternEditor/UndoRecordSupport.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Model/DummyShape2D.h"
+#include "PatternEditor/Undo/HierarchyDeposit.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Undo/ShapeOutlineState.h"
+#include "PatternEditor/Undo/UnReUnfold.h"
+#include "PatternEditor/Undo/UndoRecordSupport.h"
 
 #include <QCoreApplication>
 

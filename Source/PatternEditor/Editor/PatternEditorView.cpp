@@ -1,22 +1,22 @@
 #include <GL/glew.h>
 
-#include "PatternEditor/PatternEditor.h"
+#include "PatternEditor.h"
 
 #include "Common/CurrentGLContext.h"
 #include "Common/MessageBox.h"
 #include "Common/TRAssert.h"
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View3DBase.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer3D.h"
-#include "PatternEditor/DummyShape2D.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/OuterLineStitchShape2D.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/Point.h"
-#include "PatternEditor/PrintTexture.h"
-#include "PatternEditor/SeamLinePair.h"
-#include "PatternEditor/SeamLineStitchShape2DPair.h"
+#include "PatternEditor/Model/DummyShape2D.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Sewing/OuterLineStitchShape2D.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Model/Point.h"
+#include "PatternEditor/Fabric/PrintTexture.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
+#include "PatternEditor/Sewing/SeamLineStitchShape2DPair.h"
 
 #include <QString>
 #include <cmath>

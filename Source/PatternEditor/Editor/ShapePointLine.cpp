@@ -1,6 +1,6 @@
-#include "PatternEditor/ShapePointLine.h"
+#include "ShapePointLine.h"
 
-#include "PatternEditor/Shape2D.h"
+#include "PatternEditor/Model/Shape2D.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Ingredient/vec2.h"
-#include "PatternEditor/LineList.h"
-#include "PatternEditor/PointList.h"
+#include "Math/vec2.h"
+#include "PatternEditor/Model/LineList.h"
+#include "PatternEditor/Model/PointList.h"
 
 #include <cstdint>
 #include <vector>

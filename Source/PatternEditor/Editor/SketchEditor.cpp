@@ -1,16 +1,16 @@
-#include "PatternEditor/SketchEditor.h"
+#include "SketchEditor.h"
 
 #include "Common/RecordIO.h"
 #include "Common/StringUtility.h"
 #include "Ingredient/Camera.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Comment.h"
-#include "PatternEditor/ElementSelectionState.h"
-#include "PatternEditor/HierarchyDeposit.h"
-#include "PatternEditor/Shape2D.h"
-#include "PatternEditor/Shape2DList.h"
-#include "PatternEditor/UnReChangeShapeList.h"
-#include "PatternEditor/UnReFunction.h"
+#include "Ingredient/Library/Library.h"
+#include "Comment.h"
+#include "Ingredient/ElementSelectionState.h"
+#include "PatternEditor/Undo/HierarchyDeposit.h"
+#include "PatternEditor/Model/Shape2D.h"
+#include "PatternEditor/Model/Shape2DList.h"
+#include "PatternEditor/Undo/UnReChangeShapeList.h"
+#include "PatternEditor/Undo/UnReFunction.h"
 
 #include <algorithm>
 #include <cstring>

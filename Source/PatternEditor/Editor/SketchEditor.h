@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Ingredient/mat4.h"
-#include "PatternEditor/Editor2D.h"
+#include "Math/mat4.h"
+#include "Editor2D.h"
 
 #include <QImage>
 #include <QSizeF>

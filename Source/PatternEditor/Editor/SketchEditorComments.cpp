@@ -1,16 +1,16 @@
 // The notes of a sketch and the leader lines drawn from them.
-#include "PatternEditor/SketchEditor.h"
+#include "SketchEditor.h"
 
 #include "Common/PromptSink.h"
 #include "GuiBase/MainFrameBase.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Comment.h"
-#include "PatternEditor/ElementSelectionState.h"
-#include "PatternEditor/HierarchyDeposit.h"
-#include "PatternEditor/Point.h"
-#include "PatternEditor/Shape2D.h"
-#include "PatternEditor/Shape2DList.h"
-#include "PatternEditor/UnReDeleteSketch.h"
+#include "Ingredient/Library/Library.h"
+#include "Comment.h"
+#include "Ingredient/ElementSelectionState.h"
+#include "PatternEditor/Undo/HierarchyDeposit.h"
+#include "PatternEditor/Model/Point.h"
+#include "PatternEditor/Model/Shape2D.h"
+#include "PatternEditor/Model/Shape2DList.h"
+#include "PatternEditor/Undo/UnReDeleteSketch.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Ingredient/TransformerVector.h"
-#include "PatternEditor/SketchEditor.h"
+#include "SketchEditor.h"
 
 namespace Tandrel {
 

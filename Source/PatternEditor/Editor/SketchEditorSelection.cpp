@@ -1,17 +1,17 @@
 // Picking, hover, rubber band, preview copies and move targets of the
 // sketch edit and curve-point tools.
-#include "PatternEditor/SketchEditor.h"
+#include "SketchEditor.h"
 
 #include "Ingredient/Camera.h"
-#include "Ingredient/mat3.h"
-#include "PatternEditor/EditorShapeSelection.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/LineList.h"
-#include "PatternEditor/Point.h"
-#include "PatternEditor/PointList.h"
-#include "PatternEditor/Shape2D.h"
-#include "PatternEditor/Shape2DList.h"
-#include "PatternEditor/ShapePointLine.h"
+#include "Math/mat3.h"
+#include "EditorShapeSelection.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/LineList.h"
+#include "PatternEditor/Model/Point.h"
+#include "PatternEditor/Model/PointList.h"
+#include "PatternEditor/Model/Shape2D.h"
+#include "PatternEditor/Model/Shape2DList.h"
+#include "ShapePointLine.h"
 
 #include <memory>
 #include <vector>

@@ -1,11 +1,11 @@
 // Strokes made by the pens, the clipboard and the leaders of notes.
-#include "PatternEditor/SketchEditor.h"
+#include "SketchEditor.h"
 
-#include "Ingredient/Library.h"
-#include "PatternEditor/Comment.h"
-#include "PatternEditor/Shape2D.h"
-#include "PatternEditor/Shape2DList.h"
-#include "PatternEditor/SketchEditorPointer.h"
+#include "Ingredient/Library/Library.h"
+#include "Comment.h"
+#include "PatternEditor/Model/Shape2D.h"
+#include "PatternEditor/Model/Shape2DList.h"
+#include "SketchEditorPointer.h"
 
 #include <vector>
 

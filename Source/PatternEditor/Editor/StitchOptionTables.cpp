@@ -1,7 +1,7 @@
-#include "PatternEditor/StitchOptionTables.h"
+#include "StitchOptionTables.h"
 
-#include "Ingredient/Library.h"
-#include "PatternEditor/StitchProperty.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Sewing/StitchProperty.h"
 
 #include <QCoreApplication>
 #include <array>

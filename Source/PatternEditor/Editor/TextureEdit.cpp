@@ -1,11 +1,11 @@
-#include "PatternEditor/TextureEdit.h"
+#include "TextureEdit.h"
 
 #include "Common/Units.h"
 #include "Ingredient/Camera.h"
-#include "Ingredient/mat3.h"
-#include "Ingredient/vec3.h"
-#include "PatternEditor/MakeCirclePoints.h"
-#include "PatternEditor/PatternEditor.h"
+#include "Math/mat3.h"
+#include "Math/vec3.h"
+#include "PatternEditor/Model/MakeCirclePoints.h"
+#include "PatternEditor.h"
 
 #include <cmath>
 #include <limits>

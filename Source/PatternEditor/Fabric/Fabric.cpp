@@ -1,4 +1,4 @@
-#include "PatternEditor/Fabric.h"
+#include "Fabric.h"
 
 #include "Cloth/ClothController.h"
 #include "Common/ColorByte.h"
@@ -8,17 +8,17 @@
 #include "GuiBase/View2DBase.h"
 #include "GuiBase/View3DBase.h"
 #include "Ingredient/Image.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/MatMesh.h"
 #include "Ingredient/MtlMaterial.h"
 #include "Ingredient/Texture.h"
 #include "Ingredient/TextureColorChangeHelper.h"
-#include "PatternEditor/FabricLibrary.h"
-#include "PatternEditor/FabricShape2D.h"
-#include "PatternEditor/FaceMaterial.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PrintTexture.h"
-#include "PatternEditor/PatternEditor.h"
+#include "FabricLibrary.h"
+#include "FabricShape2D.h"
+#include "FaceMaterial.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PrintTexture.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 #include <QFileInfo>
 #include <QImage>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Ingredient/Element.h"
-#include "Ingredient/vec2.h"
-#include "PatternEditor/Material2D.h"
-#include "PatternEditor/PatternPhysicalProperty.h"
+#include "Math/vec2.h"
+#include "Material2D.h"
+#include "PatternPhysicalProperty.h"
 
 #include <QPixmap>
 #include <QString>

@@ -1,14 +1,14 @@
-#include "PatternEditor/FabricLibrary.h"
+#include "FabricLibrary.h"
 
 #include "Cloth/ClothController.h"
 #include "Common/TRAssert.h"
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View3DBase.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/FaceMaterial.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/UnReResetMaterial.h"
+#include "Ingredient/Library/Library.h"
+#include "FaceMaterial.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/UndoScene/UnReResetMaterial.h"
 
 #include <algorithm>
 #include <utility>

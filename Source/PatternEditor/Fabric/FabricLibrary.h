@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Ingredient/ElementVector.h"
-#include "PatternEditor/Fabric.h"
+#include "Fabric.h"
 
 #include <QString>
 #include <cstdint>

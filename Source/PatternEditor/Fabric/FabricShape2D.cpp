@@ -1,15 +1,15 @@
-#include "PatternEditor/FabricShape2D.h"
+#include "FabricShape2D.h"
 
 #include "Common/RecordIO.h"
 #include "Common/TRAssert.h"
 #include "Common/Units.h"
-#include "Ingredient/Geometry.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Fabric.h"
-#include "PatternEditor/FabricLibrary.h"
-#include "PatternEditor/FaceMaterial.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Pin.h"
+#include "Math/Geometry.h"
+#include "Ingredient/Library/Library.h"
+#include "Fabric.h"
+#include "FabricLibrary.h"
+#include "FaceMaterial.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Pin.h"
 
 #include <cfloat>
 #include <cmath>

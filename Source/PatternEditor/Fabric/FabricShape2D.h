@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Ingredient/mat3.h"
-#include "Ingredient/vec2.h"
-#include "Ingredient/vec3.h"
-#include "PatternEditor/Mesh2D.h"
-#include "PatternEditor/Shape2D.h"
+#include "Math/mat3.h"
+#include "Math/vec2.h"
+#include "Math/vec3.h"
+#include "PatternEditor/Model/Mesh2D.h"
+#include "PatternEditor/Model/Shape2D.h"
 
 #include <QString>
 #include <cstdint>

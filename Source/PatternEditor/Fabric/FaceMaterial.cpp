@@ -1,8 +1,8 @@
-#include "PatternEditor/FaceMaterial.h"
+#include "FaceMaterial.h"
 
 #include "Common/RecordIO.h"
 #include "Common/TRAssert.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Texture.h"
 
 namespace Tandrel {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Ingredient/Material.h"
-#include "Ingredient/vec2.h"
+#include "Math/vec2.h"
 
 #include <QString>
 #include <cstdio>

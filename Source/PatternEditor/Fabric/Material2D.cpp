@@ -1,9 +1,9 @@
-#include "PatternEditor/Material2D.h"
+#include "Material2D.h"
 
 #include "Common/RecordIO.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/Texture.h"
-#include "PatternEditor/FaceMaterial.h"
+#include "FaceMaterial.h"
 
 namespace Tandrel {
 

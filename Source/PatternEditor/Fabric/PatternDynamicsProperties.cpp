@@ -1,9 +1,9 @@
-#include "PatternEditor/PatternDynamicsProperties.h"
+#include "PatternDynamicsProperties.h"
 
 #include "Common/RecordIO.h"
 #include "Common/StringUtility.h"
-#include "PatternEditor/Fabric.h"
-#include "PatternEditor/PatternPhysicalProperty.h"
+#include "Fabric.h"
+#include "PatternPhysicalProperty.h"
 
 #include <QString>
 

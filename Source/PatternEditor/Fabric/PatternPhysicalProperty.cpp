@@ -1,4 +1,4 @@
-#include "PatternEditor/PatternPhysicalProperty.h"
+#include "PatternPhysicalProperty.h"
 
 #include "Common/FileHeader.h"
 #include "Common/PathUtility.h"

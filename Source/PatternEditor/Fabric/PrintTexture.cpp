@@ -1,6 +1,6 @@
 #include <GL/glew.h>
 
-#include "PatternEditor/PrintTexture.h"
+#include "PrintTexture.h"
 
 #include "Cloth/ClothController.h"
 #include "Cloth/Solver/Voxel.h"
@@ -10,13 +10,13 @@
 #include "Ingredient/ElementType.h"
 #include "Ingredient/MatMesh.h"
 #include "Ingredient/MatShape.h"
-#include "Ingredient/Geometry.h"
-#include "Ingredient/Library.h"
+#include "Math/Geometry.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Texture.h"
-#include "PatternEditor/Fabric.h"
-#include "PatternEditor/PacxGid.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternMeshClipper.h"
+#include "Fabric.h"
+#include "PatternEditor/Files/PacxGid.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Model/PatternMeshClipper.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,8 +2,8 @@
 
 #include "Cloth/Solver/HashTable.h"
 #include "Cloth/Solver/TriangleBox2D.h"
-#include "Ingredient/vec2.h"
-#include "PatternEditor/FabricShape2D.h"
+#include "Math/vec2.h"
+#include "FabricShape2D.h"
 
 #include <QString>
 #include <cstdint>

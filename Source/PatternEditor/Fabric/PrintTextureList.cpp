@@ -1,4 +1,4 @@
-#include "PatternEditor/PrintTextureList.h"
+#include "PrintTextureList.h"
 
 #include "Ingredient/ElementRegistry.h"
 #include "Ingredient/MatShape.h"

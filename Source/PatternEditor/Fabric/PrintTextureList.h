@@ -2,8 +2,8 @@
 
 #include "Cloth/Solver/TriangleBox2D.h"
 #include "Ingredient/ElementVector.h"
-#include "Ingredient/vec2.h"
-#include "PatternEditor/PrintTexture.h"
+#include "Math/vec2.h"
+#include "PrintTexture.h"
 
 #include <QString>
 #include <QStringList>

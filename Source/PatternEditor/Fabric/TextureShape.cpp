@@ -1,8 +1,8 @@
-#include "PatternEditor/TextureShape.h"
+#include "TextureShape.h"
 
 #include "Common/PathUtility.h"
 #include "Ingredient/ElementType.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Texture.h"
 #include "Ingredient/Transformer2D.h"
 

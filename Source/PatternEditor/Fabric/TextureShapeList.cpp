@@ -1,6 +1,6 @@
-#include "PatternEditor/TextureShapeList.h"
+#include "TextureShapeList.h"
 
-#include "PatternEditor/TextureShape.h"
+#include "TextureShape.h"
 
 namespace Tandrel {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Ingredient/ElementVector.h"
-#include "PatternEditor/TextureShape.h"
+#include "TextureShape.h"
 
 namespace Tandrel {
 

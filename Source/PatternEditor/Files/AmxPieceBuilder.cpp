@@ -1,17 +1,17 @@
-#include "PatternEditor/AmxPieceBuilder.h"
+#include "AmxPieceBuilder.h"
 
 #include "Common/AmxLoader.h"
 #include "Common/AmxMessageTally.h"
 #include "Common/AmxRecords.h"
 #include "Common/TRProgressManager.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/PatternList.h"
-#include "Ingredient/mat3.h"
-#include "PatternEditor/DummyShape2D.h"
-#include "PatternEditor/MakeCirclePoints.h"
-#include "PatternEditor/MirrorPointsAcrossAxis.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/ShapeOutlineState.h"
+#include "Math/mat3.h"
+#include "PatternEditor/Model/DummyShape2D.h"
+#include "PatternEditor/Model/MakeCirclePoints.h"
+#include "MirrorPointsAcrossAxis.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Undo/ShapeOutlineState.h"
 
 #include <QCoreApplication>
 #include <algorithm>

@@ -1,12 +1,12 @@
-#include "Common/Dxf/DxfAamaExporter.h"
+#include "DxfAamaExporter.h"
 
 #include "Common/ProductInfo.h"
 #include "Common/Units.h"
 #include "Ingredient/PatternList.h"
-#include "PatternEditor/DummyShape2D.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PrintTexture.h"
+#include "PatternEditor/Model/DummyShape2D.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Fabric/PrintTexture.h"
 
 #include <charconv>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Common/Dxf/DxfImportRecords.h"
-#include "Ingredient/mat3.h"
+#include "Math/mat3.h"
 
 #include <QString>
 #include <cstdio>

@@ -1,6 +1,6 @@
 // Fabric bodies as fabric files and garment files store them, and the .fab
 // and .zfab files.
-#include "PatternEditor/Fabric.h"
+#include "PatternEditor/Fabric/Fabric.h"
 
 #include "Common/FileHeader.h"
 #include "Common/MessageBox.h"
@@ -10,9 +10,9 @@
 #include "Common/ZipUtility.h"
 #include "GuiBase/MainFrameBase.h"
 #include "Ingredient/Image.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Texture.h"
-#include "PatternEditor/FaceMaterial.h"
+#include "PatternEditor/Fabric/FaceMaterial.h"
 
 #include <QByteArray>
 #include <QDir>

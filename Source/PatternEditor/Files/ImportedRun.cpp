@@ -1,9 +1,9 @@
-#include "PatternEditor/ImportedRun.h"
+#include "ImportedRun.h"
 
 #include "Common/TRAssert.h"
 #include "Common/Units.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/SeamLinePair.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
 
 #include <cmath>
 #include <cstdint>

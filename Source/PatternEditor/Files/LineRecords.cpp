@@ -1,8 +1,8 @@
 #include "Common/RecordIO.h"
 #include "Common/TRAssert.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/LineList.h"
-#include "PatternEditor/PacxGid.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/LineList.h"
+#include "PacxGid.h"
 
 #include <QString>
 #include <QXmlStreamWriter>

@@ -1,4 +1,4 @@
-#include "PatternEditor/MirrorPointsAcrossAxis.h"
+#include "MirrorPointsAcrossAxis.h"
 
 #include <cmath>
 

@@ -1,14 +1,14 @@
-#include "PatternEditor/PacxDocument.h"
+#include "PacxDocument.h"
 
 #include "Common/MessageBox.h"
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View3DBase.h"
-#include "Ingredient/Library.h"
-#include "Ingredient/vec3.h"
-#include "PatternEditor/PacxGid.h"
-#include "PatternEditor/PacxReader.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
+#include "Ingredient/Library/Library.h"
+#include "Math/vec3.h"
+#include "PacxGid.h"
+#include "PacxReader.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 #include <QCoreApplication>
 #include <QSaveFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PatternEditor/PacxRecords.h"
+#include "PacxRecords.h"
 
 #include <QByteArray>
 #include <QString>

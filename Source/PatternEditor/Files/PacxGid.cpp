@@ -1,4 +1,4 @@
-#include "PatternEditor/PacxGid.h"
+#include "PacxGid.h"
 
 namespace Tandrel {
 namespace {

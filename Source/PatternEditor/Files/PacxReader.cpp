@@ -1,10 +1,10 @@
-#include "PatternEditor/PacxReader.h"
+#include "PacxReader.h"
 
 #include "Avatar/Avatar.h"
 #include "Common/MessageBox.h"
 #include "Common/PathUtility.h"
 #include "Common/XmlNodeTree.h"
-#include "PatternEditor/PacxDocument.h"
+#include "PacxDocument.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Common/XmlNodeTree.h"
-#include "PatternEditor/PacxRecords.h"
+#include "PacxRecords.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Ingredient/mat3.h"
-#include "Ingredient/vec2.h"
+#include "Math/mat3.h"
+#include "Math/vec2.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,14 +1,14 @@
-#include "PatternEditor/PatternEditorAmxImport.h"
+#include "PatternEditorAmxImport.h"
 
 #include "Common/AmxLoader.h"
 #include "Common/AmxRecords.h"
 #include "Common/StringUtility.h"
 #include "Ingredient/PatternList.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/SeamLinePair.h"
-#include "PatternEditor/Shape2D.h"
-#include "PatternEditor/Shape2DList.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
+#include "PatternEditor/Model/Shape2D.h"
+#include "PatternEditor/Model/Shape2DList.h"
 
 #include <algorithm>
 #include <cmath>

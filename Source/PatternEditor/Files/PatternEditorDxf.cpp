@@ -1,6 +1,6 @@
-#include "Common/Dxf/DxfAamaExporter.h"
+#include "DxfAamaExporter.h"
 #include "Common/StdioSaveFile.h"
-#include "PatternEditor/PatternEditor.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 namespace Tandrel {
 

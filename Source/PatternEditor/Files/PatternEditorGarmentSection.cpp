@@ -1,18 +1,18 @@
-#include "PatternEditor/PatternEditor.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 #include "Avatar/Avatar.h"
 #include "Common/MessageBox.h"
 #include "Common/PathUtility.h"
 #include "Common/RecordIO.h"
 #include "Common/TRAssert.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/PatternList.h"
-#include "PatternEditor/Fabric.h"
-#include "PatternEditor/FabricShape2D.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/SeamLinePair.h"
-#include "PatternEditor/SeamLineStitchShape2DPair.h"
-#include "PatternEditor/StitchShape2DList.h"
+#include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Fabric/FabricShape2D.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
+#include "PatternEditor/Sewing/SeamLineStitchShape2DPair.h"
+#include "PatternEditor/Sewing/StitchShape2DList.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "PatternEditor/PatternEditor.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 #include "Common/AmxLoader.h"
 #include "Common/AmxMessageTally.h"
@@ -7,16 +7,16 @@
 #include "Common/PromptSink.h"
 #include "Common/TRProgressManager.h"
 #include "GuiBase/MainFrameBase.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/AmxPieceBuilder.h"
-#include "PatternEditor/Fabric.h"
-#include "PatternEditor/HierarchyDeposit.h"
-#include "PatternEditor/PacxDocument.h"
-#include "PatternEditor/PacxGid.h"
-#include "PatternEditor/PatternEditorAmxImport.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/SeamLinePair.h"
-#include "PatternEditor/UnReChangePatternAndSeamListAndFabric.h"
+#include "Ingredient/Library/Library.h"
+#include "AmxPieceBuilder.h"
+#include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Undo/HierarchyDeposit.h"
+#include "PacxDocument.h"
+#include "PacxGid.h"
+#include "PatternEditorAmxImport.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
+#include "PatternEditor/Undo/UnReChangePatternAndSeamListAndFabric.h"
 
 #include <QCoreApplication>
 #include <QStringList>

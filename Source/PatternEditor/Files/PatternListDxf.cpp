@@ -2,13 +2,13 @@
 #include "Common/MessageBox.h"
 #include "Common/TRAssert.h"
 #include "Common/TRProgressManager.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/PatternList.h"
-#include "PatternEditor/DummyShape2D.h"
-#include "PatternEditor/ImportedRun.h"
-#include "PatternEditor/MakeCirclePoints.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
+#include "PatternEditor/Model/DummyShape2D.h"
+#include "ImportedRun.h"
+#include "PatternEditor/Model/MakeCirclePoints.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 #include <QCoreApplication>
 #include <algorithm>

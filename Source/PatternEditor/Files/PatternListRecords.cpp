@@ -2,13 +2,13 @@
 #include "Common/RecordIO.h"
 #include "Common/StringUtility.h"
 #include "Common/TRProgressManager.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/PatternList.h"
-#include "PatternEditor/CurvedPattern.h"
-#include "PatternEditor/Fabric.h"
-#include "PatternEditor/PacxRecords.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
+#include "PatternEditor/Model/CurvedPattern.h"
+#include "PatternEditor/Fabric/Fabric.h"
+#include "PacxRecords.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 #include <QCoreApplication>
 #include <algorithm>

@@ -1,15 +1,15 @@
-#include "PatternEditor/Pattern.h"
+#include "PatternEditor/Model/Pattern.h"
 
 #include "Avatar/Arrangement.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/DummyShape2DList.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/SeamLinePair.h"
-#include "PatternEditor/PacxGid.h"
-#include "PatternEditor/PacxRecords.h"
-#include "PatternEditor/Shape2DList.h"
-#include "PatternEditor/ShapeOutlineState.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Model/DummyShape2DList.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
+#include "PacxGid.h"
+#include "PacxRecords.h"
+#include "PatternEditor/Model/Shape2DList.h"
+#include "PatternEditor/Undo/ShapeOutlineState.h"
 
 #include <QString>
 #include <algorithm>

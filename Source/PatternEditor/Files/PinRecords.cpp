@@ -1,5 +1,5 @@
 #include "Common/RecordIO.h"
-#include "PatternEditor/Pin.h"
+#include "PatternEditor/Model/Pin.h"
 
 namespace Tandrel {
 

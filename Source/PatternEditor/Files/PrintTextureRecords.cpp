@@ -1,13 +1,13 @@
 // The garment-file records of print textures and their PACX element.
 #include "Common/RecordIO.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Texture.h"
-#include "PatternEditor/Fabric.h"
-#include "PatternEditor/FaceMaterial.h"
-#include "PatternEditor/PacxGid.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PrintTexture.h"
-#include "PatternEditor/PrintTextureList.h"
+#include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Fabric/FaceMaterial.h"
+#include "PacxGid.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Fabric/PrintTexture.h"
+#include "PatternEditor/Fabric/PrintTextureList.h"
 
 #include <QString>
 #include <QXmlStreamWriter>

@@ -1,9 +1,9 @@
 #include "Ingredient/Transformer.h"
-#include "PatternEditor/PacxGid.h"
-#include "PatternEditor/PacxRecords.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/Shape2D.h"
-#include "PatternEditor/Shape2DList.h"
+#include "PacxGid.h"
+#include "PacxRecords.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Model/Shape2D.h"
+#include "PatternEditor/Model/Shape2DList.h"
 
 #include <QString>
 #include <QXmlStreamWriter>

@@ -1,8 +1,8 @@
 #include "Common/RecordIO.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/FabricShape2D.h"
-#include "PatternEditor/Shape2D.h"
-#include "PatternEditor/Shape2DList.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Fabric/FabricShape2D.h"
+#include "PatternEditor/Model/Shape2D.h"
+#include "PatternEditor/Model/Shape2DList.h"
 
 #include <memory>
 

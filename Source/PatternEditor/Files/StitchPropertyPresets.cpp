@@ -1,6 +1,6 @@
 // Stitch preset files: a ".STP" file is the common header, with a swatch as
 // its thumbnail, around a zip that holds the ".ss" body and the pictures.
-#include "PatternEditor/StitchProperty.h"
+#include "PatternEditor/Sewing/StitchProperty.h"
 
 #include "Common/FileHeader.h"
 #include "Common/MessageBox.h"
@@ -9,9 +9,9 @@
 #include "Common/RecordIO.h"
 #include "Common/StringUtility.h"
 #include "Common/ZipUtility.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Texture.h"
-#include "PatternEditor/FaceMaterial.h"
+#include "PatternEditor/Fabric/FaceMaterial.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "PatternEditor/ConvexPolygon.h"
+#include "ConvexPolygon.h"
 
-#include "Ingredient/Geometry.h"
+#include "Math/Geometry.h"
 
 namespace Tandrel {
 

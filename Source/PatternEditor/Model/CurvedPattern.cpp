@@ -1,4 +1,4 @@
-#include "PatternEditor/CurvedPattern.h"
+#include "CurvedPattern.h"
 
 #include "Common/RecordIO.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Ingredient/vec3.h"
-#include "PatternEditor/Pattern.h"
+#include "Math/vec3.h"
+#include "Pattern.h"
 
 #include <cstdint>
 #include <cstdio>

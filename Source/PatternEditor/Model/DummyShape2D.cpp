@@ -1,4 +1,4 @@
-#include "PatternEditor/DummyShape2D.h"
+#include "DummyShape2D.h"
 
 #include "Common/InterfaceColors.h"
 #include "Common/RecordIO.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Ingredient/vec2.h"
-#include "PatternEditor/Shape2D.h"
+#include "Math/vec2.h"
+#include "Shape2D.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "PatternEditor/DummyShape2DList.h"
+#include "DummyShape2DList.h"
 
 #include "Common/RecordIO.h"
-#include "PatternEditor/DummyShape2D.h"
+#include "DummyShape2D.h"
 
 #include <memory>
 

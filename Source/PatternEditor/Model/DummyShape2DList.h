@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Ingredient/ElementVector.h"
-#include "PatternEditor/DummyShape2D.h"
+#include "DummyShape2D.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "PatternEditor/Edge.h"
+#include "Edge.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "PatternEditor/EdgeVoxel.h"
+#include "EdgeVoxel.h"
 
-#include "PatternEditor/Edge.h"
-#include "PatternEditor/LineEdge.h"
-#include "PatternEditor/SegmentEdge.h"
+#include "Edge.h"
+#include "LineEdge.h"
+#include "SegmentEdge.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -1,8 +1,8 @@
 #include <GL/glew.h>
 
-#include "PatternEditor/GrainLine.h"
+#include "GrainLine.h"
 
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 
 #include <cmath>
 #include <utility>

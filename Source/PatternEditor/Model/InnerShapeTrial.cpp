@@ -1,7 +1,7 @@
-#include "PatternEditor/InnerShapeTrial.h"
+#include "InnerShapeTrial.h"
 
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/Shape2D.h"
+#include "Pattern.h"
+#include "Shape2D.h"
 
 namespace Tandrel {
 

@@ -1,10 +1,10 @@
-#include "PatternEditor/Line.h"
+#include "Line.h"
 
 #include "Cloth/Solver/DeforTandrelSpring.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/Transformer2D.h"
-#include "PatternEditor/OwningList.h"
-#include "PatternEditor/PacxRecords.h"
+#include "PatternEditor/Undo/OwningList.h"
+#include "PatternEditor/Files/PacxRecords.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "Ingredient/mat3.h"
-#include "Ingredient/vec2.h"
-#include "Ingredient/vec3.h"
-#include "PatternEditor/NotchPoint.h"
-#include "PatternEditor/Pin.h"
-#include "PatternEditor/Point.h"
-#include "PatternEditor/PointList.h"
+#include "Math/mat3.h"
+#include "Math/vec2.h"
+#include "Math/vec3.h"
+#include "NotchPoint.h"
+#include "Pin.h"
+#include "Point.h"
+#include "PointList.h"
 
 #include <cstdint>
 #include <cstdio>

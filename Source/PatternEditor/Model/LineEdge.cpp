@@ -1,8 +1,8 @@
-#include "PatternEditor/LineEdge.h"
+#include "LineEdge.h"
 
-#include "PatternEditor/Line.h"
-#include "PatternEditor/LineList.h"
-#include "PatternEditor/Point.h"
+#include "Line.h"
+#include "LineList.h"
+#include "Point.h"
 
 #include <algorithm>
 #include <cfloat>

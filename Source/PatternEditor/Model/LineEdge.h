@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Ingredient/mat3.h"
-#include "Ingredient/vec2.h"
-#include "PatternEditor/Edge.h"
+#include "Math/mat3.h"
+#include "Math/vec2.h"
+#include "Edge.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,5 +1,5 @@
 // The length of a line on the cloth, along its chain of mesh vertices.
-#include "PatternEditor/Line.h"
+#include "Line.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
-#include "PatternEditor/LineList.h"
+#include "LineList.h"
 
 #include "Common/TRAssert.h"
-#include "PatternEditor/PacxRecords.h"
+#include "PatternEditor/Files/PacxRecords.h"
 
 #include <QXmlStreamWriter>
 #include <algorithm>

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Ingredient/SelectionVector.h"
-#include "Ingredient/mat3.h"
-#include "Ingredient/vec2.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/PointList.h"
+#include "Math/mat3.h"
+#include "Math/vec2.h"
+#include "Line.h"
+#include "PointList.h"
 
 #include <QPointF>
 #include <cstdint>

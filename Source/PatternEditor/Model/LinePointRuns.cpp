@@ -1,5 +1,5 @@
 #include "Common/TRAssert.h"
-#include "PatternEditor/Line.h"
+#include "Line.h"
 
 #include <algorithm>
 

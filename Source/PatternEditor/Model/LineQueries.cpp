@@ -1,8 +1,8 @@
 // Evaluation and the geometric questions asked of a single line.
-#include "PatternEditor/Line.h"
+#include "Line.h"
 
 #include "Common/TRAssert.h"
-#include "Ingredient/Geometry.h"
+#include "Math/Geometry.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -1,10 +1,10 @@
 // Sampling of the curve types into the polylines through which lines are
 // measured, evaluated and drawn.
-#include "PatternEditor/Line.h"
+#include "Line.h"
 
 #include "Common/TRAssert.h"
 #include "Common/Units.h"
-#include "Ingredient/Geometry.h"
+#include "Math/Geometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,12 +2,12 @@
 // it: two pairs whose far ends lie on one other line mark a stretch sewn to
 // a stretch of that line, when the stretches are equally long and lie side
 // by side. And the seam sides listed on it that overlap one another.
-#include "PatternEditor/Line.h"
-#include "PatternEditor/LineList.h"
-#include "PatternEditor/SeamLinePair.h"
-#include "PatternEditor/SeamOverlapList.h"
-#include "PatternEditor/Shape2D.h"
-#include "PatternEditor/VirtualSeamPointPair.h"
+#include "Line.h"
+#include "LineList.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
+#include "PatternEditor/Sewing/SeamOverlapList.h"
+#include "Shape2D.h"
+#include "PatternEditor/Sewing/VirtualSeamPointPair.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "PatternEditor/MakeCirclePoints.h"
+#include "MakeCirclePoints.h"
 
 #include <cmath>
 

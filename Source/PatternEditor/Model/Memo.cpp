@@ -1,9 +1,9 @@
-#include "PatternEditor/Memo.h"
+#include "Memo.h"
 
 #include "Common/RecordIO.h"
 #include "Common/StringUtility.h"
-#include "Ingredient/Geometry.h"
-#include "PatternEditor/FabricShape2D.h"
+#include "Math/Geometry.h"
+#include "PatternEditor/Fabric/FabricShape2D.h"
 
 #include <memory>
 

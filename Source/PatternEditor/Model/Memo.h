@@ -2,7 +2,7 @@
 
 #include "Ingredient/Element.h"
 #include "Ingredient/ElementVector.h"
-#include "Ingredient/vec2.h"
+#include "Math/vec2.h"
 
 #include <QString>
 #include <cstdint>

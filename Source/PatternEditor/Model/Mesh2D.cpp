@@ -1,9 +1,9 @@
-#include "PatternEditor/Mesh2D.h"
+#include "Mesh2D.h"
 
 #include "Cloth/Solver/Voxel.h"
 #include "Common/RecordIO.h"
 #include "Common/TRAssert.h"
-#include "Ingredient/Geometry.h"
+#include "Math/Geometry.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Cloth/Solver/TriangleBox2D.h"
-#include "Ingredient/vec2.h"
+#include "Math/vec2.h"
 
 #include <cstdint>
 #include <cstdio>

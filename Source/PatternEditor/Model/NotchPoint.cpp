@@ -1,8 +1,8 @@
 #include <GL/glew.h>
 
-#include "PatternEditor/NotchPoint.h"
+#include "NotchPoint.h"
 
-#include "PatternEditor/Line.h"
+#include "Line.h"
 
 namespace Tandrel {
 

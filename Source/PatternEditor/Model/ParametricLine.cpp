@@ -1,15 +1,15 @@
-#include "PatternEditor/ParametricLine.h"
+#include "ParametricLine.h"
 
 #include "Common/RecordIO.h"
 #include "Common/TRAssert.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/PatternList.h"
 #include "Ingredient/Transformer.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/LineList.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/Shape2D.h"
-#include "PatternEditor/Shape2DList.h"
+#include "Line.h"
+#include "LineList.h"
+#include "Pattern.h"
+#include "Shape2D.h"
+#include "Shape2DList.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,18 +1,18 @@
-#include "PatternEditor/Pattern.h"
+#include "Pattern.h"
 
 #include "Avatar/Avatar.h"
 #include "Cloth/ClothController.h"
 #include "Cloth/Solver/DeforTandrel.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/ElementType.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/DummyShape2D.h"
-#include "PatternEditor/Fabric.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/SeamLinePair.h"
-#include "PatternEditor/SeamLinePairList.h"
-#include "PatternEditor/TextureShape.h"
-#include "PatternEditor/VirtualSeamPointPair.h"
+#include "Ingredient/Library/Library.h"
+#include "DummyShape2D.h"
+#include "PatternEditor/Fabric/Fabric.h"
+#include "Line.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
+#include "PatternEditor/Sewing/SeamLinePairList.h"
+#include "PatternEditor/Fabric/TextureShape.h"
+#include "PatternEditor/Sewing/VirtualSeamPointPair.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
-#include "PatternEditor/Pattern.h"
+#include "Pattern.h"
 
 #include "Avatar/Arrangement.h"
 #include "Avatar/Pan.h"
 #include "Cloth/ClothController.h"
 #include "Common/AmxRecords.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/PatternList.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/Segment.h"
+#include "Pattern.h"
+#include "Segment.h"
 
 namespace Tandrel {
 namespace {

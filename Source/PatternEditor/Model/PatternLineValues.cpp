@@ -1,8 +1,8 @@
 // The elastic line values of a piece as a whole (its outline, then its
 // internal shapes), and the 2D transforms that carry its mesh along.
-#include "PatternEditor/Fabric.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PrintTexture.h"
+#include "PatternEditor/Fabric/Fabric.h"
+#include "Pattern.h"
+#include "PatternEditor/Fabric/PrintTexture.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,9 +1,9 @@
-#include "PatternEditor/PatternMeshClipper.h"
+#include "PatternMeshClipper.h"
 
 #include "Cloth/Solver/Voxel.h"
-#include "Ingredient/Geometry.h"
-#include "Ingredient/vec3.h"
-#include "PatternEditor/ConvexPolygon.h"
+#include "Math/Geometry.h"
+#include "Math/vec3.h"
+#include "ConvexPolygon.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Cloth/Solver/TriangleBox2D.h"
-#include "Ingredient/vec2.h"
-#include "Ingredient/vec3.h"
-#include "PatternEditor/Mesh2D.h"
+#include "Math/vec2.h"
+#include "Math/vec3.h"
+#include "Mesh2D.h"
 
 #include <cstdint>
 #include <functional>

@@ -7,13 +7,13 @@
 #include "Ingredient/IndexedMesh.h"
 #include "Ingredient/MatMesh.h"
 #include "Ingredient/Shape.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/ViewControlSettings.h"
-#include "PatternEditor/ElementSelectionState.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/UnReSelection.h"
+#include "Ingredient/ElementSelectionState.h"
+#include "Line.h"
+#include "Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Undo/UnReSelection.h"
 
 #include <algorithm>
 

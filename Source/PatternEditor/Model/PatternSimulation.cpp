@@ -2,8 +2,8 @@
 #include "Cloth/Solver/DeforTandrel.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/PatternList.h"
-#include "PatternEditor/Fabric.h"
-#include "PatternEditor/Pattern.h"
+#include "PatternEditor/Fabric/Fabric.h"
+#include "Pattern.h"
 
 #include <algorithm>
 #include <span>

@@ -1,5 +1,5 @@
 #include "Common/TRAssert.h"
-#include "PatternEditor/Pattern.h"
+#include "Pattern.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
-#include "PatternEditor/Pattern.h"
+#include "Pattern.h"
 
-#include "PatternEditor/DummyShape2D.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Point.h"
-#include "PatternEditor/Shape2D.h"
-#include "PatternEditor/ShapeOutlineState.h"
+#include "DummyShape2D.h"
+#include "Line.h"
+#include "Point.h"
+#include "Shape2D.h"
+#include "PatternEditor/Undo/ShapeOutlineState.h"
 
 #include <vector>
 

@@ -1,10 +1,10 @@
 #include "Common/MessageBox.h"
 #include "Common/TRAssert.h"
-#include "Ingredient/Geometry.h"
-#include "PatternEditor/BoundaryVertexRecord.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/TriangulationAdapter.h"
+#include "Math/Geometry.h"
+#include "BoundaryVertexRecord.h"
+#include "Line.h"
+#include "Pattern.h"
+#include "TriangulationAdapter.h"
 
 #include <QCoreApplication>
 #include <algorithm>

@@ -1,15 +1,15 @@
-#include "PatternEditor/Pin.h"
+#include "Pin.h"
 
 #include "Cloth/ClothController.h"
 #include "Common/KeyStateTable.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/ElementRegistry.h"
 #include "Ingredient/ElementType.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/ViewControlSettings.h"
-#include "Ingredient/mat4.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Pattern.h"
+#include "Math/mat4.h"
+#include "Line.h"
+#include "Pattern.h"
 
 namespace Tandrel {
 

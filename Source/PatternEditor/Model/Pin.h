@@ -2,8 +2,8 @@
 
 #include "Ingredient/Element.h"
 #include "Ingredient/ElementVector.h"
-#include "Ingredient/vec2.h"
-#include "Ingredient/vec3.h"
+#include "Math/vec2.h"
+#include "Math/vec3.h"
 
 #include <cstdint>
 #include <cstdio>

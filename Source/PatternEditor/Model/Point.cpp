@@ -1,4 +1,4 @@
-#include "PatternEditor/Point.h"
+#include "Point.h"
 
 #include "Common/RecordIO.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Ingredient/vec2.h"
-#include "Ingredient/vec3.h"
+#include "Math/vec2.h"
+#include "Math/vec3.h"
 
 #include <cstdint>
 #include <cstdio>

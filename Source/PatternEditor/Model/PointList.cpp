@@ -1,9 +1,9 @@
-#include "PatternEditor/PointList.h"
+#include "PointList.h"
 
 #include "Common/RecordIO.h"
-#include "Ingredient/Geometry.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/LineList.h"
+#include "Math/Geometry.h"
+#include "Line.h"
+#include "LineList.h"
 
 #include <QXmlStreamWriter>
 #include <cfloat>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Ingredient/SelectionVector.h"
-#include "Ingredient/mat3.h"
-#include "Ingredient/vec2.h"
-#include "PatternEditor/Point.h"
+#include "Math/mat3.h"
+#include "Math/vec2.h"
+#include "Point.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,10 +1,10 @@
-#include "PatternEditor/Segment.h"
+#include "Segment.h"
 
 #include "Common/TRAssert.h"
-#include "Ingredient/mat3.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/LineList.h"
-#include "PatternEditor/Shape2D.h"
+#include "Math/mat3.h"
+#include "Line.h"
+#include "LineList.h"
+#include "Shape2D.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Ingredient/vec2.h"
-#include "PatternEditor/UBPOnSegmentList.h"
+#include "Math/vec2.h"
+#include "UBPOnSegmentList.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,8 +1,8 @@
-#include "PatternEditor/SegmentEdge.h"
+#include "SegmentEdge.h"
 
-#include "PatternEditor/Segment.h"
-#include "PatternEditor/UBP.h"
-#include "PatternEditor/UBPOnSegment.h"
+#include "Segment.h"
+#include "UBP.h"
+#include "UBPOnSegment.h"
 
 #include <cfloat>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Ingredient/vec2.h"
-#include "PatternEditor/Edge.h"
+#include "Math/vec2.h"
+#include "Edge.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Ingredient/SuperVector.h"
-#include "PatternEditor/Segment.h"
+#include "Segment.h"
 
 namespace Tandrel {
 

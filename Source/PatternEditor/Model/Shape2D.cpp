@@ -1,14 +1,14 @@
-#include "PatternEditor/Shape2D.h"
+#include "Shape2D.h"
 
 #include "Cloth/ClothController.h"
 
 #include "Cloth/Solver/DeforTandrelSpring.h"
 #include "Common/TRAssert.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/OuterLineStitchShape2D.h"
-#include "PatternEditor/OwningList.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/SeamLineWithNormalMap.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Sewing/OuterLineStitchShape2D.h"
+#include "PatternEditor/Undo/OwningList.h"
+#include "Pattern.h"
+#include "PatternEditor/Sewing/SeamLineWithNormalMap.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -1,16 +1,16 @@
 #pragma once
 
 #include "Ingredient/Transformer2D.h"
-#include "Ingredient/mat3.h"
-#include "Ingredient/vec2.h"
-#include "Ingredient/vec3.h"
-#include "Ingredient/vec4.h"
-#include "PatternEditor/BoundingRectangle.h"
-#include "PatternEditor/LineList.h"
-#include "PatternEditor/Memo.h"
-#include "PatternEditor/OuterLineStitchShape2DList.h"
-#include "PatternEditor/PointList.h"
-#include "PatternEditor/SegmentList.h"
+#include "Math/mat3.h"
+#include "Math/vec2.h"
+#include "Math/vec3.h"
+#include "Math/vec4.h"
+#include "PatternEditor/Editor/BoundingRectangle.h"
+#include "LineList.h"
+#include "Memo.h"
+#include "PatternEditor/Sewing/OuterLineStitchShape2DList.h"
+#include "PointList.h"
+#include "SegmentList.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,10 +1,10 @@
 // Outline edges: the straight pieces of a shape's outline that the snapping
 // and the cloth preparation hash and test pairwise.
 #include "Ingredient/ElementType.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/LineEdge.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/Shape2D.h"
+#include "Line.h"
+#include "LineEdge.h"
+#include "Pattern.h"
+#include "Shape2D.h"
 
 namespace Tandrel {
 

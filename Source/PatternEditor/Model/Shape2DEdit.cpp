@@ -2,12 +2,12 @@
 // unfolding. Edits drop elements from the current lists and never delete
 // them (the undo record keeps them); what they create goes to the caller.
 #include "Common/TRAssert.h"
-#include "Ingredient/Geometry.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/OuterLineStitchShape2D.h"
-#include "PatternEditor/Shape2D.h"
-#include "PatternEditor/ShapeOutlineState.h"
+#include "Math/Geometry.h"
+#include "Ingredient/Library/Library.h"
+#include "Line.h"
+#include "PatternEditor/Sewing/OuterLineStitchShape2D.h"
+#include "Shape2D.h"
+#include "PatternEditor/Undo/ShapeOutlineState.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -3,10 +3,10 @@
 #include "Cloth/ClothController.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/ElementType.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/Shape2D.h"
+#include "Pattern.h"
+#include "Shape2D.h"
 
 #include <cmath>
 #include <cstdio>

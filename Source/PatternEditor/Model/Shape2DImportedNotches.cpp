@@ -1,4 +1,4 @@
-#include "PatternEditor/Shape2D.h"
+#include "Shape2D.h"
 
 namespace Tandrel {
 

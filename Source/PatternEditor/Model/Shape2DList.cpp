@@ -1,7 +1,7 @@
-#include "PatternEditor/Shape2DList.h"
+#include "Shape2DList.h"
 
-#include "PatternEditor/BoundingRectangle.h"
-#include "PatternEditor/Shape2D.h"
+#include "PatternEditor/Editor/BoundingRectangle.h"
+#include "Shape2D.h"
 
 namespace Tandrel {
 

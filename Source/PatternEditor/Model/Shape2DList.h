@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Ingredient/ElementVector.h"
-#include "Ingredient/vec2.h"
+#include "Math/vec2.h"
 
 #include <QString>
 #include <cstddef>

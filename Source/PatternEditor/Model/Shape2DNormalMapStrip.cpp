@@ -1,14 +1,14 @@
 // The shape's edge band on the cloth, and the picking of its outline
 // stitches in the 2D window.
 #include "Cloth/ClothController.h"
-#include "Ingredient/Geometry.h"
-#include "Ingredient/Library.h"
+#include "Math/Geometry.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Shape.h"
-#include "PatternEditor/OuterLineStitchShape2D.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/SeamLineWithNormalMap.h"
-#include "PatternEditor/Shape2D.h"
+#include "PatternEditor/Sewing/OuterLineStitchShape2D.h"
+#include "Pattern.h"
+#include "PatternEditor/Sewing/SeamLineWithNormalMap.h"
+#include "Shape2D.h"
 
 namespace Tandrel {
 namespace {

@@ -1,9 +1,9 @@
 // Building a shape's outline from runs of points, and mirrored shapes.
-#include "PatternEditor/Shape2D.h"
+#include "Shape2D.h"
 
 #include "Common/TRAssert.h"
-#include "Ingredient/Geometry.h"
-#include "PatternEditor/Pattern.h"
+#include "Math/Geometry.h"
+#include "Pattern.h"
 
 #include <algorithm>
 #include <cstdio>

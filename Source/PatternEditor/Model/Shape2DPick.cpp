@@ -2,11 +2,11 @@
 // click on it selects.
 #include "Common/TRAssert.h"
 #include "Ingredient/ElementType.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/Point.h"
-#include "PatternEditor/Shape2D.h"
+#include "Ingredient/Library/Library.h"
+#include "Line.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "Point.h"
+#include "Shape2D.h"
 
 #include <cfloat>
 

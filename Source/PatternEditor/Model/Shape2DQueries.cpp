@@ -1,13 +1,13 @@
 // A shape's outline as a region: inside and outside, closeness, directions at
 // a point, counts for the triangulation and a point strictly inside.
 #include "Common/TRAssert.h"
-#include "Ingredient/Geometry.h"
-#include "PatternEditor/BoundaryVertexRecord.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/Shape2D.h"
-#include "PatternEditor/TriangulationAdapter.h"
-#include "PatternEditor/UBPList.h"
+#include "Math/Geometry.h"
+#include "BoundaryVertexRecord.h"
+#include "Line.h"
+#include "Pattern.h"
+#include "Shape2D.h"
+#include "TriangulationAdapter.h"
+#include "UBPList.h"
 
 #include <cstdio>
 #include <unordered_map>

@@ -1,13 +1,13 @@
 // The edge band of a piece's outline or hole, drawn on the cloth.
 #include "Cloth/ClothController.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Texture.h"
 #include "Ingredient/Transformer.h"
-#include "PatternEditor/Fabric.h"
-#include "PatternEditor/FaceMaterial.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/SeamLineWithNormalMap.h"
-#include "PatternEditor/Shape2D.h"
+#include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Fabric/FaceMaterial.h"
+#include "Pattern.h"
+#include "PatternEditor/Sewing/SeamLineWithNormalMap.h"
+#include "Shape2D.h"
 
 namespace Tandrel {
 

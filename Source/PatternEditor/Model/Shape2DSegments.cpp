@@ -2,11 +2,11 @@
 // boundary points along them, normalisation and splitting, and what the
 // triangulation and the mesh take from them.
 #include "Common/TRAssert.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/SegmentSetList.h"
-#include "PatternEditor/Shape2D.h"
-#include "PatternEditor/UBPList.h"
+#include "Line.h"
+#include "Pattern.h"
+#include "PatternEditor/Sewing/SegmentSetList.h"
+#include "Shape2D.h"
+#include "UBPList.h"
 
 #include <algorithm>
 #include <cstdio>

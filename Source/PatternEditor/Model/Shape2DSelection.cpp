@@ -3,13 +3,13 @@
 #include "Common/TRAssert.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/ElementType.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/ElementSelectionState.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/OuterLineStitchShape2D.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/Point.h"
-#include "PatternEditor/Shape2D.h"
+#include "Ingredient/Library/Library.h"
+#include "Ingredient/ElementSelectionState.h"
+#include "Line.h"
+#include "PatternEditor/Sewing/OuterLineStitchShape2D.h"
+#include "Pattern.h"
+#include "Point.h"
+#include "Shape2D.h"
 
 #include <algorithm>
 

@@ -1,12 +1,12 @@
-#include "PatternEditor/SubLayer.h"
+#include "SubLayer.h"
 
 #include "Common/RecordIO.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/Camera.h"
-#include "Ingredient/Geometry.h"
+#include "Math/Geometry.h"
 #include "Ingredient/ElementRegistry.h"
 #include "Ingredient/PatternList.h"
-#include "PatternEditor/Pattern.h"
+#include "Pattern.h"
 
 namespace Tandrel {
 namespace {

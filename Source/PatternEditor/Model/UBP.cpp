@@ -1,11 +1,11 @@
-#include "PatternEditor/UBP.h"
+#include "UBP.h"
 
 #include "Common/TRAssert.h"
-#include "Ingredient/Geometry.h"
-#include "PatternEditor/SeamLine.h"
-#include "PatternEditor/Segment.h"
-#include "PatternEditor/Shape2D.h"
-#include "PatternEditor/UBPOnSegmentList.h"
+#include "Math/Geometry.h"
+#include "PatternEditor/Sewing/SeamLine.h"
+#include "Segment.h"
+#include "Shape2D.h"
+#include "UBPOnSegmentList.h"
 
 namespace Tandrel {
 

@@ -1,6 +1,6 @@
-#include "PatternEditor/UBPList.h"
+#include "UBPList.h"
 
-#include "PatternEditor/UBPOnSegmentList.h"
+#include "UBPOnSegmentList.h"
 
 #include <cfloat>
 

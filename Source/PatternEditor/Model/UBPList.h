@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Ingredient/SuperVector.h"
-#include "Ingredient/vec2.h"
-#include "PatternEditor/UBP.h"
+#include "Math/vec2.h"
+#include "UBP.h"
 
 namespace Tandrel {
 

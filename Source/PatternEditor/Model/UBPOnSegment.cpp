@@ -1,6 +1,6 @@
-#include "PatternEditor/UBPOnSegment.h"
+#include "UBPOnSegment.h"
 
-#include "PatternEditor/UBP.h"
+#include "UBP.h"
 
 namespace Tandrel {
 

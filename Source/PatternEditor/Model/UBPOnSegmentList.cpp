@@ -1,8 +1,8 @@
-#include "PatternEditor/UBPOnSegmentList.h"
+#include "UBPOnSegmentList.h"
 
 #include "Common/TRAssert.h"
-#include "Ingredient/Geometry.h"
-#include "PatternEditor/UBP.h"
+#include "Math/Geometry.h"
+#include "UBP.h"
 
 #include <cfloat>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Ingredient/SuperVector.h"
-#include "PatternEditor/UBPOnSegment.h"
+#include "UBPOnSegment.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "PatternEditor/DetailedLineList.h"
+#include "DetailedLineList.h"
 
-#include "PatternEditor/DetailedParametricLine.h"
+#include "DetailedParametricLine.h"
 
 #include <utility>
 

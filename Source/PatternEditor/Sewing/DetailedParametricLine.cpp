@@ -1,18 +1,18 @@
 #include <GL/glew.h>
 
-#include "PatternEditor/DetailedParametricLine.h"
+#include "DetailedParametricLine.h"
 
 #include "Cloth/ClothController.h"
 #include "Cloth/Solver/Voxel.h"
 #include "Common/TRAssert.h"
-#include "Ingredient/Geometry.h"
-#include "Ingredient/Library.h"
+#include "Math/Geometry.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Shape.h"
 #include "Ingredient/Texture.h"
-#include "PatternEditor/ConvexPolygon.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternMeshClipper.h"
+#include "PatternEditor/Model/ConvexPolygon.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Model/PatternMeshClipper.h"
 
 #include <array>
 #include <cmath>

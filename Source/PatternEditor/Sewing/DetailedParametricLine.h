@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Cloth/Solver/TriangleBox2D.h"
-#include "Ingredient/vec2.h"
-#include "Ingredient/vec3.h"
-#include "PatternEditor/Mesh2D.h"
-#include "PatternEditor/ParametricLine.h"
+#include "Math/vec2.h"
+#include "Math/vec3.h"
+#include "PatternEditor/Model/Mesh2D.h"
+#include "PatternEditor/Model/ParametricLine.h"
 
 #include <cstdint>
 #include <vector>

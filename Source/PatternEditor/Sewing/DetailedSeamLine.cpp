@@ -1,10 +1,10 @@
-#include "PatternEditor/DetailedSeamLine.h"
+#include "DetailedSeamLine.h"
 
-#include "Ingredient/Geometry.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/LineList.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/Shape2D.h"
+#include "Math/Geometry.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/LineList.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Model/Shape2D.h"
 
 #include <algorithm>
 #include <cstddef>

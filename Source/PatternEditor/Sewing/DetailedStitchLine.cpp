@@ -1,9 +1,9 @@
-#include "PatternEditor/DetailedStitchLine.h"
+#include "DetailedStitchLine.h"
 
-#include "Ingredient/Geometry.h"
-#include "Ingredient/mat3.h"
-#include "PatternEditor/Shape2D.h"
-#include "PatternEditor/StitchShape2D.h"
+#include "Math/Geometry.h"
+#include "Math/mat3.h"
+#include "PatternEditor/Model/Shape2D.h"
+#include "StitchShape2D.h"
 
 #include <cmath>
 

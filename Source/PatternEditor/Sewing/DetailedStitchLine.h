@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PatternEditor/DetailedParametricLine.h"
+#include "DetailedParametricLine.h"
 
 namespace Tandrel {
 

@@ -1,14 +1,14 @@
-#include "PatternEditor/OuterLineStitchShape2D.h"
+#include "OuterLineStitchShape2D.h"
 
 #include "Common/PathUtility.h"
 #include "Common/RecordIO.h"
 #include "Common/StringUtility.h"
 #include "Ingredient/Image.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Texture.h"
-#include "PatternEditor/FaceMaterial.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Shape2D.h"
+#include "PatternEditor/Fabric/FaceMaterial.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Shape2D.h"
 
 #include <QFileInfo>
 

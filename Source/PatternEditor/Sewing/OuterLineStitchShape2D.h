@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Ingredient/vec2.h"
-#include "PatternEditor/Material2D.h"
-#include "PatternEditor/Mesh2D.h"
-#include "PatternEditor/ParametricLine.h"
-#include "PatternEditor/StitchProperty.h"
-#include "PatternEditor/StitchShape2D.h"
+#include "Math/vec2.h"
+#include "PatternEditor/Fabric/Material2D.h"
+#include "PatternEditor/Model/Mesh2D.h"
+#include "PatternEditor/Model/ParametricLine.h"
+#include "StitchProperty.h"
+#include "StitchShape2D.h"
 
 #include <QString>
 #include <array>

@@ -1,14 +1,14 @@
 // The geometry an outline stitch rebuilds from its span: the offset path,
 // the quads along it and their stitch repeats.
-#include "PatternEditor/OuterLineStitchShape2D.h"
+#include "OuterLineStitchShape2D.h"
 
-#include "Ingredient/Geometry.h"
-#include "Ingredient/mat3.h"
-#include "PatternEditor/EdgeVoxel.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/LineList.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/Shape2D.h"
+#include "Math/Geometry.h"
+#include "Math/mat3.h"
+#include "PatternEditor/Model/EdgeVoxel.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/LineList.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Model/Shape2D.h"
 
 #include <algorithm>
 #include <climits>

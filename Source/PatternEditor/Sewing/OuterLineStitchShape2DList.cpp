@@ -1,4 +1,4 @@
-#include "PatternEditor/OuterLineStitchShape2DList.h"
+#include "OuterLineStitchShape2DList.h"
 
 #include "Common/RecordIO.h"
 #include "Ingredient/ElementRegistry.h"

@@ -1,16 +1,16 @@
 // The stitch-relief bands of a piece's outline stitches: laid afresh after
 // a remesh and moved with the cloth every frame.
 #include "Ingredient/ElementRegistry.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/MatShape.h"
-#include "PatternEditor/OuterLineStitchShape2D.h"
-#include "PatternEditor/OuterLineStitchShape2DList.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/SeamLinePair.h"
-#include "PatternEditor/SeamLinePairList.h"
-#include "PatternEditor/SeamLineStitchShape2DPair.h"
-#include "PatternEditor/SeamLineStitchShape2DPairList.h"
-#include "PatternEditor/StitchShape2DList.h"
+#include "OuterLineStitchShape2D.h"
+#include "OuterLineStitchShape2DList.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "SeamLinePair.h"
+#include "SeamLinePairList.h"
+#include "SeamLineStitchShape2DPair.h"
+#include "SeamLineStitchShape2DPairList.h"
+#include "StitchShape2DList.h"
 
 namespace Tandrel {
 namespace {

@@ -1,15 +1,15 @@
-#include "PatternEditor/SeamLine.h"
+#include "SeamLine.h"
 
 #include "Common/RecordIO.h"
 #include "Common/TRAssert.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/LineList.h"
-#include "PatternEditor/Segment.h"
-#include "PatternEditor/Shape2D.h"
-#include "PatternEditor/Shape2DList.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/LineList.h"
+#include "PatternEditor/Model/Segment.h"
+#include "PatternEditor/Model/Shape2D.h"
+#include "PatternEditor/Model/Shape2DList.h"
 
-#include "PatternEditor/UBP.h"
-#include "PatternEditor/UBPOnSegment.h"
+#include "PatternEditor/Model/UBP.h"
+#include "PatternEditor/Model/UBPOnSegment.h"
 
 #include <QString>
 #include <algorithm>

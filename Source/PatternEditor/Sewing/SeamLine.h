@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PatternEditor/DetailedLineList.h"
-#include "PatternEditor/ParametricLine.h"
+#include "DetailedLineList.h"
+#include "PatternEditor/Model/ParametricLine.h"
 
 #include <cstdint>
 #include <cstdio>

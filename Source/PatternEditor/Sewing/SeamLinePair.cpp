@@ -1,14 +1,14 @@
-#include "PatternEditor/SeamLinePair.h"
+#include "SeamLinePair.h"
 
 #include "Cloth/ClothController.h"
 #include "Common/PathUtility.h"
 #include "Common/RecordIO.h"
 #include "Ingredient/ElementType.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer.h"
-#include "PatternEditor/DetailedSeamLine.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/Shape2D.h"
+#include "DetailedSeamLine.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Model/Shape2D.h"
 
 #include <algorithm>
 #include <cmath>

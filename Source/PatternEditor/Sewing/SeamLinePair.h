@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Ingredient/Element.h"
-#include "Ingredient/vec3.h"
-#include "PatternEditor/SeamLine.h"
-#include "PatternEditor/SeamLineStitchShape2DPairList.h"
+#include "Math/vec3.h"
+#include "SeamLine.h"
+#include "SeamLineStitchShape2DPairList.h"
 
 #include <QString>
 #include <cstdint>

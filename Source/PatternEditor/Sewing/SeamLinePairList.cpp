@@ -1,12 +1,12 @@
-#include "PatternEditor/SeamLinePairList.h"
+#include "SeamLinePairList.h"
 
 #include "Common/MessageBox.h"
 #include "Common/RecordIO.h"
 #include "Common/TRAssert.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/LineList.h"
-#include "PatternEditor/Shape2D.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/LineList.h"
+#include "PatternEditor/Model/Shape2D.h"
 
 #include <QCoreApplication>
 #include <algorithm>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Ingredient/ElementVector.h"
-#include "Ingredient/vec2.h"
-#include "Ingredient/vec3.h"
-#include "PatternEditor/SeamLinePair.h"
+#include "Math/vec2.h"
+#include "Math/vec3.h"
+#include "SeamLinePair.h"
 
 #include <QString>
 #include <QStringList>

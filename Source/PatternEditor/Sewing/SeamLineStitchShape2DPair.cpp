@@ -1,11 +1,11 @@
-#include "PatternEditor/SeamLineStitchShape2DPair.h"
+#include "SeamLineStitchShape2DPair.h"
 
 #include "Common/RecordIO.h"
-#include "PatternEditor/FaceMaterial.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/LineList.h"
-#include "PatternEditor/SeamLinePair.h"
-#include "PatternEditor/Shape2D.h"
+#include "PatternEditor/Fabric/FaceMaterial.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/LineList.h"
+#include "SeamLinePair.h"
+#include "PatternEditor/Model/Shape2D.h"
 
 #include <algorithm>
 #include <cmath>

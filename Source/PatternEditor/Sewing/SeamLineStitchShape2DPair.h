@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Ingredient/Element.h"
-#include "PatternEditor/Mesh2D.h"
-#include "PatternEditor/ParametricLine.h"
-#include "PatternEditor/StitchProperty.h"
-#include "PatternEditor/StitchShape2D.h"
+#include "PatternEditor/Model/Mesh2D.h"
+#include "PatternEditor/Model/ParametricLine.h"
+#include "StitchProperty.h"
+#include "StitchShape2D.h"
 
 #include <QString>
 #include <array>

@@ -1,11 +1,11 @@
 // The geometry of a seam topstitch: both sides' paths along their seam
 // sides, one quad per path edge, and equal whole numbers of stitch repeats
 // on both sides however their lengths differ.
-#include "PatternEditor/SeamLineStitchShape2DPair.h"
+#include "SeamLineStitchShape2DPair.h"
 
-#include "Ingredient/Geometry.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/Shape2D.h"
+#include "Math/Geometry.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Model/Shape2D.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "PatternEditor/SeamLineStitchShape2DPairList.h"
+#include "SeamLineStitchShape2DPairList.h"
 
 #include "Common/RecordIO.h"
 

@@ -1,15 +1,15 @@
-#include "PatternEditor/SeamLineWithNormalMap.h"
+#include "SeamLineWithNormalMap.h"
 
 #include "Cloth/ClothController.h"
 #include "Common/TRAssert.h"
-#include "Ingredient/Geometry.h"
-#include "Ingredient/Library.h"
+#include "Math/Geometry.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Shape.h"
-#include "PatternEditor/ConvexPolygon.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternMeshClipper.h"
+#include "PatternEditor/Model/ConvexPolygon.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Model/PatternMeshClipper.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "PatternEditor/SeamOverlapList.h"
+#include "SeamOverlapList.h"
 
 #include <algorithm>
 

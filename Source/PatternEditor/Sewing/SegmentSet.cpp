@@ -1,10 +1,10 @@
-#include "PatternEditor/SegmentSet.h"
+#include "SegmentSet.h"
 
 #include "Common/TRAssert.h"
 #include "Ingredient/Transformer.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/Segment.h"
-#include "PatternEditor/Shape2D.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Model/Segment.h"
+#include "PatternEditor/Model/Shape2D.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Ingredient/SuperVector.h"
-#include "PatternEditor/SegmentSet.h"
+#include "SegmentSet.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "PatternEditor/StitchPathPointList.h"
+#include "StitchPathPointList.h"
 
 #include <cmath>
 #include <limits>

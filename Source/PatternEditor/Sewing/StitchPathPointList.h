@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PatternEditor/StitchPathRecords.h"
+#include "StitchPathRecords.h"
 
 #include <cstdint>
 #include <unordered_map>

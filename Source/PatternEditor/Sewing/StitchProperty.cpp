@@ -1,15 +1,15 @@
-#include "PatternEditor/StitchProperty.h"
+#include "StitchProperty.h"
 
 #include "Common/PathUtility.h"
 #include "Common/RecordIO.h"
 #include "Common/StringUtility.h"
 #include "Common/TRAssert.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Texture.h"
-#include "PatternEditor/FaceMaterial.h"
-#include "PatternEditor/OuterLineStitchShape2D.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/SeamLineStitchShape2DPair.h"
+#include "PatternEditor/Fabric/FaceMaterial.h"
+#include "OuterLineStitchShape2D.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "SeamLineStitchShape2DPair.h"
 
 #include <QFileInfo>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PatternEditor/Material2D.h"
+#include "PatternEditor/Fabric/Material2D.h"
 
 #include <QString>
 #include <QStringList>

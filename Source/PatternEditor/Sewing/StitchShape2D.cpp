@@ -1,16 +1,16 @@
-#include "PatternEditor/StitchShape2D.h"
+#include "StitchShape2D.h"
 
 #include "Common/TRAssert.h"
 #include "Ingredient/ElementType.h"
-#include "Ingredient/Geometry.h"
-#include "Ingredient/mat3.h"
-#include "Ingredient/vec3.h"
-#include "PatternEditor/ConvexPolygon.h"
-#include "PatternEditor/DetailedStitchLine.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/LineList.h"
-#include "PatternEditor/PatternMeshClipper.h"
-#include "PatternEditor/Shape2D.h"
+#include "Math/Geometry.h"
+#include "Math/mat3.h"
+#include "Math/vec3.h"
+#include "PatternEditor/Model/ConvexPolygon.h"
+#include "DetailedStitchLine.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/LineList.h"
+#include "PatternEditor/Model/PatternMeshClipper.h"
+#include "PatternEditor/Model/Shape2D.h"
 
 #include <algorithm>
 #include <cmath>

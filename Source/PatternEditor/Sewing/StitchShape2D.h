@@ -1,12 +1,12 @@
 #pragma once
 
 #include "Cloth/Solver/TriangleBox2D.h"
-#include "Ingredient/vec2.h"
-#include "PatternEditor/DetailedParametricLine.h"
-#include "PatternEditor/Mesh2D.h"
-#include "PatternEditor/ParametricLine.h"
-#include "PatternEditor/StitchPathPointList.h"
-#include "PatternEditor/StitchPathRecords.h"
+#include "Math/vec2.h"
+#include "DetailedParametricLine.h"
+#include "PatternEditor/Model/Mesh2D.h"
+#include "PatternEditor/Model/ParametricLine.h"
+#include "StitchPathPointList.h"
+#include "StitchPathRecords.h"
 
 #include <cstdint>
 #include <list>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Ingredient/ElementVector.h"
-#include "PatternEditor/StitchShape2D.h"
+#include "StitchShape2D.h"
 
 namespace Tandrel {
 

@@ -1,8 +1,8 @@
-#include "PatternEditor/VirtualSeamPoint.h"
+#include "VirtualSeamPoint.h"
 
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Segment.h"
-#include "PatternEditor/UBP.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Segment.h"
+#include "PatternEditor/Model/UBP.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "PatternEditor/VirtualSeamPointPair.h"
+#include "VirtualSeamPointPair.h"
 
-#include "PatternEditor/UBP.h"
+#include "PatternEditor/Model/UBP.h"
 
 namespace Tandrel {
 

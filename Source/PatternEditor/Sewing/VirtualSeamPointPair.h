@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PatternEditor/VirtualSeamPoint.h"
+#include "VirtualSeamPoint.h"
 
 namespace Tandrel {
 

@@ -1,9 +1,9 @@
-#include "PatternEditor/ControlPointExchange.h"
+#include "ControlPointExchange.h"
 
 #include "Common/TRAssert.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Shape2D.h"
-#include "PatternEditor/UndoRecordSupport.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Shape2D.h"
+#include "UndoRecordSupport.h"
 
 #include <utility>
 

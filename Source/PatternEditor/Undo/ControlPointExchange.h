@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PatternEditor/PointList.h"
+#include "PatternEditor/Model/PointList.h"
 
 #include <cstdint>
 

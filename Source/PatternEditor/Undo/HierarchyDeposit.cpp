@@ -1,4 +1,4 @@
-#include "PatternEditor/HierarchyDeposit.h"
+#include "HierarchyDeposit.h"
 
 #include "Ingredient/Transformer.h"
 

@@ -1,8 +1,8 @@
-#include "PatternEditor/ListRecordRefresh.h"
+#include "ListRecordRefresh.h"
 
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View3DBase.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 
 namespace Tandrel::ListRecordRefresh {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PatternEditor/ElementSelectionState.h"
+#include "Ingredient/ElementSelectionState.h"
 
 #include <vector>
 

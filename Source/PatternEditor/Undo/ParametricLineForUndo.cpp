@@ -1,6 +1,6 @@
-#include "PatternEditor/ParametricLineForUndo.h"
+#include "ParametricLineForUndo.h"
 
-#include "PatternEditor/ParametricLine.h"
+#include "PatternEditor/Model/ParametricLine.h"
 
 #include <utility>
 

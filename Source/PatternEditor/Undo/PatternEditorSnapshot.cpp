@@ -1,6 +1,6 @@
-#include "PatternEditor/PatternEditorSnapshot.h"
+#include "PatternEditorSnapshot.h"
 
-#include "PatternEditor/PatternEditor.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 namespace Tandrel {
 

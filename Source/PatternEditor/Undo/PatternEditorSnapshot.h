@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Ingredient/PatternList.h"
-#include "PatternEditor/HierarchyDeposit.h"
-#include "PatternEditor/SeamLinePairList.h"
-#include "PatternEditor/SubLayer.h"
+#include "HierarchyDeposit.h"
+#include "PatternEditor/Sewing/SeamLinePairList.h"
+#include "PatternEditor/Model/SubLayer.h"
 
 #include <memory>
 #include <vector>

@@ -1,10 +1,10 @@
 // What the undo records need of a pattern: its selection restored and its
 // child lists captured before a deletion.
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/ShapeOutlineState.h"
-#include "PatternEditor/Shape2DList.h"
-#include "PatternEditor/UndoPatternAndShape.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "ShapeOutlineState.h"
+#include "PatternEditor/Model/Shape2DList.h"
+#include "UndoPatternAndShape.h"
 
 namespace Tandrel {
 

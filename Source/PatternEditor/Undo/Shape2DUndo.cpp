@@ -1,6 +1,6 @@
-#include "PatternEditor/Shape2D.h"
-#include "PatternEditor/Shape2DList.h"
-#include "PatternEditor/ShapeOutlineState.h"
+#include "PatternEditor/Model/Shape2D.h"
+#include "PatternEditor/Model/Shape2DList.h"
+#include "ShapeOutlineState.h"
 
 namespace Tandrel {
 

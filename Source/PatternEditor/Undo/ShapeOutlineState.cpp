@@ -1,6 +1,6 @@
-#include "PatternEditor/ShapeOutlineState.h"
+#include "ShapeOutlineState.h"
 
-#include "PatternEditor/Shape2D.h"
+#include "PatternEditor/Model/Shape2D.h"
 
 namespace Tandrel {
 

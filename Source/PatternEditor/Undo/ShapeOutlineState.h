@@ -1,8 +1,8 @@
 #pragma once
 
-#include "PatternEditor/LineList.h"
-#include "PatternEditor/OuterLineStitchShape2DList.h"
-#include "PatternEditor/PointList.h"
+#include "PatternEditor/Model/LineList.h"
+#include "PatternEditor/Sewing/OuterLineStitchShape2DList.h"
+#include "PatternEditor/Model/PointList.h"
 
 #include <memory>
 

@@ -1,12 +1,12 @@
-#include "PatternEditor/UnReActivatePatternAndSeamLine.h"
+#include "UnReActivatePatternAndSeamLine.h"
 
 #include "Cloth/ClothController.h"
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View2DBase.h"
 #include "GuiBase/View3DBase.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/SeamLinePair.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
 
 #include <utility>
 

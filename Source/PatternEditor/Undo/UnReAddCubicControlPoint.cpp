@@ -1,10 +1,10 @@
-#include "PatternEditor/UnReAddCubicControlPoint.h"
+#include "UnReAddCubicControlPoint.h"
 
-#include "PatternEditor/ControlPointExchange.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Point.h"
-#include "PatternEditor/Shape2D.h"
-#include "PatternEditor/UndoRecordSupport.h"
+#include "ControlPointExchange.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Point.h"
+#include "PatternEditor/Model/Shape2D.h"
+#include "UndoRecordSupport.h"
 
 #include <algorithm>
 #include <utility>

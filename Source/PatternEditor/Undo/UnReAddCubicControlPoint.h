@@ -1,8 +1,8 @@
 #pragma once
 
-#include "PatternEditor/ElementSelectionState.h"
-#include "PatternEditor/PointList.h"
-#include "PatternEditor/UnReFunctionCloth.h"
+#include "Ingredient/ElementSelectionState.h"
+#include "PatternEditor/Model/PointList.h"
+#include "PatternEditor/UndoScene/UnReFunctionCloth.h"
 
 #include <cstdint>
 #include <vector>

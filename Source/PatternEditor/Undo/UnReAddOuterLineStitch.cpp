@@ -1,10 +1,10 @@
-#include "PatternEditor/UnReAddOuterLineStitch.h"
+#include "UnReAddOuterLineStitch.h"
 
 #include "Common/TRAssert.h"
 #include "GuiBase/MainFrameBase.h"
-#include "PatternEditor/OuterLineStitchShape2D.h"
-#include "PatternEditor/Shape2D.h"
-#include "PatternEditor/UndoRecordSupport.h"
+#include "PatternEditor/Sewing/OuterLineStitchShape2D.h"
+#include "PatternEditor/Model/Shape2D.h"
+#include "UndoRecordSupport.h"
 
 #include <utility>
 

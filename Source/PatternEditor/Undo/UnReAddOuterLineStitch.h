@@ -1,9 +1,9 @@
 #pragma once
 
-#include "PatternEditor/ElementSelectionState.h"
-#include "PatternEditor/OuterLineStitchShape2DList.h"
-#include "PatternEditor/Shape2DList.h"
-#include "PatternEditor/UnReFunctionCloth.h"
+#include "Ingredient/ElementSelectionState.h"
+#include "PatternEditor/Sewing/OuterLineStitchShape2DList.h"
+#include "PatternEditor/Model/Shape2DList.h"
+#include "PatternEditor/UndoScene/UnReFunctionCloth.h"
 
 #include <vector>
 

@@ -1,9 +1,9 @@
-#include "PatternEditor/UnReAddSeamLinePair.h"
+#include "UnReAddSeamLinePair.h"
 
-#include "Ingredient/Library.h"
-#include "PatternEditor/Editor2D.h"
-#include "PatternEditor/SeamLinePair.h"
-#include "PatternEditor/UndoRecordSupport.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Editor/Editor2D.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
+#include "UndoRecordSupport.h"
 
 #include <utility>
 

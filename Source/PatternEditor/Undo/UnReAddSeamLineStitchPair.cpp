@@ -1,8 +1,8 @@
-#include "PatternEditor/UnReAddSeamLineStitchPair.h"
+#include "UnReAddSeamLineStitchPair.h"
 
-#include "PatternEditor/SeamLinePair.h"
-#include "PatternEditor/SeamLineStitchShape2DPair.h"
-#include "PatternEditor/UndoRecordSupport.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
+#include "PatternEditor/Sewing/SeamLineStitchShape2DPair.h"
+#include "UndoRecordSupport.h"
 
 #include <utility>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "PatternEditor/ElementSelectionState.h"
-#include "PatternEditor/SeamLineStitchShape2DPairList.h"
-#include "PatternEditor/UnReFunctionCloth.h"
+#include "Ingredient/ElementSelectionState.h"
+#include "PatternEditor/Sewing/SeamLineStitchShape2DPairList.h"
+#include "PatternEditor/UndoScene/UnReFunctionCloth.h"
 
 #include <vector>
 

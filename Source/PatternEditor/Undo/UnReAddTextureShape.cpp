@@ -1,10 +1,10 @@
-#include "PatternEditor/UnReAddTextureShape.h"
+#include "UnReAddTextureShape.h"
 
 #include "Common/TRAssert.h"
-#include "PatternEditor/HierarchyDeposit.h"
-#include "PatternEditor/OwningList.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/TextureShape.h"
+#include "HierarchyDeposit.h"
+#include "OwningList.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Fabric/TextureShape.h"
 
 #include <utility>
 

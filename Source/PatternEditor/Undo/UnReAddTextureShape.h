@@ -1,8 +1,8 @@
 #pragma once
 
-#include "PatternEditor/SavedElementList.h"
-#include "PatternEditor/TextureShapeList.h"
-#include "PatternEditor/UnReFunctionCloth.h"
+#include "SavedElementList.h"
+#include "PatternEditor/Fabric/TextureShapeList.h"
+#include "PatternEditor/UndoScene/UnReFunctionCloth.h"
 
 #include <memory>
 

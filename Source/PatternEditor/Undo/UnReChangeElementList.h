@@ -4,9 +4,9 @@
 #include "GuiBase/View3DBase.h"
 #include "Ingredient/ElementHandle.h"
 #include "Ingredient/ElementVector.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/ElementSelectionState.h"
-#include "PatternEditor/UnReFunctionAvatar.h"
+#include "Ingredient/Library/Library.h"
+#include "Ingredient/ElementSelectionState.h"
+#include "PatternEditor/UndoScene/UnReFunctionAvatar.h"
 
 #include <algorithm>
 #include <utility>

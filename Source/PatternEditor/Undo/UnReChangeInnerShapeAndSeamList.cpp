@@ -1,13 +1,13 @@
-#include "PatternEditor/UnReChangeInnerShapeAndSeamList.h"
+#include "UnReChangeInnerShapeAndSeamList.h"
 
 #include "Common/TRAssert.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/HierarchyDeposit.h"
-#include "PatternEditor/ListRecordRefresh.h"
-#include "PatternEditor/OwningList.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/UndoRecordSupport.h"
+#include "Ingredient/Library/Library.h"
+#include "HierarchyDeposit.h"
+#include "ListRecordRefresh.h"
+#include "OwningList.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "UndoRecordSupport.h"
 
 #include <utility>
 

@@ -1,12 +1,12 @@
-#include "PatternEditor/UnReChangePatternAndSeamListAndFabric.h"
+#include "UnReChangePatternAndSeamListAndFabric.h"
 
 #include "Common/TRAssert.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/HierarchyDeposit.h"
-#include "PatternEditor/ListRecordRefresh.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/UndoRecordSupport.h"
+#include "Ingredient/Library/Library.h"
+#include "HierarchyDeposit.h"
+#include "ListRecordRefresh.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "UndoRecordSupport.h"
 
 #include <utility>
 

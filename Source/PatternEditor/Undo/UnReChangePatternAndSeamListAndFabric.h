@@ -2,12 +2,12 @@
 
 #include "Ingredient/ElementVector.h"
 #include "Ingredient/PatternList.h"
-#include "PatternEditor/ElementSelectionState.h"
-#include "PatternEditor/Fabric.h"
-#include "PatternEditor/SavedElementList.h"
-#include "PatternEditor/SeamLinePairList.h"
-#include "PatternEditor/SubLayer.h"
-#include "PatternEditor/UnReFunctionCloth.h"
+#include "Ingredient/ElementSelectionState.h"
+#include "PatternEditor/Fabric/Fabric.h"
+#include "SavedElementList.h"
+#include "PatternEditor/Sewing/SeamLinePairList.h"
+#include "PatternEditor/Model/SubLayer.h"
+#include "PatternEditor/UndoScene/UnReFunctionCloth.h"
 
 #include <vector>
 

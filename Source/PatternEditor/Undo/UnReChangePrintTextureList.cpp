@@ -1,12 +1,12 @@
-#include "PatternEditor/UnReChangePrintTextureList.h"
+#include "UnReChangePrintTextureList.h"
 
 #include "Common/TRAssert.h"
-#include "PatternEditor/Editor2D.h"
-#include "PatternEditor/HierarchyDeposit.h"
-#include "PatternEditor/ListRecordRefresh.h"
-#include "PatternEditor/OwningList.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PrintTexture.h"
+#include "PatternEditor/Editor/Editor2D.h"
+#include "HierarchyDeposit.h"
+#include "ListRecordRefresh.h"
+#include "OwningList.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Fabric/PrintTexture.h"
 
 #include <utility>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "PatternEditor/ElementSelectionState.h"
-#include "PatternEditor/PrintTextureList.h"
-#include "PatternEditor/SavedElementList.h"
-#include "PatternEditor/UnReFunctionCloth.h"
+#include "Ingredient/ElementSelectionState.h"
+#include "PatternEditor/Fabric/PrintTextureList.h"
+#include "SavedElementList.h"
+#include "PatternEditor/UndoScene/UnReFunctionCloth.h"
 
 #include <vector>
 

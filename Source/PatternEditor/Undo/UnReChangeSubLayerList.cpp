@@ -1,6 +1,6 @@
-#include "PatternEditor/UnReChangeSubLayerList.h"
+#include "UnReChangeSubLayerList.h"
 
-#include "PatternEditor/PatternEditor.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PatternEditor/SubLayer.h"
-#include "PatternEditor/UnReFunctionCloth.h"
+#include "PatternEditor/Model/SubLayer.h"
+#include "PatternEditor/UndoScene/UnReFunctionCloth.h"
 
 #include <vector>
 

@@ -1,9 +1,9 @@
-#include "PatternEditor/UnReChangeToCurve.h"
+#include "UnReChangeToCurve.h"
 
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Point.h"
-#include "PatternEditor/Shape2D.h"
-#include "PatternEditor/UndoRecordSupport.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Point.h"
+#include "PatternEditor/Model/Shape2D.h"
+#include "UndoRecordSupport.h"
 
 #include <algorithm>
 #include <utility>

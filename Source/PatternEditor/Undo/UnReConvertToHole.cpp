@@ -1,8 +1,8 @@
-#include "PatternEditor/UnReConvertToHole.h"
+#include "UnReConvertToHole.h"
 
 #include "GuiBase/MainFrameBase.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Shape2D.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Model/Shape2D.h"
 
 #include <utility>
 

@@ -1,12 +1,12 @@
-#include "PatternEditor/UnReDelete.h"
+#include "UnReDelete.h"
 
 #include "Common/TRAssert.h"
 #include "GuiBase/MainFrameBase.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/PatternEditorSnapshot.h"
-#include "PatternEditor/UndoRecordSupport.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditorSnapshot.h"
+#include "UndoRecordSupport.h"
 
 #include <utility>
 #include <vector>

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "Ingredient/PatternList.h"
-#include "PatternEditor/ElementSelectionState.h"
-#include "PatternEditor/HierarchyDeposit.h"
-#include "PatternEditor/SeamLinePairList.h"
-#include "PatternEditor/ShapeOutlineState.h"
-#include "PatternEditor/SubLayer.h"
-#include "PatternEditor/UnReFunctionCloth.h"
-#include "PatternEditor/UndoPatternAndShape.h"
+#include "Ingredient/ElementSelectionState.h"
+#include "HierarchyDeposit.h"
+#include "PatternEditor/Sewing/SeamLinePairList.h"
+#include "ShapeOutlineState.h"
+#include "PatternEditor/Model/SubLayer.h"
+#include "PatternEditor/UndoScene/UnReFunctionCloth.h"
+#include "UndoPatternAndShape.h"
 
 #include <memory>
 #include <vector>

@@ -1,8 +1,8 @@
-#include "PatternEditor/UnReDeleteCubicControlPoint.h"
+#include "UnReDeleteCubicControlPoint.h"
 
-#include "PatternEditor/ControlPointExchange.h"
-#include "PatternEditor/Shape2D.h"
-#include "PatternEditor/UndoRecordSupport.h"
+#include "ControlPointExchange.h"
+#include "PatternEditor/Model/Shape2D.h"
+#include "UndoRecordSupport.h"
 
 namespace Tandrel {
 

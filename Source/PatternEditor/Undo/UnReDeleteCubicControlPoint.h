@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PatternEditor/PointList.h"
-#include "PatternEditor/UnReFunctionCloth.h"
+#include "PatternEditor/Model/PointList.h"
+#include "PatternEditor/UndoScene/UnReFunctionCloth.h"
 
 #include <cstdint>
 

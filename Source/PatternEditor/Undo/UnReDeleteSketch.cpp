@@ -1,9 +1,9 @@
-#include "PatternEditor/UnReDeleteSketch.h"
+#include "UnReDeleteSketch.h"
 
 #include "Common/TRAssert.h"
-#include "PatternEditor/Shape2D.h"
-#include "PatternEditor/SketchEditor.h"
-#include "PatternEditor/UndoRecordSupport.h"
+#include "PatternEditor/Model/Shape2D.h"
+#include "PatternEditor/Editor/SketchEditor.h"
+#include "UndoRecordSupport.h"
 
 #include <utility>
 

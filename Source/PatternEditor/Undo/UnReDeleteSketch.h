@@ -1,10 +1,10 @@
 #pragma once
 
-#include "PatternEditor/ElementSelectionState.h"
-#include "PatternEditor/HierarchyDeposit.h"
-#include "PatternEditor/Shape2DList.h"
-#include "PatternEditor/ShapeOutlineState.h"
-#include "PatternEditor/UnReFunction.h"
+#include "Ingredient/ElementSelectionState.h"
+#include "HierarchyDeposit.h"
+#include "PatternEditor/Model/Shape2DList.h"
+#include "ShapeOutlineState.h"
+#include "UnReFunction.h"
 
 #include <memory>
 #include <vector>

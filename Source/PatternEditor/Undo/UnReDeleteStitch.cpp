@@ -1,9 +1,9 @@
-#include "PatternEditor/UnReDeleteStitch.h"
+#include "UnReDeleteStitch.h"
 
-#include "PatternEditor/OuterLineStitchShape2D.h"
-#include "PatternEditor/SeamLinePair.h"
-#include "PatternEditor/Shape2D.h"
-#include "PatternEditor/UndoRecordSupport.h"
+#include "PatternEditor/Sewing/OuterLineStitchShape2D.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
+#include "PatternEditor/Model/Shape2D.h"
+#include "UndoRecordSupport.h"
 
 #include <utility>
 

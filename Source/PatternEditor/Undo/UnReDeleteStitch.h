@@ -1,10 +1,10 @@
 #pragma once
 
-#include "PatternEditor/ElementSelectionState.h"
-#include "PatternEditor/OuterLineStitchShape2DList.h"
-#include "PatternEditor/SeamLineStitchShape2DPairList.h"
-#include "PatternEditor/Shape2DList.h"
-#include "PatternEditor/UnReFunctionCloth.h"
+#include "Ingredient/ElementSelectionState.h"
+#include "PatternEditor/Sewing/OuterLineStitchShape2DList.h"
+#include "PatternEditor/Sewing/SeamLineStitchShape2DPairList.h"
+#include "PatternEditor/Model/Shape2DList.h"
+#include "PatternEditor/UndoScene/UnReFunctionCloth.h"
 
 #include <vector>
 

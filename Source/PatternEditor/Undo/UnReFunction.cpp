@@ -1,6 +1,6 @@
-#include "PatternEditor/UnReFunction.h"
+#include "UnReFunction.h"
 
-#include "PatternEditor/PatternEditor.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 #include <cstdlib>
 #include <cxxabi.h>

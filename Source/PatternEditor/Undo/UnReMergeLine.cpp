@@ -1,10 +1,10 @@
-#include "PatternEditor/UnReMergeLine.h"
+#include "UnReMergeLine.h"
 
 #include "Common/TRAssert.h"
-#include "Ingredient/mat3.h"
-#include "PatternEditor/ParametricLine.h"
-#include "PatternEditor/Shape2D.h"
-#include "PatternEditor/UndoRecordSupport.h"
+#include "Math/mat3.h"
+#include "PatternEditor/Model/ParametricLine.h"
+#include "PatternEditor/Model/Shape2D.h"
+#include "UndoRecordSupport.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,6 +1,6 @@
-#include "PatternEditor/UnReReverseSeamLine.h"
+#include "UnReReverseSeamLine.h"
 
-#include "PatternEditor/UndoRecordSupport.h"
+#include "UndoRecordSupport.h"
 
 namespace Tandrel {
 

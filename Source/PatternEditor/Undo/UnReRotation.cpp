@@ -1,8 +1,8 @@
-#include "PatternEditor/UnReRotation.h"
+#include "UnReRotation.h"
 
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/Shape2D.h"
-#include "PatternEditor/UndoRecordSupport.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Model/Shape2D.h"
+#include "UndoRecordSupport.h"
 
 #include <algorithm>
 #include <utility>

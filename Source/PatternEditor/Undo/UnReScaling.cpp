@@ -1,11 +1,11 @@
-#include "PatternEditor/UnReScaling.h"
+#include "UnReScaling.h"
 
 #include "Ingredient/ElementType.h"
-#include "PatternEditor/Fabric.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PrintTexture.h"
-#include "PatternEditor/Shape2D.h"
-#include "PatternEditor/UndoRecordSupport.h"
+#include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Fabric/PrintTexture.h"
+#include "PatternEditor/Model/Shape2D.h"
+#include "UndoRecordSupport.h"
 
 #include <algorithm>
 #include <utility>

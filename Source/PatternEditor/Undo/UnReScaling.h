@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Ingredient/mat3.h"
-#include "Ingredient/vec2.h"
-#include "PatternEditor/ShapePointLine.h"
-#include "PatternEditor/UnReFunctionCloth.h"
+#include "Math/mat3.h"
+#include "Math/vec2.h"
+#include "PatternEditor/Editor/ShapePointLine.h"
+#include "PatternEditor/UndoScene/UnReFunctionCloth.h"
 
 #include <cstdint>
 #include <map>

@@ -1,8 +1,8 @@
-#include "PatternEditor/UnReSelection.h"
+#include "UnReSelection.h"
 
 #include "GuiBase/MainFrameBase.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Editor2D.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Editor/Editor2D.h"
 
 #include <utility>
 

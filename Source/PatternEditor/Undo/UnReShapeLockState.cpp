@@ -1,11 +1,11 @@
-#include "PatternEditor/UnReShapeLockState.h"
+#include "UnReShapeLockState.h"
 
 #include "Common/TRAssert.h"
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View2DBase.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/Shape2D.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Model/Shape2D.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
-#include "PatternEditor/UnReShowHideSeam.h"
+#include "UnReShowHideSeam.h"
 
-#include "PatternEditor/UndoRecordSupport.h"
+#include "UndoRecordSupport.h"
 
 namespace Tandrel {
 

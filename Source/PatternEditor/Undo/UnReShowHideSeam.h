@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PatternEditor/SeamLinePairList.h"
-#include "PatternEditor/UnReFunctionCloth.h"
+#include "PatternEditor/Sewing/SeamLinePairList.h"
+#include "PatternEditor/UndoScene/UnReFunctionCloth.h"
 
 namespace Tandrel {
 

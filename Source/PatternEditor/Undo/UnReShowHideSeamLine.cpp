@@ -1,8 +1,8 @@
-#include "PatternEditor/UnReShowHideSeamLine.h"
+#include "UnReShowHideSeamLine.h"
 
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View3DBase.h"
-#include "PatternEditor/UndoRecordSupport.h"
+#include "UndoRecordSupport.h"
 
 namespace Tandrel {
 

@@ -1,8 +1,8 @@
-#include "PatternEditor/UnReSplitLine.h"
+#include "UnReSplitLine.h"
 
 #include "Common/TRAssert.h"
-#include "PatternEditor/Shape2D.h"
-#include "PatternEditor/UndoRecordSupport.h"
+#include "PatternEditor/Model/Shape2D.h"
+#include "UndoRecordSupport.h"
 
 #include <utility>
 

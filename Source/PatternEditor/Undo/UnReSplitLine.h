@@ -1,10 +1,10 @@
 #pragma once
 
-#include "PatternEditor/ElementSelectionState.h"
-#include "PatternEditor/LineList.h"
-#include "PatternEditor/ParametricLineForUndo.h"
-#include "PatternEditor/PointList.h"
-#include "PatternEditor/UnReFunctionCloth.h"
+#include "Ingredient/ElementSelectionState.h"
+#include "PatternEditor/Model/LineList.h"
+#include "ParametricLineForUndo.h"
+#include "PatternEditor/Model/PointList.h"
+#include "PatternEditor/UndoScene/UnReFunctionCloth.h"
 
 #include <memory>
 #include <vector>

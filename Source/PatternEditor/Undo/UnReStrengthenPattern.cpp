@@ -1,9 +1,9 @@
-#include "PatternEditor/UnReStrengthenPattern.h"
+#include "UnReStrengthenPattern.h"
 
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View3DBase.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Pattern.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Model/Pattern.h"
 
 namespace Tandrel {
 

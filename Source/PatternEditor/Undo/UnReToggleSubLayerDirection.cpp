@@ -1,7 +1,7 @@
-#include "PatternEditor/UnReToggleSubLayerDirection.h"
+#include "UnReToggleSubLayerDirection.h"
 
 #include "Common/TRAssert.h"
-#include "PatternEditor/PatternEditor.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 namespace Tandrel {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PatternEditor/UnReFunctionCloth.h"
+#include "PatternEditor/UndoScene/UnReFunctionCloth.h"
 
 namespace Tandrel {
 

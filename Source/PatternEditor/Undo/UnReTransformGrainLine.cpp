@@ -1,10 +1,10 @@
-#include "PatternEditor/UnReTransformGrainLine.h"
+#include "UnReTransformGrainLine.h"
 
 #include "Cloth/ClothController.h"
 #include "Common/TRAssert.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/UndoRecordSupport.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "UndoRecordSupport.h"
 
 namespace Tandrel {
 namespace {

@@ -1,10 +1,10 @@
-#include "PatternEditor/UnReTransformTexture.h"
+#include "UnReTransformTexture.h"
 
 #include "Common/TRAssert.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Fabric.h"
-#include "PatternEditor/FabricShape2D.h"
-#include "PatternEditor/UndoRecordSupport.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Fabric/FabricShape2D.h"
+#include "UndoRecordSupport.h"
 
 #include <algorithm>
 #include <set>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Ingredient/ElementHandle.h"
-#include "Ingredient/vec2.h"
-#include "PatternEditor/UnReFunctionCloth.h"
+#include "Math/vec2.h"
+#include "PatternEditor/UndoScene/UnReFunctionCloth.h"
 
 #include <cstdint>
 #include <vector>

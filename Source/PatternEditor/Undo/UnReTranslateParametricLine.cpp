@@ -1,10 +1,10 @@
-#include "PatternEditor/UnReTranslateParametricLine.h"
+#include "UnReTranslateParametricLine.h"
 
-#include "PatternEditor/ParametricLine.h"
-#include "PatternEditor/SeamLinePair.h"
-#include "PatternEditor/Shape2D.h"
-#include "PatternEditor/StitchShape2D.h"
-#include "PatternEditor/UndoRecordSupport.h"
+#include "PatternEditor/Model/ParametricLine.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
+#include "PatternEditor/Model/Shape2D.h"
+#include "PatternEditor/Sewing/StitchShape2D.h"
+#include "UndoRecordSupport.h"
 
 #include <algorithm>
 

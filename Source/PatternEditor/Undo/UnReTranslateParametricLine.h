@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PatternEditor/ParametricLineForUndo.h"
-#include "PatternEditor/UnReFunctionCloth.h"
+#include "ParametricLineForUndo.h"
+#include "PatternEditor/UndoScene/UnReFunctionCloth.h"
 
 namespace Tandrel {
 

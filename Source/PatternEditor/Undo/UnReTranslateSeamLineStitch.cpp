@@ -1,9 +1,9 @@
-#include "PatternEditor/UnReTranslateSeamLineStitch.h"
+#include "UnReTranslateSeamLineStitch.h"
 
 #include "Common/TRAssert.h"
-#include "PatternEditor/SeamLinePair.h"
-#include "PatternEditor/SeamLineStitchShape2DPair.h"
-#include "PatternEditor/UndoRecordSupport.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
+#include "PatternEditor/Sewing/SeamLineStitchShape2DPair.h"
+#include "UndoRecordSupport.h"
 
 namespace Tandrel {
 

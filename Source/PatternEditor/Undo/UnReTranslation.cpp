@@ -1,12 +1,12 @@
-#include "PatternEditor/UnReTranslation.h"
+#include "UnReTranslation.h"
 
 #include "Common/TRAssert.h"
 #include "Ingredient/ElementType.h"
-#include "Ingredient/mat3.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/Point.h"
-#include "PatternEditor/Shape2D.h"
-#include "PatternEditor/UndoRecordSupport.h"
+#include "Math/mat3.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Model/Point.h"
+#include "PatternEditor/Model/Shape2D.h"
+#include "UndoRecordSupport.h"
 
 #include <algorithm>
 #include <utility>

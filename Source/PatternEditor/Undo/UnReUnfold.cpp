@@ -1,12 +1,12 @@
-#include "PatternEditor/UnReUnfold.h"
+#include "UnReUnfold.h"
 
 #include "Common/TRAssert.h"
 #include "Ingredient/ElementType.h"
-#include "PatternEditor/DummyShape2D.h"
-#include "PatternEditor/Editor2D.h"
-#include "PatternEditor/OuterLineStitchShape2D.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/UndoRecordSupport.h"
+#include "PatternEditor/Model/DummyShape2D.h"
+#include "PatternEditor/Editor/Editor2D.h"
+#include "PatternEditor/Sewing/OuterLineStitchShape2D.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "UndoRecordSupport.h"
 
 #include <utility>
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "PatternEditor/DummyShape2DList.h"
-#include "PatternEditor/ElementSelectionState.h"
-#include "PatternEditor/HierarchyDeposit.h"
-#include "PatternEditor/SeamLinePairList.h"
-#include "PatternEditor/Shape2DList.h"
-#include "PatternEditor/ShapeOutlineState.h"
-#include "PatternEditor/UnReFunctionCloth.h"
+#include "PatternEditor/Model/DummyShape2DList.h"
+#include "Ingredient/ElementSelectionState.h"
+#include "HierarchyDeposit.h"
+#include "PatternEditor/Sewing/SeamLinePairList.h"
+#include "PatternEditor/Model/Shape2DList.h"
+#include "ShapeOutlineState.h"
+#include "PatternEditor/UndoScene/UnReFunctionCloth.h"
 
 #include <memory>
 #include <vector>

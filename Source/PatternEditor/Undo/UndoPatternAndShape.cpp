@@ -1,7 +1,7 @@
-#include "PatternEditor/UndoPatternAndShape.h"
+#include "UndoPatternAndShape.h"
 
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Pattern.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Pattern.h"
 
 #include <algorithm>
 #include <utility>

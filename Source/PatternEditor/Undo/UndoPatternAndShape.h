@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PatternEditor/NotchPoint.h"
+#include "PatternEditor/Model/NotchPoint.h"
 
 #include <vector>
 

@@ -1,12 +1,12 @@
-#include "PatternEditor/UndoRecordSupport.h"
+#include "UndoRecordSupport.h"
 
 #include "GuiBase/MainFrameBase.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Editor2D.h"
-#include "PatternEditor/OuterLineStitchShape2D.h"
-#include "PatternEditor/SeamLinePairList.h"
-#include "PatternEditor/Shape2D.h"
-#include "PatternEditor/ShapeOutlineState.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Editor/Editor2D.h"
+#include "PatternEditor/Sewing/OuterLineStitchShape2D.h"
+#include "PatternEditor/Sewing/SeamLinePairList.h"
+#include "PatternEditor/Model/Shape2D.h"
+#include "ShapeOutlineState.h"
 
 namespace Tandrel {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PatternEditor/ElementSelectionState.h"
-#include "PatternEditor/ShapePointLine.h"
+#include "Ingredient/ElementSelectionState.h"
+#include "PatternEditor/Editor/ShapePointLine.h"
 
 #include <algorithm>
 #include <type_traits>

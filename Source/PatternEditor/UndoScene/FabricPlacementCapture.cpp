@@ -1,8 +1,8 @@
-#include "PatternEditor/FabricPlacementCapture.h"
+#include "FabricPlacementCapture.h"
 
-#include "Ingredient/Library.h"
-#include "PatternEditor/Fabric.h"
-#include "PatternEditor/FabricShape2D.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Fabric/FabricShape2D.h"
 
 #include <utility>
 

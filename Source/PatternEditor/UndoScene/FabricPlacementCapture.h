@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Ingredient/ElementHandle.h"
-#include "Ingredient/vec2.h"
+#include "Math/vec2.h"
 
 #include <cstdint>
 #include <vector>

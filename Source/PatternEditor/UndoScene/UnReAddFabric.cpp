@@ -1,7 +1,7 @@
-#include "PatternEditor/UnReAddFabric.h"
+#include "UnReAddFabric.h"
 
-#include "Ingredient/Library.h"
-#include "PatternEditor/Fabric.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Fabric/Fabric.h"
 
 namespace Tandrel {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Ingredient/ElementVector.h"
-#include "PatternEditor/UnReFabricSelection.h"
+#include "UnReFabricSelection.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "PatternEditor/UnReChangeArrangement.h"
+#include "UnReChangeArrangement.h"
 
 namespace Tandrel {
 

@@ -1,14 +1,14 @@
-#include "PatternEditor/UnReChangeClothShape.h"
+#include "UnReChangeClothShape.h"
 
 #include "Cloth/ClothController.h"
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View3DBase.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/PatternList.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/SeamLinePair.h"
-#include "PatternEditor/SeamLinePairList.h"
-#include "PatternEditor/UndoRecordSupport.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
+#include "PatternEditor/Sewing/SeamLinePairList.h"
+#include "PatternEditor/Undo/UndoRecordSupport.h"
 
 #include <utility>
 

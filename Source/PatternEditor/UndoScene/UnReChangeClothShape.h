@@ -2,9 +2,9 @@
 
 #include "Avatar/Arrangement.h"
 #include "Ingredient/ElementHandle.h"
-#include "Ingredient/mat4.h"
-#include "Ingredient/vec3.h"
-#include "PatternEditor/UnReFunctionCloth.h"
+#include "Math/mat4.h"
+#include "Math/vec3.h"
+#include "UnReFunctionCloth.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,8 +1,8 @@
-#include "PatternEditor/UnReChangeFabric.h"
+#include "UnReChangeFabric.h"
 
 #include "Common/TRAssert.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Fabric.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Fabric/Fabric.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PatternEditor/FabricPlacementCapture.h"
-#include "PatternEditor/UnReFunctionCloth.h"
+#include "FabricPlacementCapture.h"
+#include "UnReFunctionCloth.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Ingredient/vec2.h"
-#include "PatternEditor/UnReFunctionCloth.h"
+#include "Math/vec2.h"
+#include "UnReFunctionCloth.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,10 +1,10 @@
-#include "PatternEditor/UnReChangeMeasure.h"
+#include "UnReChangeMeasure.h"
 
 #include "Avatar/Measure.h"
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View3DBase.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Editor2D.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Editor/Editor2D.h"
 
 #include <utility>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Ingredient/ElementVector.h"
-#include "PatternEditor/ElementSelectionState.h"
-#include "PatternEditor/UnReFunctionAvatar.h"
+#include "Ingredient/ElementSelectionState.h"
+#include "UnReFunctionAvatar.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "PatternEditor/UnReChangePan.h"
+#include "UnReChangePan.h"
 
 namespace Tandrel {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Avatar/Pan.h"
-#include "PatternEditor/UnReChangeElementList.h"
+#include "PatternEditor/Undo/UnReChangeElementList.h"
 
 namespace Tandrel {
 

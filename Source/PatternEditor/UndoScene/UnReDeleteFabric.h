@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PatternEditor/UnReDeleteFabricList.h"
+#include "UnReDeleteFabricList.h"
 
 namespace Tandrel {
 

@@ -1,9 +1,9 @@
-#include "PatternEditor/UnReDeleteFabricList.h"
+#include "UnReDeleteFabricList.h"
 
 #include "Common/TRAssert.h"
 #include "GuiBase/MainFrameBase.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Fabric.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Fabric/Fabric.h"
 
 namespace Tandrel {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PatternEditor/UnReFabricSelection.h"
+#include "UnReFabricSelection.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
-#include "PatternEditor/UnReFabricSelection.h"
+#include "UnReFabricSelection.h"
 
 #include "GuiBase/MainFrameBase.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Fabric.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Fabric/Fabric.h"
 
 #include <utility>
 

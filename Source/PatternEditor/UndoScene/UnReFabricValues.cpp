@@ -1,9 +1,9 @@
-#include "PatternEditor/UnReFabricValues.h"
+#include "UnReFabricValues.h"
 
 #include "Common/TRAssert.h"
 #include "GuiBase/MainFrameBase.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Fabric.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Fabric/Fabric.h"
 
 #include <utility>
 

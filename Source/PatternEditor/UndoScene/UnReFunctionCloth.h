@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PatternEditor/UnReFunction.h"
+#include "PatternEditor/Undo/UnReFunction.h"
 
 namespace Tandrel {
 

@@ -1,8 +1,8 @@
-#include "PatternEditor/UnReLoadFabric.h"
+#include "UnReLoadFabric.h"
 
 #include "Common/TRAssert.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Fabric.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Fabric/Fabric.h"
 
 #include <utility>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Ingredient/ElementVector.h"
-#include "PatternEditor/FabricPlacementCapture.h"
-#include "PatternEditor/UnReFabricSelection.h"
+#include "FabricPlacementCapture.h"
+#include "UnReFabricSelection.h"
 
 #include <vector>
 

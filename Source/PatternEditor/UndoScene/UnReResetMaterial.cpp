@@ -1,10 +1,10 @@
-#include "PatternEditor/UnReResetMaterial.h"
+#include "UnReResetMaterial.h"
 
 #include "Common/TRAssert.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Material.h"
-#include "PatternEditor/Fabric.h"
-#include "PatternEditor/FaceMaterial.h"
+#include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Fabric/FaceMaterial.h"
 
 #include <utility>
 

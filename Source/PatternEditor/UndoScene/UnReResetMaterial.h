@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Ingredient/vec2.h"
-#include "PatternEditor/UnReFabricSelection.h"
+#include "Math/vec2.h"
+#include "UnReFabricSelection.h"
 
 #include <cstdint>
 #include <memory>

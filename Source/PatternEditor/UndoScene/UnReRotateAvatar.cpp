@@ -1,10 +1,10 @@
-#include "PatternEditor/UnReRotateAvatar.h"
+#include "UnReRotateAvatar.h"
 
 #include "Avatar/Pan.h"
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View3DBase.h"
 #include "Ingredient/Element.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 
 #include <algorithm>
 

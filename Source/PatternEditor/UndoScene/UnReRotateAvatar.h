@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Ingredient/ElementHandle.h"
-#include "Ingredient/vec3.h"
-#include "PatternEditor/UnReFunctionAvatar.h"
+#include "Math/vec3.h"
+#include "UnReFunctionAvatar.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,8 +1,8 @@
-#include "PatternEditor/UnReSetArrangementPoint.h"
+#include "UnReSetArrangementPoint.h"
 
 #include "GuiBase/MainFrameBase.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Pattern.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Model/Pattern.h"
 
 #include <algorithm>
 #include <utility>

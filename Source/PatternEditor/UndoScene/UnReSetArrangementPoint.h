@@ -3,9 +3,9 @@
 #include "Avatar/Arrangement.h"
 #include "Ingredient/ElementHandle.h"
 #include "Ingredient/PatternList.h"
-#include "Ingredient/mat4.h"
-#include "PatternEditor/ElementSelectionState.h"
-#include "PatternEditor/UnReFunctionCloth.h"
+#include "Math/mat4.h"
+#include "Ingredient/ElementSelectionState.h"
+#include "UnReFunctionCloth.h"
 
 #include <vector>
 

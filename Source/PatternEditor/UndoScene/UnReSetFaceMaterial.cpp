@@ -1,10 +1,10 @@
-#include "PatternEditor/UnReSetFaceMaterial.h"
+#include "UnReSetFaceMaterial.h"
 
 #include "Common/TRAssert.h"
 #include "GuiBase/MainFrameBase.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Fabric.h"
-#include "PatternEditor/FaceMaterial.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Fabric/FaceMaterial.h"
 
 namespace Tandrel {
 

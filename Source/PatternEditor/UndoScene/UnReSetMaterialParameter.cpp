@@ -1,9 +1,9 @@
-#include "PatternEditor/UnReSetMaterialParameter.h"
+#include "UnReSetMaterialParameter.h"
 
 #include "Common/TRAssert.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Material.h"
-#include "PatternEditor/Fabric.h"
+#include "PatternEditor/Fabric/Fabric.h"
 
 #include <utility>
 

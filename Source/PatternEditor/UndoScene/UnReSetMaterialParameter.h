@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PatternEditor/UnReFunctionCloth.h"
+#include "UnReFunctionCloth.h"
 
 #include <memory>
 #include <vector>

@@ -1,6 +1,6 @@
 // The property records the editors, pages and commands make, compiled once
 // here so that every pair is known to build.
-#include "PatternEditor/UnReSetParameter.h"
+#include "UnReSetParameter.h"
 
 #include "Avatar/Arrangement.h"
 #include "Avatar/Pan.h"
@@ -9,14 +9,14 @@
 #include "Ingredient/SimulationProperties.h"
 #include "Ingredient/Transformer3D.h"
 #include "Ingredient/WindController.h"
-#include "Ingredient/vec3.h"
-#include "Ingredient/vec4.h"
-#include "PatternEditor/Editor2D.h"
-#include "PatternEditor/Fabric.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/PrintTexture.h"
-#include "PatternEditor/SeamLinePair.h"
-#include "PatternEditor/UnReSetPatternListParameter.h"
+#include "Math/vec3.h"
+#include "Math/vec4.h"
+#include "PatternEditor/Editor/Editor2D.h"
+#include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Fabric/PrintTexture.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
+#include "UnReSetPatternListParameter.h"
 
 #include <QColor>
 #include <QString>

@@ -3,10 +3,10 @@
 #include "Common/TRAssert.h"
 #include "Ingredient/Element.h"
 #include "Ingredient/ElementHandle.h"
-#include "PatternEditor/OuterLineStitchShape2D.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/StitchProperty.h"
-#include "PatternEditor/UnReFunctionCloth.h"
+#include "PatternEditor/Sewing/OuterLineStitchShape2D.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Sewing/StitchProperty.h"
+#include "UnReFunctionCloth.h"
 
 #include <algorithm>
 #include <functional>

@@ -2,7 +2,7 @@
 
 #include "Common/TRAssert.h"
 #include "Ingredient/PatternList.h"
-#include "PatternEditor/UnReFunctionCloth.h"
+#include "UnReFunctionCloth.h"
 
 #include <functional>
 #include <utility>

@@ -1,8 +1,8 @@
-#include "PatternEditor/UnReShowHide3DPattern.h"
+#include "UnReShowHide3DPattern.h"
 
 #include "Common/TRAssert.h"
 #include "Ingredient/MatShape.h"
-#include "PatternEditor/Pattern.h"
+#include "PatternEditor/Model/Pattern.h"
 
 #include <utility>
 

@@ -1,8 +1,8 @@
-#include "PatternEditor/UnReShowHideMeasure.h"
+#include "UnReShowHideMeasure.h"
 
 #include "Avatar/Measure.h"
 #include "GuiBase/MainFrameBase.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 
 namespace Tandrel {
 

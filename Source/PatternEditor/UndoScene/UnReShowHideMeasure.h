@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Ingredient/ElementVector.h"
-#include "PatternEditor/UnReFunctionAvatar.h"
+#include "UnReFunctionAvatar.h"
 
 #include <vector>
 

@@ -1,15 +1,15 @@
-#include "PatternEditor/UnReStartSync.h"
+#include "UnReStartSync.h"
 
 #include "Cloth/ClothController.h"
 #include "Common/TRProgressManager.h"
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View3DBase.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/PatternList.h"
-#include "PatternEditor/ElementSelectionState.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/UndoRecordSupport.h"
+#include "Ingredient/ElementSelectionState.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Undo/UndoRecordSupport.h"
 
 #include <QCoreApplication>
 #include <algorithm>

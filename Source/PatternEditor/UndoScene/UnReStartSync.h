@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Ingredient/ElementHandle.h"
-#include "Ingredient/vec3.h"
-#include "PatternEditor/UnReFunctionCloth.h"
+#include "Math/vec3.h"
+#include "UnReFunctionCloth.h"
 
 #include <cstdint>
 #include <vector>

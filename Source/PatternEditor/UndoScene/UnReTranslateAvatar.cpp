@@ -1,9 +1,9 @@
-#include "PatternEditor/UnReTranslateAvatar.h"
+#include "UnReTranslateAvatar.h"
 
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View3DBase.h"
 #include "Ingredient/Element.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 
 namespace Tandrel {
 

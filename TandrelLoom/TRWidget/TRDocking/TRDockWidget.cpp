@@ -2,7 +2,7 @@
 
 #include "Common/ProductInfo.h"
 #include "Common/TRAssert.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "TRWidget/TRDocking/TRDockWidgetTitleBar.h"
 
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 #include "TRWidget/TRDocking/TRDockingBar.h"
 
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "TRWidget/TRDocking/TRDockWidget.h"
 #include "TRWidget/TRDocking/TRDockingButton.h"
 #include "TRWidget/TRDocking/TRPushButton.h"

@@ -2,13 +2,13 @@
 
 #include "Avatar/Pan.h"
 #include "Cloth/ClothController.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/SeamLinePair.h"
-#include "PatternEditor/UnReSetArrangementPoint.h"
-#include "PatternEditor/UndoRecordBuilders.h"
-#include "ScopedPatternEditor.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
+#include "PatternEditor/UndoScene/UnReSetArrangementPoint.h"
+#include "PatternEditor/Undo/UndoRecordBuilders.h"
+#include "Core/ScopedPatternEditor.h"
 
 #include <QXmlStreamWriter>
 #include <gtest/gtest.h>

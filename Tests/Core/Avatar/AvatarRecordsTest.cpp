@@ -3,15 +3,15 @@
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View3DBase.h"
 #include "Ingredient/ElementHandle.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer3D.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/UnReChangeArrangement.h"
-#include "PatternEditor/UnReChangePan.h"
-#include "PatternEditor/UnReRotateAvatar.h"
-#include "PatternEditor/UnReTranslateAvatar.h"
-#include "PatternEditor/UndoRecordBuilders.h"
-#include "ScopedPatternEditor.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/UndoScene/UnReChangeArrangement.h"
+#include "PatternEditor/UndoScene/UnReChangePan.h"
+#include "PatternEditor/UndoScene/UnReRotateAvatar.h"
+#include "PatternEditor/UndoScene/UnReTranslateAvatar.h"
+#include "PatternEditor/Undo/UndoRecordBuilders.h"
+#include "Core/ScopedPatternEditor.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

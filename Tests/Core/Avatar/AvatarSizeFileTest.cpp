@@ -1,6 +1,6 @@
 #include "Avatar/Avatar.h"
 #include "Avatar/SkinController.h"
-#include "AvatarTestScene.h"
+#include "Core/AvatarTestScene.h"
 #include "Common/FileHeader.h"
 #include "Common/RecordIO.h"
 #include "Common/StringUtility.h"

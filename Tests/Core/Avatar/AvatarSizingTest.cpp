@@ -1,6 +1,6 @@
 #include "Avatar/Avatar.h"
 #include "Avatar/SkinController.h"
-#include "AvatarTestScene.h"
+#include "Core/AvatarTestScene.h"
 
 #include <gtest/gtest.h>
 #include <map>

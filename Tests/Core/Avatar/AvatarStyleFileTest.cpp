@@ -6,7 +6,7 @@
 #include "Common/ZipUtility.h"
 #include "GuiBase/AvatarStyleWriter.h"
 #include "GuiBase/SceneGraph.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer3D.h"
 #include "Support/BitFlips.h"
 #include "Support/RecordingMessageSink.h"

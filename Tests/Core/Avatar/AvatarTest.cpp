@@ -2,8 +2,8 @@
 
 #include "Avatar/Avatar.h"
 #include "Avatar/SkinController.h"
-#include "AvatarTestScene.h"
-#include "Common/ColladaLoader/Joint.h"
+#include "Core/AvatarTestScene.h"
+#include "Avatar/Collada/Joint.h"
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Shape.h"
 

@@ -2,7 +2,7 @@
 #include "Avatar/HeightMeasure.h"
 #include "Avatar/TapeMeasure.h"
 #include "Common/Units.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Core/MeasureCylinder.h"
 
 #include <gtest/gtest.h>

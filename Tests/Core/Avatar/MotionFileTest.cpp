@@ -1,9 +1,9 @@
 #include "Avatar/Avatar.h"
-#include "AvatarTestScene.h"
+#include "Core/AvatarTestScene.h"
 #include "Common/FileHeader.h"
 #include "Common/PathUtility.h"
 #include "Ingredient/ArticulatedBodyAnimation.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer3D.h"
 #include "Support/RecordingMessageSink.h"
 

@@ -1,6 +1,6 @@
 #include "Avatar/Pan.h"
 
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer3D.h"
 
 #include <gtest/gtest.h>

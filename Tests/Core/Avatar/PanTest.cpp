@@ -3,7 +3,7 @@
 #include "Avatar/Arrangement.h"
 #include "Avatar/Avatar.h"
 #include "Avatar/SkinController.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer3D.h"
 
 #include <gtest/gtest.h>

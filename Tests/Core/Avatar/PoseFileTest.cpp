@@ -1,8 +1,8 @@
 #include "Avatar/Avatar.h"
-#include "AvatarTestScene.h"
+#include "Core/AvatarTestScene.h"
 #include "Common/FileHeader.h"
 #include "Ingredient/ArticulatedBodyAnimation.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer3D.h"
 #include "Support/RecordingMessageSink.h"
 

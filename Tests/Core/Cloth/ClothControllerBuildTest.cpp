@@ -1,6 +1,6 @@
 #include "Cloth/ClothController.h"
-#include "ClothControllerScenes.h"
-#include "PatternEditor/Line.h"
+#include "Core/ClothControllerScenes.h"
+#include "PatternEditor/Model/Line.h"
 
 #include <gtest/gtest.h>
 

@@ -2,15 +2,15 @@
 // and draped on a sphere through the 3D view's simulation ticks.
 #include "Cloth/ClothController.h"
 #include "Cloth/Solver/SkinMesh.h"
-#include "ClothPreparationFixture.h"
+#include "Core/ClothPreparationFixture.h"
 #include "GuiBase/View3DBase.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/SimulationProperties.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/SeamLinePair.h"
-#include "PatternEditor/UnReFunction.h"
-#include "ScopedPatternEditor.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
+#include "PatternEditor/Undo/UnReFunction.h"
+#include "Core/ScopedPatternEditor.h"
 #include "Support/ClothScenes.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The stress, strain and fit maps, their colours and labels.
 #include "Cloth/ClothController.h"
 
-#include "ClothControllerScenes.h"
-#include "Ingredient/Library.h"
+#include "Core/ClothControllerScenes.h"
+#include "Ingredient/Library/Library.h"
 
 #include <gtest/gtest.h>
 

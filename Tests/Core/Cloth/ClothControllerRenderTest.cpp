@@ -2,20 +2,20 @@
 // rendering, thickness offsets, the per-step update and the display modes.
 #include "Cloth/ClothController.h"
 
-#include "ClothControllerScenes.h"
+#include "Core/ClothControllerScenes.h"
 #include "Ingredient/ClothShape.h"
 #include "Ingredient/ElementRegistry.h"
 #include "Ingredient/IndexedMesh.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Transformer3D.h"
-#include "PatternEditor/CurvedPattern.h"
-#include "PatternEditor/Fabric.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/OuterLineStitchShape2D.h"
-#include "PatternEditor/Pin.h"
-#include "PatternEditor/SeamLineStitchShape2DPair.h"
-#include "PatternEditor/SeamLineWithNormalMap.h"
+#include "PatternEditor/Model/CurvedPattern.h"
+#include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Sewing/OuterLineStitchShape2D.h"
+#include "PatternEditor/Model/Pin.h"
+#include "PatternEditor/Sewing/SeamLineStitchShape2DPair.h"
+#include "PatternEditor/Sewing/SeamLineWithNormalMap.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 #include "Cloth/ClothController.h"
-#include "ClothControllerScenes.h"
+#include "Core/ClothControllerScenes.h"
 #include "GuiBase/View3DBase.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/SimulationProperties.h"
-#include "ModelTestSupport.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Pin.h"
-#include "PatternEditor/Segment.h"
+#include "Core/ModelTestSupport.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Pin.h"
+#include "PatternEditor/Model/Segment.h"
 
 #include <gtest/gtest.h>
 

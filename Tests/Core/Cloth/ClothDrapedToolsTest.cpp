@@ -5,18 +5,18 @@
 
 #include "Cloth/Solver/GroundTriangle.h"
 #include "Cloth/Solver/Mesh.h"
-#include "ClothControllerScenes.h"
+#include "Core/ClothControllerScenes.h"
 #include "Common/KeyStateTable.h"
 #include "Ingredient/IndexedMesh.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/MatMesh.h"
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Shape.h"
 #include "Ingredient/Source.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/Pin.h"
-#include "ScopedPatternEditor.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Model/Pin.h"
+#include "Core/ScopedPatternEditor.h"
 
 #include <gtest/gtest.h>
 

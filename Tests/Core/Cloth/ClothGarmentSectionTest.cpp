@@ -3,10 +3,10 @@
 #include "Cloth/ClothController.h"
 
 #include "Cloth/Solver/BinaryReader.h"
-#include "ClothControllerScenes.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/SeamLinePair.h"
+#include "Core/ClothControllerScenes.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
 #include "Support/OldSolverBlockWriter.h"
 
 #include <QTemporaryDir>

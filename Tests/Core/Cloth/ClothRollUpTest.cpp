@@ -1,11 +1,11 @@
 // Rolling up part of the cloth, putting a vertex selection back, and the
 // roll-up's undo record.
 #include "Cloth/ClothController.h"
-#include "ClothControllerScenes.h"
+#include "Core/ClothControllerScenes.h"
 #include "Core/ModelTestSupport.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/UnReRollUpPartialCloth.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "Cloth/Undo/UnReRollUpPartialCloth.h"
 #include "Support/RecordLaw.h"
 
 #include <gtest/gtest.h>

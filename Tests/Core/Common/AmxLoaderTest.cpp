@@ -1,5 +1,5 @@
 #include "Common/AmxLoader.h"
-#include "PatternEditor/PacxGid.h"
+#include "PatternEditor/Files/PacxGid.h"
 #include "Support/AmxFixtures.h"
 #include "Support/BitFlips.h"
 #include "Support/RecordingMessageSink.h"

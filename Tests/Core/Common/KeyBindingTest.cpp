@@ -1,5 +1,5 @@
 #include "Common/KeyBinding.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/ViewControlSettings.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "Common/PictureDecoder.h"
-#include "Ingredient/FreeImageBitmap.h"
+#include "Common/FreeImageBitmap.h"
 #include "Ingredient/Image.h"
 
 #include <gtest/gtest.h>

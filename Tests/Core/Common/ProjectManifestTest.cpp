@@ -1,6 +1,6 @@
 #include "Common/ProjectManifest.h"
 
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Support/BitFlips.h"
 #include "Support/RecordingMessageSink.h"
 

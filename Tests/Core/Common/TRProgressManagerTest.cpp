@@ -1,7 +1,7 @@
 #include "Common/TRAssert.h"
 #include "Common/TRProgressManager.h"
 #include "GuiBase/MainFrameBase.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Support/RecordingMessageSink.h"
 #include "Support/RecordingProgressDisplay.h"
 

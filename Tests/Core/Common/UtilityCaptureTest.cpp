@@ -1,6 +1,6 @@
 #include "Common/Utility.h"
 #include "GuiBase/MainFrameBase.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "GuiBase/SceneGraph.h"
 #include "Ingredient/AnimationController.h"
 #include "Ingredient/DeformableBodyAnimation.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Support/BitFlips.h"
 #include "Support/RecordingMessageSink.h"
 

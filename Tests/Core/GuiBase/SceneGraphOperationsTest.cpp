@@ -2,16 +2,16 @@
 
 #include "Avatar/Avatar.h"
 #include "Avatar/SkinController.h"
-#include "AvatarTestScene.h"
+#include "Core/AvatarTestScene.h"
 #include "Cloth/ClothController.h"
 #include "Common/FileHeader.h"
 #include "GuiBase/MainFrameBase.h"
 #include "Ingredient/AnimationController.h"
 #include "Ingredient/ArticulatedBodyAnimation.h"
 #include "Ingredient/Camera.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer3D.h"
-#include "PatternEditor/PatternEditor.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 #include "Support/RecordingMessageSink.h"
 
 #include <QFile>

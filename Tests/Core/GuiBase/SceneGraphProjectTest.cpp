@@ -7,7 +7,7 @@
 #include "Common/ZipUtility.h"
 #include "GuiBase/AvatarStyleWriter.h"
 #include "Ingredient/AnimationController.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Light.h"
 #include "Ingredient/WindController.h"
 #include "Support/RecordingMessageSink.h"

@@ -4,7 +4,7 @@
 #include "Ingredient/Camera.h"
 #include "Ingredient/Light.h"
 #include "Ingredient/Transformer3D.h"
-#include "MathExpect.h"
+#include "Core/MathExpect.h"
 
 #include <QSettings>
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 #include "GuiBase/View3DBase.h"
 
 #include "Cloth/ClothController.h"
-#include "ClothControllerScenes.h"
+#include "Core/ClothControllerScenes.h"
 #include "Ingredient/AnimationController.h"
 #include "Ingredient/ArticulatedBodyAnimation.h"
 #include "Ingredient/DeformableBodyAnimation.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer3D.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 #include "GuiBase/View3DBase.h"
 
 #include "Avatar/Avatar.h"
-#include "AvatarTestScene.h"
+#include "Core/AvatarTestScene.h"
 #include "Cloth/ClothController.h"
 #include "GuiBase/MainFrameBase.h"
 #include "Ingredient/Animation.h"
 #include "Ingredient/AnimationController.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "Cloth/ClothController.h"
 #include "Common/TRProgressManager.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Support/RecordingProgressDisplay.h"
 
 #include <gtest/gtest.h>

@@ -2,14 +2,14 @@
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View2DBase.h"
 #include "GuiBase/View3DBase.h"
-#include "Ingredient/Action/AvatarWindowEditClothWindowAction.h"
-#include "Ingredient/Action/AvatarWindowEditTextureAction.h"
-#include "Ingredient/Action/AvatarWindowMoveObjectAction.h"
+#include "WindowTools/AvatarWindowEditClothWindowAction.h"
+#include "WindowTools/AvatarWindowEditTextureAction.h"
+#include "WindowTools/AvatarWindowMoveObjectAction.h"
 #include "Ingredient/Camera.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/ViewControlSettings.h"
-#include "PatternEditor/PatternEditor.h"
-#include "ScopedPatternEditor.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "Core/ScopedPatternEditor.h"
 
 #include <QKeyEvent>
 #include <gtest/gtest.h>

@@ -2,12 +2,12 @@
 // view of the cloth vertex tools.
 #include "GuiBase/View3DBase.h"
 
-#include "ClothControllerScenes.h"
+#include "Core/ClothControllerScenes.h"
 #include "Cloth/ClothController.h"
 #include "Ingredient/ClothShape.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/MatShape.h"
-#include "PatternEditor/Fabric.h"
+#include "PatternEditor/Fabric/Fabric.h"
 
 #include <gtest/gtest.h>
 

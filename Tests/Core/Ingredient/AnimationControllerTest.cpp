@@ -2,7 +2,7 @@
 
 #include "Ingredient/ArticulatedBodyAnimation.h"
 #include "Ingredient/DeformableBodyAnimation.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 
 #include <gtest/gtest.h>
 

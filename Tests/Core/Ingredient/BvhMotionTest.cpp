@@ -1,9 +1,9 @@
 #include "Avatar/Avatar.h"
-#include "AvatarTestScene.h"
+#include "Core/AvatarTestScene.h"
 #include "Support/BlenderBvhFixtures.h"
 #include "Ingredient/ArticulatedBodyAnimation.h"
 #include "Ingredient/BvhMotion.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer3D.h"
 #include "Support/RecordingMessageSink.h"
 

@@ -1,6 +1,6 @@
 #include "Ingredient/Camera.h"
 
-#include "MathExpect.h"
+#include "Core/MathExpect.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "Common/RecordIO.h"
 #include "Common/StringUtility.h"
 #include "Ingredient/DeformableBodyAnimation.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Pattern.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Model/Pattern.h"
 #include "Support/RecordingMessageSink.h"
 
 #include <QByteArray>

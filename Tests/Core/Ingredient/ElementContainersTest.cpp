@@ -4,7 +4,7 @@
 #include "Ingredient/ElementVector.h"
 #include "Ingredient/SuperVector.h"
 #include "Ingredient/TransformerVector.h"
-#include "PatternEditor/Pattern.h"
+#include "PatternEditor/Model/Pattern.h"
 #include "Ingredient/PatternList.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "Ingredient/Element.h"
 #include "Ingredient/ElementHandle.h"
 #include "Ingredient/ElementRegistry.h"
-#include "ModelTestSupport.h"
-#include "PatternEditor/ElementSelectionState.h"
+#include "Core/ModelTestSupport.h"
+#include "Ingredient/ElementSelectionState.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Ingredient/FreeImageBitmap.h"
+#include "Common/FreeImageBitmap.h"
 #include "Ingredient/Image.h"
 
 #include <gtest/gtest.h>

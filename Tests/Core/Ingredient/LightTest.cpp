@@ -1,6 +1,6 @@
 #include "Ingredient/Light.h"
 
-#include "MathExpect.h"
+#include "Core/MathExpect.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "Ingredient/MatMesh.h"
 
 #include "Ingredient/IndexedMesh.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Material.h"
 #include "Ingredient/Shape.h"

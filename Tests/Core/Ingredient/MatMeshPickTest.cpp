@@ -3,15 +3,15 @@
 #include "Cloth/ClothController.h"
 #include "Ingredient/ClothShape.h"
 #include "Ingredient/IndexedMesh.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Source.h"
 #include "Ingredient/Material.h"
 #include "Ingredient/Texture.h"
 #include "Ingredient/Transformer3D.h"
 #include "Ingredient/ViewControlSettings.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PrintTexture.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Fabric/PrintTexture.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 #include "Common/ObjLoader.h"
 #include "Common/StlLoader.h"
 #include "Ingredient/IndexedMesh.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Material.h"
 #include "Ingredient/Shape.h"
-#include "MathExpect.h"
+#include "Core/MathExpect.h"
 #include "Support/RecordingMessageSink.h"
 
 #include <QFile>

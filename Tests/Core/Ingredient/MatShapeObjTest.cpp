@@ -2,8 +2,8 @@
 
 #include "Cloth/ClothController.h"
 #include "Ingredient/ClothShape.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Pattern.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Model/Pattern.h"
 
 #include "Ingredient/IndexedMesh.h"
 #include "Ingredient/Material.h"
@@ -11,7 +11,7 @@
 #include "Ingredient/Shape.h"
 #include "Ingredient/Source.h"
 #include "Ingredient/Transformer3D.h"
-#include "MathExpect.h"
+#include "Core/MathExpect.h"
 
 #include <QBuffer>
 #include "Support/FlatSquarePiece.h"

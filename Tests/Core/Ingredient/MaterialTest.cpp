@@ -1,6 +1,6 @@
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Material.h"
-#include "RecordBytes.h"
+#include "Core/RecordBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "Ingredient/PatternList.h"
 
 #include "Ingredient/Camera.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Pattern.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Pattern.h"
 
 #include <gtest/gtest.h>
 

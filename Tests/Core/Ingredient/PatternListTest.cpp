@@ -1,10 +1,10 @@
 #include "Ingredient/PatternList.h"
 
 #include "Ingredient/Element.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/SeamLinePair.h"
-#include "PatternEditor/SeamLinePairList.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
+#include "PatternEditor/Sewing/SeamLinePairList.h"
 
 #include <gtest/gtest.h>
 

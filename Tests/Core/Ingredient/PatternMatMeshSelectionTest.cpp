@@ -2,9 +2,9 @@
 
 #include "Cloth/ClothController.h"
 #include "Ingredient/ClothShape.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/MatShape.h"
-#include "PatternEditor/Pattern.h"
+#include "PatternEditor/Model/Pattern.h"
 
 #include "Support/FlatSquarePiece.h"
 

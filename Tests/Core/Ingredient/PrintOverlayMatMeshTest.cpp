@@ -2,11 +2,11 @@
 
 #include "Cloth/ClothController.h"
 #include "Ingredient/ClothShape.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/MatShape.h"
-#include "PatternEditor/ElementSelectionState.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PrintTexture.h"
+#include "Ingredient/ElementSelectionState.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Fabric/PrintTexture.h"
 #include "Support/FlatSquarePiece.h"
 
 #include <gtest/gtest.h>

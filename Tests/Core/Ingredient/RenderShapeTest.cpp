@@ -4,9 +4,9 @@
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Shape.h"
 #include "Ingredient/Source.h"
-#include "ModelTestSupport.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PrintTexture.h"
+#include "Core/ModelTestSupport.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Fabric/PrintTexture.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>

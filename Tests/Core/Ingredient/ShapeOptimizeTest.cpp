@@ -2,7 +2,7 @@
 
 #include "Common/TRProgressManager.h"
 #include "Ingredient/IndexedMesh.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Source.h"
 #include "Support/RecordingProgressDisplay.h"
 

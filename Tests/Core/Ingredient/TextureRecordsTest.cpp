@@ -1,13 +1,13 @@
 // Undo records of texture placement (moves, turns, scaling and flips of
 // fabric textures) and of grain-line turns.
 #include "Cloth/ClothController.h"
-#include "ClothControllerScenes.h"
+#include "Core/ClothControllerScenes.h"
 #include "Core/ModelTestSupport.h"
-#include "PatternEditor/FabricShape2D.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/UnReTransformGrainLine.h"
-#include "PatternEditor/UnReTransformTexture.h"
+#include "PatternEditor/Fabric/FabricShape2D.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Undo/UnReTransformGrainLine.h"
+#include "PatternEditor/Undo/UnReTransformTexture.h"
 #include "Support/RecordLaw.h"
 #include "Support/TexturedFabric.h"
 

@@ -1,6 +1,6 @@
 #include "Core/ModelTestSupport.h"
 #include "Ingredient/Texture.h"
-#include "RecordBytes.h"
+#include "Core/RecordBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "Ingredient/Transformer2D.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/Shape2D.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Model/Shape2D.h"
 
 #include <gtest/gtest.h>
 

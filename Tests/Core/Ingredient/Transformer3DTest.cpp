@@ -2,8 +2,8 @@
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Transformer2D.h"
 #include "Ingredient/Transformer3D.h"
-#include "ModelTestSupport.h"
-#include "PatternEditor/ElementSelectionState.h"
+#include "Core/ModelTestSupport.h"
+#include "Ingredient/ElementSelectionState.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "Ingredient/Controller.h"
 #include "Ingredient/Transformer.h"
 #include "Ingredient/Transformer3D.h"
-#include "ModelTestSupport.h"
-#include "PatternEditor/ElementSelectionState.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/Shape2D.h"
+#include "Core/ModelTestSupport.h"
+#include "Ingredient/ElementSelectionState.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Model/Shape2D.h"
 
 #include <gtest/gtest.h>
 

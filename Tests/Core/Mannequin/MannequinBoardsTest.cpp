@@ -1,14 +1,14 @@
 #include "Avatar/Arrangement.h"
 #include "Avatar/Pan.h"
 #include "Avatar/SkinController.h"
-#include "Common/ColladaLoader/ColladaLoader.h"
+#include "Avatar/Collada/ColladaLoader.h"
 #include "Common/PathUtility.h"
 #include "Ingredient/IndexedMesh.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Shape.h"
 #include "Ingredient/Transformer3D.h"
-#include "PatternEditor/Pattern.h"
+#include "PatternEditor/Model/Pattern.h"
 #include "Support/RecordingMessageSink.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "Avatar/Avatar.h"
 #include "Common/PathUtility.h"
 #include "Ingredient/ArticulatedBodyAnimation.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer3D.h"
 #include "Mannequin/MannequinAvatar.h"
 #include "Support/RecordingMessageSink.h"

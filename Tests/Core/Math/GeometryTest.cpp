@@ -1,5 +1,5 @@
 #include "Core/MathExpect.h"
-#include "Ingredient/Geometry.h"
+#include "Math/Geometry.h"
 
 #include <cfloat>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "Ingredient/Action/AvatarWindowCameraAction.h"
+#include "WindowTools/AvatarWindowCameraAction.h"
 #include "Ingredient/Camera.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/ViewControlSettings.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "Avatar/Avatar.h"
-#include "Ingredient/Action/AvatarWindowPickingBase.h"
-#include "Ingredient/Library.h"
+#include "WindowTools/AvatarWindowPickingBase.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer3D.h"
 
 #include <gtest/gtest.h>

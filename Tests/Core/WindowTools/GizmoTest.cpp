@@ -1,8 +1,8 @@
-#include "Ingredient/Action/AvatarWindowGizmoAction.h"
-#include "Ingredient/Action/Gizmo.h"
-#include "Ingredient/Action/TextureEdit3D.h"
+#include "WindowTools/AvatarWindowGizmoAction.h"
+#include "WindowTools/Gizmo.h"
+#include "WindowTools/TextureEdit3D.h"
 #include "Ingredient/Camera.h"
-#include "Ingredient/mat3.h"
+#include "Math/mat3.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The lasso's region test over many vertices must answer exactly as the
 // plain even-odd test of each point does, whatever the lasso's shape.
-#include "Ingredient/Action/SelectingTool3D.h"
+#include "WindowTools/SelectingTool3D.h"
 
 #include <gtest/gtest.h>
 

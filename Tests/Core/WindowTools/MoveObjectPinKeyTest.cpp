@@ -1,9 +1,9 @@
 // The Q key of the 3D window's default tool: pin or unpin the selected
 // cloth vertices.
-#include "ClothControllerScenes.h"
-#include "Ingredient/Action/AvatarWindowMoveObjectAction.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Pin.h"
+#include "Core/ClothControllerScenes.h"
+#include "WindowTools/AvatarWindowMoveObjectAction.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Model/Pin.h"
 
 #include <QKeyEvent>
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 // The pattern window's sub-layer tool and its cloth-vertex tools.
 #include "Cloth/ClothController.h"
-#include "Ingredient/Action/PatternWindowEditClothWindowAction.h"
-#include "Ingredient/Action/SetSubLayerAction.h"
-#include "Ingredient/Library.h"
+#include "WindowTools/PatternWindowEditClothWindowAction.h"
+#include "WindowTools/SetSubLayerAction.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/ViewControlSettings.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/SubLayer.h"
-#include "PatternEditorCommandScene.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Model/SubLayer.h"
+#include "Core/PatternEditorCommandScene.h"
 #include "Support/PatternWindowDriver.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // A document written by another program (pycollada, see
 // tools/make_collada_fixtures.py), loaded with the numbers it was made from.
-#include "Common/ColladaLoader/ColladaLoader.h"
+#include "Avatar/Collada/ColladaLoader.h"
 #include "Ingredient/IndexedMesh.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/MatMesh.h"
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Material.h"

@@ -1,6 +1,6 @@
-#include "Common/ColladaLoader/ColladaDocument.h"
-#include "Common/ColladaLoader/DomSourceReader.h"
-#include "Common/ColladaLoader/Joint.h"
+#include "Avatar/Collada/ColladaDocument.h"
+#include "Avatar/Collada/DomSourceReader.h"
+#include "Avatar/Collada/Joint.h"
 #include "Ingredient/ElementType.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "Cloth/Solver/DeforTandrel.h"
 #include "Cloth/Solver/GroundTriangle.h"
-#include "MathExpect.h"
+#include "Core/MathExpect.h"
 #include "Support/ClothScenes.h"
 
 #include <cmath>

@@ -1,9 +1,9 @@
 #include "Cloth/Solver/DeforTandrel.h"
 #include "Cloth/Solver/GroundTriangle.h"
 #include "Cloth/Solver/SkinMesh.h"
-#include "MathExpect.h"
-#include "SelfCollisionScenes.h"
-#include "SolverTestSupport.h"
+#include "Core/MathExpect.h"
+#include "Core/SelfCollisionScenes.h"
+#include "Core/SolverTestSupport.h"
 #include "Support/ClothScenes.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "Cloth/Solver/DeforTandrel.h"
 #include "Cloth/Solver/InteractiveMesh.h"
 #include "Cloth/Solver/Voxel.h"
-#include "SolverSearchScenes.h"
+#include "Core/SolverSearchScenes.h"
 #include "Support/ClothScenes.h"
 
 #include <array>

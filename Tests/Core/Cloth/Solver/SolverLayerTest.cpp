@@ -1,7 +1,7 @@
 #include "Cloth/Solver/DeforTandrel.h"
-#include "MathExpect.h"
-#include "SolverTestSupport.h"
-#include "SelfCollisionScenes.h"
+#include "Core/MathExpect.h"
+#include "Core/SolverTestSupport.h"
+#include "Core/SelfCollisionScenes.h"
 #include "Support/ClothScenes.h"
 
 #include <array>

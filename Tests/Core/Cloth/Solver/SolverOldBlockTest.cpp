@@ -1,7 +1,7 @@
 // Reading the solver cloth stored by garment files before version 200.
 #include "Cloth/Solver/BinaryReader.h"
 #include "Cloth/Solver/DeforTandrel.h"
-#include "SolverTestSupport.h"
+#include "Core/SolverTestSupport.h"
 #include "Support/ClothScenes.h"
 #include "Support/OldSolverBlockWriter.h"
 

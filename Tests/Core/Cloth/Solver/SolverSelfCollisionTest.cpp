@@ -2,9 +2,9 @@
 #include "Cloth/Solver/GroundTriangle.h"
 #include "Cloth/Solver/InteractiveTriangle.h"
 #include "Cloth/Solver/IntersectSegmentTriangle.h"
-#include "MathExpect.h"
-#include "SolverTestSupport.h"
-#include "SelfCollisionScenes.h"
+#include "Core/MathExpect.h"
+#include "Core/SolverTestSupport.h"
+#include "Core/SelfCollisionScenes.h"
 #include "Support/ClothScenes.h"
 
 #include <algorithm>

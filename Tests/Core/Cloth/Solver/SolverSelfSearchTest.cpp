@@ -1,7 +1,7 @@
 #include "Cloth/Solver/InteractiveMesh.h"
 #include "Cloth/Solver/ThreadSearchResults.h"
 #include "Cloth/Solver/VertexTriangleCollision.h"
-#include "SolverSearchScenes.h"
+#include "Core/SolverSearchScenes.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #include "Cloth/Solver/DeforTandrel.h"
 #include "Cloth/Solver/SkinMesh.h"
-#include "MathExpect.h"
-#include "SolverTestSupport.h"
+#include "Core/MathExpect.h"
+#include "Core/SolverTestSupport.h"
 #include "Support/ClothScenes.h"
 
 #include <array>

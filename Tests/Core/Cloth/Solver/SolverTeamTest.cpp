@@ -1,7 +1,7 @@
 #include "Cloth/Solver/CoreAvailability.h"
 #include "Cloth/Solver/DeforTandrel.h"
 #include "Cloth/Solver/TeamBarrier.h"
-#include "SolverTestSupport.h"
+#include "Core/SolverTestSupport.h"
 #include "Support/ClothScenes.h"
 
 #include <algorithm>

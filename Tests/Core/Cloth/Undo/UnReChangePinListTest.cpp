@@ -1,10 +1,10 @@
-#include "PatternEditor/UnReChangePinList.h"
+#include "Cloth/Undo/UnReChangePinList.h"
 
 #include "Cloth/ClothController.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 #include <gtest/gtest.h>
 

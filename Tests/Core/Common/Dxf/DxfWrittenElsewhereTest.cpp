@@ -1,9 +1,9 @@
 // DXF files written by an independent writer (ezdxf, tools/make_dxf_fixtures.py),
 // and our own output read back by it.
 #include "Common/Dxf/DxfImporter.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 #include "Support/BitFlips.h"
 #include "Support/EzdxfFixtures.h"
 #include "Support/RecordingMessageSink.h"

@@ -2,12 +2,12 @@
 // avatar is cleared.
 #include "GuiBase/SceneGraph.h"
 #include "Ingredient/AnimationController.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/UnReFunction.h"
-#include "PatternEditor/UnReFunctionAvatar.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Undo/UnReFunction.h"
+#include "PatternEditor/UndoScene/UnReFunctionAvatar.h"
 
-#include "ScopedPatternEditor.h"
+#include "Core/ScopedPatternEditor.h"
 #include "Support/RecordingMessageSink.h"
 
 #include <QString>

@@ -1,8 +1,8 @@
 #include "Common/PathUtility.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/UnReFunction.h"
-#include "PatternEditor/UndoRecordBuilders.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Undo/UnReFunction.h"
+#include "PatternEditor/Undo/UndoRecordBuilders.h"
 #include "Support/RecordingMessageSink.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "Common/MessageBox.h"
 #include "Common/PathUtility.h"
 #include "Common/TRAssert.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/UnReFunctionAvatar.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/UndoScene/UnReFunctionAvatar.h"
 #include "Support/RecordingMessageSink.h"
 
 #include <QFile>

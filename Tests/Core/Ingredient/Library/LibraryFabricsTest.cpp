@@ -1,10 +1,10 @@
 #include "Common/PathUtility.h"
-#include "Ingredient/Library.h"
-#include "ModelTestSupport.h"
-#include "PatternEditor/Fabric.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/UnReFunction.h"
-#include "PatternEditor/UndoRecordBuilders.h"
+#include "Ingredient/Library/Library.h"
+#include "Core/ModelTestSupport.h"
+#include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Undo/UnReFunction.h"
+#include "PatternEditor/Undo/UndoRecordBuilders.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "Cloth/ClothController.h"
-#include "Ingredient/FreeImageBitmap.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/FaceMaterial.h"
-#include "PatternEditor/Fabric.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
+#include "Common/FreeImageBitmap.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Fabric/FaceMaterial.h"
+#include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 #include "Support/RecordingMessageSink.h"
 
 #include <gtest/gtest.h>

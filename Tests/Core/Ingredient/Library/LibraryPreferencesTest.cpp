@@ -1,5 +1,5 @@
 #include "Common/ProductInfo.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/ViewControlSettings.h"
 
 #include <QSettings>

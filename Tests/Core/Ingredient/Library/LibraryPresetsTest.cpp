@@ -1,4 +1,4 @@
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/SimulationProperties.h"
 
 #include <gtest/gtest.h>

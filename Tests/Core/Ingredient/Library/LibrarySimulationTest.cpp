@@ -3,7 +3,7 @@
 #include "Cloth/Solver/Mesh.h"
 #include "Ingredient/Animation.h"
 #include "Ingredient/DeformableBodyAnimation.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/WindController.h"
 
 #include <functional>

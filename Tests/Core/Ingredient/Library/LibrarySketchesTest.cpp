@@ -1,11 +1,11 @@
 #include "Avatar/Arrangement.h"
 #include "Avatar/Pan.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Material.h"
 #include "Ingredient/Transformer3D.h"
-#include "PatternEditor/Comment.h"
-#include "PatternEditor/Fabric.h"
-#include "PatternEditor/SketchEditor.h"
+#include "PatternEditor/Editor/Comment.h"
+#include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Editor/SketchEditor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "Cloth/ClothController.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/UnReFunction.h"
-#include "PatternEditor/UndoRecordBuilders.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Undo/UnReFunction.h"
+#include "PatternEditor/Undo/UndoRecordBuilders.h"
 
 #include <gtest/gtest.h>
 

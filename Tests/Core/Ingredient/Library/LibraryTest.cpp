@@ -6,16 +6,16 @@
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View2DBase.h"
 #include "GuiBase/View3DBase.h"
-#include "Ingredient/Action/AvatarWindowAction.h"
+#include "WindowTools/AvatarWindowAction.h"
 #include "Ingredient/Animation.h"
 #include "Ingredient/ElementRegistry.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/MatMesh.h"
 #include "Ingredient/Transformer3D.h"
 #include "Ingredient/WindController.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/UnReFunctionAvatar.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/UndoScene/UnReFunctionAvatar.h"
 
 #include <QSize>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "Ingredient/Library.h"
-#include "PatternEditor/Fabric.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "PatternEditor/Pattern.h"
+#include "PatternEditor/Model/Pattern.h"
 
 #include "Cloth/ClothController.h"
-#include "PatternEditor/Line.h"
+#include "PatternEditor/Model/Line.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Printing the pattern editor's patterns onto a page.
-#include "Ingredient/vec3.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
-#include "Shape2DTestSupport.h"
+#include "Math/vec3.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "Core/Shape2DTestSupport.h"
 
 #include <QColor>
 #include <QImage>

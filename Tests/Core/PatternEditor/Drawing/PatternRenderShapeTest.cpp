@@ -1,9 +1,9 @@
-#include "PatternEditor/Pattern.h"
+#include "PatternEditor/Model/Pattern.h"
 
 #include "Cloth/ClothController.h"
 #include "Ingredient/ClothShape.h"
 #include "Ingredient/IndexedMesh.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/MatMesh.h"
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Transformer3D.h"

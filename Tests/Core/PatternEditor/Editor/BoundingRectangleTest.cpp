@@ -1,8 +1,8 @@
-#include "PatternEditor/BoundingRectangle.h"
+#include "PatternEditor/Editor/BoundingRectangle.h"
 
 #include "Ingredient/Camera.h"
-#include "MathExpect.h"
-#include "PatternEditor/Shape2D.h"
+#include "Core/MathExpect.h"
+#include "PatternEditor/Model/Shape2D.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "Editor2DSurfaceScene.h"
+#include "Core/Editor2DSurfaceScene.h"
 #include "Ingredient/ViewControlSettings.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/UnReTranslation.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Undo/UnReTranslation.h"
 
 #include <gtest/gtest.h>
 

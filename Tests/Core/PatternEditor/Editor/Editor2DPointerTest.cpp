@@ -1,4 +1,4 @@
-#include "Editor2DSurfaceScene.h"
+#include "Core/Editor2DSurfaceScene.h"
 #include "Ingredient/ViewControlSettings.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "Editor2DSurfaceScene.h"
+#include "Core/Editor2DSurfaceScene.h"
 #include "Ingredient/ViewControlSettings.h"
-#include "PatternEditor/Line.h"
+#include "PatternEditor/Model/Line.h"
 
 #include <gtest/gtest.h>
 

@@ -2,14 +2,14 @@
 // edits added: no piece, seam or fabric outlives it, and the fabric list is
 // left with the one fresh default fabric.
 #include "Ingredient/ElementHandle.h"
-#include "Ingredient/Library.h"
-#include "ModelTestSupport.h"
-#include "PatternEditor/Fabric.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/SeamLinePair.h"
-#include "PatternEditor/Shape2D.h"
-#include "Shape2DTestSupport.h"
+#include "Ingredient/Library/Library.h"
+#include "Core/ModelTestSupport.h"
+#include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
+#include "PatternEditor/Model/Shape2D.h"
+#include "Core/Shape2DTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The pattern window's clipboard: copy, paste, mirrored paste and the
 // cloning of patterns as a sewn layer.
-#include "Ingredient/Library.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/SeamLinePair.h"
-#include "PatternEditorCommandScene.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
+#include "Core/PatternEditorCommandScene.h"
 
 #include <gtest/gtest.h>
 

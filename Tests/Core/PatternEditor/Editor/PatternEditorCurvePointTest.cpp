@@ -1,12 +1,12 @@
 // The pattern window's curve-point tool: points it inserts on a line go
 // back and forth with undo and redo, and the line's own control list is
 // what comes back.
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/Point.h"
-#include "PatternEditor/UnReAddCubicControlPoint.h"
-#include "PatternMouseGarment.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Model/Point.h"
+#include "PatternEditor/Undo/UnReAddCubicControlPoint.h"
+#include "Core/PatternMouseGarment.h"
 
 #include <gtest/gtest.h>
 

@@ -3,13 +3,13 @@
 #include "Avatar/Arrangement.h"
 #include "Avatar/Pan.h"
 #include "GuiBase/MainFrameBase.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/ViewControlSettings.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/SeamLinePair.h"
-#include "PatternEditorCommandScene.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
+#include "Core/PatternEditorCommandScene.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // The press and move of the pattern window's tools, driven with synthetic
 // window events: cursors, drawing tools and their refusals, and the undo
 // records the selection tools leave.
-#include "Ingredient/Library.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/Point.h"
-#include "PatternEditor/UnReChangeToCurve.h"
-#include "PatternEditor/UnReSelection.h"
-#include "PatternMouseGarment.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Model/Point.h"
+#include "PatternEditor/Undo/UnReChangeToCurve.h"
+#include "PatternEditor/Undo/UnReSelection.h"
+#include "Core/PatternMouseGarment.h"
 
 #include <gtest/gtest.h>
 

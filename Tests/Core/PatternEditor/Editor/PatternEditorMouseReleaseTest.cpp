@@ -1,17 +1,17 @@
 // The release of the pattern window: committed moves, turns and scales with
 // their records, clicks that record nothing, cancelled invalid drags, the
 // shapes the host hands over, and the context-menu codes.
-#include "Ingredient/Library.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/Point.h"
-#include "PatternEditor/SeamLinePair.h"
-#include "PatternEditor/UnReRotation.h"
-#include "PatternEditor/UnReScaling.h"
-#include "PatternEditor/UnReSelection.h"
-#include "PatternEditor/UnReTranslation.h"
-#include "PatternMouseGarment.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Model/Point.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
+#include "PatternEditor/Undo/UnReRotation.h"
+#include "PatternEditor/Undo/UnReScaling.h"
+#include "PatternEditor/Undo/UnReSelection.h"
+#include "PatternEditor/Undo/UnReTranslation.h"
+#include "Core/PatternMouseGarment.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The seam check: segment sets shared along chains of seams, seams refused
 // as overlapped, and boundaries aligned with or without a cut.
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/SeamLinePair.h"
-#include "PatternEditor/Segment.h"
-#include "ScopedPatternEditor.h"
-#include "Shape2DTestSupport.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
+#include "PatternEditor/Model/Segment.h"
+#include "Core/ScopedPatternEditor.h"
+#include "Core/Shape2DTestSupport.h"
 #include "Support/RecordingMessageSink.h"
 
 #include <gtest/gtest.h>

@@ -2,13 +2,13 @@
 // committed seam line: what changes, what one undo step records, and what
 // is refused.
 #include "Common/InterfaceColors.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/SeamLinePair.h"
-#include "PatternEditor/UnReFunction.h"
-#include "ScopedPatternEditor.h"
-#include "Shape2DTestSupport.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
+#include "PatternEditor/Undo/UnReFunction.h"
+#include "Core/ScopedPatternEditor.h"
+#include "Core/Shape2DTestSupport.h"
 #include "Support/RecordingMessageSink.h"
 
 #include <gtest/gtest.h>

@@ -2,14 +2,14 @@
 // to one, free sewing with its direction, double-click and typed length, and
 // the commit of the new seams.
 #include "Common/InterfaceColors.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/SeamLinePair.h"
-#include "PatternEditor/UnReFunction.h"
-#include "ScopedPatternEditor.h"
-#include "Shape2DTestSupport.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
+#include "PatternEditor/Undo/UnReFunction.h"
+#include "Core/ScopedPatternEditor.h"
+#include "Core/Shape2DTestSupport.h"
 #include "Support/RecordingMessageSink.h"
 
 #include <gtest/gtest.h>

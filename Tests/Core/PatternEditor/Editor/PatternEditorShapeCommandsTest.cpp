@@ -1,11 +1,11 @@
 // Shape commands of the pattern window: holes, the previews the creation
 // dialogs place, split previews that must end, and memos.
-#include "Ingredient/Library.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Memo.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditorCommandScene.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Memo.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "Core/PatternEditorCommandScene.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // Snapping in the pattern window: the tolerance, the edge and corner snaps of
 // a moving point, the vertex pass that leaves a moving line's ends alone, the
 // snapped drag of a shape and the inner-polygon tool's snapped point.
-#include "Ingredient/Library.h"
-#include "PatternEditor/LineEdge.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/Shape2D.h"
-#include "PatternMouseGarment.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Model/LineEdge.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Model/Shape2D.h"
+#include "Core/PatternMouseGarment.h"
 
 #include <gtest/gtest.h>
 

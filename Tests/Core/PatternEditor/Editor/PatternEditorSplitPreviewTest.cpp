@@ -1,6 +1,6 @@
 #include "Common/AmxRecords.h"
-#include "Editor2DSurfaceScene.h"
-#include "PatternEditor/Line.h"
+#include "Core/Editor2DSurfaceScene.h"
+#include "PatternEditor/Model/Line.h"
 
 #include <gtest/gtest.h>
 

@@ -1,18 +1,18 @@
 // Reflect, quarter turns, typed moves and unfold of the pattern window:
 // each one undo step, none when the command cannot apply.
-#include "Ingredient/Library.h"
-#include "Ingredient/mat4.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/MirrorPointsAcrossAxis.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/SeamLinePair.h"
-#include "PatternEditor/SeamLineStitchShape2DPair.h"
-#include "PatternEditor/UnReFunction.h"
-#include "PatternEditor/UnReRotation.h"
-#include "PatternEditor/UnReScaling.h"
-#include "PatternEditor/UnReUnfold.h"
-#include "PatternEditorCommandScene.h"
+#include "Ingredient/Library/Library.h"
+#include "Math/mat4.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Files/MirrorPointsAcrossAxis.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
+#include "PatternEditor/Sewing/SeamLineStitchShape2DPair.h"
+#include "PatternEditor/Undo/UnReFunction.h"
+#include "PatternEditor/Undo/UnReRotation.h"
+#include "PatternEditor/Undo/UnReScaling.h"
+#include "PatternEditor/Undo/UnReUnfold.h"
+#include "Core/PatternEditorCommandScene.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,16 @@
-#include "PatternEditor/SketchEditor.h"
+#include "PatternEditor/Editor/SketchEditor.h"
 
 #include "Common/PromptSink.h"
 #include "Ingredient/Camera.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Comment.h"
-#include "PatternEditor/Point.h"
-#include "PatternEditor/Shape2D.h"
-#include "PatternEditor/Shape2DList.h"
-#include "PatternEditor/UnReDeleteSketch.h"
-#include "PatternEditor/UnReFunction.h"
-#include "RecordBytes.h"
-#include "Shape2DTestSupport.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Editor/Comment.h"
+#include "PatternEditor/Model/Point.h"
+#include "PatternEditor/Model/Shape2D.h"
+#include "PatternEditor/Model/Shape2DList.h"
+#include "PatternEditor/Undo/UnReDeleteSketch.h"
+#include "PatternEditor/Undo/UnReFunction.h"
+#include "Core/RecordBytes.h"
+#include "Core/Shape2DTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,20 +1,20 @@
 // The sketch tools under the pointer, as the 3D window passes its events.
-#include "PatternEditor/SketchEditorPointer.h"
+#include "PatternEditor/Editor/SketchEditorPointer.h"
 
-#include "PatternEditor/SketchEditor.h"
+#include "PatternEditor/Editor/SketchEditor.h"
 
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/ViewControlSettings.h"
-#include "PatternEditor/Comment.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Point.h"
-#include "PatternEditor/Shape2D.h"
-#include "PatternEditor/Shape2DList.h"
-#include "Shape2DTestSupport.h"
+#include "PatternEditor/Editor/Comment.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Point.h"
+#include "PatternEditor/Model/Shape2D.h"
+#include "PatternEditor/Model/Shape2DList.h"
+#include "Core/Shape2DTestSupport.h"
 #include "Support/UsualViewBindings.h"
-#include "PatternEditor/UnReAddCubicControlPoint.h"
-#include "PatternEditor/UnReSelection.h"
-#include "PatternEditor/UnReTranslation.h"
+#include "PatternEditor/Undo/UnReAddCubicControlPoint.h"
+#include "PatternEditor/Undo/UnReSelection.h"
+#include "PatternEditor/Undo/UnReTranslation.h"
 
 #include <gtest/gtest.h>
 

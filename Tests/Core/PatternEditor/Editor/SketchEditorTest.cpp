@@ -1,5 +1,5 @@
-#include "PatternEditor/SketchEditor.h"
-#include "RecordBytes.h"
+#include "PatternEditor/Editor/SketchEditor.h"
+#include "Core/RecordBytes.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The texture and grain-line box's hit tests, handle scaling and outline.
-#include "Ingredient/vec2.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/MakeCirclePoints.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/TextureEdit.h"
+#include "Math/vec2.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/MakeCirclePoints.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Editor/TextureEdit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The fabric body as garment files and fabric files store it, copies and equality.
 #include "Core/ModelTestSupport.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Material.h"
-#include "PatternEditor/Fabric.h"
-#include "PatternEditor/FaceMaterial.h"
-#include "RecordBytes.h"
+#include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Fabric/FaceMaterial.h"
+#include "Core/RecordBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The data tree placed beside the binaries: presets and swatch pictures.
 #include "Common/PathUtility.h"
 #include "Ingredient/SimulationProperties.h"
-#include "PatternEditor/PatternPhysicalProperty.h"
+#include "PatternEditor/Fabric/PatternPhysicalProperty.h"
 
 #include <gtest/gtest.h>
 

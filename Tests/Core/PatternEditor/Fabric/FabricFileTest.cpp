@@ -4,12 +4,12 @@
 #include "Common/ZipUtility.h"
 #include "Core/ModelTestSupport.h"
 #include "GuiBase/MainFrameBase.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Material.h"
-#include "PatternEditor/Fabric.h"
-#include "PatternEditor/FabricLibrary.h"
-#include "PatternEditor/FaceMaterial.h"
-#include "RecordBytes.h"
+#include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Fabric/FabricLibrary.h"
+#include "PatternEditor/Fabric/FaceMaterial.h"
+#include "Core/RecordBytes.h"
 #include "Support/ScopedTempRoot.h"
 
 #include <gtest/gtest.h>

@@ -2,12 +2,12 @@
 #include "Common/RecordIO.h"
 #include "Core/ModelTestSupport.h"
 #include "GuiBase/MainFrameBase.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/FabricLibrary.h"
-#include "PatternEditor/FaceMaterial.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/UnReFunction.h"
-#include "PatternEditor/UndoRecordBuilders.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Fabric/FabricLibrary.h"
+#include "PatternEditor/Fabric/FaceMaterial.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Undo/UnReFunction.h"
+#include "PatternEditor/Undo/UndoRecordBuilders.h"
 
 #include <gtest/gtest.h>
 

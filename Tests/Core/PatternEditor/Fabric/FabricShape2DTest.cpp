@@ -1,14 +1,14 @@
-#include "PatternEditor/FabricShape2D.h"
+#include "PatternEditor/Fabric/FabricShape2D.h"
 
 #include "Ingredient/ElementRegistry.h"
 #include "Ingredient/ElementType.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Texture.h"
-#include "PatternEditor/Fabric.h"
-#include "PatternEditor/FabricLibrary.h"
-#include "PatternEditor/FaceMaterial.h"
-#include "PatternEditor/Pin.h"
-#include "RecordBytes.h"
+#include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Fabric/FabricLibrary.h"
+#include "PatternEditor/Fabric/FaceMaterial.h"
+#include "PatternEditor/Model/Pin.h"
+#include "Core/RecordBytes.h"
 #include "Support/TexturedFabric.h"
 
 #include <gtest/gtest.h>

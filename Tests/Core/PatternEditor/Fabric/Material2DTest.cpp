@@ -1,8 +1,8 @@
 #include "Core/ModelTestSupport.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/FaceMaterial.h"
-#include "PatternEditor/Material2D.h"
-#include "RecordBytes.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Fabric/FaceMaterial.h"
+#include "PatternEditor/Fabric/Material2D.h"
+#include "Core/RecordBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "PatternEditor/Fabric.h"
-#include "PatternEditor/PatternDynamicsProperties.h"
-#include "RecordBytes.h"
+#include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Fabric/PatternDynamicsProperties.h"
+#include "Core/RecordBytes.h"
 
 #include <clocale>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "Common/FileHeader.h"
-#include "PatternEditor/PatternPhysicalProperty.h"
-#include "RecordBytes.h"
+#include "PatternEditor/Fabric/PatternPhysicalProperty.h"
+#include "Core/RecordBytes.h"
 
 #include <QFile>
 #include <QTemporaryDir>

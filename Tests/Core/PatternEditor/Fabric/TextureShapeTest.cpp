@@ -1,9 +1,9 @@
-#include "PatternEditor/TextureShape.h"
+#include "PatternEditor/Fabric/TextureShape.h"
 
 #include "Common/PathUtility.h"
 #include "Ingredient/ElementType.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Pattern.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Model/Pattern.h"
 
 #include <QColor>
 #include <QImage>

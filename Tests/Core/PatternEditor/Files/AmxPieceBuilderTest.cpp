@@ -1,12 +1,12 @@
-#include "PatternEditor/AmxPieceBuilder.h"
+#include "PatternEditor/Files/AmxPieceBuilder.h"
 
 #include "Common/AmxLoader.h"
 #include "Common/AmxMessageTally.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/BoundingRectangle.h"
-#include "PatternEditor/DummyShape2D.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Editor/BoundingRectangle.h"
+#include "PatternEditor/Model/DummyShape2D.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 #include "Support/AmxFixtures.h"
 #include "Support/RecordingMessageSink.h"
 

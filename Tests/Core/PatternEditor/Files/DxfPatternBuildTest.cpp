@@ -1,9 +1,9 @@
-#include "Common/Dxf/DxfAamaExporter.h"
+#include "PatternEditor/Files/DxfAamaExporter.h"
 #include "Common/Dxf/DxfImporter.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/DummyShape2D.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Model/DummyShape2D.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 #include "Support/RecordingMessageSink.h"
 
 #include <QFile>

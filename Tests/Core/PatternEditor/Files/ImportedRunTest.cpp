@@ -1,5 +1,5 @@
-#include "PatternEditor/ImportedRun.h"
-#include "PatternEditor/Line.h"
+#include "PatternEditor/Files/ImportedRun.h"
+#include "PatternEditor/Model/Line.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

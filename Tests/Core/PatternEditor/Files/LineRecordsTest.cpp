@@ -1,8 +1,8 @@
 #include "Common/RecordIO.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/LineList.h"
-#include "PatternEditor/PacxGid.h"
-#include "RecordBytes.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/LineList.h"
+#include "PatternEditor/Files/PacxGid.h"
+#include "Core/RecordBytes.h"
 
 #include <QBuffer>
 #include <QXmlStreamWriter>

@@ -1,6 +1,6 @@
 #include "Core/PacxFixtures.h"
-#include "PatternEditor/PacxDocument.h"
-#include "PatternEditor/Pattern.h"
+#include "PatternEditor/Files/PacxDocument.h"
+#include "PatternEditor/Model/Pattern.h"
 #include "Support/RecordingMessageSink.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "PatternEditor/Line.h"
-#include "PatternEditor/PacxDocument.h"
-#include "PatternEditor/PacxGid.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/Point.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Files/PacxDocument.h"
+#include "PatternEditor/Files/PacxGid.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Model/Point.h"
 #include "Support/RecordingMessageSink.h"
 
 #include <QDir>

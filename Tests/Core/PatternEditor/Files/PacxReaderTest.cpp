@@ -1,8 +1,8 @@
 #include "Common/PathUtility.h"
 #include "Core/PacxFixtures.h"
-#include "PatternEditor/PacxDocument.h"
-#include "PatternEditor/PacxReader.h"
-#include "PatternEditor/Pattern.h"
+#include "PatternEditor/Files/PacxDocument.h"
+#include "PatternEditor/Files/PacxReader.h"
+#include "PatternEditor/Model/Pattern.h"
 #include "Support/RecordingMessageSink.h"
 
 #include <QDir>

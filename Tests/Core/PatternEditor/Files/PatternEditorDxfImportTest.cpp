@@ -1,10 +1,10 @@
 // DXF files brought into the editor the way the main window imports them:
 // through the editor's loading, read whole before the garment changes.
-#include "PatternEditor/PatternEditor.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
-#include "Ingredient/Library.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/UnReChangePatternAndSeamListAndFabric.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Undo/UnReChangePatternAndSeamListAndFabric.h"
 #include "Support/EditorGarment.h"
 #include "Support/EzdxfFixtures.h"
 #include "Support/RecordingMessageSink.h"

@@ -1,13 +1,13 @@
-#include "PatternEditor/PatternEditor.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 #include "Common/RecordIO.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/PatternList.h"
-#include "PatternEditor/Fabric.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/SeamLinePairList.h"
-#include "RecordBytes.h"
-#include "ScopedPatternEditor.h"
+#include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Sewing/SeamLinePairList.h"
+#include "Core/RecordBytes.h"
+#include "Core/ScopedPatternEditor.h"
 #include "Support/RecordingMessageSink.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 #include "Avatar/Arrangement.h"
 #include "Avatar/Pan.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/PacxRecords.h"
-#include "PatternEditor/Point.h"
-#include "PatternEditor/Pattern.h"
-#include "Shape2DTestSupport.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Files/PacxRecords.h"
+#include "PatternEditor/Model/Point.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "Core/Shape2DTestSupport.h"
 #include "Support/RecordingMessageSink.h"
 
 #include <QBuffer>

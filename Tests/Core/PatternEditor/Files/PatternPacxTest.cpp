@@ -1,6 +1,6 @@
 #include "Ingredient/PatternList.h"
-#include "PatternEditor/PacxGid.h"
-#include "PatternEditor/Pattern.h"
+#include "PatternEditor/Files/PacxGid.h"
+#include "PatternEditor/Model/Pattern.h"
 
 #include <QBuffer>
 #include <QXmlStreamReader>

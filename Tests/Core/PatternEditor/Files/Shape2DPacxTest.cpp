@@ -1,9 +1,9 @@
-#include "PatternEditor/PacxGid.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/PacxRecords.h"
-#include "PatternEditor/Shape2D.h"
-#include "PatternEditor/Shape2DList.h"
-#include "Shape2DTestSupport.h"
+#include "PatternEditor/Files/PacxGid.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Files/PacxRecords.h"
+#include "PatternEditor/Model/Shape2D.h"
+#include "PatternEditor/Model/Shape2DList.h"
+#include "Core/Shape2DTestSupport.h"
 
 #include <QBuffer>
 #include <QXmlStreamWriter>

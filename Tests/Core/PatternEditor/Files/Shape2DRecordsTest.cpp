@@ -1,8 +1,8 @@
 #include "Common/RecordIO.h"
-#include "PatternEditor/FabricShape2D.h"
-#include "PatternEditor/Shape2D.h"
-#include "PatternEditor/Shape2DList.h"
-#include "RecordBytes.h"
+#include "PatternEditor/Fabric/FabricShape2D.h"
+#include "PatternEditor/Model/Shape2D.h"
+#include "PatternEditor/Model/Shape2DList.h"
+#include "Core/RecordBytes.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -2,10 +2,10 @@
 #include "Common/PathUtility.h"
 #include "Common/RecordIO.h"
 #include "Common/ZipUtility.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Texture.h"
-#include "PatternEditor/FaceMaterial.h"
-#include "PatternEditor/StitchProperty.h"
+#include "PatternEditor/Fabric/FaceMaterial.h"
+#include "PatternEditor/Sewing/StitchProperty.h"
 #include "Support/RecordingMessageSink.h"
 #include "Support/ScopedTempRoot.h"
 

@@ -1,12 +1,12 @@
-#include "PatternEditor/DummyShape2D.h"
+#include "PatternEditor/Model/DummyShape2D.h"
 
 #include "Common/InterfaceColors.h"
 #include "Ingredient/ElementType.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/DummyShape2DList.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Pattern.h"
-#include "RecordBytes.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Model/DummyShape2DList.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "Core/RecordBytes.h"
 
 #include <gtest/gtest.h>
 

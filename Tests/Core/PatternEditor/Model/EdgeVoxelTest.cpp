@@ -1,7 +1,7 @@
 // The edge grid: which buckets an edge's box is entered into, and the
 // set-up the pattern editor's searches use.
-#include "PatternEditor/EdgeVoxel.h"
-#include "PatternEditor/LineEdge.h"
+#include "PatternEditor/Model/EdgeVoxel.h"
+#include "PatternEditor/Model/LineEdge.h"
 
 #include <gtest/gtest.h>
 

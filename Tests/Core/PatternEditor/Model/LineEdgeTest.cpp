@@ -1,9 +1,9 @@
-#include "PatternEditor/LineEdge.h"
+#include "PatternEditor/Model/LineEdge.h"
 
-#include "ClothPreparationFixture.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/LineList.h"
-#include "PatternEditor/Point.h"
+#include "Core/ClothPreparationFixture.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/LineList.h"
+#include "PatternEditor/Model/Point.h"
 
 #include <gtest/gtest.h>
 

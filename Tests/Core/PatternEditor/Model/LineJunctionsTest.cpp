@@ -1,12 +1,12 @@
 // Where internal lines touch or cross other lines of a pattern: split
 // parameters on the lines and virtual seam point pairs between them.
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/SeamLinePairList.h"
-#include "PatternEditor/Shape2D.h"
-#include "PatternEditor/VirtualSeamPointPair.h"
-#include "Shape2DTestSupport.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Sewing/SeamLinePairList.h"
+#include "PatternEditor/Model/Shape2D.h"
+#include "PatternEditor/Sewing/VirtualSeamPointPair.h"
+#include "Core/Shape2DTestSupport.h"
 
 #include <gtest/gtest.h>
 

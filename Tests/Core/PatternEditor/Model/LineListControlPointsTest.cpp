@@ -1,7 +1,7 @@
-#include "PatternEditor/Line.h"
-#include "PatternEditor/LineListControlPoints.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/Point.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/LineListControlPoints.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Model/Point.h"
 
 #include <gtest/gtest.h>
 

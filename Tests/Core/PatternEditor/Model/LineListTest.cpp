@@ -1,7 +1,7 @@
-#include "PatternEditor/LineList.h"
+#include "PatternEditor/Model/LineList.h"
 
-#include "MathExpect.h"
-#include "ModelTestSupport.h"
+#include "Core/MathExpect.h"
+#include "Core/ModelTestSupport.h"
 
 #include <QBuffer>
 #include <QXmlStreamReader>

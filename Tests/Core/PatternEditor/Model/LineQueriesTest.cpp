@@ -1,9 +1,9 @@
-#include "PatternEditor/Line.h"
+#include "PatternEditor/Model/Line.h"
 
-#include "Ingredient/Geometry.h"
-#include "LineTestSupport.h"
-#include "MathExpect.h"
-#include "ModelTestSupport.h"
+#include "Math/Geometry.h"
+#include "Core/LineTestSupport.h"
+#include "Core/MathExpect.h"
+#include "Core/ModelTestSupport.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

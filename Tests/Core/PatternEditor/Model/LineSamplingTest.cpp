@@ -1,8 +1,8 @@
-#include "PatternEditor/Line.h"
+#include "PatternEditor/Model/Line.h"
 
-#include "LineTestSupport.h"
-#include "MathExpect.h"
-#include "ModelTestSupport.h"
+#include "Core/LineTestSupport.h"
+#include "Core/MathExpect.h"
+#include "Core/ModelTestSupport.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

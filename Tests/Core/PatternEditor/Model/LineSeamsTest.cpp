@@ -1,7 +1,7 @@
-#include "ClothPreparationFixture.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/SeamLinePair.h"
-#include "PatternEditor/VirtualSeamPointPair.h"
+#include "Core/ClothPreparationFixture.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
+#include "PatternEditor/Sewing/VirtualSeamPointPair.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "PatternEditor/Line.h"
+#include "PatternEditor/Model/Line.h"
 
 #include "Cloth/Solver/DeforTandrelSpring.h"
 #include "Ingredient/Transformer2D.h"
-#include "LineTestSupport.h"
-#include "MathExpect.h"
-#include "PatternEditor/LineList.h"
-#include "PatternEditor/PacxRecords.h"
+#include "Core/LineTestSupport.h"
+#include "Core/MathExpect.h"
+#include "PatternEditor/Model/LineList.h"
+#include "PatternEditor/Files/PacxRecords.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -1,7 +1,7 @@
-#include "PatternEditor/Mesh2D.h"
+#include "PatternEditor/Model/Mesh2D.h"
 
 #include "Cloth/Solver/Voxel.h"
-#include "RecordBytes.h"
+#include "Core/RecordBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // The outline check of the cloth preparation: touching or crossing outer
 // lines refuse the pattern; internal lines are welded where they touch or
 // cross.
-#include "PatternEditor/CurvedPattern.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/Segment.h"
-#include "PatternEditor/SegmentSetList.h"
-#include "PatternEditor/Shape2D.h"
-#include "PatternEditor/UBP.h"
-#include "Shape2DTestSupport.h"
+#include "PatternEditor/Model/CurvedPattern.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Model/Segment.h"
+#include "PatternEditor/Sewing/SegmentSetList.h"
+#include "PatternEditor/Model/Shape2D.h"
+#include "PatternEditor/Model/UBP.h"
+#include "Core/Shape2DTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "PatternEditor/ParametricLine.h"
+#include "PatternEditor/Model/ParametricLine.h"
 
-#include "ClothPreparationFixture.h"
+#include "Core/ClothPreparationFixture.h"
 #include "Common/RecordIO.h"
 #include "Ingredient/PatternList.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Shape2DList.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Shape2DList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "PatternEditor/Pattern.h"
+#include "PatternEditor/Model/Pattern.h"
 
 #include "Avatar/Arrangement.h"
 #include "Avatar/Avatar.h"
 #include "Avatar/SkinController.h"
-#include "ClothPreparationFixture.h"
+#include "Core/ClothPreparationFixture.h"
 #include "Avatar/Pan.h"
 #include "Cloth/ClothController.h"
 #include "Common/AmxRecords.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/PatternList.h"
 #include "Ingredient/Transformer3D.h"
 

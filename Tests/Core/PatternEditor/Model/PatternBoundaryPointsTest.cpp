@@ -1,7 +1,7 @@
-#include "ClothPreparationFixture.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/Segment.h"
+#include "Core/ClothPreparationFixture.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Model/Segment.h"
 
 #include <gtest/gtest.h>
 

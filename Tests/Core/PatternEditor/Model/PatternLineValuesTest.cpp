@@ -1,8 +1,8 @@
-#include "ClothPreparationFixture.h"
-#include "Ingredient/mat3.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PrintTexture.h"
+#include "Core/ClothPreparationFixture.h"
+#include "Math/mat3.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Fabric/PrintTexture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Candidate search and clipping against a pattern mesh, above all for
 // polygons far larger than the mesh (damaged stitch records), whose cells
 // must not all be walked.
-#include "PatternEditor/PatternMeshClipper.h"
+#include "PatternEditor/Model/PatternMeshClipper.h"
 
 #include "Cloth/Solver/Voxel.h"
-#include "PatternEditor/Mesh2D.h"
+#include "PatternEditor/Model/Mesh2D.h"
 
 #include <gtest/gtest.h>
 

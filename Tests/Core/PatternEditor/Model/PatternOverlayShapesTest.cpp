@@ -1,18 +1,18 @@
-#include "PatternEditor/Pattern.h"
+#include "PatternEditor/Model/Pattern.h"
 
 #include "Ingredient/ElementType.h"
 #include "Ingredient/IndexedMesh.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/MatMesh.h"
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Shape.h"
-#include "ModelTestSupport.h"
-#include "PatternEditor/DummyShape2D.h"
-#include "PatternEditor/Fabric.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Point.h"
-#include "PatternEditor/PrintTexture.h"
-#include "PatternEditor/TextureShape.h"
+#include "Core/ModelTestSupport.h"
+#include "PatternEditor/Model/DummyShape2D.h"
+#include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Point.h"
+#include "PatternEditor/Fabric/PrintTexture.h"
+#include "PatternEditor/Fabric/TextureShape.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "PatternEditor/Pattern.h"
+#include "PatternEditor/Model/Pattern.h"
 
 #include "Cloth/ClothController.h"
 #include "Common/KeyStateTable.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/ViewControlSettings.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Pin.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Pin.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "ClothPreparationFixture.h"
+#include "Core/ClothPreparationFixture.h"
 #include "Cloth/Solver/Voxel.h"
 #include "Ingredient/PatternList.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/OuterLineStitchShape2D.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/SeamLine.h"
-#include "PatternEditor/SeamOverlapList.h"
-#include "PatternEditor/StitchShape2DList.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Sewing/OuterLineStitchShape2D.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Sewing/SeamLine.h"
+#include "PatternEditor/Sewing/SeamOverlapList.h"
+#include "PatternEditor/Sewing/StitchShape2DList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "PatternEditor/Pattern.h"
+#include "PatternEditor/Model/Pattern.h"
 
 #include "Cloth/ClothController.h"
 #include "Cloth/Solver/DeforTandrel.h"
 #include "Ingredient/PatternList.h"
-#include "PatternEditor/Fabric.h"
+#include "PatternEditor/Fabric/Fabric.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "PatternEditor/Pattern.h"
+#include "PatternEditor/Model/Pattern.h"
 
 #include "Ingredient/ElementType.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer2D.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Pin.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Pin.h"
 
 #include <gtest/gtest.h>
 

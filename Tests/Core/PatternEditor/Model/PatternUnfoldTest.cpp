@@ -1,10 +1,10 @@
-#include "PatternEditor/Pattern.h"
+#include "PatternEditor/Model/Pattern.h"
 
-#include "PatternEditor/DummyShape2D.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/NotchPoint.h"
-#include "PatternEditor/Point.h"
-#include "PatternEditor/ShapeOutlineState.h"
+#include "PatternEditor/Model/DummyShape2D.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/NotchPoint.h"
+#include "PatternEditor/Model/Point.h"
+#include "PatternEditor/Undo/ShapeOutlineState.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "PatternEditor/Pattern.h"
+#include "PatternEditor/Model/Pattern.h"
 
 #include "Ingredient/PatternList.h"
 #include "Support/RecordingMessageSink.h"

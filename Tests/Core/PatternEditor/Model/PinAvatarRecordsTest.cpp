@@ -1,13 +1,13 @@
 #include "Cloth/ClothController.h"
 #include "Cloth/Solver/Mesh.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/Pin.h"
-#include "PatternEditor/UnReAttachPins.h"
-#include "PatternEditor/UnReDetachPins.h"
-#include "PatternEditor/UnReReleaseAllPins.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Model/Pin.h"
+#include "Cloth/Undo/UnReAttachPins.h"
+#include "Cloth/Undo/UnReDetachPins.h"
+#include "Cloth/Undo/UnReReleaseAllPins.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "PatternEditor/Pin.h"
+#include "PatternEditor/Model/Pin.h"
 
-#include "RecordBytes.h"
+#include "Core/RecordBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "PatternEditor/PointList.h"
+#include "PatternEditor/Model/PointList.h"
 
 #include "Common/RecordIO.h"
-#include "MathExpect.h"
-#include "RecordBytes.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/LineList.h"
+#include "Core/MathExpect.h"
+#include "Core/RecordBytes.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/LineList.h"
 
 #include <QBuffer>
 #include <QXmlStreamReader>

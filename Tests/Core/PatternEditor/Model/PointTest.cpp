@@ -1,8 +1,8 @@
-#include "PatternEditor/Point.h"
+#include "PatternEditor/Model/Point.h"
 
 #include "Common/RecordIO.h"
-#include "MathExpect.h"
-#include "RecordBytes.h"
+#include "Core/MathExpect.h"
+#include "Core/RecordBytes.h"
 
 #include <QBuffer>
 #include <QXmlStreamReader>

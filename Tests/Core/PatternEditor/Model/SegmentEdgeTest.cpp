@@ -1,8 +1,8 @@
-#include "PatternEditor/SegmentEdge.h"
+#include "PatternEditor/Model/SegmentEdge.h"
 
-#include "PatternEditor/Segment.h"
-#include "PatternEditor/UBP.h"
-#include "PatternEditor/UBPOnSegment.h"
+#include "PatternEditor/Model/Segment.h"
+#include "PatternEditor/Model/UBP.h"
+#include "PatternEditor/Model/UBPOnSegment.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "PatternEditor/Segment.h"
+#include "PatternEditor/Model/Segment.h"
 
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/SegmentSet.h"
-#include "PatternEditor/SegmentSetList.h"
-#include "PatternEditor/Shape2D.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Sewing/SegmentSet.h"
+#include "PatternEditor/Sewing/SegmentSetList.h"
+#include "PatternEditor/Model/Shape2D.h"
 
 #include <gtest/gtest.h>
 

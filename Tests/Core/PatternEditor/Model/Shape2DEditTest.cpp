@@ -1,10 +1,10 @@
-#include "PatternEditor/Shape2D.h"
+#include "PatternEditor/Model/Shape2D.h"
 
-#include "MathExpect.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/OuterLineStitchShape2D.h"
-#include "PatternEditor/ShapeOutlineState.h"
-#include "Shape2DTestSupport.h"
+#include "Core/MathExpect.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Sewing/OuterLineStitchShape2D.h"
+#include "PatternEditor/Undo/ShapeOutlineState.h"
+#include "Core/Shape2DTestSupport.h"
 
 #include <gtest/gtest.h>
 

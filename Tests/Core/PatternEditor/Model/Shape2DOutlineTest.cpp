@@ -1,8 +1,8 @@
-#include "PatternEditor/Shape2D.h"
+#include "PatternEditor/Model/Shape2D.h"
 
-#include "MathExpect.h"
-#include "ModelTestSupport.h"
-#include "PatternEditor/Pattern.h"
+#include "Core/MathExpect.h"
+#include "Core/ModelTestSupport.h"
+#include "PatternEditor/Model/Pattern.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "PatternEditor/Shape2D.h"
+#include "PatternEditor/Model/Shape2D.h"
 
 #include "Common/Units.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Line.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Model/Line.h"
 
 #include <QColor>
 #include <QImage>

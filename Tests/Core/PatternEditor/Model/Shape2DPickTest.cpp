@@ -1,11 +1,11 @@
-#include "PatternEditor/Shape2D.h"
+#include "PatternEditor/Model/Shape2D.h"
 
 #include "Ingredient/Camera.h"
-#include "MathExpect.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Pattern.h"
-#include "ScopedPatternEditor.h"
-#include "Shape2DTestSupport.h"
+#include "Core/MathExpect.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "Core/ScopedPatternEditor.h"
+#include "Core/Shape2DTestSupport.h"
 
 #include <gtest/gtest.h>
 

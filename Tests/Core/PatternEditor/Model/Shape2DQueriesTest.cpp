@@ -1,7 +1,7 @@
-#include "ClothPreparationFixture.h"
-#include "PatternEditor/BoundaryVertexRecord.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Shape2D.h"
+#include "Core/ClothPreparationFixture.h"
+#include "PatternEditor/Model/BoundaryVertexRecord.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Shape2D.h"
 
 #include <gtest/gtest.h>
 

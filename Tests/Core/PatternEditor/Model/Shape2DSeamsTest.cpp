@@ -1,9 +1,9 @@
-#include "ClothPreparationFixture.h"
-#include "PatternEditor/BoundaryPointUseMap.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/OuterLineStitchShape2D.h"
-#include "PatternEditor/SeamLinePairList.h"
-#include "PatternEditor/Shape2D.h"
+#include "Core/ClothPreparationFixture.h"
+#include "PatternEditor/Model/BoundaryPointUseMap.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Sewing/OuterLineStitchShape2D.h"
+#include "PatternEditor/Sewing/SeamLinePairList.h"
+#include "PatternEditor/Model/Shape2D.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "PatternEditor/Shape2D.h"
+#include "PatternEditor/Model/Shape2D.h"
 
 #include "Ingredient/Camera.h"
-#include "PatternEditor/ElementSelectionState.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/OuterLineStitchShape2D.h"
-#include "PatternEditor/Pattern.h"
-#include "ScopedPatternEditor.h"
-#include "Shape2DTestSupport.h"
+#include "Ingredient/ElementSelectionState.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Sewing/OuterLineStitchShape2D.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "Core/ScopedPatternEditor.h"
+#include "Core/Shape2DTestSupport.h"
 
 #include <gtest/gtest.h>
 

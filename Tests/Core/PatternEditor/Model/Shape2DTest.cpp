@@ -1,13 +1,13 @@
-#include "PatternEditor/Shape2D.h"
+#include "PatternEditor/Model/Shape2D.h"
 
 #include "Common/Units.h"
-#include "Ingredient/Library.h"
-#include "MathExpect.h"
-#include "ModelTestSupport.h"
-#include "PatternEditor/OuterLineStitchShape2D.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/Shape2DList.h"
-#include "PatternEditor/ShapePointLine.h"
+#include "Ingredient/Library/Library.h"
+#include "Core/MathExpect.h"
+#include "Core/ModelTestSupport.h"
+#include "PatternEditor/Sewing/OuterLineStitchShape2D.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Model/Shape2DList.h"
+#include "PatternEditor/Editor/ShapePointLine.h"
 
 #include <gtest/gtest.h>
 

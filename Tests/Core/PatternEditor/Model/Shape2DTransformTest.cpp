@@ -1,6 +1,6 @@
-#include "PatternEditor/Shape2D.h"
+#include "PatternEditor/Model/Shape2D.h"
 
-#include "MathExpect.h"
+#include "Core/MathExpect.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,9 +1,9 @@
-#include "PatternEditor/SubLayer.h"
+#include "PatternEditor/Model/SubLayer.h"
 
 #include "Ingredient/PatternList.h"
-#include "PatternEditor/Pattern.h"
-#include "RecordBytes.h"
-#include "Shape2DTestSupport.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "Core/RecordBytes.h"
+#include "Core/Shape2DTestSupport.h"
 
 #include <gtest/gtest.h>
 

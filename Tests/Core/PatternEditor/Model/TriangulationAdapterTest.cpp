@@ -1,6 +1,6 @@
-#include "PatternEditor/TriangulationAdapter.h"
+#include "PatternEditor/Model/TriangulationAdapter.h"
 
-#include "TriangleMeshChecks.h"
+#include "Core/TriangleMeshChecks.h"
 
 #include <gtest/gtest.h>
 

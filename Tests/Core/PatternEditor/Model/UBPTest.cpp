@@ -1,9 +1,9 @@
-#include "PatternEditor/UBP.h"
+#include "PatternEditor/Model/UBP.h"
 
-#include "ClothPreparationFixture.h"
-#include "PatternEditor/UBPList.h"
-#include "PatternEditor/UBPOnSegmentList.h"
-#include "PatternEditor/VirtualSeamPointPair.h"
+#include "Core/ClothPreparationFixture.h"
+#include "PatternEditor/Model/UBPList.h"
+#include "PatternEditor/Model/UBPOnSegmentList.h"
+#include "PatternEditor/Sewing/VirtualSeamPointPair.h"
 
 #include <gtest/gtest.h>
 

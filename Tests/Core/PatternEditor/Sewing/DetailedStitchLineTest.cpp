@@ -1,14 +1,14 @@
-#include "PatternEditor/DetailedStitchLine.h"
+#include "PatternEditor/Sewing/DetailedStitchLine.h"
 
 #include "Cloth/Solver/TriangleBox2D.h"
 #include "Cloth/Solver/Voxel.h"
 #include "Ingredient/ClothShape.h"
-#include "Ingredient/Geometry.h"
+#include "Math/Geometry.h"
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Shape.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/OuterLineStitchShape2D.h"
-#include "PatternEditor/Pattern.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Sewing/OuterLineStitchShape2D.h"
+#include "PatternEditor/Model/Pattern.h"
 
 #include <gtest/gtest.h>
 

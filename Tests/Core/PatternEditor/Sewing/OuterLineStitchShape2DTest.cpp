@@ -1,11 +1,11 @@
-#include "PatternEditor/OuterLineStitchShape2D.h"
+#include "PatternEditor/Sewing/OuterLineStitchShape2D.h"
 
-#include "Ingredient/Library.h"
-#include "PatternEditor/FaceMaterial.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/OuterLineStitchShape2DList.h"
-#include "PatternEditor/Shape2D.h"
-#include "RecordBytes.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Fabric/FaceMaterial.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Sewing/OuterLineStitchShape2DList.h"
+#include "PatternEditor/Model/Shape2D.h"
+#include "Core/RecordBytes.h"
 
 #include <gtest/gtest.h>
 

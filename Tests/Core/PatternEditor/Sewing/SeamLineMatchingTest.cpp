@@ -1,10 +1,10 @@
-#include "PatternEditor/SeamLine.h"
+#include "PatternEditor/Sewing/SeamLine.h"
 
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/Segment.h"
-#include "PatternEditor/UBP.h"
-#include "PatternEditor/UBPOnSegment.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Model/Segment.h"
+#include "PatternEditor/Model/UBP.h"
+#include "PatternEditor/Model/UBPOnSegment.h"
 
 #include <gtest/gtest.h>
 

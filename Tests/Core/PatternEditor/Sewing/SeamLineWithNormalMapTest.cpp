@@ -1,8 +1,8 @@
 #include "Cloth/Solver/Voxel.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Mesh2D.h"
-#include "PatternEditor/SeamLineWithNormalMap.h"
-#include "PatternEditor/Shape2D.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Mesh2D.h"
+#include "PatternEditor/Sewing/SeamLineWithNormalMap.h"
+#include "PatternEditor/Model/Shape2D.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "Common/RecordIO.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/SeamLinePair.h"
-#include "PatternEditor/SeamLinePairList.h"
-#include "RecordBytes.h"
-#include "ScopedPatternEditor.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
+#include "PatternEditor/Sewing/SeamLinePairList.h"
+#include "Core/RecordBytes.h"
+#include "Core/ScopedPatternEditor.h"
 #include "Support/RecordingMessageSink.h"
 
 #include <gtest/gtest.h>

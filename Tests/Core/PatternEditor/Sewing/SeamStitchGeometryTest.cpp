@@ -1,9 +1,9 @@
-#include "Ingredient/mat3.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/LineList.h"
-#include "PatternEditor/SeamLinePair.h"
-#include "PatternEditor/SeamLineStitchShape2DPair.h"
-#include "PatternEditor/Shape2D.h"
+#include "Math/mat3.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/LineList.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
+#include "PatternEditor/Sewing/SeamLineStitchShape2DPair.h"
+#include "PatternEditor/Model/Shape2D.h"
 
 #include <gtest/gtest.h>
 

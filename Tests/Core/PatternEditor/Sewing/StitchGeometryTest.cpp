@@ -1,11 +1,11 @@
 #include "Cloth/Solver/Voxel.h"
-#include "Ingredient/mat3.h"
-#include "PatternEditor/ConvexPolygon.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Mesh2D.h"
-#include "PatternEditor/PatternMeshClipper.h"
-#include "PatternEditor/Shape2D.h"
-#include "PatternEditor/StitchShape2D.h"
+#include "Math/mat3.h"
+#include "PatternEditor/Model/ConvexPolygon.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Mesh2D.h"
+#include "PatternEditor/Model/PatternMeshClipper.h"
+#include "PatternEditor/Model/Shape2D.h"
+#include "PatternEditor/Sewing/StitchShape2D.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "Ingredient/MatShape.h"
-#include "Ingredient/mat3.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/OuterLineStitchShape2D.h"
-#include "PatternEditor/OuterLineStitchShape2DList.h"
-#include "PatternEditor/Pattern.h"
+#include "Math/mat3.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Sewing/OuterLineStitchShape2D.h"
+#include "PatternEditor/Sewing/OuterLineStitchShape2DList.h"
+#include "PatternEditor/Model/Pattern.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "Common/PathUtility.h"
-#include "PatternEditor/StitchProperty.h"
+#include "PatternEditor/Sewing/StitchProperty.h"
 
 #include <gtest/gtest.h>
 

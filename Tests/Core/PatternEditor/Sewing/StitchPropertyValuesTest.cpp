@@ -1,8 +1,8 @@
 #include "Common/Units.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/OuterLineStitchShape2D.h"
-#include "PatternEditor/StitchOptionTables.h"
-#include "PatternEditor/StitchProperty.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Sewing/OuterLineStitchShape2D.h"
+#include "PatternEditor/Editor/StitchOptionTables.h"
+#include "PatternEditor/Sewing/StitchProperty.h"
 
 #include <gtest/gtest.h>
 

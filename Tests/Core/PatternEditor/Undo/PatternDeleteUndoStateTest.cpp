@@ -1,8 +1,8 @@
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/Point.h"
-#include "PatternEditor/ShapeOutlineState.h"
-#include "PatternEditor/UndoPatternAndShape.h"
-#include "Shape2DTestSupport.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Model/Point.h"
+#include "PatternEditor/Undo/ShapeOutlineState.h"
+#include "PatternEditor/Undo/UndoPatternAndShape.h"
+#include "Core/Shape2DTestSupport.h"
 
 #include <gtest/gtest.h>
 
