@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FreeImageBitmap.h"
+#include "Common/FreeImageBitmap.h"
 
 #include <QByteArray>
 #include <QString>

@@ -7,7 +7,7 @@
 #include "Common/PictureDecoder.h"
 #include "Common/TRAssert.h"
 #include "GuiBase/MainFrameBase.h"
-#include "FreeImageBitmap.h"
+#include "Common/FreeImageBitmap.h"
 #include "Ingredient/Library/Library.h"
 
 #include <FreeImage.h>

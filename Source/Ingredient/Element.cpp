@@ -4,7 +4,7 @@
 #include "Common/StringUtility.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/ElementRegistry.h"
-#include "ElementSelectionState.h"
+#include "Ingredient/ElementSelectionState.h"
 
 #include <QCoreApplication>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "ElementSelectionState.h"
+#include "Ingredient/ElementSelectionState.h"
 
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Model/Line.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ElementHandle.h"
+#include "Ingredient/ElementHandle.h"
 
 #include <set>
 #include <vector>

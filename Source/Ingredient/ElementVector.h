@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Ingredient/SuperVector.h"
-#include "ElementSelectionState.h"
+#include "Ingredient/ElementSelectionState.h"
 
 #include <cstddef>
 #include <vector>

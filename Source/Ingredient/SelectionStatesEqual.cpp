@@ -1,4 +1,4 @@
-#include "SelectionStatesEqual.h"
+#include "Ingredient/SelectionStatesEqual.h"
 
 #include <cstddef>
 

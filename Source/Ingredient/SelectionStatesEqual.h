@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ElementSelectionState.h"
+#include "Ingredient/ElementSelectionState.h"
 
 #include <vector>
 

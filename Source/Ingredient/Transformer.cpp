@@ -1,7 +1,7 @@
 #include "Ingredient/Transformer.h"
 
 #include "Common/TRAssert.h"
-#include "ElementSelectionState.h"
+#include "Ingredient/ElementSelectionState.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Model/Shape2D.h"
 

@@ -9,7 +9,7 @@
 #include "Ingredient/MatShape.h"
 #include "Ingredient/PrintOverlayMatMesh.h"
 #include "Ingredient/glShader.h"
-#include "ElementSelectionState.h"
+#include "Ingredient/ElementSelectionState.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -1,4 +1,4 @@
-#include "Geometry.h"
+#include "Math/Geometry.h"
 
 #include <cfloat>
 #include <cmath>

@@ -2,9 +2,9 @@
 
 // The vector, matrix and quaternion value types in one include. Each header
 // checks its own size and trivial copyability.
-#include "mat3.h"
-#include "mat4.h"
-#include "quat.h"
-#include "vec2.h"
-#include "vec3.h"
-#include "vec4.h"
+#include "Math/mat3.h"
+#include "Math/mat4.h"
+#include "Math/quat.h"
+#include "Math/vec2.h"
+#include "Math/vec3.h"
+#include "Math/vec4.h"

@@ -1,4 +1,4 @@
-#include "mat3.h"
+#include "Math/mat3.h"
 
 #include <cmath>
 

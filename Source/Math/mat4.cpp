@@ -1,4 +1,4 @@
-#include "mat4.h"
+#include "Math/mat4.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "mat3.h"
-#include "quat.h"
-#include "vec3.h"
-#include "vec4.h"
+#include "Math/mat3.h"
+#include "Math/quat.h"
+#include "Math/vec3.h"
+#include "Math/vec4.h"
 
 #include <type_traits>
 

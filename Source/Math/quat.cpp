@@ -1,4 +1,4 @@
-#include "quat.h"
+#include "Math/quat.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "mat3.h"
-#include "vec3.h"
+#include "Math/mat3.h"
+#include "Math/vec3.h"
 
 #include <type_traits>
 

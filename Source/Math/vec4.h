@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vec3.h"
+#include "Math/vec3.h"
 
 #include <type_traits>
 

@@ -1,8 +1,8 @@
-#include "AvatarWindowAction.h"
+#include "WindowTools/AvatarWindowAction.h"
 
 #include "Cloth/ClothController.h"
-#include "AvatarWindowCameraAction.h"
-#include "AvatarWindowPickingAction.h"
+#include "WindowTools/AvatarWindowCameraAction.h"
+#include "WindowTools/AvatarWindowPickingAction.h"
 #include "Ingredient/Library/Library.h"
 
 namespace Tandrel {

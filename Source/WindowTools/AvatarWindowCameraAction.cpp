@@ -1,4 +1,4 @@
-#include "AvatarWindowCameraAction.h"
+#include "WindowTools/AvatarWindowCameraAction.h"
 
 #include "Cloth/ClothController.h"
 #include "Common/KeyBinding.h"

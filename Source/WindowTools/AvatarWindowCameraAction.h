@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AvatarWindowAction.h"
+#include "WindowTools/AvatarWindowAction.h"
 #include "Math/mat4.h"
 
 namespace Tandrel {

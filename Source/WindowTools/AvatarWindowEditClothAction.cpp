@@ -1,4 +1,4 @@
-#include "AvatarWindowEditClothAction.h"
+#include "WindowTools/AvatarWindowEditClothAction.h"
 
 #include "Cloth/ClothController.h"
 #include "Ingredient/ElementRegistry.h"

@@ -1,4 +1,4 @@
-#include "AvatarWindowEditClothWindowAction.h"
+#include "WindowTools/AvatarWindowEditClothWindowAction.h"
 
 #include "Avatar/Avatar.h"
 #include "Cloth/ClothController.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AvatarWindowEditClothAction.h"
-#include "SelectingTool3D.h"
+#include "WindowTools/AvatarWindowEditClothAction.h"
+#include "WindowTools/SelectingTool3D.h"
 
 #include <set>
 

@@ -1,4 +1,4 @@
-#include "AvatarWindowEditTextureAction.h"
+#include "WindowTools/AvatarWindowEditTextureAction.h"
 
 #include "Cloth/ClothController.h"
 #include "Common/Utility.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AvatarWindowPickingAction.h"
-#include "TextureEdit3D.h"
+#include "WindowTools/AvatarWindowPickingAction.h"
+#include "WindowTools/TextureEdit3D.h"
 
 #include <functional>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "AvatarWindowGizmoAction.h"
+#include "WindowTools/AvatarWindowGizmoAction.h"
 
 #include "Cloth/ClothController.h"
 #include "Common/TRAssert.h"

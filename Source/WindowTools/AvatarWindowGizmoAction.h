@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AvatarWindowPickingAction.h"
-#include "Gizmo.h"
+#include "WindowTools/AvatarWindowPickingAction.h"
+#include "WindowTools/Gizmo.h"
 
 namespace Tandrel {
 

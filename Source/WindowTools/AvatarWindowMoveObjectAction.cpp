@@ -1,4 +1,4 @@
-#include "AvatarWindowMoveObjectAction.h"
+#include "WindowTools/AvatarWindowMoveObjectAction.h"
 
 #include "Cloth/ClothController.h"
 #include "Ingredient/Library/Library.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AvatarWindowGizmoAction.h"
+#include "WindowTools/AvatarWindowGizmoAction.h"
 
 namespace Tandrel {
 

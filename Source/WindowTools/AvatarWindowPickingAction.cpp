@@ -1,6 +1,6 @@
-#include "AvatarWindowPickingAction.h"
+#include "WindowTools/AvatarWindowPickingAction.h"
 
-#include "ElementMoves.h"
+#include "WindowTools/ElementMoves.h"
 #include "Avatar/Arrangement.h"
 #include "Cloth/ClothController.h"
 #include "Common/KeyBinding.h"

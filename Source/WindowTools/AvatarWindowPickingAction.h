@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AvatarWindowCameraAction.h"
-#include "AvatarWindowPickingBase.h"
+#include "WindowTools/AvatarWindowCameraAction.h"
+#include "WindowTools/AvatarWindowPickingBase.h"
 
 namespace Tandrel {
 

@@ -1,4 +1,4 @@
-#include "AvatarWindowPickingBase.h"
+#include "WindowTools/AvatarWindowPickingBase.h"
 
 #include "Avatar/Arrangement.h"
 #include "Avatar/Avatar.h"

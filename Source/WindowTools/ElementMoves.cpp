@@ -1,4 +1,4 @@
-#include "ElementMoves.h"
+#include "WindowTools/ElementMoves.h"
 
 #include "Cloth/ClothController.h"
 #include "Ingredient/Library/Library.h"

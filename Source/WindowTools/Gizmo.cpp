@@ -1,7 +1,7 @@
-#include "Gizmo.h"
+#include "WindowTools/Gizmo.h"
 
 #include "Cloth/ClothController.h"
-#include "ElementMoves.h"
+#include "WindowTools/ElementMoves.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/ElementRegistry.h"
 #include "Ingredient/ElementType.h"

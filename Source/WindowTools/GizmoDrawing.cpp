@@ -1,4 +1,4 @@
-#include "Gizmo.h"
+#include "WindowTools/Gizmo.h"
 
 #include "Cloth/ClothController.h"
 #include "Common/DrawingHelpers.h"

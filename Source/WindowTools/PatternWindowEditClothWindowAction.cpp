@@ -1,6 +1,6 @@
 #include <GL/glew.h>
 
-#include "PatternWindowEditClothWindowAction.h"
+#include "WindowTools/PatternWindowEditClothWindowAction.h"
 
 #include "Cloth/ClothController.h"
 #include "Common/TRAssert.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PatternWindowAction.h"
-#include "SelectingTool3D.h"
+#include "WindowTools/PatternWindowAction.h"
+#include "WindowTools/SelectingTool3D.h"
 
 #include <cstdint>
 #include <set>

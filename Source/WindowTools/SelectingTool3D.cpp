@@ -1,4 +1,4 @@
-#include "SelectingTool3D.h"
+#include "WindowTools/SelectingTool3D.h"
 
 #include <GL/glew.h>
 

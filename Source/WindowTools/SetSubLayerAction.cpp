@@ -1,6 +1,6 @@
 #include <GL/glew.h>
 
-#include "SetSubLayerAction.h"
+#include "WindowTools/SetSubLayerAction.h"
 
 #include "Common/DrawingHelpers.h"
 #include "Common/TRAssert.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PatternWindowAction.h"
+#include "WindowTools/PatternWindowAction.h"
 #include "Math/vec2.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "TextureEdit3D.h"
+#include "WindowTools/TextureEdit3D.h"
 
 #include "Common/DrawingHelpers.h"
 #include "Common/Units.h"

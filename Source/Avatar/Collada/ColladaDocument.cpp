@@ -1,4 +1,4 @@
-#include "ColladaDocument.h"
+#include "Avatar/Collada/ColladaDocument.h"
 
 #include <QFile>
 #include <QFileInfo>

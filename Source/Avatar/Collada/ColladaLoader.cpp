@@ -1,8 +1,8 @@
-#include "ColladaLoader.h"
+#include "Avatar/Collada/ColladaLoader.h"
 
 #include "Avatar/Avatar.h"
 #include "Avatar/SkinController.h"
-#include "Joint.h"
+#include "Avatar/Collada/Joint.h"
 #include "Common/MessageBox.h"
 #include "Common/MessageSink.h"
 #include "Common/PathUtility.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ColladaDocument.h"
+#include "Avatar/Collada/ColladaDocument.h"
 
 #include <QString>
 #include <cstdint>

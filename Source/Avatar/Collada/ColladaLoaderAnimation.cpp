@@ -1,8 +1,8 @@
 // The animation pass of the COLLADA loader: every <channel> that targets a
 // transform element of a node becomes a track of one articulated animation.
-#include "ColladaLoader.h"
+#include "Avatar/Collada/ColladaLoader.h"
 
-#include "DomSourceReader.h"
+#include "Avatar/Collada/DomSourceReader.h"
 #include "Common/PathUtility.h"
 #include "Ingredient/ArticulatedBodyAnimation.h"
 #include "Ingredient/Library/Library.h"

@@ -1,5 +1,5 @@
 // Taking back what a failed COLLADA load registered in the Library.
-#include "ColladaLoader.h"
+#include "Avatar/Collada/ColladaLoader.h"
 
 #include "Ingredient/ArticulatedBodyAnimation.h"
 #include "Ingredient/Controller.h"

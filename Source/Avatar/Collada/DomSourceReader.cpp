@@ -1,4 +1,4 @@
-#include "DomSourceReader.h"
+#include "Avatar/Collada/DomSourceReader.h"
 
 #include <algorithm>
 #include <dom/domSource.h>

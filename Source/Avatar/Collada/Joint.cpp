@@ -1,4 +1,4 @@
-#include "Joint.h"
+#include "Avatar/Collada/Joint.h"
 
 #include "Ingredient/ElementType.h"
 

@@ -1,4 +1,4 @@
-#include "UnReAttachPins.h"
+#include "Cloth/Undo/UnReAttachPins.h"
 
 #include "Cloth/ClothController.h"
 #include "Cloth/Solver/Mesh.h"

@@ -1,4 +1,4 @@
-#include "UnReChangePinList.h"
+#include "Cloth/Undo/UnReChangePinList.h"
 
 #include "Cloth/ClothController.h"
 #include "Common/TRAssert.h"

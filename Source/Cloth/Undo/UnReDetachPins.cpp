@@ -1,10 +1,10 @@
-#include "UnReDetachPins.h"
+#include "Cloth/Undo/UnReDetachPins.h"
 
 #include "Cloth/ClothController.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Model/Pin.h"
-#include "UnReAttachPins.h"
+#include "Cloth/Undo/UnReAttachPins.h"
 
 namespace Tandrel {
 

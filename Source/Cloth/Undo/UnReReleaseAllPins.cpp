@@ -1,10 +1,10 @@
-#include "UnReReleaseAllPins.h"
+#include "Cloth/Undo/UnReReleaseAllPins.h"
 
 #include "Cloth/ClothController.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Model/Line.h"
 #include "PatternEditor/Model/Pattern.h"
-#include "UnReChangePinList.h"
+#include "Cloth/Undo/UnReChangePinList.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "UnReRollUpPartialCloth.h"
+#include "Cloth/Undo/UnReRollUpPartialCloth.h"
 
 #include "Common/TRAssert.h"
 #include "Ingredient/Library/Library.h"

@@ -1,4 +1,4 @@
-#include "UnReRotateCloth.h"
+#include "Cloth/Undo/UnReRotateCloth.h"
 
 #include "Cloth/ClothController.h"
 #include "Common/TRAssert.h"

@@ -1,4 +1,4 @@
-#include "UnReTranslateCloth.h"
+#include "Cloth/Undo/UnReTranslateCloth.h"
 
 #include "Cloth/ClothController.h"
 #include "Common/TRAssert.h"

@@ -1,6 +1,6 @@
 #include <GL/glew.h>
 
-#include "Library.h"
+#include "Ingredient/Library/Library.h"
 
 #include "Avatar/SkinController.h"
 #include "Cloth/ClothController.h"

@@ -1,4 +1,4 @@
-#include "Library.h"
+#include "Ingredient/Library/Library.h"
 
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View2DBase.h"

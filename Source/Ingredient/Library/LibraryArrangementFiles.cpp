@@ -1,9 +1,9 @@
 // Arrangement boards (.pan) and arrangement points (.arr): the files, the
 // look-ups by name, visibility and re-binding to the avatar's joints.
-#include "Library.h"
+#include "Ingredient/Library/Library.h"
 
 #include "Common/FileHeader.h"
-#include "LibraryRecords.h"
+#include "Ingredient/Library/LibraryRecords.h"
 #include "Common/MessageBox.h"
 #include "Common/PathUtility.h"
 #include "Common/RecordIO.h"

@@ -1,6 +1,6 @@
 // Which fabric shapes use which fabrics and materials, and putting a picture
 // on the fabrics of the selected shapes.
-#include "Library.h"
+#include "Ingredient/Library/Library.h"
 
 #include "Cloth/ClothController.h"
 #include "Common/PictureDecoder.h"

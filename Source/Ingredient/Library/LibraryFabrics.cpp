@@ -1,10 +1,10 @@
 // The document's fabric lists: default names, the default fabric, adding
 // and deleting fabrics with undo, the fabrics a garment stores, and the
 // swatch of fabric files.
-#include "Library.h"
+#include "Ingredient/Library/Library.h"
 
 #include "Common/ColorByte.h"
-#include "LibraryRecords.h"
+#include "Ingredient/Library/LibraryRecords.h"
 #include "Common/PathUtility.h"
 #include "Common/RecordIO.h"
 #include "Common/TRAssert.h"

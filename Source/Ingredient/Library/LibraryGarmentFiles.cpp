@@ -1,5 +1,5 @@
 // The picture files a garment container packs beside the garment stream.
-#include "Library.h"
+#include "Ingredient/Library/Library.h"
 
 #include "Cloth/ClothController.h"
 #include "Ingredient/Image.h"

@@ -2,10 +2,10 @@
 // document operations.
 #include <GL/glew.h>
 
-#include "Library.h"
+#include "Ingredient/Library/Library.h"
 
 #include "Common/InterfaceColors.h"
-#include "LibraryRecords.h"
+#include "Ingredient/Library/LibraryRecords.h"
 #include "Common/PathUtility.h"
 #include "Common/RedrawHeap.h"
 #include "Ingredient/Material.h"

@@ -1,6 +1,6 @@
 // The document's textures and materials: loading, MTL records, texture-slot
 // changes of face materials, the searches behind them and the stitch presets.
-#include "Library.h"
+#include "Ingredient/Library/Library.h"
 
 #include "Cloth/ClothController.h"
 #include "Common/ColorByte.h"

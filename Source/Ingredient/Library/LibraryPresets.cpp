@@ -1,6 +1,6 @@
 // The preset lists the program folder ships: physical-property and
 // simulation presets, and the name look-ups on every preset list.
-#include "Library.h"
+#include "Ingredient/Library/Library.h"
 
 #include "Common/PathUtility.h"
 

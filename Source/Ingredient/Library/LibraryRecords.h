@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Library.h"
+#include "Ingredient/Library/Library.h"
 
 // The record builders that the undo module installs for the Library's
 // document operations; shared by the Library's sources.

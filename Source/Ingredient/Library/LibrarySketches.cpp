@@ -1,6 +1,6 @@
 // The document's sketch editors, their edit mode and the selection
 // snapshots of the whole document.
-#include "Library.h"
+#include "Ingredient/Library/Library.h"
 
 #include "Cloth/ClothController.h"
 #include "Common/RecordIO.h"

@@ -1,9 +1,9 @@
 // Synchronising the 3D cloth with the 2D patterns, with the undo group that
 // lets the user take a synchronisation back as one step.
-#include "Library.h"
+#include "Ingredient/Library/Library.h"
 
 #include "Cloth/ClothController.h"
-#include "LibraryRecords.h"
+#include "Ingredient/Library/LibraryRecords.h"
 #include "PatternEditor/Fabric/FabricShape2D.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Editor/PatternEditor.h"

@@ -1,5 +1,5 @@
 // The fabrics a garment file stores, and reading them back.
-#include "Library.h"
+#include "Ingredient/Library/Library.h"
 
 #include "Common/RecordIO.h"
 #include "GuiBase/MainFrameBase.h"

@@ -5,7 +5,7 @@
 #include "Ingredient/Camera.h"
 #include "Ingredient/ElementType.h"
 #include "PatternEditor/Editor/BoundingRectangle.h"
-#include "DrawingColours.h"
+#include "PatternEditor/Drawing/DrawingColours.h"
 #include "PatternEditor/Model/Shape2D.h"
 
 #include <QColor>

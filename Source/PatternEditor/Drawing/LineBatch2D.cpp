@@ -1,9 +1,9 @@
 #include <GL/glew.h>
 
-#include "LineBatch2D.h"
+#include "PatternEditor/Drawing/LineBatch2D.h"
 
 #include "Common/CurrentGLContext.h"
-#include "RetainedDrawBuffer.h"
+#include "PatternEditor/Drawing/RetainedDrawBuffer.h"
 
 #include <QObject>
 #include <QThread>

@@ -1,9 +1,9 @@
 // Lines and points in the 2D pattern window, gathered into line batches in
 // the caller's frame, and the QPainter pass of points.
-#include "DisplayState2D.h"
-#include "DrawingColours.h"
+#include "PatternEditor/Drawing/DisplayState2D.h"
+#include "PatternEditor/Drawing/DrawingColours.h"
 #include "PatternEditor/Model/Line.h"
-#include "LineBatch2D.h"
+#include "PatternEditor/Drawing/LineBatch2D.h"
 #include "PatternEditor/Model/Point.h"
 
 #include <QColor>

@@ -6,7 +6,7 @@
 #include "Ingredient/Camera.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Text.h"
-#include "DrawingColours.h"
+#include "PatternEditor/Drawing/DrawingColours.h"
 #include "PatternEditor/Model/Line.h"
 #include "PatternEditor/Model/Shape2D.h"
 

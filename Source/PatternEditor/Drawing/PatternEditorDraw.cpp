@@ -10,7 +10,7 @@
 #include "PatternEditor/Fabric/Fabric.h"
 #include "PatternEditor/Fabric/FabricShape2D.h"
 #include "PatternEditor/Model/Line.h"
-#include "LineBatch2D.h"
+#include "PatternEditor/Drawing/LineBatch2D.h"
 #include "PatternEditor/Model/MakeCirclePoints.h"
 #include "PatternEditor/Sewing/OuterLineStitchShape2D.h"
 #include "PatternEditor/Model/Pattern.h"

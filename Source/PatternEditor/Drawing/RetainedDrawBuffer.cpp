@@ -1,6 +1,6 @@
 #include <GL/glew.h>
 
-#include "RetainedDrawBuffer.h"
+#include "PatternEditor/Drawing/RetainedDrawBuffer.h"
 
 #include "Common/CurrentGLContext.h"
 

@@ -6,10 +6,10 @@
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Text.h"
 #include "Ingredient/TextBatch2D.h"
-#include "DisplayState2D.h"
-#include "DrawingColours.h"
+#include "PatternEditor/Drawing/DisplayState2D.h"
+#include "PatternEditor/Drawing/DrawingColours.h"
 #include "PatternEditor/Model/Line.h"
-#include "LineBatch2D.h"
+#include "PatternEditor/Drawing/LineBatch2D.h"
 #include "PatternEditor/Model/Shape2D.h"
 #include "PatternEditor/Model/Shape2DList.h"
 

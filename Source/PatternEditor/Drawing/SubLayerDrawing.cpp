@@ -3,7 +3,7 @@
 
 #include "Common/DrawingHelpers.h"
 #include "Ingredient/Camera.h"
-#include "DrawingColours.h"
+#include "PatternEditor/Drawing/DrawingColours.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Model/SubLayer.h"
 

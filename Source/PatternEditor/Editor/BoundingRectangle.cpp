@@ -1,4 +1,4 @@
-#include "BoundingRectangle.h"
+#include "PatternEditor/Editor/BoundingRectangle.h"
 
 #include "Ingredient/Camera.h"
 #include "PatternEditor/Model/Shape2D.h"

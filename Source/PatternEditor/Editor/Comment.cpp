@@ -1,4 +1,4 @@
-#include "Comment.h"
+#include "PatternEditor/Editor/Comment.h"
 
 #include "Ingredient/Camera.h"
 #include "Math/Geometry.h"

@@ -1,4 +1,4 @@
-#include "Editor2D.h"
+#include "PatternEditor/Editor/Editor2D.h"
 
 #include "GuiBase/MainFrameBase.h"
 #include "Ingredient/Library/Library.h"

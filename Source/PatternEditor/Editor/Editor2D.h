@@ -4,7 +4,7 @@
 #include "Ingredient/PatternList.h"
 #include "Ingredient/Transformer2D.h"
 #include "Math/vec2.h"
-#include "BoundingRectangle.h"
+#include "PatternEditor/Editor/BoundingRectangle.h"
 #include "PatternEditor/Sewing/SeamLinePairList.h"
 #include "PatternEditor/Model/Shape2D.h"
 #include "PatternEditor/Model/Shape2DList.h"

@@ -2,7 +2,7 @@
 // progress on the surface: the polyline, its guide lines and the rubber band.
 #include <GL/glew.h>
 
-#include "Editor2D.h"
+#include "PatternEditor/Editor/Editor2D.h"
 
 #include "Common/CurrentGLContext.h"
 #include "Common/MessageBox.h"

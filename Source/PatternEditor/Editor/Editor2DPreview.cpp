@@ -1,7 +1,7 @@
 // The transform preview of the selection: resetting the clones from their
 // shapes, moving, turning and scaling them, the edge constraint, and the
 // arrow-key nudge that shows its result before the key is released.
-#include "Editor2D.h"
+#include "PatternEditor/Editor/Editor2D.h"
 
 #include "Ingredient/ElementType.h"
 #include "Math/mat3.h"

@@ -1,6 +1,6 @@
 #include <GL/glew.h>
 
-#include "Editor2D.h"
+#include "PatternEditor/Editor/Editor2D.h"
 
 #include "Common/CurrentGLContext.h"
 #include "Common/KeyBinding.h"

@@ -1,8 +1,8 @@
-#include "EditorShapeSelection.h"
+#include "PatternEditor/Editor/EditorShapeSelection.h"
 
 #include "Ingredient/Library/Library.h"
-#include "BoundingRectangle.h"
-#include "Editor2D.h"
+#include "PatternEditor/Editor/BoundingRectangle.h"
+#include "PatternEditor/Editor/Editor2D.h"
 #include "Ingredient/ElementSelectionState.h"
 #include "PatternEditor/Model/Line.h"
 #include "PatternEditor/Model/LineList.h"

@@ -5,7 +5,7 @@
 #include "Ingredient/PatternList.h"
 #include "PatternEditor/Model/DummyShape2DList.h"
 #include "PatternEditor/Model/EdgeVoxel.h"
-#include "Editor2D.h"
+#include "PatternEditor/Editor/Editor2D.h"
 #include "Ingredient/ElementSelectionState.h"
 #include "PatternEditor/Model/LineEdge.h"
 #include "PatternEditor/Model/LineList.h"
@@ -17,7 +17,7 @@
 #include "PatternEditor/Sewing/SegmentSetList.h"
 #include "PatternEditor/Sewing/StitchProperty.h"
 #include "PatternEditor/Model/SubLayer.h"
-#include "TextureEdit.h"
+#include "PatternEditor/Editor/TextureEdit.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,11 +1,11 @@
 // The pattern window's own clipboard: copy, paste (plain and mirrored),
 // the two copy-as commands and the cloning of patterns as a sewn layer.
-#include "PatternEditor.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 #include "Common/MessageBox.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/ElementType.h"
-#include "BoundingRectangle.h"
+#include "PatternEditor/Editor/BoundingRectangle.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Fabric/PrintTexture.h"
 #include "PatternEditor/Sewing/SeamLinePair.h"

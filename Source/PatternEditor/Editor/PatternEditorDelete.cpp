@@ -1,6 +1,6 @@
 // The Delete command of the pattern window and the deletions behind it:
 // each call removes one kind of thing and records it as one undo step.
-#include "PatternEditor.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 #include "Common/TRAssert.h"
 #include "GuiBase/MainFrameBase.h"

@@ -1,6 +1,6 @@
 // What the pattern editor makes of a drawn polyline, and the split points
 // previewed on the picked line before the line-length dialog splits it.
-#include "PatternEditor.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 #include "Math/mat3.h"
 #include "PatternEditor/Model/InnerShapeTrial.h"

@@ -1,7 +1,7 @@
 // Fabrics, fabric files, images and topstitch presets dropped on the pattern
 // window (or on a pattern in the 3D window): applied to the pattern under the
 // drop and the patterns selected with it, in one undo step.
-#include "PatternEditor.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 #include "Common/MessageBox.h"
 #include "Ingredient/ElementType.h"

@@ -1,6 +1,6 @@
 // The pattern editor's fabric assignment: fabrics given to shapes, and
 // fabric files dropped onto them.
-#include "PatternEditor.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 #include "Ingredient/ElementVector.h"
 #include "Ingredient/Library/Library.h"

@@ -3,7 +3,7 @@
 // the ends of other seams.
 #include "PatternEditor/Model/Line.h"
 #include "PatternEditor/Model/LineList.h"
-#include "PatternEditor.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 #include "PatternEditor/Sewing/SeamLinePair.h"
 #include "PatternEditor/Model/Shape2D.h"
 

@@ -1,13 +1,13 @@
 // The pattern window's key releases: a constrained drag put back when its
 // modifier is let go, and the arrow-key nudge committed as one undo step.
-#include "PatternEditor.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 #include "Ingredient/ElementType.h"
-#include "EditorShapeSelection.h"
+#include "PatternEditor/Editor/EditorShapeSelection.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Fabric/PrintTexture.h"
 #include "PatternEditor/Model/Shape2D.h"
-#include "ShapePointLine.h"
+#include "PatternEditor/Editor/ShapePointLine.h"
 #include "PatternEditor/Undo/UnReTranslation.h"
 
 #include <utility>

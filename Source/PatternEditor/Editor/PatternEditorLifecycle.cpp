@@ -1,6 +1,6 @@
 #include <GL/glew.h>
 
-#include "PatternEditor.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 #include "Common/CurrentGLContext.h"
 #include "Cloth/ClothController.h"

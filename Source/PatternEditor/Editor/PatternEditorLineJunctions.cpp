@@ -8,7 +8,7 @@
 #include "PatternEditor/Model/Line.h"
 #include "PatternEditor/Model/LineEdge.h"
 #include "PatternEditor/Model/Pattern.h"
-#include "PatternEditor.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 #include "PatternEditor/Sewing/SeamLinePair.h"
 #include "PatternEditor/Sewing/VirtualSeamPointPair.h"
 

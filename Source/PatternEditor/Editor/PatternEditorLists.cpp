@@ -1,4 +1,4 @@
-#include "PatternEditor.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 #include "Common/TRAssert.h"
 #include "Ingredient/Library/Library.h"

@@ -1,4 +1,4 @@
-#include "PatternEditor.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View2DBase.h"

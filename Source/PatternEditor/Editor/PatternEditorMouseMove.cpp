@@ -1,7 +1,7 @@
 // The mouse move of the pattern window: hover highlighting, the live preview
 // of a drag (constrained and snapped), the shapes being drawn, the sewing
 // tools, the seam-end drag, the paste preview and the texture tools.
-#include "PatternEditor.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 #include "Common/Units.h"
 #include "Common/Utility.h"

@@ -1,7 +1,7 @@
 // The mouse press of the pattern window: the view bindings first, then the
 // tool of the edit mode picks, selects, starts a drag or a rubber band, or
 // places and completes what it draws.
-#include "PatternEditor.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 #include "Common/MessageBox.h"
 #include "Common/TRAssert.h"

@@ -1,7 +1,7 @@
 // The mouse release of the pattern window: the context pick for the pop-up
 // menus, or the completion of what the press and the drag began, each as
 // one undo step; and the shapes the host builds from a drawing tool.
-#include "PatternEditor.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 #include "Cloth/ClothController.h"
 #include "Common/KeyBinding.h"
@@ -23,7 +23,7 @@
 #include "Ingredient/SelectionStatesEqual.h"
 #include "PatternEditor/Model/Shape2D.h"
 #include "PatternEditor/Model/Shape2DList.h"
-#include "ShapePointLine.h"
+#include "PatternEditor/Editor/ShapePointLine.h"
 #include "PatternEditor/Undo/UnReRotation.h"
 #include "PatternEditor/Undo/UnReScaling.h"
 #include "PatternEditor/Undo/UnReSelection.h"

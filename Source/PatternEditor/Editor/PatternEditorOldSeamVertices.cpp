@@ -1,4 +1,4 @@
-#include "PatternEditor.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 #include "Ingredient/Transformer.h"
 #include "PatternEditor/Model/Line.h"

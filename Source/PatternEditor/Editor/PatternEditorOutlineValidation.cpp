@@ -5,7 +5,7 @@
 #include "PatternEditor/Model/CurvedPattern.h"
 #include "PatternEditor/Model/EdgeVoxel.h"
 #include "PatternEditor/Model/Pattern.h"
-#include "PatternEditor.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 #include "PatternEditor/Model/Segment.h"
 #include "PatternEditor/Model/SegmentEdge.h"
 #include "PatternEditor/Model/UBPList.h"

@@ -1,4 +1,4 @@
-#include "PatternEditor.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 #include "Common/TRAssert.h"
 #include "GuiBase/MainFrameBase.h"
@@ -7,7 +7,7 @@
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/ViewControlSettings.h"
 #include "PatternEditor/Model/DummyShape2D.h"
-#include "EditorShapeSelection.h"
+#include "PatternEditor/Editor/EditorShapeSelection.h"
 #include "PatternEditor/Model/Line.h"
 #include "PatternEditor/Model/ParametricLine.h"
 #include "PatternEditor/Model/Pattern.h"
@@ -16,7 +16,7 @@
 #include "PatternEditor/Sewing/SeamLine.h"
 #include "PatternEditor/Sewing/SeamLinePair.h"
 #include "PatternEditor/Sewing/SeamLineStitchShape2DPair.h"
-#include "ShapePointLine.h"
+#include "PatternEditor/Editor/ShapePointLine.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -1,4 +1,4 @@
-#include "PatternEditor.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Model/Line.h"

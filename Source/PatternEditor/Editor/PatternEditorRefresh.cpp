@@ -1,4 +1,4 @@
-#include "PatternEditor.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 #include "Avatar/Arrangement.h"
 #include "Common/AmxLoader.h"

@@ -3,7 +3,7 @@
 #include "Common/MessageBox.h"
 #include "PatternEditor/Model/Line.h"
 #include "PatternEditor/Model/Pattern.h"
-#include "PatternEditor.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 #include "PatternEditor/Sewing/SeamLinePair.h"
 #include "PatternEditor/Model/Segment.h"
 #include "PatternEditor/Sewing/SegmentSet.h"

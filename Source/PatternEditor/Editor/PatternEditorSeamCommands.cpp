@@ -3,7 +3,7 @@
 // the queries the connected-seams menu asks.
 #include "Ingredient/Transformer.h"
 #include "PatternEditor/Model/Pattern.h"
-#include "PatternEditor.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 #include "PatternEditor/Sewing/SeamLinePair.h"
 #include "PatternEditor/Undo/UnReActivatePatternAndSeamLine.h"
 #include "PatternEditor/Undo/UnReReverseSeamLine.h"

@@ -3,7 +3,7 @@
 #include "Common/MessageBox.h"
 #include "PatternEditor/Model/LineList.h"
 #include "PatternEditor/Undo/ParametricLineForUndo.h"
-#include "PatternEditor.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 #include "PatternEditor/Sewing/SeamLinePair.h"
 #include "PatternEditor/Model/Shape2D.h"
 #include "PatternEditor/Undo/UnReTranslateParametricLine.h"

@@ -1,6 +1,6 @@
 // Shape commands of the pattern window outside the mouse tools: holes and
 // internal shapes, the outlines the creation dialogs preview, and memos.
-#include "PatternEditor.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 #include "Ingredient/ElementType.h"
 #include "PatternEditor/Model/Memo.h"

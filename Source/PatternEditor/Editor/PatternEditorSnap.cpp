@@ -1,7 +1,7 @@
 // Snapping in the pattern window: a dragged shape is pulled onto the outline
 // of the snap target, whose edges are hashed into a grid once per target so
 // that each mouse move only looks at the cells around the moving points.
-#include "PatternEditor.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 #include "Common/TRAssert.h"
 #include "Ingredient/ElementType.h"

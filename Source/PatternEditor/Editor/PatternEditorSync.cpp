@@ -14,7 +14,7 @@
 #include "PatternEditor/Model/BoundaryPointUseMap.h"
 #include "PatternEditor/Model/CurvedPattern.h"
 #include "PatternEditor/Model/Pattern.h"
-#include "PatternEditor.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 #include "PatternEditor/Sewing/SeamLinePair.h"
 #include "PatternEditor/Sewing/SeamLineStitchShape2DPair.h"
 #include "PatternEditor/Model/Segment.h"

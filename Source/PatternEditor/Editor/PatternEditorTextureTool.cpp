@@ -1,7 +1,7 @@
 // The texture and grain-line tools of the pattern window: the drag steps
 // after the press saved the start state, and the texture-scale dialog's
 // preview, percentages and commit.
-#include "PatternEditor.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 #include "Common/TRAssert.h"
 #include "Ingredient/Library/Library.h"

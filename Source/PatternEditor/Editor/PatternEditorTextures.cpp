@@ -1,6 +1,6 @@
 // Mirroring and removing the fabric textures of the selected shapes, each
 // with its undo step.
-#include "PatternEditor.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 #include "Common/TRAssert.h"
 #include "Ingredient/Library/Library.h"

@@ -1,6 +1,6 @@
 // The topstitch commands of the pattern window: a stitch round every
 // selected outline, and the deletion of a shape's or the selected stitches.
-#include "PatternEditor.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Sewing/OuterLineStitchShape2D.h"

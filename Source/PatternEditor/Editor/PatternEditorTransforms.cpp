@@ -1,15 +1,15 @@
 // Exact transforms of the selection: reflect, quarter turns, typed scales
 // and typed moves, each tried on the working set before the document.
-#include "PatternEditor.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 #include "GuiBase/MainFrameBase.h"
-#include "BoundingRectangle.h"
+#include "PatternEditor/Editor/BoundingRectangle.h"
 #include "PatternEditor/Model/DummyShape2D.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Sewing/SeamLinePair.h"
 #include "PatternEditor/Sewing/SeamLineStitchShape2DPair.h"
 #include "PatternEditor/Model/Shape2D.h"
-#include "ShapePointLine.h"
+#include "PatternEditor/Editor/ShapePointLine.h"
 #include "PatternEditor/Undo/UnReRotation.h"
 #include "PatternEditor/Undo/UnReScaling.h"
 #include "PatternEditor/Undo/UnReTranslation.h"

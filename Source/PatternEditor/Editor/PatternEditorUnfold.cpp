@@ -1,6 +1,6 @@
 // Unfolding a folded piece (or internal shape) across one of its straight
 // outline lines, as one undo step or silently for an import.
-#include "PatternEditor.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 #include "Common/MessageBox.h"
 #include "Ingredient/ElementType.h"

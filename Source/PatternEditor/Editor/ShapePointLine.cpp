@@ -1,4 +1,4 @@
-#include "ShapePointLine.h"
+#include "PatternEditor/Editor/ShapePointLine.h"
 
 #include "PatternEditor/Model/Shape2D.h"
 

@@ -1,10 +1,10 @@
-#include "SketchEditor.h"
+#include "PatternEditor/Editor/SketchEditor.h"
 
 #include "Common/RecordIO.h"
 #include "Common/StringUtility.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/Library/Library.h"
-#include "Comment.h"
+#include "PatternEditor/Editor/Comment.h"
 #include "Ingredient/ElementSelectionState.h"
 #include "PatternEditor/Undo/HierarchyDeposit.h"
 #include "PatternEditor/Model/Shape2D.h"

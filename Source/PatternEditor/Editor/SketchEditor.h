@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Math/mat4.h"
-#include "Editor2D.h"
+#include "PatternEditor/Editor/Editor2D.h"
 
 #include <QImage>
 #include <QSizeF>

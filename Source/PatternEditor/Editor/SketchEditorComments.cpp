@@ -1,10 +1,10 @@
 // The notes of a sketch and the leader lines drawn from them.
-#include "SketchEditor.h"
+#include "PatternEditor/Editor/SketchEditor.h"
 
 #include "Common/PromptSink.h"
 #include "GuiBase/MainFrameBase.h"
 #include "Ingredient/Library/Library.h"
-#include "Comment.h"
+#include "PatternEditor/Editor/Comment.h"
 #include "Ingredient/ElementSelectionState.h"
 #include "PatternEditor/Undo/HierarchyDeposit.h"
 #include "PatternEditor/Model/Point.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Ingredient/TransformerVector.h"
-#include "SketchEditor.h"
+#include "PatternEditor/Editor/SketchEditor.h"
 
 namespace Tandrel {
 

@@ -1,14 +1,14 @@
 // The pens, paste and note box of a sketch under the 3D window's pointer.
-#include "SketchEditorPointer.h"
+#include "PatternEditor/Editor/SketchEditorPointer.h"
 
-#include "SketchEditor.h"
+#include "PatternEditor/Editor/SketchEditor.h"
 
 #include "Common/KeyBinding.h"
 #include "Common/Utility.h"
 #include "GuiBase/MainFrameBase.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/ViewControlSettings.h"
-#include "Comment.h"
+#include "PatternEditor/Editor/Comment.h"
 #include "Ingredient/ElementSelectionState.h"
 #include "PatternEditor/Model/Line.h"
 #include "PatternEditor/Model/LineList.h"
@@ -17,7 +17,7 @@
 #include "Ingredient/SelectionStatesEqual.h"
 #include "PatternEditor/Model/Shape2D.h"
 #include "PatternEditor/Model/Shape2DList.h"
-#include "ShapePointLine.h"
+#include "PatternEditor/Editor/ShapePointLine.h"
 #include "PatternEditor/Undo/UnReAddCubicControlPoint.h"
 #include "PatternEditor/Undo/UnReSelection.h"
 #include "PatternEditor/Undo/UnReTranslation.h"

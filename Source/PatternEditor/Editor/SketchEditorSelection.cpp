@@ -1,17 +1,17 @@
 // Picking, hover, rubber band, preview copies and move targets of the
 // sketch edit and curve-point tools.
-#include "SketchEditor.h"
+#include "PatternEditor/Editor/SketchEditor.h"
 
 #include "Ingredient/Camera.h"
 #include "Math/mat3.h"
-#include "EditorShapeSelection.h"
+#include "PatternEditor/Editor/EditorShapeSelection.h"
 #include "PatternEditor/Model/Line.h"
 #include "PatternEditor/Model/LineList.h"
 #include "PatternEditor/Model/Point.h"
 #include "PatternEditor/Model/PointList.h"
 #include "PatternEditor/Model/Shape2D.h"
 #include "PatternEditor/Model/Shape2DList.h"
-#include "ShapePointLine.h"
+#include "PatternEditor/Editor/ShapePointLine.h"
 
 #include <memory>
 #include <vector>

@@ -1,11 +1,11 @@
 // Strokes made by the pens, the clipboard and the leaders of notes.
-#include "SketchEditor.h"
+#include "PatternEditor/Editor/SketchEditor.h"
 
 #include "Ingredient/Library/Library.h"
-#include "Comment.h"
+#include "PatternEditor/Editor/Comment.h"
 #include "PatternEditor/Model/Shape2D.h"
 #include "PatternEditor/Model/Shape2DList.h"
-#include "SketchEditorPointer.h"
+#include "PatternEditor/Editor/SketchEditorPointer.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "StitchOptionTables.h"
+#include "PatternEditor/Editor/StitchOptionTables.h"
 
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Sewing/StitchProperty.h"

@@ -1,11 +1,11 @@
-#include "TextureEdit.h"
+#include "PatternEditor/Editor/TextureEdit.h"
 
 #include "Common/Units.h"
 #include "Ingredient/Camera.h"
 #include "Math/mat3.h"
 #include "Math/vec3.h"
 #include "PatternEditor/Model/MakeCirclePoints.h"
-#include "PatternEditor.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "Fabric.h"
+#include "PatternEditor/Fabric/Fabric.h"
 
 #include "Cloth/ClothController.h"
 #include "Common/ColorByte.h"
@@ -13,11 +13,11 @@
 #include "Ingredient/MtlMaterial.h"
 #include "Ingredient/Texture.h"
 #include "Ingredient/TextureColorChangeHelper.h"
-#include "FabricLibrary.h"
-#include "FabricShape2D.h"
-#include "FaceMaterial.h"
+#include "PatternEditor/Fabric/FabricLibrary.h"
+#include "PatternEditor/Fabric/FabricShape2D.h"
+#include "PatternEditor/Fabric/FaceMaterial.h"
 #include "PatternEditor/Model/Pattern.h"
-#include "PrintTexture.h"
+#include "PatternEditor/Fabric/PrintTexture.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 
 #include <QFileInfo>

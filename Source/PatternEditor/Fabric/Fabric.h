@@ -2,8 +2,8 @@
 
 #include "Ingredient/Element.h"
 #include "Math/vec2.h"
-#include "Material2D.h"
-#include "PatternPhysicalProperty.h"
+#include "PatternEditor/Fabric/Material2D.h"
+#include "PatternEditor/Fabric/PatternPhysicalProperty.h"
 
 #include <QPixmap>
 #include <QString>

@@ -1,11 +1,11 @@
-#include "FabricLibrary.h"
+#include "PatternEditor/Fabric/FabricLibrary.h"
 
 #include "Cloth/ClothController.h"
 #include "Common/TRAssert.h"
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View3DBase.h"
 #include "Ingredient/Library/Library.h"
-#include "FaceMaterial.h"
+#include "PatternEditor/Fabric/FaceMaterial.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 #include "PatternEditor/UndoScene/UnReResetMaterial.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Ingredient/ElementVector.h"
-#include "Fabric.h"
+#include "PatternEditor/Fabric/Fabric.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,13 +1,13 @@
-#include "FabricShape2D.h"
+#include "PatternEditor/Fabric/FabricShape2D.h"
 
 #include "Common/RecordIO.h"
 #include "Common/TRAssert.h"
 #include "Common/Units.h"
 #include "Math/Geometry.h"
 #include "Ingredient/Library/Library.h"
-#include "Fabric.h"
-#include "FabricLibrary.h"
-#include "FaceMaterial.h"
+#include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Fabric/FabricLibrary.h"
+#include "PatternEditor/Fabric/FaceMaterial.h"
 #include "PatternEditor/Model/Line.h"
 #include "PatternEditor/Model/Pin.h"
 

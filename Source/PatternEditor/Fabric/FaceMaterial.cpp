@@ -1,4 +1,4 @@
-#include "FaceMaterial.h"
+#include "PatternEditor/Fabric/FaceMaterial.h"
 
 #include "Common/RecordIO.h"
 #include "Common/TRAssert.h"

@@ -1,9 +1,9 @@
-#include "Material2D.h"
+#include "PatternEditor/Fabric/Material2D.h"
 
 #include "Common/RecordIO.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/Texture.h"
-#include "FaceMaterial.h"
+#include "PatternEditor/Fabric/FaceMaterial.h"
 
 namespace Tandrel {
 

@@ -1,9 +1,9 @@
-#include "PatternDynamicsProperties.h"
+#include "PatternEditor/Fabric/PatternDynamicsProperties.h"
 
 #include "Common/RecordIO.h"
 #include "Common/StringUtility.h"
-#include "Fabric.h"
-#include "PatternPhysicalProperty.h"
+#include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Fabric/PatternPhysicalProperty.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "PatternPhysicalProperty.h"
+#include "PatternEditor/Fabric/PatternPhysicalProperty.h"
 
 #include "Common/FileHeader.h"
 #include "Common/PathUtility.h"

@@ -1,6 +1,6 @@
 #include <GL/glew.h>
 
-#include "PrintTexture.h"
+#include "PatternEditor/Fabric/PrintTexture.h"
 
 #include "Cloth/ClothController.h"
 #include "Cloth/Solver/Voxel.h"
@@ -13,7 +13,7 @@
 #include "Math/Geometry.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Texture.h"
-#include "Fabric.h"
+#include "PatternEditor/Fabric/Fabric.h"
 #include "PatternEditor/Files/PacxGid.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Model/PatternMeshClipper.h"

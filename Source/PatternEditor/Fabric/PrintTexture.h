@@ -3,7 +3,7 @@
 #include "Cloth/Solver/HashTable.h"
 #include "Cloth/Solver/TriangleBox2D.h"
 #include "Math/vec2.h"
-#include "FabricShape2D.h"
+#include "PatternEditor/Fabric/FabricShape2D.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "PrintTextureList.h"
+#include "PatternEditor/Fabric/PrintTextureList.h"
 
 #include "Ingredient/ElementRegistry.h"
 #include "Ingredient/MatShape.h"

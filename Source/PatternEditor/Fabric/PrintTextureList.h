@@ -3,7 +3,7 @@
 #include "Cloth/Solver/TriangleBox2D.h"
 #include "Ingredient/ElementVector.h"
 #include "Math/vec2.h"
-#include "PrintTexture.h"
+#include "PatternEditor/Fabric/PrintTexture.h"
 
 #include <QString>
 #include <QStringList>

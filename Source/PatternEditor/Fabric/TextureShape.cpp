@@ -1,4 +1,4 @@
-#include "TextureShape.h"
+#include "PatternEditor/Fabric/TextureShape.h"
 
 #include "Common/PathUtility.h"
 #include "Ingredient/ElementType.h"

@@ -1,6 +1,6 @@
-#include "TextureShapeList.h"
+#include "PatternEditor/Fabric/TextureShapeList.h"
 
-#include "TextureShape.h"
+#include "PatternEditor/Fabric/TextureShape.h"
 
 namespace Tandrel {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Ingredient/ElementVector.h"
-#include "TextureShape.h"
+#include "PatternEditor/Fabric/TextureShape.h"
 
 namespace Tandrel {
 

@@ -1,4 +1,4 @@
-#include "AmxPieceBuilder.h"
+#include "PatternEditor/Files/AmxPieceBuilder.h"
 
 #include "Common/AmxLoader.h"
 #include "Common/AmxMessageTally.h"
@@ -9,7 +9,7 @@
 #include "Math/mat3.h"
 #include "PatternEditor/Model/DummyShape2D.h"
 #include "PatternEditor/Model/MakeCirclePoints.h"
-#include "MirrorPointsAcrossAxis.h"
+#include "PatternEditor/Files/MirrorPointsAcrossAxis.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Undo/ShapeOutlineState.h"
 

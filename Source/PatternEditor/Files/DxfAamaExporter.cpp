@@ -1,4 +1,4 @@
-#include "DxfAamaExporter.h"
+#include "PatternEditor/Files/DxfAamaExporter.h"
 
 #include "Common/ProductInfo.h"
 #include "Common/Units.h"

@@ -1,4 +1,4 @@
-#include "GarmentSectionMark.h"
+#include "PatternEditor/Files/GarmentSectionMark.h"
 
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Fabric/Fabric.h"

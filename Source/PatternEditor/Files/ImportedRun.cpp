@@ -1,4 +1,4 @@
-#include "ImportedRun.h"
+#include "PatternEditor/Files/ImportedRun.h"
 
 #include "Common/TRAssert.h"
 #include "Common/Units.h"

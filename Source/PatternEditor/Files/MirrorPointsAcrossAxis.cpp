@@ -1,4 +1,4 @@
-#include "MirrorPointsAcrossAxis.h"
+#include "PatternEditor/Files/MirrorPointsAcrossAxis.h"
 
 #include <cmath>
 

@@ -1,12 +1,12 @@
-#include "PacxDocument.h"
+#include "PatternEditor/Files/PacxDocument.h"
 
 #include "Common/MessageBox.h"
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View3DBase.h"
 #include "Ingredient/Library/Library.h"
 #include "Math/vec3.h"
-#include "PacxGid.h"
-#include "PacxReader.h"
+#include "PatternEditor/Files/PacxGid.h"
+#include "PatternEditor/Files/PacxReader.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PacxRecords.h"
+#include "PatternEditor/Files/PacxRecords.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "PacxGid.h"
+#include "PatternEditor/Files/PacxGid.h"
 
 namespace Tandrel {
 namespace {

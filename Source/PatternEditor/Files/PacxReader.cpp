@@ -1,10 +1,10 @@
-#include "PacxReader.h"
+#include "PatternEditor/Files/PacxReader.h"
 
 #include "Avatar/Avatar.h"
 #include "Common/MessageBox.h"
 #include "Common/PathUtility.h"
 #include "Common/XmlNodeTree.h"
-#include "PacxDocument.h"
+#include "PatternEditor/Files/PacxDocument.h"
 
 #include <QCoreApplication>
 #include <QFile>

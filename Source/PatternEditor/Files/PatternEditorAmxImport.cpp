@@ -1,4 +1,4 @@
-#include "PatternEditorAmxImport.h"
+#include "PatternEditor/Files/PatternEditorAmxImport.h"
 
 #include "Common/AmxLoader.h"
 #include "Common/AmxRecords.h"

@@ -1,4 +1,4 @@
-#include "DxfAamaExporter.h"
+#include "PatternEditor/Files/DxfAamaExporter.h"
 #include "Common/StdioSaveFile.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 

@@ -5,7 +5,7 @@
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/PatternList.h"
 #include "PatternEditor/Model/DummyShape2D.h"
-#include "ImportedRun.h"
+#include "PatternEditor/Files/ImportedRun.h"
 #include "PatternEditor/Model/MakeCirclePoints.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Editor/PatternEditor.h"

@@ -6,7 +6,7 @@
 #include "Ingredient/PatternList.h"
 #include "PatternEditor/Model/CurvedPattern.h"
 #include "PatternEditor/Fabric/Fabric.h"
-#include "PacxRecords.h"
+#include "PatternEditor/Files/PacxRecords.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 

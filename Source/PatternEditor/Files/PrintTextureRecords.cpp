@@ -4,7 +4,7 @@
 #include "Ingredient/Texture.h"
 #include "PatternEditor/Fabric/Fabric.h"
 #include "PatternEditor/Fabric/FaceMaterial.h"
-#include "PacxGid.h"
+#include "PatternEditor/Files/PacxGid.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Fabric/PrintTexture.h"
 #include "PatternEditor/Fabric/PrintTextureList.h"

@@ -1,4 +1,4 @@
-#include "ConvexPolygon.h"
+#include "PatternEditor/Model/ConvexPolygon.h"
 
 #include "Math/Geometry.h"
 

@@ -1,4 +1,4 @@
-#include "CurvedPattern.h"
+#include "PatternEditor/Model/CurvedPattern.h"
 
 #include "Common/RecordIO.h"
 

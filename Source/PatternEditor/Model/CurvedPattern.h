@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Math/vec3.h"
-#include "Pattern.h"
+#include "PatternEditor/Model/Pattern.h"
 
 #include <cstdint>
 #include <cstdio>

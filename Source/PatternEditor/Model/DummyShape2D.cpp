@@ -1,4 +1,4 @@
-#include "DummyShape2D.h"
+#include "PatternEditor/Model/DummyShape2D.h"
 
 #include "Common/InterfaceColors.h"
 #include "Common/RecordIO.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Math/vec2.h"
-#include "Shape2D.h"
+#include "PatternEditor/Model/Shape2D.h"
 
 #include <QString>
 #include <cstdint>

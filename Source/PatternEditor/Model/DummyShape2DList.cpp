@@ -1,7 +1,7 @@
-#include "DummyShape2DList.h"
+#include "PatternEditor/Model/DummyShape2DList.h"
 
 #include "Common/RecordIO.h"
-#include "DummyShape2D.h"
+#include "PatternEditor/Model/DummyShape2D.h"
 
 #include <memory>
 

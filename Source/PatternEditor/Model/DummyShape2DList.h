@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Ingredient/ElementVector.h"
-#include "DummyShape2D.h"
+#include "PatternEditor/Model/DummyShape2D.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "Edge.h"
+#include "PatternEditor/Model/Edge.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "EdgeVoxel.h"
+#include "PatternEditor/Model/EdgeVoxel.h"
 
-#include "Edge.h"
-#include "LineEdge.h"
-#include "SegmentEdge.h"
+#include "PatternEditor/Model/Edge.h"
+#include "PatternEditor/Model/LineEdge.h"
+#include "PatternEditor/Model/SegmentEdge.h"
 
 #include <algorithm>
 #include <cfloat>

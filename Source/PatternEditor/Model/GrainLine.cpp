@@ -1,6 +1,6 @@
 #include <GL/glew.h>
 
-#include "GrainLine.h"
+#include "PatternEditor/Model/GrainLine.h"
 
 #include "Ingredient/Library/Library.h"
 

@@ -1,7 +1,7 @@
-#include "InnerShapeTrial.h"
+#include "PatternEditor/Model/InnerShapeTrial.h"
 
-#include "Pattern.h"
-#include "Shape2D.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Model/Shape2D.h"
 
 namespace Tandrel {
 

@@ -1,4 +1,4 @@
-#include "Line.h"
+#include "PatternEditor/Model/Line.h"
 
 #include "Cloth/Solver/DeforTandrelSpring.h"
 #include "Common/TRAssert.h"

@@ -3,10 +3,10 @@
 #include "Math/mat3.h"
 #include "Math/vec2.h"
 #include "Math/vec3.h"
-#include "NotchPoint.h"
-#include "Pin.h"
-#include "Point.h"
-#include "PointList.h"
+#include "PatternEditor/Model/NotchPoint.h"
+#include "PatternEditor/Model/Pin.h"
+#include "PatternEditor/Model/Point.h"
+#include "PatternEditor/Model/PointList.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,8 +1,8 @@
-#include "LineEdge.h"
+#include "PatternEditor/Model/LineEdge.h"
 
-#include "Line.h"
-#include "LineList.h"
-#include "Point.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/LineList.h"
+#include "PatternEditor/Model/Point.h"
 
 #include <algorithm>
 #include <cfloat>

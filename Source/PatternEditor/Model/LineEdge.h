@@ -2,7 +2,7 @@
 
 #include "Math/mat3.h"
 #include "Math/vec2.h"
-#include "Edge.h"
+#include "PatternEditor/Model/Edge.h"
 
 #include <cstdint>
 #include <vector>

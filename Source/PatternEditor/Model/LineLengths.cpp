@@ -1,5 +1,5 @@
 // The length of a line on the cloth, along its chain of mesh vertices.
-#include "Line.h"
+#include "PatternEditor/Model/Line.h"
 
 #include <cstdio>
 

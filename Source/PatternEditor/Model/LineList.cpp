@@ -1,4 +1,4 @@
-#include "LineList.h"
+#include "PatternEditor/Model/LineList.h"
 
 #include "Common/TRAssert.h"
 #include "PatternEditor/Files/PacxRecords.h"

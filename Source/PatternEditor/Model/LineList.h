@@ -3,8 +3,8 @@
 #include "Ingredient/SelectionVector.h"
 #include "Math/mat3.h"
 #include "Math/vec2.h"
-#include "Line.h"
-#include "PointList.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/PointList.h"
 
 #include <QPointF>
 #include <cstdint>

@@ -1,5 +1,5 @@
 #include "Common/TRAssert.h"
-#include "Line.h"
+#include "PatternEditor/Model/Line.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // Evaluation and the geometric questions asked of a single line.
-#include "Line.h"
+#include "PatternEditor/Model/Line.h"
 
 #include "Common/TRAssert.h"
 #include "Math/Geometry.h"

@@ -1,6 +1,6 @@
 // Sampling of the curve types into the polylines through which lines are
 // measured, evaluated and drawn.
-#include "Line.h"
+#include "PatternEditor/Model/Line.h"
 
 #include "Common/TRAssert.h"
 #include "Common/Units.h"

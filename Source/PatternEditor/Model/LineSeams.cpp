@@ -2,11 +2,11 @@
 // it: two pairs whose far ends lie on one other line mark a stretch sewn to
 // a stretch of that line, when the stretches are equally long and lie side
 // by side. And the seam sides listed on it that overlap one another.
-#include "Line.h"
-#include "LineList.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/LineList.h"
 #include "PatternEditor/Sewing/SeamLinePair.h"
 #include "PatternEditor/Sewing/SeamOverlapList.h"
-#include "Shape2D.h"
+#include "PatternEditor/Model/Shape2D.h"
 #include "PatternEditor/Sewing/VirtualSeamPointPair.h"
 
 #include <algorithm>

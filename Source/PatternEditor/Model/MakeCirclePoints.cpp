@@ -1,4 +1,4 @@
-#include "MakeCirclePoints.h"
+#include "PatternEditor/Model/MakeCirclePoints.h"
 
 #include <cmath>
 

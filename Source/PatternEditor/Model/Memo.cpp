@@ -1,4 +1,4 @@
-#include "Memo.h"
+#include "PatternEditor/Model/Memo.h"
 
 #include "Common/RecordIO.h"
 #include "Common/StringUtility.h"

@@ -1,4 +1,4 @@
-#include "Mesh2D.h"
+#include "PatternEditor/Model/Mesh2D.h"
 
 #include "Cloth/Solver/Voxel.h"
 #include "Common/RecordIO.h"

@@ -1,8 +1,8 @@
 #include <GL/glew.h>
 
-#include "NotchPoint.h"
+#include "PatternEditor/Model/NotchPoint.h"
 
-#include "Line.h"
+#include "PatternEditor/Model/Line.h"
 
 namespace Tandrel {
 

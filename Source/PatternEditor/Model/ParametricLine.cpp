@@ -1,15 +1,15 @@
-#include "ParametricLine.h"
+#include "PatternEditor/Model/ParametricLine.h"
 
 #include "Common/RecordIO.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/PatternList.h"
 #include "Ingredient/Transformer.h"
-#include "Line.h"
-#include "LineList.h"
-#include "Pattern.h"
-#include "Shape2D.h"
-#include "Shape2DList.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/LineList.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Model/Shape2D.h"
+#include "PatternEditor/Model/Shape2DList.h"
 
 #include <algorithm>
 #include <cmath>

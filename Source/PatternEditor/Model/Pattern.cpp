@@ -1,4 +1,4 @@
-#include "Pattern.h"
+#include "PatternEditor/Model/Pattern.h"
 
 #include "Avatar/Avatar.h"
 #include "Cloth/ClothController.h"
@@ -6,9 +6,9 @@
 #include "Common/TRAssert.h"
 #include "Ingredient/ElementType.h"
 #include "Ingredient/Library/Library.h"
-#include "DummyShape2D.h"
+#include "PatternEditor/Model/DummyShape2D.h"
 #include "PatternEditor/Fabric/Fabric.h"
-#include "Line.h"
+#include "PatternEditor/Model/Line.h"
 #include "PatternEditor/Sewing/SeamLinePair.h"
 #include "PatternEditor/Sewing/SeamLinePairList.h"
 #include "PatternEditor/Fabric/TextureShape.h"

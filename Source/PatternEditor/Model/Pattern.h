@@ -10,16 +10,16 @@
 #include "Math/vec2.h"
 #include "Math/vec3.h"
 #include "Math/vec4.h"
-#include "DummyShape2DList.h"
+#include "PatternEditor/Model/DummyShape2DList.h"
 #include "PatternEditor/Fabric/FabricShape2D.h"
-#include "GrainLine.h"
-#include "Line.h"
+#include "PatternEditor/Model/GrainLine.h"
+#include "PatternEditor/Model/Line.h"
 #include "PatternEditor/Fabric/PatternDynamicsProperties.h"
-#include "Pin.h"
+#include "PatternEditor/Model/Pin.h"
 #include "PatternEditor/Fabric/PrintTextureList.h"
-#include "Shape2DList.h"
+#include "PatternEditor/Model/Shape2DList.h"
 #include "PatternEditor/Fabric/TextureShapeList.h"
-#include "UBPList.h"
+#include "PatternEditor/Model/UBPList.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "Pattern.h"
+#include "PatternEditor/Model/Pattern.h"
 
 #include "Avatar/Arrangement.h"
 #include "Avatar/Pan.h"

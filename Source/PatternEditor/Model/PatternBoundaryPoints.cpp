@@ -1,5 +1,5 @@
-#include "Pattern.h"
-#include "Segment.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Model/Segment.h"
 
 namespace Tandrel {
 namespace {

@@ -1,7 +1,7 @@
 // The elastic line values of a piece as a whole (its outline, then its
 // internal shapes), and the 2D transforms that carry its mesh along.
 #include "PatternEditor/Fabric/Fabric.h"
-#include "Pattern.h"
+#include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Fabric/PrintTexture.h"
 
 #include <algorithm>

@@ -9,14 +9,14 @@
 #include "Math/mat4.h"
 #include "Math/vec2.h"
 #include "Math/vec3.h"
-#include "Line.h"
-#include "Pattern.h"
-#include "Pin.h"
-#include "Segment.h"
-#include "Shape2D.h"
-#include "TriangulationAdapter.h"
-#include "UBP.h"
-#include "UBPOnSegment.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Model/Pin.h"
+#include "PatternEditor/Model/Segment.h"
+#include "PatternEditor/Model/Shape2D.h"
+#include "PatternEditor/Model/TriangulationAdapter.h"
+#include "PatternEditor/Model/UBP.h"
+#include "PatternEditor/Model/UBPOnSegment.h"
 
 #include <algorithm>
 #include <array>

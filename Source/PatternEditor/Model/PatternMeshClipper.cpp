@@ -1,9 +1,9 @@
-#include "PatternMeshClipper.h"
+#include "PatternEditor/Model/PatternMeshClipper.h"
 
 #include "Cloth/Solver/Voxel.h"
 #include "Math/Geometry.h"
 #include "Math/vec3.h"
-#include "ConvexPolygon.h"
+#include "PatternEditor/Model/ConvexPolygon.h"
 
 #include <algorithm>
 #include <cfloat>

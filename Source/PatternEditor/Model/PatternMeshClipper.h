@@ -3,7 +3,7 @@
 #include "Cloth/Solver/TriangleBox2D.h"
 #include "Math/vec2.h"
 #include "Math/vec3.h"
-#include "Mesh2D.h"
+#include "PatternEditor/Model/Mesh2D.h"
 
 #include <cstdint>
 #include <functional>

@@ -10,8 +10,8 @@
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/ViewControlSettings.h"
 #include "Ingredient/ElementSelectionState.h"
-#include "Line.h"
-#include "Pattern.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 #include "PatternEditor/Undo/UnReSelection.h"
 

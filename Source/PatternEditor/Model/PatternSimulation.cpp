@@ -3,7 +3,7 @@
 #include "Common/TRAssert.h"
 #include "Ingredient/PatternList.h"
 #include "PatternEditor/Fabric/Fabric.h"
-#include "Pattern.h"
+#include "PatternEditor/Model/Pattern.h"
 
 #include <algorithm>
 #include <span>

@@ -1,5 +1,5 @@
 #include "Common/TRAssert.h"
-#include "Pattern.h"
+#include "PatternEditor/Model/Pattern.h"
 
 #include <algorithm>
 #include <cmath>

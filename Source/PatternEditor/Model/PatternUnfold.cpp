@@ -1,9 +1,9 @@
-#include "Pattern.h"
+#include "PatternEditor/Model/Pattern.h"
 
-#include "DummyShape2D.h"
-#include "Line.h"
-#include "Point.h"
-#include "Shape2D.h"
+#include "PatternEditor/Model/DummyShape2D.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Point.h"
+#include "PatternEditor/Model/Shape2D.h"
 #include "PatternEditor/Undo/ShapeOutlineState.h"
 
 #include <vector>

@@ -1,10 +1,10 @@
 #include "Common/MessageBox.h"
 #include "Common/TRAssert.h"
 #include "Math/Geometry.h"
-#include "BoundaryVertexRecord.h"
-#include "Line.h"
-#include "Pattern.h"
-#include "TriangulationAdapter.h"
+#include "PatternEditor/Model/BoundaryVertexRecord.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Model/TriangulationAdapter.h"
 
 #include <QCoreApplication>
 #include <algorithm>

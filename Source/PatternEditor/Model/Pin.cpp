@@ -1,4 +1,4 @@
-#include "Pin.h"
+#include "PatternEditor/Model/Pin.h"
 
 #include "Cloth/ClothController.h"
 #include "Common/KeyStateTable.h"
@@ -8,8 +8,8 @@
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/ViewControlSettings.h"
 #include "Math/mat4.h"
-#include "Line.h"
-#include "Pattern.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Pattern.h"
 
 namespace Tandrel {
 

@@ -1,4 +1,4 @@
-#include "Point.h"
+#include "PatternEditor/Model/Point.h"
 
 #include "Common/RecordIO.h"
 

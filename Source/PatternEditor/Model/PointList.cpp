@@ -1,9 +1,9 @@
-#include "PointList.h"
+#include "PatternEditor/Model/PointList.h"
 
 #include "Common/RecordIO.h"
 #include "Math/Geometry.h"
-#include "Line.h"
-#include "LineList.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/LineList.h"
 
 #include <QXmlStreamWriter>
 #include <cfloat>

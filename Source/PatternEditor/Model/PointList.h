@@ -3,7 +3,7 @@
 #include "Ingredient/SelectionVector.h"
 #include "Math/mat3.h"
 #include "Math/vec2.h"
-#include "Point.h"
+#include "PatternEditor/Model/Point.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,10 +1,10 @@
-#include "Segment.h"
+#include "PatternEditor/Model/Segment.h"
 
 #include "Common/TRAssert.h"
 #include "Math/mat3.h"
-#include "Line.h"
-#include "LineList.h"
-#include "Shape2D.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/LineList.h"
+#include "PatternEditor/Model/Shape2D.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Math/vec2.h"
-#include "UBPOnSegmentList.h"
+#include "PatternEditor/Model/UBPOnSegmentList.h"
 
 #include <cstdint>
 #include <vector>

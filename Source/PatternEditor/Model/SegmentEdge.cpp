@@ -1,8 +1,8 @@
-#include "SegmentEdge.h"
+#include "PatternEditor/Model/SegmentEdge.h"
 
-#include "Segment.h"
-#include "UBP.h"
-#include "UBPOnSegment.h"
+#include "PatternEditor/Model/Segment.h"
+#include "PatternEditor/Model/UBP.h"
+#include "PatternEditor/Model/UBPOnSegment.h"
 
 #include <cfloat>
 

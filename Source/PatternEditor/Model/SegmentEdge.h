@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Math/vec2.h"
-#include "Edge.h"
+#include "PatternEditor/Model/Edge.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Ingredient/SuperVector.h"
-#include "Segment.h"
+#include "PatternEditor/Model/Segment.h"
 
 namespace Tandrel {
 

@@ -1,4 +1,4 @@
-#include "Shape2D.h"
+#include "PatternEditor/Model/Shape2D.h"
 
 #include "Cloth/ClothController.h"
 
@@ -7,7 +7,7 @@
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Sewing/OuterLineStitchShape2D.h"
 #include "PatternEditor/Undo/OwningList.h"
-#include "Pattern.h"
+#include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Sewing/SeamLineWithNormalMap.h"
 
 #include <algorithm>

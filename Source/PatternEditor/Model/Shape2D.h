@@ -6,11 +6,11 @@
 #include "Math/vec3.h"
 #include "Math/vec4.h"
 #include "PatternEditor/Editor/BoundingRectangle.h"
-#include "LineList.h"
-#include "Memo.h"
+#include "PatternEditor/Model/LineList.h"
+#include "PatternEditor/Model/Memo.h"
 #include "PatternEditor/Sewing/OuterLineStitchShape2DList.h"
-#include "PointList.h"
-#include "SegmentList.h"
+#include "PatternEditor/Model/PointList.h"
+#include "PatternEditor/Model/SegmentList.h"
 
 #include <QString>
 #include <QStringList>

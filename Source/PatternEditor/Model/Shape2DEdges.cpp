@@ -1,10 +1,10 @@
 // Outline edges: the straight pieces of a shape's outline that the snapping
 // and the cloth preparation hash and test pairwise.
 #include "Ingredient/ElementType.h"
-#include "Line.h"
-#include "LineEdge.h"
-#include "Pattern.h"
-#include "Shape2D.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/LineEdge.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Model/Shape2D.h"
 
 namespace Tandrel {
 

@@ -4,9 +4,9 @@
 #include "Common/TRAssert.h"
 #include "Math/Geometry.h"
 #include "Ingredient/Library/Library.h"
-#include "Line.h"
+#include "PatternEditor/Model/Line.h"
 #include "PatternEditor/Sewing/OuterLineStitchShape2D.h"
-#include "Shape2D.h"
+#include "PatternEditor/Model/Shape2D.h"
 #include "PatternEditor/Undo/ShapeOutlineState.h"
 
 #include <algorithm>

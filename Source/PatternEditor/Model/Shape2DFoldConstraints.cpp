@@ -5,8 +5,8 @@
 #include "Ingredient/ElementType.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer.h"
-#include "Pattern.h"
-#include "Shape2D.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Model/Shape2D.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "Shape2D.h"
+#include "PatternEditor/Model/Shape2D.h"
 
 namespace Tandrel {
 

@@ -1,7 +1,7 @@
-#include "Shape2DList.h"
+#include "PatternEditor/Model/Shape2DList.h"
 
 #include "PatternEditor/Editor/BoundingRectangle.h"
-#include "Shape2D.h"
+#include "PatternEditor/Model/Shape2D.h"
 
 namespace Tandrel {
 

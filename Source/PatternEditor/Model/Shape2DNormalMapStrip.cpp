@@ -6,9 +6,9 @@
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Shape.h"
 #include "PatternEditor/Sewing/OuterLineStitchShape2D.h"
-#include "Pattern.h"
+#include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Sewing/SeamLineWithNormalMap.h"
-#include "Shape2D.h"
+#include "PatternEditor/Model/Shape2D.h"
 
 namespace Tandrel {
 namespace {

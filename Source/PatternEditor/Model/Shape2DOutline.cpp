@@ -1,9 +1,9 @@
 // Building a shape's outline from runs of points, and mirrored shapes.
-#include "Shape2D.h"
+#include "PatternEditor/Model/Shape2D.h"
 
 #include "Common/TRAssert.h"
 #include "Math/Geometry.h"
-#include "Pattern.h"
+#include "PatternEditor/Model/Pattern.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -3,10 +3,10 @@
 #include "Common/TRAssert.h"
 #include "Ingredient/ElementType.h"
 #include "Ingredient/Library/Library.h"
-#include "Line.h"
+#include "PatternEditor/Model/Line.h"
 #include "PatternEditor/Editor/PatternEditor.h"
-#include "Point.h"
-#include "Shape2D.h"
+#include "PatternEditor/Model/Point.h"
+#include "PatternEditor/Model/Shape2D.h"
 
 #include <cfloat>
 

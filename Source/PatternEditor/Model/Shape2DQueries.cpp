@@ -2,12 +2,12 @@
 // a point, counts for the triangulation and a point strictly inside.
 #include "Common/TRAssert.h"
 #include "Math/Geometry.h"
-#include "BoundaryVertexRecord.h"
-#include "Line.h"
-#include "Pattern.h"
-#include "Shape2D.h"
-#include "TriangulationAdapter.h"
-#include "UBPList.h"
+#include "PatternEditor/Model/BoundaryVertexRecord.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Model/Shape2D.h"
+#include "PatternEditor/Model/TriangulationAdapter.h"
+#include "PatternEditor/Model/UBPList.h"
 
 #include <cstdio>
 #include <unordered_map>

@@ -5,9 +5,9 @@
 #include "Ingredient/Transformer.h"
 #include "PatternEditor/Fabric/Fabric.h"
 #include "PatternEditor/Fabric/FaceMaterial.h"
-#include "Pattern.h"
+#include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Sewing/SeamLineWithNormalMap.h"
-#include "Shape2D.h"
+#include "PatternEditor/Model/Shape2D.h"
 
 namespace Tandrel {
 

@@ -2,12 +2,12 @@
 // shared with another outline of the pattern is sewn to the straight stretch
 // of that outline between the same two points. The removal of selected
 // outline stitches lives here too.
-#include "BoundaryPointUseMap.h"
-#include "Line.h"
+#include "PatternEditor/Model/BoundaryPointUseMap.h"
+#include "PatternEditor/Model/Line.h"
 #include "PatternEditor/Sewing/OuterLineStitchShape2D.h"
 #include "PatternEditor/Sewing/SeamLinePairList.h"
-#include "Shape2D.h"
-#include "UBP.h"
+#include "PatternEditor/Model/Shape2D.h"
+#include "PatternEditor/Model/UBP.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,11 +2,11 @@
 // boundary points along them, normalisation and splitting, and what the
 // triangulation and the mesh take from them.
 #include "Common/TRAssert.h"
-#include "Line.h"
-#include "Pattern.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Sewing/SegmentSetList.h"
-#include "Shape2D.h"
-#include "UBPList.h"
+#include "PatternEditor/Model/Shape2D.h"
+#include "PatternEditor/Model/UBPList.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -5,11 +5,11 @@
 #include "Ingredient/ElementType.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/ElementSelectionState.h"
-#include "Line.h"
+#include "PatternEditor/Model/Line.h"
 #include "PatternEditor/Sewing/OuterLineStitchShape2D.h"
-#include "Pattern.h"
-#include "Point.h"
-#include "Shape2D.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Model/Point.h"
+#include "PatternEditor/Model/Shape2D.h"
 
 #include <algorithm>
 

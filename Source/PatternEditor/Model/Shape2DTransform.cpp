@@ -1,5 +1,5 @@
 // Moving, rotating and scaling a shape and moving its selected points.
-#include "Shape2D.h"
+#include "PatternEditor/Model/Shape2D.h"
 
 #include <algorithm>
 #include <cmath>

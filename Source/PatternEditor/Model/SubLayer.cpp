@@ -1,4 +1,4 @@
-#include "SubLayer.h"
+#include "PatternEditor/Model/SubLayer.h"
 
 #include "Common/RecordIO.h"
 #include "Common/TRAssert.h"
@@ -6,7 +6,7 @@
 #include "Math/Geometry.h"
 #include "Ingredient/ElementRegistry.h"
 #include "Ingredient/PatternList.h"
-#include "Pattern.h"
+#include "PatternEditor/Model/Pattern.h"
 
 namespace Tandrel {
 namespace {

@@ -1,6 +1,6 @@
 // Every use of the computational-geometry library lives in this file: it
 // compiles slowly, and its exceptions must not leave it.
-#include "TriangulationAdapter.h"
+#include "PatternEditor/Model/TriangulationAdapter.h"
 
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
 #include <CGAL/Delaunay_mesh_area_criteria_2.h>

@@ -1,11 +1,11 @@
-#include "UBP.h"
+#include "PatternEditor/Model/UBP.h"
 
 #include "Common/TRAssert.h"
 #include "Math/Geometry.h"
 #include "PatternEditor/Sewing/SeamLine.h"
-#include "Segment.h"
-#include "Shape2D.h"
-#include "UBPOnSegmentList.h"
+#include "PatternEditor/Model/Segment.h"
+#include "PatternEditor/Model/Shape2D.h"
+#include "PatternEditor/Model/UBPOnSegmentList.h"
 
 namespace Tandrel {
 

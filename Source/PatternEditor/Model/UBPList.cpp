@@ -1,6 +1,6 @@
-#include "UBPList.h"
+#include "PatternEditor/Model/UBPList.h"
 
-#include "UBPOnSegmentList.h"
+#include "PatternEditor/Model/UBPOnSegmentList.h"
 
 #include <cfloat>
 

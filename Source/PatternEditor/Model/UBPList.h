@@ -2,7 +2,7 @@
 
 #include "Ingredient/SuperVector.h"
 #include "Math/vec2.h"
-#include "UBP.h"
+#include "PatternEditor/Model/UBP.h"
 
 namespace Tandrel {
 

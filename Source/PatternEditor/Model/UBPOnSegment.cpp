@@ -1,6 +1,6 @@
-#include "UBPOnSegment.h"
+#include "PatternEditor/Model/UBPOnSegment.h"
 
-#include "UBP.h"
+#include "PatternEditor/Model/UBP.h"
 
 namespace Tandrel {
 

@@ -1,8 +1,8 @@
-#include "UBPOnSegmentList.h"
+#include "PatternEditor/Model/UBPOnSegmentList.h"
 
 #include "Common/TRAssert.h"
 #include "Math/Geometry.h"
-#include "UBP.h"
+#include "PatternEditor/Model/UBP.h"
 
 #include <cfloat>
 

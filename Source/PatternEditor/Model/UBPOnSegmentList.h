@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Ingredient/SuperVector.h"
-#include "UBPOnSegment.h"
+#include "PatternEditor/Model/UBPOnSegment.h"
 
 #include <cstdint>
 

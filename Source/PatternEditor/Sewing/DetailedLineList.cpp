@@ -1,6 +1,6 @@
-#include "DetailedLineList.h"
+#include "PatternEditor/Sewing/DetailedLineList.h"
 
-#include "DetailedParametricLine.h"
+#include "PatternEditor/Sewing/DetailedParametricLine.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #include <GL/glew.h>
 
-#include "DetailedParametricLine.h"
+#include "PatternEditor/Sewing/DetailedParametricLine.h"
 
 #include "Cloth/ClothController.h"
 #include "Cloth/Solver/Voxel.h"

@@ -1,4 +1,4 @@
-#include "DetailedSeamLine.h"
+#include "PatternEditor/Sewing/DetailedSeamLine.h"
 
 #include "Math/Geometry.h"
 #include "PatternEditor/Model/Line.h"

@@ -2,7 +2,7 @@
 
 #include "Math/mat3.h"
 #include "Math/vec2.h"
-#include "DetailedParametricLine.h"
+#include "PatternEditor/Sewing/DetailedParametricLine.h"
 
 #include <span>
 

@@ -1,9 +1,9 @@
-#include "DetailedStitchLine.h"
+#include "PatternEditor/Sewing/DetailedStitchLine.h"
 
 #include "Math/Geometry.h"
 #include "Math/mat3.h"
 #include "PatternEditor/Model/Shape2D.h"
-#include "StitchShape2D.h"
+#include "PatternEditor/Sewing/StitchShape2D.h"
 
 #include <cmath>
 

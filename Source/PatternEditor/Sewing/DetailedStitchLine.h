@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DetailedParametricLine.h"
+#include "PatternEditor/Sewing/DetailedParametricLine.h"
 
 namespace Tandrel {
 

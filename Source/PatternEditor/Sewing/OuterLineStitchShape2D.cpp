@@ -1,4 +1,4 @@
-#include "OuterLineStitchShape2D.h"
+#include "PatternEditor/Sewing/OuterLineStitchShape2D.h"
 
 #include "Common/PathUtility.h"
 #include "Common/RecordIO.h"

@@ -4,8 +4,8 @@
 #include "PatternEditor/Fabric/Material2D.h"
 #include "PatternEditor/Model/Mesh2D.h"
 #include "PatternEditor/Model/ParametricLine.h"
-#include "StitchProperty.h"
-#include "StitchShape2D.h"
+#include "PatternEditor/Sewing/StitchProperty.h"
+#include "PatternEditor/Sewing/StitchShape2D.h"
 
 #include <QString>
 #include <array>

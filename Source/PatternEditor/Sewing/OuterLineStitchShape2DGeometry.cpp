@@ -1,6 +1,6 @@
 // The geometry an outline stitch rebuilds from its span: the offset path,
 // the quads along it and their stitch repeats.
-#include "OuterLineStitchShape2D.h"
+#include "PatternEditor/Sewing/OuterLineStitchShape2D.h"
 
 #include "Math/Geometry.h"
 #include "Math/mat3.h"

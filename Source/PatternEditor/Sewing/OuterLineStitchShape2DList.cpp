@@ -1,4 +1,4 @@
-#include "OuterLineStitchShape2DList.h"
+#include "PatternEditor/Sewing/OuterLineStitchShape2DList.h"
 
 #include "Common/RecordIO.h"
 #include "Ingredient/ElementRegistry.h"

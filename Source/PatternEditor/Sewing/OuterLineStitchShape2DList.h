@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Ingredient/ElementVector.h"
-#include "OuterLineStitchShape2D.h"
+#include "PatternEditor/Sewing/OuterLineStitchShape2D.h"
 
 #include <QString>
 #include <QStringList>

@@ -3,14 +3,14 @@
 #include "Ingredient/ElementRegistry.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/MatShape.h"
-#include "OuterLineStitchShape2D.h"
-#include "OuterLineStitchShape2DList.h"
+#include "PatternEditor/Sewing/OuterLineStitchShape2D.h"
+#include "PatternEditor/Sewing/OuterLineStitchShape2DList.h"
 #include "PatternEditor/Model/Pattern.h"
-#include "SeamLinePair.h"
-#include "SeamLinePairList.h"
-#include "SeamLineStitchShape2DPair.h"
-#include "SeamLineStitchShape2DPairList.h"
-#include "StitchShape2DList.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
+#include "PatternEditor/Sewing/SeamLinePairList.h"
+#include "PatternEditor/Sewing/SeamLineStitchShape2DPair.h"
+#include "PatternEditor/Sewing/SeamLineStitchShape2DPairList.h"
+#include "PatternEditor/Sewing/StitchShape2DList.h"
 
 namespace Tandrel {
 namespace {

@@ -1,4 +1,4 @@
-#include "SeamLine.h"
+#include "PatternEditor/Sewing/SeamLine.h"
 
 #include "Common/RecordIO.h"
 #include "Common/TRAssert.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DetailedLineList.h"
+#include "PatternEditor/Sewing/DetailedLineList.h"
 #include "PatternEditor/Model/ParametricLine.h"
 
 #include <cstdint>

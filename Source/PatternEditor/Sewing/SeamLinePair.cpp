@@ -1,4 +1,4 @@
-#include "SeamLinePair.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
 
 #include "Cloth/ClothController.h"
 #include "Common/PathUtility.h"
@@ -6,7 +6,7 @@
 #include "Ingredient/ElementType.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer.h"
-#include "DetailedSeamLine.h"
+#include "PatternEditor/Sewing/DetailedSeamLine.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Model/Shape2D.h"
 

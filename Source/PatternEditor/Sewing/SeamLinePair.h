@@ -2,8 +2,8 @@
 
 #include "Ingredient/Element.h"
 #include "Math/vec3.h"
-#include "SeamLine.h"
-#include "SeamLineStitchShape2DPairList.h"
+#include "PatternEditor/Sewing/SeamLine.h"
+#include "PatternEditor/Sewing/SeamLineStitchShape2DPairList.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "SeamLinePairList.h"
+#include "PatternEditor/Sewing/SeamLinePairList.h"
 
 #include "Common/MessageBox.h"
 #include "Common/RecordIO.h"

@@ -3,7 +3,7 @@
 #include "Ingredient/ElementVector.h"
 #include "Math/vec2.h"
 #include "Math/vec3.h"
-#include "SeamLinePair.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 // The geometry of a seam topstitch: both sides' paths along their seam
 // sides, one quad per path edge, and equal whole numbers of stitch repeats
 // on both sides however their lengths differ.
-#include "SeamLineStitchShape2DPair.h"
+#include "PatternEditor/Sewing/SeamLineStitchShape2DPair.h"
 
 #include "Math/Geometry.h"
 #include "PatternEditor/Model/Pattern.h"

@@ -1,4 +1,4 @@
-#include "SeamLineStitchShape2DPairList.h"
+#include "PatternEditor/Sewing/SeamLineStitchShape2DPairList.h"
 
 #include "Common/RecordIO.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Ingredient/ElementVector.h"
-#include "SeamLineStitchShape2DPair.h"
+#include "PatternEditor/Sewing/SeamLineStitchShape2DPair.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "SeamLineWithNormalMap.h"
+#include "PatternEditor/Sewing/SeamLineWithNormalMap.h"
 
 #include "Cloth/ClothController.h"
 #include "Common/TRAssert.h"

@@ -1,4 +1,4 @@
-#include "SeamOverlapList.h"
+#include "PatternEditor/Sewing/SeamOverlapList.h"
 
 #include <algorithm>
 

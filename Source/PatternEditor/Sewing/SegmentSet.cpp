@@ -1,4 +1,4 @@
-#include "SegmentSet.h"
+#include "PatternEditor/Sewing/SegmentSet.h"
 
 #include "Common/TRAssert.h"
 #include "Ingredient/Transformer.h"

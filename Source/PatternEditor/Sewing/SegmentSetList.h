@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Ingredient/SuperVector.h"
-#include "SegmentSet.h"
+#include "PatternEditor/Sewing/SegmentSet.h"
 
 #include <algorithm>
 

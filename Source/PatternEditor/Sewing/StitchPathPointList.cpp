@@ -1,4 +1,4 @@
-#include "StitchPathPointList.h"
+#include "PatternEditor/Sewing/StitchPathPointList.h"
 
 #include <cmath>
 #include <limits>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StitchPathRecords.h"
+#include "PatternEditor/Sewing/StitchPathRecords.h"
 
 #include <cstdint>
 #include <unordered_map>

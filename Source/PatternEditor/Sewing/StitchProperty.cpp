@@ -1,4 +1,4 @@
-#include "StitchProperty.h"
+#include "PatternEditor/Sewing/StitchProperty.h"
 
 #include "Common/PathUtility.h"
 #include "Common/RecordIO.h"
@@ -7,9 +7,9 @@
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Texture.h"
 #include "PatternEditor/Fabric/FaceMaterial.h"
-#include "OuterLineStitchShape2D.h"
+#include "PatternEditor/Sewing/OuterLineStitchShape2D.h"
 #include "PatternEditor/Editor/PatternEditor.h"
-#include "SeamLineStitchShape2DPair.h"
+#include "PatternEditor/Sewing/SeamLineStitchShape2DPair.h"
 
 #include <QFileInfo>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "StitchShape2D.h"
+#include "PatternEditor/Sewing/StitchShape2D.h"
 
 #include "Common/TRAssert.h"
 #include "Ingredient/ElementType.h"
@@ -6,7 +6,7 @@
 #include "Math/mat3.h"
 #include "Math/vec3.h"
 #include "PatternEditor/Model/ConvexPolygon.h"
-#include "DetailedStitchLine.h"
+#include "PatternEditor/Sewing/DetailedStitchLine.h"
 #include "PatternEditor/Model/Line.h"
 #include "PatternEditor/Model/LineList.h"
 #include "PatternEditor/Model/PatternMeshClipper.h"

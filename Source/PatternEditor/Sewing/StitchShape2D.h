@@ -2,11 +2,11 @@
 
 #include "Cloth/Solver/TriangleBox2D.h"
 #include "Math/vec2.h"
-#include "DetailedParametricLine.h"
+#include "PatternEditor/Sewing/DetailedParametricLine.h"
 #include "PatternEditor/Model/Mesh2D.h"
 #include "PatternEditor/Model/ParametricLine.h"
-#include "StitchPathPointList.h"
-#include "StitchPathRecords.h"
+#include "PatternEditor/Sewing/StitchPathPointList.h"
+#include "PatternEditor/Sewing/StitchPathRecords.h"
 
 #include <cstdint>
 #include <list>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Ingredient/ElementVector.h"
-#include "StitchShape2D.h"
+#include "PatternEditor/Sewing/StitchShape2D.h"
 
 namespace Tandrel {
 

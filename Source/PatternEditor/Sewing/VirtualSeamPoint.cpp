@@ -1,4 +1,4 @@
-#include "VirtualSeamPoint.h"
+#include "PatternEditor/Sewing/VirtualSeamPoint.h"
 
 #include "PatternEditor/Model/Line.h"
 #include "PatternEditor/Model/Segment.h"

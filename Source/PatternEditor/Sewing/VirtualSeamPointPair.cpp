@@ -1,4 +1,4 @@
-#include "VirtualSeamPointPair.h"
+#include "PatternEditor/Sewing/VirtualSeamPointPair.h"
 
 #include "PatternEditor/Model/UBP.h"
 

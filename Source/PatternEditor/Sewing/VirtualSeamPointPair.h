@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VirtualSeamPoint.h"
+#include "PatternEditor/Sewing/VirtualSeamPoint.h"
 
 namespace Tandrel {
 

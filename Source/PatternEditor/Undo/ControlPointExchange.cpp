@@ -1,9 +1,9 @@
-#include "ControlPointExchange.h"
+#include "PatternEditor/Undo/ControlPointExchange.h"
 
 #include "Common/TRAssert.h"
 #include "PatternEditor/Model/Line.h"
 #include "PatternEditor/Model/Shape2D.h"
-#include "UndoRecordSupport.h"
+#include "PatternEditor/Undo/UndoRecordSupport.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "HierarchyDeposit.h"
+#include "PatternEditor/Undo/HierarchyDeposit.h"
 
 #include "Ingredient/Transformer.h"
 

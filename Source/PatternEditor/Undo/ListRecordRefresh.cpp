@@ -1,4 +1,4 @@
-#include "ListRecordRefresh.h"
+#include "PatternEditor/Undo/ListRecordRefresh.h"
 
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View3DBase.h"

@@ -1,4 +1,4 @@
-#include "ParametricLineForUndo.h"
+#include "PatternEditor/Undo/ParametricLineForUndo.h"
 
 #include "PatternEditor/Model/ParametricLine.h"
 

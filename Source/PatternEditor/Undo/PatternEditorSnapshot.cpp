@@ -1,4 +1,4 @@
-#include "PatternEditorSnapshot.h"
+#include "PatternEditor/Undo/PatternEditorSnapshot.h"
 
 #include "PatternEditor/Editor/PatternEditor.h"
 

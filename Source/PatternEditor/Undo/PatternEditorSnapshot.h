@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Ingredient/PatternList.h"
-#include "HierarchyDeposit.h"
+#include "PatternEditor/Undo/HierarchyDeposit.h"
 #include "PatternEditor/Sewing/SeamLinePairList.h"
 #include "PatternEditor/Model/SubLayer.h"
 

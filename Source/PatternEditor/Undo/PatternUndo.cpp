@@ -2,9 +2,9 @@
 // child lists captured before a deletion.
 #include "PatternEditor/Model/Line.h"
 #include "PatternEditor/Model/Pattern.h"
-#include "ShapeOutlineState.h"
+#include "PatternEditor/Undo/ShapeOutlineState.h"
 #include "PatternEditor/Model/Shape2DList.h"
-#include "UndoPatternAndShape.h"
+#include "PatternEditor/Undo/UndoPatternAndShape.h"
 
 namespace Tandrel {
 

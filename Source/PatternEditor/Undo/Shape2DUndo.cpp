@@ -1,6 +1,6 @@
 #include "PatternEditor/Model/Shape2D.h"
 #include "PatternEditor/Model/Shape2DList.h"
-#include "ShapeOutlineState.h"
+#include "PatternEditor/Undo/ShapeOutlineState.h"
 
 namespace Tandrel {
 

@@ -1,4 +1,4 @@
-#include "ShapeOutlineState.h"
+#include "PatternEditor/Undo/ShapeOutlineState.h"
 
 #include "PatternEditor/Model/Shape2D.h"
 

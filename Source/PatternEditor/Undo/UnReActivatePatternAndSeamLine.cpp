@@ -1,4 +1,4 @@
-#include "UnReActivatePatternAndSeamLine.h"
+#include "PatternEditor/Undo/UnReActivatePatternAndSeamLine.h"
 
 #include "Cloth/ClothController.h"
 #include "GuiBase/MainFrameBase.h"

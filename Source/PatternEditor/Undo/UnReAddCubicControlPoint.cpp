@@ -1,10 +1,10 @@
-#include "UnReAddCubicControlPoint.h"
+#include "PatternEditor/Undo/UnReAddCubicControlPoint.h"
 
-#include "ControlPointExchange.h"
+#include "PatternEditor/Undo/ControlPointExchange.h"
 #include "PatternEditor/Model/Line.h"
 #include "PatternEditor/Model/Point.h"
 #include "PatternEditor/Model/Shape2D.h"
-#include "UndoRecordSupport.h"
+#include "PatternEditor/Undo/UndoRecordSupport.h"
 
 #include <algorithm>
 #include <utility>

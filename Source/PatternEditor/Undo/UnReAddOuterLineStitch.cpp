@@ -1,10 +1,10 @@
-#include "UnReAddOuterLineStitch.h"
+#include "PatternEditor/Undo/UnReAddOuterLineStitch.h"
 
 #include "Common/TRAssert.h"
 #include "GuiBase/MainFrameBase.h"
 #include "PatternEditor/Sewing/OuterLineStitchShape2D.h"
 #include "PatternEditor/Model/Shape2D.h"
-#include "UndoRecordSupport.h"
+#include "PatternEditor/Undo/UndoRecordSupport.h"
 
 #include <utility>
 

@@ -1,9 +1,9 @@
-#include "UnReAddSeamLinePair.h"
+#include "PatternEditor/Undo/UnReAddSeamLinePair.h"
 
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Editor/Editor2D.h"
 #include "PatternEditor/Sewing/SeamLinePair.h"
-#include "UndoRecordSupport.h"
+#include "PatternEditor/Undo/UndoRecordSupport.h"
 
 #include <utility>
 

@@ -1,8 +1,8 @@
-#include "UnReAddSeamLineStitchPair.h"
+#include "PatternEditor/Undo/UnReAddSeamLineStitchPair.h"
 
 #include "PatternEditor/Sewing/SeamLinePair.h"
 #include "PatternEditor/Sewing/SeamLineStitchShape2DPair.h"
-#include "UndoRecordSupport.h"
+#include "PatternEditor/Undo/UndoRecordSupport.h"
 
 #include <utility>
 

@@ -1,8 +1,8 @@
-#include "UnReAddTextureShape.h"
+#include "PatternEditor/Undo/UnReAddTextureShape.h"
 
 #include "Common/TRAssert.h"
-#include "HierarchyDeposit.h"
-#include "OwningList.h"
+#include "PatternEditor/Undo/HierarchyDeposit.h"
+#include "PatternEditor/Undo/OwningList.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Fabric/TextureShape.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SavedElementList.h"
+#include "PatternEditor/Undo/SavedElementList.h"
 #include "PatternEditor/Fabric/TextureShapeList.h"
 #include "PatternEditor/UndoScene/UnReFunctionCloth.h"
 

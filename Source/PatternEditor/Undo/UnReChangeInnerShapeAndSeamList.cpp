@@ -1,13 +1,13 @@
-#include "UnReChangeInnerShapeAndSeamList.h"
+#include "PatternEditor/Undo/UnReChangeInnerShapeAndSeamList.h"
 
 #include "Common/TRAssert.h"
 #include "Ingredient/Library/Library.h"
-#include "HierarchyDeposit.h"
-#include "ListRecordRefresh.h"
-#include "OwningList.h"
+#include "PatternEditor/Undo/HierarchyDeposit.h"
+#include "PatternEditor/Undo/ListRecordRefresh.h"
+#include "PatternEditor/Undo/OwningList.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Editor/PatternEditor.h"
-#include "UndoRecordSupport.h"
+#include "PatternEditor/Undo/UndoRecordSupport.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Ingredient/ElementSelectionState.h"
-#include "SavedElementList.h"
+#include "PatternEditor/Undo/SavedElementList.h"
 #include "PatternEditor/Sewing/SeamLinePairList.h"
 #include "PatternEditor/Model/Shape2DList.h"
 #include "PatternEditor/UndoScene/UnReFunctionCloth.h"

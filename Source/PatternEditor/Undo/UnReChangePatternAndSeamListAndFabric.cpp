@@ -1,12 +1,12 @@
-#include "UnReChangePatternAndSeamListAndFabric.h"
+#include "PatternEditor/Undo/UnReChangePatternAndSeamListAndFabric.h"
 
 #include "Common/TRAssert.h"
 #include "Ingredient/Library/Library.h"
-#include "HierarchyDeposit.h"
-#include "ListRecordRefresh.h"
+#include "PatternEditor/Undo/HierarchyDeposit.h"
+#include "PatternEditor/Undo/ListRecordRefresh.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Editor/PatternEditor.h"
-#include "UndoRecordSupport.h"
+#include "PatternEditor/Undo/UndoRecordSupport.h"
 
 #include <utility>
 

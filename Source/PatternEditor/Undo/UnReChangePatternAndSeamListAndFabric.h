@@ -4,7 +4,7 @@
 #include "Ingredient/PatternList.h"
 #include "Ingredient/ElementSelectionState.h"
 #include "PatternEditor/Fabric/Fabric.h"
-#include "SavedElementList.h"
+#include "PatternEditor/Undo/SavedElementList.h"
 #include "PatternEditor/Sewing/SeamLinePairList.h"
 #include "PatternEditor/Model/SubLayer.h"
 #include "PatternEditor/UndoScene/UnReFunctionCloth.h"

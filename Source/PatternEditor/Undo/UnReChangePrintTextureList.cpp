@@ -1,10 +1,10 @@
-#include "UnReChangePrintTextureList.h"
+#include "PatternEditor/Undo/UnReChangePrintTextureList.h"
 
 #include "Common/TRAssert.h"
 #include "PatternEditor/Editor/Editor2D.h"
-#include "HierarchyDeposit.h"
-#include "ListRecordRefresh.h"
-#include "OwningList.h"
+#include "PatternEditor/Undo/HierarchyDeposit.h"
+#include "PatternEditor/Undo/ListRecordRefresh.h"
+#include "PatternEditor/Undo/OwningList.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Fabric/PrintTexture.h"
 

@@ -2,7 +2,7 @@
 
 #include "Ingredient/ElementSelectionState.h"
 #include "PatternEditor/Fabric/PrintTextureList.h"
-#include "SavedElementList.h"
+#include "PatternEditor/Undo/SavedElementList.h"
 #include "PatternEditor/UndoScene/UnReFunctionCloth.h"
 
 #include <vector>

@@ -1,9 +1,9 @@
-#include "UnReChangeShapeList.h"
+#include "PatternEditor/Undo/UnReChangeShapeList.h"
 
 #include "Common/TRAssert.h"
 #include "PatternEditor/Model/Shape2D.h"
 #include "PatternEditor/Editor/SketchEditor.h"
-#include "UndoRecordSupport.h"
+#include "PatternEditor/Undo/UndoRecordSupport.h"
 
 #include <utility>
 

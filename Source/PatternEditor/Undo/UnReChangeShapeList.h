@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Ingredient/ElementSelectionState.h"
-#include "HierarchyDeposit.h"
+#include "PatternEditor/Undo/HierarchyDeposit.h"
 #include "PatternEditor/Model/Shape2DList.h"
 #include "PatternEditor/UndoScene/UnReFunctionCloth.h"
 

@@ -1,4 +1,4 @@
-#include "UnReChangeSubLayerList.h"
+#include "PatternEditor/Undo/UnReChangeSubLayerList.h"
 
 #include "PatternEditor/Editor/PatternEditor.h"
 

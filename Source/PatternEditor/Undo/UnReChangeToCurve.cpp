@@ -1,9 +1,9 @@
-#include "UnReChangeToCurve.h"
+#include "PatternEditor/Undo/UnReChangeToCurve.h"
 
 #include "PatternEditor/Model/Line.h"
 #include "PatternEditor/Model/Point.h"
 #include "PatternEditor/Model/Shape2D.h"
-#include "UndoRecordSupport.h"
+#include "PatternEditor/Undo/UndoRecordSupport.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "UnReConvertToHole.h"
+#include "PatternEditor/Undo/UnReConvertToHole.h"
 
 #include "GuiBase/MainFrameBase.h"
 #include "Ingredient/Library/Library.h"

@@ -1,12 +1,12 @@
-#include "UnReDelete.h"
+#include "PatternEditor/Undo/UnReDelete.h"
 
 #include "Common/TRAssert.h"
 #include "GuiBase/MainFrameBase.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Editor/PatternEditor.h"
-#include "PatternEditorSnapshot.h"
-#include "UndoRecordSupport.h"
+#include "PatternEditor/Undo/PatternEditorSnapshot.h"
+#include "PatternEditor/Undo/UndoRecordSupport.h"
 
 #include <utility>
 #include <vector>

@@ -2,12 +2,12 @@
 
 #include "Ingredient/PatternList.h"
 #include "Ingredient/ElementSelectionState.h"
-#include "HierarchyDeposit.h"
+#include "PatternEditor/Undo/HierarchyDeposit.h"
 #include "PatternEditor/Sewing/SeamLinePairList.h"
-#include "ShapeOutlineState.h"
+#include "PatternEditor/Undo/ShapeOutlineState.h"
 #include "PatternEditor/Model/SubLayer.h"
 #include "PatternEditor/UndoScene/UnReFunctionCloth.h"
-#include "UndoPatternAndShape.h"
+#include "PatternEditor/Undo/UndoPatternAndShape.h"
 
 #include <memory>
 #include <vector>

@@ -1,8 +1,8 @@
-#include "UnReDeleteCubicControlPoint.h"
+#include "PatternEditor/Undo/UnReDeleteCubicControlPoint.h"
 
-#include "ControlPointExchange.h"
+#include "PatternEditor/Undo/ControlPointExchange.h"
 #include "PatternEditor/Model/Shape2D.h"
-#include "UndoRecordSupport.h"
+#include "PatternEditor/Undo/UndoRecordSupport.h"
 
 namespace Tandrel {
 

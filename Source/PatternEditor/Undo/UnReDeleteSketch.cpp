@@ -1,9 +1,9 @@
-#include "UnReDeleteSketch.h"
+#include "PatternEditor/Undo/UnReDeleteSketch.h"
 
 #include "Common/TRAssert.h"
 #include "PatternEditor/Model/Shape2D.h"
 #include "PatternEditor/Editor/SketchEditor.h"
-#include "UndoRecordSupport.h"
+#include "PatternEditor/Undo/UndoRecordSupport.h"
 
 #include <utility>
 

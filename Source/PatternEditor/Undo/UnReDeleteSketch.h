@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Ingredient/ElementSelectionState.h"
-#include "HierarchyDeposit.h"
+#include "PatternEditor/Undo/HierarchyDeposit.h"
 #include "PatternEditor/Model/Shape2DList.h"
-#include "ShapeOutlineState.h"
-#include "UnReFunction.h"
+#include "PatternEditor/Undo/ShapeOutlineState.h"
+#include "PatternEditor/Undo/UnReFunction.h"
 
 #include <memory>
 #include <vector>

@@ -1,9 +1,9 @@
-#include "UnReDeleteStitch.h"
+#include "PatternEditor/Undo/UnReDeleteStitch.h"
 
 #include "PatternEditor/Sewing/OuterLineStitchShape2D.h"
 #include "PatternEditor/Sewing/SeamLinePair.h"
 #include "PatternEditor/Model/Shape2D.h"
-#include "UndoRecordSupport.h"
+#include "PatternEditor/Undo/UndoRecordSupport.h"
 
 #include <utility>
 

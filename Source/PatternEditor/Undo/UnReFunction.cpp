@@ -1,4 +1,4 @@
-#include "UnReFunction.h"
+#include "PatternEditor/Undo/UnReFunction.h"
 
 #include "PatternEditor/Editor/PatternEditor.h"
 

@@ -1,10 +1,10 @@
-#include "UnReMergeLine.h"
+#include "PatternEditor/Undo/UnReMergeLine.h"
 
 #include "Common/TRAssert.h"
 #include "Math/mat3.h"
 #include "PatternEditor/Model/ParametricLine.h"
 #include "PatternEditor/Model/Shape2D.h"
-#include "UndoRecordSupport.h"
+#include "PatternEditor/Undo/UndoRecordSupport.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,6 +1,6 @@
-#include "UnReReverseSeamLine.h"
+#include "PatternEditor/Undo/UnReReverseSeamLine.h"
 
-#include "UndoRecordSupport.h"
+#include "PatternEditor/Undo/UndoRecordSupport.h"
 
 namespace Tandrel {
 

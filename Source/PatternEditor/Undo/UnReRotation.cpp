@@ -1,8 +1,8 @@
-#include "UnReRotation.h"
+#include "PatternEditor/Undo/UnReRotation.h"
 
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Model/Shape2D.h"
-#include "UndoRecordSupport.h"
+#include "PatternEditor/Undo/UndoRecordSupport.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,11 +1,11 @@
-#include "UnReScaling.h"
+#include "PatternEditor/Undo/UnReScaling.h"
 
 #include "Ingredient/ElementType.h"
 #include "PatternEditor/Fabric/Fabric.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Fabric/PrintTexture.h"
 #include "PatternEditor/Model/Shape2D.h"
-#include "UndoRecordSupport.h"
+#include "PatternEditor/Undo/UndoRecordSupport.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "UnReSelection.h"
+#include "PatternEditor/Undo/UnReSelection.h"
 
 #include "GuiBase/MainFrameBase.h"
 #include "Ingredient/Library/Library.h"

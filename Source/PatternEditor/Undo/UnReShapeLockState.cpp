@@ -1,4 +1,4 @@
-#include "UnReShapeLockState.h"
+#include "PatternEditor/Undo/UnReShapeLockState.h"
 
 #include "Common/TRAssert.h"
 #include "GuiBase/MainFrameBase.h"

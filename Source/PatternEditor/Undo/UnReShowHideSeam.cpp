@@ -1,6 +1,6 @@
-#include "UnReShowHideSeam.h"
+#include "PatternEditor/Undo/UnReShowHideSeam.h"
 
-#include "UndoRecordSupport.h"
+#include "PatternEditor/Undo/UndoRecordSupport.h"
 
 namespace Tandrel {
 

@@ -1,8 +1,8 @@
-#include "UnReShowHideSeamLine.h"
+#include "PatternEditor/Undo/UnReShowHideSeamLine.h"
 
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View3DBase.h"
-#include "UndoRecordSupport.h"
+#include "PatternEditor/Undo/UndoRecordSupport.h"
 
 namespace Tandrel {
 

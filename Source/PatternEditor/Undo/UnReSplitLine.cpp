@@ -1,8 +1,8 @@
-#include "UnReSplitLine.h"
+#include "PatternEditor/Undo/UnReSplitLine.h"
 
 #include "Common/TRAssert.h"
 #include "PatternEditor/Model/Shape2D.h"
-#include "UndoRecordSupport.h"
+#include "PatternEditor/Undo/UndoRecordSupport.h"
 
 #include <utility>
 

@@ -2,7 +2,7 @@
 
 #include "Ingredient/ElementSelectionState.h"
 #include "PatternEditor/Model/LineList.h"
-#include "ParametricLineForUndo.h"
+#include "PatternEditor/Undo/ParametricLineForUndo.h"
 #include "PatternEditor/Model/PointList.h"
 #include "PatternEditor/UndoScene/UnReFunctionCloth.h"
 

@@ -1,4 +1,4 @@
-#include "UnReStrengthenPattern.h"
+#include "PatternEditor/Undo/UnReStrengthenPattern.h"
 
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View3DBase.h"

@@ -1,4 +1,4 @@
-#include "UnReToggleSubLayerDirection.h"
+#include "PatternEditor/Undo/UnReToggleSubLayerDirection.h"
 
 #include "Common/TRAssert.h"
 #include "PatternEditor/Editor/PatternEditor.h"

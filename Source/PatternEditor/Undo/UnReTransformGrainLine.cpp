@@ -1,10 +1,10 @@
-#include "UnReTransformGrainLine.h"
+#include "PatternEditor/Undo/UnReTransformGrainLine.h"
 
 #include "Cloth/ClothController.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Model/Pattern.h"
-#include "UndoRecordSupport.h"
+#include "PatternEditor/Undo/UndoRecordSupport.h"
 
 namespace Tandrel {
 namespace {

@@ -1,10 +1,10 @@
-#include "UnReTransformTexture.h"
+#include "PatternEditor/Undo/UnReTransformTexture.h"
 
 #include "Common/TRAssert.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Fabric/Fabric.h"
 #include "PatternEditor/Fabric/FabricShape2D.h"
-#include "UndoRecordSupport.h"
+#include "PatternEditor/Undo/UndoRecordSupport.h"
 
 #include <algorithm>
 #include <set>

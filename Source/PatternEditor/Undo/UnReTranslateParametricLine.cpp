@@ -1,10 +1,10 @@
-#include "UnReTranslateParametricLine.h"
+#include "PatternEditor/Undo/UnReTranslateParametricLine.h"
 
 #include "PatternEditor/Model/ParametricLine.h"
 #include "PatternEditor/Sewing/SeamLinePair.h"
 #include "PatternEditor/Model/Shape2D.h"
 #include "PatternEditor/Sewing/StitchShape2D.h"
-#include "UndoRecordSupport.h"
+#include "PatternEditor/Undo/UndoRecordSupport.h"
 
 #include <algorithm>
 

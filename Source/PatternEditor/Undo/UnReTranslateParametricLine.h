@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ParametricLineForUndo.h"
+#include "PatternEditor/Undo/ParametricLineForUndo.h"
 #include "PatternEditor/UndoScene/UnReFunctionCloth.h"
 
 namespace Tandrel {

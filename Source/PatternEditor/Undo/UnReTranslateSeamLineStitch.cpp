@@ -1,9 +1,9 @@
-#include "UnReTranslateSeamLineStitch.h"
+#include "PatternEditor/Undo/UnReTranslateSeamLineStitch.h"
 
 #include "Common/TRAssert.h"
 #include "PatternEditor/Sewing/SeamLinePair.h"
 #include "PatternEditor/Sewing/SeamLineStitchShape2DPair.h"
-#include "UndoRecordSupport.h"
+#include "PatternEditor/Undo/UndoRecordSupport.h"
 
 namespace Tandrel {
 

@@ -1,4 +1,4 @@
-#include "UnReTranslation.h"
+#include "PatternEditor/Undo/UnReTranslation.h"
 
 #include "Common/TRAssert.h"
 #include "Ingredient/ElementType.h"
@@ -6,7 +6,7 @@
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Model/Point.h"
 #include "PatternEditor/Model/Shape2D.h"
-#include "UndoRecordSupport.h"
+#include "PatternEditor/Undo/UndoRecordSupport.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "UnReUnfold.h"
+#include "PatternEditor/Undo/UnReUnfold.h"
 
 #include "Common/TRAssert.h"
 #include "Ingredient/ElementType.h"
@@ -6,7 +6,7 @@
 #include "PatternEditor/Editor/Editor2D.h"
 #include "PatternEditor/Sewing/OuterLineStitchShape2D.h"
 #include "PatternEditor/Model/Pattern.h"
-#include "UndoRecordSupport.h"
+#include "PatternEditor/Undo/UndoRecordSupport.h"
 
 #include <utility>
 

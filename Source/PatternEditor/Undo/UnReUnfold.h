@@ -2,10 +2,10 @@
 
 #include "PatternEditor/Model/DummyShape2DList.h"
 #include "Ingredient/ElementSelectionState.h"
-#include "HierarchyDeposit.h"
+#include "PatternEditor/Undo/HierarchyDeposit.h"
 #include "PatternEditor/Sewing/SeamLinePairList.h"
 #include "PatternEditor/Model/Shape2DList.h"
-#include "ShapeOutlineState.h"
+#include "PatternEditor/Undo/ShapeOutlineState.h"
 #include "PatternEditor/UndoScene/UnReFunctionCloth.h"
 
 #include <memory>

@@ -1,4 +1,4 @@
-#include "UndoPatternAndShape.h"
+#include "PatternEditor/Undo/UndoPatternAndShape.h"
 
 #include "PatternEditor/Model/Line.h"
 #include "PatternEditor/Model/Pattern.h"

@@ -1,4 +1,4 @@
-#include "UndoRecordBuilders.h"
+#include "PatternEditor/Undo/UndoRecordBuilders.h"
 
 #include "Cloth/ClothController.h"
 #include "WindowTools/AvatarWindowEditTextureAction.h"
@@ -15,7 +15,7 @@
 #include "PatternEditor/UndoScene/UnReSetFaceMaterial.h"
 #include "PatternEditor/UndoScene/UnReSetMaterialParameter.h"
 #include "PatternEditor/UndoScene/UnReStartSync.h"
-#include "UnReTransformTexture.h"
+#include "PatternEditor/Undo/UnReTransformTexture.h"
 
 #include <utility>
 

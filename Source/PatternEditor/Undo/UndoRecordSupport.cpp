@@ -1,4 +1,4 @@
-#include "UndoRecordSupport.h"
+#include "PatternEditor/Undo/UndoRecordSupport.h"
 
 #include "GuiBase/MainFrameBase.h"
 #include "Ingredient/Library/Library.h"
@@ -6,7 +6,7 @@
 #include "PatternEditor/Sewing/OuterLineStitchShape2D.h"
 #include "PatternEditor/Sewing/SeamLinePairList.h"
 #include "PatternEditor/Model/Shape2D.h"
-#include "ShapeOutlineState.h"
+#include "PatternEditor/Undo/ShapeOutlineState.h"
 
 namespace Tandrel {
 

@@ -1,4 +1,4 @@
-#include "FabricPlacementCapture.h"
+#include "PatternEditor/UndoScene/FabricPlacementCapture.h"
 
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Fabric/Fabric.h"

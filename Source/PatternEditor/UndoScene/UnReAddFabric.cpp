@@ -1,4 +1,4 @@
-#include "UnReAddFabric.h"
+#include "PatternEditor/UndoScene/UnReAddFabric.h"
 
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Fabric/Fabric.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Ingredient/ElementVector.h"
-#include "UnReFabricSelection.h"
+#include "PatternEditor/UndoScene/UnReFabricSelection.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "UnReChangeArrangement.h"
+#include "PatternEditor/UndoScene/UnReChangeArrangement.h"
 
 namespace Tandrel {
 

@@ -1,4 +1,4 @@
-#include "UnReChangeClothShape.h"
+#include "PatternEditor/UndoScene/UnReChangeClothShape.h"
 
 #include "Cloth/ClothController.h"
 #include "GuiBase/MainFrameBase.h"

@@ -4,7 +4,7 @@
 #include "Ingredient/ElementHandle.h"
 #include "Math/mat4.h"
 #include "Math/vec3.h"
-#include "UnReFunctionCloth.h"
+#include "PatternEditor/UndoScene/UnReFunctionCloth.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "UnReChangeFabric.h"
+#include "PatternEditor/UndoScene/UnReChangeFabric.h"
 
 #include "Common/TRAssert.h"
 #include "Ingredient/Library/Library.h"

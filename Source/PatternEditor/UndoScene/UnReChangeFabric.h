@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FabricPlacementCapture.h"
-#include "UnReFunctionCloth.h"
+#include "PatternEditor/UndoScene/FabricPlacementCapture.h"
+#include "PatternEditor/UndoScene/UnReFunctionCloth.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "UnReChangeFaceMaterialTexture.h"
+#include "PatternEditor/UndoScene/UnReChangeFaceMaterialTexture.h"
 
 #include "Cloth/ClothController.h"
 #include "Common/TRAssert.h"

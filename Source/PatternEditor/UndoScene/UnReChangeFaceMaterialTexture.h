@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Math/vec2.h"
-#include "UnReFunctionCloth.h"
+#include "PatternEditor/UndoScene/UnReFunctionCloth.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "UnReChangeMeasure.h"
+#include "PatternEditor/UndoScene/UnReChangeMeasure.h"
 
 #include "Avatar/Measure.h"
 #include "GuiBase/MainFrameBase.h"

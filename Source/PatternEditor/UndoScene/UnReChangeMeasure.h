@@ -2,7 +2,7 @@
 
 #include "Ingredient/ElementVector.h"
 #include "Ingredient/ElementSelectionState.h"
-#include "UnReFunctionAvatar.h"
+#include "PatternEditor/UndoScene/UnReFunctionAvatar.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "UnReChangePan.h"
+#include "PatternEditor/UndoScene/UnReChangePan.h"
 
 namespace Tandrel {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UnReDeleteFabricList.h"
+#include "PatternEditor/UndoScene/UnReDeleteFabricList.h"
 
 namespace Tandrel {
 

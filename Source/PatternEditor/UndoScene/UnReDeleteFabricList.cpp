@@ -1,4 +1,4 @@
-#include "UnReDeleteFabricList.h"
+#include "PatternEditor/UndoScene/UnReDeleteFabricList.h"
 
 #include "Common/TRAssert.h"
 #include "GuiBase/MainFrameBase.h"

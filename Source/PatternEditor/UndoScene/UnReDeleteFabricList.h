@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UnReFabricSelection.h"
+#include "PatternEditor/UndoScene/UnReFabricSelection.h"
 
 #include <vector>
 

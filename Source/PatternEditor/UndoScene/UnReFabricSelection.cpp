@@ -1,4 +1,4 @@
-#include "UnReFabricSelection.h"
+#include "PatternEditor/UndoScene/UnReFabricSelection.h"
 
 #include "GuiBase/MainFrameBase.h"
 #include "Ingredient/Library/Library.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Ingredient/ElementSelectionState.h"
-#include "UnReFunctionCloth.h"
+#include "PatternEditor/UndoScene/UnReFunctionCloth.h"
 
 #include <vector>
 

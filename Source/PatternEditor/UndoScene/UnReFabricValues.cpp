@@ -1,4 +1,4 @@
-#include "UnReFabricValues.h"
+#include "PatternEditor/UndoScene/UnReFabricValues.h"
 
 #include "Common/TRAssert.h"
 #include "GuiBase/MainFrameBase.h"

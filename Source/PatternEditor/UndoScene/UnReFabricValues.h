@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UnReFunctionCloth.h"
+#include "PatternEditor/UndoScene/UnReFunctionCloth.h"
 
 #include <memory>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "UnReLoadFabric.h"
+#include "PatternEditor/UndoScene/UnReLoadFabric.h"
 
 #include "Common/TRAssert.h"
 #include "Ingredient/Library/Library.h"

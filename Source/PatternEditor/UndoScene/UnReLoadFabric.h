@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Ingredient/ElementVector.h"
-#include "FabricPlacementCapture.h"
-#include "UnReFabricSelection.h"
+#include "PatternEditor/UndoScene/FabricPlacementCapture.h"
+#include "PatternEditor/UndoScene/UnReFabricSelection.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "UnReResetMaterial.h"
+#include "PatternEditor/UndoScene/UnReResetMaterial.h"
 
 #include "Common/TRAssert.h"
 #include "Ingredient/Library/Library.h"

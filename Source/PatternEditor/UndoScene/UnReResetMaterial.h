@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Math/vec2.h"
-#include "UnReFabricSelection.h"
+#include "PatternEditor/UndoScene/UnReFabricSelection.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "UnReRotateAvatar.h"
+#include "PatternEditor/UndoScene/UnReRotateAvatar.h"
 
 #include "Avatar/Pan.h"
 #include "GuiBase/MainFrameBase.h"

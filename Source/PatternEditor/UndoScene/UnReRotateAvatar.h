@@ -2,7 +2,7 @@
 
 #include "Ingredient/ElementHandle.h"
 #include "Math/vec3.h"
-#include "UnReFunctionAvatar.h"
+#include "PatternEditor/UndoScene/UnReFunctionAvatar.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "UnReSetArrangementPoint.h"
+#include "PatternEditor/UndoScene/UnReSetArrangementPoint.h"
 
 #include "GuiBase/MainFrameBase.h"
 #include "Ingredient/Library/Library.h"

@@ -5,7 +5,7 @@
 #include "Ingredient/PatternList.h"
 #include "Math/mat4.h"
 #include "Ingredient/ElementSelectionState.h"
-#include "UnReFunctionCloth.h"
+#include "PatternEditor/UndoScene/UnReFunctionCloth.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "UnReSetFaceMaterial.h"
+#include "PatternEditor/UndoScene/UnReSetFaceMaterial.h"
 
 #include "Common/TRAssert.h"
 #include "GuiBase/MainFrameBase.h"

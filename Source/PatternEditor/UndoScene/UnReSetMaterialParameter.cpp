@@ -1,4 +1,4 @@
-#include "UnReSetMaterialParameter.h"
+#include "PatternEditor/UndoScene/UnReSetMaterialParameter.h"
 
 #include "Common/TRAssert.h"
 #include "Ingredient/Library/Library.h"

@@ -1,6 +1,6 @@
 // The property records the editors, pages and commands make, compiled once
 // here so that every pair is known to build.
-#include "UnReSetParameter.h"
+#include "PatternEditor/UndoScene/UnReSetParameter.h"
 
 #include "Avatar/Arrangement.h"
 #include "Avatar/Pan.h"
@@ -16,7 +16,7 @@
 #include "PatternEditor/Editor/PatternEditor.h"
 #include "PatternEditor/Fabric/PrintTexture.h"
 #include "PatternEditor/Sewing/SeamLinePair.h"
-#include "UnReSetPatternListParameter.h"
+#include "PatternEditor/UndoScene/UnReSetPatternListParameter.h"
 
 #include <QColor>
 #include <QString>

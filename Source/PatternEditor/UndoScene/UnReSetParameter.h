@@ -6,7 +6,7 @@
 #include "PatternEditor/Sewing/OuterLineStitchShape2D.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Sewing/StitchProperty.h"
-#include "UnReFunctionCloth.h"
+#include "PatternEditor/UndoScene/UnReFunctionCloth.h"
 
 #include <algorithm>
 #include <functional>

@@ -2,7 +2,7 @@
 
 #include "Common/TRAssert.h"
 #include "Ingredient/PatternList.h"
-#include "UnReFunctionCloth.h"
+#include "PatternEditor/UndoScene/UnReFunctionCloth.h"
 
 #include <functional>
 #include <utility>

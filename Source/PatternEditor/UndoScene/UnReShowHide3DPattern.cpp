@@ -1,4 +1,4 @@
-#include "UnReShowHide3DPattern.h"
+#include "PatternEditor/UndoScene/UnReShowHide3DPattern.h"
 
 #include "Common/TRAssert.h"
 #include "Ingredient/MatShape.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Ingredient/ElementHandle.h"
-#include "UnReFunctionCloth.h"
+#include "PatternEditor/UndoScene/UnReFunctionCloth.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "UnReShowHideMeasure.h"
+#include "PatternEditor/UndoScene/UnReShowHideMeasure.h"
 
 #include "Avatar/Measure.h"
 #include "GuiBase/MainFrameBase.h"

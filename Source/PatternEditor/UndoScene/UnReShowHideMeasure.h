@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Ingredient/ElementVector.h"
-#include "UnReFunctionAvatar.h"
+#include "PatternEditor/UndoScene/UnReFunctionAvatar.h"
 
 #include <vector>
 

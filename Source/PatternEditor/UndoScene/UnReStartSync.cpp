@@ -1,4 +1,4 @@
-#include "UnReStartSync.h"
+#include "PatternEditor/UndoScene/UnReStartSync.h"
 
 #include "Cloth/ClothController.h"
 #include "Common/TRProgressManager.h"

@@ -2,7 +2,7 @@
 
 #include "Ingredient/ElementHandle.h"
 #include "Math/vec3.h"
-#include "UnReFunctionCloth.h"
+#include "PatternEditor/UndoScene/UnReFunctionCloth.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "UnReTranslateAvatar.h"
+#include "PatternEditor/UndoScene/UnReTranslateAvatar.h"
 
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View3DBase.h"
