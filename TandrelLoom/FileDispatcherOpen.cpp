@@ -14,6 +14,7 @@
 #include "Common/TRProgressManager.h"
 #include "GuiBase/SceneModelFiles.h"
 #include "GuiBase/MainFrameBase.h"
+#include "GuiBase/GarmentLoadOptions.h"
 #include "GuiBase/View2DBase.h"
 #include "GuiBase/View3DBase.h"
 #include "Ingredient/Camera.h"
@@ -512,7 +513,11 @@ bool FileDispatcher::OpenGarment(bool merge, const QString& folder, QString path
     const bool ask = !merge && avatarLoaded && (isZpac || QFileInfo::exists(posPath));
     const bool loadPose = ask && m_optionDialogs.AskLoadPose();
     m_frame.GetSaveHistory().clear();
-    const bool success = m_frame.LoadGarment(path, merge, loadPose, true, false);
+    GarmentLoadOptions options;
+    options.merge = merge;
+    options.loadPose = loadPose;
+    options.poseTypeFixed = true;
+    const bool success = m_frame.LoadGarment(path, options);
     if (PatternEditor* editor = Editor()) {
         const uint32_t locks = static_cast<uint32_t>(editor->GetDisplayFlags());
         if ((locks & PatternEditor::kFlagPatternLock) != 0)

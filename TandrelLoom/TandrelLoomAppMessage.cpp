@@ -15,6 +15,7 @@
 #include "Common/Units.h"
 #include "Common/PathUtility.h"
 #include "Common/ProductInfo.h"
+#include "GuiBase/GarmentLoadOptions.h"
 #include "GuiBase/View2DBase.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer3D.h"
@@ -60,7 +61,7 @@ void TandrelLoom::AppMessage(const QString& message)
         AppMessageRunner::Hooks hooks;
         hooks.newGarment = [this] { return NewGarment(); };
         hooks.releaseShapeLocks = [this] { ReleaseShapeLocks(); };
-        hooks.loadGarment = [this](const QString& path) { return LoadGarment(path, false, false, false, false); };
+        hooks.loadGarment = [this](const QString& path) { return LoadGarment(path, Tandrel::GarmentLoadOptions{}); };
         hooks.importAmx = [this](const QString& path) { return ImportDXF(path, false, 100.0f, 5.0f, false, true); };
         hooks.patternCount = [this] {
             Tandrel::PatternEditor* editor = EditorOf(*this);

@@ -22,6 +22,7 @@ class MatShape;
 class Measure;
 class Pan;
 class SketchEditor;
+struct GarmentLoadOptions;
 struct ObjExportOptions;
 struct vec2;
 class View2DBase;
@@ -266,6 +267,8 @@ public:
     // cloth, replacing the garment or adding to it. False without both
     // views or when the file was refused; the window's file name follows a
     // replacing load only when it succeeded.
+    bool LoadGarment(const QString& path, const GarmentLoadOptions& options);
+    // The same with the options one by one; reserved is not used.
     bool LoadGarment(const QString& path, bool merge, bool loadPose, bool poseTypeFixed, bool reserved);
     // Writes the editor's patterns as DXF-AAMA (written aside, the path
     // replaced only on success); the window's file name follows. False

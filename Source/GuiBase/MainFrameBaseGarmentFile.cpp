@@ -1,6 +1,7 @@
 // Garment files (the garment stream and its container) and the pattern
 // exchange files of the editor.
 #include "GuiBase/MainFrameBase.h"
+#include "GuiBase/GarmentLoadOptions.h"
 
 #include "Cloth/ClothController.h"
 #include "Common/FileHeader.h"
@@ -155,7 +156,16 @@ bool MainFrameBase::SaveZpac(const QString& path, const QString&)
     return true;
 }
 
-bool MainFrameBase::LoadGarment(const QString& path, bool merge, bool loadPose, bool poseTypeFixed, bool reserved)
+bool MainFrameBase::LoadGarment(const QString& path, bool merge, bool loadPose, bool poseTypeFixed, bool)
+{
+    GarmentLoadOptions options;
+    options.merge = merge;
+    options.loadPose = loadPose;
+    options.poseTypeFixed = poseTypeFixed;
+    return LoadGarment(path, options);
+}
+
+bool MainFrameBase::LoadGarment(const QString& path, const GarmentLoadOptions& options)
 {
     View3DBase* scene = GetScene3D();
     PatternEditor* editor = EditorOf(*this);
@@ -164,10 +174,12 @@ bool MainFrameBase::LoadGarment(const QString& path, bool merge, bool loadPose, 
     Library& library = Library::Instance();
     library.GetMotionController().SetActive(false);
     QString infoText = library.GetGarmentName();
-    if (!scene->LoadGarment(path, editor, merge, &m_saveHistory, &infoText, loadPose, poseTypeFixed, reserved, false))
+    GarmentLoadOptions sceneOptions = options;
+    sceneOptions.forgetPath = false;
+    if (!scene->LoadGarment(path, editor, &m_saveHistory, &infoText, sceneOptions))
         return false;
     library.SetGarmentName(infoText);
-    if (!merge)
+    if (!options.merge)
         SetCurrentFileName(GetFileNameFromPath(path));
     return true;
 }

@@ -12,6 +12,7 @@
 #include "Common/TRProgressManager.h"
 #include "Common/ZipUtility.h"
 #include "Ingredient/ArticulatedBodyAnimation.h"
+#include "GuiBase/GarmentLoadOptions.h"
 #include "GuiBase/GarmentStreamHeader.h"
 #include "GuiBase/MainFrameBase.h"
 #include "Ingredient/Library/Library.h"
@@ -203,6 +204,21 @@ bool SceneGraph::LoadGarment(const QString& path, PatternEditor* editor, bool me
                              std::vector<ClothFileInfo>* history, QString* infoText, bool loadPose,
                              bool poseTypeFixed, bool, bool forgetPath)
 {
+    GarmentLoadOptions options;
+    options.merge = merge;
+    options.loadPose = loadPose;
+    options.poseTypeFixed = poseTypeFixed;
+    options.forgetPath = forgetPath;
+    return LoadGarment(path, editor, history, infoText, options);
+}
+
+bool SceneGraph::LoadGarment(const QString& path, PatternEditor* editor, std::vector<ClothFileInfo>* history,
+                             QString* infoText, const GarmentLoadOptions& options)
+{
+    const bool merge = options.merge;
+    const bool loadPose = options.loadPose;
+    const bool poseTypeFixed = options.poseTypeFixed;
+    const bool forgetPath = options.forgetPath;
     // Nothing is ever written beside the file: every temporary goes into
     // private folders that are removed again.
     ScopedTempFolder work;
