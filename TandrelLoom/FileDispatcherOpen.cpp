@@ -17,6 +17,7 @@
 #include "GuiBase/GarmentLoadOptions.h"
 #include "GuiBase/View2DBase.h"
 #include "GuiBase/View3DBase.h"
+#include "Ingredient/AnimationController.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Model/CurvedPattern.h"

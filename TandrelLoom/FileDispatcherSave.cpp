@@ -22,6 +22,7 @@
 #include "Ingredient/AnimationController.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/DeformableBodyAnimation.h"
+#include "Ingredient/Image.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Fabric/Fabric.h"
 #include "PatternEditor/Files/PacxDocument.h"

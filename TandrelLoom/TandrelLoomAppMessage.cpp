@@ -17,6 +17,7 @@
 #include "Common/ProductInfo.h"
 #include "GuiBase/GarmentLoadOptions.h"
 #include "GuiBase/View2DBase.h"
+#include "Ingredient/AnimationController.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer3D.h"
 #include "PatternEditor/Files/PacxDocument.h"

@@ -7,7 +7,6 @@
 #include "Common/TRProgressManager.h"
 #include "Common/TextScanner.h"
 #include "Common/Units.h"
-#include "Ingredient/Library/Library.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -336,7 +335,7 @@ uint32_t ObjLoader::GetFaceCount() const
 
 void ObjLoader::ReportProgress(int percent)
 {
-    if (TRProgressManager* progress = Library::Instance().GetProgressManager())
+    if (TRProgressManager* progress = CurrentProgressManager())
         progress->SetProgress(Translate("Loading OBJ"), percent);
 }
 

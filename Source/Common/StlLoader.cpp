@@ -4,7 +4,6 @@
 #include "Common/TRProgressManager.h"
 #include "Common/TextScanner.h"
 #include "Common/Units.h"
-#include "Ingredient/Library/Library.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -183,7 +182,7 @@ StlLoader::Keyword StlLoader::ReadKeyword(TextScanner& scanner)
 
 void StlLoader::ReportProgress(int percent)
 {
-    if (TRProgressManager* progress = Library::Instance().GetProgressManager())
+    if (TRProgressManager* progress = CurrentProgressManager())
         progress->SetProgress(QCoreApplication::translate("StlLoader", "Loading STL"), percent);
 }
 

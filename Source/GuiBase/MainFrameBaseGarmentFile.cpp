@@ -1,6 +1,7 @@
 // Garment files (the garment stream and its container) and the pattern
 // exchange files of the editor.
 #include "GuiBase/MainFrameBase.h"
+#include "Avatar/Avatar.h"
 #include "GuiBase/GarmentLoadOptions.h"
 
 #include "Cloth/ClothController.h"
@@ -18,8 +19,11 @@
 #include "GuiBase/SceneGraph.h"
 #include "GuiBase/View2DBase.h"
 #include "GuiBase/View3DBase.h"
+#include "Ingredient/AnimationController.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Editor/SketchEditor.h"
+#include "PatternEditor/Fabric/FabricLibrary.h"
 
 #include <QFileInfo>
 #include <map>

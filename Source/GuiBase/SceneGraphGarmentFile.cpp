@@ -1,6 +1,7 @@
 // Reading garment files of every container form and stream version.
 #include "GuiBase/SceneGraph.h"
 
+#include "Avatar/Avatar.h"
 #include "Cloth/ClothController.h"
 #include "Common/ClothFileInfo.h"
 #include "Common/FileHeader.h"
@@ -11,11 +12,13 @@
 #include "Common/ScopedTempFolder.h"
 #include "Common/TRProgressManager.h"
 #include "Common/ZipUtility.h"
+#include "Ingredient/AnimationController.h"
 #include "Ingredient/ArticulatedBodyAnimation.h"
 #include "GuiBase/GarmentLoadOptions.h"
 #include "GuiBase/GarmentStreamHeader.h"
 #include "GuiBase/MainFrameBase.h"
 #include "Ingredient/Library/Library.h"
+#include "Ingredient/SimulationProperties.h"
 #include "Ingredient/Transformer3D.h"
 #include "PatternEditor/Fabric/Fabric.h"
 #include "PatternEditor/Files/GarmentSectionMark.h"

@@ -4,10 +4,12 @@
 #include "Math/MathTypes.h"
 #include "PatternEditor/UndoScene/UnReFunctionCloth.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace Tandrel {
 
+class ClothController;
 class Pattern;
 class Pin;
 
@@ -31,6 +33,10 @@ public:
     // keeps the hit in the pin; a pin whose pattern left the cloth is
     // skipped.
     static void ReattachPin(Pattern* pattern, Pin* pin);
+    // Takes the pin off the avatar and releases its solver vertex; the
+    // pattern's index in the cloth, or -1 when the pattern left the cloth
+    // (it then has no solver vertex to release). Needs a cloth.
+    static int32_t DetachPin(ClothController& cloth, Pattern* pattern, Pin* pin);
 
 private:
     std::vector<Pattern*> m_patterns;

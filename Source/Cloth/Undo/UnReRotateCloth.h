@@ -2,6 +2,7 @@
 
 #include "Ingredient/ElementHandle.h"
 #include "Math/MathTypes.h"
+#include "PatternEditor/UndoScene/GizmoTurns.h"
 #include "PatternEditor/UndoScene/UnReFunctionCloth.h"
 
 #include <vector>
@@ -35,12 +36,7 @@ private:
     bool m_vertexMode = false;
     std::vector<Element*> m_elements;
     ElementHandle m_first;
-    vec3 m_axis1;
-    vec3 m_axis2;
-    vec3 m_pivot;
-    float m_angle1 = 0.0f;
-    float m_angle2 = 0.0f;
-    bool m_twoTurns = false;
+    GizmoTurns m_turns;
 };
 
 }  // namespace Tandrel

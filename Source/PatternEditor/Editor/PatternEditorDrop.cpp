@@ -6,6 +6,7 @@
 #include "Common/MessageBox.h"
 #include "Ingredient/ElementType.h"
 #include "Ingredient/Library/Library.h"
+#include "PatternEditor/Fabric/Fabric.h"
 #include "PatternEditor/Fabric/FabricShape2D.h"
 #include "PatternEditor/Model/Shape2D.h"
 #include "PatternEditor/Sewing/StitchProperty.h"

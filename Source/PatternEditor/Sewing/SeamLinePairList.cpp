@@ -3,6 +3,7 @@
 #include "Common/MessageBox.h"
 #include "Common/RecordIO.h"
 #include "Common/TRAssert.h"
+#include "Ingredient/Image.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Model/Line.h"
 #include "PatternEditor/Model/LineList.h"

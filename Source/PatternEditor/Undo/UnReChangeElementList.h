@@ -2,10 +2,12 @@
 
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View3DBase.h"
+#include "Ingredient/Element.h"
 #include "Ingredient/ElementHandle.h"
 #include "Ingredient/ElementVector.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/ElementSelectionState.h"
+#include "PatternEditor/Editor/Editor2D.h"
 #include "PatternEditor/UndoScene/UnReFunctionAvatar.h"
 
 #include <algorithm>
