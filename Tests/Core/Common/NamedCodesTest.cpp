@@ -12,7 +12,7 @@
 namespace Tandrel {
 namespace {
 
-struct Pin {
+struct NamedNumber {
     int named;
     int number;
     const char* name;
@@ -20,7 +20,7 @@ struct Pin {
 
 TEST(NamedCodesTest, FileCodesKeepTheirNumbers)
 {
-    const Pin pins[] = {
+    const NamedNumber pins[] = {
         {kFileCodeUnknown, -1, "Unknown"},
         {kFileCodeGarment, 0, "Garment"},
         {kFileCodeMotion, 2, "Motion"},
@@ -65,7 +65,7 @@ TEST(NamedCodesTest, FileCodesKeepTheirNumbers)
         {kFileCodeStitchPreset, 45, "StitchPreset"},
         {kFileCodeStitchGroup, 46, "StitchGroup"},
     };
-    for (const Pin& pin : pins)
+    for (const NamedNumber& pin : pins)
         EXPECT_EQ(pin.named, pin.number) << pin.name;
 }
 
@@ -125,7 +125,7 @@ TEST(NamedCodesTest, FileDialogTableHasOneRowPerTypeWithItsKeysAndFilters)
 
 TEST(NamedCodesTest, CursorKindsKeepTheirNumbers)
 {
-    const Pin pins[] = {
+    const NamedNumber pins[] = {
         {kCursorDefault, 0, "Default"},
         {kCursorPan, 1, "Pan"},
         {kCursorZoom, 2, "Zoom"},
@@ -180,13 +180,13 @@ TEST(NamedCodesTest, CursorKindsKeepTheirNumbers)
         {kCursorMinus, 2, "Minus"},
         {kCursorPlusMinus, 3, "PlusMinus"},
     };
-    for (const Pin& pin : pins)
+    for (const NamedNumber& pin : pins)
         EXPECT_EQ(pin.named, pin.number) << pin.name;
 }
 
 TEST(NamedCodesTest, AssertionCodesKeepTheirNumbers)
 {
-    const Pin pins[] = {
+    const NamedNumber pins[] = {
         {static_cast<int>(AssertionCode::SeamBandQuadsPerPosition), 545, "SeamBandQuadsPerPosition"},
         {static_cast<int>(AssertionCode::StitchOnOutlineOrSeam), 657, "StitchOnOutlineOrSeam"},
         {static_cast<int>(AssertionCode::SeamBandRenderShape), 728, "SeamBandRenderShape"},
@@ -199,7 +199,7 @@ TEST(NamedCodesTest, AssertionCodesKeepTheirNumbers)
         {static_cast<int>(AssertionCode::ImportedRunMarksAndTypes), 11949, "ImportedRunMarksAndTypes"},
         {static_cast<int>(AssertionCode::DxfPointTypes), 12048, "DxfPointTypes"},
     };
-    for (const Pin& pin : pins)
+    for (const NamedNumber& pin : pins)
         EXPECT_EQ(pin.named, pin.number) << pin.name;
 }
 
