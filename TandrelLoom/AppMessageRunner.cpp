@@ -2,6 +2,7 @@
 
 #include "AppMessageStatusFile.h"
 
+#include "Common/FileCodes.h"
 #include "Common/MessageFileScope.h"
 #include "GuiBase/MainFrameBase.h"
 
@@ -15,7 +16,7 @@
 namespace {
 
 // The garment file-type code of a "-s" save.
-constexpr int kGarmentSaveCode = 29;
+constexpr int kGarmentSaveCode = Tandrel::kFileCodeZpac;
 constexpr int kAnswerCancel = 2;
 
 bool EndsWithNoCase(const QString& text, const char* suffix)

@@ -12,9 +12,9 @@
 #include "WindowTools/AvatarWindowGizmoAction.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/Library/Library.h"
+#include "Math/vec3.h"
 #include "Ingredient/LoadedSceneProp.h"
 #include "Ingredient/Transformer3D.h"
-#include "Math/vec3.h"
 
 #include <QOpenGLFramebufferObject>
 #include <algorithm>

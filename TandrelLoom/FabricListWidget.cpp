@@ -5,6 +5,7 @@
 #include "Ingredient/ElementRegistry.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Fabric/FabricLibrary.h"
 
 #include <QSignalBlocker>
 

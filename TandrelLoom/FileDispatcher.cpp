@@ -95,18 +95,18 @@ void FileDispatcher::SetDockTitlesForFile(int code, const QString& path)
     QString name;
     GetFileName(path, name);
     switch (code) {
-    case 0:
-    case 15:
-    case 16:
-    case 29:
-    case 38:
-    case 39:
-    case 40: m_window.SetPatternDockTitle(name); break;
-    case 4:
-    case 7:
-    case 12:
-    case 14: m_window.SetAvatarDockTitle(name); break;
-    case 27:
+    case kFileCodeGarment:
+    case kFileCodeDxf:
+    case kFileCodeAmx:
+    case kFileCodeZpac:
+    case kFileCodeGerber:
+    case kFileCodeLectra:
+    case kFileCodeOptitex: m_window.SetPatternDockTitle(name); break;
+    case kFileCodeAvatar:
+    case kFileCodeCollada:
+    case kFileCodeObj:
+    case kFileCodeStl: m_window.SetAvatarDockTitle(name); break;
+    case kFileCodeProject:
         m_window.SetPatternDockTitle(name);
         m_window.SetAvatarDockTitle(name);
         break;
@@ -117,7 +117,7 @@ void FileDispatcher::SetDockTitlesForFile(int code, const QString& path)
 void FileDispatcher::SetFrameDockTitlesForFile(int code, const QString& path)
 {
     // A project holds its garment inside: no garment file is current after it.
-    if (code == 27)
+    if (code == kFileCodeProject)
         Library::Instance().GetRecentFileInfo(Library::kRecentGarment).SetFile(QStringLiteral("NULL"));
     SetDockTitlesForFile(code, path);
 }

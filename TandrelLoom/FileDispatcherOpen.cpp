@@ -7,6 +7,7 @@
 
 #include "Avatar/Avatar.h"
 #include "Cloth/ClothController.h"
+#include "Common/FileCodes.h"
 #include "Common/MessageBox.h"
 #include "Common/MessageFileScope.h"
 #include "Common/MessageSink.h"
@@ -14,8 +15,10 @@
 #include "Common/TRProgressManager.h"
 #include "GuiBase/SceneModelFiles.h"
 #include "GuiBase/MainFrameBase.h"
+#include "GuiBase/GarmentLoadOptions.h"
 #include "GuiBase/View2DBase.h"
 #include "GuiBase/View3DBase.h"
+#include "Ingredient/AnimationController.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Model/CurvedPattern.h"
@@ -32,58 +35,6 @@
 using namespace Tandrel;
 
 namespace {
-
-struct OpenDialogEntry {
-    int code;
-    const char* key;
-    const char* filter;
-};
-
-// The remembered folder and the filter of each code's open dialog. Code 19
-// takes the image filter and code 41 the window's filter list.
-constexpr OpenDialogEntry kOpenDialogs[] = {
-    {0, "CurrentPacFilePath", "Garment File (*.pac *.zpac *.png)"},
-    {2, "CurrentMotionFilePath", "Motion File (*.mtn)"},
-    {3, "CurrentPoseFilePath", "Pose File (*.pos)"},
-    {4, "CurrentAvatarFilePath", "Body File (*.dae *.obj *.stl *.avt *.zip)"},
-    {5, "CurrentEnvironmentFilePath", "Environment File (*.dae *.obj *.stl *.zip)"},
-    {6, "CurrentMorphTargetFilePath", "Morph Target File (*.obj *.stl *.zip)"},
-    {7, "CurrentColladaFilePath", "Collada File (*.dae)"},
-    {8, "CurrentAnimationFilePath", "Animation File (*.anm)"},
-    {9, "CurrentBoardFilePath", "Arrangement Bounding Volume File (*.pan)"},
-    {10, "CurrentPlacementFilePath", "Arrangement Point File (*.arr)"},
-    {11, "CurrentMeasureFilePath", "Measure File (*.mea)"},
-    {12, "CurrentOBJFilePath", "OBJ File (*.obj *.zip)"},
-    {13, "CurrentOBJFilePath", "OBJ File (*.obj *.zip)"},
-    {14, "CurrentSTLFilePath", "STL File (*.stl)"},
-    {15, "CurrentDxfFilePath", "DXF File (*.dxf *.aam *.aama)"},
-    {16, "CurrentDxfFilePath", "DUZ File (*.amx)"},
-    {19, "LastImageFilePath", nullptr},
-    {21, "CurrentMayaCacheFilePath", "Maya Cache File (*.mc)"},
-    {22, "CurrentMayaCacheFilePath", "Maya Cache File (*.mc)"},
-    {23, "CurrentMayaCacheFilePath", "Maya Cache File (*.mc)"},
-    {24, "CurrentPointCacheFilePath", "Point Cache File (*.pc2)"},
-    {25, "CurrentMddCacheFilePath", "MDD Cache File (*.mdd)"},
-    {26, "CurrentMddCacheFilePath", "MDD Cache File (*.mdd)"},
-    {27, "CurrentProjectFilePath", "Project File (*.RAze)"},
-    {31, "CurrentPacxFilePath", "PACX File (*.pacx)"},
-    {32, "CurrentTCOFilePath", "TCO File (*.tco)"},
-    {36, "CurrentCameraProjectionFilePath", "Camera Projection File (*.cmp)"},
-    {37, "CurrentCameraTransformationFilePath", "Camera Transformation File (*.cmt)"},
-    {38, "CurrentGerberFilePath", "Gerber File (*.zip)"},
-    {39, "CurrentLectraFilePath", "Lectra File (*.mdl)"},
-    {40, "CurrentOptitexFilePath", "Optitex 2D Cad File (*.dsn)"},
-    {41, "LastFilePath", nullptr},
-};
-
-const OpenDialogEntry* FindOpenDialog(int code)
-{
-    for (const OpenDialogEntry& entry : kOpenDialogs) {
-        if (entry.code == code)
-            return &entry;
-    }
-    return nullptr;
-}
 
 // The program's own folders of a kind of file, in its data tree.
 struct KindFolder {
@@ -132,12 +83,12 @@ void FileDispatcher::OpenFileDialog(int code, bool merge)
 {
     QSettings settings(PathSettingsOrganisation(), QStringLiteral("Path"));
     switch (code) {
-    case 0:
-    case 15:
-    case 31:
-    case 38:
-    case 39:
-    case 40:
+    case kFileCodeGarment:
+    case kFileCodeDxf:
+    case kFileCodePacx:
+    case kFileCodeGerber:
+    case kFileCodeLectra:
+    case kFileCodeOptitex:
         if (!merge && AskToSaveGarment() == kButtonCancel)
             return;
         break;
@@ -145,14 +96,15 @@ void FileDispatcher::OpenFileDialog(int code, bool merge)
     }
     QString folder;
     QString filter;
-    if (const OpenDialogEntry* entry = FindOpenDialog(code)) {
-        folder = StartFolder(settings, QLatin1String(entry->key), true);
-        if (code == 19)
+    const FileCodeDialogs* dialogs = FindFileCodeDialogs(code);
+    if (dialogs != nullptr && dialogs->openKey != nullptr) {
+        folder = StartFolder(settings, QLatin1String(dialogs->openKey), true);
+        if (code == kFileCodeBackgroundImage)
             filter = MainFrameBase::ImageFileFilter();
-        else if (code == MainFrameBase::kFileTypePickByFilter)
+        else if (code == kFileCodePickByFilter)
             filter = m_fileFilters;
         else
-            filter = QLatin1String(entry->filter);
+            filter = QLatin1String(dialogs->openFilter);
     }
     QString path;
     LoadFileByType(code, merge, settings, folder, filter, path);
@@ -220,7 +172,8 @@ bool FileDispatcher::OpenByPath(const QString& path, QString folder, bool fromDr
     const int code = MainFrameBase::FileTypeFromExtension(GetFileExtension(path));
     if (fromDrop)
         m_frame.ResetInteraction();
-    const bool replacesGarment = code == 0 || code == 15 || code == 27 || code == 31;
+    const bool replacesGarment =
+        code == kFileCodeGarment || code == kFileCodeDxf || code == kFileCodeProject || code == kFileCodePacx;
     // A load refused before it began (another one shows its progress) is no
     // open; a garment the user chose to keep is an answered one.
     bool taken = true;
@@ -248,7 +201,8 @@ void FileDispatcher::AddFile(int code, const QString& path)
 
 bool FileDispatcher::CheckAvatarForType(int code)
 {
-    const bool needsAvatar = code == 2 || code == 3 || code == 6 || (code >= 21 && code <= 26);
+    const bool needsAvatar = code == kFileCodeMotion || code == kFileCodePose || code == kFileCodeMorphTarget ||
+                             (code >= kFileCodeMayaCache2009 && code <= kFileCodeLightWaveMdd);
     if (!needsAvatar || Library::Instance().GetAvatar().IsLoaded())
         return true;
     ShowMessageBox(tr("No Avatars."), kMessageWarning);
@@ -266,7 +220,7 @@ bool FileDispatcher::LoadFileByType(int code, bool merge, QSettings& settings, Q
         return false;
     m_frame.PauseInteraction();
     QString selectedFilter =
-        code == MainFrameBase::kFileTypePickByFilter ? QStringLiteral("Garment File (*.pac *.zpac *.png)") : QString();
+        code == kFileCodePickByFilter ? QStringLiteral("Garment File (*.pac *.zpac *.png)") : QString();
     if (path.isEmpty())
         path = m_dialogs.GetOpenFileName(tr("Open File"), folder, filter, selectedFilter);
     if (path.isEmpty()) {
@@ -274,7 +228,7 @@ bool FileDispatcher::LoadFileByType(int code, bool merge, QSettings& settings, Q
         return false;
     }
     folder = FolderOf(path);
-    if (code == MainFrameBase::kFileTypePickByFilter)
+    if (code == kFileCodePickByFilter)
         code = MainFrameBase::FileTypeFromFilter(selectedFilter);
 
     bool success = true;
@@ -362,11 +316,14 @@ bool FileDispatcher::RunOpenBranch(int code, bool merge, QSettings& settings, co
 {
     Library& library = Library::Instance();
     View3DBase* scene = Scene();
-    const auto remember = [&settings, &folder](const char* key) { settings.setValue(QLatin1String(key), folder); };
+    // The type's folder for its next dialog, under the key of its row.
+    const auto remember = [&settings, &folder, code] {
+        settings.setValue(QLatin1String(FindFileCodeDialogs(code)->openKey), folder);
+    };
     ImportExportOptions options;
     switch (code) {
-    case 3:
-        remember("CurrentPoseFilePath");
+    case kFileCodePose:
+        remember();
         if (QFileInfo::exists(path)) {
             scene->LoadAvatarMotion(path, library.GetClothController() != nullptr, false, false);
             RefreshScene();
@@ -374,8 +331,8 @@ bool FileDispatcher::RunOpenBranch(int code, bool merge, QSettings& settings, co
                 scene->SetAnimationControllerActive(false);
         }
         return true;
-    case 2: {
-        remember("CurrentMotionFilePath");
+    case kFileCodeMotion: {
+        remember();
         const bool transition =
             ShowMessageBox(tr("Do you want to create Transition Animation from the current pose to the start of "
                               "the motion?"),
@@ -385,7 +342,7 @@ bool FileDispatcher::RunOpenBranch(int code, bool merge, QSettings& settings, co
         RefreshAnimation();
         return true;
     }
-    case 4: {
+    case kFileCodeAvatar: {
         bool loaded = false;
         if (EndsWith(path, ".avt")) {
             loaded = scene->LoadAvatarStyle(path, merge, false);
@@ -397,62 +354,62 @@ bool FileDispatcher::RunOpenBranch(int code, bool merge, QSettings& settings, co
                 return true;
             loaded = LoadAvatarModel(path, options, merge);
         }
-        remember("CurrentAvatarFilePath");
+        remember();
         if (EndsWith(path, ".dae") || EndsWith(path, ".avt"))
             m_frame.RebuildObjectBrowser(nullptr);
         else
             RefreshScene();
         return loaded;
     }
-    case 5:
+    case kFileCodeEnvironment:
         if (!RunImportOptions(EndsWith(path, ".dae") ? ImportExportOptions::kLoadColladaProps
                                                      : ImportExportOptions::kLoadObjProps,
                               options))
             return true;
         LoadSceneProp(path, options);
-        remember("CurrentEnvironmentFilePath");
+        remember();
         RefreshScene();
         return true;
-    case 6:
+    case kFileCodeMorphTarget:
         if (!RunImportOptions(ImportExportOptions::kLoadMorphTarget, options))
             return true;
         ImportMorphTarget(path, options);
-        remember("CurrentMorphTargetFilePath");
+        remember();
         RefreshScene();
         if (library.GetMotionController().GetAnimationCount() > 0)
             m_frame.RefreshAnimationEditor();
         return true;
-    case 7:
-    case 12: {
-        if (!RunImportOptions(code == 7 ? ImportExportOptions::kLoadCollada : ImportExportOptions::kLoadObj,
-                              options))
+    case kFileCodeCollada:
+    case kFileCodeObj: {
+        const int mode = code == kFileCodeCollada ? ImportExportOptions::kLoadCollada : ImportExportOptions::kLoadObj;
+        if (!RunImportOptions(mode, options))
             return true;
         bool loaded = true;
         if (options.objectType == ImportExportOptions::kAvatar) {
             loaded = LoadAvatarModel(path, options, false);
             if (m_window.ClearAvatarEditorStyle())
                 m_frame.RefreshAvatarEditor();
-        } else if (code == 7 || options.objectType == ImportExportOptions::kSceneProp) {
+        } else if (code == kFileCodeCollada || options.objectType == ImportExportOptions::kSceneProp) {
             LoadSceneProp(path, options);
         } else {
             ImportMorphTarget(path, options);
         }
-        remember(code == 7 ? "CurrentColladaFilePath" : "CurrentOBJFilePath");
+        remember();
         RefreshScene();
         return loaded;
     }
-    case 13: {
+    case kFileCodeObjGarment: {
         if (!RunImportOptions(ImportExportOptions::kLoadObjGarment, options))
             return true;
         const bool loaded = ImportObjGarment(path, options);
         if (loaded)
-            remember("CurrentOBJFilePath");
+            remember();
         RefreshScene();
         m_frame.RebuildFabricList();
         return loaded;
     }
-    case 14: {
-        remember("CurrentSTLFilePath");
+    case kFileCodeStl: {
+        remember();
         bool loaded = true;
         if (RunImportOptions(ImportExportOptions::kLoadStl, options)) {
             if (options.objectType == ImportExportOptions::kAvatar)
@@ -465,70 +422,69 @@ bool FileDispatcher::RunOpenBranch(int code, bool merge, QSettings& settings, co
         RefreshScene();
         return loaded;
     }
-    case 8:
-        remember("CurrentAnimationFilePath");
+    case kFileCodeAnimation:
+        remember();
         scene->LoadAnimationFile(path, false, true);
         RefreshScene();
         RefreshAnimation();
         return true;
-    case 0: return OpenGarment(merge, folder, path, settings);
-    case 9:
-        remember("CurrentBoardFilePath");
+    case kFileCodeGarment: return OpenGarment(merge, folder, path, settings);
+    case kFileCodeBoards:
+        remember();
         library.LoadPanFile(path, true);
         m_frame.RebuildObjectBrowser(nullptr);
         return true;
-    case 10:
-        remember("CurrentPlacementFilePath");
+    case kFileCodeArrangementPoints:
+        remember();
         library.LoadArrangementFile(path, true);
         m_frame.RebuildObjectBrowser(nullptr);
         return true;
-    case 11:
-        remember("CurrentMeasureFilePath");
+    case kFileCodeMeasures:
+        remember();
         library.GetAvatar().LoadMeasuresFile(path, true);
         m_frame.RebuildObjectBrowser(nullptr);
         return true;
-    case 19:
-        remember("LastImageFilePath");
+    case kFileCodeBackgroundImage:
+        remember();
         scene->SetBackgroundImage(path);
         RefreshScene();
         return true;
-    case 23:
-    case 24:
-    case 25:
-    case 26: {
-        const bool accepted = RunImportOptions(code == 23   ? ImportExportOptions::kImportMayaCache
-                                               : code == 24 ? ImportExportOptions::kImportPointCache
-                                                            : ImportExportOptions::kImportMddCache,
+    case kFileCodeMayaCache:
+    case kFileCodePointCache:
+    case kFileCodeMayaMaxMdd:
+    case kFileCodeLightWaveMdd: {
+        const bool accepted = RunImportOptions(code == kFileCodeMayaCache    ? ImportExportOptions::kImportMayaCache
+                                               : code == kFileCodePointCache ? ImportExportOptions::kImportPointCache
+                                                                             : ImportExportOptions::kImportMddCache,
                                                options);
-        remember(code == 23   ? "CurrentMayaCacheFilePath"
-                 : code == 24 ? "CurrentPointCacheFilePath"
-                              : "CurrentMddCacheFilePath");
+        remember();
         if (!accepted)
             return true;
-        if (code == 23)
+        if (code == kFileCodeMayaCache)
             scene->ImportMayaCache(path, options.targetShape, options.Scale(), options.axisX, options.axisY,
                                    options.axisZ, options.negateX, options.negateY, options.negateZ, 1.0f);
-        else if (code == 24)
+        else if (code == kFileCodePointCache)
             scene->ImportPointCache2(path, options.targetShape, options.Scale(), options.axisX, options.axisY,
                                      options.axisZ, options.negateX, options.negateY, options.negateZ,
                                      options.frameRate);
         else
             scene->ImportMdd(path, options.targetShape, options.Scale(), options.axisX, options.axisY,
-                             options.axisZ, options.negateX, options.negateY, options.negateZ, 1.0f, code == 25);
+                             options.axisZ, options.negateX, options.negateY, options.negateZ, 1.0f,
+                             code == kFileCodeMayaMaxMdd);
         RefreshAnimation();
         return true;
     }
-    case 36:
-    case 37:
+    case kFileCodeCameraProjection:
+    case kFileCodeCameraTransformation:
         if (Camera* camera = scene->GetCamera()) {
-            if (code == 36)
+            if (code == kFileCodeCameraProjection)
                 camera->LoadProjection(path);
             else
                 camera->LoadTransformation(path);
         }
-        remember(code == 36 ? "CurrentCameraProjectionFilePath" : "CurrentCameraTransformationFilePath");
+        remember();
         return true;
-    case 27: {
+    case kFileCodeProject: {
         const bool loaded = scene->OpenProject(path);
         // The project dialog starts at the project itself next time.
         settings.setValue(QStringLiteral("CurrentProjectFilePath"), path);
@@ -538,18 +494,18 @@ bool FileDispatcher::RunOpenBranch(int code, bool merge, QSettings& settings, co
             m_frame.RefreshAnimationEditor();
         return loaded;
     }
-    case 15:
-    case 16: {
+    case kFileCodeDxf:
+    case kFileCodeAmx: {
         // DXF-AAMA and AMX pattern files come in through the editor's import.
-        remember("CurrentDxfFilePath");
+        remember();
         const bool loaded =
-            m_frame.ImportDXF(path, merge, 1.0f, library.GetParticleDistance(), false, code == 16);
+            m_frame.ImportDXF(path, merge, 1.0f, library.GetParticleDistance(), false, code == kFileCodeAmx);
         if (loaded)
             scene->SetSimulationOn(false, true);
         return loaded;
     }
-    case 31: {
-        remember("CurrentPacxFilePath");
+    case kFileCodePacx: {
+        remember();
         if (!merge)
             m_frame.GetPacxGids().clear();
         const bool loaded = scene->LoadClothFile(path, true, false);
@@ -588,7 +544,11 @@ bool FileDispatcher::OpenGarment(bool merge, const QString& folder, QString path
     const bool ask = !merge && avatarLoaded && (isZpac || QFileInfo::exists(posPath));
     const bool loadPose = ask && m_optionDialogs.AskLoadPose();
     m_frame.GetSaveHistory().clear();
-    const bool success = m_frame.LoadGarment(path, merge, loadPose, true, false);
+    GarmentLoadOptions options;
+    options.merge = merge;
+    options.loadPose = loadPose;
+    options.poseTypeFixed = true;
+    const bool success = m_frame.LoadGarment(path, options);
     if (PatternEditor* editor = Editor()) {
         const uint32_t locks = static_cast<uint32_t>(editor->GetDisplayFlags());
         if ((locks & PatternEditor::kFlagPatternLock) != 0)
@@ -616,7 +576,7 @@ void FileDispatcher::OnFileLoad()
                     QStringLiteral("Project File (*.RAze);;PACX File (*.pacx);;TCO File (*.tco);;Body File (*.dae "
                                    "*.obj *.stl *.avt);;Pose File (*.pos);;") +
                     QStringLiteral("Motion File (*.mtn);;Animation File (*.anm);;");
-    OpenFileDialog(MainFrameBase::kFileTypePickByFilter, false);
+    OpenFileDialog(kFileCodePickByFilter, false);
 }
 
 void FileDispatcher::OnImport()
@@ -625,136 +585,136 @@ void FileDispatcher::OnImport()
                     QStringLiteral("Morph Target File (*.obj *.stl);;Environment File (*.dae *.obj *.stl);;") +
                     QStringLiteral("STL File (*.stl);;DUZ File (*.amx);;") +
                     QStringLiteral("Maya Cache File (*.mc);;Point Cache File (*.pc2);;MDD Cache File (*.mdd);;");
-    OpenFileDialog(MainFrameBase::kFileTypePickByFilter, false);
+    OpenFileDialog(kFileCodePickByFilter, false);
 }
 
 void FileDispatcher::OnLoadGarment()
 {
-    OpenFileDialog(0, false);
+    OpenFileDialog(kFileCodeGarment, false);
 }
 
 void FileDispatcher::OnAddGarment()
 {
     m_skipTitleAfterLoad = true;
-    OpenFileDialog(0, true);
+    OpenFileDialog(kFileCodeGarment, true);
 }
 
 void FileDispatcher::OnLoadTCO()
 {
-    OpenFileDialog(32, false);
+    OpenFileDialog(kFileCodeTco, false);
 }
 
 void FileDispatcher::OnLoadAvatar()
 {
-    OpenFileDialog(4, false);
+    OpenFileDialog(kFileCodeAvatar, false);
     m_frame.RefreshAvatarEditor();
 }
 
 void FileDispatcher::OnAddAvatar()
 {
     m_skipTitleAfterLoad = true;
-    OpenFileDialog(4, true);
+    OpenFileDialog(kFileCodeAvatar, true);
     m_frame.RefreshAvatarEditor();
 }
 
 void FileDispatcher::OnLoadPose()
 {
-    OpenFileDialog(3, false);
+    OpenFileDialog(kFileCodePose, false);
 }
 
 void FileDispatcher::OnLoadEnvironment()
 {
-    OpenFileDialog(5, false);
+    OpenFileDialog(kFileCodeEnvironment, false);
 }
 
 void FileDispatcher::OnLoadMorphTarget()
 {
-    OpenFileDialog(6, false);
+    OpenFileDialog(kFileCodeMorphTarget, false);
 }
 
 void FileDispatcher::OnLoadMotion()
 {
-    OpenFileDialog(2, false);
+    OpenFileDialog(kFileCodeMotion, false);
 }
 
 void FileDispatcher::OnLoadAnimation()
 {
-    OpenFileDialog(8, false);
+    OpenFileDialog(kFileCodeAnimation, false);
 }
 
 void FileDispatcher::OnOpenProject()
 {
     if (Scene() != nullptr && Editor() != nullptr && AskToSaveGarment() == kButtonCancel)
         return;
-    OpenFileDialog(27, false);
+    OpenFileDialog(kFileCodeProject, false);
 }
 
 void FileDispatcher::OnLoadCameraProjection()
 {
-    OpenFileDialog(36, false);
+    OpenFileDialog(kFileCodeCameraProjection, false);
 }
 
 void FileDispatcher::OnLoadCameraTransformation()
 {
-    OpenFileDialog(37, false);
+    OpenFileDialog(kFileCodeCameraTransformation, false);
 }
 
 void FileDispatcher::OnImportOBJ()
 {
-    OpenFileDialog(12, false);
+    OpenFileDialog(kFileCodeObj, false);
 }
 
 void FileDispatcher::OnImportOBJGarment()
 {
-    OpenFileDialog(13, false);
+    OpenFileDialog(kFileCodeObjGarment, false);
 }
 
 void FileDispatcher::OnImportSTL()
 {
-    OpenFileDialog(14, false);
+    OpenFileDialog(kFileCodeStl, false);
 }
 
 void FileDispatcher::OnImportCollada()
 {
-    OpenFileDialog(7, false);
+    OpenFileDialog(kFileCodeCollada, false);
 }
 
 void FileDispatcher::OnImportMayaCache()
 {
-    OpenFileDialog(23, true);
+    OpenFileDialog(kFileCodeMayaCache, true);
 }
 
 void FileDispatcher::OnImportPointCache()
 {
-    OpenFileDialog(24, true);
+    OpenFileDialog(kFileCodePointCache, true);
 }
 
 void FileDispatcher::OnImportMayaMaxMDDCache()
 {
-    OpenFileDialog(25, true);
+    OpenFileDialog(kFileCodeMayaMaxMdd, true);
 }
 
 void FileDispatcher::OnImportLightWaveMDDCache()
 {
-    OpenFileDialog(26, true);
+    OpenFileDialog(kFileCodeLightWaveMdd, true);
 }
 
 void FileDispatcher::OnImportGerber()
 {
-    OpenFileDialog(38, false);
+    OpenFileDialog(kFileCodeGerber, false);
 }
 
 void FileDispatcher::OnImportLectra()
 {
-    OpenFileDialog(39, false);
+    OpenFileDialog(kFileCodeLectra, false);
 }
 
 void FileDispatcher::OnImportOptitex()
 {
-    OpenFileDialog(40, false);
+    OpenFileDialog(kFileCodeOptitex, false);
 }
 
 void FileDispatcher::OnLoadBackgroundTexture()
 {
-    OpenFileDialog(19, false);
+    OpenFileDialog(kFileCodeBackgroundImage, false);
 }

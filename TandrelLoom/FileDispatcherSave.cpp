@@ -9,6 +9,7 @@
 #include "SaveImageAside.h"
 
 #include "Avatar/Avatar.h"
+#include "Common/FileCodes.h"
 #include "Common/MessageBox.h"
 #include "Common/MessageSink.h"
 #include "Common/PathUtility.h"
@@ -21,6 +22,7 @@
 #include "Ingredient/AnimationController.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/DeformableBodyAnimation.h"
+#include "Ingredient/Image.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Fabric/Fabric.h"
 #include "PatternEditor/Files/PacxDocument.h"
@@ -38,55 +40,6 @@
 using namespace Tandrel;
 
 namespace {
-
-struct SaveDialogEntry {
-    int code;
-    const char* key;
-    const char* filter;
-};
-
-// The remembered folder and the filter of each code's save dialog; codes 41
-// and 46 show the window's filter list.
-constexpr SaveDialogEntry kSaveDialogs[] = {
-    {0, "CurrentPacFilePath", "Garment File (*.pac *.png)"},
-    {2, "CurrentMotionFilePath", "Motion File (*.mtn)"},
-    {3, "CurrentPoseFilePath", "Pose File (*.pos)"},
-    {4, "CurrentAvatarFilePath", "AVT File (*.avt)"},
-    {8, "CurrentAnimationFilePath", "Animation File (*.anm)"},
-    {9, "CurrentBoardFilePath", "Arrangement Bounding Volume File (*.pan)"},
-    {10, "CurrentPlacementFilePath", "Arrangement Point File (*.arr)"},
-    {11, "CurrentMeasureFilePath", "Measure File (*.mea)"},
-    {12, "CurrentOBJFilePath", "OBJ File (*.obj)"},
-    {15, "CurrentDxfFilePath", "DXF File (*.dxf)"},
-    {18, "CurrentScreenCaptureFilePath", "PNG File (*.png)"},
-    {42, "CurrentScreenCaptureFilePath", "PNG File (*.png)"},
-    {20, "CurrentOBJAnimationFilePath", "OBJ File (*.obj)"},
-    {21, "CurrentMayaCacheFilePath", "Maya Cache File (*.mc)"},
-    {22, "CurrentMayaCacheFilePath", "Maya Cache File (*.mc)"},
-    {24, "CurrentPointCacheFilePath", "Point Cache 2 File (*.pc2)"},
-    {25, "CurrentMDDFilePath", "MDD File (*.mdd)"},
-    {26, "CurrentMDDFilePath", "MDD File (*.mdd)"},
-    {27, "CurrentProjectFilePath", "Project File (*.RAze)"},
-    {28, "CurrentPacFilePath", "Garment File (*.pac *.png)"},
-    {29, "CurrentPacFilePath", "Garment File (*.zpac *.png)"},
-    {30, "CurrentPacFilePath", "Texture Folder"},
-    {31, "CurrentPacxFilePath", "PACX File (*.pacx)"},
-    {32, "CurrentTCOFilePath", "TCO File (*.tco)"},
-    {36, "CurrentCameraProjectionFilePath", "Camera Projection File (*.cmp)"},
-    {37, "CurrentCameraTransformationFilePath", "Camera Transformation File (*.cmt)"},
-    {41, "LastFilePath", nullptr},
-    {44, "CurrentFabricFilePath", "Fabric Files (*.zfab)"},
-    {46, "LastFilePath", nullptr},
-};
-
-const SaveDialogEntry* FindSaveDialog(int code)
-{
-    for (const SaveDialogEntry& entry : kSaveDialogs) {
-        if (entry.code == code)
-            return &entry;
-    }
-    return nullptr;
-}
 
 QString FolderOf(const QString& path)
 {
@@ -143,11 +96,11 @@ QString FileDispatcher::AskForSavePath(int code, QString& folder, const QString&
 {
     for (;;) {
         QString answer;
-        if (code == 30)
+        if (code == kFileCodeTextureFolder)
             answer = m_dialogs.GetExistingDirectory(tr("Save Folder"), folder);
         else
             answer = m_dialogs.GetSaveFileName(tr("Save File"), folder + defaultName, filter, selectedFilter);
-        if (answer.isEmpty() || code == 30)
+        if (answer.isEmpty() || code == kFileCodeTextureFolder)
             return answer;
         // A name typed without an extension gets the one of the chosen kind.
         if (QFileInfo(answer).suffix().isEmpty() && !QFileInfo(answer).isDir()) {
@@ -174,15 +127,16 @@ bool FileDispatcher::SaveFileDialog(int code, bool inPlace, const QString& defau
     QSettings settings(PathSettingsOrganisation(), QStringLiteral("Path"));
     QString folder;
     QString filter;
-    if (const SaveDialogEntry* entry = FindSaveDialog(code)) {
-        folder = StartFolder(settings, QLatin1String(entry->key), false);
-        filter = entry->filter != nullptr ? QString::fromLatin1(entry->filter) : m_fileFilters;
+    const FileCodeDialogs* dialogs = FindFileCodeDialogs(code);
+    if (dialogs != nullptr && dialogs->saveKey != nullptr) {
+        folder = StartFolder(settings, QLatin1String(dialogs->saveKey), false);
+        filter = dialogs->saveFilter != nullptr ? QString::fromLatin1(dialogs->saveFilter) : m_fileFilters;
     }
     if (inPlace)
         return SaveInPlace(settings, folder);
 
     QString selectedFilter =
-        code == MainFrameBase::kFileTypePickByFilter ? QStringLiteral("Zpac File (*.zpac)") : QString();
+        code == kFileCodePickByFilter ? QStringLiteral("Zpac File (*.zpac)") : QString();
     bool existedBefore = true;
     const QString answer = AskForSavePath(code, folder, filter, defaultName, selectedFilter, existedBefore);
     folder = FolderOf(answer);
@@ -191,7 +145,7 @@ bool FileDispatcher::SaveFileDialog(int code, bool inPlace, const QString& defau
         m_window.SetView3DIconPanelsVisible(true);
         return false;
     }
-    if (code == MainFrameBase::kFileTypePickByFilter)
+    if (code == kFileCodePickByFilter)
         code = MainFrameBase::FileTypeFromFilter(selectedFilter);
 
     QString path = answer;
@@ -215,7 +169,7 @@ bool FileDispatcher::SaveFileDialog(int code, bool inPlace, const QString& defau
         ReloadLibraryBrowserFor(path);
     // Only the empty file the write test made goes: a file of the user's
     // that was there before stays as the writer (which writes aside) left it.
-    if (code != 30 && !existedBefore) {
+    if (code != kFileCodeTextureFolder && !existedBefore) {
         const QFileInfo created(answer);
         if (created.isFile() && (!result || created.size() == 0))
             QFile::remove(answer);
@@ -235,7 +189,7 @@ bool FileDispatcher::SaveInPlace(QSettings& settings, const QString& folder)
     QString path = GarmentFileInfo().GetFilePath();
     if (HasEnding(path, ".png") || HasEnding(path, ".pac") || HasEnding(path, ".dxf"))
         path = ReplaceFileExtension(path, QStringLiteral("zpac"));
-    const bool result = SaveGarment(path, 29, true);
+    const bool result = SaveGarment(path, kFileCodeZpac, true);
     // A garment that was not written keeps the file it came from.
     if (result)
         GarmentFileInfo().SetFile(path);
@@ -244,7 +198,7 @@ bool FileDispatcher::SaveInPlace(QSettings& settings, const QString& folder)
         if (m_skipTitleAfterSave)
             m_skipTitleAfterSave = false;
         else
-            SetFrameDockTitlesForFile(29, path);
+            SetFrameDockTitlesForFile(kFileCodeZpac, path);
     }
     m_window.SetView3DIconPanelsVisible(true);
     m_frame.ResumeInteraction();
@@ -256,7 +210,7 @@ bool FileDispatcher::SaveInPlace(QSettings& settings, const QString& folder)
 bool FileDispatcher::SaveGarmentByDialog(int code, QString& path, QSettings& settings, const QString& folder)
 {
     if (HasEnding(path, ".png"))
-        path = ReplaceFileExtension(path, code == 29 ? QStringLiteral("zpac") : QStringLiteral("pac"));
+        path = ReplaceFileExtension(path, code == kFileCodeZpac ? QStringLiteral("zpac") : QStringLiteral("pac"));
     const bool result = SaveGarment(path, code, false);
     if (result)
         GarmentFileInfo().SetFile(path);
@@ -270,7 +224,10 @@ bool FileDispatcher::RunSaveBranch(int code, QString& path, QSettings& settings,
     Library& library = Library::Instance();
     Avatar& avatar = library.GetAvatar();
     View3DBase* scene = Scene();
-    const auto remember = [&settings, &folder](const char* key) { settings.setValue(QLatin1String(key), folder); };
+    // The type's folder for its next dialog, under the key of its row.
+    const auto remember = [&settings, &folder, code] {
+        settings.setValue(QLatin1String(FindFileCodeDialogs(code)->saveKey), folder);
+    };
     // The writers of these files say nothing of a failure themselves.
     const auto reported = [&path](bool written) {
         if (!written)
@@ -278,74 +235,75 @@ bool FileDispatcher::RunSaveBranch(int code, QString& path, QSettings& settings,
         return written;
     };
     switch (code) {
-    case 0:
-    case 28:
-    case 29: return SaveGarmentByDialog(code, path, settings, folder);
-    case 2: {
+    case kFileCodeGarment:
+    case kFileCodeGarmentWithTexture:
+    case kFileCodeZpac: return SaveGarmentByDialog(code, path, settings, folder);
+    case kFileCodeMotion: {
         bool entireRegion = true;
         const bool accepted = m_optionDialogs.RunAnimationSave(entireRegion);
-        remember("CurrentMotionFilePath");
+        remember();
         return !accepted || reported(avatar.SaveMotionFile(path, entireRegion));
     }
-    case 3: remember("CurrentPoseFilePath"); return reported(avatar.SavePoseFile(path));
-    case 4:
+    case kFileCodePose: remember(); return reported(avatar.SavePoseFile(path));
+    case kFileCodeAvatar:
         if (!avatar.IsLoaded()) {
             ShowInformationMessage(tr("No Avatar Data"));
             return false;
         }
-        remember("CurrentAvatarFilePath");
+        remember();
         return SaveAvatarStyleFile(path);
-    case 8: {
+    case kFileCodeAnimation: {
         if (!HasClothAnimation()) {
             ShowInformationMessage(tr("No Animation Data"));
             return false;
         }
         bool entireRegion = true;
         const bool accepted = m_optionDialogs.RunAnimationSave(entireRegion);
-        remember("CurrentAnimationFilePath");
+        remember();
         return !accepted || reported(scene->SaveAnimation(path, entireRegion));
     }
-    case 9: remember("CurrentBoardFilePath"); return reported(library.SavePanFile(path));
-    case 10: remember("CurrentPlacementFilePath"); return reported(library.SaveArrangementFile(path));
-    case 11: remember("CurrentMeasureFilePath"); return reported(avatar.SaveMeasuresFile(path));
-    case 12: remember("CurrentOBJFilePath"); return ExportObj(path);
-    case 18: {
-        remember("CurrentScreenCaptureFilePath");
+    case kFileCodeBoards: remember(); return reported(library.SavePanFile(path));
+    case kFileCodeArrangementPoints: remember(); return reported(library.SaveArrangementFile(path));
+    case kFileCodeMeasures: remember(); return reported(avatar.SaveMeasuresFile(path));
+    case kFileCodeObj: remember(); return ExportObj(path);
+    case kFileCodeScreenCapture: {
+        remember();
         const QImage image = m_window.GrabView3D(scene->HasTransparentBackground());
         scene->RequestRedraw();
         return reported(SaveImageAside(image, path));
     }
-    case 42: {
-        remember("CurrentScreenCaptureFilePath");
+    case kFileCodeMultiViewCapture: {
+        remember();
         const int height = m_window.GetView3DHeight();
         const int width = static_cast<int>(height * 0.661764 * 3);
         QImage image(width, height, QImage::Format_RGB32);
         m_window.GrabMultiView3D(true, image);
         return reported(SaveImageAside(image, path));
     }
-    case 20:
-    case 21:
-    case 22:
-    case 24:
-    case 25:
-    case 26: return ExportClothAnimation(code, path, settings, folder);
-    case 27: return SaveProject(path, folder, SaveAvatarStyleFile);
-    case 30: return SaveTextureFolder(path);
-    case 36:
-    case 37: {
-        remember(code == 36 ? "CurrentCameraProjectionFilePath" : "CurrentCameraTransformationFilePath");
+    case kFileCodeObjSequence:
+    case kFileCodeMayaCache2009:
+    case kFileCodeMayaCache2010:
+    case kFileCodePointCache:
+    case kFileCodeMayaMaxMdd:
+    case kFileCodeLightWaveMdd: return ExportClothAnimation(code, path, settings, folder);
+    case kFileCodeProject: return SaveProject(path, folder, SaveAvatarStyleFile);
+    case kFileCodeTextureFolder: return SaveTextureFolder(path);
+    case kFileCodeCameraProjection:
+    case kFileCodeCameraTransformation: {
+        remember();
         const Camera* camera = scene->GetCamera();
         if (camera == nullptr)
             return reported(false);
-        return reported(code == 36 ? camera->SaveProjection(path) : camera->SaveTransformation(path));
+        return reported(code == kFileCodeCameraProjection ? camera->SaveProjection(path)
+                                                          : camera->SaveTransformation(path));
     }
-    case 44: remember("CurrentFabricFilePath"); return SaveFabric(path, folder, defaultName);
-    case 46:
+    case kFileCodeFabric: remember(); return SaveFabric(path, folder, defaultName);
+    case kFileCodeStitchGroup:
         if (m_window.IsStitchSelectionOfOnePattern() && m_window.IsGroupingModeChecked())
-            remember("CurrentFabricFilePath");
+            settings.setValue(QStringLiteral("CurrentFabricFilePath"), folder);
         // No stitch-group file format exists: nothing is written.
         return ShowNoWriterFailure(path);
-    case 15: {
+    case kFileCodeDxf: {
         // The DXF-AAMA writer refuses a garment without patterns and writes
         // aside, so a failure leaves the chosen file as it was.
         const bool written = m_frame.ExportDXF(path, false, false);
@@ -353,7 +311,7 @@ bool FileDispatcher::RunSaveBranch(int code, QString& path, QSettings& settings,
             ShowInformationMessage(tr("Failed to export DXF file"));
         return written;
     }
-    case 31: return WritePacxFile(path);
+    case kFileCodePacx: return WritePacxFile(path);
     default:
         // TCO files and unknown filters have no writer.
         return ShowNoWriterFailure(path);
@@ -401,23 +359,20 @@ bool FileDispatcher::ExportClothAnimation(int code, const QString& path, QSettin
         ShowInformationMessage(tr("No Animation Data"));
         return true;
     }
-    const char* key = code == 20                 ? "CurrentOBJAnimationFilePath"
-                      : code == 21 || code == 22 ? "CurrentMayaCacheFilePath"
-                      : code == 24               ? "CurrentPointCacheFilePath"
-                                                 : "CurrentMDDFilePath";
-    settings.setValue(QLatin1String(key), folder);
+    settings.setValue(QLatin1String(FindFileCodeDialogs(code)->saveKey), folder);
     // The sequence writer writes numbered files beside the chosen name.
-    if (code == 20 && QFileInfo::exists(path))
+    if (code == kFileCodeObjSequence && QFileInfo::exists(path))
         QFile::remove(path);
 
-    const int mode = code == 20                 ? ImportExportOptions::kExportObjAnimation
-                     : code == 21 || code == 22 ? ImportExportOptions::kExportMayaCache
-                     : code == 24               ? ImportExportOptions::kExportPointCache
-                                                : ImportExportOptions::kExportMddCache;
+    const bool mayaCache = code == kFileCodeMayaCache2009 || code == kFileCodeMayaCache2010;
+    const int mode = code == kFileCodeObjSequence  ? ImportExportOptions::kExportObjAnimation
+                     : mayaCache                   ? ImportExportOptions::kExportMayaCache
+                     : code == kFileCodePointCache ? ImportExportOptions::kExportPointCache
+                                                   : ImportExportOptions::kExportMddCache;
     ImportExportOptions options;
     if (!m_optionDialogs.RunImportExportOptions(mode, Scene()->GetRoot(), options))
         return true;
-    if (code == 20)
+    if (code == kFileCodeObjSequence)
         options.zip = false;
 
     std::unique_ptr<DeformableBodyAnimation> animation;
@@ -438,11 +393,13 @@ bool FileDispatcher::ExportClothAnimation(int code, const QString& path, QSettin
     if (animation == nullptr)
         return false;
     switch (code) {
-    case 20: return m_writers.ExportObj(path, {}, animation.get(), first, last, options);
-    case 21:
-    case 22: return m_writers.ExportMayaCache(path, animation.get(), first, last, options, code == 21, 1.0f);
-    case 24: return m_writers.ExportPointCache2(path, animation.get(), first, last, options);
-    default: return m_writers.ExportMdd(path, animation.get(), first, last, options, 1.0f, code == 25);
+    case kFileCodeObjSequence: return m_writers.ExportObj(path, {}, animation.get(), first, last, options);
+    case kFileCodeMayaCache2009:
+    case kFileCodeMayaCache2010:
+        return m_writers.ExportMayaCache(path, animation.get(), first, last, options, code == kFileCodeMayaCache2009,
+                                         1.0f);
+    case kFileCodePointCache: return m_writers.ExportPointCache2(path, animation.get(), first, last, options);
+    default: return m_writers.ExportMdd(path, animation.get(), first, last, options, 1.0f, code == kFileCodeMayaMaxMdd);
     }
 }
 
@@ -522,7 +479,7 @@ int FileDispatcher::AskToSaveGarment()
             const bool writable = found && IsFileWritable(resolved);
             if (found && !writable)
                 ShowMessageBox(tr("No write permission."), kMessageInformation);
-            if (!SaveFileDialog(29, writable, QString()))
+            if (!SaveFileDialog(kFileCodeZpac, writable, QString()))
                 answer = kButtonCancel;
         } else if (answer == kButtonSaveAs) {
             // A garment never saved has no folder of its own yet.
@@ -555,7 +512,7 @@ void FileDispatcher::OnFileSave()
         QStringLiteral("Zpac File (*.zpac);;Pac file with texture (*.pac *.png);;Pac file (*.pac);;") +
         QStringLiteral("Project file (*.Raze);;PACX File (*.Pacx);;TCO File (*.tco);;") +
         QStringLiteral("Avatar Style (*.avt);;Pose File (*.pos);;Motion File (*.mtn);;Animation File (*.anm);;");
-    SaveFileDialog(MainFrameBase::kFileTypePickByFilter, false, QString());
+    SaveFileDialog(kFileCodePickByFilter, false, QString());
 }
 
 void FileDispatcher::OnExport()
@@ -564,13 +521,13 @@ void FileDispatcher::OnExport()
                     QStringLiteral("OBJ Sequence (*.obj);;Maya Cache File(2009 and Below) (*.mc);;Maya Cache "
                                    "File(2010 and Above) (*.mc);;") +
                     QStringLiteral("Point Cache File (*.pc2);;MDD Cache File (*.mdd);;");
-    SaveFileDialog(MainFrameBase::kFileTypePickByFilter, false, QString());
+    SaveFileDialog(kFileCodePickByFilter, false, QString());
 }
 
 void FileDispatcher::OnSaveGSTP()
 {
     m_fileFilters = QStringLiteral("GSTP File (*.gstp);;");
-    SaveFileDialog(46, false, QString());
+    SaveFileDialog(kFileCodeStitchGroup, false, QString());
 }
 
 void FileDispatcher::OnFileSaveCloth()
@@ -580,7 +537,7 @@ void FileDispatcher::OnFileSaveCloth()
         ShowInformationMessage(tr("Failed to save because there are no patterns"));
         return;
     }
-    SaveFileDialog(29, false, QString());
+    SaveFileDialog(kFileCodeZpac, false, QString());
 }
 
 void FileDispatcher::OnFileSaveover()
@@ -591,104 +548,104 @@ void FileDispatcher::OnFileSaveover()
     const bool writable = ResolveFilePath(current) && IsFileWritable(current);
     // A DXF is an exchange file: overwriting it would turn it into a garment.
     const bool inPlace = writable && GetFileExtension(current).compare(QLatin1String("dxf"), Qt::CaseInsensitive) != 0;
-    SaveFileDialog(29, inPlace, QString());
+    SaveFileDialog(kFileCodeZpac, inPlace, QString());
     m_fileInfoChanged = false;
 }
 
 void FileDispatcher::OnFileSaveAllGarmentRelatedTextures()
 {
-    SaveFileDialog(30, false, QString());
+    SaveFileDialog(kFileCodeTextureFolder, false, QString());
 }
 
 void FileDispatcher::OnFileSavePACX() {}
 
 void FileDispatcher::OnFileSaveTCO()
 {
-    SaveFileDialog(32, false, QString());
+    SaveFileDialog(kFileCodeTco, false, QString());
 }
 
 void FileDispatcher::OnFileSavePose()
 {
-    SaveFileDialog(3, false, QString());
+    SaveFileDialog(kFileCodePose, false, QString());
 }
 
 void FileDispatcher::OnFileSaveAvatar()
 {
-    SaveFileDialog(4, false, QString());
+    SaveFileDialog(kFileCodeAvatar, false, QString());
 }
 
 void FileDispatcher::OnFileSaveMotion()
 {
-    SaveFileDialog(2, false, QString());
+    SaveFileDialog(kFileCodeMotion, false, QString());
 }
 
 void FileDispatcher::OnFileSaveAnimation()
 {
-    SaveFileDialog(8, false, QString());
+    SaveFileDialog(kFileCodeAnimation, false, QString());
 }
 
 void FileDispatcher::OnFileSave3DScreen()
 {
-    SaveFileDialog(18, false, QString());
+    SaveFileDialog(kFileCodeScreenCapture, false, QString());
 }
 
 void FileDispatcher::OnFileSaveMultiViewCapture()
 {
-    SaveFileDialog(42, false, QString());
+    SaveFileDialog(kFileCodeMultiViewCapture, false, QString());
 }
 
 void FileDispatcher::OnFileSaveProject()
 {
-    SaveFileDialog(27, false, QString());
+    SaveFileDialog(kFileCodeProject, false, QString());
 }
 
 void FileDispatcher::OnFileSaveCameraProjection()
 {
-    SaveFileDialog(36, false, QString());
+    SaveFileDialog(kFileCodeCameraProjection, false, QString());
 }
 
 void FileDispatcher::OnFileSaveCameraTransformation()
 {
-    SaveFileDialog(37, false, QString());
+    SaveFileDialog(kFileCodeCameraTransformation, false, QString());
 }
 
 void FileDispatcher::OnExportClothOBJ()
 {
     m_skipTitleAfterSave = true;
-    SaveFileDialog(12, false, QString());
+    SaveFileDialog(kFileCodeObj, false, QString());
 }
 
 void FileDispatcher::OnExportOBJAnimation()
 {
-    SaveFileDialog(20, false, QString());
+    SaveFileDialog(kFileCodeObjSequence, false, QString());
 }
 
 void FileDispatcher::OnExportMayaCache2009AndBelow()
 {
-    SaveFileDialog(21, false, QString());
+    SaveFileDialog(kFileCodeMayaCache2009, false, QString());
 }
 
 void FileDispatcher::OnExportMayaCache2010AndAbove()
 {
-    SaveFileDialog(22, false, QString());
+    SaveFileDialog(kFileCodeMayaCache2010, false, QString());
 }
 
 void FileDispatcher::OnExportPointCache()
 {
-    SaveFileDialog(24, false, QString());
+    SaveFileDialog(kFileCodePointCache, false, QString());
 }
 
 void FileDispatcher::OnExportMayaMaxMDDCache()
 {
-    SaveFileDialog(25, false, QString());
+    SaveFileDialog(kFileCodeMayaMaxMdd, false, QString());
 }
 
 void FileDispatcher::OnExportLightWaveMDDCache()
 {
-    SaveFileDialog(26, false, QString());
+    SaveFileDialog(kFileCodeLightWaveMdd, false, QString());
 }
 
 void FileDispatcher::OnExportDxf()
 {
-    SaveFileDialog(15, false, QString());
+    SaveFileDialog(kFileCodeDxf, false, QString());
 }

@@ -7,8 +7,8 @@
 #include "Cloth/ClothController.h"
 #include "Common/KeyBinding.h"
 #include "GuiBase/MainFrameBase.h"
-#include "WindowTools/PatternWindowAction.h"
 #include "Ingredient/Library/Library.h"
+#include "WindowTools/PatternWindowAction.h"
 #include "Ingredient/Texture.h"
 #include "Math/mat3.h"
 #include "Ingredient/ViewControlSettings.h"
@@ -17,9 +17,9 @@
 #include "PatternEditor/Model/MakeCirclePoints.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Editor/PatternEditor.h"
-#include "PatternEditor/Sewing/SeamLinePair.h"
 #include "Ingredient/SelectionStatesEqual.h"
 #include "PatternEditor/Undo/UnReSelection.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
 
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsSceneWheelEvent>

@@ -7,6 +7,8 @@
 #include "Cloth/ClothController.h"
 #include "Common/MessageBox.h"
 #include "GuiBase/MainFrameBase.h"
+#include "Ingredient/AnimationController.h"
+#include "Ingredient/SimulationProperties.h"
 #include "WindowTools/AvatarWindowAction.h"
 #include "WindowTools/AvatarWindowPickingBase.h"
 #include "Ingredient/Camera.h"

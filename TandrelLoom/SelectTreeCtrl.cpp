@@ -474,13 +474,13 @@ void SelectTreeCtrl::OnDeletePan()
 void SelectTreeCtrl::OnSavePan()
 {
     if (MainFrameBase* frame = Library::Instance().GetMainFrame())
-        frame->SaveFileDialog(9, false, QString());
+        frame->SaveFileDialog(kFileCodeBoards, false, QString());
 }
 
 void SelectTreeCtrl::OnLoadPan()
 {
     if (MainFrameBase* frame = Library::Instance().GetMainFrame())
-        frame->OpenFileDialog(9, false);
+        frame->OpenFileDialog(kFileCodeBoards, false);
 }
 
 void SelectTreeCtrl::OnFitPan()
@@ -522,25 +522,25 @@ void SelectTreeCtrl::OnDelete()
 void SelectTreeCtrl::OnSave()
 {
     if (MainFrameBase* frame = Library::Instance().GetMainFrame())
-        frame->SaveFileDialog(10, false, QString());
+        frame->SaveFileDialog(kFileCodeArrangementPoints, false, QString());
 }
 
 void SelectTreeCtrl::OnLoad()
 {
     if (MainFrameBase* frame = Library::Instance().GetMainFrame())
-        frame->OpenFileDialog(10, false);
+        frame->OpenFileDialog(kFileCodeArrangementPoints, false);
 }
 
 void SelectTreeCtrl::OnSaveMeasure()
 {
     if (MainFrameBase* frame = Library::Instance().GetMainFrame())
-        frame->SaveFileDialog(11, false, QString());
+        frame->SaveFileDialog(kFileCodeMeasures, false, QString());
 }
 
 void SelectTreeCtrl::OnLoadMeasure()
 {
     if (MainFrameBase* frame = Library::Instance().GetMainFrame())
-        frame->OpenFileDialog(11, false);
+        frame->OpenFileDialog(kFileCodeMeasures, false);
     const ElementVector<Measure*>& measures = Library::Instance().GetAvatar().GetMeasures();
     FillMeasureTree(std::vector<Measure*>(measures.begin(), measures.end()), nullptr);
 }

@@ -253,28 +253,13 @@ void TRTitleBar::ShowAnimationMode()
 
 void TRTitleBar::UpdateCornerHover(const QPoint& globalPosition, bool pressed)
 {
-    m_isNearLeft = m_isNearRight = m_isNearTop = false;
+    m_corners.Forget();
     if (m_pFrame->IsMaximized()) {
         setCursor(Qt::ArrowCursor);
         return;
     }
-    const QRect frame = m_pFrame->geometry();
-    m_isNearLeft = qAbs(globalPosition.x() - frame.left()) <= kCornerReach;
-    m_isNearRight = qAbs(globalPosition.x() - frame.right()) <= kCornerReach;
-    m_isNearTop = qAbs(globalPosition.y() - frame.top()) <= kCornerReach;
-    if (m_isNearLeft && m_isNearTop) {
-        setCursor(Qt::SizeFDiagCursor);
-        if (pressed)
-            m_isCornerResize = true;
-    } else if (m_isNearRight && m_isNearTop) {
-        setCursor(Qt::SizeBDiagCursor);
-        if (pressed)
-            m_isCornerResize = true;
-    } else {
-        setCursor(Qt::ArrowCursor);
-        if (pressed)
-            m_isCornerResize = false;
-    }
+    m_corners.Locate(m_pFrame->geometry(), globalPosition);
+    m_corners.ShowCursor(*this, pressed);
 }
 
 void TRTitleBar::mousePressEvent(QMouseEvent* event)
@@ -303,16 +288,8 @@ void TRTitleBar::mouseMoveEvent(QMouseEvent* event)
     if (m_pFrame->IsMaximized())
         return;
     const bool leftHeld = event->buttons().testFlag(Qt::LeftButton);
-    if (leftHeld && m_isCornerResize) {
-        const QPoint delta = event->position().toPoint() - m_pressPos;
-        const QRect current = m_pFrame->geometry();
-        if (m_isNearLeft && m_isNearTop) {
-            m_pFrame->resize(current.width() - delta.x(), current.height() - delta.y());
-            m_pFrame->move(current.right() + 1 - m_pFrame->width(), current.bottom() + 1 - m_pFrame->height());
-        } else if (m_isNearRight && m_isNearTop) {
-            m_pFrame->resize(m_pressFrameGeometry.width() + delta.x(), current.height() - delta.y());
-            m_pFrame->move(current.left(), current.bottom() + 1 - m_pFrame->height());
-        }
+    if (leftHeld && m_corners.IsResizing()) {
+        m_corners.Drag(*m_pFrame, event->position().toPoint() - m_pressPos, m_pressFrameGeometry.width());
     } else if (leftHeld) {
         m_pFrame->move(event->globalPosition().toPoint() - m_pressPos);
     } else {

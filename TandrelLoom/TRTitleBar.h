@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TRWidget/CornerResize.h"
+
 #include <QPoint>
 #include <QRect>
 #include <QWidget>
@@ -64,10 +66,7 @@ private:
 
     TitleFrame* m_pFrame = nullptr;
     QPoint m_pressPos;
-    bool m_isCornerResize = false;
-    bool m_isNearLeft = false;
-    bool m_isNearRight = false;
-    bool m_isNearTop = false;
+    Tandrel::CornerResize m_corners{kCornerReach};
     QRect m_pressFrameGeometry;
 
     QLabel* m_titleIcon = nullptr;

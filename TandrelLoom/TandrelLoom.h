@@ -239,6 +239,9 @@ public:
     // signature, when both exist; a command whose slot is not built yet
     // stays unconnected. Returns whether it connected.
     static bool ConnectByName(QObject* sender, const char* signal, QObject* receiver, const char* slot);
+    // The body's command rows that name a missing action, signal or slot;
+    // empty in a sound build (a debug build also says so at start-up).
+    const QStringList& GetBrokenActionConnections() const { return m_brokenActionConnections; }
 
     // The open and save commands (TandrelLoomFiles.cpp): every one goes
     // through the window's file dispatcher.
@@ -483,6 +486,7 @@ private:
     Tandrel::TRDockWidget* m_pLibraryDock = nullptr;
     // Per application mode: the main window's and DummyWindow's saved states.
     Tandrel::TRToolBar* m_toolBars[kToolBarCount] = {};
+    QStringList m_brokenActionConnections;
     std::map<int, QByteArray> m_mainLayouts;
     std::map<int, QByteArray> m_viewLayouts;
     QAction* action_ObjectBrowser = nullptr;

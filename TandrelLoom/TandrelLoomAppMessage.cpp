@@ -17,9 +17,11 @@
 #include "Common/Units.h"
 #include "Common/PathUtility.h"
 #include "Common/ProductInfo.h"
+#include "GuiBase/GarmentLoadOptions.h"
 #include "GuiBase/View2DBase.h"
-#include "Ingredient/ArticulatedBodyAnimation.h"
+#include "Ingredient/AnimationController.h"
 #include "Ingredient/Library/Library.h"
+#include "Ingredient/ArticulatedBodyAnimation.h"
 #include "Ingredient/Transformer3D.h"
 #include "PatternEditor/Files/PacxDocument.h"
 #include "PatternEditor/Editor/PatternEditor.h"
@@ -91,7 +93,7 @@ void TandrelLoom::AppMessage(const QString& message)
         hooks.newGarment = [this] { return NewGarment(); };
         hooks.releaseShapeLocks = [this] { ReleaseShapeLocks(); };
         hooks.loadGarment = [this](const QString& path) {
-            return FileFound(path) && LoadGarment(path, false, false, false, false);
+            return FileFound(path) && LoadGarment(path, Tandrel::GarmentLoadOptions{});
         };
         hooks.importAmx = [this](const QString& path) {
             return FileFound(path) && ImportDXF(path, false, 100.0f, 5.0f, false, true);

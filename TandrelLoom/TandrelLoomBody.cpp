@@ -171,6 +171,10 @@ void TandrelLoom::BuildMainWindowBody()
     BuildToolBars(kToolBarCapture, kToolBarCapture);
     BuildToolBars(kToolBarSublayer, kToolBarSublayer);
     ConnectLateBodyActions();
+#ifndef NDEBUG
+    for (const QString& row : m_brokenActionConnections)
+        qCritical("Command row names a missing action, signal or slot: %s", qPrintable(row));
+#endif
 
     RemoveSwitchedOffFeatures();
     CreateDockingBars();

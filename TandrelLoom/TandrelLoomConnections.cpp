@@ -2,6 +2,7 @@
 // main window's slots.
 #include "TandrelLoom.h"
 
+#include "ActionConnection.h"
 #include "QtView2D.h"
 #include "QtView3D.h"
 #include "View2DWidget.h"
@@ -12,14 +13,7 @@
 
 namespace {
 
-enum Receiver { kMainWindow, kHost3D, kHost2D };
-
-struct ActionConnection {
-    const char* action;
-    const char* signal;
-    Receiver receiver;
-    const char* slot;
-};
+using enum ActionConnection::Receiver;
 
 // In the order they are made; the order decides the order slots run in.
 const ActionConnection kBodyConnections[] = {
@@ -142,28 +136,43 @@ bool TandrelLoom::ConnectByName(QObject* sender, const char* signal, QObject* re
         QObject::connect(sender, senderMeta->method(signalIndex), receiver, receiverMeta->method(slotIndex)));
 }
 
-namespace {
-
-void MakeConnections(TandrelLoom& window, const ActionConnection* begin, const ActionConnection* end)
+QStringList ConnectActionRows(TandrelLoom& window, std::span<const ActionConnection> rows)
 {
     QObject* host3D = window.GetView3DWidget() ? window.GetView3DWidget()->GetScene() : nullptr;
     QObject* host2D = window.GetView2DWidget() ? window.GetView2DWidget()->GetScene() : nullptr;
-    for (const ActionConnection* row = begin; row != end; ++row) {
-        QObject* receiver = row->receiver == kMainWindow ? static_cast<QObject*>(&window)
-                            : row->receiver == kHost3D   ? host3D
-                                                         : host2D;
-        TandrelLoom::ConnectByName(window.FindAction(QLatin1String(row->action)), row->signal, receiver, row->slot);
+    QStringList broken;
+    for (const ActionConnection& row : rows) {
+        QObject* receiver = row.receiver == kMainWindow ? static_cast<QObject*>(&window)
+                            : row.receiver == kHost3D   ? host3D
+                                                        : host2D;
+        // A host not built is checked against its class.
+        const QMetaObject& receiverClass = receiver != nullptr         ? *receiver->metaObject()
+                                           : row.receiver == kHost3D ? QtView3D::staticMetaObject
+                                                                     : QtView2D::staticMetaObject;
+        QAction* action = window.FindAction(QLatin1String(row.action));
+        const bool named = action != nullptr &&
+                           QAction::staticMetaObject.indexOfSignal(QMetaObject::normalizedSignature(row.signal)) >= 0 &&
+                           receiverClass.indexOfSlot(QMetaObject::normalizedSignature(row.slot)) >= 0;
+        if (!named) {
+            broken.append(QStringLiteral("%1 %2 -> %3::%4")
+                              .arg(QLatin1String(row.action), QLatin1String(row.signal),
+                                   QLatin1String(receiverClass.className()), QLatin1String(row.slot)));
+            continue;
+        }
+        if (receiver != nullptr && !TandrelLoom::ConnectByName(action, row.signal, receiver, row.slot))
+            broken.append(QStringLiteral("%1 %2 -> %3::%4 did not connect")
+                              .arg(QLatin1String(row.action), QLatin1String(row.signal),
+                                   QLatin1String(receiverClass.className()), QLatin1String(row.slot)));
     }
+    return broken;
 }
-
-}  // namespace
 
 void TandrelLoom::ConnectBodyActions()
 {
-    MakeConnections(*this, std::begin(kBodyConnections), std::end(kBodyConnections));
+    m_brokenActionConnections += ConnectActionRows(*this, kBodyConnections);
 }
 
 void TandrelLoom::ConnectLateBodyActions()
 {
-    MakeConnections(*this, std::begin(kLateConnections), std::end(kLateConnections));
+    m_brokenActionConnections += ConnectActionRows(*this, kLateConnections);
 }

@@ -6,6 +6,7 @@
 #include "QtView3D.h"
 #include "View3DWidget.h"
 
+#include "Avatar/Avatar.h"
 #include "Common/MessageBox.h"
 #include "Common/MessageSink.h"
 #include "Common/Utility.h"

@@ -11,6 +11,7 @@
 #include "View2DWidget.h"
 #include "View3DWidget.h"
 
+#include "Avatar/Avatar.h"
 #include "Cloth/ClothController.h"
 #include "Common/Utility.h"
 #include "Ingredient/FeatureSwitches.h"

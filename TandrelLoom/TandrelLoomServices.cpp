@@ -12,6 +12,7 @@
 
 #include "Avatar/Avatar.h"
 #include "Avatar/Measure.h"
+#include "Avatar/Pan.h"
 #include "Cloth/ClothController.h"
 #include "WindowTools/AvatarWindowAction.h"
 #include "Ingredient/Library/Library.h"

@@ -6,8 +6,11 @@
 #include "SelectTreeCtrl.h"
 
 #include "Avatar/Avatar.h"
+#include "Avatar/Arrangement.h"
 #include "Avatar/Measure.h"
+#include "Avatar/Pan.h"
 #include "Ingredient/Library/Library.h"
+#include "PatternEditor/Fabric/Fabric.h"
 
 namespace {
 

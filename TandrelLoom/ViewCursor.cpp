@@ -1,10 +1,14 @@
 #include "ViewCursor.h"
 
+#include "Common/CursorKind.h"
+
 #include <QPixmap>
 
 #include <array>
 #include <optional>
 #include <span>
+
+using namespace Tandrel;
 
 namespace {
 
@@ -67,72 +71,72 @@ std::optional<ViewCursor> Find(std::span<const Entry> entries, std::span<const V
 }
 
 constexpr Entry k3DCursors[] = {
-    {1, "3D_Pan.png"},
-    {2, "3D_Zoom.png"},
-    {3, "3D_Rotate.png", 10, 14},
-    {4, "3D_Obj_Transform.png"},
-    {5, nullptr, 0, 0, Qt::SizeBDiagCursor},
-    {6, nullptr, 0, 0, Qt::SizeVerCursor},
-    {7, nullptr, 0, 0, Qt::SizeFDiagCursor},
-    {8, nullptr, 0, 0, Qt::SizeHorCursor},
-    {9, nullptr, 0, 0, Qt::SizeAllCursor},
-    {23, "Common_Texture_Sel.png"},
-    {36, "3d_Selection_Measure.png"},
-    {37, "3d_Selection_Cloth.png"},
-    {58, "3d_Pinning_Point.png"},
-    {86, nullptr, 0, 0, Qt::BlankCursor},
+    {kCursorPan, "3D_Pan.png"},
+    {kCursorZoom, "3D_Zoom.png"},
+    {kCursorRotateView, "3D_Rotate.png", 10, 14},
+    {kCursorObjectTransform, "3D_Obj_Transform.png"},
+    {kCursorSizeDiagonalUp, nullptr, 0, 0, Qt::SizeBDiagCursor},
+    {kCursorSizeVertical, nullptr, 0, 0, Qt::SizeVerCursor},
+    {kCursorSizeDiagonalDown, nullptr, 0, 0, Qt::SizeFDiagCursor},
+    {kCursorSizeHorizontal, nullptr, 0, 0, Qt::SizeHorCursor},
+    {kCursorMoveAll, nullptr, 0, 0, Qt::SizeAllCursor},
+    {kCursorTextureSelect, "Common_Texture_Sel.png"},
+    {kCursorSelectMeasure, "3d_Selection_Measure.png"},
+    {kCursorSelectCloth, "3d_Selection_Cloth.png"},
+    {kCursorPinPoint3D, "3d_Pinning_Point.png"},
+    {kCursorBlank, nullptr, 0, 0, Qt::BlankCursor},
 };
 
 constexpr VariantRange k3DVariants[] = {
-    {38, 41, "3d_Selection_Box"},
-    {42, 45, "3d_Selection_Lasso"},
-    {46, 49, "3d_Selection_Point"},
-    {50, 53, "3d_Pinning_Box"},
-    {54, 57, "3d_Pinning_Lasso"},
+    {kCursorSelectBox3D, kCursorSelectBox3D + kCursorPlusMinus, "3d_Selection_Box"},
+    {kCursorSelectLasso3D, kCursorSelectLasso3D + kCursorPlusMinus, "3d_Selection_Lasso"},
+    {kCursorSelectPoint3D, kCursorSelectPoint3D + kCursorPlusMinus, "3d_Selection_Point"},
+    {kCursorPinBox3D, kCursorPinBox3D + kCursorPlusMinus, "3d_Pinning_Box"},
+    {kCursorPinLasso3D, kCursorPinLasso3D + kCursorPlusMinus, "3d_Pinning_Lasso"},
     // The capital prefix of these three is how the pictures are named.
-    {59, 61, "3D_Pinning_Point", 1},
+    {kCursorPinPoint3D + kCursorPlus, kCursorPinPoint3D + kCursorPlusMinus, "3D_Pinning_Point", 1},
 };
 
 constexpr Entry k2DCursors[] = {
-    {1, "3D_Pan.png"},
-    {2, "3D_Zoom.png"},
-    {5, nullptr, 0, 0, Qt::SizeBDiagCursor},
-    {6, nullptr, 0, 0, Qt::SizeVerCursor},
-    {7, nullptr, 0, 0, Qt::SizeFDiagCursor},
-    {8, nullptr, 0, 0, Qt::SizeHorCursor},
-    {10, "2D_Move_Rotate.png", 10, 11},
-    {11, "2D_Move_Point.png"},
-    {12, "2D_Move_Shape.png", 11, 11},
+    {kCursorPan, "3D_Pan.png"},
+    {kCursorZoom, "3D_Zoom.png"},
+    {kCursorSizeDiagonalUp, nullptr, 0, 0, Qt::SizeBDiagCursor},
+    {kCursorSizeVertical, nullptr, 0, 0, Qt::SizeVerCursor},
+    {kCursorSizeDiagonalDown, nullptr, 0, 0, Qt::SizeFDiagCursor},
+    {kCursorSizeHorizontal, nullptr, 0, 0, Qt::SizeHorCursor},
+    {kCursorRotateShape, "2D_Move_Rotate.png", 10, 11},
+    {kCursorMovePoint, "2D_Move_Point.png"},
+    {kCursorMoveShape, "2D_Move_Shape.png", 11, 11},
     // Without a suffix: the image reader finds the ".png" resource.
-    {14, "2D_Shape_Polygon", 8, 8},
-    {15, "2D_InnerShape_Polygon.png", 8, 8},
-    {16, "2D_Shape_Rectangle.png", 8, 8},
-    {17, "2D_InnerShape_Rectangle.png", 8, 8},
-    {18, "2D_Curve_Add.png"},
-    {19, "2D_Curve_Modi.png"},
-    {20, "Common_Sewing_Normal.png"},
-    {21, "Common_Sewing_Free.png"},
-    {22, "Common_Sewing_Sel.png"},
-    {23, "Common_Texture_Sel.png"},
-    {24, "2D_InnerShape_Dart.png", 8, 8},
-    {25, "2D_Curve_Point.png"},
-    {26, "2D_Shape_Circle.png", 8, 8},
-    {27, "2D_InnerShape_Circle.png", 8, 8},
-    {28, "Common_Texture_Print.png"},
-    {29, "2D_Edit_Transform.png"},
-    {30, "Common_Stitch_Sel.png"},
-    {31, "Common_Stitch_Free.png"},
-    {32, "Common_Stitch_Normal.png"},
-    {33, "Common_Stitch_SewingLine.png"},
-    {34, "2D_InnerShape_Trace.png"},
-    {35, "Common_Selvage_Sel.png"},
+    {kCursorShapePolygon, "2D_Shape_Polygon", 8, 8},
+    {kCursorInnerShapePolygon, "2D_InnerShape_Polygon.png", 8, 8},
+    {kCursorShapeRectangle, "2D_Shape_Rectangle.png", 8, 8},
+    {kCursorInnerShapeRectangle, "2D_InnerShape_Rectangle.png", 8, 8},
+    {kCursorCurveAdd, "2D_Curve_Add.png"},
+    {kCursorCurveChange, "2D_Curve_Modi.png"},
+    {kCursorSewingSegment, "Common_Sewing_Normal.png"},
+    {kCursorSewingFree, "Common_Sewing_Free.png"},
+    {kCursorSewingSelect, "Common_Sewing_Sel.png"},
+    {kCursorTextureSelect, "Common_Texture_Sel.png"},
+    {kCursorInnerShapeDart, "2D_InnerShape_Dart.png", 8, 8},
+    {kCursorCurvePoint, "2D_Curve_Point.png"},
+    {kCursorShapeCircle, "2D_Shape_Circle.png", 8, 8},
+    {kCursorInnerShapeCircle, "2D_InnerShape_Circle.png", 8, 8},
+    {kCursorTexturePrint, "Common_Texture_Print.png"},
+    {kCursorEditTransform, "2D_Edit_Transform.png"},
+    {kCursorStitchSelect, "Common_Stitch_Sel.png"},
+    {kCursorStitchFree, "Common_Stitch_Free.png"},
+    {kCursorStitchNormal, "Common_Stitch_Normal.png"},
+    {kCursorStitchSewingLine, "Common_Stitch_SewingLine.png"},
+    {kCursorInnerShapeTrace, "2D_InnerShape_Trace.png"},
+    {kCursorSelvageSelect, "Common_Selvage_Sel.png"},
 };
 
 constexpr VariantRange k2DVariants[] = {
-    {62, 65, "2d_Selection_Box"},
-    {66, 69, "2d_Selection_Lasso"},
-    {75, 77, "2d_Pinning_Box", 1},
-    {78, 81, "2d_Pinning_Lasso"},
+    {kCursorSelectBox2D, kCursorSelectBox2D + kCursorPlusMinus, "2d_Selection_Box"},
+    {kCursorSelectLasso2D, kCursorSelectLasso2D + kCursorPlusMinus, "2d_Selection_Lasso"},
+    {kCursorPinBox2D + kCursorPlus, kCursorPinBox2D + kCursorPlusMinus, "2d_Pinning_Box", 1},
+    {kCursorPinLasso2D, kCursorPinLasso2D + kCursorPlusMinus, "2d_Pinning_Lasso"},
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "BenchGLContext.h"
 
 #include "Ingredient/Library/Library.h"
+#include "Avatar/Pan.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 

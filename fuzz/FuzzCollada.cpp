@@ -14,6 +14,8 @@
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Material.h"
 #include "Ingredient/Shape.h"
+#include "Ingredient/Transformer.h"
+#include "Ingredient/Transformer3D.h"
 
 #include <algorithm>
 #include <cstdlib>

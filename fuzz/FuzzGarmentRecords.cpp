@@ -7,6 +7,7 @@
 #include "Ingredient/Library/Library.h"
 #include "Math/vec2.h"
 #include "Ingredient/PatternList.h"
+#include "PatternEditor/Fabric/FabricLibrary.h"
 #include "PatternEditor/Model/CurvedPattern.h"
 #include "PatternEditor/Fabric/Fabric.h"
 #include "PatternEditor/Model/Line.h"

@@ -4,6 +4,7 @@
 #include "FuzzEnvironment.h"
 #include "FuzzInput.h"
 #include "Ingredient/ArticulatedBodyAnimation.h"
+#include "Ingredient/AnimationController.h"
 #include "Ingredient/Library/Library.h"
 
 #include <cstdlib>

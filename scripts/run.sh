@@ -12,7 +12,7 @@ bash scripts/install-deps.sh
 
 export CCACHE_BASEDIR=$PWD
 export CCACHE_NOHASHDIR=1
-export CCACHE_SLOPPINESS=include_file_mtime,include_file_ctime
+export CCACHE_SLOPPINESS=include_file_mtime,include_file_ctime,pch_defines,time_macros
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
 
 build=build/release-run

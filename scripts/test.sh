@@ -12,8 +12,9 @@ bash scripts/install-deps.sh
 export CCACHE_BASEDIR=$PWD
 export CCACHE_NOHASHDIR=1
 # Generated files (moc, resources) are younger than the compile that reads
-# them in a fresh clone; their contents are hashed all the same.
-export CCACHE_SLOPPINESS=include_file_mtime,include_file_ctime
+# them in a fresh clone; their contents are hashed all the same. The core's
+# precompiled header is reused by its contents too.
+export CCACHE_SLOPPINESS=include_file_mtime,include_file_ctime,pch_defines,time_macros
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
 
 # -O1: sanitizer builds at -O0 make the solver scenes crawl, and compile no

@@ -9,6 +9,7 @@
 #include "Common/RecordIO.h"
 #include "Common/StringUtility.h"
 #include "Common/ZipUtility.h"
+#include "Ingredient/AnimationController.h"
 #include "Ingredient/ArticulatedBodyAnimation.h"
 #include "Ingredient/BvhMotion.h"
 #include "Ingredient/Library/Library.h"

@@ -100,17 +100,11 @@ bool CircumMeasure::GetLabelPosition(vec3& out) const
 
 void CircumMeasure::ComputeHullIndices(const MeasurePointList& points, std::vector<uint32_t>& indices, const vec3& n)
 {
-    const auto count = static_cast<uint32_t>(points.size());
-    if (count < 3) {
-        for (uint32_t i = 0; i < count; ++i)
-            indices.push_back(i);
+    mat3 rotation;
+    std::vector<vec2> plane;
+    if (!ProjectForChoice(points, n, indices, rotation, plane))
         return;
-    }
-    const mat3 rotation = PlaneRotation(n);
-    std::vector<vec2> plane(count);
-    for (uint32_t i = 0; i < count; ++i)
-        plane[i] = ToPlane(rotation, points[i].position);
-
+    const auto count = static_cast<uint32_t>(points.size());
     uint32_t pivot = 0;
     for (uint32_t i = 1; i < count; ++i) {
         if (plane[i].y < plane[pivot].y)

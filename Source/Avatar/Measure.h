@@ -136,6 +136,12 @@ public:
     static mat3 PlaneRotation(const vec3& n);
     static vec2 ToPlane(const mat3& rotation, const vec3& v);
     static float Cross2(const vec2& a, const vec2& b) { return a.x * b.y - a.y * b.x; }
+    // The first steps of choosing the points a measure's line runs through:
+    // fewer than three points are all taken (their indices appended in
+    // order, and false); otherwise the points in the plane with normal n,
+    // with the rotation that put them there.
+    static bool ProjectForChoice(const MeasurePointList& points, const vec3& n, std::vector<uint32_t>& indices,
+                                 mat3& rotation, std::vector<vec2>& plane);
 
     // ---- Shared ownership ----
     static void Hold(const std::vector<Measure*>& measures);

@@ -279,4 +279,20 @@ vec2 Measure::ToPlane(const mat3& rotation, const vec3& v)
     return {turned.x, turned.z};
 }
 
+bool Measure::ProjectForChoice(const MeasurePointList& points, const vec3& n, std::vector<uint32_t>& indices,
+                               mat3& rotation, std::vector<vec2>& plane)
+{
+    const auto count = static_cast<uint32_t>(points.size());
+    if (count < 3) {
+        for (uint32_t i = 0; i < count; ++i)
+            indices.push_back(i);
+        return false;
+    }
+    rotation = PlaneRotation(n);
+    plane.resize(count);
+    for (uint32_t i = 0; i < count; ++i)
+        plane[i] = ToPlane(rotation, points[i].position);
+    return true;
+}
+
 }  // namespace Tandrel

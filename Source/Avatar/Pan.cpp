@@ -2,6 +2,7 @@
 
 #include "Avatar/Pan.h"
 
+#include "Avatar/Avatar.h"
 #include "Common/RecordIO.h"
 #include "Common/StringUtility.h"
 #include "Ingredient/Library/Library.h"

@@ -3,6 +3,7 @@
 #include "Avatar/SkinController.h"
 
 #include "Avatar/Avatar.h"
+#include "Cloth/Solver/DeforTandrelProperties.h"
 #include "Common/MessageBox.h"
 #include "Common/PathUtility.h"
 #include "Common/StringUtility.h"

@@ -163,16 +163,11 @@ bool TapeMeasure::GetLabelPosition(vec3& out) const
 
 void TapeMeasure::ComputeTautIndices(const MeasurePointList& points, std::vector<uint32_t>& indices, const vec3& n)
 {
-    const auto count = static_cast<uint32_t>(points.size());
-    if (count < 3) {
-        for (uint32_t i = 0; i < count; ++i)
-            indices.push_back(i);
+    mat3 rotation;
+    std::vector<vec2> plane;
+    if (!ProjectForChoice(points, n, indices, rotation, plane))
         return;
-    }
-    const mat3 rotation = PlaneRotation(n);
-    std::vector<vec2> plane(count);
-    for (uint32_t i = 0; i < count; ++i)
-        plane[i] = ToPlane(rotation, points[i].position);
+    const auto count = static_cast<uint32_t>(points.size());
     const vec3 firstNormal = points[0].normal - n * Dot(n, points[0].normal);
     const vec2 firstNormalInPlane = ToPlane(rotation, firstNormal);
     const vec2 outside(plane[0].x + firstNormalInPlane.x, plane[0].y + firstNormalInPlane.y);

@@ -1,6 +1,8 @@
 // The counts and the refresh of recorded cloth frames played back.
 #include "Cloth/ClothController.h"
 
+#include "PatternEditor/Model/Pattern.h"
+
 #include <algorithm>
 
 namespace Tandrel {

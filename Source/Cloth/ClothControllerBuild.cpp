@@ -6,6 +6,7 @@
 #include "Cloth/Solver/HashTable.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/Library/Library.h"
+#include "Ingredient/SimulationProperties.h"
 #include "PatternEditor/Model/CurvedPattern.h"
 #include "PatternEditor/Model/Line.h"
 #include "PatternEditor/Model/Pattern.h"

@@ -3,6 +3,7 @@
 
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/MatShape.h"
+#include "Ingredient/Shape.h"
 #include "Ingredient/Text.h"
 #include "Ingredient/Transformer3D.h"
 #include "Ingredient/glShader.h"

@@ -3,15 +3,15 @@
 #include "Cloth/ClothController.h"
 
 #include "Common/KeyStateTable.h"
-#include "Ingredient/Camera.h"
 #include "Ingredient/Library/Library.h"
+#include "Ingredient/Camera.h"
 #include "Ingredient/MatMesh.h"
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Shape.h"
 #include "Ingredient/ElementSelectionState.h"
-#include "PatternEditor/Fabric/FabricShape2D.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Model/Pin.h"
+#include "PatternEditor/Fabric/FabricShape2D.h"
 
 #include <cstdio>
 #include <map>

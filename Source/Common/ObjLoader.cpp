@@ -336,7 +336,7 @@ uint32_t ObjLoader::GetFaceCount() const
 
 void ObjLoader::ReportProgress(int percent)
 {
-    if (TRProgressManager* progress = Library::Instance().GetProgressManager())
+    if (TRProgressManager* progress = CurrentProgressManager())
         progress->SetProgress(Translate("Loading OBJ"), percent);
 }
 

@@ -183,7 +183,7 @@ StlLoader::Keyword StlLoader::ReadKeyword(TextScanner& scanner)
 
 void StlLoader::ReportProgress(int percent)
 {
-    if (TRProgressManager* progress = Library::Instance().GetProgressManager())
+    if (TRProgressManager* progress = CurrentProgressManager())
         progress->SetProgress(QCoreApplication::translate("StlLoader", "Loading STL"), percent);
 }
 

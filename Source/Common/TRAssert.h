@@ -13,6 +13,28 @@ namespace Tandrel {
 // write `if (!trAssert(p != nullptr, __FILE__, __LINE__)) return false;`.
 bool trAssert(bool condition, const char* sourcePath, int line);
 
+// Fixed place numbers that some assertions report in the line's stead. Bug
+// reports already received name these numbers, so each keeps its own.
+enum class AssertionCode : int {
+    SeamBandQuadsPerPosition = 545,
+    StitchOnOutlineOrSeam = 657,
+    SeamBandRenderShape = 728,
+    StitchDrawnOnCloth = 1438,
+    LineRunOfThree = 2160,
+    StitchHasShape = 2315,
+    StitchSegmentsPerPosition = 4586,
+    ImportedRunMarks = 11714,
+    ImportedRunOfThree = 11834,
+    ImportedRunMarksAndTypes = 11949,
+    DxfPointTypes = 12048,
+};
+
+// The assertion reporting a fixed code instead of a line.
+inline bool trAssert(bool condition, const char* sourcePath, AssertionCode code)
+{
+    return trAssert(condition, sourcePath, static_cast<int>(code));
+}
+
 // Writes the report for a failed assertion and returns the report file's path.
 // The document repository installs its own writer (which also remembers the
 // forced report's file and appends the undo history); until then the default

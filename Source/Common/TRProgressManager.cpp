@@ -2,7 +2,6 @@
 
 #include "Common/ProgressDisplay.h"
 #include "Common/TRAssert.h"
-#include "GuiBase/MainFrameBase.h"
 #include "Ingredient/Library/Library.h"
 
 #include <QCoreApplication>
@@ -13,16 +12,30 @@ namespace Tandrel {
 
 namespace {
 
+ViewSuspendAccess g_viewAccess;
+TRProgressManager* (*g_currentProgress)() = nullptr;
+
 bool IsViewTimerActive()
 {
-    MainFrameBase* mainFrame = Library::Instance().GetMainFrame();
-    return mainFrame && mainFrame->IsViewTimerActive();
+    return g_viewAccess.isTimerActive != nullptr && g_viewAccess.isTimerActive();
 }
 
 void SetViewTimerActive(bool active)
 {
-    if (MainFrameBase* mainFrame = Library::Instance().GetMainFrame())
-        mainFrame->SetViewTimerActive(active);
+    if (g_viewAccess.setTimerActive != nullptr)
+        g_viewAccess.setTimerActive(active);
+}
+
+// Drawing counts as enabled while nobody installed the flag.
+bool IsRenderEnabled()
+{
+    return g_viewAccess.isRenderEnabled == nullptr || g_viewAccess.isRenderEnabled();
+}
+
+void SetRenderEnabled(bool enabled)
+{
+    if (g_viewAccess.setRenderEnabled != nullptr)
+        g_viewAccess.setRenderEnabled(enabled);
 }
 
 // Timers, paint and window-system events run re-entrantly inside the long
@@ -34,6 +47,21 @@ void ProcessPendingEvents()
 }
 
 }  // namespace
+
+void SetViewSuspendAccess(const ViewSuspendAccess& access)
+{
+    g_viewAccess = access;
+}
+
+TRProgressManager* CurrentProgressManager()
+{
+    return g_currentProgress != nullptr ? g_currentProgress() : nullptr;
+}
+
+void SetProgressManagerAccess(TRProgressManager* (*current)())
+{
+    g_currentProgress = current;
+}
 
 TRProgressManager::TRProgressManager(QWidget* parent) : m_parent(parent) {}
 
@@ -63,14 +91,13 @@ void TRProgressManager::Begin(bool suspendView)
     }
 
     if (!m_display) {
-        Library& library = Library::Instance();
         m_stack.push_back(m_current);
         m_current.suspendView = suspendView;
-        m_current.drawingWasEnabled = library.IsRenderEnabled();
+        m_current.drawingWasEnabled = IsRenderEnabled();
         m_current.viewTimerWasActive = IsViewTimerActive();
         if (suspendView) {
             SetViewTimerActive(false);
-            library.SetRenderEnabled(false);
+            SetRenderEnabled(false);
         }
         m_display = CreateProgressDisplay(m_parent, m_position);
     }
@@ -126,7 +153,7 @@ void TRProgressManager::End()
         m_notice.reset();
     if (m_display) {
         SetViewTimerActive(m_current.viewTimerWasActive);
-        Library::Instance().SetRenderEnabled(m_current.drawingWasEnabled);
+        SetRenderEnabled(m_current.drawingWasEnabled);
         if (!m_stack.empty()) {
             m_current = m_stack.back();
             m_stack.pop_back();

@@ -38,8 +38,27 @@ public:
 // End without a Begin.
 //
 // The window comes from the installed ProgressDisplayFactory; the view timer
-// is reached through the Library's main frame, the drawing flag through the
-// Library.
+// and the drawing flag through the installed ViewSuspendAccess.
+class TRProgressManager;
+
+// How a progress display stops the 3D view while it shows: the view's frame
+// timer and the drawing flag. The document repository installs these
+// accessors (it reaches the window's frame); until then a display leaves the
+// view alone.
+struct ViewSuspendAccess {
+    bool (*isTimerActive)() = nullptr;
+    void (*setTimerActive)(bool active) = nullptr;
+    bool (*isRenderEnabled)() = nullptr;
+    void (*setRenderEnabled)(bool enabled) = nullptr;
+};
+void SetViewSuspendAccess(const ViewSuspendAccess& access);
+
+// The document's progress manager, for readers below the document that
+// report how far they are; null until the document installs its accessor,
+// and whenever it has none.
+TRProgressManager* CurrentProgressManager();
+void SetProgressManagerAccess(TRProgressManager* (*current)());
+
 class TRProgressManager : public QObject {
 public:
     // parent is the main window: the window is centred over it and the

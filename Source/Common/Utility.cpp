@@ -2,6 +2,7 @@
 
 #include "Common/Utility.h"
 
+#include "Avatar/Avatar.h"
 #include "Common/MessageBox.h"
 #include "Common/PathUtility.h"
 #include "Common/PictureDecoder.h"
@@ -9,6 +10,7 @@
 #include "GuiBase/MainFrameBase.h"
 #include "Common/FreeImageBitmap.h"
 #include "Ingredient/Library/Library.h"
+#include "Ingredient/ViewControlSettings.h"
 
 #include <FreeImage.h>
 #include <QAction>

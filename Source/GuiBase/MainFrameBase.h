@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Common/ClothFileInfo.h"
+#include "Common/FileCodes.h"
 
 #include <QString>
 #include <cstdint>
@@ -21,6 +22,7 @@ class MatShape;
 class Measure;
 class Pan;
 class SketchEditor;
+struct GarmentLoadOptions;
 struct ObjExportOptions;
 struct vec2;
 class View2DBase;
@@ -130,13 +132,14 @@ public:
     virtual void UpdateMeasureTree();
 
     // ---- File types ----
-    // Every file the window opens or saves is handled by a small integer code;
-    // 41 leaves the choice to the filter the user picks in the dialog.
-    static constexpr int kFileTypePickByFilter = 41;
+    // Every file the window opens or saves is handled by a small integer code
+    // (FileCode); kFileTypePickByFilter leaves the choice to the filter the
+    // user picks in the dialog.
+    static constexpr int kFileTypePickByFilter = Tandrel::kFileCodePickByFilter;
     // No open or save branch has this code.
-    static constexpr int kFileTypeUnknown = -1;
+    static constexpr int kFileTypeUnknown = Tandrel::kFileCodeUnknown;
     // The code of a filter text of the multi-filter dialogs, compared whole and
-    // ignoring case; 41 for any other text.
+    // ignoring case; kFileTypePickByFilter for any other text.
     static int FileTypeFromFilter(QString filter);
     // The code of a file extension (without the dot, any case); kFileTypeUnknown
     // for one that no branch opens.
@@ -264,6 +267,8 @@ public:
     // cloth, replacing the garment or adding to it. False without both
     // views or when the file was refused; the window's file name follows a
     // replacing load only when it succeeded.
+    bool LoadGarment(const QString& path, const GarmentLoadOptions& options);
+    // The same with the options one by one; reserved is not used.
     bool LoadGarment(const QString& path, bool merge, bool loadPose, bool poseTypeFixed, bool reserved);
     // Writes the editor's patterns as DXF-AAMA (written aside, the path
     // replaced only on success); the window's file name follows. False

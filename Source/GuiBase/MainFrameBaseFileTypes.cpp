@@ -1,5 +1,7 @@
 #include "GuiBase/MainFrameBase.h"
 
+#include "Common/FileCodes.h"
+
 #include <array>
 #include <utility>
 
@@ -8,53 +10,55 @@ namespace {
 
 struct FilterCode {
     const char* filter;
-    int code;
+    FileCode code;
 };
 
 // In the order they are compared; the first match wins. The image filter is
 // compared at its place in this order, between the BVH and the DXF filters.
 constexpr std::array<FilterCode, 15> kFiltersBeforeImage{{
-    {"Motion File (*.mtn)", 2},
-    {"Body File (*.dae *.obj *.stl *.avt)", 4},
-    {"Environment File (*.dae *.obj *.stl)", 5},
-    {"Morph Target File (*.obj *.stl)", 6},
-    {"Pose File (*.pos)", 3},
-    {"Collada File (*.dae)", 7},
-    {"Animation File (*.anm)", 8},
-    {"Garment File (*.pac *.zpac *.png)", 0},
-    {"PACX File (*.pacx)", 31},
-    {"TCO File (*.tco)", 32},
-    {"Arrangement Bounding Volume File (*.pan)", 9},
-    {"Arrangement Point File (*.arr)", 10},
-    {"OBJ File (*.obj)", 12},
-    {"STL File (*.stl)", 14},
-    {"BVH File (*.bvh)", 17},
+    {"Motion File (*.mtn)", kFileCodeMotion},
+    {"Body File (*.dae *.obj *.stl *.avt)", kFileCodeAvatar},
+    {"Environment File (*.dae *.obj *.stl)", kFileCodeEnvironment},
+    {"Morph Target File (*.obj *.stl)", kFileCodeMorphTarget},
+    {"Pose File (*.pos)", kFileCodePose},
+    {"Collada File (*.dae)", kFileCodeCollada},
+    {"Animation File (*.anm)", kFileCodeAnimation},
+    {"Garment File (*.pac *.zpac *.png)", kFileCodeGarment},
+    {"PACX File (*.pacx)", kFileCodePacx},
+    {"TCO File (*.tco)", kFileCodeTco},
+    {"Arrangement Bounding Volume File (*.pan)", kFileCodeBoards},
+    {"Arrangement Point File (*.arr)", kFileCodeArrangementPoints},
+    {"OBJ File (*.obj)", kFileCodeObj},
+    {"STL File (*.stl)", kFileCodeStl},
+    {"BVH File (*.bvh)", kFileCodeBvh},
 }};
 
-constexpr int kImageFileType = 19;
-
 constexpr std::array<FilterCode, 14> kFiltersAfterImage{{
-    {"DXF File (*.dxf *.aam *.aama)", 15},
-    {"DUZ File (*.amx)", 16},
-    {"Maya Cache File (*.mc)", 23},
-    {"Point Cache File (*.pc2)", 24},
-    {"MDD Cache File (*.mdd)", 25},
-    {"Project File (*.RAze)", 27},
-    {"Zpac file (*.zpac)", 29},
-    {"Pac file with texture (*.pac *.png)", 28},
-    {"Pac file (*.pac)", 0},
-    {"Avatar Style (*.avt)", 4},
-    {"Maya Cache File(2009 and Below) (*.mc)", 21},
-    {"Maya Cache File(2010 and Above) (*.mc)", 22},
-    {"OBJ Sequence (*.obj)", 20},
-    {"PNG File (*.png)", 18},
+    {"DXF File (*.dxf *.aam *.aama)", kFileCodeDxf},
+    {"DUZ File (*.amx)", kFileCodeAmx},
+    {"Maya Cache File (*.mc)", kFileCodeMayaCache},
+    {"Point Cache File (*.pc2)", kFileCodePointCache},
+    {"MDD Cache File (*.mdd)", kFileCodeMayaMaxMdd},
+    {"Project File (*.RAze)", kFileCodeProject},
+    {"Zpac file (*.zpac)", kFileCodeZpac},
+    {"Pac file with texture (*.pac *.png)", kFileCodeGarmentWithTexture},
+    {"Pac file (*.pac)", kFileCodeGarment},
+    {"Avatar Style (*.avt)", kFileCodeAvatar},
+    {"Maya Cache File(2009 and Below) (*.mc)", kFileCodeMayaCache2009},
+    {"Maya Cache File(2010 and Above) (*.mc)", kFileCodeMayaCache2010},
+    {"OBJ Sequence (*.obj)", kFileCodeObjSequence},
+    {"PNG File (*.png)", kFileCodeScreenCapture},
 }};
 
 constexpr std::array<FilterCode, 28> kExtensions{{
-    {"mtn", 2},   {"dae", 7},   {"avt", 4},  {"obj", 12},  {"stl", 14}, {"pos", 3},  {"anm", 8},
-    {"pac", 0},   {"zpac", 0},  {"pacx", 31}, {"tco", 32}, {"pan", 9},  {"arr", 10}, {"bvh", 17},
-    {"dxf", 15},  {"aam", 15},  {"aama", 15}, {"amx", 16}, {"mc", 23},  {"pc2", 24}, {"mdd", 25},
-    {"raze", 27}, {"cmp", 36},  {"cmt", 37},  {"mdl", 39}, {"zip", 38}, {"dsn", 40}, {"stp", 45},
+    {"mtn", kFileCodeMotion}, {"dae", kFileCodeCollada}, {"avt", kFileCodeAvatar}, {"obj", kFileCodeObj},
+    {"stl", kFileCodeStl}, {"pos", kFileCodePose}, {"anm", kFileCodeAnimation}, {"pac", kFileCodeGarment},
+    {"zpac", kFileCodeGarment}, {"pacx", kFileCodePacx}, {"tco", kFileCodeTco}, {"pan", kFileCodeBoards},
+    {"arr", kFileCodeArrangementPoints}, {"bvh", kFileCodeBvh}, {"dxf", kFileCodeDxf}, {"aam", kFileCodeDxf},
+    {"aama", kFileCodeDxf}, {"amx", kFileCodeAmx}, {"mc", kFileCodeMayaCache}, {"pc2", kFileCodePointCache},
+    {"mdd", kFileCodeMayaMaxMdd}, {"raze", kFileCodeProject}, {"cmp", kFileCodeCameraProjection},
+    {"cmt", kFileCodeCameraTransformation}, {"mdl", kFileCodeLectra}, {"zip", kFileCodeGerber},
+    {"dsn", kFileCodeOptitex}, {"stp", kFileCodeStitchPreset},
 }};
 
 template <size_t N>
@@ -84,10 +88,10 @@ int MainFrameBase::FileTypeFromFilter(QString filter)
     if (const int code = FindCode(kFiltersBeforeImage, filter, Qt::CaseInsensitive); code != kFileTypeUnknown)
         return code;
     if (filter.compare(ImageFileFilter(), Qt::CaseInsensitive) == 0)
-        return kImageFileType;
+        return kFileCodeBackgroundImage;
     if (const int code = FindCode(kFiltersAfterImage, filter, Qt::CaseInsensitive); code != kFileTypeUnknown)
         return code;
-    return kFileTypePickByFilter;
+    return kFileCodePickByFilter;
 }
 
 int MainFrameBase::FileTypeFromExtension(QString extension)

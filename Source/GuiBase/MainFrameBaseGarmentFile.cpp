@@ -1,6 +1,8 @@
 // Garment files (the garment stream and its container) and the pattern
 // exchange files of the editor.
 #include "GuiBase/MainFrameBase.h"
+#include "Avatar/Avatar.h"
+#include "GuiBase/GarmentLoadOptions.h"
 
 #include "Cloth/ClothController.h"
 #include "Common/FileHeader.h"
@@ -18,8 +20,11 @@
 #include "GuiBase/SceneGraph.h"
 #include "GuiBase/View2DBase.h"
 #include "GuiBase/View3DBase.h"
+#include "Ingredient/AnimationController.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Editor/SketchEditor.h"
+#include "PatternEditor/Fabric/FabricLibrary.h"
 
 #include <QFileInfo>
 #include <map>
@@ -157,7 +162,16 @@ bool MainFrameBase::SaveZpac(const QString& path, const QString&)
     return true;
 }
 
-bool MainFrameBase::LoadGarment(const QString& path, bool merge, bool loadPose, bool poseTypeFixed, bool reserved)
+bool MainFrameBase::LoadGarment(const QString& path, bool merge, bool loadPose, bool poseTypeFixed, bool)
+{
+    GarmentLoadOptions options;
+    options.merge = merge;
+    options.loadPose = loadPose;
+    options.poseTypeFixed = poseTypeFixed;
+    return LoadGarment(path, options);
+}
+
+bool MainFrameBase::LoadGarment(const QString& path, const GarmentLoadOptions& options)
 {
     View3DBase* scene = GetScene3D();
     PatternEditor* editor = EditorOf(*this);
@@ -167,10 +181,12 @@ bool MainFrameBase::LoadGarment(const QString& path, bool merge, bool loadPose, 
     Library& library = Library::Instance();
     library.GetMotionController().SetActive(false);
     QString infoText = library.GetGarmentName();
-    if (!scene->LoadGarment(path, editor, merge, &m_saveHistory, &infoText, loadPose, poseTypeFixed, reserved, false))
+    GarmentLoadOptions sceneOptions = options;
+    sceneOptions.forgetPath = false;
+    if (!scene->LoadGarment(path, editor, &m_saveHistory, &infoText, sceneOptions))
         return false;
     library.SetGarmentName(infoText);
-    if (!merge)
+    if (!options.merge)
         SetCurrentFileName(GetFileNameFromPath(path));
     return true;
 }

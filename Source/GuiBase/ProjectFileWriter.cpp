@@ -1,5 +1,6 @@
 #include "GuiBase/ProjectFileWriter.h"
 
+#include "Avatar/Avatar.h"
 #include "Common/FileHeader.h"
 #include "Common/MessageBox.h"
 #include "Common/PathUtility.h"
@@ -9,6 +10,7 @@
 #include "Common/Utility.h"
 #include "Common/ZipUtility.h"
 #include "GuiBase/MainFrameBase.h"
+#include "Ingredient/AnimationController.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 

@@ -15,6 +15,7 @@ class Camera;
 class InteractiveMesh;
 class ClothFileInfo;
 class FramebufferObject;
+struct GarmentLoadOptions;
 class Light;
 class Mesh;
 class PatternEditor;
@@ -299,6 +300,9 @@ public:
     // infoText as they were. loadPose applies the pose a zip container
     // carries (poseTypeFixed without asking how); forgetPath records no
     // file name for the garment.
+    bool LoadGarment(const QString& path, PatternEditor* editor, std::vector<ClothFileInfo>* history,
+                     QString* infoText, const GarmentLoadOptions& options);
+    // The same with the options one by one; reserved is not used.
     bool LoadGarment(const QString& path, PatternEditor* editor, bool merge, std::vector<ClothFileInfo>* history,
                      QString* infoText, bool loadPose, bool poseTypeFixed, bool reserved, bool forgetPath);
 };

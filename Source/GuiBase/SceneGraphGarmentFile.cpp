@@ -1,6 +1,7 @@
 // Reading garment files of every container form and stream version.
 #include "GuiBase/SceneGraph.h"
 
+#include "Avatar/Avatar.h"
 #include "Cloth/ClothController.h"
 #include "Common/ClothFileInfo.h"
 #include "Common/FileHeader.h"
@@ -11,10 +12,13 @@
 #include "Common/ScopedTempFolder.h"
 #include "Common/TRProgressManager.h"
 #include "Common/ZipUtility.h"
+#include "Ingredient/AnimationController.h"
 #include "Ingredient/ArticulatedBodyAnimation.h"
+#include "GuiBase/GarmentLoadOptions.h"
 #include "GuiBase/GarmentStreamHeader.h"
 #include "GuiBase/MainFrameBase.h"
 #include "Ingredient/Library/Library.h"
+#include "Ingredient/SimulationProperties.h"
 #include "Ingredient/Transformer3D.h"
 #include "PatternEditor/Fabric/Fabric.h"
 #include "PatternEditor/Files/GarmentSectionMark.h"
@@ -203,6 +207,21 @@ bool SceneGraph::LoadGarment(const QString& path, PatternEditor* editor, bool me
                              std::vector<ClothFileInfo>* history, QString* infoText, bool loadPose,
                              bool poseTypeFixed, bool, bool forgetPath)
 {
+    GarmentLoadOptions options;
+    options.merge = merge;
+    options.loadPose = loadPose;
+    options.poseTypeFixed = poseTypeFixed;
+    options.forgetPath = forgetPath;
+    return LoadGarment(path, editor, history, infoText, options);
+}
+
+bool SceneGraph::LoadGarment(const QString& path, PatternEditor* editor, std::vector<ClothFileInfo>* history,
+                             QString* infoText, const GarmentLoadOptions& options)
+{
+    const bool merge = options.merge;
+    const bool loadPose = options.loadPose;
+    const bool poseTypeFixed = options.poseTypeFixed;
+    const bool forgetPath = options.forgetPath;
     // Nothing is ever written beside the file: every temporary goes into
     // private folders that are removed again.
     ScopedTempFolder work;

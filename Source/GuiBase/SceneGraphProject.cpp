@@ -1,4 +1,5 @@
 #include "GuiBase/SceneGraph.h"
+#include "GuiBase/GarmentLoadOptions.h"
 
 #include "Avatar/Avatar.h"
 #include "Common/FileHeader.h"
@@ -265,8 +266,11 @@ void SceneGraph::LoadProjectParts(const ProjectUnpack& project)
         if (PatternEditor* editor = library.FindPatternEditor()) {
             MainFrameBase* frame = library.GetMainFrame();
             QString infoText = library.GetGarmentName();
-            if (LoadGarment(garment, editor, false, frame != nullptr ? &frame->GetSaveHistory() : nullptr, &infoText,
-                            true, true, false, true))
+            GarmentLoadOptions options;
+            options.loadPose = true;
+            options.poseTypeFixed = true;
+            options.forgetPath = true;
+            if (LoadGarment(garment, editor, frame != nullptr ? &frame->GetSaveHistory() : nullptr, &infoText, options))
                 library.SetGarmentName(infoText);
         }
         library.GetRecentFileInfo(Library::kRecentGarment).SetFile(QStringLiteral("NULL"));

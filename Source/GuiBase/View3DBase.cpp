@@ -6,6 +6,8 @@
 #include "Common/TRAssert.h"
 #include "Common/TRProgressManager.h"
 #include "GuiBase/MainFrameBase.h"
+#include "Ingredient/AnimationController.h"
+#include "Ingredient/SimulationProperties.h"
 #include "WindowTools/AvatarWindowAction.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/Library/Library.h"

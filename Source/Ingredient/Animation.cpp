@@ -1,6 +1,7 @@
 #include "Ingredient/Animation.h"
 
 #include "Ingredient/Library/Library.h"
+#include "Ingredient/Transformer3D.h"
 
 namespace Tandrel {
 

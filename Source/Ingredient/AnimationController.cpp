@@ -1,11 +1,14 @@
 #include "Ingredient/AnimationController.h"
 
+#include "Cloth/Solver/DeforTandrelProperties.h"
 #include "Cloth/Solver/InteractiveMesh.h"
 #include "Common/StringUtility.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/ArticulatedBodyAnimation.h"
 #include "Ingredient/DeformableBodyAnimation.h"
 #include "Ingredient/Library/Library.h"
+#include "Ingredient/SimulationProperties.h"
+#include "Ingredient/Transformer3D.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -1,6 +1,7 @@
 #include "Ingredient/Camera.h"
 
 #include "Avatar/Avatar.h"
+#include "Avatar/Pan.h"
 #include "Cloth/ClothController.h"
 #include "Ingredient/Library/Library.h"
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Ingredient/MatShape.h"
+#include "Ingredient/Shape.h"
 #include "Ingredient/SuperVector.h"
 #include "Ingredient/ElementSelectionState.h"
 

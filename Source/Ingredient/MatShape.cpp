@@ -1,9 +1,9 @@
 #include "Ingredient/MatShape.h"
 
 #include "Cloth/ClothController.h"
+#include "Ingredient/Library/Library.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/ClothShape.h"
-#include "Ingredient/Library/Library.h"
 #include "Ingredient/PatternMatMesh.h"
 #include "PatternEditor/Fabric/Fabric.h"
 #include "PatternEditor/Fabric/FaceMaterial.h"

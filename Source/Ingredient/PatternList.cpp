@@ -1,6 +1,8 @@
 #include "Ingredient/PatternList.h"
 
 #include "Common/AmxRecords.h"
+#include "Ingredient/Camera.h"
+#include "Ingredient/Image.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Fabric/Fabric.h"
 #include "PatternEditor/Model/Line.h"

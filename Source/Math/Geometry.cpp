@@ -21,13 +21,14 @@ bool EdgeCoordinates(const V& e1, const V& e2, const V& offset, float& s, float&
 {
     const float l1 = e1.Length();
     const float l2 = e2.Length();
-    if (l1 < 1e-6f || l2 < 1e-6f)
+    // Written so that a NaN fails too.
+    if (!(l1 >= 1e-6f && l2 >= 1e-6f))
         return false;
     const V u1 = e1 / l1;
     const V u2 = e2 / l2;
     const float c = Dot(u1, u2);
     const float den = 1.0f - c * c;
-    if (std::fabs(den) < 1e-4f)
+    if (!(std::fabs(den) >= 1e-4f))
         return false;
     const float a1 = Dot(u1, offset);
     const float a2 = Dot(u2, offset);
@@ -177,6 +178,11 @@ bool Barycentric2D(const vec2& p0, const vec2& p1, const vec2& p2, const vec2& x
 vec2 SegmentNormal2D(const vec2& a, const vec2& b) { return vec2(b.y - a.y, a.x - b.x).Normalized(); }
 
 // ---- Space ----------------------------------------------------------------
+
+bool EdgeCoordinates3D(const vec3& e1, const vec3& e2, const vec3& offset, float& s, float& t)
+{
+    return EdgeCoordinates(e1, e2, offset, s, t);
+}
 
 void ClosestLineParameters3D(const vec3& a, const vec3& da, const vec3& b, const vec3& db, float& s, float& t)
 {

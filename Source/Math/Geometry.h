@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <span>
 
-// Plane and space geometry shared by pattern editing, seams, picking and the
-// 3D tools. Each operation carries its own absolute tolerances; picking and
+// Plane and space geometry shared by pattern editing, seams, picking, the
+// 3D tools and the cloth solver. Each operation carries its own absolute tolerances; picking and
 // snapping succeed or fail by them, so they are part of the behaviour.
 // Out parameters are written only when the operation reports success,
 // unless stated otherwise.
@@ -56,6 +56,12 @@ bool Barycentric2D(const vec2& p0, const vec2& p1, const vec2& p2, const vec2& x
 vec2 SegmentNormal2D(const vec2& a, const vec2& b);
 
 // ---- Space ----------------------------------------------------------------
+
+// Coordinates (s, t) of offset along the edges e1 and e2, solved in their
+// plane (offset = s e1 + t e2 after projection). False when an edge is
+// shorter than 1e-6 or the two are too close to parallel (1 - cos² below
+// 1e-4), or for NaN input.
+bool EdgeCoordinates3D(const vec3& e1, const vec3& e2, const vec3& offset, float& s, float& t);
 
 // Parameters of the closest points a + s da and b + t db of two lines with
 // unit directions; both FLT_MAX when the lines are parallel.

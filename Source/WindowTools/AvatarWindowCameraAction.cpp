@@ -1,5 +1,6 @@
 #include "WindowTools/AvatarWindowCameraAction.h"
 
+#include "Avatar/Pan.h"
 #include "Cloth/ClothController.h"
 #include "Common/KeyBinding.h"
 #include "Common/Units.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Common/CursorKind.h"
 #include "WindowTools/AvatarWindowAction.h"
 #include "Math/mat4.h"
 
@@ -13,11 +14,11 @@ class Camera;
 class AvatarWindowCameraAction : public AvatarWindowAction {
 public:
     // Cursor kinds the camera reports.
-    static constexpr int32_t kCursorDefault = 0;
-    static constexpr int32_t kCursorPan = 1;
-    static constexpr int32_t kCursorZoom = 2;
-    static constexpr int32_t kCursorRotate = 3;
-    static constexpr int32_t kCursorMove = 9;
+    static constexpr int32_t kCursorDefault = Tandrel::kCursorDefault;
+    static constexpr int32_t kCursorPan = Tandrel::kCursorPan;
+    static constexpr int32_t kCursorZoom = Tandrel::kCursorZoom;
+    static constexpr int32_t kCursorRotate = kCursorRotateView;
+    static constexpr int32_t kCursorMove = kCursorMoveAll;
     // Radians of orbit per pixel of drag.
     static constexpr float kOrbitRadiansPerPixel = -0.007f;
 

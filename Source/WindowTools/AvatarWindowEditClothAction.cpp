@@ -1,8 +1,10 @@
 #include "WindowTools/AvatarWindowEditClothAction.h"
 
 #include "Cloth/ClothController.h"
+#include "Ingredient/Camera.h"
 #include "Ingredient/ElementRegistry.h"
 #include "Ingredient/Library/Library.h"
+#include "Ingredient/Transformer3D.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Model/Pin.h"
 

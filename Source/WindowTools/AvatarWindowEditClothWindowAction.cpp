@@ -1,3 +1,4 @@
+#include "Common/CursorKind.h"
 #include "WindowTools/AvatarWindowEditClothWindowAction.h"
 
 #include "Avatar/Avatar.h"
@@ -32,8 +33,9 @@ constexpr float kPinningColours[2][3] = {{0.8f, 0.0f, 0.0f}, {0.2f, 0.0f, 0.0f}}
 // Cursor kinds by row (selection hover, pinning hover, selection box,
 // selection lasso, pinning box, pinning lasso) and modifiers (Shift and
 // Control, Shift, Control, none).
-constexpr int32_t kCursorTable[6][4] = {{47, 49, 48, 46}, {59, 61, 60, 58}, {39, 41, 40, 38},
-                                        {43, 45, 44, 42}, {51, 53, 52, 50}, {55, 57, 56, 54}};
+constexpr int32_t kCursorRows[6] = {kCursorSelectPoint3D, kCursorPinPoint3D, kCursorSelectBox3D,
+                                    kCursorSelectLasso3D, kCursorPinBox3D,   kCursorPinLasso3D};
+constexpr int32_t kCursorColumns[4] = {kCursorPlus, kCursorPlusMinus, kCursorMinus, kCursorPlain};
 
 // Depth bits of the framebuffer being drawn into: a framebuffer object's
 // depth attachment, or the window's depth buffer.
@@ -116,7 +118,7 @@ bool AvatarWindowEditClothWindowAction::UpdateCursor(int32_t& cursor)
     else
         row = 2 + (m_pinMode == 0 ? 0 : 2) + (m_region.GetKind() == SelectingTool3D::kLasso ? 1 : 0);
     const int column = m_shift && m_control ? 0 : (m_shift ? 1 : (m_control ? 2 : 3));
-    const int32_t kind = kCursorTable[row][column];
+    const int32_t kind = kCursorRows[row] + kCursorColumns[column];
     const bool changed = kind != cursor;
     cursor = kind;
     m_cursor = kind;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Common/CursorKind.h"
 #include "WindowTools/AvatarWindowPickingAction.h"
 #include "WindowTools/TextureEdit3D.h"
 
@@ -21,7 +22,7 @@ class UnReFunction;
 class AvatarWindowEditTextureAction : public AvatarWindowPickingAction {
 public:
     // Cursor kinds of this tool.
-    static constexpr int32_t kCursorTexture = 23;
+    static constexpr int32_t kCursorTexture = kCursorTextureSelect;
 
     // How the texture-placement record is made: the shapes with their
     // offsets, sizes and angles before the drag and the faces; the undo

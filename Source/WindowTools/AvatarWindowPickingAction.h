@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Common/CursorKind.h"
 #include "WindowTools/AvatarWindowCameraAction.h"
 #include "WindowTools/AvatarWindowPickingBase.h"
 
@@ -15,7 +16,7 @@ class Element;
 class AvatarWindowPickingAction : public AvatarWindowCameraAction, public AvatarWindowPickingBase {
 public:
     // Cursor kinds of the picking tools.
-    static constexpr int32_t kCursorClothSelect = 37;
+    static constexpr int32_t kCursorClothSelect = kCursorSelectCloth;
 
     AvatarWindowPickingAction(Camera* camera, Transformer3D* sceneRoot);
 

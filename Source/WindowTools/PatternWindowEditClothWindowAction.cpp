@@ -1,5 +1,6 @@
 #include <GL/glew.h>
 
+#include "Common/CursorKind.h"
 #include "WindowTools/PatternWindowEditClothWindowAction.h"
 
 #include "Cloth/ClothController.h"
@@ -56,10 +57,11 @@ PatternWindowEditClothWindowAction::PatternWindowEditClothWindowAction(int32_t r
 int32_t PatternWindowEditClothWindowAction::GetCursor() const
 {
     // none, Control, Shift, Shift + Control
-    static constexpr int32_t kCursors[2][2][4] = {{{62, 64, 65, 63}, {66, 68, 69, 67}},
-                                                  {{74, 76, 77, 75}, {78, 80, 81, 79}}};
+    static constexpr int32_t kTools[2][2] = {{kCursorSelectBox2D, kCursorSelectLasso2D},
+                                             {kCursorPinBox2D, kCursorPinLasso2D}};
+    static constexpr int32_t kVariants[4] = {kCursorPlain, kCursorMinus, kCursorPlusMinus, kCursorPlus};
     const int modifiers = m_ShiftHeld ? (m_ControlHeld ? 3 : 2) : (m_ControlHeld ? 1 : 0);
-    return kCursors[m_PinMode == 1 ? 1 : 0][m_Region.GetKind() == SelectingTool3D::kLasso ? 1 : 0][modifiers];
+    return kTools[m_PinMode == 1 ? 1 : 0][m_Region.GetKind() == SelectingTool3D::kLasso ? 1 : 0] + kVariants[modifiers];
 }
 
 void PatternWindowEditClothWindowAction::StoreModifierKeys(int32_t keyFlags, int32_t& cursor)

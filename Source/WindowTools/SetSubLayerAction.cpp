@@ -1,5 +1,6 @@
 #include <GL/glew.h>
 
+#include "Common/CursorKind.h"
 #include "WindowTools/SetSubLayerAction.h"
 
 #include "Common/DrawingHelpers.h"
@@ -49,7 +50,7 @@ Pattern* SetSubLayerAction::FindPattern(uint32_t id) const
 
 void SetSubLayerAction::OnMouseMove(const vec2& point, bool /*buttonHeld*/, int32_t /*keyFlags*/, int32_t& cursor)
 {
-    cursor = 0;
+    cursor = kCursorDefault;
     m_MousePoint = point;
     if (m_editor == nullptr)
         return;
@@ -70,7 +71,7 @@ void SetSubLayerAction::OnMouseMove(const vec2& point, bool /*buttonHeld*/, int3
 
 void SetSubLayerAction::OnMousePress(const vec2& point, bool /*button*/, int32_t /*keyFlags*/, int32_t& cursor)
 {
-    cursor = 0;
+    cursor = kCursorDefault;
     m_MousePoint = point;
     if (m_editor == nullptr)
         return;

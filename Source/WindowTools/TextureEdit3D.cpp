@@ -1,3 +1,4 @@
+#include "Common/CursorKind.h"
 #include "WindowTools/TextureEdit3D.h"
 
 #include "Common/DrawingHelpers.h"
@@ -16,7 +17,8 @@ constexpr float kDiagonal = 63.64f;
 constexpr float kDegreesToRadians = 3.14159265f / 180.0f;
 // The sizing cursors in the order they follow each other when the handle
 // turns by 45 degrees.
-constexpr int32_t kCursorCycle[4] = {6, 7, 8, 5};
+constexpr int32_t kCursorCycle[4] = {kCursorSizeVertical, kCursorSizeDiagonalDown, kCursorSizeHorizontal,
+                                     kCursorSizeDiagonalUp};
 
 // A line from a towards b that stops `shortBy` short of b.
 void ShortLine(const vec3& a, const vec3& b, float shortBy)

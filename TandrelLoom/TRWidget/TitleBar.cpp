@@ -1,5 +1,6 @@
 #include "TRWidget/TitleBar.h"
 
+#include "TRWidget/CornerResize.h"
 #include "TRWidget/TRPalette.h"
 #include "TRWidget/TRStyleSheet.h"
 
@@ -8,14 +9,12 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QToolButton>
-#include <cstdlib>
 
 namespace Tandrel {
 
 namespace {
 
 constexpr int kTitleBarHeight = 25;
-constexpr int kCornerReach = 5;
 
 // Comment notes belong to the views; the kit knows them only by class name
 // so that it does not depend on the application layer.
@@ -91,29 +90,14 @@ QString TitleBar::GetTitle() const
 
 void TitleBar::UpdateResizeCursor(const QPoint& globalPosition, bool leftButtonDown)
 {
-    m_nearLeft = m_nearRight = m_nearTop = false;
+    m_corners.Forget();
     const QWidget* window = parentWidget();
     if (!window)
         return;
-    const QRect geometry = window->geometry();
-    m_nearLeft = std::abs(globalPosition.x() - geometry.left()) <= kCornerReach;
-    m_nearRight = std::abs(globalPosition.x() - geometry.right()) <= kCornerReach;
-    m_nearTop = std::abs(globalPosition.y() - geometry.top()) <= kCornerReach;
+    m_corners.Locate(window->geometry(), globalPosition);
     if (IsCommentNote(window))
         return;  // comment notes are only moved
-    if (m_nearLeft && m_nearTop) {
-        setCursor(Qt::SizeFDiagCursor);
-        if (leftButtonDown)
-            m_resizing = true;
-    } else if (m_nearRight && m_nearTop) {
-        setCursor(Qt::SizeBDiagCursor);
-        if (leftButtonDown)
-            m_resizing = true;
-    } else {
-        setCursor(Qt::ArrowCursor);
-        if (leftButtonDown)
-            m_resizing = false;
-    }
+    m_corners.ShowCursor(*this, leftButtonDown);
 }
 
 void TitleBar::mousePressEvent(QMouseEvent* event)
@@ -133,24 +117,10 @@ void TitleBar::mouseMoveEvent(QMouseEvent* event)
         UpdateResizeCursor(event->globalPosition().toPoint(), false);
         return;
     }
-    const QPoint position = event->position().toPoint();
-    const int dx = position.x() - m_pressPosition.x();
-    const int dy = position.y() - m_pressPosition.y();
-    if (m_resizing && m_nearTop && m_nearLeft) {
-        // The bar moves with the window, so dx and dy are the step since the
-        // previous move; the lower-right corner stays where it is.
-        const QRect geometry = window->geometry();
-        window->resize(geometry.width() - dx, geometry.height() - dy);
-        const QSize taken = window->size();
-        window->move(geometry.x() + geometry.width() - taken.width(), geometry.y() + geometry.height() - taken.height());
-    } else if (m_resizing && m_nearTop && m_nearRight) {
-        // The left edge stays, so dx is the whole drag since the press.
-        const QRect geometry = window->geometry();
-        window->resize(m_pressGeometry.width() + dx, geometry.height() - dy);
-        window->move(m_pressGeometry.x(), geometry.y() + geometry.height() - window->height());
-    } else if (!m_resizing) {
+    if (m_corners.IsResizing())
+        m_corners.Drag(*window, event->position().toPoint() - m_pressPosition, m_pressGeometry.width());
+    else
         window->move(event->globalPosition().toPoint() - m_pressOffset);
-    }
 }
 
 void TitleBar::leaveEvent(QEvent* event)

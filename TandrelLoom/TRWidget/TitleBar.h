@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TRWidget/CornerResize.h"
+
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -49,10 +51,8 @@ private:
     QPoint m_pressOffset;    // press point in the window's coordinates
     QPoint m_pressPosition;  // press point in the bar's coordinates
     QRect m_pressGeometry;   // the window's geometry at the press
-    bool m_resizing = false;
-    bool m_nearLeft = false;
-    bool m_nearRight = false;
-    bool m_nearTop = false;
+    // Five pixels from both edges still count as a corner.
+    CornerResize m_corners{5};
 };
 
 }  // namespace Tandrel

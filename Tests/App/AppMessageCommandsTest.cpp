@@ -13,6 +13,7 @@
 #include "AnswerShown.h"
 #include "MainWindowFixture.h"
 #include "ShownMainWindowSuite.h"
+#include "Avatar/Avatar.h"
 #include "Cloth/ClothController.h"
 #include "Common/MessageSink.h"
 #include "GuiBase/View2DBase.h"

@@ -4,6 +4,7 @@
 
 #include "MainWindowFixture.h"
 
+#include "Avatar/Avatar.h"
 #include "Ingredient/Library/Library.h"
 
 #include <QAction>

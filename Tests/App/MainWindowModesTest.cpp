@@ -8,6 +8,7 @@
 #include "QtView3D.h"
 #include "Support/RecordingMessageSink.h"
 #include "SelectTreeCtrl.h"
+#include "Avatar/Pan.h"
 #include "Support/EditorGarment.h"
 #include "Support/TexturedFabric.h"
 #include "View2DWidget.h"

@@ -2,6 +2,7 @@
 #include "GL/PictureFiles.h"
 
 #include "Avatar/Collada/ColladaLoader.h"
+#include "Ingredient/ImageLibrary.h"
 #include "Ingredient/IndexedMesh.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/MatMesh.h"

@@ -5,6 +5,7 @@
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Texture.h"
 #include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Fabric/FabricLibrary.h"
 #include "PatternEditor/Fabric/FaceMaterial.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 #include "PatternEditor/Undo/UndoRecordBuilders.h"

@@ -6,16 +6,16 @@
 #include "WindowTools/AvatarWindowGizmoAction.h"
 #include "WindowTools/ElementMoves.h"
 #include "Ingredient/Camera.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Controller.h"
 #include "Ingredient/IndexedMesh.h"
-#include "Ingredient/Library/Library.h"
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Shape.h"
 #include "Ingredient/Source.h"
 #include "Ingredient/Transformer3D.h"
 #include "Ingredient/ViewControlSettings.h"
-#include "PatternEditor/Editor/PatternEditor.h"
 #include "PatternEditor/UndoScene/UnReRotateAvatar.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 #include "Support/GLTestFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,7 @@
 #include "Support/GLTestFixture.h"
 
+#include "Avatar/Arrangement.h"
+#include "Avatar/Pan.h"
 #include "Common/InterfaceColors.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer3D.h"

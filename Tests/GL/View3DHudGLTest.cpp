@@ -4,6 +4,7 @@
 #include "GuiBase/View3DBase.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/Library/Library.h"
+#include "PatternEditor/Model/Line.h"
 #include "Support/GLTestFixture.h"
 
 #include <gtest/gtest.h>

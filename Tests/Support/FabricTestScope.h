@@ -5,6 +5,7 @@
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/ElementSelectionState.h"
 #include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Fabric/FabricLibrary.h"
 
 #include <QString>
 #include <algorithm>

@@ -1,6 +1,7 @@
 #include "Mannequin/MannequinPoses.h"
 
 #include "Common/FileHeader.h"
+#include "Ingredient/AnimationController.h"
 #include "Ingredient/ArticulatedBodyAnimation.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer3D.h"

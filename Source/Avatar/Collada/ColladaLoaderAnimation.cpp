@@ -4,6 +4,7 @@
 
 #include "Avatar/Collada/DomSourceReader.h"
 #include "Common/PathUtility.h"
+#include "Ingredient/AnimationController.h"
 #include "Ingredient/ArticulatedBodyAnimation.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer3D.h"

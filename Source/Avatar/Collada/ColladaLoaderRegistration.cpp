@@ -4,6 +4,7 @@
 #include "Ingredient/ArticulatedBodyAnimation.h"
 #include "Ingredient/Controller.h"
 #include "Ingredient/Image.h"
+#include "Ingredient/ImageLibrary.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Material.h"

@@ -1,6 +1,6 @@
 #include "Cloth/Solver/DeforTandrel.h"
 
-#include "Cloth/Solver/SolverGeometry.h"
+#include "Math/Geometry.h"
 
 #include <algorithm>
 
@@ -214,7 +214,7 @@ bool DeforTandrel::HitEdgeWithRay(std::uint32_t edge, const vec3& origin, const 
     const float length = e.Normalize();
     float raySide = 0.0f;
     float edgeSide = 0.0f;
-    SolverGeometry::ClosestLineParameters(origin, direction, a, e, raySide, edgeSide);
+    ClosestLineParameters3D(origin, direction, a, e, raySide, edgeSide);
     if (!(raySide >= -kEdgeSlack && edgeSide >= -kEdgeSlack && edgeSide <= length + kEdgeSlack))
         return false;
     s = raySide;

@@ -1,6 +1,6 @@
 #include "Cloth/Solver/MovingTriangle.h"
 
-#include "Cloth/Solver/SolverGeometry.h"
+#include "Math/Geometry.h"
 
 namespace Tandrel {
 
@@ -71,7 +71,7 @@ bool MovingTriangle::FindFirstContact(double a, double b, double shift, float& w
     std::array<vec3, 4> at;
     for (int i = 0; i < 4; ++i)
         at[i] = m_Points[i] + s * m_Displacements[i];
-    return SolverGeometry::Barycentric(at[0], at[1], at[2], at[3], w1, w2);
+    return PointInTriangle3D(at[0], at[1], at[2], at[3], w1, w2);
 }
 
 bool MovingTriangle::SearchRoot(double a, double b, double& root, int& budget) const

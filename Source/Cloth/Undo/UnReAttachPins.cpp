@@ -3,6 +3,7 @@
 #include "Cloth/ClothController.h"
 #include "Cloth/Solver/Mesh.h"
 #include "Ingredient/Library/Library.h"
+#include "PatternEditor/Editor/Editor2D.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Model/Pin.h"
 
@@ -33,6 +34,15 @@ void UnReAttachPins::ReattachPin(Pattern* pattern, Pin* pin)
                         static_cast<int32_t>(mesh->GetMeshVertexCount()));
 }
 
+int32_t UnReAttachPins::DetachPin(ClothController& cloth, Pattern* pattern, Pin* pin)
+{
+    pin->DetachFromAvatar();
+    const int32_t index = cloth.FindPatternIndex(pattern);
+    if (index >= 0)
+        cloth.DetachSolverVertex(index, pin->m_VertexIndex);
+    return index;
+}
+
 void UnReAttachPins::Undo(Editor2D* editor)
 {
     SwapSyncFlag(editor);
@@ -42,11 +52,9 @@ void UnReAttachPins::Undo(Editor2D* editor)
     for (size_t i = 0; i < m_pins.size() && i < m_patterns.size(); ++i) {
         if (m_handles[i].Get() == nullptr)
             continue;
-        m_pins[i]->DetachFromAvatar();
-        const int32_t index = cloth->FindPatternIndex(m_patterns[i]);
+        const int32_t index = DetachPin(*cloth, m_patterns[i], m_pins[i]);
         if (index < 0)
             continue;
-        cloth->DetachSolverVertex(index, m_pins[i]->m_VertexIndex);
         if (i < m_positions.size())
             cloth->SetPatternVertexPosition(index, m_pins[i]->m_VertexIndex, m_positions[i]);
         cloth->UpdateRenderShapesIfShown();

@@ -4,10 +4,12 @@
 #include "Math/MathTypes.h"
 #include "PatternEditor/UndoScene/UnReFunctionCloth.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace Tandrel {
 
+class ClothController;
 class Pattern;
 class Pin;
 
@@ -23,14 +25,18 @@ public:
 
     void Undo(Editor2D* editor) override;
     void Redo(Editor2D* editor) override;
-    int GetUpdateLevel() const override { return 0; }
-    int ApplyUpdateLevel() override { return 0; }
+    int GetUpdateLevel() const override { return kUpdateNothing; }
+    int ApplyUpdateLevel() override { return kUpdateNothing; }
     int Print(FILE* file) const override;
 
     // Attaches the pin's vertex to the nearest collider of the cloth and
     // keeps the hit in the pin; a pin whose pattern left the cloth is
     // skipped.
     static void ReattachPin(Pattern* pattern, Pin* pin);
+    // Takes the pin off the avatar and releases its solver vertex; the
+    // pattern's index in the cloth, or -1 when the pattern left the cloth
+    // (it then has no solver vertex to release). Needs a cloth.
+    static int32_t DetachPin(ClothController& cloth, Pattern* pattern, Pin* pin);
 
 private:
     std::vector<Pattern*> m_patterns;

@@ -3,6 +3,7 @@
 #include "Cloth/ClothController.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/Library/Library.h"
+#include "PatternEditor/Editor/Editor2D.h"
 #include "PatternEditor/Model/Line.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Undo/UnReSelection.h"

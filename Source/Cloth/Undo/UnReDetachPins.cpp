@@ -2,6 +2,7 @@
 
 #include "Cloth/ClothController.h"
 #include "Ingredient/Library/Library.h"
+#include "PatternEditor/Editor/Editor2D.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Model/Pin.h"
 #include "Cloth/Undo/UnReAttachPins.h"
@@ -33,13 +34,8 @@ void UnReDetachPins::Redo(Editor2D* editor)
     if (cloth == nullptr)
         return;
     for (size_t i = 0; i < m_pins.size() && i < m_patterns.size(); ++i) {
-        if (m_handles[i].Get() == nullptr)
-            continue;
-        m_pins[i]->DetachFromAvatar();
-        // A pattern that left the cloth has no solver vertex to release.
-        const int32_t index = cloth->FindPatternIndex(m_patterns[i]);
-        if (index >= 0)
-            cloth->DetachSolverVertex(index, m_pins[i]->m_VertexIndex);
+        if (m_handles[i].Get() != nullptr)
+            UnReAttachPins::DetachPin(*cloth, m_patterns[i], m_pins[i]);
     }
 }
 

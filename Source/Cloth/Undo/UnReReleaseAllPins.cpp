@@ -2,6 +2,7 @@
 
 #include "Cloth/ClothController.h"
 #include "Ingredient/Library/Library.h"
+#include "PatternEditor/Editor/Editor2D.h"
 #include "PatternEditor/Model/Line.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "Cloth/Undo/UnReChangePinList.h"

@@ -2,6 +2,7 @@
 
 #include "Common/TRAssert.h"
 #include "Ingredient/Library/Library.h"
+#include "PatternEditor/Editor/Editor2D.h"
 
 #include <utility>
 

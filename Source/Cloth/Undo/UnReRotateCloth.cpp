@@ -3,6 +3,7 @@
 #include "Cloth/ClothController.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/Library/Library.h"
+#include "PatternEditor/Editor/Editor2D.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Model/Pin.h"
 
@@ -15,9 +16,12 @@ constexpr const char* kUndoSource = "Source/PatternEditor/UndoFunctions";
 
 UnReRotateCloth::UnReRotateCloth(Editor2D* editor, const std::vector<Element*>& elements, const vec3& axis,
                                  float angle, const vec3& pivot, bool vertexMode)
-    : UnReRotateCloth(editor, elements, axis, axis, angle, angle, pivot, vertexMode)
+    : UnReFunctionCloth(editor),
+      m_vertexMode(vertexMode),
+      m_elements(elements),
+      m_first(elements.empty() ? nullptr : elements.front()),
+      m_turns(axis, angle, pivot)
 {
-    m_twoTurns = false;
 }
 
 UnReRotateCloth::UnReRotateCloth(Editor2D* editor, const std::vector<Element*>& elements, const vec3& axis1,
@@ -26,12 +30,7 @@ UnReRotateCloth::UnReRotateCloth(Editor2D* editor, const std::vector<Element*>& 
       m_vertexMode(vertexMode),
       m_elements(elements),
       m_first(elements.empty() ? nullptr : elements.front()),
-      m_axis1(axis1),
-      m_axis2(axis2),
-      m_pivot(pivot),
-      m_angle1(angle1),
-      m_angle2(angle2),
-      m_twoTurns(true)
+      m_turns(axis1, axis2, angle1, angle2, pivot)
 {
 }
 
@@ -41,11 +40,11 @@ bool UnReRotateCloth::Turn(const vec3& axis, float angle)
     if (auto* pattern = dynamic_cast<Pattern*>(first)) {
         // A pattern hands its turn to the cloth it belongs to.
         if (ClothController* cloth = pattern->IsInClothController() ? Library::Instance().GetClothController() : nullptr)
-            cloth->Rotate(axis, angle, m_pivot, m_vertexMode);
+            cloth->Rotate(axis, angle, m_turns.GetPivot(), m_vertexMode);
         return true;
     }
     if (auto* pin = dynamic_cast<Pin*>(first)) {
-        pin->Rotate(axis, angle, m_pivot);
+        pin->Rotate(axis, angle, m_turns.GetPivot());
         return true;
     }
     return trAssert(false, kUndoSource, __LINE__);
@@ -62,8 +61,7 @@ void UnReRotateCloth::Undo(Editor2D* editor)
     SwapSyncFlag(editor);
     if (m_elements.empty())
         return;
-    const bool turned = m_twoTurns ? Turn(m_axis2, -m_angle2) && Turn(m_axis1, -m_angle1) : Turn(m_axis1, -m_angle1);
-    if (turned)
+    if (m_turns.Replay(true, [this](const vec3& axis, float angle) { return Turn(axis, angle); }))
         Finish();
 }
 
@@ -72,8 +70,7 @@ void UnReRotateCloth::Redo(Editor2D* editor)
     SwapSyncFlag(editor);
     if (m_elements.empty())
         return;
-    const bool turned = Turn(m_axis1, m_angle1) && (!m_twoTurns || Turn(m_axis2, m_angle2));
-    if (turned)
+    if (m_turns.Replay(false, [this](const vec3& axis, float angle) { return Turn(axis, angle); }))
         Finish();
 }
 

@@ -2,6 +2,7 @@
 
 #include "Ingredient/ElementHandle.h"
 #include "Math/MathTypes.h"
+#include "PatternEditor/UndoScene/GizmoTurns.h"
 #include "PatternEditor/UndoScene/UnReFunctionCloth.h"
 
 #include <vector>
@@ -22,8 +23,8 @@ public:
 
     void Undo(Editor2D* editor) override;
     void Redo(Editor2D* editor) override;
-    int GetUpdateLevel() const override { return 0; }
-    int ApplyUpdateLevel() override { return 0; }
+    int GetUpdateLevel() const override { return kUpdateNothing; }
+    int ApplyUpdateLevel() override { return kUpdateNothing; }
     int Print(FILE* file) const override { return UnReFunction::Print(file); }
 
 private:
@@ -35,12 +36,7 @@ private:
     bool m_vertexMode = false;
     std::vector<Element*> m_elements;
     ElementHandle m_first;
-    vec3 m_axis1;
-    vec3 m_axis2;
-    vec3 m_pivot;
-    float m_angle1 = 0.0f;
-    float m_angle2 = 0.0f;
-    bool m_twoTurns = false;
+    GizmoTurns m_turns;
 };
 
 }  // namespace Tandrel

@@ -4,6 +4,7 @@
 #include "Common/TRAssert.h"
 #include "Ingredient/ElementRegistry.h"
 #include "Ingredient/Library/Library.h"
+#include "PatternEditor/Editor/Editor2D.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Model/Pin.h"
 

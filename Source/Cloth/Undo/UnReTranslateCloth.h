@@ -21,8 +21,8 @@ public:
 
     void Undo(Editor2D* editor) override { Move(editor, -1.0f); }
     void Redo(Editor2D* editor) override { Move(editor, 1.0f); }
-    int GetUpdateLevel() const override { return 0; }
-    int ApplyUpdateLevel() override { return 0; }
+    int GetUpdateLevel() const override { return kUpdateNothing; }
+    int ApplyUpdateLevel() override { return kUpdateNothing; }
     int Print(FILE* file) const override { return UnReFunction::Print(file); }
 
 private:

@@ -2,6 +2,9 @@
 
 #include "Ingredient/Library/Library.h"
 
+#include "Avatar/Avatar.h"
+#include "Avatar/Measure.h"
+#include "Avatar/Pan.h"
 #include "Avatar/SkinController.h"
 #include "Cloth/ClothController.h"
 #include "Cloth/Solver/Mesh.h"
@@ -14,6 +17,18 @@
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View2DBase.h"
 #include "GuiBase/View3DBase.h"
+#include "Ingredient/AnimationController.h"
+#include "Ingredient/ImageLibrary.h"
+#include "Ingredient/MatShape.h"
+#include "Ingredient/Material.h"
+#include "Ingredient/Shape.h"
+#include "Ingredient/SimulationProperties.h"
+#include "Ingredient/Texture.h"
+#include "Ingredient/ViewControlSettings.h"
+#include "PatternEditor/Editor/SketchEditor.h"
+#include "PatternEditor/Editor/SketchEditorList.h"
+#include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Fabric/FabricLibrary.h"
 #include "WindowTools/AvatarWindowAction.h"
 #include "Ingredient/MatMesh.h"
 #include "Ingredient/Text.h"
@@ -47,6 +62,19 @@ Library& Library::Instance()
 }
 
 Library::Library()
+    : m_sceneRoot(std::make_unique<Transformer>()),
+      m_images(std::make_unique<ImageLibrary>()),
+      m_controllers(std::make_unique<ControllerLibrary>()),
+      m_fabricLibrary(std::make_unique<FabricLibrary>()),
+      m_fabricList(std::make_unique<FabricLibrary>()),
+      m_savedFabricList(std::make_unique<FabricLibrary>()),
+      m_simulationProperties(std::make_unique<SimulationProperties>()),
+      m_recordingController(std::make_unique<AnimationController>()),
+      m_sketchEditors(std::make_unique<SketchEditorList>()),
+      m_patterns(std::make_unique<PatternList>()),
+      m_seamLinePairs(std::make_unique<SeamLinePairList>()),
+      m_avatar(std::make_unique<Avatar>()),
+      m_motionController(std::make_unique<AnimationController>())
 {
     InitializeDefaults();
     if (this == &g_library)
@@ -64,11 +92,22 @@ void Library::InstallServiceHooks()
 {
     SetRenderEnabledAccess({[] { return Library::Instance().IsRenderEnabled(); },
                             [](bool enabled) { Library::Instance().SetRenderEnabled(enabled); }});
+    SetProgressManagerAccess([] { return Library::Instance().GetProgressManager(); });
+    SetViewSuspendAccess({[] {
+                              MainFrameBase* frame = Library::Instance().GetMainFrame();
+                              return frame != nullptr && frame->IsViewTimerActive();
+                          },
+                          [](bool active) {
+                              if (MainFrameBase* frame = Library::Instance().GetMainFrame())
+                                  frame->SetViewTimerActive(active);
+                          },
+                          [] { return Library::Instance().IsRenderEnabled(); },
+                          [](bool enabled) { Library::Instance().SetRenderEnabled(enabled); }});
     SetBugReportWriter([](bool force, const char* sourcePath, int line) {
         return Library::Instance().WriteBugReport(force, sourcePath, line);
     });
     Transformer::SetUnselectAllFunction([] { Library::Instance().UnselectAll(); });
-    Transformer3D::SetRootJointIds(&g_library.m_avatar.GetRootJointIds());
+    Transformer3D::SetRootJointIds(&g_library.m_avatar->GetRootJointIds());
 }
 
 void Library::RemoveServiceHooks()
@@ -76,6 +115,8 @@ void Library::RemoveServiceHooks()
     // The members are destroyed after this; an element that fails its check
     // then can only reach the standard error output.
     SetRenderEnabledAccess({});
+    SetViewSuspendAccess({});
+    SetProgressManagerAccess(nullptr);
     SetBugReportWriter([](bool, const char* sourcePath, int line) {
         std::fputs(FormatAssertionLine(sourcePath, line).constData(), stderr);
         return QString();
@@ -90,13 +131,13 @@ void Library::InitializeDefaults()
 {
     m_cameras.SetOwnsElements(true);
     m_renderShapes.SetOwnsElements(true);
-    m_images.SetOwnsElements(true);
+    m_images->SetOwnsElements(true);
     m_shapes.SetOwnsElements(true);
-    m_controllers.SetOwnsElements(true);
+    m_controllers->SetOwnsElements(true);
     m_materials.SetOwnsElements(true);
-    m_fabricLibrary.SetOwnsElements(true);
-    m_patterns.SetOwnsElements(true);
-    m_seamLinePairs.SetOwnsElements(true);
+    m_fabricLibrary->SetOwnsElements(true);
+    m_patterns->SetOwnsElements(true);
+    m_seamLinePairs->SetOwnsElements(true);
     m_textures.SetOwnsElements(true);
 
     m_clothController = nullptr;
@@ -128,7 +169,7 @@ void Library::InitializeDefaults()
         record.SetFile(QStringLiteral("NULL"));
     m_viewControlSettings = std::make_unique<ViewControlSettings>();
 
-    m_simulationProperties.SetGround(&m_ground);
+    m_simulationProperties->SetGround(&m_ground);
 }
 
 void Library::ReleaseAll()
@@ -138,16 +179,16 @@ void Library::ReleaseAll()
     // The current cloth and wind controllers die with the list.
     m_clothController = nullptr;
     m_windController = nullptr;
-    m_controllers.Clear(false);
-    m_patterns.Clear(false);
-    m_seamLinePairs.Clear(false);
+    m_controllers->Clear(false);
+    m_patterns->Clear(false);
+    m_seamLinePairs->Clear(false);
 
     ReleaseDefaultFabric();
 
     // The other fabric lists only refer to the fabric library's fabrics.
-    m_fabricList.clear();
-    m_savedFabricList.clear();
-    m_fabricLibrary.Clear(false);
+    m_fabricList->clear();
+    m_savedFabricList->clear();
+    m_fabricLibrary->Clear(false);
     m_renderShapes.Clear(false);
     m_shapes.Clear(false);
     m_materials.Clear(false);
@@ -156,7 +197,7 @@ void Library::ReleaseAll()
     m_rootMaterial = nullptr;
 
     m_textures.Clear(false);
-    m_images.Clear(false);
+    m_images->Clear(false);
     m_cameras.Clear(false);
 
     for (auto& text : m_labelTexts)
@@ -171,7 +212,7 @@ void Library::ReleaseAll()
     // Neither the scene root nor the sketch editors (deleted later, by the
     // 3D window) may keep a pointer to the deleted node.
     if (m_sketchRoot != nullptr) {
-        m_sceneRoot.RemoveChild(m_sketchRoot);
+        m_sceneRoot->RemoveChild(m_sketchRoot);
         for (Transformer* sketch : m_sketchRoot->GetChildren()) {
             if (sketch != nullptr) {
                 sketch->SetParent(nullptr);
@@ -219,13 +260,13 @@ void Library::AddPattern(Pattern* pattern)
             pattern->BuildRenderMeshes(face);
         }
     }
-    m_patterns.push_back(pattern);
+    m_patterns->push_back(pattern);
 }
 
 void Library::AddSeamLinePair(SeamLinePair* pair)
 {
     if (pair != nullptr)
-        m_seamLinePairs.push_back(pair);
+        m_seamLinePairs->push_back(pair);
 }
 
 void Library::AddController(Controller* controller)
@@ -236,7 +277,7 @@ void Library::AddController(Controller* controller)
         m_clothController = cloth;
     else if (auto* wind = dynamic_cast<WindController*>(controller))
         m_windController = wind;
-    m_controllers.push_back(controller);
+    m_controllers->push_back(controller);
 }
 
 void Library::AddPan(Pan* pan)
@@ -284,7 +325,7 @@ void Library::PurgeFabricChain()
     PurgeFabrics();
     m_materials.DeleteUnreferenced();
     m_textures.DeleteUnreferenced();
-    m_images.DeleteUnreferenced();
+    m_images->DeleteUnreferenced();
 }
 
 void Library::ReleasePattern(Pattern* pattern)
@@ -292,7 +333,7 @@ void Library::ReleasePattern(Pattern* pattern)
     if (pattern == nullptr)
         return;
     pattern->MinusRefer();
-    m_patterns.DeleteUnreferenced();
+    m_patterns->DeleteUnreferenced();
     PurgeFabricChain();
 }
 
@@ -301,7 +342,7 @@ void Library::ReleaseSeamLinePair(SeamLinePair* pair)
     if (pair == nullptr)
         return;
     pair->MinusRefer();
-    m_seamLinePairs.DeleteUnreferenced();
+    m_seamLinePairs->DeleteUnreferenced();
     PurgeFabricChain();
 }
 
@@ -319,14 +360,14 @@ void Library::ReleaseTexture(Element* texture)
         return;
     texture->MinusRefer();
     m_textures.DeleteUnreferenced();
-    m_images.DeleteUnreferenced();
+    m_images->DeleteUnreferenced();
 }
 
 void Library::ReleaseDefaultFabric()
 {
-    if (m_fabricLibrary.empty())
+    if (m_fabricLibrary->empty())
         return;
-    if (Fabric* fabric = m_fabricLibrary.front())
+    if (Fabric* fabric = m_fabricLibrary->front())
         fabric->MinusRefer();
     PurgeFabricChain();
 }
@@ -334,23 +375,23 @@ void Library::ReleaseDefaultFabric()
 void Library::DeleteUnreferencedElements()
 {
     PurgeControllers();
-    m_patterns.DeleteUnreferenced();
-    m_seamLinePairs.DeleteUnreferenced();
+    m_patterns->DeleteUnreferenced();
+    m_seamLinePairs->DeleteUnreferenced();
     PurgeFabrics();
     m_renderShapes.DeleteUnreferenced();
     m_shapes.DeleteUnreferenced();
     m_materials.DeleteUnreferenced();
     m_textures.DeleteUnreferenced();
-    m_images.DeleteUnreferenced();
+    m_images->DeleteUnreferenced();
     m_cameras.DeleteUnreferenced();
 }
 
 void Library::PurgeControllers()
 {
-    m_controllers.DeleteUnreferenced();
+    m_controllers->DeleteUnreferenced();
     // The purge may have taken a current controller nobody counted.
     const auto listed = [this](const Controller* controller) {
-        return std::find(m_controllers.begin(), m_controllers.end(), controller) != m_controllers.end();
+        return std::find(m_controllers->begin(), m_controllers->end(), controller) != m_controllers->end();
     };
     if (m_clothController != nullptr && !listed(m_clothController))
         m_clothController = nullptr;
@@ -362,13 +403,13 @@ void Library::DeleteUnreferencedMaterials()
 {
     m_materials.DeleteUnreferenced();
     m_textures.DeleteUnreferenced();
-    m_images.DeleteUnreferenced();
+    m_images->DeleteUnreferenced();
 }
 
 void Library::DeleteUnreferencedTextures()
 {
     m_textures.DeleteUnreferenced();
-    m_images.DeleteUnreferenced();
+    m_images->DeleteUnreferenced();
 }
 
 void Library::ReleaseClothRenderShapes(ClothController& cloth)
@@ -392,7 +433,7 @@ void Library::ReleaseClothRenderShapes(ClothController& cloth)
         m_shapes.DeleteUnreferenced();
         m_materials.DeleteUnreferenced();
         m_textures.DeleteUnreferenced();
-        m_images.DeleteUnreferenced();
+        m_images->DeleteUnreferenced();
     }
     node->DetachFromParent();
     cloth.SetRenderTransformer(nullptr);
@@ -406,8 +447,8 @@ void Library::RemoveController(Controller* controller)
     if (controller == m_clothController) {
         ClothController& cloth = *m_clothController;
         m_keptClothDisplayState.CopyFrom(cloth);
-        m_recordingController.RemoveClothAnimations();
-        m_motionController.RemoveClothAnimations();
+        m_recordingController->RemoveClothAnimations();
+        m_motionController->RemoveClothAnimations();
         ReleaseClothRenderShapes(cloth);
         m_clothController = nullptr;
         if (PatternEditor* editor = FindPatternEditor())
@@ -443,7 +484,7 @@ void Library::RemoveRenderShape(MatShape*& shape)
     m_shapes.DeleteUnreferenced();
     m_materials.DeleteUnreferenced();
     m_textures.DeleteUnreferenced();
-    m_images.DeleteUnreferenced();
+    m_images->DeleteUnreferenced();
     shape = nullptr;
 }
 
@@ -507,7 +548,7 @@ void Library::DeleteLoadedEntries()
 
 void Library::ApplySimulationPreset(const SimulationProperties& preset)
 {
-    SimulationProperties& scene = m_simulationProperties;
+    SimulationProperties& scene = *m_simulationProperties;
     const DeforTandrelProperties& from = preset.GetProperties();
     DeforTandrelProperties& to = scene.GetProperties();
     scene.SetName(preset.GetName());
@@ -543,19 +584,19 @@ void Library::ApplySimulationPresetAt(uint32_t index)
 void Library::ComputeTimeStep(float& dt, uint32_t& count, float& targetTime)
 {
     // Single precision throughout: the recorded frame times depend on it.
-    const float frameTime = m_simulationProperties.GetTimeStep();
-    const uint32_t substeps = m_simulationProperties.GetSubstepCount();
+    const float frameTime = m_simulationProperties->GetTimeStep();
+    const uint32_t substeps = m_simulationProperties->GetSubstepCount();
     const float substepTime = frameTime / static_cast<float>(substeps);
     dt = substepTime;
     count = substeps;
     targetTime = 0.0f;
-    if (m_motionController.IsRecording()) {
+    if (m_motionController->IsRecording()) {
         float start = 0.0f;
-        if (m_motionController.DrivesRecording()) {
-            start = m_motionController.GetCurrentTime();
-            targetTime = m_motionController.GetNextKeyTime(frameTime);
+        if (m_motionController->DrivesRecording()) {
+            start = m_motionController->GetCurrentTime();
+            targetTime = m_motionController->GetNextKeyTime(frameTime);
         } else {
-            start = m_recordingController.GetCurrentTime();
+            start = m_recordingController->GetCurrentTime();
             targetTime = start + frameTime;
         }
         const float span = targetTime - start;
@@ -575,7 +616,7 @@ void Library::ComputeTimeStep(float& dt, uint32_t& count, float& targetTime)
 
 DeforTandrelProperties Library::MakeClothStepProperties() const
 {
-    DeforTandrelProperties properties = m_simulationProperties.GetProperties();
+    DeforTandrelProperties properties = m_simulationProperties->GetProperties();
     properties.m_Wind =
         m_windController != nullptr ? static_cast<const WindProperties&>(*m_windController) : WindProperties();
     return properties;
@@ -584,8 +625,8 @@ DeforTandrelProperties Library::MakeClothStepProperties() const
 void Library::StepControllers(int32_t elementType, float dt)
 {
     // Index walk: a step may append to the list.
-    for (size_t i = 0; i < m_controllers.size(); ++i) {
-        Controller* controller = m_controllers[i];
+    for (size_t i = 0; i < m_controllers->size(); ++i) {
+        Controller* controller = (*m_controllers)[i];
         if (controller == nullptr || controller->GetType() != elementType)
             continue;
         if (elementType == kElementTypeClothController) {
@@ -633,20 +674,20 @@ void Library::Simulate(uint32_t count, float dt, bool& motionEnded)
     for (uint32_t step = 0; step < count; ++step) {
         if (clothReady()) {
             ForEachCollider(*m_clothController, [](Mesh& mesh) { mesh.ClearModified(); });
-            m_motionController.MarkAnimatedTargets(dt);
+            m_motionController->MarkAnimatedTargets(dt);
         }
 
-        const bool moved = m_motionController.StepTime(dt, AnimationController::kApplyArticulated);
-        if (m_motionController.HasAvatarAnimation() && m_motionController.IsActive() && !moved)
+        const bool moved = m_motionController->StepTime(dt, AnimationController::kApplyArticulated);
+        if (m_motionController->HasAvatarAnimation() && m_motionController->IsActive() && !moved)
             motionEnded = true;
 
         if (m_clothController != nullptr) {
-            ForEachSkinController(m_controllers, [](SkinController& skin) { skin.MarkIfJointsChanged(); });
+            ForEachSkinController(*m_controllers, [](SkinController& skin) { skin.MarkIfJointsChanged(); });
             if (clothRunning())
                 ForEachCollider(*m_clothController, [](Mesh& mesh) { mesh.SavePreviousState(); });
         }
 
-        m_motionController.SetCurrentTime(AnimationController::kApplyDeformable, m_motionController.GetCurrentTime(),
+        m_motionController->SetCurrentTime(AnimationController::kApplyDeformable, m_motionController->GetCurrentTime(),
                                           dt);
 
         m_frameTimer.Lap();
@@ -662,7 +703,7 @@ void Library::Simulate(uint32_t count, float dt, bool& motionEnded)
         if (clothReady())
             ForEachCollider(*m_clothController, [](Mesh& mesh) { mesh.CommitModified(); });
 
-        ForEachSkinController(m_controllers, [](SkinController& skin) {
+        ForEachSkinController(*m_controllers, [](SkinController& skin) {
             skin.ClearPendingUpdate();
             skin.ResetJointChangeFlags();
         });
@@ -672,17 +713,17 @@ void Library::Simulate(uint32_t count, float dt, bool& motionEnded)
 bool Library::HasPendingSkinUpdate()
 {
     bool pending = false;
-    ForEachSkinController(m_controllers, [&pending](SkinController& skin) { pending = pending || skin.NeedsUpdate(); });
+    ForEachSkinController(*m_controllers, [&pending](SkinController& skin) { pending = pending || skin.NeedsUpdate(); });
     return pending;
 }
 
 void Library::UpdatePendingSkins()
 {
-    ForEachSkinController(m_controllers, [](SkinController& skin) {
+    ForEachSkinController(*m_controllers, [](SkinController& skin) {
         if (skin.NeedsUpdate())
             skin.Step(0.0f, nullptr);
     });
-    ForEachSkinController(m_controllers, [](SkinController& skin) {
+    ForEachSkinController(*m_controllers, [](SkinController& skin) {
         skin.ClearPendingUpdate();
         skin.ResetJointChangeFlags();
     });
@@ -692,33 +733,33 @@ void Library::UpdatePendingSkins()
 
 void Library::RemoveClothAnimations()
 {
-    m_recordingController.RemoveClothAnimations();
-    m_motionController.RemoveClothAnimations();
+    m_recordingController->RemoveClothAnimations();
+    m_motionController->RemoveClothAnimations();
 }
 
 void Library::ClearAvatar()
 {
-    m_motionController.RemoveAvatarAnimations();
-    m_avatar.Clear();
+    m_motionController->RemoveAvatarAnimations();
+    m_avatar->Clear();
     if (PatternEditor* editor = FindPatternEditor())
         editor->RemoveAvatarUndoRecords();
 }
 
 void Library::SaveMeasuresFile(const QString& path)
 {
-    m_avatar.SaveMeasuresFile(path);
+    m_avatar->SaveMeasuresFile(path);
 }
 
 bool Library::LoadMeasuresFile(const QString& path)
 {
-    return m_avatar.LoadMeasuresFile(path, true);
+    return m_avatar->LoadMeasuresFile(path, true);
 }
 
 // ---- Scene tree lookups ---------------------------------------------------------------
 
 Camera* Library::FindCamera()
 {
-    for (Transformer* child : m_sceneRoot.GetChildren()) {
+    for (Transformer* child : m_sceneRoot->GetChildren()) {
         if (dynamic_cast<Transformer3D*>(child) == nullptr)
             continue;
         for (Transformer* grandchild : child->GetChildren()) {
@@ -731,7 +772,7 @@ Camera* Library::FindCamera()
 
 PatternEditor* Library::FindPatternEditor()
 {
-    for (Transformer* child : m_sceneRoot.GetChildren()) {
+    for (Transformer* child : m_sceneRoot->GetChildren()) {
         if (auto* editor = dynamic_cast<PatternEditor*>(child))
             return editor;
     }
@@ -740,7 +781,7 @@ PatternEditor* Library::FindPatternEditor()
 
 void Library::UnselectAll()
 {
-    m_sceneRoot.UnselectSubtree();
+    m_sceneRoot->UnselectSubtree();
     for (Pan* pan : m_pans) {
         if (pan != nullptr)
             pan->Unselect();
@@ -753,11 +794,11 @@ void Library::UnselectAll()
         if (material != nullptr)
             material->Unselect();
     }
-    for (Fabric* fabric : m_fabricLibrary) {
+    for (Fabric* fabric : *m_fabricLibrary) {
         if (fabric != nullptr)
             fabric->Unselect();
     }
-    for (SketchEditor* sketch : m_sketchEditors) {
+    for (SketchEditor* sketch : *m_sketchEditors) {
         if (sketch != nullptr)
             sketch->UnselectShapes();
     }
@@ -769,7 +810,7 @@ void Library::UnselectAll()
     }
     if (m_clothController != nullptr)
         m_clothController->ClearSelection();
-    for (Measure* measure : m_avatar.GetMeasures()) {
+    for (Measure* measure : m_avatar->GetMeasures()) {
         if (measure != nullptr)
             measure->Unselect();
     }
@@ -795,13 +836,13 @@ void Library::SetArrangementsVisible(bool visible)
 
 void Library::CopyFabricList(ElementVector<Fabric*>& out) const
 {
-    out.assign(m_fabricList.begin(), m_fabricList.end());
-    out.SetOwnsElements(m_fabricList.OwnsElements());
+    out.assign(m_fabricList->begin(), m_fabricList->end());
+    out.SetOwnsElements(m_fabricList->OwnsElements());
 }
 
 void Library::ClearFabricList()
 {
-    m_fabricList.clear();
+    m_fabricList->clear();
 }
 
 // ---- Recent files -------------------------------------------------------------------------

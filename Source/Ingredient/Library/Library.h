@@ -1,31 +1,17 @@
 #pragma once
 
-#include "Avatar/Avatar.h"
-#include "Avatar/Arrangement.h"
-#include "Avatar/Pan.h"
 #include "Cloth/ClothControllerDisplayState.h"
 #include "Cloth/Solver/GroundTriangle.h"
 #include "Cloth/Solver/PerformanceTimer.h"
 #include "Common/TRFileInfo.h"
-#include "Ingredient/AnimationController.h"
-#include "Ingredient/Camera.h"
-#include "Ingredient/ControllerLibrary.h"
+#include "Ingredient/ElementSelectionState.h"
 #include "Ingredient/ElementVector.h"
-#include "Ingredient/ImageLibrary.h"
 #include "Ingredient/LoadedSceneProp.h"
-#include "Ingredient/MatShape.h"
-#include "Ingredient/Material.h"
 #include "Ingredient/SceneObjectVector.h"
-#include "Ingredient/Shape.h"
-#include "Ingredient/SimulationProperties.h"
-#include "Ingredient/Texture.h"
-#include "Ingredient/Transformer.h"
-#include "Ingredient/ViewControlSettings.h"
 #include "Math/vec3.h"
 #include "Ingredient/ElementSelectionState.h"
 #include "PatternEditor/Fabric/FabricLibrary.h"
 #include "PatternEditor/Fabric/PatternPhysicalProperty.h"
-#include "Ingredient/PatternList.h"
 #include "PatternEditor/Sewing/SeamLinePairList.h"
 #include "PatternEditor/Editor/SketchEditorList.h"
 #include "PatternEditor/Sewing/StitchProperty.h"
@@ -48,21 +34,44 @@ class QWidget;
 
 namespace Tandrel {
 
+class AnimationController;
+class Arrangement;
+class Avatar;
+class Camera;
 class ClothController;
+class Controller;
+class ControllerLibrary;
+class DeforTandrelProperties;
+class Fabric;
+class FabricLibrary;
 class FabricShape2D;
 class FaceMaterial;
-class MtlMaterial;
-class UnReFunction;
+class ImageLibrary;
 class MainFrameBase;
+class MatShape;
+class Material;
+class MtlMaterial;
+class Pan;
 class Pattern;
 class PatternEditor;
+class PatternList;
+class PatternPhysicalProperty;
 class SeamLinePair;
+class SeamLinePairList;
+class Shape;
+class SimulationProperties;
 class SketchEditor;
+class SketchEditorList;
+class StitchProperty;
 class TRProgressManager;
+class Text;
+class Texture;
 class Transformer3D;
+class Transformer;
+class UnReFunction;
+class ViewControlSettings;
 class WindController;
 class glShader;
-class Text;
 
 // The options of the stress, strain and fit map display. Not saved anywhere.
 struct MapDisplaySettings {
@@ -160,7 +169,7 @@ public:
 
     // ---- Element lists ----------------------------------------------------
 
-    Transformer& GetSceneRoot() { return m_sceneRoot; }
+    Transformer& GetSceneRoot() { return *m_sceneRoot; }
     Material* GetRootMaterial() const { return m_rootMaterial; }
     void SetRootMaterial(Material* material) { m_rootMaterial = material; }
     SceneObjectVector<Camera*>& GetCameras() { return m_cameras; }
@@ -170,21 +179,21 @@ public:
     // that texture (of that kind) from every mesh.
     void AddTextureChannelToMeshes(const Texture* texture, int32_t channel);
     void RemoveTextureChannelFromMeshes(int32_t kind, const Texture* texture);
-    ImageLibrary& GetImages() { return m_images; }
+    ImageLibrary& GetImages() { return *m_images; }
     ElementVector<Shape*>& GetShapes() { return m_shapes; }
-    ControllerLibrary& GetControllers() { return m_controllers; }
+    ControllerLibrary& GetControllers() { return *m_controllers; }
     ElementVector<Material*>& GetMaterials() { return m_materials; }
     ElementVector<Pan*>& GetPans() { return m_pans; }
     ElementVector<Pan*>& GetLoadedPans() { return m_loadedPans; }
     ElementVector<Arrangement*>& GetArrangements() { return m_arrangements; }
     ElementVector<Arrangement*>& GetLoadedArrangements() { return m_loadedArrangements; }
-    FabricLibrary& GetFabricLibrary() { return m_fabricLibrary; }
-    FabricLibrary& GetFabricList() { return m_fabricList; }
-    FabricLibrary& GetSavedFabricList() { return m_savedFabricList; }
-    PatternList& GetPatterns() { return m_patterns; }
-    SeamLinePairList& GetSeamLinePairs() { return m_seamLinePairs; }
+    FabricLibrary& GetFabricLibrary() { return *m_fabricLibrary; }
+    FabricLibrary& GetFabricList() { return *m_fabricList; }
+    FabricLibrary& GetSavedFabricList() { return *m_savedFabricList; }
+    PatternList& GetPatterns() { return *m_patterns; }
+    SeamLinePairList& GetSeamLinePairs() { return *m_seamLinePairs; }
     ElementVector<Texture*>& GetTextures() { return m_textures; }
-    SketchEditorList& GetSketchEditors() { return m_sketchEditors; }
+    SketchEditorList& GetSketchEditors() { return *m_sketchEditors; }
 
     // ---- Adding (none raises a count) ---------------------------------------
 
@@ -238,9 +247,9 @@ public:
 
     ClothController* GetClothController() const { return m_clothController; }
     WindController* GetWindController() const { return m_windController; }
-    AnimationController& GetRecordingController() { return m_recordingController; }
-    AnimationController& GetMotionController() { return m_motionController; }
-    SimulationProperties& GetSimulationProperties() { return m_simulationProperties; }
+    AnimationController& GetRecordingController() { return *m_recordingController; }
+    AnimationController& GetMotionController() { return *m_motionController; }
+    SimulationProperties& GetSimulationProperties() { return *m_simulationProperties; }
     std::vector<SimulationProperties>& GetSimulationPresets() { return m_simulationPresets; }
     GroundTriangle& GetGround() { return m_ground; }
     PerformanceTimer& GetFrameTimer() { return m_frameTimer; }
@@ -336,7 +345,7 @@ public:
 
     // ---- Avatar and animation -------------------------------------------------
 
-    Avatar& GetAvatar() { return m_avatar; }
+    Avatar& GetAvatar() { return *m_avatar; }
     // Cloth animations leave the recording and then the motion controller.
     void RemoveClothAnimations();
     // The motion's avatar animations, the avatar itself and the avatar-side
@@ -530,28 +539,28 @@ private:
 
     // Members in construction order; the destructor releases in reverse.
     int32_t m_tempFolderSeedTotal = 0;
-    Transformer m_sceneRoot;
+    std::unique_ptr<Transformer> m_sceneRoot;
     Material* m_rootMaterial = nullptr;
     SceneObjectVector<Camera*> m_cameras;
     SceneObjectVector<MatShape*> m_renderShapes;
-    ImageLibrary m_images;
+    std::unique_ptr<ImageLibrary> m_images;
     ElementVector<Shape*> m_shapes;
-    ControllerLibrary m_controllers;
+    std::unique_ptr<ControllerLibrary> m_controllers;
     ElementVector<Material*> m_materials;
     ElementVector<Pan*> m_pans;
     ElementVector<Pan*> m_loadedPans;
     ElementVector<Arrangement*> m_arrangements;
     ElementVector<Arrangement*> m_loadedArrangements;
-    FabricLibrary m_fabricLibrary;
-    FabricLibrary m_fabricList;
-    FabricLibrary m_savedFabricList;
-    SimulationProperties m_simulationProperties;
+    std::unique_ptr<FabricLibrary> m_fabricLibrary;
+    std::unique_ptr<FabricLibrary> m_fabricList;
+    std::unique_ptr<FabricLibrary> m_savedFabricList;
+    std::unique_ptr<SimulationProperties> m_simulationProperties;
     std::vector<SimulationProperties> m_simulationPresets;
     std::vector<StitchProperty> m_stitchPresets;
     PerformanceTimer m_frameTimer{2};
     double m_skinStepTime = 0.0;
     GLUquadric* m_quadric = nullptr;
-    AnimationController m_recordingController;
+    std::unique_ptr<AnimationController> m_recordingController;
     MapDisplaySettings m_mapDisplay;
     int32_t m_arrangementType = 1;
     float m_arrangementPointRadius = 18.0f;
@@ -570,7 +579,7 @@ private:
     int32_t m_toolKind3D = 0;
     bool m_sewingThreadSeamLineColor = true;
     int32_t m_editMode2D = 23;
-    SketchEditorList m_sketchEditors;
+    std::unique_ptr<SketchEditorList> m_sketchEditors;
     MainFrameBase* m_mainFrame = nullptr;
     Transformer3D* m_sketchRoot = nullptr;
     uint32_t m_sphereDisplayList = 0;
@@ -578,16 +587,16 @@ private:
     int32_t m_pinIdCounter = 0;
     int32_t m_displayUnit = 4;
     bool m_keepStitchProperty = false;
-    PatternList m_patterns;
-    SeamLinePairList m_seamLinePairs;
+    std::unique_ptr<PatternList> m_patterns;
+    std::unique_ptr<SeamLinePairList> m_seamLinePairs;
     ElementVector<Texture*> m_textures;
     // The simulation properties read this while they are built (a cloth
     // controller cannot exist yet); static zero initialisation makes it null.
     ClothController* m_clothController;
     WindController* m_windController = nullptr;
-    Avatar m_avatar;
+    std::unique_ptr<Avatar> m_avatar;
     std::map<int32_t, std::unique_ptr<LoadedSceneProp>> m_loadedSceneProps;
-    AnimationController m_motionController;
+    std::unique_ptr<AnimationController> m_motionController;
     SketchEditor* m_activeSketchEditor = nullptr;
     std::unique_ptr<TRProgressManager> m_progressManager;
     bool m_renderEnabled = true;
@@ -677,7 +686,7 @@ public:
 
     // ---- Sketch editors, edit mode and selection ----
 
-    int GetSketchEditorCount() const { return static_cast<int>(m_sketchEditors.size()); }
+    int GetSketchEditorCount() const;
     // Null outside the list.
     SketchEditor* GetSketchEditor(int index) const;
     // Selects the editor and makes it active; every other editor is
@@ -730,7 +739,7 @@ public:
 
     // ---- Fabric list and default fabric ----
 
-    int GetFabricCount() const { return static_cast<int>(m_fabricLibrary.size()); }
+    int GetFabricCount() const;
     // For the program's own indexes: outside the fabric library is a
     // programming error (fatal assertion, null).
     Fabric* GetFabric(int index);

@@ -1,3 +1,5 @@
+#include "Avatar/Avatar.h"
+#include "Ingredient/AnimationController.h"
 #include "Ingredient/Library/Library.h"
 
 #include "GuiBase/MainFrameBase.h"
@@ -10,9 +12,9 @@ void Library::ResetAnimationState()
 {
     // The motion controller is left alone: its callers stop or clear it
     // themselves, and resetting it would switch it back on.
-    m_recordingController.Reset();
-    m_avatar.SetSizeMorphActive(false);
-    m_avatar.ResetSkinMotion();
+    m_recordingController->Reset();
+    m_avatar->SetSizeMorphActive(false);
+    m_avatar->ResetSkinMotion();
     PatternEditor* editor = FindPatternEditor();
     if (editor == nullptr)
         return;

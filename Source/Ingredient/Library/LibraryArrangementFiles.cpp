@@ -1,7 +1,10 @@
 // Arrangement boards (.pan) and arrangement points (.arr): the files, the
 // look-ups by name, visibility and re-binding to the avatar's joints.
+#include "Avatar/Avatar.h"
 #include "Ingredient/Library/Library.h"
 
+#include "Avatar/Arrangement.h"
+#include "Avatar/Pan.h"
 #include "Common/FileHeader.h"
 #include "Ingredient/Library/LibraryRecords.h"
 #include "Common/MessageBox.h"
@@ -224,7 +227,7 @@ bool Library::LoadPanFile(const QString& path, bool withUndo)
 
     const bool visible = ArePansVisible();
     std::map<std::string, Transformer*> nodes;
-    m_avatar.CollectNodesByName(nodes);
+    m_avatar->CollectNodesByName(nodes);
     const bool replaced = ReplaceBoards(
         m_pans, m_loadedPans, count, withUndo, kPanProgressText,
         [&](Pan& pan) { return pan.Read(file, version, nodes); }, GetDocumentRecordBuilders().changePans);
@@ -302,7 +305,7 @@ bool Library::AreArrangementsVisible() const
 void Library::RebindPansToAvatarJoints()
 {
     std::map<std::string, Transformer*> nodes;
-    m_avatar.CollectNodesByName(nodes);
+    m_avatar->CollectNodesByName(nodes);
     for (Pan* pan : m_pans) {
         if (pan != nullptr)
             pan->AttachToJoints(false, nodes);

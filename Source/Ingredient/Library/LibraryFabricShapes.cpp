@@ -6,6 +6,7 @@
 #include "Common/PictureDecoder.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/Texture.h"
+#include "PatternEditor/Fabric/Fabric.h"
 #include "PatternEditor/Fabric/FaceMaterial.h"
 #include "PatternEditor/Fabric/FabricShape2D.h"
 #include "PatternEditor/Model/Pattern.h"

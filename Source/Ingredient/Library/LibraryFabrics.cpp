@@ -12,6 +12,8 @@
 #include "GuiBase/MainFrameBase.h"
 #include "Ingredient/TextureColorChangeHelper.h"
 #include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Fabric/FabricLibrary.h"
 
 #include <QFile>
 #include <QImage>
@@ -53,22 +55,22 @@ Fabric* Library::GetFabric(int index)
 {
     if (!trAssert(index >= 0 && index < GetFabricCount(), __FILE__, __LINE__))
         return nullptr;
-    return m_fabricLibrary[static_cast<size_t>(index)];
+    return (*m_fabricLibrary)[static_cast<size_t>(index)];
 }
 
 Fabric* Library::FindFabricByIndex(int index) const
 {
     if (index < 0 || index >= GetFabricCount())
         return nullptr;
-    return m_fabricLibrary[static_cast<size_t>(index)];
+    return (*m_fabricLibrary)[static_cast<size_t>(index)];
 }
 
 int Library::GetFabricIndex(Fabric* fabric)
 {
-    const auto it = std::find(m_fabricLibrary.begin(), m_fabricLibrary.end(), fabric);
-    if (!trAssert(it != m_fabricLibrary.end(), __FILE__, __LINE__))
+    const auto it = std::find(m_fabricLibrary->begin(), m_fabricLibrary->end(), fabric);
+    if (!trAssert(it != m_fabricLibrary->end(), __FILE__, __LINE__))
         return -1;
-    return static_cast<int>(it - m_fabricLibrary.begin());
+    return static_cast<int>(it - m_fabricLibrary->begin());
 }
 
 Fabric* Library::GetFabricAtListRow(int row)
@@ -83,7 +85,7 @@ int Library::GetFabricListIndex(Fabric* fabric)
 
 void Library::GetSelectedListedFabrics(std::vector<Fabric*>& out)
 {
-    for (Fabric* fabric : m_fabricList) {
+    for (Fabric* fabric : *m_fabricList) {
         if (fabric != nullptr && fabric->IsActive() && fabric->IsSelected())
             out.push_back(fabric);
     }
@@ -91,7 +93,7 @@ void Library::GetSelectedListedFabrics(std::vector<Fabric*>& out)
 
 void Library::CollectListedFabrics(std::vector<Element*>& out)
 {
-    for (Fabric* fabric : m_fabricLibrary) {
+    for (Fabric* fabric : *m_fabricLibrary) {
         if (fabric != nullptr && fabric->IsActive() && fabric->IsSelected())
             out.push_back(fabric);
     }
@@ -101,10 +103,10 @@ void Library::CollectListedFabrics(std::vector<Element*>& out)
 
 QString Library::NextDefaultFabricName() const
 {
-    if (m_fabricList.empty())
+    if (m_fabricList->empty())
         return kDefaultFabricName;
     int largest = 0;
-    for (const Fabric* fabric : m_fabricList) {
+    for (const Fabric* fabric : *m_fabricList) {
         if (fabric == nullptr || !fabric->IsActive())
             continue;
         const QString& name = fabric->GetName();
@@ -119,7 +121,7 @@ QString Library::NextDefaultFabricName() const
 QString Library::MakeFabricCopyName(const QString& name) const
 {
     int largest = 0;
-    for (const Fabric* fabric : m_fabricList) {
+    for (const Fabric* fabric : *m_fabricList) {
         if (fabric == nullptr || !fabric->IsActive() || name.isEmpty())
             continue;
         const QString part = fabric->GetName().section(name, 1, 1);
@@ -156,8 +158,8 @@ void Library::AddFabric(Fabric* fabric, bool selectAlone)
     ElementVector<Fabric*> listBefore;
     CopyFabricList(listBefore);
 
-    m_fabricLibrary.push_back(fabric);
-    m_fabricList.push_back(fabric);
+    m_fabricLibrary->push_back(fabric);
+    m_fabricList->push_back(fabric);
     if (!selectAlone)
         return;
 
@@ -182,8 +184,8 @@ void Library::AddFabrics(const std::vector<Fabric*>& fabrics)
         if (!trAssert(fabric != nullptr, __FILE__, __LINE__))
             continue;
         static_cast<Element*>(fabric)->Select();
-        m_fabricLibrary.push_back(fabric);
-        m_fabricList.push_back(fabric);
+        m_fabricLibrary->push_back(fabric);
+        m_fabricList->push_back(fabric);
     }
     std::vector<ElementSelectionState> after;
     CollectSelectionStates(after);
@@ -197,7 +199,7 @@ void Library::DeleteFabric(Fabric* fabric)
 {
     if (!trAssert(fabric != nullptr, __FILE__, __LINE__))
         return;
-    if (m_fabricList.size() < 2)
+    if (m_fabricList->size() < 2)
         return;
     std::vector<ElementSelectionState> before;
     CollectSelectionStates(before);
@@ -239,14 +241,14 @@ void Library::DeleteFabrics(const std::vector<Fabric*>& fabrics)
 
 void Library::SetFabricList(const ElementVector<Fabric*>& list)
 {
-    m_fabricList.assign(list.begin(), list.end());
-    m_fabricList.SetOwnsElements(list.OwnsElements());
+    m_fabricList->assign(list.begin(), list.end());
+    m_fabricList->SetOwnsElements(list.OwnsElements());
 }
 
 void Library::PurgeFabrics()
 {
     std::vector<Fabric*> doomed;
-    for (Fabric* fabric : m_fabricLibrary) {
+    for (Fabric* fabric : *m_fabricLibrary) {
         if (fabric != nullptr && fabric->GetReferCount() == 0)
             doomed.push_back(fabric);
     }
@@ -254,9 +256,9 @@ void Library::PurgeFabrics()
         return;
     // The other lists only refer to the fabric library's fabrics: they must
     // not keep pointers to the ones deleted now.
-    EraseAll(m_fabricList, doomed);
-    EraseAll(m_savedFabricList, doomed);
-    m_fabricLibrary.DeleteUnreferenced();
+    EraseAll(*m_fabricList, doomed);
+    EraseAll(*m_savedFabricList, doomed);
+    m_fabricLibrary->DeleteUnreferenced();
 }
 
 // ---- Swatch ------------------------------------------------------------------------------
@@ -316,6 +318,11 @@ std::unique_ptr<QPixmap> Library::MakeFabricSwatch(const QString& texturePath, c
         }
     }
     return std::make_unique<QPixmap>(QPixmap::fromImage(output));
+}
+
+int Library::GetFabricCount() const
+{
+    return static_cast<int>(m_fabricLibrary->size());
 }
 
 }  // namespace Tandrel

@@ -4,6 +4,8 @@
 
 #include "Ingredient/Library/Library.h"
 
+#include "Avatar/Arrangement.h"
+#include "Avatar/Pan.h"
 #include "Common/InterfaceColors.h"
 #include "Ingredient/Library/LibraryRecords.h"
 #include "Common/PathUtility.h"
@@ -44,13 +46,13 @@ void Library::InitializeGraphics()
         m_quadric = gluNewQuadric();
     if (m_rootMaterial == nullptr)
         m_rootMaterial = new Material();
-    m_sceneRoot.SetName(QStringLiteral("Root"));
+    m_sceneRoot->SetName(QStringLiteral("Root"));
 
     if (m_sketchRoot == nullptr) {
         auto* sketchRoot = new Transformer3D(QStringLiteral("2D Sketch Design"));
         sketchRoot->SetLocalMatrix(mat4());
         sketchRoot->SetVisible(false);
-        m_sceneRoot.AddChild(sketchRoot);
+        m_sceneRoot->AddChild(sketchRoot);
         m_sketchRoot = sketchRoot;
     }
 

@@ -13,7 +13,10 @@
 #include "Common/FreeImageBitmap.h"
 #include "Ingredient/Image.h"
 #include "Ingredient/MtlMaterial.h"
+#include "Ingredient/Texture.h"
 #include "Ingredient/TextureColorChangeHelper.h"
+#include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Fabric/FabricLibrary.h"
 #include "PatternEditor/Fabric/FaceMaterial.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Editor/PatternEditor.h"
@@ -241,7 +244,7 @@ void Library::RemoveFabricsTexture(const std::vector<Fabric*>& fabrics, int kind
 void Library::CollectAllFabrics(std::set<Fabric*>& fabrics)
 {
     fabrics.clear();
-    for (Fabric* fabric : m_fabricList) {
+    for (Fabric* fabric : *m_fabricList) {
         if (fabric != nullptr)
             fabrics.insert(fabric);
     }

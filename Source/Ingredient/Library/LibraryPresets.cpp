@@ -3,6 +3,9 @@
 #include "Ingredient/Library/Library.h"
 
 #include "Common/PathUtility.h"
+#include "Ingredient/SimulationProperties.h"
+#include "PatternEditor/Fabric/PatternPhysicalProperty.h"
+#include "PatternEditor/Sewing/StitchProperty.h"
 
 #include <QDir>
 

@@ -1,11 +1,16 @@
 // The document's sketch editors, their edit mode and the selection
 // snapshots of the whole document.
+#include "Avatar/Avatar.h"
+#include "Avatar/Pan.h"
 #include "Ingredient/Library/Library.h"
 
 #include "Cloth/ClothController.h"
 #include "Common/RecordIO.h"
 #include "GuiBase/MainFrameBase.h"
+#include "Ingredient/Material.h"
 #include "Ingredient/Transformer3D.h"
+#include "PatternEditor/Editor/SketchEditorList.h"
+#include "PatternEditor/Fabric/FabricLibrary.h"
 #include "PatternEditor/Fabric/FabricShape2D.h"
 #include "PatternEditor/Editor/SketchEditor.h"
 
@@ -29,7 +34,7 @@ SketchEditor* Library::GetSketchEditor(int index) const
 {
     if (index < 0 || index >= GetSketchEditorCount())
         return nullptr;
-    return m_sketchEditors[static_cast<size_t>(index)];
+    return (*m_sketchEditors)[static_cast<size_t>(index)];
 }
 
 void Library::SetActiveSketchEditor(SketchEditor* editor)
@@ -39,7 +44,7 @@ void Library::SetActiveSketchEditor(SketchEditor* editor)
             m_mainFrame->UpdateSketchThumbnail(m_activeSketchEditor);
         m_activeSketchEditor->HideComments();
     }
-    for (SketchEditor* sketch : m_sketchEditors) {
+    for (SketchEditor* sketch : *m_sketchEditors) {
         if (sketch == nullptr)
             continue;
         if (sketch == editor) {
@@ -67,45 +72,45 @@ void Library::AttachSketchEditor(SketchEditor* editor)
 
 void Library::AddSketchEditor(SketchEditor* editor)
 {
-    m_sketchEditors.push_back(editor);
+    m_sketchEditors->push_back(editor);
     SetActiveSketchEditor(editor);
     AttachSketchEditor(editor);
 }
 
 void Library::DeleteSketchEditor(SketchEditor* editor)
 {
-    const auto it = std::find(m_sketchEditors.begin(), m_sketchEditors.end(), editor);
-    if (it == m_sketchEditors.end() || editor == nullptr)
+    const auto it = std::find(m_sketchEditors->begin(), m_sketchEditors->end(), editor);
+    if (it == m_sketchEditors->end() || editor == nullptr)
         return;
-    const auto position = static_cast<size_t>(it - m_sketchEditors.begin());
+    const auto position = static_cast<size_t>(it - m_sketchEditors->begin());
     if (m_sketchRoot != nullptr)
         m_sketchRoot->RemoveChild(editor);
     if (m_activeSketchEditor == editor)
         m_activeSketchEditor = nullptr;
-    m_sketchEditors.erase(it);
+    m_sketchEditors->erase(it);
     delete editor;
 
-    if (m_sketchEditors.empty())
+    if (m_sketchEditors->empty())
         m_activeSketchEditor = nullptr;
-    else if (position >= m_sketchEditors.size())
-        SetActiveSketchEditor(m_sketchEditors.back());
+    else if (position >= m_sketchEditors->size())
+        SetActiveSketchEditor(m_sketchEditors->back());
     else
-        SetActiveSketchEditor(m_sketchEditors[position]);
+        SetActiveSketchEditor((*m_sketchEditors)[position]);
 }
 
 void Library::DeleteAllSketchEditors()
 {
-    for (SketchEditor* sketch : m_sketchEditors) {
+    for (SketchEditor* sketch : *m_sketchEditors) {
         if (sketch != nullptr)
             sketch->DetachFromParent();
     }
-    m_sketchEditors.Clear(true);
+    m_sketchEditors->Clear(true);
     m_activeSketchEditor = nullptr;
 }
 
 void Library::HideAllSketchEditors()
 {
-    for (SketchEditor* sketch : m_sketchEditors) {
+    for (SketchEditor* sketch : *m_sketchEditors) {
         if (sketch != nullptr)
             sketch->Unselect();
     }
@@ -114,7 +119,7 @@ void Library::HideAllSketchEditors()
 
 void Library::HideAllSketchComments()
 {
-    for (SketchEditor* sketch : m_sketchEditors) {
+    for (SketchEditor* sketch : *m_sketchEditors) {
         if (sketch != nullptr)
             sketch->HideComments();
     }
@@ -123,7 +128,7 @@ void Library::HideAllSketchComments()
 void Library::SetEditMode(int mode)
 {
     m_editMode2D = mode;
-    for (SketchEditor* sketch : m_sketchEditors) {
+    for (SketchEditor* sketch : *m_sketchEditors) {
         if (sketch != nullptr)
             sketch->SetMode(mode);
     }
@@ -134,8 +139,8 @@ bool Library::WriteSketchEditors(FILE* file) const
     if (!WriteI32(file, GetSketchEditorCount()))
         return false;
     int32_t active = -1;
-    for (size_t i = 0; i < m_sketchEditors.size(); ++i) {
-        const SketchEditor* sketch = m_sketchEditors[i];
+    for (size_t i = 0; i < m_sketchEditors->size(); ++i) {
+        const SketchEditor* sketch = (*m_sketchEditors)[i];
         if (sketch == nullptr || !sketch->Write(file))
             return false;
         if (sketch == m_activeSketchEditor)
@@ -172,11 +177,11 @@ bool Library::ReadSketchEditors(FILE* file, int version, Camera* owner, bool app
 
     if (!append)
         DeleteAllSketchEditors();
-    const size_t base = m_sketchEditors.size();
+    const size_t base = m_sketchEditors->size();
     for (std::unique_ptr<SketchEditor>& sketch : read)
         AddSketchEditor(sketch.release());
     if (active != -1)
-        m_activeSketchEditor = m_sketchEditors[base + static_cast<size_t>(active)];
+        m_activeSketchEditor = (*m_sketchEditors)[base + static_cast<size_t>(active)];
     else if (!append)
         m_activeSketchEditor = nullptr;
     SetActiveSketchEditor(m_activeSketchEditor);
@@ -189,12 +194,12 @@ bool Library::ReadSketchEditors(FILE* file, int version, Camera* owner, bool app
 
 void Library::CollectSelectionStates(std::vector<ElementSelectionState>& out)
 {
-    m_sceneRoot.CollectSelectionStates(out);
+    m_sceneRoot->CollectSelectionStates(out);
     m_pans.CollectSelectionStates(out);
     m_arrangements.CollectSelectionStates(out);
     m_materials.CollectSelectionStates(out);
-    m_avatar.CollectSelectionStates(out);
-    m_fabricLibrary.CollectSelectionStates(out);
+    m_avatar->CollectSelectionStates(out);
+    m_fabricLibrary->CollectSelectionStates(out);
     if (m_clothController != nullptr)
         m_clothController->CollectSelectionStates(out);
 }
@@ -217,6 +222,11 @@ void Library::GetSelectedOfType(int type, std::vector<FabricShape2D*>& out)
             kept.insert(shape);
     }
     out.insert(out.end(), kept.begin(), kept.end());
+}
+
+int Library::GetSketchEditorCount() const
+{
+    return static_cast<int>(m_sketchEditors->size());
 }
 
 }  // namespace Tandrel

@@ -8,6 +8,7 @@
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 #include "PatternEditor/Undo/UnReFunction.h"
+#include "PatternEditor/Undo/UpdateLevel.h"
 
 #include <algorithm>
 #include <memory>
@@ -16,10 +17,10 @@ namespace Tandrel {
 
 namespace {
 
-// Update levels: from this one the cloth needs synchronising at all, and
-// from the next one synchronising rebuilds it.
-constexpr int kSyncLevel = 3;
-constexpr int kRebuildLevel = 6;
+// From this update level the cloth needs synchronising at all, and from the
+// next one synchronising rebuilds it.
+constexpr int kSyncLevel = kUpdateSubLayers;
+constexpr int kRebuildLevel = kUpdateNewCloth;
 
 // The cloth's positions saved before a rebuild; freed unless a record takes them.
 struct SavedCloth {

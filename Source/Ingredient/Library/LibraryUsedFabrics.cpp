@@ -4,6 +4,8 @@
 #include "Common/RecordIO.h"
 #include "GuiBase/MainFrameBase.h"
 #include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Fabric/FabricLibrary.h"
 
 #include <memory>
 
@@ -28,8 +30,8 @@ Fabric* Library::FindMatchingFabric(Fabric* fabric, const std::vector<Fabric*>& 
 
 void Library::CollectUsedFabrics(std::vector<Fabric*>& out)
 {
-    m_fabricLibrary.UpdateInUseFlags();
-    for (Fabric* fabric : m_fabricLibrary) {
+    m_fabricLibrary->UpdateInUseFlags();
+    for (Fabric* fabric : *m_fabricLibrary) {
         if (fabric != nullptr && fabric->IsActive() && fabric->IsInUse())
             out.push_back(fabric);
     }
@@ -37,11 +39,11 @@ void Library::CollectUsedFabrics(std::vector<Fabric*>& out)
 
 bool Library::WriteUsedFabrics(FILE* file)
 {
-    m_savedFabricList.clear();
-    CollectUsedFabrics(m_savedFabricList);
-    if (!WriteI32(file, static_cast<int32_t>(m_savedFabricList.size())))
+    m_savedFabricList->clear();
+    CollectUsedFabrics(*m_savedFabricList);
+    if (!WriteI32(file, static_cast<int32_t>(m_savedFabricList->size())))
         return false;
-    for (const Fabric* fabric : m_savedFabricList) {
+    for (const Fabric* fabric : *m_savedFabricList) {
         if (!fabric->WriteBody(file))
             return false;
     }
@@ -73,7 +75,7 @@ bool Library::ReadFabrics(FILE* file, const QString& folder, int version, std::v
     for (size_t i = 0; i < read.size(); ++i) {
         if (!append && i == 0) {
             // A fresh document's default fabric stands for an equal first one.
-            Fabric* existing = m_fabricLibrary.empty() ? nullptr : m_fabricLibrary.front();
+            Fabric* existing = m_fabricLibrary->empty() ? nullptr : m_fabricLibrary->front();
             if (existing != nullptr && existing->IsEqual(read[i].get()))
                 continue;
             firstIndex = GetFabricCount();

@@ -2,11 +2,13 @@
 // the overlay of the current tool.
 #include <GL/glew.h>
 
+#include "Avatar/Avatar.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Text.h"
 #include "Ingredient/TextBatch2D.h"
+#include "Ingredient/ViewControlSettings.h"
 #include "PatternEditor/Fabric/Fabric.h"
 #include "PatternEditor/Fabric/FabricShape2D.h"
 #include "PatternEditor/Model/Line.h"

@@ -79,7 +79,7 @@ void StitchShape2D::UpdateRenderBuffers(uint32_t channel)
     if (mesh == nullptr)
         return;
     const ClothController* cloth = Library::Instance().GetClothController();
-    if (!trAssert(cloth != nullptr, kSource, 1438))
+    if (!trAssert(cloth != nullptr, kSource, AssertionCode::StitchDrawnOnCloth))
         return;
     const StitchProperty* property = GetStitchProperty();
     const int32_t face = property != nullptr ? property->GetFace() : 1;

@@ -4,6 +4,7 @@
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Model/Shape2D.h"
 #include "PatternEditor/Undo/UnReFunction.h"
+#include "PatternEditor/Undo/UpdateLevel.h"
 #include "PatternEditor/UndoScene/UnReFunctionAvatar.h"
 
 #include <algorithm>
@@ -94,7 +95,7 @@ void Editor2D::UndoRange(int from, int downTo, bool onlyHeavy)
     const int last = static_cast<int>(m_undoStack.size()) - 1;
     for (int i = std::min(from, last); i >= downTo && i >= 0; --i) {
         UnReFunction* record = m_undoStack[static_cast<size_t>(i)];
-        if (record->StartsSynchronisation() || (onlyHeavy && record->GetUpdateLevel() <= 5))
+        if (record->StartsSynchronisation() || (onlyHeavy && record->GetUpdateLevel() <= kUpdateOverlays))
             continue;
         record->Undo(this);
         record->SetApplied(false);
@@ -106,7 +107,7 @@ void Editor2D::RedoRange(int from, int upTo, bool onlyHeavy)
     const int last = static_cast<int>(m_undoStack.size()) - 1;
     for (int i = std::max(from, 0); i <= upTo && i <= last; ++i) {
         UnReFunction* record = m_undoStack[static_cast<size_t>(i)];
-        if (record->StartsSynchronisation() || (onlyHeavy && record->GetUpdateLevel() <= 5))
+        if (record->StartsSynchronisation() || (onlyHeavy && record->GetUpdateLevel() <= kUpdateOverlays))
             continue;
         record->Redo(this);
         record->SetApplied(true);

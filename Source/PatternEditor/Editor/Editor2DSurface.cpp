@@ -1,5 +1,6 @@
 #include <GL/glew.h>
 
+#include "Common/CursorKind.h"
 #include "PatternEditor/Editor/Editor2D.h"
 
 #include "Common/CurrentGLContext.h"
@@ -257,14 +258,14 @@ bool Editor2D::OnMousePressBase(int32_t y, vec2 point, int32_t& cursor, bool dou
         return true;
     }
     if (MatchPanningBinding()) {
-        cursor = 1;
+        cursor = kCursorPan;
         m_panButtonDown = true;
         return true;
     }
     if (MatchZoomBinding()) {
         m_ZoomDragY = y;
         if (!library.HasSelection())
-            cursor = 2;
+            cursor = kCursorZoom;
         return true;
     }
     if (!IsSelectClick())
@@ -299,18 +300,18 @@ bool Editor2D::OnMouseMoveBase(int32_t y, vec2 point, bool dragging, int32_t& cu
                 amount = -amount;
             m_Camera.OrthoZoom(static_cast<int16_t>(static_cast<int32_t>(amount)));
         }
-        cursor = 2;
+        cursor = kCursorZoom;
         m_ZoomDragY = y;
         return true;
     }
     if (m_popupButtonDown)
         return false;
     if (m_panButtonDown) {
-        cursor = 1;
+        cursor = kCursorPan;
         m_Camera.MoveBy(vec3(-moveDelta.x, -moveDelta.y, 0.0f));
         return true;
     }
-    cursorKind = m_mode == 14 ? 2 : (m_mode == 10 ? 1 : 0);
+    cursorKind = m_mode == 14 ? kCursorZoom : (m_mode == 10 ? kCursorPan : kCursorDefault);
     firstMove = dragging && !m_DragStarted;
     if (dragging)
         m_DragStarted = true;
@@ -331,7 +332,7 @@ bool Editor2D::OnMouseReleaseBase(int32_t& cursor, int32_t& cursorKind, vec2& dr
     Library& library = Library::Instance();
     if (MatchPanningBinding()) {
         m_panButtonDown = false;
-        cursor = 0;
+        cursor = kCursorDefault;
         ToggleHeldButton(ViewControlSettings::kMiddleButton);
         return true;
     }
@@ -340,14 +341,14 @@ bool Editor2D::OnMouseReleaseBase(int32_t& cursor, int32_t& cursorKind, vec2& dr
         m_popupButtonDown = false;
         if (m_selectButtonDown || (MatchZoomBinding() && library.HasSelection()) ||
             (m_mode == 8 && m_PickedShape != nullptr)) {
-            cursor = 0;
+            cursor = kCursorDefault;
             ToggleHeldButton(ViewControlSettings::kRightButton);
             return true;
         }
     } else {
         m_selectButtonDown = false;
     }
-    cursorKind = m_mode == 14 ? 2 : (m_mode == 10 ? 1 : 0);
+    cursorKind = m_mode == 14 ? kCursorZoom : (m_mode == 10 ? kCursorPan : kCursorDefault);
     dragDelta = m_MousePos - m_PressPos;
     return false;
 }

@@ -1,3 +1,4 @@
+#include "Common/CursorKind.h"
 #include "PatternEditor/Editor/EditorShapeSelection.h"
 
 #include "Ingredient/Library/Library.h"
@@ -24,15 +25,11 @@ namespace {
 constexpr float kSmallestRubberBand = 0.1f;
 
 // Hover cursors of the 2D editing surfaces.
-constexpr int32_t kCursorOverPart = 11;
-constexpr int32_t kCursorOverShape = 12;
-constexpr int32_t kCursorRotate = 10;
-constexpr int32_t kCursorCurve = 19;
 
 // Handles 0 and 4, 1 and 5, 2 and 6, 3 and 7 share a resize cursor.
 int32_t CursorOverHandle(int32_t handle)
 {
-    return handle == BoundingRectangle::kRotationHandle ? kCursorRotate : 5 + handle % 4;
+    return handle == BoundingRectangle::kRotationHandle ? kCursorRotateShape : kCursorSizeDiagonalUp + handle % 4;
 }
 
 }  // namespace
@@ -58,13 +55,13 @@ void EditorShapeSelection::ShowHover(Editor2D& editor, Shape2D& shape, HoverTool
     const Point* pickedPoint = shape.GetPickedPoint();
     const Line* pickedLine = shape.GetPickedLine();
     if (pickedPoint != nullptr)
-        cursor = kCursorOverPart;
+        cursor = kCursorMovePoint;
     else if (pickedLine != nullptr)
-        cursor = changeToCurve ? kCursorCurve : kCursorOverPart;
+        cursor = changeToCurve ? kCursorCurveChange : kCursorMovePoint;
     else if (hoverHandle >= 0)
         cursor = CursorOverHandle(hoverHandle);
     else if (!changeToCurve)
-        cursor = kCursorOverShape;
+        cursor = kCursorMoveShape;
 
     if (changeToCurve) {
         if (pickedLine != nullptr)

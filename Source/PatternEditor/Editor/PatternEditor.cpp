@@ -9,6 +9,7 @@
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Fabric/PrintTexture.h"
 #include "PatternEditor/Undo/UnReFunction.h"
+#include "PatternEditor/Undo/UpdateLevel.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -17,10 +18,10 @@ namespace Tandrel {
 
 namespace {
 
-// Levels 1 and 2 (whole-pattern moves) only ever mark patterns.
+// Whole-pattern moves only ever mark patterns.
 bool IsPatternOnlyLevel(int level)
 {
-    return level == 1 || level == 2;
+    return level == kUpdatePatternsMoved || level == kUpdatePatternsRotated;
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 #include "Common/MessageBox.h"
 #include "Ingredient/ElementType.h"
 #include "Ingredient/Library/Library.h"
+#include "PatternEditor/Fabric/Fabric.h"
 #include "PatternEditor/Fabric/FabricShape2D.h"
 #include "PatternEditor/Model/Shape2D.h"
 #include "PatternEditor/Sewing/StitchProperty.h"
+#include "PatternEditor/Undo/UpdateLevel.h"
 #include "PatternEditor/UndoScene/UnReSetParameter.h"
 
 #include <QCoreApplication>
@@ -18,7 +20,7 @@ namespace Tandrel {
 namespace {
 
 constexpr uint32_t kDropPixels = 4;
-constexpr int kStitchPresetUpdateLevel = 7;
+constexpr int kStitchPresetUpdateLevel = kUpdateNewClothRearranged;
 
 QString FabricMissingMessage()
 {

@@ -5,6 +5,7 @@
 #include "Ingredient/ElementVector.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Fabric/FabricLibrary.h"
 #include "PatternEditor/Fabric/FabricShape2D.h"
 #include "PatternEditor/UndoScene/UnReChangeFabric.h"
 #include "PatternEditor/UndoScene/UnReLoadFabric.h"

@@ -1,6 +1,7 @@
 // The mouse move of the pattern window: hover highlighting, the live preview
 // of a drag (constrained and snapped), the shapes being drawn, the sewing
 // tools, the seam-end drag, the paste preview and the texture tools.
+#include "Common/CursorKind.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 
 #include "Common/Units.h"
@@ -29,7 +30,6 @@ namespace {
 constexpr uint32_t kHoverPixels = 4;
 constexpr uint32_t kSewingPixels = 15;
 constexpr float kSmallestSnap = 0.55f;
-constexpr int32_t kCursorRotate = 10;
 
 // The centre of the box around the world points of the shapes; false for
 // shapes without points.
@@ -89,13 +89,13 @@ bool PatternEditor::OnMouseMove(int32_t viewY, const vec2& position, const vec2&
             return true;
         break;
     case ModeCreatePolygon:
-        cursorCode = 14;
+        cursorCode = kCursorShapePolygon;
         return SnapPointerToPolylineEnds(shift);
     case ModeCreateInnerPolygon:
         return MoveInnerPolygon(cursorCode);
     case ModeCreateRectangle:
     case ModeCreateInnerRectangle:
-        cursorCode = m_mode == ModeCreateRectangle ? 16 : 17;
+        cursorCode = m_mode == ModeCreateRectangle ? kCursorShapeRectangle : kCursorInnerShapeRectangle;
         if (m_DragStarted && m_DrawnPoints.size() == 4) {
             const vec2 corner = m_DrawnPoints[0];
             m_DrawnPoints[1] = vec2(corner.x, m_MousePos.y);
@@ -104,7 +104,7 @@ bool PatternEditor::OnMouseMove(int32_t viewY, const vec2& position, const vec2&
         }
         return true;
     case ModeCreateDart:
-        cursorCode = 24;
+        cursorCode = kCursorInnerShapeDart;
         if (m_DragStarted && !m_DrawnPoints.empty()) {
             const vec2 p = m_PressPos;
             const vec2 q = m_MousePos;
@@ -114,7 +114,7 @@ bool PatternEditor::OnMouseMove(int32_t viewY, const vec2& position, const vec2&
         return true;
     case ModeSegmentSewing:
     case ModeFreeSewing:
-        cursorCode = m_mode == ModeSegmentSewing ? 20 : 21;
+        cursorCode = m_mode == ModeSegmentSewing ? kCursorSewingSegment : kCursorSewingFree;
         if (m_mode == ModeSegmentSewing)
             HoverSegmentSewing(m_MousePos, shift);
         else
@@ -122,11 +122,11 @@ bool PatternEditor::OnMouseMove(int32_t viewY, const vec2& position, const vec2&
         UpdateSeamHover(m_MousePos, m_Camera.PixelsToWorldLength(kSewingPixels));
         return true;
     case ModeAddPoint:
-        cursorCode = 18;
+        cursorCode = kCursorCurveAdd;
         MoveAddPoint();
         return true;
     case ModeEditSewing:
-        cursorCode = 22;
+        cursorCode = kCursorSewingSelect;
         if (MoveEditSewing(firstMove))
             return true;
         break;
@@ -139,13 +139,13 @@ bool PatternEditor::OnMouseMove(int32_t viewY, const vec2& position, const vec2&
         MovePaste();
         return true;
     case ModeInsertPrintTexture:
-        cursorCode = 28;
+        cursorCode = kCursorTexturePrint;
         return true;
     case ModeCreateCircle:
-        cursorCode = 26;
+        cursorCode = kCursorShapeCircle;
         return true;
     case ModeCreateInnerCircle:
-        cursorCode = 27;
+        cursorCode = kCursorInnerShapeCircle;
         return true;
     case ModeInsertMemo:
         return false;
@@ -220,7 +220,7 @@ bool PatternEditor::MoveSelectionTools(const vec2& position, bool firstMove, int
 
 bool PatternEditor::MoveInnerPolygon(int32_t& cursorCode)
 {
-    cursorCode = 15;
+    cursorCode = kCursorInnerShapePolygon;
     if (m_SnappingActive) {
         auto* shape = dynamic_cast<Shape2D*>(Pick(m_MousePos, m_Camera.PixelsToWorldLength(kHoverPixels), true,
                                                   Shape2D::kPickPoints | Shape2D::kPickLines | Shape2D::kPickHandles |
@@ -305,7 +305,7 @@ bool PatternEditor::MoveTextureTools(const vec2& position, const vec2& delta, in
     Shape2D* owner = FindPickedShapeOwner();
     if (owner == nullptr || (texture ? !HasFrontTexture(owner) : dynamic_cast<Pattern*>(owner) == nullptr)) {
         // Nothing to turn or move here: the tool's own cursor, no redraw.
-        cursorCode = texture ? 23 : 35;
+        cursorCode = texture ? kCursorTextureSelect : kCursorSelvageSelect;
         return false;
     }
     TextureEdit& box = texture ? m_TextureEdit : m_GrainLineEdit;
@@ -319,11 +319,11 @@ bool PatternEditor::MoveTextureTools(const vec2& position, const vec2& delta, in
         handle = box.PickHandle(position);
     }
     if (handle == TextureEdit::kRotate)
-        cursorCode = kCursorRotate;
+        cursorCode = kCursorRotateShape;
     else if (!texture)
-        cursorCode = 35;
+        cursorCode = kCursorSelvageSelect;
     else if (handle == TextureEdit::kMove)
-        cursorCode = 23;
+        cursorCode = kCursorTextureSelect;
     else
         cursorCode = ResizeCursorForAngle(IsSelectClick() ? m_TexturePressAngle : box.GetAngleTo(position));
     return true;

@@ -1,6 +1,7 @@
 // The mouse press of the pattern window: the view bindings first, then the
 // tool of the edit mode picks, selects, starts a drag or a rubber band, or
 // places and completes what it draws.
+#include "Common/CursorKind.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 
 #include "Common/MessageBox.h"
@@ -33,10 +34,6 @@ namespace {
 constexpr uint32_t kPressPixels = 4;
 constexpr uint32_t kSewingPixels = 15;
 constexpr float kSmallestTolerance = 0.55f;
-constexpr int32_t kCursorArrow = 13;
-constexpr int32_t kCursorCurvePoint = 25;
-constexpr int32_t kCursorChangeToCurve = 19;
-constexpr int32_t kCursorRotate = 10;
 
 bool ShiftHeld()
 {
@@ -100,21 +97,21 @@ void PatternEditor::OnMousePress(int32_t viewY, vec2& position, int32_t& cursorC
         PressPolygon(cursorCode);
         break;
     case ModeCreateInnerPolygon:
-        cursorCode = 15;
+        cursorCode = kCursorInnerShapePolygon;
         AddPolylinePoint(m_PressPos);
         break;
     case ModeCreateRectangle:
     case ModeCreateInnerRectangle:
         if (m_mode == ModeCreateInnerRectangle && !PressIsInsidePattern())
             break;
-        cursorCode = m_mode == ModeCreateRectangle ? 16 : 17;
+        cursorCode = m_mode == ModeCreateRectangle ? kCursorShapeRectangle : kCursorInnerShapeRectangle;
         m_DrawnPoints.assign(4, m_PressPos);
         break;
     case ModeCreateCircle:
     case ModeCreateInnerCircle:
         if (m_mode == ModeCreateInnerCircle && !PressIsInsidePattern())
             break;
-        cursorCode = m_mode == ModeCreateCircle ? 26 : 27;
+        cursorCode = m_mode == ModeCreateCircle ? kCursorShapeCircle : kCursorInnerShapeCircle;
         m_DrawnPoints.assign(1, m_PressPos);
         break;
     case ModeCreateDart:
@@ -126,13 +123,13 @@ void PatternEditor::OnMousePress(int32_t viewY, vec2& position, int32_t& cursorC
         PressAddPoint(cursorCode);
         break;
     case ModeSegmentSewing:
-        cursorCode = 20;
+        cursorCode = kCursorSewingSegment;
         // The side under the press is chosen even without a move before it.
         HoverSegmentSewing(m_PressPos, shift);
         PressSegmentSewing(shift);
         break;
     case ModeFreeSewing:
-        cursorCode = 21;
+        cursorCode = kCursorSewingFree;
         PressFreeSewing(m_PressPos, shift);
         break;
     case ModeEditSewing:
@@ -145,7 +142,7 @@ void PatternEditor::OnMousePress(int32_t viewY, vec2& position, int32_t& cursorC
         PressGrainLine(cursorCode);
         break;
     case ModeInsertPrintTexture:
-        cursorCode = 23;
+        cursorCode = kCursorTextureSelect;
         break;
     case ModePaste:
         cursorCode = kCursorArrow;
@@ -213,9 +210,10 @@ int32_t PatternEditor::HoverCursorOf(const Shape2D& shape) const
     if (shape.GetPickedPoint() != nullptr)
         return 11;
     if (shape.GetPickedLine() != nullptr)
-        return m_mode == ModeChangeToCurve ? kCursorChangeToCurve : 11;
+        return m_mode == ModeChangeToCurve ? kCursorCurveChange : kCursorMovePoint;
     if (m_HoverHandle >= 0)
-        return m_HoverHandle == BoundingRectangle::kRotationHandle ? kCursorRotate : 5 + m_HoverHandle % 4;
+        return m_HoverHandle == BoundingRectangle::kRotationHandle ? kCursorRotateShape
+                                                                   : kCursorSizeDiagonalUp + m_HoverHandle % 4;
     return 12;
 }
 
@@ -302,7 +300,7 @@ void PatternEditor::PressCurvePoint(int32_t& cursorCode)
 void PatternEditor::PressChangeToCurve(int32_t& cursorCode)
 {
     Library& library = Library::Instance();
-    cursorCode = kCursorChangeToCurve;
+    cursorCode = kCursorCurveChange;
     std::vector<ElementSelectionState> before;
     library.CollectSelectionStates(before);
     library.UnselectAll();
@@ -336,7 +334,7 @@ void PatternEditor::PressEditSewing(int32_t& cursorCode, const vec2& screenPoint
     Library& library = Library::Instance();
     std::vector<ElementSelectionState> before;
     library.CollectSelectionStates(before);
-    cursorCode = 22;
+    cursorCode = kCursorSewingSelect;
     float distance = std::numeric_limits<float>::max();
     m_PickedShape = m_HoveredShape = dynamic_cast<Shape2D*>(
         PickNearest(m_PressPos, m_Camera.PixelsToWorldLength(kSewingPixels), distance, &m_Camera));
@@ -379,7 +377,7 @@ void PatternEditor::PressTexture(int32_t& cursorCode)
     Library& library = Library::Instance();
     std::vector<ElementSelectionState> before;
     library.CollectSelectionStates(before);
-    cursorCode = 23;
+    cursorCode = kCursorTextureSelect;
     BindTextureBox(m_TextureEdit, this);
     BindTextureBox(m_TexturePivot, this);
     int32_t handle = m_TextureEdit.GetPicked();
@@ -412,7 +410,7 @@ void PatternEditor::PressTexture(int32_t& cursorCode)
         m_TexturePivot.SetVisible(false);
     }
     if (handle == TextureEdit::kRotate)
-        cursorCode = kCursorRotate;
+        cursorCode = kCursorRotateShape;
     else if (handle != TextureEdit::kMove)
         cursorCode = ResizeCursorForAngle(m_TextureEdit.GetAngleTo(m_PressPos));
     if (textured) {
@@ -438,7 +436,7 @@ void PatternEditor::PressGrainLine(int32_t& cursorCode)
     Library& library = Library::Instance();
     std::vector<ElementSelectionState> before;
     library.CollectSelectionStates(before);
-    cursorCode = 35;
+    cursorCode = kCursorSelvageSelect;
     BindTextureBox(m_GrainLineEdit, this);
     BindTextureBox(m_GrainLinePivot, this);
     int32_t handle = m_GrainLineEdit.GetPicked();
@@ -464,7 +462,7 @@ void PatternEditor::PressGrainLine(int32_t& cursorCode)
         m_GrainLinePivot.SetScale(vec2(1.0f, 1.0f));
         m_GrainLinePressAngle = m_GrainLinePivot.GetAngleTo(m_PressPos);
     }
-    cursorCode = handle == TextureEdit::kRotate ? kCursorRotate : 35;
+    cursorCode = handle == TextureEdit::kRotate ? kCursorRotateShape : kCursorSelvageSelect;
     if (pattern != nullptr) {
         m_GrainLineStartAngles.clear();
         std::vector<Pattern*> selected;
@@ -479,7 +477,7 @@ void PatternEditor::PressGrainLine(int32_t& cursorCode)
 
 void PatternEditor::PressPolygon(int32_t& cursorCode)
 {
-    cursorCode = 14;
+    cursorCode = kCursorShapePolygon;
     const float tolerance = std::max(kSmallestTolerance, m_Camera.PixelsToWorldLength(kPressPixels));
     // A press near the last point means nothing, also when it is near the first.
     if (!m_DrawnPoints.empty() && PointDistance(m_PressPos, m_DrawnPoints.back()) < tolerance)
@@ -499,7 +497,7 @@ void PatternEditor::PressPolygon(int32_t& cursorCode)
 
 void PatternEditor::PressAddPoint(int32_t& cursorCode)
 {
-    cursorCode = 18;
+    cursorCode = kCursorCurveAdd;
     const float tolerance = std::max(kSmallestTolerance, m_Camera.PixelsToWorldLength(kPressPixels));
     m_PickedShape = dynamic_cast<Shape2D*>(
         Pick(m_PressPos, tolerance, false, Shape2D::kPickPoints | Shape2D::kPickLines, &m_Camera));

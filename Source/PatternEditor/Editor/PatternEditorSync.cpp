@@ -21,6 +21,7 @@
 #include "PatternEditor/Sewing/SegmentSet.h"
 #include "PatternEditor/Sewing/StitchShape2DList.h"
 #include "PatternEditor/Sewing/VirtualSeamPointPair.h"
+#include "PatternEditor/Undo/UpdateLevel.h"
 
 #include <QCoreApplication>
 
@@ -33,12 +34,6 @@ namespace {
 
 // Seam span ends this near another span's end move onto it.
 constexpr float kSpanEndSnap = 0.55f;
-
-constexpr int kLevelSubLayers = 3;
-constexpr int kLevelRenderShapes = 4;
-constexpr int kLevelOverlays = 5;
-constexpr int kLevelNewCloth = 6;
-constexpr int kLevelNewClothRearranged = 7;
 
 QString SyncText(const char* text) { return QCoreApplication::translate("PatternEditor", text); }
 
@@ -384,7 +379,7 @@ bool PatternEditor::RunPreparation(SeamLinePairList& third, SeamLinePairList& au
 
 bool PatternEditor::Synchronize(bool skipQuestion, bool showProgress)
 {
-    if (MaxUpdateLevelTo(m_curStackPos) < kLevelSubLayers) {
+    if (MaxUpdateLevelTo(m_curStackPos) < kUpdateSubLayers) {
         MarkSynchronized();
         return true;
     }
@@ -393,7 +388,7 @@ bool PatternEditor::Synchronize(bool skipQuestion, bool showProgress)
     View3DBase* scene = frame != nullptr ? frame->GetScene3D() : nullptr;
 
     const int pending = MaxUpdateLevelTo(m_curStackPos);
-    if (!skipQuestion && pending >= kLevelNewCloth &&
+    if (!skipQuestion && pending >= kUpdateNewCloth &&
         (library.GetMotionController().HasClothAnimation() || library.GetRecordingController().HasClothAnimation())) {
         const QString question =
             SyncText("The existing cloth animation will be deleted if you proceed to synchronize. Are you going to "
@@ -409,15 +404,15 @@ bool PatternEditor::Synchronize(bool skipQuestion, bool showProgress)
     const int level = ApplyUpdateLevels(m_curStackPos);
     ClothController* cloth = library.GetClothController();
     switch (level) {
-    case kLevelSubLayers:
+    case kUpdateSubLayers:
         if (cloth != nullptr)
             cloth->SetSubLayers(m_subLayers);
         break;
-    case kLevelRenderShapes:
+    case kUpdateRenderShapes:
         if (cloth != nullptr)
             cloth->RefreshRenderTransformer();
         break;
-    case kLevelOverlays:
+    case kUpdateOverlays:
         if (cloth != nullptr) {
             for (Pattern* pattern : m_Patterns) {
                 if (pattern == nullptr)
@@ -432,15 +427,15 @@ bool PatternEditor::Synchronize(bool skipQuestion, bool showProgress)
                 frame->UpdateSceneTreeSelection();
         }
         break;
-    case kLevelNewCloth:
-    case kLevelNewClothRearranged: {
+    case kUpdateNewCloth:
+    case kUpdateNewClothRearranged: {
         if (!PrepareForSimulation(true, false))
             return false;
         progress.Set("Synchronization: Recreate Cloth", 70);
         bool running = false;
         if (cloth != nullptr)
             running = cloth->IsActive();
-        if (running && level == kLevelNewClothRearranged)
+        if (running && level == kUpdateNewClothRearranged)
             running = WasFullySimulated();
         // Without a 3D view there is no scene to hang a cloth in; the
         // patterns are prepared all the same.

@@ -2,6 +2,7 @@
 
 #include "PatternEditor/Editor/PatternEditor.h"
 
+#include "Avatar/Avatar.h"
 #include "Common/CurrentGLContext.h"
 #include "Common/MessageBox.h"
 #include "Common/TRAssert.h"

@@ -5,13 +5,14 @@
 #include "Common/AmxRecords.h"
 #include "Common/TRProgressManager.h"
 #include "Ingredient/Library/Library.h"
+#include "Ingredient/PatternList.h"
 #include "Math/mat3.h"
 #include "PatternEditor/Model/DummyShape2D.h"
 #include "PatternEditor/Model/MakeCirclePoints.h"
 #include "PatternEditor/Files/MirrorPointsAcrossAxis.h"
 #include "PatternEditor/Model/Pattern.h"
-#include "PatternEditor/Editor/PatternEditor.h"
 #include "PatternEditor/Undo/ShapeOutlineState.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 #include <QCoreApplication>
 #include <algorithm>

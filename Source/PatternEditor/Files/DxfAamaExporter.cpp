@@ -4,10 +4,10 @@
 #include "Common/Units.h"
 #include "Ingredient/PatternList.h"
 #include "PatternEditor/Model/DummyShape2D.h"
-#include "PatternEditor/Model/GrainLine.h"
 #include "PatternEditor/Model/Line.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Fabric/PrintTexture.h"
+#include "PatternEditor/Model/GrainLine.h"
 
 #include <charconv>
 #include <set>

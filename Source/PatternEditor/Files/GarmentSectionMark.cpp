@@ -2,6 +2,7 @@
 
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Fabric/FabricLibrary.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 #include "PatternEditor/Sewing/SeamLinePair.h"

@@ -127,7 +127,7 @@ void ImportedRun::RemoveDuplicatePoints(std::vector<vec2>& points, std::vector<i
                 types[i - 1] = kPlain;
         }
     }
-    if (!trAssert(marks.size() == n && types.size() == n, kSource, 11949))
+    if (!trAssert(marks.size() == n && types.size() == n, kSource, AssertionCode::ImportedRunMarksAndTypes))
         return;
     EraseMarked(points, marks);
     EraseMarked(types, marks);
@@ -166,7 +166,7 @@ bool ImportedRun::ConvertToCurves(std::vector<vec2>& points, std::vector<int32_t
                 marks[i] = stretchMarks[i - start] && i != 0;
             start = end;
         }
-        if (!trAssert(marks.size() == n, kSource, 11714))
+        if (!trAssert(marks.size() == n, kSource, AssertionCode::ImportedRunMarks))
             return false;
         EraseMarked(points, marks);
         EraseMarked(types, marks);
@@ -234,7 +234,7 @@ bool ImportedRun::ConvertToCurves(std::vector<vec2>& points, std::vector<int32_t
         }
         if (run.size() >= 2) {
             run.push_back(points[k]);
-            if (!trAssert(run.size() >= 3, kSource, 11834))
+            if (!trAssert(run.size() >= 3, kSource, AssertionCode::ImportedRunOfThree))
                 return false;
             emitFit(false);
         }

@@ -1,5 +1,6 @@
 #include "PatternEditor/Files/PacxDocument.h"
 
+#include "Avatar/Avatar.h"
 #include "Common/MessageBox.h"
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View3DBase.h"

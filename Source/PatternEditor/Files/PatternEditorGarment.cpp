@@ -3,6 +3,7 @@
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/PatternList.h"
 #include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Fabric/FabricLibrary.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Sewing/SeamLinePairList.h"
 

@@ -8,6 +8,7 @@
 #include "Common/TRProgressManager.h"
 #include "GuiBase/MainFrameBase.h"
 #include "Ingredient/Library/Library.h"
+#include "PatternEditor/Fabric/FabricLibrary.h"
 #include "PatternEditor/Files/AmxPieceBuilder.h"
 #include "PatternEditor/Fabric/Fabric.h"
 #include "PatternEditor/Undo/HierarchyDeposit.h"

@@ -205,7 +205,7 @@ Pattern* BuildBoundaryPattern(DxfPieceBuilder& baseLines, const DxfPolyline& bou
     stop = true;
     std::vector<vec2> points = boundary.points;
     std::vector<int32_t> types = boundary.vertexKinds;
-    if (!trAssert(points.size() == types.size(), kSource, 12048))
+    if (!trAssert(points.size() == types.size(), kSource, AssertionCode::DxfPointTypes))
         return nullptr;
     if (points.size() >= 2 && Distance(points.front(), points.back()) < 1e-5f) {
         points.pop_back();

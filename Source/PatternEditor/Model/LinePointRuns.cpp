@@ -70,7 +70,7 @@ void Line::ThinPointRun(const std::vector<vec2>& run, std::vector<bool>& marks)
 void Line::FitPointRun(const std::vector<vec2>& run, std::vector<vec2>& out)
 {
     out.clear();
-    if (!trAssert(run.size() >= 3, kSource, 2160))
+    if (!trAssert(run.size() >= 3, kSource, AssertionCode::LineRunOfThree))
         return;
     std::vector<bool> keep(run.size(), false);
     keep.front() = true;

@@ -4,6 +4,7 @@
 #include "Cloth/Solver/TriangleBox2D.h"
 #include "Cloth/Solver/Voxel.h"
 #include "Ingredient/Library/Library.h"
+#include "Ingredient/MatShape.h"
 #include "PatternEditor/Model/Line.h"
 #include "PatternEditor/Model/LineList.h"
 #include "PatternEditor/Sewing/OuterLineStitchShape2D.h"

@@ -1,6 +1,7 @@
 // The shape's edge band on the cloth, and the picking of its outline
 // stitches in the 2D window.
 #include "Cloth/ClothController.h"
+#include "Ingredient/Texture.h"
 #include "Math/Geometry.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/MatShape.h"

@@ -4,6 +4,7 @@
 #include "Common/PromptSink.h"
 #include "Common/RecordIO.h"
 #include "Common/TRAssert.h"
+#include "Ingredient/Image.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Model/Line.h"
 #include "PatternEditor/Model/LineList.h"

@@ -150,7 +150,7 @@ void SeamLineWithNormalMap::MapToPatternMesh(const std::vector<vec2>& meshPositi
         clipper.ClipPolygon(std::span<const vec2>(m_QuadCorners).subspan(4 * q, 4), static_cast<uint32_t>(q));
     m_VertexQuads = std::move(clipper.GetSources());
     clipper.MoveInto(*this);
-    trAssert(m_VertexQuads.size() == m_Positions.size(), kSource, 545);
+    trAssert(m_VertexQuads.size() == m_Positions.size(), kSource, AssertionCode::SeamBandQuadsPerPosition);
     m_FrontPositions.assign(3 * m_Positions.size(), 0.0f);
     AllocateFrontNormals();
     UpdateNormalMapCoordinates();
@@ -185,7 +185,7 @@ void SeamLineWithNormalMap::UpdateFrontGeometry(const Pattern& pattern)
         return;
     const Shape* shape = renderShape->GetShape();
     if (!trAssert(shape != nullptr && shape->GetPositionData() != nullptr && shape->GetNormalData() != nullptr,
-                  kSource, 728))
+                  kSource, AssertionCode::SeamBandRenderShape))
         return;
     UpdateFrontGeometry(shape->GetPositions(), shape->GetNormals());
 }

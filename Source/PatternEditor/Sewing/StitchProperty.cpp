@@ -246,7 +246,7 @@ void StitchProperty::SetProperty(StitchProperty value)
     // owner decides which current property of the editor follows it.
     const bool outline = dynamic_cast<OuterLineStitchShape2D*>(this) != nullptr;
     const bool seam = !outline && dynamic_cast<SeamLineStitchShape2DPair*>(this) != nullptr;
-    if (!trAssert(outline || seam, "Source/PatternEditor/StitchShape2D", 657))
+    if (!trAssert(outline || seam, "Source/PatternEditor/StitchShape2D", AssertionCode::StitchOnOutlineOrSeam))
         return;
     *this = value;
     if (PatternEditor* editor = Library::Instance().FindPatternEditor()) {

@@ -141,7 +141,7 @@ void StitchShape2D::BuildPath(std::vector<StitchPathEdge>& edges, StitchPathPoin
 
 bool StitchShape2D::IsInsideOnRight(const std::vector<StitchPathEdge>& edges, const StitchPathPointList& points) const
 {
-    if (!trAssert(m_pShape != nullptr, kSource, 2315))
+    if (!trAssert(m_pShape != nullptr, kSource, AssertionCode::StitchHasShape))
         return false;
     const mat3 inverse = InverseWorldOf(*m_pShape);
     for (const StitchPathEdge& edge : edges) {
@@ -264,7 +264,7 @@ void StitchShape2D::ClipToPatternMesh(const std::vector<vec2>& meshPositions, ui
     }
     m_VertexSegments = std::move(clipper.GetSources());
     clipper.MoveInto(*this);
-    trAssert(m_VertexSegments.size() == m_Positions.size(), kSource, 4586);
+    trAssert(m_VertexSegments.size() == m_Positions.size(), kSource, AssertionCode::StitchSegmentsPerPosition);
     UpdateTextureCoordinates(0);
     WeldVertices(&m_VertexSegments);
 }

@@ -5,6 +5,7 @@
 #include "GuiBase/View2DBase.h"
 #include "GuiBase/View3DBase.h"
 #include "Ingredient/Library/Library.h"
+#include "PatternEditor/Editor/Editor2D.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Sewing/SeamLinePair.h"
 

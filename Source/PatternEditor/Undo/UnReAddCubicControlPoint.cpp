@@ -16,14 +16,12 @@ UnReAddCubicControlPoint::UnReAddCubicControlPoint(Editor2D* editor, Shape2D* sh
                                                    uint64_t lineIndex, int32_t curveTypeBefore,
                                                    std::vector<ElementSelectionState> selectionBefore,
                                                    std::vector<ElementSelectionState> selectionAfter)
-    : UnReFunctionCloth(editor)
+    : UnReExchange(editor, std::move(selectionBefore), std::move(selectionAfter))
     , m_shape(shape)
     , m_controlPoints(controlPointsBefore)
     , m_addedPoint(addedPoint)
     , m_lineIndex(lineIndex)
     , m_curveType(curveTypeBefore)
-    , m_selectionBefore(std::move(selectionBefore))
-    , m_selectionAfter(std::move(selectionAfter))
 {
     m_controlPoints.SetOwnsElements(false);
     if (shape != nullptr && lineIndex < shape->GetLines().size())
@@ -53,21 +51,9 @@ void UnReAddCubicControlPoint::Exchange(Editor2D* editor, const std::vector<Elem
     RestoreSelectionInSceneTree(editor, selection);
 }
 
-void UnReAddCubicControlPoint::Undo(Editor2D* editor)
-{
-    Exchange(editor, m_selectionBefore);
-}
-
-void UnReAddCubicControlPoint::Redo(Editor2D* editor)
-{
-    Exchange(editor, m_selectionAfter);
-}
-
 int UnReAddCubicControlPoint::ApplyUpdateLevel()
 {
-    if (m_shape != nullptr)
-        m_shape->m_pendingUpdateLevel = GetUpdateLevel();
-    return GetUpdateLevel();
+    return MarkShapeLevel(m_shape, GetUpdateLevel());
 }
 
 }  // namespace Tandrel

@@ -15,11 +15,9 @@ UnReAddOuterLineStitch::UnReAddOuterLineStitch(Editor2D* editor, const Shape2DLi
                                                std::vector<OuterLineStitchShape2DList> addedStitches,
                                                std::vector<ElementSelectionState> selectionBefore,
                                                std::vector<ElementSelectionState> selectionAfter)
-    : UnReFunctionCloth(editor)
+    : UnReExchange(editor, std::move(selectionBefore), std::move(selectionAfter))
     , m_addedStitches(std::move(addedStitches))
     , m_stitchLists(std::move(stitchListsBefore))
-    , m_selectionBefore(std::move(selectionBefore))
-    , m_selectionAfter(std::move(selectionAfter))
 {
     m_shapes.assign(shapes.begin(), shapes.end());
     for (OuterLineStitchShape2DList& list : m_stitchLists)
@@ -57,16 +55,6 @@ void UnReAddOuterLineStitch::Exchange(Editor2D* editor, const std::vector<Elemen
         }
     }
     RestoreSelectionAndRebuildTree(selection);
-}
-
-void UnReAddOuterLineStitch::Undo(Editor2D* editor)
-{
-    Exchange(editor, m_selectionBefore);
-}
-
-void UnReAddOuterLineStitch::Redo(Editor2D* editor)
-{
-    Exchange(editor, m_selectionAfter);
 }
 
 int UnReAddOuterLineStitch::ApplyUpdateLevel()

@@ -12,11 +12,9 @@ namespace Tandrel {
 UnReAddSeamLinePair::UnReAddSeamLinePair(Editor2D* editor, const SeamLinePairList& seamsBefore,
                                          SeamLinePair* addedPair, std::vector<ElementSelectionState> selectionBefore,
                                          std::vector<ElementSelectionState> selectionAfter)
-    : UnReFunctionCloth(editor)
+    : UnReExchange(editor, std::move(selectionBefore), std::move(selectionAfter))
     , m_seams(seamsBefore)
     , m_addedPair(addedPair)
-    , m_selectionBefore(std::move(selectionBefore))
-    , m_selectionAfter(std::move(selectionAfter))
 {
     RebuildSceneTree(FirstElementOf(m_selectionAfter));
 }
@@ -30,20 +28,7 @@ UnReAddSeamLinePair::~UnReAddSeamLinePair()
 
 void UnReAddSeamLinePair::Exchange(Editor2D* editor, const std::vector<ElementSelectionState>& selection)
 {
-    SwapSyncFlag(editor);
-    if (editor != nullptr)
-        ExchangeLists(editor->GetSeamLinePairs(), m_seams);
-    RestoreSelectionAndRebuildTree(selection);
-}
-
-void UnReAddSeamLinePair::Undo(Editor2D* editor)
-{
-    Exchange(editor, m_selectionBefore);
-}
-
-void UnReAddSeamLinePair::Redo(Editor2D* editor)
-{
-    Exchange(editor, m_selectionAfter);
+    ExchangeList(editor, editor != nullptr ? &editor->GetSeamLinePairs() : nullptr, m_seams, selection);
 }
 
 int UnReAddSeamLinePair::ApplyUpdateLevel()

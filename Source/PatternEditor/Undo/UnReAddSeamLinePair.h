@@ -2,6 +2,7 @@
 
 #include "Ingredient/ElementSelectionState.h"
 #include "PatternEditor/Sewing/SeamLinePairList.h"
+#include "PatternEditor/Undo/UnReExchange.h"
 #include "PatternEditor/UndoScene/UnReFunctionCloth.h"
 
 #include <vector>
@@ -14,26 +15,22 @@ class SeamLinePair;
 // seams): the record keeps the list of the other state and exchanges it
 // with the editor's on every run. A pair given to it is referenced until
 // the record goes.
-class UnReAddSeamLinePair : public UnReFunctionCloth {
+class UnReAddSeamLinePair : public UnReExchange {
 public:
     UnReAddSeamLinePair(Editor2D* editor, const SeamLinePairList& seamsBefore, SeamLinePair* addedPair,
                         std::vector<ElementSelectionState> selectionBefore,
                         std::vector<ElementSelectionState> selectionAfter);
     ~UnReAddSeamLinePair() override;
 
-    void Undo(Editor2D* editor) override;
-    void Redo(Editor2D* editor) override;
-    int GetUpdateLevel() const override { return 7; }
+    int GetUpdateLevel() const override { return kUpdateNewClothRearranged; }
     int ApplyUpdateLevel() override;
     int Print(FILE* file) const override { return UnReFunction::Print(file); }
 
 private:
-    void Exchange(Editor2D* editor, const std::vector<ElementSelectionState>& selection);
+    void Exchange(Editor2D* editor, const std::vector<ElementSelectionState>& selection) override;
 
     SeamLinePairList m_seams;
     SeamLinePair* m_addedPair = nullptr;
-    std::vector<ElementSelectionState> m_selectionBefore;
-    std::vector<ElementSelectionState> m_selectionAfter;
 };
 
 }  // namespace Tandrel

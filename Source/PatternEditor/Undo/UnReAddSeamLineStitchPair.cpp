@@ -13,11 +13,9 @@ UnReAddSeamLineStitchPair::UnReAddSeamLineStitchPair(Editor2D* editor,
                                                      SeamLineStitchShape2DPair* addedStitchPair,
                                                      std::vector<ElementSelectionState> selectionBefore,
                                                      std::vector<ElementSelectionState> selectionAfter)
-    : UnReFunctionCloth(editor)
+    : UnReExchange(editor, std::move(selectionBefore), std::move(selectionAfter))
     , m_stitchPairs(stitchPairsBefore)
     , m_addedStitchPair(addedStitchPair)
-    , m_selectionBefore(std::move(selectionBefore))
-    , m_selectionAfter(std::move(selectionAfter))
 {
     m_stitchPairs.SetOwnsElements(false);
     RebuildSceneTree(FirstElementOf(m_selectionAfter));
@@ -40,22 +38,8 @@ UnReAddSeamLineStitchPair::~UnReAddSeamLineStitchPair()
 
 void UnReAddSeamLineStitchPair::Exchange(Editor2D* editor, const std::vector<ElementSelectionState>& selection)
 {
-    SwapSyncFlag(editor);
-    if (m_addedStitchPair != nullptr) {
-        if (SeamLinePair* seam = m_addedStitchPair->GetSeam())
-            ExchangeLists(seam->m_StitchPairs, m_stitchPairs);
-    }
-    RestoreSelectionAndRebuildTree(selection);
-}
-
-void UnReAddSeamLineStitchPair::Undo(Editor2D* editor)
-{
-    Exchange(editor, m_selectionBefore);
-}
-
-void UnReAddSeamLineStitchPair::Redo(Editor2D* editor)
-{
-    Exchange(editor, m_selectionAfter);
+    SeamLinePair* seam = m_addedStitchPair != nullptr ? m_addedStitchPair->GetSeam() : nullptr;
+    ExchangeList(editor, seam != nullptr ? &seam->m_StitchPairs : nullptr, m_stitchPairs, selection);
 }
 
 int UnReAddSeamLineStitchPair::ApplyUpdateLevel()

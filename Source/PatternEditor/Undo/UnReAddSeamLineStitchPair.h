@@ -2,6 +2,7 @@
 
 #include "Ingredient/ElementSelectionState.h"
 #include "PatternEditor/Sewing/SeamLineStitchShape2DPairList.h"
+#include "PatternEditor/Undo/UnReExchange.h"
 #include "PatternEditor/UndoScene/UnReFunctionCloth.h"
 
 #include <vector>
@@ -13,7 +14,7 @@ class SeamLineStitchShape2DPair;
 // A topstitch pair added to a seam. The record keeps the seam's pair list
 // of the other state and exchanges it with the seam's; the added pair
 // belongs to the record.
-class UnReAddSeamLineStitchPair : public UnReFunctionCloth {
+class UnReAddSeamLineStitchPair : public UnReExchange {
 public:
     UnReAddSeamLineStitchPair(Editor2D* editor, const SeamLineStitchShape2DPairList& stitchPairsBefore,
                               SeamLineStitchShape2DPair* addedStitchPair,
@@ -21,19 +22,15 @@ public:
                               std::vector<ElementSelectionState> selectionAfter);
     ~UnReAddSeamLineStitchPair() override;
 
-    void Undo(Editor2D* editor) override;
-    void Redo(Editor2D* editor) override;
-    int GetUpdateLevel() const override { return 7; }
+    int GetUpdateLevel() const override { return kUpdateNewClothRearranged; }
     int ApplyUpdateLevel() override;
     int Print(FILE* file) const override { return UnReFunction::Print(file); }
 
 private:
-    void Exchange(Editor2D* editor, const std::vector<ElementSelectionState>& selection);
+    void Exchange(Editor2D* editor, const std::vector<ElementSelectionState>& selection) override;
 
     SeamLineStitchShape2DPairList m_stitchPairs;
     SeamLineStitchShape2DPair* m_addedStitchPair = nullptr;
-    std::vector<ElementSelectionState> m_selectionBefore;
-    std::vector<ElementSelectionState> m_selectionAfter;
 };
 
 }  // namespace Tandrel

@@ -2,10 +2,12 @@
 
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View3DBase.h"
+#include "Ingredient/Element.h"
 #include "Ingredient/ElementHandle.h"
 #include "Ingredient/ElementVector.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/ElementSelectionState.h"
+#include "PatternEditor/Editor/Editor2D.h"
 #include "PatternEditor/UndoScene/UnReFunctionAvatar.h"
 
 #include <algorithm>
@@ -78,8 +80,8 @@ public:
 
     void Undo(Editor2D* editor) override { SwapState(editor, true); }
     void Redo(Editor2D* editor) override { SwapState(editor, false); }
-    int GetUpdateLevel() const override { return 0; }
-    int ApplyUpdateLevel() override { return 0; }
+    int GetUpdateLevel() const override { return kUpdateNothing; }
+    int ApplyUpdateLevel() override { return kUpdateNothing; }
     int Print(FILE* file) const override { return UnReFunction::Print(file); }
 
     const std::vector<T*>& GetCreated() const { return m_created; }

@@ -8,6 +8,7 @@
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 #include "PatternEditor/Undo/UndoRecordSupport.h"
+#include "PatternEditor/Undo/UpdateLevel.h"
 
 #include <utility>
 
@@ -100,7 +101,7 @@ int UnReChangeInnerShapeAndSeamList::ApplyUpdateLevel()
 {
     for (Shape2D* shape : m_addedShapes) {
         if (shape != nullptr)
-            shape->m_pendingUpdateLevel = 7;
+            shape->m_pendingUpdateLevel = kUpdateNewClothRearranged;
     }
     // A seam with a side off every shape marks neither.
     for (const SeamLinePair* pair : m_addedSeamLinePairs) {

@@ -7,6 +7,7 @@
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 #include "PatternEditor/Undo/UndoRecordSupport.h"
+#include "PatternEditor/Undo/UpdateLevel.h"
 
 #include <utility>
 
@@ -129,7 +130,7 @@ int UnReChangePatternAndSeamListAndFabric::ApplyUpdateLevel()
 {
     for (Pattern* pattern : m_addedPatterns) {
         if (pattern != nullptr)
-            pattern->m_pendingUpdateLevel = 7;
+            pattern->m_pendingUpdateLevel = kUpdateNewClothRearranged;
     }
     // A seam with a side off every shape marks neither.
     for (const SeamLinePair* pair : m_addedSeamLinePairs) {

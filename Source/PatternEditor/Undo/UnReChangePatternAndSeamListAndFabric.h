@@ -43,7 +43,7 @@ public:
 
     void Undo(Editor2D* editor) override;
     void Redo(Editor2D* editor) override;
-    int GetUpdateLevel() const override { return 7; }
+    int GetUpdateLevel() const override { return kUpdateNewClothRearranged; }
     int ApplyUpdateLevel() override;
     int Print(FILE* file) const override { return UnReFunction::Print(file); }
 

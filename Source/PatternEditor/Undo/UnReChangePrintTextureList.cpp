@@ -7,6 +7,7 @@
 #include "PatternEditor/Undo/OwningList.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Fabric/PrintTexture.h"
+#include "PatternEditor/Undo/UpdateLevel.h"
 
 #include <utility>
 
@@ -83,7 +84,7 @@ int UnReChangePrintTextureList::ApplyUpdateLevel()
 {
     for (PrintTexture* print : m_addedPrintTextures) {
         if (print != nullptr)
-            print->m_pendingUpdateLevel = 7;
+            print->m_pendingUpdateLevel = kUpdateNewClothRearranged;
     }
     return 7;
 }

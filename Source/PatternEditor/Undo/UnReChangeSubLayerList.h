@@ -17,7 +17,7 @@ public:
     void Undo(Editor2D* editor) override;
     void Redo(Editor2D* editor) override { Undo(editor); }
     // The next synchronisation applies the layer order to the existing cloth.
-    int GetUpdateLevel() const override { return 3; }
+    int GetUpdateLevel() const override { return kUpdateSubLayers; }
     int Print(FILE* file) const override { return UnReFunction::Print(file); }
 
     const std::vector<SubLayer>& GetSubLayers() const { return m_subLayers; }

@@ -23,7 +23,7 @@ public:
 
     void Undo(Editor2D* editor) override;
     void Redo(Editor2D* editor) override;
-    int GetUpdateLevel() const override { return 6; }
+    int GetUpdateLevel() const override { return kUpdateNewCloth; }
     int ApplyUpdateLevel() override;
     int Print(FILE* file) const override { return UnReFunction::Print(file); }
 

@@ -2,6 +2,7 @@
 
 #include "GuiBase/MainFrameBase.h"
 #include "Ingredient/Library/Library.h"
+#include "PatternEditor/Editor/Editor2D.h"
 #include "PatternEditor/Model/Shape2D.h"
 
 #include <utility>

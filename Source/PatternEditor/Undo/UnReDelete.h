@@ -34,7 +34,7 @@ public:
 
     void Undo(Editor2D* editor) override;
     void Redo(Editor2D* editor) override;
-    int GetUpdateLevel() const override { return 7; }
+    int GetUpdateLevel() const override { return kUpdateNewClothRearranged; }
     // Marks the removed patterns only.
     int ApplyUpdateLevel() override;
     int Print(FILE* file) const override { return UnReFunction::Print(file); }

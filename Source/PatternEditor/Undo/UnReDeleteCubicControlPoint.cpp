@@ -29,9 +29,7 @@ void UnReDeleteCubicControlPoint::Undo(Editor2D* editor)
 
 int UnReDeleteCubicControlPoint::ApplyUpdateLevel()
 {
-    if (m_shape != nullptr)
-        m_shape->m_pendingUpdateLevel = GetUpdateLevel();
-    return GetUpdateLevel();
+    return MarkShapeLevel(m_shape, GetUpdateLevel());
 }
 
 }  // namespace Tandrel

@@ -15,12 +15,10 @@ UnReDeleteStitch::UnReDeleteStitch(Editor2D* editor, const Shape2DList& shapes,
                                    std::vector<SeamLineStitchShape2DPairList> seamStitchLists,
                                    std::vector<ElementSelectionState> selectionBefore,
                                    std::vector<ElementSelectionState> selectionAfter)
-    : UnReFunctionCloth(editor)
+    : UnReExchange(editor, std::move(selectionBefore), std::move(selectionAfter))
     , m_seams(std::move(seams))
     , m_shapeStitchLists(std::move(shapeStitchLists))
     , m_seamStitchLists(std::move(seamStitchLists))
-    , m_selectionBefore(std::move(selectionBefore))
-    , m_selectionAfter(std::move(selectionAfter))
 {
     // The removed topstitches live on in these lists, which refer to them only.
     m_shapes.assign(shapes.begin(), shapes.end());
@@ -43,16 +41,6 @@ void UnReDeleteStitch::Exchange(Editor2D* editor, const std::vector<ElementSelec
             ExchangeLists(m_seams[j]->m_StitchPairs, m_seamStitchLists[j]);
     }
     RestoreSelectionAndRebuildTree(selection);
-}
-
-void UnReDeleteStitch::Undo(Editor2D* editor)
-{
-    Exchange(editor, m_selectionBefore);
-}
-
-void UnReDeleteStitch::Redo(Editor2D* editor)
-{
-    Exchange(editor, m_selectionAfter);
 }
 
 int UnReDeleteStitch::ApplyUpdateLevel()

@@ -43,7 +43,7 @@ void UnReFunction::Redo(Editor2D* editor)
 
 int UnReFunction::GetUpdateLevel() const
 {
-    return 0;
+    return kUpdateNothing;
 }
 
 int UnReFunction::ApplyUpdateLevel()

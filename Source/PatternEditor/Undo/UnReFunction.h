@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PatternEditor/Undo/UpdateLevel.h"
+
 #include <cstdio>
 
 namespace Tandrel {

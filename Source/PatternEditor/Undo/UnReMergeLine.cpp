@@ -17,7 +17,7 @@ UnReMergeLine::UnReMergeLine(Editor2D* editor, Shape2D* shape, const PointList& 
                              std::vector<float> endValues, std::vector<bool> isStart,
                              std::vector<ElementSelectionState> selectionBefore,
                              std::vector<ElementSelectionState> selectionAfter)
-    : UnReFunctionCloth(editor)
+    : UnReExchange(editor, std::move(selectionBefore), std::move(selectionAfter))
     , m_shape(shape)
     , m_points(pointsBefore)
     , m_lines(linesBefore)
@@ -26,8 +26,6 @@ UnReMergeLine::UnReMergeLine(Editor2D* editor, Shape2D* shape, const PointList& 
     , m_endLines(std::move(endLines))
     , m_endValues(std::move(endValues))
     , m_isStart(std::move(isStart))
-    , m_selectionBefore(std::move(selectionBefore))
-    , m_selectionAfter(std::move(selectionAfter))
 {
     m_points.SetOwnsElements(false);
     m_lines.SetOwnsElements(false);
@@ -70,21 +68,9 @@ void UnReMergeLine::Exchange(Editor2D* editor, const std::vector<ElementSelectio
     RestoreSelectionInSceneTree(editor, selection);
 }
 
-void UnReMergeLine::Undo(Editor2D* editor)
-{
-    Exchange(editor, m_selectionBefore);
-}
-
-void UnReMergeLine::Redo(Editor2D* editor)
-{
-    Exchange(editor, m_selectionAfter);
-}
-
 int UnReMergeLine::ApplyUpdateLevel()
 {
-    if (m_shape != nullptr)
-        m_shape->m_pendingUpdateLevel = GetUpdateLevel();
-    return GetUpdateLevel();
+    return MarkShapeLevel(m_shape, GetUpdateLevel());
 }
 
 int UnReMergeLine::Print(FILE* file) const

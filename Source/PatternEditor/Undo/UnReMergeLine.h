@@ -3,6 +3,7 @@
 #include "Ingredient/ElementSelectionState.h"
 #include "PatternEditor/Model/LineList.h"
 #include "PatternEditor/Model/PointList.h"
+#include "PatternEditor/Undo/UnReExchange.h"
 #include "PatternEditor/UndoScene/UnReFunctionCloth.h"
 
 #include <memory>
@@ -19,7 +20,7 @@ class Shape2D;
 // of the seam lines and outline stitches that lay on the two lines, and
 // exchanges both with the model on every run. The joined line belongs to
 // the record.
-class UnReMergeLine : public UnReFunctionCloth {
+class UnReMergeLine : public UnReExchange {
 public:
     // For each span, isStart tells whether its start (true) or its end was
     // moved; endLines and endValues hold that end as it was.
@@ -30,9 +31,7 @@ public:
                   std::vector<ElementSelectionState> selectionAfter);
     ~UnReMergeLine() override;
 
-    void Undo(Editor2D* editor) override;
-    void Redo(Editor2D* editor) override;
-    int GetUpdateLevel() const override { return 7; }
+    int GetUpdateLevel() const override { return kUpdateNewClothRearranged; }
     int ApplyUpdateLevel() override;
     // The head line, then "- shapeName: <name>," and the six list sizes.
     int Print(FILE* file) const override;
@@ -40,7 +39,7 @@ public:
     const std::vector<bool>& GetIsStart() const { return m_isStart; }
 
 private:
-    void Exchange(Editor2D* editor, const std::vector<ElementSelectionState>& selection);
+    void Exchange(Editor2D* editor, const std::vector<ElementSelectionState>& selection) override;
 
     Shape2D* m_shape = nullptr;
     PointList m_points;
@@ -50,8 +49,6 @@ private:
     std::vector<Line*> m_endLines;
     std::vector<float> m_endValues;
     std::vector<bool> m_isStart;
-    std::vector<ElementSelectionState> m_selectionBefore;
-    std::vector<ElementSelectionState> m_selectionAfter;
 };
 
 }  // namespace Tandrel

@@ -3,6 +3,7 @@
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Model/Shape2D.h"
 #include "PatternEditor/Undo/UndoRecordSupport.h"
+#include "PatternEditor/Undo/UpdateLevel.h"
 
 #include <algorithm>
 #include <utility>
@@ -40,7 +41,7 @@ int UnReRotation::Walk(bool mark) const
     int level = 0;
     for (const ShapePointLine& entry : m_shapePointLines) {
         Shape2D* shape = entry.m_pShape;
-        const int entryLevel = dynamic_cast<Pattern*>(shape) != nullptr ? 2 : 6;
+        const int entryLevel = dynamic_cast<Pattern*>(shape) != nullptr ? kUpdatePatternsRotated : kUpdateNewCloth;
         level = std::max(level, entryLevel);
         if (mark && shape != nullptr)
             shape->m_pendingUpdateLevel = std::max(shape->m_pendingUpdateLevel, entryLevel);

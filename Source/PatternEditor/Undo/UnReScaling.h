@@ -24,7 +24,7 @@ public:
 
     void Undo(Editor2D* editor) override;
     void Redo(Editor2D* editor) override { Undo(editor); }
-    int GetUpdateLevel() const override { return 6; }
+    int GetUpdateLevel() const override { return kUpdateNewCloth; }
     int ApplyUpdateLevel() override;
     int Print(FILE* file) const override;
 

@@ -13,15 +13,13 @@ UnReSplitLine::UnReSplitLine(Editor2D* editor, Shape2D* shape, const PointList& 
                              std::unique_ptr<LineList> addedLines, std::vector<ParametricLineForUndo> spans,
                              std::vector<ElementSelectionState> selectionBefore,
                              std::vector<ElementSelectionState> selectionAfter)
-    : UnReFunctionCloth(editor)
+    : UnReExchange(editor, std::move(selectionBefore), std::move(selectionAfter))
     , m_shape(shape)
     , m_points(pointsBefore)
     , m_lines(linesBefore)
     , m_addedPoints(std::move(addedPoints))
     , m_addedLines(std::move(addedLines))
     , m_spans(std::move(spans))
-    , m_selectionBefore(std::move(selectionBefore))
-    , m_selectionAfter(std::move(selectionAfter))
 {
     // The copies of the shape's lists only refer to its elements.
     m_points.SetOwnsElements(false);
@@ -58,21 +56,9 @@ void UnReSplitLine::Exchange(Editor2D* editor, const std::vector<ElementSelectio
     RestoreSelectionInSceneTree(editor, selection);
 }
 
-void UnReSplitLine::Undo(Editor2D* editor)
-{
-    Exchange(editor, m_selectionBefore);
-}
-
-void UnReSplitLine::Redo(Editor2D* editor)
-{
-    Exchange(editor, m_selectionAfter);
-}
-
 int UnReSplitLine::ApplyUpdateLevel()
 {
-    if (m_shape != nullptr)
-        m_shape->m_pendingUpdateLevel = GetUpdateLevel();
-    return GetUpdateLevel();
+    return MarkShapeLevel(m_shape, GetUpdateLevel());
 }
 
 int UnReSplitLine::Print(FILE* file) const

@@ -4,6 +4,7 @@
 #include "PatternEditor/Model/LineList.h"
 #include "PatternEditor/Undo/ParametricLineForUndo.h"
 #include "PatternEditor/Model/PointList.h"
+#include "PatternEditor/Undo/UnReExchange.h"
 #include "PatternEditor/UndoScene/UnReFunctionCloth.h"
 
 #include <memory>
@@ -17,7 +18,7 @@ class Shape2D;
 // outline from before and exchanges it with the shape's on every run,
 // together with the ends of the seam lines and outline stitches that the
 // split re-anchored. The new points and lines belong to the record.
-class UnReSplitLine : public UnReFunctionCloth {
+class UnReSplitLine : public UnReExchange {
 public:
     UnReSplitLine(Editor2D* editor, Shape2D* shape, const PointList& pointsBefore, const LineList& linesBefore,
                   std::unique_ptr<PointList> addedPoints, std::unique_ptr<LineList> addedLines,
@@ -25,15 +26,13 @@ public:
                   std::vector<ElementSelectionState> selectionAfter);
     ~UnReSplitLine() override;
 
-    void Undo(Editor2D* editor) override;
-    void Redo(Editor2D* editor) override;
-    int GetUpdateLevel() const override { return 7; }
+    int GetUpdateLevel() const override { return kUpdateNewClothRearranged; }
     int ApplyUpdateLevel() override;
     // The head line, then "- shapeName: <name>, <points> <lines> <spans>".
     int Print(FILE* file) const override;
 
 private:
-    void Exchange(Editor2D* editor, const std::vector<ElementSelectionState>& selection);
+    void Exchange(Editor2D* editor, const std::vector<ElementSelectionState>& selection) override;
 
     Shape2D* m_shape = nullptr;
     PointList m_points;
@@ -41,8 +40,6 @@ private:
     std::unique_ptr<PointList> m_addedPoints;
     std::unique_ptr<LineList> m_addedLines;
     std::vector<ParametricLineForUndo> m_spans;
-    std::vector<ElementSelectionState> m_selectionBefore;
-    std::vector<ElementSelectionState> m_selectionAfter;
 };
 
 }  // namespace Tandrel

@@ -16,7 +16,7 @@ public:
 
     void Undo(Editor2D* editor) override;
     void Redo(Editor2D* editor) override { Undo(editor); }
-    int GetUpdateLevel() const override { return 5; }
+    int GetUpdateLevel() const override { return kUpdateOverlays; }
     // A record without its seam fails the assertion and marks nothing.
     int ApplyUpdateLevel() override;
     int Print(FILE* file) const override { return UnReFunction::Print(file); }

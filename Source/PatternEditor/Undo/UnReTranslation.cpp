@@ -7,6 +7,7 @@
 #include "PatternEditor/Model/Point.h"
 #include "PatternEditor/Model/Shape2D.h"
 #include "PatternEditor/Undo/UndoRecordSupport.h"
+#include "PatternEditor/Undo/UpdateLevel.h"
 
 #include <algorithm>
 #include <utility>
@@ -85,7 +86,7 @@ int UnReTranslation::Walk(bool mark) const
     for (const ShapePointLine& entry : m_shapePointLines) {
         Shape2D* shape = entry.m_pShape;
         const bool wholePattern = entry.m_EntirelySelected && dynamic_cast<Pattern*>(shape) != nullptr;
-        const int entryLevel = wholePattern ? 1 : 6;
+        const int entryLevel = wholePattern ? kUpdatePatternsMoved : kUpdateNewCloth;
         level = std::max(level, entryLevel);
         if (mark && shape != nullptr)
             shape->m_pendingUpdateLevel = std::max(shape->m_pendingUpdateLevel, entryLevel);

@@ -103,9 +103,7 @@ void UnReUnfold::SwapState(Editor2D* editor, bool undo)
 
 int UnReUnfold::ApplyUpdateLevel()
 {
-    if (m_outline.shape != nullptr)
-        m_outline.shape->m_pendingUpdateLevel = GetUpdateLevel();
-    return GetUpdateLevel();
+    return MarkShapeLevel(m_outline.shape, GetUpdateLevel());
 }
 
 int UnReUnfold::Print(FILE* file) const

@@ -31,7 +31,7 @@ public:
 
     void Undo(Editor2D* editor) override { SwapState(editor, true); }
     void Redo(Editor2D* editor) override { SwapState(editor, false); }
-    int GetUpdateLevel() const override { return 7; }
+    int GetUpdateLevel() const override { return kUpdateNewClothRearranged; }
     int ApplyUpdateLevel() override;
     // The head line, then "- shapeName: <name>," and the sizes of the
     // outline's points and lines, the seam list and the two shape lists.

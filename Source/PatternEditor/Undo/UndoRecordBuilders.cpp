@@ -1,6 +1,8 @@
 #include "PatternEditor/Undo/UndoRecordBuilders.h"
 
 #include "Cloth/ClothController.h"
+#include "Ingredient/Material.h"
+#include "Ingredient/Texture.h"
 #include "WindowTools/AvatarWindowEditTextureAction.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Fabric/FabricLibrary.h"

@@ -96,4 +96,11 @@ void NotifyFirstShape(const std::vector<ShapePointLine>& snapshot)
         SelectInSceneTree(snapshot.front().m_pShape);
 }
 
+int MarkShapeLevel(Shape2D* shape, int level)
+{
+    if (shape != nullptr)
+        shape->m_pendingUpdateLevel = level;
+    return level;
+}
+
 }  // namespace Tandrel

@@ -15,6 +15,7 @@ class Element;
 class MainFrameBase;
 class SeamLinePair;
 class SeamLinePairList;
+class Shape2D;
 class ShapeOutlineState;
 
 // Small pieces the 2D undo records share: exchanging a model list with a
@@ -98,6 +99,10 @@ Element* FirstElementOf(const std::vector<ElementSelectionState>& states);
 // Exchanges the shape's point, line and outline-stitch lists with the
 // state's and re-samples the shape.
 void ExchangeOutline(ShapeOutlineState& state);
+
+// The shape a record edited (null: none) takes the record's level as its
+// pending one; returns the level.
+int MarkShapeLevel(Shape2D* shape, int level);
 
 // Lets go of the lines a point deletion created to close its gaps: the
 // shape's line store takes them while the model holds the edit (applied),

@@ -1,6 +1,7 @@
 #include "PatternEditor/UndoScene/UnReAddFabric.h"
 
 #include "Ingredient/Library/Library.h"
+#include "PatternEditor/Editor/Editor2D.h"
 #include "PatternEditor/Fabric/Fabric.h"
 
 namespace Tandrel {

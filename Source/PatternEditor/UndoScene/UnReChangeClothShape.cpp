@@ -5,6 +5,7 @@
 #include "GuiBase/View3DBase.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/PatternList.h"
+#include "PatternEditor/Editor/Editor2D.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Sewing/SeamLinePair.h"
 #include "PatternEditor/Sewing/SeamLinePairList.h"

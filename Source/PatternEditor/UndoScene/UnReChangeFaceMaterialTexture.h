@@ -31,7 +31,7 @@ public:
     void Undo(Editor2D* editor) override { SwapState(editor, true); }
     void Redo(Editor2D* editor) override { SwapState(editor, false); }
     void SwapState(Editor2D* editor, bool undo) override;
-    int GetUpdateLevel() const override { return 0; }
+    int GetUpdateLevel() const override { return kUpdateNothing; }
     int ApplyUpdateLevel() override { return GetUpdateLevel(); }
     int Print(FILE* file) const override { return UnReFunction::Print(file); }
 

@@ -1,5 +1,6 @@
 #include "PatternEditor/UndoScene/UnReChangeMeasure.h"
 
+#include "Avatar/Avatar.h"
 #include "Avatar/Measure.h"
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View3DBase.h"

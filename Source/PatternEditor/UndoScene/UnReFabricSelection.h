@@ -16,7 +16,7 @@ public:
     UnReFabricSelection(Editor2D* editor, std::vector<ElementSelectionState> before,
                         std::vector<ElementSelectionState> after);
 
-    int GetUpdateLevel() const override { return 0; }
+    int GetUpdateLevel() const override { return kUpdateNothing; }
     int ApplyUpdateLevel() override { return GetUpdateLevel(); }
     int Print(FILE* file) const override { return UnReFunction::Print(file); }
 

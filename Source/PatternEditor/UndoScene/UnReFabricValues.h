@@ -21,7 +21,7 @@ public:
     UnReFabricValues(const UnReFabricValues&) = delete;
     UnReFabricValues& operator=(const UnReFabricValues&) = delete;
 
-    int GetUpdateLevel() const override { return 0; }
+    int GetUpdateLevel() const override { return kUpdateNothing; }
     int ApplyUpdateLevel() override { return GetUpdateLevel(); }
     int Print(FILE* file) const override { return UnReFunction::Print(file); }
 

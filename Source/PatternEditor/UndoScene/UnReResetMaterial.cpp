@@ -3,6 +3,7 @@
 #include "Common/TRAssert.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Material.h"
+#include "PatternEditor/Editor/Editor2D.h"
 #include "PatternEditor/Fabric/Fabric.h"
 #include "PatternEditor/Fabric/FaceMaterial.h"
 

@@ -5,6 +5,7 @@
 #include "GuiBase/View3DBase.h"
 #include "Ingredient/Element.h"
 #include "Ingredient/Library/Library.h"
+#include "PatternEditor/Editor/Editor2D.h"
 
 #include <algorithm>
 
@@ -15,12 +16,7 @@ UnReRotateAvatar::UnReRotateAvatar(Editor2D* editor, const std::vector<Element*>
     : UnReFunctionAvatar(editor),
       m_mode(mode),
       m_objects(objects),
-      m_axis1(axis),
-      m_axis2(axis),
-      m_pivot(pivot),
-      m_angle1(angle),
-      m_angle2(angle),
-      m_twoRotations(false)
+      m_turns(axis, angle, pivot)
 {
     for (Element* object : m_objects)
         m_handles.emplace_back(object);
@@ -31,15 +27,18 @@ UnReRotateAvatar::UnReRotateAvatar(Editor2D* editor, const std::vector<Element*>
     : UnReFunctionAvatar(editor),
       m_mode(mode),
       m_objects(objects),
-      m_axis1(axis1),
-      m_axis2(axis2),
-      m_pivot(pivot),
-      m_angle1(angle1),
-      m_angle2(angle2),
-      m_twoRotations(true)
+      m_turns(axis1, axis2, angle1, angle2, pivot)
 {
     for (Element* object : m_objects)
         m_handles.emplace_back(object);
+}
+
+std::function<bool(const vec3&, float)> UnReRotateAvatar::TurnOf(Element* object) const
+{
+    return [this, object](const vec3& axis, float angle) {
+        object->Rotate(axis, angle, m_turns.GetPivot());
+        return true;
+    };
 }
 
 std::vector<Element*> UnReRotateAvatar::LiveObjects() const
@@ -72,11 +71,8 @@ void UnReRotateAvatar::Undo(Editor2D* editor)
     SwapSyncFlag(editor);
     if (m_objects.empty())
         return;
-    for (Element* object : LiveObjects()) {
-        object->Rotate(m_axis2, -m_angle2, m_pivot);
-        if (m_twoRotations)
-            object->Rotate(m_axis1, -m_angle1, m_pivot);
-    }
+    for (Element* object : LiveObjects())
+        m_turns.Replay(true, TurnOf(object));
     ClearPick();
 }
 
@@ -85,11 +81,8 @@ void UnReRotateAvatar::Redo(Editor2D* editor)
     SwapSyncFlag(editor);
     if (m_objects.empty())
         return;
-    for (Element* object : LiveObjects()) {
-        object->Rotate(m_axis1, m_angle1, m_pivot);
-        if (m_twoRotations)
-            object->Rotate(m_axis2, m_angle2, m_pivot);
-    }
+    for (Element* object : LiveObjects())
+        m_turns.Replay(false, TurnOf(object));
     ClearPick();
 }
 

@@ -2,9 +2,11 @@
 
 #include "Ingredient/ElementHandle.h"
 #include "Math/vec3.h"
+#include "PatternEditor/UndoScene/GizmoTurns.h"
 #include "PatternEditor/UndoScene/UnReFunctionAvatar.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace Tandrel {
@@ -24,8 +26,8 @@ public:
 
     void Undo(Editor2D* editor) override;
     void Redo(Editor2D* editor) override;
-    int GetUpdateLevel() const override { return 0; }
-    int ApplyUpdateLevel() override { return 0; }
+    int GetUpdateLevel() const override { return kUpdateNothing; }
+    int ApplyUpdateLevel() override { return kUpdateNothing; }
     int Print(FILE* file) const override { return UnReFunction::Print(file); }
 
 private:
@@ -33,17 +35,14 @@ private:
     // finds by its id.
     std::vector<Element*> LiveObjects() const;
     void ClearPick() const;
+    // One turn of the object about the pivot.
+    std::function<bool(const vec3&, float)> TurnOf(Element* object) const;
 
     int32_t m_mode = 0;
     std::vector<Element*> m_objects;
     // An object destroyed meanwhile is never touched.
     std::vector<ElementHandle> m_handles;
-    vec3 m_axis1;
-    vec3 m_axis2;
-    vec3 m_pivot;
-    float m_angle1 = 0.0f;
-    float m_angle2 = 0.0f;
-    bool m_twoRotations = false;
+    GizmoTurns m_turns;
 };
 
 }  // namespace Tandrel

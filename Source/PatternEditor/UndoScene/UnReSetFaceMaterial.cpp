@@ -3,6 +3,7 @@
 #include "Common/TRAssert.h"
 #include "GuiBase/MainFrameBase.h"
 #include "Ingredient/Library/Library.h"
+#include "PatternEditor/Editor/Editor2D.h"
 #include "PatternEditor/Fabric/Fabric.h"
 #include "PatternEditor/Fabric/FaceMaterial.h"
 

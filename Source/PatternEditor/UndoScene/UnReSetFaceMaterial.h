@@ -28,7 +28,7 @@ public:
 
     void Undo(Editor2D* editor) override;
     void Redo(Editor2D* editor) override { Undo(editor); }
-    int GetUpdateLevel() const override { return 0; }
+    int GetUpdateLevel() const override { return kUpdateNothing; }
     int ApplyUpdateLevel() override { return GetUpdateLevel(); }
     int Print(FILE* file) const override { return UnReFunction::Print(file); }
 

@@ -3,6 +3,7 @@
 #include "Avatar/Measure.h"
 #include "GuiBase/MainFrameBase.h"
 #include "Ingredient/Library/Library.h"
+#include "PatternEditor/Editor/Editor2D.h"
 
 namespace Tandrel {
 

@@ -4,6 +4,7 @@
 #include "GuiBase/View3DBase.h"
 #include "Ingredient/Element.h"
 #include "Ingredient/Library/Library.h"
+#include "PatternEditor/Editor/Editor2D.h"
 
 namespace Tandrel {
 

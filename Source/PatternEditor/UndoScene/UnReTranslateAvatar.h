@@ -23,8 +23,8 @@ public:
 
     void Undo(Editor2D* editor) override { Exchange(editor); }
     void Redo(Editor2D* editor) override { Exchange(editor); }
-    int GetUpdateLevel() const override { return 0; }
-    int ApplyUpdateLevel() override { return 0; }
+    int GetUpdateLevel() const override { return kUpdateNothing; }
+    int ApplyUpdateLevel() override { return kUpdateNothing; }
     int Print(FILE* file) const override { return UnReFunction::Print(file); }
 
     const vec3& GetStoredPosition() const { return m_position; }

@@ -2,6 +2,7 @@
 #include "Core/AvatarTestScene.h"
 #include "Common/FileHeader.h"
 #include "Common/PathUtility.h"
+#include "Ingredient/AnimationController.h"
 #include "Ingredient/ArticulatedBodyAnimation.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer3D.h"

@@ -1,5 +1,6 @@
 #include "Avatar/Pan.h"
 
+#include "Avatar/Avatar.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer3D.h"
 

@@ -13,11 +13,11 @@
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Shape.h"
 #include "Ingredient/Source.h"
-#include "Ingredient/ElementSelectionState.h"
 #include "PatternEditor/Model/Line.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Model/Pin.h"
 #include "Core/ScopedPatternEditor.h"
+#include "Ingredient/ElementSelectionState.h"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+#include "Avatar/Avatar.h"
 #include "Common/Utility.h"
 #include "GuiBase/MainFrameBase.h"
 #include "Ingredient/Library/Library.h"

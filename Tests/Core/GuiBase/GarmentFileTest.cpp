@@ -12,6 +12,7 @@
 #include "Avatar/Avatar.h"
 #include "Ingredient/AnimationController.h"
 #include "Ingredient/Image.h"
+#include "Ingredient/ImageLibrary.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Texture.h"
 #include "PatternEditor/Fabric/Fabric.h"

@@ -10,6 +10,7 @@
 #include "Ingredient/ArticulatedBodyAnimation.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/Library/Library.h"
+#include "Ingredient/SimulationProperties.h"
 #include "Ingredient/Transformer3D.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 #include "Support/RecordingMessageSink.h"

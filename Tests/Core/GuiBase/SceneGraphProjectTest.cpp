@@ -9,7 +9,9 @@
 #include "Ingredient/AnimationController.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Light.h"
+#include "Ingredient/SimulationProperties.h"
 #include "Ingredient/WindController.h"
+#include "PatternEditor/Sewing/StitchProperty.h"
 #include "Support/RecordingMessageSink.h"
 #include "Support/ScopedTempRoot.h"
 

@@ -6,6 +6,7 @@
 #include "Ingredient/Animation.h"
 #include "Ingredient/AnimationController.h"
 #include "Ingredient/Library/Library.h"
+#include "Ingredient/SimulationProperties.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 

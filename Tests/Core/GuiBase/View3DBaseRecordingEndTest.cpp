@@ -6,6 +6,7 @@
 #include "Ingredient/ArticulatedBodyAnimation.h"
 #include "Ingredient/DeformableBodyAnimation.h"
 #include "Ingredient/Library/Library.h"
+#include "Ingredient/SimulationProperties.h"
 #include "Ingredient/Transformer3D.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 #include "Cloth/ClothController.h"
 #include "Common/TRProgressManager.h"
 #include "Ingredient/Library/Library.h"
+#include "Ingredient/SimulationProperties.h"
 #include "Support/RecordingProgressDisplay.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 #include "Ingredient/ArticulatedBodyAnimation.h"
 #include "Ingredient/DeformableBodyAnimation.h"
 #include "Ingredient/Library/Library.h"
+#include "Ingredient/SimulationProperties.h"
 
 #include <gtest/gtest.h>
 

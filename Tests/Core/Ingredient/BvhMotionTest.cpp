@@ -1,5 +1,6 @@
 #include "Avatar/Avatar.h"
 #include "Core/AvatarTestScene.h"
+#include "Ingredient/AnimationController.h"
 #include "Support/BlenderBvhFixtures.h"
 #include "Ingredient/ArticulatedBodyAnimation.h"
 #include "Ingredient/BvhMotion.h"

@@ -1,5 +1,6 @@
 #include "Avatar/Avatar.h"
 #include "Common/PathUtility.h"
+#include "Ingredient/AnimationController.h"
 #include "Ingredient/ArticulatedBodyAnimation.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer3D.h"

@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
-namespace Tandrel {
+// Inside the reader's namespace rather than opening it with a using
+// directive: the directive would also reach every test compiled beside this
+// one, where the reader's records clash with the importer's.
+namespace Tandrel::DxfFile {
 namespace {
-
-using namespace DxfFile;
 
 class DxfDrawingTest : public ::testing::Test {
 protected:
@@ -271,4 +272,4 @@ TEST_F(DxfDrawingTest, RepeatedBlockNamesAreNumberedPerFile)
 }
 
 }  // namespace
-}  // namespace Tandrel
+}  // namespace Tandrel::DxfFile

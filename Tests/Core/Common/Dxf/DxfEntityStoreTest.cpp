@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
-namespace Tandrel {
+// Inside the reader's namespace rather than opening it with a using
+// directive: the directive would also reach every test compiled beside this
+// one, where the reader's records clash with the importer's.
+namespace Tandrel::DxfFile {
 namespace {
-
-using namespace DxfFile;
 
 DxfStoredData ZeroData()
 {
@@ -199,4 +200,4 @@ TEST(DxfEntityStore, DrawingWalksManyEntitiesInOrder)
 }
 
 }  // namespace
-}  // namespace Tandrel
+}  // namespace Tandrel::DxfFile

@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
-namespace Tandrel {
+// Inside the reader's namespace rather than opening it with a using
+// directive: the directive would also reach every test compiled beside this
+// one, where the reader's records clash with the importer's.
+namespace Tandrel::DxfFile {
 namespace {
-
-using namespace DxfFile;
 
 // Groups as (code, value) pairs, written with the given line end.
 struct DxfReaderGroup {
@@ -424,4 +425,4 @@ TEST(DxfReaderValues, NumbersReadInTheCLocaleWay)
 }
 
 }  // namespace
-}  // namespace Tandrel
+}  // namespace Tandrel::DxfFile

@@ -1,5 +1,6 @@
 // Starting the animation state over before a project opens or when the
 // avatar is cleared.
+#include "Avatar/Avatar.h"
 #include "Common/ProjectManifest.h"
 #include "GuiBase/SceneGraph.h"
 #include "Ingredient/AnimationController.h"

@@ -1,4 +1,6 @@
 #include "Common/PathUtility.h"
+#include "Avatar/Arrangement.h"
+#include "Avatar/Pan.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 #include "PatternEditor/Undo/UnReFunction.h"

@@ -3,6 +3,7 @@
 #include "Core/ModelTestSupport.h"
 #include "PatternEditor/Fabric/Fabric.h"
 #include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Fabric/FabricLibrary.h"
 #include "PatternEditor/Undo/UnReFunction.h"
 #include "PatternEditor/Undo/UndoRecordBuilders.h"
 

@@ -1,6 +1,7 @@
 #include "Cloth/ClothController.h"
 #include "Common/FreeImageBitmap.h"
 #include "Ingredient/Library/Library.h"
+#include "PatternEditor/Fabric/FabricLibrary.h"
 #include "PatternEditor/Fabric/FaceMaterial.h"
 #include "PatternEditor/Fabric/Fabric.h"
 #include "PatternEditor/Model/Pattern.h"

@@ -1,5 +1,7 @@
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/SimulationProperties.h"
+#include "PatternEditor/Fabric/PatternPhysicalProperty.h"
+#include "PatternEditor/Sewing/StitchProperty.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,10 @@
 #include "Cloth/ClothController.h"
 #include "Cloth/Solver/Mesh.h"
 #include "Ingredient/Animation.h"
+#include "Ingredient/AnimationController.h"
 #include "Ingredient/DeformableBodyAnimation.h"
 #include "Ingredient/Library/Library.h"
+#include "Ingredient/SimulationProperties.h"
 #include "Ingredient/WindController.h"
 
 #include <functional>

@@ -6,6 +6,7 @@
 #include "PatternEditor/Editor/Comment.h"
 #include "PatternEditor/Fabric/Fabric.h"
 #include "PatternEditor/Editor/SketchEditor.h"
+#include "PatternEditor/Fabric/FabricLibrary.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #include "GuiBase/MainFrameBase.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Fabric/FabricLibrary.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 #include "PatternEditor/Model/Shape2D.h"

@@ -6,6 +6,7 @@
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Material.h"
 #include "Ingredient/ElementSelectionState.h"
+#include "Ingredient/Shape.h"
 #include "PatternEditor/Fabric/Fabric.h"
 #include "PatternEditor/Fabric/FabricLibrary.h"
 #include "PatternEditor/Fabric/FabricShape2D.h"

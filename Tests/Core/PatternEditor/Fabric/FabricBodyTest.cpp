@@ -1,5 +1,6 @@
 // The fabric body as garment files and fabric files store it, copies and equality.
 #include "Core/ModelTestSupport.h"
+#include "Avatar/Body.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Material.h"
 #include "PatternEditor/Fabric/Fabric.h"

@@ -2,6 +2,7 @@
 
 #include "Common/RecordIO.h"
 #include "Ingredient/Library/Library.h"
+#include "PatternEditor/Fabric/FabricLibrary.h"
 #include "PatternEditor/Model/CurvedPattern.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Sewing/SeamLinePair.h"

@@ -2,6 +2,7 @@
 #include "Common/TRProgressManager.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/PatternList.h"
+#include "PatternEditor/Fabric/FabricLibrary.h"
 #include "PatternEditor/Model/CurvedPattern.h"
 #include "PatternEditor/Fabric/Fabric.h"
 #include "PatternEditor/Files/PacxRecords.h"

@@ -1,10 +1,10 @@
 #include "Cloth/ClothController.h"
-#include "Common/PromptSink.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Model/Line.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Sewing/SeamLinePair.h"
 #include "PatternEditor/Sewing/SeamLinePairList.h"
+#include "Common/PromptSink.h"
 
 #include <gtest/gtest.h>
 #include <cmath>

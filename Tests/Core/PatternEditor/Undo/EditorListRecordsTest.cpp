@@ -3,6 +3,7 @@
 #include "Ingredient/Library/Library.h"
 #include "Core/ModelTestSupport.h"
 #include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Fabric/FabricLibrary.h"
 #include "PatternEditor/Undo/HierarchyDeposit.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Editor/PatternEditor.h"

@@ -1,0 +1,207 @@
+// The numbers behind the named codes cross to files, settings, bug reports
+// and the application: each name must keep its number.
+#include "Common/CursorKind.h"
+#include "Common/FileCodes.h"
+#include "Common/TRAssert.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace Tandrel {
+namespace {
+
+struct NamedNumber {
+    int named;
+    int number;
+    const char* name;
+};
+
+TEST(NamedCodesTest, FileCodesKeepTheirNumbers)
+{
+    const NamedNumber pins[] = {
+        {kFileCodeUnknown, -1, "Unknown"},
+        {kFileCodeGarment, 0, "Garment"},
+        {kFileCodeMotion, 2, "Motion"},
+        {kFileCodePose, 3, "Pose"},
+        {kFileCodeAvatar, 4, "Avatar"},
+        {kFileCodeEnvironment, 5, "Environment"},
+        {kFileCodeMorphTarget, 6, "MorphTarget"},
+        {kFileCodeCollada, 7, "Collada"},
+        {kFileCodeAnimation, 8, "Animation"},
+        {kFileCodeBoards, 9, "Boards"},
+        {kFileCodeArrangementPoints, 10, "ArrangementPoints"},
+        {kFileCodeMeasures, 11, "Measures"},
+        {kFileCodeObj, 12, "Obj"},
+        {kFileCodeObjGarment, 13, "ObjGarment"},
+        {kFileCodeStl, 14, "Stl"},
+        {kFileCodeDxf, 15, "Dxf"},
+        {kFileCodeAmx, 16, "Amx"},
+        {kFileCodeBvh, 17, "Bvh"},
+        {kFileCodeScreenCapture, 18, "ScreenCapture"},
+        {kFileCodeBackgroundImage, 19, "BackgroundImage"},
+        {kFileCodeObjSequence, 20, "ObjSequence"},
+        {kFileCodeMayaCache2009, 21, "MayaCache2009"},
+        {kFileCodeMayaCache2010, 22, "MayaCache2010"},
+        {kFileCodeMayaCache, 23, "MayaCache"},
+        {kFileCodePointCache, 24, "PointCache"},
+        {kFileCodeMayaMaxMdd, 25, "MayaMaxMdd"},
+        {kFileCodeLightWaveMdd, 26, "LightWaveMdd"},
+        {kFileCodeProject, 27, "Project"},
+        {kFileCodeGarmentWithTexture, 28, "GarmentWithTexture"},
+        {kFileCodeZpac, 29, "Zpac"},
+        {kFileCodeTextureFolder, 30, "TextureFolder"},
+        {kFileCodePacx, 31, "Pacx"},
+        {kFileCodeTco, 32, "Tco"},
+        {kFileCodeCameraProjection, 36, "CameraProjection"},
+        {kFileCodeCameraTransformation, 37, "CameraTransformation"},
+        {kFileCodeGerber, 38, "Gerber"},
+        {kFileCodeLectra, 39, "Lectra"},
+        {kFileCodeOptitex, 40, "Optitex"},
+        {kFileCodePickByFilter, 41, "PickByFilter"},
+        {kFileCodeMultiViewCapture, 42, "MultiViewCapture"},
+        {kFileCodeFabric, 44, "Fabric"},
+        {kFileCodeStitchPreset, 45, "StitchPreset"},
+        {kFileCodeStitchGroup, 46, "StitchGroup"},
+    };
+    for (const NamedNumber& pin : pins)
+        EXPECT_EQ(pin.named, pin.number) << pin.name;
+}
+
+// The dialogs' table: one row a type, and the settings keys and filters the
+// window already stored and showed under each type stay as they were.
+TEST(NamedCodesTest, FileDialogTableHasOneRowPerTypeWithItsKeysAndFilters)
+{
+    std::set<int> seen;
+    for (int code = -1; code <= 50; ++code) {
+        const FileCodeDialogs* row = FindFileCodeDialogs(code);
+        if (row == nullptr)
+            continue;
+        EXPECT_EQ(row->type, code);
+        EXPECT_TRUE(seen.insert(code).second) << code;
+        EXPECT_TRUE(row->openKey != nullptr || row->saveKey != nullptr) << code;
+        EXPECT_TRUE(row->openKey != nullptr || row->openFilter == nullptr) << code;
+        EXPECT_TRUE(row->saveKey != nullptr || row->saveFilter == nullptr) << code;
+    }
+    EXPECT_EQ(seen.size(), 40u);
+    EXPECT_EQ(FindFileCodeDialogs(kFileCodeBvh), nullptr);
+    EXPECT_EQ(FindFileCodeDialogs(kFileCodeStitchPreset), nullptr);
+    EXPECT_EQ(FindFileCodeDialogs(kFileCodeUnknown), nullptr);
+
+    struct Row {
+        int code;
+        const char* openKey;
+        const char* openFilter;
+        const char* saveKey;
+        const char* saveFilter;
+    };
+    const Row rows[] = {
+        {kFileCodeGarment, "CurrentPacFilePath", "Garment File (*.pac *.zpac *.png)", "CurrentPacFilePath",
+         "Garment File (*.pac *.png)"},
+        {kFileCodeAvatar, "CurrentAvatarFilePath", "Body File (*.dae *.obj *.stl *.avt *.zip)",
+         "CurrentAvatarFilePath", "AVT File (*.avt)"},
+        {kFileCodeMayaMaxMdd, "CurrentMddCacheFilePath", "MDD Cache File (*.mdd)", "CurrentMDDFilePath",
+         "MDD File (*.mdd)"},
+        {kFileCodeZpac, nullptr, nullptr, "CurrentPacFilePath", "Garment File (*.zpac *.png)"},
+        {kFileCodeBackgroundImage, "LastImageFilePath", nullptr, nullptr, nullptr},
+        {kFileCodePickByFilter, "LastFilePath", nullptr, "LastFilePath", nullptr},
+        {kFileCodeOptitex, "CurrentOptitexFilePath", "Optitex 2D Cad File (*.dsn)", nullptr, nullptr},
+    };
+    const auto same = [](const char* a, const char* b) {
+        return a == nullptr || b == nullptr ? a == b : std::string(a) == b;
+    };
+    for (const Row& expected : rows) {
+        const FileCodeDialogs* row = FindFileCodeDialogs(expected.code);
+        ASSERT_NE(row, nullptr) << expected.code;
+        EXPECT_TRUE(same(row->openKey, expected.openKey)) << expected.code;
+        EXPECT_TRUE(same(row->openFilter, expected.openFilter)) << expected.code;
+        EXPECT_TRUE(same(row->saveKey, expected.saveKey)) << expected.code;
+        EXPECT_TRUE(same(row->saveFilter, expected.saveFilter)) << expected.code;
+    }
+    EXPECT_EQ(FindFileCodeDialogs(kFileCodeMotion)->openFolder, StartFolder::Motion);
+    EXPECT_EQ(FindFileCodeDialogs(kFileCodePacx)->openFolder, StartFolder::Current);
+}
+
+TEST(NamedCodesTest, CursorKindsKeepTheirNumbers)
+{
+    const NamedNumber pins[] = {
+        {kCursorDefault, 0, "Default"},
+        {kCursorPan, 1, "Pan"},
+        {kCursorZoom, 2, "Zoom"},
+        {kCursorRotateView, 3, "RotateView"},
+        {kCursorObjectTransform, 4, "ObjectTransform"},
+        {kCursorSizeDiagonalUp, 5, "SizeDiagonalUp"},
+        {kCursorSizeVertical, 6, "SizeVertical"},
+        {kCursorSizeDiagonalDown, 7, "SizeDiagonalDown"},
+        {kCursorSizeHorizontal, 8, "SizeHorizontal"},
+        {kCursorMoveAll, 9, "MoveAll"},
+        {kCursorRotateShape, 10, "RotateShape"},
+        {kCursorMovePoint, 11, "MovePoint"},
+        {kCursorMoveShape, 12, "MoveShape"},
+        {kCursorArrow, 13, "Arrow"},
+        {kCursorShapePolygon, 14, "ShapePolygon"},
+        {kCursorInnerShapePolygon, 15, "InnerShapePolygon"},
+        {kCursorShapeRectangle, 16, "ShapeRectangle"},
+        {kCursorInnerShapeRectangle, 17, "InnerShapeRectangle"},
+        {kCursorCurveAdd, 18, "CurveAdd"},
+        {kCursorCurveChange, 19, "CurveChange"},
+        {kCursorSewingSegment, 20, "SewingSegment"},
+        {kCursorSewingFree, 21, "SewingFree"},
+        {kCursorSewingSelect, 22, "SewingSelect"},
+        {kCursorTextureSelect, 23, "TextureSelect"},
+        {kCursorInnerShapeDart, 24, "InnerShapeDart"},
+        {kCursorCurvePoint, 25, "CurvePoint"},
+        {kCursorShapeCircle, 26, "ShapeCircle"},
+        {kCursorInnerShapeCircle, 27, "InnerShapeCircle"},
+        {kCursorTexturePrint, 28, "TexturePrint"},
+        {kCursorEditTransform, 29, "EditTransform"},
+        {kCursorStitchSelect, 30, "StitchSelect"},
+        {kCursorStitchFree, 31, "StitchFree"},
+        {kCursorStitchNormal, 32, "StitchNormal"},
+        {kCursorStitchSewingLine, 33, "StitchSewingLine"},
+        {kCursorInnerShapeTrace, 34, "InnerShapeTrace"},
+        {kCursorSelvageSelect, 35, "SelvageSelect"},
+        {kCursorSelectMeasure, 36, "SelectMeasure"},
+        {kCursorSelectCloth, 37, "SelectCloth"},
+        {kCursorSelectBox3D, 38, "SelectBox3D"},
+        {kCursorSelectLasso3D, 42, "SelectLasso3D"},
+        {kCursorSelectPoint3D, 46, "SelectPoint3D"},
+        {kCursorPinBox3D, 50, "PinBox3D"},
+        {kCursorPinLasso3D, 54, "PinLasso3D"},
+        {kCursorPinPoint3D, 58, "PinPoint3D"},
+        {kCursorSelectBox2D, 62, "SelectBox2D"},
+        {kCursorSelectLasso2D, 66, "SelectLasso2D"},
+        {kCursorPinBox2D, 74, "PinBox2D"},
+        {kCursorPinLasso2D, 78, "PinLasso2D"},
+        {kCursorBlank, 86, "Blank"},
+        {kCursorPlain, 0, "Plain"},
+        {kCursorPlus, 1, "Plus"},
+        {kCursorMinus, 2, "Minus"},
+        {kCursorPlusMinus, 3, "PlusMinus"},
+    };
+    for (const NamedNumber& pin : pins)
+        EXPECT_EQ(pin.named, pin.number) << pin.name;
+}
+
+TEST(NamedCodesTest, AssertionCodesKeepTheirNumbers)
+{
+    const NamedNumber pins[] = {
+        {static_cast<int>(AssertionCode::SeamBandQuadsPerPosition), 545, "SeamBandQuadsPerPosition"},
+        {static_cast<int>(AssertionCode::StitchOnOutlineOrSeam), 657, "StitchOnOutlineOrSeam"},
+        {static_cast<int>(AssertionCode::SeamBandRenderShape), 728, "SeamBandRenderShape"},
+        {static_cast<int>(AssertionCode::StitchDrawnOnCloth), 1438, "StitchDrawnOnCloth"},
+        {static_cast<int>(AssertionCode::LineRunOfThree), 2160, "LineRunOfThree"},
+        {static_cast<int>(AssertionCode::StitchHasShape), 2315, "StitchHasShape"},
+        {static_cast<int>(AssertionCode::StitchSegmentsPerPosition), 4586, "StitchSegmentsPerPosition"},
+        {static_cast<int>(AssertionCode::ImportedRunMarks), 11714, "ImportedRunMarks"},
+        {static_cast<int>(AssertionCode::ImportedRunOfThree), 11834, "ImportedRunOfThree"},
+        {static_cast<int>(AssertionCode::ImportedRunMarksAndTypes), 11949, "ImportedRunMarksAndTypes"},
+        {static_cast<int>(AssertionCode::DxfPointTypes), 12048, "DxfPointTypes"},
+    };
+    for (const NamedNumber& pin : pins)
+        EXPECT_EQ(pin.named, pin.number) << pin.name;
+}
+
+}  // namespace
+}  // namespace Tandrel

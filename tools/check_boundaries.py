@@ -1,0 +1,182 @@
+#!/usr/bin/env python3
+"""Checks the boundaries of the core's libraries from the build's own commands.
+
+    check_boundaries.py solver  BUILD_DIR
+        The cloth solver (Source/Cloth/Solver) includes the maths and itself
+        and nothing of Qt or GL: each of its files compiles with the source
+        folder as the only include path, and none names a GL header.
+    check_boundaries.py core    BUILD_DIR QT_WIDGETS_INCLUDE_DIR
+        No file of the core library (Source/) includes a Qt Widgets header.
+    check_boundaries.py headers BUILD_DIR [FOLDER...]
+        Every header of the folders (default: all of Source/) compiles on its
+        own with the core's flags: it includes what it uses.
+
+BUILD_DIR holds compile_commands.json. Exits 1 and names each offender.
+"""
+import concurrent.futures
+import json
+import os
+import re
+import shlex
+import subprocess
+import sys
+
+TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+SOURCE = os.path.join(TOP, "Source")
+SOLVER = os.path.join(SOURCE, "Cloth", "Solver")
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+# The GL headers a GL program includes; the solver includes none.
+GL_HEADER = re.compile(r"^(GL/|GLES|EGL/|glew|qopengl|QOpenGL|QtOpenGL/|QtGui/qopengl)", re.IGNORECASE)
+
+
+def files_under(folder, endings):
+    for root, _, names in os.walk(folder):
+        for name in sorted(names):
+            if name.endswith(endings):
+                yield os.path.join(root, name)
+
+
+def includes(path):
+    with open(path, encoding="utf-8", errors="replace") as stream:
+        for number, line in enumerate(stream, 1):
+            match = INCLUDE.match(line)
+            if match:
+                yield number, match.group(1), match.group(2)
+
+
+def core_command(build_dir):
+    """The compiler and flags of one core source, without its input, output
+    and the sanitizers (which change no meaning of a header)."""
+    with open(os.path.join(build_dir, "compile_commands.json"), encoding="utf-8") as stream:
+        commands = json.load(stream)
+    marker = os.path.join("Source", "Common") + os.sep
+    for entry in commands:
+        if marker in entry["file"] and "/Dxf/" not in entry["file"]:
+            words = shlex.split(entry["command"]) if "command" in entry else list(entry["arguments"])
+            break
+    else:
+        raise SystemExit("no core source in compile_commands.json")
+    # The precompiled header (each "-Xclang <word>" pair): a header is checked
+    # on its own, without it.
+    pch_words = ("-include-pch", "-include", "-fno-pch-timestamp")
+    kept = []
+    i = 0
+    while i < len(words):
+        if words[i] == "-Xclang" and i + 1 < len(words) and (words[i + 1] in pch_words or "cmake_pch" in words[i + 1]):
+            i += 2
+            continue
+        kept.append(words[i])
+        i += 1
+    words = kept
+    flags = []
+    skip = False
+    for word in words[1:]:
+        if skip:
+            skip = False
+            continue
+        if word in ("-o", "-c", "-MF", "-MT", "-MQ"):
+            skip = True
+            continue
+        if word == "-Winvalid-pch":
+            continue
+        if word.startswith(("-fsanitize", "-fno-sanitize", "-O", "-g", "-M")) or word == entry["file"]:
+            continue
+        if word.endswith((".cpp", ".cc", ".o")):
+            continue
+        flags.append(word)
+    compiler = words[0]
+    if os.path.basename(compiler) == "ccache":
+        compiler, flags = flags[0], flags[1:]
+    return compiler, flags, entry["directory"]
+
+
+def compile_alone(compiler, flags, directory, path, as_header):
+    source = f'#include "{path}"\n' if as_header else None
+    command = [compiler] + flags + ["-fsyntax-only", "-x", "c++"]
+    if as_header:
+        command.append("-")
+    else:
+        command.append(path)
+    result = subprocess.run(command, cwd=directory, input=source, capture_output=True, text=True)
+    return path, result.returncode, result.stderr
+
+
+def run_parallel(jobs):
+    failures = []
+    workers = max(1, min(4, os.cpu_count() or 1))
+    with concurrent.futures.ThreadPoolExecutor(max_workers=workers) as pool:
+        for path, code, errors in pool.map(lambda job: job(), jobs):
+            if code != 0:
+                failures.append((path, errors))
+    return failures
+
+
+def check_solver(build_dir):
+    problems = []
+    for path in files_under(SOLVER, (".h", ".cpp")):
+        for number, kind, name in includes(path):
+            rel = os.path.relpath(path, TOP)
+            if GL_HEADER.match(name) or name.startswith("Q"):
+                problems.append(f"{rel}:{number}: includes <{name}>")
+            elif kind == '"' and not name.startswith(("Cloth/Solver/", "Math/")):
+                problems.append(f"{rel}:{number}: includes \"{name}\" from outside the solver and the maths")
+    compiler, flags, directory = core_command(build_dir)
+    # Only the source folder and OpenMP: no Qt, GL or other library folder.
+    bare = []
+    skip = False
+    for flag in flags:
+        if skip:
+            skip = False
+        elif flag in ("-isystem", "-I", "-include"):
+            skip = True
+        elif not flag.startswith(("-I", "-isystem", "-D")):
+            bare.append(flag)
+    bare += ["-I" + SOURCE, "-fopenmp"]
+    jobs = [lambda p=p: compile_alone(compiler, bare, directory, p, False) for p in files_under(SOLVER, (".cpp",))]
+    for path, errors in run_parallel(jobs):
+        problems.append(f"{os.path.relpath(path, TOP)} does not compile without Qt and GL:\n{errors}")
+    return problems
+
+
+def check_core(qt_widgets_dir):
+    widget_headers = set(os.listdir(qt_widgets_dir))
+    problems = []
+    for path in files_under(SOURCE, (".h", ".cpp")):
+        for number, kind, name in includes(path):
+            if kind == "<" and (name.startswith("QtWidgets/") or name in widget_headers):
+                problems.append(f"{os.path.relpath(path, TOP)}:{number}: includes the Qt Widgets header <{name}>")
+    return problems
+
+
+def check_headers(build_dir, folders):
+    compiler, flags, directory = core_command(build_dir)
+    headers = []
+    for folder in folders or [SOURCE]:
+        headers.extend(files_under(os.path.join(TOP, folder) if not os.path.isabs(folder) else folder, (".h",)))
+    jobs = [lambda h=h: compile_alone(compiler, flags, directory, h, True) for h in headers]
+    return [f"{os.path.relpath(path, TOP)} does not compile on its own:\n{errors}"
+            for path, errors in run_parallel(jobs)]
+
+
+def main(argv):
+    if len(argv) < 3 or argv[1] not in ("solver", "core", "headers"):
+        print(__doc__, file=sys.stderr)
+        return 2
+    what, build_dir = argv[1], argv[2]
+    if what == "solver":
+        problems = check_solver(build_dir)
+    elif what == "core":
+        if len(argv) < 4:
+            print(__doc__, file=sys.stderr)
+            return 2
+        problems = check_core(argv[3])
+    else:
+        problems = check_headers(build_dir, argv[3:])
+    for problem in problems:
+        print(problem)
+    print(f"{what}: {len(problems)} problem(s)")
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
