@@ -7,6 +7,7 @@
 #include "DialogFileInfo.h"
 #include "QtView3D.h"
 #include "TandrelLoom.h"
+#include "View2DWidget.h"
 #include "View3DWidget.h"
 
 #include "AnswerShown.h"

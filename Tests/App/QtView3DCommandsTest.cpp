@@ -231,7 +231,8 @@ TEST(QtView3DCommands, APrintTexturePlacedIn3DIsCentredWhereTheClickMetTheCloth)
     Release(window.Viewport3D(), click);
     ASSERT_EQ(pattern->GetPrintTextures().size(), 1u);
     const PrintTexture* print = pattern->GetPrintTextures().front();
-    const mat3 world = print->GetWorld2D();
+    mat3 world;
+    print->GetWorldMatrix(world);
     vec2 centre;
     for (const Point* point : print->GetPoints())
         centre += world.TransformPoint2D(point->m_Position) * (1.0f / static_cast<float>(print->GetPoints().size()));
