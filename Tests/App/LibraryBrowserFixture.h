@@ -143,6 +143,14 @@ protected:
             .toImage();
     }
 
+    // Lists the folder and lets the new grid be laid out, as the event loop
+    // does before the user can point at a tile.
+    void Browse(const QString& folder)
+    {
+        m_browser->OpenFolder(folder);
+        Settle();
+    }
+
     // Lets deleted widgets go, as the event loop does between clicks.
     static void Settle()
     {

@@ -44,7 +44,11 @@ protected:
             return picture;
         });
         Build();
+        // The garment's picture is the program's own render of its 3D window.
+        g_pMainWindow = m_window;
         ASSERT_NE(Editor(), nullptr);
+        // A fresh garment with its default fabric, as a new document starts.
+        Editor()->ClearAll();
         Library::Instance().GetRecentFileInfo(Library::kRecentGarment).SetFile(QStringLiteral("NULL"));
     }
 
@@ -52,6 +56,7 @@ protected:
     {
         if (m_built && Editor() != nullptr)
             Editor()->ClearAll();
+        g_pMainWindow = nullptr;
         LibraryBrowserFixture::TearDown();
         Tandrel::SetViewCaptureFunction(nullptr);
         TandrelLoomFiles::SetDialogFactory({});
@@ -149,7 +154,7 @@ TEST_F(LibraryDrop, TheWorkplaceAddsGarmentsAndOpensNothingOfSwitchedOffTypes)
         m_window->OpenFileByPath(path);
     }
     EXPECT_EQ(PieceNames().size(), 3);
-    EXPECT_TRUE(m_boxes.Messages().empty());
+    EXPECT_TRUE(m_boxes.Messages().empty()) << BoxTexts().join(QStringLiteral(" | ")).toStdString();
 }
 
 }  // namespace LibraryBrowserTest

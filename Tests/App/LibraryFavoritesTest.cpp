@@ -10,6 +10,7 @@
 
 #include <QPushButton>
 #include <QSettings>
+#include <algorithm>
 
 namespace LibraryBrowserTest {
 
@@ -95,12 +96,24 @@ protected:
             .toString();
     }
 
+    // Whether text in the colour is drawn on the row: a pixel that is the
+    // colour, or the colour mostly covering the row's background where the
+    // smoothed glyphs of a short name never cover a whole pixel.
     static bool ShowsColour(QWidget* widget, const QColor& colour)
     {
         const QImage image = widget->grab().toImage();
+        const QColor background = image.pixelColor(1, image.height() / 2);
+        const auto cover = [](int shown, int under, int over) {
+            return over == under ? -1.0 : double(shown - under) / double(over - under);
+        };
         for (int y = 0; y < image.height(); ++y) {
             for (int x = 0; x < image.width(); ++x) {
-                if (image.pixelColor(x, y).rgb() == colour.rgb())
+                const QColor pixel = image.pixelColor(x, y);
+                const double red = cover(pixel.red(), background.red(), colour.red());
+                const double green = cover(pixel.green(), background.green(), colour.green());
+                const double blue = cover(pixel.blue(), background.blue(), colour.blue());
+                const auto [low, high] = std::minmax({red, green, blue});
+                if (low >= 0.6 && high - low <= 0.1)
                     return true;
             }
         }

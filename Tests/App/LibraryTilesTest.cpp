@@ -64,7 +64,7 @@ TEST_F(LibraryTiles, EachKindOfFileShowsOpensAddsAndDragsAsItShould)
         ASSERT_TRUE(WriteBytes(in(name), "not much"));
     Build();
     CatchDrags();
-    m_browser->OpenFolder(folder);
+    Browse(folder);
 
     using namespace Tandrel;
     const QString drop = QStringLiteral("Please drop the image file onto pattern.");
@@ -142,7 +142,7 @@ TEST_F(LibraryTiles, AGarmentsHeaderThumbnailIsShownScaled)
     ASSERT_TRUE(WriteOwnFile(folder + QStringLiteral("/Shirt.zpac"), Tandrel::kFileTypeZPAC, QSize(30, 60),
                              Qt::magenta));
     Build();
-    m_browser->OpenFolder(folder);
+    Browse(folder);
     const QImage picture = Picture(Tile(QStringLiteral("Shirt.zpac")));
     ASSERT_EQ(picture.size(), QSize(35, 70));
     EXPECT_EQ(picture.pixelColor(17, 35), QColor(Qt::magenta));
@@ -155,7 +155,7 @@ TEST_F(LibraryTiles, LongNamesAreCutAndFileNamesKeepTheirExtension)
     ASSERT_TRUE(WriteBytes(folder + QStringLiteral("/a.obj"), "x"));
     MakeFolder(QStringLiteral("names/AVeryLongFolderNameThatIsCut"));
     Build();
-    m_browser->OpenFolder(folder);
+    Browse(folder);
 
     const QLabel* garment = Tile(QStringLiteral("ALongGarmentName.zpac"))->GetNameLabel();
     const QString shown = garment->text();
@@ -181,7 +181,7 @@ TEST_F(LibraryTiles, FoldersAndTheParentNeverStartADragFromAnOlderPress)
     ASSERT_TRUE(WriteBytes(folder + QStringLiteral("/real.pac"), "x"));
     Build();
     CatchDrags();
-    m_browser->OpenFolder(folder);
+    Browse(folder);
     // A folder named like a garment and the parent: nothing to carry, from
     // wherever the move goes.
     for (FinderIconProvider* tile : {Tile(QStringLiteral("x.pac")), Tile(QStringLiteral(".."))})

@@ -90,9 +90,9 @@ TEST_F(TimeLine, ARulerClickJumpsToTheNearestFrameAndThePointerScrubs)
     AddAnimation(QStringLiteral("walk"), 0.0f, 4.0f);
     Playback().SetCurrentTimeValue(-1.0f);
     Playback().SetActive(true);
-    Zoom(4);  // 60 pixels a second: two pixels a frame
-    // 47 pixels is 23.5 frames: the frame after.
-    Click(m_track, QPoint(47, 5));
+    Zoom(3);  // 120 pixels a second: four pixels a frame
+    // 95 pixels is 23.75 frames: the nearest frame, not the one it is in.
+    Click(m_track, QPoint(95, 5));
     EXPECT_FLOAT_EQ(Playback().GetCurrentTime(), 24.0f / 30.0f);
     EXPECT_FALSE(Playback().IsActive());
 
@@ -100,9 +100,9 @@ TEST_F(TimeLine, ARulerClickJumpsToTheNearestFrameAndThePointerScrubs)
     const int at = m_track->TimeToX(Playback().GetCurrentTime());
     Press(m_track, QPoint(at, 40));
     EXPECT_EQ(m_track->GetDragMode(), TimeLineCell::kDragPointer);
-    Move(m_track, QPoint(at + 32, 40), Qt::LeftButton);
+    Move(m_track, QPoint(at + 64, 40), Qt::LeftButton);
     EXPECT_FLOAT_EQ(Playback().GetCurrentTime(), 40.0f / 30.0f);
-    Release(m_track, QPoint(at + 32, 40));
+    Release(m_track, QPoint(at + 64, 40));
     const QImage painted = Painted(m_track);
     EXPECT_EQ(painted.pixelColor(m_track->TimeToX(40.0f / 30.0f), 60), QColor(255, 0, 0));
 
