@@ -45,7 +45,7 @@ public:
 private:
     class Cloth : public ClothController {
     public:
-        uint32_t GetWeldedVertexCount() const override { return kVertexCount; }
+        uint32_t GetWeldedVertexCount() override { return kVertexCount; }
     };
 
     std::array<Pattern, 2> m_patterns;
