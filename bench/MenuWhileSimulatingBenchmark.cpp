@@ -9,8 +9,8 @@
 // server (xvfb-run).
 #include <GL/glew.h>
 
+#include "BenchAppSettings.h"
 #include "BenchWindowMain.h"
-#include "InitializeInterface.h"
 #include "QtView2D.h"
 #include "QtView3D.h"
 #include "TandrelLoom.h"
@@ -20,7 +20,6 @@
 
 #include "Cloth/ClothController.h"
 #include "Common/PathUtility.h"
-#include "Common/ProductInfo.h"
 #include "Ingredient/Library.h"
 #include "PatternEditor/PatternEditor.h"
 #include "Support/EditorGarment.h"
@@ -32,8 +31,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -59,24 +56,6 @@ constexpr float kPanelHeight = 1600.0f;
 constexpr int kGiveUpMs = 5000;
 // The clicks come within this long after the last menu closed.
 constexpr int kLargestClickDelayMs = 150;
-
-class NoQuit : public InitializeInterface {
-public:
-    void Quit() override {}
-};
-
-class PrivateSettings {
-public:
-    PrivateSettings()
-    {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_folder.path());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_folder.path());
-        ProductInfo::Instance().Set(1, 4, 0, 7014, QStringLiteral("Tandrel Loom 3 Pro"));
-    }
-
-private:
-    QTemporaryDir m_folder;
-};
 
 // Ends the waiting loop when the menu paints for the first time.
 class FirstPaint : public QObject {
@@ -133,8 +112,8 @@ struct SimulatingWindow {
     }
     ClothController* Cloth() const { return Library::Instance().GetClothController(); }
 
-    PrivateSettings settings;
-    NoQuit quit;
+    BenchPrivateSettings settings;
+    BenchNoQuit quit;
     std::unique_ptr<TitleFrame> frame;
     TandrelLoom* window = nullptr;
     QtView3D* scene = nullptr;
@@ -181,7 +160,8 @@ void BM_MenuOpensWhileSimulating(benchmark::State& state)
         RunEventLoop(50);
     RunEventLoop(300);
 
-    const QPoint click = bar->actionGeometry(first).center();
+    const QPointF local(bar->actionGeometry(first).center());
+    const QPointF global(bar->mapToGlobal(local));
     std::mt19937 random(7);
     std::uniform_int_distribution<int> delay(0, kLargestClickDelayMs);
     std::vector<double> waits;
@@ -194,8 +174,6 @@ void BM_MenuOpensWhileSimulating(benchmark::State& state)
         std::thread user([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
             sent = std::chrono::steady_clock::now();
-            const QPointF local(click);
-            const QPointF global(bar->mapToGlobal(click));
             QCoreApplication::postEvent(bar, new QMouseEvent(QEvent::MouseButtonPress, local, global, Qt::LeftButton,
                                                              Qt::LeftButton, Qt::NoModifier));
             QCoreApplication::postEvent(bar, new QMouseEvent(QEvent::MouseButtonRelease, local, global,

@@ -109,6 +109,10 @@ TEST(BadGarmentSimulation, StaysFiniteAndWithinReachOrIsRefusedWithAReason)
         SCOPED_TRACE(garment.name);
         SceneSettingsScope settings;
         Tandrel::Test::RecordingMessageSink messages;
+        // Made before the document, which deletes the cloth that collides with it.
+        SkinMesh body;
+        const ClothScenes::SphereMesh ball = ClothScenes::MakeSphere(kBodyCentre, kBodyRadius, 32, 16);
+        ASSERT_TRUE(body.Init(ball.m_Positions, ball.m_Triangles));
         SyncDocument document;
         std::vector<Pattern*> pieces;
         for (const PieceCase& piece : garment.pieces)
@@ -142,9 +146,6 @@ TEST(BadGarmentSimulation, StaysFiniteAndWithinReachOrIsRefusedWithAReason)
                 pieces[p]->GetPositions3D()[v] = garment.pieces[p].origin + vec3(flat.x, flat.y, 0.0f);
             }
         }
-        SkinMesh body;
-        const ClothScenes::SphereMesh ball = ClothScenes::MakeSphere(kBodyCentre, kBodyRadius, 32, 16);
-        ASSERT_TRUE(body.Init(ball.m_Positions, ball.m_Triangles));
         auto* cloth = new ClothController(editor.GetPatterns(), editor.GetSeamLinePairs(), {},
                                           {&body, &library.GetGround()}, library.GetKeptClothDisplayState());
         library.AddController(cloth);
@@ -159,8 +160,6 @@ TEST(BadGarmentSimulation, StaysFiniteAndWithinReachOrIsRefusedWithAReason)
             ASSERT_LT(Distance(p, kBodyCentre), kReach) << p.x << " " << p.y << " " << p.z;
         }
         cloth->SetActive(false);
-        // The document deletes the cloth before the body it collides with.
-        library.RemoveController(cloth);
     }
 }
 

@@ -16,6 +16,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <vector>
 
 using namespace TandrelE2E;
 
@@ -23,11 +25,13 @@ namespace {
 
 constexpr int kScreenWidth = 1280;
 constexpr int kScreenHeight = 1024;
-// The pattern window's background.
+// The pattern window's background and the avatar's silhouette on it.
 constexpr QRgb kPatternBackground = qRgb(199, 199, 199);
-// Wall time the cloth simulates: enough for the draping start-up and a
-// fall onto the body, short on two busy cores.
-constexpr int kSimulateMs = 8000;
+constexpr QRgb kSilhouette = qRgb(187, 187, 187);
+// The draping start-up takes about a minute under the sanitizers on a busy
+// machine; the cloth settles onto the body for a few seconds after it.
+constexpr int kStartUpTimeoutMs = 240000;
+constexpr int kAfterStartUpMs = 3000;
 constexpr int kPictureWidth = 320;
 constexpr int kPictureHeight = 400;
 
@@ -90,7 +94,19 @@ public:
     }
 
     // Runs xdotool with the arguments on this display; true when it ran well.
-    bool Do(const QStringList& arguments) const
+    bool Do(const QStringList& arguments) const { return Run(arguments).has_value(); }
+    // The program's windows on the screen.
+    int CountWindows() const
+    {
+        const std::optional<QByteArray> found =
+            Run({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                 QStringLiteral("Tandrel Loom")});
+        return found ? static_cast<int>(found->trimmed().split('\n').size()) : 0;
+    }
+
+private:
+    // What xdotool printed, when it ran well.
+    std::optional<QByteArray> Run(const QStringList& arguments) const
     {
         QProcess tool;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -98,43 +114,46 @@ public:
         environment.remove(QStringLiteral("XAUTHORITY"));
         tool.setProcessEnvironment(environment);
         tool.start(QStringLiteral("xdotool"), arguments);
-        return tool.waitForFinished(30000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+        if (!tool.waitForFinished(30000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
+            return std::nullopt;
+        return tool.readAllStandardOutput();
     }
 
-private:
     QProcess m_server;
     QString m_name;
 };
 
-// The pattern window on the screen: the pixels of its background with more
-// of it all around (the 3D window's gradient is flat along a row only).
-QRect FindPatternWindow(const QImage& screen)
+// The bounds of the rows and columns of the area that hold at least count
+// pixels of the colour: the pattern window's background, or the avatar's
+// silhouette on it, without the odd pixel of that colour elsewhere.
+QRect FindArea(const QImage& screen, QRgb colour, const QRect& within, int count)
 {
-    constexpr int kMargin = 6;
-    QRect found;
-    for (int y = kMargin; y < screen.height() - kMargin; y += 2) {
-        for (int x = kMargin; x < screen.width() - kMargin; x += 2) {
-            if (screen.pixel(x, y) == kPatternBackground && screen.pixel(x - kMargin, y) == kPatternBackground
-                && screen.pixel(x + kMargin, y) == kPatternBackground
-                && screen.pixel(x, y - kMargin) == kPatternBackground
-                && screen.pixel(x, y + kMargin) == kPatternBackground)
-                found |= QRect(x, y, 1, 1);
+    std::vector<int> rows(static_cast<size_t>(screen.height()), 0);
+    std::vector<int> columns(static_cast<size_t>(screen.width()), 0);
+    const QRect area = within & screen.rect();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (screen.pixel(x, y) == colour) {
+                ++rows[static_cast<size_t>(y)];
+                ++columns[static_cast<size_t>(x)];
+            }
         }
     }
-    return found;
-}
-
-// The avatar's silhouette in the pattern window: what is not background
-// between its edges.
-QRect FindSilhouette(const QImage& screen, const QRect& window)
-{
-    QRect found;
-    const QRect inner = window.adjusted(8, 8, -8, -8);
-    for (int y = inner.top(); y <= inner.bottom(); ++y)
-        for (int x = inner.left(); x <= inner.right(); ++x)
-            if (screen.pixel(x, y) != kPatternBackground)
-                found |= QRect(x, y, 1, 1);
-    return found;
+    const auto bounds = [count](const std::vector<int>& counts, int& first, int& last) {
+        first = -1;
+        last = -1;
+        for (int i = 0; i < static_cast<int>(counts.size()); ++i) {
+            if (counts[static_cast<size_t>(i)] >= count) {
+                first = first < 0 ? i : first;
+                last = i;
+            }
+        }
+        return first >= 0;
+    };
+    int top = 0, bottom = 0, left = 0, right = 0;
+    if (!bounds(rows, top, bottom) || !bounds(columns, left, right))
+        return QRect();
+    return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 QStringList Drag(const QPoint& from, const QPoint& to)
@@ -183,13 +202,21 @@ TEST(E2EMouseLoop, TwoRectanglesDrawnSewnAndSimulatedWithTheMouseDrapeOnTheAvata
     ASSERT_TRUE(WaitFor([&] { return QFile::exists(folder.Work(QStringLiteral("bare.png"))); }, kRunTimeoutMs))
         << qPrintable(QString::fromLocal8Bit(program->readAllStandardError()));
 
-    const QImage screen = display.Grab();
-    ASSERT_FALSE(screen.isNull());
-    const QRect patternWindow = FindPatternWindow(screen);
-    ASSERT_GT(patternWindow.width(), 200);
-    ASSERT_GT(patternWindow.height(), 200);
-    const QRect body = FindSilhouette(screen, patternWindow);
-    ASSERT_GT(body.height(), 100) << "no avatar in the pattern window";
+    // The pattern window, once the start's progress has gone and the
+    // avatar's silhouette is drawn in it.
+    QRect patternWindow;
+    QRect body;
+    const bool ready = WaitFor(
+        [&] {
+            if (display.CountWindows() != 1)
+                return false;
+            const QImage screen = display.Grab();
+            patternWindow = FindArea(screen, kPatternBackground, screen.rect(), 100);
+            body = FindArea(screen, kSilhouette, patternWindow, 2);
+            return patternWindow.width() > 200 && patternWindow.height() > 200 && body.height() > 100;
+        },
+        kRunTimeoutMs);
+    ASSERT_TRUE(ready) << "no avatar in the pattern window";
 
     // The avatar stands about 1.7 m tall: a front of about 0.5 x 0.7 m on
     // each side of its middle, from the shoulders down.
@@ -210,7 +237,12 @@ TEST(E2EMouseLoop, TwoRectanglesDrawnSewnAndSimulatedWithTheMouseDrapeOnTheAvata
            << Click(QPoint(left.left(), low)) << Click(QPoint(right.right(), low));
     script << Key("space");
     ASSERT_TRUE(display.Do(script));
-    QThread::msleep(kSimulateMs);
+    // The draping start-up shows its progress in a window of its own; the
+    // cloth simulates a little longer once it has gone.
+    const auto progressShown = [&display] { return display.CountWindows() > 1; };
+    WaitFor(progressShown, 20000);
+    EXPECT_TRUE(WaitFor([&] { return !progressShown(); }, kStartUpTimeoutMs)) << "the start-up never ended";
+    QThread::msleep(kAfterStartUpMs);
 
     auto save = folder.Start(QStringList{QStringLiteral("-s"), QStringLiteral("drawn.zpac")} + PictureOptions("dressed.png"));
     const RunResult saved = Finish(*save, 30000);
@@ -241,18 +273,12 @@ TEST(E2EMouseLoop, TwoRectanglesDrawnSewnAndSimulatedWithTheMouseDrapeOnTheAvata
         }
         EXPECT_GT(farthest - nearest, 20.0f) << "still flat";
     }
-    // The picture shows the fabric on the chest where the bare avatar was.
+    // The picture shows the garment over the avatar where it stood bare.
     const QImage bare(folder.Work(QStringLiteral("bare.png")));
     const QImage dressed(folder.Work(QStringLiteral("dressed.png")));
     ASSERT_EQ(bare.size(), QSize(kPictureWidth, kPictureHeight));
     ASSERT_EQ(dressed.size(), bare.size());
-    const QPoint chest(kPictureWidth / 2, kPictureHeight * 2 / 5);
-    const QColor before(bare.pixel(chest));
-    const QColor after(dressed.pixel(chest));
-    EXPECT_GT(std::abs(before.red() - after.red()) + std::abs(before.green() - after.green())
-                  + std::abs(before.blue() - after.blue()),
-              24)
-        << qPrintable(before.name()) << " " << qPrintable(after.name());
+    EXPECT_GT(CountChangedPixels(bare, dressed, 4, 48), 300);
 }
 
 }  // namespace
