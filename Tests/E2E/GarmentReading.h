@@ -48,7 +48,7 @@ private:
     View2DBase m_view;
 };
 
-GarmentSummary ReadGarment(const QString& path)
+inline GarmentSummary ReadGarment(const QString& path)
 {
     GarmentSummary summary;
     Library& library = Library::Instance();
