@@ -122,10 +122,6 @@ void AppMessageRunner::RunOne(const QString& message)
         Fail(error);
     if (OpenFirstArgument(request.firstArgument))
         return;
-    // A file that is there but was not taken ends the run there: the
-    // actions after it were meant for that file.
-    if (!request.firstArgument.startsWith(QLatin1Char('-')) && QFileInfo(request.firstArgument).isFile())
-        return;
     for (const CommandLineAction& action : request.actions)
         RunAction(action);
     RunRequest(request);

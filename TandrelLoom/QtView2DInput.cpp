@@ -492,7 +492,7 @@ void QtView2D::keyPressEvent(QKeyEvent* event)
     if (event->isAccepted())
         return;
     Library& library = Library::Instance();
-    ViewPointerState::RecordModifiers(event->modifiers());
+    ViewPointerState::RecordKeyModifiers(*event, true);
     if (PatternWindowAction* tool = ClothVertexTool())
         tool->OnKeyPress(library.GetCurrentModifierKeys(), m_cursorKind);
     const int key = event->key();
@@ -538,7 +538,7 @@ void QtView2D::keyPressEvent(QKeyEvent* event)
 
 void QtView2D::keyReleaseEvent(QKeyEvent* event)
 {
-    ViewPointerState::RecordModifiers(event->modifiers());
+    ViewPointerState::RecordKeyModifiers(*event, false);
     if (PatternWindowAction* tool = ClothVertexTool())
         tool->OnKeyRelease(Library::Instance().GetCurrentModifierKeys(), m_cursorKind);
     const int key = event->key();

@@ -358,7 +358,7 @@ void QtView3D::keyPressEvent(QKeyEvent* event)
     QGraphicsScene::keyPressEvent(event);
     if (event->isAccepted())
         return;
-    RecordModifiers(event->modifiers());
+    ViewPointerState::RecordKeyModifiers(*event, true);
     const int key = event->key();
     const Qt::KeyboardModifiers modifiers = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
     if (key == Qt::Key_F1) {
@@ -450,7 +450,7 @@ void QtView3D::keyReleaseEvent(QKeyEvent* event)
     QGraphicsScene::keyReleaseEvent(event);
     if (event->isAccepted())
         return;
-    RecordModifiers(event->modifiers());
+    ViewPointerState::RecordKeyModifiers(*event, false);
     const int key = event->key();
     const bool arrowOrModifier = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left ||
                                  key == Qt::Key_Right || key == Qt::Key_Control || key == Qt::Key_Shift;

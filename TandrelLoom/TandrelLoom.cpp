@@ -2,6 +2,7 @@
 
 #include "DialogGraphicOption.h"
 #include "DummyMainFrame.h"
+#include "FileDispatcher.h"
 #include "InitializeInterface.h"
 #include "QtView2D.h"
 #include "QtView3D.h"
@@ -160,16 +161,22 @@ QWidget* TandrelLoom::GetPatternDock()
 
 void TandrelLoom::OpenFileByPath(QString path)
 {
-    if (m_isFileOpenProgress)
+    if (m_isFileOpenProgress || !m_pFiles)
+        return;
+    if (!IsFileTypeOffered(FileTypeFromExtension(Tandrel::GetFileExtension(path))))
         return;
     m_isFileOpenProgress = true;
-    OpenFile(path);
+    m_pFiles->GetDispatcher().OpenBrowserFile(path);
     m_isFileOpenProgress = false;
 }
 
-void TandrelLoom::OpenFileOfType(int, QString path)
+void TandrelLoom::OpenFileOfType(int type, QString path)
 {
-    OpenFileByPath(std::move(path));
+    if (m_isFileOpenProgress || !m_pFiles || !IsFileTypeOffered(type))
+        return;
+    m_isFileOpenProgress = true;
+    m_pFiles->GetDispatcher().AddFile(type, path);
+    m_isFileOpenProgress = false;
 }
 
 void TandrelLoom::RunTitleBarCommand(QString command)

@@ -19,6 +19,7 @@
 #include <QStringList>
 #include <QUrl>
 
+class AnimationEditor;
 class DialogGraphicOption;
 class DummyMainFrame;
 class FabricListWidget;
@@ -35,6 +36,7 @@ class QSettings;
 class QSplashScreen;
 class QStackedLayout;
 class SelectTreeCtrl;
+class ThumbnailExplorer;
 class TitleFrame;
 class TRSingleApplication;
 
@@ -109,9 +111,16 @@ public:
     void UpdateMeasureTree() override;
     void SelectElementsInMeasureTree(const std::vector<Tandrel::Measure*>& measures) override;
 
-    // TandrelLoomInterface
+    // TandrelLoomInterface: the library browser's requests. Garment-like
+    // types the feature switches do not offer open nothing.
     void OpenFileByPath(QString path) override;
+    // Adds the file to the scene with the reader of the type, without a
+    // dialog.
     void OpenFileOfType(int type, QString path) override;
+    // Whether the feature switches let files of the type be opened: DXF
+    // needs switches 0 and 1, PACX 5 and 6, the motion, animation and
+    // vertex-cache types switch 10.
+    static bool IsFileTypeOffered(int type);
     void RunTitleBarCommand(QString command) override;
 
     // HostWindow
@@ -164,6 +173,10 @@ public:
     std::vector<Tandrel::Element*> CollectSelected2DElements() const;
 
     ObjectBrowserDockWidget* GetObjectBrowser() const { return m_pObjectBrowserDock; }
+    ThumbnailExplorer* GetLibraryBrowser() const { return m_pLibraryBrowser; }
+    AnimationEditor* GetAnimationEditor() const { return m_pAnimationEditor; }
+    // Repaints the editor when it shows and brings its range boxes up to date.
+    void RefreshAnimationEditor() override;
     SelectTreeCtrl* GetSceneTree() const { return m_pSceneTree; }
     SelectTreeCtrl* GetPlacementTree() const { return m_pPlacementTree; }
     SelectTreeCtrl* GetBoardTree() const { return m_pBoardTree; }
@@ -495,7 +508,8 @@ private:
     bool m_are2DToolBarsBuilt = true;
     TRSingleApplication* m_pApplication = nullptr;
     QString m_commandLine;
-    QDockWidget* m_pAnimationEditor = nullptr;
+    AnimationEditor* m_pAnimationEditor = nullptr;
+    ThumbnailExplorer* m_pLibraryBrowser = nullptr;
     bool m_isInnerShapeLocked = false;
     bool m_isAddingFile = false;
     bool m_isExportingFile = false;

@@ -3,8 +3,10 @@
 // docks, and the docking bars that hold collapsed docks.
 #include "TandrelLoom.h"
 
+#include "AnimationEditor.h"
 #include "DummyMainFrame.h"
 #include "FabricListWidget.h"
+#include "LibraryBrowser/ThumbnailExplorer.h"
 #include "ObjectBrowserDockWidget.h"
 #include "PropertyEditorUtil.h"
 #include "QtView2D.h"
@@ -306,9 +308,7 @@ void TandrelLoom::CreateObjectBrowserContents()
 
 void TandrelLoom::CreateAnimationEditorDock()
 {
-    // The editor's own contents come with the animation editor; its dock
-    // and command already stand where they belong.
-    m_pAnimationEditor = new QDockWidget(this);
+    m_pAnimationEditor = new AnimationEditor(*this, this);
     m_pAnimationEditor->setObjectName(QStringLiteral("animationEditor"));
     m_pAnimationEditor->setMinimumHeight(150);
     m_pAnimationEditor->setTitleBarWidget(new QWidget(this));
@@ -327,6 +327,8 @@ void TandrelLoom::CreateAnimationEditorDock()
                   "OnMoveFirstFrame()");
     ConnectByName(FindAction(QStringLiteral("actionGo_to_End")), "triggered()", m_pAnimationEditor,
                   "OnMoveLastFrame()");
+    connect(m_pAnimationEditor, &AnimationEditor::AnimationPlayModeChanged, this,
+            &TandrelLoom::OnChangeAnimationPlayMode);
 }
 
 void TandrelLoom::CreateStitchParts()
@@ -488,10 +490,11 @@ void TandrelLoom::CreateLibraryDock()
     const bool hasLoader = FindAction(QStringLiteral("actionAvatar_Sizing_Loader")) != nullptr;
     InsertBefore(FindMenu(QStringLiteral("menu_Window")), action, this,
                  hasLoader ? "actionAvatar_Sizing_Loader" : "actionAnimation_Editor");
-    // The library browser fills this layout when it comes.
     auto* layout = new QVBoxLayout(contents);
     layout->setSpacing(0);
     layout->setContentsMargins(0, 0, 0, 0);
+    m_pLibraryBrowser = new ThumbnailExplorer(QString(), this, this);
+    layout->addWidget(m_pLibraryBrowser);
     connect(action, &QAction::toggled, this, &TandrelLoom::OnToggledDockWidgetAction);
 }
 

@@ -2,6 +2,7 @@
 #include "CaptureThumbnail.h"
 
 #include "FileDispatcher.h"
+#include "LibraryBrowser/ThumbnailExplorer.h"
 #include "QtFileDialogs.h"
 #include "QtFileOptionDialogs.h"
 #include "QtView3D.h"
@@ -163,14 +164,17 @@ void TandrelLoomFiles::SetAvatarDockTitle(const QString& title)
     SetDockTitle("dockWidget_Avatar", title);
 }
 
-// The library browser comes with its own dock; until then there is no
-// folder to refresh.
 QString TandrelLoomFiles::GetLibraryBrowserFolder() const
 {
-    return {};
+    const ThumbnailExplorer* browser = m_window.GetLibraryBrowser();
+    return browser ? browser->GetCurrentFolder() : QString();
 }
 
-void TandrelLoomFiles::ReloadLibraryBrowser() {}
+void TandrelLoomFiles::ReloadLibraryBrowser()
+{
+    if (ThumbnailExplorer* browser = m_window.GetLibraryBrowser())
+        browser->Refresh();
+}
 
 void TandrelLoomFiles::SetView3DIconPanelsVisible(bool visible)
 {

@@ -1,5 +1,6 @@
 #include "TandrelLoom.h"
 
+#include "AnimationEditor.h"
 #include "DummyMainFrame.h"
 #include "QtView2D.h"
 #include "QtView3D.h"

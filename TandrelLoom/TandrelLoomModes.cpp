@@ -1,6 +1,7 @@
 // The three application modes: simulation (1), animation (0) and sketch (2).
 #include "TandrelLoom.h"
 
+#include "AnimationEditor.h"
 #include "ObjectBrowserDockWidget.h"
 #include "PropertyEditorUtil.h"
 #include "QtView3D.h"
@@ -250,8 +251,11 @@ void TandrelLoom::OnChangeToAnimationMode()
         Tandrel::ShowNoticeOnce(
             Translate("Simulation Quality will be changed to \"Complete\" for high-quality animation making."),
             Tandrel::kMessageNotice, QStringLiteral("SimulationQuality"));
-        // Forced on the first switch whatever the notice's box says.
-        if (QAction* complete = FindAction(QStringLiteral("actionComplete_Simulation")))
+        // Forced on the first switch whatever the notice's box says; the
+        // editor's quality box shows it.
+        if (m_pAnimationEditor)
+            m_pAnimationEditor->OnChangeSimulationProperty(QStringLiteral("Complete"));
+        else if (QAction* complete = FindAction(QStringLiteral("actionComplete_Simulation")))
             complete->trigger();
         m_isQualityNoticeDue = false;
     }
@@ -269,4 +273,13 @@ void TandrelLoom::OnChangeToAnimationMode()
     library.HideAllSketchComments();
     if (Tandrel::View3DBase* scene = GetScene3D())
         scene->RequestRedraw();
+}
+
+void TandrelLoom::RefreshAnimationEditor()
+{
+    if (!m_pAnimationEditor)
+        return;
+    if (m_pAnimationEditor->isVisible())
+        m_pAnimationEditor->update();
+    m_pAnimationEditor->UpdateStartEndFields();
 }

@@ -3,10 +3,12 @@
 // under the shape locks and the playback actions.
 #include "TandrelLoom.h"
 
+#include "AnimationEditor.h"
 #include "ObjectBrowserDockWidget.h"
 #include "QtView2D.h"
 #include "QtView3D.h"
 #include "TRTitleBar.h"
+#include "TimeLineCell.h"
 #include "TitleFrame.h"
 #include "View2DWidget.h"
 #include "View3DWidget.h"
@@ -166,6 +168,11 @@ void TandrelLoom::UpdateToolBar()
         SetActionChecked(find("action_3D_Show_Pattern_Name"), cloth->m_showPatternNames);
         SetActionChecked(find("action_3D_Show_Memo"), cloth->m_showMemos);
     }
+
+    // Playback and recording move the time between events; the timeline's
+    // pointer follows.
+    if (m_pAnimationEditor && m_pAnimationEditor->isVisible())
+        m_pAnimationEditor->GetTrackCell()->FollowCurrentTime();
 
     Tandrel::AnimationController& motion = library.GetMotionController();
     if (QAction* motionStart = find("action_MotionStart")) {

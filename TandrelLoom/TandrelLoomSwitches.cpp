@@ -2,7 +2,9 @@
 
 #include "DialogGraphicOption.h"
 
+#include "Common/FileCodes.h"
 #include "Common/ProductInfo.h"
+#include "Ingredient/FeatureSwitches.h"
 
 #include <QSettings>
 #include <QStringList>
@@ -13,6 +15,25 @@ const std::vector<int>& TandrelLoom::SwitchedOffFeatures()
     static const std::vector<int> kOff = {0,  1,  2,  3,  5,  6,  8,  11, 17, 13, 19, 18,
                                           21, 22, 23, 24, 25, 26, 29, 37, 38, 14, 43};
     return kOff;
+}
+
+bool TandrelLoom::IsFileTypeOffered(int type)
+{
+    using Tandrel::FeatureSwitches;
+    switch (type) {
+    case Tandrel::kFileCodeDxf:
+        return FeatureSwitches::IsOn(0) && FeatureSwitches::IsOn(1);
+    case Tandrel::kFileCodePacx:
+        return FeatureSwitches::IsOn(5) && FeatureSwitches::IsOn(6);
+    case Tandrel::kFileCodeMotion:
+    case Tandrel::kFileCodeAnimation:
+        return FeatureSwitches::IsOn(10);
+    default:
+        break;
+    }
+    if (type >= Tandrel::kFileCodeMayaCache2009 && type <= Tandrel::kFileCodeLightWaveMdd)
+        return FeatureSwitches::IsOn(10);
+    return true;
 }
 
 const std::vector<const char*>& TandrelLoom::FeatureObjects(int featureSwitch)

@@ -3,6 +3,8 @@
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/ViewControlSettings.h"
 
+#include <QKeyEvent>
+
 namespace {
 
 constexpr int kSpaceKey = 32;
@@ -46,6 +48,21 @@ int ViewPointerState::ModifierBits(Qt::KeyboardModifiers modifiers)
 void ViewPointerState::RecordModifiers(Qt::KeyboardModifiers modifiers)
 {
     Tandrel::Library::Instance().SetCurrentModifierKeys(ModifierBits(modifiers) | (SpaceHeld() ? kSpaceBit : 0));
+}
+
+void ViewPointerState::RecordKeyModifiers(const QKeyEvent& event, bool pressed)
+{
+    Qt::KeyboardModifiers modifiers = event.modifiers();
+    Qt::KeyboardModifier own = Qt::NoModifier;
+    switch (event.key()) {
+    case Qt::Key_Shift: own = Qt::ShiftModifier; break;
+    case Qt::Key_Control: own = Qt::ControlModifier; break;
+    case Qt::Key_Alt: own = Qt::AltModifier; break;
+    default: break;
+    }
+    if (own != Qt::NoModifier)
+        modifiers.setFlag(own, pressed);
+    RecordModifiers(modifiers);
 }
 
 void ViewPointerState::Record(int buttons, Qt::KeyboardModifiers modifiers)

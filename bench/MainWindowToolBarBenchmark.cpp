@@ -5,8 +5,8 @@
 // empty shortcuts. Run under an X server (xvfb-run).
 #include <GL/glew.h>
 
+#include "BenchAppSettings.h"
 #include "BenchWindowMain.h"
-#include "InitializeInterface.h"
 #include "QtView2D.h"
 #include "TandrelLoom.h"
 #include "TitleFrame.h"
@@ -35,11 +35,6 @@ using namespace Tandrel;
 
 namespace {
 
-class NoQuit : public InitializeInterface {
-public:
-    void Quit() override {}
-};
-
 class StyleChangeCounter : public QObject {
 public:
     bool eventFilter(QObject*, QEvent* event) override
@@ -49,20 +44,6 @@ public:
         return false;
     }
     int64_t count = 0;
-};
-
-// The settings of the run live in a folder of their own.
-class PrivateSettings {
-public:
-    PrivateSettings()
-    {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_folder.path());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_folder.path());
-        ProductInfo::Instance().Set(1, 4, 0, 7014, QStringLiteral("Tandrel Loom 3 Pro"));
-    }
-
-private:
-    QTemporaryDir m_folder;
 };
 
 // One shown main window with a garment synchronised into a cloth; made on
@@ -87,8 +68,8 @@ struct GarmentMainWindow {
         window->Update3DIcon();
         QApplication::processEvents();
     }
-    PrivateSettings settings;
-    NoQuit quit;
+    BenchPrivateSettings settings;
+    BenchNoQuit quit;
     std::unique_ptr<TitleFrame> frame;
     TandrelLoom* window = nullptr;
 };
@@ -136,7 +117,7 @@ BENCHMARK(BM_ToolBarRefreshPerTick)->Unit(benchmark::kMicrosecond)->MinTime(2.0)
 
 void BM_ShortcutInUseOver360EmptyShortcuts(benchmark::State& state)
 {
-    PrivateSettings settings;
+    BenchPrivateSettings settings;
     {
         QSettings store(QStringLiteral("Tandrel Loom 3 Pro"), QStringLiteral("preference"));
         // Twelve menus of thirty actions, each with its empty shortcut and a check mark.

@@ -2,6 +2,7 @@
 // each and their line-length labels on. Run under an X server (xvfb-run)
 // for a GL context; the labels need the label font beside the program.
 #include "BenchGLContext.h"
+#include "HeapPad.h"
 
 #include "Ingredient/Library/Library.h"
 #include "Avatar/Pan.h"
@@ -83,35 +84,54 @@ bool ReadyToDraw(benchmark::State& state)
     return graphicsReady;
 }
 
-// Repaints of a still window, as after an expose or a hover.
+// Repaints of a still window, as after an expose or a hover, or while the
+// view pans a pixel each time: then every label lands on other pixels, so
+// nothing drawn before can be kept.
+void Repaint(benchmark::State& state, bool panning)
+{
+    PatternWindowScene scene;
+    int step = 0;
+    for (auto _ : state) {
+        if (panning) {
+            const float pixel = (step++ % 2 == 0) ? 1.0f : -1.0f;
+            scene.editor.m_Camera.Pan(kWindowWidth, kWindowHeight, vec2(pixel, 0.0f));
+        }
+        scene.editor.Draw(kWindowWidth, kWindowHeight);
+        glFinish();
+    }
+}
+
 void BM_DrawPatternWindow(benchmark::State& state)
 {
     if (!ReadyToDraw(state))
         return;
-    PatternWindowScene scene;
-    for (auto _ : state) {
-        scene.editor.Draw(kWindowWidth, kWindowHeight);
-        glFinish();
-    }
+    Repaint(state, false);
     state.counters["labels"] = Library::Instance().GetText10() != nullptr ? 1 : 0;
 }
 BENCHMARK(BM_DrawPatternWindow)->Unit(benchmark::kMillisecond);
 
-// Repaints while the view pans a pixel each time: every label lands on
-// other pixels, so nothing drawn before can be kept.
 void BM_DrawPatternWindowPanning(benchmark::State& state)
 {
     if (!ReadyToDraw(state))
         return;
-    PatternWindowScene scene;
-    int step = 0;
-    for (auto _ : state) {
-        const float pixel = (step++ % 2 == 0) ? 1.0f : -1.0f;
-        scene.editor.m_Camera.Pan(kWindowWidth, kWindowHeight, vec2(pixel, 0.0f));
-        scene.editor.Draw(kWindowWidth, kWindowHeight);
-        glFinish();
-    }
+    Repaint(state, true);
 }
 BENCHMARK(BM_DrawPatternWindowPanning)->Unit(benchmark::kMillisecond);
+
+// Both repaints with the C library's heap padding given in bytes (0: the
+// library's default); one padding per process (HeapPad.h).
+void BM_DrawPatternWindowHeapPad(benchmark::State& state)
+{
+    if (!HeapPad::Apply(state, state.range(0)) || !ReadyToDraw(state))
+        return;
+    Repaint(state, state.range(1) != 0);
+}
+BENCHMARK(BM_DrawPatternWindowHeapPad)
+    ->ArgNames({"pad", "panning"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({8 << 20, 0})
+    ->Args({8 << 20, 1})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,6 +2,7 @@
 // and a 30k-triangle cloth), split into the shadow pass, the scene pass(es)
 // and the HUD. Run under an X server (xvfb-run) for a GL context.
 #include "BenchGLContext.h"
+#include "HeapPad.h"
 
 #include "GuiBase/View3DBase.h"
 #include "Ingredient/Camera.h"
@@ -82,17 +83,14 @@ double Seconds(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Args: shadows (0/1), shadow map size, stereo (0/1).
-void BM_SceneFrame(benchmark::State& state)
+void RenderFrames(benchmark::State& state, bool shadows, int32_t shadowMapLimit, bool stereo)
 {
     if (!BenchGLContext::Ready(kFrameWidth, kFrameHeight)) {
         state.SkipWithError("no GL context (run under xvfb-run)");
         return;
     }
-    const bool shadows = state.range(0) != 0;
-    const bool stereo = state.range(2) != 0;
     View3DBase view;
-    view.SetShadowMapLimit(static_cast<int32_t>(state.range(1)));
+    view.SetShadowMapLimit(shadowMapLimit);
     view.InitializeGL(true, shadows);
     constexpr float kPi = 3.1415927f;
     const float skin[3] = {0.8f, 0.65f, 0.55f};
@@ -153,6 +151,20 @@ void BM_SceneFrame(benchmark::State& state)
     state.counters["map"] = view.AreShadowsOn() ? view.GetShadowMapSize() : 0;
 }
 
+// Args: shadows (0/1), shadow map size, stereo (0/1).
+void BM_SceneFrame(benchmark::State& state)
+{
+    RenderFrames(state, state.range(0) != 0, static_cast<int32_t>(state.range(1)), state.range(2) != 0);
+}
+
+// Shadowed frames with the C library's heap padding given in bytes (0: the
+// library's default); one padding per process (HeapPad.h).
+void BM_SceneFrameHeapPad(benchmark::State& state)
+{
+    if (HeapPad::Apply(state, state.range(0)))
+        RenderFrames(state, true, 1024, false);
+}
+
 }  // namespace
 
 BENCHMARK(BM_SceneFrame)
@@ -162,6 +174,14 @@ BENCHMARK(BM_SceneFrame)
     ->Args({0, 1024, 0})
     ->Args({1, 4096, 1})
     ->Args({0, 1024, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
+
+BENCHMARK(BM_SceneFrameHeapPad)
+    ->ArgName("pad")
+    ->Arg(0)
+    ->Arg(8 << 20)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);

@@ -48,6 +48,7 @@
 #include "PatternEditor/Editor/SketchEditorList.h"
 
 #include <FreeImage.h>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -1226,6 +1227,32 @@ void WriteGarmentFileSeeds()
     QDir(work).removeRecursively();
 }
 
+void WriteLibraryThumbnailSeeds()
+{
+    // The selector byte picks the file name: jpg bmp png zpac avt.
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    const std::pair<const char*, int> pictures[] = {{"JPG", 0}, {"BMP", 1}, {"PNG", 2}};
+    for (const auto& [format, selector] : pictures) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!picture.save(&buffer, format)) {
+            Fail(QLatin1String(format));
+            continue;
+        }
+        Seed("library-thumbnail", (QByteArray("picture.") + format).toLower().constData(), Prefix({selector}), bytes);
+    }
+    const QString own = WorkPath("Seed.zpac");
+    {
+        FileHeader header(own, kHeaderAccessQFile, kFileTypeZPAC, QStringLiteral("w"));
+        header.SetThumbnail(QPixmap::fromImage(picture));
+        if (!header.SetBody(QByteArray("garment body")) || !header.Write())
+            Fail(QStringLiteral("Seed.zpac"));
+    }
+    Seed("library-thumbnail", "garment.zpac", Prefix({3}), ReadFile(own));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -1265,6 +1292,7 @@ int main(int argc, char** argv)
     WriteDxfSeeds();
     WriteAmxSeeds();
     WriteCommandLineSeeds();
+    WriteLibraryThumbnailSeeds();
 
     Library::Instance().SetMainFrame(nullptr);
     Library::Instance().DeleteUnreferencedMaterials();

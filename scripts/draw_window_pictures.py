@@ -39,6 +39,18 @@ LETTERS = {
     "T": ["#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."],
     "U": ["#...#", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."],
     "3": ["####.", "....#", "....#", ".###.", "....#", "....#", "####."],
+    "B": ["####.", "#...#", "#...#", "####.", "#...#", "#...#", "####."],
+    "C": [".###.", "#...#", "#....", "#....", "#....", "#...#", ".###."],
+    "F": ["#####", "#....", "#....", "####.", "#....", "#....", "#...."],
+    "J": ["..###", "...#.", "...#.", "...#.", "...#.", "#..#.", ".##.."],
+    "V": ["#...#", "#...#", "#...#", "#...#", "#...#", ".#.#.", "..#.."],
+    "X": ["#...#", "#...#", ".#.#.", "..#..", ".#.#.", "#...#", "#...#"],
+    "Z": ["#####", "....#", "...#.", "..#..", ".#...", "#....", "#####"],
+    "1": ["..#..", ".##..", "..#..", "..#..", "..#..", "..#..", ".###."],
+    "2": [".###.", "#...#", "....#", "...#.", "..#..", ".#...", "#####"],
+    "4": ["...#.", "..##.", ".#.#.", "#..#.", "#####", "...#.", "...#."],
+    "8": [".###.", "#...#", "#...#", ".###.", "#...#", "#...#", ".###."],
+    "/": ["....#", "...#.", "...#.", "..#..", ".#...", ".#...", "#...."],
     " ": ["....."] * 7,
 }
 
@@ -585,6 +597,148 @@ def command_icons():
         yield name, menu_icon(draw)
 
 
+# ---- Library browser and animation editor ---------------------------------
+PAPER = (0xD8, 0xD8, 0xDC, 255)
+PAPER_FOLD = (0x9B, 0x9B, 0x9D, 255)
+INK_DARK = (0x2B, 0x2B, 0x2D, 255)
+FOLDER = (0xE0, 0xB0, 0x4A, 255)
+FOLDER_BACK = (0xB8, 0x8A, 0x2C, 255)
+FIXED_FAVOURITE = (0xFF, 0xF0, 0x8E, 255)
+
+# The kinds with an icon of their own, each marked with its extension.
+KIND_ICONS = ["anm", "arr", "avs", "avt", "cmp", "cmt", "fab", "zfab", "mea", "mtn", "pac", "pan", "pos", "tco",
+              "zpac", "raze", "dae", "obj", "dxf", "mdl", "dsn", "zip", "mc", "pc2", "mdd", "stl", "pacx", "amx"]
+# The band colour of a kind's icon by what the file holds.
+KIND_BANDS = {
+    "garment": ((0xFF, 0x74, 0x1F, 255), {"pac", "zpac", "pacx", "dxf", "amx", "dsn", "raze", "mdl"}),
+    "avatar": ((0x4A, 0x90, 0xD9, 255), {"avt", "avs", "dae", "obj", "stl", "mea", "arr", "pan"}),
+    "motion": ((0x5C, 0xB8, 0x5C, 255), {"anm", "mtn", "pos", "mc", "pc2", "mdd"}),
+    "fabric": ((0xB0, 0x6A, 0xD0, 255), {"fab", "zfab", "cmp", "cmt", "tco", "zip"}),
+}
+
+
+def document(c, band):
+    """A sheet with a folded corner and a coloured band across it."""
+    c.rect(12, 4, 51, 59, PAPER)
+    for k in range(10):
+        c.rect(42 + k, 4, 51, 4 + k, CLEAR)
+    c.line(42, 4, 51, 13, PAPER_FOLD)
+    c.rect(42, 4, 42, 13, PAPER_FOLD)
+    c.rect(42, 13, 51, 13, PAPER_FOLD)
+    c.frame(12, 4, 12, 59, PAPER_FOLD)
+    c.rect(12, 59, 51, 59, PAPER_FOLD)
+    c.rect(51, 13, 51, 59, PAPER_FOLD)
+    c.rect(13, 34, 50, 47, band)
+
+
+def kind_icon(extension):
+    c = Canvas(64, 64, CLEAR)
+    band = next((tone for tone, kinds in KIND_BANDS.values() if extension in kinds), GLYPH)
+    document(c, band)
+    word = extension.upper()
+    c.text(32 - text_width(word) // 2, 38, word, INK_DARK)
+    return c
+
+
+def other_icon():
+    c = Canvas(64, 64, CLEAR)
+    document(c, PAPER_FOLD)
+    for y in (20, 25, 52):
+        c.rect(18, y, 45, y, PAPER_FOLD)
+    return c
+
+
+def folder_icon():
+    c = Canvas(64, 64, CLEAR)
+    c.rect(6, 12, 26, 17, FOLDER_BACK)
+    c.rect(6, 16, 57, 52, FOLDER_BACK)
+    c.rect(6, 22, 57, 52, FOLDER)
+    c.rect(6, 22, 57, 22, (0xF2, 0xCC, 0x72, 255))
+    return c
+
+
+def library_logo():
+    c = Canvas(14, 14, CLEAR)
+    c.rect(1, 2, 12, 12, HOVER)
+    for k in range(3):
+        c.line(1, 5 + 3 * k, 12, 3 + 3 * k, BAR)
+    return c
+
+
+def library_background():
+    # The grid's column behind its tiles: the panel's own tone.
+    return Canvas(270, 8, (0x35, 0x35, 0x37, 255))
+
+
+def speed_button(word, state):
+    c = Canvas(24, 24, CLEAR)
+    if state == "over":
+        c.rect(0, 0, 23, 23, ICON_OVER_BODY)
+    elif state == "on":
+        c.rect(0, 0, 23, 23, ICON_ON_BODY)
+        c.rect(0, 22, 23, 23, ACCENT)
+    ink = {"none": ICON_REST, "over": HOVER, "on": ACCENT}[state]
+    c.text(12 - text_width(word) // 2, 8, word, ink)
+    return c
+
+
+def magnifier(plus):
+    c = Canvas(16, 16, CLEAR)
+    circle(c, 6, 6, 5, GLYPH)
+    c.line(10, 10, 14, 14, GLYPH)
+    c.line(10, 11, 13, 14, GLYPH)
+    c.rect(4, 6, 8, 6, GLYPH)
+    if plus:
+        c.rect(6, 4, 6, 8, GLYPH)
+    return c
+
+
+def time_pointer():
+    """The current-time mark over the ruler: a head that points down."""
+    c = Canvas(11, 14, CLEAR)
+    c.rect(0, 0, 10, 8, (0xFF, 0x30, 0x30, 255))
+    for k in range(5):
+        c.rect(1 + k, 9 + k, 9 - k, 9 + k, (0xFF, 0x30, 0x30, 255))
+    c.frame(0, 0, 10, 8, (0x8A, 0x10, 0x10, 255))
+    return c
+
+
+def layer_eye(shown):
+    c = Canvas(11, 9, CLEAR)
+    ink = GLYPH if shown else (0x66, 0x66, 0x69, 255)
+    c.line(0, 4, 3, 1, ink)
+    c.line(3, 1, 7, 1, ink)
+    c.line(7, 1, 10, 4, ink)
+    c.line(0, 4, 3, 7, ink)
+    c.line(3, 7, 7, 7, ink)
+    c.line(7, 7, 10, 4, ink)
+    if shown:
+        circle(c, 5, 4, 1, ink, True)
+    else:
+        c.line(1, 8, 9, 0, ink)
+    return c
+
+
+SPEED_WORDS = {"025x": "1/4X", "05x": "1/2X", "1x": "1X", "2x": "2X", "4x": "4X", "8x": "8X"}
+
+
+def browser_and_timeline_pictures():
+    for extension in KIND_ICONS:
+        yield f"Library/library_img_file_{extension}.png", kind_icon(extension)
+    yield "Library/library_img_file_other.png", other_icon()
+    yield "Library/library_img_file_user_L.png", folder_icon()
+    yield "Library/library_img_file_tlm_S.png", library_logo()
+    yield "Library/library_img_bg.png", library_background()
+    for speed, word in SPEED_WORDS.items():
+        for state in ("none", "over", "on"):
+            yield f"Animation/ani_btn_{speed}_{state}.png", speed_button(word, state)
+    yield "Animation/ani_img_zoomin.png", magnifier(True)
+    yield "Animation/ani_img_zoomout.png", magnifier(False)
+    yield "Animation/ani_img_pointer.png", time_pointer()
+    yield "Animation/ani_img_eye_1.png", layer_eye(True)
+    yield "Animation/ani_img_eye_2.png", layer_eye(False)
+
+
 def pictures():
     for name, symbol in BUTTONS.items():
         close = name == "win_close"
@@ -600,6 +754,7 @@ def pictures():
     yield "TitleBar/titlebar_img_separate.png", separator()
     yield "Popup/splash.png", splash()
     yield from command_icons()
+    yield from browser_and_timeline_pictures()
 
 
 def main():

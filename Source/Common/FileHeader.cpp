@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
 #include <QSaveFile>
 #include <QtGlobal>
 #include <algorithm>
@@ -35,6 +37,8 @@ constexpr qsizetype kMagicSize = 16;
 constexpr uint32_t kPrefixSize = 24;  // magic, format word, block size
 constexpr qint64 kBodySizeOffset = 36;
 constexpr qsizetype kHeaderStringBuffer = 128;
+// Far above the thumbnails the program writes (kThumbnailSize).
+constexpr int kMaxThumbnailSide = 2048;
 
 // What every header we write says about its writer.
 constexpr int32_t kFormatWord = 1;
@@ -502,10 +506,18 @@ bool FileHeader::GetThumbnail(QPixmap& thumbnail)
     QByteArray bytes;
     if (!ReadFileRange(m_thumbnailOffset, m_thumbnailSize, bytes))
         return false;
-    QPixmap decoded;
-    if (!decoded.loadFromData(bytes))
+    // A few bytes of a hostile file can promise a vast picture: the size is
+    // read from the picture's header and checked before it is decoded.
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > kMaxThumbnailSide || size.height() > kMaxThumbnailSide)
         return false;
-    m_thumbnail = decoded;
+    const QImage decoded = reader.read();
+    if (decoded.isNull())
+        return false;
+    m_thumbnail = QPixmap::fromImage(decoded);
     m_thumbnailLoaded = true;
     thumbnail = m_thumbnail;
     return true;

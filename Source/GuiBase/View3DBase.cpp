@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -260,16 +261,43 @@ void View3DBase::SimulationTick(float& targetTime)
     uint32_t substeps = 1;
     library.ComputeTimeStep(dt, substeps, targetTime);
     if (m_startUpRunning) {
+        m_frameStepsLeft = 0;
         RunStartUpTick();
-    } else {
+    } else if (library.GetMotionController().IsRecording()) {
+        // A recorded frame is taken whole: its key time follows at once.
+        m_frameStepsLeft = 0;
         cloth->EnsureClothBuilt();
         bool motionEnded = false;
         library.Simulate(substeps, dt, motionEnded);
         // The recording ends with the avatar's motion.
         if (motionEnded && library.GetMotionController().IsRecording())
             SetRecording(false);
+    } else {
+        cloth->EnsureClothBuilt();
+        RunFrameSteps(substeps, dt);
     }
     UpdatePickedPoint();
+}
+
+void View3DBase::RunFrameSteps(uint32_t steps, float dt)
+{
+    if (m_frameStepsLeft == 0) {
+        m_frameStepsLeft = steps;
+        m_frameStepTime = dt;
+    }
+    Library& library = Library::Instance();
+    const auto start = std::chrono::steady_clock::now();
+    uint32_t run = 0;
+    while (m_frameStepsLeft > 0) {
+        bool motionEnded = false;
+        library.Simulate(1, m_frameStepTime, motionEnded);
+        --m_frameStepsLeft;
+        ++run;
+        // Another step as long as the ones before would still fit.
+        const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (spent + spent / run > m_frameBudget)
+            break;
+    }
 }
 
 void View3DBase::RunStartUpTick()
@@ -321,6 +349,7 @@ void View3DBase::SetSimulationOn(bool on, bool synchronize)
         return;
     if (m_startUpRunning && !on)
         EndStartUpProgress();
+    m_frameStepsLeft = 0;
     SetClothSimulation(on, synchronize);
     if (on)
         return;

@@ -69,6 +69,13 @@ public:
     uint32_t GetStartUpTick() const { return m_startUpTick; }
     // The percent the last start-up tick showed.
     uint32_t GetStartUpPercent() const { return m_startUpPercent; }
+    // A tick runs no more of a frame's solver steps than fit in this many
+    // seconds (one step at least); the frame's other steps run in the ticks
+    // after it, so the window answers input between them.
+    static constexpr double kFrameBudgetSeconds = 1.0 / 30.0;
+    void SetFrameBudget(double seconds) { m_frameBudget = seconds; }
+    // Solver steps of the current frame still to run.
+    uint32_t GetFrameStepsLeft() const { return m_frameStepsLeft; }
     // --- end simulation tick ---
 
     // The timing line of the HUD for a tick that took frameSeconds (0 counts
@@ -132,6 +139,7 @@ private:
     void BeginStartUpProgress();
     void EndStartUpProgress();
     void RunStartUpTick();
+    void RunFrameSteps(uint32_t steps, float dt);
     void RunFirstTick();
     void RunSimulationModeTick();
     void RunMotionTick();
@@ -154,6 +162,9 @@ private:
     uint32_t m_startUpTick = 0;
     uint32_t m_foldingTicks = 0;
     uint32_t m_startUpPercent = 0;
+    double m_frameBudget = kFrameBudgetSeconds;
+    uint32_t m_frameStepsLeft = 0;
+    float m_frameStepTime = 0.0f;
     bool m_saveImagesAtEnd = false;
     QString m_saveImagesPath;
     int m_saveImagesWidth = 600;

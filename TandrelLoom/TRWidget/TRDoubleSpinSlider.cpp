@@ -2,28 +2,12 @@
 
 #include "TRWidget/TRFieldEditing.h"
 #include "TRWidget/TRFieldLook.h"
-#include "TRWidget/TRPalette.h"
 #include "TRWidget/TRSliderScale.h"
 #include "TRWidget/TRSpinSliderLook.h"
-#include "TRWidget/TRStyleSheet.h"
 
 #include <QLineEdit>
 
 namespace Tandrel {
-
-namespace {
-
-constexpr const char* kSunkenPlain =
-    "background-color: %1; border: 1px solid;border-left-color: %2; border-top-color: %2; border-right-color: %3; "
-    "border-bottom-color: %3;";
-constexpr const char* kSunkenColoured =
-    "background-color: %1; border: 1px solid;border-left-color: %2; border-top-color: %2; border-right-color: %3; "
-    "border-bottom-color: %3;color: %4;";
-constexpr const char* kLineIdlePlain = "QLineEdit{background-color: transparent; border-color: transparent;}";
-constexpr const char* kLineIdleColoured =
-    "QLineEdit{background-color: transparent; border-color: transparent; color: %1;}";
-
-}  // namespace
 
 TRDoubleSpinSlider::TRDoubleSpinSlider(const QString& caption, const QString& unitText, QWidget* parent,
                                        int scaleIndex)
@@ -31,26 +15,20 @@ TRDoubleSpinSlider::TRDoubleSpinSlider(const QString& caption, const QString& un
 {
     setupUi(this);
     m_skipNextCommit = false;
-    m_positionEditing = std::make_unique<TRFieldEditing>(
-        spinBox, lbSliderNone, lbSliderModif,
-        TRFieldEditing::Looks{kSunkenPlain, kSunkenColoured, TRFieldEditing::kIntegerLooks.idlePlain,
-                              TRFieldEditing::kIntegerLooks.idleColoured});
-    m_realEditing = std::make_unique<TRFieldEditing>(
-        lineReal, lbRealNone, lbRealModif,
-        TRFieldEditing::Looks{kSunkenPlain, kSunkenColoured, kLineIdlePlain, kLineIdleColoured});
+    m_positionEditing = std::make_unique<TRFieldEditing>(spinBox, lbSliderNone, lbSliderModif);
+    m_realEditing = std::make_unique<TRFieldEditing>(lineReal, lbRealNone, lbRealModif);
     lbSliderNone->show();
     lbSliderModif->hide();
     SetRealValueShown(false);
-    frameReal->setStyleSheet(TRStyleSheet::Fill(
-        QStringLiteral("QFrame{background: %1;} QWidget{background: %1;} QLabel{background: %1;}"), {TRPalette::kPanel}));
+    frameReal->setProperty(TRFieldLook::kRealFrameProperty, true);
     QLineEdit* spinEdit = TRFieldLook::LineEditOf(spinBox);
     for (QObject* watched : std::initializer_list<QObject*>{spinBox, lineReal, hSlider, lbOpen, lbClose, spinEdit,
                                                             lbSliderNone, lbRealNone})
         if (watched)
             watched->installEventFilter(this);
-    spinBox->setStyleSheet(QStringLiteral("border-color: transparent;"));
+    TRFieldLook::Show(spinBox, TRFieldLook::State::kRest, QString());
     m_realDecimals = 2;
-    hSlider->setStyleSheet(QLatin1String(TRSpinSliderLook::kSliderResting));
+    TRSpinSliderLook::ShowResting(hSlider);
     if (!caption.isEmpty())
         lbPropertyName->setText(caption);
     if (!unitText.isEmpty())
@@ -203,6 +181,9 @@ bool TRDoubleSpinSlider::RealLineEvent(QEvent* event)
     case QEvent::FocusOut:
         m_realEditing->FocusOut();
         m_skipNextCommit = true;  // the line's own editingFinished follows
+        return false;
+    case QEvent::StyleChange:
+        m_realEditing->SheetChanged();
         return false;
     case QEvent::MouseButtonPress:
         if (lineReal->hasSelectedText())

@@ -9,20 +9,6 @@
 
 namespace Tandrel {
 
-namespace {
-
-constexpr const char* kSunkenPlain =
-    "QDoubleSpinBox {background-color: %1;border-left-color: %2; border-top-color: %2; border-right-color: %3; "
-    "border-bottom-color: %3;}";
-constexpr const char* kSunkenColoured =
-    "QDoubleSpinBox {background-color: %1;border-left-color: %2; border-top-color: %2; border-right-color: %3; "
-    "border-bottom-color: %3; color: %4;}";
-constexpr const char* kIdlePlain = "QDoubleSpinBox{background-color: transparent; border-color: transparent;}";
-constexpr const char* kIdleColoured =
-    "QDoubleSpinBox{background-color: transparent; border-color: transparent; color: %1;}";
-
-}  // namespace
-
 TRDoubleSpinbox::TRDoubleSpinbox(const QString& caption, QWidget* parent) : QWidget(parent)
 {
     setupUi(this);
@@ -33,10 +19,9 @@ TRDoubleSpinbox::TRDoubleSpinbox(const QString& caption, QWidget* parent) : QWid
     if (QLineEdit* edit = TRFieldLook::LineEditOf(doubleSpinBox))
         edit->installEventFilter(this);
     lbNone->installEventFilter(this);
-    m_editing = std::make_unique<TRFieldEditing>(doubleSpinBox, lbNone, lbEdit,
-                                                 TRFieldEditing::Looks{kSunkenPlain, kSunkenColoured, kIdlePlain, kIdleColoured});
-    doubleSpinBox->setStyleSheet(QStringLiteral("border-color: transparent;"));
-    frame->setStyleSheet(TRStyleSheet::Fill(QStringLiteral("background-color: %1; border: none;"), {TRPalette::kPanel}));
+    m_editing = std::make_unique<TRFieldEditing>(doubleSpinBox, lbNone, lbEdit);
+    TRFieldLook::Show(doubleSpinBox, TRFieldLook::State::kRest, QString());
+    frame->setProperty(TRFieldLook::kRowFrameProperty, true);
     Connect();
     SetLabel(caption);
 }
@@ -116,6 +101,9 @@ bool TRDoubleSpinbox::SpinBoxEvent(QEvent* event)
         return false;
     case QEvent::Leave:
         m_editing->Disarm();
+        return false;
+    case QEvent::StyleChange:
+        m_editing->SheetChanged();
         return false;
     case QEvent::Wheel:
         // Added in single precision, as the value is kept by the models.

@@ -9,16 +9,8 @@
 
 namespace Tandrel {
 
-const TRFieldEditing::Looks TRFieldEditing::kIntegerLooks{
-    "background-color: %1;border-left-color: %2; border-top-color: %2; border-right-color: %3; border-bottom-color: %3;",
-    "background-color: %1;border-left-color: %2; border-top-color: %2; border-right-color: %3; "
-    "border-bottom-color: %3;color: %4;",
-    "QSpinBox{background-color: transparent; border-color: transparent;}",
-    "QSpinBox{background-color: transparent; border-color: transparent; color: %1;}",
-};
-
-TRFieldEditing::TRFieldEditing(QWidget* field, QLabel* idleIcon, QLabel* editIcon, const Looks& looks)
-    : m_field(field), m_idleIcon(idleIcon), m_editIcon(editIcon), m_looks(looks)
+TRFieldEditing::TRFieldEditing(QWidget* field, QLabel* idleIcon, QLabel* editIcon)
+    : m_field(field), m_idleIcon(idleIcon), m_editIcon(editIcon)
 {
 }
 
@@ -28,14 +20,14 @@ void TRFieldEditing::FocusIn()
     m_editIcon->show();
     m_wheelArmed = true;
     m_carriedColour = TRFieldLook::CarriedColour(m_field->styleSheet());
-    m_field->setStyleSheet(TRFieldLook::Sunken(m_looks.sunkenPlain, m_looks.sunkenColoured, m_carriedColour));
+    TRFieldLook::Show(m_field, TRFieldLook::State::kSunken, m_carriedColour);
 }
 
 void TRFieldEditing::FocusOut()
 {
     m_idleIcon->show();
     m_editIcon->hide();
-    m_field->setStyleSheet(TRFieldLook::Idle(m_looks.idlePlain, m_looks.idleColoured, m_carriedColour));
+    TRFieldLook::Show(m_field, TRFieldLook::State::kIdle, m_carriedColour);
 }
 
 bool TRFieldEditing::Wheel(QEvent* event, const std::function<void(int angleDelta)>& step)
@@ -78,6 +70,9 @@ bool TRFieldEditing::IntegerFieldEvent(QEvent* event, QSpinBox* spinBox, int (*w
         return false;
     case QEvent::Leave:
         Disarm();
+        return false;
+    case QEvent::StyleChange:
+        SheetChanged();
         return false;
     case QEvent::Wheel:
         return Wheel(event, [spinBox, wheelSteps](int delta) {

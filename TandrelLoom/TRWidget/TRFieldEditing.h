@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TRWidget/TRFieldLook.h"
+
 #include <QString>
 #include <functional>
 
@@ -16,25 +18,17 @@ namespace Tandrel {
 // acts only from a focus-in until the pointer leaves.
 class TRFieldEditing {
 public:
-    struct Looks {
-        const char* sunkenPlain;
-        const char* sunkenColoured;
-        const char* idlePlain;
-        const char* idleColoured;
-    };
     enum class Key { kOther, kEscape, kReturn };
 
-    // The integer fields' looks: the sunken sheet has no type selector, so
-    // its colours reach the field's line edit too.
-    static const Looks kIntegerLooks;
-
-    TRFieldEditing(QWidget* field, QLabel* idleIcon, QLabel* editIcon, const Looks& looks);
+    TRFieldEditing(QWidget* field, QLabel* idleIcon, QLabel* editIcon);
 
     // Shows the sunken look and arms the wheel.
     void FocusIn();
     // Back to the idle look; the wheel stays armed.
     void FocusOut();
     void Disarm() { m_wheelArmed = false; }
+    // The field's sheet changed: an owner's sheet takes the place of the look.
+    void SheetChanged() { TRFieldLook::YieldToOwnerSheet(m_field, m_carriedColour); }
     bool IsArmed() const { return m_wheelArmed; }
 
     // An unarmed turn is ignored so that the page under the field scrolls;
@@ -56,7 +50,6 @@ private:
     QWidget* m_field;
     QLabel* m_idleIcon;
     QLabel* m_editIcon;
-    Looks m_looks;
     QString m_carriedColour;
     bool m_wheelArmed = false;
     int m_savedValue = 0;

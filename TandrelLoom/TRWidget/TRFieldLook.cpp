@@ -1,12 +1,46 @@
 #include "TRWidget/TRFieldLook.h"
 
-#include "TRWidget/TRPalette.h"
 #include "TRWidget/TRStyleSheet.h"
 
 #include <QAbstractSpinBox>
 #include <QLineEdit>
+#include <QStyle>
+#include <QVariant>
 
 namespace Tandrel {
+
+namespace {
+
+const char* StateName(TRFieldLook::State state)
+{
+    switch (state) {
+    case TRFieldLook::State::kSunken:
+        return "sunken";
+    case TRFieldLook::State::kIdle:
+        return "idle";
+    case TRFieldLook::State::kRest:
+        break;
+    }
+    return "rest";
+}
+
+// Property selectors are matched when a widget is polished: only the
+// widget and the children its rules reach are polished again.
+void Repolish(QWidget* widget)
+{
+    QStyle* style = widget->style();
+    style->unpolish(widget);
+    style->polish(widget);
+    for (QObject* child : widget->children())
+        if (child->isWidgetType()) {
+            auto* childWidget = static_cast<QWidget*>(child);
+            childWidget->style()->unpolish(childWidget);
+            childWidget->style()->polish(childWidget);
+        }
+    widget->update();
+}
+
+}  // namespace
 
 QString TRFieldLook::CarriedColour(const QString& sheet)
 {
@@ -19,20 +53,40 @@ QString TRFieldLook::CarriedColour(const QString& sheet)
     return end < 0 ? sheet.mid(start) : sheet.mid(start, end - start);
 }
 
-QString TRFieldLook::Sunken(const char* plainTemplate, const char* colouredTemplate, const QString& carried)
+QString TRFieldLook::OwnSheet(const QWidget* field, const QString& carried)
 {
-    QStringList arguments{TRPalette::kField, TRPalette::kSunkenDark, TRPalette::kSunkenLight};
     if (carried.isEmpty())
-        return TRStyleSheet::Fill(QLatin1String(plainTemplate), arguments);
-    arguments << carried;
-    return TRStyleSheet::Fill(QLatin1String(colouredTemplate), arguments);
+        return QString();
+    return TRStyleSheet::Fill(QStringLiteral("%1 { color:%2;}"),
+                              {QLatin1String(field->metaObject()->className()), carried});
 }
 
-QString TRFieldLook::Idle(const char* plainTemplate, const char* colouredTemplate, const QString& carried)
+void TRFieldLook::YieldToOwnerSheet(QWidget* field, const QString& carried)
 {
-    if (carried.isEmpty())
-        return QLatin1String(plainTemplate);
-    return TRStyleSheet::Fill(QLatin1String(colouredTemplate), {carried});
+    if (field->styleSheet() != OwnSheet(field, carried))
+        SetLookProperty(field, kFieldProperty, "");
+}
+
+void TRFieldLook::Show(QWidget* field, State state, const QString& carried)
+{
+    const QString ownSheet = OwnSheet(field, carried);
+    if (field->styleSheet() == ownSheet) {
+        SetLookProperty(field, kFieldProperty, StateName(state));
+        return;
+    }
+    // A new sheet of its own polishes the field again anyway.
+    field->setProperty(kFieldProperty, QLatin1String(StateName(state)));
+    field->setStyleSheet(ownSheet);
+}
+
+void TRFieldLook::SetLookProperty(QWidget* widget, const char* name, const char* value)
+{
+    const QLatin1String text(value);
+    if (widget->property(name).toString() == text)
+        return;
+    widget->setProperty(name, text);
+    if (widget->testAttribute(Qt::WA_WState_Polished))
+        Repolish(widget);
 }
 
 QLineEdit* TRFieldLook::LineEditOf(const QAbstractSpinBox* spinBox)

@@ -19,14 +19,14 @@ TRSpinSlider::TRSpinSlider(const QString& caption, QWidget* parent) : QWidget(pa
     setupUi(this);
     labelNone->show();
     labelModif->hide();
-    m_editing = std::make_unique<TRFieldEditing>(spinBox, labelNone, labelModif, TRFieldEditing::kIntegerLooks);
+    m_editing = std::make_unique<TRFieldEditing>(spinBox, labelNone, labelModif);
     for (QObject* watched :
          std::initializer_list<QObject*>{spinBox, TRFieldLook::LineEditOf(spinBox), hSlider, labelNone})
         if (watched)
             watched->installEventFilter(this);
     spinBox->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    spinBox->setStyleSheet(QStringLiteral("border-color: transparent;"));
-    hSlider->setStyleSheet(QLatin1String(TRSpinSliderLook::kSliderResting));
+    TRFieldLook::Show(spinBox, TRFieldLook::State::kRest, QString());
+    TRSpinSliderLook::ShowResting(hSlider);
     SetConnected(true);
     label->setText(caption);
 }

@@ -1,30 +1,28 @@
 #pragma once
 
+#include "TRWidget/TRFieldLook.h"
+
 #include <QEvent>
-#include <QLatin1String>
 #include <QSlider>
 
 namespace Tandrel {
 
 // The slider looks of the spin slider rows: the sub-page drawn with the
-// plain pictures while the row edits, with the "_2" pictures at rest.
+// plain pictures while the row edits, with the "_2" pictures at rest (rules
+// of the application sheet chosen by the slider's look property).
 struct TRSpinSliderLook {
-    static constexpr const char* kSliderEditing =
-        "QSlider::sub-page:horizontal {border-image: url(:TandrelLoom/Resources/Common/img_control_horizontal_bar.png) 1; "
-        "border-width: 1px;}QSlider::sub-page:vertical {border-image: "
-        "url(:TandrelLoom/Resources/Common/img_control_vertical_bar.png) 1; border-width: 1px;}";
-    static constexpr const char* kSliderResting =
-        "QSlider::sub-page:horizontal {border-image: url(:TandrelLoom/Resources/Common/img_control_horizontal_bar_2.png) "
-        "1; border-width: 1px;}QSlider::sub-page:vertical {border-image: "
-        "url(:TandrelLoom/Resources/Common/img_control_vertical_bar_2.png) 1; border-width: 1px;}";
+    static void ShowResting(QSlider* slider)
+    {
+        TRFieldLook::SetLookProperty(slider, TRFieldLook::kSliderProperty, "resting");
+    }
 
     // The slider's look follows the focus of the row's position fields.
     static void FollowFocus(QSlider* slider, const QEvent* event)
     {
         if (event->type() == QEvent::FocusIn)
-            slider->setStyleSheet(QLatin1String(kSliderEditing));
+            TRFieldLook::SetLookProperty(slider, TRFieldLook::kSliderProperty, "editing");
         else if (event->type() == QEvent::FocusOut)
-            slider->setStyleSheet(QLatin1String(kSliderResting));
+            ShowResting(slider);
     }
 
     // Position steps of an angle delta: whole degrees of fifteen.

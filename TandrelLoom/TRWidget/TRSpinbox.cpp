@@ -2,8 +2,6 @@
 
 #include "TRWidget/TRFieldEditing.h"
 #include "TRWidget/TRFieldLook.h"
-#include "TRWidget/TRPalette.h"
-#include "TRWidget/TRStyleSheet.h"
 
 #include <QLineEdit>
 
@@ -19,9 +17,9 @@ TRSpinbox::TRSpinbox(const QString& caption, QWidget* parent) : QWidget(parent)
     if (QLineEdit* edit = TRFieldLook::LineEditOf(spinBox))
         edit->installEventFilter(this);
     lbNone->installEventFilter(this);
-    m_editing = std::make_unique<TRFieldEditing>(spinBox, lbNone, lbEdit, TRFieldEditing::kIntegerLooks);
-    spinBox->setStyleSheet(QStringLiteral("border-color: transparent;"));
-    frame->setStyleSheet(TRStyleSheet::Fill(QStringLiteral("background-color: %1; border: none;"), {TRPalette::kPanel}));
+    m_editing = std::make_unique<TRFieldEditing>(spinBox, lbNone, lbEdit);
+    TRFieldLook::Show(spinBox, TRFieldLook::State::kRest, QString());
+    frame->setProperty(TRFieldLook::kRowFrameProperty, true);
     Connect();
     label->setText(caption);
 }

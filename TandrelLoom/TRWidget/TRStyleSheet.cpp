@@ -15,9 +15,9 @@ struct SheetGroup {
 
 // Rules stand in cascade order: later rules win over earlier ones of equal
 // weight. The tab characters inside four declarations are part of the text.
-const std::array<SheetGroup, 22>& ApplicationGroups()
+const std::array<SheetGroup, 23>& ApplicationGroups()
 {
-    static const std::array<SheetGroup, 22> groups{{
+    static const std::array<SheetGroup, 23> groups{{
         // Main windows and splitters
         {
             "QMainWindow {background: %1;}"
@@ -260,6 +260,20 @@ const std::array<SheetGroup, 22>& ApplicationGroups()
             "QFrame#TitleBarFrame QToolButton#NoticeButton {padding-right: 10px;\tbackground-image: url(:TandrelLoom/Resources/TitleBar/titlebar_btn_notice_none.png);background-repeat: none; background-position: bottom;}"
             "QFrame#TitleBarFrame QToolButton#NoticeButton:hover {background-image: url(:TandrelLoom/Resources/TitleBar/titlebar_btn_notice_over.png);}",
             {TRPalette::kFontNormal, TRPalette::kBrightText, TRPalette::kFontBold, TRPalette::kLabelText}},
+        // The kit's value rows, chosen by their look properties: the panel
+        // behind a row, the fields as built, focused (sunken) and after the
+        // focus left (idle), and the spin slider's bar at rest. They stand
+        // last so that they win over the general rules of equal weight.
+        {
+            "QFrame[kitRowFrame=\"true\"], QFrame[kitRowFrame=\"true\"] * {background-color: %1; border: none;}"
+            "QFrame[kitRealFrame=\"true\"], QFrame[kitRealFrame=\"true\"] * {background: %1;}"
+            "QAbstractSpinBox[kitField=\"rest\"], QAbstractSpinBox[kitField=\"rest\"] * {border-color: transparent;}"
+            "QDoubleSpinBox[kitField=\"sunken\"] {background-color: %2;border-left-color: %3; border-top-color: %3; border-right-color: %4; border-bottom-color: %4;}"
+            "QSpinBox[kitField=\"sunken\"], QSpinBox[kitField=\"sunken\"] *, QLineEdit[kitField=\"sunken\"], QLineEdit[kitField=\"sunken\"] * {background-color: %2;border-left-color: %3; border-top-color: %3; border-right-color: %4; border-bottom-color: %4;}"
+            "QAbstractSpinBox[kitField=\"idle\"], QLineEdit[kitField=\"idle\"] {background-color: transparent; border-color: transparent;}"
+            "QSlider[kitSlider=\"resting\"]::sub-page:horizontal {border-image: url(:TandrelLoom/Resources/Common/img_control_horizontal_bar_2.png) 1; border-width: 1px;}"
+            "QSlider[kitSlider=\"resting\"]::sub-page:vertical {border-image: url(:TandrelLoom/Resources/Common/img_control_vertical_bar_2.png) 1; border-width: 1px;}",
+            {TRPalette::kPanel, TRPalette::kField, TRPalette::kSunkenDark, TRPalette::kSunkenLight}},
     }};
     return groups;
 }

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QColor>
 #include <QDialog>
+#include <QImage>
 #include <QMenu>
 #include <QPoint>
 #include <QTest>
@@ -48,7 +49,11 @@ TEST(AppPromptSink, OverlappingSeamLinesAreChosenFromAMenuOfTheirColoursAtThePoi
                                         return false;
                                     shownAt = menu->pos();
                                     for (QAction* entry : menu->actions())
-                                        colours.push_back(entry->icon().pixmap(8, 8).toImage().pixelColor(4, 4));
+                                        {
+                                        // The swatch keeps its shape: sample its middle.
+                                        const QImage swatch = entry->icon().pixmap(QSize(40, 12)).toImage();
+                                        colours.push_back(swatch.pixelColor(swatch.width() / 2, swatch.height() / 2));
+                                    }
                                     menu->setActiveAction(menu->actions().at(1));
                                     QTest::keyClick(menu, Qt::Key_Return);
                                     return true;

@@ -1,19 +1,9 @@
 // The built program driven from its command line, as a script or a second
 // start drives it: drape and save, bad input, a second instance, refusals.
+#include "GarmentReading.h"
 #include "ProgramRun.h"
 
 #include "Common/MessageSink.h"
-#include "GuiBase/MainFrameBase.h"
-#include "GuiBase/View2DBase.h"
-#include "GuiBase/View3DBase.h"
-#include "Ingredient/Library/Library.h"
-#include "Ingredient/Material.h"
-#include "PatternEditor/Fabric/Fabric.h"
-#include "PatternEditor/Model/Line.h"
-#include "PatternEditor/Model/Pattern.h"
-#include "PatternEditor/Editor/PatternEditor.h"
-#include "PatternEditor/Model/Point.h"
-#include "PatternEditor/Sewing/SeamLinePair.h"
 
 #include <QColor>
 #include <QImage>
@@ -26,65 +16,6 @@ using namespace TandrelE2E;
 using namespace Tandrel;
 
 namespace {
-
-// What a garment file holds, as read back by the program's reader.
-struct GarmentSummary {
-    bool loaded = false;
-    std::vector<QString> names;
-    std::vector<std::vector<vec2>> outlines;
-    // Per seam: the piece and line index of each side.
-    std::vector<std::array<int, 4>> seams;
-    std::vector<QColor> fabricColors;
-};
-
-class ReadingFrame : public MainFrameBase {
-public:
-    explicit ReadingFrame(PatternEditor& editor) { m_view.m_Editor = &editor; }
-    View3DBase* GetScene3D() override { return &m_scene; }
-    View2DBase* GetView2D() override { return &m_view; }
-
-private:
-    View3DBase m_scene;
-    View2DBase m_view;
-};
-
-GarmentSummary ReadGarment(const QString& path)
-{
-    GarmentSummary summary;
-    Library& library = Library::Instance();
-    PatternEditor editor;
-    library.GetSceneRoot().AddChild(&editor);
-    ReadingFrame frame(editor);
-    MainFrameBase* previous = library.GetMainFrame();
-    library.SetMainFrame(&frame);
-    summary.loaded = frame.LoadGarment(path, false, false, false, false);
-    const auto indexOf = [&editor](const Pattern* piece) {
-        const auto& pieces = editor.GetPatterns();
-        return static_cast<int>(std::find(pieces.begin(), pieces.end(), piece) - pieces.begin());
-    };
-    for (const Pattern* piece : editor.GetPatterns()) {
-        summary.names.push_back(piece->GetName());
-        std::vector<vec2> outline;
-        for (const Point* point : piece->GetPoints())
-            outline.push_back(point->m_Position);
-        summary.outlines.push_back(outline);
-        Fabric* fabric = piece->GetFabric();
-        const Material* material = fabric ? fabric->GetMaterial(0) : nullptr;
-        summary.fabricColors.push_back(material ? QColor::fromRgbF(material->GetColor().x, material->GetColor().y,
-                                                                   material->GetColor().z)
-                                                : QColor());
-    }
-    for (const SeamLinePair* seam : editor.GetSeamLinePairs()) {
-        const Pattern* a = seam->m_SideA.GetPattern();
-        const Pattern* b = seam->m_SideB.GetPattern();
-        summary.seams.push_back({indexOf(a), a ? a->GetLineIndex(seam->m_SideA.m_pStartLine) : -1, indexOf(b),
-                                 b ? b->GetLineIndex(seam->m_SideB.m_pStartLine) : -1});
-    }
-    editor.ClearAll();
-    library.SetMainFrame(previous);
-    library.GetSceneRoot().RemoveChild(&editor);
-    return summary;
-}
 
 void ExpectSameGarment(const GarmentSummary& a, const GarmentSummary& b)
 {

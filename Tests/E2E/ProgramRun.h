@@ -94,6 +94,8 @@ public:
     ProgramFolder& operator=(const ProgramFolder&) = delete;
 
     bool IsValid() const { return m_valid; }
+    // Runs the program on this X display instead of the tests' own.
+    void SetDisplay(const QString& display) { m_display = display; }
     QString Path(const char* name) const { return m_root.filePath(QLatin1String(name)); }
     // The working folder of the runs.
     QString Work(const QString& name = QString()) const
@@ -122,6 +124,10 @@ public:
         // The GL driver's allocations are no leaks of ours.
         environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        if (!m_display.isEmpty()) {
+            environment.insert(QStringLiteral("DISPLAY"), m_display);
+            environment.remove(QStringLiteral("XAUTHORITY"));
+        }
         auto program = std::make_unique<QProcess>();
         program->setProcessEnvironment(environment);
         program->setWorkingDirectory(folder.isEmpty() ? Work() : folder);
@@ -132,6 +138,7 @@ public:
 private:
     QTemporaryDir m_root;
     QString m_runtime;
+    QString m_display;
     bool m_valid = false;
 };
 

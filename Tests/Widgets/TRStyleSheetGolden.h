@@ -178,4 +178,12 @@ inline constexpr const char* kStyleSheetGoldenText =
     "QFrame#TitleBarFrame QToolButton#CloseButton {background-image: url(:TandrelLoom/Resources/TitleBar/titlebar_btn_win_close_none.png);background-repeat: none; background-position: bottom;}"
     "QFrame#TitleBarFrame QToolButton#CloseButton:hover {background-image: url(:TandrelLoom/Resources/TitleBar/titlebar_btn_win_close_over.png);}"
     "QFrame#TitleBarFrame QToolButton#NoticeButton {padding-right: 10px;\tbackground-image: url(:TandrelLoom/Resources/TitleBar/titlebar_btn_notice_none.png);background-repeat: none; background-position: bottom;}"
-    "QFrame#TitleBarFrame QToolButton#NoticeButton:hover {background-image: url(:TandrelLoom/Resources/TitleBar/titlebar_btn_notice_over.png);}";
+    "QFrame#TitleBarFrame QToolButton#NoticeButton:hover {background-image: url(:TandrelLoom/Resources/TitleBar/titlebar_btn_notice_over.png);}"
+    "QFrame[kitRowFrame=\"true\"], QFrame[kitRowFrame=\"true\"] * {background-color: #353537; border: none;}"
+    "QFrame[kitRealFrame=\"true\"], QFrame[kitRealFrame=\"true\"] * {background: #353537;}"
+    "QAbstractSpinBox[kitField=\"rest\"], QAbstractSpinBox[kitField=\"rest\"] * {border-color: transparent;}"
+    "QDoubleSpinBox[kitField=\"sunken\"] {background-color: #515153;border-left-color: #171719; border-top-color: #171719; border-right-color: #3C3C3E; border-bottom-color: #3C3C3E;}"
+    "QSpinBox[kitField=\"sunken\"], QSpinBox[kitField=\"sunken\"] *, QLineEdit[kitField=\"sunken\"], QLineEdit[kitField=\"sunken\"] * {background-color: #515153;border-left-color: #171719; border-top-color: #171719; border-right-color: #3C3C3E; border-bottom-color: #3C3C3E;}"
+    "QAbstractSpinBox[kitField=\"idle\"], QLineEdit[kitField=\"idle\"] {background-color: transparent; border-color: transparent;}"
+    "QSlider[kitSlider=\"resting\"]::sub-page:horizontal {border-image: url(:TandrelLoom/Resources/Common/img_control_horizontal_bar_2.png) 1; border-width: 1px;}"
+    "QSlider[kitSlider=\"resting\"]::sub-page:vertical {border-image: url(:TandrelLoom/Resources/Common/img_control_vertical_bar_2.png) 1; border-width: 1px;}";

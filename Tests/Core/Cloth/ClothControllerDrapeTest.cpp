@@ -388,3 +388,61 @@ TEST(ClothControllerDrape, ASeamWhoseSidesHaveNotMetIsWeldedOnlyOnceTheyMeet)
     EXPECT_EQ(pair.m_HingeCount, static_cast<int32_t>(one.size() - 1));
     EXPECT_LT(DrapeLargestStretch(*cloth), 1.5f);
 }
+
+// A frame of several solver steps whose steps do not all fit in the frame's
+// time runs over several ticks, one step at least each, and comes out as
+// the whole frame would.
+TEST(ClothControllerDrape, AFrameWhoseStepsDoNotFitItsTimeRunsOverSeveralTicks)
+{
+    DrapeSceneSettings settings;
+    DrapeRecordBuilderScope records;
+    Tandrel::Test::ScopedPatternEditor editor;
+    Tandrel::Test::PreparationScene scene;
+    constexpr uint32_t kSteps = 4;
+    Library::Instance().GetSimulationProperties().SetSubstepCount(kSteps);
+    Pattern& piece = scene.AddPattern({vec2(0, 0), vec2(300, 0), vec2(300, 300), vec2(0, 300)});
+    ASSERT_TRUE(piece.SetMeshResolution(kDrapeParticleDistance));
+    ASSERT_TRUE(DrapePreparePiece(scene, piece));
+    SkinMesh sphere;
+    const ClothScenes::SphereMesh sphereMesh = ClothScenes::MakeSphere(vec3(), kDrapeSphereRadius, 48, 24);
+    ASSERT_TRUE(sphere.Init(sphereMesh.m_Positions, sphereMesh.m_Triangles));
+
+    // The piece flat above the sphere, simulated for the ticks with the
+    // budget; the positions after each tick, and the steps left of the frame.
+    struct Tick {
+        std::vector<vec3> positions;
+        uint32_t stepsLeft;
+    };
+    const auto drape = [&](double budget, int ticks) {
+        for (uint32_t v = 0; v < piece.GetMeshVertexCount(); ++v) {
+            const vec2& p = piece.GetMeshPositions()[v];
+            piece.GetPositions3D()[v] = vec3(p.x - 150.0f, kDrapeSphereRadius + 50.0f, p.y - 150.0f);
+        }
+        PatternList patterns(false);
+        patterns.push_back(&piece);
+        SeamLinePairList seams(false);
+        auto* cloth = new ClothController(patterns, seams, {}, {&sphere},
+                                          Library::Instance().GetKeptClothDisplayState());
+        DrapeRegisteredCloth registered(cloth);
+        cloth->SetActive(true);
+        View3DBase view;
+        view.SetFrameBudget(budget);
+        std::vector<Tick> seen;
+        for (int tick = 0; tick < ticks; ++tick) {
+            view.SimulationTick();
+            EXPECT_FALSE(view.IsStartUpRunning());
+            const auto positions = cloth->GetPositions();
+            seen.push_back({std::vector<vec3>(positions.begin(), positions.end()), view.GetFrameStepsLeft()});
+        }
+        return seen;
+    };
+    // No time to spare: one step a tick.
+    const std::vector<Tick> split = drape(0.0, kSteps);
+    // Time enough: the frame in one tick.
+    const std::vector<Tick> whole = drape(3600.0, 1);
+    for (uint32_t tick = 0; tick < kSteps; ++tick)
+        EXPECT_EQ(split[tick].stepsLeft, kSteps - 1 - tick);
+    EXPECT_EQ(whole[0].stepsLeft, 0u);
+    EXPECT_NE(split[0].positions, whole[0].positions);
+    EXPECT_EQ(split[kSteps - 1].positions, whole[0].positions);
+}

@@ -621,6 +621,30 @@ TEST_F(FileHeaderTest, UndecodableThumbnailIsNoThumbnail)
     EXPECT_TRUE(header.ReadBody(body));
 }
 
+TEST_F(FileHeaderTest, AThumbnailPromisingAVastPictureIsNotDecoded)
+{
+    // A few hundred bytes of PNG that decode to a picture of gigabytes.
+    const struct {
+        int width;
+        int height;
+        bool read;
+    } cases[] = {{2048, 1, true}, {2049, 1, false}, {1, 40000, false}};
+    for (const auto& c : cases) {
+        QImage tall(c.width, c.height, QImage::Format_Mono);
+        tall.fill(0);
+        Fixture f;
+        f.magic = " AVT        TLM ";
+        f.thumbnail = PngOf(QPixmap::fromImage(tall));
+        const QString path = Path("vast.avt");
+        ASSERT_TRUE(WriteBytes(path, BuildFile(f)));
+        FileHeader header(path, kHeaderAccessQFile);
+        ASSERT_TRUE(header.IsValid());
+        QPixmap thumbnail;
+        EXPECT_EQ(header.GetThumbnail(thumbnail), c.read) << c.width << " x " << c.height;
+        EXPECT_EQ(thumbnail.isNull(), !c.read);
+    }
+}
+
 // ---- saving over existing files ------------------------------------------
 
 TEST_F(FileHeaderTest, SavingOverAFileKeepsItsCreation)

@@ -12,7 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace Tandrel {
@@ -82,6 +86,7 @@ public:
     }
 
     Pattern& GetPattern() { return *m_pattern; }
+    PatternEditor& GetEditor() { return m_editor; }
 
 private:
     PatternEditor m_editor;
@@ -174,6 +179,57 @@ TEST(OutlineValidation, AnInternalLineCrossingTheOutlineSharesOnePoint)
                         onTop += entry->GetUBP() == other->GetUBP() ? 1 : 0;
         EXPECT_EQ(onTop, 1u) << c.x;
     }
+}
+
+// A line drawn from inside the piece out across its top edge, through the
+// whole preparation: the piece meshes as a plain square, the line's inner
+// part lies on mesh edges and its outer part is left out.
+TEST(OutlineValidation, AnInternalLineLeavingThePieceIsMeshedInsideOnly)
+{
+    OutlineCheckScene scene(Tandrel::Test::Square(0, 0, 100));
+    Shape2D& line = scene.AddInner({vec2(58, 40), vec2(58, 140)}, false, false);
+    Pattern& pattern = scene.GetPattern();
+    ASSERT_TRUE(pattern.SetMeshResolution(10.0f));
+    ASSERT_TRUE(pattern.Validate(false));
+    ASSERT_TRUE(scene.GetEditor().PrepareForSimulation(false, true));
+
+    const std::vector<vec2>& positions = pattern.GetMeshPositions();
+    for (const vec2& p : positions) {
+        EXPECT_TRUE(p.x > -1e-3f && p.x < 100.001f && p.y > -1e-3f && p.y < 100.001f)
+            << "vertex at " << p.x << ", " << p.y;
+    }
+    const std::vector<uint32_t> triangles(pattern.GetTriangleIndices().begin(), pattern.GetTriangleIndices().end());
+    ASSERT_FALSE(triangles.empty());
+    double area = 0.0;
+    std::set<std::pair<uint32_t, uint32_t>> edges;
+    for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
+        const vec2& a = positions[triangles[t]];
+        const vec2& b = positions[triangles[t + 1]];
+        const vec2& c = positions[triangles[t + 2]];
+        area += 0.5 * std::abs(static_cast<double>((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)));
+        for (int k = 0; k < 3; ++k) {
+            const uint32_t u = triangles[t + k];
+            const uint32_t v = triangles[t + (k + 1) % 3];
+            edges.insert({std::min(u, v), std::max(u, v)});
+        }
+    }
+    EXPECT_NEAR(area, 100.0 * 100.0, 1e-2);
+
+    float meshedLength = 0.0f;
+    bool anyExcluded = false;
+    for (const Segment* segment : line.GetSegments()) {
+        anyExcluded = anyExcluded || segment->m_Excluded;
+        if (segment->m_Excluded)
+            continue;
+        for (size_t k = 0; k + 1 < segment->m_MeshIndices.size(); ++k) {
+            const auto u = static_cast<uint32_t>(segment->m_MeshIndices[k]);
+            const auto v = static_cast<uint32_t>(segment->m_MeshIndices[k + 1]);
+            EXPECT_TRUE(edges.count({std::min(u, v), std::max(u, v)}) == 1) << "line piece " << u << "-" << v;
+            meshedLength += (positions[v] - positions[u]).Length();
+        }
+    }
+    EXPECT_TRUE(anyExcluded);
+    EXPECT_NEAR(meshedLength, 60.0f, 1e-2f);
 }
 
 }  // namespace

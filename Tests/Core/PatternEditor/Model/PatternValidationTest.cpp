@@ -101,6 +101,35 @@ TEST(PatternValidation, SoundPiecesPass)
     EXPECT_TRUE(sink.Messages().empty());
 }
 
+// Internal lines are no boundary: one may end on the outline or leave the
+// piece (the cloth preparation welds it there and leaves its outer part out
+// of the mesh); only the outline and the holes must not cross.
+TEST(PatternValidation, InternalLinesMayMeetOrCrossTheOutline)
+{
+    struct Case {
+        const char* what;
+        std::vector<vec2> line;
+        bool closed;
+        bool hole;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"line inside", {vec2(20, 300), vec2(180, 300)}, false, false, true},
+        {"line ending on the outline", {vec2(20, 300), vec2(200, 300)}, false, false, true},
+        {"line crossing the outline", {vec2(20, 300), vec2(260, 300)}, false, false, true},
+        {"line through the piece", {vec2(-40, 300), vec2(260, 300)}, false, false, true},
+        {"closed shape across the outline", ValidationRectangle(150, 20, 250, 80), true, false, true},
+        {"hole across the outline", ValidationRectangle(150, 20, 250, 80), true, true, false},
+    };
+    for (const Case& c : cases) {
+        RecordingMessageSink sink;
+        Piece piece(ValidationRectangle(0, 0, 200, 500));
+        piece.AddInternal(c.line, c.closed, c.hole);
+        EXPECT_EQ(piece.Validate(true), c.valid) << c.what;
+        EXPECT_EQ(sink.Messages().empty(), c.valid) << c.what;
+    }
+}
+
 TEST(PatternValidation, DuplicatedPointsMessageNamesPatternAndPoints)
 {
     EXPECT_EQ(FormatDuplicatedPointsMessage(2, 7, 8),

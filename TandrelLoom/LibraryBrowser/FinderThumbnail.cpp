@@ -1,0 +1,202 @@
+#include "LibraryBrowser/FinderThumbnail.h"
+
+#include "Common/FileHeader.h"
+#include "Common/FileTypes.h"
+#include "Common/PathUtility.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QIODevice>
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+const QString kIconFolder = QStringLiteral(":TandrelLoom/Resources/Library/");
+const QString kFolderIcon = QStringLiteral("library_img_file_user_L.png");
+
+// Asks the decoders that can for a smooth final scaling step.
+constexpr int kSmoothScalingQuality = 75;
+constexpr qint64 kScanChunk = 64 * 1024;
+
+QString LowerExtension(const QString& path)
+{
+    const QString name = Tandrel::GetFileNameFromPath(path);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : name.mid(dot + 1).toLower();
+}
+
+uint32_t LittleEndian(const QByteArray& bytes, int offset, int length)
+{
+    uint32_t value = 0;
+    for (int i = length - 1; i >= 0; --i)
+        value = (value << 8) | static_cast<uint8_t>(bytes[offset + i]);
+    return value;
+}
+
+// An uncompressed BMP must hold every row its header promises.
+bool BmpHoldsItsRows(QIODevice& device)
+{
+    const QByteArray header = device.read(34);
+    if (header.size() < 26)
+        return false;
+    const uint32_t pixelOffset = LittleEndian(header, 10, 4);
+    const uint32_t headerSize = LittleEndian(header, 14, 4);
+    int64_t width = 0;
+    int64_t height = 0;
+    uint32_t bitsPerPixel = 0;
+    uint32_t compression = 0;
+    if (headerSize == 12) {
+        width = LittleEndian(header, 18, 2);
+        height = LittleEndian(header, 20, 2);
+        bitsPerPixel = LittleEndian(header, 24, 2);
+    } else {
+        if (header.size() < 34)
+            return false;
+        width = static_cast<int32_t>(LittleEndian(header, 18, 4));
+        height = static_cast<int32_t>(LittleEndian(header, 22, 4));
+        bitsPerPixel = LittleEndian(header, 28, 2);
+        compression = LittleEndian(header, 30, 4);
+    }
+    // Run-length encoded rows have no size to check against.
+    constexpr uint32_t kRgb = 0;
+    constexpr uint32_t kBitFields = 3;
+    if (compression != kRgb && compression != kBitFields)
+        return true;
+    if (width <= 0)
+        return false;
+    const int64_t rowBytes = (width * bitsPerPixel + 31) / 32 * 4;
+    const int64_t rows = height < 0 ? -height : height;
+    return int64_t{pixelOffset} + rowBytes * rows <= device.size();
+}
+
+// A JPEG ends with its end-of-image marker after the scan; the marker
+// segments before the scan are stepped over, since an embedded thumbnail
+// carries an end marker of its own.
+bool JpegReachesItsEnd(QIODevice& device)
+{
+    const qint64 size = device.size();
+    qint64 position = 2;
+    for (;;) {
+        if (!device.seek(position))
+            return false;
+        const QByteArray marker = device.read(4);
+        if (marker.size() < 2 || static_cast<uint8_t>(marker[0]) != 0xFF)
+            return false;
+        const auto code = static_cast<uint8_t>(marker[1]);
+        if (code == 0xFF) {  // fill byte
+            ++position;
+            continue;
+        }
+        if (code == 0x01 || (code >= 0xD0 && code <= 0xD7)) {
+            position += 2;
+            continue;
+        }
+        if (marker.size() < 4)
+            return false;
+        const qint64 length = (static_cast<uint8_t>(marker[2]) << 8) | static_cast<uint8_t>(marker[3]);
+        if (length < 2)
+            return false;
+        position += 2 + length;
+        if (position > size)
+            return false;
+        if (code == 0xDA)
+            break;
+    }
+    if (!device.seek(position))
+        return false;
+    bool lastWasMarkerStart = false;
+    while (!device.atEnd()) {
+        const QByteArray chunk = device.read(kScanChunk);
+        if (chunk.isEmpty())
+            return false;
+        for (const char byte : chunk) {
+            const auto value = static_cast<uint8_t>(byte);
+            if (lastWasMarkerStart && value == 0xD9)
+                return true;
+            lastWasMarkerStart = value == 0xFF;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+QPixmap FinderThumbnail::Load(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString extension = LowerExtension(path);
+    if (!info.isReadable())
+        return KindIcon(extension);
+    if (info.isDir())
+        return QPixmap(kIconFolder + kFolderIcon);
+    QPixmap picture;
+    if (Tandrel::IsImageFileExtension(extension))
+        picture = LoadImage(path);
+    else if (Tandrel::IsOwnFileExtension(extension))
+        picture = LoadHeaderThumbnail(path);
+    return picture.isNull() ? KindIcon(extension) : picture;
+}
+
+QPixmap FinderThumbnail::KindIcon(const QString& lowerExtension)
+{
+    return QPixmap(kIconFolder + Tandrel::GetFileTypeIconName(lowerExtension));
+}
+
+QSize FinderThumbnail::FitSize(const QSize& size)
+{
+    if (size.width() <= 0 || size.height() <= 0)
+        return {};
+    const auto along = [](int side, int other) {
+        return std::max(1, static_cast<int>(static_cast<int64_t>(side) * kSide / other));
+    };
+    if (size.height() > size.width())
+        return {along(size.width(), size.height()), kSide};
+    return {kSide, along(size.height(), size.width())};
+}
+
+QPixmap FinderThumbnail::LoadImage(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray format = QImageReader::imageFormat(&file);
+    if (format.isEmpty() || !IsComplete(format, file) || !file.seek(0))
+        return {};
+    QImageReader reader(&file, format);
+    const QSize fit = FitSize(reader.size());
+    if (fit.isEmpty())
+        return {};
+    if (reader.supportsOption(QImageIOHandler::ScaledSize)) {
+        reader.setScaledSize(fit);
+        reader.setQuality(kSmoothScalingQuality);
+    }
+    QImage image = reader.read();
+    if (image.isNull())
+        return {};
+    if (image.size() != fit)
+        image = image.scaled(fit, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return QPixmap::fromImage(image);
+}
+
+QPixmap FinderThumbnail::LoadHeaderThumbnail(const QString& path)
+{
+    Tandrel::FileHeader header(path, Tandrel::kHeaderAccessQFile);
+    QPixmap thumbnail;
+    if (!header.IsValid() || !header.HasThumbnail() || !header.GetThumbnail(thumbnail) || thumbnail.isNull())
+        return {};
+    return thumbnail.scaled(FitSize(thumbnail.size()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+bool FinderThumbnail::IsComplete(const QByteArray& format, QIODevice& device)
+{
+    if (!device.seek(0))
+        return false;
+    if (format == "jpeg" || format == "jpg")
+        return JpegReachesItsEnd(device);
+    if (format == "bmp")
+        return BmpHoldsItsRows(device);
+    return true;
+}

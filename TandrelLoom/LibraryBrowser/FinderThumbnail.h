@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QPixmap>
+#include <QString>
+
+class QIODevice;
+
+// The pictures of the library tiles, made without a word to the user: a
+// file that cannot be shown as itself shows the icon of its kind. A browsed
+// folder may hold anything, so every read is bounded and a picture is
+// decoded no larger than the tile needs where its format allows.
+class FinderThumbnail {
+public:
+    // The longer side of a thumbnail in pixels.
+    static constexpr int kSide = 70;
+
+    // The picture of a file or folder as the tile shows it.
+    static QPixmap Load(const QString& path);
+    // ":TandrelLoom/Resources/Library/" + the icon name of the lower-case
+    // extension; a null picture when the resources lack it.
+    static QPixmap KindIcon(const QString& lowerExtension);
+    // The size an image of the given size takes in a tile: the longer side
+    // kSide, the other in proportion and at least one pixel.
+    static QSize FitSize(const QSize& size);
+    // A picture file's thumbnail; null when the file is cut short, damaged
+    // or no picture.
+    static QPixmap LoadImage(const QString& path);
+    // The thumbnail in the common header of one of the program's own files;
+    // null when there is none.
+    static QPixmap LoadHeaderThumbnail(const QString& path);
+
+private:
+    // Whether the bytes hold the whole picture: decoders fill a cut JPEG or
+    // BMP with grey rather than fail.
+    static bool IsComplete(const QByteArray& format, QIODevice& device);
+};

@@ -1,0 +1,177 @@
+#pragma once
+// The library browser as a user meets it: the real main window on the
+// test's own settings, shown, browsing folders the test makes in its own
+// temporary folder, with boxes answered by a script.
+
+#include <GL/glew.h>
+
+#include "LibraryBrowser/FinderFavoriteList.h"
+#include "LibraryBrowser/FinderIconProvider.h"
+#include "LibraryBrowser/FinderListWidgetItem.h"
+#include "LibraryBrowser/FinderStatus.h"
+#include "LibraryBrowser/FinderView.h"
+#include "LibraryBrowser/ThumbnailExplorer.h"
+#include "MainWindowFixture.h"
+#include "Support/RecordingMessageSink.h"
+
+#include "Common/FileHeader.h"
+#include "Common/PathUtility.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace LibraryBrowserTest {
+
+// A main window whose file requests are recorded instead of carried out.
+class FileRecordingWindow : public TandrelLoom {
+public:
+    using TandrelLoom::TandrelLoom;
+    void OpenFileByPath(QString path) override { opened.push_back(path); }
+    void OpenFileOfType(int type, QString path) override { added.emplace_back(type, path); }
+
+    std::vector<QString> opened;
+    std::vector<std::pair<int, QString>> added;
+};
+
+template <typename Window = FileRecordingWindow>
+class LibraryBrowserFixture : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_folder.isValid()); }
+
+    void TearDown() override
+    {
+        m_built.reset();
+        FinderIconProvider::SetDragStarter({});
+        FinderFavoriteList::SetFolderChooser({});
+    }
+
+    // The window on the settings the test has written so far, shown.
+    void Build()
+    {
+        m_built = std::make_unique<TandrelAppTest::WindowInFrame<Window>>();
+        m_built->frame->resize(1200, 900);
+        m_built->frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_built->frame.get()));
+        m_window = m_built->window;
+        m_browser = m_window->GetLibraryBrowser();
+        ASSERT_NE(m_browser, nullptr);
+    }
+
+    QString Path(const QString& name) const { return m_folder.path() + QLatin1Char('/') + name; }
+
+    QString MakeFolder(const QString& name) const
+    {
+        QDir(m_folder.path()).mkpath(name);
+        return Path(name);
+    }
+
+    static bool WriteBytes(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    }
+
+    static QByteArray ReadBytes(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    static bool WriteImage(const QString& path, int width, int height, const QColor& colour, const char* format)
+    {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(colour);
+        return image.save(path, format);
+    }
+
+    // One of the program's own files with a thumbnail, written by the
+    // common header's writer.
+    static bool WriteOwnFile(const QString& path, int type, const QSize& thumbnailSize, const QColor& colour)
+    {
+        Tandrel::FileHeader header(path, Tandrel::kHeaderAccessQFile, type, QStringLiteral("w"));
+        QPixmap thumbnail(thumbnailSize);
+        thumbnail.fill(colour);
+        header.SetThumbnail(thumbnail);
+        return header.SetBody(QByteArray("body of the file")) && header.Write();
+    }
+
+    FinderView* Grid() const { return m_browser->GetFolderView(); }
+
+    const std::vector<FinderIconProvider*>& Tiles() const
+    {
+        static const std::vector<FinderIconProvider*> kNone;
+        return Grid() ? Grid()->GetTiles() : kNone;
+    }
+
+    // The names of the tiles that show an entry, in grid order.
+    QStringList TileNames() const
+    {
+        QStringList names;
+        for (const FinderIconProvider* tile : Tiles()) {
+            if (!tile->GetPath().isEmpty())
+                names << Tandrel::GetFileNameFromPath(tile->GetPath());
+        }
+        return names;
+    }
+
+    FinderIconProvider* Tile(const QString& name) const
+    {
+        for (FinderIconProvider* tile : Tiles()) {
+            if (!tile->GetPath().isEmpty() && Tandrel::GetFileNameFromPath(tile->GetPath()) == name)
+                return tile;
+        }
+        return nullptr;
+    }
+
+    // The picture a tile shows.
+    static QImage Picture(const FinderIconProvider* tile) { return tile->GetIconLabel()->pixmap().toImage(); }
+
+    static QImage KindIcon(const char* extension)
+    {
+        return QPixmap(QStringLiteral(":TandrelLoom/Resources/Library/library_img_file_%1.png")
+                           .arg(QLatin1String(extension)))
+            .toImage();
+    }
+
+    // Lists the folder and lets the new grid be laid out, as the event loop
+    // does before the user can point at a tile.
+    void Browse(const QString& folder)
+    {
+        m_browser->OpenFolder(folder);
+        Settle();
+    }
+
+    // Lets deleted widgets go, as the event loop does between clicks.
+    static void Settle()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+
+    QStringList BoxTexts() const
+    {
+        QStringList texts;
+        for (const auto& message : m_boxes.Messages())
+            texts << message.text;
+        return texts;
+    }
+
+    TandrelAppTest::ScopedSettingsFolder m_settings;
+    QTemporaryDir m_folder;
+    Tandrel::Test::RecordingMessageSink m_boxes;
+    std::unique_ptr<TandrelAppTest::WindowInFrame<Window>> m_built;
+    Window* m_window = nullptr;
+    ThumbnailExplorer* m_browser = nullptr;
+};
+
+}  // namespace LibraryBrowserTest

@@ -1,0 +1,220 @@
+// How long a click on the main window's first menu takes to show the menu
+// while a garment of about 10,000 particles simulates on the default avatar
+// in the program's own frame timer: from the moment the click reaches the
+// event queue to the menu's first paint (target under 200 ms). The click
+// comes from another thread at a random moment, as a click from the window
+// system does, so it meets the frame loop wherever it happens to be.
+// Reports the median, the 90th percentile and the largest wait, the
+// particle count and the solver steps of the slowest frame. Run under an X
+// server (xvfb-run).
+#include <GL/glew.h>
+
+#include "BenchAppSettings.h"
+#include "BenchWindowMain.h"
+#include "QtView2D.h"
+#include "QtView3D.h"
+#include "TandrelLoom.h"
+#include "TitleFrame.h"
+#include "View2DWidget.h"
+#include "View3DWidget.h"
+
+#include "Cloth/ClothController.h"
+#include "Common/PathUtility.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "Support/EditorGarment.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <random>
+#include <thread>
+#include <vector>
+
+using namespace Tandrel;
+
+namespace {
+
+constexpr const char* kDefaultAvatar = "Model/Avatar/AVT/woman_west_V0_2_7.avt";
+// A front and a back panel of 0.9 x 1.3 m at the program's default particle
+// distance of 20 mm: about 10,000 particles.
+constexpr float kPanelWidth = 900.0f;
+constexpr float kPanelHeight = 1300.0f;
+constexpr int kGiveUpMs = 5000;
+// The clicks come within this long after the last menu closed.
+constexpr int kLargestClickDelayMs = 150;
+
+// Ends the waiting loop when the menu paints for the first time.
+class FirstPaint : public QObject {
+public:
+    explicit FirstPaint(QEventLoop& loop) : m_loop(loop) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !painted.exchange(true)) {
+            at = std::chrono::steady_clock::now();
+            QTimer::singleShot(0, &m_loop, &QEventLoop::quit);
+        }
+        return false;
+    }
+    std::atomic<bool> painted = false;
+    std::chrono::steady_clock::time_point at;
+
+private:
+    QEventLoop& m_loop;
+};
+
+// The shown main window with the avatar and the simulating garment, made on
+// the first run and kept: the document's cloth belongs to this window.
+struct SimulatingWindow {
+    SimulatingWindow()
+    {
+        Library& library = Library::Instance();
+        library.SetApplicationMode(1);
+        frame = std::make_unique<TitleFrame>();
+        window = new TandrelLoom(nullptr, frame.get(), &quit, QString());
+        frame->m_pContentFrame->setLayout(new QVBoxLayout);
+        frame->m_pContentFrame->layout()->addWidget(window);
+        frame->resize(1400, 900);
+        frame->show();
+        QApplication::processEvents();
+        scene = window->GetView3DWidget()->GetScene();
+        // The first tick sets the scene up as the program's start does.
+        scene->OnTimerTick();
+        if (!library.GetAvatar().IsLoaded())
+            scene->LoadAvatarStyle(GetApplicationDirPath() + QLatin1String(kDefaultAvatar), false, true);
+        editor = window->GetView2DWidget()->GetScene()->GetEditor();
+        editor->ClearAll();
+        const float w = kPanelWidth;
+        const float h = kPanelHeight;
+        editor->CreateDrawnPattern({vec2(-w - 20, 0), vec2(-20, 0), vec2(-20, h), vec2(-w - 20, h)}, {0, 0, 0, 0});
+        editor->CreateDrawnPattern({vec2(20, 0), vec2(w + 20, 0), vec2(w + 20, h), vec2(20, h)}, {0, 0, 0, 0});
+        library.Synchronize(true, false);
+        QApplication::processEvents();
+        if (QAction* play = window->findChild<QAction*>(QStringLiteral("action_SimStop"))) {
+            play->setChecked(false);
+            play->trigger();
+        }
+        // The program's own frame timer drives the simulation from here.
+        scene->CreateTimer();
+    }
+    ClothController* Cloth() const { return Library::Instance().GetClothController(); }
+
+    BenchPrivateSettings settings;
+    BenchNoQuit quit;
+    std::unique_ptr<TitleFrame> frame;
+    TandrelLoom* window = nullptr;
+    QtView3D* scene = nullptr;
+    PatternEditor* editor = nullptr;
+};
+std::unique_ptr<SimulatingWindow> g_window;
+
+// Runs the event loop for the given time.
+void RunEventLoop(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+double Percentile(std::vector<double> values, double fraction)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, static_cast<size_t>(fraction * static_cast<double>(values.size())))];
+}
+
+void BM_MenuOpensWhileSimulating(benchmark::State& state)
+{
+    if (!g_window)
+        g_window = std::make_unique<SimulatingWindow>();
+    ClothController* cloth = g_window->Cloth();
+    if (cloth == nullptr || !cloth->IsActive()) {
+        state.SkipWithError("no simulating cloth");
+        return;
+    }
+    QMenuBar* bar = g_window->frame->findChild<QMenuBar*>();
+    QAction* first = bar != nullptr && !bar->actions().isEmpty() ? bar->actions().front() : nullptr;
+    QMenu* menu = first != nullptr ? first->menu() : nullptr;
+    if (menu == nullptr) {
+        state.SkipWithError("no menu");
+        return;
+    }
+    // The draping start-up ends before anything is measured.
+    QElapsedTimer startUp;
+    startUp.start();
+    while (g_window->scene->IsStartUpRunning() && startUp.elapsed() < 10 * kGiveUpMs)
+        RunEventLoop(50);
+    RunEventLoop(300);
+
+    const QPointF local(bar->actionGeometry(first).center());
+    const QPointF global(bar->mapToGlobal(local));
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> delay(0, kLargestClickDelayMs);
+    std::vector<double> waits;
+    for (auto _ : state) {
+        QEventLoop loop;
+        FirstPaint paint(loop);
+        menu->installEventFilter(&paint);
+        std::chrono::steady_clock::time_point sent;
+        const int delayMs = delay(random);
+        std::thread user([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+            sent = std::chrono::steady_clock::now();
+            QCoreApplication::postEvent(bar, new QMouseEvent(QEvent::MouseButtonPress, local, global, Qt::LeftButton,
+                                                             Qt::LeftButton, Qt::NoModifier));
+            QCoreApplication::postEvent(bar, new QMouseEvent(QEvent::MouseButtonRelease, local, global,
+                                                             Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+        });
+        QTimer::singleShot(kGiveUpMs + kLargestClickDelayMs, &loop, &QEventLoop::quit);
+        loop.exec();
+        user.join();
+        menu->removeEventFilter(&paint);
+        if (!paint.painted) {
+            state.SkipWithError("the menu never showed");
+            break;
+        }
+        const double seconds = std::chrono::duration<double>(paint.at - sent).count();
+        state.SetIterationTime(seconds);
+        waits.push_back(seconds * 1000.0);
+        menu->hide();
+        RunEventLoop(50);
+    }
+    state.counters["median_ms"] = Percentile(waits, 0.5);
+    state.counters["p90_ms"] = Percentile(waits, 0.9);
+    state.counters["max_ms"] = Percentile(waits, 1.0);
+    state.counters["particles"] = static_cast<double>(cloth->GetSimulatedVertexCount());
+    state.counters["steps_per_frame"] =
+        static_cast<double>(Library::Instance().GetSimulationProperties().GetSubstepCount());
+}
+BENCHMARK(BM_MenuOpensWhileSimulating)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(25);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    return RunWindowBenchmarks(argc, argv, [] {
+        if (g_window) {
+            Library& library = Library::Instance();
+            g_window->scene->SetTimerActive(false);
+            g_window->scene->SetSimulationOn(false, false);
+            Test::ReleaseEditorRecords(*g_window->editor);
+            library.RemoveController(library.GetClothController());
+            Test::DeleteEditorGarment(*g_window->editor);
+        }
+        g_window.reset();
+    });
+}
