@@ -1,5 +1,6 @@
 // The body's command connections: form actions to the view hosts' and the
-// main window's slots.
+// main window's slots. The file commands are wired to the file dispatcher by
+// member function (TandrelLoomFiles.cpp), not here.
 #include "TandrelLoom.h"
 
 #include "ActionConnection.h"
@@ -73,40 +74,19 @@ const ActionConnection kBodyConnections[] = {
     {"actionAnimation_Play", "triggered()", kHost3D, "OnClickedPlayButton()"},
     {"actionRepeat", "triggered()", kHost3D, "OnMotionRepeat()"},
     {"action_RecordAnimation", "triggered()", kHost3D, "OnRecordAnimation()"},
-    {"actionMaya_Cache", "triggered()", kMainWindow, "OnImportMayaCache()"},
-    {"actionPoint_Cache_2", "triggered()", kMainWindow, "OnImportPointCache()"},
-    {"actionMdd_Cache_File", "triggered()", kMainWindow, "OnImportMayaMaxMDDCache()"},
-    {"actionImport_MDD_Cache_Standard_LightWave", "triggered()", kMainWindow, "OnImportLightWaveMDDCache()"},
-    {"actionOBJ_Sequence", "triggered()", kMainWindow, "OnExportOBJAnimation()"},
-    {"actionMaya_Cache_2009_Below", "triggered()", kMainWindow, "OnExportMayaCache2009AndBelow()"},
-    {"actionMaya_Cache_2010_Above", "triggered()", kMainWindow, "OnExportMayaCache2010AndAbove()"},
-    {"actionPoint_Cache", "triggered()", kMainWindow, "OnExportPointCache()"},
-    {"actionMDD_Cache_File", "triggered()", kMainWindow, "OnExportMayaMaxMDDCache()"},
-    {"actionExport_MDD_Cache_Standard_LightWave", "triggered()", kMainWindow, "OnExportLightWaveMDDCache()"},
-    {"action_LoadMotion", "triggered()", kMainWindow, "OnFileLoadMotion()"},
-    {"action_LoadAnimation", "triggered()", kMainWindow, "OnFileLoadAnimation()"},
-    {"action_FileSaveMotion", "triggered()", kMainWindow, "OnFileSaveMotion()"},
-    {"action_FileSaveAnimation", "triggered()", kMainWindow, "OnFileSaveAnimation()"},
     {"actionActivate_Wind", "triggered()", kHost3D, "OnActivateWind()"},
     {"actionShow_Wind", "triggered()", kHost3D, "OnShowWind()"},
     {"actionSet_Wind_Property", "triggered()", kHost3D, "OnSetWindProperty()"},
     {"actionRender_in_3D_Stereo", "triggered()", kHost3D, "OnRenderStereo()"},
-    {"actionRender_with_Octane", "triggered()", kMainWindow, "OnRenderByOctane()"},
     {"action_ClothPressure", "triggered()", kHost3D, "OnClothPressure()"},
     {"actionFit_Map", "triggered()", kHost3D, "OnFitMap()"},
-    {"action_FilePrint", "triggered()", kMainWindow, "OnPrint()"},
-    {"action_FilePrintPreview", "triggered()", kMainWindow, "OnPrintPreview()"},
-    {"actionMulti_view_Print", "triggered()", kMainWindow, "OnPrintOn3D()"},
-    {"actionMulti_view_Capture", "triggered()", kMainWindow, "OnFileSaveMultiViewCapture()"},
 };
 
 // Run after the stitch, sketch and measure parts exist.
 const ActionConnection kLateConnections[] = {
     {"action_MergeDXF", "triggered()", kMainWindow, "OnMergeDXF()"},
     {"action_Trace_Shape", "triggered()", kHost2D, "OnTraceShape()"},
-    {"action_ExportDXF", "triggered()", kMainWindow, "OnExportDxf()"},
     {"action_ImportDUZ", "triggered()", kMainWindow, "OnImportDUZ()"},
-    {"action_ExportOBJ", "triggered()", kMainWindow, "OnExportClothOBJ()"},
     {"actionPacx_Load", "triggered()", kMainWindow, "OnFileLoadPACX()"},
     {"actionAdd_PACX", "triggered()", kMainWindow, "OnPacxFileMergeCloth()"},
     {"actionPacx_Save", "triggered()", kMainWindow, "OnFileSavePACX()"},
@@ -117,7 +97,6 @@ const ActionConnection kLateConnections[] = {
     {"actionSet_Sublayer", "triggered()", kHost2D, "OnSetSubLayer()"},
     {"action_EditGrainLine", "triggered()", kHost2D, "OnEditGrainLine()"},
     {"actionShow_GrainLine", "triggered()", kHost2D, "OnShowGrainLine()"},
-    {"actionOBJ_to_Garment", "triggered()", kMainWindow, "OnOBJToGarment()"},
 };
 
 }  // namespace

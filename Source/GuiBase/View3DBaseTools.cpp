@@ -5,7 +5,6 @@
 #include "GuiBase/View2DBase.h"
 #include "WindowTools/AvatarWindowEditClothWindowAction.h"
 #include "WindowTools/AvatarWindowMoveObjectAction.h"
-#include "WindowTools/AvatarWindowPickingAction.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/ElementRegistry.h"
 #include "Ingredient/Library/Library.h"
@@ -14,7 +13,6 @@
 #include "Ingredient/ElementSelectionState.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Editor/PatternEditor.h"
-#include "PatternEditor/Fabric/PrintTexture.h"
 #include "Ingredient/SelectionStatesEqual.h"
 #include "PatternEditor/Undo/UnReSelection.h"
 

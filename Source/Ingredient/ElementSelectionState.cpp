@@ -4,7 +4,6 @@
 #include "PatternEditor/Model/Line.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Model/Pin.h"
-#include "PatternEditor/Model/Point.h"
 #include "PatternEditor/Model/Shape2D.h"
 
 #include <utility>

@@ -9,7 +9,6 @@
 #include "Common/PictureDecoder.h"
 #include "Common/ProductInfo.h"
 #include "Common/TRAssert.h"
-#include "GuiBase/MainFrameBase.h"
 #include "Common/FreeImageBitmap.h"
 #include "Ingredient/Image.h"
 #include "Ingredient/MtlMaterial.h"
