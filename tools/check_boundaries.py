@@ -9,7 +9,11 @@
         No file of the core library (Source/) includes a Qt Widgets header.
     check_boundaries.py headers BUILD_DIR [FOLDER...]
         Every header of the folders (default: all of Source/) compiles on its
-        own with the core's flags: it includes what it uses.
+        own with the core's flags: it includes the project headers it uses.
+        The library headers the core names (<...>) come from one precompiled
+        header, which keeps the check to minutes: most of a header's parse
+        is Qt and the standard library, and a missing project include, the
+        kind that grows rebuilds, is what the check is for.
 
 BUILD_DIR holds compile_commands.json. Exits 1 and names each offender.
 """
@@ -20,6 +24,7 @@ import re
 import shlex
 import subprocess
 import sys
+import tempfile
 
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SOURCE = os.path.join(TOP, "Source")
@@ -148,14 +153,38 @@ def check_core(qt_widgets_dir):
     return problems
 
 
+def library_headers():
+    """The <...> headers the core's headers name, GLEW first: it refuses to
+    follow another GL header."""
+    names = set()
+    for path in files_under(SOURCE, (".h",)):
+        names.update(name for _, kind, name in includes(path) if kind == "<")
+    return sorted(names, key=lambda name: (name != "GL/glew.h", name))
+
+
+def library_pch(compiler, flags, directory, folder):
+    """Precompiles the library headers into folder; None when they do not
+    compile together (the check then parses them for each header)."""
+    source = os.path.join(folder, "libraries.h")
+    with open(source, "w", encoding="utf-8") as stream:
+        stream.writelines(f"#include <{name}>\n" for name in library_headers())
+    pch = source + ".pch"
+    result = subprocess.run([compiler] + flags + ["-x", "c++-header", source, "-o", pch],
+                            cwd=directory, capture_output=True, text=True)
+    return pch if result.returncode == 0 else None
+
+
 def check_headers(build_dir, folders):
     compiler, flags, directory = core_command(build_dir)
     headers = []
     for folder in folders or [SOURCE]:
         headers.extend(files_under(os.path.join(TOP, folder) if not os.path.isabs(folder) else folder, (".h",)))
-    jobs = [lambda h=h: compile_alone(compiler, flags, directory, h, True) for h in headers]
-    return [f"{os.path.relpath(path, TOP)} does not compile on its own:\n{errors}"
-            for path, errors in run_parallel(jobs)]
+    with tempfile.TemporaryDirectory(prefix="tandrel-headers-") as scratch:
+        pch = library_pch(compiler, flags, directory, scratch)
+        header_flags = flags + ["-include-pch", pch] if pch else flags
+        jobs = [lambda h=h: compile_alone(compiler, header_flags, directory, h, True) for h in headers]
+        return [f"{os.path.relpath(path, TOP)} does not compile on its own:\n{errors}"
+                for path, errors in run_parallel(jobs)]
 
 
 def main(argv):

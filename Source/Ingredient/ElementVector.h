@@ -1,7 +1,5 @@
 #pragma once
 
-#include "Ingredient/MatShape.h"
-#include "Ingredient/Shape.h"
 #include "Ingredient/SuperVector.h"
 #include "Ingredient/ElementSelectionState.h"
 
@@ -9,6 +7,8 @@
 #include <vector>
 
 namespace Tandrel {
+
+class Element;
 
 template <typename T>
 class ElementVector;

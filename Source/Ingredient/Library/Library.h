@@ -9,12 +9,6 @@
 #include "Ingredient/LoadedSceneProp.h"
 #include "Ingredient/SceneObjectVector.h"
 #include "Math/vec3.h"
-#include "Ingredient/ElementSelectionState.h"
-#include "PatternEditor/Fabric/FabricLibrary.h"
-#include "PatternEditor/Fabric/PatternPhysicalProperty.h"
-#include "PatternEditor/Sewing/SeamLinePairList.h"
-#include "PatternEditor/Editor/SketchEditorList.h"
-#include "PatternEditor/Sewing/StitchProperty.h"
 
 #include <QDateTime>
 #include <QString>

@@ -3,6 +3,7 @@
 #include "Ingredient/ElementSelectionState.h"
 #include "PatternEditor/Undo/SavedElementList.h"
 #include "PatternEditor/Sewing/SeamLinePairList.h"
+#include "PatternEditor/Model/Shape2D.h"
 #include "PatternEditor/Model/Shape2DList.h"
 #include "PatternEditor/UndoScene/UnReFunctionCloth.h"
 

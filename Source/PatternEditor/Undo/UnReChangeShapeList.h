@@ -2,6 +2,7 @@
 
 #include "Ingredient/ElementSelectionState.h"
 #include "PatternEditor/Undo/HierarchyDeposit.h"
+#include "PatternEditor/Model/Shape2D.h"
 #include "PatternEditor/Model/Shape2DList.h"
 #include "PatternEditor/UndoScene/UnReFunctionCloth.h"
 

@@ -3,6 +3,7 @@
 #include "Ingredient/ElementSelectionState.h"
 #include "PatternEditor/Sewing/OuterLineStitchShape2DList.h"
 #include "PatternEditor/Sewing/SeamLineStitchShape2DPairList.h"
+#include "PatternEditor/Model/Shape2D.h"
 #include "PatternEditor/Model/Shape2DList.h"
 #include "PatternEditor/Undo/UnReExchange.h"
 #include "PatternEditor/UndoScene/UnReFunctionCloth.h"
