@@ -7,6 +7,7 @@
 #include "GuiBase/View3DBase.h"
 #include "Ingredient/ElementType.h"
 #include "Ingredient/Library/Library.h"
+#include "Ingredient/Shape.h"
 #include "Ingredient/SimulationProperties.h"
 #include "Ingredient/Transformer.h"
 #include "PatternEditor/Fabric/Fabric.h"

@@ -13,6 +13,7 @@
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/LoadedSceneProp.h"
 #include "Ingredient/MatShape.h"
+#include "Ingredient/Shape.h"
 #include "Ingredient/Transformer3D.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 

@@ -3,6 +3,7 @@
 
 #include "Core/ClothControllerScenes.h"
 #include "Ingredient/Library/Library.h"
+#include "Ingredient/Shape.h"
 #include "Ingredient/Transformer3D.h"
 #include "PatternEditor/Fabric/Fabric.h"
 #include "Support/GLTestFixture.h"

@@ -5,6 +5,7 @@
 #include "Core/ClothControllerScenes.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/MatShape.h"
+#include "Ingredient/Shape.h"
 #include "Ingredient/Transformer3D.h"
 #include "PatternEditor/Fabric/Fabric.h"
 #include "PatternEditor/Model/Line.h"

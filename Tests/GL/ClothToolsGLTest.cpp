@@ -8,6 +8,7 @@
 #include "Core/ClothControllerScenes.h"
 #include "Core/ScopedPatternEditor.h"
 #include "GuiBase/View3DBase.h"
+#include "Ingredient/Shape.h"
 #include "WindowTools/AvatarWindowEditClothWindowAction.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/Library/Library.h"

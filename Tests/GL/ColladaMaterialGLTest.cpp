@@ -8,6 +8,7 @@
 #include "Ingredient/MatMesh.h"
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Material.h"
+#include "Ingredient/Shape.h"
 #include "Ingredient/Texture.h"
 #include "Ingredient/Transformer3D.h"
 

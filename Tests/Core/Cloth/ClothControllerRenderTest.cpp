@@ -8,6 +8,7 @@
 #include "Ingredient/IndexedMesh.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/MatShape.h"
+#include "Ingredient/Shape.h"
 #include "Ingredient/Transformer3D.h"
 #include "PatternEditor/Model/CurvedPattern.h"
 #include "PatternEditor/Fabric/Fabric.h"
