@@ -1,6 +1,6 @@
 #include "Cloth/Solver/DeforTandrel.h"
 #include "Cloth/Solver/MultilevelPreconditioner.h"
-#include "SolverTestSupport.h"
+#include "Core/SolverTestSupport.h"
 #include "Support/ClothScenes.h"
 
 #include <algorithm>
