@@ -16,6 +16,7 @@
 #include "GuiBase/SceneGraph.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/Library/Library.h"
+#include "Ingredient/SimulationProperties.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 
