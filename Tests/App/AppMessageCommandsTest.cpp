@@ -3,8 +3,8 @@
 #include <GL/glew.h>
 
 #include "CaptureThumbnail.h"
-#include "DialogAbout.h"
-#include "DialogFileInfo.h"
+#include "Dialog/DialogAbout.h"
+#include "Dialog/DialogFileInfo.h"
 #include "QtView3D.h"
 #include "TandrelLoom.h"
 #include "View2DWidget.h"
@@ -289,9 +289,9 @@ TEST(AppMessageAbout, SevenLineBreaksThenTheVersionLine)
     EXPECT_EQ(TandrelLoom::AboutText(), expected);
     WindowInFrame<> built;
     QString shown;
-    EXPECT_TRUE(AnswerModal<DialogAbout>([&] { built.window->OpenAboutBox(); },
-                                         [&](DialogAbout& box) {
-                                             shown = box.GetText();
+    EXPECT_TRUE(AnswerModal<Tandrel::DialogAbout>([&] { built.window->OpenAboutBox(); },
+                                         [&](Tandrel::DialogAbout& box) {
+                                             shown = box.label->text();
                                              box.accept();
                                          }));
     EXPECT_EQ(shown, expected);
@@ -320,11 +320,11 @@ TEST(AppMessageFileInfo, OnlyAnEditedIdMarksTheGarmentModified)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_TRUE(AnswerModal<DialogFileInfo>([&] { window.OpenClothFileInfoBox(); },
-                                                [&](DialogFileInfo& box) {
-                                                    EXPECT_EQ(box.GetIdEdit()->text(), library.GetGarmentName());
+        EXPECT_TRUE(AnswerModal<Tandrel::DialogFileInfo>([&] { window.OpenClothFileInfoBox(); },
+                                                [&](Tandrel::DialogFileInfo& box) {
+                                                    EXPECT_EQ(box.lineEdit->text(), library.GetGarmentName());
                                                     if (!c.typed.isEmpty())
-                                                        box.GetIdEdit()->setText(c.typed);
+                                                        box.lineEdit->setText(c.typed);
                                                     c.ok ? box.accept() : box.reject();
                                                 }));
         EXPECT_EQ(library.GetGarmentName(), QLatin1String(c.id));
