@@ -6,11 +6,8 @@
 
 #include "AnimationEditorFixture.h"
 #include "AnswerShown.h"
-#include "CaptureThumbnail.h"
 #include "Dialog/SaveOption.h"
-#include "FileDispatcherTestFixture.h"
-#include "QtFileOptionDialogs.h"
-#include "TandrelLoomFiles.h"
+#include "RealOptionDialogs.h"
 
 #include "Cloth/ClothController.h"
 #include "Ingredient/DeformableBodyAnimation.h"
@@ -30,18 +27,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        TandrelLoomFiles::SetDialogFactory([this](QWidget* parent) {
-            auto files = std::make_unique<ScriptedFileDialogs>();
-            m_files = files.get();
-            return TandrelLoomFiles::Dialogs{std::move(files), std::make_unique<QtFileOptionDialogs>(parent)};
-        });
-        // Saved files carry a thumbnail; a plain one will do.
-        Tandrel::SetViewCaptureFunction([](const QSize& size, const Tandrel::ThumbnailView&) {
-            QPixmap picture(size);
-            picture.fill(Qt::darkCyan);
-            return picture;
-        });
         AnimationEditorFixture::SetUp();
+        m_files = m_dialogs.Files();
+        ASSERT_NE(m_files, nullptr);
     }
     void TearDown() override
     {
@@ -49,8 +37,6 @@ protected:
         if (Tandrel::View2DBase* view = m_window->GetView2D())
             Tandrel::Test::ReleaseEditorRecords(*view->m_Editor);
         AnimationEditorFixture::TearDown();
-        Tandrel::SetViewCaptureFunction(nullptr);
-        TandrelLoomFiles::SetDialogFactory({});
     }
 
     // Two squares synchronised into a cloth whose vertices are recorded at
@@ -104,6 +90,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
+    TandrelAppTest::RealOptionDialogs m_dialogs;
     ScriptedFileDialogs* m_files = nullptr;
 };
 

@@ -5,15 +5,12 @@
 #include <GL/glew.h>
 
 #include "AnswerShown.h"
-#include "CaptureThumbnail.h"
 #include "Dialog/DialogAbout.h"
 #include "Dialog/DialogFileInfo.h"
 #include "Dialog/DialogPosFileLoad.h"
 #include "Dialog/DialogPosFileLoad2.h"
-#include "FileDispatcherTestFixture.h"
 #include "MainWindowFixture.h"
-#include "QtFileOptionDialogs.h"
-#include "TandrelLoomFiles.h"
+#include "RealOptionDialogs.h"
 
 #include "Core/AvatarTestScene.h"
 #include "GuiBase/View2DBase.h"
@@ -86,22 +83,11 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        // Files are chosen by the script; the option dialogs are the real ones.
-        TandrelLoomFiles::SetDialogFactory([this](QWidget* parent) {
-            auto files = std::make_unique<ScriptedFileDialogs>();
-            m_files = files.get();
-            return TandrelLoomFiles::Dialogs{std::move(files), std::make_unique<QtFileOptionDialogs>(parent)};
-        });
-        // Saved garments carry a thumbnail; a plain one will do.
-        Tandrel::SetViewCaptureFunction([](const QSize& size, const Tandrel::ThumbnailView&) {
-            QPixmap picture(size);
-            picture.fill(Qt::darkCyan);
-            return picture;
-        });
         m_built = std::make_unique<WindowInFrame<>>();
         m_built->frame->resize(1000, 700);
         m_built->frame->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_built->frame.get()));
+        m_files = m_dialogs.Files();
         ASSERT_NE(m_files, nullptr);
         Library::Instance().SetGarmentName(QStringLiteral("Default"));
     }
@@ -112,8 +98,6 @@ protected:
         if (m_built && Editor() != nullptr)
             Editor()->ClearAll();
         m_built.reset();
-        Tandrel::SetViewCaptureFunction(nullptr);
-        TandrelLoomFiles::SetDialogFactory({});
         Library::Instance().SetGarmentName(QStringLiteral("Default"));
     }
 
@@ -153,6 +137,7 @@ protected:
     QTemporaryDir m_dir;
     ScopedSettingsFolder m_settings;
     RecordingMessageSink m_sink;
+    TandrelAppTest::RealOptionDialogs m_dialogs;
     ScriptedFileDialogs* m_files = nullptr;
     std::unique_ptr<WindowInFrame<>> m_built;
 };
@@ -354,12 +339,16 @@ TEST_F(FormDialogs, ThePoseLoadTypeFollowsTheRadioButtonsAndOnlyYesTakesIt)
 
 // ---- The boxes' pixels ------------------------------------------------------
 
-// What the window system shows of the dialog, the program's sheet applied.
-QImage Shown(QDialog& dialog)
+// What the window system shows of the dialog, the program's sheet applied;
+// kept as the named picture in the folder TANDREL_SHOTS names, if any.
+QImage Shown(QDialog& dialog, const char* picture)
 {
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     QApplication::processEvents();
-    return dialog.screen()->grabWindow(dialog.winId()).toImage();
+    const QImage shown = dialog.screen()->grabWindow(dialog.winId()).toImage();
+    if (const QString folder = qEnvironmentVariable("TANDREL_SHOTS"); !folder.isEmpty())
+        shown.save(folder + QLatin1Char('/') + QLatin1String(picture));
+    return shown;
 }
 
 QColor PictureBody(const char* resource)
@@ -407,8 +396,7 @@ TEST_F(ShownFormDialogs, TheAboutBoxShowsItsTitleStripPictureAndOkPicture)
 {
     EXPECT_TRUE(Answer<Tandrel::DialogAbout>([&] { Trigger("action_AppAbout"); },
                                              [&](Tandrel::DialogAbout& box) {
-                                                 const QImage shown = Shown(box);
-                                                 shown.save(QStringLiteral("%1/about.png").arg(qEnvironmentVariable("TANDREL_SHOTS", m_dir.path())));
+                                                 const QImage shown = Shown(box, "about.png");
                                                  ExpectTitleStrip(shown, box);
                                                  // The dialog's outline and the about picture.
                                                  EXPECT_EQ(shown.pixelColor(0, box.height() / 2), QColor(QStringLiteral("#0E0E0E")));
@@ -423,8 +411,7 @@ TEST_F(ShownFormDialogs, TheFileInformationShowsTheKitsFramesAndOkPicture)
 {
     EXPECT_TRUE(Answer<Tandrel::DialogFileInfo>([&] { Trigger("action_FileInfo"); },
                                                 [&](Tandrel::DialogFileInfo& box) {
-                                                    const QImage shown = Shown(box);
-                                                    shown.save(QStringLiteral("%1/fileinfo.png").arg(qEnvironmentVariable("TANDREL_SHOTS", m_dir.path())));
+                                                    const QImage shown = Shown(box, "fileinfo.png");
                                                     ExpectTitleStrip(shown, box);
                                                     const QPoint corner = box.frame_Outter->mapTo(&box, QPoint(0, 0));
                                                     EXPECT_EQ(shown.pixelColor(corner + QPoint(0, box.frame_Outter->height() / 2)),

@@ -4,6 +4,7 @@
 #include "KitTestSupport.h"
 
 #include "PropertyGrid/PropertyEditorUtil.h"
+#include "PropertyGrid/TRSubPropertyItemT.h"
 #include "TRWidget/TRCheckbox.h"
 #include "TRWidget/TREditColor.h"
 #include "TRWidget/TRGroupFrame.h"
@@ -57,6 +58,22 @@ QMargins WrapperMargins(const TRPropertyItem& row, QWidget* item)
     return {};
 }
 
+// A group row on the page with its editor and one sub-item, built before
+// the page shows, as pages build theirs.
+TRPropertyItem* GroupRow(KitPage& page, QWidget* editor, const char* subItem)
+{
+    auto* row = page.Add(new TRPropertyItem);
+    row->AddEditor(editor);
+    row->AddSubItem(SubItem(subItem));
+    return row;
+}
+
+// A bound editor: the row becomes its owner.
+class BoundCheckbox : public TRCheckbox, public TRSubPropertyItemT {
+public:
+    using TRCheckbox::TRCheckbox;
+};
+
 constexpr RowState kClosed{true, false, false};
 constexpr RowState kOpen{false, true, true};
 
@@ -100,10 +117,9 @@ TEST(PropertyGroupRow, TheIconsOpenAndCloseAndRowsBuiltBeforeShowingSitFlush)
 TEST(PropertyGroupRow, ACheckBoxRowFollowsItsBoxAndItsPage)
 {
     KitPage page;
-    auto* row = page.Add(new TRPropertyItem);
-    auto* check = new TRCheckbox(QStringLiteral("Shadow"));
-    row->AddEditor(check);
-    row->AddSubItem(SubItem("Strength"));
+    auto* check = new BoundCheckbox(QStringLiteral("Shadow"));
+    TRPropertyItem* row = GroupRow(page, check, "Strength");
+    EXPECT_EQ(check->m_ownerRow, row);
     ASSERT_TRUE(page.Show());
     EXPECT_EQ(StateOf(*row), kClosed);
     // On the box itself, as a user aims.
@@ -122,10 +138,8 @@ TEST(PropertyGroupRow, ACheckBoxRowFollowsItsBoxAndItsPage)
 TEST(PropertyGroupRow, AColourRowHasNoIconsAndOpensThroughItsEditor)
 {
     KitPage page;
-    auto* row = page.Add(new TRPropertyItem);
     auto* colour = new TREditColor(QStringLiteral("Color"));
-    row->AddEditor(colour);
-    row->AddSubItem(SubItem("Opacity"));
+    TRPropertyItem* row = GroupRow(page, colour, "Opacity");
     ASSERT_TRUE(page.Show());
     EXPECT_TRUE(row->isColourRow);
     const RowState noIcons{false, false, false};
