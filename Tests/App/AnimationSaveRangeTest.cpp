@@ -65,20 +65,19 @@ protected:
     bool SaveThroughMenu(const char* action, const char* file, Choice choice)
     {
         m_files->answers.push_back({m_dir.filePath(QLatin1String(file)), {}});
-        return TandrelAppTest::AnswerWhenShown([&] { m_window->FindAction(QLatin1String(action))->trigger(); },
-                                               [&](QWidget& open) {
-                                                   auto* dialog = qobject_cast<Tandrel::SaveOption*>(&open);
-                                                   if (dialog == nullptr)
-                                                       return false;
-                                                   EXPECT_TRUE(dialog->EntireRegion->isChecked());
-                                                   if (choice != Choice::kEntireRegion)
-                                                       QTest::mouseClick(dialog->PlayRegion, Qt::LeftButton, {}, QPoint(6, 8));
-                                                   QTest::mouseClick(choice == Choice::kCancelledAfterPlayRegion
-                                                                         ? dialog->cancelButton
-                                                                         : dialog->okButton,
-                                                                     Qt::LeftButton);
-                                                   return true;
-                                               });
+        return TandrelAppTest::AnswerWhenShown(
+            [&] { m_window->FindAction(QLatin1String(action))->trigger(); },
+            [&](QWidget& open) {
+                auto* dialog = qobject_cast<Tandrel::SaveOption*>(&open);
+                if (dialog == nullptr)
+                    return false;
+                EXPECT_TRUE(dialog->EntireRegion->isChecked());
+                if (choice != Choice::kEntireRegion)
+                    QTest::mouseClick(dialog->PlayRegion, Qt::LeftButton, {}, QPoint(6, 8));
+                QTest::mouseClick(choice == Choice::kCancelledAfterPlayRegion ? dialog->cancelButton : dialog->okButton,
+                                  Qt::LeftButton);
+                return true;
+            });
     }
 
     // The play range typed into the animation editor, in seconds.

@@ -39,22 +39,10 @@
 namespace {
 
 using Tandrel::Test::RecordingMessageSink;
+using TandrelAppTest::AnswerModal;
 using TandrelAppTest::OpenProgramSettings;
 using TandrelAppTest::ScopedSettingsFolder;
 using TandrelAppTest::WindowInFrame;
-
-// Runs the action while a modal dialog of type Dialog is answered by the
-// handler, which gets it as soon as it is the active modal widget.
-template <typename Dialog>
-bool AnswerModal(const std::function<void()>& action, const std::function<void(Dialog&)>& handler)
-{
-    return TandrelAppTest::AnswerWhenShown(action, [&](QWidget& open) {
-        auto* dialog = qobject_cast<Dialog*>(&open);
-        if (dialog != nullptr)
-            handler(*dialog);
-        return dialog != nullptr;
-    });
-}
 
 Tandrel::PatternEditor* EditorOf(TandrelLoom& window)
 {

@@ -37,22 +37,9 @@ using Tandrel::Library;
 using Tandrel::TitleBar;
 using Tandrel::Test::RecordingMessageSink;
 using Tandrel::Test::ScriptedFileDialogs;
-using TandrelAppTest::AnswerWhenShown;
+using TandrelAppTest::AnswerModal;
 using TandrelAppTest::ScopedSettingsFolder;
 using TandrelAppTest::WindowInFrame;
-
-// Runs the action while the first modal dialog of type Dialog it opens is
-// handed to the handler; whether one was.
-template <typename Dialog>
-bool Answer(const std::function<void()>& action, const std::function<void(Dialog&)>& handler)
-{
-    return AnswerWhenShown(action, [&](QWidget& open) {
-        auto* dialog = qobject_cast<Dialog*>(&open);
-        if (dialog != nullptr)
-            handler(*dialog);
-        return dialog != nullptr;
-    });
-}
 
 TitleBar* TitleBarOf(const QDialog& dialog)
 {
@@ -145,17 +132,18 @@ protected:
 TEST_F(FormDialogs, TheAboutCommandShowsTheVersionUnderTheShortTitle)
 {
     bool checked = false;
-    EXPECT_TRUE(Answer<Tandrel::DialogAbout>([&] { Trigger("action_AppAbout"); },
-                                             [&](Tandrel::DialogAbout& box) {
-                                                 ExpectFramedLikeTheKit(box, QStringLiteral("About"));
-                                                 EXPECT_EQ(box.windowTitle(), QStringLiteral("About Tandrel Loom 3 Pro"));
-                                                 EXPECT_EQ(box.size(), QSize(640, 480));
-                                                 EXPECT_EQ(box.label->text(), QString(7, QLatin1Char('\n'))
-                                                     + QStringLiteral("     Version: Tandrel Loom 3 Pro 1.4.0.7014\n"));
-                                                 ExpectButton(box.oKButton, "OK");
-                                                 QTest::mouseClick(box.oKButton, Qt::LeftButton);
-                                                 checked = true;
-                                             }));
+    EXPECT_TRUE(AnswerModal<Tandrel::DialogAbout>(
+        [&] { Trigger("action_AppAbout"); },
+        [&](Tandrel::DialogAbout& box) {
+            ExpectFramedLikeTheKit(box, QStringLiteral("About"));
+            EXPECT_EQ(box.windowTitle(), QStringLiteral("About Tandrel Loom 3 Pro"));
+            EXPECT_EQ(box.size(), QSize(640, 480));
+            EXPECT_EQ(box.label->text(),
+                      QString(7, QLatin1Char('\n')) + QStringLiteral("     Version: Tandrel Loom 3 Pro 1.4.0.7014\n"));
+            ExpectButton(box.oKButton, "OK");
+            QTest::mouseClick(box.oKButton, Qt::LeftButton);
+            checked = true;
+        }));
     EXPECT_TRUE(checked);
 }
 
@@ -176,17 +164,18 @@ TEST_F(FormDialogs, TheFileInformationListsTheHistoryAsPlainText)
     history[1].SetClientVersion(QStringLiteral("1.4.0.7014"));
     history[2].SetClothId(QString(10000, QLatin1Char('x')) + QStringLiteral("\x01\t\x7f"));
     QStringList shown;
-    EXPECT_TRUE(Answer<Tandrel::DialogFileInfo>([&] { Trigger("action_FileInfo"); },
-                                                [&](Tandrel::DialogFileInfo& box) {
-                                                    ExpectFramedLikeTheKit(box, QStringLiteral("Cloth File Info"));
-                                                    // The form's size, unless the title bar needs more.
-                                                    EXPECT_EQ(box.size(), QSize(467, 218).expandedTo(box.minimumSizeHint()));
-                                                    EXPECT_EQ(box.textEdit->focusPolicy(), Qt::NoFocus);
-                                                    ExpectButton(box.okButton, "OK");
-                                                    ExpectButton(box.cancelButton, "CANCEL");
-                                                    shown = ShownHistory(box);
-                                                    box.reject();
-                                                }));
+    EXPECT_TRUE(AnswerModal<Tandrel::DialogFileInfo>([&] { Trigger("action_FileInfo"); },
+                                                     [&](Tandrel::DialogFileInfo& box) {
+                                                         ExpectFramedLikeTheKit(box, QStringLiteral("Cloth File Info"));
+                                                         // The form's size, unless the title bar needs more.
+                                                         EXPECT_EQ(box.size(),
+                                                                   QSize(467, 218).expandedTo(box.minimumSizeHint()));
+                                                         EXPECT_EQ(box.textEdit->focusPolicy(), Qt::NoFocus);
+                                                         ExpectButton(box.okButton, "OK");
+                                                         ExpectButton(box.cancelButton, "CANCEL");
+                                                         shown = ShownHistory(box);
+                                                         box.reject();
+                                                     }));
     ASSERT_EQ(shown.size(), 3);
     EXPECT_EQ(shown[0], QStringLiteral("0 :: ID : test   ,ModifCount : 0, FileVersion : 0, ClientVersion : 0.0.0.0 "));
     // Markup and place markers in an id stay as they are; counts are unsigned.
@@ -218,25 +207,30 @@ TEST_F(FormDialogs, OnlyOkTakesTheIdAndOnlyAChangedOneMarksTheGarment)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_TRUE(Answer<Tandrel::DialogFileInfo>([&] { Trigger("action_FileInfo"); },
-                                                    [&](Tandrel::DialogFileInfo& box) {
-                                                        EXPECT_EQ(box.lineEdit->text(), library.GetGarmentName());
-                                                        if (c.typed != nullptr) {
-                                                            box.lineEdit->selectAll();
-                                                            QTest::keyClick(box.lineEdit, Qt::Key_Delete);
-                                                            QTest::keyClicks(box.lineEdit, QLatin1String(c.typed));
-                                                        }
-                                                        switch (c.close) {
-                                                        case Close::kOk: QTest::mouseClick(box.okButton, Qt::LeftButton); break;
-                                                        case Close::kCancel:
-                                                            QTest::mouseClick(box.cancelButton, Qt::LeftButton);
-                                                            break;
-                                                        case Close::kEscape: QTest::keyClick(&box, Qt::Key_Escape); break;
-                                                        case Close::kTitleBar:
-                                                            QTest::mouseClick(TitleBarOf(box)->GetCloseButton(), Qt::LeftButton);
-                                                            break;
-                                                        }
-                                                    }));
+        EXPECT_TRUE(AnswerModal<Tandrel::DialogFileInfo>([&] { Trigger("action_FileInfo"); },
+                                                         [&](Tandrel::DialogFileInfo& box) {
+                                                             EXPECT_EQ(box.lineEdit->text(), library.GetGarmentName());
+                                                             if (c.typed != nullptr) {
+                                                                 box.lineEdit->selectAll();
+                                                                 QTest::keyClick(box.lineEdit, Qt::Key_Delete);
+                                                                 QTest::keyClicks(box.lineEdit, QLatin1String(c.typed));
+                                                             }
+                                                             switch (c.close) {
+                                                             case Close::kOk:
+                                                                 QTest::mouseClick(box.okButton, Qt::LeftButton);
+                                                                 break;
+                                                             case Close::kCancel:
+                                                                 QTest::mouseClick(box.cancelButton, Qt::LeftButton);
+                                                                 break;
+                                                             case Close::kEscape:
+                                                                 QTest::keyClick(&box, Qt::Key_Escape);
+                                                                 break;
+                                                             case Close::kTitleBar:
+                                                                 QTest::mouseClick(TitleBarOf(box)->GetCloseButton(),
+                                                                                   Qt::LeftButton);
+                                                                 break;
+                                                             }
+                                                         }));
         EXPECT_EQ(library.GetGarmentName(), QLatin1String(c.id));
         EXPECT_EQ(Window().IsModified(), c.modified);
     }
@@ -245,11 +239,11 @@ TEST_F(FormDialogs, OnlyOkTakesTheIdAndOnlyAChangedOneMarksTheGarment)
 TEST_F(FormDialogs, AnIdSetInTheBoxIsInTheGarmentAfterSaveAndReopen)
 {
     SaveGarmentAs("coat.zpac");
-    EXPECT_TRUE(Answer<Tandrel::DialogFileInfo>([&] { Trigger("action_FileInfo"); },
-                                                [&](Tandrel::DialogFileInfo& box) {
-                                                    box.lineEdit->setText(QStringLiteral("Coat 2027 / A"));
-                                                    QTest::mouseClick(box.okButton, Qt::LeftButton);
-                                                }));
+    EXPECT_TRUE(AnswerModal<Tandrel::DialogFileInfo>([&] { Trigger("action_FileInfo"); },
+                                                     [&](Tandrel::DialogFileInfo& box) {
+                                                         box.lineEdit->setText(QStringLiteral("Coat 2027 / A"));
+                                                         QTest::mouseClick(box.okButton, Qt::LeftButton);
+                                                     }));
     EXPECT_TRUE(Window().IsModified());
     m_files->answers.push_back({Path("coat.zpac"), {}});
     Trigger("action_FileSaveCloth");
@@ -282,16 +276,16 @@ TEST_F(FormDialogs, AGarmentOpenedWithAnAvatarAsksAboutItsPoseButNeverWhenAddedO
         Editor()->ClearAll();
         m_sink.SetAnswer(Tandrel::kButtonNo);
         m_files->answers.push_back({Path("shirt.zpac"), {}});
-        const bool asked = Answer<Tandrel::DialogPosFileLoad>([&] { Trigger(c.action); },
-                                                              [](Tandrel::DialogPosFileLoad& question) {
-                                                                  ExpectFramedLikeTheKit(question, QStringLiteral("Load Pose"));
-                                                                  EXPECT_EQ(question.windowTitle(), QStringLiteral("Load Pose"));
-                                                                  EXPECT_EQ(question.label->text(),
-                                                                            QStringLiteral("Do you want to load Pose file, too?"));
-                                                                  ExpectButton(question.okButton, "YES");
-                                                                  ExpectButton(question.cancelButton, "NO");
-                                                                  QTest::mouseClick(question.cancelButton, Qt::LeftButton);
-                                                              });
+        const bool asked = AnswerModal<Tandrel::DialogPosFileLoad>(
+            [&] { Trigger(c.action); },
+            [](Tandrel::DialogPosFileLoad& question) {
+                ExpectFramedLikeTheKit(question, QStringLiteral("Load Pose"));
+                EXPECT_EQ(question.windowTitle(), QStringLiteral("Load Pose"));
+                EXPECT_EQ(question.label->text(), QStringLiteral("Do you want to load Pose file, too?"));
+                ExpectButton(question.okButton, "YES");
+                ExpectButton(question.cancelButton, "NO");
+                QTest::mouseClick(question.cancelButton, Qt::LeftButton);
+            });
         EXPECT_EQ(asked, c.asked);
         EXPECT_EQ(Editor()->GetPatterns().size(), 1u);
     }
@@ -316,7 +310,7 @@ TEST_F(FormDialogs, ThePoseLoadTypeFollowsTheRadioButtonsAndOnlyYesTakesIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         int loadType = -1;
-        EXPECT_TRUE(Answer<Tandrel::DialogPosFileLoad2>(
+        EXPECT_TRUE(AnswerModal<Tandrel::DialogPosFileLoad2>(
             [&] { loadType = Window().AskPoseLoadType(QStringLiteral("Load Motion Type")); },
             [&](Tandrel::DialogPosFileLoad2& question) {
                 ExpectFramedLikeTheKit(question, QStringLiteral("Load Motion Type"));
@@ -326,10 +320,14 @@ TEST_F(FormDialogs, ThePoseLoadTypeFollowsTheRadioButtonsAndOnlyYesTakesIt)
                     case Press::kJointOnly:
                         QTest::mouseClick(question.ui_Load_Pos_Joint_Rotation_Only, Qt::LeftButton, {}, QPoint(6, 8));
                         break;
-                    case Press::kAll: QTest::mouseClick(question.ui_Load_Pos_All, Qt::LeftButton, {}, QPoint(6, 8)); break;
+                    case Press::kAll:
+                        QTest::mouseClick(question.ui_Load_Pos_All, Qt::LeftButton, {}, QPoint(6, 8));
+                        break;
                     case Press::kYes: QTest::mouseClick(question.okButton, Qt::LeftButton); break;
                     case Press::kNo: QTest::mouseClick(question.cancelButton, Qt::LeftButton); break;
-                    case Press::kTitleBar: QTest::mouseClick(TitleBarOf(question)->GetCloseButton(), Qt::LeftButton); break;
+                    case Press::kTitleBar:
+                        QTest::mouseClick(TitleBarOf(question)->GetCloseButton(), Qt::LeftButton);
+                        break;
                     }
                 }
             }));
@@ -394,32 +392,34 @@ protected:
 
 TEST_F(ShownFormDialogs, TheAboutBoxShowsItsTitleStripPictureAndOkPicture)
 {
-    EXPECT_TRUE(Answer<Tandrel::DialogAbout>([&] { Trigger("action_AppAbout"); },
-                                             [&](Tandrel::DialogAbout& box) {
-                                                 const QImage shown = Shown(box, "about.png");
-                                                 ExpectTitleStrip(shown, box);
-                                                 // The dialog's outline and the about picture.
-                                                 EXPECT_EQ(shown.pixelColor(0, box.height() / 2), QColor(QStringLiteral("#0E0E0E")));
-                                                 const QPoint middle = box.widget_about->mapTo(&box, box.widget_about->rect().center());
-                                                 EXPECT_EQ(shown.pixelColor(middle), PictureBody(":/TandrelLoom/Resources/Popup/about.png"));
-                                                 EXPECT_GE(TickPixels(shown, box, *box.oKButton), 8);
-                                                 box.close();
-                                             }));
+    EXPECT_TRUE(AnswerModal<Tandrel::DialogAbout>(
+        [&] { Trigger("action_AppAbout"); },
+        [&](Tandrel::DialogAbout& box) {
+            const QImage shown = Shown(box, "about.png");
+            ExpectTitleStrip(shown, box);
+            // The dialog's outline and the about picture.
+            EXPECT_EQ(shown.pixelColor(0, box.height() / 2), QColor(QStringLiteral("#0E0E0E")));
+            const QPoint middle = box.widget_about->mapTo(&box, box.widget_about->rect().center());
+            EXPECT_EQ(shown.pixelColor(middle), PictureBody(":/TandrelLoom/Resources/Popup/about.png"));
+            EXPECT_GE(TickPixels(shown, box, *box.oKButton), 8);
+            box.close();
+        }));
 }
 
 TEST_F(ShownFormDialogs, TheFileInformationShowsTheKitsFramesAndOkPicture)
 {
-    EXPECT_TRUE(Answer<Tandrel::DialogFileInfo>([&] { Trigger("action_FileInfo"); },
-                                                [&](Tandrel::DialogFileInfo& box) {
-                                                    const QImage shown = Shown(box, "fileinfo.png");
-                                                    ExpectTitleStrip(shown, box);
-                                                    const QPoint corner = box.frame_Outter->mapTo(&box, QPoint(0, 0));
-                                                    EXPECT_EQ(shown.pixelColor(corner + QPoint(0, box.frame_Outter->height() / 2)),
-                                                              QColor(QStringLiteral("#0E0E0E")));
-                                                    EXPECT_EQ(shown.pixelColor(corner + QPoint(8, 8)), QColor(QStringLiteral("#353537")));
-                                                    EXPECT_GE(TickPixels(shown, box, *box.okButton), 8);
-                                                    box.reject();
-                                                }));
+    EXPECT_TRUE(AnswerModal<Tandrel::DialogFileInfo>(
+        [&] { Trigger("action_FileInfo"); },
+        [&](Tandrel::DialogFileInfo& box) {
+            const QImage shown = Shown(box, "fileinfo.png");
+            ExpectTitleStrip(shown, box);
+            const QPoint corner = box.frame_Outter->mapTo(&box, QPoint(0, 0));
+            EXPECT_EQ(shown.pixelColor(corner + QPoint(0, box.frame_Outter->height() / 2)),
+                      QColor(QStringLiteral("#0E0E0E")));
+            EXPECT_EQ(shown.pixelColor(corner + QPoint(8, 8)), QColor(QStringLiteral("#353537")));
+            EXPECT_GE(TickPixels(shown, box, *box.okButton), 8);
+            box.reject();
+        }));
 }
 
 }  // namespace FormDialogsTests
