@@ -1,6 +1,8 @@
 #include "QtFileOptionDialogs.h"
 
 #include "AppMessageUnattendedSink.h"
+#include "Dialog/DialogPosFileLoad.h"
+#include "Dialog/SaveOption.h"
 
 #include "Avatar/Avatar.h"
 #include "Avatar/SkinController.h"
@@ -461,23 +463,6 @@ void QtFileOptionDialogs::ReadOptions(const QDialog& dialog, int mode, ImportExp
     options.entireRegion = Find<QAbstractButton>(dialog, "EntireRegion") == nullptr || IsChecked(dialog, "EntireRegion");
 }
 
-std::unique_ptr<QDialog> QtFileOptionDialogs::BuildAnimationSaveDialog(QWidget* parent)
-{
-    auto dialog = std::make_unique<QDialog>(parent);
-    QVBoxLayout* layout = MakeDialog(*dialog, "SaveOption", QStringLiteral("Animation Save"));
-    AddRegionButtons(dialog.get(), layout);
-    AddButtonRow(dialog.get(), layout, QStringLiteral("OK"), QStringLiteral("CANCEL"));
-    return dialog;
-}
-
-std::unique_ptr<QDialog> QtFileOptionDialogs::BuildPoseDialog(QWidget* parent)
-{
-    auto dialog = std::make_unique<QDialog>(parent);
-    QVBoxLayout* layout = MakeDialog(*dialog, "DialogPosFileLoad", QStringLiteral("Load Pose"));
-    layout->addWidget(new QLabel(QStringLiteral("Do you want to load Pose file, too?"), dialog.get()));
-    AddButtonRow(dialog.get(), layout, QStringLiteral("YES"), QStringLiteral("NO"));
-    return dialog;
-}
 
 bool QtFileOptionDialogs::Run(QDialog& dialog, bool unattendedAnswer)
 {
@@ -502,14 +487,15 @@ bool QtFileOptionDialogs::RunImportExportOptions(int mode, Transformer3D* root, 
 
 bool QtFileOptionDialogs::RunAnimationSave(bool& entireRegion)
 {
-    const std::unique_ptr<QDialog> dialog = BuildAnimationSaveDialog(m_parent);
-    if (!Run(*dialog, true))
+    Tandrel::SaveOption dialog;
+    if (!Run(dialog, true))
         return false;
-    entireRegion = IsChecked(*dialog, "EntireRegion");
+    entireRegion = dialog.EntireRegion->isChecked();
     return true;
 }
 
 bool QtFileOptionDialogs::AskLoadPose()
 {
-    return Run(*BuildPoseDialog(m_parent), false);
+    Tandrel::DialogPosFileLoad dialog(m_parent);
+    return Run(dialog, false);
 }

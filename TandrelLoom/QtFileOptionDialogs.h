@@ -25,9 +25,6 @@ public:
     // The values of a dialog BuildOptionsDialog made, as the record.
     static void ReadOptions(const QDialog& dialog, int mode, ImportExportOptions& options);
 
-    static std::unique_ptr<QDialog> BuildAnimationSaveDialog(QWidget* parent);
-    static std::unique_ptr<QDialog> BuildPoseDialog(QWidget* parent);
-
 private:
     // Runs the dialog modally; an unattended run gets the answer instead.
     static bool Run(QDialog& dialog, bool unattendedAnswer);

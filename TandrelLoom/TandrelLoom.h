@@ -336,6 +336,9 @@ public:
     // A pose that fits the avatar's skeleton loads as rotations (1) without
     // asking; any other is asked through AskPoseLoadType.
     int LoadPose(const QString& posePath, bool lastChildren) override;
+    // The load-type dialog under the title: its choice on YES, 2 otherwise.
+    // An unattended run is not asked and loads as saved.
+    int AskPoseLoadType(const QString& title) override;
 
     // ---- Preferences (TandrelLoomPreferences.cpp) ----
     void ReloadPreferences() override;

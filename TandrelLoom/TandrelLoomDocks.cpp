@@ -8,7 +8,7 @@
 #include "FabricListWidget.h"
 #include "LibraryBrowser/ThumbnailExplorer.h"
 #include "ObjectBrowserDockWidget.h"
-#include "PropertyEditorUtil.h"
+#include "PropertyGrid/PropertyEditorUtil.h"
 #include "QtView2D.h"
 #include "QtView3D.h"
 #include "SelectTreeCtrl.h"

@@ -3,8 +3,8 @@
 #include "TandrelLoom.h"
 
 #include "CaptureThumbnail.h"
-#include "DialogAbout.h"
-#include "DialogFileInfo.h"
+#include "Dialog/DialogAbout.h"
+#include "Dialog/DialogFileInfo.h"
 #include "FileDispatcher.h"
 #include "QtView3D.h"
 #include "View3DWidget.h"
@@ -339,16 +339,15 @@ QString TandrelLoom::AboutText()
 
 void TandrelLoom::OpenAboutBox()
 {
-    auto* box = new DialogAbout(this, Tandrel::ProductInfo::Instance().GetProductName(), AboutText());
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->exec();
+    Tandrel::DialogAbout box(this, Tandrel::ProductInfo::Instance().GetProductName(), AboutText());
+    box.exec();
 }
 
 void TandrelLoom::OpenClothFileInfoBox()
 {
     Tandrel::Library& library = Tandrel::Library::Instance();
-    DialogFileInfo box(library.GetGarmentName(), this);
-    box.FillHistory(GetSaveHistory());
+    Tandrel::DialogFileInfo box(library.GetGarmentName(), this);
+    box.SetSaveHistory(GetSaveHistory());
     if (box.exec() != QDialog::Accepted || box.GetClothId() == library.GetGarmentName())
         return;
     library.SetGarmentName(box.GetClothId());

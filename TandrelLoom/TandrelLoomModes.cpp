@@ -3,7 +3,7 @@
 
 #include "AnimationEditor.h"
 #include "ObjectBrowserDockWidget.h"
-#include "PropertyEditorUtil.h"
+#include "PropertyGrid/PropertyEditorUtil.h"
 #include "QtView3D.h"
 #include "View3DWidget.h"
 

@@ -2,6 +2,8 @@
 // edit commands with their choice of editor.
 #include "TandrelLoom.h"
 
+#include "AppMessageUnattendedSink.h"
+#include "Dialog/DialogPosFileLoad2.h"
 #include "DummyMainFrame.h"
 #include "FabricListWidget.h"
 #include "QtView2D.h"
@@ -224,9 +226,16 @@ int TandrelLoom::LoadPose(const QString& posePath, bool lastChildren)
 {
     if (Tandrel::Library::Instance().GetAvatar().IsPoseFileCompatible(posePath, lastChildren))
         return 1;
-    // The load-type dialog comes with the avatar dialogs; until then the
-    // question is answered as MainFrameBase answers it.
     return AskPoseLoadType(QCoreApplication::translate("TandrelLoom", "Load Pose Type"));
+}
+
+int TandrelLoom::AskPoseLoadType(const QString& title)
+{
+    if (AppMessageUnattendedSink::IsUnattended())
+        return MainFrameBase::AskPoseLoadType(title);
+    Tandrel::DialogPosFileLoad2 dialog(this, title);
+    constexpr int kCancelled = 2;
+    return dialog.exec() == QDialog::Accepted ? dialog.GetLoadType() : kCancelled;
 }
 
 // ---- Edit commands ----------------------------------------------------------

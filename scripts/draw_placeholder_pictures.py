@@ -7,7 +7,8 @@ size for each listed file that does not exist yet: a body in a palette tone
 chosen by the file's state word, with a one-pixel edge so border-image slices
 have something to stretch. Existing files are left alone, so a picture drawn
 by hand replaces its placeholder for good. The progress digits are drawn as
-seven-segment figures so that each digit can be told apart. The build reads
+seven-segment figures so that each digit can be told apart, and the OK and
+cancel button icons as a tick and a cross. The build reads
 the same manifest.
 """
 import pathlib
@@ -64,7 +65,25 @@ def on_segment(x, y, width, height, lit):
     return any(shapes[s] for s in lit)
 
 
-def png_bytes(width, height, body, edge, digit=None):
+# The OK and cancel button icons are drawn as a tick and a cross on a clear
+# ground, in colours no button face uses, so that a look at a dialog tells
+# the two buttons (and their icons) apart.
+MARK_NAME = re.compile(r"_icon_(ok|cancel)_")
+MARK_TONES = {"ok": (0xFF, 0xC9, 0x54, 255), "cancel": (0xFF, 0x74, 0x1F, 255)}
+
+
+def on_mark(x, y, width, height, mark):
+    """Whether pixel (x, y) lies on a two-pixel tick or cross filling the picture."""
+    u = x / (width - 1)
+    v = y / (height - 1)
+    if mark == "cancel":
+        return 0.15 <= u <= 0.85 and (abs(u - v) < 0.12 or abs(u + v - 1) < 0.12)
+    short = 0.1 <= u <= 0.4 and abs(v - (0.5 + (u - 0.1))) < 0.12
+    long = 0.4 <= u <= 0.9 and abs(v - (0.8 - (u - 0.4) * 1.3)) < 0.12
+    return short or long
+
+
+def png_bytes(width, height, body, edge, digit=None, mark=None):
     rows = bytearray()
     lit = SEGMENTS.get(digit, "")
     for y in range(height):
@@ -72,6 +91,9 @@ def png_bytes(width, height, body, edge, digit=None):
         for x in range(width):
             if digit is not None:
                 rows.extend((0xEA, 0xEA, 0xEF, 255) if on_segment(x, y, width, height, lit) else (0, 0, 0, 0))
+                continue
+            if mark is not None:
+                rows.extend(MARK_TONES[mark] if on_mark(x, y, width, height, mark) else (0, 0, 0, 0))
                 continue
             on_edge = x in (0, width - 1) or y in (0, height - 1)
             rows.extend(edge if on_edge else body)
@@ -99,7 +121,8 @@ def main():
         body, edge = tone_for(name)
         match = DIGIT_NAME.search(name)
         digit = int(match.group(1) or match.group(2)) if match else None
-        target.write_bytes(png_bytes(int(width), int(height), body, edge, digit))
+        mark = MARK_NAME.search(name)
+        target.write_bytes(png_bytes(int(width), int(height), body, edge, digit, mark.group(1) if mark else None))
         drawn += 1
     print(f"drew {drawn} pictures")
     return 0

@@ -32,4 +32,17 @@ inline bool AnswerWhenShown(const std::function<void()>& action, const std::func
     return shown;
 }
 
+// Runs the action while the first modal dialog of type Dialog it opens is
+// handed to the handler; whether one was.
+template <typename Dialog>
+bool AnswerModal(const std::function<void()>& action, const std::function<void(Dialog&)>& handler)
+{
+    return AnswerWhenShown(action, [&](QWidget& open) {
+        auto* dialog = qobject_cast<Dialog*>(&open);
+        if (dialog != nullptr)
+            handler(*dialog);
+        return dialog != nullptr;
+    });
+}
+
 }  // namespace TandrelAppTest

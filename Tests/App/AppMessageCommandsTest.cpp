@@ -3,8 +3,8 @@
 #include <GL/glew.h>
 
 #include "CaptureThumbnail.h"
-#include "DialogAbout.h"
-#include "DialogFileInfo.h"
+#include "Dialog/DialogAbout.h"
+#include "Dialog/DialogFileInfo.h"
 #include "QtView3D.h"
 #include "TandrelLoom.h"
 #include "View2DWidget.h"
@@ -40,22 +40,10 @@
 namespace {
 
 using Tandrel::Test::RecordingMessageSink;
+using TandrelAppTest::AnswerModal;
 using TandrelAppTest::OpenProgramSettings;
 using TandrelAppTest::ScopedSettingsFolder;
 using TandrelAppTest::WindowInFrame;
-
-// Runs the action while a modal dialog of type Dialog is answered by the
-// handler, which gets it as soon as it is the active modal widget.
-template <typename Dialog>
-bool AnswerModal(const std::function<void()>& action, const std::function<void(Dialog&)>& handler)
-{
-    return TandrelAppTest::AnswerWhenShown(action, [&](QWidget& open) {
-        auto* dialog = qobject_cast<Dialog*>(&open);
-        if (dialog != nullptr)
-            handler(*dialog);
-        return dialog != nullptr;
-    });
-}
 
 Tandrel::PatternEditor* EditorOf(TandrelLoom& window)
 {
@@ -290,9 +278,9 @@ TEST(AppMessageAbout, SevenLineBreaksThenTheVersionLine)
     EXPECT_EQ(TandrelLoom::AboutText(), expected);
     WindowInFrame<> built;
     QString shown;
-    EXPECT_TRUE(AnswerModal<DialogAbout>([&] { built.window->OpenAboutBox(); },
-                                         [&](DialogAbout& box) {
-                                             shown = box.GetText();
+    EXPECT_TRUE(AnswerModal<Tandrel::DialogAbout>([&] { built.window->OpenAboutBox(); },
+                                         [&](Tandrel::DialogAbout& box) {
+                                             shown = box.label->text();
                                              box.accept();
                                          }));
     EXPECT_EQ(shown, expected);
@@ -321,11 +309,11 @@ TEST(AppMessageFileInfo, OnlyAnEditedIdMarksTheGarmentModified)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_TRUE(AnswerModal<DialogFileInfo>([&] { window.OpenClothFileInfoBox(); },
-                                                [&](DialogFileInfo& box) {
-                                                    EXPECT_EQ(box.GetIdEdit()->text(), library.GetGarmentName());
+        EXPECT_TRUE(AnswerModal<Tandrel::DialogFileInfo>([&] { window.OpenClothFileInfoBox(); },
+                                                [&](Tandrel::DialogFileInfo& box) {
+                                                    EXPECT_EQ(box.lineEdit->text(), library.GetGarmentName());
                                                     if (!c.typed.isEmpty())
-                                                        box.GetIdEdit()->setText(c.typed);
+                                                        box.lineEdit->setText(c.typed);
                                                     c.ok ? box.accept() : box.reject();
                                                 }));
         EXPECT_EQ(library.GetGarmentName(), QLatin1String(c.id));

@@ -173,6 +173,9 @@ TEST(FileOptionDialogs, ButtonsAcceptOrCancel)
     bool entire = true;
     PressInNextDialog("okButton", [](QWidget& dialog) {
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Animation Save"));
+        // Frameless, at the form's size unless its title bar needs more.
+        EXPECT_EQ(static_cast<int>(dialog.windowFlags() & (Qt::WindowType_Mask | Qt::FramelessWindowHint)), 0x803);
+        EXPECT_EQ(dialog.size(), QSize(216, 155).expandedTo(dialog.minimumSizeHint()));
         dialog.findChild<QRadioButton*>(QStringLiteral("PlayRegion"))->setChecked(true);
     });
     EXPECT_TRUE(dialogs.RunAnimationSave(entire));

@@ -2,7 +2,10 @@
 // the avatar's skeleton loads as rotations without a question.
 #include <GL/glew.h>
 
+#include "AnswerShown.h"
+#include "Dialog/DialogPosFileLoad2.h"
 #include "MainWindowFixture.h"
+#include "TRWidget/TitleBar.h"
 
 #include "Avatar/Avatar.h"
 #include "GuiBase/View3DBase.h"
@@ -13,6 +16,7 @@
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace MainWindowPoseTests {
@@ -22,17 +26,19 @@ using Tandrel::Transformer3D;
 using TandrelAppTest::ScopedSettingsFolder;
 using TandrelAppTest::WindowInFrame;
 
-// The load-type question answered by the test.
+// The load-type question answered by the test, or shown as the window
+// shows it.
 class PoseAskingWindow : public TandrelLoom {
 public:
     using TandrelLoom::TandrelLoom;
     int AskPoseLoadType(const QString& title) override
     {
         titles << title;
-        return answer;
+        return showDialog ? TandrelLoom::AskPoseLoadType(title) : answer;
     }
     QStringList titles;
     int answer = 2;
+    bool showDialog = false;
 };
 
 class MainWindowPose : public ::testing::Test {
@@ -132,6 +138,28 @@ TEST_F(MainWindowPose, ThePoseMenuAsksOnlyAboutAPoseThatDoesNotFit)
     // Declined: nothing is loaded.
     EXPECT_FALSE(scene->LoadAvatarMotion(WritePose("renamed.pos", {"pelvis", "tail"}), false, false, false));
     EXPECT_EQ(window->titles, QStringList{QStringLiteral("Load Pose Type")});
+}
+
+TEST_F(MainWindowPose, APoseForAnotherSkeletonIsAskedInTheLoadTypeDialog)
+{
+    Library::Instance().GetAvatar().SetRoot(root);
+    window->showDialog = true;
+    QString barTitle;
+    int loadType = -1;
+    EXPECT_TRUE(TandrelAppTest::AnswerWhenShown(
+        [&] { loadType = window->LoadPose(WritePose("renamed.pos", {"pelvis", "tail"}), false); },
+        [&](QWidget& open) {
+            auto* question = qobject_cast<Tandrel::DialogPosFileLoad2*>(&open);
+            if (question == nullptr)
+                return false;
+            barTitle = qobject_cast<Tandrel::TitleBar*>(question->layout()->menuBar())->GetTitle();
+            QTest::mouseClick(question->ui_Load_Pos_Joint_Rotation_Only, Qt::LeftButton, {}, QPoint(6, 8));
+            QTest::mouseClick(question->okButton, Qt::LeftButton);
+            return true;
+        }));
+    EXPECT_EQ(window->titles, QStringList{QStringLiteral("Load Pose Type")});
+    EXPECT_EQ(barTitle, QStringLiteral("Load Pose Type"));
+    EXPECT_EQ(loadType, 1);
 }
 
 }  // namespace MainWindowPoseTests

@@ -4,7 +4,7 @@
 
 #include "MainWindowFixture.h"
 #include "ObjectBrowserDockWidget.h"
-#include "PropertyEditorUtil.h"
+#include "PropertyGrid/PropertyEditorUtil.h"
 #include "QtView2D.h"
 #include "SelectTreeCtrl.h"
 #include "View2DWidget.h"

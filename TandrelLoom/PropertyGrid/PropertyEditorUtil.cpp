@@ -1,4 +1,4 @@
-#include "PropertyEditorUtil.h"
+#include "PropertyGrid/PropertyEditorUtil.h"
 
 PropertyEditorUtil::PropertyEditorUtil(QWidget* parent)
     : QWidget(parent)

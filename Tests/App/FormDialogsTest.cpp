@@ -1,0 +1,425 @@
+// The small form dialogs as the running program shows them: the about box
+// and the cloth file information from their menu commands, the pose
+// questions of the garment and pose loading, with every modal run answered
+// by a scripted closer, and a look at the two boxes' real pixels.
+#include <GL/glew.h>
+
+#include "AnswerShown.h"
+#include "Dialog/DialogAbout.h"
+#include "Dialog/DialogFileInfo.h"
+#include "Dialog/DialogPosFileLoad.h"
+#include "Dialog/DialogPosFileLoad2.h"
+#include "MainWindowFixture.h"
+#include "RealOptionDialogs.h"
+
+#include "Core/AvatarTestScene.h"
+#include "GuiBase/View2DBase.h"
+#include "Ingredient/Library.h"
+#include "PatternEditor/Pattern.h"
+#include "PatternEditor/PatternEditor.h"
+#include "TRWidget/TRStyleSheet.h"
+#include "TRWidget/TitleBar.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace FormDialogsTests {
+
+using Tandrel::Library;
+using Tandrel::TitleBar;
+using Tandrel::Test::RecordingMessageSink;
+using Tandrel::Test::ScriptedFileDialogs;
+using TandrelAppTest::AnswerModal;
+using TandrelAppTest::ScopedSettingsFolder;
+using TandrelAppTest::WindowInFrame;
+
+TitleBar* TitleBarOf(const QDialog& dialog)
+{
+    return qobject_cast<TitleBar*>(dialog.layout()->menuBar());
+}
+
+// Frameless (0x803) with the title bar above the form.
+void ExpectFramedLikeTheKit(const QDialog& dialog, const QString& barTitle)
+{
+    EXPECT_EQ(static_cast<int>(dialog.windowFlags() & (Qt::WindowType_Mask | Qt::FramelessWindowHint)), 0x803);
+    const TitleBar* bar = TitleBarOf(dialog);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->GetTitle(), barTitle);
+}
+
+// The buttons the dialogs share: at least 73 x 29 with their pictures.
+void ExpectButton(const QPushButton* button, const char* text)
+{
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), QLatin1String(text));
+    EXPECT_GE(button->minimumSize().width(), 73);
+    EXPECT_GE(button->minimumSize().height(), 29);
+    EXPECT_FALSE(button->icon().isNull());
+}
+
+class FormDialogs : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_built = std::make_unique<WindowInFrame<>>();
+        m_built->frame->resize(1000, 700);
+        m_built->frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_built->frame.get()));
+        m_files = m_dialogs.Files();
+        ASSERT_NE(m_files, nullptr);
+        Library::Instance().SetGarmentName(QStringLiteral("Default"));
+    }
+
+    void TearDown() override
+    {
+        Library::Instance().GetAvatar().SetRoot(nullptr);
+        if (m_built && Editor() != nullptr)
+            Editor()->ClearAll();
+        m_built.reset();
+        Library::Instance().SetGarmentName(QStringLiteral("Default"));
+    }
+
+    TandrelLoom& Window() { return *m_built->window; }
+
+    Tandrel::PatternEditor* Editor() const
+    {
+        Tandrel::View2DBase* view = m_built->window->GetView2D();
+        return view != nullptr ? view->m_Editor : nullptr;
+    }
+
+    void Trigger(const char* actionName)
+    {
+        QAction* action = Window().FindAction(QLatin1String(actionName));
+        ASSERT_NE(action, nullptr) << actionName;
+        action->trigger();
+    }
+
+    QString Path(const char* name) const { return m_dir.filePath(QLatin1String(name)); }
+
+    // A one-piece garment written through "Save As" under the name.
+    void SaveGarmentAs(const char* name)
+    {
+        if (Editor()->GetPatterns().empty()) {
+            auto* piece = new Tandrel::Pattern(std::vector<Tandrel::vec2>{
+                Tandrel::vec2(0, 0), Tandrel::vec2(100, 0), Tandrel::vec2(100, 80), Tandrel::vec2(0, 80)});
+            piece->SetName(QStringLiteral("Front"));
+            piece->SetFabric(Library::Instance().GetFabric(0));
+            Editor()->GetPatterns().AddPattern(piece, Editor());
+            Editor()->m_RetiredPatterns.push_back(piece);
+        }
+        m_files->answers.push_back({Path(name), {}});
+        Trigger("action_FileSaveCloth");
+        ASSERT_GT(QFileInfo(Path(name)).size(), 0) << name;
+    }
+
+    QTemporaryDir m_dir;
+    ScopedSettingsFolder m_settings;
+    RecordingMessageSink m_sink;
+    TandrelAppTest::RealOptionDialogs m_dialogs;
+    ScriptedFileDialogs* m_files = nullptr;
+    std::unique_ptr<WindowInFrame<>> m_built;
+};
+
+TEST_F(FormDialogs, TheAboutCommandShowsTheVersionUnderTheShortTitle)
+{
+    bool checked = false;
+    EXPECT_TRUE(AnswerModal<Tandrel::DialogAbout>(
+        [&] { Trigger("action_AppAbout"); },
+        [&](Tandrel::DialogAbout& box) {
+            ExpectFramedLikeTheKit(box, QStringLiteral("About"));
+            EXPECT_EQ(box.windowTitle(), QStringLiteral("About Tandrel Loom 3 Pro"));
+            EXPECT_EQ(box.size(), QSize(640, 480));
+            EXPECT_EQ(box.label->text(),
+                      QString(7, QLatin1Char('\n')) + QStringLiteral("     Version: Tandrel Loom 3 Pro 1.4.0.7014\n"));
+            ExpectButton(box.oKButton, "OK");
+            QTest::mouseClick(box.oKButton, Qt::LeftButton);
+            checked = true;
+        }));
+    EXPECT_TRUE(checked);
+}
+
+// History lines as the box shows them, one paragraph each.
+QStringList ShownHistory(const Tandrel::DialogFileInfo& box)
+{
+    QString text = box.textEdit->toPlainText();
+    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+}
+
+TEST_F(FormDialogs, TheFileInformationListsTheHistoryAsPlainText)
+{
+    std::vector<Tandrel::ClothFileInfo>& history = Window().GetSaveHistory();
+    history.assign(3, Tandrel::ClothFileInfo());
+    history[1].SetClothId(QStringLiteral("<b>coat</b> %3 &amp;"));
+    history[1].SetModifCount(-1);
+    history[1].SetFileVersion(65);
+    history[1].SetClientVersion(QStringLiteral("1.4.0.7014"));
+    history[2].SetClothId(QString(10000, QLatin1Char('x')) + QStringLiteral("\x01\t\x7f"));
+    QStringList shown;
+    EXPECT_TRUE(AnswerModal<Tandrel::DialogFileInfo>([&] { Trigger("action_FileInfo"); },
+                                                     [&](Tandrel::DialogFileInfo& box) {
+                                                         ExpectFramedLikeTheKit(box, QStringLiteral("Cloth File Info"));
+                                                         // The form's size, unless the title bar needs more.
+                                                         EXPECT_EQ(box.size(),
+                                                                   QSize(467, 218).expandedTo(box.minimumSizeHint()));
+                                                         EXPECT_EQ(box.textEdit->focusPolicy(), Qt::NoFocus);
+                                                         ExpectButton(box.okButton, "OK");
+                                                         ExpectButton(box.cancelButton, "CANCEL");
+                                                         shown = ShownHistory(box);
+                                                         box.reject();
+                                                     }));
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_EQ(shown[0], QStringLiteral("0 :: ID : test   ,ModifCount : 0, FileVersion : 0, ClientVersion : 0.0.0.0 "));
+    // Markup and place markers in an id stay as they are; counts are unsigned.
+    EXPECT_EQ(shown[1], QStringLiteral("1 :: ID : <b>coat</b> %3 &amp;   ,ModifCount : 4294967295, FileVersion : 65, "
+                                       "ClientVersion : 1.4.0.7014 "));
+    EXPECT_TRUE(shown[2].startsWith(QStringLiteral("2 :: ID : xxxx")));
+    EXPECT_TRUE(shown[2].endsWith(QStringLiteral("   ,ModifCount : 0, FileVersion : 0, ClientVersion : 0.0.0.0 ")));
+    history.clear();
+}
+
+TEST_F(FormDialogs, OnlyOkTakesTheIdAndOnlyAChangedOneMarksTheGarment)
+{
+    Library& library = Library::Instance();
+    library.SetGarmentName(QStringLiteral("coat-7"));
+    enum class Close { kOk, kCancel, kEscape, kTitleBar };
+    struct Case {
+        const char* name;
+        const char* typed;  // null: left as it was
+        Close close;
+        const char* id;
+        bool modified;
+    };
+    const Case cases[] = {
+        {"cancelled", "coat-8", Close::kCancel, "coat-7", false},
+        {"escaped", "coat-8", Close::kEscape, "coat-7", false},
+        {"closed by the title bar", "coat-8", Close::kTitleBar, "coat-7", false},
+        {"OK unchanged", nullptr, Close::kOk, "coat-7", false},
+        {"OK after clearing", "", Close::kOk, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(AnswerModal<Tandrel::DialogFileInfo>([&] { Trigger("action_FileInfo"); },
+                                                         [&](Tandrel::DialogFileInfo& box) {
+                                                             EXPECT_EQ(box.lineEdit->text(), library.GetGarmentName());
+                                                             if (c.typed != nullptr) {
+                                                                 box.lineEdit->selectAll();
+                                                                 QTest::keyClick(box.lineEdit, Qt::Key_Delete);
+                                                                 QTest::keyClicks(box.lineEdit, QLatin1String(c.typed));
+                                                             }
+                                                             switch (c.close) {
+                                                             case Close::kOk:
+                                                                 QTest::mouseClick(box.okButton, Qt::LeftButton);
+                                                                 break;
+                                                             case Close::kCancel:
+                                                                 QTest::mouseClick(box.cancelButton, Qt::LeftButton);
+                                                                 break;
+                                                             case Close::kEscape:
+                                                                 QTest::keyClick(&box, Qt::Key_Escape);
+                                                                 break;
+                                                             case Close::kTitleBar:
+                                                                 QTest::mouseClick(TitleBarOf(box)->GetCloseButton(),
+                                                                                   Qt::LeftButton);
+                                                                 break;
+                                                             }
+                                                         }));
+        EXPECT_EQ(library.GetGarmentName(), QLatin1String(c.id));
+        EXPECT_EQ(Window().IsModified(), c.modified);
+    }
+}
+
+TEST_F(FormDialogs, AnIdSetInTheBoxIsInTheGarmentAfterSaveAndReopen)
+{
+    SaveGarmentAs("coat.zpac");
+    EXPECT_TRUE(AnswerModal<Tandrel::DialogFileInfo>([&] { Trigger("action_FileInfo"); },
+                                                     [&](Tandrel::DialogFileInfo& box) {
+                                                         box.lineEdit->setText(QStringLiteral("Coat 2027 / A"));
+                                                         QTest::mouseClick(box.okButton, Qt::LeftButton);
+                                                     }));
+    EXPECT_TRUE(Window().IsModified());
+    m_files->answers.push_back({Path("coat.zpac"), {}});
+    Trigger("action_FileSaveCloth");
+    Library::Instance().SetGarmentName(QStringLiteral("other"));
+    Editor()->ClearAll();
+    m_sink.SetAnswer(Tandrel::kButtonNo);
+    m_files->answers.push_back({Path("coat.zpac"), {}});
+    Trigger("action_FileLoadCloth");
+    EXPECT_EQ(Library::Instance().GetGarmentName(), QStringLiteral("Coat 2027 / A"));
+}
+
+TEST_F(FormDialogs, AGarmentOpenedWithAnAvatarAsksAboutItsPoseButNeverWhenAddedOrWithoutOne)
+{
+    SaveGarmentAs("shirt.zpac");
+    struct Case {
+        const char* name;
+        bool avatar;
+        const char* action;
+        bool asked;
+    };
+    const Case cases[] = {
+        {"opened without an avatar", false, "action_FileLoadCloth", false},
+        {"opened with an avatar", true, "action_FileLoadCloth", true},
+        {"added with an avatar", true, "action_FileMergeCloth", false},
+    };
+    Tandrel::Test::AvatarTestScene avatar;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Library::Instance().GetAvatar().SetRoot(c.avatar ? &avatar.root : nullptr);
+        Editor()->ClearAll();
+        m_sink.SetAnswer(Tandrel::kButtonNo);
+        m_files->answers.push_back({Path("shirt.zpac"), {}});
+        const bool asked = AnswerModal<Tandrel::DialogPosFileLoad>(
+            [&] { Trigger(c.action); },
+            [](Tandrel::DialogPosFileLoad& question) {
+                ExpectFramedLikeTheKit(question, QStringLiteral("Load Pose"));
+                EXPECT_EQ(question.windowTitle(), QStringLiteral("Load Pose"));
+                EXPECT_EQ(question.label->text(), QStringLiteral("Do you want to load Pose file, too?"));
+                ExpectButton(question.okButton, "YES");
+                ExpectButton(question.cancelButton, "NO");
+                QTest::mouseClick(question.cancelButton, Qt::LeftButton);
+            });
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(Editor()->GetPatterns().size(), 1u);
+    }
+    Library::Instance().GetAvatar().SetRoot(nullptr);
+}
+
+TEST_F(FormDialogs, ThePoseLoadTypeFollowsTheRadioButtonsAndOnlyYesTakesIt)
+{
+    enum class Press { kJointOnly, kAll, kYes, kNo, kTitleBar };
+    struct Case {
+        const char* name;
+        std::vector<Press> presses;
+        int loadType;
+    };
+    const Case cases[] = {
+        {"YES untouched", {Press::kYes}, 0},
+        {"joint rotation only", {Press::kJointOnly, Press::kYes}, 1},
+        {"switched back", {Press::kJointOnly, Press::kAll, Press::kYes}, 0},
+        {"NO", {Press::kJointOnly, Press::kNo}, 2},
+        {"the title bar's close", {Press::kJointOnly, Press::kTitleBar}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int loadType = -1;
+        EXPECT_TRUE(AnswerModal<Tandrel::DialogPosFileLoad2>(
+            [&] { loadType = Window().AskPoseLoadType(QStringLiteral("Load Motion Type")); },
+            [&](Tandrel::DialogPosFileLoad2& question) {
+                ExpectFramedLikeTheKit(question, QStringLiteral("Load Motion Type"));
+                EXPECT_TRUE(question.ui_Load_Pos_All->isChecked());
+                for (const Press press : c.presses) {
+                    switch (press) {
+                    case Press::kJointOnly:
+                        QTest::mouseClick(question.ui_Load_Pos_Joint_Rotation_Only, Qt::LeftButton, {}, QPoint(6, 8));
+                        break;
+                    case Press::kAll:
+                        QTest::mouseClick(question.ui_Load_Pos_All, Qt::LeftButton, {}, QPoint(6, 8));
+                        break;
+                    case Press::kYes: QTest::mouseClick(question.okButton, Qt::LeftButton); break;
+                    case Press::kNo: QTest::mouseClick(question.cancelButton, Qt::LeftButton); break;
+                    case Press::kTitleBar:
+                        QTest::mouseClick(TitleBarOf(question)->GetCloseButton(), Qt::LeftButton);
+                        break;
+                    }
+                }
+            }));
+        EXPECT_EQ(loadType, c.loadType);
+    }
+}
+
+// ---- The boxes' pixels ------------------------------------------------------
+
+// What the window system shows of the dialog, the program's sheet applied;
+// kept as the named picture in the folder TANDREL_SHOTS names, if any.
+QImage Shown(QDialog& dialog, const char* picture)
+{
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QApplication::processEvents();
+    const QImage shown = dialog.screen()->grabWindow(dialog.winId()).toImage();
+    if (const QString folder = qEnvironmentVariable("TANDREL_SHOTS"); !folder.isEmpty())
+        shown.save(folder + QLatin1Char('/') + QLatin1String(picture));
+    return shown;
+}
+
+QColor PictureBody(const char* resource)
+{
+    const QImage picture{QString::fromLatin1(resource)};
+    return picture.pixelColor(picture.width() / 2, picture.height() / 2);
+}
+
+// Pixels of the tick the OK picture draws inside the button.
+int TickPixels(const QImage& shown, const QWidget& dialog, const QPushButton& button)
+{
+    const QColor tick = QColor(0xFF, 0xC9, 0x54);
+    const QRect area(button.mapTo(&dialog, QPoint(0, 0)), button.size());
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += shown.pixelColor(x, y) == tick ? 1 : 0;
+    }
+    return count;
+}
+
+class ShownFormDialogs : public FormDialogs {
+protected:
+    void SetUp() override
+    {
+        qApp->setStyleSheet(Tandrel::TRStyleSheet::ApplicationSheet());
+        FormDialogs::SetUp();
+    }
+    void TearDown() override
+    {
+        FormDialogs::TearDown();
+        qApp->setStyleSheet(QString());
+    }
+
+    void ExpectTitleStrip(const QImage& shown, const QDialog& dialog)
+    {
+        const TitleBar* bar = TitleBarOf(dialog);
+        ASSERT_NE(bar, nullptr);
+        const QPoint strip = bar->mapTo(&dialog, QPoint(3, bar->height() / 2));
+        EXPECT_EQ(shown.pixelColor(strip), PictureBody(":/TandrelLoom/Resources/Popup/pop_img_titlebar_bg.png"));
+    }
+};
+
+TEST_F(ShownFormDialogs, TheAboutBoxShowsItsTitleStripPictureAndOkPicture)
+{
+    EXPECT_TRUE(AnswerModal<Tandrel::DialogAbout>(
+        [&] { Trigger("action_AppAbout"); },
+        [&](Tandrel::DialogAbout& box) {
+            const QImage shown = Shown(box, "about.png");
+            ExpectTitleStrip(shown, box);
+            // The dialog's outline and the about picture.
+            EXPECT_EQ(shown.pixelColor(0, box.height() / 2), QColor(QStringLiteral("#0E0E0E")));
+            const QPoint middle = box.widget_about->mapTo(&box, box.widget_about->rect().center());
+            EXPECT_EQ(shown.pixelColor(middle), PictureBody(":/TandrelLoom/Resources/Popup/about.png"));
+            EXPECT_GE(TickPixels(shown, box, *box.oKButton), 8);
+            box.close();
+        }));
+}
+
+TEST_F(ShownFormDialogs, TheFileInformationShowsTheKitsFramesAndOkPicture)
+{
+    EXPECT_TRUE(AnswerModal<Tandrel::DialogFileInfo>(
+        [&] { Trigger("action_FileInfo"); },
+        [&](Tandrel::DialogFileInfo& box) {
+            const QImage shown = Shown(box, "fileinfo.png");
+            ExpectTitleStrip(shown, box);
+            const QPoint corner = box.frame_Outter->mapTo(&box, QPoint(0, 0));
+            EXPECT_EQ(shown.pixelColor(corner + QPoint(0, box.frame_Outter->height() / 2)),
+                      QColor(QStringLiteral("#0E0E0E")));
+            EXPECT_EQ(shown.pixelColor(corner + QPoint(8, 8)), QColor(QStringLiteral("#353537")));
+            EXPECT_GE(TickPixels(shown, box, *box.okButton), 8);
+            box.reject();
+        }));
+}
+
+}  // namespace FormDialogsTests
