@@ -4,7 +4,7 @@
 #include "Common/PathUtility.h"
 #include "Common/ProductInfo.h"
 #include "GuiBase/MainFrameBase.h"
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 #include "TRWidget/TRStyleSheet.h"
 
 #include <QEvent>

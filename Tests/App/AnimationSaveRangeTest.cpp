@@ -11,7 +11,7 @@
 
 #include "Cloth/ClothController.h"
 #include "Ingredient/DeformableBodyAnimation.h"
-#include "PatternEditor/PatternEditor.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 #include "Support/EditorGarment.h"
 
 #include <QAction>

@@ -14,9 +14,9 @@
 
 #include "Core/AvatarTestScene.h"
 #include "GuiBase/View2DBase.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 #include "TRWidget/TRStyleSheet.h"
 #include "TRWidget/TitleBar.h"
 
