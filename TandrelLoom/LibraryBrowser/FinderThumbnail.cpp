@@ -72,6 +72,26 @@ bool BmpHoldsItsRows(QIODevice& device)
     return int64_t{pixelOffset} + rowBytes * rows <= device.size();
 }
 
+// Whether the two bytes of the end-of-image marker lie anywhere from the
+// position to the end of the device.
+bool HoldsEndMarkerFrom(QIODevice& device, qint64 position)
+{
+    static constexpr char kEndMarker[] = {'\xFF', '\xD9'};
+    if (!device.seek(position))
+        return false;
+    char previous = 0;
+    while (!device.atEnd()) {
+        const QByteArray chunk = device.read(kScanChunk);
+        if (chunk.isEmpty())
+            return false;
+        if ((previous == kEndMarker[0] && chunk.front() == kEndMarker[1]) ||
+            chunk.contains(QByteArrayView(kEndMarker, 2)))
+            return true;
+        previous = chunk.back();
+    }
+    return false;
+}
+
 // A JPEG ends with its end-of-image marker after the scan; the marker
 // segments before the scan are stepped over, since an embedded thumbnail
 // carries an end marker of its own.
@@ -105,39 +125,43 @@ bool JpegReachesItsEnd(QIODevice& device)
         if (code == 0xDA)
             break;
     }
-    if (!device.seek(position))
-        return false;
-    bool lastWasMarkerStart = false;
-    while (!device.atEnd()) {
-        const QByteArray chunk = device.read(kScanChunk);
-        if (chunk.isEmpty())
-            return false;
-        for (const char byte : chunk) {
-            const auto value = static_cast<uint8_t>(byte);
-            if (lastWasMarkerStart && value == 0xD9)
-                return true;
-            lastWasMarkerStart = value == 0xFF;
-        }
-    }
-    return false;
+    // Nearly every whole file ends with the marker: its last bytes are
+    // searched first, and the rest of the scan only when they lack it, as
+    // in a file cut short or one with data appended after the picture.
+    const qint64 tail = std::max(position, size - kScanChunk);
+    return HoldsEndMarkerFrom(device, tail) || (tail > position && HoldsEndMarkerFrom(device, position));
 }
 
 }  // namespace
 
 QPixmap FinderThumbnail::Load(const QString& path)
 {
+    const QImage picture = ReadPicture(path);
+    return picture.isNull() ? Icon(path) : QPixmap::fromImage(picture);
+}
+
+QPixmap FinderThumbnail::Icon(const QString& path)
+{
     const QFileInfo info(path);
-    const QString extension = LowerExtension(path);
-    if (!info.isReadable())
-        return KindIcon(extension);
-    if (info.isDir())
+    if (info.isReadable() && info.isDir())
         return QPixmap(kIconFolder + kFolderIcon);
-    QPixmap picture;
-    if (Tandrel::IsImageFileExtension(extension))
-        picture = LoadImage(path);
-    else if (Tandrel::IsOwnFileExtension(extension))
-        picture = LoadHeaderThumbnail(path);
-    return picture.isNull() ? KindIcon(extension) : picture;
+    return KindIcon(LowerExtension(path));
+}
+
+bool FinderThumbnail::MayHavePicture(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isReadable() || info.isDir())
+        return false;
+    const QString extension = LowerExtension(path);
+    return Tandrel::IsImageFileExtension(extension) || Tandrel::IsOwnFileExtension(extension);
+}
+
+QImage FinderThumbnail::ReadPicture(const QString& path)
+{
+    if (!MayHavePicture(path))
+        return {};
+    return Tandrel::IsImageFileExtension(LowerExtension(path)) ? LoadImage(path) : LoadHeaderThumbnail(path);
 }
 
 QPixmap FinderThumbnail::KindIcon(const QString& lowerExtension)
@@ -157,7 +181,7 @@ QSize FinderThumbnail::FitSize(const QSize& size)
     return {kSide, along(size.height(), size.width())};
 }
 
-QPixmap FinderThumbnail::LoadImage(const QString& path)
+QImage FinderThumbnail::LoadImage(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -178,14 +202,14 @@ QPixmap FinderThumbnail::LoadImage(const QString& path)
         return {};
     if (image.size() != fit)
         image = image.scaled(fit, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return QPixmap::fromImage(image);
+    return image;
 }
 
-QPixmap FinderThumbnail::LoadHeaderThumbnail(const QString& path)
+QImage FinderThumbnail::LoadHeaderThumbnail(const QString& path)
 {
-    Tandrel::FileHeader header(path, Tandrel::kHeaderAccessQFile);
-    QPixmap thumbnail;
-    if (!header.IsValid() || !header.HasThumbnail() || !header.GetThumbnail(thumbnail) || thumbnail.isNull())
+    const Tandrel::FileHeader header(path, Tandrel::kHeaderAccessQFile);
+    QImage thumbnail;
+    if (!header.IsValid() || !header.HasThumbnail() || !header.ReadThumbnailImage(thumbnail) || thumbnail.isNull())
         return {};
     return thumbnail.scaled(FitSize(thumbnail.size()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
