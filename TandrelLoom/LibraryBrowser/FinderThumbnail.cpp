@@ -4,6 +4,7 @@
 #include "Common/FileTypes.h"
 #include "Common/PathUtility.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -20,6 +21,8 @@ const QString kFolderIcon = QStringLiteral("library_img_file_user_L.png");
 // Asks the decoders that can for a smooth final scaling step.
 constexpr int kSmoothScalingQuality = 75;
 constexpr qint64 kScanChunk = 64 * 1024;
+// The largest picture file read whole into memory; a few are read at once.
+constexpr qint64 kWholeReadLimit = 16 * 1024 * 1024;
 
 QString LowerExtension(const QString& path)
 {
@@ -186,10 +189,25 @@ QImage FinderThumbnail::LoadImage(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const QByteArray format = QImageReader::imageFormat(&file);
-    if (format.isEmpty() || !IsComplete(format, file) || !file.seek(0))
+    // The JPEG decoder takes bytes held in memory at once and runs about
+    // twice as fast on them as on a file it refills in small pieces: a
+    // picture of a usual size is read whole, a larger one streamed.
+    const qint64 size = file.size();
+    if (size > kWholeReadLimit)
+        return DecodeThumbnail(file);
+    QByteArray bytes = file.read(size);
+    QBuffer buffer(&bytes);
+    if (bytes.size() != size || !buffer.open(QIODevice::ReadOnly))
         return {};
-    QImageReader reader(&file, format);
+    return DecodeThumbnail(buffer);
+}
+
+QImage FinderThumbnail::DecodeThumbnail(QIODevice& device)
+{
+    const QByteArray format = QImageReader::imageFormat(&device);
+    if (format.isEmpty() || !IsComplete(format, device) || !device.seek(0))
+        return {};
+    QImageReader reader(&device, format);
     const QSize fit = FitSize(reader.size());
     if (fit.isEmpty())
         return {};

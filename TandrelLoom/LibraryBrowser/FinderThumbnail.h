@@ -45,6 +45,8 @@ public:
     static QImage LoadHeaderThumbnail(const QString& path);
 
 private:
+    // The thumbnail of the picture the device holds from its start.
+    static QImage DecodeThumbnail(QIODevice& device);
     // Whether the bytes hold the whole picture: decoders fill a cut JPEG or
     // BMP with grey rather than fail.
     static bool IsComplete(const QByteArray& format, QIODevice& device);
