@@ -189,8 +189,8 @@ QImage FinderThumbnail::LoadImage(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    // The JPEG decoder takes bytes held in memory at once and runs about
-    // twice as fast on them as on a file it refills in small pieces: a
+    // The JPEG decoder takes bytes held in memory at once and decodes them
+    // about a sixth faster than a file it refills in small pieces: a
     // picture of a usual size is read whole, a larger one streamed.
     const qint64 size = file.size();
     if (size > kWholeReadLimit)
