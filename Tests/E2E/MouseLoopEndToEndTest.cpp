@@ -231,16 +231,21 @@ TEST(E2EMouseLoop, TwoRectanglesDrawnSewnAndSimulatedWithTheMouseDrapeOnTheAvata
     ASSERT_TRUE(patternWindow.contains(left) && patternWindow.contains(right));
     const int low = bottom - (bottom - top) / 8;
 
-    QStringList script = Click(QPoint(patternWindow.right() - 20, patternWindow.bottom() - 20));
+    // No window manager gives the window the keyboard on a click here: the
+    // keys would go nowhere until the program happened to ask for it.
+    QStringList script{QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                       QStringLiteral("Tandrel Loom"), QStringLiteral("windowfocus"), QStringLiteral("--sync")};
+    script << Click(QPoint(patternWindow.right() - 20, patternWindow.bottom() - 20));
     script << Key("s") << Drag(left.topLeft(), left.bottomRight()) << Drag(right.topLeft(), right.bottomRight());
     script << Key("n") << Click(QPoint(left.right(), low)) << Click(QPoint(right.left(), low))
            << Click(QPoint(left.left(), low)) << Click(QPoint(right.right(), low));
     script << Key("space");
     ASSERT_TRUE(display.Do(script));
     // The draping start-up shows its progress in a window of its own; the
-    // cloth simulates a little longer once it has gone.
+    // cloth simulates a little longer once it has gone. On a busy machine
+    // the program takes a while to get through the input before Space.
     const auto progressShown = [&display] { return display.CountWindows() > 1; };
-    WaitFor(progressShown, 20000);
+    ASSERT_TRUE(WaitFor(progressShown, kStartUpTimeoutMs)) << "the start-up never began";
     EXPECT_TRUE(WaitFor([&] { return !progressShown(); }, kStartUpTimeoutMs)) << "the start-up never ended";
     QThread::msleep(kAfterStartUpMs);
 
