@@ -11,9 +11,9 @@
 #include "View3DWidget.h"
 
 #include "Common/TRProgressManager.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 #include "TRWidget/TRProgressBarFactory.h"
 
 #include <QAction>
