@@ -99,16 +99,19 @@ struct RowPage {
         auto* area = new QScrollArea(&window);
         area->setWidgetResizable(true);
         outer->addWidget(area);
+        // The rows are made inside the column that already sits in the
+        // window: a page made apart and then handed to the scroll area is
+        // restyled widget by widget when it moves under the window's sheet.
         auto* column = new QWidget;
+        area->setWidget(column);
         auto* rows = new QVBoxLayout(column);
         for (int i = 0; i < 100; ++i) {
             sliders.push_back(new TRDoubleSpinSlider(QStringLiteral("Stretch-Weft"), QStringLiteral("Stiffness (g/s2)"),
-                                                     nullptr, 0));
+                                                     column, 0));
             rows->addWidget(sliders.back());
-            boxes.push_back(new TRDoubleSpinbox(QStringLiteral("Thickness")));
+            boxes.push_back(new TRDoubleSpinbox(QStringLiteral("Thickness"), column));
             rows->addWidget(boxes.back());
         }
-        area->setWidget(column);
         window.show();
         QApplication::processEvents();
     }
@@ -119,6 +122,13 @@ struct RowPage {
 
 void BM_BuildPageOf200Rows(benchmark::State& state)
 {
+    // The program's first widgets load the font database and the pictures
+    // the rows show, once; the pages it builds later find them loaded.
+    {
+        RowPage warmUp(state.range(0) != 0);
+    }
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
     for (auto _ : state) {
         auto page = std::make_unique<RowPage>(state.range(0) != 0);
         benchmark::DoNotOptimize(page->window.isVisible());

@@ -1,19 +1,23 @@
 // The library browser's grid over a folder of 200 camera-sized JPEGs
 // (4000 x 3000) and 200 garments with header thumbnails: the listing, every
-// tile with its thumbnail, and the first paint of the shown grid. Target
+// tile with its thumbnail (read on worker threads: the time runs until the
+// last one is shown), and the paint of the shown grid. Target
 // under 2 s a folder and under 200 MB above the idle process (peak resident
 // memory during the listing, "peak_mb_above_idle"). Run under an X server
 // (xvfb-run) or QT_QPA_PLATFORM=offscreen.
 #include "BenchWindowMain.h"
+#include "LibraryBrowser/FinderIconProvider.h"
 #include "LibraryBrowser/FinderView.h"
 
 #include "Common/FileHeader.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QPixmap>
 #include <QScrollArea>
 #include <QTemporaryDir>
@@ -94,6 +98,25 @@ void ResetPeakMemory()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
+void WaitForPictures(const FinderView& view)
+{
+    QEventLoop loop;
+    QObject::connect(&view, &FinderView::PicturesShown, &loop, &QEventLoop::quit);
+    if (!view.ArePicturesShown())
+        loop.exec();
+}
+
+// Every photograph and garment tile shows its thumbnail, not its kind's icon.
+bool ShowsThumbnails(const FinderView& view)
+{
+    int shown = 0;
+    for (const FinderIconProvider* tile : view.GetTiles()) {
+        const QSize size = tile->GetIconLabel()->pixmap().size();
+        shown += size == QSize(70, 52) || size == QSize(52, 70);
+    }
+    return shown == kPictures + kGarments;
+}
+
 void BM_LibraryPopulate(benchmark::State& state)
 {
     static LibraryFolder folder;
@@ -106,10 +129,16 @@ void BM_LibraryPopulate(benchmark::State& state)
     for (auto _ : state) {
         ResetPeakMemory();
         const long idle = StatusKilobytes("VmRSS");
-        area.setWidget(new FinderView(folder.Folder(), nullptr, nullptr));
+        auto* view = new FinderView(folder.Folder(), nullptr, nullptr);
+        area.setWidget(view);
+        WaitForPictures(*view);
         QApplication::processEvents();
         peakAboveIdle = std::max(peakAboveIdle, (StatusKilobytes("VmHWM") - idle) / 1024.0);
         state.PauseTiming();
+        if (!ShowsThumbnails(*view)) {
+            state.SkipWithError("a tile lacks its thumbnail");
+            break;
+        }
         delete area.takeWidget();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();

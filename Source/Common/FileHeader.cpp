@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace Tandrel {
 
@@ -500,6 +501,17 @@ bool FileHeader::GetThumbnail(QPixmap& thumbnail)
         thumbnail = m_thumbnail;
         return true;
     }
+    QImage decoded;
+    if (!ReadThumbnailImage(decoded))
+        return false;
+    m_thumbnail = QPixmap::fromImage(decoded);
+    m_thumbnailLoaded = true;
+    thumbnail = m_thumbnail;
+    return true;
+}
+
+bool FileHeader::ReadThumbnailImage(QImage& thumbnail) const
+{
     if (m_mode != QLatin1String("r") || m_path.isEmpty() || !m_valid || !HasThumbnail() ||
         (m_thumbnailOffset == 0 && m_thumbnailSize == 0))
         return false;
@@ -514,12 +526,10 @@ bool FileHeader::GetThumbnail(QPixmap& thumbnail)
     const QSize size = reader.size();
     if (!size.isValid() || size.width() > kMaxThumbnailSide || size.height() > kMaxThumbnailSide)
         return false;
-    const QImage decoded = reader.read();
+    QImage decoded = reader.read();
     if (decoded.isNull())
         return false;
-    m_thumbnail = QPixmap::fromImage(decoded);
-    m_thumbnailLoaded = true;
-    thumbnail = m_thumbnail;
+    thumbnail = std::move(decoded);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QPixmap>
 #include <QSize>
 #include <QString>
@@ -85,6 +86,10 @@ public:
     // Mode "r": reads and decodes the thumbnail on the first call. False when
     // the header has none, the bytes cannot be read or do not decode.
     bool GetThumbnail(QPixmap& thumbnail);
+    // Mode "r": the thumbnail read and decoded as an image on every call,
+    // without the pixmap the window system makes, so that it can be read
+    // away from the GUI thread. False as for GetThumbnail.
+    bool ReadThumbnailImage(QImage& thumbnail) const;
 
     void GetVersion(uint32_t& major, uint32_t& minor, uint32_t& patch, uint32_t& build) const;
     int64_t GetCreationTime() const { return m_creationTime; }  // ms since 1970-01-01 UTC

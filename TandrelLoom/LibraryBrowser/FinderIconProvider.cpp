@@ -113,9 +113,13 @@ void FinderIconProvider::BuildIcon()
     MakeFinderColumn(m_iconFrame, false)->addWidget(m_iconLabel);
     if (m_path.isEmpty())
         return;
-    m_picture = FinderThumbnail::Load(m_path);
-    m_iconLabel->setPixmap(m_picture);
+    m_iconLabel->setPixmap(FinderThumbnail::Icon(m_path));
     m_iconLabel->setToolTip(m_isFolder ? m_path : m_name);
+}
+
+void FinderIconProvider::ShowPicture(const QPixmap& picture)
+{
+    m_iconLabel->setPixmap(picture);
 }
 
 void FinderIconProvider::BuildNameLabel()

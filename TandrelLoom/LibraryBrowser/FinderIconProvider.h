@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPixmap>
 #include <QPoint>
 #include <QString>
 #include <QWidget>
@@ -16,13 +15,15 @@ class QLabel;
 class QMenu;
 class QMimeData;
 class QMouseEvent;
+class QPixmap;
 class TandrelLoomInterface;
 
 // One cell of the library browser's folder grid: the picture of a file or
 // folder above its name. A press selects it, a double click opens the file
 // or enters the folder, a drag carries the path into the 3D or 2D window,
 // and a right click offers to add the file to the scene. A tile of the empty
-// path is an empty cell that fills up the grid's last row.
+// path is an empty cell that fills up the grid's last row. A tile shows the
+// icon of its folder or kind until its grid hands it the file's own picture.
 class FinderIconProvider : public QWidget {
     Q_OBJECT
 
@@ -44,6 +45,8 @@ public:
     bool IsSelected() const { return m_selected; }
     // A tile in the grid's third column has no right border.
     void SetLastInRow(bool last) { m_lastInRow = last; }
+    // The file's own picture in place of the icon.
+    void ShowPicture(const QPixmap& picture);
 
     const QString& GetPath() const { return m_path; }
     QLabel* GetIconLabel() const { return m_iconLabel; }
@@ -85,7 +88,6 @@ private:
     std::optional<QPoint> m_dragStart;
     FinderInterface* m_browser = nullptr;
     TandrelLoomInterface* m_window = nullptr;
-    QPixmap m_picture;
     QFrame* m_frame = nullptr;
     QFrame* m_iconFrame = nullptr;
     QLabel* m_iconLabel = nullptr;

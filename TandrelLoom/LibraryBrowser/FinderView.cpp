@@ -1,6 +1,8 @@
 #include "LibraryBrowser/FinderView.h"
 
 #include "LibraryBrowser/FinderIconProvider.h"
+#include "LibraryBrowser/FinderThumbnail.h"
+#include "LibraryBrowser/FinderThumbnailLoader.h"
 
 #include "Common/PathUtility.h"
 #include "Common/TRProgressManager.h"
@@ -11,6 +13,8 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHash>
+#include <QImage>
+#include <QPixmap>
 #include <QSet>
 #include <algorithm>
 #include <vector>
@@ -72,9 +76,23 @@ FinderView::FinderView(const QString& folder, FinderInterface* browser, TandrelL
     , m_folder(folder)
     , m_browser(browser)
     , m_window(window)
+    , m_loader(new FinderThumbnailLoader(this))
 {
+    connect(m_loader, &FinderThumbnailLoader::Loaded, this, &FinderView::ShowPicture);
+    connect(m_loader, &FinderThumbnailLoader::AllLoaded, this, &FinderView::PicturesShown);
     SetupGrid();
     Populate();
+}
+
+bool FinderView::ArePicturesShown() const
+{
+    return m_loader->GetPendingCount() == 0;
+}
+
+void FinderView::ShowPicture(int tile, const QImage& picture)
+{
+    if (!picture.isNull() && tile >= 0 && std::size_t(tile) < m_tiles.size())
+        m_tiles[std::size_t(tile)]->ShowPicture(QPixmap::fromImage(picture));
 }
 
 int FinderView::CellCount(int names)
@@ -138,6 +156,8 @@ void FinderView::Populate()
         auto* tile = new FinderIconProvider(path, m_browser, m_window);
         m_tiles.push_back(tile);
         m_grid->addWidget(tile, i / kColumns, i % kColumns);
+        if (FinderThumbnail::MayHavePicture(path))
+            m_loader->Request(i, path);
         if (progress) {
             progress->SetPercent(std::min(100, static_cast<int>(i * (100.0 / cells))));
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -7,13 +7,16 @@
 
 class FinderIconProvider;
 class FinderInterface;
+class FinderThumbnailLoader;
 class QGridLayout;
+class QImage;
 class TandrelLoomInterface;
 
 // The library browser's folder grid: a tile for ".." and for every entry the
 // browser shows, three to a row, filled up with empty cells to at least
 // three rows. Built once for its folder; the browser makes a new grid for
-// every folder it lists.
+// every folder it lists. Its tiles show their icons at once and the files'
+// own pictures as worker threads read them.
 class FinderView : public QWidget {
     Q_OBJECT
 
@@ -33,14 +36,22 @@ public:
 
     const QString& GetFolder() const { return m_folder; }
     const std::vector<FinderIconProvider*>& GetTiles() const { return m_tiles; }
+    // Whether every tile shows its final picture.
+    bool ArePicturesShown() const;
+
+signals:
+    // The last picture still being read is shown.
+    void PicturesShown();
 
 private:
     void SetupGrid();
     void Populate();
+    void ShowPicture(int tile, const QImage& picture);
 
     QString m_folder;
     FinderInterface* m_browser = nullptr;
     TandrelLoomInterface* m_window = nullptr;
     QGridLayout* m_grid = nullptr;
     std::vector<FinderIconProvider*> m_tiles;
+    FinderThumbnailLoader* m_loader = nullptr;
 };

@@ -14,6 +14,7 @@
 #include <QDockWidget>
 #include <QImage>
 #include <QLabel>
+#include <QTest>
 
 namespace AnimationEditorTest {
 
@@ -48,6 +49,9 @@ TEST_F(LibraryAnimationScreenshot, TheLibraryAndTheEditorShowWhatTheyHold)
     ASSERT_NE(browser, nullptr);
     ASSERT_TRUE(browser->isVisible());
     ASSERT_EQ(browser->GetCurrentFolder(), Tandrel::GetApplicationDirPath() + QStringLiteral("Model/Cloth"));
+    // The tiles' own pictures arrive from worker threads.
+    const FinderView* grid = browser->GetFolderView();
+    ASSERT_TRUE(QTest::qWaitFor([grid] { return grid->ArePicturesShown(); }, 20000));
     QCoreApplication::processEvents();
 
     const QImage shot = m_built->frame->grab().toImage();

@@ -26,6 +26,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -42,6 +43,25 @@ public:
     std::vector<QString> opened;
     std::vector<std::pair<int, QString>> added;
 };
+
+// How long a test waits for pictures read on worker threads.
+inline constexpr int kPictureWaitMs = 20000;
+
+// A photograph's worth of detail: noise, which JPEG compresses poorly, so
+// that the file is large and costly to decode for its size.
+inline bool WriteNoisePhoto(const QString& path, const QSize& size, int quality)
+{
+    QImage photo(size, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(photo.scanLine(y));
+        for (int x = 0; x < photo.width(); ++x) {
+            uint32_t hash = uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u;
+            hash = (hash ^ (hash >> 13)) * 0x5bd1e995u;
+            row[x] = qRgb(int(hash & 255), int((hash >> 8) & 255), int((hash >> 16) & 255));
+        }
+    }
+    return photo.save(path, "JPG", quality);
+}
 
 template <typename Window = FileRecordingWindow>
 class LibraryBrowserFixture : public ::testing::Test {
@@ -133,8 +153,19 @@ protected:
         return nullptr;
     }
 
-    // The picture a tile shows.
-    static QImage Picture(const FinderIconProvider* tile) { return tile->GetIconLabel()->pixmap().toImage(); }
+    // The picture a tile of the grid ends with: the grid's pictures are read
+    // on worker threads and shown as they arrive.
+    QImage Picture(const FinderIconProvider* tile) const
+    {
+        WaitForPictures();
+        return tile->GetIconLabel()->pixmap().toImage();
+    }
+
+    void WaitForPictures() const
+    {
+        if (Grid() && !Grid()->ArePicturesShown())
+            EXPECT_TRUE(QTest::qWaitFor([this] { return !Grid() || Grid()->ArePicturesShown(); }, kPictureWaitMs));
+    }
 
     static QImage KindIcon(const char* extension)
     {
