@@ -5,7 +5,8 @@
 // comes from another thread at a random moment, as a click from the window
 // system does, so it meets the frame loop wherever it happens to be.
 // Reports the median, the 90th percentile and the largest wait, the
-// particle count and the solver steps of the slowest frame. Run under an X
+// particle count, the solver steps of the slowest frame, and the median
+// length of one solver step with the threads it ran on. Run under an X
 // server (xvfb-run).
 #include <GL/glew.h>
 
@@ -37,9 +38,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <numeric>
 #include <random>
 #include <thread>
 #include <vector>
@@ -165,6 +168,10 @@ void BM_MenuOpensWhileSimulating(benchmark::State& state)
     std::mt19937 random(7);
     std::uniform_int_distribution<int> delay(0, kLargestClickDelayMs);
     std::vector<double> waits;
+    // The solver's share of a frame: the phases of its last step, and the
+    // threads the step ran on.
+    std::vector<double> steps;
+    std::vector<double> teams;
     for (auto _ : state) {
         QEventLoop loop;
         FirstPaint paint(loop);
@@ -190,12 +197,17 @@ void BM_MenuOpensWhileSimulating(benchmark::State& state)
         const double seconds = std::chrono::duration<double>(paint.at - sent).count();
         state.SetIterationTime(seconds);
         waits.push_back(seconds * 1000.0);
+        const std::array<double, 5>& phases = cloth->GetPhaseTimes();
+        steps.push_back(std::accumulate(phases.begin(), phases.end(), 0.0) * 1000.0);
+        teams.push_back(static_cast<double>(cloth->GetLastTeam()));
         menu->hide();
         RunEventLoop(50);
     }
     state.counters["median_ms"] = Percentile(waits, 0.5);
     state.counters["p90_ms"] = Percentile(waits, 0.9);
     state.counters["max_ms"] = Percentile(waits, 1.0);
+    state.counters["step_ms"] = Percentile(steps, 0.5);
+    state.counters["team"] = Percentile(teams, 0.5);
     state.counters["particles"] = static_cast<double>(cloth->GetSimulatedVertexCount());
     state.counters["steps_per_frame"] =
         static_cast<double>(Library::Instance().GetSimulationProperties().GetSubstepCount());

@@ -49,8 +49,7 @@ bool TRProgressManager::IsNoticeShown() const
 
 void TRProgressManager::Begin(bool suspendView)
 {
-    ProgressDisplayFactory* factory = GetProgressDisplayFactory();
-    m_focusWidget = factory->FindFocusedChild(m_parent);
+    RememberFocus(GetProgressDisplayFactory()->FindFocusedChild(m_parent));
 
     if (m_style == 0) {
         if (!m_notice) {
@@ -136,10 +135,17 @@ void TRProgressManager::End()
             m_display.reset();
         }
     }
-    if (m_focusWidget) {
+    if (m_focusWidget)
         GetProgressDisplayFactory()->RestoreFocus(m_focusWidget.data());
-        m_focusWidget = nullptr;
-    }
+    RememberFocus(nullptr);
+}
+
+void TRProgressManager::RememberFocus(QObject* widget)
+{
+    disconnect(m_focusGoing);
+    m_focusWidget = widget;
+    if (widget != nullptr)
+        m_focusGoing = connect(widget, &QObject::destroyed, this, [this] { m_focusWidget = nullptr; });
 }
 
 }  // namespace Tandrel

@@ -78,12 +78,18 @@ private:
     void AfterUpdate(int assertionLine);
     // In the notice style with the popup open: shows the percent there.
     bool ShowNoticePercent(int percent);
+    // The widget End gives the focus back to. A widget is forgotten as soon
+    // as its destruction starts: its children (the 3D view, whose going ends
+    // a running start-up) are deleted after it gave its focus up, and a focus
+    // handed back then would be left behind in its window once it is freed.
+    void RememberFocus(QObject* widget);
 
     QWidget* m_parent = nullptr;
     std::deque<ProgressBarStatus> m_stack;  // one entry while the window is open
     ProgressBarStatus m_current;
     int m_style = 1;
-    QPointer<QObject> m_focusWidget;  // cleared when the widget goes away
+    QPointer<QObject> m_focusWidget;
+    QMetaObject::Connection m_focusGoing;
     std::unique_ptr<ProgressDisplay> m_display;
     std::unique_ptr<ProgressDisplay> m_notice;
     const NoticeSource* m_noticeOwner = nullptr;

@@ -1,0 +1,95 @@
+// The main window closed while the draping start-up still runs, as at a quit
+// right after Play: the start-up's progress ends while the view windows are
+// being deleted, and its handing back of the keyboard focus must not leave
+// the frame pointing at a widget that is gone.
+#include <GL/glew.h>
+
+#include "MainWindowFixture.h"
+#include "QtView2D.h"
+#include "QtView3D.h"
+#include "View2DWidget.h"
+#include "View3DWidget.h"
+
+#include "Common/TRProgressManager.h"
+#include "Ingredient/Library.h"
+#include "PatternEditor/Pattern.h"
+#include "PatternEditor/PatternEditor.h"
+#include "TRWidget/TRProgressBarFactory.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Tandrel::Library;
+using TandrelAppTest::ScopedSettingsFolder;
+using TandrelAppTest::WindowInFrame;
+
+// Coarse enough for the sanitizer build.
+constexpr float kParticleDistance = 150.0f;
+
+// The program's progress windows over the given main window while it lives.
+class ProgramProgress {
+public:
+    explicit ProgramProgress(QWidget* mainWindow)
+    {
+        Tandrel::SetProgressDisplayFactory(&m_factory);
+        Library::Instance().CreateProgressManager(mainWindow);
+    }
+    ~ProgramProgress()
+    {
+        Library::Instance().CreateProgressManager(nullptr);
+        Tandrel::SetProgressDisplayFactory(nullptr);
+    }
+    ProgramProgress(const ProgramProgress&) = delete;
+    ProgramProgress& operator=(const ProgramProgress&) = delete;
+
+private:
+    Tandrel::TRProgressBarFactory m_factory;
+};
+
+TEST(MainWindowStartUpTeardown, ClosingDuringTheDrapingStartUpLeavesTheFocusOnNoGoneWidget)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "needs the virtual X server";
+    ScopedSettingsFolder settings;
+    WindowInFrame<> built;
+    ProgramProgress progress(built.window);
+    built.frame->resize(1000, 700);
+    built.frame->show();
+    built.frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(built.frame.get()));
+    QtView3D* scene = built.window->GetView3DWidget()->GetScene();
+    scene->OnTimerTick();
+
+    // The report's two panels, sewn at both sides and not yet simulated.
+    const QString garment = QStringLiteral(TANDREL_APP_FIXTURES "/two-panels-sewn.zpac");
+    ASSERT_TRUE(built.window->LoadGarment(garment, false, false, false, false));
+    Tandrel::PatternEditor* editor = built.window->GetView2DWidget()->GetScene()->GetEditor();
+    for (Tandrel::Pattern* pattern : editor->CollectPatterns())
+        ASSERT_TRUE(pattern->SetMeshResolution(kParticleDistance));
+    ASSERT_TRUE(editor->PrepareForSimulation(true, false));
+    scene->CreateClothFromPatterns(editor);
+
+    // The designer clicked in the 3D window, then pressed Play.
+    built.window->FocusView3D();
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QAction* play = built.window->findChild<QAction*>(QStringLiteral("action_SimStop"));
+    ASSERT_NE(play, nullptr);
+    play->setChecked(false);
+    play->trigger();
+    scene->OnTimerTick();
+    ASSERT_TRUE(scene->IsStartUpRunning());
+
+    delete built.window;
+    built.window = nullptr;
+    // Compared by address only: a freed widget is never read.
+    const QWidget* focus = built.frame->focusWidget();
+    EXPECT_TRUE(focus == nullptr || QApplication::allWidgets().contains(const_cast<QWidget*>(focus)));
+    EXPECT_FALSE(Library::Instance().GetProgressManager()->IsShowing());
+}
+
+}  // namespace
