@@ -8,15 +8,14 @@
 #include "Cloth/ClothController.h"
 #include "Avatar/Collada/ColladaLoader.h"
 #include "Common/TRAssert.h"
-#include "Common/TRProgressManager.h"
 #include "Ingredient/ElementType.h"
 #include "Ingredient/Library/Library.h"
+#include "Ingredient/Library/ProgressReports.h"
 #include "Ingredient/MatMesh.h"
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Shape.h"
 #include "Ingredient/Transformer3D.h"
 
-#include <QCoreApplication>
 #include <algorithm>
 #include <limits>
 #include <set>
@@ -45,18 +44,6 @@ void DeleteBoth(ElementVector<T*>& first, ElementVector<T*>& second)
 bool EndsWithDae(const QString& path)
 {
     return path.right(4).compare(QStringLiteral(".dae"), Qt::CaseInsensitive) == 0;
-}
-
-void ReportProgress(const char* text, int percent)
-{
-    if (TRProgressManager* progress = Library::Instance().GetProgressManager())
-        progress->SetProgress(QCoreApplication::translate("Avatar", text), percent);
-}
-
-void SetPercent(int percent)
-{
-    if (TRProgressManager* progress = Library::Instance().GetProgressManager())
-        progress->SetPercent(percent);
 }
 
 // The scene owns shapes and controllers through counts; a loaded subtree
@@ -179,14 +166,14 @@ void Avatar::ChooseMainSkin(const std::vector<SkinController*>& skins)
 
 bool Avatar::LoadBodySegments(const QString& path)
 {
-    ReportProgress("Loading Body Segment", 10);
+    ReportProgress("Avatar", "Loading Body Segment", 10);
     if (!EndsWithDae(path))
         return false;
     ColladaLoader loader;
     Transformer3D* loaded = loader.Load(path, true, 1.0f, false);
     if (loaded == nullptr)
         return false;
-    SetPercent(70);
+    ReportPercent(70);
     std::vector<SkinController*> skins;
     loaded->CollectSkinControllers(skins);
     bool found = false;

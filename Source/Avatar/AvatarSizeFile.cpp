@@ -3,6 +3,7 @@
 
 #include "Avatar/BodyRecords.h"
 #include "Avatar/SkinController.h"
+#include "Common/FileCloser.h"
 #include "Common/FileHeader.h"
 #include "Common/MessageBox.h"
 #include "Common/RecordIO.h"
@@ -35,10 +36,6 @@ void ShowSizeMessage(const char* text)
 {
     ShowInformationMessage(QCoreApplication::translate("Avatar", text));
 }
-
-struct FileCloser {
-    void operator()(FILE* file) const { std::fclose(file); }
-};
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include "Cloth/ClothController.h"
 
 #include "Cloth/Solver/HashTable.h"
+#include "Common/AssertSources.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/SimulationProperties.h"
@@ -17,8 +18,6 @@
 
 namespace Tandrel {
 namespace {
-
-constexpr const char* kSource = "Source/Cloth/ClothController";
 
 using Key = PatternList::SolverKey64;
 
@@ -469,7 +468,7 @@ void ClothController::BuildCloth()
         for (int c = 0; c < 3 && pattern != nullptr; ++c) {
             const int32_t corner = GetSolverVertex(
                 {PatternOfKey(key), static_cast<int32_t>(CornerOf(*pattern, IndexOfKey(key), c))});
-            if (!trAssert(corner >= 0, kSource, __LINE__))
+            if (!trAssert(corner >= 0, kClothControllerSource, __LINE__))
                 continue;
             triangles[3 * static_cast<size_t>(w) + static_cast<size_t>(c)] = static_cast<uint32_t>(corner);
         }
@@ -634,7 +633,7 @@ std::vector<BendingWing> ClothController::BuildBendingWings()
             ++w;
         });
     }
-    trAssert(w == count, kSource, __LINE__);
+    trAssert(w == count, kClothControllerSource, __LINE__);
     return wings;
 }
 
@@ -642,8 +641,8 @@ void ClothController::FillBendingWing(BendingWing& wing, const VertexRef& triang
                                       const VertexRef& a1, const VertexRef& b1, const VertexRef& a2,
                                       const VertexRef& b2) const
 {
-    if (!trAssert(a1.first == triangle1.first && b1.first == triangle1.first, kSource, __LINE__)
-        || !trAssert(a2.first == triangle2.first && b2.first == triangle2.first, kSource, __LINE__))
+    if (!trAssert(a1.first == triangle1.first && b1.first == triangle1.first, kClothControllerSource, __LINE__)
+        || !trAssert(a2.first == triangle2.first && b2.first == triangle2.first, kClothControllerSource, __LINE__))
         return;
     const Pattern* p = PatternAt(triangle1.first);
     const Pattern* q = PatternAt(triangle2.first);
@@ -667,7 +666,7 @@ void ClothController::FillBendingWing(BendingWing& wing, const VertexRef& triang
     const int32_t sh2 = solver(triangle1.first, x1);
     const int32_t sh1 = solver(triangle1.first, x2);
     const int32_t sm = solver(triangle2.first, after);
-    if (!trAssert(st1 >= 0 && st2 >= 0 && sh1 >= 0 && sh2 >= 0 && sm >= 0, kSource, __LINE__))
+    if (!trAssert(st1 >= 0 && st2 >= 0 && sh1 >= 0 && sh2 >= 0 && sm >= 0, kClothControllerSource, __LINE__))
         return;
     wing.m_Triangle1 = static_cast<uint32_t>(s1);
     wing.m_Triangle2 = static_cast<uint32_t>(s2);
@@ -691,7 +690,7 @@ void ClothController::ApplyCurvedPatternFolds()
         const std::vector<int32_t>& wings = curved->GetBendingElementIndices();
         std::vector<float>& folds = curved->GetRestBendingAngles();
         if (folds.empty()) {
-            if (!trAssert(!wings.empty(), kSource, __LINE__))
+            if (!trAssert(!wings.empty(), kClothControllerSource, __LINE__))
                 continue;
             for (const int32_t w : wings) {
                 const bool inCloth = w >= 0 && static_cast<size_t>(w) < hinges.size();
@@ -736,8 +735,8 @@ void ClothController::BindLineSprings()
                 ElementInfo info;
                 if (c < 0 || d < 0 || !table.Find(static_cast<uint32_t>(c), static_cast<uint32_t>(d), info))
                     continue;
-                if (!trAssert(info.m_Value >= 0 && static_cast<size_t>(info.m_Value) < records.size(), kSource,
-                              __LINE__))
+                if (!trAssert(info.m_Value >= 0 && static_cast<size_t>(info.m_Value) < records.size(),
+                              kClothControllerSource, __LINE__))
                     continue;
                 float length = Distance(flat[v[k]], flat[v[k + 1]]);
                 if (line.IsElastic())
@@ -896,7 +895,7 @@ void ClothController::CollectFlatLayout(std::span<vec3> flatPositions, std::span
             const uint32_t corner = CornerOf(*pattern, IndexOfKey(key), c);
             const int32_t flat = corner < flatIndex[i].size() ? flatIndex[i][corner] : -1;
             const size_t at = 3 * static_cast<size_t>(w) + static_cast<size_t>(c);
-            if (trAssert(flat >= 0, kSource, __LINE__) && at < flatTriangles.size())
+            if (trAssert(flat >= 0, kClothControllerSource, __LINE__) && at < flatTriangles.size())
                 flatTriangles[at] = static_cast<uint32_t>(flat);
         }
     }

@@ -1,6 +1,7 @@
 // Pins, held vertices and the vertex flags that fix solver vertices.
 #include "Cloth/ClothController.h"
 
+#include "Common/AssertSources.h"
 #include "Common/TRAssert.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Model/Pin.h"
@@ -8,11 +9,6 @@
 #include <algorithm>
 
 namespace Tandrel {
-namespace {
-
-constexpr const char* kSource = "Source/Cloth/ClothController";
-
-}  // namespace
 
 template <class Test>
 bool ClothController::AnyLinkedMember(const VertexRef& r, Test&& test) const
@@ -35,7 +31,7 @@ bool ClothController::IsVertexHeld(const VertexRef& r, bool held, bool pinned, b
 {
     if (!IsClothBuilt())
         return false;
-    if (!trAssert(held || pinned || inactive, kSource, __LINE__))
+    if (!trAssert(held || pinned || inactive, kClothControllerSource, __LINE__))
         return false;
     const auto flagged = [held, pinned, inactive](const Pattern& p, const VertexRef& v) {
         return (held && FlagOf(p.GetTemporarilyFixedVertices(), v.second) != 0)

@@ -2,6 +2,7 @@
 // invalidation, sewing and activation edits that free the cloth.
 #include "Cloth/ClothController.h"
 
+#include "Common/AssertSources.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/SimulationProperties.h"
@@ -13,11 +14,6 @@
 #include <omp.h>
 
 namespace Tandrel {
-namespace {
-
-constexpr const char* kSource = "Source/Cloth/ClothController";
-
-}  // namespace
 
 void ClothController::ApplySceneThreadCount()
 {
@@ -377,7 +373,7 @@ void ChangeSelectedPatterns(const PatternList& patterns, std::vector<Pattern*>& 
     for (Pattern* pattern : patterns) {
         if (pattern == nullptr)
             continue;
-        trAssert(!(pattern->IsFrozen() && pattern->IsActive()), kSource, __LINE__);
+        trAssert(!(pattern->IsFrozen() && pattern->IsActive()), kClothControllerSource, __LINE__);
         if (!pattern->IsSelected() || unchanged(*pattern))
             continue;
         changed.push_back(pattern);

@@ -5,6 +5,7 @@
 #include <GL/glu.h>
 
 #include "Math/vec2.h"
+#include "Math/vec3.h"
 
 // Immediate-mode drawing of the small shapes the 3D views, lights, gizmos
 // and pattern views share. Call with the view's GL context current, on the
@@ -42,5 +43,9 @@ namespace Tandrel {
 // A line strip in the xy plane of the current matrix from angle 0 to
 // degrees, radius given, with 1 + trunc(degrees / 5) segments.
 void DrawArc(float radius, float degrees);
+
+// One vertex of the open glBegin block.
+inline void EmitVertex(const vec2& p) { glVertex2f(p.x, p.y); }
+inline void EmitVertex(const vec3& p) { glVertex3f(p.x, p.y, p.z); }
 
 }  // namespace Tandrel

@@ -1,5 +1,6 @@
 #include "Common/FileHeader.h"
 
+#include "Common/RecordIO.h"
 #include "Common/StdioSaveFile.h"
 #include "Common/StringUtility.h"
 
@@ -119,15 +120,6 @@ private:
     const QByteArray& m_bytes;
     qsizetype m_pos = 0;
 };
-
-bool ReadU32(FILE* file, uint32_t& value)
-{
-    char bytes[4];
-    if (std::fread(bytes, 1, 4, file) != 4)
-        return false;
-    value = uint32_t(DecodeLittleEndian(bytes, 4));
-    return true;
-}
 
 bool ReadI64(FILE* file, int64_t& value)
 {

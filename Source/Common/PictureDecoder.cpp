@@ -70,33 +70,35 @@ Result Refusal(Status status, const QString& message)
 }
 
 // The translation of a text marked with QT_TRANSLATE_NOOP in this context.
-QString Text(const char* text)
+QString TranslatedText(const char* text)
 {
     return QCoreApplication::translate("PictureDecoder", text);
 }
 
 Result TooLarge(int64_t width, int64_t height)
 {
-    return Refusal(Status::TooLarge,
-                   Text(QT_TRANSLATE_NOOP("PictureDecoder",
-                                          "The picture is %1 x %2 pixels, which is too large: pictures can have up "
-                                          "to %3 pixels on a side and %4 megapixels."))
-                       .arg(width)
-                       .arg(height)
-                       .arg(PictureDecoder::kMaxSide)
-                       .arg(PictureDecoder::kMaxPixels / 1000000));
+    return Refusal(
+        Status::TooLarge,
+        TranslatedText(QT_TRANSLATE_NOOP("PictureDecoder",
+                                         "The picture is %1 x %2 pixels, which is too large: pictures can have up "
+                                         "to %3 pixels on a side and %4 megapixels."))
+            .arg(width)
+            .arg(height)
+            .arg(PictureDecoder::kMaxSide)
+            .arg(PictureDecoder::kMaxPixels / 1000000));
 }
 
-Result Damaged()
+Result DamagedRefusal()
 {
-    return Refusal(Status::Damaged, Text(QT_TRANSLATE_NOOP("PictureDecoder", "The picture file is damaged or "
-                                                                             "incomplete and cannot be read.")));
+    return Refusal(Status::Damaged, TranslatedText(QT_TRANSLATE_NOOP("PictureDecoder",
+                                                                     "The picture file is damaged or "
+                                                                     "incomplete and cannot be read.")));
 }
 
 Result FileTooLarge()
 {
     return Refusal(Status::TooLarge,
-                   Text(QT_TRANSLATE_NOOP("PictureDecoder", "The picture file is too large to be read.")));
+                   TranslatedText(QT_TRANSLATE_NOOP("PictureDecoder", "The picture file is too large to be read.")));
 }
 
 // The formats whose FreeImage readers do not survive hostile files, with
@@ -271,13 +273,15 @@ PictureDecoder::Result PictureDecoder::Decode(const QByteArray& bytes, Detection
         return FileTooLarge();
     const FREE_IMAGE_FORMAT format = FormatOf(bytes, detection, fileName);
     if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format))
-        return Refusal(Status::UnknownFormat, Text(QT_TRANSLATE_NOOP("PictureDecoder", "The file is not a picture in a "
-                                                                                       "format that can be read.")));
+        return Refusal(Status::UnknownFormat, TranslatedText(QT_TRANSLATE_NOOP("PictureDecoder",
+                                                                               "The file is not a picture in a "
+                                                                               "format that can be read.")));
 
     if (const char* refused = RefusedFormatName(format))
-        return Refusal(Status::Unreadable, Text(QT_TRANSLATE_NOOP("PictureDecoder", "%1 pictures cannot be read: "
-                                                                                    "please save the picture as PNG "
-                                                                                    "or JPEG."))
+        return Refusal(Status::Unreadable, TranslatedText(QT_TRANSLATE_NOOP("PictureDecoder",
+                                                                            "%1 pictures cannot be read: "
+                                                                            "please save the picture as PNG "
+                                                                            "or JPEG."))
                                                .arg(QLatin1String(refused)));
 
     // Containers whose embedded JPEG streams FreeImage would decode itself.
@@ -285,24 +289,25 @@ PictureDecoder::Result PictureDecoder::Decode(const QByteArray& bytes, Detection
     if (format == FIF_JNG || format == FIF_MNG) {
         const std::optional<bool> exif = PictureHeader::HasEmbeddedExif(bytes);
         if (!exif)
-            return Damaged();
+            return DamagedRefusal();
         if (*exif)
             return Refusal(Status::Unreadable,
-                           Text(QT_TRANSLATE_NOOP("PictureDecoder", "The picture's embedded JPEG data carries an "
-                                                                    "EXIF block, which cannot be read.")));
+                           TranslatedText(QT_TRANSLATE_NOOP("PictureDecoder",
+                                                            "The picture's embedded JPEG data carries an "
+                                                            "EXIF block, which cannot be read.")));
     }
 
     const PictureHeader::Size size = ProbeSize(format, source);
     if (size.probe == PictureHeader::Probe::Damaged)
-        return Damaged();
+        return DamagedRefusal();
     if (size.probe == PictureHeader::Probe::Read && !WithinLimits(size.width, size.height))
         return TooLarge(size.width, size.height);
     if (size.cutShort)
-        return Damaged();
+        return DamagedRefusal();
 
     FreeImageBitmap decoded = format == FIF_JPEG ? DecodeJpeg(source) : DecodeWithFreeImage(format, source, 0);
     if (!decoded || !FreeImage_HasPixels(decoded.get()))
-        return Damaged();
+        return DamagedRefusal();
     // What no header told is checked now: the rest of the program relies on
     // the limits.
     const int64_t width = FreeImage_GetWidth(decoded.get());
@@ -314,8 +319,9 @@ PictureDecoder::Result PictureDecoder::Decode(const QByteArray& bytes, Detection
     result.sourceBitsPerPixel = FreeImage_GetBPP(decoded.get());
     result.bitmap = ToPipelineDepth(std::move(decoded));
     if (!result.bitmap)
-        return Refusal(Status::Unreadable, Text(QT_TRANSLATE_NOOP("PictureDecoder", "The picture's pixel format (%1 "
-                                                                                    "bits per pixel) cannot be read."))
+        return Refusal(Status::Unreadable, TranslatedText(QT_TRANSLATE_NOOP("PictureDecoder",
+                                                                            "The picture's pixel format (%1 "
+                                                                            "bits per pixel) cannot be read."))
                                                .arg(result.sourceBitsPerPixel));
     result.status = Status::Decoded;
     return result;
@@ -330,7 +336,7 @@ PictureDecoder::Result PictureDecoder::DecodeFile(const QString& path, Detection
         return FileTooLarge();
     const QByteArray bytes = file.readAll();
     if (bytes.size() != file.size())
-        return Damaged();
+        return DamagedRefusal();
     return Decode(bytes, detection, path);
 }
 

@@ -59,7 +59,7 @@ private:
     bool m_little;
 };
 
-Size Damaged()
+Size DamagedSize()
 {
     return Size{Probe::Damaged, 0, 0};
 }
@@ -67,7 +67,7 @@ Size Damaged()
 Size SizeOf(std::optional<uint32_t> width, std::optional<uint32_t> height)
 {
     if (!width || !height)
-        return Damaged();
+        return DamagedSize();
     return Size{Probe::Read, *width, *height};
 }
 
@@ -75,7 +75,7 @@ Size PngSize(const ByteView& bytes)
 {
     const ByteView big = bytes.From(0, false);
     if (!big.Matches(12, "IHDR", 4))
-        return Damaged();
+        return DamagedSize();
     return SizeOf(big.U32(16), big.U32(20));
 }
 
@@ -83,7 +83,7 @@ Size BmpSize(const ByteView& bytes)
 {
     const std::optional<uint32_t> headerSize = bytes.U32(14);
     if (!headerSize)
-        return Damaged();
+        return DamagedSize();
     // The old OS/2 header keeps 16-bit sizes; the others signed 32-bit ones,
     // a negative height meaning rows stored top first.
     if (*headerSize == 12)
@@ -91,7 +91,7 @@ Size BmpSize(const ByteView& bytes)
     const std::optional<uint32_t> width = bytes.U32(18);
     const std::optional<uint32_t> height = bytes.U32(22);
     if (!width || !height || static_cast<int32_t>(*width) < 0)
-        return Damaged();
+        return DamagedSize();
     const int64_t signedHeight = static_cast<int32_t>(*height);
     return Size{Probe::Read, static_cast<int64_t>(*width), signedHeight < 0 ? -signedHeight : signedHeight};
 }
@@ -110,10 +110,10 @@ Size TgaSize(const ByteView& bytes)
     const auto height = bytes.U16(14);
     const auto pixelBits = bytes.U8(16);
     if (!idLength || !mapType || !imageType || !mapLength || !mapEntryBits || !width || !height || !pixelBits)
-        return Damaged();
+        return DamagedSize();
     const int64_t pixelBytes = (*pixelBits + 7) / 8;
     if (pixelBytes == 0)
-        return Damaged();
+        return DamagedSize();
     const int64_t mapBytes = *mapType != 0 ? int64_t{*mapLength} * ((*mapEntryBits + 7) / 8) : 0;
     const int64_t pixels = int64_t{*width} * *height;
     int64_t needed = 18 + *idLength + mapBytes;
@@ -237,7 +237,7 @@ Size TiffSize(const ByteView& bytes)
         return Size{};
     const TiffDirectory directory(bytes);
     if (!directory.IsValid())
-        return Damaged();
+        return DamagedSize();
     return SizeOf(directory.Integer(kTiffImageWidth), directory.Integer(kTiffImageLength));
 }
 
@@ -263,7 +263,7 @@ Size GifSize(const ByteView& bytes)
     const auto screenHeight = bytes.U16(8);
     const auto flags = bytes.U8(10);
     if (!screenWidth || !screenHeight || !flags)
-        return Damaged();
+        return DamagedSize();
     size_t at = 13;
     if ((*flags & 0x80) != 0)
         at += size_t{3} << ((*flags & 0x07) + 1);
@@ -272,16 +272,16 @@ Size GifSize(const ByteView& bytes)
         if (introducer == 0x21u) {
             const std::optional<size_t> next = SkipGifSubBlocks(bytes, at + 2);
             if (!next)
-                return Damaged();
+                return DamagedSize();
             at = *next;
         } else if (introducer == 0x2Cu) {
             const auto width = bytes.U16(at + 5);
             const auto height = bytes.U16(at + 7);
             if (!width || !height)
-                return Damaged();
+                return DamagedSize();
             return Size{Probe::Read, std::max(*width, *screenWidth), std::max(*height, *screenHeight)};
         } else {
-            return Damaged();
+            return DamagedSize();
         }
     }
 }
@@ -299,7 +299,7 @@ Size PcxSize(const ByteView& bytes)
     const auto xMax = bytes.U16(8);
     const auto yMax = bytes.U16(10);
     if (!xMin || !yMin || !xMax || !yMax || *xMax < *xMin || *yMax < *yMin)
-        return Damaged();
+        return DamagedSize();
     return Size{Probe::Read, int64_t{*xMax} - *xMin + 1, int64_t{*yMax} - *yMin + 1};
 }
 
@@ -359,7 +359,7 @@ bool IsStartOfFrame(uint32_t marker)
 
 Size JpegSize(const ByteView& bytes)
 {
-    Size size = Damaged();
+    Size size = DamagedSize();
     const bool walked = WalkJpegMarkers(bytes, [&size](uint32_t marker, const ByteView& segment) {
         if (!IsStartOfFrame(marker))
             return true;
@@ -370,7 +370,7 @@ Size JpegSize(const ByteView& bytes)
             size = Size{Probe::Read, *width, *height};
         return false;
     });
-    return walked ? size : Damaged();
+    return walked ? size : DamagedSize();
 }
 
 }  // namespace

@@ -18,11 +18,6 @@ static_assert(static_cast<int>(ProjectManifest::kLinkCount) == static_cast<int>(
 
 namespace {
 
-// The import settings keep one slot per import kind: avatar model, scene
-// prop, animation.
-constexpr std::size_t kScenePropSlot = 1;
-constexpr std::size_t kAnimationSlot = 2;
-
 void AppendInt(std::string& out, long long value) { out += std::to_string(value); }
 
 // "%f" in the C locale whatever the process locale is: six decimals.
@@ -94,19 +89,19 @@ std::string AnimationValues(const AnimationImportParameters& parameters)
 ModelImportParameters ScenePropParameters(const ImportSettings& settings)
 {
     ModelImportParameters parameters;
-    parameters.m_scale = settings.m_scale[kScenePropSlot];
-    parameters.m_autoUnit = settings.m_flags[kScenePropSlot];
-    parameters.m_axes = settings.m_axes[kScenePropSlot];
-    parameters.m_negate = settings.m_axisFlips[kScenePropSlot];
+    parameters.m_scale = settings.m_scale[ImportSettings::kScenePropSlot];
+    parameters.m_autoUnit = settings.m_flags[ImportSettings::kScenePropSlot];
+    parameters.m_axes = settings.m_axes[ImportSettings::kScenePropSlot];
+    parameters.m_negate = settings.m_axisFlips[ImportSettings::kScenePropSlot];
     return parameters;
 }
 
 AnimationImportParameters AnimationParameters(const ImportSettings& settings)
 {
     AnimationImportParameters parameters;
-    parameters.m_scale = settings.m_scale[kAnimationSlot];
-    parameters.m_axes = settings.m_axes[kAnimationSlot];
-    parameters.m_negate = settings.m_axisFlips[kAnimationSlot];
+    parameters.m_scale = settings.m_scale[ImportSettings::kAnimationSlot];
+    parameters.m_axes = settings.m_axes[ImportSettings::kAnimationSlot];
+    parameters.m_negate = settings.m_axisFlips[ImportSettings::kAnimationSlot];
     parameters.m_motion = settings.m_motion;
     parameters.m_framesPerSecond = settings.m_frameRate;
     parameters.m_timeScale = settings.m_timeScale;

@@ -1,5 +1,6 @@
 #include "Common/RecordIO.h"
 
+#include <cstdio>
 #include <cstring>
 #include <sys/types.h>
 
@@ -94,6 +95,12 @@ bool IsPlausibleCount(FILE* file, uint64_t count, uint64_t minRecordBytes)
         return true;
     const uint64_t left = BytesLeft(file);
     return minRecordBytes == 0 ? count <= left : count <= left / minRecordBytes;
+}
+
+bool RefuseDamagedRecord(const char* record, const char* what)
+{
+    std::fprintf(stderr, "%s: %s; the record is damaged.\n", record, what);
+    return false;
 }
 
 void SkipLineEnd(FILE* file)

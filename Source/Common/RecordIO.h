@@ -33,6 +33,10 @@ uint64_t BytesLeft(FILE* file);
 // allocations or long loops.
 bool IsPlausibleCount(FILE* file, uint64_t count, uint64_t minRecordBytes);
 
+// Reports on stderr that a record of the kind is damaged and what gave it
+// away; false, for the reader to return.
+bool RefuseDamagedRecord(const char* record, const char* what);
+
 // Ends an old text line: one line break (with its carriage return, if any)
 // and nothing more. A scan format ending in a newline would also swallow the
 // bytes of a following binary record that happen to read as white space.

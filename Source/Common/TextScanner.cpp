@@ -1,5 +1,7 @@
 #include "Common/TextScanner.h"
 
+#include "Common/FileCloser.h"
+
 #include <QFile>
 #include <charconv>
 #include <cstdio>
@@ -9,10 +11,6 @@
 namespace Tandrel {
 
 namespace {
-
-struct FileCloser {
-    void operator()(FILE* file) const { std::fclose(file); }
-};
 
 std::string_view SkipLeadingSpace(std::string_view text)
 {

@@ -26,7 +26,6 @@ namespace Tandrel {
 
 namespace {
 
-constexpr std::size_t kAvatarImportSlot = 0;
 // Morph targets play their frame count at this rate.
 constexpr float kMorphFramesPerSecond = 30.0f;
 
@@ -124,10 +123,10 @@ void SceneGraph::LoadAccessory(const QString& path, float scale, bool autoUnit, 
             library.DeleteUnreferencedTextures();
         }
         ImportSettings& settings = library.GetImportSettings();
-        settings.m_scale[kAvatarImportSlot] = scale;
-        settings.m_flags[kAvatarImportSlot] = autoUnit;
-        settings.m_axes[kAvatarImportSlot] = {axisX, axisY, axisZ};
-        settings.m_axisFlips[kAvatarImportSlot] = {negateX, negateY, negateZ};
+        settings.m_scale[ImportSettings::kAvatarSlot] = scale;
+        settings.m_flags[ImportSettings::kAvatarSlot] = autoUnit;
+        settings.m_axes[ImportSettings::kAvatarSlot] = {axisX, axisY, axisZ};
+        settings.m_axisFlips[ImportSettings::kAvatarSlot] = {negateX, negateY, negateZ};
     }
     m_attachedAccessory = nullptr;
     if (PatternEditor* editor = library.FindPatternEditor())

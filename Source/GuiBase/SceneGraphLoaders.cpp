@@ -30,8 +30,6 @@ namespace Tandrel {
 
 namespace {
 
-// The slot of the avatar model in the Library's import settings.
-constexpr std::size_t kAvatarImportSlot = 0;
 // The camera's distance in its front view after a load.
 constexpr float kFrontViewDistance = 3000.0f;
 
@@ -227,10 +225,10 @@ bool SceneGraph::LoadAvatar(const QString& path, float scale, bool autoUnit, int
         library.LoadPanFile(ReplaceFileExtension(path, QStringLiteral("pan")), false);
     library.GetRecentFileInfo(Library::kRecentAvatar).SetFile(path);
     ImportSettings& settings = library.GetImportSettings();
-    settings.m_scale[kAvatarImportSlot] = scale;
-    settings.m_flags[kAvatarImportSlot] = autoUnit;
-    settings.m_axes[kAvatarImportSlot] = options.m_axes;
-    settings.m_axisFlips[kAvatarImportSlot] = options.m_negate;
+    settings.m_scale[ImportSettings::kAvatarSlot] = scale;
+    settings.m_flags[ImportSettings::kAvatarSlot] = autoUnit;
+    settings.m_axes[ImportSettings::kAvatarSlot] = options.m_axes;
+    settings.m_axisFlips[ImportSettings::kAvatarSlot] = options.m_negate;
     if (m_camera != nullptr)
         m_camera->SetFrontView(kFrontViewDistance);
     return finish(true);

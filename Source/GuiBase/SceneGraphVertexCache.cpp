@@ -19,9 +19,6 @@ namespace Tandrel {
 
 namespace {
 
-// The slot of the animation in the Library's import settings.
-constexpr std::size_t kAnimationImportSlot = 2;
-
 QString CacheText(const char* text)
 {
     return QCoreApplication::translate("SceneGraph", text);
@@ -110,9 +107,9 @@ public:
         library.GetRecentFileInfo(Library::kRecentMotion).SetFile(m_path);
         ImportSettings& settings = library.GetImportSettings();
         settings.m_pointCacheShapeName = QStringLiteral("PLZ");
-        settings.m_scale[kAnimationImportSlot] = mapping.scale;
-        settings.m_axes[kAnimationImportSlot] = mapping.axes;
-        settings.m_axisFlips[kAnimationImportSlot] = mapping.negate;
+        settings.m_scale[ImportSettings::kAnimationSlot] = mapping.scale;
+        settings.m_axes[ImportSettings::kAnimationSlot] = mapping.axes;
+        settings.m_axisFlips[ImportSettings::kAnimationSlot] = mapping.negate;
         if (byFrameRate)
             settings.m_frameRate = rateOrTimeScale;
         else

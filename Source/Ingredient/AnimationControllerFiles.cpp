@@ -2,15 +2,16 @@
 // every instance with its animation's record.
 #include "Ingredient/AnimationController.h"
 
+#include "Common/FileCloser.h"
 #include "Common/FileHeader.h"
 #include "Common/MessageBox.h"
 #include "Common/PathUtility.h"
 #include "Common/RecordIO.h"
-#include "Common/TRProgressManager.h"
 #include "Common/ZipUtility.h"
 #include "Ingredient/ArticulatedBodyAnimation.h"
 #include "Ingredient/DeformableBodyAnimation.h"
 #include "Ingredient/Library/Library.h"
+#include "Ingredient/Library/ProgressReports.h"
 
 #include <QCoreApplication>
 #include <memory>
@@ -29,21 +30,11 @@ constexpr uint64_t kMinimumInstanceBytes = 4 + 4 + 4;
 constexpr int32_t kKindArticulated = 0;
 constexpr int32_t kKindDeformable = 1;
 
-void SetFileProgress(const char* text, int percent)
-{
-    if (TRProgressManager* progress = Library::Instance().GetProgressManager())
-        progress->SetProgress(QCoreApplication::translate("Animation", text), percent);
-}
-
 bool Refuse(const char* text)
 {
     ShowInformationMessage(QCoreApplication::translate("Animation", text));
     return false;
 }
-
-struct FileCloser {
-    void operator()(FILE* file) const { std::fclose(file); }
-};
 
 }  // namespace
 
@@ -65,7 +56,7 @@ bool AnimationController::WriteBody(FILE* file, bool whole)
     bool ok = WriteI32(file, kAnimationFileVersion) && WriteF32(file, rangeStart) && WriteF32(file, rangeEnd) &&
               WriteF32(file, GetCurrentTime()) && WriteBool(file, IsRepeat()) &&
               WriteI32(file, static_cast<int32_t>(GetFramesPerSecond()));
-    SetFileProgress("Save Animation", 5);
+    ReportProgress("Animation", "Save Animation", 5);
     const auto written = [whole, rangeStart, rangeEnd](const AnimationInstance& instance) {
         return whole || (rangeStart <= instance.GetInstanceEnd() + kRangeTolerance &&
                          rangeEnd >= instance.GetInstanceStart() - kRangeTolerance);
@@ -87,16 +78,16 @@ bool AnimationController::WriteBody(FILE* file, bool whole)
         const float from = whole ? animation->GetStartTime() : rangeStart - start;
         const float to = whole ? animation->GetEndTime() : rangeEnd - start;
         ok = ok && animation->Save(file, from, to);
-        SetFileProgress("Save Animation", static_cast<int>(static_cast<double>(j) / total * 90 + 5));
+        ReportProgress("Animation", "Save Animation", static_cast<int>(static_cast<double>(j) / total * 90 + 5));
     }
-    SetFileProgress("Complete", 100);
+    ReportProgress("Animation", "Complete", 100);
     return ok && std::ferror(file) == 0;
 }
 
 bool AnimationController::LoadAnimationFile(const QString& path, const AnimationJointMap& joints)
 {
     FileHeader header(path, kHeaderAccessStdio, kFileTypeANM, QStringLiteral("r"));
-    SetFileProgress("Loading Animation", 5);
+    ReportProgress("Animation", "Loading Animation", 5);
     FILE* file = nullptr;
     std::unique_ptr<FILE, FileCloser> bare;
     QString inflatedPath;
@@ -175,7 +166,7 @@ bool AnimationController::ReadBody(FILE* file, const AnimationJointMap& joints)
             loaded.emplace_back(instanceStart, std::move(animation));
         if (std::ferror(file) != 0 || std::feof(file) != 0)
             return Refuse(kCorrupt);
-        SetFileProgress("Loading Animation", static_cast<int>(static_cast<double>(i) / count * 85 + 5));
+        ReportProgress("Animation", "Loading Animation", static_cast<int>(static_cast<double>(i) / count * 85 + 5));
     }
 
     if (v >= 2) {
@@ -188,7 +179,7 @@ bool AnimationController::ReadBody(FILE* file, const AnimationJointMap& joints)
     // Version 1 files carry no range: their instances widen it.
     for (auto& [instanceStart, animation] : loaded)
         AddAnimationInstance(std::move(animation), instanceStart, v == 1);
-    SetFileProgress("Loading Animation", 95);
+    ReportProgress("Animation", "Loading Animation", 95);
     return true;
 }
 

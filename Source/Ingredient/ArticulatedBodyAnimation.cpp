@@ -2,11 +2,9 @@
 
 #include "Common/RecordIO.h"
 #include "Common/StringUtility.h"
-#include "Common/TRProgressManager.h"
 #include "Ingredient/Library/Library.h"
+#include "Ingredient/Library/ProgressReports.h"
 #include "Ingredient/Transformer3D.h"
-
-#include <QCoreApplication>
 
 #include <algorithm>
 #include <cfloat>
@@ -14,12 +12,6 @@
 namespace Tandrel {
 
 namespace {
-
-void ReportProgress(const char* text, int percent)
-{
-    if (TRProgressManager* progress = Library::Instance().GetProgressManager())
-        progress->SetProgress(QCoreApplication::translate("ArticulatedBodyAnimation", text), percent);
-}
 
 int Percent(std::size_t i, std::size_t n, float span, float offset)
 {
@@ -128,11 +120,12 @@ void ArticulatedBodyAnimation::ShiftTime(float offset)
 
 bool ArticulatedBodyAnimation::Save(FILE* file, float from, float to)
 {
-    ReportProgress("Saving Articulated Body Animation", 5);
+    ReportProgress("ArticulatedBodyAnimation", "Saving Articulated Body Animation", 5);
     bool ok = WriteString(file, GetName()) && WriteI32(file, static_cast<int32_t>(m_tracks.size()));
     for (std::size_t i = 0; i < m_tracks.size() && ok; ++i) {
         ok = m_tracks[i]->Save(file, from, to);
-        ReportProgress("Saving Articulated Body Animation", Percent(i, m_tracks.size(), 95.0f, 5.0f));
+        ReportProgress("ArticulatedBodyAnimation", "Saving Articulated Body Animation",
+                       Percent(i, m_tracks.size(), 95.0f, 5.0f));
     }
     return ok;
 }
@@ -143,7 +136,7 @@ bool ArticulatedBodyAnimation::ExportMotion(FILE* file, float from, float to)
         WriteF32(file, GetEndTime());
     for (std::size_t i = 0; i < m_tracks.size() && ok; ++i) {
         ok = m_tracks[i]->ExportMotion(file, from, to);
-        ReportProgress("Saving Motion", Percent(i, m_tracks.size(), 80.0f, 10.0f));
+        ReportProgress("ArticulatedBodyAnimation", "Saving Motion", Percent(i, m_tracks.size(), 80.0f, 10.0f));
     }
     return ok;
 }
@@ -170,12 +163,13 @@ bool ArticulatedBodyAnimation::Load(FILE* file, uint32_t version, const Animatio
             return false;
         if (found)
             kept.push_back(std::move(track));
-        ReportProgress("Loading Motion", Percent(static_cast<std::size_t>(i), static_cast<std::size_t>(count), 90.0f, 0.0f));
+        ReportProgress("ArticulatedBodyAnimation", "Loading Motion",
+                       Percent(static_cast<std::size_t>(i), static_cast<std::size_t>(count), 90.0f, 0.0f));
     }
     SetReadError(false);
     const bool any = !kept.empty();
     AddTracks(std::move(kept));
-    ReportProgress("Complete", 100);
+    ReportProgress("ArticulatedBodyAnimation", "Complete", 100);
     return any;
 }
 
@@ -208,7 +202,7 @@ bool ArticulatedBodyAnimation::LoadMotion(FILE* file, int version, const Animati
         if (!track->LoadMotion(file, version, joints))
             return false;
         tracks.push_back(std::move(track));
-        ReportProgress("Loding Transformer Animation",
+        ReportProgress("ArticulatedBodyAnimation", "Loding Transformer Animation",
                        Percent(static_cast<std::size_t>(i), static_cast<std::size_t>(count), 50.0f, 5.0f));
     }
     AddTracks(std::move(tracks));

@@ -1,11 +1,12 @@
 // The camera's projection (.cmp) and pose (.cmt) files: one run of text
 // records, each ended by "|^^|", written and read in the C numeric locale.
+#include "Common/FileCloser.h"
 #include "Common/MessageBox.h"
 #include "Common/RecordIO.h"
 #include "Common/StdioSaveFile.h"
-#include "Common/TRProgressManager.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/Library/Library.h"
+#include "Ingredient/Library/ProgressReports.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -22,15 +23,6 @@ namespace {
 // The element order of a written matrix: row by row of the column-major array.
 constexpr std::array<int, 16> kRowOrder = {0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15};
 
-void ReportProgress(const char* text, int percent)
-{
-    if (TRProgressManager* progress = Library::Instance().GetProgressManager())
-        progress->SetProgress(QCoreApplication::translate("Camera", text), percent);
-}
-
-struct FileCloser {
-    void operator()(FILE* file) const { std::fclose(file); }
-};
 using ReadFile = std::unique_ptr<FILE, FileCloser>;
 
 ReadFile OpenForReading(const QString& path) { return ReadFile(std::fopen(QFile::encodeName(path).constData(), "r")); }
@@ -69,23 +61,23 @@ constexpr const char* kTransformationWhat = "camera transformation";
 
 bool Camera::SaveProjection(const QString& path) const
 {
-    ReportProgress("Saving Camera Projection", 10);
+    ReportProgress("Camera", "Saving Camera Projection", 10);
     const ScopedCNumericLocale cLocale;
     StdioSaveFile save(path);
     FILE* file = save.Get();
     bool ok = file != nullptr;
     if (ok) {
         ok = std::fprintf(file, "Version: 1|^^|Mode: %d|^^|", m_mode) > 0;
-        ReportProgress("Saving Camera Projection", 50);
+        ReportProgress("Camera", "Saving Camera Projection", 50);
         if (m_mode == kPerspective)
             ok = ok && std::fprintf(file, "%f %f %f|^^|", m_fieldOfView, m_near, m_far) > 0;
         else if (m_mode == kFrustum)
             ok = ok && std::fprintf(file, "%f %f %f %f %f %f|^^|", m_frustumLeft, m_frustumRight, m_frustumBottom,
                                     m_frustumTop, m_near, m_far) > 0;
-        ReportProgress("Saving Camera Projection", 80);
+        ReportProgress("Camera", "Saving Camera Projection", 80);
         ok = save.Commit() && ok;
     }
-    ReportProgress("Complete", 100);
+    ReportProgress("Camera", "Complete", 100);
     if (!ok)
         ShowUnwritable(path, kProjectionWhat);
     return ok;
@@ -93,7 +85,7 @@ bool Camera::SaveProjection(const QString& path) const
 
 bool Camera::LoadProjection(const QString& path)
 {
-    ReportProgress("Loading Camera Projection", 10);
+    ReportProgress("Camera", "Loading Camera Projection", 10);
     const ScopedCNumericLocale cLocale;
     const ReadFile file = OpenForReading(path);
     int version = 0;
@@ -110,11 +102,11 @@ bool Camera::LoadProjection(const QString& path)
     for (const float value : values)
         ok = ok && std::isfinite(value);
     if (!ok) {
-        ReportProgress("Complete", 100);
+        ReportProgress("Camera", "Complete", 100);
         ShowUnreadable(path, kProjectionWhat);
         return false;
     }
-    ReportProgress("Loading Camera Projection", 30);
+    ReportProgress("Camera", "Loading Camera Projection", 30);
     m_mode = mode;
     if (mode == kPerspective || mode == kFrustum) {
         if (mode == kPerspective) {
@@ -130,31 +122,31 @@ bool Camera::LoadProjection(const QString& path)
             m_halfHeight = (m_frustumTop - m_frustumBottom) / 2.0f;
             m_halfWidth = (m_frustumRight - m_frustumLeft) / 2.0f;
         }
-        ReportProgress("Loading Camera Projection", 60);
+        ReportProgress("Camera", "Loading Camera Projection", 60);
         ApplyProjection(false, false, true);
-        ReportProgress("Loading Camera Projection", 90);
+        ReportProgress("Camera", "Loading Camera Projection", 90);
     }
-    ReportProgress("Complete", 100);
+    ReportProgress("Camera", "Complete", 100);
     return true;
 }
 
 bool Camera::SaveTransformation(const QString& path) const
 {
-    ReportProgress("Saving Camera Transformation", 10);
+    ReportProgress("Camera", "Saving Camera Transformation", 10);
     const ScopedCNumericLocale cLocale;
     StdioSaveFile save(path);
     FILE* file = save.Get();
     bool ok = file != nullptr;
     if (ok) {
         ok = std::fprintf(file, "Version: 1|^^|Type: 0|^^|") > 0;
-        ReportProgress("Saving Camera Transformation", 50);
+        ReportProgress("Camera", "Saving Camera Transformation", 50);
         const mat4 pose = GetPose();
         for (size_t i = 0; i < kRowOrder.size(); ++i)
             ok = ok && std::fprintf(file, i == 0 ? "%f" : " %f", pose[kRowOrder[i]]) > 0;
         ok = ok && std::fprintf(file, "|^^|") > 0;
         ok = save.Commit() && ok;
     }
-    ReportProgress("Complete", 100);
+    ReportProgress("Camera", "Complete", 100);
     if (!ok)
         ShowUnwritable(path, kTransformationWhat);
     return ok;
@@ -162,7 +154,7 @@ bool Camera::SaveTransformation(const QString& path) const
 
 bool Camera::LoadTransformation(const QString& path)
 {
-    ReportProgress("Loading Camera Transformation", 10);
+    ReportProgress("Camera", "Loading Camera Transformation", 10);
     const ScopedCNumericLocale cLocale;
     const ReadFile file = OpenForReading(path);
     int version = 0;
@@ -171,17 +163,17 @@ bool Camera::LoadTransformation(const QString& path)
     bool ok = file != nullptr && std::fscanf(file.get(), "Version: %d|^^|Type: %d|^^|", &version, &type) == 2 &&
               (type == 0 || type == 1);
     if (ok)
-        ReportProgress("Loading Camera Transformation", 30);
+        ReportProgress("Camera", "Loading Camera Transformation", 30);
     ok = ok && ReadMatrixRecord(file.get(), matrix);
     if (!ok) {
-        ReportProgress("Complete", 100);
+        ReportProgress("Camera", "Complete", 100);
         ShowUnreadable(path, kTransformationWhat);
         return false;
     }
-    ReportProgress("Loading Camera Transformation", 60);
+    ReportProgress("Camera", "Loading Camera Transformation", 60);
     SetLocalMatrix(type == 0 ? matrix.InverseRigid() : matrix);
-    ReportProgress("Loading Camera Transformation", 90);
-    ReportProgress("Complete", 100);
+    ReportProgress("Camera", "Loading Camera Transformation", 90);
+    ReportProgress("Camera", "Complete", 100);
     return true;
 }
 

@@ -32,7 +32,7 @@ namespace {
 static_assert(sizeof(vec3) == 12, "a frame position is three packed floats");
 static_assert(std::endian::native == std::endian::little, "frame files are little-endian");
 
-constexpr const char* kSource = "Source/Ingredient/DeformableBodyAnimation";
+constexpr const char* kDeformableBodyAnimationSource = "Source/Ingredient/DeformableBodyAnimation";
 constexpr uint64_t kPositionBytes = sizeof(vec3);
 constexpr float kSaveTolerance = 1e-5f;
 constexpr int32_t kDefaultFrameRate = 30;
@@ -81,7 +81,7 @@ DeformableBodyAnimation::DeformableBodyAnimation(const QString& name, Interactiv
     m_targetKind = kTargetCloth;
     Initialize(name, target);
     if (!IsClothMesh(target)) {
-        trAssert(false, kSource, __LINE__);
+        trAssert(false, kDeformableBodyAnimationSource, __LINE__);
         return;
     }
     m_vertexCount = target->GetVertexCount();
@@ -94,7 +94,7 @@ DeformableBodyAnimation::DeformableBodyAnimation(const QString& name, Interactiv
     m_targetKind = kTargetSkin;
     Initialize(name, target);
     if (target == nullptr) {
-        trAssert(false, kSource, __LINE__);
+        trAssert(false, kDeformableBodyAnimationSource, __LINE__);
     } else {
         m_vertexCount = target->GetVertexCount();
         const std::span<const vec3> present = static_cast<const InteractiveMesh*>(target)->GetPositions();

@@ -152,7 +152,7 @@ std::vector<uint32_t> MergeIncompleteRecords(const CornerTable& table, int32_t p
     return target;
 }
 
-void ReportProgress(size_t listsDone, size_t lists)
+void ReportOptimizeProgress(size_t listsDone, size_t lists)
 {
     TRProgressManager* progress = Library::Instance().GetProgressManager();
     if (progress == nullptr)
@@ -194,7 +194,7 @@ void Shape::OptimizeGeometry()
                 put(mesh.GetTexCoordSource(set), mesh.GetTexCoordIndexes(set), corner);
             cornerRecords.push_back(table.Insert(key.data()));
         }
-        ReportProgress(list, m_meshes.size());
+        ReportOptimizeProgress(list, m_meshes.size());
     }
 
     // Surviving records get dense ids in order of first use.

@@ -1,41 +1,14 @@
 #include "Ingredient/Transformer2D.h"
 
+#include "Common/RecordIO.h"
 #include "Common/Units.h"
 
 #include <array>
-#include <clocale>
 #include <cmath>
 #include <cstring>
-#include <locale.h>
 
 namespace Tandrel {
 namespace {
-
-// Old text records hold numbers with a decimal point whatever the user's
-// locale; the stdio scan follows the calling thread's locale, so switch that
-// thread to "C" for the duration of the read.
-class ScopedCNumericLocale {
-public:
-    ScopedCNumericLocale()
-        : m_locale(newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr)))
-    {
-        if (m_locale != static_cast<locale_t>(nullptr))
-            m_previous = uselocale(m_locale);
-    }
-    ~ScopedCNumericLocale()
-    {
-        if (m_locale == static_cast<locale_t>(nullptr))
-            return;
-        uselocale(m_previous);
-        freelocale(m_locale);
-    }
-    ScopedCNumericLocale(const ScopedCNumericLocale&) = delete;
-    ScopedCNumericLocale& operator=(const ScopedCNumericLocale&) = delete;
-
-private:
-    locale_t m_locale;
-    locale_t m_previous = static_cast<locale_t>(nullptr);
-};
 
 constexpr size_t kMatrixBytes = 9 * 4;
 

@@ -9,7 +9,7 @@ namespace Tandrel {
 
 namespace {
 
-constexpr const char* kShaderLibrarySource = "Source/Ingredient/glShader";
+constexpr const char* kGlShaderSource = "Source/Ingredient/glShader";
 
 }  // namespace
 
@@ -18,7 +18,7 @@ glShader::glShader()
     InitGLExtensions();
     if (IsGLSLAvailable()) {
         m_program = glCreateProgram();
-        CheckGLError(kShaderLibrarySource, __LINE__);
+        CheckGLError(kGlShaderSource, __LINE__);
     } else {
         std::printf("**ERROR: OpenGL Shading Language is NOT available!\n");
     }
@@ -30,7 +30,7 @@ glShader::~glShader()
         for (glShaderObject* object : m_objects)
             glDetachShader(m_program, object->GetShader());
         glDeleteProgram(m_program);
-        CheckGLError(kShaderLibrarySource, __LINE__);
+        CheckGLError(kGlShaderSource, __LINE__);
     }
     if (m_ownsObjects) {
         for (glShaderObject* object : m_objects)
@@ -61,18 +61,18 @@ bool glShader::Link()
         std::printf("**warning** Object is already linked, trying to link again\n");
         for (glShaderObject* object : m_objects) {
             glDetachShader(m_program, object->GetShader());
-            CheckGLError(kShaderLibrarySource, __LINE__);
+            CheckGLError(kGlShaderSource, __LINE__);
         }
     }
     for (glShaderObject* object : m_objects) {
         glAttachShader(m_program, object->GetShader());
-        CheckGLError(kShaderLibrarySource, __LINE__);
+        CheckGLError(kGlShaderSource, __LINE__);
     }
     glLinkProgram(m_program);
-    CheckGLError(kShaderLibrarySource, __LINE__);
+    CheckGLError(kGlShaderSource, __LINE__);
     GLint status = 0;
     glGetProgramiv(m_program, GL_LINK_STATUS, &status);
-    CheckGLError(kShaderLibrarySource, __LINE__);
+    CheckGLError(kGlShaderSource, __LINE__);
     if (status != 0) {
         m_linked = true;
         return true;
@@ -89,12 +89,12 @@ std::string glShader::GetLinkerLog()
         return "[e02] Not a valid object!";
     GLint length = 0;
     glGetProgramiv(m_program, GL_INFO_LOG_LENGTH, &length);
-    CheckGLError(kShaderLibrarySource, __LINE__);
+    CheckGLError(kGlShaderSource, __LINE__);
     if (length > 1) {
         std::string log(static_cast<size_t>(length), '\0');
         GLsizei written = 0;
         glGetProgramInfoLog(m_program, length, &written, log.data());
-        CheckGLError(kShaderLibrarySource, __LINE__);
+        CheckGLError(kGlShaderSource, __LINE__);
         log.resize(static_cast<size_t>(written));
         m_linkerLog = std::move(log);
     }
@@ -107,7 +107,7 @@ void glShader::Bind()
 {
     if (IsGLSLAvailable() && m_program != 0 && m_enabled && m_linked) {
         glUseProgram(m_program);
-        CheckGLError(kShaderLibrarySource, __LINE__);
+        CheckGLError(kGlShaderSource, __LINE__);
     }
 }
 
@@ -115,14 +115,14 @@ void glShader::Unbind()
 {
     if (IsGLSLAvailable() && m_enabled) {
         glUseProgram(0);
-        CheckGLError(kShaderLibrarySource, __LINE__);
+        CheckGLError(kGlShaderSource, __LINE__);
     }
 }
 
 GLint glShader::GetUniformLocation(const char* name)
 {
     const GLint location = glGetUniformLocation(m_program, name);
-    CheckGLError(kShaderLibrarySource, __LINE__);
+    CheckGLError(kGlShaderSource, __LINE__);
     if (location == -1)
         std::printf("Error: can't find uniform variable \"%s\"\n", name);
     return location;
@@ -155,7 +155,7 @@ bool glShader::SetUniform(const char* name, GLint location, const std::function<
     if (location == -1)
         return false;
     apply(location);
-    CheckGLError(kShaderLibrarySource, __LINE__);
+    CheckGLError(kGlShaderSource, __LINE__);
     return true;
 }
 

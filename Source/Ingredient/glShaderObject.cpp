@@ -10,7 +10,7 @@ namespace Tandrel {
 
 namespace {
 
-constexpr const char* kShaderLibrarySource = "Source/Ingredient/glShaderObject";
+constexpr const char* kGlShaderObjectSource = "Source/Ingredient/glShaderObject";
 
 }  // namespace
 
@@ -19,7 +19,7 @@ glShaderObject::glShaderObject(unsigned kind, GLenum shaderType) : m_kind(kind)
     InitGLExtensions();
     if (IsGLSLAvailable()) {
         m_shader = glCreateShader(shaderType);
-        CheckGLError(kShaderLibrarySource, __LINE__);
+        CheckGLError(kGlShaderObjectSource, __LINE__);
     }
 }
 
@@ -67,12 +67,12 @@ bool glShaderObject::Compile()
     const GLchar* text = m_source.c_str();
     const auto length = static_cast<GLint>(m_source.size());
     glShaderSource(m_shader, 1, &text, &length);
-    CheckGLError(kShaderLibrarySource, __LINE__);
+    CheckGLError(kGlShaderObjectSource, __LINE__);
     glCompileShader(m_shader);
-    CheckGLError(kShaderLibrarySource, __LINE__);
+    CheckGLError(kGlShaderObjectSource, __LINE__);
     GLint status = 0;
     glGetShaderiv(m_shader, GL_COMPILE_STATUS, &status);
-    CheckGLError(kShaderLibrarySource, __LINE__);
+    CheckGLError(kGlShaderObjectSource, __LINE__);
     m_compiled = status != 0;
     return m_compiled;
 }
@@ -85,12 +85,12 @@ std::string glShaderObject::GetCompilerLog()
         return "[e01] Not a valid program object!";
     GLint length = 0;
     glGetShaderiv(m_shader, GL_INFO_LOG_LENGTH, &length);
-    CheckGLError(kShaderLibrarySource, __LINE__);
+    CheckGLError(kGlShaderObjectSource, __LINE__);
     if (length > 1) {
         std::string log(static_cast<size_t>(length), '\0');
         GLsizei written = 0;
         glGetShaderInfoLog(m_shader, length, &written, log.data());
-        CheckGLError(kShaderLibrarySource, __LINE__);
+        CheckGLError(kGlShaderObjectSource, __LINE__);
         log.resize(static_cast<size_t>(written));
         m_compilerLog = std::move(log);
     }

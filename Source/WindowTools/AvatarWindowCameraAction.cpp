@@ -17,8 +17,6 @@ namespace Tandrel {
 namespace {
 
 constexpr float kDegreesPerRadian = 180.0f / std::numbers::pi_v<float>;
-// A drag shorter than this still counts as a click.
-constexpr float kClickTolerance = 0.1f;
 
 }  // namespace
 

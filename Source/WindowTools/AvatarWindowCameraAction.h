@@ -54,6 +54,8 @@ public:
     const vec2& GetLastPosition() const { return m_lastPos; }
 
 protected:
+    // A drag shorter than this still counts as a click.
+    static constexpr float kClickTolerance = 0.1f;
     // A select click with none of the navigation bindings: the drag of the
     // tools' own gestures.
     static bool IsPlainSelectDrag();

@@ -22,7 +22,8 @@ namespace Tandrel {
 
 namespace {
 
-constexpr float kClickTolerance = 0.01f;
+// A texture drag shorter than this still counts as a click.
+constexpr float kTextureClickTolerance = 0.01f;
 constexpr float kDegreesToRadians = 3.14159265f / 180.0f;
 
 AvatarWindowEditTextureAction::TextureRecordBuilder& RecordBuilder()
@@ -376,7 +377,7 @@ bool AvatarWindowEditTextureAction::OnMouseRelease(const vec2& p, const vec2& sc
     if (!IsPlainSelectDrag() || picked == nullptr)
         return result;
     Pattern* pattern = OwningPattern(picked);
-    if (pattern == nullptr || Distance(p, m_pressPos) <= kClickTolerance || !HasFaceTexture(*pattern))
+    if (pattern == nullptr || Distance(p, m_pressPos) <= kTextureClickTolerance || !HasFaceTexture(*pattern))
         return true;
     std::vector<FabricShape2D*> shapes;
     CollectDragShapes(*pattern, shapes);

@@ -20,20 +20,6 @@
 
 namespace Tandrel {
 
-namespace {
-
-constexpr int32_t kKeyW = 87;
-constexpr float kClickTolerance = 0.1f;
-
-bool IsWHeld()
-{
-    const std::map<int32_t, bool>& keys = Library::Instance().GetHeldKeys();
-    const auto it = keys.find(kKeyW);
-    return it != keys.end() && it->second;
-}
-
-}  // namespace
-
 AvatarWindowGizmoAction::AvatarWindowGizmoAction(Camera* camera, Transformer3D* sceneRoot, int32_t gizmoMode)
     : AvatarWindowPickingAction(camera, sceneRoot)
 {

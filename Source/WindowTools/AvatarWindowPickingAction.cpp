@@ -33,22 +33,14 @@ namespace Tandrel {
 
 namespace {
 
-// The pattern a pin lies on; null when it is gone.
-const Pattern* OwnerPatternOf(const Pin& pin)
-{
-    return dynamic_cast<const Pattern*>(ElementRegistry::Lookup(static_cast<uint32_t>(pin.m_OwnerPatternId)));
-}
-
 // The key that turns a click into pinning the hovered vertex.
 constexpr int32_t kKeyW = 87;
 // A pick moved by less than this counts as not moved.
 constexpr float kMoveTolerance = 1e-5f;
-constexpr float kClickTolerance = 0.1f;
 // The hover marker needs the cursor this close to the vertex and edges at
 // least this long on screen (pixels).
 constexpr float kHoverReach = 6.0f;
 constexpr float kHoverMinEdge = 20.0f;
-constexpr double kPickRegionPixels = 8.0;
 constexpr size_t kHoverBufferWords = 512;
 
 bool IsHandleType(const Element* element)
@@ -56,16 +48,9 @@ bool IsHandleType(const Element* element)
     return element != nullptr && element->GetType() == kElementTypeGizmo;
 }
 
-bool IsWHeld()
-{
-    const std::map<int32_t, bool>& keys = Library::Instance().GetHeldKeys();
-    const auto it = keys.find(kKeyW);
-    return it != keys.end() && it->second;
-}
-
 bool PinVertexPosition(const Pin& pin, vec3& out)
 {
-    const Pattern* pattern = OwnerPatternOf(pin);
+    const Pattern* pattern = pin.OwnerPattern();
     if (pattern == nullptr || pin.m_VertexIndex < 0 ||
         static_cast<size_t>(pin.m_VertexIndex) >= pattern->GetPositions3D().size())
         return false;
@@ -99,6 +84,13 @@ AvatarWindowPickingAction::AvatarWindowPickingAction(Camera* camera, Transformer
 int32_t AvatarWindowPickingAction::PickKinds()
 {
     return Library::Instance().IsInteractionMode13To16() ? kPickClothEditing : kPickAll;
+}
+
+bool AvatarWindowPickingAction::IsWHeld()
+{
+    const std::map<int32_t, bool>& keys = Library::Instance().GetHeldKeys();
+    const auto it = keys.find(kKeyW);
+    return it != keys.end() && it->second;
 }
 
 bool AvatarWindowPickingAction::IsTextureMode()
@@ -473,7 +465,7 @@ void AvatarWindowPickingAction::PushClothTranslationUndo(Element* element)
         delta = now - m_anchorVertexPosition;
         vertexMode = m_dragVertices;
     } else if (const auto* pin = dynamic_cast<const Pin*>(element)) {
-        if (!trAssert(cloth->FindPatternIndex(OwnerPatternOf(*pin)) >= 0, __FILE__, __LINE__) ||
+        if (!trAssert(cloth->FindPatternIndex(pin->OwnerPattern()) >= 0, __FILE__, __LINE__) ||
             !PinVertexPosition(*pin, now))
             return;
         delta = now - m_anchorVertexPosition;

@@ -65,6 +65,8 @@ protected:
     // Mean position of the element's collected parts; false without parts.
     static bool MeanPartPosition(Element& element, vec3& out);
     static bool IsTextureMode();
+    // The W key, the pin gestures' modifier, is held down.
+    static bool IsWHeld();
 
     bool m_simulationRunningAtPress = false;
     bool m_dragVertices = false;

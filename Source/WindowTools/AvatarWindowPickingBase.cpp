@@ -27,14 +27,6 @@ namespace Tandrel {
 
 namespace {
 
-// The pattern a pin lies on; null when it is gone.
-const Pattern* OwnerPatternOf(const Pin& pin)
-{
-    return dynamic_cast<const Pattern*>(ElementRegistry::Lookup(static_cast<uint32_t>(pin.m_OwnerPatternId)));
-}
-
-// Pixels of the square pick region around the cursor.
-constexpr double kPickRegionPixels = 8.0;
 // Size of the stand-in marker a joint is picked by.
 constexpr float kJointPickRadius = 15.0f;
 
@@ -302,7 +294,7 @@ void AvatarWindowPickingBase::UpdatePickedPoint(Element* element)
         }
         if (const auto* pin = dynamic_cast<const Pin*>(element)) {
             vec3 position;
-            if (PatternVertexPosition(OwnerPatternOf(*pin), pin->m_VertexIndex, position))
+            if (PatternVertexPosition(pin->OwnerPattern(), pin->m_VertexIndex, position))
                 SetPickedPoint(position);
             return;
         }
@@ -339,7 +331,7 @@ void AvatarWindowPickingBase::AnchorPick()
     if (dynamic_cast<Pattern*>(element) != nullptr && picked.first >= 0 && picked.second >= 0) {
         cloth->GetClothVertexPosition(picked, m_anchorVertexPosition);
     } else if (const auto* pin = dynamic_cast<const Pin*>(element)) {
-        const Pattern* owner = OwnerPatternOf(*pin);
+        const Pattern* owner = pin->OwnerPattern();
         if (trAssert(owner != nullptr, __FILE__, __LINE__))
             PatternVertexPosition(owner, pin->m_VertexIndex, m_anchorVertexPosition);
     }

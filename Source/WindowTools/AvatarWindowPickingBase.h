@@ -38,6 +38,8 @@ public:
     // Names no element owns: the gizmo's handles.
     static constexpr uint32_t kFirstHandleName = 300000001u;
     static constexpr uint32_t kLastHandleName = 400000000u;
+    // Pixels of the square pick region around the cursor.
+    static constexpr double kPickRegionPixels = 8.0;
     // Words of the selection buffer at first; 128 one-name hit records.
     static constexpr size_t kSelectionBufferWords = 512;
     // An overflowing pick grows its buffer up to this size and tries again.

@@ -1,6 +1,7 @@
 #include "Cloth/Undo/UnReChangePinList.h"
 
 #include "Cloth/ClothController.h"
+#include "Common/AssertSources.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Editor/Editor2D.h"
@@ -11,11 +12,6 @@
 #include <utility>
 
 namespace Tandrel {
-namespace {
-
-constexpr const char* kUndoSource = "Source/PatternEditor/UndoFunctions";
-
-}  // namespace
 
 void UnReChangePinList::ExchangePins(PinList& live, PinList& stored)
 {
@@ -47,8 +43,8 @@ UnReChangePinList::UnReChangePinList(Editor2D* editor, std::vector<Pattern*> pat
 
 void UnReChangePinList::ExchangeLists()
 {
-    if (!trAssert(m_patternPins.size() == m_patterns.size(), kUndoSource, __LINE__) ||
-        !trAssert(m_linePins.size() == m_lines.size(), kUndoSource, __LINE__))
+    if (!trAssert(m_patternPins.size() == m_patterns.size(), kUndoFunctionsSource, __LINE__) ||
+        !trAssert(m_linePins.size() == m_lines.size(), kUndoFunctionsSource, __LINE__))
         return;
     for (size_t i = 0; i < m_patterns.size(); ++i) {
         if (m_patterns[i] != nullptr)

@@ -1,5 +1,6 @@
 #include "Cloth/Undo/UnReRollUpPartialCloth.h"
 
+#include "Common/AssertSources.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Editor/Editor2D.h"
@@ -7,11 +8,6 @@
 #include <utility>
 
 namespace Tandrel {
-namespace {
-
-constexpr const char* kUndoSource = "Source/PatternEditor/UndoFunctions";
-
-}  // namespace
 
 UnReRollUpPartialCloth::UnReRollUpPartialCloth(Editor2D* editor, const VertexRefSet& vertices, const VertexRef& picked,
                                                const vec3& axis, float angle, const vec3& planeNormal,
@@ -32,7 +28,7 @@ bool UnReRollUpPartialCloth::Roll(Editor2D* editor, float angle, VertexRefSet& f
     if (m_vertices.empty())
         return false;
     ClothController* cloth = Library::Instance().GetClothController();
-    if (!trAssert(cloth != nullptr, kUndoSource, __LINE__))
+    if (!trAssert(cloth != nullptr, kUndoFunctionsSource, __LINE__))
         return false;
     cloth->CollectSelectedVertices(found, false);
     // Read before the selection moves the pick onto its last vertex, so

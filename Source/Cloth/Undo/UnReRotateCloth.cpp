@@ -1,6 +1,7 @@
 #include "Cloth/Undo/UnReRotateCloth.h"
 
 #include "Cloth/ClothController.h"
+#include "Common/AssertSources.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Editor/Editor2D.h"
@@ -8,11 +9,6 @@
 #include "PatternEditor/Model/Pin.h"
 
 namespace Tandrel {
-namespace {
-
-constexpr const char* kUndoSource = "Source/PatternEditor/UndoFunctions";
-
-}  // namespace
 
 UnReRotateCloth::UnReRotateCloth(Editor2D* editor, const std::vector<Element*>& elements, const vec3& axis,
                                  float angle, const vec3& pivot, bool vertexMode)
@@ -47,7 +43,7 @@ bool UnReRotateCloth::Turn(const vec3& axis, float angle)
         pin->Rotate(axis, angle, m_turns.GetPivot());
         return true;
     }
-    return trAssert(false, kUndoSource, __LINE__);
+    return trAssert(false, kUndoFunctionsSource, __LINE__);
 }
 
 void UnReRotateCloth::Finish()

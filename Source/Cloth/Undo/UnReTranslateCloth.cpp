@@ -1,6 +1,7 @@
 #include "Cloth/Undo/UnReTranslateCloth.h"
 
 #include "Cloth/ClothController.h"
+#include "Common/AssertSources.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/ElementRegistry.h"
 #include "Ingredient/Library/Library.h"
@@ -9,11 +10,6 @@
 #include "PatternEditor/Model/Pin.h"
 
 namespace Tandrel {
-namespace {
-
-constexpr const char* kUndoSource = "Source/PatternEditor/UndoFunctions";
-
-}  // namespace
 
 UnReTranslateCloth::UnReTranslateCloth(Editor2D* editor, Element* element, const std::vector<Element*>& elements,
                                        const vec3& offset, bool vertexMode)
@@ -33,17 +29,17 @@ void UnReTranslateCloth::Move(Editor2D* editor, float sign)
         return;
     const vec3 delta = m_offset * sign;
     ClothController* cloth = Library::Instance().GetClothController();
-    if (!trAssert(cloth != nullptr, kUndoSource, __LINE__))
+    if (!trAssert(cloth != nullptr, kUndoFunctionsSource, __LINE__))
         return;
     Element* element = m_handle.Get() != nullptr ? m_element : nullptr;
     if (dynamic_cast<Pattern*>(element) != nullptr) {
         cloth->Translate(delta, m_vertexMode);
     } else if (auto* pin = dynamic_cast<Pin*>(element)) {
         const Element* owner = ElementRegistry::Lookup(static_cast<uint32_t>(pin->m_OwnerPatternId));
-        if (trAssert(dynamic_cast<const Pattern*>(owner) != nullptr, kUndoSource, __LINE__))
+        if (trAssert(dynamic_cast<const Pattern*>(owner) != nullptr, kUndoFunctionsSource, __LINE__))
             pin->Translate(delta);
     } else {
-        trAssert(false, kUndoSource, __LINE__);
+        trAssert(false, kUndoFunctionsSource, __LINE__);
     }
 }
 

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -83,6 +84,11 @@ struct MapDisplaySettings {
 // What the import dialog last chose, per import kind (avatar model, scene
 // prop, animation), and the point-cache options.
 struct ImportSettings {
+    // The slots of the per-kind arrays.
+    static constexpr std::size_t kAvatarSlot = 0;
+    static constexpr std::size_t kScenePropSlot = 1;
+    static constexpr std::size_t kAnimationSlot = 2;
+
     std::array<float, 3> m_scale = {1.0f, 1.0f, 1.0f};
     std::array<bool, 2> m_flags = {false, false};
     std::array<std::array<int32_t, 3>, 3> m_axes = {{{0, 1, 2}, {0, 1, 2}, {0, 1, 2}}};

@@ -2,6 +2,7 @@
 // the span drawing of seams and stitches.
 #include <GL/glew.h>
 
+#include "Common/DrawingHelpers.h"
 #include "PatternEditor/Model/Line.h"
 
 #include <algorithm>
@@ -9,8 +10,6 @@
 namespace Tandrel {
 
 namespace {
-
-void EmitVertex(const vec2& p) { glVertex2f(p.x, p.y); }
 
 // The fraction of t within the sample piece [p0, p1]; 0 on a piece of no length.
 float PieceFraction(float t, float p0, float p1) { return p1 != p0 ? (t - p0) / (p1 - p0) : 0.0f; }

@@ -2,6 +2,7 @@
 // cells around mesh vertices, and the side-face index list of its render mesh.
 #include <GL/glew.h>
 
+#include "Common/DrawingHelpers.h"
 #include "Common/InterfaceColors.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/PatternList.h"
@@ -20,13 +21,6 @@
 #include <cstdio>
 
 namespace Tandrel {
-namespace {
-
-void EmitVertex(const vec2& p) { glVertex2f(p.x, p.y); }
-void EmitVertex(const vec3& p) { glVertex3f(p.x, p.y, p.z); }
-
-}  // namespace
-
 vec4 Pattern::GetFlatFillColour(bool highlight) const
 {
     if (IsLocked())

@@ -2,6 +2,7 @@
 // selected vertex cells, its name) and its labels in the 2D window.
 #include <GL/glew.h>
 
+#include "Common/AssertSources.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/MatShape.h"
@@ -16,8 +17,6 @@
 
 namespace Tandrel {
 namespace {
-
-constexpr const char* kSource = "Source/PatternEditor/Pattern";
 
 void DrawStrip(const Line& line, std::span<const vec3> positions, uint32_t offset)
 {
@@ -111,10 +110,10 @@ bool Pattern::CanDrawVertexCells() const
 {
     if (!IsInClothController())
         return false;
-    if (!trAssert(m_VertexTriangles.size() == GetMeshVertexCount(), kSource, __LINE__))
+    if (!trAssert(m_VertexTriangles.size() == GetMeshVertexCount(), kPatternSource, __LINE__))
         return false;
     return m_Selected3DVertices.empty() ||
-           trAssert(*m_Selected3DVertices.rbegin() < GetMeshVertexCount(), kSource, __LINE__);
+           trAssert(*m_Selected3DVertices.rbegin() < GetMeshVertexCount(), kPatternSource, __LINE__);
 }
 
 void Pattern::DrawVertexCellQuads(std::span<const vec3> positions, const std::set<uint32_t>& vertices) const

@@ -43,13 +43,6 @@ constexpr vec3 kTransformBoxColour(0.0f, 0.0f, 0.0f);
 
 void SetColour(const vec3& c) { glColor3f(c.x, c.y, c.z); }
 
-bool HasFrontTexture(const Shape2D* shape)
-{
-    const auto* fabricShape = dynamic_cast<const FabricShape2D*>(shape);
-    Fabric* fabric = fabricShape != nullptr && fabricShape->HasFabric() ? fabricShape->GetFabric() : nullptr;
-    return fabric != nullptr && fabric->GetFaceTexture(0) != nullptr;
-}
-
 void SetDashed()
 {
     glEnable(GL_LINE_STIPPLE);
@@ -324,7 +317,7 @@ void PatternEditor::DrawTextureToolBoxes(bool texture)
     TextureEdit& box = texture ? m_TextureEdit : m_GrainLineEdit;
     TextureEdit& pivot = texture ? m_TexturePivot : m_GrainLinePivot;
     Shape2D* owner = FindPickedShapeOwner();
-    const bool shown = texture ? HasFrontTexture(owner) : dynamic_cast<Pattern*>(owner) != nullptr;
+    const bool shown = texture ? FabricShape2D::HasTexturedFront(owner) : dynamic_cast<Pattern*>(owner) != nullptr;
     // A box the press has not bound yet has no outline and no editor to
     // place it in window pixels.
     if (!shown || box.GetPoints().empty()) {

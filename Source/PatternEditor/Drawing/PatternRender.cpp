@@ -1,6 +1,7 @@
 #include "PatternEditor/Model/Pattern.h"
 
 #include "Cloth/ClothController.h"
+#include "Common/AssertSources.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/ClothShape.h"
 #include "Ingredient/ElementRegistry.h"
@@ -12,11 +13,6 @@
 #include <algorithm>
 
 namespace Tandrel {
-namespace {
-
-constexpr const char* kSource = "Source/PatternEditor/Pattern";
-
-}  // namespace
 
 MatShape* Pattern::GetRenderShape() const
 {
@@ -41,7 +37,7 @@ void Pattern::SelectRenderShape()
     if (!IsInClothController() || !m_pClothController->HasShownRenderShapes())
         return;
     MatShape* renderShape = GetRenderShape();
-    if (trAssert(renderShape != nullptr, kSource, __LINE__))
+    if (trAssert(renderShape != nullptr, kPatternSource, __LINE__))
         renderShape->Select();
 }
 
@@ -75,20 +71,20 @@ void Pattern::BuildRenderMeshes(uint32_t /*faceSide*/)
     if (!IsInClothController() || !m_pClothController->HasShownRenderShapes())
         return;
     MatShape* renderShape = GetRenderShape();
-    if (!trAssert(renderShape != nullptr, kSource, __LINE__))
+    if (!trAssert(renderShape != nullptr, kPatternSource, __LINE__))
         return;
     const bool hasUVs = !m_TextureCoordinates.empty();
     const std::vector<uint32_t> side = hasUVs && renderShape->GetMeshCount() > 2 ? BuildSideFaceIndices()
                                                                                    : std::vector<uint32_t>();
     for (size_t face = 0; face < renderShape->GetMeshCount(); ++face) {
         MatMesh* mesh = renderShape->GetMeshAt(face);
-        if (!trAssert(mesh != nullptr && mesh->GetIndexedMesh() != nullptr, kSource, __LINE__))
+        if (!trAssert(mesh != nullptr && mesh->GetIndexedMesh() != nullptr, kPatternSource, __LINE__))
             continue;
         mesh->ResetTextureChannels();
         if (!hasUVs)
             continue;
         const std::vector<uint32_t>& indices = face == 2 ? side : GetTriangleIndices();
-        if (face == 2 && !trAssert(indices.size() == mesh->GetIndexedMesh()->GetIndexCount(), kSource, __LINE__))
+        if (face == 2 && !trAssert(indices.size() == mesh->GetIndexedMesh()->GetIndexCount(), kPatternSource, __LINE__))
             continue;
         // The back face is wound the other way round.
         const int32_t layout = face == 1 ? 5 : static_cast<int32_t>(face);

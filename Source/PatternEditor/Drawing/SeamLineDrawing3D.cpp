@@ -19,7 +19,6 @@ const vec3 kCheckInvalidColor(1.0f, 0.0f, 0.0f);
 const vec3 kCheckValidColor(0.7254902f, 1.0f, 0.0f);
 // Unscaled on purpose: the GL clamps it, and inactive seams show white.
 const vec3 kInactiveColor(182.0f, 182.0f, 182.0f);
-const vec3 kEndMarkerColor(0.1f, 0.5f, 0.7f);
 constexpr float kTickFraction = 0.2f;
 
 // The cloth point at fraction f of the line's sample interval.

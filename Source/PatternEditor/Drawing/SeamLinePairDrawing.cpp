@@ -4,6 +4,7 @@
 #include "Math/mat3.h"
 #include "PatternEditor/Model/Line.h"
 #include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Sewing/SeamLine.h"
 #include "PatternEditor/Sewing/SeamLinePair.h"
 #include "PatternEditor/Model/Shape2D.h"
 
@@ -11,8 +12,6 @@
 
 namespace Tandrel {
 namespace {
-
-const vec3 kEndMarkerColor(0.1f, 0.5f, 0.7f);
 
 vec3 SideColor(const SeamLine& side, int32_t mode, bool useOwnColor) { return side.GetDrawColor(mode, useOwnColor); }
 
@@ -131,8 +130,8 @@ void SeamLinePair::Draw2D(int32_t mode, bool showLength, bool force) const
             continue;
         const int32_t highlight = side->m_SelectionState;
         side->Draw(highlight == 1 || highlight == 3 ? 8.0f : 6.0f, highlight == 2 || highlight == 3 ? 8.0f : 6.0f,
-                   kEndMarkerColor, kEndMarkerColor, highlight == 3 ? 4.0f : 2.0f, SideColor(*side, mode, m_Active),
-                   alpha);
+                   SeamLine::kEndMarkerColor, SeamLine::kEndMarkerColor, highlight == 3 ? 4.0f : 2.0f,
+                   SideColor(*side, mode, m_Active), alpha);
     }
     glPopAttrib();
 }

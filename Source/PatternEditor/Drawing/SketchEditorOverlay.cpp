@@ -17,11 +17,6 @@ namespace Tandrel {
 
 namespace {
 
-constexpr int32_t kCurvePointMode = 14;
-constexpr int32_t kPasteMode = 17;
-constexpr int32_t kPolylinePenMode = 22;
-constexpr int32_t kFreePenMode = 23;
-constexpr int32_t kSketchEditMode = 25;
 // How strokes are drawn over the view, and with which marks: points and
 // selection in the edit tools and paste, the plain strokes otherwise.
 constexpr int32_t kSketchDrawMode = 7;

@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include "Cloth/ClothController.h"
+#include "Common/AssertSources.h"
 #include "Common/TRAssert.h"
 #include "Common/Utility.h"
 #include "Ingredient/ElementRegistry.h"
@@ -18,8 +19,6 @@
 
 namespace Tandrel {
 namespace {
-
-constexpr const char* kSource = "Source/PatternEditor/StitchShape2D";
 
 // Puts the shape's frame in place and restores what the drawing changes.
 class ScopedStitchFrame {
@@ -79,7 +78,7 @@ void StitchShape2D::UpdateRenderBuffers(uint32_t channel)
     if (mesh == nullptr)
         return;
     const ClothController* cloth = Library::Instance().GetClothController();
-    if (!trAssert(cloth != nullptr, kSource, AssertionCode::StitchDrawnOnCloth))
+    if (!trAssert(cloth != nullptr, kStitchShape2DSource, AssertionCode::StitchDrawnOnCloth))
         return;
     const StitchProperty* property = GetStitchProperty();
     const int32_t face = property != nullptr ? property->GetFace() : 1;

@@ -52,7 +52,7 @@ bool HasSelectedControlPoint(const Line* line)
 }
 
 // The index of the first curve of the outline with a selected control point; -1 none.
-int32_t FindLineWithSelectedControlPoint(const LineList& lines)
+int32_t IndexOfLineWithSelectedControlPoint(const LineList& lines)
 {
     for (size_t i = 0; i < lines.size(); ++i) {
         if (HasSelectedControlPoint(lines[i]))
@@ -309,7 +309,7 @@ bool PatternEditor::DeleteSelectedControlPoint(Shape2D* shape, bool& consumed)
     consumed = false;
     if (shape == nullptr)
         return false;
-    const int32_t index = FindLineWithSelectedControlPoint(shape->GetLines());
+    const int32_t index = IndexOfLineWithSelectedControlPoint(shape->GetLines());
     if (index < 0)
         return false;
     Line* line = shape->GetLines()[static_cast<size_t>(index)];
@@ -322,7 +322,8 @@ bool PatternEditor::DeleteSelectedControlPoint(Shape2D* shape, bool& consumed)
         return result;
     };
     Shape2D* previewShape = m_PreviewShapes.empty() ? nullptr : m_PreviewShapes.front();
-    const int32_t previewIndex = previewShape != nullptr ? FindLineWithSelectedControlPoint(previewShape->GetLines()) : -1;
+    const int32_t previewIndex =
+        previewShape != nullptr ? IndexOfLineWithSelectedControlPoint(previewShape->GetLines()) : -1;
     if (!trAssert(previewIndex >= 0, __FILE__, __LINE__))
         return done(false);
     Line* previewLine = previewShape->GetLines()[static_cast<size_t>(previewIndex)];

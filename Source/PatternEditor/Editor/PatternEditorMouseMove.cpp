@@ -28,7 +28,6 @@ namespace Tandrel {
 namespace {
 
 constexpr uint32_t kHoverPixels = 4;
-constexpr uint32_t kSewingPixels = 15;
 constexpr float kSmallestSnap = 0.55f;
 
 // The centre of the box around the world points of the shapes; false for
@@ -52,13 +51,6 @@ bool WorldBoxCentre(const List& shapes, vec2& centre)
     if (any)
         centre = (box.m_Min + box.m_Max) * 0.5f;
     return any;
-}
-
-bool HasFrontTexture(const Shape2D* shape)
-{
-    const auto* fabricShape = dynamic_cast<const FabricShape2D*>(shape);
-    Fabric* fabric = fabricShape != nullptr && fabricShape->HasFabric() ? fabricShape->GetFabric() : nullptr;
-    return fabric != nullptr && fabric->GetFaceTexture(0) != nullptr;
 }
 
 float AngleOf(const vec2& v)
@@ -119,7 +111,7 @@ bool PatternEditor::OnMouseMove(int32_t viewY, const vec2& position, const vec2&
             HoverSegmentSewing(m_MousePos, shift);
         else
             HoverFreeSewing(m_MousePos, shift);
-        UpdateSeamHover(m_MousePos, m_Camera.PixelsToWorldLength(kSewingPixels));
+        UpdateSeamHover(m_MousePos, SewingPickTolerance());
         return true;
     case ModeAddPoint:
         cursorCode = kCursorCurveAdd;
@@ -279,7 +271,7 @@ bool PatternEditor::MoveEditSewing(bool firstMove)
     }
     if (selectHeld && m_SewingStep == 1 && current != nullptr) {
         if (m_PickedShape != nullptr &&
-            m_PickedShape->PickNearestLine(m_MousePos, m_Camera.PixelsToWorldLength(kSewingPixels), &m_Camera) &&
+            m_PickedShape->PickNearestLine(m_MousePos, SewingPickTolerance(), &m_Camera) &&
             m_PickedShape->GetPickedLine() != nullptr) {
             m_DrawnSeamLine.ParametricLine::Set(current->m_pShape, current->m_pStartLine, current->m_pEndLine,
                                                 current->m_StartT, current->m_EndT, current->m_Direction);
@@ -303,7 +295,8 @@ bool PatternEditor::MoveTextureTools(const vec2& position, const vec2& delta, in
 {
     const bool texture = m_mode == ModeEditTexture;
     Shape2D* owner = FindPickedShapeOwner();
-    if (owner == nullptr || (texture ? !HasFrontTexture(owner) : dynamic_cast<Pattern*>(owner) == nullptr)) {
+    if (owner == nullptr ||
+        (texture ? !FabricShape2D::HasTexturedFront(owner) : dynamic_cast<Pattern*>(owner) == nullptr)) {
         // Nothing to turn or move here: the tool's own cursor, no redraw.
         cursorCode = texture ? kCursorTextureSelect : kCursorSelvageSelect;
         return false;

@@ -32,7 +32,6 @@ namespace Tandrel {
 namespace {
 
 constexpr uint32_t kPressPixels = 4;
-constexpr uint32_t kSewingPixels = 15;
 constexpr float kSmallestTolerance = 0.55f;
 
 bool ShiftHeld()
@@ -44,14 +43,6 @@ float PointDistance(const vec2& a, const vec2& b)
 {
     const vec2 d = a - b;
     return std::sqrt(d.x * d.x + d.y * d.y);
-}
-
-// The front face of the shape's fabric shows a picture.
-bool HasFrontTexture(const Shape2D* shape)
-{
-    const auto* fabricShape = dynamic_cast<const FabricShape2D*>(shape);
-    Fabric* fabric = fabricShape != nullptr && fabricShape->HasFabric() ? fabricShape->GetFabric() : nullptr;
-    return fabric != nullptr && fabric->GetFaceTexture(0) != nullptr;
 }
 
 // The boxes answer in window pixels through the editor's camera once bound;
@@ -337,7 +328,7 @@ void PatternEditor::PressEditSewing(int32_t& cursorCode, const vec2& screenPoint
     cursorCode = kCursorSewingSelect;
     float distance = std::numeric_limits<float>::max();
     m_PickedShape = m_HoveredShape = dynamic_cast<Shape2D*>(
-        PickNearest(m_PressPos, m_Camera.PixelsToWorldLength(kSewingPixels), distance, &m_Camera));
+        PickNearest(m_PressPos, SewingPickTolerance(), distance, &m_Camera));
     const float seamTolerance = m_Camera.PixelsToWorldLength(kPressPixels);
     const bool shift = ShiftHeld();
     if (!shift)
@@ -393,7 +384,7 @@ void PatternEditor::PressTexture(int32_t& cursorCode)
     } else {
         SelectPressedOwner(owner);
     }
-    const bool textured = owner != nullptr && HasFrontTexture(owner);
+    const bool textured = owner != nullptr && FabricShape2D::HasTexturedFront(owner);
     if (textured) {
         if (handle == TextureEdit::kMove) {
             auto* fabricShape = dynamic_cast<FabricShape2D*>(owner);
@@ -419,7 +410,7 @@ void PatternEditor::PressTexture(int32_t& cursorCode)
         m_TextureStartAngles.clear();
         const bool scaling = handle != TextureEdit::kMove && handle != TextureEdit::kRotate;
         for (FabricShape2D* shape : CollectTextureShapes(owner, scaling)) {
-            if (!trAssert(shape->HasFabric(), __FILE__, __LINE__) || !HasFrontTexture(shape))
+            if (!trAssert(shape->HasFabric(), __FILE__, __LINE__) || !FabricShape2D::HasTexturedFront(shape))
                 continue;
             m_TextureStartOffsets.push_back(shape->GetTextureOffset());
             m_TextureStartSizes.push_back(shape->GetTextureSize(0));

@@ -40,20 +40,12 @@ namespace Tandrel {
 namespace {
 
 constexpr uint32_t kReleasePixels = 4;
-constexpr uint32_t kSewingPixels = 15;
 // A texture or grain drag shorter than this is a click.
 constexpr float kSmallestTextureDrag = 0.01f;
 
 float Length(const vec2& v)
 {
     return std::sqrt(v.x * v.x + v.y * v.y);
-}
-
-bool HasFrontTexture(const Shape2D* shape)
-{
-    const auto* fabricShape = dynamic_cast<const FabricShape2D*>(shape);
-    Fabric* fabric = fabricShape != nullptr && fabricShape->HasFabric() ? fabricShape->GetFabric() : nullptr;
-    return fabric != nullptr && fabric->GetFaceTexture(0) != nullptr;
 }
 
 // The menu a context click on the picked shape opens, after the pick was
@@ -217,7 +209,7 @@ int32_t PatternEditor::ContextPick()
         if (!hit && shape->GetType() == kElementTypeShape2D) {
             float distance = std::numeric_limits<float>::max();
             auto* nearest = dynamic_cast<Shape2D*>(
-                PickNearest(position, m_Camera.PixelsToWorldLength(kSewingPixels), distance, &m_Camera));
+                PickNearest(position, SewingPickTolerance(), distance, &m_Camera));
             hit = seamAt(nearest);
         }
         m_RubberBandActive = false;
@@ -309,12 +301,12 @@ void PatternEditor::ReleaseTexture(const vec2& dragDelta)
     if (owner != nullptr && Length(dragDelta) > kSmallestTextureDrag) {
         auto* fabricOwner = dynamic_cast<FabricShape2D*>(owner);
         if (trAssert(fabricOwner != nullptr && fabricOwner->HasFabric(), __FILE__, __LINE__) &&
-            HasFrontTexture(owner)) {
+            FabricShape2D::HasTexturedFront(owner)) {
             const bool siblings = handle == TextureEdit::kRotate || handle == TextureEdit::kMove;
             std::vector<FabricShape2D*> listed;
             std::vector<uint32_t> faces;
             for (FabricShape2D* shape : CollectTextureShapes(owner, !siblings)) {
-                if (!HasFrontTexture(shape))
+                if (!FabricShape2D::HasTexturedFront(shape))
                     continue;
                 listed.push_back(shape);
                 faces.push_back(0);
@@ -327,7 +319,7 @@ void PatternEditor::ReleaseTexture(const vec2& dragDelta)
                                               m_TextureStartAngles, faces));
         }
     }
-    if (owner != nullptr && handle != TextureEdit::kMove && HasFrontTexture(owner))
+    if (owner != nullptr && handle != TextureEdit::kMove && FabricShape2D::HasTexturedFront(owner))
         m_TextureEdit.Place(owner->GetBoundingBoxCenter(), m_TextureEdit.GetAngle());
     m_TexturePivot.SetVisible(false);
     m_RubberBandActive = false;

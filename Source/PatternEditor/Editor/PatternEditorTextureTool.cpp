@@ -21,12 +21,6 @@ constexpr float kGrainSnapStep = 45.0f;
 // ...when it comes within this many of one.
 constexpr float kGrainSnapReach = 5.0f;
 
-bool HasFrontTexture(const FabricShape2D& shape)
-{
-    Fabric* fabric = shape.HasFabric() ? shape.GetFabric() : nullptr;
-    return fabric != nullptr && fabric->GetFaceTexture(0) != nullptr;
-}
-
 void RebuildFrontMeshes(FabricShape2D& shape)
 {
     if (auto* pattern = dynamic_cast<Pattern*>(&shape))
@@ -57,7 +51,7 @@ void PatternEditor::DragTexture(Shape2D* owner, const vec2& position, const vec2
     if (handle == TextureEdit::kMove) {
         m_TextureEdit.Place(m_MousePos, m_TextureEdit.GetAngle());
         for (FabricShape2D* shape : CollectTextureShapes(owner, false))
-            if (HasFrontTexture(*shape))
+            if (FabricShape2D::HasTexturedFront(shape))
                 shape->TranslateTexture(delta, 0);
         return;
     }
@@ -66,7 +60,7 @@ void PatternEditor::DragTexture(Shape2D* owner, const vec2& position, const vec2
         m_TexturePivot.SetAngle(b - m_TexturePressAngle + m_TextureEdit.GetAngle());
         size_t i = 0;
         for (FabricShape2D* shape : CollectTextureShapes(owner, false)) {
-            if (!HasFrontTexture(*shape))
+            if (!FabricShape2D::HasTexturedFront(shape))
                 continue;
             if (i >= m_TextureStartAngles.size())
                 break;
@@ -86,7 +80,7 @@ void PatternEditor::ScaleTexture(Shape2D* shape, const vec2& factors)
 {
     size_t i = 0;
     for (FabricShape2D* each : CollectTextureShapes(shape, true)) {
-        if (!trAssert(each->HasFabric(), __FILE__, __LINE__) || !HasFrontTexture(*each))
+        if (!trAssert(each->HasFabric(), __FILE__, __LINE__) || !FabricShape2D::HasTexturedFront(each))
             continue;
         if (each == shape && i < m_TextureStartSizes.size()) {
             const vec2 start = m_TextureStartSizes[i];
@@ -109,7 +103,7 @@ void PatternEditor::GetTextureScalePercent(Shape2D* shape, vec2& percent, vec2& 
     // shape's entry is its place among those.
     size_t i = 0;
     for (FabricShape2D* each : CollectTextureShapes(shape, true)) {
-        if (!each->HasFabric() || !HasFrontTexture(*each))
+        if (!each->HasFabric() || !FabricShape2D::HasTexturedFront(each))
             continue;
         if (each != shape) {
             ++i;
@@ -130,7 +124,7 @@ void PatternEditor::CommitTextureScale(Shape2D* shape)
     std::vector<FabricShape2D*> listed;
     std::vector<uint32_t> faces;
     for (FabricShape2D* each : CollectTextureShapes(shape, true)) {
-        if (!trAssert(each->HasFabric(), __FILE__, __LINE__) || !HasFrontTexture(*each))
+        if (!trAssert(each->HasFabric(), __FILE__, __LINE__) || !FabricShape2D::HasTexturedFront(each))
             continue;
         listed.push_back(each);
         faces.push_back(0);

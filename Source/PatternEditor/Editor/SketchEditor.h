@@ -26,6 +26,19 @@ class UnReFunction;
 // it deletes with itself.
 class SketchEditor : public Editor2D {
 public:
+    // Tool modes of the sketch window (GetMode).
+    static constexpr int32_t kChangeToCurveMode = 10;
+    static constexpr int32_t kCurvePointMode = 14;
+    static constexpr int32_t kPasteMode = 17;
+    static constexpr int32_t kPolylinePenMode = 22;
+    static constexpr int32_t kFreePenMode = 23;
+    static constexpr int32_t kCommentMode = 24;
+    static constexpr int32_t kSketchEditMode = 25;
+    static constexpr int32_t kSketchEditInsideMode = 26;
+
+    // A stroke picked and moved as a whole: its points are hidden, or it is an arrow.
+    static bool IsWholeStroke(const Shape2D& stroke);
+
     SketchEditor();
     // Remembers the scene camera and starts in the edit mode.
     SketchEditor(Camera* camera, int editMode);

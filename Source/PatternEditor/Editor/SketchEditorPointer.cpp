@@ -31,12 +31,6 @@ namespace Tandrel {
 
 namespace {
 
-constexpr int32_t kCurvePointMode = 14;
-constexpr int32_t kPasteMode = 17;
-constexpr int32_t kPolylinePenMode = 22;
-constexpr int32_t kFreePenMode = 23;
-constexpr int32_t kCommentMode = 24;
-constexpr int32_t kSketchEditMode = 25;
 // Cursor codes of the 3D window's table.
 constexpr int32_t kPlaceCursor = 13;
 constexpr int32_t kPenCursor = 15;
@@ -66,11 +60,6 @@ bool IsControlHeldNow()
 }
 
 // Free-hand strokes and leaders are selected whole.
-bool IsWholeStroke(const Shape2D& stroke)
-{
-    return stroke.AreSketchPointsHidden() || stroke.IsArrow();
-}
-
 std::vector<ElementSelectionState> SelectionNow()
 {
     std::vector<ElementSelectionState> states;
@@ -115,7 +104,7 @@ vec2 DragOffset(SketchEditor& sketch)
         return sketch.ConstrainToAxes(sketch.GetPickedAnchor());
     const Point* picked = sketch.m_PickedShape != nullptr ? sketch.m_PickedShape->GetPickedPoint() : nullptr;
     if (IsControlHeldNow() &&
-        (sketch.GetMode() == kSketchEditMode || (picked != nullptr && picked->m_Kind == 0)))
+        (sketch.GetMode() == SketchEditor::kSketchEditMode || (picked != nullptr && picked->m_Kind == 0)))
         return sketch.ConstrainToShapeEdges();
     return sketch.m_MousePos - sketch.m_PressPos;
 }
@@ -170,7 +159,7 @@ void PressSketchEdit(SketchEditor& sketch, int32_t& cursor)
     if (stroke != nullptr) {
         stroke->ApplyPickSelection(shift, sketch.m_IsDoubleClick);
         sketch.m_RubberBandActive = false;
-        if (IsWholeStroke(*stroke))
+        if (SketchEditor::IsWholeStroke(*stroke))
             stroke->Select();
         cursor = HoverCursor(sketch, *stroke);
     } else {
@@ -202,12 +191,12 @@ void MoveEditTool(SketchEditor& sketch, bool firstMove, int32_t& cursor)
     }
     if (Library::Instance().GetCurrentMouseButtons() != 0)
         return;
-    if (sketch.GetMode() == kCurvePointMode) {
+    if (sketch.GetMode() == SketchEditor::kCurvePointMode) {
         for (Shape2D* stroke : sketch.GetShapes())
             stroke->ClearHighlight();
         cursor = kCurvePointCursor;
     }
-    if (sketch.m_PickedShape != nullptr && IsWholeStroke(*sketch.m_PickedShape))
+    if (sketch.m_PickedShape != nullptr && SketchEditor::IsWholeStroke(*sketch.m_PickedShape))
         sketch.m_PickedShape->HighlightAll();
     sketch.PickAt(sketch.m_MousePos, cursor, IsShiftHeldNow());
 }
@@ -225,7 +214,7 @@ void ClickEditTool(SketchEditor& sketch, const vec2& point)
     if (stroke != nullptr) {
         Point* point = stroke->GetPickedPoint();
         Line* line = stroke->GetPickedLine();
-        if (IsWholeStroke(*stroke)) {
+        if (SketchEditor::IsWholeStroke(*stroke)) {
             stroke->Select();
         } else if (point != nullptr) {
             // A curve point moves the selection onto its line's control point.
@@ -249,10 +238,10 @@ void ReleaseDrag(SketchEditor& sketch, const vec2& point)
     const Comment* note = sketch.GetCurrentComment();
     if (stroke->IsArrow() && note != nullptr && note->Contains(point))
         return;
-    if (IsWholeStroke(*stroke))
+    if (SketchEditor::IsWholeStroke(*stroke))
         stroke->Select();
     const vec2 offset = DragOffset(sketch);
-    const int32_t moveMode = sketch.GetMode() == kCurvePointMode ? 2 : 0;
+    const int32_t moveMode = sketch.GetMode() == SketchEditor::kCurvePointMode ? 2 : 0;
     std::vector<ShapePointLine> targets;
     sketch.CollectTransformTargets(targets, offset, moveMode);
     std::vector<Shape2D*> strokes;
@@ -271,21 +260,21 @@ int32_t PopupMenuKind(SketchEditor& sketch, const vec2& point)
     std::vector<ElementSelectionState> before = SelectionNow();
     int32_t kind = 0;
     Shape2D* stroke = nullptr;
-    if (sketch.GetMode() == kSketchEditMode) {
+    if (sketch.GetMode() == SketchEditor::kSketchEditMode) {
         stroke = sketch.Pick(point, 0.0f, false, kPickStrokeFlags, &sketch.m_Camera);
         if (stroke == nullptr) {
             library.UnselectAll();
             kind = kPasteMenu;
-        } else if (IsWholeStroke(*stroke)) {
+        } else if (SketchEditor::IsWholeStroke(*stroke)) {
             stroke->Select();
         }
-    } else if (sketch.GetMode() == kCurvePointMode) {
+    } else if (sketch.GetMode() == SketchEditor::kCurvePointMode) {
         stroke = sketch.Pick(point, 0.0f, false, kPickPointsFlags, &sketch.m_Camera);
     } else {
         library.UnselectAll();
         kind = kPasteMenu;
     }
-    if (stroke != nullptr && sketch.GetMode() == kCurvePointMode) {
+    if (stroke != nullptr && sketch.GetMode() == SketchEditor::kCurvePointMode) {
         library.UnselectAll();
         const Point* picked = stroke->GetPickedPoint();
         if (picked != nullptr)
@@ -345,26 +334,26 @@ void SketchEditorPointer::OnMousePress(SketchEditor& sketch, int32_t viewY, cons
     if (sketch.OnMousePressBase(viewY, point, cursor, doubleClick))
         return;
     switch (sketch.GetMode()) {
-    case kCurvePointMode:
+    case SketchEditor::kCurvePointMode:
         PressCurvePoint(sketch, cursor);
         break;
-    case kSketchEditMode:
+    case SketchEditor::kSketchEditMode:
         PressSketchEdit(sketch, cursor);
         break;
-    case kPasteMode:
+    case SketchEditor::kPasteMode:
         cursor = kPlaceCursor;
         break;
-    case kPolylinePenMode:
+    case SketchEditor::kPolylinePenMode:
         cursor = kPenCursor;
         if (!sketch.PressLeaderPoint(sketch.m_PressPos))
             sketch.AddPolylinePoint(sketch.m_PressPos);
         break;
-    case kFreePenMode:
+    case SketchEditor::kFreePenMode:
         cursor = kPenCursor;
         sketch.m_DrawnPointKinds.push_back(0);
         sketch.m_DrawnPoints.push_back(sketch.m_PressPos);
         break;
-    case kCommentMode:
+    case SketchEditor::kCommentMode:
         cursor = kPenCursor;
         sketch.PressCommentTool(sketch.m_PressPos);
         break;
@@ -382,18 +371,18 @@ bool SketchEditorPointer::OnMouseMove(SketchEditor& sketch, int32_t viewY, const
     if (sketch.OnMouseMoveBase(viewY, point, buttonHeld, cursor, firstMove, cursorKind, moveDelta))
         return true;
     switch (sketch.GetMode()) {
-    case kCurvePointMode:
-    case kSketchEditMode:
+    case SketchEditor::kCurvePointMode:
+    case SketchEditor::kSketchEditMode:
         MoveEditTool(sketch, firstMove, cursor);
         return true;
-    case kPasteMode:
+    case SketchEditor::kPasteMode:
         if (!sketch.GetClipboard().empty())
             sketch.m_PasteOffset = sketch.m_MousePos - ClipboardCentre(sketch);
         return true;
-    case kPolylinePenMode:
+    case SketchEditor::kPolylinePenMode:
         cursor = kPenCursor;
         return sketch.SnapPointerToPolylineEnds(IsShiftHeldNow());
-    case kFreePenMode:
+    case SketchEditor::kFreePenMode:
         cursor = kPenCursor;
         // A point on every move once the pen is down; nothing to redraw before.
         if (sketch.m_DrawnPoints.empty())
@@ -401,7 +390,7 @@ bool SketchEditorPointer::OnMouseMove(SketchEditor& sketch, int32_t viewY, const
         sketch.m_DrawnPointKinds.push_back(0);
         sketch.m_DrawnPoints.push_back(sketch.m_MousePos);
         return true;
-    case kCommentMode:
+    case SketchEditor::kCommentMode:
         if (buttonHeld)
             sketch.DragCommentTool(sketch.m_MousePos);
         return true;
@@ -423,8 +412,8 @@ int32_t SketchEditorPointer::OnMouseRelease(SketchEditor& sketch, const vec2& po
         return kind;
     }
     switch (sketch.GetMode()) {
-    case kCurvePointMode:
-    case kSketchEditMode:
+    case SketchEditor::kCurvePointMode:
+    case SketchEditor::kSketchEditMode:
         // A drag that ends where it began is a click.
         if (sketch.m_PickedShape != nullptr && (dragDelta.x != 0.0f || dragDelta.y != 0.0f))
             ReleaseDrag(sketch, point);
@@ -434,14 +423,14 @@ int32_t SketchEditorPointer::OnMouseRelease(SketchEditor& sketch, const vec2& po
             sketch.ApplyPickToSelection(IsShiftHeldNow());
         sketch.StartOverOperation();
         break;
-    case kPasteMode:
+    case SketchEditor::kPasteMode:
         sketch.PasteClipboard();
         break;
-    case kFreePenMode:
+    case SketchEditor::kFreePenMode:
         sketch.CreateFreehandShape();
         sketch.StartOverOperation();
         break;
-    case kCommentMode:
+    case SketchEditor::kCommentMode:
         // The 3D window made the note from the box before this release.
         if (sketch.m_DrawnPoints.size() == kNoteBoxPoints)
             sketch.StartOverOperation();

@@ -20,10 +20,6 @@ namespace Tandrel {
 
 namespace {
 
-constexpr int32_t kCurvePointMode = 14;
-constexpr int32_t kSketchEditMode = 25;
-constexpr int32_t kSketchEditInsideMode = 26;
-constexpr int32_t kChangeToCurveMode = 10;
 // Strokes are hit within this many pixels, whatever the zoom.
 constexpr float kPickPixels = 4.0f;
 // What picks the free end of a leader: its points only.
@@ -35,23 +31,17 @@ EditorShapeSelection::HoverTool HoverToolOf(int32_t mode)
 {
     using Tool = EditorShapeSelection::HoverTool;
     switch (mode) {
-    case kSketchEditMode:
+    case SketchEditor::kSketchEditMode:
         return Tool::kEdit;
-    case kSketchEditInsideMode:
+    case SketchEditor::kSketchEditInsideMode:
         return Tool::kEditWhole;
-    case kChangeToCurveMode:
+    case SketchEditor::kChangeToCurveMode:
         return Tool::kChangeToCurve;
-    case kCurvePointMode:
+    case SketchEditor::kCurvePointMode:
         return Tool::kCurvePoint;
     default:
         return Tool::kOther;
     }
-}
-
-// Free-hand strokes and leaders are picked, highlighted and selected whole.
-bool IsWholeStroke(const Shape2D& stroke)
-{
-    return stroke.AreSketchPointsHidden() || stroke.IsArrow();
 }
 
 bool ContainsInside(const Shape2D& stroke, const vec2& point)
@@ -62,6 +52,11 @@ bool ContainsInside(const Shape2D& stroke, const vec2& point)
 }
 
 }  // namespace
+
+bool SketchEditor::IsWholeStroke(const Shape2D& stroke)
+{
+    return stroke.AreSketchPointsHidden() || stroke.IsArrow();
+}
 
 Shape2D* SketchEditor::Pick(const vec2& point, float /*tolerance*/, bool /*clearPicks*/, int32_t pickFlags,
                             Camera* camera)

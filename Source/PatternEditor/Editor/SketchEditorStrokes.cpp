@@ -11,13 +11,6 @@
 
 namespace Tandrel {
 
-namespace {
-
-constexpr int32_t kPolylinePenMode = 22;
-constexpr int32_t kSketchEditMode = 25;
-
-}  // namespace
-
 void SketchEditor::StartOverOperation()
 {
     Editor2D::StartOverOperation();

@@ -626,4 +626,11 @@ size_t FabricShape2D::DropInvalidPins()
     return dropped;
 }
 
+bool FabricShape2D::HasTexturedFront(const Shape2D* shape)
+{
+    const auto* fabricShape = dynamic_cast<const FabricShape2D*>(shape);
+    Fabric* fabric = fabricShape != nullptr && fabricShape->HasFabric() ? fabricShape->GetFabric() : nullptr;
+    return fabric != nullptr && fabric->GetFaceTexture(0) != nullptr;
+}
+
 }  // namespace Tandrel

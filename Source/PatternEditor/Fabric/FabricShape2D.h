@@ -49,6 +49,8 @@ public:
     // The fabric; one must be set.
     virtual Fabric* GetFabric() const;
     bool HasFabric() const { return m_pFabric != nullptr; }
+    // The shape is a fabric shape whose fabric's front face shows a picture.
+    static bool HasTexturedFront(const Shape2D* shape);
     // Moves this shape's reference from the old fabric to the new one (an
     // owning shape just stores it).
     void SetFabric(Fabric* fabric);

@@ -25,7 +25,7 @@
 namespace Tandrel {
 namespace {
 
-constexpr const char* kSource = "Source/PatternEditor/PrintTexture";
+constexpr const char* kPrintTextureSource = "Source/PatternEditor/PrintTexture";
 const vec3 kPrintTextureColour(0.31f, 0.59f, 0.44f);
 // Pattern triangles whose box corner lies farther than the print's box
 // diagonal plus this from the print's centre are not clipped.
@@ -159,7 +159,7 @@ void PrintTexture::BuildRenderMeshes(uint32_t faceSide)
         return;
     mesh->ResetTextureChannels();
     const ClothController* cloth = Library::Instance().GetClothController();
-    if (!trAssert(cloth != nullptr, kSource, __LINE__))
+    if (!trAssert(cloth != nullptr, kPrintTextureSource, __LINE__))
         return;
     // The thick display draws a back layer of its own.
     const int mode = MapSideToDrawMode(cloth->GetDisplayMode() != ClothControllerDisplayState::kModeThick, m_Side);

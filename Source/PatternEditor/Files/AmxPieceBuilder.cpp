@@ -3,8 +3,8 @@
 #include "Common/AmxLoader.h"
 #include "Common/AmxMessageTally.h"
 #include "Common/AmxRecords.h"
-#include "Common/TRProgressManager.h"
 #include "Ingredient/Library/Library.h"
+#include "Ingredient/Library/ProgressReports.h"
 #include "Ingredient/PatternList.h"
 #include "Math/mat3.h"
 #include "PatternEditor/Model/DummyShape2D.h"
@@ -29,12 +29,6 @@ namespace {
 constexpr float kSmallPartMargin = 15.0f;
 // The outline's last point within this of its first closes it.
 constexpr float kClosingDistance = 1e-5f;
-
-void SetPercent(int percent)
-{
-    if (TRProgressManager* progress = Library::Instance().GetProgressManager())
-        progress->SetPercent(percent);
-}
 
 QString InvalidFormatText() { return QCoreApplication::translate("Pattern", "Invalid file format."); }
 
@@ -345,7 +339,7 @@ std::vector<std::unique_ptr<Pattern>> AmxPieceBuilder::BuildPieces(const std::ve
 
 void AmxPieceBuilder::CreatePatterns(PatternEditor& editor, std::vector<AmxPart>& parts)
 {
-    SetPercent(60);
+    ReportPercent(60);
     AmxMessageTally messages;
     std::vector<Pattern*> added;
     for (std::unique_ptr<Pattern>& piece : BuildPieces(parts, messages))
@@ -355,7 +349,7 @@ void AmxPieceBuilder::CreatePatterns(PatternEditor& editor, std::vector<AmxPart>
     // A step with nothing in it would only be an empty undo.
     if (!added.empty())
         editor.AddPatterns(added);
-    SetPercent(90);
+    ReportPercent(90);
 }
 
 }  // namespace Tandrel

@@ -1,5 +1,6 @@
 #include "PatternEditor/Files/ImportedRun.h"
 
+#include "Common/AssertSources.h"
 #include "Common/TRAssert.h"
 #include "Common/Units.h"
 #include "PatternEditor/Model/Line.h"
@@ -13,7 +14,6 @@ namespace Tandrel {
 
 namespace {
 
-constexpr const char* kSource = "Source/PatternEditor/Pattern";
 constexpr float kPlainSpacing = 0.55f;
 constexpr float kCurveSpacing = 0.1f;
 // A curve candidate: short segments, a gentle and steady turn.
@@ -127,7 +127,7 @@ void ImportedRun::RemoveDuplicatePoints(std::vector<vec2>& points, std::vector<i
                 types[i - 1] = kPlain;
         }
     }
-    if (!trAssert(marks.size() == n && types.size() == n, kSource, AssertionCode::ImportedRunMarksAndTypes))
+    if (!trAssert(marks.size() == n && types.size() == n, kPatternSource, AssertionCode::ImportedRunMarksAndTypes))
         return;
     EraseMarked(points, marks);
     EraseMarked(types, marks);
@@ -166,7 +166,7 @@ bool ImportedRun::ConvertToCurves(std::vector<vec2>& points, std::vector<int32_t
                 marks[i] = stretchMarks[i - start] && i != 0;
             start = end;
         }
-        if (!trAssert(marks.size() == n, kSource, AssertionCode::ImportedRunMarks))
+        if (!trAssert(marks.size() == n, kPatternSource, AssertionCode::ImportedRunMarks))
             return false;
         EraseMarked(points, marks);
         EraseMarked(types, marks);
@@ -234,7 +234,7 @@ bool ImportedRun::ConvertToCurves(std::vector<vec2>& points, std::vector<int32_t
         }
         if (run.size() >= 2) {
             run.push_back(points[k]);
-            if (!trAssert(run.size() >= 3, kSource, AssertionCode::ImportedRunOfThree))
+            if (!trAssert(run.size() >= 3, kPatternSource, AssertionCode::ImportedRunOfThree))
                 return false;
             emitFit(false);
         }

@@ -18,12 +18,6 @@ namespace {
 constexpr uint32_t kLastWeakStrengthVersion = 211;
 constexpr float kMinimumOldStrength = 1.0e6f;
 
-bool Refuse(const char* what)
-{
-    std::fprintf(stderr, "Line record: %s; the record is damaged.\n", what);
-    return false;
-}
-
 // The shape point at a stored index; null when the index names none.
 Point* PointAt(const PointList& points, int32_t index)
 {
@@ -37,7 +31,7 @@ bool ResolveEndPoints(const PointList& points, int32_t start, int32_t end, Point
     startPoint = PointAt(points, start);
     endPoint = PointAt(points, end);
     if (startPoint == nullptr || endPoint == nullptr)
-        return Refuse("an end point index lies outside the shape's points");
+        return RefuseDamagedRecord("Line record", "an end point index lies outside the shape's points");
     return true;
 }
 
@@ -122,20 +116,20 @@ bool Line::ReadBinary(FILE* file, uint32_t version, const PointList& shapePoints
 {
     int32_t curveType = 0;
     if (!ReadI32(file, curveType))
-        return Refuse("the curve type is cut short");
+        return RefuseDamagedRecord("Line record", "the curve type is cut short");
     if (curveType < kCurveStraight || curveType > kCurveArc)
-        return Refuse("the curve type lies outside 0 to 4");
+        return RefuseDamagedRecord("Line record", "the curve type lies outside 0 to 4");
     m_CurveType = curveType;
     if (version >= 64 && !ReadU32(file, m_GID))
-        return Refuse("the gid is cut short");
+        return RefuseDamagedRecord("Line record", "the gid is cut short");
 
     int32_t start = 0;
     int32_t end = 0;
     uint32_t controlCount = 0;
     if (curveType >= kCurveSpline && !ReadU32(file, controlCount))
-        return Refuse("the control point count is cut short");
+        return RefuseDamagedRecord("Line record", "the control point count is cut short");
     if (!ReadI32(file, start) || !ReadI32(file, end))
-        return Refuse("the end point indices are cut short");
+        return RefuseDamagedRecord("Line record", "the end point indices are cut short");
     if (!ResolveEndPoints(shapePoints, start, end, m_pStartPoint, m_pEndPoint))
         return false;
 
@@ -143,20 +137,20 @@ bool Line::ReadBinary(FILE* file, uint32_t version, const PointList& shapePoints
     if (curveType == kCurveQuadratic) {
         vec2 control;
         if (!ReadF32(file, control.x) || !ReadF32(file, control.y))
-            return Refuse("the control point is cut short");
+            return RefuseDamagedRecord("Line record", "the control point is cut short");
         auto* point = new Point(control, false, 1);
         m_OwnedControlPointList.push_back(point);
         m_ControlPointList.push_back(point);
     } else if (curveType >= kCurveSpline) {
         if (!IsPlausibleCount(file, controlCount, version >= 91 ? 12 : 8))
-            return Refuse("the control point count exceeds the file");
+            return RefuseDamagedRecord("Line record", "the control point count exceeds the file");
         for (uint32_t i = 0; i < controlCount; ++i) {
             auto* point = new Point(vec2(), false, ControlPointKind(curveType));
             m_OwnedControlPointList.push_back(point);
             m_ControlPointList.push_back(point);
             const int64_t kind = point->m_Kind;
             if (!point->Read(file, version >= 91 ? version : 50))
-                return Refuse("a control point is cut short");
+                return RefuseDamagedRecord("Line record", "a control point is cut short");
             point->m_Kind = kind;
         }
         m_ControlPointList.RenumberPoints();
@@ -167,53 +161,53 @@ bool Line::ReadBinary(FILE* file, uint32_t version, const PointList& shapePoints
     uint32_t count = 0;
     const uint64_t vertexBytes = version >= 72 ? 5 : 4;
     if (!ReadU32(file, count) || !IsPlausibleCount(file, count, vertexBytes))
-        return Refuse("the mesh vertex count exceeds the file");
+        return RefuseDamagedRecord("Line record", "the mesh vertex count exceeds the file");
     m_MeshVertexIndices.reserve(count);
     m_MeshVertexFlags.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t index = 0;
         bool flag = true;
         if (!ReadU32(file, index) || (version >= 72 && !ReadBool(file, flag)))
-            return Refuse("the mesh vertices are cut short");
+            return RefuseDamagedRecord("Line record", "the mesh vertices are cut short");
         m_MeshVertexIndices.push_back(index);
         m_MeshVertexFlags.push_back(flag);
     }
     if (!ReadU32(file, count) || !IsPlausibleCount(file, count, 4))
-        return Refuse("the spring count exceeds the file");
+        return RefuseDamagedRecord("Line record", "the spring count exceeds the file");
     m_SpringIndices.assign(count, 0);
     for (uint32_t i = 0; i < count; ++i) {
         if (!ReadU32(file, m_SpringIndices[i]))
-            return Refuse("the springs are cut short");
+            return RefuseDamagedRecord("Line record", "the springs are cut short");
     }
     if (!ReadBool(file, m_Elastic) || !ReadF32(file, m_ElasticStrength) || !ReadF32(file, m_ElasticRatio))
-        return Refuse("the elastic values are cut short");
+        return RefuseDamagedRecord("Line record", "the elastic values are cut short");
 
     if (version >= 70) {
         m_PinList.clear();
         m_OwnedPinList.SetOwnsElements(true);
         if (!ReadU32(file, count) || !IsPlausibleCount(file, count, Pin::RecordBytes(version)))
-            return Refuse("the pin count exceeds the file");
+            return RefuseDamagedRecord("Line record", "the pin count exceeds the file");
         for (uint32_t i = 0; i < count; ++i) {
             auto* pin = new Pin(0.0f, 0, 0, ownerId);
             m_OwnedPinList.push_back(pin);
             if (!pin->Read(file, version, pinIdCounter))
-                return Refuse("a pin is cut short");
+                return RefuseDamagedRecord("Line record", "a pin is cut short");
             m_PinList.push_back(pin);
         }
     }
     if (version >= 85 &&
         (!ReadBool(file, m_HasLinkId) || !ReadU32(file, m_LinkId) || !ReadU32(file, m_OwnerId)))
-        return Refuse("the link ids are cut short");
+        return RefuseDamagedRecord("Line record", "the link ids are cut short");
     if (version <= kLastWeakStrengthVersion && m_ElasticStrength < kMinimumOldStrength)
         m_ElasticStrength = kMinimumOldStrength;
     if (version >= 214) {
         if (!ReadU32(file, count) || !IsPlausibleCount(file, count, 4))
-            return Refuse("the notch count exceeds the file");
+            return RefuseDamagedRecord("Line record", "the notch count exceeds the file");
         m_NotchPoints.clear();
         for (uint32_t i = 0; i < count; ++i) {
             float t = 0.0f;
             if (!ReadF32(file, t))
-                return Refuse("the notches are cut short");
+                return RefuseDamagedRecord("Line record", "the notches are cut short");
             m_NotchPoints.emplace_back(this, t);
         }
     }
@@ -227,9 +221,9 @@ bool Line::ReadText(FILE* file, uint32_t version, const PointList& shapePoints)
     // keyword to cut.
     char keyword[17] = {};
     if (std::fscanf(file, "%16s ", keyword) != 1)
-        return Refuse("the curve keyword is missing");
+        return RefuseDamagedRecord("Line record", "the curve keyword is missing");
     if (std::strlen(keyword) > 15)
-        return Refuse("the curve keyword is longer than 15 characters");
+        return RefuseDamagedRecord("Line record", "the curve keyword is longer than 15 characters");
 
     int32_t curveType = -1;
     if (std::strcmp(keyword, "CURVE") == 0 || std::strcmp(keyword, "QUADRATIC_CURVE") == 0)
@@ -241,7 +235,7 @@ bool Line::ReadText(FILE* file, uint32_t version, const PointList& shapePoints)
     else if (std::strcmp(keyword, "CUBIC_BEZIER") == 0)
         curveType = kCurveBezier;
     if (curveType < 0)
-        return Refuse("the curve keyword is unknown");
+        return RefuseDamagedRecord("Line record", "the curve keyword is unknown");
     m_CurveType = curveType;
 
     int32_t start = 0;
@@ -253,7 +247,7 @@ bool Line::ReadText(FILE* file, uint32_t version, const PointList& shapePoints)
         int s = 0;
         int e = 0;
         if (std::fscanf(file, "%d %d %f %f ", &s, &e, &x, &y) != 4)
-            return Refuse("the quadratic geometry is damaged");
+            return RefuseDamagedRecord("Line record", "the quadratic geometry is damaged");
         start = s;
         end = e;
         auto* point = new Point(vec2(x, y), false, 1);
@@ -261,19 +255,19 @@ bool Line::ReadText(FILE* file, uint32_t version, const PointList& shapePoints)
         m_ControlPointList.push_back(point);
     } else if (curveType == kCurveStraight) {
         if (!ReadTextInt(file, start) || !ReadTextInt(file, end))
-            return Refuse("the straight geometry is damaged");
+            return RefuseDamagedRecord("Line record", "the straight geometry is damaged");
     } else {
         int32_t n = 0;
         if (!ReadTextInt(file, n) || !ReadTextInt(file, start) || !ReadTextInt(file, end))
-            return Refuse("the curve geometry is damaged");
+            return RefuseDamagedRecord("Line record", "the curve geometry is damaged");
         // Two numbers of at least two characters each per control point.
         if (n < 0 || !IsPlausibleCount(file, static_cast<uint64_t>(n), 4))
-            return Refuse("the control point count exceeds the file");
+            return RefuseDamagedRecord("Line record", "the control point count exceeds the file");
         for (int32_t i = 0; i < n; ++i) {
             float x = 0.0f;
             float y = 0.0f;
             if (std::fscanf(file, "%f %f ", &x, &y) != 2)
-                return Refuse("a control point is damaged");
+                return RefuseDamagedRecord("Line record", "a control point is damaged");
             auto* point = new Point(vec2(x, y), false, 2);
             m_OwnedControlPointList.push_back(point);
             m_ControlPointList.push_back(point);
@@ -291,28 +285,28 @@ bool Line::ReadMeshAndSprings(FILE* file, uint32_t version, bool /*text*/)
     m_MeshVertexFlags.clear();
     int32_t count = 0;
     if (!ReadTextInt(file, count) || count < 0 || !IsPlausibleCount(file, static_cast<uint64_t>(count), 2))
-        return Refuse("the mesh vertex count is damaged");
+        return RefuseDamagedRecord("Line record", "the mesh vertex count is damaged");
     for (int32_t i = 0; i < count; ++i) {
         int32_t index = 0;
         if (!ReadTextInt(file, index))
-            return Refuse("a mesh vertex index is damaged");
+            return RefuseDamagedRecord("Line record", "a mesh vertex index is damaged");
         m_MeshVertexIndices.push_back(static_cast<uint32_t>(index));
         m_MeshVertexFlags.push_back(true);
     }
     if (version >= 35) {
         if (!ReadTextInt(file, count) || count < 0 || !IsPlausibleCount(file, static_cast<uint64_t>(count), 2))
-            return Refuse("the spring count is damaged");
+            return RefuseDamagedRecord("Line record", "the spring count is damaged");
         for (int32_t i = 0; i < count; ++i) {
             int32_t index = 0;
             if (!ReadTextInt(file, index))
-                return Refuse("a spring index is damaged");
+                return RefuseDamagedRecord("Line record", "a spring index is damaged");
             m_SpringIndices.push_back(static_cast<uint32_t>(index));
         }
         int elastic = 0;
         float strength = 0.0f;
         float ratio = 0.0f;
         if (std::fscanf(file, "%d %f %f ", &elastic, &strength, &ratio) != 3)
-            return Refuse("the elastic values are damaged");
+            return RefuseDamagedRecord("Line record", "the elastic values are damaged");
         m_Elastic = elastic != 0;
         m_ElasticStrength = strength;
         m_ElasticRatio = ratio;
@@ -378,14 +372,14 @@ bool LineList::Read(FILE* file, uint32_t version, const PointList& shapePoints, 
         uint32_t stored = 0;
         // A line record is at least 29 bytes (version 50, straight, empty lists).
         if (!ReadU32(file, stored) || !IsPlausibleCount(file, stored, 29))
-            return Refuse("the line count exceeds the file");
+            return RefuseDamagedRecord("Line record", "the line count exceeds the file");
         count = stored;
     } else {
         ScopedCNumericLocale cLocale;
         int stored = 0;
         if (std::fscanf(file, "LineCount: %d\n", &stored) != 1 || stored < 0 ||
             !IsPlausibleCount(file, static_cast<uint64_t>(stored), 8))
-            return Refuse("the line count is damaged");
+            return RefuseDamagedRecord("Line record", "the line count is damaged");
         count = static_cast<uint64_t>(stored);
     }
     for (uint64_t i = 0; i < count; ++i) {

@@ -5,6 +5,7 @@
 #include "Common/PathUtility.h"
 #include "Common/XmlNodeTree.h"
 #include "PatternEditor/Files/PacxDocument.h"
+#include "PatternEditor/Model/Line.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -19,12 +20,6 @@ namespace {
 
 constexpr float kFirstIndexedVersion = 2.0f;
 constexpr float kJointTolerance = 0.1f;
-
-constexpr int kCurveStraight = 0;
-constexpr int kCurveQuadratic = 1;
-constexpr int kCurveSpline = 2;
-constexpr int kCurveBezier = 3;
-constexpr int kCurveArc = 4;
 
 QString Tr(const char* text) { return QCoreApplication::translate("PacxDocument", text); }
 

@@ -11,6 +11,9 @@
 // the shapes and the pattern pieces.
 namespace Tandrel {
 
+// A number as the exchange files store it: six significant digits.
+inline QString PacxNumber(float value) { return QString::number(value, 'g', 6); }
+
 struct PacxPointRecord {
     // One position per graded size.
     std::vector<vec2> m_SizePositions;

@@ -1,8 +1,9 @@
 #include "Common/Dxf/DxfImporter.h"
+#include "Common/AssertSources.h"
 #include "Common/MessageBox.h"
 #include "Common/TRAssert.h"
-#include "Common/TRProgressManager.h"
 #include "Ingredient/Library/Library.h"
+#include "Ingredient/Library/ProgressReports.h"
 #include "Ingredient/PatternList.h"
 #include "PatternEditor/Model/DummyShape2D.h"
 #include "PatternEditor/Files/ImportedRun.h"
@@ -17,17 +18,10 @@ namespace Tandrel {
 
 namespace {
 
-constexpr const char* kSource = "Source/PatternEditor/Pattern";
 // Ends nearer than this make a polyline closed.
 constexpr float kClosingDistance = 0.1f;
 // Our own writer's closed polylines come back with ends this near.
 constexpr float kOwnClosingDistance = 0.55f;
-
-void SetPercent(int percent)
-{
-    if (TRProgressManager* progress = Library::Instance().GetProgressManager())
-        progress->SetPercent(percent);
-}
 
 bool IsOutlineLayer(int32_t layer)
 {
@@ -205,7 +199,7 @@ Pattern* BuildBoundaryPattern(DxfPieceBuilder& baseLines, const DxfPolyline& bou
     stop = true;
     std::vector<vec2> points = boundary.points;
     std::vector<int32_t> types = boundary.vertexKinds;
-    if (!trAssert(points.size() == types.size(), kSource, AssertionCode::DxfPointTypes))
+    if (!trAssert(points.size() == types.size(), kPatternSource, AssertionCode::DxfPointTypes))
         return nullptr;
     if (points.size() >= 2 && Distance(points.front(), points.back()) < 1e-5f) {
         points.pop_back();
@@ -254,12 +248,12 @@ void PatternList::CreateFromDxf(PatternEditor* editor, DxfImporter& importer, si
                              "formatted in DXF-AAMA. Therefore, all lines will be loaded as base lines."));
     }
     const bool ours = importer.IsWrittenByThisProgram();
-    SetPercent(60);
+    ReportPercent(60);
     std::vector<DxfImportPiece>& pieces = importer.GetPieces();
     float progress = 60.0f;
     for (DxfImportPiece& piece : pieces) {
         progress += 30.0f / static_cast<float>(pieces.size());
-        SetPercent(static_cast<int>(progress));
+        ReportPercent(static_cast<int>(progress));
 
         DxfPieceBuilder baseLines(editor, nullptr);
         DxfPolyline boundary;
@@ -309,7 +303,7 @@ void PatternList::CreateFromDxf(PatternEditor* editor, DxfImporter& importer, si
             notches.push_back(inverse.TransformPoint2D(vec2(notch.x, notch.y)));
         pattern->AddNotchesAtPoints(notches);
     }
-    SetPercent(90);
+    ReportPercent(90);
     if (!ours && !notAama)
         LayOutInRows(firstNewIndex, 5);
 }

@@ -4,6 +4,7 @@
 #include "Common/TRProgressManager.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/PatternList.h"
+#include "PatternEditor/Files/GarmentStreamVersions.h"
 #include "PatternEditor/Model/CurvedPattern.h"
 #include "PatternEditor/Fabric/Fabric.h"
 #include "PatternEditor/Files/PacxRecords.h"
@@ -17,7 +18,6 @@
 namespace Tandrel {
 namespace {
 
-constexpr uint32_t kFirstBinary = 50;
 constexpr uint32_t kFirstSizes = 91;
 constexpr uint32_t kFirstSharedFabrics = 202;
 constexpr uint32_t kFirstCurvedFlag = 221;
@@ -150,7 +150,7 @@ bool PatternList::Load(FILE* file, uint32_t version, PatternEditor* editor, cons
     if (version < kFirstSharedFabrics)
         answer = ShowMessageBox(QCoreApplication::translate("Pattern", "Do you want to remove redundant Fabrics?"), 3);
 
-    const bool binary = version >= kFirstBinary;
+    const bool binary = version >= kFirstBinaryRecordsVersion;
     PatternList sizes;
     uint32_t count = 0;
     if (binary) {

@@ -22,8 +22,6 @@ namespace Tandrel {
 namespace {
 
 // General format, 6 significant digits; QString::number ignores the user's locale.
-QString Number(float value) { return QString::number(value, 'g', 6); }
-
 }  // namespace
 
 void Pattern::WritePacx(QXmlStreamWriter& writer, std::vector<uint32_t>& gids)
@@ -47,10 +45,10 @@ void Pattern::WritePacx(QXmlStreamWriter& writer, std::vector<uint32_t>& gids)
     m_InternalShapes.WriteXml(writer, gids);
     for (size_t k = 0; k + 1 < m_NotchPoints.size(); k += 2) {
         writer.writeEmptyElement(QStringLiteral("NotchPoint"));
-        writer.writeAttribute(QStringLiteral("StartPointX"), Number(m_NotchPoints[k].x));
-        writer.writeAttribute(QStringLiteral("StartPointY"), Number(m_NotchPoints[k].y));
-        writer.writeAttribute(QStringLiteral("EndPointX"), Number(m_NotchPoints[k + 1].x));
-        writer.writeAttribute(QStringLiteral("EndPointY"), Number(m_NotchPoints[k + 1].y));
+        writer.writeAttribute(QStringLiteral("StartPointX"), PacxNumber(m_NotchPoints[k].x));
+        writer.writeAttribute(QStringLiteral("StartPointY"), PacxNumber(m_NotchPoints[k].y));
+        writer.writeAttribute(QStringLiteral("EndPointX"), PacxNumber(m_NotchPoints[k + 1].x));
+        writer.writeAttribute(QStringLiteral("EndPointY"), PacxNumber(m_NotchPoints[k + 1].y));
     }
     writer.writeEndElement();
 }

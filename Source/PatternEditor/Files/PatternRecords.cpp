@@ -5,6 +5,7 @@
 #include "Ingredient/Texture.h"
 #include "Math/mat3.h"
 #include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Files/GarmentStreamVersions.h"
 #include "PatternEditor/Model/Line.h"
 #include "PatternEditor/Sewing/OuterLineStitchShape2D.h"
 #include "PatternEditor/Model/Pattern.h"
@@ -39,11 +40,9 @@ bool IsStitchRebuildBounded(const OuterLineStitchShape2D& stitch)
 }
 
 // Layout changes of the pattern record, by garment stream version.
-constexpr uint32_t kFirstBinary = 50;
 constexpr uint32_t kLastInitialTextureSize = 57;
 constexpr uint32_t kLastLegacyTriples = 58;
 constexpr uint32_t kFirstLegacyStrings = 63;
-constexpr uint32_t kFirstGid = 64;
 constexpr uint32_t kFirstPins = 70;
 constexpr uint32_t kLastOldVertexIndex = 199;
 constexpr uint32_t kFirstFabricShape = 202;
@@ -59,12 +58,6 @@ constexpr uint32_t kTextPlacement = 40;
 constexpr uint32_t kTextDummyShapes = 46;
 constexpr uint32_t kTextPrintTextures = 47;
 constexpr uint32_t kTextNotches = 48;
-
-bool Refuse(const char* what)
-{
-    std::fprintf(stderr, "Pattern record: %s; the record is damaged.\n", what);
-    return false;
-}
 
 bool ReadVec2(FILE* file, vec2& v) { return ReadF32(file, v.x) && ReadF32(file, v.y); }
 bool ReadVec3(FILE* file, vec3& v) { return ReadF32(file, v.x) && ReadF32(file, v.y) && ReadF32(file, v.z); }
@@ -143,7 +136,7 @@ bool Pattern::Read(FILE* file, uint32_t version, const QString& sourcePath, uint
 {
     QString folder;
     GetFolderOfFile(sourcePath, folder);
-    const bool ok = version < kFirstBinary ? ReadTextRecord(file, version, folder, shapeIndexBase)
+    const bool ok = version < kFirstBinaryRecordsVersion ? ReadTextRecord(file, version, folder, shapeIndexBase)
                                            : ReadBinaryRecord(file, version, folder, shapeIndexBase, fabricBase);
     TakeReadChildren();
     if (!ok)
@@ -182,17 +175,17 @@ bool Pattern::ReadRecordFabric(FILE* file, uint32_t version, const QString& fold
 {
     int32_t index = -1;
     if (!FabricShape2D::Read(file, version, folder, index, true))
-        return Refuse("the mesh block is damaged");
+        return RefuseDamagedRecord("Pattern record", "the mesh block is damaged");
     const Library& library = Library::Instance();
     const int64_t available = int64_t(library.GetFabricCount()) - fabricBase;
     if (fabricBase < 0 || available < 0)
-        return Refuse("the stream's fabrics are missing from the document");
+        return RefuseDamagedRecord("Pattern record", "the stream's fabrics are missing from the document");
     // An index outside the stream's fabrics (negative ones too) keeps the
     // fabric the piece has.
     if (index >= 0 && index < available) {
         Fabric* fabric = library.FindFabricByIndex(fabricBase + index);
         if (fabric == nullptr)
-            return Refuse("the fabric index names no fabric");
+            return RefuseDamagedRecord("Pattern record", "the fabric index names no fabric");
         SetFabric(fabric);
     }
     return true;
@@ -202,15 +195,15 @@ bool Pattern::ReadRecordChildren(FILE* file, uint32_t version, const QString& fo
                                  int32_t fabricBase)
 {
     if (!Shape2D::Read(file, version, this, folder, 0))
-        return Refuse("the outline is damaged");
+        return RefuseDamagedRecord("Pattern record", "the outline is damaged");
     if (!m_InternalShapes.Read(file, version, this, folder, shapeIndexBase))
-        return Refuse("the internal shapes are damaged");
-    if ((version >= kFirstBinary || version >= kTextDummyShapes) &&
+        return RefuseDamagedRecord("Pattern record", "the internal shapes are damaged");
+    if ((version >= kFirstBinaryRecordsVersion || version >= kTextDummyShapes) &&
         !m_DummyShapes.Read(file, version, this, folder, shapeIndexBase))
-        return Refuse("the dummy shapes are damaged");
-    if (version >= kFirstBinary || version >= kTextPrintTextures) {
+        return RefuseDamagedRecord("Pattern record", "the dummy shapes are damaged");
+    if (version >= kFirstBinaryRecordsVersion || version >= kTextPrintTextures) {
         if (!m_PrintTextures.Read(file, version, this, folder, shapeIndexBase, fabricBase))
-            return Refuse("the print textures are damaged");
+            return RefuseDamagedRecord("Pattern record", "the print textures are damaged");
         for (PrintTexture* print : m_PrintTextures) {
             if (print != nullptr && print->GetParent() != this)
                 AddChild(print);
@@ -225,68 +218,68 @@ bool Pattern::ReadBinaryRecord(FILE* file, uint32_t version, const QString& fold
     if (version >= kFirstFabricShape && !ReadRecordFabric(file, version, folder, fabricBase))
         return false;
     if (!PatternDynamicsProperties::Read(file, version, GetFabric()))
-        return Refuse("the dynamics values are cut short");
+        return RefuseDamagedRecord("Pattern record", "the dynamics values are cut short");
     if (!ReadName(file, version))
-        return Refuse("the name is damaged");
+        return RefuseDamagedRecord("Pattern record", "the name is damaged");
     float resolution = 0.0f;
     if (!ReadBool(file, m_Draped) || !ReadF32(file, resolution) || !ReadF32(file, m_VisualThickness))
-        return Refuse("the display values are cut short");
+        return RefuseDamagedRecord("Pattern record", "the display values are cut short");
     // A resolution meshing cannot use keeps the default.
     if (IsUsableMeshResolution(resolution))
         m_MeshResolution = resolution;
-    if (version >= kFirstGid) {
+    if (version >= kFirstGidVersion) {
         int32_t gid = 0;
         if (!ReadI32(file, gid))
-            return Refuse("the GID is cut short");
+            return RefuseDamagedRecord("Pattern record", "the GID is cut short");
         SetGID(static_cast<uint32_t>(gid));
     }
     if (version < kFirstFabricShape) {
         Fabric* fabric = GetFabric();
         if (fabric == nullptr)
-            return Refuse("the piece has no fabric for the old material");
+            return RefuseDamagedRecord("Pattern record", "the piece has no fabric for the old material");
         fabric->ReadFrontMaterial(file, folder, static_cast<int>(version));
         if (std::feof(file) || std::ferror(file))
-            return Refuse("the old material is cut short");
+            return RefuseDamagedRecord("Pattern record", "the old material is cut short");
     }
     if (!ReadRecordChildren(file, version, folder, shapeIndexBase, fabricBase))
         return false;
     if (version < kFirstUnnotched) {
         uint32_t count = 0;
         if (!ReadCount(file, 8, count))
-            return Refuse("the notch point count exceeds the stream");
+            return RefuseDamagedRecord("Pattern record", "the notch point count exceeds the stream");
         std::vector<vec2> points(count);
         for (vec2& p : points) {
             if (!ReadVec2(file, p))
-                return Refuse("the notch points are cut short");
+                return RefuseDamagedRecord("Pattern record", "the notch points are cut short");
         }
         PlaceRecordNotches(points);
     }
     if (!ReadVec2(file, m_InitialTextureSize))
-        return Refuse("the initial texture size is cut short");
+        return RefuseDamagedRecord("Pattern record", "the initial texture size is cut short");
     if (version <= kLastLegacyTriples) {
         uint32_t count = 0;
         if (!ReadCount(file, 12, count) || !SkipBytes(file, uint64_t(count) * 12))
-            return Refuse("the legacy triples exceed the stream");
+            return RefuseDamagedRecord("Pattern record", "the legacy triples exceed the stream");
     }
     if (!ReadRecordMesh(file, version))
         return false;
     if (!m_Arrangement.Read(file, static_cast<int32_t>(version)))
-        return Refuse("the arrangement is damaged");
+        return RefuseDamagedRecord("Pattern record", "the arrangement is damaged");
     mat4 placement;
     for (float& value : placement.m) {
         if (!ReadF32(file, value))
-            return Refuse("the placement matrix is cut short");
+            return RefuseDamagedRecord("Pattern record", "the placement matrix is cut short");
     }
     m_PlacementMatrix = placement;
     if (version >= kFirstLegacyStrings && version <= kLastLegacyStrings) {
         QString ignored;
         if (!ReadString(file, ignored) || !ReadString(file, ignored))
-            return Refuse("the legacy strings are damaged");
+            return RefuseDamagedRecord("Pattern record", "the legacy strings are damaged");
     }
     if (version >= kFirstPins && !ReadRecordPins(file, version))
         return false;
     if (version >= kFirstStrengthened && !ReadBool(file, m_Strengthened))
-        return Refuse("the strengthened flag is cut short");
+        return RefuseDamagedRecord("Pattern record", "the strengthened flag is cut short");
     return true;
 }
 
@@ -295,11 +288,11 @@ bool Pattern::ReadRecordMesh(FILE* file, uint32_t version)
     if (version > kLastStoredMeshPart) {
         const uint32_t count = GetRecordPointCount();
         if (!IsPlausibleCount(file, count, 12))
-            return Refuse("the 3D points exceed the stream");
+            return RefuseDamagedRecord("Pattern record", "the 3D points exceed the stream");
         std::vector<vec3> points(count);
         for (vec3& p : points) {
             if (!ReadVec3(file, p))
-                return Refuse("the 3D points are cut short");
+                return RefuseDamagedRecord("Pattern record", "the 3D points are cut short");
         }
         GetPositions3D() = std::move(points);
         return true;
@@ -311,38 +304,38 @@ bool Pattern::ReadRecordMesh(FILE* file, uint32_t version)
     const uint64_t vertexBytes = (oldIndex ? 4 : 0) + 16 + 12;
     uint32_t vertexCount = 0;
     if (!ReadCount(file, vertexBytes, vertexCount))
-        return Refuse("the vertex count exceeds the stream");
+        return RefuseDamagedRecord("Pattern record", "the vertex count exceeds the stream");
     // From 202 the mesh block already gave the 2D mesh; the stored count
     // must agree with it.
     if (!ownMesh && vertexCount != m_VertexCount)
-        return Refuse("the vertex count differs from the mesh's");
+        return RefuseDamagedRecord("Pattern record", "the vertex count differs from the mesh's");
     std::vector<int32_t> oldIndices(vertexCount, 0);
     std::vector<vec2> uvs(ownMesh ? vertexCount : 0);
     std::vector<vec2> positions(ownMesh ? vertexCount : 0);
     std::vector<vec3> points(vertexCount);
     for (uint32_t i = 0; i < vertexCount; ++i) {
         if (oldIndex && !ReadI32(file, oldIndices[i]))
-            return Refuse("the vertices are cut short");
+            return RefuseDamagedRecord("Pattern record", "the vertices are cut short");
         if (ownMesh ? !(ReadVec2(file, uvs[i]) && ReadVec2(file, positions[i])) : !SkipBytes(file, 16))
-            return Refuse("the vertices are cut short");
+            return RefuseDamagedRecord("Pattern record", "the vertices are cut short");
         if (!ReadVec3(file, points[i]))
-            return Refuse("the vertices are cut short");
+            return RefuseDamagedRecord("Pattern record", "the vertices are cut short");
     }
     int32_t ignored = 0;
     uint32_t triangleCount = 0;
     if (!ReadI32(file, ignored) || !ReadU32(file, triangleCount) || !IsPlausibleCount(file, triangleCount, 12))
-        return Refuse("the triangle count exceeds the stream");
+        return RefuseDamagedRecord("Pattern record", "the triangle count exceeds the stream");
     std::vector<uint32_t> indices;
     if (ownMesh) {
         indices.resize(size_t(triangleCount) * 3);
         for (uint32_t& index : indices) {
             if (!ReadU32(file, index))
-                return Refuse("the triangles are cut short");
+                return RefuseDamagedRecord("Pattern record", "the triangles are cut short");
             if (index >= vertexCount)
-                return Refuse("a triangle names no vertex");
+                return RefuseDamagedRecord("Pattern record", "a triangle names no vertex");
         }
     } else if (!SkipBytes(file, uint64_t(triangleCount) * 12)) {
-        return Refuse("the triangles are cut short");
+        return RefuseDamagedRecord("Pattern record", "the triangles are cut short");
     }
 
     m_OldVertexIndices = std::move(oldIndices);
@@ -361,7 +354,7 @@ bool Pattern::ReadRecordPins(FILE* file, uint32_t version)
 {
     uint32_t count = 0;
     if (!ReadCount(file, Pin::RecordBytes(version), count))
-        return Refuse("the pin count exceeds the stream");
+        return RefuseDamagedRecord("Pattern record", "the pin count exceeds the stream");
     m_Pins.clear();
     Library& library = Library::Instance();
     auto counter = static_cast<uint32_t>(library.GetPinIdCounter());
@@ -379,7 +372,7 @@ bool Pattern::ReadRecordPins(FILE* file, uint32_t version)
         m_Pins.push_back(pin.release());
     }
     library.SetPinIdCounter(static_cast<int32_t>(counter));
-    return ok || Refuse("a pin is damaged or names no mesh vertex");
+    return ok || RefuseDamagedRecord("Pattern record", "a pin is damaged or names no mesh vertex");
 }
 
 void Pattern::PlaceRecordNotches(const std::vector<vec2>& points)
@@ -410,17 +403,17 @@ void Pattern::PlaceRecordNotches(const std::vector<vec2>& points)
 bool Pattern::ReadTextRecord(FILE* file, uint32_t version, const QString& folder, uint32_t shapeIndexBase)
 {
     if (!PatternDynamicsProperties::Read(file, version, GetFabric()))
-        return Refuse("the dynamics line is damaged");
+        return RefuseDamagedRecord("Pattern record", "the dynamics line is damaged");
     {
         const ScopedCNumericLocale cLocale;
         if (version >= kTextDraped) {
             int draped = 0;
             float resolution = 0.0f;
             if (std::fscanf(file, "Draped: %d", &draped) != 1)
-                return Refuse("the draped line is damaged");
+                return RefuseDamagedRecord("Pattern record", "the draped line is damaged");
             SkipLineEnd(file);
             if (std::fscanf(file, "MeshResolution: %f", &resolution) != 1)
-                return Refuse("the mesh resolution line is damaged");
+                return RefuseDamagedRecord("Pattern record", "the mesh resolution line is damaged");
             SkipLineEnd(file);
             m_Draped = draped != 0;
             if (IsUsableMeshResolution(resolution))
@@ -428,16 +421,16 @@ bool Pattern::ReadTextRecord(FILE* file, uint32_t version, const QString& folder
         }
         if (version >= kTextVisualThickness) {
             if (std::fscanf(file, "VisualThickness: %f", &m_VisualThickness) != 1)
-                return Refuse("the visual thickness line is damaged");
+                return RefuseDamagedRecord("Pattern record", "the visual thickness line is damaged");
             SkipLineEnd(file);
         }
     }
     Fabric* fabric = GetFabric();
     if (fabric == nullptr)
-        return Refuse("the piece has no fabric for the old material");
+        return RefuseDamagedRecord("Pattern record", "the piece has no fabric for the old material");
     fabric->ReadFrontMaterial(file, folder, static_cast<int>(version));
     if (std::feof(file) || std::ferror(file))
-        return Refuse("the old material is cut short");
+        return RefuseDamagedRecord("Pattern record", "the old material is cut short");
     if (!ReadRecordChildren(file, version, folder, shapeIndexBase, 0))
         return false;
 
@@ -445,13 +438,13 @@ bool Pattern::ReadTextRecord(FILE* file, uint32_t version, const QString& folder
     if (version >= kTextNotches) {
         uint32_t count = 0;
         if (!ScanCount(file, " NotchPointCount: %d", 4, count))
-            return Refuse("the notch point count is damaged");
+            return RefuseDamagedRecord("Pattern record", "the notch point count is damaged");
         mat3 inverse;
         GetInverseWorldMatrix(inverse);
         std::vector<vec2> points(count);
         for (vec2& p : points) {
             if (std::fscanf(file, "%f %f ", &p.x, &p.y) != 2)
-                return Refuse("a notch point is damaged");
+                return RefuseDamagedRecord("Pattern record", "a notch point is damaged");
             p = inverse.TransformPoint2D(p);
         }
         // Every text point is a notch of its own.
@@ -463,20 +456,20 @@ bool Pattern::ReadTextRecord(FILE* file, uint32_t version, const QString& folder
         PlaceRecordNotches(pairs);
     }
     if (std::fscanf(file, " InitTextureSize: %f %f", &m_InitialTextureSize.x, &m_InitialTextureSize.y) != 2)
-        return Refuse("the initial texture size line is damaged");
+        return RefuseDamagedRecord("Pattern record", "the initial texture size line is damaged");
     uint32_t boundaryCount = 0;
     if (!ScanCount(file, " BoundaryPointCount: %d", 6, boundaryCount))
-        return Refuse("the boundary point count is damaged");
+        return RefuseDamagedRecord("Pattern record", "the boundary point count is damaged");
     for (uint32_t i = 0; i < boundaryCount; ++i) {
         int shape = 0;
         int line = 0;
         float t = 0.0f;
         if (std::fscanf(file, "%d %d %f ", &shape, &line, &t) != 3)
-            return Refuse("a boundary point is damaged");
+            return RefuseDamagedRecord("Pattern record", "a boundary point is damaged");
     }
     uint32_t vertexCount = 0;
     if (!ScanCount(file, " VertexCount: %d", 20, vertexCount))
-        return Refuse("the vertex count is damaged");
+        return RefuseDamagedRecord("Pattern record", "the vertex count is damaged");
     std::vector<int32_t> oldIndices(vertexCount, 0);
     std::vector<vec2> uvs(vertexCount);
     std::vector<vec2> positions(vertexCount);
@@ -486,28 +479,28 @@ bool Pattern::ReadTextRecord(FILE* file, uint32_t version, const QString& folder
         int oldIndex = 0;
         if (std::fscanf(file, "%d %f %f %f %f %f %f %f %f %f ", &oldIndex, &uvs[i].x, &uvs[i].y, &ignored[0],
                         &ignored[1], &positions[i].x, &positions[i].y, &points[i].x, &points[i].y, &points[i].z) != 10)
-            return Refuse("a vertex is damaged");
+            return RefuseDamagedRecord("Pattern record", "a vertex is damaged");
         oldIndices[i] = oldIndex;
     }
     int startTriangle = 0;
     uint32_t triangleCount = 0;
     if (std::fscanf(file, " StartTriangleIndex: %d", &startTriangle) != 1 ||
         !ScanCount(file, " TriangleCount: %d", 6, triangleCount))
-        return Refuse("the triangle count is damaged");
+        return RefuseDamagedRecord("Pattern record", "the triangle count is damaged");
     std::vector<uint32_t> indices(size_t(triangleCount) * 3);
     for (uint32_t& index : indices) {
         int value = -1;
         if (std::fscanf(file, "%d ", &value) != 1 || value < 0 || static_cast<uint32_t>(value) >= vertexCount)
-            return Refuse("a triangle is damaged");
+            return RefuseDamagedRecord("Pattern record", "a triangle is damaged");
         index = static_cast<uint32_t>(value);
     }
     if (version >= kTextArrangement && !m_Arrangement.Read(file, static_cast<int32_t>(version)))
-        return Refuse("the arrangement is damaged");
+        return RefuseDamagedRecord("Pattern record", "the arrangement is damaged");
     if (version >= kTextPlacement) {
         mat4 placement;
         for (float& value : placement.m) {
             if (std::fscanf(file, "%f ", &value) != 1)
-                return Refuse("the placement matrix is damaged");
+                return RefuseDamagedRecord("Pattern record", "the placement matrix is damaged");
         }
         m_PlacementMatrix = placement;
     }

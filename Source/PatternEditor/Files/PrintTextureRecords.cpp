@@ -5,6 +5,7 @@
 #include "PatternEditor/Fabric/Fabric.h"
 #include "PatternEditor/Fabric/FaceMaterial.h"
 #include "PatternEditor/Files/PacxGid.h"
+#include "PatternEditor/Files/PacxRecords.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Fabric/PrintTexture.h"
 #include "PatternEditor/Fabric/PrintTextureList.h"
@@ -24,12 +25,6 @@ constexpr uint64_t kBindingBytes = 32;
 constexpr uint64_t kMinimumPrintBytes = 58 + 8 + 12;
 // The smallest text print record: its hole line and a transform line.
 constexpr uint64_t kMinimumTextPrintBytes = 16;
-
-bool Refuse(const char* what)
-{
-    std::fprintf(stderr, "Print texture record: %s; the record is damaged.\n", what);
-    return false;
-}
 
 // What a record stores of the print's own mesh, read in full before any of
 // it replaces the print's.
@@ -57,34 +52,34 @@ bool ReadBinaryMesh(FILE* file, uint32_t version, StoredMesh& mesh)
 {
     uint32_t vertexCount = 0;
     if (!ReadU32(file, vertexCount) || !IsPlausibleCount(file, vertexCount, 8))
-        return Refuse("the vertex count exceeds the file");
+        return RefuseDamagedRecord("Print texture record", "the vertex count exceeds the file");
     mesh.textureCoordinates.assign(vertexCount, vec2());
     for (vec2& uv : mesh.textureCoordinates) {
         if (!ReadF32(file, uv.x) || !ReadF32(file, uv.y))
-            return Refuse("the texture coordinates are cut short");
+            return RefuseDamagedRecord("Print texture record", "the texture coordinates are cut short");
     }
     uint32_t count = 0;
     if (!ReadU32(file, count))
-        return Refuse("the triangle count is cut short");
+        return RefuseDamagedRecord("Print texture record", "the triangle count is cut short");
     mesh.triangleCount = version <= 57 ? count / 3 : count;
     if (!IsPlausibleCount(file, uint64_t(mesh.triangleCount) * 3, 4))
-        return Refuse("the triangle count exceeds the file");
+        return RefuseDamagedRecord("Print texture record", "the triangle count exceeds the file");
     mesh.indices.assign(size_t(mesh.triangleCount) * 3, 0);
     for (uint32_t& index : mesh.indices) {
         if (!ReadU32(file, index))
-            return Refuse("the triangles are cut short");
+            return RefuseDamagedRecord("Print texture record", "the triangles are cut short");
         if (index >= vertexCount)
-            return Refuse("a triangle names a vertex past the vertex count");
+            return RefuseDamagedRecord("Print texture record", "a triangle names a vertex past the vertex count");
     }
     uint32_t bindingCount = 0;
     if (!ReadU32(file, bindingCount) || !IsPlausibleCount(file, bindingCount, kBindingBytes))
-        return Refuse("the binding count exceeds the file");
+        return RefuseDamagedRecord("Print texture record", "the binding count exceeds the file");
     mesh.bindings.assign(bindingCount, MeshVertexBinding());
     for (MeshVertexBinding& b : mesh.bindings) {
         if (!ReadU32(file, b.m_HostVertex) || !ReadU32(file, b.m_A) || !ReadU32(file, b.m_B) ||
             !ReadU32(file, b.m_C) || !ReadF32(file, b.m_WA) || !ReadF32(file, b.m_WB) || !ReadF32(file, b.m_WC) ||
             !ReadU32(file, b.m_Reserved))
-            return Refuse("the bindings are cut short");
+            return RefuseDamagedRecord("Print texture record", "the bindings are cut short");
     }
     return true;
 }
@@ -95,31 +90,31 @@ bool ReadTextMesh(FILE* file, StoredMesh& mesh)
     int count = 0;
     if (std::fscanf(file, "VertexCount: %d\n", &count) != 1 || count < 0 ||
         !IsPlausibleCount(file, static_cast<uint64_t>(count), 4))
-        return Refuse("the vertex count is damaged");
+        return RefuseDamagedRecord("Print texture record", "the vertex count is damaged");
     mesh.textureCoordinates.assign(static_cast<size_t>(count), vec2());
     for (vec2& uv : mesh.textureCoordinates) {
         if (std::fscanf(file, "%f %f ", &uv.x, &uv.y) != 2)
-            return Refuse("a texture coordinate is damaged");
+            return RefuseDamagedRecord("Print texture record", "a texture coordinate is damaged");
     }
     const auto vertexCount = static_cast<uint32_t>(count);
     if (std::fscanf(file, "\nIndexCount: %d\n", &count) != 1 || count < 0)
-        return Refuse("the index count is damaged");
+        return RefuseDamagedRecord("Print texture record", "the index count is damaged");
     mesh.triangleCount = static_cast<uint32_t>(count) / 3;
     if (!IsPlausibleCount(file, uint64_t(mesh.triangleCount) * 3, 2))
-        return Refuse("the index count exceeds the file");
+        return RefuseDamagedRecord("Print texture record", "the index count exceeds the file");
     mesh.indices.assign(size_t(mesh.triangleCount) * 3, 0);
     for (uint32_t& index : mesh.indices) {
         int value = 0;
         if (std::fscanf(file, "%d ", &value) != 1)
-            return Refuse("an index is damaged");
+            return RefuseDamagedRecord("Print texture record", "an index is damaged");
         if (value < 0 || static_cast<uint32_t>(value) >= vertexCount)
-            return Refuse("a triangle names a vertex past the vertex count");
+            return RefuseDamagedRecord("Print texture record", "a triangle names a vertex past the vertex count");
         index = static_cast<uint32_t>(value);
     }
     // Seven numbers of at least two characters each per binding.
     if (std::fscanf(file, "\nTrianglePointListSize: %d\n", &count) != 1 || count < 0 ||
         !IsPlausibleCount(file, static_cast<uint64_t>(count), 14))
-        return Refuse("the binding count is damaged");
+        return RefuseDamagedRecord("Print texture record", "the binding count is damaged");
     mesh.bindings.assign(static_cast<size_t>(count), MeshVertexBinding());
     for (MeshVertexBinding& b : mesh.bindings) {
         int host = 0;
@@ -127,7 +122,7 @@ bool ReadTextMesh(FILE* file, StoredMesh& mesh)
         int bb = 0;
         int c = 0;
         if (std::fscanf(file, "%d %d %d %d %f %f %f ", &host, &a, &bb, &c, &b.m_WA, &b.m_WB, &b.m_WC) != 7)
-            return Refuse("a binding is damaged");
+            return RefuseDamagedRecord("Print texture record", "a binding is damaged");
         b.m_HostVertex = static_cast<uint32_t>(host);
         b.m_A = static_cast<uint32_t>(a);
         b.m_B = static_cast<uint32_t>(bb);
@@ -137,8 +132,6 @@ bool ReadTextMesh(FILE* file, StoredMesh& mesh)
     (void)ignored;
     return true;
 }
-
-QString Number(float value) { return QString::number(value, 'g', 6); }
 
 }  // namespace
 
@@ -176,7 +169,7 @@ bool PrintTexture::Read(FILE* file, uint32_t version, Pattern* pattern, const QS
         return false;
     // Every corner operation reads the four outline points.
     if (GetPoints().size() < 4)
-        return Refuse("the outline has fewer than four corners");
+        return RefuseDamagedRecord("Print texture record", "the outline has fewer than four corners");
     if (Texture* texture = GetFrontTexture(); texture != nullptr && version <= 57) {
         const mat3 m = texture->GetTextureMatrix();
         for (vec2& uv : m_TextureCoordinates)
@@ -200,7 +193,7 @@ bool PrintTexture::ReadFabricByIndex(FILE* file, uint32_t version, const QString
     const int64_t at = int64_t(index) + int64_t(fabricIndexOffset);
     Fabric* fabric = at >= 0 && at <= INT32_MAX ? Library::Instance().FindFabricByIndex(static_cast<int>(at)) : nullptr;
     if (fabric == nullptr)
-        return Refuse("the fabric index names no fabric of the document");
+        return RefuseDamagedRecord("Print texture record", "the fabric index names no fabric of the document");
     fabric->SetPrintTexture(true);
     GetFabric()->CopyFrom(fabric, true);
     return true;
@@ -209,12 +202,12 @@ bool PrintTexture::ReadFabricByIndex(FILE* file, uint32_t version, const QString
 bool PrintTexture::ReadOldFrontMaterial(FILE* file, uint32_t version, const QString& folder)
 {
     if (!HasFabric() || GetFabric()->GetFaceMaterialOrNull(0) == nullptr)
-        return Refuse("the print has no front face to read the old material into");
+        return RefuseDamagedRecord("Print texture record", "the print has no front face to read the old material into");
     GetFabric()->ReadFrontMaterial(file, folder, static_cast<int>(version));
     // The material reader reports nothing itself; damage shows as the end
     // of the stream.
     if (std::feof(file) || std::ferror(file))
-        return Refuse("the old front material is cut short");
+        return RefuseDamagedRecord("Print texture record", "the old front material is cut short");
     return true;
 }
 
@@ -244,7 +237,7 @@ bool PrintTexture::ReadBinary(FILE* file, uint32_t version, Pattern* pattern, co
     if (version < 202 && !ReadOldFrontMaterial(file, version, folder))
         return false;
     if (!ReadF32(file, storedSize.x) || !ReadF32(file, storedSize.y))
-        return Refuse("the picture size is cut short");
+        return RefuseDamagedRecord("Print texture record", "the picture size is cut short");
     if (GetFrontTexture() != nullptr)
         SetTextureSize(0, storedSize);
     StoredMesh mesh;
@@ -253,9 +246,9 @@ bool PrintTexture::ReadBinary(FILE* file, uint32_t version, Pattern* pattern, co
     int32_t side = 1;
     if (version >= 216) {
         if (!ReadI32(file, side))
-            return Refuse("the side is cut short");
+            return RefuseDamagedRecord("Print texture record", "the side is cut short");
         if (side < 0 || side > 2)
-            return Refuse("the side is not 0, 1 or 2");
+            return RefuseDamagedRecord("Print texture record", "the side is not 0, 1 or 2");
     }
     mesh.MoveInto(*this);
     m_Side = side;
@@ -273,11 +266,11 @@ bool PrintTexture::ReadText(FILE* file, uint32_t version, Pattern* pattern, cons
         ScopedCNumericLocale cLocale;
         int flag = 0;
         if (std::fscanf(file, "IsHole: %d\n", &flag) != 1)
-            return Refuse("the hole line is damaged");
+            return RefuseDamagedRecord("Print texture record", "the hole line is damaged");
         SetHole(flag != 0);
         if (version >= 43) {
             if (std::fscanf(file, "Folded: %d\n", &flag) != 1)
-                return Refuse("the fold line is damaged");
+                return RefuseDamagedRecord("Print texture record", "the fold line is damaged");
             SetFoldRendering(flag != 0);
         }
     }
@@ -286,7 +279,7 @@ bool PrintTexture::ReadText(FILE* file, uint32_t version, Pattern* pattern, cons
             return false;
         ScopedCNumericLocale cLocale;
         if (std::fscanf(file, " InitTextureSize: %f %f\n", &storedSize.x, &storedSize.y) != 2)
-            return Refuse("the picture size line is damaged");
+            return RefuseDamagedRecord("Print texture record", "the picture size line is damaged");
         StoredMesh mesh;
         if (!ReadTextMesh(file, mesh))
             return false;
@@ -295,7 +288,7 @@ bool PrintTexture::ReadText(FILE* file, uint32_t version, Pattern* pattern, cons
     SetModificationMode(0);
     SetPointsHidden(true);
     if (!ReadOldOutlineText(file, version, pattern))
-        return Refuse("the outline is damaged");
+        return RefuseDamagedRecord("Print texture record", "the outline is damaged");
     TakePlacementFromTexture();
     return true;
 }
@@ -311,11 +304,11 @@ void PrintTexture::WriteXml(QXmlStreamWriter& writer, std::vector<uint32_t>& gid
     WritePlacementXml(writer);
     if (Texture* texture = GetFrontTexture()) {
         const vec2 size = GetTextureSize(0);
-        writer.writeAttribute(QStringLiteral("TranslationX"), Number(GetTextureOffset().x));
-        writer.writeAttribute(QStringLiteral("TranslationY"), Number(GetTextureOffset().y));
-        writer.writeAttribute(QStringLiteral("ScaleX"), Number(size.x));
-        writer.writeAttribute(QStringLiteral("ScaleY"), Number(size.y));
-        writer.writeAttribute(QStringLiteral("Angle"), Number(GetTextureAngle()));
+        writer.writeAttribute(QStringLiteral("TranslationX"), PacxNumber(GetTextureOffset().x));
+        writer.writeAttribute(QStringLiteral("TranslationY"), PacxNumber(GetTextureOffset().y));
+        writer.writeAttribute(QStringLiteral("ScaleX"), PacxNumber(size.x));
+        writer.writeAttribute(QStringLiteral("ScaleY"), PacxNumber(size.y));
+        writer.writeAttribute(QStringLiteral("Angle"), PacxNumber(GetTextureAngle()));
         writer.writeAttribute(QStringLiteral("Path"), texture->GetFilePath());
     }
     WritePointListXml(writer, gids);
@@ -340,14 +333,14 @@ bool PrintTextureList::Read(FILE* file, uint32_t version, Pattern* pattern, cons
         int32_t stored = 0;
         if (!ReadI32(file, stored) || stored < 0 ||
             !IsPlausibleCount(file, static_cast<uint64_t>(stored), kMinimumPrintBytes))
-            return Refuse("the print texture count exceeds the file");
+            return RefuseDamagedRecord("Print texture record", "the print texture count exceeds the file");
         count = stored;
     } else {
         ScopedCNumericLocale cLocale;
         int stored = 0;
         if (std::fscanf(file, "PrintTextureCount: %d\n", &stored) != 1 || stored < 0 ||
             !IsPlausibleCount(file, static_cast<uint64_t>(stored), kMinimumTextPrintBytes))
-            return Refuse("the print texture count is damaged");
+            return RefuseDamagedRecord("Print texture record", "the print texture count is damaged");
         count = stored;
     }
     for (int64_t i = 0; i < count; ++i) {
@@ -355,7 +348,7 @@ bool PrintTextureList::Read(FILE* file, uint32_t version, Pattern* pattern, cons
             ScopedCNumericLocale cLocale;
             int number = 0;
             if (std::fscanf(file, "PrintTexture[%d]\n", &number) != 1)
-                return Refuse("a print texture heading is damaged");
+                return RefuseDamagedRecord("Print texture record", "a print texture heading is damaged");
         }
         auto print = std::make_unique<PrintTexture>();
         if (!print->Read(file, version, pattern, folder, foldIndexBase, fabricIndexOffset))

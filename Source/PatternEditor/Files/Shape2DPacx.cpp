@@ -21,8 +21,6 @@ bool RefusePacx(const char* what)
     return false;
 }
 
-QString Number(float value) { return QString::number(value, 'g', 6); }
-
 bool IsNear(const vec2& a, const vec2& b)
 {
     return std::fabs(a.x - b.x) <= kOutlineTolerance && std::fabs(a.y - b.y) <= kOutlineTolerance;
@@ -70,12 +68,12 @@ void Shape2D::WriteXml(QXmlStreamWriter& writer, bool asElement, std::vector<uin
 void Shape2D::WritePlacementXml(QXmlStreamWriter& writer) const
 {
     const mat3& m = GetLocalMatrix();
-    writer.writeAttribute(QStringLiteral("R0"), Number(m[0]));
-    writer.writeAttribute(QStringLiteral("R1"), Number(m[3]));
-    writer.writeAttribute(QStringLiteral("R2"), Number(m[1]));
-    writer.writeAttribute(QStringLiteral("R3"), Number(m[4]));
-    writer.writeAttribute(QStringLiteral("X"), Number(m[6]));
-    writer.writeAttribute(QStringLiteral("Y"), Number(m[7]));
+    writer.writeAttribute(QStringLiteral("R0"), PacxNumber(m[0]));
+    writer.writeAttribute(QStringLiteral("R1"), PacxNumber(m[3]));
+    writer.writeAttribute(QStringLiteral("R2"), PacxNumber(m[1]));
+    writer.writeAttribute(QStringLiteral("R3"), PacxNumber(m[4]));
+    writer.writeAttribute(QStringLiteral("X"), PacxNumber(m[6]));
+    writer.writeAttribute(QStringLiteral("Y"), PacxNumber(m[7]));
 }
 
 void Shape2D::WritePointListXml(QXmlStreamWriter& writer, std::vector<uint32_t>& gids)

@@ -2,6 +2,7 @@
 // its thumbnail, around a zip that holds the ".ss" body and the pictures.
 #include "PatternEditor/Sewing/StitchProperty.h"
 
+#include "Common/FileCloser.h"
 #include "Common/FileHeader.h"
 #include "Common/MessageBox.h"
 #include "Common/MessageSink.h"
@@ -30,9 +31,6 @@ constexpr int32_t kPictureKindLimit = 9;
 
 QString Tr(const char* text) { return QCoreApplication::translate("StitchProperty", text); }
 
-struct FileCloser {
-    void operator()(FILE* file) const { std::fclose(file); }
-};
 using FileHandle = std::unique_ptr<FILE, FileCloser>;
 
 // A temporary folder of this run, removed with everything in it when the

@@ -1,6 +1,7 @@
 #include "PatternEditor/Model/Line.h"
 
 #include "Cloth/Solver/DeforTandrelSpring.h"
+#include "Common/AssertSources.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/Transformer2D.h"
 #include "PatternEditor/Undo/OwningList.h"
@@ -10,11 +11,6 @@
 #include <cfloat>
 
 namespace Tandrel {
-namespace {
-
-constexpr const char* kSource = "Source/PatternEditor/Line";
-
-}  // namespace
 
 Line::Line() = default;
 
@@ -39,7 +35,7 @@ Line::Line(const PointList& points, uint32_t first, uint32_t last, int32_t curve
            uint32_t linkId, uint32_t ownerId)
 {
     InitDefaults();
-    if (!trAssert(first < points.size() && last < points.size(), kSource, __LINE__))
+    if (!trAssert(first < points.size() && last < points.size(), kLineSource, __LINE__))
         return;
     if (curveType == kCurveStraight) {
         m_pStartPoint = points[first];
@@ -370,7 +366,7 @@ void Line::MoveSelectionToControlPoint()
     m_Selected = false;
     if (m_CurveType != kCurveQuadratic)
         return;
-    if (trAssert(!m_ControlPointList.empty(), kSource, __LINE__))
+    if (trAssert(!m_ControlPointList.empty(), kLineSource, __LINE__))
         m_ControlPointList.front()->m_Selected = true;
 }
 

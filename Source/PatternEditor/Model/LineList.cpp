@@ -1,5 +1,6 @@
 #include "PatternEditor/Model/LineList.h"
 
+#include "Common/AssertSources.h"
 #include "Common/TRAssert.h"
 #include "PatternEditor/Files/PacxRecords.h"
 
@@ -9,11 +10,6 @@
 #include <cmath>
 
 namespace Tandrel {
-namespace {
-
-constexpr const char* kSource = "Source/PatternEditor/Line";
-
-}  // namespace
 
 void LineList::CopyFrom(const LineList& other, PointList* points)
 {
@@ -30,7 +26,7 @@ void LineList::CopyFrom(const LineList& other, PointList* points)
     const auto rebind = [&](const Point* sourcePoint) -> Point* {
         if (sourcePoint == nullptr)
             return nullptr;
-        if (!trAssert(sourcePoint->m_Index < points->size(), kSource, __LINE__))
+        if (!trAssert(sourcePoint->m_Index < points->size(), kLineSource, __LINE__))
             return nullptr;
         return (*points)[sourcePoint->m_Index];
     };
@@ -81,7 +77,7 @@ bool LineList::BuildFromOutlineRecords(const std::vector<PacxLineRecord>& record
 
 bool LineList::IsClosed() const
 {
-    if (!trAssert(!empty(), kSource, __LINE__))
+    if (!trAssert(!empty(), kLineSource, __LINE__))
         return false;
     return back()->m_pEndPoint == front()->m_pStartPoint;
 }
@@ -181,19 +177,19 @@ void LineList::UpdateOutlineParameters(const mat3& transform)
 
 Line* LineList::FindLineAtParameter(float x, float& t) const
 {
-    if (!trAssert(!empty(), kSource, __LINE__))
+    if (!trAssert(!empty(), kLineSource, __LINE__))
         return nullptr;
     for (Line* line : *this) {
         if (line->m_OutlineEnd >= x) {
             const float span = line->m_OutlineEnd - line->m_OutlineStart;
             // A line of no length takes the parameter at its start.
             t = span != 0.0f ? (x - line->m_OutlineStart) / span : 0.0f;
-            if (!trAssert(t >= 0.0f && t <= 1.0f, kSource, __LINE__))
+            if (!trAssert(t >= 0.0f && t <= 1.0f, kLineSource, __LINE__))
                 t = std::clamp(t, 0.0f, 1.0f);
             return line;
         }
     }
-    trAssert(false, kSource, __LINE__);
+    trAssert(false, kLineSource, __LINE__);
     t = 1.0f;
     return back();
 }
@@ -420,10 +416,10 @@ void LineList::CollectMeshVertexPositions(const std::vector<vec2>& meshPositions
 
 bool LineList::IsMeshVertexFree(uint32_t lineIndex, uint32_t a) const
 {
-    if (!trAssert(lineIndex < size(), kSource, __LINE__))
+    if (!trAssert(lineIndex < size(), kLineSource, __LINE__))
         return false;
     const Line* line = (*this)[lineIndex];
-    if (!trAssert(a < line->m_MeshVertexIndices.size(), kSource, __LINE__))
+    if (!trAssert(a < line->m_MeshVertexIndices.size(), kLineSource, __LINE__))
         return false;
     // A vertex whose flag is missing counts as taken.
     const auto isFree = [](const Line* owner, size_t position) {
@@ -454,7 +450,7 @@ void LineList::WriteControlPointsXml(QXmlStreamWriter& writer) const
 bool LineList::GetCornerMiter(uint32_t index, bool flag, bool atEnd, const std::vector<vec2>& meshPositions,
                               vec2& miter, vec2& along) const
 {
-    if (!trAssert(index < size(), kSource, __LINE__))
+    if (!trAssert(index < size(), kLineSource, __LINE__))
         return false;
     const size_t count = size();
     const Line* previous = nullptr;
@@ -472,7 +468,7 @@ bool LineList::GetCornerMiter(uint32_t index, bool flag, bool atEnd, const std::
         return chain.size() >= 2
                && std::all_of(chain.begin(), chain.end(), [&](uint32_t v) { return v < meshPositions.size(); });
     };
-    if (!trAssert(inside(before) && inside(after), kSource, __LINE__))
+    if (!trAssert(inside(before) && inside(after), kLineSource, __LINE__))
         return false;
     vec2 previousNormal;
     vec2 nextNormal;

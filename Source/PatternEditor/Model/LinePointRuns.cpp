@@ -1,3 +1,4 @@
+#include "Common/AssertSources.h"
 #include "Common/TRAssert.h"
 #include "PatternEditor/Model/Line.h"
 
@@ -10,7 +11,6 @@ namespace {
 constexpr float kRunSpacing = 0.55f;
 // How far a fitted curve may leave the run's points (mm).
 constexpr float kFitTolerance = 0.2f;
-constexpr const char* kSource = "Source/PatternEditor/Line";
 
 float DistanceToSegment(const vec2& point, const vec2& a, const vec2& b)
 {
@@ -70,7 +70,7 @@ void Line::ThinPointRun(const std::vector<vec2>& run, std::vector<bool>& marks)
 void Line::FitPointRun(const std::vector<vec2>& run, std::vector<vec2>& out)
 {
     out.clear();
-    if (!trAssert(run.size() >= 3, kSource, AssertionCode::LineRunOfThree))
+    if (!trAssert(run.size() >= 3, kLineSource, AssertionCode::LineRunOfThree))
         return;
     std::vector<bool> keep(run.size(), false);
     keep.front() = true;

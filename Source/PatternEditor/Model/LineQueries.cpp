@@ -1,6 +1,7 @@
 // Evaluation and the geometric questions asked of a single line.
 #include "PatternEditor/Model/Line.h"
 
+#include "Common/AssertSources.h"
 #include "Common/TRAssert.h"
 #include "Math/Geometry.h"
 
@@ -11,7 +12,6 @@
 namespace Tandrel {
 namespace {
 
-constexpr const char* kSource = "Source/PatternEditor/Line";
 constexpr float kPointTolerance = 0.55f;
 
 vec2 Lerp(const vec2& a, const vec2& b, float u) { return a * (1.0f - u) + b * u; }
@@ -39,7 +39,7 @@ bool SegmentsMeet(const vec2& p, const vec2& q, const vec2& r, const vec2& s)
 
 float Line::ToOutlineParameter(float t) const
 {
-    trAssert(m_OutlineEnd >= m_OutlineStart, kSource, __LINE__);
+    trAssert(m_OutlineEnd >= m_OutlineStart, kLineSource, __LINE__);
     if (t == 0.0f)
         return m_OutlineStart;
     if (t == 1.0f)
@@ -49,7 +49,7 @@ float Line::ToOutlineParameter(float t) const
 
 float Line::ToLocalParameter(float x) const
 {
-    trAssert(m_OutlineStart <= x && x <= m_OutlineEnd, kSource, __LINE__);
+    trAssert(m_OutlineStart <= x && x <= m_OutlineEnd, kLineSource, __LINE__);
     // A line of no length owns a range of no length; its start stands for it.
     return Fraction(x, m_OutlineStart, m_OutlineEnd);
 }
@@ -60,7 +60,7 @@ void Line::Evaluate(vec2& out, float t) const
 {
     if (m_pStartPoint == nullptr || m_pEndPoint == nullptr)
         return;
-    if (UsesChord() || m_Samples.size() == 1 || !trAssert(HasSampleParameters(), kSource, __LINE__)) {
+    if (UsesChord() || m_Samples.size() == 1 || !trAssert(HasSampleParameters(), kLineSource, __LINE__)) {
         out = Lerp(m_pStartPoint->m_Position, m_pEndPoint->m_Position, t);
         return;
     }
@@ -74,7 +74,7 @@ void Line::Evaluate(vec2& out, float t) const
 
 uint32_t Line::FindSampleSegment(float t) const
 {
-    if (!trAssert(m_CurveType != kCurveStraight && !m_Samples.empty() && HasSampleParameters(), kSource, __LINE__))
+    if (!trAssert(m_CurveType != kCurveStraight && !m_Samples.empty() && HasSampleParameters(), kLineSource, __LINE__))
         return 0;
     const auto last = static_cast<uint32_t>(m_Samples.size() - 1);
     if (t >= 1.0f)
@@ -85,17 +85,17 @@ uint32_t Line::FindSampleSegment(float t) const
         if (t < m_SampleParameters[i + 1])
             return i;
     }
-    trAssert(false, kSource, __LINE__);
+    trAssert(false, kLineSource, __LINE__);
     return last;
 }
 
 void Line::EvaluateOnMesh(vec2& out, float t, const std::vector<vec2>& meshPositions) const
 {
     const size_t count = m_MeshVertexIndices.size();
-    if (!trAssert(count >= 2 && m_MeshVertexParameters.size() == count, kSource, __LINE__))
+    if (!trAssert(count >= 2 && m_MeshVertexParameters.size() == count, kLineSource, __LINE__))
         return;
     for (const uint32_t index : m_MeshVertexIndices) {
-        if (!trAssert(index < meshPositions.size(), kSource, __LINE__))
+        if (!trAssert(index < meshPositions.size(), kLineSource, __LINE__))
             return;
     }
     if (t <= 0.0f) {
@@ -110,7 +110,7 @@ void Line::EvaluateOnMesh(vec2& out, float t, const std::vector<vec2>& meshPosit
     if (i > count - 2)
         i = static_cast<uint32_t>(count - 2);
     const float step = m_MeshVertexParameters[i + 1] - m_MeshVertexParameters[i];
-    if (!trAssert(step != 0.0f, kSource, __LINE__))
+    if (!trAssert(step != 0.0f, kLineSource, __LINE__))
         return;
     const float u = (t - m_MeshVertexParameters[i]) / step;
     out = Lerp(meshPositions[m_MeshVertexIndices[i]], meshPositions[m_MeshVertexIndices[i + 1]], u);
@@ -119,7 +119,7 @@ void Line::EvaluateOnMesh(vec2& out, float t, const std::vector<vec2>& meshPosit
 uint32_t Line::FindMeshSegment(float t) const
 {
     const size_t count = m_MeshVertexParameters.size();
-    if (!trAssert(!m_MeshVertexIndices.empty() && count >= 2, kSource, __LINE__))
+    if (!trAssert(!m_MeshVertexIndices.empty() && count >= 2, kLineSource, __LINE__))
         return 0;
     if (t <= 0.0f)
         return 0;
@@ -129,13 +129,13 @@ uint32_t Line::FindMeshSegment(float t) const
         if (t < m_MeshVertexParameters[j + 1])
             return static_cast<uint32_t>(j);
     }
-    trAssert(false, kSource, __LINE__);
+    trAssert(false, kLineSource, __LINE__);
     return static_cast<uint32_t>(count - 2);
 }
 
 void Line::GetMeshEdgeVertices(uint32_t i, uint32_t& a, uint32_t& b) const
 {
-    if (!trAssert(size_t(i) + 1 < m_MeshVertexIndices.size(), kSource, __LINE__))
+    if (!trAssert(size_t(i) + 1 < m_MeshVertexIndices.size(), kLineSource, __LINE__))
         return;
     a = m_MeshVertexIndices[i];
     b = m_MeshVertexIndices[i + 1];
@@ -149,7 +149,7 @@ bool Line::FindNearestPoint(const vec2& p, vec2& nearest, float& t) const
         return false;
     if (!UsesChord() && m_Samples.size() == 1)
         return false;
-    if (UsesChord() || !trAssert(HasSampleParameters(), kSource, __LINE__)) {
+    if (UsesChord() || !trAssert(HasSampleParameters(), kLineSource, __LINE__)) {
         nearest = ClosestPointOnSegment2D(m_pStartPoint->m_Position, m_pEndPoint->m_Position, p, t);
         return true;
     }
@@ -169,7 +169,7 @@ bool Line::FindNearestPoint(const vec2& p, vec2& nearest, float& t) const
 
 float Line::GetControlPointParameter(uint32_t i) const
 {
-    if (!trAssert(i < m_ControlPointList.size(), kSource, __LINE__))
+    if (!trAssert(i < m_ControlPointList.size(), kLineSource, __LINE__))
         return 0.0f;
     vec2 nearest;
     float t = 0.0f;
@@ -179,7 +179,7 @@ float Line::GetControlPointParameter(uint32_t i) const
 
 uint32_t Line::FindNearestMeshVertex(float t, const std::vector<vec2>& meshPositions, const mat3& transform) const
 {
-    if (!trAssert(!m_MeshVertexIndices.empty(), kSource, __LINE__))
+    if (!trAssert(!m_MeshVertexIndices.empty(), kLineSource, __LINE__))
         return 0;
     const uint32_t sample = FindSampleSegment(t);
     if (sample >= m_Samples.size())
@@ -234,7 +234,7 @@ void Line::GetReferencePoint(float t, vec2& out) const
         out = t <= 0.0f ? m_pEndPoint->m_Position : m_pStartPoint->m_Position;
         return;
     }
-    if (!trAssert(HasSampleParameters(), kSource, __LINE__))
+    if (!trAssert(HasSampleParameters(), kLineSource, __LINE__))
         return;
     if (t <= 0.0f) {
         out = m_Samples.front().m_Position;
@@ -417,7 +417,7 @@ bool Line::IntersectsLine(const Line& other, const mat3& transform, const mat3& 
 void Line::GetFirstMeshEdgeNormal(vec2& out, const std::vector<vec2>& meshPositions) const
 {
     const auto& chain = m_MeshVertexIndices;
-    if (!trAssert(chain.size() >= 2 && chain[0] < meshPositions.size() && chain[1] < meshPositions.size(), kSource,
+    if (!trAssert(chain.size() >= 2 && chain[0] < meshPositions.size() && chain[1] < meshPositions.size(), kLineSource,
                   __LINE__))
         return;
     out = SegmentNormal2D(meshPositions[chain[0]], meshPositions[chain[1]]);
@@ -427,7 +427,7 @@ void Line::GetLastMeshEdgeNormal(vec2& out, const std::vector<vec2>& meshPositio
 {
     const auto& chain = m_MeshVertexIndices;
     const size_t n = chain.size();
-    if (!trAssert(n >= 2 && chain[n - 2] < meshPositions.size() && chain[n - 1] < meshPositions.size(), kSource,
+    if (!trAssert(n >= 2 && chain[n - 2] < meshPositions.size() && chain[n - 1] < meshPositions.size(), kLineSource,
                   __LINE__))
         return;
     out = SegmentNormal2D(meshPositions[chain[n - 2]], meshPositions[chain[n - 1]]);

@@ -2,6 +2,7 @@
 // measured, evaluated and drawn.
 #include "PatternEditor/Model/Line.h"
 
+#include "Common/AssertSources.h"
 #include "Common/TRAssert.h"
 #include "Common/Units.h"
 #include "Math/Geometry.h"
@@ -12,7 +13,6 @@
 namespace Tandrel {
 namespace {
 
-constexpr const char* kSource = "Source/PatternEditor/Line";
 constexpr float kPi = 3.1415927f;
 
 // Arcs get one sample per 2 mm of arc length up to this count; beyond it the
@@ -183,7 +183,7 @@ void Line::ComputeSplineTangents(const std::vector<vec2>& knots, std::vector<vec
     chords.clear();
     tangents.clear();
     endTangents.clear();
-    if (!trAssert(n >= 3, kSource, __LINE__))
+    if (!trAssert(n >= 3, kLineSource, __LINE__))
         return;
 
     std::vector<float> lengths(n - 1);
@@ -352,7 +352,7 @@ void Line::UpdateMeshVertexParameters(const std::vector<vec3>& positions)
     if (count == 0)
         return;
     for (const uint32_t index : m_MeshVertexIndices) {
-        if (!trAssert(index < positions.size(), kSource, __LINE__))
+        if (!trAssert(index < positions.size(), kLineSource, __LINE__))
             return;
     }
     std::vector<float> steps(count - 1);
@@ -422,7 +422,7 @@ void MarkPolylineVerticesToDrop(const std::vector<vec2>& points, std::vector<boo
 void ThinPolyline(const std::vector<vec2>& points, std::vector<vec2>& out)
 {
     out.clear();
-    if (!trAssert(points.size() >= 3, kSource, __LINE__)) {
+    if (!trAssert(points.size() >= 3, kLineSource, __LINE__)) {
         out = points;
         return;
     }

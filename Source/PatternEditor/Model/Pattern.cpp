@@ -3,6 +3,7 @@
 #include "Avatar/Avatar.h"
 #include "Cloth/ClothController.h"
 #include "Cloth/Solver/DeforTandrel.h"
+#include "Common/AssertSources.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/ElementType.h"
 #include "Ingredient/Library/Library.h"
@@ -22,7 +23,6 @@
 namespace Tandrel {
 namespace {
 
-constexpr const char* kSource = "Source/PatternEditor/Pattern";
 constexpr uint32_t kFaceCount = 3;
 
 // The lines' own pins, which the outline copy brought along.
@@ -337,7 +337,7 @@ bool Pattern::IsInClothController() const
     const PatternList& patterns = cloth->GetPatterns();
     if (std::find(patterns.begin(), patterns.end(), this) == patterns.end())
         return false;
-    trAssert(m_pClothController == cloth, kSource, __LINE__);
+    trAssert(m_pClothController == cloth, kPatternSource, __LINE__);
     return true;
 }
 
@@ -410,7 +410,7 @@ QString Pattern::GetVertexCountText() const
 
 vec2 Pattern::GetVertexUv(uint32_t vertex) const
 {
-    if (!trAssert(vertex < m_TextureCoordinates.size(), kSource, __LINE__))
+    if (!trAssert(vertex < m_TextureCoordinates.size(), kPatternSource, __LINE__))
         return vec2();
     return m_TextureCoordinates[vertex];
 }

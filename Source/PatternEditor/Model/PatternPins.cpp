@@ -1,6 +1,7 @@
 // The 3D window's picking of a pattern piece: its selected cloth vertices
 // and the pins at its mesh vertices.
 #include "Cloth/ClothController.h"
+#include "Common/AssertSources.h"
 #include "Common/KeyStateTable.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/ElementType.h"
@@ -19,8 +20,6 @@
 
 namespace Tandrel {
 namespace {
-
-constexpr const char* kSource = "Source/PatternEditor/Pattern";
 
 bool SameSelection(const std::vector<ElementSelectionState>& a, const std::vector<ElementSelectionState>& b)
 {
@@ -62,7 +61,7 @@ void Pattern::TakePickRay(const vec3& point, const vec3& direction)
         return;
     // Only the piece's own render mesh answers for it.
     const IndexedMesh* primitives = mesh->GetIndexedMesh();
-    if (!trAssert(primitives != nullptr && primitives->GetOwner().GetSourcePattern() == this, kSource, __LINE__))
+    if (!trAssert(primitives != nullptr && primitives->GetOwner().GetSourcePattern() == this, kPatternSource, __LINE__))
         return;
     mesh->PickRay(point, direction);
     mesh->ReportPick();
@@ -122,7 +121,7 @@ void Pattern::Pick3D(const vec3& point, const vec3& direction, bool select)
         if (control && !shift)
             return;
         ClothController* cloth = library.GetClothController();
-        if (!trAssert(cloth != nullptr, kSource, __LINE__))
+        if (!trAssert(cloth != nullptr, kPatternSource, __LINE__))
             return;
         cloth->CreatePins({{cloth->FindPatternIndex(this), v}}, true);
         return;
@@ -270,7 +269,7 @@ bool Pattern::IsPickedVertexSelected() const
         return false;
     trAssert(Library::Instance().IsInteractionMode13To16() &&
                  static_cast<uint32_t>(m_Picked3DVertex) < GetMeshVertexCount(),
-             kSource, __LINE__);
+             kPatternSource, __LINE__);
     return m_Selected3DVertices.contains(static_cast<uint32_t>(m_Picked3DVertex));
 }
 
@@ -278,7 +277,7 @@ void Pattern::CollectSelectedVertices(std::set<std::pair<int32_t, int32_t>>& out
 {
     const ClothController* cloth = m_pClothController;
     const int32_t position = cloth != nullptr ? cloth->FindPatternIndex(this) : -1;
-    if (!trAssert(position >= 0, kSource, __LINE__))
+    if (!trAssert(position >= 0, kPatternSource, __LINE__))
         return;
     for (const uint32_t vertex : m_Selected3DVertices) {
         const bool pinned = vertex < m_PinnedVertices.size() && m_PinnedVertices[vertex] != 0;

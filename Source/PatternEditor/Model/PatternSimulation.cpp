@@ -1,5 +1,6 @@
 #include "Cloth/ClothController.h"
 #include "Cloth/Solver/DeforTandrel.h"
+#include "Common/AssertSources.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/PatternList.h"
 #include "PatternEditor/Fabric/Fabric.h"
@@ -9,11 +10,6 @@
 #include <span>
 
 namespace Tandrel {
-namespace {
-
-constexpr const char* kSource = "Source/PatternEditor/Pattern";
-
-}  // namespace
 
 // ---- Reaching the solver -------------------------------------------------------------
 
@@ -195,7 +191,7 @@ void Pattern::SetStrengthened(bool strengthened)
         return;
     }
     const Fabric* fabric = GetFabric();
-    if (!trAssert(fabric != nullptr, kSource, __LINE__))
+    if (!trAssert(fabric != nullptr, kPatternSource, __LINE__))
         return;
     ApplyBendingWeft(fabric->m_BendingWeft);
     ApplyBendingWarp(fabric->m_BendingWarp);
@@ -301,7 +297,7 @@ bool Pattern::FindSharedEdge(uint32_t t1, uint32_t t2, uint32_t& a, uint32_t& b)
             ++found;
         }
     }
-    return trAssert(found == 2, kSource, __LINE__);
+    return trAssert(found == 2, kPatternSource, __LINE__);
 }
 
 uint32_t Pattern::GetThirdVertex(uint32_t triangle, uint32_t a, uint32_t b) const
@@ -315,7 +311,7 @@ uint32_t Pattern::GetThirdVertex(uint32_t triangle, uint32_t a, uint32_t b) cons
         return r[0];
     if (is(r[0], r[2]))
         return r[1];
-    trAssert(false, kSource, __LINE__);
+    trAssert(false, kPatternSource, __LINE__);
     return 0;
 }
 

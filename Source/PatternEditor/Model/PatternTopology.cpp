@@ -1,3 +1,4 @@
+#include "Common/AssertSources.h"
 #include "Common/TRAssert.h"
 #include "PatternEditor/Model/Pattern.h"
 
@@ -6,11 +7,6 @@
 #include <utility>
 
 namespace Tandrel {
-namespace {
-
-constexpr const char* kSource = "Source/PatternEditor/Pattern";
-
-}  // namespace
 
 void Pattern::BuildEdgeTables()
 {
@@ -53,7 +49,7 @@ void Pattern::BuildEdgeTables()
     m_EdgeTriangles.assign(m_EdgeHash.GetCount(), {});
     const auto append = [this](uint32_t u, uint32_t v, uint32_t t, int line) {
         ElementInfo info;
-        if (!trAssert(m_EdgeHash.Find(std::min(u, v), std::max(u, v), info), kSource, line))
+        if (!trAssert(m_EdgeHash.Find(std::min(u, v), std::max(u, v), info), kPatternSource, line))
             return;
         if (info.m_Value >= 0 && static_cast<size_t>(info.m_Value) < m_EdgeTriangles.size())
             m_EdgeTriangles[static_cast<size_t>(info.m_Value)].push_back(t);

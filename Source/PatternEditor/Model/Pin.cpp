@@ -96,6 +96,11 @@ void Pin::AttachToAvatar(int32_t colliderIndex, int32_t triangleIndex, const vec
     m_ColliderVertexCount = colliderVertexCount;
 }
 
+const Pattern* Pin::OwnerPattern() const
+{
+    return dynamic_cast<const Pattern*>(ElementRegistry::Lookup(static_cast<uint32_t>(m_OwnerPatternId)));
+}
+
 Pattern* Pin::FindOwnerPattern() const
 {
     Element* owner = ElementRegistry::Lookup(static_cast<uint32_t>(m_OwnerPatternId));

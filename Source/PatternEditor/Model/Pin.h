@@ -41,6 +41,9 @@ public:
     // lines, that shares this pin's id. The cloth controller must exist.
     void SelectLinkedPins();
 
+    // The pattern the pin lies on; null when it is gone.
+    const class Pattern* OwnerPattern() const;
+
     float m_LineParameter = 0.0f;
     // The vertex's 2D position under the pattern's world transform when the
     // pin was made at an inner vertex.

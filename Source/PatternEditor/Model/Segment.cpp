@@ -13,7 +13,7 @@
 namespace Tandrel {
 namespace {
 
-constexpr const char* kSource = "Source/PatternEditor/Segment";
+constexpr const char* kSegmentSource = "Source/PatternEditor/Segment";
 
 }  // namespace
 
@@ -21,7 +21,7 @@ Segment::Segment(float start, float end, bool direction, Pattern* pattern, Shape
                  bool skipRange, bool excluded, float density)
     : m_Direction(direction), m_pPattern(pattern), m_pShape(shape), m_Excluded(excluded)
 {
-    trAssert(start < end, kSource, __LINE__);
+    trAssert(start < end, kSegmentSource, __LINE__);
     if (skipRange)
         return;
     m_StartParameter = start;
@@ -37,14 +37,14 @@ Segment::Segment(float start, float end, Line* line, bool direction, Pattern* pa
     : m_StartParameter(start), m_EndParameter(end), m_Direction(direction), m_pLine(line), m_pPattern(pattern),
       m_pShape(shape)
 {
-    trAssert(start < end, kSource, __LINE__);
+    trAssert(start < end, kSegmentSource, __LINE__);
 }
 
 Segment::Segment(const Segment& other)
     : m_StartParameter(other.m_StartParameter), m_EndParameter(other.m_EndParameter),
       m_Direction(other.m_Direction), m_pLine(other.m_pLine), m_pPattern(other.m_pPattern), m_pShape(other.m_pShape)
 {
-    trAssert(m_StartParameter < m_EndParameter, kSource, __LINE__);
+    trAssert(m_StartParameter < m_EndParameter, kSegmentSource, __LINE__);
 }
 
 Segment::~Segment() = default;
@@ -53,7 +53,7 @@ float Segment::GetStartParameter(bool useBoundaryPoints) const
 {
     if (!useBoundaryPoints)
         return m_StartParameter;
-    if (!trAssert(m_BoundaryPoints.size() >= 2, kSource, __LINE__))
+    if (!trAssert(m_BoundaryPoints.size() >= 2, kSegmentSource, __LINE__))
         return m_StartParameter;
     return m_BoundaryPoints.front()->GetParameter();
 }
@@ -62,7 +62,7 @@ float Segment::GetEndParameter(bool useBoundaryPoints) const
 {
     if (!useBoundaryPoints)
         return m_EndParameter;
-    if (!trAssert(m_BoundaryPoints.size() >= 2, kSource, __LINE__))
+    if (!trAssert(m_BoundaryPoints.size() >= 2, kSegmentSource, __LINE__))
         return m_EndParameter;
     return m_BoundaryPoints.back()->GetParameter();
 }
@@ -81,7 +81,7 @@ void Segment::SetEndParameter(float value, bool useBoundaryPoints)
 
 float Segment::GetLength(bool useStored) const
 {
-    if (!trAssert(m_pShape != nullptr, kSource, __LINE__))
+    if (!trAssert(m_pShape != nullptr, kSegmentSource, __LINE__))
         return 0.0f;
     const LineList& lines = m_pShape->GetLines();
     if (useStored)
@@ -95,7 +95,7 @@ float Segment::GetMinimumSpacing(bool useBoundaryPoints) const
 {
     if (!useBoundaryPoints)
         return GetLength(true) / static_cast<float>(m_DivisionCount + 1);
-    if (!trAssert(m_BoundaryPoints.size() >= 2, kSource, __LINE__))
+    if (!trAssert(m_BoundaryPoints.size() >= 2, kSegmentSource, __LINE__))
         return 0.0f;
     float spacing = std::numeric_limits<float>::max();
     for (size_t k = 0; k + 1 < m_BoundaryPoints.size(); ++k)
@@ -105,7 +105,7 @@ float Segment::GetMinimumSpacing(bool useBoundaryPoints) const
 
 bool Segment::GetDivisionPoint(vec2& out, int32_t i) const
 {
-    if (!trAssert(m_DivisionCount != 0, kSource, __LINE__))
+    if (!trAssert(m_DivisionCount != 0, kSegmentSource, __LINE__))
         return false;
     const float f = static_cast<float>(i + 1) / static_cast<float>(m_DivisionCount + 1);
     const float lo = std::min(m_StartParameter, m_EndParameter);
@@ -124,8 +124,8 @@ bool Segment::GetDivisionPoint(vec2& out, int32_t i) const
 
 int32_t Segment::GetMeshIndex(size_t i) const
 {
-    if (!trAssert(i < m_MeshIndices.size(), kSource, __LINE__)
-        || !trAssert(m_EndParameter > m_StartParameter, kSource, __LINE__))
+    if (!trAssert(i < m_MeshIndices.size(), kSegmentSource, __LINE__)
+        || !trAssert(m_EndParameter > m_StartParameter, kSegmentSource, __LINE__))
         return -1;
     return m_MeshIndices[i];
 }
@@ -144,7 +144,7 @@ bool Segment::GetPointAtParameter(vec2& out, float x) const
             second = first == a ? b : a;
         }
     }
-    if (!trAssert(first != nullptr, kSource, __LINE__))
+    if (!trAssert(first != nullptr, kSegmentSource, __LINE__))
         return false;
     const float p = first->GetParameter();
     const float q = second->GetParameter();

@@ -3,6 +3,7 @@
 #include "Cloth/ClothController.h"
 
 #include "Cloth/Solver/DeforTandrelSpring.h"
+#include "Common/AssertSources.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Sewing/OuterLineStitchShape2D.h"
@@ -16,8 +17,6 @@
 
 namespace Tandrel {
 namespace {
-
-constexpr const char* kSource = "Source/PatternEditor/Shape2D";
 
 const vec3 kPatternColour(0.2f, 0.2f, 0.2f);
 const vec3 kInternalShapeColour(0.55f, 0.2f, 0.2f);
@@ -604,7 +603,7 @@ void Shape2D::ApplyElasticStrengthValues(std::vector<float> values)
     const std::vector<vec2>& meshPositions = GetPatternMeshPositions();
     size_t j = 0;
     for (Line* line : CollectSelectedLines()) {
-        if (!trAssert(j < values.size(), kSource, __LINE__))
+        if (!trAssert(j < values.size(), kShape2DSource, __LINE__))
             break;
         line->SetElasticStrength(meshPositions, values[j++], springs);
     }

@@ -1,6 +1,7 @@
 // Structural edits of a shape's outline: adding, splitting, deleting and
 // unfolding. Edits drop elements from the current lists and never delete
 // them (the undo record keeps them); what they create goes to the caller.
+#include "Common/AssertSources.h"
 #include "Common/TRAssert.h"
 #include "Math/Geometry.h"
 #include "Ingredient/Library/Library.h"
@@ -16,7 +17,6 @@
 namespace Tandrel {
 namespace {
 
-constexpr const char* kSource = "Source/PatternEditor/Shape2D";
 // A new point closer than this to an existing one would sit on it.
 constexpr float kOnPointDistance = 0.55f;
 
@@ -109,7 +109,7 @@ bool Shape2D::AddPointOnPickedLine(Point*& created)
 {
     created = nullptr;
     Line* line = m_pPickedLine;
-    if (!trAssert(line != nullptr, kSource, __LINE__))
+    if (!trAssert(line != nullptr, kShape2DSource, __LINE__))
         return false;
     Library::Instance().UnselectAll();
 
@@ -144,7 +144,7 @@ bool Shape2D::AddPointOnPickedLine(Point*& created)
 bool Shape2D::CanSplitPickedLine() const
 {
     const Line* line = m_pPickedLine;
-    if (!trAssert(line != nullptr, kSource, __LINE__))
+    if (!trAssert(line != nullptr, kShape2DSource, __LINE__))
         return false;
     const mat3 world = GetWorld2D();
     const vec2 start = world.TransformPoint2D(line->m_pStartPoint->m_Position);
@@ -159,7 +159,7 @@ bool Shape2D::CanSplitPickedLine() const
 void Shape2D::ReplacePickedLine(PointList& createdPoints, LineList& createdLines, bool full)
 {
     Line* picked = m_pPickedLine;
-    if (!trAssert(picked != nullptr, kSource, __LINE__))
+    if (!trAssert(picked != nullptr, kShape2DSource, __LINE__))
         return;
     Library::Instance().UnselectAll();
     if (m_SplitPositions.empty())
@@ -177,7 +177,7 @@ void Shape2D::ReplacePickedLine(PointList& createdPoints, LineList& createdLines
     const int32_t k = IndexOf(m_Points, picked->m_pStartPoint);
     m_Points.insert(m_Points.begin() + (k + 1), splits.begin(), splits.end());
     const int32_t l = IndexOf(m_Lines, picked);
-    if (!trAssert(l >= 0, kSource, __LINE__))
+    if (!trAssert(l >= 0, kShape2DSource, __LINE__))
         return;
     m_Lines.erase(m_Lines.begin() + l);
     LineList pieces;
@@ -316,7 +316,7 @@ bool Shape2D::DeleteCornerPoint(Point* point, LineList& createdLine, LineList& r
 
     const int32_t a = IndexOf(m_Lines, first);
     const int32_t b = IndexOf(m_Lines, second);
-    if (!trAssert(a >= 0 && b >= 0, kSource, __LINE__))
+    if (!trAssert(a >= 0 && b >= 0, kShape2DSource, __LINE__))
         return false;
     if (pointIndex >= 0)
         m_Points.erase(m_Points.begin() + pointIndex);

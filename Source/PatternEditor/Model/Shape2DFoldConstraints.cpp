@@ -1,6 +1,7 @@
 // The fold values of internal shapes and their transfer into the cloth's
 // fold constraints.
 #include "Cloth/ClothController.h"
+#include "Common/AssertSources.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/ElementType.h"
 #include "Ingredient/Library/Library.h"
@@ -14,7 +15,6 @@
 namespace Tandrel {
 namespace {
 
-constexpr const char* kSource = "Source/PatternEditor/Shape2D";
 constexpr float kPi = 3.1415927f;
 
 enum class FoldMember { Strength, Angle };
@@ -57,7 +57,7 @@ void Shape2D::SetFoldStrengthLevel(int32_t level)
         return;
     m_FoldStrength = static_cast<float>(level) / 5.0f;
     const Pattern* pattern = FindOwningPattern(this);
-    if (!trAssert(pattern != nullptr, kSource, __LINE__))
+    if (!trAssert(pattern != nullptr, kShape2DSource, __LINE__))
         return;
     if (ClothController* cloth = CurrentClothOf(pattern))
         ApplyFoldStrengthToCloth(cloth);
@@ -81,7 +81,7 @@ void Shape2D::SetFoldAngle(float value)
 {
     m_FoldAngle = value;
     const Pattern* pattern = FindOwningPattern(this);
-    if (!trAssert(pattern != nullptr, kSource, __LINE__))
+    if (!trAssert(pattern != nullptr, kShape2DSource, __LINE__))
         return;
     ClothController* controller = CurrentClothOf(pattern);
     if (controller == nullptr || !controller->IsClothBuilt())
@@ -93,7 +93,7 @@ void Shape2D::ApplyFoldStrengthToCloth(ClothController* controller)
 {
     if (controller == nullptr)
         return;
-    if (!trAssert(FindOwningPattern(this) != nullptr, kSource, __LINE__))
+    if (!trAssert(FindOwningPattern(this) != nullptr, kShape2DSource, __LINE__))
         return;
     if (!controller->IsClothBuilt())
         return;

@@ -1,6 +1,7 @@
 // Building a shape's outline from runs of points, and mirrored shapes.
 #include "PatternEditor/Model/Shape2D.h"
 
+#include "Common/AssertSources.h"
 #include "Common/TRAssert.h"
 #include "Math/Geometry.h"
 #include "PatternEditor/Model/Pattern.h"
@@ -10,8 +11,6 @@
 
 namespace Tandrel {
 namespace {
-
-constexpr const char* kSource = "Source/PatternEditor/Shape2D";
 
 bool IsKnownCurveType(int32_t type) { return type >= kCurveQuadratic && type <= kCurveArc; }
 
@@ -258,7 +257,7 @@ void Shape2D::MirrorFrom(const Shape2D& source, const vec2& axisStart, const vec
 
     if (!m_Lines.empty() && m_Lines.size() == source.m_Lines.size()) {
         const Pattern* pattern = FindOwningPattern(const_cast<Shape2D*>(&source));
-        if (trAssert(pattern != nullptr, kSource, __LINE__)) {
+        if (trAssert(pattern != nullptr, kShape2DSource, __LINE__)) {
             std::vector<DeforTandrelSpring>* springs = FindCurrentSprings();
             const std::vector<vec2>& meshPositions = pattern->GetMeshPositions();
             for (size_t i = 0; i < m_Lines.size(); ++i) {

@@ -1,5 +1,6 @@
 // Which part of a shape lies under the cursor of the 2D window, and what a
 // click on it selects.
+#include "Common/AssertSources.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/ElementType.h"
 #include "Ingredient/Library/Library.h"
@@ -13,8 +14,6 @@
 namespace Tandrel {
 
 namespace {
-
-constexpr const char* kSource = "Source/PatternEditor/Shape2D";
 
 // The edit modes in which a locked pattern still answers a click inside it:
 // the tools that draw an internal shape into it (dart, inner polygon, inner
@@ -194,7 +193,7 @@ Shape2D* Shape2D::PickNearestAlt(const vec2& point, float tolerance, float& dist
 
 void Shape2D::SelectPicked()
 {
-    if (!trAssert(m_pPickedPoint != nullptr, kSource, __LINE__))
+    if (!trAssert(m_pPickedPoint != nullptr, kShape2DSource, __LINE__))
         return;
     m_pPickedPoint->m_Selected = true;
     if (m_pPickedLine != nullptr) {

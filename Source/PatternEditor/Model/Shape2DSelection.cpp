@@ -1,5 +1,6 @@
 // A shape's selection lives in its points, lines, control points and outline
 // stitches; these operations set, test, snapshot and highlight it.
+#include "Common/AssertSources.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/ElementType.h"
@@ -16,8 +17,6 @@
 namespace Tandrel {
 
 namespace {
-
-constexpr const char* kSource = "Source/PatternEditor/Shape2D";
 
 float Pixels(const Camera* camera, uint32_t pixels)
 {
@@ -110,7 +109,7 @@ void Shape2D::CollectSelectionStates(std::vector<ElementSelectionState>& out)
 void Shape2D::SelectPointsAndLines(const std::vector<Point*>& points, const std::vector<Line*>& lines, bool toggle,
                                    bool wholeShape)
 {
-    if (!trAssert(!points.empty() || !lines.empty(), kSource, __LINE__))
+    if (!trAssert(!points.empty() || !lines.empty(), kShape2DSource, __LINE__))
         return;
     if (!toggle) {
         // Clicking an unselected part replaces the selection; clicking an

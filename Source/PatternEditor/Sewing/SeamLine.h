@@ -19,6 +19,9 @@ class Transformer;
 // One side of a seam: a span of an outline with what sewing needs of it.
 class SeamLine : public ParametricLine {
 public:
+    // Colour of the marks at a seam's ends, in the 2D and the 3D views.
+    static constexpr vec3 kEndMarkerColor{0.1f, 0.5f, 0.7f};
+
     SeamLine() = default;
     SeamLine(const SeamLine&) = default;
     SeamLine& operator=(const SeamLine&) = default;

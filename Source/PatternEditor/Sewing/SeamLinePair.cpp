@@ -6,6 +6,7 @@
 #include "Ingredient/ElementType.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer.h"
+#include "PatternEditor/Files/GarmentStreamVersions.h"
 #include "PatternEditor/Sewing/DetailedSeamLine.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Model/Shape2D.h"
@@ -22,8 +23,6 @@ constexpr float kPi = 3.1415927f;
 constexpr float kMaxLengthRatio = 30.0f;
 
 // Layout changes of the seam record, by garment stream version.
-constexpr uint32_t kFirstBinary = 50;
-constexpr uint32_t kFirstGid = 64;
 constexpr uint32_t kFirstStoredSolverIndices = 69;
 constexpr uint32_t kFirstActive = 75;
 constexpr uint32_t kFirstStitchPairs = 84;
@@ -473,8 +472,9 @@ bool SeamLinePair::Read(FILE* file, uint32_t version, Transformer* container, ui
     SetDefaultName();
     QString folder;
     GetFolderOfFile(filePath, folder);
-    const bool ok = version >= kFirstBinary ? ReadBinary(file, version, container, shapeIndexOffset, folder)
-                                            : ReadText(file, version, container, shapeIndexOffset);
+    const bool ok = version >= kFirstBinaryRecordsVersion
+                        ? ReadBinary(file, version, container, shapeIndexOffset, folder)
+                        : ReadText(file, version, container, shapeIndexOffset);
     if (!ok)
         return false;
     if (!CheckMeshPointIndices())
@@ -495,7 +495,7 @@ bool SeamLinePair::ReadBinary(FILE* file, uint32_t version, Transformer* contain
     if (!m_SideA.Read(file, version, container, shapeIndexOffset) ||
         !m_SideB.Read(file, version, container, shapeIndexOffset))
         return RefuseSeam("a side is damaged");
-    if (version >= kFirstGid && !ReadI32(file, m_GID))
+    if (version >= kFirstGidVersion && !ReadI32(file, m_GID))
         return RefuseSeam("the GID is cut short");
     int32_t legacyCount = 0;
     if (version <= kLastLegacyRecords) {

@@ -6,6 +6,7 @@
 #include "Common/TRAssert.h"
 #include "Ingredient/Image.h"
 #include "Ingredient/Library/Library.h"
+#include "PatternEditor/Files/GarmentStreamVersions.h"
 #include "PatternEditor/Model/Line.h"
 #include "PatternEditor/Model/LineList.h"
 #include "PatternEditor/Model/Shape2D.h"
@@ -21,7 +22,6 @@ namespace {
 // The smallest binary seam record: two spans with their index counts and
 // the fold values.
 constexpr uint64_t kMinimumSeamBytes = 80;
-constexpr uint32_t kFirstBinary = 50;
 
 struct SeamHit {
     SeamLinePair* pair;
@@ -339,7 +339,7 @@ bool SeamLinePairList::Write(FILE* file) const
 bool SeamLinePairList::Read(FILE* file, uint32_t version, Transformer* container, uint32_t shapeIndexOffset,
                             int32_t hingeOffset, const QString& filePath)
 {
-    const bool binary = version >= kFirstBinary;
+    const bool binary = version >= kFirstBinaryRecordsVersion;
     int32_t count = -1;
     if (binary) {
         if (!ReadI32(file, count) || count < 0 || !IsPlausibleCount(file, static_cast<uint64_t>(count), kMinimumSeamBytes))

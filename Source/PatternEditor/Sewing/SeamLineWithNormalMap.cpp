@@ -16,7 +16,7 @@
 namespace Tandrel {
 namespace {
 
-constexpr const char* kSource = "Source/PatternEditor/SeamLineWithNormalMap";
+constexpr const char* kSeamLineWithNormalMapSource = "Source/PatternEditor/SeamLineWithNormalMap";
 // How far past an edge's middle the side probe looks.
 constexpr float kSideProbe = 0.01f;
 
@@ -150,7 +150,8 @@ void SeamLineWithNormalMap::MapToPatternMesh(const std::vector<vec2>& meshPositi
         clipper.ClipPolygon(std::span<const vec2>(m_QuadCorners).subspan(4 * q, 4), static_cast<uint32_t>(q));
     m_VertexQuads = std::move(clipper.GetSources());
     clipper.MoveInto(*this);
-    trAssert(m_VertexQuads.size() == m_Positions.size(), kSource, AssertionCode::SeamBandQuadsPerPosition);
+    trAssert(m_VertexQuads.size() == m_Positions.size(), kSeamLineWithNormalMapSource,
+             AssertionCode::SeamBandQuadsPerPosition);
     m_FrontPositions.assign(3 * m_Positions.size(), 0.0f);
     AllocateFrontNormals();
     UpdateNormalMapCoordinates();
@@ -185,7 +186,7 @@ void SeamLineWithNormalMap::UpdateFrontGeometry(const Pattern& pattern)
         return;
     const Shape* shape = renderShape->GetShape();
     if (!trAssert(shape != nullptr && shape->GetPositionData() != nullptr && shape->GetNormalData() != nullptr,
-                  kSource, AssertionCode::SeamBandRenderShape))
+                  kSeamLineWithNormalMapSource, AssertionCode::SeamBandRenderShape))
         return;
     UpdateFrontGeometry(shape->GetPositions(), shape->GetNormals());
 }

@@ -15,7 +15,7 @@
 namespace Tandrel {
 namespace {
 
-constexpr const char* kSource = "Source/PatternEditor/SegmentSet";
+constexpr const char* kSegmentSetSource = "Source/PatternEditor/SegmentSet";
 
 // Everything a cut of one segment needs, worked out before any segment is
 // touched, so that a refusal leaves the set and the shapes as they were.
@@ -39,7 +39,7 @@ bool IsStrictlyMonotonic(const std::vector<float>& p)
     const bool ascending = IsAscending(p);
     for (size_t k = 0; k + 1 < p.size(); ++k) {
         const bool ok = ascending ? p[k + 1] > p[k] : p[k + 1] < p[k];
-        if (!trAssert(ok, kSource, __LINE__))
+        if (!trAssert(ok, kSegmentSetSource, __LINE__))
             return false;
     }
     return true;
@@ -63,7 +63,7 @@ int64_t FindSplitEntry(const std::vector<float>& p, float seamParameter, bool ne
         return g;
     }
     const auto it = std::find(p.begin(), p.end(), seamParameter);
-    if (!trAssert(it != p.end(), kSource, __LINE__))
+    if (!trAssert(it != p.end(), kSegmentSetSource, __LINE__))
         return -1;
     return it - p.begin();
 }
@@ -95,7 +95,7 @@ bool SegmentSet::HasSegmentOnPatternOutline(const Pattern* pattern) const
 
 void SegmentSet::UnifyDivisionCounts()
 {
-    if (!trAssert(!m_Segments.empty(), kSource, __LINE__))
+    if (!trAssert(!m_Segments.empty(), kSegmentSetSource, __LINE__))
         return;
     uint32_t n = 0;
     float shortest = std::numeric_limits<float>::max();
@@ -112,7 +112,7 @@ void SegmentSet::UnifyDivisionCounts()
 
 void SegmentSet::Merge(SegmentSet& target, SegmentSet& source, bool keepDirections)
 {
-    if (!trAssert(&target != &source, kSource, __LINE__))
+    if (!trAssert(&target != &source, kSegmentSetSource, __LINE__))
         return;
     SegmentSet* owner = target.m_Segments.empty() ? &target : (*target.m_Segments.begin())->m_pSegmentSet;
     for (Segment* segment : source.m_Segments) {
@@ -125,7 +125,8 @@ void SegmentSet::Merge(SegmentSet& target, SegmentSet& source, bool keepDirectio
     const Segment* previous = nullptr;
     for (const Segment* segment : target.m_Segments) {
         if (previous != nullptr)
-            trAssert(segment->m_BoundaryPoints.size() == previous->m_BoundaryPoints.size(), kSource, __LINE__);
+            trAssert(segment->m_BoundaryPoints.size() == previous->m_BoundaryPoints.size(), kSegmentSetSource,
+                     __LINE__);
         previous = segment;
     }
 }
@@ -144,7 +145,7 @@ SegmentSet* SegmentSet::SplitAt(float fraction, float seamParameter, bool refere
         if (g->m_pShape == nullptr)
             return nullptr;
         if (useBoundaryPoints && g->m_BoundaryPoints.size() < 2) {
-            trAssert(false, kSource, __LINE__);
+            trAssert(false, kSegmentSetSource, __LINE__);
             return nullptr;
         }
         cut.m_Start = g->GetStartParameter(useBoundaryPoints);
@@ -153,11 +154,11 @@ SegmentSet* SegmentSet::SplitAt(float fraction, float seamParameter, bool refere
         cut.m_Split = cut.m_Start + (cut.m_End - cut.m_Start) * (along ? fraction : 1.0f - fraction);
         cut.m_Density = DensityOf(*g);
         SegmentList& list = g->m_pShape->GetSegments();
-        if (!trAssert(std::find(list.begin(), list.end(), g) != list.end(), kSource, __LINE__))
+        if (!trAssert(std::find(list.begin(), list.end(), g) != list.end(), kSegmentSetSource, __LINE__))
             return nullptr;
 
         if (useBoundaryPoints) {
-            if (!trAssert(seamParameters.size() >= 2, kSource, __LINE__))
+            if (!trAssert(seamParameters.size() >= 2, kSegmentSetSource, __LINE__))
                 return nullptr;
             if (newBoundaryPoint && !IsStrictlyMonotonic(seamParameters))
                 return nullptr;
@@ -170,7 +171,7 @@ SegmentSet* SegmentSet::SplitAt(float fraction, float seamParameter, bool refere
             // The cut must fall strictly inside the segment's entries (after
             // the insertion of the new point when one is made).
             const int64_t last = newBoundaryPoint ? n : n - 1;
-            if (!trAssert(g0 > 0, kSource, __LINE__) || !trAssert(g0 < last, kSource, __LINE__))
+            if (!trAssert(g0 > 0, kSegmentSetSource, __LINE__) || !trAssert(g0 < last, kSegmentSetSource, __LINE__))
                 return nullptr;
             cut.m_Entry = static_cast<size_t>(g0);
             if (newBoundaryPoint) {
@@ -268,7 +269,7 @@ SegmentSet* SegmentSet::SplitAt(float fraction, float seamParameter, bool refere
             g->m_DivisionCount = std::isfinite(count) && count > 0.0 ? static_cast<int32_t>(count) : 0;
         }
         if (previous != nullptr)
-            trAssert(g->m_BoundaryPoints.size() == previous->m_BoundaryPoints.size(), kSource, __LINE__);
+            trAssert(g->m_BoundaryPoints.size() == previous->m_BoundaryPoints.size(), kSegmentSetSource, __LINE__);
         previous = g;
     }
     return created.release();

@@ -1,5 +1,6 @@
 #include "PatternEditor/Sewing/StitchShape2D.h"
 
+#include "Common/AssertSources.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/ElementType.h"
 #include "Math/Geometry.h"
@@ -19,7 +20,6 @@
 namespace Tandrel {
 namespace {
 
-constexpr const char* kSource = "Source/PatternEditor/StitchShape2D";
 // Quads are split into pieces of at most this many widths.
 constexpr float kMaxQuadWidths = 10.0f;
 // How far to either side of an edge the inside probes lie.
@@ -141,7 +141,7 @@ void StitchShape2D::BuildPath(std::vector<StitchPathEdge>& edges, StitchPathPoin
 
 bool StitchShape2D::IsInsideOnRight(const std::vector<StitchPathEdge>& edges, const StitchPathPointList& points) const
 {
-    if (!trAssert(m_pShape != nullptr, kSource, AssertionCode::StitchHasShape))
+    if (!trAssert(m_pShape != nullptr, kStitchShape2DSource, AssertionCode::StitchHasShape))
         return false;
     const mat3 inverse = InverseWorldOf(*m_pShape);
     for (const StitchPathEdge& edge : edges) {
@@ -264,7 +264,8 @@ void StitchShape2D::ClipToPatternMesh(const std::vector<vec2>& meshPositions, ui
     }
     m_VertexSegments = std::move(clipper.GetSources());
     clipper.MoveInto(*this);
-    trAssert(m_VertexSegments.size() == m_Positions.size(), kSource, AssertionCode::StitchSegmentsPerPosition);
+    trAssert(m_VertexSegments.size() == m_Positions.size(), kStitchShape2DSource,
+             AssertionCode::StitchSegmentsPerPosition);
     UpdateTextureCoordinates(0);
     WeldVertices(&m_VertexSegments);
 }

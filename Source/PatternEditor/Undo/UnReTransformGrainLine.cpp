@@ -1,6 +1,7 @@
 #include "PatternEditor/Undo/UnReTransformGrainLine.h"
 
 #include "Cloth/ClothController.h"
+#include "Common/AssertSources.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Editor/Editor2D.h"
@@ -8,11 +9,6 @@
 #include "PatternEditor/Undo/UndoRecordSupport.h"
 
 namespace Tandrel {
-namespace {
-
-constexpr const char* kUndoSource = "Source/PatternEditor/UndoFunctions";
-
-}  // namespace
 
 UnReTransformGrainLine::UnReTransformGrainLine(Editor2D* editor, const std::vector<Pattern*>& patterns,
                                                const std::vector<float>& angles)
@@ -20,7 +16,7 @@ UnReTransformGrainLine::UnReTransformGrainLine(Editor2D* editor, const std::vect
 {
     // Angles that do not pair up with the patterns would turn the wrong
     // grain lines; such a record changes nothing.
-    if (!trAssert(angles.size() == patterns.size(), kUndoSource, __LINE__))
+    if (!trAssert(angles.size() == patterns.size(), kUndoFunctionsSource, __LINE__))
         return;
     m_patterns = patterns;
     for (Pattern* pattern : m_patterns)

@@ -1,5 +1,6 @@
 #include "PatternEditor/Undo/UnReTransformTexture.h"
 
+#include "Common/AssertSources.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Editor/Editor2D.h"
@@ -13,8 +14,6 @@
 
 namespace Tandrel {
 namespace {
-
-constexpr const char* kUndoSource = "Source/PatternEditor/UndoFunctions";
 
 Fabric* FabricOf(const FabricShape2D& shape)
 {
@@ -31,8 +30,8 @@ UnReTransformTexture::UnReTransformTexture(Editor2D* editor, const std::vector<F
     const size_t count = shapes.size();
     // Entries whose values do not pair up would put back values of other
     // shapes; such a record changes nothing.
-    if (!trAssert(faces.size() == count, kUndoSource, __LINE__) ||
-        !trAssert(offsets.size() == count && sizes.size() == count && angles.size() == count, kUndoSource,
+    if (!trAssert(faces.size() == count, kUndoFunctionsSource, __LINE__) ||
+        !trAssert(offsets.size() == count && sizes.size() == count && angles.size() == count, kUndoFunctionsSource,
                   __LINE__))
         return;
     m_shapes = shapes;
@@ -89,7 +88,7 @@ void UnReTransformTexture::ExchangeOffsetsAndAngles()
         if (shape == nullptr || exchanged.contains(shape))
             continue;
         Fabric* fabric = FabricOf(*shape);
-        if (!trAssert(fabric != nullptr, kUndoSource, __LINE__))
+        if (!trAssert(fabric != nullptr, kUndoFunctionsSource, __LINE__))
             continue;
         if (fabric->GetFaceTexture(m_faces[i]) == nullptr)
             continue;

@@ -1,5 +1,6 @@
 #include "PatternEditor/UndoScene/UnReShowHide3DPattern.h"
 
+#include "Common/AssertSources.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/MatShape.h"
 #include "PatternEditor/Model/Pattern.h"
@@ -7,11 +8,6 @@
 #include <utility>
 
 namespace Tandrel {
-namespace {
-
-constexpr const char* kUndoSource = "Source/PatternEditor/UndoFunctions";
-
-}  // namespace
 
 UnReShowHide3DPattern::UnReShowHide3DPattern(Editor2D* editor, const std::vector<Pattern*>& patterns,
                                              std::vector<bool> shown)
@@ -21,7 +17,7 @@ UnReShowHide3DPattern::UnReShowHide3DPattern(Editor2D* editor, const std::vector
         m_handles.emplace_back(pattern);
     // A record that cannot pair bits with patterns keeps none and changes
     // nothing.
-    if (!trAssert(m_shown.size() == m_patterns.size(), kUndoSource, __LINE__)) {
+    if (!trAssert(m_shown.size() == m_patterns.size(), kUndoFunctionsSource, __LINE__)) {
         m_patterns.clear();
         m_handles.clear();
         m_shown.clear();
@@ -35,7 +31,7 @@ void UnReShowHide3DPattern::Undo(Editor2D* editor)
     current.reserve(m_patterns.size());
     for (size_t i = 0; i < m_patterns.size(); ++i) {
         Pattern* pattern = m_handles[i].Get() != nullptr ? m_patterns[i] : nullptr;
-        trAssert(pattern != nullptr, kUndoSource, __LINE__);
+        trAssert(pattern != nullptr, kUndoFunctionsSource, __LINE__);
         MatShape* renderShape =
             pattern != nullptr && pattern->IsInClothController() ? pattern->GetRenderShape() : nullptr;
         if (renderShape == nullptr) {
