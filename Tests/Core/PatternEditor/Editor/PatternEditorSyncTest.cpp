@@ -313,6 +313,9 @@ TEST(PatternEditorSync, TheSyncOptionOutlivesAnEmptiedGarment)
         EXPECT_EQ(cloth != nullptr && cloth->GetPatterns().size() == 1u, on);
         EXPECT_EQ(drawn[0]->GetMeshVertexCount() > 0u, on);
         editor.ClearAll();
+        // Emptying makes a fresh default fabric that new patterns would take:
+        // later tests in this process expect none.
+        Library::Instance().ReleaseDefaultFabric();
         EXPECT_EQ(messages.FatalCount(), 0);
     }
 }
