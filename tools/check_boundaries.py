@@ -174,11 +174,19 @@ def library_pch(compiler, flags, directory, folder):
     return pch if result.returncode == 0 else None
 
 
+def is_shader_source(path):
+    """GLSL stages the program reads at run time keep the .h names they
+    are looked up by; they are not C++."""
+    with open(path, encoding="utf-8", errors="replace") as stream:
+        return any(line.startswith("#version") for line in stream)
+
+
 def check_headers(build_dir, folders):
     compiler, flags, directory = core_command(build_dir)
     headers = []
     for folder in folders or [SOURCE]:
-        headers.extend(files_under(os.path.join(TOP, folder) if not os.path.isabs(folder) else folder, (".h",)))
+        found = files_under(os.path.join(TOP, folder) if not os.path.isabs(folder) else folder, (".h",))
+        headers.extend(path for path in found if not is_shader_source(path))
     with tempfile.TemporaryDirectory(prefix="tandrel-headers-") as scratch:
         pch = library_pch(compiler, flags, directory, scratch)
         header_flags = flags + ["-include-pch", pch] if pch else flags

@@ -6,6 +6,8 @@
 namespace Tandrel {
 
 // Defined here, where the shapes an owning list deletes are complete.
+Shape2DList::Shape2DList(bool ownsElements) : ElementVector<Shape2D*>(ownsElements) {}
+
 Shape2DList::~Shape2DList() = default;
 
 Shape2D* Shape2DList::FindByGid(uint32_t gid) const

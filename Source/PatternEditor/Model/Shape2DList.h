@@ -19,7 +19,8 @@ struct PacxShapeRecord;
 // A pattern's internal shapes and holes, or a sketch's shapes.
 class Shape2DList : public ElementVector<Shape2D*> {
 public:
-    explicit Shape2DList(bool ownsElements = false) : ElementVector<Shape2D*>(ownsElements) {}
+    // Out of line: the list's base deletes shapes, which needs Shape2D whole.
+    explicit Shape2DList(bool ownsElements = false);
     Shape2DList(const Shape2DList&) = delete;
     Shape2DList& operator=(const Shape2DList&) = delete;
     ~Shape2DList() override;
