@@ -22,7 +22,9 @@ public:
     void RequestRedraw() override {}
 };
 
-// Puts the document's mode, step settings and both controllers back.
+// Starts from empty controllers (a play range left by another test would
+// outlast the motion) and puts the document's mode, step settings and both
+// controllers back.
 class View3DRecordingEndTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -31,17 +33,24 @@ protected:
         m_mode = library.GetApplicationMode();
         m_timeStep = library.GetSimulationProperties().GetTimeStep();
         m_substeps = library.GetSimulationProperties().GetSubstepCount();
+        EmptyControllers();
     }
     void TearDown() override
+    {
+        Library& library = Library::Instance();
+        EmptyControllers();
+        library.SetApplicationMode(m_mode);
+        library.GetSimulationProperties().SetTimeStep(m_timeStep);
+        library.GetSimulationProperties().SetSubstepCount(m_substeps);
+    }
+
+    static void EmptyControllers()
     {
         Library& library = Library::Instance();
         for (AnimationController* controller : {&library.GetMotionController(), &library.GetRecordingController()}) {
             controller->Clear();
             controller->Reset();
         }
-        library.SetApplicationMode(m_mode);
-        library.GetSimulationProperties().SetTimeStep(m_timeStep);
-        library.GetSimulationProperties().SetSubstepCount(m_substeps);
     }
 
     int32_t m_mode = 0;

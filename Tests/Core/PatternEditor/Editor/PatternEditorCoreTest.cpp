@@ -218,6 +218,9 @@ TEST(PatternEditorCoreTest, ClearAllKeepsOnlyTheAvatarRecordsAndTwiceEqualsOnce)
         editor.ClearAll();
         EXPECT_EQ(PatternEditorCoreRecordNames(editor), "a1 a2");
         EXPECT_EQ(editor.GetCurrentStackPosition(), c.expected);
+        // Emptying makes a fresh default fabric that new patterns would take:
+        // later tests in this process expect none.
+        Library::Instance().ReleaseDefaultFabric();
     }
 }
 
