@@ -4,9 +4,12 @@
 #include "Dialog/DialogCreateCircle.h"
 #include "Dialog/DialogCreateRectangle.h"
 #include "Dialog/DialogEditScale.h"
+#include "Dialog/DialogSetLineLength.h"
 #include "Dialog/DialogTranslate.h"
 #include "Dialog/Dialog_Create_Dart.h"
 #include "Dialog/InsertMemoDlg.h"
+
+#include "Ingredient/Library.h"
 
 #include <cstdio>
 
@@ -55,6 +58,23 @@ bool DialogHostPrompts::AskCircleDiameter(QWidget* parent, Tandrel::PatternEdito
     if (!Run(dialog, true))
         return false;
     diameter = dialog.m_diameter;
+    return true;
+}
+
+bool DialogHostPrompts::AskLineLengths(QWidget* parent, Tandrel::PatternEditor* editor, float& before, float& after)
+{
+    if (editor == nullptr)
+        return false;
+    Tandrel::DialogSetLineLength dialog(parent, editor, before, after);
+    if (!Run(dialog, true))
+        return false;
+    // The two-line split comes back as its lengths; the others stay in the
+    // editor as split points.
+    if (dialog.radioSplitLine->isChecked()) {
+        const float line = before + after;
+        before = Tandrel::Library::Instance().FromDisplayUnit(static_cast<float>(dialog.lengthSpinBox0->value()));
+        after = line - before;
+    }
     return true;
 }
 

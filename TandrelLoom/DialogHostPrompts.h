@@ -16,6 +16,7 @@ public:
     bool AskDartSize(QWidget* parent, Tandrel::PatternEditor* editor, float& up, float& left, float& down,
                      float& right) override;
     bool AskCircleDiameter(QWidget* parent, Tandrel::PatternEditor* editor, float& diameter) override;
+    bool AskLineLengths(QWidget* parent, Tandrel::PatternEditor* editor, float& before, float& after) override;
     bool AskScalePercent(QWidget* parent, Tandrel::PatternEditor* editor, bool texture, const Tandrel::vec2& size,
                          float& xPercent, float& yPercent) override;
     bool AskDistance(QWidget* parent, float length, float& distance, int mode, bool shiftHeld) override;

@@ -24,7 +24,7 @@ bool HostPrompts::AskCircleDiameter(QWidget*, Tandrel::PatternEditor*, float&)
     return false;
 }
 
-bool HostPrompts::AskLineLengths(QWidget*, float&, float&)
+bool HostPrompts::AskLineLengths(QWidget*, Tandrel::PatternEditor*, float&, float&)
 {
     return false;
 }

@@ -33,8 +33,11 @@ public:
     // The diameter of a new circle, offered at the value given; the editor,
     // when given, previews it through its current point.
     virtual bool AskCircleDiameter(QWidget* parent, Tandrel::PatternEditor* editor, float& diameter);
-    // The lengths of a line either side of the split point.
-    virtual bool AskLineLengths(QWidget* parent, float& before, float& after);
+    // The lengths of the editor's picked line either side of the split
+    // point. The editor, when given, previews the split on the picked shape;
+    // a split into more than two pieces is left there as its split points,
+    // with the lengths unchanged.
+    virtual bool AskLineLengths(QWidget* parent, Tandrel::PatternEditor* editor, float& before, float& after);
     // Horizontal and vertical scale in percent of the selection, or of the
     // picked shape's texture, whose size at that scale is given in mm. The
     // editor shows each typed scale on its transform working copies or on

@@ -149,7 +149,8 @@ void QtView2D::SplitPickedLineWithPrompt(Shape2D* shape)
     float after = -1.0f;
     shape->GetPickedLineSplitLengths(before, after);
     const float offered = before;
-    if (!AskWithTimerStopped([&](HostPrompts& prompts) { return prompts.AskLineLengths(DialogParent(), before, after); }))
+    if (!AskWithTimerStopped(
+            [&](HostPrompts& prompts) { return prompts.AskLineLengths(DialogParent(), m_Editor, before, after); }))
         return;
     // Lengths other than those offered move the split point along the line;
     // otherwise the line splits where it was picked.

@@ -92,7 +92,7 @@ public:
     std::optional<std::pair<float, float>> scalePercent;
     std::optional<float> distance;
 
-    bool AskLineLengths(QWidget*, float& before, float& after) override
+    bool AskLineLengths(QWidget*, Tandrel::PatternEditor*, float& before, float& after) override
     {
         return Answer(QStringLiteral("line lengths"), QString(), before, after, lineLengths);
     }
