@@ -1,7 +1,7 @@
 #pragma once
 
 #include "GuiBase/MainFrameBase.h"
-#include "HostPrompts.h"
+#include "DialogHostPrompts.h"
 #include "HostWindow.h"
 #include "Ingredient/Element.h"
 #include "TandrelLoomClass.h"
@@ -63,6 +63,9 @@ public:
     // The switches turned off at construction, in the order they are turned
     // off; the other entries of the 45 stay on.
     static const std::vector<int>& SwitchedOffFeatures();
+    // Switches a test turns on for the windows it builds next, over the
+    // table above; the program never fills it.
+    static std::vector<int>& SwitchedOnForTests();
     // The object names of the form's actions and menus a switch governs.
     static const std::vector<const char*>& FeatureObjects(int featureSwitch);
 
@@ -471,9 +474,8 @@ private:
     bool SendToFocusedView(QKeyEvent* event);
 
     Ui::TandrelLoomClass ui;
-    // The dialogs behind the prompts come with the dialogs of the editing
-    // commands; until then every prompt declines.
-    HostPrompts m_prompts;
+    // Prompts without a dialog yet decline.
+    DialogHostPrompts m_prompts;
 
     bool m_isFileOpenProgress = false;
     InitializeInterface* m_pInitializeInterface = nullptr;
