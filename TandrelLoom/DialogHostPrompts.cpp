@@ -9,7 +9,7 @@
 #include "Dialog/Dialog_Create_Dart.h"
 #include "Dialog/InsertMemoDlg.h"
 
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 
 #include <cstdio>
 

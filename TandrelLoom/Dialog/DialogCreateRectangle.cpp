@@ -1,8 +1,8 @@
 #include "Dialog/DialogCreateRectangle.h"
 
 #include "Dialog/LengthBoxes.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/PatternEditor.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 #include "TRWidget/TitleBar.h"
 
 #include <QEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Ingredient/vec2.h"
+#include "Math/vec2.h"
 #include "TRWidget/TRDialog.h"
 #include "ui_DialogCreateRectangle.h"
 

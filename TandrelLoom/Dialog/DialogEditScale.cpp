@@ -1,9 +1,9 @@
 #include "Dialog/DialogEditScale.h"
 
 #include "Dialog/LengthBoxes.h"
-#include "Ingredient/Library.h"
-#include "Ingredient/vec2.h"
-#include "PatternEditor/PatternEditor.h"
+#include "Ingredient/Library/Library.h"
+#include "Math/vec2.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 #include "TRWidget/TitleBar.h"
 
 #include <QPixmap>

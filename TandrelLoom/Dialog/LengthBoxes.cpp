@@ -1,6 +1,6 @@
 #include "Dialog/LengthBoxes.h"
 
-#include "Ingredient/Library.h"
+#include "Ingredient/Library/Library.h"
 
 #include <QDoubleSpinBox>
 #include <QLabel>

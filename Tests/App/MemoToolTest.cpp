@@ -12,9 +12,9 @@
 #include "View2DWidget.h"
 
 #include "Ingredient/FeatureSwitches.h"
-#include "PatternEditor/Memo.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
+#include "PatternEditor/Model/Memo.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 #include "Support/EditorGarment.h"
 
 #include <QAction>

@@ -17,11 +17,11 @@
 #include "View2DWidget.h"
 
 #include "Common/Units.h"
-#include "Ingredient/Library.h"
-#include "Ingredient/mat3.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
-#include "PatternEditor/Point.h"
+#include "Ingredient/Library/Library.h"
+#include "Math/mat3.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Model/Point.h"
 #include "Support/EditorGarment.h"
 
 #include <QAction>

@@ -12,11 +12,11 @@
 #include "View2DWidget.h"
 
 #include "Common/MessageSink.h"
-#include "Ingredient/Library.h"
-#include "Ingredient/mat3.h"
-#include "PatternEditor/Line.h"
-#include "PatternEditor/Pattern.h"
-#include "PatternEditor/PatternEditor.h"
+#include "Ingredient/Library/Library.h"
+#include "Math/mat3.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 #include "Support/EditorGarment.h"
 
 #include <QTest>

@@ -6,8 +6,8 @@
 #include "Dialog/DialogTranslate.h"
 
 #include "Common/Units.h"
-#include "Ingredient/Library.h"
-#include "PatternEditor/PatternEditor.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 #include <QLineEdit>
 #include <QTest>
