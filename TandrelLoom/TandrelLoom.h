@@ -451,6 +451,9 @@ private:
     void CreateMeasureParts();
     void CreateLibraryDock();
     void CreateDockingBars();
+    // The stress and strain map panel, when its action exists: built once,
+    // hidden, shown and hidden by the action.
+    void CreateMapSettingsPanel();
     void AppendPropertyPage(const QString& styleSheet);
     // Leaves the mode the application is in for the given one.
     void SwitchMode(int mode);
@@ -474,7 +477,7 @@ private:
     bool SendToFocusedView(QKeyEvent* event);
 
     Ui::TandrelLoomClass ui;
-    // Prompts without a dialog yet decline.
+    // The dialogs behind the window hosts' prompts.
     DialogHostPrompts m_prompts;
 
     bool m_isFileOpenProgress = false;
