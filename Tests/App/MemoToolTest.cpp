@@ -1,11 +1,12 @@
 // The memo tool, switched on for this window as the product keeps it off:
 // a click on a pattern asks the memo's text in the program's own dialog and
-// puts the memo there.
+// puts the memo there, where the saved garment keeps it.
 #include <GL/glew.h>
 
 #include "AnswerShown.h"
 #include "HostEvents.h"
 #include "MainWindowFixture.h"
+#include "SaveAndReopen.h"
 
 #include "Dialog/InsertMemoDlg.h"
 #include "QtView2D.h"
@@ -18,6 +19,7 @@
 #include "Support/EditorGarment.h"
 
 #include <QAction>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
 
@@ -82,6 +84,14 @@ TEST(MemoTool, AClickOnAPatternPlacesTheTypedLinesThereAndCancelPlacesNothing)
         ASSERT_EQ(pattern->GetMemos().size(), accept ? 1u : 0u);
     }
     EXPECT_EQ(pattern->GetMemos()[0]->m_Text, QStringLiteral("Hem 2 cm\ntopstitch"));
+
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(TandrelAppTest::SaveAndReopen(*built.window, folder.filePath(QStringLiteral("memo.zpac"))));
+    const std::vector<Pattern*> reopened = editor->CollectPatterns();
+    ASSERT_EQ(reopened.size(), 1u);
+    ASSERT_EQ(reopened[0]->GetMemos().size(), 1u);
+    EXPECT_EQ(reopened[0]->GetMemos()[0]->m_Text, QStringLiteral("Hem 2 cm\ntopstitch"));
     editor->ClearAll();
     Tandrel::Test::ReleaseEditorRecords(*editor);
 }

@@ -5,6 +5,7 @@
 
 #include "AnswerShown.h"
 #include "HostEvents.h"
+#include "SaveAndReopen.h"
 #include "ShownMainWindowSuite.h"
 
 #include "Dialog/DialogCreateCircle.h"
@@ -23,9 +24,13 @@
 #include "PatternEditor/Editor/PatternEditor.h"
 #include "PatternEditor/Model/Point.h"
 #include "Support/EditorGarment.h"
+#include "Support/FabricTestScope.h"
+#include "Support/TexturedFabric.h"
 
 #include <QAction>
+#include <QImage>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -180,6 +185,65 @@ TEST_F(ShapeSizeDialogs, RectangleToolClickTakesTypedSizeWithLivePreviewAsOneUnd
 
     Editor()->Undo();
     EXPECT_TRUE(Editor()->CollectPatterns().empty());
+}
+
+TEST_F(ShapeSizeDialogs, ATypedRectangleKeepsItsSizeThroughSaveAndReopen)
+{
+    Choose("action_CreateRectanglePattern");
+    const bool shown = AnswerModal<DialogCreateRectangle>([&] { Click2D(vec2(0.0f, 0.0f)); },
+                                                          [&](DialogCreateRectangle& dialog) {
+        TypeInto(dialog.RectWidth, QStringLiteral("300"));
+        TypeInto(dialog.RectHeight, QStringLiteral("200"));
+        QTest::mouseClick(dialog.okButton, Qt::LeftButton);
+    });
+    ASSERT_TRUE(shown);
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(TandrelAppTest::SaveAndReopen(*s_built->window, folder.filePath(QStringLiteral("rectangle.zpac"))));
+    std::vector<Pattern*> patterns = Editor()->CollectPatterns();
+    ASSERT_EQ(patterns.size(), 1u);
+    const Extent extent = WorldExtent(*patterns[0]);
+    EXPECT_NEAR(extent.Width(), 300.0f, 1e-2f);
+    EXPECT_NEAR(extent.Height(), 200.0f, 1e-2f);
+}
+
+// The preview as the pattern window paints it: the outline's dark grey at
+// each corner of the typed size, the window's own colour beyond them.
+TEST_F(ShapeSizeDialogs, TheOpenRectangleDialogShowsItsOutlineAtTheTypedCorners)
+{
+    Choose("action_CreateRectanglePattern");
+    const auto outline = [](const QColor& colour) {
+        return colour.red() < 90 && colour.green() < 90 && colour.blue() < 90;
+    };
+    // Whether the outline passes within a pixel of the point.
+    const auto outlineNear = [&](const QImage& shot, const QPoint& pixel) {
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                if (outline(shot.pixelColor(pixel + QPoint(dx, dy))))
+                    return true;
+            }
+        }
+        return false;
+    };
+    const bool shown = AnswerModal<DialogCreateRectangle>([&] { Click2D(vec2(100.0f, 50.0f)); },
+                                                          [&](DialogCreateRectangle& dialog) {
+        TypeInto(dialog.RectWidth, QStringLiteral("300"));
+        TypeInto(dialog.RectHeight, QStringLiteral("200"));
+        const QImage shot = Viewport2D()->grab().toImage();
+        ASSERT_FALSE(shot.isNull());
+        const std::vector<vec2> corners = Corners(Anchor(), 300.0f, 200.0f);
+        // Outward from each corner, away from the outline.
+        const QPoint outward[] = {QPoint(-6, 6), QPoint(6, 6), QPoint(6, -6), QPoint(-6, -6)};
+        for (size_t i = 0; i < corners.size(); ++i) {
+            SCOPED_TRACE(i);
+            const QPoint pixel = Pixel2D(corners[i]);
+            ASSERT_TRUE(QRect(QPoint(1, 1), shot.size() - QSize(2, 2)).contains(pixel));
+            EXPECT_TRUE(outlineNear(shot, pixel));
+            EXPECT_FALSE(outline(shot.pixelColor(pixel + outward[i])));
+        }
+        QTest::mouseClick(dialog.cancelButton, Qt::LeftButton);
+    });
+    ASSERT_TRUE(shown);
 }
 
 TEST_F(ShapeSizeDialogs, CancelledRectangleCreatesNothingAndLeavesNoOutline)
@@ -369,6 +433,95 @@ TEST_F(TransformDialog, CentimetreDimensionsAndTheirRange)
     EXPECT_EQ(dialog->dim_Width_Label->text(), QStringLiteral("cm"));
     EXPECT_NEAR(dialog->dim_Width->minimum(), 0.02, 1e-6);
     EXPECT_NEAR(dialog->dim_Width->maximum(), 10000.0, 1e-2);
+}
+
+// A drag of a scale handle, with the pop-up click the tools take as a
+// request for typed values.
+void PopupClickDuringDrag(QWidget* view, const QPoint& from)
+{
+    const QPoint to = from + QPoint(10, 0);
+    Press(view, from);
+    Move(view, from + QPoint(5, 0), Qt::LeftButton);
+    Move(view, to, Qt::LeftButton);
+    Press(view, to, Qt::RightButton, Qt::LeftButton);
+    Release(view, to, Qt::RightButton, Qt::LeftButton);
+    Release(view, to);
+}
+
+TEST_F(TransformDialog, TheToolsTypedScaleIsOneUndoStepAndCancelLeavesTheSelection)
+{
+    for (const bool accept : {false, true}) {
+        SCOPED_TRACE(accept);
+        Editor()->CreateDrawnPattern({vec2(0, 0), vec2(200, 0), vec2(200, 100), vec2(0, 100)}, {0, 0, 0, 0});
+        Pattern* piece = Editor()->CollectPatterns().at(0);
+        Choose("action_TransformShape");
+        Click2D(vec2(100.0f, 50.0f));
+        ASSERT_TRUE(piece->IsSelected());
+        std::vector<Shape2D*> selected{piece};
+        Editor()->m_SelectionBounds.SetFromShapes(selected);
+        const vec2 corner = Editor()->m_SelectionBounds.GetHandlePositions(&Editor()->m_Camera)[kCornerHandleIndex];
+        const int records = Editor()->GetCurrentStackPosition();
+        Move(Viewport2D(), Pixel2D(corner));
+        const bool shown = AnswerModal<DialogEditScale>([&] { PopupClickDuringDrag(Viewport2D(), Pixel2D(corner)); },
+                                                        [&](DialogEditScale& dialog) {
+            EXPECT_EQ(dialog.parentWidget(), s_built->window->GetPatternDock());
+            TypeInto(dialog.per_Width, QStringLiteral("50"));
+            QTest::mouseClick(accept ? dialog.okButton : dialog.cancelButton, Qt::LeftButton);
+        });
+        ASSERT_TRUE(shown);
+        const Extent extent = WorldExtent(*piece);
+        EXPECT_NEAR(extent.Width(), accept ? 100.0f : 200.0f, 0.05f);
+        EXPECT_NEAR(extent.Height(), accept ? 50.0f : 100.0f, 0.05f);
+        EXPECT_EQ(Editor()->GetCurrentStackPosition(), records + (accept ? 1 : 0));
+        if (accept) {
+            Editor()->Undo();
+            EXPECT_NEAR(WorldExtent(*piece).Width(), 200.0f, 0.05f);
+            EXPECT_NEAR(WorldExtent(*piece).Height(), 100.0f, 0.05f);
+        }
+        Editor()->StartOverOperation();
+        Editor()->ClearAll();
+    }
+}
+
+// The texture tool's handle drag asks for the texture's scale: CANCEL puts
+// back the size the press found, OK keeps the typed one as one step.
+TEST_F(TransformDialog, ATextureScaleIsRestoredOnCancelAndOneUndoStepOnOk)
+{
+    Tandrel::Test::FabricTestScope fabrics;
+    auto* textured = new Tandrel::Test::TexturedFabric;
+    textured->SetTextureSize(0, vec2(100, 50));
+    fabrics.Keep(textured);
+    Editor()->CreateDrawnPattern({vec2(0, 0), vec2(200, 0), vec2(200, 200), vec2(0, 200)}, {0, 0, 0, 0});
+    Pattern* piece = Editor()->CollectPatterns().at(0);
+    piece->SetFabric(textured);
+    for (const bool accept : {false, true}) {
+        SCOPED_TRACE(accept);
+        Choose("action_EditTexture");
+        // The first click puts the texture box on the pattern; its side
+        // handle is 90 pixels right of the box's centre.
+        Click2D(vec2(100.0f, 100.0f));
+        const QPoint side = Pixel2D(vec2(100.0f, 100.0f)) + QPoint(90, 0);
+        const int records = Editor()->GetCurrentStackPosition();
+        Move(Viewport2D(), side);
+        const bool shown = AnswerModal<DialogEditScale>([&] { PopupClickDuringDrag(Viewport2D(), side); },
+                                                        [&](DialogEditScale& dialog) {
+            // The drag has already scaled it; the dialog starts from there.
+            EXPECT_NE(textured->GetTextureSize(0).x, 100.0f);
+            TypeInto(dialog.per_Width, QStringLiteral("200"));
+            EXPECT_NEAR(textured->GetTextureSize(0).x, 200.0f, 1e-2f);
+            QTest::mouseClick(accept ? dialog.okButton : dialog.cancelButton, Qt::LeftButton);
+        });
+        ASSERT_TRUE(shown);
+        EXPECT_NEAR(textured->GetTextureSize(0).x, accept ? 200.0f : 100.0f, 1e-2f);
+        EXPECT_NEAR(textured->GetTextureSize(0).y, 50.0f, 1e-2f);
+        EXPECT_EQ(Editor()->GetCurrentStackPosition(), records + (accept ? 1 : 0));
+    }
+    Editor()->Undo();
+    EXPECT_NEAR(textured->GetTextureSize(0).x, 100.0f, 1e-2f);
+    // The fabric goes with the scope: nothing may name it after.
+    Editor()->StartOverOperation();
+    Editor()->ClearAll();
+    Tandrel::Test::ReleaseEditorRecords(*Editor());
 }
 
 TEST_F(TransformDialog, AStraightLineSelectionScalesByPercentageWithoutItsMissingDimension)

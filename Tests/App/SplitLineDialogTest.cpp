@@ -5,6 +5,7 @@
 #include <GL/glew.h>
 
 #include "AnswerShown.h"
+#include "HostEvents.h"
 #include "ShownMainWindowSuite.h"
 
 #include "Dialog/DialogSetLineLength.h"
@@ -17,8 +18,10 @@
 #include "PatternEditor/Model/Line.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Undo/UnReSelection.h"
 #include "Support/EditorGarment.h"
 
+#include <QAction>
 #include <QTest>
 #include <cmath>
 #include <vector>
@@ -175,4 +178,57 @@ TEST_F(SplitLineDialog, TwentyPiecesOfATenMillimetreLineAreRefused)
     EXPECT_EQ(messages[0],
               QStringLiteral("A too short line can be generated. Please reset the number of segments"));
     EXPECT_EQ(dialog.lineSize_SpinBox->value(), 2);
+}
+
+// The add-point tool's right click on a line opens the dialog over the
+// pattern window: CANCEL leaves the line whole, OK splits it as previewed
+// in one undo step.
+TEST_F(SplitLineDialog, TheToolsRightClickSplitsAsPreviewedInOneUndoStep)
+{
+    auto* tool = s_built->window->findChild<QAction*>(QStringLiteral("action_PointAdd"));
+    ASSERT_NE(tool, nullptr);
+    QWidget* view = s_built->window->GetView2DWidget();
+    for (const bool accept : {false, true}) {
+        SCOPED_TRACE(accept);
+        Editor()->ClearAll();
+        Editor()->CreateDrawnPattern({vec2(0, 0), vec2(100, 0), vec2(100, 100), vec2(0, 100)}, {0, 0, 0, 0});
+        Pattern* square = Editor()->CollectPatterns().at(0);
+        tool->setChecked(false);
+        tool->trigger();
+        vec2 window;
+        Editor()->m_Camera.WorldToWindow(window, vec2(50, 0));
+        const QPoint middle(static_cast<int>(std::lround(window.x)), view->height() - static_cast<int>(std::lround(window.y)));
+        const int records = Editor()->GetCurrentStackPosition();
+        Tandrel::Test::Move(view, middle);
+        const bool shown = TandrelAppTest::AnswerModal<DialogSetLineLength>(
+            [&] {
+                Tandrel::Test::Press(view, middle, Qt::RightButton);
+                Tandrel::Test::Release(view, middle, Qt::RightButton);
+            },
+            [&](DialogSetLineLength& dialog) {
+                EXPECT_EQ(dialog.parentWidget(), s_built->window->GetPatternDock());
+                // On the button's mark: the laid-out button is wider than its text.
+                QTest::mouseClick(dialog.radioSplitLength, Qt::LeftButton, {},
+                                  QPoint(8, dialog.radioSplitLength->height() / 2));
+                TypeIntoSplit(dialog.lengthOfLine_SpinBox, QStringLiteral("30"));
+                EXPECT_EQ(square->GetSplitPositions().size(), 3u);
+                QTest::mouseClick(accept ? dialog.okButton : dialog.cancelButton, Qt::LeftButton);
+            });
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(square->GetPoints().size(), accept ? 7u : 4u);
+        // Besides the click's selection, the split is one step.
+        const std::vector<UnReFunction*>& stack = Editor()->GetUndoStack();
+        std::vector<UnReFunction*> steps;
+        for (int i = records + 1; i <= Editor()->GetCurrentStackPosition(); ++i) {
+            if (dynamic_cast<UnReSelection*>(stack[static_cast<size_t>(i)]) == nullptr)
+                steps.push_back(stack[static_cast<size_t>(i)]);
+        }
+        ASSERT_EQ(steps.size(), accept ? 1u : 0u);
+        if (accept) {
+            while (Editor()->GetUndoStack()[static_cast<size_t>(Editor()->GetCurrentStackPosition())] != steps[0])
+                Editor()->Undo();
+            Editor()->Undo();
+            EXPECT_EQ(Editor()->CollectPatterns().at(0)->GetPoints().size(), 4u);
+        }
+    }
 }
