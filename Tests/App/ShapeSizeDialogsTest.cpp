@@ -435,19 +435,6 @@ TEST_F(TransformDialog, CentimetreDimensionsAndTheirRange)
     EXPECT_NEAR(dialog->dim_Width->maximum(), 10000.0, 1e-2);
 }
 
-// A drag of a scale handle, with the pop-up click the tools take as a
-// request for typed values.
-void PopupClickDuringDrag(QWidget* view, const QPoint& from)
-{
-    const QPoint to = from + QPoint(10, 0);
-    Press(view, from);
-    Move(view, from + QPoint(5, 0), Qt::LeftButton);
-    Move(view, to, Qt::LeftButton);
-    Press(view, to, Qt::RightButton, Qt::LeftButton);
-    Release(view, to, Qt::RightButton, Qt::LeftButton);
-    Release(view, to);
-}
-
 TEST_F(TransformDialog, TheToolsTypedScaleIsOneUndoStepAndCancelLeavesTheSelection)
 {
     for (const bool accept : {false, true}) {
@@ -462,7 +449,7 @@ TEST_F(TransformDialog, TheToolsTypedScaleIsOneUndoStepAndCancelLeavesTheSelecti
         const vec2 corner = Editor()->m_SelectionBounds.GetHandlePositions(&Editor()->m_Camera)[kCornerHandleIndex];
         const int records = Editor()->GetCurrentStackPosition();
         Move(Viewport2D(), Pixel2D(corner));
-        const bool shown = AnswerModal<DialogEditScale>([&] { PopupClickDuringDrag(Viewport2D(), Pixel2D(corner)); },
+        const bool shown = AnswerModal<DialogEditScale>([&] { RightClickDuringDrag(Viewport2D(), Pixel2D(corner)); },
                                                         [&](DialogEditScale& dialog) {
             EXPECT_EQ(dialog.parentWidget(), s_built->window->GetPatternDock());
             TypeInto(dialog.per_Width, QStringLiteral("50"));
@@ -503,7 +490,7 @@ TEST_F(TransformDialog, ATextureScaleIsRestoredOnCancelAndOneUndoStepOnOk)
         const QPoint side = Pixel2D(vec2(100.0f, 100.0f)) + QPoint(90, 0);
         const int records = Editor()->GetCurrentStackPosition();
         Move(Viewport2D(), side);
-        const bool shown = AnswerModal<DialogEditScale>([&] { PopupClickDuringDrag(Viewport2D(), side); },
+        const bool shown = AnswerModal<DialogEditScale>([&] { RightClickDuringDrag(Viewport2D(), side); },
                                                         [&](DialogEditScale& dialog) {
             // The drag has already scaled it; the dialog starts from there.
             EXPECT_NE(textured->GetTextureSize(0).x, 100.0f);
