@@ -1,7 +1,9 @@
 // The typed sizes of the 2D tools in the shown main window, from a keystroke
 // to the repainted pattern window: the transform dialog's percentage with
-// 200 patterns selected, and the split of a 5 m line into 0.55 mm segments
-// (9090 pieces). Target under 50 ms per keystroke. Run under an X server
+// 200 patterns selected, and the split of a 5 m line into segments just over
+// the shortest the editor takes (0.56 and 0.57 mm, some 8900 pieces; 0.55 mm
+// itself puts the first split point within the end tolerance and is refused).
+// Target under 50 ms per keystroke. Run under an X server
 // (xvfb-run).
 #include <GL/glew.h>
 
@@ -128,6 +130,8 @@ void BM_SplitFiveMetreLineIntoHalfMillimetreSegments(benchmark::State& state)
     shown.Clear();
     editor->CreateDrawnPattern(
         {vec2(0, 0), vec2(kSplitLineLength, 0), vec2(kSplitLineLength, 1000), vec2(0, 1000)}, {0, 0, 0, 0});
+    // The tool first: choosing it starts any operation over.
+    editor->SetEditMode(PatternEditor::ModeAddPoint);
     Pattern* piece = editor->CollectPatterns().at(0);
     mat3 world;
     piece->GetWorldMatrix(world);
@@ -138,7 +142,6 @@ void BM_SplitFiveMetreLineIntoHalfMillimetreSegments(benchmark::State& state)
             piece->SetPickedLine(line);
     }
     editor->m_PickedShape = piece;
-    editor->SetEditMode(PatternEditor::ModeAddPoint);
     {
         DialogSetLineLength dialog(shown.window->GetPatternDock(), editor, kSplitLineLength / 2,
                                    kSplitLineLength / 2);
@@ -148,8 +151,8 @@ void BM_SplitFiveMetreLineIntoHalfMillimetreSegments(benchmark::State& state)
         int64_t keystrokes = 0;
         double totalMs = 0.0;
         for (auto _ : state) {
-            // The last digit typed anew: 0.55 and 0.56 mm by turns.
-            const double segment = keystrokes % 2 == 0 ? 0.55 : 0.56;
+            // The last digit typed anew: 0.56 and 0.57 mm by turns.
+            const double segment = keystrokes % 2 == 0 ? 0.56 : 0.57;
             const auto start = std::chrono::steady_clock::now();
             dialog.lengthOfLine_SpinBox->setValue(segment);
             shown.Repaint();
