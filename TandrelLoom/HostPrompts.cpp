@@ -8,27 +8,28 @@
 
 HostPrompts::~HostPrompts() = default;
 
-bool HostPrompts::AskRectangleSize(QWidget*, const QString&, float&, float&)
+bool HostPrompts::AskRectangleSize(QWidget*, const QString&, Tandrel::PatternEditor*, const Tandrel::vec2*, bool,
+                                   float&, float&)
 {
     return false;
 }
 
-bool HostPrompts::AskDartSize(QWidget*, float&, float&, float&, float&)
+bool HostPrompts::AskDartSize(QWidget*, Tandrel::PatternEditor*, float&, float&, float&, float&)
 {
     return false;
 }
 
-bool HostPrompts::AskCircleDiameter(QWidget*, float&)
+bool HostPrompts::AskCircleDiameter(QWidget*, Tandrel::PatternEditor*, float&)
 {
     return false;
 }
 
-bool HostPrompts::AskLineLengths(QWidget*, float&, float&)
+bool HostPrompts::AskLineLengths(QWidget*, Tandrel::PatternEditor*, float&, float&)
 {
     return false;
 }
 
-bool HostPrompts::AskScalePercent(QWidget*, bool, float&, float&)
+bool HostPrompts::AskScalePercent(QWidget*, Tandrel::PatternEditor*, bool, const Tandrel::vec2&, float&, float&)
 {
     return false;
 }

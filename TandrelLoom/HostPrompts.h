@@ -7,6 +7,11 @@
 
 class QWidget;
 
+namespace Tandrel {
+class PatternEditor;
+struct vec2;
+}
+
 class HostPrompts {
 public:
     HostPrompts() = default;
@@ -15,16 +20,30 @@ public:
     virtual ~HostPrompts();
 
     // Width and height of a new rectangle or print texture, offered at the
-    // values given; an empty title is the plain rectangle dialog.
-    virtual bool AskRectangleSize(QWidget* parent, const QString& title, float& width, float& height);
-    // The four extents of a new dart from its centre.
-    virtual bool AskDartSize(QWidget* parent, float& up, float& left, float& down, float& right);
-    // The diameter of a new circle, offered at the value given.
-    virtual bool AskCircleDiameter(QWidget* parent, float& diameter);
-    // The lengths of a line either side of the split point.
-    virtual bool AskLineLengths(QWidget* parent, float& before, float& after);
-    // Horizontal and vertical scale in percent.
-    virtual bool AskScalePercent(QWidget* parent, bool texture, float& xPercent, float& yPercent);
+    // values given; an empty title is the plain rectangle dialog. The
+    // editor, when given, shows the rectangle as its pending outline while
+    // the prompt is open, centred on *centre or, without one, on the
+    // editor's anchor point; the outline is empty again afterwards.
+    virtual bool AskRectangleSize(QWidget* parent, const QString& title, Tandrel::PatternEditor* editor,
+                                  const Tandrel::vec2* centre, bool constrained, float& width, float& height);
+    // The four extents of a new dart from its centre, previewed around the
+    // editor's anchor point when an editor is given.
+    virtual bool AskDartSize(QWidget* parent, Tandrel::PatternEditor* editor, float& up, float& left, float& down,
+                             float& right);
+    // The diameter of a new circle, offered at the value given; the editor,
+    // when given, previews it through its current point.
+    virtual bool AskCircleDiameter(QWidget* parent, Tandrel::PatternEditor* editor, float& diameter);
+    // The lengths of the editor's picked line either side of the split
+    // point. The editor, when given, previews the split on the picked shape;
+    // a split into more than two pieces is left there as its split points,
+    // with the lengths unchanged.
+    virtual bool AskLineLengths(QWidget* parent, Tandrel::PatternEditor* editor, float& before, float& after);
+    // Horizontal and vertical scale in percent of the selection, or of the
+    // picked shape's texture, whose size at that scale is given in mm. The
+    // editor shows each typed scale on its transform working copies or on
+    // the texture while the prompt is open.
+    virtual bool AskScalePercent(QWidget* parent, Tandrel::PatternEditor* editor, bool texture,
+                                 const Tandrel::vec2& size, float& xPercent, float& yPercent);
     // The distance a dragged selection should end at.
     virtual bool AskDistance(QWidget* parent, float length, float& distance, int mode, bool shiftHeld);
     // The length a seam line being sewn (mode 6) or edited (mode 9) should

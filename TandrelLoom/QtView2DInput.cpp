@@ -149,7 +149,8 @@ void QtView2D::SplitPickedLineWithPrompt(Shape2D* shape)
     float after = -1.0f;
     shape->GetPickedLineSplitLengths(before, after);
     const float offered = before;
-    if (!AskWithTimerStopped([&](HostPrompts& prompts) { return prompts.AskLineLengths(DialogParent(), before, after); }))
+    if (!AskWithTimerStopped(
+            [&](HostPrompts& prompts) { return prompts.AskLineLengths(DialogParent(), m_Editor, before, after); }))
         return;
     // Lengths other than those offered move the split point along the line;
     // otherwise the line splits where it was picked.
@@ -236,7 +237,8 @@ void QtView2D::PressAfterEditor(Qt::MouseButton button, const vec2& world)
         }
         if (size.x > 0.0f && size.y > 0.0f &&
             AskWithTimerStopped([&](HostPrompts& prompts) {
-                return prompts.AskRectangleSize(DialogParent(), tr("Create Print Texture"), size.x, size.y);
+                return prompts.AskRectangleSize(DialogParent(), tr("Create Print Texture"), editor, nullptr, true,
+                                                size.x, size.y);
             }) &&
             editor->CreatePrintTexture(shape, editor->m_PrintTextureImagePath, size.x, size.y, vec2(), false, 0) &&
             m_MainFrame != nullptr)
@@ -270,7 +272,7 @@ void QtView2D::PressScaleDialogs()
         vec2 size;
         editor->GetHandleScaleStatus(percent, size);
         if (AskWithTimerStopped([&](HostPrompts& prompts) {
-                return prompts.AskScalePercent(DialogParent(), false, percent.x, percent.y);
+                return prompts.AskScalePercent(DialogParent(), editor, false, size, percent.x, percent.y);
             }))
             editor->ScaleSelection(handle, vec2(percent.x / 100.0f, percent.y / 100.0f));
         editor->StartOverOperation();
@@ -283,7 +285,7 @@ void QtView2D::PressScaleDialogs()
         vec2 size;
         editor->GetTextureScalePercent(owner, percent, size);
         if (AskWithTimerStopped([&](HostPrompts& prompts) {
-                return prompts.AskScalePercent(DialogParent(), true, percent.x, percent.y);
+                return prompts.AskScalePercent(DialogParent(), editor, true, size, percent.x, percent.y);
             })) {
             editor->ScaleTexture(owner, vec2(percent.x / 100.0f, percent.y / 100.0f));
             editor->CommitTextureScale(owner);
@@ -352,7 +354,10 @@ bool QtView2D::FinishDrawnShape(int mode)
         if (click) {
             float width = mode == PatternEditor::ModeCreateRectangle ? 500.0f : 100.0f;
             float height = width;
-            ask([&] { return prompts != nullptr && prompts->AskRectangleSize(DialogParent(), QString(), width, height); });
+            ask([&] {
+                return prompts != nullptr &&
+                       prompts->AskRectangleSize(DialogParent(), QString(), editor, nullptr, false, width, height);
+            });
             points = {vec2(centre.x - width / 2, centre.y - height / 2), vec2(centre.x + width / 2, centre.y - height / 2),
                       vec2(centre.x + width / 2, centre.y + height / 2), vec2(centre.x - width / 2, centre.y + height / 2)};
             kinds.assign(points.size(), 0);
@@ -363,7 +368,9 @@ bool QtView2D::FinishDrawnShape(int mode)
             float left = 0.0f;
             float down = 0.0f;
             float right = 0.0f;
-            ask([&] { return prompts != nullptr && prompts->AskDartSize(DialogParent(), up, left, down, right); });
+            ask([&] {
+                return prompts != nullptr && prompts->AskDartSize(DialogParent(), editor, up, left, down, right);
+            });
             points = {vec2(centre.x, centre.y + up), vec2(centre.x - left, centre.y), vec2(centre.x, centre.y - down),
                       vec2(centre.x + right, centre.y)};
             kinds.assign(points.size(), 0);
@@ -373,7 +380,7 @@ bool QtView2D::FinishDrawnShape(int mode)
         float radius = length;
         if (length <= 2.0f) {
             float diameter = mode == PatternEditor::ModeCreateCircle ? 20.0f : 5.0f;
-            ask([&] { return prompts != nullptr && prompts->AskCircleDiameter(DialogParent(), diameter); });
+            ask([&] { return prompts != nullptr && prompts->AskCircleDiameter(DialogParent(), editor, diameter); });
             radius = diameter / 2.0f;
         }
         points.clear();

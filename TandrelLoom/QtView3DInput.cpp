@@ -161,7 +161,8 @@ void QtView3D::PlacePrintTexture(const QPointF& scenePos)
     vec2 centre;
     cloth->GetPatternPointAt(centre, ToVec(scenePos), *GetCamera(), shape);
     if (m_window != nullptr &&
-        m_window->GetPrompts().AskRectangleSize(DialogParent(), tr("Create Print Texture"), width, height)) {
+        m_window->GetPrompts().AskRectangleSize(DialogParent(), tr("Create Print Texture"), editor, &centre, true,
+                                                width, height)) {
         if (editor->CreatePrintTexture(shape, editor->m_PrintTextureImagePath, width, height, centre, true, 0) &&
             frame != nullptr)
             frame->ShowProperties(shape);

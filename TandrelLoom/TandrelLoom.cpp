@@ -75,6 +75,10 @@ TandrelLoom::TandrelLoom(TRSingleApplication* application, TitleFrame* frame, In
     LoadKeepStitchPreference();
     for (int featureSwitch : SwitchedOffFeatures())
         switches[featureSwitch] = false;
+    for (int featureSwitch : SwitchedOnForTests()) {
+        if (featureSwitch >= 0 && featureSwitch < Tandrel::FeatureSwitches::kCount)
+            switches[featureSwitch] = true;
+    }
 
     BuildMainWindowBody();
     BuildFileCommands();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "GuiBase/MainFrameBase.h"
-#include "HostPrompts.h"
+#include "DialogHostPrompts.h"
 #include "HostWindow.h"
 #include "Ingredient/Element.h"
 #include "TandrelLoomClass.h"
@@ -63,6 +63,9 @@ public:
     // The switches turned off at construction, in the order they are turned
     // off; the other entries of the 45 stay on.
     static const std::vector<int>& SwitchedOffFeatures();
+    // Switches a test turns on for the windows it builds next, over the
+    // table above; the program never fills it.
+    static std::vector<int>& SwitchedOnForTests();
     // The object names of the form's actions and menus a switch governs.
     static const std::vector<const char*>& FeatureObjects(int featureSwitch);
 
@@ -448,6 +451,9 @@ private:
     void CreateMeasureParts();
     void CreateLibraryDock();
     void CreateDockingBars();
+    // The stress and strain map panel, when its action exists: built once,
+    // hidden, shown and hidden by the action.
+    void CreateMapSettingsPanel();
     void AppendPropertyPage(const QString& styleSheet);
     // Leaves the mode the application is in for the given one.
     void SwitchMode(int mode);
@@ -471,9 +477,8 @@ private:
     bool SendToFocusedView(QKeyEvent* event);
 
     Ui::TandrelLoomClass ui;
-    // The dialogs behind the prompts come with the dialogs of the editing
-    // commands; until then every prompt declines.
-    HostPrompts m_prompts;
+    // The dialogs behind the window hosts' prompts.
+    DialogHostPrompts m_prompts;
 
     bool m_isFileOpenProgress = false;
     InitializeInterface* m_pInitializeInterface = nullptr;

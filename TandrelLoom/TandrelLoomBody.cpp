@@ -1,5 +1,6 @@
 #include "TandrelLoom.h"
 
+#include "Dialog/DialogStretchingRatioDisplay.h"
 #include "DialogGraphicOption.h"
 #include "DummyMainFrame.h"
 #include "GraphicsView.h"
@@ -177,7 +178,18 @@ void TandrelLoom::BuildMainWindowBody()
 #endif
 
     RemoveSwitchedOffFeatures();
+    CreateMapSettingsPanel();
     CreateDockingBars();
+}
+
+void TandrelLoom::CreateMapSettingsPanel()
+{
+    QAction* toggle = FindAction(QStringLiteral("actionStretching_Ratio_Display_Option"));
+    if (toggle == nullptr)
+        return;
+    auto* panel = new Tandrel::DialogStretchingRatioDisplay(this, this);
+    panel->hide();
+    connect(toggle, &QAction::toggled, panel, &QWidget::setVisible);
 }
 
 // The tool bars of the two view windows, in the order they are made.

@@ -17,6 +17,12 @@ const std::vector<int>& TandrelLoom::SwitchedOffFeatures()
     return kOff;
 }
 
+std::vector<int>& TandrelLoom::SwitchedOnForTests()
+{
+    static std::vector<int> on;
+    return on;
+}
+
 bool TandrelLoom::IsFileTypeOffered(int type)
 {
     using Tandrel::FeatureSwitches;

@@ -6,6 +6,7 @@
 #include <GL/glew.h>
 
 #include "BenchAppSettings.h"
+#include "BenchMainWindow.h"
 #include "BenchWindowMain.h"
 #include "QtView2D.h"
 #include "TandrelLoom.h"
@@ -22,7 +23,6 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
 
@@ -53,13 +53,7 @@ struct GarmentMainWindow {
     GarmentMainWindow()
     {
         Library::Instance().SetApplicationMode(1);
-        frame = std::make_unique<TitleFrame>();
-        window = new TandrelLoom(nullptr, frame.get(), &quit, QString());
-        frame->m_pContentFrame->setLayout(new QVBoxLayout);
-        frame->m_pContentFrame->layout()->addWidget(window);
-        frame->resize(1400, 900);
-        frame->show();
-        QApplication::processEvents();
+        window = ShowMainWindowInFrame(frame, quit);
         PatternEditor* editor = window->GetView2DWidget()->GetScene()->GetEditor();
         editor->CreateDrawnPattern({vec2(-520, 0), vec2(-20, 0), vec2(-20, 500), vec2(-520, 500)}, {0, 0, 0, 0});
         editor->CreateDrawnPattern({vec2(20, 0), vec2(520, 0), vec2(520, 500), vec2(20, 500)}, {0, 0, 0, 0});

@@ -11,6 +11,7 @@
 #include <GL/glew.h>
 
 #include "BenchAppSettings.h"
+#include "BenchMainWindow.h"
 #include "BenchWindowMain.h"
 #include "QtView2D.h"
 #include "QtView3D.h"
@@ -19,9 +20,11 @@
 #include "View2DWidget.h"
 #include "View3DWidget.h"
 
+#include "Avatar/Avatar.h"
 #include "Cloth/ClothController.h"
 #include "Common/PathUtility.h"
 #include "Ingredient/Library/Library.h"
+#include "Ingredient/SimulationProperties.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 #include "Support/EditorGarment.h"
 
@@ -33,7 +36,6 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
 
@@ -86,13 +88,7 @@ struct SimulatingWindow {
     {
         Library& library = Library::Instance();
         library.SetApplicationMode(1);
-        frame = std::make_unique<TitleFrame>();
-        window = new TandrelLoom(nullptr, frame.get(), &quit, QString());
-        frame->m_pContentFrame->setLayout(new QVBoxLayout);
-        frame->m_pContentFrame->layout()->addWidget(window);
-        frame->resize(1400, 900);
-        frame->show();
-        QApplication::processEvents();
+        window = ShowMainWindowInFrame(frame, quit);
         scene = window->GetView3DWidget()->GetScene();
         // The first tick sets the scene up as the program's start does.
         scene->OnTimerTick();

@@ -34,6 +34,20 @@ inline void Move(QWidget* widget, const QPoint& position, Qt::MouseButtons held 
     SendMouse(widget, QEvent::MouseMove, position, Qt::NoButton, held);
 }
 
+// A left drag of 10 pixels to the right from the point with a click of the
+// right button at its end, the buttons held as a user's hand holds them: the
+// pop-up click the 2D tools take during a drag.
+inline void RightClickDuringDrag(QWidget* widget, const QPoint& from)
+{
+    const QPoint to = from + QPoint(10, 0);
+    Press(widget, from);
+    Move(widget, from + QPoint(5, 0), Qt::LeftButton);
+    Move(widget, to, Qt::LeftButton);
+    Press(widget, to, Qt::RightButton, Qt::LeftButton);
+    Release(widget, to, Qt::RightButton, Qt::LeftButton);
+    Release(widget, to);
+}
+
 // Enter, move and drop at the point; whether the drop was accepted. The
 // data is the caller's.
 inline bool Drop(QWidget* widget, const QPoint& position, const QMimeData* data)

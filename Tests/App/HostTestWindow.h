@@ -62,7 +62,8 @@ public:
     QString lastImageFolder;
     std::vector<Offer> offers;
 
-    bool AskRectangleSize(QWidget*, const QString& title, float& width, float& height) override
+    bool AskRectangleSize(QWidget*, const QString& title, Tandrel::PatternEditor*, const Tandrel::vec2*, bool,
+                          float& width, float& height) override
     {
         offers.push_back({QStringLiteral("rectangle"), title, width, height});
         if (!rectangle)
@@ -71,7 +72,7 @@ public:
         height = rectangle->second;
         return true;
     }
-    bool AskCircleDiameter(QWidget*, float& value) override
+    bool AskCircleDiameter(QWidget*, Tandrel::PatternEditor*, float& value) override
     {
         offers.push_back({QStringLiteral("circle"), QString(), value, 0.0f});
         if (!diameter)
@@ -91,11 +92,12 @@ public:
     std::optional<std::pair<float, float>> scalePercent;
     std::optional<float> distance;
 
-    bool AskLineLengths(QWidget*, float& before, float& after) override
+    bool AskLineLengths(QWidget*, Tandrel::PatternEditor*, float& before, float& after) override
     {
         return Answer(QStringLiteral("line lengths"), QString(), before, after, lineLengths);
     }
-    bool AskScalePercent(QWidget*, bool texture, float& x, float& y) override
+    bool AskScalePercent(QWidget*, Tandrel::PatternEditor*, bool texture, const Tandrel::vec2&, float& x,
+                         float& y) override
     {
         return Answer(QStringLiteral("scale"), texture ? QStringLiteral("texture") : QString(), x, y, scalePercent);
     }

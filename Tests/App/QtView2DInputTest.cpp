@@ -240,19 +240,6 @@ vec2 WorldExtent2D(const Pattern& pattern)
     return high - low;
 }
 
-// A drag of 10 pixels to the right from the pixel, during which the menu
-// button is clicked; then the drag ends.
-void MenuClickDuringDrag(QWidget* view, const QPoint& from)
-{
-    const QPoint to = from + QPoint(10, 0);
-    Press(view, from);
-    Move(view, from + QPoint(5, 0), Qt::LeftButton);
-    Move(view, to, Qt::LeftButton);
-    Press(view, to, Qt::RightButton, Qt::LeftButton);
-    Release(view, to, Qt::RightButton, Qt::LeftButton);
-    Release(view, to);
-}
-
 }  // namespace
 
 TEST(QtView2DInput, ATypedDistanceEndsADragOfACorner)
@@ -271,7 +258,7 @@ TEST(QtView2DInput, ATypedDistanceEndsADragOfACorner)
         Library::Instance().UnselectAll();
         editor->SetEditMode(PatternEditor::ModeEditPattern);
         window.prompts.distance = c.typed;
-        MenuClickDuringDrag(window.Viewport2D(), Pixel2D(window, vec2(100, 100)));
+        RightClickDuringDrag(window.Viewport2D(), Pixel2D(window, vec2(100, 100)));
         ASSERT_FALSE(window.prompts.offers.empty());
         EXPECT_EQ(window.prompts.offers[0].kind, QStringLiteral("distance"));
         EXPECT_NEAR(window.prompts.offers[0].second, 10.0f, 0.01f);
@@ -346,7 +333,7 @@ TEST(QtView2DInput, ARightClickDuringAHandleDragOfTheTransformToolScalesByTheTyp
         window.prompts.scalePercent = c.answer;
         const QPoint handle = Pixel2D(window, side);
         Move(view, handle);
-        MenuClickDuringDrag(view, handle);
+        RightClickDuringDrag(view, handle);
         ASSERT_FALSE(window.prompts.offers.empty());
         EXPECT_EQ(window.prompts.offers[0].kind, QStringLiteral("scale"));
         EXPECT_TRUE(window.prompts.offers[0].title.isEmpty());

@@ -1002,6 +1002,8 @@ QString Library::GetPressureUnitText() const
     }
 }
 
+// The gram-force and millimetre-of-mercury factors take g as 9.8 m/s2,
+// as the shown ranges always have.
 float Library::ToPressureUnit(float kPa) const
 {
     switch (m_mapDisplay.m_pressureUnit) {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -99,21 +100,23 @@ bool PatternEditor::PreviewSplitByLength(float piece, bool fromEnd)
         line->Evaluate(point, t);
         points.push_back(point);
     };
-    float t = 0.0f;
-    if (!fromEnd) {
-        append(piece);
-        t = 2.0f * piece;
-    } else {
+    double start = 0.0;
+    if (fromEnd) {
         // The piece nearest the start is what is left over.
-        const float k = std::max(1.0f, std::ceil((1.0f - piece) / piece - 1e-6f));
-        const float first = 1.0f - k * piece;
-        if (!line->IsNearEndPoint(world, first))
-            append(first);
-        t = first + piece;
+        const double k = std::max(1.0, std::ceil((1.0 - piece) / piece - 1e-6));
+        start = 1.0 - k * piece;
+        if (!line->IsNearEndPoint(world, static_cast<float>(start)))
+            append(static_cast<float>(start));
     }
-    const float end = 1.0f - kSplitEndTolerance / length;
-    for (; t < end; t += piece)
-        append(t);
+    // Each point from its own index: a running sum drifts by more than a
+    // piece along a long line cut into short pieces.
+    const double end = 1.0 - kSplitEndTolerance / length;
+    for (int64_t i = 1;; ++i) {
+        const double t = start + static_cast<double>(i) * piece;
+        if (t >= end)
+            break;
+        append(static_cast<float>(t));
+    }
     shape->SetSplitPreviewStep(piece);
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace Tandrel {
@@ -61,6 +62,39 @@ TEST(PatternEditorSplitPreviewTest, SplittingByLengthCountsFromEitherEnd)
         ExpectSplitXs(split.Xs(), c.xs);
         EXPECT_FLOAT_EQ(split.scene.second->GetSplitPreviewStep(), c.piece);
     }
+}
+
+// A 5 m line in 0.56 mm pieces: 8927 points, each where its own count of
+// pieces puts it, from either end. (A running sum of the pieces' share of
+// the line drifted by more than a piece.)
+TEST(PatternEditorSplitPreviewTest, ShortPiecesAlongALongLineKeepTheirLength)
+{
+    constexpr float kLong = 5000.0f;
+    constexpr float kPiece = 0.56f;
+    Editor2DSurfaceScene scene;
+    Pattern wide(Tandrel::Test::Square(0, 0, kLong));
+    wide.UpdateGeometry(true);
+    wide.SetPickedLine(wide.GetLines()[0]);
+    scene.editor.m_PickedShape = &wide;
+    for (const bool fromEnd : {false, true}) {
+        SCOPED_TRACE(fromEnd);
+        ASSERT_TRUE(scene.editor.PreviewSplitByLength(kPiece / kLong, fromEnd));
+        mat3 world;
+        wide.GetWorldMatrix(world);
+        std::vector<float> xs;
+        for (const vec2& p : wide.GetSplitPositions())
+            xs.push_back(world.TransformPoint2D(p).x);
+        ASSERT_EQ(xs.size(), 8927u);
+        for (size_t i = 0; i < xs.size(); ++i) {
+            // Counted from the end the pieces are laid from.
+            const float along = fromEnd ? kLong - xs[xs.size() - 1 - i] : xs[i];
+            const float pieces = along / kPiece;
+            ASSERT_NEAR(pieces, std::round(pieces), 0.02f) << i;
+        }
+        EXPECT_NEAR(fromEnd ? kLong - xs.front() : xs.back(), 8927 * kPiece, 0.01f);
+    }
+    scene.editor.StartOverOperation();
+    scene.editor.m_PickedShape = nullptr;
 }
 
 TEST(PatternEditorSplitPreviewTest, ASplitNearALineEndKeepsThePreviousPreview)
