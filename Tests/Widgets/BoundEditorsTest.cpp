@@ -1,0 +1,292 @@
+// The editors that bind a row to a property of the selected objects, on real
+// patterns and fabrics with the pattern editor's stack taking the records.
+
+#include "PatternEditor/Fabric.h"
+#include "Ingredient/Library.h"
+#include "PatternEditor/LineList.h"
+#include "PatternEditor/Pattern.h"
+#include "PatternEditor/PatternEditor.h"
+#include "PropertyGrid/TRCheckboxT.h"
+#include "PropertyGrid/TRComboBoxT.h"
+#include "PropertyGrid/TRRadioButtonT.h"
+#include "PropertyGrid/TRSubPropertyItemT.h"
+#include "TRWidget/TRPropertyItem.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace Tandrel {
+namespace {
+
+std::vector<vec2> Square(float x, float side)
+{
+    return {vec2(x, 0), vec2(x + side, 0), vec2(x + side, side), vec2(x, side)};
+}
+
+float Weft(Pattern& pattern)
+{
+    return pattern.GetShrinkageWeft();
+}
+
+int Layer(Pattern& pattern)
+{
+    return pattern.GetLayer();
+}
+
+void SetLayer(Pattern& pattern, int value)
+{
+    pattern.SetLayer(value);
+}
+
+bool Draped(Pattern& pattern)
+{
+    return pattern.IsDraped();
+}
+
+void SetDraped(Pattern& pattern, bool value)
+{
+    pattern.SetDraped(value);
+}
+
+const QString kMixedCaption = QStringLiteral("QLabel { color: #E35B00;}");
+const QString kPlainCaption = QStringLiteral("QLabel { color : #8C8C8E;}");
+
+// Three patterns, a fabric that is not a pattern, and the pattern editor
+// placed in the scene where the editors look for the undo stack.
+class BoundEditors : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Library::Instance().GetSceneRoot().AddChild(&m_editor);
+        for (int i = 0; i < 3; ++i)
+            m_patterns.push_back(std::make_unique<Pattern>(Square(20.0f * float(i), 10.0f)));
+    }
+    void TearDown() override { Library::Instance().GetSceneRoot().RemoveChild(&m_editor); }
+
+    std::vector<Element*> Patterns() const
+    {
+        std::vector<Element*> list;
+        for (const auto& pattern : m_patterns)
+            list.push_back(pattern.get());
+        return list;
+    }
+    size_t Records() const { return m_editor.GetUndoStack().size(); }
+    // The editor sits in a row as a page places it.
+    template <typename Editor>
+    Editor* InRow(std::unique_ptr<Editor> editor)
+    {
+        Editor* raw = editor.release();
+        m_row.AddEditor(raw);
+        return raw;
+    }
+
+    PatternEditor m_editor;
+    std::vector<std::unique_ptr<Pattern>> m_patterns;
+    Fabric m_fabric;
+    TRPropertyItem m_row;
+};
+
+struct MixedCase {
+    const char* name;
+    std::vector<float> values;
+    bool mixed;
+};
+
+TEST_F(BoundEditors, MixedRuleComparesExactlyAndIgnoresOtherClasses)
+{
+    const MixedCase cases[] = {
+        {"equal integers", {3, 3}, false},
+        {"different integers", {3, 4}, true},
+        {"floats one step apart", {0.5f, 0.5000001f}, true},
+        {"one object", {4}, false},
+        {"no object", {}, false},
+    };
+    for (const MixedCase& c : cases) {
+        std::vector<Element*> list{&m_fabric};
+        for (size_t i = 0; i < c.values.size(); ++i) {
+            m_patterns[i]->SetShrinkageWeft(c.values[i]);
+            list.push_back(m_patterns[i].get());
+        }
+        TRSubPropertyItemT mixin;
+        mixin.SetObjects(list);
+        EXPECT_EQ((mixin.IsMixed<Pattern, float>(Weft)), c.mixed) << c.name;
+    }
+}
+
+TEST_F(BoundEditors, ApplyRecordsOnlyTheModelClassAndEvenAnUnchangedValue)
+{
+    TRSubPropertyItemT mixin;
+    mixin.SetObjects({&m_fabric, m_patterns[0].get()});
+    m_patterns[0]->SetLayer(2);
+    mixin.SetValue<Pattern, int>(Layer, SetLayer, 5, true, 0);
+    ASSERT_EQ(Records(), 1u);
+    const auto* record = dynamic_cast<const UnReSetParameter<Pattern, int>*>(m_editor.GetUndoStack().back());
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->GetObjects(), std::vector<Pattern*>{m_patterns[0].get()});
+    EXPECT_EQ(m_patterns[0]->GetLayer(), 5);
+
+    mixin.SetValue<Pattern, int>(Layer, SetLayer, 5, true, 0);
+    EXPECT_EQ(Records(), 2u);
+    m_editor.Undo();
+    m_editor.Undo();
+    EXPECT_EQ(m_patterns[0]->GetLayer(), 2);
+}
+
+TEST_F(BoundEditors, ApplyOverNoObjectOfTheClassWritesAndRecordsNothing)
+{
+    TRSubPropertyItemT mixin;
+    mixin.SetObjects({&m_fabric});
+    mixin.SetValue<Pattern, int>(Layer, SetLayer, 5, true, 0);
+    mixin.CommitDrag<Pattern, int>({1, 2}, Layer, SetLayer, 5, true, 0);
+    EXPECT_EQ(Records(), 0u);
+}
+
+TEST_F(BoundEditors, AnElementDeletedSinceTheSelectionIsSkipped)
+{
+    TRSubPropertyItemT mixin;
+    mixin.SetObjects(Patterns());
+    m_patterns[1].reset();
+    mixin.SetValue<Pattern, int>(Layer, SetLayer, 3, true, 0);
+    EXPECT_EQ(m_patterns[0]->GetLayer(), 3);
+    EXPECT_EQ(m_patterns[2]->GetLayer(), 3);
+    const auto* record = dynamic_cast<const UnReSetParameter<Pattern, int>*>(m_editor.GetUndoStack().back());
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->GetObjects().size(), 2u);
+}
+
+TEST_F(BoundEditors, DragCommitUndoesToTheValuesFromBeforeThePress)
+{
+    TRSubPropertyItemT mixin;
+    mixin.SetObjects(Patterns());
+    const std::vector<int> before{10, 20, 30};
+    for (size_t i = 0; i < 3; ++i)
+        m_patterns[i]->SetLayer(40);  // the drag wrote its steps already
+    mixin.CommitDrag<Pattern, int>(before, Layer, SetLayer, 40, true, 0);
+    ASSERT_EQ(Records(), 1u);
+    m_editor.Undo();
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(m_patterns[i]->GetLayer(), before[i]);
+
+    // Press values for another selection are not taken for this one.
+    mixin.CommitDrag<Pattern, int>({1}, Layer, SetLayer, 7, true, 0);
+    m_editor.Undo();
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(m_patterns[i]->GetLayer(), before[i]);
+}
+
+TEST_F(BoundEditors, CollectMaterialsAppendsAndAnEmptyLineListHasNoSelection)
+{
+    std::vector<Material*> materials{nullptr};
+    TRSubPropertyItemT::CollectMaterials(materials, {}, 0);
+    EXPECT_EQ(materials.size(), 1u);
+    EXPECT_FALSE(TRSubPropertyItemT::AnyLineSelected(LineList()));
+}
+
+TEST_F(BoundEditors, CheckBoxShowsTheFirstValueMarkedAndATogglesWritesAllWithOneRecord)
+{
+    auto* box = InRow(std::make_unique<TRCheckboxT<Pattern>>(SetDraped, Draped, QStringLiteral("Draped")));
+    m_patterns[0]->SetDraped(true);
+    m_patterns[1]->SetDraped(false);
+    m_patterns[2]->SetDraped(true);
+    box->UpdateFromObjects(Patterns());
+    EXPECT_TRUE(box->checkBox->isChecked());
+    EXPECT_EQ(box->label->styleSheet(), kMixedCaption);
+    EXPECT_EQ(box->checkBox->palette().color(QPalette::WindowText), QColor("#E35B00"));
+    EXPECT_EQ(Records(), 0u);
+
+    m_row.show();
+    QTest::mouseClick(box->checkBox, Qt::LeftButton);
+    for (const auto& pattern : m_patterns)
+        EXPECT_FALSE(pattern->IsDraped());
+    EXPECT_EQ(Records(), 1u);
+    m_editor.Undo();
+    EXPECT_TRUE(m_patterns[0]->IsDraped());
+    EXPECT_FALSE(m_patterns[1]->IsDraped());
+
+    box->UpdateFromObjects({&m_fabric});
+    EXPECT_TRUE(m_row.isHidden());
+    box->UpdateFromObjects({m_patterns[0].get()});
+    EXPECT_EQ(box->label->styleSheet(), kPlainCaption);
+    EXPECT_FALSE(m_row.isHidden());
+}
+
+TEST_F(BoundEditors, FirstObjectCheckBoxWritesOnlyTheFirstWithoutARecord)
+{
+    auto* box = InRow(std::make_unique<TRCheckboxT<Pattern>>(SetDraped, Draped, QStringLiteral("Same"), false, true));
+    box->UpdateFromObjects(Patterns());
+    QSignalSpy triggered(box, &TRCheckbox::CheckTriggered);
+    m_row.show();
+    QTest::mouseClick(box->checkBox, Qt::LeftButton);
+    EXPECT_TRUE(m_patterns[0]->IsDraped());
+    EXPECT_FALSE(m_patterns[1]->IsDraped());
+    EXPECT_EQ(Records(), 0u);
+    EXPECT_EQ(triggered.count(), 1);
+}
+
+TEST_F(BoundEditors, RadioButtonSwitchedOffComesBackOnAndWritesNothing)
+{
+    auto* radio = InRow(std::make_unique<TRRadioButtonT<Pattern>>(SetDraped, Draped, QStringLiteral("Draped")));
+    for (const auto& pattern : m_patterns)
+        pattern->SetDraped(true);
+    radio->UpdateFromObjects(Patterns());
+    QSignalSpy triggered(radio, &TRRadioButton::CheckTriggered);
+    radio->radioButton->setChecked(false);
+    EXPECT_TRUE(radio->radioButton->isChecked());
+    EXPECT_EQ(Records(), 0u);
+    ASSERT_EQ(triggered.count(), 1);
+    EXPECT_FALSE(triggered.front().front().toBool());
+}
+
+QStringList Items(Pattern&)
+{
+    return {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), TRComboBox::NotAssignedText()};
+}
+
+TEST_F(BoundEditors, ComboShowsTheFirstIndexAndNotAssignedOnlyWhenAsked)
+{
+    auto* combo = InRow(std::make_unique<TRComboBoxT<Pattern>>(SetLayer, Layer, Items, QStringLiteral("Point")));
+    QSignalSpy chosen(combo, &TRComboBox::TRCurrentIndexChanged);
+    m_patterns[0]->SetLayer(1);
+    m_patterns[1]->SetLayer(2);
+    combo->UpdateFromObjects({m_patterns[0].get(), m_patterns[1].get()});
+    EXPECT_EQ(combo->comboBox->currentIndex(), 1);
+    EXPECT_FALSE(m_row.isHidden());
+
+    m_patterns[0]->SetLayer(-1);
+    combo->UpdateFromObjects({m_patterns[0].get(), m_patterns[1].get()});
+    EXPECT_TRUE(m_row.isHidden());
+    combo->m_showNotAssigned = true;
+    combo->UpdateFromObjects({m_patterns[0].get(), m_patterns[1].get()});
+    EXPECT_FALSE(m_row.isHidden());
+    EXPECT_EQ(combo->comboBox->currentText(), TRComboBox::NotAssignedText());
+    EXPECT_EQ(chosen.count(), 0);
+    EXPECT_EQ(Records(), 0u);
+}
+
+TEST_F(BoundEditors, ComboChoiceSignalsBeforeApplyingAndRecordsOnce)
+{
+    auto* combo = InRow(std::make_unique<TRComboBoxT<Pattern>>(SetLayer, Layer, Items, QStringLiteral("Point")));
+    combo->UpdateFromObjects(Patterns());
+    std::vector<int> layersAtSignal;
+    QObject::connect(combo, &TRComboBox::TRCurrentIndexChanged,
+                     [&](int) { layersAtSignal.push_back(m_patterns[0]->GetLayer()); });
+    TRCheckboxT<Pattern> dependent(SetDraped, Draped, QStringLiteral("Draped"));
+    combo->m_dependents.push_back(&dependent);
+    combo->comboBox->setCurrentIndex(2);
+    EXPECT_EQ(layersAtSignal, std::vector<int>{0});
+    for (const auto& pattern : m_patterns)
+        EXPECT_EQ(pattern->GetLayer(), 2);
+    EXPECT_EQ(Records(), 1u);
+    EXPECT_EQ(dependent.m_objects.size(), 3u);
+}
+
+}  // namespace
+}  // namespace Tandrel
