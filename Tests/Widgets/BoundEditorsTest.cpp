@@ -9,14 +9,20 @@
 #include "PropertyGrid/TRCheckboxT.h"
 #include "PropertyGrid/TRComboBoxT.h"
 #include "PropertyGrid/TRRadioButtonT.h"
+#include "PropertyGrid/TRSpinSliderT.h"
 #include "PropertyGrid/TRSubPropertyItemT.h"
 #include "TRWidget/TRPropertyItem.h"
+#include "KitTestSupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -286,6 +292,102 @@ TEST_F(BoundEditors, ComboChoiceSignalsBeforeApplyingAndRecordsOnce)
         EXPECT_EQ(pattern->GetLayer(), 2);
     EXPECT_EQ(Records(), 1u);
     EXPECT_EQ(dependent.m_objects.size(), 3u);
+}
+
+// Where the slider's handle stands for a value, in the slider's coordinates.
+QPoint HandleAt(QSlider* slider, int value)
+{
+    QStyleOptionSlider option;
+    option.initFrom(slider);
+    option.orientation = slider->orientation();
+    option.minimum = slider->minimum();
+    option.maximum = slider->maximum();
+    option.sliderPosition = slider->value();
+    option.sliderValue = slider->value();
+    const QRect handle = slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+    const int span = slider->width() - handle.width();
+    const int x = QStyle::sliderPositionFromValue(slider->minimum(), slider->maximum(), value, span);
+    return QPoint(x + handle.width() / 2, handle.center().y());
+}
+
+class BoundSlider : public BoundEditors {
+protected:
+    void SetUp() override
+    {
+        BoundEditors::SetUp();
+        m_slider = InRow(std::make_unique<TRSpinSliderT<Pattern>>(SetLayer, Layer, QStringLiteral("Layer")));
+        m_slider->SetRange(0, 100);
+        for (size_t i = 0; i < 3; ++i)
+            m_patterns[i]->SetLayer(10 * int(i + 1));
+        m_slider->UpdateFromObjects(Patterns());
+        m_row.resize(300, 60);
+        ASSERT_TRUE(KitTest::ShowActive(m_row));
+    }
+    std::vector<int> Layers() const
+    {
+        std::vector<int> layers;
+        for (const auto& pattern : m_patterns)
+            layers.push_back(pattern->GetLayer());
+        return layers;
+    }
+
+    TRSpinSliderT<Pattern>* m_slider = nullptr;
+};
+
+TEST_F(BoundSlider, DragWritesEveryStepAndTheReleaseRecordsOnce)
+{
+    QSlider* slider = m_slider->hSlider;
+    QSignalSpy changed(m_slider, &TRSpinSlider::SliderChanged);
+    QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, HandleAt(slider, 10));
+    EXPECT_EQ(changed.count(), 1);
+    QTest::mouseMove(slider, HandleAt(slider, 25));
+    QTest::mouseMove(slider, HandleAt(slider, 40));
+    EXPECT_EQ(Layers(), std::vector<int>(3, slider->value()));
+    EXPECT_EQ(Records(), 0u);
+    const int steps = changed.count() - 1;
+    EXPECT_GE(steps, 1);
+    QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, HandleAt(slider, 40));
+    EXPECT_EQ(changed.count(), steps + 2);
+    EXPECT_EQ(Records(), 1u);
+    m_editor.Undo();
+    EXPECT_EQ(Layers(), (std::vector<int>{10, 20, 30}));
+}
+
+TEST_F(BoundSlider, TypedValueRecordsOnceAndReturnOnAMixedValueMakesItEveryones)
+{
+    QSignalSpy changed(m_slider, &TRSpinSlider::SliderChanged);
+    QLineEdit* field = KitTest::SpinLineEdit(m_slider->spinBox);
+    m_slider->spinBox->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("50"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(Layers(), std::vector<int>(3, 50));
+    EXPECT_EQ(Records(), 1u);
+    EXPECT_EQ(changed.count(), 0);
+
+    m_patterns[0]->SetLayer(20);
+    m_slider->UpdateFromObjects({m_patterns[0].get(), m_patterns[1].get()});
+    EXPECT_EQ(m_slider->label->styleSheet(), kMixedCaption);
+    m_slider->spinBox->clearFocus();
+    m_slider->spinBox->setFocus();
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(m_patterns[1]->GetLayer(), 20);
+    EXPECT_EQ(Records(), 2u);
+}
+
+TEST_F(BoundSlider, AReleaseAfterTheSelectionChangedRecordsOnlyTheNewTargets)
+{
+    m_slider->hSlider->setSliderDown(true);  // pressed over three patterns
+    m_slider->UpdateFromObjects({m_patterns[1].get(), m_patterns[2].get()});
+    m_slider->hSlider->setValue(60);
+    m_slider->hSlider->setSliderDown(false);
+    ASSERT_EQ(Records(), 1u);
+    const auto* record = dynamic_cast<const UnReSetParameter<Pattern, int>*>(m_editor.GetUndoStack().back());
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->GetObjects().size(), 2u);
+    EXPECT_EQ(record->GetValues().size(), 2u);
+    m_editor.Undo();
+    EXPECT_EQ(m_patterns[0]->GetLayer(), 10);
 }
 
 }  // namespace
