@@ -8,8 +8,12 @@
 #include "PatternEditor/PatternEditor.h"
 #include "PropertyGrid/TRCheckboxT.h"
 #include "PropertyGrid/TRComboBoxT.h"
+#include "PropertyGrid/TRDoubleSpinboxT.h"
+#include "PropertyGrid/TREditorT.h"
 #include "PropertyGrid/TRRadioButtonT.h"
 #include "PropertyGrid/TRSpinSliderT.h"
+#include "PropertyGrid/TRSpinboxT.h"
+#include "Support/RecordingMessageSink.h"
 #include "PropertyGrid/TRSubPropertyItemT.h"
 #include "TRWidget/TRPropertyItem.h"
 #include "KitTestSupport.h"
@@ -50,6 +54,21 @@ int Layer(Pattern& pattern)
 void SetLayer(Pattern& pattern, int value)
 {
     pattern.SetLayer(value);
+}
+
+void SetWeft(Pattern& pattern, float value)
+{
+    pattern.SetShrinkageWeft(value);
+}
+
+unsigned int UnsignedLayer(Pattern& pattern)
+{
+    return static_cast<unsigned int>(pattern.GetLayer());
+}
+
+void SetUnsignedLayer(Pattern& pattern, unsigned int value)
+{
+    pattern.SetLayer(static_cast<int>(value));
 }
 
 bool Draped(Pattern& pattern)
@@ -388,6 +407,110 @@ TEST_F(BoundSlider, AReleaseAfterTheSelectionChangedRecordsOnlyTheNewTargets)
     EXPECT_EQ(record->GetValues().size(), 2u);
     m_editor.Undo();
     EXPECT_EQ(m_patterns[0]->GetLayer(), 10);
+}
+
+// Focus into the field, type the text (nothing typed: the shown value stays)
+// and confirm with Return.
+void TypeAndReturn(QWidget* field, const QString& text)
+{
+    field->setFocus();
+    if (auto* line = qobject_cast<QLineEdit*>(field)) {
+        if (!text.isEmpty()) {
+            line->selectAll();
+            QTest::keyClicks(line, text);
+        }
+    }
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+TEST_F(BoundEditors, RefusedZeroTakesBackTheFocusValueWithoutWritingIt)
+{
+    auto* field = InRow(std::make_unique<TRDoubleSpinboxT<Pattern>>(SetWeft, Weft, false, QStringLiteral("Weft")));
+    field->doubleSpinBox->setDecimals(2);
+    m_patterns[0]->SetShrinkageWeft(1.0f);
+    m_patterns[1]->SetShrinkageWeft(1.5f);
+    field->UpdateFromObjects({m_patterns[0].get(), m_patterns[1].get()});
+    EXPECT_EQ(field->label->styleSheet(), kMixedCaption);
+    ASSERT_TRUE(KitTest::ShowActive(m_row));
+    ::Tandrel::Test::RecordingMessageSink sink;
+    TypeAndReturn(KitTest::SpinLineEdit(field->doubleSpinBox), QStringLiteral("0"));
+    EXPECT_DOUBLE_EQ(field->doubleSpinBox->value(), 1.0);
+    EXPECT_FLOAT_EQ(m_patterns[1]->GetShrinkageWeft(), 1.5f);
+    EXPECT_EQ(Records(), 0u);
+    ASSERT_EQ(sink.Messages().size(), 1u);
+    EXPECT_TRUE(sink.Messages().front().text.contains(QStringLiteral("'Zero' cannot be entered.")));
+}
+
+TEST_F(BoundEditors, DoubleSpinBoxReturnOnAMixedValueSetsItOnceAndShowsPlainValuesHighlighted)
+{
+    auto* field = InRow(std::make_unique<TRDoubleSpinboxT<Pattern>>(SetWeft, Weft, true, QStringLiteral("Weft")));
+    field->setObjectName(QStringLiteral("Particle Distance (mm)"));
+    m_patterns[0]->SetShrinkageWeft(1.0f);
+    m_patterns[1]->SetShrinkageWeft(1.5f);
+    field->UpdateFromObjects({m_patterns[0].get(), m_patterns[1].get()});
+    ASSERT_TRUE(KitTest::ShowActive(m_row));
+    QSignalSpy finished(field, &TRDoubleSpinbox::editingFinished);
+    TypeAndReturn(KitTest::SpinLineEdit(field->doubleSpinBox), QString());
+    EXPECT_FLOAT_EQ(m_patterns[1]->GetShrinkageWeft(), 1.0f);
+    EXPECT_EQ(Records(), 1u);
+    field->UpdateFromObjects({m_patterns[0].get(), m_patterns[1].get()});
+    EXPECT_TRUE(field->doubleSpinBox->styleSheet().contains(QStringLiteral("#FFF08E")));
+    TypeAndReturn(KitTest::SpinLineEdit(field->doubleSpinBox), QString());
+    EXPECT_EQ(Records(), 1u);  // both agree now: nothing to do
+    EXPECT_EQ(finished.count(), 0);
+}
+
+TEST_F(BoundEditors, LayerReturnOnTheMixedValuePutsBothOnItAndUndoGivesEachItsOwn)
+{
+    auto* field = InRow(std::make_unique<TRSpinboxT<Pattern>>(UnsignedLayer, SetUnsignedLayer, QStringLiteral("Layer")));
+    field->setObjectName(QStringLiteral("Layer"));
+    m_patterns[0]->SetLayer(1);
+    m_patterns[1]->SetLayer(2);
+    field->UpdateFromObjects({m_patterns[0].get(), m_patterns[1].get()});
+    EXPECT_EQ(field->label->styleSheet(), kMixedCaption);
+    EXPECT_EQ(field->spinBox->value(), 1);
+    ASSERT_TRUE(KitTest::ShowActive(m_row));
+    TypeAndReturn(KitTest::SpinLineEdit(field->spinBox), QString());
+    EXPECT_EQ(m_patterns[1]->GetLayer(), 1);
+    ASSERT_EQ(Records(), 1u);
+    m_editor.Undo();
+    EXPECT_EQ(m_patterns[0]->GetLayer(), 1);
+    EXPECT_EQ(m_patterns[1]->GetLayer(), 2);
+    field->UpdateFromObjects({&m_fabric});
+    EXPECT_TRUE(m_row.isHidden());
+}
+
+QString Name(Element& element)
+{
+    return element.GetName();
+}
+
+void SetName(Element& element, QString name)
+{
+    element.SetName(name);
+}
+
+TEST_F(BoundEditors, RenameWritesEveryObjectWithOneRecordEvenWhenUnchanged)
+{
+    auto* field = InRow(std::make_unique<TREditorT<Element>>(SetName, Name, QStringLiteral("Name")));
+    m_patterns[0]->SetName(QStringLiteral("A"));
+    m_patterns[1]->SetName(QStringLiteral("B"));
+    field->UpdateFromObjects({m_patterns[0].get(), m_patterns[1].get()});
+    EXPECT_EQ(field->lineEdit->text(), QStringLiteral("A"));
+    ASSERT_TRUE(KitTest::ShowActive(m_row));
+    TypeAndReturn(field->lineEdit, QStringLiteral("C"));
+    EXPECT_EQ(m_patterns[0]->GetName(), QStringLiteral("C"));
+    EXPECT_EQ(m_patterns[1]->GetName(), QStringLiteral("C"));
+    EXPECT_EQ(Records(), 1u);
+    TypeAndReturn(field->lineEdit, QString());
+    EXPECT_EQ(Records(), 2u);
+
+    TREditorT<Element> shown(nullptr, Name, QStringLiteral("Mesh Type"));
+    shown.UpdateFromObjects({m_patterns[2].get()});
+    shown.lineEdit->setText(QStringLiteral("typed"));
+    shown.OnEditingFinished();
+    EXPECT_NE(m_patterns[2]->GetName(), QStringLiteral("typed"));
+    EXPECT_EQ(Records(), 2u);
 }
 
 }  // namespace
