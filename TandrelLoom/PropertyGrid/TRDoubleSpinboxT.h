@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QSignalBlocker>
 #include <algorithm>
+#include <utility>
 
 namespace Tandrel {
 
@@ -52,6 +53,9 @@ public:
             const QSignalBlocker blocker(doubleSpinBox);
             doubleSpinBox->setValue(GetSavedValue());
         }
+        // The Return that brought the zero now finds the focus-in value and
+        // would apply it to a mixed selection.
+        m_zeroRefused = true;
         ShowInformationMessage(QObject::tr("'Zero' cannot be entered."));
         return false;
     }
@@ -72,7 +76,7 @@ public:
     // Return on the shown value of a mixed selection makes it everyone's.
     void ApplyShownValue() override
     {
-        if (!CheckZero())
+        if (std::exchange(m_zeroRefused, false) || !CheckZero())
             return;
         const QSignalBlocker blocker(doubleSpinBox);
         const Value shown = Value(doubleSpinBox->value());
@@ -86,6 +90,9 @@ public:
     bool m_allowZero = true;
     // Refreshed after every applied change; not owned.
     std::vector<TRSubPropertyItemT*> m_dependents;
+
+private:
+    bool m_zeroRefused = false;
 };
 
 }  // namespace Tandrel

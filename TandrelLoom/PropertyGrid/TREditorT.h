@@ -4,6 +4,7 @@
 #include "Ingredient/Library.h"
 #include "PropertyGrid/TRBoundEditorT.h"
 #include "TRWidget/TREditor.h"
+#include "TRWidget/TRFieldEditing.h"
 
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -36,12 +37,27 @@ public:
     void OnEditingFinished() override
     {
         const QSignalBlocker blocker(lineEdit);
+        lineEdit->setModified(false);
         if (this->IsDisplayOnly())
             return;
         this->Apply(lineEdit->text());
         const std::vector<Element*> live = this->LiveObjects();
         if (MainFrameBase* frame = Library::Instance().GetMainFrame(); frame != nullptr && !live.empty())
             frame->RebuildObjectBrowser(live.front());
+    }
+
+protected:
+    // Return on an untouched name commits it all the same; the line edit
+    // reports a finished edit only for a changed text.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const bool untouchedReturn = watched == lineEdit && event->type() == QEvent::KeyPress &&
+                                     TRFieldEditing::KeyOf(event) == TRFieldEditing::Key::kReturn &&
+                                     !lineEdit->isModified();
+        const bool handled = TREditor::eventFilter(watched, event);
+        if (untouchedReturn)
+            OnEditingFinished();
+        return handled;
     }
 };
 

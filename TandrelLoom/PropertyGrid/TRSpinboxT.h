@@ -16,7 +16,7 @@ class TRSpinboxT : public TRSpinbox, public TRBoundEditorT<Model, Value> {
 public:
     using Bound = TRBoundEditorT<Model, Value>;
 
-    TRSpinboxT(typename Bound::Getter getter, typename Bound::Setter setter, const QString& caption,
+    TRSpinboxT(typename Bound::Setter setter, typename Bound::Getter getter, const QString& caption,
                QWidget* parent = nullptr)
         : TRSpinbox(caption, parent), Bound(std::move(setter), std::move(getter))
     {

@@ -17,12 +17,14 @@
 #include "PropertyGrid/TRSubPropertyItemT.h"
 #include "TRWidget/TRPropertyItem.h"
 #include "KitTestSupport.h"
+#include "PatternProperties.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QVBoxLayout>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStyle>
@@ -36,29 +38,20 @@
 namespace Tandrel {
 namespace {
 
-std::vector<vec2> Square(float x, float side)
-{
-    return {vec2(x, 0), vec2(x + side, 0), vec2(x + side, side), vec2(x, side)};
-}
+using namespace EditorTest;
 
-float Weft(Pattern& pattern)
+// Click into the field as a user does, type the text over what it shows
+// (nothing typed: the shown value stays) and confirm with Return.
+void TypeAndReturn(QWidget* field, const QString& text)
 {
-    return pattern.GetShrinkageWeft();
-}
-
-int Layer(Pattern& pattern)
-{
-    return pattern.GetLayer();
-}
-
-void SetLayer(Pattern& pattern, int value)
-{
-    pattern.SetLayer(value);
-}
-
-void SetWeft(Pattern& pattern, float value)
-{
-    pattern.SetShrinkageWeft(value);
+    auto* spinBox = qobject_cast<QAbstractSpinBox*>(field);
+    QLineEdit* line = spinBox != nullptr ? KitTest::SpinLineEdit(spinBox) : qobject_cast<QLineEdit*>(field);
+    QTest::mouseClick(line, Qt::LeftButton);
+    if (!text.isEmpty()) {
+        line->selectAll();
+        QTest::keyClicks(field, text);
+    }
+    QTest::keyClick(field, Qt::Key_Return);
 }
 
 unsigned int UnsignedLayer(Pattern& pattern)
@@ -71,16 +64,6 @@ void SetUnsignedLayer(Pattern& pattern, unsigned int value)
     pattern.SetLayer(static_cast<int>(value));
 }
 
-bool Draped(Pattern& pattern)
-{
-    return pattern.IsDraped();
-}
-
-void SetDraped(Pattern& pattern, bool value)
-{
-    pattern.SetDraped(value);
-}
-
 const QString kMixedCaption = QStringLiteral("QLabel { color: #E35B00;}");
 const QString kPlainCaption = QStringLiteral("QLabel { color : #8C8C8E;}");
 
@@ -91,8 +74,14 @@ protected:
     void SetUp() override
     {
         Library::Instance().GetSceneRoot().AddChild(&m_editor);
+        // Return moves the focus on, which commits typed text: the row needs
+        // a field after it, as on a page.
+        auto* layout = new QVBoxLayout(&m_window);
+        layout->addWidget(m_row);
+        layout->addWidget(new QLineEdit);
+        m_window.resize(300, 120);
         for (int i = 0; i < 3; ++i)
-            m_patterns.push_back(std::make_unique<Pattern>(Square(20.0f * float(i), 10.0f)));
+            m_patterns.push_back(std::make_unique<Pattern>(Square(20.0f * float(i))));
     }
     void TearDown() override { Library::Instance().GetSceneRoot().RemoveChild(&m_editor); }
 
@@ -109,14 +98,15 @@ protected:
     Editor* InRow(std::unique_ptr<Editor> editor)
     {
         Editor* raw = editor.release();
-        m_row.AddEditor(raw);
+        m_row->AddEditor(raw);
         return raw;
     }
 
     PatternEditor m_editor;
     std::vector<std::unique_ptr<Pattern>> m_patterns;
     Fabric m_fabric;
-    TRPropertyItem m_row;
+    QWidget m_window;
+    TRPropertyItem* m_row = new TRPropertyItem;
 };
 
 struct MixedCase {
@@ -227,8 +217,8 @@ TEST_F(BoundEditors, CheckBoxShowsTheFirstValueMarkedAndATogglesWritesAllWithOne
     EXPECT_EQ(box->checkBox->palette().color(QPalette::WindowText), QColor("#E35B00"));
     EXPECT_EQ(Records(), 0u);
 
-    m_row.show();
-    QTest::mouseClick(box->checkBox, Qt::LeftButton);
+    ASSERT_TRUE(KitTest::ShowActive(m_window));
+    QTest::mouseClick(box->checkBox, Qt::LeftButton, {}, QPoint(6, box->checkBox->height() / 2));
     for (const auto& pattern : m_patterns)
         EXPECT_FALSE(pattern->IsDraped());
     EXPECT_EQ(Records(), 1u);
@@ -237,10 +227,10 @@ TEST_F(BoundEditors, CheckBoxShowsTheFirstValueMarkedAndATogglesWritesAllWithOne
     EXPECT_FALSE(m_patterns[1]->IsDraped());
 
     box->UpdateFromObjects({&m_fabric});
-    EXPECT_TRUE(m_row.isHidden());
+    EXPECT_TRUE(m_row->isHidden());
     box->UpdateFromObjects({m_patterns[0].get()});
     EXPECT_EQ(box->label->styleSheet(), kPlainCaption);
-    EXPECT_FALSE(m_row.isHidden());
+    EXPECT_FALSE(m_row->isHidden());
 }
 
 TEST_F(BoundEditors, FirstObjectCheckBoxWritesOnlyTheFirstWithoutARecord)
@@ -248,8 +238,8 @@ TEST_F(BoundEditors, FirstObjectCheckBoxWritesOnlyTheFirstWithoutARecord)
     auto* box = InRow(std::make_unique<TRCheckboxT<Pattern>>(SetDraped, Draped, QStringLiteral("Same"), false, true));
     box->UpdateFromObjects(Patterns());
     QSignalSpy triggered(box, &TRCheckbox::CheckTriggered);
-    m_row.show();
-    QTest::mouseClick(box->checkBox, Qt::LeftButton);
+    ASSERT_TRUE(KitTest::ShowActive(m_window));
+    QTest::mouseClick(box->checkBox, Qt::LeftButton, {}, QPoint(6, box->checkBox->height() / 2));
     EXPECT_TRUE(m_patterns[0]->IsDraped());
     EXPECT_FALSE(m_patterns[1]->IsDraped());
     EXPECT_EQ(Records(), 0u);
@@ -283,14 +273,14 @@ TEST_F(BoundEditors, ComboShowsTheFirstIndexAndNotAssignedOnlyWhenAsked)
     m_patterns[1]->SetLayer(2);
     combo->UpdateFromObjects({m_patterns[0].get(), m_patterns[1].get()});
     EXPECT_EQ(combo->comboBox->currentIndex(), 1);
-    EXPECT_FALSE(m_row.isHidden());
+    EXPECT_FALSE(m_row->isHidden());
 
     m_patterns[0]->SetLayer(-1);
     combo->UpdateFromObjects({m_patterns[0].get(), m_patterns[1].get()});
-    EXPECT_TRUE(m_row.isHidden());
+    EXPECT_TRUE(m_row->isHidden());
     combo->m_showNotAssigned = true;
     combo->UpdateFromObjects({m_patterns[0].get(), m_patterns[1].get()});
-    EXPECT_FALSE(m_row.isHidden());
+    EXPECT_FALSE(m_row->isHidden());
     EXPECT_EQ(combo->comboBox->currentText(), TRComboBox::NotAssignedText());
     EXPECT_EQ(chosen.count(), 0);
     EXPECT_EQ(Records(), 0u);
@@ -339,8 +329,7 @@ protected:
         for (size_t i = 0; i < 3; ++i)
             m_patterns[i]->SetLayer(10 * int(i + 1));
         m_slider->UpdateFromObjects(Patterns());
-        m_row.resize(300, 60);
-        ASSERT_TRUE(KitTest::ShowActive(m_row));
+            ASSERT_TRUE(KitTest::ShowActive(m_window));
     }
     std::vector<int> Layers() const
     {
@@ -375,11 +364,7 @@ TEST_F(BoundSlider, DragWritesEveryStepAndTheReleaseRecordsOnce)
 TEST_F(BoundSlider, TypedValueRecordsOnceAndReturnOnAMixedValueMakesItEveryones)
 {
     QSignalSpy changed(m_slider, &TRSpinSlider::SliderChanged);
-    QLineEdit* field = KitTest::SpinLineEdit(m_slider->spinBox);
-    m_slider->spinBox->setFocus();
-    field->selectAll();
-    QTest::keyClicks(field, QStringLiteral("50"));
-    QTest::keyClick(field, Qt::Key_Return);
+    TypeAndReturn(m_slider->spinBox, QStringLiteral("50"));
     EXPECT_EQ(Layers(), std::vector<int>(3, 50));
     EXPECT_EQ(Records(), 1u);
     EXPECT_EQ(changed.count(), 0);
@@ -388,8 +373,7 @@ TEST_F(BoundSlider, TypedValueRecordsOnceAndReturnOnAMixedValueMakesItEveryones)
     m_slider->UpdateFromObjects({m_patterns[0].get(), m_patterns[1].get()});
     EXPECT_EQ(m_slider->label->styleSheet(), kMixedCaption);
     m_slider->spinBox->clearFocus();
-    m_slider->spinBox->setFocus();
-    QTest::keyClick(field, Qt::Key_Return);
+    TypeAndReturn(m_slider->spinBox, QString());
     EXPECT_EQ(m_patterns[1]->GetLayer(), 20);
     EXPECT_EQ(Records(), 2u);
 }
@@ -409,20 +393,6 @@ TEST_F(BoundSlider, AReleaseAfterTheSelectionChangedRecordsOnlyTheNewTargets)
     EXPECT_EQ(m_patterns[0]->GetLayer(), 10);
 }
 
-// Focus into the field, type the text (nothing typed: the shown value stays)
-// and confirm with Return.
-void TypeAndReturn(QWidget* field, const QString& text)
-{
-    field->setFocus();
-    if (auto* line = qobject_cast<QLineEdit*>(field)) {
-        if (!text.isEmpty()) {
-            line->selectAll();
-            QTest::keyClicks(line, text);
-        }
-    }
-    QTest::keyClick(field, Qt::Key_Return);
-}
-
 TEST_F(BoundEditors, RefusedZeroTakesBackTheFocusValueWithoutWritingIt)
 {
     auto* field = InRow(std::make_unique<TRDoubleSpinboxT<Pattern>>(SetWeft, Weft, false, QStringLiteral("Weft")));
@@ -431,9 +401,9 @@ TEST_F(BoundEditors, RefusedZeroTakesBackTheFocusValueWithoutWritingIt)
     m_patterns[1]->SetShrinkageWeft(1.5f);
     field->UpdateFromObjects({m_patterns[0].get(), m_patterns[1].get()});
     EXPECT_EQ(field->label->styleSheet(), kMixedCaption);
-    ASSERT_TRUE(KitTest::ShowActive(m_row));
+    ASSERT_TRUE(KitTest::ShowActive(m_window));
     ::Tandrel::Test::RecordingMessageSink sink;
-    TypeAndReturn(KitTest::SpinLineEdit(field->doubleSpinBox), QStringLiteral("0"));
+    TypeAndReturn(field->doubleSpinBox, QStringLiteral("0"));
     EXPECT_DOUBLE_EQ(field->doubleSpinBox->value(), 1.0);
     EXPECT_FLOAT_EQ(m_patterns[1]->GetShrinkageWeft(), 1.5f);
     EXPECT_EQ(Records(), 0u);
@@ -448,56 +418,56 @@ TEST_F(BoundEditors, DoubleSpinBoxReturnOnAMixedValueSetsItOnceAndShowsPlainValu
     m_patterns[0]->SetShrinkageWeft(1.0f);
     m_patterns[1]->SetShrinkageWeft(1.5f);
     field->UpdateFromObjects({m_patterns[0].get(), m_patterns[1].get()});
-    ASSERT_TRUE(KitTest::ShowActive(m_row));
+    ASSERT_TRUE(KitTest::ShowActive(m_window));
     QSignalSpy finished(field, &TRDoubleSpinbox::editingFinished);
-    TypeAndReturn(KitTest::SpinLineEdit(field->doubleSpinBox), QString());
+    TypeAndReturn(field->doubleSpinBox, QString());
     EXPECT_FLOAT_EQ(m_patterns[1]->GetShrinkageWeft(), 1.0f);
     EXPECT_EQ(Records(), 1u);
     field->UpdateFromObjects({m_patterns[0].get(), m_patterns[1].get()});
     EXPECT_TRUE(field->doubleSpinBox->styleSheet().contains(QStringLiteral("#FFF08E")));
-    TypeAndReturn(KitTest::SpinLineEdit(field->doubleSpinBox), QString());
+    TypeAndReturn(field->doubleSpinBox, QString());
     EXPECT_EQ(Records(), 1u);  // both agree now: nothing to do
     EXPECT_EQ(finished.count(), 0);
 }
 
 TEST_F(BoundEditors, LayerReturnOnTheMixedValuePutsBothOnItAndUndoGivesEachItsOwn)
 {
-    auto* field = InRow(std::make_unique<TRSpinboxT<Pattern>>(UnsignedLayer, SetUnsignedLayer, QStringLiteral("Layer")));
+    auto* field = InRow(std::make_unique<TRSpinboxT<Pattern>>(SetUnsignedLayer, UnsignedLayer, QStringLiteral("Layer")));
     field->setObjectName(QStringLiteral("Layer"));
     m_patterns[0]->SetLayer(1);
     m_patterns[1]->SetLayer(2);
     field->UpdateFromObjects({m_patterns[0].get(), m_patterns[1].get()});
     EXPECT_EQ(field->label->styleSheet(), kMixedCaption);
     EXPECT_EQ(field->spinBox->value(), 1);
-    ASSERT_TRUE(KitTest::ShowActive(m_row));
-    TypeAndReturn(KitTest::SpinLineEdit(field->spinBox), QString());
+    ASSERT_TRUE(KitTest::ShowActive(m_window));
+    TypeAndReturn(field->spinBox, QString());
     EXPECT_EQ(m_patterns[1]->GetLayer(), 1);
     ASSERT_EQ(Records(), 1u);
     m_editor.Undo();
     EXPECT_EQ(m_patterns[0]->GetLayer(), 1);
     EXPECT_EQ(m_patterns[1]->GetLayer(), 2);
     field->UpdateFromObjects({&m_fabric});
-    EXPECT_TRUE(m_row.isHidden());
+    EXPECT_TRUE(m_row->isHidden());
 }
 
-QString Name(Element& element)
+QString ElementName(Element& element)
 {
     return element.GetName();
 }
 
-void SetName(Element& element, QString name)
+void SetElementName(Element& element, QString name)
 {
     element.SetName(name);
 }
 
 TEST_F(BoundEditors, RenameWritesEveryObjectWithOneRecordEvenWhenUnchanged)
 {
-    auto* field = InRow(std::make_unique<TREditorT<Element>>(SetName, Name, QStringLiteral("Name")));
+    auto* field = InRow(std::make_unique<TREditorT<Element>>(SetElementName, ElementName, QStringLiteral("Name")));
     m_patterns[0]->SetName(QStringLiteral("A"));
     m_patterns[1]->SetName(QStringLiteral("B"));
     field->UpdateFromObjects({m_patterns[0].get(), m_patterns[1].get()});
     EXPECT_EQ(field->lineEdit->text(), QStringLiteral("A"));
-    ASSERT_TRUE(KitTest::ShowActive(m_row));
+    ASSERT_TRUE(KitTest::ShowActive(m_window));
     TypeAndReturn(field->lineEdit, QStringLiteral("C"));
     EXPECT_EQ(m_patterns[0]->GetName(), QStringLiteral("C"));
     EXPECT_EQ(m_patterns[1]->GetName(), QStringLiteral("C"));
@@ -505,7 +475,7 @@ TEST_F(BoundEditors, RenameWritesEveryObjectWithOneRecordEvenWhenUnchanged)
     TypeAndReturn(field->lineEdit, QString());
     EXPECT_EQ(Records(), 2u);
 
-    TREditorT<Element> shown(nullptr, Name, QStringLiteral("Mesh Type"));
+    TREditorT<Element> shown(nullptr, ElementName, QStringLiteral("Mesh Type"));
     shown.UpdateFromObjects({m_patterns[2].get()});
     shown.lineEdit->setText(QStringLiteral("typed"));
     shown.OnEditingFinished();

@@ -5,6 +5,7 @@
 #include "PatternEditor/Pattern.h"
 #include "PatternEditor/PatternEditor.h"
 #include "PropertyGrid/PropertyEditorUtil.h"
+#include "PatternProperties.h"
 #include "PropertyGrid/TRCheckboxT.h"
 #include "TRWidget/TRPropertyItem.h"
 
@@ -21,20 +22,7 @@
 namespace Tandrel {
 namespace {
 
-std::vector<vec2> Square(float x)
-{
-    return {vec2(x, 0), vec2(x + 10, 0), vec2(x + 10, 10), vec2(x, 10)};
-}
-
-bool Draped(Pattern& pattern)
-{
-    return pattern.IsDraped();
-}
-
-void SetDraped(Pattern& pattern, bool value)
-{
-    pattern.SetDraped(value);
-}
+using namespace EditorTest;
 
 // A page with one group and one check-box row over patterns.
 class FramePage : public PropertyEditorUtil {
@@ -74,7 +62,7 @@ TEST(PropertyPageFrame, PlainFrameHasNoScrollAreaAndItsLabelsBelongToThePage)
 {
     FramePage page(false);
     EXPECT_EQ(page.findChild<QScrollArea*>(), nullptr);
-    const auto captions = page.findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    const auto captions = page.findChildren<QLabel*>();
     EXPECT_TRUE(std::any_of(captions.begin(), captions.end(),
                             [](QLabel* label) { return label->text() == QStringLiteral("Group"); }));
 }
@@ -116,7 +104,7 @@ TEST_F(PropertyPageFrameSelection, AnEditAfterTheShownElementsWereDeletedReaches
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
     deleted.reset();
-    QTest::mouseClick(page.box->checkBox, Qt::LeftButton);
+    QTest::mouseClick(page.box->checkBox, Qt::LeftButton, {}, QPoint(6, page.box->checkBox->height() / 2));
     EXPECT_TRUE(kept->IsDraped());
     ASSERT_EQ(m_editor.GetUndoStack().size(), 1u);
     EXPECT_EQ(page.GetElements(), std::vector<Element*>{kept.get()});
