@@ -2,6 +2,7 @@
 
 #include "PropertyGrid/TRSubPropertyItemT.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -46,6 +47,15 @@ protected:
     }
 
     bool Mixed() const { return this->template IsMixed<Model, Value>(m_getter); }
+
+    // Return on a shown value acts only on a selection of two or more whose
+    // values are not all that value; one that is no number differs always.
+    bool OthersDiffer(const Value& shown) const
+    {
+        const std::vector<Value> values = this->template CollectValues<Model, Value>(m_getter);
+        return values.size() >= 2 &&
+               std::any_of(values.begin(), values.end(), [&shown](const Value& v) { return !(v == shown); });
+    }
 
     // Writes the value to every object of the class with this editor's
     // record settings; a display-only editor writes nothing.

@@ -7,7 +7,6 @@
 #include <QDoubleSpinBox>
 #include <QObject>
 #include <QSignalBlocker>
-#include <algorithm>
 #include <utility>
 
 namespace Tandrel {
@@ -80,10 +79,7 @@ public:
             return;
         const QSignalBlocker blocker(doubleSpinBox);
         const Value shown = Value(doubleSpinBox->value());
-        const std::vector<Value> values = this->template CollectValues<Model, Value>(this->m_getter);
-        // A value that is not a number differs from every shown value.
-        if (values.size() >= 2 &&
-            std::any_of(values.begin(), values.end(), [shown](const Value& v) { return !(v == shown); }))
+        if (this->OthersDiffer(shown))
             this->Apply(shown);
     }
 

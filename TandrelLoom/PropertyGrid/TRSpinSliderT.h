@@ -4,7 +4,6 @@
 #include "TRWidget/TRSpinSlider.h"
 
 #include <QSpinBox>
-#include <algorithm>
 
 namespace Tandrel {
 
@@ -90,11 +89,7 @@ public:
     // Return on the shown value of a mixed selection makes it everyone's.
     void ApplyShownValue() override
     {
-        const int value = spinBox->value();
-        const std::vector<Value> values = this->template CollectValues<Model, Value>(this->m_getter);
-        if (values.size() < 2)
-            return;
-        if (std::any_of(values.begin(), values.end(), [value](const Value& v) { return v != Value(value); }))
+        if (this->OthersDiffer(Value(spinBox->value())))
             OnSetSpinValue();
     }
 

@@ -5,7 +5,6 @@
 
 #include <QSignalBlocker>
 #include <QSpinBox>
-#include <algorithm>
 
 namespace Tandrel {
 
@@ -47,8 +46,7 @@ public:
     {
         const QSignalBlocker blocker(spinBox);
         const Value shown = static_cast<Value>(spinBox->value());
-        const std::vector<Value> values = this->template CollectValues<Model, Value>(this->m_getter);
-        if (values.size() >= 2 && std::any_of(values.begin(), values.end(), [shown](Value v) { return v != shown; }))
+        if (this->OthersDiffer(shown))
             this->Apply(shown);
     }
 };
