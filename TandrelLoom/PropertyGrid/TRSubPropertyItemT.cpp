@@ -1,0 +1,122 @@
+#include "PropertyGrid/TRSubPropertyItemT.h"
+
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/LineList.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "TRWidget/TRPropertyItem.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPalette>
+#include <QWidget>
+
+namespace Tandrel {
+
+namespace {
+
+const QString kMixedCaptionColor = QStringLiteral("#E35B00");
+const QString kPlainCaptionColor = QStringLiteral("#8C8C8E");
+// The two templates differ by the blank before the colon; both stay as the
+// pages have always written them.
+const QString kMixedCaptionStyle = QStringLiteral("QLabel { color: %1;}");
+const QString kPlainCaptionStyle = QStringLiteral("QLabel { color : %1;}");
+
+}  // namespace
+
+TRSubPropertyItemT::TRSubPropertyItemT() : m_mixedColor(227, 91, 0) {}
+
+TRSubPropertyItemT::~TRSubPropertyItemT() = default;
+
+void TRSubPropertyItemT::SetObjects(const std::vector<Element*>& objects)
+{
+    m_objects = objects;
+    m_handles.clear();
+    m_handles.reserve(objects.size());
+    for (Element* object : objects)
+        m_handles.emplace_back(object);
+}
+
+std::vector<Element*> TRSubPropertyItemT::LiveObjects() const
+{
+    std::vector<Element*> live;
+    // A list set without SetObjects has no handles: taken as it stands.
+    if (m_handles.size() != m_objects.size())
+        return m_objects;
+    for (const ElementHandle& handle : m_handles) {
+        if (Element* object = handle.Get())
+            live.push_back(object);
+    }
+    return live;
+}
+
+Editor2D* TRSubPropertyItemT::UndoEditor()
+{
+    return Library::Instance().FindPatternEditor();
+}
+
+void TRSubPropertyItemT::PushUndo(Editor2D* editor, UnReFunction* record)
+{
+    editor->PushUndo(record);
+}
+
+void TRSubPropertyItemT::RedrawViews()
+{
+    Library::Instance().RedrawViews();
+}
+
+void TRSubPropertyItemT::SetMixedPalette(QWidget* widget, bool mixed) const
+{
+    if (widget == nullptr)
+        return;
+    QPalette palette = QApplication::palette();
+    if (mixed) {
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            palette.setColor(group, QPalette::Text, m_mixedColor);
+            palette.setColor(group, QPalette::WindowText, m_mixedColor);
+        }
+    }
+    widget->setPalette(palette);
+}
+
+void TRSubPropertyItemT::SetMixedPalette(QWidget* first, QWidget* second, bool mixed) const
+{
+    SetMixedPalette(first, mixed);
+    SetMixedPalette(second, mixed);
+}
+
+void TRSubPropertyItemT::StyleCaption(QLabel* caption, bool mixed)
+{
+    if (caption == nullptr)
+        return;
+    caption->setStyleSheet(mixed ? kMixedCaptionStyle.arg(kMixedCaptionColor)
+                                 : kPlainCaptionStyle.arg(kPlainCaptionColor));
+}
+
+void TRSubPropertyItemT::ShowRow(bool show) const
+{
+    if (m_ownerRow != nullptr)
+        m_ownerRow->setVisible(show);
+}
+
+void TRSubPropertyItemT::CollectMaterials(std::vector<Material*>& materials, const std::vector<Element*>& objects,
+                                          const int& faceSide)
+{
+    for (Element* object : objects) {
+        if (object == nullptr)
+            continue;
+        if (Material* material = object->GetMaterial(static_cast<uint32_t>(faceSide)))
+            materials.push_back(material);
+    }
+}
+
+bool TRSubPropertyItemT::AnyLineSelected(const LineList& lines)
+{
+    for (const Line* line : lines) {
+        if (line != nullptr && line->m_Selected)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace Tandrel
