@@ -8,6 +8,8 @@
 #include "GuiBase/MainFrameBase.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/SimulationProperties.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/UndoScene/UnReSetParameter.h"
 #include "PropertyGrid/TRCheckboxT.h"
 #include "PropertyGrid/TRComboBoxT.h"
 #include "PropertyGrid/TRDoubleSpinboxT.h"
@@ -56,10 +58,19 @@ int PresetIndex(SimulationProperties& properties)
     return Library::Instance().FindSimulationPreset(properties.GetPresetName());
 }
 
-void ApplyPreset(SimulationProperties&, int index)
+// A preset replaces every setting at once, so its record keeps them all:
+// undo brings back custom values that no preset names.
+void ApplyPreset(SimulationProperties& settings, int index)
 {
-    if (index >= 0)
-        Library::Instance().ApplySimulationPresetAt(static_cast<uint32_t>(index));
+    Library& library = Library::Instance();
+    if (index < 0 || static_cast<size_t>(index) >= library.GetSimulationPresets().size())
+        return;
+    const SimulationProperties::Settings before = settings.GetSettings();
+    library.ApplySimulationPresetAt(static_cast<uint32_t>(index));
+    if (Tandrel::Editor2D* editor = library.FindPatternEditor()) {
+        editor->PushUndo(new Tandrel::UnReSetParameter<SimulationProperties, SimulationProperties::Settings>(
+            editor, {&settings}, {before}, &SimulationProperties::GetSettings, &SimulationProperties::SetSettings));
+    }
 }
 
 QStringList PresetNames(SimulationProperties&)
@@ -140,7 +151,8 @@ void SimulationPropertyWidget::BuildHeader()
 void SimulationPropertyWidget::BuildRows()
 {
     QVBoxLayout* base = GetBaseLayout();
-    auto* preset = new Combo(ApplyPreset, PresetIndex, PresetNames, Tr("Preset"), this);
+    // The preset's own setter keeps the record of every setting.
+    auto* preset = new Combo(ApplyPreset, PresetIndex, PresetNames, Tr("Preset"), this, false);
     preset->m_listener = this;
     AddRow(preset, base, true);
     AddRow(Ranged(new Real(&SimulationProperties::SetTimeStep, &SimulationProperties::GetTimeStep, true,
