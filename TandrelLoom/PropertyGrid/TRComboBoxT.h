@@ -6,6 +6,7 @@
 
 #include <QSignalBlocker>
 #include <QStringList>
+#include <type_traits>
 
 namespace Tandrel {
 
@@ -38,9 +39,47 @@ public:
             }
         }
         const std::vector<Value> values = this->template CollectValues<Model, Value>(this->m_getter);
+        if constexpr (kIsText)
+            ShowText(values);
+        else
+            ShowIndex(values);
+    }
+
+    using TRComboBox::OnCurrentIndexChanged;
+    void OnCurrentIndexChanged(int index) override
+    {
+        (void)index;
+        if constexpr (!kIsText)
+            ApplyChoice(comboBox->currentIndex());
+    }
+
+    // A text property takes the chosen entry's text.
+    void OnCurrentIndexChanged(const QString& text) override
+    {
+        if constexpr (kIsText)
+            ApplyChoice(text);
+        else
+            (void)text;
+    }
+
+    bool m_showNotAssigned = false;
+    ItemList m_itemList;
+    // Refreshed after every applied choice; not owned.
+    std::vector<TRSubPropertyItemT*> m_dependents;
+    PropertyEditorUtil* m_listener = nullptr;
+
+private:
+    static constexpr bool kIsText = std::is_same_v<Value, QString>;
+
+    int NotAssignedIndex() const
+    {
+        return comboBox->findText(NotAssignedText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    }
+
+    void ShowIndex(const std::vector<Value>& values)
+    {
         if (values.empty() || (values.front() < 0 && m_showNotAssigned)) {
-            const int notAssigned =
-                comboBox->findText(NotAssignedText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+            const int notAssigned = NotAssignedIndex();
             // With no value at all the entry is the only thing left to show.
             if (values.empty() && notAssigned < 0) {
                 this->ShowRow(false);
@@ -58,24 +97,35 @@ public:
         this->ShowRow(true);
     }
 
-    using TRComboBox::OnCurrentIndexChanged;
-    void OnCurrentIndexChanged(int index) override
+    // The entry with the first text, else "not assigned"; with neither the
+    // choice stays as it was.
+    void ShowText(const std::vector<Value>& values)
     {
-        (void)index;
-        const QSignalBlocker blocker(comboBox);
-        emit TRCurrentIndexChanged(comboBox->currentIndex());
-        this->Apply(comboBox->currentIndex());
-        for (TRSubPropertyItemT* dependent : m_dependents)
-            dependent->UpdateFromObjects(this->m_objects);
-        if (m_listener != nullptr)
-            m_listener->UpdateFromSelection(this->m_objects);
+        const int notAssigned = NotAssignedIndex();
+        if (values.empty() && notAssigned < 0) {
+            this->ShowRow(false);
+            return;
+        }
+        const int entry =
+            values.empty() ? -1 : comboBox->findText(values.front(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (entry >= 0)
+            comboBox->setCurrentIndex(entry);
+        else if (notAssigned >= 0)
+            comboBox->setCurrentIndex(notAssigned);
+        this->ShowRow(true);
     }
 
-    bool m_showNotAssigned = false;
-    ItemList m_itemList;
-    // Refreshed after every applied choice; not owned.
-    std::vector<TRSubPropertyItemT*> m_dependents;
-    PropertyEditorUtil* m_listener = nullptr;
+    void ApplyChoice(const Value& value)
+    {
+        const QSignalBlocker blocker(comboBox);
+        emit TRCurrentIndexChanged(comboBox->currentIndex());
+        this->Apply(value);
+        const std::vector<Element*> live = this->LiveObjects();
+        for (TRSubPropertyItemT* dependent : m_dependents)
+            dependent->UpdateFromObjects(live);
+        if (m_listener != nullptr)
+            m_listener->UpdateFromSelection(live);
+    }
 };
 
 }  // namespace Tandrel

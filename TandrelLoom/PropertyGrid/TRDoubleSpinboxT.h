@@ -35,10 +35,10 @@ public:
         const std::optional<Value> first = this->TakeObjects(objects);
         const bool mixed = this->Mixed();
         TRSubPropertyItemT::StyleCaption(label, mixed);
-        const QString plain = objectName() == QStringLiteral("Particle Distance (mm)") ? QStringLiteral("#FFF08E")
-                                                                                       : QStringLiteral("#EAEAEF");
-        doubleSpinBox->setStyleSheet(QStringLiteral("QDoubleSpinBox { border-color: transparent; color: %1;}")
-                                         .arg(mixed ? QStringLiteral("#E35B00") : plain));
+        if (objectName() == QStringLiteral("Particle Distance (mm)"))
+            TRSubPropertyItemT::StyleField(doubleSpinBox, mixed, QStringLiteral("#FFF08E"));
+        else
+            TRSubPropertyItemT::StyleField(doubleSpinBox, mixed);
         if (first)
             doubleSpinBox->setValue(double(*first));
     }
@@ -67,7 +67,7 @@ public:
             const QSignalBlocker blocker(doubleSpinBox);
             this->Apply(Value(doubleSpinBox->value()));
             for (TRSubPropertyItemT* dependent : m_dependents)
-                dependent->UpdateFromObjects(this->m_objects);
+                dependent->UpdateFromObjects(this->LiveObjects());
         }
         emit editingFinished();
     }

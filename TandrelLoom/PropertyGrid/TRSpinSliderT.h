@@ -27,8 +27,7 @@ public:
         const std::optional<Value> first = this->TakeObjects(objects);
         const bool mixed = this->Mixed();
         TRSubPropertyItemT::StyleCaption(label, mixed);
-        spinBox->setStyleSheet(QStringLiteral("QSpinBox { border-color: transparent; color: %1;}")
-                                   .arg(mixed ? QStringLiteral("#E35B00") : QStringLiteral("#EAEAEF")));
+        TRSubPropertyItemT::StyleField(spinBox, mixed);
         if (first)
             spinBox->setValue(int(*first));
         hSlider->setValue(spinBox->value());

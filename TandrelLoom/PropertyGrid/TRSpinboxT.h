@@ -27,10 +27,10 @@ public:
         const std::optional<Value> first = this->TakeObjects(objects);
         const bool mixed = this->Mixed();
         TRSubPropertyItemT::StyleCaption(label, mixed);
-        const QString plain =
-            objectName() == QStringLiteral("Layer") ? QStringLiteral("#FFF08E") : QStringLiteral("#EAEAEF");
-        spinBox->setStyleSheet(QStringLiteral("QSpinBox { border-color: transparent; color: %1;}")
-                                   .arg(mixed ? QStringLiteral("#E35B00") : plain));
+        if (objectName() == QStringLiteral("Layer"))
+            TRSubPropertyItemT::StyleField(spinBox, mixed, QStringLiteral("#FFF08E"));
+        else
+            TRSubPropertyItemT::StyleField(spinBox, mixed);
         if (first)
             spinBox->setValue(static_cast<int>(*first));
     }

@@ -1,12 +1,17 @@
 #include "PropertyGrid/TRSubPropertyItemT.h"
 
 #include "Ingredient/Library/Library.h"
+#include "Ingredient/Material.h"
+#include "Math/vec3.h"
+#include "Math/vec4.h"
 #include "PatternEditor/Model/Line.h"
 #include "PatternEditor/Model/LineList.h"
+#include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 #include "TRWidget/TRPropertyItem.h"
 
 #include <QApplication>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPalette>
 #include <QWidget>
@@ -65,6 +70,47 @@ void TRSubPropertyItemT::RedrawViews()
     Library::Instance().RedrawViews();
 }
 
+PatternList TRSubPropertyItemT::CollectPatternList() const
+{
+    PatternList group;
+    for (Pattern* pattern : CollectObjects<Pattern>())
+        group.push_back(pattern);
+    return group;
+}
+
+namespace {
+
+// Every material takes the value; one record keeps the old values.
+template <typename Value, typename Getter, typename Setter>
+void SetEveryMaterial(const std::vector<Material*>& materials, const Value& value, bool undo, Getter getter,
+                      Setter setter, Editor2D* editor)
+{
+    std::vector<Material*> targets;
+    std::vector<Value> before;
+    for (Material* material : materials) {
+        if (material == nullptr)
+            continue;
+        targets.push_back(material);
+        before.push_back(std::invoke(getter, *material));
+        std::invoke(setter, *material, value);
+    }
+    if (undo && editor != nullptr && !targets.empty())
+        editor->PushUndo(new UnReSetParameter<Material, Value>(editor, std::move(targets), std::move(before), getter,
+                                                               setter));
+}
+
+}  // namespace
+
+void TRSubPropertyItemT::SetMaterialColor(const std::vector<Material*>& materials, const vec3& color, bool undo)
+{
+    SetEveryMaterial<vec3>(materials, color, undo, &Material::GetColor, &Material::SetColor, UndoEditor());
+}
+
+void TRSubPropertyItemT::SetMaterialEmission(const std::vector<Material*>& materials, const vec4& emission, bool undo)
+{
+    SetEveryMaterial<vec4>(materials, emission, undo, &Material::GetEmission, &Material::SetEmission, UndoEditor());
+}
+
 void TRSubPropertyItemT::SetMixedPalette(QWidget* widget, bool mixed) const
 {
     if (widget == nullptr)
@@ -91,6 +137,16 @@ void TRSubPropertyItemT::StyleCaption(QLabel* caption, bool mixed)
         return;
     caption->setStyleSheet(mixed ? kMixedCaptionStyle.arg(kMixedCaptionColor)
                                  : kPlainCaptionStyle.arg(kPlainCaptionColor));
+}
+
+void TRSubPropertyItemT::StyleField(QAbstractSpinBox* field, bool mixed, const QString& plainColor)
+{
+    if (field == nullptr)
+        return;
+    const QString type = qobject_cast<QDoubleSpinBox*>(field) != nullptr ? QStringLiteral("QDoubleSpinBox")
+                                                                         : QStringLiteral("QSpinBox");
+    field->setStyleSheet(QStringLiteral("%1 { border-color: transparent; color: %2;}")
+                             .arg(type, mixed ? kMixedCaptionColor : plainColor));
 }
 
 void TRSubPropertyItemT::ShowRow(bool show) const

@@ -2,7 +2,9 @@
 
 #include "Ingredient/Element.h"
 #include "Ingredient/ElementHandle.h"
+#include "Ingredient/PatternList.h"
 #include "PatternEditor/UndoScene/UnReSetParameter.h"
+#include "PatternEditor/UndoScene/UnReSetPatternListParameter.h"
 
 #include <QColor>
 #include <QString>
@@ -10,6 +12,7 @@
 #include <set>
 #include <vector>
 
+class QAbstractSpinBox;
 class QLabel;
 class QWidget;
 
@@ -18,8 +21,9 @@ namespace Tandrel {
 class Editor2D;
 class LineList;
 class Material;
-class PatternList;
 class TRPropertyItem;
+struct vec3;
+struct vec4;
 
 // The second base of every property editor: the objects the editor shows,
 // the row that holds it, and the steps every editor shares: the mixed test,
@@ -132,12 +136,52 @@ public:
         WriteAndRecord<Model, Value>(targets, std::move(before), getter, setter, value, undo, updateLevel);
     }
 
+    // The listed patterns that still live, in list order, as one group: the
+    // whole selection is one list for a property of a pattern group.
+    PatternList CollectPatternList() const;
+
+    // Writes the value to the group of the listed patterns, then records it
+    // (when asked) and redraws both views. No pattern: nothing at all.
+    template <typename Getter, typename Setter>
+    void SetListValue(Getter getter, Setter setter, int value, bool undo)
+    {
+        PatternList group = CollectPatternList();
+        if (group.empty())
+            return;
+        const int before = int(std::invoke(getter, group));
+        WriteAndRecordList(std::move(group), before, getter, setter, value, undo);
+    }
+
+    // The end of a drag over a pattern group: the value from before the press
+    // counts only while the group is the one it was taken from; otherwise the
+    // group's current value stands in.
+    template <typename Getter, typename Setter>
+    void CommitListDrag(const PatternList& pressGroup, int pressValue, Getter getter, Setter setter, int value,
+                        bool undo)
+    {
+        PatternList group = CollectPatternList();
+        if (group.empty())
+            return;
+        const bool sameGroup = static_cast<const std::vector<Pattern*>&>(group) ==
+                               static_cast<const std::vector<Pattern*>&>(pressGroup);
+        const int before = sameGroup ? pressValue : int(std::invoke(getter, group));
+        WriteAndRecordList(std::move(group), before, getter, setter, value, undo);
+    }
+
+    // The material page's palettes: every listed material takes the colour
+    // (or emission) and, when asked, one record keeps the old ones. The
+    // caller redraws. An empty list records nothing.
+    static void SetMaterialColor(const std::vector<Material*>& materials, const vec3& color, bool undo);
+    static void SetMaterialEmission(const std::vector<Material*>& materials, const vec4& emission, bool undo);
+
     // Text and window-text colours in the mixed colour while mixed, the
     // application's palette otherwise.
     void SetMixedPalette(QWidget* widget, bool mixed) const;
     void SetMixedPalette(QWidget* first, QWidget* second, bool mixed) const;
     // The caption's style sheet for the mixed and the plain state.
     static void StyleCaption(QLabel* caption, bool mixed);
+    // A value field's text in the mixed colour, or in its plain colour.
+    static void StyleField(QAbstractSpinBox* field, bool mixed, const QString& plainColor = QStringLiteral("#EAEAEF"));
     // Shows or hides the row that holds the editor, when there is one.
     void ShowRow(bool show) const;
 
@@ -169,6 +213,21 @@ private:
             if (Editor2D* editor = UndoEditor())
                 PushUndo(editor, new UnReSetParameter<Model, Value>(editor, targets, std::move(before), getter, setter,
                                                                    updateLevel));
+        }
+        RedrawViews();
+    }
+
+    template <typename Getter, typename Setter>
+    static void WriteAndRecordList(PatternList group, int before, Getter getter, Setter setter, int value, bool undo)
+    {
+        std::invoke(setter, group, value);
+        if (undo) {
+            if (Editor2D* editor = UndoEditor()) {
+                std::vector<PatternList> groups;
+                groups.push_back(std::move(group));
+                PushUndo(editor, new UnReSetPatternListParameter<int>(editor, std::move(groups), {before}, getter,
+                                                                     setter));
+            }
         }
         RedrawViews();
     }

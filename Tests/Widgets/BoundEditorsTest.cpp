@@ -1,6 +1,7 @@
 // The editors that bind a row to a property of the selected objects, on real
 // patterns and fabrics with the pattern editor's stack taking the records.
 
+#include "Ingredient/Material.h"
 #include "PatternEditor/Fabric/Fabric.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Model/LineList.h"
@@ -11,6 +12,7 @@
 #include "PropertyGrid/TRDoubleSpinboxT.h"
 #include "PropertyGrid/TREditorT.h"
 #include "PropertyGrid/TRRadioButtonT.h"
+#include "PropertyGrid/TRSpinSliderListT.h"
 #include "PropertyGrid/TRSpinSliderT.h"
 #include "PropertyGrid/TRSpinboxT.h"
 #include "Support/RecordingMessageSink.h"
@@ -93,6 +95,8 @@ protected:
         return list;
     }
     size_t Records() const { return m_editor.GetUndoStack().size(); }
+    // Records not undone: the stack's position is the last of them.
+    int Done() const { return m_editor.GetCurrentStackPosition() + 1; }
     // The editor sits in a row as a page places it.
     template <typename Editor>
     Editor* InRow(std::unique_ptr<Editor> editor)
@@ -481,6 +485,178 @@ TEST_F(BoundEditors, RenameWritesEveryObjectWithOneRecordEvenWhenUnchanged)
     shown.OnEditingFinished();
     EXPECT_NE(m_patterns[2]->GetName(), QStringLiteral("typed"));
     EXPECT_EQ(Records(), 2u);
+}
+
+// A value of the whole group: the first pattern's layer is the group's, and
+// the group moves together, keeping its spread.
+int GroupLayer(PatternList& group)
+{
+    return group.front()->GetLayer();
+}
+
+void MoveGroupLayer(PatternList& group, int value)
+{
+    const int shift = value - group.front()->GetLayer();
+    for (Pattern* pattern : group)
+        pattern->SetLayer(pattern->GetLayer() + shift);
+}
+
+class BoundListSlider : public BoundEditors {
+protected:
+    void SetUp() override
+    {
+        BoundEditors::SetUp();
+        m_slider = InRow(std::make_unique<TRSpinSliderListT<PatternList>>(MoveGroupLayer, GroupLayer,
+                                                                          QStringLiteral("Position X")));
+        m_slider->SetRange(0, 100);
+        for (size_t i = 0; i < 3; ++i)
+            m_patterns[i]->SetLayer(10 * int(i + 1));
+        Show(Patterns());
+        ASSERT_TRUE(KitTest::ShowActive(m_window));
+    }
+    // As the arrangement page hands over the selection and its group.
+    void Show(const std::vector<Element*>& objects)
+    {
+        m_group.clear();
+        for (Element* object : objects) {
+            if (auto* pattern = dynamic_cast<Pattern*>(object))
+                m_group.push_back(pattern);
+        }
+        m_slider->UpdateFromList(objects, &m_group);
+    }
+    std::vector<int> Layers() const
+    {
+        std::vector<int> layers;
+        for (const auto& pattern : m_patterns)
+            layers.push_back(pattern->GetLayer());
+        return layers;
+    }
+
+    PatternList m_group;
+    TRSpinSliderListT<PatternList>* m_slider = nullptr;
+};
+
+TEST_F(BoundListSlider, DragMovesTheGroupAtEveryStepAndTheReleaseRecordsOnce)
+{
+    QSlider* slider = m_slider->hSlider;
+    EXPECT_EQ(m_slider->spinBox->value(), 10);
+    QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, HandleAt(slider, 10));
+    QTest::mouseMove(slider, HandleAt(slider, 25));
+    QTest::mouseMove(slider, HandleAt(slider, 40));
+    const int reached = slider->value();
+    EXPECT_GT(reached, 10);
+    EXPECT_EQ(Layers(), (std::vector<int>{reached, reached + 10, reached + 20}));
+    EXPECT_EQ(Records(), 0u);
+    QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, HandleAt(slider, 40));
+    ASSERT_EQ(Records(), 1u);
+    EXPECT_NE(dynamic_cast<const UnReSetPatternListParameter<int>*>(m_editor.GetUndoStack().back()), nullptr);
+    m_editor.Undo();
+    EXPECT_EQ(Layers(), (std::vector<int>{10, 20, 30}));
+    m_editor.Redo();
+    EXPECT_EQ(m_patterns[0]->GetLayer(), reached);
+}
+
+// The group is every pattern of the selection, wherever the patterns stand
+// in it; a selection without one writes and records nothing.
+TEST_F(BoundListSlider, TypedValueMovesEveryPatternOfTheSelectionWithOneRecord)
+{
+    Show({m_patterns[0].get(), m_patterns[1].get(), &m_fabric});
+    TypeAndReturn(m_slider->spinBox, QStringLiteral("50"));
+    EXPECT_EQ(Layers(), (std::vector<int>{50, 60, 30}));
+    ASSERT_EQ(Records(), 1u);
+    m_editor.Undo();
+    EXPECT_EQ(Layers(), (std::vector<int>{10, 20, 30}));
+
+    Show({&m_fabric});
+    EXPECT_TRUE(m_row->isHidden());
+    m_slider->SetListValue(m_slider->m_getter, m_slider->m_setter, 70, true);
+    m_slider->CommitListDrag(PatternList(), 0, m_slider->m_getter, m_slider->m_setter, 70, true);
+    EXPECT_EQ(Done(), 0);
+    EXPECT_EQ(Layers(), (std::vector<int>{10, 20, 30}));
+}
+
+// The press value belongs to the group it was taken from: a release over
+// another group records that group's own value, never the pressed one.
+TEST_F(BoundListSlider, AReleaseAfterTheSelectionChangedTakesTheNewGroupsOwnValue)
+{
+    m_slider->hSlider->setSliderDown(true);  // pressed over the three patterns at 10
+    Show({m_patterns[2].get()});
+    m_slider->hSlider->setValue(60);
+    m_slider->hSlider->setSliderDown(false);
+    ASSERT_EQ(Records(), 1u);
+    m_editor.Undo();
+    EXPECT_EQ(Layers(), (std::vector<int>{10, 20, 60}));
+
+    // A release with no press before it has nothing of an earlier group.
+    m_patterns[2]->SetLayer(30);
+    m_slider->OnSliderRelease();
+    EXPECT_EQ(m_patterns[2]->GetLayer(), 60);
+    m_editor.Undo();
+    EXPECT_EQ(m_patterns[2]->GetLayer(), 30);
+}
+
+TEST_F(BoundListSlider, NoGroupOrAnEmptyOneHidesTheRowAndKeepsTheField)
+{
+    m_slider->UpdateFromList(Patterns(), nullptr);
+    EXPECT_TRUE(m_row->isHidden());
+    PatternList empty;
+    m_slider->UpdateFromList({&m_fabric}, &empty);
+    EXPECT_TRUE(m_row->isHidden());
+    EXPECT_EQ(m_slider->spinBox->value(), 10);
+    EXPECT_EQ(Records(), 0u);
+}
+
+QStringList Names(Element&)
+{
+    return {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), TRComboBox::NotAssignedText()};
+}
+
+TEST_F(BoundEditors, TextComboShowsTheEntryOfTheFirstTextAndAppliesTheChosenText)
+{
+    auto* combo =
+        InRow(std::make_unique<TRComboBoxT<Element, QString>>(SetElementName, ElementName, Names, QStringLiteral("Board")));
+    m_patterns[0]->SetName(QStringLiteral("B"));
+    m_patterns[1]->SetName(QStringLiteral("C"));
+    combo->UpdateFromObjects({m_patterns[0].get(), m_patterns[1].get()});
+    EXPECT_EQ(combo->comboBox->currentText(), QStringLiteral("B"));
+    m_patterns[0]->SetName(QStringLiteral("unknown"));
+    combo->UpdateFromObjects({m_patterns[0].get(), m_patterns[1].get()});
+    EXPECT_EQ(combo->comboBox->currentText(), TRComboBox::NotAssignedText());
+    EXPECT_FALSE(m_row->isHidden());
+    EXPECT_EQ(Records(), 0u);
+
+    QSignalSpy chosen(combo, &TRComboBox::TRCurrentIndexChanged);
+    combo->comboBox->setCurrentIndex(0);
+    EXPECT_EQ(m_patterns[0]->GetName(), QStringLiteral("A"));
+    EXPECT_EQ(m_patterns[1]->GetName(), QStringLiteral("A"));
+    EXPECT_EQ(chosen.count(), 1);
+    ASSERT_EQ(Records(), 1u);
+    m_editor.Undo();
+    EXPECT_EQ(m_patterns[1]->GetName(), QStringLiteral("C"));
+}
+
+TEST_F(BoundEditors, MaterialColoursAreSetOnEveryMaterialWithOneRecordThatTheCallerAsksFor)
+{
+    Material first;
+    Material second;
+    first.SetColor(vec3(0.1f, 0.2f, 0.3f));
+    second.SetColor(vec3(0.4f, 0.5f, 0.6f));
+    TRSubPropertyItemT::SetMaterialColor({&first, nullptr, &second}, vec3(1.0f, 0.0f, 0.0f), true);
+    EXPECT_FLOAT_EQ(second.GetColor().x, 1.0f);
+    ASSERT_EQ(Records(), 1u);
+    m_editor.Undo();
+    EXPECT_FLOAT_EQ(first.GetColor().x, 0.1f);
+    EXPECT_FLOAT_EQ(second.GetColor().x, 0.4f);
+
+    TRSubPropertyItemT::SetMaterialEmission({&first, &second}, vec4(0.0f, 1.0f, 0.0f, 1.0f), false);
+    EXPECT_FLOAT_EQ(second.GetEmission().y, 1.0f);
+    EXPECT_EQ(Done(), 0);
+    TRSubPropertyItemT::SetMaterialColor({}, vec3(), true);
+    EXPECT_EQ(Done(), 0);
+    TRSubPropertyItemT::SetMaterialEmission({&first}, vec4(0.0f, 0.5f, 0.0f, 1.0f), true);
+    ASSERT_EQ(Done(), 1);
+    m_editor.Undo();
+    EXPECT_FLOAT_EQ(first.GetEmission().y, 1.0f);
 }
 
 }  // namespace
