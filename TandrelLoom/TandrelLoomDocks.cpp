@@ -26,6 +26,7 @@
 #include "TRWidget/TRDocking/TRDockWidget.h"
 #include "TRWidget/TRDocking/TRDockWidgetTitleBar.h"
 #include "TRWidget/TRDocking/TRDockingBar.h"
+#include "TRWidget/TRPalette.h"
 #include "TRWidget/TRToolBar.h"
 
 #include <QActionGroup>
@@ -151,11 +152,14 @@ void TandrelLoom::CreatePropertyEditorDock()
     m_pPropertyDock->setWidget(m_pPropertyContents);
     m_pPropertyStack = new QStackedLayout(m_pPropertyContents);
 
+    // The pages' one background reaches every row; a page's sheet outranks
+    // the application's, so the focused field's sunken look is given again.
     const QString sheet = QStringLiteral("QWidget {background: %1;}QFrame#ScrollArea {border-left: 1px; "
                                          "border-right: 1px; border-bottom: 1px; border-style: solid; "
-                                         "border-color: %3;}")
-                              .arg(QStringLiteral("#353537"))
-                              .arg(kBorderColour);
+                                         "border-color: %2;}"
+                                         "QAbstractSpinBox[kitField=\"sunken\"], "
+                                         "QAbstractSpinBox[kitField=\"sunken\"] * {background: %3;}")
+                              .arg(QStringLiteral("#353537"), kBorderColour, Tandrel::TRPalette::kField);
     m_pPropertyStack->addWidget(new QWidget(m_pPropertyContents));
     // Pattern, shape, fabric, avatar, simulation, general, print texture.
     for (int page = 1; page <= 7; ++page) {
