@@ -6,6 +6,7 @@
 #include <GL/glew.h>
 
 #include "BenchAppSettings.h"
+#include "BenchMainWindow.h"
 #include "BenchWindowMain.h"
 #include "QtView2D.h"
 #include "TandrelLoom.h"
@@ -49,17 +50,9 @@ public:
 // One shown main window with a garment synchronised into a cloth; made on
 // the first run and kept, since the benchmark library runs the function
 // more than once and the document's cloth belongs to the first window.
-struct GarmentMainWindow {
+struct GarmentMainWindow : BenchMainWindow {
     GarmentMainWindow()
     {
-        Library::Instance().SetApplicationMode(1);
-        frame = std::make_unique<TitleFrame>();
-        window = new TandrelLoom(nullptr, frame.get(), &quit, QString());
-        frame->m_pContentFrame->setLayout(new QVBoxLayout);
-        frame->m_pContentFrame->layout()->addWidget(window);
-        frame->resize(1400, 900);
-        frame->show();
-        QApplication::processEvents();
         PatternEditor* editor = window->GetView2DWidget()->GetScene()->GetEditor();
         editor->CreateDrawnPattern({vec2(-520, 0), vec2(-20, 0), vec2(-20, 500), vec2(-520, 500)}, {0, 0, 0, 0});
         editor->CreateDrawnPattern({vec2(20, 0), vec2(520, 0), vec2(520, 500), vec2(20, 500)}, {0, 0, 0, 0});
@@ -68,10 +61,6 @@ struct GarmentMainWindow {
         window->Update3DIcon();
         QApplication::processEvents();
     }
-    BenchPrivateSettings settings;
-    BenchNoQuit quit;
-    std::unique_ptr<TitleFrame> frame;
-    TandrelLoom* window = nullptr;
 };
 std::unique_ptr<GarmentMainWindow> g_window;
 

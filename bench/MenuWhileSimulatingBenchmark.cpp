@@ -11,6 +11,7 @@
 #include <GL/glew.h>
 
 #include "BenchAppSettings.h"
+#include "BenchMainWindow.h"
 #include "BenchWindowMain.h"
 #include "QtView2D.h"
 #include "QtView3D.h"
@@ -81,18 +82,10 @@ private:
 
 // The shown main window with the avatar and the simulating garment, made on
 // the first run and kept: the document's cloth belongs to this window.
-struct SimulatingWindow {
+struct SimulatingWindow : BenchMainWindow {
     SimulatingWindow()
     {
         Library& library = Library::Instance();
-        library.SetApplicationMode(1);
-        frame = std::make_unique<TitleFrame>();
-        window = new TandrelLoom(nullptr, frame.get(), &quit, QString());
-        frame->m_pContentFrame->setLayout(new QVBoxLayout);
-        frame->m_pContentFrame->layout()->addWidget(window);
-        frame->resize(1400, 900);
-        frame->show();
-        QApplication::processEvents();
         scene = window->GetView3DWidget()->GetScene();
         // The first tick sets the scene up as the program's start does.
         scene->OnTimerTick();
@@ -115,10 +108,6 @@ struct SimulatingWindow {
     }
     ClothController* Cloth() const { return Library::Instance().GetClothController(); }
 
-    BenchPrivateSettings settings;
-    BenchNoQuit quit;
-    std::unique_ptr<TitleFrame> frame;
-    TandrelLoom* window = nullptr;
     QtView3D* scene = nullptr;
     PatternEditor* editor = nullptr;
 };
