@@ -27,6 +27,14 @@ const QString kPlainCaptionColor = QStringLiteral("#8C8C8E");
 const QString kMixedCaptionStyle = QStringLiteral("QLabel { color: %1;}");
 const QString kPlainCaptionStyle = QStringLiteral("QLabel { color : %1;}");
 
+// A new sheet polishes the widget again, the costly part of a refresh:
+// an unchanged one is left as it is.
+void SetSheet(QWidget* widget, const QString& sheet)
+{
+    if (widget->styleSheet() != sheet)
+        widget->setStyleSheet(sheet);
+}
+
 }  // namespace
 
 TRSubPropertyItemT::TRSubPropertyItemT() : m_mixedColor(227, 91, 0) {}
@@ -135,8 +143,7 @@ void TRSubPropertyItemT::StyleCaption(QLabel* caption, bool mixed)
 {
     if (caption == nullptr)
         return;
-    caption->setStyleSheet(mixed ? kMixedCaptionStyle.arg(kMixedCaptionColor)
-                                 : kPlainCaptionStyle.arg(kPlainCaptionColor));
+    SetSheet(caption, mixed ? kMixedCaptionStyle.arg(kMixedCaptionColor) : kPlainCaptionStyle.arg(kPlainCaptionColor));
 }
 
 void TRSubPropertyItemT::StyleField(QAbstractSpinBox* field, bool mixed, const QString& plainColor)
@@ -145,8 +152,8 @@ void TRSubPropertyItemT::StyleField(QAbstractSpinBox* field, bool mixed, const Q
         return;
     const QString type = qobject_cast<QDoubleSpinBox*>(field) != nullptr ? QStringLiteral("QDoubleSpinBox")
                                                                          : QStringLiteral("QSpinBox");
-    field->setStyleSheet(QStringLiteral("%1 { border-color: transparent; color: %2;}")
-                             .arg(type, mixed ? kMixedCaptionColor : plainColor));
+    SetSheet(field, QStringLiteral("%1 { border-color: transparent; color: %2;}")
+                        .arg(type, mixed ? kMixedCaptionColor : plainColor));
 }
 
 void TRSubPropertyItemT::ShowRow(bool show) const
