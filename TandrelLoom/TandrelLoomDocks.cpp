@@ -2,6 +2,7 @@
 // object browser's contents, the library, sketch list and animation editor
 // docks, and the docking bars that hold collapsed docks.
 #include "TandrelLoom.h"
+#include "FileDialogs.h"
 
 #include "AnimationEditor.h"
 #include "DummyMainFrame.h"
@@ -9,6 +10,7 @@
 #include "LibraryBrowser/ThumbnailExplorer.h"
 #include "ObjectBrowserDockWidget.h"
 #include "PropertyGrid/PropertyEditorUtil.h"
+#include "PropertyPage/SimulationPropertyWidget.h"
 #include "QtView2D.h"
 #include "QtView3D.h"
 #include "SelectTreeCtrl.h"
@@ -24,6 +26,7 @@
 #include "TRWidget/TRDocking/TRDockWidget.h"
 #include "TRWidget/TRDocking/TRDockWidgetTitleBar.h"
 #include "TRWidget/TRDocking/TRDockingBar.h"
+#include "TRWidget/TRPalette.h"
 #include "TRWidget/TRToolBar.h"
 
 #include <QActionGroup>
@@ -48,6 +51,16 @@ namespace {
 const QString kPanelColour = QStringLiteral("#353537");
 const QString kBorderColour = QStringLiteral("#0E0E0E");
 const QString kExtraPageSheet = QStringLiteral("QWidget{background-color: %1;}").arg(QStringLiteral("#2B2B2D"));
+// The stack's page of the scene's simulation settings.
+constexpr int kSimulationPropertyPage = 5;
+
+// Pages wait hidden until the selection chooses them.
+void StackPropertyPage(QStackedLayout& stack, const QString& styleSheet, PropertyEditorUtil* page)
+{
+    page->setStyleSheet(styleSheet);
+    page->hide();
+    stack.addWidget(page);
+}
 
 // A dock's title on its title bar and as its window title.
 void SetDockTitle(TRDockWidget* dock, const QString& title)
@@ -139,15 +152,25 @@ void TandrelLoom::CreatePropertyEditorDock()
     m_pPropertyDock->setWidget(m_pPropertyContents);
     m_pPropertyStack = new QStackedLayout(m_pPropertyContents);
 
+    // The pages' one background reaches every row; a page's sheet outranks
+    // the application's, so the focused field's sunken look is given again.
     const QString sheet = QStringLiteral("QWidget {background: %1;}QFrame#ScrollArea {border-left: 1px; "
                                          "border-right: 1px; border-bottom: 1px; border-style: solid; "
-                                         "border-color: %3;}")
-                              .arg(QStringLiteral("#353537"))
-                              .arg(kBorderColour);
+                                         "border-color: %2;}"
+                                         "QAbstractSpinBox[kitField=\"sunken\"], "
+                                         "QAbstractSpinBox[kitField=\"sunken\"] * {background: %3;}")
+                              .arg(QStringLiteral("#353537"), kBorderColour, Tandrel::TRPalette::kField);
     m_pPropertyStack->addWidget(new QWidget(m_pPropertyContents));
     // Pattern, shape, fabric, avatar, simulation, general, print texture.
-    for (int page = 1; page <= 7; ++page)
-        AppendPropertyPage(sheet);
+    for (int page = 1; page <= 7; ++page) {
+        if (page == kSimulationPropertyPage)
+            StackPropertyPage(*m_pPropertyStack, sheet,
+                              new SimulationPropertyWidget(m_pPropertyContents, this, [this]() -> FileDialogs& {
+                                  return m_pFiles->GetFileDialogs();
+                              }));
+        else
+            AppendPropertyPage(sheet);
+    }
     addDockWidget(Qt::RightDockWidgetArea, m_pPropertyDock);
 
     auto* action = new QAction(m_pPropertyDock);
@@ -160,10 +183,7 @@ void TandrelLoom::CreatePropertyEditorDock()
 
 void TandrelLoom::AppendPropertyPage(const QString& styleSheet)
 {
-    auto* page = new PropertyEditorUtil(m_pPropertyContents);
-    page->setStyleSheet(styleSheet);
-    page->hide();
-    m_pPropertyStack->addWidget(page);
+    StackPropertyPage(*m_pPropertyStack, styleSheet, new PropertyEditorUtil(m_pPropertyContents));
 }
 
 int TandrelLoom::ChoosePropertyPage(const std::vector<Element*>& elements) const

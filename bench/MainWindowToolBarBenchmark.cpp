@@ -23,6 +23,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
 
@@ -49,11 +50,9 @@ public:
 // One shown main window with a garment synchronised into a cloth; made on
 // the first run and kept, since the benchmark library runs the function
 // more than once and the document's cloth belongs to the first window.
-struct GarmentMainWindow {
+struct GarmentMainWindow : BenchMainWindow {
     GarmentMainWindow()
     {
-        Library::Instance().SetApplicationMode(1);
-        window = ShowMainWindowInFrame(frame, quit);
         PatternEditor* editor = window->GetView2DWidget()->GetScene()->GetEditor();
         editor->CreateDrawnPattern({vec2(-520, 0), vec2(-20, 0), vec2(-20, 500), vec2(-520, 500)}, {0, 0, 0, 0});
         editor->CreateDrawnPattern({vec2(20, 0), vec2(520, 0), vec2(520, 500), vec2(20, 500)}, {0, 0, 0, 0});
@@ -62,10 +61,6 @@ struct GarmentMainWindow {
         window->Update3DIcon();
         QApplication::processEvents();
     }
-    BenchPrivateSettings settings;
-    BenchNoQuit quit;
-    std::unique_ptr<TitleFrame> frame;
-    TandrelLoom* window = nullptr;
 };
 std::unique_ptr<GarmentMainWindow> g_window;
 

@@ -20,11 +20,9 @@
 #include "View2DWidget.h"
 #include "View3DWidget.h"
 
-#include "Avatar/Avatar.h"
 #include "Cloth/ClothController.h"
 #include "Common/PathUtility.h"
 #include "Ingredient/Library/Library.h"
-#include "Ingredient/SimulationProperties.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 #include "Support/EditorGarment.h"
 
@@ -36,6 +34,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
 
@@ -83,12 +82,10 @@ private:
 
 // The shown main window with the avatar and the simulating garment, made on
 // the first run and kept: the document's cloth belongs to this window.
-struct SimulatingWindow {
+struct SimulatingWindow : BenchMainWindow {
     SimulatingWindow()
     {
         Library& library = Library::Instance();
-        library.SetApplicationMode(1);
-        window = ShowMainWindowInFrame(frame, quit);
         scene = window->GetView3DWidget()->GetScene();
         // The first tick sets the scene up as the program's start does.
         scene->OnTimerTick();
@@ -111,10 +108,6 @@ struct SimulatingWindow {
     }
     ClothController* Cloth() const { return Library::Instance().GetClothController(); }
 
-    BenchPrivateSettings settings;
-    BenchNoQuit quit;
-    std::unique_ptr<TitleFrame> frame;
-    TandrelLoom* window = nullptr;
     QtView3D* scene = nullptr;
     PatternEditor* editor = nullptr;
 };

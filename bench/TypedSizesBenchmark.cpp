@@ -42,10 +42,9 @@ constexpr float kSplitLineLength = 5000.0f;
 // The transform box's first handle is a corner: both axes, locked.
 constexpr int32_t kCornerHandleIndex = 0;
 
-struct ShownMainWindow {
+struct ShownMainWindow : BenchMainWindow {
     ShownMainWindow()
     {
-        window = ShowMainWindowInFrame(frame, quit);
         // The pieces stay in 2D: the benchmark times the pattern window.
         Editor()->SetSyncOn(false);
     }
@@ -58,11 +57,6 @@ struct ShownMainWindow {
         Editor()->ClearAll();
         Test::ReleaseEditorRecords(*Editor());
     }
-
-    BenchPrivateSettings settings;
-    BenchNoQuit quit;
-    std::unique_ptr<TitleFrame> frame;
-    TandrelLoom* window = nullptr;
 };
 std::unique_ptr<ShownMainWindow> g_window;
 

@@ -43,7 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 0: {
         const QString path = environment.WriteInput(QStringLiteral("Input.smp"), input.RestData(), input.RestSize());
         SimulationProperties properties;
-        properties.ReadPreset(path);
+        properties.SetPresetName(QStringLiteral("Before"));
+        properties.SetAirDamping(2.5f);
+        if (!properties.ReadPreset(path) &&
+            (properties.GetPresetName() != QStringLiteral("Before") || properties.GetAirDamping() != 2.5f ||
+             properties.GetTimeStep() != SimulationProperties::kDefaultTimeStep))
+            std::abort();  // a refused preset changed the settings
         if (!std::isfinite(properties.GetTimeStep()) ||
             properties.GetTimeStep() < SimulationProperties::kMinTimeStep)
             std::abort();

@@ -108,6 +108,22 @@ void SimulationProperties::SetGroundHeight(float height)
     Ground().SetHeight(height);
 }
 
+SimulationProperties::Settings SimulationProperties::GetSettings() const
+{
+    return Settings{m_presetName, m_timeStep, m_substepCount, m_properties};
+}
+
+void SimulationProperties::SetSettings(const Settings& settings)
+{
+    const WindProperties wind = m_properties.m_Wind;
+    m_presetName = settings.presetName;
+    m_timeStep = settings.timeStep;
+    m_substepCount = settings.substepCount;
+    m_properties = settings.properties;
+    m_properties.m_Wind = wind;
+    ClampProperties();
+}
+
 void SimulationProperties::ClampProperties()
 {
     SetTimeStep(m_timeStep);

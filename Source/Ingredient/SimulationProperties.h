@@ -85,6 +85,19 @@ public:
     float GetGroundHeight() const { return m_properties.m_GroundHeight; }
     void SetGroundHeight(float height);
 
+    // Every value a preset sets, apart from the element: what an undo of a
+    // preset brings back, custom values included.
+    struct Settings {
+        QString presetName;
+        float timeStep = kDefaultTimeStep;
+        uint32_t substepCount = 1;
+        DeforTandrelProperties properties;
+    };
+    Settings GetSettings() const;
+    // Takes the values (the wind and the thread count stay, as a preset
+    // leaves them) and passes the ground switch and height on.
+    void SetSettings(const Settings& settings);
+
     // Brings every clamped field into its range, then passes the ground
     // switch and height to the document's ground.
     void ClampProperties();
@@ -97,8 +110,9 @@ public:
     // written aside: false, with any file at the path as it was, when it
     // cannot be written whole.
     bool WritePreset(const QString& path) const;
-    // Reads any version of the preset file; values a version or a short file
-    // does not carry keep theirs. The preset name becomes the file name
+    // Reads the preset file of version 5 and before; values a version or a
+    // short file does not carry keep theirs. A newer version is refused with
+    // a message and changes nothing. The preset name becomes the file name
     // without its last four characters; then the values are brought into
     // the page's ranges (a value that is no number takes its default) and
     // clamped. False, nothing changed, when the file cannot be opened or

@@ -2,6 +2,7 @@
 #include "Ingredient/SimulationProperties.h"
 
 #include "Common/FileHeader.h"
+#include "Common/MessageBox.h"
 #include "Common/PathUtility.h"
 #include "Common/RecordIO.h"
 #include "Common/StdioSaveFile.h"
@@ -98,7 +99,7 @@ bool SimulationProperties::ReadPreset(const QString& path)
 
     // One pass that stops at the first value the file does not supply.
     [&] {
-        if (!isPreset || !SkipSeparator(file, version))
+        if (!isPreset || version > kPresetVersion || !SkipSeparator(file, version))
             return;
         if (!ScanFloat(file, timeStep))
             return;
@@ -147,6 +148,10 @@ bool SimulationProperties::ReadPreset(const QString& path)
     if (!isPreset) {
         std::fprintf(stderr, "SimulationProperties::ReadPreset: %s is no simulation preset\n",
                      path.toLocal8Bit().constData());
+        return false;
+    }
+    if (version > kPresetVersion) {
+        ShowInformationMessage(QStringLiteral("Failed to load because this file was created by higher version."));
         return false;
     }
 

@@ -1,13 +1,190 @@
 #include "PropertyGrid/PropertyEditorUtil.h"
 
-PropertyEditorUtil::PropertyEditorUtil(QWidget* parent)
-    : QWidget(parent)
+#include "PropertyGrid/TRSubPropertyItemT.h"
+#include "TRWidget/TRPropertyItem.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QSpacerItem>
+#include <QVBoxLayout>
+#include <set>
+
+using Tandrel::Element;
+using Tandrel::TRPropertyItem;
+using Tandrel::TRSubPropertyItemT;
+
+namespace {
+
+constexpr int kPageWidth = 265;
+constexpr int kPageHeight = 10;
+constexpr int kGroupHeaderHeight = 25;
+constexpr int kColumnLeftMargin = 8;
+constexpr int kColumnRightMargin = 6;
+
+void KeepHeightForWidth(QWidget* widget, QSizePolicy::Policy horizontal, QSizePolicy::Policy vertical)
 {
+    QSizePolicy policy(horizontal, vertical);
+    policy.setHeightForWidth(widget->sizePolicy().hasHeightForWidth());
+    widget->setSizePolicy(policy);
 }
+
+}  // namespace
+
+PropertyEditorUtil::PropertyEditorUtil(QWidget* parent) : QWidget(parent) {}
 
 PropertyEditorUtil::~PropertyEditorUtil() = default;
 
-void PropertyEditorUtil::UpdateFromSelection(const std::vector<Tandrel::Element*>& elements)
+void PropertyEditorUtil::SetupFrame(QWidget* page, const QString& objectName, bool scrollable)
 {
-    m_elements = elements;
+    if (page->objectName().isEmpty() && !objectName.isEmpty())
+        page->setObjectName(objectName);
+    page->resize(kPageWidth, kPageHeight);
+    KeepHeightForWidth(page, QSizePolicy::Preferred, QSizePolicy::Preferred);
+    page->setMinimumSize(0, 0);
+    m_baseLayout = new QVBoxLayout;
+    m_baseLayout->setObjectName(QStringLiteral("BaseLayout"));
+    m_baseLayout->setSpacing(0);
+    m_baseLayout->setContentsMargins(0, 0, 0, 0);
+    if (!scrollable) {
+        page->setLayout(m_baseLayout);
+        m_rowParent = page;
+        return;
+    }
+    m_outerLayout = new QHBoxLayout(page);
+    m_outerLayout->setObjectName(QStringLiteral("HorizontalLayout"));
+    m_outerLayout->setSpacing(0);
+    m_outerLayout->setContentsMargins(0, 1, 0, 1);
+    m_scrollArea = new QScrollArea(page);
+    m_scrollArea->setObjectName(QStringLiteral("ScrollArea"));
+    KeepHeightForWidth(m_scrollArea, QSizePolicy::Preferred, QSizePolicy::Preferred);
+    m_scrollArea->setMinimumSize(0, 0);
+    m_scrollArea->setFrameShape(QFrame::NoFrame);
+    m_scrollArea->setWidgetResizable(true);
+    m_scrollContents = new QWidget;
+    m_scrollContents->setObjectName(QStringLiteral("ScrollAreaWidgetContents"));
+    m_scrollContents->setGeometry(0, 0, kPageWidth - 1, kPageHeight - 1);
+    KeepHeightForWidth(m_scrollContents, QSizePolicy::Preferred, QSizePolicy::Preferred);
+    m_scrollContents->setMinimumSize(0, 0);
+    m_verticalLayout = new QVBoxLayout(m_scrollContents);
+    m_verticalLayout->setObjectName(QStringLiteral("VerticalLayout"));
+    m_verticalLayout->setSpacing(0);
+    m_verticalLayout->setContentsMargins(kColumnLeftMargin, 0, kColumnRightMargin, 0);
+    m_verticalLayout->addLayout(m_baseLayout);
+    m_scrollArea->setWidget(m_scrollContents);
+    m_outerLayout->addWidget(m_scrollArea);
+    m_rowParent = m_scrollContents;
+}
+
+void PropertyEditorUtil::Register(QWidget* editor)
+{
+    if (auto* bound = dynamic_cast<TRSubPropertyItemT*>(editor))
+        m_editors.push_back(bound);
+}
+
+TRPropertyItem* PropertyEditorUtil::AddRow(QWidget* editor, QBoxLayout* layout, bool registerEditor)
+{
+    auto* row = new TRPropertyItem;
+    row->AddEditor(editor);
+    AppendToLayout(row, layout);
+    if (registerEditor)
+        Register(editor);
+    return row;
+}
+
+TRPropertyItem* PropertyEditorUtil::AddSubRow(TRPropertyItem* group, QWidget* editor, bool registerEditor)
+{
+    auto* row = new TRPropertyItem;
+    row->AddEditor(editor);
+    group->AddSubItem(row);
+    if (registerEditor)
+        Register(editor);
+    return row;
+}
+
+TRPropertyItem* PropertyEditorUtil::AddPlainSubRow(TRPropertyItem* group, QWidget* editor)
+{
+    TRPropertyItem* row = AddSubRow(group, editor, true);
+    row->lbNone->hide();
+    row->lbClose->hide();
+    row->lbOpen->hide();
+    row->isColourRow = true;
+    return row;
+}
+
+TRPropertyItem* PropertyEditorUtil::AddGroup(const QString& title)
+{
+    return AddLabelRow(m_baseLayout, title, m_rowParent);
+}
+
+TRPropertyItem* PropertyEditorUtil::AddLabelRow(QBoxLayout* layout, const QString& title, QWidget* parent)
+{
+    auto* caption = new QLabel(title, parent);
+    KeepHeightForWidth(caption, QSizePolicy::Preferred, QSizePolicy::Fixed);
+    caption->setMinimumSize(0, kGroupHeaderHeight);
+    caption->setMaximumSize(QWIDGETSIZE_MAX, kGroupHeaderHeight);
+    caption->setAutoFillBackground(true);
+    auto* row = new TRPropertyItem;
+    row->AddEditor(caption);
+    AppendToLayout(row, layout);
+    return row;
+}
+
+void PropertyEditorUtil::AppendToLayout(TRPropertyItem* row, QBoxLayout* layout)
+{
+    auto* wrapper = new QVBoxLayout;
+    wrapper->setSpacing(0);
+    wrapper->setContentsMargins(0, 0, 0, 0);
+    wrapper->addWidget(row);
+    layout->addLayout(wrapper);
+}
+
+void PropertyEditorUtil::AddSpacer(QBoxLayout* layout)
+{
+    m_spacerLayout = new QVBoxLayout;
+    m_spacerLayout->setObjectName(QStringLiteral("SpacerLayout"));
+    m_spacerLayout->setSpacing(0);
+    m_spacer = new QSpacerItem(20, 0, QSizePolicy::Minimum, QSizePolicy::Expanding);
+    m_spacerLayout->addItem(m_spacer);
+    layout->addLayout(m_spacerLayout);
+}
+
+void PropertyEditorUtil::SetSelection(const std::vector<Element*>& elements)
+{
+    m_selection.clear();
+    for (Element* element : elements)
+        m_selection.emplace_back(element);
+}
+
+std::vector<Element*> PropertyEditorUtil::GetElements() const
+{
+    std::vector<Element*> live;
+    for (const Tandrel::ElementHandle& handle : m_selection) {
+        if (Element* element = handle.Get())
+            live.push_back(element);
+    }
+    return live;
+}
+
+void PropertyEditorUtil::MakeSelectionUnique()
+{
+    const std::vector<Element*> elements = GetElements();
+    const std::set<Element*> unique(elements.begin(), elements.end());
+    SetSelection(std::vector<Element*>(unique.begin(), unique.end()));
+}
+
+void PropertyEditorUtil::UpdateEditors()
+{
+    const std::vector<Element*> elements = GetElements();
+    for (TRSubPropertyItemT* editor : m_editors)
+        editor->UpdateFromObjects(elements);
+}
+
+void PropertyEditorUtil::UpdateFromSelection(const std::vector<Element*>& elements)
+{
+    SetSelection(elements);
+    if (m_selection.empty())
+        return;
+    MakeSelectionUnique();
+    UpdateEditors();
 }

@@ -1,14 +1,27 @@
 #pragma once
 
+#include "Ingredient/ElementHandle.h"
+
+#include <QString>
 #include <QWidget>
 #include <vector>
 
+class QBoxLayout;
+class QHBoxLayout;
+class QScrollArea;
+class QSpacerItem;
+class QVBoxLayout;
+
 namespace Tandrel {
 class Element;
-}
+class TRPropertyItem;
+class TRSubPropertyItemT;
+}  // namespace Tandrel
 
-// A page of the property dock: it shows and edits the elements of one
-// selection. The pages of each kind fill themselves from the selection.
+// A page of the property dock and the frame every page is built in: a
+// column of rows (scrolling or plain), the bound editors that follow the
+// selection, and the page's copy of the selection. The pages of each kind
+// build their rows and show or hide their groups.
 class PropertyEditorUtil : public QWidget {
     Q_OBJECT
 
@@ -16,10 +29,48 @@ public:
     explicit PropertyEditorUtil(QWidget* parent = nullptr);
     ~PropertyEditorUtil() override;
 
-    virtual void UpdateFromSelection(const std::vector<Tandrel::Element*>& elements);
+    // Builds the column on the page; first thing in a page's set-up.
+    void SetupFrame(QWidget* page, const QString& objectName, bool scrollable);
+    Tandrel::TRPropertyItem* AddRow(QWidget* editor, QBoxLayout* layout, bool registerEditor);
+    Tandrel::TRPropertyItem* AddSubRow(Tandrel::TRPropertyItem* group, QWidget* editor, bool registerEditor);
+    // A sub-row without the icon column; its editor always follows the
+    // selection.
+    Tandrel::TRPropertyItem* AddPlainSubRow(Tandrel::TRPropertyItem* group, QWidget* editor);
+    Tandrel::TRPropertyItem* AddGroup(const QString& title);
+    Tandrel::TRPropertyItem* AddLabelRow(QBoxLayout* layout, const QString& title, QWidget* parent);
+    static void AppendToLayout(Tandrel::TRPropertyItem* row, QBoxLayout* layout);
+    // Last in a page's set-up: the rows stack at the top.
+    void AddSpacer(QBoxLayout* layout);
 
-    const std::vector<Tandrel::Element*>& GetElements() const { return m_elements; }
+    // Keeps the elements and hands them to every registered editor; an
+    // empty selection leaves the editors as they are.
+    virtual void UpdateFromSelection(const std::vector<Tandrel::Element*>& elements);
+    // Each element once, in ascending pointer order.
+    void MakeSelectionUnique();
+
+    // The kept selection without the elements deleted since it was given.
+    std::vector<Tandrel::Element*> GetElements() const;
+    const std::vector<Tandrel::TRSubPropertyItemT*>& GetEditors() const { return m_editors; }
+    QVBoxLayout* GetBaseLayout() const { return m_baseLayout; }
+    QScrollArea* GetScrollArea() const { return m_scrollArea; }
+
+protected:
+    void SetSelection(const std::vector<Tandrel::Element*>& elements);
+    // Hands the kept selection to the registered editors in their order.
+    void UpdateEditors();
+    void Register(QWidget* editor);
 
 private:
-    std::vector<Tandrel::Element*> m_elements;
+    QHBoxLayout* m_outerLayout = nullptr;
+    QScrollArea* m_scrollArea = nullptr;
+    QWidget* m_scrollContents = nullptr;
+    QVBoxLayout* m_verticalLayout = nullptr;
+    QVBoxLayout* m_baseLayout = nullptr;
+    QVBoxLayout* m_spacerLayout = nullptr;
+    QSpacerItem* m_spacer = nullptr;
+    std::vector<Tandrel::TRSubPropertyItemT*> m_editors;
+    // Handles, so that an undo that deleted the shown elements leaves no
+    // dangling pointer for the next edit.
+    std::vector<Tandrel::ElementHandle> m_selection;
+    QWidget* m_rowParent = nullptr;
 };

@@ -1,17 +1,34 @@
 #pragma once
 
+#include "Ingredient/Element.h"
+#include "Ingredient/ElementHandle.h"
+#include "Ingredient/PatternList.h"
+#include "PatternEditor/UndoScene/UnReSetParameter.h"
+#include "PatternEditor/UndoScene/UnReSetPatternListParameter.h"
+
 #include <QColor>
 #include <QString>
+#include <functional>
+#include <set>
 #include <vector>
+
+class QAbstractSpinBox;
+class QLabel;
+class QWidget;
 
 namespace Tandrel {
 
-class Element;
-class PatternList;
+class Editor2D;
+class LineList;
+class Material;
 class TRPropertyItem;
+struct vec3;
+struct vec4;
 
-// The second base of every property editor: the objects the editor shows and
-// the property row that holds it. The editors override the two refreshes.
+// The second base of every property editor: the objects the editor shows,
+// the row that holds it, and the steps every editor shares: the mixed test,
+// the row's showing and hiding, and the apply that writes one value to every
+// object of the editor's model class as one undo record.
 class TRSubPropertyItemT {
 public:
     // What a spin slider reports through its SliderChanged signal.
@@ -22,8 +39,8 @@ public:
         kSliderReleased = 3,
     };
 
-    TRSubPropertyItemT() : m_mixedColor(ParseMixedColor(QStringLiteral("#E35B00"))) {}
-    virtual ~TRSubPropertyItemT() = default;
+    TRSubPropertyItemT();
+    virtual ~TRSubPropertyItemT();
     TRSubPropertyItemT(const TRSubPropertyItemT&) = delete;
     TRSubPropertyItemT& operator=(const TRSubPropertyItemT&) = delete;
 
@@ -36,6 +53,148 @@ public:
         (void)list;
     }
 
+    // The listed objects of class Model that still live, in list order.
+    // Objects of other classes ride along in the list and are skipped; an
+    // element deleted since the list was handed over (by an undo, say) is
+    // skipped too, so that no edit reaches freed memory.
+    template <typename Model>
+    std::vector<Model*> CollectObjects() const
+    {
+        std::vector<Model*> models;
+        for (Element* object : LiveObjects()) {
+            if (auto* model = dynamic_cast<Model*>(object))
+                models.push_back(model);
+        }
+        return models;
+    }
+
+    template <typename Model, typename Value, typename Getter>
+    std::vector<Value> CollectValues(const Getter& getter) const
+    {
+        std::vector<Value> values;
+        for (Model* model : CollectObjects<Model>())
+            values.push_back(Value(std::invoke(getter, *model)));
+        return values;
+    }
+
+    // Exact comparison through the value type's ordering: 0.5 and 0.5000001
+    // differ. One object, or none, is never mixed.
+    template <typename Model, typename Value, typename Getter>
+    bool IsMixed(const Getter& getter) const
+    {
+        std::set<Value> distinct;
+        for (Model* model : CollectObjects<Model>()) {
+            distinct.insert(Value(std::invoke(getter, *model)));
+            if (distinct.size() > 1)
+                return true;
+        }
+        return false;
+    }
+
+    // The collector fills the set from the listed objects.
+    template <typename Value>
+    bool IsMixedCollected(
+        const std::function<void(TRSubPropertyItemT&, std::set<Value>&, const std::vector<Element*>&)>& collector)
+    {
+        std::set<Value> distinct;
+        collector(*this, distinct, LiveObjects());
+        return distinct.size() > 1;
+    }
+
+    // Writes the value to every object of class Model, then records the
+    // change (when asked) and redraws both views. An apply over the values
+    // the objects already hold still records and redraws. With no object of
+    // the class nothing is written and nothing recorded.
+    template <typename Model, typename Value, typename Getter, typename Setter>
+    void SetValue(Getter getter, Setter setter, const Value& value, bool undo, int updateLevel)
+    {
+        const std::vector<Model*> targets = CollectObjects<Model>();
+        if (targets.empty())
+            return;
+        std::vector<Value> before;
+        before.reserve(targets.size());
+        for (Model* target : targets)
+            before.push_back(Value(std::invoke(getter, *target)));
+        WriteAndRecord<Model, Value>(targets, std::move(before), getter, setter, value, undo, updateLevel);
+    }
+
+    // The end of a drag: the values from before the gesture come from the
+    // caller, so the whole drag is one record. They count only while they
+    // match the targets one for one; otherwise the current values stand in.
+    template <typename Model, typename Value, typename Getter, typename Setter>
+    void CommitDrag(std::vector<Value> before, Getter getter, Setter setter, const Value& value, bool undo,
+                    int updateLevel)
+    {
+        const std::vector<Model*> targets = CollectObjects<Model>();
+        if (targets.empty())
+            return;
+        if (before.size() != targets.size()) {
+            before.clear();
+            for (Model* target : targets)
+                before.push_back(Value(std::invoke(getter, *target)));
+        }
+        WriteAndRecord<Model, Value>(targets, std::move(before), getter, setter, value, undo, updateLevel);
+    }
+
+    // The listed patterns that still live, in list order, as one group: the
+    // whole selection is one list for a property of a pattern group.
+    PatternList CollectPatternList() const;
+
+    // Writes the value to the group of the listed patterns, then records it
+    // (when asked) and redraws both views. No pattern: nothing at all.
+    template <typename Getter, typename Setter>
+    void SetListValue(Getter getter, Setter setter, int value, bool undo)
+    {
+        PatternList group = CollectPatternList();
+        if (group.empty())
+            return;
+        const int before = int(std::invoke(getter, group));
+        WriteAndRecordList(std::move(group), before, getter, setter, value, undo);
+    }
+
+    // The end of a drag over a pattern group: the value from before the press
+    // counts only while the group is the one it was taken from; otherwise the
+    // group's current value stands in.
+    template <typename Getter, typename Setter>
+    void CommitListDrag(const PatternList& pressGroup, int pressValue, Getter getter, Setter setter, int value,
+                        bool undo)
+    {
+        PatternList group = CollectPatternList();
+        if (group.empty())
+            return;
+        const bool sameGroup = static_cast<const std::vector<Pattern*>&>(group) ==
+                               static_cast<const std::vector<Pattern*>&>(pressGroup);
+        const int before = sameGroup ? pressValue : int(std::invoke(getter, group));
+        WriteAndRecordList(std::move(group), before, getter, setter, value, undo);
+    }
+
+    // The material page's palettes: every listed material takes the colour
+    // (or emission) and, when asked, one record keeps the old ones. The
+    // caller redraws. An empty list records nothing.
+    static void SetMaterialColor(const std::vector<Material*>& materials, const vec3& color, bool undo);
+    static void SetMaterialEmission(const std::vector<Material*>& materials, const vec4& emission, bool undo);
+
+    // Text and window-text colours in the mixed colour while mixed, the
+    // application's palette otherwise.
+    void SetMixedPalette(QWidget* widget, bool mixed) const;
+    void SetMixedPalette(QWidget* first, QWidget* second, bool mixed) const;
+    // The caption's style sheet for the mixed and the plain state.
+    static void StyleCaption(QLabel* caption, bool mixed);
+    // A value field's text in the mixed colour, or in its plain colour.
+    static void StyleField(QAbstractSpinBox* field, bool mixed, const QString& plainColor = QStringLiteral("#EAEAEF"));
+    // Shows or hides the row that holds the editor, when there is one.
+    void ShowRow(bool show) const;
+
+    // Appends each object's material of the side; objects without one add
+    // nothing. The list is not cleared first.
+    static void CollectMaterials(std::vector<Material*>& materials, const std::vector<Element*>& objects,
+                                 const int& faceSide);
+    static bool AnyLineSelected(const LineList& lines);
+
+    // Replaces the list (and the handles that tell which of it still lives).
+    void SetObjects(const std::vector<Element*>& objects);
+    std::vector<Element*> LiveObjects() const;
+
     // Set by the row when it adopts the editor; not owned.
     TRPropertyItem* m_ownerRow = nullptr;
     // The objects last handed to the editor; not owned.
@@ -44,18 +203,42 @@ public:
     QColor m_mixedColor;
 
 private:
-    // "#RRGGBB" pair by pair; a pair that is not hexadecimal gives the
-    // fallback colour.
-    static QColor ParseMixedColor(const QString& text)
+    template <typename Model, typename Value, typename Getter, typename Setter>
+    void WriteAndRecord(const std::vector<Model*>& targets, std::vector<Value> before, Getter getter, Setter setter,
+               const Value& value, bool undo, int updateLevel)
     {
-        bool redOk = false, greenOk = false, blueOk = false;
-        const int red = text.mid(1, 2).toInt(&redOk, 16);
-        const int green = text.mid(3, 2).toInt(&greenOk, 16);
-        const int blue = text.mid(5, 2).toInt(&blueOk, 16);
-        if (!redOk || !greenOk || !blueOk)
-            return QColor(200, 100, 50);
-        return QColor(red, green, blue);
+        for (Model* target : targets)
+            std::invoke(setter, *target, value);
+        if (undo) {
+            if (Editor2D* editor = UndoEditor())
+                PushUndo(editor, new UnReSetParameter<Model, Value>(editor, targets, std::move(before), getter, setter,
+                                                                   updateLevel));
+        }
+        RedrawViews();
     }
+
+    template <typename Getter, typename Setter>
+    static void WriteAndRecordList(PatternList group, int before, Getter getter, Setter setter, int value, bool undo)
+    {
+        std::invoke(setter, group, value);
+        if (undo) {
+            if (Editor2D* editor = UndoEditor()) {
+                std::vector<PatternList> groups;
+                groups.push_back(std::move(group));
+                PushUndo(editor, new UnReSetPatternListParameter<int>(editor, std::move(groups), {before}, getter,
+                                                                     setter));
+            }
+        }
+        RedrawViews();
+    }
+
+    // The pattern editor whose stack takes the records; null before the 2D
+    // window exists.
+    static Editor2D* UndoEditor();
+    static void PushUndo(Editor2D* editor, UnReFunction* record);
+    static void RedrawViews();
+
+    std::vector<ElementHandle> m_handles;
 };
 
 }  // namespace Tandrel

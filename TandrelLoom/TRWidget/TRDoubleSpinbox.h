@@ -42,6 +42,8 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The value the field had when it got the focus.
+    double GetSavedValue() const { return m_savedValue; }
 
 private:
     void Connect();

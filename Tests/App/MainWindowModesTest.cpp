@@ -11,6 +11,7 @@
 #include "Avatar/Pan.h"
 #include "Support/EditorGarment.h"
 #include "Support/TexturedFabric.h"
+#include "Ingredient/SimulationProperties.h"
 #include "View2DWidget.h"
 #include "View3DWidget.h"
 
@@ -123,6 +124,12 @@ TEST_F(MainWindowModes, TheFirstSwitchToAnimationNoticesAndForcesCompleteQuality
 {
     int completes = 0;
     QObject::connect(Action("actionComplete_Simulation"), &QAction::triggered, [&completes] { ++completes; });
+    // The simulation page shows the quality the settings hold: the forced
+    // quality needs its preset.
+    std::vector<Tandrel::SimulationProperties>& presets = Library::Instance().GetSimulationPresets();
+    const std::vector<Tandrel::SimulationProperties> savedPresets = presets;
+    const QString savedName = Library::Instance().GetSimulationProperties().GetPresetName();
+    presets.emplace_back().SetPresetName(QStringLiteral("Complete"));
     window->OnChangeToAnimationMode();
     EXPECT_EQ(Library::Instance().GetApplicationMode(), 0);
     ASSERT_EQ(boxes.Messages().size(), 1u);
@@ -146,6 +153,8 @@ TEST_F(MainWindowModes, TheFirstSwitchToAnimationNoticesAndForcesCompleteQuality
     window->OnChangeToAnimationMode();
     EXPECT_TRUE(boxes.Messages().empty());
     EXPECT_EQ(completes, 1);
+    presets = savedPresets;
+    Library::Instance().GetSimulationProperties().SetPresetName(savedName);
 }
 
 // ---- Context menus ------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "KitPage.h"
 #include "KitTestSupport.h"
 
+#include "PatternEditor/Fabric/Fabric.h"
 #include "PropertyGrid/PropertyEditorUtil.h"
 #include "PropertyGrid/TRSubPropertyItemT.h"
 #include "TRWidget/TRCheckbox.h"
@@ -221,7 +222,9 @@ TEST(TabWidget, UpdatePagesReachesOnlyPropertyPages)
     tabs.tabWidget->addTab(back, QStringLiteral("Back"));
     EXPECT_EQ(tabs.tabWidget->tabText(0), QStringLiteral("Front"));
     EXPECT_EQ(tabs.tabWidget->elideMode(), Qt::ElideNone);
-    const std::vector<Element*> selection(2, nullptr);
+    Fabric first;
+    Fabric second;
+    const std::vector<Element*> selection{&first, &second};
     tabs.UpdatePages(selection);
     EXPECT_EQ(front->updates, 1);
     EXPECT_EQ(back->updates, 1);

@@ -69,6 +69,7 @@ template class UnReSetParameter<SimulationProperties, int>;
 template class UnReSetParameter<SimulationProperties, float>;
 template class UnReSetParameter<SimulationProperties, unsigned int>;
 template class UnReSetParameter<SimulationProperties, bool>;
+template class UnReSetParameter<SimulationProperties, SimulationProperties::Settings>;
 template class UnReSetPatternListParameter<int>;
 
 }  // namespace Tandrel

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Support/RecordingMessageSink.h"
+
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <clocale>
@@ -144,18 +147,52 @@ TEST_F(LibraryPresetsTest, ReadValuesAreClampedAndShortFilesKeepTheRest)
     EXPECT_EQ(untouched.GetPresetName(), QStringLiteral("Normal"));
 }
 
-TEST_F(LibraryPresetsTest, FilesWithoutTheVersionLineChangeNothing)
+TEST_F(LibraryPresetsTest, FilesThatAreNoPresetOrTooNewChangeNothing)
 {
-    const QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
-    for (const QByteArray& text : {png, QByteArray(), QByteArray("0.04 2|^^|0.02 400000 2.5")}) {
-        SCOPED_TRACE(text.toStdString());
+    const QString newer = QStringLiteral("Failed to load because this file was created by higher version.");
+    ASSERT_TRUE(QDir(m_folder.path()).mkdir(QStringLiteral("folder.smp")));
+    struct Case {
+        const char* name;
+        QString path;
+        QString message;  // empty: refused without a box
+    };
+    const Case cases[] = {
+        {"picture", Write("picture.smp", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)), {}},
+        {"empty file", Write("empty.smp", QByteArray()), {}},
+        {"no version line", Write("bare.smp", "0.04 2|^^|0.02 400000 2.5"), {}},
+        {"a folder", PathOf("folder.smp"), {}},
+        {"version 6", Write("newer.smp", "Version: 6|^^|0.04 2|^^|" + kFirst21 + " 1 1 1 0 0.5\n"), newer},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::Tandrel::Test::RecordingMessageSink sink;
         SimulationProperties properties;
         properties.SetAirDamping(3.0f);
-        EXPECT_FALSE(properties.ReadPreset(Write("picture.smp", text)));
+        EXPECT_FALSE(properties.ReadPreset(c.path));
         EXPECT_FLOAT_EQ(properties.GetAirDamping(), 3.0f);
         EXPECT_FLOAT_EQ(properties.GetTimeStep(), SimulationProperties::kDefaultTimeStep);
+        EXPECT_EQ(properties.GetSubstepCount(), 1u);
         EXPECT_EQ(properties.GetPresetName(), QStringLiteral("Normal"));
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(sink.Messages().empty());
+        } else {
+            ASSERT_EQ(sink.Messages().size(), 1u);
+            EXPECT_EQ(sink.Messages().front().text, c.message);
+        }
     }
+}
+
+// A decimal comma is no decimal point in the file's C locale: the number
+// ends at the comma and the values after it keep theirs.
+TEST_F(LibraryPresetsTest, ADecimalCommaEndsItsNumber)
+{
+    SimulationProperties properties;
+    properties.SetAirDamping(3.0f);
+    ASSERT_TRUE(properties.ReadPreset(Write("Komma.smp", "Version: 5|^^|0,04 2|^^|0,02 400000 2,5\n")));
+    EXPECT_FLOAT_EQ(properties.GetTimeStep(), SimulationProperties::kMinTimeStep);
+    EXPECT_EQ(properties.GetSubstepCount(), 1u);
+    EXPECT_FLOAT_EQ(properties.GetAirDamping(), 3.0f);
+    EXPECT_EQ(properties.GetPresetName(), QStringLiteral("Komma"));
 }
 
 TEST_F(LibraryPresetsTest, ValuesThePageCannotSetAreBroughtIntoItsRanges)

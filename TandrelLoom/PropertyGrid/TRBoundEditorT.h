@@ -1,0 +1,69 @@
+#pragma once
+
+#include "PropertyGrid/TRSubPropertyItemT.h"
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace Tandrel {
+
+// What every editor kind holds beside its widget: the property's getter and
+// setter on the model class, whether an apply is recorded, and the update
+// level the record carries. A null setter makes the editor display-only.
+template <typename Model, typename Value>
+class TRBoundEditorT : public TRSubPropertyItemT {
+public:
+    using Getter = std::function<Value(Model&)>;
+    using Setter = std::function<void(Model&, Value)>;
+
+    TRBoundEditorT(Setter setter, Getter getter, bool undo = true, int updateLevel = 0)
+        : m_getter(std::move(getter)), m_setter(std::move(setter)), m_undo(undo), m_updateLevel(updateLevel)
+    {
+    }
+
+    bool IsDisplayOnly() const { return !m_setter; }
+
+    Getter m_getter;
+    Setter m_setter;
+    bool m_undo = true;
+    int m_updateLevel = 0;
+
+protected:
+    // The shared part of a refresh: takes the list, and gives the first
+    // value when any object of the class has one; the row is shown or
+    // hidden by that, and the caller leaves the field as it was when there
+    // is none.
+    std::optional<Value> TakeObjects(const std::vector<Element*>& objects)
+    {
+        SetObjects(objects);
+        const std::vector<Value> values = this->template CollectValues<Model, Value>(m_getter);
+        ShowRow(!values.empty());
+        if (values.empty())
+            return std::nullopt;
+        return values.front();
+    }
+
+    bool Mixed() const { return this->template IsMixed<Model, Value>(m_getter); }
+
+    // Return on a shown value acts only on a selection of two or more whose
+    // values are not all that value; one that is no number differs always.
+    bool OthersDiffer(const Value& shown) const
+    {
+        const std::vector<Value> values = this->template CollectValues<Model, Value>(m_getter);
+        return values.size() >= 2 &&
+               std::any_of(values.begin(), values.end(), [&shown](const Value& v) { return !(v == shown); });
+    }
+
+    // Writes the value to every object of the class with this editor's
+    // record settings; a display-only editor writes nothing.
+    void Apply(const Value& value)
+    {
+        if (!IsDisplayOnly())
+            this->template SetValue<Model, Value>(m_getter, m_setter, value, m_undo, m_updateLevel);
+    }
+};
+
+}  // namespace Tandrel

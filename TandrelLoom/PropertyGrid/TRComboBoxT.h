@@ -1,0 +1,131 @@
+#pragma once
+
+#include "PropertyGrid/PropertyEditorUtil.h"
+#include "PropertyGrid/TRBoundEditorT.h"
+#include "TRWidget/TRComboBox.h"
+
+#include <QSignalBlocker>
+#include <QStringList>
+#include <type_traits>
+
+namespace Tandrel {
+
+// An enumerated property shown as the chosen entry of a list whose names the
+// first listed object gives. A negative index is no entry: it shows as "not
+// assigned" when the page asks for that, else the row hides.
+template <typename Model, typename Value = int>
+class TRComboBoxT : public TRComboBox, public TRBoundEditorT<Model, Value> {
+public:
+    using Bound = TRBoundEditorT<Model, Value>;
+    using ItemList = std::function<QStringList(Model&)>;
+
+    TRComboBoxT(typename Bound::Setter setter, typename Bound::Getter getter, ItemList itemList, const QString& caption,
+                QWidget* parent = nullptr, bool undo = true, int updateLevel = 0)
+        : TRComboBox(caption), Bound(std::move(setter), std::move(getter), undo, updateLevel),
+          m_itemList(std::move(itemList))
+    {
+        setParent(parent);
+    }
+
+    void UpdateFromObjects(const std::vector<Element*>& objects) override
+    {
+        const QSignalBlocker blocker(comboBox);
+        this->SetObjects(objects);
+        const std::vector<Element*> live = this->LiveObjects();
+        if (!live.empty() && m_itemList) {
+            if (auto* first = dynamic_cast<Model*>(live.front())) {
+                comboBox->clear();
+                comboBox->addItems(m_itemList(*first));
+            }
+        }
+        const std::vector<Value> values = this->template CollectValues<Model, Value>(this->m_getter);
+        if constexpr (kIsText)
+            ShowText(values);
+        else
+            ShowIndex(values);
+    }
+
+    using TRComboBox::OnCurrentIndexChanged;
+    void OnCurrentIndexChanged(int index) override
+    {
+        (void)index;
+        if constexpr (!kIsText)
+            ApplyChoice(comboBox->currentIndex());
+    }
+
+    // A text property takes the chosen entry's text.
+    void OnCurrentIndexChanged(const QString& text) override
+    {
+        if constexpr (kIsText)
+            ApplyChoice(text);
+        else
+            (void)text;
+    }
+
+    bool m_showNotAssigned = false;
+    ItemList m_itemList;
+    // Refreshed after every applied choice; not owned.
+    std::vector<TRSubPropertyItemT*> m_dependents;
+    PropertyEditorUtil* m_listener = nullptr;
+
+private:
+    static constexpr bool kIsText = std::is_same_v<Value, QString>;
+
+    int NotAssignedIndex() const
+    {
+        return comboBox->findText(NotAssignedText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    }
+
+    void ShowIndex(const std::vector<Value>& values)
+    {
+        if (values.empty() || (values.front() < 0 && m_showNotAssigned)) {
+            const int notAssigned = NotAssignedIndex();
+            // With no value at all the entry is the only thing left to show.
+            if (values.empty() && notAssigned < 0) {
+                this->ShowRow(false);
+                return;
+            }
+            comboBox->setCurrentIndex(notAssigned);
+            this->ShowRow(true);
+            return;
+        }
+        if (values.front() < 0) {
+            this->ShowRow(false);
+            return;
+        }
+        comboBox->setCurrentIndex(values.front() < comboBox->count() ? values.front() : -1);
+        this->ShowRow(true);
+    }
+
+    // The entry with the first text, else "not assigned"; with neither the
+    // choice stays as it was.
+    void ShowText(const std::vector<Value>& values)
+    {
+        const int notAssigned = NotAssignedIndex();
+        if (values.empty() && notAssigned < 0) {
+            this->ShowRow(false);
+            return;
+        }
+        const int entry =
+            values.empty() ? -1 : comboBox->findText(values.front(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (entry >= 0)
+            comboBox->setCurrentIndex(entry);
+        else if (notAssigned >= 0)
+            comboBox->setCurrentIndex(notAssigned);
+        this->ShowRow(true);
+    }
+
+    void ApplyChoice(const Value& value)
+    {
+        const QSignalBlocker blocker(comboBox);
+        emit TRCurrentIndexChanged(comboBox->currentIndex());
+        this->Apply(value);
+        const std::vector<Element*> live = this->LiveObjects();
+        for (TRSubPropertyItemT* dependent : m_dependents)
+            dependent->UpdateFromObjects(live);
+        if (m_listener != nullptr)
+            m_listener->UpdateFromSelection(live);
+    }
+};
+
+}  // namespace Tandrel

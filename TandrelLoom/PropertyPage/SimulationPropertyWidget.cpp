@@ -1,0 +1,333 @@
+#include "PropertyPage/SimulationPropertyWidget.h"
+
+#include "AnimationEditor.h"
+#include "Common/MessageBox.h"
+#include "Common/PathUtility.h"
+#include "Common/ProductInfo.h"
+#include "FileDialogs.h"
+#include "GuiBase/MainFrameBase.h"
+#include "Ingredient/Library/Library.h"
+#include "Ingredient/SimulationProperties.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/UndoScene/UnReSetParameter.h"
+#include "PropertyGrid/TRCheckboxT.h"
+#include "PropertyGrid/TRComboBoxT.h"
+#include "PropertyGrid/TRDoubleSpinboxT.h"
+#include "PropertyGrid/TRSpinboxT.h"
+#include "TRWidget/TRPropertyItem.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalBlocker>
+#include <QSpacerItem>
+#include <QSpinBox>
+#include <limits>
+
+using Tandrel::Element;
+using Tandrel::Library;
+using Tandrel::SimulationProperties;
+using Tandrel::TRCheckboxT;
+using Tandrel::TRComboBoxT;
+using Tandrel::TRDoubleSpinboxT;
+using Tandrel::TRPropertyItem;
+using Tandrel::TRSpinboxT;
+
+namespace {
+
+using Combo = TRComboBoxT<SimulationProperties, int>;
+using Real = TRDoubleSpinboxT<SimulationProperties, float>;
+using Count = TRSpinboxT<SimulationProperties, unsigned int>;
+using Switch = TRCheckboxT<SimulationProperties, bool>;
+
+constexpr int kHeaderHeight = 25;
+constexpr QSize kButtonSize(73, 19);
+constexpr QSize kButtonIconSize(19, 19);
+constexpr double kLargestFloat = static_cast<double>(std::numeric_limits<float>::max());
+
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("SimulationPropertyWidget", text);
+}
+
+int PresetIndex(SimulationProperties& properties)
+{
+    return Library::Instance().FindSimulationPreset(properties.GetPresetName());
+}
+
+// A preset replaces every setting at once, so its record keeps them all:
+// undo brings back custom values that no preset names.
+void ApplyPreset(SimulationProperties& settings, int index)
+{
+    Library& library = Library::Instance();
+    if (index < 0 || static_cast<size_t>(index) >= library.GetSimulationPresets().size())
+        return;
+    const SimulationProperties::Settings before = settings.GetSettings();
+    library.ApplySimulationPresetAt(static_cast<uint32_t>(index));
+    if (Tandrel::Editor2D* editor = library.FindPatternEditor()) {
+        editor->PushUndo(new Tandrel::UnReSetParameter<SimulationProperties, SimulationProperties::Settings>(
+            editor, {&settings}, {before}, &SimulationProperties::GetSettings, &SimulationProperties::SetSettings));
+    }
+}
+
+QStringList PresetNames(SimulationProperties&)
+{
+    QStringList names;
+    for (const SimulationProperties& preset : Library::Instance().GetSimulationPresets())
+        names.push_back(preset.GetPresetName());
+    return names;
+}
+
+QStringList FinishConditions(SimulationProperties&)
+{
+    return {QStringLiteral("Iteration"), QStringLiteral("Residual")};
+}
+
+template <typename Editor>
+Editor* Ranged(Editor* editor, double minimum, double maximum, int decimals)
+{
+    const QSignalBlocker blocker(editor->doubleSpinBox);
+    editor->SetRange(minimum, maximum);
+    editor->doubleSpinBox->setDecimals(decimals);
+    return editor;
+}
+
+Count* Ranged(Count* editor, int minimum, int maximum)
+{
+    const QSignalBlocker blocker(editor->spinBox);
+    editor->spinBox->setRange(minimum, maximum);
+    return editor;
+}
+
+}  // namespace
+
+SimulationPropertyWidget::SimulationPropertyWidget(QWidget* parent, QWidget* mainWindow,
+                                                   std::function<FileDialogs&()> dialogs)
+    : PropertyEditorUtil(parent), m_mainWindow(mainWindow), m_dialogs(std::move(dialogs))
+{
+    SetupFrame(this, QStringLiteral("SimulationProperty"), true);
+    setWindowFlags(Qt::FramelessWindowHint);
+    BuildHeader();
+    BuildRows();
+    AddSpacer(GetBaseLayout());
+}
+
+SimulationPropertyWidget::~SimulationPropertyWidget() = default;
+
+void SimulationPropertyWidget::BuildHeader()
+{
+    auto* header = new QWidget;
+    auto* layout = new QHBoxLayout(header);
+    layout->setSpacing(0);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* title = new QLabel(Tr("Simulation Property"), header);
+    title->setMinimumHeight(kHeaderHeight);
+    title->setMaximumHeight(kHeaderHeight);
+    title->setAutoFillBackground(true);
+    layout->addWidget(title);
+    layout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    const auto button = [header, layout](const QString& text, const char* name, const char* icon) {
+        auto* pushButton = new QPushButton(text, header);
+        pushButton->setObjectName(QLatin1String(name));
+        pushButton->setFixedSize(kButtonSize);
+        pushButton->setAutoFillBackground(true);
+        pushButton->setIcon(QIcon(QStringLiteral(":/TandrelLoom/Resources/Property/") + QLatin1String(icon)));
+        pushButton->setIconSize(kButtonIconSize);
+        layout->addWidget(pushButton);
+        return pushButton;
+    };
+    connect(button(Tr("Open"), "btnOpen", "property_txtbtn_icon_open_none.png"), &QPushButton::clicked, this,
+            &SimulationPropertyWidget::OnSimulationOpen);
+    connect(button(Tr("Save"), "btnSave", "property_txtbtn_icon_save_none.png"), &QPushButton::clicked, this,
+            &SimulationPropertyWidget::OnSimulationSave);
+    auto* row = new TRPropertyItem;
+    row->AddEditor(header);
+    AppendToLayout(row, GetBaseLayout());
+}
+
+void SimulationPropertyWidget::BuildRows()
+{
+    QVBoxLayout* base = GetBaseLayout();
+    // The preset's own setter keeps the record of every setting.
+    auto* preset = new Combo(ApplyPreset, PresetIndex, PresetNames, Tr("Preset"), this, false);
+    preset->m_listener = this;
+    AddRow(preset, base, true);
+    AddRow(Ranged(new Real(&SimulationProperties::SetTimeStep, &SimulationProperties::GetTimeStep, true,
+                           Tr("Time Step"), this),
+                  1e-6, 100.0, 6),
+           base, true);
+    AddRow(Ranged(new Count(&SimulationProperties::SetSubstepCount, &SimulationProperties::GetSubstepCount,
+                            Tr("Number of Simulation"), this),
+                  1, 50),
+           base, true);
+    AddRow(new Combo(&SimulationProperties::SetFinishCondition, &SimulationProperties::GetFinishCondition,
+                     FinishConditions, Tr("CG Finish Condition"), this),
+           base, true);
+    AddRow(Ranged(new Count([](SimulationProperties& p, unsigned int v) { p.SetCGIterationCount(static_cast<int32_t>(v)); },
+                            [](SimulationProperties& p) { return static_cast<unsigned int>(p.GetCGIterationCount()); },
+                            Tr("CG Iteration Count"), this),
+                  1, 200),
+           base, true);
+    AddRow(Ranged(new Real(&SimulationProperties::SetCGResidual, &SimulationProperties::GetCGResidual, true,
+                           Tr("CG Residual"), this),
+                  1e-6, 1.0, 6),
+           base, true);
+    AddRow(Ranged(new Count(&SimulationProperties::SetSelfCollisionIterationCount,
+                            &SimulationProperties::GetSelfCollisionIterationCount,
+                            Tr("Self Collision Iteration Count"), this),
+                  1, 10),
+           base, true);
+    AddRow(Ranged(new Real(&SimulationProperties::SetAirDamping, &SimulationProperties::GetAirDamping, true,
+                           Tr("Air Damping"), this),
+                  0.0, kLargestFloat, 1),
+           base, true);
+    AddRow(Ranged(new Real(&SimulationProperties::SetGravity, &SimulationProperties::GetGravity, true, Tr("Gravity"),
+                           this),
+                  -kLargestFloat, kLargestFloat, 2),
+           base, true);
+    AddRow(Ranged(new Count(&SimulationProperties::SetThreadCount, &SimulationProperties::GetThreadCount,
+                            Tr("Number Of CPU In Use"), this),
+                  1, 1000000),
+           base, true);
+
+    TRPropertyItem* ground = AddGroup(Tr("Ground"));
+    AddSubRow(ground,
+              new Switch(&SimulationProperties::SetGroundCollision, &SimulationProperties::GetGroundCollision,
+                         Tr("Collision"), true, false, this),
+              true);
+    AddSubRow(ground,
+              new Real(&SimulationProperties::SetGroundHeight, &SimulationProperties::GetGroundHeight, true,
+                       Tr("Height"), this),
+              true);
+
+    TRPropertyItem* avatar = AddGroup(Tr("Avatar-Cloth Collision Detection"));
+    AddSubRow(avatar,
+              new Switch(&SimulationProperties::SetAvatarTriangleVertex, &SimulationProperties::GetAvatarTriangleVertex,
+                         Tr("Triangle-Vertex"), true, false, this),
+              true);
+    AddSubRow(avatar,
+              new Switch(&SimulationProperties::SetAvatarVertexTriangle, &SimulationProperties::GetAvatarVertexTriangle,
+                         Tr("Vertex-Triangle"), true, false, this),
+              true);
+
+    TRPropertyItem* self = AddGroup(Tr("Self-Collision Detection"));
+    AddSubRow(self,
+              new Switch(&SimulationProperties::SetSelfCollisionTriangleVertex,
+                         &SimulationProperties::GetSelfCollisionTriangleVertex, Tr("Triangle-Vertex"), true, false,
+                         this),
+              true);
+    AddSubRow(self,
+              new Switch(&SimulationProperties::SetSelfCollisionEdgeEdge, &SimulationProperties::GetSelfCollisionEdgeEdge,
+                         Tr("Edge-Edge"), true, false, this),
+              true);
+    auto* stiffness = new Real(&SimulationProperties::SetAvoidanceStiffness,
+                               &SimulationProperties::GetAvoidanceStiffness, true, Tr("Avoidance Stiffness"), this);
+    stiffness->doubleSpinBox->setDecimals(6);
+    AddSubRow(self, stiffness, true);
+
+    TRPropertyItem* proximity = AddGroup(Tr("Proximity Detection"));
+    AddSubRow(proximity,
+              new Switch(&SimulationProperties::SetProximityVertexTriangle,
+                         &SimulationProperties::GetProximityVertexTriangle, Tr("Vertex-Triangle"), true, false, this),
+              true);
+    AddSubRow(proximity,
+              new Switch(&SimulationProperties::SetProximityEdgeEdge, &SimulationProperties::GetProximityEdgeEdge,
+                         Tr("Edge-Edge"), true, false, this),
+              true);
+
+    AddRow(new Switch(&SimulationProperties::SetIntersectionResolution,
+                      &SimulationProperties::GetIntersectionResolution, Tr("Intersection Resolution"), true, false,
+                      this),
+           base, true);
+    AddRow(new Switch(&SimulationProperties::SetLayerBasedCollision, &SimulationProperties::GetLayerBasedCollision,
+                      Tr("Layer-Based Collision Detection"), true, false, this),
+           base, true);
+
+    for (TRPropertyItem* group : {avatar, self, proximity})
+        group->ShowSubItem(true);
+}
+
+void SimulationPropertyWidget::UpdateFromSelection(const std::vector<Element*>& elements)
+{
+    SetSelection(elements);
+    if (elements.empty()) {
+        hide();
+        return;
+    }
+    show();
+    MakeSelectionUnique();
+    auto* settings = dynamic_cast<SimulationProperties*>(elements.front());
+    if (settings == nullptr)
+        return;
+    const QString name = settings->GetPresetName();
+    static const std::pair<const char*, const char*> kQualityActions[] = {
+        {"Complete", "actionComplete_Simulation"},
+        {"Normal", "actionNormal_Simulation"},
+        {"Best", "actionBest_Simulation"},
+    };
+    for (const auto& [preset, actionName] : kQualityActions) {
+        if (name != QLatin1String(preset) || m_mainWindow == nullptr)
+            continue;
+        if (auto* action = m_mainWindow->findChild<QAction*>(QLatin1String(actionName)))
+            action->setChecked(true);
+    }
+    UpdateEditors();
+    FollowPresetName(name);
+}
+
+void SimulationPropertyWidget::FollowPresetName(const QString& name) const
+{
+    if (m_mainWindow == nullptr)
+        return;
+    if (auto* editor = m_mainWindow->findChild<AnimationEditor*>())
+        editor->SetSimulationQualityText(name);
+}
+
+void SimulationPropertyWidget::OnSimulationOpen()
+{
+    OpenOrSaveFile(false);
+}
+
+void SimulationPropertyWidget::OnSimulationSave()
+{
+    OpenOrSaveFile(true);
+}
+
+void SimulationPropertyWidget::OpenOrSaveFile(bool save)
+{
+    Tandrel::MainFrameBase* frame = Library::Instance().GetMainFrame();
+    if (frame != nullptr)
+        frame->PauseInteraction();
+    QSettings settings(Tandrel::ProductInfo::Instance().GetProductName(), QStringLiteral("Path"));
+    QString folder = settings.value(QStringLiteral("CurrentSMPFilePath")).toString();
+    if (folder.isEmpty())
+        folder = Tandrel::GetApplicationDirPath();
+    QString selectedFilter;
+    // The open filter's spelling is the one users have always seen.
+    const QString path =
+        save ? m_dialogs().GetSaveFileName(Tr("Save File"), folder, QStringLiteral("Simulation Property File (*.smp)"),
+                                           selectedFilter)
+             : m_dialogs().GetOpenFileName(Tr("Open File"), folder, QStringLiteral("Simlation Property File (*.smp)"),
+                                           selectedFilter);
+    if (!path.isEmpty()) {
+        QString chosenFolder;
+        Tandrel::GetFolderOfFile(path, chosenFolder);
+        settings.setValue(QStringLiteral("CurrentSMPFilePath"), chosenFolder);
+        const std::vector<Element*> elements = GetElements();
+        auto* properties = elements.empty() ? nullptr : dynamic_cast<SimulationProperties*>(elements.front());
+        if (properties != nullptr) {
+            if (save) {
+                if (!properties->WritePreset(path))
+                    Tandrel::ShowInformationMessage(Tr("Failed to save - ") + path);
+            } else {
+                properties->ReadPreset(path);
+            }
+            UpdateFromSelection(elements);
+        }
+    }
+    if (frame != nullptr)
+        frame->ResumeInteraction();
+}
