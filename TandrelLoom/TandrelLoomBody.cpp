@@ -1,6 +1,6 @@
 #include "TandrelLoom.h"
 
-#include "DialogGraphicOption.h"
+#include "Dialog/DialogGraphicOption.h"
 #include "DummyMainFrame.h"
 #include "GraphicsView.h"
 #include "TRTitleBar.h"
