@@ -9,9 +9,15 @@
 #include "MainWindowFixture.h"
 #include "Support/RecordingMessageSink.h"
 #include "TRWidget/TitleBar.h"
+#include "GraphicsView.h"
 #include "View3DWidget.h"
 
+#include "Avatar/Arrangement.h"
 #include "GuiBase/View3DBase.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "QtView2D.h"
+#include "View2DWidget.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/ViewControlSettings.h"
@@ -25,6 +31,8 @@
 #include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTreeWidgetItem>
+#include <QWheelEvent>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -32,6 +40,7 @@ namespace DialogPreferenceTests {
 
 using Tandrel::Library;
 using Tandrel::ViewControlSettings;
+using Tandrel::vec2;
 using Tandrel::Test::RecordingMessageSink;
 using TandrelAppTest::AnswerModal;
 using TandrelAppTest::OpenProgramSettings;
@@ -323,6 +332,21 @@ TEST_F(DialogPreferenceTest, TheUserPresetEmptiesTheStoreButKeepsTheBindingsInUs
 
 TEST_F(DialogPreferenceTest, TheWheelStepFollowsTheIncrementAndTheDirection)
 {
+    QWidget* viewport = window->GetView3DWidget()->GetGraphicsView()->viewport();
+    Tandrel::Camera* camera = window->GetScene3D()->GetCamera();
+    ASSERT_NE(camera, nullptr);
+    // One wheel notch from the front view: how far the camera moved in.
+    const auto wheelStep = [viewport, camera] {
+        camera->SetFrontView(3000.0f);
+        const float before = camera->GetLocalMatrix()[14];
+        const QPointF centre(viewport->width() / 2.0, viewport->height() / 2.0);
+        QWheelEvent wheel(centre, viewport->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
+        return camera->GetLocalMatrix()[14] - before;
+    };
+    const float single = wheelStep();
+    ASSERT_NE(single, 0.0f);
     WithPreferences([](DialogPreference& dialog) {
         ChooseListRow(dialog, DialogPreference::kViewControlPage);
         dialog.ZoomIncrement->setFocus();
@@ -330,9 +354,15 @@ TEST_F(DialogPreferenceTest, TheWheelStepFollowsTheIncrementAndTheDirection)
         QTest::keyClicks(dialog.ZoomIncrement, QStringLiteral("2"));
         QTest::keyClick(dialog.ZoomIncrement, Qt::Key_Enter);
     });
-    EXPECT_FLOAT_EQ(Library::Instance().GetViewControlSettings()->GetZoomIncrement(), 2.0f);
+    EXPECT_NEAR(wheelStep(), 2.0f * single, std::fabs(single) * 1e-3f);
     EXPECT_DOUBLE_EQ(OpenProgramSettings("preference").value("View Control/3D ViewControl/ZoomIncrement").toDouble(), 2.0);
     EXPECT_EQ(OpenProgramSettings("preference").value("View Control/3D ViewControl/AVPreset").toInt(), 0);
+    WithPreferences([](DialogPreference& dialog) {
+        ChooseListRow(dialog, DialogPreference::kViewControlPage);
+        dialog.ZoomDirection->setFocus();
+        QTest::keyClick(dialog.ZoomDirection, dialog.ZoomDirection->currentIndex() == 0 ? Qt::Key_Down : Qt::Key_Up);
+    });
+    EXPECT_NEAR(wheelStep(), -2.0f * single, std::fabs(single) * 1e-3f);
 }
 
 TEST_F(DialogPreferenceTest, EightSamplesAreStoredAloneForTheNextStart)
@@ -353,6 +383,11 @@ TEST_F(DialogPreferenceTest, EightSamplesAreStoredAloneForTheNextStart)
 TEST_F(DialogPreferenceTest, TheDefaultsActOnWhatIsMadeAfterwardsAndTheUnitAtTheNextStart)
 {
     const int unit = Library::Instance().GetDisplayUnit();
+    const float distanceBefore = 12.0f;
+    ASSERT_TRUE(Library::Instance().SetParticleDistance(distanceBefore));
+    Tandrel::PatternEditor* editor = window->GetView2DWidget()->GetScene()->GetEditor();
+    editor->CreateDrawnPattern({vec2(0, 0), vec2(300, 0), vec2(300, 300), vec2(0, 300)}, {0, 0, 0, 0});
+    ASSERT_EQ(editor->GetPatterns().size(), 1u);
     WithPreferences([](DialogPreference& dialog) {
         ChooseListRow(dialog, DialogPreference::kEtcPage);
         dialog.ArrangeTypeComboBox->setFocus();
@@ -367,6 +402,14 @@ TEST_F(DialogPreferenceTest, TheDefaultsActOnWhatIsMadeAfterwardsAndTheUnitAtThe
     EXPECT_EQ(OpenProgramSettings("preference").value("menu_3DCloth/menu_Pattern_Arrangement/check/actionArrange_to_Plane").toInt(), 0);
     EXPECT_EQ(Library::Instance().GetArrangementType(), 0);
     EXPECT_FLOAT_EQ(Library::Instance().GetParticleDistance(), 20.0f);
+    // Made afterwards: a flat point and a piece meshed at 20; the piece made
+    // before keeps its own spacing.
+    EXPECT_EQ(Tandrel::Arrangement().GetArrangementType(), 0);
+    editor->CreateDrawnPattern({vec2(400, 0), vec2(700, 0), vec2(700, 300), vec2(400, 300)}, {0, 0, 0, 0});
+    ASSERT_EQ(editor->GetPatterns().size(), 2u);
+    EXPECT_FLOAT_EQ((*editor->GetPatterns().begin())->GetMeshResolution(), distanceBefore);
+    EXPECT_FLOAT_EQ((*std::next(editor->GetPatterns().begin()))->GetMeshResolution(), 20.0f);
+    editor->ClearAll();
     EXPECT_EQ(Stored("Etc/Unit"), QStringLiteral("cm"));
     EXPECT_EQ(Library::Instance().GetDisplayUnit(), unit);
     ASSERT_FALSE(boxes.Messages().empty());
