@@ -106,6 +106,14 @@ protected:
         const QRect check = tree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, tree);
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, check.center());
     }
+    // Replaces a box's number as a user types it.
+    static void TypeInto(QAbstractSpinBox* box, const QString& text)
+    {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Enter);
+    }
     static void ChooseListRow(DialogPreference& dialog, int row)
     {
         const QRect rect = dialog.SelectListWidget->visualItemRect(dialog.SelectListWidget->item(row));
@@ -349,10 +357,7 @@ TEST_F(DialogPreferenceTest, TheWheelStepFollowsTheIncrementAndTheDirection)
     ASSERT_NE(single, 0.0f);
     WithPreferences([](DialogPreference& dialog) {
         ChooseListRow(dialog, DialogPreference::kViewControlPage);
-        dialog.ZoomIncrement->setFocus();
-        dialog.ZoomIncrement->selectAll();
-        QTest::keyClicks(dialog.ZoomIncrement, QStringLiteral("2"));
-        QTest::keyClick(dialog.ZoomIncrement, Qt::Key_Enter);
+        TypeInto(dialog.ZoomIncrement, QStringLiteral("2"));
     });
     EXPECT_NEAR(wheelStep(), 2.0f * single, std::fabs(single) * 1e-3f);
     EXPECT_DOUBLE_EQ(OpenProgramSettings("preference").value("View Control/3D ViewControl/ZoomIncrement").toDouble(), 2.0);
@@ -392,10 +397,7 @@ TEST_F(DialogPreferenceTest, TheDefaultsActOnWhatIsMadeAfterwardsAndTheUnitAtThe
         ChooseListRow(dialog, DialogPreference::kEtcPage);
         dialog.ArrangeTypeComboBox->setFocus();
         QTest::keyClick(dialog.ArrangeTypeComboBox, Qt::Key_Home);
-        dialog.spinBoxParticleDistance->setFocus();
-        dialog.spinBoxParticleDistance->selectAll();
-        QTest::keyClicks(dialog.spinBoxParticleDistance, QStringLiteral("20"));
-        QTest::keyClick(dialog.spinBoxParticleDistance, Qt::Key_Enter);
+        TypeInto(dialog.spinBoxParticleDistance, QStringLiteral("20"));
         QTest::mouseClick(dialog.centimeterRadioButton, Qt::LeftButton, {},
                           QPoint(6, dialog.centimeterRadioButton->height() / 2));
     });
@@ -445,10 +447,7 @@ TEST_F(DialogPreferenceTest, TheAxisXAngleTiltsTheCameraAtOnceAndAfterARestart)
 {
     WithPreferences([](DialogPreference& dialog) {
         ChooseListRow(dialog, DialogPreference::kEtcPage);
-        dialog.cameraAxisXangle->setFocus();
-        dialog.cameraAxisXangle->selectAll();
-        QTest::keyClicks(dialog.cameraAxisXangle, QStringLiteral("12"));
-        QTest::keyClick(dialog.cameraAxisXangle, Qt::Key_Enter);
+        TypeInto(dialog.cameraAxisXangle, QStringLiteral("12"));
     });
     Tandrel::Camera* camera = window->GetScene3D()->GetCamera();
     ASSERT_NE(camera, nullptr);
