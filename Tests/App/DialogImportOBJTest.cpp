@@ -5,10 +5,15 @@
 #include "ImportExportOptions.h"
 #include "TRWidget/TitleBar.h"
 
+#include "Ingredient/MatShape.h"
+#include "Ingredient/Transformer3D.h"
+
 #include <QApplication>
 #include <QListWidget>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 namespace DialogImportOBJTests {
 
@@ -224,6 +229,31 @@ TEST(DialogImportOBJ, WithoutAnAvatarNothingIsMorphedAndNoCacheTargetIsChosen)
     Click(cache.dialog.okButton);
     EXPECT_EQ(cache.dialog.result(), QDialog::Accepted);
     EXPECT_EQ(cache.dialog.GetSelectedTarget(), nullptr);
+}
+
+}  // namespace DialogImportOBJTests
+
+namespace DialogImportOBJTests {
+
+TEST(DialogImportOBJ, TenThousandSceneShapesAreListedCheckedAndHandedBackInOrder)
+{
+    constexpr int kShapes = 10000;
+    std::vector<std::unique_ptr<Tandrel::MatShape>> shapes;
+    for (int index = 0; index < kShapes; ++index)
+        shapes.push_back(std::make_unique<Tandrel::MatShape>());
+    {
+        Tandrel::Transformer3D root{QStringLiteral("3D Simulation")};
+        for (const auto& shape : shapes)
+            root.AttachObject(shape.get());
+        DialogImportOBJ dialog(nullptr, ImportExportOptions::kExportObj, &root);
+        ASSERT_EQ(dialog.ui_listWidget->count(), kShapes);
+        dialog.ui_listWidget->item(1)->setCheckState(Qt::Unchecked);
+        dialog.OnSetValue();
+        ASSERT_EQ(dialog.GetSelectedShapes().size(), static_cast<size_t>(kShapes - 1));
+        EXPECT_EQ(dialog.GetSelectedShapes()[0], shapes[0].get());
+        EXPECT_EQ(dialog.GetSelectedShapes()[1], shapes[2].get());
+        EXPECT_EQ(dialog.GetSelectedShapes().back(), shapes.back().get());
+    }
 }
 
 }  // namespace DialogImportOBJTests
