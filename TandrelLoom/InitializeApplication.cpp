@@ -5,7 +5,7 @@
 #include "AppMessageUnattendedSink.h"
 #include "CaptureThumbnail.h"
 
-#include "DialogGraphicOption.h"
+#include "Dialog/DialogGraphicOption.h"
 #include "SetApplicationFont.h"
 #include "SplashWidget.h"
 #include "TRSingleApplication.h"
@@ -202,7 +202,7 @@ void InitializeApplication::StartApplication(int& argc, char** argv)
     // Nobody answers the options of an unattended run: the stored ones hold.
     if (!AppMessageUnattendedSink::IsUnattended()) {
         DialogGraphicOption options;
-        options.LoadSettings();
+        options.ReadSettings();
         if (!options.IsTurnOffOption())
             options.exec();
     }

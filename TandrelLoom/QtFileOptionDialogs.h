@@ -6,9 +6,12 @@
 
 #include <QPointer>
 #include <QWidget>
-#include <memory>
 
 class QDialog;
+
+namespace Tandrel {
+class DialogImportOBJ;
+}
 
 class QtFileOptionDialogs : public FileOptionDialogs {
 public:
@@ -18,12 +21,8 @@ public:
     bool RunAnimationSave(bool& entireRegion) override;
     bool AskLoadPose() override;
 
-    // The options dialog of a mode, not yet shown: its title, the controls
-    // the mode offers (by their object names) and, in the OBJ export and the
-    // cache imports, the list of objects under root.
-    static std::unique_ptr<QDialog> BuildOptionsDialog(QWidget* parent, int mode, Tandrel::Transformer3D* root);
-    // The values of a dialog BuildOptionsDialog made, as the record.
-    static void ReadOptions(const QDialog& dialog, int mode, ImportExportOptions& options);
+    // The values of an accepted options dialog, as the record.
+    static void ReadOptions(const Tandrel::DialogImportOBJ& dialog, ImportExportOptions& options);
 
 private:
     // Runs the dialog modally; an unattended run gets the answer instead.

@@ -1,6 +1,6 @@
 #include "TandrelLoom.h"
 
-#include "DialogGraphicOption.h"
+#include "Dialog/DialogGraphicOption.h"
 #include "DummyMainFrame.h"
 #include "FileDispatcher.h"
 #include "InitializeInterface.h"
@@ -63,7 +63,7 @@ TandrelLoom::TandrelLoom(TRSingleApplication* application, TitleFrame* frame, In
     m_pAboutSplash = std::make_unique<QSplashScreen>(
         QPixmap(QStringLiteral(":/TandrelLoom/Resources/splash_about.png")), Qt::WindowStaysOnTopHint);
     m_pGraphicOptionDialog = std::make_unique<DialogGraphicOption>();
-    m_pGraphicOptionDialog->LoadSettings();
+    m_pGraphicOptionDialog->ReadSettings();
 
     BuildObjectBrowser();
 

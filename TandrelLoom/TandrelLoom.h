@@ -32,6 +32,7 @@ class QActionGroup;
 class QDockWidget;
 class QImage;
 class QMenu;
+class QMenuBar;
 class QSettings;
 class QSplashScreen;
 class QStackedLayout;
@@ -262,6 +263,10 @@ public:
     // The open and save commands (TandrelLoomFiles.cpp): every one goes
     // through the window's file dispatcher.
     FileDispatcher& GetFileDispatcher();
+    // The file dialogs of the window's commands, also asked by its dialogs.
+    FileDialogs& GetFileDialogs();
+    // The menu bar of the title frame, whose menus the preferences walk.
+    QMenuBar* GetMainMenuBar() const { return ui.myMenuBar; }
     bool IsModified() override;
     bool SaveFileDialog(int fileType, bool inPlace, const QString& defaultName) override;
     void OpenFileDialog(int fileType, bool merge) override;

@@ -1,7 +1,7 @@
 #include "TandrelLoom.h"
 
+#include "Dialog/DialogGraphicOption.h"
 #include "Dialog/DialogStretchingRatioDisplay.h"
-#include "DialogGraphicOption.h"
 #include "DummyMainFrame.h"
 #include "GraphicsView.h"
 #include "TRTitleBar.h"

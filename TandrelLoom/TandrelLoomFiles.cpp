@@ -343,6 +343,11 @@ FileDispatcher& TandrelLoom::GetFileDispatcher()
     return m_pFiles->GetDispatcher();
 }
 
+FileDialogs& TandrelLoom::GetFileDialogs()
+{
+    return m_pFiles->GetFileDialogs();
+}
+
 bool TandrelLoom::IsModified()
 {
     return m_pFiles ? m_pFiles->GetDispatcher().IsModified() : MainFrameBase::IsModified();

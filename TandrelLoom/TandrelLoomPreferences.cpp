@@ -3,10 +3,12 @@
 // restart-bound settings.
 #include "TandrelLoom.h"
 
+#include "Dialog/DialogPreference.h"
 #include "QtView2D.h"
 #include "QtView3D.h"
 #include "View2DWidget.h"
 #include "View3DWidget.h"
+#include "ViewControlPresets.h"
 
 #include "Common/MessageBox.h"
 #include "Common/ProductInfo.h"
@@ -32,17 +34,6 @@ QString RestartNotice()
 {
     return QCoreApplication::translate("TandrelLoom", "You must restart this program for the change to take effect.");
 }
-
-// The 3D view-control keys with their first-run values ("Default Preset"
-// with the preset index 0).
-const std::pair<const char*, QVariant> kViewControlDefaults[] = {
-    {"AVPanning_key1", 0},     {"AVPanning_key2", 0},     {"AVPanning_mouse", 2},    {"AVPanning_sub_mouse", 2},
-    {"AxisMovementKey", 3},    {"AVPopupMenu_key1", 0},   {"AVPopupMenu_key2", 0},   {"AVPopupMenu_mouse", 1},
-    {"AVRotation_key1", 0},    {"AVRotation_key2", 0},    {"AVRotation_mouse", 1},   {"AVSelect_key1", 0},
-    {"AVSelect_key2", 0},      {"AVSelect_mouse", 0},     {"AVMultiSelect_key1", 3}, {"AVMultiSelect_key2", 1},
-    {"AVZoom_key1", 0},        {"AVZoom_key2", 0},        {"AVZoom_mouse", 3},       {"ZoomIncrement", 1.0},
-    {"ZoomDirection", 1},      {"AVPreset", 0},
-};
 
 // The language actions with their stored names.
 const std::pair<const char*, const char*> kLanguages[] = {
@@ -99,7 +90,7 @@ float TandrelLoom::ClampParticleDistance(const QVariant& stored, float fallback)
 
 float TandrelLoom::ClampArrangementPointSize(const QVariant& stored, float fallback)
 {
-    return std::max(StoredFloat(stored, fallback), 1.0f);
+    return std::clamp(StoredFloat(stored, fallback), 1.0f, 100.0f);
 }
 
 void TandrelLoom::LoadUnitPreference()
@@ -161,9 +152,9 @@ void TandrelLoom::InitViewControlPreferences()
     QSettings settings = OpenStore("preference");
     settings.beginGroup(QStringLiteral("View Control"));
     settings.beginGroup(QStringLiteral("3D ViewControl"));
-    for (const auto& [key, value] : kViewControlDefaults) {
-        if (!settings.contains(QLatin1String(key)))
-            settings.setValue(QLatin1String(key), value);
+    for (const ViewControlPresets::Value& value : ViewControlPresets::StartDefaults()) {
+        if (!settings.contains(QLatin1String(value.key)))
+            settings.setValue(QLatin1String(value.key), ViewControlPresets::Stored(value));
     }
     settings.endGroup();
     settings.endGroup();
@@ -231,8 +222,16 @@ void TandrelLoom::SetProjectFilePath(const QString& path)
     Tandrel::ShowInformationMessage(RestartNotice());
 }
 
-// The preference dialog is a later round; until then the command offers nothing.
-void TandrelLoom::OnPreferenece() {}
+void TandrelLoom::OnPreferenece()
+{
+    // Every change is stored and applied as it is made; the result says nothing.
+    StopViewTimer();
+    {
+        DialogPreference dialog(this);
+        dialog.exec();
+    }
+    StartViewTimer();
+}
 
 void TandrelLoom::OnRefreshTextures()
 {

@@ -1,6 +1,6 @@
 #include "TandrelLoom.h"
 
-#include "DialogGraphicOption.h"
+#include "Dialog/DialogGraphicOption.h"
 
 #include "Common/FileCodes.h"
 #include "Common/ProductInfo.h"
@@ -106,7 +106,7 @@ const std::vector<const char*>& TandrelLoom::FeatureObjects(int featureSwitch)
 bool TandrelLoom::ApplyGraphicSwitches(const QString& commandLine)
 {
     DialogGraphicOption stored;
-    stored.LoadSettings();
+    stored.ReadSettings();
     bool viewShadow = stored.IsViewShadow();
     bool useShader = stored.IsUseShader();
     int sampleIndex = stored.GetSampleIndex();

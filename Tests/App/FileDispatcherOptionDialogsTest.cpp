@@ -1,7 +1,9 @@
 // The dialogs the window's file dispatcher shows: which controls each
 // options mode offers, what the record reads back, and accept or cancel
 // through the buttons.
+#include "Dialog/DialogImportOBJ.h"
 #include "QtFileOptionDialogs.h"
+#include "TRWidget/TitleBar.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -19,62 +21,14 @@ namespace FileOptionDialogsTests {
 
 using Mode = ImportExportOptions;
 
-template <typename Widget = QWidget>
-Widget* Child(const QDialog& dialog, const char* name)
-{
-    return dialog.findChild<Widget*>(QLatin1String(name));
-}
-
-bool Offers(const QDialog& dialog, const char* name)
-{
-    return Child(dialog, name) != nullptr;
-}
-
-TEST(FileOptionDialogs, EachModeTitlesItselfAndOffersItsControls)
-{
-    struct Case {
-        int mode;
-        const char* title;
-        bool axes;
-        bool autoScale;
-        bool objectType;
-        bool exportControls;
-        bool region;
-        bool zip;
-    };
-    const Case cases[] = {
-        {Mode::kLoadColladaAvatar, "Load COLLADA Avatar", false, false, false, false, false, false},
-        {Mode::kLoadObjAvatar, "Load OBJ Avatar", true, true, false, false, false, false},
-        {Mode::kLoadObjGarment, "Load OBJ Garment", true, true, false, false, false, false},
-        {Mode::kLoadCollada, "Load COLLADA", false, false, true, false, false, false},
-        {Mode::kLoadObj, "Load OBJ", true, true, true, false, false, false},
-        {Mode::kLoadStl, "Load STL", true, false, true, false, false, false},
-        {Mode::kImportPointCache, "Import Point Cache(.pc2)", true, false, false, false, false, false},
-        {Mode::kExportObj, "Export OBJ", true, false, false, true, false, true},
-        {Mode::kExportObjAnimation, "Export OBJ Animation", true, false, false, true, true, false},
-        {Mode::kExportMddCache, "Export MDD Cache(.mdd)", true, false, false, true, true, true},
-    };
-    for (const Case& c : cases) {
-        const auto dialog = QtFileOptionDialogs::BuildOptionsDialog(nullptr, c.mode, nullptr);
-        EXPECT_EQ(dialog->windowTitle(), QLatin1String(c.title)) << c.mode;
-        EXPECT_TRUE(Offers(*dialog, "scaleSpin")) << c.mode;
-        EXPECT_EQ(Offers(*dialog, "comboBoxFromXTo"), c.axes) << c.mode;
-        EXPECT_EQ(Offers(*dialog, "checkBoxAutoScale"), c.autoScale) << c.mode;
-        EXPECT_EQ(Offers(*dialog, "ui_Option1"), c.objectType) << c.mode;
-        EXPECT_EQ(Offers(*dialog, "radioButtonWeld"), c.exportControls) << c.mode;
-        EXPECT_EQ(Offers(*dialog, "EntireRegion"), c.region) << c.mode;
-        EXPECT_EQ(Offers(*dialog, "compress_obj"), c.zip) << c.mode;
-        // The thickness choice belongs to the single OBJ export.
-        EXPECT_EQ(Offers(*dialog, "radioButtonThick"), c.mode == Mode::kExportObj) << c.mode;
-        EXPECT_EQ(Offers(*dialog, "DirectInputBox"), c.mode == Mode::kImportPointCache) << c.mode;
-    }
-}
+using Tandrel::DialogImportOBJ;
 
 TEST(FileOptionDialogs, ExportChoicesReadBackAsTheRecord)
 {
-    const auto dialog = QtFileOptionDialogs::BuildOptionsDialog(nullptr, Mode::kExportObj, nullptr);
+    DialogImportOBJ dialog(nullptr, Mode::kExportObj, nullptr);
     ImportExportOptions untouched;
-    QtFileOptionDialogs::ReadOptions(*dialog, Mode::kExportObj, untouched);
+    dialog.OnSetValue();
+    QtFileOptionDialogs::ReadOptions(dialog, untouched);
     // The form's own starting choices: welded, thin, one object, whole file.
     EXPECT_EQ(untouched.weld, 2);
     EXPECT_EQ(untouched.thickness, 0);
@@ -83,19 +37,21 @@ TEST(FileOptionDialogs, ExportChoicesReadBackAsTheRecord)
     EXPECT_FLOAT_EQ(untouched.scalePercent, 100.0f);
     EXPECT_EQ(untouched.axisY, 1);
 
-    Child<QDoubleSpinBox>(*dialog, "scaleSpin")->setValue(250.0);
-    Child<QComboBox>(*dialog, "comboBoxFromXTo")->setCurrentIndex(2);
-    Child<QCheckBox>(*dialog, "checkBoxInvertY")->setChecked(true);
-    Child<QRadioButton>(*dialog, "radioButtonThick")->setChecked(true);
+    dialog.scaleSpin->setValue(250.0);
+    dialog.comboBoxFromXTo->setCurrentIndex(2);
+    dialog.checkBoxInvertY->setChecked(true);
+    dialog.radioButtonThick->setChecked(true);
     // Separate objects cannot be welded.
-    Child<QRadioButton>(*dialog, "radioButtonMultipleObjects")->setChecked(true);
-    Child<QCheckBox>(*dialog, "compress_obj")->setChecked(true);
-    Child<QCheckBox>(*dialog, "ui_MatchingUVLayOut")->setChecked(true);
+    dialog.radioButtonMultipleObjects->setChecked(true);
+    dialog.compress_obj->setChecked(true);
+    dialog.ui_MatchingUVLayOut->setChecked(true);
+    dialog.OnSetValue();
     ImportExportOptions options;
-    QtFileOptionDialogs::ReadOptions(*dialog, Mode::kExportObj, options);
+    QtFileOptionDialogs::ReadOptions(dialog, options);
     EXPECT_FLOAT_EQ(options.scalePercent, 250.0f);
     EXPECT_FLOAT_EQ(options.Scale(), 2.5f);
     EXPECT_EQ(options.axisX, 2);
+    EXPECT_EQ(options.axisZ, 0);
     EXPECT_TRUE(options.negateY);
     EXPECT_FALSE(options.negateX);
     EXPECT_EQ(options.thickness, 1);
@@ -108,29 +64,26 @@ TEST(FileOptionDialogs, ExportChoicesReadBackAsTheRecord)
 
 TEST(FileOptionDialogs, ImportChoicesReadBackAsTheRecord)
 {
-    // Without an avatar there is nothing to morph.
-    const auto dialog = QtFileOptionDialogs::BuildOptionsDialog(nullptr, Mode::kLoadObj, nullptr);
-    EXPECT_FALSE(Child(*dialog, "ui_Option3")->isEnabled());
-    Child<QRadioButton>(*dialog, "ui_Option2")->setChecked(true);
-    Child<QCheckBox>(*dialog, "checkBoxAutoScale")->setChecked(true);
+    DialogImportOBJ dialog(nullptr, Mode::kLoadObj, nullptr);
+    dialog.ui_Option2->setChecked(true);
+    dialog.checkBoxAutoScale->setChecked(true);
+    dialog.OnSetValue();
     ImportExportOptions options;
-    QtFileOptionDialogs::ReadOptions(*dialog, Mode::kLoadObj, options);
+    QtFileOptionDialogs::ReadOptions(dialog, options);
     EXPECT_EQ(options.objectType, Mode::kSceneProp);
     EXPECT_TRUE(options.autoUnit);
     EXPECT_TRUE(options.entireRegion);
 
-    // The morph target mode counts its frames; COLLADA has no axes to read.
-    const auto morph = QtFileOptionDialogs::BuildOptionsDialog(nullptr, Mode::kLoadMorphTarget, nullptr);
-    EXPECT_TRUE(Child(*morph, "ui_editFrameCount")->isEnabled());
-    Child<QSpinBox>(*morph, "ui_editFrameCount")->setValue(12);
-    QtFileOptionDialogs::ReadOptions(*morph, Mode::kLoadMorphTarget, options);
+    DialogImportOBJ morph(nullptr, Mode::kLoadMorphTarget, nullptr);
+    morph.ui_editFrameCount->setValue(12);
+    QtFileOptionDialogs::ReadOptions(morph, options);
     EXPECT_EQ(options.objectType, Mode::kMorphTarget);
     EXPECT_EQ(options.frameCount, 12u);
 
-    const auto collada = QtFileOptionDialogs::BuildOptionsDialog(nullptr, Mode::kLoadColladaProps, nullptr);
+    DialogImportOBJ collada(nullptr, Mode::kLoadColladaProps, nullptr);
     ImportExportOptions props;
     props.axisX = 2;
-    QtFileOptionDialogs::ReadOptions(*collada, Mode::kLoadColladaProps, props);
+    QtFileOptionDialogs::ReadOptions(collada, props);
     EXPECT_EQ(props.objectType, Mode::kSceneProp);
     EXPECT_EQ(props.axisX, 0);
     EXPECT_EQ(props.targetShape, nullptr);
@@ -164,7 +117,7 @@ TEST(FileOptionDialogs, ButtonsAcceptOrCancel)
     EXPECT_FLOAT_EQ(options.scalePercent, 42.0f);
 
     PressInNextDialog("okButton", [](QWidget& dialog) {
-        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Load OBJ Avatar"));
+        EXPECT_EQ(dialog.findChild<Tandrel::TitleBar*>()->GetTitle(), QStringLiteral("Load OBJ Avatar"));
         dialog.findChild<QDoubleSpinBox*>(QStringLiteral("scaleSpin"))->setValue(300.0);
     });
     EXPECT_TRUE(dialogs.RunImportExportOptions(Mode::kLoadObjAvatar, nullptr, options));

@@ -3,7 +3,7 @@
 // project path, the title bar's commands and the keyboard path.
 #include <GL/glew.h>
 
-#include "DialogGraphicOption.h"
+#include "Dialog/DialogGraphicOption.h"
 #include "DummyMainFrame.h"
 #include "TRTitleBar.h"
 #include "View2DWidget.h"

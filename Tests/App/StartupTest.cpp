@@ -3,7 +3,7 @@
 // smoke run of the built program on the virtual X server.
 #include <GL/glew.h>
 
-#include "DialogGraphicOption.h"
+#include "Dialog/DialogGraphicOption.h"
 #include "InitializeApplication.h"
 #include "SetApplicationFont.h"
 #include "TandrelLoom.h"
@@ -216,7 +216,7 @@ TEST(StartupGraphicOptions, OldStoresAreReadKeyByKeyAndBadIndicesBecomeOff)
                 store.setValue(it.key(), it.value());
         }
         DialogGraphicOption dialog;
-        dialog.LoadSettings();
+        dialog.ReadSettings();
         EXPECT_EQ(dialog.IsViewShadow(), c.shadow);
         EXPECT_EQ(dialog.IsUseShader(), c.shader);
         EXPECT_EQ(dialog.IsTurnOffOption(), c.turnOff);
