@@ -398,10 +398,12 @@ TEST_F(SolverClothStep, OneAndFourThreadsAgree)
             cloth.Step(2);
             if (step > 0)
                 continue;
-            for (const DeforTandrelSpring& spring : cloth.GetContactSprings()) {
+            const std::span<const DeforTandrelSpring> contacts = cloth.GetContactSprings();
+            for (std::size_t c = 0; c < contacts.size(); ++c) {
+                const mat3 stiffness = cloth.GetStiffnessBlock(cloth.GetSprings().size() + c);
                 std::array<float, 9> block{};
-                std::copy(std::begin(spring.m_StiffnessBlock.m), std::end(spring.m_StiffnessBlock.m), block.begin());
-                result.m_FirstContactSprings.emplace_back(spring.m_VertexA, spring.m_VertexB, block);
+                std::copy(std::begin(stiffness.m), std::end(stiffness.m), block.begin());
+                result.m_FirstContactSprings.emplace_back(contacts[c].m_VertexA, contacts[c].m_VertexB, block);
             }
         }
         result.m_Positions.assign(cloth.GetPositions().begin(), cloth.GetPositions().end());
@@ -447,9 +449,12 @@ TEST_F(SolverClothStep, ContactSpringsOfAStepJoinEachPairOnceAndTakeLaterPulls)
         cloth.PrepareContacts();
         cloth.Step(2);
         std::vector<Record> records;
-        for (const DeforTandrelSpring& spring : cloth.GetContactSprings()) {
+        const std::span<const DeforTandrelSpring> contacts = cloth.GetContactSprings();
+        for (std::size_t c = 0; c < contacts.size(); ++c) {
+            const DeforTandrelSpring& spring = contacts[c];
+            const mat3 stiffness = cloth.GetStiffnessBlock(cloth.GetSprings().size() + c);
             std::array<float, 9> block{};
-            std::copy(std::begin(spring.m_StiffnessBlock.m), std::end(spring.m_StiffnessBlock.m), block.begin());
+            std::copy(std::begin(stiffness.m), std::end(stiffness.m), block.begin());
             records.emplace_back(spring.m_VertexA, spring.m_VertexB, spring.m_Stiffness, spring.m_RestLength, block);
         }
         return records;
@@ -480,9 +485,11 @@ TEST_F(SolverClothStep, ContactSpringsOfAStepJoinEachPairOnceAndTakeLaterPulls)
 
     const std::size_t last = three.size() - 1;
     const DeforTandrelSpring before = shared.GetContactSprings()[last];
+    const std::size_t lastBlock = shared.GetSprings().size() + last;
+    const mat3 blockBefore = shared.GetStiffnessBlock(lastBlock);
     shared.AddContactSpring(before.m_VertexB, before.m_VertexA, 1.0f, vec3(0, 1, 0), 1.0f, true, 0.0f);
     ASSERT_EQ(shared.GetContactSprings().size(), three.size());
-    EXPECT_GT(shared.GetContactSprings()[last].m_StiffnessBlock.m[4], before.m_StiffnessBlock.m[4]);
+    EXPECT_GT(shared.GetStiffnessBlock(lastBlock).m[4], blockBefore.m[4]);
 }
 
 TEST_F(SolverClothStep, AStepOnFewerThreadsThanItsBuffersTakesOverTheirShares)

@@ -71,6 +71,8 @@ void DeforTandrel::ResetPointers()
     m_RightHandSide = {};
     m_WeightedMasses = {};
     m_ContactSprings = {};
+    m_StiffnessBlocks = {};
+    m_DampingBlocks = {};
     m_MassBlocks = {};
     m_Preconditioner = {};
     m_Z = {};
@@ -429,6 +431,9 @@ void DeforTandrel::AllocateWorkArrays()
     AllocateThreadBuffers();
     m_ContactSprings = {};
     m_ContactSprings.reserve(kContactSpringStep);
+    m_StiffnessBlocks = {};
+    m_DampingBlocks = {};
+    LayOutSpringBlocks();
     m_VertexContactSprings.clear();
     m_VertexContactSprings.reserve(n);
     for (std::size_t i = 0; i < n; ++i)
@@ -744,6 +749,7 @@ void DeforTandrel::ReserveSpringArray(std::size_t lastCount)
     const std::size_t steps = (lastCount + kContactSpringStep) / kContactSpringStep + 1;
     m_ContactSprings = {};
     m_ContactSprings.reserve(steps * kContactSpringStep);
+    MatchContactBlockRoom();
 }
 
 void DeforTandrel::GrowSpringArray()
@@ -751,6 +757,7 @@ void DeforTandrel::GrowSpringArray()
     const std::size_t count = m_ContactSprings.size();
     if (count > 0 && count % kContactSpringStep == 0)
         m_ContactSprings.reserve(count + kContactSpringStep);
+    MatchContactBlockRoom();
 }
 
 }  // namespace Tandrel

@@ -238,6 +238,10 @@ public:
     bool GetTeamFollowsLoad() const { return m_TeamFollowsLoad; }
     void SetPreconditionerKind(Preconditioner preconditioner) { m_PreconditionerKind = preconditioner; }
     Preconditioner GetPreconditionerKind() const { return m_PreconditionerKind; }
+    // The stiffness block of the last assembly of a spring, numbered as in
+    // the product rows: the springs, then the contact springs. Zero for a
+    // tip link while none is elastic: those carry no blocks.
+    mat3 GetStiffnessBlock(std::size_t spring) const;
     // The threads the implicit solve of the last step ran on.
     std::int32_t GetLastTeam() const { return m_LastTeam; }
     // Seconds of the phases P, F, I, O and S of the last step.
@@ -331,9 +335,9 @@ private:
         return u - Dot(u, c) * c;
     }
     // The springs that may carry stiffness: every spring but the tip links,
-    // which do only when some of them is elastic.
+    // which do only when some of them is elastic; visit(spring, its block).
     template <class Visit>
-    void ForEachStiffSpring(int thread, int team, bool withContactSprings, Visit&& visit) const;
+    void ForEachStiffSpring(int thread, int team, Visit&& visit) const;
     struct BlockTarget {
         mat3& m_Stiffness;
         mat3& m_Damping;
@@ -405,6 +409,28 @@ private:
     std::vector<vec3> m_RightHandSide;
     std::vector<float> m_WeightedMasses;
     std::vector<DeforTandrelSpring> m_ContactSprings;
+    // The per-step blocks of the implicit system, by columns, apart from the
+    // springs: the tip links carry none unless one is elastic, and the rows
+    // of the product read the stiffness blocks where they lie. Stiffness:
+    // the mesh-edge springs, the other springs from the first stiff one,
+    // then the contact springs; damping the same without contact springs,
+    // whose damping the system leaves out.
+    std::vector<mat3> m_StiffnessBlocks;
+    std::vector<mat3> m_DampingBlocks;
+    // The first spring after the mesh edges that carries blocks.
+    std::size_t FirstStiffOtherSpring() const;
+    // Where the contact springs' stiffness blocks begin.
+    std::size_t ContactBlockBase() const;
+    // The block of a spring (contact springs numbered on after the springs),
+    // kNoSpring for a tip link that carries none.
+    std::uint32_t BlockOf(std::size_t spring) const;
+    // Sizes the blocks for the springs and contact springs there are, after
+    // the tip links' part changed.
+    void LayOutSpringBlocks();
+    // Room for the stiffness blocks of as many contact springs as their
+    // array has room for, so that they grow together.
+    void MatchContactBlockRoom();
+    bool HasElasticTipLink() const;
     std::vector<mat3> m_MassBlocks;
     std::vector<mat3> m_Preconditioner;
     std::vector<vec3> m_Z;
@@ -452,12 +478,10 @@ private:
     // solve that follows unless a contact spring changed in between.
     bool m_OtherSpringRowsFresh = false;
     // The rows of the spring part of the system for the solve, rebuilt
-    // before each: the stiffness blocks of the mesh-edge springs, then of
-    // the other stiff springs, copied side by side; and per simulated vertex
-    // its springs as the block and the other end. Every spring appears at
-    // both ends, so each thread gathers the product of its own vertices,
-    // reading its rows in order and blocks that lie close together.
-    std::vector<mat3> m_ProductBlocks;
+    // before each: per simulated vertex its springs as the stiffness block
+    // and the other end. Every spring appears at both ends, so each thread
+    // gathers the product of its own vertices, reading its rows in order
+    // and blocks that lie side by side.
     std::vector<std::uint32_t> m_ProductStarts;
     std::vector<SpringEnd> m_ProductEntries;
     void BuildProductRows();

@@ -127,11 +127,12 @@ void DistributeKeyed(std::vector<ThreadSearchResults>& threads,
             // One reservation per list and step, filling the pool's block:
             // the lists of a settling cloth soon stop growing, and the
             // storage a list gives back fits the next list of its size
-            // class. Most elements hold one or two records; room for four
-            // held the pool at three times the records.
+            // class. Most elements hold one or two records: room for more
+            // than the records need (four, or two) held the pool at up to
+            // three times the records.
             auto& target = listOf(element);
             if (target.capacity() < needed)
-                target.reserve(RecordPool::FillingCount(std::max<std::size_t>(needed, 2), sizeof(Record)));
+                target.reserve(RecordPool::FillingCount(needed, sizeof(Record)));
             for (std::size_t k = 0; k < sources; ++k) {
                 for (; next[k] != runEnd[k]; ++next[k])
                     target.push_back(next[k]->m_Record);
