@@ -370,7 +370,7 @@ private:
     void AssembleTriangles(std::size_t share);
     void AssembleHinges(std::size_t share);
     // Adds the share buffers to the springs (share order) and clears them.
-    void CollectShareBlocks(std::uint32_t spring);
+    void CollectShareBlocks(std::uint32_t slot);
     void AssemblePreconditioner();
     // The product rows of the solve, built when the system changed since.
     void EnsureProductRows();
@@ -440,16 +440,22 @@ private:
     std::vector<vec3> m_Solution;
     // Per share; kept zero between the phases that use them.
     std::vector<std::vector<vec3>> m_ShareForces;
-    // Per share after the first, one entry per mesh-edge spring from the
-    // lowest to the highest its triangles and hinges reach: only they
-    // scatter blocks, and they reach mesh-edge springs alone. Neighbouring
-    // elements share springs, so a share reaches a narrow range. Kept zero
-    // between assemblies.
-    struct ShareBlockBuffer {
-        std::uint32_t m_First = 0;
-        std::vector<SpringBlocks> m_Blocks;
-    };
-    std::vector<ShareBlockBuffer> m_ShareBlocks;
+    // Only the triangles and hinges scatter blocks, and they reach mesh-edge
+    // springs alone. A spring that one share reaches takes its blocks in
+    // place, in the order of that share, as it would from a buffer of its
+    // own; so does a spring of share 0 that is elastic. The others, where
+    // shares meet (neighbouring elements share springs) or elastic, have a
+    // slot in a buffer per share after the first, added after share 0 in
+    // share order. Per mesh-edge spring its slot (kNoSpring: none); the
+    // spring of each slot; per share after the first its buffer, kept zero
+    // between assemblies; the elastic springs the slots were made for.
+    std::vector<std::uint32_t> m_SharedSlots;
+    std::vector<std::uint32_t> m_SharedSprings;
+    std::vector<std::vector<SpringBlocks>> m_ShareBlocks;
+    std::vector<std::uint32_t> m_SlottedElasticSprings;
+    // Whether the elastic mesh-edge springs differ from those the slots were
+    // made for.
+    bool ElasticSpringsMoved() const;
     // The conjugate gradient works on chunks of vertices. Their partial sums
     // (two halves, used in turn) are added in chunk order, so the sums do
     // not depend on which thread took a chunk. Two sets of cursors per
@@ -466,7 +472,7 @@ private:
     // Per vertex, the stiff springs that are not mesh edges (tip links that
     // carry stiffness, seams, elastic and contact springs), in spring order:
     // where each vertex's ends begin (one more entry than vertices) and the
-    // ends. Contact springs count on after the springs.
+    // ends, each the spring's stiffness block and the other end.
     struct SpringEnd {
         std::uint32_t m_Spring = 0;
         std::uint32_t m_Other = 0;
@@ -478,12 +484,25 @@ private:
     // solve that follows unless a contact spring changed in between.
     bool m_OtherSpringRowsFresh = false;
     // The rows of the spring part of the system for the solve, rebuilt
-    // before each: per simulated vertex its springs as the stiffness block
-    // and the other end. Every spring appears at both ends, so each thread
-    // gathers the product of its own vertices, reading its rows in order
-    // and blocks that lie side by side.
+    // before each: per simulated vertex its mesh-edge springs as the
+    // stiffness block and the other end; its other springs follow in the
+    // rows above. Every spring appears at both ends, so each thread gathers
+    // the product of its own vertices, reading its rows in order and blocks
+    // that lie side by side.
     std::vector<std::uint32_t> m_ProductStarts;
     std::vector<SpringEnd> m_ProductEntries;
+    // visit(entry) for the simulated vertex's mesh-edge entries, then its
+    // other springs'.
+    template <class Visit>
+    void ForEachProductEntry(std::uint32_t vertex, Visit&& visit) const
+    {
+        const SpringEnd* entry = m_ProductEntries.data() + m_ProductStarts[vertex];
+        for (const SpringEnd* last = m_ProductEntries.data() + m_ProductStarts[vertex + 1]; entry != last; ++entry)
+            visit(*entry);
+        entry = m_OtherSpringEnds.data() + m_OtherSpringStarts[vertex];
+        for (const SpringEnd* last = m_OtherSpringEnds.data() + m_OtherSpringStarts[vertex + 1]; entry != last; ++entry)
+            visit(*entry);
+    }
     void BuildProductRows();
     bool m_ProductRowsCurrent = false;
     // Σ K (x_vertex − x_other) over the rows of a simulated vertex.

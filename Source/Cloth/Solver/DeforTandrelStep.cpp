@@ -183,28 +183,41 @@ DeforTandrel::ElementShare DeforTandrel::ElementShareOf(std::size_t share, std::
 
 DeforTandrel::BlockTarget DeforTandrel::ShareBlocks(std::size_t share, std::uint32_t spring)
 {
-    if (share == 0)
+    const std::uint32_t slot = m_SharedSlots[spring];
+    if (share == 0 || slot == kNoSpring)
         return {m_StiffnessBlocks[spring], m_DampingBlocks[spring]};
-    ShareBlockBuffer& buffer = m_ShareBlocks[share - 1];
-    // The buffers cover what the shares reached when they were sized; the
+    // The slots cover what the shares reached when they were made; the
     // springs of the triangles and hinges do not change after set-up.
-    assert(spring >= buffer.m_First && spring - buffer.m_First < buffer.m_Blocks.size());
-    SpringBlocks& blocks = buffer.m_Blocks[spring - buffer.m_First];
+    assert(slot < m_ShareBlocks[share - 1].size());
+    SpringBlocks& blocks = m_ShareBlocks[share - 1][slot];
     return {blocks.m_Stiffness, blocks.m_Damping};
 }
 
-void DeforTandrel::CollectShareBlocks(std::uint32_t spring)
+void DeforTandrel::CollectShareBlocks(std::uint32_t slot)
 {
+    const std::uint32_t spring = m_SharedSprings[slot];
     mat3& stiffness = m_StiffnessBlocks[spring];
     mat3& damping = m_DampingBlocks[spring];
-    for (ShareBlockBuffer& buffer : m_ShareBlocks) {
-        if (spring < buffer.m_First || spring - buffer.m_First >= buffer.m_Blocks.size())
-            continue;
-        SpringBlocks& block = buffer.m_Blocks[spring - buffer.m_First];
+    for (std::vector<SpringBlocks>& buffer : m_ShareBlocks) {
+        SpringBlocks& block = buffer[slot];
         AddMatrix(stiffness, block.m_Stiffness);
         AddMatrix(damping, block.m_Damping);
         block = SpringBlocks();
     }
+}
+
+bool DeforTandrel::ElasticSpringsMoved() const
+{
+    std::size_t next = 0;
+    const std::size_t edgeSprings = std::min<std::size_t>(m_MeshEdgeSpringCount, m_Springs.size());
+    for (std::size_t s = 0; s < edgeSprings; ++s) {
+        if (!m_Springs[s].m_Elastic)
+            continue;
+        if (next == m_SlottedElasticSprings.size() || m_SlottedElasticSprings[next] != s)
+            return true;
+        ++next;
+    }
+    return next != m_SlottedElasticSprings.size();
 }
 
 vec3 DeforTandrel::CollectShareForces(std::size_t vertex)
@@ -267,7 +280,7 @@ void DeforTandrel::BuildOtherSpringRows()
     m_OtherSpringEnds.resize(total);
     // Each vertex's start walks to its end while it is filled, and the
     // starts are shifted back afterwards. The threads fill the rows in any
-    // order; sorted by spring, each row lists its springs in spring order.
+    // order; sorted by block, each row lists its springs in spring order.
     SpringEnd* const ends = m_OtherSpringEnds.data();
 #pragma omp parallel num_threads(team)
     {
@@ -277,8 +290,9 @@ void DeforTandrel::BuildOtherSpringRows()
             const DeforTandrelSpring& spring = springAt(k, index);
             if (!joins(spring))
                 continue;
-            ends[bump(starts[spring.m_VertexA])] = {index, spring.m_VertexB};
-            ends[bump(starts[spring.m_VertexB])] = {index, spring.m_VertexA};
+            const std::uint32_t block = BlockOf(index);
+            ends[bump(starts[spring.m_VertexA])] = {block, spring.m_VertexB};
+            ends[bump(starts[spring.m_VertexB])] = {block, spring.m_VertexA};
         }
         const std::int64_t vertices = static_cast<std::int64_t>(n);
         const auto bySpring = [](const SpringEnd& a, const SpringEnd& b) { return a.m_Spring < b.m_Spring; };
@@ -325,7 +339,7 @@ void DeforTandrel::BuildProductRows()
 #pragma omp for schedule(static)
         for (std::int64_t i = 0; i < count; ++i) {
             const std::uint32_t v = static_cast<std::uint32_t>(i);
-            std::uint32_t entries = m_OtherSpringStarts[v + 1] - m_OtherSpringStarts[v];
+            std::uint32_t entries = 0;
             for (const std::uint32_t e : m_VertexRecords[v].m_IncidentEdges)
                 entries += edgeSpring(v, e) != kNoSpring ? 1 : 0;
             m_ProductStarts[v + 1] = entries;
@@ -350,10 +364,6 @@ void DeforTandrel::BuildProductRows()
                     *entry++ = {s, spring.m_VertexA == v ? spring.m_VertexB : spring.m_VertexA};
                 }
             }
-            for (std::uint32_t k = m_OtherSpringStarts[v]; k < m_OtherSpringStarts[v + 1]; ++k) {
-                const SpringEnd& end = m_OtherSpringEnds[k];
-                *entry++ = {BlockOf(end.m_Spring), end.m_Other};
-            }
         }
     }
 }
@@ -365,10 +375,7 @@ vec3 DeforTandrel::GatherSpringProduct(std::uint32_t vertex, std::span<const vec
     vec3 sum;
     const vec3& here = x[vertex];
     const mat3* blocks = m_StiffnessBlocks.data();
-    const SpringEnd* entry = m_ProductEntries.data() + m_ProductStarts[vertex];
-    const SpringEnd* last = m_ProductEntries.data() + m_ProductStarts[vertex + 1];
-    for (; entry != last; ++entry)
-        sum += blocks[entry->m_Spring] * (here - x[entry->m_Other]);
+    ForEachProductEntry(vertex, [&](const SpringEnd& entry) { sum += blocks[entry.m_Spring] * (here - x[entry.m_Other]); });
     return sum;
 }
 
@@ -695,6 +702,10 @@ void DeforTandrel::AssembleImplicitSystem()
     // elastic or plain since the last step changes their part.
     m_TipLinksCarryStiffness = HasElasticTipLink();
     LayOutSpringBlocks();
+    // A line made elastic or plain since moves springs into or out of the
+    // slots.
+    if (ElasticSpringsMoved())
+        AllocateBlockBuffers();
     const bool avoidance = m_ProximityVertexTriangle || m_ProximityEdgeEdge;
     const float dt = m_TimeStep;
     const float scale = kFourNinths * dt * dt;
@@ -718,10 +729,10 @@ void DeforTandrel::AssembleImplicitSystem()
 #pragma omp barrier
         forEachShare([&](std::size_t share) { AssembleHinges(share); });
 #pragma omp barrier
-        const std::int64_t edgeSprings = m_MeshEdgeSpringCount;
+        const std::int64_t slots = static_cast<std::int64_t>(m_SharedSprings.size());
 #pragma omp for schedule(static)
-        for (std::int64_t s = 0; s < edgeSprings; ++s)
-            CollectShareBlocks(static_cast<std::uint32_t>(s));
+        for (std::int64_t slot = 0; slot < slots; ++slot)
+            CollectShareBlocks(static_cast<std::uint32_t>(slot));
         // Damping of the previous motion, and the avoidance forces.
         const float factor = -1.0f / (2.0f * dt);
         forEachShare([&](std::size_t share) {
@@ -781,7 +792,7 @@ void DeforTandrel::AssemblePreconditioner()
             const SpringEnd* entry = m_OtherSpringEnds.data() + m_OtherSpringStarts[i];
             const SpringEnd* const last = m_OtherSpringEnds.data() + m_OtherSpringStarts[i + 1];
             for (; entry != last; ++entry) {
-                AddMatrix(block, m_StiffnessBlocks[BlockOf(entry->m_Spring)]);
+                AddMatrix(block, m_StiffnessBlocks[entry->m_Spring]);
             }
         }
         m_Preconditioner[i] = block.Inverse();
@@ -888,22 +899,20 @@ void DeforTandrel::AssembleMultilevel(int thread, int team, TeamBarrier& barrier
             // sizes of its couplings.
             mat3 whole = m_MassBlocks[i];
             float rowSize = 0.0f;
-            const SpringEnd* entry = m_ProductEntries.data() + m_ProductStarts[i];
-            const SpringEnd* const last = m_ProductEntries.data() + m_ProductStarts[i + 1];
-            for (; entry != last; ++entry) {
-                const mat3& stiffness = m_StiffnessBlocks[entry->m_Spring];
-                const std::uint32_t j = entry->m_Other;
+            ForEachProductEntry(i, [&](const SpringEnd& entry) {
+                const mat3& stiffness = m_StiffnessBlocks[entry.m_Spring];
+                const std::uint32_t j = entry.m_Other;
                 AddMatrix(whole, stiffness);
                 if (j >= ns || IsExcluded(j)) {
                     AddMatrix(own, stiffness);
-                    continue;
+                    return;
                 }
                 rowSize += MultilevelPreconditioner::BlockSize(stiffness);
                 const std::uint32_t h = groups[j];
                 const auto at = std::lower_bound(row.begin(), row.end(), h);
                 const bool neighbour = at != row.end() && *at == h;
                 if (h != g && !neighbour)
-                    continue;
+                    return;
                 AddMatrix(own, stiffness);
                 mat3 coupling = stiffness;
                 if (sliding)
@@ -914,7 +923,7 @@ void DeforTandrel::AssembleMultilevel(int thread, int team, TeamBarrier& barrier
                     AddScaled(block, coupling, -1.0f);
                 else
                     AddScaled(offDiagonal[rowBegin + static_cast<std::uint32_t>(at - row.begin())], coupling, -1.0f);
-            }
+            });
             AddMatrix(block, sliding ? filterI * own * filterI : own);
             m_SweepBlocks[i] = MultilevelPreconditioner::SweepBlock(whole, rowSize);
         }
