@@ -73,6 +73,7 @@ void DeforTandrel::ResetPointers()
     m_ContactSprings = {};
     m_StiffnessBlocks = {};
     m_DampingBlocks = {};
+    m_ContactBlocks = {};
     m_MassBlocks = {};
     m_Preconditioner = {};
     m_Z = {};
@@ -436,6 +437,7 @@ void DeforTandrel::AllocateWorkArrays()
     m_ContactSprings.reserve(kContactSpringStep);
     m_StiffnessBlocks = {};
     m_DampingBlocks = {};
+    m_ContactBlocks = {};
     LayOutSpringBlocks();
     m_VertexContactSprings.clear();
     m_VertexContactSprings.reserve(n);

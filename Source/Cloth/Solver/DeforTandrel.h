@@ -411,12 +411,20 @@ private:
     std::vector<DeforTandrelSpring> m_ContactSprings;
     // The per-step blocks of the implicit system, by columns, apart from the
     // springs: the tip links carry none unless one is elastic, and the rows
-    // of the product read the stiffness blocks where they lie. Stiffness:
-    // the mesh-edge springs, the other springs from the first stiff one,
-    // then the contact springs; damping the same without contact springs,
-    // whose damping the system leaves out.
+    // of the product read the stiffness blocks where they lie. Stiffness and
+    // damping of the mesh-edge springs, then of the other springs from the
+    // first stiff one; the stiffness of the contact springs, numbered on
+    // after those, whose damping the system leaves out. The contact blocks
+    // grow with the contact springs and, like them, into fresh storage while
+    // empty.
     std::vector<mat3> m_StiffnessBlocks;
     std::vector<mat3> m_DampingBlocks;
+    std::vector<mat3> m_ContactBlocks;
+    const mat3& BlockAt(std::uint32_t block) const
+    {
+        const std::size_t springBlocks = m_StiffnessBlocks.size();
+        return block < springBlocks ? m_StiffnessBlocks[block] : m_ContactBlocks[block - springBlocks];
+    }
     // The first spring after the mesh edges that carries blocks.
     std::size_t FirstStiffOtherSpring() const;
     // Where the contact springs' stiffness blocks begin.
@@ -427,8 +435,8 @@ private:
     // Sizes the blocks for the springs and contact springs there are, after
     // the tip links' part changed.
     void LayOutSpringBlocks();
-    // Room for the stiffness blocks of as many contact springs as their
-    // array has room for, so that they grow together.
+    // Room for the blocks of as many contact springs as their array has
+    // room for, so that they grow together.
     void MatchContactBlockRoom();
     bool HasElasticTipLink() const;
     std::vector<mat3> m_MassBlocks;
@@ -491,17 +499,17 @@ private:
     // that lie side by side.
     std::vector<std::uint32_t> m_ProductStarts;
     std::vector<SpringEnd> m_ProductEntries;
-    // visit(entry) for the simulated vertex's mesh-edge entries, then its
-    // other springs'.
+    // visit(stiffness block, other end) for the simulated vertex's mesh-edge
+    // springs, then its other springs.
     template <class Visit>
     void ForEachProductEntry(std::uint32_t vertex, Visit&& visit) const
     {
         const SpringEnd* entry = m_ProductEntries.data() + m_ProductStarts[vertex];
         for (const SpringEnd* last = m_ProductEntries.data() + m_ProductStarts[vertex + 1]; entry != last; ++entry)
-            visit(*entry);
+            visit(m_StiffnessBlocks[entry->m_Spring], entry->m_Other);
         entry = m_OtherSpringEnds.data() + m_OtherSpringStarts[vertex];
         for (const SpringEnd* last = m_OtherSpringEnds.data() + m_OtherSpringStarts[vertex + 1]; entry != last; ++entry)
-            visit(*entry);
+            visit(BlockAt(entry->m_Spring), entry->m_Other);
     }
     void BuildProductRows();
     bool m_ProductRowsCurrent = false;

@@ -236,7 +236,7 @@ void DeforTandrel::ClearContactSprings()
     }
     const std::size_t lastCount = m_ContactSprings.size();
     m_ContactSprings.clear();
-    m_StiffnessBlocks.resize(std::min(m_StiffnessBlocks.size(), ContactBlockBase()));
+    m_ContactBlocks.clear();
     m_OtherSpringRowsFresh = false;
     m_ProductRowsCurrent = false;
     ReserveSpringArray(lastCount);
@@ -252,14 +252,13 @@ void DeforTandrel::AddContactSpring(std::uint32_t a, std::uint32_t b, float weig
         std::swap(a, b);
     const float l = m_TimeStep * m_TimeStep * kFourNinths * weight;
     const float kt = l * friction;
-    const std::size_t base = ContactBlockBase();
     for (const std::uint32_t s : m_VertexContactSprings[b]) {
         if (m_ContactSprings[s].m_VertexB != a)
             continue;
         if (normalOnly)
-            AddOuter(m_StiffnessBlocks[base + s], direction, l);
+            AddOuter(m_ContactBlocks[s], direction, l);
         else
-            AddSpringBlock(m_StiffnessBlocks[base + s], direction, l, kt);
+            AddSpringBlock(m_ContactBlocks[s], direction, l, kt);
         return;
     }
     m_OtherSpringRowsFresh = false;
@@ -274,8 +273,8 @@ void DeforTandrel::AddContactSpring(std::uint32_t a, std::uint32_t b, float weig
     spring.m_RestLength = restLength;
     const std::uint32_t index = static_cast<std::uint32_t>(m_ContactSprings.size());
     m_ContactSprings.push_back(spring);
-    m_StiffnessBlocks.resize(base + m_ContactSprings.size(), mat3::Zero());
-    mat3& block = m_StiffnessBlocks.back();
+    m_ContactBlocks.resize(m_ContactSprings.size(), mat3::Zero());
+    mat3& block = m_ContactBlocks.back();
     block = mat3::Zero();
     if (normalOnly)
         AddOuter(block, direction, l);
@@ -712,15 +711,14 @@ void DeforTandrel::AddAvoidanceSprings(int thread, int team)
         }
         m_ContactSprings.resize(total);
         MatchContactBlockRoom();
-        m_StiffnessBlocks.resize(ContactBlockBase() + total, mat3::Zero());
+        m_ContactBlocks.resize(total, mat3::Zero());
     }
-    const std::size_t base = ContactBlockBase();
     std::size_t next = m_ContactSpringStarts[self];
     for (std::size_t v = ownedFirst; v < ownedLast; ++v) {
         for (std::uint32_t& entry : m_VertexContactSprings[v]) {
             DeforTandrelSpring& spring = m_ContactSprings[next];
             spring = DeforTandrelSpring();
-            m_StiffnessBlocks[base + next] = mat3::Zero();
+            m_ContactBlocks[next] = mat3::Zero();
             spring.m_VertexA = static_cast<std::uint32_t>(v);
             spring.m_VertexB = entry;
             spring.m_Damping = kContactSpringDamping;
@@ -743,7 +741,7 @@ void DeforTandrel::AddAvoidanceSprings(int thread, int team)
                 spring.m_RestLength = restLength;
             }
             const float l = scale * weight;
-            AddSpringBlock(m_StiffnessBlocks[base + s], direction, l, l * friction);
+            AddSpringBlock(m_ContactBlocks[s], direction, l, l * friction);
             return;
         }
     });

@@ -145,7 +145,7 @@ std::uint32_t DeforTandrel::BlockOf(std::size_t spring) const
 mat3 DeforTandrel::GetStiffnessBlock(std::size_t spring) const
 {
     const std::uint32_t block = BlockOf(spring);
-    return block < m_StiffnessBlocks.size() ? m_StiffnessBlocks[block] : mat3::Zero();
+    return block < m_StiffnessBlocks.size() + m_ContactBlocks.size() ? BlockAt(block) : mat3::Zero();
 }
 
 bool DeforTandrel::HasElasticTipLink() const
@@ -158,16 +158,20 @@ bool DeforTandrel::HasElasticTipLink() const
 void DeforTandrel::LayOutSpringBlocks()
 {
     const std::size_t base = ContactBlockBase();
-    MatchContactBlockRoom();
-    m_StiffnessBlocks.resize(base + m_ContactSprings.size(), mat3::Zero());
+    m_StiffnessBlocks.resize(base, mat3::Zero());
     m_DampingBlocks.resize(base, mat3::Zero());
+    MatchContactBlockRoom();
+    m_ContactBlocks.resize(m_ContactSprings.size(), mat3::Zero());
 }
 
 void DeforTandrel::MatchContactBlockRoom()
 {
-    const std::size_t room = ContactBlockBase() + m_ContactSprings.capacity();
-    if (m_StiffnessBlocks.capacity() < room)
-        m_StiffnessBlocks.reserve(room);
+    const std::size_t room = m_ContactSprings.capacity();
+    if (m_ContactBlocks.capacity() >= room)
+        return;
+    if (m_ContactBlocks.empty())
+        m_ContactBlocks = {};
+    m_ContactBlocks.reserve(room);
 }
 
 int DeforTandrel::TeamSize() const
@@ -374,8 +378,7 @@ vec3 DeforTandrel::GatherSpringProduct(std::uint32_t vertex, std::span<const vec
     // K (x_vertex − x_other) at either end.
     vec3 sum;
     const vec3& here = x[vertex];
-    const mat3* blocks = m_StiffnessBlocks.data();
-    ForEachProductEntry(vertex, [&](const SpringEnd& entry) { sum += blocks[entry.m_Spring] * (here - x[entry.m_Other]); });
+    ForEachProductEntry(vertex, [&](const mat3& stiffness, std::uint32_t other) { sum += stiffness * (here - x[other]); });
     return sum;
 }
 
@@ -792,7 +795,7 @@ void DeforTandrel::AssemblePreconditioner()
             const SpringEnd* entry = m_OtherSpringEnds.data() + m_OtherSpringStarts[i];
             const SpringEnd* const last = m_OtherSpringEnds.data() + m_OtherSpringStarts[i + 1];
             for (; entry != last; ++entry) {
-                AddMatrix(block, m_StiffnessBlocks[entry->m_Spring]);
+                AddMatrix(block, BlockAt(entry->m_Spring));
             }
         }
         m_Preconditioner[i] = block.Inverse();
@@ -899,9 +902,7 @@ void DeforTandrel::AssembleMultilevel(int thread, int team, TeamBarrier& barrier
             // sizes of its couplings.
             mat3 whole = m_MassBlocks[i];
             float rowSize = 0.0f;
-            ForEachProductEntry(i, [&](const SpringEnd& entry) {
-                const mat3& stiffness = m_StiffnessBlocks[entry.m_Spring];
-                const std::uint32_t j = entry.m_Other;
+            ForEachProductEntry(i, [&](const mat3& stiffness, std::uint32_t j) {
                 AddMatrix(whole, stiffness);
                 if (j >= ns || IsExcluded(j)) {
                     AddMatrix(own, stiffness);
