@@ -492,6 +492,47 @@ TEST_F(SolverClothStep, ContactSpringsOfAStepJoinEachPairOnceAndTakeLaterPulls)
     EXPECT_GT(shared.GetStiffnessBlock(lastBlock).m[4], blockBefore.m[4]);
 }
 
+TEST_F(SolverClothStep, ASpringMadeElasticBetweenStepsDrawsItsEndsToItsRatioOnAnyTeam)
+{
+    // The blocks of an elastic spring are laid out apart from the others: a
+    // tip link carries blocks only while one is elastic, and a mesh-edge
+    // spring within one share of the assembly then takes its own. Made
+    // elastic after the first step, the spring pulls its ends to half its
+    // rest length within a few steps, to the same bits on one thread as on
+    // four.
+    struct Case {
+        const char* m_Name;
+        bool m_TipLink;
+    };
+    for (const Case& c : {Case{"mesh edge", false}, Case{"tip link", true}}) {
+        SCOPED_TRACE(c.m_Name);
+        std::vector<std::vector<vec3>> drapes;
+        for (const int threads : {1, 4}) {
+            ThreadCount count(threads);
+            DeforTandrelProperties properties = QuietProperties();
+            properties.m_GroundCollision = false;
+            DeforTandrel cloth;
+            cloth.SetTeamFollowsLoad(false);
+            ASSERT_TRUE(
+                ClothScenes::SetupCloth(cloth, ClothScenes::MakeHorizontalGrid(8, 10.0f, vec3()), properties));
+            cloth.Step(0);
+            const std::size_t s = c.m_TipLink ? cloth.GetMeshEdgeSpringCount() + cloth.GetHinges().size() / 2
+                                              : cloth.GetMeshEdgeSpringCount() / 2;
+            DeforTandrelSpring& spring = cloth.GetSprings()[s];
+            ASSERT_EQ(spring.m_Type, c.m_TipLink ? DeforTandrelSpring::kTipLink : DeforTandrelSpring::kMeshEdge);
+            spring.m_Elastic = true;
+            spring.m_ElasticRatio = 0.5f;
+            for (int step = 0; step < 10; ++step)
+                cloth.Step(0);
+            const std::span<const vec3> x = std::as_const(cloth).GetPositions();
+            const float length = (x[spring.m_VertexA] - x[spring.m_VertexB]).Length();
+            EXPECT_NEAR(length, 0.5f * spring.m_RestLength, 0.05f * spring.m_RestLength) << threads;
+            drapes.emplace_back(x.begin(), x.end());
+        }
+        EXPECT_EQ(std::memcmp(drapes[0].data(), drapes[1].data(), drapes[0].size() * sizeof(vec3)), 0);
+    }
+}
+
 TEST_F(SolverClothStep, AStepOnFewerThreadsThanItsBuffersTakesOverTheirShares)
 {
     // The cloth sizes its buffers for four threads. Stepped from inside
