@@ -11,11 +11,11 @@
 //
 //   ClothSolverBench --scene sphere --grid 64 --threads 4 --steps 30
 //   ClothSolverBench --scene sphere --grid 256 --duration 1.5
-//   ClothSolverBench --scene garment --grid 71 --threads 4
+//   ClothSolverBench --scene garment --grid 55 --threads 4
 //
 // Units: mm, s, g. The square is 1000 mm wide; --grid N gives N x N
 // particles (32: 1k, 64: 4k, 128: 16k, 256: 64k). The garment's two panels
-// are 530 mm squares of N x N particles each (71: 10k in all).
+// are 450 mm wide and 270 mm tall, N particles down (55: 10k in all).
 
 #include "Cloth/Solver/DeforTandrel.h"
 #include "Cloth/Solver/GroundTriangle.h"
@@ -125,15 +125,23 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept
 namespace {
 
 constexpr float kSquareSide = 1000.0f;
-// The garment: two square panels around the torso, between the hips and
-// below the arms, a hand's breadth in front of and behind the body.
-constexpr float kPanelSide = 530.0f;
-constexpr float kPanelBottom = 700.0f;
+// The garment: two panels around the torso, from just above the widest of
+// the hips to below the arms, a hand's breadth in front of and behind the
+// body. Sewn at both sides they make a tube narrower than the default
+// avatar's hips (about 1000 mm round) and wider than its waist (about
+// 840 mm): it comes to rest on the hips instead of sliding down the legs.
+constexpr float kPanelWidth = 450.0f;
+constexpr float kPanelHeight = 270.0f;
+constexpr float kPanelBottom = 980.0f;
 constexpr float kPanelClearance = 40.0f;
 // A seam is sewn when every pair of its points is this close (mm); the
 // cloth is at rest when no vertex moves faster (mm/s).
 constexpr float kSewnGap = 10.0f;
 constexpr float kRestSpeed = 20.0f;
+// The solver's step modes: without gravity (the start-up's folding) and
+// the normal step.
+constexpr std::int32_t kSewingStep = 0;
+constexpr std::int32_t kDrapingStep = 2;
 
 struct Options {
     std::string m_Scene = "sphere";
@@ -177,7 +185,7 @@ void PrintUsage()
     std::fprintf(stderr,
                  "usage: ClothSolverBench [options]\n"
                  "  --scene hang|ground|sphere|fold|garment|obj  scene (default sphere)\n"
-                 "  --grid N                         N x N particles (default 64; per panel of the garment)\n"
+                 "  --grid N                         N x N particles (default 64; the garment: N down each panel)\n"
                  "  --threads T                      OpenMP threads (default 4)\n"
                  "  --steps S                        steps to run (default 30; the garment's most steps\n"
                  "                                   before it is sewn and at rest)\n"
@@ -425,35 +433,38 @@ void AddDefaultAvatar(Scene& scene)
     scene.m_Skin = true;
 }
 
-// Two panels of side x side particles, front and back around the avatar's
-// torso, facing away from it, sewn along both sides.
-void MakeGarment(int side, Scene& scene)
+// Two panels of rows particles down and as many across as the same spacing
+// gives, front and back around the avatar's torso, facing away from it, sewn
+// along both sides.
+void MakeGarment(int rows, Scene& scene)
 {
     AddDefaultAvatar(scene);
-    const float half = kPanelSide / 2.0f;
+    const float half = kPanelWidth / 2.0f;
     float front = -std::numeric_limits<float>::infinity();
     float back = std::numeric_limits<float>::infinity();
     for (const vec3& p : scene.m_SkinPositions) {
-        if (std::fabs(p.x) < half && p.y > kPanelBottom && p.y < kPanelBottom + kPanelSide) {
+        if (std::fabs(p.x) < half && p.y > kPanelBottom && p.y < kPanelBottom + kPanelHeight) {
             front = std::max(front, p.z);
             back = std::min(back, p.z);
         }
     }
-    const float spacing = kPanelSide / static_cast<float>(side - 1);
-    const float top = kPanelBottom + kPanelSide;
+    const float spacing = kPanelHeight / static_cast<float>(rows - 1);
+    const int columns = std::max(2, static_cast<int>(std::lround(kPanelWidth / spacing)) + 1);
+    const float width = spacing * static_cast<float>(columns - 1);
+    const float top = kPanelBottom + kPanelHeight;
     const ClothScenes::ClothMesh panels[] = {
-        ClothScenes::MakeGrid(side, side, spacing, vec3(half, top, front + kPanelClearance), vec3(-1, 0, 0),
-                              vec3(0, -1, 0)),
-        ClothScenes::MakeGrid(side, side, spacing, vec3(-half, top, back - kPanelClearance), vec3(1, 0, 0),
-                              vec3(0, -1, 0)),
+        ClothScenes::MakeGrid(columns, rows, spacing, vec3(width / 2.0f, top, front + kPanelClearance),
+                              vec3(-1, 0, 0), vec3(0, -1, 0)),
+        ClothScenes::MakeGrid(columns, rows, spacing, vec3(-width / 2.0f, top, back - kPanelClearance),
+                              vec3(1, 0, 0), vec3(0, -1, 0)),
     };
     scene.m_Cloth = SelfCollisionScenes::Join(panels).m_Mesh;
-    scene.m_PanelParticles = static_cast<std::uint32_t>(side * side);
+    scene.m_PanelParticles = static_cast<std::uint32_t>(columns * rows);
     // The front's first column lies at +x, the back's last; and the other
     // way round at -x.
-    for (int j = 0; j < side; ++j) {
-        const std::uint32_t row = static_cast<std::uint32_t>(j * side);
-        const std::uint32_t last = static_cast<std::uint32_t>(side - 1);
+    for (int j = 0; j < rows; ++j) {
+        const std::uint32_t row = static_cast<std::uint32_t>(j * columns);
+        const std::uint32_t last = static_cast<std::uint32_t>(columns - 1);
         scene.m_SeamPairs.insert(scene.m_SeamPairs.end(), {row, scene.m_PanelParticles + row + last});
         scene.m_SeamPairs.insert(scene.m_SeamPairs.end(), {row + last, scene.m_PanelParticles + row});
     }
@@ -782,7 +793,10 @@ int RunScene(const Options& options, bool report, std::vector<vec3>& positions)
             break;
         ++steps;
         const std::uint64_t before = g_Allocations.load(std::memory_order_relaxed);
-        cloth.Step(2);
+        // The garment is sewn as the program's start-up folds it: without
+        // gravity, so that the panels close around the body where they were
+        // placed instead of falling while their seams draw together.
+        cloth.Step(garment && sewnAfter < 0 ? kSewingStep : kDrapingStep);
         const std::uint64_t allocations = g_Allocations.load(std::memory_order_relaxed) - before;
         if (step >= options.m_WarmUp)
             allocationsAfterWarmUp += allocations;

@@ -236,6 +236,7 @@ void DeforTandrel::ClearContactSprings()
     }
     const std::size_t lastCount = m_ContactSprings.size();
     m_ContactSprings.clear();
+    m_ContactBlocks.clear();
     m_OtherSpringRowsFresh = false;
     m_ProductRowsCurrent = false;
     ReserveSpringArray(lastCount);
@@ -252,13 +253,12 @@ void DeforTandrel::AddContactSpring(std::uint32_t a, std::uint32_t b, float weig
     const float l = m_TimeStep * m_TimeStep * kFourNinths * weight;
     const float kt = l * friction;
     for (const std::uint32_t s : m_VertexContactSprings[b]) {
-        DeforTandrelSpring& spring = m_ContactSprings[s];
-        if (spring.m_VertexB != a)
+        if (m_ContactSprings[s].m_VertexB != a)
             continue;
         if (normalOnly)
-            AddOuter(spring.m_StiffnessBlock, direction, l);
+            AddOuter(m_ContactBlocks[s], direction, l);
         else
-            AddSpringBlock(spring.m_StiffnessBlock, direction, l, kt);
+            AddSpringBlock(m_ContactBlocks[s], direction, l, kt);
         return;
     }
     m_OtherSpringRowsFresh = false;
@@ -271,12 +271,15 @@ void DeforTandrel::AddContactSpring(std::uint32_t a, std::uint32_t b, float weig
     spring.m_Stiffness = weight;
     spring.m_Damping = kContactSpringDamping;
     spring.m_RestLength = restLength;
-    if (normalOnly)
-        AddOuter(spring.m_StiffnessBlock, direction, l);
-    else
-        AddSpringBlock(spring.m_StiffnessBlock, direction, l, kt);
     const std::uint32_t index = static_cast<std::uint32_t>(m_ContactSprings.size());
     m_ContactSprings.push_back(spring);
+    m_ContactBlocks.resize(m_ContactSprings.size(), mat3::Zero());
+    mat3& block = m_ContactBlocks.back();
+    block = mat3::Zero();
+    if (normalOnly)
+        AddOuter(block, direction, l);
+    else
+        AddSpringBlock(block, direction, l, kt);
     // Only the lower vertex lists the spring: the pair is looked up there.
     m_VertexContactSprings[b].push_back(index);
 }
@@ -707,12 +710,15 @@ void DeforTandrel::AddAvoidanceSprings(int thread, int team)
             m_ContactSprings.reserve((room + kContactSpringStep - 1) / kContactSpringStep * kContactSpringStep);
         }
         m_ContactSprings.resize(total);
+        MatchContactBlockRoom();
+        m_ContactBlocks.resize(total, mat3::Zero());
     }
     std::size_t next = m_ContactSpringStarts[self];
     for (std::size_t v = ownedFirst; v < ownedLast; ++v) {
         for (std::uint32_t& entry : m_VertexContactSprings[v]) {
             DeforTandrelSpring& spring = m_ContactSprings[next];
             spring = DeforTandrelSpring();
+            m_ContactBlocks[next] = mat3::Zero();
             spring.m_VertexA = static_cast<std::uint32_t>(v);
             spring.m_VertexB = entry;
             spring.m_Damping = kContactSpringDamping;
@@ -735,7 +741,7 @@ void DeforTandrel::AddAvoidanceSprings(int thread, int team)
                 spring.m_RestLength = restLength;
             }
             const float l = scale * weight;
-            AddSpringBlock(spring.m_StiffnessBlock, direction, l, l * friction);
+            AddSpringBlock(m_ContactBlocks[s], direction, l, l * friction);
             return;
         }
     });

@@ -127,11 +127,12 @@ void DistributeKeyed(std::vector<ThreadSearchResults>& threads,
             // One reservation per list and step, filling the pool's block:
             // the lists of a settling cloth soon stop growing, and the
             // storage a list gives back fits the next list of its size
-            // class. Most elements hold one or two records; room for four
-            // held the pool at three times the records.
+            // class. Most elements hold one or two records: room for more
+            // than the records need (four, or two) held the pool at up to
+            // three times the records.
             auto& target = listOf(element);
             if (target.capacity() < needed)
-                target.reserve(RecordPool::FillingCount(std::max<std::size_t>(needed, 2), sizeof(Record)));
+                target.reserve(RecordPool::FillingCount(needed, sizeof(Record)));
             for (std::size_t k = 0; k < sources; ++k) {
                 for (; next[k] != runEnd[k]; ++next[k])
                     target.push_back(next[k]->m_Record);
@@ -510,17 +511,34 @@ void InteractiveMesh::FindVertexTriangleCollisions()
     }
 
     LeaveRoomAfterSearch(m_ThreadResults, &ThreadSearchResults::m_VertexTriangleHits);
-    // The hits are kept in the order of a one-thread search over the
-    // triangles, so that the chosen pairs do not depend on the thread count.
-    std::vector<VertexTriangleHit>& hits = m_MergedResults.m_VertexTriangleHits;
-    hits.clear();
-    for (const ThreadSearchResults& found : m_ThreadResults)
-        hits.insert(hits.end(), found.m_VertexTriangleHits.begin(), found.m_VertexTriangleHits.end());
-    std::sort(hits.begin(), hits.end(), [](const VertexTriangleHit& a, const VertexTriangleHit& b) {
+    // The hits are taken in the order of a one-thread search over the
+    // triangles, so that the chosen pairs do not depend on the thread count:
+    // each thread's hits sorted, then merged without a copy of them all. A
+    // pair is hit once.
+    const auto byTriangle = [](const VertexTriangleHit& a, const VertexTriangleHit& b) {
         return a.m_Triangle != b.m_Triangle ? a.m_Triangle < b.m_Triangle : a.m_Vertex < b.m_Vertex;
-    });
-    for (const VertexTriangleHit& hit : hits)
-        RecordVertexTriangleCollision(hit);
+    };
+    const std::size_t sources = std::min(m_ThreadResults.size(), kMostSearchThreads);
+    std::array<std::size_t, kMostSearchThreads> next{};
+    for (std::size_t k = 0; k < sources; ++k) {
+        std::vector<VertexTriangleHit>& hits = m_ThreadResults[k].m_VertexTriangleHits;
+        std::sort(hits.begin(), hits.end(), byTriangle);
+    }
+    for (;;) {
+        const VertexTriangleHit* earliest = nullptr;
+        std::size_t from = 0;
+        for (std::size_t k = 0; k < sources; ++k) {
+            const std::vector<VertexTriangleHit>& hits = m_ThreadResults[k].m_VertexTriangleHits;
+            if (next[k] < hits.size() && (earliest == nullptr || byTriangle(hits[next[k]], *earliest))) {
+                earliest = &hits[next[k]];
+                from = k;
+            }
+        }
+        if (earliest == nullptr)
+            break;
+        ++next[from];
+        RecordVertexTriangleCollision(*earliest);
+    }
 }
 
 void InteractiveMesh::RecordVertexTriangleCollision(const VertexTriangleHit& hit)
