@@ -72,7 +72,6 @@ void DeforTandrel::ResetPointers()
     m_WeightedMasses = {};
     m_ContactSprings = {};
     m_StiffnessBlocks = {};
-    m_DampingBlocks = {};
     m_ContactBlocks = {};
     m_MassBlocks = {};
     m_Preconditioner = {};
@@ -436,7 +435,6 @@ void DeforTandrel::AllocateWorkArrays()
     m_ContactSprings = {};
     m_ContactSprings.reserve(kContactSpringStep);
     m_StiffnessBlocks = {};
-    m_DampingBlocks = {};
     m_ContactBlocks = {};
     LayOutSpringBlocks();
     m_VertexContactSprings.clear();
@@ -505,7 +503,7 @@ void DeforTandrel::AllocateBlockBuffers()
             m_SharedSprings.push_back(static_cast<std::uint32_t>(s));
         }
     }
-    m_ShareBlocks.assign(kShares - 1, std::vector<SpringBlocks>(m_SharedSprings.size()));
+    m_ShareBlocks.assign(kShares - 1, std::vector<mat3>(m_SharedSprings.size(), mat3::Zero()));
 }
 
 void DeforTandrel::PrepareCollision(bool)
@@ -690,19 +688,6 @@ void DeforTandrel::SetSubLayers(const SubLayerMap& layerMap, std::span<const std
                 continue;
             triangles[static_cast<std::size_t>(found->second)].m_SubLayerShapeId =
                 layered[i] ? static_cast<std::int32_t>(i) : -1;
-        }
-    }
-    for (InteractiveVertex& vertex : GetVertexRecords())
-        vertex.m_SubLayerShapeIds.clear();
-    for (InteractiveEdge& edge : GetEdgeRecords())
-        edge.m_SubLayerShapeIds.clear();
-    for (std::uint32_t t = 0; t < triangles.size(); ++t) {
-        const std::int32_t id = triangles[t].m_SubLayerShapeId;
-        if (id < 0)
-            continue;
-        for (int k = 0; k < 3; ++k) {
-            GetEdgeRecords()[triangles[t].m_Edges[k]].m_SubLayerShapeIds.push_back(static_cast<std::uint32_t>(id));
-            GetVertexRecords()[GetCorner(t, k)].m_SubLayerShapeIds.push_back(static_cast<std::uint32_t>(id));
         }
     }
 }

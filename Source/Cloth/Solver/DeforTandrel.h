@@ -296,10 +296,6 @@ public:
     // --- end self-collision response ---
 
 private:
-    struct SpringBlocks {
-        mat3 m_Stiffness = mat3::Zero();
-        mat3 m_Damping = mat3::Zero();
-    };
     // The next chunk of a thread's run of the solve and where the run ends;
     // threads that finish early take chunks from the others' runs.
     struct alignas(64) ChunkCursor {
@@ -334,19 +330,16 @@ private:
         const vec3& c = m_ConstraintDirections[vertex];
         return u - Dot(u, c) * c;
     }
-    // The springs that may carry stiffness: every spring but the tip links,
-    // which do only when some of them is elastic; visit(spring, its block).
-    template <class Visit>
-    void ForEachStiffSpring(int thread, int team, Visit&& visit) const;
-    struct BlockTarget {
-        mat3& m_Stiffness;
-        mat3& m_Damping;
-    };
-    // Where a share of the triangles and hinges adds its stiffness and
-    // damping blocks for a mesh-edge spring: share 0 into the spring itself,
-    // which holds zero or its elastic blocks then, the others into their
-    // buffers, which are added after it in share order.
-    BlockTarget ShareBlocks(std::size_t share, std::uint32_t spring);
+    // Where a share of the triangles and hinges adds its stiffness block for
+    // a mesh-edge spring: share 0 into the spring's own, which holds zero or
+    // its elastic block then, the others into their buffers, which are added
+    // after it in share order.
+    mat3& ShareBlock(std::size_t share, std::uint32_t spring);
+    // The damping of the previous motion for one damping term c u uᵀ of the
+    // spring (a, b), added to the share's forces where the term is made: the
+    // damping blocks need not be kept until all terms are summed.
+    void DampPreviousMotion(std::vector<vec3>& forces, std::uint32_t a, std::uint32_t b, const vec3& unit,
+                            float coefficient) const;
     // The contiguous share [m_First, m_Last) of count elements that share
     // number share of shares takes.
     struct ElementShare {
@@ -409,16 +402,15 @@ private:
     std::vector<vec3> m_RightHandSide;
     std::vector<float> m_WeightedMasses;
     std::vector<DeforTandrelSpring> m_ContactSprings;
-    // The per-step blocks of the implicit system, by columns, apart from the
-    // springs: the tip links carry none unless one is elastic, and the rows
-    // of the product read the stiffness blocks where they lie. Stiffness and
-    // damping of the mesh-edge springs, then of the other springs from the
-    // first stiff one; the stiffness of the contact springs, numbered on
-    // after those, whose damping the system leaves out. The contact blocks
-    // grow with the contact springs and, like them, into fresh storage while
-    // empty.
+    // The per-step stiffness blocks of the implicit system, by columns,
+    // apart from the springs: the tip links carry none unless one is
+    // elastic, and the rows of the product read the blocks where they lie.
+    // Those of the mesh-edge springs, then of the other springs from the
+    // first stiff one; those of the contact springs, numbered on after them.
+    // The contact blocks grow with the contact springs and, like them, into
+    // fresh storage while empty. No damping block is kept: each damping term
+    // acts on the previous motion where it is made.
     std::vector<mat3> m_StiffnessBlocks;
-    std::vector<mat3> m_DampingBlocks;
     std::vector<mat3> m_ContactBlocks;
     const mat3& BlockAt(std::uint32_t block) const
     {
@@ -449,7 +441,7 @@ private:
     // Per share; kept zero between the phases that use them.
     std::vector<std::vector<vec3>> m_ShareForces;
     // Only the triangles and hinges scatter blocks, and they reach mesh-edge
-    // springs alone. A spring that one share reaches takes its blocks in
+    // springs alone. A spring that one share reaches takes its block in
     // place, in the order of that share, as it would from a buffer of its
     // own; so does a spring of share 0 that is elastic. The others, where
     // shares meet (neighbouring elements share springs) or elastic, have a
@@ -459,7 +451,7 @@ private:
     // between assemblies; the elastic springs the slots were made for.
     std::vector<std::uint32_t> m_SharedSlots;
     std::vector<std::uint32_t> m_SharedSprings;
-    std::vector<std::vector<SpringBlocks>> m_ShareBlocks;
+    std::vector<std::vector<mat3>> m_ShareBlocks;
     std::vector<std::uint32_t> m_SlottedElasticSprings;
     // Whether the elastic mesh-edge springs differ from those the slots were
     // made for.
@@ -519,9 +511,8 @@ private:
     // --- self-collision response ---
     // One element of a sub-layer side query.
     struct LayerQuery {
-        // Its sub-layer patterns (vertices and edges).
-        std::span<const std::uint32_t> m_Patterns;
-        // Its incident triangles (vertices and edges).
+        // Its incident triangles (vertices and edges), whose sub-layer
+        // patterns are its own.
         std::span<const std::uint32_t> m_Incident;
         // A triangle element: its own pattern is its only one; -1 otherwise.
         std::int32_t m_Triangle = -1;

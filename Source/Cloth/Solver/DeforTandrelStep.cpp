@@ -101,23 +101,6 @@ void AddMatrix(mat3& target, const mat3& m)
 
 }  // namespace
 
-template <class Visit>
-void DeforTandrel::ForEachStiffSpring(int thread, int team, Visit&& visit) const
-{
-    const auto share = [thread, team](std::size_t begin, std::size_t end, auto&& each) {
-        const Share range = ThreadShare(thread, team, begin, end);
-        for (std::size_t s = range.first; s < range.last; ++s)
-            each(s);
-    };
-    const std::size_t tipBegin = m_MeshEdgeSpringCount;
-    const std::size_t tipEnd = tipBegin + m_Hinges.size();
-    const auto spring = [&](std::size_t s) { visit(m_Springs[s], BlockOf(s)); };
-    share(0, tipBegin, spring);
-    if (m_TipLinksCarryStiffness)
-        share(tipBegin, tipEnd, spring);
-    share(tipEnd, m_Springs.size(), spring);
-}
-
 std::size_t DeforTandrel::FirstStiffOtherSpring() const
 {
     return std::min<std::size_t>(m_Springs.size(),
@@ -159,7 +142,6 @@ void DeforTandrel::LayOutSpringBlocks()
 {
     const std::size_t base = ContactBlockBase();
     m_StiffnessBlocks.resize(base, mat3::Zero());
-    m_DampingBlocks.resize(base, mat3::Zero());
     MatchContactBlockRoom();
     m_ContactBlocks.resize(m_ContactSprings.size(), mat3::Zero());
 }
@@ -185,29 +167,34 @@ DeforTandrel::ElementShare DeforTandrel::ElementShareOf(std::size_t share, std::
     return {range.first, range.last};
 }
 
-DeforTandrel::BlockTarget DeforTandrel::ShareBlocks(std::size_t share, std::uint32_t spring)
+mat3& DeforTandrel::ShareBlock(std::size_t share, std::uint32_t spring)
 {
     const std::uint32_t slot = m_SharedSlots[spring];
     if (share == 0 || slot == kNoSpring)
-        return {m_StiffnessBlocks[spring], m_DampingBlocks[spring]};
+        return m_StiffnessBlocks[spring];
     // The slots cover what the shares reached when they were made; the
     // springs of the triangles and hinges do not change after set-up.
     assert(slot < m_ShareBlocks[share - 1].size());
-    SpringBlocks& blocks = m_ShareBlocks[share - 1][slot];
-    return {blocks.m_Stiffness, blocks.m_Damping};
+    return m_ShareBlocks[share - 1][slot];
 }
 
 void DeforTandrel::CollectShareBlocks(std::uint32_t slot)
 {
-    const std::uint32_t spring = m_SharedSprings[slot];
-    mat3& stiffness = m_StiffnessBlocks[spring];
-    mat3& damping = m_DampingBlocks[spring];
-    for (std::vector<SpringBlocks>& buffer : m_ShareBlocks) {
-        SpringBlocks& block = buffer[slot];
-        AddMatrix(stiffness, block.m_Stiffness);
-        AddMatrix(damping, block.m_Damping);
-        block = SpringBlocks();
+    mat3& stiffness = m_StiffnessBlocks[m_SharedSprings[slot]];
+    for (std::vector<mat3>& buffer : m_ShareBlocks) {
+        AddMatrix(stiffness, buffer[slot]);
+        buffer[slot] = mat3::Zero();
     }
+}
+
+void DeforTandrel::DampPreviousMotion(std::vector<vec3>& forces, std::uint32_t a, std::uint32_t b, const vec3& unit,
+                                      float coefficient) const
+{
+    // D Δ for D = c u uᵀ and Δ = (d_prev_a − d_prev_b) × (−1 / (2 dt)).
+    const vec3 delta = (m_PreviousDisplacements[a] - m_PreviousDisplacements[b]) * (-1.0f / (2.0f * m_TimeStep));
+    const vec3 force = (coefficient * Dot(unit, delta)) * unit;
+    forces[a] -= force;
+    forces[b] += force;
 }
 
 bool DeforTandrel::ElasticSpringsMoved() const
@@ -518,9 +505,7 @@ void DeforTandrel::AssembleSpringForces(std::size_t share)
         if (block == kNoSpring)
             continue;
         mat3& stiffness = m_StiffnessBlocks[block];
-        mat3& damping = m_DampingBlocks[block];
         stiffness = mat3::Zero();
-        damping = mat3::Zero();
         const bool seam = spring.m_Type == DeforTandrelSpring::kSeamFirst
             || spring.m_Type == DeforTandrelSpring::kSeamSecond;
         if (!seam && !spring.m_Elastic)
@@ -570,7 +555,7 @@ void DeforTandrel::AssembleSpringForces(std::size_t share)
         }
         AddScaled(stiffness, jacobian, kFourNinths * dt * dt * k);
         AddOuter(stiffness, unit, kTwoThirds * dt * k * spring.m_Damping);
-        AddOuter(damping, unit, k * spring.m_Damping);
+        DampPreviousMotion(forces, a, b, unit, k * spring.m_Damping);
     }
 }
 
@@ -634,10 +619,11 @@ void DeforTandrel::AssembleTriangles(std::size_t share)
                 const std::uint32_t spring = triangle.m_Springs[k];
                 if (spring >= m_MeshEdgeSpringCount)
                     continue;
-                const BlockTarget block = ShareBlocks(share, spring);
-                AddScaled(block.m_Stiffness, jacobian, beta * pairWeights[k]);
-                AddOuter(block.m_Stiffness, unit, kTwoThirds * dt * pairWeights[k] * gamma);
-                AddOuter(block.m_Damping, unit, pairWeights[k] * gamma);
+                mat3& block = ShareBlock(share, spring);
+                AddScaled(block, jacobian, beta * pairWeights[k]);
+                AddOuter(block, unit, kTwoThirds * dt * pairWeights[k] * gamma);
+                const DeforTandrelSpring& ends = m_Springs[spring];
+                DampPreviousMotion(forces, ends.m_VertexA, ends.m_VertexB, unit, pairWeights[k] * gamma);
             }
         }
     }
@@ -650,9 +636,9 @@ void DeforTandrel::AssembleHinges(std::size_t share)
     const auto addBlocks = [&](std::uint32_t spring, const vec3& normal, float stiffness, float damping) {
         if (spring >= m_MeshEdgeSpringCount)
             return;
-        const BlockTarget block = ShareBlocks(share, spring);
-        AddOuter(block.m_Stiffness, normal, stiffness);
-        AddOuter(block.m_Damping, normal, damping);
+        AddOuter(ShareBlock(share, spring), normal, stiffness);
+        const DeforTandrelSpring& ends = m_Springs[spring];
+        DampPreviousMotion(forces, ends.m_VertexA, ends.m_VertexB, normal, damping);
     };
     const ElementShare range = ElementShareOf(share, kShares, m_Hinges.size());
     for (std::size_t w = range.m_First; w < range.m_Last; ++w) {
@@ -736,22 +722,10 @@ void DeforTandrel::AssembleImplicitSystem()
 #pragma omp for schedule(static)
         for (std::int64_t slot = 0; slot < slots; ++slot)
             CollectShareBlocks(static_cast<std::uint32_t>(slot));
-        // Damping of the previous motion, and the avoidance forces.
-        const float factor = -1.0f / (2.0f * dt);
-        forEachShare([&](std::size_t share) {
-            std::vector<vec3>& forces = m_ShareForces[share];
-            ForEachStiffSpring(static_cast<int>(share), static_cast<int>(kShares),
-                               [&](const DeforTandrelSpring& spring, std::uint32_t block) {
-                                   const vec3 delta = (m_PreviousDisplacements[spring.m_VertexA]
-                                                       - m_PreviousDisplacements[spring.m_VertexB])
-                                       * factor;
-                                   const vec3 force = m_DampingBlocks[block] * delta;
-                                   forces[spring.m_VertexA] -= force;
-                                   forces[spring.m_VertexB] += force;
-                               });
-            if (avoidance)
-                GatherAvoidanceForces(share);
-        });
+        // The avoidance forces; the damping of the previous motion went
+        // with the blocks.
+        if (avoidance)
+            forEachShare([&](std::size_t share) { GatherAvoidanceForces(share); });
         // The whole team makes the contact springs; the intersection forces,
         // which write the shared force vector, are added on one thread while
         // the others wait.

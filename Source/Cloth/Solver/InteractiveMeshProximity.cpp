@@ -175,16 +175,8 @@ void InteractiveMesh::FindProximities(bool vertexTriangle, bool edgeEdge, bool i
         for (std::int64_t e = 0; e < edgeCount; ++e)
             m_EdgeRecords[e].m_Proximities.clear();
 #pragma omp for schedule(static)
-        for (std::int64_t t = 0; t < triangleCount; ++t) {
-            InteractiveTriangle& record = m_TriangleRecords[t];
-            record.m_Intersections.clear();
-            const std::uint32_t i = static_cast<std::uint32_t>(t);
-            const std::uint32_t a = GetCorner(i, 0);
-            const std::uint32_t b = GetCorner(i, 1);
-            const std::uint32_t c = GetCorner(i, 2);
-            record.PrepareOffsetCubic(m_Positions[a], m_Positions[b], m_Positions[c], m_VertexNormals[a],
-                                      m_VertexNormals[b], m_VertexNormals[c]);
-        }
+        for (std::int64_t t = 0; t < triangleCount; ++t)
+            m_TriangleRecords[t].m_Intersections.clear();
 
         // Monotonic hand-out: each thread meets its triangles in increasing
         // order, which the stamp test relies on to see every pair once.
@@ -287,11 +279,14 @@ void InteractiveMesh::TestVertexTriangleProximity(std::uint32_t vertex, std::uin
     const double shift = 2.0 * static_cast<double>(h) + 1.0;
     const std::array<std::uint32_t, 3> corners = {GetCorner(triangle, 0), GetCorner(triangle, 1),
                                                   GetCorner(triangle, 2)};
+    const InteractiveTriangle::OffsetCubic cubic = InteractiveTriangle::MakeOffsetCubic(
+        m_Positions[corners[0]], m_Positions[corners[1]], m_Positions[corners[2]], m_VertexNormals[corners[0]],
+        m_VertexNormals[corners[1]], m_VertexNormals[corners[2]]);
     const vec3& x = m_Positions[vertex];
     const vec3 r = x - m_Positions[corners[0]];
-    const vec3 bc = t.m_E1CrossM2 + t.m_M1CrossE2;
-    LoadShiftedCubic(probe, t.m_K3, static_cast<double>(Dot(r, t.m_M1CrossM2)) + t.m_K2,
-                     static_cast<double>(Dot(r, bc)) + t.m_K1, Dot(r, t.m_E1CrossE2), shift);
+    const vec3 bc = cubic.m_E1CrossM2 + cubic.m_M1CrossE2;
+    LoadShiftedCubic(probe, cubic.m_K3, static_cast<double>(Dot(r, cubic.m_M1CrossM2)) + cubic.m_K2,
+                     static_cast<double>(Dot(r, bc)) + cubic.m_K1, Dot(r, cubic.m_E1CrossE2), shift);
     for (int k = 0; k < 3; ++k) {
         probe.m_Points[k] = m_Positions[corners[k]];
         probe.m_Displacements[k] = m_VertexNormals[corners[k]];
