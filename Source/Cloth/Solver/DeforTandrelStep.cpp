@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cmath>
 #include <omp.h>
+#include <span>
 
 namespace Tandrel {
 
@@ -22,6 +23,10 @@ constexpr float kMinimumStretch = 0.000001f;
 constexpr float kSeamStretchLimit = 20.0f;
 constexpr float kSeamStiffnessFactor = 2.5f;
 constexpr float kWrongSideSeamStretch = 0.3f;
+// How many times the iteration count a cloth's free part may measure
+// across (in vertices, as a square) before its counted solves skip the
+// probe with the diagonal blocks.
+constexpr double kDiagonalReachFactor = 4.0;
 constexpr double kResidualFloor = 0.0000001;
 constexpr std::int32_t kMaximumIteration = 1000;
 
@@ -930,7 +935,18 @@ std::int32_t DeforTandrel::SolvePCG(std::int32_t iterationCount, float residualR
     // are made when a solve first needs them.
     const bool layered = m_ContactSprings.size() * kLayeredContacts > static_cast<std::size_t>(ns);
     const bool cycle = m_PreconditionerKind == kMultilevel && !(layered && byResidual == 0);
-    const bool probe = cycle && byResidual == 0;
+    // The diagonal blocks carry a correction one ring of neighbours per
+    // iteration. A free part several times the count across cannot converge
+    // on them within the count: its solves start with the cycle, and the
+    // probe's iterations go to it. On the 65k sphere this brings the drape
+    // three times closer to that of converged solves in the same count.
+    const auto kinds = std::span<const std::int32_t>(m_ConstraintKinds)
+                           .first(std::min(static_cast<std::size_t>(ns), m_ConstraintKinds.size()));
+    const auto freeVertices =
+        std::count_if(kinds.begin(), kinds.end(), [](std::int32_t kind) { return (kind & kExcludedBit) == 0; });
+    const double reach = kDiagonalReachFactor * static_cast<double>(std::max(iterationCount, 1));
+    const bool wide = static_cast<double>(freeVertices) > reach * reach;
+    const bool probe = cycle && byResidual == 0 && !wide;
     const auto levelsReady = [&] {
         return EnsureMultilevel() && m_Multilevel.GetFineCount() == static_cast<std::size_t>(ns);
     };
