@@ -22,9 +22,7 @@
 #include "Cloth/Solver/InteractiveMesh.h"
 #include "Cloth/Solver/SkinMesh.h"
 #include "Core/SelfCollisionScenes.h"
-#include "Mannequin/MannequinBody.h"
-#include "Mannequin/MannequinColladaWriter.h"
-#include "Mannequin/MannequinSkeleton.h"
+#include "DrapeChecks.h"
 #include "Support/ClothScenes.h"
 
 #include <algorithm>
@@ -125,19 +123,10 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept
 namespace {
 
 constexpr float kSquareSide = 1000.0f;
-// The garment: two panels around the torso, from just above the widest of
-// the hips to below the arms, a hand's breadth in front of and behind the
-// body. Sewn at both sides they make a tube narrower than the default
-// avatar's hips (about 1000 mm round) and wider than its waist (about
-// 840 mm): it comes to rest on the hips instead of sliding down the legs.
-constexpr float kPanelWidth = 450.0f;
-constexpr float kPanelHeight = 270.0f;
-constexpr float kPanelBottom = 980.0f;
-constexpr float kPanelClearance = 40.0f;
-// A seam is sewn when every pair of its points is this close (mm); the
-// cloth is at rest when no vertex moves faster (mm/s).
-constexpr float kSewnGap = 10.0f;
-constexpr float kRestSpeed = 20.0f;
+using DrapeChecks::kPanelHeight;
+using DrapeChecks::kPanelWidth;
+using DrapeChecks::kRestSpeed;
+using DrapeChecks::kSewnGap;
 // The solver's step modes: without gravity (the start-up's folding) and
 // the normal step.
 constexpr std::int32_t kSewingStep = 0;
@@ -417,46 +406,25 @@ struct Scene {
     std::uint32_t m_PanelParticles = 0;
 };
 
-// The default avatar as the program ships it: the generated mannequin's body.
-void AddDefaultAvatar(Scene& scene)
-{
-    const std::vector<Mannequin::SkeletonJoint> joints = Mannequin::FileSkeleton();
-    const Mannequin::BodyModel model(joints, Mannequin::BuildPrimitives(joints));
-    const Mannequin::BodyMesh body = Mannequin::FileMesh(model, Mannequin::kShippedCellSize);
-    for (const Mannequin::V3& p : body.positions)
-        scene.m_SkinPositions.push_back(
-            vec3(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)));
-    for (const auto& triangle : body.triangles) {
-        for (const int corner : triangle)
-            scene.m_SkinTriangles.push_back(static_cast<std::uint32_t>(corner));
-    }
-    scene.m_Skin = true;
-}
-
 // Two panels of rows particles down and as many across as the same spacing
 // gives, front and back around the avatar's torso, facing away from it, sewn
 // along both sides.
 void MakeGarment(int rows, Scene& scene)
 {
-    AddDefaultAvatar(scene);
-    const float half = kPanelWidth / 2.0f;
-    float front = -std::numeric_limits<float>::infinity();
-    float back = std::numeric_limits<float>::infinity();
-    for (const vec3& p : scene.m_SkinPositions) {
-        if (std::fabs(p.x) < half && p.y > kPanelBottom && p.y < kPanelBottom + kPanelHeight) {
-            front = std::max(front, p.z);
-            back = std::min(back, p.z);
-        }
-    }
+    DrapeChecks::DefaultAvatarBody body = DrapeChecks::MakeDefaultAvatarBody();
+    const DrapeChecks::PanelPlanes planes = DrapeChecks::FindPanelPlanes(body);
+    scene.m_SkinPositions = std::move(body.m_Positions);
+    scene.m_SkinTriangles = std::move(body.m_Triangles);
+    scene.m_Skin = true;
     const float spacing = kPanelHeight / static_cast<float>(rows - 1);
     const int columns = std::max(2, static_cast<int>(std::lround(kPanelWidth / spacing)) + 1);
     const float width = spacing * static_cast<float>(columns - 1);
-    const float top = kPanelBottom + kPanelHeight;
+    const float top = DrapeChecks::kPanelBottom + kPanelHeight;
     const ClothScenes::ClothMesh panels[] = {
-        ClothScenes::MakeGrid(columns, rows, spacing, vec3(width / 2.0f, top, front + kPanelClearance),
-                              vec3(-1, 0, 0), vec3(0, -1, 0)),
-        ClothScenes::MakeGrid(columns, rows, spacing, vec3(-width / 2.0f, top, back - kPanelClearance),
-                              vec3(1, 0, 0), vec3(0, -1, 0)),
+        ClothScenes::MakeGrid(columns, rows, spacing, vec3(width / 2.0f, top, planes.m_Front), vec3(-1, 0, 0),
+                              vec3(0, -1, 0)),
+        ClothScenes::MakeGrid(columns, rows, spacing, vec3(-width / 2.0f, top, planes.m_Back), vec3(1, 0, 0),
+                              vec3(0, -1, 0)),
     };
     scene.m_Cloth = SelfCollisionScenes::Join(panels).m_Mesh;
     scene.m_PanelParticles = static_cast<std::uint32_t>(columns * rows);
@@ -616,61 +584,13 @@ struct Quality {
     double m_StrainMax = 0.0;
 };
 
-// Two triangles intersect when an edge of one crosses the other; the
-// solver's own crossing search over its edge grid finds every such edge.
-std::size_t CountTriangleIntersections(DeforTandrel& cloth)
-{
-    cloth.BuildIntersectionEdgeGrid();
-    cloth.FindIntersectionsSerial();
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
-    const auto triangles = cloth.GetTriangleRecords();
-    const auto edges = cloth.GetEdgeRecords();
-    for (std::uint32_t t = 0; t < triangles.size(); ++t) {
-        for (const TriangleEdgeIntersection& crossing : triangles[t].m_Intersections) {
-            for (const std::uint32_t other : edges[crossing.m_Edge].m_AdjacentTriangles)
-                pairs.emplace_back(std::min(t, other), std::max(t, other));
-        }
-    }
-    std::sort(pairs.begin(), pairs.end());
-    return static_cast<std::size_t>(std::unique(pairs.begin(), pairs.end()) - pairs.begin());
-}
-
-// Signed distances to the collider's own surface (not its offset), by the
-// closest triangle; negative behind its face.
+// Signed distances to the collider's own surface: the vertices behind it
+// and the smallest.
 void MeasureClearance(const DeforTandrel& cloth, const Mesh& collider, Quality& quality)
 {
-    const auto positions = cloth.GetPositions();
-    const auto surface = collider.GetPositions();
-    const auto normals = collider.GetFaceNormals();
-    const std::int64_t count = cloth.GetSimulatedVertexCount();
-    const std::uint32_t triangles = collider.GetTriangleCount();
-    double lowest = std::numeric_limits<double>::infinity();
-    std::size_t inside = 0;
-#pragma omp parallel for schedule(dynamic, 256) reduction(min : lowest) reduction(+ : inside)
-    for (std::int64_t i = 0; i < count; ++i) {
-        const vec3& p = positions[i];
-        float best = std::numeric_limits<float>::max();
-        float sign = 1.0f;
-        for (std::uint32_t k = 0; k < triangles; ++k) {
-            const vec3& a = surface[collider.GetCorner(k, 0)];
-            const vec3& b = surface[collider.GetCorner(k, 1)];
-            const vec3& c = surface[collider.GetCorner(k, 2)];
-            float s = 0.0f;
-            float t = 0.0f;
-            const float d = Mesh::ClosestPointOnCorners(a, b, c, p, s, t);
-            if (d < best) {
-                best = d;
-                const vec3 closest = a + s * (b - a) + t * (c - a);
-                sign = Dot(p - closest, normals[k]) < 0.0f ? -1.0f : 1.0f;
-            }
-        }
-        const double signedDistance = static_cast<double>(sign * best);
-        lowest = std::min(lowest, signedDistance);
-        if (signedDistance < 0.0)
-            ++inside;
-    }
-    quality.m_VerticesInside = inside;
-    quality.m_MinimumClearance = lowest;
+    const DrapeChecks::Clearance clearance = DrapeChecks::MeasureClearance(cloth, collider);
+    quality.m_VerticesInside = clearance.m_Inside;
+    quality.m_MinimumClearance = clearance.m_Minimum;
 }
 
 void MeasureStrain(const DeforTandrel& cloth, Quality& quality)
@@ -844,7 +764,7 @@ int RunScene(const Options& options, bool report, std::vector<vec3>& positions)
     if (scene.m_Skin)
         MeasureClearance(cloth, skin, quality);
     MeasureStrain(cloth, quality);
-    quality.m_TriangleIntersections = CountTriangleIntersections(cloth);
+    quality.m_TriangleIntersections = DrapeChecks::CountTriangleIntersections(cloth);
     float lowest = std::numeric_limits<float>::infinity();
     for (std::uint32_t i = 0; i < cloth.GetSimulatedVertexCount(); ++i)
         lowest = std::min(lowest, cloth.GetPositions()[i].y);
