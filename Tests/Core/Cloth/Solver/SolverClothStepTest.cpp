@@ -143,6 +143,56 @@ TEST_F(SolverClothStep, BuckledWeftTakesTheBendingStiffness)
     EXPECT_NEAR(cloth.GetRightHandSide()[2].x, 0.0f, 1e-7f);
 }
 
+// A right triangle of legs 10 at rest, weft along x: the previous step's
+// position changes enter the right-hand side through the damping blocks,
+// D (d_prev_a - d_prev_b) (-1 / (2 dt)), and through the inertia,
+// 0.75 / dt² m d_prev. Worked by hand for internal damping c, stretch sw and
+// shear g (area 50): the weft term damps spring 0-1 with 50 c sw / 100 along
+// x; the first diagonal damps 0-1 and 0-2 with 2 x 50 c g / 100 and 1-2 with
+// -50 c g / 100 along (1, 1, 0) / √2; the second diagonal damps 1-2 with
+// 50 c g / 100 along (1, -1, 0) / √2. A translation is not damped at all.
+TEST_F(SolverClothStep, DampingOfThePreviousMotionActsOnStretchAlone)
+{
+    ClothScenes::ClothMesh mesh;
+    mesh.m_Positions = {vec3(0, 0, 0), vec3(10, 0, 0), vec3(0, 10, 0)};
+    mesh.m_RestPositions = mesh.m_Positions;
+    mesh.m_Triangles = {0, 1, 2};
+    constexpr float kDamping = 0.01f;
+    const float c = 7.5f * kDamping;  // (1 / (2 dt)) x area / 100 x c for a 1 mm change
+    const float sw = 100000.0f;
+    const float g = 10000.0f;
+    struct Case {
+        const char* m_Name;
+        std::array<vec3, 3> m_PreviousChanges;
+        std::array<vec3, 3> m_Damping;
+    };
+    const Case cases[] = {
+        {"corner 1 stretched along the weft",
+         {vec3(), vec3(1, 0, 0), vec3()},
+         {vec3(-c * (sw + g), -c * g, 0), vec3(c * (sw + g), 0, 0), vec3(0, c * g, 0)}},
+        {"the whole triangle moved", {vec3(1, 0, 0), vec3(1, 0, 0), vec3(1, 0, 0)}, {vec3(), vec3(), vec3()}},
+    };
+    const float scale = 0.4444444f * kDt * kDt;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.m_Name);
+        DeforTandrel cloth;
+        ASSERT_TRUE(ClothScenes::SetupCloth(cloth, mesh, QuietProperties()));
+        const std::uint32_t all[] = {0};
+        cloth.SetInternalDamping(all, kDamping);
+        Assemble(cloth, false);
+        const std::vector<vec3> still(cloth.GetRightHandSide().begin(), cloth.GetRightHandSide().end());
+        std::copy(test.m_PreviousChanges.begin(), test.m_PreviousChanges.end(),
+                  cloth.GetPreviousDisplacements().begin());
+        Assemble(cloth, false);
+        for (std::uint32_t i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            const vec3 inertia = (0.75f / (kDt * kDt) * cloth.GetMasses()[i]) * test.m_PreviousChanges[i];
+            const vec3 expected = (inertia + test.m_Damping[i]) * scale;
+            EXPECT_TRUE(Near(cloth.GetRightHandSide()[i] - still[i], expected, 1e-4f * (sw + g) * c * scale));
+        }
+    }
+}
+
 TEST_F(SolverClothStep, ModeZeroDropsGravityOnly)
 {
     DeforTandrelProperties properties = QuietProperties();
