@@ -1,15 +1,20 @@
-// A two-panel garment sewn and settled on a sphere through the cloth
-// controller: the cloth build alone, the draping start-up, the rebuild with
-// the seam welded and 30 steps of 1/30 s, each reported as a counter (ms);
-// and the controller's own share of a step next to the solver step.
+// A two-panel garment through the cloth controller. Sewn and settled on the
+// default avatar: the cloth build, the draping start-up, the rebuild with
+// the seams welded and the steps of 1/30 s until it is at rest, each
+// reported as a counter (ms), with the cloth-cloth intersections and the
+// cloth vertices inside the avatar at rest. Side by side over a sphere: the
+// controller's own share of a step next to the solver step.
 #include "Cloth/ClothController.h"
 #include "Cloth/Solver/SkinMesh.h"
+#include "DrapeChecks.h"
 #include "GuiBase/View3DBase.h"
 #include "Ingredient/ElementType.h"
 #include "Ingredient/Library/Library.h"
+#include "Ingredient/MatShape.h"
 #include "Ingredient/Shape.h"
 #include "Ingredient/SimulationProperties.h"
 #include "Ingredient/Transformer.h"
+#include "Ingredient/Transformer3D.h"
 #include "PatternEditor/Fabric/Fabric.h"
 #include "PatternEditor/Model/Line.h"
 #include "PatternEditor/Model/Pattern.h"
@@ -21,6 +26,7 @@
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -50,37 +56,67 @@ private:
     std::chrono::steady_clock::time_point m_Last = std::chrono::steady_clock::now();
 };
 
-// Two square panels side by side, meshed at the particle distance and sewn
-// along their facing edges, flat 150 mm above the sphere.
+// Where the garment's two panels go.
+enum class Layout {
+    // Two square panels side by side, sewn along their facing edges, flat
+    // 150 mm above a sphere.
+    kOverSphere,
+    // The solver benchmark's garment: two panels front and back around the
+    // default avatar's torso, facing away from it, sewn at both sides.
+    kAroundAvatar,
+};
+
+// Two panels meshed at the particle distance and sewn.
 class Garment {
 public:
-    explicit Garment(float distance)
+    explicit Garment(float distance, Layout layout = Layout::kOverSphere)
     {
         m_Root.SetType(kElementTypePatternEditor);
-        for (int i = 0; i < 2; ++i) {
-            const float x = static_cast<float>(i) * (kPanel + kGap);
+        const bool avatar = layout == Layout::kAroundAvatar;
+        const float width = avatar ? DrapeChecks::kPanelWidth : kPanel;
+        const float height = avatar ? DrapeChecks::kPanelHeight : kPanel;
+        DrapeChecks::PanelPlanes planes;
+        if (avatar) {
+            const DrapeChecks::DefaultAvatarBody body = DrapeChecks::MakeDefaultAvatarBody();
+            planes = DrapeChecks::FindPanelPlanes(body);
+            m_Ok = m_Collider.Init(body.m_Positions, body.m_Triangles);
+        } else {
+            const ClothScenes::SphereMesh sphere = ClothScenes::MakeSphere(vec3(), kSphereRadius, 48, 24);
+            m_Ok = m_Collider.Init(sphere.m_Positions, sphere.m_Triangles);
+        }
+        // The panel's 3D place of a point (u, v) of its rectangle; the
+        // front faces +z, the back -z.
+        const auto place = [&](int panel, float u, float v) {
+            if (!avatar)
+                return vec3(u + static_cast<float>(panel) * (kPanel + kGap) - kPanel - 0.5f * kGap,
+                            kSphereRadius + 150.0f, v - 0.5f * kPanel);
+            const float y = DrapeChecks::kPanelBottom + v;
+            return panel == 0 ? vec3(u - 0.5f * width, y, planes.m_Front)
+                              : vec3(0.5f * width - u, y, planes.m_Back);
+        };
+        for (int i = 0; i < 2 && m_Ok; ++i) {
+            const float x = static_cast<float>(i) * (width + kGap);
             auto pattern = std::make_unique<Pattern>();
-            pattern->InitFromPositions({vec2(x, 0), vec2(x + kPanel, 0), vec2(x + kPanel, kPanel), vec2(x, kPanel)},
+            pattern->InitFromPositions({vec2(x, 0), vec2(x + width, 0), vec2(x + width, height), vec2(x, height)},
                                        nullptr, true, false);
             pattern->SetType(kElementTypePattern);
             m_Root.AddChild(pattern.get());
-            m_Ok = m_Ok && pattern->SetMeshResolution(distance) && Prepare(*pattern);
+            m_Ok = pattern->SetMeshResolution(distance) && Prepare(*pattern);
             for (uint32_t v = 0; v < pattern->GetMeshVertexCount() && m_Ok; ++v) {
                 const vec2& p = pattern->GetMeshPositions()[v];
-                pattern->GetPositions3D()[v] =
-                    vec3(p.x - kPanel - 0.5f * kGap, kSphereRadius + 150.0f, p.y - 0.5f * kPanel);
+                pattern->GetPositions3D()[v] = place(i, p.x - x, p.y);
             }
             m_Patterns.push_back(std::move(pattern));
         }
-        const ClothScenes::SphereMesh sphere = ClothScenes::MakeSphere(vec3(), kSphereRadius, 48, 24);
-        m_Ok = m_Ok && m_Sphere.Init(sphere.m_Positions, sphere.m_Triangles);
         if (!m_Ok)
             return;
-        Pattern& left = *m_Patterns[0];
-        Pattern& right = *m_Patterns[1];
-        m_Pair.m_SideA.Set(&left, 1, 0, 0, left.GetLines()[1], left.GetLines()[1], 0.0f, 1.0f, true);
-        m_Pair.m_SideB.Set(&right, 1, 0, 0, right.GetLines()[3], right.GetLines()[3], 1.0f, 0.0f, false);
-        m_Ok = m_Pair.m_SideA.UpdateSegments(false) && m_Pair.m_SideB.UpdateSegments(false);
+        // Lines of a rectangle: 0 bottom, 1 right (up), 2 top, 3 left
+        // (down). Each pair runs both sides the same way.
+        Pattern& first = *m_Patterns[0];
+        Pattern& second = *m_Patterns[1];
+        Sew(first, 1, second, 3);
+        if (avatar)
+            Sew(first, 3, second, 1);
     }
     ~Garment()
     {
@@ -97,8 +133,9 @@ public:
         for (auto& pattern : m_Patterns)
             patterns.push_back(pattern.get());
         SeamLinePairList pairs(false);
-        pairs.push_back(&m_Pair);
-        auto* cloth = new ClothController(patterns, pairs, {}, {&m_Sphere}, ClothControllerDisplayState());
+        for (auto& pair : m_Pairs)
+            pairs.push_back(pair.get());
+        auto* cloth = new ClothController(patterns, pairs, {}, {&m_Collider}, ClothControllerDisplayState());
         Library::Instance().AddController(cloth);
         return cloth;
     }
@@ -115,7 +152,18 @@ public:
         return m_Patterns[0]->GetMeshVertexCount() + m_Patterns[1]->GetMeshVertexCount();
     }
 
+    const SkinMesh& GetCollider() const { return m_Collider; }
+
 private:
+    void Sew(Pattern& a, int lineA, Pattern& b, int lineB)
+    {
+        auto pair = std::make_unique<SeamLinePair>();
+        pair->m_SideA.Set(&a, 1, 0, 0, a.GetLines()[lineA], a.GetLines()[lineA], 0.0f, 1.0f, true);
+        pair->m_SideB.Set(&b, 1, 0, 0, b.GetLines()[lineB], b.GetLines()[lineB], 1.0f, 0.0f, false);
+        m_Ok = m_Ok && pair->m_SideA.UpdateSegments(false) && pair->m_SideB.UpdateSegments(false);
+        m_Pairs.push_back(std::move(pair));
+    }
+
     bool Prepare(Pattern& pattern)
     {
         pattern.UpdateGeometry(false);
@@ -139,53 +187,102 @@ private:
     Transformer m_Root;
     SegmentSetList m_Sets;
     std::vector<std::unique_ptr<Pattern>> m_Patterns;
-    SeamLinePair m_Pair;
-    SkinMesh m_Sphere;
+    std::vector<std::unique_ptr<SeamLinePair>> m_Pairs;
+    SkinMesh m_Collider;
     bool m_Ok = true;
 };
 
-// Build, start-up (40 draping ticks), the rebuild with the seam welded and
-// 30 steps of 1/30 s at the default settings. Arguments: particle distance
-// (mm) and thread count.
+// Build, start-up (the draping ticks), the rebuild with the seams welded
+// and the steps of 1/30 s at the default settings until no vertex moves
+// faster than DrapeChecks::kRestSpeed (at most 15 s of simulated time), on
+// the default avatar. Arguments: particle distance (tenths of a mm) and
+// thread count.
 void BM_GarmentSewAndSettle(benchmark::State& state)
 {
+    constexpr int kMostSettlingSteps = 450;
     SimulationProperties& scene = Library::Instance().GetSimulationProperties();
     scene.SetThreadCount(static_cast<uint32_t>(state.range(1)));
-    Garment garment(static_cast<float>(state.range(0)));
+    Garment garment(static_cast<float>(state.range(0)) / 10.0f, Layout::kAroundAvatar);
     if (!garment.IsValid()) {
         state.SkipWithError("the garment could not be meshed");
         return;
     }
-    double build = 0.0, startUp = 0.0, rebuild = 0.0, steps = 0.0, total = 0.0;
+    double build = 0.0, startUp = 0.0, rebuild = 0.0, settle = 0.0, total = 0.0;
     uint32_t particles = 0;
+    int settlingSteps = 0;
+    bool atRest = false;
+    std::size_t intersections = 0;
+    DrapeChecks::Clearance clearance;
+    // The solver's phases over all ticks: proximity, forces, integration,
+    // colliders, self-collision (s).
+    std::array<double, 5> phases = {};
     for (auto _ : state) {
+        phases = {};
         Stopwatch watch;
         ClothController* cloth = garment.CreateCloth();
         cloth->SetActive(true);
         cloth->BuildCloth();
         build = watch.Lap();
         View3DBase view;
-        for (int tick = 0; tick < 40; ++tick)
+        // The start-up's ticks end by marking the seams sewn; the tick
+        // after rebuilds the cloth with them welded.
+        int ticks = 0;
+        const auto tick = [&] {
             view.SimulationTick();
+            for (size_t k = 0; k < phases.size(); ++k)
+                phases[k] += cloth->GetPhaseTimes()[k];
+        };
+        while (!std::all_of(cloth->GetSeamLinePairs().begin(), cloth->GetSeamLinePairs().end(),
+                            [](const SeamLinePair* pair) { return pair->IsSewn(); })
+               && ticks++ < 100)
+            tick();
         startUp = watch.Lap();
-        view.SimulationTick();  // marks the seam sewn
         cloth->EnsureClothBuilt();
         particles = cloth->GetMeshVertexCount();
         rebuild = watch.Lap();
-        for (int step = 0; step < 30; ++step)
-            view.SimulationTick();
-        steps = watch.Lap();
-        total = build + startUp + rebuild + steps;
+        const auto fastest = [cloth] {
+            float speed = 0.0f;
+            for (const vec3& v : std::as_const(*cloth).GetVelocities())
+                speed = std::max(speed, v.Length());
+            return speed;
+        };
+        atRest = false;
+        for (settlingSteps = 0; settlingSteps < kMostSettlingSteps && !atRest; ++settlingSteps) {
+            tick();
+            atRest = fastest() < DrapeChecks::kRestSpeed;
+        }
+        settle = watch.Lap();
+        total = build + startUp + rebuild + settle;
+        state.PauseTiming();
+        intersections = DrapeChecks::CountTriangleIntersections(*cloth);
+        clearance = DrapeChecks::MeasureClearance(*cloth, garment.GetCollider());
         Library::Instance().RemoveController(cloth);
+        state.ResumeTiming();
     }
+    if (!atRest)
+        state.SkipWithError("the garment did not come to rest");
     state.counters["particles"] = particles;
     state.counters["build_ms"] = build;
     state.counters["startup_ms"] = startUp;
     state.counters["rebuild_ms"] = rebuild;
-    state.counters["steps30_ms"] = steps;
+    state.counters["settle_ms"] = settle;
+    state.counters["settle_steps"] = settlingSteps;
     state.counters["total_ms"] = total;
+    state.counters["intersections"] = static_cast<double>(intersections);
+    state.counters["vertices_inside"] = static_cast<double>(clearance.m_Inside);
+    state.counters["min_clearance_mm"] = clearance.m_Minimum;
+    const char* names[5] = {"P_ms", "F_ms", "I_ms", "O_ms", "S_ms"};
+    for (size_t k = 0; k < phases.size(); ++k)
+        state.counters[names[k]] = 1000.0 * phases[k];
 }
-BENCHMARK(BM_GarmentSewAndSettle)->Args({10, 4})->Args({10, 2})->Args({10, 1})->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+// 6.6 mm gives about 10,000 particles.
+BENCHMARK(BM_GarmentSewAndSettle)
+    ->Args({66, 4})
+    ->Args({66, 2})
+    ->Args({66, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 // The controller's own work per step (properties, write-back, marks, map
 // refresh: everything of ClothController::Step but the solver step) next

@@ -11,20 +11,18 @@
 //
 //   ClothSolverBench --scene sphere --grid 64 --threads 4 --steps 30
 //   ClothSolverBench --scene sphere --grid 256 --duration 1.5
-//   ClothSolverBench --scene garment --grid 71 --threads 4
+//   ClothSolverBench --scene garment --grid 55 --threads 4
 //
 // Units: mm, s, g. The square is 1000 mm wide; --grid N gives N x N
 // particles (32: 1k, 64: 4k, 128: 16k, 256: 64k). The garment's two panels
-// are 530 mm squares of N x N particles each (71: 10k in all).
+// are 450 mm wide and 270 mm tall, N particles down (55: 10k in all).
 
 #include "Cloth/Solver/DeforTandrel.h"
 #include "Cloth/Solver/GroundTriangle.h"
 #include "Cloth/Solver/InteractiveMesh.h"
 #include "Cloth/Solver/SkinMesh.h"
 #include "Core/SelfCollisionScenes.h"
-#include "Mannequin/MannequinBody.h"
-#include "Mannequin/MannequinColladaWriter.h"
-#include "Mannequin/MannequinSkeleton.h"
+#include "DrapeChecks.h"
 #include "Support/ClothScenes.h"
 
 #include <algorithm>
@@ -125,15 +123,14 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept
 namespace {
 
 constexpr float kSquareSide = 1000.0f;
-// The garment: two square panels around the torso, between the hips and
-// below the arms, a hand's breadth in front of and behind the body.
-constexpr float kPanelSide = 530.0f;
-constexpr float kPanelBottom = 700.0f;
-constexpr float kPanelClearance = 40.0f;
-// A seam is sewn when every pair of its points is this close (mm); the
-// cloth is at rest when no vertex moves faster (mm/s).
-constexpr float kSewnGap = 10.0f;
-constexpr float kRestSpeed = 20.0f;
+using DrapeChecks::kPanelHeight;
+using DrapeChecks::kPanelWidth;
+using DrapeChecks::kRestSpeed;
+using DrapeChecks::kSewnGap;
+// The solver's step modes: without gravity (the start-up's folding) and
+// the normal step.
+constexpr std::int32_t kSewingStep = 0;
+constexpr std::int32_t kDrapingStep = 2;
 
 struct Options {
     std::string m_Scene = "sphere";
@@ -177,7 +174,7 @@ void PrintUsage()
     std::fprintf(stderr,
                  "usage: ClothSolverBench [options]\n"
                  "  --scene hang|ground|sphere|fold|garment|obj  scene (default sphere)\n"
-                 "  --grid N                         N x N particles (default 64; per panel of the garment)\n"
+                 "  --grid N                         N x N particles (default 64; the garment: N down each panel)\n"
                  "  --threads T                      OpenMP threads (default 4)\n"
                  "  --steps S                        steps to run (default 30; the garment's most steps\n"
                  "                                   before it is sewn and at rest)\n"
@@ -409,51 +406,33 @@ struct Scene {
     std::uint32_t m_PanelParticles = 0;
 };
 
-// The default avatar as the program ships it: the generated mannequin's body.
-void AddDefaultAvatar(Scene& scene)
+// Two panels of rows particles down and as many across as the same spacing
+// gives, front and back around the avatar's torso, facing away from it, sewn
+// along both sides.
+void MakeGarment(int rows, Scene& scene)
 {
-    const std::vector<Mannequin::SkeletonJoint> joints = Mannequin::FileSkeleton();
-    const Mannequin::BodyModel model(joints, Mannequin::BuildPrimitives(joints));
-    const Mannequin::BodyMesh body = Mannequin::FileMesh(model, Mannequin::kShippedCellSize);
-    for (const Mannequin::V3& p : body.positions)
-        scene.m_SkinPositions.push_back(
-            vec3(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)));
-    for (const auto& triangle : body.triangles) {
-        for (const int corner : triangle)
-            scene.m_SkinTriangles.push_back(static_cast<std::uint32_t>(corner));
-    }
+    DrapeChecks::DefaultAvatarBody body = DrapeChecks::MakeDefaultAvatarBody();
+    const DrapeChecks::PanelPlanes planes = DrapeChecks::FindPanelPlanes(body);
+    scene.m_SkinPositions = std::move(body.m_Positions);
+    scene.m_SkinTriangles = std::move(body.m_Triangles);
     scene.m_Skin = true;
-}
-
-// Two panels of side x side particles, front and back around the avatar's
-// torso, facing away from it, sewn along both sides.
-void MakeGarment(int side, Scene& scene)
-{
-    AddDefaultAvatar(scene);
-    const float half = kPanelSide / 2.0f;
-    float front = -std::numeric_limits<float>::infinity();
-    float back = std::numeric_limits<float>::infinity();
-    for (const vec3& p : scene.m_SkinPositions) {
-        if (std::fabs(p.x) < half && p.y > kPanelBottom && p.y < kPanelBottom + kPanelSide) {
-            front = std::max(front, p.z);
-            back = std::min(back, p.z);
-        }
-    }
-    const float spacing = kPanelSide / static_cast<float>(side - 1);
-    const float top = kPanelBottom + kPanelSide;
+    const float spacing = kPanelHeight / static_cast<float>(rows - 1);
+    const int columns = std::max(2, static_cast<int>(std::lround(kPanelWidth / spacing)) + 1);
+    const float width = spacing * static_cast<float>(columns - 1);
+    const float top = DrapeChecks::kPanelBottom + kPanelHeight;
     const ClothScenes::ClothMesh panels[] = {
-        ClothScenes::MakeGrid(side, side, spacing, vec3(half, top, front + kPanelClearance), vec3(-1, 0, 0),
+        ClothScenes::MakeGrid(columns, rows, spacing, vec3(width / 2.0f, top, planes.m_Front), vec3(-1, 0, 0),
                               vec3(0, -1, 0)),
-        ClothScenes::MakeGrid(side, side, spacing, vec3(-half, top, back - kPanelClearance), vec3(1, 0, 0),
+        ClothScenes::MakeGrid(columns, rows, spacing, vec3(-width / 2.0f, top, planes.m_Back), vec3(1, 0, 0),
                               vec3(0, -1, 0)),
     };
     scene.m_Cloth = SelfCollisionScenes::Join(panels).m_Mesh;
-    scene.m_PanelParticles = static_cast<std::uint32_t>(side * side);
+    scene.m_PanelParticles = static_cast<std::uint32_t>(columns * rows);
     // The front's first column lies at +x, the back's last; and the other
     // way round at -x.
-    for (int j = 0; j < side; ++j) {
-        const std::uint32_t row = static_cast<std::uint32_t>(j * side);
-        const std::uint32_t last = static_cast<std::uint32_t>(side - 1);
+    for (int j = 0; j < rows; ++j) {
+        const std::uint32_t row = static_cast<std::uint32_t>(j * columns);
+        const std::uint32_t last = static_cast<std::uint32_t>(columns - 1);
         scene.m_SeamPairs.insert(scene.m_SeamPairs.end(), {row, scene.m_PanelParticles + row + last});
         scene.m_SeamPairs.insert(scene.m_SeamPairs.end(), {row + last, scene.m_PanelParticles + row});
     }
@@ -605,61 +584,13 @@ struct Quality {
     double m_StrainMax = 0.0;
 };
 
-// Two triangles intersect when an edge of one crosses the other; the
-// solver's own crossing search over its edge grid finds every such edge.
-std::size_t CountTriangleIntersections(DeforTandrel& cloth)
-{
-    cloth.BuildIntersectionEdgeGrid();
-    cloth.FindIntersectionsSerial();
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
-    const auto triangles = cloth.GetTriangleRecords();
-    const auto edges = cloth.GetEdgeRecords();
-    for (std::uint32_t t = 0; t < triangles.size(); ++t) {
-        for (const TriangleEdgeIntersection& crossing : triangles[t].m_Intersections) {
-            for (const std::uint32_t other : edges[crossing.m_Edge].m_AdjacentTriangles)
-                pairs.emplace_back(std::min(t, other), std::max(t, other));
-        }
-    }
-    std::sort(pairs.begin(), pairs.end());
-    return static_cast<std::size_t>(std::unique(pairs.begin(), pairs.end()) - pairs.begin());
-}
-
-// Signed distances to the collider's own surface (not its offset), by the
-// closest triangle; negative behind its face.
+// Signed distances to the collider's own surface: the vertices behind it
+// and the smallest.
 void MeasureClearance(const DeforTandrel& cloth, const Mesh& collider, Quality& quality)
 {
-    const auto positions = cloth.GetPositions();
-    const auto surface = collider.GetPositions();
-    const auto normals = collider.GetFaceNormals();
-    const std::int64_t count = cloth.GetSimulatedVertexCount();
-    const std::uint32_t triangles = collider.GetTriangleCount();
-    double lowest = std::numeric_limits<double>::infinity();
-    std::size_t inside = 0;
-#pragma omp parallel for schedule(dynamic, 256) reduction(min : lowest) reduction(+ : inside)
-    for (std::int64_t i = 0; i < count; ++i) {
-        const vec3& p = positions[i];
-        float best = std::numeric_limits<float>::max();
-        float sign = 1.0f;
-        for (std::uint32_t k = 0; k < triangles; ++k) {
-            const vec3& a = surface[collider.GetCorner(k, 0)];
-            const vec3& b = surface[collider.GetCorner(k, 1)];
-            const vec3& c = surface[collider.GetCorner(k, 2)];
-            float s = 0.0f;
-            float t = 0.0f;
-            const float d = Mesh::ClosestPointOnCorners(a, b, c, p, s, t);
-            if (d < best) {
-                best = d;
-                const vec3 closest = a + s * (b - a) + t * (c - a);
-                sign = Dot(p - closest, normals[k]) < 0.0f ? -1.0f : 1.0f;
-            }
-        }
-        const double signedDistance = static_cast<double>(sign * best);
-        lowest = std::min(lowest, signedDistance);
-        if (signedDistance < 0.0)
-            ++inside;
-    }
-    quality.m_VerticesInside = inside;
-    quality.m_MinimumClearance = lowest;
+    const DrapeChecks::Clearance clearance = DrapeChecks::MeasureClearance(cloth, collider);
+    quality.m_VerticesInside = clearance.m_Inside;
+    quality.m_MinimumClearance = clearance.m_Minimum;
 }
 
 void MeasureStrain(const DeforTandrel& cloth, Quality& quality)
@@ -782,7 +713,10 @@ int RunScene(const Options& options, bool report, std::vector<vec3>& positions)
             break;
         ++steps;
         const std::uint64_t before = g_Allocations.load(std::memory_order_relaxed);
-        cloth.Step(2);
+        // The garment is sewn as the program's start-up folds it: without
+        // gravity, so that the panels close around the body where they were
+        // placed instead of falling while their seams draw together.
+        cloth.Step(garment && sewnAfter < 0 ? kSewingStep : kDrapingStep);
         const std::uint64_t allocations = g_Allocations.load(std::memory_order_relaxed) - before;
         if (step >= options.m_WarmUp)
             allocationsAfterWarmUp += allocations;
@@ -830,7 +764,7 @@ int RunScene(const Options& options, bool report, std::vector<vec3>& positions)
     if (scene.m_Skin)
         MeasureClearance(cloth, skin, quality);
     MeasureStrain(cloth, quality);
-    quality.m_TriangleIntersections = CountTriangleIntersections(cloth);
+    quality.m_TriangleIntersections = DrapeChecks::CountTriangleIntersections(cloth);
     float lowest = std::numeric_limits<float>::infinity();
     for (std::uint32_t i = 0; i < cloth.GetSimulatedVertexCount(); ++i)
         lowest = std::min(lowest, cloth.GetPositions()[i].y);

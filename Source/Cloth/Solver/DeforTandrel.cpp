@@ -71,6 +71,8 @@ void DeforTandrel::ResetPointers()
     m_RightHandSide = {};
     m_WeightedMasses = {};
     m_ContactSprings = {};
+    m_StiffnessBlocks = {};
+    m_ContactBlocks = {};
     m_MassBlocks = {};
     m_Preconditioner = {};
     m_Z = {};
@@ -80,6 +82,9 @@ void DeforTandrel::ResetPointers()
     m_Solution = {};
     m_ShareForces = {};
     m_ShareBlocks = {};
+    m_SharedSlots = {};
+    m_SharedSprings = {};
+    m_SlottedElasticSprings = {};
     m_ChunkSums = {};
     m_ChunkCursors.reset();
     m_SimulatedCount = 0;
@@ -429,6 +434,9 @@ void DeforTandrel::AllocateWorkArrays()
     AllocateThreadBuffers();
     m_ContactSprings = {};
     m_ContactSprings.reserve(kContactSpringStep);
+    m_StiffnessBlocks = {};
+    m_ContactBlocks = {};
+    LayOutSpringBlocks();
     m_VertexContactSprings.clear();
     m_VertexContactSprings.reserve(n);
     for (std::size_t i = 0; i < n; ++i)
@@ -457,36 +465,45 @@ void DeforTandrel::AllocateThreadBuffers()
 
 void DeforTandrel::AllocateBlockBuffers()
 {
-    // One buffer per share but the first, which adds its blocks to the
-    // springs directly.
-    const std::size_t shares = kShares;
-    m_ShareBlocks.clear();
-    m_ShareBlocks.resize(shares - 1);
-    for (std::size_t k = 1; k < shares; ++k) {
-        std::uint32_t low = UINT32_MAX;
-        std::uint32_t high = 0;
+    // The one share that reaches each mesh-edge spring, or kManyShares.
+    constexpr std::uint8_t kNoShare = 0xFF;
+    constexpr std::uint8_t kManyShares = 0xFE;
+    const std::size_t edgeSprings = std::min<std::size_t>(m_MeshEdgeSpringCount, m_Springs.size());
+    std::vector<std::uint8_t> reachedBy(edgeSprings, kNoShare);
+    for (std::size_t k = 0; k < kShares; ++k) {
         const auto reach = [&](std::uint32_t spring) {
-            if (spring < m_MeshEdgeSpringCount) {
-                low = std::min(low, spring);
-                high = std::max(high, spring);
-            }
+            if (spring >= edgeSprings)
+                return;
+            std::uint8_t& share = reachedBy[spring];
+            share = share == kNoShare || share == k ? static_cast<std::uint8_t>(k) : kManyShares;
         };
-        const ElementShare triangles = ElementShareOf(k, shares, m_ClothTriangleCount);
+        const ElementShare triangles = ElementShareOf(k, kShares, m_ClothTriangleCount);
         for (std::size_t t = triangles.m_First; t < triangles.m_Last; ++t) {
             for (const std::uint32_t spring : m_Triangles[t].m_Springs)
                 reach(spring);
         }
-        const ElementShare hinges = ElementShareOf(k, shares, m_Hinges.size());
+        const ElementShare hinges = ElementShareOf(k, kShares, m_Hinges.size());
         for (std::size_t w = hinges.m_First; w < hinges.m_Last; ++w) {
             for (const std::uint32_t spring : m_Hinges[w].m_Springs)
                 reach(spring);
         }
-        ShareBlockBuffer& buffer = m_ShareBlocks[k - 1];
-        if (low <= high) {
-            buffer.m_First = low;
-            buffer.m_Blocks.assign(static_cast<std::size_t>(high - low) + 1, SpringBlocks());
+    }
+    // An elastic spring starts from its own blocks, to which a buffer adds
+    // its share's sum; in place the share would add to them one by one.
+    m_SlottedElasticSprings.clear();
+    m_SharedSlots.assign(edgeSprings, kNoSpring);
+    m_SharedSprings.clear();
+    for (std::size_t s = 0; s < edgeSprings; ++s) {
+        const bool elastic = m_Springs[s].m_Elastic;
+        if (elastic)
+            m_SlottedElasticSprings.push_back(static_cast<std::uint32_t>(s));
+        const std::uint8_t share = reachedBy[s];
+        if (share == kManyShares || (elastic && share != 0 && share != kNoShare)) {
+            m_SharedSlots[s] = static_cast<std::uint32_t>(m_SharedSprings.size());
+            m_SharedSprings.push_back(static_cast<std::uint32_t>(s));
         }
     }
+    m_ShareBlocks.assign(kShares - 1, std::vector<mat3>(m_SharedSprings.size(), mat3::Zero()));
 }
 
 void DeforTandrel::PrepareCollision(bool)
@@ -673,19 +690,6 @@ void DeforTandrel::SetSubLayers(const SubLayerMap& layerMap, std::span<const std
                 layered[i] ? static_cast<std::int32_t>(i) : -1;
         }
     }
-    for (InteractiveVertex& vertex : GetVertexRecords())
-        vertex.m_SubLayerShapeIds.clear();
-    for (InteractiveEdge& edge : GetEdgeRecords())
-        edge.m_SubLayerShapeIds.clear();
-    for (std::uint32_t t = 0; t < triangles.size(); ++t) {
-        const std::int32_t id = triangles[t].m_SubLayerShapeId;
-        if (id < 0)
-            continue;
-        for (int k = 0; k < 3; ++k) {
-            GetEdgeRecords()[triangles[t].m_Edges[k]].m_SubLayerShapeIds.push_back(static_cast<std::uint32_t>(id));
-            GetVertexRecords()[GetCorner(t, k)].m_SubLayerShapeIds.push_back(static_cast<std::uint32_t>(id));
-        }
-    }
 }
 
 float DeforTandrel::GetWingFold(std::uint32_t w) const
@@ -744,6 +748,7 @@ void DeforTandrel::ReserveSpringArray(std::size_t lastCount)
     const std::size_t steps = (lastCount + kContactSpringStep) / kContactSpringStep + 1;
     m_ContactSprings = {};
     m_ContactSprings.reserve(steps * kContactSpringStep);
+    MatchContactBlockRoom();
 }
 
 void DeforTandrel::GrowSpringArray()
@@ -751,6 +756,7 @@ void DeforTandrel::GrowSpringArray()
     const std::size_t count = m_ContactSprings.size();
     if (count > 0 && count % kContactSpringStep == 0)
         m_ContactSprings.reserve(count + kContactSpringStep);
+    MatchContactBlockRoom();
 }
 
 }  // namespace Tandrel

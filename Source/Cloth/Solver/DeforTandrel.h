@@ -238,6 +238,10 @@ public:
     bool GetTeamFollowsLoad() const { return m_TeamFollowsLoad; }
     void SetPreconditionerKind(Preconditioner preconditioner) { m_PreconditionerKind = preconditioner; }
     Preconditioner GetPreconditionerKind() const { return m_PreconditionerKind; }
+    // The stiffness block of the last assembly of a spring, numbered as in
+    // the product rows: the springs, then the contact springs. Zero for a
+    // tip link while none is elastic: those carry no blocks.
+    mat3 GetStiffnessBlock(std::size_t spring) const;
     // The threads the implicit solve of the last step ran on.
     std::int32_t GetLastTeam() const { return m_LastTeam; }
     // Seconds of the phases P, F, I, O and S of the last step.
@@ -292,10 +296,6 @@ public:
     // --- end self-collision response ---
 
 private:
-    struct SpringBlocks {
-        mat3 m_Stiffness = mat3::Zero();
-        mat3 m_Damping = mat3::Zero();
-    };
     // The next chunk of a thread's run of the solve and where the run ends;
     // threads that finish early take chunks from the others' runs.
     struct alignas(64) ChunkCursor {
@@ -330,19 +330,16 @@ private:
         const vec3& c = m_ConstraintDirections[vertex];
         return u - Dot(u, c) * c;
     }
-    // The springs that may carry stiffness: every spring but the tip links,
-    // which do only when some of them is elastic.
-    template <class Visit>
-    void ForEachStiffSpring(int thread, int team, bool withContactSprings, Visit&& visit) const;
-    struct BlockTarget {
-        mat3& m_Stiffness;
-        mat3& m_Damping;
-    };
-    // Where a share of the triangles and hinges adds its stiffness and
-    // damping blocks for a mesh-edge spring: share 0 into the spring itself,
-    // which holds zero or its elastic blocks then, the others into their
-    // buffers, which are added after it in share order.
-    BlockTarget ShareBlocks(std::size_t share, std::uint32_t spring);
+    // Where a share of the triangles and hinges adds its stiffness block for
+    // a mesh-edge spring: share 0 into the spring's own, which holds zero or
+    // its elastic block then, the others into their buffers, which are added
+    // after it in share order.
+    mat3& ShareBlock(std::size_t share, std::uint32_t spring);
+    // The damping of the previous motion for one damping term c u uᵀ of the
+    // spring (a, b), added to the share's forces where the term is made: the
+    // damping blocks need not be kept until all terms are summed.
+    void DampPreviousMotion(std::vector<vec3>& forces, std::uint32_t a, std::uint32_t b, const vec3& unit,
+                            float coefficient) const;
     // The contiguous share [m_First, m_Last) of count elements that share
     // number share of shares takes.
     struct ElementShare {
@@ -366,7 +363,7 @@ private:
     void AssembleTriangles(std::size_t share);
     void AssembleHinges(std::size_t share);
     // Adds the share buffers to the springs (share order) and clears them.
-    void CollectShareBlocks(std::uint32_t spring);
+    void CollectShareBlocks(std::uint32_t slot);
     void AssemblePreconditioner();
     // The product rows of the solve, built when the system changed since.
     void EnsureProductRows();
@@ -405,6 +402,35 @@ private:
     std::vector<vec3> m_RightHandSide;
     std::vector<float> m_WeightedMasses;
     std::vector<DeforTandrelSpring> m_ContactSprings;
+    // The per-step stiffness blocks of the implicit system, by columns,
+    // apart from the springs: the tip links carry none unless one is
+    // elastic, and the rows of the product read the blocks where they lie.
+    // Those of the mesh-edge springs, then of the other springs from the
+    // first stiff one; those of the contact springs, numbered on after them.
+    // The contact blocks grow with the contact springs and, like them, into
+    // fresh storage while empty. No damping block is kept: each damping term
+    // acts on the previous motion where it is made.
+    std::vector<mat3> m_StiffnessBlocks;
+    std::vector<mat3> m_ContactBlocks;
+    const mat3& BlockAt(std::uint32_t block) const
+    {
+        const std::size_t springBlocks = m_StiffnessBlocks.size();
+        return block < springBlocks ? m_StiffnessBlocks[block] : m_ContactBlocks[block - springBlocks];
+    }
+    // The first spring after the mesh edges that carries blocks.
+    std::size_t FirstStiffOtherSpring() const;
+    // Where the contact springs' stiffness blocks begin.
+    std::size_t ContactBlockBase() const;
+    // The block of a spring (contact springs numbered on after the springs),
+    // kNoSpring for a tip link that carries none.
+    std::uint32_t BlockOf(std::size_t spring) const;
+    // Sizes the blocks for the springs and contact springs there are, after
+    // the tip links' part changed.
+    void LayOutSpringBlocks();
+    // Room for the blocks of as many contact springs as their array has
+    // room for, so that they grow together.
+    void MatchContactBlockRoom();
+    bool HasElasticTipLink() const;
     std::vector<mat3> m_MassBlocks;
     std::vector<mat3> m_Preconditioner;
     std::vector<vec3> m_Z;
@@ -414,16 +440,22 @@ private:
     std::vector<vec3> m_Solution;
     // Per share; kept zero between the phases that use them.
     std::vector<std::vector<vec3>> m_ShareForces;
-    // Per share after the first, one entry per mesh-edge spring from the
-    // lowest to the highest its triangles and hinges reach: only they
-    // scatter blocks, and they reach mesh-edge springs alone. Neighbouring
-    // elements share springs, so a share reaches a narrow range. Kept zero
-    // between assemblies.
-    struct ShareBlockBuffer {
-        std::uint32_t m_First = 0;
-        std::vector<SpringBlocks> m_Blocks;
-    };
-    std::vector<ShareBlockBuffer> m_ShareBlocks;
+    // Only the triangles and hinges scatter blocks, and they reach mesh-edge
+    // springs alone. A spring that one share reaches takes its block in
+    // place, in the order of that share, as it would from a buffer of its
+    // own; so does a spring of share 0 that is elastic. The others, where
+    // shares meet (neighbouring elements share springs) or elastic, have a
+    // slot in a buffer per share after the first, added after share 0 in
+    // share order. Per mesh-edge spring its slot (kNoSpring: none); the
+    // spring of each slot; per share after the first its buffer, kept zero
+    // between assemblies; the elastic springs the slots were made for.
+    std::vector<std::uint32_t> m_SharedSlots;
+    std::vector<std::uint32_t> m_SharedSprings;
+    std::vector<std::vector<mat3>> m_ShareBlocks;
+    std::vector<std::uint32_t> m_SlottedElasticSprings;
+    // Whether the elastic mesh-edge springs differ from those the slots were
+    // made for.
+    bool ElasticSpringsMoved() const;
     // The conjugate gradient works on chunks of vertices. Their partial sums
     // (two halves, used in turn) are added in chunk order, so the sums do
     // not depend on which thread took a chunk. Two sets of cursors per
@@ -440,7 +472,7 @@ private:
     // Per vertex, the stiff springs that are not mesh edges (tip links that
     // carry stiffness, seams, elastic and contact springs), in spring order:
     // where each vertex's ends begin (one more entry than vertices) and the
-    // ends. Contact springs count on after the springs.
+    // ends, each the spring's stiffness block and the other end.
     struct SpringEnd {
         std::uint32_t m_Spring = 0;
         std::uint32_t m_Other = 0;
@@ -452,14 +484,25 @@ private:
     // solve that follows unless a contact spring changed in between.
     bool m_OtherSpringRowsFresh = false;
     // The rows of the spring part of the system for the solve, rebuilt
-    // before each: the stiffness blocks of the mesh-edge springs, then of
-    // the other stiff springs, copied side by side; and per simulated vertex
-    // its springs as the block and the other end. Every spring appears at
-    // both ends, so each thread gathers the product of its own vertices,
-    // reading its rows in order and blocks that lie close together.
-    std::vector<mat3> m_ProductBlocks;
+    // before each: per simulated vertex its mesh-edge springs as the
+    // stiffness block and the other end; its other springs follow in the
+    // rows above. Every spring appears at both ends, so each thread gathers
+    // the product of its own vertices, reading its rows in order and blocks
+    // that lie side by side.
     std::vector<std::uint32_t> m_ProductStarts;
     std::vector<SpringEnd> m_ProductEntries;
+    // visit(stiffness block, other end) for the simulated vertex's mesh-edge
+    // springs, then its other springs.
+    template <class Visit>
+    void ForEachProductEntry(std::uint32_t vertex, Visit&& visit) const
+    {
+        const SpringEnd* entry = m_ProductEntries.data() + m_ProductStarts[vertex];
+        for (const SpringEnd* last = m_ProductEntries.data() + m_ProductStarts[vertex + 1]; entry != last; ++entry)
+            visit(m_StiffnessBlocks[entry->m_Spring], entry->m_Other);
+        entry = m_OtherSpringEnds.data() + m_OtherSpringStarts[vertex];
+        for (const SpringEnd* last = m_OtherSpringEnds.data() + m_OtherSpringStarts[vertex + 1]; entry != last; ++entry)
+            visit(BlockAt(entry->m_Spring), entry->m_Other);
+    }
     void BuildProductRows();
     bool m_ProductRowsCurrent = false;
     // Σ K (x_vertex − x_other) over the rows of a simulated vertex.
@@ -468,9 +511,8 @@ private:
     // --- self-collision response ---
     // One element of a sub-layer side query.
     struct LayerQuery {
-        // Its sub-layer patterns (vertices and edges).
-        std::span<const std::uint32_t> m_Patterns;
-        // Its incident triangles (vertices and edges).
+        // Its incident triangles (vertices and edges), whose sub-layer
+        // patterns are its own.
         std::span<const std::uint32_t> m_Incident;
         // A triangle element: its own pattern is its only one; -1 otherwise.
         std::int32_t m_Triangle = -1;

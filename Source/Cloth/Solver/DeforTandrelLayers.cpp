@@ -98,29 +98,34 @@ bool DeforTandrel::HasPatternTriangle(std::span<const std::uint32_t> incident, s
 bool DeforTandrel::FindLayerSide(const LayerQuery& first, const LayerQuery& second, bool& firstUpper,
                                  vec3& direction) const
 {
-    // A triangle's pattern list is its own pattern alone.
-    const auto patternsOf = [this](const LayerQuery& element, std::uint32_t& own) {
-        if (element.m_Triangle < 0)
-            return element.m_Patterns;
-        const std::int32_t id = m_TriangleRecords[static_cast<std::size_t>(element.m_Triangle)].m_SubLayerShapeId;
-        if (id < 0)
-            return std::span<const std::uint32_t>();
-        own = static_cast<std::uint32_t>(id);
-        return std::span<const std::uint32_t>(&own, 1);
+    // visit(pattern) for the element's sub-layer patterns until it answers
+    // true: a triangle's own pattern alone, else those of its incident
+    // triangles in their order.
+    const auto anyPattern = [this](const LayerQuery& element, auto&& visit) {
+        const auto layerOf = [this](std::uint32_t triangle) {
+            return m_TriangleRecords[triangle].m_SubLayerShapeId;
+        };
+        if (element.m_Triangle >= 0) {
+            const std::int32_t id = layerOf(static_cast<std::uint32_t>(element.m_Triangle));
+            return id >= 0 && visit(static_cast<std::uint32_t>(id));
+        }
+        for (const std::uint32_t t : element.m_Incident) {
+            const std::int32_t id = layerOf(t);
+            if (id >= 0 && visit(static_cast<std::uint32_t>(id)))
+                return true;
+        }
+        return false;
     };
-    std::uint32_t firstOwn = 0;
-    std::uint32_t secondOwn = 0;
-    const std::span<const std::uint32_t> firstPatterns = patternsOf(first, firstOwn);
-    const std::span<const std::uint32_t> secondPatterns = patternsOf(second, secondOwn);
-    if (firstPatterns.empty() || secondPatterns.empty())
+    const auto always = [](std::uint32_t) { return true; };
+    if (!anyPattern(first, always) || !anyPattern(second, always))
         return false;
     if (first.m_AngleTest && std::fabs(Dot(first.m_Normal, second.m_Normal)) < kLayerSideCosine)
         return false;
     const auto owns = [this](const LayerQuery& element, std::uint32_t pattern) {
         return element.m_Triangle >= 0 || !element.m_NeedsIncidence || HasPatternTriangle(element.m_Incident, pattern);
     };
-    for (const std::uint32_t p : firstPatterns) {
-        for (const std::uint32_t q : secondPatterns) {
+    return anyPattern(first, [&](const std::uint32_t p) {
+        return anyPattern(second, [&](const std::uint32_t q) {
             const auto above = m_SubLayers.find(static_cast<std::int32_t>(p));
             if (above != m_SubLayers.end() && above->second.first == static_cast<std::int32_t>(q) && owns(first, p)) {
                 firstUpper = true;
@@ -134,27 +139,26 @@ bool DeforTandrel::FindLayerSide(const LayerQuery& first, const LayerQuery& seco
                 direction = below->second.second ? second.m_Normal : -second.m_Normal;
                 return true;
             }
-        }
-    }
-    return false;
+            return false;
+        });
+    });
 }
 
 DeforTandrel::LayerQuery DeforTandrel::VertexQuery(std::uint32_t vertex, bool needsIncidence, bool angleTest) const
 {
     const InteractiveVertex& record = m_VertexRecords[vertex];
-    return {record.m_SubLayerShapeIds, record.m_IncidentTriangles, -1, m_VertexNormals[vertex], needsIncidence,
-            angleTest};
+    return {record.m_IncidentTriangles, -1, m_VertexNormals[vertex], needsIncidence, angleTest};
 }
 
 DeforTandrel::LayerQuery DeforTandrel::EdgeQuery(std::uint32_t edge) const
 {
     const InteractiveEdge& record = m_EdgeRecords[edge];
-    return {record.m_SubLayerShapeIds, record.m_AdjacentTriangles, -1, GetEdgeNormal(edge), true, true};
+    return {record.m_AdjacentTriangles, -1, GetEdgeNormal(edge), true, true};
 }
 
 DeforTandrel::LayerQuery DeforTandrel::TriangleQuery(std::uint32_t triangle) const
 {
-    return {{}, {}, static_cast<std::int32_t>(triangle), m_FaceNormals[triangle], true, true};
+    return {{}, static_cast<std::int32_t>(triangle), m_FaceNormals[triangle], true, true};
 }
 
 bool DeforTandrel::GetLayerSideVertexTriangle(std::uint32_t vertex, std::uint32_t triangle, bool& firstUpper,
@@ -236,6 +240,7 @@ void DeforTandrel::ClearContactSprings()
     }
     const std::size_t lastCount = m_ContactSprings.size();
     m_ContactSprings.clear();
+    m_ContactBlocks.clear();
     m_OtherSpringRowsFresh = false;
     m_ProductRowsCurrent = false;
     ReserveSpringArray(lastCount);
@@ -252,13 +257,12 @@ void DeforTandrel::AddContactSpring(std::uint32_t a, std::uint32_t b, float weig
     const float l = m_TimeStep * m_TimeStep * kFourNinths * weight;
     const float kt = l * friction;
     for (const std::uint32_t s : m_VertexContactSprings[b]) {
-        DeforTandrelSpring& spring = m_ContactSprings[s];
-        if (spring.m_VertexB != a)
+        if (m_ContactSprings[s].m_VertexB != a)
             continue;
         if (normalOnly)
-            AddOuter(spring.m_StiffnessBlock, direction, l);
+            AddOuter(m_ContactBlocks[s], direction, l);
         else
-            AddSpringBlock(spring.m_StiffnessBlock, direction, l, kt);
+            AddSpringBlock(m_ContactBlocks[s], direction, l, kt);
         return;
     }
     m_OtherSpringRowsFresh = false;
@@ -271,12 +275,15 @@ void DeforTandrel::AddContactSpring(std::uint32_t a, std::uint32_t b, float weig
     spring.m_Stiffness = weight;
     spring.m_Damping = kContactSpringDamping;
     spring.m_RestLength = restLength;
-    if (normalOnly)
-        AddOuter(spring.m_StiffnessBlock, direction, l);
-    else
-        AddSpringBlock(spring.m_StiffnessBlock, direction, l, kt);
     const std::uint32_t index = static_cast<std::uint32_t>(m_ContactSprings.size());
     m_ContactSprings.push_back(spring);
+    m_ContactBlocks.resize(m_ContactSprings.size(), mat3::Zero());
+    mat3& block = m_ContactBlocks.back();
+    block = mat3::Zero();
+    if (normalOnly)
+        AddOuter(block, direction, l);
+    else
+        AddSpringBlock(block, direction, l, kt);
     // Only the lower vertex lists the spring: the pair is looked up there.
     m_VertexContactSprings[b].push_back(index);
 }
@@ -707,12 +714,15 @@ void DeforTandrel::AddAvoidanceSprings(int thread, int team)
             m_ContactSprings.reserve((room + kContactSpringStep - 1) / kContactSpringStep * kContactSpringStep);
         }
         m_ContactSprings.resize(total);
+        MatchContactBlockRoom();
+        m_ContactBlocks.resize(total, mat3::Zero());
     }
     std::size_t next = m_ContactSpringStarts[self];
     for (std::size_t v = ownedFirst; v < ownedLast; ++v) {
         for (std::uint32_t& entry : m_VertexContactSprings[v]) {
             DeforTandrelSpring& spring = m_ContactSprings[next];
             spring = DeforTandrelSpring();
+            m_ContactBlocks[next] = mat3::Zero();
             spring.m_VertexA = static_cast<std::uint32_t>(v);
             spring.m_VertexB = entry;
             spring.m_Damping = kContactSpringDamping;
@@ -735,7 +745,7 @@ void DeforTandrel::AddAvoidanceSprings(int thread, int team)
                 spring.m_RestLength = restLength;
             }
             const float l = scale * weight;
-            AddSpringBlock(spring.m_StiffnessBlock, direction, l, l * friction);
+            AddSpringBlock(m_ContactBlocks[s], direction, l, l * friction);
             return;
         }
     });

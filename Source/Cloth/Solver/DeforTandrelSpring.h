@@ -1,7 +1,5 @@
 #pragma once
 
-#include "Math/mat3.h"
-
 #include <cstdint>
 
 namespace Tandrel {
@@ -30,9 +28,6 @@ struct DeforTandrelSpring {
     float m_Stiffness = 0.0f;
     float m_Damping = 0.0f;
     float m_RestLength = 0.0f;
-    // Per-step accumulators of the implicit system, by columns.
-    mat3 m_StiffnessBlock = mat3::Zero();
-    mat3 m_DampingBlock = mat3::Zero();
     // An elastic spring uses the elastic strength as its stiffness and the
     // elastic ratio times the rest length as its rest length.
     bool m_Elastic = false;

@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cmath>
 #include <omp.h>
+#include <span>
 
 namespace Tandrel {
 
@@ -22,6 +23,10 @@ constexpr float kMinimumStretch = 0.000001f;
 constexpr float kSeamStretchLimit = 20.0f;
 constexpr float kSeamStiffnessFactor = 2.5f;
 constexpr float kWrongSideSeamStretch = 0.3f;
+// How many times the iteration count a cloth's free part may measure
+// across (in vertices, as a square) before its counted solves skip the
+// probe with the diagonal blocks.
+constexpr double kDiagonalReachFactor = 4.0;
 constexpr double kResidualFloor = 0.0000001;
 constexpr std::int32_t kMaximumIteration = 1000;
 
@@ -101,23 +106,59 @@ void AddMatrix(mat3& target, const mat3& m)
 
 }  // namespace
 
-template <class Visit>
-void DeforTandrel::ForEachStiffSpring(int thread, int team, bool withContactSprings, Visit&& visit) const
+std::size_t DeforTandrel::FirstStiffOtherSpring() const
 {
-    const auto share = [thread, team](std::size_t begin, std::size_t end, auto&& each) {
-        const Share range = ThreadShare(thread, team, begin, end);
-        for (std::size_t s = range.first; s < range.last; ++s)
-            each(s);
-    };
-    const std::size_t tipBegin = m_MeshEdgeSpringCount;
-    const std::size_t tipEnd = tipBegin + m_Hinges.size();
-    const auto spring = [&](std::size_t s) { visit(m_Springs[s]); };
-    share(0, tipBegin, spring);
-    if (m_TipLinksCarryStiffness)
-        share(tipBegin, tipEnd, spring);
-    share(tipEnd, m_Springs.size(), spring);
-    if (withContactSprings)
-        share(0, m_ContactSprings.size(), [&](std::size_t s) { visit(m_ContactSprings[s]); });
+    return std::min<std::size_t>(m_Springs.size(),
+                                 m_MeshEdgeSpringCount + (m_TipLinksCarryStiffness ? 0 : m_Hinges.size()));
+}
+
+std::size_t DeforTandrel::ContactBlockBase() const
+{
+    const std::size_t springCount = m_Springs.size();
+    return std::min<std::size_t>(m_MeshEdgeSpringCount, springCount) + (springCount - FirstStiffOtherSpring());
+}
+
+std::uint32_t DeforTandrel::BlockOf(std::size_t spring) const
+{
+    const std::size_t springCount = m_Springs.size();
+    const std::size_t edgeSprings = std::min<std::size_t>(m_MeshEdgeSpringCount, springCount);
+    if (spring < edgeSprings)
+        return static_cast<std::uint32_t>(spring);
+    if (spring >= springCount)
+        return static_cast<std::uint32_t>(ContactBlockBase() + (spring - springCount));
+    const std::size_t first = FirstStiffOtherSpring();
+    return spring < first ? kNoSpring : static_cast<std::uint32_t>(edgeSprings + (spring - first));
+}
+
+mat3 DeforTandrel::GetStiffnessBlock(std::size_t spring) const
+{
+    const std::uint32_t block = BlockOf(spring);
+    return block < m_StiffnessBlocks.size() + m_ContactBlocks.size() ? BlockAt(block) : mat3::Zero();
+}
+
+bool DeforTandrel::HasElasticTipLink() const
+{
+    return std::any_of(m_Springs.begin(), m_Springs.end(), [](const DeforTandrelSpring& spring) {
+        return spring.m_Type == DeforTandrelSpring::kTipLink && spring.m_Elastic;
+    });
+}
+
+void DeforTandrel::LayOutSpringBlocks()
+{
+    const std::size_t base = ContactBlockBase();
+    m_StiffnessBlocks.resize(base, mat3::Zero());
+    MatchContactBlockRoom();
+    m_ContactBlocks.resize(m_ContactSprings.size(), mat3::Zero());
+}
+
+void DeforTandrel::MatchContactBlockRoom()
+{
+    const std::size_t room = m_ContactSprings.capacity();
+    if (m_ContactBlocks.capacity() >= room)
+        return;
+    if (m_ContactBlocks.empty())
+        m_ContactBlocks = {};
+    m_ContactBlocks.reserve(room);
 }
 
 int DeforTandrel::TeamSize() const
@@ -131,29 +172,48 @@ DeforTandrel::ElementShare DeforTandrel::ElementShareOf(std::size_t share, std::
     return {range.first, range.last};
 }
 
-DeforTandrel::BlockTarget DeforTandrel::ShareBlocks(std::size_t share, std::uint32_t spring)
+mat3& DeforTandrel::ShareBlock(std::size_t share, std::uint32_t spring)
 {
-    if (share == 0)
-        return {m_Springs[spring].m_StiffnessBlock, m_Springs[spring].m_DampingBlock};
-    ShareBlockBuffer& buffer = m_ShareBlocks[share - 1];
-    // The buffers cover what the shares reached when they were sized; the
+    const std::uint32_t slot = m_SharedSlots[spring];
+    if (share == 0 || slot == kNoSpring)
+        return m_StiffnessBlocks[spring];
+    // The slots cover what the shares reached when they were made; the
     // springs of the triangles and hinges do not change after set-up.
-    assert(spring >= buffer.m_First && spring - buffer.m_First < buffer.m_Blocks.size());
-    SpringBlocks& blocks = buffer.m_Blocks[spring - buffer.m_First];
-    return {blocks.m_Stiffness, blocks.m_Damping};
+    assert(slot < m_ShareBlocks[share - 1].size());
+    return m_ShareBlocks[share - 1][slot];
 }
 
-void DeforTandrel::CollectShareBlocks(std::uint32_t spring)
+void DeforTandrel::CollectShareBlocks(std::uint32_t slot)
 {
-    DeforTandrelSpring& target = m_Springs[spring];
-    for (ShareBlockBuffer& buffer : m_ShareBlocks) {
-        if (spring < buffer.m_First || spring - buffer.m_First >= buffer.m_Blocks.size())
-            continue;
-        SpringBlocks& block = buffer.m_Blocks[spring - buffer.m_First];
-        AddMatrix(target.m_StiffnessBlock, block.m_Stiffness);
-        AddMatrix(target.m_DampingBlock, block.m_Damping);
-        block = SpringBlocks();
+    mat3& stiffness = m_StiffnessBlocks[m_SharedSprings[slot]];
+    for (std::vector<mat3>& buffer : m_ShareBlocks) {
+        AddMatrix(stiffness, buffer[slot]);
+        buffer[slot] = mat3::Zero();
     }
+}
+
+void DeforTandrel::DampPreviousMotion(std::vector<vec3>& forces, std::uint32_t a, std::uint32_t b, const vec3& unit,
+                                      float coefficient) const
+{
+    // D Δ for D = c u uᵀ and Δ = (d_prev_a − d_prev_b) × (−1 / (2 dt)).
+    const vec3 delta = (m_PreviousDisplacements[a] - m_PreviousDisplacements[b]) * (-1.0f / (2.0f * m_TimeStep));
+    const vec3 force = (coefficient * Dot(unit, delta)) * unit;
+    forces[a] -= force;
+    forces[b] += force;
+}
+
+bool DeforTandrel::ElasticSpringsMoved() const
+{
+    std::size_t next = 0;
+    const std::size_t edgeSprings = std::min<std::size_t>(m_MeshEdgeSpringCount, m_Springs.size());
+    for (std::size_t s = 0; s < edgeSprings; ++s) {
+        if (!m_Springs[s].m_Elastic)
+            continue;
+        if (next == m_SlottedElasticSprings.size() || m_SlottedElasticSprings[next] != s)
+            return true;
+        ++next;
+    }
+    return next != m_SlottedElasticSprings.size();
 }
 
 vec3 DeforTandrel::CollectShareForces(std::size_t vertex)
@@ -170,8 +230,7 @@ void DeforTandrel::BuildOtherSpringRows()
 {
     const std::size_t n = GetMeshVertexCount();
     const std::size_t springCount = m_Springs.size();
-    const std::size_t first = std::min<std::size_t>(
-        springCount, m_MeshEdgeSpringCount + (m_TipLinksCarryStiffness ? 0 : m_Hinges.size()));
+    const std::size_t first = FirstStiffOtherSpring();
     // The other springs from the first stiff one, then the contact springs,
     // numbered on after the springs.
     const std::int64_t others = static_cast<std::int64_t>(springCount - first + m_ContactSprings.size());
@@ -217,7 +276,7 @@ void DeforTandrel::BuildOtherSpringRows()
     m_OtherSpringEnds.resize(total);
     // Each vertex's start walks to its end while it is filled, and the
     // starts are shifted back afterwards. The threads fill the rows in any
-    // order; sorted by spring, each row lists its springs in spring order.
+    // order; sorted by block, each row lists its springs in spring order.
     SpringEnd* const ends = m_OtherSpringEnds.data();
 #pragma omp parallel num_threads(team)
     {
@@ -227,8 +286,9 @@ void DeforTandrel::BuildOtherSpringRows()
             const DeforTandrelSpring& spring = springAt(k, index);
             if (!joins(spring))
                 continue;
-            ends[bump(starts[spring.m_VertexA])] = {index, spring.m_VertexB};
-            ends[bump(starts[spring.m_VertexB])] = {index, spring.m_VertexA};
+            const std::uint32_t block = BlockOf(index);
+            ends[bump(starts[spring.m_VertexA])] = {block, spring.m_VertexB};
+            ends[bump(starts[spring.m_VertexB])] = {block, spring.m_VertexA};
         }
         const std::int64_t vertices = static_cast<std::int64_t>(n);
         const auto bySpring = [](const SpringEnd& a, const SpringEnd& b) { return a.m_Spring < b.m_Spring; };
@@ -258,23 +318,7 @@ void DeforTandrel::BuildProductRows()
     m_OtherSpringRowsFresh = false;
     m_ProductRowsCurrent = true;
     const std::size_t ns = std::min<std::size_t>(m_SimulatedCount, m_VertexRecords.size());
-    const std::size_t springCount = m_Springs.size();
-    const std::size_t edgeSprings = std::min<std::size_t>(m_MeshEdgeSpringCount, springCount);
-    const std::size_t first =
-        std::min(springCount, m_MeshEdgeSpringCount + (m_TipLinksCarryStiffness ? 0 : m_Hinges.size()));
-    // The blocks: mesh-edge springs, the other springs from the first stiff
-    // one, contact springs.
-    const std::size_t blockCount = edgeSprings + (springCount - first) + m_ContactSprings.size();
-    const auto blockOf = [&](std::size_t spring) -> const mat3& {
-        if (spring < springCount)
-            return m_Springs[spring].m_StiffnessBlock;
-        return m_ContactSprings[spring - springCount].m_StiffnessBlock;
-    };
-    const auto otherBlockIndex = [&](std::uint32_t spring) {
-        return static_cast<std::uint32_t>(spring < springCount ? edgeSprings + (spring - first)
-                                                               : edgeSprings + (springCount - first)
-                                                  + (spring - springCount));
-    };
+    const std::size_t edgeSprings = std::min<std::size_t>(m_MeshEdgeSpringCount, m_Springs.size());
     // The mesh-edge spring of an incident edge, kNoSpring when the edge has
     // none or its spring does not end at the vertex.
     const auto edgeSpring = [&](std::uint32_t vertex, std::uint32_t edge) {
@@ -284,25 +328,14 @@ void DeforTandrel::BuildProductRows()
         const DeforTandrelSpring& spring = m_Springs[s];
         return (spring.m_VertexA == vertex) != (spring.m_VertexB == vertex) ? s : kNoSpring;
     };
-    if (blockCount > m_ProductBlocks.capacity())
-        m_ProductBlocks.reserve(blockCount + blockCount / 8);
-    m_ProductBlocks.resize(blockCount);
     const std::int64_t count = static_cast<std::int64_t>(ns);
     m_ProductStarts.assign(ns + 1, 0);
 #pragma omp parallel num_threads(TeamSize())
     {
-        const std::int64_t blocks = static_cast<std::int64_t>(blockCount);
-        const std::int64_t edges = static_cast<std::int64_t>(edgeSprings);
-#pragma omp for schedule(static) nowait
-        for (std::int64_t b = 0; b < blocks; ++b) {
-            const std::size_t index = static_cast<std::size_t>(b);
-            m_ProductBlocks[index] = b < edges ? m_Springs[index].m_StiffnessBlock
-                                               : blockOf(index - edgeSprings + first);
-        }
 #pragma omp for schedule(static)
         for (std::int64_t i = 0; i < count; ++i) {
             const std::uint32_t v = static_cast<std::uint32_t>(i);
-            std::uint32_t entries = m_OtherSpringStarts[v + 1] - m_OtherSpringStarts[v];
+            std::uint32_t entries = 0;
             for (const std::uint32_t e : m_VertexRecords[v].m_IncidentEdges)
                 entries += edgeSpring(v, e) != kNoSpring ? 1 : 0;
             m_ProductStarts[v + 1] = entries;
@@ -327,10 +360,6 @@ void DeforTandrel::BuildProductRows()
                     *entry++ = {s, spring.m_VertexA == v ? spring.m_VertexB : spring.m_VertexA};
                 }
             }
-            for (std::uint32_t k = m_OtherSpringStarts[v]; k < m_OtherSpringStarts[v + 1]; ++k) {
-                const SpringEnd& end = m_OtherSpringEnds[k];
-                *entry++ = {otherBlockIndex(end.m_Spring), end.m_Other};
-            }
         }
     }
 }
@@ -341,11 +370,7 @@ vec3 DeforTandrel::GatherSpringProduct(std::uint32_t vertex, std::span<const vec
     // K (x_vertex − x_other) at either end.
     vec3 sum;
     const vec3& here = x[vertex];
-    const mat3* blocks = m_ProductBlocks.data();
-    const SpringEnd* entry = m_ProductEntries.data() + m_ProductStarts[vertex];
-    const SpringEnd* last = m_ProductEntries.data() + m_ProductStarts[vertex + 1];
-    for (; entry != last; ++entry)
-        sum += blocks[entry->m_Spring] * (here - x[entry->m_Other]);
+    ForEachProductEntry(vertex, [&](const mat3& stiffness, std::uint32_t other) { sum += stiffness * (here - x[other]); });
     return sum;
 }
 
@@ -477,16 +502,17 @@ void DeforTandrel::AssembleSpringForces(std::size_t share)
     // force and blocks here, from the start-of-step positions.
     const float dt = m_TimeStep;
     std::vector<vec3>& forces = m_ShareForces[share];
-    bool elasticTipLink = false;
     const ElementShare range = ElementShareOf(share, kShares, m_Springs.size());
     for (std::size_t s = range.m_First; s < range.m_Last; ++s) {
-        DeforTandrelSpring& spring = m_Springs[s];
-        spring.m_StiffnessBlock = mat3::Zero();
-        spring.m_DampingBlock = mat3::Zero();
+        const DeforTandrelSpring& spring = m_Springs[s];
+        // A tip link without blocks is neither elastic nor a seam.
+        const std::uint32_t block = BlockOf(s);
+        if (block == kNoSpring)
+            continue;
+        mat3& stiffness = m_StiffnessBlocks[block];
+        stiffness = mat3::Zero();
         const bool seam = spring.m_Type == DeforTandrelSpring::kSeamFirst
             || spring.m_Type == DeforTandrelSpring::kSeamSecond;
-        if (spring.m_Type == DeforTandrelSpring::kTipLink && spring.m_Elastic)
-            elasticTipLink = true;
         if (!seam && !spring.m_Elastic)
             continue;
         const std::uint32_t a = spring.m_VertexA;
@@ -532,14 +558,9 @@ void DeforTandrel::AssembleSpringForces(std::size_t share)
             AddOuter(jacobian, unit, restLength / h);
             AddDiagonal(jacobian, 1.0f - restLength / h);
         }
-        AddScaled(spring.m_StiffnessBlock, jacobian, kFourNinths * dt * dt * k);
-        AddOuter(spring.m_StiffnessBlock, unit, kTwoThirds * dt * k * spring.m_Damping);
-        AddOuter(spring.m_DampingBlock, unit, k * spring.m_Damping);
-    }
-    // Read only after the barrier that ends the triangle phase.
-    if (elasticTipLink) {
-#pragma omp atomic write
-        m_TipLinksCarryStiffness = true;
+        AddScaled(stiffness, jacobian, kFourNinths * dt * dt * k);
+        AddOuter(stiffness, unit, kTwoThirds * dt * k * spring.m_Damping);
+        DampPreviousMotion(forces, a, b, unit, k * spring.m_Damping);
     }
 }
 
@@ -603,10 +624,11 @@ void DeforTandrel::AssembleTriangles(std::size_t share)
                 const std::uint32_t spring = triangle.m_Springs[k];
                 if (spring >= m_MeshEdgeSpringCount)
                     continue;
-                const BlockTarget block = ShareBlocks(share, spring);
-                AddScaled(block.m_Stiffness, jacobian, beta * pairWeights[k]);
-                AddOuter(block.m_Stiffness, unit, kTwoThirds * dt * pairWeights[k] * gamma);
-                AddOuter(block.m_Damping, unit, pairWeights[k] * gamma);
+                mat3& block = ShareBlock(share, spring);
+                AddScaled(block, jacobian, beta * pairWeights[k]);
+                AddOuter(block, unit, kTwoThirds * dt * pairWeights[k] * gamma);
+                const DeforTandrelSpring& ends = m_Springs[spring];
+                DampPreviousMotion(forces, ends.m_VertexA, ends.m_VertexB, unit, pairWeights[k] * gamma);
             }
         }
     }
@@ -619,9 +641,9 @@ void DeforTandrel::AssembleHinges(std::size_t share)
     const auto addBlocks = [&](std::uint32_t spring, const vec3& normal, float stiffness, float damping) {
         if (spring >= m_MeshEdgeSpringCount)
             return;
-        const BlockTarget block = ShareBlocks(share, spring);
-        AddOuter(block.m_Stiffness, normal, stiffness);
-        AddOuter(block.m_Damping, normal, damping);
+        AddOuter(ShareBlock(share, spring), normal, stiffness);
+        const DeforTandrelSpring& ends = m_Springs[spring];
+        DampPreviousMotion(forces, ends.m_VertexA, ends.m_VertexB, normal, damping);
     };
     const ElementShare range = ElementShareOf(share, kShares, m_Hinges.size());
     for (std::size_t w = range.m_First; w < range.m_Last; ++w) {
@@ -670,7 +692,14 @@ void DeforTandrel::AssembleImplicitSystem()
     if (m_RightHandSide.size() != n || m_Preconditioner.size() != n || m_ThreadSetCount < 1)
         return;
     ClearContactSprings();
-    m_TipLinksCarryStiffness = false;
+    // The tip links carry blocks while one of them is elastic; a line made
+    // elastic or plain since the last step changes their part.
+    m_TipLinksCarryStiffness = HasElasticTipLink();
+    LayOutSpringBlocks();
+    // A line made elastic or plain since moves springs into or out of the
+    // slots.
+    if (ElasticSpringsMoved())
+        AllocateBlockBuffers();
     const bool avoidance = m_ProximityVertexTriangle || m_ProximityEdgeEdge;
     const float dt = m_TimeStep;
     const float scale = kFourNinths * dt * dt;
@@ -694,26 +723,14 @@ void DeforTandrel::AssembleImplicitSystem()
 #pragma omp barrier
         forEachShare([&](std::size_t share) { AssembleHinges(share); });
 #pragma omp barrier
-        const std::int64_t edgeSprings = m_MeshEdgeSpringCount;
+        const std::int64_t slots = static_cast<std::int64_t>(m_SharedSprings.size());
 #pragma omp for schedule(static)
-        for (std::int64_t s = 0; s < edgeSprings; ++s)
-            CollectShareBlocks(static_cast<std::uint32_t>(s));
-        // Damping of the previous motion, and the avoidance forces.
-        const float factor = -1.0f / (2.0f * dt);
-        forEachShare([&](std::size_t share) {
-            std::vector<vec3>& forces = m_ShareForces[share];
-            ForEachStiffSpring(static_cast<int>(share), static_cast<int>(kShares), false,
-                               [&](const DeforTandrelSpring& spring) {
-                                   const vec3 delta = (m_PreviousDisplacements[spring.m_VertexA]
-                                                       - m_PreviousDisplacements[spring.m_VertexB])
-                                       * factor;
-                                   const vec3 force = spring.m_DampingBlock * delta;
-                                   forces[spring.m_VertexA] -= force;
-                                   forces[spring.m_VertexB] += force;
-                               });
-            if (avoidance)
-                GatherAvoidanceForces(share);
-        });
+        for (std::int64_t slot = 0; slot < slots; ++slot)
+            CollectShareBlocks(static_cast<std::uint32_t>(slot));
+        // The avoidance forces; the damping of the previous motion went
+        // with the blocks.
+        if (avoidance)
+            forEachShare([&](std::size_t share) { GatherAvoidanceForces(share); });
         // The whole team makes the contact springs; the intersection forces,
         // which write the shared force vector, are added on one thread while
         // the others wait.
@@ -750,16 +767,14 @@ void DeforTandrel::AssemblePreconditioner()
         mat3 block = m_MassBlocks[i];
         for (const std::uint32_t e : m_VertexRecords[i].m_IncidentEdges) {
             const std::uint32_t s = e < m_EdgeSprings.size() ? m_EdgeSprings[e] : kNoSpring;
-            if (s < springCount)
-                AddMatrix(block, m_Springs[s].m_StiffnessBlock);
+            if (s < springCount && BlockOf(s) != kNoSpring)
+                AddMatrix(block, m_StiffnessBlocks[BlockOf(s)]);
         }
         if (rows) {
             const SpringEnd* entry = m_OtherSpringEnds.data() + m_OtherSpringStarts[i];
             const SpringEnd* const last = m_OtherSpringEnds.data() + m_OtherSpringStarts[i + 1];
             for (; entry != last; ++entry) {
-                const std::size_t s = entry->m_Spring;
-                AddMatrix(block, s < springCount ? m_Springs[s].m_StiffnessBlock
-                                                 : m_ContactSprings[s - springCount].m_StiffnessBlock);
+                AddMatrix(block, BlockAt(entry->m_Spring));
             }
         }
         m_Preconditioner[i] = block.Inverse();
@@ -866,22 +881,18 @@ void DeforTandrel::AssembleMultilevel(int thread, int team, TeamBarrier& barrier
             // sizes of its couplings.
             mat3 whole = m_MassBlocks[i];
             float rowSize = 0.0f;
-            const SpringEnd* entry = m_ProductEntries.data() + m_ProductStarts[i];
-            const SpringEnd* const last = m_ProductEntries.data() + m_ProductStarts[i + 1];
-            for (; entry != last; ++entry) {
-                const mat3& stiffness = m_ProductBlocks[entry->m_Spring];
-                const std::uint32_t j = entry->m_Other;
+            ForEachProductEntry(i, [&](const mat3& stiffness, std::uint32_t j) {
                 AddMatrix(whole, stiffness);
                 if (j >= ns || IsExcluded(j)) {
                     AddMatrix(own, stiffness);
-                    continue;
+                    return;
                 }
                 rowSize += MultilevelPreconditioner::BlockSize(stiffness);
                 const std::uint32_t h = groups[j];
                 const auto at = std::lower_bound(row.begin(), row.end(), h);
                 const bool neighbour = at != row.end() && *at == h;
                 if (h != g && !neighbour)
-                    continue;
+                    return;
                 AddMatrix(own, stiffness);
                 mat3 coupling = stiffness;
                 if (sliding)
@@ -892,7 +903,7 @@ void DeforTandrel::AssembleMultilevel(int thread, int team, TeamBarrier& barrier
                     AddScaled(block, coupling, -1.0f);
                 else
                     AddScaled(offDiagonal[rowBegin + static_cast<std::uint32_t>(at - row.begin())], coupling, -1.0f);
-            }
+            });
             AddMatrix(block, sliding ? filterI * own * filterI : own);
             m_SweepBlocks[i] = MultilevelPreconditioner::SweepBlock(whole, rowSize);
         }
@@ -924,7 +935,18 @@ std::int32_t DeforTandrel::SolvePCG(std::int32_t iterationCount, float residualR
     // are made when a solve first needs them.
     const bool layered = m_ContactSprings.size() * kLayeredContacts > static_cast<std::size_t>(ns);
     const bool cycle = m_PreconditionerKind == kMultilevel && !(layered && byResidual == 0);
-    const bool probe = cycle && byResidual == 0;
+    // The diagonal blocks carry a correction one ring of neighbours per
+    // iteration. A free part several times the count across cannot converge
+    // on them within the count: its solves start with the cycle, and the
+    // probe's iterations go to it. On the 65k sphere this brings the drape
+    // three times closer to that of converged solves in the same count.
+    const auto kinds = std::span<const std::int32_t>(m_ConstraintKinds)
+                           .first(std::min(static_cast<std::size_t>(ns), m_ConstraintKinds.size()));
+    const auto freeVertices =
+        std::count_if(kinds.begin(), kinds.end(), [](std::int32_t kind) { return (kind & kExcludedBit) == 0; });
+    const double reach = kDiagonalReachFactor * static_cast<double>(std::max(iterationCount, 1));
+    const bool wide = static_cast<double>(freeVertices) > reach * reach;
+    const bool probe = cycle && byResidual == 0 && !wide;
     const auto levelsReady = [&] {
         return EnsureMultilevel() && m_Multilevel.GetFineCount() == static_cast<std::size_t>(ns);
     };

@@ -24,7 +24,8 @@ struct InteractiveEdge {
     // The earliest edge-edge self-collision with this as the lower edge.
     EdgeEdgeCollision m_SelfCollision;
     std::int32_t m_Stamp = -1;
-    std::vector<std::uint32_t> m_SubLayerShapeIds;
+    // Its sub-layer patterns are those of its adjacent triangles: no list of
+    // its own.
 
     // --- self-collision searches ---
     // Switches off the first proximity with the other edge.

@@ -251,10 +251,9 @@ private:
     // their elements, each list ordered by the other element of its pairs,
     // so that the lists do not depend on the thread count.
     void DistributeProximityRecords(int team);
-    // One result list set per search thread, and the merged vertex-triangle
-    // hits; all keep their storage from step to step.
+    // One result list set per search thread; they keep their storage from
+    // step to step.
     std::vector<ThreadSearchResults> m_ThreadResults;
-    ThreadSearchResults m_MergedResults;
     // Scratch arrays of the region walk, kept to reuse their storage.
     std::vector<std::int32_t> m_RegionCounts;
     std::vector<std::uint8_t> m_RegionLabels;

@@ -127,11 +127,12 @@ void DistributeKeyed(std::vector<ThreadSearchResults>& threads,
             // One reservation per list and step, filling the pool's block:
             // the lists of a settling cloth soon stop growing, and the
             // storage a list gives back fits the next list of its size
-            // class. Most elements hold one or two records; room for four
-            // held the pool at three times the records.
+            // class. Most elements hold one or two records: room for more
+            // than the records need (four, or two) held the pool at up to
+            // three times the records.
             auto& target = listOf(element);
             if (target.capacity() < needed)
-                target.reserve(RecordPool::FillingCount(std::max<std::size_t>(needed, 2), sizeof(Record)));
+                target.reserve(RecordPool::FillingCount(needed, sizeof(Record)));
             for (std::size_t k = 0; k < sources; ++k) {
                 for (; next[k] != runEnd[k]; ++next[k])
                     target.push_back(next[k]->m_Record);
@@ -174,16 +175,8 @@ void InteractiveMesh::FindProximities(bool vertexTriangle, bool edgeEdge, bool i
         for (std::int64_t e = 0; e < edgeCount; ++e)
             m_EdgeRecords[e].m_Proximities.clear();
 #pragma omp for schedule(static)
-        for (std::int64_t t = 0; t < triangleCount; ++t) {
-            InteractiveTriangle& record = m_TriangleRecords[t];
-            record.m_Intersections.clear();
-            const std::uint32_t i = static_cast<std::uint32_t>(t);
-            const std::uint32_t a = GetCorner(i, 0);
-            const std::uint32_t b = GetCorner(i, 1);
-            const std::uint32_t c = GetCorner(i, 2);
-            record.PrepareOffsetCubic(m_Positions[a], m_Positions[b], m_Positions[c], m_VertexNormals[a],
-                                      m_VertexNormals[b], m_VertexNormals[c]);
-        }
+        for (std::int64_t t = 0; t < triangleCount; ++t)
+            m_TriangleRecords[t].m_Intersections.clear();
 
         // Monotonic hand-out: each thread meets its triangles in increasing
         // order, which the stamp test relies on to see every pair once.
@@ -286,11 +279,14 @@ void InteractiveMesh::TestVertexTriangleProximity(std::uint32_t vertex, std::uin
     const double shift = 2.0 * static_cast<double>(h) + 1.0;
     const std::array<std::uint32_t, 3> corners = {GetCorner(triangle, 0), GetCorner(triangle, 1),
                                                   GetCorner(triangle, 2)};
+    const InteractiveTriangle::OffsetCubic cubic = InteractiveTriangle::MakeOffsetCubic(
+        m_Positions[corners[0]], m_Positions[corners[1]], m_Positions[corners[2]], m_VertexNormals[corners[0]],
+        m_VertexNormals[corners[1]], m_VertexNormals[corners[2]]);
     const vec3& x = m_Positions[vertex];
     const vec3 r = x - m_Positions[corners[0]];
-    const vec3 bc = t.m_E1CrossM2 + t.m_M1CrossE2;
-    LoadShiftedCubic(probe, t.m_K3, static_cast<double>(Dot(r, t.m_M1CrossM2)) + t.m_K2,
-                     static_cast<double>(Dot(r, bc)) + t.m_K1, Dot(r, t.m_E1CrossE2), shift);
+    const vec3 bc = cubic.m_E1CrossM2 + cubic.m_M1CrossE2;
+    LoadShiftedCubic(probe, cubic.m_K3, static_cast<double>(Dot(r, cubic.m_M1CrossM2)) + cubic.m_K2,
+                     static_cast<double>(Dot(r, bc)) + cubic.m_K1, Dot(r, cubic.m_E1CrossE2), shift);
     for (int k = 0; k < 3; ++k) {
         probe.m_Points[k] = m_Positions[corners[k]];
         probe.m_Displacements[k] = m_VertexNormals[corners[k]];
@@ -510,17 +506,34 @@ void InteractiveMesh::FindVertexTriangleCollisions()
     }
 
     LeaveRoomAfterSearch(m_ThreadResults, &ThreadSearchResults::m_VertexTriangleHits);
-    // The hits are kept in the order of a one-thread search over the
-    // triangles, so that the chosen pairs do not depend on the thread count.
-    std::vector<VertexTriangleHit>& hits = m_MergedResults.m_VertexTriangleHits;
-    hits.clear();
-    for (const ThreadSearchResults& found : m_ThreadResults)
-        hits.insert(hits.end(), found.m_VertexTriangleHits.begin(), found.m_VertexTriangleHits.end());
-    std::sort(hits.begin(), hits.end(), [](const VertexTriangleHit& a, const VertexTriangleHit& b) {
+    // The hits are taken in the order of a one-thread search over the
+    // triangles, so that the chosen pairs do not depend on the thread count:
+    // each thread's hits sorted, then merged without a copy of them all. A
+    // pair is hit once.
+    const auto byTriangle = [](const VertexTriangleHit& a, const VertexTriangleHit& b) {
         return a.m_Triangle != b.m_Triangle ? a.m_Triangle < b.m_Triangle : a.m_Vertex < b.m_Vertex;
-    });
-    for (const VertexTriangleHit& hit : hits)
-        RecordVertexTriangleCollision(hit);
+    };
+    const std::size_t sources = std::min(m_ThreadResults.size(), kMostSearchThreads);
+    std::array<std::size_t, kMostSearchThreads> next{};
+    for (std::size_t k = 0; k < sources; ++k) {
+        std::vector<VertexTriangleHit>& hits = m_ThreadResults[k].m_VertexTriangleHits;
+        std::sort(hits.begin(), hits.end(), byTriangle);
+    }
+    for (;;) {
+        const VertexTriangleHit* earliest = nullptr;
+        std::size_t from = 0;
+        for (std::size_t k = 0; k < sources; ++k) {
+            const std::vector<VertexTriangleHit>& hits = m_ThreadResults[k].m_VertexTriangleHits;
+            if (next[k] < hits.size() && (earliest == nullptr || byTriangle(hits[next[k]], *earliest))) {
+                earliest = &hits[next[k]];
+                from = k;
+            }
+        }
+        if (earliest == nullptr)
+            break;
+        ++next[from];
+        RecordVertexTriangleCollision(*earliest);
+    }
 }
 
 void InteractiveMesh::RecordVertexTriangleCollision(const VertexTriangleHit& hit)

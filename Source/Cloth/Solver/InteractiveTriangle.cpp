@@ -2,8 +2,8 @@
 
 namespace Tandrel {
 
-void InteractiveTriangle::PrepareOffsetCubic(const vec3& p0, const vec3& p1, const vec3& p2, const vec3& n0,
-                                             const vec3& n1, const vec3& n2)
+InteractiveTriangle::OffsetCubic InteractiveTriangle::MakeOffsetCubic(const vec3& p0, const vec3& p1, const vec3& p2,
+                                                                     const vec3& n0, const vec3& n1, const vec3& n2)
 {
     // The offset surface at s passes through X when
     // (X - P0 - s N0) . (A + s (B + C) + s² Q) = 0; the terms that do not
@@ -12,13 +12,15 @@ void InteractiveTriangle::PrepareOffsetCubic(const vec3& p0, const vec3& p1, con
     const vec3 e2 = p2 - p0;
     const vec3 m1 = n1 - n0;
     const vec3 m2 = n2 - n0;
-    m_E1CrossE2 = Cross(e1, e2);
-    m_E1CrossM2 = Cross(e1, m2);
-    m_M1CrossE2 = Cross(m1, e2);
-    m_M1CrossM2 = Cross(m1, m2);
-    m_K3 = -Dot(n0, m_M1CrossM2);
-    m_K2 = -Dot(n0, m_E1CrossM2 + m_M1CrossE2);
-    m_K1 = -Dot(n0, m_E1CrossE2);
+    OffsetCubic cubic;
+    cubic.m_E1CrossE2 = Cross(e1, e2);
+    cubic.m_E1CrossM2 = Cross(e1, m2);
+    cubic.m_M1CrossE2 = Cross(m1, e2);
+    cubic.m_M1CrossM2 = Cross(m1, m2);
+    cubic.m_K3 = -Dot(n0, cubic.m_M1CrossM2);
+    cubic.m_K2 = -Dot(n0, cubic.m_E1CrossM2 + cubic.m_M1CrossE2);
+    cubic.m_K1 = -Dot(n0, cubic.m_E1CrossE2);
+    return cubic;
 }
 
 }  // namespace Tandrel

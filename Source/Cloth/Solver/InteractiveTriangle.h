@@ -38,21 +38,24 @@ struct InteractiveTriangle {
     TriangleVertexCollision m_SelfCollision;
     // Contacts with collider vertices, earliest first.
     RecordList<TriangleSolidVertexCollision> m_Contacts;
-    // Offset-surface coefficients of the vertex-triangle proximity test.
-    float m_K3 = 0.0f;
-    float m_K2 = 0.0f;
-    float m_K1 = 0.0f;
-    vec3 m_E1CrossM2;
-    vec3 m_E1CrossE2;
-    vec3 m_M1CrossM2;
-    vec3 m_M1CrossE2;
 
     // --- self-collision response ---
     // Coefficients of the surface offset from the triangle along its
     // interpolated vertex normals (corners P, vertex normals N), so that the
     // proximity test can solve for the offset through a point as a cubic.
-    void PrepareOffsetCubic(const vec3& p0, const vec3& p1, const vec3& p2, const vec3& n0, const vec3& n1,
-                            const vec3& n2);
+    // Made for each test rather than kept on the record: they cost a few
+    // products, and sixty bytes a triangle on a large cloth.
+    struct OffsetCubic {
+        float m_K3 = 0.0f;
+        float m_K2 = 0.0f;
+        float m_K1 = 0.0f;
+        vec3 m_E1CrossM2;
+        vec3 m_E1CrossE2;
+        vec3 m_M1CrossM2;
+        vec3 m_M1CrossE2;
+    };
+    static OffsetCubic MakeOffsetCubic(const vec3& p0, const vec3& p1, const vec3& p2, const vec3& n0,
+                                       const vec3& n1, const vec3& n2);
     // --- end self-collision response ---
 };
 

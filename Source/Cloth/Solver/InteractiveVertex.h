@@ -29,7 +29,8 @@ struct InteractiveVertex {
     // Two of its contacts push from opposite sides.
     bool m_Squeezed = false;
     std::int32_t m_Layer = 0;
-    std::vector<std::uint32_t> m_SubLayerShapeIds;
+    // Its sub-layer patterns are those of its incident triangles
+    // (InteractiveTriangle::m_SubLayerShapeId): no list of its own.
 };
 
 }  // namespace Tandrel

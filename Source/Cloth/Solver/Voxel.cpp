@@ -60,6 +60,16 @@ void Voxel::Init(std::int32_t requestedSize, std::int32_t growthStep)
     // every bucket full at once.
     m_GrowthStep = static_cast<std::uint32_t>(growthStep < 1 ? 1 : growthStep);
     m_TableSize = NearestPrime(requestedSize < 0 ? 0 : requestedSize);
+    // The buckets are made by the first build: a grid sized for a search
+    // that never runs costs no memory.
+    m_BucketCounts = {};
+    m_BucketStarts = {};
+}
+
+void Voxel::EnsureBuckets()
+{
+    if (m_BucketCounts.size() == m_TableSize)
+        return;
     m_BucketCounts.assign(m_TableSize, 0);
     m_BucketStarts.assign(static_cast<std::size_t>(m_TableSize) + 1, 0);
 }
@@ -92,6 +102,7 @@ std::uint32_t Voxel::CellKey3D(std::int32_t x, std::int32_t y, std::int32_t z)
 
 void Voxel::ResetBucketCounts()
 {
+    EnsureBuckets();
     std::fill(m_BucketCounts.begin(), m_BucketCounts.end(), 0u);
 }
 
@@ -101,6 +112,7 @@ void Voxel::BuildBoxes(std::uint32_t count, std::int32_t kind, int team, BoxOf&&
     m_Kind = kind;
     if (m_TableSize == 0 || count == 0)
         return;
+    EnsureBuckets();
     const int wanted = std::clamp(std::min(team, static_cast<int>(count / kLeastPerBuildThread)), 1,
                                   kMostBuildThreads);
     const std::size_t table = m_TableSize;
@@ -280,6 +292,8 @@ void Voxel::BuildTriangles(std::span<const InteractiveTriangle> triangles, std::
 
 std::span<const std::uint32_t> Voxel::GetBucket(std::uint32_t bucket) const
 {
+    if (bucket >= m_BucketCounts.size())
+        return {};
     return {m_Entries.data() + m_BucketStarts[bucket], m_BucketCounts[bucket]};
 }
 
@@ -288,7 +302,7 @@ std::uint32_t Voxel::GetBucketCapacity(std::uint32_t bucket) const
     // The room the growth rule gives a bucket: whole growth steps, at least
     // one, as many as its count needs. The entries themselves share one
     // array.
-    const std::uint32_t count = m_BucketCounts[bucket];
+    const std::uint32_t count = bucket < m_BucketCounts.size() ? m_BucketCounts[bucket] : 0;
     const std::uint32_t steps = count == 0 ? 1 : (count + m_GrowthStep - 1) / m_GrowthStep;
     return steps * m_GrowthStep;
 }

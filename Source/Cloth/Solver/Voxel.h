@@ -123,6 +123,8 @@ private:
     std::uint32_t m_GrowthStep = 0;
     std::uint32_t m_TableSize = 0;
     // Bucket b holds m_Entries[m_BucketStarts[b]] to m_Entries[m_BucketStarts[b] + m_BucketCounts[b] - 1].
+    // Makes the buckets of the table on first use.
+    void EnsureBuckets();
     std::vector<std::uint32_t> m_BucketCounts;
     std::vector<std::uint32_t> m_BucketStarts;
     std::vector<std::uint32_t> m_Entries;

@@ -330,8 +330,17 @@ TEST(SolverClothSetup, SubLayersMarkTrianglesEdgesAndVertices)
     cloth.SetSubLayers(layers, perPattern, triangles);
     EXPECT_EQ(cloth.GetTriangleRecords()[0].m_SubLayerShapeId, -1);
     EXPECT_EQ(cloth.GetTriangleRecords()[1].m_SubLayerShapeId, 1);
-    EXPECT_TRUE(cloth.GetVertexRecords()[1].m_SubLayerShapeIds.empty());
-    EXPECT_EQ(cloth.GetVertexRecords()[3].m_SubLayerShapeIds, std::vector<std::uint32_t>{1});
+    // A vertex's sub-layers are those of its incident triangles.
+    const auto layersAt = [&](std::uint32_t vertex) {
+        std::vector<std::int32_t> layers;
+        for (const std::uint32_t t : cloth.GetVertexRecords()[vertex].m_IncidentTriangles) {
+            if (cloth.GetTriangleRecords()[t].m_SubLayerShapeId >= 0)
+                layers.push_back(cloth.GetTriangleRecords()[t].m_SubLayerShapeId);
+        }
+        return layers;
+    };
+    EXPECT_TRUE(layersAt(1).empty());
+    EXPECT_EQ(layersAt(3), std::vector<std::int32_t>{1});
     EXPECT_EQ(cloth.GetSubLayerMap().size(), 1u);
 }
 

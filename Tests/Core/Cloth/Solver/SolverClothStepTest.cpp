@@ -143,6 +143,56 @@ TEST_F(SolverClothStep, BuckledWeftTakesTheBendingStiffness)
     EXPECT_NEAR(cloth.GetRightHandSide()[2].x, 0.0f, 1e-7f);
 }
 
+// A right triangle of legs 10 at rest, weft along x: the previous step's
+// position changes enter the right-hand side through the damping blocks,
+// D (d_prev_a - d_prev_b) (-1 / (2 dt)), and through the inertia,
+// 0.75 / dt² m d_prev. Worked by hand for internal damping c, stretch sw and
+// shear g (area 50): the weft term damps spring 0-1 with 50 c sw / 100 along
+// x; the first diagonal damps 0-1 and 0-2 with 2 x 50 c g / 100 and 1-2 with
+// -50 c g / 100 along (1, 1, 0) / √2; the second diagonal damps 1-2 with
+// 50 c g / 100 along (1, -1, 0) / √2. A translation is not damped at all.
+TEST_F(SolverClothStep, DampingOfThePreviousMotionActsOnStretchAlone)
+{
+    ClothScenes::ClothMesh mesh;
+    mesh.m_Positions = {vec3(0, 0, 0), vec3(10, 0, 0), vec3(0, 10, 0)};
+    mesh.m_RestPositions = mesh.m_Positions;
+    mesh.m_Triangles = {0, 1, 2};
+    constexpr float kDamping = 0.01f;
+    const float c = 7.5f * kDamping;  // (1 / (2 dt)) x area / 100 x c for a 1 mm change
+    const float sw = 100000.0f;
+    const float g = 10000.0f;
+    struct Case {
+        const char* m_Name;
+        std::array<vec3, 3> m_PreviousChanges;
+        std::array<vec3, 3> m_Damping;
+    };
+    const Case cases[] = {
+        {"corner 1 stretched along the weft",
+         {vec3(), vec3(1, 0, 0), vec3()},
+         {vec3(-c * (sw + g), -c * g, 0), vec3(c * (sw + g), 0, 0), vec3(0, c * g, 0)}},
+        {"the whole triangle moved", {vec3(1, 0, 0), vec3(1, 0, 0), vec3(1, 0, 0)}, {vec3(), vec3(), vec3()}},
+    };
+    const float scale = 0.4444444f * kDt * kDt;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.m_Name);
+        DeforTandrel cloth;
+        ASSERT_TRUE(ClothScenes::SetupCloth(cloth, mesh, QuietProperties()));
+        const std::uint32_t all[] = {0};
+        cloth.SetInternalDamping(all, kDamping);
+        Assemble(cloth, false);
+        const std::vector<vec3> still(cloth.GetRightHandSide().begin(), cloth.GetRightHandSide().end());
+        std::copy(test.m_PreviousChanges.begin(), test.m_PreviousChanges.end(),
+                  cloth.GetPreviousDisplacements().begin());
+        Assemble(cloth, false);
+        for (std::uint32_t i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            const vec3 inertia = (0.75f / (kDt * kDt) * cloth.GetMasses()[i]) * test.m_PreviousChanges[i];
+            const vec3 expected = (inertia + test.m_Damping[i]) * scale;
+            EXPECT_TRUE(Near(cloth.GetRightHandSide()[i] - still[i], expected, 1e-4f * (sw + g) * c * scale));
+        }
+    }
+}
+
 TEST_F(SolverClothStep, ModeZeroDropsGravityOnly)
 {
     DeforTandrelProperties properties = QuietProperties();
@@ -398,10 +448,12 @@ TEST_F(SolverClothStep, OneAndFourThreadsAgree)
             cloth.Step(2);
             if (step > 0)
                 continue;
-            for (const DeforTandrelSpring& spring : cloth.GetContactSprings()) {
+            const std::span<const DeforTandrelSpring> contacts = cloth.GetContactSprings();
+            for (std::size_t c = 0; c < contacts.size(); ++c) {
+                const mat3 stiffness = cloth.GetStiffnessBlock(cloth.GetSprings().size() + c);
                 std::array<float, 9> block{};
-                std::copy(std::begin(spring.m_StiffnessBlock.m), std::end(spring.m_StiffnessBlock.m), block.begin());
-                result.m_FirstContactSprings.emplace_back(spring.m_VertexA, spring.m_VertexB, block);
+                std::copy(std::begin(stiffness.m), std::end(stiffness.m), block.begin());
+                result.m_FirstContactSprings.emplace_back(contacts[c].m_VertexA, contacts[c].m_VertexB, block);
             }
         }
         result.m_Positions.assign(cloth.GetPositions().begin(), cloth.GetPositions().end());
@@ -447,9 +499,12 @@ TEST_F(SolverClothStep, ContactSpringsOfAStepJoinEachPairOnceAndTakeLaterPulls)
         cloth.PrepareContacts();
         cloth.Step(2);
         std::vector<Record> records;
-        for (const DeforTandrelSpring& spring : cloth.GetContactSprings()) {
+        const std::span<const DeforTandrelSpring> contacts = cloth.GetContactSprings();
+        for (std::size_t c = 0; c < contacts.size(); ++c) {
+            const DeforTandrelSpring& spring = contacts[c];
+            const mat3 stiffness = cloth.GetStiffnessBlock(cloth.GetSprings().size() + c);
             std::array<float, 9> block{};
-            std::copy(std::begin(spring.m_StiffnessBlock.m), std::end(spring.m_StiffnessBlock.m), block.begin());
+            std::copy(std::begin(stiffness.m), std::end(stiffness.m), block.begin());
             records.emplace_back(spring.m_VertexA, spring.m_VertexB, spring.m_Stiffness, spring.m_RestLength, block);
         }
         return records;
@@ -480,9 +535,52 @@ TEST_F(SolverClothStep, ContactSpringsOfAStepJoinEachPairOnceAndTakeLaterPulls)
 
     const std::size_t last = three.size() - 1;
     const DeforTandrelSpring before = shared.GetContactSprings()[last];
+    const std::size_t lastBlock = shared.GetSprings().size() + last;
+    const mat3 blockBefore = shared.GetStiffnessBlock(lastBlock);
     shared.AddContactSpring(before.m_VertexB, before.m_VertexA, 1.0f, vec3(0, 1, 0), 1.0f, true, 0.0f);
     ASSERT_EQ(shared.GetContactSprings().size(), three.size());
-    EXPECT_GT(shared.GetContactSprings()[last].m_StiffnessBlock.m[4], before.m_StiffnessBlock.m[4]);
+    EXPECT_GT(shared.GetStiffnessBlock(lastBlock).m[4], blockBefore.m[4]);
+}
+
+TEST_F(SolverClothStep, ASpringMadeElasticBetweenStepsDrawsItsEndsToItsRatioOnAnyTeam)
+{
+    // The blocks of an elastic spring are laid out apart from the others: a
+    // tip link carries blocks only while one is elastic, and a mesh-edge
+    // spring within one share of the assembly then takes its own. Made
+    // elastic after the first step, the spring pulls its ends to half its
+    // rest length within a few steps, to the same bits on one thread as on
+    // four.
+    struct Case {
+        const char* m_Name;
+        bool m_TipLink;
+    };
+    for (const Case& c : {Case{"mesh edge", false}, Case{"tip link", true}}) {
+        SCOPED_TRACE(c.m_Name);
+        std::vector<std::vector<vec3>> drapes;
+        for (const int threads : {1, 4}) {
+            ThreadCount count(threads);
+            DeforTandrelProperties properties = QuietProperties();
+            properties.m_GroundCollision = false;
+            DeforTandrel cloth;
+            cloth.SetTeamFollowsLoad(false);
+            ASSERT_TRUE(
+                ClothScenes::SetupCloth(cloth, ClothScenes::MakeHorizontalGrid(8, 10.0f, vec3()), properties));
+            cloth.Step(0);
+            const std::size_t s = c.m_TipLink ? cloth.GetMeshEdgeSpringCount() + cloth.GetHinges().size() / 2
+                                              : cloth.GetMeshEdgeSpringCount() / 2;
+            DeforTandrelSpring& spring = cloth.GetSprings()[s];
+            ASSERT_EQ(spring.m_Type, c.m_TipLink ? DeforTandrelSpring::kTipLink : DeforTandrelSpring::kMeshEdge);
+            spring.m_Elastic = true;
+            spring.m_ElasticRatio = 0.5f;
+            for (int step = 0; step < 10; ++step)
+                cloth.Step(0);
+            const std::span<const vec3> x = std::as_const(cloth).GetPositions();
+            const float length = (x[spring.m_VertexA] - x[spring.m_VertexB]).Length();
+            EXPECT_NEAR(length, 0.5f * spring.m_RestLength, 0.05f * spring.m_RestLength) << threads;
+            drapes.emplace_back(x.begin(), x.end());
+        }
+        EXPECT_EQ(std::memcmp(drapes[0].data(), drapes[1].data(), drapes[0].size() * sizeof(vec3)), 0);
+    }
 }
 
 TEST_F(SolverClothStep, AStepOnFewerThreadsThanItsBuffersTakesOverTheirShares)

@@ -124,9 +124,10 @@ TEST_F(SolverLayer, ContactSpringsAccumulatePerVertexPair)
     EXPECT_FLOAT_EQ(spring.m_Damping, 0.0001f);
     EXPECT_FLOAT_EQ(spring.m_RestLength, 3.0f);
     // 3l along y with 1.5l across, then l along x alone.
-    EXPECT_NEAR(spring.m_StiffnessBlock(0, 0), 1.5f * l + l, 1e-9f);
-    EXPECT_NEAR(spring.m_StiffnessBlock(1, 1), 3.0f * l, 1e-9f);
-    EXPECT_NEAR(spring.m_StiffnessBlock(2, 2), 1.5f * l, 1e-9f);
+    const mat3 block = m_Cloth.GetStiffnessBlock(m_Cloth.GetSprings().size());
+    EXPECT_NEAR(block(0, 0), 1.5f * l + l, 1e-9f);
+    EXPECT_NEAR(block(1, 1), 3.0f * l, 1e-9f);
+    EXPECT_NEAR(block(2, 2), 1.5f * l, 1e-9f);
 }
 
 TEST_F(SolverLayer, ContactSpringArrayGrowsInStepsOf5000)

@@ -150,6 +150,14 @@ TEST(SolverMultilevel, ConvergesWhereBlockJacobiStalls)
     EXPECT_GT(sag, 1.0f) << "the cloth must move";
     EXPECT_LT(apart, 1e-3f * sag) << "block Jacobi stopped at " << jacobiExactRatio;
     EXPECT_LT(multilevelError, 0.2f * jacobiError);
+
+    // Ten iterations on 4,094 free vertices, far more than ten across: the
+    // diagonal blocks cannot carry a correction across the cloth within the
+    // count, so the counted solve runs the cycle from its first iteration
+    // instead of spending the whole count on probing them.
+    const auto [jacobiShort, jacobiShortSolution] = solve(DeforTandrel::kBlockJacobi, 10, 0.0f);
+    const auto [multilevelShort, multilevelShortSolution] = solve(DeforTandrel::kMultilevel, 10, 0.0f);
+    EXPECT_LT(multilevelShort, 0.1 * jacobiShort);
 }
 
 }  // namespace

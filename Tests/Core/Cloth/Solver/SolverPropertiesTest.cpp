@@ -274,7 +274,6 @@ TEST(SolverProperties, ElementRecordsStartWithTheirDefaults)
     const DeforTandrelSpring spring;
     EXPECT_EQ(spring.m_Type, DeforTandrelSpring::kMeshEdge);
     EXPECT_EQ(spring.m_RestLength, 0.0f);
-    EXPECT_EQ(spring.m_StiffnessBlock, mat3::Zero());
     EXPECT_EQ(spring.m_ElasticStrength, 1000000.0f);
     EXPECT_EQ(spring.m_ElasticRatio, 0.8f);
 }

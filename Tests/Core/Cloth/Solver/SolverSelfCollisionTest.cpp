@@ -83,8 +83,8 @@ TEST_F(SolverSelfCollision, OffsetCubicVanishesOnTheOffsetSurface)
     std::array<vec3, 3> n = {vec3(0.1f, 0, 1), vec3(-0.2f, 0.1f, 1), vec3(0, -0.3f, 1)};
     for (vec3& normal : n)
         normal.Normalize();
-    InteractiveTriangle triangle;
-    triangle.PrepareOffsetCubic(p[0], p[1], p[2], n[0], n[1], n[2]);
+    const InteractiveTriangle::OffsetCubic triangle =
+        InteractiveTriangle::MakeOffsetCubic(p[0], p[1], p[2], n[0], n[1], n[2]);
     const std::array<float, 3> w = {0.2f, 0.3f, 0.5f};
     for (const float s : {-2.0f, 0.0f, 0.7f, 3.0f}) {
         SCOPED_TRACE(s);
