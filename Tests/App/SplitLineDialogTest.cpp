@@ -193,6 +193,9 @@ TEST_F(SplitLineDialog, TheToolsRightClickSplitsAsPreviewedInOneUndoStep)
         Editor()->ClearAll();
         Editor()->CreateDrawnPattern({vec2(0, 0), vec2(100, 0), vec2(100, 100), vec2(0, 100)}, {0, 0, 0, 0});
         Pattern* square = Editor()->CollectPatterns().at(0);
+        // Framed, so the line's middle is farther from its ends than the
+        // pick reaches however narrow the docks leave the window.
+        Editor()->ZoomToAllPatterns();
         tool->setChecked(false);
         tool->trigger();
         vec2 window;
