@@ -5,7 +5,7 @@
 #include "Avatar/Arrangement.h"
 #include "Avatar/Pan.h"
 #include "Avatar/SkinController.h"
-#include "Cloth/ClothController.h"
+#include "Ingredient/GarmentCloth.h"
 #include "Avatar/Collada/ColladaLoader.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/ElementType.h"
@@ -113,7 +113,7 @@ void Avatar::Clear()
     Library& library = Library::Instance();
     std::vector<SkinController*> skins;
     GetSkinControllers(skins);
-    if (ClothController* cloth = library.GetClothController()) {
+    if (GarmentCloth* cloth = library.GetGarmentCloth()) {
         for (SkinController* skin : skins)
             cloth->RemoveCollider(skin);
     }

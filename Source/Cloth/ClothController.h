@@ -1,10 +1,9 @@
 #pragma once
 
 #include "Avatar/Arrangement.h"
-#include "Cloth/ClothControllerDisplayState.h"
 #include "Cloth/Solver/BendingWing.h"
 #include "Cloth/Solver/DeforTandrel.h"
-#include "Ingredient/Controller.h"
+#include "Ingredient/GarmentCloth.h"
 #include "Ingredient/PatternList.h"
 #include "Math/mat4.h"
 #include "Math/vec2.h"
@@ -57,10 +56,9 @@ class UnReFunction;
 // Edits of patterns, seams or activation never patch the cloth: they free
 // it (InvalidateCloth) and the next tick builds it again from the patterns'
 // 3D points.
-class ClothController : public Controller, public DeforTandrel, public ClothControllerDisplayState {
+class ClothController : public GarmentCloth, public DeforTandrel {
 public:
-    // (pattern index in the list, mesh vertex or triangle index).
-    using VertexRef = std::pair<int32_t, int32_t>;
+    using VertexRef = GarmentCloth::VertexRef;
     using VertexRefSet = std::set<VertexRef>;
     // The undo module installs how the cloth-shape record is built.
     using ClothShapeRecordBuilder =
@@ -97,34 +95,34 @@ public:
     void ReleaseContents();
 
     // Whether the solver cloth exists: positions and both maps.
-    virtual bool IsClothBuilt() const;
+    bool IsClothBuilt() const override;
     // The solver cloth (this controller) while built; null otherwise.
-    virtual Mesh* GetSolverMesh();
-    PatternList& GetPatterns() { return m_patterns; }
-    const PatternList& GetPatterns() const { return m_patterns; }
-    SeamLinePairList& GetSeamLinePairs() { return m_seamLinePairs; }
+    Mesh* GetSolverMesh() override;
+    PatternList& GetPatterns() override { return m_patterns; }
+    const PatternList& GetPatterns() const override { return m_patterns; }
+    SeamLinePairList& GetSeamLinePairs() override { return m_seamLinePairs; }
     const std::vector<SubLayer>& GetSubLayers() const { return m_subLayers; }
     Texture* GetClothTexture() const { return m_textures[0]; }
 
     // The node that holds the cloth's render shapes; null when not built. The
     // controller owns it until someone takes it with SetRenderTransformer.
-    Transformer3D* GetRenderTransformer() const { return m_renderTransformer; }
+    Transformer3D* GetRenderTransformer() const override { return m_renderTransformer; }
     void SetRenderTransformer(Transformer3D* node) { m_renderTransformer = node; }
 
     // Clears the cloth vertex selection and the picking state.
     virtual void ClearSelection();
     // Rebuilds the render transformer when there is one.
-    virtual void RefreshRenderTransformer();
+    void RefreshRenderTransformer() override;
 
     // The solver cloth's bending hinges (seam and fold hinges included);
     // empty while no cloth is built.
-    virtual std::span<BendingWing> GetFoldConstraints();
+    std::span<BendingWing> GetFoldConstraints() override;
 
     // ---- Building the cloth (patterns and seams into one solver cloth) -----------------
 
     // Nothing when no pattern is active or frozen.
     void BuildCloth();
-    virtual void EnsureClothBuilt();
+    void EnsureClothBuilt() override;
     // Refills every seam line pair's paired mesh point lists from its sides'
     // covered segments; a pair whose sides do not match keeps empty lists.
     void RebuildSeamVertexLists();
@@ -154,9 +152,9 @@ public:
                            std::span<float> grainAngles) const;
     // The number of flat vertices of the current maps.
     uint32_t CountFlatVertices() const;
-    void UpdateBendingDirections();
+    void UpdateBendingDirections() override;
     void ApplySubLayers();
-    void SetSubLayers(const std::vector<SubLayer>& subLayers);
+    void SetSubLayers(const std::vector<SubLayer>& subLayers) override;
 
     // ---- Stepping and the draping start-up ----------------------------------------------
 
@@ -201,7 +199,7 @@ public:
 
     // ---- Invalidation, sewing and activation -------------------------------------------
 
-    void InvalidateCloth();
+    void InvalidateCloth() override;
     virtual void MarkActiveSeamsSewn();
     void UnsewAllSeams();
     void UnsewSelectedSeams();
@@ -222,34 +220,34 @@ public:
     void CollectSelectedVertices(VertexRefSet& out, bool onlyPinned) const;
     void ReleaseHeldVertices();
     void UpdateFixedVertices() override;
-    void UpdatePinnedVertexFlags();
+    void UpdatePinnedVertexFlags() override;
     void ApplyPinsToSolver();
     void AttachPinToCollider(const VertexRef& r, const Pin& pin);
     void FixPinnedVertex(const VertexRef& r);
     // Detaches the pins on that collider, renumbers the later ones and takes
     // it out of the solver; nothing when it is not a collider.
-    void RemoveCollider(Mesh* collider);
+    void RemoveCollider(Mesh* collider) override;
     // The solver vertex of a pattern vertex; -1 when it has none.
     int32_t GetSolverVertex(const VertexRef& r) const;
 
     // --- pattern placement ---
 public:
     // The pattern's position in the controller's list; -1 when absent or null.
-    int32_t FindPatternIndex(const Pattern* pattern) const;
+    int32_t FindPatternIndex(const Pattern* pattern) const override;
     // Every solver particle of the pattern at that list position whose
     // position differs from the pattern's 3D point takes it and loses its
     // motion (released when asked). Nothing while no cloth is built.
-    virtual void PushPatternPositions(int32_t position, bool release, bool resetCollisions);
+    void PushPatternPositions(int32_t position, bool release, bool resetCollisions) override;
     // Whether the render transformer exists and carries render shapes.
-    bool HasShownRenderShapes() const;
+    bool HasShownRenderShapes() const override;
     // The render shapes follow the patterns' 3D points (every pattern of
     // the cloth); nothing unless the render transformer carries shapes.
     virtual void UpdateRenderShapes();
     // UpdateRenderShapes when the render transformer carries render shapes.
-    virtual void UpdateRenderShapesIfShown();
+    void UpdateRenderShapesIfShown() override;
     // The render meshes follow the patterns' visual thickness; nothing
     // without a render transformer.
-    virtual void UpdateRenderThickness();
+    void UpdateRenderThickness() override;
     // --- end pattern placement ---
 
 private:
@@ -330,7 +328,7 @@ public:
     void SetHoveredVertex(const VertexRef& vertex) { m_hoveredVertex = vertex; }
     // The vertex the 3D pick grabbed; the drag that follows moves it.
     VertexRef GetPickedVertex() const { return m_pickedVertex; }
-    void SetPickedVertex(const VertexRef& vertex) { m_pickedVertex = vertex; }
+    void SetPickedVertex(const VertexRef& vertex) override { m_pickedVertex = vertex; }
 
 private:
     VertexRef m_hoveredVertex{-1, -1};
@@ -351,7 +349,7 @@ public:
     // controller. Returns how many patterns were written. Only a complete
     // write refreshes the render shapes and the solver normals.
     size_t RestorePatternPositions(const std::vector<Pattern*>& patterns, const std::vector<uint32_t>& counts,
-                                   const std::vector<std::vector<vec3>>& positions);
+                                   const std::vector<std::vector<vec3>>& positions) override;
     // RestorePatternPositions, and each written pattern also takes its
     // Draped flag, placement matrix and arrangement back.
     size_t RestorePatternStates(const std::vector<Pattern*>& patterns, const std::vector<uint32_t>& counts,
@@ -375,7 +373,7 @@ public:
     // --- fold rendering ---
 public:
     // Recomputes the cloth's fold drawing from the internal shapes' flags.
-    virtual void UpdateFoldRendering();
+    void UpdateFoldRendering() override;
     // --- end fold rendering ---
 
     // --- seam-line display ---
@@ -424,7 +422,7 @@ public:
     bool GetClothVertexPosition(const VertexRef& r, vec3& out) const;
     // The picked surface point: pattern index, triangle and the weights of
     // the triangle's second and third corners; a negative index clears it.
-    void SetPickedTriangle(int32_t patternIndex, int32_t triangle, float u, float v);
+    void SetPickedTriangle(int32_t patternIndex, int32_t triangle, float u, float v) override;
     VertexRef GetPickedTriangle() const { return m_pickedTriangle; }
     bool HasHitTriangle() const { return m_pickedTriangle.first >= 0 && m_pickedTriangle.second >= 0; }
     // The surface point of the picked triangle; false, with (0, 0, 0), when

@@ -17,12 +17,6 @@ bool IsLineEnd(int c)
     return c == '\r' || c == '\n';
 }
 
-// The standard "space" class without the line ends, independent of the C locale.
-bool IsBlank(int c)
-{
-    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
-}
-
 // Consumes the run of CR/LF that begins with an already read line end and
 // pushes back the first other character.
 void ConsumeLineEnds(FILE* file)
@@ -46,6 +40,11 @@ void MoveToEnd(FILE* file)
 }
 
 }  // namespace
+
+bool IsBlank(int c)
+{
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
+}
 
 QByteArray ToLocal8Bit(const QString& text)
 {

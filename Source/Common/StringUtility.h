@@ -54,4 +54,7 @@ inline bool FloatEqual(float a, float b) { return b - kFloatEpsilon <= a && a <=
 inline bool FloatGreaterOrEqual(float a, float b) { return a >= b - kFloatEpsilon; }
 inline bool FloatLessOrEqual(float a, float b) { return a <= b + kFloatEpsilon; }
 
+// The standard "space" class without the line ends, independent of the C locale.
+bool IsBlank(int c);
+
 }  // namespace Tandrel

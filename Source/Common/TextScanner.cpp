@@ -1,6 +1,7 @@
 #include "Common/TextScanner.h"
 
 #include "Common/FileCloser.h"
+#include "Common/StringUtility.h"
 
 #include <QFile>
 #include <charconv>
@@ -18,11 +19,6 @@ std::string_view SkipLeadingSpace(std::string_view text)
     while (i < text.size() && TextScanner::IsSpace(static_cast<unsigned char>(text[i])))
         ++i;
     return text.substr(i);
-}
-
-bool IsBlank(int c)
-{
-    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
 }
 
 }  // namespace

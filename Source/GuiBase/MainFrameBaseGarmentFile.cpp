@@ -4,7 +4,7 @@
 #include "Avatar/Avatar.h"
 #include "GuiBase/GarmentLoadOptions.h"
 
-#include "Cloth/ClothController.h"
+#include "Ingredient/GarmentCloth.h"
 #include "Common/FileHeader.h"
 #include "Common/MessageBox.h"
 #include "Common/MessageFileScope.h"
@@ -226,7 +226,7 @@ bool MainFrameBase::ImportDXF(const QString& path, bool merge, float scale, floa
                                              takeLongerOutline, source, isAmx, false);
     if (!merge) {
         if (loaded) {
-            library.RemoveController(library.GetClothController());
+            library.RemoveController(library.GetGarmentCloth());
             library.DeleteAllSketchEditors();
         }
         editor->SetSyncOn(wasSynchronized);

@@ -2,7 +2,7 @@
 
 #include "Avatar/Avatar.h"
 #include "Avatar/SkinController.h"
-#include "Cloth/ClothController.h"
+#include "Ingredient/GarmentCloth.h"
 #include "Cloth/Solver/GroundTriangle.h"
 #include "Common/CurrentGLContext.h"
 #include "Common/MessageBox.h"
@@ -81,7 +81,7 @@ SceneGraph::~SceneGraph()
 {
     // The cloth owns its render node; the scene only shows it. Left among
     // the root's children it would be deleted twice: here and with the cloth.
-    if (const ClothController* cloth = Library::Instance().GetClothController()) {
+    if (const GarmentCloth* cloth = Library::Instance().GetGarmentCloth()) {
         if (Transformer3D* node = cloth->GetRenderTransformer(); node != nullptr && node->GetParent() == m_root.get())
             m_root->RemoveChild(node);
     }
@@ -194,13 +194,13 @@ void SceneGraph::SetClothSimulation(bool on, bool synchronize)
     Library& library = Library::Instance();
     if (on)
         library.EnsureSynchronized(synchronize);
-    if (ClothController* cloth = library.GetClothController())
+    if (GarmentCloth* cloth = library.GetGarmentCloth())
         cloth->SetActive(on);
 }
 
 bool SceneGraph::IsClothSimulationOn() const
 {
-    const ClothController* cloth = Library::Instance().GetClothController();
+    const GarmentCloth* cloth = Library::Instance().GetGarmentCloth();
     return cloth != nullptr && cloth->IsActive();
 }
 

@@ -2,7 +2,7 @@
 
 #include "Avatar/Avatar.h"
 #include "Avatar/SkinController.h"
-#include "Cloth/ClothController.h"
+#include "Ingredient/GarmentCloth.h"
 #include "Common/TRProgressManager.h"
 #include "GuiBase/MainFrameBase.h"
 #include "Ingredient/AnimationController.h"
@@ -97,7 +97,7 @@ bool SceneGraph::LoadAvatarMotion(const QString& path, bool transition, bool sil
     motion.AddAnimation(std::move(animation), true);
     motion.SetCurrentTimeValue(motion.GetStartTime());
     library.EnsureSynchronized(false);
-    if (ClothController* cloth = library.GetClothController())
+    if (GarmentCloth* cloth = library.GetGarmentCloth())
         cloth->SetActive(true);
     return true;
 }
@@ -137,7 +137,7 @@ bool SceneGraph::RemoveSceneObject(Transformer3D* node)
     std::vector<SkinController*> skins;
     if (node != nullptr)
         node->CollectSkinControllers(skins);
-    if (ClothController* cloth = library.GetClothController()) {
+    if (GarmentCloth* cloth = library.GetGarmentCloth()) {
         for (SkinController* skin : skins)
             cloth->RemoveCollider(skin);
     }

@@ -2,7 +2,7 @@
 
 #include "Avatar/Avatar.h"
 #include "Cloth/ClothController.h"
-#include "Cloth/ClothControllerDisplayState.h"
+#include "Ingredient/ClothControllerDisplayState.h"
 #include "Common/TRAssert.h"
 #include "Common/TRProgressManager.h"
 #include "GuiBase/MainFrameBase.h"

@@ -2,7 +2,7 @@
 
 #include "Avatar/Avatar.h"
 #include "Avatar/Pan.h"
-#include "Cloth/ClothController.h"
+#include "Ingredient/GarmentCloth.h"
 #include "Ingredient/Library/Library.h"
 
 #include <GL/glew.h>
@@ -416,7 +416,7 @@ vec3 Camera::FindPresetTarget()
     vec3 target(0.0f, 0.0f, 0.0f);
     if (library.GetAvatar().IsLoaded())
         library.GetAvatar().GetBoundingBoxCenter(target);
-    else if (const ClothController* cloth = library.GetClothController())
+    else if (const GarmentCloth* cloth = library.GetGarmentCloth())
         target = cloth->GetPosition();
     m_target = target;
     return target;

@@ -1,6 +1,6 @@
 #include "Ingredient/MatMesh.h"
 
-#include "Cloth/ClothController.h"
+#include "Ingredient/GarmentCloth.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/IndexedMesh.h"
 #include "Ingredient/Library/Library.h"
@@ -230,7 +230,7 @@ bool MatMesh::PickRay(const vec3& origin, const vec3& direction)
 
 void MatMesh::ReportPick()
 {
-    ClothController* cloth = Library::Instance().GetClothController();
+    GarmentCloth* cloth = Library::Instance().GetGarmentCloth();
     Pattern* pattern = m_mesh != nullptr ? m_mesh->GetOwner().GetSourcePattern() : nullptr;
     if (cloth == nullptr || pattern == nullptr || m_pickedTriangle < 0)
         return;

@@ -1,6 +1,6 @@
 #include "Ingredient/MatShape.h"
 
-#include "Cloth/ClothController.h"
+#include "Ingredient/GarmentCloth.h"
 #include "Ingredient/Library/Library.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/ClothShape.h"
@@ -118,11 +118,11 @@ void MatShape::Draw(uint32_t pass, glShader* shader)
     if (!IsVisible() || m_polygonMode == 0 || m_shape == nullptr || m_meshes.empty())
         return;
     const bool overlay = dynamic_cast<PrintOverlayMatMesh*>(m_meshes.front().get()) != nullptr;
-    const ClothController* cloth = FindDrivingCloth();
-    const int32_t displayMode = cloth != nullptr ? cloth->GetDisplayMode() : ClothController::kModeTexture;
+    const GarmentCloth* cloth = FindDrivingCloth();
+    const int32_t displayMode = cloth != nullptr ? cloth->GetDisplayMode() : GarmentCloth::kModeTexture;
     // Prints and topstitches are pictures on the cloth: no shadow of their
     // own, and nothing to show on the plain monochrome surface.
-    if (overlay && (pass == 3 || displayMode == ClothController::kModeFill))
+    if (overlay && (pass == 3 || displayMode == GarmentCloth::kModeFill))
         return;
     const bool worldSpace = PushWorldSpaceMatrix();
     glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT);
@@ -236,7 +236,7 @@ void MatShape::CullOverlayFaces(int32_t displayMode) const
         return;
     // The thick display shows the front layer of every print and topstitch.
     const auto faceOf = [displayMode](int32_t face) {
-        return displayMode == ClothController::kModeThick ? kFaceFront : face;
+        return displayMode == GarmentCloth::kModeThick ? kFaceFront : face;
     };
     if (const PrintTexture* print = cloth->GetSourcePrintTexture()) {
         CullForFace(faceOf(print->GetSide()));
@@ -247,17 +247,17 @@ void MatShape::CullOverlayFaces(int32_t displayMode) const
     CullForFace(property != nullptr ? faceOf(property->GetFace()) : kFaceBothSides);
 }
 
-const ClothController* MatShape::FindDrivingCloth() const
+const GarmentCloth* MatShape::FindDrivingCloth() const
 {
-    const ClothController* cloth = Library::Instance().GetClothController();
+    const GarmentCloth* cloth = Library::Instance().GetGarmentCloth();
     return cloth != nullptr && m_shape != nullptr && m_shape->GetBoundController() == cloth ? cloth : nullptr;
 }
 
 Material* MatShape::FindBackFaceMaterial() const
 {
     const Pattern* pattern = GetSourcePattern();
-    const ClothController* cloth = FindDrivingCloth();
-    if (pattern == nullptr || cloth == nullptr || cloth->GetDisplayMode() != ClothController::kModeTexture)
+    const GarmentCloth* cloth = FindDrivingCloth();
+    if (pattern == nullptr || cloth == nullptr || cloth->GetDisplayMode() != GarmentCloth::kModeTexture)
         return nullptr;
     const Fabric* fabric = pattern->GetFabric();
     if (fabric == nullptr)

@@ -14,7 +14,7 @@
 
 namespace Tandrel {
 
-class ClothController;
+class GarmentCloth;
 class ObjLoader;
 class Pattern;
 class Shape;
@@ -150,7 +150,7 @@ private:
     // The back-face material of a two-sided fabric; null otherwise.
     Material* FindBackFaceMaterial() const;
     // The document's cloth when it drives this shape; null otherwise.
-    const ClothController* FindDrivingCloth() const;
+    const GarmentCloth* FindDrivingCloth() const;
     // A print or topstitch shows on the side its face setting names.
     void CullOverlayFaces(int32_t displayMode) const;
     // The world matrix the stored positions are to be carried by.

@@ -1,5 +1,5 @@
 // The OBJ text of a render shape: the lines the scene exporters write for it.
-#include "Cloth/ClothController.h"
+#include "Ingredient/GarmentCloth.h"
 #include "Common/RecordIO.h"
 #include "Common/Units.h"
 #include "Ingredient/IndexedMesh.h"
@@ -210,7 +210,7 @@ bool MatShape::WriteObjGroupFaces(QIODevice& file, int32_t positionOffset, int32
 
 Pattern* MatShape::FindObjPattern(int32_t& key) const
 {
-    const ClothController* cloth = Library::Instance().GetClothController();
+    const GarmentCloth* cloth = Library::Instance().GetGarmentCloth();
     Pattern* pattern = GetSourcePattern();
     if (m_meshes.empty() || cloth == nullptr || pattern == nullptr || m_shape->GetBoundController() != cloth)
         return nullptr;

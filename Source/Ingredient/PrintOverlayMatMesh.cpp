@@ -1,6 +1,6 @@
 #include "Ingredient/PrintOverlayMatMesh.h"
 
-#include "Cloth/ClothController.h"
+#include "Ingredient/GarmentCloth.h"
 #include "Ingredient/IndexedMesh.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Shape.h"
@@ -21,7 +21,7 @@ constexpr double kSelectionDepthNudge = 1.0 / (1 << 20);
 
 PrintTexture* PrintOverlayMatMesh::FindPrintTexture() const
 {
-    const ClothController* cloth = Library::Instance().GetClothController();
+    const GarmentCloth* cloth = Library::Instance().GetGarmentCloth();
     const IndexedMesh* list = GetIndexedMesh();
     if (cloth == nullptr || list == nullptr)
         return nullptr;

@@ -47,6 +47,11 @@
 
 namespace Tandrel {
 
+GarmentCloth* Library::GetGarmentCloth() const
+{
+    return m_clothController;
+}
+
 namespace {
 
 Library g_library;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Cloth/ClothControllerDisplayState.h"
+#include "Ingredient/ClothControllerDisplayState.h"
 #include "Cloth/Solver/GroundTriangle.h"
 #include "Cloth/Solver/PerformanceTimer.h"
 #include "Common/TRFileInfo.h"
@@ -34,6 +34,7 @@ class Arrangement;
 class Avatar;
 class Camera;
 class ClothController;
+class GarmentCloth;
 class Controller;
 class ControllerLibrary;
 class DeforTandrelProperties;
@@ -246,6 +247,8 @@ public:
     // ---- Controllers and simulation ---------------------------------------------
 
     ClothController* GetClothController() const { return m_clothController; }
+    // The same cloth for the layers below it, which need not know the controller.
+    GarmentCloth* GetGarmentCloth() const;
     WindController* GetWindController() const { return m_windController; }
     AnimationController& GetRecordingController() { return *m_recordingController; }
     AnimationController& GetMotionController() { return *m_motionController; }

@@ -2,7 +2,7 @@
 // on the fabrics of the selected shapes.
 #include "Ingredient/Library/Library.h"
 
-#include "Cloth/ClothController.h"
+#include "Ingredient/GarmentCloth.h"
 #include "Common/PictureDecoder.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/Texture.h"
@@ -45,8 +45,8 @@ void Library::CollectAllShapes(std::set<FabricShape2D*>& shapes)
         for (Transformer* child : editor->GetChildren())
             InsertWithChildShapes(dynamic_cast<Pattern*>(child), shapes);
     }
-    if (m_clothController != nullptr) {
-        for (Pattern* pattern : m_clothController->GetPatterns())
+    if (GetGarmentCloth() != nullptr) {
+        for (Pattern* pattern : GetGarmentCloth()->GetPatterns())
             InsertWithChildShapes(pattern, shapes);
     }
 }

@@ -1,7 +1,7 @@
 // The picture files a garment container packs beside the garment stream.
 #include "Ingredient/Library/Library.h"
 
-#include "Cloth/ClothController.h"
+#include "Ingredient/GarmentCloth.h"
 #include "Ingredient/Image.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 
@@ -16,7 +16,7 @@ namespace {
 template <typename Visit>
 void VisitGarmentLists(Library& library, const Visit& visit)
 {
-    if (ClothController* cloth = library.GetClothController())
+    if (GarmentCloth* cloth = library.GetGarmentCloth())
         visit(cloth->GetPatterns(), cloth->GetSeamLinePairs());
     if (PatternEditor* editor = library.FindPatternEditor())
         visit(editor->GetPatterns(), editor->GetSeamLinePairs());

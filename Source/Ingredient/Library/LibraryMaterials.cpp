@@ -2,7 +2,7 @@
 // changes of face materials, the searches behind them and the stitch presets.
 #include "Ingredient/Library/Library.h"
 
-#include "Cloth/ClothController.h"
+#include "Ingredient/GarmentCloth.h"
 #include "Common/ColorByte.h"
 #include "Common/MessageBox.h"
 #include "Common/PathUtility.h"
@@ -257,8 +257,8 @@ void Library::CollectAllFabrics(std::set<Fabric*>& fabrics)
         for (Transformer* child : editor->GetChildren())
             addPatternFabric(dynamic_cast<Pattern*>(child));
     }
-    if (m_clothController != nullptr) {
-        for (Pattern* pattern : m_clothController->GetPatterns())
+    if (GetGarmentCloth() != nullptr) {
+        for (Pattern* pattern : GetGarmentCloth()->GetPatterns())
             addPatternFabric(pattern);
     }
 }

@@ -4,7 +4,7 @@
 #include "Avatar/Pan.h"
 #include "Ingredient/Library/Library.h"
 
-#include "Cloth/ClothController.h"
+#include "Ingredient/GarmentCloth.h"
 #include "Common/RecordIO.h"
 #include "GuiBase/MainFrameBase.h"
 #include "Ingredient/Material.h"
@@ -200,8 +200,8 @@ void Library::CollectSelectionStates(std::vector<ElementSelectionState>& out)
     m_materials.CollectSelectionStates(out);
     m_avatar->CollectSelectionStates(out);
     m_fabricLibrary->CollectSelectionStates(out);
-    if (m_clothController != nullptr)
-        m_clothController->CollectSelectionStates(out);
+    if (GetGarmentCloth() != nullptr)
+        GetGarmentCloth()->CollectSelectionStates(out);
 }
 
 bool Library::HasSelection()

@@ -2,7 +2,7 @@
 // lets the user take a synchronisation back as one step.
 #include "Ingredient/Library/Library.h"
 
-#include "Cloth/ClothController.h"
+#include "Ingredient/GarmentCloth.h"
 #include "Ingredient/Library/LibraryRecords.h"
 #include "PatternEditor/Fabric/FabricShape2D.h"
 #include "PatternEditor/Model/Pattern.h"
@@ -40,7 +40,7 @@ struct SavedCloth {
         positions.clear();
     }
 
-    void Take(ClothController& cloth)
+    void Take(GarmentCloth& cloth)
     {
         for (Pattern* pattern : cloth.GetPatterns()) {
             auto* shape = dynamic_cast<FabricShape2D*>(pattern);
@@ -75,8 +75,8 @@ bool Library::DoSynchronize(bool force, bool withProgress, bool strict)
     const int level = editor->MaxUpdateLevelTo(editor->GetCurrentStackPosition());
 
     SavedCloth saved;
-    if (m_clothController != nullptr && level >= kRebuildLevel)
-        saved.Take(*m_clothController);
+    if (GetGarmentCloth() != nullptr && level >= kRebuildLevel)
+        saved.Take(*GetGarmentCloth());
     if (strict && level < kSyncLevel)
         return false;
 

@@ -1,6 +1,6 @@
 #include "PatternEditor/Model/Pattern.h"
 
-#include "Cloth/ClothController.h"
+#include "Ingredient/GarmentCloth.h"
 #include "Common/AssertSources.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/ClothShape.h"

@@ -2,7 +2,7 @@
 // picking there, and the texture coordinates it hands its render mesh.
 #include <GL/glew.h>
 
-#include "Cloth/ClothController.h"
+#include "Ingredient/GarmentCloth.h"
 #include "Common/AssertSources.h"
 #include "Common/TRAssert.h"
 #include "Common/Utility.h"
@@ -77,7 +77,7 @@ void StitchShape2D::UpdateRenderBuffers(uint32_t channel)
     MatMesh* mesh = GetMatMesh(0);
     if (mesh == nullptr)
         return;
-    const ClothController* cloth = Library::Instance().GetClothController();
+    const GarmentCloth* cloth = Library::Instance().GetGarmentCloth();
     if (!trAssert(cloth != nullptr, kStitchShape2DSource, AssertionCode::StitchDrawnOnCloth))
         return;
     const StitchProperty* property = GetStitchProperty();

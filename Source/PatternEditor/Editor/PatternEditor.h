@@ -30,7 +30,7 @@ class QXmlStreamWriter;
 
 namespace Tandrel {
 
-class ClothController;
+class GarmentCloth;
 class Element;
 class Fabric;
 class FabricShape2D;
@@ -841,7 +841,7 @@ public:
     bool SavePatterns(FILE* file);
     // Every pattern of the editor is bound to the controller; a null
     // controller is refused (assertion) and changes nothing.
-    void SetClothController(ClothController* controller);
+    void SetClothController(GarmentCloth* controller);
     // The editor's part of a PACX document: the avatar (when asked and one
     // is loaded), one "Pattern" element per pattern, then "FabricList".
     bool WritePacx(QXmlStreamWriter& writer, std::vector<uint32_t>& gids, bool withAvatar);

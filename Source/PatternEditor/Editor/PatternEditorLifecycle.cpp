@@ -3,7 +3,7 @@
 #include "PatternEditor/Editor/PatternEditor.h"
 
 #include "Common/CurrentGLContext.h"
-#include "Cloth/ClothController.h"
+#include "Ingredient/GarmentCloth.h"
 #include "Common/PathUtility.h"
 #include "GuiBase/MainFrameBase.h"
 #include "Ingredient/Library/Library.h"
@@ -175,7 +175,7 @@ void PatternEditor::ClearAll()
 {
     ClearEditorState();
     Library& library = Library::Instance();
-    library.RemoveController(library.GetClothController());
+    library.RemoveController(library.GetGarmentCloth());
     library.ClearFabricList();
     library.DeleteUnreferencedElements();
     library.ReleaseDefaultFabric();

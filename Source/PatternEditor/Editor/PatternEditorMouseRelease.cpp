@@ -3,7 +3,7 @@
 // one undo step; and the shapes the host builds from a drawing tool.
 #include "PatternEditor/Editor/PatternEditor.h"
 
-#include "Cloth/ClothController.h"
+#include "Ingredient/GarmentCloth.h"
 #include "Common/KeyBinding.h"
 #include "Common/MessageBox.h"
 #include "Common/TRAssert.h"
@@ -283,7 +283,7 @@ void PatternEditor::ReleaseTransform(const vec2& dragDelta, int32_t moveMode)
         CollectSelectedPatterns(patterns);
         for (Pattern* pattern : patterns)
             pattern->UpdateSolverGrainDirection();
-        if (ClothController* cloth = Library::Instance().GetClothController())
+        if (GarmentCloth* cloth = Library::Instance().GetGarmentCloth())
             cloth->UpdateBendingDirections();
     }
     StartOverOperation();
@@ -338,7 +338,7 @@ void PatternEditor::ReleaseGrainLine(const vec2& dragDelta)
         CollectSelectedPatterns(selected);
         for (Pattern* each : selected)
             each->UpdateSolverGrainDirection();
-        if (ClothController* cloth = Library::Instance().GetClothController())
+        if (GarmentCloth* cloth = Library::Instance().GetGarmentCloth())
             cloth->UpdateBendingDirections();
         PushUndo(new UnReTransformGrainLine(this, selected, m_GrainLineStartAngles));
     }

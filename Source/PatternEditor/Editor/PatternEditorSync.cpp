@@ -2,7 +2,7 @@
 // of the edits since the last synchronisation decide how much is rebuilt;
 // the two highest run the preparation pass, which validates the patterns
 // and seams and meshes every pattern, and build a new cloth.
-#include "Cloth/ClothController.h"
+#include "Ingredient/GarmentCloth.h"
 #include "Common/MessageBox.h"
 #include "Common/MessageSink.h"
 #include "Common/TRProgressManager.h"
@@ -402,7 +402,7 @@ bool PatternEditor::Synchronize(bool skipQuestion, bool showProgress)
     progress.SetPercent(20);
 
     const int level = ApplyUpdateLevels(m_curStackPos);
-    ClothController* cloth = library.GetClothController();
+    GarmentCloth* cloth = library.GetGarmentCloth();
     switch (level) {
     case kUpdateSubLayers:
         if (cloth != nullptr)
@@ -442,7 +442,7 @@ bool PatternEditor::Synchronize(bool skipQuestion, bool showProgress)
         if (scene != nullptr) {
             scene->CreateClothFromPatterns(this);
             // Only the flag: starting the cloth anew would record its shape.
-            if (ClothController* created = library.GetClothController())
+            if (GarmentCloth* created = library.GetGarmentCloth())
                 created->Controller::SetActive(running);
         }
         break;

@@ -1,6 +1,6 @@
 #include "PatternEditor/Fabric/Fabric.h"
 
-#include "Cloth/ClothController.h"
+#include "Ingredient/GarmentCloth.h"
 #include "Common/ColorByte.h"
 #include "Common/TRAssert.h"
 #include "Common/Units.h"
@@ -32,7 +32,7 @@ namespace {
 // each with the pattern operation that writes it into the solver.
 struct PhysicalValue {
     float PhysicalProperty::*member;
-    void (Pattern::*apply)(float, ClothController*);
+    void (Pattern::*apply)(float, GarmentCloth*);
 };
 constexpr PhysicalValue kPhysicalValues[] = {
     {&PhysicalProperty::m_Density, &Pattern::ApplyDensity},
@@ -417,7 +417,7 @@ void Fabric::SetPhysicalValue(float PhysicalProperty::*member, float value)
 {
     this->*member = value;
     Library& library = Library::Instance();
-    ClothController* cloth = library.GetClothController();
+    GarmentCloth* cloth = library.GetGarmentCloth();
     if (cloth == nullptr || !cloth->IsClothBuilt())
         return;
     const auto entry = std::find_if(std::begin(kPhysicalValues), std::end(kPhysicalValues),

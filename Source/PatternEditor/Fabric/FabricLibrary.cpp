@@ -1,6 +1,6 @@
 #include "PatternEditor/Fabric/FabricLibrary.h"
 
-#include "Cloth/ClothController.h"
+#include "Ingredient/GarmentCloth.h"
 #include "Common/TRAssert.h"
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View3DBase.h"
@@ -102,7 +102,7 @@ void FabricLibrary::UpdateInUseFlags()
         for (Transformer* child : editor->GetChildren())
             MarkPatternFabric(dynamic_cast<Pattern*>(child));
     }
-    if (ClothController* cloth = library.GetClothController()) {
+    if (GarmentCloth* cloth = library.GetGarmentCloth()) {
         for (Pattern* pattern : cloth->GetPatterns())
             MarkPatternFabric(pattern);
     }
@@ -178,7 +178,7 @@ void SetFaceUsedOnSelectedFabrics(bool used, uint32_t faceSide, bool recordUndo)
         if (FaceMaterial* made = fabric->SetFaceUsed(used, faceSide))
             newFaces.push_back(made);
     }
-    if (ClothController* cloth = library.GetClothController())
+    if (GarmentCloth* cloth = library.GetGarmentCloth())
         cloth->RefreshRenderTransformer();
 
     const FabricLibrary::FaceUseRecordBuilder& builder = InstalledFaceUseBuilder();

@@ -2,7 +2,7 @@
 
 #include "PatternEditor/Fabric/PrintTexture.h"
 
-#include "Cloth/ClothController.h"
+#include "Ingredient/GarmentCloth.h"
 #include "Cloth/Solver/Voxel.h"
 #include "Common/TRAssert.h"
 #include "Common/Utility.h"
@@ -158,7 +158,7 @@ void PrintTexture::BuildRenderMeshes(uint32_t faceSide)
     if (mesh == nullptr)
         return;
     mesh->ResetTextureChannels();
-    const ClothController* cloth = Library::Instance().GetClothController();
+    const GarmentCloth* cloth = Library::Instance().GetGarmentCloth();
     if (!trAssert(cloth != nullptr, kPrintTextureSource, __LINE__))
         return;
     // The thick display draws a back layer of its own.

@@ -74,7 +74,7 @@ bool PatternEditor::SavePatterns(FILE* file)
     return std::fflush(file) == 0 && std::ferror(file) == 0;
 }
 
-void PatternEditor::SetClothController(ClothController* controller)
+void PatternEditor::SetClothController(GarmentCloth* controller)
 {
     if (!trAssert(controller != nullptr, "Source/PatternEditor/PatternEditorGarmentSection", __LINE__))
         return;

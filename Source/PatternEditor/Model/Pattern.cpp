@@ -1,7 +1,7 @@
 #include "PatternEditor/Model/Pattern.h"
 
 #include "Avatar/Avatar.h"
-#include "Cloth/ClothController.h"
+#include "Ingredient/GarmentCloth.h"
 #include "Cloth/Solver/DeforTandrel.h"
 #include "Common/AssertSources.h"
 #include "Common/TRAssert.h"
@@ -331,7 +331,7 @@ void Pattern::ResetPlacementMatrix()
 
 bool Pattern::IsInClothController() const
 {
-    ClothController* cloth = Library::Instance().GetClothController();
+    GarmentCloth* cloth = Library::Instance().GetGarmentCloth();
     if (cloth == nullptr)
         return false;
     const PatternList& patterns = cloth->GetPatterns();

@@ -33,7 +33,7 @@ class QXmlStreamWriter;
 
 namespace Tandrel {
 
-class ClothController;
+class GarmentCloth;
 class DeforTandrel;
 class Fabric;
 class Material2D;
@@ -121,8 +121,8 @@ public:
     void SetDraped(bool draped) { m_Draped = draped; }
     Arrangement& GetArrangement() { return m_Arrangement; }
 
-    ClothController* GetClothController() const { return m_pClothController; }
-    void SetClothController(ClothController* controller) { m_pClothController = controller; }
+    GarmentCloth* GetClothController() const { return m_pClothController; }
+    void SetClothController(GarmentCloth* controller) { m_pClothController = controller; }
     // The global cloth controller lists this piece.
     bool IsInClothController() const;
 
@@ -268,28 +268,28 @@ public:
     // ---- Simulation -----------------------------------------------------------------
 
     // Every value into this piece's solver triangles.
-    void ApplyToClothController(ClothController* controller);
+    void ApplyToClothController(GarmentCloth* controller);
     void SetDynamicsProperties(const PatternDynamicsProperties& values);
-    void ApplyFabricPhysicalProperties(ClothController* controller);
+    void ApplyFabricPhysicalProperties(GarmentCloth* controller);
     void SetStrengthened(bool strengthened);
     void UpdateSolverGrainDirection();
     void SetVisualThickness(float mm);
 
-    void ApplyDensity(float value, ClothController* controller = nullptr);
-    void ApplyStretchWeft(float value, ClothController* controller = nullptr);
-    void ApplyStretchWarp(float value, ClothController* controller = nullptr);
-    void ApplyShear(float value, ClothController* controller = nullptr);
-    void ApplyBendingWeft(float value, ClothController* controller = nullptr);
-    void ApplyBendingWarp(float value, ClothController* controller = nullptr);
-    void ApplyBucklingRatio(float value, ClothController* controller = nullptr);
-    void ApplyInternalDamping(float value, ClothController* controller = nullptr);
-    void ApplyFriction(float value, ClothController* controller = nullptr);
-    void ApplyBucklingStiffness(float value, ClothController* controller = nullptr);
-    void SetShrinkageWeft(float value, ClothController* controller = nullptr);
-    void SetShrinkageWarp(float value, ClothController* controller = nullptr);
-    void SetLayer(int32_t value, ClothController* controller = nullptr);
-    void SetSimulationThickness(float value, ClothController* controller = nullptr);
-    void SetPressure(float value, ClothController* controller = nullptr);
+    void ApplyDensity(float value, GarmentCloth* controller = nullptr);
+    void ApplyStretchWeft(float value, GarmentCloth* controller = nullptr);
+    void ApplyStretchWarp(float value, GarmentCloth* controller = nullptr);
+    void ApplyShear(float value, GarmentCloth* controller = nullptr);
+    void ApplyBendingWeft(float value, GarmentCloth* controller = nullptr);
+    void ApplyBendingWarp(float value, GarmentCloth* controller = nullptr);
+    void ApplyBucklingRatio(float value, GarmentCloth* controller = nullptr);
+    void ApplyInternalDamping(float value, GarmentCloth* controller = nullptr);
+    void ApplyFriction(float value, GarmentCloth* controller = nullptr);
+    void ApplyBucklingStiffness(float value, GarmentCloth* controller = nullptr);
+    void SetShrinkageWeft(float value, GarmentCloth* controller = nullptr);
+    void SetShrinkageWarp(float value, GarmentCloth* controller = nullptr);
+    void SetLayer(int32_t value, GarmentCloth* controller = nullptr);
+    void SetSimulationThickness(float value, GarmentCloth* controller = nullptr);
+    void SetPressure(float value, GarmentCloth* controller = nullptr);
 
     uint32_t GetMergedVertex(uint32_t vertex) const;
     void MergeVertices(uint32_t a, uint32_t b);
@@ -316,11 +316,11 @@ private:
     uint32_t Corner(uint32_t triangle, int k) const;
     // The solver cloth this piece's values go to, and the piece's position
     // in the controller's list; null when the guard of the setters fails.
-    DeforTandrel* FindSolverTarget(ClothController* controller, int32_t& position) const;
+    DeforTandrel* FindSolverTarget(GarmentCloth* controller, int32_t& position) const;
     // The solver triangles of this piece, in triangle order.
-    std::vector<uint32_t> CollectSolverTriangles(const ClothController& controller, int32_t position) const;
+    std::vector<uint32_t> CollectSolverTriangles(const GarmentCloth& controller, int32_t position) const;
     template <class Push>
-    void PushToSolver(ClothController* controller, Push&& push);
+    void PushToSolver(GarmentCloth* controller, Push&& push);
     const Shape2D* FindCloseSuccessivePointsLine(uint32_t& lineIndex) const;
     void CopyChildrenAndPins(Pattern& source);
 
@@ -340,7 +340,7 @@ private:
     HashTable m_EdgeHash;
     std::vector<std::vector<uint32_t>> m_EdgeTriangles;
     Arrangement m_Arrangement;
-    ClothController* m_pClothController = nullptr;
+    GarmentCloth* m_pClothController = nullptr;
     std::vector<int32_t> m_OldVertexIndices;
     bool m_Draped = false;
     mat4 m_PlacementMatrix;

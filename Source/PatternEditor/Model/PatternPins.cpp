@@ -275,7 +275,7 @@ bool Pattern::IsPickedVertexSelected() const
 
 void Pattern::CollectSelectedVertices(std::set<std::pair<int32_t, int32_t>>& out, bool onlyPinned) const
 {
-    const ClothController* cloth = m_pClothController;
+    const GarmentCloth* cloth = m_pClothController;
     const int32_t position = cloth != nullptr ? cloth->FindPatternIndex(this) : -1;
     if (!trAssert(position >= 0, kPatternSource, __LINE__))
         return;

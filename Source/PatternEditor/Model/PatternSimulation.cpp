@@ -1,4 +1,4 @@
-#include "Cloth/ClothController.h"
+#include "Ingredient/GarmentCloth.h"
 #include "Cloth/Solver/DeforTandrel.h"
 #include "Common/AssertSources.h"
 #include "Common/TRAssert.h"
@@ -13,12 +13,12 @@ namespace Tandrel {
 
 // ---- Reaching the solver -------------------------------------------------------------
 
-DeforTandrel* Pattern::FindSolverTarget(ClothController* controller, int32_t& position) const
+DeforTandrel* Pattern::FindSolverTarget(GarmentCloth* controller, int32_t& position) const
 {
     if (controller == nullptr && !IsInClothController())
         return nullptr;
     // A controller handed in is the one building this piece's cloth.
-    ClothController* cloth = m_pClothController != nullptr ? m_pClothController : controller;
+    GarmentCloth* cloth = m_pClothController != nullptr ? m_pClothController : controller;
     if (cloth == nullptr || !(m_Active || m_Frozen))
         return nullptr;
     auto* solver = dynamic_cast<DeforTandrel*>(cloth->GetSolverMesh());
@@ -32,9 +32,9 @@ DeforTandrel* Pattern::FindSolverTarget(ClothController* controller, int32_t& po
     return solver;
 }
 
-std::vector<uint32_t> Pattern::CollectSolverTriangles(const ClothController& controller, int32_t position) const
+std::vector<uint32_t> Pattern::CollectSolverTriangles(const GarmentCloth& controller, int32_t position) const
 {
-    const PatternList& patterns = const_cast<ClothController&>(controller).GetPatterns();
+    const PatternList& patterns = const_cast<GarmentCloth&>(controller).GetPatterns();
     std::vector<uint32_t> triangles;
     triangles.reserve(m_TriangleCount);
     for (uint32_t t = 0; t < m_TriangleCount; ++t) {
@@ -47,13 +47,13 @@ std::vector<uint32_t> Pattern::CollectSolverTriangles(const ClothController& con
 }
 
 template <class Push>
-void Pattern::PushToSolver(ClothController* controller, Push&& push)
+void Pattern::PushToSolver(GarmentCloth* controller, Push&& push)
 {
     int32_t position = -1;
     DeforTandrel* solver = FindSolverTarget(controller, position);
     if (solver == nullptr)
         return;
-    ClothController* cloth = m_pClothController != nullptr ? m_pClothController : controller;
+    GarmentCloth* cloth = m_pClothController != nullptr ? m_pClothController : controller;
     const std::vector<uint32_t> triangles = CollectSolverTriangles(*cloth, position);
     // The solver checks nothing: only triangles it has may be listed.
     const auto count = static_cast<uint32_t>(solver->GetSolverTriangles().size());
@@ -64,89 +64,89 @@ void Pattern::PushToSolver(ClothController* controller, Push&& push)
     push(*solver, std::span<const uint32_t>(triangles));
 }
 
-void Pattern::ApplyDensity(float value, ClothController* controller)
+void Pattern::ApplyDensity(float value, GarmentCloth* controller)
 {
     PushToSolver(controller, [value](DeforTandrel& s, std::span<const uint32_t> t) { s.SetDensity(t, value); });
 }
 
-void Pattern::ApplyStretchWeft(float value, ClothController* controller)
+void Pattern::ApplyStretchWeft(float value, GarmentCloth* controller)
 {
     PushToSolver(controller, [value](DeforTandrel& s, std::span<const uint32_t> t) { s.SetStretchWeft(t, value); });
 }
 
-void Pattern::ApplyStretchWarp(float value, ClothController* controller)
+void Pattern::ApplyStretchWarp(float value, GarmentCloth* controller)
 {
     PushToSolver(controller, [value](DeforTandrel& s, std::span<const uint32_t> t) { s.SetStretchWarp(t, value); });
 }
 
-void Pattern::ApplyShear(float value, ClothController* controller)
+void Pattern::ApplyShear(float value, GarmentCloth* controller)
 {
     PushToSolver(controller, [value](DeforTandrel& s, std::span<const uint32_t> t) { s.SetShear(t, value); });
 }
 
-void Pattern::ApplyBendingWeft(float value, ClothController* controller)
+void Pattern::ApplyBendingWeft(float value, GarmentCloth* controller)
 {
     PushToSolver(controller, [value](DeforTandrel& s, std::span<const uint32_t> t) { s.SetBendingWeft(t, value); });
 }
 
-void Pattern::ApplyBendingWarp(float value, ClothController* controller)
+void Pattern::ApplyBendingWarp(float value, GarmentCloth* controller)
 {
     PushToSolver(controller, [value](DeforTandrel& s, std::span<const uint32_t> t) { s.SetBendingWarp(t, value); });
 }
 
-void Pattern::ApplyBucklingRatio(float value, ClothController* controller)
+void Pattern::ApplyBucklingRatio(float value, GarmentCloth* controller)
 {
     PushToSolver(controller, [value](DeforTandrel& s, std::span<const uint32_t> t) { s.SetBucklingRatio(t, value); });
 }
 
-void Pattern::ApplyInternalDamping(float value, ClothController* controller)
+void Pattern::ApplyInternalDamping(float value, GarmentCloth* controller)
 {
     PushToSolver(controller,
                  [value](DeforTandrel& s, std::span<const uint32_t> t) { s.SetInternalDamping(t, value); });
 }
 
-void Pattern::ApplyFriction(float value, ClothController* controller)
+void Pattern::ApplyFriction(float value, GarmentCloth* controller)
 {
     PushToSolver(controller, [value](DeforTandrel& s, std::span<const uint32_t> t) { s.SetFriction(t, value); });
 }
 
-void Pattern::ApplyBucklingStiffness(float value, ClothController* controller)
+void Pattern::ApplyBucklingStiffness(float value, GarmentCloth* controller)
 {
     PushToSolver(controller,
                  [value](DeforTandrel& s, std::span<const uint32_t> t) { s.SetBucklingStiffness(t, value); });
 }
 
-void Pattern::SetShrinkageWeft(float value, ClothController* controller)
+void Pattern::SetShrinkageWeft(float value, GarmentCloth* controller)
 {
     m_ShrinkageWeft = value;
     PushToSolver(controller, [value](DeforTandrel& s, std::span<const uint32_t> t) { s.SetShrinkageWeft(t, value); });
 }
 
-void Pattern::SetShrinkageWarp(float value, ClothController* controller)
+void Pattern::SetShrinkageWarp(float value, GarmentCloth* controller)
 {
     m_ShrinkageWarp = value;
     PushToSolver(controller, [value](DeforTandrel& s, std::span<const uint32_t> t) { s.SetShrinkageWarp(t, value); });
 }
 
-void Pattern::SetLayer(int32_t value, ClothController* controller)
+void Pattern::SetLayer(int32_t value, GarmentCloth* controller)
 {
     m_Layer = value;
     PushToSolver(controller, [value](DeforTandrel& s, std::span<const uint32_t> t) { s.SetLayer(t, value); });
 }
 
-void Pattern::SetSimulationThickness(float value, ClothController* controller)
+void Pattern::SetSimulationThickness(float value, GarmentCloth* controller)
 {
     m_SimulationThickness = value;
     PushToSolver(controller, [value](DeforTandrel& s, std::span<const uint32_t> t) { s.SetThickness(t, value); });
 }
 
-void Pattern::SetPressure(float value, ClothController* controller)
+void Pattern::SetPressure(float value, GarmentCloth* controller)
 {
     m_Pressure = value;
     PushToSolver(controller, [value](DeforTandrel& s, std::span<const uint32_t> t) { s.SetPressure(t, value); });
 }
 
-void Pattern::ApplyFabricPhysicalProperties(ClothController* controller)
+void Pattern::ApplyFabricPhysicalProperties(GarmentCloth* controller)
 {
     const Fabric* fabric = GetFabric();
     if (fabric == nullptr)
@@ -163,7 +163,7 @@ void Pattern::ApplyFabricPhysicalProperties(ClothController* controller)
     ApplyBucklingStiffness(fabric->m_BucklingStiffness, controller);
 }
 
-void Pattern::ApplyToClothController(ClothController* controller)
+void Pattern::ApplyToClothController(GarmentCloth* controller)
 {
     ApplyFabricPhysicalProperties(controller);
     SetShrinkageWeft(m_ShrinkageWeft, controller);

@@ -502,7 +502,7 @@ public:
     // Writes the fold strength into the controller's fold constraints named
     // by the fold constraint indices; indices past the controller's array
     // are skipped. Nothing for a null controller or an unbuilt cloth.
-    void ApplyFoldStrengthToCloth(class ClothController* controller);
+    void ApplyFoldStrengthToCloth(class GarmentCloth* controller);
 
 private:
     // The outline stitches and the sketch fields that follow the memos.

@@ -1,6 +1,6 @@
 // The fold values of internal shapes and their transfer into the cloth's
 // fold constraints.
-#include "Cloth/ClothController.h"
+#include "Ingredient/GarmentCloth.h"
 #include "Common/AssertSources.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/ElementType.h"
@@ -20,14 +20,14 @@ constexpr float kPi = 3.1415927f;
 enum class FoldMember { Strength, Angle };
 
 // The document's current cloth when it simulates the pattern; null otherwise.
-ClothController* CurrentClothOf(const Pattern* pattern)
+GarmentCloth* CurrentClothOf(const Pattern* pattern)
 {
-    return pattern != nullptr && pattern->IsInClothController() ? Library::Instance().GetClothController() : nullptr;
+    return pattern != nullptr && pattern->IsInClothController() ? Library::Instance().GetGarmentCloth() : nullptr;
 }
 
 // Writes the value into the constraints the indices name. Indices come from
 // the garment file; those past the cloth's constraints are skipped.
-void WriteFoldConstraints(ClothController& controller, const std::vector<uint32_t>& indices, FoldMember member,
+void WriteFoldConstraints(GarmentCloth& controller, const std::vector<uint32_t>& indices, FoldMember member,
                           float value)
 {
     const std::span<BendingWing> constraints = controller.GetFoldConstraints();
@@ -59,7 +59,7 @@ void Shape2D::SetFoldStrengthLevel(int32_t level)
     const Pattern* pattern = FindOwningPattern(this);
     if (!trAssert(pattern != nullptr, kShape2DSource, __LINE__))
         return;
-    if (ClothController* cloth = CurrentClothOf(pattern))
+    if (GarmentCloth* cloth = CurrentClothOf(pattern))
         ApplyFoldStrengthToCloth(cloth);
 }
 
@@ -83,13 +83,13 @@ void Shape2D::SetFoldAngle(float value)
     const Pattern* pattern = FindOwningPattern(this);
     if (!trAssert(pattern != nullptr, kShape2DSource, __LINE__))
         return;
-    ClothController* controller = CurrentClothOf(pattern);
+    GarmentCloth* controller = CurrentClothOf(pattern);
     if (controller == nullptr || !controller->IsClothBuilt())
         return;
     WriteFoldConstraints(*controller, m_FoldConstraintIndices, FoldMember::Angle, value);
 }
 
-void Shape2D::ApplyFoldStrengthToCloth(ClothController* controller)
+void Shape2D::ApplyFoldStrengthToCloth(GarmentCloth* controller)
 {
     if (controller == nullptr)
         return;
@@ -106,7 +106,7 @@ void Shape2D::SetFoldRendering(bool folded)
     if (m_ModificationMode == 7)
         return;
     const Pattern* pattern = FindOwningPattern(this);
-    ClothController* current = Library::Instance().GetClothController();
+    GarmentCloth* current = Library::Instance().GetGarmentCloth();
     if (pattern != nullptr && current != nullptr && pattern->GetClothController() == current)
         current->UpdateFoldRendering();
 }

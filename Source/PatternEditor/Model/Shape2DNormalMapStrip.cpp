@@ -1,6 +1,6 @@
 // The shape's edge band on the cloth, and the picking of its outline
 // stitches in the 2D window.
-#include "Cloth/ClothController.h"
+#include "Ingredient/GarmentCloth.h"
 #include "Ingredient/Texture.h"
 #include "Math/Geometry.h"
 #include "Ingredient/Library/Library.h"
@@ -14,7 +14,7 @@
 namespace Tandrel {
 namespace {
 
-bool IsThickDisplay(const ClothController& cloth)
+bool IsThickDisplay(const GarmentCloth& cloth)
 {
     return cloth.GetDisplayMode() == ClothControllerDisplayState::kModeThick;
 }
@@ -30,7 +30,7 @@ void Shape2D::RebuildNormalMapStrip()
 
 void Shape2D::UpdateNormalMapStrip3D()
 {
-    const ClothController* cloth = Library::Instance().GetClothController();
+    const GarmentCloth* cloth = Library::Instance().GetGarmentCloth();
     Pattern* pattern = FindOwningPattern(this);
     if (!m_HasNormalMapSeam || m_pNormalMapSeam == nullptr || cloth == nullptr || pattern == nullptr)
         return;
@@ -56,7 +56,7 @@ void Shape2D::DrawNormalMapStripMapOnly(glShader* shader, Texture* texture)
 {
     if (shader == nullptr || !m_HasNormalMapSeam || m_pNormalMapSeam == nullptr)
         return;
-    const ClothController* cloth = Library::Instance().GetClothController();
+    const GarmentCloth* cloth = Library::Instance().GetGarmentCloth();
     m_pNormalMapSeam->DrawNormalMapOnly(shader, texture, cloth != nullptr && IsThickDisplay(*cloth));
 }
 

@@ -1,5 +1,5 @@
 // The edge band of a piece's outline or hole, drawn on the cloth.
-#include "Cloth/ClothController.h"
+#include "Ingredient/GarmentCloth.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Texture.h"
 #include "Ingredient/Transformer.h"
@@ -24,7 +24,7 @@ void Shape2D::DrawSeamLines(glShader* shader, int32_t drawMode, Texture* normalM
     FaceMaterial* back = fabric->GetFaceMaterialOrNull(1);
     if (back == nullptr)
         back = front;
-    const ClothController* cloth = Library::Instance().GetClothController();
+    const GarmentCloth* cloth = Library::Instance().GetGarmentCloth();
     // The thick display carries a back layer of its own; otherwise the two
     // sides of one band take the two materials.
     const bool separateBackLayer =

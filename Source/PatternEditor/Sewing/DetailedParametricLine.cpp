@@ -2,7 +2,7 @@
 
 #include "PatternEditor/Sewing/DetailedParametricLine.h"
 
-#include "Cloth/ClothController.h"
+#include "Ingredient/GarmentCloth.h"
 #include "Cloth/Solver/Voxel.h"
 #include "Common/TRAssert.h"
 #include "Math/Geometry.h"
@@ -36,7 +36,7 @@ vec3 BoundPoint(const MeshVertexBinding& binding, std::span<const vec3> position
 // Whether the strip is drawn with a back layer (the thick display).
 bool IsThickDisplay()
 {
-    const ClothController* controller = Library::Instance().GetClothController();
+    const GarmentCloth* controller = Library::Instance().GetGarmentCloth();
     return controller != nullptr && controller->GetDisplayMode() == 0;
 }
 

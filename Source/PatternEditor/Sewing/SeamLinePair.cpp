@@ -1,6 +1,6 @@
 #include "PatternEditor/Sewing/SeamLinePair.h"
 
-#include "Cloth/ClothController.h"
+#include "Ingredient/GarmentCloth.h"
 #include "Common/PathUtility.h"
 #include "Common/RecordIO.h"
 #include "Ingredient/ElementType.h"
@@ -232,7 +232,7 @@ enum class HingeValue { Angle, Strength };
 // Writes the value into the seam's hinges of the controller's cloth, when
 // the cloth exists, the seam joins sewable shapes and has hinges. Hinges
 // past the cloth's array (stale indices) are skipped.
-void WriteHinges(ClothController* controller, const SeamLinePair& seam, HingeValue what, float value)
+void WriteHinges(GarmentCloth* controller, const SeamLinePair& seam, HingeValue what, float value)
 {
     if (controller == nullptr || !controller->IsClothBuilt() || !seam.ConnectsSewableShapes() || seam.m_FirstHinge < 0)
         return;
@@ -261,7 +261,7 @@ void SeamLinePair::SetFoldAngle(float value)
 {
     m_FoldAngle = value;
     if (m_Sewn && m_Active)
-        WriteHinges(Library::Instance().GetClothController(), *this, HingeValue::Angle, value);
+        WriteHinges(Library::Instance().GetGarmentCloth(), *this, HingeValue::Angle, value);
 }
 
 void SeamLinePair::SetFoldAngleDegrees(int32_t degrees)
@@ -278,13 +278,13 @@ int32_t SeamLinePair::GetFoldAngleDegrees() const
 void SeamLinePair::SetFoldStrength(float value)
 {
     m_FoldStrength = value;
-    ApplyFoldStrength(Library::Instance().GetClothController());
+    ApplyFoldStrength(Library::Instance().GetGarmentCloth());
 }
 
 void SeamLinePair::SetFoldStrengthLevel(int32_t level)
 {
     m_FoldStrength = static_cast<float>(level) / 5.0f;
-    ApplyFoldStrength(Library::Instance().GetClothController());
+    ApplyFoldStrength(Library::Instance().GetGarmentCloth());
 }
 
 int32_t SeamLinePair::GetFoldStrengthLevel() const { return static_cast<int32_t>(m_FoldStrength * 5.0f); }
@@ -298,7 +298,7 @@ void SeamLinePair::ResizeWorkArrays()
         m_WorkIndices[i] = static_cast<uint32_t>(i);
 }
 
-void SeamLinePair::ApplyFoldStrength(ClothController* controller)
+void SeamLinePair::ApplyFoldStrength(GarmentCloth* controller)
 {
     if (controller != nullptr && m_Sewn)
         WriteHinges(controller, *this, HingeValue::Strength, m_FoldStrength);

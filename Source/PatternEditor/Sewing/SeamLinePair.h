@@ -13,7 +13,7 @@
 
 namespace Tandrel {
 
-class ClothController;
+class GarmentCloth;
 class PatternList;
 class Shape2D;
 class Shape2DList;
@@ -86,7 +86,7 @@ public:
     int32_t GetFoldStrengthLevel() const;
     // Writes the strength into the hinges of a sewn seam of that cloth;
     // hinges past the cloth's array are skipped with a line on stderr.
-    void ApplyFoldStrength(ClothController* controller);
+    void ApplyFoldStrength(GarmentCloth* controller);
 
     // ---- Stitch pairs -------------------------------------------------------------
 

@@ -1,6 +1,6 @@
 #include "PatternEditor/Sewing/SeamLineWithNormalMap.h"
 
-#include "Cloth/ClothController.h"
+#include "Ingredient/GarmentCloth.h"
 #include "Common/TRAssert.h"
 #include "Math/Geometry.h"
 #include "Ingredient/Library/Library.h"
@@ -263,7 +263,7 @@ void SeamLineWithNormalMap::UpdateNormalMapCoordinates()
 
 void SeamLineWithNormalMap::UpdateMaterialCoordinates(const mat3& textureMatrix)
 {
-    const ClothController* cloth = Library::Instance().GetClothController();
+    const GarmentCloth* cloth = Library::Instance().GetGarmentCloth();
     UpdateMaterialCoordinates(textureMatrix,
                               cloth != nullptr && cloth->GetDisplayMode() == ClothControllerDisplayState::kModeThick);
 }

@@ -91,7 +91,7 @@ void UnReChangePatternAndSeamListAndFabric::Exchange(Editor2D* editor, bool undo
             continue;
         if (undo)
             pattern->ClearLineMeshIndices();
-        else if (pattern->GetClothController() != library.GetClothController())
+        else if (pattern->GetClothController() != library.GetGarmentCloth())
             pattern->SetClothController(nullptr);
     }
 

@@ -59,7 +59,7 @@ void UnReDelete::Exchange(Editor2D* editor, bool undo)
         deposit->Restore();
     if (undo) {
         // A cloth rebuilt while the pattern was out no longer holds it.
-        ClothController* current = Library::Instance().GetClothController();
+        const GarmentCloth* current = Library::Instance().GetGarmentCloth();
         for (Pattern* pattern : m_removedPatterns) {
             if (pattern != nullptr && pattern->GetClothController() != current)
                 pattern->SetClothController(nullptr);

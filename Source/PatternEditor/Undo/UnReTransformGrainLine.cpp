@@ -1,6 +1,6 @@
 #include "PatternEditor/Undo/UnReTransformGrainLine.h"
 
-#include "Cloth/ClothController.h"
+#include "Ingredient/GarmentCloth.h"
 #include "Common/AssertSources.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/Library/Library.h"
@@ -44,7 +44,7 @@ void UnReTransformGrainLine::Undo(Editor2D* editor)
         pattern->UpdateSolverGrainDirection();
     }
     // The bending blends follow the grain angles of every pattern at once.
-    if (ClothController* cloth = Library::Instance().GetClothController())
+    if (GarmentCloth* cloth = Library::Instance().GetGarmentCloth())
         cloth->UpdateBendingDirections();
     SelectInSceneTree(m_patterns.empty() ? nullptr : LivePattern(0));
 }

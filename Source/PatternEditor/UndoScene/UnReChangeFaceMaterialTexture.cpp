@@ -1,6 +1,6 @@
 #include "PatternEditor/UndoScene/UnReChangeFaceMaterialTexture.h"
 
-#include "Cloth/ClothController.h"
+#include "Ingredient/GarmentCloth.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Texture.h"
@@ -32,7 +32,7 @@ bool IsFaceShown(const FaceMaterial* material, uint32_t faceSide)
                 return true;
         }
     }
-    if (ClothController* cloth = library.GetClothController()) {
+    if (GarmentCloth* cloth = library.GetGarmentCloth()) {
         for (const Pattern* pattern : cloth->GetPatterns()) {
             if (PatternShowsFace(pattern, material, faceSide))
                 return true;

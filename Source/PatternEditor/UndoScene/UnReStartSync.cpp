@@ -1,6 +1,6 @@
 #include "PatternEditor/UndoScene/UnReStartSync.h"
 
-#include "Cloth/ClothController.h"
+#include "Ingredient/GarmentCloth.h"
 #include "Common/TRProgressManager.h"
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View3DBase.h"
@@ -112,7 +112,7 @@ void UnReStartSync::RebuildBelow(PatternEditor& editor, int first, int last)
 
 void UnReStartSync::RestorePositions() const
 {
-    ClothController* cloth = Library::Instance().GetClothController();
+    GarmentCloth* cloth = Library::Instance().GetGarmentCloth();
     if (cloth == nullptr)
         return;
     const bool allAlive =

@@ -1,6 +1,6 @@
-#include "Cloth/ClothControllerDisplayState.h"
+#include "Ingredient/ClothControllerDisplayState.h"
 
-#include "Cloth/ClothController.h"
+#include "Ingredient/GarmentCloth.h"
 #include "Ingredient/Library/Library.h"
 
 #include <algorithm>
@@ -23,9 +23,8 @@ void ClothControllerDisplayState::CopyFrom(const ClothControllerDisplayState& ot
     m_savedDisplayMode = other.m_savedDisplayMode;
     if (!NeedsSolverCloth())
         return;
-    ClothController* current = Library::Instance().GetClothController();
-    if (current != nullptr && !current->IsClothBuilt())
-        current->BuildCloth();
+    if (GarmentCloth* current = Library::Instance().GetGarmentCloth())
+        current->EnsureClothBuilt();
 }
 
 bool ClothControllerDisplayState::NeedsSolverCloth() const

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "Cloth/Solver/BendingWing.h"
+#include "Ingredient/ClothControllerDisplayState.h"
+#include "Ingredient/Controller.h"
+#include "Ingredient/PatternList.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <utility>
+#include <vector>
+
+namespace Tandrel {
+
+class Mesh;
+class Pattern;
+class SeamLinePairList;
+class SubLayer;
+class Transformer3D;
+struct vec3;
+
+// The garment's cloth as the scene, the avatar and the pattern model see it:
+// the patterns it is built from, whether its solver cloth exists, how it is
+// shown, and the few changes they make to it. The cloth controller is the
+// one implementation; the library hands it out under this name, so that
+// the layers below the cloth need not know the controller.
+class GarmentCloth : public Controller, public ClothControllerDisplayState {
+public:
+    // (pattern index in the list, mesh vertex or triangle index).
+    using VertexRef = std::pair<int32_t, int32_t>;
+
+    GarmentCloth() = default;
+    GarmentCloth(const GarmentCloth&) = delete;
+    GarmentCloth& operator=(const GarmentCloth&) = delete;
+    ~GarmentCloth() override = default;
+
+    // The patterns and seams the cloth is built from, in the order of its
+    // meshes.
+    virtual PatternList& GetPatterns() = 0;
+    virtual const PatternList& GetPatterns() const = 0;
+    virtual SeamLinePairList& GetSeamLinePairs() = 0;
+    // The pattern's position in the list; -1 when absent or null.
+    virtual int32_t FindPatternIndex(const Pattern* pattern) const = 0;
+    // The mesh vertex count of every pattern of the list.
+    virtual std::uint32_t GetVertexCount() const = 0;
+
+    // Whether the solver cloth exists, and building it when it does not.
+    virtual bool IsClothBuilt() const = 0;
+    virtual void EnsureClothBuilt() = 0;
+    // Frees the solver cloth; the next tick builds it from the patterns.
+    virtual void InvalidateCloth() = 0;
+    // The solver cloth while built; null otherwise.
+    virtual Mesh* GetSolverMesh() = 0;
+    // The solver cloth's bending hinges; empty while no cloth is built.
+    virtual std::span<BendingWing> GetFoldConstraints() = 0;
+    virtual void UpdateBendingDirections() = 0;
+    // The render shapes follow the patterns' fold rendering switches.
+    virtual void UpdateFoldRendering() = 0;
+    virtual void SetSubLayers(const std::vector<SubLayer>& subLayers) = 0;
+    virtual void UpdatePinnedVertexFlags() = 0;
+    // Takes the collider out of the solver with the pins on it.
+    virtual void RemoveCollider(Mesh* collider) = 0;
+
+    // The node that holds the cloth's render shapes; null when not built.
+    virtual Transformer3D* GetRenderTransformer() const = 0;
+    virtual void RefreshRenderTransformer() = 0;
+    virtual bool HasShownRenderShapes() const = 0;
+    virtual void UpdateRenderShapesIfShown() = 0;
+    virtual void UpdateRenderThickness() = 0;
+
+    // The patterns' 3D points written into the solver particles, and back.
+    virtual void PushPatternPositions(int32_t position, bool release, bool resetCollisions) = 0;
+    virtual size_t RestorePatternPositions(const std::vector<Pattern*>& patterns, const std::vector<uint32_t>& counts,
+                                           const std::vector<std::vector<vec3>>& positions) = 0;
+
+    // The 3D pick: the vertex a drag moves and the picked surface point.
+    virtual void SetPickedVertex(const VertexRef& vertex) = 0;
+    virtual void SetPickedTriangle(int32_t patternIndex, int32_t triangle, float u, float v) = 0;
+};
+
+}  // namespace Tandrel
