@@ -3,7 +3,7 @@
 #include "Avatar/Arrangement.h"
 
 #include "Avatar/Pan.h"
-#include "Cloth/ClothController.h"
+#include "Ingredient/GarmentCloth.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/PatternList.h"
 #include "Ingredient/ElementSelectionState.h"
@@ -79,7 +79,7 @@ void Arrangement::Pick3D(const vec3& /*point*/, const vec3& /*direction*/, bool 
     PatternList patterns;
     std::vector<Arrangement> arrangements;
     std::vector<mat4> matrices;
-    if (ClothController* cloth = library.GetClothController()) {
+    if (GarmentCloth* cloth = library.GetGarmentCloth()) {
         std::vector<Element*> selected;
         cloth->CollectSelectedPatterns(selected);
         bool draped = false;

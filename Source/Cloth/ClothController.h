@@ -59,7 +59,7 @@ class UnReFunction;
 class ClothController : public GarmentCloth, public DeforTandrel {
 public:
     using VertexRef = GarmentCloth::VertexRef;
-    using VertexRefSet = std::set<VertexRef>;
+    using VertexRefSet = GarmentCloth::VertexRefSet;
     // The undo module installs how the cloth-shape record is built.
     using ClothShapeRecordBuilder =
         std::function<UnReFunction*(PatternEditor* editor, PatternList& patterns, SeamLinePairList& pairs)>;
@@ -172,7 +172,7 @@ public:
     std::uint32_t GetVertexCount() const override;
     uint32_t CountPatternVertices() const;
     void SetActive(bool active) override;
-    void RecordClothShapeUndo();
+    void RecordClothShapeUndo() override;
     bool PatternHasFold(int32_t index) const;
     virtual bool HasFold() const;
     virtual bool HasUnsimulatedFold() const;
@@ -182,7 +182,7 @@ public:
     virtual void PrepareFolding();
     virtual void RestoreActivation();
     bool HasSavedActivation() const { return !m_savedPatternActive.empty(); }
-    void CollectSelectedPatterns(std::vector<Element*>& out) const;
+    void CollectSelectedPatterns(std::vector<Element*>& out) const override;
     static int32_t NextPinId();
     void DetachSolverVertex(int32_t patternIndex, int32_t vertex);
     void SetPatternVertexPosition(int32_t patternIndex, int32_t vertex, const vec3& position);
@@ -201,7 +201,7 @@ public:
 
     void InvalidateCloth() override;
     virtual void MarkActiveSeamsSewn();
-    void UnsewAllSeams();
+    void UnsewAllSeams() override;
     void UnsewSelectedSeams();
     void UnsewSeamsWithOneSideSelected();
     void RefreshActivation();
@@ -227,6 +227,10 @@ public:
     // Detaches the pins on that collider, renumbers the later ones and takes
     // it out of the solver; nothing when it is not a collider.
     void RemoveCollider(Mesh* collider) override;
+    void AddCollider(Mesh* collider) override { DeforTandrel::AddCollider(collider); }
+    using DeforTandrel::GetColliders;
+    std::vector<Mesh*>& GetColliders() override { return DeforTandrel::GetColliders(); }
+    std::vector<DeforTandrelSpring>& GetSpringArray() override { return DeforTandrel::GetSpringArray(); }
     // The solver vertex of a pattern vertex; -1 when it has none.
     int32_t GetSolverVertex(const VertexRef& r) const;
 
@@ -312,19 +316,19 @@ private:
 public:
     // Every selected pin of every pattern, the pattern's own and then its
     // outline lines', appended.
-    void GetSelectedPins(std::vector<Element*>& out) const;
+    void GetSelectedPins(std::vector<Element*>& out) const override;
     // Every pin with that group id, pattern by pattern: its own pins, then
     // its outline lines' pins.
-    void FindPinsById(int32_t pinId, std::vector<Pin*>& out) const;
+    void FindPinsById(int32_t pinId, std::vector<Pin*>& out) const override;
     // Pins the listed vertices of active patterns that are not pinned yet,
     // all with the pin id counter's current value (the counter stays).
-    virtual void CreatePins(const VertexRefSet& vertices, bool recordUndo);
+    void CreatePins(const VertexRefSet& vertices, bool recordUndo) override;
     // Removes the pins at the listed vertices and frees them.
-    virtual void RemovePins(const VertexRefSet& vertices);
-    virtual void TranslateVertices(const vec3& offset, const VertexRefSet& vertices);
-    virtual void RotateVertices(const mat4& rotation, const vec3& pivot, const VertexRefSet& vertices);
+    void RemovePins(const VertexRefSet& vertices) override;
+    void TranslateVertices(const vec3& offset, const VertexRefSet& vertices) override;
+    void RotateVertices(const mat4& rotation, const vec3& pivot, const VertexRefSet& vertices) override;
     // The hovered cloth vertex under the 3D cursor; -1 for none.
-    VertexRef GetHoveredVertex() const { return m_hoveredVertex; }
+    VertexRef GetHoveredVertex() const override { return m_hoveredVertex; }
     void SetHoveredVertex(const VertexRef& vertex) { m_hoveredVertex = vertex; }
     // The vertex the 3D pick grabbed; the drag that follows moves it.
     VertexRef GetPickedVertex() const { return m_pickedVertex; }
@@ -342,7 +346,7 @@ public:
     // Invalidates the cloth and refreshes the draw mode of every inactive
     // and frozen pattern; with resetPrepared the next run prepares the
     // simulation again.
-    void RefreshPatternActivation(bool resetPrepared);
+    void RefreshPatternActivation(bool resetPrepared) override;
     // Writes positions[j] into the 3D points of patterns[j], in list order,
     // and stops at the first pattern whose vertex count differs from
     // counts[j]; nothing when a pattern of the list is not in the
@@ -354,7 +358,7 @@ public:
     // Draped flag, placement matrix and arrangement back.
     size_t RestorePatternStates(const std::vector<Pattern*>& patterns, const std::vector<uint32_t>& counts,
                                 const std::vector<std::vector<vec3>>& positions, const std::vector<bool>& draped,
-                                const std::vector<mat4>& matrices, const std::vector<Arrangement>& arrangements);
+                                const std::vector<mat4>& matrices, const std::vector<Arrangement>& arrangements) override;
     // Moves the selected cloth vertices (vertex mode; the picked vertex when
     // none is selected and it is not pinned) or the selected patterns.
     void Translate(const vec3& offset, bool verticesOnly);
@@ -382,9 +386,8 @@ public:
     // default); switching them on brings the render shapes and the seam
     // strips up to date.
     void SetSeamLinesShown(bool shown);
-    bool AreSeamLinesShown() const { return m_showSeamLines; }
     // The edge normal map the bands are drawn with.
-    Texture* GetEdgeNormalMap() const { return m_textures[1]; }
+    Texture* GetEdgeNormalMap() const override { return m_textures[1]; }
     // --- end seam-line display ---
 
     // --- recorded playback ---
@@ -393,7 +396,9 @@ public:
     // The vertices of a frame recorded per welded vertex (the files before
     // the per-pattern layout): the representative numbering's count, which
     // is what ApplyAnimationFrame reads such a frame by.
-    virtual uint32_t GetWeldedVertexCount();
+    uint32_t GetWeldedVertexCount() override;
+    InteractiveMesh* GetPlaybackMesh() override { return this; }
+    const InteractiveMesh* GetPlaybackMesh() const override { return this; }
     // After a played frame: the solver forgets its motion and the render
     // shapes show the new positions.
     void EndSetVertices() override;
@@ -719,7 +724,8 @@ public:
     // Patterns take a + t (b - a) of a recorded frame: per cloth vertex
     // (every pattern's vertices in turn) or per welded index. A per-vertex
     // frame shorter than the cloth is refused, changing nothing.
-    bool ApplyAnimationFrame(bool perClothVertex, uint32_t frameVertexCount, const vec3* a, const vec3* b, float t);
+    bool ApplyAnimationFrame(bool perClothVertex, uint32_t frameVertexCount, const vec3* a, const vec3* b,
+                             float t) override;
     // The controller's own selection, then its selected pins: one snapshot
     // per pin group, in ascending id order.
     void CollectSelectionStates(std::vector<ElementSelectionState>& out) override;

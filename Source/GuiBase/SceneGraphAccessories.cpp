@@ -2,7 +2,7 @@
 
 #include "Avatar/Avatar.h"
 #include "Avatar/SkinController.h"
-#include "Cloth/ClothController.h"
+#include "Ingredient/GarmentCloth.h"
 #include "Common/MessageBox.h"
 #include "Common/ProductInfo.h"
 #include "Common/TRProgressManager.h"
@@ -108,7 +108,7 @@ void SceneGraph::LoadAccessory(const QString& path, float scale, bool autoUnit, 
     } else {
         // Only the accessory now under its joint collides with the cloth;
         // the rest of the file leaves the scene with its shapes and skins.
-        if (ClothController* cloth = library.GetClothController(); cloth != nullptr && m_attachedAccessory != nullptr) {
+        if (GarmentCloth* cloth = library.GetGarmentCloth(); cloth != nullptr && m_attachedAccessory != nullptr) {
             std::vector<SkinController*> skins;
             m_attachedAccessory->CollectSkinControllers(skins);
             for (SkinController* skin : skins)
@@ -284,7 +284,7 @@ bool SceneGraph::ImportMorphTarget(const QString& path, float scale, uint32_t fr
     motion.AddAnimation(std::move(morph), true);
     motion.SetCurrentTimeValue(motion.GetStartTime());
     library.EnsureSynchronized(false, true);
-    ClothController* cloth = library.GetClothController();
+    GarmentCloth* cloth = library.GetGarmentCloth();
     if (cloth != nullptr)
         cloth->SetActive(true);
     motion.SetActive(true);

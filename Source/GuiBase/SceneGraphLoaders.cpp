@@ -2,7 +2,7 @@
 
 #include "Avatar/Avatar.h"
 #include "Avatar/SkinController.h"
-#include "Cloth/ClothController.h"
+#include "Ingredient/GarmentCloth.h"
 #include "Avatar/Collada/ColladaLoader.h"
 #include "Common/MessageBox.h"
 #include "Common/PathUtility.h"
@@ -216,7 +216,7 @@ bool SceneGraph::LoadAvatar(const QString& path, float scale, bool autoUnit, int
     std::vector<SkinController*> skins;
     model->CollectSkinControllers(skins);
     avatar.ChooseMainSkin(skins);
-    if (ClothController* cloth = library.GetClothController()) {
+    if (GarmentCloth* cloth = library.GetGarmentCloth()) {
         for (SkinController* skin : skins)
             cloth->AddCollider(skin);
         cloth->UpdatePinnedVertexFlags();

@@ -1,6 +1,6 @@
 #include "GuiBase/SceneGraph.h"
 
-#include "Cloth/ClothController.h"
+#include "Ingredient/GarmentCloth.h"
 #include "Common/MessageBox.h"
 #include "Common/MessageSink.h"
 #include "Ingredient/AnimationController.h"
@@ -42,7 +42,7 @@ bool SceneGraph::StartRecording()
 {
     Library& library = Library::Instance();
     // There is nothing to record without a cloth; the switch stays off.
-    if (library.GetClothController() == nullptr) {
+    if (library.GetGarmentCloth() == nullptr) {
         ShowInformationMessage(RecordingText("There is no garment to record: create or load patterns first."));
         return false;
     }
@@ -53,13 +53,13 @@ bool SceneGraph::StartRecording()
         startMotion = ShowMessageBox(RecordingText("Avatar's motion has been stopped. Do you want to start the motion?"),
                                      kMessageQuestion) == kButtonYes;
     SetClothSimulation(true, false);
-    ClothController* cloth = library.GetClothController();
+    GarmentCloth* cloth = library.GetGarmentCloth();
     if (cloth == nullptr) {
         ShowInformationMessage(RecordingText("There is no garment to record: create or load patterns first."));
         return false;
     }
     m_recordingStartTime = motion.GetAnimationCount() > 0 ? motion.GetCurrentTime() : 0.0f;
-    recording.AddAnimation(std::make_unique<DeformableBodyAnimation>(QStringLiteral("Cloth"), cloth), true);
+    recording.AddAnimation(std::make_unique<DeformableBodyAnimation>(QStringLiteral("Cloth"), cloth->GetPlaybackMesh()), true);
     recording.BeginRecordingAt(m_recordingStartTime);
     const bool motionPlays = motion.HasEnabledAvatarAnimation();
     // The cloth records on while the avatar stands: the motion resumes from

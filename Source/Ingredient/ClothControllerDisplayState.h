@@ -40,6 +40,7 @@ public:
     void SetDisplayMode(int32_t mode) { m_displayMode = mode; }
     int32_t GetSavedDisplayMode() const { return m_savedDisplayMode; }
     void SetSavedDisplayMode(int32_t mode) { m_savedDisplayMode = mode; }
+    bool AreSeamLinesShown() const { return m_showSeamLines; }
     static bool IsMapMode(int32_t mode) { return mode == kModeStressMap || mode == kModeStrainMap || mode == kModeFitMap; }
 
     bool m_reservedOn = true;

@@ -2,7 +2,7 @@
 
 #include "Avatar/Avatar.h"
 #include "Avatar/SkinController.h"
-#include "Cloth/ClothController.h"
+#include "Ingredient/GarmentCloth.h"
 #include "Cloth/Solver/InteractiveMesh.h"
 #include "Common/MessageBox.h"
 #include "Common/PathUtility.h"
@@ -188,8 +188,8 @@ void DeformableBodyAnimation::Initialize(const QString& name, InteractiveMesh* t
 
 bool DeformableBodyAnimation::IsClothMesh(const InteractiveMesh* mesh) const
 {
-    const ClothController* cloth = Library::Instance().GetClothController();
-    return mesh != nullptr && cloth != nullptr && static_cast<const InteractiveMesh*>(cloth) == mesh;
+    const GarmentCloth* cloth = Library::Instance().GetGarmentCloth();
+    return mesh != nullptr && cloth != nullptr && cloth->GetPlaybackMesh() == mesh;
 }
 
 // ---- The frame file ---------------------------------------------------------------
@@ -267,7 +267,7 @@ void DeformableBodyAnimation::Record(float time)
     // Frames are appended at increasing times only.
     if (!IsClothMesh(m_target) || !(time > GetEndTime()) || m_frameFile == nullptr)
         return;
-    const ClothController& cloth = *Library::Instance().GetClothController();
+    const GarmentCloth& cloth = *Library::Instance().GetGarmentCloth();
     const uint32_t count = cloth.GetVertexCount();
     // The frames of one file share one size; a garment changed under a
     // running recording is not recorded into it.
@@ -298,7 +298,7 @@ void DeformableBodyAnimation::Apply(float time, float timeStep, bool& applied)
 {
     if (!IsEnabled() || m_target == nullptr || m_target->GetAnimationMark() != 1 || m_frameTimes.size() < 2)
         return;
-    if (IsClothMesh(m_target) && Library::Instance().GetClothController()->IsActive())
+    if (IsClothMesh(m_target) && Library::Instance().GetGarmentCloth()->IsActive())
         return;
     const float first = m_frameTimes.front();
     const float last = m_frameTimes.back();
@@ -357,7 +357,7 @@ bool DeformableBodyAnimation::LoadFrames(int32_t i, float u)
     const vec3* lower = m_aHoldsLowerFrame ? m_bufferA.data() : m_bufferB.data();
     const vec3* upper = m_aHoldsLowerFrame ? m_bufferB.data() : m_bufferA.data();
     if (IsClothMesh(m_target))
-        return Library::Instance().GetClothController()->ApplyAnimationFrame(m_perPatternLayout, m_vertexCount, lower,
+        return Library::Instance().GetGarmentCloth()->ApplyAnimationFrame(m_perPatternLayout, m_vertexCount, lower,
                                                                             upper, u);
     const std::span<vec3> positions = m_target->GetPositions();
     const auto count = static_cast<int64_t>(std::min<size_t>(positions.size(), m_vertexCount));
@@ -441,7 +441,7 @@ int32_t DeformableBodyAnimation::EstimateFrameRate() const
 QString DeformableBodyAnimation::GetTargetName() const
 {
     if (m_targetKind == kTargetCloth && IsClothMesh(m_target)) {
-        const Transformer3D* node = Library::Instance().GetClothController()->GetRenderTransformer();
+        const Transformer3D* node = Library::Instance().GetGarmentCloth()->GetRenderTransformer();
         return node != nullptr ? node->GetName() : QStringLiteral("Render Transformer");
     }
     if (m_targetKind == kTargetSkin && m_target != nullptr)
@@ -554,14 +554,14 @@ bool DeformableBodyAnimation::Load(FILE* file, uint32_t version, const Animation
     if (m_targetKind == kTargetSkin) {
         m_target = Library::Instance().GetAvatar().FindSkinMesh(m_vertexCount, m_targetName);
     } else if (m_targetKind == kTargetCloth) {
-        if (ClothController* cloth = Library::Instance().GetClothController()) {
+        if (GarmentCloth* cloth = Library::Instance().GetGarmentCloth()) {
             const uint32_t expected = m_perPatternLayout ? cloth->GetVertexCount() : cloth->GetWeldedVertexCount();
             if (expected != m_vertexCount) {
                 ShowAnimationMessage(kVertexCountMessage);
                 return false;
             }
             SetAnimationProgress("Loading Deformable Animation", 92);
-            m_target = cloth;
+            m_target = cloth->GetPlaybackMesh();
         }
     }
     if (m_target != nullptr) {

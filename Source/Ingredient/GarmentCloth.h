@@ -7,14 +7,22 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <span>
 #include <utility>
 #include <vector>
 
 namespace Tandrel {
 
+class Arrangement;
+class Element;
+class InteractiveMesh;
 class Mesh;
 class Pattern;
+class Pin;
+class Texture;
+struct DeforTandrelSpring;
+struct mat4;
 class SeamLinePairList;
 class SubLayer;
 class Transformer3D;
@@ -29,6 +37,7 @@ class GarmentCloth : public Controller, public ClothControllerDisplayState {
 public:
     // (pattern index in the list, mesh vertex or triangle index).
     using VertexRef = std::pair<int32_t, int32_t>;
+    using VertexRefSet = std::set<VertexRef>;
 
     GarmentCloth() = default;
     GarmentCloth(const GarmentCloth&) = delete;
@@ -59,8 +68,15 @@ public:
     virtual void UpdateFoldRendering() = 0;
     virtual void SetSubLayers(const std::vector<SubLayer>& subLayers) = 0;
     virtual void UpdatePinnedVertexFlags() = 0;
-    // Takes the collider out of the solver with the pins on it.
+    // The bodies the cloth collides with; a removed collider takes the pins
+    // on it along.
+    virtual void AddCollider(Mesh* collider) = 0;
     virtual void RemoveCollider(Mesh* collider) = 0;
+    virtual std::vector<Mesh*>& GetColliders() = 0;
+    // The solver springs, which elastic line edits change in place.
+    virtual std::vector<DeforTandrelSpring>& GetSpringArray() = 0;
+    // The solver forgets the particles' motion.
+    virtual void ResetMotion() = 0;
 
     // The node that holds the cloth's render shapes; null when not built.
     virtual Transformer3D* GetRenderTransformer() const = 0;
@@ -68,11 +84,43 @@ public:
     virtual bool HasShownRenderShapes() const = 0;
     virtual void UpdateRenderShapesIfShown() = 0;
     virtual void UpdateRenderThickness() = 0;
+    // The edge normal map the seam bands are drawn with.
+    virtual Texture* GetEdgeNormalMap() const = 0;
+
+    // Sewing and activation, as the arrangement and the undo records change them.
+    virtual void CollectSelectedPatterns(std::vector<Element*>& out) const = 0;
+    virtual void RecordClothShapeUndo() = 0;
+    virtual void UnsewAllSeams() = 0;
+    virtual void RefreshPatternActivation(bool resetPrepared) = 0;
 
     // The patterns' 3D points written into the solver particles, and back.
     virtual void PushPatternPositions(int32_t position, bool release, bool resetCollisions) = 0;
     virtual size_t RestorePatternPositions(const std::vector<Pattern*>& patterns, const std::vector<uint32_t>& counts,
                                            const std::vector<std::vector<vec3>>& positions) = 0;
+    // The positions, and each written pattern's draped flag, placement and
+    // arrangement.
+    virtual size_t RestorePatternStates(const std::vector<Pattern*>& patterns, const std::vector<uint32_t>& counts,
+                                        const std::vector<std::vector<vec3>>& positions, const std::vector<bool>& draped,
+                                        const std::vector<mat4>& matrices,
+                                        const std::vector<Arrangement>& arrangements) = 0;
+
+    // A recorded frame played back: the cloth's vertices between two frames.
+    virtual bool ApplyAnimationFrame(bool perClothVertex, uint32_t frameVertexCount, const vec3* a, const vec3* b,
+                                     float t) = 0;
+    // The cloth as the mesh recorded frames play onto, built or not.
+    virtual InteractiveMesh* GetPlaybackMesh() = 0;
+    virtual const InteractiveMesh* GetPlaybackMesh() const = 0;
+    // The vertex count of frames recorded per welded vertex.
+    virtual uint32_t GetWeldedVertexCount() = 0;
+
+    // Pins on cloth vertices, as the pattern's pin edits make them.
+    virtual void CreatePins(const VertexRefSet& vertices, bool recordUndo) = 0;
+    virtual void RemovePins(const VertexRefSet& vertices) = 0;
+    virtual void GetSelectedPins(std::vector<Element*>& out) const = 0;
+    virtual void FindPinsById(int32_t pinId, std::vector<Pin*>& out) const = 0;
+    virtual void TranslateVertices(const vec3& offset, const VertexRefSet& vertices) = 0;
+    virtual void RotateVertices(const mat4& rotation, const vec3& pivot, const VertexRefSet& vertices) = 0;
+    virtual VertexRef GetHoveredVertex() const = 0;
 
     // The 3D pick: the vertex a drag moves and the picked surface point.
     virtual void SetPickedVertex(const VertexRef& vertex) = 0;

@@ -1,6 +1,6 @@
 #include "Ingredient/PatternMatMesh.h"
 
-#include "Cloth/ClothController.h"
+#include "Ingredient/GarmentCloth.h"
 #include "Ingredient/IndexedMesh.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Shape.h"
@@ -23,7 +23,7 @@ void PatternMatMesh::Draw(uint32_t pass, uint32_t polygonMode, bool useTextures,
     MatMesh::Draw(pass, polygonMode, useTextures, shader);
     if (shader == nullptr)
         return;
-    const ClothController* cloth = Library::Instance().GetClothController();
+    const GarmentCloth* cloth = Library::Instance().GetGarmentCloth();
     if (pass == 2 && polygonMode != GL_LINE && cloth != nullptr && GetIndexedMesh() != nullptr &&
         GetIndexedMesh()->GetOwner().GetBoundController() == cloth) {
         shader->SetUniformInt("bSeamLine", 1);
@@ -70,7 +70,7 @@ void PatternMatMesh::DrawGeometry()
 
 Pattern* PatternMatMesh::FindPattern() const
 {
-    const ClothController* cloth = Library::Instance().GetClothController();
+    const GarmentCloth* cloth = Library::Instance().GetGarmentCloth();
     const IndexedMesh* list = GetIndexedMesh();
     if (cloth == nullptr || list == nullptr)
         return nullptr;
@@ -81,7 +81,7 @@ Pattern* PatternMatMesh::FindPattern() const
 Pattern* PatternMatMesh::FindPatternOrReport(const char* operation) const
 {
     Pattern* pattern = FindPattern();
-    if (pattern == nullptr && Library::Instance().GetClothController() != nullptr)
+    if (pattern == nullptr && Library::Instance().GetGarmentCloth() != nullptr)
         std::fprintf(stderr, "render mesh %u: %s skipped, its pattern is no longer in the cloth\n", GetId(), operation);
     return pattern;
 }

@@ -1,6 +1,6 @@
 #include "Ingredient/SimulationProperties.h"
 
-#include "Cloth/ClothController.h"
+#include "Ingredient/GarmentCloth.h"
 #include "Cloth/Solver/GroundTriangle.h"
 #include "Cloth/Solver/Mesh.h"
 #include "Ingredient/Library/Library.h"
@@ -64,7 +64,7 @@ uint32_t SimulationProperties::SetThreadCount(uint32_t count)
     m_threadCount = count;
     omp_set_num_threads(static_cast<int>(count));
     // The solver sized its per-thread buffers for the old count.
-    if (ClothController* cloth = Library::Instance().GetClothController()) {
+    if (GarmentCloth* cloth = Library::Instance().GetGarmentCloth()) {
         if (Mesh* mesh = cloth->GetSolverMesh())
             mesh->AllocateThreadBuffers();
         for (Mesh* collider : cloth->GetColliders()) {

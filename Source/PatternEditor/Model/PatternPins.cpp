@@ -1,6 +1,6 @@
 // The 3D window's picking of a pattern piece: its selected cloth vertices
 // and the pins at its mesh vertices.
-#include "Cloth/ClothController.h"
+#include "Ingredient/GarmentCloth.h"
 #include "Common/AssertSources.h"
 #include "Common/KeyStateTable.h"
 #include "Common/TRAssert.h"
@@ -120,7 +120,7 @@ void Pattern::Pick3D(const vec3& point, const vec3& direction, bool select)
         }
         if (control && !shift)
             return;
-        ClothController* cloth = library.GetClothController();
+        GarmentCloth* cloth = library.GetGarmentCloth();
         if (!trAssert(cloth != nullptr, kPatternSource, __LINE__))
             return;
         cloth->CreatePins({{cloth->FindPatternIndex(this), v}}, true);
@@ -139,11 +139,11 @@ void Pattern::Pick3D(const vec3& point, const vec3& direction, bool select)
         return;
     }
     KeepOnlyPinsSelected(library);
-    ClothController* cloth = library.GetClothController();
+    GarmentCloth* cloth = library.GetGarmentCloth();
     if (cloth == nullptr)
         return;
     // Without a hovered cloth vertex there is nothing to pin.
-    const ClothController::VertexRef hovered = cloth->GetHoveredVertex();
+    const GarmentCloth::VertexRef hovered = cloth->GetHoveredVertex();
     if (hovered.first < 0 || hovered.second < 0)
         return;
     cloth->CreatePins({hovered}, true);
@@ -157,7 +157,7 @@ void Pattern::Unselect()
 
 void Pattern::CollectSelectedForRemoval(std::vector<Element*>& out)
 {
-    ClothController* cloth = Library::Instance().GetClothController();
+    GarmentCloth* cloth = Library::Instance().GetGarmentCloth();
     if (cloth == nullptr || cloth->FindPatternIndex(this) < 0)
         return;
     for (Pattern* pattern : cloth->GetPatterns()) {
@@ -288,7 +288,7 @@ void Pattern::CollectSelectedVertices(std::set<std::pair<int32_t, int32_t>>& out
 
 void Pattern::TransformSelectedVertices(const mat4& m, const vec3& pivot)
 {
-    const ClothController* cloth = Library::Instance().GetClothController();
+    const GarmentCloth* cloth = Library::Instance().GetGarmentCloth();
     if (cloth == nullptr || cloth->FindPatternIndex(this) < 0 || m_Selected3DVertices.empty())
         return;
     std::vector<vec3>& points = GetPositions3D();

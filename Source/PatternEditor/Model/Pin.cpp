@@ -1,6 +1,6 @@
 #include "PatternEditor/Model/Pin.h"
 
-#include "Cloth/ClothController.h"
+#include "Ingredient/GarmentCloth.h"
 #include "Common/KeyStateTable.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/ElementRegistry.h"
@@ -39,7 +39,7 @@ Pin::~Pin() = default;
 
 void Pin::SelectLinkedPins()
 {
-    ClothController* cloth = Library::Instance().GetClothController();
+    GarmentCloth* cloth = Library::Instance().GetGarmentCloth();
     if (!trAssert(cloth != nullptr, __FILE__, __LINE__))
         return;
     const auto selectLinked = [this](const PinList& pins) {
@@ -65,7 +65,7 @@ namespace {
 
 constexpr const char* kPinSource = "Source/PatternEditor/Pin";
 
-ClothController* CurrentCloth() { return Library::Instance().GetClothController(); }
+GarmentCloth* CurrentCloth() { return Library::Instance().GetGarmentCloth(); }
 
 }  // namespace
 
@@ -120,13 +120,13 @@ vec3 Pin::GetPosition() const
 
 void Pin::CollectSelectedForRemoval(std::vector<Element*>& out)
 {
-    if (const ClothController* cloth = CurrentCloth())
+    if (const GarmentCloth* cloth = CurrentCloth())
         cloth->GetSelectedPins(out);
 }
 
 void Pin::SelectGroup()
 {
-    const ClothController* cloth = CurrentCloth();
+    const GarmentCloth* cloth = CurrentCloth();
     if (!trAssert(cloth != nullptr, kPinSource, __LINE__))
         return;
     std::vector<Pin*> group;
@@ -137,7 +137,7 @@ void Pin::SelectGroup()
 
 bool Pin::CollectSelectedVertexRefs(std::set<std::pair<int32_t, int32_t>>& out) const
 {
-    ClothController* cloth = CurrentCloth();
+    GarmentCloth* cloth = CurrentCloth();
     if (!trAssert(cloth != nullptr, kPinSource, __LINE__))
         return false;
     std::vector<Element*> selected;
@@ -174,7 +174,7 @@ void Pin::Rotate(const vec3& axis, float angle, const vec3& pivot)
 
 void Pin::Pick3D(const vec3&, const vec3&, bool select)
 {
-    ClothController* cloth = CurrentCloth();
+    GarmentCloth* cloth = CurrentCloth();
     if (!trAssert(cloth != nullptr, kPinSource, __LINE__))
         return;
     const Pattern* owner = FindOwnerPattern();

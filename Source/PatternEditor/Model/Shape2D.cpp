@@ -1,6 +1,6 @@
 #include "PatternEditor/Model/Shape2D.h"
 
-#include "Cloth/ClothController.h"
+#include "Ingredient/GarmentCloth.h"
 
 #include "Cloth/Solver/DeforTandrelSpring.h"
 #include "Common/AssertSources.h"
@@ -490,7 +490,7 @@ std::vector<DeforTandrelSpring>* Shape2D::FindCurrentSprings() const
     const Pattern* pattern = FindOwningPattern(const_cast<Shape2D*>(this));
     if (pattern == nullptr || !pattern->IsInClothController())
         return nullptr;
-    ClothController* cloth = Library::Instance().GetClothController();
+    GarmentCloth* cloth = Library::Instance().GetGarmentCloth();
     if (cloth == nullptr || !cloth->IsClothBuilt() || cloth->GetSpringArray().empty())
         return nullptr;
     return &cloth->GetSpringArray();

@@ -1,6 +1,6 @@
 #include "PatternEditor/Undo/UnReActivatePatternAndSeamLine.h"
 
-#include "Cloth/ClothController.h"
+#include "Ingredient/GarmentCloth.h"
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View2DBase.h"
 #include "GuiBase/View3DBase.h"
@@ -47,7 +47,7 @@ UnReActivatePatternAndSeamLine::UnReActivatePatternAndSeamLine(Editor2D* editor,
     m_seamHandles = HandlesOf(seams);
     m_activeBits = activeBits;
     m_frozenBits = frozenBits;
-    ClothController* cloth = Library::Instance().GetClothController();
+    GarmentCloth* cloth = Library::Instance().GetGarmentCloth();
     if (cloth != nullptr && cloth->IsClothBuilt())
         cloth->InvalidateCloth();
     CapturePositions(m_allPatterns, m_positions, m_vertexCounts);
@@ -90,7 +90,7 @@ void UnReActivatePatternAndSeamLine::RequestRedraws() const
 void UnReActivatePatternAndSeamLine::Undo(Editor2D* editor)
 {
     SwapSyncFlag(editor);
-    if (ClothController* cloth = Library::Instance().GetClothController()) {
+    if (GarmentCloth* cloth = Library::Instance().GetGarmentCloth()) {
         // Whether an inactive pattern is about to become active: only then
         // must the next run prepare the simulation again.
         bool reactivates = false;

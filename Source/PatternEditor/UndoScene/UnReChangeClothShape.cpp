@@ -1,6 +1,6 @@
 #include "PatternEditor/UndoScene/UnReChangeClothShape.h"
 
-#include "Cloth/ClothController.h"
+#include "Ingredient/GarmentCloth.h"
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View3DBase.h"
 #include "Ingredient/Library/Library.h"
@@ -53,7 +53,7 @@ bool UnReChangeClothShape::MatchesLiveMeshes() const
 void UnReChangeClothShape::Undo(Editor2D* editor)
 {
     SwapSyncFlag(editor);
-    ClothController* cloth = Library::Instance().GetClothController();
+    GarmentCloth* cloth = Library::Instance().GetGarmentCloth();
     // A cloth rebuilt with other meshes cannot take these points.
     if (cloth == nullptr || !MatchesLiveMeshes())
         return;
