@@ -8,7 +8,7 @@
 #include "Common/KeyBinding.h"
 #include "GuiBase/MainFrameBase.h"
 #include "Ingredient/Library/Library.h"
-#include "WindowTools/PatternWindowAction.h"
+#include "PatternEditor/Editor/PatternWindowAction.h"
 #include "Ingredient/Texture.h"
 #include "Math/mat3.h"
 #include "Ingredient/ViewControlSettings.h"

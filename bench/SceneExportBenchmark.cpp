@@ -7,7 +7,7 @@
 #include "Core/ClothControllerScenes.h"
 #include "Core/PieceRenderShape.h"
 #include "GuiBase/ObjExporter.h"
-#include "Ingredient/ClothShape.h"
+#include "PatternEditor/Drawing/ClothShape.h"
 #include "Ingredient/DeformableBodyAnimation.h"
 
 #include <QDir>

@@ -5,7 +5,7 @@
 // The time per sample, per triangle and per band vertex shows whether each
 // stays linear.
 #include "Cloth/Solver/Voxel.h"
-#include "Ingredient/ClothShape.h"
+#include "PatternEditor/Drawing/ClothShape.h"
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Shape.h"
 #include "Math/mat3.h"

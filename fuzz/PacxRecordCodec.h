@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FuzzInput.h"
-#include "PatternEditor/Files/PacxRecords.h"
+#include "Common/PacxRecords.h"
 
 #include <QByteArray>
 

@@ -2,7 +2,7 @@
 
 #include "Avatar/Pan.h"
 #include "Ingredient/Library/Library.h"
-#include "PatternEditor/Files/PacxRecords.h"
+#include "Common/PacxRecords.h"
 
 #include <cmath>
 #include <cstdio>

@@ -5,7 +5,7 @@
 
 #include "Cloth/ClothRenderLayout.h"
 #include "Common/Utility.h"
-#include "Ingredient/ClothShape.h"
+#include "PatternEditor/Drawing/ClothShape.h"
 #include "Ingredient/ElementRegistry.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/MatMesh.h"

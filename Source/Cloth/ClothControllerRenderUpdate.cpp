@@ -4,7 +4,7 @@
 
 #include "Cloth/ClothRenderLayout.h"
 #include "Common/TRAssert.h"
-#include "Ingredient/ClothShape.h"
+#include "PatternEditor/Drawing/ClothShape.h"
 #include "Ingredient/ElementRegistry.h"
 #include "Ingredient/MatShape.h"
 #include "Ingredient/PrintOverlayMatMesh.h"

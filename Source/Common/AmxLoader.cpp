@@ -4,7 +4,7 @@
 #include "Common/PictureDecoder.h"
 #include "Common/StringUtility.h"
 #include "Math/vec2.h"
-#include "PatternEditor/Files/PacxGid.h"
+#include "Common/PacxGid.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "Ingredient/GarmentCloth.h"
 #include "Ingredient/Library/Library.h"
 #include "Common/TRAssert.h"
-#include "Ingredient/ClothShape.h"
+#include "PatternEditor/Drawing/ClothShape.h"
 #include "Ingredient/PatternMatMesh.h"
 #include "PatternEditor/Fabric/Fabric.h"
 #include "PatternEditor/Fabric/FaceMaterial.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WindowTools/PatternWindowAction.h"
+#include "PatternEditor/Editor/PatternWindowAction.h"
 #include "WindowTools/SelectingTool3D.h"
 
 #include <cstdint>

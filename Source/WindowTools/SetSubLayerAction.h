@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WindowTools/PatternWindowAction.h"
+#include "PatternEditor/Editor/PatternWindowAction.h"
 #include "Math/vec2.h"
 
 #include <cstdint>

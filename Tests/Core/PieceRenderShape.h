@@ -2,7 +2,7 @@
 // A cloth piece drawn as one plain render shape, for the exporters' tests
 // and benchmarks.
 #include "Cloth/ClothController.h"
-#include "Ingredient/ClothShape.h"
+#include "PatternEditor/Drawing/ClothShape.h"
 #include "Ingredient/MatShape.h"
 #include "PatternEditor/Model/Pattern.h"
 

@@ -2,7 +2,7 @@
 
 #include "Ingredient/Camera.h"
 #include "Math/vec2.h"
-#include "PatternEditor/Files/PacxRecords.h"
+#include "Common/PacxRecords.h"
 
 #include <initializer_list>
 #include <memory>

@@ -3,7 +3,7 @@
 #include "Cloth/ClothController.h"
 #include "Cloth/Solver/Voxel.h"
 #include "GuiBase/SceneGraph.h"
-#include "Ingredient/ClothShape.h"
+#include "PatternEditor/Drawing/ClothShape.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/IndexedMesh.h"
 #include "Ingredient/MatShape.h"

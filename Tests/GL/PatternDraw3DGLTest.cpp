@@ -3,7 +3,7 @@
 #include "Cloth/ClothController.h"
 #include "Common/DrawingHelpers.h"
 #include "Ingredient/Camera.h"
-#include "Ingredient/ClothShape.h"
+#include "PatternEditor/Drawing/ClothShape.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Transformer3D.h"

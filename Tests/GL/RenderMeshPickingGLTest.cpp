@@ -1,7 +1,7 @@
 #include <GL/glew.h>
 
 #include "Cloth/ClothController.h"
-#include "Ingredient/ClothShape.h"
+#include "PatternEditor/Drawing/ClothShape.h"
 #include "Ingredient/IndexedMesh.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/MatMesh.h"

@@ -3,7 +3,7 @@
 // A 10 x 10 piece meshed as two triangles, lying flat at z = 0, and the
 // cloth render geometry over it: the smallest piece a render shape can show.
 
-#include "Ingredient/ClothShape.h"
+#include "PatternEditor/Drawing/ClothShape.h"
 #include "Math/vec2.h"
 #include "Math/vec3.h"
 #include "PatternEditor/Model/Pattern.h"

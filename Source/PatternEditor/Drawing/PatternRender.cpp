@@ -3,7 +3,7 @@
 #include "Ingredient/GarmentCloth.h"
 #include "Common/AssertSources.h"
 #include "Common/TRAssert.h"
-#include "Ingredient/ClothShape.h"
+#include "PatternEditor/Drawing/ClothShape.h"
 #include "Ingredient/ElementRegistry.h"
 #include "Ingredient/IndexedMesh.h"
 #include "Ingredient/MatMesh.h"

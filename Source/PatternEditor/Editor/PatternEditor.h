@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WindowTools/PatternWindowAction.h"
+#include "PatternEditor/Editor/PatternWindowAction.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/PatternList.h"
 #include "PatternEditor/Model/DummyShape2DList.h"

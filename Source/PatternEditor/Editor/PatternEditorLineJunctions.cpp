@@ -30,7 +30,7 @@ constexpr float kOnLine = 1e-5f;
 // Crossings this near (along the line) to an end or a split add nothing.
 constexpr float kCrossingGap = kCornerRadius + 1e-5f;
 // A partner line much farther away than the nearest one is no corner.
-constexpr float kCornerRatio = 2.0f;
+constexpr float kJunctionCornerRatio = 2.0f;
 
 struct JunctionContact {
     uint32_t edge = 0;
@@ -54,17 +54,6 @@ vec2 WorldPointOnLine(const LineEdge& edge, float t)
     vec2 local;
     edge.m_pLine->Evaluate(local, t);
     return edge.m_WorldMatrix.TransformPoint2D(local);
-}
-
-bool BoxesOverlap(const Edge& a, const Edge& b)
-{
-    return a.m_Bounds[0] <= b.m_Bounds[2] && b.m_Bounds[0] <= a.m_Bounds[2] && a.m_Bounds[1] <= b.m_Bounds[3] &&
-           b.m_Bounds[1] <= a.m_Bounds[3];
-}
-
-bool IsInsideBox(const Edge& edge, const vec2& p)
-{
-    return p.x >= edge.m_Bounds[0] && p.x <= edge.m_Bounds[2] && p.y >= edge.m_Bounds[1] && p.y <= edge.m_Bounds[3];
 }
 
 bool JoinsSameSpots(const VirtualSeamPointPair& a, const VirtualSeamPointPair& b)
@@ -124,7 +113,7 @@ private:
                 continue;
             if (l.m_OnPatternOrHole != 0 && i.m_OnPatternOrHole != 0)
                 continue;
-            if (!IsInsideBox(i, p) || i.TouchesLineEnd(l, atStart))
+            if (!i.BoundsContain(p) || i.TouchesLineEnd(l, atStart))
                 continue;
             if (std::any_of(out.begin(), out.end(), [&](const JunctionContact& c) { return c.edge == index; }))
                 continue;
@@ -168,7 +157,7 @@ private:
 
     static bool IsCorner(const JunctionContact* partner, float d)
     {
-        return partner != nullptr && d >= kOnLine && partner->distance / d < kCornerRatio;
+        return partner != nullptr && d >= kOnLine && partner->distance / d < kJunctionCornerRatio;
     }
 
     // First pass: the touched line gets a split where the end meets it,
@@ -246,7 +235,7 @@ private:
                 J.m_VisitMark = stamp;
                 if (H.m_pLine == nullptr || J.m_pLine == nullptr)
                     return;
-                if ((H.m_OnPatternOrHole != 0 && J.m_OnPatternOrHole != 0) || !BoxesOverlap(H, J) || H.IsAdjacentTo(J))
+                if ((H.m_OnPatternOrHole != 0 && J.m_OnPatternOrHole != 0) || !H.BoundsOverlap(J) || H.IsAdjacentTo(J))
                     return;
                 if (curvedOnly && !H.m_pLine->IsCurve() && !J.m_pLine->IsCurve())
                     return;

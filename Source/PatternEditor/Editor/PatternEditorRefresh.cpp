@@ -10,7 +10,7 @@
 #include "PatternEditor/Files/PacxDocument.h"
 #include "PatternEditor/Files/AmxPieceBuilder.h"
 #include "PatternEditor/Files/MirrorPointsAcrossAxis.h"
-#include "PatternEditor/Files/PacxGid.h"
+#include "Common/PacxGid.h"
 #include "PatternEditor/Files/PatternEditorAmxImport.h"
 #include "PatternEditor/Model/Point.h"
 #include "PatternEditor/Model/Pattern.h"

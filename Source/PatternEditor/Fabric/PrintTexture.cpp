@@ -14,7 +14,7 @@
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Texture.h"
 #include "PatternEditor/Fabric/Fabric.h"
-#include "PatternEditor/Files/PacxGid.h"
+#include "Common/PacxGid.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Model/PatternMeshClipper.h"
 

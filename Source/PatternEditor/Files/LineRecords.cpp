@@ -2,7 +2,7 @@
 #include "Common/TRAssert.h"
 #include "PatternEditor/Model/Line.h"
 #include "PatternEditor/Model/LineList.h"
-#include "PatternEditor/Files/PacxGid.h"
+#include "Common/PacxGid.h"
 
 #include <QString>
 #include <QXmlStreamWriter>

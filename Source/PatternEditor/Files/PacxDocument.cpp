@@ -6,7 +6,7 @@
 #include "GuiBase/View3DBase.h"
 #include "Ingredient/Library/Library.h"
 #include "Math/vec3.h"
-#include "PatternEditor/Files/PacxGid.h"
+#include "Common/PacxGid.h"
 #include "PatternEditor/Files/PacxReader.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Editor/PatternEditor.h"

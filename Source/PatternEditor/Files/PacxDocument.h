@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PatternEditor/Files/PacxRecords.h"
+#include "Common/PacxRecords.h"
 
 #include <QByteArray>
 #include <QString>

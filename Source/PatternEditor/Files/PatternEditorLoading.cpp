@@ -13,7 +13,7 @@
 #include "PatternEditor/Fabric/Fabric.h"
 #include "PatternEditor/Undo/HierarchyDeposit.h"
 #include "PatternEditor/Files/PacxDocument.h"
-#include "PatternEditor/Files/PacxGid.h"
+#include "Common/PacxGid.h"
 #include "PatternEditor/Files/PatternEditorAmxImport.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Sewing/SeamLinePair.h"

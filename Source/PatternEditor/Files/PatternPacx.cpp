@@ -6,8 +6,8 @@
 #include "PatternEditor/Model/Line.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 #include "PatternEditor/Sewing/SeamLinePair.h"
-#include "PatternEditor/Files/PacxGid.h"
-#include "PatternEditor/Files/PacxRecords.h"
+#include "Common/PacxGid.h"
+#include "Common/PacxRecords.h"
 #include "PatternEditor/Model/Shape2DList.h"
 #include "PatternEditor/Undo/ShapeOutlineState.h"
 

@@ -1,6 +1,6 @@
 #include "Ingredient/Transformer.h"
-#include "PatternEditor/Files/PacxGid.h"
-#include "PatternEditor/Files/PacxRecords.h"
+#include "Common/PacxGid.h"
+#include "Common/PacxRecords.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Model/Shape2D.h"
 #include "PatternEditor/Model/Shape2DList.h"

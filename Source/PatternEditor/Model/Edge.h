@@ -26,6 +26,16 @@ public:
 
     // (max x - min x) + (max y - min y) of the box last set.
     float GetBoundsExtent() const;
+    // Whether the boxes last set overlap, and whether the point is in this box.
+    bool BoundsOverlap(const Edge& other) const
+    {
+        return m_Bounds[0] <= other.m_Bounds[2] && other.m_Bounds[0] <= m_Bounds[2] &&
+               m_Bounds[1] <= other.m_Bounds[3] && other.m_Bounds[1] <= m_Bounds[3];
+    }
+    bool BoundsContain(const vec2& p) const
+    {
+        return p.x >= m_Bounds[0] && p.x <= m_Bounds[2] && p.y >= m_Bounds[1] && p.y <= m_Bounds[3];
+    }
 
     vec2 m_Start;
     vec2 m_End;

@@ -5,7 +5,7 @@
 #include "Common/TRAssert.h"
 #include "Ingredient/Transformer2D.h"
 #include "PatternEditor/Undo/OwningList.h"
-#include "PatternEditor/Files/PacxRecords.h"
+#include "Common/PacxRecords.h"
 
 #include <algorithm>
 #include <cfloat>

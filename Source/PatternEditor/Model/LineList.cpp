@@ -2,7 +2,7 @@
 
 #include "Common/AssertSources.h"
 #include "Common/TRAssert.h"
-#include "PatternEditor/Files/PacxRecords.h"
+#include "Common/PacxRecords.h"
 
 #include <QXmlStreamWriter>
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "Cloth/ClothController.h"
 
 #include "Core/ClothControllerScenes.h"
-#include "Ingredient/ClothShape.h"
+#include "PatternEditor/Drawing/ClothShape.h"
 #include "Ingredient/ElementRegistry.h"
 #include "Ingredient/IndexedMesh.h"
 #include "Ingredient/Library/Library.h"

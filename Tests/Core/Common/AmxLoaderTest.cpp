@@ -1,5 +1,5 @@
 #include "Common/AmxLoader.h"
-#include "PatternEditor/Files/PacxGid.h"
+#include "Common/PacxGid.h"
 #include "Support/AmxFixtures.h"
 #include "Support/BitFlips.h"
 #include "Support/RecordingMessageSink.h"

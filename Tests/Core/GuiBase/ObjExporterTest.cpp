@@ -4,7 +4,7 @@
 #include "Core/PieceRenderShape.h"
 #include "GuiBase/MainFrameBase.h"
 #include "Ingredient/AnimationController.h"
-#include "Ingredient/ClothShape.h"
+#include "PatternEditor/Drawing/ClothShape.h"
 #include "Ingredient/DeformableBodyAnimation.h"
 #include "Ingredient/IndexedMesh.h"
 #include "Ingredient/Library/Library.h"

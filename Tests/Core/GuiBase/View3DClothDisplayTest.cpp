@@ -4,7 +4,7 @@
 
 #include "Core/ClothControllerScenes.h"
 #include "Cloth/ClothController.h"
-#include "Ingredient/ClothShape.h"
+#include "PatternEditor/Drawing/ClothShape.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/MatShape.h"
 #include "PatternEditor/Fabric/Fabric.h"

@@ -1,7 +1,7 @@
 #include "Ingredient/PrintOverlayMatMesh.h"
 
 #include "Cloth/ClothController.h"
-#include "Ingredient/ClothShape.h"
+#include "PatternEditor/Drawing/ClothShape.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/MatShape.h"
 #include "Ingredient/ElementSelectionState.h"

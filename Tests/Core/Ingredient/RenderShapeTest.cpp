@@ -1,4 +1,4 @@
-#include "Ingredient/ClothShape.h"
+#include "PatternEditor/Drawing/ClothShape.h"
 
 #include "Ingredient/IndexedMesh.h"
 #include "Ingredient/MatShape.h"

@@ -7,7 +7,7 @@
 #include "Ingredient/Library/Library.h"
 #include "Core/PacxSquareText.h"
 #include "PatternEditor/Model/Line.h"
-#include "PatternEditor/Files/PacxGid.h"
+#include "Common/PacxGid.h"
 #include "PatternEditor/Files/PatternEditorAmxImport.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Sewing/SeamLinePair.h"

@@ -7,7 +7,7 @@
 #include "Ingredient/Transformer2D.h"
 #include "Ingredient/Transformer3D.h"
 #include "PatternEditor/Fabric/Fabric.h"
-#include "PatternEditor/Files/PacxGid.h"
+#include "Common/PacxGid.h"
 #include "PatternEditor/Fabric/PrintTexture.h"
 #include "PatternEditor/Fabric/PrintTextureList.h"
 #include "Support/TexturedFabric.h"

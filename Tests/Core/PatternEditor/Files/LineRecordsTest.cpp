@@ -1,7 +1,7 @@
 #include "Common/RecordIO.h"
 #include "PatternEditor/Model/Line.h"
 #include "PatternEditor/Model/LineList.h"
-#include "PatternEditor/Files/PacxGid.h"
+#include "Common/PacxGid.h"
 #include "Core/RecordBytes.h"
 
 #include <QBuffer>

@@ -1,6 +1,6 @@
 #include "PatternEditor/Model/Line.h"
 #include "PatternEditor/Files/PacxDocument.h"
-#include "PatternEditor/Files/PacxGid.h"
+#include "Common/PacxGid.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 #include "PatternEditor/Model/Point.h"

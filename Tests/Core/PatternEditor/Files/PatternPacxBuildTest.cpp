@@ -2,7 +2,7 @@
 #include "Avatar/Pan.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Model/Line.h"
-#include "PatternEditor/Files/PacxRecords.h"
+#include "Common/PacxRecords.h"
 #include "PatternEditor/Model/Point.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "Core/Shape2DTestSupport.h"

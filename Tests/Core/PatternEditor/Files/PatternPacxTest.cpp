@@ -1,5 +1,5 @@
 #include "Ingredient/PatternList.h"
-#include "PatternEditor/Files/PacxGid.h"
+#include "Common/PacxGid.h"
 #include "PatternEditor/Model/Pattern.h"
 
 #include <QBuffer>

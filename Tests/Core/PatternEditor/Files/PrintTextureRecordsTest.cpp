@@ -5,7 +5,7 @@
 #include "Core/ModelTestSupport.h"
 #include "PatternEditor/Fabric/Fabric.h"
 #include "PatternEditor/Fabric/FabricLibrary.h"
-#include "PatternEditor/Files/PacxGid.h"
+#include "Common/PacxGid.h"
 #include "PatternEditor/Fabric/PrintTexture.h"
 #include "PatternEditor/Fabric/PrintTextureList.h"
 #include "Core/RecordBytes.h"

@@ -1,6 +1,6 @@
-#include "PatternEditor/Files/PacxGid.h"
+#include "Common/PacxGid.h"
 #include "PatternEditor/Model/Line.h"
-#include "PatternEditor/Files/PacxRecords.h"
+#include "Common/PacxRecords.h"
 #include "PatternEditor/Model/Shape2D.h"
 #include "PatternEditor/Model/Shape2DList.h"
 #include "Core/Shape2DTestSupport.h"

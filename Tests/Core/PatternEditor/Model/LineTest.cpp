@@ -5,7 +5,7 @@
 #include "Core/LineTestSupport.h"
 #include "Core/MathExpect.h"
 #include "PatternEditor/Model/LineList.h"
-#include "PatternEditor/Files/PacxRecords.h"
+#include "Common/PacxRecords.h"
 
 #include <algorithm>
 #include <cfloat>

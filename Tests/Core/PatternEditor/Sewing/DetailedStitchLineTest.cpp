@@ -2,7 +2,7 @@
 
 #include "Cloth/Solver/TriangleBox2D.h"
 #include "Cloth/Solver/Voxel.h"
-#include "Ingredient/ClothShape.h"
+#include "PatternEditor/Drawing/ClothShape.h"
 #include "Math/Geometry.h"
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Shape.h"

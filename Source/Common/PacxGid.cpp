@@ -1,4 +1,4 @@
-#include "PatternEditor/Files/PacxGid.h"
+#include "Common/PacxGid.h"
 
 namespace Tandrel {
 namespace {

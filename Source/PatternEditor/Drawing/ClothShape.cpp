@@ -1,4 +1,4 @@
-#include "Ingredient/ClothShape.h"
+#include "PatternEditor/Drawing/ClothShape.h"
 
 #include "Common/TRAssert.h"
 #include "PatternEditor/Model/Pattern.h"
