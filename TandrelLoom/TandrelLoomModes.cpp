@@ -15,6 +15,7 @@
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Editor/Comment.h"
 #include "PatternEditor/Editor/SketchEditor.h"
+#include "PatternEditor/Editor/SketchEditorList.h"
 #include "TRGraphicsItem/CommentNoteItem.h"
 #include "TRWidget/TRDocking/TRDockWidget.h"
 #include "TRWidget/TRDocking/TRMainDockWidget.h"

@@ -63,6 +63,21 @@ void RedrawView3D()
 
 }  // namespace
 
+class CommentNoteItem::HandlerScope {
+public:
+    explicit HandlerScope(CommentNoteItem& item) : m_item(&item) { ++item.m_handlerDepth; }
+    ~HandlerScope()
+    {
+        if (m_item && --m_item->m_handlerDepth == 0 && m_item->m_deleteWhenIdle)
+            m_item->deleteLater();
+    }
+    HandlerScope(const HandlerScope&) = delete;
+    HandlerScope& operator=(const HandlerScope&) = delete;
+
+private:
+    QPointer<CommentNoteItem> m_item;
+};
+
 CommentNoteItem::CommentNoteItem(Comment* note, QGraphicsScene* scene)
     : m_note(note)
 {
@@ -117,10 +132,12 @@ void CommentNoteItem::NoteChanged()
 
 void CommentNoteItem::NoteFreed()
 {
-    // Possibly inside a handler of this very item: go later.
     m_note = nullptr;
     hide();
-    deleteLater();
+    if (m_handlerDepth > 0)
+        m_deleteWhenIdle = true;
+    else
+        deleteLater();
 }
 
 SketchEditor* CommentNoteItem::ActiveSketch() const
@@ -253,6 +270,7 @@ void CommentNoteItem::mousePressEvent(QGraphicsSceneMouseEvent* event)
     SketchEditor* sketch = ActiveSketch();
     if (sketch == nullptr)
         return;
+    const HandlerScope scope(*this);
     QGraphicsProxyWidget::mousePressEvent(event);
     sketch->SetCurrentComment(m_note);
     const QPointF scenePoint = event->scenePos();

@@ -66,6 +66,12 @@ private:
     // Keeps the model position up with a move of the item by the user.
     void StoreModelPosition();
 
+    // A note freed while one of the item's handlers runs a nested event
+    // loop (the text editor) deletes the item once that handler returned.
+    class HandlerScope;
+    int m_handlerDepth = 0;
+    bool m_deleteWhenIdle = false;
+
     Comment* m_note = nullptr;
     DialogComment* m_popup = nullptr;
     QGraphicsScene* m_scene = nullptr;
