@@ -84,7 +84,12 @@ CommentNoteItem::CommentNoteItem(Comment* note, QGraphicsScene* scene)
     setOpacity(1.0);
     setAcceptHoverEvents(true);
     m_popup = new DialogComment(nullptr, note->GetHtml());
+    // The note places and sizes its popup; a dialog would otherwise centre
+    // and fit itself whenever it shows.
+    m_popup->setAttribute(Qt::WA_Moved);
+    m_popup->setAttribute(Qt::WA_Resized);
     setWidget(m_popup);
+    setMinimumSize(kSmallestSide, kSmallestSide);
     connect(m_popup, &DialogComment::CloseRequested, this, &CommentNoteItem::OnCloseRequested);
     hide();
     if (scene != nullptr) {
@@ -106,11 +111,15 @@ void CommentNoteItem::NoteChanged()
     if (m_note == nullptr || m_syncing)
         return;
     m_syncing = true;
+    const bool shown = m_note->IsVisible();
+    if (isVisible() != shown)
+        setVisible(shown);
+    m_popup->SetNoteVisible(shown);
     const QSizeF noteSize = m_note->GetSize();
     const QSizeF sane(std::trunc(SaneNoteSide(noteSize.width())), std::trunc(SaneNoteSide(noteSize.height())));
     if (sane != noteSize)
         m_note->SetSize(sane);
-    if (size() != sane) {
+    if (size() != sane || m_popup->size() != sane.toSize()) {
         m_popup->resize(sane.toSize());
         resize(sane);
     }
@@ -123,10 +132,6 @@ void CommentNoteItem::NoteChanged()
     const QPointF place = m_note->GetWindowPosition();
     if (std::isfinite(place.x()) && std::isfinite(place.y()) && pos() != place)
         setPos(place);
-    const bool shown = m_note->IsVisible();
-    if (isVisible() != shown)
-        setVisible(shown);
-    m_popup->SetNoteVisible(shown);
     m_syncing = false;
 }
 
@@ -199,14 +204,16 @@ void CommentNoteItem::StoreModelPosition()
 void CommentNoteItem::moveEvent(QGraphicsSceneMoveEvent* event)
 {
     QGraphicsProxyWidget::moveEvent(event);
-    if (!m_syncing)
+    // Only a drag of the title bar moves the note by the user's hand.
+    if (m_pressed && !m_syncing)
         StoreModelPosition();
 }
 
 void CommentNoteItem::resizeEvent(QGraphicsSceneResizeEvent* event)
 {
     QGraphicsProxyWidget::resizeEvent(event);
-    if (m_syncing || ActiveSketch() == nullptr)
+    // Only a drag of the size grip resizes the note by the user's hand.
+    if (!m_pressed || m_syncing || ActiveSketch() == nullptr)
         return;
     m_syncing = true;
     m_note->SetSize(size());

@@ -50,6 +50,9 @@ DialogComment::DialogComment(QWidget* parent, const QString& html)
     m_gridLayout2->setObjectName(QStringLiteral("gridLayout2"));
     m_gridLayout2->setSpacing(6);
     m_gridLayout2->setContentsMargins(0, 0, 0, 0);
+    // A note is as small as its owner makes it, not as its rows would like.
+    m_gridLayout2->setSizeConstraint(QLayout::SetNoConstraint);
+    setMinimumSize(kNoteHandleSide, kNoteHandleSide);
     m_gridLayout = new QGridLayout();
     m_gridLayout->setObjectName(QStringLiteral("gridLayout"));
     m_gridLayout->setSpacing(0);

@@ -30,6 +30,8 @@
 #include <QPointer>
 #include <QTest>
 #include <QTextEdit>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextImageFormat>
 #include <QToolButton>
 
@@ -47,6 +49,9 @@ protected:
         TandrelLoom::SwitchedOnForTests() = {kSketchSwitch};
         ShownMainWindowSuite<CommentNoteSuite>::SetUpTestSuite();
         TandrelLoom::SwitchedOnForTests().clear();
+        // Room in the 3D window for notes away from its edges.
+        if (s_built != nullptr)
+            s_built->frame->resize(1280, 1000);
     }
 
     void SetUp() override
@@ -121,6 +126,16 @@ protected:
         return (item.scenePos() + QPointF(part.mapTo(item.widget(), inside))).toPoint();
     }
 
+    // Where the comment tool puts a note for a click: kept inside the window.
+    QPointF NotePlaceFor(const QPoint& click) const
+    {
+        const int width = m_widget->width();
+        const int height = m_widget->height();
+        return QPointF(click.x() + SketchEditor::kNoteClampWidth > width ? width - SketchEditor::kNoteClampWidth : click.x(),
+                       click.y() + SketchEditor::kNoteClampHeight > height ? height - SketchEditor::kNoteClampHeight
+                                                                           : click.y());
+    }
+
     // Where the sketch placed the item, within the rounding of its world.
     static void ExpectAt(const CommentNoteItem& item, const QPointF& place)
     {
@@ -150,7 +165,7 @@ TEST_F(CommentNoteSuite, CommentToolMakesANoteInTheSceneAndOkStoresTheText)
     EXPECT_EQ(item->scene(), Scene());
     EXPECT_TRUE(item->isVisible());
     EXPECT_EQ(item->size(), QSizeF(200, 100));
-    ExpectAt(*item, QPointF(300, 200));
+    ExpectAt(*item, NotePlaceFor(QPoint(300, 200)));
     EXPECT_TRUE(note->GetHtml().contains(QStringLiteral("Hem")));
     EXPECT_TRUE(item->GetPopup()->GetTextBrowser()->toPlainText().contains(QStringLiteral("Hem")));
     EXPECT_TRUE(TopRecordIs<UnReChangeTextComment>());
@@ -159,8 +174,7 @@ TEST_F(CommentNoteSuite, CommentToolMakesANoteInTheSceneAndOkStoresTheText)
     // Near the lower right the note stays inside the window.
     Comment* corner = MakeNote(QPoint(m_widget->width() - 5, m_widget->height() - 5), QStringLiteral("Cuff"));
     ASSERT_NE(corner, nullptr);
-    ExpectAt(*ItemOf(corner), QPointF(m_widget->width() - SketchEditor::kNoteClampWidth,
-                                      m_widget->height() - SketchEditor::kNoteClampHeight));
+    ExpectAt(*ItemOf(corner), NotePlaceFor(QPoint(m_widget->width() - 5, m_widget->height() - 5)));
     // A cancelled editor leaves no note.
     EXPECT_EQ(MakeNote(QPoint(100, 100), QString()), nullptr);
 }
@@ -213,7 +227,7 @@ TEST_F(CommentNoteSuite, UndoneNoteGoesWhenANewStepReplacesItsRedo)
 TEST_F(CommentNoteSuite, TextEditorWritesToTheNoteItWasOpenedFor)
 {
     Comment* first = MakeNote(QPoint(100, 100), QStringLiteral("One"));
-    Comment* second = MakeNote(QPoint(500, 300), QStringLiteral("Two"));
+    Comment* second = MakeNote(QPoint(100, 400), QStringLiteral("Two"));
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     m_sketch->SetMode(SketchEditor::kSketchEditMode);
@@ -300,19 +314,20 @@ TEST_F(CommentNoteSuite, TitleBarDragMovesTheNoteWithOnePositionRecord)
     CommentNoteItem* item = ItemOf(note);
     item->ShowFrame();
     const vec2 before = note->GetModelPosition();
+    const QPointF start = item->pos();
     const QPoint grip = PointOn(*item, *item->GetPopup()->GetTitleBar(), QPoint(40, 5));
     Press(m_widget, grip);
     Move(m_widget, grip + QPoint(30, 20), Qt::LeftButton);
     Release(m_widget, grip + QPoint(30, 20));
-    ExpectAt(*item, QPointF(330, 220));
+    ExpectAt(*item, start + QPointF(30, 20));
     EXPECT_TRUE(TopRecordIs<UnReChangePositionComment>());
     EXPECT_NE(note->GetModelPosition().x, before.x);
     // A redraw keeps the moved place.
     Paint();
-    ExpectAt(*item, QPointF(330, 220));
+    ExpectAt(*item, start + QPointF(30, 20));
     m_sketch->Undo();
     Paint();
-    ExpectAt(*item, QPointF(300, 200));
+    ExpectAt(*item, start);
 }
 
 TEST_F(CommentNoteSuite, HostileNoteTextShowsAsTextOnly)

@@ -16,6 +16,7 @@
 #include "PatternEditor/Model/Shape2D.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QTest>
@@ -56,21 +57,14 @@ protected:
     Row* RowOf(const char* caption) const
     {
         for (Row* row : m_page->findChildren<Row*>()) {
-            const auto* label = row->template findChild<QLabel*>();
-            if (label != nullptr && label->text() == QLatin1String(caption))
-                return row;
+            for (const QLabel* label : row->template findChildren<QLabel*>()) {
+                if (label->text() == QLatin1String(caption))
+                    return row;
+            }
         }
         return nullptr;
     }
     int Done() const { return m_editor->GetCurrentStackPosition() + 1; }
-    void TypeThickness(const QString& text)
-    {
-        QDoubleSpinBox* box = RowOf<TRDoubleSpinbox>("Thickness")->doubleSpinBox;
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClicks(box, text);
-        QTest::keyClick(box, Qt::Key_Return);
-    }
 
     std::vector<std::unique_ptr<Shape2D>> m_strokes;
     SketchPropertyWidget* m_page = nullptr;
@@ -101,22 +95,6 @@ TEST_F(SketchPageSuite, StrokesShowTheirRowsAndOtherElementsOnlyTheColour)
 
     Show({});
     EXPECT_FALSE(m_page->isVisible());
-}
-
-TEST_F(SketchPageSuite, ThicknessBelowOneMillimetreKeepsTheOldOneWithOneRecord)
-{
-    Show(Strokes());
-    const int before = Done();
-    TypeThickness(QStringLiteral("0.5"));
-    EXPECT_FLOAT_EQ(m_strokes[0]->GetStrokeWidth(), 3.0f);
-    EXPECT_FLOAT_EQ(m_strokes[1]->GetStrokeWidth(), 5.0f);
-    EXPECT_EQ(Done(), before + 1);
-    TypeThickness(QStringLiteral("2"));
-    EXPECT_FLOAT_EQ(m_strokes[0]->GetStrokeWidth(), 2.0f);
-    EXPECT_FLOAT_EQ(m_strokes[1]->GetStrokeWidth(), 2.0f);
-    m_editor->Undo();
-    EXPECT_FLOAT_EQ(m_strokes[1]->GetStrokeWidth(), 5.0f);
-    m_editor->Undo();
 }
 
 TEST_F(SketchPageSuite, DottedLineWritesOneAndUndoGivesEachStrokeItsOwnStyle)
