@@ -358,3 +358,30 @@ TEST_F(CommentNoteSuite, HostileNoteTextShowsAsTextOnly)
     EXPECT_FALSE(browser->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("file:///etc/hostname")))
                      .isValid());
 }
+
+TEST_F(CommentNoteSuite, PressingALowerNoteRaisesItAndTheTopOneKeepsItsPlace)
+{
+    Comment* lower = MakeNote(QPoint(20, 100), QStringLiteral("Lower"));
+    Comment* upper = MakeNote(QPoint(20, 400), QStringLiteral("Upper"));
+    ASSERT_NE(lower, nullptr);
+    ASSERT_NE(upper, nullptr);
+    m_sketch->SetMode(SketchEditor::kSketchEditMode);
+    Library::Instance().SetEditMode(SketchEditor::kSketchEditMode);
+    const float top = upper->GetStacking();
+    ASSERT_GT(top, lower->GetStacking());
+    const auto pressTitle = [this](Comment* note) {
+        CommentNoteItem* item = ItemOf(note);
+        item->ShowFrame();
+        const QPoint title = PointOn(*item, *item->GetPopup()->GetTitleBar(), QPoint(40, 5));
+        Press(m_widget, title);
+        Release(m_widget, title);
+    };
+    pressTitle(upper);
+    EXPECT_FLOAT_EQ(upper->GetStacking(), top);
+    pressTitle(lower);
+    EXPECT_FLOAT_EQ(lower->GetStacking(), top + 0.1f);
+    EXPECT_FLOAT_EQ(static_cast<float>(ItemOf(lower)->zValue()), top + 0.1f);
+    EXPECT_FLOAT_EQ(upper->GetStacking(), top);
+    // A press that moved nothing records nothing.
+    EXPECT_TRUE(TopRecordIs<UnReChangeTextComment>());
+}
