@@ -62,7 +62,6 @@ DialogComment::DialogComment(QWidget* parent, const QString& html)
     m_textBrowser = new NoteTextBrowser(this);
     m_textBrowser->setObjectName(QStringLiteral("textBrowser"));
     m_textBrowser->setMouseTracking(true);
-    m_textBrowser->setAttribute(Qt::WA_TranslucentBackground);
     m_textBrowser->setStyleSheet(QStringLiteral("background-color: white; color: black; border: none;"));
     m_gridLayout->addWidget(m_textBrowser, 0, 0);
 

@@ -385,3 +385,19 @@ TEST_F(CommentNoteSuite, PressingALowerNoteRaisesItAndTheTopOneKeepsItsPlace)
     // A press that moved nothing records nothing.
     EXPECT_TRUE(TopRecordIs<UnReChangeTextComment>());
 }
+
+TEST_F(CommentNoteSuite, TheNotesTextAreaIsPaintedWhiteOverTheWindowAtItsPlace)
+{
+    const QImage before = m_widget->grabFramebuffer();
+    Comment* note = MakeNote(QPoint(20, 300), QStringLiteral("Shown"));
+    ASSERT_NE(note, nullptr);
+    CommentNoteItem* item = ItemOf(note);
+    const QPoint inText = PointOn(*item, *item->GetPopup()->GetTextBrowser(), QPoint(150, 60));
+    ASSERT_TRUE(m_widget->rect().contains(inText));
+    const QImage shown = m_widget->grabFramebuffer();
+    EXPECT_NE(before.pixelColor(inText), QColor(Qt::white));
+    EXPECT_EQ(shown.pixelColor(inText), QColor(Qt::white));
+    // Hidden with its sketch's notes, the window shows through again.
+    Library::Instance().HideAllSketchComments();
+    EXPECT_FALSE(item->isVisible());
+}
