@@ -1,13 +1,19 @@
 #include "AppPromptSink.h"
 
 #include "AppMessageUnattendedSink.h"
+#include "Dialog/DialogEditComment.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Editor/Comment.h"
+#include "PatternEditor/Editor/SketchEditor.h"
+#include "TRGraphicsItem/CommentNoteItem.h"
+#include "TRGraphicsItem/DialogComment.h"
+#include "TRGraphicsItem/NoteTextBrowser.h"
 #include "TRWidget/DialogSelectSize.h"
 
 #include <QAction>
 #include <QColor>
 #include <QCoreApplication>
 #include <QIcon>
-#include <QInputDialog>
 #include <QMenu>
 #include <QPixmap>
 #include <QPoint>
@@ -68,10 +74,17 @@ bool AppPromptSink::EditNoteText(QString& text)
 {
     if (AppMessageUnattendedSink::IsUnattended())
         return PromptSink::EditNoteText(text);
-    bool accepted = false;
-    const QString edited = QInputDialog::getMultiLineText(
-        nullptr, QCoreApplication::translate("AppPromptSink", "Note"), QString(), text, &accepted);
-    if (accepted)
-        text = edited;
-    return accepted;
+    // The editor covers the text of the note being edited, which the sketch
+    // has made its current one.
+    const QWidget* over = nullptr;
+    if (const Tandrel::SketchEditor* sketch = Tandrel::Library::Instance().GetActiveSketchEditor()) {
+        const Tandrel::Comment* note = sketch->GetCurrentComment();
+        if (const auto* item = note != nullptr ? dynamic_cast<Tandrel::CommentNoteItem*>(note->GetView()) : nullptr)
+            over = item->GetPopup()->GetTextBrowser();
+    }
+    Tandrel::DialogEditComment editor(nullptr, text, over);
+    if (editor.exec() != QDialog::Accepted)
+        return false;
+    text = editor.GetHtml();
+    return true;
 }

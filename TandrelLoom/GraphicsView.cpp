@@ -34,6 +34,13 @@ void GraphicsView::Attach(QOpenGLWidget* viewport, QGraphicsScene* scene)
     viewport->setAcceptDrops(true);
 }
 
+void GraphicsView::resizeEvent(QResizeEvent* event)
+{
+    QGraphicsView::resizeEvent(event);
+    if (scene() != nullptr)
+        setSceneRect(0, 0, viewport()->width(), viewport()->height());
+}
+
 void GraphicsView::PaintInto(QOpenGLWidget* viewport)
 {
     QPainter painter(viewport);

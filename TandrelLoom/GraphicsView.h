@@ -21,4 +21,10 @@ public:
     // Deletes the viewport's scene with its GL context current (the scene
     // frees GL objects), when it has one.
     static void DeleteScene(QOpenGLWidget* viewport, QGraphicsScene* scene);
+
+protected:
+    // The scene keeps the viewport's size, so the view never scrolls: items
+    // placed in window pixels (the sketch's notes) stay over what the GL
+    // window draws there.
+    void resizeEvent(QResizeEvent* event) override;
 };

@@ -15,6 +15,10 @@
 #include "Common/ProductInfo.h"
 #include "Ingredient/FeatureSwitches.h"
 #include "Ingredient/Library/Library.h"
+#include "PatternEditor/Editor/SketchEditor.h"
+#include "PatternEditor/Undo/UnReAddCommentList.h"
+#include "PatternEditor/Undo/UnReChangeTextComment.h"
+#include "PatternEditor/Undo/UnReDeleteCommentList.h"
 #include "TRWidget/TRDocking/TRDockWidget.h"
 #include "TRWidget/TRDocking/TRMainDockWidget.h"
 
@@ -35,6 +39,25 @@ namespace {
 QSettings OpenSettings(const char* application)
 {
     return QSettings(Tandrel::ProductInfo::Instance().GetProductName(), QLatin1String(application));
+}
+
+// The sketch's note operations record these.
+void InstallCommentRecordBuilders()
+{
+    Tandrel::SketchEditor::CommentRecordBuilders builders;
+    builders.addCommentList = [](Tandrel::SketchEditor* sketch, const std::vector<Tandrel::Comment*>& before,
+                                 const std::vector<Tandrel::Comment*>& added) -> Tandrel::UnReFunction* {
+        return new Tandrel::UnReAddCommentList(sketch, before, added);
+    };
+    builders.deleteCommentList = [](Tandrel::SketchEditor* sketch,
+                                    const std::vector<Tandrel::Comment*>& before) -> Tandrel::UnReFunction* {
+        return new Tandrel::UnReDeleteCommentList(sketch, before);
+    };
+    builders.changeTextComment = [](Tandrel::SketchEditor* sketch, Tandrel::Comment* note,
+                                    const QString& previous) -> Tandrel::UnReFunction* {
+        return new Tandrel::UnReChangeTextComment(sketch, note, previous);
+    };
+    Tandrel::SketchEditor::SetCommentRecordBuilders(std::move(builders));
 }
 
 }  // namespace
@@ -80,6 +103,7 @@ TandrelLoom::TandrelLoom(TRSingleApplication* application, TitleFrame* frame, In
             switches[featureSwitch] = true;
     }
 
+    InstallCommentRecordBuilders();
     BuildMainWindowBody();
     BuildFileCommands();
     PlaceToolBars();

@@ -141,6 +141,9 @@ public:
     // The sketch list comes with the object browser's sketch tab.
     void AddSketch() override {}
     void CompleteSketch() override {}
+    // Every note of the sketches without its item gets one in the 3D
+    // window's scene (TandrelLoomModes.cpp).
+    void OnCommentAdded() override;
 
     // The title frame's restore at start; the same as RestoreWindowState.
     void RestoreViewState(QSettings& settings) { RestoreWindowState(settings); }

@@ -11,6 +11,7 @@
 #include "ObjectBrowserDockWidget.h"
 #include "PropertyGrid/PropertyEditorUtil.h"
 #include "PropertyPage/SimulationPropertyWidget.h"
+#include "PropertyPage/SketchPropertyWidget.h"
 #include "QtView2D.h"
 #include "QtView3D.h"
 #include "SelectTreeCtrl.h"
@@ -391,7 +392,7 @@ void TandrelLoom::CreateSketchParts()
     SetDockTitle(m_pSketchListDock, QCoreApplication::translate("this", "Spec Sheet"));
     m_pSketchListDock->hide();
     addDockWidget(Qt::LeftDockWidgetArea, m_pSketchListDock, Qt::Horizontal);
-    AppendPropertyPage(kExtraPageSheet);
+    StackPropertyPage(*m_pPropertyStack, kExtraPageSheet, new SketchPropertyWidget(m_pPropertyContents));
 
     auto* action = new QAction(m_pSketchListDock);
     action->setObjectName(QStringLiteral("action_WindowSketchList"));

@@ -13,6 +13,10 @@
 #include "Common/Utility.h"
 #include "Ingredient/AnimationController.h"
 #include "Ingredient/Library/Library.h"
+#include "PatternEditor/Editor/Comment.h"
+#include "PatternEditor/Editor/SketchEditor.h"
+#include "PatternEditor/Editor/SketchEditorList.h"
+#include "TRGraphicsItem/CommentNoteItem.h"
 #include "TRWidget/TRDocking/TRDockWidget.h"
 #include "TRWidget/TRDocking/TRMainDockWidget.h"
 #include "TRWidget/TRToolBar.h"
@@ -282,4 +286,23 @@ void TandrelLoom::RefreshAnimationEditor()
     if (m_pAnimationEditor->isVisible())
         m_pAnimationEditor->update();
     m_pAnimationEditor->UpdateStartEndFields();
+}
+
+void TandrelLoom::OnCommentAdded()
+{
+    QtView3D* scene = m_pView3DWidget != nullptr ? m_pView3DWidget->GetScene() : nullptr;
+    if (scene == nullptr)
+        return;
+    for (Tandrel::SketchEditor* sketch : Tandrel::Library::Instance().GetSketchEditors()) {
+        if (sketch == nullptr)
+            continue;
+        for (Tandrel::Comment* note : sketch->GetComments()) {
+            if (note == nullptr || note->GetView() != nullptr)
+                continue;
+            // The scene owns the item; the note and the item let go of each
+            // other whichever goes first.
+            auto* item = new Tandrel::CommentNoteItem(note, scene);
+            item->HideFrame();
+        }
+    }
 }

@@ -104,8 +104,9 @@ void TRColorSpectrum::Wire()
     connect(m_colorView, &TRColorSpectrumColorView::DoubleClicked, this, &TRColorSpectrum::OnDoubleClicked);
 }
 
-void TRColorSpectrum::OnChangeCurrentColor(const QColor& colour, bool)
+void TRColorSpectrum::OnChangeCurrentColor(const QColor& colour, bool pressed)
 {
+    m_committing = pressed;
     m_currentColor = colour;
     m_fromInside = true;
     emit ChangeColorSpectrum(colour);

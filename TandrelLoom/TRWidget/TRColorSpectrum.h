@@ -32,6 +32,9 @@ public:
     // that one, is swallowed.
     void SetCurrentColor(const QColor& colour);
     const QColor& GetCurrentColor() const { return m_currentColor; }
+    // Whether the colour last reported came from a press on a colour bar or
+    // a colour label (a choice to record) rather than a drag or a slider.
+    bool IsCommitting() const { return m_committing; }
 
     QComboBox* m_modeCombo = nullptr;
     TRColorBarContainer* m_barContainer = nullptr;
@@ -58,6 +61,7 @@ private:
     QFrame* m_colorFrame = nullptr;
     QColor m_currentColor;
     bool m_fromInside = false;
+    bool m_committing = false;
 };
 
 }  // namespace Tandrel

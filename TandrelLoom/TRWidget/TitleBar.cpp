@@ -117,10 +117,15 @@ void TitleBar::mouseMoveEvent(QMouseEvent* event)
         UpdateResizeCursor(event->globalPosition().toPoint(), false);
         return;
     }
-    if (m_corners.IsResizing())
+    if (IsCommentNote(window)) {
+        // A note lives in a graphics scene, where screen positions mean
+        // nothing to its parent: it follows the pointer's step instead.
+        window->move(window->pos() + event->position().toPoint() - m_pressPosition);
+    } else if (m_corners.IsResizing()) {
         m_corners.Drag(*window, event->position().toPoint() - m_pressPosition, m_pressGeometry.width());
-    else
+    } else {
         window->move(event->globalPosition().toPoint() - m_pressOffset);
+    }
 }
 
 void TitleBar::leaveEvent(QEvent* event)

@@ -3,6 +3,7 @@
 #include "PatternEditor/Editor/SketchEditor.h"
 
 #include "Common/CurrentGLContext.h"
+#include "GuiBase/MainFrameBase.h"
 #include "Math/mat3.h"
 #include "PatternEditor/Editor/Comment.h"
 #include "PatternEditor/Model/Line.h"
@@ -11,6 +12,7 @@
 #include "PatternEditor/Model/Shape2DList.h"
 #include "PatternEditor/Editor/SketchEditorPointer.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace Tandrel {
@@ -108,8 +110,13 @@ void SketchEditor::DrawOverlay(int viewportWidth, int viewportHeight)
     if (editing)
         DrawRubberBand();
 
+    // Notes read from a file get their widgets when first shown.
+    if (std::any_of(m_Comments.begin(), m_Comments.end(), [](const Comment* note) { return note->GetView() == nullptr; })) {
+        if (MainFrameBase* frame = GetMainFrame())
+            frame->OnCommentAdded();
+    }
     for (Comment* note : m_Comments) {
-        note->Show();
+        note->Place(m_Camera);
         note->Relayout(m_Camera);
         DrawNoteOutline(*note);
     }

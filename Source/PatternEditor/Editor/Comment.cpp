@@ -1,12 +1,14 @@
 #include "PatternEditor/Editor/Comment.h"
 
 #include "Ingredient/Camera.h"
+#include "PatternEditor/Editor/CommentView.h"
 #include "Math/Geometry.h"
 #include "PatternEditor/Model/Point.h"
 #include "PatternEditor/Model/Shape2D.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Tandrel {
 
@@ -38,10 +40,55 @@ Comment::Comment(SketchEditor* sketch, const QString& html, const vec2& modelPos
     m_corners.fill(modelPosition);
 }
 
+Comment::~Comment()
+{
+    if (CommentView* view = std::exchange(m_view, nullptr))
+        view->NoteFreed();
+}
+
+void Comment::Notify()
+{
+    if (m_view != nullptr)
+        m_view->NoteChanged();
+}
+
+void Comment::SetHtml(const QString& html)
+{
+    m_html = html;
+    Notify();
+}
+
+void Comment::SetStacking(float stacking)
+{
+    m_stacking = stacking;
+    Notify();
+}
+
+void Comment::SetSize(const QSizeF& size)
+{
+    m_size = size;
+    Notify();
+}
+
+void Comment::Show()
+{
+    m_visible = true;
+    Notify();
+}
+
 void Comment::Hide()
 {
     m_visible = false;
     m_editing = false;
+    Notify();
+}
+
+void Comment::Place(const Camera& camera)
+{
+    const vec2 screen = camera.WorldToScreen(vec3(m_modelPosition.x, m_modelPosition.y, 1.0f));
+    m_windowPosition = QPointF(screen.x, screen.y);
+    m_visible = true;
+    Notify();
 }
 
 void Comment::Relayout(const Camera& camera)

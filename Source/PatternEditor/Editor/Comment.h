@@ -2,6 +2,7 @@
 
 #include "Math/vec2.h"
 
+#include <QPointF>
 #include <QSizeF>
 #include <QString>
 #include <array>
@@ -10,6 +11,7 @@
 namespace Tandrel {
 
 class Camera;
+class CommentView;
 class Shape2D;
 class SketchEditor;
 
@@ -23,21 +25,31 @@ public:
             float stacking);
     Comment(const Comment&) = delete;
     Comment& operator=(const Comment&) = delete;
+    ~Comment();
+
+    // The widget that shows the note (not owned); see CommentView.
+    CommentView* GetView() const { return m_view; }
+    void SetView(CommentView* view) { m_view = view; }
 
     SketchEditor* GetSketch() const { return m_sketch; }
     const QString& GetHtml() const { return m_html; }
-    void SetHtml(const QString& html) { m_html = html; }
+    void SetHtml(const QString& html);
     const vec2& GetModelPosition() const { return m_modelPosition; }
     void SetModelPosition(const vec2& position) { m_modelPosition = position; }
     float GetStacking() const { return m_stacking; }
-    void SetStacking(float stacking) { m_stacking = stacking; }
+    void SetStacking(float stacking);
     const QSizeF& GetSize() const { return m_size; }
-    void SetSize(const QSizeF& size) { m_size = size; }
+    void SetSize(const QSizeF& size);
+    // Where the sketch last placed the note's top-left corner in the 3D
+    // window (pixels, y from the top).
+    const QPointF& GetWindowPosition() const { return m_windowPosition; }
+    // Shows the note at its model position seen through the camera.
+    void Place(const Camera& camera);
 
     // A new note is hidden until its sketch places it; hiding also closes
     // its text editing.
     bool IsVisible() const { return m_visible; }
-    void Show() { m_visible = true; }
+    void Show();
     void Hide();
     // Whether the note's text box is being edited (a new note starts so).
     bool IsEditing() const { return m_editing; }
@@ -66,7 +78,11 @@ public:
     void UpdateLeaderVisibility();
 
 private:
+    void Notify();
+
     SketchEditor* m_sketch;
+    CommentView* m_view = nullptr;
+    QPointF m_windowPosition;
     QString m_html;
     vec2 m_modelPosition;
     float m_stacking;

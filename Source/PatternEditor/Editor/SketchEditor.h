@@ -136,6 +136,10 @@ public:
     // deletion step first), in one step; the note itself stays alive for
     // the step's undo.
     void DeleteComment(Comment* note);
+    // Frees a note the sketch made that is no longer among its current
+    // notes (an undone addition dropped from the history); a current note
+    // or one the sketch did not make is left alone.
+    void ReleaseComment(Comment* note);
     // The largest stacking of the notes, at least 0.
     float GetTopCommentZ() const;
     // The current notes, in stacking order of creation; the list owns nothing.
@@ -198,6 +202,8 @@ public:
     // A press while a leader is drawn: the second press point doubles the
     // first, the next one ends the leader. False when no leader is drawn.
     bool PressLeaderPoint(const vec2& point);
+    // Drops the leader being drawn and returns to the tool it started from.
+    void CancelLeader();
 
 private:
     std::unique_ptr<Shape2DList> m_Clipboard;

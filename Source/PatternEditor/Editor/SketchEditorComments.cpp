@@ -67,6 +67,8 @@ Comment* SketchEditor::CreateComment(const QString& html, const vec2& modelPosit
     note->Relayout(m_Camera);
     m_CurrentComment = note;
     m_Comments.push_back(note);
+    if (MainFrameBase* frame = GetMainFrame())
+        frame->OnCommentAdded();
 
     if (!loading) {
         const CommentRecordBuilders& builders = CommentBuilders();
@@ -127,6 +129,15 @@ void SketchEditor::DeleteComment(Comment* note)
     const CommentRecordBuilders& builders = CommentBuilders();
     if (builders.deleteCommentList)
         PushUndo(builders.deleteCommentList(this, notesBefore));
+}
+
+void SketchEditor::ReleaseComment(Comment* note)
+{
+    if (note == nullptr || std::find(m_Comments.begin(), m_Comments.end(), note) != m_Comments.end())
+        return;
+    if (m_CurrentComment == note)
+        m_CurrentComment = nullptr;
+    std::erase_if(m_CommentPool, [note](const std::unique_ptr<Comment>& owned) { return owned.get() == note; });
 }
 
 float SketchEditor::GetTopCommentZ() const

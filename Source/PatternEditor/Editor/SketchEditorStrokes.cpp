@@ -108,12 +108,17 @@ bool SketchEditor::PressLeaderPoint(const vec2& point)
     m_DrawnPoints.push_back(point);
     m_DrawnPointKinds.push_back(0);
     FinishOpenDrawnShape(nullptr);
+    CancelLeader();
+    return true;
+}
+
+void SketchEditor::CancelLeader()
+{
     const int32_t back = m_SavedEditMode;
     Library::Instance().SetEditMode(back);
     if (m_mode != back)
         SetMode(back);
     StartOverOperation();
-    return true;
 }
 
 }  // namespace Tandrel
