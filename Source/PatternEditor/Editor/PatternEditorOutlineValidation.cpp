@@ -26,7 +26,7 @@ constexpr float kTouching = 1e-5f;
 // A crossing this near a boundary point reuses it.
 constexpr float kCrossingReuse = 0.1f;
 // A partner line much farther away than the nearest one is no corner.
-constexpr float kCornerRatio = 2.0f;
+constexpr float kOutlineCornerRatio = 2.0f;
 
 QString PatternNameLine(const Pattern& pattern) { return QString("Pattern Name : %1").arg(pattern.GetName()); }
 
@@ -35,13 +35,13 @@ const SegmentEdge* EdgeAt(const std::vector<SegmentEdge>& edges, int32_t index)
     return index >= 0 && static_cast<size_t>(index) < edges.size() ? &edges[static_cast<size_t>(index)] : nullptr;
 }
 
-bool BoxesOverlap(const Edge& a, const Edge& b)
+bool OutlineBoxesOverlap(const Edge& a, const Edge& b)
 {
     return a.m_Bounds[0] <= b.m_Bounds[2] && b.m_Bounds[0] <= a.m_Bounds[2] && a.m_Bounds[1] <= b.m_Bounds[3] &&
            b.m_Bounds[1] <= a.m_Bounds[3];
 }
 
-bool IsInsideBox(const Edge& edge, const vec2& p)
+bool OutlineIsInsideBox(const Edge& edge, const vec2& p)
 {
     return p.x >= edge.m_Bounds[0] && p.x <= edge.m_Bounds[2] && p.y >= edge.m_Bounds[1] && p.y <= edge.m_Bounds[3];
 }
@@ -231,7 +231,8 @@ private:
                     return false;
                 continue;
             }
-            if (!IsInsideBox(w, p) || TouchesWindow(m_edges, w, o, atStart) || w.ContainsUBP(s) || d > kWeldDistance)
+            if (!OutlineIsInsideBox(w, p) || TouchesWindow(m_edges, w, o, atStart) || w.ContainsUBP(s) ||
+                d > kWeldDistance)
                 continue;
             if (parameter < 0.5f && Distance(c, wStart) <= kWeldDistance && WEndMeetsWindow(w, true, o, atStart))
                 continue;
@@ -261,7 +262,8 @@ private:
                 corner = x;
             }
         }
-        const bool atCorner = partner != nullptr && n.distance >= kTouching && partner->distance / n.distance < kCornerRatio;
+        const bool atCorner =
+            partner != nullptr && n.distance >= kTouching && partner->distance / n.distance < kOutlineCornerRatio;
         SnapBoundaryPointToEdge(m_pattern, atCorner ? corner : n.nearest, kWeldDistance, m_edges[n.edge], o,
                                 atStart, n.joinToW, o.m_OnPatternOrHole != 0);
         return true;
@@ -309,7 +311,7 @@ private:
                 if (F.m_VisitMark >= stamp)
                     return;
                 F.m_VisitMark = stamp;
-                if (!BoxesOverlap(E, F) || F.IsAdjacentTo(E) || F.SharesUBPWith(E) ||
+                if (!OutlineBoxesOverlap(E, F) || F.IsAdjacentTo(E) || F.SharesUBPWith(E) ||
                     !IntersectSegments2D(e0, e1, f0, f1, x))
                     return;
                 UBP* onE = CrossingPoint(E, x);
