@@ -125,6 +125,16 @@ AccessoryMapMaker::AccessoryMapMaker(const SkinController& body, int offset)
         box.m_MaxZ = high.z;
     }
     const float widening = static_cast<float>(std::clamp(offset, kMinimumOffset, kMaximumOffset));
+    // Distances are taken on the skin's offset surface, the boxes around the
+    // plain one: the bucket is sure to hold the nearest triangle only as far
+    // as the offset reaches beyond the largest shift between the two.
+    float shift = 0.0f;
+    const std::span<const vec3> offsetPositions = body.GetOffsetPositions();
+    if (offsetPositions.size() == positions.size()) {
+        for (std::size_t v = 0; v < positions.size(); ++v)
+            shift = std::max(shift, (offsetPositions[v] - positions[v]).Length());
+    }
+    m_searchRadius = widening - shift;
     float cell = ComputeCellSize(boxes, widening);
     // A body whose coordinates are not numbers gets no grid: every vertex is
     // then searched over every triangle.
@@ -157,20 +167,25 @@ float AccessoryMapMaker::ComputeCellSize(std::span<TriangleBox3D> boxes, float o
     return static_cast<float>(sum / (3.0 * static_cast<double>(boxes.size())));
 }
 
-std::int32_t AccessoryMapMaker::SearchBucket(const vec3& point) const
+bool AccessoryMapMaker::Projects(std::uint32_t triangle, const vec3& point) const
 {
-    if (m_grid.GetTableSize() == 0)
-        return -1;
-    const std::span<const std::uint32_t> bucket = m_grid.GetCellBucket3D(
-        m_grid.GetCellCoordinate(point.x, 0), m_grid.GetCellCoordinate(point.y, 1), m_grid.GetCellCoordinate(point.z, 2));
-    m_candidates += bucket.size();
+    float uv[2] = {0.0f, 0.0f};
+    return m_body.ProjectOntoTriangle(triangle, point, uv) != FLT_MAX;
+}
+
+template <class TriangleAt>
+std::int32_t AccessoryMapMaker::NearestAmong(std::uint32_t count, TriangleAt&& triangleAt, const vec3& point,
+                                             float& best) const
+{
     std::int32_t nearest = -1;
-    float best = FLT_MAX;
-    for (const std::uint32_t triangle : bucket) {
+    for (std::uint32_t k = 0; k < count; ++k) {
+        const std::uint32_t triangle = triangleAt(k);
         float s = 0.0f;
         float t = 0.0f;
         const float distance = m_body.ClosestPointOnTriangle(triangle, point, s, t);
-        if (distance < best) {
+        // The distance is taken on the skin's offset surface, the place on
+        // its plain one: a triangle flat there cannot hold the vertex.
+        if (distance < best && Projects(triangle, point)) {
             best = distance;
             nearest = static_cast<std::int32_t>(triangle);
         }
@@ -178,27 +193,38 @@ std::int32_t AccessoryMapMaker::SearchBucket(const vec3& point) const
     return nearest;
 }
 
+std::int32_t AccessoryMapMaker::SearchBucket(const vec3& point, float& best) const
+{
+    best = FLT_MAX;
+    if (m_grid.GetTableSize() == 0)
+        return -1;
+    const std::span<const std::uint32_t> bucket = m_grid.GetCellBucket3D(
+        m_grid.GetCellCoordinate(point.x, 0), m_grid.GetCellCoordinate(point.y, 1), m_grid.GetCellCoordinate(point.z, 2));
+    m_candidates += bucket.size();
+    return NearestAmong(static_cast<std::uint32_t>(bucket.size()), [bucket](std::uint32_t k) { return bucket[k]; },
+                        point, best);
+}
+
 AccessoryMapMaker::Record AccessoryMapMaker::MapVertex(const vec3& point) const
 {
-    std::int32_t nearest = SearchBucket(point);
-    if (nearest < 0 && m_triangleCount > 0) {
+    // Within the offset of the body the nearest triangle is sure to be in
+    // the bucket: its widened box holds the vertex. Farther out the bucket
+    // holds only what shares its cell, so the whole body is searched.
+    float best = FLT_MAX;
+    std::int32_t nearest = SearchBucket(point, best);
+    if (nearest < 0 || !(best <= m_searchRadius)) {
         ++m_fallbacks;
-        float s = 0.0f;
-        float t = 0.0f;
-        float distance = FLT_MAX;
-        nearest = m_body.FindClosestTriangle(point, s, t, distance);
+        best = FLT_MAX;
+        nearest = NearestAmong(m_triangleCount, [](std::uint32_t k) { return k; }, point, best);
     }
     Record record;
     if (nearest < 0)
         return record;
     float uv[2] = {0.0f, 0.0f};
-    const float h = m_body.ProjectOntoTriangle(static_cast<std::uint32_t>(nearest), point, uv);
-    if (h == FLT_MAX)
-        return record;
     record.triangle = static_cast<std::uint32_t>(nearest);
+    record.h = m_body.ProjectOntoTriangle(record.triangle, point, uv);
     record.s = uv[0];
     record.t = uv[1];
-    record.h = h;
     return record;
 }
 

@@ -21,9 +21,10 @@ struct TriangleBox3D;
 // normal).
 //
 // The nearest triangle is searched in a hashed grid of the body triangles'
-// boxes widened by the offset; a vertex whose bucket holds nothing usable is
-// searched over every triangle, so that the map keeps one record per vertex
-// (the reader takes record k for vertex k).
+// boxes widened by the offset; a vertex whose bucket holds nothing within the
+// offset is searched over every triangle, so that the map keeps one record
+// per vertex (the reader takes record k for vertex k) and each record names
+// the nearest triangle.
 class AccessoryMapMaker {
 public:
     static constexpr int kMinimumOffset = 1;
@@ -77,11 +78,18 @@ public:
     static bool WriteMap(const QString& path, const QByteArray& text);
 
 private:
-    // The nearest triangle of the point's bucket, -1 when none is usable.
-    std::int32_t SearchBucket(const vec3& point) const;
+    // The nearest triangle of the point's bucket and its distance, -1 when
+    // none is usable.
+    std::int32_t SearchBucket(const vec3& point, float& best) const;
+    // The nearest of the triangles that can hold the point, closer than best.
+    template <class TriangleAt>
+    std::int32_t NearestAmong(std::uint32_t count, TriangleAt&& triangleAt, const vec3& point, float& best) const;
+    // Whether the point has a place over the triangle.
+    bool Projects(std::uint32_t triangle, const vec3& point) const;
 
     const SkinController& m_body;
     std::uint32_t m_triangleCount = 0;
+    float m_searchRadius = 0.0f;
     Voxel m_grid;
     mutable std::uint64_t m_candidates = 0;
     mutable std::uint64_t m_fallbacks = 0;
