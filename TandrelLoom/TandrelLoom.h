@@ -42,6 +42,7 @@ class TitleFrame;
 class TRSingleApplication;
 
 namespace Tandrel {
+class DialogAvatarEditor;
 class PatternEditor;
 class TRDockWidget;
 class TRDockingBar;
@@ -100,6 +101,11 @@ public:
     // The accessory map maker; a warning without exactly one avatar
     // (TandrelLoomGarmentCommands.cpp).
     void OpenAccFileMaker() override;
+    // The avatar editor (TandrelLoomAvatarEditor.cpp).
+    void ShowAvatarEditorOnStart() override;
+    void RefreshAvatarEditor() override;
+    void SyncAvatarEditorSelection(const QString& avatarPath, const QString& hairPath,
+                                   const QString& shoePath) override;
     // The object browser's fabric list and trees.
     void RebuildFabricList() override;
     Tandrel::Fabric* GetFabricAt(int row) override;
@@ -182,6 +188,7 @@ public:
     ObjectBrowserDockWidget* GetObjectBrowser() const { return m_pObjectBrowserDock; }
     ThumbnailExplorer* GetLibraryBrowser() const { return m_pLibraryBrowser; }
     AnimationEditor* GetAnimationEditor() const { return m_pAnimationEditor; }
+    Tandrel::DialogAvatarEditor* GetAvatarEditor() const { return m_pAvatarEditor; }
     // Repaints the editor when it shows and brings its range boxes up to date.
     void RefreshAnimationEditor() override;
     SelectTreeCtrl* GetSceneTree() const { return m_pSceneTree; }
@@ -385,6 +392,7 @@ public slots:
     void OnClickedInnerShapeLockFunction(bool locked);
     void OnChangeAnimationPlayMode(const QString& mode);
     void OnAvatarSize() {}
+    void OnAvatarStyle(bool on);
     void OnFileLoadPACX() {}
     void OnPacxFileMergeCloth() {}
     void OnImportDXF() {}
@@ -454,6 +462,7 @@ private:
     void CreatePropertyEditorDock();
     void CreateObjectBrowserContents();
     void CreateAnimationEditorDock();
+    void CreateAvatarEditor();
     void CreateStitchParts();
     void CreateSketchParts();
     void CreateMeasureParts();
@@ -525,6 +534,7 @@ private:
     TRSingleApplication* m_pApplication = nullptr;
     QString m_commandLine;
     AnimationEditor* m_pAnimationEditor = nullptr;
+    Tandrel::DialogAvatarEditor* m_pAvatarEditor = nullptr;
     ThumbnailExplorer* m_pLibraryBrowser = nullptr;
     bool m_isInnerShapeLocked = false;
     bool m_isAddingFile = false;

@@ -1,6 +1,7 @@
 // The command-line messages and the pictures of unattended runs: the main
 // window's side of AppMessageRunner and CaptureThumbnail.
 #include "TandrelLoom.h"
+#include "Dialog/DialogAvatarEditor.h"
 
 #include "AppMessageRunner.h"
 #include "AppMessageStatusFile.h"
@@ -233,6 +234,10 @@ void TandrelLoom::InitializeScene()
     ConnectGarmentCommands();
     const QSettings settings(Tandrel::ProductInfo::Instance().GetProductName(), QStringLiteral("Path"));
     const QString project = settings.value(QStringLiteral("projectFilePath")).toString();
+    if (m_pAvatarEditor != nullptr) {
+        m_pAvatarEditor->PrepareStartup(*this);
+        m_pAvatarEditor->RestoreStyleSelection();
+    }
     if (project.isEmpty())
         Tandrel::ShowInformationMessage(
             tr("No Project file (.RAze) specified in Preference. Please specify Project file path in the Preference "
@@ -263,6 +268,7 @@ void TandrelLoom::InitializeScene()
         QMetaObject::invokeMethod(this, [this, commandLine = m_commandLine] { AppMessage(commandLine); },
                                   Qt::QueuedConnection);
     RebuildObjectBrowser(nullptr);
+    RefreshAvatarEditor();
     if (Tandrel::View2DBase* view = GetView2D())
         view->RequestRedraw();
     if (Tandrel::View3DBase* scene = GetScene3D())

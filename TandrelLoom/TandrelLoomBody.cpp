@@ -178,6 +178,7 @@ void TandrelLoom::BuildMainWindowBody()
 #endif
 
     RemoveSwitchedOffFeatures();
+    CreateAvatarEditor();
     CreateMapSettingsPanel();
     CreateDockingBars();
 }

@@ -4,6 +4,7 @@
 #include "FileDispatcher.h"
 #include "LibraryBrowser/ThumbnailExplorer.h"
 #include "QtFileDialogs.h"
+#include "Dialog/DialogAvatarEditor.h"
 #include "QtFileOptionDialogs.h"
 #include "QtView3D.h"
 #include "TandrelLoom.h"
@@ -258,15 +259,23 @@ int TandrelLoomFiles::GetView3DHeight() const
     return drawn > 0 ? drawn : widget->height();
 }
 
-// The avatar editor comes with the avatar dialogs.
 bool TandrelLoomFiles::RefreshAvatarEditorSizeSliders()
 {
-    return false;
+    Tandrel::DialogAvatarEditor* editor = m_window.GetAvatarEditor();
+    if (editor == nullptr)
+        return false;
+    editor->RefreshSizeSliders();
+    return true;
 }
 
 bool TandrelLoomFiles::ClearAvatarEditorStyle()
 {
-    return false;
+    Tandrel::DialogAvatarEditor* editor = m_window.GetAvatarEditor();
+    if (editor == nullptr)
+        return false;
+    editor->ClearStyleSettings();
+    editor->ClearStyleSelection();
+    return true;
 }
 
 bool TandrelLoomFiles::IsGroupingModeChecked() const

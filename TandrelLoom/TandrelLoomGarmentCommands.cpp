@@ -4,6 +4,7 @@
 
 #include "CaptureThumbnail.h"
 #include "Dialog/DialogAbout.h"
+#include "Dialog/DialogAccFileMaker.h"
 #include "Dialog/DialogFileInfo.h"
 #include "FileDispatcher.h"
 #include "QtView3D.h"
@@ -262,9 +263,11 @@ void TandrelLoom::OpenAccFileMaker()
                                 kWarningBox);
         return;
     }
-    // The maker's dialog comes with the avatar dialogs; until then there is
-    // nothing to run between the pause and the resume.
     PauseInteraction();
+    {
+        Tandrel::DialogAccFileMaker dialog(*this, GetFileDialogs(), this);
+        dialog.exec();
+    }
     ResumeInteraction();
 }
 

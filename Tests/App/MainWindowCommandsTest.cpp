@@ -3,6 +3,7 @@
 // the tool-bar refresh of every frame tick.
 #include <GL/glew.h>
 
+#include "Dialog/DialogAvatarEditor.h"
 #include "DummyMainFrame.h"
 #include "MainWindowFixture.h"
 #include "QtView2D.h"
@@ -360,16 +361,17 @@ TEST_F(MainWindowCommands, TheAvatarStyleMarkFollowsTheAvatarEditorsVisibilityAn
     QAction* style = window->FindAction(QStringLiteral("action_AvatarStyle"));
     ASSERT_NE(style, nullptr);
     ASSERT_TRUE(style->isCheckable());
-    // Without an editor the mark is the user's.
+    // The editor is built hidden with the window: the mark is off.
+    Tandrel::DialogAvatarEditor* editor = window->GetAvatarEditor();
+    ASSERT_NE(editor, nullptr);
     style->setChecked(true);
     window->UpdateMenu();
-    EXPECT_TRUE(style->isChecked());
+    EXPECT_FALSE(style->isChecked());
 
-    auto* editor = new QDialog(window);
-    editor->setObjectName(QStringLiteral("DialogAvatarEditor"));
-    auto* tabs = new QTabWidget(editor);
-    tabs->setObjectName(QStringLiteral("avatarEditor"));
-    for (const char* page : {"AVATAR STYLE", "AVATAR SIZE", "OTHER"})
+    // A size tab (as with avatar sizing switched on) and a tab after it.
+    QTabWidget* tabs = editor->avatarEditor;
+    ASSERT_EQ(tabs->count(), 1);
+    for (const char* page : {"AVATAR SIZE", "OTHER"})
         tabs->addTab(new QWidget, QLatin1String(page));
     const struct {
         bool shown;
@@ -387,7 +389,9 @@ TEST_F(MainWindowCommands, TheAvatarStyleMarkFollowsTheAvatarEditorsVisibilityAn
         window->UpdateMenu();
         EXPECT_EQ(style->isChecked(), c.markAfter) << "shown " << c.shown << ", tab " << c.tab;
     }
-    delete editor;
+    editor->hide();
+    while (tabs->count() > 1)
+        delete tabs->widget(tabs->count() - 1);
 }
 
 }  // namespace MainWindowCommandsTests

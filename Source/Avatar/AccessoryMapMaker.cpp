@@ -1,0 +1,339 @@
+#include "Avatar/AccessoryMapMaker.h"
+
+#include "Avatar/Avatar.h"
+#include "Avatar/SkinController.h"
+#include "Avatar/Collada/ColladaLoader.h"
+#include "Cloth/Solver/TriangleBox3D.h"
+#include "Common/PathUtility.h"
+#include "Common/RecordIO.h"
+#include "Common/TRProgressManager.h"
+#include "Ingredient/Library/Library.h"
+#include "Ingredient/Transformer3D.h"
+
+#include <QCoreApplication>
+#include <QSaveFile>
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+namespace Tandrel {
+namespace {
+
+const QString kAccessoryBodySkinName = QStringLiteral("bodyShape_skin");
+constexpr int kAccessoryCalculatePercent = 80;
+constexpr int kAccessoryMakeFilePercent = 95;
+constexpr int kAccessoryCompletedPercent = 100;
+// The "Calculate" stage moves on this many times over one mesh.
+constexpr std::uint32_t kAccessoryProgressStages = 15;
+
+QString AccessoryMapText(const char* text)
+{
+    return QCoreApplication::translate("DialogAccFileMaker", text);
+}
+
+void AccessoryMapProgress(const char* text, int percent)
+{
+    if (TRProgressManager* progress = Library::Instance().GetProgressManager())
+        progress->SetProgress(AccessoryMapText(text), percent);
+}
+
+// The run's progress level: opened suspending the 3D view, closed however
+// the run ends.
+class AccessoryMapProgressLevel {
+public:
+    AccessoryMapProgressLevel()
+    {
+        if (TRProgressManager* progress = Library::Instance().GetProgressManager())
+            progress->Begin(true);
+    }
+    ~AccessoryMapProgressLevel()
+    {
+        if (TRProgressManager* progress = Library::Instance().GetProgressManager())
+            progress->End();
+    }
+    AccessoryMapProgressLevel(const AccessoryMapProgressLevel&) = delete;
+    AccessoryMapProgressLevel& operator=(const AccessoryMapProgressLevel&) = delete;
+};
+
+// Takes back everything a load made, however the run ends.
+struct AccessoryTreeDiscard {
+    void operator()(Transformer3D* root) const
+    {
+        Avatar::DeleteSubtree(root);
+        Library::Instance().DeleteUnreferencedElements();
+    }
+};
+
+SkinController* FindAccessoryBodySkin()
+{
+    std::vector<SkinController*> skins;
+    Library::Instance().GetAvatar().GetSkinControllers(skins);
+    const auto body = std::find_if(skins.begin(), skins.end(), [](const SkinController* skin) {
+        return skin->GetParent() != nullptr && skin->GetParent()->GetName() == kAccessoryBodySkinName;
+    });
+    return body == skins.end() ? nullptr : *body;
+}
+
+bool EndsWithDaeExtension(const QString& path)
+{
+    return path.endsWith(QLatin1String(".dae"), Qt::CaseInsensitive);
+}
+
+// Cells the widened boxes cover at the cell size, as the grid would count
+// them.
+double CountAccessoryGridEntries(std::span<const TriangleBox3D> boxes, float cell)
+{
+    double total = 0.0;
+    for (const TriangleBox3D& box : boxes) {
+        const auto span = [cell](float low, float high) {
+            return std::floor(static_cast<double>(high) / cell) - std::floor(static_cast<double>(low) / cell) + 1.0;
+        };
+        total += span(box.m_MinX, box.m_MaxX) * span(box.m_MinY, box.m_MaxY) * span(box.m_MinZ, box.m_MaxZ);
+    }
+    return total;
+}
+
+}  // namespace
+
+AccessoryMapMaker::AccessoryMapMaker(const SkinController& body, int offset)
+    : m_body(body)
+    , m_triangleCount(body.GetTriangleCount())
+{
+    if (body.GetMeshVertexCount() == 0 || m_triangleCount == 0)
+        return;
+    const std::span<const vec3> positions = body.GetPositions();
+    std::vector<TriangleBox3D> boxes(m_triangleCount);
+    for (std::uint32_t t = 0; t < m_triangleCount; ++t) {
+        TriangleBox3D& box = boxes[t];
+        vec3 low(FLT_MAX, FLT_MAX, FLT_MAX);
+        vec3 high(-FLT_MAX, -FLT_MAX, -FLT_MAX);
+        for (int corner = 0; corner < 3; ++corner) {
+            box.m_Corners[corner] = body.GetCorner(t, corner);
+            const vec3& p = positions[box.m_Corners[corner]];
+            for (int axis = 0; axis < 3; ++axis) {
+                low[axis] = std::min(low[axis], p[axis]);
+                high[axis] = std::max(high[axis], p[axis]);
+            }
+        }
+        box.m_MinX = low.x;
+        box.m_MinY = low.y;
+        box.m_MinZ = low.z;
+        box.m_MaxX = high.x;
+        box.m_MaxY = high.y;
+        box.m_MaxZ = high.z;
+    }
+    const float widening = static_cast<float>(std::clamp(offset, kMinimumOffset, kMaximumOffset));
+    // Distances are taken on the skin's offset surface, the boxes around the
+    // plain one: the bucket is sure to hold the nearest triangle only as far
+    // as the offset reaches beyond the largest shift between the two.
+    float shift = 0.0f;
+    const std::span<const vec3> offsetPositions = body.GetOffsetPositions();
+    if (offsetPositions.size() == positions.size()) {
+        for (std::size_t v = 0; v < positions.size(); ++v)
+            shift = std::max(shift, (offsetPositions[v] - positions[v]).Length());
+    }
+    m_searchRadius = widening - shift;
+    float cell = ComputeCellSize(boxes, widening);
+    // A body whose coordinates are not numbers gets no grid: every vertex is
+    // then searched over every triangle.
+    if (!std::isfinite(cell) || cell <= 0.0f)
+        return;
+    while (CountAccessoryGridEntries(boxes, cell) > kMostGridEntries && std::isfinite(cell * 2.0f))
+        cell *= 2.0f;
+    m_grid.Init(kBucketsPerTriangle * static_cast<std::int32_t>(std::min<std::uint32_t>(m_triangleCount, INT32_MAX / 4)),
+                kBucketGrowthStep);
+    m_grid.SetKind(Voxel::kTriangles);
+    m_grid.SetCellSize(cell);
+    if (m_grid.GetTableSize() != 0)
+        m_grid.Build3DBoxes(boxes);
+}
+
+float AccessoryMapMaker::ComputeCellSize(std::span<TriangleBox3D> boxes, float offset)
+{
+    if (boxes.empty())
+        return 0.0f;
+    double sum = 0.0;
+    for (TriangleBox3D& box : boxes) {
+        box.m_MinX -= offset;
+        box.m_MinY -= offset;
+        box.m_MinZ -= offset;
+        box.m_MaxX += offset;
+        box.m_MaxY += offset;
+        box.m_MaxZ += offset;
+        sum += static_cast<double>(box.m_MaxX - box.m_MinX) + (box.m_MaxY - box.m_MinY) + (box.m_MaxZ - box.m_MinZ);
+    }
+    return static_cast<float>(sum / (3.0 * static_cast<double>(boxes.size())));
+}
+
+bool AccessoryMapMaker::Projects(std::uint32_t triangle, const vec3& point) const
+{
+    float uv[2] = {0.0f, 0.0f};
+    return m_body.ProjectOntoTriangle(triangle, point, uv) != FLT_MAX;
+}
+
+template <class TriangleAt>
+std::int32_t AccessoryMapMaker::NearestAmong(std::uint32_t count, TriangleAt&& triangleAt, const vec3& point,
+                                             float& best) const
+{
+    std::int32_t nearest = -1;
+    for (std::uint32_t k = 0; k < count; ++k) {
+        const std::uint32_t triangle = triangleAt(k);
+        float s = 0.0f;
+        float t = 0.0f;
+        const float distance = m_body.ClosestPointOnTriangle(triangle, point, s, t);
+        // The distance is taken on the skin's offset surface, the place on
+        // its plain one: a triangle flat there cannot hold the vertex.
+        if (distance < best && Projects(triangle, point)) {
+            best = distance;
+            nearest = static_cast<std::int32_t>(triangle);
+        }
+    }
+    return nearest;
+}
+
+std::int32_t AccessoryMapMaker::SearchBucket(const vec3& point, float& best) const
+{
+    best = FLT_MAX;
+    if (m_grid.GetTableSize() == 0)
+        return -1;
+    const std::span<const std::uint32_t> bucket = m_grid.GetCellBucket3D(
+        m_grid.GetCellCoordinate(point.x, 0), m_grid.GetCellCoordinate(point.y, 1), m_grid.GetCellCoordinate(point.z, 2));
+    m_candidates += bucket.size();
+    return NearestAmong(static_cast<std::uint32_t>(bucket.size()), [bucket](std::uint32_t k) { return bucket[k]; },
+                        point, best);
+}
+
+AccessoryMapMaker::Record AccessoryMapMaker::MapVertex(const vec3& point) const
+{
+    // Within the offset of the body the nearest triangle is sure to be in
+    // the bucket: its widened box holds the vertex. Farther out the bucket
+    // holds only what shares its cell, so the whole body is searched.
+    float best = FLT_MAX;
+    std::int32_t nearest = SearchBucket(point, best);
+    if (nearest < 0 || !(best <= m_searchRadius)) {
+        ++m_fallbacks;
+        best = FLT_MAX;
+        nearest = NearestAmong(m_triangleCount, [](std::uint32_t k) { return k; }, point, best);
+    }
+    Record record;
+    if (nearest < 0)
+        return record;
+    float uv[2] = {0.0f, 0.0f};
+    record.triangle = static_cast<std::uint32_t>(nearest);
+    record.h = m_body.ProjectOntoTriangle(record.triangle, point, uv);
+    record.s = uv[0];
+    record.t = uv[1];
+    return record;
+}
+
+std::vector<AccessoryMapMaker::Record> AccessoryMapMaker::MapVertices(std::span<const vec3> points) const
+{
+    std::vector<Record> records;
+    records.reserve(points.size());
+    const std::uint32_t count = static_cast<std::uint32_t>(points.size());
+    const std::uint32_t step = std::max<std::uint32_t>(1, count / kAccessoryProgressStages);
+    int stage = -1;
+    int shown = -1;
+    for (std::uint32_t k = 0; k < count; ++k) {
+        if (k % step == 0)
+            ++stage;
+        // Each refresh delivers pending events: only a new figure is worth it.
+        const int percent = std::min(kAccessoryCalculatePercent + stage, kAccessoryCompletedPercent);
+        if (percent != shown) {
+            AccessoryMapProgress("Calculate", percent);
+            shown = percent;
+        }
+        records.push_back(MapVertex(points[k]));
+    }
+    return records;
+}
+
+QString AccessoryMapMaker::MapPathFor(const QString& accessoryPath)
+{
+    if (EndsWithDaeExtension(accessoryPath))
+        return ReplaceFileExtension(accessoryPath, QStringLiteral("acc"));
+    return accessoryPath + QStringLiteral(".acc");
+}
+
+QByteArray AccessoryMapMaker::FormatMap(const QString& bodyName, std::span<const Record> records)
+{
+    const ScopedCNumericLocale numbers;
+    const QByteArray name = bodyName.toLocal8Bit();
+    QByteArray text = "VertexCount: " + QByteArray::number(static_cast<qulonglong>(records.size())) + "\n";
+    char line[128];
+    for (const Record& record : records) {
+        const int length = std::snprintf(line, sizeof line, " %u %f %f %f|^^|", record.triangle,
+                                         static_cast<double>(record.s), static_cast<double>(record.t),
+                                         static_cast<double>(record.h));
+        text += name;
+        // A value too large for the buffer is cut; the reader refuses the map
+        // rather than binding a vertex to a wrong place.
+        text.append(line, std::clamp(length, 0, static_cast<int>(sizeof line) - 1));
+    }
+    return text;
+}
+
+bool AccessoryMapMaker::WriteMap(const QString& path, const QByteArray& text)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(text) != text.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+QString AccessoryMapAvatarName()
+{
+    const Transformer3D* root = Library::Instance().GetAvatar().GetRoot();
+    if (root == nullptr || root->GetChildCount() == 0 || root->GetChild(0) == nullptr)
+        return QString();
+    return root->GetChild(0)->GetName();
+}
+
+AccessoryMapRun MakeAccessoryMap(const QString& accessoryPath, int offset)
+{
+    AccessoryMapRun run;
+    const AccessoryMapProgressLevel level;
+    const auto fail = [&run](const QString& why) {
+        run.message = AccessoryMapText("Failed to Load") + QStringLiteral(" - ") + why;
+        return run;
+    };
+    const SkinController* body = FindAccessoryBodySkin();
+    if (body == nullptr)
+        return fail(AccessoryMapText("The avatar has no body skin (bodyShape_skin)."));
+    if (body->GetMeshVertexCount() == 0 || body->GetTriangleCount() == 0)
+        return fail(AccessoryMapText("The avatar's body skin has no triangles."));
+
+    ColladaLoader loader;
+    const std::unique_ptr<Transformer3D, AccessoryTreeDiscard> accessory(loader.Load(accessoryPath, true, 1.0f, false));
+    if (accessory == nullptr)
+        return fail(accessoryPath);
+    std::vector<SkinController*> meshes;
+    accessory->CollectSkinControllers(meshes);
+
+    const AccessoryMapMaker maker(*body, offset);
+    AccessoryMapProgress("Calculate", kAccessoryCalculatePercent);
+    std::vector<AccessoryMapMaker::Record> records;
+    for (const SkinController* mesh : meshes) {
+        const std::vector<AccessoryMapMaker::Record> part = maker.MapVertices(mesh->GetPositions());
+        records.insert(records.end(), part.begin(), part.end());
+    }
+
+    AccessoryMapProgress("Make File", kAccessoryMakeFilePercent);
+    run.mapPath = AccessoryMapMaker::MapPathFor(accessoryPath);
+    if (!AccessoryMapMaker::WriteMap(run.mapPath, AccessoryMapMaker::FormatMap(body->GetParent()->GetName(), records))) {
+        run.message = AccessoryMapText("Failed to write ACC file - ") + run.mapPath;
+        return run;
+    }
+    AccessoryMapProgress("Completed", kAccessoryCompletedPercent);
+    run.written = true;
+    run.message = AccessoryMapText("Completed.");
+    return run;
+}
+
+}  // namespace Tandrel

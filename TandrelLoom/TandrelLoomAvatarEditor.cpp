@@ -1,0 +1,72 @@
+// The avatar editor's place in the main window: built once with the window,
+// shown through "Avatar Style", prepared and restored on the first frame.
+#include "TandrelLoom.h"
+
+#include "Dialog/DialogAvatarEditor.h"
+
+#include "Ingredient/FeatureSwitches.h"
+#include "Ingredient/Library/Library.h"
+#include "Avatar/Avatar.h"
+#include "Ingredient/Transformer3D.h"
+
+#include <QAction>
+
+namespace {
+
+// Switch 8: the product's avatar sizing.
+constexpr int kAvatarSizingSwitch = 8;
+
+}  // namespace
+
+void TandrelLoom::CreateAvatarEditor()
+{
+    QAction* style = FindAction(QStringLiteral("action_AvatarStyle"));
+    m_pAvatarEditor = new Tandrel::DialogAvatarEditor(
+        *this, style, Tandrel::FeatureSwitches::IsOn(kAvatarSizingSwitch), this);
+    m_pAvatarEditor->hide();
+    if (style != nullptr)
+        connect(style, &QAction::triggered, this, &TandrelLoom::OnAvatarStyle);
+}
+
+void TandrelLoom::OnAvatarStyle(bool on)
+{
+    if (m_pAvatarEditor == nullptr)
+        return;
+    if (!on) {
+        m_pAvatarEditor->hide();
+        return;
+    }
+    m_pAvatarEditor->avatarEditor->setCurrentIndex(0);
+    const Tandrel::Transformer3D* root = Tandrel::Library::Instance().GetAvatar().GetRoot();
+    if (root == nullptr || root->GetChildren().size() != 1)
+        m_pAvatarEditor->ClearStyleSelection();
+    m_pAvatarEditor->SelectStoredRows();
+    m_pAvatarEditor->show();
+    m_pAvatarEditor->activateWindow();
+}
+
+void TandrelLoom::ShowAvatarEditorOnStart()
+{
+    if (m_pAvatarEditor == nullptr || m_pAvatarEditor->IsDontShowAgainStored())
+        return;
+    m_pAvatarEditor->avatarEditor->setCurrentIndex(0);
+    m_pAvatarEditor->show();
+    m_pAvatarEditor->activateWindow();
+    if (QAction* style = FindAction(QStringLiteral("action_AvatarStyle")))
+        style->setChecked(true);
+}
+
+void TandrelLoom::RefreshAvatarEditor()
+{
+    if (m_pAvatarEditor == nullptr)
+        return;
+    m_pAvatarEditor->RefreshSizeTab();
+    m_pAvatarEditor->RefreshSizeSliders();
+}
+
+void TandrelLoom::SyncAvatarEditorSelection(const QString& avatarPath, const QString& hairPath,
+                                            const QString& shoePath)
+{
+    if (m_pAvatarEditor != nullptr)
+        m_pAvatarEditor->SyncStyleSelection(avatarPath, hairPath, shoePath);
+}

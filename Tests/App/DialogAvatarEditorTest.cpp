@@ -1,0 +1,250 @@
+// The avatar editor as a user meets it in the running main window: shown
+// through "Avatar Style", dressed from its catalogue lists, hidden by Escape
+// and the title bar, and shown again at start-up unless "Don't show again"
+// was stored.
+#include <GL/glew.h>
+
+#include "Dialog/DialogAvatarEditor.h"
+#include "Dialog/StyleListWidget.h"
+#include "MainWindowFixture.h"
+#include "QtView3D.h"
+#include "View3DWidget.h"
+
+#include "Avatar/Avatar.h"
+#include "Common/PathUtility.h"
+#include "GuiBase/View3DBase.h"
+#include "Ingredient/Library/Library.h"
+#include "Ingredient/Transformer3D.h"
+#include "Support/RecordingMessageSink.h"
+#include "TRWidget/TitleBar.h"
+
+#include <QAction>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace DialogAvatarEditorTests {
+
+using Tandrel::DialogAvatarEditor;
+using Tandrel::Library;
+using Tandrel::StyleListWidget;
+using Tandrel::Test::RecordingMessageSink;
+using TandrelAppTest::OpenProgramSettings;
+using TandrelAppTest::ScopedSettingsFolder;
+using TandrelAppTest::WindowInFrame;
+
+// Each window of these tests stands for a start of the program.
+struct FirstTick : Tandrel::View3DBase {
+    using Tandrel::View3DBase::RearmFirstTick;
+};
+
+class DialogAvatarEditorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            GTEST_SKIP() << "needs the virtual X server";
+        Build();
+    }
+    void Build()
+    {
+        m_built = std::make_unique<WindowInFrame<>>();
+        m_built->frame->resize(1000, 700);
+        m_built->frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_built->frame.get()));
+        View3DWidget* widget = m_built->window->GetView3DWidget();
+        ASSERT_NE(widget, nullptr);
+        QTRY_VERIFY(widget->GetScene()->IsGLInitialized());
+        // The first frame prepares the editor and shows it unless told not
+        // to; each window here stands for a start of the program.
+        FirstTick::RearmFirstTick();
+        widget->GetScene()->OnTimerTick();
+        ASSERT_NE(Editor(), nullptr);
+    }
+    void TearDown() override
+    {
+        // The avatar's nodes go with the window's scene.
+        if (m_built)
+            Library::Instance().ClearAvatar();
+        m_built.reset();
+    }
+
+    DialogAvatarEditor* Editor() const { return m_built->window->GetAvatarEditor(); }
+    QAction* StyleAction() const { return m_built->window->FindAction(QStringLiteral("action_AvatarStyle")); }
+
+    void LoadMannequin()
+    {
+        QtView3D* scene = m_built->window->GetView3DWidget()->GetScene();
+        if (!Library::Instance().GetAvatar().IsLoaded())
+            ASSERT_TRUE(scene->LoadAvatarStyle(
+                Tandrel::GetApplicationDirPath() + QStringLiteral("Model/Avatar/AVT/woman_west_V0_2_7.avt"), false,
+                true));
+    }
+
+    static void Press(StyleListWidget& list, int row, Qt::MouseButton button = Qt::LeftButton)
+    {
+        list.scrollToItem(list.item(row));
+        QTest::mousePress(list.viewport(), button, {}, list.visualItemRect(list.item(row)).center());
+        QTest::mouseRelease(list.viewport(), button, {}, list.visualItemRect(list.item(row)).center());
+    }
+    static std::vector<int> VisibleRows(const QListWidget& list)
+    {
+        std::vector<int> rows;
+        for (int row = 0; row < list.count(); ++row) {
+            if (!list.item(row)->isHidden())
+                rows.push_back(row);
+        }
+        return rows;
+    }
+
+    ScopedSettingsFolder m_settings;
+    std::unique_ptr<WindowInFrame<>> m_built;
+};
+
+TEST_F(DialogAvatarEditorTest, ItOpensAtStartUpAndEscapeAndCloseHideIt)
+{
+    DialogAvatarEditor& editor = *Editor();
+    EXPECT_EQ(editor.objectName(), QStringLiteral("DialogAvatarEditor"));
+    EXPECT_EQ(editor.size(), QSize(528, 621));
+    EXPECT_FALSE(editor.isModal());
+    // The product has no sizing: one tab only.
+    ASSERT_EQ(editor.avatarEditor->count(), 1);
+    EXPECT_EQ(editor.avatarEditor->tabText(0), QStringLiteral("AVATAR STYLE"));
+    ASSERT_TRUE(editor.isVisible());
+    EXPECT_TRUE(StyleAction()->isChecked());
+    // Placed from the window's width and height with integer steps.
+    const QWidget* top = m_built->window->window();
+    EXPECT_EQ(editor.x(), 6 * (top->width() / 11));
+
+    // Enter does nothing; Escape hides and unchecks.
+    QTest::keyClick(&editor, Qt::Key_Return);
+    EXPECT_TRUE(editor.isVisible());
+    QTest::keyClick(&editor, Qt::Key_Escape);
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_FALSE(StyleAction()->isChecked());
+
+    StyleAction()->trigger();
+    ASSERT_TRUE(editor.isVisible());
+    EXPECT_EQ(editor.avatarEditor->currentIndex(), 0);
+    auto* title = editor.findChild<Tandrel::TitleBar*>();
+    ASSERT_NE(title, nullptr);
+    QTest::mouseClick(title->GetCloseButton(), Qt::LeftButton);
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_FALSE(StyleAction()->isChecked());
+}
+
+TEST_F(DialogAvatarEditorTest, DontShowAgainHoldsOverARestart)
+{
+    ASSERT_TRUE(Editor()->isVisible());
+    QTest::mouseClick(Editor()->DialogOpenCheckBox, Qt::LeftButton,  {},
+                      QPoint(Editor()->DialogOpenCheckBox->width() - 8, Editor()->DialogOpenCheckBox->height() / 2));
+    ASSERT_TRUE(Editor()->DialogOpenCheckBox->isChecked());
+    // Written at once, not when the editor closes.
+    EXPECT_TRUE(OpenProgramSettings("AvatarEditor").value(QStringLiteral("dialogOpenCheckBox")).toBool());
+    m_built.reset();
+    Build();
+    EXPECT_FALSE(Editor()->isVisible());
+    EXPECT_FALSE(StyleAction()->isChecked());
+    EXPECT_TRUE(Editor()->DialogOpenCheckBox->isChecked());
+
+    Editor()->DialogOpenCheckBox->setChecked(false);
+    m_built.reset();
+    Build();
+    EXPECT_TRUE(Editor()->isVisible());
+    EXPECT_EQ(Editor()->avatarEditor->currentIndex(), 0);
+}
+
+TEST_F(DialogAvatarEditorTest, TheListsHoldTheCatalogueAndAPressChooses)
+{
+    DialogAvatarEditor& editor = *Editor();
+    StyleListWidget& avatars = *editor.GetAvatarList();
+    ASSERT_EQ(avatars.count(), 6);
+    EXPECT_EQ(editor.GetHairList()->count(), 16);
+    EXPECT_EQ(editor.GetShoesList()->count(), 10);
+    EXPECT_EQ(avatars.objectName(), QStringLiteral("avatarListWidget"));
+    EXPECT_EQ(avatars.item(0)->whatsThis(), QStringLiteral("Model/Avatar/AVT/woman_east_V0_2_2.avt"));
+    // Without an avatar the hair and shoes rows wait hidden.
+    EXPECT_TRUE(VisibleRows(*editor.GetHairList()).empty());
+
+    // A right press on the western woman chooses her: the style loads and
+    // the lists follow her groups.
+    RecordingMessageSink sink;
+    Press(avatars, 1, Qt::RightButton);
+    ASSERT_TRUE(Library::Instance().GetAvatar().IsLoaded());
+    EXPECT_TRUE(avatars.item(1)->isSelected());
+    EXPECT_EQ(editor.GetAvatarIndex(), 1);
+    EXPECT_EQ(VisibleRows(*editor.GetHairList()), std::vector<int>({0, 1, 2, 3, 4, 5, 7}));
+    EXPECT_EQ(VisibleRows(*editor.GetShoesList()), std::vector<int>({4, 5, 6, 8, 9}));
+    const QSettings stored = OpenProgramSettings("AvatarEditor");
+    EXPECT_EQ(stored.value(QStringLiteral("AvatarStyle/TR_Avatar_Index")).toInt(), 1);
+    EXPECT_EQ(stored.value(QStringLiteral("AvatarStyle/TR_Hair_Index")).toInt(), -1);
+    EXPECT_EQ(stored.value(QStringLiteral("AvatarStyle/TR_Current_Shoes_Path")).toString(), QStringLiteral("NULL"));
+
+    // A missing style file is reported and leaves the avatar.
+    Tandrel::Transformer3D* before = Library::Instance().GetAvatar().GetRoot();
+    Press(avatars, 0);
+    ASSERT_EQ(sink.Messages().size(), 1u);
+    EXPECT_EQ(sink.Messages()[0].text, QStringLiteral("File not found."));
+    EXPECT_EQ(Library::Instance().GetAvatar().GetRoot(), before);
+
+    // A press on empty space changes nothing.
+    const QList<QListWidgetItem*> selected = avatars.selectedItems();
+    QTest::mousePress(avatars.viewport(), Qt::LeftButton, {}, QPoint(avatars.viewport()->width() - 3,
+                                                                     avatars.viewport()->height() - 3));
+    EXPECT_EQ(avatars.selectedItems(), selected);
+}
+
+TEST_F(DialogAvatarEditorTest, HairAndShoesNeedExactlyOneAvatar)
+{
+    DialogAvatarEditor& editor = *Editor();
+    RecordingMessageSink sink;
+    ASSERT_FALSE(Library::Instance().GetAvatar().IsLoaded());
+    editor.OnSelectHair(editor.GetHairList()->item(1));
+    editor.OnSelectShoes(editor.GetShoesList()->item(0));
+    EXPECT_TRUE(sink.Messages().empty());
+    EXPECT_EQ(editor.GetHairIndex(), 99);
+
+    // Clearing the settings writes the reset values.
+    editor.ClearStyleSettings();
+    const QSettings stored = OpenProgramSettings("AvatarEditor");
+    for (const char* key : {"TR_Avatar_Index", "TR_Hair_Index", "TR_Shoes_Index", "TR_Glasses_Index",
+                            "TR_BraceletOrWatch_Index", "TR_Neckless_Index", "TR_Earring_Index",
+                            "TR_Miscellaneous_Index"})
+        EXPECT_EQ(stored.value(QStringLiteral("AvatarStyle/") + QLatin1String(key)).toInt(), -1) << key;
+    for (const char* key : {"TR_Current_Avatar_Path", "TR_Current_Hair_Path", "TR_Current_Shoes_Path"})
+        EXPECT_EQ(stored.value(QStringLiteral("AvatarStyle/") + QLatin1String(key)).toString(),
+                  QStringLiteral("NULL"));
+}
+
+TEST_F(DialogAvatarEditorTest, SyncedModelNamesSelectTheirRowAndGroups)
+{
+    DialogAvatarEditor& editor = *Editor();
+    editor.SyncStyleSelection(QStringLiteral("/x/man_west_body_V0_abc.dae"), QString(),
+                              QStringLiteral("/y/man_boots_l.dae"));
+    EXPECT_TRUE(editor.GetAvatarList()->item(3)->isSelected());
+    EXPECT_EQ(VisibleRows(*editor.GetHairList()), std::vector<int>({8, 9, 12, 13}));
+    EXPECT_EQ(VisibleRows(*editor.GetShoesList()), std::vector<int>({0, 1, 2, 3}));
+    EXPECT_TRUE(editor.GetShoesList()->item(3)->isSelected());
+
+    editor.SyncStyleSelection(QStringLiteral("/x/robot.dae"), QString(), QString());
+    EXPECT_TRUE(editor.GetAvatarList()->selectedItems().isEmpty());
+    EXPECT_TRUE(VisibleRows(*editor.GetHairList()).empty());
+    EXPECT_TRUE(VisibleRows(*editor.GetShoesList()).empty());
+}
+
+TEST_F(DialogAvatarEditorTest, FoldingASectionTwiceRestoresIt)
+{
+    DialogAvatarEditor& editor = *Editor();
+    ASSERT_TRUE(editor.hair->isVisible());
+    const QString open = editor.hairListButton->styleSheet();
+    QTest::mouseClick(editor.hairListButton, Qt::LeftButton);
+    EXPECT_FALSE(editor.hair->isVisible());
+    EXPECT_NE(editor.hairListButton->styleSheet(), open);
+    QTest::mouseClick(editor.hairListButton, Qt::LeftButton);
+    EXPECT_TRUE(editor.hair->isVisible());
+    EXPECT_EQ(editor.hairListButton->styleSheet(), open);
+}
+
+}  // namespace DialogAvatarEditorTests
