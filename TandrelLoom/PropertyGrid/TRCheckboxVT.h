@@ -24,15 +24,21 @@ public:
 
     void UpdateFromObjects(const std::vector<Element*>& objects) override
     {
-        const QSignalBlocker blocker(checkBox);
-        const std::optional<Item> first = this->TakeObjects(objects);
-        const bool mixed = this->Mixed();
-        TRSubPropertyItemT::StyleCaption(label, mixed);
-        this->SetMixedPalette(checkBox, mixed);
-        if (first) {
-            checkBox->setChecked(*first);
-            UpdateText();
+        std::optional<Item> first;
+        {
+            const QSignalBlocker blocker(checkBox);
+            first = this->TakeObjects(objects);
+            const bool mixed = this->Mixed();
+            TRSubPropertyItemT::StyleCaption(label, mixed);
+            this->SetMixedPalette(checkBox, mixed);
+            if (first) {
+                checkBox->setChecked(*first);
+                UpdateText();
+            }
         }
+        // The rows under the switch open with it, as a click opens them.
+        if (first)
+            emit CheckTriggered(bool(*first));
     }
 
     void OnCheckValue() override
