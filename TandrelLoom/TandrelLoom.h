@@ -346,6 +346,7 @@ public:
     void SetCurrentFabricIndex(int row) override;
     void UpdateFabricNames() override;
     void UpdateFabricName(Tandrel::Fabric* fabric) override;
+    void DeleteUnusedFabrics() override;
     void ReloadFabrics() override;
     void SetCurrentFileName(const QString& name) override;
     const QString& GetCurrentFileName() const { return m_currentFileName; }
@@ -552,6 +553,7 @@ private:
     void PaintSketchBackground();
     void RestoreSceneBackground();
     void RefreshSimulationPage();
+    void ShowParticleDistanceRow(bool shown);
     // The style and sizing marks from the avatar editor's visibility and tab.
     void UpdateAvatarEditorMarks();
     void UpdateToolBarToggles();

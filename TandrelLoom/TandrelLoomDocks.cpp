@@ -6,10 +6,12 @@
 
 #include "AnimationEditor.h"
 #include "DummyMainFrame.h"
-#include "FabricListWidget.h"
+#include "Dialog/FabricListWidget.h"
 #include "LibraryBrowser/ThumbnailExplorer.h"
 #include "ObjectBrowserDockWidget.h"
 #include "PropertyGrid/PropertyEditorUtil.h"
+#include "PropertyPage/PatternPropertyWidget.h"
+#include "PropertyPage/ShapePropertyWidget.h"
 #include "PropertyPage/SimulationPropertyWidget.h"
 #include "PropertyPage/SketchPropertyWidget.h"
 #include "QtView2D.h"
@@ -54,6 +56,9 @@ const QString kBorderColour = QStringLiteral("#0E0E0E");
 const QString kExtraPageSheet = QStringLiteral("QWidget{background-color: %1;}").arg(QStringLiteral("#2B2B2D"));
 // The stack's page of the scene's simulation settings.
 constexpr int kSimulationPropertyPage = 5;
+constexpr int kPatternPropertyPage = 1;
+// No selection chooses it; it stands at its place in the stack.
+constexpr int kShapePropertyPage = 2;
 
 // Pages wait hidden until the selection chooses them.
 void StackPropertyPage(QStackedLayout& stack, const QString& styleSheet, PropertyEditorUtil* page)
@@ -164,7 +169,11 @@ void TandrelLoom::CreatePropertyEditorDock()
     m_pPropertyStack->addWidget(new QWidget(m_pPropertyContents));
     // Pattern, shape, fabric, avatar, simulation, general, print texture.
     for (int page = 1; page <= 7; ++page) {
-        if (page == kSimulationPropertyPage)
+        if (page == kPatternPropertyPage)
+            StackPropertyPage(*m_pPropertyStack, sheet, new PatternPropertyWidget(m_pPropertyContents));
+        else if (page == kShapePropertyPage)
+            StackPropertyPage(*m_pPropertyStack, sheet, new ShapePropertyWidget(m_pPropertyContents));
+        else if (page == kSimulationPropertyPage)
             StackPropertyPage(*m_pPropertyStack, sheet,
                               new SimulationPropertyWidget(m_pPropertyContents, this, [this]() -> FileDialogs& {
                                   return m_pFiles->GetFileDialogs();

@@ -4,6 +4,7 @@
 #include "AnimationEditor.h"
 #include "ObjectBrowserDockWidget.h"
 #include "PropertyGrid/PropertyEditorUtil.h"
+#include "PropertyPage/PatternPropertyWidget.h"
 #include "QtView3D.h"
 #include "View3DWidget.h"
 
@@ -19,6 +20,7 @@
 #include "TRGraphicsItem/CommentNoteItem.h"
 #include "TRWidget/TRDocking/TRDockWidget.h"
 #include "TRWidget/TRDocking/TRMainDockWidget.h"
+#include "TRWidget/TRPropertyItem.h"
 #include "TRWidget/TRToolBar.h"
 
 #include <QAction>
@@ -130,6 +132,18 @@ void TandrelLoom::RestoreSceneBackground()
     m_isSketchBackground = false;
 }
 
+void TandrelLoom::ShowParticleDistanceRow(bool shown)
+{
+    auto* page = m_pPropertyStack && m_pPropertyStack->count() > 1
+                     ? qobject_cast<PatternPropertyWidget*>(m_pPropertyStack->widget(1))
+                     : nullptr;
+    if (page == nullptr || page->m_particleDistanceRow == nullptr)
+        return;
+    // The distance meshes the cloth, which the animation mode leaves alone.
+    page->m_particleDistanceRow->updateMark = shown;
+    page->m_particleDistanceRow->setVisible(shown);
+}
+
 void TandrelLoom::RefreshSimulationPage()
 {
     // Page 5 is the simulation page.
@@ -152,6 +166,7 @@ void TandrelLoom::OnChangeToSimulationMode()
     ReleaseDocksForMode(oldMode);
     RestoreSceneBackground();
     library.SetApplicationMode(1);
+    ShowParticleDistanceRow(true);
     ApplyPreset(m_simulationPresetIndex);
     RefreshSimulationPage();
     if (auto* measure = findChild<Tandrel::TRToolBar*>(QStringLiteral("Measure ToolBar")))
@@ -188,6 +203,7 @@ void TandrelLoom::OnChangeToSketchMode()
     m_animationPresetIndex = CurrentPresetIndex(*this);
     motion.SetRepeat(false);
     library.SetApplicationMode(2);
+    ShowParticleDistanceRow(true);
 
     static const char* const kSketchTools[] = {"actionPoly_Pen", "actionFree_Pen", "actionComment",
                                                "action_SketchEdit"};
@@ -244,6 +260,7 @@ void TandrelLoom::OnChangeToAnimationMode()
     // recording, the playback and the simulation running.
     ConfirmStopRecording();
     library.SetApplicationMode(0);
+    ShowParticleDistanceRow(false);
     RestoreOrShowModeDocks(0, true);
     CollapseDocksForMode(0);
     ShowToolBarsOfMode(0);

@@ -5,7 +5,7 @@
 #include "AppMessageUnattendedSink.h"
 #include "Dialog/DialogPosFileLoad2.h"
 #include "DummyMainFrame.h"
-#include "FabricListWidget.h"
+#include "Dialog/FabricListWidget.h"
 #include "QtView2D.h"
 #include "QtView3D.h"
 #include "SelectTreeCtrl.h"
@@ -130,8 +130,12 @@ void TandrelLoom::SelectInObjectBrowser(Tandrel::Element* element)
         if (list.empty())
             list = std::move(answer);
     }
-    if (m_pFabricList && list.empty())
-        list = m_pFabricList->CollectSelection();
+    // Always asked, so that the rows take the selection's look.
+    if (m_pFabricList) {
+        std::vector<Tandrel::Element*> fabrics = m_pFabricList->GetSelectedFabrics();
+        if (list.empty())
+            list = std::move(fabrics);
+    }
     ShowPropertiesAndRedraw(list);
 }
 
@@ -142,7 +146,7 @@ void TandrelLoom::ShowProperties(Tandrel::Element* element)
         CollectSelectedPatterns(list);
     } else if (dynamic_cast<Tandrel::Fabric*>(element)) {
         if (m_pFabricList)
-            list = m_pFabricList->CollectSelection();
+            list = m_pFabricList->GetSelectedFabrics();
     } else if (element) {
         list.push_back(element);
     }
@@ -155,38 +159,46 @@ void TandrelLoom::RefreshPropertyWidget()
     ChangePropertyWidget(m_currentPropertyElements, host2D && host2D->hasFocus());
 }
 
-// The fabric list draws its rows from the fabrics on every rebuild; a
-// thumbnail or a name of its own is refreshed by the same rebuild.
-void TandrelLoom::UpdateFabricThumbnail(Tandrel::Fabric*)
+void TandrelLoom::UpdateFabricThumbnail(Tandrel::Fabric* fabric)
 {
-    UpdateFabricListStates();
+    if (m_pFabricList)
+        m_pFabricList->UpdateThumbnail(fabric);
 }
 
 void TandrelLoom::UpdateFabricThumbnails()
 {
-    UpdateFabricListStates();
+    if (m_pFabricList)
+        m_pFabricList->UpdateThumbnails();
 }
 
 void TandrelLoom::UpdateFabricNames()
 {
-    RebuildFabricList();
+    if (m_pFabricList)
+        m_pFabricList->UpdateNames();
 }
 
-void TandrelLoom::UpdateFabricName(Tandrel::Fabric*)
+void TandrelLoom::UpdateFabricName(Tandrel::Fabric* fabric)
 {
-    RebuildFabricList();
+    if (m_pFabricList)
+        m_pFabricList->UpdateName(fabric);
 }
 
 void TandrelLoom::ClearCurrentFabricIndex()
 {
     if (m_pFabricList)
-        m_pFabricList->setCurrentRow(-1);
+        m_pFabricList->SetCurrentIndex(-1);
 }
 
 void TandrelLoom::SetCurrentFabricIndex(int row)
 {
     if (m_pFabricList)
-        m_pFabricList->setCurrentRow(row);
+        m_pFabricList->SetCurrentIndex(row);
+}
+
+void TandrelLoom::DeleteUnusedFabrics()
+{
+    if (m_pFabricList)
+        m_pFabricList->DeleteSelectedFabrics();
 }
 
 void TandrelLoom::ReloadFabrics()

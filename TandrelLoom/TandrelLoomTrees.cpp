@@ -2,7 +2,7 @@
 // fabric list, and the model's selection pushed into them.
 #include "TandrelLoom.h"
 
-#include "FabricListWidget.h"
+#include "Dialog/FabricListWidget.h"
 #include "SelectTreeCtrl.h"
 
 #include "Avatar/Avatar.h"

@@ -176,8 +176,10 @@ void PropertyEditorUtil::MakeSelectionUnique()
 void PropertyEditorUtil::UpdateEditors()
 {
     const std::vector<Element*> elements = GetElements();
-    for (TRSubPropertyItemT* editor : m_editors)
-        editor->UpdateFromObjects(elements);
+    for (TRSubPropertyItemT* editor : m_editors) {
+        if (editor->m_ownerRow == nullptr || editor->m_ownerRow->updateMark)
+            editor->UpdateFromObjects(elements);
+    }
 }
 
 void PropertyEditorUtil::UpdateFromSelection(const std::vector<Element*>& elements)

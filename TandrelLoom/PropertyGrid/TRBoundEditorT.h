@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,9 @@ class TRBoundEditorT : public TRSubPropertyItemT {
 public:
     using Getter = std::function<Value(Model&)>;
     using Setter = std::function<void(Model&, Value)>;
+    // Fills a set with the distinct values the page counts for the mixed
+    // test, in place of the getter's values.
+    using Collector = std::function<void(TRSubPropertyItemT&, std::set<Value>&, const std::vector<Element*>&)>;
 
     TRBoundEditorT(Setter setter, Getter getter, bool undo = true, int updateLevel = 0)
         : m_getter(std::move(getter)), m_setter(std::move(setter)), m_undo(undo), m_updateLevel(updateLevel)
@@ -30,6 +34,7 @@ public:
     Setter m_setter;
     bool m_undo = true;
     int m_updateLevel = 0;
+    Collector m_collector;
 
 protected:
     // The shared part of a refresh: takes the list, and gives the first
@@ -46,7 +51,12 @@ protected:
         return values.front();
     }
 
-    bool Mixed() const { return this->template IsMixed<Model, Value>(m_getter); }
+    bool Mixed()
+    {
+        if (m_collector)
+            return this->template IsMixedCollected<Value>(m_collector);
+        return this->template IsMixed<Model, Value>(m_getter);
+    }
 
     // Return on a shown value acts only on a selection of two or more whose
     // values are not all that value; one that is no number differs always.

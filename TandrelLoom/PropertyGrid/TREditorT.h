@@ -28,7 +28,9 @@ public:
     void UpdateFromObjects(const std::vector<Element*>& objects) override
     {
         const QSignalBlocker blocker(lineEdit);
-        if (const std::optional<Value> first = this->TakeObjects(objects)) {
+        const std::optional<Value> first = this->TakeObjects(objects);
+        TRSubPropertyItemT::StyleCaption(label, this->Mixed());
+        if (first) {
             SetText(*first);
             lineEdit->setCursorPosition(0);
         }

@@ -2,6 +2,7 @@
 
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Material.h"
+#include "Ingredient/Transformer.h"
 #include "Math/vec3.h"
 #include "Math/vec4.h"
 #include "PatternEditor/Model/Line.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QPalette>
 #include <QWidget>
+#include <algorithm>
 
 namespace Tandrel {
 
@@ -57,10 +59,25 @@ std::vector<Element*> TRSubPropertyItemT::LiveObjects() const
     if (m_handles.size() != m_objects.size())
         return m_objects;
     for (const ElementHandle& handle : m_handles) {
-        if (Element* object = handle.Get())
+        Element* object = handle.Get();
+        if (object != nullptr && !IsDetachedFromDocument(object))
             live.push_back(object);
     }
     return live;
+}
+
+bool TRSubPropertyItemT::IsDetachedFromDocument(Element* object)
+{
+    // An undo can take a pattern out of the document while keeping it for
+    // its redo: it lives, but an edit there would reach nothing shown.
+    if (dynamic_cast<Shape2D*>(object) == nullptr)
+        return false;
+    Pattern* owner = FindOwningPattern(object);
+    const PatternEditor* editor = Library::Instance().FindPatternEditor();
+    if (owner == nullptr || editor == nullptr)
+        return false;
+    const PatternList& patterns = editor->GetPatterns();
+    return std::find(patterns.begin(), patterns.end(), owner) == patterns.end();
 }
 
 Editor2D* TRSubPropertyItemT::UndoEditor()

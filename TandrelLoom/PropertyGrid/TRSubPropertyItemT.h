@@ -136,6 +136,65 @@ public:
         WriteAndRecord<Model, Value>(targets, std::move(before), getter, setter, value, undo, updateLevel);
     }
 
+    // Per-line properties: each shape gives one list (a value per selected
+    // outline line, possibly none); one value is written to every selected
+    // line and the record keeps each shape's own list.
+    template <typename Model, typename Item, typename ListGetter>
+    std::vector<std::vector<Item>> CollectLists(const ListGetter& getter) const
+    {
+        std::vector<std::vector<Item>> lists;
+        for (Model* model : CollectObjects<Model>())
+            lists.push_back(std::invoke(getter, *model));
+        return lists;
+    }
+
+    template <typename Model, typename Item, typename ListGetter>
+    std::vector<Item> CollectListValues(const ListGetter& getter) const
+    {
+        std::vector<Item> values;
+        for (const std::vector<Item>& list : CollectLists<Model, Item>(getter))
+            values.insert(values.end(), list.begin(), list.end());
+        return values;
+    }
+
+    // Two shapes agree only with the same values in the same order: one
+    // line against two equal lines is mixed.
+    template <typename Model, typename Item, typename ListGetter>
+    bool IsMixedLists(const ListGetter& getter) const
+    {
+        std::set<std::vector<Item>> distinct;
+        for (Model* model : CollectObjects<Model>()) {
+            distinct.insert(std::invoke(getter, *model));
+            if (distinct.size() > 1)
+                return true;
+        }
+        return false;
+    }
+
+    // before: the lists from a slider press; they count only while they
+    // match the targets one for one, otherwise the current lists stand in.
+    template <typename Model, typename Item, typename ListGetter, typename Setter, typename ListSetter>
+    void SetLinesValue(std::vector<std::vector<Item>> before, ListGetter listGetter, Setter setter,
+                       ListSetter listSetter, const Item& value, bool undo, int updateLevel)
+    {
+        const std::vector<Model*> targets = CollectObjects<Model>();
+        if (targets.empty())
+            return;
+        if (before.size() != targets.size()) {
+            before.clear();
+            for (Model* target : targets)
+                before.push_back(std::invoke(listGetter, *target));
+        }
+        for (Model* target : targets)
+            std::invoke(setter, *target, value);
+        if (undo) {
+            if (Editor2D* editor = UndoEditor())
+                PushUndo(editor, new UnReSetParameter<Model, std::vector<Item>>(editor, targets, std::move(before),
+                                                                              listGetter, listSetter, updateLevel));
+        }
+        RedrawViews();
+    }
+
     // The listed patterns that still live, in list order, as one group: the
     // whole selection is one list for a property of a pattern group.
     PatternList CollectPatternList() const;
@@ -194,6 +253,8 @@ public:
     // Replaces the list (and the handles that tell which of it still lives).
     void SetObjects(const std::vector<Element*>& objects);
     std::vector<Element*> LiveObjects() const;
+    // A shape of a pattern that the pattern editor no longer holds.
+    static bool IsDetachedFromDocument(Element* object);
 
     // Set by the row when it adopts the editor; not owned.
     TRPropertyItem* m_ownerRow = nullptr;

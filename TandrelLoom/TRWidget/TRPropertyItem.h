@@ -25,6 +25,8 @@ public:
     // The main editor draws its own open/close control: no icon column.
     bool isColourRow = false;
     bool hasSubItems = false;
+    // Cleared, the page's refresh passes the row's editor over.
+    bool updateMark = true;
 
 public slots:
     void ShowSubItem(bool show);

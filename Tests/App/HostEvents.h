@@ -2,10 +2,13 @@
 // Mouse and drop events sent to a GL window as the window system delivers
 // them, with the buttons held given in full.
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QTest>
 #include <QWidget>
 
 namespace Tandrel::Test {
@@ -59,6 +62,16 @@ inline bool Drop(QWidget* widget, const QPoint& position, const QMimeData* data)
     QDropEvent drop(QPointF(position), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(widget, &drop);
     return drop.isAccepted();
+}
+
+// Click into the field, type over it and confirm with Return.
+inline void TypeAndReturn(QAbstractSpinBox* field, const QString& text)
+{
+    auto* line = field->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+    QTest::mouseClick(line, Qt::LeftButton);
+    line->selectAll();
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
 }
 
 }  // namespace Tandrel::Test

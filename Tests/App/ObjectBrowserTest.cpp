@@ -442,7 +442,10 @@ TEST_F(ObjectBrowser, EachSelectionGetsItsPropertyPage)
         {{make(23)}, 1, 4},
         {{make(37)}, 1, 6},
         {{&unselected}, 1, 0},
-        {{&selected}, 1, 1},
+        // A selected pattern goes to the pattern page, whose fabric row
+        // finds no row for the pattern's fabric here (the list holds none
+        // of this test's fabrics) and leaves the panel on its empty page.
+        {{&selected}, 1, 0},
         {{make(99)}, 1, 0},
     };
     QStackedLayout* stack = window->GetPropertyStack();

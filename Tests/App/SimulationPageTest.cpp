@@ -4,6 +4,7 @@
 // preset name, ".smp" files through the header's buttons, and the page as
 // it is drawn.
 
+#include "HostEvents.h"
 #include "ShownMainWindowSuite.h"
 
 #include "AnimationEditor.h"
@@ -132,14 +133,7 @@ protected:
     static Tandrel::PatternEditor& Editor() { return *Library::Instance().FindPatternEditor(); }
 
     // Click into the field, type over it and confirm with Return.
-    static void Type(QAbstractSpinBox* field, const QString& text)
-    {
-        auto* line = field->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
-        QTest::mouseClick(line, Qt::LeftButton);
-        line->selectAll();
-        QTest::keyClicks(field, text);
-        QTest::keyClick(field, Qt::Key_Return);
-    }
+    static void Type(QAbstractSpinBox* field, const QString& text) { Tandrel::Test::TypeAndReturn(field, text); }
 
     // Open the list with a click and take the entry with the keyboard.
     static void Choose(QComboBox* combo, const QString& text)

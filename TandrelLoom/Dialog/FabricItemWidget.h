@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QWidget>
+#include <cstdint>
+#include <vector>
+
+class FabricListWidget;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QSpacerItem;
+class QHBoxLayout;
+class TandrelLoom;
+
+namespace Tandrel {
+class Element;
+class Fabric;
+}  // namespace Tandrel
+
+// One row of the fabric list: the fabric's swatch, its name and a delete
+// button. The row keeps the fabric's id and looks it up on every use, so a
+// fabric gone since the last rebuild makes every operation do nothing.
+class FabricItemWidget : public QWidget {
+    Q_OBJECT
+
+public:
+    FabricItemWidget(FabricListWidget* list, TandrelLoom* mainWindow, uint32_t fabricId);
+    ~FabricItemWidget() override;
+
+    Tandrel::Fabric* GetFabric() const;
+    int GetRow() const { return m_row; }
+    void SetStyle(const QString& background, const QString& colour, const QString& font);
+    void ShowName();
+    void ShowThumbnail();
+    void FitNameWidth();
+    QPushButton* GetDeleteButton() const { return m_deleteButton; }
+    QLabel* GetSwatch() const { return m_swatch; }
+
+public slots:
+    void OnDeleteFabric();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void BuildForm();
+    void SnapshotSelection();
+    void Select(Qt::KeyboardModifiers modifiers);
+
+    FabricListWidget* m_list = nullptr;
+    TandrelLoom* m_mainWindow = nullptr;
+    int m_row = -1;
+    uint32_t m_fabricId = 0;
+    bool m_pressed = false;
+    std::vector<Tandrel::Element*> m_pressSelection;
+    QFrame* m_frame = nullptr;
+    QHBoxLayout* m_rowLayout = nullptr;
+    QLabel* m_swatch = nullptr;
+    QLabel* m_name = nullptr;
+    QSpacerItem* m_leftSpacer = nullptr;
+    QSpacerItem* m_rightSpacer = nullptr;
+    QWidget* m_buttonHolder = nullptr;
+    QPushButton* m_deleteButton = nullptr;
+};

@@ -1,0 +1,422 @@
+#include "Dialog/FabricListWidget.h"
+
+#include "Dialog/FabricItemWidget.h"
+#include "TandrelLoom.h"
+#include "ViewDropData.h"
+
+#include "Cloth/ClothController.h"
+#include "Ingredient/ElementRegistry.h"
+#include "Ingredient/Library/Library.h"
+#include "Ingredient/Texture.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Fabric/FaceMaterial.h"
+#include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Fabric/FabricLibrary.h"
+#include "PatternEditor/Model/Pattern.h"
+
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpacerItem>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <memory>
+
+using Tandrel::Element;
+using Tandrel::Fabric;
+using Tandrel::Library;
+
+namespace {
+
+const QString kPanelColour = QStringLiteral("#353537");
+const QString kSelectedColour = QStringLiteral("#222224");
+const QString kTextColour = QStringLiteral("#EAEAEF");
+const QString kUnusedColour = QStringLiteral("#8C8C8E");
+const QString kHighlightColour = QStringLiteral("#FFF08E");
+const QString kBoldFont = QStringLiteral("bold 11px");
+const QString kPlainFont = QStringLiteral("11px");
+const QString kIconFolder = QStringLiteral(":/TandrelLoom/Resources/Property/");
+
+QPushButton* MakeHeaderButton(QWidget* parent, const char* name, const QString& text, int width)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    button->setFixedSize(width, 23);
+    return button;
+}
+
+// A fabric made from a dropped file, or null when the file makes none: a
+// fabric file that does not read, a picture that does not load, any other
+// file.
+std::unique_ptr<Fabric> MakeDroppedFabric(const QString& path)
+{
+    const QString extension = QFileInfo(path).suffix().toLower();
+    if (extension == QLatin1String("fab") || extension == QLatin1String("zfab")) {
+        auto fabric = std::make_unique<Fabric>(path, false, false, false);
+        Tandrel::FabricLibrary target;
+        target.push_back(fabric.get());
+        if (!target.LoadFabricFile(path, false))
+            return nullptr;
+        return fabric;
+    }
+    if (!ViewDropData::IsPictureFile(path))
+        return nullptr;
+    auto fabric = std::make_unique<Fabric>(QString(), true, false, false);
+    Tandrel::FaceMaterial* front = fabric->GetFaceMaterial(0);
+    std::vector<Tandrel::Texture*> previous;
+    std::vector<Tandrel::Texture*> added;
+    if (front == nullptr || !Library::Instance().SetMaterialsTexture({front}, {}, path, false, previous, added, 0))
+        return nullptr;
+    if (const Tandrel::Texture* texture = fabric->GetFaceTexture(0))
+        fabric->SetTextureSize(0, texture->GetSizeMm());
+    return fabric;
+}
+
+}  // namespace
+
+FabricListWidget::FabricListWidget(QWidget* hostPage, TandrelLoom* mainWindow)
+    : QWidget(hostPage), m_hostPage(hostPage), m_mainWindow(mainWindow)
+{
+    BuildForm();
+    setAcceptDrops(true);
+    FitWidth();
+    connect(m_addButton, &QPushButton::clicked, this, &FabricListWidget::OnAddFabric);
+    connect(m_copyButton, &QPushButton::clicked, this, &FabricListWidget::OnCopyFabric);
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+}
+
+FabricListWidget::~FabricListWidget() = default;
+
+void FabricListWidget::BuildForm()
+{
+    setObjectName(QStringLiteral("FabricListWidget"));
+    resize(361, 247);
+    auto* grid = new QGridLayout(this);
+    grid->setObjectName(QStringLiteral("gridLayout"));
+    grid->setSpacing(0);
+    grid->setContentsMargins(0, 0, 0, 0);
+    auto* frame = new QFrame(this);
+    frame->setObjectName(QStringLiteral("frame_FabricListWidget"));
+    frame->setFrameShape(QFrame::NoFrame);
+    frame->setFrameShadow(QFrame::Raised);
+    frame->setLineWidth(0);
+    auto* column = new QVBoxLayout(frame);
+    column->setObjectName(QStringLiteral("verticalLayout"));
+    column->setSpacing(0);
+    column->setContentsMargins(0, 0, 0, 0);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setObjectName(QStringLiteral("horizontalLayout"));
+    buttons->setSpacing(0);
+    buttons->setContentsMargins(buttons->contentsMargins().left(), 1, 1, 6);
+    buttons->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    m_addButton = MakeHeaderButton(frame, "addButton", tr("ADD"), 49);
+    m_addButton->setIcon(QIcon(kIconFolder + QStringLiteral("obj_txtbtn_icon_add_none.png")));
+    buttons->addWidget(m_addButton);
+    m_copyButton = MakeHeaderButton(frame, "copyButton", tr("COPY"), 55);
+    QIcon copyIcon(kIconFolder + QStringLiteral("obj_txtbtn_icon_copy_none.png"));
+    copyIcon.addFile(kIconFolder + QStringLiteral("obj_txtbtn_icon_copy_deact.png"), QSize(), QIcon::Disabled);
+    m_copyButton->setIcon(copyIcon);
+    buttons->addWidget(m_copyButton);
+    column->addLayout(buttons);
+
+    auto* lineRow = new QHBoxLayout;
+    lineRow->setObjectName(QStringLiteral("horizontalLayout_3"));
+    lineRow->setSpacing(0);
+    const QMargins defaults = lineRow->contentsMargins();
+    lineRow->setContentsMargins(defaults.left(), defaults.top(), 8, defaults.bottom());
+    auto* line = new QFrame(frame);
+    line->setObjectName(QStringLiteral("line"));
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setStyleSheet(QStringLiteral("QFrame {border: none; background-image: url(%1); "
+                                       "background-repeat: repeat-x;}")
+                            .arg(QStringLiteral(":TandrelLoom/Resources/Common/img_line.png")));
+    lineRow->addWidget(line);
+    column->addLayout(lineRow);
+
+    m_scrollArea = new QScrollArea(frame);
+    m_scrollArea->setObjectName(QStringLiteral("scrollArea"));
+    m_scrollArea->setWidgetResizable(true);
+    m_scrollArea->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(kPanelColour));
+    m_scrollContents = new QWidget;
+    m_scrollContents->setObjectName(QStringLiteral("scrollAreaWidgetContents"));
+    m_scrollContents->setGeometry(0, 0, 358, 209);
+    auto* contents = new QVBoxLayout(m_scrollContents);
+    contents->setObjectName(QStringLiteral("verticalLayout_2"));
+    contents->setSpacing(0);
+    contents->setContentsMargins(0, 0, 8, 0);
+    auto* inner = new QVBoxLayout;
+    inner->setSpacing(0);
+    m_rowLayout = new QVBoxLayout;
+    m_rowLayout->setObjectName(QStringLiteral("FabricList"));
+    m_rowLayout->setSpacing(0);
+    m_rowLayout->setContentsMargins(0, m_rowLayout->contentsMargins().top(), 0, m_rowLayout->contentsMargins().bottom());
+    inner->addLayout(m_rowLayout);
+    inner->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    contents->addLayout(inner);
+    m_scrollArea->setWidget(m_scrollContents);
+    column->addWidget(m_scrollArea);
+    grid->addWidget(frame, 0, 0);
+}
+
+void FabricListWidget::Rebuild()
+{
+    Library& library = Library::Instance();
+    std::vector<Element*> kept;
+    library.CollectListedFabrics(kept);
+    for (FabricItemWidget* item : m_items) {
+        m_rowLayout->removeWidget(item);
+        item->hide();
+        item->deleteLater();
+    }
+    m_items.clear();
+    for (Fabric* fabric : library.GetFabricList()) {
+        if (fabric == nullptr || !fabric->IsActive())
+            continue;
+        auto* row = new FabricItemWidget(this, m_mainWindow, fabric->GetId());
+        row->setParent(m_scrollContents);
+        m_rowLayout->addWidget(row);
+        m_items.push_back(row);
+    }
+    for (Element* fabric : kept)
+        fabric->Select();
+    UpdateStates();
+    UpdateThumbnails();
+    if (!kept.empty() && m_mainWindow != nullptr) {
+        m_mainWindow->ChangePropertyWidget(kept, false);
+        library.RedrawViews();
+    }
+}
+
+void FabricListWidget::MarkFabricsOfSelection()
+{
+    Library& library = Library::Instance();
+    for (int index = 0; index < library.GetFabricCount(); ++index) {
+        if (Fabric* fabric = library.FindFabricByIndex(index))
+            fabric->SetUsedBySelection(false);
+    }
+    const auto mark = [](const Tandrel::PatternList& patterns) {
+        for (Tandrel::Pattern* pattern : patterns) {
+            if (pattern == nullptr || !pattern->IsSelected())
+                continue;
+            if (Fabric* fabric = pattern->GetFabric())
+                fabric->SetUsedBySelection(true);
+        }
+    };
+    if (Tandrel::PatternEditor* editor = library.FindPatternEditor())
+        mark(editor->GetPatterns());
+    if (Tandrel::ClothController* cloth = library.GetClothController())
+        mark(cloth->GetPatterns());
+}
+
+void FabricListWidget::UpdateCopyButton()
+{
+    const Tandrel::FabricLibrary& fabrics = Library::Instance().GetFabricList();
+    m_copyButton->setEnabled(std::any_of(fabrics.begin(), fabrics.end(),
+                                         [](const Fabric* fabric) { return fabric != nullptr && fabric->IsSelected(); }));
+}
+
+void FabricListWidget::UpdateStates()
+{
+    MarkFabricsOfSelection();
+    Library::Instance().GetFabricList().UpdateInUseFlags();
+    UpdateCopyButton();
+    for (FabricItemWidget* item : m_items) {
+        const Fabric* fabric = item->GetFabric();
+        if (fabric == nullptr)
+            continue;
+        const bool selected = fabric->IsSelected();
+        const bool inUse = fabric->IsInUse();
+        const QString background = selected ? kSelectedColour : kPanelColour;
+        QString colour = inUse ? kTextColour : kUnusedColour;
+        if (inUse && !selected && fabric->IsUsedBySelection())
+            colour = kHighlightColour;
+        const bool bold = selected || (inUse && fabric->IsUsedBySelection());
+        item->SetStyle(background, colour, bold ? kBoldFont : kPlainFont);
+        if (inUse)
+            item->GetDeleteButton()->hide();
+        else if (item->GetRow() != 0)
+            item->GetDeleteButton()->show();
+        item->ShowName();
+        item->FitNameWidth();
+    }
+}
+
+void FabricListWidget::UpdateNames()
+{
+    for (FabricItemWidget* item : m_items)
+        item->ShowName();
+}
+
+void FabricListWidget::UpdateName(Fabric* fabric)
+{
+    if (fabric == nullptr)
+        return;
+    for (FabricItemWidget* item : m_items) {
+        if (item->GetFabric() == fabric)
+            item->ShowName();
+    }
+}
+
+void FabricListWidget::UpdateThumbnail(Fabric* fabric)
+{
+    if (fabric == nullptr)
+        return;
+    for (FabricItemWidget* item : m_items) {
+        if (item->GetFabric() == fabric)
+            item->ShowThumbnail();
+    }
+}
+
+void FabricListWidget::UpdateThumbnails()
+{
+    for (FabricItemWidget* item : m_items)
+        item->ShowThumbnail();
+}
+
+FabricItemWidget* FabricListWidget::GetRow(int row) const
+{
+    return row >= 0 && row < GetRowCount() ? m_items[size_t(row)] : nullptr;
+}
+
+Fabric* FabricListWidget::GetFabricAt(int row) const
+{
+    const FabricItemWidget* item = GetRow(row);
+    return item != nullptr ? item->GetFabric() : nullptr;
+}
+
+int FabricListWidget::GetFabricRow(const Fabric* fabric) const
+{
+    if (fabric == nullptr)
+        return -1;
+    for (const FabricItemWidget* item : m_items) {
+        if (item->GetFabric() == fabric)
+            return item->GetRow();
+    }
+    return -1;
+}
+
+std::vector<Element*> FabricListWidget::GetSelectedFabrics()
+{
+    UpdateStates();
+    std::vector<Element*> selected;
+    for (const FabricItemWidget* item : m_items) {
+        Fabric* fabric = item->GetFabric();
+        if (fabric != nullptr && fabric->IsSelected())
+            selected.push_back(fabric);
+    }
+    return selected;
+}
+
+void FabricListWidget::DeleteSelectedFabrics()
+{
+    Library& library = Library::Instance();
+    library.GetFabricList().UpdateInUseFlags();
+    std::vector<Fabric*> selected;
+    library.GetSelectedListedFabrics(selected);
+    // New patterns take the first row's fabric, and the single delete keeps
+    // it: a deletion of the whole selection keeps it too.
+    const Fabric* first = GetFabricAt(0);
+    std::vector<Fabric*> unused;
+    for (Fabric* fabric : selected) {
+        if (!fabric->IsInUse() && fabric != first)
+            unused.push_back(fabric);
+    }
+    if (!unused.empty())
+        library.DeleteFabrics(unused);
+    if (m_mainWindow != nullptr)
+        m_mainWindow->RebuildFabricList();
+}
+
+void FabricListWidget::OnAddFabric()
+{
+    Library::Instance().AddFabric(new Fabric(QString(), true, false, false), true);
+    Rebuild();
+}
+
+void FabricListWidget::OnCopyFabric()
+{
+    Library& library = Library::Instance();
+    std::vector<Element*> sources;
+    library.CollectListedFabrics(sources);
+    if (sources.empty())
+        return;
+    std::vector<Fabric*> copies;
+    for (Element* source : sources) {
+        auto* fabric = static_cast<Fabric*>(source);
+        auto* copy = new Fabric(fabric->GetName(), true, true, false);
+        const QString name = copy->GetName();
+        copy->Assign(fabric);
+        copy->SetName(name);
+        copies.push_back(copy);
+    }
+    library.AddFabrics(copies);
+    Rebuild();
+}
+
+void FabricListWidget::dragEnterEvent(QDragEnterEvent* event)
+{
+    event->acceptProposedAction();
+}
+
+void FabricListWidget::dragMoveEvent(QDragMoveEvent* event)
+{
+    event->acceptProposedAction();
+}
+
+void FabricListWidget::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    event->accept();
+}
+
+void FabricListWidget::dropEvent(QDropEvent* event)
+{
+    if (ViewDropData::IsBlocked())
+        return;
+    const QMimeData* data = event->mimeData();
+    // Only local files count: HTML and other programs' text are never paths.
+    if (data == nullptr || !data->hasUrls() || data->urls().isEmpty())
+        return;
+    std::vector<std::unique_ptr<Fabric>> made;
+    for (const QUrl& url : data->urls()) {
+        const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
+        if (path.isEmpty())
+            return;
+        if (std::unique_ptr<Fabric> fabric = MakeDroppedFabric(path))
+            made.push_back(std::move(fabric));
+    }
+    event->acceptProposedAction();
+    if (made.empty())
+        return;
+    std::vector<Fabric*> fabrics;
+    for (std::unique_ptr<Fabric>& fabric : made)
+        fabrics.push_back(fabric.release());
+    Library::Instance().AddFabrics(fabrics);
+    Rebuild();
+}
+
+void FabricListWidget::resizeEvent(QResizeEvent* event)
+{
+    FitWidth();
+    for (FabricItemWidget* item : m_items)
+        item->FitNameWidth();
+    QWidget::resizeEvent(event);
+}
+
+void FabricListWidget::FitWidth()
+{
+    if (m_hostPage == nullptr)
+        return;
+    const QMargins host = m_hostPage->contentsMargins();
+    setMaximumWidth(m_hostPage->width() - host.left() - host.right());
+    const QMargins own = m_scrollContents->contentsMargins();
+    m_scrollContents->setMaximumWidth(width() - own.left() - own.right());
+}

@@ -1,0 +1,187 @@
+#include "PropertyPage/ArrangementPropertyWidget.h"
+
+#include "Avatar/Arrangement.h"
+#include "Ingredient/Library/Library.h"
+#include "Ingredient/PatternList.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/UndoScene/UnReSetParameter.h"
+#include "PropertyGrid/TRComboBoxT.h"
+#include "PropertyGrid/TRSpinSliderListT.h"
+#include "PropertyGrid/TRSpinSliderT.h"
+#include "TRWidget/TRPropertyItem.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <cmath>
+
+using Tandrel::Arrangement;
+using Tandrel::Element;
+using Tandrel::Library;
+using Tandrel::Pattern;
+using Tandrel::PatternList;
+using Tandrel::TRPropertyItem;
+
+namespace {
+
+using Choice = Tandrel::TRComboBoxT<Pattern, int>;
+using GroupSlider = Tandrel::TRSpinSliderListT<PatternList, int>;
+using Level = Tandrel::TRSpinSliderT<Pattern, int>;
+
+constexpr int kLevelCentre = 50;
+constexpr float kPositionPerLevel = 0.01f;
+constexpr float kOffsetPerLevel = 2.0f;
+constexpr int kHalfTurn = 180;
+
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("ArrangementPropertyWidget", text);
+}
+
+// The group's mean of one arrangement value.
+template <typename Read>
+float MeanOf(const PatternList& patterns, Read read)
+{
+    if (patterns.empty())
+        return 0.0f;
+    float sum = 0.0f;
+    for (const Pattern* pattern : patterns)
+        sum += read(pattern->GetArrangement());
+    return sum / static_cast<float>(patterns.size());
+}
+
+int PositionLevel(float mean)
+{
+    return kLevelCentre - static_cast<int>(std::trunc(-100.0f * mean));
+}
+
+QStringList PointNames(Pattern&)
+{
+    QStringList names;
+    for (const Arrangement* point : Library::Instance().GetArrangements())
+        names.push_back(point != nullptr ? point->GetName() : QString());
+    names.push_back(Tandrel::TRComboBox::NotAssignedText());
+    return names;
+}
+
+}  // namespace
+
+ArrangementPropertyWidget::ArrangementPropertyWidget(QWidget* parent) : PropertyEditorUtil(parent)
+{
+    SetupFrame(this, Tr("ArrangemenetProperty"), false);
+    setWindowFlags(Qt::FramelessWindowHint);
+
+    // Built without a setter: the choice is written, as one record of whole
+    // arrangements, by ChoosePoint before the editor refreshes the page.
+    m_pointEditor = new Choice(nullptr, &Pattern::GetArrangementPointIndex, &PointNames, Tr("Point Name"), nullptr,
+                               false);
+    m_pointEditor->m_showNotAssigned = true;
+    m_pointEditor->m_listener = this;
+    connect(m_pointEditor, &Tandrel::TRComboBox::TRCurrentIndexChanged, this, &ArrangementPropertyWidget::ChoosePoint);
+    auto* pointRow = new TRPropertyItem;
+    pointRow->AddEditor(m_pointEditor);
+    AppendToLayout(pointRow, GetBaseLayout());
+
+    auto* style = new Choice(&Pattern::SetArrangementType, &Pattern::GetArrangementType,
+                             [](Pattern&) { return QStringList{Tr("Flat"), Tr("Curved")}; }, Tr("Shape Style"));
+    m_dependentRows.push_back(AddRow(style, GetBaseLayout(), true));
+
+    const auto groupRow = [this](GroupSlider* slider) {
+        slider->SetRange(0, 100);
+        m_listEditors.push_back(slider);
+        auto* row = new TRPropertyItem;
+        row->AddEditor(slider);
+        AppendToLayout(row, GetBaseLayout());
+        m_dependentRows.push_back(row);
+    };
+    groupRow(new GroupSlider(
+        [](PatternList& patterns, int level) {
+            patterns.MoveArrangementPositionX(float(level - kLevelCentre) * kPositionPerLevel);
+        },
+        [](PatternList& patterns) {
+            return PositionLevel(MeanOf(patterns, [](const Arrangement& a) { return a.GetPositionX(); }));
+        },
+        Tr("Position X")));
+    groupRow(new GroupSlider(
+        [](PatternList& patterns, int level) {
+            patterns.MoveArrangementPositionY(float(level - kLevelCentre) * kPositionPerLevel);
+        },
+        [](PatternList& patterns) {
+            return PositionLevel(MeanOf(patterns, [](const Arrangement& a) { return a.GetPositionY(); }));
+        },
+        Tr("Position Y")));
+    groupRow(new GroupSlider(
+        [](PatternList& patterns, int level) {
+            patterns.MoveArrangementOffset(float(level - kLevelCentre) * kOffsetPerLevel);
+        },
+        [](PatternList& patterns) {
+            const float mean = MeanOf(patterns, [](const Arrangement& a) { return a.GetOffset(); });
+            return static_cast<int>(std::trunc((mean + 100.0f) * 0.5f));
+        },
+        Tr("Offset")));
+
+    auto* orientation = new Level(
+        [](Pattern& pattern, int level) { pattern.SetArrangementOrientation(float(level - kHalfTurn)); },
+        [](Pattern& pattern) {
+            return static_cast<int>(std::trunc(pattern.GetArrangementOrientation())) + kHalfTurn;
+        },
+        Tr("Orientation"));
+    orientation->SetRange(0, 2 * kHalfTurn);
+    m_dependentRows.push_back(AddRow(orientation, GetBaseLayout(), true));
+
+    auto* spiral = new Choice(&Pattern::SetArrangementSpiralType, &Pattern::GetArrangementSpiralType,
+                              [](Pattern&) { return QStringList{Tr("Even"), Tr("Down"), Tr("Up")}; },
+                              Tr("Spiral Type"));
+    m_dependentRows.push_back(AddRow(spiral, GetBaseLayout(), true));
+}
+
+ArrangementPropertyWidget::~ArrangementPropertyWidget() = default;
+
+void ArrangementPropertyWidget::ChoosePoint(int index)
+{
+    const std::vector<Pattern*> patterns = m_pointEditor->CollectObjects<Pattern>();
+    if (patterns.empty())
+        return;
+    std::vector<Arrangement> before;
+    for (const Pattern* pattern : patterns)
+        before.push_back(pattern->GetArrangement());
+    for (Pattern* pattern : patterns)
+        pattern->SetArrangementPointIndex(index);
+    Library& library = Library::Instance();
+    if (Tandrel::PatternEditor* editor = library.FindPatternEditor()) {
+        editor->PushUndo(new Tandrel::UnReSetParameter<Pattern, Arrangement>(
+            editor, patterns, std::move(before), [](Pattern& pattern) { return Arrangement(pattern.GetArrangement()); },
+            [](Pattern& pattern, Arrangement arrangement) { pattern.SetArrangement(std::move(arrangement)); }));
+    }
+    library.RedrawViews();
+}
+
+void ArrangementPropertyWidget::UpdateFromSelection(const std::vector<Element*>& elements)
+{
+    SetSelection(elements);
+    if (elements.empty()) {
+        hide();
+        return;
+    }
+    show();
+    Element* const leader = elements.front();
+    MakeSelectionUnique();
+    const std::vector<Element*> live = GetElements();
+    if (dynamic_cast<Pattern*>(leader) == nullptr || std::find(live.begin(), live.end(), leader) == live.end())
+        return;
+    PatternList patterns;
+    for (Element* element : live) {
+        if (auto* pattern = dynamic_cast<Pattern*>(element))
+            patterns.push_back(pattern);
+    }
+    m_pointEditor->UpdateFromObjects(live);
+    const QComboBox* combo = m_pointEditor->comboBox;
+    const bool assigned = combo->currentIndex() >= 0 && combo->currentText() != Tandrel::TRComboBox::NotAssignedText();
+    for (TRPropertyItem* row : m_dependentRows)
+        row->setVisible(assigned);
+    if (!assigned)
+        return;
+    UpdateEditors();
+    for (Tandrel::TRSubPropertyItemT* editor : m_listEditors)
+        editor->UpdateFromList(live, &patterns);
+}

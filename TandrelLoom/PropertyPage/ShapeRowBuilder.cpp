@@ -1,0 +1,130 @@
+#include "PropertyPage/ShapeRowBuilder.h"
+
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Model/Shape2D.h"
+#include "PropertyGrid/PropertyEditorUtil.h"
+#include "PropertyGrid/TRCheckboxT.h"
+#include "PropertyGrid/TRCheckboxVT.h"
+#include "PropertyGrid/TRDoubleSpinboxVT.h"
+#include "PropertyGrid/TRSpinSliderT.h"
+#include "PropertyGrid/TRSpinSliderVT.h"
+#include "PropertyPage/PatternPropertyWidget.h"
+#include "TRWidget/TREditor.h"
+#include "TRWidget/TRPropertyItem.h"
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <limits>
+
+using Tandrel::Library;
+using Tandrel::Shape2D;
+using Tandrel::TRPropertyItem;
+
+namespace {
+
+using FoldSlider = Tandrel::TRSpinSliderT<Shape2D, int>;
+using FoldSwitch = Tandrel::TRCheckboxT<Shape2D, bool>;
+using LineSwitch = Tandrel::TRCheckboxVT<Shape2D, bool>;
+using LineSlider = Tandrel::TRSpinSliderVT<Shape2D, int>;
+using LineReal = Tandrel::TRDoubleSpinboxVT<Shape2D, float>;
+
+constexpr double kLongestLength = static_cast<double>(std::numeric_limits<float>::max());
+
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("PatternPropertyWidget", text);
+}
+
+TRPropertyItem* AddTo(PropertyEditorUtil& page, TRPropertyItem* group, QWidget* editor, bool registered)
+{
+    return group != nullptr ? page.AddSubRow(group, editor, registered)
+                            : page.AddRow(editor, page.GetBaseLayout(), registered);
+}
+
+template <typename Slider>
+Slider* Ranged(Slider* slider, int minimum, int maximum)
+{
+    slider->SetRange(minimum, maximum);
+    return slider;
+}
+
+}  // namespace
+
+Tandrel::TREditor* ShapeRowBuilder::AddLineRows(PropertyEditorUtil& page, TRPropertyItem* group,
+                                                const QString& unitSuffix, const std::function<void()>& refresh)
+{
+    auto* lineLength = new Tandrel::TREditor(Tr("Line Length"));
+    lineLength->SetReadOnly(true);
+    lineLength->lineEdit->setStyleSheet(QStringLiteral("color: %1;").arg(QStringLiteral("#FFF08E")));
+    AddTo(page, group, lineLength, false);
+
+    auto* elastic = new LineSwitch(LineSwitch::Reading(&Shape2D::GetSelectedLinesElastic),
+                                   &Shape2D::SetSelectedLinesElastic, &Shape2D::SetSelectedLinesElasticValues,
+                                   Tr("Elastic"));
+    elastic->m_collector = &PatternPropertyWidget::CollectLineElasticFlags;
+    TRPropertyItem* elasticRow = AddTo(page, group, elastic, true);
+
+    auto* strength = Ranged(new LineSlider(LineSlider::Reading(&Shape2D::GetSelectedLinesElasticStrength),
+                                           &Shape2D::SetSelectedLinesElasticStrength,
+                                           &Shape2D::SetSelectedLinesElasticStrengthValues, Tr("Strength")),
+                            1, 100);
+    strength->m_collector = &PatternPropertyWidget::CollectLineStrengths;
+    page.AddSubRow(elasticRow, strength, true);
+
+    auto* ratio = Ranged(new LineSlider(LineSlider::Reading(&Shape2D::GetSelectedLinesElasticRatio),
+                                        &Shape2D::SetSelectedLinesElasticRatio,
+                                        &Shape2D::SetSelectedLinesElasticRatioValues, Tr("Ratio")),
+                         0, 200);
+    ratio->m_collector = &PatternPropertyWidget::CollectLineRatios;
+    page.AddSubRow(elasticRow, ratio, true);
+
+    auto* length = new LineReal(LineReal::Reading(&Shape2D::GetSelectedLinesElasticLength),
+                                &Shape2D::SetSelectedLinesElasticLength, &Shape2D::SetSelectedLinesElasticLengthValues,
+                                Tr("Length") + unitSuffix);
+    {
+        const QSignalBlocker blocker(length->doubleSpinBox);
+        length->SetRange(0.0, kLongestLength);
+    }
+    page.AddSubRow(elasticRow, length, true);
+
+    QObject::connect(length, &Tandrel::TRDoubleSpinbox::editingFinished, &page, refresh);
+    // A slider release or a typed value: either way the length follows.
+    QObject::connect(ratio, &Tandrel::TRSpinSlider::SliderChanged, &page, [ratio, refresh] {
+        if (!ratio->hSlider->isSliderDown())
+            refresh();
+    });
+    QObject::connect(ratio->spinBox, &QSpinBox::editingFinished, &page, refresh);
+    return lineLength;
+}
+
+void ShapeRowBuilder::AddFoldRows(PropertyEditorUtil& page, TRPropertyItem* group,
+                                  void (Shape2D::*setFoldRendering)(bool))
+{
+    auto* strength = Ranged(
+        new FoldSlider(&Shape2D::SetFoldStrengthLevel, &Shape2D::GetFoldStrengthLevel, Tr("Fold Strength")), 0, 100);
+    strength->m_collector = &PatternPropertyWidget::CollectFoldStrengths;
+    page.AddSubRow(group, strength, true);
+    auto* angle = Ranged(new FoldSlider(&Shape2D::SetFoldAngleDegrees, &Shape2D::GetFoldAngleDegrees, Tr("Fold Angle")),
+                         0, 360);
+    angle->m_collector = &PatternPropertyWidget::CollectFoldAngles;
+    page.AddSubRow(group, angle, true);
+    page.AddSubRow(group, new FoldSwitch(setFoldRendering, &Shape2D::IsFoldRendering, Tr("Fold Rendering")), true);
+}
+
+QString ShapeRowBuilder::SelectedLinesLengthText(const std::vector<Tandrel::Element*>& elements)
+{
+    float length = 0.0f;
+    for (Tandrel::Element* element : elements) {
+        if (const auto* shape = dynamic_cast<const Shape2D*>(element))
+            length += shape->GetSelectedLinesLength();
+    }
+    const Library& library = Library::Instance();
+    return QString::number(double(library.ToDisplayUnit(length)), 'f', 2) + library.GetDisplayUnitText();
+}
+
+QString ShapeRowBuilder::UnitSuffix()
+{
+    return QStringLiteral(" (") + Library::Instance().GetDisplayUnitText() + QStringLiteral(")");
+}

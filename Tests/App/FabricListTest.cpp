@@ -1,0 +1,479 @@
+// The object browser's fabric list in the running main window: clicks with
+// and without Control and Shift, the buttons, the delete rules, files
+// dropped as a file manager drops them, and the rows' looks.
+
+#include "HostEvents.h"
+#include "ShownMainWindowSuite.h"
+
+#include "Dialog/FabricItemWidget.h"
+#include "Dialog/FabricListWidget.h"
+#include "Dialog/FabricSelectorWidget.h"
+#include "PropertyPage/PatternPropertyWidget.h"
+
+#include "Common/TRProgressManager.h"
+#include "GuiBase/View2DBase.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Undo/UnReSelection.h"
+#include "PatternEditor/Undo/UndoRecordBuilders.h"
+#include "PatternEditor/UndoScene/UnReChangeFabric.h"
+#include "Support/FabricTestScope.h"
+#include "Support/RecordingProgressDisplay.h"
+#include "TRWidget/TRSpinbox.h"
+#include "Ingredient/Texture.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using Tandrel::Fabric;
+using Tandrel::Library;
+using Tandrel::Pattern;
+using Tandrel::vec2;
+
+class FabricList : public ShownMainWindowSuite<FabricList> {
+protected:
+    void SetUp() override
+    {
+        ShownMainWindowSuite::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        // As the program's start-up does: adding fabrics is recorded.
+        Tandrel::InstallUndoRecordBuilders();
+        ASSERT_TRUE(m_files.isValid());
+        Library::Instance().SetApplicationMode(1);
+        m_scope = std::make_unique<Tandrel::Test::FabricTestScope>();
+        m_list = s_built->window->GetFabricList();
+        ASSERT_NE(m_list, nullptr);
+    }
+    void TearDown() override
+    {
+        if (s_built == nullptr)
+            return;
+        s_built->window->ChangePropertyWidget({}, false);
+        if (Editor() != nullptr)
+            Editor()->ClearAll();
+        m_scope.reset();
+        m_list->SetCurrentIndex(-1);
+        m_list->Rebuild();
+    }
+
+    static Tandrel::PatternEditor* Editor()
+    {
+        Tandrel::View2DBase* view = s_built->window->GetView2D();
+        return view != nullptr ? view->m_Editor : nullptr;
+    }
+    // The given number of listed fabrics, "F0", "F1", ..., as rows.
+    std::vector<Fabric*> MakeFabrics(int count)
+    {
+        std::vector<Fabric*> fabrics;
+        for (int i = 0; i < count; ++i)
+            fabrics.push_back(m_scope->Make(QStringLiteral("F%1").arg(i).toLatin1().constData()));
+        m_list->Rebuild();
+        QApplication::processEvents();
+        return fabrics;
+    }
+    FabricItemWidget* Row(int row) const { return m_list->GetRow(row); }
+    void Click(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        FabricItemWidget* item = Row(row);
+        ASSERT_NE(item, nullptr);
+        QTest::mouseClick(item, Qt::LeftButton, modifiers, QPoint(5, 5));
+    }
+    static int Records() { return Editor()->GetCurrentStackPosition(); }
+    static std::vector<bool> Selected(const std::vector<Fabric*>& fabrics)
+    {
+        std::vector<bool> flags;
+        for (const Fabric* fabric : fabrics)
+            flags.push_back(fabric->IsSelected());
+        return flags;
+    }
+    QString WritePlainFab(const QString& name) const
+    {
+        const QString path = m_files.filePath(name);
+        Fabric source(QStringLiteral("Source"));
+        FILE* file = std::fopen(QFile::encodeName(path).constData(), "wb");
+        if (file == nullptr)
+            return QString();
+        const int32_t version = static_cast<int32_t>(Fabric::kFabricFileVersion);
+        const bool written = std::fwrite(&version, sizeof version, 1, file) == 1 && source.WriteBody(file);
+        std::fclose(file);
+        return written ? path : QString();
+    }
+    QString WritePicture(const QString& name, const QSize& size) const
+    {
+        const QString path = m_files.filePath(name);
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        return picture.save(path) ? path : QString();
+    }
+    static std::unique_ptr<QMimeData> Files(const QStringList& paths)
+    {
+        auto data = std::make_unique<QMimeData>();
+        QList<QUrl> urls;
+        for (const QString& path : paths)
+            urls.push_back(QUrl::fromLocalFile(path));
+        data->setUrls(urls);
+        return data;
+    }
+    bool DropOn(QWidget* target, const QMimeData* data) const
+    {
+        return Tandrel::Test::Drop(target, QPoint(5, 5), data);
+    }
+
+    QTemporaryDir m_files;
+    std::unique_ptr<Tandrel::Test::FabricTestScope> m_scope;
+    FabricListWidget* m_list = nullptr;
+};
+
+TEST_F(FabricList, ClicksSelectAsTheModifiersSay)
+{
+    const std::vector<Fabric*> fabrics = MakeFabrics(7);
+    auto* piece = new Pattern(std::vector<vec2>{vec2(0, 0), vec2(100, 0), vec2(100, 80), vec2(0, 80)});
+    Editor()->GetPatterns().AddPattern(piece, Editor());
+    Editor()->m_RetiredPatterns.push_back(piece);
+
+    struct Case {
+        const char* name;
+        std::vector<bool> before;
+        int current;
+        int row;
+        Qt::KeyboardModifiers modifiers;
+        std::vector<bool> after;
+        int currentAfter;
+        bool recorded;
+    };
+    const std::vector<bool> none(7, false);
+    const Case cases[] = {
+        {"plain click selects only the row", {true, false, true, false, false, false, false}, -1, 3, Qt::NoModifier,
+         {false, false, false, true, false, false, false}, 3, true},
+        {"plain click again changes nothing", {false, false, false, true, false, false, false}, 3, 3, Qt::NoModifier,
+         {false, false, false, true, false, false, false}, 3, false},
+        {"control adds", {false, true, false, false, false, false, false}, 1, 4, Qt::ControlModifier,
+         {false, true, false, false, true, false, false}, 4, true},
+        {"control takes away", {false, true, false, false, true, false, false}, 4, 1, Qt::ControlModifier,
+         {false, false, false, false, true, false, false}, 4, true},
+        {"shift spans from the current row", {true, false, true, false, false, false, false}, 2, 5, Qt::ShiftModifier,
+         {true, false, true, true, true, true, false}, 5, true},
+        {"shift without a current row adds", {true, false, false, false, false, false, false}, -1, 6, Qt::ShiftModifier,
+         {true, false, false, false, false, false, true}, 6, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Library::Instance().UnselectAll();
+        for (size_t i = 0; i < fabrics.size(); ++i) {
+            if (c.before[i])
+                fabrics[i]->Select();
+        }
+        piece->Select();
+        if (c.modifiers != Qt::NoModifier || !c.recorded)
+            piece->Unselect();
+        m_list->SetCurrentIndex(c.current);
+        const int records = Records();
+        Click(c.row, c.modifiers);
+        EXPECT_EQ(Selected(fabrics), c.after);
+        EXPECT_EQ(m_list->GetCurrentIndex(), c.currentAfter);
+        EXPECT_EQ(Records(), records + (c.recorded ? 1 : 0));
+        if (c.recorded) {
+            EXPECT_NE(dynamic_cast<const Tandrel::UnReSelection*>(Editor()->GetUndoStack()[size_t(Records())]),
+                      nullptr);
+        }
+        EXPECT_FALSE(piece->IsSelected());
+    }
+    // The fabric page follows the click.
+    EXPECT_EQ(s_built->window->GetPropertyStack()->currentIndex(), 3);
+}
+
+TEST_F(FabricList, RowZeroKeepsItsFabric)
+{
+    const std::vector<Fabric*> one = MakeFabrics(1);
+    EXPECT_TRUE(Row(0)->GetDeleteButton()->isHidden());
+    Row(0)->OnDeleteFabric();
+    m_list->Rebuild();
+    EXPECT_TRUE(one[0]->IsActive());
+    ASSERT_EQ(m_list->GetRowCount(), 1);
+
+    const std::vector<Fabric*> more = MakeFabrics(2);
+    ASSERT_EQ(m_list->GetRowCount(), 3);
+    EXPECT_TRUE(Row(0)->GetDeleteButton()->isHidden());
+    EXPECT_FALSE(Row(1)->GetDeleteButton()->isHidden());
+    // Deleting a selection of every fabric keeps the first row's.
+    for (Fabric* fabric : {one[0], more[0], more[1]})
+        fabric->Select();
+    m_list->DeleteSelectedFabrics();
+    EXPECT_TRUE(one[0]->IsActive());
+    EXPECT_FALSE(more[0]->IsActive());
+    EXPECT_FALSE(more[1]->IsActive());
+    EXPECT_EQ(m_list->GetRowCount(), 1);
+    EXPECT_EQ(m_list->GetFabricAt(0), one[0]);
+}
+
+TEST_F(FabricList, CopiesAreNumberedAndNeedASelection)
+{
+    const std::vector<Fabric*> fabrics = MakeFabrics(2);
+    Library::Instance().UnselectAll();
+    m_list->UpdateStates();
+    auto* copy = m_list->findChild<QPushButton*>(QStringLiteral("copyButton"));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_FALSE(copy->isEnabled());
+
+    Click(1);
+    EXPECT_TRUE(copy->isEnabled());
+    QTest::mouseClick(copy, Qt::LeftButton);
+    ASSERT_EQ(m_list->GetRowCount(), 3);
+    Fabric* first = m_list->GetFabricAt(2);
+    m_scope->Keep(first);
+    EXPECT_EQ(first->GetName(), QStringLiteral("F1_(1)"));
+
+    Click(1);
+    QTest::mouseClick(copy, Qt::LeftButton);
+    ASSERT_EQ(m_list->GetRowCount(), 4);
+    m_scope->Keep(m_list->GetFabricAt(3));
+    EXPECT_EQ(m_list->GetFabricAt(3)->GetName(), QStringLiteral("F1_(2)"));
+}
+
+TEST_F(FabricList, DroppedFabricFilesBecomeSelectedFabricsInOneRecord)
+{
+    MakeFabrics(1);
+    const QString a = WritePlainFab(QStringLiteral("Denim.fab"));
+    const QString b = WritePlainFab(QStringLiteral("Linen.fab"));
+    const QString text = m_files.filePath(QStringLiteral("notes.txt"));
+    QFile notes(text);
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("not a fabric");
+    notes.close();
+    ASSERT_FALSE(a.isEmpty());
+    ASSERT_FALSE(b.isEmpty());
+    const int records = Records();
+
+    EXPECT_TRUE(DropOn(m_list, Files({a, text, b}).get()));
+
+    ASSERT_EQ(m_list->GetRowCount(), 3);
+    EXPECT_EQ(Records(), records + 1);
+    for (int row : {1, 2}) {
+        Fabric* added = m_list->GetFabricAt(row);
+        m_scope->Keep(added);
+        EXPECT_TRUE(added->IsSelected());
+    }
+    EXPECT_EQ(m_list->GetFabricAt(1)->GetName(), QStringLiteral("Denim"));
+    EXPECT_FALSE(m_list->GetFabricAt(0)->IsSelected());
+}
+
+TEST_F(FabricList, DropsThatNameNoLocalFileOrComeWhileBusyAddNothing)
+{
+    MakeFabrics(1);
+    const QString truncated = m_files.filePath(QStringLiteral("cut.fab"));
+    {
+        const QString whole = WritePlainFab(QStringLiteral("whole.fab"));
+        QFile source(whole);
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        const QByteArray bytes = source.readAll();
+        QFile cut(truncated);
+        ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+        cut.write(bytes.left(bytes.size() / 2));
+    }
+    const QString svg = m_files.filePath(QStringLiteral("shape.svg"));
+    {
+        QFile file(svg);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"/>");
+    }
+    const QString fab = WritePlainFab(QStringLiteral("Denim.fab"));
+    auto html = std::make_unique<QMimeData>();
+    html->setHtml(fab);
+    html->setText(fab);
+    auto remote = std::make_unique<QMimeData>();
+    remote->setUrls({QUrl(QStringLiteral("https://example.com/Denim.fab"))});
+
+    const int records = Records();
+    for (const QMimeData* data : {html.get(), remote.get(), Files({truncated}).release(), Files({svg}).release()}) {
+        DropOn(m_list, data);
+        if (data != html.get() && data != remote.get())
+            delete data;
+    }
+    Tandrel::Test::RecordingProgressDisplayFactory displays;
+    Library& library = Library::Instance();
+    library.CreateProgressManager(s_built->window);
+    library.GetProgressManager()->Begin(false);
+    ASSERT_TRUE(library.GetProgressManager()->IsShowing());
+    DropOn(m_list, Files({fab}).get());
+    library.GetProgressManager()->End();
+    library.CreateProgressManager(nullptr);
+
+    EXPECT_EQ(m_list->GetRowCount(), 1);
+    EXPECT_EQ(Records(), records);
+}
+
+TEST_F(FabricList, PicturesDroppedOnRowsTextureTheSelectionOrTheRowAlone)
+{
+    const std::vector<Fabric*> fabrics = MakeFabrics(4);
+    const QString picture = WritePicture(QStringLiteral("weave.png"), QSize(8, 8));
+    ASSERT_FALSE(picture.isEmpty());
+    const auto textured = [&fabrics, &picture] {
+        std::vector<bool> flags;
+        for (Fabric* fabric : fabrics) {
+            const Tandrel::Texture* texture = fabric->GetFaceTexture(0);
+            flags.push_back(texture != nullptr && texture->GetFilePath() == picture);
+        }
+        return flags;
+    };
+    for (int row : {0, 1, 2})
+        fabrics[size_t(row)]->Select();
+    EXPECT_TRUE(DropOn(Row(1), Files({picture}).get()));
+    EXPECT_EQ(textured(), (std::vector<bool>{true, true, true, false}));
+
+    // An unselected row: only its fabric, and it alone is selected.
+    const QString other = WritePicture(QStringLiteral("plain.png"), QSize(8, 8));
+    EXPECT_TRUE(DropOn(Row(3), Files({other}).get()));
+    EXPECT_EQ(Selected(fabrics), (std::vector<bool>{false, false, false, true}));
+    EXPECT_EQ(textured(), (std::vector<bool>{true, true, true, false}));
+    EXPECT_EQ(fabrics[3]->GetFaceTexture(0)->GetFilePath(), other);
+}
+
+TEST_F(FabricList, TheSelectedPatternsFabricIsHighlighted)
+{
+    const std::vector<Fabric*> fabrics = MakeFabrics(3);
+    auto* piece = new Pattern(std::vector<vec2>{vec2(0, 0), vec2(100, 0), vec2(100, 80), vec2(0, 80)});
+    Editor()->GetPatterns().AddPattern(piece, Editor());
+    Editor()->m_RetiredPatterns.push_back(piece);
+    piece->SetFabric(fabrics[1]);
+    Library::Instance().UnselectAll();
+    piece->Select();
+    m_list->UpdateStates();
+    EXPECT_TRUE(Row(1)->findChild<QFrame*>(QStringLiteral("frame_Fabric"))->styleSheet().contains(
+        QStringLiteral("#FFF08E")));
+    EXPECT_FALSE(Row(2)->findChild<QFrame*>(QStringLiteral("frame_Fabric"))->styleSheet().contains(
+        QStringLiteral("#FFF08E")));
+    // A used fabric offers no delete.
+    EXPECT_TRUE(Row(1)->GetDeleteButton()->isHidden());
+    EXPECT_FALSE(Row(2)->GetDeleteButton()->isHidden());
+}
+
+TEST_F(FabricList, TheSelectorAssignsTheChosenFabricToThePatternsThatLackIt)
+{
+    const std::vector<Fabric*> fabrics = MakeFabrics(3);
+    std::vector<Pattern*> pieces;
+    for (float x : {0.0f, 200.0f, 400.0f}) {
+        auto* piece = new Pattern(std::vector<vec2>{vec2(x, 0), vec2(x + 100, 0), vec2(x + 100, 80), vec2(x, 80)});
+        Editor()->GetPatterns().AddPattern(piece, Editor());
+        Editor()->m_RetiredPatterns.push_back(piece);
+        piece->SetFabric(fabrics[0]);
+        pieces.push_back(piece);
+    }
+    // The selector shows the fabric of the first piece in the page's order.
+    std::sort(pieces.begin(), pieces.end());
+    pieces[2]->SetFabric(fabrics[2]);
+    Library::Instance().UnselectAll();
+    for (Pattern* piece : pieces)
+        piece->Select();
+    s_built->window->ChangePropertyWidget({pieces.begin(), pieces.end()}, false);
+    auto* page = qobject_cast<PatternPropertyWidget*>(s_built->window->GetPropertyStack()->currentWidget());
+    ASSERT_NE(page, nullptr);
+    auto* selector = page->findChild<FabricSelectorWidget*>();
+    ASSERT_NE(selector, nullptr);
+    QComboBox* combo = selector->GetCombo();
+    ASSERT_EQ(combo->count(), 3);
+    EXPECT_EQ(combo->itemText(1), QStringLiteral(" F1"));
+
+    const int records = Records();
+    combo->setCurrentIndex(combo->currentIndex());
+    EXPECT_EQ(Records(), records);
+    EXPECT_EQ(combo->currentIndex(), 0);
+    combo->setCurrentIndex(2);
+    ASSERT_EQ(Records(), records + 1);
+    EXPECT_NE(dynamic_cast<const Tandrel::UnReChangeFabric*>(Editor()->GetUndoStack()[size_t(Records())]), nullptr);
+    for (Pattern* piece : pieces)
+        EXPECT_EQ(piece->GetFabric(), fabrics[2]);
+    Editor()->Undo();
+    EXPECT_EQ(pieces[0]->GetFabric(), fabrics[0]);
+    EXPECT_EQ(pieces[2]->GetFabric(), fabrics[2]);
+}
+
+// Whether some pixel of the widget, as drawn, is the colour (within a few
+// levels for the text's antialiasing).
+bool ShowsColour(QWidget* widget, const QColor& colour)
+{
+    const QImage drawn = widget->grab().toImage();
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QColor pixel = drawn.pixelColor(x, y);
+            if (std::abs(pixel.red() - colour.red()) <= 8 && std::abs(pixel.green() - colour.green()) <= 8 &&
+                std::abs(pixel.blue() - colour.blue()) <= 8)
+                return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(FabricList, RowsAndThePatternPageAreDrawnInTheirColours)
+{
+    const std::vector<Fabric*> fabrics = MakeFabrics(3);
+    Click(1);
+    QApplication::processEvents();
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        QLabel* swatch = Row(row)->GetSwatch();
+        ASSERT_TRUE(swatch->isVisible());
+        const QPixmap* thumbnail = fabrics[size_t(row)]->GetThumbnail();
+        if (thumbnail != nullptr && !thumbnail->isNull()) {
+            const QImage shown = swatch->grab().toImage();
+            const QImage expected = thumbnail->toImage().scaled(swatch->size());
+            EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2).rgb() & 0xF0F0F0,
+                      expected.pixelColor(expected.width() / 2, expected.height() / 2).rgb() & 0xF0F0F0);
+        }
+        auto* frame = Row(row)->findChild<QFrame*>(QStringLiteral("frame_Fabric"));
+        const QImage row0 = frame->grab().toImage();
+        // The selected row on the dark background, the others on the panel's.
+        const QColor corner = row0.pixelColor(row0.width() - 2, 1);
+        EXPECT_EQ(corner.name().toUpper(), row == 1 ? QStringLiteral("#222224") : QStringLiteral("#353537"));
+    }
+
+    // Two patterns on different layers: the caption in the mixed colour;
+    // equal layers: the value in the highlight colour.
+    std::vector<Pattern*> pieces;
+    for (float x : {0.0f, 200.0f}) {
+        auto* piece = new Pattern(std::vector<vec2>{vec2(x, 0), vec2(x + 100, 0), vec2(x + 100, 80), vec2(x, 80)});
+        Editor()->GetPatterns().AddPattern(piece, Editor());
+        Editor()->m_RetiredPatterns.push_back(piece);
+        piece->SetFabric(fabrics[0]);
+        pieces.push_back(piece);
+    }
+    for (Pattern* piece : pieces)
+        piece->Select();
+    pieces[0]->SetLayer(1);
+    pieces[1]->SetLayer(2);
+    s_built->window->ChangePropertyWidget({pieces[0], pieces[1]}, false);
+    auto* page = qobject_cast<PatternPropertyWidget*>(s_built->window->GetPropertyStack()->currentWidget());
+    ASSERT_NE(page, nullptr);
+    Tandrel::TRSpinbox* layer = nullptr;
+    for (auto* editor : page->findChildren<Tandrel::TRSpinbox*>()) {
+        if (editor->label->text() == QStringLiteral("Layer"))
+            layer = editor;
+    }
+    ASSERT_NE(layer, nullptr);
+    QApplication::processEvents();
+    EXPECT_TRUE(ShowsColour(layer->label, QColor(QStringLiteral("#E35B00"))));
+    pieces[1]->SetLayer(1);
+    s_built->window->ChangePropertyWidget({pieces[0], pieces[1]}, false);
+    QApplication::processEvents();
+    EXPECT_FALSE(ShowsColour(layer->label, QColor(QStringLiteral("#E35B00"))));
+    EXPECT_TRUE(ShowsColour(layer->spinBox, QColor(QStringLiteral("#FFF08E"))));
+}
+
+}  // namespace
