@@ -56,9 +56,9 @@ bool IsPlainShape(const Element* element)
 }
 
 // Values the model pushes into a running cloth go to the current one.
-Tandrel::ClothController* CurrentCloth()
+Tandrel::GarmentCloth* CurrentCloth()
 {
-    return Library::Instance().GetClothController();
+    return Library::Instance().GetGarmentCloth();
 }
 
 // A real row's range and shown decimals; the decimals are set without an

@@ -1,5 +1,6 @@
 #include "PatternEditor/Fabric/PatternPhysicalProperty.h"
 
+#include "Common/FileCloser.h"
 #include "Common/FileHeader.h"
 #include "Common/PathUtility.h"
 #include "Common/RecordIO.h"
@@ -12,14 +13,6 @@
 namespace Tandrel {
 
 namespace {
-
-struct StreamCloser {
-    void operator()(FILE* file) const
-    {
-        if (file)
-            std::fclose(file);
-    }
-};
 
 QString PresetNameFromPath(const QString& path)
 {
@@ -94,7 +87,7 @@ bool PatternPhysicalProperty::ReadPreset(const QString& path)
             return false;
         return ReadPresetBody(file, static_cast<unsigned>(version), path);
     }
-    std::unique_ptr<FILE, StreamCloser> file(OpenFileByMode(path, "r"));
+    std::unique_ptr<FILE, FileCloser> file(OpenFileByMode(path, "r"));
     if (!file)
         return false;
     const ScopedCNumericLocale cLocale;

@@ -2,6 +2,7 @@
 // and .zfab files.
 #include "PatternEditor/Fabric/Fabric.h"
 
+#include "Common/FileCloser.h"
 #include "Common/FileHeader.h"
 #include "Common/MessageBox.h"
 #include "Common/PathUtility.h"
@@ -98,10 +99,7 @@ private:
     QStringList m_kept;
 };
 
-struct StreamCloser {
-    void operator()(FILE* file) const { std::fclose(file); }
-};
-using OwnedStream = std::unique_ptr<FILE, StreamCloser>;
+using OwnedStream = std::unique_ptr<FILE, FileCloser>;
 
 // A stream that ended or failed inside a record.
 bool StreamFailed(FILE* file)
