@@ -182,6 +182,18 @@ void PropertyEditorUtil::UpdateEditors()
     }
 }
 
+bool PropertyEditorUtil::ShowForSelection(const std::vector<Element*>& elements)
+{
+    SetSelection(elements);
+    if (elements.empty()) {
+        hide();
+        return false;
+    }
+    show();
+    MakeSelectionUnique();
+    return true;
+}
+
 void PropertyEditorUtil::UpdateFromSelection(const std::vector<Element*>& elements)
 {
     SetSelection(elements);

@@ -56,6 +56,9 @@ public:
 
 protected:
     void SetSelection(const std::vector<Tandrel::Element*>& elements);
+    // A page shows for a selection, each element once, and hides for none;
+    // false when hidden.
+    bool ShowForSelection(const std::vector<Tandrel::Element*>& elements);
     // Hands the kept selection to the registered editors in their order.
     void UpdateEditors();
     void Register(QWidget* editor);

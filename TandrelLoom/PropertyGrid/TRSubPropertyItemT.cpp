@@ -74,7 +74,8 @@ bool TRSubPropertyItemT::IsDetachedFromDocument(Element* object)
         return false;
     Pattern* owner = FindOwningPattern(object);
     const PatternEditor* editor = Library::Instance().FindPatternEditor();
-    if (owner == nullptr || editor == nullptr)
+    // A pattern the editor never took in (one made on its own) is not out.
+    if (owner == nullptr || editor == nullptr || owner->GetParent() != editor)
         return false;
     const PatternList& patterns = editor->GetPatterns();
     return std::find(patterns.begin(), patterns.end(), owner) == patterns.end();

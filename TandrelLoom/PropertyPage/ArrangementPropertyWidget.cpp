@@ -158,14 +158,9 @@ void ArrangementPropertyWidget::ChoosePoint(int index)
 
 void ArrangementPropertyWidget::UpdateFromSelection(const std::vector<Element*>& elements)
 {
-    SetSelection(elements);
-    if (elements.empty()) {
-        hide();
+    Element* const leader = elements.empty() ? nullptr : elements.front();
+    if (!ShowForSelection(elements))
         return;
-    }
-    show();
-    Element* const leader = elements.front();
-    MakeSelectionUnique();
     const std::vector<Element*> live = GetElements();
     if (dynamic_cast<Pattern*>(leader) == nullptr || std::find(live.begin(), live.end(), leader) == live.end())
         return;

@@ -199,14 +199,9 @@ void PatternPropertyWidget::BuildSimulationRows(TRPropertyItem* group)
 
 void PatternPropertyWidget::UpdateFromSelection(const std::vector<Element*>& elements)
 {
-    SetSelection(elements);
-    if (elements.empty()) {
-        hide();
+    Element* const leader = elements.empty() ? nullptr : elements.front();
+    if (!ShowForSelection(elements))
         return;
-    }
-    show();
-    Element* const leader = elements.front();
-    MakeSelectionUnique();
     UpdateEditors();
     const std::vector<Element*> live = GetElements();
     if (live.empty())

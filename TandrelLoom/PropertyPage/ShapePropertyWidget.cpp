@@ -32,13 +32,8 @@ ShapePropertyWidget::~ShapePropertyWidget() = default;
 
 void ShapePropertyWidget::UpdateFromSelection(const std::vector<Element*>& elements)
 {
-    SetSelection(elements);
-    if (elements.empty()) {
-        hide();
+    if (!ShowForSelection(elements))
         return;
-    }
-    show();
-    MakeSelectionUnique();
     UpdateEditors();
     const std::vector<Element*> live = GetElements();
     m_foldGroup->setVisible(std::any_of(live.begin(), live.end(), [](const Element* element) {

@@ -90,12 +90,6 @@ SketchPropertyWidget::~SketchPropertyWidget() = default;
 
 void SketchPropertyWidget::UpdateFromSelection(const std::vector<Element*>& elements)
 {
-    SetSelection(elements);
-    if (elements.empty()) {
-        hide();
-        return;
-    }
-    show();
-    MakeSelectionUnique();
-    UpdateEditors();
+    if (ShowForSelection(elements))
+        UpdateEditors();
 }
