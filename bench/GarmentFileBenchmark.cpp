@@ -8,6 +8,7 @@
 #include "Common/FileHeader.h"
 #include "Common/MessageSink.h"
 #include "Ingredient/Image.h"
+#include "Ingredient/ImageLibrary.h"
 #include "Ingredient/Texture.h"
 #include "PatternEditor/Fabric/FaceMaterial.h"
 #include "PatternEditor/Fabric/Fabric.h"

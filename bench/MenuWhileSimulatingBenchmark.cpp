@@ -20,9 +20,11 @@
 #include "View2DWidget.h"
 #include "View3DWidget.h"
 
+#include "Avatar/Avatar.h"
 #include "Cloth/ClothController.h"
 #include "Common/PathUtility.h"
 #include "Ingredient/Library/Library.h"
+#include "Ingredient/SimulationProperties.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 #include "Support/EditorGarment.h"
 
