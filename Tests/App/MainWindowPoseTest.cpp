@@ -8,6 +8,7 @@
 #include "TRWidget/TitleBar.h"
 
 #include "Avatar/Avatar.h"
+#include "Common/PathUtility.h"
 #include "GuiBase/View3DBase.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer3D.h"
@@ -18,6 +19,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <map>
 
 namespace MainWindowPoseTests {
 
@@ -160,6 +165,160 @@ TEST_F(MainWindowPose, APoseForAnotherSkeletonIsAskedInTheLoadTypeDialog)
     EXPECT_EQ(window->titles, QStringList{QStringLiteral("Load Pose Type")});
     EXPECT_EQ(barTitle, QStringLiteral("Load Pose Type"));
     EXPECT_EQ(loadType, 1);
+}
+
+// The mannequin under a pose made for a larger skeleton with a joint of
+// another name.
+class MannequinPose : public MainWindowPose {
+protected:
+    void SetUp() override
+    {
+        MainWindowPose::SetUp();
+        Tandrel::View3DBase* scene = window->GetScene3D();
+        ASSERT_NE(scene, nullptr);
+        ASSERT_TRUE(scene->LoadAvatarStyle(
+            Tandrel::GetApplicationDirPath() + QStringLiteral("Model/Avatar/AVT/woman_west_V0_2_7.avt"), false, true));
+        avatarRoot = Library::Instance().GetAvatar().GetRoot();
+        ASSERT_NE(avatarRoot, nullptr);
+        ForEachJoint([this](Transformer3D& joint, Transformer3D*) { joints.push_back(&joint); });
+        ASSERT_GT(joints.size(), 10u);
+    }
+    void TearDown() override
+    {
+        // The avatar is the window's; only the unused little tree is ours.
+        Tandrel::Avatar::DeleteSubtree(root);
+        built.reset();
+    }
+
+    void ForEachJoint(const std::function<void(Transformer3D&, Transformer3D*)>& visit) const
+    {
+        const std::function<void(Transformer3D&)> walk = [&](Transformer3D& parent) {
+            for (Tandrel::Transformer* child : parent.GetChildren()) {
+                if (auto* joint = dynamic_cast<Transformer3D*>(child)) {
+                    visit(*joint, &parent);
+                    walk(*joint);
+                }
+            }
+        };
+        walk(*avatarRoot);
+    }
+    // Each joint's distance from its parent joint, by name.
+    std::map<QString, float> BoneLengths() const
+    {
+        avatarRoot->UpdateWorldMatrix();
+        std::map<QString, float> lengths;
+        ForEachJoint([&](Transformer3D& joint, Transformer3D* parent) {
+            if (parent != avatarRoot)
+                lengths[joint.GetName()] = (joint.GetPosition() - parent->GetPosition()).Length();
+        });
+        return lengths;
+    }
+    // Writes, as a text pose, the mannequin's pose with every bone a quarter
+    // longer, the rotated joint turned 40 degrees and the last joint renamed.
+    QString WriteLargerSkeletonPose(const Transformer3D& rotated)
+    {
+        Tandrel::Avatar& avatar = Library::Instance().GetAvatar();
+        std::vector<Transformer3D*> live;
+        std::vector<Transformer3D*> bind;
+        avatar.GetRoot()->CollectActiveNodes(live);
+        EXPECT_NE(avatar.GetBindSkeleton(), nullptr);
+        if (avatar.GetBindSkeleton() != nullptr)
+            avatar.GetBindSkeleton()->CollectActiveNodes(bind);
+        EXPECT_EQ(live.size(), bind.size());
+        const auto entry = [](const Transformer3D& node, const QString& name, const Tandrel::mat4& local) {
+            const Tandrel::Transformer* parent = node.GetParent();
+            QByteArray text = QByteArray::number(parent != nullptr ? parent->GetId() : 0) + " " +
+                QByteArray::number(node.GetId()) + " " + name.toUtf8() + "|^^|";
+            for (int i = 0; i < 16; ++i)
+                text += QByteArray::number(local.m[i], 'g', 9) + (i < 15 ? " " : "|^^|");
+            return text;
+        };
+        QByteArray base;
+        QByteArray current;
+        for (std::size_t i = 0; i < live.size() && i < bind.size(); ++i) {
+            const Transformer3D& node = *live[i];
+            base += entry(node, bind[i]->GetName(), bind[i]->GetLocalMatrix());
+            Tandrel::mat4 larger = node.GetLocalMatrix();
+            larger.SetTranslation(larger.GetTranslation() * kLarger);
+            if (&node == &rotated) {
+                Tandrel::mat4 turn;
+                turn.SetRotation(40.0f * 3.1415927f / 180.0f, Tandrel::vec3(1, 0, 0));
+                larger = larger * turn;
+            }
+            const bool renamed = i + 1 == live.size();
+            current += entry(node, renamed ? QStringLiteral("another_skeletons_joint") : node.GetName(), larger);
+        }
+        const uint32_t rootId = avatar.GetRootIds().empty() ? avatar.GetRoot()->GetId() : avatar.GetRootIds()[0];
+        const uint32_t pelvisId = avatar.GetRootJointIds().empty() ? 0 : avatar.GetRootJointIds()[0];
+        const QByteArray bytes = "Version: 1.5|^^|JointCount: " + QByteArray::number(static_cast<int>(live.size())) +
+            "|^^|PelvisCount: 1|^^|BasePose:|^^|" + base + "CurrentPose:|^^|" + current + "RootId:|^^|" +
+            QByteArray::number(rootId) + "|^^|PelvisId:|^^|" + QByteArray::number(pelvisId) + "|^^|";
+        const QString path = folder.filePath(QStringLiteral("larger.pos"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+    // Loads the pose through the 3D window, answering the load-type question
+    // with or without "Joint Rotation Only".
+    void LoadAnswering(const QString& path, bool rotationOnly)
+    {
+        window->showDialog = true;
+        window->titles.clear();
+        EXPECT_TRUE(TandrelAppTest::AnswerWhenShown(
+            [&] { window->GetScene3D()->LoadAvatarMotion(path, false, false, false); },
+            [&](QWidget& open) {
+                auto* question = qobject_cast<Tandrel::DialogPosFileLoad2*>(&open);
+                if (question == nullptr)
+                    return false;
+                if (rotationOnly)
+                    QTest::mouseClick(question->ui_Load_Pos_Joint_Rotation_Only, Qt::LeftButton, {}, QPoint(6, 8));
+                QTest::mouseClick(question->okButton, Qt::LeftButton);
+                return true;
+            }));
+        EXPECT_EQ(window->titles, QStringList{QStringLiteral("Load Pose Type")});
+        avatarRoot->UpdateWorldMatrix();
+    }
+
+    static constexpr float kLarger = 1.25f;
+    Transformer3D* avatarRoot = nullptr;
+    std::vector<Transformer3D*> joints;
+};
+
+TEST_F(MannequinPose, JointRotationsOnlyKeepTheMannequinsSizeAndTheFullPoseDoesNot)
+{
+    Tandrel::Avatar& avatar = Library::Instance().GetAvatar();
+    // A joint with a child, so its turn shows in where the child ends up.
+    Transformer3D* rotated = nullptr;
+    for (Transformer3D* joint : joints) {
+        if (joint->GetParent() != avatarRoot && joint->GetChildCount() > 0 && rotated == nullptr)
+            rotated = joint;
+    }
+    ASSERT_NE(rotated, nullptr);
+    const QString path = WriteLargerSkeletonPose(*rotated);
+    ASSERT_FALSE(avatar.IsPoseFileCompatible(path, false));
+    const std::map<QString, float> lengths = BoneLengths();
+    const float height = avatar.GetHeight();
+    const Tandrel::mat4 before = rotated->GetLocalMatrix();
+
+    LoadAnswering(path, true);
+    for (const auto& [name, length] : BoneLengths())
+        EXPECT_NEAR(length, lengths.at(name), 0.01f + 1e-4f * lengths.at(name)) << name.toStdString();
+    EXPECT_FLOAT_EQ(avatar.GetHeight(), height);
+    // The turn arrived: the joint's own axes moved.
+    const Tandrel::vec3 axisBefore(before.m[4], before.m[5], before.m[6]);
+    const Tandrel::vec3 axisAfter(rotated->GetLocalMatrix().m[4], rotated->GetLocalMatrix().m[5],
+                                  rotated->GetLocalMatrix().m[6]);
+    EXPECT_GT((axisAfter - axisBefore).Length(), 0.5f);
+
+    // The whole pose brings the larger skeleton's bones along.
+    LoadAnswering(path, false);
+    int longer = 0;
+    for (const auto& [name, length] : BoneLengths()) {
+        if (lengths.at(name) > 1.0f && std::fabs(length - kLarger * lengths.at(name)) < 0.01f * length)
+            ++longer;
+    }
+    EXPECT_GT(longer, static_cast<int>(lengths.size()) / 2);
 }
 
 }  // namespace MainWindowPoseTests
