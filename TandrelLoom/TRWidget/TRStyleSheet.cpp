@@ -263,13 +263,17 @@ const std::array<SheetGroup, 23>& ApplicationGroups()
         // The kit's value rows, chosen by their look properties: the panel
         // behind a row, the fields as built, focused (sunken) and after the
         // focus left (idle), and the spin slider's bar at rest. They stand
-        // last so that they win over the general rules of equal weight.
+        // last so that they win over the general rules of equal weight. The
+        // panel and the field looks reach only the fields and the spin boxes'
+        // own text fields: a rule ending in "*" is matched against every
+        // widget of a page, ancestors and all, and the labels and containers
+        // already show the panel through.
         {
-            "QFrame[kitRowFrame=\"true\"], QFrame[kitRowFrame=\"true\"] * {background-color: %1; border: none;}"
-            "QFrame[kitRealFrame=\"true\"], QFrame[kitRealFrame=\"true\"] * {background: %1;}"
-            "QAbstractSpinBox[kitField=\"rest\"], QAbstractSpinBox[kitField=\"rest\"] * {border-color: transparent;}"
+            "QFrame[kitRowFrame=\"true\"], [kitRowFrame=\"true\"] QAbstractSpinBox, [kitRowFrame=\"true\"] QLineEdit {background-color: %1; border: none;}"
+            "QFrame[kitRealFrame=\"true\"], [kitRealFrame=\"true\"] QLineEdit {background: %1;}"
+            "QAbstractSpinBox[kitField=\"rest\"], QAbstractSpinBox[kitField=\"rest\"] QLineEdit {border-color: transparent;}"
             "QDoubleSpinBox[kitField=\"sunken\"] {background-color: %2;border-left-color: %3; border-top-color: %3; border-right-color: %4; border-bottom-color: %4;}"
-            "QSpinBox[kitField=\"sunken\"], QSpinBox[kitField=\"sunken\"] *, QLineEdit[kitField=\"sunken\"], QLineEdit[kitField=\"sunken\"] * {background-color: %2;border-left-color: %3; border-top-color: %3; border-right-color: %4; border-bottom-color: %4;}"
+            "QSpinBox[kitField=\"sunken\"], QSpinBox[kitField=\"sunken\"] QLineEdit, QLineEdit[kitField=\"sunken\"] {background-color: %2;border-left-color: %3; border-top-color: %3; border-right-color: %4; border-bottom-color: %4;}"
             "QAbstractSpinBox[kitField=\"idle\"], QLineEdit[kitField=\"idle\"] {background-color: transparent; border-color: transparent;}"
             "QSlider[kitSlider=\"resting\"]::sub-page:horizontal {border-image: url(:TandrelLoom/Resources/Common/img_control_horizontal_bar_2.png) 1; border-width: 1px;}"
             "QSlider[kitSlider=\"resting\"]::sub-page:vertical {border-image: url(:TandrelLoom/Resources/Common/img_control_vertical_bar_2.png) 1; border-width: 1px;}",
