@@ -20,6 +20,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -229,8 +230,9 @@ protected:
             const Tandrel::Transformer* parent = node.GetParent();
             QByteArray text = QByteArray::number(parent != nullptr ? parent->GetId() : 0) + " " +
                 QByteArray::number(node.GetId()) + " " + name.toUtf8() + "|^^|";
+            // Pose files hold their matrices row by row.
             for (int i = 0; i < 16; ++i)
-                text += QByteArray::number(local.m[i], 'g', 9) + (i < 15 ? " " : "|^^|");
+                text += QByteArray::number(local(i / 4, i % 4), 'g', 9) + (i < 15 ? " " : "|^^|");
             return text;
         };
         QByteArray base;
@@ -301,9 +303,22 @@ TEST_F(MannequinPose, JointRotationsOnlyKeepTheMannequinsSizeAndTheFullPoseDoesN
     const float height = avatar.GetHeight();
     const Tandrel::mat4 before = rotated->GetLocalMatrix();
 
+    // The pelvis carries the file's own place in the world (the root's motion),
+    // so only the bones below it keep the mannequin's lengths.
+    std::vector<QString> pelvises;
+    for (Transformer3D* joint : joints) {
+        const std::vector<uint32_t>& pelvisIds = avatar.GetRootJointIds();
+        if (std::find(pelvisIds.begin(), pelvisIds.end(), joint->GetId()) != pelvisIds.end())
+            pelvises.push_back(joint->GetName());
+    }
+    ASSERT_FALSE(pelvises.empty());
+
     LoadAnswering(path, true);
-    for (const auto& [name, length] : BoneLengths())
-        EXPECT_NEAR(length, lengths.at(name), 0.01f + 1e-4f * lengths.at(name)) << name.toStdString();
+    for (const auto& [name, length] : BoneLengths()) {
+        const bool pelvis = std::find(pelvises.begin(), pelvises.end(), name) != pelvises.end();
+        const float expected = pelvis ? kLarger * lengths.at(name) : lengths.at(name);
+        EXPECT_NEAR(length, expected, 0.01f + 1e-4f * expected) << name.toStdString();
+    }
     EXPECT_FLOAT_EQ(avatar.GetHeight(), height);
     // The turn arrived: the joint's own axes moved.
     const Tandrel::vec3 axisBefore(before.m[4], before.m[5], before.m[6]);
