@@ -85,6 +85,11 @@ SceneGraph::~SceneGraph()
         if (Transformer3D* node = cloth->GetRenderTransformer(); node != nullptr && node->GetParent() == m_root.get())
             m_root->RemoveChild(node);
     }
+    // The avatar keeps pointers into its tree: it lets go of them with the
+    // scene that holds the tree, or a later scene would find them dangling.
+    Avatar& avatar = Library::Instance().GetAvatar();
+    if (avatar.IsLoaded() && HoldsNode(m_root.get(), avatar.GetRoot()))
+        avatar.Clear();
     m_root->DeleteAllChildren();
     m_root->DetachFromParent();
     m_root.reset();

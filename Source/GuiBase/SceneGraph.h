@@ -20,6 +20,7 @@ class Light;
 class Mesh;
 class PatternEditor;
 class Texture;
+class Transformer;
 class Transformer3D;
 class glShader;
 class glShaderManager;
@@ -275,6 +276,9 @@ public:
     bool LoadStartupScene(const QString& path);
 
 private:
+    // node is inner or one of its ancestors.
+    static bool HoldsNode(const Transformer* node, const Transformer* inner);
+
     struct ProjectUnpack;
     // The header's body unpacked aside, the archive extracted and the
     // manifest read; false after a message, with nothing left behind.

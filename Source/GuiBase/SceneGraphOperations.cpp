@@ -35,8 +35,9 @@ void ShowOperationProgress(const char* text, int percent)
         progress->SetProgress(QCoreApplication::translate("SceneGraph", text), percent);
 }
 
-// node is inner or one of its ancestors.
-bool HoldsNode(const Transformer* node, const Transformer* inner)
+}  // namespace
+
+bool SceneGraph::HoldsNode(const Transformer* node, const Transformer* inner)
 {
     for (const Transformer* at = inner; at != nullptr; at = at->GetParent()) {
         if (at == node)
@@ -44,8 +45,6 @@ bool HoldsNode(const Transformer* node, const Transformer* inner)
     }
     return false;
 }
-
-}  // namespace
 
 bool SceneGraph::LoadClothFile(const QString& path, bool askSize, bool keepPlacement)
 {

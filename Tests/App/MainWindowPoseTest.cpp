@@ -336,4 +336,12 @@ TEST_F(MannequinPose, JointRotationsOnlyKeepTheMannequinsSizeAndTheFullPoseDoesN
     EXPECT_GT(longer, static_cast<int>(lengths.size()) / 2);
 }
 
+TEST_F(MannequinPose, TheAvatarGoesWithTheWindowThatShowedIt)
+{
+    built.reset();
+    // A later window must not find the avatar pointing into a deleted tree.
+    EXPECT_FALSE(Library::Instance().GetAvatar().IsLoaded());
+    EXPECT_EQ(Library::Instance().GetAvatar().GetRoot(), nullptr);
+}
+
 }  // namespace MainWindowPoseTests
