@@ -1,6 +1,7 @@
 #include "QtView3D.h"
 
 #include "HostWindow.h"
+#include "PopupPriority.h"
 #include "View3DWidget.h"
 #include "ViewCursor.h"
 #include "TRGraphicsItem/BaseIcon.h"
@@ -17,12 +18,15 @@
 #include "PatternEditor/Model/Pattern.h"
 
 #include <QAction>
+#include <QGraphicsView>
 #include <QImage>
 #include <QPainter>
 #include <QSaveFile>
 #include <QTemporaryFile>
 #include <QTimer>
 #include <QWidget>
+
+#include <utility>
 
 using namespace Tandrel;
 
@@ -52,6 +56,7 @@ void QtView3D::CreateTimer()
         m_frameTimer = new QTimer(this);
         m_frameTimer->setInterval(kFrameInterval);
         connect(m_frameTimer, &QTimer::timeout, this, &QtView3D::OnTimer);
+        m_popupPriority = new PopupPriority(this);
     }
     SetTimerActive(true);
 }
@@ -73,11 +78,31 @@ bool QtView3D::IsTimerActive() const
 
 void QtView3D::OnTimer()
 {
+    if (m_popupPriority != nullptr && m_popupPriority->IsPopupOpening())
+        return;
+    // A frame's step and its paint take turns on the timer, each one pass of
+    // the event loop: a click waits for one of them at most, and a popup it
+    // opens paints before the next one. A paint left to Qt would come between
+    // the click and the popup's paint.
+    if (std::exchange(m_redrawAfterTick, false)) {
+        for (QGraphicsView* view : views())
+            view->viewport()->repaint();
+        return;
+    }
+    m_inFrameTick = true;
     OnTimerTick();
+    m_inFrameTick = false;
+    // A frame that stopped the timer paints the usual way.
+    if (!IsTimerActive() && std::exchange(m_redrawAfterTick, false))
+        update(QRectF());
 }
 
 void QtView3D::RequestRedraw()
 {
+    if (m_inFrameTick) {
+        m_redrawAfterTick = true;
+        return;
+    }
     // Qt merges the requests of a pass into one paint.
     update(QRectF());
 }

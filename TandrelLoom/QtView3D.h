@@ -12,6 +12,7 @@
 
 class CheckIconPanel;
 class GroupIconPanel;
+class PopupPriority;
 class HostWindow;
 class QAction;
 class QTimer;
@@ -260,6 +261,11 @@ private:
     GroupIconPanel* m_clothGroupPanel = nullptr;
     GroupIconPanel* m_avatarGroupPanel = nullptr;
     QTimer* m_frameTimer = nullptr;
+    // Made with the frame timer: a popup that opens is painted first.
+    PopupPriority* m_popupPriority = nullptr;
+    // A frame's redraw is painted at the frame's end, not requested.
+    bool m_inFrameTick = false;
+    bool m_redrawAfterTick = false;
     View3DWidget* m_viewWidget = nullptr;
 
     bool m_useShader = false;
