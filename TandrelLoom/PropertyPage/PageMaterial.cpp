@@ -19,6 +19,7 @@
 #include <QGridLayout>
 #include <QRadioButton>
 #include <QSettings>
+#include <QSpinBox>
 
 using Tandrel::Element;
 using Tandrel::Fabric;
@@ -186,6 +187,10 @@ void PageMaterial::BuildFabricRows()
                             0, 100);
     shininess->setObjectName(QStringLiteral("Shineness"));
     AddSubRow(specularRow, shininess, true);
+    // The material keeps the shininess within its own limits (0 becomes 1):
+    // the row shows what was stored.
+    connect(shininess->spinBox, &QSpinBox::editingFinished, shininess,
+            [shininess] { shininess->UpdateFromObjects(shininess->m_objects); });
     const QString sheet = QStringLiteral("QFrame{background-color:%1;} QWidget{background-color:%1;}").arg(kMaterialBackground);
     for (TRPropertyItem* row : {colourRow, specularRow})
         row->childFrame->setStyleSheet(sheet);

@@ -34,6 +34,7 @@
 #include "Ingredient/Texture.h"
 #include "PatternEditor/Fabric/PatternPhysicalProperty.h"
 #include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Undo/UndoRecordBuilders.h"
 #include "Support/FabricTestScope.h"
 #include "Support/RecordingMessageSink.h"
 
@@ -80,6 +81,9 @@ protected:
         s_savedPresets = presets;
         presets.clear();
         Library::Instance().BuildPhysicalPresetList();
+        // As the program's start-up: fabric files, face switches and
+        // textures are recorded through these.
+        Tandrel::InstallUndoRecordBuilders();
         TandrelLoomFiles::SetDialogFactory([](QWidget*) {
             auto files = std::make_unique<ScriptedFileDialogs>();
             s_dialogs = files.get();
@@ -158,7 +162,7 @@ protected:
     {
         for (auto* row : page.GetPhysicalPage()->findChildren<Tandrel::TRPropertyItem*>()) {
             auto* caption = row->findChild<QLabel*>();
-            if (caption != nullptr && caption->text() == QStringLiteral("Detail") && row->lbClose->isVisible())
+            if (caption != nullptr && caption->text() == QStringLiteral("Detail") && !row->childFrame->isVisible())
                 QTest::mouseClick(row->lbClose, Qt::LeftButton);
         }
     }
@@ -367,6 +371,8 @@ TEST_F(FabricPage, ADragReachesTheBuiltClothAtEveryStepAndLeavesOneRecord)
     editor->SetSyncOn(true);
     Tandrel::ClothController* cloth = library.GetClothController();
     ASSERT_NE(cloth, nullptr);
+    cloth->BuildCloth();
+    ASSERT_TRUE(cloth->IsClothBuilt());
     ASSERT_FALSE(cloth->GetMasses().empty());
     const float restMass = cloth->GetMasses()[0];
 
