@@ -5,6 +5,7 @@
 // checked in the model and through undo and redo.
 
 #include "HostEvents.h"
+#include "SaveAndReopen.h"
 #include "ShownMainWindowSuite.h"
 
 #include "FileDispatcherTestFixture.h"
@@ -40,6 +41,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <algorithm>
 #include <QCoreApplication>
 #include <QScrollArea>
 #include <QComboBox>
@@ -47,6 +49,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QLabel>
 #include <QLineEdit>
@@ -161,8 +164,10 @@ protected:
     static void OpenDetail(FabricPropertyWidget& page)
     {
         for (auto* row : page.GetPhysicalPage()->findChildren<Tandrel::TRPropertyItem*>()) {
-            auto* caption = row->findChild<QLabel*>();
-            if (caption != nullptr && caption->text() == QStringLiteral("Detail") && !row->childFrame->isVisible())
+            const QList<QLabel*> labels = row->findChildren<QLabel*>();
+            const bool detail = std::any_of(labels.begin(), labels.end(),
+                                            [](const QLabel* l) { return l->text() == QStringLiteral("Detail"); });
+            if (detail && !row->childFrame->isVisible())
                 QTest::mouseClick(row->lbClose, Qt::LeftButton);
         }
     }
@@ -581,6 +586,40 @@ TEST_F(FabricPage, ResetPushesARecordOnlyWhenAFaceDiffered)
     EXPECT_FALSE(dyed->IsFaceUsed(Fabric::kBack));
 }
 
+TEST_F(FabricPage, PageEditsSurviveSaveAndReopenAndTheFabricFile)
+{
+    Fabric* fabric = Make("Canvas");
+    Editor()->CreateDrawnPattern({{0, 0}, {200, 0}, {200, 200}, {0, 200}}, {0, 0, 0, 0});
+    ASSERT_FALSE(Editor()->GetPatterns().empty());
+    Editor()->GetPatterns().back()->SetFabric(fabric);
+    FabricPropertyWidget* page = Show({fabric});
+    ASSERT_NE(page, nullptr);
+    Tandrel::Test::TypeAndReturn(Slider(page, "Stretch-Weft")->spinBox, QStringLiteral("40"));
+    TypeReal(*Slider(page, "Density"), QStringLiteral("0.0005"));
+    Tandrel::Test::TypeAndReturn(page->findChild<Tandrel::TRSpinSlider*>(QStringLiteral("FabricOpacity"))->spinBox,
+                                 QStringLiteral("30"));
+    const PatternPhysicalProperty edited = fabric->GetPhysicalProperty();
+    EXPECT_FLOAT_EQ(edited.m_StretchWeft, 230000.0f);
+
+    // The fabric file the header's Save writes through the window's dialog.
+    const QString zfab = Path("Canvas.zfab");
+    s_dialogs->answers.push_back({zfab, {}});
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("btnFabricSave")), Qt::LeftButton);
+    ASSERT_TRUE(QFile::exists(zfab));
+    Fabric loaded(QStringLiteral("Loaded"));
+    ASSERT_TRUE(loaded.Load(zfab));
+    EXPECT_TRUE(loaded.GetPhysicalProperty().IsEqual(edited));
+    EXPECT_EQ(loaded.GetOpacityPercent(), 30);
+
+    s_built->window->ChangePropertyWidget({}, false);
+    ASSERT_TRUE(TandrelAppTest::SaveAndReopen(*s_built->window, Path("page.zpac")));
+    ASSERT_FALSE(Editor()->GetPatterns().empty());
+    const Fabric* reopened = Editor()->GetPatterns().back()->GetFabric();
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_TRUE(reopened->GetPhysicalProperty().IsEqual(edited));
+    EXPECT_EQ(reopened->GetOpacityPercent(), 30);
+}
+
 // ---- The material tabs --------------------------------------------------------------------
 
 class FabricMaterialTabs : public FabricPage {
@@ -622,7 +661,9 @@ TEST_F(FabricMaterialTabs, TheBackFollowsTheFrontUntilItGetsItsOwnMaterial)
     first->GetMaterial(Fabric::kFront)->SetColorFromQColor(QColor(200, 40, 40));
     FabricPropertyWidget* page = Show({first, second});
     ASSERT_NE(page, nullptr);
-    page->GetTabWidget()->tabWidget->setCurrentIndex(1);
+    QTabBar* tabs = page->GetTabWidget()->tabWidget->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    ASSERT_EQ(page->GetTabWidget()->tabWidget->currentIndex(), 1);
     PageMaterial* back = page->GetMaterialPage(Fabric::kBack);
     auto* same = On<Tandrel::TRCheckbox>(back, "Use same material as front");
     ASSERT_NE(same, nullptr);
@@ -758,6 +799,8 @@ TEST_F(FabricMaterialTabs, ThePageIsDrawnWithThePreviewAndTheMixedCaption)
     second->SetStretchWeft(30000.0f);
     FabricPropertyWidget* page = Show({first, second});
     ASSERT_NE(page, nullptr);
+    QTabBar* tabs = page->GetTabWidget()->tabWidget->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
     auto* texture = On<Tandrel::TREditImage>(page->GetMaterialPage(Fabric::kFront), "Texture");
     ChooseImage(texture, Picture("red.png", Qt::red));
     page->UpdateFromSelection(page->GetElements());
