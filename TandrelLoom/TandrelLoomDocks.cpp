@@ -10,6 +10,7 @@
 #include "LibraryBrowser/ThumbnailExplorer.h"
 #include "ObjectBrowserDockWidget.h"
 #include "PropertyGrid/PropertyEditorUtil.h"
+#include "PropertyPage/FabricPropertyWidget.h"
 #include "PropertyPage/PatternPropertyWidget.h"
 #include "PropertyPage/ShapePropertyWidget.h"
 #include "PropertyPage/SimulationPropertyWidget.h"
@@ -59,6 +60,7 @@ constexpr int kSimulationPropertyPage = 5;
 constexpr int kPatternPropertyPage = 1;
 // No selection chooses it; it stands at its place in the stack.
 constexpr int kShapePropertyPage = 2;
+constexpr int kFabricPropertyPage = 3;
 
 // Pages wait hidden until the selection chooses them.
 void StackPropertyPage(QStackedLayout& stack, const QString& styleSheet, PropertyEditorUtil* page)
@@ -173,6 +175,11 @@ void TandrelLoom::CreatePropertyEditorDock()
             StackPropertyPage(*m_pPropertyStack, sheet, new PatternPropertyWidget(m_pPropertyContents));
         else if (page == kShapePropertyPage)
             StackPropertyPage(*m_pPropertyStack, sheet, new ShapePropertyWidget(m_pPropertyContents));
+        else if (page == kFabricPropertyPage)
+            StackPropertyPage(*m_pPropertyStack, sheet,
+                              new FabricPropertyWidget(m_pPropertyContents, [this]() -> FileDialogs& {
+                                  return m_pFiles->GetFileDialogs();
+                              }));
         else if (page == kSimulationPropertyPage)
             StackPropertyPage(*m_pPropertyStack, sheet,
                               new SimulationPropertyWidget(m_pPropertyContents, this, [this]() -> FileDialogs& {
@@ -202,7 +209,7 @@ int TandrelLoom::ChoosePropertyPage(const std::vector<Element*>& elements) const
         return 0;
     const Element* first = elements.front();
     if (first && first->GetType() == Tandrel::kElementTypeFabric)
-        return 3;
+        return kFabricPropertyPage;
     if (Tandrel::Library::Instance().GetApplicationMode() == 2)
         return 9;
     if (!first)

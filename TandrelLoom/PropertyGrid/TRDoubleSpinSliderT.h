@@ -6,6 +6,9 @@
 #include <QLineEdit>
 #include <QSlider>
 #include <QSpinBox>
+#include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace Tandrel {
 
@@ -32,7 +35,10 @@ public:
         const std::optional<Value> first = this->TakeObjects(objects);
         const bool mixed = this->Mixed();
         TRSubPropertyItemT::StyleCaption(lbPropertyName, mixed);
+        TRSubPropertyItemT::StyleCaption(lbPropertyScale, mixed);
         TRSubPropertyItemT::StyleField(spinBox, mixed);
+        lineReal->setStyleSheet(QStringLiteral("QLineEdit { border-color: transparent; color: %1;}")
+                                    .arg(mixed ? QStringLiteral("#E35B00") : QStringLiteral("#EAEAEF")));
         if (first)
             TRDoubleSpinSlider::SetValue(float(*first));
         SetConnected(true);
@@ -46,15 +52,33 @@ public:
         SetConnected(true);
     }
 
+    // A typed value is written as typed, within the values the scale's
+    // positions span; a text that is no number would reach every object as
+    // 0 (a density or stiffness of 0 in the solver), so it is refused and
+    // the field shows the objects' value again.
     void OnSetRealTextValue() override
     {
         bool ok = false;
         const float typed = lineReal->text().toFloat(&ok);
         TRDoubleSpinSlider::OnSetRealTextValue();
-        if (!ok)
-            return;
         SetConnected(false);
-        this->Apply(Value(typed));
+        if (!ok || !std::isfinite(typed)) {
+            const std::vector<Value> values = this->template CollectValues<Model, Value>(this->m_getter);
+            if (!values.empty())
+                TRDoubleSpinSlider::SetValue(float(values.front()));
+            SetConnected(true);
+            return;
+        }
+        const float lowest = PositionToValue(spinBox->minimum());
+        const float highest = PositionToValue(spinBox->maximum());
+        const float value = std::clamp(typed, std::min(lowest, highest), std::max(lowest, highest));
+        if (value != typed) {
+            TRDoubleSpinSlider::SetValue(value);
+        } else {
+            hSlider->setValue(ValueToPosition(value));
+            spinBox->setValue(hSlider->value());
+        }
+        this->Apply(Value(value));
         SetConnected(true);
     }
 

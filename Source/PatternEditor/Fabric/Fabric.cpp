@@ -397,7 +397,10 @@ void Fabric::SetAspectRatioLocked(uint32_t faceSide, bool locked)
 int Fabric::GetOpacityPercent() const
 {
     const FaceMaterial* front = GetFaceMaterial(kFront);
-    return front != nullptr ? static_cast<int>(front->GetOpacity() * 100.0f) : 0;
+    // Truncated, but a percent written here reads back as itself: 30 % is
+    // stored as a float a hair below 0.3.
+    constexpr float kWrittenPercentTolerance = 1e-3f;
+    return front != nullptr ? static_cast<int>(front->GetOpacity() * 100.0f + kWrittenPercentTolerance) : 0;
 }
 
 void Fabric::SetOpacityPercent(int percent)

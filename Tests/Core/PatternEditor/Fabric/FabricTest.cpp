@@ -201,6 +201,13 @@ TEST_F(FabricTest, OpacityGoesToTheUsedFaces)
     EXPECT_EQ(fabric.GetOpacityPercent(), 37);
     fabric.GetFaceMaterial(0)->SetOpacity(0.999f);
     EXPECT_EQ(fabric.GetOpacityPercent(), 99);
+    fabric.GetFaceMaterial(0)->SetOpacity(0.505f);
+    EXPECT_EQ(fabric.GetOpacityPercent(), 50);
+    // Every percent written reads back as itself.
+    for (int percent = 0; percent <= 100; ++percent) {
+        fabric.SetOpacityPercent(percent);
+        EXPECT_EQ(fabric.GetOpacityPercent(), percent);
+    }
 }
 
 TEST_F(FabricTest, PhysicalPropertyAndPresets)

@@ -1,0 +1,172 @@
+#pragma once
+
+#include "PropertyGrid/TRBoundEditorT.h"
+#include "TRWidget/TREditImage.h"
+
+#include "Ingredient/Library/Library.h"
+#include "Ingredient/Material.h"
+#include "Ingredient/MatMesh.h"
+#include "Ingredient/Texture.h"
+#include "PatternEditor/Fabric/Fabric.h"
+
+#include <QFileInfo>
+#include <QPixmap>
+#include <cstdint>
+#include <vector>
+
+namespace Tandrel {
+
+// The picture in one texture slot of the materials the listed objects show
+// on one face: a preview, a file choice that loads the picture into the
+// slot and a delete button that empties it. Fabrics' faces change with one
+// record; meshes outside the fabrics take the picture directly, unrecorded.
+template <typename Model>
+class TREditImageT : public TREditImage, public TRBoundEditorT<Model, Texture*> {
+public:
+    using Bound = TRBoundEditorT<Model, Texture*>;
+
+    // fabricMode: the materials are reached through fabrics (else through
+    // the listed meshes).
+    TREditImageT(typename Bound::Setter setter, typename Bound::Getter getter, int textureKind, bool fabricMode,
+                 uint32_t faceSide, const QString& caption, QWidget* page)
+        : TREditImage(caption, page), Bound(std::move(setter), std::move(getter)), m_textureKind(textureKind),
+          m_fabricMode(fabricMode), m_faceSide(faceSide)
+    {
+        Connect(true);
+    }
+
+    void UpdateFromObjects(const std::vector<Element*>& objects) override
+    {
+        Connect(false);
+        this->SetObjects(objects);
+        const std::vector<Texture*> textures = ShownTextures();
+        this->SetMixedPalette(lbModif, label, DistinctPaths(textures) > 1);
+        Texture* first = textures.empty() ? nullptr : textures.front();
+        ShowPreview(first);
+        SetCurrentImagePath(first != nullptr ? first->GetFilePath() : QString());
+        Connect(true);
+    }
+
+    void OnTextureChanged(const QString& path) override
+    {
+        Connect(false);
+        // A file that is gone by now, or a picture that does not decode,
+        // changes nothing.
+        if (QFileInfo(path).isFile() && (m_fabricMode ? SetOnFabrics(path) : SetOnMeshes(path))) {
+            Library::Instance().RedrawViews();
+            emit TextureChanged();
+        }
+        Connect(true);
+    }
+
+    void OnPushDeleteToolButton() override
+    {
+        const std::vector<Fabric*> fabrics = FabricsWithTexture();
+        if (fabrics.empty())
+            return;
+        Library::Instance().RemoveFabricsTexture(fabrics, m_textureKind,
+                                                 std::vector<uint32_t>(fabrics.size(), m_faceSide));
+        ShowPreview(nullptr);
+        Library::Instance().RedrawViews();
+        emit TextureChanged();
+    }
+
+    int m_textureKind = Texture::kBaseColor;
+    bool m_fabricMode = true;
+    uint32_t m_faceSide = 0;
+
+private:
+    void Connect(bool on)
+    {
+        if (on)
+            m_connection = connect(this, &TREditImage::ImageChanged, this, &TREditImageT::OnTextureChanged);
+        else
+            disconnect(m_connection);
+    }
+
+    // The slot's texture of every listed object's material of the face that
+    // is a Model, in list order.
+    std::vector<Texture*> ShownTextures() const
+    {
+        std::vector<Material*> materials;
+        TRSubPropertyItemT::CollectMaterials(materials, this->LiveObjects(), static_cast<int>(m_faceSide));
+        std::vector<Texture*> textures;
+        for (Material* material : materials) {
+            if (auto* model = dynamic_cast<Model*>(material))
+                textures.push_back(this->m_getter(*model));
+        }
+        return textures;
+    }
+
+    static size_t DistinctPaths(const std::vector<Texture*>& textures)
+    {
+        std::vector<QString> paths;
+        for (const Texture* texture : textures) {
+            const QString path = texture != nullptr ? texture->GetFilePath() : QString();
+            if (std::find(paths.begin(), paths.end(), path) == paths.end())
+                paths.push_back(path);
+        }
+        return paths.size();
+    }
+
+    void ShowPreview(const Texture* texture)
+    {
+        static const QPixmap kNoPreview;
+        SetPixmap(texture != nullptr && texture->GetPreview() != nullptr ? texture->GetPreview() : &kNoPreview);
+    }
+
+    std::vector<Fabric*> ListedFabrics() const
+    {
+        std::vector<Material*> materials;
+        TRSubPropertyItemT::CollectMaterials(materials, this->LiveObjects(), static_cast<int>(m_faceSide));
+        std::vector<Fabric*> fabrics;
+        if (!materials.empty())
+            Library::Instance().FindFabricsByMaterials(materials, fabrics);
+        return fabrics;
+    }
+
+    std::vector<Fabric*> FabricsWithTexture() const
+    {
+        std::vector<Fabric*> fabrics;
+        for (Fabric* fabric : ListedFabrics()) {
+            const Material* material = fabric->GetFaceMaterial(m_faceSide);
+            if (material != nullptr && material->GetTexture(m_textureKind) != nullptr)
+                fabrics.push_back(fabric);
+        }
+        return fabrics;
+    }
+
+    bool SetOnFabrics(const QString& path)
+    {
+        const std::vector<Fabric*> fabrics = ListedFabrics();
+        if (fabrics.empty())
+            return SetOnMeshes(path);
+        if (!Library::Instance().SetFabricsTexture(path, fabrics, m_textureKind, m_faceSide))
+            return false;
+        const Material* material = fabrics.front()->GetFaceMaterial(m_faceSide);
+        ShowPreview(material != nullptr ? material->GetTexture(m_textureKind) : nullptr);
+        return true;
+    }
+
+    bool SetOnMeshes(const QString& path)
+    {
+        bool set = false;
+        for (Element* object : this->LiveObjects()) {
+            auto* mesh = dynamic_cast<MatMesh*>(object);
+            if (mesh == nullptr)
+                continue;
+            Texture* texture = Library::Instance().LoadTexture(path, QString());
+            if (texture == nullptr)
+                return set;
+            texture->SetKind(m_textureKind);
+            mesh->SetTexture(texture);
+            ShowPreview(texture);
+            set = true;
+        }
+        return set;
+    }
+
+    QMetaObject::Connection m_connection;
+};
+
+}  // namespace Tandrel

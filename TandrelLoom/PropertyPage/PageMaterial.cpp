@@ -1,0 +1,322 @@
+#include "PropertyPage/PageMaterial.h"
+
+#include "Common/ProductInfo.h"
+#include "Ingredient/ElementType.h"
+#include "Ingredient/Material.h"
+#include "Ingredient/Texture.h"
+#include "PatternEditor/Fabric/FaceMaterial.h"
+#include "PatternEditor/Fabric/Fabric.h"
+#include "PropertyGrid/TRCheckboxT.h"
+#include "PropertyGrid/TREditColorT.h"
+#include "PropertyGrid/TREditImageT.h"
+#include "PropertyGrid/TRRadioButtonT.h"
+#include "PropertyGrid/TRSpinSliderT.h"
+#include "PropertyPage/PageTextureTransform.h"
+#include "TRWidget/TRPropertyItem.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSpinBox>
+
+using Tandrel::Element;
+using Tandrel::Fabric;
+using Tandrel::FaceMaterial;
+using Tandrel::Material;
+using Tandrel::Texture;
+using Tandrel::TRPropertyItem;
+
+namespace {
+
+using FaceImage = Tandrel::TREditImageT<FaceMaterial>;
+using MaterialImage = Tandrel::TREditImageT<Material>;
+using MaterialSwitch = Tandrel::TRCheckboxT<Material, bool>;
+using MaterialChoice = Tandrel::TRRadioButtonT<Material, bool>;
+using MaterialLevel = Tandrel::TRSpinSliderT<Material, int>;
+using MaterialColour = Tandrel::TREditColorT<Material>;
+using FabricSwitch = Tandrel::TRCheckboxT<Fabric, bool>;
+
+// The colour kinds the colour rows keep.
+constexpr int kSpecularColourType = 1;
+constexpr int kEmissionColourType = 2;
+constexpr int kBaseColourType = 4;
+constexpr int kAmbientColourType = 5;
+constexpr int kDiffuseColourType = 6;
+
+const QString kMaterialBackground = QStringLiteral("#353537");
+
+QString TrMaterial(const char* text)
+{
+    return QCoreApplication::translate("PageMaterial", text);
+}
+
+MaterialLevel* Level(MaterialLevel* row, int minimum, int maximum)
+{
+    row->SetRange(minimum, maximum);
+    return row;
+}
+
+// Bump rows need the shader renderer; the graphic options can turn it off.
+bool ShaderInUse()
+{
+    QSettings settings(Tandrel::ProductInfo::Instance().GetProductName(), QStringLiteral("Graphic Option"));
+    return settings.value(QStringLiteral("useShader")).toString() != QStringLiteral("false");
+}
+
+template <int Kind>
+Texture* TextureOfKind(Material& material)
+{
+    return material.GetTexture(Kind);
+}
+
+}  // namespace
+
+PageMaterial::PageMaterial(QWidget* parent, bool fabricLayout) : PropertyEditorUtil(parent)
+{
+    SetupFrame(this, QStringLiteral("Material"), false);
+    if (layout() == nullptr)
+        new QGridLayout(this);
+    setWindowFlags(Qt::FramelessWindowHint);
+    if (fabricLayout)
+        BuildFabricRows();
+    else
+        BuildPlainRows();
+    BuildCommonRows();
+}
+
+PageMaterial::PageMaterial(QWidget* parent, uint32_t faceSide) : PropertyEditorUtil(parent), m_face(faceSide)
+{
+    SetupFrame(this, QStringLiteral("Material"), false);
+    if (layout() == nullptr)
+        new QGridLayout(this);
+    setWindowFlags(Qt::FramelessWindowHint);
+    const bool back = faceSide == Fabric::kBack;
+    m_useSameBox = new FabricSwitch(back ? &Fabric::SetBackSameAsFront : &Fabric::SetSideSameAsFront,
+                                    back ? &Fabric::IsBackSameAsFront : &Fabric::IsSideSameAsFront,
+                                    TrMaterial("Use same material as front"), false, true, this);
+    m_useSameBox->setObjectName(QStringLiteral("Use same material as front"));
+    AddRow(m_useSameBox, GetBaseLayout(), true);
+    // The setter acted on every selected fabric with its own record; the
+    // face rows now show the face's own material or the front's.
+    connect(m_useSameBox->checkBox, &QCheckBox::stateChanged, this, [this] { UpdateFromSelection(GetElements()); });
+    BuildFabricRows();
+    BuildCommonRows();
+}
+
+PageMaterial::~PageMaterial() = default;
+
+void PageMaterial::BuildFabricRows()
+{
+    QVBoxLayout* base = GetBaseLayout();
+    m_textureEditor = new FaceImage([](FaceMaterial& m, Texture* t) { m.SetTexture(t); },
+                                    TextureOfKind<Texture::kBaseColor>, Texture::kBaseColor, true, m_face,
+                                    TrMaterial("Texture"), this);
+    m_textureEditor->setObjectName(QStringLiteral("Texture"));
+    TRPropertyItem* texture = AddRow(m_textureEditor, base, true);
+
+    m_desaturationBox = new MaterialSwitch(&Material::SetDesaturation, &Material::IsDesaturated,
+                                           TrMaterial("Desaturation"), true, false, this);
+    m_desaturationBox->setObjectName(QStringLiteral("Desaturation"));
+    TRPropertyItem* desaturation = AddSubRow(texture, m_desaturationBox, true);
+    AddSubRow(desaturation,
+              Level(new MaterialLevel(&Material::SetShadowIntensity, &Material::GetShadowIntensity,
+                                      TrMaterial("Shadow Intensity"), this),
+                    -50, 50),
+              true);
+    AddSubRow(desaturation,
+              Level(new MaterialLevel(&Material::SetShadowBrightness, &Material::GetShadowBrightness,
+                                      TrMaterial("Shadow Brightness"), this),
+                    -50, 50),
+              true);
+    RefreshAfter(m_desaturationBox->checkBox, false);
+
+    if (ShaderInUse()) {
+        m_bumpBox = new MaterialSwitch(&Material::SetBumpEffect, &Material::HasBumpEffect, TrMaterial("Bump Effect"),
+                                       true, false, this);
+        m_bumpBox->setObjectName(QStringLiteral("Bump Effect"));
+        TRPropertyItem* bump = AddSubRow(texture, m_bumpBox, true);
+        auto* generated = new MaterialChoice(&Material::SetBumpAutoGenerated, &Material::IsBumpAutoGenerated,
+                                             TrMaterial("Auto Generation"), this);
+        generated->setObjectName(QStringLiteral("Auto Generation"));
+        m_autoGenerationButton = generated;
+        TRPropertyItem* generatedRow = AddSubRow(bump, generated, true);
+        auto* intensity = Level(new MaterialLevel(&Material::SetBumpIntensity, &Material::GetBumpIntensity,
+                                                  TrMaterial("Intensity"), this),
+                                -10, 10);
+        intensity->setObjectName(QStringLiteral("Bump Intensity"));
+        AddSubRow(generatedRow, intensity, true);
+        auto* fromImage = new MaterialChoice(&Material::SetBumpFromImage, &Material::IsBumpFromImage,
+                                             TrMaterial("Bump Map"), this);
+        fromImage->setObjectName(QStringLiteral("Bump Map"));
+        m_bumpMapButton = fromImage;
+        TRPropertyItem* imageRow = AddSubRow(bump, fromImage, true);
+        m_normalMapEditor = new FaceImage([](FaceMaterial& m, Texture* t) { m.SetTexture(t); },
+                                          TextureOfKind<Texture::kNormalMap>, Texture::kNormalMap, true, m_face,
+                                          TrMaterial("Image"), this);
+        m_normalMapEditor->setObjectName(QStringLiteral("Image"));
+        AddSubRow(imageRow, m_normalMapEditor, true);
+        RefreshAfter(m_bumpBox->checkBox, false);
+        RefreshAfter(generated->radioButton, true);
+        RefreshAfter(fromImage->radioButton, true);
+        connect(m_normalMapEditor, &Tandrel::TREditImage::TextureChanged, this,
+                [this] { UpdateFromSelection(GetElements()); });
+    }
+
+    auto* colour = new MaterialColour(&Material::SetColorFromQColor, &Material::GetColorAsQColor, TrMaterial("Color"),
+                                      kBaseColourType, true, 0, this);
+    colour->setObjectName(QStringLiteral("Color"));
+    TRPropertyItem* colourRow = AddRow(colour, base, true);
+    AddSubRow(colourRow,
+              Level(new MaterialLevel(&Material::SetAmbientIntensity, &Material::GetAmbientIntensity,
+                                      TrMaterial("Ambient Intensity"), this),
+                    0, 255),
+              true);
+    AddSubRow(colourRow,
+              Level(new MaterialLevel(&Material::SetDiffuseIntensity, &Material::GetDiffuseIntensity,
+                                      TrMaterial("Diffuse Intensity"), this),
+                    0, 255),
+              true);
+    auto* specular = new MaterialColour(&Material::SetSpecularQColor, &Material::GetSpecularQColor,
+                                        TrMaterial("Specular Color"), kSpecularColourType, true, 0, this);
+    specular->setObjectName(QStringLiteral("Specular Color"));
+    TRPropertyItem* specularRow = AddRow(specular, base, true);
+    auto* shininess = Level(new MaterialLevel(&Material::SetShininessInt, &Material::GetShininessInt,
+                                              TrMaterial("Shineness"), this),
+                            0, 100);
+    shininess->setObjectName(QStringLiteral("Shineness"));
+    AddSubRow(specularRow, shininess, true);
+    // The material keeps the shininess within its own limits (0 becomes 1):
+    // the row shows what was stored.
+    connect(shininess->spinBox, &QSpinBox::editingFinished, shininess,
+            [shininess] { shininess->UpdateFromObjects(shininess->m_objects); });
+    const QString sheet = QStringLiteral("QFrame{background-color:%1;} QWidget{background-color:%1;}").arg(kMaterialBackground);
+    for (TRPropertyItem* row : {colourRow, specularRow})
+        row->childFrame->setStyleSheet(sheet);
+    m_followFrontRows = {texture, colourRow, specularRow};
+}
+
+void PageMaterial::BuildPlainRows()
+{
+    QVBoxLayout* base = GetBaseLayout();
+    const auto colourRow = [this, base](const char* caption, QColor (Material::*getter)() const,
+                                        void (Material::*setter)(const QColor&), int type) {
+        auto* row = new MaterialColour(setter, getter, TrMaterial(caption), type, true, 0, this);
+        row->setObjectName(QString::fromLatin1(caption));
+        AddRow(row, base, true);
+    };
+    const auto mapRow = [this, base](const char* caption, Texture* (*getter)(Material&),
+                                     void (Material::*setter)(Texture*), int kind) {
+        auto* editor = new MaterialImage(setter, getter, kind, false, m_face, TrMaterial(caption), this);
+        editor->setObjectName(QString::fromLatin1(caption));
+        auto* row = new TRPropertyItem;
+        row->AddEditor(editor);
+        AppendToLayout(row, base);
+        m_mapEditors.push_back(editor);
+    };
+    colourRow("Diffuse Color", &Material::GetDiffuseQColor, &Material::SetDiffuseQColor, kDiffuseColourType);
+    mapRow("Diffuse Map", TextureOfKind<Texture::kDiffuse>, &Material::SetDiffuseMap, Texture::kDiffuse);
+    colourRow("Ambient Color", &Material::GetAmbientQColor, &Material::SetAmbientQColor, kAmbientColourType);
+    mapRow("Ambient Map", TextureOfKind<Texture::kAmbient>, &Material::SetAmbientMap, Texture::kAmbient);
+    colourRow("Specular Color", &Material::GetSpecularQColor, &Material::SetSpecularQColor, kSpecularColourType);
+    mapRow("Specular Map", TextureOfKind<Texture::kSpecular>, &Material::SetSpecularMap, Texture::kSpecular);
+}
+
+void PageMaterial::BuildCommonRows()
+{
+    QVBoxLayout* base = GetBaseLayout();
+    auto* emission = new MaterialColour(&Material::SetEmissionQColor, &Material::GetEmissionQColor,
+                                        TrMaterial("Emission Color"), kEmissionColourType, true, 0, this);
+    emission->setObjectName(QStringLiteral("Emission Color"));
+    m_followFrontRows.push_back(AddRow(emission, base, true));
+    m_opacityEditor = Level(new MaterialLevel(&Material::SetOpacityPercent, &Material::GetOpacityPercent,
+                                              TrMaterial("Opacity"), this),
+                            0, 100);
+    m_opacityEditor->setObjectName(QStringLiteral("Opacity"));
+    AddRow(m_opacityEditor, base, true);
+    m_transformGroup = AddGroup(TrMaterial("Texture Transformation"));
+    m_transformPage = new PageTextureTransform(this, m_face);
+    m_transformGroup->AddSubItem(m_transformPage);
+    m_transformGroup->ShowSubItem(true);
+    setStyleSheet(QStringLiteral("background: %1;").arg(kMaterialBackground));
+}
+
+void PageMaterial::RefreshAfter(QObject* sender, bool radio)
+{
+    // Connected after the row's own write, so the refresh sees the new mode.
+    if (radio)
+        connect(static_cast<QRadioButton*>(sender), &QRadioButton::toggled, this,
+                [this] { UpdateFromSelection(GetElements()); });
+    else
+        connect(static_cast<QCheckBox*>(sender), &QCheckBox::stateChanged, this,
+                [this] { UpdateFromSelection(GetElements()); });
+}
+
+Material* PageMaterial::GetCurrentMaterial() const
+{
+    const std::vector<Element*> live = GetElements();
+    if (live.empty() || live.front() == nullptr || live.front()->GetType() != Tandrel::kElementTypeFabric)
+        return nullptr;
+    return live.front()->GetMaterial(m_face);
+}
+
+void PageMaterial::UpdateFromSelection(const std::vector<Element*>& elements)
+{
+    if (!ShowForSelection(elements))
+        return;
+    const std::vector<Element*> live = GetElements();
+    if (live.empty() || live.front() == nullptr)
+        return;
+    switch (live.front()->GetType()) {
+    case Tandrel::kElementTypePattern:
+    case Tandrel::kElementTypeMatMesh:
+    case Tandrel::kElementTypePrintTexture:
+    case Tandrel::kElementTypeStitchShape2D:
+    case Tandrel::kElementTypeFabric:
+        break;
+    default:
+        return;
+    }
+    std::vector<Element*> materials;
+    for (Element* element : live) {
+        if (Material* material = element->GetMaterial(m_face))
+            materials.push_back(material);
+    }
+    for (Tandrel::TRSubPropertyItemT* editor : GetEditors()) {
+        if (editor != m_useSameBox)
+            editor->UpdateFromObjects(materials);
+    }
+    if (m_useSameBox != nullptr) {
+        m_useSameBox->UpdateFromObjects(live);
+        const bool followsFront = m_useSameBox->checkBox->isChecked();
+        for (QWidget* row : m_followFrontRows)
+            row->setEnabled(!followsFront);
+    }
+    for (Tandrel::TRSubPropertyItemT* editor : m_mapEditors)
+        editor->UpdateFromObjects(live);
+    if (Material* current = GetCurrentMaterial(); current != nullptr && m_normalMapEditor != nullptr)
+        FollowBumpMode(*current);
+
+    auto* fabric = dynamic_cast<Fabric*>(live.front());
+    const bool textured = fabric != nullptr && fabric->GetFaceTexture(m_face) != nullptr;
+    m_transformGroup->setVisible(textured);
+    m_transformPage->setVisible(textured);
+    if (textured)
+        m_transformPage->UpdateFromSelection(live);
+    if (!materials.empty()) {
+        const bool faceMaterial = materials.front()->GetType() == Tandrel::kElementTypeFaceMaterial;
+        if (m_opacityEditor->m_ownerRow != nullptr)
+            m_opacityEditor->m_ownerRow->setVisible(!faceMaterial);
+    }
+}
+
+void PageMaterial::FollowBumpMode(const Material& material)
+{
+    const bool bumpOn = material.GetBumpMode() != Material::kBumpOff;
+    m_normalMapEditor->SetImageEnabled(bumpOn);
+    emit m_bumpBox->SubItemTriggered(bumpOn);
+    emit static_cast<MaterialChoice*>(m_autoGenerationButton)->SubItemTriggered(bumpOn);
+    emit static_cast<MaterialChoice*>(m_bumpMapButton)->SubItemTriggered(bumpOn);
+    emit m_desaturationBox->SubItemTriggered(material.IsDesaturated());
+}

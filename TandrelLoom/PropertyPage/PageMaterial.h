@@ -1,0 +1,65 @@
+#pragma once
+
+#include "PropertyGrid/PropertyEditorUtil.h"
+
+#include <cstdint>
+#include <vector>
+
+class PageTextureTransform;
+
+namespace Tandrel {
+class FaceMaterial;
+class Material;
+template <typename Model>
+class TREditImageT;
+template <typename Model, typename Value>
+class TRCheckboxT;
+template <typename Model, typename Value>
+class TRSpinSliderT;
+class Fabric;
+class TRPropertyItem;
+}  // namespace Tandrel
+
+// The render material of one face (front, back or side) of the selected
+// elements. The fabric layout edits the base texture with desaturation and
+// bump, the colour with its intensities and the specular colour; both
+// layouts end with emission, opacity and the texture transform. The back
+// and side pages of a fabric start with "Use same material as front".
+class PageMaterial : public PropertyEditorUtil {
+    Q_OBJECT
+
+public:
+    // The front face's page; plain layout for materials that are no fabric's.
+    PageMaterial(QWidget* parent, bool fabricLayout);
+    // A fabric's back (1) or side (2) face.
+    PageMaterial(QWidget* parent, uint32_t faceSide);
+    ~PageMaterial() override;
+
+    void UpdateFromSelection(const std::vector<Tandrel::Element*>& elements) override;
+    // The first selected element's material of the page's face; null for
+    // elements without one.
+    Tandrel::Material* GetCurrentMaterial() const;
+    uint32_t GetFaceSide() const { return m_face; }
+
+private:
+    void BuildFabricRows();
+    void BuildPlainRows();
+    void BuildCommonRows();
+    // Rows whose kind changes what the page shows refresh it after the write.
+    void RefreshAfter(QObject* sender, bool radio);
+    void FollowBumpMode(const Tandrel::Material& material);
+
+    uint32_t m_face = 0;
+    Tandrel::TREditImageT<Tandrel::FaceMaterial>* m_textureEditor = nullptr;
+    Tandrel::TREditImageT<Tandrel::FaceMaterial>* m_normalMapEditor = nullptr;
+    Tandrel::TRCheckboxT<Tandrel::Material, bool>* m_desaturationBox = nullptr;
+    Tandrel::TRCheckboxT<Tandrel::Material, bool>* m_bumpBox = nullptr;
+    QWidget* m_autoGenerationButton = nullptr;
+    QWidget* m_bumpMapButton = nullptr;
+    Tandrel::TRSpinSliderT<Tandrel::Material, int>* m_opacityEditor = nullptr;
+    Tandrel::TRCheckboxT<Tandrel::Fabric, bool>* m_useSameBox = nullptr;
+    std::vector<QWidget*> m_followFrontRows;
+    std::vector<Tandrel::TRSubPropertyItemT*> m_mapEditors;
+    Tandrel::TRPropertyItem* m_transformGroup = nullptr;
+    PageTextureTransform* m_transformPage = nullptr;
+};

@@ -1,0 +1,882 @@
+// The fabric page in the running main window: fabrics of the program's own
+// model and presets shown as the fabric list's selection shows them; the ten
+// physical rows on their scales, slider drags into the built cloth, presets
+// and preset files, opacity, name, fabric files and the material reset, each
+// checked in the model and through undo and redo.
+
+#include "HostEvents.h"
+#include "SaveAndReopen.h"
+#include "ShownMainWindowSuite.h"
+
+#include "FileDispatcherTestFixture.h"
+#include "PropertyPage/FabricPropertyWidget.h"
+#include "PropertyPage/PageMaterial.h"
+#include "PropertyPage/PagePhysical.h"
+#include "TRWidget/TRCheckbox.h"
+#include "TRWidget/TRComboBox.h"
+#include "TRWidget/TRDoubleSpinbox.h"
+#include "TRWidget/TREditImage.h"
+#include "TRWidget/TRTabWidget.h"
+#include "TRWidget/TRDoubleSpinSlider.h"
+#include "TRWidget/TREditor.h"
+#include "TRWidget/TRPropertyItem.h"
+#include "TRWidget/TRSliderScale.h"
+#include "TRWidget/TRSpinSlider.h"
+#include "TandrelLoomFiles.h"
+
+#include "Cloth/ClothController.h"
+#include "Common/PathUtility.h"
+#include "Common/ProductInfo.h"
+#include "GuiBase/View2DBase.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Fabric/Fabric.h"
+#include "Ingredient/Material.h"
+#include "Ingredient/Texture.h"
+#include "PatternEditor/Fabric/PatternPhysicalProperty.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Undo/UndoRecordBuilders.h"
+#include "Support/FabricTestScope.h"
+#include "Support/RecordingMessageSink.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <algorithm>
+#include <QCoreApplication>
+#include <QScrollArea>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStackedLayout>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using Tandrel::Element;
+using Tandrel::Fabric;
+using Tandrel::Library;
+using Tandrel::Material;
+using Tandrel::PatternPhysicalProperty;
+using Tandrel::TRDoubleSpinSlider;
+using Tandrel::Test::RecordingMessageSink;
+using Tandrel::Test::ScriptedFileDialogs;
+using Tandrel::Test::ScriptedOptionDialogs;
+
+class FabricPage : public ShownMainWindowSuite<FabricPage> {
+protected:
+    // The shipped physical presets, and dialogs that answer from a script.
+    static void SetUpTestSuite()
+    {
+        std::vector<PatternPhysicalProperty>& presets = Library::Instance().GetPhysicalPresets();
+        s_savedPresets = presets;
+        presets.clear();
+        Library::Instance().BuildPhysicalPresetList();
+        // As the program's start-up: fabric files, face switches and
+        // textures are recorded through these.
+        Tandrel::InstallUndoRecordBuilders();
+        TandrelLoomFiles::SetDialogFactory([](QWidget*) {
+            auto files = std::make_unique<ScriptedFileDialogs>();
+            s_dialogs = files.get();
+            return TandrelLoomFiles::Dialogs{std::move(files), std::make_unique<ScriptedOptionDialogs>()};
+        });
+        ShownMainWindowSuite::SetUpTestSuite();
+    }
+    static void TearDownTestSuite()
+    {
+        ShownMainWindowSuite::TearDownTestSuite();
+        TandrelLoomFiles::SetDialogFactory({});
+        s_dialogs = nullptr;
+        Library::Instance().GetPhysicalPresets() = s_savedPresets;
+    }
+
+    void SetUp() override
+    {
+        ShownMainWindowSuite::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        ASSERT_TRUE(m_files.isValid());
+        ASSERT_NE(s_dialogs, nullptr);
+        ASSERT_GE(Library::Instance().GetPhysicalPresets().size(), 2u);
+        s_dialogs->answers.clear();
+        s_dialogs->calls.clear();
+        Library::Instance().SetApplicationMode(1);
+        m_fabrics = std::make_unique<Tandrel::Test::FabricTestScope>();
+        s_built->window->RebuildFabricList();
+        s_built->frame->activateWindow();
+        QApplication::setActiveWindow(s_built->frame.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(s_built->frame.get()));
+    }
+    void TearDown() override
+    {
+        if (s_built == nullptr)
+            return;
+        s_built->window->ChangePropertyWidget({}, false);
+        if (Editor() != nullptr) {
+            Editor()->SetSyncOn(false);
+            Editor()->ClearAll();
+        }
+        m_fabrics.reset();
+        s_built->window->RebuildFabricList();
+    }
+
+    static Tandrel::PatternEditor* Editor()
+    {
+        Tandrel::View2DBase* view = s_built->window->GetView2D();
+        return view != nullptr ? view->m_Editor : nullptr;
+    }
+    static int Records() { return Editor()->GetCurrentStackPosition(); }
+
+    Fabric* Make(const char* name)
+    {
+        Fabric* fabric = m_fabrics->Make(name);
+        s_built->window->RebuildFabricList();
+        return fabric;
+    }
+    // As the fabric list's selection hands its fabrics to the property dock.
+    FabricPropertyWidget* Show(const std::vector<Fabric*>& fabrics)
+    {
+        Library::Instance().UnselectAll();
+        std::vector<Element*> elements;
+        for (Fabric* fabric : fabrics) {
+            fabric->Select();
+            elements.push_back(fabric);
+        }
+        s_built->window->ChangePropertyWidget(elements, false);
+        auto* page = qobject_cast<FabricPropertyWidget*>(s_built->window->GetPropertyStack()->currentWidget());
+        if (page != nullptr)
+            OpenDetail(*page);
+        return page;
+    }
+    // A click on the closed "Detail" header opens its ten rows.
+    static void OpenDetail(FabricPropertyWidget& page)
+    {
+        for (auto* row : page.GetPhysicalPage()->findChildren<Tandrel::TRPropertyItem*>()) {
+            const QList<QLabel*> labels = row->findChildren<QLabel*>();
+            const bool detail = std::any_of(labels.begin(), labels.end(),
+                                            [](const QLabel* l) { return l->text() == QStringLiteral("Detail"); });
+            if (detail && !row->childFrame->isVisible())
+                QTest::mouseClick(row->lbClose, Qt::LeftButton);
+        }
+    }
+    static TRDoubleSpinSlider* Slider(QWidget* page, const char* caption)
+    {
+        return page->findChild<TRDoubleSpinSlider*>(QString::fromLatin1(caption));
+    }
+    static QComboBox* PresetCombo(FabricPropertyWidget& page)
+    {
+        auto* combo = page.GetPhysicalPage()->findChild<Tandrel::TRComboBox*>();
+        return combo != nullptr ? combo->comboBox : nullptr;
+    }
+    // Opens the row's real-value field, types over it and leaves it with Return.
+    static void TypeReal(TRDoubleSpinSlider& row, const QString& text)
+    {
+        if (!row.lineReal->isVisible())
+            QTest::mouseClick(row.lbOpen, Qt::LeftButton);
+        QTest::mouseClick(row.lineReal, Qt::LeftButton);
+        row.lineReal->selectAll();
+        QTest::keyClicks(row.lineReal, text);
+        QTest::keyClick(row.lineReal, Qt::Key_Return);
+    }
+    // A drag of the handle through the positions, then its release.
+    static void Drag(TRDoubleSpinSlider& row, std::initializer_list<int> positions)
+    {
+        row.hSlider->setSliderDown(true);
+        for (int position : positions)
+            row.hSlider->setValue(position);
+        row.hSlider->setSliderDown(false);
+    }
+    // Open the list with a click and take the entry with the keyboard.
+    static void Choose(QComboBox* combo, int entry)
+    {
+        QTest::mouseClick(combo, Qt::LeftButton);
+        QAbstractItemView* list = combo->view();
+        ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }));
+        list->setCurrentIndex(list->model()->index(entry, 0));
+        QTest::keyClick(list, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([list] { return !list->isVisible(); }));
+    }
+    QString Path(const char* name) const { return m_files.filePath(QString::fromLatin1(name)); }
+
+    static inline ScriptedFileDialogs* s_dialogs = nullptr;
+    static inline std::vector<PatternPhysicalProperty> s_savedPresets;
+    QTemporaryDir m_files;
+    std::unique_ptr<Tandrel::Test::FabricTestScope> m_fabrics;
+};
+
+struct RowCase {
+    const char* caption;
+    const char* unit;
+    int position;
+    const char* text;
+};
+
+TEST_F(FabricPage, TheDefaultFabricShowsTheTenRowsAtTheirPositions)
+{
+    Fabric* fabric = Make("Cotton");
+    FabricPropertyWidget* page = Show({fabric});
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->isVisible());
+    const RowCase cases[] = {
+        {"Stretch-Weft", "Stiffness (g/s2)", 27, "100000"},  {"Stretch-Warp", "Stiffness (g/s2)", 27, "100000"},
+        {"Shear", "Stiffness (g/s2)", 9, "10000"},           {"Bending-Weft", "", 38, "2000"},
+        {"Bending-Warp", "", 38, "2000"},                    {"Buckling Ratio", "Length Ratio [0~1]", 80, "0.80"},
+        {"Buckling Stiffness", "[0~1]", 80, "0.80"},         {"Internal Damping", "", 1, "0.000100"},
+        {"Density", "(g/mm2)", 27, "0.000300"},              {"Friction Coefficient", "[0~1]", 3, "0.03"},
+    };
+    for (const RowCase& c : cases) {
+        TRDoubleSpinSlider* row = Slider(page, c.caption);
+        ASSERT_NE(row, nullptr) << c.caption;
+        EXPECT_TRUE(row->isVisible()) << c.caption;
+        EXPECT_EQ(row->lbPropertyName->text(), QString::fromLatin1(c.caption));
+        if (*c.unit != '\0')
+            EXPECT_EQ(row->lbPropertyScale->text(), QString::fromLatin1(c.unit)) << c.caption;
+        EXPECT_EQ(row->hSlider->value(), c.position) << c.caption;
+        EXPECT_EQ(row->spinBox->value(), c.position) << c.caption;
+        EXPECT_EQ(row->lineReal->text(), QString::fromLatin1(c.text)) << c.caption;
+    }
+    // An empty selection hides the page.
+    s_built->window->ChangePropertyWidget({}, false);
+    EXPECT_FALSE(page->isVisible());
+}
+
+TEST_F(FabricPage, PositionsWriteTheirScaleValuesWithOneRecordEach)
+{
+    Fabric* fabric = Make("Cotton");
+    FabricPropertyWidget* page = Show({fabric});
+    ASSERT_NE(page, nullptr);
+    struct Case {
+        const char* caption;
+        int position;
+        float value;
+        float (Fabric::*getter)() const;
+    };
+    const Case cases[] = {
+        {"Stretch-Weft", 57, 400000.0f, &Fabric::GetStretchWeft}, {"Stretch-Weft", 58, 500000.0f, &Fabric::GetStretchWeft},
+        {"Bending-Weft", 98, 1700000.0f, &Fabric::GetBendingWeft}, {"Bending-Warp", 99, 2000000.0f, &Fabric::GetBendingWarp},
+        {"Density", 87, 0.0009f, &Fabric::GetDensity},             {"Density", 88, 0.001f, &Fabric::GetDensity},
+        {"Internal Damping", 99, 0.0099f, &Fabric::GetInternalDamping},
+    };
+    for (const Case& c : cases) {
+        TRDoubleSpinSlider* row = Slider(page, c.caption);
+        ASSERT_NE(row, nullptr);
+        const float before = (fabric->*c.getter)();
+        const int records = Records();
+        Tandrel::Test::TypeAndReturn(row->spinBox, QString::number(c.position));
+        EXPECT_FLOAT_EQ((fabric->*c.getter)(), c.value) << c.caption << " " << c.position;
+        EXPECT_EQ(row->hSlider->value(), c.position);
+        ASSERT_EQ(Records(), records + 1) << c.caption;
+        Editor()->Undo();
+        EXPECT_FLOAT_EQ((fabric->*c.getter)(), before) << c.caption;
+        Editor()->Redo();
+        EXPECT_FLOAT_EQ((fabric->*c.getter)(), c.value) << c.caption;
+    }
+}
+
+TEST_F(FabricPage, StoredValuesBeyondAScaleShowAtItsEnd)
+{
+    Fabric* fabric = Make("Cotton");
+    fabric->SetBendingWeft(1750000.0f);
+    fabric->SetDensity(0.003f);
+    fabric->SetInternalDamping(0.5f);
+    FabricPropertyWidget* page = Show({fabric});
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(Slider(page, "Bending-Weft")->hSlider->value(), 99);
+    EXPECT_EQ(Slider(page, "Density")->hSlider->value(), 99);
+    EXPECT_EQ(Slider(page, "Internal Damping")->hSlider->value(), 99);
+    EXPECT_EQ(Slider(page, "Internal Damping")->lineReal->text(), QStringLiteral("0.500000"));
+    // Only an edit changes the stored value.
+    EXPECT_FLOAT_EQ(fabric->GetInternalDamping(), 0.5f);
+}
+
+TEST_F(FabricPage, TypedRealValuesAreWrittenAsTypedWithinTheScale)
+{
+    Fabric* fabric = Make("Cotton");
+    FabricPropertyWidget* page = Show({fabric});
+    ASSERT_NE(page, nullptr);
+    TRDoubleSpinSlider* density = Slider(page, "Density");
+    ASSERT_NE(density, nullptr);
+
+    int records = Records();
+    TypeReal(*density, QStringLiteral("0.00123"));
+    EXPECT_FLOAT_EQ(fabric->GetDensity(), 0.00123f);
+    EXPECT_EQ(density->hSlider->value(), 90);
+    EXPECT_EQ(Records(), records + 1);
+
+    // No number: refused, the field shows the stored value again.
+    records = Records();
+    TypeReal(*density, QStringLiteral("abc"));
+    EXPECT_FLOAT_EQ(fabric->GetDensity(), 0.00123f);
+    EXPECT_EQ(density->lineReal->text(), QStringLiteral("0.001230"));
+    EXPECT_EQ(Records(), records);
+
+    // Beyond the scale's values: kept at its end.
+    TypeReal(*density, QStringLiteral("5"));
+    EXPECT_FLOAT_EQ(fabric->GetDensity(), 0.0021f);
+    EXPECT_EQ(density->hSlider->value(), 99);
+    TypeReal(*Slider(page, "Stretch-Weft"), QStringLiteral("-40"));
+    EXPECT_FLOAT_EQ(fabric->GetStretchWeft(), 1000.0f);
+
+    // Leaving the field unchanged still writes its value with a record.
+    records = Records();
+    QTest::mouseClick(density->lineReal, Qt::LeftButton);
+    QTest::mouseClick(Slider(page, "Shear")->spinBox, Qt::LeftButton);
+    EXPECT_EQ(Records(), records + 1);
+    EXPECT_FLOAT_EQ(fabric->GetDensity(), 0.0021f);
+}
+
+TEST_F(FabricPage, DifferentValuesShowTheFirstInTheMixedColour)
+{
+    Fabric* first = Make("First");
+    Fabric* second = Make("Second");
+    first->SetStretchWeft(20000.0f);
+    second->SetStretchWeft(30000.0f);
+    FabricPropertyWidget* page = Show({first, second});
+    ASSERT_NE(page, nullptr);
+    TRDoubleSpinSlider* row = Slider(page, "Stretch-Weft");
+    // The page shows its fabrics in a fixed order; either may be first.
+    const QString shown = row->lineReal->text();
+    EXPECT_TRUE(shown == QStringLiteral("20000") || shown == QStringLiteral("30000")) << shown.toStdString();
+    EXPECT_EQ(row->hSlider->value(), Tandrel::TRSliderScale::ValueToPosition(0, shown.toFloat()));
+    EXPECT_TRUE(row->lbPropertyName->styleSheet().contains(QStringLiteral("#E35B00")));
+    EXPECT_TRUE(row->lbPropertyScale->styleSheet().contains(QStringLiteral("#E35B00")));
+    EXPECT_FALSE(Slider(page, "Shear")->lbPropertyName->styleSheet().contains(QStringLiteral("#E35B00")));
+
+    // A typed position reaches both.
+    Tandrel::Test::TypeAndReturn(row->spinBox, QStringLiteral("30"));
+    EXPECT_FLOAT_EQ(first->GetStretchWeft(), 130000.0f);
+    EXPECT_FLOAT_EQ(second->GetStretchWeft(), 130000.0f);
+    Editor()->Undo();
+    EXPECT_FLOAT_EQ(first->GetStretchWeft(), 20000.0f);
+    EXPECT_FLOAT_EQ(second->GetStretchWeft(), 30000.0f);
+}
+
+TEST_F(FabricPage, ADragReachesTheBuiltClothAtEveryStepAndLeavesOneRecord)
+{
+    Fabric* fabric = Make("Cotton");
+    Tandrel::PatternEditor* editor = Editor();
+    editor->CreateDrawnPattern({{0, 0}, {200, 0}, {200, 200}, {0, 200}}, {0, 0, 0, 0});
+    editor->CreateDrawnPattern({{300, 0}, {500, 0}, {500, 200}, {300, 200}}, {0, 0, 0, 0});
+    for (Tandrel::Pattern* pattern : editor->GetPatterns())
+        pattern->SetFabric(fabric);
+    Library& library = Library::Instance();
+    ASSERT_TRUE(library.Synchronize(true, false));
+    editor->SetSyncOn(true);
+    Tandrel::ClothController* cloth = library.GetClothController();
+    ASSERT_NE(cloth, nullptr);
+    cloth->BuildCloth();
+    ASSERT_TRUE(cloth->IsClothBuilt());
+    ASSERT_FALSE(cloth->GetMasses().empty());
+    const float restMass = cloth->GetMasses()[0];
+
+    FabricPropertyWidget* page = Show({fabric});
+    ASSERT_NE(page, nullptr);
+    TRDoubleSpinSlider* density = Slider(page, "Density");
+    const int records = Records();
+    density->hSlider->setSliderDown(true);
+    density->hSlider->setValue(40);
+    EXPECT_FLOAT_EQ(fabric->GetDensity(), 0.0004300f);
+    const float midMass = cloth->GetMasses()[0];
+    EXPECT_GT(midMass, restMass) << "the step reached the solver";
+    density->hSlider->setValue(60);
+    EXPECT_GT(cloth->GetMasses()[0], midMass);
+    EXPECT_EQ(Records(), records) << "no record while dragging";
+    density->hSlider->setSliderDown(false);
+    ASSERT_EQ(Records(), records + 1);
+    EXPECT_FLOAT_EQ(fabric->GetDensity(), 0.00063f);
+
+    Editor()->Undo();
+    EXPECT_FLOAT_EQ(fabric->GetDensity(), 0.0003f) << "the value from before the press";
+    EXPECT_FLOAT_EQ(cloth->GetMasses()[0], restMass);
+    Editor()->Redo();
+    EXPECT_FLOAT_EQ(fabric->GetDensity(), 0.00063f);
+}
+
+TEST_F(FabricPage, APresetChangesAllRowsAndOneUndoBringsBackCustomValues)
+{
+    Fabric* fabric = Make("Cotton");
+    fabric->SetStretchWeft(123000.0f);
+    fabric->SetDensity(0.0005f);
+    PatternPhysicalProperty custom = fabric->GetPhysicalProperty();
+    custom.SetPresetName(QStringLiteral("Nothing Shipped"));
+    fabric->SetPhysicalProperty(custom);
+    FabricPropertyWidget* page = Show({fabric});
+    ASSERT_NE(page, nullptr);
+    QComboBox* combo = PresetCombo(*page);
+    ASSERT_NE(combo, nullptr);
+    EXPECT_TRUE(combo->isVisible());
+    EXPECT_EQ(combo->currentIndex(), -1) << "a name no preset has";
+
+    const std::vector<PatternPhysicalProperty>& presets = Library::Instance().GetPhysicalPresets();
+    const int last = static_cast<int>(presets.size()) - 1;
+    const int records = Records();
+    Choose(combo, last);
+    ASSERT_EQ(Records(), records + 1);
+    EXPECT_TRUE(fabric->GetPhysicalProperty().IsEqual(presets.back()));
+    EXPECT_EQ(fabric->GetPhysicalPresetName(), presets.back().GetPresetName());
+    EXPECT_EQ(Slider(page, "Stretch-Weft")->lineReal->text(),
+              QString::number(double(presets.back().m_StretchWeft), 'f', 0));
+
+    Editor()->Undo();
+    EXPECT_FLOAT_EQ(fabric->GetStretchWeft(), 123000.0f);
+    EXPECT_FLOAT_EQ(fabric->GetDensity(), 0.0005f);
+    EXPECT_EQ(fabric->GetPhysicalPresetName(), QStringLiteral("Nothing Shipped"));
+    Editor()->Redo();
+    EXPECT_TRUE(fabric->GetPhysicalProperty().IsEqual(presets.back()));
+}
+
+TEST_F(FabricPage, PresetFilesGoToTheFirstListedFabricAndFailuresChangeNothing)
+{
+    Fabric* source = Make("Source");
+    source->ApplyPhysicalPreset(1);
+    source->SetShear(77000.0f);
+    FabricPropertyWidget* page = Show({source});
+    ASSERT_NE(page, nullptr);
+    const QString presetPath = Path("Mine.PSP");
+    s_dialogs->answers.push_back({presetPath, {}});
+    QTest::mouseClick(page->findChild<QToolButton*>(QStringLiteral("btnPhysicalSave")), Qt::LeftButton);
+    ASSERT_TRUE(QFile::exists(presetPath));
+    ASSERT_EQ(s_dialogs->calls.size(), 1u);
+    EXPECT_EQ(s_dialogs->calls[0].filter, QStringLiteral("Physical Property Files (*.PSP)"));
+    QSettings settings(Tandrel::ProductInfo::Instance().GetProductName(), QStringLiteral("Path"));
+    EXPECT_EQ(settings.value(QStringLiteral("CurrentPSPFilePath")).toString(), m_files.path() + QLatin1Char('/'));
+
+    Fabric* first = Make("First");
+    Fabric* second = Make("Second");
+    page = Show({first, second});
+    const PatternPhysicalProperty secondBefore = second->GetPhysicalProperty();
+    const int records = Records();
+    s_dialogs->answers.push_back({presetPath, {}});
+    QTest::mouseClick(page->findChild<QToolButton*>(QStringLiteral("btnPhysicalOpen")), Qt::LeftButton);
+    std::vector<Element*> listed;
+    Library::Instance().CollectListedFabrics(listed);
+    ASSERT_FALSE(listed.empty());
+    auto* receiver = static_cast<Fabric*>(listed.front());
+    Fabric* other = receiver == first ? second : first;
+    EXPECT_TRUE(receiver->GetPhysicalProperty().IsEqual(source->GetPhysicalProperty()));
+    EXPECT_EQ(receiver->GetPhysicalPresetName(), QStringLiteral("Mine"));
+    EXPECT_TRUE(other->GetPhysicalProperty().IsEqual(secondBefore));
+    ASSERT_EQ(Records(), records + 1);
+    Editor()->Undo();
+    EXPECT_TRUE(receiver->GetPhysicalProperty().IsEqual(secondBefore));
+
+    // A file that does not read: its reason, nothing applied.
+    const QString broken = Path("Broken.PSP");
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("PS");
+    file.close();
+    {
+        RecordingMessageSink messages;
+        const PatternPhysicalProperty before = receiver->GetPhysicalProperty();
+        EXPECT_FALSE(page->LoadPhysicalFile(broken));
+        EXPECT_TRUE(receiver->GetPhysicalProperty().IsEqual(before));
+        EXPECT_EQ(receiver->GetPhysicalPresetName(), before.GetPresetName());
+        ASSERT_EQ(messages.Messages().size(), 1u);
+        EXPECT_TRUE(messages.Messages()[0].text.contains(broken));
+    }
+    // A file that cannot be written: "Failed to save - " and the old file kept.
+    {
+        RecordingMessageSink messages;
+        const QString blocked = Path("Folder.PSP");
+        ASSERT_TRUE(QDir().mkpath(blocked));
+        EXPECT_FALSE(page->SavePhysicalFile(blocked));
+        ASSERT_EQ(messages.Messages().size(), 1u);
+        EXPECT_EQ(messages.Messages()[0].text, QStringLiteral("Failed to save - ") + blocked);
+        EXPECT_TRUE(QFileInfo(blocked).isDir());
+    }
+}
+
+TEST_F(FabricPage, OpacityAndNameEditEveryFabricWithUndo)
+{
+    Fabric* fabric = Make("Cotton");
+    fabric->SetFaceUsed(true, Fabric::kBack);
+    fabric->GetMaterial(Fabric::kFront)->SetOpacity(0.505f);
+    FabricPropertyWidget* page = Show({fabric});
+    ASSERT_NE(page, nullptr);
+    auto* opacity = page->findChild<Tandrel::TRSpinSlider*>(QStringLiteral("FabricOpacity"));
+    ASSERT_NE(opacity, nullptr);
+    EXPECT_EQ(opacity->spinBox->value(), 50);
+    Tandrel::Test::TypeAndReturn(opacity->spinBox, QStringLiteral("30"));
+    EXPECT_FLOAT_EQ(fabric->GetMaterial(Fabric::kFront)->GetOpacity(), 0.3f);
+    EXPECT_FLOAT_EQ(fabric->GetMaterial(Fabric::kBack)->GetOpacity(), 0.3f);
+    Editor()->Undo();
+    EXPECT_EQ(fabric->GetOpacityPercent(), 50);
+
+    auto* name = page->findChild<Tandrel::TREditor*>();
+    ASSERT_NE(name, nullptr);
+    QTest::mouseClick(name->lineEdit, Qt::LeftButton);
+    name->lineEdit->selectAll();
+    QTest::keyClicks(name->lineEdit, QStringLiteral("Denim"));
+    QTest::keyClick(name->lineEdit, Qt::Key_Return);
+    EXPECT_EQ(fabric->GetName(), QStringLiteral("Denim"));
+    EXPECT_EQ(fabric->GetMaterial(Fabric::kFront)->GetName(), QStringLiteral("Denim_FRONT"));
+    Editor()->Undo();
+    EXPECT_EQ(fabric->GetName(), QStringLiteral("Cotton"));
+}
+
+TEST_F(FabricPage, AFabricFileOpensIntoEverySelectedFabricWithOneRecord)
+{
+    Fabric* source = Make("Source");
+    source->SetStretchWeft(700000.0f);
+    source->GetMaterial(Fabric::kFront)->SetOpacity(0.25f);
+    const QString path = Path("Source.zfab");
+    ASSERT_TRUE(source->SaveZFab(path));
+
+    std::vector<Fabric*> targets{Make("A"), Make("B"), Make("C")};
+    FabricPropertyWidget* page = Show(targets);
+    ASSERT_NE(page, nullptr);
+    const int records = Records();
+    s_dialogs->answers.push_back({path, {}});
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("btnFabricOpen")), Qt::LeftButton);
+    ASSERT_EQ(s_dialogs->calls.size(), 1u);
+    EXPECT_EQ(s_dialogs->calls[0].filter, QStringLiteral("Fabric Files (*.fab *.zfab)"));
+    for (Fabric* target : targets) {
+        EXPECT_FLOAT_EQ(target->GetStretchWeft(), 700000.0f);
+        EXPECT_EQ(target->GetOpacityPercent(), 25);
+    }
+    EXPECT_EQ(Slider(page, "Stretch-Weft")->lineReal->text(), QStringLiteral("700000"));
+    ASSERT_EQ(Records(), records + 1);
+    Editor()->Undo();
+    for (Fabric* target : targets)
+        EXPECT_FLOAT_EQ(target->GetStretchWeft(), 100000.0f);
+
+    // Save with no fabric selected in the list asks nothing.
+    Library::Instance().UnselectAll();
+    s_dialogs->calls.clear();
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("btnFabricSave")), Qt::LeftButton);
+    EXPECT_TRUE(s_dialogs->calls.empty());
+}
+
+TEST_F(FabricPage, ResetPushesARecordOnlyWhenAFaceDiffered)
+{
+    Fabric* plain = Make("Plain");
+    FabricPropertyWidget* page = Show({plain});
+    ASSERT_NE(page, nullptr);
+    auto* reset = page->findChild<QToolButton*>(QStringLiteral("btnMaterialReset"));
+    ASSERT_NE(reset, nullptr);
+    int records = Records();
+    QTest::mouseClick(reset, Qt::LeftButton);
+    EXPECT_EQ(Records(), records) << "every face equals the default";
+
+    Fabric* dyed = Make("Dyed");
+    dyed->SetFaceUsed(true, Fabric::kBack);
+    dyed->GetMaterial(Fabric::kBack)->SetOpacity(0.4f);
+    page = Show({dyed});
+    records = Records();
+    QTest::mouseClick(reset, Qt::LeftButton);
+    ASSERT_EQ(Records(), records + 1);
+    EXPECT_FALSE(dyed->IsFaceUsed(Fabric::kBack));
+    Editor()->Undo();
+    ASSERT_TRUE(dyed->IsFaceUsed(Fabric::kBack));
+    EXPECT_FLOAT_EQ(dyed->GetMaterial(Fabric::kBack)->GetOpacity(), 0.4f);
+    Editor()->Redo();
+    EXPECT_FALSE(dyed->IsFaceUsed(Fabric::kBack));
+}
+
+TEST_F(FabricPage, PageEditsSurviveSaveAndReopenAndTheFabricFile)
+{
+    Fabric* fabric = Make("Canvas");
+    Editor()->CreateDrawnPattern({{0, 0}, {200, 0}, {200, 200}, {0, 200}}, {0, 0, 0, 0});
+    ASSERT_FALSE(Editor()->GetPatterns().empty());
+    Editor()->GetPatterns().back()->SetFabric(fabric);
+    FabricPropertyWidget* page = Show({fabric});
+    ASSERT_NE(page, nullptr);
+    Tandrel::Test::TypeAndReturn(Slider(page, "Stretch-Weft")->spinBox, QStringLiteral("40"));
+    TypeReal(*Slider(page, "Density"), QStringLiteral("0.0005"));
+    Tandrel::Test::TypeAndReturn(page->findChild<Tandrel::TRSpinSlider*>(QStringLiteral("FabricOpacity"))->spinBox,
+                                 QStringLiteral("30"));
+    const PatternPhysicalProperty edited = fabric->GetPhysicalProperty();
+    EXPECT_FLOAT_EQ(edited.m_StretchWeft, 230000.0f);
+
+    // The fabric file the header's Save writes through the window's dialog.
+    const QString zfab = Path("Canvas.zfab");
+    s_dialogs->answers.push_back({zfab, {}});
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("btnFabricSave")), Qt::LeftButton);
+    ASSERT_TRUE(QFile::exists(zfab));
+    Fabric loaded(QStringLiteral("Loaded"));
+    ASSERT_TRUE(loaded.Load(zfab));
+    EXPECT_TRUE(loaded.GetPhysicalProperty().IsEqual(edited));
+    EXPECT_EQ(loaded.GetOpacityPercent(), 30);
+
+    s_built->window->ChangePropertyWidget({}, false);
+    ASSERT_TRUE(TandrelAppTest::SaveAndReopen(*s_built->window, Path("page.zpac")));
+    ASSERT_FALSE(Editor()->GetPatterns().empty());
+    const Fabric* reopened = Editor()->GetPatterns().back()->GetFabric();
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_TRUE(reopened->GetPhysicalProperty().IsEqual(edited));
+    EXPECT_EQ(reopened->GetOpacityPercent(), 30);
+}
+
+// ---- The material tabs --------------------------------------------------------------------
+
+class FabricMaterialTabs : public FabricPage {
+protected:
+    // A small picture of one colour, written where this test keeps its files.
+    QString Picture(const char* name, Qt::GlobalColor colour) const
+    {
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(colour);
+        const QString path = Path(name);
+        EXPECT_TRUE(image.save(path, "PNG"));
+        return path;
+    }
+    template <typename Row>
+    static Row* On(PageMaterial* page, const char* name)
+    {
+        return page->findChild<Row*>(QString::fromLatin1(name));
+    }
+    static QWidget* RowOf(QWidget* editor)
+    {
+        for (QWidget* parent = editor->parentWidget(); parent != nullptr; parent = parent->parentWidget()) {
+            if (qobject_cast<Tandrel::TRPropertyItem*>(parent) != nullptr)
+                return parent;
+        }
+        return nullptr;
+    }
+    // Chooses the file through the row's button and the scripted dialog.
+    static void ChooseImage(Tandrel::TREditImage* row, const QString& path)
+    {
+        s_dialogs->answers.push_back({path, {}});
+        QTest::mouseClick(row->btModif, Qt::LeftButton);
+    }
+};
+
+TEST_F(FabricMaterialTabs, TheBackFollowsTheFrontUntilItGetsItsOwnMaterial)
+{
+    Fabric* first = Make("First");
+    Fabric* second = Make("Second");
+    first->GetMaterial(Fabric::kFront)->SetColorFromQColor(QColor(200, 40, 40));
+    FabricPropertyWidget* page = Show({first, second});
+    ASSERT_NE(page, nullptr);
+    QTabBar* tabs = page->GetTabWidget()->tabWidget->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    ASSERT_EQ(page->GetTabWidget()->tabWidget->currentIndex(), 1);
+    PageMaterial* back = page->GetMaterialPage(Fabric::kBack);
+    auto* same = On<Tandrel::TRCheckbox>(back, "Use same material as front");
+    ASSERT_NE(same, nullptr);
+    ASSERT_TRUE(same->isVisible());
+    EXPECT_TRUE(same->checkBox->isChecked());
+    for (const char* name : {"Texture", "Color", "Specular Color", "Emission Color"})
+        EXPECT_FALSE(RowOf(back->findChild<QWidget*>(QString::fromLatin1(name)))->isEnabled()) << name;
+
+    const int records = Records();
+    QTest::mouseClick(same->checkBox, Qt::LeftButton, {}, QPoint(6, same->checkBox->height() / 2));
+    ASSERT_EQ(Records(), records + 1);
+    EXPECT_TRUE(first->IsFaceUsed(Fabric::kBack));
+    EXPECT_TRUE(second->IsFaceUsed(Fabric::kBack));
+    EXPECT_NE(first->GetMaterial(Fabric::kBack), first->GetMaterial(Fabric::kFront));
+    EXPECT_EQ(first->GetMaterial(Fabric::kBack)->GetColorAsQColor(), QColor(200, 40, 40));
+    EXPECT_TRUE(RowOf(back->findChild<QWidget*>(QStringLiteral("Color")))->isEnabled());
+    Editor()->Undo();
+    EXPECT_FALSE(first->IsFaceUsed(Fabric::kBack));
+    EXPECT_FALSE(second->IsFaceUsed(Fabric::kBack));
+    Editor()->Redo();
+    EXPECT_TRUE(second->IsFaceUsed(Fabric::kBack));
+}
+
+TEST_F(FabricMaterialTabs, ShinenessAndOpacityRows)
+{
+    Fabric* fabric = Make("Cotton");
+    FabricPropertyWidget* page = Show({fabric});
+    ASSERT_NE(page, nullptr);
+    PageMaterial* front = page->GetMaterialPage(Fabric::kFront);
+    auto* shininess = On<Tandrel::TRSpinSlider>(front, "Shineness");
+    ASSERT_NE(shininess, nullptr);
+    auto* specularRow = static_cast<Tandrel::TRPropertyItem*>(RowOf(front->findChild<QWidget*>(QStringLiteral("Specular Color"))));
+    specularRow->ShowSubItem(true);
+    ASSERT_TRUE(QTest::qWaitFor([shininess] { return shininess->isVisible(); }));
+    Tandrel::Test::TypeAndReturn(shininess->spinBox, QStringLiteral("0"));
+    EXPECT_EQ(fabric->GetMaterial(Fabric::kFront)->GetShininessInt(), 1);
+    EXPECT_EQ(shininess->spinBox->value(), 1);
+    // A face material's opacity belongs to the fabric's own row.
+    EXPECT_FALSE(On<Tandrel::TRSpinSlider>(front, "Opacity")->isVisible());
+}
+
+TEST_F(FabricMaterialTabs, ATextureChosenForTheFrontsIsOneRecordAndShowsTheTransform)
+{
+    Fabric* first = Make("First");
+    Fabric* second = Make("Second");
+    const QString red = Picture("red.png", Qt::red);
+    FabricPropertyWidget* page = Show({first, second});
+    ASSERT_NE(page, nullptr);
+    PageMaterial* front = page->GetMaterialPage(Fabric::kFront);
+    auto* texture = On<Tandrel::TREditImage>(front, "Texture");
+    ASSERT_NE(texture, nullptr);
+    auto* angle = front->findChild<QWidget*>(QStringLiteral("Angle"));
+    ASSERT_NE(angle, nullptr);
+    EXPECT_FALSE(angle->isVisible()) << "no base texture yet";
+
+    // A file that is not there changes nothing.
+    int records = Records();
+    ChooseImage(texture, Path("missing.png"));
+    EXPECT_EQ(Records(), records);
+    EXPECT_EQ(first->GetFaceTexture(Fabric::kFront), nullptr);
+
+    ChooseImage(texture, red);
+    ASSERT_EQ(Records(), records + 1);
+    ASSERT_NE(first->GetFaceTexture(Fabric::kFront), nullptr);
+    ASSERT_NE(second->GetFaceTexture(Fabric::kFront), nullptr);
+    EXPECT_EQ(QFileInfo(first->GetFaceTexture(Fabric::kFront)->GetFilePath()).fileName(), QStringLiteral("red.png"));
+    page->UpdateFromSelection(page->GetElements());
+    EXPECT_TRUE(angle->isVisible()) << "the refresh shows the transform";
+    EXPECT_NE(texture->label->palette().color(QPalette::WindowText), QColor(QStringLiteral("#E35B00")));
+
+    // The same file again: an empty record, nothing set.
+    records = Records();
+    ChooseImage(texture, red);
+    EXPECT_EQ(Records(), records + 1);
+    Editor()->Undo();
+    EXPECT_NE(first->GetFaceTexture(Fabric::kFront), nullptr);
+    Editor()->Undo();
+    EXPECT_EQ(first->GetFaceTexture(Fabric::kFront), nullptr);
+    EXPECT_EQ(second->GetFaceTexture(Fabric::kFront), nullptr);
+    Editor()->Redo();
+    EXPECT_NE(second->GetFaceTexture(Fabric::kFront), nullptr);
+}
+
+TEST_F(FabricMaterialTabs, DifferentTextureFilesAreMixedAndTheBumpRowsFollowTheMode)
+{
+    Fabric* first = Make("First");
+    Fabric* second = Make("Second");
+    const QString red = Picture("red.png", Qt::red);
+    const QString blue = Picture("blue.png", Qt::blue);
+    FabricPropertyWidget* page = Show({first});
+    PageMaterial* front = page->GetMaterialPage(Fabric::kFront);
+    auto* texture = On<Tandrel::TREditImage>(front, "Texture");
+    ChooseImage(texture, red);
+    page = Show({second});
+    ChooseImage(texture, blue);
+    page = Show({first, second});
+    EXPECT_EQ(texture->label->palette().color(QPalette::WindowText), QColor(QStringLiteral("#E35B00")));
+
+    // Deleting takes the base texture of both; a second delete finds none.
+    int records = Records();
+    QTest::mouseClick(texture->btDelete, Qt::LeftButton);
+    EXPECT_EQ(Records(), records + 1);
+    EXPECT_EQ(first->GetFaceTexture(Fabric::kFront), nullptr);
+    EXPECT_EQ(second->GetFaceTexture(Fabric::kFront), nullptr);
+    records = Records();
+    QTest::mouseClick(texture->btDelete, Qt::LeftButton);
+    EXPECT_EQ(Records(), records);
+    Editor()->Undo();
+    EXPECT_NE(first->GetFaceTexture(Fabric::kFront), nullptr);
+
+    // Bump on: its intensity and image rows show; off: hidden.
+    page = Show({first});
+    Material* material = first->GetMaterial(Fabric::kFront);
+    auto* intensity = On<Tandrel::TRSpinSlider>(front, "Bump Intensity");
+    auto* image = On<Tandrel::TREditImage>(front, "Image");
+    ASSERT_NE(intensity, nullptr);
+    ASSERT_NE(image, nullptr);
+    // The user opens the Texture row.
+    auto* textureRow = static_cast<Tandrel::TRPropertyItem*>(RowOf(texture));
+    if (!textureRow->childFrame->isVisible())
+        QTest::mouseClick(textureRow->lbClose, Qt::LeftButton);
+    material->SetBumpAutoGenerated(true);
+    ASSERT_EQ(material->GetBumpMode(), Material::kBumpGenerated);
+    page->UpdateFromSelection(page->GetElements());
+    EXPECT_TRUE(intensity->isVisible());
+    EXPECT_TRUE(image->isVisible());
+    material->SetBumpEffect(false);
+    page->UpdateFromSelection(page->GetElements());
+    EXPECT_FALSE(intensity->isVisible());
+    EXPECT_FALSE(image->isVisible());
+}
+
+TEST_F(FabricMaterialTabs, TheTransformRowsKeepTheirRules)
+{
+    Fabric* fabric = Make("Cotton");
+    const QString red = Picture("red.png", Qt::red);
+    FabricPropertyWidget* page = Show({fabric});
+    ASSERT_NE(page, nullptr);
+    ChooseImage(On<Tandrel::TREditImage>(page->GetMaterialPage(Fabric::kFront), "Texture"), red);
+    fabric->SetTextureSize(Fabric::kFront, Tandrel::vec2(100.0f, 50.0f));
+    fabric->SetAspectRatioLocked(Fabric::kFront, true);
+    page->UpdateFromSelection(page->GetElements());
+    PageMaterial* front = page->GetMaterialPage(Fabric::kFront);
+    auto* angle = On<Tandrel::TRDoubleSpinbox>(front, "Angle");
+    auto* width = On<Tandrel::TRDoubleSpinbox>(front, "Width");
+    ASSERT_NE(angle, nullptr);
+    ASSERT_NE(width, nullptr);
+    ASSERT_TRUE(width->isVisible());
+    EXPECT_TRUE(width->label->text().startsWith(QStringLiteral("Width (")));
+
+    Tandrel::Test::TypeAndReturn(angle->doubleSpinBox, QStringLiteral("360"));
+    EXPECT_FLOAT_EQ(fabric->GetTextureAngle(Fabric::kFront), 0.0f);
+    Tandrel::Test::TypeAndReturn(angle->doubleSpinBox, QStringLiteral("-360"));
+    EXPECT_FLOAT_EQ(fabric->GetTextureAngle(Fabric::kFront), 0.0f);
+
+    Library& library = Library::Instance();
+    const float widthShown = library.ToDisplayUnit(200.0f);
+    Tandrel::Test::TypeAndReturn(width->doubleSpinBox, QString::number(double(widthShown)));
+    EXPECT_NEAR(fabric->GetTextureWidth(Fabric::kFront), 200.0f, 0.01f);
+    EXPECT_NEAR(fabric->GetTextureHeight(Fabric::kFront), 100.0f, 0.01f) << "the locked ratio";
+    fabric->SetAspectRatioLocked(Fabric::kFront, false);
+    Tandrel::Test::TypeAndReturn(width->doubleSpinBox, QString::number(double(library.ToDisplayUnit(100.0f))));
+    EXPECT_NEAR(fabric->GetTextureHeight(Fabric::kFront), 100.0f, 0.01f) << "the height stays";
+
+    // Zero is refused with its reason and nothing recorded.
+    RecordingMessageSink messages;
+    const int records = Records();
+    Tandrel::Test::TypeAndReturn(width->doubleSpinBox, QStringLiteral("0"));
+    EXPECT_EQ(Records(), records);
+    EXPECT_NEAR(fabric->GetTextureWidth(Fabric::kFront), 100.0f, 0.01f);
+    ASSERT_FALSE(messages.Messages().empty());
+    EXPECT_EQ(messages.Messages()[0].text, QStringLiteral("'Zero' cannot be entered."));
+}
+
+// Page 3 as it is drawn: the texture preview shows the picture and a mixed
+// value's caption is drawn in the mixed colour.
+TEST_F(FabricMaterialTabs, ThePageIsDrawnWithThePreviewAndTheMixedCaption)
+{
+    Fabric* first = Make("First");
+    Fabric* second = Make("Second");
+    first->SetStretchWeft(20000.0f);
+    second->SetStretchWeft(30000.0f);
+    FabricPropertyWidget* page = Show({first, second});
+    ASSERT_NE(page, nullptr);
+    QTabBar* tabs = page->GetTabWidget()->tabWidget->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    auto* texture = On<Tandrel::TREditImage>(page->GetMaterialPage(Fabric::kFront), "Texture");
+    ChooseImage(texture, Picture("red.png", Qt::red));
+    page->UpdateFromSelection(page->GetElements());
+    TRDoubleSpinSlider* stretch = Slider(page, "Stretch-Weft");
+    page->GetScrollArea()->ensureWidgetVisible(texture);
+    QCoreApplication::processEvents();
+
+    const QImage shot = s_built->frame->grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    const auto at = [](const QWidget* widget, const QPoint& point) { return widget->mapTo(s_built->frame.get(), point); };
+    const QColor centre = shot.pixelColor(at(texture->lbModif, texture->lbModif->rect().center()));
+    EXPECT_GT(centre.red(), 200) << centre.name().toStdString();
+    EXPECT_LT(centre.green(), 60) << centre.name().toStdString();
+
+    page->GetScrollArea()->ensureWidgetVisible(stretch);
+    QCoreApplication::processEvents();
+    const QImage lower = s_built->frame->grab().toImage();
+    const QLabel* caption = stretch->lbPropertyName;
+    const QRgb mixed = QColor(QStringLiteral("#E35B00")).rgb();
+    bool drawn = false;
+    const QRect area = caption->rect().intersected(caption->visibleRegion().boundingRect());
+    for (int y = area.top(); y <= area.bottom() && !drawn; ++y) {
+        for (int x = area.left(); x <= area.right() && !drawn; ++x)
+            drawn = lower.pixel(caption->mapTo(s_built->frame.get(), QPoint(x, y))) == mixed;
+    }
+    EXPECT_TRUE(drawn);
+}
+
+}  // namespace
