@@ -18,12 +18,9 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalBlocker>
-#include <QSpacerItem>
 #include <QSpinBox>
 #include <limits>
 
@@ -43,9 +40,6 @@ using Real = TRDoubleSpinboxT<SimulationProperties, float>;
 using Count = TRSpinboxT<SimulationProperties, unsigned int>;
 using Switch = TRCheckboxT<SimulationProperties, bool>;
 
-constexpr int kHeaderHeight = 25;
-constexpr QSize kButtonSize(73, 19);
-constexpr QSize kButtonIconSize(19, 19);
 constexpr double kLargestFloat = static_cast<double>(std::numeric_limits<float>::max());
 
 QString Tr(const char* text)
@@ -119,33 +113,11 @@ SimulationPropertyWidget::~SimulationPropertyWidget() = default;
 
 void SimulationPropertyWidget::BuildHeader()
 {
-    auto* header = new QWidget;
-    auto* layout = new QHBoxLayout(header);
-    layout->setSpacing(0);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* title = new QLabel(Tr("Simulation Property"), header);
-    title->setMinimumHeight(kHeaderHeight);
-    title->setMaximumHeight(kHeaderHeight);
-    title->setAutoFillBackground(true);
-    layout->addWidget(title);
-    layout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    const auto button = [header, layout](const QString& text, const char* name, const char* icon) {
-        auto* pushButton = new QPushButton(text, header);
-        pushButton->setObjectName(QLatin1String(name));
-        pushButton->setFixedSize(kButtonSize);
-        pushButton->setAutoFillBackground(true);
-        pushButton->setIcon(QIcon(QStringLiteral(":/TandrelLoom/Resources/Property/") + QLatin1String(icon)));
-        pushButton->setIconSize(kButtonIconSize);
-        layout->addWidget(pushButton);
-        return pushButton;
-    };
-    connect(button(Tr("Open"), "btnOpen", "property_txtbtn_icon_open_none.png"), &QPushButton::clicked, this,
-            &SimulationPropertyWidget::OnSimulationOpen);
-    connect(button(Tr("Save"), "btnSave", "property_txtbtn_icon_save_none.png"), &QPushButton::clicked, this,
-            &SimulationPropertyWidget::OnSimulationSave);
-    auto* row = new TRPropertyItem;
-    row->AddEditor(header);
-    AppendToLayout(row, GetBaseLayout());
+    const std::vector<QPushButton*> buttons =
+        AddHeaderRow(Tr("Simulation Property"), {{"btnOpen", Tr("Open"), "property_txtbtn_icon_open_none.png"},
+                                                 {"btnSave", Tr("Save"), "property_txtbtn_icon_save_none.png"}});
+    connect(buttons[0], &QPushButton::clicked, this, &SimulationPropertyWidget::OnSimulationOpen);
+    connect(buttons[1], &QPushButton::clicked, this, &SimulationPropertyWidget::OnSimulationSave);
 }
 
 void SimulationPropertyWidget::BuildRows()
