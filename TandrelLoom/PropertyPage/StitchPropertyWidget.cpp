@@ -76,7 +76,7 @@ QString GreenTag(const char* tag)
 class StitchValueRow : public StitchPropertyWidget::StitchValue {
 public:
     StitchValueRow(Getter getter, const QString& caption, QWidget* parent, std::function<void(float)> commit)
-        : StitchValue(Setter{}, std::move(getter), true, caption, parent, false, kStitchLevel),
+        : StitchPropertyWidget::StitchValue(Setter{}, std::move(getter), true, caption, parent, false, kStitchLevel),
           m_commit(std::move(commit))
     {
     }
@@ -323,6 +323,10 @@ void StitchPropertyWidget::BindSizeLists(int threadKind)
         return silk ? Tables::GetSilkCottonCountItems() : Tables::GetCottonCountItems();
     };
     m_tex->m_itemList = [silk](StitchProperty&) { return silk ? Tables::GetSilkTexItems() : Tables::GetTexItems(); };
+    // A shorter list drops entries and moves the choice: held off, or the
+    // refresh would write that choice into the stitches.
+    const QSignalBlocker countBlocker(m_cottonCount->comboBox);
+    const QSignalBlocker texBlocker(m_tex->comboBox);
     m_cottonCount->comboBox->setMaxCount(silk ? kSilkEntries : kCottonCountEntries);
     m_tex->comboBox->setMaxCount(silk ? kSilkEntries : kTexEntries);
 }
