@@ -2,10 +2,8 @@
 
 #include "AnimationEditor.h"
 #include "Common/MessageBox.h"
-#include "Common/PathUtility.h"
-#include "Common/ProductInfo.h"
 #include "FileDialogs.h"
-#include "GuiBase/MainFrameBase.h"
+#include "PropertyPage/PageFileChooser.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/SimulationProperties.h"
 #include "PatternEditor/Editor/PatternEditor.h"
@@ -19,7 +17,6 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QPushButton>
-#include <QSettings>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <limits>
@@ -270,36 +267,21 @@ void SimulationPropertyWidget::OnSimulationSave()
 
 void SimulationPropertyWidget::OpenOrSaveFile(bool save)
 {
-    Tandrel::MainFrameBase* frame = Library::Instance().GetMainFrame();
-    if (frame != nullptr)
-        frame->PauseInteraction();
-    QSettings settings(Tandrel::ProductInfo::Instance().GetProductName(), QStringLiteral("Path"));
-    QString folder = settings.value(QStringLiteral("CurrentSMPFilePath")).toString();
-    if (folder.isEmpty())
-        folder = Tandrel::GetApplicationDirPath();
-    QString selectedFilter;
     // The open filter's spelling is the one users have always seen.
-    const QString path =
-        save ? m_dialogs().GetSaveFileName(Tr("Save File"), folder, QStringLiteral("Simulation Property File (*.smp)"),
-                                           selectedFilter)
-             : m_dialogs().GetOpenFileName(Tr("Open File"), folder, QStringLiteral("Simlation Property File (*.smp)"),
-                                           selectedFilter);
-    if (!path.isEmpty()) {
-        QString chosenFolder;
-        Tandrel::GetFolderOfFile(path, chosenFolder);
-        settings.setValue(QStringLiteral("CurrentSMPFilePath"), chosenFolder);
+    const PageFileChooser::Ask ask{save, QStringLiteral("CurrentSMPFilePath"), save ? Tr("Save File") : Tr("Open File"),
+                                   save ? QStringLiteral("Simulation Property File (*.smp)")
+                                        : QStringLiteral("Simlation Property File (*.smp)")};
+    PageFileChooser::Choose(m_dialogs(), ask, [this, save](const QString& path) {
         const std::vector<Element*> elements = GetElements();
         auto* properties = elements.empty() ? nullptr : dynamic_cast<SimulationProperties*>(elements.front());
-        if (properties != nullptr) {
-            if (save) {
-                if (!properties->WritePreset(path))
-                    Tandrel::ShowInformationMessage(Tr("Failed to save - ") + path);
-            } else {
-                properties->ReadPreset(path);
-            }
-            UpdateFromSelection(elements);
+        if (properties == nullptr)
+            return;
+        if (save) {
+            if (!properties->WritePreset(path))
+                Tandrel::ShowInformationMessage(Tr("Failed to save - ") + path);
+        } else {
+            properties->ReadPreset(path);
         }
-    }
-    if (frame != nullptr)
-        frame->ResumeInteraction();
+        UpdateFromSelection(elements);
+    });
 }

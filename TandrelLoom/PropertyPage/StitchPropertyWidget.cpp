@@ -1,11 +1,7 @@
 #include "PropertyPage/StitchPropertyWidget.h"
 
-#include "Common/PathUtility.h"
-#include "Common/ProductInfo.h"
 #include "FileDialogs.h"
-#include "GuiBase/MainFrameBase.h"
-#include "GuiBase/View2DBase.h"
-#include "GuiBase/View3DBase.h"
+#include "PropertyPage/PageFileChooser.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 #include "PatternEditor/Editor/StitchOptionTables.h"
@@ -21,7 +17,6 @@
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QPushButton>
-#include <QSettings>
 #include <QSignalBlocker>
 #include <algorithm>
 
@@ -579,30 +574,17 @@ void StitchPropertyWidget::OnPressSave()
 
 void StitchPropertyWidget::OpenOrSavePreset(bool save)
 {
-    Tandrel::MainFrameBase* frame = Library::Instance().GetMainFrame();
-    if (frame != nullptr)
-        frame->PauseInteraction();
-    QSettings settings(Tandrel::ProductInfo::Instance().GetProductName(), QStringLiteral("Path"));
-    QString folder = settings.value(QStringLiteral("CurrentSTPFilePath")).toString();
-    if (folder.isEmpty())
-        folder = Tandrel::GetApplicationDirPath();
-    QString selectedFilter;
-    const QString filter = QStringLiteral("Stitch Preset Files (*.STP)");
-    const QString path = save ? m_dialogs().GetSaveFileName(TrStitch("Save file"), folder, filter, selectedFilter)
-                              : m_dialogs().GetOpenFileName(TrStitch("Open file"), folder, filter, selectedFilter);
-    if (!path.isEmpty()) {
-        QString chosenFolder;
-        Tandrel::GetFolderOfFile(path, chosenFolder);
-        settings.setValue(QStringLiteral("CurrentSTPFilePath"), chosenFolder);
+    const PageFileChooser::Ask ask{save, QStringLiteral("CurrentSTPFilePath"),
+                                   save ? TrStitch("Save file") : TrStitch("Open file"),
+                                   QStringLiteral("Stitch Preset Files (*.STP)")};
+    PageFileChooser::Choose(m_dialogs(), ask, [this, save](const QString& path) {
         m_presetPath = path;
         if (save)
             SavePresetFile(path);
         else
             ApplyPresetFile(path);
         UpdateFromSelection(GetElements());
-    }
-    if (frame != nullptr)
-        frame->ResumeInteraction();
+    });
 }
 
 void StitchPropertyWidget::ApplyPresetFile(const QString& path)
