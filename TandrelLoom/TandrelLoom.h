@@ -108,6 +108,7 @@ public:
                                    const QString& shoePath) override;
     // The object browser's fabric list and trees.
     void RebuildFabricList() override;
+    void UpdateStitchPropertyWidget(std::vector<Tandrel::Element*> selection) override;
     Tandrel::Fabric* GetFabricAt(int row) override;
     int GetFabricRow(Tandrel::Fabric* fabric) override;
     void UpdateFabricListStates() override;

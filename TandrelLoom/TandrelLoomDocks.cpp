@@ -15,6 +15,7 @@
 #include "PropertyPage/ShapePropertyWidget.h"
 #include "PropertyPage/SimulationPropertyWidget.h"
 #include "PropertyPage/SketchPropertyWidget.h"
+#include "PropertyPage/StitchPropertyWidget.h"
 #include "QtView2D.h"
 #include "QtView3D.h"
 #include "SelectTreeCtrl.h"
@@ -22,6 +23,7 @@
 #include "View3DWidget.h"
 
 #include "Avatar/Measure.h"
+#include "Ingredient/FeatureSwitches.h"
 #include "GuiBase/View2DBase.h"
 #include "Ingredient/Element.h"
 #include "Ingredient/Library/Library.h"
@@ -61,6 +63,9 @@ constexpr int kPatternPropertyPage = 1;
 // No selection chooses it; it stands at its place in the stack.
 constexpr int kShapePropertyPage = 2;
 constexpr int kFabricPropertyPage = 3;
+constexpr int kStitchPropertyPage = 8;
+// The stitch page exists only while the stitch tools are offered.
+constexpr int kStitchSwitch = 22;
 
 // Pages wait hidden until the selection chooses them.
 void StackPropertyPage(QStackedLayout& stack, const QString& styleSheet, PropertyEditorUtil* page)
@@ -266,6 +271,17 @@ void TandrelLoom::ChangePropertyWidget(std::vector<Element*> elements, bool)
         editor->UpdateFromSelection(m_currentPropertyElements);
 }
 
+void TandrelLoom::UpdateStitchPropertyWidget(std::vector<Element*> selection)
+{
+    if (!m_pPropertyStack || m_pPropertyStack->count() <= kStitchPropertyPage)
+        return;
+    // Another page in front stays in front: the stitch page is read again
+    // when the selection chooses it.
+    auto* page = qobject_cast<StitchPropertyWidget*>(m_pPropertyStack->widget(kStitchPropertyPage));
+    if (page != nullptr && m_pPropertyStack->currentWidget() == page)
+        page->UpdateFromSelection(selection);
+}
+
 std::vector<Element*> TandrelLoom::CollectSelected2DElements() const
 {
     std::vector<Element*> selected;
@@ -373,7 +389,13 @@ void TandrelLoom::CreateStitchParts()
     BuildToolBars(kToolBarStitch, kToolBarStitch);
     new QMenu(this);
     auto* refreshedMenu = new QMenu(this);
-    AppendPropertyPage(kExtraPageSheet);
+    if (Tandrel::FeatureSwitches::IsOn(kStitchSwitch))
+        StackPropertyPage(*m_pPropertyStack, m_pPropertyStack->widget(kPatternPropertyPage)->styleSheet(),
+                          new StitchPropertyWidget(m_pPropertyContents, [this]() -> FileDialogs& {
+                              return m_pFiles->GetFileDialogs();
+                          }));
+    else
+        AppendPropertyPage(kExtraPageSheet);
 
     QObject* host2D = m_pView2DWidget ? m_pView2DWidget->GetScene() : nullptr;
     const std::pair<const char*, const char*> commands[] = {

@@ -4,7 +4,9 @@
 #include "TRWidget/TRPropertyItem.h"
 
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QSpacerItem>
 #include <QVBoxLayout>
@@ -21,6 +23,9 @@ constexpr int kPageHeight = 10;
 constexpr int kGroupHeaderHeight = 25;
 constexpr int kColumnLeftMargin = 8;
 constexpr int kColumnRightMargin = 6;
+constexpr int kHeaderTitleHeight = 25;
+constexpr QSize kHeaderButtonSize(73, 19);
+constexpr QSize kHeaderButtonIconSize(19, 19);
 
 void KeepHeightForWidth(QWidget* widget, QSizePolicy::Policy horizontal, QSizePolicy::Policy vertical)
 {
@@ -201,4 +206,33 @@ void PropertyEditorUtil::UpdateFromSelection(const std::vector<Element*>& elemen
         return;
     MakeSelectionUnique();
     UpdateEditors();
+}
+
+std::vector<QPushButton*> PropertyEditorUtil::AddHeaderRow(const QString& title, const std::vector<HeaderButton>& buttons)
+{
+    auto* header = new QWidget;
+    auto* layout = new QHBoxLayout(header);
+    layout->setSpacing(0);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* caption = new QLabel(title, header);
+    caption->setMinimumHeight(kHeaderTitleHeight);
+    caption->setMaximumHeight(kHeaderTitleHeight);
+    caption->setAutoFillBackground(true);
+    layout->addWidget(caption);
+    layout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    std::vector<QPushButton*> made;
+    for (const HeaderButton& button : buttons) {
+        auto* push = new QPushButton(button.text, header);
+        push->setObjectName(QLatin1String(button.objectName));
+        push->setFixedSize(kHeaderButtonSize);
+        push->setAutoFillBackground(true);
+        push->setIcon(QIcon(QStringLiteral(":/TandrelLoom/Resources/Property/") + QLatin1String(button.icon)));
+        push->setIconSize(kHeaderButtonIconSize);
+        layout->addWidget(push);
+        made.push_back(push);
+    }
+    auto* row = new TRPropertyItem;
+    row->AddEditor(header);
+    AppendToLayout(row, m_baseLayout);
+    return made;
 }

@@ -8,6 +8,7 @@
 
 class QBoxLayout;
 class QHBoxLayout;
+class QPushButton;
 class QScrollArea;
 class QSpacerItem;
 class QVBoxLayout;
@@ -38,6 +39,16 @@ public:
     Tandrel::TRPropertyItem* AddPlainSubRow(Tandrel::TRPropertyItem* group, QWidget* editor);
     Tandrel::TRPropertyItem* AddGroup(const QString& title);
     Tandrel::TRPropertyItem* AddLabelRow(QBoxLayout* layout, const QString& title, QWidget* parent);
+    // A text button of a header row: object name, text and the picture of
+    // the property icons.
+    struct HeaderButton {
+        const char* objectName;
+        QString text;
+        const char* icon;
+    };
+    // The page's header row at the end of the base layout: the title, then
+    // the buttons pushed to the right; gives the buttons in their order.
+    std::vector<QPushButton*> AddHeaderRow(const QString& title, const std::vector<HeaderButton>& buttons);
     static void AppendToLayout(Tandrel::TRPropertyItem* row, QBoxLayout* layout);
     // Last in a page's set-up: the rows stack at the top.
     void AddSpacer(QBoxLayout* layout);

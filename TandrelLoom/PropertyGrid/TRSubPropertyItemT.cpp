@@ -91,6 +91,28 @@ void TRSubPropertyItemT::PushUndo(Editor2D* editor, UnReFunction* record)
     editor->PushUndo(record);
 }
 
+void TRSubPropertyItemT::ApplyStitchProperties(const std::vector<StitchProperty*>& stitches,
+                                               const std::vector<StitchProperty>& values)
+{
+    if (stitches.empty() || values.size() != stitches.size())
+        return;
+    std::vector<StitchProperty> before;
+    before.reserve(stitches.size());
+    for (const StitchProperty* stitch : stitches)
+        before.push_back(stitch->GetProperty());
+    for (size_t i = 0; i < stitches.size(); ++i)
+        stitches[i]->SetProperty(values[i]);
+    if (Editor2D* editor = UndoEditor())
+        PushUndo(editor, new UnReSetParameter<StitchProperty, StitchProperty>(
+                             editor, stitches, std::move(before), &StitchProperty::GetProperty,
+                             &StitchProperty::SetProperty, kStitchUpdateLevel));
+}
+
+void TRSubPropertyItemT::ApplyStitchProperty(const std::vector<StitchProperty*>& stitches, const StitchProperty& value)
+{
+    ApplyStitchProperties(stitches, std::vector<StitchProperty>(stitches.size(), value));
+}
+
 void TRSubPropertyItemT::RedrawViews()
 {
     Library::Instance().RedrawViews();

@@ -233,6 +233,17 @@ public:
     static void SetMaterialColor(const std::vector<Material*>& materials, const vec3& color, bool undo);
     static void SetMaterialEmission(const std::vector<Material*>& materials, const vec4& emission, bool undo);
 
+    // Whole stitch values: each stitch takes the value of its place, in list
+    // order, and one record at the stitch-geometry level keeps each stitch's
+    // own value from before. No stitch, or a value list that does not match
+    // the stitches one for one, changes nothing. The caller redraws.
+    static void ApplyStitchProperties(const std::vector<StitchProperty*>& stitches,
+                                      const std::vector<StitchProperty>& values);
+    // Every stitch takes its own copy of the one value (a preset file).
+    static void ApplyStitchProperty(const std::vector<StitchProperty*>& stitches, const StitchProperty& value);
+    // What the stitch records ask the pattern editor to rebuild on undo.
+    static constexpr int kStitchUpdateLevel = 5;
+
     // Text and window-text colours in the mixed colour while mixed, the
     // application's palette otherwise.
     void SetMixedPalette(QWidget* widget, bool mixed) const;

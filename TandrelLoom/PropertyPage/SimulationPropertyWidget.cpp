@@ -2,10 +2,8 @@
 
 #include "AnimationEditor.h"
 #include "Common/MessageBox.h"
-#include "Common/PathUtility.h"
-#include "Common/ProductInfo.h"
 #include "FileDialogs.h"
-#include "GuiBase/MainFrameBase.h"
+#include "PropertyPage/PageFileChooser.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/SimulationProperties.h"
 #include "PatternEditor/Editor/PatternEditor.h"
@@ -18,12 +16,8 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
-#include <QSettings>
 #include <QSignalBlocker>
-#include <QSpacerItem>
 #include <QSpinBox>
 #include <limits>
 
@@ -43,9 +37,6 @@ using Real = TRDoubleSpinboxT<SimulationProperties, float>;
 using Count = TRSpinboxT<SimulationProperties, unsigned int>;
 using Switch = TRCheckboxT<SimulationProperties, bool>;
 
-constexpr int kHeaderHeight = 25;
-constexpr QSize kButtonSize(73, 19);
-constexpr QSize kButtonIconSize(19, 19);
 constexpr double kLargestFloat = static_cast<double>(std::numeric_limits<float>::max());
 
 QString Tr(const char* text)
@@ -119,33 +110,11 @@ SimulationPropertyWidget::~SimulationPropertyWidget() = default;
 
 void SimulationPropertyWidget::BuildHeader()
 {
-    auto* header = new QWidget;
-    auto* layout = new QHBoxLayout(header);
-    layout->setSpacing(0);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* title = new QLabel(Tr("Simulation Property"), header);
-    title->setMinimumHeight(kHeaderHeight);
-    title->setMaximumHeight(kHeaderHeight);
-    title->setAutoFillBackground(true);
-    layout->addWidget(title);
-    layout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    const auto button = [header, layout](const QString& text, const char* name, const char* icon) {
-        auto* pushButton = new QPushButton(text, header);
-        pushButton->setObjectName(QLatin1String(name));
-        pushButton->setFixedSize(kButtonSize);
-        pushButton->setAutoFillBackground(true);
-        pushButton->setIcon(QIcon(QStringLiteral(":/TandrelLoom/Resources/Property/") + QLatin1String(icon)));
-        pushButton->setIconSize(kButtonIconSize);
-        layout->addWidget(pushButton);
-        return pushButton;
-    };
-    connect(button(Tr("Open"), "btnOpen", "property_txtbtn_icon_open_none.png"), &QPushButton::clicked, this,
-            &SimulationPropertyWidget::OnSimulationOpen);
-    connect(button(Tr("Save"), "btnSave", "property_txtbtn_icon_save_none.png"), &QPushButton::clicked, this,
-            &SimulationPropertyWidget::OnSimulationSave);
-    auto* row = new TRPropertyItem;
-    row->AddEditor(header);
-    AppendToLayout(row, GetBaseLayout());
+    const std::vector<QPushButton*> buttons =
+        AddHeaderRow(Tr("Simulation Property"), {{"btnOpen", Tr("Open"), "property_txtbtn_icon_open_none.png"},
+                                                 {"btnSave", Tr("Save"), "property_txtbtn_icon_save_none.png"}});
+    connect(buttons[0], &QPushButton::clicked, this, &SimulationPropertyWidget::OnSimulationOpen);
+    connect(buttons[1], &QPushButton::clicked, this, &SimulationPropertyWidget::OnSimulationSave);
 }
 
 void SimulationPropertyWidget::BuildRows()
@@ -298,36 +267,21 @@ void SimulationPropertyWidget::OnSimulationSave()
 
 void SimulationPropertyWidget::OpenOrSaveFile(bool save)
 {
-    Tandrel::MainFrameBase* frame = Library::Instance().GetMainFrame();
-    if (frame != nullptr)
-        frame->PauseInteraction();
-    QSettings settings(Tandrel::ProductInfo::Instance().GetProductName(), QStringLiteral("Path"));
-    QString folder = settings.value(QStringLiteral("CurrentSMPFilePath")).toString();
-    if (folder.isEmpty())
-        folder = Tandrel::GetApplicationDirPath();
-    QString selectedFilter;
     // The open filter's spelling is the one users have always seen.
-    const QString path =
-        save ? m_dialogs().GetSaveFileName(Tr("Save File"), folder, QStringLiteral("Simulation Property File (*.smp)"),
-                                           selectedFilter)
-             : m_dialogs().GetOpenFileName(Tr("Open File"), folder, QStringLiteral("Simlation Property File (*.smp)"),
-                                           selectedFilter);
-    if (!path.isEmpty()) {
-        QString chosenFolder;
-        Tandrel::GetFolderOfFile(path, chosenFolder);
-        settings.setValue(QStringLiteral("CurrentSMPFilePath"), chosenFolder);
+    const PageFileChooser::Ask ask{save, QStringLiteral("CurrentSMPFilePath"), save ? Tr("Save File") : Tr("Open File"),
+                                   save ? QStringLiteral("Simulation Property File (*.smp)")
+                                        : QStringLiteral("Simlation Property File (*.smp)")};
+    PageFileChooser::Choose(m_dialogs(), ask, [this, save](const QString& path) {
         const std::vector<Element*> elements = GetElements();
         auto* properties = elements.empty() ? nullptr : dynamic_cast<SimulationProperties*>(elements.front());
-        if (properties != nullptr) {
-            if (save) {
-                if (!properties->WritePreset(path))
-                    Tandrel::ShowInformationMessage(Tr("Failed to save - ") + path);
-            } else {
-                properties->ReadPreset(path);
-            }
-            UpdateFromSelection(elements);
+        if (properties == nullptr)
+            return;
+        if (save) {
+            if (!properties->WritePreset(path))
+                Tandrel::ShowInformationMessage(Tr("Failed to save - ") + path);
+        } else {
+            properties->ReadPreset(path);
         }
-    }
-    if (frame != nullptr)
-        frame->ResumeInteraction();
+        UpdateFromSelection(elements);
+    });
 }

@@ -179,6 +179,14 @@ bool StitchProperty::ReadOlderPresetBody(FILE* file, const QString& folder, uint
 
 bool StitchProperty::LoadPreset(const QString& path)
 {
+    // Every refusal is said once: the newer-version notice, or the failure.
+    bool reported = false;
+    const auto refuse = [&reported]() {
+        if (!reported)
+            ShowInformationMessage(Tr("Failed to load stitch preset"));
+        reported = true;
+        return false;
+    };
     // The archive: the header's body copied aside, or the file itself for
     // the old presets without header.
     const ScratchFolder archiveFolder;
@@ -190,21 +198,21 @@ bool StitchProperty::LoadPreset(const QString& path)
             headerless = false;
             QByteArray bytes;
             if (archiveFolder.Path().isEmpty() || !header.ReadBody(bytes))
-                return false;
+                return refuse();
             archivePath = archiveFolder.Path() + GetFileNameFromPath(path);
             QFile copy(archivePath);
             if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size() || !copy.flush())
-                return false;
+                return refuse();
         }
     }
     // An archive that cannot be opened loads nothing.
     if (!QFile(archivePath).open(QIODevice::ReadOnly))
-        return false;
+        return refuse();
 
     QStringList files;
     QString folder;
     if (!ExtractZipArchive(archivePath, files, folder, true))
-        ShowInformationMessage(Tr("Failed to load stitch preset"));
+        refuse();
 
     QString image;
     for (const QString& file : files) {
@@ -234,6 +242,7 @@ bool StitchProperty::LoadPreset(const QString& path)
         }
         if (version > kRecordVersion) {
             ShowInformationMessage(Tr("The STP file was made on the higher version of the software"));
+            reported = true;
             result = false;
             continue;
         }
@@ -263,7 +272,7 @@ bool StitchProperty::LoadPreset(const QString& path)
     if (!result || !bodyRead) {
         if (!folder.isEmpty())
             RemoveFolderTree(folder);
-        return false;
+        return refuse();
     }
     ApplyTypeImage();
     Rebuild();

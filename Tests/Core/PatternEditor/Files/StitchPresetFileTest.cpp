@@ -183,7 +183,7 @@ TEST_F(StitchPresetFileTest, NewerBodyIsRefused)
     StitchProperty loaded;
     loaded.InitPropertyDefaults();
     EXPECT_FALSE(loaded.LoadPreset(path));
-    ASSERT_FALSE(m_messages.Messages().empty());
+    ASSERT_EQ(m_messages.Messages().size(), 1u) << "the newer version is the one thing said";
     EXPECT_EQ(m_messages.Messages().back().text,
               QStringLiteral("The STP file was made on the higher version of the software"));
     EXPECT_TRUE(Library::Instance().GetStitchPresets().empty());
@@ -210,10 +210,16 @@ TEST_F(StitchPresetFileTest, DamagedOrMissingArchivesAreRefused)
         file.close();
         StitchProperty loaded;
         loaded.InitPropertyDefaults();
+        const size_t said = m_messages.Messages().size();
         EXPECT_FALSE(loaded.LoadPreset(PathOf(c.name)));
+        // Said once, whichever step refused it.
+        ASSERT_EQ(m_messages.Messages().size(), said + 1);
+        EXPECT_EQ(m_messages.Messages().back().text, QStringLiteral("Failed to load stitch preset"));
     }
     StitchProperty missing;
+    const size_t said = m_messages.Messages().size();
     EXPECT_FALSE(missing.LoadPreset(PathOf("Missing.STP")));
+    EXPECT_EQ(m_messages.Messages().size(), said + 1);
     // A body cut short is refused too.
     StitchProperty stitch = MakeStitch();
     QByteArray record = Bytes([&](FILE* file) {
