@@ -22,7 +22,8 @@ void TandrelLoom::CreateAvatarEditor()
 {
     QAction* style = FindAction(QStringLiteral("action_AvatarStyle"));
     m_pAvatarEditor = new Tandrel::DialogAvatarEditor(
-        *this, style, Tandrel::FeatureSwitches::IsOn(kAvatarSizingSwitch), this);
+        *this, style, Tandrel::FeatureSwitches::IsOn(kAvatarSizingSwitch),
+        [this]() -> FileDialogs& { return GetFileDialogs(); }, this);
     m_pAvatarEditor->hide();
     if (style != nullptr)
         connect(style, &QAction::triggered, this, &TandrelLoom::OnAvatarStyle);
