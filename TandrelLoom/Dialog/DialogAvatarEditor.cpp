@@ -105,7 +105,11 @@ DialogAvatarEditor::DialogAvatarEditor(MainFrameBase& frame, QAction* styleActio
     InstallSpinBoxFilters();
 }
 
-DialogAvatarEditor::~DialogAvatarEditor() = default;
+DialogAvatarEditor::~DialogAvatarEditor()
+{
+    // The size controls go after this part of the editor is gone.
+    DisconnectSizeControls();
+}
 
 void DialogAvatarEditor::ApplyLook()
 {

@@ -90,7 +90,12 @@ DialogAvatarSizingLoader::DialogAvatarSizingLoader(MainFrameBase& frame, FileDia
     InstallSpinBoxFilters();
 }
 
-DialogAvatarSizingLoader::~DialogAvatarSizingLoader() = default;
+// The children go after this part of the dialog is gone; a signal they
+// send on the way (a list losing its current row) must find no slot here.
+DialogAvatarSizingLoader::~DialogAvatarSizingLoader()
+{
+    DisconnectSignals();
+}
 
 void DialogAvatarSizingLoader::ConnectSignals()
 {

@@ -26,6 +26,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -154,12 +155,14 @@ protected:
         const QPoint centre = table.visualItemRect(item).center();
         QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, centre);
         QTest::mouseDClick(table.viewport(), Qt::LeftButton, {}, centre);
-        QWidget* editor = QApplication::focusWidget();
-        ASSERT_NE(editor, nullptr);
-        ASSERT_TRUE(table.isAncestorOf(editor));
+        QLineEdit* editor = nullptr;
+        QTRY_VERIFY((editor = table.viewport()->findChild<QLineEdit*>()) != nullptr && editor->isVisible());
         QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(editor, text);
         QTest::keyClick(editor, Qt::Key_Return);
+        // The view commits the cell once the key's event has returned.
+        QTRY_VERIFY(table.viewport()->findChild<QLineEdit*>() == nullptr ||
+                    !table.viewport()->findChild<QLineEdit*>()->isVisible());
     }
 
     QTemporaryDir m_dir;
