@@ -124,6 +124,11 @@ private:
     void OnUpdateLengthAndFatnessUI();
     void OnUpdateMeasurementFromSlider(std::size_t row, int position);
     void OnUpdateMeasurementFromSpin(std::size_t row);
+    // The box a slider stands for, at the slider's step.
+    static void SetBoxFromSlider(QDoubleSpinBox& box, int position);
+    // After a typed Height or Width: its slider at the size reached (mm),
+    // the measurements refilled.
+    void AfterBodySpaceBox(QSlider& slider, const QDoubleSpinBox& box, float reached);
     // The Height and Width boxes and sliders after the body changed.
     void RefreshBodySpaceControls(bool setHeightBox, bool setFatnessBox);
     void EnableSizeSections(bool enabled);

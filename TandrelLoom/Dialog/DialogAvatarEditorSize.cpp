@@ -398,10 +398,14 @@ void DialogAvatarEditor::EnableSizeSections(bool enabled)
         section->setEnabled(enabled);
 }
 
+void DialogAvatarEditor::SetBoxFromSlider(QDoubleSpinBox& box, int position)
+{
+    box.setValue(SizeSliderScale::ValueAt(position, box.minimum(), box.maximum()));
+}
+
 void DialogAvatarEditor::OnUpdateMeasurementFromSlider(std::size_t row, int position)
 {
-    QDoubleSpinBox* box = m_sizeRows[row].box;
-    box->setValue(SizeSliderScale::ValueAt(position, box->minimum(), box->maximum()));
+    SetBoxFromSlider(*m_sizeRows[row].box, position);
 }
 
 void DialogAvatarEditor::OnUpdateMeasurementFromSpin(std::size_t row)
@@ -425,34 +429,32 @@ void DialogAvatarEditor::OnUpdateMeasurementFromSpin(std::size_t row)
 
 void DialogAvatarEditor::OnSetHeightFromSlider(int position)
 {
-    doubleSpinBoxHeight->setValue(
-        SizeSliderScale::ValueAt(position, doubleSpinBoxHeight->minimum(), doubleSpinBoxHeight->maximum()));
+    SetBoxFromSlider(*doubleSpinBoxHeight, position);
 }
 
 void DialogAvatarEditor::OnSetFatnessFromSlider(int position)
 {
-    doubleSpinBoxFatness->setValue(
-        SizeSliderScale::ValueAt(position, doubleSpinBoxFatness->minimum(), doubleSpinBoxFatness->maximum()));
+    SetBoxFromSlider(*doubleSpinBoxFatness, position);
 }
 
 void DialogAvatarEditor::OnSetHeightFromSpin()
 {
     SizedAvatar().SetHeight(FromDisplay(doubleSpinBoxHeight->value()));
-    DisconnectSizeControls();
-    // The typed value stays in its box; the Width box is not refilled.
-    sliderHeight->setValue(
-        SliderPositionKeeping(*sliderHeight, *doubleSpinBoxHeight, ToDisplay(SizedAvatar().GetHeight())));
-    OnUpdateLengthAndFatnessUI();
-    ConnectSizeControls();
-    RefreshRender3D();
+    AfterBodySpaceBox(*sliderHeight, *doubleSpinBoxHeight, SizedAvatar().GetHeight());
 }
 
 void DialogAvatarEditor::OnSetFatnessFromSpin()
 {
     SizedAvatar().SetFatness(FromDisplay(doubleSpinBoxFatness->value()));
+    AfterBodySpaceBox(*sliderFatness, *doubleSpinBoxFatness, SizedAvatar().GetFatness());
+}
+
+void DialogAvatarEditor::AfterBodySpaceBox(QSlider& slider, const QDoubleSpinBox& box, float reached)
+{
     DisconnectSizeControls();
-    sliderFatness->setValue(
-        SliderPositionKeeping(*sliderFatness, *doubleSpinBoxFatness, ToDisplay(SizedAvatar().GetFatness())));
+    // The typed value stays in its box, and the other of Height and Width
+    // is not refilled.
+    slider.setValue(SliderPositionKeeping(slider, box, ToDisplay(reached)));
     OnUpdateLengthAndFatnessUI();
     ConnectSizeControls();
     RefreshRender3D();

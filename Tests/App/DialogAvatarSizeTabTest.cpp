@@ -5,11 +5,7 @@
 #include <GL/glew.h>
 
 #include "Dialog/DialogAvatarEditor.h"
-#include "FileDispatcherTestFixture.h"
-#include "MainWindowFixture.h"
-#include "QtView3D.h"
-#include "TandrelLoomFiles.h"
-#include "View3DWidget.h"
+#include "SizingWindowFixture.h"
 
 #include "Avatar/Avatar.h"
 #include "Avatar/SizeSliderScale.h"
@@ -36,13 +32,9 @@ using Tandrel::DialogAvatarEditor;
 using Tandrel::Library;
 using Tandrel::SizeSliderScale;
 using Tandrel::Test::RecordingMessageSink;
-using Tandrel::Test::ScriptedFileDialogs;
 using TandrelAppTest::OpenProgramSettings;
-using TandrelAppTest::ScopedSettingsFolder;
-using TandrelAppTest::WindowInFrame;
+using TandrelAppTest::SizingWindowFixture;
 
-// The product's avatar sizing.
-constexpr int kSizingSwitch = 8;
 constexpr int kMillimetreEntry = 0;
 constexpr int kInchEntry = 2;
 
@@ -51,45 +43,22 @@ Avatar& TheAvatar()
     return Library::Instance().GetAvatar();
 }
 
-class DialogAvatarSizeTabTest : public ::testing::Test {
+class DialogAvatarSizeTabTest : public SizingWindowFixture {
 protected:
     void SetUp() override
     {
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            GTEST_SKIP() << "needs the virtual X server";
-        ASSERT_TRUE(m_dir.isValid());
-        TandrelLoomFiles::SetDialogFactory([this](QWidget*) {
-            auto files = std::make_unique<ScriptedFileDialogs>();
-            m_files = files.get();
-            return TandrelLoomFiles::Dialogs{std::move(files), std::make_unique<Tandrel::Test::ScriptedOptionDialogs>()};
-        });
-        TandrelLoom::SwitchedOnForTests() = {kSizingSwitch};
-        m_built = std::make_unique<WindowInFrame<>>();
-        TandrelLoom::SwitchedOnForTests().clear();
-        m_built->frame->resize(1000, 700);
-        m_built->frame->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_built->frame.get()));
-        View3DWidget* widget = m_built->window->GetView3DWidget();
-        ASSERT_NE(widget, nullptr);
-        QTRY_VERIFY(widget->GetScene()->IsGLInitialized());
-        widget->GetScene()->OnTimerTick();
+        SizingWindowFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         ASSERT_NE(Editor(), nullptr);
         Editor()->show();
-    }
-    void TearDown() override
-    {
-        if (m_built)
-            Library::Instance().ClearAvatar();
-        m_built.reset();
-        TandrelLoomFiles::SetDialogFactory({});
     }
 
     DialogAvatarEditor* Editor() const { return m_built->window->GetAvatarEditor(); }
 
     void LoadMannequin()
     {
-        QtView3D* scene = m_built->window->GetView3DWidget()->GetScene();
-        ASSERT_TRUE(scene->LoadAvatarStyle(
+        ASSERT_TRUE(Scene()->LoadAvatarStyle(
             Tandrel::GetApplicationDirPath() + QStringLiteral("Model/Avatar/AVT/woman_west_V0_2_7.avt"), false, true));
         ASSERT_TRUE(TheAvatar().IsBodySpaceDataValid(TheAvatar().GetBodySpace()));
     }
@@ -134,10 +103,6 @@ protected:
         return skin->GetPositions()[index];
     }
 
-    QTemporaryDir m_dir;
-    ScopedSettingsFolder m_settings;
-    ScriptedFileDialogs* m_files = nullptr;
-    std::unique_ptr<WindowInFrame<>> m_built;
 };
 
 TEST_F(DialogAvatarSizeTabTest, WithoutBodySpaceTheTabSaysSoOncePerSwitch)

@@ -8,12 +8,8 @@
 #include "Core/AccessoryDocument.h"
 #include "Dialog/DialogAvatarEditor.h"
 #include "Dialog/DialogAvatarSizingLoader.h"
-#include "FileDispatcherTestFixture.h"
-#include "MainWindowFixture.h"
-#include "QtView3D.h"
+#include "SizingWindowFixture.h"
 #include "TRWidget/DialogSelector.h"
-#include "TandrelLoomFiles.h"
-#include "View3DWidget.h"
 
 #include "Avatar/Avatar.h"
 #include "Avatar/SkinController.h"
@@ -39,13 +35,10 @@ using Tandrel::DialogAvatarSizingLoader;
 using Tandrel::DialogSelector;
 using Tandrel::Library;
 using Tandrel::Test::RecordingMessageSink;
-using Tandrel::Test::ScriptedFileDialogs;
 using TandrelAppTest::AnswerModal;
 using TandrelAppTest::OpenProgramSettings;
-using TandrelAppTest::ScopedSettingsFolder;
-using TandrelAppTest::WindowInFrame;
+using TandrelAppTest::SizingWindowFixture;
 
-constexpr int kSizingSwitch = 8;
 // Coarse cells keep the generated bodies small.
 constexpr double kBodyCell = 60.0;
 constexpr double kOtherBodyCell = 80.0;
@@ -68,41 +61,20 @@ QByteArray GeneratedBody(double cell, const std::function<void(std::vector<Manne
     return QByteArray::fromStdString(Mannequin::WriteMannequinCollada(joints, mesh, weights));
 }
 
-class DialogAvatarSizingLoaderTest : public ::testing::Test {
+class DialogAvatarSizingLoaderTest : public SizingWindowFixture {
 protected:
     void SetUp() override
     {
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            GTEST_SKIP() << "needs the virtual X server";
-        ASSERT_TRUE(m_dir.isValid());
-        TandrelLoomFiles::SetDialogFactory([this](QWidget*) {
-            auto files = std::make_unique<ScriptedFileDialogs>();
-            m_files = files.get();
-            return TandrelLoomFiles::Dialogs{std::move(files), std::make_unique<Tandrel::Test::ScriptedOptionDialogs>()};
-        });
-        TandrelLoom::SwitchedOnForTests() = {kSizingSwitch};
-        m_built = std::make_unique<WindowInFrame<>>();
-        TandrelLoom::SwitchedOnForTests().clear();
-        m_built->frame->resize(1000, 700);
-        m_built->frame->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_built->frame.get()));
-        View3DWidget* widget = m_built->window->GetView3DWidget();
-        QTRY_VERIFY(widget->GetScene()->IsGLInitialized());
-        widget->GetScene()->OnTimerTick();
+        SizingWindowFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         // The body every sample must fit.
         m_bodyFile = Write(QStringLiteral("body.dae"), GeneratedBody(kBodyCell));
-        ASSERT_TRUE(widget->GetScene()->LoadAvatar(m_bodyFile, 1.0f, false, 0, 1, 2, false, false, false, false));
+        ASSERT_TRUE(Scene()->LoadAvatar(m_bodyFile, 1.0f, false, 0, 1, 2, false, false, false, false));
         ASSERT_NE(TheAvatar().GetMainSkin(), nullptr);
         Toggle()->trigger();
         ASSERT_NE(Loader(), nullptr);
         ASSERT_TRUE(Loader()->isVisible());
-    }
-    void TearDown() override
-    {
-        if (m_built)
-            Library::Instance().ClearAvatar();
-        m_built.reset();
-        TandrelLoomFiles::SetDialogFactory({});
     }
 
     QAction* Toggle() const { return m_built->window->FindAction(QStringLiteral("actionAvatar_Sizing_Loader")); }
@@ -165,10 +137,6 @@ protected:
                     !table.viewport()->findChild<QLineEdit*>()->isVisible());
     }
 
-    QTemporaryDir m_dir;
-    ScopedSettingsFolder m_settings;
-    ScriptedFileDialogs* m_files = nullptr;
-    std::unique_ptr<WindowInFrame<>> m_built;
     QString m_bodyFile;
 };
 
@@ -336,8 +304,7 @@ TEST_F(DialogAvatarSizingLoaderTest, ASavedSizeFileSizesTheMannequinInTheEditor)
 {
     // Author on the mannequin, which comes with its body space.
     Library::Instance().ClearAvatar();
-    QtView3D* scene = m_built->window->GetView3DWidget()->GetScene();
-    ASSERT_TRUE(scene->LoadAvatarStyle(
+    ASSERT_TRUE(Scene()->LoadAvatarStyle(
         Tandrel::GetApplicationDirPath() + QStringLiteral("Model/Avatar/AVT/woman_west_V0_2_7.avt"), false, true));
     DialogAvatarSizingLoader& loader = *Loader();
     loader.OnUpdateUI();
