@@ -3,6 +3,7 @@
 #include "TandrelLoom.h"
 
 #include "Dialog/DialogAvatarEditor.h"
+#include "Dialog/DialogAvatarSizingLoader.h"
 
 #include "Ingredient/FeatureSwitches.h"
 #include "Ingredient/Library/Library.h"
@@ -22,10 +23,19 @@ void TandrelLoom::CreateAvatarEditor()
 {
     QAction* style = FindAction(QStringLiteral("action_AvatarStyle"));
     m_pAvatarEditor = new Tandrel::DialogAvatarEditor(
-        *this, style, Tandrel::FeatureSwitches::IsOn(kAvatarSizingSwitch), this);
+        *this, style, Tandrel::FeatureSwitches::IsOn(kAvatarSizingSwitch),
+        [this]() -> FileDialogs& { return GetFileDialogs(); }, this);
     m_pAvatarEditor->hide();
     if (style != nullptr)
         connect(style, &QAction::triggered, this, &TandrelLoom::OnAvatarStyle);
+
+    // The size loader lives hidden beside the editor; its action exists
+    // only where the product offers sizing.
+    auto* loader = new Tandrel::DialogAvatarSizingLoader(
+        *this, [this]() -> FileDialogs& { return GetFileDialogs(); }, this);
+    loader->hide();
+    if (QAction* toggle = FindAction(QStringLiteral("actionAvatar_Sizing_Loader")))
+        connect(toggle, &QAction::toggled, loader, &QWidget::setVisible);
 }
 
 void TandrelLoom::OnAvatarStyle(bool on)

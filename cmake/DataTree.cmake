@@ -82,6 +82,10 @@ add_dependencies(TandrelDataTree TandrelShaderTree)
 if(TARGET MannequinData)
   add_dependencies(TandrelDataTree MannequinData)
 endif()
+# So do the avatar editor's catalogue files made from it.
+if(TARGET AvatarCatalogueData)
+  add_dependencies(TandrelDataTree AvatarCatalogueData)
+endif()
 # So does the empty start-up project ("Tandrel.RAze").
 if(TARGET StartupProjectData)
   add_dependencies(TandrelDataTree StartupProjectData)

@@ -9,6 +9,7 @@
 #include "Common/MessageSink.h"
 #include "Common/PathUtility.h"
 #include "Common/ProductInfo.h"
+#include "Common/Units.h"
 #include "Common/TRProgressManager.h"
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View3DBase.h"
@@ -56,15 +57,19 @@ void SelectOnly(QListWidget& list, int row)
 
 }  // namespace
 
-DialogAvatarEditor::DialogAvatarEditor(MainFrameBase& frame, QAction* styleAction, bool withSizeTab, QWidget* parent)
+DialogAvatarEditor::DialogAvatarEditor(MainFrameBase& frame, QAction* styleAction, bool withSizeTab,
+                                       FileDialogsSource files, QWidget* parent)
     : TRDialog(parent)
     , m_frame(frame)
     , m_styleAction(styleAction)
     , m_avatarIndex(AvatarStyleCatalogue::kNoRow)
     , m_hairIndex(AvatarStyleCatalogue::kNoRow)
     , m_shoesIndex(AvatarStyleCatalogue::kNoRow)
+    , m_unit(kUnitInch)
+    , m_files(std::move(files))
 {
     setupUi(this);
+    BuildSizeControls();
     // The wheel only ever moves the value box that has the focus.
     for (QWidget* control : findChildren<QWidget*>()) {
         if (qobject_cast<QSlider*>(control) != nullptr || qobject_cast<QDoubleSpinBox*>(control) != nullptr) {
@@ -92,12 +97,19 @@ DialogAvatarEditor::DialogAvatarEditor(MainFrameBase& frame, QAction* styleActio
     connect(hairListButton, &QPushButton::clicked, this, &DialogAvatarEditor::OnClickHairListButton);
     connect(shoesListButton, &QPushButton::clicked, this, &DialogAvatarEditor::OnClickShoesListButton);
     connect(DialogOpenCheckBox, &QCheckBox::stateChanged, this, &DialogAvatarEditor::OnRegistryDialogOpenCheckBoxState);
+    connect(avatarSizeOpenButton, &QPushButton::clicked, this, &DialogAvatarEditor::OnAvatarSizeLoad);
+    connect(avatarSizeSaveButton, &QPushButton::clicked, this, &DialogAvatarEditor::OnAvatarSizeSave);
+    ConnectSizeControls();
     ApplyLook();
     RefreshFoldButtons();
     InstallSpinBoxFilters();
 }
 
-DialogAvatarEditor::~DialogAvatarEditor() = default;
+DialogAvatarEditor::~DialogAvatarEditor()
+{
+    // The size controls go after this part of the editor is gone.
+    DisconnectSizeControls();
+}
 
 void DialogAvatarEditor::ApplyLook()
 {
@@ -143,6 +155,10 @@ void DialogAvatarEditor::PrepareStartup(const QWidget& mainWindow)
     DefaultSettingCheckBox->setChecked(m_keepSetting);
     const QSignalBlocker quiet(DialogOpenCheckBox);
     DialogOpenCheckBox->setChecked(m_dontShowAgain);
+    // The body-shape buttons' icons are the whole picture.
+    for (QPushButton* button : m_bodyButtons)
+        button->setStyleSheet(QStringLiteral("QPushButton {border-image: url(NULL); border: 0px solid transparent;} "
+                                             "QPushButton:pressed {padding: 0px;}"));
 }
 
 bool DialogAvatarEditor::IsDontShowAgainStored() const
@@ -172,17 +188,12 @@ void DialogAvatarEditor::RefreshSizeTab()
         return;
     const Avatar& avatar = Library::Instance().GetAvatar();
     const bool sizable = avatar.IsBodySpaceDataValid(avatar.GetBodySpace());
-    for (QWidget* section : {static_cast<QWidget*>(bodySpaceScrollArea), static_cast<QWidget*>(heightScrollArea),
-                             static_cast<QWidget*>(lengthScrollArea), static_cast<QWidget*>(widthScrollArea),
-                             static_cast<QWidget*>(unitComboBox)})
-        section->setEnabled(sizable);
+    EnableSizeSections(sizable);
     if (sizable)
         RefreshSizeSliders();
     else
         ShowInformationMessage(tr("No avatar size data"));
 }
-
-void DialogAvatarEditor::RefreshSizeSliders() {}
 
 bool DialogAvatarEditor::eventFilter(QObject* watched, QEvent* event)
 {

@@ -4,12 +4,18 @@
 #include "ui_DialogAvatarEditor.h"
 
 #include <QCursor>
-#include <QStringList>
-#include <functional>
 #include <QString>
+#include <QStringList>
+#include <cstddef>
+#include <functional>
+#include <vector>
 
+class FileDialogs;
 class QAction;
+class QDoubleSpinBox;
 class QListWidgetItem;
+class QPushButton;
+class QSlider;
 
 namespace Tandrel {
 
@@ -27,9 +33,13 @@ class DialogAvatarEditor : public TRDialog, public Ui::DialogAvatarEditor {
     Q_OBJECT
 
 public:
+    using FileDialogsSource = std::function<FileDialogs&()>;
+
     // styleAction is the window's switch that follows the editor's
-    // visibility; withSizeTab builds the AVATAR SIZE tab.
-    DialogAvatarEditor(MainFrameBase& frame, QAction* styleAction, bool withSizeTab, QWidget* parent);
+    // visibility; withSizeTab builds the AVATAR SIZE tab; files shows the
+    // size tab's open and save dialogs.
+    DialogAvatarEditor(MainFrameBase& frame, QAction* styleAction, bool withSizeTab, FileDialogsSource files,
+                       QWidget* parent);
     ~DialogAvatarEditor() override;
 
     // First frame: placement over the main window and the two stored boxes.
@@ -49,7 +59,13 @@ public:
 
     // The size tab's show-time check: enabled when the avatar can be sized.
     void RefreshSizeTab();
+    // Every size control from the avatar.
     void RefreshSizeSliders();
+    // The display unit of the size tab as a length unit code.
+    int GetUnit() const { return m_unit; }
+    // The size tab's controls by their object names.
+    QSlider* FindSizeSlider(const QString& name) const;
+    QDoubleSpinBox* FindSizeBox(const QString& name) const;
 
     StyleListWidget* GetAvatarList() const { return m_avatarList; }
     StyleListWidget* GetHairList() const { return m_hairList; }
@@ -72,6 +88,15 @@ public slots:
     void OnClickHairListButton();
     void OnClickShoesListButton();
     void OnRegistryDialogOpenCheckBoxState(int state);
+    // Size tab.
+    void OnChangeUnit(int index);
+    void OnSetBody(int bodyType);
+    void OnSetHeightFromSlider(int position);
+    void OnSetHeightFromSpin();
+    void OnSetFatnessFromSlider(int position);
+    void OnSetFatnessFromSpin();
+    void OnAvatarSizeSave();
+    void OnAvatarSizeLoad();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -79,6 +104,41 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // One measurement row of the size tab: a slider (none for the two
+    // read-only rows) and its value box, the range entry that scales it and
+    // the body measurement it sets.
+    struct SizeRow {
+        QSlider* slider = nullptr;
+        QDoubleSpinBox* box = nullptr;
+        bool isLength = true;
+        std::size_t entry = 0;
+        int measurement = -1;
+        bool backLength = false;
+    };
+
+    // ---- Size tab ----
+    void BuildSizeControls();
+    void ConnectSizeControls();
+    void DisconnectSizeControls();
+    void UpdateSizeRanges();
+    void OnUpdateLengthAndFatnessUI();
+    void OnUpdateMeasurementFromSlider(std::size_t row, int position);
+    void OnUpdateMeasurementFromSpin(std::size_t row);
+    // The box a slider stands for, at the slider's step.
+    static void SetBoxFromSlider(QDoubleSpinBox& box, int position);
+    // After a typed Height or Width: its slider at the size reached (mm),
+    // the measurements refilled.
+    void AfterBodySpaceBox(QSlider& slider, const QDoubleSpinBox& box, float reached);
+    // The Height and Width boxes and sliders after the body changed.
+    void RefreshBodySpaceControls(bool setHeightBox, bool setFatnessBox);
+    void EnableSizeSections(bool enabled);
+    void RefreshRender3D();
+    // A row's value and range in millimetres; false without them.
+    bool RowValue(const SizeRow& row, float& value) const;
+    bool RowRange(const SizeRow& row, float& minimum, float& maximum) const;
+    double ToDisplay(float millimetres) const;
+    float FromDisplay(double value) const;
+
     // The avatar's one node, or null with none or more than one avatar.
     Transformer3D* SingleAvatarNode() const;
     // Whether the row's file may be loaded; reports an empty file.
@@ -112,6 +172,15 @@ private:
     bool m_shoesListCollapsed = false;
     QCursor m_defaultCursor;
     QCursor m_handCursor;
+
+    int m_unit;
+    FileDialogsSource m_files;
+    std::vector<SizeRow> m_sizeRows;
+    QPushButton* m_bodyButtons[4] = {};
+    QSlider* sliderHeight = nullptr;
+    QDoubleSpinBox* doubleSpinBoxHeight = nullptr;
+    QSlider* sliderFatness = nullptr;
+    QDoubleSpinBox* doubleSpinBoxFatness = nullptr;
 };
 
 }  // namespace Tandrel

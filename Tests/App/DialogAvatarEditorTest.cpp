@@ -11,6 +11,7 @@
 #include "View3DWidget.h"
 
 #include "Avatar/Avatar.h"
+#include "Avatar/SkinController.h"
 #include "Common/PathUtility.h"
 #include "GuiBase/View3DBase.h"
 #include "Ingredient/Library/Library.h"
@@ -182,12 +183,15 @@ TEST_F(DialogAvatarEditorTest, TheListsHoldTheCatalogueAndAPressChooses)
     EXPECT_EQ(stored.value(QStringLiteral("AvatarStyle/TR_Hair_Index")).toInt(), -1);
     EXPECT_EQ(stored.value(QStringLiteral("AvatarStyle/TR_Current_Shoes_Path")).toString(), QStringLiteral("NULL"));
 
-    // A missing style file is reported and leaves the avatar.
+    // Every row's style is in the data tree: the eastern woman loads in her
+    // place and her own row and groups are chosen.
     Tandrel::Transformer3D* before = Library::Instance().GetAvatar().GetRoot();
     Press(avatars, 0);
-    ASSERT_EQ(sink.Messages().size(), 1u);
-    EXPECT_EQ(sink.Messages()[0].text, QStringLiteral("File not found."));
-    EXPECT_EQ(Library::Instance().GetAvatar().GetRoot(), before);
+    EXPECT_TRUE(sink.Messages().empty());
+    EXPECT_NE(Library::Instance().GetAvatar().GetRoot(), before);
+    EXPECT_TRUE(avatars.item(0)->isSelected());
+    EXPECT_FALSE(avatars.item(1)->isSelected());
+    EXPECT_EQ(VisibleRows(*editor.GetHairList()), std::vector<int>({0, 1, 2, 3, 4, 6, 7}));
 
     // A press on empty space changes nothing.
     const QList<QListWidgetItem*> selected = avatars.selectedItems();
@@ -232,6 +236,29 @@ TEST_F(DialogAvatarEditorTest, SyncedModelNamesSelectTheirRowAndGroups)
     EXPECT_TRUE(editor.GetAvatarList()->selectedItems().isEmpty());
     EXPECT_TRUE(VisibleRows(*editor.GetHairList()).empty());
     EXPECT_TRUE(VisibleRows(*editor.GetShoesList()).empty());
+}
+
+TEST_F(DialogAvatarEditorTest, CatalogueShoesAndHairFollowTheBody)
+{
+    LoadMannequin();
+    DialogAvatarEditor& editor = *Editor();
+    editor.FilterStyleLists(1);
+    RecordingMessageSink sink;
+    Press(*editor.GetShoesList(), 5);
+    Press(*editor.GetHairList(), 1);
+    EXPECT_TRUE(sink.Messages().empty());
+    // Each shoe is bound to the body through its map: one place per vertex.
+    std::vector<Tandrel::SkinController*> skins;
+    Library::Instance().GetAvatar().GetSkinControllers(skins);
+    int shoes = 0;
+    for (const Tandrel::SkinController* skin : skins) {
+        if (!skin->IsAccessoryMode())
+            continue;
+        ++shoes;
+        EXPECT_EQ(skin->GetAccessoryEntries().size(), skin->GetVertexCount());
+    }
+    EXPECT_EQ(shoes, 2);
+    EXPECT_EQ(OpenProgramSettings("AvatarEditor").value(QStringLiteral("AvatarStyle/TR_Hair_Index")).toInt(), 1);
 }
 
 TEST_F(DialogAvatarEditorTest, FoldingASectionTwiceRestoresIt)
