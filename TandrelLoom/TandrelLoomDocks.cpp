@@ -12,6 +12,7 @@
 #include "PropertyGrid/PropertyEditorUtil.h"
 #include "PropertyPage/PatternPropertyWidget.h"
 #include "PropertyPage/ShapePropertyWidget.h"
+#include "PropertyPage/PropertyEditorWidget.h"
 #include "PropertyPage/SimulationPropertyWidget.h"
 #include "PropertyPage/SketchPropertyWidget.h"
 #include "QtView2D.h"
@@ -59,6 +60,7 @@ constexpr int kSimulationPropertyPage = 5;
 constexpr int kPatternPropertyPage = 1;
 // No selection chooses it; it stands at its place in the stack.
 constexpr int kShapePropertyPage = 2;
+constexpr int kGeneralPropertyPage = 6;
 
 // Pages wait hidden until the selection chooses them.
 void StackPropertyPage(QStackedLayout& stack, const QString& styleSheet, PropertyEditorUtil* page)
@@ -173,6 +175,8 @@ void TandrelLoom::CreatePropertyEditorDock()
             StackPropertyPage(*m_pPropertyStack, sheet, new PatternPropertyWidget(m_pPropertyContents));
         else if (page == kShapePropertyPage)
             StackPropertyPage(*m_pPropertyStack, sheet, new ShapePropertyWidget(m_pPropertyContents));
+        else if (page == kGeneralPropertyPage)
+            StackPropertyPage(*m_pPropertyStack, sheet, new PropertyEditorWidget(m_pPropertyContents));
         else if (page == kSimulationPropertyPage)
             StackPropertyPage(*m_pPropertyStack, sheet,
                               new SimulationPropertyWidget(m_pPropertyContents, this, [this]() -> FileDialogs& {
