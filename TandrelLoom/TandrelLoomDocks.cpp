@@ -7,6 +7,7 @@
 #include "AnimationEditor.h"
 #include "DummyMainFrame.h"
 #include "Dialog/FabricListWidget.h"
+#include "Dialog/SketchWidget.h"
 #include "LibraryBrowser/ThumbnailExplorer.h"
 #include "ObjectBrowserDockWidget.h"
 #include "PropertyGrid/PropertyEditorUtil.h"
@@ -24,6 +25,7 @@
 #include "Avatar/Measure.h"
 #include "GuiBase/View2DBase.h"
 #include "Ingredient/Element.h"
+#include "Ingredient/FeatureSwitches.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/SimulationProperties.h"
 #include "PatternEditor/Editor/PatternEditor.h"
@@ -61,6 +63,8 @@ constexpr int kPatternPropertyPage = 1;
 // No selection chooses it; it stands at its place in the stack.
 constexpr int kShapePropertyPage = 2;
 constexpr int kGeneralPropertyPage = 6;
+// The sketch panel, tools and tool bar.
+constexpr int kSketchFeature = 23;
 
 // Pages wait hidden until the selection chooses them.
 void StackPropertyPage(QStackedLayout& stack, const QString& styleSheet, PropertyEditorUtil* page)
@@ -403,6 +407,10 @@ void TandrelLoom::CreateSketchParts()
     grid->setSpacing(1);
     grid->setContentsMargins(1, 1, 1, 1);
     SetDockTitle(m_pSketchListDock, QCoreApplication::translate("this", "Spec Sheet"));
+    if (Tandrel::FeatureSwitches::IsOn(kSketchFeature)) {
+        m_pSketchPanel = new SketchWidget(this);
+        grid->addWidget(m_pSketchPanel, 0, 0);
+    }
     m_pSketchListDock->hide();
     addDockWidget(Qt::LeftDockWidgetArea, m_pSketchListDock, Qt::Horizontal);
     StackPropertyPage(*m_pPropertyStack, kExtraPageSheet, new SketchPropertyWidget(m_pPropertyContents));
