@@ -33,10 +33,12 @@ class QDockWidget;
 class QImage;
 class QMenu;
 class QMenuBar;
+class QPrinter;
 class QSettings;
 class QSplashScreen;
 class QStackedLayout;
 class SelectTreeCtrl;
+class SketchWidget;
 class ThumbnailExplorer;
 class TitleFrame;
 class TRSingleApplication;
@@ -145,9 +147,19 @@ public:
     QMenu* FindMenu(const QString& objectName) const override;
     bool GetGraphicOption(const QString& key) const override;
     HostPrompts& GetPrompts() override { return m_prompts; }
-    // The sketch list comes with the object browser's sketch tab.
-    void AddSketch() override {}
-    void CompleteSketch() override {}
+    // The sketch panel's "Add" and "Complete", for the 3D window's sketch
+    // tools; nothing without the panel (TandrelLoomSketches.cpp).
+    void AddSketch() override;
+    void CompleteSketch() override;
+    void UpdateSketchThumbnail(Tandrel::SketchEditor* sketch) override;
+    void UnselectAllSketches() override;
+    // The 3D window's image as it is now, opaque.
+    QImage GrabView3D();
+    // A print dialog, then the 3D window's image scaled onto the page.
+    void PrintView3D();
+    // Set up before the print dialog shows (tests: a PDF file).
+    static std::function<void(QPrinter&)>& PreparePrinterForTests();
+    SketchWidget* GetSketchPanel() const { return m_pSketchPanel; }
     // Every note of the sketches without its item gets one in the 3D
     // window's scene (TandrelLoomModes.cpp).
     void OnCommentAdded() override;
@@ -523,6 +535,8 @@ private:
     Tandrel::TRDockingBar* m_pLeftDockingBar = nullptr;
     Tandrel::TRDockingBar* m_pRightDockingBar = nullptr;
     Tandrel::TRDockWidget* m_pSketchListDock = nullptr;
+    // In the sketch list dock while the sketch feature is on; owned by the dock.
+    SketchWidget* m_pSketchPanel = nullptr;
     Tandrel::TRDockWidget* m_pLibraryDock = nullptr;
     // Per application mode: the main window's and DummyWindow's saved states.
     Tandrel::TRToolBar* m_toolBars[kToolBarCount] = {};

@@ -7,12 +7,14 @@
 #include "AnimationEditor.h"
 #include "DummyMainFrame.h"
 #include "Dialog/FabricListWidget.h"
+#include "Dialog/SketchWidget.h"
 #include "LibraryBrowser/ThumbnailExplorer.h"
 #include "ObjectBrowserDockWidget.h"
 #include "PropertyGrid/PropertyEditorUtil.h"
 #include "PropertyPage/FabricPropertyWidget.h"
 #include "PropertyPage/PatternPropertyWidget.h"
 #include "PropertyPage/ShapePropertyWidget.h"
+#include "PropertyPage/PropertyEditorWidget.h"
 #include "PropertyPage/SimulationPropertyWidget.h"
 #include "PropertyPage/SketchPropertyWidget.h"
 #include "PropertyPage/StitchPropertyWidget.h"
@@ -23,9 +25,9 @@
 #include "View3DWidget.h"
 
 #include "Avatar/Measure.h"
-#include "Ingredient/FeatureSwitches.h"
 #include "GuiBase/View2DBase.h"
 #include "Ingredient/Element.h"
+#include "Ingredient/FeatureSwitches.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/SimulationProperties.h"
 #include "PatternEditor/Editor/PatternEditor.h"
@@ -63,9 +65,12 @@ constexpr int kPatternPropertyPage = 1;
 // No selection chooses it; it stands at its place in the stack.
 constexpr int kShapePropertyPage = 2;
 constexpr int kFabricPropertyPage = 3;
+constexpr int kGeneralPropertyPage = 6;
 constexpr int kStitchPropertyPage = 8;
 // The stitch page exists only while the stitch tools are offered.
 constexpr int kStitchSwitch = 22;
+// The sketch panel, tools and tool bar.
+constexpr int kSketchFeature = 23;
 
 // Pages wait hidden until the selection chooses them.
 void StackPropertyPage(QStackedLayout& stack, const QString& styleSheet, PropertyEditorUtil* page)
@@ -185,6 +190,8 @@ void TandrelLoom::CreatePropertyEditorDock()
                               new FabricPropertyWidget(m_pPropertyContents, [this]() -> FileDialogs& {
                                   return m_pFiles->GetFileDialogs();
                               }));
+        else if (page == kGeneralPropertyPage)
+            StackPropertyPage(*m_pPropertyStack, sheet, new PropertyEditorWidget(m_pPropertyContents));
         else if (page == kSimulationPropertyPage)
             StackPropertyPage(*m_pPropertyStack, sheet,
                               new SimulationPropertyWidget(m_pPropertyContents, this, [this]() -> FileDialogs& {
@@ -428,6 +435,10 @@ void TandrelLoom::CreateSketchParts()
     grid->setSpacing(1);
     grid->setContentsMargins(1, 1, 1, 1);
     SetDockTitle(m_pSketchListDock, QCoreApplication::translate("this", "Spec Sheet"));
+    if (Tandrel::FeatureSwitches::IsOn(kSketchFeature)) {
+        m_pSketchPanel = new SketchWidget(this);
+        grid->addWidget(m_pSketchPanel, 0, 0);
+    }
     m_pSketchListDock->hide();
     addDockWidget(Qt::LeftDockWidgetArea, m_pSketchListDock, Qt::Horizontal);
     StackPropertyPage(*m_pPropertyStack, kExtraPageSheet, new SketchPropertyWidget(m_pPropertyContents));

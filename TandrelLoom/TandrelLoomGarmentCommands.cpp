@@ -142,6 +142,7 @@ void TandrelLoom::ClearGarment()
     GetSaveHistory().clear();
     scene->ClearCloth();
     editor->ClearAllAndRefresh();
+    UnselectAllSketches();
     library.GetMotionController().SetActive(false);
     ReleaseShapeLocks();
     scene->RequestRedraw();

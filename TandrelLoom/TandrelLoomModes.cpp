@@ -2,6 +2,7 @@
 #include "TandrelLoom.h"
 
 #include "AnimationEditor.h"
+#include "Dialog/SketchWidget.h"
 #include "ObjectBrowserDockWidget.h"
 #include "PropertyGrid/PropertyEditorUtil.h"
 #include "PropertyPage/PatternPropertyWidget.h"
@@ -159,6 +160,8 @@ void TandrelLoom::OnChangeToSimulationMode()
     const int oldMode = library.GetApplicationMode();
     if (oldMode == 1 || !ConfirmStopRecording())
         return;
+    if (m_pSketchPanel != nullptr)
+        m_pSketchPanel->FinishActiveSketch();
     Tandrel::AnimationController& motion = library.GetMotionController();
     m_savedRepeat = motion.IsRepeat();
     m_animationPresetIndex = CurrentPresetIndex(*this);
@@ -252,6 +255,8 @@ void TandrelLoom::OnChangeToAnimationMode()
     const int oldMode = library.GetApplicationMode();
     if (oldMode == 0)
         return;
+    if (m_pSketchPanel != nullptr)
+        m_pSketchPanel->FinishActiveSketch();
     m_simulationPresetIndex = CurrentPresetIndex(*this);
     SaveModeLayout(oldMode);
     ReleaseDocksForMode(oldMode);

@@ -36,6 +36,41 @@ public:
     int m_updateLevel = 0;
     Collector m_collector;
 
+    // Takes the targets' kept values now; the maker records them later.
+    using Keeper = std::function<RecordMaker(const std::vector<Model*>&, int updateLevel)>;
+
+    // A property shown in one form and kept in another (a slider level of a
+    // float, a list index of a board's name) is recorded in the kept form:
+    // undo then gives back exactly what the objects held, whatever the
+    // shown form rounds away and whatever the list became meanwhile.
+    template <typename Stored>
+    void RecordAs(std::function<Stored(Model&)> getter, std::function<void(Model&, Stored)> setter)
+    {
+        m_keeper = [getter, setter](const std::vector<Model*>& targets, int updateLevel) -> RecordMaker {
+            std::vector<Stored> kept;
+            kept.reserve(targets.size());
+            for (Model* target : targets)
+                kept.push_back(getter(*target));
+            return [targets, kept = std::move(kept), getter, setter, updateLevel](Editor2D* editor) -> UnReFunction* {
+                return new UnReSetParameter<Model, Stored>(editor, targets, kept, getter, setter, updateLevel);
+            };
+        };
+    }
+
+    bool RecordsKeptForm() const { return static_cast<bool>(m_keeper); }
+
+    // The record maker of the current targets' kept values; null when the
+    // editor records the shown form, records nothing, or has no target.
+    RecordMaker KeepForRecord() const
+    {
+        if (!m_keeper || !m_undo || IsDisplayOnly())
+            return {};
+        const std::vector<Model*> targets = this->template CollectObjects<Model>();
+        if (targets.empty())
+            return {};
+        return m_keeper(targets, m_updateLevel);
+    }
+
 protected:
     // The shared part of a refresh: takes the list, and gives the first
     // value when any object of the class has one; the row is shown or
@@ -71,9 +106,17 @@ protected:
     // record settings; a display-only editor writes nothing.
     void Apply(const Value& value)
     {
-        if (!IsDisplayOnly())
-            this->template SetValue<Model, Value>(m_getter, m_setter, value, m_undo, m_updateLevel);
+        if (IsDisplayOnly())
+            return;
+        if (RecordMaker kept = KeepForRecord()) {
+            this->template WriteWithRecord<Model, Value>(this->template CollectObjects<Model>(), m_setter, value, kept);
+            return;
+        }
+        this->template SetValue<Model, Value>(m_getter, m_setter, value, m_undo, m_updateLevel);
     }
+
+private:
+    Keeper m_keeper;
 };
 
 }  // namespace Tandrel

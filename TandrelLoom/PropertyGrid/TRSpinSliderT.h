@@ -62,6 +62,7 @@ public:
         if (!targets.empty()) {
             m_pressTargets = targets;
             m_pressValues = this->template CollectValues<Model, Value>(this->m_getter);
+            m_pressRecord = this->KeepForRecord();
         }
         emit SliderChanged();
         SetConnected(true);
@@ -73,14 +74,23 @@ public:
     {
         SetConnected(false);
         const int value = hSlider->value();
-        std::vector<Value> before;
-        if (this->template CollectObjects<Model>() == m_pressTargets)
-            before = m_pressValues;
-        if (!this->IsDisplayOnly())
+        const std::vector<Model*> targets = this->template CollectObjects<Model>();
+        const bool samePress = !targets.empty() && targets == m_pressTargets;
+        if (this->RecordsKeptForm()) {
+            if (samePress && m_pressRecord)
+                this->template WriteWithRecord<Model, Value>(targets, this->m_setter, Value(value), m_pressRecord);
+            else
+                this->Apply(Value(value));
+        } else if (!this->IsDisplayOnly()) {
+            std::vector<Value> before;
+            if (samePress)
+                before = m_pressValues;
             this->template CommitDrag<Model, Value>(std::move(before), this->m_getter, this->m_setter, Value(value),
                                                     this->m_undo, this->m_updateLevel);
+        }
         m_pressTargets.clear();
         m_pressValues.clear();
+        m_pressRecord = nullptr;
         emit SliderChanged();
         SetConnected(true);
     }
@@ -95,6 +105,7 @@ public:
 private:
     std::vector<Model*> m_pressTargets;
     std::vector<Value> m_pressValues;
+    TRSubPropertyItemT::RecordMaker m_pressRecord;
 };
 
 }  // namespace Tandrel

@@ -136,6 +136,25 @@ public:
         WriteAndRecord<Model, Value>(targets, std::move(before), getter, setter, value, undo, updateLevel);
     }
 
+    // Makes the record of a write whose values to restore were taken
+    // before it, in whatever form the property keeps them.
+    using RecordMaker = std::function<UnReFunction*(Editor2D*)>;
+
+    // Writes the value to the targets, pushes the record the maker gives
+    // (none without a maker) and redraws both views.
+    template <typename Model, typename Value, typename Setter>
+    void WriteWithRecord(const std::vector<Model*>& targets, Setter setter, const Value& value,
+                         const RecordMaker& makeRecord)
+    {
+        for (Model* target : targets)
+            std::invoke(setter, *target, value);
+        if (makeRecord) {
+            if (Editor2D* editor = UndoEditor())
+                PushUndo(editor, makeRecord(editor));
+        }
+        RedrawViews();
+    }
+
     // Per-line properties: each shape gives one list (a value per selected
     // outline line, possibly none); one value is written to every selected
     // line and the record keeps each shape's own list.

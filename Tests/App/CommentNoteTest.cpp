@@ -16,6 +16,7 @@
 #include "TRGraphicsItem/NoteTextBrowser.h"
 #include "TRWidget/TitleBar.h"
 
+#include "Ingredient/Camera.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Editor/Comment.h"
 #include "PatternEditor/Editor/SketchEditor.h"
@@ -27,6 +28,7 @@
 #include "PatternEditor/Undo/UnReDeleteCommentList.h"
 
 #include <QLabel>
+#include <cmath>
 #include <QPointer>
 #include <QTest>
 #include <QTextEdit>
@@ -400,4 +402,43 @@ TEST_F(CommentNoteSuite, TheNotesTextAreaIsPaintedWhiteOverTheWindowAtItsPlace)
     // Hidden with its sketch's notes, the window shows through again.
     Library::Instance().HideAllSketchComments();
     EXPECT_FALSE(item->isVisible());
+}
+
+TEST_F(CommentNoteSuite, ScreenshotShowsTheNoteWithItsLeaderOutlineAndFollowsThePan)
+{
+    Comment* note = MakeNote(QPoint(300, 200), QStringLiteral("Dart"));
+    ASSERT_NE(note, nullptr);
+    m_sketch->SetMode(SketchEditor::kSketchEditMode);
+    Library::Instance().SetEditMode(SketchEditor::kSketchEditMode);
+    CommentNoteItem* item = ItemOf(note);
+    item->ShowFrame();
+    const QPoint arrow = PointOn(*item, *item->GetPopup()->GetArrow(), QPoint(8, 8));
+    Press(m_widget, arrow);
+    Move(m_widget, arrow + QPoint(-120, 150), Qt::LeftButton);
+    Release(m_widget, arrow + QPoint(-120, 150));
+    ASSERT_FALSE(m_sketch->GetShapes().empty());
+    ASSERT_TRUE(m_sketch->GetShapes().back()->IsArrow());
+    item->ShowFrame();
+    Paint();
+
+    // The hovered note's grey title bar over the GL picture, and its white text.
+    const QPoint title = PointOn(*item, *item->GetPopup()->GetTitleBar(), QPoint(60, 5));
+    const QPoint text = PointOn(*item, *item->GetPopup()->GetTextBrowser(), QPoint(150, 60));
+    QImage shot = m_widget->grabFramebuffer();
+    EXPECT_EQ(shot.pixelColor(title), QColor(165, 165, 165));
+    EXPECT_EQ(shot.pixelColor(text), QColor(Qt::white));
+
+    // Panning the sketch carries the note with the drawing, size unchanged.
+    const QSizeF size = item->size();
+    const QPointF place = item->pos();
+    Camera& camera = m_sketch->GetCamera();
+    camera.Pan(m_widget->width(), m_widget->height(), vec2(-15.0f, 0.0f));
+    Paint();
+    const QPointF moved = item->pos() - place;
+    EXPECT_GT(std::abs(moved.x()), 40.0);
+    EXPECT_EQ(item->size(), size);
+    shot = m_widget->grabFramebuffer();
+    ASSERT_TRUE(shot.rect().contains(text + moved.toPoint()))
+        << text.x() << "," << text.y() << " moved " << moved.x() << " in " << shot.width() << "x" << shot.height();
+    EXPECT_EQ(shot.pixelColor(text + moved.toPoint()), QColor(Qt::white));
 }
