@@ -65,10 +65,15 @@ void QtView3D::SetTimerActive(bool active)
 {
     if (m_frameTimer == nullptr)
         return;
-    if (active)
+    if (active) {
         m_frameTimer->start();
-    else
-        m_frameTimer->stop();
+        return;
+    }
+    m_frameTimer->stop();
+    // A frame's paint that waited for the next turn of the timer is asked
+    // of Qt instead.
+    if (std::exchange(m_redrawAfterTick, false))
+        update(QRectF());
 }
 
 bool QtView3D::IsTimerActive() const

@@ -37,6 +37,8 @@ namespace {
 constexpr int kSketchFeature = 23;
 constexpr int kSelectedSeams = 200;
 constexpr int kIdleMilliseconds = 2000;
+constexpr int kSettledMilliseconds = 500;
+constexpr int kGiveUpMilliseconds = 5000;
 
 // Counts the paint events of a widget and all its children.
 class PaintCounter : public QObject {
@@ -149,10 +151,19 @@ void BM_IdlePaintsWithThreeNotes(benchmark::State& state)
     window->window->OnCommentAdded();
     sketch->Select();
     scene->RequestRedraw();
+    // The idle time starts once the set-up's own paints are done: until the
+    // 3D window has not painted for a while (a loaded machine paints late).
     QElapsedTimer settle;
     settle.start();
-    while (settle.elapsed() < 200)
+    QElapsedTimer quiet;
+    quiet.start();
+    for (int paints = scene->GetPaintCount(); quiet.elapsed() < kSettledMilliseconds && settle.elapsed() < kGiveUpMilliseconds;) {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (scene->GetPaintCount() != paints) {
+            paints = scene->GetPaintCount();
+            quiet.restart();
+        }
+    }
     PaintCounter notePaints;
     for (Comment* note : sketch->GetComments()) {
         if (auto* item = dynamic_cast<CommentNoteItem*>(note->GetView()))
