@@ -193,8 +193,17 @@ void AppMessageRunner::RunAction(const CommandLineAction& action)
             m_hooks.newGarment();
         m_frame.UpdateSceneTreeSelection();
     } else if (option == QLatin1String("-e")) {
-        if (m_frame.AskToSaveGarment() == kAnswerCancel)
+        if (m_unattended) {
+            // Nobody is there to answer, and a quit that waits for an answer
+            // would leave the run going for ever: the changes are left, and
+            // the run says so.
+            if (m_frame.IsModified()) {
+                std::fprintf(stderr, "Notice: -e: the changed garment was not saved\n");
+                std::fflush(stderr);
+            }
+        } else if (m_frame.AskToSaveGarment() == kAnswerCancel) {
             return;
+        }
         // The quit waits for the rest of this message and for pictures the
         // frame tick still owes.
         m_quitPending = true;

@@ -324,8 +324,7 @@ TEST_F(CommandLineRunner, OpenSaveAndQuitInOrderThenExitZero)
     Touch(garment);
     auto runner = MakeRunner(true);
     runner->Run(Message({"-p", qPrintable(garment), "-s", qPrintable(folder.filePath("out.zpac")), "-e"}));
-    EXPECT_EQ(frame.calls, (QStringList{"open -p", "load " + garment, "save " + folder.filePath("out.zpac") + " 29",
-                                        "ask"}));
+    EXPECT_EQ(frame.calls, (QStringList{"open -p", "load " + garment, "save " + folder.filePath("out.zpac") + " 29"}));
     EXPECT_EQ(exitCodes, std::vector<int>{0});
     EXPECT_TRUE(runner->GetFailures().isEmpty());
 }
@@ -465,6 +464,13 @@ TEST_F(CommandLineRunner, CancelIsHonoured)
     frame.calls.clear();
     unattended->Run(Message({"-p", "b.zpac"}));
     EXPECT_EQ(frame.calls, (QStringList{"open -p", "load b.zpac"}));
+
+    // Nor is anyone asked before the quit: a changed garment never holds an
+    // unattended run open.
+    frame.calls.clear();
+    unattended->Run(Message({"-e"}));
+    EXPECT_EQ(frame.calls, QStringList{"open -e"});
+    EXPECT_EQ(exitCodes, std::vector<int>{0});
 }
 
 TEST_F(CommandLineRunner, GarmentsAreTheSameFileOnlyByPath)
