@@ -14,7 +14,7 @@ packages=(
   libcgal-dev libgmp-dev libmpfr-dev
   libomp-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth
+  xvfb xauth xdotool
   fonts-nanum
   zip unzip
   python3-collada

@@ -1,0 +1,324 @@
+// The designer's loop in the built program, with the mouse and the keys of
+// the window system: two rectangles drawn over the avatar's silhouette in
+// the pattern window, sewn at both sides, simulated with Space; a second
+// start saves the garment and a picture. The program runs on an X server of
+// its own, so no other window of the test run is under its pointer.
+#include "GarmentReading.h"
+#include "ProgramRun.h"
+
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRect>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <vector>
+
+using namespace TandrelE2E;
+
+namespace {
+
+constexpr int kScreenWidth = 1280;
+constexpr int kScreenHeight = 1024;
+// The pattern window's background and the avatar's silhouette on it.
+constexpr QRgb kPatternBackground = qRgb(199, 199, 199);
+constexpr QRgb kSilhouette = qRgb(187, 187, 187);
+// The draping start-up takes about a minute under the sanitizers on a busy
+// machine; the cloth settles onto the body for a few seconds after it.
+constexpr int kStartUpTimeoutMs = 240000;
+constexpr int kAfterStartUpMs = 3000;
+constexpr int kStillIntervalMs = 1000;
+// Of the screen's every fourth pixel in each direction, how many change when
+// the two panels leave their flat places: the tool bar's marks change far
+// fewer.
+constexpr int kMovedSamples = 500;
+constexpr int kPictureWidth = 320;
+constexpr int kPictureHeight = 400;
+
+// A virtual X server for one test: started with the first free display,
+// stopped with the object.
+class PrivateDisplay {
+public:
+    PrivateDisplay()
+    {
+        const QString server = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (server.isEmpty())
+            return;
+        m_server.start(server, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(kScreenWidth).arg(kScreenHeight),
+                                QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        // The server writes its display number once it takes clients.
+        if (!m_server.waitForStarted(10000))
+            return;
+        WaitFor([this] { return m_server.canReadLine() || m_server.state() != QProcess::Running; }, 30000);
+        bool number = false;
+        const int display = m_server.readLine().trimmed().toInt(&number);
+        if (number)
+            m_name = QStringLiteral(":%1").arg(display);
+    }
+    ~PrivateDisplay()
+    {
+        m_server.terminate();
+        if (!m_server.waitForFinished(10000))
+            m_server.kill();
+        m_server.waitForFinished(10000);
+    }
+    PrivateDisplay(const PrivateDisplay&) = delete;
+    PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+
+    bool IsValid() const { return !m_name.isEmpty(); }
+    const QString& Name() const { return m_name; }
+
+    // The whole screen as it is now.
+    QImage Grab() const
+    {
+        xcb_connection_t* connection = xcb_connect(m_name.toLatin1().constData(), nullptr);
+        QImage image;
+        if (xcb_connection_has_error(connection) == 0) {
+            const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+            xcb_get_image_reply_t* reply = xcb_get_image_reply(
+                connection,
+                xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0, screen->width_in_pixels,
+                              screen->height_in_pixels, ~0u),
+                nullptr);
+            if (reply != nullptr && reply->depth == 24
+                && xcb_get_image_data_length(reply) >= screen->width_in_pixels * screen->height_in_pixels * 4) {
+                image = QImage(xcb_get_image_data(reply), screen->width_in_pixels, screen->height_in_pixels,
+                               QImage::Format_RGB32)
+                            .copy();
+            }
+            std::free(reply);
+        }
+        xcb_disconnect(connection);
+        return image;
+    }
+
+    // Runs xdotool with the arguments on this display; true when it ran well.
+    bool Do(const QStringList& arguments) const { return Run(arguments).has_value(); }
+    // The program's windows on the screen.
+    int CountWindows() const
+    {
+        const std::optional<QByteArray> found =
+            Run({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                 QStringLiteral("Tandrel Loom")});
+        return found ? static_cast<int>(found->trimmed().split('\n').size()) : 0;
+    }
+
+private:
+    // What xdotool printed, when it ran well.
+    std::optional<QByteArray> Run(const QStringList& arguments) const
+    {
+        QProcess tool;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), m_name);
+        environment.remove(QStringLiteral("XAUTHORITY"));
+        tool.setProcessEnvironment(environment);
+        tool.start(QStringLiteral("xdotool"), arguments);
+        if (!tool.waitForFinished(30000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
+            return std::nullopt;
+        return tool.readAllStandardOutput();
+    }
+
+    QProcess m_server;
+    QString m_name;
+};
+
+// The bounds of the rows and columns of the area that hold at least count
+// pixels of the colour: the pattern window's background, or the avatar's
+// silhouette on it, without the odd pixel of that colour elsewhere.
+QRect FindArea(const QImage& screen, QRgb colour, const QRect& within, int count)
+{
+    std::vector<int> rows(static_cast<size_t>(screen.height()), 0);
+    std::vector<int> columns(static_cast<size_t>(screen.width()), 0);
+    const QRect area = within & screen.rect();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (screen.pixel(x, y) == colour) {
+                ++rows[static_cast<size_t>(y)];
+                ++columns[static_cast<size_t>(x)];
+            }
+        }
+    }
+    const auto bounds = [count](const std::vector<int>& counts, int& first, int& last) {
+        first = -1;
+        last = -1;
+        for (int i = 0; i < static_cast<int>(counts.size()); ++i) {
+            if (counts[static_cast<size_t>(i)] >= count) {
+                first = first < 0 ? i : first;
+                last = i;
+            }
+        }
+        return first >= 0;
+    };
+    int top = 0, bottom = 0, left = 0, right = 0;
+    if (!bounds(rows, top, bottom) || !bounds(columns, left, right))
+        return QRect();
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// Waits until two looks a second apart find the same screen.
+bool WaitForStillScreen(const PrivateDisplay& display)
+{
+    QImage before = display.Grab();
+    return WaitFor(
+        [&] {
+            QThread::msleep(kStillIntervalMs);
+            QImage now = display.Grab();
+            const bool still = !now.isNull() && now == before;
+            before = std::move(now);
+            return still;
+        },
+        kStartUpTimeoutMs);
+}
+
+QStringList Drag(const QPoint& from, const QPoint& to)
+{
+    QStringList steps{QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
+                      QStringLiteral("mousedown"), QStringLiteral("1")};
+    for (int k = 1; k <= 4; ++k) {
+        const QPoint p = from + (to - from) * k / 4;
+        steps << QStringLiteral("sleep") << QStringLiteral("0.1") << QStringLiteral("mousemove") << QString::number(p.x())
+              << QString::number(p.y());
+    }
+    steps << QStringLiteral("sleep") << QStringLiteral("0.1") << QStringLiteral("mouseup") << QStringLiteral("1")
+          << QStringLiteral("sleep") << QStringLiteral("0.5");
+    return steps;
+}
+
+QStringList Click(const QPoint& at)
+{
+    return {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("sleep"),
+            QStringLiteral("0.2"),       QStringLiteral("click"),  QStringLiteral("1"),       QStringLiteral("sleep"),
+            QStringLiteral("0.5")};
+}
+
+QStringList Key(const char* key)
+{
+    return {QStringLiteral("key"), QLatin1String(key), QStringLiteral("sleep"), QStringLiteral("0.5")};
+}
+
+QStringList PictureOptions(const char* name)
+{
+    return {QStringLiteral("-Save_Image"), QLatin1String(name), QStringLiteral("-Save_Image_Size"),
+            QStringLiteral("%1 %2").arg(kPictureWidth).arg(kPictureHeight)};
+}
+
+TEST(E2EMouseLoop, TwoRectanglesDrawnSewnAndSimulatedWithTheMouseDrapeOnTheAvatar)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) << "xdotool is missing";
+    PrivateDisplay display;
+    ASSERT_TRUE(display.IsValid()) << "no Xvfb of our own";
+    ProgramFolder folder;
+    ASSERT_TRUE(folder.IsValid());
+    folder.SetDisplay(display.Name());
+    // The avatar editor opens beside the 3D window at a first start and
+    // covers the pattern window on this small screen; this user has asked it
+    // not to.
+    {
+        QFile editor(folder.Path("config") + QStringLiteral("/Tandrel Loom 3 Pro/AvatarEditor.conf"));
+        ASSERT_TRUE(editor.open(QIODevice::WriteOnly));
+        editor.write("[General]\ndialogOpenCheckBox=true\n");
+    }
+
+    auto program = folder.Start(QStringList{QStringLiteral("-Load_Avatar"), DefaultAvatarPath()}
+                                + PictureOptions("bare.png"));
+    ASSERT_TRUE(WaitFor([&] { return QFile::exists(folder.Work(QStringLiteral("bare.png"))); }, kRunTimeoutMs))
+        << qPrintable(QString::fromLocal8Bit(program->readAllStandardError()));
+
+    // The pattern window, once the start's progress has gone and the
+    // avatar's silhouette is drawn in it.
+    QRect patternWindow;
+    QRect body;
+    const bool ready = WaitFor(
+        [&] {
+            if (display.CountWindows() != 1)
+                return false;
+            const QImage screen = display.Grab();
+            patternWindow = FindArea(screen, kPatternBackground, screen.rect(), 100);
+            body = FindArea(screen, kSilhouette, patternWindow, 2);
+            return patternWindow.width() > 200 && patternWindow.height() > 200 && body.height() > 100;
+        },
+        kRunTimeoutMs);
+    ASSERT_TRUE(ready) << "no avatar in the pattern window";
+
+    // The avatar stands about 1.7 m tall: a front of about 0.5 x 0.7 m on
+    // each side of its middle, from the shoulders down.
+    const double mm = body.height() / 1700.0;
+    const int middle = body.center().x();
+    const int top = body.top() + static_cast<int>(std::lround(250 * mm));
+    const int bottom = top + static_cast<int>(std::lround(700 * mm));
+    const int gap = static_cast<int>(std::lround(20 * mm)) + 2;
+    const int width = static_cast<int>(std::lround(500 * mm));
+    const QRect left(QPoint(middle - gap - width, top), QPoint(middle - gap, bottom));
+    const QRect right(QPoint(middle + gap, top), QPoint(middle + gap + width, bottom));
+    ASSERT_TRUE(patternWindow.contains(left) && patternWindow.contains(right));
+    const int low = bottom - (bottom - top) / 8;
+
+    // No window manager gives the window the keyboard on a click here: the
+    // keys would go nowhere until the program happened to ask for it.
+    QStringList script{QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                       QStringLiteral("Tandrel Loom"), QStringLiteral("windowfocus"), QStringLiteral("--sync")};
+    script << Click(QPoint(patternWindow.right() - 20, patternWindow.bottom() - 20));
+    script << Key("s") << Drag(left.topLeft(), left.bottomRight()) << Drag(right.topLeft(), right.bottomRight());
+    ASSERT_TRUE(display.Do(script));
+    // On a busy machine the program works through the input long after it
+    // was sent: each step starts from a screen that has stopped changing.
+    ASSERT_TRUE(WaitForStillScreen(display)) << "the drawing never ended";
+    ASSERT_TRUE(display.Do(QStringList{} << Key("n") << Click(QPoint(left.right(), low)) << Click(QPoint(right.left(), low))
+                                         << Click(QPoint(left.left(), low)) << Click(QPoint(right.right(), low))));
+    ASSERT_TRUE(WaitForStillScreen(display)) << "the sewing never ended";
+    const QImage sewn = display.Grab();
+    ASSERT_TRUE(display.Do(Key("space")));
+    // The cloth leaves the place it was laid out in. The draping start-up
+    // shows its progress in a window of its own, which can come and go
+    // between two looks; the cloth simulates a little longer once it has gone.
+    EXPECT_TRUE(WaitFor([&] { return CountChangedPixels(sewn, display.Grab(), 4, 48) > kMovedSamples; },
+                        kStartUpTimeoutMs))
+        << "the cloth never moved";
+    EXPECT_TRUE(WaitFor([&] { return display.CountWindows() == 1; }, kStartUpTimeoutMs)) << "the start-up never ended";
+    QThread::msleep(kAfterStartUpMs);
+
+    auto save = folder.Start(QStringList{QStringLiteral("-s"), QStringLiteral("drawn.zpac")} + PictureOptions("dressed.png"));
+    const RunResult saved = Finish(*save, 30000);
+    ASSERT_TRUE(saved.finished) << qPrintable(saved.errors);
+    EXPECT_EQ(saved.exitCode, 0) << qPrintable(saved.errors);
+    EXPECT_TRUE(WaitFor([&] { return QFile::exists(folder.Work(QStringLiteral("dressed.png"))); }, kRunTimeoutMs));
+    auto end = folder.Start({QStringLiteral("-e")});
+    EXPECT_TRUE(Finish(*end, 30000).finished);
+    const RunResult run = Finish(*program);
+    ASSERT_TRUE(run.finished) << qPrintable(run.errors);
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.errors);
+    EXPECT_FALSE(HasSanitizerReport(run.errors)) << qPrintable(run.errors);
+
+    // Two pieces sewn at both sides, every vertex finite, hanging on the
+    // body rather than flat where they were placed.
+    const GarmentSummary garment = ReadGarment(folder.Work(QStringLiteral("drawn.zpac")));
+    ASSERT_TRUE(garment.loaded);
+    ASSERT_EQ(garment.outlines.size(), 2u);
+    EXPECT_EQ(garment.seams.size(), 2u);
+    for (const std::vector<vec3>& piece : garment.positions3D) {
+        ASSERT_FALSE(piece.empty());
+        float nearest = piece.front().z;
+        float farthest = nearest;
+        for (const vec3& p : piece) {
+            ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+            nearest = std::min(nearest, p.z);
+            farthest = std::max(farthest, p.z);
+        }
+        EXPECT_GT(farthest - nearest, 20.0f) << "still flat";
+    }
+    // The picture shows the garment over the avatar where it stood bare.
+    const QImage bare(folder.Work(QStringLiteral("bare.png")));
+    const QImage dressed(folder.Work(QStringLiteral("dressed.png")));
+    ASSERT_EQ(bare.size(), QSize(kPictureWidth, kPictureHeight));
+    ASSERT_EQ(dressed.size(), bare.size());
+    EXPECT_GT(CountChangedPixels(bare, dressed, 4, 48), 300);
+}
+
+}  // namespace
