@@ -90,6 +90,9 @@ private:
             return;
         }
         if (values.front() < 0) {
+            // No entry names the value: none is chosen, should the page show
+            // the row again.
+            comboBox->setCurrentIndex(-1);
             this->ShowRow(false);
             return;
         }

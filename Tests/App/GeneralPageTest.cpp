@@ -44,6 +44,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <numbers>
 #include <set>
@@ -477,6 +479,111 @@ TEST_F(GeneralPage, MeasureTypeRereadsThePageAndHighlightsTheLengthItNames)
     Editor()->Undo();
     Editor()->Undo();
     EXPECT_EQ(tape.GetModeIndex(), Measure::kModeSurface);
+}
+
+TEST_F(GeneralPage, AMeasureOfAStoredTypeTheListLacksShowsNoEntryAndKeepsItsType)
+{
+    // A tape measure record whose type is neither "Basic" nor "Surface":
+    // name "t", type 7, no bindings.
+    const unsigned char record[] = {1, 0, 0, 0, 't', 7, 0, 0, 0, 0, 0, 0, 0};
+    std::unique_ptr<FILE, int (*)(FILE*)> file(fmemopen(const_cast<unsigned char*>(record), sizeof record, "rb"),
+                                               &fclose);
+    ASSERT_NE(file, nullptr);
+    TapeMeasure tape;
+    ASSERT_TRUE(tape.Read(file.get(), 1));
+    ASSERT_EQ(tape.GetModeIndex(), -1);
+    const int before = Done();
+    Show({&tape});
+    auto* type = RowOf<TRComboBox>(QStringLiteral("Measure Type"));
+    auto* surface = RowOf<TREditor>(QStringLiteral("Surface Length"));
+    ASSERT_NE(type, nullptr);
+    ASSERT_NE(surface, nullptr);
+    EXPECT_TRUE(ShownCaptions().count(QStringLiteral("Measure Type"))) << "a tape measure shows its type row";
+    EXPECT_EQ(type->comboBox->currentIndex(), -1);
+    // Any type but "Basic" names the surface length.
+    EXPECT_TRUE(surface->lineEdit->styleSheet().contains(QStringLiteral("#FFF08E"), Qt::CaseInsensitive));
+    EXPECT_EQ(tape.GetMode(), 7) << "the refresh wrote the measure";
+    EXPECT_EQ(Done(), before);
+}
+
+TEST_F(GeneralPage, EveryKindOfRecordIsDiscardedUndoneOrAppliedWithoutTouchingTheModel)
+{
+    Pan* board = AddBoard(QStringLiteral("Hip"), 300.0f);
+    WindController wind;
+    TapeMeasure tape;
+    m_seams[0]->SetSeamLineShown(false);
+    wind.m_Directional = false;
+    struct Case {
+        const char* what;
+        std::vector<Element*> selection;
+        std::function<void()> edit;
+        std::function<double()> read;
+    };
+    const auto type = [this](const char* caption, const QString& text) {
+        return [this, caption, text] {
+            Tandrel::Test::TypeAndReturn(RowOf<TRDoubleSpinbox>(QString::fromLatin1(caption))->doubleSpinBox, text);
+        };
+    };
+    const std::vector<Case> cases = {
+        {"a seam's show flag",
+         {m_seams[0].get()},
+         [this] {
+             auto* show = RowOf<TRCheckbox>(QStringLiteral("Show"));
+             QTest::mouseClick(show->checkBox, Qt::LeftButton, {}, QPoint(6, show->checkBox->height() / 2));
+         },
+         [this] { return double(m_seams[0]->IsSeamLineShown()); }},
+        {"a seam's fold strength",
+         {m_seams[1].get()},
+         [this] { Tandrel::Test::TypeAndReturn(RowOf<TRSpinSlider>(QStringLiteral("Fold Strength"))->spinBox, "10"); },
+         [this] { return double(m_seams[1]->GetFoldStrength()); }},
+        {"an arrangement point's X",
+         {m_points[0].get()},
+         [this] {
+             auto* x = RowOf<TRSpinSlider>(QStringLiteral("X"));
+             x->hSlider->setSliderDown(true);
+             x->hSlider->setValue(70);
+             x->hSlider->setSliderDown(false);
+         },
+         [this] { return double(m_points[0]->GetPositionXSlider()); }},
+        {"a board's height", {board}, type("Height (mm)", QStringLiteral("250")),
+         [board] { return double(board->GetHeightInDisplayUnit()); }},
+        {"the wind's type",
+         {&wind},
+         [this] {
+             auto* row = RowOf<TRComboBox>(QStringLiteral("Type"));
+             row->comboBox->setCurrentIndex(row->comboBox->findText(QStringLiteral("Planar")));
+         },
+         [&wind] { return double(wind.m_Directional); }},
+        {"a measure's type",
+         {&tape},
+         [this] { RowOf<TRComboBox>(QStringLiteral("Measure Type"))->comboBox->setCurrentIndex(1); },
+         [&tape] { return double(tape.GetModeIndex()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Show(c.selection);
+        const double before = c.read();
+        c.edit();
+        const double after = c.read();
+        ASSERT_NE(after, before);
+        ASSERT_EQ(Done(), 1);
+        // Undone, then dropped by the next edit.
+        Editor()->Undo();
+        EXPECT_EQ(c.read(), before);
+        Show(c.selection);
+        c.edit();
+        EXPECT_EQ(c.read(), after);
+        EXPECT_EQ(Done(), 1);
+        EXPECT_EQ(Editor()->GetUndoStack().size(), 1u);
+        // Applied, then dropped with the rest of the garment's and the
+        // avatar's records.
+        int first = 0;
+        int second = 0;
+        Editor()->RemoveNonAvatarRecords(first, second);
+        Editor()->RemoveAvatarRecords(first, second);
+        EXPECT_TRUE(Editor()->GetUndoStack().empty());
+        EXPECT_EQ(c.read(), after);
+    }
 }
 
 TEST_F(GeneralPage, MatrixRowsAndLightTextsFollowTheNode)
