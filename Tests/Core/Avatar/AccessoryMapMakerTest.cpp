@@ -173,6 +173,38 @@ TEST_F(AccessoryMapMakerTest, GridSearchFindsTheNearestTriangleAtEveryOffset)
     }
 }
 
+TEST_F(AccessoryMapMakerTest, VerticesBeyondASmallOffsetGrowTheirSearchNotTheWholeBody)
+{
+    std::vector<vec3> positions;
+    std::vector<std::uint32_t> corners;
+    FillAccessoryBall(positions, corners);
+    SetBody(positions, corners);
+    // A shoe standing 5-30 mm off the body: beyond an offset of 1 mm, near
+    // enough for the cells around each vertex.
+    std::vector<vec3> points;
+    for (int k = 0; k < 200; ++k) {
+        const float theta = 0.4f + 2.3f * static_cast<float>(k % 17) / 17.0f;
+        const float phi = 6.2831853f * static_cast<float>(k) / 200.0f;
+        const float surface = 100.0f + 15.0f * std::sin(3.0f * phi) * std::sin(theta);
+        const float radius = surface + 5.0f + 25.0f * static_cast<float>(k % 7) / 7.0f;
+        points.emplace_back(radius * std::sin(theta) * std::cos(phi), radius * std::cos(theta),
+                            radius * std::sin(theta) * std::sin(phi));
+    }
+    const AccessoryMapMaker maker(m_body, AccessoryMapMaker::kMinimumOffset);
+    const std::vector<AccessoryMapMaker::Record> records = maker.MapVertices(points);
+    EXPECT_EQ(maker.GetFallbackCount(), 0u);
+    EXPECT_LT(maker.GetDistanceCount(), points.size() * m_body.GetTriangleCount() / 4);
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        float s = 0.0f;
+        float t = 0.0f;
+        float nearest = 0.0f;
+        const std::int32_t brute = m_body.FindClosestTriangle(points[k], s, t, nearest);
+        const float found = m_body.ClosestPointOnTriangle(records[k].triangle, points[k], s, t);
+        EXPECT_TRUE(static_cast<std::int32_t>(records[k].triangle) == brute || found == nearest)
+            << "vertex " << k << " record " << records[k].triangle << " brute " << brute;
+    }
+}
+
 TEST_F(AccessoryMapMakerTest, TheBucketIsTheOneOfTheDocumentedKey)
 {
     SetBody(kAccessoryTriangle, {0, 1, 2});
