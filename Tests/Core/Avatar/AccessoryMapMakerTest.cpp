@@ -169,7 +169,10 @@ TEST_F(AccessoryMapMakerTest, GridSearchFindsTheNearestTriangleAtEveryOffset)
                 << "offset " << offset << " vertex " << k << " record " << records[k].triangle << " h " << records[k].h
                 << " brute " << brute << " at " << nearest << " found " << found;
         }
-        EXPECT_GE(maker.GetFallbackCount(), 1u) << offset;
+        // The far vertex is found by the grown cube or by the search over
+        // every triangle; either way the whole map costs less than that search
+        // for every vertex.
+        EXPECT_LT(maker.GetDistanceCount(), points.size() * m_body.GetTriangleCount()) << offset;
     }
 }
 
