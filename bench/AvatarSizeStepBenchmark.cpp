@@ -88,6 +88,25 @@ void BM_SizeSliderStep(benchmark::State& state)
 }
 BENCHMARK(BM_SizeSliderStep)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A drag that delivers several steps between two turns of the event loop:
+// the steps set the box, the turn resizes and redraws once.
+void BM_SizeSliderDragTurn(benchmark::State& state)
+{
+    SizedWindow* window = Window(state);
+    if (window == nullptr)
+        return;
+    const int steps = static_cast<int>(state.range(0));
+    int turn = 0;
+    for (auto _ : state) {
+        const int base = 30 + 20 * (turn++ % 2);
+        for (int step = 0; step < steps; ++step)
+            window->waist->setValue(base + step);
+        QApplication::processEvents();
+    }
+    state.counters["steps/turn"] = steps;
+}
+BENCHMARK(BM_SizeSliderDragTurn)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The avatar alone: store the waist and resize skeleton and skin.
 void BM_SizeStepResize(benchmark::State& state)
 {
@@ -136,6 +155,46 @@ void BM_SizeStepSilhouette(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SizeStepSilhouette)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The pattern window's paints around one change: the paint that draws the
+// changed avatar, then a paint without change, which compiles its outline
+// list for the paints after it.
+void BM_SizeStepSilhouetteSettling(benchmark::State& state)
+{
+    if (Window(state) == nullptr)
+        return;
+    Tandrel::PatternEditor* editor = Library::Instance().FindPatternEditor();
+    if (editor == nullptr) {
+        state.SkipWithError("no pattern editor");
+        return;
+    }
+    for (auto _ : state) {
+        editor->UpdateAvatarSilhouette();
+        QApplication::processEvents();
+        editor->RefreshView2D();
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_SizeStepSilhouetteSettling)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A paint of the pattern window without change: the outline from its list.
+void BM_PatternWindowPaint(benchmark::State& state)
+{
+    if (Window(state) == nullptr)
+        return;
+    Tandrel::PatternEditor* editor = Library::Instance().FindPatternEditor();
+    if (editor == nullptr) {
+        state.SkipWithError("no pattern editor");
+        return;
+    }
+    editor->UpdateAvatarSilhouette();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        editor->RefreshView2D();
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_PatternWindowPaint)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
