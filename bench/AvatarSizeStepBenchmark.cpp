@@ -74,6 +74,18 @@ SizedWindow* Window(benchmark::State& state)
     return g_window.get();
 }
 
+// The pattern window's editor of the sized window; null (the run skipped)
+// without it.
+Tandrel::PatternEditor* PatternWindow(benchmark::State& state)
+{
+    if (Window(state) == nullptr)
+        return nullptr;
+    Tandrel::PatternEditor* editor = Library::Instance().FindPatternEditor();
+    if (editor == nullptr)
+        state.SkipWithError("no pattern editor");
+    return editor;
+}
+
 // The whole step: the slider moves one step, its box and the avatar follow.
 void BM_SizeSliderStep(benchmark::State& state)
 {
@@ -142,13 +154,9 @@ BENCHMARK(BM_SizeStepAccessories)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The avatar's outline in the pattern window.
 void BM_SizeStepSilhouette(benchmark::State& state)
 {
-    if (Window(state) == nullptr)
+    Tandrel::PatternEditor* editor = PatternWindow(state);
+    if (editor == nullptr)
         return;
-    Tandrel::PatternEditor* editor = Library::Instance().FindPatternEditor();
-    if (editor == nullptr) {
-        state.SkipWithError("no pattern editor");
-        return;
-    }
     for (auto _ : state) {
         editor->UpdateAvatarSilhouette();
         QApplication::processEvents();
@@ -161,13 +169,9 @@ BENCHMARK(BM_SizeStepSilhouette)->Unit(benchmark::kMillisecond)->UseRealTime();
 // list for the paints after it.
 void BM_SizeStepSilhouetteSettling(benchmark::State& state)
 {
-    if (Window(state) == nullptr)
+    Tandrel::PatternEditor* editor = PatternWindow(state);
+    if (editor == nullptr)
         return;
-    Tandrel::PatternEditor* editor = Library::Instance().FindPatternEditor();
-    if (editor == nullptr) {
-        state.SkipWithError("no pattern editor");
-        return;
-    }
     for (auto _ : state) {
         editor->UpdateAvatarSilhouette();
         QApplication::processEvents();
@@ -180,13 +184,9 @@ BENCHMARK(BM_SizeStepSilhouetteSettling)->Unit(benchmark::kMillisecond)->UseReal
 // A paint of the pattern window without change: the outline from its list.
 void BM_PatternWindowPaint(benchmark::State& state)
 {
-    if (Window(state) == nullptr)
+    Tandrel::PatternEditor* editor = PatternWindow(state);
+    if (editor == nullptr)
         return;
-    Tandrel::PatternEditor* editor = Library::Instance().FindPatternEditor();
-    if (editor == nullptr) {
-        state.SkipWithError("no pattern editor");
-        return;
-    }
     editor->UpdateAvatarSilhouette();
     QApplication::processEvents();
     for (auto _ : state) {

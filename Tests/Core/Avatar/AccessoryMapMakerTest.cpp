@@ -88,6 +88,24 @@ protected:
         return path;
     }
 
+    // Each record names the triangle the search over every triangle finds.
+    void ExpectBruteForceTriangles(std::span<const vec3> points, std::span<const AccessoryMapMaker::Record> records,
+                                   int offset) const
+    {
+        ASSERT_EQ(records.size(), points.size());
+        for (std::size_t k = 0; k < points.size(); ++k) {
+            float s = 0.0f;
+            float t = 0.0f;
+            float nearest = 0.0f;
+            const std::int32_t brute = m_body.FindClosestTriangle(points[k], s, t, nearest);
+            const float found = m_body.ClosestPointOnTriangle(records[k].triangle, points[k], s, t);
+            // Equal distances are ties that either search may break its way.
+            EXPECT_TRUE(static_cast<std::int32_t>(records[k].triangle) == brute || found == nearest)
+                << "offset " << offset << " vertex " << k << " record " << records[k].triangle << " h "
+                << records[k].h << " brute " << brute << " at " << nearest << " found " << found;
+        }
+    }
+
     static QByteArray Read(const QString& path)
     {
         QFile file(path);
@@ -158,17 +176,7 @@ TEST_F(AccessoryMapMakerTest, GridSearchFindsTheNearestTriangleAtEveryOffset)
         EXPECT_EQ(maker.GetGrid().GetGrowthStep(), 20u);
         const std::vector<AccessoryMapMaker::Record> records = maker.MapVertices(points);
         ASSERT_EQ(records.size(), points.size());
-        for (std::size_t k = 0; k < points.size(); ++k) {
-            float s = 0.0f;
-            float t = 0.0f;
-            float nearest = 0.0f;
-            const std::int32_t brute = m_body.FindClosestTriangle(points[k], s, t, nearest);
-            const float found = m_body.ClosestPointOnTriangle(records[k].triangle, points[k], s, t);
-            // Equal distances are ties that either search may break its way.
-            EXPECT_TRUE(static_cast<std::int32_t>(records[k].triangle) == brute || found == nearest)
-                << "offset " << offset << " vertex " << k << " record " << records[k].triangle << " h " << records[k].h
-                << " brute " << brute << " at " << nearest << " found " << found;
-        }
+        ExpectBruteForceTriangles(points, records, offset);
         // The far vertex is found by the grown cube or by the search over
         // every triangle; either way the whole map costs less than that search
         // for every vertex.
@@ -197,15 +205,7 @@ TEST_F(AccessoryMapMakerTest, VerticesBeyondASmallOffsetGrowTheirSearchNotTheWho
     const std::vector<AccessoryMapMaker::Record> records = maker.MapVertices(points);
     EXPECT_EQ(maker.GetFallbackCount(), 0u);
     EXPECT_LT(maker.GetDistanceCount(), points.size() * m_body.GetTriangleCount() / 4);
-    for (std::size_t k = 0; k < points.size(); ++k) {
-        float s = 0.0f;
-        float t = 0.0f;
-        float nearest = 0.0f;
-        const std::int32_t brute = m_body.FindClosestTriangle(points[k], s, t, nearest);
-        const float found = m_body.ClosestPointOnTriangle(records[k].triangle, points[k], s, t);
-        EXPECT_TRUE(static_cast<std::int32_t>(records[k].triangle) == brute || found == nearest)
-            << "vertex " << k << " record " << records[k].triangle << " brute " << brute;
-    }
+    ExpectBruteForceTriangles(points, records, AccessoryMapMaker::kMinimumOffset);
 }
 
 TEST_F(AccessoryMapMakerTest, TheBucketIsTheOneOfTheDocumentedKey)
