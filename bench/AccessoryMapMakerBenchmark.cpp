@@ -1,11 +1,17 @@
 // The accessory map maker on body-sized work: 2k and 20k accessory vertices
 // around a body of 20k and 100k triangles, at the offsets 1, 35, 200 and
-// 500 mm. Reports the time per map, the bucket entries tested per vertex
-// and the share of vertices that needed the search over every triangle.
+// 500 mm. Reports the time per map, the bucket entries met and the
+// distances taken per vertex, the share of vertices that needed the search
+// over every triangle, and the time spent refreshing the progress (through
+// the document's progress manager with its silent default window).
 #include "Avatar/AccessoryMapMaker.h"
 #include "Avatar/SkinController.h"
+#include "Common/TRProgressManager.h"
 #include "Core/AvatarTestScene.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Shape.h"
+
+#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -77,22 +83,45 @@ BallBody& Body(int triangles)
     return *body;
 }
 
+// The progress manager's refresh delivers pending events, as in the program.
+TRProgressManager& OpenProgress()
+{
+    static int argc = 1;
+    static char name[] = "AccessoryMapMakerBenchmark";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication application(argc, argv);
+    Library& library = Library::Instance();
+    if (library.GetProgressManager() == nullptr)
+        library.CreateProgressManager(nullptr);
+    return *library.GetProgressManager();
+}
+
 // Arguments: accessory vertices, body triangles, offset.
 void BM_MakeAccessoryMap(benchmark::State& state)
 {
     const BallBody& body = Body(static_cast<int>(state.range(1)));
     const std::vector<vec3> points = ShoePoints(static_cast<int>(state.range(0)));
     const int offset = static_cast<int>(state.range(2));
+    TRProgressManager& progress = OpenProgress();
     uint64_t candidates = 0;
+    uint64_t distances = 0;
     uint64_t fallbacks = 0;
+    double progressSeconds = 0.0;
     for (auto _ : state) {
+        progress.Begin(false);
         const AccessoryMapMaker maker(body.skin, offset);
         benchmark::DoNotOptimize(maker.MapVertices(points));
+        progress.End();
         candidates = maker.GetCandidateCount();
+        distances = maker.GetDistanceCount();
         fallbacks = maker.GetFallbackCount();
+        progressSeconds = maker.GetProgressSeconds();
     }
-    state.counters["candidates/vertex"] = static_cast<double>(candidates) / static_cast<double>(points.size());
-    state.counters["fallback share"] = static_cast<double>(fallbacks) / static_cast<double>(points.size());
+    const double count = static_cast<double>(points.size());
+    state.counters["candidates/vertex"] = static_cast<double>(candidates) / count;
+    state.counters["distances/vertex"] = static_cast<double>(distances) / count;
+    state.counters["fallback share"] = static_cast<double>(fallbacks) / count;
+    state.counters["progress ms"] = 1000.0 * progressSeconds;
 }
 BENCHMARK(BM_MakeAccessoryMap)
     ->ArgsProduct({{2000, 20000}, {20000, 100000}, {1, 35, 200, 500}})

@@ -74,6 +74,18 @@ SizedWindow* Window(benchmark::State& state)
     return g_window.get();
 }
 
+// The pattern window's editor of the sized window; null (the run skipped)
+// without it.
+Tandrel::PatternEditor* PatternWindow(benchmark::State& state)
+{
+    if (Window(state) == nullptr)
+        return nullptr;
+    Tandrel::PatternEditor* editor = Library::Instance().FindPatternEditor();
+    if (editor == nullptr)
+        state.SkipWithError("no pattern editor");
+    return editor;
+}
+
 // The whole step: the slider moves one step, its box and the avatar follow.
 void BM_SizeSliderStep(benchmark::State& state)
 {
@@ -87,6 +99,25 @@ void BM_SizeSliderStep(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SizeSliderStep)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A drag that delivers several steps between two turns of the event loop:
+// the steps set the box, the turn resizes and redraws once.
+void BM_SizeSliderDragTurn(benchmark::State& state)
+{
+    SizedWindow* window = Window(state);
+    if (window == nullptr)
+        return;
+    const int steps = static_cast<int>(state.range(0));
+    int turn = 0;
+    for (auto _ : state) {
+        const int base = 30 + 20 * (turn++ % 2);
+        for (int step = 0; step < steps; ++step)
+            window->waist->setValue(base + step);
+        QApplication::processEvents();
+    }
+    state.counters["steps/turn"] = steps;
+}
+BENCHMARK(BM_SizeSliderDragTurn)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The avatar alone: store the waist and resize skeleton and skin.
 void BM_SizeStepResize(benchmark::State& state)
@@ -123,19 +154,47 @@ BENCHMARK(BM_SizeStepAccessories)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The avatar's outline in the pattern window.
 void BM_SizeStepSilhouette(benchmark::State& state)
 {
-    if (Window(state) == nullptr)
+    Tandrel::PatternEditor* editor = PatternWindow(state);
+    if (editor == nullptr)
         return;
-    Tandrel::PatternEditor* editor = Library::Instance().FindPatternEditor();
-    if (editor == nullptr) {
-        state.SkipWithError("no pattern editor");
-        return;
-    }
     for (auto _ : state) {
         editor->UpdateAvatarSilhouette();
         QApplication::processEvents();
     }
 }
 BENCHMARK(BM_SizeStepSilhouette)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The pattern window's paints around one change: the paint that draws the
+// changed avatar, then a paint without change, which compiles its outline
+// list for the paints after it.
+void BM_SizeStepSilhouetteSettling(benchmark::State& state)
+{
+    Tandrel::PatternEditor* editor = PatternWindow(state);
+    if (editor == nullptr)
+        return;
+    for (auto _ : state) {
+        editor->UpdateAvatarSilhouette();
+        QApplication::processEvents();
+        editor->RefreshView2D();
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_SizeStepSilhouetteSettling)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A paint of the pattern window without change: the outline from its list.
+void BM_PatternWindowPaint(benchmark::State& state)
+{
+    Tandrel::PatternEditor* editor = PatternWindow(state);
+    if (editor == nullptr)
+        return;
+    editor->UpdateAvatarSilhouette();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        editor->RefreshView2D();
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_PatternWindowPaint)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <cfloat>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -27,6 +28,11 @@ constexpr int kAccessoryMakeFilePercent = 95;
 constexpr int kAccessoryCompletedPercent = 100;
 // The "Calculate" stage moves on this many times over one mesh.
 constexpr std::uint32_t kAccessoryProgressStages = 15;
+// Cell coordinates the grid search grows over; beyond them the cell keys
+// would wrap and cells far apart would look near.
+constexpr double kAccessoryMostCellCoordinate = 1 << 30;
+// The box test lets through what rounding could bring within reach.
+constexpr float kAccessoryBoxSlack = 1e-3f;
 
 QString AccessoryMapText(const char* text)
 {
@@ -134,7 +140,10 @@ AccessoryMapMaker::AccessoryMapMaker(const SkinController& body, int offset)
         for (std::size_t v = 0; v < positions.size(); ++v)
             shift = std::max(shift, (offsetPositions[v] - positions[v]).Length());
     }
+    m_shift = shift;
     m_searchRadius = widening - shift;
+    m_plainBoxes = boxes;
+    m_metBy.assign(m_triangleCount, 0);
     float cell = ComputeCellSize(boxes, widening);
     // A body whose coordinates are not numbers gets no grid: every vertex is
     // then searched over every triangle.
@@ -146,8 +155,23 @@ AccessoryMapMaker::AccessoryMapMaker(const SkinController& body, int offset)
                 kBucketGrowthStep);
     m_grid.SetKind(Voxel::kTriangles);
     m_grid.SetCellSize(cell);
-    if (m_grid.GetTableSize() != 0)
-        m_grid.Build3DBoxes(boxes);
+    if (m_grid.GetTableSize() == 0)
+        return;
+    m_grid.Build3DBoxes(boxes);
+    m_gridCells.low.fill(INT64_MAX);
+    m_gridCells.high.fill(INT64_MIN);
+    m_canGrow = true;
+    for (const TriangleBox3D& box : boxes) {
+        const float low[3] = {box.m_MinX, box.m_MinY, box.m_MinZ};
+        const float high[3] = {box.m_MaxX, box.m_MaxY, box.m_MaxZ};
+        for (int axis = 0; axis < 3; ++axis) {
+            m_canGrow = m_canGrow && std::fabs(low[axis] / cell) < kAccessoryMostCellCoordinate &&
+                        std::fabs(high[axis] / cell) < kAccessoryMostCellCoordinate;
+            m_gridCells.low[axis] = std::min<std::int64_t>(m_gridCells.low[axis], m_grid.GetCellCoordinate(low[axis], axis));
+            m_gridCells.high[axis] =
+                std::max<std::int64_t>(m_gridCells.high[axis], m_grid.GetCellCoordinate(high[axis], axis));
+        }
+    }
 }
 
 float AccessoryMapMaker::ComputeCellSize(std::span<TriangleBox3D> boxes, float offset)
@@ -193,27 +217,144 @@ std::int32_t AccessoryMapMaker::NearestAmong(std::uint32_t count, TriangleAt&& t
     return nearest;
 }
 
-std::int32_t AccessoryMapMaker::SearchBucket(const vec3& point, float& best) const
+float AccessoryMapMaker::BoxDistance(std::uint32_t triangle, const vec3& point) const
+{
+    const TriangleBox3D& box = m_plainBoxes[triangle];
+    const auto gap = [](float value, float low, float high) {
+        return value < low ? low - value : (value > high ? value - high : 0.0f);
+    };
+    const vec3 away(gap(point.x, box.m_MinX, box.m_MaxX), gap(point.y, box.m_MinY, box.m_MaxY),
+                    gap(point.z, box.m_MinZ, box.m_MaxZ));
+    return away.Length();
+}
+
+void AccessoryMapMaker::TestCandidate(std::uint32_t triangle, const vec3& point, float& best,
+                                      std::int32_t& nearest) const
+{
+    // Cells share buckets and a box spans cells: a triangle meets a vertex
+    // more than once.
+    if (triangle >= m_triangleCount || m_metBy[triangle] == m_vertexStamp)
+        return;
+    m_metBy[triangle] = m_vertexStamp;
+    // A triangle whose box is farther than the best so far (on the plain
+    // surface, so by up to the shift) cannot be nearer.
+    if (best != FLT_MAX && BoxDistance(triangle, point) > (best + m_shift) * (1.0f + kAccessoryBoxSlack) + kAccessoryBoxSlack)
+        return;
+    ++m_distances;
+    const std::int32_t found = NearestAmong(1, [triangle](std::uint32_t) { return triangle; }, point, best);
+    if (found >= 0)
+        nearest = found;
+}
+
+void AccessoryMapMaker::SearchShell(const CellRange& cube, const CellRange& inner, bool hasInner, const vec3& point,
+                                    float& best, std::int32_t& nearest) const
+{
+    const auto within = [&inner](int axis, std::int64_t at) {
+        return at >= inner.low[axis] && at <= inner.high[axis];
+    };
+    for (std::int64_t x = cube.low[0]; x <= cube.high[0]; ++x) {
+        for (std::int64_t y = cube.low[1]; y <= cube.high[1]; ++y) {
+            const bool innerColumn = hasInner && within(0, x) && within(1, y);
+            for (std::int64_t z = cube.low[2]; z <= cube.high[2]; ++z) {
+                if (innerColumn && within(2, z)) {
+                    z = inner.high[2];
+                    continue;
+                }
+                const std::span<const std::uint32_t> bucket = m_grid.GetCellBucket3D(
+                    static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), static_cast<std::int32_t>(z));
+                m_candidates += bucket.size();
+                for (const std::uint32_t triangle : bucket)
+                    TestCandidate(triangle, point, best, nearest);
+            }
+        }
+    }
+}
+
+bool AccessoryMapMaker::SearchGrid(const vec3& point, float& best, std::int32_t& nearest) const
 {
     best = FLT_MAX;
+    nearest = -1;
     if (m_grid.GetTableSize() == 0)
-        return -1;
-    const std::span<const std::uint32_t> bucket = m_grid.GetCellBucket3D(
-        m_grid.GetCellCoordinate(point.x, 0), m_grid.GetCellCoordinate(point.y, 1), m_grid.GetCellCoordinate(point.z, 2));
-    m_candidates += bucket.size();
-    return NearestAmong(static_cast<std::uint32_t>(bucket.size()), [bucket](std::uint32_t k) { return bucket[k]; },
-                        point, best);
+        return false;
+    const float cell = m_grid.GetCellSize();
+    std::array<std::int64_t, 3> centre{};
+    for (int axis = 0; axis < 3; ++axis) {
+        if (!(std::fabs(point[axis] / cell) < kAccessoryMostCellCoordinate))
+            return false;
+        centre[axis] = m_grid.GetCellCoordinate(point[axis], axis);
+    }
+    if (++m_vertexStamp == 0) {
+        std::fill(m_metBy.begin(), m_metBy.end(), 0);
+        m_vertexStamp = 1;
+    }
+    // The vertex's own bucket first, as it was filled.
+    const std::span<const std::uint32_t> own = m_grid.GetCellBucket3D(
+        static_cast<std::int32_t>(centre[0]), static_cast<std::int32_t>(centre[1]), static_cast<std::int32_t>(centre[2]));
+    m_candidates += own.size();
+    for (const std::uint32_t triangle : own)
+        TestCandidate(triangle, point, best, nearest);
+    // Every triangle within the offset of a cube's cells is in its buckets:
+    // a nearest one within that reach is sure.
+    const auto sure = [&](std::int64_t radius) {
+        return nearest >= 0 && best <= m_searchRadius + static_cast<float>(radius) * cell;
+    };
+    if (sure(0))
+        return true;
+    if (!m_canGrow)
+        return false;
+    const auto clampedCube = [&](std::int64_t radius, double& cells) {
+        CellRange cube;
+        cells = 1.0;
+        for (int axis = 0; axis < 3; ++axis) {
+            cube.low[axis] = std::max(centre[axis] - radius, m_gridCells.low[axis]);
+            cube.high[axis] = std::min(centre[axis] + radius, m_gridCells.high[axis]);
+            cells *= static_cast<double>(std::max<std::int64_t>(0, cube.high[axis] - cube.low[axis] + 1));
+        }
+        return cube;
+    };
+    const auto coversGrid = [this](const CellRange& cube) {
+        return cube.low == m_gridCells.low && cube.high == m_gridCells.high;
+    };
+    double innerCells = 0.0;
+    CellRange inner = clampedCube(0, innerCells);
+    bool hasInner = innerCells > 0.0;
+    for (std::int64_t searched = 0;;) {
+        // Twice the cube searched, but no farther than a triangle found
+        // already makes sure.
+        std::int64_t radius = searched == 0 ? 1 : 2 * searched;
+        if (nearest >= 0) {
+            const double needed = std::ceil((static_cast<double>(best) - m_searchRadius) / cell);
+            radius = std::clamp<std::int64_t>(static_cast<std::int64_t>(std::min<double>(needed, radius)),
+                                              searched + 1, radius);
+        }
+        if (radius >= static_cast<std::int64_t>(kAccessoryMostCellCoordinate))
+            return false;
+        double cells = 0.0;
+        const CellRange cube = clampedCube(radius, cells);
+        // Past the whole grid, or past as many cells as triangles, every
+        // triangle in index order is the cheaper search.
+        if (coversGrid(cube) || cells - innerCells > static_cast<double>(m_triangleCount))
+            return false;
+        if (cells > 0.0)
+            SearchShell(cube, inner, hasInner, point, best, nearest);
+        if (sure(radius))
+            return true;
+        if (cells > 0.0) {
+            inner = cube;
+            innerCells = cells;
+            hasInner = true;
+        }
+        searched = radius;
+    }
 }
 
 AccessoryMapMaker::Record AccessoryMapMaker::MapVertex(const vec3& point) const
 {
-    // Within the offset of the body the nearest triangle is sure to be in
-    // the bucket: its widened box holds the vertex. Farther out the bucket
-    // holds only what shares its cell, so the whole body is searched.
     float best = FLT_MAX;
-    std::int32_t nearest = SearchBucket(point, best);
-    if (nearest < 0 || !(best <= m_searchRadius)) {
+    std::int32_t nearest = -1;
+    if (!SearchGrid(point, best, nearest)) {
         ++m_fallbacks;
+        m_distances += m_triangleCount;
         best = FLT_MAX;
         nearest = NearestAmong(m_triangleCount, [](std::uint32_t k) { return k; }, point, best);
     }
@@ -242,7 +383,9 @@ std::vector<AccessoryMapMaker::Record> AccessoryMapMaker::MapVertices(std::span<
         // Each refresh delivers pending events: only a new figure is worth it.
         const int percent = std::min(kAccessoryCalculatePercent + stage, kAccessoryCompletedPercent);
         if (percent != shown) {
+            const auto start = std::chrono::steady_clock::now();
             AccessoryMapProgress("Calculate", percent);
+            m_progressSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             shown = percent;
         }
         records.push_back(MapVertex(points[k]));

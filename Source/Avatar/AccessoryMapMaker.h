@@ -1,10 +1,12 @@
 #pragma once
 
+#include "Cloth/Solver/TriangleBox3D.h"
 #include "Cloth/Solver/Voxel.h"
 #include "Math/vec3.h"
 
 #include <QByteArray>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -12,7 +14,6 @@
 namespace Tandrel {
 
 class SkinController;
-struct TriangleBox3D;
 
 // Binds the vertices of a shoe to the triangles of the avatar's body skin
 // and writes the accessory map (.acc) the accessory loader reads: for every
@@ -21,10 +22,12 @@ struct TriangleBox3D;
 // normal).
 //
 // The nearest triangle is searched in a hashed grid of the body triangles'
-// boxes widened by the offset; a vertex whose bucket holds nothing within the
-// offset is searched over every triangle, so that the map keeps one record
-// per vertex (the reader takes record k for vertex k) and each record names
-// the nearest triangle.
+// boxes widened by the offset: first the vertex's own bucket, then, while
+// nothing found is sure to be the nearest, the cells around it in cubes of
+// 1, 2, 4, ... cells. A vertex whose neighbourhood would grow past the whole
+// grid, or past as many cells as the body has triangles, is searched over
+// every triangle, so that the map keeps one record per vertex (the reader
+// takes record k for vertex k) and each record names the nearest triangle.
 class AccessoryMapMaker {
 public:
     static constexpr int kMinimumOffset = 1;
@@ -61,10 +64,13 @@ public:
     // Records of every point, reporting the "Calculate" stage from 80 % on.
     std::vector<Record> MapVertices(std::span<const vec3> points) const;
 
-    // Bucket entries tested so far and vertices that needed the search over
-    // every triangle.
+    // Bucket entries met so far, triangles whose distance was taken, vertices
+    // that needed the search over every triangle, and the time spent
+    // refreshing the progress.
     std::uint64_t GetCandidateCount() const { return m_candidates; }
+    std::uint64_t GetDistanceCount() const { return m_distances; }
     std::uint64_t GetFallbackCount() const { return m_fallbacks; }
+    double GetProgressSeconds() const { return m_progressSeconds; }
 
     // Widens every box by the offset and returns the mean widened box edge.
     static float ComputeCellSize(std::span<TriangleBox3D> boxes, float offset);
@@ -78,9 +84,21 @@ public:
     static bool WriteMap(const QString& path, const QByteArray& text);
 
 private:
-    // The nearest triangle of the point's bucket and its distance, -1 when
-    // none is usable.
-    std::int32_t SearchBucket(const vec3& point, float& best) const;
+    // A cube of grid cells, inclusive, on each axis.
+    struct CellRange {
+        std::array<std::int64_t, 3> low{};
+        std::array<std::int64_t, 3> high{};
+    };
+    // The nearest triangle of the grid around the point and its distance;
+    // false when the answer must come from every triangle.
+    bool SearchGrid(const vec3& point, float& best, std::int32_t& nearest) const;
+    // Tests the entries of the cells of the cube outside the inner one.
+    void SearchShell(const CellRange& cube, const CellRange& inner, bool hasInner, const vec3& point, float& best,
+                     std::int32_t& nearest) const;
+    // Tests one bucket entry, each triangle once a vertex.
+    void TestCandidate(std::uint32_t triangle, const vec3& point, float& best, std::int32_t& nearest) const;
+    // Distance from the point to the triangle's plain box.
+    float BoxDistance(std::uint32_t triangle, const vec3& point) const;
     // The nearest of the triangles that can hold the point, closer than best.
     template <class TriangleAt>
     std::int32_t NearestAmong(std::uint32_t count, TriangleAt&& triangleAt, const vec3& point, float& best) const;
@@ -90,9 +108,20 @@ private:
     const SkinController& m_body;
     std::uint32_t m_triangleCount = 0;
     float m_searchRadius = 0.0f;
+    // The most the offset surface lies off the plain one.
+    float m_shift = 0.0f;
     Voxel m_grid;
+    // The cells the widened boxes cover; growth only where they are sane.
+    CellRange m_gridCells;
+    bool m_canGrow = false;
+    // The triangles' plain boxes, and which vertex met each one last.
+    std::vector<TriangleBox3D> m_plainBoxes;
+    mutable std::vector<std::uint32_t> m_metBy;
+    mutable std::uint32_t m_vertexStamp = 0;
     mutable std::uint64_t m_candidates = 0;
+    mutable std::uint64_t m_distances = 0;
     mutable std::uint64_t m_fallbacks = 0;
+    mutable double m_progressSeconds = 0.0;
 };
 
 // One run of the map maker for the document's avatar: loads the accessory,

@@ -9,6 +9,16 @@ namespace {
 
 using CatalogueRow = AvatarStyleCatalogue::Row;
 
+// The pictures of the hair and shoes rows, and the accessory folders.
+#define TR_STYLE_ICON(kind, code) ":/TandrelLoom/Resources/Popup/pop_btn_img_avtstyle_" kind "_" code "_none.png"
+#define TR_ACCESSORY(folder) "Model/Avatar/Accessory/" folder "/"
+#define TR_HAIR_ICON(code) TR_STYLE_ICON("hair", code)
+#define TR_WOMAN_HAIR TR_ACCESSORY("Hair/Woman_hair")
+#define TR_MAN_HAIR TR_ACCESSORY("Hair/Man_hair")
+#define TR_SHOES_ICON(code) TR_STYLE_ICON("shoes", code)
+#define TR_MAN_SHOES TR_ACCESSORY("Shoes/Man_shoes")
+#define TR_WOMAN_SHOES TR_ACCESSORY("Shoes/Woman_shoes")
+
 constexpr std::array<CatalogueRow, 6> kAvatarStyleRows = {{
     {":/TandrelLoom/Resources/Popup/pop_btn_img_avtstyle_01eWoman_none.png", "woman",
      "Model/Avatar/AVT/woman_east_V0_2_2.avt"},
@@ -22,9 +32,6 @@ constexpr std::array<CatalogueRow, 6> kAvatarStyleRows = {{
      "Model/Avatar/Accessory/Body/Table_and_Box_for_Making_Bag/Table_and_Box_for_Making_Bag.obj"},
 }};
 
-#define TR_HAIR_ICON(code) ":/TandrelLoom/Resources/Popup/pop_btn_img_avtstyle_hair_" code "_none.png"
-#define TR_WOMAN_HAIR "Model/Avatar/Accessory/Hair/Woman_hair/"
-#define TR_MAN_HAIR "Model/Avatar/Accessory/Hair/Man_hair/"
 constexpr std::array<CatalogueRow, 16> kHairStyleRows = {{
     {TR_HAIR_ICON("W08"), "woman", "none"},
     {TR_HAIR_ICON("W01"), "woman", TR_WOMAN_HAIR "woman_west_base_hair/woman_west_base_hair.dae"},
@@ -41,15 +48,9 @@ constexpr std::array<CatalogueRow, 16> kHairStyleRows = {{
     {TR_HAIR_ICON("M03"), "man_west", TR_MAN_HAIR "man_west_slicked/man_west_slickedhair.dae"},
     {TR_HAIR_ICON("M05"), "man_west", TR_MAN_HAIR "man_west_banghair/man_west_banghair.dae"},
     {TR_HAIR_ICON("K02"), "kid", "none"},
-    {TR_HAIR_ICON("K01"), "kid", "Model/Avatar/Accessory/Hair/FemaleKids_Hair/hair/kids_hair.dae"},
+    {TR_HAIR_ICON("K01"), "kid", TR_ACCESSORY("Hair/FemaleKids_Hair/hair") "kids_hair.dae"},
 }};
-#undef TR_HAIR_ICON
-#undef TR_WOMAN_HAIR
-#undef TR_MAN_HAIR
 
-#define TR_SHOES_ICON(code) ":/TandrelLoom/Resources/Popup/pop_btn_img_avtstyle_shoes_" code "_none.png"
-#define TR_MAN_SHOES "Model/Avatar/Accessory/Shoes/Man_shoes/"
-#define TR_WOMAN_SHOES "Model/Avatar/Accessory/Shoes/Woman_shoes/"
 constexpr std::array<CatalogueRow, 10> kShoesStyleRows = {{
     {TR_SHOES_ICON("M04"), "man", "none"},
     {TR_SHOES_ICON("M01"), "man", TR_MAN_SHOES "man_shoes_base/man_shoes_l.dae"},
@@ -63,9 +64,24 @@ constexpr std::array<CatalogueRow, 10> kShoesStyleRows = {{
     {TR_SHOES_ICON("W03"), "woman", TR_WOMAN_SHOES "woman_Gladiator_heels/woman_Gladiator_heels_shoes_l.dae"},
     {TR_SHOES_ICON("W04"), "woman", TR_WOMAN_SHOES "platform_shoes/platform_shoes_l.dae"},
 }};
+#undef TR_STYLE_ICON
+#undef TR_ACCESSORY
+#undef TR_HAIR_ICON
+#undef TR_WOMAN_HAIR
+#undef TR_MAN_HAIR
 #undef TR_SHOES_ICON
 #undef TR_MAN_SHOES
 #undef TR_WOMAN_SHOES
+
+// The hair and shoes groups of each avatar row.
+const std::array<QStringList, 6> kAvatarRowGroups = {
+    QStringList{QStringLiteral("woman"), QStringLiteral("woman_east")},
+    QStringList{QStringLiteral("woman"), QStringLiteral("woman_west")},
+    QStringList{QStringLiteral("man"), QStringLiteral("man_east")},
+    QStringList{QStringLiteral("man"), QStringLiteral("man_west")},
+    QStringList{QStringLiteral("kid")},
+    QStringList{QStringLiteral("etc")},
+};
 
 // The body model names of the avatar rows, before their last 7 characters.
 constexpr std::array<const char*, 5> kAvatarModelStems = {"woman_east_body_V0_", "woman_west_body_V0_",
@@ -88,22 +104,9 @@ std::span<const AvatarStyleCatalogue::Row> AvatarStyleCatalogue::Rows(Kind kind)
 
 QStringList AvatarStyleCatalogue::GroupsOfAvatarRow(int avatarRow)
 {
-    switch (avatarRow) {
-    case 0:
-        return {QStringLiteral("woman"), QStringLiteral("woman_east")};
-    case 1:
-        return {QStringLiteral("woman"), QStringLiteral("woman_west")};
-    case 2:
-        return {QStringLiteral("man"), QStringLiteral("man_east")};
-    case 3:
-        return {QStringLiteral("man"), QStringLiteral("man_west")};
-    case 4:
-        return {QStringLiteral("kid")};
-    case 5:
-        return {QStringLiteral("etc")};
-    default:
+    if (avatarRow < 0 || avatarRow >= static_cast<int>(kAvatarRowGroups.size()))
         return {};
-    }
+    return kAvatarRowGroups[static_cast<std::size_t>(avatarRow)];
 }
 
 int AvatarStyleCatalogue::AvatarRowOfModel(const QString& modelPath)

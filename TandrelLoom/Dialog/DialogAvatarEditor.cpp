@@ -296,6 +296,14 @@ bool DialogAvatarEditor::CheckRowFile(const QString& relativePath) const
     return false;
 }
 
+bool DialogAvatarEditor::AccessoryRowFile(const QListWidgetItem* item, QString& relativePath) const
+{
+    if (item == nullptr || SingleAvatarNode() == nullptr)
+        return false;
+    relativePath = item->whatsThis();
+    return CheckRowFile(relativePath);
+}
+
 void DialogAvatarEditor::InLoadBracket(const std::function<void()>& load)
 {
     m_frame.PauseInteraction();
@@ -393,10 +401,8 @@ void DialogAvatarEditor::OnSelectAvatar(QListWidgetItem* item)
 
 void DialogAvatarEditor::OnSelectHair(QListWidgetItem* item)
 {
-    if (item == nullptr || SingleAvatarNode() == nullptr)
-        return;
-    const QString relative = item->whatsThis();
-    if (!CheckRowFile(relative))
+    QString relative;
+    if (!AccessoryRowFile(item, relative))
         return;
     Library& library = Library::Instance();
     if (relative == QLatin1String(AvatarStyleCatalogue::kNone)) {
@@ -424,10 +430,8 @@ void DialogAvatarEditor::OnSelectHair(QListWidgetItem* item)
 
 void DialogAvatarEditor::OnSelectShoes(QListWidgetItem* item)
 {
-    if (item == nullptr || SingleAvatarNode() == nullptr)
-        return;
-    const QString relative = item->whatsThis();
-    if (!CheckRowFile(relative))
+    QString relative;
+    if (!AccessoryRowFile(item, relative))
         return;
     Library& library = Library::Instance();
     if (relative == QLatin1String(AvatarStyleCatalogue::kNone)) {

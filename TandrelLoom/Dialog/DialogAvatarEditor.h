@@ -63,6 +63,8 @@ public:
     void RefreshSizeSliders();
     // The display unit of the size tab as a length unit code.
     int GetUnit() const { return m_unit; }
+    // Applies the size changes still waiting for the event loop's next turn.
+    void ApplyPendingSizes();
     // The size tab's controls by their object names.
     QSlider* FindSizeSlider(const QString& name) const;
     QDoubleSpinBox* FindSizeBox(const QString& name) const;
@@ -116,8 +118,21 @@ private:
         bool backLength = false;
     };
 
+    // A size change waiting for the event loop's next turn: a measurement
+    // row, or Height or Width, and its value in millimetres.
+    struct PendingSize {
+        int control = 0;
+        float millimetres = 0.0f;
+    };
+    static constexpr int kHeightControl = -1;
+    static constexpr int kFatnessControl = -2;
+
     // ---- Size tab ----
     void BuildSizeControls();
+    // Keeps the latest value of the control and queues one update for the
+    // turn: a slider dragged over many steps resizes the avatar once.
+    void QueueSize(int control, float millimetres);
+    void ApplySizeChange(const PendingSize& change);
     void ConnectSizeControls();
     void DisconnectSizeControls();
     void UpdateSizeRanges();
@@ -143,6 +158,9 @@ private:
     Transformer3D* SingleAvatarNode() const;
     // Whether the row's file may be loaded; reports an empty file.
     bool CheckRowFile(const QString& relativePath) const;
+    // The file of a pressed hair or shoes row, when the press can act on it:
+    // a row, one avatar to dress and a file named (an empty one is reported).
+    bool AccessoryRowFile(const QListWidgetItem* item, QString& relativePath) const;
     // Runs the loads with the view paused and a blocking progress level.
     void InLoadBracket(const std::function<void()>& load);
     // Removes attached accessories named as given; only the first one
@@ -176,6 +194,8 @@ private:
     int m_unit;
     FileDialogsSource m_files;
     std::vector<SizeRow> m_sizeRows;
+    std::vector<PendingSize> m_pendingSizes;
+    bool m_sizeUpdateQueued = false;
     QPushButton* m_bodyButtons[4] = {};
     QSlider* sliderHeight = nullptr;
     QDoubleSpinBox* doubleSpinBoxHeight = nullptr;

@@ -1,7 +1,8 @@
 // The avatar editor's AVATAR SIZE tab: the body-space controls, the single
-// measurements and the avatar size files. Every change re-sizes the avatar at
-// once; the controls are refilled from the avatar with their connections
-// removed, so that filling never stores.
+// measurements and the avatar size files. Every change re-sizes the avatar on
+// the event loop's next turn, once for all the changes of a turn (a dragged
+// slider moves many steps between two paints); the controls are refilled from
+// the avatar with their connections removed, so that filling never stores.
 #include "Dialog/DialogAvatarEditor.h"
 
 #include "Dialog/SizingFileChooser.h"
@@ -22,9 +23,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace Tandrel {
 namespace {
@@ -380,6 +383,9 @@ void DialogAvatarEditor::RefreshBodySpaceControls(bool setHeightBox, bool setFat
 
 void DialogAvatarEditor::RefreshSizeSliders()
 {
+    // The controls are refilled from the avatar: a change still waiting was
+    // made on what they showed before.
+    m_pendingSizes.clear();
     DisconnectSizeControls();
     UpdateSizeRanges();
     const Avatar& avatar = SizedAvatar();
@@ -411,20 +417,61 @@ void DialogAvatarEditor::OnUpdateMeasurementFromSlider(std::size_t row, int posi
 void DialogAvatarEditor::OnUpdateMeasurementFromSpin(std::size_t row)
 {
     const SizeRow& control = m_sizeRows[row];
-    Avatar& avatar = SizedAvatar();
     const double shown = control.box->value();
-    avatar.SetBodyMeasurement(static_cast<std::size_t>(control.measurement), FromDisplay(shown));
     disconnect(control.slider, nullptr, this, nullptr);
     control.slider->setValue(SliderPositionKeeping(*control.slider, *control.box, shown));
     connect(control.slider, &QSlider::valueChanged, this,
             [this, row](int position) { OnUpdateMeasurementFromSlider(row, position); });
+    QueueSize(static_cast<int>(row), FromDisplay(shown));
+}
+
+void DialogAvatarEditor::QueueSize(int control, float millimetres)
+{
+    // The latest value of a control counts, in the order of the latest
+    // changes: a body-space step after a measurement re-blends it.
+    std::erase_if(m_pendingSizes, [control](const PendingSize& change) { return change.control == control; });
+    m_pendingSizes.push_back({control, millimetres});
+    if (m_sizeUpdateQueued)
+        return;
+    m_sizeUpdateQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_sizeUpdateQueued = false;
+        ApplyPendingSizes();
+    });
+}
+
+void DialogAvatarEditor::ApplyPendingSizes()
+{
+    if (m_pendingSizes.empty())
+        return;
+    for (const PendingSize& change : std::exchange(m_pendingSizes, {}))
+        ApplySizeChange(change);
+    RefreshRender3D();
+}
+
+void DialogAvatarEditor::ApplySizeChange(const PendingSize& change)
+{
+    Avatar& avatar = SizedAvatar();
+    if (change.control == kHeightControl) {
+        avatar.SetHeight(change.millimetres);
+        AfterBodySpaceBox(*sliderHeight, *doubleSpinBoxHeight, avatar.GetHeight());
+        return;
+    }
+    if (change.control == kFatnessControl) {
+        avatar.SetFatness(change.millimetres);
+        AfterBodySpaceBox(*sliderFatness, *doubleSpinBoxFatness, avatar.GetFatness());
+        return;
+    }
+    if (change.control < 0 || static_cast<std::size_t>(change.control) >= m_sizeRows.size())
+        return;
+    const SizeRow& control = m_sizeRows[static_cast<std::size_t>(change.control)];
+    avatar.SetBodyMeasurement(static_cast<std::size_t>(control.measurement), change.millimetres);
     if (control.measurement == kToNeckMeasurement || control.measurement == kToWaistMeasurement) {
         const SizeRow& back = m_sizeRows[kBackLengthRow];
         float value = 0.0f;
         if (RowValue(back, value))
             back.box->setValue(ToDisplay(value));
     }
-    RefreshRender3D();
 }
 
 void DialogAvatarEditor::OnSetHeightFromSlider(int position)
@@ -439,14 +486,12 @@ void DialogAvatarEditor::OnSetFatnessFromSlider(int position)
 
 void DialogAvatarEditor::OnSetHeightFromSpin()
 {
-    SizedAvatar().SetHeight(FromDisplay(doubleSpinBoxHeight->value()));
-    AfterBodySpaceBox(*sliderHeight, *doubleSpinBoxHeight, SizedAvatar().GetHeight());
+    QueueSize(kHeightControl, FromDisplay(doubleSpinBoxHeight->value()));
 }
 
 void DialogAvatarEditor::OnSetFatnessFromSpin()
 {
-    SizedAvatar().SetFatness(FromDisplay(doubleSpinBoxFatness->value()));
-    AfterBodySpaceBox(*sliderFatness, *doubleSpinBoxFatness, SizedAvatar().GetFatness());
+    QueueSize(kFatnessControl, FromDisplay(doubleSpinBoxFatness->value()));
 }
 
 void DialogAvatarEditor::AfterBodySpaceBox(QSlider& slider, const QDoubleSpinBox& box, float reached)
@@ -457,13 +502,13 @@ void DialogAvatarEditor::AfterBodySpaceBox(QSlider& slider, const QDoubleSpinBox
     slider.setValue(SliderPositionKeeping(slider, box, ToDisplay(reached)));
     OnUpdateLengthAndFatnessUI();
     ConnectSizeControls();
-    RefreshRender3D();
 }
 
 void DialogAvatarEditor::OnSetBody(int bodyType)
 {
     if (bodyType < 0 || bodyType >= static_cast<int>(std::size(kBodyPlaces)))
         return;
+    ApplyPendingSizes();
     const BodyPlace place = kBodyPlaces[bodyType];
     SizedAvatar().SelectBodySample(place.frame, place.sample, true);
     DisconnectSizeControls();
@@ -477,6 +522,7 @@ void DialogAvatarEditor::OnChangeUnit(int index)
 {
     if (index < 0 || index >= static_cast<int>(kUnitOfEntry.size()))
         return;
+    ApplyPendingSizes();
     m_unit = kUnitOfEntry[static_cast<std::size_t>(index)];
     RefreshSizeSliders();
 }
@@ -485,6 +531,7 @@ void DialogAvatarEditor::OnAvatarSizeSave()
 {
     if (!m_files)
         return;
+    ApplyPendingSizes();
     m_frame.PauseInteraction();
     const QString path =
         SizingFileChooser::Save(m_files(), tr("Save File"), QLatin1String(SizingFileChooser::kSizeFilter));
@@ -497,6 +544,7 @@ void DialogAvatarEditor::OnAvatarSizeLoad()
 {
     if (!m_files)
         return;
+    ApplyPendingSizes();
     m_frame.PauseInteraction();
     const QString path =
         SizingFileChooser::Open(m_files(), tr("Open File"), QLatin1String(SizingFileChooser::kSizeFilter));

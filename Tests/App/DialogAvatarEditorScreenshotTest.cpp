@@ -139,6 +139,8 @@ TEST_F(DialogAvatarEditorScreenshot, AWaistChangeWidensTheAvatarInTheView)
     waist->selectAll();
     QTest::keyClicks(waist, QString::number(waist->maximum(), 'f', 2));
     QTest::keyClick(waist, Qt::Key_Return);
+    // The avatar takes the value on the loop's next turn.
+    QApplication::processEvents();
     m_widget->GetScene()->OnTimerTick();
     const int widthAfter = WaistWidth(m_widget->grabFramebuffer());
     EXPECT_GT(widthAfter, widthBefore + 2);

@@ -87,7 +87,10 @@ protected:
         EXPECT_NE(box, nullptr) << name;
         return *box;
     }
-    // Types a value and confirms it as a user does.
+    // The avatar takes the changes of a turn of the event loop when the
+    // loop next turns, before the window paints again.
+    static void NextTurn() { QApplication::processEvents(); }
+    // Types a value and confirms it as a user does, and lets the loop turn.
     static void Type(QDoubleSpinBox& box, double value, bool confirm = true)
     {
         box.setFocus();
@@ -95,6 +98,13 @@ protected:
         QTest::keyClicks(&box, QString::number(value, 'f', box.decimals()));
         if (confirm)
             QTest::keyClick(&box, Qt::Key_Return);
+        NextTurn();
+    }
+    // A key on a control, and the loop's turn after it.
+    static void Key(QWidget& control, Qt::Key key)
+    {
+        QTest::keyClick(&control, key);
+        NextTurn();
     }
     // A skin vertex of the main skin: it moves with every resize.
     static Tandrel::vec3 SkinVertex(std::size_t index)
@@ -143,13 +153,13 @@ TEST_F(DialogAvatarSizeTabTest, SlidersSpanTheTableRangesWithExactEnds)
     // Keys on the Waist slider: its box follows and the body takes it.
     QSlider& slider = Slider("horizontalSliderWaist");
     slider.setFocus();
-    QTest::keyClick(&slider, Qt::Key_End);
+    Key(slider, Qt::Key_End);
     EXPECT_EQ(waist.value(), 1300.0);
     EXPECT_EQ(TheAvatar().GetBody().widths[5], 1300.0f);
-    QTest::keyClick(&slider, Qt::Key_Home);
+    Key(slider, Qt::Key_Home);
     EXPECT_EQ(waist.value(), 550.0);
     for (int page = 0; page < 5; ++page)
-        QTest::keyClick(&slider, Qt::Key_PageUp);
+        Key(slider, Qt::Key_PageUp);
     EXPECT_EQ(slider.value(), 50);
     EXPECT_NEAR(waist.value(), SizeSliderScale::ValueAt(50, 550.0, 1300.0), 0.005);
     EXPECT_EQ(TheAvatar().GetBody().widths[5], static_cast<float>(waist.value()));
@@ -219,7 +229,39 @@ TEST_F(DialogAvatarSizeTabTest, AMeasurementResizesTheSkinAndOnlyItsRow)
     fatness.setFocus();
     fatness.selectAll();
     QTest::keyClicks(&fatness, QStringLiteral("1000"));
+    NextTurn();
     EXPECT_NEAR(TheAvatar().GetFatness(), 1000.0f, 30.0f);
+}
+
+TEST_F(DialogAvatarSizeTabTest, StepsOfOneTurnResizeOnceWithTheLastValue)
+{
+    LoadMannequin();
+    OpenSizeTab(kMillimetreEntry);
+    NextTurn();
+    const Tandrel::Body before = TheAvatar().GetBody();
+    const Tandrel::vec3 probe = SkinVertex(0);
+    QSlider& slider = Slider("horizontalSliderHip");
+    QDoubleSpinBox& hip = Box("doubleSpinBoxHip");
+    // A drag's steps arrive between two turns: the box follows each one,
+    // the avatar waits for the turn and then takes the last.
+    slider.setFocus();
+    for (int step = 0; step < 3; ++step)
+        QTest::keyClick(&slider, Qt::Key_PageUp);
+    EXPECT_NE(hip.value(), static_cast<double>(before.widths[6]));
+    EXPECT_EQ(TheAvatar().GetBody(), before);
+    EXPECT_EQ(SkinVertex(0), probe);
+    NextTurn();
+    EXPECT_EQ(TheAvatar().GetBody().widths[6], static_cast<float>(hip.value()));
+    EXPECT_NE(SkinVertex(0), probe);
+
+    // A change still waiting is in a file saved in the same turn.
+    QTest::keyClick(&slider, Qt::Key_PageUp);
+    const float waiting = static_cast<float>(hip.value());
+    ASSERT_NE(TheAvatar().GetBody().widths[6], waiting);
+    const QString path = m_dir.filePath(QStringLiteral("waiting.avs"));
+    m_files->answers.push_back({path, {}});
+    QTest::mouseClick(Editor()->avatarSizeSaveButton, Qt::LeftButton);
+    EXPECT_EQ(TheAvatar().GetBody().widths[6], waiting);
 }
 
 TEST_F(DialogAvatarSizeTabTest, TheHeavyTallButtonTakesItsCornerBody)

@@ -146,9 +146,12 @@ void PatternEditor::DrawPatternWindow(int width, int height)
     m_Camera.ApplyViewMatrix(false, false, false);
     glPushMatrix();
 
-    if (m_AvatarSilhouetteStale)
+    // The paint after a change draws the avatar without a list; the next
+    // one compiles the list the later paints call.
+    const bool avatarShown = Library::Instance().GetAvatar().IsLoaded();
+    if (m_AvatarSilhouetteStale || (m_AvatarSilhouetteList == 0 && avatarShown))
         BuildAvatarSilhouette();
-    if (m_AvatarSilhouetteList != 0 && Library::Instance().GetAvatar().IsLoaded())
+    if (m_AvatarSilhouetteList != 0 && avatarShown)
         glCallList(m_AvatarSilhouetteList);
     if (m_GridVisible)
         DrawGrid();

@@ -363,27 +363,37 @@ void PatternEditor::UpdateAvatarSilhouette()
 
 void PatternEditor::BuildAvatarSilhouette()
 {
+    // A size slider changes the avatar before every paint while it is
+    // dragged: a list compiled then is thrown away by the next step and
+    // costs more than drawing the meshes once. The list waits for a paint
+    // without change.
+    const bool changed = m_AvatarSilhouetteStale;
     m_AvatarSilhouetteStale = false;
     ReleaseAvatarSilhouette();
     Avatar& avatar = Library::Instance().GetAvatar();
     if (avatar.GetRoot() == nullptr)
         return;
+    if (!changed) {
+        m_AvatarSilhouetteList = glGenLists(1);
+        if (m_AvatarSilhouetteList == 0) {
+            if (!m_SilhouetteFailureReported) {
+                m_SilhouetteFailureReported = true;
+                std::fprintf(stderr, "PatternEditor: the avatar outline list cannot be made; it is not drawn\n");
+            }
+            return;
+        }
+        glNewList(m_AvatarSilhouetteList, GL_COMPILE);
+    }
     const bool xRay = avatar.IsXRay();
     if (xRay)
         avatar.SetXRay(false);
-    m_AvatarSilhouetteList = glGenLists(1);
-    if (m_AvatarSilhouetteList != 0) {
-        glNewList(m_AvatarSilhouetteList, GL_COMPILE);
-        const float grey = 187.0f / 255.0f;
-        glColor3f(grey, grey, grey);
-        avatar.GetRoot()->DrawGeometry(0);
-        glEndList();
-    } else if (!m_SilhouetteFailureReported) {
-        m_SilhouetteFailureReported = true;
-        std::fprintf(stderr, "PatternEditor: the avatar outline list cannot be made; it is not drawn\n");
-    }
+    const float grey = 187.0f / 255.0f;
+    glColor3f(grey, grey, grey);
+    avatar.GetRoot()->DrawGeometry(0);
     if (xRay)
         avatar.SetXRay(true);
+    if (!changed)
+        glEndList();
 }
 
 void PatternEditor::ReleaseAvatarSilhouette()

@@ -88,6 +88,24 @@ protected:
         return path;
     }
 
+    // Each record names the triangle the search over every triangle finds.
+    void ExpectBruteForceTriangles(std::span<const vec3> points, std::span<const AccessoryMapMaker::Record> records,
+                                   int offset) const
+    {
+        ASSERT_EQ(records.size(), points.size());
+        for (std::size_t k = 0; k < points.size(); ++k) {
+            float s = 0.0f;
+            float t = 0.0f;
+            float nearest = 0.0f;
+            const std::int32_t brute = m_body.FindClosestTriangle(points[k], s, t, nearest);
+            const float found = m_body.ClosestPointOnTriangle(records[k].triangle, points[k], s, t);
+            // Equal distances are ties that either search may break its way.
+            EXPECT_TRUE(static_cast<std::int32_t>(records[k].triangle) == brute || found == nearest)
+                << "offset " << offset << " vertex " << k << " record " << records[k].triangle << " h "
+                << records[k].h << " brute " << brute << " at " << nearest << " found " << found;
+        }
+    }
+
     static QByteArray Read(const QString& path)
     {
         QFile file(path);
@@ -158,19 +176,36 @@ TEST_F(AccessoryMapMakerTest, GridSearchFindsTheNearestTriangleAtEveryOffset)
         EXPECT_EQ(maker.GetGrid().GetGrowthStep(), 20u);
         const std::vector<AccessoryMapMaker::Record> records = maker.MapVertices(points);
         ASSERT_EQ(records.size(), points.size());
-        for (std::size_t k = 0; k < points.size(); ++k) {
-            float s = 0.0f;
-            float t = 0.0f;
-            float nearest = 0.0f;
-            const std::int32_t brute = m_body.FindClosestTriangle(points[k], s, t, nearest);
-            const float found = m_body.ClosestPointOnTriangle(records[k].triangle, points[k], s, t);
-            // Equal distances are ties that either search may break its way.
-            EXPECT_TRUE(static_cast<std::int32_t>(records[k].triangle) == brute || found == nearest)
-                << "offset " << offset << " vertex " << k << " record " << records[k].triangle << " h " << records[k].h
-                << " brute " << brute << " at " << nearest << " found " << found;
-        }
-        EXPECT_GE(maker.GetFallbackCount(), 1u) << offset;
+        ExpectBruteForceTriangles(points, records, offset);
+        // The far vertex is found by the grown cube or by the search over
+        // every triangle; either way the whole map costs less than that search
+        // for every vertex.
+        EXPECT_LT(maker.GetDistanceCount(), points.size() * m_body.GetTriangleCount()) << offset;
     }
+}
+
+TEST_F(AccessoryMapMakerTest, VerticesBeyondASmallOffsetGrowTheirSearchNotTheWholeBody)
+{
+    std::vector<vec3> positions;
+    std::vector<std::uint32_t> corners;
+    FillAccessoryBall(positions, corners);
+    SetBody(positions, corners);
+    // A shoe standing 5-30 mm off the body: beyond an offset of 1 mm, near
+    // enough for the cells around each vertex.
+    std::vector<vec3> points;
+    for (int k = 0; k < 200; ++k) {
+        const float theta = 0.4f + 2.3f * static_cast<float>(k % 17) / 17.0f;
+        const float phi = 6.2831853f * static_cast<float>(k) / 200.0f;
+        const float surface = 100.0f + 15.0f * std::sin(3.0f * phi) * std::sin(theta);
+        const float radius = surface + 5.0f + 25.0f * static_cast<float>(k % 7) / 7.0f;
+        points.emplace_back(radius * std::sin(theta) * std::cos(phi), radius * std::cos(theta),
+                            radius * std::sin(theta) * std::sin(phi));
+    }
+    const AccessoryMapMaker maker(m_body, AccessoryMapMaker::kMinimumOffset);
+    const std::vector<AccessoryMapMaker::Record> records = maker.MapVertices(points);
+    EXPECT_EQ(maker.GetFallbackCount(), 0u);
+    EXPECT_LT(maker.GetDistanceCount(), points.size() * m_body.GetTriangleCount() / 4);
+    ExpectBruteForceTriangles(points, records, AccessoryMapMaker::kMinimumOffset);
 }
 
 TEST_F(AccessoryMapMakerTest, TheBucketIsTheOneOfTheDocumentedKey)
