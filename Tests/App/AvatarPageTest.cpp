@@ -82,10 +82,7 @@ protected:
         m_page = s_built->window->findChild<AvatarPropertyWidget*>();
         ASSERT_NE(m_page, nullptr);
         ASSERT_NE(Editor(), nullptr);
-        // Typing reaches the rows only in the active window.
-        s_built->frame->activateWindow();
-        QApplication::setActiveWindow(s_built->frame.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(s_built->frame.get()));
+        ActivateForTyping();
     }
     void TearDown() override
     {
