@@ -11,6 +11,7 @@
 #include "LibraryBrowser/ThumbnailExplorer.h"
 #include "ObjectBrowserDockWidget.h"
 #include "PropertyGrid/PropertyEditorUtil.h"
+#include "PropertyPage/AvatarPropertyWidget.h"
 #include "PropertyPage/FabricPropertyWidget.h"
 #include "PropertyPage/PatternPropertyWidget.h"
 #include "PropertyPage/ShapePropertyWidget.h"
@@ -65,6 +66,7 @@ constexpr int kPatternPropertyPage = 1;
 // No selection chooses it; it stands at its place in the stack.
 constexpr int kShapePropertyPage = 2;
 constexpr int kFabricPropertyPage = 3;
+constexpr int kAvatarPropertyPage = 4;
 constexpr int kGeneralPropertyPage = 6;
 constexpr int kStitchPropertyPage = 8;
 // The stitch page exists only while the stitch tools are offered.
@@ -190,6 +192,8 @@ void TandrelLoom::CreatePropertyEditorDock()
                               new FabricPropertyWidget(m_pPropertyContents, [this]() -> FileDialogs& {
                                   return m_pFiles->GetFileDialogs();
                               }));
+        else if (page == kAvatarPropertyPage)
+            StackPropertyPage(*m_pPropertyStack, sheet, new AvatarPropertyWidget(m_pPropertyContents));
         else if (page == kGeneralPropertyPage)
             StackPropertyPage(*m_pPropertyStack, sheet, new PropertyEditorWidget(m_pPropertyContents));
         else if (page == kSimulationPropertyPage)
@@ -242,7 +246,7 @@ int TandrelLoom::ChoosePropertyPage(const std::vector<Element*>& elements) const
     case 3:
     case 22:
     case 23:
-        return 4;
+        return kAvatarPropertyPage;
     case 15:
     case 16:
     case 17:

@@ -38,6 +38,12 @@ public:
     // taken. Null means the document's root material.
     void SetMaterial(Material* material);
     Material* GetMeshMaterial() const { return m_material; }
+    // Every face of a render mesh shows its one material.
+    Material* GetMaterial(uint32_t faceSide) override
+    {
+        (void)faceSide;
+        return m_material;
+    }
 
     MatShape* GetOwner() const { return m_owner; }
     // The primitive list it draws (owned by the shape); null when none.

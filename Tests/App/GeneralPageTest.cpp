@@ -4,6 +4,7 @@
 #include <GL/glew.h>
 
 #include "HostEvents.h"
+#include "PropertyPageRows.h"
 #include "ShownMainWindowSuite.h"
 
 #include "PropertyPage/GeneralRowBuilder.h"
@@ -75,10 +76,7 @@ protected:
         m_page = s_built->window->findChild<PropertyEditorWidget*>();
         ASSERT_NE(m_page, nullptr);
         ASSERT_NE(Editor(), nullptr);
-        // Typing reaches the rows only in the active window.
-        s_built->frame->activateWindow();
-        QApplication::setActiveWindow(s_built->frame.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(s_built->frame.get()));
+        ActivateForTyping();
     }
     void TearDown() override
     {
@@ -113,47 +111,13 @@ protected:
         Library::Instance().AddPan(board);
         return board;
     }
-    // The row of that caption the user sees, else the first of them.
     template <typename Row>
     Row* RowOf(const QString& caption) const
     {
-        Row* found = nullptr;
-        for (Row* row : m_page->findChildren<Row*>()) {
-            for (const QLabel* label : row->template findChildren<QLabel*>()) {
-                if (label->text() != caption)
-                    continue;
-                if (row->isVisibleTo(m_page))
-                    return row;
-                if (found == nullptr)
-                    found = row;
-            }
-        }
-        return found;
+        return TandrelAppTest::PageRowOf<Row>(*m_page, caption);
     }
-    // The row that holds the caption: a group's title or an editor's label.
-    TRPropertyItem* GroupOf(const QString& title) const
-    {
-        for (QLabel* label : m_page->findChildren<QLabel*>()) {
-            if (label->text() != title)
-                continue;
-            for (QWidget* up = label->parentWidget(); up != nullptr; up = up->parentWidget()) {
-                if (auto* item = qobject_cast<TRPropertyItem*>(up))
-                    return item;
-            }
-        }
-        return nullptr;
-    }
-    // Every caption of a row the user can see now, groups' titles included.
-    std::set<QString> ShownCaptions() const
-    {
-        std::set<QString> shown;
-        for (const QLabel* label : m_page->findChildren<QLabel*>()) {
-            if (label->isVisibleTo(m_page) && !label->text().isEmpty() && label->text() != QLatin1String("On") &&
-                label->text() != QLatin1String("Off"))
-                shown.insert(label->text());
-        }
-        return shown;
-    }
+    TRPropertyItem* GroupOf(const QString& title) const { return TandrelAppTest::PageGroupOf(*m_page, title); }
+    std::set<QString> ShownCaptions() const { return TandrelAppTest::ShownPageCaptions(*m_page); }
     static bool CaptionIsMixed(const QWidget* row)
     {
         const auto* caption = row->findChild<QLabel*>(QStringLiteral("label"));

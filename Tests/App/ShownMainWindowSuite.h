@@ -5,6 +5,7 @@
 
 #include "MainWindowFixture.h"
 
+#include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -40,6 +41,14 @@ protected:
         ASSERT_NE(m_widget, nullptr);
         m_widget->update();
         QTRY_VERIFY(m_widget->GetScene()->IsGLInitialized());
+    }
+
+    // Typing reaches the page rows only in the active window.
+    static void ActivateForTyping()
+    {
+        s_built->frame->activateWindow();
+        QApplication::setActiveWindow(s_built->frame.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(s_built->frame.get()));
     }
 
     static inline TandrelAppTest::ScopedSettingsFolder* s_settings = nullptr;
