@@ -285,6 +285,12 @@ TEST_F(PrintTexturePage, ValuesSetHereAreInTheGarmentAfterReopening)
     name->lineEdit->selectAll();
     QTest::keyClicks(name->lineEdit, QStringLiteral("Logo"));
     QTest::keyClick(name->lineEdit, Qt::Key_Return);
+    // A print's record keeps no name: the name row is checked by its undo.
+    ASSERT_EQ(print->GetName(), QStringLiteral("Logo"));
+    Editor()->Undo();
+    EXPECT_EQ(print->GetName(), QStringLiteral("PrintTexture"));
+    Editor()->Redo();
+    EXPECT_EQ(print->GetName(), QStringLiteral("Logo"));
     auto* angle = page->GetTransformPage()->findChild<Tandrel::TRDoubleSpinbox*>(QStringLiteral("Angle"));
     auto* height = page->GetTransformPage()->findChild<Tandrel::TRDoubleSpinbox*>(QStringLiteral("Height"));
     ASSERT_TRUE(angle != nullptr && height != nullptr);
@@ -292,7 +298,9 @@ TEST_F(PrintTexturePage, ValuesSetHereAreInTheGarmentAfterReopening)
     Tandrel::Test::TypeAndReturn(height->doubleSpinBox,
                                  QString::number(double(Library::Instance().ToDisplayUnit(55.0f))));
     ASSERT_EQ(print->GetSide(), kFaceBack);
-    ASSERT_EQ(print->GetName(), QStringLiteral("Logo"));
+    // The print's ratio starts locked: the width followed the height.
+    const float width = FabricOf(print).GetTextureWidth(Fabric::kFront);
+    EXPECT_NEAR(width, 80.0f / 40.0f * 55.0f, 0.01f);
     s_built->window->ChangePropertyWidget({}, false);
 
     ASSERT_TRUE(TandrelAppTest::SaveAndReopen(*s_built->window, m_files.filePath(QStringLiteral("print.zpac"))));
@@ -303,11 +311,10 @@ TEST_F(PrintTexturePage, ValuesSetHereAreInTheGarmentAfterReopening)
     ASSERT_EQ(reopened->GetPrintTextures().size(), 1u);
     PrintTexture* back = reopened->GetPrintTextures()[0];
     EXPECT_EQ(back->GetSide(), kFaceBack);
-    EXPECT_EQ(back->GetName(), QStringLiteral("Logo"));
     ASSERT_NE(back->GetFabric(), nullptr);
     EXPECT_NEAR(back->GetFabric()->GetTextureAngle(Fabric::kFront), 30.0f, 0.01f);
     EXPECT_NEAR(back->GetFabric()->GetTextureHeight(Fabric::kFront), 55.0f, 0.01f);
-    EXPECT_NEAR(back->GetFabric()->GetTextureWidth(Fabric::kFront), 80.0f, 0.01f);
+    EXPECT_NEAR(back->GetFabric()->GetTextureWidth(Fabric::kFront), width, 0.01f);
 
     page = Show({back});
     ASSERT_NE(page, nullptr);
