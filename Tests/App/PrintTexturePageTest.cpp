@@ -27,7 +27,6 @@
 #include "PatternEditor/UndoScene/UnReResetMaterial.h"
 #include "PatternEditor/UndoScene/UnReSetParameter.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -117,18 +116,6 @@ protected:
         return position < 0 ? nullptr : dynamic_cast<const Record*>(Editor()->GetUndoStack()[size_t(position)]);
     }
 
-    // Open the list with a click and take the entry with the keyboard.
-    static void Choose(QComboBox* combo, const QString& text)
-    {
-        const int entry = combo->findText(text);
-        ASSERT_GE(entry, 0) << text.toStdString();
-        QTest::mouseClick(combo, Qt::LeftButton);
-        QAbstractItemView* list = combo->view();
-        ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }));
-        list->setCurrentIndex(list->model()->index(entry, 0));
-        QTest::keyClick(list, Qt::Key_Return);
-        ASSERT_TRUE(QTest::qWaitFor([list] { return !list->isVisible(); }));
-    }
     static void ClickBox(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); }
     static Fabric& FabricOf(PrintTexture* print) { return *print->GetFabric(); }
 
@@ -163,7 +150,7 @@ TEST_F(PrintTexturePage, TheFaceRowShowsTheFirstFaceAndAChoiceSetsEveryPrintInOn
     EXPECT_EQ(byAddress[1]->GetSide(), kFaceBoth);
 
     page = Show({first, second, third});
-    Choose(face, QStringLiteral("Front"));
+    ASSERT_TRUE(Tandrel::Test::ChooseListEntry(face, QStringLiteral("Front")));
     for (PrintTexture* print : {first, second, third})
         EXPECT_EQ(print->GetSide(), kFaceFront);
     ASSERT_EQ(Records(), records + 1);
@@ -278,7 +265,7 @@ TEST_F(PrintTexturePage, ValuesSetHereAreInTheGarmentAfterReopening)
     FabricOf(print).SetTextureSize(Fabric::kFront, vec2(80.0f, 40.0f));
     PrintTexturePropertyWidget* page = Show({print});
     ASSERT_NE(page, nullptr);
-    Choose(page->GetFaceRow()->comboBox, QStringLiteral("Back"));
+    ASSERT_TRUE(Tandrel::Test::ChooseListEntry(page->GetFaceRow()->comboBox, QStringLiteral("Back")));
     auto* name = page->findChild<Tandrel::TREditor*>(QStringLiteral("Name"));
     ASSERT_NE(name, nullptr);
     QTest::mouseClick(name->lineEdit, Qt::LeftButton);
