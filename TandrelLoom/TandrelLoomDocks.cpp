@@ -18,6 +18,7 @@
 #include "PropertyPage/PropertyEditorWidget.h"
 #include "PropertyPage/SimulationPropertyWidget.h"
 #include "PropertyPage/SketchPropertyWidget.h"
+#include "PropertyPage/PrintTexturePropertyWidget.h"
 #include "PropertyPage/StitchPropertyWidget.h"
 #include "QtView2D.h"
 #include "QtView3D.h"
@@ -68,6 +69,7 @@ constexpr int kShapePropertyPage = 2;
 constexpr int kFabricPropertyPage = 3;
 constexpr int kAvatarPropertyPage = 4;
 constexpr int kGeneralPropertyPage = 6;
+constexpr int kPrintTexturePropertyPage = 7;
 constexpr int kStitchPropertyPage = 8;
 // The stitch page exists only while the stitch tools are offered.
 constexpr int kStitchSwitch = 22;
@@ -196,6 +198,11 @@ void TandrelLoom::CreatePropertyEditorDock()
             StackPropertyPage(*m_pPropertyStack, sheet, new AvatarPropertyWidget(m_pPropertyContents));
         else if (page == kGeneralPropertyPage)
             StackPropertyPage(*m_pPropertyStack, sheet, new PropertyEditorWidget(m_pPropertyContents));
+        else if (page == kPrintTexturePropertyPage)
+            StackPropertyPage(*m_pPropertyStack, sheet,
+                              new PrintTexturePropertyWidget(m_pPropertyContents, [this]() -> FileDialogs& {
+                                  return m_pFiles->GetFileDialogs();
+                              }));
         else if (page == kSimulationPropertyPage)
             StackPropertyPage(*m_pPropertyStack, sheet,
                               new SimulationPropertyWidget(m_pPropertyContents, this, [this]() -> FileDialogs& {

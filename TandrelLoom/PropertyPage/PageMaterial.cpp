@@ -6,6 +6,7 @@
 #include "Ingredient/Texture.h"
 #include "PatternEditor/Fabric/FaceMaterial.h"
 #include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Sewing/StitchProperty.h"
 #include "PropertyGrid/TRCheckboxT.h"
 #include "PropertyGrid/TREditColorT.h"
 #include "PropertyGrid/TREditImageT.h"
@@ -18,8 +19,10 @@
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QSettings>
 #include <QSpinBox>
+#include <utility>
 
 using Tandrel::Element;
 using Tandrel::Fabric;
@@ -120,16 +123,16 @@ void PageMaterial::BuildFabricRows()
                                            TrMaterial("Desaturation"), true, false, this);
     m_desaturationBox->setObjectName(QStringLiteral("Desaturation"));
     TRPropertyItem* desaturation = AddSubRow(texture, m_desaturationBox, true);
-    AddSubRow(desaturation,
-              Level(new MaterialLevel(&Material::SetShadowIntensity, &Material::GetShadowIntensity,
-                                      TrMaterial("Shadow Intensity"), this),
-                    -50, 50),
-              true);
-    AddSubRow(desaturation,
-              Level(new MaterialLevel(&Material::SetShadowBrightness, &Material::GetShadowBrightness,
-                                      TrMaterial("Shadow Brightness"), this),
-                    -50, 50),
-              true);
+    m_shadowIntensityEditor = Level(new MaterialLevel(&Material::SetShadowIntensity, &Material::GetShadowIntensity,
+                                                      TrMaterial("Shadow Intensity"), this),
+                                    -50, 50);
+    m_shadowIntensityEditor->setObjectName(QStringLiteral("Shadow Intensity"));
+    AddSubRow(desaturation, m_shadowIntensityEditor, true);
+    m_shadowBrightnessEditor = Level(new MaterialLevel(&Material::SetShadowBrightness, &Material::GetShadowBrightness,
+                                                       TrMaterial("Shadow Brightness"), this),
+                                     -50, 50);
+    m_shadowBrightnessEditor->setObjectName(QStringLiteral("Shadow Brightness"));
+    AddSubRow(desaturation, m_shadowBrightnessEditor, true);
     RefreshAfter(m_desaturationBox->checkBox, false);
 
     if (ShaderInUse()) {
@@ -146,6 +149,7 @@ void PageMaterial::BuildFabricRows()
                                                   TrMaterial("Intensity"), this),
                                 -10, 10);
         intensity->setObjectName(QStringLiteral("Bump Intensity"));
+        m_bumpIntensityEditor = intensity;
         AddSubRow(generatedRow, intensity, true);
         auto* fromImage = new MaterialChoice(&Material::SetBumpFromImage, &Material::IsBumpFromImage,
                                              TrMaterial("Bump Map"), this);
@@ -182,6 +186,7 @@ void PageMaterial::BuildFabricRows()
                                         TrMaterial("Specular Color"), kSpecularColourType, true, 0, this);
     specular->setObjectName(QStringLiteral("Specular Color"));
     TRPropertyItem* specularRow = AddRow(specular, base, true);
+    m_specularRow = specularRow;
     auto* shininess = Level(new MaterialLevel(&Material::SetShininessInt, &Material::GetShininessInt,
                                               TrMaterial("Shineness"), this),
                             0, 100);
@@ -229,7 +234,8 @@ void PageMaterial::BuildCommonRows()
     auto* emission = new MaterialColour(&Material::SetEmissionQColor, &Material::GetEmissionQColor,
                                         TrMaterial("Emission Color"), kEmissionColourType, true, 0, this);
     emission->setObjectName(QStringLiteral("Emission Color"));
-    m_followFrontRows.push_back(AddRow(emission, base, true));
+    m_emissionRow = AddRow(emission, base, true);
+    m_followFrontRows.push_back(m_emissionRow);
     m_opacityEditor = Level(new MaterialLevel(&Material::SetOpacityPercent, &Material::GetOpacityPercent,
                                               TrMaterial("Opacity"), this),
                             0, 100);
@@ -253,16 +259,64 @@ void PageMaterial::RefreshAfter(QObject* sender, bool radio)
                 [this] { UpdateFromSelection(GetElements()); });
 }
 
+void PageMaterial::ConnectChangeSignals()
+{
+    if (std::exchange(m_emitChanges, true))
+        return;
+    const auto change = [this] { EmitChange(); };
+    for (auto* colour : findChildren<Tandrel::TREditColor*>())
+        connect(colour, &Tandrel::TREditColor::colorChanged, this, change);
+    // The image rows tell of a texture once it is set or removed.
+    for (FaceImage* image : {m_textureEditor, m_normalMapEditor}) {
+        if (image != nullptr)
+            connect(image, &Tandrel::TREditImage::TextureChanged, this, change);
+    }
+    // Connected after the rows' own writes, so the change is already made.
+    for (MaterialSwitch* box : {m_desaturationBox, m_bumpBox}) {
+        if (box != nullptr)
+            connect(box->checkBox, &QCheckBox::stateChanged, this, change);
+    }
+    for (MaterialLevel* level : {m_shadowIntensityEditor, m_shadowBrightnessEditor, m_bumpIntensityEditor}) {
+        if (level == nullptr)
+            continue;
+        connect(level, &Tandrel::TRSpinSlider::SliderChanged, this, change);
+        connect(level->spinBox, &QSpinBox::editingFinished, this, change);
+    }
+}
+
+void PageMaterial::HideSpecularAndEmissionRows()
+{
+    for (QWidget* row : {m_specularRow, m_emissionRow}) {
+        if (row == nullptr)
+            continue;
+        m_alwaysHiddenRows.push_back(row);
+        row->hide();
+    }
+}
+
+void PageMaterial::EmitChange()
+{
+    if (m_emitChanges && !m_refreshing)
+        emit PropertyChange();
+}
+
 Material* PageMaterial::GetCurrentMaterial() const
 {
     const std::vector<Element*> live = GetElements();
-    if (live.empty() || live.front() == nullptr || live.front()->GetType() != Tandrel::kElementTypeFabric)
+    if (live.empty() || live.front() == nullptr)
         return nullptr;
-    return live.front()->GetMaterial(m_face);
+    Element* first = live.front();
+    if (first->GetType() == Tandrel::kElementTypeFabric)
+        return first->GetMaterial(m_face);
+    // A stitch shows its front face's material whatever the page's face.
+    if (dynamic_cast<Tandrel::StitchProperty*>(first) != nullptr)
+        return first->GetMaterial(Fabric::kFront);
+    return nullptr;
 }
 
 void PageMaterial::UpdateFromSelection(const std::vector<Element*>& elements)
 {
+    const QScopedValueRollback<bool> refreshing(m_refreshing, true);
     if (!ShowForSelection(elements))
         return;
     const std::vector<Element*> live = GetElements();
@@ -309,6 +363,8 @@ void PageMaterial::UpdateFromSelection(const std::vector<Element*>& elements)
         if (m_opacityEditor->m_ownerRow != nullptr)
             m_opacityEditor->m_ownerRow->setVisible(!faceMaterial);
     }
+    for (QWidget* row : m_alwaysHiddenRows)
+        row->hide();
 }
 
 void PageMaterial::FollowBumpMode(const Material& material)

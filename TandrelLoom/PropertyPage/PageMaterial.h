@@ -41,6 +41,16 @@ public:
     Tandrel::Material* GetCurrentMaterial() const;
     uint32_t GetFaceSide() const { return m_face; }
 
+    // From now on every edit of the colour, texture, desaturation, bump and
+    // shadow rows is followed by PropertyChange(); a refresh is not.
+    void ConnectChangeSignals();
+    // Pages whose elements have no use for a specular or an emission colour
+    // keep those rows hidden, whatever the selection.
+    void HideSpecularAndEmissionRows();
+
+signals:
+    void PropertyChange();
+
 private:
     void BuildFabricRows();
     void BuildPlainRows();
@@ -48,6 +58,7 @@ private:
     // Rows whose kind changes what the page shows refresh it after the write.
     void RefreshAfter(QObject* sender, bool radio);
     void FollowBumpMode(const Tandrel::Material& material);
+    void EmitChange();
 
     uint32_t m_face = 0;
     Tandrel::TREditImageT<Tandrel::FaceMaterial>* m_textureEditor = nullptr;
@@ -62,4 +73,13 @@ private:
     std::vector<Tandrel::TRSubPropertyItemT*> m_mapEditors;
     Tandrel::TRPropertyItem* m_transformGroup = nullptr;
     PageTextureTransform* m_transformPage = nullptr;
+    QWidget* m_specularRow = nullptr;
+    QWidget* m_emissionRow = nullptr;
+    Tandrel::TRSpinSliderT<Tandrel::Material, int>* m_shadowIntensityEditor = nullptr;
+    Tandrel::TRSpinSliderT<Tandrel::Material, int>* m_shadowBrightnessEditor = nullptr;
+    Tandrel::TRSpinSliderT<Tandrel::Material, int>* m_bumpIntensityEditor = nullptr;
+    std::vector<QWidget*> m_alwaysHiddenRows;
+    bool m_emitChanges = false;
+    // The rows' own signals during a refresh are no user's edit.
+    bool m_refreshing = false;
 };

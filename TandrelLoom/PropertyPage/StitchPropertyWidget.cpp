@@ -2,6 +2,7 @@
 
 #include "FileDialogs.h"
 #include "PropertyPage/PageFileChooser.h"
+#include "PropertyPage/PageMaterial.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 #include "PatternEditor/Editor/StitchOptionTables.h"
@@ -11,6 +12,7 @@
 #include "PropertyGrid/TRCheckboxT.h"
 #include "PropertyGrid/TRComboBoxT.h"
 #include "PropertyGrid/TRDoubleSpinboxT.h"
+#include "TRWidget/TREditImage.h"
 #include "TRWidget/TRPropertyItem.h"
 
 #include <QComboBox>
@@ -247,6 +249,13 @@ void StitchPropertyWidget::BuildRows()
 
     for (TRPropertyItem* group : {typeRow, offsetRow, lengthRow, threadRow})
         group->ShowSubItem(true);
+
+    TRPropertyItem* material = AddGroup(TrStitch("Material"));
+    m_materialPage = new PageMaterial(this, true);
+    material->AddSubItem(m_materialPage);
+    material->ShowSubItem(true);
+    m_materialPage->HideSpecularAndEmissionRows();
+    m_materialPage->ConnectChangeSignals();
 }
 
 void StitchPropertyWidget::ConnectRows()
@@ -260,6 +269,8 @@ void StitchPropertyWidget::ConnectRows()
     connect(m_tex, &StitchCombo::TRCurrentIndexChanged, this, &StitchPropertyWidget::OnSelectedTex);
     connect(m_corner, &CornerCombo::TRCurrentIndexChanged, this, &StitchPropertyWidget::OnSelectedCornerType);
     BindLengthSelector(false);
+    // A stitch drawn next takes the material just given to the shown ones.
+    connect(m_materialPage, &PageMaterial::PropertyChange, this, &StitchPropertyWidget::SyncEditorStitchProperties);
 }
 
 // ---- Refresh ------------------------------------------------------------------------
@@ -276,6 +287,10 @@ void StitchPropertyWidget::UpdateFromSelection(const std::vector<Element*>& elem
         BindLengthSelector(Tables::RowStatesForType(type).pickIntervalList);
     BindSizeLists(stitches.empty() ? kGeneralThreadKind : stitches.front()->GetThreadIndex() + 1);
     UpdateEditors();
+    // The material's image rows ask for their files through the window's dialogs.
+    for (auto* image : m_materialPage->findChildren<Tandrel::TREditImage*>())
+        image->SetFileDialogs(&m_dialogs());
+    m_materialPage->UpdateFromSelection(GetElements());
     if (presets)
         UpdateRowsForType(type);
     UpdateFlipRow();

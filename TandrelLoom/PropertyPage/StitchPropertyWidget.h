@@ -7,6 +7,7 @@
 #include <vector>
 
 class FileDialogs;
+class PageMaterial;
 
 namespace Tandrel {
 class OuterLineStitchShape2D;
@@ -65,6 +66,8 @@ public:
     StitchCombo* GetTexRow() const { return m_tex; }
     StitchValue* GetThreadThicknessRow() const { return m_threadThickness; }
     OutlineSwitch* GetFlipRow() const { return m_flip; }
+    // The front face material of the shown stitches.
+    PageMaterial* GetMaterialPage() const { return m_materialPage; }
     // Which choice handler the length selector reaches: the pick interval
     // one for a "Pick Stitch" preset, else the stitches-per-inch one.
     bool IsPickIntervalBound() const { return m_pickIntervalBound; }
@@ -132,6 +135,7 @@ private:
     OutlineSwitch* m_extendStart = nullptr;
     OutlineSwitch* m_extendEnd = nullptr;
     OutlineSwitch* m_flip = nullptr;
+    PageMaterial* m_materialPage = nullptr;
     QMetaObject::Connection m_lengthConnection;
     bool m_pickIntervalBound = false;
     bool m_lengthBound = false;

@@ -2,7 +2,9 @@
 // Mouse and drop events sent to a GL window as the window system delivers
 // them, with the buttons held given in full.
 
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
@@ -72,6 +74,22 @@ inline void TypeAndReturn(QAbstractSpinBox* field, const QString& text)
     line->selectAll();
     QTest::keyClicks(field, text);
     QTest::keyClick(field, Qt::Key_Return);
+}
+
+// Open the list with a click and take the entry with the keyboard; false
+// when the list holds no such entry or does not open and close.
+inline bool ChooseListEntry(QComboBox* combo, const QString& text)
+{
+    const int entry = combo->findText(text);
+    if (entry < 0)
+        return false;
+    QTest::mouseClick(combo, Qt::LeftButton);
+    QAbstractItemView* list = combo->view();
+    if (!QTest::qWaitFor([list] { return list->isVisible(); }))
+        return false;
+    list->setCurrentIndex(list->model()->index(entry, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    return QTest::qWaitFor([list] { return !list->isVisible(); });
 }
 
 }  // namespace Tandrel::Test

@@ -11,10 +11,12 @@
 
 #include "FileDispatcherTestFixture.h"
 #include "InitializeApplication.h"
+#include "PropertyPage/PageMaterial.h"
 #include "PropertyPage/StitchPropertyWidget.h"
 #include "PropertyGrid/TRCheckboxT.h"
 #include "PropertyGrid/TRComboBoxT.h"
 #include "PropertyGrid/TRDoubleSpinboxT.h"
+#include "TRWidget/TRCheckbox.h"
 #include "TRWidget/TRPropertyItem.h"
 #include "TRWidget/TRStyle.h"
 #include "TandrelLoomFiles.h"
@@ -833,6 +835,58 @@ TEST_F(StitchPage, ValuesSetHereAreInTheGarmentAfterReopening)
         EXPECT_FLOAT_EQ(stitch->GetThreadThickness(), 0.75f);
         EXPECT_EQ(stitch->GetCornerType(), 1);
     }
+}
+
+// The material row: the front material of every shown stitch, without the
+// specular and emission rows; the templates take the edited material.
+TEST_F(StitchPage, TheMaterialRowEditsEveryStitchAndTheTemplatesFollow)
+{
+    StitchPropertyWidget* page = ShowBoth();
+    ASSERT_NE(page, nullptr);
+    PageMaterial* material = page->GetMaterialPage();
+    ASSERT_NE(material, nullptr);
+    ASSERT_NE(m_frontStitch->GetFrontMaterial(), nullptr);
+    ASSERT_NE(m_backStitch->GetFrontMaterial(), nullptr);
+    ASSERT_NE(m_frontStitch->GetFrontMaterial(), m_backStitch->GetFrontMaterial());
+    const auto rowOf = [material](const char* name) -> Tandrel::TRPropertyItem* {
+        auto* editor = material->findChild<QWidget*>(QLatin1String(name));
+        for (QWidget* parent = editor != nullptr ? editor->parentWidget() : nullptr; parent != nullptr;
+             parent = parent->parentWidget()) {
+            if (auto* row = qobject_cast<Tandrel::TRPropertyItem*>(parent))
+                return row;
+        }
+        return nullptr;
+    };
+    for (int refresh = 0; refresh < 2; ++refresh) {
+        SCOPED_TRACE(refresh);
+        ASSERT_TRUE(material->isVisible());
+        for (const char* hidden : {"Specular Color", "Emission Color"}) {
+            ASSERT_NE(rowOf(hidden), nullptr) << hidden;
+            EXPECT_FALSE(rowOf(hidden)->isVisible()) << hidden;
+        }
+        EXPECT_TRUE(rowOf("Color")->isVisible());
+        EXPECT_TRUE(rowOf("Texture")->isVisible());
+        page = ShowBoth();
+    }
+    EXPECT_EQ(Records(), m_records) << "showing writes nothing";
+    EXPECT_FALSE(Editor()->GetCurrentStitchProperty(true).GetFrontMaterial()->IsDesaturated());
+
+    rowOf("Texture")->ShowSubItem(true);
+    auto* desaturation = material->findChild<Tandrel::TRCheckbox*>(QStringLiteral("Desaturation"));
+    ASSERT_NE(desaturation, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([desaturation] { return desaturation->checkBox->isVisible(); }));
+    QCheckBox* box = desaturation->checkBox;
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    ASSERT_EQ(Records(), m_records + 1);
+    EXPECT_TRUE(m_frontStitch->GetFrontMaterial()->IsDesaturated());
+    EXPECT_TRUE(m_backStitch->GetFrontMaterial()->IsDesaturated());
+    for (const bool outline : {true, false})
+        EXPECT_TRUE(Editor()->GetCurrentStitchProperty(outline).GetFrontMaterial()->IsDesaturated()) << outline;
+    Editor()->Undo();
+    EXPECT_FALSE(m_frontStitch->GetFrontMaterial()->IsDesaturated());
+    EXPECT_FALSE(m_backStitch->GetFrontMaterial()->IsDesaturated());
+    Editor()->Redo();
+    EXPECT_TRUE(m_backStitch->GetFrontMaterial()->IsDesaturated());
 }
 
 // The page as it is drawn: two stitches of different thickness mark the

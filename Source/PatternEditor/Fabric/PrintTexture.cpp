@@ -152,6 +152,12 @@ MatMesh* PrintTexture::GetMatMesh(uint32_t faceSide)
     return shape != nullptr ? shape->GetMatMesh(faceSide) : nullptr;
 }
 
+Material* PrintTexture::GetMaterial(uint32_t faceSide)
+{
+    Fabric* fabric = HasFabric() ? GetFabric() : nullptr;
+    return fabric != nullptr ? fabric->GetMaterial(faceSide) : nullptr;
+}
+
 void PrintTexture::BuildRenderMeshes(uint32_t faceSide)
 {
     MatMesh* mesh = GetMatMesh(faceSide);

@@ -68,6 +68,8 @@ public:
     void BuildRenderMeshes(uint32_t faceSide);
     // The render shape's mesh (one for every side); null without a shape.
     MatMesh* GetMatMesh(uint32_t faceSide) override;
+    // The face material of the print's own fabric; null without a fabric.
+    Material* GetMaterial(uint32_t faceSide) override;
     // The picture as a textured quad over the four corners (2D view).
     void DrawImage(bool draw);
 

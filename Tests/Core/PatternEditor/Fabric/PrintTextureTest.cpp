@@ -106,6 +106,18 @@ TEST(PrintTexture, RectangleConstructorLaysOutTheCornersAndDefaults)
     EXPECT_TRUE(print.GetLines().IsClosed());
 }
 
+// Pages and render meshes ask the print for its material: it is its own
+// fabric's.
+TEST(PrintTexture, ItsMaterialIsItsOwnFabricsFaceMaterial)
+{
+    PrintTexture print(nullptr, 40.0f, 20.0f, vec2(5.0f, 7.0f));
+    ASSERT_NE(print.GetFabric(), nullptr);
+    ASSERT_NE(print.GetMaterial(0), nullptr);
+    EXPECT_EQ(print.GetMaterial(0), print.GetFabric()->GetMaterial(0));
+    Element& asElement = print;
+    EXPECT_EQ(asElement.GetMaterial(0), print.GetFabric()->GetMaterial(0));
+}
+
 TEST(PrintTexture, CopiesTakeANewGidAndADeepCopyOfTheFabric)
 {
     PrintTexture source(nullptr, 40.0f, 20.0f, vec2(0.0f, 0.0f));
