@@ -1,6 +1,7 @@
 #include "Ingredient/NormalMapHelper.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -25,10 +26,11 @@ void WriteNormal(uint8_t* pixel, double gx, double gy, double gz)
 }
 
 // The neighbourhood of one interior pixel through a sample function.
-template <typename Sample>
+template <typename Value>
 struct Neighbours {
-    double left, right, top, bottom, topLeft, topRight, bottomLeft, bottomRight;
+    Value left, right, top, bottom, topLeft, topRight, bottomLeft, bottomRight;
 
+    template <typename Sample>
     Neighbours(const Sample& sample, int32_t row, int32_t column)
         : left(sample(row, column - 1)),
           right(sample(row, column + 1)),
@@ -41,9 +43,31 @@ struct Neighbours {
     {
     }
 
-    double SobelX() const { return (2 * right + topRight + bottomRight) - (2 * left + topLeft + bottomLeft); }
-    double SobelY() const { return (2 * top + topLeft + topRight) - (2 * bottom + bottomLeft + bottomRight); }
+    Value SobelX() const { return (2 * right + topRight + bottomRight) - (2 * left + topLeft + bottomLeft); }
+    Value SobelY() const { return (2 * top + topLeft + topRight) - (2 * bottom + bottomLeft + bottomRight); }
 };
+
+// The largest luminance difference a filter forms: a Sobel sum of bytes.
+constexpr int kMaxLumaSlope = 4 * 255;
+
+// The normal's component sin(atan(-slope / 255)) of every luminance slope a
+// filter can give, made once: the per-pixel trigonometry cost more than all
+// else together on large pictures.
+const std::array<double, 2 * kMaxLumaSlope + 1>& LumaSlopeComponents()
+{
+    static const auto table = [] {
+        std::array<double, 2 * kMaxLumaSlope + 1> components{};
+        for (int slope = -kMaxLumaSlope; slope <= kMaxLumaSlope; ++slope)
+            components[static_cast<size_t>(slope + kMaxLumaSlope)] = std::sin(std::atan(-slope / 255.0));
+        return components;
+    }();
+    return table;
+}
+
+double LumaSlopeComponent(int slope)
+{
+    return LumaSlopeComponents()[static_cast<size_t>(slope + kMaxLumaSlope)];
+}
 
 }  // namespace
 
@@ -122,6 +146,8 @@ uint8_t* NormalMapHelper::Generate(const uint8_t* source, int strength, int32_t 
     std::vector<uint8_t> luminance;
     if (m_filterKind == 1 || m_filterKind == 3) {
         luminance.resize(pixelCount);
+        // Rows are independent: large pictures are shared among the threads.
+#pragma omp parallel for schedule(static)
         for (int32_t row = 0; row < height; ++row) {
             const uint8_t* sourceRow = source + row * static_cast<int64_t>(width) * step;
             for (int32_t column = 0; column < width; ++column) {
@@ -132,9 +158,11 @@ uint8_t* NormalMapHelper::Generate(const uint8_t* source, int strength, int32_t 
         }
     }
     const auto luma = [&](int32_t row, int32_t column) {
-        return static_cast<double>(luminance[static_cast<size_t>(row) * width + column]);
+        return static_cast<int>(luminance[static_cast<size_t>(row) * width + column]);
     };
 
+    LumaSlopeComponents();  // made before the threads share it
+#pragma omp parallel for schedule(static)
     for (int32_t row = 1; row < height - 1; ++row) {
         for (int32_t column = 1; column < width - 1; ++column) {
             double gx = 0.0;
@@ -142,7 +170,7 @@ uint8_t* NormalMapHelper::Generate(const uint8_t* source, int strength, int32_t 
             double gz = 0.0;
             switch (m_filterKind) {
             case 0: {
-                const Neighbours n(mean, row, column);
+                const Neighbours<double> n(mean, row, column);
                 const double dx = sign * (n.right - n.left);
                 const double dy = sign * (n.top - n.bottom);
                 gx = static_cast<float>(dx);
@@ -151,23 +179,23 @@ uint8_t* NormalMapHelper::Generate(const uint8_t* source, int strength, int32_t 
                 break;
             }
             case 1: {
-                const Neighbours n(luma, row, column);
-                gx = sign * std::sin(std::atan(-(n.right - n.left) / 255.0));
-                gy = sign * std::sin(std::atan(-(n.top - n.bottom) / 255.0));
+                const Neighbours<int> n(luma, row, column);
+                gx = sign * LumaSlopeComponent(n.right - n.left);
+                gy = sign * LumaSlopeComponent(n.top - n.bottom);
                 gz = std::sqrt(std::max(0.0, 1.0 - gx * gx - gy * gy)) / absX;
                 break;
             }
             case 2: {
-                const Neighbours n(mean, row, column);
+                const Neighbours<double> n(mean, row, column);
                 gx = static_cast<float>(sign * n.SobelX());
                 gy = static_cast<float>(sign * n.SobelY());
                 gz = static_cast<float>(1.0 / absX);
                 break;
             }
             default: {
-                const Neighbours n(luma, row, column);
-                gx = sign * std::sin(std::atan(-n.SobelX() / 255.0));
-                gy = sign * std::sin(std::atan(-n.SobelY() / 255.0));
+                const Neighbours<int> n(luma, row, column);
+                gx = sign * LumaSlopeComponent(n.SobelX());
+                gy = sign * LumaSlopeComponent(n.SobelY());
                 // Steep slopes make gx^2 + gy^2 exceed 1; such a normal lies flat.
                 gz = std::sqrt(std::max(0.0, 1.0 - gx * gx - gy * gy)) / absX;
                 break;
