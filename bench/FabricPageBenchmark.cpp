@@ -163,7 +163,9 @@ FabricPageWindow& Window()
 void DragSteps(benchmark::State& state, QSlider* slider, int from, int to, bool purgePictures)
 {
     slider->setSliderDown(true);
-    int position = from;
+    // Every step moves the handle, also in a repetition that starts where
+    // the last one ended.
+    int position = slider->value() == from ? from : to;
     for (auto _ : state) {
         position = position == from ? to : from;
         slider->setValue(position);

@@ -259,28 +259,32 @@ bool Image::SetNormalMap(int intensity)
     if (!decoded)
         return false;
     ReadBitmapInfo(decoded.get());
-    const FreeImageBitmap rgb(FreeImage_ConvertTo24Bits(decoded.get()));
-    if (!rgb) {
+    // A 24-bit picture is read as it is; only others are converted.
+    const FreeImageBitmap converted(FreeImage_GetBPP(decoded.get()) == 24 ? nullptr
+                                                                           : FreeImage_ConvertTo24Bits(decoded.get()));
+    FIBITMAP* rgb = converted ? converted.get() : decoded.get();
+    if (FreeImage_GetBPP(rgb) != 24) {
         std::fputs("Image::SetNormalMap: Image Loading Error!!\n", stderr);
         return false;
     }
-    const std::vector<uint8_t> packed = PackBitmapRows(rgb.get());
-    const int32_t width = ToInt32(FreeImage_GetWidth(rgb.get()));
-    const int32_t height = ToInt32(FreeImage_GetHeight(rgb.get()));
+    const std::vector<uint8_t> packed = PackBitmapRows(rgb);
+    const int32_t width = ToInt32(FreeImage_GetWidth(rgb));
+    const int32_t height = ToInt32(FreeImage_GetHeight(rgb));
     const size_t pixelCount = static_cast<size_t>(width) * static_cast<size_t>(height);
 
-    std::vector<uint8_t> withAlpha(pixelCount * 4);
+    // Every byte is written below: no need to clear them first.
+    const std::unique_ptr<uint8_t[]> withAlpha(new uint8_t[pixelCount * 4]);
     {
         NormalMapHelper helper(0, 3);
         const uint8_t* map = helper.Generate(packed.data(), intensity, width, height, 24, 3);
         if (map == nullptr)
             return false;
         for (size_t k = 0; k < pixelCount; ++k) {
-            std::memcpy(withAlpha.data() + k * 4, map + k * 3, 3);
+            std::memcpy(withAlpha.get() + k * 4, map + k * 3, 3);
             withAlpha[k * 4 + 3] = 255;
         }
     }
-    if (!BuildTexture(withAlpha.data(), 4, GL_BGRA))
+    if (!BuildTexture(withAlpha.get(), 4, GL_BGRA))
         return false;
     m_normalMap = true;
     m_normalMapIntensity = intensity;

@@ -13,15 +13,17 @@ namespace {
 // The flat normal (0, 0, 1) as bytes 0, 1, 2.
 constexpr uint8_t kFlatNormal[3] = {255, 128, 127};
 
+// The conversion to int cuts toward zero as trunc does: the components are
+// finite and small.
 uint8_t ToByte(double value)
 {
-    return static_cast<uint8_t>(std::clamp(static_cast<int>(std::trunc(value)), 0, 255));
+    return static_cast<uint8_t>(std::clamp(static_cast<int>(value), 0, 255));
 }
 
 void WriteNormal(uint8_t* pixel, double gx, double gy, double gz)
 {
     pixel[2] = ToByte((gx + 1.0) * 127.5);
-    pixel[1] = static_cast<uint8_t>(std::clamp(255 - static_cast<int>(std::trunc((gy + 1.0) * 127.5)), 0, 255));
+    pixel[1] = static_cast<uint8_t>(std::clamp(255 - static_cast<int>((gy + 1.0) * 127.5), 0, 255));
     pixel[0] = ToByte((gz + 1.0) * 127.5);
 }
 
@@ -67,6 +69,40 @@ const std::array<double, 2 * kMaxLumaSlope + 1>& LumaSlopeComponents()
 double LumaSlopeComponent(int slope)
 {
     return LumaSlopeComponents()[static_cast<size_t>(slope + kMaxLumaSlope)];
+}
+
+// Filter 3 over the interior of a luminance plane: the Sobel slopes through
+// the table of their normal components. The general loop's arithmetic, a
+// row at a time through plain row pointers, since the map's bytes may alias
+// anything the general loop reads through its samplers.
+void SobelOfLuminance(const uint8_t* luminance, uint8_t* map, int32_t width, int32_t height, int mapChannels,
+                      double sign, double absX)
+{
+    const double* components = LumaSlopeComponents().data() + kMaxLumaSlope;
+#pragma omp parallel for schedule(static)
+    for (int32_t row = 1; row < height - 1; ++row) {
+        const uint8_t* up = luminance + static_cast<size_t>(row - 1) * width;
+        const uint8_t* middle = up + width;
+        const uint8_t* down = middle + width;
+        uint8_t* out = map + static_cast<size_t>(row) * width * mapChannels;
+        for (int32_t column = 1; column < width - 1; ++column) {
+            const int topLeft = up[column - 1];
+            const int top = up[column];
+            const int topRight = up[column + 1];
+            const int left = middle[column - 1];
+            const int right = middle[column + 1];
+            const int bottomLeft = down[column - 1];
+            const int bottom = down[column];
+            const int bottomRight = down[column + 1];
+            const int sobelX = (2 * right + topRight + bottomRight) - (2 * left + topLeft + bottomLeft);
+            const int sobelY = (2 * top + topLeft + topRight) - (2 * bottom + bottomLeft + bottomRight);
+            const double gx = sign * components[sobelX];
+            const double gy = sign * components[sobelY];
+            // Steep slopes make gx^2 + gy^2 exceed 1; such a normal lies flat.
+            const double gz = std::sqrt(std::max(0.0, 1.0 - gx * gx - gy * gy)) / absX;
+            WriteNormal(out + static_cast<size_t>(column) * mapChannels, gx, gy, gz);
+        }
+    }
 }
 
 }  // namespace
@@ -161,6 +197,11 @@ uint8_t* NormalMapHelper::Generate(const uint8_t* source, int strength, int32_t 
         return static_cast<int>(luminance[static_cast<size_t>(row) * width + column]);
     };
 
+    if (m_filterKind == 3) {
+        SobelOfLuminance(luminance.data(), map, width, height, mapChannels, sign, absX);
+        SmoothEdges(map, width, height);
+        return map;
+    }
     LumaSlopeComponents();  // made before the threads share it
 #pragma omp parallel for schedule(static)
     for (int32_t row = 1; row < height - 1; ++row) {
@@ -185,19 +226,11 @@ uint8_t* NormalMapHelper::Generate(const uint8_t* source, int strength, int32_t 
                 gz = std::sqrt(std::max(0.0, 1.0 - gx * gx - gy * gy)) / absX;
                 break;
             }
-            case 2: {
+            default: {  // 2; 3 went above
                 const Neighbours<double> n(mean, row, column);
                 gx = static_cast<float>(sign * n.SobelX());
                 gy = static_cast<float>(sign * n.SobelY());
                 gz = static_cast<float>(1.0 / absX);
-                break;
-            }
-            default: {
-                const Neighbours<int> n(luma, row, column);
-                gx = sign * LumaSlopeComponent(n.SobelX());
-                gy = sign * LumaSlopeComponent(n.SobelY());
-                // Steep slopes make gx^2 + gy^2 exceed 1; such a normal lies flat.
-                gz = std::sqrt(std::max(0.0, 1.0 - gx * gx - gy * gy)) / absX;
                 break;
             }
             }
