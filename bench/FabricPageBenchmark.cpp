@@ -28,6 +28,7 @@
 #include "PatternEditor/Editor/PatternEditor.h"
 #include "PatternEditor/Fabric/Fabric.h"
 #include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Undo/UndoRecordBuilders.h"
 #include "Support/FabricTestScope.h"
 
 #include <QApplication>
@@ -59,6 +60,8 @@ float PieceSideFor(int particles, float distance)
 struct FabricPageWindow : BenchMainWindow {
     FabricPageWindow()
     {
+        // As the program's start-up: fabric changes are recorded through these.
+        InstallUndoRecordBuilders();
         fabrics = std::make_unique<Test::FabricTestScope>();
         fabric = fabrics->Make("Bench");
         window->RebuildFabricList();
@@ -126,8 +129,11 @@ struct FabricPageWindow : BenchMainWindow {
         PatternEditor* editor = Editor();
         if (editor == nullptr)
             return 0;
-        editor->SetSyncOn(false);
-        editor->ClearAll();
+        if (!editor->GetPatterns().empty()) {
+            editor->SetSyncOn(false);
+            editor->ClearAll();
+            window->RebuildFabricList();
+        }
         const float distance = Pattern::GetDefaultMeshResolution();
         const float side = PieceSideFor(particles, distance);
         editor->CreateDrawnPattern({{0, 0}, {side, 0}, {side, side}, {0, side}}, {0, 0, 0, 0});

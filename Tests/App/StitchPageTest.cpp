@@ -915,6 +915,7 @@ TEST_F(StitchPage, ATexturePictureGoesToTheSelectedTopstitchesWithOneRecord)
     page->UpdateFromSelection({m_frontStitch, m_backStitch});
     auto* texture = page->findChild<Tandrel::TREditImage*>(QStringLiteral("Texture"));
     ASSERT_NE(texture, nullptr);
+    texture->SetFileDialogs(s_dialogs);
 
     s_dialogs->answers.push_back({picture, {}});
     QTest::mouseClick(texture->btModif, Qt::LeftButton);
