@@ -75,6 +75,24 @@ int32_t ToInt32(unsigned value)
     return value <= static_cast<unsigned>(std::numeric_limits<int32_t>::max()) ? static_cast<int32_t>(value) : 0;
 }
 
+// The last file decoded for a derived picture, while it is small enough: a
+// slider that makes a new normal map or desaturation of one file at every
+// step decodes the file once, not at every step. The modification time
+// tells a file changed on disk.
+struct DerivedSourcePicture {
+    static constexpr size_t kMaxKeptBytes = size_t{64} * 1024 * 1024;
+
+    QString path;
+    QDateTime modified;
+    std::shared_ptr<FIBITMAP> bitmap;
+};
+
+DerivedSourcePicture& KeptDerivedSource()
+{
+    static DerivedSourcePicture kept;
+    return kept;
+}
+
 }  // namespace
 
 Image::Image() = default;
@@ -202,12 +220,20 @@ bool Image::Load(const QString& path)
     return BuildTexture(FreeImage_GetBits(decoded.bitmap.get()), 3, GL_BGR);
 }
 
-FIBITMAP* Image::DecodeOwnFile(const char* operation) const
+std::shared_ptr<FIBITMAP> Image::DecodeOwnFile(const char* operation) const
 {
+    DerivedSourcePicture& kept = KeptDerivedSource();
+    if (kept.bitmap && kept.modified == m_modified && kept.path == m_path)
+        return kept.bitmap;
     PictureDecoder::Result decoded = PictureDecoder::DecodeFile(m_path, PictureDecoder::Detection::ContentThenName);
     switch (decoded.status) {
-    case PictureDecoder::Status::Decoded:
-        return decoded.bitmap.release();
+    case PictureDecoder::Status::Decoded: {
+        std::shared_ptr<FIBITMAP> bitmap(decoded.bitmap.release(), FreeImageBitmapDeleter());
+        const size_t bytes = size_t{FreeImage_GetPitch(bitmap.get())} * FreeImage_GetHeight(bitmap.get());
+        if (bytes <= DerivedSourcePicture::kMaxKeptBytes)
+            kept = {m_path, m_modified, bitmap};
+        return bitmap;
+    }
     case PictureDecoder::Status::UnknownFormat:
         std::fprintf(stderr, "Image::%s: Unsupported Image File Type (%s)\n", operation,
                      QFile::encodeName(m_path).constData());
@@ -229,35 +255,36 @@ bool Image::SetNormalMap(int intensity)
     ResetState();
     if (!RefreshFileIdentity(m_path))
         return false;
-    const FreeImageBitmap decoded(DecodeOwnFile("SetNormalMap"));
+    const std::shared_ptr<FIBITMAP> decoded = DecodeOwnFile("SetNormalMap");
     if (!decoded)
         return false;
     ReadBitmapInfo(decoded.get());
-    const FreeImageBitmap rgb(FreeImage_ConvertTo24Bits(decoded.get()));
-    if (!rgb) {
+    // A 24-bit picture is read as it is; only others are converted.
+    const FreeImageBitmap converted(FreeImage_GetBPP(decoded.get()) == 24 ? nullptr
+                                                                           : FreeImage_ConvertTo24Bits(decoded.get()));
+    FIBITMAP* rgb = converted ? converted.get() : decoded.get();
+    if (FreeImage_GetBPP(rgb) != 24) {
         std::fputs("Image::SetNormalMap: Image Loading Error!!\n", stderr);
         return false;
     }
-    const std::vector<uint8_t> packed = PackBitmapRows(rgb.get());
-    const int32_t width = ToInt32(FreeImage_GetWidth(rgb.get()));
-    const int32_t height = ToInt32(FreeImage_GetHeight(rgb.get()));
+    const std::vector<uint8_t> packed = PackBitmapRows(rgb);
+    const int32_t width = ToInt32(FreeImage_GetWidth(rgb));
+    const int32_t height = ToInt32(FreeImage_GetHeight(rgb));
     const size_t pixelCount = static_cast<size_t>(width) * static_cast<size_t>(height);
 
-    std::vector<uint8_t> normals;
+    // Every byte is written below: no need to clear them first.
+    const std::unique_ptr<uint8_t[]> withAlpha(new uint8_t[pixelCount * 4]);
     {
         NormalMapHelper helper(0, 3);
         const uint8_t* map = helper.Generate(packed.data(), intensity, width, height, 24, 3);
         if (map == nullptr)
             return false;
-        normals.assign(map, map + pixelCount * 3);
-        helper.Release();
+        for (size_t k = 0; k < pixelCount; ++k) {
+            std::memcpy(withAlpha.get() + k * 4, map + k * 3, 3);
+            withAlpha[k * 4 + 3] = 255;
+        }
     }
-    std::vector<uint8_t> withAlpha(pixelCount * 4);
-    for (size_t k = 0; k < pixelCount; ++k) {
-        std::memcpy(withAlpha.data() + k * 4, normals.data() + k * 3, 3);
-        withAlpha[k * 4 + 3] = 255;
-    }
-    if (!BuildTexture(withAlpha.data(), 4, GL_BGRA))
+    if (!BuildTexture(withAlpha.get(), 4, GL_BGRA))
         return false;
     m_normalMap = true;
     m_normalMapIntensity = intensity;
@@ -270,7 +297,7 @@ bool Image::SetTextureColor(int red, int green, int blue, int intensity, int gra
     ResetState();
     if (!RefreshFileIdentity(m_path))
         return false;
-    const FreeImageBitmap decoded(DecodeOwnFile("SetTextureColor"));
+    const std::shared_ptr<FIBITMAP> decoded = DecodeOwnFile("SetTextureColor");
     if (!decoded)
         return false;
 

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 struct FIBITMAP;
@@ -89,7 +90,9 @@ private:
     bool RefreshFileIdentity(const QString& path);
     // Decodes the image's own file for the derived pictures: content
     // detection, then the file name; the diagnostics name the operation.
-    FIBITMAP* DecodeOwnFile(const char* operation) const;
+    // The last file decoded is kept while it is small enough: nobody
+    // changes the pixels handed out.
+    std::shared_ptr<FIBITMAP> DecodeOwnFile(const char* operation) const;
     // Generates a texture name, binds it and builds every mipmap level.
     bool BuildTexture(const void* pixels, int components, unsigned format);
 

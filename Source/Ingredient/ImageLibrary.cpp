@@ -84,6 +84,17 @@ int ImageLibrary::FindOrLoad(const QString& path, bool forceNew)
     return static_cast<int>(size()) - 1;
 }
 
+int ImageLibrary::AddForDerivedPicture(const QString& path)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !IsExistingFile(info))
+        return -1;
+    auto image = std::make_unique<Image>();
+    image->SetFile(info.absoluteFilePath(), info.lastModified());
+    push_back(image.release());
+    return static_cast<int>(size()) - 1;
+}
+
 void ImageLibrary::ReloadChanged(std::vector<Image*>& changed)
 {
     for (Image* image : *this) {

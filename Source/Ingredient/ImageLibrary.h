@@ -33,6 +33,10 @@ public:
     // or, with forceNew, always a separate new image; -1 when the file does
     // not exist or does not load into a GL texture.
     int FindOrLoad(const QString& path, bool forceNew);
+    // A new image of the file with nothing loaded, for a derived picture
+    // (normal map, colour change) that makes its own texture; -1 when the
+    // file does not exist.
+    int AddForDerivedPicture(const QString& path);
     // Reloads every image whose file changed on disk (as a plain image of the
     // new content) and lists each of them once, loaded or not. Images whose
     // file is gone are left alone.

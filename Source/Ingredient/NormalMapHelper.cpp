@@ -1,6 +1,7 @@
 #include "Ingredient/NormalMapHelper.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -12,23 +13,26 @@ namespace {
 // The flat normal (0, 0, 1) as bytes 0, 1, 2.
 constexpr uint8_t kFlatNormal[3] = {255, 128, 127};
 
+// The conversion to int cuts toward zero as trunc does: the components are
+// finite and small.
 uint8_t ToByte(double value)
 {
-    return static_cast<uint8_t>(std::clamp(static_cast<int>(std::trunc(value)), 0, 255));
+    return static_cast<uint8_t>(std::clamp(static_cast<int>(value), 0, 255));
 }
 
 void WriteNormal(uint8_t* pixel, double gx, double gy, double gz)
 {
     pixel[2] = ToByte((gx + 1.0) * 127.5);
-    pixel[1] = static_cast<uint8_t>(std::clamp(255 - static_cast<int>(std::trunc((gy + 1.0) * 127.5)), 0, 255));
+    pixel[1] = static_cast<uint8_t>(std::clamp(255 - static_cast<int>((gy + 1.0) * 127.5), 0, 255));
     pixel[0] = ToByte((gz + 1.0) * 127.5);
 }
 
 // The neighbourhood of one interior pixel through a sample function.
-template <typename Sample>
+template <typename Value>
 struct Neighbours {
-    double left, right, top, bottom, topLeft, topRight, bottomLeft, bottomRight;
+    Value left, right, top, bottom, topLeft, topRight, bottomLeft, bottomRight;
 
+    template <typename Sample>
     Neighbours(const Sample& sample, int32_t row, int32_t column)
         : left(sample(row, column - 1)),
           right(sample(row, column + 1)),
@@ -41,9 +45,65 @@ struct Neighbours {
     {
     }
 
-    double SobelX() const { return (2 * right + topRight + bottomRight) - (2 * left + topLeft + bottomLeft); }
-    double SobelY() const { return (2 * top + topLeft + topRight) - (2 * bottom + bottomLeft + bottomRight); }
+    Value SobelX() const { return (2 * right + topRight + bottomRight) - (2 * left + topLeft + bottomLeft); }
+    Value SobelY() const { return (2 * top + topLeft + topRight) - (2 * bottom + bottomLeft + bottomRight); }
 };
+
+// The largest luminance difference a filter forms: a Sobel sum of bytes.
+constexpr int kMaxLumaSlope = 4 * 255;
+
+// The normal's component sin(atan(-slope / 255)) of every luminance slope a
+// filter can give, made once: the per-pixel trigonometry cost more than all
+// else together on large pictures.
+const std::array<double, 2 * kMaxLumaSlope + 1>& LumaSlopeComponents()
+{
+    static const auto table = [] {
+        std::array<double, 2 * kMaxLumaSlope + 1> components{};
+        for (int slope = -kMaxLumaSlope; slope <= kMaxLumaSlope; ++slope)
+            components[static_cast<size_t>(slope + kMaxLumaSlope)] = std::sin(std::atan(-slope / 255.0));
+        return components;
+    }();
+    return table;
+}
+
+double LumaSlopeComponent(int slope)
+{
+    return LumaSlopeComponents()[static_cast<size_t>(slope + kMaxLumaSlope)];
+}
+
+// Filter 3 over the interior of a luminance plane: the Sobel slopes through
+// the table of their normal components. The general loop's arithmetic, a
+// row at a time through plain row pointers, since the map's bytes may alias
+// anything the general loop reads through its samplers.
+void SobelOfLuminance(const uint8_t* luminance, uint8_t* map, int32_t width, int32_t height, int mapChannels,
+                      double sign, double absX)
+{
+    const double* components = LumaSlopeComponents().data() + kMaxLumaSlope;
+#pragma omp parallel for schedule(static)
+    for (int32_t row = 1; row < height - 1; ++row) {
+        const uint8_t* up = luminance + static_cast<size_t>(row - 1) * width;
+        const uint8_t* middle = up + width;
+        const uint8_t* down = middle + width;
+        uint8_t* out = map + static_cast<size_t>(row) * width * mapChannels;
+        for (int32_t column = 1; column < width - 1; ++column) {
+            const int topLeft = up[column - 1];
+            const int top = up[column];
+            const int topRight = up[column + 1];
+            const int left = middle[column - 1];
+            const int right = middle[column + 1];
+            const int bottomLeft = down[column - 1];
+            const int bottom = down[column];
+            const int bottomRight = down[column + 1];
+            const int sobelX = (2 * right + topRight + bottomRight) - (2 * left + topLeft + bottomLeft);
+            const int sobelY = (2 * top + topLeft + topRight) - (2 * bottom + bottomLeft + bottomRight);
+            const double gx = sign * components[sobelX];
+            const double gy = sign * components[sobelY];
+            // Steep slopes make gx^2 + gy^2 exceed 1; such a normal lies flat.
+            const double gz = std::sqrt(std::max(0.0, 1.0 - gx * gx - gy * gy)) / absX;
+            WriteNormal(out + static_cast<size_t>(column) * mapChannels, gx, gy, gz);
+        }
+    }
+}
 
 }  // namespace
 
@@ -122,6 +182,8 @@ uint8_t* NormalMapHelper::Generate(const uint8_t* source, int strength, int32_t 
     std::vector<uint8_t> luminance;
     if (m_filterKind == 1 || m_filterKind == 3) {
         luminance.resize(pixelCount);
+        // Rows are independent: large pictures are shared among the threads.
+#pragma omp parallel for schedule(static)
         for (int32_t row = 0; row < height; ++row) {
             const uint8_t* sourceRow = source + row * static_cast<int64_t>(width) * step;
             for (int32_t column = 0; column < width; ++column) {
@@ -132,9 +194,16 @@ uint8_t* NormalMapHelper::Generate(const uint8_t* source, int strength, int32_t 
         }
     }
     const auto luma = [&](int32_t row, int32_t column) {
-        return static_cast<double>(luminance[static_cast<size_t>(row) * width + column]);
+        return static_cast<int>(luminance[static_cast<size_t>(row) * width + column]);
     };
 
+    if (m_filterKind == 3) {
+        SobelOfLuminance(luminance.data(), map, width, height, mapChannels, sign, absX);
+        SmoothEdges(map, width, height);
+        return map;
+    }
+    LumaSlopeComponents();  // made before the threads share it
+#pragma omp parallel for schedule(static)
     for (int32_t row = 1; row < height - 1; ++row) {
         for (int32_t column = 1; column < width - 1; ++column) {
             double gx = 0.0;
@@ -142,7 +211,7 @@ uint8_t* NormalMapHelper::Generate(const uint8_t* source, int strength, int32_t 
             double gz = 0.0;
             switch (m_filterKind) {
             case 0: {
-                const Neighbours n(mean, row, column);
+                const Neighbours<double> n(mean, row, column);
                 const double dx = sign * (n.right - n.left);
                 const double dy = sign * (n.top - n.bottom);
                 gx = static_cast<float>(dx);
@@ -151,25 +220,17 @@ uint8_t* NormalMapHelper::Generate(const uint8_t* source, int strength, int32_t 
                 break;
             }
             case 1: {
-                const Neighbours n(luma, row, column);
-                gx = sign * std::sin(std::atan(-(n.right - n.left) / 255.0));
-                gy = sign * std::sin(std::atan(-(n.top - n.bottom) / 255.0));
+                const Neighbours<int> n(luma, row, column);
+                gx = sign * LumaSlopeComponent(n.right - n.left);
+                gy = sign * LumaSlopeComponent(n.top - n.bottom);
                 gz = std::sqrt(std::max(0.0, 1.0 - gx * gx - gy * gy)) / absX;
                 break;
             }
-            case 2: {
-                const Neighbours n(mean, row, column);
+            default: {  // 2; 3 went above
+                const Neighbours<double> n(mean, row, column);
                 gx = static_cast<float>(sign * n.SobelX());
                 gy = static_cast<float>(sign * n.SobelY());
                 gz = static_cast<float>(1.0 / absX);
-                break;
-            }
-            default: {
-                const Neighbours n(luma, row, column);
-                gx = sign * std::sin(std::atan(-n.SobelX() / 255.0));
-                gy = sign * std::sin(std::atan(-n.SobelY() / 255.0));
-                // Steep slopes make gx^2 + gy^2 exceed 1; such a normal lies flat.
-                gz = std::sqrt(std::max(0.0, 1.0 - gx * gx - gy * gy)) / absX;
                 break;
             }
             }

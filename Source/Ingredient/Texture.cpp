@@ -247,7 +247,9 @@ void Texture::SetNormalMap(int intensity)
         m_kind = kNormalMap;
         return;
     }
-    Image* image = ImageAt(Images().FindOrLoad(path, true));
+    // The derived picture makes its own texture: loading the plain one first
+    // would only be thrown away.
+    Image* image = ImageAt(Images().AddForDerivedPicture(path));
     if (!trAssert(image != nullptr, __FILE__, __LINE__))
         return;
     SetImage(image);
@@ -275,7 +277,9 @@ void Texture::SetTextureColor(int red, int green, int blue, int intensity, int g
         SetImage(shared);
         return;
     }
-    Image* image = ImageAt(Images().FindOrLoad(path, true));
+    // The derived picture makes its own texture: loading the plain one first
+    // would only be thrown away.
+    Image* image = ImageAt(Images().AddForDerivedPicture(path));
     if (!trAssert(image != nullptr, __FILE__, __LINE__))
         return;
     SetImage(image);

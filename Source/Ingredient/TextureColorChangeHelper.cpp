@@ -101,14 +101,20 @@ void TextureColorChangeHelper::DeSaturation(const uint8_t* source, uint8_t* dest
     }
     const bool hasAlpha = Channels() == 4;
     ForEachPixel([&](size_t at, size_t) {
-        double hue = 0.0;
-        double lightness = 0.0;
-        double saturation = 0.0;
-        ConvertRGBtoHSL(source[at + 2], source[at + 1], source[at], hue, lightness, saturation);
-        int red = 0;
-        int green = 0;
-        int blue = 0;
-        ConvertHSLtoRGB(hue, lightness, 0.0, red, green, blue);
+        const int brightest = std::max({source[at + 2], source[at + 1], source[at]});
+        const int darkest = std::min({source[at + 2], source[at + 1], source[at]});
+        int red = (brightest + darkest) / 2;
+        int green = red;
+        int blue = red;
+        // Without saturation every channel is the lightness, cut to a whole
+        // number; only a lightness of one half keeps a saturation of its own.
+        if (brightest + darkest == 1) {
+            double hue = 0.0;
+            double lightness = 0.0;
+            double saturation = 0.0;
+            ConvertRGBtoHSL(source[at + 2], source[at + 1], source[at], hue, lightness, saturation);
+            ConvertHSLtoRGB(hue, lightness, 0.0, red, green, blue);
+        }
         destination[at] = static_cast<uint8_t>(blue);
         destination[at + 1] = static_cast<uint8_t>(green);
         destination[at + 2] = static_cast<uint8_t>(red);
@@ -158,13 +164,18 @@ void TextureColorChangeHelper::AdjustLevels(uint8_t* grayPlane, int low, int hig
     const size_t count = static_cast<size_t>(PixelCount());
     const float slope = static_cast<float>(high - low) / 255.0f;
     const float exponent = 1.0f / gamma;
-    for (size_t k = 0; k < count; ++k) {
-        const float spread = slope * static_cast<float>(grayPlane[k] - low) + static_cast<float>(low);
+    // Each grey level maps to one level: the power is taken once a level,
+    // not once a pixel.
+    std::array<uint8_t, 256> levels{};
+    for (int grey = 0; grey < 256; ++grey) {
+        const float spread = slope * static_cast<float>(grey - low) + static_cast<float>(low);
         // Taken modulo 256, as a byte store would.
         const uint8_t level = static_cast<uint8_t>(static_cast<int>(spread));
         const float p = static_cast<float>(level) / 255.0f;
-        grayPlane[k] = static_cast<uint8_t>(static_cast<int>(255.0f * std::pow(p, exponent)));
+        levels[static_cast<size_t>(grey)] = static_cast<uint8_t>(static_cast<int>(255.0f * std::pow(p, exponent)));
     }
+    for (size_t k = 0; k < count; ++k)
+        grayPlane[k] = levels[grayPlane[k]];
 }
 
 void TextureColorChangeHelper::ConvertGrayToBGR(const uint8_t* grayPlane, uint8_t* image) const

@@ -68,10 +68,13 @@ private:
 
     // Visits every pixel row by row with its byte offset in the picture
     // (rows are m_pitch apart) and its index in a tight one-byte plane.
+    // Each visit touches its own pixel only, so rows are shared among the
+    // threads.
     template <typename Visit>
     void ForEachPixel(Visit visit) const
     {
         const size_t channels = static_cast<size_t>(Channels());
+#pragma omp parallel for schedule(static)
         for (int32_t i = 0; i < m_height; ++i) {
             for (int32_t j = 0; j < m_width; ++j)
                 visit(static_cast<size_t>(i) * m_pitch + static_cast<size_t>(j) * channels,

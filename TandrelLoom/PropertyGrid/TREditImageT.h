@@ -7,11 +7,16 @@
 #include "Ingredient/Material.h"
 #include "Ingredient/MatMesh.h"
 #include "Ingredient/Texture.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 #include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Fabric/FaceMaterial.h"
+#include "PatternEditor/Sewing/StitchProperty.h"
+#include "PatternEditor/UndoScene/UnReSetParameter.h"
 
 #include <QFileInfo>
 #include <QPixmap>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace Tandrel {
@@ -19,7 +24,9 @@ namespace Tandrel {
 // The picture in one texture slot of the materials the listed objects show
 // on one face: a preview, a file choice that loads the picture into the
 // slot and a delete button that empties it. Fabrics' faces change with one
-// record; meshes outside the fabrics take the picture directly, unrecorded.
+// record; materials of no fabric are the topstitches', and the pattern
+// editor's selected topstitches change with one record of their whole
+// values; meshes outside the fabrics take the picture directly, unrecorded.
 template <typename Model>
 class TREditImageT : public TREditImage, public TRBoundEditorT<Model, Texture*> {
 public:
@@ -61,6 +68,16 @@ public:
 
     void OnPushDeleteToolButton() override
     {
+        if (m_fabricMode && ListedFabrics().empty() && HasListedMaterials()) {
+            if (ChangeSelectedTopstitches([this](StitchProperty& stitch) {
+                    if (FaceMaterial* front = stitch.GetFaceMaterial(Fabric::kFront))
+                        front->RemoveTextures(m_textureKind);
+                })) {
+                ShowPreview(nullptr);
+                Library::Instance().RedrawViews();
+            }
+            return;
+        }
         const std::vector<Fabric*> fabrics = FabricsWithTexture();
         if (fabrics.empty())
             return;
@@ -125,6 +142,62 @@ private:
         return fabrics;
     }
 
+    bool HasListedMaterials() const
+    {
+        std::vector<Material*> materials;
+        TRSubPropertyItemT::CollectMaterials(materials, this->LiveObjects(), static_cast<int>(m_faceSide));
+        return !materials.empty();
+    }
+
+    // Every topstitch selected in the pattern editor takes the change on its
+    // live value; one record keeps the values from before, and the property
+    // page shows the selection again. False when none is selected.
+    bool ChangeSelectedTopstitches(const std::function<void(StitchProperty&)>& change)
+    {
+        PatternEditor* editor = Library::Instance().FindPatternEditor();
+        if (editor == nullptr)
+            return false;
+        std::vector<Element*> selection;
+        editor->CollectSelected(selection);
+        std::vector<StitchProperty*> stitches;
+        std::vector<StitchProperty> before;
+        for (Element* element : selection) {
+            if (auto* stitch = dynamic_cast<StitchProperty*>(element)) {
+                stitches.push_back(stitch);
+                before.push_back(stitch->GetProperty());
+            }
+        }
+        if (stitches.empty())
+            return false;
+        for (StitchProperty* stitch : stitches)
+            change(*stitch);
+        editor->PushUndo(new UnReSetParameter<StitchProperty, StitchProperty>(
+            editor, stitches, std::move(before), &StitchProperty::GetProperty, &StitchProperty::SetProperty, 0));
+        Library::Instance().UpdatePropertyPanel(selection);
+        return true;
+    }
+
+    // The topstitches' fronts show the picture; a base picture is also the
+    // stitch's own image, from which its strip is made again.
+    bool SetOnTopstitches(const QString& path)
+    {
+        Texture* texture = Library::Instance().LoadTexture(path, QString());
+        if (texture == nullptr)
+            return false;
+        texture->SetKind(m_textureKind);
+        const bool changed = ChangeSelectedTopstitches([this, texture, &path](StitchProperty& stitch) {
+            stitch.SetFrontTexture(texture);
+            if (m_textureKind == Texture::kBaseColor) {
+                stitch.SetImagePath(path);
+                stitch.ApplyTypeImage();
+            }
+            stitch.Rebuild();
+        });
+        if (changed)
+            ShowPreview(texture);
+        return changed;
+    }
+
     std::vector<Fabric*> FabricsWithTexture() const
     {
         std::vector<Fabric*> fabrics;
@@ -140,7 +213,7 @@ private:
     {
         const std::vector<Fabric*> fabrics = ListedFabrics();
         if (fabrics.empty())
-            return SetOnMeshes(path);
+            return HasListedMaterials() ? SetOnTopstitches(path) : SetOnMeshes(path);
         if (!Library::Instance().SetFabricsTexture(path, fabrics, m_textureKind, m_faceSide))
             return false;
         const Material* material = fabrics.front()->GetFaceMaterial(m_faceSide);

@@ -12,6 +12,7 @@
 #include "PropertyPage/FabricPropertyWidget.h"
 #include "PropertyPage/PageMaterial.h"
 #include "PropertyPage/PagePhysical.h"
+#include "PropertyPage/PageTextureTransform.h"
 #include "TRWidget/TRCheckbox.h"
 #include "TRWidget/TRComboBox.h"
 #include "TRWidget/TRDoubleSpinbox.h"
@@ -25,6 +26,8 @@
 #include "TandrelLoomFiles.h"
 
 #include "Cloth/ClothController.h"
+#include "Cloth/Solver/DeforTandrel.h"
+#include "Common/Units.h"
 #include "Common/PathUtility.h"
 #include "Common/ProductInfo.h"
 #include "GuiBase/View2DBase.h"
@@ -61,6 +64,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -210,6 +215,26 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([list] { return !list->isVisible(); }));
     }
     QString Path(const char* name) const { return m_files.filePath(QString::fromLatin1(name)); }
+
+    // Two panels of the fabric side by side, synchronised and built into the
+    // solver cloth; null when no cloth was built.
+    static Tandrel::ClothController* BuildTwoPanelCloth(Fabric* fabric)
+    {
+        Tandrel::PatternEditor* editor = Editor();
+        editor->CreateDrawnPattern({{0, 0}, {200, 0}, {200, 200}, {0, 200}}, {0, 0, 0, 0});
+        editor->CreateDrawnPattern({{300, 0}, {500, 0}, {500, 200}, {300, 200}}, {0, 0, 0, 0});
+        for (Tandrel::Pattern* pattern : editor->GetPatterns())
+            pattern->SetFabric(fabric);
+        Library& library = Library::Instance();
+        if (!library.Synchronize(true, false))
+            return nullptr;
+        editor->SetSyncOn(true);
+        Tandrel::ClothController* cloth = library.GetClothController();
+        if (cloth == nullptr)
+            return nullptr;
+        cloth->BuildCloth();
+        return cloth->IsClothBuilt() ? cloth : nullptr;
+    }
 
     static inline ScriptedFileDialogs* s_dialogs = nullptr;
     static inline std::vector<PatternPhysicalProperty> s_savedPresets;
@@ -367,18 +392,8 @@ TEST_F(FabricPage, DifferentValuesShowTheFirstInTheMixedColour)
 TEST_F(FabricPage, ADragReachesTheBuiltClothAtEveryStepAndLeavesOneRecord)
 {
     Fabric* fabric = Make("Cotton");
-    Tandrel::PatternEditor* editor = Editor();
-    editor->CreateDrawnPattern({{0, 0}, {200, 0}, {200, 200}, {0, 200}}, {0, 0, 0, 0});
-    editor->CreateDrawnPattern({{300, 0}, {500, 0}, {500, 200}, {300, 200}}, {0, 0, 0, 0});
-    for (Tandrel::Pattern* pattern : editor->GetPatterns())
-        pattern->SetFabric(fabric);
-    Library& library = Library::Instance();
-    ASSERT_TRUE(library.Synchronize(true, false));
-    editor->SetSyncOn(true);
-    Tandrel::ClothController* cloth = library.GetClothController();
+    Tandrel::ClothController* cloth = BuildTwoPanelCloth(fabric);
     ASSERT_NE(cloth, nullptr);
-    cloth->BuildCloth();
-    ASSERT_TRUE(cloth->IsClothBuilt());
     ASSERT_FALSE(cloth->GetMasses().empty());
     const float restMass = cloth->GetMasses()[0];
 
@@ -403,6 +418,48 @@ TEST_F(FabricPage, ADragReachesTheBuiltClothAtEveryStepAndLeavesOneRecord)
     EXPECT_FLOAT_EQ(cloth->GetMasses()[0], restMass);
     Editor()->Redo();
     EXPECT_FLOAT_EQ(fabric->GetDensity(), 0.00063f);
+}
+
+// The stretch the solver reads for every triangle of the built cloth: the
+// one value they all share, or NaN when they differ or there are none.
+float SolverStretchWeft(Tandrel::ClothController& cloth)
+{
+    auto* solver = dynamic_cast<Tandrel::DeforTandrel*>(cloth.GetSolverMesh());
+    if (solver == nullptr || solver->GetSolverTriangles().empty())
+        return std::numeric_limits<float>::quiet_NaN();
+    const float first = solver->GetSolverTriangles().front().m_StretchWeft;
+    for (const auto& triangle : solver->GetSolverTriangles()) {
+        if (triangle.m_StretchWeft != first)
+            return std::numeric_limits<float>::quiet_NaN();
+    }
+    return first;
+}
+
+TEST_F(FabricPage, AStretchWeftDragChangesWhatTheSolverReads)
+{
+    Fabric* fabric = Make("Cotton");
+    Tandrel::ClothController* cloth = BuildTwoPanelCloth(fabric);
+    ASSERT_NE(cloth, nullptr);
+    ASSERT_FLOAT_EQ(SolverStretchWeft(*cloth), 100000.0f);
+
+    FabricPropertyWidget* page = Show({fabric});
+    ASSERT_NE(page, nullptr);
+    TRDoubleSpinSlider* stretch = Slider(page, "Stretch-Weft");
+    ASSERT_NE(stretch, nullptr);
+    const int records = Records();
+    stretch->hSlider->setSliderDown(true);
+    stretch->hSlider->setValue(40);
+    EXPECT_FLOAT_EQ(SolverStretchWeft(*cloth), 230000.0f) << "every step reaches the solver's triangles";
+    stretch->hSlider->setValue(60);
+    EXPECT_FLOAT_EQ(SolverStretchWeft(*cloth), 700000.0f);
+    stretch->hSlider->setSliderDown(false);
+    ASSERT_EQ(Records(), records + 1);
+    EXPECT_FLOAT_EQ(fabric->GetStretchWeft(), 700000.0f);
+
+    Editor()->Undo();
+    EXPECT_FLOAT_EQ(SolverStretchWeft(*cloth), 100000.0f);
+    Editor()->Redo();
+    EXPECT_FLOAT_EQ(SolverStretchWeft(*cloth), 700000.0f);
 }
 
 TEST_F(FabricPage, APresetChangesAllRowsAndOneUndoBringsBackCustomValues)
@@ -837,6 +894,99 @@ TEST_F(FabricMaterialTabs, TheTransformRowsKeepTheirRules)
     EXPECT_NEAR(fabric->GetTextureWidth(Fabric::kFront), 100.0f, 0.01f);
     ASSERT_FALSE(messages.Messages().empty());
     EXPECT_EQ(messages.Messages()[0].text, QStringLiteral("'Zero' cannot be entered."));
+}
+
+// The bump rows need the shader renderer: a material page built while the
+// graphic options turn it off has only "Desaturation" under "Texture", and
+// still refreshes a textured fabric.
+TEST_F(FabricMaterialTabs, TheBumpRowsFollowTheShaderOption)
+{
+    Fabric* fabric = Make("Cotton");
+    FabricPropertyWidget* shown = Show({fabric});
+    ASSERT_NE(shown, nullptr);
+    ChooseImage(On<Tandrel::TREditImage>(shown->GetMaterialPage(Fabric::kFront), "Texture"), Picture("red.png", Qt::red));
+    ASSERT_NE(fabric->GetFaceTexture(Fabric::kFront), nullptr);
+
+    const struct {
+        const char* useShader;  // null: not set
+        bool bumpRows;
+    } cases[] = {{"false", false}, {"true", true}, {nullptr, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.useShader != nullptr ? c.useShader : "not set");
+        {
+            QSettings settings(Tandrel::ProductInfo::Instance().GetProductName(), QStringLiteral("Graphic Option"));
+            if (c.useShader != nullptr)
+                settings.setValue(QStringLiteral("useShader"), QString::fromLatin1(c.useShader));
+            else
+                settings.remove(QStringLiteral("useShader"));
+        }
+        QWidget holder;
+        auto* page = new PageMaterial(&holder, true);
+        holder.show();
+        page->UpdateFromSelection({fabric});
+        EXPECT_NE(On<QWidget>(page, "Desaturation"), nullptr);
+        for (const char* name : {"Bump Effect", "Auto Generation", "Bump Intensity", "Bump Map", "Image"})
+            EXPECT_EQ(On<QWidget>(page, name) != nullptr, c.bumpRows) << name;
+        const auto* preview = On<Tandrel::TREditImage>(page, "Texture");
+        ASSERT_NE(preview, nullptr);
+        EXPECT_FALSE(preview->lbModif->pixmap().isNull()) << "the refresh shows the texture";
+    }
+    QSettings(Tandrel::ProductInfo::Instance().GetProductName(), QStringLiteral("Graphic Option"))
+        .remove(QStringLiteral("useShader"));
+}
+
+// The transform rows in the display unit: the suffix is the unit's text of
+// when the rows were built, the values are converted at every refresh and
+// typed values are stored in millimetres.
+TEST_F(FabricMaterialTabs, TheTransformRowsShowAndTakeTheDisplayUnit)
+{
+    Fabric* fabric = Make("Cotton");
+    FabricPropertyWidget* shown = Show({fabric});
+    ASSERT_NE(shown, nullptr);
+    ChooseImage(On<Tandrel::TREditImage>(shown->GetMaterialPage(Fabric::kFront), "Texture"), Picture("red.png", Qt::red));
+    Library& library = Library::Instance();
+    struct UnitKept {
+        int32_t unit = Library::Instance().GetDisplayUnit();
+        ~UnitKept() { Library::Instance().SetDisplayUnit(unit); }
+    } kept;
+
+    const struct {
+        int32_t unit;
+        const char* caption;
+        float storedMm;
+        double shown;
+        const char* typed;
+        float typedMm;
+    } cases[] = {
+        {Tandrel::kUnitCentimetre, "Width (cm)", 25.4f, 2.54, "5", 50.0f},
+        {Tandrel::kUnitMetre, "Width ()", 254.0f, 0.25, "0.5", 500.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        library.SetDisplayUnit(c.unit);
+        fabric->SetAspectRatioLocked(Fabric::kFront, false);
+        fabric->SetTextureSize(Fabric::kFront, Tandrel::vec2(c.storedMm, c.storedMm));
+        QWidget holder;
+        holder.setLayout(new QVBoxLayout);
+        auto* page = new PageTextureTransform(&holder, Fabric::kFront);
+        holder.layout()->addWidget(page);
+        holder.show();
+        QApplication::setActiveWindow(&holder);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&holder));
+        page->UpdateFromSelection({fabric});
+        auto* width = page->findChild<Tandrel::TRDoubleSpinbox*>(QStringLiteral("Width"));
+        ASSERT_NE(width, nullptr);
+        EXPECT_EQ(width->label->text(), QString::fromLatin1(c.caption));
+        EXPECT_NEAR(width->doubleSpinBox->value(), c.shown, 1e-6);
+
+        const int records = Records();
+        Tandrel::Test::TypeAndReturn(width->doubleSpinBox, QString::fromLatin1(c.typed));
+        EXPECT_NEAR(fabric->GetTextureWidth(Fabric::kFront), c.typedMm, 0.01f);
+        EXPECT_NEAR(fabric->GetTextureHeight(Fabric::kFront), c.storedMm, 0.01f) << "the ratio is not locked";
+        EXPECT_EQ(Records(), records + 1);
+        Editor()->Undo();
+        EXPECT_NEAR(fabric->GetTextureWidth(Fabric::kFront), c.storedMm, 0.01f);
+    }
 }
 
 // Page 3 as it is drawn: the texture preview shows the picture and a mixed

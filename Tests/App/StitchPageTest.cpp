@@ -13,6 +13,7 @@
 #include "InitializeApplication.h"
 #include "PropertyPage/PageMaterial.h"
 #include "PropertyPage/StitchPropertyWidget.h"
+#include "TRWidget/TREditImage.h"
 #include "PropertyGrid/TRCheckboxT.h"
 #include "PropertyGrid/TRComboBoxT.h"
 #include "PropertyGrid/TRDoubleSpinboxT.h"
@@ -28,6 +29,8 @@
 #include "PatternEditor/Editor/StitchOptionTables.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Model/Shape2D.h"
+#include "Ingredient/Texture.h"
+#include "PatternEditor/Fabric/FaceMaterial.h"
 #include "PatternEditor/Sewing/OuterLineStitchShape2D.h"
 #include "PatternEditor/Sewing/SeamLineStitchShape2DPair.h"
 #include "PatternEditor/Sewing/StitchProperty.h"
@@ -40,6 +43,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -941,6 +945,55 @@ TEST(StitchPageSwitchedOff, TopstitchesChooseAnEmptyPage)
     EXPECT_TRUE(stack->currentWidget()->findChildren<QComboBox*>().isEmpty());
     built.window->UpdateStitchPropertyWidget({&stitch});
     built.window->ChangePropertyWidget({}, false);
+}
+
+// The materials of topstitches belong to no fabric: a picture chosen in a
+// material page's "Texture" row goes to the stitches selected in the
+// pattern editor as their image, with one record of their whole values, and
+// delete takes the picture off them again with one record.
+TEST_F(StitchPage, ATexturePictureGoesToTheSelectedTopstitchesWithOneRecord)
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    const QString picture = FilePath("thread.png");
+    ASSERT_TRUE(image.save(picture, "PNG"));
+    Library::Instance().UnselectAll();
+    m_frontStitch->Select();
+    m_backStitch->Select();
+    const QString imageBefore = m_frontStitch->GetImagePath();
+
+    QWidget holder;
+    auto* page = new PageMaterial(&holder, true);
+    holder.show();
+    page->UpdateFromSelection({m_frontStitch, m_backStitch});
+    auto* texture = page->findChild<Tandrel::TREditImage*>(QStringLiteral("Texture"));
+    ASSERT_NE(texture, nullptr);
+    texture->SetFileDialogs(s_dialogs);
+
+    s_dialogs->answers.push_back({picture, {}});
+    QTest::mouseClick(texture->btModif, Qt::LeftButton);
+    ASSERT_EQ(Records(), m_records + 1);
+    EXPECT_NE(LastRecord<WholeRecord>(), nullptr);
+    for (const StitchProperty* stitch : {static_cast<StitchProperty*>(m_frontStitch), static_cast<StitchProperty*>(m_backStitch)}) {
+        EXPECT_EQ(QFileInfo(stitch->GetImagePath()).fileName(), QStringLiteral("thread.png"));
+        ASSERT_NE(stitch->GetFaceMaterial(StitchProperty::kFront), nullptr);
+        EXPECT_NE(stitch->GetFaceMaterial(StitchProperty::kFront)->GetTexture(Tandrel::Texture::kBaseColor), nullptr);
+    }
+    Editor()->Undo();
+    EXPECT_EQ(m_frontStitch->GetImagePath(), imageBefore);
+    Editor()->Redo();
+    EXPECT_EQ(QFileInfo(m_backStitch->GetImagePath()).fileName(), QStringLiteral("thread.png"));
+
+    QTest::mouseClick(texture->btDelete, Qt::LeftButton);
+    ASSERT_EQ(Records(), m_records + 2);
+    EXPECT_EQ(m_frontStitch->GetFaceMaterial(StitchProperty::kFront)->GetTexture(Tandrel::Texture::kBaseColor), nullptr);
+    Editor()->Undo();
+    EXPECT_NE(m_frontStitch->GetFaceMaterial(StitchProperty::kFront)->GetTexture(Tandrel::Texture::kBaseColor), nullptr);
+
+    // A file that is not there changes nothing.
+    s_dialogs->answers.push_back({FilePath("missing.png"), {}});
+    QTest::mouseClick(texture->btModif, Qt::LeftButton);
+    EXPECT_EQ(Records(), m_records + 1);
 }
 
 }  // namespace
