@@ -131,7 +131,10 @@ struct FabricPageWindow : BenchMainWindow {
             return 0;
         if (!editor->GetPatterns().empty()) {
             editor->SetSyncOn(false);
+            // A new garment starts a new fabric list: the page's fabric is
+            // made again for it.
             editor->ClearAll();
+            fabric = fabrics->Make("Bench");
             window->RebuildFabricList();
         }
         const float distance = Pattern::GetDefaultMeshResolution();
