@@ -5,14 +5,12 @@
 // layouts, paints). Run under an X server (xvfb-run).
 #include <GL/glew.h>
 
-#include "BenchMainWindow.h"
+#include "BenchPieceWindow.h"
 #include "BenchWindowMain.h"
 #include "Dialog/FabricItemWidget.h"
 #include "Dialog/FabricListWidget.h"
 
-#include "GuiBase/View2DBase.h"
 #include "Ingredient/Library/Library.h"
-#include "PatternEditor/Editor/PatternEditor.h"
 #include "PatternEditor/Fabric/Fabric.h"
 #include "PatternEditor/Fabric/FabricLibrary.h"
 #include "PatternEditor/Model/Pattern.h"
@@ -22,9 +20,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <memory>
-#include <numbers>
 #include <vector>
 
 using namespace Tandrel;
@@ -33,34 +29,15 @@ namespace {
 
 constexpr int kPatterns = 50;
 constexpr int kPatternPoints = 200;
-constexpr float kPieceRadius = 100.0f;
-constexpr float kPieceSpacing = 250.0f;
 
-// One shown main window; its fabrics and pieces are those of the last run,
-// added to a new garment as the list's ADD adds fabrics.
-struct FabricListWindow : BenchMainWindow {
-    ~FabricListWindow()
-    {
-        window->ChangePropertyWidget({}, false);
-        if (PatternEditor* editor = Editor())
-            editor->ClearAll();
-    }
-
-    PatternEditor* Editor() const
-    {
-        View2DBase* view = window->GetView2D();
-        return view != nullptr ? view->m_Editor : nullptr;
-    }
-
-    // count listed fabrics as rows (the new garment's own first), and the
-    // pieces spread over them.
+// Fabrics added to a new garment as the list's ADD adds them, and the
+// pieces spread over them.
+struct FabricListWindow : BenchPieceWindow {
+    // count listed fabrics as rows, the new garment's own first.
     bool Make(int count, bool withPieces)
     {
-        PatternEditor* editor = Editor();
-        if (editor == nullptr)
+        if (!StartGarment())
             return false;
-        window->ChangePropertyWidget({}, false);
-        editor->ClearAll();
         Library& library = Library::Instance();
         std::vector<Fabric*> added;
         for (int i = 1; i < count; ++i)
@@ -70,18 +47,8 @@ struct FabricListWindow : BenchMainWindow {
         made.clear();
         for (Fabric* fabric : library.GetFabricList())
             made.push_back(fabric);
-        for (int i = 0; withPieces && i < kPatterns; ++i) {
-            std::vector<vec2> outline;
-            const vec2 centre(float(i % 10) * kPieceSpacing, float(i / 10) * kPieceSpacing);
-            for (int p = 0; p < kPatternPoints; ++p) {
-                const float angle = 2.0f * std::numbers::pi_v<float> * float(p) / float(kPatternPoints);
-                outline.push_back(centre + vec2(std::cos(angle), std::sin(angle)) * kPieceRadius);
-            }
-            auto* piece = new Pattern(outline);
-            editor->GetPatterns().AddPattern(piece, editor);
-            editor->m_RetiredPatterns.push_back(piece);
-            piece->SetFabric(made[size_t(i) % made.size()]);
-        }
+        for (int i = 0; withPieces && i < kPatterns; ++i)
+            AddRoundPiece(i, kPatternPoints)->SetFabric(made[size_t(i) % made.size()]);
         window->RebuildFabricList();
         QApplication::processEvents();
         return window->GetFabricList() != nullptr && window->GetFabricList()->GetRowCount() == count;

@@ -4,14 +4,12 @@
 // lines). Run under an X server (xvfb-run).
 #include <GL/glew.h>
 
-#include "BenchMainWindow.h"
+#include "BenchPieceWindow.h"
 #include "BenchWindowMain.h"
 #include "PropertyPage/PatternPropertyWidget.h"
 #include "PropertyPage/ShapePropertyWidget.h"
 
-#include "GuiBase/View2DBase.h"
 #include "Ingredient/Library/Library.h"
-#include "PatternEditor/Editor/PatternEditor.h"
 #include "PatternEditor/Model/Line.h"
 #include "PatternEditor/Model/Pattern.h"
 
@@ -21,9 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
-#include <numbers>
 #include <vector>
 
 using namespace Tandrel;
@@ -31,51 +27,22 @@ using namespace Tandrel;
 namespace {
 
 constexpr int kShapePageIndex = 2;
-constexpr float kPieceRadius = 100.0f;
-constexpr float kPieceSpacing = 250.0f;
 
-// One shown main window whose 2D window holds the pieces of the last run,
-// on the document's default fabric.
-struct PatternPageWindow : BenchMainWindow {
-    ~PatternPageWindow()
-    {
-        window->ChangePropertyWidget({}, false);
-        if (PatternEditor* editor = Editor())
-            editor->ClearAll();
-    }
-
-    PatternEditor* Editor() const
-    {
-        View2DBase* view = window->GetView2D();
-        return view != nullptr ? view->m_Editor : nullptr;
-    }
-
+struct PatternPageWindow : BenchPieceWindow {
     // count pieces, round outlines of as many points as share the lines
     // between them, and that many of their lines selected; every other
     // piece differs in its values, so the rows show the mixed state.
     bool Make(int count, int selectedLines)
     {
-        PatternEditor* editor = Editor();
-        if (editor == nullptr)
+        if (!StartGarment())
             return false;
-        // A new garment, as the program starts one.
-        window->ChangePropertyWidget({}, false);
-        editor->ClearAll();
         window->RebuildFabricList();
         Library::Instance().UnselectAll();
         selection.clear();
         const int points = std::max(4, (selectedLines + count - 1) / count);
         int left = selectedLines;
         for (int i = 0; i < count; ++i) {
-            std::vector<vec2> outline;
-            const vec2 centre(float(i % 10) * kPieceSpacing, float(i / 10) * kPieceSpacing);
-            for (int p = 0; p < points; ++p) {
-                const float angle = 2.0f * std::numbers::pi_v<float> * float(p) / float(points);
-                outline.push_back(centre + vec2(std::cos(angle), std::sin(angle)) * kPieceRadius);
-            }
-            auto* piece = new Pattern(outline);
-            editor->GetPatterns().AddPattern(piece, editor);
-            editor->m_RetiredPatterns.push_back(piece);
+            Pattern* piece = AddRoundPiece(i, points);
             piece->SetLayer(i % 2);
             piece->SetMeshResolution(i % 2 == 0 ? 10.0f : 20.0f);
             for (Line* line : piece->GetLines()) {
