@@ -55,6 +55,12 @@ QString FirstDroppedPath(const QMimeData* data)
     return url.isLocalFile() ? url.toLocalFile() : QString();
 }
 
+FabricItemWidget::DragStarter& FabricDragStarterSlot()
+{
+    static FabricItemWidget::DragStarter starter;
+    return starter;
+}
+
 std::vector<Fabric*> SelectedListedFabrics()
 {
     std::vector<Fabric*> fabrics;
@@ -63,6 +69,11 @@ std::vector<Fabric*> SelectedListedFabrics()
 }
 
 }  // namespace
+
+void FabricItemWidget::SetDragStarter(DragStarter starter)
+{
+    FabricDragStarterSlot() = std::move(starter);
+}
 
 FabricItemWidget::FabricItemWidget(FabricListWidget* list, TandrelLoom* mainWindow, uint32_t fabricId)
     : QWidget(list), m_list(list), m_mainWindow(mainWindow), m_fabricId(fabricId)
@@ -157,9 +168,22 @@ Fabric* FabricItemWidget::GetFabric() const
     return dynamic_cast<Fabric*>(Tandrel::ElementRegistry::Lookup(m_fabricId));
 }
 
+void FabricItemWidget::Rebind(uint32_t fabricId)
+{
+    m_fabricId = fabricId;
+    m_pressed = false;
+    m_pressSelection.clear();
+    ShowThumbnail();
+    ShowName();
+}
+
 void FabricItemWidget::SetStyle(const QString& background, const QString& colour, const QString& font)
 {
-    m_frame->setStyleSheet(kRowStyle.arg(background, colour, font));
+    // A new sheet polishes the whole row again: the list restyles every row
+    // on each click, and most rows keep their look.
+    const QString sheet = kRowStyle.arg(background, colour, font);
+    if (m_frame->styleSheet() != sheet)
+        m_frame->setStyleSheet(sheet);
 }
 
 void FabricItemWidget::ShowName()
@@ -227,9 +251,17 @@ void FabricItemWidget::mouseMoveEvent(QMouseEvent* event)
     if (m_pressed) {
         if (Fabric* fabric = GetFabric()) {
             m_pressed = false;
+            QMimeData* data = ViewDropData::MakeFabricIndexData(Library::Instance().GetFabricIndex(fabric));
+            if (const DragStarter& starter = FabricDragStarterSlot()) {
+                starter(this, data);
+                return;
+            }
+            // A drop may rebuild the list and take this row while the drag
+            // runs: nothing of the row is touched after it.
             auto* drag = new QDrag(this);
-            drag->setMimeData(ViewDropData::MakeFabricIndexData(Library::Instance().GetFabricIndex(fabric)));
+            drag->setMimeData(data);
             drag->exec(Qt::MoveAction);
+            return;
         }
     }
     m_pressed = false;

@@ -2,11 +2,13 @@
 
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class FabricListWidget;
 class QFrame;
 class QLabel;
+class QMimeData;
 class QPushButton;
 class QSpacerItem;
 class QHBoxLayout;
@@ -24,11 +26,19 @@ class FabricItemWidget : public QWidget {
     Q_OBJECT
 
 public:
+    // Hands a started drag's data to the window system; tests take the data
+    // instead. An empty starter restores the window system's drag.
+    using DragStarter = std::function<void(QWidget* source, QMimeData* data)>;
+    static void SetDragStarter(DragStarter starter);
+
     FabricItemWidget(FabricListWidget* list, TandrelLoom* mainWindow, uint32_t fabricId);
     ~FabricItemWidget() override;
 
     Tandrel::Fabric* GetFabric() const;
     int GetRow() const { return m_row; }
+    // The row stands for another fabric from now on, as a new row would:
+    // its swatch and name, and no press pending.
+    void Rebind(uint32_t fabricId);
     void SetStyle(const QString& background, const QString& colour, const QString& font);
     void ShowName();
     void ShowThumbnail();

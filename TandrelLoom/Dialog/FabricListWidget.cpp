@@ -172,24 +172,32 @@ void FabricListWidget::Rebuild()
     Library& library = Library::Instance();
     std::vector<Element*> kept;
     library.CollectListedFabrics(kept);
-    for (FabricItemWidget* item : m_items) {
+    std::vector<uint32_t> listed;
+    for (const Fabric* fabric : library.GetFabricList()) {
+        if (fabric != nullptr && fabric->IsActive())
+            listed.push_back(fabric->GetId());
+    }
+    // Building a row costs far more than showing another fabric in one: the
+    // rows there are stay and take the fabrics in order, and only the
+    // missing rows are made or the surplus ones removed.
+    while (m_items.size() > listed.size()) {
+        FabricItemWidget* item = m_items.back();
+        m_items.pop_back();
         m_rowLayout->removeWidget(item);
         item->hide();
         item->deleteLater();
     }
-    m_items.clear();
-    for (Fabric* fabric : library.GetFabricList()) {
-        if (fabric == nullptr || !fabric->IsActive())
-            continue;
-        auto* row = new FabricItemWidget(this, m_mainWindow, fabric->GetId());
-        row->setParent(m_scrollContents);
-        m_rowLayout->addWidget(row);
-        m_items.push_back(row);
+    for (size_t row = 0; row < m_items.size(); ++row)
+        m_items[row]->Rebind(listed[row]);
+    for (size_t row = m_items.size(); row < listed.size(); ++row) {
+        auto* item = new FabricItemWidget(this, m_mainWindow, listed[row]);
+        item->setParent(m_scrollContents);
+        m_rowLayout->addWidget(item);
+        m_items.push_back(item);
     }
     for (Element* fabric : kept)
         fabric->Select();
     UpdateStates();
-    UpdateThumbnails();
     if (!kept.empty() && m_mainWindow != nullptr) {
         m_mainWindow->ChangePropertyWidget(kept, false);
         library.RedrawViews();

@@ -2,8 +2,10 @@
 // and without Control and Shift, the buttons, the delete rules, files
 // dropped as a file manager drops them, and the rows' looks.
 
+#include "AnswerShown.h"
 #include "HostEvents.h"
 #include "ShownMainWindowSuite.h"
+#include "View2DWidget.h"
 
 #include "Dialog/FabricItemWidget.h"
 #include "Dialog/FabricListWidget.h"
@@ -13,22 +15,29 @@
 #include "Common/TRProgressManager.h"
 #include "GuiBase/View2DBase.h"
 #include "Ingredient/Library/Library.h"
+#include "Ingredient/MatMesh.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 #include "PatternEditor/Fabric/Fabric.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Undo/UnReSelection.h"
 #include "PatternEditor/Undo/UndoRecordBuilders.h"
 #include "PatternEditor/UndoScene/UnReChangeFabric.h"
+#include "PatternEditor/UndoScene/UnReFabricValues.h"
+#include "QtView2D.h"
 #include "Support/FabricTestScope.h"
+#include "Support/RecordingMessageSink.h"
 #include "Support/RecordingProgressDisplay.h"
 #include "TRWidget/TRSpinbox.h"
 #include "Ingredient/Texture.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
+#include <QtEndian>
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QTemporaryDir>
@@ -38,7 +47,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <minizip/zip.h>
 #include <vector>
+#include <zlib.h>
 
 namespace {
 
@@ -46,6 +57,54 @@ using Tandrel::Fabric;
 using Tandrel::Library;
 using Tandrel::Pattern;
 using Tandrel::vec2;
+
+// An archive with the given raw entry names, as a hostile tool could make
+// it; each entry's directory record declares the inflated size given (its
+// own size when zero).
+struct ZipEntry {
+    QByteArray name;
+    QByteArray data;
+    uLong declaredSize = 0;
+};
+bool WriteZip(const QString& path, const std::vector<ZipEntry>& entries)
+{
+    zipFile archive = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    if (archive == nullptr)
+        return false;
+    bool ok = true;
+    for (const ZipEntry& entry : entries) {
+        zip_fileinfo info{};
+        const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(entry.data.constData()), uInt(entry.data.size()));
+        const uLong size = entry.declaredSize != 0 ? entry.declaredSize : uLong(entry.data.size());
+        ok = ok && zipOpenNewFileInZip2(archive, entry.name.constData(), &info, nullptr, 0, nullptr, 0, nullptr, 0, 0,
+                                        1) == ZIP_OK;
+        ok = ok && zipWriteInFileInZip(archive, entry.data.constData(), unsigned(entry.data.size())) == ZIP_OK;
+        ok = ok && zipCloseFileInZipRaw(archive, size, crc) == ZIP_OK;
+    }
+    return zipClose(archive, nullptr) == ZIP_OK && ok;
+}
+
+// The start of a PNG file whose header promises width x height pixels; no
+// pixels follow.
+QByteArray PngHeaderOnly(quint32 width, quint32 height)
+{
+    const auto chunk = [](const char* type, const QByteArray& data) {
+        QByteArray body = QByteArray(type) + data;
+        QByteArray bytes(4, '\0');
+        qToBigEndian<quint32>(quint32(data.size()), bytes.data());
+        bytes += body;
+        QByteArray crc(4, '\0');
+        qToBigEndian<quint32>(quint32(crc32(0L, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()))),
+                              crc.data());
+        return bytes + crc;
+    };
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(width, header.data());
+    qToBigEndian<quint32>(height, header.data() + 4);
+    header[8] = 8;  // bits per sample
+    header[9] = 2;  // red, green, blue
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IEND", QByteArray());
+}
 
 class FabricList : public ShownMainWindowSuite<FabricList> {
 protected:
@@ -135,6 +194,17 @@ protected:
     bool DropOn(QWidget* target, const QMimeData* data) const
     {
         return Tandrel::Test::Drop(target, QPoint(5, 5), data);
+    }
+    QString WriteBytes(const QString& name, const QByteArray& bytes) const
+    {
+        const QString path = m_files.filePath(name);
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() ? path : QString();
+    }
+    QByteArray ReadBytes(const QString& path) const
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     QTemporaryDir m_files;
@@ -474,6 +544,150 @@ TEST_F(FabricList, RowsAndThePatternPageAreDrawnInTheirColours)
     QApplication::processEvents();
     EXPECT_FALSE(ShowsColour(layer->label, QColor(QStringLiteral("#E35B00"))));
     EXPECT_TRUE(ShowsColour(layer->spinBox, QColor(QStringLiteral("#FFF08E"))));
+}
+
+TEST_F(FabricList, ARowPressedAndMovedDragsItsFabricOntoAPatternWithoutSelecting)
+{
+    const std::vector<Fabric*> fabrics = MakeFabrics(3);
+    View2DWidget* view = s_built->window->GetView2DWidget();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->isVisible());
+    // A square under the middle of the 2D window, drawn as the pen draws it.
+    const QPoint middle(view->width() / 2, view->height() / 2);
+    const vec2 low = view->GetScene()->ToWorld(QPointF(middle - QPoint(30, 30)), false);
+    const vec2 high = view->GetScene()->ToWorld(QPointF(middle + QPoint(30, 30)), false);
+    Editor()->CreateDrawnPattern({low, vec2(high.x, low.y), high, vec2(low.x, high.y)}, {0, 0, 0, 0});
+    ASSERT_EQ(Editor()->GetPatterns().size(), 1u);
+    Pattern* piece = Editor()->GetPatterns().front();
+    piece->SetFabric(fabrics[0]);
+    Library::Instance().UnselectAll();
+    m_list->UpdateStates();
+    const int records = Records();
+
+    std::unique_ptr<QMimeData> carried;
+    FabricItemWidget::SetDragStarter([&carried](QWidget*, QMimeData* data) { carried.reset(data); });
+    // One pixel of movement is a drag, and the release that ends it no click.
+    Tandrel::Test::Press(Row(2), QPoint(5, 5));
+    Tandrel::Test::Move(Row(2), QPoint(6, 5), Qt::LeftButton);
+    Tandrel::Test::Release(Row(2), QPoint(6, 5));
+    FabricItemWidget::SetDragStarter(nullptr);
+    ASSERT_NE(carried, nullptr);
+    EXPECT_FALSE(carried->hasText());
+    EXPECT_EQ(Selected(fabrics), std::vector<bool>(3, false));
+    EXPECT_EQ(m_list->GetCurrentIndex(), -1);
+    EXPECT_EQ(Records(), records);
+
+    Tandrel::Test::RecordingMessageSink messages;
+    EXPECT_TRUE(Tandrel::Test::Drop(view, middle, carried.get()));
+    EXPECT_EQ(piece->GetFabric(), fabrics[2]);
+    EXPECT_EQ(Records(), records + 1);
+    // The piece's 3D mesh draws with its new fabric.
+    EXPECT_EQ(messages.FatalCount(), 0);
+    Tandrel::MatMesh* mesh = piece->GetMatMesh(0);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->GetMeshMaterial(), fabrics[2]->GetMaterial(0));
+    // The row no longer shows its fabric as unused.
+    EXPECT_FALSE(
+        Row(2)->findChild<QFrame*>(QStringLiteral("frame_Fabric"))->styleSheet().contains(QStringLiteral("#8C8C8E")));
+    Editor()->Undo();
+    EXPECT_EQ(piece->GetFabric(), fabrics[0]);
+    Editor()->Redo();
+    EXPECT_EQ(piece->GetFabric(), fabrics[2]);
+}
+
+TEST_F(FabricList, TheRowMenusResetReturnsTheClickedFabricToTheDefaultInOneRecord)
+{
+    const std::vector<Fabric*> fabrics = MakeFabrics(3);
+    const float usual = Fabric(QString()).GetFriction();
+    for (Fabric* fabric : fabrics)
+        fabric->SetFriction(usual + 0.25f);
+    Click(1);
+    Click(2, Qt::ControlModifier);
+    ASSERT_EQ(Selected(fabrics), (std::vector<bool>{false, true, true}));
+    const int records = Records();
+
+    // The right button clicks as the left does, then offers the menu.
+    const bool offered = TandrelAppTest::AnswerWhenShown(
+        [this] { QTest::mouseClick(Row(2), Qt::RightButton, Qt::NoModifier, QPoint(5, 5)); },
+        [](QWidget& open) {
+            auto* menu = qobject_cast<QMenu*>(&open);
+            if (menu == nullptr || menu->actions().size() != 1)
+                return false;
+            EXPECT_EQ(menu->actions().front()->text(), QStringLiteral("Reset"));
+            menu->setActiveAction(menu->actions().front());
+            QTest::keyClick(menu, Qt::Key_Return);
+            return true;
+        });
+    ASSERT_TRUE(offered);
+    EXPECT_EQ(Selected(fabrics), (std::vector<bool>{false, false, true}));
+    EXPECT_FLOAT_EQ(fabrics[2]->GetFriction(), usual);
+    EXPECT_FLOAT_EQ(fabrics[1]->GetFriction(), usual + 0.25f);
+    EXPECT_FLOAT_EQ(fabrics[0]->GetFriction(), usual + 0.25f);
+    ASSERT_EQ(Records(), records + 2);
+    EXPECT_NE(dynamic_cast<const Tandrel::UnReResetFabric*>(Editor()->GetUndoStack()[size_t(Records())]), nullptr);
+    Editor()->Undo();
+    EXPECT_FLOAT_EQ(fabrics[2]->GetFriction(), usual + 0.25f);
+
+    // A menu closed without a choice resets nothing.
+    TandrelAppTest::AnswerWhenShown([this] { QTest::mouseClick(Row(1), Qt::RightButton, Qt::NoModifier, QPoint(5, 5)); },
+                                    [](QWidget& open) {
+                                        auto* menu = qobject_cast<QMenu*>(&open);
+                                        if (menu != nullptr)
+                                            QTest::keyClick(menu, Qt::Key_Escape);
+                                        return menu != nullptr;
+                                    });
+    EXPECT_FLOAT_EQ(fabrics[1]->GetFriction(), usual + 0.25f);
+}
+
+TEST_F(FabricList, HostileFilesDroppedOnTheListOrARowChangeNothing)
+{
+    const std::vector<Fabric*> fabrics = MakeFabrics(2);
+    const QByteArray fab = ReadBytes(WritePlainFab(QStringLiteral("source.fab")));
+    ASSERT_FALSE(fab.isEmpty());
+    struct Case {
+        const char* name;
+        QString path;
+        QString refusal;  // words of the reader's message, when it shows one
+    };
+    const Case cases[] = {
+        {"truncated fabric file", WriteBytes(QStringLiteral("cut.fab"), fab.left(fab.size() / 2)), {}},
+        {"archive entry climbing out of its folder", [&] {
+             const QString path = m_files.filePath(QStringLiteral("climb.zfab"));
+             return WriteZip(path, {{"../escape.fab", fab}}) ? path : QString();
+         }(), {}},
+        {"archive promising 6 GiB", [&] {
+             const QString path = m_files.filePath(QStringLiteral("bomb.zfab"));
+             const uLong threeGiB = uLong(3) << 30;
+             return WriteZip(path, {{"Denim.fab", fab, threeGiB}, {"Lining.fab", fab, threeGiB}}) ? path : QString();
+         }(), {}},
+        {"SVG picture", WriteBytes(QStringLiteral("shape.svg"),
+                                   "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"/>"),
+         {}},
+        {"20,000 x 20,000 PNG", WriteBytes(QStringLiteral("huge.png"), PngHeaderOnly(20000, 20000)),
+         QStringLiteral("20000 x 20000")},
+    };
+    const QStringList beside = QDir(m_files.path()).entryList(QDir::Files);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.path.isEmpty());
+        Tandrel::Test::RecordingMessageSink messages;
+        const int records = Records();
+        DropOn(m_list, Files({c.path}).get());
+        DropOn(Row(1), Files({c.path}).get());
+        EXPECT_EQ(m_list->GetRowCount(), 2);
+        EXPECT_EQ(Records(), records);
+        for (int row : {0, 1}) {
+            Fabric* fabric = m_list->GetFabricAt(row);
+            ASSERT_EQ(fabric, fabrics[size_t(row)]);
+            EXPECT_EQ(fabric->GetName(), QStringLiteral("F%1").arg(row));
+            EXPECT_EQ(fabric->GetFaceTexture(0), nullptr);
+        }
+        // Refused with the reader's own words, or skipped without any.
+        for (const auto& message : messages.Messages())
+            EXPECT_TRUE(!message.text.isEmpty() && message.text.contains(c.refusal)) << message.text.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(QDir(m_files.path()).filePath(QStringLiteral("../escape.fab"))));
+    EXPECT_EQ(QDir(m_files.path()).entryList(QDir::Files), beside);
 }
 
 }  // namespace

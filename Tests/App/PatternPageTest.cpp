@@ -43,6 +43,7 @@
 #include <QStackedLayout>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -130,6 +131,16 @@ protected:
         }
         return nullptr;
     }
+    // Opens every closed group the row sits in, with a press on the group's
+    // closed icon as a user opens it ("Misc." starts closed).
+    static void OpenGroupsAbove(QWidget* row)
+    {
+        for (QWidget* above = row->parentWidget(); above != nullptr; above = above->parentWidget()) {
+            auto* group = qobject_cast<Tandrel::TRPropertyItem*>(above);
+            if (group != nullptr && group->hasSubItems && group->lbClose->isVisible())
+                QTest::mousePress(group->lbClose, Qt::LeftButton);
+        }
+    }
     // On the box itself: the switch is wider than its box and text.
     static void ClickSwitch(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); }
     static bool MixedCaption(const QLabel* label) { return label->styleSheet().contains(QStringLiteral("#E35B00")); }
@@ -165,19 +176,25 @@ TEST_F(PatternPage, MixedRowsFollowTheValuesTheyShow)
         std::vector<float> backStrengths;
         const char* caption;
         bool mixed;
+        uint32_t frontTriangles;
+        uint32_t backTriangles;
     };
     const Case cases[] = {
-        {"distances a hundredth apart", 12.5f, 12.51f, {1e6f}, {1e6f}, "Particle Distance (mm)", true},
-        {"equal distances", 12.5f, 12.5f, {1e6f}, {1e6f}, "Particle Distance (mm)", false},
-        {"strengths of one shown level", 20.0f, 20.0f, {1e6f}, {1.5e6f}, "Strength", false},
-        {"strengths of two levels", 20.0f, 20.0f, {1e6f}, {2e6f}, "Strength", true},
+        {"distances a hundredth apart", 12.5f, 12.51f, {1e6f}, {1e6f}, "Particle Distance (mm)", true, 800, 800},
+        {"equal distances", 12.5f, 12.5f, {1e6f}, {1e6f}, "Particle Distance (mm)", false, 800, 800},
+        {"strengths of one shown level", 20.0f, 20.0f, {1e6f}, {1.5e6f}, "Strength", false, 800, 800},
+        {"strengths of two levels", 20.0f, 20.0f, {1e6f}, {2e6f}, "Strength", true, 800, 800},
         // The collector counts flags, not lists: one line against two.
-        {"equal flags on different line counts", 20.0f, 20.0f, {1e6f}, {1e6f, 1e6f}, "Elastic", false},
+        {"equal flags on different line counts", 20.0f, 20.0f, {1e6f}, {1e6f, 1e6f}, "Elastic", false, 800, 800},
+        {"triangle counts apart", 20.0f, 20.0f, {1e6f}, {1e6f}, "Triangle Count", true, 800, 810},
+        {"equal triangle counts", 20.0f, 20.0f, {1e6f}, {1e6f}, "Triangle Count", false, 800, 800},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_front->SetMeshResolution(c.frontDistance);
         m_back->SetMeshResolution(c.backDistance);
+        m_front->m_TriangleCount = c.frontTriangles;
+        m_back->m_TriangleCount = c.backTriangles;
         const auto prepare = [](Pattern& piece, const std::vector<float>& strengths) {
             SelectLines(piece, {});
             for (size_t i = 0; i < strengths.size(); ++i)
@@ -199,7 +216,10 @@ TEST_F(PatternPage, MixedRowsFollowTheValuesTheyShow)
             label = slider->label;
         else if (auto* box = Row<Tandrel::TRCheckbox>(page, caption))
             label = box->label;
+        else if (auto* text = Row<Tandrel::TREditor>(page, caption))
+            label = text->label;
         ASSERT_NE(label, nullptr);
+        OpenGroupsAbove(label);
         EXPECT_TRUE(label->isVisible());
         EXPECT_EQ(MixedCaption(label), c.mixed);
     }

@@ -91,6 +91,11 @@ Fabric* FabricShape2D::GetFabric() const
     return m_pFabric;
 }
 
+Material* FabricShape2D::GetMaterial(uint32_t faceSide)
+{
+    return HasFabric() ? GetFabric()->GetMaterial(faceSide) : nullptr;
+}
+
 void FabricShape2D::SetFabric(Fabric* fabric)
 {
     if (!trAssert(fabric != nullptr, "Source/PatternEditor/FabricShape2D", __LINE__))

@@ -15,6 +15,7 @@ namespace Tandrel {
 
 class Fabric;
 class FaceMaterial;
+class Material;
 class Material2D;
 class Pin;
 
@@ -49,6 +50,10 @@ public:
     // The fabric; one must be set.
     virtual Fabric* GetFabric() const;
     bool HasFabric() const { return m_pFabric != nullptr; }
+    // The fabric's material of the face (the front one when the face has
+    // none of its own): what the shape's render meshes draw with. Null
+    // without a fabric.
+    Material* GetMaterial(uint32_t faceSide) override;
     // The shape is a fabric shape whose fabric's front face shows a picture.
     static bool HasTexturedFront(const Shape2D* shape);
     // Moves this shape's reference from the old fabric to the new one (an
