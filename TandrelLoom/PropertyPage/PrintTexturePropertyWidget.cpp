@@ -102,7 +102,9 @@ void PrintTexturePropertyWidget::UpdateFromSelection(const std::vector<Element*>
     if (!ShowForSelection(elements))
         return;
     const std::vector<Element*> live = GetElements();
-    if (live.empty() || live.front() == nullptr || live.front()->GetType() != Tandrel::kElementTypePrintTexture)
+    // Other elements share the print's type number; only a print is read.
+    auto* first = live.empty() ? nullptr : dynamic_cast<PrintTexture*>(live.front());
+    if (first == nullptr)
         return;
     UpdateEditors();
     std::vector<Element*> fabrics;
@@ -114,7 +116,7 @@ void PrintTexturePropertyWidget::UpdateFromSelection(const std::vector<Element*>
     for (auto* image : m_materialPage->findChildren<Tandrel::TREditImage*>())
         image->SetFileDialogs(&m_dialogs());
     m_materialPage->UpdateFromSelection(live);
-    Fabric* firstFabric = FabricOf(*static_cast<PrintTexture*>(live.front()));
+    Fabric* firstFabric = FabricOf(*first);
     m_transformGroup->setVisible(firstFabric != nullptr && firstFabric->GetFaceTexture(Fabric::kFront) != nullptr);
 }
 
