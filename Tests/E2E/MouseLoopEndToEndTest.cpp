@@ -237,7 +237,7 @@ TEST(E2EMouseLoop, TwoRectanglesDrawnSewnAndSimulatedWithTheMouseDrapeOnTheAvata
 
     auto program = folder.Start(QStringList{QStringLiteral("-Load_Avatar"), DefaultAvatarPath()}
                                 + PictureOptions("bare.png"));
-    ASSERT_TRUE(WaitFor([&] { return QFile::exists(folder.Work(QStringLiteral("bare.png"))); }, kRunTimeoutMs))
+    ASSERT_TRUE(WaitFor([&] { return QFile::exists(folder.Work(QStringLiteral("bare.png"))); }, kStartUpTimeoutMs))
         << qPrintable(QString::fromLocal8Bit(program->readAllStandardError()));
 
     // The pattern window, once the start's progress has gone and the
