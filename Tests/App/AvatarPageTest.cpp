@@ -20,6 +20,7 @@
 #include "TRWidget/TRPropertyItem.h"
 #include "TRWidget/TRSpinSlider.h"
 
+#include "Common/ProductInfo.h"
 #include "Avatar/Avatar.h"
 #include "Avatar/SkinController.h"
 #include "Common/PathUtility.h"
@@ -44,6 +45,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QSettings>
 #include <QTest>
 
 #include <set>
@@ -67,8 +69,11 @@ protected:
         if (HasFatalFailure() || IsSkipped())
             return;
         Library::Instance().SetApplicationMode(1);
-        // The first tick sets the scene up and opens the avatar editor,
-        // which the user closes to work in the main window.
+        // The first tick sets the scene up; this user keeps the avatar
+        // editor from opening over the main window, whose keyboard the page
+        // rows need.
+        QSettings(ProductInfo::Instance().GetProductName(), QStringLiteral("AvatarEditor"))
+            .setValue(QStringLiteral("dialogOpenCheckBox"), true);
         Scene3D()->OnTimerTick();
         if (QWidget* avatarEditor = s_built->window->GetAvatarEditor(); avatarEditor && avatarEditor->isVisible())
             QTest::keyClick(avatarEditor, Qt::Key_Escape);
