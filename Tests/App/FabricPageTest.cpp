@@ -121,9 +121,7 @@ protected:
         Library::Instance().SetApplicationMode(1);
         m_fabrics = std::make_unique<Tandrel::Test::FabricTestScope>();
         s_built->window->RebuildFabricList();
-        s_built->frame->activateWindow();
-        QApplication::setActiveWindow(s_built->frame.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(s_built->frame.get()));
+        ASSERT_TRUE(Tandrel::Test::ActivateForTyping(s_built->frame.get()));
     }
     void TearDown() override
     {

@@ -67,6 +67,22 @@ inline bool Drop(QWidget* widget, const QPoint& position, const QMimeData* data)
 }
 
 // Click into the field, type over it and confirm with Return.
+// Makes the window the one that takes the keyboard. The test suites share
+// one X server, where another suite's window can take the keyboard back at
+// any moment: the window asks again a few times before giving up.
+inline bool ActivateForTyping(QWidget* window)
+{
+    constexpr int kAttempts = 4;
+    constexpr int kWaitMs = 2500;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+        if (QTest::qWaitForWindowActive(window, kWaitMs))
+            return true;
+    }
+    return false;
+}
+
 inline void TypeAndReturn(QAbstractSpinBox* field, const QString& text)
 {
     auto* line = field->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);

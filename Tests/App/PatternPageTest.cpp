@@ -74,9 +74,7 @@ protected:
         s_built->window->RebuildFabricList();
         m_front = AddPiece(0.0f);
         m_back = AddPiece(300.0f);
-        s_built->frame->activateWindow();
-        QApplication::setActiveWindow(s_built->frame.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(s_built->frame.get()));
+        ASSERT_TRUE(Tandrel::Test::ActivateForTyping(s_built->frame.get()));
     }
     void TearDown() override
     {

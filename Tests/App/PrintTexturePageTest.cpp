@@ -71,9 +71,7 @@ protected:
         picture.fill(Qt::red);
         m_picture = m_files.filePath(QStringLiteral("print.png"));
         ASSERT_TRUE(picture.save(m_picture, "PNG"));
-        s_built->frame->activateWindow();
-        QApplication::setActiveWindow(s_built->frame.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(s_built->frame.get()));
+        ASSERT_TRUE(Tandrel::Test::ActivateForTyping(s_built->frame.get()));
     }
     void TearDown() override
     {

@@ -3,6 +3,7 @@
 #include "TandrelLoom.h"
 #include "View3DWidget.h"
 
+#include "HostEvents.h"
 #include "MainWindowFixture.h"
 
 #include <QApplication>
@@ -46,9 +47,7 @@ protected:
     // Typing reaches the page rows only in the active window.
     static void ActivateForTyping()
     {
-        s_built->frame->activateWindow();
-        QApplication::setActiveWindow(s_built->frame.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(s_built->frame.get()));
+        ASSERT_TRUE(Tandrel::Test::ActivateForTyping(s_built->frame.get()));
     }
 
     static inline TandrelAppTest::ScopedSettingsFolder* s_settings = nullptr;

@@ -109,9 +109,7 @@ protected:
         ASSERT_NE(m_page, nullptr);
         m_records = Records();
         // Typing needs the focus, and the focus the active window.
-        s_built->frame->activateWindow();
-        QApplication::setActiveWindow(s_built->frame.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(s_built->frame.get()));
+        ASSERT_TRUE(Tandrel::Test::ActivateForTyping(s_built->frame.get()));
         ASSERT_TRUE(Row<Tandrel::TRDoubleSpinbox>(QStringLiteral("Time Step"))->isVisible());
     }
 

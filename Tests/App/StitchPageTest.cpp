@@ -136,9 +136,7 @@ protected:
         m_pocketStitch = std::make_unique<OuterLineStitchShape2D>(m_pocket.get(), *m_frontStitch, false);
         m_seamStitch = std::make_unique<SeamLineStitchShape2DPair>();
         static_cast<StitchProperty&>(*m_seamStitch) = *m_frontStitch;
-        s_built->frame->activateWindow();
-        QApplication::setActiveWindow(s_built->frame.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(s_built->frame.get()));
+        ASSERT_TRUE(Tandrel::Test::ActivateForTyping(s_built->frame.get()));
         m_records = Records();
     }
     void TearDown() override
