@@ -21,8 +21,10 @@
 
 namespace TandrelE2E {
 
-// How long one run of the program may take under the sanitizers.
-constexpr int kRunTimeoutMs = 120000;
+// How long one run of the program may take under the sanitizers, beside
+// another GL suite on a two-core machine: a run of 20 s alone has taken
+// more than 85 s there.
+constexpr int kRunTimeoutMs = 240000;
 
 inline QString ProgramPath()
 {
@@ -159,6 +161,15 @@ inline RunResult Finish(QProcess& program, int timeoutMs = kRunTimeoutMs)
     }
     result.exitCode = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
     result.errors = QString::fromLocal8Bit(program.readAllStandardError());
+    if (!result.finished) {
+        // What the run got to: a silent stderr says nothing of where it stopped.
+        constexpr int kOutputTail = 1500;
+        const QString output = QString::fromLocal8Bit(program.readAllStandardOutput()).right(kOutputTail);
+        const QStringList written = QDir(program.workingDirectory()).entryList(QDir::Files, QDir::Time);
+        result.errors += QStringLiteral("\n[the run did not end in %1 s; its folder holds: %2; its output ended with:\n%3]")
+                             .arg(timeoutMs / 1000)
+                             .arg(written.join(QStringLiteral(", ")), output);
+    }
     return result;
 }
 
