@@ -18,6 +18,15 @@ constexpr std::size_t kMostLevels = 12;
 // The last level is solved exactly up to this many blocks, else by sweeps.
 constexpr std::size_t kFactoredBlocks = 64;
 constexpr int kLastLevelSweeps = 4;
+// Sweeps before and after each coarse correction on every level of groups
+// (the vertices' own level makes one of each in the solve). A coarse group
+// corrects a smooth error by one constant, which leaves a jagged rest at
+// the group edges; one sweep of each takes too little of it away, and the
+// solve carries it along. With two, the 65k drape's solves end about five
+// times lower in the same 50 iterations, most of them at the solve's floor
+// before the count: the levels of groups are small, so a cycle costs little
+// more.
+constexpr int kSmoothingSweeps = 2;
 // A block of a group of vertices that all slide along one plane has no
 // stiffness across it; a little of its mean stiffness there keeps its
 // inverse finite, and nothing reaches that direction anyway.
@@ -379,16 +388,17 @@ void MultilevelPreconditioner::CycleLevel(std::size_t l, int thread, int team, T
         SolveFactored(level.m_Residual, level.m_Solution);
         return;
     }
+    // The first sweep starts from zero.
     for (std::size_t g = range.first; g < range.last; ++g)
         level.m_Solution[g] = level.m_InverseDiagonal[g] * level.m_Residual[g];
     sync();
-    if (l + 1 == m_Levels.size()) {
-        for (int s = 1; s < kLastLevelSweeps; ++s) {
-            sweep();
-            sync();
-        }
-        return;
+    const bool last = l + 1 == m_Levels.size();
+    for (int s = 1; s < (last ? kLastLevelSweeps : kSmoothingSweeps); ++s) {
+        sweep();
+        sync();
     }
+    if (last)
+        return;
     Residual(level, range.first, range.last, level.m_Work);
     sync();
     Level& coarse = m_Levels[l + 1];
@@ -404,8 +414,12 @@ void MultilevelPreconditioner::CycleLevel(std::size_t l, int thread, int team, T
     sync();
     for (std::size_t g = range.first; g < range.last; ++g)
         level.m_Solution[g] += coarse.m_Solution[coarse.m_Groups[g]];
-    sync();
-    sweep();
+    // As many sweeps after the correction as before it: the cycle stays
+    // symmetric, as the conjugate gradient needs.
+    for (int s = 0; s < kSmoothingSweeps; ++s) {
+        sync();
+        sweep();
+    }
 }
 
 }  // namespace Tandrel

@@ -1,9 +1,11 @@
 #include "Cloth/Solver/DeforTandrel.h"
 #include "Cloth/Solver/MultilevelPreconditioner.h"
+#include "Cloth/Solver/TeamBarrier.h"
 #include "Core/SolverTestSupport.h"
 #include "Support/ClothScenes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <vector>
@@ -99,6 +101,70 @@ TEST(SolverMultilevel, NothingToGroupMakesNoLevel)
     const Graph loose = GridGraph(0, 5);
     levels.Build(5, loose.m_Starts, loose.m_Neighbours);
     EXPECT_FALSE(levels.IsBuilt()) << "loose vertices: every group would be one vertex";
+}
+
+// The conjugate gradient needs a symmetric positive preconditioner: one
+// cycle C must give a·C(b) = b·C(a) and a·C(a) > 0. Sweeps before and after
+// each coarse correction that do not mirror each other break this, and the
+// solve then stalls or diverges without any error. A 40 x 40 grid gives two
+// levels of sweeps above the factored one.
+TEST(SolverMultilevel, CycleIsSymmetricAndPositive)
+{
+    const Graph grid = GridGraph(40, 0);
+    MultilevelPreconditioner levels;
+    levels.Build(40 * 40, grid.m_Starts, grid.m_Neighbours);
+    ASSERT_TRUE(levels.IsBuilt());
+    ASSERT_GE(levels.GetLevelCount(), 3u);
+    // A stiffness-like system on the groups: uneven but symmetric couplings
+    // and a little mass on the diagonal.
+    const std::size_t blocks = levels.GetBlockCount(0);
+    const auto starts = levels.GetRowStarts();
+    const auto columns = levels.GetColumns();
+    const auto diagonal = levels.GetDiagonal();
+    const auto offDiagonal = levels.GetOffDiagonal();
+    for (std::uint32_t g = 0; g < blocks; ++g) {
+        float rowSum = 0.0f;
+        for (std::uint32_t k = starts[g]; k < starts[g + 1]; ++k) {
+            const float weight = 1.0f + 0.3f * static_cast<float>((g + columns[k]) % 5);
+            offDiagonal[k] = mat3::Zero();
+            for (int axis = 0; axis < 3; ++axis)
+                offDiagonal[k](axis, axis) = -weight * (1.0f + 0.5f * static_cast<float>(axis));
+            rowSum += weight;
+        }
+        diagonal[g] = mat3::Zero();
+        for (int axis = 0; axis < 3; ++axis)
+            diagonal[g](axis, axis) = (rowSum + 0.01f) * (1.0f + 0.5f * static_cast<float>(axis));
+        diagonal[g](0, 1) = diagonal[g](1, 0) = 0.1f * rowSum;
+    }
+    TeamBarrier barrier;
+    levels.FinishAssembly(0, 1, barrier);
+    const auto apply = [&](auto&& value) {
+        const auto residual = levels.GetResidual();
+        for (std::uint32_t g = 0; g < blocks; ++g)
+            residual[g] = value(g);
+        levels.Cycle(0, 1, barrier);
+        return std::vector<vec3>(levels.GetSolution().begin(), levels.GetSolution().end());
+    };
+    const auto a = [](std::uint32_t g) {
+        return vec3(std::sin(0.37f * static_cast<float>(g)), 1.0f, std::cos(0.11f * static_cast<float>(g)));
+    };
+    const auto b = [](std::uint32_t g) {
+        return vec3(static_cast<float>(g % 7) - 3.0f, std::sin(0.05f * static_cast<float>(g)), 0.5f);
+    };
+    const std::vector<vec3> ca = apply(a);
+    const std::vector<vec3> cb = apply(b);
+    double aCb = 0.0;
+    double bCa = 0.0;
+    double aCa = 0.0;
+    double scale = 0.0;
+    for (std::uint32_t g = 0; g < blocks; ++g) {
+        aCb += Dot(a(g), cb[g]);
+        bCa += Dot(b(g), ca[g]);
+        aCa += Dot(a(g), ca[g]);
+        scale += std::abs(Dot(a(g), cb[g])) + std::abs(Dot(b(g), ca[g]));
+    }
+    EXPECT_NEAR(aCb, bCa, 1e-4 * scale);
+    EXPECT_GT(aCa, 0.0);
 }
 
 // A 4k square pinned at two corners sags across its whole width, the error
