@@ -32,6 +32,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -433,6 +434,47 @@ TEST_F(FabricList, TheSelectedPatternsFabricIsHighlighted)
     // A used fabric offers no delete.
     EXPECT_TRUE(Row(1)->GetDeleteButton()->isHidden());
     EXPECT_FALSE(Row(2)->GetDeleteButton()->isHidden());
+}
+
+// The paints a widget receives from the window system.
+struct PaintEventCount : QObject {
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+    int paints = 0;
+};
+
+TEST_F(FabricList, AClickRepaintsThePatternWindowWhenAPieceOnTheFabricsChangesLook)
+{
+    // A piece draws in the highlight while its fabric is selected: a click
+    // onto its fabric and one away from it both change what it looks like.
+    const std::vector<Fabric*> fabrics = MakeFabrics(3);
+    auto* piece = new Pattern(std::vector<vec2>{vec2(0, 0), vec2(100, 0), vec2(100, 80), vec2(0, 80)});
+    Editor()->GetPatterns().AddPattern(piece, Editor());
+    Editor()->m_RetiredPatterns.push_back(piece);
+    piece->SetFabric(fabrics[1]);
+    Library::Instance().UnselectAll();
+    Click(m_list->GetFabricRow(fabrics[0]));
+    QApplication::processEvents();
+    ASSERT_TRUE(fabrics[0]->IsSelected());
+
+    QWidget* window2D = s_built->window->GetView2DWidget();
+    ASSERT_NE(window2D, nullptr);
+    PaintEventCount count;
+    window2D->installEventFilter(&count);
+    for (Fabric* clicked : {fabrics[1], fabrics[2]}) {
+        SCOPED_TRACE(clicked->GetName().toStdString());
+        count.paints = 0;
+        Click(m_list->GetFabricRow(clicked));
+        QApplication::processEvents();
+        EXPECT_TRUE(clicked->IsSelected());
+        EXPECT_GE(count.paints, 1);
+    }
+    window2D->removeEventFilter(&count);
+    EXPECT_EQ(s_built->window->GetPropertyStack()->currentIndex(), 3);
 }
 
 TEST_F(FabricList, TheSelectorAssignsTheChosenFabricToThePatternsThatLackIt)
