@@ -11,6 +11,7 @@
 #include "SelectTreeCtrl.h"
 #include "View2DWidget.h"
 #include "View3DWidget.h"
+#include "ViewRedrawHold.h"
 
 #include "Avatar/Avatar.h"
 #include "Avatar/Measure.h"
@@ -53,6 +54,8 @@ void TandrelLoom::ShowPropertiesAndRedraw(const std::vector<Tandrel::Element*>& 
 {
     QtView2D* host2D = m_pView2DWidget ? m_pView2DWidget->GetScene() : nullptr;
     ChangePropertyWidget(elements, host2D && host2D->hasFocus());
+    if (ViewRedrawHold::IsHeld())
+        return;
     if (Tandrel::View2DBase* view = GetView2D())
         view->RequestRedraw();
     if (Tandrel::View3DBase* scene = GetScene3D())

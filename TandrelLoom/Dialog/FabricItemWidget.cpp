@@ -3,6 +3,7 @@
 #include "Dialog/FabricListWidget.h"
 #include "TandrelLoom.h"
 #include "ViewDropData.h"
+#include "ViewRedrawHold.h"
 
 #include "Ingredient/ElementRegistry.h"
 #include "Ingredient/ElementType.h"
@@ -321,17 +322,29 @@ void FabricItemWidget::Select(Qt::KeyboardModifiers modifiers)
         m_list->SetCurrentIndex(m_row);
     std::vector<Tandrel::ElementSelectionState> after;
     library.CollectSelectionStates(after);
-    m_list->UpdateStates();
-    std::vector<Element*> listed;
-    library.CollectListedFabrics(listed);
     Tandrel::PatternEditor* editor = library.FindPatternEditor();
-    if (!Tandrel::SelectionStatesEqual(before, after) && editor != nullptr)
+    const bool changed = !Tandrel::SelectionStatesEqual(before, after);
+    const bool recorded = changed && editor != nullptr;
+    // A selection record shows its selection in the object browser, the rows
+    // and the property page of the window that runs the document: the page
+    // is read once a click, and the pattern and 3D windows are asked below,
+    // only where a piece's look changes.
+    const bool recordShows = recorded && m_mainWindow != nullptr && library.GetMainFrame() == m_mainWindow;
+    const FabricListWidget::ViewsToRedraw views =
+        changed ? FabricListWidget::ViewsShowingSelectionChange(before, after) : FabricListWidget::ViewsToRedraw{};
+    if (recorded) {
+        const ViewRedrawHold hold;
         editor->PushUndo(new Tandrel::UnReSelection(editor, std::move(before), std::move(after)));
-    library.RedrawViews();
-    if (m_mainWindow != nullptr) {
-        m_mainWindow->ChangePropertyWidget(listed, false);
-        library.RedrawViews();
     }
+    if (!recordShows) {
+        m_list->UpdateStates();
+        if (m_mainWindow != nullptr) {
+            std::vector<Element*> listed;
+            library.CollectListedFabrics(listed);
+            m_mainWindow->ChangePropertyWidget(listed, false);
+        }
+    }
+    FabricListWidget::RedrawViews(views);
 }
 
 void FabricItemWidget::dragEnterEvent(QDragEnterEvent* event)

@@ -5,13 +5,19 @@
 #include "ViewDropData.h"
 
 #include "Cloth/ClothController.h"
+#include "GuiBase/MainFrameBase.h"
+#include "GuiBase/View2DBase.h"
+#include "GuiBase/View3DBase.h"
 #include "Ingredient/ElementRegistry.h"
+#include "Ingredient/ElementSelectionState.h"
+#include "Ingredient/ElementType.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Texture.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 #include "PatternEditor/Fabric/FaceMaterial.h"
 #include "PatternEditor/Fabric/Fabric.h"
 #include "PatternEditor/Fabric/FabricLibrary.h"
+#include "PatternEditor/Fabric/PrintTexture.h"
 #include "PatternEditor/Model/Pattern.h"
 
 #include <QDropEvent>
@@ -27,6 +33,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
+#include <set>
 
 using Tandrel::Element;
 using Tandrel::Fabric;
@@ -223,6 +230,62 @@ void FabricListWidget::MarkFabricsOfSelection()
         mark(editor->GetPatterns());
     if (Tandrel::ClothController* cloth = library.GetClothController())
         mark(cloth->GetPatterns());
+}
+
+FabricListWidget::ViewsToRedraw FabricListWidget::ViewsShowingSelectionChange(
+    const std::vector<Tandrel::ElementSelectionState>& before, const std::vector<Tandrel::ElementSelectionState>& after)
+{
+    Library& library = Library::Instance();
+    const auto fabricsOnly = [](const std::vector<Tandrel::ElementSelectionState>& states) {
+        return std::all_of(states.begin(), states.end(), [](const Tandrel::ElementSelectionState& state) {
+            const Element* element = state.handle.Get();
+            return element == nullptr || element->GetType() == Tandrel::kElementTypeFabric;
+        });
+    };
+    // Pieces, lines and the rest draw their own selection; the sketch
+    // windows are not looked into.
+    if (!fabricsOnly(before) || !fabricsOnly(after) || library.GetApplicationMode() == 2)
+        return {true, true};
+    std::set<const Element*> was;
+    std::set<const Element*> changed;
+    for (const Tandrel::ElementSelectionState& state : before)
+        was.insert(state.handle.Get());
+    for (const Tandrel::ElementSelectionState& state : after) {
+        if (was.erase(state.handle.Get()) == 0)
+            changed.insert(state.handle.Get());
+    }
+    changed.insert(was.begin(), was.end());
+    changed.erase(nullptr);
+    const auto shows = [&changed](const Tandrel::PatternList& patterns) {
+        for (const Tandrel::Pattern* pattern : patterns) {
+            if (pattern == nullptr)
+                continue;
+            if (changed.count(pattern->GetFabric()) != 0)
+                return true;
+            for (const Tandrel::PrintTexture* print : pattern->GetPrintTextures()) {
+                if (print != nullptr && changed.count(print->GetFabric()) != 0)
+                    return true;
+            }
+        }
+        return false;
+    };
+    ViewsToRedraw views;
+    if (const Tandrel::PatternEditor* editor = library.FindPatternEditor())
+        views.patternWindow = shows(editor->GetPatterns());
+    if (const Tandrel::ClothController* cloth = library.GetClothController())
+        views.window3D = shows(cloth->GetPatterns());
+    return views;
+}
+
+void FabricListWidget::RedrawViews(ViewsToRedraw views)
+{
+    Tandrel::MainFrameBase* frame = Library::Instance().GetMainFrame();
+    if (frame == nullptr)
+        return;
+    if (Tandrel::View2DBase* view = views.patternWindow ? frame->GetView2D() : nullptr)
+        view->RequestRedraw();
+    if (Tandrel::View3DBase* view = views.window3D ? frame->GetScene3D() : nullptr)
+        view->RequestRedraw();
 }
 
 void FabricListWidget::UpdateCopyButton()

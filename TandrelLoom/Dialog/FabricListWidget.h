@@ -13,6 +13,7 @@ class TandrelLoom;
 namespace Tandrel {
 class Element;
 class Fabric;
+struct ElementSelectionState;
 }  // namespace Tandrel
 
 // The fabric tab's list: one row per active fabric of the document, in the
@@ -44,6 +45,18 @@ public:
     // Deactivates the selected fabrics that no pattern uses; the first
     // row's fabric always stays.
     void DeleteSelectedFabrics();
+
+    // The pattern and 3D windows a change of the selection shows in. Pieces
+    // draw with their fabric's selection, so a change among fabrics alone
+    // shows only where a piece takes one of those fabrics.
+    struct ViewsToRedraw {
+        bool patternWindow = false;
+        bool window3D = false;
+    };
+    static ViewsToRedraw ViewsShowingSelectionChange(const std::vector<Tandrel::ElementSelectionState>& before,
+                                                     const std::vector<Tandrel::ElementSelectionState>& after);
+    // Asks those windows for one paint each, on the next pass of the event loop.
+    static void RedrawViews(ViewsToRedraw views);
 
     int GetCurrentIndex() const { return m_currentIndex; }
     void SetCurrentIndex(int row) { m_currentIndex = row; }

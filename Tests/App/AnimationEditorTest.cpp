@@ -1,6 +1,7 @@
 // The animation editor dock: its tool row, zoom, display unit and playback
 // range boxes, speed, quality and its place in the main window.
 #include "AnimationEditorFixture.h"
+#include "EventCounter.h"
 
 #include "GuiBase/View3DBase.h"
 
@@ -18,17 +19,6 @@
 namespace AnimationEditorTest {
 
 class AnimationEditor : public AnimationEditorFixture {
-};
-
-class PaintCounter : public QObject {
-public:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
-    int count = 0;
 };
 
 TEST_F(AnimationEditor, AnimationModeShowsTheEditorAtTheBottomAndSimulationModeClosesIt)
@@ -293,7 +283,7 @@ TEST_F(AnimationEditor, ThePointerFollowsThePlayingTime)
     play->trigger();
     ASSERT_TRUE(Playback().IsActive());
     // Nothing but the playing time asks the track to paint.
-    PaintCounter paints;
+    EventCounter paints(QEvent::Paint);
     m_track->installEventFilter(&paints);
     for (int tick = 0; tick < 12; ++tick) {
         scene->OnTimerTick();

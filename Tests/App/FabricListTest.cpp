@@ -3,6 +3,7 @@
 // dropped as a file manager drops them, and the rows' looks.
 
 #include "AnswerShown.h"
+#include "EventCounter.h"
 #include "HostEvents.h"
 #include "ShownMainWindowSuite.h"
 #include "View2DWidget.h"
@@ -148,6 +149,15 @@ protected:
         QApplication::processEvents();
         return fabrics;
     }
+    // A rectangular piece in the pattern window; the editor keeps it until
+    // the garment is cleared.
+    static Pattern* AddPiece(float x = 0.0f)
+    {
+        auto* piece = new Pattern(std::vector<vec2>{vec2(x, 0), vec2(x + 100, 0), vec2(x + 100, 80), vec2(x, 80)});
+        Editor()->GetPatterns().AddPattern(piece, Editor());
+        Editor()->m_RetiredPatterns.push_back(piece);
+        return piece;
+    }
     FabricItemWidget* Row(int row) const { return m_list->GetRow(row); }
     void Click(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
@@ -215,9 +225,7 @@ protected:
 TEST_F(FabricList, ClicksSelectAsTheModifiersSay)
 {
     const std::vector<Fabric*> fabrics = MakeFabrics(7);
-    auto* piece = new Pattern(std::vector<vec2>{vec2(0, 0), vec2(100, 0), vec2(100, 80), vec2(0, 80)});
-    Editor()->GetPatterns().AddPattern(piece, Editor());
-    Editor()->m_RetiredPatterns.push_back(piece);
+    Pattern* piece = AddPiece();
 
     struct Case {
         const char* name;
@@ -419,9 +427,7 @@ TEST_F(FabricList, PicturesDroppedOnRowsTextureTheSelectionOrTheRowAlone)
 TEST_F(FabricList, TheSelectedPatternsFabricIsHighlighted)
 {
     const std::vector<Fabric*> fabrics = MakeFabrics(3);
-    auto* piece = new Pattern(std::vector<vec2>{vec2(0, 0), vec2(100, 0), vec2(100, 80), vec2(0, 80)});
-    Editor()->GetPatterns().AddPattern(piece, Editor());
-    Editor()->m_RetiredPatterns.push_back(piece);
+    Pattern* piece = AddPiece();
     piece->SetFabric(fabrics[1]);
     Library::Instance().UnselectAll();
     piece->Select();
@@ -435,14 +441,40 @@ TEST_F(FabricList, TheSelectedPatternsFabricIsHighlighted)
     EXPECT_FALSE(Row(2)->GetDeleteButton()->isHidden());
 }
 
+TEST_F(FabricList, AClickRepaintsThePatternWindowWhenAPieceOnTheFabricsChangesLook)
+{
+    // A piece draws in the highlight while its fabric is selected: a click
+    // onto its fabric and one away from it both change what it looks like.
+    const std::vector<Fabric*> fabrics = MakeFabrics(3);
+    Pattern* piece = AddPiece();
+    piece->SetFabric(fabrics[1]);
+    Library::Instance().UnselectAll();
+    Click(m_list->GetFabricRow(fabrics[0]));
+    QApplication::processEvents();
+    ASSERT_TRUE(fabrics[0]->IsSelected());
+
+    QWidget* window2D = s_built->window->GetView2DWidget();
+    ASSERT_NE(window2D, nullptr);
+    EventCounter paints(QEvent::Paint);
+    window2D->installEventFilter(&paints);
+    for (Fabric* clicked : {fabrics[1], fabrics[2]}) {
+        SCOPED_TRACE(clicked->GetName().toStdString());
+        paints.count = 0;
+        Click(m_list->GetFabricRow(clicked));
+        QApplication::processEvents();
+        EXPECT_TRUE(clicked->IsSelected());
+        EXPECT_GE(paints.count, 1);
+    }
+    window2D->removeEventFilter(&paints);
+    EXPECT_EQ(s_built->window->GetPropertyStack()->currentIndex(), 3);
+}
+
 TEST_F(FabricList, TheSelectorAssignsTheChosenFabricToThePatternsThatLackIt)
 {
     const std::vector<Fabric*> fabrics = MakeFabrics(3);
     std::vector<Pattern*> pieces;
     for (float x : {0.0f, 200.0f, 400.0f}) {
-        auto* piece = new Pattern(std::vector<vec2>{vec2(x, 0), vec2(x + 100, 0), vec2(x + 100, 80), vec2(x, 80)});
-        Editor()->GetPatterns().AddPattern(piece, Editor());
-        Editor()->m_RetiredPatterns.push_back(piece);
+        Pattern* piece = AddPiece(x);
         piece->SetFabric(fabrics[0]);
         pieces.push_back(piece);
     }
@@ -518,9 +550,7 @@ TEST_F(FabricList, RowsAndThePatternPageAreDrawnInTheirColours)
     // equal layers: the value in the highlight colour.
     std::vector<Pattern*> pieces;
     for (float x : {0.0f, 200.0f}) {
-        auto* piece = new Pattern(std::vector<vec2>{vec2(x, 0), vec2(x + 100, 0), vec2(x + 100, 80), vec2(x, 80)});
-        Editor()->GetPatterns().AddPattern(piece, Editor());
-        Editor()->m_RetiredPatterns.push_back(piece);
+        Pattern* piece = AddPiece(x);
         piece->SetFabric(fabrics[0]);
         pieces.push_back(piece);
     }

@@ -5,6 +5,7 @@
 
 #include "Dialog/DialogAvatarEditor.h"
 #include "DummyMainFrame.h"
+#include "EventCounter.h"
 #include "MainWindowFixture.h"
 #include "QtView2D.h"
 #include "QtView3D.h"
@@ -317,18 +318,6 @@ TEST_F(MainWindowCommands, TheLassoInteractionBecomesTheSelectionDefaultAndLeave
     EXPECT_FALSE(Action(window, "actionLasso_Selecting_Tool")->isChecked());
 }
 
-// Counts the style re-polishes a widget goes through.
-class StyleChangeCounter : public QObject {
-public:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::StyleChange)
-            ++count;
-        return false;
-    }
-    int count = 0;
-};
-
 TEST_F(MainWindowCommands, TheModeLookIsSetOnlyWhenItChanges)
 {
     built->frame->show();
@@ -339,7 +328,8 @@ TEST_F(MainWindowCommands, TheModeLookIsSetOnlyWhenItChanges)
     ASSERT_NE(simulation, nullptr);
     ASSERT_NE(animation, nullptr);
     window->UpdateToolBar();
-    StyleChangeCounter counter;
+    // Counts the style re-polishes the buttons go through.
+    EventCounter counter(QEvent::StyleChange);
     simulation->installEventFilter(&counter);
     animation->installEventFilter(&counter);
     for (int tick = 0; tick < 20; ++tick)

@@ -1,3 +1,4 @@
+#include "EventCounter.h"
 #include "HostCloth.h"
 #include "HostEvents.h"
 #include "HostTestWindow.h"
@@ -399,22 +400,6 @@ TEST(QtView2DInput, ControlAInTheSewingToolsSelectsEverySeamLinePair)
     }
 }
 
-namespace {
-
-// Counts the paints a widget receives.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        paints += event->type() == QEvent::Paint ? 1 : 0;
-        return false;
-    }
-    int paints = 0;
-};
-
-}  // namespace
-
 // In the cloth-vertex tools the tool hears the keys itself: Shift and
 // Control turn its cursor at once, not at the next move of the pointer.
 // A release of the mouse that ends its box redraws both windows.
@@ -448,10 +433,12 @@ TEST(QtView2DInput, TheClothVertexToolTurnsItsCursorWithTheKeysAndItsReleaseRedr
     Press(view, QPoint(40, 40));
     Move(view, QPoint(80, 80), Qt::LeftButton);
     QApplication::processEvents();
-    PaintCounter painted2D(window.Widget2D()->GetGraphicsView()->viewport());
-    PaintCounter painted3D(window.Widget3D()->GetGraphicsView()->viewport());
+    EventCounter painted2D(QEvent::Paint);
+    EventCounter painted3D(QEvent::Paint);
+    window.Widget2D()->GetGraphicsView()->viewport()->installEventFilter(&painted2D);
+    window.Widget3D()->GetGraphicsView()->viewport()->installEventFilter(&painted3D);
     Release(view, QPoint(80, 80));
-    QTRY_VERIFY(painted2D.paints > 0 && painted3D.paints > 0);
+    QTRY_VERIFY(painted2D.count > 0 && painted3D.count > 0);
 }
 
 TEST(QtView2DInput, AMenuClickWhileASideIsFreelySewnGivesItTheTypedLength)
