@@ -301,6 +301,21 @@ void MatMesh::RemoveTextureChannel(int32_t kind, const Texture* texture)
     }
 }
 
+void MatMesh::RemoveTextureChannels(int32_t kind)
+{
+    if (m_material == nullptr)
+        return;
+    const std::vector<Texture*>& textures = m_material->GetTextureList();
+    if (!trAssert(m_textureChannels.size() == textures.size(), __FILE__, __LINE__))
+        return;
+    std::vector<int32_t> kept;
+    for (size_t i = 0; i < textures.size(); ++i) {
+        if (textures[i] == nullptr || textures[i]->GetKind() != kind)
+            kept.push_back(m_textureChannels[i]);
+    }
+    m_textureChannels = std::move(kept);
+}
+
 }  // namespace Tandrel
 
 namespace Tandrel {

@@ -125,6 +125,9 @@ public:
     void RemoveTexture(int32_t kind);
     // Erases the channel that stands for the texture (of that kind).
     void RemoveTextureChannel(int32_t kind, const Texture* texture);
+    // Erases the channels of every texture of the kind the material holds;
+    // the material drops those textures next.
+    void RemoveTextureChannels(int32_t kind);
 
     // A click on the mesh: with select, Ctrl or Shift unselects a selected
     // mesh and anything else selects it; then the ray test.

@@ -26,7 +26,8 @@ namespace Tandrel {
 // slot and a delete button that empties it. Fabrics' faces change with one
 // record; materials of no fabric are the topstitches', and the pattern
 // editor's selected topstitches change with one record of their whole
-// values; meshes outside the fabrics take the picture directly, unrecorded.
+// values; meshes outside the fabrics take the picture directly, unrecorded,
+// and give it up with one record that also keeps their coordinate sets.
 template <typename Model>
 class TREditImageT : public TREditImage, public TRBoundEditorT<Model, Texture*> {
 public:
@@ -68,7 +69,12 @@ public:
 
     void OnPushDeleteToolButton() override
     {
-        if (m_fabricMode && ListedFabrics().empty() && HasListedMaterials()) {
+        if (!m_fabricMode) {
+            if (Library::Instance().RemoveMeshesTexture(ListedMeshes(), m_textureKind))
+                ShowRemoved();
+            return;
+        }
+        if (ListedFabrics().empty() && HasListedMaterials()) {
             if (ChangeSelectedTopstitches([this](StitchProperty& stitch) {
                     if (FaceMaterial* front = stitch.GetFaceMaterial(Fabric::kFront))
                         front->RemoveTextures(m_textureKind);
@@ -83,9 +89,7 @@ public:
             return;
         Library::Instance().RemoveFabricsTexture(fabrics, m_textureKind,
                                                  std::vector<uint32_t>(fabrics.size(), m_faceSide));
-        ShowPreview(nullptr);
-        Library::Instance().RedrawViews();
-        emit TextureChanged();
+        ShowRemoved();
     }
 
     int m_textureKind = Texture::kBaseColor;
@@ -130,6 +134,23 @@ private:
     {
         static const QPixmap kNoPreview;
         SetPixmap(texture != nullptr && texture->GetPreview() != nullptr ? texture->GetPreview() : &kNoPreview);
+    }
+
+    void ShowRemoved()
+    {
+        ShowPreview(nullptr);
+        Library::Instance().RedrawViews();
+        emit TextureChanged();
+    }
+
+    std::vector<MatMesh*> ListedMeshes() const
+    {
+        std::vector<MatMesh*> meshes;
+        for (Element* object : this->LiveObjects()) {
+            if (auto* mesh = dynamic_cast<MatMesh*>(object))
+                meshes.push_back(mesh);
+        }
+        return meshes;
     }
 
     std::vector<Fabric*> ListedFabrics() const
@@ -224,10 +245,7 @@ private:
     bool SetOnMeshes(const QString& path)
     {
         bool set = false;
-        for (Element* object : this->LiveObjects()) {
-            auto* mesh = dynamic_cast<MatMesh*>(object);
-            if (mesh == nullptr)
-                continue;
+        for (MatMesh* mesh : ListedMeshes()) {
             Texture* texture = Library::Instance().LoadTexture(path, QString());
             if (texture == nullptr)
                 return set;

@@ -1,10 +1,12 @@
 // The avatar page in the running main window with the mannequin: what the
 // avatar's nodes and render meshes show, the collision rows that act on
 // every skin with one record, the style file that keeps their values, and
-// a page that outlives the avatar it showed.
+// a page that outlives the avatar it showed, and the maps of a render
+// mesh's material taken off with undo.
 #include <GL/glew.h>
 
 #include "CaptureThumbnail.h"
+#include "FileDispatcherTestFixture.h"
 #include "HostEvents.h"
 #include "ObjectBrowserDockWidget.h"
 #include "PropertyPageRows.h"
@@ -16,6 +18,7 @@
 #include "PropertyPage/AvatarPropertyWidget.h"
 #include "PropertyPage/GeneralRowBuilder.h"
 #include "TRWidget/TRDoubleSpinbox.h"
+#include "TRWidget/TREditImage.h"
 #include "TRWidget/TREditor.h"
 #include "TRWidget/TRPropertyItem.h"
 #include "TRWidget/TRSpinSlider.h"
@@ -26,19 +29,24 @@
 #include "Common/PathUtility.h"
 #include "GuiBase/AvatarStyleWriter.h"
 #include "GuiBase/View2DBase.h"
+#include "Ingredient/Camera.h"
 #include "Ingredient/IndexedMesh.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/MatMesh.h"
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Material.h"
 #include "Ingredient/Shape.h"
+#include "Ingredient/Texture.h"
 #include "Ingredient/Transformer3D.h"
 #include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Undo/UndoRecordBuilders.h"
 #include "PatternEditor/UndoScene/UnReSetParameter.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDoubleSpinBox>
+#include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QStackedLayout>
@@ -48,6 +56,7 @@
 #include <QSettings>
 #include <QTest>
 
+#include <cstdlib>
 #include <set>
 #include <vector>
 
@@ -63,6 +72,12 @@ using CollisionRecord = UnReSetParameter<Transformer3D, float>;
 
 class AvatarPage : public ShownMainWindowSuite<AvatarPage> {
 protected:
+    static void SetUpTestSuite()
+    {
+        // As the program's start-up: removed maps are recorded through these.
+        InstallUndoRecordBuilders();
+        ShownMainWindowSuite<AvatarPage>::SetUpTestSuite();
+    }
     void SetUp() override
     {
         ShownMainWindowSuite<AvatarPage>::SetUp();
@@ -163,6 +178,38 @@ protected:
             }
         }
         return nullptr;
+    }
+    // A square scene prop with texture coordinates halfway between the eye
+    // and the point it looks at, facing the eye, read from an OBJ file written into
+    // folder; its one render mesh has a material of its own.
+    static MatMesh* LoadFacingSquare(const QTemporaryDir& folder)
+    {
+        const Camera& camera = *Scene3D()->GetCamera();
+        const vec3 eye = camera.GetPosition();
+        const vec3 middle = eye + (camera.GetTarget() - eye) * 0.5f;
+        const float half = 0.1f * (middle - eye).Length();
+        const vec3 right = camera.CameraToWorldDirection(vec3(1.0f, 0.0f, 0.0f)) * half;
+        const vec3 up = camera.CameraToWorldDirection(vec3(0.0f, 1.0f, 0.0f)) * half;
+        QString text;
+        for (const vec3& corner : {middle - right - up, middle + right - up, middle + right + up, middle - right + up})
+            text += QStringLiteral("v %1 %2 %3\n").arg(corner.x).arg(corner.y).arg(corner.z);
+        // Both windings: the square shows whichever side it turns to the eye.
+        text += QStringLiteral("vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
+                               "f 1/1 2/2 3/3\nf 1/1 3/3 4/4\nf 1/1 3/3 2/2\nf 1/1 4/4 3/3\n");
+        const QString path = folder.filePath(QStringLiteral("square.obj"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(text.toLatin1()) != text.size())
+            return nullptr;
+        file.close();
+        Transformer3D* prop = Scene3D()->LoadSceneProp(path, 1.0f, false, 0, 1, 2, false, false, false);
+        auto* shape = prop != nullptr && !prop->GetAttachedObjects().empty()
+                          ? dynamic_cast<MatShape*>(prop->GetAttachedObjects().front())
+                          : nullptr;
+        return shape != nullptr ? shape->GetMeshAt(0) : nullptr;
+    }
+    static int ColourDistance(const QColor& a, const QColor& b)
+    {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
     }
     // A click on the element's row of the object browser's scene tree.
     static void ClickInSceneTree(const Element& element)
@@ -434,4 +481,73 @@ TEST_F(AvatarPage, RowsHideOnceTheAvatarIsGoneAndNothingReachesItsNodes)
     const float offsetNow = Library::Instance().GetAvatar().GetSkinOffset();
     Editor()->Undo();
     EXPECT_FLOAT_EQ(Library::Instance().GetAvatar().GetSkinOffset(), offsetNow);
+}
+
+TEST_F(AvatarPage, ADeletedMapLeavesTheDrawnMeshWithOneRecordThatBringsBackTheSameTexture)
+{
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    MatMesh* mesh = LoadFacingSquare(folder);
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_NE(mesh->GetIndexedMesh(), nullptr);
+    ASSERT_GT(mesh->GetIndexedMesh()->GetTexCoordSetCount(), 0u);
+    Material* material = mesh->GetMeshMaterial();
+    ASSERT_NE(material, nullptr);
+    const std::vector<Texture*> texturesAtStart = material->GetTextureList();
+    const std::vector<int32_t> channelsAtStart = mesh->GetTextureChannels();
+
+    const vec2 window = Scene3D()->GetCamera()->WorldToWindow(mesh->GetPosition());
+    const QPoint probe(static_cast<int>(window.x), m_widget->height() - static_cast<int>(window.y));
+    ASSERT_TRUE(QRect(QPoint(), m_widget->size()).contains(probe));
+    const auto drawn = [this, probe] {
+        m_widget->update();
+        QCoreApplication::processEvents();
+        return QColor(m_widget->grab().toImage().pixel(probe));
+    };
+    const QColor bare = drawn();
+
+    // A green map through the row's own file choice.
+    const QString green = folder.filePath(QStringLiteral("green.png"));
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    ASSERT_TRUE(picture.save(green, "PNG"));
+    Show({mesh});
+    ASSERT_EQ(ShownPage(), kAvatarPage);
+    auto* map = m_page->findChild<Tandrel::TREditImage*>(QStringLiteral("Diffuse Map"));
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(map->isVisible());
+    Tandrel::Test::ScriptedFileDialogs dialogs;
+    map->SetFileDialogs(&dialogs);
+    dialogs.answers.push_back({green, {}});
+    QTest::mouseClick(map->btModif, Qt::LeftButton);
+    ASSERT_NE(material->GetTexture(Texture::kDiffuse), nullptr);
+    const std::vector<Texture*> mappedTextures = material->GetTextureList();
+    const std::vector<int32_t> mappedChannels = mesh->GetTextureChannels();
+    ASSERT_EQ(mappedChannels.size(), mappedTextures.size());
+    const QColor mapped = drawn();
+    EXPECT_GT(ColourDistance(mapped, bare), 24) << qPrintable(bare.name()) << " " << qPrintable(mapped.name());
+
+    const int before = Done();
+    QTest::mouseClick(map->btDelete, Qt::LeftButton);
+    ASSERT_EQ(Done(), before + 1);
+    EXPECT_EQ(material->GetTextureList(), texturesAtStart);
+    EXPECT_EQ(mesh->GetTextureChannels(), channelsAtStart);
+    EXPECT_LT(ColourDistance(drawn(), bare), 12) << "drawn without the map";
+
+    Editor()->Undo();
+    EXPECT_EQ(material->GetTextureList(), mappedTextures) << "the very texture";
+    EXPECT_EQ(mesh->GetTextureChannels(), mappedChannels);
+    EXPECT_LT(ColourDistance(drawn(), mapped), 12);
+    Editor()->Redo();
+    EXPECT_EQ(material->GetTextureList(), texturesAtStart);
+    EXPECT_EQ(mesh->GetTextureChannels(), channelsAtStart);
+    EXPECT_LT(ColourDistance(drawn(), bare), 12);
+
+    // No map left: the button changes nothing and records nothing.
+    QTest::mouseClick(map->btDelete, Qt::LeftButton);
+    EXPECT_EQ(Done(), before + 1);
+    EXPECT_EQ(material->GetTextureList(), texturesAtStart);
+    Show({});
+    Editor()->ClearAll();
+    s_built->window->OnClearAllScenesProps();
 }

@@ -44,6 +44,7 @@ class FabricShape2D;
 class FaceMaterial;
 class ImageLibrary;
 class MainFrameBase;
+class MatMesh;
 class MatShape;
 class Material;
 class MtlMaterial;
@@ -290,8 +291,14 @@ public:
     using MaterialParameterRecordBuilder =
         std::function<UnReFunction*(PatternEditor* editor, const std::vector<Material*>& materials,
                                     std::vector<std::unique_ptr<Material>> before, int updateLevel)>;
+    // Render meshes keep a texture-coordinate set per texture of their
+    // material, which a change of the material's textures changes as well.
+    using MeshTextureRecordBuilder = std::function<UnReFunction*(
+        PatternEditor* editor, const std::vector<Material*>& materials, std::vector<std::unique_ptr<Material>> before,
+        const std::vector<MatMesh*>& meshes, std::vector<std::vector<int32_t>> channelsBefore)>;
     static void SetFaceTextureRecordBuilder(FaceTextureRecordBuilder builder);
     static void SetMaterialParameterRecordBuilder(MaterialParameterRecordBuilder builder);
+    static void SetMeshTextureRecordBuilder(MeshTextureRecordBuilder builder);
 
     // A new texture of the image file (looked for in the search folder when
     // it is not at the path), in the texture list; null when no picture
@@ -322,6 +329,11 @@ public:
     // Removes the textures of one kind from one face of each fabric (sides
     // holds one side per fabric), with undo.
     void RemoveFabricsTexture(const std::vector<Fabric*>& fabrics, int kind, const std::vector<uint32_t>& sides);
+    // Removes the textures of one kind from the material of each mesh, and
+    // their texture-coordinate sets from every mesh drawing one of those
+    // materials, with undo. False, with nothing changed and nothing
+    // recorded, when no mesh's material holds a texture of the kind.
+    bool RemoveMeshesTexture(const std::vector<MatMesh*>& meshes, int kind);
 
     // Every fabric of the fabric list and of the patterns, each once.
     void CollectAllFabrics(std::set<Fabric*>& fabrics);

@@ -11,7 +11,10 @@
 #include "Common/TRAssert.h"
 #include "Common/FreeImageBitmap.h"
 #include "Ingredient/Image.h"
+#include "Ingredient/MatMesh.h"
+#include "Ingredient/MatShape.h"
 #include "Ingredient/MtlMaterial.h"
+#include "Ingredient/Material.h"
 #include "Ingredient/Texture.h"
 #include "Ingredient/TextureColorChangeHelper.h"
 #include "PatternEditor/Fabric/Fabric.h"
@@ -45,6 +48,12 @@ Library::MaterialParameterRecordBuilder& MaterialParameterBuilder()
     return builder;
 }
 
+Library::MeshTextureRecordBuilder& MeshTextureBuilder()
+{
+    static Library::MeshTextureRecordBuilder builder;
+    return builder;
+}
+
 void ShowImageMessage(const char* text, const QString& path)
 {
     ShowInformationMessage(QCoreApplication::translate("Library", text).replace(QStringLiteral("%s"), path));
@@ -60,6 +69,11 @@ void Library::SetFaceTextureRecordBuilder(FaceTextureRecordBuilder builder)
 void Library::SetMaterialParameterRecordBuilder(MaterialParameterRecordBuilder builder)
 {
     MaterialParameterBuilder() = std::move(builder);
+}
+
+void Library::SetMeshTextureRecordBuilder(MeshTextureRecordBuilder builder)
+{
+    MeshTextureBuilder() = std::move(builder);
 }
 
 // ---- Loading ------------------------------------------------------------------------------
@@ -236,6 +250,59 @@ void Library::RemoveFabricsTexture(const std::vector<Fabric*>& fabrics, int kind
     // Without a record the copies go, and with them their texture counts.
     before.clear();
     DeleteUnreferencedTextures();
+}
+
+bool Library::RemoveMeshesTexture(const std::vector<MatMesh*>& meshes, int kind)
+{
+    std::vector<Material*> materials;
+    for (MatMesh* mesh : meshes) {
+        Material* material = mesh != nullptr ? mesh->GetMeshMaterial() : nullptr;
+        if (material != nullptr && material->GetTexture(kind) != nullptr &&
+            std::find(materials.begin(), materials.end(), material) == materials.end())
+            materials.push_back(material);
+    }
+    if (materials.empty())
+        return false;
+    // Every mesh that draws one of the materials loses the texture's
+    // coordinate set, listed or not.
+    std::vector<MatMesh*> drawing;
+    const auto addDrawing = [&materials, &drawing](MatMesh* mesh) {
+        if (mesh != nullptr &&
+            std::find(materials.begin(), materials.end(), mesh->GetMeshMaterial()) != materials.end() &&
+            std::find(drawing.begin(), drawing.end(), mesh) == drawing.end())
+            drawing.push_back(mesh);
+    };
+    for (MatMesh* mesh : meshes)
+        addDrawing(mesh);
+    for (MatShape* shape : m_renderShapes) {
+        for (size_t i = 0; shape != nullptr && i < shape->GetMeshCount(); ++i)
+            addDrawing(shape->GetMeshAt(i));
+    }
+
+    // The copies keep the removed textures alive for undo.
+    std::vector<std::unique_ptr<Material>> before;
+    for (const Material* material : materials)
+        before.push_back(std::make_unique<Material>(*material));
+    std::vector<std::vector<int32_t>> channelsBefore;
+    for (MatMesh* mesh : drawing) {
+        channelsBefore.push_back(mesh->GetTextureChannels());
+        mesh->RemoveTextureChannels(kind);
+    }
+    for (Material* material : materials)
+        material->RemoveTexturesOfKindOnly(kind);
+
+    PatternEditor* editor = FindPatternEditor();
+    const MeshTextureRecordBuilder& build = MeshTextureBuilder();
+    UnReFunction* record = editor != nullptr && build
+                               ? build(editor, materials, std::move(before), drawing, std::move(channelsBefore))
+                               : nullptr;
+    if (record != nullptr) {
+        editor->PushUndo(record);
+        return true;
+    }
+    before.clear();
+    DeleteUnreferencedTextures();
+    return true;
 }
 
 // ---- Searches ---------------------------------------------------------------------------

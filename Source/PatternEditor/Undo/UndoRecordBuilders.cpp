@@ -11,6 +11,7 @@
 #include "PatternEditor/UndoScene/UnReChangeArrangement.h"
 #include "PatternEditor/UndoScene/UnReChangeClothShape.h"
 #include "PatternEditor/UndoScene/UnReChangeFaceMaterialTexture.h"
+#include "PatternEditor/UndoScene/UnReChangeMeshTexture.h"
 #include "PatternEditor/UndoScene/UnReChangePan.h"
 #include "PatternEditor/UndoScene/UnReDeleteFabric.h"
 #include "PatternEditor/UndoScene/UnReFabricValues.h"
@@ -73,6 +74,12 @@ void InstallUndoRecordBuilders()
         [](PatternEditor* editor, const std::vector<Material*>& materials,
            std::vector<std::unique_ptr<Material>> before, int updateLevel) -> UnReFunction* {
             return new UnReSetMaterialParameter(editor, materials, std::move(before), updateLevel);
+        });
+    Library::SetMeshTextureRecordBuilder(
+        [](PatternEditor* editor, const std::vector<Material*>& materials,
+           std::vector<std::unique_ptr<Material>> before, const std::vector<MatMesh*>& meshes,
+           std::vector<std::vector<int32_t>> channelsBefore) -> UnReFunction* {
+            return new UnReChangeMeshTexture(editor, materials, std::move(before), meshes, std::move(channelsBefore));
         });
     FabricLibrary::SetResetRecordBuilder(
         [](PatternEditor* editor, std::vector<std::unique_ptr<Fabric>> copies,

@@ -1,11 +1,10 @@
 #include "Ingredient/MatMesh.h"
 
-#include "Ingredient/IndexedMesh.h"
+#include "Core/TriangleShape.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Material.h"
 #include "Ingredient/Shape.h"
-#include "Ingredient/Source.h"
 #include "Ingredient/Texture.h"
 
 #include <gtest/gtest.h>
@@ -16,26 +15,6 @@
 
 using namespace Tandrel;
 
-namespace {
-
-// One triangle with positions and, on request, one texture-coordinate set.
-std::unique_ptr<Shape> ChannelsTriangleShape(bool withTexture)
-{
-    const float points[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
-    const float uv[6] = {0, 0, 1, 0, 0, 1};
-    const uint32_t corners[3] = {0, 1, 2};
-    auto shape = std::make_unique<Shape>();
-    shape->SetPositionSource(shape->AddSource(std::make_unique<Source>(3, 3, points)));
-    IndexedMesh& list = shape->AddMesh(IndexedMesh::kTriangles);
-    list.SetIndexCount(3);
-    list.SetPositionIndexes(shape->GetPositionSource(), corners);
-    if (withTexture)
-        list.AddTexCoordSet(shape->AddSource(std::make_unique<Source>(2, 3, uv)), 0, corners);
-    return shape;
-}
-
-}  // namespace
-
 TEST(MatMeshChannels, ATextureOfANewKindGivesAChannelToEveryMeshSharingTheMaterial)
 {
     Material shared;
@@ -43,7 +22,7 @@ TEST(MatMeshChannels, ATextureOfANewKindGivesAChannelToEveryMeshSharingTheMateri
     std::vector<std::unique_ptr<Shape>> shapes;
     std::vector<std::unique_ptr<MatShape>> renders;
     for (Material* material : {&shared, &shared, &other}) {
-        shapes.push_back(ChannelsTriangleShape(true));
+        shapes.push_back(Tandrel::Test::MakeTriangleShape(true));
         const std::vector<Material*> materials = {material};
         renders.push_back(std::make_unique<MatShape>(false, false, *shapes.back(), &materials));
         Library::Instance().GetRenderShapes().push_back(renders.back().get());
@@ -78,7 +57,7 @@ TEST(MatMeshChannels, ATextureOfANewKindGivesAChannelToEveryMeshSharingTheMateri
 TEST(MatMeshChannels, AListWithoutTextureCoordinatesTakesNoNewTexture)
 {
     Material material;
-    const std::unique_ptr<Shape> shape = ChannelsTriangleShape(false);
+    const std::unique_ptr<Shape> shape = Tandrel::Test::MakeTriangleShape(false);
     const std::vector<Material*> materials = {&material};
     MatShape render(false, false, *shape, &materials);
     Texture diffuse;
