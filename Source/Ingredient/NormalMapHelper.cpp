@@ -78,7 +78,24 @@ double LumaSlopeComponent(int slope)
 void SobelOfLuminance(const uint8_t* luminance, uint8_t* map, int32_t width, int32_t height, int mapChannels,
                       double sign, double absX, bool opaque)
 {
-    const double* components = LumaSlopeComponents().data() + kMaxLumaSlope;
+    // What depends on one slope alone is taken once a slope, not once a
+    // pixel: the component's square and the byte it gives in the map.
+    constexpr size_t kSlopes = 2 * kMaxLumaSlope + 1;
+    std::array<double, kSlopes> squares{};
+    std::array<uint8_t, kSlopes> redBytes{};
+    std::array<uint8_t, kSlopes> greenBytes{};
+    for (int slope = -kMaxLumaSlope; slope <= kMaxLumaSlope; ++slope) {
+        const size_t at = static_cast<size_t>(slope + kMaxLumaSlope);
+        const double component = sign * LumaSlopeComponent(slope);
+        squares[at] = component * component;
+        uint8_t pixel[3] = {0, 0, 0};
+        WriteNormal(pixel, component, component, 0.0);
+        redBytes[at] = pixel[2];
+        greenBytes[at] = pixel[1];
+    }
+    const double* square = squares.data() + kMaxLumaSlope;
+    const uint8_t* red = redBytes.data() + kMaxLumaSlope;
+    const uint8_t* green = greenBytes.data() + kMaxLumaSlope;
 #pragma omp parallel for schedule(static)
     for (int32_t row = 1; row < height - 1; ++row) {
         const uint8_t* up = luminance + static_cast<size_t>(row - 1) * width;
@@ -96,12 +113,12 @@ void SobelOfLuminance(const uint8_t* luminance, uint8_t* map, int32_t width, int
             const int bottomRight = down[column + 1];
             const int sobelX = (2 * right + topRight + bottomRight) - (2 * left + topLeft + bottomLeft);
             const int sobelY = (2 * top + topLeft + topRight) - (2 * bottom + bottomLeft + bottomRight);
-            const double gx = sign * components[sobelX];
-            const double gy = sign * components[sobelY];
             // Steep slopes make gx^2 + gy^2 exceed 1; such a normal lies flat.
-            const double gz = std::sqrt(std::max(0.0, 1.0 - gx * gx - gy * gy)) / absX;
+            const double gz = std::sqrt(std::max(0.0, 1.0 - square[sobelX] - square[sobelY])) / absX;
             uint8_t* pixel = out + static_cast<size_t>(column) * mapChannels;
-            WriteNormal(pixel, gx, gy, gz);
+            pixel[0] = ToByte((gz + 1.0) * 127.5);
+            pixel[1] = green[sobelY];
+            pixel[2] = red[sobelX];
             if (opaque)
                 pixel[3] = 255;
         }
