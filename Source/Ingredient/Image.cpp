@@ -15,10 +15,13 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace Tandrel {
 
@@ -75,25 +78,163 @@ int32_t ToInt32(unsigned value)
     return value <= static_cast<unsigned>(std::numeric_limits<int32_t>::max()) ? static_cast<int32_t>(value) : 0;
 }
 
+// Powers of two up to the GL limit take the mipmap levels from our own box
+// filter over the threads; GLU builds the others, scaling them first. The
+// filter gives GLU's bytes: each level pixel is the rounded mean of its 2 x 2
+// pixels, or the mean of its pair cut down once one side is 1.
+bool IsPowerOfTwoSide(int side)
+{
+    return side > 0 && (side & (side - 1)) == 0;
+}
+
+void HalveMipmapLevel(const uint8_t* from, int width, int height, int components, uint8_t* to)
+{
+    const int toWidth = std::max(1, width / 2);
+    const int toHeight = std::max(1, height / 2);
+    const size_t fromRow = static_cast<size_t>(width) * components;
+    const size_t toRow = static_cast<size_t>(toWidth) * components;
+    const size_t right = width > 1 ? static_cast<size_t>(components) : 0;
+    const size_t below = height > 1 ? fromRow : 0;
+    const bool both = width > 1 && height > 1;
+#pragma omp parallel for schedule(static) if (toHeight >= 64)
+    for (int row = 0; row < toHeight; ++row) {
+        const uint8_t* top = from + static_cast<size_t>(row) * (below == 0 ? fromRow : 2 * fromRow);
+        uint8_t* out = to + static_cast<size_t>(row) * toRow;
+        for (int column = 0; column < toWidth; ++column) {
+            const uint8_t* pixel = top + static_cast<size_t>(column) * (right == 0 ? components : 2 * components);
+            for (int c = 0; c < components; ++c) {
+                if (both)
+                    out[c] = static_cast<uint8_t>(
+                        (pixel[c] + pixel[c + right] + pixel[c + below] + pixel[c + below + right] + 2) / 4);
+                else
+                    out[c] = static_cast<uint8_t>((pixel[c] + pixel[c + right + below]) / 2);
+            }
+            out += components;
+        }
+    }
+}
+
+// Whether our box filter builds the levels of a picture of that geometry:
+// powers of two up to the GL limit whose level-0 rows need no padding.
+bool BoxFiltersMipmaps(int width, int height, int components)
+{
+    GLint maxSide = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+    return IsPowerOfTwoSide(width) && IsPowerOfTwoSide(height) && width <= maxSide && height <= maxSide
+           && (width * components) % 4 == 0;
+}
+
+// Uploads level 0 from the caller's rows and every smaller level down to 1 x
+// 1 into the bound texture; inPlace writes into the levels it already has.
+void UploadBoxFilteredMipmaps(const uint8_t* pixels, int width, int height, int components, GLenum format,
+                              bool inPlace)
+{
+    const auto upload = [&](int level, int levelWidth, int levelHeight, const uint8_t* levelPixels) {
+        if (inPlace)
+            glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, levelWidth, levelHeight, format, GL_UNSIGNED_BYTE,
+                            levelPixels);
+        else
+            glTexImage2D(GL_TEXTURE_2D, level, components, levelWidth, levelHeight, 0, format, GL_UNSIGNED_BYTE,
+                         levelPixels);
+    };
+    upload(0, width, height, pixels);
+    // The smaller levels are tight: the last ones are narrower than 4 bytes.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Two halves of the scratch take turns as source and target, kept
+    // between uploads of pictures of a slider's size.
+    static std::vector<uint8_t> scratch;
+    const size_t halfBytes = static_cast<size_t>(std::max(1, width / 2)) * std::max(1, height / 2) * components;
+    if (scratch.size() < 2 * halfBytes)
+        scratch.resize(2 * halfBytes);
+    const uint8_t* from = pixels;
+    for (int level = 1; width > 1 || height > 1; ++level) {
+        uint8_t* to = scratch.data() + (level % 2 == 1 ? 0 : halfBytes);
+        HalveMipmapLevel(from, width, height, components, to);
+        width = std::max(1, width / 2);
+        height = std::max(1, height / 2);
+        upload(level, width, height, to);
+        from = to;
+    }
+    constexpr size_t kMaxKeptScratchBytes = size_t{32} * 1024 * 1024;
+    if (scratch.size() > kMaxKeptScratchBytes)
+        std::vector<uint8_t>().swap(scratch);
+}
+
+// Textures of pictures let go, kept for the next picture of the same size
+// and kind: a slider that makes a new picture at every step then writes into
+// storage GL already has, instead of having new storage allocated and
+// cleared at each step. A spare is used only in the context group it was
+// made in, while that group lives.
+struct SpareGLTexture {
+    QPointer<QObject> group;
+    GLuint name = 0;
+    int width = 0;
+    int height = 0;
+    int components = 0;
+};
+constexpr size_t kMaxSpareGLTextures = 2;
+
+std::vector<SpareGLTexture>& SpareGLTextures()
+{
+    static std::vector<SpareGLTexture> spares;
+    return spares;
+}
+
+// A spare of that geometry in the current group, taken out; 0 when none.
+GLuint TakeSpareGLTexture(int width, int height, int components)
+{
+    std::vector<SpareGLTexture>& spares = SpareGLTextures();
+    // A group that is gone took its names with it.
+    std::erase_if(spares, [](const SpareGLTexture& spare) { return spare.group.isNull(); });
+    QObject* const group = CurrentGLContextGroup();
+    const auto found = std::find_if(spares.begin(), spares.end(), [&](const SpareGLTexture& spare) {
+        return group != nullptr && spare.group == group && spare.width == width && spare.height == height
+               && spare.components == components;
+    });
+    if (found == spares.end())
+        return 0;
+    const GLuint name = found->name;
+    spares.erase(found);
+    return name;
+}
+
+void KeepSpareGLTexture(GLuint name, int width, int height, int components)
+{
+    std::vector<SpareGLTexture>& spares = SpareGLTextures();
+    spares.push_back({CurrentGLContextGroup(), name, width, height, components});
+    if (spares.size() <= kMaxSpareGLTextures)
+        return;
+    const SpareGLTexture oldest = spares.front();
+    spares.erase(spares.begin());
+    if (!oldest.group.isNull() && oldest.group == CurrentGLContextGroup())
+        glDeleteTextures(1, &oldest.name);
+}
+
+}  // namespace
+
 // The last file decoded for a derived picture, while it is small enough: a
 // slider that makes a new normal map or desaturation of one file at every
-// step decodes the file once, not at every step. The modification time
-// tells a file changed on disk.
-struct DerivedSourcePicture {
+// step decodes the file once, not at every step, and keeps what every step
+// reads besides (the luminance, the equalized grey) and the buffer each
+// step writes. The modification time tells a file changed on disk.
+struct Image::DecodedSource {
     static constexpr size_t kMaxKeptBytes = size_t{64} * 1024 * 1024;
 
     QString path;
     QDateTime modified;
     std::shared_ptr<FIBITMAP> bitmap;
+    std::vector<uint8_t> luminance;
+    std::vector<uint8_t> equalizedGray;
+    // Every byte the texture reads is written at each step: never cleared.
+    std::vector<uint8_t> pixels;
+
+    uint8_t* Pixels(size_t bytes)
+    {
+        if (pixels.size() < bytes)
+            pixels.resize(bytes);
+        return pixels.data();
+    }
 };
-
-DerivedSourcePicture& KeptDerivedSource()
-{
-    static DerivedSourcePicture kept;
-    return kept;
-}
-
-}  // namespace
 
 Image::Image() = default;
 
@@ -109,6 +250,7 @@ void Image::ResetState()
     m_BPP = 0;
     m_pitch = 0;
     m_glTexture = -1;
+    m_glTextureComponents = 0;
     m_colorAdjusted = false;
     m_adjustIntensity = 0;
     m_adjustGrayCoefficient = 0;
@@ -181,18 +323,25 @@ bool Image::BuildTexture(const void* pixels, int components, unsigned format)
 {
     if (!HasCurrentGLContext())
         return false;
-    GLuint name = 0;
-    glGenTextures(1, &name);
+    const bool boxFiltered = BoxFiltersMipmaps(m_width, m_height, components);
+    GLuint name = boxFiltered ? TakeSpareGLTexture(m_width, m_height, components) : 0;
+    const bool inPlace = name != 0;
+    if (!inPlace)
+        glGenTextures(1, &name);
     if (name == 0)
         return false;
     glBindTexture(GL_TEXTURE_2D, name);
     // The pixels' rows are padded to 4 bytes, as FreeImage pads them.
     const PixelUnpackScope unpack(4);
-    if (gluBuild2DMipmaps(GL_TEXTURE_2D, components, m_width, m_height, format, GL_UNSIGNED_BYTE, pixels) != 0) {
+    if (boxFiltered) {
+        UploadBoxFilteredMipmaps(static_cast<const uint8_t*>(pixels), m_width, m_height, components, format, inPlace);
+    } else if (gluBuild2DMipmaps(GL_TEXTURE_2D, components, m_width, m_height, format, GL_UNSIGNED_BYTE, pixels)
+               != 0) {
         glDeleteTextures(1, &name);
         return false;
     }
     m_glTexture = static_cast<int32_t>(name);
+    m_glTextureComponents = boxFiltered ? components : 0;
     return true;
 }
 
@@ -220,19 +369,24 @@ bool Image::Load(const QString& path)
     return BuildTexture(FreeImage_GetBits(decoded.bitmap.get()), 3, GL_BGR);
 }
 
-std::shared_ptr<FIBITMAP> Image::DecodeOwnFile(const char* operation) const
+std::shared_ptr<Image::DecodedSource> Image::DecodeOwnFile(const char* operation) const
 {
-    DerivedSourcePicture& kept = KeptDerivedSource();
-    if (kept.bitmap && kept.modified == m_modified && kept.path == m_path)
-        return kept.bitmap;
+    static std::shared_ptr<DecodedSource> kept;
+    if (kept && kept->modified == m_modified && kept->path == m_path)
+        return kept;
     PictureDecoder::Result decoded = PictureDecoder::DecodeFile(m_path, PictureDecoder::Detection::ContentThenName);
     switch (decoded.status) {
     case PictureDecoder::Status::Decoded: {
-        std::shared_ptr<FIBITMAP> bitmap(decoded.bitmap.release(), FreeImageBitmapDeleter());
-        const size_t bytes = size_t{FreeImage_GetPitch(bitmap.get())} * FreeImage_GetHeight(bitmap.get());
-        if (bytes <= DerivedSourcePicture::kMaxKeptBytes)
-            kept = {m_path, m_modified, bitmap};
-        return bitmap;
+        auto source = std::make_shared<DecodedSource>();
+        source->path = m_path;
+        source->modified = m_modified;
+        source->bitmap.reset(decoded.bitmap.release(), FreeImageBitmapDeleter());
+        const size_t bytes = size_t{FreeImage_GetPitch(source->bitmap.get())} * FreeImage_GetHeight(source->bitmap.get());
+        // The old one goes first: two large pictures are not held at once.
+        kept.reset();
+        if (bytes <= DecodedSource::kMaxKeptBytes)
+            kept = source;
+        return source;
     }
     case PictureDecoder::Status::UnknownFormat:
         std::fprintf(stderr, "Image::%s: Unsupported Image File Type (%s)\n", operation,
@@ -255,36 +409,28 @@ bool Image::SetNormalMap(int intensity)
     ResetState();
     if (!RefreshFileIdentity(m_path))
         return false;
-    const std::shared_ptr<FIBITMAP> decoded = DecodeOwnFile("SetNormalMap");
-    if (!decoded)
+    const std::shared_ptr<DecodedSource> source = DecodeOwnFile("SetNormalMap");
+    if (!source)
         return false;
-    ReadBitmapInfo(decoded.get());
-    // A 24-bit picture is read as it is; only others are converted.
-    const FreeImageBitmap converted(FreeImage_GetBPP(decoded.get()) == 24 ? nullptr
-                                                                           : FreeImage_ConvertTo24Bits(decoded.get()));
-    FIBITMAP* rgb = converted ? converted.get() : decoded.get();
-    if (FreeImage_GetBPP(rgb) != 24) {
-        std::fputs("Image::SetNormalMap: Image Loading Error!!\n", stderr);
-        return false;
-    }
-    const std::vector<uint8_t> packed = PackBitmapRows(rgb);
-    const int32_t width = ToInt32(FreeImage_GetWidth(rgb));
-    const int32_t height = ToInt32(FreeImage_GetHeight(rgb));
-    const size_t pixelCount = static_cast<size_t>(width) * static_cast<size_t>(height);
-
-    // Every byte is written below: no need to clear them first.
-    const std::unique_ptr<uint8_t[]> withAlpha(new uint8_t[pixelCount * 4]);
-    {
-        NormalMapHelper helper(0, 3);
-        const uint8_t* map = helper.Generate(packed.data(), intensity, width, height, 24, 3);
-        if (map == nullptr)
+    FIBITMAP* decoded = source->bitmap.get();
+    ReadBitmapInfo(decoded);
+    const int32_t width = ToInt32(FreeImage_GetWidth(decoded));
+    const int32_t height = ToInt32(FreeImage_GetHeight(decoded));
+    if (source->luminance.empty()) {
+        // A 24-bit picture is read as it is; only others are converted.
+        const FreeImageBitmap converted(FreeImage_GetBPP(decoded) == 24 ? nullptr : FreeImage_ConvertTo24Bits(decoded));
+        FIBITMAP* rgb = converted ? converted.get() : decoded;
+        if (FreeImage_GetBPP(rgb) != 24) {
+            std::fputs("Image::SetNormalMap: Image Loading Error!!\n", stderr);
             return false;
-        for (size_t k = 0; k < pixelCount; ++k) {
-            std::memcpy(withAlpha.get() + k * 4, map + k * 3, 3);
-            withAlpha[k * 4 + 3] = 255;
         }
+        source->luminance = NormalMapHelper::LuminanceOf(FreeImage_GetBits(rgb), FreeImage_GetPitch(rgb), 3, width,
+                                                         height);
     }
-    if (!BuildTexture(withAlpha.get(), 4, GL_BGRA))
+    const size_t pixelCount = static_cast<size_t>(width) * static_cast<size_t>(height);
+    uint8_t* map = source->Pixels(pixelCount * 4);
+    NormalMapHelper::OpaqueMapOfLuminance(source->luminance.data(), intensity, width, height, map);
+    if (!BuildTexture(map, 4, GL_BGRA))
         return false;
     m_normalMap = true;
     m_normalMapIntensity = intensity;
@@ -297,31 +443,31 @@ bool Image::SetTextureColor(int red, int green, int blue, int intensity, int gra
     ResetState();
     if (!RefreshFileIdentity(m_path))
         return false;
-    const std::shared_ptr<FIBITMAP> decoded = DecodeOwnFile("SetTextureColor");
-    if (!decoded)
+    const std::shared_ptr<DecodedSource> source = DecodeOwnFile("SetTextureColor");
+    if (!source)
         return false;
 
     // The decoder hands on 24 or 32 bits only.
-    FIBITMAP* used = decoded.get();
+    FIBITMAP* used = source->bitmap.get();
     ReadBitmapInfo(used);
 
-    const int32_t size = m_pitch * m_height;
-    const uint8_t* source = FreeImage_GetBits(used);
-    std::vector<uint8_t> result(source, source + size);
-    {
-        TextureColorChangeHelper helper(source, result.data(), size, m_width, m_height, m_pitch, m_BPP);
-        helper.ChangeColor(red, green, blue, intensity, grayCoefficient, last != 0);
-        helper.Release();
+    const size_t size = static_cast<size_t>(m_pitch) * static_cast<size_t>(m_height);
+    const uint8_t* bits = FreeImage_GetBits(used);
+    uint8_t* result = source->Pixels(size);
+    // Only white without "keep" changes the picture; any other colour shows it as it is.
+    const bool toGray = red == 255 && green == 255 && blue == 255 && last == 0 && (m_BPP == 24 || m_BPP == 32);
+    if (toGray && source->equalizedGray.empty()) {
+        const TextureColorChangeHelper helper(bits, result, static_cast<int32_t>(size), m_width, m_height, m_pitch,
+                                              m_BPP);
+        source->equalizedGray = helper.EqualizedGrayPlane();
     }
-    bool built = false;
-    if (m_BPP == 32) {
-        built = BuildTexture(result.data(), 4, GL_BGRA);
-    } else {
-        const FreeImageBitmap wrapped(FreeImage_ConvertFromRawBits(result.data(), m_width, m_height, m_pitch, 24,
-                                                                   kRedMask, kGreenMask, kBlueMask, FALSE));
-        built = wrapped && BuildTexture(FreeImage_GetBits(wrapped.get()), 3, GL_BGR);
-    }
-    if (!built)
+    if (toGray && !source->equalizedGray.empty())
+        TextureColorChangeHelper::ApplyGrayCurve(source->equalizedGray.data(), bits, result, m_width, m_height,
+                                                 m_pitch, m_BPP == 32, intensity, grayCoefficient);
+    else
+        std::memcpy(result, bits, size);
+    // FreeImage's rows are padded to 4 bytes, as the upload reads them.
+    if (!BuildTexture(result, m_BPP == 32 ? 4 : 3, m_BPP == 32 ? GL_BGRA : GL_BGR))
         return false;
     m_colorAdjusted = true;
     m_adjustIntensity = intensity;
@@ -383,10 +529,15 @@ void Image::ReleaseGLTexture()
     // Without a current context the name went with its context.
     if (HasCurrentGLContext()) {
         const GLuint name = static_cast<GLuint>(m_glTexture);
-        glDeleteTextures(1, &name);
-        glFinish();
+        if (m_glTextureComponents > 0) {
+            KeepSpareGLTexture(name, m_width, m_height, m_glTextureComponents);
+        } else {
+            glDeleteTextures(1, &name);
+            glFinish();
+        }
     }
     m_glTexture = -1;
+    m_glTextureComponents = 0;
 }
 
 }  // namespace Tandrel

@@ -51,7 +51,8 @@ public:
     // Writes the current GL texture (with any colour change or normal map)
     // as a PNG file, whatever the path's extension. Nothing without a texture.
     void SaveTexture(const QString& path);
-    // Deletes the GL texture when there is one.
+    // Lets the GL texture go when there is one: deleted, or kept for the
+    // next picture of its size and kind.
     void ReleaseGLTexture();
     int32_t GetGLTexture() const { return m_glTexture; }
 
@@ -92,7 +93,8 @@ private:
     // detection, then the file name; the diagnostics name the operation.
     // The last file decoded is kept while it is small enough: nobody
     // changes the pixels handed out.
-    std::shared_ptr<FIBITMAP> DecodeOwnFile(const char* operation) const;
+    struct DecodedSource;
+    std::shared_ptr<DecodedSource> DecodeOwnFile(const char* operation) const;
     // Generates a texture name, binds it and builds every mipmap level.
     bool BuildTexture(const void* pixels, int components, unsigned format);
 
@@ -105,6 +107,9 @@ private:
     int32_t m_dotsPerMetreX = 0;
     int32_t m_dotsPerMetreY = 0;
     int32_t m_glTexture = -1;
+    // The components of a texture with the full chain of levels from our own
+    // filter, which can take another picture of its size in place; 0 else.
+    int32_t m_glTextureComponents = 0;
     bool m_colorAdjusted = false;
     int32_t m_adjustIntensity = 0;
     int32_t m_adjustGrayCoefficient = 0;

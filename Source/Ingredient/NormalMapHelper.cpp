@@ -76,9 +76,26 @@ double LumaSlopeComponent(int slope)
 // row at a time through plain row pointers, since the map's bytes may alias
 // anything the general loop reads through its samplers.
 void SobelOfLuminance(const uint8_t* luminance, uint8_t* map, int32_t width, int32_t height, int mapChannels,
-                      double sign, double absX)
+                      double sign, double absX, bool opaque)
 {
-    const double* components = LumaSlopeComponents().data() + kMaxLumaSlope;
+    // What depends on one slope alone is taken once a slope, not once a
+    // pixel: the component's square and the byte it gives in the map.
+    constexpr size_t kSlopes = 2 * kMaxLumaSlope + 1;
+    std::array<double, kSlopes> squares{};
+    std::array<uint8_t, kSlopes> redBytes{};
+    std::array<uint8_t, kSlopes> greenBytes{};
+    for (int slope = -kMaxLumaSlope; slope <= kMaxLumaSlope; ++slope) {
+        const size_t at = static_cast<size_t>(slope + kMaxLumaSlope);
+        const double component = sign * LumaSlopeComponent(slope);
+        squares[at] = component * component;
+        uint8_t pixel[3] = {0, 0, 0};
+        WriteNormal(pixel, component, component, 0.0);
+        redBytes[at] = pixel[2];
+        greenBytes[at] = pixel[1];
+    }
+    const double* square = squares.data() + kMaxLumaSlope;
+    const uint8_t* red = redBytes.data() + kMaxLumaSlope;
+    const uint8_t* green = greenBytes.data() + kMaxLumaSlope;
 #pragma omp parallel for schedule(static)
     for (int32_t row = 1; row < height - 1; ++row) {
         const uint8_t* up = luminance + static_cast<size_t>(row - 1) * width;
@@ -96,11 +113,27 @@ void SobelOfLuminance(const uint8_t* luminance, uint8_t* map, int32_t width, int
             const int bottomRight = down[column + 1];
             const int sobelX = (2 * right + topRight + bottomRight) - (2 * left + topLeft + bottomLeft);
             const int sobelY = (2 * top + topLeft + topRight) - (2 * bottom + bottomLeft + bottomRight);
-            const double gx = sign * components[sobelX];
-            const double gy = sign * components[sobelY];
             // Steep slopes make gx^2 + gy^2 exceed 1; such a normal lies flat.
-            const double gz = std::sqrt(std::max(0.0, 1.0 - gx * gx - gy * gy)) / absX;
-            WriteNormal(out + static_cast<size_t>(column) * mapChannels, gx, gy, gz);
+            const double gz = std::sqrt(std::max(0.0, 1.0 - square[sobelX] - square[sobelY])) / absX;
+            uint8_t* pixel = out + static_cast<size_t>(column) * mapChannels;
+            pixel[0] = ToByte((gz + 1.0) * 127.5);
+            pixel[1] = green[sobelY];
+            pixel[2] = red[sobelX];
+            if (opaque)
+                pixel[3] = 255;
+        }
+    }
+}
+
+// The flat normal on every interior pixel (strength 0).
+void FlatNormalInterior(uint8_t* map, int32_t width, int32_t height, int mapChannels, bool opaque)
+{
+    for (int32_t row = 1; row < height - 1; ++row) {
+        for (int32_t column = 1; column < width - 1; ++column) {
+            uint8_t* pixel = map + (static_cast<size_t>(row) * width + column) * mapChannels;
+            std::memcpy(pixel, kFlatNormal, 3);
+            if (opaque)
+                pixel[3] = 255;
         }
     }
 }
@@ -162,10 +195,7 @@ uint8_t* NormalMapHelper::Generate(const uint8_t* source, int strength, int32_t 
     }
 
     if (strength == 0) {
-        for (int32_t row = 1; row < height - 1; ++row) {
-            for (int32_t column = 1; column < width - 1; ++column)
-                std::memcpy(mapPixel(row, column), kFlatNormal, 3);
-        }
+        FlatNormalInterior(map, width, height, mapChannels, false);
         SmoothEdges(map, width, height);
         return map;
     }
@@ -180,25 +210,14 @@ uint8_t* NormalMapHelper::Generate(const uint8_t* source, int strength, int32_t 
         return (pixel[0] + pixel[1] + pixel[2]) / 3.0 / 255.0;
     };
     std::vector<uint8_t> luminance;
-    if (m_filterKind == 1 || m_filterKind == 3) {
-        luminance.resize(pixelCount);
-        // Rows are independent: large pictures are shared among the threads.
-#pragma omp parallel for schedule(static)
-        for (int32_t row = 0; row < height; ++row) {
-            const uint8_t* sourceRow = source + row * static_cast<int64_t>(width) * step;
-            for (int32_t column = 0; column < width; ++column) {
-                const uint8_t* pixel = sourceRow + column * step;
-                const double y = (0.7152 * pixel[1] + 0.0722 * pixel[0]) + 0.2126 * pixel[2];
-                luminance[static_cast<size_t>(row) * width + column] = static_cast<uint8_t>(std::trunc(y));
-            }
-        }
-    }
+    if (m_filterKind == 1 || m_filterKind == 3)
+        luminance = LuminanceOf(source, static_cast<int64_t>(width) * step, step, width, height);
     const auto luma = [&](int32_t row, int32_t column) {
         return static_cast<int>(luminance[static_cast<size_t>(row) * width + column]);
     };
 
     if (m_filterKind == 3) {
-        SobelOfLuminance(luminance.data(), map, width, height, mapChannels, sign, absX);
+        SobelOfLuminance(luminance.data(), map, width, height, mapChannels, sign, absX, false);
         SmoothEdges(map, width, height);
         return map;
     }
@@ -241,19 +260,62 @@ uint8_t* NormalMapHelper::Generate(const uint8_t* source, int strength, int32_t 
     return map;
 }
 
+std::vector<uint8_t> NormalMapHelper::LuminanceOf(const uint8_t* source, int64_t rowBytes, int64_t pixelBytes,
+                                                  int32_t width, int32_t height)
+{
+    std::vector<uint8_t> luminance(static_cast<size_t>(width) * static_cast<size_t>(height));
+    // Rows are independent: large pictures are shared among the threads.
+#pragma omp parallel for schedule(static)
+    for (int32_t row = 0; row < height; ++row) {
+        const uint8_t* pixel = source + row * rowBytes;
+        uint8_t* out = luminance.data() + static_cast<size_t>(row) * width;
+        for (int32_t column = 0; column < width; ++column, pixel += pixelBytes) {
+            const double y = (0.7152 * pixel[1] + 0.0722 * pixel[0]) + 0.2126 * pixel[2];
+            out[column] = static_cast<uint8_t>(std::trunc(y));
+        }
+    }
+    return luminance;
+}
+
+void NormalMapHelper::OpaqueMapOfLuminance(const uint8_t* luminance, int strength, int32_t width, int32_t height,
+                                           uint8_t* map)
+{
+    constexpr int kOpaqueChannels = 4;
+    if (width < 3 || height < 3) {
+        const size_t pixelCount = static_cast<size_t>(width) * static_cast<size_t>(height);
+        for (size_t k = 0; k < pixelCount; ++k) {
+            std::memcpy(map + k * kOpaqueChannels, kFlatNormal, 3);
+            map[k * kOpaqueChannels + 3] = 255;
+        }
+        return;
+    }
+    if (strength == 0) {
+        FlatNormalInterior(map, width, height, kOpaqueChannels, true);
+    } else {
+        const double x = static_cast<double>(strength);
+        SobelOfLuminance(luminance, map, width, height, kOpaqueChannels, x < 0.0 ? -1.0 : 1.0, std::fabs(x), true);
+    }
+    CopyEdges(map, width, height, kOpaqueChannels);
+}
+
 void NormalMapHelper::SmoothEdges(uint8_t* map, int32_t width, int32_t height) const
 {
     if (map == nullptr) {
         std::fputs("Edge Smoothing. _normal_map is NULL\n", stderr);
         return;
     }
+    CopyEdges(map, width, height, 3);
+}
+
+void NormalMapHelper::CopyEdges(uint8_t* map, int32_t width, int32_t height, int channels)
+{
     if (width < 3 || height < 3)
         return;
-    const auto at = [map, width](int32_t row, int32_t column) {
-        return map + (static_cast<size_t>(row) * width + column) * 3;
+    const auto at = [map, width, channels](int32_t row, int32_t column) {
+        return map + (static_cast<size_t>(row) * width + column) * channels;
     };
     const auto copy = [&](int32_t row, int32_t column, int32_t fromRow, int32_t fromColumn) {
-        std::memcpy(at(row, column), at(fromRow, fromColumn), 3);
+        std::memcpy(at(row, column), at(fromRow, fromColumn), static_cast<size_t>(channels));
     };
     for (int32_t row = 1; row < height - 1; ++row) {
         copy(row, 0, row, 1);

@@ -36,9 +36,24 @@ public:
     // neighbour. Needs at least 3 x 3 pixels; smaller maps are left alone.
     void SmoothEdges(uint8_t* map, int32_t width, int32_t height) const;
 
+    // The luminance plane filters 1 and 3 read (width * height bytes): the
+    // source's rows are rowBytes apart, pixels pixelBytes apart, each
+    // starting with blue, green, red. Kept by a caller that makes maps of one picture at many
+    // strengths, since it does not depend on the strength.
+    static std::vector<uint8_t> LuminanceOf(const uint8_t* source, int64_t rowBytes, int64_t pixelBytes, int32_t width,
+                                            int32_t height);
+    // Filter 3 of a luminance plane, written as opaque 4-byte pixels (the
+    // bytes of Generate, then 255) into the caller's map of width * height
+    // * 4 bytes, so that a picture made at every slider step needs neither a
+    // map of its own nor a copy that adds the alpha.
+    static void OpaqueMapOfLuminance(const uint8_t* luminance, int strength, int32_t width, int32_t height,
+                                     uint8_t* map);
+
     const uint8_t* GetMap() const { return m_map.empty() ? nullptr : m_map.data(); }
 
 private:
+    static void CopyEdges(uint8_t* map, int32_t width, int32_t height, int channels);
+
     std::vector<uint8_t> m_map;
     int32_t m_mode = 0;
     int32_t m_filterKind = 0;

@@ -91,6 +91,44 @@ bool TextureColorChangeHelper::ConvertToGray(int intensity, int adjGrayCoeff)
     return true;
 }
 
+std::vector<uint8_t> TextureColorChangeHelper::EqualizedGrayPlane() const
+{
+    if (!m_initialized || !HasColorChannels())
+        return {};
+    std::vector<uint8_t> desaturated(static_cast<size_t>(m_size));
+    std::vector<uint8_t> gray(static_cast<size_t>(PixelCount()));
+    DeSaturation(m_source.data(), desaturated.data());
+    ConvertRGBtoGray(desaturated.data(), gray.data());
+    EqualizeHistogram(gray.data());
+    return gray;
+}
+
+void TextureColorChangeHelper::ApplyGrayCurve(const uint8_t* equalizedGray, const uint8_t* source,
+                                              uint8_t* destination, int32_t width, int32_t height, int32_t pitch,
+                                              bool hasAlpha, int intensity, int adjGrayCoeff)
+{
+    // Levels, gamma and the grey offset of ConvertToGray folded into one
+    // table: each grey level has one result.
+    const double gamma = (100.0 - (intensity + 50) * 0.5) / 10.0;
+    const std::array<uint8_t, 256> levels = LevelsTable(100 - intensity, 255, static_cast<float>(gamma));
+    std::array<uint8_t, 256> curve{};
+    for (size_t grey = 0; grey < curve.size(); ++grey)
+        curve[grey] = ClampToByte(levels[grey] + adjGrayCoeff);
+    const size_t channels = hasAlpha ? 4 : 3;
+#pragma omp parallel for schedule(static)
+    for (int32_t row = 0; row < height; ++row) {
+        const uint8_t* gray = equalizedGray + static_cast<size_t>(row) * width;
+        const size_t rowStart = static_cast<size_t>(row) * pitch;
+        uint8_t* pixel = destination + rowStart;
+        const uint8_t* sourcePixel = source + rowStart;
+        for (int32_t column = 0; column < width; ++column, pixel += channels, sourcePixel += channels) {
+            pixel[0] = pixel[1] = pixel[2] = curve[gray[column]];
+            if (hasAlpha)
+                pixel[3] = sourcePixel[3];
+        }
+    }
+}
+
 void TextureColorChangeHelper::DeSaturation(const uint8_t* source, uint8_t* destination) const
 {
     if (!HasColorChannels()) {
@@ -159,13 +197,10 @@ void TextureColorChangeHelper::EqualizeHistogram(uint8_t* grayPlane) const
     }
 }
 
-void TextureColorChangeHelper::AdjustLevels(uint8_t* grayPlane, int low, int high, float gamma) const
+std::array<uint8_t, 256> TextureColorChangeHelper::LevelsTable(int low, int high, float gamma)
 {
-    const size_t count = static_cast<size_t>(PixelCount());
     const float slope = static_cast<float>(high - low) / 255.0f;
     const float exponent = 1.0f / gamma;
-    // Each grey level maps to one level: the power is taken once a level,
-    // not once a pixel.
     std::array<uint8_t, 256> levels{};
     for (int grey = 0; grey < 256; ++grey) {
         const float spread = slope * static_cast<float>(grey - low) + static_cast<float>(low);
@@ -174,6 +209,15 @@ void TextureColorChangeHelper::AdjustLevels(uint8_t* grayPlane, int low, int hig
         const float p = static_cast<float>(level) / 255.0f;
         levels[static_cast<size_t>(grey)] = static_cast<uint8_t>(static_cast<int>(255.0f * std::pow(p, exponent)));
     }
+    return levels;
+}
+
+void TextureColorChangeHelper::AdjustLevels(uint8_t* grayPlane, int low, int high, float gamma) const
+{
+    const size_t count = static_cast<size_t>(PixelCount());
+    // Each grey level maps to one level: the power is taken once a level,
+    // not once a pixel.
+    const std::array<uint8_t, 256> levels = LevelsTable(low, high, gamma);
     for (size_t k = 0; k < count; ++k)
         grayPlane[k] = levels[grayPlane[k]];
 }

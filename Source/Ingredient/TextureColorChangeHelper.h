@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -41,6 +42,15 @@ public:
     // depth other than 24 or 32 bits each step prints its channel message,
     // nothing is written, and the result is still true.
     bool ConvertToGray(int intensity, int adjGrayCoeff);
+    // ConvertToGray in two halves, for a picture made again at every step of
+    // a slider: the equalized grey plane depends on the source only and is
+    // kept by the caller (empty when uninitialised or without colour
+    // channels); the curve of intensity and offset then writes a
+    // destination of the source's geometry (24 or 32 bits) as ConvertToGray
+    // writes this helper's destination: colour bytes and alpha, no padding.
+    std::vector<uint8_t> EqualizedGrayPlane() const;
+    static void ApplyGrayCurve(const uint8_t* equalizedGray, const uint8_t* source, uint8_t* destination, int32_t width,
+                               int32_t height, int32_t pitch, bool hasAlpha, int intensity, int adjGrayCoeff);
     // Frees the source copy, forgets the destination, zeroes the geometry.
     void Release();
 
@@ -62,6 +72,9 @@ public:
     static void ConvertHSLtoRGB(double hue, double lightness, double saturation, int& red, int& green, int& blue);
 
 private:
+    // The grey level each level becomes under AdjustLevels.
+    static std::array<uint8_t, 256> LevelsTable(int low, int high, float gamma);
+
     int Channels() const { return m_bitsPerPixel / 8; }
     bool HasColorChannels() const { return m_bitsPerPixel == 24 || m_bitsPerPixel == 32; }
     int32_t PixelCount() const { return m_width * m_height; }

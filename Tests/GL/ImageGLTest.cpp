@@ -8,6 +8,7 @@
 #include "Ingredient/Texture.h"
 #include "Ingredient/TextureColorChangeHelper.h"
 
+#include <GL/glu.h>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -304,6 +305,126 @@ TEST_F(ImageGLTest, NormalMapAndColourChangeReplaceTheTextureAndMarkTheImage)
     ASSERT_TRUE(change.ChangeColor(255, 255, 255, 10, -5, false));
     const Bytes greyPixels = ReadTexture(grey.GetGLTexture(), GL_BGR, 4, 4, 3);
     EXPECT_EQ(greyPixels, expected);  // 4 x 3 bytes: the rows have no padding
+}
+
+// Every mipmap level of a texture, rows packed, bottom level first.
+std::vector<Bytes> ReadAllLevels(GLuint name, int components)
+{
+    std::vector<Bytes> levels;
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    for (int level = 0;; ++level) {
+        GLint width = 0;
+        GLint height = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &width);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &height);
+        if (width <= 0 || height <= 0)
+            break;
+        Bytes pixels(static_cast<size_t>(width) * height * components);
+        glGetTexImage(GL_TEXTURE_2D, level, components == 4 ? GL_BGRA : GL_BGR, GL_UNSIGNED_BYTE, pixels.data());
+        levels.push_back(std::move(pixels));
+        if (width == 1 && height == 1)
+            break;
+    }
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    return levels;
+}
+
+// The levels GLU builds from pixels whose rows are padded to 4 bytes.
+std::vector<Bytes> GluLevels(const uint8_t* pixels, int width, int height, int components)
+{
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    EXPECT_EQ(gluBuild2DMipmaps(GL_TEXTURE_2D, components, width, height, components == 4 ? GL_BGRA : GL_BGR,
+                                GL_UNSIGNED_BYTE, pixels),
+              0);
+    std::vector<Bytes> levels = ReadAllLevels(name, components);
+    glDeleteTextures(1, &name);
+    return levels;
+}
+
+// A picture whose bytes look random but are the same at every run.
+Bytes ScatteredPixel(int row, int column)
+{
+    const auto byte = [&](int channel) {
+        return static_cast<uint8_t>((row * 7919 + column * 104729 + channel * 1299709) * 2654435761u >> 24);
+    };
+    return {byte(0), byte(1), byte(2), byte(3)};
+}
+
+// A slider step makes the picture from kept planes into a reused texture and
+// builds power-of-two levels itself: the bytes of every level stay those of
+// the generator and colour change on the decoded file with GLU's levels.
+TEST_F(ImageGLTest, DerivedPicturesKeepTheGeneratorsBytesOnEveryMipmapLevel)
+{
+    enum class Derived { NormalMap, Grey, Tinted };
+    struct Case {
+        int width;
+        int height;
+        int bits;
+        Derived derived;
+        int first;   // normal-map strength or grey intensity
+        int second;  // the grey offset
+    };
+    const Case cases[] = {
+        {64, 32, 24, Derived::NormalMap, 3, 0},  {16, 64, 32, Derived::NormalMap, -7, 0},
+        {32, 32, 24, Derived::NormalMap, 0, 0},  {8, 1, 24, Derived::NormalMap, 5, 0},
+        {12, 10, 24, Derived::NormalMap, 20, 0}, {2, 8, 24, Derived::NormalMap, 4, 0},
+        {64, 32, 24, Derived::Grey, 10, -5},     {16, 64, 32, Derived::Grey, -50, 50},
+        {12, 10, 24, Derived::Grey, 50, -50},    {2, 4, 24, Derived::Grey, 0, 7},
+        {32, 16, 24, Derived::Tinted, 10, 3},
+    };
+    int fileNumber = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " " << c.bits << " bits, kind "
+                                        << static_cast<int>(c.derived) << ", " << c.first << ", " << c.second);
+        // A new file each case: the kept planes belong to one file.
+        const QString path = PathOf(QStringLiteral("derived%1.png").arg(++fileNumber));
+        ASSERT_TRUE(Tandrel::Test::WritePicture(path, c.width, c.height, c.bits, ScatteredPixel));
+        const FreeImageBitmap decoded(FreeImage_Load(FIF_PNG, QFile::encodeName(path).constData(), 0));
+        ASSERT_TRUE(decoded);
+        const int pitch = static_cast<int>(FreeImage_GetPitch(decoded.get()));
+        const uint8_t* bits = FreeImage_GetBits(decoded.get());
+
+        // Each image is made twice: the second time into the texture the
+        // first one let go.
+        Image image;
+        image.SetFile(QFileInfo(path).absoluteFilePath(), QFileInfo(path).lastModified());
+        Bytes expected;
+        int components = 0;
+        if (c.derived == Derived::NormalMap) {
+            ASSERT_TRUE(image.SetNormalMap(c.first == 0 ? 1 : -c.first));
+            ASSERT_TRUE(image.SetNormalMap(c.first));
+            const FreeImageBitmap rgb(FreeImage_ConvertTo24Bits(decoded.get()));
+            const Bytes packed = Image::PackBitmapRows(rgb.get());
+            NormalMapHelper helper(0, 3);
+            const uint8_t* map = helper.Generate(packed.data(), c.first, c.width, c.height, 24, 3);
+            ASSERT_NE(map, nullptr);
+            components = 4;
+            for (int k = 0; k < c.width * c.height; ++k) {
+                expected.insert(expected.end(), map + k * 3, map + k * 3 + 3);
+                expected.push_back(255);
+            }
+        } else {
+            const bool tinted = c.derived == Derived::Tinted;
+            ASSERT_TRUE(image.SetTextureColor(255, 255, 255, -c.first, c.second, 0));
+            ASSERT_TRUE(image.SetTextureColor(255, tinted ? 128 : 255, 255, c.first, c.second, 0));
+            const Bytes picture(bits, bits + static_cast<size_t>(pitch) * c.height);
+            expected = picture;
+            TextureColorChangeHelper change(picture.data(), expected.data(), static_cast<int32_t>(picture.size()),
+                                            c.width, c.height, pitch, c.bits);
+            ASSERT_TRUE(change.ChangeColor(255, tinted ? 128 : 255, 255, c.first, c.second, false));
+            components = c.bits / 8;
+        }
+        const std::vector<Bytes> levels = ReadAllLevels(static_cast<GLuint>(image.GetGLTexture()), components);
+        const std::vector<Bytes> reference = GluLevels(expected.data(), c.width, c.height, components);
+        ASSERT_FALSE(reference.empty());
+        ASSERT_EQ(levels.size(), reference.size());
+        for (size_t level = 0; level < levels.size(); ++level)
+            EXPECT_EQ(levels[level], reference[level]) << "level " << level;
+    }
 }
 
 TEST_F(ImageGLTest, DerivedPicturesOfAVanishedFileFail)

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -122,6 +124,43 @@ TEST(NormalMapHelperTest, SteepSlopesLieFlatInsteadOfProducingNoNumber)
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(At(map, 3, 1, 1), (Pixel{127, 249, 6}));
     ExpectEveryPixel(map, 3, 3, (Pixel{127, 249, 6}));
+}
+
+TEST(NormalMapHelperTest, KindThreeGivesTheSobelNormalOfTheLuminanceAtEveryStrength)
+{
+    // A colour picture with slopes of every size, so that the luminance
+    // weights and both clamps of the bytes take part.
+    constexpr int kWidth = 23;
+    constexpr int kHeight = 17;
+    NormalMapBytes picture(static_cast<size_t>(kWidth) * kHeight * 3);
+    for (size_t k = 0; k < picture.size(); ++k)
+        picture[k] = static_cast<uint8_t>((k * 2654435761u) >> 13);
+    const auto luminance = [&](int row, int column) {
+        const uint8_t* p = picture.data() + (static_cast<size_t>(row) * kWidth + column) * 3;
+        return static_cast<int>(std::trunc((0.7152 * p[1] + 0.0722 * p[0]) + 0.2126 * p[2]));
+    };
+    const auto toByte = [](double value) { return static_cast<uint8_t>(std::clamp(static_cast<int>(value), 0, 255)); };
+    for (const int strength : {-20, -3, 1, 7, 20}) {
+        SCOPED_TRACE(strength);
+        NormalMapHelper helper(0, 3);
+        const uint8_t* map = helper.Generate(picture.data(), strength, kWidth, kHeight, 24, 3);
+        ASSERT_NE(map, nullptr);
+        const double sign = strength < 0 ? -1.0 : 1.0;
+        for (int row = 1; row < kHeight - 1; ++row) {
+            for (int column = 1; column < kWidth - 1; ++column) {
+                const auto y = [&](int dr, int dc) { return luminance(row + dr, column + dc); };
+                const int sobelX = (2 * y(0, 1) + y(-1, 1) + y(1, 1)) - (2 * y(0, -1) + y(-1, -1) + y(1, -1));
+                const int sobelY = (2 * y(-1, 0) + y(-1, -1) + y(-1, 1)) - (2 * y(1, 0) + y(1, -1) + y(1, 1));
+                const double gx = sign * std::sin(std::atan(-sobelX / 255.0));
+                const double gy = sign * std::sin(std::atan(-sobelY / 255.0));
+                const double gz = std::sqrt(std::max(0.0, 1.0 - gx * gx - gy * gy)) / std::fabs(double(strength));
+                const Pixel expected = {toByte((gz + 1.0) * 127.5),
+                                        static_cast<uint8_t>(std::clamp(255 - static_cast<int>((gy + 1.0) * 127.5), 0, 255)),
+                                        toByte((gx + 1.0) * 127.5)};
+                ASSERT_EQ(At(map, kWidth, row, column), expected) << row << "," << column;
+            }
+        }
+    }
 }
 
 TEST(NormalMapHelperTest, BorderCopiesTheInnerNeighbours)
