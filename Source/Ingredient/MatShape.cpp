@@ -1,5 +1,6 @@
 #include "Ingredient/MatShape.h"
 
+#include "Ingredient/ElementSelectionState.h"
 #include "Ingredient/GarmentCloth.h"
 #include "Ingredient/Library/Library.h"
 #include "Common/TRAssert.h"
@@ -91,6 +92,24 @@ void MatShape::Select()
     SceneObject::Select();
     for (const auto& mesh : m_meshes)
         mesh->Select();
+}
+
+void MatShape::CollectSelectionStates(std::vector<ElementSelectionState>& out)
+{
+    // Restoring the shape selects its meshes again.
+    if (IsSelected()) {
+        out.emplace_back(this);
+        return;
+    }
+    // A mesh can be selected on its own (its row in the object browser, a
+    // pick in the 3D window). Cloth meshes answer with their pieces, which
+    // the cloth's own collection holds already.
+    for (const auto& mesh : m_meshes) {
+        const bool throughPiece = dynamic_cast<PatternMatMesh*>(mesh.get()) != nullptr ||
+                                  dynamic_cast<PrintOverlayMatMesh*>(mesh.get()) != nullptr;
+        if (!throughPiece && mesh->IsSelected())
+            out.emplace_back(mesh.get());
+    }
 }
 
 void MatShape::Unselect()

@@ -19,6 +19,7 @@ class ObjLoader;
 class Pattern;
 class Shape;
 class StlLoader;
+struct ElementSelectionState;
 
 // A render shape: the drawable meshes of a pattern, avatar part or prop,
 // attached to a 3D node (element type 22). It holds one count on its Shape
@@ -61,6 +62,9 @@ public:
     // The shape and every mesh.
     void Select() override;
     void Unselect() override;
+    // The shape when it is selected; otherwise each plain mesh selected on
+    // its own.
+    void CollectSelectionStates(std::vector<ElementSelectionState>& out) override;
 
     // Every mesh's draw mode; returns the number of meshes.
     size_t SetMeshDrawMode(int32_t mode);

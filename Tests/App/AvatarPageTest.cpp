@@ -39,6 +39,7 @@
 #include "Ingredient/Texture.h"
 #include "Ingredient/Transformer3D.h"
 #include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Undo/UnReSelection.h"
 #include "PatternEditor/Undo/UndoRecordBuilders.h"
 #include "PatternEditor/UndoScene/UnReSetParameter.h"
 
@@ -352,6 +353,54 @@ TEST_F(AvatarPage, RenderMeshesShowTheirKindCountAndMaterialWithoutAMatrix)
     Editor()->Redo();
     EXPECT_EQ(material.GetOpacityPercent(), 40);
     Show({});
+}
+
+// A click on a render mesh's row selects that mesh alone, as one selection
+// record: the page shows its kind and count, and undo and redo take the
+// selection and the page back and forth.
+TEST_F(AvatarPage, ARenderMeshRowOfTheSceneTreeShowsTheMeshAsOneSelectionRecord)
+{
+    MatMesh* mesh = FirstAvatarMesh();
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_NE(mesh->GetIndexedMesh(), nullptr);
+    ASSERT_EQ(mesh->GetIndexedMesh()->GetMode(), IndexedMesh::kTriangles);
+    Library::Instance().UnselectAll();
+    s_built->window->UpdateSceneTreeSelection();
+    const int before = Done();
+
+    ClickInSceneTree(*mesh);
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ShownPage() == kAvatarPage; }));
+    EXPECT_TRUE(mesh->IsSelected());
+    EXPECT_FALSE(mesh->GetOwner()->IsSelected()) << "the mesh alone, not its shape";
+    EXPECT_EQ(m_page->GetElements(), std::vector<Element*>{mesh});
+    const auto expectMeshRows = [this, mesh] {
+        const std::set<QString> shown = ShownCaptions();
+        for (const char* caption : {"Mesh Type", "Element Count", "Material"})
+            EXPECT_TRUE(shown.count(QLatin1String(caption))) << caption << " hidden";
+        EXPECT_FALSE(shown.count(QStringLiteral("Matrix")));
+        EXPECT_EQ(RowOf<TREditor>(QStringLiteral("Mesh Type"))->lineEdit->text(), QStringLiteral("TRIANGLE"));
+        EXPECT_EQ(RowOf<TREditor>(QStringLiteral("Element Count"))->lineEdit->text(),
+                  QString::number(mesh->GetIndexedMesh()->GetIndexCount() / 3));
+    };
+    expectMeshRows();
+    ASSERT_EQ(Done(), before + 1);
+    EXPECT_NE(dynamic_cast<UnReSelection*>(Editor()->GetUndoStack()[size_t(before)]), nullptr);
+
+    // The same row again changes nothing and records nothing.
+    ClickInSceneTree(*mesh);
+    EXPECT_EQ(Done(), before + 1);
+
+    Editor()->Undo();
+    EXPECT_FALSE(mesh->IsSelected());
+    EXPECT_NE(ShownPage(), kAvatarPage);
+    Editor()->Redo();
+    EXPECT_TRUE(mesh->IsSelected());
+    EXPECT_FALSE(mesh->GetOwner()->IsSelected());
+    ASSERT_EQ(ShownPage(), kAvatarPage);
+    EXPECT_EQ(m_page->GetElements(), std::vector<Element*>{mesh});
+    expectMeshRows();
 }
 
 TEST_F(AvatarPage, SkinOffsetOnTwoAvatarNodesReachesEverySkinAsOneRecord)

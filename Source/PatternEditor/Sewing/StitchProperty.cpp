@@ -5,6 +5,7 @@
 #include "Common/StringUtility.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/Library/Library.h"
+#include "Ingredient/Image.h"
 #include "Ingredient/Texture.h"
 #include "PatternEditor/Fabric/FaceMaterial.h"
 #include "PatternEditor/Sewing/OuterLineStitchShape2D.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <cstdio>
 #include <iterator>
+#include <memory>
 #include <utility>
 
 namespace Tandrel {
@@ -217,8 +219,28 @@ QString StitchProperty::ImageVariantSuffix(float threadThickness)
     return QString();
 }
 
+void StitchProperty::TakeOwnImageWhenMissing()
+{
+    FaceMaterial* front = GetFaceMaterialOrNull(kFront);
+    if (front == nullptr || m_imagePath.isEmpty() || !QFileInfo(m_imagePath).isFile())
+        return;
+    const Texture* own = front->GetTexture(Texture::kBaseColor);
+    if (own != nullptr && own->GetImage() != nullptr)
+        return;
+    auto texture = std::make_unique<Texture>(m_imagePath, GetFolderPath(m_imagePath), Texture::kPreviewWidth,
+                                             Texture::kPreviewHeight);
+    if (texture->GetImage() == nullptr || texture->GetImage()->GetGLTexture() < 0)
+        return;
+    Texture* kept = texture.release();
+    Library::Instance().AddTextureToList(kept);
+    front->SetTexture(kept);
+}
+
 void StitchProperty::ApplyTypeImage()
 {
+    // Presets and garment records may name no picture of their own (one
+    // written without a GL context keeps an empty texture slot).
+    TakeOwnImageWhenMissing();
     const QString& type = m_TypeName;
     if (type == QLatin1String("Basic(Straight Stitch)") || type == QLatin1String("Basic") ||
         type == QLatin1String("Basic_Offset_0") || type == QLatin1String("Pick Stitch")) {

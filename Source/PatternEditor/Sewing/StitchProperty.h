@@ -178,6 +178,11 @@ private:
     // A record whose front material lost its picture shares the picture of
     // the preset it names.
     void TakePresetTextureWhenMissing();
+    // A front material without a picture takes the stitch's own image as
+    // its base texture, listed with the document's textures, so that the
+    // generated spacing has a texture to go to. Nothing without a GL
+    // context, a front material or the image file.
+    void TakeOwnImageWhenMissing();
     // The image file of the stitch texture after a record of version 212 on.
     void ResolveImagePath(const QString& folder);
 
