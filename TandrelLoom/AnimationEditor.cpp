@@ -8,6 +8,7 @@
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View3DBase.h"
 #include "Ingredient/AnimationController.h"
+#include "Ingredient/Library/ApplicationMode.h"
 #include "Ingredient/Library/Library.h"
 #include "TRWidget/ActionUtility.h"
 
@@ -473,7 +474,7 @@ void AnimationEditor::showEvent(QShowEvent* event)
 {
     QDockWidget::showEvent(event);
     // Simulation mode edits the cloth, not the animations.
-    setEnabled(Tandrel::Library::Instance().GetApplicationMode() != 1);
+    setEnabled(Tandrel::Library::Instance().GetApplicationMode() != Tandrel::kSimulationMode);
 }
 
 void AnimationEditor::wheelEvent(QWheelEvent* event)
@@ -488,7 +489,7 @@ void AnimationEditor::wheelEvent(QWheelEvent* event)
 void AnimationEditor::keyPressEvent(QKeyEvent* event)
 {
     // Outside animation mode the keys belong to the main window.
-    if (Tandrel::Library::Instance().GetApplicationMode() != 0) {
+    if (Tandrel::Library::Instance().GetApplicationMode() != Tandrel::kAnimationMode) {
         event->ignore();
         return;
     }

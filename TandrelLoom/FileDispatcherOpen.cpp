@@ -20,6 +20,7 @@
 #include "GuiBase/View3DBase.h"
 #include "Ingredient/AnimationController.h"
 #include "Ingredient/Camera.h"
+#include "Ingredient/Library/ApplicationMode.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Model/CurvedPattern.h"
 #include "PatternEditor/Fabric/Fabric.h"
@@ -327,7 +328,7 @@ bool FileDispatcher::RunOpenBranch(int code, bool merge, QSettings& settings, co
         if (QFileInfo::exists(path)) {
             scene->LoadAvatarMotion(path, library.GetClothController() != nullptr, false, false);
             RefreshScene();
-            if (library.GetApplicationMode() == 0)
+            if (library.GetApplicationMode() == kAnimationMode)
                 scene->SetAnimationControllerActive(false);
         }
         return true;
@@ -488,7 +489,7 @@ bool FileDispatcher::RunOpenBranch(int code, bool merge, QSettings& settings, co
         const bool loaded = scene->OpenProject(path);
         // The project dialog starts at the project itself next time.
         settings.setValue(QStringLiteral("CurrentProjectFilePath"), path);
-        if (library.GetApplicationMode() == 0)
+        if (library.GetApplicationMode() == kAnimationMode)
             scene->SetAnimationControllerActive(false);
         if (library.GetMotionController().GetAnimationCount() > 0)
             m_frame.RefreshAnimationEditor();

@@ -5,6 +5,7 @@
 
 #include "Common/TRAssert.h"
 #include "GuiBase/MainFrameBase.h"
+#include "Ingredient/Library/ApplicationMode.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Fabric/FabricLibrary.h"
 #include "PatternEditor/Fabric/FabricShape2D.h"
@@ -14,12 +15,6 @@
 #include <QAction>
 
 using namespace Tandrel;
-
-namespace {
-
-constexpr int kSimulationMode = 1;
-
-}  // namespace
 
 bool QtView2D::IsChecked(const char* name) const
 {
@@ -527,7 +522,7 @@ void QtView2D::OnResetFabric()
 void QtView2D::OnDeletePattern()
 {
     const int mode = Library::Instance().GetApplicationMode();
-    if ((mode == 0 || mode == 1) && m_Editor != nullptr) {
+    if ((mode == kAnimationMode || mode == kSimulationMode) && m_Editor != nullptr) {
         m_Editor->DeleteSelection();
         RequestRedraw();
     }

@@ -13,6 +13,7 @@
 #include "WindowTools/AvatarWindowPickingBase.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/ElementRegistry.h"
+#include "Ingredient/Library/ApplicationMode.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer3D.h"
 #include "Ingredient/WindController.h"
@@ -104,7 +105,7 @@ void QtView3D::OnPlaySimulationAndAnimation()
 {
     Library& library = Library::Instance();
     const int mode = library.GetApplicationMode();
-    if (mode == 1 || mode == 2) {
+    if (mode == kSimulationMode || mode == kSketchMode) {
         SetSimulationOn(IsChecked("action_SimStop"), false);
         return;
     }
@@ -153,12 +154,12 @@ void QtView3D::OnRecordAnimation()
 void QtView3D::OnPlayAnimation()
 {
     Library& library = Library::Instance();
-    if (library.GetApplicationMode() != 0) {
-        library.SetApplicationMode(0);
+    if (library.GetApplicationMode() != kAnimationMode) {
+        library.SetApplicationMode(kAnimationMode);
         library.GetMotionController().SetActive(true);
         RequestRedraw();
     } else {
-        library.SetApplicationMode(1);
+        library.SetApplicationMode(kSimulationMode);
     }
 }
 
@@ -332,7 +333,7 @@ void QtView3D::OnToggleMotionPlay()
     if (motion.IsRecording())
         SetRecordedMotionPaused(!on);
     motion.SetActive(on);
-    if (library.GetApplicationMode() == 1 && on && !IsClothSimulationOn())
+    if (library.GetApplicationMode() == kSimulationMode && on && !IsClothSimulationOn())
         SetSimulationOn(Yes(tr("The cloth simulation has been off. Do you want to start the simulation?")), false);
 }
 
@@ -868,7 +869,7 @@ void QtView3D::SetFrozen(bool freeze)
         const std::vector<Pattern*> all(cloth->GetPatterns().begin(), cloth->GetPatterns().end());
         editor->PushUndo(new UnReActivatePatternAndSeamLine(editor, all, changed, pairs, oldActive, oldFrozen));
     }
-    if (Library::Instance().GetApplicationMode() != 0) {
+    if (Library::Instance().GetApplicationMode() != kAnimationMode) {
         if (QAction* action = Action("actionFreeze_Only_Pattern"))
             action->setVisible(!freeze);
         if (QAction* action = Action("actionUnFreeze_Only_Pattern"))

@@ -12,6 +12,7 @@
 #include "WindowTools/AvatarWindowAction.h"
 #include "WindowTools/AvatarWindowPickingBase.h"
 #include "Ingredient/Camera.h"
+#include "Ingredient/Library/ApplicationMode.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/PatternMatMesh.h"
 #include "Ingredient/Texture.h"
@@ -97,7 +98,7 @@ void QtView3D::mousePressEvent(QGraphicsSceneMouseEvent* event)
     const vec2 scenePoint = ToVec(event->scenePos());
     const vec2 screenPoint = ToVec(event->screenPos());
     Library& library = Library::Instance();
-    if (library.GetApplicationMode() == 2) {
+    if (library.GetApplicationMode() == kSketchMode) {
         if (library.GetActiveSketchEditor() == nullptr && IsSelectClick() && library.GetEditMode() != kSketchSelectMode &&
             m_window != nullptr)
             m_window->AddSketch();
@@ -196,7 +197,7 @@ void QtView3D::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
     event->accept();
     RecordPointerState(event->button(), event->modifiers());
     Library& library = Library::Instance();
-    if (library.GetApplicationMode() != 2) {
+    if (library.GetApplicationMode() != kSketchMode) {
         GetMouseState()[3] = 1;
         OnMousePress(ToVec(event->scenePos()), ToVec(event->screenPos()));
         return;
@@ -233,13 +234,13 @@ void QtView3D::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
     RecordPointerState(event->buttons(), event->modifiers());
     Library& library = Library::Instance();
     if (NavigationBindingMatches()) {
-        if (library.GetApplicationMode() == 2 && m_window != nullptr)
+        if (library.GetApplicationMode() == kSketchMode && m_window != nullptr)
             m_window->CompleteSketch();
         OnMouseMove(ToVec(position));
         UpdateCursor();
         return;
     }
-    if (library.GetApplicationMode() == 2) {
+    if (library.GetApplicationMode() == kSketchMode) {
         if (SketchEditor* sketch = library.GetActiveSketchEditor()) {
             const vec2 world = ToSketchWorld(*sketch, ToVec(position), m_viewportHeight);
             const vec2 before = ToSketchWorld(*sketch, ToVec(previous), m_viewportHeight);
@@ -276,7 +277,7 @@ void QtView3D::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
     Library& library = Library::Instance();
     const vec2 scenePoint = ToVec(event->scenePos());
     const vec2 screenPoint = ToVec(event->screenPos());
-    if (library.GetApplicationMode() == 2) {
+    if (library.GetApplicationMode() == kSketchMode) {
         if (SketchEditor* sketch = library.GetActiveSketchEditor()) {
             // The note is made at the release; the tool's own release then
             // starts over.
@@ -310,7 +311,7 @@ void QtView3D::wheelEvent(QGraphicsSceneWheelEvent* event)
         return;
     event->accept();
     RecordModifiers(event->modifiers());
-    if (Library::Instance().GetApplicationMode() == 2 && m_window != nullptr)
+    if (Library::Instance().GetApplicationMode() == kSketchMode && m_window != nullptr)
         m_window->CompleteSketch();
     OnWheel(static_cast<float>(event->delta()));
 }
@@ -368,7 +369,7 @@ void QtView3D::keyPressEvent(QKeyEvent* event)
         return;
     }
     Library& library = Library::Instance();
-    if (library.GetApplicationMode() == 2) {
+    if (library.GetApplicationMode() == kSketchMode) {
         SketchEditor* sketch = library.GetActiveSketchEditor();
         if (sketch == nullptr)
             return;
@@ -456,7 +457,7 @@ void QtView3D::keyReleaseEvent(QKeyEvent* event)
     const bool arrowOrModifier = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left ||
                                  key == Qt::Key_Right || key == Qt::Key_Control || key == Qt::Key_Shift;
     Library& library = Library::Instance();
-    if (library.GetApplicationMode() == 2) {
+    if (library.GetApplicationMode() == kSketchMode) {
         SketchEditor* sketch = library.GetActiveSketchEditor();
         if (sketch == nullptr)
             return;

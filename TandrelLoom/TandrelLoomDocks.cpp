@@ -30,6 +30,7 @@
 #include "GuiBase/View2DBase.h"
 #include "Ingredient/Element.h"
 #include "Ingredient/FeatureSwitches.h"
+#include "Ingredient/Library/ApplicationMode.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/SimulationProperties.h"
 #include "PatternEditor/Editor/PatternEditor.h"
@@ -233,7 +234,7 @@ int TandrelLoom::ChoosePropertyPage(const std::vector<Element*>& elements) const
     const Element* first = elements.front();
     if (first && first->GetType() == Tandrel::kElementTypeFabric)
         return kFabricPropertyPage;
-    if (Tandrel::Library::Instance().GetApplicationMode() == 2)
+    if (Tandrel::Library::Instance().GetApplicationMode() == Tandrel::kSketchMode)
         return 9;
     if (!first)
         return 0;

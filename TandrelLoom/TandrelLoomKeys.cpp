@@ -7,6 +7,7 @@
 #include "View2DWidget.h"
 #include "View3DWidget.h"
 
+#include "Ingredient/Library/ApplicationMode.h"
 #include "Ingredient/Library/Library.h"
 
 #include <QCoreApplication>
@@ -67,14 +68,15 @@ bool TandrelLoom::SendToFocusedView(QKeyEvent* event)
 bool TandrelLoom::event(QEvent* event)
 {
     const int mode = Tandrel::Library::Instance().GetApplicationMode();
-    if (event->type() == QEvent::ShortcutOverride && mode == 2 && !FiresInSketchMode(*static_cast<QKeyEvent*>(event))) {
+    if (event->type() == QEvent::ShortcutOverride && mode == Tandrel::kSketchMode &&
+        !FiresInSketchMode(*static_cast<QKeyEvent*>(event))) {
         event->accept();
         return true;
     }
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         SetKeyHeld(key->key(), true);
-        if (mode == 0 && m_pAnimationEditor)
+        if (mode == Tandrel::kAnimationMode && m_pAnimationEditor)
             QCoreApplication::sendEvent(m_pAnimationEditor, event);
     } else if (event->type() == QEvent::KeyRelease) {
         auto* key = static_cast<QKeyEvent*>(event);

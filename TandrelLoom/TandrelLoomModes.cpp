@@ -14,6 +14,7 @@
 #include "Common/MessageSink.h"
 #include "Common/Utility.h"
 #include "Ingredient/AnimationController.h"
+#include "Ingredient/Library/ApplicationMode.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Editor/Comment.h"
 #include "PatternEditor/Editor/SketchEditor.h"
@@ -158,7 +159,7 @@ void TandrelLoom::OnChangeToSimulationMode()
 {
     Tandrel::Library& library = Tandrel::Library::Instance();
     const int oldMode = library.GetApplicationMode();
-    if (oldMode == 1 || !ConfirmStopRecording())
+    if (oldMode == Tandrel::kSimulationMode || !ConfirmStopRecording())
         return;
     if (m_pSketchPanel != nullptr)
         m_pSketchPanel->FinishActiveSketch();
@@ -168,7 +169,7 @@ void TandrelLoom::OnChangeToSimulationMode()
     SaveModeLayout(oldMode);
     ReleaseDocksForMode(oldMode);
     RestoreSceneBackground();
-    library.SetApplicationMode(1);
+    library.SetApplicationMode(Tandrel::kSimulationMode);
     ShowParticleDistanceRow(true);
     ApplyPreset(m_simulationPresetIndex);
     RefreshSimulationPage();
@@ -177,8 +178,8 @@ void TandrelLoom::OnChangeToSimulationMode()
     if (HasModeLayout(1))
         RestoreModeLayout(1);
     library.GetAvatar().ResetSkinMotion();
-    CollapseDocksForMode(1);
-    ShowToolBarsOfMode(1);
+    CollapseDocksForMode(Tandrel::kSimulationMode);
+    ShowToolBarsOfMode(Tandrel::kSimulationMode);
     motion.SetRepeat(false);
     SetPatternEditingEnabled(true);
     if (m_pAnimationEditor)
@@ -196,7 +197,7 @@ void TandrelLoom::OnChangeToSketchMode()
 {
     Tandrel::Library& library = Tandrel::Library::Instance();
     const int oldMode = library.GetApplicationMode();
-    if (oldMode == 2 || !ConfirmStopRecording())
+    if (oldMode == Tandrel::kSketchMode || !ConfirmStopRecording())
         return;
     SaveModeLayout(oldMode);
     ReleaseDocksForMode(oldMode);
@@ -205,7 +206,7 @@ void TandrelLoom::OnChangeToSketchMode()
     m_savedRepeat = motion.IsRepeat();
     m_animationPresetIndex = CurrentPresetIndex(*this);
     motion.SetRepeat(false);
-    library.SetApplicationMode(2);
+    library.SetApplicationMode(Tandrel::kSketchMode);
     ShowParticleDistanceRow(true);
 
     static const char* const kSketchTools[] = {"actionPoly_Pen", "actionFree_Pen", "actionComment",
@@ -216,8 +217,8 @@ void TandrelLoom::OnChangeToSketchMode()
             Tandrel::SetActionChecked(FindAction(QLatin1String(kSketchTools[index])), index == tool - 22);
     }
 
-    RestoreOrShowModeDocks(2, false);
-    CollapseDocksForMode(2);
+    RestoreOrShowModeDocks(Tandrel::kSketchMode, false);
+    CollapseDocksForMode(Tandrel::kSketchMode);
     if (m_pAnimationEditor)
         m_pAnimationEditor->close();
     SetPatternEditingEnabled(true);
@@ -225,7 +226,7 @@ void TandrelLoom::OnChangeToSketchMode()
         m_pSketchListDock->show();
         Tandrel::SetActionChecked(FindAction(QStringLiteral("action_WindowSketchList")), m_pSketchListDock->isVisible());
     }
-    ShowToolBarsOfMode(2);
+    ShowToolBarsOfMode(Tandrel::kSketchMode);
     PaintSketchBackground();
     if (Tandrel::View3DBase* scene = GetScene3D())
         scene->RequestRedraw();
@@ -253,7 +254,7 @@ void TandrelLoom::OnChangeToAnimationMode()
 {
     Tandrel::Library& library = Tandrel::Library::Instance();
     const int oldMode = library.GetApplicationMode();
-    if (oldMode == 0)
+    if (oldMode == Tandrel::kAnimationMode)
         return;
     if (m_pSketchPanel != nullptr)
         m_pSketchPanel->FinishActiveSketch();
@@ -264,11 +265,11 @@ void TandrelLoom::OnChangeToAnimationMode()
     // The animation switch goes on whatever the answer; No keeps the
     // recording, the playback and the simulation running.
     ConfirmStopRecording();
-    library.SetApplicationMode(0);
+    library.SetApplicationMode(Tandrel::kAnimationMode);
     ShowParticleDistanceRow(false);
-    RestoreOrShowModeDocks(0, true);
-    CollapseDocksForMode(0);
-    ShowToolBarsOfMode(0);
+    RestoreOrShowModeDocks(Tandrel::kAnimationMode, true);
+    CollapseDocksForMode(Tandrel::kAnimationMode);
+    ShowToolBarsOfMode(Tandrel::kAnimationMode);
     SetPatternEditingEnabled(false);
     ApplyPreset(m_animationPresetIndex);
     library.GetMotionController().SetRepeat(m_savedRepeat);

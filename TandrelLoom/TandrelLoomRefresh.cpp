@@ -18,6 +18,7 @@
 #include "Common/Utility.h"
 #include "Ingredient/FeatureSwitches.h"
 #include "Ingredient/AnimationController.h"
+#include "Ingredient/Library/ApplicationMode.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/WindController.h"
 #include "PatternEditor/Editor/PatternEditor.h"
@@ -149,9 +150,9 @@ void TandrelLoom::UpdateToolBar()
     const auto find = [this](const char* name) { return FindAction(QLatin1String(name)); };
 
     if (m_pTitleFrame && m_pTitleFrame->m_pTitleBar) {
-        if (mode == 1)
+        if (mode == Tandrel::kSimulationMode)
             m_pTitleFrame->m_pTitleBar->ShowSimulationMode();
-        else if (mode == 0)
+        else if (mode == Tandrel::kAnimationMode)
             m_pTitleFrame->m_pTitleBar->ShowAnimationMode();
     }
 
@@ -370,7 +371,7 @@ void TandrelLoom::UpdateMenu()
             activate->setText(scene->PickedPatternIsActive() ? tr("Deactivate") : tr("Activate"));
         if (QAction* strengthen = find("actionPattern_Strengthen"))
             strengthen->setText(scene->PickedPatternIsStrengthened() ? tr("Unstrengthen") : tr("Strengthen"));
-        if (mode != 0) {
+        if (mode != Tandrel::kAnimationMode) {
             const bool frozen = scene->PickedPatternIsFrozen();
             SetActionVisible(find("actionFreeze_Only_Pattern"), !frozen);
             SetActionVisible(find("actionUnFreeze_Only_Pattern"), frozen);
@@ -404,11 +405,11 @@ void TandrelLoom::UpdateMenu()
 
     static const char* const kSketchTools[] = {"actionPoly_Pen", "actionFree_Pen", "actionComment",
                                                "action_SketchEdit"};
-    if (mode != 2 || library.GetActiveSketchEditor()) {
+    if (mode != Tandrel::kSketchMode || library.GetActiveSketchEditor()) {
         for (const char* name : kSketchTools)
             SetActionChecked(find(name), false);
         const int sketchMode = library.GetEditMode2D();
-        if (mode == 2 && sketchMode >= 22 && sketchMode <= 25)
+        if (mode == Tandrel::kSketchMode && sketchMode >= 22 && sketchMode <= 25)
             SetActionChecked(find(kSketchTools[sketchMode - 22]), true);
     }
 

@@ -18,6 +18,7 @@
 #include "Avatar/Pan.h"
 #include "Cloth/ClothController.h"
 #include "WindowTools/AvatarWindowAction.h"
+#include "Ingredient/Library/ApplicationMode.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/ElementSelectionState.h"
 #include "PatternEditor/Fabric/Fabric.h"
@@ -70,7 +71,7 @@ void TandrelLoom::CollectSelectedPatterns(std::vector<Tandrel::Element*>& out) c
         out.insert(out.end(), shapes.begin(), shapes.end());
     };
     Tandrel::Library& library = Tandrel::Library::Instance();
-    if (library.GetApplicationMode() == 2) {
+    if (library.GetApplicationMode() == Tandrel::kSketchMode) {
         if (Tandrel::SketchEditor* sketch = library.GetActiveSketchEditor())
             append(sketch);
         return;
@@ -265,7 +266,7 @@ Tandrel::Editor2D* ChooseEditor(TandrelLoom& window, Tandrel::PatternEditor* pat
         || !window.GetView3DWidget()->GetScene())
         return nullptr;
     Tandrel::Library& library = Tandrel::Library::Instance();
-    if (library.GetApplicationMode() == 2) {
+    if (library.GetApplicationMode() == Tandrel::kSketchMode) {
         if (Tandrel::SketchEditor* sketch = library.GetActiveSketchEditor())
             return sketch;
     }

@@ -12,6 +12,7 @@
 #include "Ingredient/AnimationController.h"
 #include "Ingredient/ArticulatedBodyAnimation.h"
 #include "Ingredient/BvhMotion.h"
+#include "Ingredient/Library/ApplicationMode.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer3D.h"
 
@@ -270,7 +271,7 @@ void Avatar::LoadMotionFile(const QString& path, bool transition, int loadType)
     controller.SetCurrentTimeValue(controller.GetStartTime());
     library.GetRecentFileInfo(Library::kRecentMotion).SetFile(path);
     m_motionTransition = transition;
-    if (library.GetApplicationMode() == 1)
+    if (library.GetApplicationMode() == kSimulationMode)
         controller.SetActive(true);
 }
 

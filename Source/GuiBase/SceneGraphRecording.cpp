@@ -5,6 +5,7 @@
 #include "Common/MessageSink.h"
 #include "Ingredient/AnimationController.h"
 #include "Ingredient/DeformableBodyAnimation.h"
+#include "Ingredient/Library/ApplicationMode.h"
 #include "Ingredient/Library/Library.h"
 
 #include <QCoreApplication>
@@ -25,7 +26,7 @@ QString RecordingText(const char* text)
 void SceneGraph::SetRecording(bool on)
 {
     Library& library = Library::Instance();
-    if (library.GetApplicationMode() != 0)
+    if (library.GetApplicationMode() != kAnimationMode)
         return;
     AnimationController& motion = library.GetMotionController();
     if (on && !motion.IsRecording()) {

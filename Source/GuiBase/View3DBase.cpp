@@ -10,6 +10,7 @@
 #include "Ingredient/SimulationProperties.h"
 #include "WindowTools/AvatarWindowAction.h"
 #include "Ingredient/Camera.h"
+#include "Ingredient/Library/ApplicationMode.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Editor/SketchEditor.h"
 #include "Ingredient/MatShape.h"
@@ -73,7 +74,7 @@ void View3DBase::OnTimerTick()
     m_simulationSeconds = 0.0f;
     RunFirstTick();
     Library& library = Library::Instance();
-    if (library.GetApplicationMode() == 1)
+    if (library.GetApplicationMode() == kSimulationMode)
         RunSimulationModeTick();
     else
         RunMotionTick();
@@ -199,8 +200,8 @@ void View3DBase::WriteRemainTimeText(double frameSeconds)
 {
     Library& library = Library::Instance();
     const AnimationController& motion = library.GetMotionController();
-    if (library.GetClothController() == nullptr || library.GetApplicationMode() != 0 || !motion.IsRecording() ||
-        !motion.HasAvatarAnimation())
+    if (library.GetClothController() == nullptr || library.GetApplicationMode() != kAnimationMode ||
+        !motion.IsRecording() || !motion.HasAvatarAnimation())
         return;
     const double frame = frameSeconds == 0.0 ? kMinFrameSeconds : frameSeconds;
     const double timeStep = library.GetSimulationProperties().GetTimeStep();
@@ -496,7 +497,7 @@ void View3DBase::Render(float width, float height)
     if (m_measuresShown)
         library.GetAvatar().DrawMeasures();
     // The sketch being drawn lies over the scene, in the view's screen plane.
-    if (library.GetApplicationMode() == 2) {
+    if (library.GetApplicationMode() == kSketchMode) {
         if (SketchEditor* sketch = library.GetActiveSketchEditor())
             sketch->DrawOverlay(static_cast<int>(width), static_cast<int>(height));
     }
@@ -516,7 +517,7 @@ void View3DBase::DrawHud()
     if (camera == nullptr)
         return;
     Library& library = Library::Instance();
-    const bool animationMode = library.GetApplicationMode() == 0;
+    const bool animationMode = library.GetApplicationMode() == kAnimationMode;
     glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
     glDisable(GL_LIGHTING);
     glMatrixMode(GL_PROJECTION);

@@ -4,6 +4,7 @@
 #include "Common/TRAssert.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/ElementRegistry.h"
+#include "Ingredient/Library/ApplicationMode.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Light.h"
 #include "Ingredient/MatMesh.h"
@@ -283,8 +284,8 @@ void AvatarWindowGizmoAction::PushClothRotationUndo(const vec2& mouse, Element* 
     std::vector<Element*> items;
     element->CollectSelectedForRemoval(items);
     Library& library = Library::Instance();
-    const bool live =
-        (library.GetApplicationMode() == 1 && m_simulationRunningAtPress) || library.IsInteractionMode13To16();
+    const bool live = (library.GetApplicationMode() == kSimulationMode && m_simulationRunningAtPress) ||
+                      library.IsInteractionMode13To16();
     float first = 0.0f;
     float second = 0.0f;
     RotationAngles(mouse, first, second);

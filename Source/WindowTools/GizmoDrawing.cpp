@@ -3,6 +3,7 @@
 #include "Cloth/ClothController.h"
 #include "Common/DrawingHelpers.h"
 #include "Ingredient/Camera.h"
+#include "Ingredient/Library/ApplicationMode.h"
 #include "Ingredient/Library/Library.h"
 #include "Math/mat4.h"
 #include "PatternEditor/Model/Pattern.h"
@@ -79,7 +80,7 @@ bool Gizmo::IsShownFor(const Element* target) const
 {
     Library& library = Library::Instance();
     const ClothController* cloth = library.GetClothController();
-    const bool animation = library.GetApplicationMode() == 0;
+    const bool animation = library.GetApplicationMode() == kAnimationMode;
     if (dynamic_cast<const Pattern*>(target) != nullptr) {
         if (cloth == nullptr || cloth->IsActive())
             return true;

@@ -26,7 +26,6 @@ namespace {
 constexpr const char* kImportDialogSource = "Dialog/DialogImportOBJ";
 constexpr int kAttachedListsAssertLine = 392;
 
-constexpr int kModeCount = 20;
 constexpr int kUnitCount = 7;
 
 enum class ObjectGroup { kHidden, kListOnly, kEverything, kWithoutList };

@@ -11,6 +11,7 @@
 #include "Ingredient/ElementRegistry.h"
 #include "Ingredient/ElementSelectionState.h"
 #include "Ingredient/ElementType.h"
+#include "Ingredient/Library/ApplicationMode.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Texture.h"
 #include "PatternEditor/Editor/PatternEditor.h"
@@ -244,7 +245,7 @@ FabricListWidget::ViewsToRedraw FabricListWidget::ViewsShowingSelectionChange(
     };
     // Pieces, lines and the rest draw their own selection; the sketch
     // windows are not looked into.
-    if (!fabricsOnly(before) || !fabricsOnly(after) || library.GetApplicationMode() == 2)
+    if (!fabricsOnly(before) || !fabricsOnly(after) || library.GetApplicationMode() == Tandrel::kSketchMode)
         return {true, true};
     std::set<const Element*> was;
     std::set<const Element*> changed;

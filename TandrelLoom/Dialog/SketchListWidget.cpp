@@ -7,6 +7,7 @@
 #include "View3DWidget.h"
 
 #include "Ingredient/ElementRegistry.h"
+#include "Ingredient/Library/ApplicationMode.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Editor/SketchEditor.h"
 
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr int kSketchListMode = 2;
 constexpr int kSketchListBatch = 100;
 constexpr int kSketchListSpacing = 3;
 
@@ -73,7 +73,7 @@ void SketchListWidget::ActivateItem(QListWidgetItem* item)
         window->GetView3DWidget()->GetScene() == nullptr)
         return;
     Tandrel::Library& library = Tandrel::Library::Instance();
-    if (library.GetApplicationMode() != kSketchListMode)
+    if (library.GetApplicationMode() != Tandrel::kSketchMode)
         window->OnChangeToSketchMode();
     library.SetActiveSketchEditor(sketch);
     window->GetView3DWidget()->GetScene()->RequestRedraw();

@@ -6,6 +6,7 @@
 #include "TandrelLoom.h"
 #include "View3DWidget.h"
 
+#include "Ingredient/Library/ApplicationMode.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Editor/SketchEditor.h"
 
@@ -20,7 +21,6 @@ using Tandrel::SketchEditor;
 
 namespace {
 
-constexpr int kSketchMode = 2;
 const QString kBlankSketch = QStringLiteral(":TandrelLoom/Resources/Spec/blank_sketch.png");
 
 QString TrSketchPanel(const char* text)
@@ -127,7 +127,7 @@ void SketchWidget::OnAddSketch()
     if (window == nullptr)
         return;
     Library& library = Library::Instance();
-    library.SetApplicationMode(kSketchMode);
+    library.SetApplicationMode(Tandrel::kSketchMode);
     // The sketch being left keeps its last state as its picture.
     QImage picture;
     GrabThumbnail(picture);
@@ -163,7 +163,7 @@ void SketchWidget::UnselectAll()
 
 void SketchWidget::OnComplete()
 {
-    if (Library::Instance().GetApplicationMode() == kSketchMode)
+    if (Library::Instance().GetApplicationMode() == Tandrel::kSketchMode)
         FinishActiveSketch();
 }
 

@@ -3,6 +3,7 @@
 #include "Common/RecordIO.h"
 #include "Common/StringUtility.h"
 #include "Ingredient/Camera.h"
+#include "Ingredient/Library/ApplicationMode.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Editor/Comment.h"
 #include "Ingredient/ElementSelectionState.h"
@@ -42,7 +43,6 @@ bool ReadF64(FILE* file, double& value)
 }
 
 // The application mode in which sketches are drawn over the 3D window.
-constexpr int32_t kSketchApplicationMode = 2;
 // Half height of the sketch's orthographic 2D camera.
 constexpr float kSketchOrthoHalfHeight = 1500.0f;
 // Garment versions from which leader strokes are tied to their notes.
@@ -124,7 +124,7 @@ void SketchEditor::Select()
 {
     Editor2D::Select();
     // Over the 3D window the sketch is seen from where it was drawn.
-    if (m_camera != nullptr && Library::Instance().GetApplicationMode() == kSketchApplicationMode)
+    if (m_camera != nullptr && Library::Instance().GetApplicationMode() == kSketchMode)
         m_camera->SetLocalMatrix(m_cameraMatrix);
     m_commentsShown = true;
     for (Comment* note : m_Comments)
