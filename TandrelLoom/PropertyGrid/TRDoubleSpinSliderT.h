@@ -87,7 +87,7 @@ public:
         TRDoubleSpinSlider::OnSliderValueChange();
         SetConnected(false);
         if (!this->IsDisplayOnly())
-            this->TRSubPropertyItemT::template SetValue<Model, Value>(this->m_getter, this->m_setter,
+            TRSubPropertyItemT::template SetValue<Model, Value>(this->m_getter, this->m_setter,
                                                   Value(PositionToValue(hSlider->value())), false,
                                                   this->m_updateLevel);
         SetConnected(true);
