@@ -7,8 +7,12 @@
 
 #include <QGraphicsScene>
 #include <QPointF>
+#include <QRect>
+#include <QSize>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 class HostPrompts;
 class HostWindow;
@@ -32,6 +36,12 @@ public:
     Tandrel::PatternEditor* GetEditor() const { return m_Editor; }
 
     void RequestRedraw() override;
+    // Redraws only the window pixels under the patterns when no other
+    // request waits, on a framebuffer that still holds the last paint.
+    void RequestRedrawOf(const std::vector<const Tandrel::Pattern*>& patterns) override;
+    // The next paint draws the whole window without asking for one: a grab
+    // renders into a framebuffer whose contents are gone.
+    void DrawEverythingNext() { m_pendingRedraw = PendingRedraw::kEverything; }
     // The buttons held over this window now, as its events report them.
     int GetHeldMouseButtons() const override;
     void UpdateCursor();
@@ -199,4 +209,16 @@ private:
     int m_heldButtons = 0;
     int m_paintCount = 0;
     QPointF m_lastMovePos{-1.0e30, -1.0e30};
+
+    // What the next paint redraws: the whole window, unless every request
+    // since the last paint named patterns; then only their area.
+    enum class PendingRedraw { kNothing, kArea, kEverything };
+    // The GL scissor box (framebuffer pixels, y up) of the next paint, or
+    // none for the whole window; forgets the requests.
+    std::optional<QRect> TakeRedrawArea(unsigned framebuffer, const QSize& size);
+    PendingRedraw m_pendingRedraw = PendingRedraw::kNothing;
+    QRect m_redrawArea;
+    // The target of the last paint: an area is drawn only onto the same.
+    unsigned m_paintedFramebuffer = 0;
+    QSize m_paintedSize;
 };

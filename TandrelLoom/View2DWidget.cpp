@@ -50,5 +50,6 @@ void View2DWidget::paintGL()
 {
     // The graphics view paints this window through its own paint events;
     // only a grab of the framebuffer comes here.
+    m_scene->DrawEverythingNext();
     m_view->PaintInto(this);
 }

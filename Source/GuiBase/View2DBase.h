@@ -1,8 +1,11 @@
 #pragma once
 
+#include <vector>
+
 namespace Tandrel {
 
 class MainFrameBase;
+class Pattern;
 class PatternEditor;
 
 // The core's side of the 2D pattern window. The window host derives from it.
@@ -15,6 +18,10 @@ public:
 
     // Repaints the whole 2D view; nothing in this base.
     virtual void RequestRedraw();
+    // Repaints where these patterns lie, for a change of their look alone
+    // (a fabric's selection); a window may repaint more. The whole view in
+    // this base.
+    virtual void RequestRedrawOf(const std::vector<const Pattern*>& patterns);
     // The mouse buttons held in the view now (1 left, 2 right, 4 middle,
     // or-ed); the held record in this base.
     virtual int GetHeldMouseButtons() const;

@@ -257,22 +257,29 @@ FabricListWidget::ViewsToRedraw FabricListWidget::ViewsShowingSelectionChange(
     }
     changed.insert(was.begin(), was.end());
     changed.erase(nullptr);
-    const auto shows = [&changed](const Tandrel::PatternList& patterns) {
-        for (const Tandrel::Pattern* pattern : patterns) {
-            if (pattern == nullptr)
-                continue;
-            if (changed.count(pattern->GetFabric()) != 0)
-                return true;
-            for (const Tandrel::PrintTexture* print : pattern->GetPrintTextures()) {
-                if (print != nullptr && changed.count(print->GetFabric()) != 0)
-                    return true;
-            }
-        }
-        return false;
+    const auto looksChanged = [&changed](const Tandrel::Pattern& pattern) {
+        if (changed.count(pattern.GetFabric()) != 0)
+            return true;
+        const Tandrel::PrintTextureList& prints = pattern.GetPrintTextures();
+        return std::any_of(prints.begin(), prints.end(), [&changed](const Tandrel::PrintTexture* print) {
+            return print != nullptr && changed.count(print->GetFabric()) != 0;
+        });
+    };
+    const auto shows = [&looksChanged](const Tandrel::PatternList& patterns) {
+        return std::any_of(patterns.begin(), patterns.end(), [&looksChanged](const Tandrel::Pattern* pattern) {
+            return pattern != nullptr && looksChanged(*pattern);
+        });
     };
     ViewsToRedraw views;
-    if (const Tandrel::PatternEditor* editor = library.FindPatternEditor())
-        views.patternWindow = shows(editor->GetPatterns());
+    if (const Tandrel::PatternEditor* editor = library.FindPatternEditor()) {
+        std::vector<const Tandrel::Pattern*> pieces;
+        for (const Tandrel::Pattern* pattern : editor->GetPatterns()) {
+            if (pattern != nullptr && looksChanged(*pattern))
+                pieces.push_back(pattern);
+        }
+        views.patternWindow = !pieces.empty();
+        views.patternsChanged = std::move(pieces);
+    }
     if (const Tandrel::ClothController* cloth = library.GetClothController())
         views.window3D = shows(cloth->GetPatterns());
     return views;
@@ -283,8 +290,12 @@ void FabricListWidget::RedrawViews(ViewsToRedraw views)
     Tandrel::MainFrameBase* frame = Library::Instance().GetMainFrame();
     if (frame == nullptr)
         return;
-    if (Tandrel::View2DBase* view = views.patternWindow ? frame->GetView2D() : nullptr)
-        view->RequestRedraw();
+    if (Tandrel::View2DBase* view = views.patternWindow ? frame->GetView2D() : nullptr) {
+        if (views.patternsChanged)
+            view->RequestRedrawOf(*views.patternsChanged);
+        else
+            view->RequestRedraw();
+    }
     if (Tandrel::View3DBase* view = views.window3D ? frame->GetScene3D() : nullptr)
         view->RequestRedraw();
 }

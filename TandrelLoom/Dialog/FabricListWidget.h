@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <optional>
 #include <vector>
 
 class FabricItemWidget;
@@ -13,6 +14,7 @@ class TandrelLoom;
 namespace Tandrel {
 class Element;
 class Fabric;
+class Pattern;
 struct ElementSelectionState;
 }  // namespace Tandrel
 
@@ -52,6 +54,9 @@ public:
     struct ViewsToRedraw {
         bool patternWindow = false;
         bool window3D = false;
+        // When only some pieces change their look: those of the pattern
+        // window, which then repaints only where they lie.
+        std::optional<std::vector<const Tandrel::Pattern*>> patternsChanged;
     };
     static ViewsToRedraw ViewsShowingSelectionChange(const std::vector<Tandrel::ElementSelectionState>& before,
                                                      const std::vector<Tandrel::ElementSelectionState>& after);

@@ -15,6 +15,7 @@
 
 #include "Common/TRProgressManager.h"
 #include "GuiBase/View2DBase.h"
+#include "Ingredient/Camera.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/MatMesh.h"
 #include "PatternEditor/Editor/PatternEditor.h"
@@ -31,6 +32,7 @@
 #include "TRWidget/TRSpinbox.h"
 #include "Ingredient/Texture.h"
 
+#include <QColor>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -40,6 +42,7 @@
 #include <QMimeData>
 #include <QtEndian>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedLayout>
 #include <QTemporaryDir>
 #include <QTest>
@@ -467,6 +470,93 @@ TEST_F(FabricList, AClickRepaintsThePatternWindowWhenAPieceOnTheFabricsChangesLo
     }
     window2D->removeEventFilter(&paints);
     EXPECT_EQ(s_built->window->GetPropertyStack()->currentIndex(), 3);
+}
+
+// What a widget shows on the screen, read back from the display server
+// after the pending paints.
+QImage OnScreen(QWidget* widget)
+{
+    QApplication::processEvents();
+    const QPoint at = widget->mapTo(widget->window(), QPoint(0, 0));
+    return widget->screen()
+        ->grabWindow(widget->window()->winId(), at.x(), at.y(), widget->width(), widget->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+int DifferingPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return a.width() * a.height() + b.width() * b.height();
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x)
+            differing += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    }
+    return differing;
+}
+
+// Whether a pixel near the point shows the outline of a piece whose fabric
+// is selected.
+bool HighlightNear(const QImage& shown, QPoint at)
+{
+    constexpr int kReach = 3;
+    for (int dy = -kReach; dy <= kReach; ++dy) {
+        for (int dx = -kReach; dx <= kReach; ++dx) {
+            const QPoint p = at + QPoint(dx, dy);
+            if (!shown.valid(p))
+                continue;
+            const QColor c(shown.pixel(p));
+            if (c.red() > 200 && c.green() < 90 && c.blue() > 70 && c.blue() < 190)
+                return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(FabricList, TheScreenShowsAfterAClickWhatAWholeRepaintShows)
+{
+    // A click repaints the pattern window only where the pieces of the
+    // fabrics it selects or leaves lie; the rest of the window must still
+    // show the last paint, as a repaint of the whole window would.
+    const std::vector<Fabric*> fabrics = MakeFabrics(3);
+    Pattern* left = AddPiece(0.0f);
+    left->SetFabric(fabrics[1]);
+    Pattern* right = AddPiece(400.0f);
+    right->SetFabric(fabrics[2]);
+    Tandrel::View2DBase* view = s_built->window->GetView2D();
+    Editor()->ZoomToAllPatterns();
+    Library::Instance().UnselectAll();
+    Click(m_list->GetFabricRow(fabrics[0]));
+    view->RequestRedraw();
+    QWidget* window2D = s_built->window->GetView2DWidget();
+    ASSERT_NE(window2D, nullptr);
+    (void)OnScreen(window2D);
+
+    // The middle of each piece's first edge, in widget pixels.
+    const auto edgeMiddle = [](const Pattern* piece) {
+        const Tandrel::mat3& local = piece->GetLocalMatrix();
+        const vec2 middle = (local.TransformPoint2D(piece->GetPoints()[0]->m_Position) +
+                             local.TransformPoint2D(piece->GetPoints()[1]->m_Position)) *
+                            0.5f;
+        const vec2 at = Editor()->m_Camera.WorldToScreen(Tandrel::vec3(middle.x, middle.y, 0.0f));
+        return QPoint(qRound(at.x), qRound(at.y));
+    };
+    struct Step {
+        Fabric* clicked;
+        bool leftHighlighted;
+        bool rightHighlighted;
+    };
+    const Step steps[] = {{fabrics[1], true, false}, {fabrics[2], false, true}, {fabrics[0], false, false}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.clicked->GetName().toStdString());
+        Click(m_list->GetFabricRow(step.clicked));
+        const QImage shown = OnScreen(window2D);
+        EXPECT_EQ(HighlightNear(shown, edgeMiddle(left)), step.leftHighlighted);
+        EXPECT_EQ(HighlightNear(shown, edgeMiddle(right)), step.rightHighlighted);
+        view->RequestRedraw();
+        EXPECT_EQ(DifferingPixels(shown, OnScreen(window2D)), 0);
+    }
 }
 
 TEST_F(FabricList, TheSelectorAssignsTheChosenFabricToThePatternsThatLackIt)
