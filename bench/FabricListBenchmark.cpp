@@ -29,6 +29,7 @@ namespace {
 
 constexpr int kPatterns = 50;
 constexpr int kPatternPoints = 200;
+constexpr int kWarmUpClicks = 4;
 
 // Fabrics added to a new garment as the list's ADD adds them, and the
 // pieces spread over them.
@@ -90,11 +91,17 @@ void BM_FabricRowClick(benchmark::State& state)
     FabricListWidget* list = window->window->GetFabricList();
     // Two rows in turn, so that every click changes the selection.
     int row = 0;
-    for (auto _ : state) {
+    const auto click = [list, &row] {
         row = 1 - row;
         QTest::mouseClick(list->GetRow(row), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
         QApplication::processEvents();
-    }
+    };
+    // The first clicks after the list is built also lay out and polish the
+    // pages they show for the first time; a designer's clicks come later.
+    for (int i = 0; i < kWarmUpClicks; ++i)
+        click();
+    for (auto _ : state)
+        click();
     if (!window->made[size_t(row)]->IsSelected())
         state.SkipWithError("the click did not select the row's fabric");
 }

@@ -182,9 +182,11 @@ void FabricItemWidget::SetStyle(const QString& background, const QString& colour
 {
     // A new sheet polishes the whole row again: the list restyles every row
     // on each click, and most rows keep their look.
-    const QString sheet = kRowStyle.arg(background, colour, font);
-    if (m_frame->styleSheet() != sheet)
-        m_frame->setStyleSheet(sheet);
+    const std::array<QString, 3> look = {background, colour, font};
+    if (look == m_look)
+        return;
+    m_look = look;
+    m_frame->setStyleSheet(kRowStyle.arg(background, colour, font));
 }
 
 void FabricItemWidget::ShowName()

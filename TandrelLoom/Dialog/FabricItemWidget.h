@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -71,6 +73,8 @@ private:
     bool m_pressed = false;
     std::vector<Tandrel::Element*> m_pressSelection;
     QFrame* m_frame = nullptr;
+    // Background, text colour and font of the row's sheet as last set.
+    std::array<QString, 3> m_look;
     QHBoxLayout* m_rowLayout = nullptr;
     QLabel* m_swatch = nullptr;
     QLabel* m_name = nullptr;

@@ -42,9 +42,13 @@ TRPropertyItem::~TRPropertyItem() = default;
 
 void TRPropertyItem::StyleSeparator()
 {
-    line->setStyleSheet(TRStyleSheet::Fill(
+    // Rows open and close on every page refresh, and a sheet set again
+    // polishes the line again though nothing changes.
+    const QString sheet = TRStyleSheet::Fill(
         QStringLiteral("QFrame {background-image: url(%1); background-repeat: repeat-x; border: none;}"),
-        {QStringLiteral(":TandrelLoom/Resources/Common/img_line.png")}));
+        {QStringLiteral(":TandrelLoom/Resources/Common/img_line.png")});
+    if (line->styleSheet() != sheet)
+        line->setStyleSheet(sheet);
 }
 
 void TRPropertyItem::AddEditor(QWidget* editor)
