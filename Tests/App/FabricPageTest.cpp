@@ -1,8 +1,9 @@
 // The fabric page in the running main window: fabrics of the program's own
 // model and presets shown as the fabric list's selection shows them; the ten
-// physical rows on their scales, slider drags into the built cloth, presets
-// and preset files, opacity, name, fabric files and the material reset, each
-// checked in the model and through undo and redo.
+// physical rows on their scales, slider drags into the built cloth and into
+// the drape the 3D window shows, presets and preset files, opacity, name,
+// fabric files and the material reset, each checked in the model and through
+// undo and redo.
 
 #include "HostEvents.h"
 #include "SaveAndReopen.h"
@@ -23,14 +24,17 @@
 #include "TRWidget/TRPropertyItem.h"
 #include "TRWidget/TRSliderScale.h"
 #include "TRWidget/TRSpinSlider.h"
+#include "QtView3D.h"
 #include "TandrelLoomFiles.h"
 
+#include "Avatar/Avatar.h"
 #include "Cloth/ClothController.h"
 #include "Cloth/Solver/DeforTandrel.h"
 #include "Common/Units.h"
 #include "Common/PathUtility.h"
 #include "Common/ProductInfo.h"
 #include "GuiBase/View2DBase.h"
+#include "Ingredient/Camera.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 #include "PatternEditor/Fabric/Fabric.h"
@@ -45,9 +49,11 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <algorithm>
+#include <cmath>
 #include <QCoreApplication>
 #include <QScrollArea>
 #include <QComboBox>
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -59,6 +65,8 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QSpinBox>
 #include <QStackedLayout>
 #include <QTemporaryDir>
@@ -458,6 +466,223 @@ TEST_F(FabricPage, AStretchWeftDragChangesWhatTheSolverReads)
     EXPECT_FLOAT_EQ(SolverStretchWeft(*cloth), 100000.0f);
     Editor()->Redo();
     EXPECT_FLOAT_EQ(SolverStretchWeft(*cloth), 700000.0f);
+}
+
+// A panel hung by its top edge with its weft running down: how far it
+// stretches under its own weight is the weft stiffness's doing. It hangs in
+// the 3D window of its own shown main window, the simulation playing.
+class HangingPanel : public FabricPage {
+protected:
+    // Coarse, for the sanitizer build: about 130 particles.
+    static constexpr float kParticleDistance = 50.0f;
+    // Where the default camera looks, narrow enough for the 3D window.
+    static constexpr float kLeft = -100.0f;
+    static constexpr float kRight = 100.0f;
+    static constexpr float kBottom = 700.0f;
+    static constexpr float kTop = 1500.0f;
+    // The grain angle that turns the weft from across the piece to along it.
+    static constexpr float kWeftDown = 90.0f;
+    // Frames that settle the hanging panel from its flat start, and from a
+    // change of stiffness (it comes to rest within about 100 of either).
+    static constexpr int kSettleTicks = 150;
+    // A colour this far (summed over the channels) from the background's
+    // on the same row is something in front of it.
+    static constexpr int kClothContrast = 60;
+    // The panel never reaches the window's left edge, where the background
+    // is read.
+    static constexpr int kBackgroundColumn = 2;
+
+    void SetUp() override
+    {
+        FabricPage::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        m_savedParticleDistance = Library::Instance().GetParticleDistance();
+        ASSERT_TRUE(Library::Instance().SetParticleDistance(kParticleDistance));
+    }
+    void TearDown() override
+    {
+        if (s_built != nullptr) {
+            Scene3D()->SetSimulationOn(false, false);
+            Library::Instance().SetParticleDistance(m_savedParticleDistance);
+        }
+        FabricPage::TearDown();
+    }
+    static QtView3D* Scene3D() { return s_built->window->GetView3DWidget()->GetScene(); }
+
+    // The panel of the fabric built into the cloth with every vertex of its
+    // top edge pinned; null when no cloth was built.
+    static Tandrel::ClothController* HangPanel(Fabric* fabric)
+    {
+        Tandrel::PatternEditor* editor = Editor();
+        editor->CreateDrawnPattern({{kLeft, kBottom}, {kRight, kBottom}, {kRight, kTop}, {kLeft, kTop}}, {0, 0, 0, 0});
+        Tandrel::Pattern* pattern = editor->GetPatterns().front();
+        pattern->SetFabric(fabric);
+        pattern->SetGrainAngle(kWeftDown);
+        Library& library = Library::Instance();
+        if (!library.Synchronize(true, false))
+            return nullptr;
+        editor->SetSyncOn(true);
+        Tandrel::ClothController* cloth = library.GetClothController();
+        if (cloth == nullptr)
+            return nullptr;
+        cloth->BuildCloth();
+        if (!cloth->IsClothBuilt())
+            return nullptr;
+        pattern->UpdateSolverGrainDirection();
+        const std::vector<Tandrel::vec2>& points = pattern->GetMeshPositions();
+        const auto highest = std::max_element(points.begin(), points.end(),
+                                              [](const auto& a, const auto& b) { return a.y < b.y; });
+        Tandrel::ClothController::VertexRefSet top;
+        for (size_t v = 0; v < points.size(); ++v) {
+            if (points[v].y >= highest->y - 1.0f)
+                top.emplace(0, static_cast<int32_t>(v));
+        }
+        cloth->CreatePins(top, false);
+        return cloth;
+    }
+    static void Run(int ticks)
+    {
+        for (int tick = 0; tick < ticks; ++tick)
+            Scene3D()->OnTimerTick();
+    }
+    QImage Render() const
+    {
+        m_widget->update();
+        QCoreApplication::processEvents();
+        return m_widget->grabFramebuffer();
+    }
+    // The 3D window's pixel over a point of the scene.
+    QPoint Pixel3D(const Tandrel::vec3& point) const
+    {
+        const Tandrel::vec2 window = Scene3D()->GetCamera()->WorldToWindow(point);
+        return QPoint(static_cast<int>(std::lround(window.x)), m_widget->height() - static_cast<int>(std::lround(window.y)));
+    }
+    // The background's gradient runs from top to bottom: its colour on a
+    // row is the one at the row's left end.
+    static bool ShowsCloth(const QImage& image, const QPoint& pixel)
+    {
+        const QColor here = image.pixelColor(pixel);
+        const QColor background = image.pixelColor(kBackgroundColumn, pixel.y());
+        return std::abs(here.red() - background.red()) + std::abs(here.green() - background.green())
+                   + std::abs(here.blue() - background.blue())
+               > kClothContrast;
+    }
+    // The last row of cloth going down the column from a pixel on the cloth.
+    static int LowestClothRow(const QImage& image, const QPoint& onCloth)
+    {
+        int row = onCloth.y();
+        while (row + 1 < image.height() && ShowsCloth(image, QPoint(onCloth.x(), row + 1)))
+            ++row;
+        return row;
+    }
+    // Where the slider's handle stands for a position, in the slider's
+    // coordinates.
+    static QPoint HandleAt(const QSlider& slider, int position)
+    {
+        QStyleOptionSlider option;
+        option.initFrom(&slider);
+        option.orientation = slider.orientation();
+        option.minimum = slider.minimum();
+        option.maximum = slider.maximum();
+        option.sliderPosition = slider.value();
+        option.sliderValue = slider.value();
+        const QRect handle = slider.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, &slider);
+        const int x = QStyle::sliderPositionFromValue(slider.minimum(), slider.maximum(), position,
+                                                      slider.width() - handle.width());
+        return QPoint(x + handle.width() / 2, handle.center().y());
+    }
+
+    float m_savedParticleDistance = 0.0f;
+};
+
+// The drape as the user sees it: the settled panel's lower edge holds still
+// while the simulation plays on; after the handle of "Stretch-Weft" is dragged
+// to the softest end the panel stretches, so pixels below its old edge show
+// cloth instead of background; the undo gives the solver the old stiffness
+// and the panel pulls back up.
+TEST_F(HangingPanel, AStretchWeftDragLengthensThePanelIn3D)
+{
+    ASSERT_FALSE(Library::Instance().GetAvatar().IsLoaded()) << "the panel would hang in front of it";
+    Fabric* fabric = Make("Cotton");
+    Tandrel::ClothController* cloth = HangPanel(fabric);
+    ASSERT_NE(cloth, nullptr);
+    FabricPropertyWidget* page = Show({fabric});
+    ASSERT_NE(page, nullptr);
+    TRDoubleSpinSlider* stretch = Slider(page, "Stretch-Weft");
+    ASSERT_NE(stretch, nullptr);
+    page->GetScrollArea()->ensureWidgetVisible(stretch);
+    ASSERT_TRUE(stretch->hSlider->isVisible());
+
+    // Play, as the designer presses it.
+    QAction* play = s_built->window->findChild<QAction*>(QStringLiteral("action_SimStop"));
+    ASSERT_NE(play, nullptr);
+    play->setChecked(false);
+    play->trigger();
+    ASSERT_TRUE(cloth->IsActive());
+    Run(kSettleTicks);
+    const QImage settled = Render();
+
+    // The panel's middle and the probe column through it.
+    const float depth = cloth->GetPositions()[0].z;
+    const QPoint middle = Pixel3D(Tandrel::vec3(0.0f, (kBottom + kTop) / 2.0f, depth));
+    ASSERT_GT(Pixel3D(Tandrel::vec3(kLeft, kBottom, depth)).x(), kBackgroundColumn + 1);
+    ASSERT_TRUE(QRect(QPoint(), settled.size()).contains(middle));
+    ASSERT_TRUE(ShowsCloth(settled, middle));
+    const int edge = LowestClothRow(settled, middle);
+    ASSERT_LT(edge + 1, settled.height()) << "the panel reaches the window's bottom";
+    // Probes just above and below the settled edge, and further below.
+    const QPoint above(middle.x(), edge - 3);
+    const QPoint below(middle.x(), edge + 3);
+    const QPoint further(middle.x(), edge + 10);
+    ASSERT_LT(further.y(), settled.height());
+    EXPECT_TRUE(ShowsCloth(settled, above));
+    EXPECT_FALSE(ShowsCloth(settled, below));
+    EXPECT_FALSE(ShowsCloth(settled, further));
+
+    // The same frames again without the drag: nothing moves.
+    Run(kSettleTicks);
+    const QImage control = Render();
+    EXPECT_EQ(LowestClothRow(control, middle), edge);
+    EXPECT_TRUE(ShowsCloth(control, above));
+    EXPECT_FALSE(ShowsCloth(control, below));
+    EXPECT_FALSE(ShowsCloth(control, further));
+
+    // Press on the handle, drag it past the scale's soft end and let go.
+    QSlider* slider = stretch->hSlider;
+    const int positionBefore = slider->value();
+    const int records = Records();
+    QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, HandleAt(*slider, slider->value()));
+    ASSERT_TRUE(slider->isSliderDown());
+    QTest::mouseMove(slider, HandleAt(*slider, 15));
+    QTest::mouseMove(slider, HandleAt(*slider, 5));
+    const QPoint pastTheEnd(-10, HandleAt(*slider, 0).y());
+    QTest::mouseMove(slider, pastTheEnd);
+    QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, pastTheEnd);
+    EXPECT_EQ(slider->value(), 0);
+    EXPECT_FLOAT_EQ(fabric->GetStretchWeft(), 1000.0f);
+    EXPECT_FLOAT_EQ(SolverStretchWeft(*cloth), 1000.0f);
+    EXPECT_EQ(Records(), records + 1);
+
+    Run(kSettleTicks);
+    const QImage dragged = Render();
+    const int stretchedEdge = LowestClothRow(dragged, middle);
+    EXPECT_GT(stretchedEdge, further.y()) << "settled edge at row " << edge;
+    EXPECT_TRUE(ShowsCloth(dragged, above));
+    EXPECT_TRUE(ShowsCloth(dragged, below));
+    EXPECT_TRUE(ShowsCloth(dragged, further));
+
+    // The window's Undo, as its Ctrl+Z and title-bar button reach it.
+    QAction* undo = s_built->window->findChild<QAction*>(QStringLiteral("action_EditUndo"));
+    ASSERT_NE(undo, nullptr);
+    undo->trigger();
+    EXPECT_FLOAT_EQ(fabric->GetStretchWeft(), 100000.0f);
+    EXPECT_FLOAT_EQ(SolverStretchWeft(*cloth), 100000.0f);
+    EXPECT_EQ(slider->value(), positionBefore) << "the row shows the value back";
+    Run(kSettleTicks);
+    const QImage undone = Render();
+    EXPECT_NEAR(LowestClothRow(undone, middle), edge, 1);
+    EXPECT_FALSE(ShowsCloth(undone, further));
 }
 
 TEST_F(FabricPage, APresetChangesAllRowsAndOneUndoBringsBackCustomValues)
