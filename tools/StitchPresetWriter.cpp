@@ -3,7 +3,14 @@
 // its thread-thickness variants, drawn here, and a ".STP" preset of each
 // type saved with the program's own preset writer.
 //
-//     StitchPresetWriter [folder]
+//     xvfb-run -a StitchPresetWriter [folder]
+//
+// The pictures load as the program loads them, which takes a GL context:
+// the writer needs a display (a virtual one will do).
+#include <GL/glew.h>
+
+#include "Ingredient/Image.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/Texture.h"
 #include "PatternEditor/Fabric/FaceMaterial.h"
 #include "PatternEditor/Sewing/StitchProperty.h"
@@ -11,6 +18,8 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
 #include <QPainter>
 #include <QPainterPath>
 #include <cstdio>
@@ -88,6 +97,26 @@ bool DrawPictures(const QString& folder, const QString& name, const Drawing& dra
     return true;
 }
 
+// The document's image list gives every picture a GL texture and keeps none
+// it cannot give one: without a current context a preset's texture would
+// hold no picture and its record would name none.
+class PictureContext {
+public:
+    bool MakeCurrent()
+    {
+        m_surface.setFormat(m_context.format());
+        m_surface.create();
+        if (!m_context.create() || !m_context.makeCurrent(&m_surface))
+            return false;
+        glewExperimental = GL_TRUE;
+        return glewInit() == GLEW_OK;
+    }
+
+private:
+    QOpenGLContext m_context;
+    QOffscreenSurface m_surface;
+};
+
 struct Preset {
     const char* name;
     const char* type;
@@ -111,6 +140,17 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "Cannot make %s\n", qPrintable(folder));
         return 1;
     }
+    PictureContext context;
+    if (!context.MakeCurrent()) {
+        std::fputs("No OpenGL context: run the writer with a display (xvfb-run -a)\n", stderr);
+        return 1;
+    }
+    // The pictures go by their file names alone (below): the preset writer
+    // reads them for the archive and the swatch from the presets' folder.
+    if (!QDir::setCurrent(folder)) {
+        std::fprintf(stderr, "Cannot enter %s\n", qPrintable(folder));
+        return 1;
+    }
     const Preset presets[] = {
         {"Basic", "Basic", DrawBasic, 3.0f, 0.0f, 0.3f},
         {"Zigzag", "Zigzag", DrawZigzag, 3.0f, 0.0f, 2.0f},
@@ -122,12 +162,23 @@ int main(int argc, char** argv)
         const QString name = QLatin1String(preset.name);
         if (!DrawPictures(folder, name, preset.draw))
             return 1;
-        const QString picture = folder + name + QStringLiteral(".png");
+        const QString picture = name + QStringLiteral(".png");
+        auto* texture = new Texture(folder + picture, folder, Texture::kPreviewWidth, Texture::kPreviewHeight);
+        Image* image = texture->GetImage();
+        if (image == nullptr) {
+            std::fprintf(stderr, "Cannot load the picture %s\n", qPrintable(folder + picture));
+            return 1;
+        }
+        // The texture record names the picture by its file name alone, which
+        // the reader finds beside the body it unpacks: no folder of the
+        // machine that wrote the presets goes into the files we ship.
+        image->SetFile(picture, image->GetModified());
+        // Listed with the document's textures, which release it with its image.
+        Library::Instance().AddTextureToList(texture);
         StitchProperty stitch;
         stitch.InitPropertyDefaults();
         stitch.SetFaceMaterial(Material2D::kFront, new FaceMaterial);
-        stitch.GetFaceMaterial(Material2D::kFront)->SetTexture(
-            new Texture(picture, folder, Texture::kPreviewWidth, Texture::kPreviewHeight));
+        stitch.GetFaceMaterial(Material2D::kFront)->SetTexture(texture);
         stitch.SetImagePath(picture);
         stitch.SetPresetName(name);
         stitch.m_TypeName = QLatin1String(preset.type);

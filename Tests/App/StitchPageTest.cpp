@@ -21,6 +21,8 @@
 #include "TRWidget/TRPropertyItem.h"
 #include "TRWidget/TRStyle.h"
 #include "TandrelLoomFiles.h"
+#include "QtView2D.h"
+#include "View2DWidget.h"
 
 #include "Common/PathUtility.h"
 #include "GuiBase/View2DBase.h"
@@ -29,6 +31,7 @@
 #include "PatternEditor/Editor/StitchOptionTables.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Model/Shape2D.h"
+#include "Ingredient/Image.h"
 #include "Ingredient/Texture.h"
 #include "PatternEditor/Fabric/FaceMaterial.h"
 #include "PatternEditor/Sewing/OuterLineStitchShape2D.h"
@@ -52,7 +55,11 @@
 #include <QStackedLayout>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -924,6 +931,188 @@ TEST_F(StitchPage, ThePageMarksDifferingValuesInItsColour)
     // The thread thickness lies below the dock's fold; its caption is marked too.
     EXPECT_TRUE(MixedCaption(page->GetThreadThicknessRow()->label));
     EXPECT_FALSE(holds(page->GetFaceRow()->label, "#E35B00")) << "both show the front";
+}
+
+// The pattern window's pixels and its millimetres: the window maps them
+// linearly, so three points give the whole map.
+class WindowMillimetres {
+public:
+    explicit WindowMillimetres(const QtView2D& scene)
+        : m_origin(scene.ToWorld(QPointF(0, 0), false)),
+          m_perPixelX((scene.ToWorld(QPointF(kSpan, 0), false).x - m_origin.x) / kSpan),
+          m_perPixelY((scene.ToWorld(QPointF(0, kSpan), false).y - m_origin.y) / kSpan)
+    {
+    }
+    float PixelsPerMillimetre() const { return 1.0f / std::abs(m_perPixelX); }
+    QPoint ToPixel(const vec2& world) const
+    {
+        return QPoint(int(std::lround((world.x - m_origin.x) / m_perPixelX)),
+                      int(std::lround((world.y - m_origin.y) / m_perPixelY)));
+    }
+
+private:
+    static constexpr float kSpan = 100.0f;
+    vec2 m_origin;
+    float m_perPixelX;
+    float m_perPixelY;
+};
+
+// How far a pixel of one render is from the same pixel of another, in the
+// channel that differs most.
+int ChannelDistance(const QImage& a, const QImage& b, const QPoint& at)
+{
+    const QColor first = a.pixelColor(at);
+    const QColor second = b.pixelColor(at);
+    return std::max({std::abs(first.red() - second.red()), std::abs(first.green() - second.green()),
+                     std::abs(first.blue() - second.blue())});
+}
+
+// The 2D window as the user sees it, grabbed three times: stitches hidden,
+// shown thin, and shown after a wider thickness typed into the page. Each
+// is compared with the window without stitches, so that fabric and grid
+// lines (as dark as the thread) count for nothing: beyond the thin band the
+// thin stitch changes no pixel and the wide one's thread lies there.
+TEST_F(StitchPage, AThicknessTypedInWidensTheStitchInThe2DWindow)
+{
+    View2DWidget* view = s_built->window->GetView2DWidget();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->isVisible());
+    QtView2D* scene = view->GetScene();
+    QAction* showStitches = s_built->window->FindAction(QStringLiteral("actionShow_Stitch_Lines"));
+    ASSERT_NE(showStitches, nullptr);
+    ASSERT_FALSE(showStitches->isChecked()) << "stitches are hidden until asked for";
+    QToolButton* showButton = nullptr;
+    for (QObject* user : showStitches->associatedObjects()) {
+        if (auto* button = qobject_cast<QToolButton*>(user))
+            showButton = button;
+    }
+    ASSERT_NE(showButton, nullptr) << "the stitch tool bar offers the switch";
+    auto* stitchBar = qobject_cast<QToolBar*>(showButton->parentWidget());
+    ASSERT_NE(stitchBar, nullptr);
+    ASSERT_TRUE(stitchBar->isVisible());
+    // The tool bars share their row: a button that does not fit is reached
+    // through the bar's extension arrow.
+    const auto clickShowStitches = [showButton, stitchBar] {
+        if (!showButton->isVisible()) {
+            auto* more = stitchBar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+            ASSERT_NE(more, nullptr);
+            ASSERT_TRUE(more->isVisible());
+            QTest::mouseClick(more, Qt::LeftButton);
+            ASSERT_TRUE(QTest::qWaitFor([showButton] { return showButton->isVisible(); }));
+        }
+        QTest::mouseClick(showButton, Qt::LeftButton);
+    };
+    // The suite's later tests find the stitches hidden again, whatever
+    // stops this one.
+    const std::unique_ptr<QAction, void (*)(QAction*)> hideAgain(showStitches, [](QAction* action) {
+        if (action->isChecked())
+            action->trigger();
+    });
+
+    // An overlock preset: its picture has a thread along each edge of the
+    // zigzag.
+    StitchPropertyWidget* page = ShowBoth();
+    ASSERT_NE(page, nullptr);
+    Choose(page->GetTypeRow()->comboBox, page->GetTypeRow()->comboBox->itemText(PresetIndex("Overlock")));
+    ASSERT_EQ(m_frontStitch->m_TypeName, QStringLiteral("Overlock"));
+    for (StitchProperty* stitch : {static_cast<StitchProperty*>(m_frontStitch), static_cast<StitchProperty*>(m_backStitch)}) {
+        // The stitch is drawn with its front material's picture.
+        const Tandrel::Texture* picture =
+            stitch->GetFaceMaterial(StitchProperty::kFront)->GetTexture(Tandrel::Texture::kBaseColor);
+        ASSERT_NE(picture, nullptr);
+        ASSERT_NE(picture->GetImage(), nullptr);
+        EXPECT_TRUE(QFileInfo(picture->GetFilePath()).isFile()) << picture->GetFilePath().toStdString();
+    }
+    constexpr float kThin = 1.0f;
+    constexpr float kWide = 5.0f;
+    Type(page->GetThicknessRow()->doubleSpinBox, QStringLiteral("1"));
+    ASSERT_FLOAT_EQ(m_frontStitch->GetThickness(), kThin);
+
+    // The front piece's left side runs up the window at x = 0; the stitch
+    // runs the stored offset inside it, which is the middle of its band.
+    // Zoomed in at the middle of that side, as the wheel zooms.
+    const vec2 middle(m_frontStitch->m_Offset, 40.0f);
+    constexpr float kPixelsPerMillimetre = 8.0f;
+    constexpr int kMaxNotches = 40;
+    int notch = 120;
+    int notches = 0;
+    const auto wheel = [view](const QPoint& at, int delta) {
+        QWheelEvent event(QPointF(at), view->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view, &event);
+    };
+    while (WindowMillimetres(*scene).PixelsPerMillimetre() < kPixelsPerMillimetre && notches < kMaxNotches) {
+        const float before = WindowMillimetres(*scene).PixelsPerMillimetre();
+        wheel(WindowMillimetres(*scene).ToPixel(middle), notch);
+        ++notches;
+        // The preference may turn the wheel the other way.
+        if (WindowMillimetres(*scene).PixelsPerMillimetre() < before)
+            notch = -notch;
+    }
+    const WindowMillimetres map(*scene);
+    ASSERT_GE(map.PixelsPerMillimetre(), kPixelsPerMillimetre);
+
+    const auto render = [view] { return view->grabFramebuffer().convertToFormat(QImage::Format_RGB32); };
+    const QImage hidden = render();
+    clickShowStitches();
+    ASSERT_TRUE(showStitches->isChecked());
+    const QImage thin = render();
+    const float thinMiddle = m_frontStitch->m_Offset;
+    Type(page->GetThicknessRow()->doubleSpinBox, QStringLiteral("5"));
+    EXPECT_FLOAT_EQ(m_frontStitch->GetThickness(), kWide);
+    EXPECT_FLOAT_EQ(m_backStitch->GetThickness(), kWide);
+    const QImage wide = render();
+    const float wideMiddle = m_frontStitch->m_Offset;
+    clickShowStitches();
+    EXPECT_FALSE(showStitches->isChecked());
+    for (; notches > 0; --notches)
+        wheel(map.ToPixel(middle), -notch);
+    ASSERT_EQ(hidden.size(), thin.size());
+    ASSERT_EQ(hidden.size(), wide.size());
+
+    // Stretches of the window 10 mm along the stitch, between two distances
+    // from the piece's side.
+    constexpr float kStretch = 10.0f;
+    const auto stretch = [&map, &middle](float from, float to) {
+        const QPoint a = map.ToPixel(vec2(from, middle.y - kStretch / 2.0f));
+        const QPoint b = map.ToPixel(vec2(to, middle.y + kStretch / 2.0f));
+        std::vector<QPoint> pixels;
+        for (int x = std::min(a.x(), b.x()); x <= std::max(a.x(), b.x()); ++x) {
+            for (int y = std::min(a.y(), b.y()); y <= std::max(a.y(), b.y()); ++y)
+                pixels.emplace_back(x, y);
+        }
+        return pixels;
+    };
+    constexpr int kSame = 8;
+    constexpr int kCovered = 24;
+    const auto differing = [&hidden](const QImage& shot, const std::vector<QPoint>& pixels, int by) {
+        return long(std::count_if(pixels.begin(), pixels.end(),
+                                  [&](const QPoint& at) { return ChannelDistance(hidden, shot, at) > by; }));
+    };
+    const auto inside = [&hidden](const std::vector<QPoint>& pixels) {
+        return !pixels.empty() && hidden.rect().contains(pixels.front()) && hidden.rect().contains(pixels.back());
+    };
+    // A few pixels off a band's edge, clear of its smoothing.
+    const float clear = 4.0f / map.PixelsPerMillimetre();
+
+    const std::vector<QPoint> thinBand = stretch(thinMiddle - kThin / 2.0f, thinMiddle + kThin / 2.0f);
+    ASSERT_TRUE(inside(thinBand));
+    EXPECT_GT(differing(thin, thinBand, kCovered), long(thinBand.size() / 10)) << "the thin stitch is drawn";
+
+    // Beyond the thin band, within the wide one: the thin stitch leaves the
+    // window as it is without stitches; the wide one's thread lies there.
+    const std::vector<QPoint> beyond = stretch(thinMiddle + kThin / 2.0f + clear, wideMiddle + kWide / 2.0f);
+    ASSERT_TRUE(inside(beyond));
+    EXPECT_EQ(differing(thin, beyond, kSame), 0);
+    EXPECT_GT(differing(wide, beyond, kCovered), long(beyond.size() / 8));
+
+    // The stitch widens inwards: the distance the page shows, from the side
+    // to the stitch's near edge, stays as it was.
+    EXPECT_NEAR(wideMiddle - kWide / 2.0f, thinMiddle - kThin / 2.0f, 1e-4f);
+    const std::vector<QPoint> outside = stretch(clear, thinMiddle - kThin / 2.0f - clear);
+    ASSERT_TRUE(inside(outside));
+    EXPECT_EQ(differing(thin, outside, kSame), 0);
+    EXPECT_EQ(differing(wide, outside, kSame), 0);
 }
 
 // With the stitch tools switched off, as the program ships, the stitch
