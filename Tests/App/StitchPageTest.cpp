@@ -1152,6 +1152,8 @@ TEST_F(StitchPage, ATexturePictureGoesToTheSelectedTopstitchesWithOneRecord)
     QWidget holder;
     auto* page = new PageMaterial(&holder, true);
     holder.show();
+    // Clicks go to the page's buttons only once the window is shown.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&holder));
     page->UpdateFromSelection({m_frontStitch, m_backStitch});
     auto* texture = page->findChild<Tandrel::TREditImage*>(QStringLiteral("Texture"));
     ASSERT_NE(texture, nullptr);
