@@ -35,6 +35,7 @@
 #include <QColor>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -50,6 +51,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <minizip/zip.h>
 #include <vector>
@@ -472,17 +474,19 @@ TEST_F(FabricList, AClickRepaintsThePatternWindowWhenAPieceOnTheFabricsChangesLo
     EXPECT_EQ(s_built->window->GetPropertyStack()->currentIndex(), 3);
 }
 
-// What a widget shows on the screen, read back from the display server
-// after the pending paints.
+// What a widget shows on the screen, read back from the display server.
 QImage OnScreen(QWidget* widget)
 {
-    QApplication::processEvents();
     const QPoint at = widget->mapTo(widget->window(), QPoint(0, 0));
     return widget->screen()
         ->grabWindow(widget->window()->winId(), at.x(), at.y(), widget->width(), widget->height())
         .toImage()
         .convertToFormat(QImage::Format_RGB32);
 }
+
+// How long a test waits for the pattern window to paint, and how often it looks.
+constexpr int kPaintWaitMs = 10000;
+constexpr int kPaintPollMs = 5;
 
 int DifferingPixels(const QImage& a, const QImage& b)
 {
@@ -524,14 +528,25 @@ TEST_F(FabricList, TheScreenShowsAfterAClickWhatAWholeRepaintShows)
     left->SetFabric(fabrics[1]);
     Pattern* right = AddPiece(400.0f);
     right->SetFabric(fabrics[2]);
-    Tandrel::View2DBase* view = s_built->window->GetView2D();
+    auto* view = dynamic_cast<QtView2D*>(s_built->window->GetView2D());
+    ASSERT_NE(view, nullptr);
+    QWidget* window2D = s_built->window->GetView2DWidget();
+    ASSERT_NE(window2D, nullptr);
+    // The window paints on a later pass of the event loop than the one that
+    // asks, and a paint reaches the display as it ends.
+    const auto painted = [view](const std::function<void()>& change) {
+        const int before = view->GetPaintCount();
+        change();
+        QElapsedTimer waited;
+        waited.start();
+        while (view->GetPaintCount() == before && waited.elapsed() < kPaintWaitMs)
+            QTest::qWait(kPaintPollMs);
+        return view->GetPaintCount() != before;
+    };
     Editor()->ZoomToAllPatterns();
     Library::Instance().UnselectAll();
     Click(m_list->GetFabricRow(fabrics[0]));
-    view->RequestRedraw();
-    QWidget* window2D = s_built->window->GetView2DWidget();
-    ASSERT_NE(window2D, nullptr);
-    (void)OnScreen(window2D);
+    ASSERT_TRUE(painted([view] { view->RequestRedraw(); }));
 
     // The middle of each piece's first edge, in widget pixels.
     const auto edgeMiddle = [](const Pattern* piece) {
@@ -550,11 +565,11 @@ TEST_F(FabricList, TheScreenShowsAfterAClickWhatAWholeRepaintShows)
     const Step steps[] = {{fabrics[1], true, false}, {fabrics[2], false, true}, {fabrics[0], false, false}};
     for (const Step& step : steps) {
         SCOPED_TRACE(step.clicked->GetName().toStdString());
-        Click(m_list->GetFabricRow(step.clicked));
+        ASSERT_TRUE(painted([&] { Click(m_list->GetFabricRow(step.clicked)); }));
         const QImage shown = OnScreen(window2D);
         EXPECT_EQ(HighlightNear(shown, edgeMiddle(left)), step.leftHighlighted);
         EXPECT_EQ(HighlightNear(shown, edgeMiddle(right)), step.rightHighlighted);
-        view->RequestRedraw();
+        ASSERT_TRUE(painted([view] { view->RequestRedraw(); }));
         EXPECT_EQ(DifferingPixels(shown, OnScreen(window2D)), 0);
     }
 }
