@@ -222,8 +222,21 @@ protected:
     }
     QString Path(const char* name) const { return m_files.filePath(QString::fromLatin1(name)); }
 
-    // Two panels of the fabric side by side, synchronised and built into the
-    // solver cloth; null when no cloth was built.
+    // The editor's pieces synchronised and built into the solver cloth; null
+    // when no cloth was built.
+    static Tandrel::ClothController* BuildEditorsCloth()
+    {
+        Library& library = Library::Instance();
+        if (!library.Synchronize(true, false))
+            return nullptr;
+        Editor()->SetSyncOn(true);
+        Tandrel::ClothController* cloth = library.GetClothController();
+        if (cloth == nullptr)
+            return nullptr;
+        cloth->BuildCloth();
+        return cloth->IsClothBuilt() ? cloth : nullptr;
+    }
+    // Two panels of the fabric side by side, built into the solver cloth.
     static Tandrel::ClothController* BuildTwoPanelCloth(Fabric* fabric)
     {
         Tandrel::PatternEditor* editor = Editor();
@@ -231,15 +244,7 @@ protected:
         editor->CreateDrawnPattern({{300, 0}, {500, 0}, {500, 200}, {300, 200}}, {0, 0, 0, 0});
         for (Tandrel::Pattern* pattern : editor->GetPatterns())
             pattern->SetFabric(fabric);
-        Library& library = Library::Instance();
-        if (!library.Synchronize(true, false))
-            return nullptr;
-        editor->SetSyncOn(true);
-        Tandrel::ClothController* cloth = library.GetClothController();
-        if (cloth == nullptr)
-            return nullptr;
-        cloth->BuildCloth();
-        return cloth->IsClothBuilt() ? cloth : nullptr;
+        return BuildEditorsCloth();
     }
 
     static inline ScriptedFileDialogs* s_dialogs = nullptr;
@@ -519,15 +524,8 @@ protected:
         Tandrel::Pattern* pattern = editor->GetPatterns().front();
         pattern->SetFabric(fabric);
         pattern->SetGrainAngle(kWeftDown);
-        Library& library = Library::Instance();
-        if (!library.Synchronize(true, false))
-            return nullptr;
-        editor->SetSyncOn(true);
-        Tandrel::ClothController* cloth = library.GetClothController();
+        Tandrel::ClothController* cloth = BuildEditorsCloth();
         if (cloth == nullptr)
-            return nullptr;
-        cloth->BuildCloth();
-        if (!cloth->IsClothBuilt())
             return nullptr;
         pattern->UpdateSolverGrainDirection();
         const std::vector<Tandrel::vec2>& points = pattern->GetMeshPositions();
