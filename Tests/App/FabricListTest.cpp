@@ -475,8 +475,12 @@ TEST_F(FabricList, AClickRepaintsThePatternWindowWhenAPieceOnTheFabricsChangesLo
 }
 
 // What a widget shows on the screen, read back from the display server.
+// Other tests' windows share the display, so the widget's window is raised
+// over them first.
 QImage OnScreen(QWidget* widget)
 {
+    widget->window()->raise();
+    QApplication::processEvents();
     const QPoint at = widget->mapTo(widget->window(), QPoint(0, 0));
     return widget->screen()
         ->grabWindow(widget->window()->winId(), at.x(), at.y(), widget->width(), widget->height())
@@ -487,6 +491,22 @@ QImage OnScreen(QWidget* widget)
 // How long a test waits for the pattern window to paint, and how often it looks.
 constexpr int kPaintWaitMs = 10000;
 constexpr int kPaintPollMs = 5;
+// How often the screen is read again while another test's window may cover
+// the one read, and how long apart.
+constexpr int kScreenAttempts = 10;
+constexpr int kScreenRetryMs = 100;
+
+// The screen under the widget once it is as expected, or its last reading.
+// Reading again cannot mend a wrong paint: the pixels stay until the next.
+QImage OnScreenWhen(QWidget* widget, const std::function<bool(const QImage&)>& expected)
+{
+    QImage shown = OnScreen(widget);
+    for (int attempt = 1; attempt < kScreenAttempts && !expected(shown); ++attempt) {
+        QTest::qWait(kScreenRetryMs);
+        shown = OnScreen(widget);
+    }
+    return shown;
+}
 
 int DifferingPixels(const QImage& a, const QImage& b)
 {
@@ -566,11 +586,17 @@ TEST_F(FabricList, TheScreenShowsAfterAClickWhatAWholeRepaintShows)
     for (const Step& step : steps) {
         SCOPED_TRACE(step.clicked->GetName().toStdString());
         ASSERT_TRUE(painted([&] { Click(m_list->GetFabricRow(step.clicked)); }));
-        const QImage shown = OnScreen(window2D);
+        const auto highlightsAsClicked = [&](const QImage& image) {
+            return HighlightNear(image, edgeMiddle(left)) == step.leftHighlighted &&
+                   HighlightNear(image, edgeMiddle(right)) == step.rightHighlighted;
+        };
+        const QImage shown = OnScreenWhen(window2D, highlightsAsClicked);
         EXPECT_EQ(HighlightNear(shown, edgeMiddle(left)), step.leftHighlighted);
         EXPECT_EQ(HighlightNear(shown, edgeMiddle(right)), step.rightHighlighted);
         ASSERT_TRUE(painted([view] { view->RequestRedraw(); }));
-        EXPECT_EQ(DifferingPixels(shown, OnScreen(window2D)), 0);
+        const QImage whole =
+            OnScreenWhen(window2D, [&shown](const QImage& image) { return DifferingPixels(shown, image) == 0; });
+        EXPECT_EQ(DifferingPixels(shown, whole), 0);
     }
 }
 
