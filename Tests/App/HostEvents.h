@@ -66,7 +66,6 @@ inline bool Drop(QWidget* widget, const QPoint& position, const QMimeData* data)
     return drop.isAccepted();
 }
 
-// Click into the field, type over it and confirm with Return.
 // Makes the window the one that takes the keyboard. The test suites share
 // one X server, where another suite's window can take the keyboard back at
 // any moment: the window asks again a few times before giving up.
@@ -83,10 +82,17 @@ inline bool ActivateForTyping(QWidget* window)
     return false;
 }
 
+// Click into the field, type over it and confirm with Return. The field
+// commits typed text when it loses the focus, which an inactive window never
+// takes from it: as a user does, the window is brought back before the click.
 inline void TypeAndReturn(QAbstractSpinBox* field, const QString& text)
 {
     auto* line = field->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
-    QTest::mouseClick(line, Qt::LeftButton);
+    constexpr int kAttempts = 4;
+    for (int attempt = 0; attempt < kAttempts && !field->hasFocus(); ++attempt) {
+        ActivateForTyping(field->window());
+        QTest::mouseClick(line, Qt::LeftButton);
+    }
     line->selectAll();
     QTest::keyClicks(field, text);
     QTest::keyClick(field, Qt::Key_Return);
