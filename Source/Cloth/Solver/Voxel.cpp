@@ -34,9 +34,9 @@ std::int32_t WrapSubtract(std::int32_t a, std::int32_t b)
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
 }
 
-// A build below this many elements per thread stays on fewer threads: a
-// parallel build passes over the table more often than a serial one.
-constexpr std::uint32_t kLeastPerBuildThread = 4096;
+// A build of fewer elements than this stays on one thread: a parallel build
+// passes over the table more often than a serial one.
+constexpr std::uint32_t kLeastForParallelBuild = 8192;
 constexpr int kMostBuildThreads = 64;
 
 }  // namespace
@@ -113,8 +113,10 @@ void Voxel::BuildBoxes(std::uint32_t count, std::int32_t kind, int team, BoxOf&&
     if (m_TableSize == 0 || count == 0)
         return;
     EnsureBuckets();
-    const int wanted = std::clamp(std::min(team, static_cast<int>(count / kLeastPerBuildThread)), 1,
-                                  kMostBuildThreads);
+    // A larger build takes the caller's whole team: the runtime ends the
+    // threads a smaller team leaves idle and starts them again for the
+    // caller's next pass, which costs more than the build itself.
+    const int wanted = count >= kLeastForParallelBuild ? std::clamp(team, 1, kMostBuildThreads) : 1;
     const std::size_t table = m_TableSize;
     std::array<vec3, kMostBuildThreads> lowest;
     std::array<bool, kMostBuildThreads> found{};
