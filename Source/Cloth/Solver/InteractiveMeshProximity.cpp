@@ -106,6 +106,9 @@ void DistributeKeyed(std::vector<ThreadSearchResults>& threads,
             next[k] = records.data() + (from - records.begin());
             end[k] = records.data() + (to - records.begin());
         }
+        // Where each source's run of the current element ends; set anew for
+        // every element, so it is cleared once, not per element.
+        std::array<const KeyedRecord<Record>*, kMostSources> runEnd{};
         for (;;) {
             std::uint32_t element = UINT32_MAX;
             for (std::size_t k = 0; k < sources; ++k) {
@@ -116,7 +119,6 @@ void DistributeKeyed(std::vector<ThreadSearchResults>& threads,
                 break;
             std::size_t needed = 0;
             std::size_t contributors = 0;
-            std::array<const KeyedRecord<Record>*, kMostSources> runEnd{};
             for (std::size_t k = 0; k < sources; ++k) {
                 runEnd[k] = next[k];
                 while (runEnd[k] != end[k] && runEnd[k]->m_Element == element)
