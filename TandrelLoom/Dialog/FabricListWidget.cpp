@@ -246,7 +246,7 @@ FabricListWidget::ViewsToRedraw FabricListWidget::ViewsShowingSelectionChange(
     // Pieces, lines and the rest draw their own selection; the sketch
     // windows are not looked into.
     if (!fabricsOnly(before) || !fabricsOnly(after) || library.GetApplicationMode() == Tandrel::kSketchMode)
-        return {true, true};
+        return ViewsToRedraw::Everything();
     std::set<const Element*> was;
     std::set<const Element*> changed;
     for (const Tandrel::ElementSelectionState& state : before)
@@ -277,7 +277,6 @@ FabricListWidget::ViewsToRedraw FabricListWidget::ViewsShowingSelectionChange(
             if (pattern != nullptr && looksChanged(*pattern))
                 pieces.push_back(pattern);
         }
-        views.patternWindow = !pieces.empty();
         views.patternsChanged = std::move(pieces);
     }
     if (const Tandrel::ClothController* cloth = library.GetClothController())
@@ -290,11 +289,11 @@ void FabricListWidget::RedrawViews(ViewsToRedraw views)
     Tandrel::MainFrameBase* frame = Library::Instance().GetMainFrame();
     if (frame == nullptr)
         return;
-    if (Tandrel::View2DBase* view = views.patternWindow ? frame->GetView2D() : nullptr) {
-        if (views.patternsChanged)
-            view->RequestRedrawOf(*views.patternsChanged);
-        else
+    if (Tandrel::View2DBase* view = frame->GetView2D()) {
+        if (!views.patternsChanged)
             view->RequestRedraw();
+        else if (!views.patternsChanged->empty())
+            view->RequestRedrawOf(*views.patternsChanged);
     }
     if (Tandrel::View3DBase* view = views.window3D ? frame->GetScene3D() : nullptr)
         view->RequestRedraw();

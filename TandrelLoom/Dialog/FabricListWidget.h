@@ -52,11 +52,12 @@ public:
     // draw with their fabric's selection, so a change among fabrics alone
     // shows only where a piece takes one of those fabrics.
     struct ViewsToRedraw {
-        bool patternWindow = false;
+        // The pieces of the pattern window that change their look; it
+        // repaints only where they lie. No list: the whole window.
+        std::optional<std::vector<const Tandrel::Pattern*>> patternsChanged = std::vector<const Tandrel::Pattern*>();
         bool window3D = false;
-        // When only some pieces change their look: those of the pattern
-        // window, which then repaints only where they lie.
-        std::optional<std::vector<const Tandrel::Pattern*>> patternsChanged;
+
+        static ViewsToRedraw Everything() { return {std::nullopt, true}; }
     };
     static ViewsToRedraw ViewsShowingSelectionChange(const std::vector<Tandrel::ElementSelectionState>& before,
                                                      const std::vector<Tandrel::ElementSelectionState>& after);
