@@ -54,17 +54,16 @@ void DeforTandrel::ReleasePushedContacts()
     const auto pushed = [this](std::uint32_t vertex, const vec3& n, float sign) {
         return m_ConstraintKinds[vertex] == kSliding && sign * Dot(m_ConstraintDirections[vertex], n) > 0.0f;
     };
-    const std::uint32_t vertexCount = static_cast<std::uint32_t>(m_VertexRecords.size());
-    for (std::uint32_t i = 0; i < vertexCount; ++i) {
+    const auto hitWithinStep = [](const auto& records) {
+        return [&records](std::uint32_t i) { return records[i].m_SelfCollision.m_Time <= 1.0f; };
+    };
+    for (const std::uint32_t i : ListElementsWhere(m_VertexRecords.size(), hitWithinStep(m_VertexRecords))) {
         const VertexTriangleCollision& hit = m_VertexRecords[i].m_SelfCollision;
-        if (hit.m_Time <= 1.0f && pushed(i, hit.m_Normal, 1.0f))
+        if (pushed(i, hit.m_Normal, 1.0f))
             release(i);
     }
-    const std::uint32_t triangleCount = static_cast<std::uint32_t>(m_TriangleRecords.size());
-    for (std::uint32_t t = 0; t < triangleCount; ++t) {
+    for (const std::uint32_t t : ListElementsWhere(m_TriangleRecords.size(), hitWithinStep(m_TriangleRecords))) {
         const TriangleVertexCollision& hit = m_TriangleRecords[t].m_SelfCollision;
-        if (!(hit.m_Time <= 1.0f))
-            continue;
         const std::array<std::uint32_t, 3> corners = {GetCorner(t, 0), GetCorner(t, 1), GetCorner(t, 2)};
         if (std::any_of(corners.begin(), corners.end(),
                         [&](std::uint32_t c) { return pushed(c, hit.m_Direction, 1.0f); })) {
@@ -72,9 +71,10 @@ void DeforTandrel::ReleasePushedContacts()
                 release(c);
         }
     }
-    for (const InteractiveEdge& edge : m_EdgeRecords) {
+    for (const std::uint32_t e : ListElementsWhere(m_EdgeRecords.size(), hitWithinStep(m_EdgeRecords))) {
+        const InteractiveEdge& edge = m_EdgeRecords[e];
         const EdgeEdgeCollision& hit = edge.m_SelfCollision;
-        if (!(hit.m_Time <= 1.0f) || hit.m_OtherEdge >= m_EdgeRecords.size())
+        if (hit.m_OtherEdge >= m_EdgeRecords.size())
             continue;
         const InteractiveEdge& other = m_EdgeRecords[hit.m_OtherEdge];
         if (pushed(edge.m_VertexA, hit.m_Normal, 1.0f) || pushed(edge.m_VertexB, hit.m_Normal, 1.0f)) {
@@ -105,12 +105,13 @@ void DeforTandrel::RespondVertexTriangleCollisions()
 {
     const std::span<const float> mass = m_WeightedMasses;
     const bool layered = m_LayerBasedCollision;
-    const std::uint32_t vertexCount = static_cast<std::uint32_t>(m_VertexRecords.size());
-    for (std::uint32_t p = 0; p < vertexCount; ++p) {
+    const auto answered = [this](std::uint32_t p) {
+        const VertexTriangleCollision& hit = m_VertexRecords[p].m_SelfCollision;
+        return hit.m_Time <= 1.0f && !hit.m_Skip && hit.m_Triangle < m_TriangleRecords.size();
+    };
+    for (const std::uint32_t p : ListElementsWhere(m_VertexRecords.size(), answered)) {
         const InteractiveVertex& vertex = m_VertexRecords[p];
         const VertexTriangleCollision& hit = vertex.m_SelfCollision;
-        if (!(hit.m_Time <= 1.0f) || hit.m_Skip || hit.m_Triangle >= m_TriangleRecords.size())
-            continue;
         const std::uint32_t t = hit.m_Triangle;
         const InteractiveTriangle& triangle = m_TriangleRecords[t];
         const float tau = hit.m_Time;
@@ -186,13 +187,15 @@ void DeforTandrel::RespondEdgeEdgeCollisions()
 {
     const std::span<const float> mass = m_WeightedMasses;
     const bool layered = m_LayerBasedCollision;
-    const std::uint32_t edgeCount = static_cast<std::uint32_t>(m_EdgeRecords.size());
-    for (std::uint32_t e = 0; e < edgeCount; ++e) {
+    const auto answered = [this](std::uint32_t e) {
         const InteractiveEdge& edge = m_EdgeRecords[e];
         const EdgeEdgeCollision& hit = edge.m_SelfCollision;
-        if (!(hit.m_Time <= 1.0f) || hit.m_Skip || edge.m_AdjacentTriangles.empty()
-            || hit.m_OtherEdge >= m_EdgeRecords.size())
-            continue;
+        return hit.m_Time <= 1.0f && !hit.m_Skip && !edge.m_AdjacentTriangles.empty()
+            && hit.m_OtherEdge < m_EdgeRecords.size();
+    };
+    for (const std::uint32_t e : ListElementsWhere(m_EdgeRecords.size(), answered)) {
+        const InteractiveEdge& edge = m_EdgeRecords[e];
+        const EdgeEdgeCollision& hit = edge.m_SelfCollision;
         const InteractiveEdge& other = m_EdgeRecords[hit.m_OtherEdge];
         const vec3& n = hit.m_Normal;
         if (layered) {
@@ -254,7 +257,10 @@ void DeforTandrel::RespondEdgeEdgeCollisions()
 
 void DeforTandrel::MarkSqueezedVertices()
 {
-    for (InteractiveVertex& vertex : m_VertexRecords) {
+    const std::int64_t vertexCount = static_cast<std::int64_t>(m_VertexRecords.size());
+#pragma omp parallel for schedule(static) num_threads(TeamSize())
+    for (std::int64_t v = 0; v < vertexCount; ++v) {
+        InteractiveVertex& vertex = m_VertexRecords[v];
         const RecordList<VertexSolidTriangleCollision>& contacts = vertex.m_Contacts;
         vertex.m_Squeezed = std::any_of(contacts.begin() + (contacts.empty() ? 0 : 1), contacts.end(),
                                         [&](const VertexSolidTriangleCollision& contact) {

@@ -10,9 +10,11 @@
 #include "Cloth/Solver/Voxel.h"
 #include "Math/vec3.h"
 
+#include <array>
 #include <cfloat>
 #include <cstdint>
 #include <memory_resource>
+#include <omp.h>
 #include <span>
 #include <vector>
 
@@ -140,6 +142,13 @@ public:
     // most one per stamp buffer.
     int GetSearchTeam() const;
     std::span<std::int32_t> GetStampBuffer(std::uint32_t thread) { return m_StampBuffers[thread]; }
+    // The indices i below count for which keep(i) holds, in increasing
+    // order. The serial passes of a step act on the few elements with a hit
+    // or a crossing; the team finds them, so that the one thread that walks
+    // them in order does not read every record of the mesh. The list lasts
+    // until the next call.
+    template <class Keep>
+    std::span<const std::uint32_t> ListElementsWhere(std::size_t count, Keep&& keep);
 
     bool IsModified() const { return m_Modified; }
     void SetModified(bool modified) { m_Modified = modified; }
@@ -187,6 +196,9 @@ protected:
     std::vector<std::vector<std::int32_t>> m_StampBuffers;
     // Which edges the swept edge grid takes; kept to reuse its storage.
     std::vector<std::uint8_t> m_EdgeGridInclude;
+    // ListElementsWhere's list, with room for every element of the largest
+    // kind once it has been asked for them.
+    std::vector<std::uint32_t> m_ListedElements;
     std::int32_t m_FrameIndex = 0;
     float m_FrameTime = FLT_MAX;
     // Vertices and triangles from these counts on are appended fixed
@@ -309,5 +321,40 @@ private:
     float m_ClaimDistance = FLT_MAX;
     // --- end vertex animation ---
 };
+
+template <class Keep>
+std::span<const std::uint32_t> InteractiveMesh::ListElementsWhere(std::size_t count, Keep&& keep)
+{
+    // Room for every element at once: the list never grows during a step.
+    if (m_ListedElements.size() < count)
+        m_ListedElements.resize(count);
+    // A small mesh is scanned faster than a team is woken.
+    constexpr std::size_t kLeastForTeam = 4096;
+    const int team = count >= kLeastForTeam ? GetSearchTeam() : 1;
+    std::array<std::size_t, kMostSearchThreads + 1> ends{};
+    std::size_t total = 0;
+#pragma omp parallel num_threads(team) if (team > 1)
+    {
+        const std::size_t members = static_cast<std::size_t>(omp_get_num_threads());
+        const std::size_t self = static_cast<std::size_t>(omp_get_thread_num());
+        const std::size_t first = count * self / members;
+        const std::size_t last = count * (self + 1) / members;
+        std::size_t own = 0;
+        for (std::size_t i = first; i < last; ++i)
+            own += keep(static_cast<std::uint32_t>(i)) ? 1 : 0;
+        ends[self + 1] = own;
+#pragma omp barrier
+        std::size_t next = 0;
+        for (std::size_t k = 0; k < self; ++k)
+            next += ends[k + 1];
+        for (std::size_t i = first; i < last; ++i) {
+            if (keep(static_cast<std::uint32_t>(i)))
+                m_ListedElements[next++] = static_cast<std::uint32_t>(i);
+        }
+        if (self + 1 == members)
+            total = next;
+    }
+    return {m_ListedElements.data(), total};
+}
 
 }  // namespace Tandrel

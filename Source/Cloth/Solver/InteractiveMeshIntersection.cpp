@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <vector>
 
 namespace Tandrel {
@@ -66,14 +67,15 @@ void InteractiveMesh::AddToPath(std::uint32_t path, std::uint32_t triangle, std:
 
 void InteractiveMesh::BuildIntersectionPaths()
 {
-    for (InteractiveTriangle& triangle : m_TriangleRecords) {
-        for (TriangleEdgeIntersection& crossing : triangle.m_Intersections)
+    const std::span<const std::uint32_t> crossed = ListElementsWhere(
+        m_TriangleRecords.size(), [this](std::uint32_t t) { return !m_TriangleRecords[t].m_Intersections.empty(); });
+    for (const std::uint32_t t : crossed) {
+        for (TriangleEdgeIntersection& crossing : m_TriangleRecords[t].m_Intersections)
             crossing.m_Visited = false;
     }
     m_IntersectionPaths.clear();
 
-    const std::uint32_t triangleCount = static_cast<std::uint32_t>(m_TriangleRecords.size());
-    for (std::uint32_t k = 0; k < triangleCount; ++k) {
+    for (const std::uint32_t k : crossed) {
         const std::uint32_t recordCount = static_cast<std::uint32_t>(m_TriangleRecords[k].m_Intersections.size());
         for (std::uint32_t m = 0; m < recordCount; ++m) {
             const TriangleEdgeIntersection& crossing = m_TriangleRecords[k].m_Intersections[m];
@@ -245,8 +247,10 @@ void InteractiveMesh::AveragePathDirections()
 
 void InteractiveMesh::MarkCrossedRegions()
 {
-    for (InteractiveVertex& vertex : m_VertexRecords) {
-        for (VertexTriangleProximity& proximity : vertex.m_Proximities)
+    const std::int64_t vertices = static_cast<std::int64_t>(m_VertexRecords.size());
+#pragma omp parallel for schedule(static) num_threads(GetSearchTeam())
+    for (std::int64_t v = 0; v < vertices; ++v) {
+        for (VertexTriangleProximity& proximity : m_VertexRecords[v].m_Proximities)
             proximity.m_Side = false;
     }
     const std::size_t vertexCount = m_VertexRecords.size();
@@ -410,20 +414,25 @@ void InteractiveMesh::DisableProximitiesAtIntersections()
 void InteractiveMesh::MarkIgnoredCollisions()
 {
     // Each hit is judged by its own element's records alone.
+    const std::int64_t triangleCount = static_cast<std::int64_t>(m_TriangleRecords.size());
 #pragma omp parallel num_threads(GetSearchTeam())
     {
         MarkHitsHeldByProximities(m_VertexRecords, [](const auto& r) { return r.m_Triangle; });
         MarkHitsHeldByProximities(m_EdgeRecords, [](const auto& r) { return r.m_OtherEdge; });
-    }
-    // A vertex whose own edge already passes through the triangle it hits
-    // is on both sides of it at once.
-    for (std::uint32_t t = 0; t < m_TriangleRecords.size(); ++t) {
-        for (const TriangleEdgeIntersection& crossing : m_TriangleRecords[t].m_Intersections) {
-            const InteractiveEdge& edge = m_EdgeRecords[crossing.m_Edge];
-            for (const std::uint32_t v : {edge.m_VertexA, edge.m_VertexB}) {
-                VertexTriangleCollision& hit = m_VertexRecords[v].m_SelfCollision;
-                if (hit.m_Time <= 1.0f && hit.m_Triangle == t)
-                    hit.m_Skip = true;
+#pragma omp barrier
+        // A vertex whose own edge already passes through the triangle it
+        // hits is on both sides of it at once. Only the triangle a vertex
+        // hits marks the vertex, so the triangles are shared out freely.
+#pragma omp for schedule(static)
+        for (std::int64_t i = 0; i < triangleCount; ++i) {
+            const std::uint32_t t = static_cast<std::uint32_t>(i);
+            for (const TriangleEdgeIntersection& crossing : m_TriangleRecords[t].m_Intersections) {
+                const InteractiveEdge& edge = m_EdgeRecords[crossing.m_Edge];
+                for (const std::uint32_t v : {edge.m_VertexA, edge.m_VertexB}) {
+                    VertexTriangleCollision& hit = m_VertexRecords[v].m_SelfCollision;
+                    if (hit.m_Time <= 1.0f && hit.m_Triangle == t)
+                        hit.m_Skip = true;
+                }
             }
         }
     }
