@@ -428,18 +428,30 @@ void InteractiveMesh::FindContinuousCollisions(std::int32_t kind)
     }
 }
 
+namespace {
+
+// Every step clears the hits of every element before its search; the records
+// lie far apart in memory, so the team shares them out.
+template <class Record>
+void ClearHitTimes(std::vector<Record>& records, int team)
+{
+    const std::int64_t count = static_cast<std::int64_t>(records.size());
+#pragma omp parallel for schedule(static) num_threads(team)
+    for (std::int64_t i = 0; i < count; ++i)
+        records[i].m_SelfCollision.m_Time = kNoCollisionTime;
+}
+
+}  // namespace
+
 void InteractiveMesh::ClearVertexTriangleCollisions()
 {
-    for (InteractiveVertex& vertex : m_VertexRecords)
-        vertex.m_SelfCollision.m_Time = kNoCollisionTime;
-    for (InteractiveTriangle& triangle : m_TriangleRecords)
-        triangle.m_SelfCollision.m_Time = kNoCollisionTime;
+    ClearHitTimes(m_VertexRecords, GetSearchTeam());
+    ClearHitTimes(m_TriangleRecords, GetSearchTeam());
 }
 
 void InteractiveMesh::ClearEdgeEdgeCollisions()
 {
-    for (InteractiveEdge& edge : m_EdgeRecords)
-        edge.m_SelfCollision.m_Time = kNoCollisionTime;
+    ClearHitTimes(m_EdgeRecords, GetSearchTeam());
 }
 
 void InteractiveMesh::FindVertexTriangleCollisions()
