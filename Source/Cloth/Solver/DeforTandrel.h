@@ -293,6 +293,11 @@ public:
     // Forces and contact springs that push crossing elements back: mode 1
     // inside the assembly, mode 0 after the solve (already scaled).
     void ResolveIntersections(std::int32_t mode);
+    // The two halves of ResolveIntersections: the pushes, false (and nothing
+    // done) without a force vector; then each triangle's count of steps
+    // crossed, shared out over the team when called by every member of one.
+    bool ApplyIntersectionForces(std::int32_t mode);
+    void AgeIntersections();
     // --- end self-collision response ---
 
 private:

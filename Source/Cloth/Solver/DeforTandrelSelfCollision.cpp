@@ -95,8 +95,10 @@ void DeforTandrel::RespondSelfCollisions()
         return;
     ReleasePushedContacts();
     ComputeWeightedMasses();
-    for (DeforTandrelVertex& vertex : m_Vertices)
-        vertex.m_EarliestImpactTime = FLT_MAX;
+    const std::int64_t vertexCount = static_cast<std::int64_t>(m_Vertices.size());
+#pragma omp parallel for schedule(static) num_threads(TeamSize())
+    for (std::int64_t v = 0; v < vertexCount; ++v)
+        m_Vertices[v].m_EarliestImpactTime = FLT_MAX;
     RespondVertexTriangleCollisions();
     RespondEdgeEdgeCollisions();
 }
@@ -325,11 +327,17 @@ const TriangleEdgeIntersection* DeforTandrel::FindCrossing(const Intersection& c
 
 void DeforTandrel::ResolveIntersections(std::int32_t mode)
 {
+    if (ApplyIntersectionForces(mode))
+        AgeIntersections();
+}
+
+bool DeforTandrel::ApplyIntersectionForces(std::int32_t mode)
+{
     const bool layered = m_LayerBasedCollision;
     const float scale = m_TimeStep * m_TimeStep * kFourNinths;
     std::vector<vec3>& force = m_RightHandSide;
     if (force.size() != GetMeshVertexCount())
-        return;
+        return false;
     for (const IntersectionPath& path : m_IntersectionPaths) {
         if (path.m_Ignored)
             continue;
@@ -385,8 +393,17 @@ void DeforTandrel::ResolveIntersections(std::int32_t mode)
             }
         }
     }
-    for (InteractiveTriangle& triangle : m_TriangleRecords)
+    return true;
+}
+
+void DeforTandrel::AgeIntersections()
+{
+    const std::int64_t count = static_cast<std::int64_t>(m_TriangleRecords.size());
+#pragma omp for schedule(static)
+    for (std::int64_t t = 0; t < count; ++t) {
+        InteractiveTriangle& triangle = m_TriangleRecords[t];
         triangle.m_Persistence = triangle.m_Intersections.empty() ? 1 : triangle.m_Persistence + 1;
+    }
 }
 
 void DeforTandrel::RelaxIntersections()

@@ -138,9 +138,13 @@ mat3 DeforTandrel::GetStiffnessBlock(std::size_t spring) const
 
 bool DeforTandrel::HasElasticTipLink() const
 {
-    return std::any_of(m_Springs.begin(), m_Springs.end(), [](const DeforTandrelSpring& spring) {
-        return spring.m_Type == DeforTandrelSpring::kTipLink && spring.m_Elastic;
-    });
+    // Asked on every step, of the whole spring array: the team shares it out.
+    const std::int64_t count = static_cast<std::int64_t>(m_Springs.size());
+    bool found = false;
+#pragma omp parallel for schedule(static) reduction(|| : found) num_threads(TeamSize())
+    for (std::int64_t s = 0; s < count; ++s)
+        found = found || (m_Springs[s].m_Type == DeforTandrelSpring::kTipLink && m_Springs[s].m_Elastic);
+    return found;
 }
 
 void DeforTandrel::LayOutSpringBlocks()
@@ -204,16 +208,27 @@ void DeforTandrel::DampPreviousMotion(std::vector<vec3>& forces, std::uint32_t a
 
 bool DeforTandrel::ElasticSpringsMoved() const
 {
-    std::size_t next = 0;
-    const std::size_t edgeSprings = std::min<std::size_t>(m_MeshEdgeSpringCount, m_Springs.size());
-    for (std::size_t s = 0; s < edgeSprings; ++s) {
-        if (!m_Springs[s].m_Elastic)
-            continue;
-        if (next == m_SlottedElasticSprings.size() || m_SlottedElasticSprings[next] != s)
-            return true;
-        ++next;
+    // The slots list the elastic mesh-edge springs in increasing order
+    // exactly when each entry is an elastic mesh-edge spring above the one
+    // before and there are as many entries as such springs. Asked on every
+    // step, so the team counts.
+    const std::int64_t edgeSprings = static_cast<std::int64_t>(std::min<std::size_t>(m_MeshEdgeSpringCount, m_Springs.size()));
+    const std::span<const std::uint32_t> slotted = m_SlottedElasticSprings;
+    const std::int64_t entries = static_cast<std::int64_t>(slotted.size());
+    std::int64_t elastic = 0;
+    bool listed = true;
+#pragma omp parallel num_threads(TeamSize())
+    {
+#pragma omp for schedule(static) reduction(+ : elastic) nowait
+        for (std::int64_t s = 0; s < edgeSprings; ++s)
+            elastic += m_Springs[s].m_Elastic ? 1 : 0;
+#pragma omp for schedule(static) reduction(&& : listed) nowait
+        for (std::int64_t k = 0; k < entries; ++k) {
+            const std::int64_t s = slotted[k];
+            listed = listed && s < edgeSprings && m_Springs[s].m_Elastic && (k == 0 || slotted[k - 1] < slotted[k]);
+        }
     }
-    return next != m_SlottedElasticSprings.size();
+    return !(listed && elastic == entries);
 }
 
 vec3 DeforTandrel::CollectShareForces(std::size_t vertex)
@@ -485,10 +500,9 @@ bool DeforTandrel::ComputeForces(bool withGravity)
         m_RightHandSide[i] = b;
     }
     // Pressure pushes every corner with the whole triangle's force.
-    for (std::uint32_t t = 0; t < m_ClothTriangleCount; ++t) {
+    const auto pressed = [this](std::uint32_t t) { return m_Triangles[t].m_Pressure != 0.0f; };
+    for (const std::uint32_t t : ListElementsWhere(m_ClothTriangleCount, pressed)) {
         const DeforTandrelTriangle& triangle = m_Triangles[t];
-        if (triangle.m_Pressure == 0.0f)
-            continue;
         const vec3 force = (triangle.m_RestArea * triangle.m_Pressure) * m_FaceNormals[t];
         for (int k = 0; k < 3; ++k)
             m_RightHandSide[GetCorner(t, k)] += force;
@@ -704,6 +718,7 @@ void DeforTandrel::AssembleImplicitSystem()
     const float dt = m_TimeStep;
     const float scale = kFourNinths * dt * dt;
     m_ProductRowsCurrent = false;
+    bool intersectionsPushed = false;
 #pragma omp parallel num_threads(TeamSize())
     {
         const int thread = omp_get_thread_num();
@@ -739,9 +754,10 @@ void DeforTandrel::AssembleImplicitSystem()
 #pragma omp barrier
 #pragma omp single
         {
-            if (m_IntersectionResolution)
-                ResolveIntersections(1);
+            intersectionsPushed = m_IntersectionResolution && ApplyIntersectionForces(1);
         }
+        if (intersectionsPushed)
+            AgeIntersections();
         const std::int64_t count = static_cast<std::int64_t>(n);
 #pragma omp for schedule(static)
         for (std::int64_t i = 0; i < count; ++i) {
