@@ -62,88 +62,86 @@ void EnsureStampBuffers(InteractiveMesh& mesh)
 
 // Hands the threads' keyed records to the lists of their elements, each list
 // ordered by partner(record), so that the lists do not depend on the thread
-// count (every element-partner pair is found once). Each thread first sorts
-// its own records by element and partner; then each thread takes a range of
-// elements, copies their runs from every thread's records and sorts a list
-// that got runs from more than one. No merged copy of all the records is
-// made and every element's list is written by one thread.
-template <class Record, class Partner, class ListOf>
-void DistributeKeyed(std::vector<ThreadSearchResults>& threads,
-                     std::vector<KeyedRecord<Record>> ThreadSearchResults::*list, std::size_t elementCount, int team,
-                     Partner&& partner, ListOf&& listOf)
+// count (every element-partner pair is found once). Called by every member of
+// a team, in two rounds with a barrier between them: each member first sorts
+// the records of the sources of its number by element and partner
+// (SortKeyedSources); then each takes a range of elements, copies their runs
+// from every source and sorts a list that got runs from more than one
+// (MergeKeyedRecords). No merged copy of all the records is made and every
+// element's list is written by one thread.
+template <class Record, class Partner>
+void SortKeyedSources(std::vector<ThreadSearchResults>& threads,
+                      std::vector<KeyedRecord<Record>> ThreadSearchResults::*list, const Partner& partner,
+                      std::size_t thread, std::size_t threadCount)
 {
-    std::size_t total = 0;
-    for (const ThreadSearchResults& found : threads)
-        total += (found.*list).size();
-    if (total == 0)
-        return;
-    const auto byElement = [&](const KeyedRecord<Record>& a, const KeyedRecord<Record>& b) {
+    const auto byElement = [&partner](const KeyedRecord<Record>& a, const KeyedRecord<Record>& b) {
         return a.m_Element != b.m_Element ? a.m_Element < b.m_Element : partner(a.m_Record) < partner(b.m_Record);
     };
-    const auto byPartner = [&](const Record& a, const Record& b) { return partner(a) < partner(b); };
-#pragma omp parallel num_threads(team)
-    {
-        const std::size_t thread = static_cast<std::size_t>(omp_get_thread_num());
-        const std::size_t threadCount = static_cast<std::size_t>(omp_get_num_threads());
-        for (std::size_t k = thread; k < threads.size(); k += threadCount)
-            std::sort((threads[k].*list).begin(), (threads[k].*list).end(), byElement);
-#pragma omp barrier
-        const std::size_t first = elementCount * thread / threadCount;
-        const std::size_t last = elementCount * (thread + 1) / threadCount;
-        const auto elementBelow = [](const KeyedRecord<Record>& record, std::size_t element) {
-            return record.m_Element < element;
-        };
-        // Each source thread's records of this range, walked element by
-        // element in step.
-        constexpr std::size_t kMostSources = InteractiveMesh::kMostSearchThreads;
-        std::array<const KeyedRecord<Record>*, kMostSources> next{};
-        std::array<const KeyedRecord<Record>*, kMostSources> end{};
-        const std::size_t sources = std::min(threads.size(), kMostSources);
+    for (std::size_t k = thread; k < threads.size(); k += threadCount)
+        std::sort((threads[k].*list).begin(), (threads[k].*list).end(), byElement);
+}
+
+template <class Record, class Partner, class ListOf>
+void MergeKeyedRecords(const std::vector<ThreadSearchResults>& threads,
+                       std::vector<KeyedRecord<Record>> ThreadSearchResults::*list, std::size_t elementCount,
+                       const Partner& partner, const ListOf& listOf, std::size_t thread, std::size_t threadCount)
+{
+    const auto byPartner = [&partner](const Record& a, const Record& b) { return partner(a) < partner(b); };
+    const std::size_t first = elementCount * thread / threadCount;
+    const std::size_t last = elementCount * (thread + 1) / threadCount;
+    const auto elementBelow = [](const KeyedRecord<Record>& record, std::size_t element) {
+        return record.m_Element < element;
+    };
+    // Each source thread's records of this range, walked element by
+    // element in step.
+    constexpr std::size_t kMostSources = InteractiveMesh::kMostSearchThreads;
+    std::array<const KeyedRecord<Record>*, kMostSources> next{};
+    std::array<const KeyedRecord<Record>*, kMostSources> end{};
+    const std::size_t sources = std::min(threads.size(), kMostSources);
+    for (std::size_t k = 0; k < sources; ++k) {
+        const std::vector<KeyedRecord<Record>>& records = threads[k].*list;
+        const auto from = std::lower_bound(records.begin(), records.end(), first, elementBelow);
+        const auto to = std::lower_bound(from, records.end(), last, elementBelow);
+        next[k] = records.data() + (from - records.begin());
+        end[k] = records.data() + (to - records.begin());
+    }
+    // Where each source's run of the current element ends; set anew for
+    // every element, so it is cleared once, not per element.
+    std::array<const KeyedRecord<Record>*, kMostSources> runEnd{};
+    for (;;) {
+        std::uint32_t element = UINT32_MAX;
         for (std::size_t k = 0; k < sources; ++k) {
-            const std::vector<KeyedRecord<Record>>& records = threads[k].*list;
-            const auto from = std::lower_bound(records.begin(), records.end(), first, elementBelow);
-            const auto to = std::lower_bound(from, records.end(), last, elementBelow);
-            next[k] = records.data() + (from - records.begin());
-            end[k] = records.data() + (to - records.begin());
+            if (next[k] != end[k])
+                element = std::min(element, next[k]->m_Element);
         }
-        // Where each source's run of the current element ends; set anew for
-        // every element, so it is cleared once, not per element.
-        std::array<const KeyedRecord<Record>*, kMostSources> runEnd{};
-        for (;;) {
-            std::uint32_t element = UINT32_MAX;
-            for (std::size_t k = 0; k < sources; ++k) {
-                if (next[k] != end[k])
-                    element = std::min(element, next[k]->m_Element);
-            }
-            if (element == UINT32_MAX)
-                break;
-            std::size_t needed = 0;
-            std::size_t contributors = 0;
-            for (std::size_t k = 0; k < sources; ++k) {
-                runEnd[k] = next[k];
-                while (runEnd[k] != end[k] && runEnd[k]->m_Element == element)
-                    ++runEnd[k];
-                needed += static_cast<std::size_t>(runEnd[k] - next[k]);
-                contributors += runEnd[k] != next[k] ? 1 : 0;
-            }
-            // One reservation per list and step, filling the pool's block:
-            // the lists of a settling cloth soon stop growing, and the
-            // storage a list gives back fits the next list of its size
-            // class. Most elements hold one or two records: room for more
-            // than the records need (four, or two) held the pool at up to
-            // three times the records.
-            auto& target = listOf(element);
-            if (target.capacity() < needed)
-                target.reserve(RecordPool::FillingCount(needed, sizeof(Record)));
-            for (std::size_t k = 0; k < sources; ++k) {
-                for (; next[k] != runEnd[k]; ++next[k])
-                    target.push_back(next[k]->m_Record);
-            }
-            // Runs from several threads follow one another; put them in
-            // order.
-            if (contributors > 1 && !std::is_sorted(target.begin(), target.end(), byPartner))
-                std::sort(target.begin(), target.end(), byPartner);
+        if (element == UINT32_MAX)
+            break;
+        std::size_t needed = 0;
+        std::size_t contributors = 0;
+        for (std::size_t k = 0; k < sources; ++k) {
+            runEnd[k] = next[k];
+            while (runEnd[k] != end[k] && runEnd[k]->m_Element == element)
+                ++runEnd[k];
+            needed += static_cast<std::size_t>(runEnd[k] - next[k]);
+            contributors += runEnd[k] != next[k] ? 1 : 0;
         }
+        // One reservation per list and step, filling the pool's block:
+        // the lists of a settling cloth soon stop growing, and the
+        // storage a list gives back fits the next list of its size
+        // class. Most elements hold one or two records: room for more
+        // than the records need (four, or two) held the pool at up to
+        // three times the records.
+        auto& target = listOf(element);
+        if (target.capacity() < needed)
+            target.reserve(RecordPool::FillingCount(needed, sizeof(Record)));
+        for (std::size_t k = 0; k < sources; ++k) {
+            for (; next[k] != runEnd[k]; ++next[k])
+                target.push_back(next[k]->m_Record);
+        }
+        // Runs from several threads follow one another; put them in
+        // order.
+        if (contributors > 1 && !std::is_sorted(target.begin(), target.end(), byPartner))
+            std::sort(target.begin(), target.end(), byPartner);
     }
 }
 
@@ -251,22 +249,35 @@ bool InteractiveMesh::IsCornerOf(std::uint32_t vertex, std::uint32_t triangle) c
 
 void InteractiveMesh::DistributeProximityRecords(int team)
 {
-    DistributeKeyed(
-        m_ThreadResults, &ThreadSearchResults::m_VertexProximities, m_VertexRecords.size(), team,
-        [](const VertexTriangleProximity& record) { return record.m_Triangle; },
-        [this](std::uint32_t vertex) -> RecordList<VertexTriangleProximity>& {
-            return m_VertexRecords[vertex].m_Proximities;
-        });
-    DistributeKeyed(
-        m_ThreadResults, &ThreadSearchResults::m_EdgeProximities, m_EdgeRecords.size(), team,
-        [](const EdgeEdgeProximity& record) { return record.m_OtherEdge; },
-        [this](std::uint32_t edge) -> RecordList<EdgeEdgeProximity>& { return m_EdgeRecords[edge].m_Proximities; });
-    DistributeKeyed(
-        m_ThreadResults, &ThreadSearchResults::m_Intersections, m_TriangleRecords.size(), team,
-        [](const TriangleEdgeIntersection& record) { return record.m_Edge; },
-        [this](std::uint32_t triangle) -> RecordList<TriangleEdgeIntersection>& {
-            return m_TriangleRecords[triangle].m_Intersections;
-        });
+    const auto triangleOf = [](const VertexTriangleProximity& record) { return record.m_Triangle; };
+    const auto otherEdgeOf = [](const EdgeEdgeProximity& record) { return record.m_OtherEdge; };
+    const auto edgeOf = [](const TriangleEdgeIntersection& record) { return record.m_Edge; };
+    const auto vertexList = [this](std::uint32_t vertex) -> RecordList<VertexTriangleProximity>& {
+        return m_VertexRecords[vertex].m_Proximities;
+    };
+    const auto edgeList = [this](std::uint32_t edge) -> RecordList<EdgeEdgeProximity>& {
+        return m_EdgeRecords[edge].m_Proximities;
+    };
+    const auto triangleList = [this](std::uint32_t triangle) -> RecordList<TriangleEdgeIntersection>& {
+        return m_TriangleRecords[triangle].m_Intersections;
+    };
+    // The three kinds share one team and one barrier: each list is written
+    // by one thread, and the kinds' lists lie apart.
+#pragma omp parallel num_threads(team)
+    {
+        const std::size_t thread = static_cast<std::size_t>(omp_get_thread_num());
+        const std::size_t threadCount = static_cast<std::size_t>(omp_get_num_threads());
+        SortKeyedSources(m_ThreadResults, &ThreadSearchResults::m_VertexProximities, triangleOf, thread, threadCount);
+        SortKeyedSources(m_ThreadResults, &ThreadSearchResults::m_EdgeProximities, otherEdgeOf, thread, threadCount);
+        SortKeyedSources(m_ThreadResults, &ThreadSearchResults::m_Intersections, edgeOf, thread, threadCount);
+#pragma omp barrier
+        MergeKeyedRecords(m_ThreadResults, &ThreadSearchResults::m_VertexProximities, m_VertexRecords.size(),
+                          triangleOf, vertexList, thread, threadCount);
+        MergeKeyedRecords(m_ThreadResults, &ThreadSearchResults::m_EdgeProximities, m_EdgeRecords.size(),
+                          otherEdgeOf, edgeList, thread, threadCount);
+        MergeKeyedRecords(m_ThreadResults, &ThreadSearchResults::m_Intersections, m_TriangleRecords.size(), edgeOf,
+                          triangleList, thread, threadCount);
+    }
 }
 
 void InteractiveMesh::TestVertexTriangleProximity(std::uint32_t vertex, std::uint32_t triangle,
