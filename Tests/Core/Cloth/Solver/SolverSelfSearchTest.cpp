@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <span>
 #include <tuple>
 #include <vector>
 
@@ -511,5 +512,30 @@ TEST(SolverSelfSearch, ThreadListsKeepRoomForAllTheRecordsOfASearch)
         fill(shares);
         for (std::size_t k = 0; k < threads.size(); ++k)
             EXPECT_EQ(threads[k].m_VertexTriangleHits.data(), storage[k]) << k;
+    }
+}
+
+TEST(SolverSelfSearch, ElementListsAreInIndexOrderOnAnyTeam)
+{
+    // Large enough that the team, not one thread, makes the lists; the
+    // serial passes walk them in order, so an element out of place or
+    // missing would change what they do.
+    SearchScenes::Soup soup;
+    soup.AddGrid(80, 80, 1.0f, vec3(0, 0, 0), vec3(1, 0, 0), vec3(0, 1, 0));
+    const auto kept = [](std::uint32_t i) { return (i * 7919u) % 13u < 2u || i % 1000u == 999u; };
+    for (const int threads : {1, 3, 8}) {
+        InteractiveMesh mesh;
+        ASSERT_TRUE(SearchScenes::Build(mesh, soup));
+        SearchScenes::ThreadCount count(mesh, threads);
+        for (const std::size_t size : {std::size_t{0}, std::size_t{17}, std::size_t{mesh.GetEdgeCount()}}) {
+            std::vector<std::uint32_t> expected;
+            for (std::uint32_t i = 0; i < size; ++i) {
+                if (kept(i))
+                    expected.push_back(i);
+            }
+            const std::span<const std::uint32_t> listed = mesh.ListElementsWhere(size, kept);
+            EXPECT_EQ(std::vector<std::uint32_t>(listed.begin(), listed.end()), expected)
+                << threads << " threads, " << size << " elements";
+        }
     }
 }
