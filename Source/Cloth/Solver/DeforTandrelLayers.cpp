@@ -713,9 +713,16 @@ void DeforTandrel::AddAvoidanceSprings(int thread, int team)
             const std::size_t room = total + total / 4;
             m_ContactSprings.reserve((room + kContactSpringStep - 1) / kContactSpringStep * kContactSpringStep);
         }
-        m_ContactSprings.resize(total);
         MatchContactBlockRoom();
-        m_ContactBlocks.resize(total, mat3::Zero());
+    }
+    // Sizing the two arrays writes every entry; two members of the team do
+    // it side by side while the others wait.
+#pragma omp sections
+    {
+#pragma omp section
+        m_ContactSprings.resize(m_ContactSpringStarts[members]);
+#pragma omp section
+        m_ContactBlocks.resize(m_ContactSpringStarts[members], mat3::Zero());
     }
     std::size_t next = m_ContactSpringStarts[self];
     for (std::size_t v = ownedFirst; v < ownedLast; ++v) {
