@@ -212,7 +212,8 @@ bool DeforTandrel::ElasticSpringsMoved() const
     // exactly when each entry is an elastic mesh-edge spring above the one
     // before and there are as many entries as such springs. Asked on every
     // step, so the team counts.
-    const std::int64_t edgeSprings = static_cast<std::int64_t>(std::min<std::size_t>(m_MeshEdgeSpringCount, m_Springs.size()));
+    const std::int64_t edgeSprings =
+        static_cast<std::int64_t>(std::min<std::size_t>(m_MeshEdgeSpringCount, m_Springs.size()));
     const std::span<const std::uint32_t> slotted = m_SlottedElasticSprings;
     const std::int64_t entries = static_cast<std::int64_t>(slotted.size());
     std::int64_t elastic = 0;
