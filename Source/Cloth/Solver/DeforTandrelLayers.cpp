@@ -295,7 +295,7 @@ void DeforTandrel::DetectProximities()
     float mean = 0.0f;
     UpdateTriangleBounds(kProximityMargin, mean);
     m_TriangleGrid.SetCellSize(2.0f * mean);
-    m_TriangleGrid.BuildTriangles(m_TriangleRecords, {}, GetSearchTeam());
+    m_TriangleGrid.BuildTriangles(m_TriangleRecords, {}, GetSearchTeam(), &m_TeamCounts);
     m_ProximityListTeam = 0;
     FindProximities(m_ProximityVertexTriangle, m_ProximityEdgeEdge, m_IntersectionResolution);
 }

@@ -28,7 +28,7 @@ void DeforTandrel::DetectSelfCollisions()
         UpdateSweptTriangleBounds(kSweptMargin, mean);
         m_VertexGrid.SetCellSize(2.0f * mean);
         UpdateSweptVertexBounds(kSweptMargin);
-        m_VertexGrid.BuildVertices(m_VertexRecords, GetSearchTeam());
+        m_VertexGrid.BuildVertices(m_VertexRecords, GetSearchTeam(), &m_TeamCounts);
         FindContinuousCollisions(kVertexTriangleSearch);
     } else {
         ClearVertexTriangleCollisions();

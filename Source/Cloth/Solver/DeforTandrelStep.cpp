@@ -258,67 +258,32 @@ void DeforTandrel::BuildOtherSpringRows()
     const auto joins = [n](const DeforTandrelSpring& spring) {
         return spring.m_VertexA != spring.m_VertexB && spring.m_VertexA < n && spring.m_VertexB < n;
     };
-    m_OtherSpringStarts.assign(n + 1, 0);
-    std::uint32_t* const starts = m_OtherSpringStarts.data();
-    const int team = TeamSize();
-    // A thread alone needs neither atomic steps nor the sort.
-    const bool alone = team == 1;
-    const auto bump = [alone](std::uint32_t& counter) {
-        std::uint32_t before = 0;
-        if (alone) {
-            before = counter++;
-        } else {
-#pragma omp atomic capture
-            before = counter++;
-        }
-        return before;
-    };
-#pragma omp parallel for schedule(static) num_threads(team)
-    for (std::int64_t k = 0; k < others; ++k) {
-        std::uint32_t index = 0;
-        const DeforTandrelSpring& spring = springAt(k, index);
-        if (!joins(spring))
-            continue;
-        bump(starts[spring.m_VertexA + 1]);
-        bump(starts[spring.m_VertexB + 1]);
-    }
-    for (std::size_t v = 0; v < n; ++v)
-        m_OtherSpringStarts[v + 1] += m_OtherSpringStarts[v];
-    const std::size_t total = m_OtherSpringStarts[n];
-    // Room to spare, so that spreading contact does not reallocate at every
-    // step.
-    if (total > m_OtherSpringEnds.capacity())
-        m_OtherSpringEnds.reserve(total + total / 4);
-    m_OtherSpringEnds.resize(total);
-    // Each vertex's start walks to its end while it is filled, and the
-    // starts are shifted back afterwards. The threads fill the rows in any
-    // order; sorted by block, each row lists its springs in spring order.
-    SpringEnd* const ends = m_OtherSpringEnds.data();
-#pragma omp parallel num_threads(team)
-    {
-#pragma omp for schedule(static)
-        for (std::int64_t k = 0; k < others; ++k) {
+    m_OtherSpringStarts.resize(n + 1);
+    // Each row lists its springs in spring order on any team.
+#pragma omp parallel num_threads(TeamSize())
+    m_TeamCounts.Fill(
+        static_cast<std::size_t>(others), n, m_OtherSpringStarts,
+        [&](std::size_t k, auto&& add) {
             std::uint32_t index = 0;
-            const DeforTandrelSpring& spring = springAt(k, index);
+            const DeforTandrelSpring& spring = springAt(static_cast<std::int64_t>(k), index);
             if (!joins(spring))
-                continue;
-            const std::uint32_t block = BlockOf(index);
-            ends[bump(starts[spring.m_VertexA])] = {block, spring.m_VertexB};
-            ends[bump(starts[spring.m_VertexB])] = {block, spring.m_VertexA};
-        }
-        const std::int64_t vertices = static_cast<std::int64_t>(n);
-        const auto bySpring = [](const SpringEnd& a, const SpringEnd& b) { return a.m_Spring < b.m_Spring; };
-#pragma omp for schedule(static)
-        for (std::int64_t v = 0; v < (alone ? 0 : vertices); ++v) {
-            // The end of row v is where row v's start stopped; its
-            // beginning is where row v - 1's stopped.
-            const std::uint32_t begin = v == 0 ? 0 : starts[v - 1];
-            std::sort(ends + begin, ends + starts[v], bySpring);
-        }
-    }
-    for (std::size_t v = n; v > 0; --v)
-        m_OtherSpringStarts[v] = m_OtherSpringStarts[v - 1];
-    m_OtherSpringStarts[0] = 0;
+                return;
+            add(spring.m_VertexA);
+            add(spring.m_VertexB);
+        },
+        [this](std::size_t total) {
+            // Room to spare, so that spreading contact does not reallocate
+            // at every step.
+            if (total > m_OtherSpringEnds.capacity())
+                m_OtherSpringEnds.reserve(total + total / 4);
+            m_OtherSpringEnds.resize(total);
+        },
+        [&](std::size_t k, std::size_t vertex, std::uint32_t slot) {
+            std::uint32_t index = 0;
+            const DeforTandrelSpring& spring = springAt(static_cast<std::int64_t>(k), index);
+            const std::uint32_t other = vertex == spring.m_VertexA ? spring.m_VertexB : spring.m_VertexA;
+            m_OtherSpringEnds[slot] = {BlockOf(index), other};
+        });
 }
 
 void DeforTandrel::EnsureProductRows()

@@ -476,7 +476,7 @@ void InteractiveMesh::BuildSweptEdgeGrid()
         const InteractiveEdge& record = m_EdgeRecords[e];
         m_EdgeGridInclude[e] = (m_Positions[record.m_VertexB] - m_Positions[record.m_VertexA]).Length() >= kShortEdge;
     }
-    m_EdgeGrid.BuildEdges(m_EdgeRecords, m_EdgeGridInclude, team);
+    m_EdgeGrid.BuildEdges(m_EdgeRecords, m_EdgeGridInclude, team, &m_TeamCounts);
 }
 
 void InteractiveMesh::SetUniformThickness(float value)

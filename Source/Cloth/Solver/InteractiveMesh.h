@@ -6,6 +6,7 @@
 #include "Cloth/Solver/IntersectionPath.h"
 #include "Cloth/Solver/Mesh.h"
 #include "Cloth/Solver/RecordPool.h"
+#include "Cloth/Solver/TeamCounts.h"
 #include "Cloth/Solver/ThreadSearchResults.h"
 #include "Cloth/Solver/Voxel.h"
 #include "Math/vec3.h"
@@ -192,6 +193,9 @@ protected:
     // Swept vertex boxes; in a skin, the swept boxes of its triangles.
     Voxel m_VertexGrid;
     Voxel m_EdgeGrid;
+    // The working counts of the grid builds, which run one at a time, and
+    // of the other team-wide bucket fills.
+    TeamCounts m_TeamCounts;
     // Signed, so that -1 marks an element as not yet tested by any triangle.
     std::vector<std::vector<std::int32_t>> m_StampBuffers;
     // Which edges the swept edge grid takes; kept to reuse its storage.

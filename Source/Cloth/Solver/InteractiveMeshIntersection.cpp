@@ -460,7 +460,7 @@ void InteractiveMesh::BuildIntersectionEdgeGrid()
         const InteractiveEdge& record = m_EdgeRecords[e];
         include[e] = (m_Positions[record.m_VertexB] - m_Positions[record.m_VertexA]).Length() >= kShortEdge;
     }
-    m_IntersectionEdgeGrid.BuildEdges(m_EdgeRecords, include);
+    m_IntersectionEdgeGrid.BuildEdges(m_EdgeRecords, include, 1, &m_TeamCounts);
 }
 
 void InteractiveMesh::FindIntersectionsSerial()

@@ -214,7 +214,7 @@ void SkinMesh::RebuildGrid()
         if (value > 0)
             value = 1;
     }
-    m_VertexGrid.BuildTriangles(m_TriangleRecords, m_EnableValues, GetSearchTeam());
+    m_VertexGrid.BuildTriangles(m_TriangleRecords, m_EnableValues, GetSearchTeam(), &m_TeamCounts);
 
     vec3 low(FLT_MAX, FLT_MAX, FLT_MAX);
     vec3 high(-FLT_MAX, -FLT_MAX, -FLT_MAX);

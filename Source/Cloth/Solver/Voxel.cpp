@@ -3,6 +3,7 @@
 #include "Cloth/Solver/InteractiveEdge.h"
 #include "Cloth/Solver/InteractiveTriangle.h"
 #include "Cloth/Solver/InteractiveVertex.h"
+#include "Cloth/Solver/TeamCounts.h"
 
 #include <algorithm>
 #include <array>
@@ -48,7 +49,6 @@ Voxel::~Voxel() = default;
 void Voxel::Clear()
 {
     m_TableSize = 0;
-    m_BucketCounts = {};
     m_BucketStarts = {};
     m_Entries = {};
     m_GrowthStep = 0;
@@ -62,15 +62,13 @@ void Voxel::Init(std::int32_t requestedSize, std::int32_t growthStep)
     m_TableSize = NearestPrime(requestedSize < 0 ? 0 : requestedSize);
     // The buckets are made by the first build: a grid sized for a search
     // that never runs costs no memory.
-    m_BucketCounts = {};
     m_BucketStarts = {};
 }
 
 void Voxel::EnsureBuckets()
 {
-    if (m_BucketCounts.size() == m_TableSize)
+    if (m_BucketStarts.size() == static_cast<std::size_t>(m_TableSize) + 1)
         return;
-    m_BucketCounts.assign(m_TableSize, 0);
     m_BucketStarts.assign(static_cast<std::size_t>(m_TableSize) + 1, 0);
 }
 
@@ -103,16 +101,18 @@ std::uint32_t Voxel::CellKey3D(std::int32_t x, std::int32_t y, std::int32_t z)
 void Voxel::ResetBucketCounts()
 {
     EnsureBuckets();
-    std::fill(m_BucketCounts.begin(), m_BucketCounts.end(), 0u);
+    std::fill(m_BucketStarts.begin(), m_BucketStarts.end(), 0u);
 }
 
 template <class BoxOf>
-void Voxel::BuildBoxes(std::uint32_t count, std::int32_t kind, int team, BoxOf&& boxOf)
+void Voxel::BuildBoxes(std::uint32_t count, std::int32_t kind, int team, TeamCounts* teamCounts, BoxOf&& boxOf)
 {
     m_Kind = kind;
     if (m_TableSize == 0 || count == 0)
         return;
     EnsureBuckets();
+    TeamCounts ownCounts;
+    TeamCounts& counts = teamCounts != nullptr ? *teamCounts : ownCounts;
     // A larger build takes the caller's whole team: the runtime ends the
     // threads a smaller team leaves idle and starts them again for the
     // caller's next pass, which costs more than the build itself.
@@ -120,12 +120,7 @@ void Voxel::BuildBoxes(std::uint32_t count, std::int32_t kind, int team, BoxOf&&
     const std::size_t table = m_TableSize;
     std::array<vec3, kMostBuildThreads> lowest;
     std::array<bool, kMostBuildThreads> found{};
-    std::array<std::uint32_t, kMostBuildThreads> runTotals{};
     bool any = false;
-    // The threads count and enter their elements with atomic steps, so the
-    // entries of a bucket arrive in any order; sorting each bucket puts them
-    // back in index order (an element that meets a bucket twice stays in it
-    // twice), as one thread would have entered them.
 #pragma omp parallel num_threads(wanted) if (wanted > 1)
     {
         const std::size_t t = static_cast<std::size_t>(omp_get_thread_num());
@@ -133,22 +128,19 @@ void Voxel::BuildBoxes(std::uint32_t count, std::int32_t kind, int team, BoxOf&&
         vec3 min;
         vec3 max;
         vec3 low(FLT_MAX, FLT_MAX, FLT_MAX);
-        bool mine = false;
+        bool entered = false;
         const std::int64_t elements = count;
-#pragma omp for schedule(static) nowait
+#pragma omp for schedule(static)
         for (std::int64_t i = 0; i < elements; ++i) {
             if (!boxOf(static_cast<std::uint32_t>(i), min, max))
                 continue;
-            mine = true;
+            entered = true;
             for (int axis = 0; axis < 3; ++axis)
                 low[axis] = min[axis] < low[axis] ? min[axis] : low[axis];
         }
         lowest[t] = low;
-        found[t] = mine;
-        const std::int64_t buckets = static_cast<std::int64_t>(table);
-#pragma omp for schedule(static)
-        for (std::int64_t b = 0; b < buckets; ++b)
-            m_BucketCounts[b] = 0;
+        found[t] = entered;
+#pragma omp barrier
 #pragma omp single
         {
             vec3 all(FLT_MAX, FLT_MAX, FLT_MAX);
@@ -163,70 +155,19 @@ void Voxel::BuildBoxes(std::uint32_t count, std::int32_t kind, int team, BoxOf&&
                 SetOrigin(OriginFor(all.x), OriginFor(all.y), OriginFor(all.z));
         }
         if (any) {
-            const bool alone = members == 1;
-            std::uint32_t* const counts = m_BucketCounts.data();
-#pragma omp for schedule(static)
-            for (std::int64_t i = 0; i < elements; ++i) {
-                if (!boxOf(static_cast<std::uint32_t>(i), min, max))
-                    continue;
-                ForEachBucket3D(min, max, [counts, alone](std::uint32_t bucket) {
-                    if (alone) {
-                        ++counts[bucket];
-                        return;
-                    }
-#pragma omp atomic update
-                    ++counts[bucket];
+            counts.Fill(
+                count, table, m_BucketStarts,
+                [&](std::size_t i, auto&& add) {
+                    if (boxOf(static_cast<std::uint32_t>(i), min, max))
+                        ForEachBucket3D(min, max, add);
+                },
+                [this](std::size_t total) {
+                    if (m_Entries.size() < total)
+                        m_Entries.resize(total);
+                },
+                [this](std::size_t i, std::size_t, std::uint32_t slot) {
+                    m_Entries[slot] = static_cast<std::uint32_t>(i);
                 });
-            }
-            // Each thread places a run of buckets after the runs before it.
-            const std::size_t bucketFirst = table * t / members;
-            const std::size_t bucketLast = table * (t + 1) / members;
-            std::uint32_t run = 0;
-            for (std::size_t b = bucketFirst; b < bucketLast; ++b)
-                run += m_BucketCounts[b];
-            runTotals[t] = run;
-#pragma omp barrier
-            std::uint32_t start = 0;
-            for (std::size_t k = 0; k < t; ++k)
-                start += runTotals[k];
-            for (std::size_t b = bucketFirst; b < bucketLast; ++b) {
-                m_BucketStarts[b] = start;
-                start += m_BucketCounts[b];
-                m_BucketCounts[b] = 0;
-            }
-            if (t + 1 == members)
-                m_BucketStarts[table] = start;
-#pragma omp barrier
-#pragma omp single
-            {
-                if (m_Entries.size() < m_BucketStarts[table])
-                    m_Entries.resize(m_BucketStarts[table]);
-            }
-            const std::uint32_t* const starts = m_BucketStarts.data();
-            std::uint32_t* const entries = m_Entries.data();
-#pragma omp for schedule(static)
-            for (std::int64_t i = 0; i < elements; ++i) {
-                const std::uint32_t index = static_cast<std::uint32_t>(i);
-                if (!boxOf(index, min, max))
-                    continue;
-                ForEachBucket3D(min, max, [&](std::uint32_t bucket) {
-                    std::uint32_t slot = 0;
-                    if (alone) {
-                        slot = counts[bucket]++;
-                    } else {
-#pragma omp atomic capture
-                        slot = counts[bucket]++;
-                    }
-                    entries[starts[bucket] + slot] = index;
-                });
-            }
-            if (!alone) {
-#pragma omp for schedule(static)
-                for (std::int64_t b = 0; b < buckets; ++b) {
-                    std::uint32_t* const first = entries + starts[b];
-                    std::sort(first, first + counts[b]);
-                }
-            }
         }
     }
     if (!any)
@@ -253,7 +194,7 @@ void Voxel::Build2DBoxes(std::span<const TriangleBox2D> boxes)
 
 void Voxel::Build3DBoxes(std::span<const TriangleBox3D> boxes)
 {
-    BuildBoxes(static_cast<std::uint32_t>(boxes.size()), m_Kind, 1, [boxes](std::uint32_t i, vec3& min, vec3& max) {
+    BuildBoxes(static_cast<std::uint32_t>(boxes.size()), m_Kind, 1, nullptr, [boxes](std::uint32_t i, vec3& min, vec3& max) {
         const TriangleBox3D& box = boxes[i];
         min = vec3(box.m_MinX, box.m_MinY, box.m_MinZ);
         max = vec3(box.m_MaxX, box.m_MaxY, box.m_MaxZ);
@@ -261,9 +202,9 @@ void Voxel::Build3DBoxes(std::span<const TriangleBox3D> boxes)
     });
 }
 
-void Voxel::BuildVertices(std::span<const InteractiveVertex> vertices, int team)
+void Voxel::BuildVertices(std::span<const InteractiveVertex> vertices, int team, TeamCounts* counts)
 {
-    BuildBoxes(static_cast<std::uint32_t>(vertices.size()), kPoints, team,
+    BuildBoxes(static_cast<std::uint32_t>(vertices.size()), kPoints, team, counts,
                [vertices](std::uint32_t i, vec3& min, vec3& max) {
                    min = vertices[i].m_BoxMin;
                    max = vertices[i].m_BoxMax;
@@ -271,9 +212,10 @@ void Voxel::BuildVertices(std::span<const InteractiveVertex> vertices, int team)
                });
 }
 
-void Voxel::BuildEdges(std::span<const InteractiveEdge> edges, std::span<const std::uint8_t> include, int team)
+void Voxel::BuildEdges(std::span<const InteractiveEdge> edges, std::span<const std::uint8_t> include, int team,
+                       TeamCounts* counts)
 {
-    BuildBoxes(static_cast<std::uint32_t>(edges.size()), kEdges, team,
+    BuildBoxes(static_cast<std::uint32_t>(edges.size()), kEdges, team, counts,
                [edges, include](std::uint32_t i, vec3& min, vec3& max) {
                    min = edges[i].m_BoxMin;
                    max = edges[i].m_BoxMax;
@@ -282,9 +224,9 @@ void Voxel::BuildEdges(std::span<const InteractiveEdge> edges, std::span<const s
 }
 
 void Voxel::BuildTriangles(std::span<const InteractiveTriangle> triangles, std::span<const std::int32_t> enable,
-                           int team)
+                           int team, TeamCounts* counts)
 {
-    BuildBoxes(static_cast<std::uint32_t>(triangles.size()), kTriangles, team,
+    BuildBoxes(static_cast<std::uint32_t>(triangles.size()), kTriangles, team, counts,
                [triangles, enable](std::uint32_t i, vec3& min, vec3& max) {
                    min = triangles[i].m_BoxMin;
                    max = triangles[i].m_BoxMax;
@@ -294,9 +236,9 @@ void Voxel::BuildTriangles(std::span<const InteractiveTriangle> triangles, std::
 
 std::span<const std::uint32_t> Voxel::GetBucket(std::uint32_t bucket) const
 {
-    if (bucket >= m_BucketCounts.size())
+    if (std::size_t{bucket} + 1 >= m_BucketStarts.size())
         return {};
-    return {m_Entries.data() + m_BucketStarts[bucket], m_BucketCounts[bucket]};
+    return {m_Entries.data() + m_BucketStarts[bucket], m_BucketStarts[bucket + 1] - m_BucketStarts[bucket]};
 }
 
 std::uint32_t Voxel::GetBucketCapacity(std::uint32_t bucket) const
@@ -304,7 +246,7 @@ std::uint32_t Voxel::GetBucketCapacity(std::uint32_t bucket) const
     // The room the growth rule gives a bucket: whole growth steps, at least
     // one, as many as its count needs. The entries themselves share one
     // array.
-    const std::uint32_t count = bucket < m_BucketCounts.size() ? m_BucketCounts[bucket] : 0;
+    const std::uint32_t count = static_cast<std::uint32_t>(GetBucket(bucket).size());
     const std::uint32_t steps = count == 0 ? 1 : (count + m_GrowthStep - 1) / m_GrowthStep;
     return steps * m_GrowthStep;
 }

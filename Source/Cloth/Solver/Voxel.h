@@ -16,6 +16,7 @@ namespace Tandrel {
 struct InteractiveEdge;
 struct InteractiveTriangle;
 struct InteractiveVertex;
+class TeamCounts;
 
 // The broad phase of every proximity search: a uniform grid of square (2D)
 // or cubic (3D) cells hashed into a fixed, prime-sized table of buckets of
@@ -64,14 +65,15 @@ public:
     // Leaves the kind as it is: its caller sets the kind and the cell size.
     void Build3DBoxes(std::span<const TriangleBox3D> boxes);
     // The solver's builds run on up to team threads; the content does not
-    // depend on the team.
-    void BuildVertices(std::span<const InteractiveVertex> vertices, int team = 1);
+    // depend on the team. Given counts, a build keeps its working storage
+    // there instead of drawing it anew.
+    void BuildVertices(std::span<const InteractiveVertex> vertices, int team = 1, TeamCounts* counts = nullptr);
     // With include given, only edges whose byte is not 0.
     void BuildEdges(std::span<const InteractiveEdge> edges, std::span<const std::uint8_t> include = {},
-                    int team = 1);
+                    int team = 1, TeamCounts* counts = nullptr);
     // With enable given, only triangles whose value is above 0.
     void BuildTriangles(std::span<const InteractiveTriangle> triangles, std::span<const std::int32_t> enable = {},
-                        int team = 1);
+                        int team = 1, TeamCounts* counts = nullptr);
 
     // Valid indices of a bucket, and the room the growth rule gives it.
     std::span<const std::uint32_t> GetBucket(std::uint32_t bucket) const;
@@ -110,11 +112,10 @@ protected:
 private:
     // The build behind the solver's grids, for boxes that live elsewhere:
     // boxOf(i, min, max) writes element i's box and returns whether the
-    // element takes part. The threads of the team enter the elements in
-    // any order and then sort each bucket, so a bucket holds its elements in
-    // index order whatever the team.
+    // element takes part. A bucket holds its elements in index order
+    // whatever the team.
     template <class BoxOf>
-    void BuildBoxes(std::uint32_t count, std::int32_t kind, int team, BoxOf&& boxOf);
+    void BuildBoxes(std::uint32_t count, std::int32_t kind, int team, TeamCounts* counts, BoxOf&& boxOf);
     template <class BoxOf>
     void BuildBoxes2D(std::uint32_t count, std::int32_t kind, bool keepWhenEmpty, BoxOf&& boxOf);
 
@@ -122,10 +123,10 @@ private:
     float m_CellSize = 0.0f;
     std::uint32_t m_GrowthStep = 0;
     std::uint32_t m_TableSize = 0;
-    // Bucket b holds m_Entries[m_BucketStarts[b]] to m_Entries[m_BucketStarts[b] + m_BucketCounts[b] - 1].
-    // Makes the buckets of the table on first use.
+    // Bucket b holds m_Entries[m_BucketStarts[b]] up to, not including,
+    // m_Entries[m_BucketStarts[b + 1]]. Makes the buckets of the table on
+    // first use.
     void EnsureBuckets();
-    std::vector<std::uint32_t> m_BucketCounts;
     std::vector<std::uint32_t> m_BucketStarts;
     std::vector<std::uint32_t> m_Entries;
     std::array<std::int32_t, 3> m_Origin = {0, 0, 0};
@@ -140,19 +141,19 @@ std::uint32_t NearestPrime(std::int32_t n);
 template <class Enter>
 void Voxel::FillBuckets(Enter&& enter)
 {
-    enter([this](std::uint32_t, std::uint32_t bucket) { ++m_BucketCounts[bucket]; });
-    std::uint32_t total = 0;
-    for (std::uint32_t b = 0; b < m_TableSize; ++b) {
-        m_BucketStarts[b] = total;
-        total += m_BucketCounts[b];
-        m_BucketCounts[b] = 0;
-    }
-    m_BucketStarts[m_TableSize] = total;
+    // Bucket b counts in the start of b + 1; the starts then walk to the
+    // ends of their buckets while they fill, and move back one place.
+    std::fill(m_BucketStarts.begin(), m_BucketStarts.end(), 0u);
+    enter([this](std::uint32_t, std::uint32_t bucket) { ++m_BucketStarts[bucket + 1]; });
+    for (std::uint32_t b = 0; b < m_TableSize; ++b)
+        m_BucketStarts[b + 1] += m_BucketStarts[b];
+    const std::uint32_t total = m_BucketStarts[m_TableSize];
     if (m_Entries.size() < total)
         m_Entries.resize(total);
-    enter([this](std::uint32_t index, std::uint32_t bucket) {
-        m_Entries[m_BucketStarts[bucket] + m_BucketCounts[bucket]++] = index;
-    });
+    enter([this](std::uint32_t index, std::uint32_t bucket) { m_Entries[m_BucketStarts[bucket]++] = index; });
+    for (std::uint32_t b = m_TableSize; b > 0; --b)
+        m_BucketStarts[b] = m_BucketStarts[b - 1];
+    m_BucketStarts[0] = 0;
 }
 
 template <class Visit>

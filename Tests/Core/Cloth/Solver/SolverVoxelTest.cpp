@@ -1,6 +1,7 @@
 #include "Cloth/Solver/InteractiveEdge.h"
 #include "Cloth/Solver/InteractiveTriangle.h"
 #include "Cloth/Solver/InteractiveVertex.h"
+#include "Cloth/Solver/TeamCounts.h"
 #include "Cloth/Solver/Voxel.h"
 
 #include <algorithm>
@@ -171,6 +172,9 @@ TEST(SolverVoxel, BuildsOnSeveralThreadsFillTheBucketsAsOneThreadDoes)
         std::size_t entriesAtLeast;
     };
     const Case cases[] = {{include, edges.size() * 6 / 7}, {{}, edges.size()}, {none, 0}};
+    // One working store for every build, as a mesh keeps it: what a build
+    // on one team left there must not leak into a build on another.
+    TeamCounts counts;
     for (const Case& c : cases) {
         Voxel alone;
         alone.Init(20011, 1);
@@ -183,8 +187,8 @@ TEST(SolverVoxel, BuildsOnSeveralThreadsFillTheBucketsAsOneThreadDoes)
             shared.Init(20011, 1);
             shared.SetCellSize(1.5f);
             // A stale earlier content must not leak into the build.
-            shared.BuildEdges(std::span(edges).first(9000), {}, team);
-            shared.BuildEdges(edges, c.include, team);
+            shared.BuildEdges(std::span(edges).first(9000), {}, team, &counts);
+            shared.BuildEdges(edges, c.include, team, &counts);
             // Without elements a build keeps the origin it had.
             if (c.entriesAtLeast > 0)
                 EXPECT_EQ(shared.GetOrigin(), alone.GetOrigin());
