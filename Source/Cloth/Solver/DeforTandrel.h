@@ -651,6 +651,16 @@ private:
     std::size_t m_ProximityListTeam = 0;
     // The contact spring array grows by this many springs at a time.
     static constexpr std::size_t kContactSpringStep = 5000;
+    // The lower vertex of every 64th part of the last step's contact
+    // springs, which lie by lower vertex: contact stays where it was from
+    // one step to the next, so these split the next step's springs among
+    // the team in even shares. Without springs the split is by vertex.
+    static constexpr std::size_t kContactSpreadParts = 64;
+    std::array<std::uint32_t, kContactSpreadParts> m_ContactSpread{};
+    bool m_ContactSpreadKnown = false;
+    // Where the contact springs of owner k of a team begin: the vertex the
+    // spread gives, within the n vertices.
+    std::size_t ContactOwnerStart(std::size_t owner, std::size_t members, std::size_t n) const;
 
     // --- old garment files ---
 public:

@@ -611,9 +611,20 @@ void DeforTandrel::AddAvoidanceSprings(int thread, int team)
     // its team was another.
     if (m_ProximityListTeam != members)
         ListProximityElements(thread, team);
-    const std::size_t chunk = (n + members - 1) / members;
-    const std::size_t ownedFirst = std::min(n, chunk * self);
-    const std::size_t ownedLast = std::min(n, ownedFirst + chunk);
+    const std::size_t ownedFirst = ContactOwnerStart(self, members, n);
+    const std::size_t ownedLast = ContactOwnerStart(self + 1, members, n);
+    const auto ownerOf = [&](std::size_t vertex) {
+        std::size_t low = 0;
+        std::size_t high = members;
+        while (high - low > 1) {
+            const std::size_t middle = (low + high) / 2;
+            if (ContactOwnerStart(middle, members, n) <= vertex)
+                low = middle;
+            else
+                high = middle;
+        }
+        return low;
+    };
     const auto owned = [&](std::uint32_t a, std::uint32_t b) {
         const std::size_t low = std::min(a, b);
         return a != b && std::max(a, b) < n && low >= ownedFirst && low < ownedLast;
@@ -629,7 +640,7 @@ void DeforTandrel::AddAvoidanceSprings(int thread, int team)
         std::array<std::size_t, 4> owners{};
         std::size_t ownerCount = 0;
         pullsOf(joins, [&](std::uint32_t a, std::uint32_t b, float, const vec3&, float, float) {
-            const std::size_t owner = std::min(a, b) / chunk;
+            const std::size_t owner = ownerOf(std::min(a, b));
             if (std::find(owners.begin(), owners.begin() + ownerCount, owner) != owners.begin() + ownerCount)
                 return;
             owners[ownerCount++] = owner;
@@ -757,6 +768,26 @@ void DeforTandrel::AddAvoidanceSprings(int thread, int team)
         }
     });
 #pragma omp barrier
+#pragma omp single nowait
+    {
+        const std::size_t first = m_ContactSpringStarts[0];
+        const std::size_t made = m_ContactSprings.size() - first;
+        m_ContactSpreadKnown = made > 0;
+        for (std::size_t part = 0; part < kContactSpreadParts && made > 0; ++part)
+            m_ContactSpread[part] = m_ContactSprings[first + made * part / kContactSpreadParts].m_VertexA;
+    }
+}
+
+std::size_t DeforTandrel::ContactOwnerStart(std::size_t owner, std::size_t members, std::size_t n) const
+{
+    if (owner == 0)
+        return 0;
+    if (owner >= members)
+        return n;
+    if (!m_ContactSpreadKnown)
+        return n * owner / members;
+    // The spread of a cloth made again may name vertices it no longer has.
+    return std::min<std::size_t>(m_ContactSpread[kContactSpreadParts * owner / members], n);
 }
 
 void DeforTandrel::AddAvoidanceForces()
