@@ -138,6 +138,11 @@ public:
     // waiting for the few that hold it; runs of neighbouring elements also
     // keep a thread's grid cells and records in its own cache.
     static constexpr int kSearchChunk = 64;
+    // A search over many elements hands out longer runs, about this many
+    // per thread: neighbouring runs meet mostly the same candidates, and
+    // each thread that takes one has to fetch them into its own cache.
+    static constexpr std::int64_t kSearchRunsPerThread = 8;
+    static int SearchChunk(std::int64_t elements, int team);
     std::uint32_t GetStampBufferCount() const { return static_cast<std::uint32_t>(m_StampBuffers.size()); }
     // The threads a search or grid build starts: the caller's team size, at
     // most one per stamp buffer.
