@@ -130,7 +130,7 @@ void Voxel::BuildBoxes(std::uint32_t count, std::int32_t kind, int team, TeamCou
         vec3 low(FLT_MAX, FLT_MAX, FLT_MAX);
         bool entered = false;
         const std::int64_t elements = count;
-#pragma omp for schedule(static)
+#pragma omp for schedule(static) nowait
         for (std::int64_t i = 0; i < elements; ++i) {
             if (!boxOf(static_cast<std::uint32_t>(i), min, max))
                 continue;
