@@ -133,16 +133,14 @@ public:
     // One buffer per OpenMP thread, indexed by omp_get_thread_num().
     // The searches run on at most this many threads.
     static constexpr std::size_t kMostSearchThreads = 64;
-    // Elements a search thread takes at a time. Contact gathers where the
-    // cloth folds or meets the body, so fixed shares leave most threads
-    // waiting for the few that hold it; runs of neighbouring elements also
-    // keep a thread's grid cells and records in its own cache.
+    // The fewest elements a search thread takes at a time. Contact gathers
+    // where the cloth folds or meets the body, so fixed shares leave most
+    // threads waiting for the few that hold it. The runs handed out shrink
+    // with the work left: long ones first, because neighbouring elements
+    // meet mostly the same candidates and a thread fetches them into its
+    // own cache once per run; short ones last, so that no thread is left
+    // with a long run while the others wait.
     static constexpr int kSearchChunk = 64;
-    // A search over many elements hands out longer runs, about this many
-    // per thread: neighbouring runs meet mostly the same candidates, and
-    // each thread that takes one has to fetch them into its own cache.
-    static constexpr std::int64_t kSearchRunsPerThread = 8;
-    static int SearchChunk(std::int64_t elements, int team);
     std::uint32_t GetStampBufferCount() const { return static_cast<std::uint32_t>(m_StampBuffers.size()); }
     // The threads a search or grid build starts: the caller's team size, at
     // most one per stamp buffer.

@@ -10,7 +10,6 @@
 #include <array>
 #include <climits>
 #include <cmath>
-#include <limits>
 #include <omp.h>
 
 namespace Tandrel {
@@ -148,12 +147,6 @@ void MergeKeyedRecords(const std::vector<ThreadSearchResults>& threads,
 
 }  // namespace
 
-int InteractiveMesh::SearchChunk(std::int64_t elements, int team)
-{
-    const std::int64_t runs = std::max<std::int64_t>(team, 1) * kSearchRunsPerThread;
-    return static_cast<int>(std::clamp<std::int64_t>(elements / runs, kSearchChunk, std::numeric_limits<int>::max()));
-}
-
 int InteractiveMesh::GetSearchTeam() const
 {
     return std::clamp(omp_get_max_threads(), 1, std::max(static_cast<int>(GetStampBufferCount()), 1));
@@ -172,7 +165,6 @@ void InteractiveMesh::FindProximities(bool vertexTriangle, bool edgeEdge, bool i
     const std::int64_t edgeCount = static_cast<std::int64_t>(m_EdgeRecords.size());
     const std::int64_t triangleCount = static_cast<std::int64_t>(m_TriangleRecords.size());
     const std::int64_t activeTriangles = m_ActiveTriangleCount;
-    const int chunk = SearchChunk(triangleCount, team);
 
 #pragma omp parallel num_threads(team)
     {
@@ -191,7 +183,7 @@ void InteractiveMesh::FindProximities(bool vertexTriangle, bool edgeEdge, bool i
         const int thread = omp_get_thread_num();
         std::span<std::int32_t> stamps = m_StampBuffers[static_cast<std::size_t>(thread)];
         ThreadSearchResults& found = m_ThreadResults[static_cast<std::size_t>(thread)];
-#pragma omp for schedule(monotonic : dynamic, chunk) nowait
+#pragma omp for schedule(monotonic : guided, kSearchChunk) nowait
         for (std::int64_t i = 0; i < triangleCount; ++i) {
             const std::uint32_t first = static_cast<std::uint32_t>(i);
             const InteractiveTriangle& triangleI = m_TriangleRecords[first];
@@ -482,7 +474,6 @@ void InteractiveMesh::FindVertexTriangleCollisions()
     for (ThreadSearchResults& found : m_ThreadResults)
         found.m_VertexTriangleHits.clear();
     const int team = GetSearchTeam();
-    const int chunk = SearchChunk(triangleCount, team);
 
 #pragma omp parallel num_threads(team)
     {
@@ -490,7 +481,7 @@ void InteractiveMesh::FindVertexTriangleCollisions()
         std::span<std::int32_t> stamps = m_StampBuffers[static_cast<std::size_t>(thread)];
         ThreadSearchResults& found = m_ThreadResults[static_cast<std::size_t>(thread)];
         MovingTriangle probe;
-#pragma omp for schedule(monotonic : dynamic, chunk) nowait
+#pragma omp for schedule(monotonic : guided, kSearchChunk) nowait
         for (std::int64_t i = 0; i < triangleCount; ++i) {
             const std::uint32_t triangle = static_cast<std::uint32_t>(i);
             const InteractiveTriangle& record = m_TriangleRecords[triangle];
@@ -612,14 +603,13 @@ void InteractiveMesh::FindEdgeEdgeCollisions()
             && static_cast<std::int64_t>(e.m_VertexB) < activeVertices;
     };
     const int team = GetSearchTeam();
-    const int chunk = SearchChunk(edgeCount, team);
 
 #pragma omp parallel num_threads(team)
     {
         const int thread = omp_get_thread_num();
         std::span<std::int32_t> stamps = m_StampBuffers[static_cast<std::size_t>(thread)];
         MovingEdge probe;
-#pragma omp for schedule(monotonic : dynamic, chunk) nowait
+#pragma omp for schedule(monotonic : guided, kSearchChunk) nowait
         for (std::int64_t i = 0; i < edgeCount; ++i) {
             const std::uint32_t edge = static_cast<std::uint32_t>(i);
             const InteractiveEdge& e = m_EdgeRecords[edge];
