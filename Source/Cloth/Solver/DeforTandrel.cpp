@@ -454,6 +454,7 @@ void DeforTandrel::AllocateThreadBuffers()
     m_ChunkCursors = std::make_unique<ChunkCursor[]>(2 * static_cast<std::size_t>(threads));
     m_ThreadSetCount = threads;
     m_ContactSpringStarts.assign(static_cast<std::size_t>(threads) + 1, 0);
+    m_ContactOwnerStarts.assign(static_cast<std::size_t>(threads) * (static_cast<std::size_t>(threads) + 1), 0);
     m_ProximityListStarts.assign(static_cast<std::size_t>(threads) + 1, {0, 0});
     m_AvoidanceRecords.clear();
     const std::size_t buffers = 2 * static_cast<std::size_t>(threads) * static_cast<std::size_t>(threads);

@@ -544,8 +544,14 @@ private:
                                  bool firstLower, const vec3& firstNormal, const vec3& secondNormal, const vec3& n);
     static void Repulsion(SideVerdict verdict, bool side, const vec3& n, float thickness, float distance,
                           float stiffness, vec3& direction, float& magnitude);
-    // Empties the contact springs and the vertex lists that refer to them.
-    void ClearContactSprings();
+    // Empties the contact springs and, unless a team empties them with
+    // EmptyOwnedSpringLists before it makes the new springs, the vertex
+    // lists that refer to them.
+    void ClearContactSprings(bool lists = true);
+    // Called by every member of the team: empties the spring lists of the
+    // vertices whose contact springs the member makes, so that the lists
+    // stay in its own cache.
+    void EmptyOwnedSpringLists(int thread, int team);
     void ReleasePushedContacts();
     void RespondVertexTriangleCollisions();
     void RespondEdgeEdgeCollisions();
@@ -635,6 +641,9 @@ private:
     RecordList<RecordRef>& RecordBuffer(int kind, std::size_t walker, std::size_t owner);
     // Where each thread's contact springs begin, and the end.
     std::vector<std::size_t> m_ContactSpringStarts;
+    // Per thread, a row of the first vertex each member of the team owns
+    // the contact springs of, and the vertex count after the last.
+    std::vector<std::size_t> m_ContactOwnerStarts;
     // The vertices and edges with proximity records, and per thread where
     // its part of each list begins (and the ends).
     std::vector<std::uint32_t> m_ProximityVertices;

@@ -232,11 +232,13 @@ void DeforTandrel::Repulsion(SideVerdict verdict, bool side, const vec3& n, floa
     }
 }
 
-void DeforTandrel::ClearContactSprings()
+void DeforTandrel::ClearContactSprings(bool lists)
 {
-    for (const DeforTandrelSpring& spring : m_ContactSprings) {
-        if (spring.m_VertexA < m_VertexContactSprings.size())
-            m_VertexContactSprings[spring.m_VertexA].clear();
+    if (lists) {
+        for (const DeforTandrelSpring& spring : m_ContactSprings) {
+            if (spring.m_VertexA < m_VertexContactSprings.size())
+                m_VertexContactSprings[spring.m_VertexA].clear();
+        }
     }
     const std::size_t lastCount = m_ContactSprings.size();
     m_ContactSprings.clear();
@@ -605,25 +607,25 @@ void DeforTandrel::AddAvoidanceSprings(int thread, int team)
     const std::size_t self = static_cast<std::size_t>(thread);
     const std::size_t threads = static_cast<std::size_t>(std::max(m_ThreadSetCount, 1));
     if (n == 0 || members > threads || m_ContactSpringStarts.size() < members + 1
-        || m_ProximityListStarts.size() < members + 1 || m_AvoidanceRecords.size() < 2 * threads * threads)
+        || m_ProximityListStarts.size() < members + 1 || m_AvoidanceRecords.size() < 2 * threads * threads
+        || m_ContactOwnerStarts.size() < threads * (threads + 1))
         return;
     // The velocity filter listed the records of this step already, unless
     // its team was another.
     if (m_ProximityListTeam != members)
         ListProximityElements(thread, team);
-    const std::size_t ownedFirst = ContactOwnerStart(self, members, n);
-    const std::size_t ownedLast = ContactOwnerStart(self + 1, members, n);
+    // Every pull handed out looks up its owner: from a table of the starts,
+    // since working each start out again cost more than the rest of the
+    // hand-out.
+    const std::span<std::size_t> starts
+        = std::span<std::size_t>(m_ContactOwnerStarts).subspan(self * (threads + 1), members + 1);
+    for (std::size_t owner = 0; owner <= members; ++owner)
+        starts[owner] = ContactOwnerStart(owner, members, n);
+    const std::size_t ownedFirst = starts[self];
+    const std::size_t ownedLast = starts[self + 1];
     const auto ownerOf = [&](std::size_t vertex) {
-        std::size_t low = 0;
-        std::size_t high = members;
-        while (high - low > 1) {
-            const std::size_t middle = (low + high) / 2;
-            if (ContactOwnerStart(middle, members, n) <= vertex)
-                low = middle;
-            else
-                high = middle;
-        }
-        return low;
+        const auto after = std::upper_bound(starts.begin() + 1, starts.end() - 1, vertex);
+        return static_cast<std::size_t>(after - starts.begin()) - 1;
     };
     const auto owned = [&](std::uint32_t a, std::uint32_t b) {
         const std::size_t low = std::min(a, b);
@@ -776,6 +778,16 @@ void DeforTandrel::AddAvoidanceSprings(int thread, int team)
         for (std::size_t part = 0; part < kContactSpreadParts && made > 0; ++part)
             m_ContactSpread[part] = m_ContactSprings[first + made * part / kContactSpreadParts].m_VertexA;
     }
+}
+
+void DeforTandrel::EmptyOwnedSpringLists(int thread, int team)
+{
+    const std::size_t n = m_VertexContactSprings.size();
+    const std::size_t members = static_cast<std::size_t>(std::max(team, 1));
+    const std::size_t self = static_cast<std::size_t>(thread);
+    const std::size_t last = ContactOwnerStart(self + 1, members, n);
+    for (std::size_t v = ContactOwnerStart(self, members, n); v < last; ++v)
+        m_VertexContactSprings[v].clear();
 }
 
 std::size_t DeforTandrel::ContactOwnerStart(std::size_t owner, std::size_t members, std::size_t n) const

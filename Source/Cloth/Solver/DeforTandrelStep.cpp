@@ -671,7 +671,7 @@ void DeforTandrel::AssembleImplicitSystem()
     const std::size_t n = GetMeshVertexCount();
     if (m_RightHandSide.size() != n || m_Preconditioner.size() != n || m_ThreadSetCount < 1)
         return;
-    ClearContactSprings();
+    ClearContactSprings(false);
     // The tip links carry blocks while one of them is elastic; a line made
     // elastic or plain since the last step changes their part.
     m_TipLinksCarryStiffness = HasElasticTipLink();
@@ -696,6 +696,7 @@ void DeforTandrel::AssembleImplicitSystem()
                  share += static_cast<std::size_t>(team))
                 body(share);
         };
+        EmptyOwnedSpringLists(thread, team);
         forEachShare([&](std::size_t share) { AssembleSpringForces(share); });
         // Share 0 of the triangles writes the springs themselves, once every
         // block was cleared.
