@@ -102,6 +102,7 @@ void DeforTandrel::ResetPointers()
     m_TriangleFrictions = {};
     m_VertexFrictions = {};
     m_EdgeFrictions = {};
+    m_FilterEdgeEnds = {};
     m_AvoidanceRecords = {};
     m_TipLinksCarryStiffness = false;
     m_LastIterationCount = 0;

@@ -654,6 +654,12 @@ private:
     std::vector<float> m_TriangleFrictions;
     std::vector<float> m_VertexFrictions;
     std::vector<float> m_EdgeFrictions;
+    // For the same walk: the ends of each edge, or kUnfilteredEdge for an
+    // edge without adjacent triangles. The edge records are large and were
+    // last written on other cores; the walk would wait on one for every
+    // partner edge it meets.
+    static constexpr std::array<std::uint32_t, 2> kUnfilteredEdge = {UINT32_MAX, UINT32_MAX};
+    std::vector<std::array<std::uint32_t, 2>> m_FilterEdgeEnds;
     std::vector<std::array<std::size_t, 2>> m_ProximityListStarts;
     // The team that listed the current proximity records, or 0 when the
     // records changed since.

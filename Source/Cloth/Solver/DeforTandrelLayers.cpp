@@ -316,6 +316,7 @@ void DeforTandrel::FilterProximityVelocities()
     m_TriangleFrictions.resize(m_Triangles.size());
     m_VertexFrictions.resize(m_VertexRecords.size());
     m_EdgeFrictions.resize(m_EdgeRecords.size());
+    m_FilterEdgeEnds.resize(m_EdgeRecords.size());
     const std::int64_t triangleCount = static_cast<std::int64_t>(m_Triangles.size());
     const std::int64_t vertexCount = static_cast<std::int64_t>(m_VertexRecords.size());
     const std::int64_t edgeCount = static_cast<std::int64_t>(m_EdgeRecords.size());
@@ -332,8 +333,12 @@ void DeforTandrel::FilterProximityVelocities()
         for (std::int64_t v = 0; v < vertexCount; ++v)
             m_VertexFrictions[v] = firstFriction(m_VertexRecords[v].m_IncidentTriangles);
 #pragma omp for schedule(static) nowait
-        for (std::int64_t e = 0; e < edgeCount; ++e)
-            m_EdgeFrictions[e] = firstFriction(m_EdgeRecords[e].m_AdjacentTriangles);
+        for (std::int64_t e = 0; e < edgeCount; ++e) {
+            const InteractiveEdge& edge = m_EdgeRecords[e];
+            m_EdgeFrictions[e] = firstFriction(edge.m_AdjacentTriangles);
+            m_FilterEdgeEnds[e] = edge.m_AdjacentTriangles.empty() ? kUnfilteredEdge
+                                                                   : std::array{edge.m_VertexA, edge.m_VertexB};
+        }
         ListProximityElements(omp_get_thread_num(), omp_get_num_threads());
         if (omp_get_thread_num() == 0)
             members = static_cast<std::size_t>(omp_get_num_threads());
@@ -372,13 +377,13 @@ void DeforTandrel::FilterProximityVelocities()
     WalkListed(edges.first(listed[1]), std::span<const InteractiveEdge>(m_EdgeRecords), [&](std::uint32_t e) {
         InteractiveEdge& edge = m_EdgeRecords[e];
         for (EdgeEdgeProximity& record : edge.m_Proximities) {
-            const InteractiveEdge& other = m_EdgeRecords[record.m_OtherEdge];
-            if (!record.m_Active || other.m_AdjacentTriangles.empty())
+            const std::array<std::uint32_t, 2> other = m_FilterEdgeEnds[record.m_OtherEdge];
+            if (!record.m_Active || other == kUnfilteredEdge)
                 continue;
             const std::uint32_t a0 = edge.m_VertexA;
             const std::uint32_t a1 = edge.m_VertexB;
-            const std::uint32_t b0 = other.m_VertexA;
-            const std::uint32_t b1 = other.m_VertexB;
+            const std::uint32_t b0 = other[0];
+            const std::uint32_t b1 = other[1];
             const float s = record.m_S;
             const float t = record.m_T;
             const vec3& n = record.m_Normal;
