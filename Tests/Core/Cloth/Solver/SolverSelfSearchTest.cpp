@@ -497,7 +497,8 @@ TEST(SolverSelfSearch, ThreadListsKeepRoomForAllTheRecordsOfASearch)
     const auto fill = [&](std::array<std::size_t, 3> shares) {
         for (std::size_t k = 0; k < threads.size(); ++k)
             threads[k].m_VertexTriangleHits.assign(shares[k], VertexTriangleHit());
-        LeaveRoomAfterSearch(threads, &ThreadSearchResults::m_VertexTriangleHits);
+        LeaveRoomAfterSearch(threads, &ThreadSearchResults::m_VertexTriangleHits,
+                             FoundRecordCount(threads, &ThreadSearchResults::m_VertexTriangleHits));
     };
     fill({50, 50, 30});
     std::vector<const VertexTriangleHit*> storage;
