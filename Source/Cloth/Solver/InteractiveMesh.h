@@ -135,11 +135,11 @@ public:
     static constexpr std::size_t kMostSearchThreads = 64;
     // The fewest elements a search thread takes at a time. Contact gathers
     // where the cloth folds or meets the body, so fixed shares leave most
-    // threads waiting for the few that hold it. The runs handed out shrink
-    // with the work left: long ones first, because neighbouring elements
-    // meet mostly the same candidates and a thread fetches them into its
-    // own cache once per run; short ones last, so that no thread is left
-    // with a long run while the others wait.
+    // threads waiting for the few that hold it. The cloth's searches hand
+    // out runs that shrink with the work left: long ones first, because
+    // neighbouring elements meet mostly the same candidates and a thread
+    // fetches them into its own cache once per run; short ones last, so
+    // that no thread is left with a long run while the others wait.
     static constexpr int kSearchChunk = 64;
     std::uint32_t GetStampBufferCount() const { return static_cast<std::uint32_t>(m_StampBuffers.size()); }
     // The threads a search or grid build starts: the caller's team size, at

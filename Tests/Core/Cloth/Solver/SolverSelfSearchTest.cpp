@@ -516,6 +516,22 @@ TEST(SolverSelfSearch, ThreadListsKeepRoomForAllTheRecordsOfASearch)
     }
 }
 
+TEST(SolverSelfSearch, TeamMembersTogetherLeaveRoomInEveryThreadsList)
+{
+    // A team of two shares five lists out; the lists of threads outside the
+    // team need room too, for when the team grows.
+    std::vector<ThreadSearchResults> threads(5);
+    threads[0].m_VertexTriangleHits.assign(70, VertexTriangleHit());
+    threads[1].m_VertexTriangleHits.assign(30, VertexTriangleHit());
+    const std::size_t total = FoundRecordCount(threads, &ThreadSearchResults::m_VertexTriangleHits);
+    ASSERT_EQ(total, 100u);
+    for (std::size_t member = 0; member < 2; ++member)
+        LeaveRoomAfterSearch(threads, &ThreadSearchResults::m_VertexTriangleHits, total, member, 2);
+    for (std::size_t k = 0; k < threads.size(); ++k)
+        EXPECT_GE(threads[k].m_VertexTriangleHits.capacity(), 200u) << k;
+    EXPECT_EQ(threads[0].m_VertexTriangleHits.size(), 70u);
+}
+
 TEST(SolverSelfSearch, ElementListsAreInIndexOrderOnAnyTeam)
 {
     // Large enough that the team, not one thread, makes the lists; the
