@@ -337,22 +337,43 @@ TEST_F(FormDialogs, ThePoseLoadTypeFollowsTheRadioButtonsAndOnlyYesTakesIt)
 
 // ---- The boxes' pixels ------------------------------------------------------
 
-// What the window system shows of the dialog, the program's sheet applied;
-// kept as the named picture in the folder TANDREL_SHOTS names, if any.
-QImage Shown(QDialog& dialog, const char* picture)
-{
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    QApplication::processEvents();
-    const QImage shown = dialog.screen()->grabWindow(dialog.winId()).toImage();
-    if (const QString folder = qEnvironmentVariable("TANDREL_SHOTS"); !folder.isEmpty())
-        shown.save(folder + QLatin1Char('/') + QLatin1String(picture));
-    return shown;
-}
-
 QColor PictureBody(const char* resource)
 {
     const QImage picture{QString::fromLatin1(resource)};
     return picture.pixelColor(picture.width() / 2, picture.height() / 2);
+}
+
+QPoint TitleStripPoint(const QDialog& dialog)
+{
+    const TitleBar* bar = TitleBarOf(dialog);
+    return bar != nullptr ? bar->mapTo(&dialog, QPoint(3, bar->height() / 2)) : QPoint();
+}
+
+QColor TitleStripBody()
+{
+    return PictureBody(":/TandrelLoom/Resources/Popup/pop_img_titlebar_bg.png");
+}
+
+// What the window system shows of the dialog, the program's sheet applied;
+// kept as the named picture in the folder TANDREL_SHOTS names, if any.
+// A loaded machine can expose the window well before its first paint reaches
+// the screen, so the grab is repeated until the title strip shows; the whole
+// window is flushed at once, so the strip stands for the rest.
+QImage Shown(QDialog& dialog, const char* picture)
+{
+    constexpr int kFirstPaintWaitMs = 20000;
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QImage shown;
+    QTest::qWaitFor(
+        [&] {
+            QApplication::processEvents();
+            shown = dialog.screen()->grabWindow(dialog.winId()).toImage();
+            return shown.pixelColor(TitleStripPoint(dialog)) == TitleStripBody();
+        },
+        kFirstPaintWaitMs);
+    if (const QString folder = qEnvironmentVariable("TANDREL_SHOTS"); !folder.isEmpty())
+        shown.save(folder + QLatin1Char('/') + QLatin1String(picture));
+    return shown;
 }
 
 // Pixels of the tick the OK picture draws inside the button.
@@ -383,10 +404,8 @@ protected:
 
     void ExpectTitleStrip(const QImage& shown, const QDialog& dialog)
     {
-        const TitleBar* bar = TitleBarOf(dialog);
-        ASSERT_NE(bar, nullptr);
-        const QPoint strip = bar->mapTo(&dialog, QPoint(3, bar->height() / 2));
-        EXPECT_EQ(shown.pixelColor(strip), PictureBody(":/TandrelLoom/Resources/Popup/pop_img_titlebar_bg.png"));
+        ASSERT_NE(TitleBarOf(dialog), nullptr);
+        EXPECT_EQ(shown.pixelColor(TitleStripPoint(dialog)), TitleStripBody());
     }
 };
 
