@@ -561,7 +561,7 @@ void DeforTandrel::ListProximityElements(int thread, int team)
         own[1] += listed(m_EdgeRecords[e], m_EdgeRecords[e].m_AdjacentTriangles) ? 1 : 0;
     m_ProximityListStarts[self + 1] = own;
 #pragma omp barrier
-#pragma omp single
+#pragma omp masked
     {
         m_ProximityListTeam = members;
         m_ProximityListStarts[0] = {0, 0};
@@ -575,6 +575,7 @@ void DeforTandrel::ListProximityElements(int thread, int team)
         if (m_ProximityEdges.size() < edgeCount)
             m_ProximityEdges.resize(edgeCount);
     }
+#pragma omp barrier
     std::size_t next = m_ProximityListStarts[self][0];
     for (std::size_t v = vertexFirst; v < vertexLast; ++v) {
         if (listed(m_VertexRecords[v], m_VertexRecords[v].m_IncidentTriangles))
@@ -714,7 +715,7 @@ void DeforTandrel::AddAvoidanceSprings(int thread, int team)
         count += m_VertexContactSprings[v].size();
     m_ContactSpringStarts[self + 1] = count;
 #pragma omp barrier
-#pragma omp single
+#pragma omp masked
     {
         m_ContactSpringStarts[0] = m_ContactSprings.size();
         for (std::size_t k = 0; k < members; ++k)
@@ -724,7 +725,8 @@ void DeforTandrel::AddAvoidanceSprings(int thread, int team)
         // and by a quarter more than it needs: contact spreads over several
         // steps, and each regrowth would leave the old array behind as a
         // hole that the heap keeps resident. The room the springs do not
-        // use is never touched and costs no memory.
+        // use is never touched and costs no memory. Like all the team's
+        // storage, it grows on the first member (see TeamCounts).
         if (total > m_ContactSprings.capacity()) {
             if (m_ContactSprings.empty())
                 m_ContactSprings = {};
@@ -733,6 +735,7 @@ void DeforTandrel::AddAvoidanceSprings(int thread, int team)
         }
         MatchContactBlockRoom();
     }
+#pragma omp barrier
     // Sizing the two arrays writes every entry; two members of the team do
     // it side by side while the others wait.
 #pragma omp sections

@@ -321,7 +321,7 @@ void DeforTandrel::BuildProductRows()
                 entries += edgeSpring(v, e) != kNoSpring ? 1 : 0;
             m_ProductStarts[v + 1] = entries;
         }
-#pragma omp single
+#pragma omp masked
         {
             for (std::size_t v = 0; v < ns; ++v)
                 m_ProductStarts[v + 1] += m_ProductStarts[v];
@@ -330,6 +330,7 @@ void DeforTandrel::BuildProductRows()
                 m_ProductEntries.reserve(total + total / 8);
             m_ProductEntries.resize(total);
         }
+#pragma omp barrier
 #pragma omp for schedule(static)
         for (std::int64_t i = 0; i < count; ++i) {
             const std::uint32_t v = static_cast<std::uint32_t>(i);

@@ -230,20 +230,10 @@ void InteractiveMesh::FindProximities(bool vertexTriangle, bool edgeEdge, bool i
                 }
             });
         }
-#pragma omp barrier
-        const std::size_t member = static_cast<std::size_t>(thread);
-        const std::size_t members = static_cast<std::size_t>(omp_get_num_threads());
-        const std::size_t vertexProximities
-            = FoundRecordCount(m_ThreadResults, &ThreadSearchResults::m_VertexProximities);
-        const std::size_t edgeProximities = FoundRecordCount(m_ThreadResults, &ThreadSearchResults::m_EdgeProximities);
-        const std::size_t intersections = FoundRecordCount(m_ThreadResults, &ThreadSearchResults::m_Intersections);
-#pragma omp barrier
-        LeaveRoomAfterSearch(m_ThreadResults, &ThreadSearchResults::m_VertexProximities, vertexProximities, member,
-                             members);
-        LeaveRoomAfterSearch(m_ThreadResults, &ThreadSearchResults::m_EdgeProximities, edgeProximities, member,
-                             members);
-        LeaveRoomAfterSearch(m_ThreadResults, &ThreadSearchResults::m_Intersections, intersections, member, members);
     }
+    LeaveRoomAfterSearch(m_ThreadResults, &ThreadSearchResults::m_VertexProximities);
+    LeaveRoomAfterSearch(m_ThreadResults, &ThreadSearchResults::m_EdgeProximities);
+    LeaveRoomAfterSearch(m_ThreadResults, &ThreadSearchResults::m_Intersections);
     DistributeProximityRecords(team);
 
     BuildIntersectionPaths();
@@ -539,12 +529,9 @@ void InteractiveMesh::FindVertexTriangleCollisions()
                 found.m_VertexTriangleHits.push_back({p, triangle, vec3(w0, w1, w2), tau, n, side});
             });
         }
-#pragma omp barrier
-        const std::size_t hits = FoundRecordCount(m_ThreadResults, &ThreadSearchResults::m_VertexTriangleHits);
-#pragma omp barrier
-        LeaveRoomAfterSearch(m_ThreadResults, &ThreadSearchResults::m_VertexTriangleHits, hits,
-                             static_cast<std::size_t>(thread), static_cast<std::size_t>(omp_get_num_threads()));
     }
+
+    LeaveRoomAfterSearch(m_ThreadResults, &ThreadSearchResults::m_VertexTriangleHits);
     // The hits are taken in the order of a one-thread search over the
     // triangles, so that the chosen pairs do not depend on the thread count:
     // each thread's hits sorted, then merged without a copy of them all. A

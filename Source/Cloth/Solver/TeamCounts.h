@@ -19,6 +19,10 @@ namespace Tandrel {
 //
 // The counts of all members live here and keep their storage from fill to
 // fill; one TeamCounts serves the fills of an owner one after the other.
+// Storage grows on the first member only: the C library keeps what a thread
+// frees for that thread's own later requests, so storage regrown on
+// whichever member came first stayed resident in the heaps of threads that
+// would never allocate again.
 class TeamCounts {
 public:
     // Called by every member of the team, inside its parallel region, with
@@ -27,7 +31,8 @@ public:
     //     the same order on both of its calls, with bucket below buckets;
     //   starts has buckets + 1 places and receives where each bucket
     //     begins, starts[buckets] being the total;
-    //   makeRoom(total) runs on one member before any entry is placed;
+    //   makeRoom(total) runs on the team's first member, the thread that
+//     opened the region, before any entry is placed;
     //   place(i, bucket, slot) stores the entry of element i in bucket at
     //     slot.
     template <class EntriesOf, class MakeRoom, class Place>
@@ -47,8 +52,9 @@ void TeamCounts::Fill(std::size_t elements, std::size_t buckets, std::span<std::
 {
     const std::size_t self = static_cast<std::size_t>(omp_get_thread_num());
     const std::size_t members = static_cast<std::size_t>(omp_get_num_threads());
-#pragma omp single
+#pragma omp masked
     Reserve(buckets, members);
+#pragma omp barrier
     std::uint32_t* const counts = m_Counts.data();
     std::uint32_t* const mine = counts + self * buckets;
     const std::size_t elementFirst = elements * self / members;
@@ -86,8 +92,9 @@ void TeamCounts::Fill(std::size_t elements, std::size_t buckets, std::span<std::
     if (self + 1 == members)
         starts[buckets] = next;
 #pragma omp barrier
-#pragma omp single
+#pragma omp masked
     makeRoom(static_cast<std::size_t>(starts[buckets]));
+#pragma omp barrier
     for (std::size_t i = elementFirst; i < elementLast; ++i)
         entriesOf(i, [&](std::size_t bucket) { place(i, bucket, mine[bucket]++); });
 #pragma omp barrier

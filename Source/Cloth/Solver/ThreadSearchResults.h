@@ -48,32 +48,24 @@ struct alignas(64) ThreadSearchResults {
     }
 };
 
-// All the records of one kind that a search found, on every thread.
+// After a search: room in every thread's list for twice all the records of
+// this search, made once they pass four fifths of the room. The threads take
+// runs of elements as they finish, and the team shrinks while other
+// programs keep the cores busy, so any one thread may meet nearly all the
+// records of a search. A list's room beyond what its thread fills is never
+// touched and costs no resident memory. The thread that runs the steps
+// makes all the room, not each member its own share: the C library keeps
+// what a thread frees for that thread's own later requests, so old lists
+// freed on every member stayed resident, about 100 bytes a particle more on
+// eight threads.
 template <class Record>
-std::size_t FoundRecordCount(const std::vector<ThreadSearchResults>& threads,
-                             std::vector<Record> ThreadSearchResults::*list)
+void LeaveRoomAfterSearch(std::vector<ThreadSearchResults>& threads, std::vector<Record> ThreadSearchResults::*list)
 {
     std::size_t total = 0;
     for (const ThreadSearchResults& found : threads)
         total += (found.*list).size();
-    return total;
-}
-
-// After a search that found total records of a kind: room in every thread's
-// list for twice all of them, made once they pass four fifths of the room.
-// The threads take runs of elements as they finish, and the team shrinks
-// while other programs keep the cores busy, so any one thread may meet
-// nearly all the records of a search. A list's room beyond what its thread
-// fills is never touched and costs no resident memory. On a team, every
-// member calls this once all have counted, and makes the room of every
-// members-th list from its own number: a list that grows copies its
-// records, and the members copy side by side.
-template <class Record>
-void LeaveRoomAfterSearch(std::vector<ThreadSearchResults>& threads, std::vector<Record> ThreadSearchResults::*list,
-                          std::size_t total, std::size_t member = 0, std::size_t members = 1)
-{
-    for (std::size_t k = member; k < threads.size(); k += members) {
-        std::vector<Record>& records = threads[k].*list;
+    for (ThreadSearchResults& found : threads) {
+        std::vector<Record>& records = found.*list;
         if (records.capacity() < total + total / 4)
             records.reserve(2 * total);
     }

@@ -497,8 +497,7 @@ TEST(SolverSelfSearch, ThreadListsKeepRoomForAllTheRecordsOfASearch)
     const auto fill = [&](std::array<std::size_t, 3> shares) {
         for (std::size_t k = 0; k < threads.size(); ++k)
             threads[k].m_VertexTriangleHits.assign(shares[k], VertexTriangleHit());
-        LeaveRoomAfterSearch(threads, &ThreadSearchResults::m_VertexTriangleHits,
-                             FoundRecordCount(threads, &ThreadSearchResults::m_VertexTriangleHits));
+        LeaveRoomAfterSearch(threads, &ThreadSearchResults::m_VertexTriangleHits);
     };
     fill({50, 50, 30});
     std::vector<const VertexTriangleHit*> storage;
@@ -514,22 +513,6 @@ TEST(SolverSelfSearch, ThreadListsKeepRoomForAllTheRecordsOfASearch)
         for (std::size_t k = 0; k < threads.size(); ++k)
             EXPECT_EQ(threads[k].m_VertexTriangleHits.data(), storage[k]) << k;
     }
-}
-
-TEST(SolverSelfSearch, TeamMembersTogetherLeaveRoomInEveryThreadsList)
-{
-    // A team of two shares five lists out; the lists of threads outside the
-    // team need room too, for when the team grows.
-    std::vector<ThreadSearchResults> threads(5);
-    threads[0].m_VertexTriangleHits.assign(70, VertexTriangleHit());
-    threads[1].m_VertexTriangleHits.assign(30, VertexTriangleHit());
-    const std::size_t total = FoundRecordCount(threads, &ThreadSearchResults::m_VertexTriangleHits);
-    ASSERT_EQ(total, 100u);
-    for (std::size_t member = 0; member < 2; ++member)
-        LeaveRoomAfterSearch(threads, &ThreadSearchResults::m_VertexTriangleHits, total, member, 2);
-    for (std::size_t k = 0; k < threads.size(); ++k)
-        EXPECT_GE(threads[k].m_VertexTriangleHits.capacity(), 200u) << k;
-    EXPECT_EQ(threads[0].m_VertexTriangleHits.size(), 70u);
 }
 
 TEST(SolverSelfSearch, ElementListsAreInIndexOrderOnAnyTeam)

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <omp.h>
 #include <random>
+#include <set>
 #include <span>
 #include <vector>
 
@@ -199,6 +201,38 @@ TEST(SolverVoxel, BuildsOnSeveralThreadsFillTheBucketsAsOneThreadDoes)
             }
         }
     }
+}
+
+TEST(SolverVoxel, TeamCountsGrowStorageOnTheThreadThatOpenedTheTeam)
+{
+    // The C library keeps what a thread frees for that thread, so storage
+    // grown on any other member would stay resident after it is replaced.
+    // Which member comes first to a shared step varies from fill to fill.
+    constexpr std::size_t kElements = 1000;
+    constexpr std::size_t kBuckets = 7;
+    constexpr int kFills = 50;
+    TeamCounts counts;
+    std::vector<std::uint32_t> starts(kBuckets + 1);
+    std::vector<std::uint32_t> placed;
+    std::set<int> roomMadeBy;
+    for (int fill = 0; fill < kFills; ++fill) {
+#pragma omp parallel num_threads(4)
+        counts.Fill(
+            kElements, kBuckets, starts,
+            [](std::size_t i, auto&& add) {
+                add(i % kBuckets);
+                add(i * 3 % kBuckets);
+            },
+            [&](std::size_t total) {
+                roomMadeBy.insert(omp_get_thread_num());
+                placed.assign(total, 0);
+            },
+            [&](std::size_t i, std::size_t, std::uint32_t slot) { placed[slot] = static_cast<std::uint32_t>(i); });
+    }
+    EXPECT_EQ(roomMadeBy, std::set<int>{0});
+    ASSERT_EQ(starts[kBuckets], 2 * kElements);
+    for (std::size_t b = 0; b < kBuckets; ++b)
+        EXPECT_TRUE(std::is_sorted(placed.begin() + starts[b], placed.begin() + starts[b + 1])) << b;
 }
 
 TEST(SolverVoxel, BuildWithoutElementsKeepsThePreviousContent)
