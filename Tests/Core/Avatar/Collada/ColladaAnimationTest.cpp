@@ -3,6 +3,7 @@
 #include "Ingredient/AnimationController.h"
 #include "Ingredient/ArticulatedBodyAnimation.h"
 #include "Ingredient/Library/Library.h"
+#include "Ingredient/Material.h"
 #include "Ingredient/Transformer3D.h"
 #include "Support/RecordingMessageSink.h"
 

@@ -29,7 +29,7 @@ Graph GridGraph(int side, int loose)
     graph.m_Starts.push_back(0);
     for (int j = 0; j < side; ++j) {
         for (int i = 0; i < side; ++i) {
-            for (const auto [di, dj] : {std::pair(-1, 0), std::pair(1, 0), std::pair(0, -1), std::pair(0, 1)}) {
+            for (const auto& [di, dj] : {std::pair(-1, 0), std::pair(1, 0), std::pair(0, -1), std::pair(0, 1)}) {
                 if (i + di >= 0 && i + di < side && j + dj >= 0 && j + dj < side)
                     graph.m_Neighbours.push_back(static_cast<std::uint32_t>((j + dj) * side + i + di));
             }
