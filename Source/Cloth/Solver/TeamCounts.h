@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <omp.h>
 #include <span>
 #include <vector>
@@ -32,7 +34,7 @@ public:
     //   starts has buckets + 1 places and receives where each bucket
     //     begins, starts[buckets] being the total;
     //   makeRoom(total) runs on the team's first member, the thread that
-//     opened the region, before any entry is placed;
+    //     opened the region, before any entry is placed;
     //   place(i, bucket, slot) stores the entry of element i in bucket at
     //     slot.
     template <class EntriesOf, class MakeRoom, class Place>
@@ -40,38 +42,59 @@ public:
               MakeRoom&& makeRoom, Place&& place);
 
 private:
-    void Reserve(std::size_t buckets, std::size_t members);
+    // Which check a member's flag answers: whether one of its counts
+    // wrapped, or whether a bucket of its run holds more than a count can.
+    enum FlagSet : std::size_t { kCountWrapped = 0, kBucketTooFull = 1, kFlagSets = 2 };
 
-    std::vector<std::uint32_t> m_Counts;
+    void Reserve(std::size_t buckets, std::size_t members, bool wide);
+    bool AnyFlag(FlagSet set, std::size_t members) const;
+
+    // One member's part of a fill with counts of the given width: counting
+    // gives the starts of the buckets and leaves each member's place within
+    // them; false, on every member alike, when the counts were too narrow.
+    template <class Count, class EntriesOf>
+    bool CountEntries(Count* counts, std::size_t elements, std::size_t buckets, std::span<std::uint32_t> starts,
+                      EntriesOf& entriesOf);
+    template <class Count, class EntriesOf, class MakeRoom, class Place>
+    void PlaceEntries(Count* counts, std::size_t elements, std::size_t buckets, std::span<const std::uint32_t> starts,
+                      EntriesOf& entriesOf, MakeRoom& makeRoom, Place& place);
+
+    // Narrow counts are tried first: they halve the rows every member
+    // clears, sums and rewrites, which on eight threads and a large table
+    // cost more than the counting itself. Wide ones take over only for a
+    // bucket of more than 65,535 entries.
+    std::vector<std::uint16_t> m_NarrowCounts;
+    std::vector<std::uint32_t> m_WideCounts;
     std::vector<std::uint32_t> m_RunTotals;
+    std::vector<std::uint8_t> m_Flags;
 };
 
-template <class EntriesOf, class MakeRoom, class Place>
-void TeamCounts::Fill(std::size_t elements, std::size_t buckets, std::span<std::uint32_t> starts,
-                      EntriesOf&& entriesOf, MakeRoom&& makeRoom, Place&& place)
+template <class Count, class EntriesOf>
+bool TeamCounts::CountEntries(Count* const counts, std::size_t elements, std::size_t buckets,
+                              std::span<std::uint32_t> starts, EntriesOf& entriesOf)
 {
+    constexpr std::uint32_t kMostInBucket = std::numeric_limits<Count>::max();
     const std::size_t self = static_cast<std::size_t>(omp_get_thread_num());
     const std::size_t members = static_cast<std::size_t>(omp_get_num_threads());
-#pragma omp masked
-    Reserve(buckets, members);
-#pragma omp barrier
-    std::uint32_t* const counts = m_Counts.data();
-    std::uint32_t* const mine = counts + self * buckets;
+    Count* const mine = counts + self * buckets;
     const std::size_t elementFirst = elements * self / members;
     const std::size_t elementLast = elements * (self + 1) / members;
-    for (std::size_t b = 0; b < buckets; ++b)
-        mine[b] = 0;
+    std::fill(mine, mine + buckets, Count{0});
+    bool wrapped = false;
     for (std::size_t i = elementFirst; i < elementLast; ++i)
-        entriesOf(i, [mine](std::size_t bucket) { ++mine[bucket]; });
+        entriesOf(i, [mine, &wrapped](std::size_t bucket) { wrapped |= ++mine[bucket] == 0; });
+    m_Flags[kCountWrapped * members + self] = wrapped ? 1 : 0;
 #pragma omp barrier
+    if (AnyFlag(kCountWrapped, members))
+        return false;
     // Each member places a run of buckets after the runs before it, and
     // turns every member's count of them into where that member's entries
-    // of the bucket begin.
+    // of the bucket begin within it.
     const std::size_t bucketFirst = buckets * self / members;
     const std::size_t bucketLast = buckets * (self + 1) / members;
     std::uint32_t run = 0;
     for (std::size_t k = 0; k < members; ++k) {
-        const std::uint32_t* const theirs = counts + k * buckets;
+        const Count* const theirs = counts + k * buckets;
         for (std::size_t b = bucketFirst; b < bucketLast; ++b)
             run += theirs[b];
     }
@@ -80,24 +103,59 @@ void TeamCounts::Fill(std::size_t elements, std::size_t buckets, std::span<std::
     std::uint32_t next = 0;
     for (std::size_t k = 0; k < self; ++k)
         next += m_RunTotals[k];
+    bool tooFull = false;
     for (std::size_t b = bucketFirst; b < bucketLast; ++b) {
         starts[b] = next;
+        std::uint32_t within = 0;
         for (std::size_t k = 0; k < members; ++k) {
-            std::uint32_t& count = counts[k * buckets + b];
+            Count& count = counts[k * buckets + b];
             const std::uint32_t entries = count;
-            count = next;
-            next += entries;
+            count = static_cast<Count>(within);
+            within += entries;
         }
+        tooFull |= within > kMostInBucket;
+        next += within;
     }
     if (self + 1 == members)
         starts[buckets] = next;
+    m_Flags[kBucketTooFull * members + self] = tooFull ? 1 : 0;
 #pragma omp barrier
+    return !AnyFlag(kBucketTooFull, members);
+}
+
+template <class Count, class EntriesOf, class MakeRoom, class Place>
+void TeamCounts::PlaceEntries(Count* const counts, std::size_t elements, std::size_t buckets,
+                              std::span<const std::uint32_t> starts, EntriesOf& entriesOf, MakeRoom& makeRoom,
+                              Place& place)
+{
+    const std::size_t self = static_cast<std::size_t>(omp_get_thread_num());
+    const std::size_t members = static_cast<std::size_t>(omp_get_num_threads());
+    Count* const mine = counts + self * buckets;
 #pragma omp masked
     makeRoom(static_cast<std::size_t>(starts[buckets]));
 #pragma omp barrier
-    for (std::size_t i = elementFirst; i < elementLast; ++i)
-        entriesOf(i, [&](std::size_t bucket) { place(i, bucket, mine[bucket]++); });
+    for (std::size_t i = elements * self / members; i < elements * (self + 1) / members; ++i)
+        entriesOf(i, [&](std::size_t bucket) { place(i, bucket, starts[bucket] + mine[bucket]++); });
 #pragma omp barrier
+}
+
+template <class EntriesOf, class MakeRoom, class Place>
+void TeamCounts::Fill(std::size_t elements, std::size_t buckets, std::span<std::uint32_t> starts,
+                      EntriesOf&& entriesOf, MakeRoom&& makeRoom, Place&& place)
+{
+    const std::size_t members = static_cast<std::size_t>(omp_get_num_threads());
+#pragma omp masked
+    Reserve(buckets, members, false);
+#pragma omp barrier
+    if (CountEntries(m_NarrowCounts.data(), elements, buckets, starts, entriesOf)) {
+        PlaceEntries(m_NarrowCounts.data(), elements, buckets, starts, entriesOf, makeRoom, place);
+        return;
+    }
+#pragma omp masked
+    Reserve(buckets, members, true);
+#pragma omp barrier
+    CountEntries(m_WideCounts.data(), elements, buckets, starts, entriesOf);
+    PlaceEntries(m_WideCounts.data(), elements, buckets, starts, entriesOf, makeRoom, place);
 }
 
 }  // namespace Tandrel

@@ -235,6 +235,53 @@ TEST(SolverVoxel, TeamCountsGrowStorageOnTheThreadThatOpenedTheTeam)
         EXPECT_TRUE(std::is_sorted(placed.begin() + starts[b], placed.begin() + starts[b + 1])) << b;
 }
 
+TEST(SolverVoxel, TeamCountsFillBucketsOfMoreEntriesThanANarrowCountHolds)
+{
+    // A cloth crumpled into one cell puts most entries into one bucket. The
+    // fill must then place them all, in element order, whether one member
+    // met more than 65,535 of them or each member fewer but all together
+    // more; the same store serves an ordinary fill afterwards.
+    constexpr std::size_t kBuckets = 5;
+    struct Case {
+        const char* name;
+        std::size_t elements;
+        int team;
+    };
+    const Case cases[] = {
+        {"one member over", 70000, 1},
+        {"all members over together", 90000, 4},
+        {"within the narrow counts", 60000, 3},
+    };
+    TeamCounts counts;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Nearly all entries go to bucket 2, every seventh element also to
+        // bucket 4.
+        const auto entriesOf = [](std::size_t i, auto&& add) {
+            add(i % 1000 == 0 ? 0 : 2);
+            if (i % 7 == 0)
+                add(4);
+        };
+        std::vector<std::uint32_t> starts(kBuckets + 1);
+        std::vector<std::uint32_t> placed;
+        std::vector<std::uint32_t> expected;
+        for (const std::size_t bucket : {0u, 1u, 2u, 3u, 4u}) {
+            for (std::size_t i = 0; i < c.elements; ++i)
+                entriesOf(i, [&](std::size_t b) {
+                    if (b == bucket)
+                        expected.push_back(static_cast<std::uint32_t>(i));
+                });
+        }
+#pragma omp parallel num_threads(c.team)
+        counts.Fill(
+            c.elements, kBuckets, starts, entriesOf, [&](std::size_t total) { placed.assign(total, 0); },
+            [&](std::size_t i, std::size_t, std::uint32_t slot) { placed[slot] = static_cast<std::uint32_t>(i); });
+        EXPECT_EQ(placed, expected);
+        EXPECT_EQ(starts[3] - starts[2], c.elements - (c.elements + 999) / 1000);
+        EXPECT_EQ(starts[kBuckets], expected.size());
+    }
+}
+
 TEST(SolverVoxel, BuildWithoutElementsKeepsThePreviousContent)
 {
     Voxel grid;
