@@ -235,16 +235,6 @@ void InteractiveMesh::AllocateThreadBuffers()
     m_StampBuffers.assign(std::min(static_cast<std::size_t>(std::max(omp_get_max_threads(), 1)), kMostSearchThreads),
                           std::vector<std::int32_t>(entries, -1));
     m_ThreadResults.resize(m_StampBuffers.size());
-    // Room for a record per element in every thread's lists, made here on
-    // the thread that runs the steps, as later room is: a list that first
-    // grew during a search grew in its searching thread's own heap, which
-    // kept the old storage. Room a thread does not fill is never touched.
-    for (ThreadSearchResults& found : m_ThreadResults) {
-        found.m_VertexProximities.reserve(entries);
-        found.m_EdgeProximities.reserve(entries);
-        found.m_Intersections.reserve(entries);
-        found.m_VertexTriangleHits.reserve(entries);
-    }
     BindRecordLists();
 }
 
