@@ -10,6 +10,7 @@
 #include "Cloth/Solver/InteractiveMesh.h"
 #include "Cloth/Solver/Intersection.h"
 #include "Cloth/Solver/MultilevelPreconditioner.h"
+#include "Cloth/Solver/NoFillAllocator.h"
 #include "Cloth/Solver/TriangleEdgeIntersection.h"
 #include "Cloth/Solver/PerformanceTimer.h"
 #include "Cloth/Solver/RecordList.h"
@@ -43,6 +44,10 @@ class TeamBarrier;
 // Triangles 0 to nt - 1 belong to the cloth. Units: mm, s, g.
 class DeforTandrel : public DeforTandrelProperties, public InteractiveMesh {
 public:
+    // The contact springs of a step: sized on one thread, written by the
+    // members that own them.
+    using ContactSpringArray = std::vector<DeforTandrelSpring, NoFillAllocator<DeforTandrelSpring>>;
+
     // Constraint kinds of a vertex. A kind with the excluded bit is left
     // out of the linear solve.
     static constexpr std::int32_t kFree = 0;
@@ -227,7 +232,7 @@ public:
     std::span<const mat3> GetPreconditioner() const { return m_Preconditioner; }
     std::span<const DeforTandrelSpring> GetContactSprings() const { return m_ContactSprings; }
     std::size_t GetContactSpringCapacity() const { return m_ContactSprings.capacity(); }
-    std::vector<DeforTandrelSpring>& GetContactSpringArray() { return m_ContactSprings; }
+    ContactSpringArray& GetContactSpringArray() { return m_ContactSprings; }
     const SubLayerMap& GetSubLayerMap() const { return m_SubLayers; }
     std::int32_t GetThreadSetCount() const { return m_ThreadSetCount; }
     // Whether the implicit solve of a step runs on fewer threads than the
@@ -406,7 +411,7 @@ private:
     std::int32_t m_LastTeam = 0;
     std::vector<vec3> m_RightHandSide;
     std::vector<float> m_WeightedMasses;
-    std::vector<DeforTandrelSpring> m_ContactSprings;
+    ContactSpringArray m_ContactSprings;
     // The per-step stiffness blocks of the implicit system, by columns,
     // apart from the springs: the tip links carry none unless one is
     // elastic, and the rows of the product read the blocks where they lie.
@@ -416,7 +421,7 @@ private:
     // fresh storage while empty. No damping block is kept: each damping term
     // acts on the previous motion where it is made.
     std::vector<mat3> m_StiffnessBlocks;
-    std::vector<mat3> m_ContactBlocks;
+    std::vector<mat3, NoFillAllocator<mat3>> m_ContactBlocks;
     const mat3& BlockAt(std::uint32_t block) const
     {
         const std::size_t springBlocks = m_StiffnessBlocks.size();

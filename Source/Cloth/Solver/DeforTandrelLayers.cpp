@@ -734,17 +734,13 @@ void DeforTandrel::AddAvoidanceSprings(int thread, int team)
             m_ContactSprings.reserve((room + kContactSpringStep - 1) / kContactSpringStep * kContactSpringStep);
         }
         MatchContactBlockRoom();
+        // Sized without writing the new entries: each member writes its own
+        // below.
+        m_ContactSprings.resize(total);
+        m_ContactBlocks.resize(m_ContactSpringStarts[0], mat3::Zero());
+        m_ContactBlocks.resize(total);
     }
 #pragma omp barrier
-    // Sizing the two arrays writes every entry; two members of the team do
-    // it side by side while the others wait.
-#pragma omp sections
-    {
-#pragma omp section
-        m_ContactSprings.resize(m_ContactSpringStarts[members]);
-#pragma omp section
-        m_ContactBlocks.resize(m_ContactSpringStarts[members], mat3::Zero());
-    }
     std::size_t next = m_ContactSpringStarts[self];
     for (std::size_t v = ownedFirst; v < ownedLast; ++v) {
         for (std::uint32_t& entry : m_VertexContactSprings[v]) {

@@ -246,8 +246,8 @@ TEST(SolverClothSetup, ContactSpringArrayGrowsInSteps)
         cloth.GrowSpringArray();
         EXPECT_EQ(cloth.GetContactSpringCapacity(), capacity) << count;
     }
-    std::vector<DeforTandrelSpring>& springs = cloth.GetContactSpringArray();
-    springs = std::vector<DeforTandrelSpring>(5000);
+    DeforTandrel::ContactSpringArray& springs = cloth.GetContactSpringArray();
+    springs = DeforTandrel::ContactSpringArray(5000, DeforTandrelSpring());
     springs[4999].m_VertexA = 77;
     cloth.GrowSpringArray();
     EXPECT_GE(cloth.GetContactSpringCapacity(), 10000u);
