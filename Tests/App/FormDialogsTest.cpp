@@ -363,12 +363,14 @@ QImage Shown(QDialog& dialog, const char* picture)
 {
     constexpr int kFirstPaintWaitMs = 20000;
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QPoint strip = TitleStripPoint(dialog);
+    const QColor stripBody = TitleStripBody();
     QImage shown;
     QTest::qWaitFor(
         [&] {
             QApplication::processEvents();
             shown = dialog.screen()->grabWindow(dialog.winId()).toImage();
-            return shown.pixelColor(TitleStripPoint(dialog)) == TitleStripBody();
+            return shown.pixelColor(strip) == stripBody;
         },
         kFirstPaintWaitMs);
     if (const QString folder = qEnvironmentVariable("TANDREL_SHOTS"); !folder.isEmpty())
