@@ -34,6 +34,12 @@ TEST_F(LibraryGraphicsGL, InitializationMakesTheRootsColoursAndDefaultFabric)
     ASSERT_EQ(library.GetFabricCount(), 1);
     EXPECT_EQ(library.GetFabric(0)->GetName(), QStringLiteral("BASIC_FABRIC"));
     EXPECT_TRUE(library.GetFabric(0)->IsDefault());
+    // Initialized again (each GL test does), the library still holds one
+    // default fabric: a second one would stay held past the release.
+    const Fabric* defaultFabric = library.GetFabric(0);
+    library.InitializeGraphics();
+    ASSERT_EQ(library.GetFabricCount(), 1);
+    EXPECT_EQ(library.GetFabric(0), defaultFabric);
 
     // The seam palette repeats every 23 entries.
     EXPECT_FLOAT_EQ(SeamColorPalette[0], 184.0f / 255.0f);

@@ -59,7 +59,10 @@ void Library::InitializeGraphics()
     BuildPhysicalPresetList();
     BuildSimulationPresetList();
     FillInterfaceColors();
-    CreateDefaultFabric();
+    // The library holds its default fabric once; a second initialization
+    // must not leave an extra held fabric that the release never lets go.
+    if (m_fabricLibrary->empty())
+        CreateDefaultFabric();
 
     const QString labelFont = GetApplicationDirPath() + QStringLiteral("nanumgothic.ttf");
     const unsigned labelSizes[] = {10, 12, 15};
