@@ -27,9 +27,11 @@
 
 #include <QColor>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -158,6 +160,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "EndToEndFixtureWriter: cannot make %s\n", argv[2]);
         return 1;
     }
+    // What the avatar's load unpacks and the writers' work go into a folder
+    // of this run's own: the quick exit below runs no destructor, so it is
+    // removed by hand before that.
+    QTemporaryDir runTemp;
+    if (!runTemp.isValid())
+        return 1;
+    qputenv("TMPDIR", QFile::encodeName(runTemp.path()));
     const ScopedTempFolder work;
     if (!work.IsValid())
         return 1;
@@ -184,5 +193,6 @@ int main(int argc, char** argv)
     // The files are whole; the process-wide document is not taken apart
     // piece by piece (its teardown checks the counts of a window's editor).
     std::fflush(nullptr);
+    runTemp.remove();
     std::_Exit(result);
 }

@@ -21,9 +21,15 @@ using TestApplication = QGuiApplication;
 #endif
 #include <QTemporaryDir>
 #include <cstdio>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace {
+
+// The program's private root. It goes after everything the tests made
+// during the run, function-local statics included: those are destroyed
+// before a namespace-scope object that existed before main.
+std::unique_ptr<QTemporaryDir> g_processRoot;
 
 // Creates root/name and points the environment variable at it.
 bool RedirectFolder(const QString& root, const char* name, const char* variable)
@@ -43,12 +49,12 @@ int main(int argc, char** argv)
 
     // Made in the real temporary folder before TMPDIR moves into it, so it
     // is removed again when the program ends.
-    QTemporaryDir processRoot;
-    if (!processRoot.isValid()) {
+    g_processRoot = std::make_unique<QTemporaryDir>();
+    if (!g_processRoot->isValid()) {
         std::fprintf(stderr, "Cannot create the test program's private folder\n");
         return 2;
     }
-    const QString root = processRoot.path();
+    const QString root = g_processRoot->path();
     // GoogleTest keeps its captured output streams under TEST_TMPDIR.
     const bool redirected = RedirectFolder(root, "tmp", "TMPDIR") && RedirectFolder(root, "gtest", "TEST_TMPDIR")
                             && RedirectFolder(root, "home", "HOME")

@@ -18,26 +18,30 @@ using Test::RecordingMessageSink;
 
 class LanguageCodeTest : public ::testing::Test {
 protected:
-    void SetUp() override { Settings().remove(QStringLiteral("menu_Setting")); }
-    void TearDown() override { Settings().remove(QStringLiteral("menu_Setting")); }
-
-    static QSettings& Settings()
+    void SetUp() override { m_settings.remove(QStringLiteral("menu_Setting")); }
+    // Written out before the test program's private settings folder goes:
+    // a store left to the program's end would make that folder again.
+    void TearDown() override
     {
-        static QSettings settings(QStringLiteral("Tandrel Loom 3 Pro"), QStringLiteral("preference"));
-        return settings;
+        m_settings.remove(QStringLiteral("menu_Setting"));
+        m_settings.sync();
     }
 
-    static void Check(const char* key, int state)
+    QSettings& Settings() { return m_settings; }
+
+    void Check(const char* key, int state)
     {
-        Settings().setValue(QStringLiteral("menu_Setting/menuLanguage/check/") + QLatin1String(key), state);
-        Settings().sync();
+        m_settings.setValue(QStringLiteral("menu_Setting/menuLanguage/check/") + QLatin1String(key), state);
+        m_settings.sync();
     }
 
-    static QString StoredType()
+    QString StoredType()
     {
-        Settings().sync();
-        return Settings().value(QStringLiteral("menu_Setting/menuLanguage/check/type")).toString();
+        m_settings.sync();
+        return m_settings.value(QStringLiteral("menu_Setting/menuLanguage/check/type")).toString();
     }
+
+    QSettings m_settings{QStringLiteral("Tandrel Loom 3 Pro"), QStringLiteral("preference")};
 };
 
 TEST_F(LanguageCodeTest, NothingStoredIsEnglish)
