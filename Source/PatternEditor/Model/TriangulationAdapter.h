@@ -64,11 +64,9 @@ struct TriangulationOutput {
     // positions and in input order (a point that coincides with an earlier
     // one keeps its place, and triangles name the earlier one), then every
     // vertex the triangulation added: where constraints cross, and inside
-    // the domain to meet the area limit. The added vertices follow a
-    // space-filling curve, so that neighbours mostly have nearby indices.
+    // the domain to meet the area limit.
     std::vector<double> points;
-    // Three vertex indices per triangle of the domain, counter-clockwise;
-    // the triangles follow the same kind of curve.
+    // Three vertex indices per triangle of the domain, counter-clockwise.
     std::vector<int32_t> triangles;
     // Input points that fell onto an earlier input point.
     size_t mergedPointCount = 0;
