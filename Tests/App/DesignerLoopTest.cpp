@@ -30,6 +30,7 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -50,6 +51,16 @@ constexpr float kContactThickness = 3.0f;
 // garment for two minutes, the report's large one for ten seconds.
 constexpr float kCheckpoints[] = {10.0f, 30.0f, 60.0f, 120.0f};
 constexpr size_t kReportCheckpoints = 1;
+// The frames before each checkpoint whose largest kinetic energy is compared.
+constexpr float kWatchedSeconds = 1.0f;
+// Kinetic energy (in the solver's units) below which the cloth counts as at
+// rest whatever it had before.
+constexpr double kRestingEnergy = 1e5;
+// A drawn garment may slide off the avatar during its first minute; from
+// this checkpoint on its centre moves at most this far (mm) since the look
+// before.
+constexpr float kRestingFrom = 120.0f;
+constexpr float kRestingTravel = 50.0f;
 constexpr int kStartUpTicks = 41;
 constexpr const char* kDefaultAvatar = "Model/Avatar/AVT/woman_west_V0_2_7.avt";
 constexpr float kStartUpSeconds = 0.4f;
@@ -63,8 +74,8 @@ QAction* LoopAction(QWidget* window, const char* name)
 struct ClothLook {
     bool finite = true;
     float stretch = 0.0f;
-    double kineticEnergy = 0.0;
     float deepestInAvatar = 0.0f;
+    vec3 centre;
 };
 
 // The closest point of the triangle (a, b, c) to p.
@@ -160,19 +171,30 @@ float LargestStrain(const ClothController& cloth)
     return largest;
 }
 
+double KineticEnergy(const ClothController& cloth)
+{
+    const auto velocities = cloth.GetVelocities();
+    const auto masses = cloth.GetMasses();
+    double energy = 0.0;
+    for (size_t v = 0; v < cloth.GetSimulatedVertexCount(); ++v)
+        energy += 0.5 * masses[v] * velocities[v].LengthSquared();
+    return energy;
+}
+
 ClothLook LookAt(const ClothController& cloth, const std::vector<const SkinMesh*>& skins)
 {
     ClothLook look;
     const auto positions = cloth.GetPositions();
-    const auto velocities = cloth.GetVelocities();
-    const auto masses = cloth.GetMasses();
-    for (size_t v = 0; v < cloth.GetSimulatedVertexCount(); ++v) {
+    const size_t count = cloth.GetSimulatedVertexCount();
+    for (size_t v = 0; v < count; ++v) {
         const vec3& p = positions[v];
         if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
             look.finite = false;
-        look.kineticEnergy += 0.5 * masses[v] * velocities[v].LengthSquared();
+        look.centre += p;
         look.deepestInAvatar = std::max(look.deepestInAvatar, DepthInAvatar(p, skins));
     }
+    if (count > 0)
+        look.centre *= 1.0f / static_cast<float>(count);
     look.stretch = LargestStrain(cloth);
     return look;
 }
@@ -270,14 +292,20 @@ protected:
                 skins.push_back(skin);
         ASSERT_FALSE(skins.empty());
         const float frame = Library::Instance().GetSimulationProperties().GetTimeStep();
+        const int watchedTicks = static_cast<int>(std::lround(kWatchedSeconds / frame));
         int tick = 0;
-        double settled = -1.0;
+        double firstPeak = -1.0;
+        std::optional<vec3> lastCentre;
         for (const float checkpoint : std::span(kCheckpoints).first(checkpoints)) {
             const int ticks = kStartUpTicks + static_cast<int>(std::lround((checkpoint - kStartUpSeconds) / frame));
+            double peak = 0.0;
             for (; tick < ticks; ++tick) {
                 Scene3D()->OnTimerTick();
                 if (tick % 64 == 0)
                     QCoreApplication::processEvents();
+                const ClothController* running = Library::Instance().GetClothController();
+                if (running && tick >= ticks - watchedTicks)
+                    peak = std::max(peak, KineticEnergy(*running));
             }
             cloth = Library::Instance().GetClothController();
             ASSERT_NE(cloth, nullptr);
@@ -288,10 +316,17 @@ protected:
             EXPECT_LE(look.stretch, kStretchLimit);
             if (checkDepth)
                 EXPECT_LE(look.deepestInAvatar, kContactThickness);
-            if (settled < 0.0)
-                settled = look.kineticEnergy;
+            // A cloth at rest may still twitch where a coarse heap of it is
+            // pressed together, so one frame's energy says little; the
+            // largest of a second's frames must not grow as the drape goes on.
+            if (firstPeak < 0.0)
+                firstPeak = peak;
             else
-                EXPECT_LE(look.kineticEnergy, std::max(settled * 1.1, 1e5)) << "rising from " << settled;
+                EXPECT_LE(peak, std::max(firstPeak * 1.1, kRestingEnergy)) << "rising from " << firstPeak;
+            // Nor may the cloth travel once it has come down.
+            if (lastCentre && checkpoint >= kRestingFrom)
+                EXPECT_LE(Distance(*lastCentre, look.centre), kRestingTravel);
+            lastCentre = look.centre;
         }
     }
 
