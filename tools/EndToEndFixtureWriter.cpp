@@ -11,7 +11,6 @@
 #include "Avatar/Avatar.h"
 #include "Common/FileHeader.h"
 #include "Common/MessageBox.h"
-#include "Common/ScopedTempFolder.h"
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/ObjExporter.h"
 #include "GuiBase/SceneGraph.h"
@@ -167,12 +166,9 @@ int main(int argc, char** argv)
     if (!runTemp.isValid())
         return 1;
     qputenv("TMPDIR", QFile::encodeName(runTemp.path()));
-    const ScopedTempFolder work;
-    if (!work.IsValid())
-        return 1;
     // The writers remember folders in the user's settings; a build keeps
     // out of them.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, work.GetPath() + QStringLiteral("settings"));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, runTemp.filePath(QStringLiteral("settings")));
     SetViewCaptureFunction([](const QSize& size, const ThumbnailView&) {
         QPixmap picture(size);
         picture.fill(QColor(102, 102, 102));

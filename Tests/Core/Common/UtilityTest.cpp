@@ -27,8 +27,6 @@ protected:
         m_settings.sync();
     }
 
-    QSettings& Settings() { return m_settings; }
-
     void Check(const char* key, int state)
     {
         m_settings.setValue(QStringLiteral("menu_Setting/menuLanguage/check/") + QLatin1String(key), state);
@@ -65,7 +63,7 @@ TEST_F(LanguageCodeTest, EachLanguageKey)
         {"actionPortuguese_Brazil", 5008, "Portuguese(Brazil)"},
     };
     for (const Case& c : cases) {
-        Settings().remove(QStringLiteral("menu_Setting"));
+        m_settings.remove(QStringLiteral("menu_Setting"));
         Check(c.key, 2);
         EXPECT_EQ(ReadLanguageCode(), c.code) << c.key;
         EXPECT_EQ(StoredType(), QLatin1String(c.name)) << c.key;
