@@ -3,6 +3,7 @@
 #include "PatternEditor/Model/TriangulationAdapter.h"
 
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
+#include <CGAL/centroid.h>
 #include <CGAL/Delaunay_mesh_area_criteria_2.h>
 #include <CGAL/Delaunay_mesh_face_base_2.h>
 #include <CGAL/Delaunay_mesher_no_edge_refinement_2.h>
@@ -14,12 +15,14 @@
 #include <CGAL/spatial_sort.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <exception>
 #include <list>
 #include <system_error>
+#include <utility>
 
 namespace Tandrel {
 
@@ -125,6 +128,43 @@ double DomainArea(const Cdt& cdt)
             area += std::fabs(CGAL::to_double(cdt.triangle(f).area()));
     return area;
 }
+
+// Places on a Z-order curve over the triangulation's bounding box: points
+// close together mostly get keys close together.
+class MortonKeys {
+public:
+    explicit MortonKeys(const Cdt& cdt)
+    {
+        for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v) {
+            m_Low[0] = std::min(m_Low[0], v->point().x());
+            m_Low[1] = std::min(m_Low[1], v->point().y());
+            m_High[0] = std::max(m_High[0], v->point().x());
+            m_High[1] = std::max(m_High[1], v->point().y());
+        }
+    }
+    uint32_t Of(double x, double y) const { return Spread(Cell(x, 0)) | (Spread(Cell(y, 1)) << 1); }
+
+private:
+    static constexpr double kCells = 65535.0;
+    uint32_t Cell(double value, int axis) const
+    {
+        const double extent = m_High[axis] - m_Low[axis];
+        const double unit = extent > 0.0 ? (value - m_Low[axis]) / extent : 0.0;
+        return static_cast<uint32_t>(std::clamp(unit, 0.0, 1.0) * kCells);
+    }
+    // The 16 bits of the value moved to the even bit places.
+    static uint32_t Spread(uint32_t value)
+    {
+        value = (value | (value << 8)) & 0x00FF00FFu;
+        value = (value | (value << 4)) & 0x0F0F0F0Fu;
+        value = (value | (value << 2)) & 0x33333333u;
+        value = (value | (value << 1)) & 0x55555555u;
+        return value;
+    }
+
+    std::array<double, 2> m_Low = {HUGE_VAL, HUGE_VAL};
+    std::array<double, 2> m_High = {-HUGE_VAL, -HUGE_VAL};
+};
 
 // Inserts the input points; every input index keeps its vertex handle.
 // Coincident points merge into one vertex, which carries the smallest of
@@ -234,21 +274,37 @@ bool Run(const TriangulationSwitches& switches, DomainRule rule, const Triangula
     if (switches.maxArea > 0.0 && !Refine(cdt, switches.maxArea, count))
         return false;
 
-    output.points.reserve(2 * cdt.number_of_vertices());
-    output.triangles.reserve(3 * cdt.number_of_faces());
+    // The triangulation keeps its vertices and faces in no spatial order.
+    // The cloth solver walks the mesh in index order and looks at each
+    // element's neighbours; with neighbours far apart in memory its
+    // searches wait on memory several times longer. So the added vertices
+    // and the triangles are numbered along a space-filling curve.
+    const MortonKeys keys(cdt);
+    std::vector<std::pair<uint32_t, Cdt::Vertex_handle>> added;
     for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v) {
-        if (v->info().index >= 0)
-            continue;
+        if (v->info().index < 0)
+            added.emplace_back(keys.Of(v->point().x(), v->point().y()), v);
+    }
+    std::stable_sort(added.begin(), added.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    output.points.reserve(2 * cdt.number_of_vertices());
+    for (const auto& [key, v] : added) {
         v->info().index = static_cast<int32_t>(output.points.size() / 2);
         output.points.push_back(v->point().x());
         output.points.push_back(v->point().y());
     }
+    std::vector<std::pair<uint32_t, std::array<int32_t, 3>>> faces;
+    faces.reserve(cdt.number_of_faces());
     for (auto f = cdt.finite_faces_begin(); f != cdt.finite_faces_end(); ++f) {
         if (!f->is_in_domain())
             continue;
-        for (int k = 0; k < 3; ++k)
-            output.triangles.push_back(f->vertex(k)->info().index);
+        const Cdt::Point centre = CGAL::centroid(f->vertex(0)->point(), f->vertex(1)->point(), f->vertex(2)->point());
+        faces.emplace_back(keys.Of(centre.x(), centre.y()),
+                           std::array{f->vertex(0)->info().index, f->vertex(1)->info().index, f->vertex(2)->info().index});
     }
+    std::stable_sort(faces.begin(), faces.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    output.triangles.reserve(3 * faces.size());
+    for (const auto& [key, corners] : faces)
+        output.triangles.insert(output.triangles.end(), corners.begin(), corners.end());
     return true;
 }
 

@@ -64,9 +64,11 @@ struct TriangulationOutput {
     // positions and in input order (a point that coincides with an earlier
     // one keeps its place, and triangles name the earlier one), then every
     // vertex the triangulation added: where constraints cross, and inside
-    // the domain to meet the area limit.
+    // the domain to meet the area limit. The added vertices follow a
+    // space-filling curve, so that neighbours mostly have nearby indices.
     std::vector<double> points;
-    // Three vertex indices per triangle of the domain, counter-clockwise.
+    // Three vertex indices per triangle of the domain, counter-clockwise;
+    // the triangles follow the same kind of curve.
     std::vector<int32_t> triangles;
     // Input points that fell onto an earlier input point.
     size_t mergedPointCount = 0;

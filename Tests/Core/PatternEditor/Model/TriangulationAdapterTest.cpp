@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
 using namespace Tandrel;
 
@@ -272,6 +273,42 @@ TEST(TriangulationAdapter, AreaMeshKeepsInputsHonoursSegmentsAndLeavesHolesEmpty
         const double y = out.points[2 * v + 1];
         EXPECT_TRUE(x > 0.0 && x < 200.0 && y > 0.0 && y < 500.0);
     }
+}
+
+// The cloth solver walks a mesh in index order and meets each element's
+// neighbours: a mesh numbered in no spatial order makes its searches wait
+// on memory several times longer. Neighbours in numbering lie near each
+// other on the cloth, for the added points and for the triangles.
+TEST(TriangulationAdapter, AreaMeshNumbersAddedPointsAndTrianglesAlongTheCloth)
+{
+    TriangulationInput input;
+    AppendRing(input, DividedRectangle(0, 0, 400, 600, 10, false));
+    TriangulationOutput out;
+    ASSERT_TRUE(Triangulate(BuildMeshSwitches(10.0f), input, out));
+    const size_t n = input.points.size() / 2;
+    ASSERT_GT(out.GetPointCount(), n + 1000);
+
+    const auto meanStep = [](size_t count, const auto& at) {
+        double sum = 0.0;
+        for (size_t i = 1; i < count; ++i) {
+            const auto [ax, ay] = at(i - 1);
+            const auto [bx, by] = at(i);
+            sum += std::hypot(bx - ax, by - ay);
+        }
+        return sum / static_cast<double>(count - 1);
+    };
+    const double pointStep = meanStep(out.GetPointCount() - n, [&](size_t i) {
+        return std::pair{out.points[2 * (n + i)], out.points[2 * (n + i) + 1]};
+    });
+    const Tandrel::Test::TriangleMeshView mesh = View(out);
+    const double triangleStep = meanStep(mesh.TriangleCount(), [&](size_t t) {
+        std::pair<double, double> centre;
+        mesh.Centroid(t, centre.first, centre.second);
+        return centre;
+    });
+    // About 12 and 9 mm; in the triangulation's own order, 270 and 140.
+    EXPECT_LT(pointStep, 25.0);
+    EXPECT_LT(triangleStep, 15.0);
 }
 
 TEST(TriangulationAdapter, HolePointsEmptyTheirRegionOnly)
