@@ -7,7 +7,32 @@
 #include "Common/Utility.h"
 #include "Ingredient/Library/Library.h"
 
+#include <QSocketNotifier>
 #include <QTranslator>
+
+#include <cerrno>
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// A signal handler may do little more than write(): it hands the signal's
+// number to the event loop through this pair.
+int g_terminationSockets[2] = {-1, -1};
+
+extern "C" void WakeOnTerminationSignal(int signal)
+{
+    const int savedErrno = errno;
+    const auto number = static_cast<unsigned char>(signal);
+    [[maybe_unused]] const ssize_t written = ::write(g_terminationSockets[1], &number, 1);
+    errno = savedErrno;
+}
+
+// The exit code of a run a signal ended, as shells report it.
+constexpr int kSignalExitBase = 128;
+
+}  // namespace
 
 TRSingleApplication::TRSingleApplication(int& argc, char** argv, const QString& socketPath) : QApplication(argc, argv)
 {
@@ -65,4 +90,27 @@ void TRSingleApplication::executeAfterQuit()
     library.ReleaseAll();
     if (ownsTempFolder)
         Tandrel::EmptyTempFolderKeepingReports();
+}
+
+void TRSingleApplication::QuitOnTerminationSignals()
+{
+    if (g_terminationSockets[0] >= 0
+        || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, g_terminationSockets) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(g_terminationSockets[0], QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, [notifier] {
+        unsigned char number = 0;
+        if (::read(g_terminationSockets[0], &number, 1) != 1)
+            return;
+        notifier->setEnabled(false);
+        // exit, not quit: a quit closes the windows first, and a window may
+        // ask about unsaved work, which nobody is there to answer.
+        exit(kSignalExitBase + number);
+    });
+    struct sigaction action {};
+    action.sa_handler = WakeOnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT})
+        ::sigaction(signal, &action, nullptr);
 }

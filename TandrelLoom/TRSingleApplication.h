@@ -22,6 +22,12 @@ public:
 
     TRSingleApplicationPeer* GetPeer() const { return m_peer; }
 
+    // A termination, hang-up or interrupt signal ends the event loop as a
+    // quit does, so the run still ends through executeAfterQuit and leaves
+    // no temporary files; nothing is asked first. The exit code is 128 plus
+    // the signal's number, and a second signal ends the process at once.
+    void QuitOnTerminationSignals();
+
     // Loads and installs the two translations of a language code from the
     // folder: the program's texts, then the core's. English and unknown
     // codes install none. Returns how many were installed.

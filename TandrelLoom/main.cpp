@@ -32,6 +32,7 @@ int main(int argc, char** argv)
     // Lives until the process ends.
     auto* application = new TRSingleApplication(argc, argv);
     QObject::connect(application, &QCoreApplication::aboutToQuit, application, &TRSingleApplication::executeAfterQuit);
+    application->QuitOnTerminationSignals();
 
     // The core's message boxes, prompts, progress windows and undo records
     // come from the application layer; all are in place before any window.

@@ -1,5 +1,6 @@
 // The built program driven from its command line, as a script or a second
-// start drives it: drape and save, bad input, a second instance, refusals.
+// start drives it: drape and save, bad input, a second instance, refusals,
+// and the end a termination signal gives a run.
 #include "GarmentReading.h"
 #include "ProgramRun.h"
 
@@ -10,7 +11,9 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <cmath>
+#include <csignal>
 #include <initializer_list>
+#include <sys/types.h>
 
 using namespace TandrelE2E;
 using namespace Tandrel;
@@ -263,6 +266,27 @@ TEST(E2ESecondInstance, ASecondStartHandsItsCommandsToTheFirst)
     ASSERT_TRUE(firstRun.finished) << qPrintable(firstRun.errors);
     EXPECT_EQ(firstRun.exitCode, 0) << qPrintable(firstRun.errors);
     EXPECT_FALSE(HasSanitizerReport(firstRun.errors)) << qPrintable(firstRun.errors);
+}
+
+// A logout or a kill ends a run as a quit does: with the signal's exit code,
+// and without leaving the files the run kept in its temporary folder.
+TEST(E2ETermination, ATerminationSignalEndsTheRunWithoutLeavingTemporaryFiles)
+{
+    ProgramFolder folder;
+    ASSERT_TRUE(folder.IsValid());
+    auto program = folder.Start({QStringLiteral("-Save_Image"), QStringLiteral("ready.png")});
+    ASSERT_TRUE(WaitFor([&] { return QFile::exists(folder.Work(QStringLiteral("ready.png"))); }, kRunTimeoutMs))
+        << qPrintable(QString::fromLocal8Bit(program->readAllStandardError()));
+    const QDir temporary(folder.Path("tmp") + QStringLiteral("/tlm3d-") + QString::number(getuid()));
+    ASSERT_FALSE(temporary.isEmpty()) << "the running program keeps its stitch previews there";
+
+    ASSERT_EQ(::kill(static_cast<pid_t>(program->processId()), SIGTERM), 0);
+    const RunResult run = Finish(*program, 60000);
+    ASSERT_TRUE(run.finished) << qPrintable(run.errors);
+    EXPECT_EQ(run.exitCode, 128 + SIGTERM) << qPrintable(run.errors);
+    EXPECT_TRUE(temporary.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+        << qPrintable(temporary.entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(QStringLiteral(", ")));
+    EXPECT_FALSE(HasSanitizerReport(run.errors)) << qPrintable(run.errors);
 }
 
 }  // namespace
