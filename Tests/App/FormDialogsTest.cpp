@@ -354,31 +354,9 @@ QColor TitleStripBody()
     return PictureBody(":/TandrelLoom/Resources/Popup/pop_img_titlebar_bg.png");
 }
 
-// What the window system shows of the dialog, the program's sheet applied;
-// kept as the named picture in the folder TANDREL_SHOTS names, if any.
-// A loaded machine can expose the window well before its first paint reaches
-// the screen, so the grab is repeated until the title strip shows; the whole
-// window is flushed at once, so the strip stands for the rest.
-QImage Shown(QDialog& dialog, const char* picture)
-{
-    constexpr int kFirstPaintWaitMs = 20000;
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    const QPoint strip = TitleStripPoint(dialog);
-    const QColor stripBody = TitleStripBody();
-    QImage shown;
-    QTest::qWaitFor(
-        [&] {
-            QApplication::processEvents();
-            shown = dialog.screen()->grabWindow(dialog.winId()).toImage();
-            return shown.pixelColor(strip) == stripBody;
-        },
-        kFirstPaintWaitMs);
-    if (const QString folder = qEnvironmentVariable("TANDREL_SHOTS"); !folder.isEmpty())
-        shown.save(folder + QLatin1Char('/') + QLatin1String(picture));
-    return shown;
-}
-
-// Pixels of the tick the OK picture draws inside the button.
+// Pixels of the tick the OK picture draws inside the button, and how many
+// of them show it drawn.
+constexpr int kTickPixels = 8;
 int TickPixels(const QImage& shown, const QWidget& dialog, const QPushButton& button)
 {
     const QColor tick = QColor(0xFF, 0xC9, 0x54);
@@ -389,6 +367,32 @@ int TickPixels(const QImage& shown, const QWidget& dialog, const QPushButton& bu
             count += shown.pixelColor(x, y) == tick ? 1 : 0;
     }
     return count;
+}
+
+// What the window system shows of the dialog, the program's sheet applied;
+// kept as the named picture in the folder TANDREL_SHOTS names, if any.
+// A loaded machine can expose the window well before its first paint reaches
+// the screen, and other tests' windows share the display and may lie over
+// part of it: the dialog is raised and read again until its title strip and
+// its OK picture both show, or the wait ends.
+QImage Shown(QDialog& dialog, const QPushButton& ok, const char* picture)
+{
+    constexpr int kFirstPaintWaitMs = 20000;
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QPoint strip = TitleStripPoint(dialog);
+    const QColor stripBody = TitleStripBody();
+    QImage shown;
+    QTest::qWaitFor(
+        [&] {
+            dialog.raise();
+            QApplication::processEvents();
+            shown = dialog.screen()->grabWindow(dialog.winId()).toImage();
+            return shown.pixelColor(strip) == stripBody && TickPixels(shown, dialog, ok) >= kTickPixels;
+        },
+        kFirstPaintWaitMs);
+    if (const QString folder = qEnvironmentVariable("TANDREL_SHOTS"); !folder.isEmpty())
+        shown.save(folder + QLatin1Char('/') + QLatin1String(picture));
+    return shown;
 }
 
 class ShownFormDialogs : public FormDialogs {
@@ -416,13 +420,13 @@ TEST_F(ShownFormDialogs, TheAboutBoxShowsItsTitleStripPictureAndOkPicture)
     EXPECT_TRUE(AnswerModal<Tandrel::DialogAbout>(
         [&] { Trigger("action_AppAbout"); },
         [&](Tandrel::DialogAbout& box) {
-            const QImage shown = Shown(box, "about.png");
+            const QImage shown = Shown(box, *box.oKButton, "about.png");
             ExpectTitleStrip(shown, box);
             // The dialog's outline and the about picture.
             EXPECT_EQ(shown.pixelColor(0, box.height() / 2), QColor(QStringLiteral("#0E0E0E")));
             const QPoint middle = box.widget_about->mapTo(&box, box.widget_about->rect().center());
             EXPECT_EQ(shown.pixelColor(middle), PictureBody(":/TandrelLoom/Resources/Popup/about.png"));
-            EXPECT_GE(TickPixels(shown, box, *box.oKButton), 8);
+            EXPECT_GE(TickPixels(shown, box, *box.oKButton), kTickPixels);
             box.close();
         }));
 }
@@ -432,13 +436,13 @@ TEST_F(ShownFormDialogs, TheFileInformationShowsTheKitsFramesAndOkPicture)
     EXPECT_TRUE(AnswerModal<Tandrel::DialogFileInfo>(
         [&] { Trigger("action_FileInfo"); },
         [&](Tandrel::DialogFileInfo& box) {
-            const QImage shown = Shown(box, "fileinfo.png");
+            const QImage shown = Shown(box, *box.okButton, "fileinfo.png");
             ExpectTitleStrip(shown, box);
             const QPoint corner = box.frame_Outter->mapTo(&box, QPoint(0, 0));
             EXPECT_EQ(shown.pixelColor(corner + QPoint(0, box.frame_Outter->height() / 2)),
                       QColor(QStringLiteral("#0E0E0E")));
             EXPECT_EQ(shown.pixelColor(corner + QPoint(8, 8)), QColor(QStringLiteral("#353537")));
-            EXPECT_GE(TickPixels(shown, box, *box.okButton), 8);
+            EXPECT_GE(TickPixels(shown, box, *box.okButton), kTickPixels);
             box.reject();
         }));
 }
