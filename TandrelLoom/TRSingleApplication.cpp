@@ -103,9 +103,10 @@ void TRSingleApplication::QuitOnTerminationSignals()
         if (::read(g_terminationSockets[0], &number, 1) != 1)
             return;
         notifier->setEnabled(false);
-        // exit, not quit: a quit closes the windows first, and a window may
-        // ask about unsaved work, which nobody is there to answer.
-        exit(kSignalExitBase + number);
+        // The event loop's exit, not quit: a quit closes the windows first,
+        // and a window may ask about unsaved work, which nobody is there to
+        // answer. Nor the C library's exit, which would skip the clean-up.
+        QCoreApplication::exit(kSignalExitBase + number);
     });
     struct sigaction action {};
     action.sa_handler = WakeOnTerminationSignal;

@@ -303,8 +303,9 @@ protected:
                 Scene3D()->OnTimerTick();
                 if (tick % 64 == 0)
                     QCoreApplication::processEvents();
-                const ClothController* running = Library::Instance().GetClothController();
-                if (running && tick >= ticks - watchedTicks)
+                if (tick < ticks - watchedTicks)
+                    continue;
+                if (const ClothController* running = Library::Instance().GetClothController())
                     peak = std::max(peak, KineticEnergy(*running));
             }
             cloth = Library::Instance().GetClothController();
