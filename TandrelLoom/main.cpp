@@ -58,7 +58,7 @@ int main(int argc, char** argv)
                                                  Tandrel::GetApplicationDirPath() + QStringLiteral("Language"),
                                                  programTranslator, coreTranslator);
         InitializeApplication startup(argc, argv, application);
-        result = application->exec();
+        result = application->Run();
     }
     // A run nobody attended ends failed when a box reported a failure, even
     // one the run's own work went on after.
