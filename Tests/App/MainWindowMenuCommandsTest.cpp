@@ -1,7 +1,9 @@
-// "Zoom to Selected" (F) as a user meets it: the key zooms the window that
-// holds the focus to what is selected there.
+// Menu commands of the 3D window as a user meets them: "Zoom to Selected"
+// (F) zooms the window that holds the focus to what is selected there, and
+// "Edit 3D Pattern" starts the 3D window's pattern editing.
 #include <GL/glew.h>
 
+#include "DummyMainFrame.h"
 #include "HostEvents.h"
 #include "QtView2D.h"
 #include "QtView3D.h"
@@ -15,8 +17,10 @@
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 #include "PatternEditor/Model/Pattern.h"
+#include "WindowTools/AvatarWindowAction.h"
 #include "WindowTools/AvatarWindowPickingBase.h"
 
+#include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -29,7 +33,10 @@ using Tandrel::Pattern;
 using Tandrel::vec2;
 using Tandrel::vec3;
 
-class MainWindowZoomToSelected : public ShownMainWindowSuite<MainWindowZoomToSelected> {
+// The pattern editing mode of the pattern editor and of the 3D window's tool.
+constexpr int kEditPatternTool = 7;
+
+class MainWindowMenuCommands : public ShownMainWindowSuite<MainWindowMenuCommands> {
 protected:
     void SetUp() override
     {
@@ -90,7 +97,7 @@ protected:
     }
 };
 
-TEST_F(MainWindowZoomToSelected, FZoomsTheFocusedWindowToItsSelection)
+TEST_F(MainWindowMenuCommands, FZoomsTheFocusedWindowToItsSelection)
 {
     struct Case {
         const char* focus;
@@ -126,7 +133,7 @@ TEST_F(MainWindowZoomToSelected, FZoomsTheFocusedWindowToItsSelection)
     }
 }
 
-TEST_F(MainWindowZoomToSelected, FWithNothingPickedCentresThe3DCameraOnTheOrigin)
+TEST_F(MainWindowMenuCommands, FWithNothingPickedCentresThe3DCameraOnTheOrigin)
 {
     Camera3D().SetTarget(vec3(5.0f, 6.0f, 7.0f));
     PressF(Window().GetDummyWindow(1)->centralWidget());
@@ -134,6 +141,28 @@ TEST_F(MainWindowZoomToSelected, FWithNothingPickedCentresThe3DCameraOnTheOrigin
     EXPECT_EQ(target.x, 0.0f);
     EXPECT_EQ(target.y, 0.0f);
     EXPECT_EQ(target.z, 0.0f);
+}
+
+TEST_F(MainWindowMenuCommands, EditThreeDPatternStartsPatternEditingInThe3DWindow)
+{
+    Pattern* piece = FarSelectedPiece();
+    ASSERT_NE(piece, nullptr);
+    Library& library = Library::Instance();
+    ASSERT_NE(library.GetToolKind3D(), kEditPatternTool);
+    QAction* edit = Window().FindAction(QStringLiteral("actionEdit_Pattern_in_3D"));
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(edit->isEnabled());
+
+    // Where the Garment menu's "Pattern" entry offers it.
+    QMenu* menu = Window().FindMenu(QStringLiteral("menu_Pattern_Arrangement"));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->actions().contains(edit));
+    edit->trigger();
+    EXPECT_TRUE(edit->isChecked());
+    EXPECT_EQ(library.GetToolKind3D(), kEditPatternTool);
+    EXPECT_EQ(Editor()->GetEditMode(), kEditPatternTool);
+    Scene3D().OnMovePattern();
+    edit->setChecked(false);
 }
 
 }  // namespace
