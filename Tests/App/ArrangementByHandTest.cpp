@@ -69,6 +69,8 @@ constexpr float kSamePosition = 0.05f;
 constexpr int kDrapeTicks = 60;
 constexpr int kWheelStep = 120;
 constexpr int kLargestZoomOutTurns = 10;
+constexpr int kFrameWaitMs = 20000;
+constexpr int kFramePollMs = 100;
 
 // An arrangement point with the board it lies on.
 struct PointOnBoard {
@@ -300,16 +302,26 @@ protected:
         QCoreApplication::processEvents();
         return Viewport3D()->grab().toImage();
     }
-    // What the 3D window shows on the screen after its next frame, read
-    // back from the display server: translucent boards and points are
-    // blended there as the user sees them. The window is raised over other
+    // What the 3D window shows on the screen once it has drawn the scene
+    // again, read back from the display server: translucent boards and
+    // points are blended there as the user sees them. A frame composed from
+    // the last drawing does not count. The window is raised over other
     // tests' windows first.
     static QImage OnScreen3D()
     {
         s_built->frame->raise();
+        const int drawn = Scene3D()->GetPaintCount();
         QSignalSpy swapped(s_built->window->GetView3DWidget(), &QOpenGLWidget::frameSwapped);
-        Viewport3D()->update();
-        EXPECT_TRUE(swapped.wait(10000));
+        Scene3D()->RequestRedraw();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                if (Scene3D()->GetPaintCount() == drawn) {
+                    swapped.clear();
+                    return false;
+                }
+                return !swapped.isEmpty() || swapped.wait(kFramePollMs);
+            },
+            kFrameWaitMs));
         QCoreApplication::processEvents();
         const QPoint at = Viewport3D()->mapTo(Viewport3D()->window(), QPoint(0, 0));
         return Viewport3D()
