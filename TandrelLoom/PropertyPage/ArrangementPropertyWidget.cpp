@@ -149,25 +149,18 @@ void ArrangementPropertyWidget::ChoosePoint(int index)
     library.CollectSelectionStates(selection);
     PatternList placed;
     placed.SetOwnsElements(false);
-    std::vector<Arrangement> arrangements;
-    std::vector<Tandrel::mat4> placements;
-    bool draped = false;
-    for (Pattern* pattern : patterns) {
-        placed.push_back(pattern);
-        arrangements.push_back(pattern->GetArrangement());
-        placements.push_back(pattern->GetPlacementMatrix());
-        draped = draped || pattern->IsDraped();
-    }
+    placed.assign(patterns.begin(), patterns.end());
+    Tandrel::UnReSetArrangementPoint::Placements before = Tandrel::UnReSetArrangementPoint::Remember(placed);
     Tandrel::PatternEditor* editor = library.FindPatternEditor();
     // The draped shapes are lost by the placement: their own record comes
     // first.
-    if (Tandrel::GarmentCloth* cloth = library.GetGarmentCloth(); cloth != nullptr && draped && editor != nullptr)
+    if (Tandrel::GarmentCloth* cloth = library.GetGarmentCloth(); cloth != nullptr && before.draped && editor != nullptr)
         cloth->RecordClothShapeUndo();
     for (Pattern* pattern : patterns)
         pattern->SetArrangementPointIndex(index);
     if (editor != nullptr) {
-        editor->PushUndo(new Tandrel::UnReSetArrangementPoint(editor, placed, std::move(arrangements),
-                                                              std::move(placements), selection, selection));
+        editor->PushUndo(new Tandrel::UnReSetArrangementPoint(editor, placed, std::move(before.arrangements),
+                                                              std::move(before.matrices), selection, selection));
     }
     library.RedrawViews();
 }

@@ -391,10 +391,15 @@ TEST_F(ArrangementByHand, TheAvatarsPointsAndBoardsAreListedAndShownIn3D)
     Trigger("action_ShowPan", false);
     EXPECT_EQ(QColor(OnScreen3D().pixel(onPoint)), QColor(bare.pixel(onPoint)));
 
-    // The avatar opened again replaces the lists: the trees list the new
-    // points and boards, not the deleted ones.
+    // The avatar opened again, its points shown, replaces the lists: the
+    // trees list the new points and boards, not the deleted ones, and the
+    // show commands' marks follow the new lists at the next frame.
+    Trigger("action_ShowArrangement");
     const uint32_t oldId = library.GetArrangements().front()->GetId();
     ASSERT_TRUE(s_built->window->OpenFile(GetApplicationDirPath() + QLatin1String(kWomanWestAvatar)));
+    Scene3D()->OnTimerTick();
+    EXPECT_EQ(Action("action_ShowArrangement")->isChecked(), library.AreArrangementsVisible());
+    EXPECT_EQ(Action("action_ShowPan")->isChecked(), library.ArePansVisible());
     ASSERT_FALSE(library.GetArrangements().empty());
     EXPECT_NE(library.GetArrangements().front()->GetId(), oldId);
     EXPECT_EQ(s_built->window->GetPlacementTree()->FindItem(oldId), nullptr);
