@@ -700,5 +700,15 @@ TEST_F(ArrangementByHand, PiecesAndAvatarsThatDoNotFitStayFiniteAndTheWindowAnsw
         Trigger("action_DrapePattern");
         EXPECT_TRUE(AllPointsFinite(piece->GetPositions3D()));
         EXPECT_FALSE(Grab3D().isNull());
+
+        // The avatar opened again with its points: the page of the piece,
+        // picked again, offers them.
+        ASSERT_TRUE(s_built->window->OpenFile(GetApplicationDirPath() + QLatin1String(kWomanWestAvatar)));
+        ASSERT_FALSE(library.GetArrangements().empty());
+        SelectIn2D(vec2(0.0f, 1300.0f));
+        list = PointNameList();
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(size_t(list->count()), library.GetArrangements().size() + 1);
+        EXPECT_TRUE(list->toolTip().isEmpty());
     }
 }
