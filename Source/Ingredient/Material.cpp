@@ -799,6 +799,8 @@ void Material::UpdateGeneratedNormalMap(int intensity)
 
 void Material::RefreshDerivedTextures()
 {
+    // Both looks are made from the one base picture: it is decoded once.
+    const Image::StepScope steps;
     if (m_desaturation) {
         if (Texture* base = GetTexture(Texture::kBaseColor))
             base->SetTextureColor(255, 255, 255, m_shadowIntensity, m_shadowBrightness, 0);
