@@ -39,6 +39,13 @@ public:
         Press(m_viewport, Pixel(point), Qt::LeftButton, Qt::NoButton, modifiers);
         Release(m_viewport, Pixel(point), Qt::LeftButton, Qt::NoButton, modifiers);
     }
+    // The events of a double-click where the pointer already is.
+    void DoubleClickHere(const vec2& point) const
+    {
+        ClickHere(point);
+        SendMouse(m_viewport, QEvent::MouseButtonDblClick, Pixel(point), Qt::LeftButton, Qt::LeftButton);
+        Release(m_viewport, Pixel(point));
+    }
     void Click(const vec2& point, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
     {
         Hover(point);

@@ -103,6 +103,15 @@ Step ClickAt(float x, float y, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     };
 }
 
+Step DoubleClickAt(float x, float y)
+{
+    return [=](SewingWithTheMouse& test) {
+        test.Mouse().Hover(vec2(x, y));
+        test.Settle();
+        test.Mouse().DoubleClickHere(vec2(x, y));
+    };
+}
+
 Step Key(Qt::Key key, bool release = false)
 {
     return [=](SewingWithTheMouse& test) {
@@ -141,6 +150,18 @@ TEST_F(SewingWithTheMouse, EveryWayOfSewingMakesItsSeamsOrRefusesThemWithoutTheF
           ClickAt(kAInner, kLow, Qt::ShiftModifier), ClickAt(kBInner, kLow, Qt::ShiftModifier),
           Key(Qt::Key_Shift, true)},
          2},
+        {"a double click on each edge",
+         "action_SeamAdd",
+         {DoubleClickAt(kAInner, kLow), DoubleClickAt(kBInner, kLow)},
+         0},
+        {"an edge sewn again",
+         "action_SeamAdd",
+         {ClickAt(kAInner, kLow), ClickAt(kBInner, kLow), ClickAt(kAInner, kHigh), ClickAt(kBInner, kHigh)},
+         1},
+        {"free sewing of whole outlines with double clicks",
+         "actionFree_Sewing",
+         {DoubleClickAt(kAInner, kLow), DoubleClickAt(kBInner, kLow)},
+         1},
         {"free spans of two pieces",
          "actionFree_Sewing",
          {ClickAt(kAInner, kHigh), ClickAt(kAInner, kLow), ClickAt(kBInner, kHigh), ClickAt(kBInner, kLow)},
