@@ -4,6 +4,7 @@
 // seam is half made, and sewing while the cloth simulates. Whatever the
 // order, no sewing may end in the fatal assertion.
 #include "DesignerWindowSuite.h"
+#include "ProgramProgress.h"
 
 #include "View3DWidget.h"
 
@@ -14,6 +15,9 @@
 #include "Support/RecordingMessageSink.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QMetaObject>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -255,4 +259,34 @@ TEST_F(SewingWithTheMouse, SeamsSewnWhileTheClothSimulatesJoinItAtOnce)
     EXPECT_EQ(Seams(), 2u);
     ExpectSeamsInThe3DWindow();
     EXPECT_EQ(messages.FatalCount(), 0) << FirstText(messages);
+}
+
+// On a busy machine a second start's message (here a save) arrives while the
+// program still works through the designer's clicks. The seam's
+// synchronisation shows a progress that serves timers and posted events; the
+// message waits until the seam is sewn instead of running inside it, where
+// the frame timer it starts again breaks the synchronisation.
+TEST_F(SewingWithTheMouse, ASecondStartsMessageWaitsUntilTheSeamIsSewn)
+{
+    DrawTwoPanels();
+    const TandrelAppTest::ProgramProgress progress(s_built->window);
+    // As the start-up does once the window shows.
+    Scene3D()->CreateTimer();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString saved = folder.filePath(QStringLiteral("sewn.pacx"));
+    RecordingMessageSink messages;
+    Choose("action_SeamAdd");
+    Mouse().Click(vec2(kAInner, kLow));
+    TandrelLoom* window = s_built->window;
+    QMetaObject::invokeMethod(
+        window, [window, saved] { window->AppMessage(QStringLiteral("TandrelLoom^-s^%1^").arg(saved)); },
+        Qt::QueuedConnection);
+    Mouse().Click(vec2(kBInner, kLow));
+    EXPECT_EQ(messages.FatalCount(), 0) << FirstText(messages);
+    EXPECT_EQ(Seams(), 1u);
+    EXPECT_FALSE(QFile::exists(saved)) << "the save ran inside the seam's synchronisation";
+    QTRY_VERIFY(QFile::exists(saved));
+    EXPECT_EQ(messages.FatalCount(), 0) << FirstText(messages);
+    Scene3D()->SetTimerActive(false);
 }
