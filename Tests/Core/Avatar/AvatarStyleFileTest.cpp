@@ -251,7 +251,8 @@ TEST_F(AvatarStyleFileTest, ShippedDefaultStyleLoadsTheMannequinWithItsParts)
     EXPECT_FALSE(library.GetPans().empty());
     EXPECT_FALSE(library.GetArrangements().empty());
     const QString model = library.GetRecentFileInfo(Library::kRecentAvatar).GetFilePath();
-    EXPECT_TRUE(model.endsWith(QStringLiteral("/mannequin.dae")));
+    // The western woman's own body, under the name its catalogue row knows.
+    EXPECT_TRUE(model.endsWith(QStringLiteral("/woman_west_body_V0_2_7.dae")));
     EXPECT_TRUE(library.GetRecentFileInfo(Library::kRecentAvatarSize).GetFilePath().endsWith(QStringLiteral(".avs")));
     EXPECT_TRUE(m_messages.Messages().empty());
     Library::Instance().ClearAvatar();
