@@ -21,6 +21,7 @@
 #include "Common/FileHeader.h"
 #include "Common/PathUtility.h"
 #include "Common/ZipUtility.h"
+#include "GuiBase/View3DBase.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer3D.h"
 
@@ -41,6 +42,12 @@ using Tandrel::Library;
 constexpr int kAvatarRows = 5;
 
 std::unique_ptr<BenchMainWindow> g_window;
+
+// Each fresh window of the last benchmark stands for a start of the
+// program: its first frame sets the scene up again.
+struct FirstTick : Tandrel::View3DBase {
+    using Tandrel::View3DBase::RearmFirstTick;
+};
 
 BenchMainWindow& Window()
 {
@@ -190,6 +197,7 @@ void BM_FirstFrame(benchmark::State& state)
         state.PauseTiming();
         auto main = std::make_unique<BenchMainWindow>();
         QtView3D* scene = main->window->GetView3DWidget()->GetScene();
+        FirstTick::RearmFirstTick();
         state.ResumeTiming();
         scene->OnTimerTick();
         QApplication::processEvents();
