@@ -235,7 +235,7 @@ bool WriteAvatar(const KindBody& kind, const CatalogueAvatar& entry, const QStri
 {
     const AvatarBody body = BodyOf(kind, entry.proportions);
     std::string error;
-    const GridSubject subject{entry.name, kind.figure, entry.proportions, &LimitsOf(kind.kind)};
+    const GridSubject subject{entry.name, kind.figure, entry.proportions, &SizeLimitsOf(entry.ranges)};
     SizeGrid grid;
     const bool gridBuilt = BuildSizeGrid(kind.model, kind.anchors, body.mesh, kind.weights, subject, grid, error);
     BodyLines lines;

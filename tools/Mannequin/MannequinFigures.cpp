@@ -47,13 +47,14 @@ constexpr BodyFigure kChildFigure = {.legLength = 0.66,
                                      .blend = 0.7};
 
 // The western bodies are their kinds' own figures; the eastern ones are a
-// little shorter and slighter.
+// little shorter and slighter. The default avatar keeps the program's own
+// ranges.
 constexpr std::array<CatalogueAvatar, 5> kCatalogueAvatars = {{
-    {0, "woman_east", "woman_east_body_V0_2_2.dae", FigureKind::kWoman, {0.94, 0.95}},
-    {1, "woman_west", "woman_west_body_V0_2_7.dae", FigureKind::kWoman, {1.0, 1.0}},
-    {2, "man_east", "man_east_body_V0_1_8.dae", FigureKind::kMan, {0.955, 0.93}},
-    {3, "man_west", "man_west_body_V0_1_6.dae", FigureKind::kMan, {1.0, 1.0}},
-    {4, "kid", "kid_small_V0_1_3.dae", FigureKind::kChild, {1.0, 1.0}},
+    {0, "woman_east", "woman_east_body_V0_2_2.dae", FigureKind::kWoman, {0.94, 0.95}, SizeRanges::kGrown},
+    {1, "woman_west", "woman_west_body_V0_2_7.dae", FigureKind::kWoman, {1.0, 1.0}, SizeRanges::kProgram},
+    {2, "man_east", "man_east_body_V0_1_8.dae", FigureKind::kMan, {0.955, 0.93}, SizeRanges::kGrown},
+    {3, "man_west", "man_west_body_V0_1_6.dae", FigureKind::kMan, {1.0, 1.0}, SizeRanges::kGrown},
+    {4, "kid", "kid_small_V0_1_3.dae", FigureKind::kChild, {1.0, 1.0}, SizeRanges::kChild},
 }};
 
 }  // namespace
@@ -69,11 +70,6 @@ BodyFigure FigureOf(FigureKind kind)
         break;
     }
     return {};
-}
-
-const SizeLimits& LimitsOf(FigureKind kind)
-{
-    return kind == FigureKind::kChild ? ChildSizeLimits() : AdultSizeLimits();
 }
 
 double CellSizeOf(FigureKind kind)

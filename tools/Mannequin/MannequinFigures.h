@@ -14,8 +14,6 @@ namespace Tandrel::Mannequin {
 enum class FigureKind { kWoman, kMan, kChild };
 
 BodyFigure FigureOf(FigureKind kind);
-// The ranges its avatars' measurements keep.
-const SizeLimits& LimitsOf(FigureKind kind);
 // The mesher's cell size (mm) that gives the kind's body about 30,000
 // triangles.
 double CellSizeOf(FigureKind kind);
@@ -27,6 +25,7 @@ struct CatalogueAvatar {
     const char* model;   // the body model's file name, by which the row knows its avatar
     FigureKind kind;
     BodyProportions proportions;  // within its kind's figure
+    SizeRanges ranges;            // that its measurements keep
 };
 std::span<const CatalogueAvatar> CatalogueAvatars();
 

@@ -9,10 +9,41 @@ namespace Tandrel::Mannequin {
 
 namespace {
 
-// The program's ranges, widened where the slighter grown bodies' heads,
+// The program's own ranges: the default avatar's body fits them.
+constexpr SizeLimits kProgramLimits = {
+    {{"To Hip", 600, 1100},
+     {"To Waist", 800, 1300},
+     {"To Neck", 1100, 1800},
+     {"To Knee", 320, 580},
+     {"Neck Length", 60, 120},
+     {"Head Length", 160, 190},
+     {"Shoulder Width", 250, 400},
+     {"Left Arm Length", 380, 650},
+     {"Right Arm Length", 380, 650},
+     {"Left Upper Arm Length", 180, 350},
+     {"Right Upper Arm Length", 180, 350}},
+    {{"Head", 450, 600},
+     {"Neck", 350, 490},
+     {"Upper Chest", 260, 420},
+     {"Upper Back", 280, 400},
+     {"Chest", 750, 1200},
+     {"Waist", 550, 1300},
+     {"Hip", 800, 1500},
+     {"Bicep", 200, 420},
+     {"Elbow", 180, 320},
+     {"Forearm", 200, 320},
+     {"Wrist", 130, 200},
+     {"Hand", 250, 350},
+     {"Thigh", 430, 800},
+     {"Knee", 280, 520},
+     {"Calf", 280, 520},
+     {"Ankle", 160, 300},
+     {"Foot", 250, 350}}};
+
+// The program's ranges widened where the slighter grown bodies' heads,
 // necks, backs and limbs are smaller and the men's necks, chests, arms and
 // thighs larger.
-constexpr SizeLimits kAdultLimits = {
+constexpr SizeLimits kGrownLimits = {
     {{"To Hip", 600, 1100},
      {"To Waist", 800, 1300},
      {"To Neck", 1100, 1800},
@@ -239,14 +270,17 @@ bool CheckGrid(const SizeGrid& grid, const SizeLimits& limits, std::string& erro
 
 }  // namespace
 
-const SizeLimits& AdultSizeLimits()
+const SizeLimits& SizeLimitsOf(SizeRanges ranges)
 {
-    return kAdultLimits;
-}
-
-const SizeLimits& ChildSizeLimits()
-{
-    return kChildLimits;
+    switch (ranges) {
+    case SizeRanges::kGrown:
+        return kGrownLimits;
+    case SizeRanges::kChild:
+        return kChildLimits;
+    case SizeRanges::kProgram:
+        break;
+    }
+    return kProgramLimits;
 }
 
 bool BuildSizeGrid(const BodyModel& model, const std::vector<std::vector<ConeAnchor>>& anchors, const BodyMesh& mesh,

@@ -71,9 +71,10 @@ struct SizeLimits {
     SizeLimit lengths[kLengthCount];
     SizeLimit widths[kWidthCount];
 };
-// The program's ranges for grown bodies, and ranges for children.
-const SizeLimits& AdultSizeLimits();
-const SizeLimits& ChildSizeLimits();
+// The program's own ranges; the program's widened for grown bodies
+// slighter or broader than the default one; ranges for children.
+enum class SizeRanges { kProgram, kGrown, kChild };
+const SizeLimits& SizeLimitsOf(SizeRanges ranges);
 
 // The body a grid is built around: a figure at given proportions, its
 // ranges, and the name its samples are called after.
@@ -81,7 +82,7 @@ struct GridSubject {
     std::string name = "mannequin";
     BodyFigure figure;
     BodyProportions proportions;
-    const SizeLimits* limits = &AdultSizeLimits();
+    const SizeLimits* limits = &SizeLimitsOf(SizeRanges::kProgram);
 };
 
 // Builds and measures the 3 x 3 grid around the subject's body, whose skin

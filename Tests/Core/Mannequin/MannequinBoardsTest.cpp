@@ -21,9 +21,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <ostream>
 #include <span>
+#include <utility>
 #include <vector>
 
 using namespace Tandrel;
@@ -186,6 +188,18 @@ void MannequinBoardsMesh(Pattern& piece, const std::vector<vec2>& outline, float
     piece.m_VertexCount = static_cast<uint32_t>(piece.m_Positions.size());
 }
 
+// The lowest and highest height of the placed piece.
+std::pair<float, float> MannequinBoardsHeights(const Pattern& piece)
+{
+    float lowest = std::numeric_limits<float>::max();
+    float highest = std::numeric_limits<float>::lowest();
+    for (const vec3& p : piece.GetPositions3D()) {
+        lowest = std::min(lowest, p.y);
+        highest = std::max(highest, p.y);
+    }
+    return {lowest, highest};
+}
+
 class MannequinBoards : public ::testing::TestWithParam<Mannequin::CatalogueAvatar> {};
 
 TEST_P(MannequinBoards, EveryPointLiesOnItsBoardAndAPiecePlacedThereStaysOutsideTheSkin)
@@ -303,12 +317,7 @@ TEST_P(MannequinBoards, HipAndChestPointsHoldASkirtAndATopWhereTheyBelong)
         ASSERT_NE(body.Point(name), nullptr);
         skirt.GetArrangement() = *body.Point(name);
         skirt.ApplyArrangement(false);
-        float highest = -1e9f;
-        float lowest = 1e9f;
-        for (const vec3& p : skirt.GetPositions3D()) {
-            highest = std::max(highest, p.y);
-            lowest = std::min(lowest, p.y);
-        }
+        const auto [lowest, highest] = MannequinBoardsHeights(skirt);
         EXPECT_GE(highest, lines.hip + 50.0);
         EXPECT_LE(highest, lines.waist + 30.0);
         EXPECT_GE(lowest, lines.knee - 30.0);
@@ -323,12 +332,7 @@ TEST_P(MannequinBoards, HipAndChestPointsHoldASkirtAndATopWhereTheyBelong)
         ASSERT_NE(body.Point(name), nullptr);
         front.GetArrangement() = *body.Point(name);
         front.ApplyArrangement(false);
-        float highest = -1e9f;
-        float lowest = 1e9f;
-        for (const vec3& p : front.GetPositions3D()) {
-            highest = std::max(highest, p.y);
-            lowest = std::min(lowest, p.y);
-        }
+        const auto [lowest, highest] = MannequinBoardsHeights(front);
         EXPECT_NEAR(highest, lines.shoulder, 30.0);
         EXPECT_NEAR(lowest, lines.waist, 30.0);
     }
