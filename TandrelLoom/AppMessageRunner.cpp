@@ -3,9 +3,11 @@
 #include "AppMessageStatusFile.h"
 
 #include "Common/FileCodes.h"
+#include "Common/MessageBox.h"
 #include "Common/MessageFileScope.h"
 #include "GuiBase/MainFrameBase.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -137,8 +139,14 @@ bool AppMessageRunner::OpenFirstArgument(const QString& path)
         return true;
     }
     // The file is there but was not taken: another open was still running.
-    if (QFileInfo(path).isFile())
+    if (QFileInfo(path).isFile()) {
         Fail(QStringLiteral("%1: not opened").arg(path));
+    } else if (!path.isEmpty() && !path.startsWith(QLatin1Char('-'))) {
+        // No option: a file to open that is not there, told as the options'
+        // loads tell it. The rest of the message still runs.
+        Tandrel::ShowInformationMessage(QCoreApplication::translate("TandrelLoom", "File not found - ") + path);
+        Fail(QStringLiteral("%1: not found").arg(path));
+    }
     return false;
 }
 

@@ -210,6 +210,7 @@ void Library::ReleaseAll()
 
     // A GLU quadric is plain memory; freeing it needs no context.
     if (m_quadric != nullptr) {
+        WithdrawSharedDrawing();
         gluDeleteQuadric(m_quadric);
         m_quadric = nullptr;
     }
@@ -234,6 +235,7 @@ void Library::ReleaseAll()
     // Without a current context (the window is gone, or this is the run at
     // static destruction) the list went with its context; only forget it.
     if (m_sphereDisplayList != 0) {
+        WithdrawSharedDrawing();
         if (HasCurrentGLContext())
             glDeleteLists(m_sphereDisplayList, 1);
         m_sphereDisplayList = 0;

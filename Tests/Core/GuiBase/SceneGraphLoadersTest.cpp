@@ -274,6 +274,31 @@ TEST_F(SceneGraphLoadersTest, FailedAvatarLoadTellsTheSupportAddressOnce)
     }
 }
 
+// A mesh file is read before the avatar changes: one its reader refuses
+// leaves the avatar loaded before, with its file.
+TEST_F(SceneGraphLoadersTest, ARefusedMeshFileLeavesTheAvatarAsItWas)
+{
+    const QString body = Write(QStringLiteral("body.obj"), SceneLoadersObj());
+    ASSERT_TRUE(LoadAvatar(body));
+    const std::vector<uint32_t> rootIds = Library::Instance().GetAvatar().GetRootIds();
+    QByteArray binaryStl(84, '\0');
+    binaryStl[80] = 1;
+    binaryStl += QByteArray(50, '\1');
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {{"past-end.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 999\n"}, {"binary.stl", binaryStl}};
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        m_messages.Clear();
+        EXPECT_FALSE(LoadAvatar(Write(QString::fromLatin1(name), bytes)));
+        EXPECT_FALSE(m_messages.Messages().empty());
+        EXPECT_NE(FindNode(QStringLiteral("body")), nullptr);
+        EXPECT_EQ(Library::Instance().GetAvatar().GetRootIds(), rootIds);
+        EXPECT_EQ(Library::Instance().GetRecentFileInfo(Library::kRecentAvatar).GetFilePath(), body);
+    }
+}
+
 TEST_F(SceneGraphLoadersTest, BinaryStlAvatarShowsOnlyTheReadersMessage)
 {
     QByteArray binary(84, '\0');
