@@ -424,9 +424,14 @@ TEST_F(DialogAvatarEditorTest, AKeptSettingRestoresTheStoredRowsOfTheAvatarsGrou
         std::vector<int> shoesSelected;
     };
     // The western woman's group is "woman": a "woman_west" hair (row 5) is
-    // not restored, nor is a stored row outside the list.
+    // not restored, nor is a stored row outside the list. The rows are the
+    // editor's own: the start-up opens no project here, whose avatar would
+    // choose its own rows after them.
+    RecordingMessageSink noProject;
     for (const Case& c : {Case{3, 5, {3}, {5}}, Case{5, 40, {}, {}}, Case{-1, 9, {}, {9}}}) {
         m_built.reset();
+        OpenProgramSettings("Path").setValue(QStringLiteral("projectFilePath"),
+                                             QStringLiteral("/nonexistent/none.RAze"));
         {
             QSettings stored = OpenProgramSettings("AvatarEditor");
             stored.setValue(QStringLiteral("defaultSettingCheckBox"), true);

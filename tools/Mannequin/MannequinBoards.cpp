@@ -209,7 +209,7 @@ bool SaveMannequinBoards(MannequinAvatar& mannequin, const BodyLines& lines, con
     const struct {
         const char* name;
         double height;
-    } torsoPoints[] = {{"Chest", lines.ChestPoint()}, {"Waist", lines.waist}, {"Hip", lines.HipPoint()}};
+    } torsoPoints[] = {{"Hip", lines.HipPoint()}, {"Waist", lines.waist}, {"Chest", lines.ChestPoint()}};
     for (const auto& point : torsoPoints) {
         lists.AddPoint(QString::fromLatin1(point.name) + QStringLiteral(" Front"), torso, kFront, onTorso(point.height));
         lists.AddPoint(QString::fromLatin1(point.name) + QStringLiteral(" Back"), torso, kBack, onTorso(point.height));

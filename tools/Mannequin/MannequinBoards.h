@@ -18,10 +18,10 @@ namespace Tandrel::Mannequin {
 // up the body and its arc position 0 faces the front (+Z), so that a piece
 // placed on it stands upright and is seen from outside as it is drawn.
 //
-// Points: the front and back of the chest, the waist and the hips on the
-// torso board (where the middle of a top from the shoulder to the waist,
-// the waist line and the middle of a knee-length skirt lie), and the
-// front and back of each upper arm and of each thigh at its middle.
+// Points: the front and back of the hips, the waist and the chest on the
+// torso board (where the middle of a knee-length skirt, the waist line and
+// the middle of a top from the shoulder to the waist lie), and the front
+// and back of each upper arm and of each thigh at its middle.
 //
 // False, with the reason in error, when a joint is missing or a file
 // cannot be written.
