@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <iterator>
+#include <string_view>
 
 namespace Tandrel::Mannequin {
 
@@ -40,38 +41,31 @@ constexpr SizeLimits kProgramLimits = {
      {"Ankle", 160, 300},
      {"Foot", 250, 350}}};
 
+// The ranges with some of them replaced, found by their labels.
+template <std::size_t N>
+constexpr SizeLimits Widened(SizeLimits limits, const SizeLimit (&wider)[N])
+{
+    for (const SizeLimit& range : wider) {
+        for (SizeLimit& own : limits.lengths) {
+            if (std::string_view(own.label) == range.label)
+                own = range;
+        }
+        for (SizeLimit& own : limits.widths) {
+            if (std::string_view(own.label) == range.label)
+                own = range;
+        }
+    }
+    return limits;
+}
+
 // The program's ranges widened where the slighter grown bodies' heads,
 // necks, backs and limbs are smaller and the men's necks, chests, arms and
 // thighs larger.
-constexpr SizeLimits kGrownLimits = {
-    {{"To Hip", 600, 1100},
-     {"To Waist", 800, 1300},
-     {"To Neck", 1100, 1800},
-     {"To Knee", 320, 580},
-     {"Neck Length", 60, 120},
-     {"Head Length", 150, 190},
-     {"Shoulder Width", 250, 400},
-     {"Left Arm Length", 380, 650},
-     {"Right Arm Length", 380, 650},
-     {"Left Upper Arm Length", 180, 350},
-     {"Right Upper Arm Length", 180, 350}},
-    {{"Head", 450, 600},
-     {"Neck", 330, 560},
-     {"Upper Chest", 240, 440},
-     {"Upper Back", 260, 440},
-     {"Chest", 750, 1200},
-     {"Waist", 550, 1300},
-     {"Hip", 800, 1500},
-     {"Bicep", 200, 420},
-     {"Elbow", 180, 360},
-     {"Forearm", 180, 320},
-     {"Wrist", 130, 220},
-     {"Hand", 230, 350},
-     {"Thigh", 400, 850},
-     {"Knee", 280, 520},
-     {"Calf", 260, 520},
-     {"Ankle", 160, 300},
-     {"Foot", 240, 350}}};
+constexpr SizeLimit kGrownRanges[] = {
+    {"Head Length", 150, 190}, {"Neck", 330, 560},  {"Upper Chest", 240, 440}, {"Upper Back", 260, 440},
+    {"Elbow", 180, 360},       {"Forearm", 180, 320}, {"Wrist", 130, 220},     {"Hand", 230, 350},
+    {"Thigh", 400, 850},       {"Calf", 260, 520},    {"Foot", 240, 350}};
+constexpr SizeLimits kGrownLimits = Widened(kProgramLimits, kGrownRanges);
 
 // A child of about seven to nine years.
 constexpr SizeLimits kChildLimits = {
