@@ -165,7 +165,8 @@ void BM_StyleAvatarParts(benchmark::State& state)
     Library& library = Library::Instance();
     Tandrel::Avatar& avatar = library.GetAvatar();
     const int part = static_cast<int>(state.range(1));
-    const QString path = unpacked.Part(QLatin1String(part == 0 ? ".avs" : part == 1 ? ".pan" : part == 2 ? ".arr" : ".mea"));
+    static const char* const kExtensions[] = {".avs", ".pan", ".arr", ".mea"};
+    const QString path = unpacked.Part(QLatin1String(kExtensions[part]));
     if (path.isEmpty()) {
         state.SkipWithError("the style file lacks the part");
         return;

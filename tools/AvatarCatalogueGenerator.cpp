@@ -173,7 +173,8 @@ Mesh Lathe(const V3& centre, const std::vector<Ring>& rings, int segments)
         for (int s = 0; s < segments; ++s) {
             const int a = ring * segments + s;
             const int b = ring * segments + (s + 1) % segments;
-            mesh.triangles.push_back(top ? std::array<int, 3>{centreIndex, b, a} : std::array<int, 3>{centreIndex, a, b});
+            mesh.triangles.push_back(top ? std::array<int, 3>{centreIndex, b, a}
+                                         : std::array<int, 3>{centreIndex, a, b});
         }
     };
     cap(0, rings.front().height, false);

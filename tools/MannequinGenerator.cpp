@@ -256,9 +256,8 @@ bool WriteAvatar(const KindBody& kind, const CatalogueAvatar& entry, const QStri
     if (!SaveSizeFile(body.joints, grid, daePath, BesideModel(daePath, "avs")) ||
         !SaveFittedFiles(daePath, lines, true))
         return false;
-    const QString style = QDir(folder).filePath(
-        QLatin1String(AvatarStyleCatalogue::Rows(AvatarStyleCatalogue::kAvatar)[static_cast<std::size_t>(entry.row)].file)
-            .mid(QStringLiteral("Model/Avatar/").size()));
+    const auto& row = AvatarStyleCatalogue::Rows(AvatarStyleCatalogue::kAvatar)[static_cast<std::size_t>(entry.row)];
+    const QString style = QDir(folder).filePath(QLatin1String(row.file).mid(QStringLiteral("Model/Avatar/").size()));
     if (!SaveStyleFile(daePath, body, style))
         return false;
 

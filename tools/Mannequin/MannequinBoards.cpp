@@ -211,8 +211,9 @@ bool SaveMannequinBoards(MannequinAvatar& mannequin, const BodyLines& lines, con
         double height;
     } torsoPoints[] = {{"Hip", lines.HipPoint()}, {"Waist", lines.waist}, {"Chest", lines.ChestPoint()}};
     for (const auto& point : torsoPoints) {
-        lists.AddPoint(QString::fromLatin1(point.name) + QStringLiteral(" Front"), torso, kFront, onTorso(point.height));
-        lists.AddPoint(QString::fromLatin1(point.name) + QStringLiteral(" Back"), torso, kBack, onTorso(point.height));
+        const QString name = QString::fromLatin1(point.name);
+        lists.AddPoint(name + QStringLiteral(" Front"), torso, kFront, onTorso(point.height));
+        lists.AddPoint(name + QStringLiteral(" Back"), torso, kBack, onTorso(point.height));
     }
 
     // The limbs: each along its two joints, pointing up the limb, round the

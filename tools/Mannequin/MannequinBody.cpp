@@ -289,7 +289,8 @@ std::vector<V3> MeshNormals(const std::vector<V3>& positions, const std::vector<
     std::vector<V3> normals(positions.size());
     for (const auto& t : triangles) {
         const V3& a = positions[static_cast<std::size_t>(t[0])];
-        const V3 n = (positions[static_cast<std::size_t>(t[1])] - a).Cross(positions[static_cast<std::size_t>(t[2])] - a);
+        const V3 n = (positions[static_cast<std::size_t>(t[1])] - a)
+                         .Cross(positions[static_cast<std::size_t>(t[2])] - a);
         for (int index : t)
             normals[static_cast<std::size_t>(index)] += n;
     }

@@ -50,7 +50,10 @@ public:
         return true;
     }
 
-    double Joint(const char* name) const { return m_joints[static_cast<std::size_t>(FindJoint(m_joints, name))].position.y; }
+    double Joint(const char* name) const
+    {
+        return m_joints[static_cast<std::size_t>(FindJoint(m_joints, name))].position.y;
+    }
 
 private:
     // The spine's depth at a height, between its joints.

@@ -253,7 +253,8 @@ bool CheckGrid(const SizeGrid& grid, const SizeLimits& limits, std::string& erro
             }
             for (int i = 0; i < kWidthCount; ++i) {
                 if (upper.widths[static_cast<std::size_t>(i)] <= lower.widths[static_cast<std::size_t>(i)]) {
-                    error = frame[s].name + ": width " + limits.widths[i].label + " does not grow from sample to sample";
+                    error = frame[s].name + ": width " + limits.widths[i].label +
+                            " does not grow from sample to sample";
                     return false;
                 }
             }

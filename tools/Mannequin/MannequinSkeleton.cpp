@@ -76,7 +76,8 @@ void AddArm(SkeletonBuilder& builder, int spine, double side, double shoulderFac
     for (const auto& finger : fingers) {
         const V3 knuckle = wrist + down * (95.0 * reach) + forward * (finger.across * reach);
         const int a = builder.Add("j_" + h + "_" + finger.name + "A", hand, knuckle);
-        const int b = builder.Add("j_" + h + "_" + finger.name + "B", a, knuckle + down * (finger.length * 0.5 * reach));
+        const int b =
+            builder.Add("j_" + h + "_" + finger.name + "B", a, knuckle + down * (finger.length * 0.5 * reach));
         builder.Add("j_" + h + "_" + finger.name + "Tip", b, knuckle + down * (finger.length * reach));
     }
     const V3 thumbBase = wrist + down * (25.0 * reach) + forward * (40.0 * reach);

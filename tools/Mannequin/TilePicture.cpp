@@ -123,9 +123,8 @@ QImage TilePicture::Draw(const Box& box, double yawDegrees, double pitchDegrees,
                     if (d <= depth[at])
                         continue;
                     depth[at] = d;
-                    V3 n = (normals[static_cast<std::size_t>(t[0])] * wa + normals[static_cast<std::size_t>(t[1])] * wb +
-                            normals[static_cast<std::size_t>(t[2])] * wc)
-                               .Normalized();
+                    const auto normal = [&](int corner) { return normals[static_cast<std::size_t>(t[corner])]; };
+                    V3 n = (normal(0) * wa + normal(1) * wb + normal(2) * wc).Normalized();
                     if (n.Dot(toViewer) < 0.0)
                         n = n * -1.0;
                     const double shade =
