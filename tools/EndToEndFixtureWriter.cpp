@@ -106,9 +106,10 @@ bool WriteGarment(const QString& path)
     Fabric* fabric = library.GetFabric(0);
     bool written = false;
     const std::array<QString, 2> names{QStringLiteral("Front"), QStringLiteral("Back")};
-    const std::array<const Arrangement*, 2> places{FindArrangementPoint(names[0]), FindArrangementPoint(names[1])};
+    const std::array<const Arrangement*, 2> places{FindArrangementPoint(QStringLiteral("Waist Front")),
+                                                   FindArrangementPoint(QStringLiteral("Waist Back"))};
     if (places[0] == nullptr || places[1] == nullptr) {
-        std::fprintf(stderr, "EndToEndFixtureWriter: the avatar has no front and back arrangement points\n");
+        std::fprintf(stderr, "EndToEndFixtureWriter: the avatar has no front and back waist points\n");
         return false;
     }
     if (fabric != nullptr && fabric->GetMaterial(0) != nullptr) {
