@@ -248,7 +248,9 @@ protected:
     }
 
     // The cloth is seen at the point, in front of the body: the pixel there
-    // looks as it does with the avatar hidden and not as the bare body does.
+    // looks as it does with the avatar hidden, and that is not the empty
+    // scene's pixel. (The default fabric is as light as the skin, so the
+    // bare body's pixel tells little.)
     void ExpectClothSeenAt(const vec3& point)
     {
         const auto differs = [](const QColor& a, const QColor& b) {
@@ -256,17 +258,18 @@ protected:
                              std::abs(a.blue() - b.blue())});
         };
         const QColor dressed = Pixel3D(point);
-        Scene3D()->SetClothVisible(false);
-        const QColor bare = Pixel3D(point);
-        Scene3D()->SetClothVisible(true);
         QAction* avatar = FindAction("action_AvatarHide");
         ASSERT_NE(avatar, nullptr);
         avatar->trigger();
         const QColor clothOnly = Pixel3D(point);
+        Scene3D()->SetClothVisible(false);
+        const QColor empty = Pixel3D(point);
+        Scene3D()->SetClothVisible(true);
         avatar->trigger();
         EXPECT_LE(differs(dressed, clothOnly), kSameColour)
             << qPrintable(dressed.name()) << " " << qPrintable(clothOnly.name());
-        EXPECT_GT(differs(dressed, bare), kOtherColour) << qPrintable(dressed.name()) << " " << qPrintable(bare.name());
+        EXPECT_GT(differs(clothOnly, empty), kOtherColour)
+            << qPrintable(clothOnly.name()) << " " << qPrintable(empty.name());
     }
 };
 
@@ -376,16 +379,18 @@ TEST_F(DesignerLoopReport, TheReportedGarmentsDrapeOrAreResetWithoutSpreading)
 // panel, each on its hip point, sewn at both sides, stays on the hips.
 TEST_F(DesignerGarment, SkirtOnTheHipPointsStaysOnTheHips)
 {
-    // Trapezoids: 380 mm at the waist, 600 mm at the hem, 550 mm long; the
+    // Trapezoids: 360 mm at the waist, a little under half the avatar's
+    // waist so the skirt holds there, 600 mm at the hem, 500 mm long, which
+    // ends above the knees of a body whose waist is 590 mm above them; the
     // front to the left of the back in the pattern window.
-    Pattern* front = DrawPiece({vec2(-700, 300), vec2(-100, 300), vec2(-210, 850), vec2(-590, 850)});
-    Pattern* back = DrawPiece({vec2(100, 300), vec2(700, 300), vec2(590, 850), vec2(210, 850)});
+    Pattern* front = DrawPiece({vec2(-700, 300), vec2(-100, 300), vec2(-220, 800), vec2(-580, 800)});
+    Pattern* back = DrawPiece({vec2(100, 300), vec2(700, 300), vec2(580, 800), vec2(220, 800)});
     ASSERT_TRUE(front && back);
     PlaceOnPoint(front, kHipFront);
     PlaceOnPoint(back, kHipBack);
     // Seen from their outsides, the front's left edge and the back's right
     // one lie on the body's right side; both seams start at the hem.
-    Sew({{vec2(-690, 350), vec2(690, 350)}, {vec2(-110, 350), vec2(110, 350)}});
+    Sew({{vec2(-688, 350), vec2(688, 350)}, {vec2(-112, 350), vec2(112, 350)}});
 
     const ClothController* cloth = Wear(kWornSeconds);
     ASSERT_NE(cloth, nullptr);
@@ -417,11 +422,12 @@ TEST_F(DesignerGarment, SkirtOnTheHipPointsStaysOnTheHips)
 // and the sides, hangs from the shoulders.
 TEST_F(DesignerGarment, TopOnTheChestPointsHangsFromTheShoulders)
 {
-    // Neck 160 mm wide, shoulders sloping 45 mm over 95 mm, armholes down to
-    // 200 mm, the hem 430 mm below the neck.
+    // Half of a chest a little larger than the avatar's bust, neck 160 mm
+    // wide, shoulders sloping 45 mm over 100 mm, armholes down to 200 mm,
+    // the hem 430 mm below the neck.
     const auto piece = [](float x) {
-        return std::vector<vec2>{vec2(x - 210, 870),  vec2(x + 210, 870),  vec2(x + 190, 1100), vec2(x + 175, 1255),
-                                 vec2(x + 80, 1300), vec2(x - 80, 1300), vec2(x - 175, 1255), vec2(x - 190, 1100)};
+        return std::vector<vec2>{vec2(x - 250, 870),  vec2(x + 250, 870),  vec2(x + 245, 1100), vec2(x + 180, 1255),
+                                 vec2(x + 80, 1300), vec2(x - 80, 1300), vec2(x - 180, 1255), vec2(x - 245, 1100)};
     };
     Pattern* front = DrawPiece(piece(-400));
     Pattern* back = DrawPiece(piece(400));
@@ -430,10 +436,10 @@ TEST_F(DesignerGarment, TopOnTheChestPointsHangsFromTheShoulders)
     PlaceOnPoint(back, kChestBack);
     // Shoulders from the neck, sides from the hem; the front's left edges to
     // the back's right ones.
-    Sew({{vec2(-503.75f, 1288.75f), vec2(503.75f, 1288.75f)},
-         {vec2(-296.25f, 1288.75f), vec2(296.25f, 1288.75f)},
-         {vec2(-607, 900), vec2(607, 900)},
-         {vec2(-193, 900), vec2(193, 900)}});
+    Sew({{vec2(-505, 1288.75f), vec2(505, 1288.75f)},
+         {vec2(-295, 1288.75f), vec2(295, 1288.75f)},
+         {vec2(-649.35f, 900), vec2(649.35f, 900)},
+         {vec2(-150.65f, 900), vec2(150.65f, 900)}});
 
     const ClothController* cloth = Wear(kWornSeconds);
     ASSERT_NE(cloth, nullptr);
