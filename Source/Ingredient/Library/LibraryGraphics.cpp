@@ -13,6 +13,7 @@
 #include "Ingredient/Material.h"
 #include "Ingredient/Text.h"
 #include "Ingredient/Transformer3D.h"
+#include "PatternEditor/Fabric/FabricLibrary.h"
 
 #include <GL/glu.h>
 
