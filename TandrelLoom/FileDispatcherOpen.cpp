@@ -22,6 +22,7 @@
 #include "Ingredient/Camera.h"
 #include "Ingredient/Library/ApplicationMode.h"
 #include "Ingredient/Library/Library.h"
+#include "Ingredient/Transformer3D.h"
 #include "PatternEditor/Model/CurvedPattern.h"
 #include "PatternEditor/Fabric/Fabric.h"
 #include "PatternEditor/Editor/PatternEditor.h"
@@ -300,6 +301,18 @@ bool FileDispatcher::ImportObjGarment(const QString& path, const ImportExportOpt
     return true;
 }
 
+void FileDispatcher::NameAvatarAfterStyle(const QString& stylePath)
+{
+    // The body inside a style is named after its own model file, which the
+    // style may share with other avatars: the user chose the style.
+    Avatar& avatar = Library::Instance().GetAvatar();
+    const QString name = QFileInfo(stylePath).completeBaseName();
+    if (avatar.GetRoot() == nullptr || avatar.GetRootIds().empty() || name.isEmpty())
+        return;
+    if (Element* body = avatar.GetRoot()->FindById(avatar.GetRootIds().back()))
+        body->SetName(name);
+}
+
 void FileDispatcher::RefreshScene()
 {
     m_frame.UpdateSceneTreeSelection();
@@ -347,6 +360,8 @@ bool FileDispatcher::RunOpenBranch(int code, bool merge, QSettings& settings, co
         bool loaded = false;
         if (EndsWith(path, ".avt")) {
             loaded = scene->LoadAvatarStyle(path, merge, false);
+            if (loaded)
+                NameAvatarAfterStyle(path);
         } else {
             const int mode = EndsWith(path, ".dae")   ? ImportExportOptions::kLoadColladaAvatar
                              : EndsWith(path, ".obj") ? ImportExportOptions::kLoadObjAvatar
@@ -489,6 +504,13 @@ bool FileDispatcher::RunOpenBranch(int code, bool merge, QSettings& settings, co
         const bool loaded = scene->OpenProject(path);
         // The project dialog starts at the project itself next time.
         settings.setValue(QStringLiteral("CurrentProjectFilePath"), path);
+        if (loaded) {
+            // The garment, the avatar and the props were all replaced: the
+            // object browser and the avatar editor show the opened scene.
+            m_frame.RefreshAvatarEditor();
+            m_frame.SetCurrentFileName(library.GetRecentFileInfo(Library::kRecentGarment).GetFileName());
+            m_frame.RebuildObjectBrowser(nullptr);
+        }
         if (library.GetApplicationMode() == kAnimationMode)
             scene->SetAnimationControllerActive(false);
         if (library.GetMotionController().GetAnimationCount() > 0)
