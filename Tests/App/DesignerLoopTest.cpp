@@ -3,6 +3,7 @@
 // default avatar in the program's own frame loop without blowing up; the
 // garments of the hand-drawn report, sewn and exploded, do the same.
 #include "HostEvents.h"
+#include "PatternWindowMouse.h"
 #include "ShownMainWindowSuite.h"
 
 #include "QtView2D.h"
@@ -239,27 +240,9 @@ protected:
     PatternEditor* Editor() const { return Scene2D()->GetEditor(); }
     QWidget* Viewport2D() const { return s_built->window->GetView2DWidget(); }
 
-    // The 2D window's pixel over a point of the pattern plane.
-    QPoint Pixel2D(const vec2& point) const
-    {
-        vec2 window;
-        Editor()->m_Camera.WorldToWindow(window, point);
-        return QPoint(static_cast<int>(std::lround(window.x)),
-                      Viewport2D()->height() - static_cast<int>(std::lround(window.y)));
-    }
-    void Drag2D(const vec2& from, const vec2& to)
-    {
-        Press(Viewport2D(), Pixel2D(from));
-        Move(Viewport2D(), Pixel2D((from + to) * 0.5f), Qt::LeftButton);
-        Move(Viewport2D(), Pixel2D(to), Qt::LeftButton);
-        Release(Viewport2D(), Pixel2D(to));
-    }
-    void Click2D(const vec2& point)
-    {
-        Move(Viewport2D(), Pixel2D(point));
-        Press(Viewport2D(), Pixel2D(point));
-        Release(Viewport2D(), Pixel2D(point));
-    }
+    TandrelAppTest::PatternWindowMouse Mouse2D() const { return {*Viewport2D(), *Editor()}; }
+    void Drag2D(const vec2& from, const vec2& to) const { Mouse2D().Drag(from, to); }
+    void Click2D(const vec2& point) const { Mouse2D().Click(point); }
     void Choose(const char* action)
     {
         QAction* tool = LoopAction(s_built->window, action);
