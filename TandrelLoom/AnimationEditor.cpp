@@ -1,5 +1,6 @@
 #include "AnimationEditor.h"
 
+#include "ActionConnection.h"
 #include "HostWindow.h"
 #include "TimeLineCell.h"
 
@@ -204,8 +205,13 @@ void AnimationEditor::BuildToolRow()
 
     m_speedGroup = new QActionGroup(this);
     for (const Speed& speed : kSpeeds) {
-        if (QAction* action = FindAction(speed.action))
+        if (QAction* action = FindAction(speed.action)) {
             m_speedGroup->addAction(action);
+            ActionConnection::Connect(action, &QAction::triggered, this, [this, action] {
+                OnSpeedChanged(action);
+                OnSpeedIconChangedSlot(action);
+            });
+        }
     }
     m_speedButton = new QToolButton(this);
     m_speedButton->setObjectName(QStringLiteral("speedButton"));
@@ -262,11 +268,9 @@ void AnimationEditor::ConnectWidgets()
             [this] { OnChangeDisplayMode(m_unitBox->currentText()); });
     connect(m_playModeBox, &QComboBox::currentIndexChanged, this,
             [this] { AnimationPlayModeChangedSlot(m_playModeBox->currentText()); });
-    connect(m_speedGroup, &QActionGroup::triggered, this, &AnimationEditor::OnSpeedChanged);
-    connect(m_speedGroup, &QActionGroup::triggered, this, &AnimationEditor::OnSpeedIconChangedSlot);
     connect(m_qualityBox, &QComboBox::currentIndexChanged, this,
             [this] { OnChangeSimulationProperty(m_qualityBox->currentText()); });
-    connect(m_deleteAction, &QAction::triggered, this, &AnimationEditor::OnDeleteSelectedAnimation);
+    ActionConnection::Connect(m_deleteAction, &QAction::triggered, this, &AnimationEditor::OnDeleteSelectedAnimation);
     connect(m_startBox, &QDoubleSpinBox::valueChanged, this, &AnimationEditor::OnSetStartTime);
     connect(m_endBox, &QDoubleSpinBox::valueChanged, this, &AnimationEditor::OnSetEndTime);
     ConnectEditingFinished(m_startBox);

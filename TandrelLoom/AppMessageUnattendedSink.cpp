@@ -26,7 +26,24 @@ QString AppMessageUnattendedSink::KindName(int kind)
     }
 }
 
+bool AppMessageUnattendedSink::ReportsFailure(int kind)
+{
+    return kind == Tandrel::kMessageInformation || kind == Tandrel::kMessageWarning;
+}
+
 int AppMessageUnattendedSink::ShowMessageBox(const QString& text, int kind, const QString&)
+{
+    if (ReportsFailure(kind))
+        ++m_failures;
+    return Answer(text, kind);
+}
+
+int AppMessageUnattendedSink::ShowNotice(const QString& text)
+{
+    return Answer(text, Tandrel::kMessageInformation);
+}
+
+int AppMessageUnattendedSink::Answer(const QString& text, int kind)
 {
     ++m_answered;
     std::fprintf(stderr, "%s: %s\n", qPrintable(KindName(kind)), qPrintable(text));
@@ -39,5 +56,10 @@ int AppMessageUnattendedSink::ShowMessageBox(const QString& text, int kind, cons
 void AppMessageUnattendedSink::ShowFatalErrorAndQuit(const QString& text)
 {
     ShowMessageBox(text, Tandrel::kMessageWarning, QString());
-    QCoreApplication::exit(1);
+    QCoreApplication::exit(kFailedExitCode);
+}
+
+int AppMessageUnattendedSink::ExitCode(int loopCode) const
+{
+    return loopCode == 0 && m_failures > 0 ? kFailedExitCode : loopCode;
 }

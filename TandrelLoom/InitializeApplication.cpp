@@ -104,7 +104,9 @@ QStringList InitializeApplication::MakeFileArgumentsAbsolute(const QStringList& 
         // A value that looks like an option acts as one; it is no path.
         if (argument.isEmpty() || argument.startsWith(QLatin1Char('-')))
             continue;
-        const bool fileValue = FileOptions().count(result[i - 1]) > 0;
+        // The first argument is opened as a file: a missing one is named in
+        // full too, and never looked for in the running instance's folder.
+        const bool fileValue = i == 1 || FileOptions().count(result[i - 1]) > 0;
         const bool bareFile = !result[i - 1].startsWith(QLatin1Char('-'));
         if (!fileValue && !(bareFile && QFileInfo::exists(folder.absoluteFilePath(argument))))
             continue;

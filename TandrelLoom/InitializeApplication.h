@@ -37,9 +37,10 @@ public:
 
     // Every entry followed by "^"; empty for the program path alone.
     static QString JoinCommandLine(const QStringList& arguments);
-    // The value of a file option and a bare argument naming a file, made
-    // absolute against the folder, so that another instance reads the same
-    // files. Options, other values and the program path stay as they are.
+    // The value of a file option, a first argument that is no option and a
+    // bare argument naming a file, made absolute against the folder, so that
+    // another instance reads the same files. Options, other values and the
+    // program path stay as they are.
     static QStringList MakeFileArgumentsAbsolute(const QStringList& arguments, const QDir& folder);
     // The first argument the joined text cannot carry (one holding "^");
     // empty when there is none.

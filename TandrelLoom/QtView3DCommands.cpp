@@ -945,6 +945,12 @@ void QtView3D::ResetArrangements(bool selectedOnly, bool toFlat)
     SetSimulationOn(false, false);
     cloth->UpdatePinnedVertexFlags();
     cloth->UpdateRenderShapesIfShown();
+    // The picked piece's page shows its new arrangement.
+    const auto* picking = dynamic_cast<const AvatarWindowPickingBase*>(GetCurrentAction());
+    if (Element* picked = picking != nullptr ? ElementRegistry::Lookup(picking->GetPickedElementId()) : nullptr) {
+        if (MainFrameBase* frame = GetMainFrame())
+            frame->ShowProperties(picked);
+    }
     RequestRedraw();
 }
 

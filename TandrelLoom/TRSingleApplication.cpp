@@ -10,8 +10,11 @@
 #include <QSocketNotifier>
 #include <QTranslator>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -31,6 +34,24 @@ extern "C" void WakeOnTerminationSignal(int signal)
 
 // The exit code of a run a signal ended, as shells report it.
 constexpr int kSignalExitBase = 128;
+
+// The exit code of a run a library's exit() cut short.
+constexpr int kCutShortExitCode = 1;
+
+// Set while Run's event loop runs.
+std::atomic<bool> g_eventLoopRunning{false};
+
+void EndRunCutShortByExit()
+{
+    if (!g_eventLoopRunning.exchange(false))
+        return;
+    // Only the running instance owns the temporary folder.
+    if (g_pMainWindow != nullptr)
+        Tandrel::EmptyTempFolderKeepingReports();
+    std::fputs("The program lost its display and ends; its temporary files were removed.\n", stderr);
+    std::fflush(stderr);
+    std::_Exit(kCutShortExitCode);
+}
 
 }  // namespace
 
@@ -90,6 +111,17 @@ void TRSingleApplication::executeAfterQuit()
     library.ReleaseAll();
     if (ownsTempFolder)
         Tandrel::EmptyTempFolderKeepingReports();
+}
+
+int TRSingleApplication::Run()
+{
+    // Registered after the document's statics were built, so it runs
+    // before their destructors.
+    static const bool registered = std::atexit(EndRunCutShortByExit) == 0;
+    g_eventLoopRunning = registered;
+    const int code = exec();
+    g_eventLoopRunning = false;
+    return code;
 }
 
 void TRSingleApplication::QuitOnTerminationSignals()

@@ -28,6 +28,15 @@ public:
     // the signal's number, and a second signal ends the process at once.
     void QuitOnTerminationSignals();
 
+    // Runs the event loop and gives its code. While it runs, a library that
+    // ends the process with the C library's exit() (the window system's
+    // does when the X server goes away) ends the run here instead: the
+    // static destructors would tear the document down under the live main
+    // window, whose elements still hold references, and fail an assertion.
+    // The run's temporary files go, nothing else is torn down, and the exit
+    // code tells the failure.
+    int Run();
+
     // Loads and installs the two translations of a language code from the
     // folder: the program's texts, then the core's. English and unknown
     // codes install none. Returns how many were installed.

@@ -223,8 +223,6 @@ public:
     // The garment, arrangement, background, help and about commands
     // (TandrelLoomGarmentCommands.cpp).
     enum ViewDock { kAvatarView = 1, kPatternView = 2 };
-    // Connects the actions of these commands to their slots; safe to repeat.
-    void ConnectGarmentCommands();
     // The title in a view dock's title bar and as its window title.
     void SetViewDockTitle(int view, const QString& title);
     QString GetViewDockTitle(int view) const;
@@ -275,12 +273,9 @@ public:
     };
     Tandrel::TRToolBar* GetToolBar(int index) const { return m_toolBars[index]; }
 
-    // Connects the sender's signal to the receiver's slot, both given by
-    // signature, when both exist; a command whose slot is not built yet
-    // stays unconnected. Returns whether it connected.
-    static bool ConnectByName(QObject* sender, const char* signal, QObject* receiver, const char* slot);
-    // The body's command rows that name a missing action, signal or slot;
-    // empty in a sound build (a debug build also says so at start-up).
+    // The command rows whose action the window does not hold or whose
+    // receiver was not built; empty in a sound build, and said at start-up
+    // in every build when it is not.
     const QStringList& GetBrokenActionConnections() const { return m_brokenActionConnections; }
 
     // The open and save commands (TandrelLoomFiles.cpp): every one goes
@@ -305,7 +300,8 @@ public:
     Tandrel::TRToolButton* GetSelectionToolButton() const { return m_pSelectionToolButton; }
     Tandrel::TRToolButton* GetPinningToolButton() const { return m_pPinningToolButton; }
     Tandrel::TRToolButton* GetSimulationButton() const { return m_pSimulationButton; }
-    // The one step that wires the form's commands to their slots.
+    // The one step that wires the form's commands to the members of the
+    // window and of the view hosts that carry them out.
     void ConnectCommands();
     // A context menu by the popup operation that shows it ("PopupView2DMenu", ...).
     QMenu* GetContextMenu(const QString& operation) const;
@@ -401,6 +397,9 @@ public slots:
     void OnShow2DWindow();
     void OnShow3DWindow();
     void OnShowFrameRate();
+    // F: a focus in the pattern window zooms it to its selection; any other
+    // focus zooms the 3D window to the piece picked there.
+    void OnZoomToSelected();
     void OnClearAllScenesProps();
     void OnClickedPatternLockFunction(bool locked);
     void OnClickedInnerShapeLockFunction(bool locked);
@@ -471,8 +470,6 @@ private:
     struct ToolBarRow;
     static const ToolBarRow kToolBarRows[kToolBarCount];
     void BuildToolBars(int first, int last);
-    void ConnectBodyActions();
-    void ConnectLateBodyActions();
     void CreatePropertyEditorDock();
     void CreateObjectBrowserContents();
     void CreateAnimationEditorDock();

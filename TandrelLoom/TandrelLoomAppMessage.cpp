@@ -231,7 +231,6 @@ void TandrelLoom::SaveImages(const QString& path, int width, int height, float a
 
 void TandrelLoom::InitializeScene()
 {
-    ConnectGarmentCommands();
     const QSettings settings(Tandrel::ProductInfo::Instance().GetProductName(), QStringLiteral("Path"));
     const QString project = settings.value(QStringLiteral("projectFilePath")).toString();
     if (m_pAvatarEditor != nullptr) {

@@ -2,6 +2,7 @@
 // shown through "Avatar Style", prepared and restored on the first frame.
 #include "TandrelLoom.h"
 
+#include "ActionConnection.h"
 #include "Dialog/DialogAvatarEditor.h"
 #include "Dialog/DialogAvatarSizingLoader.h"
 
@@ -26,16 +27,15 @@ void TandrelLoom::CreateAvatarEditor()
         *this, style, Tandrel::FeatureSwitches::IsOn(kAvatarSizingSwitch),
         [this]() -> FileDialogs& { return GetFileDialogs(); }, this);
     m_pAvatarEditor->hide();
-    if (style != nullptr)
-        connect(style, &QAction::triggered, this, &TandrelLoom::OnAvatarStyle);
+    ActionConnection::Connect(style, &QAction::triggered, this, &TandrelLoom::OnAvatarStyle);
 
     // The size loader lives hidden beside the editor; its action exists
     // only where the product offers sizing.
     auto* loader = new Tandrel::DialogAvatarSizingLoader(
         *this, [this]() -> FileDialogs& { return GetFileDialogs(); }, this);
     loader->hide();
-    if (QAction* toggle = FindAction(QStringLiteral("actionAvatar_Sizing_Loader")))
-        connect(toggle, &QAction::toggled, loader, &QWidget::setVisible);
+    ActionConnection::Connect(FindAction(QStringLiteral("actionAvatar_Sizing_Loader")), &QAction::toggled, loader,
+                              &QWidget::setVisible);
 }
 
 void TandrelLoom::OnAvatarStyle(bool on)

@@ -1,5 +1,6 @@
 #include "TandrelLoom.h"
 
+#include "ActionConnection.h"
 #include "Dialog/DialogGraphicOption.h"
 #include "Dialog/DialogStretchingRatioDisplay.h"
 #include "DummyMainFrame.h"
@@ -156,7 +157,6 @@ void TandrelLoom::BuildMainWindowBody()
 
     BuildToolBars(kToolBarAvatar, kToolBarCloth);
     BuildToolBars(kToolBar3DPatternEdit, kToolBar3DFabric);
-    ConnectBodyActions();
     ConnectCommands();
     // The window-switching command is not offered.
     delete findChild<QAction*>(QStringLiteral("actionSwitching_Window"));
@@ -171,11 +171,8 @@ void TandrelLoom::BuildMainWindowBody()
     CreateLibraryDock();
     BuildToolBars(kToolBarCapture, kToolBarCapture);
     BuildToolBars(kToolBarSublayer, kToolBarSublayer);
-    ConnectLateBodyActions();
-#ifndef NDEBUG
     for (const QString& row : m_brokenActionConnections)
-        qCritical("Command row names a missing action, signal or slot: %s", qPrintable(row));
-#endif
+        qCritical("A command is not connected: %s", qPrintable(row));
 
     RemoveSwitchedOffFeatures();
     CreateAvatarEditor();
@@ -190,7 +187,7 @@ void TandrelLoom::CreateMapSettingsPanel()
         return;
     auto* panel = new Tandrel::DialogStretchingRatioDisplay(this, this);
     panel->hide();
-    connect(toggle, &QAction::toggled, panel, &QWidget::setVisible);
+    ActionConnection::Connect(toggle, &QAction::toggled, panel, &QWidget::setVisible);
 }
 
 // The tool bars of the two view windows, in the order they are made.
@@ -234,10 +231,9 @@ void TandrelLoom::BuildToolBars(int first, int last)
         connect(toolBar, &QToolBar::visibilityChanged, toolBar, &Tandrel::TRToolBar::OnShowAndHideToolBar,
                 Qt::UniqueConnection);
         m_toolBars[index] = toolBar;
-        if (row.toggle) {
-            if (QAction* toggle = FindAction(QLatin1String(row.toggle)))
-                connect(toggle, &QAction::toggled, toolBar, &QWidget::setVisible);
-        }
+        if (row.toggle)
+            ActionConnection::Connect(FindAction(QLatin1String(row.toggle)), &QAction::toggled, toolBar,
+                                      &QWidget::setVisible);
     }
 }
 

@@ -1,11 +1,12 @@
 // The main window's commands: action groups and icons, the tool bars with
-// their drop-down buttons, the command wiring and the small command slots.
+// their drop-down buttons and the small command slots. The wiring of the
+// commands is in TandrelLoomConnections.cpp.
 #include "TandrelLoom.h"
 
+#include "ActionConnection.h"
 #include "DummyMainFrame.h"
 #include "QtView2D.h"
 #include "QtView3D.h"
-#include "TitleFrame.h"
 #include "View2DWidget.h"
 #include "View3DWidget.h"
 
@@ -15,6 +16,7 @@
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 #include "TRWidget/TRDocking/TRMainDockWidget.h"
+#include "TRWidget/TRDocking/TRMainDockWidgetTitleBar.h"
 #include "TRWidget/TRToolBar.h"
 #include "TRWidget/TRToolButton.h"
 
@@ -269,167 +271,6 @@ const GroupRow kGroups[] = {
 };
 constexpr size_t kLanguageGroup = 9;
 
-enum Receiver { kWindow, kHost3D, kHost2D };
-
-struct Wire {
-    const char* action;
-    Receiver receiver;
-    const char* slot;
-    const char* signal = "triggered()";
-};
-
-// The command wiring; the file commands go through the file dispatcher
-// (TandrelLoomFiles), everything else is here. A slot that does not exist
-// (a feature not built) leaves its action unconnected.
-const Wire kWires[] = {
-    {"action_NewFile", kWindow, "OnNewGarmentFile()"},
-    {"actionEnglish_Manual", kWindow, "OnEnglishManual()"},
-    {"actionKorean_Manual", kWindow, "OnKoreanManual()"},
-    {"actionJapanese_Manual", kWindow, "OnJapaneseManual()"},
-    {"actionChinese_Manual", kWindow, "OnChineseManual()"},
-    {"actionEnglish_Tutorial", kWindow, "OnEnglishTutorial()"},
-    {"actionKorean_Tutorial", kWindow, "OnKoreanTutorial()"},
-    {"action_AppAbout", kWindow, "OpenAboutBox()"},
-    {"action_FileInfo", kWindow, "OpenClothFileInfoBox()"},
-    {"action_ImportDXF", kWindow, "OnImportDXF()"},
-    {"action_EditUndo", kWindow, "OnEditUndo()"},
-    {"action_EditRedo", kWindow, "OnEditRedo()"},
-    {"action_EditCut", kWindow, "OnEditCut()"},
-    {"actionZoom_to_Selected", kWindow, "OnZoomToSelected()"},
-    {"actionReverse_arrange_Horizontally", kWindow, "OnArrangeReverseX()"},
-    {"actionReverse_arrange_Vertically", kWindow, "OnArrangeReverseY()"},
-    {"actionRefresh_Textures", kWindow, "OnRefreshTextures()"},
-    {"actionClear_Avatar", kWindow, "OnClearAvatar()"},
-    {"actionClear_Scenes_Props", kWindow, "OnClearAllScenesProps()"},
-    {"actionChange_Background_Color", kWindow, "OnChangeBackgroundColor()"},
-    {"actionShow_Frame_Rate", kWindow, "OnShowFrameRate()"},
-    {"action_PatternLock", kWindow, "OnClickedPatternLockFunction(bool)", "toggled(bool)"},
-    {"action_InnerShapeLock", kWindow, "OnClickedInnerShapeLockFunction(bool)", "toggled(bool)"},
-    {"action_WindowCloth", kWindow, "OnShow3DWindow()"},
-    {"action_ObjectBrowser", kWindow, "OnToggledDockWidgetAction(bool)", "toggled(bool)"},
-    {"actionEnglish", kWindow, "OnChangeLanguage()"},
-    {"actionKorean", kWindow, "OnChangeLanguage()"},
-    {"actionArabic", kWindow, "OnChangeLanguage()"},
-    {"actionChinese", kWindow, "OnChangeLanguage()"},
-    {"actionJapanese", kWindow, "OnChangeLanguage()"},
-    {"actionFrench", kWindow, "OnChangeLanguage()"},
-    {"actionRussian", kWindow, "OnChangeLanguage()"},
-    {"actionTurkish", kWindow, "OnChangeLanguage()"},
-    {"actionPortuguese_Brazil", kWindow, "OnChangeLanguage()"},
-    {"actionSpanish", kWindow, "OnChangeLanguage()"},
-    {"actionPreference", kWindow, "OnPreferenece()"},
-    {"action_SimStop", kHost3D, "OnPlaySimulationAndAnimation()"},
-    {"actionInitialize_to_Arrange", kHost3D, "OnResetTo2DArrangementForAllPatterns()"},
-    {"action_DrapePattern", kHost3D, "OnRearrangeAllPatterns()"},
-    {"actionInitialize_Selected_Pattern_Arrangement", kHost3D, "OnRearrangeSelectedPatterns()"},
-    {"actionReset_To_2D_Arrangement", kHost3D, "OnResetTo2DArrangementForSelectedPatterns()"},
-    {"actionMove_Pattern", kHost3D, "OnMovePattern()"},
-    {"actionMultiple_Selection", kHost3D, "OnMultipleSelection()"},
-    {"actionMultiple_Pinning", kHost3D, "OnMultiplePinning()"},
-    {"actionBox_Selecting_Tool", kHost3D, "OnBoxSelection()"},
-    {"actionLasso_Selecting_Tool", kHost3D, "OnLassoSelection()"},
-    {"actionBox_Pinning_Tool", kHost3D, "OnBoxPinning()"},
-    {"actionLasso_Pinning_Tool", kHost3D, "OnLassoPinning()"},
-    {"actionEdit_Seam_Lines_in_3D", kHost3D, "OnEditSeamLinesIn3D()"},
-    {"actionFree_Sewing_in_3D", kHost3D, "OnFreeSewingIn3D()"},
-    {"actionSegment_Sewing_in_3D", kHost3D, "OnSegmentSewingIn3D()"},
-    {"actionEdit_Texture_3D", kHost3D, "OnEditTexture3D()"},
-    {"actionCreate_Print_Overlay_3D", kHost3D, "OnInsertPrintTexture3D()"},
-    {"actionSet_Simulation_Property", kHost3D, "OnSimulationProperty()"},
-    {"actionNormal_Simulation", kHost3D, "OnNormalSimulation()"},
-    {"actionComplete_Simulation", kHost3D, "OnCompleteSimulation()"},
-    {"actionBest_Simulation", kHost3D, "OnBestSimulation()"},
-    {"actionSet_Avatar_Property", kHost3D, "OnAvatarProperty()"},
-    {"action_CamFront", kHost3D, "OnCamFront()"},
-    {"action_CamBack", kHost3D, "OnCamBack()"},
-    {"action_CamRight", kHost3D, "OnCamRight()"},
-    {"actionCam_Top", kHost3D, "OnCamTop()"},
-    {"actionCam_Bottom", kHost3D, "OnCamBottom()"},
-    {"actionFront_Right", kHost3D, "OnCamFrontRight()"},
-    {"action_CamLeft", kHost3D, "OnCamLeft()"},
-    {"action_ShowShadow", kHost3D, "OnShowShadow()"},
-    {"action_ClothThick", kHost3D, "OnClothThick()"},
-    {"action_ClothTexture", kHost3D, "OnClothTexture()"},
-    {"action_ClothFill", kHost3D, "OnClothFill()"},
-    {"action_ClothWireFrame", kHost3D, "OnClothWireframe()"},
-    {"actionStrain_Map", kHost3D, "OnStrainMap()"},
-    {"action_ShowClothSeamLine", kHost3D, "OnClothSeamline()"},
-    {"action_ShowClothFixedPoint", kHost3D, "OnClothFixedpoint()"},
-    {"actionShow_Seam_Spring", kHost3D, "OnShowSeamlineSpring()"},
-    {"action_3D_Show_Pattern_Name", kHost3D, "OnShowPatternName()"},
-    {"action_3D_Show_Memo", kHost3D, "OnShowMemo()"},
-    {"action_ShowCloth", kHost3D, "OnClothHide()"},
-    {"action_ShowContactPoint", kHost3D, "OnShowContactPoint()"},
-    {"actionRemove_Pin", kHost3D, "OnRemovePin()"},
-    {"actionAttach_All_Pins_to_Avatar", kHost3D, "OnAttachAllPinsToAvatar()"},
-    {"actionDetach_All_Pins_from_Avatar", kHost3D, "OnDetachAllPinsFromAvatar()"},
-    {"actionAttach_to_Avatar", kHost3D, "OnAttachToAvatar()"},
-    {"actionDetach_from_Avatar", kHost3D, "OnDetachFromAvatar()"},
-    {"actionRemove_All_Pins", kHost3D, "OnRemoveAllPins()"},
-    {"actionRemove_All_Pins_on_Selected_Patterns", kHost3D, "OnRemoveAllPinsOnSelectedPatterns()"},
-    {"action_ShowPan", kHost3D, "OnShowPan()"},
-    {"actionCreate_Pin", kHost3D, "OnCreatePin()"},
-    {"action_ShowArrangement", kHost3D, "OnShowArrangement()"},
-    {"actionReverse_Horizontally", kHost3D, "OnReverseX()"},
-    {"actionReverse_Vertically", kHost3D, "OnReverseY()"},
-    {"actionRoll_Up_Horizontally", kHost3D, "OnRollUpX()"},
-    {"actionRoll_Up_Vertically", kHost3D, "OnRollUpY()"},
-    {"actionHide_Pattern", kHost3D, "OnHide3DPattern()"},
-    {"actionShow_All_Patterns", kHost3D, "OnShowAll3DPattern()"},
-    {"actionActivate_Pattern", kHost3D, "OnActivate3DPattern()"},
-    {"actionArrange_to_Plane", kHost3D, "OnArrangePlane()"},
-    {"actionPattern_Strengthen", kHost3D, "OnPatternStrengthen()"},
-    {"actionFreeze_Only_Pattern", kHost3D, "OnSetFreezePattern()"},
-    {"actionUnFreeze_Only_Pattern", kHost3D, "OnSetUnFreezePattern()"},
-    {"actionActivate_Pattern_with_Seam_Lines", kHost3D, "OnActivatePatternWithSeamLine()"},
-    {"actionRed_Color", kHost3D, "OnSewingThreadRedColor()"},
-    {"actionSeam_Line_Color", kHost3D, "OnSewingThreadSeamLineColor()"},
-    {"actionSolidify_Selected_Patterns", kHost3D, "OnSolidifySelectedPatterns()"},
-    {"action_AvatarHide", kHost3D, "OnAvatarHide()"},
-    {"action_AvatarFill", kHost3D, "OnAvatarFill()"},
-    {"action_AvatarOnlyFill", kHost3D, "OnAvatarOnlyFill()"},
-    {"action_AvatarWireFrame", kHost3D, "OnAvatarWireframe()"},
-    {"actionX_Ray", kHost3D, "OnAvatarXRay()"},
-    {"actionDouble_Sided_Rendering", kHost3D, "OnDoubleSidedRendering()"},
-    {"actionLight0", kHost3D, "OnLightPreset0()"},
-    {"actionLight1", kHost3D, "OnLightPreset1()"},
-    {"actionLight2", kHost3D, "OnLightPreset2()"},
-    {"actionLight3", kHost3D, "OnLightPreset3()"},
-    {"actionShow_Light", kHost3D, "OnShowLight()"},
-    {"actionShow_Background_Texture", kHost3D, "OnShowBackgroundTexture()"},
-    {"actionShow_3D_Cloth_Window_Size", kHost3D, "OnShowWindowSize()"},
-    {"action_World_Coordinate_Gizmo", kHost3D, "OnSetWorldGizmoMode()"},
-    {"action_Local_Coordinate_Gizmo", kHost3D, "OnSetLocalGizmoMode()"},
-    {"action_Screen_Coordinate_Gizmo", kHost3D, "OnSetScreenGizmoMode()"},
-    {"actionScale_Gizmo", kHost3D, "OnSetScaleGizmoMode()"},
-    {"action_Insert_Memo", kHost2D, "OnInsertMemo()"},
-    {"action_SeamAdd", kHost2D, "OnSegmentSewing()"},
-    {"action_SeamModify", kHost2D, "OnSeamModify()"},
-    {"action_Show2DSeamLine", kHost2D, "OnShow2dSeamline()"},
-    {"actionDelete_Point", kHost2D, "OnDeletePattern()"},
-    {"action_Convert_to_Curve_Point", kHost2D, "OnConvertToCurvePoint()"},
-    {"action_Convert_to_Segment_Point", kHost2D, "OnConvertToSegmentPoint()"},
-    {"actionDelete_Line", kHost2D, "OnDeletePattern()"},
-    {"action_Delete_SeamLine", kHost2D, "OnDeletePattern()"},
-    {"actionShow_Seam_Line", kHost2D, "OnShowSeamLine()"},
-    {"actionHide_Seam_Line", kHost2D, "OnHideSeamLine()"},
-    {"actionShow_All_Connected_Seam_Lines", kHost2D, "OnShowSeamLineConnectedToPattern()"},
-    {"actionHide_All_Connected_Seam_Lines", kHost2D, "OnHideSeamLineConnectedToPattern()"},
-    {"actionShow_All_Seam_Lines", kHost2D, "OnShowAllSeamLines()"},
-    {"actionDeactivate_Seam_Line", kHost2D, "OnDeActivateSeamLine()"},
-    {"actionActivate_Seam_Line", kHost2D, "OnActivateSeamLine()"},
-    {"actionDeactivate_All_Connected_Seam_Lines2D", kHost2D, "OnDeActivateAllConnectedSeamLine()"},
-    {"actionActivate_All_Connected_Seam_Lines2D", kHost2D, "OnActivateAllConnectedSeamLine()"},
-    {"actionActivate_All_Seam_Line2D", kHost2D, "OnActivateAllSeamLinePairList()"},
-    {"actionCreate_Trace_Pattern", kHost2D, "OnCreateTracePattern()"},
-    {"actionCreate_Trace_Inner_Shape", kHost2D, "OnCreateTraceInnerShape()"},
-    {"actionShow_Selected_Patterns_in_Window", kHost2D, "OnSelectedPatternFitScreen()"},
-    {"action_2D_Show_Memo", kHost2D, "OnShowMemo()"},
-    {"action_Reverse_SeamLine", kHost2D, "OnReverseSeamLine()"},
-    {"action_FlipMirror", kHost2D, "OnUnfold()"},
-    {"action_SplitLine", kHost2D, "OnSplitLineByPopupMenu()"},
-};
-
 }  // namespace
 
 void TandrelLoom::SetCommandIcons()
@@ -524,6 +365,12 @@ void TandrelLoom::FillToolBars()
             if (QAction* action = FindAction(QLatin1String(toggle)))
                 menu->addAction(action);
         }
+        // A toggle of a tool bar this program does not build would switch
+        // nothing: it stays in its place, greyed.
+        for (QAction* toggle : menu->actions()) {
+            if (ActionConnection::LiveReceivers(*toggle).isEmpty())
+                toggle->setEnabled(false);
+        }
     }
 
     // The simulate button offers the two qualities in its drop-down part.
@@ -611,18 +458,6 @@ void TandrelLoom::FillToolBars()
     ShowToolBarsOfMode(Tandrel::Library::Instance().GetApplicationMode());
 }
 
-void TandrelLoom::ConnectCommands()
-{
-    QObject* host3D = m_pView3DWidget ? m_pView3DWidget->GetScene() : nullptr;
-    QObject* host2D = m_pView2DWidget ? m_pView2DWidget->GetScene() : nullptr;
-    for (const Wire& wire : kWires) {
-        QObject* receiver = wire.receiver == kWindow ? this : wire.receiver == kHost3D ? host3D : host2D;
-        ConnectByName(FindAction(QLatin1String(wire.action)), wire.signal, receiver, wire.slot);
-    }
-    if (QAction* exit = FindAction(QStringLiteral("action_AppExit")); exit && m_pTitleFrame)
-        connect(exit, &QAction::triggered, m_pTitleFrame, &QWidget::close);
-}
-
 void TandrelLoom::OnChangedMeasureCircum(QAction* action)
 {
     if (m_pCircumferenceToolButton)
@@ -664,6 +499,26 @@ void TandrelLoom::OnShow3DWindow()
     if (m_pAvatarDock)
         m_pAvatarDock->setVisible(action && action->isChecked());
     ShowToolBarsOfMode(Tandrel::Library::Instance().GetApplicationMode());
+}
+
+void TandrelLoom::OnZoomToSelected()
+{
+    QWidget* central2D = m_pDummyWin2 ? m_pDummyWin2->centralWidget() : nullptr;
+    QWidget* titleBar2D = m_pPatternDock ? m_pPatternDock->m_titleBar : nullptr;
+    if (!central2D || !titleBar2D)
+        return;
+    // A focus in the pattern window zooms it alone; any other focus zooms
+    // the 3D window, and the pattern dock's title bar zooms both.
+    if (central2D->hasFocus() || titleBar2D->hasFocus()) {
+        if (Tandrel::PatternEditor* editor = GetPatternEditor()) {
+            editor->ZoomToSelected();
+            GetView2D()->RequestRedraw();
+        }
+    }
+    if (central2D->hasFocus())
+        return;
+    if (QtView3D* scene = m_pView3DWidget ? m_pView3DWidget->GetScene() : nullptr)
+        scene->OnZoomToSelected();
 }
 
 void TandrelLoom::OnShowFrameRate()

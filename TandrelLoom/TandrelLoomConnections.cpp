@@ -1,157 +1,266 @@
-// The body's command connections: form actions to the view hosts' and the
-// main window's slots. The file commands are wired to the file dispatcher by
-// member function (TandrelLoomFiles.cpp), not here.
+// The window's command wiring: every form action to the member of the main
+// window or of a view host that carries it out. The file commands go to the
+// file dispatcher (TandrelLoomFiles.cpp); the actions of the docks, the
+// stitch, sketch and measure parts are wired where those are built
+// (TandrelLoomDocks.cpp).
 #include "TandrelLoom.h"
 
 #include "ActionConnection.h"
 #include "QtView2D.h"
 #include "QtView3D.h"
+#include "TitleFrame.h"
 #include "View2DWidget.h"
 #include "View3DWidget.h"
 
 #include <QAction>
-#include <QMetaMethod>
 
 namespace {
 
-using enum ActionConnection::Receiver;
+template <class Receiver>
+using Row = ActionConnection::Row<Receiver>;
 
-// In the order they are made; the order decides the order slots run in.
-const ActionConnection kBodyConnections[] = {
-    {"action_Window_Default_Layout", "triggered()", kMainWindow, "OnClickedDefaultWindowLayout()"},
-    {"action_Delete_All_Base_Lines", "triggered()", kHost2D, "OnDeleteAllBaseLines()"},
-    {"actionDelete", "triggered()", kMainWindow, "OnDelete()"},
-    {"action_EditCopy", "triggered()", kMainWindow, "OnEditCopy()"},
-    {"action_Copy_As_Pattern", "triggered()", kHost2D, "OnCopyAsPatternFromShapeAndPattern()"},
-    {"action_Copy_As_Internal_Polygon", "triggered()", kHost2D, "OnCopyAsInnerShapeFromShapeAndPattern()"},
-    {"action_Convert_to_Hole", "triggered()", kHost2D, "OnConvertToHole()"},
-    {"action_Convert_to_InternalShape", "triggered()", kHost2D, "OnConvertToInternalShape()"},
-    {"action_EditPaste", "triggered()", kMainWindow, "OnEditPaste()"},
-    {"action_EditMirrorPaste", "triggered()", kMainWindow, "OnEditMirrorpaste()"},
-    {"action_SyncOption", "triggered()", kHost3D, "OnSyncOption()"},
-    {"action_PatternEdit", "triggered()", kHost2D, "OnPatternEdit()"},
-    {"action_TransformShape", "triggered()", kHost2D, "OnTransformShape()"},
-    {"action_ChangeToCurve", "triggered()", kHost2D, "OnChangeToCurve()"},
-    {"action_Edit_Curve_Point", "triggered()", kHost2D, "OnEditCurvePoint()"},
-    {"action_PatternCreate", "triggered()", kHost2D, "OnPatternCreate()"},
-    {"action_CreateRectanglePattern", "triggered()", kHost2D, "OnCreateRectanglePattern()"},
-    {"actionCreate_Circle_Pattern", "triggered()", kHost2D, "OnCreateCirclePattern()"},
-    {"action_CreateInnerPolygon", "triggered()", kHost2D, "OnCreateInnerPolygon()"},
-    {"action_CreateInnerRectangle", "triggered()", kHost2D, "OnCreateInnerRectangle()"},
-    {"actionCreate_Inner_Circle", "triggered()", kHost2D, "OnCreateInnerCircle()"},
-    {"action_CreateDart", "triggered()", kHost2D, "OnCreateDart()"},
-    {"action_PointAdd", "triggered()", kHost2D, "OnPointAdd()"},
-    {"action_ReflectLR", "triggered()", kHost2D, "OnReflectLr()"},
-    {"action_ReflectUD", "triggered()", kHost2D, "OnReflectUd()"},
-    {"actionTurn_Left_in_90", "triggered()", kHost2D, "OnTurnLeftIn90()"},
-    {"actionTurn_Right_in_90", "triggered()", kHost2D, "OnTurnRightIn90()"},
-    {"actionShow_Pattern_Name", "triggered()", kHost2D, "OnShowPatternName()"},
-    {"actionShow_Base_Line", "triggered()", kHost2D, "OnViewDummyShape()"},
-    {"action_ShowLineLength", "triggered()", kHost2D, "OnShowLineLength()"},
-    {"actionShow_Seam_Line_Length", "triggered()", kHost2D, "OnShowSeamLineLength()"},
-    {"action_ShowMesh", "triggered()", kHost2D, "OnShowMesh()"},
-    {"actionShow_PickedPoint", "triggered()", kHost2D, "OnShowPickedPoint()"},
-    {"action_ActivateSnapping", "triggered()", kHost2D, "OnActivateSnapping()"},
-    {"action_Bring_Forward", "triggered()", kHost2D, "OnBringForward()"},
-    {"action_Bring_To_Front", "triggered()", kHost2D, "OnBringToFront()"},
-    {"action_Send_Backward", "triggered()", kHost2D, "OnSendBackward()"},
-    {"action_Send_To_Back", "triggered()", kHost2D, "OnSendToBack()"},
-    {"actionShow_All_Patterns_in_Window", "triggered()", kHost2D, "OnPatternFitScreen()"},
-    {"actionZoom_Extents_All_3D", "triggered()", kHost3D, "OnPatternFit3DScreen()"},
-    {"action_EditTexture", "triggered()", kHost2D, "OnEditTexture()"},
-    {"actionDelete_Texture", "triggered()", kHost2D, "OnDeleteTexture()"},
-    {"actionDelete_Print_Overlay", "triggered()", kHost2D, "OnDeletePattern()"},
-    {"actionReset_Fabric", "triggered()", kHost2D, "OnResetFabric()"},
-    {"action_Flip_Texture_Horizontally", "triggered()", kHost2D, "OnFlipTextureHorizontally()"},
-    {"action_Flip_Texture_Vertically", "triggered()", kHost2D, "OnFlipTextureVertically()"},
-    {"action_ShowPatternTexture", "triggered()", kHost2D, "OnShowPatternTexture()"},
-    {"action_ViewGrid", "triggered()", kHost2D, "OnViewGrid()"},
-    {"action_ActivateGrid", "triggered()", kHost2D, "OnActivateGrid()"},
-    {"actionPattern_Editor_Property", "triggered()", kHost2D, "OnPatterneditorProperty()"},
-    {"action_WindowPattern", "triggered()", kMainWindow, "OnShow2DWindow()"},
-    {"actionAvatar_Sizing_Controller", "triggered()", kMainWindow, "OnAvatarSize()"},
-    {"action_MotionStart", "triggered()", kHost3D, "OnToggleMotionPlay()"},
-    {"actionAnimation_Play", "triggered()", kHost3D, "OnClickedPlayButton()"},
-    {"actionRepeat", "triggered()", kHost3D, "OnMotionRepeat()"},
-    {"action_RecordAnimation", "triggered()", kHost3D, "OnRecordAnimation()"},
-    {"actionActivate_Wind", "triggered()", kHost3D, "OnActivateWind()"},
-    {"actionShow_Wind", "triggered()", kHost3D, "OnShowWind()"},
-    {"actionSet_Wind_Property", "triggered()", kHost3D, "OnSetWindProperty()"},
-    {"actionRender_in_3D_Stereo", "triggered()", kHost3D, "OnRenderStereo()"},
-    {"action_ClothPressure", "triggered()", kHost3D, "OnClothPressure()"},
-    {"actionFit_Map", "triggered()", kHost3D, "OnFitMap()"},
+const Row<TandrelLoom> kWindowCommands[] = {
+    {"action_Window_Default_Layout", &TandrelLoom::OnClickedDefaultWindowLayout},
+    {"actionDelete", &TandrelLoom::OnDelete},
+    {"action_EditCopy", &TandrelLoom::OnEditCopy},
+    {"action_EditPaste", &TandrelLoom::OnEditPaste},
+    {"action_EditMirrorPaste", &TandrelLoom::OnEditMirrorpaste},
+    {"action_WindowPattern", &TandrelLoom::OnShow2DWindow},
+    {"actionAvatar_Sizing_Controller", &TandrelLoom::OnAvatarSize},
+    {"action_NewFile", &TandrelLoom::OnNewGarmentFile},
+    {"actionEnglish_Manual", &TandrelLoom::OnEnglishManual},
+    {"actionKorean_Manual", &TandrelLoom::OnKoreanManual},
+    {"actionJapanese_Manual", &TandrelLoom::OnJapaneseManual},
+    {"actionChinese_Manual", &TandrelLoom::OnChineseManual},
+    {"actionEnglish_Tutorial", &TandrelLoom::OnEnglishTutorial},
+    {"actionKorean_Tutorial", &TandrelLoom::OnKoreanTutorial},
+    {"action_AppAbout", &TandrelLoom::OpenAboutBox},
+    {"action_FileInfo", &TandrelLoom::OpenClothFileInfoBox},
+    {"action_ImportDXF", &TandrelLoom::OnImportDXF},
+    {"action_EditUndo", &TandrelLoom::OnEditUndo},
+    {"action_EditRedo", &TandrelLoom::OnEditRedo},
+    {"action_EditCut", &TandrelLoom::OnEditCut},
+    {"actionZoom_to_Selected", &TandrelLoom::OnZoomToSelected},
+    {"actionReverse_arrange_Horizontally", &TandrelLoom::OnArrangeReverseX},
+    {"actionReverse_arrange_Vertically", &TandrelLoom::OnArrangeReverseY},
+    {"actionRefresh_Textures", &TandrelLoom::OnRefreshTextures},
+    {"actionClear_Avatar", &TandrelLoom::OnClearAvatar},
+    {"actionClear_Scenes_Props", &TandrelLoom::OnClearAllScenesProps},
+    {"actionChange_Background_Color", &TandrelLoom::OnChangeBackgroundColor},
+    {"actionShow_Frame_Rate", &TandrelLoom::OnShowFrameRate},
+    {"action_PatternLock", &QAction::toggled, &TandrelLoom::OnClickedPatternLockFunction},
+    {"action_InnerShapeLock", &QAction::toggled, &TandrelLoom::OnClickedInnerShapeLockFunction},
+    {"action_WindowCloth", &TandrelLoom::OnShow3DWindow},
+    {"action_ObjectBrowser", &QAction::toggled, &TandrelLoom::OnToggledDockWidgetAction},
+    {"actionEnglish", &TandrelLoom::OnChangeLanguage},
+    {"actionKorean", &TandrelLoom::OnChangeLanguage},
+    {"actionArabic", &TandrelLoom::OnChangeLanguage},
+    {"actionChinese", &TandrelLoom::OnChangeLanguage},
+    {"actionJapanese", &TandrelLoom::OnChangeLanguage},
+    {"actionFrench", &TandrelLoom::OnChangeLanguage},
+    {"actionRussian", &TandrelLoom::OnChangeLanguage},
+    {"actionTurkish", &TandrelLoom::OnChangeLanguage},
+    {"actionPortuguese_Brazil", &TandrelLoom::OnChangeLanguage},
+    {"actionSpanish", &TandrelLoom::OnChangeLanguage},
+    {"actionPreference", &TandrelLoom::OnPreferenece},
+    {"action_MergeDXF", &TandrelLoom::OnMergeDXF},
+    {"action_ImportDUZ", &TandrelLoom::OnImportDUZ},
+    {"actionPacx_Load", &TandrelLoom::OnFileLoadPACX},
+    {"actionAdd_PACX", &TandrelLoom::OnPacxFileMergeCloth},
+    {"actionPacx_Save", &TandrelLoom::OnFileSavePACX},
 };
 
-// Run after the stitch, sketch and measure parts exist.
-const ActionConnection kLateConnections[] = {
-    {"action_MergeDXF", "triggered()", kMainWindow, "OnMergeDXF()"},
-    {"action_Trace_Shape", "triggered()", kHost2D, "OnTraceShape()"},
-    {"action_ImportDUZ", "triggered()", kMainWindow, "OnImportDUZ()"},
-    {"actionPacx_Load", "triggered()", kMainWindow, "OnFileLoadPACX()"},
-    {"actionAdd_PACX", "triggered()", kMainWindow, "OnPacxFileMergeCloth()"},
-    {"actionPacx_Save", "triggered()", kMainWindow, "OnFileSavePACX()"},
-    {"actionCartoon_Rendering", "triggered()", kHost3D, "OnCartoonRendering()"},
-    {"actionFree_Sewing", "triggered()", kHost2D, "OnFreeSewing()"},
-    {"action_InsertPrintTexture", "triggered()", kHost2D, "OnInsertPrintTexture()"},
-    {"actionLayer_Pattern_Cloning", "triggered()", kHost2D, "OnLayerPatternCloning()"},
-    {"actionSet_Sublayer", "triggered()", kHost2D, "OnSetSubLayer()"},
-    {"action_EditGrainLine", "triggered()", kHost2D, "OnEditGrainLine()"},
-    {"actionShow_GrainLine", "triggered()", kHost2D, "OnShowGrainLine()"},
+const Row<QtView3D> kView3DCommands[] = {
+    {"action_SyncOption", &QtView3D::OnSyncOption},
+    {"actionZoom_Extents_All_3D", &QtView3D::OnPatternFit3DScreen},
+    {"action_MotionStart", &QtView3D::OnToggleMotionPlay},
+    {"actionAnimation_Play", &QtView3D::OnClickedPlayButton},
+    {"actionRepeat", &QtView3D::OnMotionRepeat},
+    {"action_RecordAnimation", &QtView3D::OnRecordAnimation},
+    {"actionActivate_Wind", &QtView3D::OnActivateWind},
+    {"actionShow_Wind", &QtView3D::OnShowWind},
+    {"actionSet_Wind_Property", &QtView3D::OnSetWindProperty},
+    {"actionRender_in_3D_Stereo", &QtView3D::OnRenderStereo},
+    {"action_ClothPressure", &QtView3D::OnClothPressure},
+    {"actionFit_Map", &QtView3D::OnFitMap},
+    {"action_SimStop", &QtView3D::OnPlaySimulationAndAnimation},
+    {"actionInitialize_to_Arrange", &QtView3D::OnResetTo2DArrangementForAllPatterns},
+    {"action_DrapePattern", &QtView3D::OnRearrangeAllPatterns},
+    {"actionInitialize_Selected_Pattern_Arrangement", &QtView3D::OnRearrangeSelectedPatterns},
+    {"actionReset_To_2D_Arrangement", &QtView3D::OnResetTo2DArrangementForSelectedPatterns},
+    {"actionMove_Pattern", &QtView3D::OnMovePattern},
+    {"actionEdit_Pattern_in_3D", &QtView3D::OnEditPatternIn3D},
+    {"actionMultiple_Selection", &QtView3D::OnMultipleSelection},
+    {"actionMultiple_Pinning", &QtView3D::OnMultiplePinning},
+    {"actionBox_Selecting_Tool", &QtView3D::OnBoxSelection},
+    {"actionLasso_Selecting_Tool", &QtView3D::OnLassoSelection},
+    {"actionBox_Pinning_Tool", &QtView3D::OnBoxPinning},
+    {"actionLasso_Pinning_Tool", &QtView3D::OnLassoPinning},
+    {"actionEdit_Seam_Lines_in_3D", &QtView3D::OnEditSeamLinesIn3D},
+    {"actionFree_Sewing_in_3D", &QtView3D::OnFreeSewingIn3D},
+    {"actionSegment_Sewing_in_3D", &QtView3D::OnSegmentSewingIn3D},
+    {"actionEdit_Texture_3D", &QtView3D::OnEditTexture3D},
+    {"actionCreate_Print_Overlay_3D", &QtView3D::OnInsertPrintTexture3D},
+    {"actionSet_Simulation_Property", &QtView3D::OnSimulationProperty},
+    {"actionNormal_Simulation", &QtView3D::OnNormalSimulation},
+    {"actionComplete_Simulation", &QtView3D::OnCompleteSimulation},
+    {"actionBest_Simulation", &QtView3D::OnBestSimulation},
+    {"actionSet_Avatar_Property", &QtView3D::OnAvatarProperty},
+    {"action_CamFront", &QtView3D::OnCamFront},
+    {"action_CamBack", &QtView3D::OnCamBack},
+    {"action_CamRight", &QtView3D::OnCamRight},
+    {"actionCam_Top", &QtView3D::OnCamTop},
+    {"actionCam_Bottom", &QtView3D::OnCamBottom},
+    {"actionFront_Right", &QtView3D::OnCamFrontRight},
+    {"action_CamLeft", &QtView3D::OnCamLeft},
+    {"action_ShowShadow", &QtView3D::OnShowShadow},
+    {"action_ClothThick", &QtView3D::OnClothThick},
+    {"action_ClothTexture", &QtView3D::OnClothTexture},
+    {"action_ClothFill", &QtView3D::OnClothFill},
+    {"action_ClothWireFrame", &QtView3D::OnClothWireframe},
+    {"actionStrain_Map", &QtView3D::OnStrainMap},
+    {"action_ShowClothSeamLine", &QtView3D::OnClothSeamline},
+    {"action_ShowClothFixedPoint", &QtView3D::OnClothFixedpoint},
+    {"actionShow_Seam_Spring", &QtView3D::OnShowSeamlineSpring},
+    {"action_3D_Show_Pattern_Name", &QtView3D::OnShowPatternName},
+    {"action_3D_Show_Memo", &QtView3D::OnShowMemo},
+    {"action_ShowCloth", &QtView3D::OnClothHide},
+    {"action_ShowContactPoint", &QtView3D::OnShowContactPoint},
+    {"actionRemove_Pin", &QtView3D::OnRemovePin},
+    {"actionAttach_All_Pins_to_Avatar", &QtView3D::OnAttachAllPinsToAvatar},
+    {"actionDetach_All_Pins_from_Avatar", &QtView3D::OnDetachAllPinsFromAvatar},
+    {"actionAttach_to_Avatar", &QtView3D::OnAttachToAvatar},
+    {"actionDetach_from_Avatar", &QtView3D::OnDetachFromAvatar},
+    {"actionRemove_All_Pins", &QtView3D::OnRemoveAllPins},
+    {"actionRemove_All_Pins_on_Selected_Patterns", &QtView3D::OnRemoveAllPinsOnSelectedPatterns},
+    {"action_ShowPan", &QtView3D::OnShowPan},
+    {"actionCreate_Pin", &QtView3D::OnCreatePin},
+    {"action_ShowArrangement", &QtView3D::OnShowArrangement},
+    {"actionReverse_Horizontally", &QtView3D::OnReverseX},
+    {"actionReverse_Vertically", &QtView3D::OnReverseY},
+    {"actionRoll_Up_Horizontally", &QtView3D::OnRollUpX},
+    {"actionRoll_Up_Vertically", &QtView3D::OnRollUpY},
+    {"actionHide_Pattern", &QtView3D::OnHide3DPattern},
+    {"actionShow_All_Patterns", &QtView3D::OnShowAll3DPattern},
+    {"actionActivate_Pattern", &QtView3D::OnActivate3DPattern},
+    {"actionArrange_to_Plane", &QtView3D::OnArrangePlane},
+    {"actionPattern_Strengthen", &QtView3D::OnPatternStrengthen},
+    {"actionFreeze_Only_Pattern", &QtView3D::OnSetFreezePattern},
+    {"actionUnFreeze_Only_Pattern", &QtView3D::OnSetUnFreezePattern},
+    {"actionActivate_Pattern_with_Seam_Lines", &QtView3D::OnActivatePatternWithSeamLine},
+    {"actionRed_Color", &QtView3D::OnSewingThreadRedColor},
+    {"actionSeam_Line_Color", &QtView3D::OnSewingThreadSeamLineColor},
+    {"actionSolidify_Selected_Patterns", &QtView3D::OnSolidifySelectedPatterns},
+    {"action_AvatarHide", &QtView3D::OnAvatarHide},
+    {"action_AvatarFill", &QtView3D::OnAvatarFill},
+    {"action_AvatarOnlyFill", &QtView3D::OnAvatarOnlyFill},
+    {"action_AvatarWireFrame", &QtView3D::OnAvatarWireframe},
+    {"actionX_Ray", &QtView3D::OnAvatarXRay},
+    {"actionDouble_Sided_Rendering", &QtView3D::OnDoubleSidedRendering},
+    {"actionLight0", &QtView3D::OnLightPreset0},
+    {"actionLight1", &QtView3D::OnLightPreset1},
+    {"actionLight2", &QtView3D::OnLightPreset2},
+    {"actionLight3", &QtView3D::OnLightPreset3},
+    {"actionShow_Light", &QtView3D::OnShowLight},
+    {"actionShow_Background_Texture", &QtView3D::OnShowBackgroundTexture},
+    {"actionShow_3D_Cloth_Window_Size", &QtView3D::OnShowWindowSize},
+    {"action_World_Coordinate_Gizmo", &QtView3D::OnSetWorldGizmoMode},
+    {"action_Local_Coordinate_Gizmo", &QtView3D::OnSetLocalGizmoMode},
+    {"action_Screen_Coordinate_Gizmo", &QtView3D::OnSetScreenGizmoMode},
+    {"actionScale_Gizmo", &QtView3D::OnSetScaleGizmoMode},
+    {"actionCartoon_Rendering", &QtView3D::OnCartoonRendering},
+};
+
+const Row<QtView2D> kView2DCommands[] = {
+    {"action_Delete_All_Base_Lines", &QtView2D::OnDeleteAllBaseLines},
+    {"action_Copy_As_Pattern", &QtView2D::OnCopyAsPatternFromShapeAndPattern},
+    {"action_Copy_As_Internal_Polygon", &QtView2D::OnCopyAsInnerShapeFromShapeAndPattern},
+    {"action_Convert_to_Hole", &QtView2D::OnConvertToHole},
+    {"action_Convert_to_InternalShape", &QtView2D::OnConvertToInternalShape},
+    {"action_PatternEdit", &QtView2D::OnPatternEdit},
+    {"action_TransformShape", &QtView2D::OnTransformShape},
+    {"action_ChangeToCurve", &QtView2D::OnChangeToCurve},
+    {"action_Edit_Curve_Point", &QtView2D::OnEditCurvePoint},
+    {"action_PatternCreate", &QtView2D::OnPatternCreate},
+    {"action_CreateRectanglePattern", &QtView2D::OnCreateRectanglePattern},
+    {"actionCreate_Circle_Pattern", &QtView2D::OnCreateCirclePattern},
+    {"action_CreateInnerPolygon", &QtView2D::OnCreateInnerPolygon},
+    {"action_CreateInnerRectangle", &QtView2D::OnCreateInnerRectangle},
+    {"actionCreate_Inner_Circle", &QtView2D::OnCreateInnerCircle},
+    {"action_CreateDart", &QtView2D::OnCreateDart},
+    {"action_PointAdd", &QtView2D::OnPointAdd},
+    {"action_ReflectLR", &QtView2D::OnReflectLr},
+    {"action_ReflectUD", &QtView2D::OnReflectUd},
+    {"actionTurn_Left_in_90", &QtView2D::OnTurnLeftIn90},
+    {"actionTurn_Right_in_90", &QtView2D::OnTurnRightIn90},
+    {"actionShow_Pattern_Name", &QtView2D::OnShowPatternName},
+    {"actionShow_Base_Line", &QtView2D::OnViewDummyShape},
+    {"action_ShowLineLength", &QtView2D::OnShowLineLength},
+    {"actionShow_Seam_Line_Length", &QtView2D::OnShowSeamLineLength},
+    {"action_ShowMesh", &QtView2D::OnShowMesh},
+    {"actionShow_PickedPoint", &QtView2D::OnShowPickedPoint},
+    {"action_ActivateSnapping", &QtView2D::OnActivateSnapping},
+    {"action_Bring_Forward", &QtView2D::OnBringForward},
+    {"action_Bring_To_Front", &QtView2D::OnBringToFront},
+    {"action_Send_Backward", &QtView2D::OnSendBackward},
+    {"action_Send_To_Back", &QtView2D::OnSendToBack},
+    {"actionShow_All_Patterns_in_Window", &QtView2D::OnPatternFitScreen},
+    {"action_EditTexture", &QtView2D::OnEditTexture},
+    {"actionDelete_Texture", &QtView2D::OnDeleteTexture},
+    {"actionDelete_Print_Overlay", &QtView2D::OnDeletePattern},
+    {"actionReset_Fabric", &QtView2D::OnResetFabric},
+    {"action_Flip_Texture_Horizontally", &QtView2D::OnFlipTextureHorizontally},
+    {"action_Flip_Texture_Vertically", &QtView2D::OnFlipTextureVertically},
+    {"action_ShowPatternTexture", &QtView2D::OnShowPatternTexture},
+    {"action_ViewGrid", &QtView2D::OnViewGrid},
+    {"action_ActivateGrid", &QtView2D::OnActivateGrid},
+    {"actionPattern_Editor_Property", &QtView2D::OnPatterneditorProperty},
+    {"action_Insert_Memo", &QtView2D::OnInsertMemo},
+    {"action_SeamAdd", &QtView2D::OnSegmentSewing},
+    {"action_SeamModify", &QtView2D::OnSeamModify},
+    {"action_Show2DSeamLine", &QtView2D::OnShow2dSeamline},
+    {"actionDelete_Point", &QtView2D::OnDeletePattern},
+    {"action_Convert_to_Curve_Point", &QtView2D::OnConvertToCurvePoint},
+    {"action_Convert_to_Segment_Point", &QtView2D::OnConvertToSegmentPoint},
+    {"actionDelete_Line", &QtView2D::OnDeletePattern},
+    {"action_Delete_SeamLine", &QtView2D::OnDeletePattern},
+    {"actionShow_Seam_Line", &QtView2D::OnShowSeamLine},
+    {"actionHide_Seam_Line", &QtView2D::OnHideSeamLine},
+    {"actionShow_All_Connected_Seam_Lines", &QtView2D::OnShowSeamLineConnectedToPattern},
+    {"actionHide_All_Connected_Seam_Lines", &QtView2D::OnHideSeamLineConnectedToPattern},
+    {"actionShow_All_Seam_Lines", &QtView2D::OnShowAllSeamLines},
+    {"actionDeactivate_Seam_Line", &QtView2D::OnDeActivateSeamLine},
+    {"actionActivate_Seam_Line", &QtView2D::OnActivateSeamLine},
+    {"actionDeactivate_All_Connected_Seam_Lines2D", &QtView2D::OnDeActivateAllConnectedSeamLine},
+    {"actionActivate_All_Connected_Seam_Lines2D", &QtView2D::OnActivateAllConnectedSeamLine},
+    {"actionActivate_All_Seam_Line2D", &QtView2D::OnActivateAllSeamLinePairList},
+    {"actionCreate_Trace_Pattern", &QtView2D::OnCreateTracePattern},
+    {"actionCreate_Trace_Inner_Shape", &QtView2D::OnCreateTraceInnerShape},
+    {"actionShow_Selected_Patterns_in_Window", &QtView2D::OnSelectedPatternFitScreen},
+    {"action_2D_Show_Memo", &QtView2D::OnShowMemo},
+    {"action_Reverse_SeamLine", &QtView2D::OnReverseSeamLine},
+    {"action_FlipMirror", &QtView2D::OnUnfold},
+    {"action_SplitLine", &QtView2D::OnSplitLineByPopupMenu},
+    {"action_Trace_Shape", &QtView2D::OnTraceShape},
+    {"actionFree_Sewing", &QtView2D::OnFreeSewing},
+    {"action_InsertPrintTexture", &QtView2D::OnInsertPrintTexture},
+    {"actionLayer_Pattern_Cloning", &QtView2D::OnLayerPatternCloning},
+    {"actionSet_Sublayer", &QtView2D::OnSetSubLayer},
+    {"action_EditGrainLine", &QtView2D::OnEditGrainLine},
+    {"actionShow_GrainLine", &QtView2D::OnShowGrainLine},
 };
 
 }  // namespace
 
-bool TandrelLoom::ConnectByName(QObject* sender, const char* signal, QObject* receiver, const char* slot)
+void TandrelLoom::ConnectCommands()
 {
-    if (!sender || !receiver)
-        return false;
-    const QMetaObject* senderMeta = sender->metaObject();
-    const QMetaObject* receiverMeta = receiver->metaObject();
-    const int signalIndex = senderMeta->indexOfSignal(QMetaObject::normalizedSignature(signal).constData());
-    const int slotIndex = receiverMeta->indexOfSlot(QMetaObject::normalizedSignature(slot).constData());
-    if (signalIndex < 0 || slotIndex < 0)
-        return false;
-    return static_cast<bool>(
-        QObject::connect(sender, senderMeta->method(signalIndex), receiver, receiverMeta->method(slotIndex)));
-}
-
-QStringList ConnectActionRows(TandrelLoom& window, std::span<const ActionConnection> rows)
-{
-    QObject* host3D = window.GetView3DWidget() ? window.GetView3DWidget()->GetScene() : nullptr;
-    QObject* host2D = window.GetView2DWidget() ? window.GetView2DWidget()->GetScene() : nullptr;
-    QStringList broken;
-    for (const ActionConnection& row : rows) {
-        QObject* receiver = row.receiver == kMainWindow ? static_cast<QObject*>(&window)
-                            : row.receiver == kHost3D   ? host3D
-                                                        : host2D;
-        // A host not built is checked against its class.
-        const QMetaObject& receiverClass = receiver != nullptr         ? *receiver->metaObject()
-                                           : row.receiver == kHost3D ? QtView3D::staticMetaObject
-                                                                     : QtView2D::staticMetaObject;
-        QAction* action = window.FindAction(QLatin1String(row.action));
-        const bool named = action != nullptr &&
-                           QAction::staticMetaObject.indexOfSignal(QMetaObject::normalizedSignature(row.signal)) >= 0 &&
-                           receiverClass.indexOfSlot(QMetaObject::normalizedSignature(row.slot)) >= 0;
-        if (!named) {
-            broken.append(QStringLiteral("%1 %2 -> %3::%4")
-                              .arg(QLatin1String(row.action), QLatin1String(row.signal),
-                                   QLatin1String(receiverClass.className()), QLatin1String(row.slot)));
-            continue;
-        }
-        if (receiver != nullptr && !TandrelLoom::ConnectByName(action, row.signal, receiver, row.slot))
-            broken.append(QStringLiteral("%1 %2 -> %3::%4 did not connect")
-                              .arg(QLatin1String(row.action), QLatin1String(row.signal),
-                                   QLatin1String(receiverClass.className()), QLatin1String(row.slot)));
-    }
-    return broken;
-}
-
-void TandrelLoom::ConnectBodyActions()
-{
-    m_brokenActionConnections += ConnectActionRows(*this, kBodyConnections);
-}
-
-void TandrelLoom::ConnectLateBodyActions()
-{
-    m_brokenActionConnections += ConnectActionRows(*this, kLateConnections);
+    m_brokenActionConnections += ActionConnection::ConnectRows(*this, this, kWindowCommands);
+    m_brokenActionConnections +=
+        ActionConnection::ConnectRows(*this, m_pView3DWidget ? m_pView3DWidget->GetScene() : nullptr, kView3DCommands);
+    m_brokenActionConnections +=
+        ActionConnection::ConnectRows(*this, m_pView2DWidget ? m_pView2DWidget->GetScene() : nullptr, kView2DCommands);
+    // Exit closes the top-level window, which asks to save first.
+    if (!ActionConnection::Connect(FindAction(QStringLiteral("action_AppExit")), &QAction::triggered, m_pTitleFrame,
+                                   &QWidget::close))
+        m_brokenActionConnections.append(QStringLiteral("action_AppExit: no title frame to close"));
 }

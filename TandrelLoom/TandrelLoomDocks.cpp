@@ -4,6 +4,7 @@
 #include "TandrelLoom.h"
 #include "FileDialogs.h"
 
+#include "ActionConnection.h"
 #include "AnimationEditor.h"
 #include "DummyMainFrame.h"
 #include "Dialog/FabricListWidget.h"
@@ -145,6 +146,55 @@ const TextButton kFitButton{"fitButton", "FIT", "obj_txtbtn_icon_fit_none.png", 
 const TextButton kOpenButton{"openButton2", "OPEN", "obj_txtbtn_icon_open_none.png", 55};
 const TextButton kSaveButton{"saveButton2", "SAVE", "obj_txtbtn_icon_save_none.png", 55};
 
+// A dock's entry of the Window menu shows and hides the dock that owns it.
+void ConnectDockToggle(QAction* action, TandrelLoom* window)
+{
+    ActionConnection::Connect(action, &QAction::toggled, window, &TandrelLoom::OnToggledDockWidgetAction);
+}
+
+template <class Receiver>
+using Row = ActionConnection::Row<Receiver>;
+
+const Row<AnimationEditor> kAnimationEditorCommands[] = {
+    {"actionGo_to_Start", &AnimationEditor::OnMoveFirstFrame},
+    {"actionGo_to_End", &AnimationEditor::OnMoveLastFrame},
+};
+
+const Row<QtView2D> kStitchCommands[] = {
+    {"actionEdit_Stitch", &QtView2D::OnEditStitch},
+    {"actionSegment_Stitching", &QtView2D::OnSegmentStitching},
+    {"actionFree_Stitching", &QtView2D::OnFreeStitching},
+    {"actionSeamLine_Stitching", &QtView2D::OnSeamLineStitching},
+    {"actionShow_Stitch_Lines", &QtView2D::OnShowStitchLines},
+    {"actionDelete_Stitch_Lines", &QtView2D::OnDeleteStitchLines},
+    {"actionDelete_Stitch_Line", &QtView2D::OnDeleteStitchLine},
+    {"actionCreate_Stitch_On_Selected_Shapes", &QtView2D::OnCreateStitchOnSelectedShapes},
+};
+
+const Row<QtView3D> kSketchCommands[] = {
+    {"actionFree_Pen", &QtView3D::OnFreePen},
+    {"actionPoly_Pen", &QtView3D::OnPolyPen},
+    {"actionComment", &QtView3D::OnComment},
+    {"action_SketchEdit", &QtView3D::OnSketchEdit},
+    {"actionDelete_Sketch", &QtView3D::OnDeleteSketchShape},
+    {"actionDelete_Line_Sketch", &QtView3D::OnDeleteSketchShape},
+    {"actionDelete_Point_Sketch", &QtView3D::OnDeleteSketchShape},
+};
+
+const Row<QtView3D> kMeasureCommands[] = {
+    {"actionEdit_Measure_Line", &QtView3D::OnMeasureEdit},
+    {"actionShow_Measure", &QtView3D::OnMeasureHide},
+    {"actionBasic_Tape_Measure", &QtView3D::OnCreateBasicTapeMeasure},
+    {"actionSurface_Tape_Measure", &QtView3D::OnCreateSurfaceTapeMeasure},
+    {"actionBasic_Circumference_Measure", &QtView3D::OnCreateBasicCircumMeasure},
+    {"actionSurface_Circumference_Measure", &QtView3D::OnCreateSurfaceCircumMeasure},
+    {"actionBasic_Height_Measure", &QtView3D::OnCreateHeightMeasure},
+    {"actionCreate_Tape_Measure", &QtView3D::OnCreateTapeMeasure},
+    {"actionCreate_Circumference_Measure", &QtView3D::OnCreateCircumMeasure},
+    {"actionDelete", &QtView3D::OnDeleteMeasure},
+    {"actionDelete", &QtView3D::OnCancelGhostMeasure},
+};
+
 }  // namespace
 
 void TandrelLoom::BuildObjectBrowser()
@@ -219,7 +269,7 @@ void TandrelLoom::CreatePropertyEditorDock()
     action->setCheckable(true);
     action->setChecked(true);
     action->setText(QCoreApplication::translate("this", "Property Editor"));
-    connect(action, &QAction::toggled, this, &TandrelLoom::OnToggledDockWidgetAction);
+    ConnectDockToggle(action, this);
 }
 
 void TandrelLoom::AppendPropertyPage(const QString& styleSheet)
@@ -399,11 +449,8 @@ void TandrelLoom::CreateAnimationEditorDock()
     QMenu* windowMenu = FindMenu(QStringLiteral("menu_Window"));
     InsertBefore(windowMenu, action, this, "action_ObjectBrowser");
     InsertBefore(windowMenu, FindAction(QStringLiteral("action_PropertyEditor")), this, "actionAnimation_Editor");
-    connect(action, &QAction::toggled, m_pAnimationEditor, &QWidget::setVisible);
-    ConnectByName(FindAction(QStringLiteral("actionGo_to_Start")), "triggered()", m_pAnimationEditor,
-                  "OnMoveFirstFrame()");
-    ConnectByName(FindAction(QStringLiteral("actionGo_to_End")), "triggered()", m_pAnimationEditor,
-                  "OnMoveLastFrame()");
+    ActionConnection::Connect(action, &QAction::toggled, m_pAnimationEditor, &QWidget::setVisible);
+    m_brokenActionConnections += ActionConnection::ConnectRows(*this, m_pAnimationEditor, kAnimationEditorCommands);
     connect(m_pAnimationEditor, &AnimationEditor::AnimationPlayModeChanged, this,
             &TandrelLoom::OnChangeAnimationPlayMode);
 }
@@ -421,21 +468,9 @@ void TandrelLoom::CreateStitchParts()
     else
         AppendPropertyPage(kExtraPageSheet);
 
-    QObject* host2D = m_pView2DWidget ? m_pView2DWidget->GetScene() : nullptr;
-    const std::pair<const char*, const char*> commands[] = {
-        {"actionEdit_Stitch", "OnEditStitch()"},
-        {"actionSegment_Stitching", "OnSegmentStitching()"},
-        {"actionFree_Stitching", "OnFreeStitching()"},
-        {"actionSeamLine_Stitching", "OnSeamLineStitching()"},
-        {"actionShow_Stitch_Lines", "OnShowStitchLines()"},
-        {"actionDelete_Stitch_Lines", "OnDeleteStitchLines()"},
-        {"actionDelete_Stitch_Line", "OnDeleteStitchLine()"},
-    };
-    for (const auto& [action, slot] : commands)
-        ConnectByName(FindAction(QLatin1String(action)), "triggered()", host2D, slot);
+    QtView2D* host2D = m_pView2DWidget ? m_pView2DWidget->GetScene() : nullptr;
+    m_brokenActionConnections += ActionConnection::ConnectRows(*this, host2D, kStitchCommands);
     connect(refreshedMenu, &QMenu::aboutToShow, this, &TandrelLoom::UpdateMenu);
-    ConnectByName(FindAction(QStringLiteral("actionCreate_Stitch_On_Selected_Shapes")), "triggered()", host2D,
-                  "OnCreateStitchOnSelectedShapes()");
 }
 
 void TandrelLoom::CreateSketchParts()
@@ -482,19 +517,9 @@ void TandrelLoom::CreateSketchParts()
             sketchBar->AddActionButton(tool);
         }
     }
-    connect(action, &QAction::toggled, this, &TandrelLoom::OnToggledDockWidgetAction);
-    QObject* host3D = m_pView3DWidget ? m_pView3DWidget->GetScene() : nullptr;
-    const std::pair<const char*, const char*> commands[] = {
-        {"actionFree_Pen", "OnFreePen()"},
-        {"actionPoly_Pen", "OnPolyPen()"},
-        {"actionComment", "OnComment()"},
-        {"action_SketchEdit", "OnSketchEdit()"},
-        {"actionDelete_Sketch", "OnDeleteSketchShape()"},
-        {"actionDelete_Line_Sketch", "OnDeleteSketchShape()"},
-        {"actionDelete_Point_Sketch", "OnDeleteSketchShape()"},
-    };
-    for (const auto& [name, slot] : commands)
-        ConnectByName(FindAction(QLatin1String(name)), "triggered()", host3D, slot);
+    ConnectDockToggle(action, this);
+    m_brokenActionConnections += ActionConnection::ConnectRows(
+        *this, m_pView3DWidget ? m_pView3DWidget->GetScene() : nullptr, kSketchCommands);
 }
 
 void TandrelLoom::CreateMeasureParts()
@@ -525,26 +550,11 @@ void TandrelLoom::CreateMeasureParts()
     connect(del, &QPushButton::clicked, m_pMeasureTree, &SelectTreeCtrl::OnDeleteMeasure);
     connect(fit, &QPushButton::clicked, m_pMeasureTree, &SelectTreeCtrl::OnFittingMeasure);
 
-    QObject* host3D = m_pView3DWidget ? m_pView3DWidget->GetScene() : nullptr;
-    const std::pair<const char*, const char*> commands[] = {
-        {"actionEdit_Measure_Line", "OnMeasureEdit()"},
-        {"actionShow_Measure", "OnMeasureHide()"},
-        {"actionBasic_Tape_Measure", "OnCreateBasicTapeMeasure()"},
-        {"actionSurface_Tape_Measure", "OnCreateSurfaceTapeMeasure()"},
-        {"actionBasic_Circumference_Measure", "OnCreateBasicCircumMeasure()"},
-        {"actionSurface_Circumference_Measure", "OnCreateSurfaceCircumMeasure()"},
-        {"actionBasic_Height_Measure", "OnCreateHeightMeasure()"},
-        {"actionCreate_Tape_Measure", "OnCreateTapeMeasure()"},
-        {"actionCreate_Circumference_Measure", "OnCreateCircumMeasure()"},
-    };
-    for (const auto& [name, slot] : commands)
-        ConnectByName(FindAction(QLatin1String(name)), "triggered()", host3D, slot);
     // Delete also ends measure work: after the main window's own delete.
-    QAction* deleteAction = FindAction(QStringLiteral("actionDelete"));
-    ConnectByName(deleteAction, "triggered()", host3D, "OnDeleteMeasure()");
-    ConnectByName(deleteAction, "triggered()", host3D, "OnCancelGhostMeasure()");
-    if (deleteAction)
-        connect(deleteAction, &QAction::triggered, m_pMeasureTree, &SelectTreeCtrl::OnDeleteMeasure);
+    m_brokenActionConnections += ActionConnection::ConnectRows(
+        *this, m_pView3DWidget ? m_pView3DWidget->GetScene() : nullptr, kMeasureCommands);
+    ActionConnection::Connect(FindAction(QStringLiteral("actionDelete")), &QAction::triggered, m_pMeasureTree,
+                              &SelectTreeCtrl::OnDeleteMeasure);
 
     QMenu* windowMenu = FindMenu(QStringLiteral("menu_Window"));
     if (QMenu* measureMenu = FindMenu(QStringLiteral("menuMeasure")); measureMenu && windowMenu)
@@ -582,7 +592,7 @@ void TandrelLoom::CreateLibraryDock()
     layout->setContentsMargins(0, 0, 0, 0);
     m_pLibraryBrowser = new ThumbnailExplorer(QString(), this, this);
     layout->addWidget(m_pLibraryBrowser);
-    connect(action, &QAction::toggled, this, &TandrelLoom::OnToggledDockWidgetAction);
+    ConnectDockToggle(action, this);
 }
 
 void TandrelLoom::CreateDockingBars()

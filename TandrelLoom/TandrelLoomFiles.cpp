@@ -1,4 +1,5 @@
 #include "TandrelLoomFiles.h"
+#include "ActionConnection.h"
 #include "CaptureThumbnail.h"
 
 #include "FileDispatcher.h"
@@ -140,8 +141,8 @@ void TandrelLoomFiles::ConnectFileActions()
 {
     for (const auto& [name, command] : kFileActions) {
         // A switched-off feature's action does not exist.
-        if (QAction* action = m_window.FindAction(QLatin1String(name)))
-            QObject::connect(action, &QAction::triggered, m_dispatcher.get(), command);
+        ActionConnection::Connect(m_window.FindAction(QLatin1String(name)), &QAction::triggered, m_dispatcher.get(),
+                                  command);
     }
 }
 

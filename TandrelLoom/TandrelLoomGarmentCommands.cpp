@@ -32,7 +32,6 @@
 #include "TRWidget/TRDocking/TRMainDockWidgetTitleBar.h"
 
 #include <QAction>
-#include <QMetaMethod>
 #include <utility>
 #include <algorithm>
 #include <array>
@@ -59,37 +58,6 @@ const char* const kHelpKeys[] = {"EnglishManual",  "KoreanManual",    "JapaneseM
                                  "ChineseManual",  "EnglishTutorial", "KoreanTutorial"};
 
 }  // namespace
-
-void TandrelLoom::ConnectGarmentCommands()
-{
-    static constexpr std::pair<const char*, const char*> kRows[] = {
-        {"action_NewFile", "OnNewGarmentFile()"},
-        {"actionReverse_arrange_Horizontally", "OnArrangeReverseX()"},
-        {"actionReverse_arrange_Vertically", "OnArrangeReverseY()"},
-        {"actionClear_Avatar", "OnClearAvatar()"},
-        {"actionChange_Background_Color", "OnChangeBackgroundColor()"},
-        {"actionEnglish_Manual", "OnEnglishManual()"},
-        {"actionKorean_Manual", "OnKoreanManual()"},
-        {"actionJapanese_Manual", "OnJapaneseManual()"},
-        {"actionChinese_Manual", "OnChineseManual()"},
-        {"actionEnglish_Tutorial", "OnEnglishTutorial()"},
-        {"actionKorean_Tutorial", "OnKoreanTutorial()"},
-        {"action_AppAbout", "OpenAboutBox()"},
-        {"action_FileInfo", "OpenClothFileInfoBox()"},
-    };
-    const QMetaObject* meta = metaObject();
-    for (const auto& [name, slot] : kRows) {
-        QAction* action = FindAction(QLatin1String(name));
-        const int slotIndex = meta->indexOfSlot(slot);
-        if (!action || slotIndex < 0)
-            continue;
-        const QMetaObject* actionMeta = action->metaObject();
-        // Unique: a command the window's wiring connected already is not
-        // connected a second time.
-        connect(action, actionMeta->method(actionMeta->indexOfSignal("triggered()")), this, meta->method(slotIndex),
-                Qt::UniqueConnection);
-    }
-}
 
 // ---- Dock titles ----------------------------------------------------------
 

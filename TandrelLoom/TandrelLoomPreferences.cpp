@@ -6,6 +6,7 @@
 #include "Dialog/DialogPreference.h"
 #include "QtView2D.h"
 #include "QtView3D.h"
+#include "TRGraphicsItem/IconPanelSetup.h"
 #include "View2DWidget.h"
 #include "View3DWidget.h"
 #include "ViewControlPresets.h"
@@ -327,6 +328,8 @@ void TandrelLoom::ReloadPreferences()
             action->setToolTip(action->toolTip() + QStringLiteral(" ( ")
                                + action->shortcut().toString(QKeySequence::PortableText) + QStringLiteral(" )"));
     }
+    // After the stored check marks: the panels' icons start from them.
+    IconPanelSetup::CreateView3DIconPanels(*this);
 }
 
 void TandrelLoom::ApplyShortcutByName(const QString& objectName, const QString& value)

@@ -52,6 +52,20 @@ ViewDropData ViewDropData::Read(const QMimeData* data)
     return drop;
 }
 
+QStringList ViewDropData::ReadPaths(const QMimeData* data)
+{
+    QStringList paths;
+    if (data == nullptr)
+        return paths;
+    if (data->hasFormat(kPathMimeType)) {
+        paths.append(QString::fromUtf8(data->data(kPathMimeType)));
+        return paths;
+    }
+    for (const QUrl& url : data->urls())
+        paths.append(url.isLocalFile() ? url.toLocalFile() : QString());
+    return paths;
+}
+
 QString ViewDropData::Extension() const
 {
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QMimeData;
 
@@ -20,6 +21,10 @@ public:
     static QMimeData* MakeFabricIndexData(int index);
 
     static ViewDropData Read(const QMimeData* data);
+    // Every file a drop names, in order: the path of the program's own drag
+    // (a library tile), or else the drop's URLs, where a URL that is no
+    // local file gives an empty path.
+    static QStringList ReadPaths(const QMimeData* data);
 
     // No drop is taken while a progress display shows: the document is busy.
     static bool IsBlocked();

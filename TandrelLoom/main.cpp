@@ -19,6 +19,7 @@
 
 #include <QSurfaceFormat>
 #include <QTranslator>
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
@@ -57,7 +58,13 @@ int main(int argc, char** argv)
                                                  Tandrel::GetApplicationDirPath() + QStringLiteral("Language"),
                                                  programTranslator, coreTranslator);
         InitializeApplication startup(argc, argv, application);
-        result = application->exec();
+        result = application->Run();
+    }
+    // A run nobody attended ends failed when a box reported a failure, even
+    // one the run's own work went on after.
+    if (Tandrel::GetMessageSink() == &unattendedSink && unattendedSink.ExitCode(result) != result) {
+        std::fprintf(stderr, "Failed: %d failure(s) reported in message boxes\n", unattendedSink.GetFailureCount());
+        result = unattendedSink.ExitCode(result);
     }
     Tandrel::SetProgressDisplayFactory(nullptr);
     Tandrel::SetPromptSink(nullptr);

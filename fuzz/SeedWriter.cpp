@@ -18,6 +18,7 @@
 #include "GuiBase/MainFrameBase.h"
 #include "Support/OldSolverBlockWriter.h"
 #include "Support/AmxFixtures.h"
+#include "Support/CraftedZip.h"
 #include "GuiBase/View2DBase.h"
 #include "Ingredient/ArticulatedBodyAnimation.h"
 #include "Ingredient/AnimationController.h"
@@ -150,6 +151,14 @@ void WriteZipSeeds()
     const QByteArray gzip = Gzip("Version: 5\nsome text to inflate\n");
     Seed("zip", "ungzip.gz", Prefix({2}), gzip);
     Seed("zip", "unpack.gz", Prefix({3}), gzip);
+    // Directories that lie: a zip64 record declaring 5 GiB over a few bytes,
+    // and one declaring less than its entry holds.
+    using Size = Test::CraftedZipEntry::Size;
+    Seed("zip", "declares-5-gib.zip", Prefix({0}),
+         Test::CraftedZip({{"g.pac", "a few bytes", uint64_t(5) << 30, Size::InZip64Record}}));
+    Seed("zip", "outgrows-its-record.zip", Prefix({1}),
+         Test::CraftedZip({{"g.pac", QByteArray(3000, 'x'), 100, Size::InZip64Record},
+                           {"h.txt", "after", 5, Size::Plain}}));
 }
 
 QPixmap Swatch()
@@ -599,6 +608,7 @@ void WriteMeshTextSeeds()
                                "Tf 1 1 1\nillum 2\nmap_Kd tex\\a.png\nmap_d d.png\nnewmtl other\n";
     Seed("mesh-text", "model.obj", Prefix({0}), model + "\n====\n" + library);
     Seed("mesh-text", "model-mirrored.obj", Prefix({21}), model);
+    Seed("mesh-text", "face-past-the-end.obj", Prefix({0}), "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 999\nv 1.0 2.");
     Seed("mesh-text", "library.mtl", Prefix({1}), library);
     Seed("mesh-text", "part.stl", Prefix({2}),
          "solid part\n  facet normal 0 0 1\n    outer loop\n      vertex 0 0 0\n      vertex 1 0 0\n"
@@ -1137,6 +1147,9 @@ void WriteDxfSeeds()
         "0\nINSERT\n8\n1\n2\nSLEEVE\n0\nLWPOLYLINE\n8\n0\n90\n3\n10\n0\n20\n0\n10\n5\n20\n0\n10\n5\n20\n5\n"
         "0\nENDSEC\n0\nEOF\n";
     Seed("dxf", "foreign.dxf", Prefix({3}), foreign);
+    // A vertex coordinate that is no number, and one beyond every length.
+    Seed("dxf", "unusable-numbers.dxf", Prefix({3}),
+         QByteArray(foreign).replace("10\n80\n20\n0\n", "10\nnan\n20\n1e308\n"));
     Seed("dxf", "foreign-crlf.dxf", Prefix({0}), QByteArray(foreign).replace("\n", "\r\n"));
 }
 

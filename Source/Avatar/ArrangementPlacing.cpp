@@ -73,28 +73,22 @@ void Arrangement::WriteXml(QXmlStreamWriter& writer) const
 void Arrangement::Pick3D(const vec3& /*point*/, const vec3& /*direction*/, bool /*select*/)
 {
     Library& library = Library::Instance();
-    std::vector<ElementSelectionState> before;
-    library.CollectSelectionStates(before);
+    std::vector<ElementSelectionState> selectionBefore;
+    library.CollectSelectionStates(selectionBefore);
 
     PatternList patterns;
-    std::vector<Arrangement> arrangements;
-    std::vector<mat4> matrices;
+    UnReSetArrangementPoint::Placements before;
     if (GarmentCloth* cloth = library.GetGarmentCloth()) {
         std::vector<Element*> selected;
         cloth->CollectSelectedPatterns(selected);
-        bool draped = false;
         for (Element* element : selected) {
-            auto* pattern = dynamic_cast<Pattern*>(element);
-            if (pattern == nullptr)
-                continue;
-            patterns.push_back(pattern);
-            arrangements.push_back(pattern->GetArrangement());
-            matrices.push_back(pattern->GetPlacementMatrix());
-            draped = draped || pattern->IsDraped();
+            if (auto* pattern = dynamic_cast<Pattern*>(element))
+                patterns.push_back(pattern);
         }
+        before = UnReSetArrangementPoint::Remember(patterns);
         // The draped shapes are lost by the placement: their own record
         // comes first.
-        if (draped)
+        if (before.draped)
             cloth->RecordClothShapeUndo();
         cloth->UnsewAllSeams();
         patterns.PlaceOnArrangementPoint(Arrangement(*this));
@@ -114,8 +108,9 @@ void Arrangement::Pick3D(const vec3& /*point*/, const vec3& /*direction*/, bool 
     std::vector<ElementSelectionState> after;
     library.CollectSelectionStates(after);
     if (PatternEditor* editor = library.FindPatternEditor()) {
-        editor->PushUndo(new UnReSetArrangementPoint(editor, patterns, std::move(arrangements), std::move(matrices),
-                                                     std::move(before), std::move(after)));
+        editor->PushUndo(new UnReSetArrangementPoint(editor, patterns, std::move(before.arrangements),
+                                                     std::move(before.matrices), std::move(selectionBefore),
+                                                     std::move(after)));
     }
 }
 

@@ -9,6 +9,21 @@ namespace {
 
 RenderEnabledAccess g_renderAccess;
 
+// Runs an information box: it runs its own event loop, and the 3D view must
+// not draw meanwhile.
+template <typename ShowBox>
+int WithDrawingOff(const ShowBox& show)
+{
+    const bool canSwitch = g_renderAccess.isEnabled && g_renderAccess.setEnabled;
+    const bool wasEnabled = canSwitch && g_renderAccess.isEnabled();
+    if (canSwitch)
+        g_renderAccess.setEnabled(false);
+    show();
+    if (canSwitch)
+        g_renderAccess.setEnabled(wasEnabled);
+    return 0;
+}
+
 }  // namespace
 
 void SetRenderEnabledAccess(const RenderEnabledAccess& access)
@@ -23,15 +38,14 @@ void ShowFatalErrorAndQuit(const QString& text)
 
 int ShowInformationMessage(const QString& text)
 {
-    // The box runs its own event loop; the 3D view must not draw meanwhile.
-    const bool canSwitch = g_renderAccess.isEnabled && g_renderAccess.setEnabled;
-    const bool wasEnabled = canSwitch && g_renderAccess.isEnabled();
-    if (canSwitch)
-        g_renderAccess.setEnabled(false);
-    GetMessageSink()->ShowMessageBox(MessageFileScope::Decorate(text), kMessageInformation, QString());
-    if (canSwitch)
-        g_renderAccess.setEnabled(wasEnabled);
-    return 0;
+    return WithDrawingOff([&] {
+        GetMessageSink()->ShowMessageBox(MessageFileScope::Decorate(text), kMessageInformation, QString());
+    });
+}
+
+int ShowInformationNotice(const QString& text)
+{
+    return WithDrawingOff([&] { GetMessageSink()->ShowNotice(MessageFileScope::Decorate(text)); });
 }
 
 int ShowMessageBox(const QString& text, int kind)

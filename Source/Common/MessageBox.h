@@ -11,9 +11,15 @@ namespace Tandrel {
 // the calling thread blocks for 3000 ms before this returns.
 void ShowFatalErrorAndQuit(const QString& text);
 
-// Information box (kind 0). The 3D view does not draw while it is open; the
-// drawing flag is restored afterwards. Always 0.
+// Information box (kind 0), as the core reports a failure: a file that
+// could not be read or written, an operation refused. The 3D view does not
+// draw while it is open; the drawing flag is restored afterwards. Always 0.
 int ShowInformationMessage(const QString& text);
+
+// The same box for a notice that reports no failure (a task completed,
+// advice about a file that loaded): an unattended run that meets only such
+// boxes still ends well. Always 0.
+int ShowInformationNotice(const QString& text);
 
 // Box of the given kind: 0 for kinds 0 and 2, else the pressed button's code.
 int ShowMessageBox(const QString& text, int kind);

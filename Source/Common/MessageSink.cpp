@@ -36,6 +36,11 @@ MessageSink* g_sink = nullptr;
 
 MessageSink::~MessageSink() = default;
 
+int MessageSink::ShowNotice(const QString& text)
+{
+    return ShowMessageBox(text, kMessageInformation, QString());
+}
+
 int MessageBoxCloseCode(int kind)
 {
     switch (kind) {

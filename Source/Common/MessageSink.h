@@ -43,6 +43,12 @@ public:
     // Shows the warning box (kind 2) with the text, then asks the application
     // to quit and blocks the calling thread for 3000 ms before returning.
     virtual void ShowFatalErrorAndQuit(const QString& text) = 0;
+
+    // An information box (kind 0) that reports no failure: a task that
+    // completed, or advice about a file that loaded. It looks like every
+    // other information box, and by default is one; a sink that keeps count
+    // of failures (an unattended run) does not count it.
+    virtual int ShowNotice(const QString& text);
 };
 
 // Installs the sink every message box goes through; null restores the default,

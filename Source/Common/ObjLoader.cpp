@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <string_view>
 
@@ -109,6 +110,9 @@ ObjLoader::ObjLoader(const QString& path, float scale, bool loadMaterials, bool 
             float v[3] = {1.0f, 0.0f, 0.0f};
             scanner.ScanFloats(v, 3);
             m_positions.push_back(mapping.Apply(vec3(v[0], v[1], v[2]) * positionScale));
+            const vec3& added = m_positions.back();
+            if (!std::isfinite(added.x) || !std::isfinite(added.y) || !std::isfinite(added.z))
+                m_unusablePosition = true;
             break;
         }
         case kNormal: {
@@ -254,6 +258,20 @@ bool ObjLoader::CheckMeshes()
         // Faces that point into a file without any position have nothing to show.
         if (mesh.m_positionIndices.empty() || m_positions.empty()) {
             ShowRefusal("Failed to load the OBJ file: No position data. Please check out the OBJ file.");
+            return false;
+        }
+        // A corner at a vertex the file does not hold (index 0, past the
+        // last one, or before the first) or at one that is not a number
+        // would put the model's surface where the model has none.
+        const auto outside = [this](uint32_t index) { return index >= m_positions.size(); };
+        if (std::any_of(mesh.m_positionIndices.begin(), mesh.m_positionIndices.end(), outside)) {
+            ShowRefusal("Failed to load the OBJ file: A face names a vertex that the file does not hold. Please "
+                        "check out the OBJ file.");
+            return false;
+        }
+        if (m_unusablePosition) {
+            ShowRefusal("Failed to load the OBJ file: A vertex position is not a number. Please check out the OBJ "
+                        "file.");
             return false;
         }
         const std::size_t corners = mesh.m_positionIndices.size();

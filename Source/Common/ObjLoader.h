@@ -15,8 +15,9 @@ class TextScanner;
 
 // Reads a Wavefront OBJ file, and the MTL libraries it names, into plain
 // lists; all the work happens in the constructor. The reader is tolerant:
-// statements it does not know are skipped, and only a file without faces or
-// without positions is refused (m_loaded false).
+// statements it does not know are skipped. It refuses (m_loaded false) a
+// file without faces or without positions, one whose faces name a position
+// it does not hold, and one with a position that is not finite.
 //
 // After a successful read every mesh has position indices, its texture
 // coordinate and normal index lists are empty or one per corner, and every
@@ -54,6 +55,8 @@ private:
     void DetectUnits();
     void ClampIndices();
     static void ReportProgress(int percent);
+
+    bool m_unusablePosition = false;
 };
 
 }  // namespace Tandrel

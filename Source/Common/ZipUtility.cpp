@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QTime>
 #include <QtGlobal>
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <minizip/ioapi.h>
 #include <minizip/unzip.h>
+#include <vector>
 
 namespace Tandrel {
 
@@ -53,28 +55,101 @@ bool InflateGzipInto(const QString& path, FILE* target)
 constexpr uint64_t kMaxExtractedEntries = 10000;
 constexpr uint64_t kMaxExtractedBytes = uint64_t(4) << 30;
 
-// The archive's directory promises no more entries and inflated bytes than
-// the limits allow (minizip inflates no entry past its stored size, and the
-// extraction counts again as it writes).
-bool FitsExtractionLimits(unzFile archive, const QString& zipPath)
+// A 32-bit size of the central directory that says "see the zip64 record".
+constexpr uint64_t kZip64Marker = 0xFFFFFFFFu;
+constexpr uint16_t kZip64RecordId = 0x0001;
+
+uint64_t ReadLittleEndian(const unsigned char* bytes, int count)
 {
+    uint64_t value = 0;
+    for (int i = count - 1; i >= 0; --i)
+        value = (value << 8) | bytes[i];
+    return value;
+}
+
+// The sizes the central directory declares for the current entry. The zip
+// library reads a size that is the zip64 marker from the entry's zip64
+// record only where unsigned long is 32 bits; elsewhere it takes the marker
+// itself, 4 GiB, as the size. The record is read here: false when it does
+// not give a size the marker points at.
+bool ReadDeclaredSizes(unzFile archive, uint64_t& uncompressed, uint64_t& compressed)
+{
+    unz_file_info64 info{};
+    if (unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+        return false;
+    uncompressed = info.uncompressed_size;
+    compressed = info.compressed_size;
+    const bool uncompressedInRecord = uncompressed == kZip64Marker;
+    const bool compressedInRecord = compressed == kZip64Marker;
+    if (!uncompressedInRecord && !compressedInRecord)
+        return true;
+    std::vector<unsigned char> extra(info.size_file_extra);
+    if (unzGetCurrentFileInfo64(archive, &info, nullptr, 0, extra.data(), uLong(extra.size()), nullptr, 0) != UNZ_OK)
+        return false;
+    constexpr std::size_t kBlockHeader = 4;
+    constexpr int kSizeBytes = 8;
+    for (std::size_t at = 0; at + kBlockHeader <= extra.size();) {
+        const auto id = uint16_t(ReadLittleEndian(&extra[at], 2));
+        const auto length = std::size_t(ReadLittleEndian(&extra[at + 2], 2));
+        const std::size_t data = at + kBlockHeader;
+        if (data + length > extra.size())
+            return false;
+        if (id == kZip64RecordId) {
+            // The record holds, in this order, the sizes that are the marker.
+            const std::size_t needed = std::size_t((uncompressedInRecord ? 1 : 0) + (compressedInRecord ? 1 : 0)) *
+                                       kSizeBytes;
+            if (length < needed)
+                return false;
+            std::size_t field = data;
+            if (uncompressedInRecord) {
+                uncompressed = ReadLittleEndian(&extra[field], kSizeBytes);
+                field += kSizeBytes;
+            }
+            if (compressedInRecord)
+                compressed = ReadLittleEndian(&extra[field], kSizeBytes);
+            return true;
+        }
+        at = data + length;
+    }
+    return false;
+}
+
+// The archive's directory promises no more entries and inflated bytes than
+// the limits and the free space of the folder they go to allow; the
+// extraction holds every entry to what it declares.
+bool FitsExtractionLimits(unzFile archive, const QString& zipPath, const QString& targetFolder)
+{
+    const QByteArray name = NativePath(zipPath);
     uint64_t entries = 0;
     uint64_t bytes = 0;
     int status = UNZ_OK;
     for (; status == UNZ_OK; status = unzGoToNextFile(archive)) {
-        unz_file_info64 info{};
-        if (unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+        uint64_t uncompressed = 0;
+        uint64_t compressed = 0;
+        if (!ReadDeclaredSizes(archive, uncompressed, compressed)) {
+            std::fprintf(stderr, "Refused %s: an entry's size is not given\n", name.constData());
             return false;
+        }
         ++entries;
-        bytes += std::min<uint64_t>(info.uncompressed_size, kMaxExtractedBytes + 1);
+        bytes += std::min<uint64_t>(uncompressed, kMaxExtractedBytes + 1);
         if (entries > kMaxExtractedEntries || bytes > kMaxExtractedBytes) {
-            std::fprintf(stderr, "Refused %s: it unpacks to more than %llu entries or %llu bytes\n",
-                         NativePath(zipPath).constData(), static_cast<unsigned long long>(kMaxExtractedEntries),
+            std::fprintf(stderr, "Refused %s: it unpacks to more than %llu entries or %llu bytes\n", name.constData(),
+                         static_cast<unsigned long long>(kMaxExtractedEntries),
                          static_cast<unsigned long long>(kMaxExtractedBytes));
             return false;
         }
     }
-    return status == UNZ_END_OF_LIST_OF_FILE;
+    if (status != UNZ_END_OF_LIST_OF_FILE)
+        return false;
+    const QStorageInfo storage(targetFolder);
+    const qint64 available = storage.isValid() ? storage.bytesAvailable() : -1;
+    if (available >= 0 && bytes > uint64_t(available)) {
+        std::fprintf(stderr, "Refused %s: it unpacks to %llu bytes, and %s has %lld bytes free\n", name.constData(),
+                     static_cast<unsigned long long>(bytes), NativePath(targetFolder).constData(),
+                     static_cast<long long>(available));
+        return false;
+    }
+    return true;
 }
 
 // Names we extract are bare file names; anything that could reach another
@@ -301,7 +376,10 @@ bool ExtractZipArchive(const QString& zipPath, QStringList& files, QString& fold
     unzFile archive = unzOpen64(NativePath(zipPath).constData());
     if (!archive)
         return false;
-    if (unzGoToFirstFile(archive) != UNZ_OK || !FitsExtractionLimits(archive, zipPath) ||
+    QString besideArchive;
+    GetFolderOfFile(zipPath, besideArchive);
+    const QString targetFolder = useRandomFolder ? GetTempFolderPath() : besideArchive;
+    if (unzGoToFirstFile(archive) != UNZ_OK || !FitsExtractionLimits(archive, zipPath, targetFolder) ||
         unzGoToFirstFile(archive) != UNZ_OK) {
         unzClose(archive);
         return false;
@@ -313,7 +391,7 @@ bool ExtractZipArchive(const QString& zipPath, QStringList& files, QString& fold
             return false;
         }
     } else {
-        GetFolderOfFile(zipPath, folder);
+        folder = besideArchive;
     }
 
     bool result = true;
@@ -334,7 +412,9 @@ bool ExtractZipArchive(const QString& zipPath, QStringList& files, QString& fold
             result = false;
             break;
         }
-        if (unzOpenCurrentFile(archive) != UNZ_OK) {
+        uint64_t declared = 0;
+        uint64_t compressed = 0;
+        if (!ReadDeclaredSizes(archive, declared, compressed) || unzOpenCurrentFile(archive) != UNZ_OK) {
             result = false;
             break;
         }
@@ -349,12 +429,17 @@ bool ExtractZipArchive(const QString& zipPath, QStringList& files, QString& fold
         }
 
         bool entryComplete = true;
+        // An entry that inflates to more than its directory declares lies:
+        // nothing more of the archive is written.
+        bool outgrown = false;
+        uint64_t entryBytes = 0;
         char buffer[kUnzipBlock];
         int got = 0;
         while ((got = unzReadCurrentFile(archive, buffer, unsigned(sizeof buffer))) > 0) {
+            entryBytes += uint64_t(got);
             inflated += uint64_t(got);
-            if (inflated > kMaxExtractedBytes ||
-                std::fwrite(buffer, 1, std::size_t(got), output.Get()) != std::size_t(got)) {
+            outgrown = entryBytes > declared || inflated > kMaxExtractedBytes;
+            if (outgrown || std::fwrite(buffer, 1, std::size_t(got), output.Get()) != std::size_t(got)) {
                 entryComplete = false;
                 break;
             }
@@ -365,9 +450,10 @@ bool ExtractZipArchive(const QString& zipPath, QStringList& files, QString& fold
         if (unzCloseCurrentFile(archive) != UNZ_OK)
             entryComplete = false;
         if (!entryComplete || !output.Commit()) {
-            std::fprintf(stderr, "Cannot extract the entry %s of %s\n", rawName, NativePath(zipPath).constData());
+            std::fprintf(stderr, "Cannot extract the entry %s of %s%s\n", rawName, NativePath(zipPath).constData(),
+                         outgrown ? ": it inflates to more than it declares" : "");
             result = false;
-            if (inflated > kMaxExtractedBytes)
+            if (outgrown)
                 break;
         } else {
             files.append(target);

@@ -51,8 +51,12 @@ bool UnpackFileBySignature(const QString& path, const QString& gunzipTarget, int
 // with false, and the entries before it stay extracted. False also when any
 // entry could not be written completely or fails its checksum; each entry is
 // written aside, so such an entry leaves a file of its name as it was. An
-// archive of more than 10000 entries or 4 GiB of inflated data is refused
-// before anything is written.
+// archive whose directory declares more than 10000 entries, more than 4 GiB
+// of inflated data or more than the free space of the folder it would go to
+// is refused before anything is written, and so is one whose directory
+// leaves an entry's size untold (a zip64 marker without its record). An
+// entry that inflates to more than it declares is stopped there, and the
+// walk ends with false.
 bool ExtractZipArchive(const QString& zipPath, QStringList& files, QString& folder, bool useRandomFolder);
 
 // Adds one deflated entry read from source, dated times[index] in local time.

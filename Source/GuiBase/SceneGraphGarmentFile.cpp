@@ -298,7 +298,7 @@ bool SceneGraph::LoadGarment(const QString& path, PatternEditor* editor, std::ve
     if (options.probeOnly)
         return true;
     if (version < kFirstArrangementResetVersion)
-        ShowInformationMessage(QStringLiteral(
+        ShowInformationNotice(QStringLiteral(
             "This file was created in very initial version. For safety drape again patterns using \"Initilalize "
             "Pattern Arrangement\" function if they include inner shapes like pockets or buttons."));
 

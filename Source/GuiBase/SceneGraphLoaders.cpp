@@ -143,6 +143,39 @@ bool SceneGraph::LoadAvatar(const QString& path, float scale, bool autoUnit, int
     const bool xRay = avatar.IsXRay();
     const ModelImportParameters options{scale, autoUnit, {axisX, axisY, axisZ}, {negateX, negateY, negateZ}};
 
+    const auto finish = [&](bool loaded) {
+        if (PatternEditor* editor = library.FindPatternEditor())
+            editor->UpdateAvatarSilhouette();
+        avatar.SetDisplayMode(displayMode);
+        avatar.SetXRay(xRay);
+        SetLoaderPercent(100);
+        return loaded;
+    };
+    const auto refuse = [&](bool readerToldFailure) {
+        if (!readerToldFailure)
+            ShowMessageBox(SupportMessage("Failed to Load Avatar. In order to solve this problem quickly, please "
+                                          "send us the file at"),
+                           2);
+        return finish(false);
+    };
+
+    // A mesh file is read whole before the avatar changes: one its reader
+    // refuses leaves the avatar as it was.
+    const QString suffix = SceneModelSuffix(path);
+    std::unique_ptr<ObjLoader> objReader;
+    std::unique_ptr<StlLoader> stlReader;
+    if (suffix == QLatin1String(".obj") || suffix == QLatin1String(".zip")) {
+        objReader = ReadObjModel(path, scale, true, options);
+        ShowLoaderProgress("Loading OBJ", 90);
+        if (!objReader->m_loaded)
+            return refuse(false);
+    } else if (suffix == QLatin1String(".stl")) {
+        stlReader = ReadStlModel(path, scale, options);
+        ShowLoaderProgress("Loading STL", 90);
+        if (!stlReader->m_loaded)
+            return refuse(stlReader->m_binary);
+    }
+
     if (!add) {
         library.ClearAvatar();
     } else {
@@ -162,48 +195,24 @@ bool SceneGraph::LoadAvatar(const QString& path, float scale, bool autoUnit, int
     }
     Transformer3D& avatarRoot = *avatar.GetRoot();
 
-    const auto finish = [&](bool loaded) {
-        if (PatternEditor* editor = library.FindPatternEditor())
-            editor->UpdateAvatarSilhouette();
-        avatar.SetDisplayMode(displayMode);
-        avatar.SetXRay(xRay);
-        SetLoaderPercent(100);
-        return loaded;
-    };
-
-    const QString suffix = SceneModelSuffix(path);
     Transformer3D* model = nullptr;
-    bool readerToldFailure = false;
     if (suffix == QLatin1String(".dae")) {
         model = LoadColladaFile(&avatarRoot, path, true, scale, false);
     } else if (suffix == QLatin1String(".avt")) {
         if (LoadAvatarStyle(path, add, false))
             return finish(true);
-    } else if (suffix == QLatin1String(".obj") || suffix == QLatin1String(".zip")) {
-        const std::unique_ptr<ObjLoader> reader = ReadObjModel(path, scale, true, options);
-        if (reader->m_loaded) {
-            model = HangMeshModel(avatarRoot, std::make_unique<MatShape>(*reader), QStringLiteral("Obj_Avatar_Shape"));
-            BindRigidSkins(*model);
-        }
-        ShowLoaderProgress("Loading OBJ", 90);
-    } else if (suffix == QLatin1String(".stl")) {
-        const std::unique_ptr<StlLoader> reader = ReadStlModel(path, scale, options);
-        if (reader->m_loaded) {
-            model = HangMeshModel(avatarRoot, std::make_unique<MatShape>(*reader), QStringLiteral("Stl_Avatar_Shape"));
-            BindRigidSkins(*model);
-        }
-        readerToldFailure = reader->m_binary;
-        ShowLoaderProgress("Loading STL", 90);
+    } else if (objReader) {
+        model = HangMeshModel(avatarRoot, std::make_unique<MatShape>(*objReader), QStringLiteral("Obj_Avatar_Shape"));
+        BindRigidSkins(*model);
+    } else if (stlReader) {
+        model = HangMeshModel(avatarRoot, std::make_unique<MatShape>(*stlReader), QStringLiteral("Stl_Avatar_Shape"));
+        BindRigidSkins(*model);
     }
 
     if (model == nullptr) {
-        if (!readerToldFailure)
-            ShowMessageBox(SupportMessage("Failed to Load Avatar. In order to solve this problem quickly, please "
-                                          "send us the file at"),
-                           2);
         if (!add)
             library.ClearAvatar();
-        return finish(false);
+        return refuse(false);
     }
 
     const QString fileName = GetFileNameFromPath(path);

@@ -380,7 +380,7 @@ void DialogAvatarSizingLoader::OnLoadBody()
         Library::Instance().DeleteUnreferencedElements();
     }
     if (loaded) {
-        ShowInformationMessage(tr("Completed succesfully"));
+        ShowInformationNotice(tr("Completed succesfully"));
         if (const Body* body = SelectedBody())
             table.currentItem()->setText(body->name);
         OnUpdateBody();
@@ -591,7 +591,7 @@ void DialogAvatarSizingLoader::OnLoadBodySegment()
     const QString path = ChooseFile(false, tr("Open File"), QLatin1String(SizingFileChooser::kColladaFilter));
     if (!path.isEmpty()) {
         if (EditedAvatar().LoadBodySegments(path)) {
-            ShowInformationMessage(tr("Completed succesfully"));
+            ShowInformationNotice(tr("Completed succesfully"));
             OnUpdateBodySegmentList();
         } else {
             ShowInformationMessage(tr("Failed to Load"));

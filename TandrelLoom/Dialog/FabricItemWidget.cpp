@@ -27,7 +27,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSpacerItem>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -46,14 +45,12 @@ constexpr int kNameHeight = 30;
 constexpr int kDeleteSide = 19;
 constexpr int kDeleteHolderSide = 20;
 
-// The first local file a drop names; HTML and other programs' text never
-// count as a path.
+// The first file a drop names, a library tile's or a local one; HTML and
+// other programs' text never count as a path.
 QString FirstDroppedPath(const QMimeData* data)
 {
-    if (data == nullptr || !data->hasUrls() || data->urls().isEmpty())
-        return QString();
-    const QUrl& url = data->urls().front();
-    return url.isLocalFile() ? url.toLocalFile() : QString();
+    const QStringList paths = ViewDropData::ReadPaths(data);
+    return paths.isEmpty() ? QString() : paths.front();
 }
 
 FabricItemWidget::DragStarter& FabricDragStarterSlot()

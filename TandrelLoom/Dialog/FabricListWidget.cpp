@@ -26,11 +26,9 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QMimeData>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpacerItem>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
@@ -463,13 +461,13 @@ void FabricListWidget::dropEvent(QDropEvent* event)
 {
     if (ViewDropData::IsBlocked())
         return;
-    const QMimeData* data = event->mimeData();
-    // Only local files count: HTML and other programs' text are never paths.
-    if (data == nullptr || !data->hasUrls() || data->urls().isEmpty())
+    // A library tile's path or local files: HTML and other programs' text
+    // are never paths.
+    const QStringList paths = ViewDropData::ReadPaths(event->mimeData());
+    if (paths.isEmpty())
         return;
     std::vector<std::unique_ptr<Fabric>> made;
-    for (const QUrl& url : data->urls()) {
-        const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
+    for (const QString& path : paths) {
         if (path.isEmpty())
             return;
         if (std::unique_ptr<Fabric> fabric = MakeDroppedFabric(path))

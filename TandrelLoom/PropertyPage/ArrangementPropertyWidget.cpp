@@ -1,11 +1,13 @@
 #include "PropertyPage/ArrangementPropertyWidget.h"
 
 #include "Avatar/Arrangement.h"
+#include "Ingredient/ElementSelectionState.h"
+#include "Ingredient/GarmentCloth.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/PatternList.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 #include "PatternEditor/Model/Pattern.h"
-#include "PatternEditor/UndoScene/UnReSetParameter.h"
+#include "PatternEditor/UndoScene/UnReSetArrangementPoint.h"
 #include "PropertyGrid/TRComboBoxT.h"
 #include "PropertyGrid/TRSpinSliderListT.h"
 #include "PropertyGrid/TRSpinSliderT.h"
@@ -142,16 +144,23 @@ void ArrangementPropertyWidget::ChoosePoint(int index)
     const std::vector<Pattern*> patterns = m_pointEditor->CollectObjects<Pattern>();
     if (patterns.empty())
         return;
-    std::vector<Arrangement> before;
-    for (const Pattern* pattern : patterns)
-        before.push_back(pattern->GetArrangement());
+    Library& library = Library::Instance();
+    std::vector<Tandrel::ElementSelectionState> selection;
+    library.CollectSelectionStates(selection);
+    PatternList placed;
+    placed.SetOwnsElements(false);
+    placed.assign(patterns.begin(), patterns.end());
+    Tandrel::UnReSetArrangementPoint::Placements before = Tandrel::UnReSetArrangementPoint::Remember(placed);
+    Tandrel::PatternEditor* editor = library.FindPatternEditor();
+    // The draped shapes are lost by the placement: their own record comes
+    // first.
+    if (Tandrel::GarmentCloth* cloth = library.GetGarmentCloth(); cloth != nullptr && before.draped && editor != nullptr)
+        cloth->RecordClothShapeUndo();
     for (Pattern* pattern : patterns)
         pattern->SetArrangementPointIndex(index);
-    Library& library = Library::Instance();
-    if (Tandrel::PatternEditor* editor = library.FindPatternEditor()) {
-        editor->PushUndo(new Tandrel::UnReSetParameter<Pattern, Arrangement>(
-            editor, patterns, std::move(before), [](Pattern& pattern) { return Arrangement(pattern.GetArrangement()); },
-            [](Pattern& pattern, Arrangement arrangement) { pattern.SetArrangement(std::move(arrangement)); }));
+    if (editor != nullptr) {
+        editor->PushUndo(new Tandrel::UnReSetArrangementPoint(editor, placed, std::move(before.arrangements),
+                                                              std::move(before.matrices), selection, selection));
     }
     library.RedrawViews();
 }
@@ -170,7 +179,10 @@ void ArrangementPropertyWidget::UpdateFromSelection(const std::vector<Element*>&
             patterns.push_back(pattern);
     }
     m_pointEditor->UpdateFromObjects(live);
-    const QComboBox* combo = m_pointEditor->comboBox;
+    QComboBox* combo = m_pointEditor->comboBox;
+    // A list of "not assigned" alone says why when the mouse rests on it.
+    combo->setToolTip(Library::Instance().GetArrangements().empty() ? Tr("The avatar has no arrangement points.")
+                                                                    : QString());
     const bool assigned = combo->currentIndex() >= 0 && combo->currentText() != Tandrel::TRComboBox::NotAssignedText();
     for (TRPropertyItem* row : m_dependentRows)
         row->setVisible(assigned);

@@ -26,9 +26,9 @@ public:
     void UpdateFromSelection(const std::vector<Tandrel::Element*>& elements) override;
 
 private:
-    // A choice of point replaces each pattern's whole arrangement; the
-    // record keeps the whole arrangements, so that undo over a pattern that
-    // had no point gives back what it had.
+    // A choice of point places each pattern anew; the record keeps the
+    // whole arrangements and the placements, so that undo puts a pattern
+    // back where it hung, with or without a point.
     void ChoosePoint(int index);
 
     Tandrel::TRComboBoxT<Tandrel::Pattern, int>* m_pointEditor = nullptr;

@@ -44,7 +44,9 @@ void IconPanelSetup::CreateView3DIconPanels(HostWindow& window)
 {
     View3DWidget* widget = window.GetView3DWidget();
     QtView3D* host = widget != nullptr ? widget->GetScene() : nullptr;
-    if (host == nullptr)
+    // Built once: a second set would stand over the first.
+    if (host == nullptr || host->GetClothCheckPanel() != nullptr || host->GetAvatarCheckPanel() != nullptr ||
+        host->GetClothGroupPanel() != nullptr || host->GetAvatarGroupPanel() != nullptr)
         return;
     const QList<QAction*> cloth =
         CollectActions(window, {"action_ShowCloth", "action_ShowContactPoint", "action_ShowClothSeamLine",

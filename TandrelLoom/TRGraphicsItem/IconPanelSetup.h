@@ -12,7 +12,7 @@ public:
     // Every action of the window gets " ( shortcut )" after its tool tip.
     static void AddShortcutHintsToToolTips(QWidget* window);
     // The two check panels and the two rendering-style panels, stored in
-    // the 3D host; nothing without one.
+    // the 3D host; nothing without one, or when it holds its panels already.
     static void CreateView3DIconPanels(HostWindow& window);
     static void SetView3DIconPanelsVisible(QtView3D& host, bool visible);
     // The frame tick's refresh. Panels whose icons show the same as at the

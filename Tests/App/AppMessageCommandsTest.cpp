@@ -2,6 +2,7 @@
 // background, help, about and file-information commands.
 #include <GL/glew.h>
 
+#include "ActionConnection.h"
 #include "CaptureThumbnail.h"
 #include "Dialog/DialogAbout.h"
 #include "Dialog/DialogFileInfo.h"
@@ -161,26 +162,13 @@ TEST(AppMessageCommandWiring, TheFormsActionsReachTheirCommandsOnce)
     ScopedSettingsFolder settings;
     WindowInFrame<> built;
     TandrelLoom& window = *built.window;
-    // The first frame connects them; a second connection would run a
-    // command twice.
-    window.ConnectGarmentCommands();
-    window.ConnectGarmentCommands();
-    const std::pair<const char*, const char*> rows[] = {
-        {"action_NewFile", SLOT(OnNewGarmentFile())},
-        {"actionReverse_arrange_Horizontally", SLOT(OnArrangeReverseX())},
-        {"actionReverse_arrange_Vertically", SLOT(OnArrangeReverseY())},
-        {"actionClear_Avatar", SLOT(OnClearAvatar())},
-        {"actionChange_Background_Color", SLOT(OnChangeBackgroundColor())},
-        {"actionEnglish_Manual", SLOT(OnEnglishManual())},
-        {"actionKorean_Tutorial", SLOT(OnKoreanTutorial())},
-        {"action_AppAbout", SLOT(OpenAboutBox())},
-        {"action_FileInfo", SLOT(OpenClothFileInfoBox())},
-    };
-    for (const auto& [name, slot] : rows) {
+    // A second connection would run a command twice.
+    for (const char* name : {"action_NewFile", "actionReverse_arrange_Horizontally", "actionReverse_arrange_Vertically",
+                             "actionClear_Avatar", "actionChange_Background_Color", "actionEnglish_Manual",
+                             "actionKorean_Tutorial", "action_AppAbout", "action_FileInfo"}) {
         QAction* action = window.FindAction(QLatin1String(name));
         ASSERT_NE(action, nullptr) << name;
-        EXPECT_TRUE(QObject::disconnect(action, SIGNAL(triggered()), &window, slot)) << name;
-        EXPECT_FALSE(QObject::disconnect(action, SIGNAL(triggered()), &window, slot)) << name;
+        EXPECT_EQ(ActionConnection::LiveReceivers(*action), QList<QObject*>{&window}) << name;
     }
 }
 

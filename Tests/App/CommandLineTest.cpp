@@ -5,7 +5,9 @@
 #include "AppMessageUnattendedSink.h"
 #include "CommandLine.h"
 
+#include "Common/MessageBox.h"
 #include "GuiBase/MainFrameBase.h"
+#include "Support/RecordingMessageSink.h"
 
 #include <QDir>
 #include <QFile>
@@ -378,6 +380,27 @@ TEST_F(CommandLineRunner, AFileAsFirstArgumentIsOpenedAndNothingElseRuns)
     EXPECT_EQ(exitCodes, std::vector<int>{1});
 }
 
+TEST_F(CommandLineRunner, AMissingFileAsFirstArgumentIsToldAndTheRestRuns)
+{
+    Tandrel::Test::RecordingMessageSink boxes;
+    const QString missing = folder.filePath("nosuch.zpac");
+    auto runner = MakeRunner(false);
+    runner->Run(Message({qPrintable(missing), "-e"}));
+    ASSERT_EQ(boxes.Messages().size(), 1u);
+    EXPECT_EQ(boxes.Messages().front().text, "File not found - " + missing);
+    EXPECT_EQ(boxes.Messages().front().kind, Tandrel::kMessageInformation);
+    EXPECT_EQ(runner->GetFailures(), QStringList{missing + ": not found"});
+    EXPECT_EQ(frame.calls, (QStringList{"open " + missing, "ask"}));
+    EXPECT_EQ(exitCodes, std::vector<int>{1});
+
+    // An option standing first names no file.
+    boxes.Clear();
+    runner = MakeRunner(false);
+    runner->Run(Message({"-Hide_Avatar", "-e"}));
+    EXPECT_TRUE(boxes.Messages().empty());
+    EXPECT_TRUE(runner->GetFailures().isEmpty());
+}
+
 TEST_F(CommandLineRunner, APoseMovesADressedAvatarAndIsTakenBeforeThePictures)
 {
     using Pose = AppMessageRunner::PoseResult;
@@ -629,28 +652,63 @@ TEST(CommandLineStatusFile, LiesBesideThePictureOrWhereTheVariableSays)
     EXPECT_EQ(ReadAll(folder.filePath("elsewhere.txt")), "completed");
 }
 
+// Sends stderr to a file of its own while it lives.
+class CapturedStderr {
+public:
+    CapturedStderr()
+    {
+        std::fflush(stderr);
+        m_saved = dup(fileno(stderr));
+        m_captured = std::freopen(qPrintable(Path()), "w", stderr) != nullptr;
+    }
+    ~CapturedStderr() { Restore(); }
+    CapturedStderr(const CapturedStderr&) = delete;
+    CapturedStderr& operator=(const CapturedStderr&) = delete;
+
+    bool IsCapturing() const { return m_captured; }
+    // What was written, once stderr is back where it was.
+    QByteArray Text()
+    {
+        Restore();
+        return ReadAll(Path());
+    }
+
+private:
+    QString Path() const { return m_folder.filePath("stderr.txt"); }
+    void Restore()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        dup2(m_saved, fileno(stderr));
+        close(m_saved);
+        m_saved = -1;
+    }
+
+    QTemporaryDir m_folder;
+    int m_saved = -1;
+    bool m_captured = false;
+};
+
 TEST(CommandLineUnattended, BoxesPrintAndAnswerAtOnce)
 {
-    QTemporaryDir folder;
-    const QString log = folder.filePath("stderr.txt");
-    std::fflush(stderr);
-    const int saved = dup(fileno(stderr));
-    ASSERT_NE(std::freopen(qPrintable(log), "w", stderr), nullptr);
+    CapturedStderr log;
+    ASSERT_TRUE(log.IsCapturing());
     AppMessageUnattendedSink sink;
     const int information = sink.ShowMessageBox("Failed to load ZPac file", Tandrel::kMessageInformation, {});
     const int question = sink.ShowMessageBox("Save the garment?", Tandrel::kMessageQuestion, {});
     const int cancel = sink.ShowMessageBox("Save, discard or cancel?", Tandrel::kMessageYesNoCancel, {});
     const int saveAs = sink.ShowMessageBox("Overwrite?", Tandrel::kMessageOverwriteSaveAs, {});
-    std::fflush(stderr);
-    dup2(saved, fileno(stderr));
-    close(saved);
+    const int notice = sink.ShowNotice("Completed succesfully");
+    const QByteArray printed = log.Text();
     EXPECT_EQ(information, Tandrel::kButtonOk);
     EXPECT_EQ(question, Tandrel::kButtonNo);
     EXPECT_EQ(cancel, Tandrel::kButtonNo);
     EXPECT_EQ(saveAs, Tandrel::MessageBoxCloseCode(Tandrel::kMessageOverwriteSaveAs));
-    EXPECT_EQ(sink.GetAnsweredCount(), 4);
-    EXPECT_EQ(ReadAll(log), "Information: Failed to load ZPac file\nQuestion: Save the garment?\n"
-                            "Question: Save, discard or cancel?\nMessage: Overwrite?\n");
+    EXPECT_EQ(notice, Tandrel::kButtonOk);
+    EXPECT_EQ(sink.GetAnsweredCount(), 5);
+    EXPECT_EQ(printed, "Information: Failed to load ZPac file\nQuestion: Save the garment?\n"
+                       "Question: Save, discard or cancel?\nMessage: Overwrite?\nInformation: Completed succesfully\n");
 
     for (const char* value : {"", "0"}) {
         qputenv(AppMessageUnattendedSink::kVariable, value);
@@ -659,6 +717,43 @@ TEST(CommandLineUnattended, BoxesPrintAndAnswerAtOnce)
     qputenv(AppMessageUnattendedSink::kVariable, "1");
     EXPECT_TRUE(AppMessageUnattendedSink::IsUnattended());
     qunsetenv(AppMessageUnattendedSink::kVariable);
+}
+
+TEST(CommandLineUnattended, ARunThatMetAFailureBoxEndsFailed)
+{
+    struct Case {
+        int kind;
+        bool failure;
+    };
+    const Case cases[] = {
+        {Tandrel::kMessageInformation, true},      {Tandrel::kMessageNotice, false},
+        {Tandrel::kMessageWarning, true},          {Tandrel::kMessageQuestion, false},
+        {Tandrel::kMessageYesNoCancel, false},     {Tandrel::kMessageOverwriteSaveAs, false},
+        {Tandrel::kMessageSaveAs, false},
+    };
+    CapturedStderr log;
+    ASSERT_TRUE(log.IsCapturing());
+    for (const Case& c : cases) {
+        AppMessageUnattendedSink sink;
+        sink.ShowMessageBox("text", c.kind, {});
+        EXPECT_EQ(sink.GetFailureCount(), c.failure ? 1 : 0) << c.kind;
+        EXPECT_EQ(sink.ExitCode(0), c.failure ? AppMessageUnattendedSink::kFailedExitCode : 0) << c.kind;
+    }
+
+    // The core's boxes: a notice reports no failure, a refused file does.
+    AppMessageUnattendedSink sink;
+    Tandrel::SetMessageSink(&sink);
+    Tandrel::ShowInformationNotice("Completed succesfully");
+    EXPECT_EQ(sink.ExitCode(0), 0);
+    Tandrel::ShowInformationMessage("Failed to load ZPac file");
+    Tandrel::SetMessageSink(nullptr);
+    EXPECT_EQ(sink.GetFailureCount(), 1);
+    EXPECT_EQ(sink.ExitCode(0), AppMessageUnattendedSink::kFailedExitCode);
+    // A code that tells a failure already stays.
+    EXPECT_EQ(sink.ExitCode(128 + 15), 128 + 15);
+
+    sink.ShowFatalErrorAndQuit("Unexpected Error.");
+    EXPECT_EQ(sink.GetFailureCount(), 2);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "Dialog/DialogAvatarEditor.h"
 #include "Dialog/StyleListWidget.h"
 #include "QtView3D.h"
+#include "TRGraphicsItem/CheckIconPanel.h"
+#include "TRGraphicsItem/GroupIconPanel.h"
 #include "ShownMainWindowSuite.h"
 
 #include "Avatar/Avatar.h"
@@ -14,6 +16,7 @@
 #include "Ingredient/Library/Library.h"
 
 #include <QApplication>
+#include <QGraphicsItem>
 #include <QDoubleSpinBox>
 #include <QImage>
 #include <QTabBar>
@@ -67,28 +70,43 @@ protected:
     {
         return shot.pixelColor(widget->mapTo(&Editor(), point));
     }
-    static bool IsAvatar(const QImage& frame, int x, int y)
+    // Where the icon panels stand over the view: their pixels are not the
+    // avatar's.
+    static QRect PanelArea()
     {
-        return Difference(frame.pixelColor(x, y), frame.pixelColor(2, y)) > 60;
+        QRect area;
+        QtView3D* scene = s_built->window->GetView3DWidget()->GetScene();
+        for (const QGraphicsItem* panel : std::initializer_list<const QGraphicsItem*>{
+                 scene->GetClothCheckPanel(), scene->GetAvatarCheckPanel(), scene->GetClothGroupPanel(),
+                 scene->GetAvatarGroupPanel()}) {
+            if (panel != nullptr)
+                area |= panel->mapRectToScene(panel->boundingRect() | panel->childrenBoundingRect()).toAlignedRect();
+        }
+        return area;
+    }
+    static bool IsAvatar(const QImage& frame, int x, int y, const QRect& panels)
+    {
+        return !panels.contains(x, y) && Difference(frame.pixelColor(x, y), frame.pixelColor(2, y)) > 60;
     }
     // The pixels of the avatar in a row of the 3D view: those that differ
     // from the background at the row's left edge. The arms hang beside the
     // waist, so the count, not the extent, follows the waist.
-    static int WidthAtRow(const QImage& frame, int y)
+    static int WidthAtRow(const QImage& frame, int y, const QRect& panels)
     {
         int count = 0;
         for (int x = 0; x < frame.width(); ++x)
-            count += IsAvatar(frame, x, y) ? 1 : 0;
+            count += IsAvatar(frame, x, y, panels) ? 1 : 0;
         return count;
     }
     // The widest row of the avatar's waist band, a quarter to two fifths
     // of its height down from the head: the hands hang lower.
     static int WaistWidth(const QImage& frame)
     {
+        const QRect panels = PanelArea();
         int top = -1;
         int bottom = -1;
         for (int y = 0; y < frame.height(); ++y) {
-            if (WidthAtRow(frame, y) > 0) {
+            if (WidthAtRow(frame, y, panels) > 0) {
                 if (top < 0)
                     top = y;
                 bottom = y;
@@ -96,7 +114,7 @@ protected:
         }
         int widest = 0;
         for (int y = top + (bottom - top) / 4; top >= 0 && y <= top + (bottom - top) * 2 / 5; ++y)
-            widest = std::max(widest, WidthAtRow(frame, y));
+            widest = std::max(widest, WidthAtRow(frame, y, panels));
         return widest;
     }
 };

@@ -90,6 +90,34 @@ protected:
         QTest::mousePress(list.viewport(), button, {}, list.visualItemRect(list.item(row)).center());
         QTest::mouseRelease(list.viewport(), button, {}, list.visualItemRect(list.item(row)).center());
     }
+    // The names of the accessories attached to the avatar that are named
+    // as one of the given names.
+    static QStringList Accessories(const QStringList& names)
+    {
+        QStringList found;
+        Tandrel::Transformer3D* root = Library::Instance().GetAvatar().GetRoot();
+        if (root == nullptr)
+            return found;
+        std::vector<Tandrel::Transformer*> nodes;
+        root->CollectSubtree(nodes);
+        for (Tandrel::Transformer* node : nodes) {
+            const auto* node3D = dynamic_cast<const Tandrel::Transformer3D*>(node);
+            if (node3D != nullptr && node3D->IsAccessory() && names.contains(node3D->GetName()))
+                found << node3D->GetName();
+        }
+        return found;
+    }
+    static QString Record(Library::RecentFile kind)
+    {
+        return Library::Instance().GetRecentFileInfo(kind).GetFilePath();
+    }
+    static std::vector<int> SelectedRows(const QListWidget& list)
+    {
+        std::vector<int> rows;
+        for (const QListWidgetItem* item : list.selectedItems())
+            rows.push_back(list.row(item));
+        return rows;
+    }
     static std::vector<int> VisibleRows(const QListWidget& list)
     {
         std::vector<int> rows;
@@ -259,6 +287,87 @@ TEST_F(DialogAvatarEditorTest, CatalogueShoesAndHairFollowTheBody)
     }
     EXPECT_EQ(shoes, 2);
     EXPECT_EQ(OpenProgramSettings("AvatarEditor").value(QStringLiteral("AvatarStyle/TR_Hair_Index")).toInt(), 1);
+}
+
+TEST_F(DialogAvatarEditorTest, NoneTakesOffTheHairAndBothShoesAndKeepsTheStoredChoice)
+{
+    DialogAvatarEditor& editor = *Editor();
+    StyleListWidget& hair = *editor.GetHairList();
+    StyleListWidget& shoes = *editor.GetShoesList();
+    const QStringList hairNames{QStringLiteral("TR_Hair"), QStringLiteral("TR_Hair1"), QStringLiteral("hair")};
+    const QStringList shoeNames{QStringLiteral("TR_Shoes"), QStringLiteral("shoes_l"), QStringLiteral("shoes_r")};
+    // The western woman, with her rows: hair row 0 and shoes row 4 are "none".
+    Press(*editor.GetAvatarList(), 1);
+    ASSERT_TRUE(editor.GetAvatarList()->item(1)->isSelected());
+    ASSERT_EQ(hair.item(0)->whatsThis(), QStringLiteral("none"));
+    ASSERT_EQ(shoes.item(4)->whatsThis(), QStringLiteral("none"));
+    ASSERT_FALSE(hair.item(0)->isHidden());
+    ASSERT_FALSE(shoes.item(4)->isHidden());
+
+    RecordingMessageSink sink;
+    Press(hair, 1);
+    Press(shoes, 5);
+    ASSERT_EQ(Accessories(hairNames).size(), 1);
+    ASSERT_EQ(Accessories(shoeNames).size(), 2);
+    ASSERT_NE(Record(Library::kRecentHair), QStringLiteral("NULL"));
+
+    Press(hair, 0);
+    EXPECT_TRUE(Accessories(hairNames).isEmpty());
+    EXPECT_EQ(Accessories(shoeNames).size(), 2);
+    EXPECT_EQ(Record(Library::kRecentHair), QStringLiteral("NULL"));
+    EXPECT_EQ(editor.GetHairIndex(), 99);
+    EXPECT_EQ(SelectedRows(hair), std::vector<int>{0});
+
+    Press(shoes, 4);
+    EXPECT_TRUE(Accessories(shoeNames).isEmpty());
+    EXPECT_EQ(Record(Library::kRecentShoe1), QStringLiteral("NULL"));
+    EXPECT_EQ(Record(Library::kRecentShoe2), QStringLiteral("NULL"));
+    EXPECT_EQ(SelectedRows(shoes), std::vector<int>{4});
+    EXPECT_TRUE(sink.Messages().empty());
+
+    // "none" leaves the stored choices as they were.
+    const QSettings stored = OpenProgramSettings("AvatarEditor");
+    EXPECT_EQ(stored.value(QStringLiteral("AvatarStyle/TR_Hair_Index")).toInt(), 1);
+    EXPECT_EQ(stored.value(QStringLiteral("AvatarStyle/TR_Shoes_Index")).toInt(), 5);
+
+    // With nothing left to take off, "none" again changes nothing.
+    Press(hair, 0);
+    Press(shoes, 4);
+    EXPECT_TRUE(sink.Messages().empty());
+    EXPECT_TRUE(Accessories(hairNames).isEmpty());
+    EXPECT_TRUE(Accessories(shoeNames).isEmpty());
+}
+
+TEST_F(DialogAvatarEditorTest, AKeptSettingRestoresTheStoredRowsOfTheAvatarsGroupAtStartUp)
+{
+    struct Case {
+        int hairRow;
+        int shoesRow;
+        std::vector<int> hairSelected;
+        std::vector<int> shoesSelected;
+    };
+    // The western woman's group is "woman": a "woman_west" hair (row 5) is
+    // not restored, nor is a stored row outside the list.
+    for (const Case& c : {Case{3, 5, {3}, {5}}, Case{5, 40, {}, {}}, Case{-1, 9, {}, {9}}}) {
+        m_built.reset();
+        {
+            QSettings stored = OpenProgramSettings("AvatarEditor");
+            stored.setValue(QStringLiteral("defaultSettingCheckBox"), true);
+            stored.setValue(QStringLiteral("AvatarStyle/TR_Avatar_Index"), 1);
+            stored.setValue(QStringLiteral("AvatarStyle/TR_Hair_Index"), c.hairRow);
+            stored.setValue(QStringLiteral("AvatarStyle/TR_Shoes_Index"), c.shoesRow);
+        }
+        Build();
+        DialogAvatarEditor& editor = *Editor();
+        EXPECT_EQ(SelectedRows(*editor.GetAvatarList()), std::vector<int>{1}) << c.hairRow;
+        EXPECT_EQ(SelectedRows(*editor.GetHairList()), c.hairSelected) << c.hairRow;
+        EXPECT_EQ(SelectedRows(*editor.GetShoesList()), c.shoesSelected) << c.hairRow;
+        EXPECT_EQ(VisibleRows(*editor.GetHairList()), std::vector<int>({0, 1, 2, 3, 4, 5, 7})) << c.hairRow;
+        // The kept setting keeps the keys.
+        const QSettings stored = OpenProgramSettings("AvatarEditor");
+        EXPECT_EQ(stored.value(QStringLiteral("AvatarStyle/TR_Avatar_Index")).toInt(), 1);
+        EXPECT_EQ(stored.value(QStringLiteral("AvatarStyle/TR_Hair_Index")).toInt(), c.hairRow);
+    }
 }
 
 TEST_F(DialogAvatarEditorTest, FoldingASectionTwiceRestoresIt)

@@ -216,7 +216,7 @@ TEST_F(SceneFromFiles, EveryUndoStepOfAFabricAndSimulationSessionChangesWhatTheW
     ASSERT_FALSE(Editor()->IsSyncOn());
     const int switched = Editor()->GetCurrentStackPosition();
 
-    const PatternWindowMouse mouse(*Window().GetView2DWidget(), *Editor());
+    const Tandrel::Test::PatternWindowMouse mouse(Window().GetView2DWidget(), Editor());
     Trigger("action_CreateRectanglePattern");
     mouse.Drag(vec2(-300.0f, 800.0f), vec2(300.0f, 500.0f));
     Trigger("action_PatternEdit");

@@ -149,7 +149,7 @@ protected:
     // edges, drawn in the pattern window.
     static void DrawTwoSewnPanels()
     {
-        const PatternWindowMouse mouse(*Window().GetView2DWidget(), *Editor());
+        const Tandrel::Test::PatternWindowMouse mouse(Window().GetView2DWidget(), Editor());
         Trigger("action_CreateRectanglePattern");
         mouse.Drag(Tandrel::vec2(-520.0f, 1600.0f), Tandrel::vec2(-20.0f, 900.0f));
         mouse.Drag(Tandrel::vec2(20.0f, 1600.0f), Tandrel::vec2(520.0f, 900.0f));

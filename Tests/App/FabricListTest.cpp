@@ -11,8 +11,12 @@
 #include "Dialog/FabricItemWidget.h"
 #include "Dialog/FabricListWidget.h"
 #include "Dialog/FabricSelectorWidget.h"
+#include "LibraryBrowser/FinderIconProvider.h"
+#include "LibraryBrowser/FinderView.h"
+#include "LibraryBrowser/ThumbnailExplorer.h"
 #include "PropertyPage/PatternPropertyWidget.h"
 
+#include "Common/PathUtility.h"
 #include "Common/TRProgressManager.h"
 #include "GuiBase/View2DBase.h"
 #include "Ingredient/Camera.h"
@@ -222,6 +226,30 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
+    // What the library tile of the named file in the test's folder carries
+    // when it is pressed and dragged as a user drags it.
+    std::unique_ptr<QMimeData> DragTile(const QString& name) const
+    {
+        ThumbnailExplorer* browser = s_built->window->GetLibraryBrowser();
+        browser->OpenFolder(m_files.path());
+        QApplication::processEvents();
+        FinderIconProvider* tile = nullptr;
+        for (FinderIconProvider* each : browser->GetFolderView()->GetTiles()) {
+            if (!each->GetPath().isEmpty() && Tandrel::GetFileNameFromPath(each->GetPath()) == name)
+                tile = each;
+        }
+        if (tile == nullptr)
+            return nullptr;
+        std::unique_ptr<QMimeData> carried;
+        FinderIconProvider::SetDragStarter([&carried](QWidget*, QMimeData* data) { carried.reset(data); });
+        const QPoint at = tile->GetIconLabel()->mapTo(tile, tile->GetIconLabel()->rect().center());
+        Tandrel::Test::Press(tile, at);
+        Tandrel::Test::Move(tile, at + QPoint(30, 0), Qt::LeftButton);
+        Tandrel::Test::Release(tile, at + QPoint(30, 0));
+        FinderIconProvider::SetDragStarter({});
+        return carried;
+    }
+
     QTemporaryDir m_files;
     std::unique_ptr<Tandrel::Test::FabricTestScope> m_scope;
     FabricListWidget* m_list = nullptr;
@@ -427,6 +455,33 @@ TEST_F(FabricList, PicturesDroppedOnRowsTextureTheSelectionOrTheRowAlone)
     EXPECT_EQ(Selected(fabrics), (std::vector<bool>{false, false, false, true}));
     EXPECT_EQ(textured(), (std::vector<bool>{true, true, true, false}));
     EXPECT_EQ(fabrics[3]->GetFaceTexture(0)->GetFilePath(), other);
+}
+
+TEST_F(FabricList, APictureTileDroppedOnTheListOrARowBringsItsPicture)
+{
+    const std::vector<Fabric*> fabrics = MakeFabrics(2);
+    const QString picture = WritePicture(QStringLiteral("weave.png"), QSize(8, 8));
+    ASSERT_FALSE(picture.isEmpty());
+    const int records = Records();
+    std::unique_ptr<QMimeData> tile = DragTile(QStringLiteral("weave.png"));
+    ASSERT_NE(tile, nullptr);
+
+    // On the list it becomes a fabric showing the picture, in one record.
+    EXPECT_TRUE(DropOn(m_list, tile.get()));
+    ASSERT_EQ(m_list->GetRowCount(), 3);
+    Fabric* made = m_list->GetFabricAt(2);
+    m_scope->Keep(made);
+    ASSERT_NE(made->GetFaceTexture(0), nullptr);
+    EXPECT_EQ(made->GetFaceTexture(0)->GetFilePath(), picture);
+    EXPECT_EQ(Records(), records + 1);
+
+    // On a row it textures that row's fabric alone.
+    Library::Instance().UnselectAll();
+    EXPECT_TRUE(DropOn(Row(1), tile.get()));
+    ASSERT_NE(fabrics[1]->GetFaceTexture(0), nullptr);
+    EXPECT_EQ(fabrics[1]->GetFaceTexture(0)->GetFilePath(), picture);
+    const Tandrel::Texture* other = fabrics[0]->GetFaceTexture(0);
+    EXPECT_TRUE(other == nullptr || other->GetFilePath() != picture);
 }
 
 TEST_F(FabricList, TheSelectedPatternsFabricIsHighlighted)

@@ -308,6 +308,19 @@ public:
 
     int ticks = 0;
 
+    // The document's graphics as the program's start-up makes them before
+    // its main window, once per process.
+    static void InitializeLibraryOnce()
+    {
+        static std::once_flag once;
+        std::call_once(once, [] {
+            Library::Instance().InitializeGraphics();
+            // Released while the application and its GL still exist.
+            qAddPostRoutine([] { Library::Instance().ReleaseAll(); });
+        });
+        Library::Instance().SetRenderEnabled(true);
+    }
+
 private:
     // Takes what the test made out of the process-wide document: the
     // editor's records, the cloth, every pattern and seam, the sketches.
@@ -319,17 +332,6 @@ private:
         library.RemoveController(library.GetClothController());
         library.DeleteAllSketchEditors();
         DeleteEditorGarment(editor);
-    }
-
-    static void InitializeLibraryOnce()
-    {
-        static std::once_flag once;
-        std::call_once(once, [] {
-            Library::Instance().InitializeGraphics();
-            // Released while the application and its GL still exist.
-            qAddPostRoutine([] { Library::Instance().ReleaseAll(); });
-        });
-        Library::Instance().SetRenderEnabled(true);
     }
 
     View3DWidget* m_widget3D = nullptr;

@@ -2,6 +2,7 @@
 // commands the body wires, and the commands it leaves out.
 #include <GL/glew.h>
 
+#include "ActionConnection.h"
 #include "DummyMainFrame.h"
 #include "MainWindowFixture.h"
 #include "QtView3D.h"
@@ -140,11 +141,10 @@ TEST(MainWindowBodyCommands, DeleteRunsTheWindowsDeleteAndTheMeasureDeletions)
     ASSERT_NE(deleteAction, nullptr);
     deleteAction->trigger();
     EXPECT_EQ(window->deletes, 1);
+    // The window's own delete first, then the measure deletions.
     QObject* host3D = window->GetView3DWidget()->GetScene();
-    EXPECT_TRUE(QObject::disconnect(deleteAction, SIGNAL(triggered()), host3D, SLOT(OnDeleteMeasure())));
-    EXPECT_TRUE(QObject::disconnect(deleteAction, SIGNAL(triggered()), host3D, SLOT(OnCancelGhostMeasure())));
-    EXPECT_TRUE(QObject::disconnect(deleteAction, &QAction::triggered, window->GetMeasureTree(),
-                                    &SelectTreeCtrl::OnDeleteMeasure));
+    const QList<QObject*> expected{window, host3D, host3D, window->GetMeasureTree()};
+    EXPECT_EQ(ActionConnection::LiveReceivers(*deleteAction), expected);
 }
 
 TEST(MainWindowBodyCommands, ConverterImportsAndWindowSwitchingDoNotExist)
@@ -153,16 +153,6 @@ TEST(MainWindowBodyCommands, ConverterImportsAndWindowSwitchingDoNotExist)
     WindowInFrame<> built;
     for (const char* name : {"actionGerber", "actionLectra", "actionOptitex", "actionSwitching_Window"})
         EXPECT_EQ(built.window->FindAction(name), nullptr) << name;
-}
-
-TEST(MainWindowBodyCommands, ConnectByNameSkipsSlotsNotBuilt)
-{
-    QAction action;
-    QObject receiver;
-    EXPECT_FALSE(TandrelLoom::ConnectByName(&action, "triggered()", &receiver, "OnNothingSuch()"));
-    EXPECT_FALSE(TandrelLoom::ConnectByName(&action, "noSuchSignal()", &receiver, "deleteLater()"));
-    EXPECT_FALSE(TandrelLoom::ConnectByName(nullptr, "triggered()", &receiver, "deleteLater()"));
-    EXPECT_TRUE(TandrelLoom::ConnectByName(&action, "triggered()", &receiver, "deleteLater()"));
 }
 
 TEST(MainWindowBodyDocks, TheHostDocksStandEmptyWhereTheyBelong)

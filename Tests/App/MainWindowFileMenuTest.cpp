@@ -10,7 +10,9 @@
 #include "QtFileOptionDialogs.h"
 #include "TandrelLoomFiles.h"
 #include "QtView3D.h"
+#include "TRGraphicsItem/BaseIcon.h"
 #include "TRGraphicsItem/CheckIconPanel.h"
+#include "TRGraphicsItem/GroupIconPanel.h"
 #include "View2DWidget.h"
 #include "View3DWidget.h"
 
@@ -233,6 +235,15 @@ TEST_F(MainWindowFileMenuTest, CapturesComeFromTheRealViewAndLeaveTheCameraAsItW
     QtView3D* scene = m_built->window->GetView3DWidget()->GetScene();
     ASSERT_NE(scene, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([scene] { return scene->IsGLInitialized(); }, 5000));
+    // The first frame puts the icon panels over the view.
+    TandrelAppTest::RunFirstTick(*m_built->window);
+    CheckIconPanel* panel = scene->GetClothCheckPanel();
+    ASSERT_NE(panel, nullptr);
+    // The cloth style panel's head draws opaque, with or without a garment.
+    const BaseIcon* head = scene->GetClothGroupPanel()->GetHeadIcon();
+    ASSERT_NE(head, nullptr);
+    const QPoint iconPoint = head->mapToScene(head->boundingRect().center()).toPoint();
+    const QColor iconShown = m_built->window->GetView3DWidget()->grabFramebuffer().pixelColor(iconPoint);
     Tandrel::Camera* camera = scene->GetCamera();
     ASSERT_NE(camera, nullptr);
     const Tandrel::mat4 pose = camera->GetLocalMatrix();
@@ -242,6 +253,8 @@ TEST_F(MainWindowFileMenuTest, CapturesComeFromTheRealViewAndLeaveTheCameraAsItW
     const QImage view(Path(QStringLiteral("view.png")));
     ASSERT_FALSE(view.isNull());
     EXPECT_EQ(view.size(), m_built->window->GetView3DWidget()->grabFramebuffer().size());
+    // The capture shows the scene without the panels over it.
+    EXPECT_NE(view.pixelColor(iconPoint), iconShown);
 
     m_dialogs->answers.push_back({Path(QStringLiteral("views.png")), {}});
     ASSERT_TRUE(m_built->window->SaveFileDialog(42, false, QString()));
@@ -255,8 +268,7 @@ TEST_F(MainWindowFileMenuTest, CapturesComeFromTheRealViewAndLeaveTheCameraAsItW
     for (int i = 0; i < 16; ++i)
         EXPECT_FLOAT_EQ(after.m[i], pose.m[i]) << i;
     // The icon panels are shown again.
-    if (QGraphicsObject* panel = scene->GetClothCheckPanel())
-        EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(panel->isVisible());
 }
 
 }  // namespace MainWindowFileMenuTests

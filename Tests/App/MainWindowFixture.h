@@ -1,8 +1,10 @@
 #pragma once
 
 #include "InitializeInterface.h"
+#include "QtView3D.h"
 #include "TandrelLoom.h"
 #include "TitleFrame.h"
+#include "View3DWidget.h"
 
 #include "Common/ProductInfo.h"
 
@@ -70,5 +72,16 @@ public:
     std::unique_ptr<TitleFrame> frame;
     Window* window = nullptr;  // child of the frame
 };
+
+// The frame loop's first tick on the window, as the program's start runs it:
+// each window a test builds stands for a start of the program.
+inline void RunFirstTick(TandrelLoom& window)
+{
+    struct FirstTick : Tandrel::View3DBase {
+        using Tandrel::View3DBase::RearmFirstTick;
+    };
+    FirstTick::RearmFirstTick();
+    window.GetView3DWidget()->GetScene()->OnTimerTick();
+}
 
 }  // namespace TandrelAppTest

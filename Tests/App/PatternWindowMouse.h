@@ -1,8 +1,6 @@
 #pragma once
-// A hand on the mouse over the real pattern window: points of the pattern
-// plane become pixels of the window through the editor's camera, and the
-// presses, moves and releases go to the window as the window system sends
-// them.
+// The mouse on the main window's pattern window at points of the pattern
+// plane, as a hand gives it: a move over the point before each press.
 
 #include "HostEvents.h"
 
@@ -13,37 +11,50 @@
 #include <QWidget>
 #include <cmath>
 
-namespace TandrelAppTest {
+namespace Tandrel::Test {
 
 class PatternWindowMouse {
 public:
-    PatternWindowMouse(QWidget& window, Tandrel::PatternEditor& editor) : m_window(window), m_editor(editor) {}
+    PatternWindowMouse(QWidget* viewport, PatternEditor* editor) : m_viewport(viewport), m_editor(editor) {}
 
-    // The window's pixel (y from the top) over a point of the pattern plane.
-    QPoint Pixel(const Tandrel::vec2& point) const
+    // The window's pixel over a point of the pattern plane.
+    QPoint Pixel(const vec2& point) const
     {
-        Tandrel::vec2 pixel;
-        m_editor.m_Camera.WorldToWindow(pixel, point);
-        return QPoint(static_cast<int>(std::lround(pixel.x)),
-                      m_window.height() - static_cast<int>(std::lround(pixel.y)));
+        vec2 window;
+        m_editor->m_Camera.WorldToWindow(window, point);
+        return QPoint(static_cast<int>(std::lround(window.x)),
+                      m_viewport->height() - static_cast<int>(std::lround(window.y)));
     }
-    void Drag(const Tandrel::vec2& from, const Tandrel::vec2& to) const
+    void Drag(const vec2& from, const vec2& to) const
     {
-        Tandrel::Test::Press(&m_window, Pixel(from));
-        Tandrel::Test::Move(&m_window, Pixel((from + to) * 0.5f), Qt::LeftButton);
-        Tandrel::Test::Move(&m_window, Pixel(to), Qt::LeftButton);
-        Tandrel::Test::Release(&m_window, Pixel(to));
+        Press(m_viewport, Pixel(from));
+        Move(m_viewport, Pixel((from + to) * 0.5f), Qt::LeftButton);
+        Move(m_viewport, Pixel(to), Qt::LeftButton);
+        Release(m_viewport, Pixel(to));
     }
-    void Click(const Tandrel::vec2& point) const
+    void Hover(const vec2& point) const { Move(m_viewport, Pixel(point)); }
+    // A press and release where the pointer already is.
+    void ClickHere(const vec2& point, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
     {
-        Tandrel::Test::Move(&m_window, Pixel(point));
-        Tandrel::Test::Press(&m_window, Pixel(point));
-        Tandrel::Test::Release(&m_window, Pixel(point));
+        Press(m_viewport, Pixel(point), Qt::LeftButton, Qt::NoButton, modifiers);
+        Release(m_viewport, Pixel(point), Qt::LeftButton, Qt::NoButton, modifiers);
+    }
+    // The events of a double-click where the pointer already is.
+    void DoubleClickHere(const vec2& point) const
+    {
+        ClickHere(point);
+        SendMouse(m_viewport, QEvent::MouseButtonDblClick, Pixel(point), Qt::LeftButton, Qt::LeftButton);
+        Release(m_viewport, Pixel(point));
+    }
+    void Click(const vec2& point, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
+    {
+        Hover(point);
+        ClickHere(point, modifiers);
     }
 
 private:
-    QWidget& m_window;
-    Tandrel::PatternEditor& m_editor;
+    QWidget* m_viewport;
+    PatternEditor* m_editor;
 };
 
-}  // namespace TandrelAppTest
+}  // namespace Tandrel::Test

@@ -77,6 +77,12 @@ TEST(SingleApplicationJoin, FileArgumentsBecomeAbsoluteAndOtherValuesStay)
                                   "-Load_Pose",
                                   "/abs/p.pos"};
     EXPECT_EQ(made, expected);
+
+    // The first argument is opened as a file, also when it is not there:
+    // the running instance must not look for it in its own folder.
+    EXPECT_EQ(InitializeApplication::MakeFileArgumentsAbsolute({"prog", "nosuch.zpac", "notes"}, dir),
+              QStringList({"prog", base + "nosuch.zpac", "notes"}));
+    EXPECT_EQ(InitializeApplication::MakeFileArgumentsAbsolute({"prog", "-e"}, dir), QStringList({"prog", "-e"}));
 }
 
 TEST(SingleApplicationJoin, AnArgumentHoldingTheSeparatorIsFound)

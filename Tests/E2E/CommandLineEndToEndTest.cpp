@@ -2,6 +2,7 @@
 // named first, a start nobody attends, a pose before the picture, and runs
 // that fail.
 #include "ProgramRun.h"
+#include "Support/CraftedZip.h"
 
 #include <QColor>
 #include <QDir>
@@ -174,6 +175,57 @@ TEST(E2ECommandLine, FailedLoadsNameTheirFilesAndEndTheRunWithOne)
     EXPECT_FALSE(run.errors.contains(QLatin1String("higher version"))) << qPrintable(run.errors);
     EXPECT_TRUE(run.errors.contains(QStringLiteral("File not found - ") + missingPath)) << qPrintable(run.errors);
     EXPECT_FALSE(HasSanitizerReport(run.errors)) << qPrintable(run.errors);
+}
+
+// Damaged and hostile input from outside, one run each: every run names the
+// file in its message and ends with 1, also where the rest of the run went
+// on (a box that reported a failure fails the run).
+TEST(E2ECommandLine, HostileInputIsToldAndEndsTheRunWithOne)
+{
+    ProgramFolder folder;
+    ASSERT_TRUE(folder.IsValid());
+    const auto write = [&](const char* name, const QByteArray& bytes) {
+        QFile file(folder.Work(QLatin1String(name)));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        return QDir::toNativeSeparators(file.fileName());
+    };
+    const QByteArray triangle = "v 0 0 0\nv 600 0 0\nv 0 1600 0\n";
+    // A face past the file's last vertex, and a last line cut short.
+    const QString pastEnd = write("past-end.obj", triangle + "f 1 2 999\nv 1.0 2.");
+    // Loads, but its texture coordinates cannot be used: a warning.
+    const QString mismatched = write("mismatched.obj", triangle + "vt 0 0\nf 1/1 2 3\n");
+    // One entry whose zip64 record declares 5 GiB.
+    const QString declared = write(
+        "declares-5-gib.zpac",
+        Tandrel::Test::CraftedZip({{"g.pac", "a garment of a few bytes", uint64_t(5) << 30,
+                                    Tandrel::Test::CraftedZipEntry::Size::InZip64Record}}));
+    const QString missing = folder.Work(QStringLiteral("missing/x.zpac"));
+
+    struct Case {
+        QStringList arguments;
+        QStringList told;
+    };
+    const Case cases[] = {
+        {{missing, QStringLiteral("-e")}, {QStringLiteral("File not found - ") + missing}},
+        {{QStringLiteral("-Load_Avatar"), pastEnd, QStringLiteral("-e")},
+         {QStringLiteral("A face names a vertex that the file does not hold"), pastEnd,
+          QStringLiteral("Failed: -Load_Avatar ") + pastEnd}},
+        {{QStringLiteral("-Load_Avatar"), mismatched, QStringLiteral("-e")},
+         {QStringLiteral("Warning: Mismatched position and texcoord indices"), mismatched}},
+        {{QStringLiteral("-p"), declared, QStringLiteral("-e")},
+         {QStringLiteral("Refused ") + declared + QStringLiteral(": it unpacks to more than"),
+          QStringLiteral("Failed to load ZPac file\n") + declared}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(qPrintable(c.arguments.join(QLatin1Char(' '))));
+        auto program = folder.Start(c.arguments);
+        const RunResult run = Finish(*program);
+        ASSERT_TRUE(run.finished) << qPrintable(run.errors);
+        EXPECT_EQ(run.exitCode, 1) << qPrintable(run.errors);
+        for (const QString& text : c.told)
+            EXPECT_TRUE(run.errors.contains(text)) << qPrintable(text) << "\n" << qPrintable(run.errors);
+        EXPECT_FALSE(HasSanitizerReport(run.errors)) << qPrintable(run.errors);
+    }
 }
 
 }  // namespace

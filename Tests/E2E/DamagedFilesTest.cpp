@@ -60,6 +60,14 @@ TEST(E2EDamagedFiles, DamagedFilesAreRefusedAndTheGarmentStays)
     ASSERT_TRUE(WriteZip(escaping, {{"escape.pwf", "PWF File Version: 6|^^|"}, {"../escaped.txt", "outside"}}));
     const QString garbage = folder.Work(QStringLiteral("garbage.RAze"));
     ASSERT_TRUE(WriteBytes(garbage, QByteArray("no project at all, just words")));
+    // A DXF-AAMA piece whose outline holds a vertex coordinate that is no
+    // number and one beyond every length.
+    QByteArray unusable = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n1\n2\nA\n0\nPOLYLINE\n8\n1\n70\n1\n";
+    for (const char* vertex : {"0\n20\n0", "200\n20\n0", "nan\n20\n300", "0\n20\n1e308"})
+        unusable += QByteArray("0\nVERTEX\n8\n1\n10\n") + vertex + "\n";
+    unusable += "0\nSEQEND\n0\nENDBLK\n0\nENDSEC\n0\nEOF\n";
+    const QString numbers = folder.Work(QStringLiteral("numbers.dxf"));
+    ASSERT_TRUE(WriteBytes(numbers, unusable));
 
     // What a run that was killed left in the program's temporary folder: a
     // picture a load unpacked, and a report of its failure.
@@ -78,7 +86,7 @@ TEST(E2EDamagedFiles, DamagedFilesAreRefusedAndTheGarmentStays)
     EXPECT_FALSE(QFileInfo::exists(programTemp + QStringLiteral("/1234")));
     EXPECT_EQ(folder.BugReports(), QStringList{QStringLiteral("BugReport_2026_01_01_00_00_00.txt")});
     // Each file as a second start hands it over, one after the other.
-    for (const QString& damaged : {cut, escaping, garbage}) {
+    for (const QString& damaged : {cut, escaping, garbage, numbers}) {
         auto handOver = folder.Start({damaged});
         const RunResult handed = Finish(*handOver, 30000);
         ASSERT_TRUE(handed.finished) << qPrintable(handed.errors);
@@ -94,11 +102,12 @@ TEST(E2EDamagedFiles, DamagedFilesAreRefusedAndTheGarmentStays)
     EXPECT_EQ(run.exitCode, 1) << qPrintable(run.errors);
     EXPECT_FALSE(HasSanitizerReport(run.errors)) << qPrintable(run.errors);
     // Told on stderr, each message naming its file.
-    EXPECT_TRUE(run.errors.contains(QStringLiteral("Failed to Load DXF File.\n") + cut)) << qPrintable(run.errors);
+    for (const QString& dxf : {cut, numbers})
+        EXPECT_TRUE(run.errors.contains(QStringLiteral("Failed to Load DXF File.\n") + dxf)) << qPrintable(run.errors);
     EXPECT_TRUE(run.errors.contains(QStringLiteral("Failed to open RAze file - ") + escaping)) << qPrintable(run.errors);
     EXPECT_TRUE(run.errors.contains(QStringLiteral("Failed to read RAze File Version - ") + garbage))
         << qPrintable(run.errors);
-    for (const QString& damaged : {cut, escaping, garbage})
+    for (const QString& damaged : {cut, escaping, garbage, numbers})
         EXPECT_TRUE(run.errors.contains(QStringLiteral("Failed: ") + damaged + QStringLiteral(": not loaded")))
             << qPrintable(run.errors);
     // Nothing escaped the unpacking.

@@ -2,6 +2,7 @@
 // start drives it: drape and save, bad input, a second instance, refusals,
 // and the end a termination signal gives a run.
 #include "GarmentReading.h"
+#include "PrivateDisplay.h"
 #include "ProgramRun.h"
 
 #include "Common/MessageSink.h"
@@ -284,6 +285,36 @@ TEST(E2ETermination, ATerminationSignalEndsTheRunWithoutLeavingTemporaryFiles)
     const RunResult run = Finish(*program, 60000);
     ASSERT_TRUE(run.finished) << qPrintable(run.errors);
     EXPECT_EQ(run.exitCode, 128 + SIGTERM) << qPrintable(run.errors);
+    EXPECT_TRUE(temporary.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+        << qPrintable(temporary.entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(QStringLiteral(", ")));
+    EXPECT_FALSE(HasSanitizerReport(run.errors)) << qPrintable(run.errors);
+}
+
+// An X server that goes away under the program ends the run at once, with
+// the failure code and without its temporary files: not through the
+// document's teardown under the live window, whose elements still hold
+// references there, nor with a report of a failed assertion.
+TEST(E2ETermination, LosingTheDisplayEndsTheRunCleanly)
+{
+    PrivateDisplay display(QSize(1280, 1024));
+    ASSERT_TRUE(display.IsValid()) << "no Xvfb of our own";
+    ProgramFolder folder;
+    ASSERT_TRUE(folder.IsValid());
+    folder.SetDisplay(display.Name());
+    ASSERT_TRUE(QFile::copy(FixturePath("g.zpac"), folder.Work(QStringLiteral("g.zpac"))));
+    auto program = folder.Start({QStringLiteral("-p"), QStringLiteral("g.zpac"), QStringLiteral("-Save_Image"),
+                                 QStringLiteral("ready.png")});
+    ASSERT_TRUE(WaitFor([&] { return QFile::exists(folder.Work(QStringLiteral("ready.png"))); }, kRunTimeoutMs))
+        << qPrintable(QString::fromLocal8Bit(program->readAllStandardError()));
+    const QDir temporary(folder.Path("tmp") + QStringLiteral("/tlm3d-") + QString::number(getuid()));
+    ASSERT_FALSE(temporary.isEmpty()) << "the running program keeps its stitch previews there";
+
+    display.Stop();
+    const RunResult run = Finish(*program, 60000);
+    ASSERT_TRUE(run.finished) << qPrintable(run.errors);
+    EXPECT_EQ(run.exitCode, 1) << qPrintable(run.errors);
+    EXPECT_FALSE(run.errors.contains(QLatin1String("Clear() called"))) << qPrintable(run.errors);
+    EXPECT_TRUE(folder.BugReports().isEmpty()) << qPrintable(folder.BugReports().join(QStringLiteral(", ")));
     EXPECT_TRUE(temporary.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
         << qPrintable(temporary.entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(QStringLiteral(", ")));
     EXPECT_FALSE(HasSanitizerReport(run.errors)) << qPrintable(run.errors);

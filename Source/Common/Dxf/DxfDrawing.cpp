@@ -458,8 +458,9 @@ bool DxfDrawing::Load(DxfDrawing* drawing, int32_t blockId, const char* path)
         }
     }
     // A file cut inside a section would bring its last piece in with part
-    // of its outline: it is refused whole.
-    const bool whole = !reader->EndedInsideSection();
+    // of its outline, and one with a number no drawing can hold would bring
+    // a vertex in at 0: both are refused whole.
+    const bool whole = !reader->EndedInsideSection() && !reader->MetUnusableReal();
     const bool closed = reader->Close();
     if (!whole)
         return false;

@@ -45,16 +45,20 @@ bool DxfImporter::Load(const char* path)
     return DxfDrawing::Load(m_drawing.get(), 0, path);
 }
 
-float DxfImporter::Scale(double value) const
+float DxfImporter::Scale(double value)
 {
     const float scaled = static_cast<float>(static_cast<double>(m_unitFactor) * value);
-    return std::isfinite(scaled) ? scaled : 0.0f;
+    if (std::isfinite(scaled))
+        return scaled;
+    m_metUnusableCoordinate = true;
+    return 0.0f;
 }
 
-void DxfImporter::BuildPieces()
+bool DxfImporter::BuildPieces()
 {
+    m_metUnusableCoordinate = false;
     if (!m_drawing)
-        return;
+        return true;
     DxfStoredHeader header;
     DxfStoredData data;
     DxfBlock block = {};
@@ -86,6 +90,7 @@ void DxfImporter::BuildPieces()
         }
     }
     JoinPieceOutlines();
+    return !m_metUnusableCoordinate;
 }
 
 void DxfImporter::AddBlockEntity(DxfImportPiece& piece, const DxfStoredHeader& header, const DxfStoredData& data)

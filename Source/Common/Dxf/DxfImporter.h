@@ -32,7 +32,9 @@ public:
     // read as an ASCII DXF or ends before its sections close.
     bool Load(const char* path);
     // Blocks in file order, then the ENTITIES section; ends with the joining.
-    void BuildPieces();
+    // False when a coordinate the pieces take lies beyond the lengths the
+    // program can hold once it is scaled (it is taken as 0 then).
+    bool BuildPieces();
 
     void AddBlockEntity(DxfImportPiece& piece, const DxfFile::DxfStoredHeader& header,
                         const DxfFile::DxfStoredData& data);
@@ -56,13 +58,15 @@ public:
     const DxfFile::DxfDrawing* GetDrawing() const { return m_drawing.get(); }
 
 private:
-    float Scale(double value) const;
+    // The value in millimetres; 0, noted as unusable, beyond the float range.
+    float Scale(double value);
     void AddText(DxfImportPiece& piece, const char* text, bool outsideBlocks);
 
     QString m_authorText;
     int32_t m_version = 0;
     bool m_takeLongerOutline = false;
     bool m_writtenByThisProgram = false;
+    bool m_metUnusableCoordinate = false;
     float m_unitFactor = 1.0f;
     std::unique_ptr<DxfFile::DxfDrawing> m_drawing;
     std::vector<DxfImportPiece> m_pieces;

@@ -5,8 +5,11 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <iterator>
 #include <new>
+#include <string_view>
 #include <type_traits>
+#include <utility>
 
 namespace Tandrel::DxfFile {
 
@@ -256,19 +259,46 @@ constexpr GroupField<DxfVertex> kVertexGroups[] = {
     {30, SetField<&DxfVertex::z>}, {42, SetField<&DxfVertex::bulge>},
 };
 
-}  // namespace
+enum class RealText { NoNumber, Finite, Unusable };
 
-double ParseDxfReal(const char* text)
+// Reads the longest number at the start of the text (after blanks).
+RealText ReadReal(const char* text, double& value)
 {
     const char* start = SkipBlanks(text);
     if (*start == '+')
         ++start;
-    double value = 0.0;
+    value = 0.0;
     const char* end = start + std::strlen(start);
     const auto result = std::from_chars(start, end, value, std::chars_format::general);
-    if (result.ec != std::errc() || !std::isfinite(value))
-        return 0.0;
-    return value;
+    if (result.ec == std::errc::result_out_of_range) {
+        // Out of range either way: a number too small to tell from 0 is 0.
+        const std::string_view number(start, static_cast<std::size_t>(result.ptr - start));
+        const std::size_t exponent = number.find_first_of("eE");
+        if (exponent != std::string_view::npos && number.substr(exponent + 1).starts_with('-'))
+            return RealText::Finite;
+        return RealText::Unusable;
+    }
+    if (result.ec != std::errc())
+        return RealText::NoNumber;
+    return std::isfinite(value) ? RealText::Finite : RealText::Unusable;
+}
+
+// The group codes whose values are reals.
+bool IsRealGroup(int32_t code)
+{
+    constexpr std::pair<int32_t, int32_t> kRealCodes[] = {
+        {10, 59}, {110, 149}, {210, 239}, {460, 469}, {1010, 1059},
+    };
+    return std::any_of(std::begin(kRealCodes), std::end(kRealCodes),
+                       [code](const auto& range) { return code >= range.first && code <= range.second; });
+}
+
+}  // namespace
+
+double ParseDxfReal(const char* text)
+{
+    double value = 0.0;
+    return ReadReal(text, value) == RealText::Finite ? value : 0.0;
 }
 
 int32_t ParseDxfInteger(const char* text)
@@ -492,6 +522,9 @@ DxfReader::Step DxfReader::NextGroup()
         Rewind();
         return Step::End;
     }
+    double value = 0.0;
+    if (IsRealGroup(m_code) && ReadReal(m_value.data(), value) == RealText::Unusable)
+        m_metUnusableReal = true;
     return m_code == 0 ? Step::Zero : Step::Group;
 }
 

@@ -53,6 +53,10 @@ public:
     // The file ended while a section was still open (no ENDSEC after its
     // SECTION): a cut file, whose last items would come in incomplete.
     bool EndedInsideSection() const { return m_endedInsideSection; }
+    // A group that holds a real read as no number a drawing can hold: not a
+    // number, an infinity, or beyond the range of doubles. Such a group
+    // reads as 0, which would move a vertex without a word.
+    bool MetUnusableReal() const { return m_metUnusableReal; }
     DxfTableKind NextTable();
     DxfTableKind CurrentTable() const { return m_section == kSectionTables ? m_table : kTableNone; }
     DxfTableKind ReadTableEntry(DxfTableEntry& entry);
@@ -95,6 +99,7 @@ private:
     // A SECTION was read whose ENDSEC has not come yet.
     bool m_sectionOpen = false;
     bool m_endedInsideSection = false;
+    bool m_metUnusableReal = false;
     DxfTableKind m_table = kTableNone;
     bool m_inBlock = false;
     std::array<unsigned char, kWindowSize> m_window = {};

@@ -210,6 +210,7 @@ void Library::ReleaseAll()
 
     // A GLU quadric is plain memory; freeing it needs no context.
     if (m_quadric != nullptr) {
+        WithdrawSharedDrawing();
         gluDeleteQuadric(m_quadric);
         m_quadric = nullptr;
     }
@@ -234,6 +235,7 @@ void Library::ReleaseAll()
     // Without a current context (the window is gone, or this is the run at
     // static destruction) the list went with its context; only forget it.
     if (m_sphereDisplayList != 0) {
+        WithdrawSharedDrawing();
         if (HasCurrentGLContext())
             glDeleteLists(m_sphereDisplayList, 1);
         m_sphereDisplayList = 0;
@@ -546,6 +548,21 @@ void Library::DeleteLoadedEntries()
         m_loadedSceneProps.erase(first);
         if (entry)
             entry->Release(*this);
+    }
+}
+
+void Library::ForgetLoadedEntriesWithin(const Transformer& subtree)
+{
+    for (auto it = m_loadedSceneProps.begin(); it != m_loadedSceneProps.end();) {
+        LoadedSceneProp* entry = it->second.get();
+        if (entry == nullptr || entry->GetRoot() == nullptr || !subtree.Contains(entry->GetRoot())) {
+            ++it;
+            continue;
+        }
+        // Without its root the entry deletes nothing as it goes.
+        entry->SetRoot(nullptr);
+        m_scenePropFiles.erase(it->first);
+        it = m_loadedSceneProps.erase(it);
     }
 }
 

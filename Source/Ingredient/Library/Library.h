@@ -243,6 +243,10 @@ public:
     // past the end.
     int32_t GetLoadedEntryId(int32_t index) const;
     void DeleteLoadedEntries();
+    // Forgets the entries whose roots lie in the subtree (its root
+    // included), without touching their nodes: the caller is deleting the
+    // subtree, and an entry left behind would point into it.
+    void ForgetLoadedEntriesWithin(const Transformer& subtree);
     const std::map<int32_t, TRFileInfo>& GetScenePropFiles() const { return m_scenePropFiles; }
 
     // ---- Controllers and simulation ---------------------------------------------
@@ -516,9 +520,11 @@ public:
     // ---- GL resources and rendering state ----------------------------------------
 
     GLUquadric* GetQuadric() const { return m_quadric; }
-    void SetQuadric(GLUquadric* quadric) { m_quadric = quadric; }
+    // The quadric and the sphere list are also handed to the shared shape
+    // drawing, which draws nothing without them.
+    void SetQuadric(GLUquadric* quadric);
     uint32_t GetSphereDisplayList() const { return m_sphereDisplayList; }
-    void SetSphereDisplayList(uint32_t list) { m_sphereDisplayList = list; }
+    void SetSphereDisplayList(uint32_t list);
     glShader* GetOverlayShader() const { return m_overlayShader; }
     void SetOverlayShader(glShader* program) { m_overlayShader = program; }
     glShader* GetSceneShader() const { return m_sceneShader; }
@@ -796,6 +802,8 @@ public:
     bool SetFabricsDiffuseTexture(const QString& path, const std::vector<Fabric*>& fabrics, uint32_t side);
 
 private:
+    // The shared shape drawing forgets this document's quadric and list.
+    void WithdrawSharedDrawing() const;
     // Deletes the unreferenced fabrics and takes them out of every fabric list.
     void PurgeFabrics();
     // Hangs the editor under the sketch root.

@@ -6,6 +6,7 @@
 
 #include "Avatar/Arrangement.h"
 #include "Avatar/Pan.h"
+#include "Common/DrawingHelpers.h"
 #include "Common/InterfaceColors.h"
 #include "Ingredient/Library/LibraryRecords.h"
 #include "Common/PathUtility.h"
@@ -44,7 +45,7 @@ void Library::InitializeGraphics()
     KeepHeapForRedraws();
     m_tempFolderSeedTotal = 0;
     if (m_quadric == nullptr)
-        m_quadric = gluNewQuadric();
+        SetQuadric(gluNewQuadric());
     if (m_rootMaterial == nullptr)
         m_rootMaterial = new Material();
     m_sceneRoot->SetName(QStringLiteral("Root"));
@@ -73,6 +74,27 @@ void Library::InitializeGraphics()
             m_labelTexts[i]->LoadFont(labelFont, labelSizes[i]);
         }
     }
+}
+
+void Library::SetQuadric(GLUquadric* quadric)
+{
+    m_quadric = quadric;
+    SetSharedQuadric(quadric);
+}
+
+void Library::SetSphereDisplayList(uint32_t list)
+{
+    m_sphereDisplayList = list;
+    SetUnitSphereList(list);
+}
+
+void Library::WithdrawSharedDrawing() const
+{
+    // Another document's resources may be the shared ones by now.
+    if (GetSharedQuadric() == m_quadric)
+        SetSharedQuadric(nullptr);
+    if (GetUnitSphereList() == m_sphereDisplayList)
+        SetUnitSphereList(0);
 }
 
 void Library::DrawPans()

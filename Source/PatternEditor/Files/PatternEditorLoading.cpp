@@ -97,12 +97,16 @@ bool PatternEditor::ReadDxfImportFile(const QString& path, float dxfScale, bool 
 {
     auto importer = std::make_unique<DxfImporter>(dxfScale, dxfOption);
     SetImportPercent(30);
-    if (!importer->Load(path.toLocal8Bit().constData())) {
+    bool read = importer->Load(path.toLocal8Bit().constData());
+    if (read) {
+        SetImportPercent(50);
+        // A coordinate taken as 0 would move a vertex without a word.
+        read = importer->BuildPieces();
+    }
+    if (!read) {
         ShowInformationMessage(LoadFailureText("Failed to Load DXF File.", path));
         return false;
     }
-    SetImportPercent(50);
-    importer->BuildPieces();
     imported.dxf = std::move(importer);
     return true;
 }

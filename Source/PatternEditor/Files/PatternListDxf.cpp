@@ -243,7 +243,7 @@ void PatternList::CreateFromDxf(PatternEditor* editor, DxfImporter& importer, si
 {
     const bool notAama = importer.HasNoOutlineLayers();
     if (notAama) {
-        ShowInformationMessage(QCoreApplication::translate(
+        ShowInformationNotice(QCoreApplication::translate(
             "PatternEditor", "This software fully supports for DXF-AAMA format only, however, the loaded file is not "
                              "formatted in DXF-AAMA. Therefore, all lines will be loaded as base lines."));
     }

@@ -20,6 +20,17 @@ void ShowFirstInObjectBrowser(const std::vector<ElementSelectionState>& states)
 
 }  // namespace
 
+UnReSetArrangementPoint::Placements UnReSetArrangementPoint::Remember(const PatternList& patterns)
+{
+    Placements placements;
+    for (const Pattern* pattern : patterns) {
+        placements.arrangements.push_back(pattern->GetArrangement());
+        placements.matrices.push_back(pattern->GetPlacementMatrix());
+        placements.draped = placements.draped || pattern->IsDraped();
+    }
+    return placements;
+}
+
 UnReSetArrangementPoint::UnReSetArrangementPoint(Editor2D* editor, const PatternList& patterns,
                                                  std::vector<Arrangement> arrangements, std::vector<mat4> matrices,
                                                  std::vector<ElementSelectionState> before,

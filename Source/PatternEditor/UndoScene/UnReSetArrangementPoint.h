@@ -16,6 +16,16 @@ namespace Tandrel {
 // undo and redo; the selection before or after the click comes back with it.
 class UnReSetArrangementPoint : public UnReFunctionCloth {
 public:
+    // Each pattern's arrangement and placement as it is, taken before the
+    // patterns are placed; draped tells whether one of them holds a draped
+    // shape, which the placement loses.
+    struct Placements {
+        std::vector<Arrangement> arrangements;
+        std::vector<mat4> matrices;
+        bool draped = false;
+    };
+    static Placements Remember(const PatternList& patterns);
+
     // arrangements and matrices: one per pattern, as they were before the
     // placement.
     UnReSetArrangementPoint(Editor2D* editor, const PatternList& patterns, std::vector<Arrangement> arrangements,

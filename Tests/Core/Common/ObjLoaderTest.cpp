@@ -12,6 +12,10 @@ namespace {
 
 const char kObjLoaderEmptyData[] = "Failed to load the OBJ file: Empty object data. Please check out the OBJ file.";
 const char kObjLoaderNoPositions[] = "Failed to load the OBJ file: No position data. Please check out the OBJ file.";
+const char kObjLoaderOutsideVertex[] =
+    "Failed to load the OBJ file: A face names a vertex that the file does not hold. Please check out the OBJ file.";
+const char kObjLoaderNotANumber[] =
+    "Failed to load the OBJ file: A vertex position is not a number. Please check out the OBJ file.";
 const char kObjLoaderMismatch[] =
     "Warning: Mismatched position and texcoord indices. Some texture images might not be loaded properly.";
 
@@ -65,7 +69,7 @@ TEST(ObjLoaderRead, PositionsFacesAndRelativeIndices)
                      "o ignored object\n"
                      "s off\n"
                      "f -3 -2 -1\n"
-                     "f 0 2 3 \r\n"
+                     "f 1 2 3 \r\n"
                      "f 1/1/1 2//1 3/1 # comment\n");
     const ObjLoader& loader = *run.loader;
     ASSERT_TRUE(loader.m_loaded);
@@ -77,7 +81,6 @@ TEST(ObjLoaderRead, PositionsFacesAndRelativeIndices)
     ASSERT_EQ(loader.m_meshes.size(), 1u);
     const ObjMesh& mesh = loader.m_meshes[0];
     EXPECT_EQ(mesh.m_faceCornerCounts, (std::vector<uint32_t>{3, 3, 3}));
-    // Corner 0 becomes the first position through the range repair.
     EXPECT_EQ(mesh.m_positionIndices, (std::vector<uint32_t>{0, 1, 2, 0, 1, 2, 0, 1, 2}));
     // Only two corners named a texture coordinate: the mismatch drops them all.
     EXPECT_TRUE(mesh.m_texCoordIndices.empty());
@@ -96,6 +99,13 @@ TEST(ObjLoaderRead, RefusedFiles)
         {"", kObjLoaderEmptyData},
         {"v 1 2 3\nf\n", kObjLoaderNoPositions},
         {"f 1 2 3\n", kObjLoaderNoPositions},  // faces without any position
+        // Corners at vertices the file does not hold: past the last one (and
+        // a last line cut short), index 0, before the first one.
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 999\nv 1.0 2.", kObjLoaderOutsideVertex},
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 0 2 3\n", kObjLoaderOutsideVertex},
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf -4 -2 -1\n", kObjLoaderOutsideVertex},
+        {"v 0 0 0\nv 1 nan 0\nv 0 1 0\nf 1 2 3\n", kObjLoaderNotANumber},
+        {"v 0 0 0\nv 1 0 1e39\nv 0 1 0\nf 1 2 3\n", kObjLoaderNotANumber},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -1,6 +1,7 @@
 #include "Common/ZipUtility.h"
 
 #include "Common/PathUtility.h"
+#include "Support/CraftedZip.h"
 #include "Support/RecordingMessageSink.h"
 
 #include <QDir>
@@ -434,6 +435,44 @@ TEST_F(ZipUtilityTest, ArchivesOverTheLimitsExtractNothing)
         EXPECT_FALSE(ExtractZipArchive(zipPath, files, folder, false));
         EXPECT_TRUE(files.isEmpty());
         EXPECT_EQ(ZipUtilityEntriesOf(m_dir.path()), QStringList({"many.zip", "sized.zip"}));
+    }
+}
+
+// The directory's declared sizes are read from their zip64 records, held to
+// the limits before anything is written, and held to while an entry
+// inflates: a record declaring 5 GiB over a few bytes, a size left untold,
+// and an entry inflating past what it declares write nothing.
+TEST_F(ZipUtilityTest, DeclaredSizesAreHeldBeforeAndWhileExtracting)
+{
+    using Size = ::Tandrel::Test::CraftedZipEntry::Size;
+    struct Case {
+        const char* what;
+        ::Tandrel::Test::CraftedZipEntry entry;
+        bool extracts;
+    };
+    const QByteArray small = "a garment of a few bytes";
+    const QByteArray large = Noise(64 * 1024, 7);
+    const Case cases[] = {
+        {"declares 5 GiB", {"g.pac", small, uint64_t(5) << 30, Size::InZip64Record}, false},
+        {"marker without record", {"g.pac", small, 0, Size::MarkerWithoutRecord}, false},
+        {"inflates past its record", {"g.pac", large, 100, Size::InZip64Record}, false},
+        {"inflates past its field", {"g.pac", large, 100, Size::Plain}, false},
+        {"true record", {"g.pac", large, uint64_t(large.size()), Size::InZip64Record}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString zipPath = dir.filePath("crafted.zip");
+        ASSERT_TRUE(WriteZipBytes(zipPath, ::Tandrel::Test::CraftedZip({c.entry})));
+        QStringList files;
+        QString folder;
+        EXPECT_EQ(ExtractZipArchive(zipPath, files, folder, false), c.extracts);
+        if (c.extracts) {
+            EXPECT_EQ(ReadZipBytes(dir.filePath("g.pac")), c.entry.data);
+        } else {
+            EXPECT_TRUE(files.isEmpty());
+            EXPECT_EQ(ZipUtilityEntriesOf(dir.path()), QStringList{"crafted.zip"});
+        }
     }
 }
 

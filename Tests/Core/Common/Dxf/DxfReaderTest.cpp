@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <random>
 #include <set>
@@ -408,6 +409,41 @@ TEST_F(DxfReaderTest, BitFlipsEnd)
         std::unique_ptr<DxfReader> reader = OpenText(damaged.toStdString());
         if (reader)
             DxfReaderWalk(*reader);
+    }
+}
+
+// A real group whose number no drawing can hold is noted, and still reads
+// as 0; words in real groups and such texts in other groups are not.
+TEST_F(DxfReaderTest, UnusableRealsAreNoted)
+{
+    struct Case {
+        const char* code;
+        const char* value;
+        bool unusable;
+    };
+    const Case cases[] = {
+        {" 10", "nan", true},       {" 20", "-inf", true},     {" 42", "1e999", true},
+        {" 10", "1e308", false},    {" 20", "1e-999", false},  {" 10", "abc", false},
+        {"  8", "nan", false},      {"  1", "1e999", false},   {" 70", "nan", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + " " + c.value);
+        const std::string text = DxfReaderText(DxfReaderEntities(
+            {{"  0", "POLYLINE"}, {"  8", "1"}, {"  0", "VERTEX"}, {" 10", "5"}, {" 20", "6"}, {c.code, c.value},
+             {"  0", "SEQEND"}}));
+        std::unique_ptr<DxfReader> reader = OpenText(text);
+        ASSERT_TRUE(reader);
+        ASSERT_EQ(reader->NextSection(), kSectionEntities);
+        DxfEntityHeader header;
+        DxfEntityData data;
+        ASSERT_TRUE(reader->ReadEntity(header, data));
+        ASSERT_EQ(data.polyline.count, 1);
+        const double x = data.polyline.vertices[0].x;
+        const double y = data.polyline.vertices[0].y;
+        EXPECT_TRUE(std::isfinite(x) && std::isfinite(y));
+        while (reader->ReadEntity(header, data)) {
+        }
+        EXPECT_EQ(reader->MetUnusableReal(), c.unusable);
     }
 }
 

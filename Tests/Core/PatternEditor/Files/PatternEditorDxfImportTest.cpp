@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -54,6 +55,17 @@ public:
 
 const std::vector<QString> kEzdxfPieceNames{QStringLiteral("Front"), QStringLiteral("Back"),
                                             QStringLiteral("Sleeve")};
+
+// The drawing with the value of the first group of the code in the second
+// piece's outline replaced.
+std::string WithOutlineValue(std::string_view dxf, std::string_view code, std::string_view value)
+{
+    std::string text(dxf);
+    const std::string group = "\n" + std::string(code) + "\n";
+    const std::size_t start = text.find(group, text.find("VERTEX", text.find("Back"))) + group.size();
+    text.replace(start, text.find('\n', start) - start, value);
+    return text;
+}
 
 }  // namespace
 
@@ -122,11 +134,16 @@ TEST(PatternEditorDxfImport, UnreadableFilesLeaveTheGarmentAsItWas)
     // Two pieces, cut in the middle of the second one's outline.
     const std::string_view whole = Tandrel::Test::kEzdxfAamaR12Dxf;
     const std::string_view cut = whole.substr(0, whole.find("VERTEX", whole.find("Back")));
+    // A vertex that is not a number, and one beyond every length.
+    const std::string notANumber = WithOutlineValue(whole, " 10", "nan");
+    const std::string beyond = WithOutlineValue(whole, " 20", "1e308");
     const Case cases[] = {{"missing.dxf", {}, false},
                           {"binary.dxf", std::string_view(kBinary, sizeof kBinary - 1), false},
                           {"binary_append.dxf", std::string_view(kBinary, sizeof kBinary - 1), true},
                           {"cut.dxf", cut, false},
-                          {"cut_append.dxf", cut, true}};
+                          {"cut_append.dxf", cut, true},
+                          {"nan.dxf", notANumber, false},
+                          {"beyond_append.dxf", beyond, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Tandrel::Test::RecordingMessageSink sink;

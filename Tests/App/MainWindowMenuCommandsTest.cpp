@@ -1,0 +1,168 @@
+// Menu commands of the 3D window as a user meets them: "Zoom to Selected"
+// (F) zooms the window that holds the focus to what is selected there, and
+// "Edit 3D Pattern" starts the 3D window's pattern editing.
+#include <GL/glew.h>
+
+#include "DummyMainFrame.h"
+#include "HostEvents.h"
+#include "QtView2D.h"
+#include "QtView3D.h"
+#include "ShownMainWindowSuite.h"
+#include "View2DWidget.h"
+#include "View3DWidget.h"
+
+#include "Cloth/ClothController.h"
+#include "GuiBase/View2DBase.h"
+#include "Ingredient/Camera.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "WindowTools/AvatarWindowAction.h"
+#include "WindowTools/AvatarWindowPickingBase.h"
+
+#include <QMenu>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using Tandrel::Library;
+using Tandrel::Pattern;
+using Tandrel::vec2;
+using Tandrel::vec3;
+
+// The pattern editing mode of the pattern editor and of the 3D window's tool.
+constexpr int kEditPatternTool = 7;
+
+class MainWindowMenuCommands : public ShownMainWindowSuite<MainWindowMenuCommands> {
+protected:
+    void SetUp() override
+    {
+        ShownMainWindowSuite::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        Library::Instance().SetApplicationMode(1);
+        Library::Instance().SetToolKind3D(0);
+    }
+    void TearDown() override
+    {
+        if (s_built != nullptr && Editor() != nullptr)
+            Editor()->ClearAll();
+    }
+
+    static TandrelLoom& Window() { return *s_built->window; }
+    static Tandrel::PatternEditor* Editor()
+    {
+        Tandrel::View2DBase* view = Window().GetView2D();
+        return view != nullptr ? view->m_Editor : nullptr;
+    }
+    static QtView3D& Scene3D() { return *Window().GetView3DWidget()->GetScene(); }
+    static Tandrel::Camera& Camera3D() { return *Scene3D().GetCamera(); }
+
+    // The world point under the middle of the pattern window.
+    static vec2 MiddleOf2D()
+    {
+        View2DWidget* view = Window().GetView2DWidget();
+        return view->GetScene()->ToWorld(QPointF(view->width() / 2.0, view->height() / 2.0), false);
+    }
+
+    // A square far from where the pattern window looks, selected, and
+    // synchronised into the cloth and picked there.
+    Pattern* FarSelectedPiece()
+    {
+        const float far = 5000.0f;
+        Editor()->CreateDrawnPattern({vec2(far, far), vec2(far + 100, far), vec2(far + 100, far + 100),
+                                      vec2(far, far + 100)},
+                                     {0, 0, 0, 0});
+        if (Editor()->GetPatterns().size() != 1)
+            return nullptr;
+        Pattern* piece = Editor()->GetPatterns().front();
+        Library::Instance().UnselectAll();
+        piece->Select();
+        Library::Instance().Synchronize(true, false);
+        if (auto* picking = dynamic_cast<Tandrel::AvatarWindowPickingBase*>(Scene3D().GetCurrentAction()))
+            picking->SetPickedElementId(piece->GetId());
+        return piece;
+    }
+
+    static void PressF(QWidget* focus)
+    {
+        ActivateForTyping();
+        focus->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([focus] { return focus->hasFocus(); }, 2000));
+        QTest::keyClick(focus, Qt::Key_F);
+        QApplication::processEvents();
+    }
+};
+
+TEST_F(MainWindowMenuCommands, FZoomsTheFocusedWindowToItsSelection)
+{
+    struct Case {
+        const char* focus;
+        bool zooms2D;
+        bool zooms3D;
+    };
+    QWidget* central2D = Window().GetDummyWindow(2)->centralWidget();
+    QWidget* central3D = Window().GetDummyWindow(1)->centralWidget();
+    // The 3D window first: the pattern window must still look away from the
+    // piece when its own case comes.
+    for (const Case& c : {Case{"3D window", false, true}, Case{"pattern window", true, false}}) {
+        Pattern* piece = FarSelectedPiece();
+        ASSERT_NE(piece, nullptr);
+        ASSERT_NE(Library::Instance().GetClothController(), nullptr);
+        const vec3 away(5.0f, 6.0f, 7.0f);
+        Camera3D().SetTarget(away);
+        const vec2 before = MiddleOf2D();
+        ASSERT_GT(std::abs(before.x - 5050.0f), 1000.0f);
+
+        PressF(c.zooms2D ? central2D : central3D);
+
+        const vec2 middle = MiddleOf2D();
+        const bool centred2D = std::abs(middle.x - 5050.0f) < 10.0f && std::abs(middle.y - 5050.0f) < 10.0f;
+        EXPECT_EQ(centred2D, c.zooms2D) << c.focus << ": " << middle.x << ", " << middle.y;
+        const vec3 target = Camera3D().GetTarget();
+        const vec3 position = piece->GetPosition();
+        const bool centred3D = std::abs(target.x - position.x) < 1.0f && std::abs(target.y - position.y) < 1.0f &&
+                               std::abs(target.z - position.z) < 1.0f;
+        EXPECT_EQ(centred3D, c.zooms3D) << c.focus;
+        if (!c.zooms3D)
+            EXPECT_EQ(target.x, away.x) << c.focus;
+        Editor()->ClearAll();
+    }
+}
+
+TEST_F(MainWindowMenuCommands, FWithNothingPickedCentresThe3DCameraOnTheOrigin)
+{
+    Camera3D().SetTarget(vec3(5.0f, 6.0f, 7.0f));
+    PressF(Window().GetDummyWindow(1)->centralWidget());
+    const vec3 target = Camera3D().GetTarget();
+    EXPECT_EQ(target.x, 0.0f);
+    EXPECT_EQ(target.y, 0.0f);
+    EXPECT_EQ(target.z, 0.0f);
+}
+
+TEST_F(MainWindowMenuCommands, EditThreeDPatternStartsPatternEditingInThe3DWindow)
+{
+    Pattern* piece = FarSelectedPiece();
+    ASSERT_NE(piece, nullptr);
+    Library& library = Library::Instance();
+    ASSERT_NE(library.GetToolKind3D(), kEditPatternTool);
+    QAction* edit = Window().FindAction(QStringLiteral("actionEdit_Pattern_in_3D"));
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(edit->isEnabled());
+
+    // Where the Garment menu's "Pattern" entry offers it.
+    QMenu* menu = Window().FindMenu(QStringLiteral("menu_Pattern_Arrangement"));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->actions().contains(edit));
+    edit->trigger();
+    EXPECT_TRUE(edit->isChecked());
+    EXPECT_EQ(library.GetToolKind3D(), kEditPatternTool);
+    EXPECT_EQ(Editor()->GetEditMode(), kEditPatternTool);
+    Scene3D().OnMovePattern();
+    edit->setChecked(false);
+}
+
+}  // namespace
