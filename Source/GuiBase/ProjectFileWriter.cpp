@@ -121,7 +121,7 @@ bool SaveProject(const QString& path, const QString& folder, const AvatarStyleWr
         return false;
 
     // The store of the remembered folders, where the project dialogs look.
-    QSettings settings(ProductInfo::Instance().GetProductName(), QStringLiteral("Path"));
+    QSettings settings(ProductInfo::Instance().GetSettingsOrganisation(), QStringLiteral("Path"));
     settings.setValue(QStringLiteral("CurrentProjectFilePath"), folder);
 
     if (!header.SetBodyFromFile(zipPath) || !header.Write()) {
