@@ -171,8 +171,6 @@ private:
     // An OBJ surface as one curved piece with a fabric of its first
     // material; false when nothing could be read.
     bool ImportObjGarment(const QString& path, const ImportExportOptions& options);
-    // The avatar body just loaded from a style file takes the style's name.
-    static void NameAvatarAfterStyle(const QString& stylePath);
     void RefreshScene();
     void RefreshAnimation();
     void FinishOpenCommand();

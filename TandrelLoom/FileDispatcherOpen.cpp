@@ -22,7 +22,6 @@
 #include "Ingredient/Camera.h"
 #include "Ingredient/Library/ApplicationMode.h"
 #include "Ingredient/Library/Library.h"
-#include "Ingredient/Transformer3D.h"
 #include "PatternEditor/Model/CurvedPattern.h"
 #include "PatternEditor/Fabric/Fabric.h"
 #include "PatternEditor/Editor/PatternEditor.h"
@@ -301,18 +300,6 @@ bool FileDispatcher::ImportObjGarment(const QString& path, const ImportExportOpt
     return true;
 }
 
-void FileDispatcher::NameAvatarAfterStyle(const QString& stylePath)
-{
-    // The body inside a style is named after its own model file, which the
-    // style may share with other avatars: the user chose the style.
-    Avatar& avatar = Library::Instance().GetAvatar();
-    const QString name = QFileInfo(stylePath).completeBaseName();
-    if (avatar.GetRoot() == nullptr || avatar.GetRootIds().empty() || name.isEmpty())
-        return;
-    if (Element* body = avatar.GetRoot()->FindById(avatar.GetRootIds().back()))
-        body->SetName(name);
-}
-
 void FileDispatcher::RefreshScene()
 {
     m_frame.UpdateSceneTreeSelection();
@@ -360,8 +347,6 @@ bool FileDispatcher::RunOpenBranch(int code, bool merge, QSettings& settings, co
         bool loaded = false;
         if (EndsWith(path, ".avt")) {
             loaded = scene->LoadAvatarStyle(path, merge, false);
-            if (loaded)
-                NameAvatarAfterStyle(path);
         } else {
             const int mode = EndsWith(path, ".dae")   ? ImportExportOptions::kLoadColladaAvatar
                              : EndsWith(path, ".obj") ? ImportExportOptions::kLoadObjAvatar

@@ -98,9 +98,9 @@ TEST_F(SceneFromFiles, AnOpenedProjectListsItsPiecesSeamsAndAvatarInTheSceneTree
 }
 
 // Double-clicking a style in the library loads it as the avatar, and the
-// scene tree calls the avatar by the style's name, whatever the model file
-// inside is called and whatever avatar was there before.
-TEST_F(SceneFromFiles, AnAvatarStyleOpenedFromTheLibraryNamesTheAvatarInTheSceneTree)
+// scene tree lists the new avatar under its model's name in place of the
+// one before.
+TEST_F(SceneFromFiles, AnAvatarStyleOpenedFromTheLibraryTakesThePreviousAvatarsPlaceInTheSceneTree)
 {
     ThumbnailExplorer* library = Window().GetLibraryBrowser();
     ASSERT_NE(library, nullptr);
@@ -117,11 +117,15 @@ TEST_F(SceneFromFiles, AnAvatarStyleOpenedFromTheLibraryNamesTheAvatarInTheScene
     };
     for (const char* style : {"man_west_V0_1_6", "woman_west_V0_2_7"}) {
         SCOPED_TRACE(style);
+        const Element* before = AvatarBody();
+        ASSERT_NE(before, nullptr);
+        const uint32_t replaced = before->GetId();
         ASSERT_TRUE(open(QLatin1String(style) + QStringLiteral(".avt")));
         const Element* body = AvatarBody();
         ASSERT_NE(body, nullptr);
-        EXPECT_EQ(body->GetName(), QLatin1String(style));
-        EXPECT_TRUE(TreeLists(body));
+        EXPECT_NE(body->GetId(), replaced);
+        EXPECT_TRUE(TreeLists(body)) << qPrintable(body->GetName());
+        EXPECT_EQ(Window().GetSceneTree()->FindItem(replaced), nullptr);
     }
     EXPECT_TRUE(Boxes().isEmpty());
 }
@@ -196,6 +200,39 @@ TEST_F(SceneFromFiles, DamagedFilesAreNamedOnceAndLeaveTheSceneAsItWas)
         ASSERT_NE(AvatarBody(), nullptr);
         EXPECT_EQ(AvatarBody()->GetName(), body);
     }
+}
+
+// A garment whose fabric list is empty while its pieces name a fabric: the
+// pieces keep the fabric they are made with, the document's default one, so
+// the garment opens whole, with the one fabric listed, nothing asked and
+// nothing counted as a change.
+TEST_F(SceneFromFiles, AGarmentWithoutFabricsOpensItsPiecesOnTheDefaultFabricAskingNothing)
+{
+    DrawTwoSewnPanels();
+    // Only active fabrics are written: the file lists none.
+    Fabric* fabric = Library::Instance().GetFabricList().front();
+    fabric->SetActive(false);
+    FileCommand("action_FileSaveCloth", PathOf("bare.zpac"));
+    fabric->SetActive(true);
+    ASSERT_TRUE(QFileInfo(PathOf("bare.zpac")).isFile());
+    ASSERT_TRUE(Library::Instance().GetSavedFabricList().empty());
+    // Opened over a recoloured fabric in a new document.
+    DressTheFabric();
+    m_sink.SetAnswer(kButtonNo);
+    Trigger("action_NewFile");
+    ASSERT_TRUE(Editor()->GetPatterns().empty());
+    Boxes();
+
+    FileCommand("action_FileLoadCloth", PathOf("bare.zpac"));
+    EXPECT_EQ(Lines(Boxes()), "");
+    ASSERT_EQ(Editor()->GetPatterns().size(), 2u);
+    const std::vector<Fabric*>& fabrics = Library::Instance().GetFabricList();
+    ASSERT_EQ(FabricListRows().size(), 1);
+    for (const Pattern* piece : Editor()->GetPatterns())
+        EXPECT_EQ(piece->GetFabric(), fabrics.front()) << qPrintable(piece->GetName());
+    for (const Pattern* piece : Editor()->GetPatterns())
+        EXPECT_TRUE(TreeLists(piece)) << qPrintable(piece->GetName());
+    EXPECT_FALSE(Window().IsModified());
 }
 
 // Sync switched off, a panel drawn, the fabric recoloured in the colour
@@ -314,9 +351,16 @@ TEST_F(OpenedGarment, AnOpenAfterLookingAroundAsksNothingAndListsTheFabricOnce)
     FileCommand("action_FileSaveCloth", PathOf("look.zpac"));
     const QStringList fabrics = FabricListRows();
     ASSERT_EQ(fabrics.size(), 1);
-    // Looking around: the fabric chosen in the list, a piece in the tree.
+    // Looking around: a piece chosen in the scene tree, the fabric in the
+    // list.
+    ShowBrowserTab(Window().GetObjectBrowser()->m_tabScene);
+    SelectTreeCtrl* tree = Window().GetSceneTree();
+    QTreeWidgetItem* piece = tree->FindItem(Editor()->GetPatterns().back()->GetId());
+    ASSERT_NE(piece, nullptr);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(piece).center());
+    ASSERT_TRUE(Editor()->GetPatterns().back()->IsSelected());
+    ShowBrowserTab(Window().GetObjectBrowser()->m_tabFabric);
     ClickFabricRow(0);
-    Window().SelectInSceneTree(Editor()->GetPatterns().back());
     m_sink.Clear();
 
     FileCommand("action_FileLoadCloth", PathOf("look.zpac"));

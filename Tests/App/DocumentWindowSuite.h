@@ -9,6 +9,7 @@
 #include "AnswerShown.h"
 #include "CaptureThumbnail.h"
 #include "FileDispatcherTestFixture.h"
+#include "ObjectBrowserDockWidget.h"
 #include "PatternWindowMouse.h"
 #include "ShownMainWindowSuite.h"
 #include "TandrelLoomFiles.h"
@@ -46,7 +47,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedLayout>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTreeWidgetItemIterator>
 
@@ -157,6 +161,15 @@ protected:
         mouse.Click(Tandrel::vec2(-20.0f, 1000.0f));
         mouse.Click(Tandrel::vec2(20.0f, 1000.0f));
         Trigger("action_PatternEdit");
+    }
+
+    // The object browser's tab clicked on its tab bar.
+    static void ShowBrowserTab(QWidget* tab)
+    {
+        QTabWidget* tabs = Window().GetObjectBrowser()->m_tabWidget;
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier,
+                          tabs->tabBar()->tabRect(tabs->indexOf(tab)).center());
+        ASSERT_EQ(tabs->currentWidget(), tab);
     }
 
     // The fabric list's rows the user sees, top to bottom.
@@ -305,10 +318,12 @@ protected:
     static QStringList PropertyPages()
     {
         QStringList pages;
+        ShowBrowserTab(Window().GetObjectBrowser()->m_tabFabric);
         for (size_t row = 0; row < FabricRows().size(); ++row) {
             ClickFabricRow(row);
             pages << QStringLiteral("fabric %1: ").arg(row) + ShownValues(*Window().GetPropertyStack()->currentWidget()).join(QLatin1Char('|'));
         }
+        ShowBrowserTab(Window().GetObjectBrowser()->m_tabScene);
         SelectTreeCtrl* tree = Window().GetSceneTree();
         std::vector<QTreeWidgetItem*> items;
         for (QTreeWidgetItemIterator it(tree); *it; ++it) {
@@ -320,8 +335,12 @@ protected:
             QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(item).center());
             const QString name = item->text(0).startsWith(QLatin1String("SeamLinePair_")) ? QStringLiteral("seam")
                                                                                              : item->text(0);
+            // A seam's page shows its id-made name too.
+            static const QRegularExpression seamName(QStringLiteral("SeamLinePair_\\d+"));
             pages << name + QStringLiteral(": ") +
-                         ShownValues(*Window().GetPropertyStack()->currentWidget()).join(QLatin1Char('|'));
+                         ShownValues(*Window().GetPropertyStack()->currentWidget())
+                             .join(QLatin1Char('|'))
+                             .replace(seamName, QStringLiteral("seam"));
         }
         return pages;
     }
