@@ -352,21 +352,28 @@ private:
     QRect m_body;
 };
 
-void ExpectSameLook(const RoundTrip::Look& before, const RoundTrip::Look& after, const char* what)
+// The run ended by a second start said nothing of a question or an unsaved
+// garment, and ended well.
+void ExpectEndedAskingNothing(RoundTrip& run)
 {
-    SCOPED_TRACE(what);
-    EXPECT_EQ(after.treeMarks, before.treeMarks);
-    EXPECT_EQ(after.list, before.list);
-    EXPECT_EQ(after.page, before.page);
+    const std::optional<RunResult> ended = run.End();
+    ASSERT_TRUE(ended.has_value());
+    EXPECT_EQ(ended->exitCode, 0) << qPrintable(ended->errors);
+    EXPECT_FALSE(ended->errors.contains(kSaveQuestion)) << qPrintable(ended->errors);
+    EXPECT_FALSE(ended->errors.contains(kUnsavedAtExit)) << qPrintable(ended->errors);
+    EXPECT_FALSE(HasSanitizerReport(ended->errors)) << qPrintable(ended->errors);
 }
 
-void ExpectNothingAsked(const RunResult& run)
+// The right column of a new start, its garment opened, looks as before the
+// saves; the run ends asking nothing.
+void ExpectAsBefore(RoundTrip& again, const RoundTrip::Look& before)
 {
-    ASSERT_TRUE(run.finished);
-    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.errors);
-    EXPECT_FALSE(run.errors.contains(kSaveQuestion)) << qPrintable(run.errors);
-    EXPECT_FALSE(run.errors.contains(kUnsavedAtExit)) << qPrintable(run.errors);
-    EXPECT_FALSE(HasSanitizerReport(run.errors)) << qPrintable(run.errors);
+    const std::optional<RoundTrip::Look> after = again.LookAtTheBrowser();
+    ASSERT_TRUE(after.has_value());
+    EXPECT_EQ(after->treeMarks, before.treeMarks);
+    EXPECT_EQ(after->list, before.list);
+    EXPECT_EQ(after->page, before.page);
+    ExpectEndedAskingNothing(again);
 }
 
 TEST(E2ERoundTrip, AGarmentBuiltWithTheMouseComesBackFromItsFilesAsItWasSaved)
@@ -393,33 +400,23 @@ TEST(E2ERoundTrip, AGarmentBuiltWithTheMouseComesBackFromItsFilesAsItWasSaved)
     ASSERT_TRUE(run.SaveProject(project)) << "the project dialog did not save";
     const std::optional<RoundTrip::Look> before = run.LookAtTheBrowser();
     ASSERT_TRUE(before.has_value());
-    std::optional<RunResult> ended = run.End();
-    ASSERT_TRUE(ended.has_value());
-    ExpectNothingAsked(*ended);
+    ExpectEndedAskingNothing(run);
     ASSERT_TRUE(QFile::exists(garment));
 
     // A new start opening the project it is given.
     {
+        SCOPED_TRACE("project");
         RoundTrip again(display, folder);
         ASSERT_TRUE(again.StartWith(project)) << "the project never showed its garment";
-        const std::optional<RoundTrip::Look> after = again.LookAtTheBrowser();
-        ASSERT_TRUE(after.has_value());
-        ExpectSameLook(*before, *after, "project");
-        ended = again.End();
-        ASSERT_TRUE(ended.has_value());
-        ExpectNothingAsked(*ended);
+        ExpectAsBefore(again, *before);
     }
     // A new start, the garment handed over as a second start hands it.
     {
+        SCOPED_TRACE("garment");
         RoundTrip again(display, folder);
         ASSERT_TRUE(again.Start()) << "no avatar in the pattern window";
         ASSERT_TRUE(again.HandOver(garment)) << "the garment never showed";
-        const std::optional<RoundTrip::Look> after = again.LookAtTheBrowser();
-        ASSERT_TRUE(after.has_value());
-        ExpectSameLook(*before, *after, "garment");
-        ended = again.End();
-        ASSERT_TRUE(ended.has_value());
-        ExpectNothingAsked(*ended);
+        ExpectAsBefore(again, *before);
     }
 }
 
