@@ -21,7 +21,6 @@
 #include <QGraphicsView>
 #include <QImage>
 #include <QPainter>
-#include <QSaveFile>
 #include <QTemporaryFile>
 #include <QTimer>
 #include <QWidget>

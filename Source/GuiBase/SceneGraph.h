@@ -260,11 +260,12 @@ public:
 
     // ---- Projects ----
     // Opens a project file into the scene. The file is unpacked and its
-    // manifest read first; only then do the garment, the cloth and the scene
-    // props go and the parts load one by one. False, after a message that
-    // names the file, when it is missing, damaged, holds a member that would
-    // land outside its folder or has a manifest that cannot be read; the
-    // scene is then as it was.
+    // manifest read and its garment read through first; only then do the
+    // garment, the cloth and the scene props go and the parts load one by
+    // one. False, after a message that names the file, when it is missing,
+    // damaged, holds a member that would land outside its folder, has a
+    // manifest that cannot be read or a garment that does not read whole;
+    // the scene is then as it was.
     bool OpenProject(const QString& path);
     // Unpacks a project archive (or takes a bare manifest), reads the
     // manifest and loads the parts it names. False, after a message, when
@@ -280,12 +281,16 @@ private:
     static bool HoldsNode(const Transformer* node, const Transformer* inner);
 
     struct ProjectUnpack;
+    struct ProjectParts;
     // The header's body unpacked aside, the archive extracted and the
     // manifest read; false after a message, with nothing left behind.
     bool UnpackProject(const QString& path, ProjectUnpack& project);
     bool ReadProjectArchive(const QString& projectPath, const QString& path, bool extractToNewFolder,
                             ProjectUnpack& project);
-    void LoadProjectParts(const ProjectUnpack& project);
+    // The files of the parts the manifest names, found as its version says;
+    // a part not found is told once.
+    static ProjectParts ResolveProjectParts(const ProjectUnpack& project);
+    void LoadProjectParts(const ProjectUnpack& project, const ProjectParts& parts);
 
     // What the COLLADA load of accessory mode does with the loaded tree.
     void AttachFirstAccessory(Transformer3D* loaded, const QString& path);
