@@ -31,25 +31,9 @@ const QSize kScreen(1280, 1024);
 // The start-up and the draping take minutes under the sanitizers on a busy
 // machine.
 constexpr int kStartUpTimeoutMs = 300000;
-constexpr int kStillIntervalMs = 1500;
 // The cloth goes on settling for a while once the draping start-up is over.
 constexpr int kAfterDrapingMs = 10000;
 constexpr float kHipCentreTolerance = 60.0f;
-
-// Waits until two looks a little apart find the same screen.
-bool WaitForStill(const PrivateDisplay& display)
-{
-    QImage before = display.Grab();
-    return WaitFor(
-        [&] {
-            QThread::msleep(kStillIntervalMs);
-            QImage now = display.Grab();
-            const bool still = !now.isNull() && now == before;
-            before = std::move(now);
-            return still;
-        },
-        kStartUpTimeoutMs);
-}
 
 // The default avatar's joints, read in this process from the file the
 // start-up project was made of.
@@ -100,7 +84,7 @@ TEST(E2ESkirt, ASkirtOnTheHipPointsOpenedAtAFreshStartHangsFromTheHips)
     auto program = folder.Start({QStringLiteral("skirt.zpac")});
     ASSERT_TRUE(WaitFor([&] { return display.CountWindows() == 1; }, kStartUpTimeoutMs))
         << qPrintable(QString::fromLocal8Bit(program->readAllStandardError()));
-    ASSERT_TRUE(WaitForStill(display)) << "the start never ended";
+    ASSERT_TRUE(WaitForStillScreen(display, kStartUpTimeoutMs)) << "the start never ended";
     const qint64 pid = program->processId();
     const int idleWindows = display.CountWindowsOf(pid);
 
