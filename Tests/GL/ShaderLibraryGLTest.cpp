@@ -181,3 +181,57 @@ TEST_F(ShaderLibraryGLTest, AProgramThatDidNotLinkDoesNotBind)
     glGetIntegerv(GL_CURRENT_PROGRAM, &current);
     EXPECT_EQ(current, 0);
 }
+
+TEST_F(ShaderLibraryGLTest, ASpecialisedProgramKeepsItsUniformsAndABrokenOneChangesNothing)
+{
+    // The colour is the definition's value; without one the file's own.
+    const std::string fragment = File("special.frag",
+                                      "#version 120\n"
+                                      "#ifndef SHADE\n"
+                                      "#define SHADE 0.25\n"
+                                      "#endif\n"
+                                      "uniform float gain;\n"
+                                      "void main() { gl_FragColor = vec4(SHADE * gain); }\n");
+    const std::string vertex = File("special.vert", kShaderLibraryVertex);
+    glShader* program = m_manager.LoadFromFile(vertex.c_str(), fragment.c_str());
+    ASSERT_NE(program, nullptr);
+    program->Bind();
+    ASSERT_TRUE(program->SetUniformFloat("gain", 2.0f));
+    ASSERT_TRUE(program->SetUniformInt("textureUnit", 3));
+    const auto uniformOf = [&](const char* name) {
+        float value = 0.0f;
+        glGetUniformfv(program->GetProgram(), glGetUniformLocation(program->GetProgram(), name), &value);
+        return value;
+    };
+    const auto intUniformOf = [&](const char* name) {
+        GLint value = 0;
+        glGetUniformiv(program->GetProgram(), glGetUniformLocation(program->GetProgram(), name), &value);
+        return value;
+    };
+
+    EXPECT_TRUE(program->Specialise("#define SHADE 0.5"));
+    EXPECT_EQ(program->GetSpecialisation(), "#define SHADE 0.5");
+    GLint current = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    EXPECT_EQ(static_cast<GLuint>(current), program->GetProgram()) << "the bound program stays bound";
+    EXPECT_EQ(uniformOf("gain"), 2.0f);
+    EXPECT_EQ(intUniformOf("textureUnit"), 3);
+    // The same definitions build nothing again.
+    const GLuint built = program->GetProgram();
+    EXPECT_TRUE(program->Specialise("#define SHADE 0.5"));
+    EXPECT_EQ(program->GetProgram(), built);
+
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(program->Specialise("#define SHADE undefinedThing"));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("COMPILER ERROR"), std::string::npos);
+    EXPECT_EQ(program->GetProgram(), built);
+    EXPECT_EQ(program->GetSpecialisation(), "#define SHADE 0.5");
+    EXPECT_EQ(uniformOf("gain"), 2.0f);
+
+    // Specialised while another program is current, that one stays current.
+    program->Unbind();
+    EXPECT_TRUE(program->Specialise(""));
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    EXPECT_EQ(current, 0);
+    EXPECT_EQ(uniformOf("gain"), 2.0f);
+}
