@@ -5,7 +5,9 @@
 #include "Common/FileCodes.h"
 #include "Common/MessageBox.h"
 #include "Common/MessageFileScope.h"
+#include "Common/TRProgressManager.h"
 #include "GuiBase/MainFrameBase.h"
+#include "Ingredient/Library/Library.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -34,20 +36,35 @@ AppMessageRunner::AppMessageRunner(Tandrel::MainFrameBase& frame, Hooks hooks, b
     m_pollTimer = new QTimer(this);
     m_pollTimer->setInterval(kPollIntervalMs);
     connect(m_pollTimer, &QTimer::timeout, this, &AppMessageRunner::PollDeferredImages);
+    m_heldBackTimer = new QTimer(this);
+    m_heldBackTimer->setSingleShot(true);
+    m_heldBackTimer->setInterval(kHeldBackRetryMs);
+    connect(m_heldBackTimer, &QTimer::timeout, this, &AppMessageRunner::RunQueued);
 }
 
 AppMessageRunner::~AppMessageRunner() = default;
 
 void AppMessageRunner::Run(const QString& message)
 {
+    m_queue << message;
+    RunQueued();
+}
+
+void AppMessageRunner::RunQueued()
+{
     // A box or progress window of a running message lets the event loop
     // deliver the next one; it waits for its turn instead of running inside.
-    if (m_busy) {
-        m_queue << message;
+    if (m_busy)
+        return;
+    // So does one delivered from the updates of another long operation: its
+    // load or save would run in the middle of it, and resuming the view at
+    // its end would break the operation's hold on the frame timer.
+    const Tandrel::TRProgressManager* progress = Tandrel::Library::Instance().GetProgressManager();
+    if (progress != nullptr && progress->IsSuspendingView()) {
+        m_heldBackTimer->start();
         return;
     }
     m_busy = true;
-    RunOne(message);
     while (!m_queue.isEmpty())
         RunOne(m_queue.takeFirst());
     m_busy = false;

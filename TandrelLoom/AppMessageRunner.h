@@ -19,8 +19,10 @@ class MainFrameBase;
 // loads an avatar, morphs it, renders pictures and quits.
 //
 // A message that arrives while another one runs (from inside a progress
-// window or a box of the first) waits and runs after it. A run that met a
-// failure ends with exit code 1, whether a user saw the boxes or not.
+// window or a box of the first) waits and runs after it; so does one that
+// arrives inside any long operation that holds the view still (a seam being
+// sewn, a file being read), whose progress serves posted events. A run that
+// met a failure ends with exit code 1, whether a user saw the boxes or not.
 class AppMessageRunner : public QObject {
     Q_OBJECT
 
@@ -76,6 +78,8 @@ public:
     // How long deferred pictures may take before the run gives up on them.
     static constexpr int kDeferredImageTimeoutMs = 10 * 60 * 1000;
     static constexpr int kPollIntervalMs = 100;
+    // How often a message held back by a long operation asks again.
+    static constexpr int kHeldBackRetryMs = 50;
 
     AppMessageRunner(Tandrel::MainFrameBase& frame, Hooks hooks, bool unattended, QObject* parent = nullptr);
     ~AppMessageRunner() override;
@@ -95,6 +99,10 @@ public:
     static bool IsSameFile(const QString& a, const QString& b);
 
 private:
+    // Runs the queued messages in order, unless one runs already (its loop
+    // takes them) or a long operation holds the view still (they ask again
+    // later).
+    void RunQueued();
     void RunOne(const QString& message);
     void RunAction(const CommandLineAction& action);
     void RunRequest(const CommandLineRequest& request);
@@ -121,6 +129,7 @@ private:
     bool m_quitPending = false;
     QString m_deferredImagePath;
     QTimer* m_pollTimer = nullptr;
+    QTimer* m_heldBackTimer = nullptr;
     qint64 m_deferredDeadline = 0;
     int m_deferredTimeoutMs = kDeferredImageTimeoutMs;
 };

@@ -77,6 +77,10 @@ public:
     void End();
 
     bool IsShowing() const { return m_display != nullptr; }
+    // A long operation is under way with the view held still; its updates
+    // serve timers and posted events, and work those start must not
+    // resume the view in the middle of it.
+    bool IsSuspendingView() const { return m_display != nullptr && m_current.suspendView; }
 
     // The main frame's top-left corner on the screen; the next window opens
     // centred over the frame from there.

@@ -113,11 +113,13 @@ SceneGraph::~SceneGraph()
         if (Transformer3D* node = cloth->GetRenderTransformer(); node != nullptr && node->GetParent() == m_root.get())
             m_root->RemoveChild(node);
     }
-    // The avatar keeps pointers into its tree: it lets go of them with the
-    // scene that holds the tree, or a later scene would find them dangling.
-    Avatar& avatar = Library::Instance().GetAvatar();
-    if (avatar.IsLoaded() && HoldsNode(m_root.get(), avatar.GetRoot()))
-        avatar.Clear();
+    // The avatar, its motions and the loaded props keep pointers into the
+    // tree: they let go of them with the scene that holds it, or a later
+    // scene, and the exit, would find them dangling.
+    Library& library = Library::Instance();
+    if (library.GetAvatar().IsLoaded() && HoldsNode(m_root.get(), library.GetAvatar().GetRoot()))
+        library.ClearAvatar();
+    library.ForgetLoadedEntriesWithin(*m_root);
     m_root->DeleteAllChildren();
     m_root->DetachFromParent();
     m_root.reset();

@@ -125,7 +125,8 @@ bool SceneGraph::RemoveSceneObject(Transformer3D* node)
         const bool avatarRoot = HoldsNode(node, avatar.GetRoot());
         if (avatarRoot || HoldsNode(node, avatar.GetSkeletonRoot())) {
             const bool nodeGoesWithAvatar = !avatarRoot || node == avatar.GetRoot();
-            avatar.Clear();
+            // Its motions go too: they move the joints being deleted.
+            library.ClearAvatar();
             if (nodeGoesWithAvatar) {
                 if (PatternEditor* editor = library.FindPatternEditor())
                     editor->UpdateAvatarSilhouette();
@@ -144,6 +145,7 @@ bool SceneGraph::RemoveSceneObject(Transformer3D* node)
     for (SkinController* skin : skins)
         library.RemoveController(skin);
     if (node != nullptr) {
+        library.ForgetLoadedEntriesWithin(*node);
         node->DeleteAllChildren();
         node->DetachFromParent();
         delete node;

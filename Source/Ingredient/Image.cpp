@@ -126,8 +126,9 @@ bool BoxFiltersMipmaps(int width, int height, int components)
 
 // Uploads level 0 from the caller's rows and every smaller level down to 1 x
 // 1 into the bound texture; inPlace writes into the levels it already has.
+// The smaller levels are made in the scratch, which grows as needed.
 void UploadBoxFilteredMipmaps(const uint8_t* pixels, int width, int height, int components, GLenum format,
-                              bool inPlace)
+                              bool inPlace, std::vector<uint8_t>& scratch)
 {
     const auto upload = [&](int level, int levelWidth, int levelHeight, const uint8_t* levelPixels) {
         if (inPlace)
@@ -140,9 +141,7 @@ void UploadBoxFilteredMipmaps(const uint8_t* pixels, int width, int height, int 
     upload(0, width, height, pixels);
     // The smaller levels are tight: the last ones are narrower than 4 bytes.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    // Two halves of the scratch take turns as source and target, kept
-    // between uploads of pictures of a slider's size.
-    static std::vector<uint8_t> scratch;
+    // Two halves of the scratch take turns as source and target.
     const size_t halfBytes = static_cast<size_t>(std::max(1, width / 2)) * std::max(1, height / 2) * components;
     if (scratch.size() < 2 * halfBytes)
         scratch.resize(2 * halfBytes);
@@ -155,12 +154,9 @@ void UploadBoxFilteredMipmaps(const uint8_t* pixels, int width, int height, int 
         upload(level, width, height, to);
         from = to;
     }
-    constexpr size_t kMaxKeptScratchBytes = size_t{32} * 1024 * 1024;
-    if (scratch.size() > kMaxKeptScratchBytes)
-        std::vector<uint8_t>().swap(scratch);
 }
 
-// Textures of pictures let go, kept for the next picture of the same size
+// A texture of a picture let go, kept for the next picture of the same size
 // and kind: a slider that makes a new picture at every step then writes into
 // storage GL already has, instead of having new storage allocated and
 // cleared at each step. A spare is used only in the context group it was
@@ -173,17 +169,12 @@ struct SpareGLTexture {
     int components = 0;
 };
 constexpr size_t kMaxSpareGLTextures = 2;
-
-std::vector<SpareGLTexture>& SpareGLTextures()
-{
-    static std::vector<SpareGLTexture> spares;
-    return spares;
-}
+// Scratch beyond this goes after the upload even during a run of steps.
+constexpr size_t kMaxKeptScratchBytes = size_t{32} * 1024 * 1024;
 
 // A spare of that geometry in the current group, taken out; 0 when none.
-GLuint TakeSpareGLTexture(int width, int height, int components)
+GLuint TakeSpareGLTexture(std::vector<SpareGLTexture>& spares, int width, int height, int components)
 {
-    std::vector<SpareGLTexture>& spares = SpareGLTextures();
     // A group that is gone took its names with it.
     std::erase_if(spares, [](const SpareGLTexture& spare) { return spare.group.isNull(); });
     QObject* const group = CurrentGLContextGroup();
@@ -198,25 +189,28 @@ GLuint TakeSpareGLTexture(int width, int height, int components)
     return name;
 }
 
-void KeepSpareGLTexture(GLuint name, int width, int height, int components)
+// Deletes the spare's name when its group is current; otherwise the name
+// stays with its group, which frees it when it goes.
+void DeleteSpareGLTexture(const SpareGLTexture& spare)
 {
-    std::vector<SpareGLTexture>& spares = SpareGLTextures();
+    if (!spare.group.isNull() && spare.group == CurrentGLContextGroup())
+        glDeleteTextures(1, &spare.name);
+}
+
+void KeepSpareGLTexture(std::vector<SpareGLTexture>& spares, GLuint name, int width, int height, int components)
+{
     spares.push_back({CurrentGLContextGroup(), name, width, height, components});
     if (spares.size() <= kMaxSpareGLTextures)
         return;
-    const SpareGLTexture oldest = spares.front();
+    DeleteSpareGLTexture(spares.front());
     spares.erase(spares.begin());
-    if (!oldest.group.isNull() && oldest.group == CurrentGLContextGroup())
-        glDeleteTextures(1, &oldest.name);
 }
 
 }  // namespace
 
-// The last file decoded for a derived picture, while it is small enough: a
-// slider that makes a new normal map or desaturation of one file at every
-// step decodes the file once, not at every step, and keeps what every step
-// reads besides (the luminance, the equalized grey) and the buffer each
-// step writes. The modification time tells a file changed on disk.
+// A file decoded for a derived picture with what every step reads besides
+// (the luminance, the equalized grey) and the buffer each step writes. The
+// modification time tells a file changed on disk.
 struct Image::DecodedSource {
     static constexpr size_t kMaxKeptBytes = size_t{64} * 1024 * 1024;
 
@@ -235,6 +229,42 @@ struct Image::DecodedSource {
         return pixels.data();
     }
 };
+
+// What a run of steps keeps from one step for the next: the last file
+// decoded while it is small enough, so that a slider making a new normal map
+// or desaturation of one file at every step decodes the file once; the
+// mipmap scratch; and the textures let go. It lives while a step scope does.
+struct Image::StepKeep {
+    int scopes = 0;
+    std::shared_ptr<DecodedSource> source;
+    std::vector<uint8_t> scratch;
+    std::vector<SpareGLTexture> spares;
+};
+
+std::unique_ptr<Image::StepKeep>& Image::CurrentStepKeep()
+{
+    // Only the GL thread makes pictures.
+    static std::unique_ptr<StepKeep> keep;
+    return keep;
+}
+
+Image::StepScope::StepScope()
+{
+    std::unique_ptr<StepKeep>& keep = CurrentStepKeep();
+    if (!keep)
+        keep = std::make_unique<StepKeep>();
+    ++keep->scopes;
+}
+
+Image::StepScope::~StepScope()
+{
+    std::unique_ptr<StepKeep>& keep = CurrentStepKeep();
+    if (--keep->scopes > 0)
+        return;
+    for (const SpareGLTexture& spare : keep->spares)
+        DeleteSpareGLTexture(spare);
+    keep.reset();
+}
 
 Image::Image() = default;
 
@@ -323,8 +353,9 @@ bool Image::BuildTexture(const void* pixels, int components, unsigned format)
 {
     if (!HasCurrentGLContext())
         return false;
+    StepKeep* keep = CurrentStepKeep().get();
     const bool boxFiltered = BoxFiltersMipmaps(m_width, m_height, components);
-    GLuint name = boxFiltered ? TakeSpareGLTexture(m_width, m_height, components) : 0;
+    GLuint name = boxFiltered && keep != nullptr ? TakeSpareGLTexture(keep->spares, m_width, m_height, components) : 0;
     const bool inPlace = name != 0;
     if (!inPlace)
         glGenTextures(1, &name);
@@ -334,7 +365,12 @@ bool Image::BuildTexture(const void* pixels, int components, unsigned format)
     // The pixels' rows are padded to 4 bytes, as FreeImage pads them.
     const PixelUnpackScope unpack(4);
     if (boxFiltered) {
-        UploadBoxFilteredMipmaps(static_cast<const uint8_t*>(pixels), m_width, m_height, components, format, inPlace);
+        std::vector<uint8_t> ownScratch;
+        std::vector<uint8_t>& scratch = keep != nullptr ? keep->scratch : ownScratch;
+        UploadBoxFilteredMipmaps(static_cast<const uint8_t*>(pixels), m_width, m_height, components, format, inPlace,
+                                 scratch);
+        if (scratch.size() > kMaxKeptScratchBytes)
+            std::vector<uint8_t>().swap(scratch);
     } else if (gluBuild2DMipmaps(GL_TEXTURE_2D, components, m_width, m_height, format, GL_UNSIGNED_BYTE, pixels)
                != 0) {
         glDeleteTextures(1, &name);
@@ -371,9 +407,9 @@ bool Image::Load(const QString& path)
 
 std::shared_ptr<Image::DecodedSource> Image::DecodeOwnFile(const char* operation) const
 {
-    static std::shared_ptr<DecodedSource> kept;
-    if (kept && kept->modified == m_modified && kept->path == m_path)
-        return kept;
+    StepKeep* keep = CurrentStepKeep().get();
+    if (keep != nullptr && keep->source && keep->source->modified == m_modified && keep->source->path == m_path)
+        return keep->source;
     PictureDecoder::Result decoded = PictureDecoder::DecodeFile(m_path, PictureDecoder::Detection::ContentThenName);
     switch (decoded.status) {
     case PictureDecoder::Status::Decoded: {
@@ -382,10 +418,12 @@ std::shared_ptr<Image::DecodedSource> Image::DecodeOwnFile(const char* operation
         source->modified = m_modified;
         source->bitmap.reset(decoded.bitmap.release(), FreeImageBitmapDeleter());
         const size_t bytes = size_t{FreeImage_GetPitch(source->bitmap.get())} * FreeImage_GetHeight(source->bitmap.get());
-        // The old one goes first: two large pictures are not held at once.
-        kept.reset();
-        if (bytes <= DecodedSource::kMaxKeptBytes)
-            kept = source;
+        if (keep != nullptr) {
+            // The old one goes first: two large pictures are not held at once.
+            keep->source.reset();
+            if (bytes <= DecodedSource::kMaxKeptBytes)
+                keep->source = source;
+        }
         return source;
     }
     case PictureDecoder::Status::UnknownFormat:
@@ -529,8 +567,8 @@ void Image::ReleaseGLTexture()
     // Without a current context the name went with its context.
     if (HasCurrentGLContext()) {
         const GLuint name = static_cast<GLuint>(m_glTexture);
-        if (m_glTextureComponents > 0) {
-            KeepSpareGLTexture(name, m_width, m_height, m_glTextureComponents);
+        if (StepKeep* keep = CurrentStepKeep().get(); keep != nullptr && m_glTextureComponents > 0) {
+            KeepSpareGLTexture(keep->spares, name, m_width, m_height, m_glTextureComponents);
         } else {
             glDeleteTextures(1, &name);
             glFinish();

@@ -28,6 +28,21 @@ public:
     // The resolution of a picture that gives none.
     static constexpr int32_t kDefaultDotsPerMetre = 2834;  // 72 dots per inch
 
+    // A run of picture steps, as a slider makes one at every move: while a
+    // scope lives, the steps keep what the next one needs (the decoded file
+    // and the values read from it, the mipmap scratch and up to two textures
+    // let go: well over 100 MB for a picture of 4096 x 4096).
+    // Without one every step frees what it used. Scopes nest; when the
+    // outermost goes, everything kept goes, the textures deleted while their
+    // context is current. GL thread only.
+    class StepScope {
+    public:
+        StepScope();
+        ~StepScope();
+        StepScope(const StepScope&) = delete;
+        StepScope& operator=(const StepScope&) = delete;
+    };
+
     Image();
     Image(const Image&) = delete;
     Image& operator=(const Image&) = delete;
@@ -51,8 +66,8 @@ public:
     // Writes the current GL texture (with any colour change or normal map)
     // as a PNG file, whatever the path's extension. Nothing without a texture.
     void SaveTexture(const QString& path);
-    // Lets the GL texture go when there is one: deleted, or kept for the
-    // next picture of its size and kind.
+    // Lets the GL texture go when there is one: deleted, or inside a step
+    // scope kept for the next picture of its size and kind.
     void ReleaseGLTexture();
     int32_t GetGLTexture() const { return m_glTexture; }
 
@@ -91,10 +106,13 @@ private:
     bool RefreshFileIdentity(const QString& path);
     // Decodes the image's own file for the derived pictures: content
     // detection, then the file name; the diagnostics name the operation.
-    // The last file decoded is kept while it is small enough: nobody
-    // changes the pixels handed out.
+    // Inside a step scope the last file decoded is kept while it is small
+    // enough: nobody changes the pixels handed out.
     struct DecodedSource;
     std::shared_ptr<DecodedSource> DecodeOwnFile(const char* operation) const;
+    // What the open step scopes keep; null outside any.
+    struct StepKeep;
+    static std::unique_ptr<StepKeep>& CurrentStepKeep();
     // Generates a texture name, binds it and builds every mipmap level.
     bool BuildTexture(const void* pixels, int components, unsigned format);
 

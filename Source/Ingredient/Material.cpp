@@ -785,8 +785,8 @@ void Material::UpdateGeneratedNormalMap(int intensity)
     auto* generated = new Texture(*base, 2);
     generated->SetNormalMap(intensity);
     // A copy that did not become a normal map (an intensity out of range, a
-    // picture that is gone) would take the base colour's slot and start
-    // this again: drop it.
+    // picture that is gone or no longer decodes) would take the base
+    // colour's slot and start this again: drop it.
     if (generated->GetKind() != Texture::kNormalMap) {
         delete generated;
     } else {
@@ -799,6 +799,8 @@ void Material::UpdateGeneratedNormalMap(int intensity)
 
 void Material::RefreshDerivedTextures()
 {
+    // Both looks are made from the one base picture: it is decoded once.
+    const Image::StepScope steps;
     if (m_desaturation) {
         if (Texture* base = GetTexture(Texture::kBaseColor))
             base->SetTextureColor(255, 255, 255, m_shadowIntensity, m_shadowBrightness, 0);

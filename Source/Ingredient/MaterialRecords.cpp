@@ -206,6 +206,8 @@ void Material::ReadTextures(FILE* file, const QString& searchFolder, int version
 
 void Material::RebuildAfterRead()
 {
+    // Both looks are made from the one base picture: it is decoded once.
+    const Image::StepScope steps;
     if (m_desaturation) {
         if (Texture* base = GetTexture(Texture::kBaseColor))
             base->SetTextureColor(255, 255, 255, m_shadowIntensity, m_shadowBrightness, 0);

@@ -102,7 +102,9 @@ Texture::Texture(const Texture& other, int mode) : Element(other)
     int index = Images().Find(path, ImageLibrary::kNormalMap, {intensity, 0});
     if (index < 0)
         index = Images().FindOrLoad(path, true);
-    Image* image = ImageAt(index);
+    // A file that no longer loads leaves the copy showing the other's
+    // picture; SetNormalMap then fails and the caller drops the copy.
+    Image* image = index >= 0 ? ImageAt(index) : other.m_image;
     if (trAssert(image != nullptr, __FILE__, __LINE__))
         SetImage(image);
 }
@@ -247,13 +249,7 @@ void Texture::SetNormalMap(int intensity)
         m_kind = kNormalMap;
         return;
     }
-    // The derived picture makes its own texture: loading the plain one first
-    // would only be thrown away.
-    Image* image = ImageAt(Images().AddForDerivedPicture(path));
-    if (!trAssert(image != nullptr, __FILE__, __LINE__))
-        return;
-    SetImage(image);
-    if (trAssert(image->SetNormalMap(intensity), __FILE__, __LINE__))
+    if (TakeDerivedPicture(path, [intensity](Image& image) { return image.SetNormalMap(intensity); }))
         m_kind = kNormalMap;
 }
 
@@ -277,13 +273,27 @@ void Texture::SetTextureColor(int red, int green, int blue, int intensity, int g
         SetImage(shared);
         return;
     }
+    TakeDerivedPicture(path, [&](Image& image) {
+        return image.SetTextureColor(red, green, blue, intensity, grayCoefficient, last);
+    });
+}
+
+bool Texture::TakeDerivedPicture(const QString& path, const std::function<bool(Image&)>& derive)
+{
+    // A texture without a picture is the caller's mistake.
+    if (!trAssert(!path.isEmpty(), __FILE__, __LINE__))
+        return false;
     // The derived picture makes its own texture: loading the plain one first
-    // would only be thrown away.
+    // would only be thrown away. A file that is gone from disk or no longer
+    // decodes is the user's, not a fault of the program: the texture keeps
+    // the picture it shows, and the failed image goes with the next purge.
     Image* image = ImageAt(Images().AddForDerivedPicture(path));
-    if (!trAssert(image != nullptr, __FILE__, __LINE__))
-        return;
+    if (image == nullptr || !derive(*image)) {
+        Images().DeleteUnreferenced();
+        return false;
+    }
     SetImage(image);
-    image->SetTextureColor(red, green, blue, intensity, grayCoefficient, last);
+    return true;
 }
 
 // ---- Drawing -----------------------------------------------------------------------

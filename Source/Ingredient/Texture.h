@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -86,10 +87,13 @@ public:
 
     // ---- Picture adjustments (each on a separate image of the file) -----------
 
-    // Intensity in [-20, 20]; on success the kind becomes 4.
+    // Intensity in [-20, 20]; on success the kind becomes 4. A picture that
+    // is gone from disk or no longer decodes leaves picture and kind as they
+    // were.
     void SetNormalMap(int intensity);
     // Red, green, blue in [0, 255], intensity and grey coefficient in
-    // [-50, 50]; last is passed on to the image. The kind stays.
+    // [-50, 50]; last is passed on to the image. The kind stays, and so does
+    // the picture when the file is gone or no longer decodes.
     void SetTextureColor(int red, int green, int blue, int intensity, int grayCoefficient, int last);
 
     // ---- Drawing ---------------------------------------------------------------
@@ -139,6 +143,10 @@ public:
     void WriteMTLBump(FILE* file, bool nameOnly, std::set<QString>& referencedFiles) const;
 
 private:
+    // Takes a new image of the file once derive has made it what is wanted;
+    // false, with the picture unchanged, when the file is gone or derive
+    // fails.
+    bool TakeDerivedPicture(const QString& path, const std::function<bool(Image&)>& derive);
     // The name MTL lines use: the file name alone or the full path.
     QString MtlName(bool nameOnly, std::set<QString>& referencedFiles) const;
     void ReadBinaryRecord(FILE* file, QString& path);

@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QScopedValueRollback>
 #include <QSettings>
+#include <QSlider>
 #include <QSpinBox>
 #include <utility>
 
@@ -134,6 +135,8 @@ void PageMaterial::BuildFabricRows()
     m_shadowBrightnessEditor->setObjectName(QStringLiteral("Shadow Brightness"));
     AddSubRow(desaturation, m_shadowBrightnessEditor, true);
     RefreshAfter(m_desaturationBox->checkBox, false);
+    KeepPictureStepsWhileDragged(m_shadowIntensityEditor);
+    KeepPictureStepsWhileDragged(m_shadowBrightnessEditor);
 
     if (ShaderInUse()) {
         m_bumpBox = new MaterialSwitch(&Material::SetBumpEffect, &Material::HasBumpEffect, TrMaterial("Bump Effect"),
@@ -151,6 +154,7 @@ void PageMaterial::BuildFabricRows()
         intensity->setObjectName(QStringLiteral("Bump Intensity"));
         m_bumpIntensityEditor = intensity;
         AddSubRow(generatedRow, intensity, true);
+        KeepPictureStepsWhileDragged(intensity);
         auto* fromImage = new MaterialChoice(&Material::SetBumpFromImage, &Material::IsBumpFromImage,
                                              TrMaterial("Bump Map"), this);
         fromImage->setObjectName(QStringLiteral("Bump Map"));
@@ -257,6 +261,14 @@ void PageMaterial::RefreshAfter(QObject* sender, bool radio)
     else
         connect(static_cast<QCheckBox*>(sender), &QCheckBox::stateChanged, this,
                 [this] { UpdateFromSelection(GetElements()); });
+}
+
+void PageMaterial::KeepPictureStepsWhileDragged(MaterialLevel* row)
+{
+    connect(row->hSlider, &QSlider::sliderPressed, this, [this] { m_pictureSteps.emplace(); });
+    // Queued: the row's own release handler makes the last step first.
+    connect(
+        row->hSlider, &QSlider::sliderReleased, this, [this] { m_pictureSteps.reset(); }, Qt::QueuedConnection);
 }
 
 void PageMaterial::ConnectChangeSignals()

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "Ingredient/Image.h"
 #include "PropertyGrid/PropertyEditorUtil.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class PageTextureTransform;
@@ -58,6 +60,9 @@ private:
     // Rows whose kind changes what the page shows refresh it after the write.
     void RefreshAfter(QObject* sender, bool radio);
     void FollowBumpMode(const Tandrel::Material& material);
+    // A drag of the row's slider makes a new picture at every step: the
+    // steps keep what the next one reads until the handle is let go.
+    void KeepPictureStepsWhileDragged(Tandrel::TRSpinSliderT<Tandrel::Material, int>* row);
     void EmitChange();
 
     uint32_t m_face = 0;
@@ -80,6 +85,7 @@ private:
     Tandrel::TRSpinSliderT<Tandrel::Material, int>* m_bumpIntensityEditor = nullptr;
     std::vector<QWidget*> m_alwaysHiddenRows;
     bool m_emitChanges = false;
+    std::optional<Tandrel::Image::StepScope> m_pictureSteps;
     // The rows' own signals during a refresh are no user's edit.
     bool m_refreshing = false;
 };

@@ -2,8 +2,8 @@
 // the mouse in the 2D window reach the 3D window at once and drape on the
 // default avatar in the program's own frame loop without blowing up; the
 // garments of the hand-drawn report, sewn and exploded, do the same.
+#include "DesignerWindowSuite.h"
 #include "HostEvents.h"
-#include "ShownMainWindowSuite.h"
 
 #include "QtView2D.h"
 #include "QtView3D.h"
@@ -62,13 +62,7 @@ constexpr double kRestingEnergy = 1e5;
 constexpr float kRestingFrom = 120.0f;
 constexpr float kRestingTravel = 50.0f;
 constexpr int kStartUpTicks = 41;
-constexpr const char* kDefaultAvatar = "Model/Avatar/AVT/woman_west_V0_2_7.avt";
 constexpr float kStartUpSeconds = 0.4f;
-
-QAction* LoopAction(QWidget* window, const char* name)
-{
-    return window->findChild<QAction*>(QLatin1String(name));
-}
 
 // What one look at the running cloth finds.
 struct ClothLook {
@@ -202,72 +196,15 @@ ClothLook LookAt(const ClothController& cloth, const std::vector<const SkinMesh*
 // One shown window per suite; the drawn garment and the report's files
 // are two suites, each within the time a suite may take.
 template <typename Suite>
-class DesignerLoopSuite : public ShownMainWindowSuite<Suite> {
+class DesignerLoopSuite : public DesignerWindowSuite<Suite> {
 protected:
-    using Base = ShownMainWindowSuite<Suite>;
+    using Base = DesignerWindowSuite<Suite>;
+    using Base::Editor;
+    using Base::Scene3D;
     using Base::s_built;
 
-    void SetUp() override
-    {
-        Base::SetUp();
-        if (::testing::Test::IsSkipped())
-            return;
-        Library& library = Library::Instance();
-        m_savedParticleDistance = library.GetParticleDistance();
-        // The first tick sets the scene up; the default avatar comes with the
-        // start-up project, or is opened as the designer would.
-        Scene3D()->OnTimerTick();
-        if (!library.GetAvatar().IsLoaded())
-            ASSERT_TRUE(Scene3D()->LoadAvatarStyle(GetApplicationDirPath() + QLatin1String(kDefaultAvatar), false, true));
-        ASSERT_TRUE(library.GetAvatar().IsLoaded());
-        // A new garment, with its default fabric.
-        Editor()->ClearAll();
-        ASSERT_TRUE(Editor()->IsSyncOn());
-    }
-    void TearDown() override
-    {
-        if (!::testing::Test::IsSkipped()) {
-            Scene3D()->SetSimulationOn(false, false);
-            Editor()->ClearAll();
-            Library::Instance().SetParticleDistance(m_savedParticleDistance);
-        }
-        Base::TearDown();
-    }
-
-    QtView3D* Scene3D() const { return s_built->window->GetView3DWidget()->GetScene(); }
-    QtView2D* Scene2D() const { return s_built->window->GetView2DWidget()->GetScene(); }
-    PatternEditor* Editor() const { return Scene2D()->GetEditor(); }
-    QWidget* Viewport2D() const { return s_built->window->GetView2DWidget(); }
-
-    // The 2D window's pixel over a point of the pattern plane.
-    QPoint Pixel2D(const vec2& point) const
-    {
-        vec2 window;
-        Editor()->m_Camera.WorldToWindow(window, point);
-        return QPoint(static_cast<int>(std::lround(window.x)),
-                      Viewport2D()->height() - static_cast<int>(std::lround(window.y)));
-    }
-    void Drag2D(const vec2& from, const vec2& to)
-    {
-        Press(Viewport2D(), Pixel2D(from));
-        Move(Viewport2D(), Pixel2D((from + to) * 0.5f), Qt::LeftButton);
-        Move(Viewport2D(), Pixel2D(to), Qt::LeftButton);
-        Release(Viewport2D(), Pixel2D(to));
-    }
-    void Click2D(const vec2& point)
-    {
-        Move(Viewport2D(), Pixel2D(point));
-        Press(Viewport2D(), Pixel2D(point));
-        Release(Viewport2D(), Pixel2D(point));
-    }
-    void Choose(const char* action)
-    {
-        QAction* tool = LoopAction(s_built->window, action);
-        ASSERT_NE(tool, nullptr) << action;
-        if (tool->isCheckable() && tool->isChecked())
-            tool->setChecked(false);
-        tool->trigger();
-    }
+    void Drag2D(const vec2& from, const vec2& to) const { this->Mouse().Drag(from, to); }
+    void Click2D(const vec2& point) const { this->Mouse().Click(point); }
 
     // Runs the frame loop until the simulated time reaches each checkpoint
     // and looks at the cloth there.
@@ -278,7 +215,7 @@ protected:
     {
         SCOPED_TRACE(what);
         // Play, as the designer presses it.
-        QAction* play = LoopAction(s_built->window, "action_SimStop");
+        QAction* play = this->FindAction("action_SimStop");
         ASSERT_NE(play, nullptr);
         play->setChecked(false);
         play->trigger();
@@ -331,7 +268,6 @@ protected:
         }
     }
 
-    float m_savedParticleDistance = 0.0f;
 };
 
 class DesignerLoop : public DesignerLoopSuite<DesignerLoop> {};
@@ -423,7 +359,7 @@ TEST_F(DesignerLoopReport, TheReportedGarmentsDrapeOrAreResetWithoutSpreading)
         library.SetApplicationMode(1);
         ASSERT_TRUE(library.GetAvatar().IsLoaded());
         if (c.reset) {
-            QAction* reset = LoopAction(s_built->window, "actionInitialize_to_Arrange");
+            QAction* reset = FindAction("actionInitialize_to_Arrange");
             ASSERT_NE(reset, nullptr);
             reset->trigger();
         }

@@ -5,6 +5,7 @@
 #include <GL/glew.h>
 
 #include "MainWindowFixture.h"
+#include "ProgramProgress.h"
 #include "QtView2D.h"
 #include "QtView3D.h"
 #include "View2DWidget.h"
@@ -14,7 +15,6 @@
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Editor/PatternEditor.h"
-#include "TRWidget/TRProgressBarFactory.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,31 +25,12 @@
 namespace {
 
 using Tandrel::Library;
+using TandrelAppTest::ProgramProgress;
 using TandrelAppTest::ScopedSettingsFolder;
 using TandrelAppTest::WindowInFrame;
 
 // Coarse enough for the sanitizer build.
 constexpr float kParticleDistance = 150.0f;
-
-// The program's progress windows over the given main window while it lives.
-class ProgramProgress {
-public:
-    explicit ProgramProgress(QWidget* mainWindow)
-    {
-        Tandrel::SetProgressDisplayFactory(&m_factory);
-        Library::Instance().CreateProgressManager(mainWindow);
-    }
-    ~ProgramProgress()
-    {
-        Library::Instance().CreateProgressManager(nullptr);
-        Tandrel::SetProgressDisplayFactory(nullptr);
-    }
-    ProgramProgress(const ProgramProgress&) = delete;
-    ProgramProgress& operator=(const ProgramProgress&) = delete;
-
-private:
-    Tandrel::TRProgressBarFactory m_factory;
-};
 
 TEST(MainWindowStartUpTeardown, ClosingDuringTheDrapingStartUpLeavesTheFocusOnNoGoneWidget)
 {

@@ -16,6 +16,22 @@
 #include <memory>
 #include <string>
 
+// The heap's own count of the bytes it hands out: the sanitizer's allocator
+// replaces the C library's under the sanitizers.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TANDREL_TEST_SANITIZED_HEAP 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) && !defined(TANDREL_TEST_SANITIZED_HEAP)
+#define TANDREL_TEST_SANITIZED_HEAP 1
+#endif
+#ifdef TANDREL_TEST_SANITIZED_HEAP
+#include <sanitizer/allocator_interface.h>
+#else
+#include <malloc.h>
+#endif
+
 namespace Tandrel {
 namespace {
 
@@ -388,8 +404,9 @@ TEST_F(ImageGLTest, DerivedPicturesKeepTheGeneratorsBytesOnEveryMipmapLevel)
         const int pitch = static_cast<int>(FreeImage_GetPitch(decoded.get()));
         const uint8_t* bits = FreeImage_GetBits(decoded.get());
 
-        // Each image is made twice: the second time into the texture the
-        // first one let go.
+        // Each image is made twice in one run of steps, as a slider makes
+        // it: the second time into the texture the first one let go.
+        const Image::StepScope steps;
         Image image;
         image.SetFile(QFileInfo(path).absoluteFilePath(), QFileInfo(path).lastModified());
         Bytes expected;
@@ -425,6 +442,63 @@ TEST_F(ImageGLTest, DerivedPicturesKeepTheGeneratorsBytesOnEveryMipmapLevel)
         for (size_t level = 0; level < levels.size(); ++level)
             EXPECT_EQ(levels[level], reference[level]) << "level " << level;
     }
+}
+
+// Bytes the heap holds for the program now.
+size_t HeapInUse()
+{
+#ifdef TANDREL_TEST_SANITIZED_HEAP
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}
+
+// How far the heap grew since the bytes were taken; 0 when it shrank.
+size_t HeapGrowth(size_t before)
+{
+    const size_t now = HeapInUse();
+    return now > before ? now - before : 0;
+}
+
+// A bump or shadow slider step keeps the decoded file, the values read from
+// it, the mipmap scratch and the texture let go for the next step, more
+// than 10 MB for a picture of 1024 x 1024. Only a run of steps keeps them,
+// and only while it lasts: a single step, and the end of a run, leave the
+// heap as it was.
+TEST_F(ImageGLTest, PictureStepsHoldTheirBuffersOnlyWhileARunLasts)
+{
+    constexpr size_t kHeld = size_t{8} << 20;
+    constexpr size_t kSlack = size_t{2} << 20;
+    const auto make = [this](const QString& name, int side) {
+        const QString path = PathOf(name);
+        EXPECT_TRUE(Tandrel::Test::WritePicture(path, side, side, 24, ScatteredPixel));
+        auto image = std::make_unique<Image>();
+        image->SetFile(QFileInfo(path).absoluteFilePath(), QFileInfo(path).lastModified());
+        return image;
+    };
+    const auto steps = [](Image& image) {
+        EXPECT_TRUE(image.SetNormalMap(3));
+        EXPECT_TRUE(image.SetNormalMap(4));
+        EXPECT_TRUE(image.SetTextureColor(255, 255, 255, 10, -5, 0));
+        image.ReleaseGLTexture();
+        glFinish();
+    };
+    // The threads and GL's own state come up with a first, smaller picture.
+    steps(*make(QStringLiteral("warm.png"), 256));
+    const std::unique_ptr<Image> image = make(QStringLiteral("large.png"), 1024);
+    const size_t before = HeapInUse();
+    steps(*image);
+    EXPECT_LT(HeapGrowth(before), kSlack);
+    {
+        const Image::StepScope run;
+        steps(*image);
+        EXPECT_GT(HeapGrowth(before), kHeld);
+    }
+    // The driver frees a deleted texture's storage once its work is done.
+    glFinish();
+    EXPECT_LT(HeapGrowth(before), kSlack);
 }
 
 TEST_F(ImageGLTest, DerivedPicturesOfAVanishedFileFail)

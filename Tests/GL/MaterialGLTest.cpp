@@ -10,6 +10,7 @@
 #include "Ingredient/Texture.h"
 #include "Ingredient/glShader.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -324,6 +325,83 @@ TEST_F(MaterialGLTest, IntensityOutOfRangeGeneratesNothingAndKeepsTheBaseColour)
     EXPECT_EQ(material.GetTextureList().size(), 1u);
     EXPECT_EQ(material.GetBumpMode(), 1);
     EXPECT_EQ(material.GetBumpIntensity(), 30);
+}
+
+// The picture behind a fabric was replaced by a damaged file, or removed,
+// after it was loaded. The bump and shadow steps read the file again: they
+// tell the console and leave the material showing what it showed, without
+// the fatal assertion that would end the program.
+TEST_F(MaterialGLTest, DerivedLooksOfAPictureDamagedOrGoneOnDiskKeepWhatIsShown)
+{
+    enum class Step { FirstBump, BumpIntensity, Desaturation };
+    struct Case {
+        const char* name;
+        Step step;
+        bool removed;
+    };
+    const Case cases[] = {{"first-bump-damaged.png", Step::FirstBump, false},
+                          {"first-bump-gone.png", Step::FirstBump, true},
+                          {"intensity-damaged.png", Step::BumpIntensity, false},
+                          {"intensity-gone.png", Step::BumpIntensity, true},
+                          {"shadow-damaged.png", Step::Desaturation, false},
+                          {"shadow-gone.png", Step::Desaturation, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Material material;
+        const QString path = Picture(QString::fromLatin1(c.name));
+        Texture* base = Load(path, 0);
+        ASSERT_NE(base, nullptr);
+        material.SetTexture(base);
+        Image* plain = base->GetImage();
+        Texture* normal = nullptr;
+        Image* normalPicture = nullptr;
+        if (c.step == Step::BumpIntensity) {
+            material.SetBumpIntensity(3);
+            material.SetBumpEffect(true);
+            normal = material.GetTexture(4);
+            ASSERT_NE(normal, nullptr);
+            normalPicture = normal->GetImage();
+        }
+
+        if (c.removed) {
+            ASSERT_TRUE(QFile::remove(path));
+        } else {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("\x89PNG\r\n\x1a\n damaged after it was loaded");
+            // A later time, as saving the file again gives it.
+            ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(10), QFileDevice::FileModificationTime));
+        }
+        Tandrel::Test::AssertionRecorder recorder;
+        testing::internal::CaptureStderr();
+        switch (c.step) {
+        case Step::FirstBump:
+            material.SetBumpEffect(true);
+            break;
+        case Step::BumpIntensity:
+            material.SetBumpIntensity(6);
+            break;
+        case Step::Desaturation:
+            material.SetDesaturation(true);
+            break;
+        }
+        const std::string console = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(recorder.AssertionCount(), 0);
+        if (!c.removed)
+            EXPECT_NE(console.find("Image Loading Error"), std::string::npos) << console;
+        EXPECT_EQ(material.GetTexture(0), base);
+        EXPECT_EQ(base->GetImage(), plain);
+        EXPECT_EQ(material.GetTexture(4), normal);
+        if (normal != nullptr) {
+            EXPECT_EQ(normal->GetImage(), normalPicture);
+            EXPECT_EQ(normal->GetKind(), 4);
+        }
+        EXPECT_EQ(material.GetTextureList().size(), normal != nullptr ? 2u : 1u);
+        // No image of the file is left behind without a picture.
+        const QString absolute = QFileInfo(path).absoluteFilePath();
+        for (const Image* image : Library::Instance().GetImages())
+            EXPECT_TRUE(image == nullptr || image->GetPath() != absolute || image->GetGLTexture() >= 0);
+    }
 }
 
 TEST_F(MaterialGLTest, BumpImageIsKeptWhileTheIntensityChanges)

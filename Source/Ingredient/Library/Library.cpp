@@ -551,6 +551,21 @@ void Library::DeleteLoadedEntries()
     }
 }
 
+void Library::ForgetLoadedEntriesWithin(const Transformer& subtree)
+{
+    for (auto it = m_loadedSceneProps.begin(); it != m_loadedSceneProps.end();) {
+        LoadedSceneProp* entry = it->second.get();
+        if (entry == nullptr || entry->GetRoot() == nullptr || !subtree.Contains(entry->GetRoot())) {
+            ++it;
+            continue;
+        }
+        // Without its root the entry deletes nothing as it goes.
+        entry->SetRoot(nullptr);
+        m_scenePropFiles.erase(it->first);
+        it = m_loadedSceneProps.erase(it);
+    }
+}
+
 // ---- Simulation -------------------------------------------------------------------------------
 
 void Library::ApplySimulationPreset(const SimulationProperties& preset)

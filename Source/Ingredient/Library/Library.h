@@ -243,6 +243,10 @@ public:
     // past the end.
     int32_t GetLoadedEntryId(int32_t index) const;
     void DeleteLoadedEntries();
+    // Forgets the entries whose roots lie in the subtree (its root
+    // included), without touching their nodes: the caller is deleting the
+    // subtree, and an entry left behind would point into it.
+    void ForgetLoadedEntriesWithin(const Transformer& subtree);
     const std::map<int32_t, TRFileInfo>& GetScenePropFiles() const { return m_scenePropFiles; }
 
     // ---- Controllers and simulation ---------------------------------------------

@@ -421,6 +421,44 @@ TEST_F(SceneGraphLoadersTest, TwoPropsFromOneFileGetTheirOwnNamesAndEntries)
     EXPECT_TRUE(m_messages.Messages().empty());
 }
 
+// A scene goes with its window, or a prop goes from the browser, while the
+// document still lists what was loaded into it: the document must not keep
+// a prop entry, an avatar or an avatar animation pointing into the deleted
+// tree. The next scene, the exit and "Clear All Scene Props" read them.
+TEST_F(SceneGraphLoadersTest, WhatTheDeletedTreeHeldLeavesTheDocument)
+{
+    Library& library = Library::Instance();
+    AnimationController& motion = library.GetMotionController();
+    const QString chair = Write(QStringLiteral("chair.obj"), SceneLoadersObj());
+    Transformer3D* removed = m_scene->LoadSceneProp(chair, 1.0f, false, 0, 1, 2, false, false, false);
+    Transformer3D* kept = m_scene->LoadSceneProp(chair, 1.0f, false, 0, 1, 2, false, false, false);
+    ASSERT_NE(removed, nullptr);
+    ASSERT_NE(kept, nullptr);
+    const auto keptId = static_cast<int32_t>(kept->GetId());
+
+    // A prop removed on its own takes its entry along; the other stays.
+    ASSERT_TRUE(m_scene->RemoveSceneObject(removed));
+    EXPECT_EQ(library.GetScenePropFiles().size(), 1u);
+    EXPECT_EQ(library.GetLoadedEntryId(0), keptId);
+    EXPECT_EQ(library.GetLoadedEntryId(1), 0);
+
+    // An avatar with a morph that moves its skin.
+    ASSERT_TRUE(LoadAvatar(Write(QStringLiteral("body.obj"), SceneLoadersObj())));
+    ASSERT_TRUE(m_scene->ImportMorphTarget(Write(QStringLiteral("target.obj"),
+                                                 "v 0 0 0\nv 150 0 0\nv 0 150 0\nv 0 0 150\nf 1 2 3\nf 1 3 4\n"),
+                                           1.0f, 60, false, 0, 1, 2, false, false, false));
+    ASSERT_EQ(motion.GetAnimationCount(), 1u);
+
+    m_scene.reset();
+    EXPECT_TRUE(library.GetScenePropFiles().empty());
+    EXPECT_EQ(library.GetLoadedEntryId(0), 0);
+    EXPECT_FALSE(library.GetAvatar().IsLoaded());
+    EXPECT_EQ(motion.GetAnimationCount(), 0u);
+    // What reads the entries and the motion later finds nothing to free twice.
+    library.DeleteLoadedEntries();
+    motion.SetCurrentTime(AnimationController::kApplyEvery, 1.0f, 0.0f);
+}
+
 TEST_F(SceneGraphLoadersTest, MorphTargetPlaysOverItsFrameCount)
 {
     ASSERT_TRUE(LoadAvatar(Write(QStringLiteral("body.obj"), SceneLoadersObj())));
