@@ -4,10 +4,12 @@
 #include "Ingredient/glShaderManager.h"
 #include "Ingredient/glShaderObject.h"
 #include "Support/GLTestFixture.h"
+#include "Support/TextureRenderTarget.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <array>
 #include <string>
 
 using namespace Tandrel;
@@ -19,6 +21,8 @@ const char* const kShaderLibraryVertex =
     "uniform float positionOffset;\n"
     "void main() { gl_Position = gl_Vertex + vec4(positionOffset * float(textureUnit)); }\n";
 const char* const kShaderLibraryFragment = "void main() { gl_FragColor = vec4(1.0); }\n";
+// The side of the target the programs draw into.
+constexpr int kShaderLibraryTargetSize = 4;
 const char* const kShaderLibraryBroken = "void main() { gl_FragColor = undefinedThing; }\n";
 
 class ShaderLibraryGLTest : public Test::GLTestFixture {
@@ -208,25 +212,38 @@ TEST_F(ShaderLibraryGLTest, ASpecialisedProgramKeepsItsUniformsAndABrokenOneChan
         glGetUniformiv(program->GetProgram(), glGetUniformLocation(program->GetProgram(), name), &value);
         return value;
     };
+    // What the program draws over the whole target: SHADE times the gain.
+    const auto drawn = [&] {
+        const Tandrel::Test::TextureRenderTarget target(kShaderLibraryTargetSize);
+        program->Bind();
+        glRectf(-1.0f, -1.0f, 1.0f, 1.0f);
+        std::array<unsigned char, 4> rgba{};
+        glReadPixels(kShaderLibraryTargetSize / 2, kShaderLibraryTargetSize / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                     rgba.data());
+        return static_cast<int>(rgba[0]);
+    };
+    EXPECT_NEAR(drawn(), 128, 1) << "the file's own shade, 0.25 times 2";
 
-    EXPECT_TRUE(program->Specialise("#define SHADE 0.5"));
-    EXPECT_EQ(program->GetSpecialisation(), "#define SHADE 0.5");
+    EXPECT_TRUE(program->Specialise("#define SHADE 0.4"));
+    EXPECT_EQ(program->GetSpecialisation(), "#define SHADE 0.4");
     GLint current = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &current);
     EXPECT_EQ(static_cast<GLuint>(current), program->GetProgram()) << "the bound program stays bound";
     EXPECT_EQ(uniformOf("gain"), 2.0f);
     EXPECT_EQ(intUniformOf("textureUnit"), 3);
+    EXPECT_NEAR(drawn(), 204, 1) << "the definition's shade, 0.4 times 2";
     // The same definitions build nothing again.
     const GLuint built = program->GetProgram();
-    EXPECT_TRUE(program->Specialise("#define SHADE 0.5"));
+    EXPECT_TRUE(program->Specialise("#define SHADE 0.4"));
     EXPECT_EQ(program->GetProgram(), built);
 
     testing::internal::CaptureStdout();
     EXPECT_FALSE(program->Specialise("#define SHADE undefinedThing"));
     EXPECT_NE(testing::internal::GetCapturedStdout().find("COMPILER ERROR"), std::string::npos);
     EXPECT_EQ(program->GetProgram(), built);
-    EXPECT_EQ(program->GetSpecialisation(), "#define SHADE 0.5");
+    EXPECT_EQ(program->GetSpecialisation(), "#define SHADE 0.4");
     EXPECT_EQ(uniformOf("gain"), 2.0f);
+    EXPECT_NEAR(drawn(), 204, 1);
 
     // Specialised while another program is current, that one stays current.
     program->Unbind();
@@ -234,4 +251,5 @@ TEST_F(ShaderLibraryGLTest, ASpecialisedProgramKeepsItsUniformsAndABrokenOneChan
     glGetIntegerv(GL_CURRENT_PROGRAM, &current);
     EXPECT_EQ(current, 0);
     EXPECT_EQ(uniformOf("gain"), 2.0f);
+    EXPECT_NEAR(drawn(), 128, 1);
 }
