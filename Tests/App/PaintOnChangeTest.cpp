@@ -4,8 +4,7 @@
 // the 3D window and leaves the pattern window, and a camera turn keeps the
 // light's shadow map. The tests count paints; they time nothing.
 #include "HostEvents.h"
-#include "HostTestWindow.h"
-#include "ShownMainWindowSuite.h"
+#include "ScreenSizedWindowSuite.h"
 
 #include "QtView2D.h"
 #include "QtView3D.h"
@@ -19,7 +18,6 @@
 #include "Ingredient/ViewControlSettings.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 #include "PatternEditor/Model/Pattern.h"
-#include "PatternEditor/Undo/UndoRecordBuilders.h"
 
 #include <QAction>
 #include <QSignalSpy>
@@ -46,26 +44,13 @@ constexpr int kPaintOnChangeDragSteps = 8;
 constexpr int kPaintOnChangeRightButton = 1;
 constexpr int kPaintOnChangeMiddleButton = 2;
 
-class PaintOnChange : public ShownMainWindowSuite<PaintOnChange> {
+class PaintOnChange : public ScreenSizedWindowSuite<PaintOnChange> {
 protected:
-    // The scene is drawn with the graphics, and the commands record with the
-    // undo records, that the program's start-up sets up first.
-    static void SetUpTestSuite()
-    {
-        if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
-            HostTestWindow::InitializeLibraryOnce();
-            InstallUndoRecordBuilders();
-        }
-        ShownMainWindowSuite::SetUpTestSuite();
-        if (s_built != nullptr)
-            s_built->frame->resize(1920, 1200);
-    }
-
     // The default avatar with two pieces that have fallen for a while on
     // its first two points, the simulation off and the frame timer running.
     void SetUp() override
     {
-        ShownMainWindowSuite::SetUp();
+        ScreenSizedWindowSuite::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
         Library& library = Library::Instance();
@@ -100,7 +85,7 @@ protected:
             Editor()->ClearAll();
             Library::Instance().SetParticleDistance(m_savedParticleDistance);
         }
-        ShownMainWindowSuite::TearDown();
+        ScreenSizedWindowSuite::TearDown();
     }
 
     static QtView3D* Scene3D() { return s_built->window->GetView3DWidget()->GetScene(); }
