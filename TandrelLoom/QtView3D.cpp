@@ -103,6 +103,12 @@ void QtView3D::OnTimer()
 
 void QtView3D::RequestRedraw()
 {
+    InvalidateShadowMap();
+    RequestViewRedraw();
+}
+
+void QtView3D::RequestViewRedraw()
+{
     if (m_inFrameTick) {
         m_redrawAfterTick = true;
         return;
@@ -135,11 +141,16 @@ void QtView3D::drawBackground(QPainter* painter, const QRectF&)
     m_viewportWidth = painter->device()->width();
     m_viewportHeight = painter->device()->height();
     painter->beginNativePainting();
+    ReportFrameStage(GetFrameProbe(), FrameProbe::Stage::kWait);
     if (!m_glInitialized) {
         m_glInitialized = true;
         InitializeGL(m_useShader, m_viewShadow);
     }
+    // The window's own paints keep the shadow map while the scene stays as
+    // it was; a redraw request for a changed scene drops it.
+    SetShadowMapReuse(true);
     Render(static_cast<float>(m_viewportWidth), static_cast<float>(m_viewportHeight));
+    SetShadowMapReuse(false);
     if (m_dumpRequested)
         WriteFrameDump();
     painter->endNativePainting();
@@ -153,6 +164,11 @@ void QtView3D::drawBackground(QPainter* painter, const QRectF&)
                       QStringLiteral("%1").arg(width, 0, 10, QLatin1Char(' ')));
     painter->drawText(QRect(width - 40, height / 2, 40, 20), Qt::AlignHCenter | Qt::AlignVCenter,
                       QStringLiteral("%1").arg(height, 0, 10, QLatin1Char(' ')));
+}
+
+void QtView3D::drawForeground(QPainter*, const QRectF&)
+{
+    ReportFrameStage(GetFrameProbe(), FrameProbe::Stage::kItems);
 }
 
 void QtView3D::DumpNextFrame()

@@ -41,6 +41,7 @@ public:
     virtual void CreateTimer();
     bool IsTimerActive() const override;
     void RequestRedraw() override;
+    void RequestViewRedraw() override;
     virtual QWidget* GetViewWidget() const;
     void MakeViewContextCurrent() override;
 
@@ -215,6 +216,8 @@ protected:
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
     void wheelEvent(QGraphicsSceneWheelEvent* event) override;
     void drawBackground(QPainter* painter, const QRectF& rect) override;
+    // Only tells a frame probe that the icon panels are drawn.
+    void drawForeground(QPainter* painter, const QRectF& rect) override;
 
 private:
     // An action of the main window; its check state, false when missing.

@@ -54,6 +54,11 @@ View3DBase::~View3DBase()
 
 void View3DBase::RequestRedraw() {}
 
+void View3DBase::RequestViewRedraw()
+{
+    RequestRedraw();
+}
+
 bool View3DBase::IsTimerActive() const
 {
     return m_timerActive;
@@ -79,7 +84,7 @@ void View3DBase::OnTimerTick()
     else
         RunMotionTick();
     if (GetCamera() != nullptr && GetCamera()->IsTransitionRunning())
-        RequestRedraw();
+        RequestViewRedraw();
     m_frameRateTimer.Tick();
     const double frameSeconds = m_frameLapTimer.Lap();
     WriteSpeedText(frameSeconds);
@@ -503,6 +508,7 @@ void View3DBase::Render(float width, float height)
     }
     DrawHud();
     glPopAttrib();
+    ReportFrameStage(GetFrameProbe(), FrameProbe::Stage::kViewOverlays);
 }
 
 void View3DBase::DrawHudText(const char* text, float x, float y)

@@ -33,8 +33,12 @@ public:
     MainFrameBase* GetMainFrame() const { return m_mainFrame; }
     void SetMainFrame(MainFrameBase* frame) { m_mainFrame = frame; }
 
-    // Asks for a repaint of the whole 3D view.
+    // Asks for a repaint of the whole 3D view: the scene may have changed.
     virtual void RequestRedraw();
+    // Asks for a repaint after a change of the view alone (the camera
+    // moved): what the scene's light sees, its shadow map, stays. A plain
+    // redraw in this base.
+    virtual void RequestViewRedraw();
 
     // Whether the frame timer runs; starting or stopping it.
     virtual bool IsTimerActive() const;
