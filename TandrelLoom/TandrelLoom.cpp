@@ -22,6 +22,7 @@
 #include "TRWidget/TRDocking/TRDockWidget.h"
 #include "TRWidget/TRDocking/TRMainDockWidget.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -158,9 +159,23 @@ Tandrel::View2DBase* TandrelLoom::GetView2D()
     return m_pView2DWidget ? m_pView2DWidget->GetScene() : nullptr;
 }
 
+QAction* TandrelLoom::FoundAction(const QString& objectName) const
+{
+    const auto found = m_foundActions.find(objectName);
+    if (found != m_foundActions.end() && found->second && found->second->objectName() == objectName)
+        return found->second;
+    return nullptr;
+}
+
 QAction* TandrelLoom::FindAction(const QString& objectName) const
 {
-    return findChild<QAction*>(objectName);
+    // One that is gone or renamed is searched for again.
+    if (QAction* known = FoundAction(objectName))
+        return known;
+    QAction* action = findChild<QAction*>(objectName);
+    if (action)
+        m_foundActions[objectName] = action;
+    return action;
 }
 
 bool TandrelLoom::GetGraphicOption(const QString& key) const

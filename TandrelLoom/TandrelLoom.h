@@ -10,6 +10,8 @@
 
 #include <QByteArray>
 #include <QMainWindow>
+#include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -457,6 +459,7 @@ public slots:
 
 protected:
     bool event(QEvent* event) override;
+    void childEvent(QChildEvent* event) override;
     // Only events a dummy window handed over (not accepted) go on to the
     // view that has the focus.
     void keyPressEvent(QKeyEvent* event) override;
@@ -596,6 +599,15 @@ private:
     // The file dispatcher with its dialogs; made after the form's actions.
     void BuildFileCommands();
     std::unique_ptr<TandrelLoomFiles> m_pFiles;
+    // The actions found by name: the frame timer's tool-bar refresh looks up
+    // a score of them on every frame, and a search walks every widget.
+    mutable std::map<QString, QPointer<QAction>> m_foundActions;
+    // The action found before under the name, while it lives and keeps it.
+    QAction* FoundAction(const QString& objectName) const;
+    // FindAction for the frame refresh: the actions of features this program
+    // does not offer are searched for once, not on every frame.
+    QAction* FindOfferedAction(const QString& objectName);
+    QSet<QString> m_absentActions;
 };
 
 // The one main window; set by the start-up, deleted at the end of the run.

@@ -32,6 +32,7 @@
 #include "TRWidget/TRToolButton.h"
 
 #include <QAction>
+#include <QChildEvent>
 #include <QDockWidget>
 #include <QMenu>
 #include <QTabWidget>
@@ -147,7 +148,7 @@ void TandrelLoom::UpdateToolBar()
 {
     Tandrel::Library& library = Tandrel::Library::Instance();
     const int mode = library.GetApplicationMode();
-    const auto find = [this](const char* name) { return FindAction(QLatin1String(name)); };
+    const auto find = [this](const char* name) { return FindOfferedAction(QLatin1String(name)); };
 
     if (m_pTitleFrame && m_pTitleFrame->m_pTitleBar) {
         if (mode == Tandrel::kSimulationMode)
@@ -234,6 +235,26 @@ void TandrelLoom::UpdateToolBar()
     SetActionChecked(find("actionAnimation_Play"), motion.IsActive());
     SetActionChecked(find("action_RecordAnimation"), motion.IsRecording());
     SetActionChecked(find("actionRepeat"), motion.IsRepeat());
+}
+
+QAction* TandrelLoom::FindOfferedAction(const QString& objectName)
+{
+    if (QAction* known = FoundAction(objectName))
+        return known;
+    if (m_absentActions.contains(objectName))
+        return nullptr;
+    QAction* action = FindAction(objectName);
+    if (!action)
+        m_absentActions.insert(objectName);
+    return action;
+}
+
+void TandrelLoom::childEvent(QChildEvent* event)
+{
+    // A new child may bring an action the refresh missed before.
+    if (event->added())
+        m_absentActions.clear();
+    QMainWindow::childEvent(event);
 }
 
 void TandrelLoom::CheckPatternToolAction(int editorMode)

@@ -15,6 +15,7 @@
 #include "MainWindowFixture.h"
 #include "TRWidget/TRDocking/TRMainDockWidget.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -74,6 +75,30 @@ TEST(MainWindowSwitches, SwitchedOffMenusAreGoneAndTheOthersStay)
     EXPECT_EQ(built.window->FindAction("action_MergeDXF"), nullptr);
     EXPECT_EQ(built.window->FindAction("actionSwitching_Window"), nullptr);
     EXPECT_NE(built.window->FindAction("action_EditUndo"), nullptr);
+}
+
+// The frame loop looks its actions up by name on every frame: what it found
+// before must not outlive the action or its name.
+TEST(MainWindowActions, ANameFindsTheActionThatHoldsItNow)
+{
+    ScopedSettingsFolder settings;
+    WindowInFrame<> built;
+    TandrelLoom& window = *built.window;
+    QAction* undo = window.FindAction("action_EditUndo");
+    ASSERT_NE(undo, nullptr);
+    EXPECT_EQ(window.FindAction("action_EditUndo"), undo);
+
+    undo->setObjectName("action_EditUndoRenamed");
+    EXPECT_EQ(window.FindAction("action_EditUndo"), nullptr);
+    EXPECT_EQ(window.FindAction("action_EditUndoRenamed"), undo);
+
+    auto* standIn = new QAction(&window);
+    standIn->setObjectName("action_EditUndo");
+    EXPECT_EQ(window.FindAction("action_EditUndo"), standIn);
+    delete standIn;
+    EXPECT_EQ(window.FindAction("action_EditUndo"), nullptr);
+    undo->setObjectName("action_EditUndo");
+    EXPECT_EQ(window.FindAction("action_EditUndo"), undo);
 }
 
 TEST(MainWindowGraphicSwitches, OnlyValidValuesAreStored)

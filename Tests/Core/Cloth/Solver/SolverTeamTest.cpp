@@ -239,33 +239,43 @@ TEST(SolverCoreAvailability, AStepOnFewerThreadsKeepsEveryForce)
         << "the cloth must have moved";
 }
 
-// A 1 m square of 64 x 64 vertices after the given steps on a team of the
-// given size: dropped on a 0.3 m sphere (collider contacts), or folded onto
-// itself on the ground with the proximity and self-collision phases on.
+// A half-metre square of 32 x 32 vertices after the given steps on a team
+// of the given size: dropped on a 150 mm sphere (collider contacts), or
+// folded onto itself on the ground with the proximity and self-collision
+// phases on. The spacing, the fold's gap and the sphere's triangles are
+// those of a garment's cloth; a larger square only repeats the same
+// contacts, and even the team of eight gets over a hundred vertices each.
+constexpr int kDrapeSide = 32;
+constexpr float kDrapeWidth = 500.0f;
+constexpr float kSphereRadius = 150.0f;
+// How far above the sphere's top the square starts.
+constexpr float kDropHeight = 25.0f;
+
 std::vector<vec3> DrapeOnTeam(bool fold, int team, int steps)
 {
     ThreadCount count(team);
-    constexpr int kSide = 64;
-    constexpr float kSpacing = 1000.0f / (kSide - 1);
+    constexpr float kSpacing = kDrapeWidth / (kDrapeSide - 1);
     DeforTandrelProperties properties;
     for (bool* phase : {&properties.m_ProximityVertexTriangle, &properties.m_ProximityEdgeEdge,
                         &properties.m_IntersectionResolution, &properties.m_SelfCollisionTriangleVertex,
                         &properties.m_SelfCollisionEdgeEdge})
         *phase = fold;
     properties.m_GroundCollision = true;
-    properties.m_GroundHeight = fold ? 0.0f : -400.0f;
+    properties.m_GroundHeight = fold ? 0.0f : -2.0f * kSphereRadius;
     SkinMesh sphere;
     GroundTriangle ground;
     std::vector<Mesh*> colliders = {&ground};
     if (!fold) {
-        const ClothScenes::SphereMesh mesh = ClothScenes::MakeSphere(vec3(), 300.0f, 64, 32);
+        const ClothScenes::SphereMesh mesh = ClothScenes::MakeSphere(vec3(), kSphereRadius, 32, 16);
         EXPECT_TRUE(sphere.Init(mesh.m_Positions, mesh.m_Triangles));
         sphere.PrepareCollision(true);
         colliders.insert(colliders.begin(), &sphere);
     }
-    const vec3 corner(-500.0f, fold ? 1.5f : 350.0f, 500.0f);
-    const ClothScenes::ClothMesh mesh = fold ? SelfCollisionScenes::MakeFoldedSquare(kSide, kSpacing, corner, 20.0f)
-                                             : ClothScenes::MakeHorizontalGrid(kSide, kSpacing, corner);
+    const float half = 0.5f * kDrapeWidth;
+    const vec3 corner(-half, fold ? 1.5f : kSphereRadius + kDropHeight, half);
+    const ClothScenes::ClothMesh mesh = fold
+                                            ? SelfCollisionScenes::MakeFoldedSquare(kDrapeSide, kSpacing, corner, 20.0f)
+                                            : ClothScenes::MakeHorizontalGrid(kDrapeSide, kSpacing, corner);
     DeforTandrel cloth;
     EXPECT_TRUE(ClothScenes::SetupCloth(cloth, mesh, properties, colliders));
     cloth.PrepareCollision(true);
@@ -288,10 +298,10 @@ TEST_P(SolverTeamDrape, EveryTeamGivesTheSameBits)
     // lower one from then on.
     const int steps = fold ? 40 : 100;
     const std::vector<vec3> alone = DrapeOnTeam(fold, 1, steps);
-    ASSERT_EQ(alone.size(), 64u * 64u);
-    // A corner of the upper half of the fold starts 21.5 mm up, a corner of
-    // the square above the sphere 350 mm up.
-    EXPECT_LT(alone[63].y, fold ? 15.0f : 300.0f) << "the cloth must have fallen";
+    ASSERT_EQ(alone.size(), std::size_t{kDrapeSide} * kDrapeSide);
+    // A corner of the upper half of the fold starts 21.5 mm up; a corner of
+    // the square above the sphere must have fallen past the sphere's top.
+    EXPECT_LT(alone[kDrapeSide - 1].y, fold ? 15.0f : kSphereRadius) << "the cloth must have fallen";
     for (const int team : {2, 3, 4, 8}) {
         const std::vector<vec3> shared = DrapeOnTeam(fold, team, steps);
         ASSERT_EQ(shared.size(), alone.size());
