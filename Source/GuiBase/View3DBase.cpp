@@ -261,6 +261,7 @@ void View3DBase::SimulationTick(float& targetTime)
     float dt = 0.0f;
     uint32_t substeps = 1;
     library.ComputeTimeStep(dt, substeps, targetTime);
+    ++m_simulationTicksRun;
     if (m_startUpRunning) {
         m_frameStepsLeft = 0;
         RunStartUpTick();

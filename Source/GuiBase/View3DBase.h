@@ -76,6 +76,8 @@ public:
     void SetFrameBudget(double seconds) { m_frameBudget = seconds; }
     // Solver steps of the current frame still to run.
     uint32_t GetFrameStepsLeft() const { return m_frameStepsLeft; }
+    // Ticks of the cloth that ran solver steps, in all.
+    uint64_t GetSimulationTicksRun() const { return m_simulationTicksRun; }
     // --- end simulation tick ---
 
     // The timing line of the HUD for a tick that took frameSeconds (0 counts
@@ -165,6 +167,7 @@ private:
     double m_frameBudget = kFrameBudgetSeconds;
     uint32_t m_frameStepsLeft = 0;
     float m_frameStepTime = 0.0f;
+    uint64_t m_simulationTicksRun = 0;
     bool m_saveImagesAtEnd = false;
     QString m_saveImagesPath;
     int m_saveImagesWidth = 600;
