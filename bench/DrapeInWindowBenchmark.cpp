@@ -15,6 +15,7 @@
 #include <GL/glew.h>
 
 #include "BenchMainWindow.h"
+#include "BenchReleaseGarment.h"
 #include "BenchWindowMain.h"
 #include "DrapeChecks.h"
 #include "QtView3D.h"
@@ -171,14 +172,8 @@ BENCHMARK(BM_Drape)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1
 int main(int argc, char** argv)
 {
     return RunWindowBenchmarks(argc, argv, [] {
-        if (g_window) {
-            Library& library = Library::Instance();
-            g_window->scene->SetTimerActive(false);
-            g_window->scene->SetSimulationOn(false, false);
-            Test::ReleaseEditorRecords(*g_window->editor);
-            library.RemoveController(library.GetClothController());
-            Test::DeleteEditorGarment(*g_window->editor);
-        }
+        if (g_window)
+            ReleaseBenchGarment(*g_window->scene, *g_window->editor);
         g_window.reset();
     });
 }

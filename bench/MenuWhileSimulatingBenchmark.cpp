@@ -16,6 +16,7 @@
 
 #include "BenchAppSettings.h"
 #include "BenchMainWindow.h"
+#include "BenchReleaseGarment.h"
 #include "BenchWindowMain.h"
 #include "QtView2D.h"
 #include "QtView3D.h"
@@ -221,14 +222,8 @@ BENCHMARK(BM_MenuOpensWhileSimulating)->Unit(benchmark::kMillisecond)->UseManual
 int main(int argc, char** argv)
 {
     return RunWindowBenchmarks(argc, argv, [] {
-        if (g_window) {
-            Library& library = Library::Instance();
-            g_window->scene->SetTimerActive(false);
-            g_window->scene->SetSimulationOn(false, false);
-            Test::ReleaseEditorRecords(*g_window->editor);
-            library.RemoveController(library.GetClothController());
-            Test::DeleteEditorGarment(*g_window->editor);
-        }
+        if (g_window)
+            ReleaseBenchGarment(*g_window->scene, *g_window->editor);
         g_window.reset();
     });
 }
