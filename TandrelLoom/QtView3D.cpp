@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <utility>
 
 using namespace Tandrel;
@@ -84,21 +85,37 @@ void QtView3D::OnTimer()
 {
     if (m_popupPriority != nullptr && m_popupPriority->IsPopupOpening())
         return;
-    // A frame's step and its paint take turns on the timer, each one pass of
-    // the event loop: a click waits for one of them at most, and a popup it
-    // opens paints before the next one. A paint left to Qt would come between
-    // the click and the popup's paint.
-    if (std::exchange(m_redrawAfterTick, false)) {
+    // A slice of the simulation and a paint take turns on the timer, each one
+    // pass of the event loop: a click waits for one of them at most, and a
+    // popup it opens paints before the next one. A paint left to Qt would
+    // come between the click and the popup's paint.
+    if (m_redrawAfterTick && IsFramePaintDue()) {
+        m_redrawAfterTick = false;
+        const auto start = std::chrono::steady_clock::now();
         for (QGraphicsView* view : views())
             view->viewport()->repaint();
+        m_lastPaintEnd = std::chrono::steady_clock::now();
+        m_lastPaintSeconds = std::chrono::duration<double>(m_lastPaintEnd - start).count();
         return;
     }
     m_inFrameTick = true;
-    OnTimerTick();
+    OnTimerSlice(kSliceSeconds);
     m_inFrameTick = false;
     // A frame that stopped the timer paints the usual way.
     if (!IsTimerActive() && std::exchange(m_redrawAfterTick, false))
         update(QRectF());
+}
+
+bool QtView3D::IsFramePaintDue() const
+{
+    if (!SliceSimulated())
+        return true;
+    // Pictures promised for the animation's end are the only frames an
+    // unattended run shows: the frames before them are not painted.
+    if (IsSaveImagesPending())
+        return false;
+    const double since = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_lastPaintEnd).count();
+    return since >= std::max(kDisplaySeconds, kStepsPerPaintTime * m_lastPaintSeconds);
 }
 
 void QtView3D::RequestRedraw()
