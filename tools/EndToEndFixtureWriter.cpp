@@ -76,11 +76,11 @@ std::vector<vec2> Rectangle(float x)
     return {vec2(x, 0.0f), vec2(x + kWidth, 0.0f), vec2(x + kWidth, kHeight), vec2(x, kHeight)};
 }
 
-// A skirt panel: 600 mm at the hem, 360 mm at the waist, 500 mm long; its
+// A skirt panel: 600 mm at the hem, 360 mm at the waist, 450 mm long; its
 // lines 1 and 3 are the sides, as a rectangle's are.
 std::vector<vec2> SkirtPanel(float x)
 {
-    return {vec2(x, 0.0f), vec2(x + 600.0f, 0.0f), vec2(x + 480.0f, 500.0f), vec2(x + 120.0f, 500.0f)};
+    return {vec2(x, 0.0f), vec2(x + 600.0f, 0.0f), vec2(x + 480.0f, 450.0f), vec2(x + 120.0f, 450.0f)};
 }
 
 // A garment of two pieces, a front and a back, each on its arrangement

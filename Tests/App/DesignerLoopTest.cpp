@@ -380,17 +380,18 @@ TEST_F(DesignerLoopReport, TheReportedGarmentsDrapeOrAreResetWithoutSpreading)
 TEST_F(DesignerGarment, SkirtOnTheHipPointsStaysOnTheHips)
 {
     // Trapezoids: 360 mm at the waist, a little under half the avatar's
-    // waist so the skirt holds there, 600 mm at the hem, 500 mm long, which
-    // ends above the knees of a body whose waist is 590 mm above them; the
-    // front to the left of the back in the pattern window.
-    Pattern* front = DrawPiece({vec2(-700, 300), vec2(-100, 300), vec2(-220, 800), vec2(-580, 800)});
-    Pattern* back = DrawPiece({vec2(100, 300), vec2(700, 300), vec2(580, 800), vec2(220, 800)});
+    // waist so the skirt holds there, 600 mm at the hem, 450 mm long: the
+    // waistband of the default fabric stretches to sit some 60 mm under the
+    // waist, which is 590 mm above the knees; the front to the left of the
+    // back in the pattern window.
+    Pattern* front = DrawPiece({vec2(-700, 300), vec2(-100, 300), vec2(-220, 750), vec2(-580, 750)});
+    Pattern* back = DrawPiece({vec2(100, 300), vec2(700, 300), vec2(580, 750), vec2(220, 750)});
     ASSERT_TRUE(front && back);
     PlaceOnPoint(front, kHipFront);
     PlaceOnPoint(back, kHipBack);
     // Seen from their outsides, the front's left edge and the back's right
     // one lie on the body's right side; both seams start at the hem.
-    Sew({{vec2(-688, 350), vec2(688, 350)}, {vec2(-112, 350), vec2(112, 350)}});
+    Sew({{vec2(-686.7f, 350), vec2(686.7f, 350)}, {vec2(-113.3f, 350), vec2(113.3f, 350)}});
 
     const ClothController* cloth = Wear(kWornSeconds);
     ASSERT_NE(cloth, nullptr);
