@@ -7,7 +7,8 @@
 // (so the split frame is a little slower than the plain one), and what
 // follows the window's drawing up to the screen (the multisample resolve,
 // the composition of the main window and the swap) is the compose share.
-// Pin the run with taskset to compare core counts.
+// Pin the run with taskset to compare core counts. The plain runs also
+// report the processor time of the whole program per frame (cpu_ms).
 #include <GL/glew.h>
 
 #include "BenchDrapedWindow.h"
@@ -20,6 +21,7 @@
 
 #include <array>
 #include <cstddef>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -125,19 +127,33 @@ void ReportSize(benchmark::State& state, const QWidget& widget)
     state.counters["height"] = widget.height();
 }
 
+// The processor time of all the program's threads, the rasteriser's among
+// them: what a frame costs the cores, which other loads on a shared machine
+// disturb less than the frame's wall time.
+double ProcessCpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1.0e6;
+}
+
 void RunPlainFrames(benchmark::State& state, const PaintedWindow& window)
 {
     std::vector<double> frames;
+    std::vector<double> cpu;
     for (auto _ : state) {
+        const double cpuBefore = ProcessCpuMilliseconds();
         const auto timed = BenchTimeToNextFrame(*window.widget, window.paintCount, window.request);
         if (!timed) {
             state.SkipWithError("the window never repainted");
             return;
         }
+        cpu.push_back(ProcessCpuMilliseconds() - cpuBefore);
         state.SetIterationTime(timed->frameMs / 1000.0);
         frames.push_back(timed->frameMs);
     }
     state.counters["median_ms"] = BenchMedian(frames);
+    state.counters["cpu_ms"] = BenchMedian(cpu);
     ReportSize(state, *window.widget);
 }
 
