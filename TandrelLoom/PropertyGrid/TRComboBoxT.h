@@ -30,6 +30,7 @@ public:
     void UpdateFromObjects(const std::vector<Element*>& objects) override
     {
         const QSignalBlocker blocker(comboBox);
+        const TRComboBox::ShowingValues showing(*this);
         this->SetObjects(objects);
         const std::vector<Element*> live = this->LiveObjects();
         if (!live.empty() && m_itemList) {

@@ -47,6 +47,30 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // While the owner shows its values, the shown text is the program's and
+    // not the user's: a row hidden meanwhile passes the focus on without
+    // judging it, and the text shown last is the one a user's edit starts
+    // from.
+    class ShowingValues {
+    public:
+        explicit ShowingValues(TRComboBox& row) : m_row(row), m_outer(row.m_showingValues)
+        {
+            m_row.m_showingValues = true;
+        }
+        ~ShowingValues()
+        {
+            m_row.m_showingValues = m_outer;
+            if (!m_outer)
+                m_row.m_savedText = m_row.comboBox->currentText();
+        }
+        ShowingValues(const ShowingValues&) = delete;
+        ShowingValues& operator=(const ShowingValues&) = delete;
+
+    private:
+        TRComboBox& m_row;
+        bool m_outer;
+    };
+
 private:
     void Connect();
     void Disconnect();
@@ -57,6 +81,7 @@ private:
     bool AcceptChangedText();
 
     QString m_savedText;
+    bool m_showingValues = false;
     QMetaObject::Connection m_indexConnection;
     QMetaObject::Connection m_textConnection;
 };
