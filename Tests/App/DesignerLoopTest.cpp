@@ -408,10 +408,7 @@ TEST_F(DesignerGarment, SkirtOnTheHipPointsStaysOnTheHips)
     ASSERT_TRUE(look.finite);
     EXPECT_LE(look.deepestInAvatar, kContactThickness);
     EXPECT_LE(look.stretch, kStretchLimit);
-    float lowest = std::numeric_limits<float>::max();
-    const auto positions = cloth->GetPositions();
-    for (size_t v = 0; v < cloth->GetSimulatedVertexCount(); ++v)
-        lowest = std::min(lowest, positions[v].y);
+    const float lowest = LowestClothHeight(*cloth);
     EXPECT_GT(lowest, knee) << "the hem fell below the knees";
     EXPECT_LE(std::hypot(look.centre.x - hips.x, look.centre.z - hips.z), kHipCentreTolerance);
     EXPECT_LE(LargestSeamGap(Editor()->m_SeamLinePairs), kSeamClosed);
@@ -452,10 +449,7 @@ TEST_F(DesignerGarment, TopOnTheChestPointsHangsFromTheShoulders)
     ASSERT_TRUE(look.finite);
     EXPECT_LE(look.deepestInAvatar, kContactThickness);
     EXPECT_LE(look.stretch, kStretchLimit);
-    float lowest = std::numeric_limits<float>::max();
-    const auto positions = cloth->GetPositions();
-    for (size_t v = 0; v < cloth->GetSimulatedVertexCount(); ++v)
-        lowest = std::min(lowest, positions[v].y);
+    const float lowest = LowestClothHeight(*cloth);
     EXPECT_GT(lowest, std::max(leftHip->y, rightHip->y)) << "the top slid below the hips";
     EXPECT_LE(LargestSeamGap(Editor()->m_SeamLinePairs), kSeamClosed);
 }

@@ -171,6 +171,16 @@ inline std::optional<vec3> AvatarJoint(const char* name)
     return found->second->GetPosition();
 }
 
+// The height of the cloth's lowest simulated vertex.
+inline float LowestClothHeight(const ClothController& cloth)
+{
+    float lowest = std::numeric_limits<float>::max();
+    const auto positions = cloth.GetPositions();
+    for (size_t v = 0; v < cloth.GetSimulatedVertexCount(); ++v)
+        lowest = std::min(lowest, positions[v].y);
+    return lowest;
+}
+
 // The largest distance between two mesh points that a seam sews together,
 // on the pieces' 3D points.
 inline float LargestSeamGap(const std::vector<SeamLinePair*>& seams)
