@@ -30,6 +30,9 @@ using TandrelAppTest::RunFirstTick;
 using TandrelAppTest::ScopedSettingsFolder;
 using TandrelAppTest::WindowInFrame;
 
+// How long a click on an icon may take to show on a busy machine.
+constexpr int kIconSettleMs = 5000;
+
 class MainWindowIconPanels : public ::testing::Test {
 protected:
     void SetUp() override
@@ -132,24 +135,33 @@ TEST_F(MainWindowIconPanels, AClickOnTheAvatarsIconHidesAndShowsTheAvatar)
     // bright while the avatar shows, unchecked and dimmed while it is hidden.
     const QPoint at = WindowPoint(*head);
     const QPoint away = at + QPoint(0, 300);
-    const auto clickAndLeave = [this, &at, &away] {
+    // The icon leaves its hover look with a frame of the window's own, which
+    // a busy machine may bring a little later than the pointer's move.
+    const auto clickAndLeave = [this, &at, &away](const QColor& settled) {
         QTest::mouseMove(m_widget, at);
         QTest::mouseClick(m_widget, Qt::LeftButton, Qt::NoModifier, at);
         QTest::mouseMove(m_widget, away);
-        return m_widget->grabFramebuffer();
+        QImage picture;
+        QTest::qWaitFor(
+            [&] {
+                picture = m_widget->grabFramebuffer();
+                return picture.pixelColor(at) == settled;
+            },
+            kIconSettleMs);
+        return picture;
     };
     QTest::mouseMove(m_widget, away);
     const QImage withAvatar = m_widget->grabFramebuffer();
     ASSERT_EQ(withAvatar.pixelColor(at), Middle(shown, QIcon::Normal, QIcon::On));
     ASSERT_NE(Middle(shown, QIcon::Normal, QIcon::On), Middle(shown, QIcon::Disabled, QIcon::Off));
 
-    const QImage withoutAvatar = clickAndLeave();
+    const QImage withoutAvatar = clickAndLeave(Middle(shown, QIcon::Disabled, QIcon::Off));
     EXPECT_FALSE(shown.isChecked());
     EXPECT_EQ(withoutAvatar.pixelColor(at), Middle(shown, QIcon::Disabled, QIcon::Off));
     // Right of the panels the avatar is gone from the picture.
     EXPECT_GT(DifferingPixels(withAvatar, withoutAvatar, 60), 0);
 
-    const QImage again = clickAndLeave();
+    const QImage again = clickAndLeave(Middle(shown, QIcon::Normal, QIcon::On));
     EXPECT_TRUE(shown.isChecked());
     EXPECT_EQ(again.pixelColor(at), Middle(shown, QIcon::Normal, QIcon::On));
     EXPECT_GT(DifferingPixels(withoutAvatar, again, 60), 0);
