@@ -136,7 +136,7 @@ bool TRComboBox::eventFilter(QObject* watched, QEvent* event)
             m_savedText = comboBox->currentText();
         return false;
     case QEvent::FocusOut:
-        if (m_showingValues || IsPassingFocus(event))
+        if (IsPassingFocus(event))
             return false;
         if (comboBox->currentText() != m_savedText && !AcceptChangedText()) {
             SelectText(m_savedText);

@@ -47,29 +47,10 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    // While the owner shows its values, the shown text is the program's and
-    // not the user's: a row hidden meanwhile passes the focus on without
-    // judging it, and the text shown last is the one a user's edit starts
-    // from.
-    class ShowingValues {
-    public:
-        explicit ShowingValues(TRComboBox& row) : m_row(row), m_outer(row.m_showingValues)
-        {
-            m_row.m_showingValues = true;
-        }
-        ~ShowingValues()
-        {
-            m_row.m_showingValues = m_outer;
-            if (!m_outer)
-                m_row.m_savedText = m_row.comboBox->currentText();
-        }
-        ShowingValues(const ShowingValues&) = delete;
-        ShowingValues& operator=(const ShowingValues&) = delete;
-
-    private:
-        TRComboBox& m_row;
-        bool m_outer;
-    };
+    // The owner shows a value: the text shown is the program's, and a
+    // user's edit starts from it. Before the row may be hidden, since that
+    // moves the focus on, which judges the text.
+    void KeepShownText() { m_savedText = comboBox->currentText(); }
 
 private:
     void Connect();
@@ -81,7 +62,6 @@ private:
     bool AcceptChangedText();
 
     QString m_savedText;
-    bool m_showingValues = false;
     QMetaObject::Connection m_indexConnection;
     QMetaObject::Connection m_textConnection;
 };
