@@ -30,9 +30,6 @@ using TandrelAppTest::RunFirstTick;
 using TandrelAppTest::ScopedSettingsFolder;
 using TandrelAppTest::WindowInFrame;
 
-// How long a click on an icon may take to show on a busy machine.
-constexpr int kIconSettleMs = 5000;
-
 class MainWindowIconPanels : public ::testing::Test {
 protected:
     void SetUp() override
@@ -135,33 +132,24 @@ TEST_F(MainWindowIconPanels, AClickOnTheAvatarsIconHidesAndShowsTheAvatar)
     // bright while the avatar shows, unchecked and dimmed while it is hidden.
     const QPoint at = WindowPoint(*head);
     const QPoint away = at + QPoint(0, 300);
-    // The icon leaves its hover look with a frame of the window's own, which
-    // a busy machine may bring a little later than the pointer's move.
-    const auto clickAndLeave = [this, &at, &away](const QColor& settled) {
+    const auto clickAndLeave = [this, &at, &away] {
         QTest::mouseMove(m_widget, at);
         QTest::mouseClick(m_widget, Qt::LeftButton, Qt::NoModifier, at);
         QTest::mouseMove(m_widget, away);
-        QImage picture;
-        QTest::qWaitFor(
-            [&] {
-                picture = m_widget->grabFramebuffer();
-                return picture.pixelColor(at) == settled;
-            },
-            kIconSettleMs);
-        return picture;
+        return m_widget->grabFramebuffer();
     };
     QTest::mouseMove(m_widget, away);
     const QImage withAvatar = m_widget->grabFramebuffer();
     ASSERT_EQ(withAvatar.pixelColor(at), Middle(shown, QIcon::Normal, QIcon::On));
     ASSERT_NE(Middle(shown, QIcon::Normal, QIcon::On), Middle(shown, QIcon::Disabled, QIcon::Off));
 
-    const QImage withoutAvatar = clickAndLeave(Middle(shown, QIcon::Disabled, QIcon::Off));
+    const QImage withoutAvatar = clickAndLeave();
     EXPECT_FALSE(shown.isChecked());
     EXPECT_EQ(withoutAvatar.pixelColor(at), Middle(shown, QIcon::Disabled, QIcon::Off));
     // Right of the panels the avatar is gone from the picture.
     EXPECT_GT(DifferingPixels(withAvatar, withoutAvatar, 60), 0);
 
-    const QImage again = clickAndLeave(Middle(shown, QIcon::Normal, QIcon::On));
+    const QImage again = clickAndLeave();
     EXPECT_TRUE(shown.isChecked());
     EXPECT_EQ(again.pixelColor(at), Middle(shown, QIcon::Normal, QIcon::On));
     EXPECT_GT(DifferingPixels(withoutAvatar, again, 60), 0);
