@@ -94,7 +94,7 @@ void QtView2D::RequestRedrawOf(const std::vector<const Pattern*>& patterns)
         return;
     }
     // The camera keeps the viewport of the last paint, in widget pixels.
-    const Camera& camera = m_Editor->m_Camera;
+    const Camera& camera = m_Editor->GetCamera();
     const qreal ratio = widget->devicePixelRatioF();
     QRect area = m_redrawArea;
     for (const Pattern* pattern : patterns) {
@@ -164,7 +164,7 @@ vec2 QtView2D::ToWorld(const QPointF& scenePos, bool truncate) const
         x = static_cast<float>(static_cast<int>(x));
         y = static_cast<float>(static_cast<int>(y));
     }
-    const Camera& camera = m_Editor->m_Camera;
+    const Camera& camera = m_Editor->GetCamera();
     return camera.NormalizedToWorld2D(camera.WindowToNormalized(x, y));
 }
 

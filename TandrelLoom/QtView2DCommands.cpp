@@ -151,7 +151,7 @@ void QtView2D::OnShowLineLength()
 {
     if (m_Editor == nullptr)
         return;
-    m_Editor->m_ShowLineLength = IsChecked("action_ShowLineLength");
+    m_Editor->SetShowLineLength(IsChecked("action_ShowLineLength"));
     RequestRedraw();
 }
 
@@ -159,7 +159,7 @@ void QtView2D::OnShowSeamLineLength()
 {
     if (m_Editor == nullptr)
         return;
-    m_Editor->m_ShowSeamLineLength = IsChecked("actionShow_Seam_Line_Length");
+    m_Editor->SetShowSeamLineLength(IsChecked("actionShow_Seam_Line_Length"));
     RequestRedraw();
 }
 
@@ -177,7 +177,7 @@ void QtView2D::OnShow2dSeamline()
 {
     if (m_Editor == nullptr)
         return;
-    m_Editor->m_ShowSeamLines = IsChecked("action_Show2DSeamLine");
+    m_Editor->SetShowSeamLines(IsChecked("action_Show2DSeamLine"));
     RequestRedraw();
 }
 
@@ -190,7 +190,7 @@ void QtView2D::OnViewGrid()
 {
     if (m_Editor == nullptr)
         return;
-    m_Editor->m_GridVisible = IsChecked("action_ViewGrid");
+    m_Editor->SetGridVisible(IsChecked("action_ViewGrid"));
     RequestRedraw();
 }
 
@@ -206,7 +206,8 @@ void QtView2D::OnActivateSnapping()
 {
     if (m_Editor == nullptr)
         return;
-    m_Editor->m_SnappingActive = IsChecked("action_ActivateSnapping");
+    // The menu only switches snapping; the press builds the snap target.
+    m_Editor->Editor2D::SetSnappingActive(IsChecked("action_ActivateSnapping"));
     RequestRedraw();
 }
 
@@ -214,7 +215,7 @@ void QtView2D::OnShowPatternName()
 {
     if (m_Editor == nullptr)
         return;
-    m_Editor->m_ShowPatternNames = IsChecked("actionShow_Pattern_Name");
+    m_Editor->SetShowPatternNames(IsChecked("actionShow_Pattern_Name"));
     RequestRedraw();
 }
 
@@ -230,7 +231,7 @@ void QtView2D::OnShowMemo()
 {
     if (m_Editor == nullptr)
         return;
-    m_Editor->m_ShowMemos = IsChecked("action_2D_Show_Memo");
+    m_Editor->SetShowMemos(IsChecked("action_2D_Show_Memo"));
     RequestRedraw();
 }
 
@@ -238,7 +239,7 @@ void QtView2D::OnShowStitchLines()
 {
     if (m_Editor == nullptr)
         return;
-    m_Editor->m_ShowStitchLines = IsChecked("actionShow_Stitch_Lines");
+    m_Editor->SetShowStitchLines(IsChecked("actionShow_Stitch_Lines"));
     RequestRedraw();
 }
 
@@ -497,7 +498,7 @@ void QtView2D::OnInsertPrintTexture()
     const QString path =
         m_window != nullptr ? m_window->GetPrompts().AskPrintTextureImage(DialogParent(), tr("Open File")) : QString();
     if (!path.isEmpty()) {
-        m_Editor->m_PrintTextureImagePath = path;
+        m_Editor->SetPrintTextureImagePath(path);
         m_Editor->SetEditMode(PatternEditor::ModeInsertPrintTexture);
     }
     StartTimer();
@@ -533,12 +534,12 @@ void QtView2D::OnSplitLineByPopupMenu()
 {
     if (m_Editor == nullptr)
         return;
-    Shape2D* shape = m_Editor->m_PickedShape;
+    Shape2D* shape = m_Editor->GetPickedShape();
     if (shape != nullptr && shape->GetPickedLine() != nullptr) {
         const int mode = m_Editor->GetEditMode();
         // The add-point tool clears the pick; the menu's shape is kept.
         m_Editor->SetEditMode(PatternEditor::ModeAddPoint);
-        m_Editor->m_PickedShape = shape;
+        m_Editor->SetPickedShape(shape);
         SplitPickedLineWithPrompt(shape);
         shape->GetSplitPositions().clear();
         m_Editor->SetEditMode(mode);

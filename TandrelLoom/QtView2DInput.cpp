@@ -121,11 +121,11 @@ void QtView2D::mousePressEvent(QGraphicsSceneMouseEvent* event)
 void QtView2D::TypedMoveOfDraggedShape()
 {
     PatternEditor* editor = m_Editor;
-    if (!editor->CanDragPickedShape() || !editor->m_DragStarted || !MatchPopupMenuBinding())
+    if (!editor->CanDragPickedShape() || !editor->IsDragStarted() || !MatchPopupMenuBinding())
         return;
     Library& library = Library::Instance();
     // Where the drag has taken the pointer, with the snap the preview made.
-    const vec2 offset = editor->m_SnappingActive ? editor->m_SnapOffset : editor->m_MousePos - editor->m_PressPos;
+    const vec2 offset = editor->GetSnappingActive() ? editor->GetSnapOffset() : editor->GetMousePosition() - editor->GetPressPosition();
     const float dragged = offset.Length();
     float distance = dragged;
     const bool shift = (library.GetCurrentModifierKeys() & ViewControlSettings::kShiftMask) != 0;
@@ -216,7 +216,7 @@ void QtView2D::PressAfterEditor(Qt::MouseButton button, const vec2& world)
         editor->StartOverOperation();
     } else if (mode == PatternEditor::ModeInsertMemo && button == Qt::LeftButton) {
         Shape2D* shape = dynamic_cast<Shape2D*>(
-            editor->Pick(world, editor->m_Camera.PixelsToWorldLength(4), false, 20, &editor->m_Camera));
+            editor->Pick(world, editor->GetCamera().PixelsToWorldLength(4), false, 20, &editor->GetCamera()));
         if (shape == nullptr)
             return;
         QString text;
@@ -227,12 +227,12 @@ void QtView2D::PressAfterEditor(Qt::MouseButton button, const vec2& world)
         }
     } else if (mode == PatternEditor::ModeInsertPrintTexture && button == Qt::LeftButton) {
         Shape2D* shape = dynamic_cast<Shape2D*>(
-            editor->Pick(world, editor->m_Camera.PixelsToWorldLength(4), false, 21, &editor->m_Camera));
+            editor->Pick(world, editor->GetCamera().PixelsToWorldLength(4), false, 21, &editor->GetCamera()));
         if (shape == nullptr)
             return;
         vec2 size;
         {
-            const Texture texture(editor->m_PrintTextureImagePath, QString(), 61, 19);
+            const Texture texture(editor->GetPrintTextureImagePath(), QString(), 61, 19);
             size = texture.GetSizeMm();
         }
         if (size.x > 0.0f && size.y > 0.0f &&
@@ -240,14 +240,14 @@ void QtView2D::PressAfterEditor(Qt::MouseButton button, const vec2& world)
                 return prompts.AskRectangleSize(DialogParent(), tr("Create Print Texture"), editor, nullptr, true,
                                                 size.x, size.y);
             }) &&
-            editor->CreatePrintTexture(shape, editor->m_PrintTextureImagePath, size.x, size.y, vec2(), false, 0) &&
+            editor->CreatePrintTexture(shape, editor->GetPrintTextureImagePath(), size.x, size.y, vec2(), false, 0) &&
             m_MainFrame != nullptr)
             m_MainFrame->ShowProperties(shape);
         editor->SetEditMode(PatternEditor::ModeEditPattern);
         if (m_MainFrame != nullptr)
             m_MainFrame->CheckPatternToolAction(PatternEditor::ModeEditPattern);
-    } else if (mode == PatternEditor::ModeAddPoint && editor->m_PickedShape != nullptr) {
-        Shape2D* shape = editor->m_PickedShape;
+    } else if (mode == PatternEditor::ModeAddPoint && editor->GetPickedShape() != nullptr) {
+        Shape2D* shape = editor->GetPickedShape();
         if (button == Qt::RightButton && shape->GetPickedLine() != nullptr) {
             // A split preview left from before must not stand in for the
             // lengths typed now.
@@ -264,7 +264,7 @@ void QtView2D::PressScaleDialogs()
 {
     PatternEditor* editor = m_Editor;
     const int mode = editor->GetEditMode();
-    if (mode == PatternEditor::ModeTransformShape && editor->HasTransformBox() && editor->m_DragStarted) {
+    if (mode == PatternEditor::ModeTransformShape && editor->HasTransformBox() && editor->IsDragStarted()) {
         const int handle = editor->GetPickedHandlePosition();
         if (handle < 2 || handle > 10)
             return;
@@ -276,8 +276,8 @@ void QtView2D::PressScaleDialogs()
             }))
             editor->ScaleSelection(handle, vec2(percent.x / 100.0f, percent.y / 100.0f));
         editor->StartOverOperation();
-    } else if (mode == PatternEditor::ModeEditTexture && editor->m_PickedShape != nullptr && editor->m_DragStarted &&
-               editor->m_TextureEdit.GetPicked() <= 7) {
+    } else if (mode == PatternEditor::ModeEditTexture && editor->GetPickedShape() != nullptr && editor->IsDragStarted() &&
+               editor->GetTextureEdit().GetPicked() <= 7) {
         Shape2D* owner = editor->FindPickedShapeOwner();
         if (owner == nullptr)
             return;
@@ -336,13 +336,13 @@ void QtView2D::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
 bool QtView2D::FinishDrawnShape(int mode)
 {
     PatternEditor* editor = m_Editor;
-    if (!IsShapeTool(mode) || editor->m_DrawnPoints.empty())
+    if (!IsShapeTool(mode) || editor->GetDrawnPoints().empty())
         return true;
-    const vec2 centre = editor->m_PressPos;
-    const vec2 d = editor->m_MousePos - centre;
+    const vec2 centre = editor->GetPressPosition();
+    const vec2 d = editor->GetMousePosition() - centre;
     const bool click = std::abs(d.x) <= 1.0f || std::abs(d.y) <= 1.0f;
-    std::vector<vec2> points = editor->m_DrawnPoints;
-    std::vector<int32_t> kinds = editor->m_DrawnPointKinds;
+    std::vector<vec2> points = editor->GetDrawnPoints();
+    std::vector<int32_t> kinds = editor->GetDrawnPointKinds();
     HostPrompts* prompts = m_window != nullptr ? &m_window->GetPrompts() : nullptr;
     bool accepted = true;
     const auto ask = [this, &accepted](const auto& prompt) {
@@ -395,7 +395,7 @@ bool QtView2D::FinishDrawnShape(int mode)
     if (mode == PatternEditor::ModeCreateRectangle || mode == PatternEditor::ModeCreateCircle) {
         editor->CreateDrawnPattern(points, kinds);
     } else {
-        const vec2 anchor = mode == PatternEditor::ModeCreateInnerCircle ? editor->m_DrawnPoints.front() : points.front();
+        const vec2 anchor = mode == PatternEditor::ModeCreateInnerCircle ? editor->GetDrawnPoints().front() : points.front();
         editor->CreateDrawnInnerShape(anchor, points, kinds, mode == PatternEditor::ModeCreateDart);
     }
     editor->StartOverOperation();
@@ -509,7 +509,7 @@ void QtView2D::keyPressEvent(QKeyEvent* event)
     if (key == Qt::Key_A && modifiers == Qt::ControlModifier) {
         event->accept();
         // Not while a drag or a drawing is under way.
-        if (!m_Editor->IsDragInProgress() && m_Editor->m_DrawnPoints.empty()) {
+        if (!m_Editor->IsDragInProgress() && m_Editor->GetDrawnPoints().empty()) {
             SelectAllWithUndo();
             RedrawBoth();
         }

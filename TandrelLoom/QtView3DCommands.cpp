@@ -1134,7 +1134,7 @@ void QtView3D::OnInsertPrintTexture3D()
     const QString path =
         m_window != nullptr ? m_window->GetPrompts().AskPrintTextureImage(DialogParent(), tr("Open File")) : QString();
     if (!path.isEmpty()) {
-        editor->m_PrintTextureImagePath = path;
+        editor->SetPrintTextureImagePath(path);
         editor->SetEditMode(PatternEditor::ModeInsertPrintTexture);
         SetInteractionMode(12);
     }

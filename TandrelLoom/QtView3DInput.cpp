@@ -158,7 +158,7 @@ void QtView3D::PlacePrintTexture(const QPointF& scenePos)
     float width = 1.0f;
     float height = 1.0f;
     {
-        const Texture texture(editor->m_PrintTextureImagePath, QString(), 61, 19);
+        const Texture texture(editor->GetPrintTextureImagePath(), QString(), 61, 19);
         const vec2 size = texture.GetSizeMm();
         width = size.x;
         height = size.y;
@@ -169,7 +169,7 @@ void QtView3D::PlacePrintTexture(const QPointF& scenePos)
     if (m_window != nullptr &&
         m_window->GetPrompts().AskRectangleSize(DialogParent(), tr("Create Print Texture"), editor, &centre, true,
                                                 width, height)) {
-        if (editor->CreatePrintTexture(shape, editor->m_PrintTextureImagePath, width, height, centre, true, 0) &&
+        if (editor->CreatePrintTexture(shape, editor->GetPrintTextureImagePath(), width, height, centre, true, 0) &&
             frame != nullptr)
             frame->ShowProperties(shape);
     }

@@ -164,7 +164,7 @@ protected:
     {
         auto* piece = new Pattern(std::vector<vec2>{vec2(x, 0), vec2(x + 100, 0), vec2(x + 100, 80), vec2(x, 80)});
         Editor()->GetPatterns().AddPattern(piece, Editor());
-        Editor()->m_RetiredPatterns.push_back(piece);
+        Editor()->RetainUntilCleared({piece}, {}, {});
         return piece;
     }
     FabricItemWidget* Row(int row) const { return m_list->GetRow(row); }

@@ -76,7 +76,7 @@ protected:
         piece->SetName(name);
         piece->SetFabric(Library::Instance().GetFabric(0));
         Editor()->GetPatterns().AddPattern(piece, Editor());
-        Editor()->m_RetiredPatterns.push_back(piece);
+        Editor()->RetainUntilCleared({piece}, {}, {});
     }
 
     QStringList PieceNames() const

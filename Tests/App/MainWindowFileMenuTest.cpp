@@ -94,7 +94,7 @@ protected:
         piece->SetName(name);
         piece->SetFabric(Library::Instance().GetFabric(0));
         Editor()->GetPatterns().AddPattern(piece, Editor());
-        Editor()->m_RetiredPatterns.push_back(piece);
+        Editor()->RetainUntilCleared({piece}, {}, {});
     }
 
     std::vector<QString> PieceNames() const
