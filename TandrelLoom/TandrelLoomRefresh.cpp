@@ -5,13 +5,13 @@
 
 #include "AnimationEditor.h"
 #include "ObjectBrowserDockWidget.h"
-#include "QtView2D.h"
-#include "QtView3D.h"
+#include "ViewHost/QtView2D.h"
+#include "ViewHost/QtView3D.h"
 #include "TRTitleBar.h"
 #include "TimeLineCell.h"
 #include "TitleFrame.h"
-#include "View2DWidget.h"
-#include "View3DWidget.h"
+#include "ViewHost/View2DWidget.h"
+#include "ViewHost/View3DWidget.h"
 
 #include "Avatar/Avatar.h"
 #include "Cloth/ClothController.h"

@@ -6,7 +6,7 @@
 #include "EventCounter.h"
 #include "HostEvents.h"
 #include "ShownMainWindowSuite.h"
-#include "View2DWidget.h"
+#include "ViewHost/View2DWidget.h"
 
 #include "Dialog/FabricItemWidget.h"
 #include "Dialog/FabricListWidget.h"
@@ -29,7 +29,7 @@
 #include "PatternEditor/Undo/UndoRecordBuilders.h"
 #include "PatternEditor/UndoScene/UnReChangeFabric.h"
 #include "PatternEditor/UndoScene/UnReFabricValues.h"
-#include "QtView2D.h"
+#include "ViewHost/QtView2D.h"
 #include "Support/FabricTestScope.h"
 #include "Support/RecordingMessageSink.h"
 #include "Support/RecordingProgressDisplay.h"

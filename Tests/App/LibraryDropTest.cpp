@@ -6,8 +6,8 @@
 #include "HostEvents.h"
 #include "LibraryBrowserFixture.h"
 #include "TandrelLoomFiles.h"
-#include "View2DWidget.h"
-#include "ViewDropData.h"
+#include "ViewHost/View2DWidget.h"
+#include "ViewHost/ViewDropData.h"
 
 #include "Common/FileCodes.h"
 #include "Common/MessageSink.h"

@@ -2,7 +2,7 @@
 #include "HostCloth.h"
 #include "HostEvents.h"
 #include "HostTestWindow.h"
-#include "ViewCursor.h"
+#include "ViewHost/ViewCursor.h"
 
 #include "Ingredient/Library/Library.h"
 #include "Math/mat3.h"

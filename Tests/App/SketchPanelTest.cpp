@@ -10,15 +10,15 @@
 #include "Dialog/ListWidgetSketchItem.h"
 #include "Dialog/SketchListWidget.h"
 #include "Dialog/SketchWidget.h"
-#include "QtView3D.h"
+#include "ViewHost/QtView3D.h"
 
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Editor/Comment.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 #include "PatternEditor/Editor/SketchEditor.h"
 #include "PatternEditor/Model/Pattern.h"
-#include "QtView2D.h"
-#include "View2DWidget.h"
+#include "ViewHost/QtView2D.h"
+#include "ViewHost/View2DWidget.h"
 
 #include <QFile>
 #include <QMenu>

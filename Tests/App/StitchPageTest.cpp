@@ -21,8 +21,8 @@
 #include "TRWidget/TRPropertyItem.h"
 #include "TRWidget/TRStyle.h"
 #include "TandrelLoomFiles.h"
-#include "QtView2D.h"
-#include "View2DWidget.h"
+#include "ViewHost/QtView2D.h"
+#include "ViewHost/View2DWidget.h"
 
 #include "Common/PathUtility.h"
 #include "GuiBase/View2DBase.h"
