@@ -783,8 +783,8 @@ public:
     void FinishRubberBandPatterns(bool add);
 
     // Snapping on also makes the picked shape's pattern the snap target
-    // (its lines that stay), unless a target is built already. The window
-    // calls it on the editor; the surface's own setter only stores the flag.
+    // (its lines that stay), unless a target is built already. The window's
+    // menu and the property row use the surface's setter: only the flag.
     void SetSnappingActive(bool active);
     // Snapping of dragged shapes and of the inner polygon tool's point.
     // allLines false leaves out what moves with the selection.
