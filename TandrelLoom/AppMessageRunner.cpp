@@ -83,6 +83,15 @@ QString AppMessageRunner::BaseNameOf(const QString& garmentPath)
     return name;
 }
 
+QString AppMessageRunner::GarmentSavePath(const QString& path)
+{
+    // A name without an extension is a garment, as in the save dialog.
+    const QFileInfo named(path);
+    if (path.isEmpty() || !named.suffix().isEmpty() || named.isDir())
+        return path;
+    return path + QStringLiteral(".zpac");
+}
+
 bool AppMessageRunner::IsSameFile(const QString& a, const QString& b)
 {
     if (a.isEmpty() || b.isEmpty())
@@ -206,13 +215,14 @@ void AppMessageRunner::RunAction(const CommandLineAction& action)
             Fail(QStringLiteral("-s %1: there is no pattern to save").arg(value));
             return;
         }
+        const QString path = GarmentSavePath(value);
         // The save shows a progress that holds the frame timer stopped.
-        const bool saved = Paused(value, [&] {
-            return EndsWithNoCase(value, "pacx") ? m_hooks.writePacx && m_hooks.writePacx(value)
-                                                 : m_frame.SaveGarment(value, kGarmentSaveCode, false);
+        const bool saved = Paused(path, [&] {
+            return EndsWithNoCase(path, "pacx") ? m_hooks.writePacx && m_hooks.writePacx(path)
+                                                : m_frame.SaveGarment(path, kGarmentSaveCode, false);
         });
         if (!saved)
-            Fail(QStringLiteral("-s %1: not saved").arg(value));
+            Fail(QStringLiteral("-s %1: not saved").arg(path));
     } else if (option == QLatin1String("-clear")) {
         if (m_hooks.newGarment)
             m_hooks.newGarment();

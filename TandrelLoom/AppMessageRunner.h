@@ -95,6 +95,9 @@ public:
     // The picture name base of a garment file: its file name without every
     // ".zpac" (or ".pac") when it ends so; empty when no file is there.
     static QString BaseNameOf(const QString& garmentPath);
+    // Where "-s" writes: a name without an extension gets the garment's
+    // ".zpac", any other name is kept.
+    static QString GarmentSavePath(const QString& path);
     // Whether two paths name one file (canonical when it exists, else cleaned absolute).
     static bool IsSameFile(const QString& a, const QString& b);
 

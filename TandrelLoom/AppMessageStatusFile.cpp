@@ -1,8 +1,9 @@
 #include "AppMessageStatusFile.h"
 
+#include "Common/SaveFile.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 QString AppMessageStatusFile::PathFor(const QString& imagePath)
 {
@@ -18,7 +19,7 @@ QString AppMessageStatusFile::PathFor(const QString& imagePath)
 bool AppMessageStatusFile::Write(const QString& imagePath, bool completed)
 {
     // Written aside: a poller never reads half a word.
-    QSaveFile file(PathFor(imagePath));
+    Tandrel::SaveFile file(PathFor(imagePath));
     if (!file.open(QIODevice::WriteOnly))
         return false;
     const QByteArray word = completed ? QByteArrayLiteral("completed") : QByteArrayLiteral("Failed");

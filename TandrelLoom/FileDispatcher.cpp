@@ -27,10 +27,7 @@ FileDispatcher::FileDispatcher(MainFrameBase& frame, FileDialogs& dialogs, FileO
 
 QString FileDispatcher::PathSettingsOrganisation()
 {
-    const QString name = ProductInfo::Instance().GetProductName();
-    // Before start-up fills the product record the folders still belong to
-    // the product, not to a nameless store shared with other programs.
-    return name.isEmpty() ? QStringLiteral("Tandrel Loom 3 Pro") : name;
+    return ProductInfo::Instance().GetSettingsOrganisation();
 }
 
 void FileDispatcher::CollectGarmentTextureImages(std::set<Image*>& images)

@@ -489,6 +489,13 @@ bool FileDispatcher::RunOpenBranch(int code, bool merge, QSettings& settings, co
         const bool loaded = scene->OpenProject(path);
         // The project dialog starts at the project itself next time.
         settings.setValue(QStringLiteral("CurrentProjectFilePath"), path);
+        if (loaded) {
+            // The garment, the avatar and the props were all replaced: the
+            // object browser and the avatar editor show the opened scene.
+            m_frame.RefreshAvatarEditor();
+            m_frame.SetCurrentFileName(library.GetRecentFileInfo(Library::kRecentGarment).GetFileName());
+            m_frame.RebuildObjectBrowser(nullptr);
+        }
         if (library.GetApplicationMode() == kAnimationMode)
             scene->SetAnimationControllerActive(false);
         if (library.GetMotionController().GetAnimationCount() > 0)

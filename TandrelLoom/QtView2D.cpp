@@ -174,6 +174,7 @@ void QtView2D::drawBackground(QPainter* painter, const QRectF&)
     m_viewHeight = painter->device()->height();
     const qreal ratio = painter->device()->devicePixelRatioF();
     painter->beginNativePainting();
+    ReportFrameStage(GetFrameProbe(), FrameProbe::Stage::kWait);
     GLint framebuffer = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
     // Only a look change of some patterns is asked for: the rest of the
@@ -189,8 +190,14 @@ void QtView2D::drawBackground(QPainter* painter, const QRectF&)
     m_Editor->Draw(m_viewWidth, m_viewHeight);
     if (area)
         glDisable(GL_SCISSOR_TEST);
+    ReportFrameStage(GetFrameProbe(), FrameProbe::Stage::kPatterns);
     painter->endNativePainting();
     ++m_paintCount;
+}
+
+void QtView2D::drawForeground(QPainter*, const QRectF&)
+{
+    ReportFrameStage(GetFrameProbe(), FrameProbe::Stage::kItems);
 }
 
 void QtView2D::RedrawBoth()

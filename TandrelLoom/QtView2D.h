@@ -161,6 +161,8 @@ protected:
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
     void wheelEvent(QGraphicsSceneWheelEvent* event) override;
     void drawBackground(QPainter* painter, const QRectF& rect) override;
+    // Only tells a frame probe that the items are drawn.
+    void drawForeground(QPainter* painter, const QRectF& rect) override;
 
 private:
     bool IsChecked(const char* name) const;

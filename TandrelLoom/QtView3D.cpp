@@ -21,11 +21,11 @@
 #include <QGraphicsView>
 #include <QImage>
 #include <QPainter>
-#include <QSaveFile>
 #include <QTemporaryFile>
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <utility>
 
 using namespace Tandrel;
@@ -85,24 +85,46 @@ void QtView3D::OnTimer()
 {
     if (m_popupPriority != nullptr && m_popupPriority->IsPopupOpening())
         return;
-    // A frame's step and its paint take turns on the timer, each one pass of
-    // the event loop: a click waits for one of them at most, and a popup it
-    // opens paints before the next one. A paint left to Qt would come between
-    // the click and the popup's paint.
-    if (std::exchange(m_redrawAfterTick, false)) {
+    // A slice of the simulation and a paint take turns on the timer, each one
+    // pass of the event loop: a click waits for one of them at most, and a
+    // popup it opens paints before the next one. A paint left to Qt would
+    // come between the click and the popup's paint.
+    if (m_redrawAfterTick && IsFramePaintDue()) {
+        m_redrawAfterTick = false;
+        const auto start = std::chrono::steady_clock::now();
         for (QGraphicsView* view : views())
             view->viewport()->repaint();
+        m_lastPaintEnd = std::chrono::steady_clock::now();
+        m_lastPaintSeconds = std::chrono::duration<double>(m_lastPaintEnd - start).count();
         return;
     }
     m_inFrameTick = true;
-    OnTimerTick();
+    OnTimerSlice(kSliceSeconds);
     m_inFrameTick = false;
     // A frame that stopped the timer paints the usual way.
     if (!IsTimerActive() && std::exchange(m_redrawAfterTick, false))
         update(QRectF());
 }
 
+bool QtView3D::IsFramePaintDue() const
+{
+    if (!SliceSimulated())
+        return true;
+    // Pictures promised for the animation's end are the only frames an
+    // unattended run shows: the frames before them are not painted.
+    if (IsSaveImagesPending())
+        return false;
+    const double since = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_lastPaintEnd).count();
+    return since >= std::max(kDisplaySeconds, kStepsPerPaintTime * m_lastPaintSeconds);
+}
+
 void QtView3D::RequestRedraw()
+{
+    InvalidateShadowMap();
+    RequestViewRedraw();
+}
+
+void QtView3D::RequestViewRedraw()
 {
     if (m_inFrameTick) {
         m_redrawAfterTick = true;
@@ -136,11 +158,16 @@ void QtView3D::drawBackground(QPainter* painter, const QRectF&)
     m_viewportWidth = painter->device()->width();
     m_viewportHeight = painter->device()->height();
     painter->beginNativePainting();
+    ReportFrameStage(GetFrameProbe(), FrameProbe::Stage::kWait);
     if (!m_glInitialized) {
         m_glInitialized = true;
         InitializeGL(m_useShader, m_viewShadow);
     }
+    // The window's own paints keep the shadow map while the scene stays as
+    // it was; a redraw request for a changed scene drops it.
+    SetShadowMapReuse(true);
     Render(static_cast<float>(m_viewportWidth), static_cast<float>(m_viewportHeight));
+    SetShadowMapReuse(false);
     if (m_dumpRequested)
         WriteFrameDump();
     painter->endNativePainting();
@@ -154,6 +181,11 @@ void QtView3D::drawBackground(QPainter* painter, const QRectF&)
                       QStringLiteral("%1").arg(width, 0, 10, QLatin1Char(' ')));
     painter->drawText(QRect(width - 40, height / 2, 40, 20), Qt::AlignHCenter | Qt::AlignVCenter,
                       QStringLiteral("%1").arg(height, 0, 10, QLatin1Char(' ')));
+}
+
+void QtView3D::drawForeground(QPainter*, const QRectF&)
+{
+    ReportFrameStage(GetFrameProbe(), FrameProbe::Stage::kItems);
 }
 
 void QtView3D::DumpNextFrame()

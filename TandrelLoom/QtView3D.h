@@ -10,6 +10,8 @@
 #include <QPointF>
 #include <QString>
 
+#include <chrono>
+
 class CheckIconPanel;
 class GroupIconPanel;
 class PopupPriority;
@@ -31,6 +33,15 @@ class QtView3D : public QGraphicsScene, public Tandrel::View3DBase {
     Q_OBJECT
 public:
     static constexpr int kFrameInterval = 15;
+    // A tick runs the simulation's frames back to back for this long, then
+    // hands the event loop its turn, so input is answered between slices.
+    static constexpr double kSliceSeconds = 1.0 / 30.0;
+    // While the simulation runs, the window shows its newest state no more
+    // often than the display's rate, and steps at least this many times a
+    // paint's own time between two paints: a paint that costs more than the
+    // steps would otherwise hold the drape to the paint's pace.
+    static constexpr double kDisplaySeconds = 1.0 / 60.0;
+    static constexpr double kStepsPerPaintTime = 3.0;
 
     QtView3D(HostWindow* window, View3DWidget* viewWidget, bool useShader, bool viewShadow);
     ~QtView3D() override;
@@ -41,6 +52,7 @@ public:
     virtual void CreateTimer();
     bool IsTimerActive() const override;
     void RequestRedraw() override;
+    void RequestViewRedraw() override;
     virtual QWidget* GetViewWidget() const;
     void MakeViewContextCurrent() override;
 
@@ -215,6 +227,8 @@ protected:
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
     void wheelEvent(QGraphicsSceneWheelEvent* event) override;
     void drawBackground(QPainter* painter, const QRectF& rect) override;
+    // Only tells a frame probe that the icon panels are drawn.
+    void drawForeground(QPainter* painter, const QRectF& rect) override;
 
 private:
     // An action of the main window; its check state, false when missing.
@@ -253,6 +267,8 @@ private:
     void SetFrozen(bool freeze);
     void ResetArrangements(bool selectedOnly, bool toFlat);
     void SetAvatarDisplayMode(const char* actionName, int mode);
+    // Whether a frame's paint that waits may come now.
+    bool IsFramePaintDue() const;
 
     HostWindow* m_window = nullptr;
     bool m_showWindowSize = false;
@@ -266,6 +282,9 @@ private:
     // A frame's redraw is painted at the frame's end, not requested.
     bool m_inFrameTick = false;
     bool m_redrawAfterTick = false;
+    // When the last frame's paint ended and what it cost.
+    std::chrono::steady_clock::time_point m_lastPaintEnd;
+    double m_lastPaintSeconds = 0.0;
     View3DWidget* m_viewWidget = nullptr;
 
     bool m_useShader = false;

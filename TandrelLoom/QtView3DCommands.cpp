@@ -2,6 +2,7 @@
 
 #include "HostPrompts.h"
 #include "HostWindow.h"
+#include "ViewRedrawHold.h"
 
 #include "Avatar/Avatar.h"
 #include "Cloth/ClothController.h"
@@ -348,49 +349,49 @@ void QtView3D::OnCamFront()
 {
     if (Camera* camera = GetCamera())
         camera->SetFrontView(kDefaultViewDistance);
-    RequestRedraw();
+    RequestViewRedraw();
 }
 
 void QtView3D::OnCamBack()
 {
     if (Camera* camera = GetCamera())
         camera->SetBackView(kDefaultViewDistance);
-    RequestRedraw();
+    RequestViewRedraw();
 }
 
 void QtView3D::OnCamLeft()
 {
     if (Camera* camera = GetCamera())
         camera->SetLeftView(kDefaultViewDistance);
-    RequestRedraw();
+    RequestViewRedraw();
 }
 
 void QtView3D::OnCamRight()
 {
     if (Camera* camera = GetCamera())
         camera->SetRightView(kDefaultViewDistance);
-    RequestRedraw();
+    RequestViewRedraw();
 }
 
 void QtView3D::OnCamTop()
 {
     if (Camera* camera = GetCamera())
         camera->SetTopView();
-    RequestRedraw();
+    RequestViewRedraw();
 }
 
 void QtView3D::OnCamBottom()
 {
     if (Camera* camera = GetCamera())
         camera->SetBottomView();
-    RequestRedraw();
+    RequestViewRedraw();
 }
 
 void QtView3D::OnCamFrontRight()
 {
     if (Camera* camera = GetCamera())
         camera->SetFrontRightView(kDefaultViewDistance);
-    RequestRedraw();
+    RequestViewRedraw();
 }
 
 void QtView3D::ZoomToElements(const std::vector<Element*>& elements)
@@ -412,7 +413,7 @@ void QtView3D::ZoomToElements(const std::vector<Element*>& elements)
         radius = std::max(radius, element->GetBoundingRadius() + (element->GetPosition() - centre).Length());
     camera->SetTarget(centre);
     camera->StartFocusTransition(centre, direction, radius);
-    RequestRedraw();
+    RequestViewRedraw();
 }
 
 void QtView3D::OnZoomToSelected()
@@ -945,11 +946,14 @@ void QtView3D::ResetArrangements(bool selectedOnly, bool toFlat)
     SetSimulationOn(false, false);
     cloth->UpdatePinnedVertexFlags();
     cloth->UpdateRenderShapesIfShown();
-    // The picked piece's page shows its new arrangement.
+    // The picked piece's page shows its new arrangement; the pattern
+    // window shows nothing of it.
     const auto* picking = dynamic_cast<const AvatarWindowPickingBase*>(GetCurrentAction());
     if (Element* picked = picking != nullptr ? ElementRegistry::Lookup(picking->GetPickedElementId()) : nullptr) {
-        if (MainFrameBase* frame = GetMainFrame())
+        if (MainFrameBase* frame = GetMainFrame()) {
+            const ViewRedrawHold hold;
             frame->ShowProperties(picked);
+        }
     }
     RequestRedraw();
 }

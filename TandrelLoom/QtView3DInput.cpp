@@ -118,6 +118,11 @@ void QtView3D::mousePressEvent(QGraphicsSceneMouseEvent* event)
             return;
         }
         OnMousePress(scenePoint, screenPoint);
+        // The tool asked for what its press changed; the press itself
+        // shows in the window (a tool's handles) but leaves the scene.
+        RequestViewRedraw();
+        UpdateCursor();
+        return;
     }
     RequestRedraw();
     UpdateCursor();

@@ -1,15 +1,16 @@
 #include "SaveImageAside.h"
 
+#include "Common/SaveFile.h"
+
 #include <QFileInfo>
 #include <QImage>
-#include <QSaveFile>
 
 bool SaveImageAside(const QImage& image, const QString& path)
 {
     if (image.isNull() || path.isEmpty())
         return false;
     const QByteArray format = QFileInfo(path).suffix().toLatin1();
-    QSaveFile file(path);
+    Tandrel::SaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     if (!image.save(&file, format.isEmpty() ? nullptr : format.constData())) {

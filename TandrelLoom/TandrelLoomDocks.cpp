@@ -326,18 +326,23 @@ void TandrelLoom::ChangePropertyWidget(std::vector<Element*> elements, bool)
     m_currentPropertyElements = std::move(elements);
     if (!m_pPropertyStack)
         return;
-    for (int page = 0; page < m_pPropertyStack->count(); ++page)
-        m_pPropertyStack->widget(page)->hide();
-    m_pPropertyStack->widget(0)->show();
     int page = ChoosePropertyPage(m_currentPropertyElements);
     // A page not built leaves the stack on its empty page.
     if (page >= m_pPropertyStack->count())
         page = 0;
+    // The page that stays in front is not hidden and shown again: that would
+    // lay every row of it out anew at each refresh.
+    for (int other = 0; other < m_pPropertyStack->count(); ++other) {
+        if (other != page)
+            m_pPropertyStack->widget(other)->hide();
+    }
     m_pPropertyStack->setCurrentIndex(page);
+    m_pPropertyStack->widget(page)->show();
     if (page == 0)
         return;
     if (auto* editor = qobject_cast<PropertyEditorUtil*>(m_pPropertyStack->widget(page)))
         editor->UpdateFromSelection(m_currentPropertyElements);
+    PropertyEditorUtil::SettleLayouts();
 }
 
 void TandrelLoom::UpdateStitchPropertyWidget(std::vector<Element*> selection)

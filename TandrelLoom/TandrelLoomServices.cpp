@@ -279,7 +279,7 @@ static void UndoOrRedo(TandrelLoom& window, Tandrel::Editor2D* editor, bool undo
 {
     if (!editor)
         return;
-    undo ? editor->Undo() : editor->Redo();
+    undo ? editor->UndoStep() : editor->RedoStep();
     window.ShowPropertiesAndRedraw(window.GetCurrentPropertyElements());
     if (Tandrel::View2DBase* view = window.GetView2D())
         view->RequestRedraw();

@@ -6,12 +6,17 @@
 // system does, so it meets the frame loop wherever it happens to be.
 // Reports the median, the 90th percentile and the largest wait, the
 // particle count, the solver steps of the slowest frame, and the median
-// length of one solver step with the threads it ran on. Run under an X
-// server (xvfb-run).
+// length of one solver step with the threads it ran on, and the 3D window's
+// size. Run under an X server of the user's size
+// (xvfb-run -s "-screen 0 1920x1200x24"). The click is posted to Qt's queue
+// and the wait ends at the menu's paint event, not at its pixels on the
+// screen: the X server's round trips and the flush of the menu's picture
+// come on top.
 #include <GL/glew.h>
 
 #include "BenchAppSettings.h"
 #include "BenchMainWindow.h"
+#include "BenchReleaseGarment.h"
 #include "BenchWindowMain.h"
 #include "QtView2D.h"
 #include "QtView3D.h"
@@ -35,6 +40,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -87,6 +93,10 @@ private:
 struct SimulatingWindow : BenchMainWindow {
     SimulatingWindow()
     {
+        // The window as the program opens it on this screen: the 3D window's
+        // paint, which a click waits for, costs with its size.
+        frame->setGeometry(QGuiApplication::primaryScreen()->geometry());
+        QApplication::processEvents();
         Library& library = Library::Instance();
         scene = window->GetView3DWidget()->GetScene();
         // The first tick sets the scene up as the program's start does.
@@ -200,6 +210,8 @@ void BM_MenuOpensWhileSimulating(benchmark::State& state)
     state.counters["step_ms"] = Percentile(steps, 0.5);
     state.counters["team"] = Percentile(teams, 0.5);
     state.counters["particles"] = static_cast<double>(cloth->GetSimulatedVertexCount());
+    state.counters["width"] = g_window->scene->GetViewportWidth();
+    state.counters["height"] = g_window->scene->GetViewportHeight();
     state.counters["steps_per_frame"] =
         static_cast<double>(Library::Instance().GetSimulationProperties().GetSubstepCount());
 }
@@ -210,14 +222,8 @@ BENCHMARK(BM_MenuOpensWhileSimulating)->Unit(benchmark::kMillisecond)->UseManual
 int main(int argc, char** argv)
 {
     return RunWindowBenchmarks(argc, argv, [] {
-        if (g_window) {
-            Library& library = Library::Instance();
-            g_window->scene->SetTimerActive(false);
-            g_window->scene->SetSimulationOn(false, false);
-            Test::ReleaseEditorRecords(*g_window->editor);
-            library.RemoveController(library.GetClothController());
-            Test::DeleteEditorGarment(*g_window->editor);
-        }
+        if (g_window)
+            ReleaseBenchGarment(*g_window->scene, *g_window->editor);
         g_window.reset();
     });
 }

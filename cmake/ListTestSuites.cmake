@@ -21,8 +21,12 @@ foreach(line IN LISTS lines)
   if(line MATCHES "^([^ #][^ ]*)\\.( *#.*)?$")
     set(suite ${CMAKE_MATCH_1})
     set(name "${PREFIX}.${suite}")
+    set(command "[=[${PROGRAM}]=]")
+    if(LAUNCHER)
+      set(command "[=[${LAUNCHER}]=] ${command}")
+    endif()
     string(APPEND content
-      "add_test([=[${name}]=] [=[${PROGRAM}]=] [=[--gtest_filter=${suite}.*]=] --gtest_brief=1)\n"
+      "add_test([=[${name}]=] ${command} [=[--gtest_filter=${suite}.*]=] --gtest_brief=1)\n"
       "set_tests_properties([=[${name}]=] PROPERTIES LABELS [=[${LABEL}]=]"
       " WORKING_DIRECTORY [=[${WORKING_DIRECTORY}]=]"
       " ENVIRONMENT [=[${ENVIRONMENT}]=])\n")

@@ -6,10 +6,12 @@
 # names the failing suite, and --gtest_brief prints just the failing cases.
 #
 # The suites are listed after each link, as GoogleTest's own discovery does,
-# into a file CTest includes.
+# into a file CTest includes. An optional last argument names a launcher
+# that each suite's process runs under (the virtual X server of its own).
 set(TANDREL_LIST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/ListTestSuites.cmake)
 
 function(tandrel_add_test_suites target prefix label environment)
+  set(launcher "${ARGN}")
   set(suites_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND}
@@ -17,6 +19,7 @@ function(tandrel_add_test_suites target prefix label environment)
       -D "PREFIX=${prefix}"
       -D "LABEL=${label}"
       -D "ENVIRONMENT=${environment}"
+      -D "LAUNCHER=${launcher}"
       -D "WORKING_DIRECTORY=${CMAKE_BINARY_DIR}/bin"
       -D "OUTPUT=${suites_file}"
       -P ${TANDREL_LIST_SUITES_SCRIPT}

@@ -1203,6 +1203,15 @@ void WriteGarmentFileSeeds()
     const QByteArray stream = ReadFile(plain);
     Seed("garment", "plain.pac", Prefix({0}), stream);
     Seed("garment", "plain-added.pac", Prefix({1}), stream);
+    // Pieces over an empty fabric list: only active fabrics are written.
+    Fabric* fabric = library.GetFabric(0);
+    fabric->SetActive(false);
+    const QString fabricless = work + QStringLiteral("/coat-no-fabrics.pac");
+    const bool fabriclessWritten = frame.WritePacFile(fabricless);
+    fabric->SetActive(true);
+    if (!fabriclessWritten)
+        Fail(fabricless);
+    Seed("garment", "no-fabrics.pac", Prefix({0}), ReadFile(fabricless));
     // gzip: the version as a text line, then the rest of the stream.
     const QString gzipped = work + QStringLiteral("/coat-gzip.pac");
     const QByteArray text = QByteArray("Tandrel Pattern and Cloth File Format 223\n") + stream.mid(4);

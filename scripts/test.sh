@@ -35,7 +35,8 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/Tests/Support/lsan.supp:pr
 # wait would starve each other.
 export OMP_WAIT_POLICY=${OMP_WAIT_POLICY:-passive}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-# -noreset: by default the X server resets when its last client leaves, and a
-# GL test that connects during that reset fails to open the display.
-time xvfb-run -a -s "-noreset -screen 0 1280x1024x24" \
+# Each suite that shows windows starts a virtual X server of its own (see
+# Tests/Support/own-x-server.sh); without a display of the caller's, a test
+# that forgot to ask for one fails instead of sharing.
+time env --unset=DISPLAY \
   ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 600

@@ -3,10 +3,14 @@
 //   g.zpac  two rectangles of a saturated fabric, sewn along both sides
 //           into a tube and arranged on the front and back of the torso
 //           (placed there on the avatar, so the file holds them around it);
+//   skirt.zpac  a front and a back skirt panel, trapezoids on the hip
+//           points, sewn at both sides, as a designer draws them;
 //   a.obj   the default avatar's body as OBJ, a morph target of the same
 //           vertex count as the avatar's skin.
 //
-//     EndToEndFixtureWriter avatar.avt folder
+//     EndToEndFixtureWriter avatar.avt folder          g.zpac and a.obj
+//     EndToEndFixtureWriter avatar.avt folder skirt    skirt.zpac
+// (one garment a run: the process holds one document).
 #include "Avatar/Arrangement.h"
 #include "Avatar/Avatar.h"
 #include "Common/FileHeader.h"
@@ -34,6 +38,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -71,6 +76,21 @@ std::vector<vec2> Rectangle(float x)
     return {vec2(x, 0.0f), vec2(x + kWidth, 0.0f), vec2(x + kWidth, kHeight), vec2(x, kHeight)};
 }
 
+// A skirt panel: 600 mm at the hem, 360 mm at the waist, 450 mm long; its
+// lines 1 and 3 are the sides, as a rectangle's are.
+std::vector<vec2> SkirtPanel(float x)
+{
+    return {vec2(x, 0.0f), vec2(x + 600.0f, 0.0f), vec2(x + 480.0f, 450.0f), vec2(x + 120.0f, 450.0f)};
+}
+
+// A garment of two pieces, a front and a back, each on its arrangement
+// point and sewn to the other at both sides.
+struct TwoPieceGarment {
+    std::vector<vec2> (*outline)(float x);
+    QString frontPoint;
+    QString backPoint;
+};
+
 // A seam from one piece's outline line to another's, both sides running
 // the same way in space. Facing sides of two rectangles run opposite ways
 // along their outlines, so side B walks its line backwards, from its end.
@@ -93,7 +113,7 @@ const Arrangement* FindArrangementPoint(const QString& name)
     return nullptr;
 }
 
-bool WriteGarment(const QString& path)
+bool WriteGarment(const QString& path, const TwoPieceGarment& garment)
 {
     Library& library = Library::Instance();
     // The editor and its frame stay with the document until the process
@@ -106,16 +126,18 @@ bool WriteGarment(const QString& path)
     Fabric* fabric = library.GetFabric(0);
     bool written = false;
     const std::array<QString, 2> names{QStringLiteral("Front"), QStringLiteral("Back")};
-    const std::array<const Arrangement*, 2> places{FindArrangementPoint(names[0]), FindArrangementPoint(names[1])};
+    const std::array<const Arrangement*, 2> places{FindArrangementPoint(garment.frontPoint),
+                                                   FindArrangementPoint(garment.backPoint)};
     if (places[0] == nullptr || places[1] == nullptr) {
-        std::fprintf(stderr, "EndToEndFixtureWriter: the avatar has no front and back arrangement points\n");
+        std::fprintf(stderr, "EndToEndFixtureWriter: the avatar has no points %s and %s\n",
+                     qPrintable(garment.frontPoint), qPrintable(garment.backPoint));
         return false;
     }
     if (fabric != nullptr && fabric->GetMaterial(0) != nullptr) {
         fabric->GetMaterial(0)->SetColorFromQColor(kFabricColor);
         std::vector<Pattern*> pieces;
         for (size_t i = 0; i < names.size(); ++i) {
-            auto* piece = new Pattern(Rectangle(600.0f * static_cast<float>(i)));
+            auto* piece = new Pattern(garment.outline(700.0f * static_cast<float>(i)));
             piece->SetName(names[i]);
             piece->SetFabric(fabric);
             piece->SetArrangement(*places[i]);
@@ -149,8 +171,9 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: EndToEndFixtureWriter avatar.avt folder\n");
+    const bool skirtRun = argc == 4 && std::strcmp(argv[3], "skirt") == 0;
+    if (argc != 3 && !skirtRun) {
+        std::fprintf(stderr, "usage: EndToEndFixtureWriter avatar.avt folder [skirt]\n");
         return 2;
     }
     const QString avatar = QString::fromLocal8Bit(argv[1]);
@@ -177,11 +200,16 @@ int main(int argc, char** argv)
     int result = 0;
     // The avatar stays for the garment: its boards place the pieces.
     SceneGraph scene;
-    if (!scene.LoadAvatarStyle(avatar, false, true) || !WriteBody(folder + QStringLiteral("/a.obj"))) {
+    const bool loaded = scene.LoadAvatarStyle(avatar, false, true);
+    if (!loaded || (!skirtRun && !WriteBody(folder + QStringLiteral("/a.obj")))) {
         std::fprintf(stderr, "EndToEndFixtureWriter: the body was not written from %s\n", argv[1]);
         result = 1;
     }
-    if (!WriteGarment(folder + QStringLiteral("/g.zpac"))) {
+    const TwoPieceGarment tube{Rectangle, QStringLiteral("Waist Front"), QStringLiteral("Waist Back")};
+    const TwoPieceGarment skirt{SkirtPanel, QStringLiteral("Hip Front"), QStringLiteral("Hip Back")};
+    const bool garmentWritten = skirtRun ? WriteGarment(folder + QStringLiteral("/skirt.zpac"), skirt)
+                                         : WriteGarment(folder + QStringLiteral("/g.zpac"), tube);
+    if (!garmentWritten) {
         std::fprintf(stderr, "EndToEndFixtureWriter: the garment was not written\n");
         result = 1;
     }

@@ -1,12 +1,15 @@
-// Writes a project file with the program's own project writer: an empty
-// scene (no avatar, garment, motion or props) with a blank thumbnail. The
-// build puts one into the data tree as the start-up project, so a first
-// start opens a project instead of reporting a missing one.
+// Writes a project file with the program's own project writer: a scene with
+// the avatar of the given avatar style file (packed as it is) and nothing
+// else, and a thumbnail of the scene. The build puts one into the data
+// tree as the start-up project, so that a first start opens a scene with
+// the default avatar.
 //
-//     ProjectWriter path
+//     ProjectWriter path avatar-style
 #include "Common/FileHeader.h"
 #include "Common/ScopedTempFolder.h"
 #include "GuiBase/ProjectFileWriter.h"
+#include "GuiBase/SceneGraph.h"
+#include "Ingredient/Library/Library.h"
 
 #include <QColor>
 #include <QFile>
@@ -19,15 +22,30 @@
 
 using namespace Tandrel;
 
+namespace {
+
+// The style file goes into the project byte for byte: the project's
+// avatar is the catalogue's.
+bool CopyFile(const QString& from, const QString& to)
+{
+    QFile source(from);
+    QSaveFile target(to);
+    return source.open(QIODevice::ReadOnly) && target.open(QIODevice::WriteOnly) &&
+           target.write(source.readAll()) == source.size() && target.commit();
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: ProjectWriter path\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: ProjectWriter path avatar-style\n");
         return 2;
     }
     const QString target = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
+    const QString style = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath();
     int result = 1;
     {
         // The writer remembers the project folder in the user's settings and
@@ -39,7 +57,16 @@ int main(int argc, char** argv)
             return 1;
         }
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, work.GetPath() + QStringLiteral("settings"));
-        SetViewCaptureFunction([](const QSize& size, const ThumbnailView&) {
+        // The project's picture is the avatar style's own.
+        QPixmap thumbnail;
+        {
+            FileHeader header(style, kHeaderAccessQFile, kFileTypeAVT, QStringLiteral("r"));
+            if (!header.IsValid() || !header.GetThumbnail(thumbnail))
+                thumbnail = QPixmap();
+        }
+        SetViewCaptureFunction([&thumbnail](const QSize& size, const ThumbnailView&) {
+            if (!thumbnail.isNull())
+                return thumbnail.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
             QPixmap picture(size);
             picture.fill(QColor(102, 102, 102));
             return picture;
@@ -47,13 +74,22 @@ int main(int argc, char** argv)
         const QString written = work.GetPath() + QFileInfo(target).fileName();
         QFile source(written);
         QSaveFile output(target);
-        if (!SaveProject(written, work.GetPath(), nullptr)) {
-            std::fprintf(stderr, "ProjectWriter: the project was not written\n");
-        } else if (!source.open(QIODevice::ReadOnly) || !output.open(QIODevice::WriteOnly)
-                   || output.write(source.readAll()) != source.size() || !output.commit()) {
-            std::fprintf(stderr, "ProjectWriter: cannot write %s\n", qPrintable(target));
-        } else {
-            result = 0;
+        bool loaded = false;
+        {
+            SceneGraph scene;
+            loaded = scene.LoadAvatarStyle(style, false, true);
+            if (!loaded) {
+                std::fprintf(stderr, "ProjectWriter: the avatar style %s does not load\n", qPrintable(style));
+            } else if (!SaveProject(written, work.GetPath(),
+                                    [&style](const QString& path) { return CopyFile(style, path); })) {
+                std::fprintf(stderr, "ProjectWriter: the project was not written\n");
+            } else if (!source.open(QIODevice::ReadOnly) || !output.open(QIODevice::WriteOnly) ||
+                       output.write(source.readAll()) != source.size() || !output.commit()) {
+                std::fprintf(stderr, "ProjectWriter: cannot write %s\n", qPrintable(target));
+            } else {
+                result = 0;
+            }
+            Library::Instance().ClearAvatar();
         }
         SetViewCaptureFunction(nullptr);
     }

@@ -6,12 +6,12 @@
 #include "Cloth/Solver/TriangleBox3D.h"
 #include "Common/PathUtility.h"
 #include "Common/RecordIO.h"
+#include "Common/SaveFile.h"
 #include "Common/TRProgressManager.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer3D.h"
 
 #include <QCoreApplication>
-#include <QSaveFile>
 #include <algorithm>
 #include <cfloat>
 #include <chrono>
@@ -420,7 +420,7 @@ QByteArray AccessoryMapMaker::FormatMap(const QString& bodyName, std::span<const
 
 bool AccessoryMapMaker::WriteMap(const QString& path, const QByteArray& text)
 {
-    QSaveFile file(path);
+    SaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     if (file.write(text) != text.size()) {

@@ -7,10 +7,11 @@
 namespace Tandrel {
 
 // The ready-made styles of the avatar editor: avatar styles, hair and shoes,
-// each row an icon, the group of bodies it fits and the file it loads
+// each row an icon, the group of bodies it fits, the file it loads
 // (relative to the program folder, or "none" for the row that takes the
-// accessory off). The row index is a row's identity: the editor stores the
-// chosen rows in its settings, so rows keep their order for good.
+// accessory off) and the name its tile shows. The row index is a row's
+// identity: the editor stores the chosen rows in its settings, so rows keep
+// their order for good.
 class AvatarStyleCatalogue {
 public:
     enum Kind { kAvatar = 0, kHair = 1, kShoes = 2 };
@@ -18,6 +19,7 @@ public:
         const char* icon;
         const char* group;
         const char* file;
+        const char* name;
     };
     // The file of a row that removes the accessory.
     static constexpr const char* kNone = "none";

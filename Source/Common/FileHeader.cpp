@@ -1,6 +1,7 @@
 #include "Common/FileHeader.h"
 
 #include "Common/RecordIO.h"
+#include "Common/SaveFile.h"
 #include "Common/StdioSaveFile.h"
 #include "Common/StringUtility.h"
 
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
-#include <QSaveFile>
 #include <QtGlobal>
 #include <algorithm>
 #include <cstring>
@@ -569,7 +569,7 @@ bool FileHeader::Write()
     if (!ComputeLayout(fieldBlock, thumbnailPng))
         return false;
     const QByteArray header = BuildHeaderBytes(fieldBlock, thumbnailPng);
-    QSaveFile file(m_path);
+    SaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     if (file.write(header) != header.size() || file.write(m_body) != m_body.size()) {

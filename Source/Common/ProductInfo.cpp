@@ -18,6 +18,11 @@ void ProductInfo::Set(uint32_t majorVersion, uint32_t minorVersion, uint32_t pat
     m_productName = productName;
 }
 
+QString ProductInfo::GetSettingsOrganisation() const
+{
+    return m_productName.isEmpty() ? QStringLiteral("Tandrel Loom 3 Pro") : m_productName;
+}
+
 QString ProductInfo::GetVersionString() const
 {
     return QStringLiteral("%1.%2.%3.%4").arg(major).arg(minor).arg(patch).arg(build);

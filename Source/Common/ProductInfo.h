@@ -14,6 +14,10 @@ public:
     void Set(uint32_t major, uint32_t minor, uint32_t patch, uint32_t build, const QString& productName);
 
     QString GetProductName() const { return m_productName; }
+    // The organisation of the program's settings stores: the product's name,
+    // also before start-up has filled the record, so that every writer and
+    // reader of a store meets in the same one.
+    QString GetSettingsOrganisation() const;
     QString GetVersionString() const;
     // Where users send files the importers could not read; empty by default,
     // and then the refusal messages do not ask for the file.

@@ -1,8 +1,9 @@
 #include "Common/StdioSaveFile.h"
 
+#include "Common/SaveFile.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <unistd.h>
 
 namespace Tandrel {
@@ -14,7 +15,7 @@ StdioSaveFile::StdioSaveFile(const QString& path)
         m_stream = std::fopen(QFile::encodeName(path).constData(), "wb");
         return;
     }
-    auto saveFile = std::make_unique<QSaveFile>(path);
+    auto saveFile = std::make_unique<SaveFile>(path);
     if (!saveFile->open(QIODevice::WriteOnly))
         return;
     // The stream gets a descriptor of its own; closing it leaves the save

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <memory>
 
-class QSaveFile;
-
 namespace Tandrel {
+
+class SaveFile;
 
 // A stdio stream onto a file written aside: the file at the path is replaced
 // only by Commit, once everything was written and the stream closed without
@@ -29,7 +29,7 @@ public:
 private:
     void Cancel();
 
-    std::unique_ptr<QSaveFile> m_saveFile;
+    std::unique_ptr<SaveFile> m_saveFile;
     FILE* m_stream = nullptr;
 };
 

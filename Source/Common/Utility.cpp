@@ -6,6 +6,7 @@
 #include "Common/MessageBox.h"
 #include "Common/PathUtility.h"
 #include "Common/PictureDecoder.h"
+#include "Common/SaveFile.h"
 #include "Common/TRAssert.h"
 #include "GuiBase/MainFrameBase.h"
 #include "Common/FreeImageBitmap.h"
@@ -20,7 +21,6 @@
 #include <QFile>
 #include <QImage>
 #include <QPixmap>
-#include <QSaveFile>
 #include <QSettings>
 
 namespace Tandrel {
@@ -143,7 +143,7 @@ bool SaveViewImagePNG(const QString& path, const QSize& size, int view, int avat
     if (!pixmap->save(&buffer, "PNG"))
         return false;
     // Written aside and renamed, so a failed write never leaves a cut picture.
-    QSaveFile file(path);
+    SaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     if (file.write(bytes) != bytes.size()) {

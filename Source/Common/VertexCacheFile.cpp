@@ -1,7 +1,8 @@
 #include "Common/VertexCacheFile.h"
 
+#include "Common/SaveFile.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QtEndian>
 
@@ -315,11 +316,11 @@ bool VertexCacheFile::WriteMayaCache(const QString& path, const QStringList& cha
                "SamplingRate=\"" + rate + "\" StartTime=\"" + first + "\" EndTime=\"" + last + "\"/>\n  </Channels>\n";
     }
     xml += "</Autodesk_Cache_File>\n";
-    QSaveFile description(DescriptionPath(path));
+    SaveFile description(DescriptionPath(path));
     if (!description.open(QIODevice::WriteOnly) || description.write(xml) != xml.size() || !description.commit())
         return false;
 
-    QSaveFile body(path);
+    SaveFile body(path);
     if (!body.open(QIODevice::WriteOnly))
         return false;
     QByteArray header;
@@ -378,7 +379,7 @@ bool VertexCacheFile::WritePointCache2(const QString& path, const WriteJob& job)
 {
     if (job.first > job.last)
         return false;
-    QSaveFile file(path);
+    SaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     QByteArray header("POINTCACHE2\0", 12);
@@ -402,7 +403,7 @@ bool VertexCacheFile::WriteMdd(const QString& path, const WriteJob& job, bool wi
 {
     if (job.first > job.last)
         return false;
-    QSaveFile file(path);
+    SaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     QByteArray header;

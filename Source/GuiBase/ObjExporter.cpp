@@ -3,6 +3,7 @@
 #include "Cloth/ClothController.h"
 #include "Common/MessageBox.h"
 #include "Common/PathUtility.h"
+#include "Common/SaveFile.h"
 #include "Common/StdioSaveFile.h"
 #include "Common/TRProgressManager.h"
 #include "Common/Units.h"
@@ -19,7 +20,6 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QList>
-#include <QSaveFile>
 #include <algorithm>
 #include <cstdio>
 
@@ -269,7 +269,7 @@ bool ObjExporter::WriteObjFile(const QString& path, const QString& mtlName, cons
 bool ObjExporter::WriteFile(const QString& path, const QString& mtlName, const std::vector<MatShape*>& clothShapes,
                             const std::vector<MatShape*>& otherShapes)
 {
-    QSaveFile file(path);
+    SaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         std::fprintf(stderr, "OBJ export: %s cannot be written\n", path.toLocal8Bit().constData());
         return false;

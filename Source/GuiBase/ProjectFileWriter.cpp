@@ -120,10 +120,9 @@ bool SaveProject(const QString& path, const QString& folder, const AvatarStyleWr
     if (!CreateZipArchive(zipPath, members))
         return false;
 
-    QSettings settings(ProductInfo::Instance().GetProductName());
-    settings.beginGroup(QStringLiteral("Path"));
+    // The store of the remembered folders, where the project dialogs look.
+    QSettings settings(ProductInfo::Instance().GetSettingsOrganisation(), QStringLiteral("Path"));
     settings.setValue(QStringLiteral("CurrentProjectFilePath"), folder);
-    settings.endGroup();
 
     if (!header.SetBodyFromFile(zipPath) || !header.Write()) {
         ShowMessageBox(QStringLiteral("Failed to save RAze file"), 2);

@@ -27,7 +27,9 @@
 #include <QFile>
 #include <QSettings>
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace Tandrel {
 
@@ -38,6 +40,8 @@ namespace {
 constexpr double kShadowHalfExtent = 1500.0;
 constexpr double kShadowNear = 2000.0;
 constexpr double kShadowFar = 7000.0;
+// The fixed pipeline's lights, which the programs read.
+constexpr int kMaxGLLights = 8;
 
 QByteArray ShaderPath(const char* name)
 {
@@ -52,6 +56,30 @@ void ForEachLight(const Transformer3D* root, Visit visit)
     for (Transformer* child : root->GetChildren()) {
         if (auto* light = dynamic_cast<Light*>(child))
             visit(*light);
+    }
+}
+
+// Whether the current alpha test throws away every fragment of alpha 0.
+bool AlphaTestDiscardsTransparent()
+{
+    if (glIsEnabled(GL_ALPHA_TEST) != GL_TRUE)
+        return false;
+    GLint function = GL_ALWAYS;
+    GLfloat reference = 0.0f;
+    glGetIntegerv(GL_ALPHA_TEST_FUNC, &function);
+    glGetFloatv(GL_ALPHA_TEST_REF, &reference);
+    switch (function) {
+    case GL_NEVER:
+        return true;
+    case GL_GREATER:
+        return reference >= 0.0f;
+    case GL_GEQUAL:
+    case GL_EQUAL:
+        return reference > 0.0f;
+    case GL_LESS:
+        return reference <= 0.0f;
+    default:
+        return false;
     }
 }
 
@@ -397,10 +425,16 @@ void SceneGraph::SetUpShadowTarget()
     // depth buffer and copies it into the texture.
     if (m_shadowFramebuffer == nullptr)
         m_shadowTexture = CreateShadowTexture(GL_LINEAR);
-    m_currentProgram->Bind();
-    m_currentProgram->SetUniformVec2("m_ShadowMapSize", static_cast<float>(m_shadowMapWidth),
-                                     static_cast<float>(m_shadowMapHeight));
-    m_currentProgram->Unbind();
+    // Both lit programs filter the same map: the cartoon one, which is
+    // not current yet, would otherwise take texels of size 1 and miss it.
+    for (glShader* program : {m_mainProgram, m_cartoonProgram}) {
+        if (program == nullptr)
+            continue;
+        program->Bind();
+        program->SetUniformVec2("m_ShadowMapSize", static_cast<float>(m_shadowMapWidth),
+                                static_cast<float>(m_shadowMapHeight));
+        program->Unbind();
+    }
 }
 
 void SceneGraph::ReleaseShadowTarget()
@@ -419,7 +453,10 @@ void SceneGraph::RenderPasses(int width, int height, bool stereo)
         glBlendEquationSeparate(GL_FUNC_ADD, GL_MAX);
     const bool hasChildren = m_root->GetChildCount() != 0;
     if (hasChildren && AreShadowsOn())
-        RenderShadowMap();
+        UpdateShadowMap();
+    else
+        m_shadowMapValid = false;
+    ReportFrameStage(m_frameProbe, FrameProbe::Stage::kShadow);
     if (!hasChildren)
         return;
     if (stereo) {
@@ -440,6 +477,7 @@ void SceneGraph::RenderPasses(int width, int height, bool stereo)
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     DrawBackgroundImage();
+    ReportFrameStage(m_frameProbe, FrameProbe::Stage::kBackground);
     RenderScenePass(width, height, false, false);
 }
 
@@ -483,20 +521,24 @@ void SceneGraph::DrawSceneLit()
     }
     ApplyLightUniforms();
     m_root->Draw(kPassOpaque, program);
+    ReportFrameStage(m_frameProbe, FrameProbe::Stage::kOpaque);
     if (program != nullptr) {
         program->SetUniformInt("bUseLight", 0);
         EncodeFlagsInFogEnd(program, 0, nullptr);
     }
     DrawGround();
+    ReportFrameStage(m_frameProbe, FrameProbe::Stage::kGround);
     if (program != nullptr)
         program->SetUniformInt("bUseLight", 1);
     glPushAttrib(GL_DEPTH_BUFFER_BIT);
     glDepthMask(GL_FALSE);
     m_root->Draw(kPassTranslucent, program);
     glPopAttrib();
+    ReportFrameStage(m_frameProbe, FrameProbe::Stage::kTranslucent);
     if (program != nullptr)
         program->Unbind();
     m_root->DrawSimulation(m_cartoonShading ? 1 : 0, m_camera->GetWorldMatrix(), program != nullptr ? 1 : 0);
+    ReportFrameStage(m_frameProbe, FrameProbe::Stage::kSceneOverlays);
     glPopAttrib();
 }
 
@@ -516,6 +558,11 @@ void SceneGraph::ApplyLightUniforms()
         ++index;
     });
     if (m_currentProgram != nullptr) {
+        // The lit programs light as many lights as they are built for, so
+        // they are built for the scene's count (with a light's worth of
+        // work at least; GL has eight).
+        const int built = std::clamp(index, 1, kMaxGLLights);
+        m_currentProgram->Specialise("#define TR_LIGHTS " + std::to_string(built));
         m_currentProgram->SetUniformInt("uLightCount", index);
         m_currentProgram->SetUniformInt("uShadowLightIndex", shadowIndex);
     }
@@ -526,11 +573,26 @@ void SceneGraph::ApplyShadowProjection() const
     glOrtho(-kShadowHalfExtent, kShadowHalfExtent, -kShadowHalfExtent, kShadowHalfExtent, kShadowNear, kShadowFar);
 }
 
+void SceneGraph::UpdateShadowMap()
+{
+    const Light* light = FindShadowLight();
+    const vec3 position = light != nullptr ? light->GetPosition() : vec3();
+    const vec3 centre = AvatarCentre();
+    const std::array<float, 6> view{position.x, position.y, position.z, centre.x, centre.y, centre.z};
+    if (m_shadowMapReuse && m_shadowMapValid && light == m_shadowMapLight && view == m_shadowMapView)
+        return;
+    RenderShadowMap();
+    m_shadowMapValid = m_shadowMapReuse;
+    m_shadowMapLight = light;
+    m_shadowMapView = view;
+}
+
 void SceneGraph::RenderShadowMap()
 {
     const Light* light = FindShadowLight();
     if (light == nullptr)
         return;
+    ++m_shadowMapDraws;
     // The window may draw into a framebuffer of its own (a Qt GL widget
     // does); the scene passes must go back to it, not to framebuffer 0.
     GLint windowFramebuffer = 0;
@@ -648,7 +710,10 @@ void SceneGraph::DrawBackgroundImage()
 
 void SceneGraph::DrawGround()
 {
-    if (!m_showGround)
+    // The quad's alpha is 0: where the alpha test lets no such fragment
+    // through it leaves neither colour nor depth, and sending it would only
+    // have every pixel of the floor shaded and thrown away.
+    if (!m_showGround || AlphaTestDiscardsTransparent())
         return;
     glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT | GL_CURRENT_BIT);
     glDisable(GL_LIGHTING);

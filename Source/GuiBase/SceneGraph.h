@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include "GuiBase/FrameProbe.h"
+
 namespace Tandrel {
 
 class Camera;
@@ -81,10 +83,23 @@ public:
     // Shadow maps larger than this are not tried (the largest that
     // completes, up to 4096, is used otherwise).
     void SetShadowMapLimit(int32_t size) { m_shadowMapLimit = size; }
+    // The light's depth map depends on the shadow casters and the light
+    // alone, not on the camera. In a frame that may reuse it (the window's
+    // own paints) the map is drawn only when it was invalidated since it
+    // was last drawn or the light or the avatar's centre it looks at
+    // moved; every other frame (pictures, which may change the scene for
+    // themselves) draws it and leaves it invalid.
+    void SetShadowMapReuse(bool reuse) { m_shadowMapReuse = reuse; }
+    void InvalidateShadowMap() { m_shadowMapValid = false; }
+    // Shadow maps drawn so far; the tests count passes with it.
+    int GetShadowMapDrawCount() const { return m_shadowMapDraws; }
     glShader* GetCurrentProgram() const { return m_currentProgram; }
     glShader* GetMainProgram() const { return m_mainProgram; }
     glShader* GetCartoonProgram() const { return m_cartoonProgram; }
     glShader* GetOverlayProgram() const { return m_overlayProgram; }
+    // Hears each stage of the frame end; null (the default) for none.
+    void SetFrameProbe(FrameProbe* probe) { m_frameProbe = probe; }
+    FrameProbe* GetFrameProbe() const { return m_frameProbe; }
 
     // Switching the cloth simulation (synchronising the document first).
     void SetClothSimulation(bool on, bool synchronize);
@@ -118,6 +133,8 @@ private:
     GLuint CreateShadowTexture(GLint filter) const;
     void ApplyShadowProjection() const;
     void ReleaseShadowTarget();
+    // Draws the shadow map unless the frame may reuse the one drawn last.
+    void UpdateShadowMap();
 
     Camera* m_camera = nullptr;  // a child of the root
     std::unique_ptr<glShaderManager> m_shaderManager;
@@ -134,6 +151,13 @@ private:
     int32_t m_shadowMapWidth = 1024;
     int32_t m_shadowMapHeight = 1024;
     int32_t m_shadowMapLimit = 4096;
+    bool m_shadowMapReuse = false;
+    bool m_shadowMapValid = false;
+    // Where the valid map was drawn from: the light and the point it
+    // looked at.
+    const Light* m_shadowMapLight = nullptr;
+    std::array<float, 6> m_shadowMapView{};
+    int m_shadowMapDraws = 0;
     Texture* m_backgroundTexture = nullptr;
     std::array<float, 4> m_clearColor{0.4f, 0.4f, 0.4f, 1.0f};
     std::array<float, 4> m_defaultClearColor{0.4f, 0.4f, 0.4f, 1.0f};
@@ -151,6 +175,7 @@ private:
     float m_groundHalfWidth = 10000.0f;
     float m_groundNearZ = 10000.0f;
     float m_groundFarZ = -10000.0f;
+    FrameProbe* m_frameProbe = nullptr;
 
     // ---- Recording the cloth as an animation ----
 public:
@@ -260,11 +285,12 @@ public:
 
     // ---- Projects ----
     // Opens a project file into the scene. The file is unpacked and its
-    // manifest read first; only then do the garment, the cloth and the scene
-    // props go and the parts load one by one. False, after a message that
-    // names the file, when it is missing, damaged, holds a member that would
-    // land outside its folder or has a manifest that cannot be read; the
-    // scene is then as it was.
+    // manifest read and its garment read through first; only then do the
+    // garment, the cloth and the scene props go and the parts load one by
+    // one. False, after a message that names the file, when it is missing,
+    // damaged, holds a member that would land outside its folder, has a
+    // manifest that cannot be read or a garment that does not read whole;
+    // the scene is then as it was.
     bool OpenProject(const QString& path);
     // Unpacks a project archive (or takes a bare manifest), reads the
     // manifest and loads the parts it names. False, after a message, when
@@ -280,12 +306,16 @@ private:
     static bool HoldsNode(const Transformer* node, const Transformer* inner);
 
     struct ProjectUnpack;
+    struct ProjectParts;
     // The header's body unpacked aside, the archive extracted and the
     // manifest read; false after a message, with nothing left behind.
     bool UnpackProject(const QString& path, ProjectUnpack& project);
     bool ReadProjectArchive(const QString& projectPath, const QString& path, bool extractToNewFolder,
                             ProjectUnpack& project);
-    void LoadProjectParts(const ProjectUnpack& project);
+    // The files of the parts the manifest names, found as its version says;
+    // a part not found is told once.
+    static ProjectParts ResolveProjectParts(const ProjectUnpack& project);
+    void LoadProjectParts(const ProjectUnpack& project, const ProjectParts& parts);
 
     // What the COLLADA load of accessory mode does with the loaded tree.
     void AttachFirstAccessory(Transformer3D* loaded, const QString& path);

@@ -244,9 +244,10 @@ bool SceneGraph::LoadGarment(const QString& path, PatternEditor* editor, std::ve
         }
         bodyFile.close();
     }
-    BeforeActionReset();
     if (editor == nullptr)
         return false;
+    if (!options.probeOnly)
+        BeforeActionReset();
     ShowLoadProgress(QStringLiteral("Loading Cloth"), 1);
 
     int kind = kContainerPlain;
@@ -294,6 +295,8 @@ bool SceneGraph::LoadGarment(const QString& path, PatternEditor* editor, std::ve
         ShowInformationMessage(QString::fromLatin1(kCorruptMessage));
         return false;
     }
+    if (options.probeOnly)
+        return true;
     if (version < kFirstArrangementResetVersion)
         ShowInformationNotice(QStringLiteral(
             "This file was created in very initial version. For safety drape again patterns using \"Initilalize "

@@ -89,6 +89,17 @@ struct SceneGraph::ProjectUnpack {
     }
 };
 
+// The files of a project's parts, "NULL" or a path that may not exist.
+struct SceneGraph::ProjectParts {
+    QString avatar;
+    QString size;
+    QString boards;
+    QString points;
+    QString garment;
+    QString animation;
+    QStringList props;
+};
+
 bool SceneGraph::OpenProject(const QString& path)
 {
     if (!QFileInfo::exists(path)) {
@@ -99,14 +110,25 @@ bool SceneGraph::OpenProject(const QString& path)
     ProjectUnpack project;
     if (!UnpackProject(path, project))
         return false;
+    const ProjectParts parts = ResolveProjectParts(project);
     Library& library = Library::Instance();
+    // Nor does one whose garment does not read whole; its own message says why.
+    if (PatternEditor* editor = library.FindPatternEditor(); editor != nullptr && Exists(parts.garment)) {
+        GarmentLoadOptions probe;
+        probe.probeOnly = true;
+        if (!LoadGarment(parts.garment, editor, nullptr, nullptr, probe)) {
+            project.RemoveScratch();
+            project.RemoveCopy();
+            return false;
+        }
+    }
     if (auto* view = dynamic_cast<View3DBase*>(this))
         view->ClearCloth();
     library.GetRecentFileInfo(Library::kRecentGarment).SetFile(QStringLiteral("NULL"));
     library.GetMotionController().SetActive(false);
     library.ResetAnimationState();
     library.DeleteLoadedEntries();
-    LoadProjectParts(project);
+    LoadProjectParts(project, parts);
     project.RemoveCopy();
     return true;
 }
@@ -183,27 +205,25 @@ bool SceneGraph::LoadProjectFile(const QString& path, bool extractToNewFolder)
         project.RemoveScratch();
         return false;
     }
-    LoadProjectParts(project);
+    LoadProjectParts(project, ResolveProjectParts(project));
     return true;
 }
 
-void SceneGraph::LoadProjectParts(const ProjectUnpack& project)
+SceneGraph::ProjectParts SceneGraph::ResolveProjectParts(const ProjectUnpack& project)
 {
-    Library& library = Library::Instance();
     const ProjectManifest& manifest = project.manifest;
     const QStringList& extracted = project.extracted;
-    for (int link = 0; link < ProjectManifest::kLinkCount; ++link)
-        library.SetProjectFlag(static_cast<Library::ProjectFlag>(link), manifest.m_links[static_cast<std::size_t>(link)]);
-    ShowGround(true);
-
     const auto linked = [&manifest](ProjectManifest::Link link) { return manifest.m_links[static_cast<std::size_t>(link)]; };
-    QString avatar = manifest.m_avatar;
-    QString size = manifest.m_avatarSize;
-    QString boards = manifest.m_pans;
-    QString points = manifest.m_arrangements;
-    QString garment = manifest.m_garment;
-    QString animation = manifest.m_animation;
-    QStringList props = manifest.m_sceneProps.split(QStringLiteral(", "));
+    ProjectParts parts{manifest.m_avatar,  manifest.m_avatarSize, manifest.m_pans,
+                       manifest.m_arrangements, manifest.m_garment, manifest.m_animation,
+                       manifest.m_sceneProps.split(QStringLiteral(", "))};
+    QString& avatar = parts.avatar;
+    QString& size = parts.size;
+    QString& boards = parts.boards;
+    QString& points = parts.points;
+    QString& garment = parts.garment;
+    QString& animation = parts.animation;
+    QStringList& props = parts.props;
     if (manifest.m_version >= 4) {
         avatar = ResolveProjectPart(avatar, linked(ProjectManifest::kLinkAvatar), extracted, "Invalid Avatar file path.");
         if (!linked(ProjectManifest::kLinkAvatar) && !QFileInfo::exists(avatar))
@@ -224,7 +244,23 @@ void SceneGraph::LoadProjectParts(const ProjectUnpack& project)
         animation = ResolveProjectPart(animation, linked(ProjectManifest::kLinkAnimation), extracted,
                                        "Invalid Animation file path.");
     }
+    return parts;
+}
 
+void SceneGraph::LoadProjectParts(const ProjectUnpack& project, const ProjectParts& parts)
+{
+    Library& library = Library::Instance();
+    const ProjectManifest& manifest = project.manifest;
+    for (int link = 0; link < ProjectManifest::kLinkCount; ++link)
+        library.SetProjectFlag(static_cast<Library::ProjectFlag>(link), manifest.m_links[static_cast<std::size_t>(link)]);
+    ShowGround(true);
+
+    const QString& avatar = parts.avatar;
+    const QString& size = parts.size;
+    const QString& boards = parts.boards;
+    const QString& points = parts.points;
+    const QString& garment = parts.garment;
+    const QString& animation = parts.animation;
     Avatar& avatarData = library.GetAvatar();
     const QString pose = manifest.m_pose;
     const auto loadPose = [&] {
@@ -276,7 +312,7 @@ void SceneGraph::LoadProjectParts(const ProjectUnpack& project)
         library.GetRecentFileInfo(Library::kRecentGarment).SetFile(QStringLiteral("NULL"));
     }
     const ModelImportParameters& propParameters = manifest.m_scenePropParameters;
-    for (const QString& prop : props) {
+    for (const QString& prop : parts.props) {
         if (Exists(prop))
             LoadSceneProp(prop, propParameters.m_scale, propParameters.m_autoUnit, propParameters.m_axes[0],
                           propParameters.m_axes[1], propParameters.m_axes[2], propParameters.m_negate[0],
@@ -302,7 +338,7 @@ bool SceneGraph::LoadStartupScene(const QString& path)
     if (path.isEmpty() || !QFileInfo::exists(path)) {
         opened = LoadProjectFile(path, true);
     } else if (ProjectUnpack project; UnpackProject(path, project)) {
-        LoadProjectParts(project);
+        LoadProjectParts(project, ResolveProjectParts(project));
         project.RemoveCopy();
         opened = true;
     }

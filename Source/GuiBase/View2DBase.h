@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "GuiBase/FrameProbe.h"
+
 namespace Tandrel {
 
 class MainFrameBase;
@@ -30,12 +32,16 @@ public:
     // Flips one button bit (1 left, 2 right, 4 middle) of the held record.
     void ToggleHeldMouseButton(int button) { m_HeldButtons ^= button; }
     int GetHeldButtonRecord() const { return m_HeldButtons; }
+    // Hears each stage of the window's paint end; null (the default) for none.
+    void SetFrameProbe(FrameProbe* probe) { m_frameProbe = probe; }
+    FrameProbe* GetFrameProbe() const { return m_frameProbe; }
 
     MainFrameBase* m_MainFrame = nullptr;
     PatternEditor* m_Editor = nullptr;
 
 private:
     int m_HeldButtons = 0;
+    FrameProbe* m_frameProbe = nullptr;
     // --- end main frame, editor and held buttons ---
 };
 

@@ -45,14 +45,14 @@ View3DBase::View3DBase()
     ResetAction();
 }
 
-View3DBase::~View3DBase()
-{
-    // A start-up cut short by closing the view must not leave its progress open.
-    if (m_startUpRunning)
-        EndStartUpProgress();
-}
+View3DBase::~View3DBase() = default;
 
 void View3DBase::RequestRedraw() {}
+
+void View3DBase::RequestViewRedraw()
+{
+    RequestRedraw();
+}
 
 bool View3DBase::IsTimerActive() const
 {
@@ -79,7 +79,7 @@ void View3DBase::OnTimerTick()
     else
         RunMotionTick();
     if (GetCamera() != nullptr && GetCamera()->IsTransitionRunning())
-        RequestRedraw();
+        RequestViewRedraw();
     m_frameRateTimer.Tick();
     const double frameSeconds = m_frameLapTimer.Lap();
     WriteSpeedText(frameSeconds);
@@ -88,6 +88,27 @@ void View3DBase::OnTimerTick()
         m_mainFrame->UpdateToolBar();
         m_mainFrame->Update3DIcon();
     }
+}
+
+void View3DBase::OnTimerSlice(double seconds)
+{
+    const auto start = SimulationRunner::Clock::now();
+    const uint64_t ticksBefore = m_runner.GetTicksRun();
+    OnTimerTick();
+    m_sliceSimulated = m_runner.GetTicksRun() != ticksBefore;
+    if (!m_sliceSimulated)
+        return;
+    // Only the document's own simulation runs on: a recorded frame, playback
+    // and the set-up take one tick each.
+    m_runner.RunSlice(start, 1, seconds, [this] {
+        Library& library = Library::Instance();
+        const ClothController* cloth = library.GetClothController();
+        if (library.GetApplicationMode() != kSimulationMode || cloth == nullptr || !cloth->IsActive() ||
+            library.GetMotionController().IsRecording())
+            return false;
+        RunSimulationModeTick();
+        return true;
+    });
 }
 
 void View3DBase::RearmFirstTick()
@@ -229,18 +250,6 @@ void View3DBase::WriteSpeedText(double frameSeconds)
 
 // --- simulation tick ---
 
-void View3DBase::BeginStartUpProgress()
-{
-    if (TRProgressManager* progress = Library::Instance().GetProgressManager())
-        progress->Begin(false);
-}
-
-void View3DBase::EndStartUpProgress()
-{
-    if (TRProgressManager* progress = Library::Instance().GetProgressManager())
-        progress->End();
-}
-
 void View3DBase::SimulationTick()
 {
     float targetTime = 0.0f;
@@ -253,94 +262,14 @@ void View3DBase::SimulationTick(float& targetTime)
     ClothController* cloth = library.GetClothController();
     if (!trAssert(cloth != nullptr, __FILE__, __LINE__))
         return;
-    if (!m_startUpRunning && cloth->NeedsDrapingStartUp()) {
-        m_startUpRunning = true;
-        m_startUpTick = 0;
-        BeginStartUpProgress();
-    }
     float dt = 0.0f;
     uint32_t substeps = 1;
     library.ComputeTimeStep(dt, substeps, targetTime);
-    if (m_startUpRunning) {
-        m_frameStepsLeft = 0;
-        RunStartUpTick();
-    } else if (library.GetMotionController().IsRecording()) {
-        // A recorded frame is taken whole: its key time follows at once.
-        m_frameStepsLeft = 0;
-        cloth->EnsureClothBuilt();
-        bool motionEnded = false;
-        library.Simulate(substeps, dt, motionEnded);
-        // The recording ends with the avatar's motion.
-        if (motionEnded && library.GetMotionController().IsRecording())
-            SetRecording(false);
-    } else {
-        cloth->EnsureClothBuilt();
-        RunFrameSteps(substeps, dt);
-    }
+    const bool recording = library.GetMotionController().IsRecording();
+    // The recording ends with the avatar's motion.
+    if (m_runner.Tick(*cloth, substeps, dt, recording) && library.GetMotionController().IsRecording())
+        SetRecording(false);
     UpdatePickedPoint();
-}
-
-void View3DBase::RunFrameSteps(uint32_t steps, float dt)
-{
-    if (m_frameStepsLeft == 0) {
-        m_frameStepsLeft = steps;
-        m_frameStepTime = dt;
-    }
-    Library& library = Library::Instance();
-    const auto start = std::chrono::steady_clock::now();
-    uint32_t run = 0;
-    while (m_frameStepsLeft > 0) {
-        bool motionEnded = false;
-        library.Simulate(1, m_frameStepTime, motionEnded);
-        --m_frameStepsLeft;
-        ++run;
-        // Another step as long as the ones before would still fit.
-        const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (spent + spent / run > m_frameBudget)
-            break;
-    }
-}
-
-void View3DBase::RunStartUpTick()
-{
-    Library& library = Library::Instance();
-    ClothController* cloth = library.GetClothController();
-    if (m_startUpTick == 0 && cloth->HasUnsimulatedFold()) {
-        cloth->PrepareFolding();
-        m_foldingTicks = ClothController::kFoldingTicks;
-    } else if (m_startUpTick == 0) {
-        m_foldingTicks = cloth->HasFold() ? ClothController::kFoldingTicks : 0;
-    }
-    const uint32_t total = m_foldingTicks + ClothController::kDrapingTicks;
-    if (m_startUpTick >= total) {
-        cloth->MarkActiveSeamsSewn();
-        m_startUpRunning = false;
-        EndStartUpProgress();
-        return;
-    }
-    const SimulationProperties& scene = library.GetSimulationProperties();
-    // The start-up steps run "Number of Simulation" steps whatever the
-    // recording's step split.
-    const uint32_t steps = scene.GetSubstepCount();
-    DeforTandrelProperties properties = scene.GetProperties();
-    const auto showProgress = [this, total](const char* text) {
-        m_startUpPercent = m_startUpTick * 100u / total;
-        if (TRProgressManager* progress = Library::Instance().GetProgressManager())
-            progress->SetProgress(QCoreApplication::translate("View3DBase", text), static_cast<int>(m_startUpPercent));
-    };
-    if (m_startUpTick < m_foldingTicks) {
-        cloth->EnsureClothBuilt();
-        cloth->RunSteps(0, steps, scene.GetTimeStep() / static_cast<float>(steps), &properties);
-        showProgress("Folding");
-    } else {
-        if (m_startUpTick == m_foldingTicks && m_foldingTicks != 0)
-            cloth->RestoreActivation();
-        cloth->EnsureClothBuilt();
-        properties.m_AirDamping = 10.0f;
-        cloth->RunSteps(2, steps, 0.01f / static_cast<float>(steps), &properties);
-        showProgress("Draping");
-    }
-    ++m_startUpTick;
 }
 
 void View3DBase::SetSimulationOn(bool on, bool synchronize)
@@ -348,16 +277,14 @@ void View3DBase::SetSimulationOn(bool on, bool synchronize)
     ClothController* cloth = Library::Instance().GetClothController();
     if (cloth == nullptr || cloth->IsActive() == on)
         return;
-    if (m_startUpRunning && !on)
-        EndStartUpProgress();
-    m_frameStepsLeft = 0;
+    if (!on)
+        m_runner.CloseStartUpProgress();
+    m_runner.DropFrameSteps();
     SetClothSimulation(on, synchronize);
     if (on)
         return;
     UpdatePickedPoint();
-    if (m_startUpRunning)
-        cloth->MarkActiveSeamsSewn();
-    m_startUpRunning = false;
+    m_runner.Stop(*cloth);
 }
 
 // --- end simulation tick ---
@@ -503,6 +430,7 @@ void View3DBase::Render(float width, float height)
     }
     DrawHud();
     glPopAttrib();
+    ReportFrameStage(GetFrameProbe(), FrameProbe::Stage::kViewOverlays);
 }
 
 void View3DBase::DrawHudText(const char* text, float x, float y)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Cloth/SimulationRunner.h"
 #include "Cloth/Solver/PerformanceTimer.h"
 #include "GuiBase/SceneGraph.h"
 #include "Math/vec2.h"
@@ -33,8 +34,12 @@ public:
     MainFrameBase* GetMainFrame() const { return m_mainFrame; }
     void SetMainFrame(MainFrameBase* frame) { m_mainFrame = frame; }
 
-    // Asks for a repaint of the whole 3D view.
+    // Asks for a repaint of the whole 3D view: the scene may have changed.
     virtual void RequestRedraw();
+    // Asks for a repaint after a change of the view alone (the camera
+    // moved): what the scene's light sees, its shadow map, stays. A plain
+    // redraw in this base.
+    virtual void RequestViewRedraw();
 
     // Whether the frame timer runs; starting or stopping it.
     virtual bool IsTimerActive() const;
@@ -53,6 +58,13 @@ public:
 
     // One tick of the frame timer.
     void OnTimerTick();
+    // A tick of the frame timer followed, while the document simulates, by
+    // more of its frames back to back for as long as another one would still
+    // end within seconds of the slice's start. The window paints between
+    // slices, not between frames.
+    void OnTimerSlice(double seconds);
+    // Whether the last slice ran solver steps.
+    bool SliceSimulated() const { return m_sliceSimulated; }
 
     // --- simulation tick ---
     // One tick of the running simulation: the cloth is built when missing;
@@ -65,17 +77,16 @@ public:
     // Switching the cloth simulation on or off; off during a start-up ends
     // it: the active seams are marked sewn and its progress closed.
     void SetSimulationOn(bool on, bool synchronize = false);
-    bool IsStartUpRunning() const { return m_startUpRunning; }
-    uint32_t GetStartUpTick() const { return m_startUpTick; }
+    bool IsStartUpRunning() const { return m_runner.IsStartUpRunning(); }
+    uint32_t GetStartUpTick() const { return m_runner.GetStartUpTick(); }
     // The percent the last start-up tick showed.
-    uint32_t GetStartUpPercent() const { return m_startUpPercent; }
-    // A tick runs no more of a frame's solver steps than fit in this many
-    // seconds (one step at least); the frame's other steps run in the ticks
-    // after it, so the window answers input between them.
-    static constexpr double kFrameBudgetSeconds = 1.0 / 30.0;
-    void SetFrameBudget(double seconds) { m_frameBudget = seconds; }
+    uint32_t GetStartUpPercent() const { return m_runner.GetStartUpPercent(); }
+    static constexpr double kFrameBudgetSeconds = SimulationRunner::kFrameBudgetSeconds;
+    void SetFrameBudget(double seconds) { m_runner.SetFrameBudget(seconds); }
     // Solver steps of the current frame still to run.
-    uint32_t GetFrameStepsLeft() const { return m_frameStepsLeft; }
+    uint32_t GetFrameStepsLeft() const { return m_runner.GetFrameStepsLeft(); }
+    // Ticks of the cloth that ran solver steps, in all.
+    uint64_t GetSimulationTicksRun() const { return m_runner.GetTicksRun(); }
     // --- end simulation tick ---
 
     // The timing line of the HUD for a tick that took frameSeconds (0 counts
@@ -136,10 +147,6 @@ protected:
     static void RearmFirstTick();
 
 private:
-    void BeginStartUpProgress();
-    void EndStartUpProgress();
-    void RunStartUpTick();
-    void RunFrameSteps(uint32_t steps, float dt);
     void RunFirstTick();
     void RunSimulationModeTick();
     void RunMotionTick();
@@ -158,13 +165,8 @@ private:
     std::array<char, 256> m_speedText{};
     std::array<char, 256> m_remainTimeText{};
     bool m_timerActive = false;
-    bool m_startUpRunning = false;
-    uint32_t m_startUpTick = 0;
-    uint32_t m_foldingTicks = 0;
-    uint32_t m_startUpPercent = 0;
-    double m_frameBudget = kFrameBudgetSeconds;
-    uint32_t m_frameStepsLeft = 0;
-    float m_frameStepTime = 0.0f;
+    SimulationRunner m_runner;
+    bool m_sliceSimulated = false;
     bool m_saveImagesAtEnd = false;
     QString m_saveImagesPath;
     int m_saveImagesWidth = 600;

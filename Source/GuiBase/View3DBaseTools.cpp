@@ -3,6 +3,7 @@
 #include "Cloth/ClothController.h"
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View2DBase.h"
+#include "WindowTools/AvatarWindowCameraAction.h"
 #include "WindowTools/AvatarWindowEditClothWindowAction.h"
 #include "WindowTools/AvatarWindowMoveObjectAction.h"
 #include "Ingredient/Camera.h"
@@ -171,12 +172,19 @@ void View3DBase::OnMouseMove(const vec2& scenePos)
         return;
     Library& library = Library::Instance();
     const int32_t keys = library.GetCurrentModifierKeys();
-    if (AvatarWindowAction::DispatchMouseMove(*m_action, scenePos, (keys & ViewControlSettings::kShiftMask) != 0,
-                                              (keys & ViewControlSettings::kCtrlMask) != 0, m_cursorState)) {
-        RequestRedraw();
-        if (library.GetToolKind3D() != 6)
-            RequestRedraw2D();
+    if (!AvatarWindowAction::DispatchMouseMove(*m_action, scenePos, (keys & ViewControlSettings::kShiftMask) != 0,
+                                               (keys & ViewControlSettings::kCtrlMask) != 0, m_cursorState))
+        return;
+    // A turn, pan or zoom of the camera changes nothing of the scene and
+    // nothing of the pattern window.
+    if (const auto* camera = dynamic_cast<const AvatarWindowCameraAction*>(m_action.get());
+        camera != nullptr && camera->MovedCameraOnly()) {
+        RequestViewRedraw();
+        return;
     }
+    RequestRedraw();
+    if (library.GetToolKind3D() != 6)
+        RequestRedraw2D();
 }
 
 void View3DBase::OnMouseRelease(const vec2& scenePos, const vec2& screenPos)
@@ -200,7 +208,7 @@ void View3DBase::OnWheel(float delta)
         m_cursorState = kZoomCursor;
     }
     UpdateCursor();
-    RequestRedraw();
+    RequestViewRedraw();
 }
 
 void View3DBase::SetMeasuresVisible(bool on)

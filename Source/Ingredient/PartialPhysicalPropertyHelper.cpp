@@ -1,10 +1,10 @@
 #include "Ingredient/PartialPhysicalPropertyHelper.h"
 
 #include "Common/PathUtility.h"
+#include "Common/SaveFile.h"
 #include "Ingredient/Library/Library.h"
 
 #include <QImage>
-#include <QSaveFile>
 
 #include <cstdio>
 #include <vector>
@@ -151,7 +151,7 @@ QString PartialPhysicalPropertyHelper::SaveImage()
     if (folder.isEmpty())
         return QString();
     const QString path = folder + QStringLiteral("test.png");
-    QSaveFile file(path);
+    SaveFile file(path);
     // GL rows run bottom-up.
     if (!file.open(QIODevice::WriteOnly) || !image.mirrored(false, true).save(&file, "PNG") || !file.commit())
         return QString();

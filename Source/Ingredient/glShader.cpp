@@ -3,13 +3,39 @@
 #include "Ingredient/GLProbe.h"
 #include "Ingredient/glShaderObject.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace Tandrel {
 
 namespace {
 
 constexpr const char* kGlShaderSource = "Source/Ingredient/glShader";
+
+// The source with the lines after its #version line (at its start when it
+// has none).
+std::string WithDefinitions(const std::string& source, const std::string& definitions)
+{
+    const size_t version = source.find("#version");
+    if (version == std::string::npos)
+        return definitions + "\n#line 1\n" + source;
+    const size_t lineEnd = source.find('\n', version);
+    if (lineEnd == std::string::npos)
+        return source + "\n" + definitions + "\n";
+    // The compiler's line numbers stay those of the file.
+    const auto end = source.begin() + static_cast<std::ptrdiff_t>(lineEnd);
+    const auto versionLine = std::count(source.begin(), end, '\n') + 1;
+    return source.substr(0, lineEnd + 1) + definitions + "\n#line " + std::to_string(versionLine + 1) + "\n" +
+           source.substr(lineEnd + 1);
+}
+
+std::unique_ptr<glShaderObject> MakeStage(unsigned kind)
+{
+    if (kind == glShaderObject::kVertex)
+        return std::make_unique<aVertexShader>();
+    return std::make_unique<aFragmentShader>();
+}
 
 }  // namespace
 
@@ -27,8 +53,10 @@ glShader::glShader()
 glShader::~glShader()
 {
     if (IsGLSLAvailable() && m_program != 0) {
-        for (glShaderObject* object : m_objects)
-            glDetachShader(m_program, object->GetShader());
+        if (m_specialised.empty()) {
+            for (glShaderObject* object : m_objects)
+                glDetachShader(m_program, object->GetShader());
+        }
         glDeleteProgram(m_program);
         CheckGLError(kGlShaderSource, __LINE__);
     }
@@ -79,6 +107,48 @@ bool glShader::Link()
     }
     std::printf("**linker error**\n");
     return false;
+}
+
+bool glShader::Specialise(const std::string& definitions)
+{
+    if (!IsGLSLAvailable() || !m_linked || definitions == m_definitions)
+        return m_linked;
+    std::vector<std::unique_ptr<glShaderObject>> stages;
+    for (const glShaderObject* object : m_objects) {
+        auto stage = MakeStage(object->GetKind());
+        stage->SetSource(WithDefinitions(object->GetSource(), definitions));
+        if (!stage->Compile()) {
+            std::printf("***COMPILER ERROR (specialised stage):\n%s\n", stage->GetCompilerLog().c_str());
+            return false;
+        }
+        stages.push_back(std::move(stage));
+    }
+    const GLuint program = glCreateProgram();
+    for (const auto& stage : stages)
+        glAttachShader(program, stage->GetShader());
+    glLinkProgram(program);
+    GLint status = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &status);
+    CheckGLError(kGlShaderSource, __LINE__);
+    if (status == 0) {
+        std::printf("**linker error** (specialised program)\n");
+        glDeleteProgram(program);
+        return false;
+    }
+    GLint current = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    const GLuint old = m_program;
+    m_program = program;
+    m_specialised = std::move(stages);
+    m_definitions = definitions;
+    // The values go to the new program, which stays current when the old
+    // one was.
+    glUseProgram(m_program);
+    RestoreValues();
+    glUseProgram(static_cast<GLuint>(current) == old ? m_program : static_cast<GLuint>(current));
+    glDeleteProgram(old);
+    CheckGLError(kGlShaderSource, __LINE__);
+    return true;
 }
 
 std::string glShader::GetLinkerLog()
@@ -156,7 +226,29 @@ bool glShader::SetUniform(const char* name, GLint location, const std::function<
         return false;
     apply(location);
     CheckGLError(kGlShaderSource, __LINE__);
+    RememberValue(name, apply);
     return true;
+}
+
+void glShader::RememberValue(const char* name, const std::function<void(GLint)>& apply)
+{
+    if (name == nullptr)
+        return;
+    const auto held = std::find_if(m_values.begin(), m_values.end(),
+                                   [name](const SetValue& value) { return value.name == name; });
+    if (held != m_values.end())
+        held->apply = apply;
+    else
+        m_values.push_back({name, apply});
+}
+
+void glShader::RestoreValues()
+{
+    for (const SetValue& value : m_values) {
+        const GLint location = glGetUniformLocation(m_program, value.name.c_str());
+        if (location != -1)
+            value.apply(location);
+    }
 }
 
 bool glShader::SetUniformFloat(const char* name, float value, GLint location)

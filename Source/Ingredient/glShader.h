@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,13 @@ public:
     // does not compile is not appended).
     void AddShader(glShaderObject* object);
     bool Link();
+    // Builds the program again from its stages with these preprocessor lines
+    // after each stage's #version line, when they differ from the ones it was
+    // last built with; the uniforms set by name keep their values. The
+    // program's GL name may change. False, keeping the program as it was,
+    // when the new one does not compile or link.
+    bool Specialise(const std::string& definitions);
+    const std::string& GetSpecialisation() const { return m_definitions; }
     // The linker's log, or a bracketed message when there is none.
     std::string GetLinkerLog();
 
@@ -66,11 +74,20 @@ public:
     void SetPositionOffset(float offset);
 
 private:
+    // A uniform's last value set by name, for a program built again.
+    struct SetValue {
+        std::string name;
+        std::function<void(GLint)> apply;
+    };
+
     // Whether a setter goes on to GL; result holds its answer otherwise.
     bool SettersReach(bool& result) const;
     GLint LocationOf(const char* name, GLint location);
     // The checks every uniform setter shares; apply sets the found location.
     bool SetUniform(const char* name, GLint location, const std::function<void(GLint)>& apply);
+    void RememberValue(const char* name, const std::function<void(GLint)>& apply);
+    // Sets the remembered values on the program, which is current.
+    void RestoreValues();
 
     int m_kind = 0;
     GLuint m_program = 0;
@@ -78,6 +95,10 @@ private:
     bool m_linked = false;
     std::vector<glShaderObject*> m_objects;
     bool m_ownsObjects = false;
+    // The stages built with m_definitions, linked instead of m_objects.
+    std::vector<std::unique_ptr<glShaderObject>> m_specialised;
+    std::string m_definitions;
+    std::vector<SetValue> m_values;
     bool m_enabled = true;
 };
 

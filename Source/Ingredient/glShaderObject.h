@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include <string>
+#include <utility>
 
 namespace Tandrel {
 
@@ -25,6 +26,7 @@ public:
     // Reads the file as text: 0 done, -1 it cannot be opened, -2 it is
     // empty, -3 its text cannot be held.
     int Load(const char* path);
+    void SetSource(std::string source) { m_source = std::move(source); }
     bool Compile();
     // The compiler's log, or a bracketed message when there is none.
     std::string GetCompilerLog();

@@ -4,13 +4,23 @@
 // to that program only (the mark is dropped), every other line below the
 // first blank one to both.
 
-//?main // Tandrel Loom scene fragment stage (GLSL 1.20): per-pixel lighting of up to eight
-//?main // lights, one of them shadowed through the depth map, with the material's
-//?main // texture units decoded from the fog state.
+//?main // Tandrel Loom scene fragment stage (GLSL 1.20): per-pixel lighting of the
+//?main // scene's lights, one of them shadowed through the depth map, with the
+//?main // material's texture units as the vertex stage decoded them from the fog state.
 //?cartoon // Tandrel Loom scene fragment stage (GLSL 1.20): the lit program's cartoon variant,
 //?cartoon // whose diffuse light falls into flat bands.
+//
+// The software rasteriser runs every branch of a fragment program for every
+// pixel and indexes arrays by a loop counter slowly, so this stage has no
+// branches and no loops over lights: it lights TR_LIGHTS lights (the scene
+// compiles it for the number it has, at least one) and weighs each one by
+// whether it is below uLightCount.
 
 #version 120
+
+#ifndef TR_LIGHTS
+#define TR_LIGHTS 8
+#endif
 
 uniform int bUseLight;
 uniform int bUseDoubleSidedLighting;
@@ -30,46 +40,45 @@ varying vec3 vEyePosition;
 varying vec3 vEyeNormal;
 varying vec4 vShadowCoord;
 varying vec2 vNormalMapCoord;
+// The code of each texture unit (0 base colour, 1 ambient, 2 diffuse, 3
+// specular, 4 opacity; any other value none) and the fog-start switch, the
+// same at every vertex of a draw.
+varying vec4 vTextureCodes;
+varying float vBaseAlphaSwitch;
 
-// The drawing code passes one small code per texture unit as the decimal
-// digits of the fog end (9 - code per digit, highest unit-0 digit first;
-// a digit of 0 sets no code) and one switch as the fog start.
-// Codes: 0 base colour, 1 ambient, 2 diffuse, 3 specular, 4 opacity.
-int TextureCode(int unit)
+struct Surface {
+    vec3 ambient;
+    vec3 diffuse;
+    vec3 specular;
+    float alpha;
+};
+
+// One unit's texel worked into the surface as its code says.
+void ApplyTexture(float interpolated, vec4 texel, inout Surface surface)
 {
-    float end = gl_Fog.end;
-    if (end < 10.0)
-        return -1;
-    float digit = mod(floor(end / pow(10.0, float(5 - unit)) + 0.001), 10.0);
-    return 9 - int(digit + 0.5);
+    float code = floor(interpolated + 0.5);
+    float base = float(code == 0.0);
+    float ambient = base + float(code == 1.0);
+    float diffuse = base + float(code == 2.0);
+    float specular = float(code == 3.0);
+    float opacity = float(code == 4.0);
+    surface.ambient *= mix(vec3(1.0), texel.rgb, ambient);
+    surface.diffuse *= mix(vec3(1.0), texel.rgb, diffuse);
+    surface.specular *= mix(vec3(1.0), texel.rgb, specular);
+    surface.alpha *= mix(1.0, texel.a, base * floor(vBaseAlphaSwitch + 0.5)) * mix(1.0, texel.r, opacity);
 }
 
-vec4 Texel(int unit)
-{
-    if (unit == 0)
-        return texture2D(sTexture0, gl_TexCoord[0].st);
-    if (unit == 1)
-        return texture2D(sTexture1, gl_TexCoord[1].st);
-    if (unit == 2)
-        return texture2D(sTexture2, gl_TexCoord[2].st);
-    return texture2D(sTexture3, gl_TexCoord[3].st);
-}
-
-// The lit share of a shadowed light: a 3 x 3 average of depth comparisons.
+// The lit share of the shadowed light: the average of the depth comparisons
+// of the 2 x 2 map texels round the point.
 float ShadowFactor()
 {
-    if (uShadowMapIndex < 0 || vShadowCoord.q <= 0.0)
-        return 1.0;
-    vec2 texel = vec2(1.0) / max(m_ShadowMapSize, vec2(1.0));
-    float lit = 0.0;
-    for (int dx = -1; dx <= 1; ++dx) {
-        for (int dy = -1; dy <= 1; ++dy) {
-            vec4 c = vShadowCoord;
-            c.xy += vec2(float(dx), float(dy)) * texel * c.q;
-            lit += shadow2DProj(shadowMap, c).r;
-        }
-    }
-    return lit / 9.0;
+    vec2 texel = vec2(0.5) / max(m_ShadowMapSize, vec2(1.0)) * vShadowCoord.q;
+    float lit = shadow2DProj(shadowMap, vShadowCoord + vec4(-texel.x, -texel.y, 0.0, 0.0)).r;
+    lit += shadow2DProj(shadowMap, vShadowCoord + vec4(texel.x, -texel.y, 0.0, 0.0)).r;
+    lit += shadow2DProj(shadowMap, vShadowCoord + vec4(-texel.x, texel.y, 0.0, 0.0)).r;
+    lit += shadow2DProj(shadowMap, vShadowCoord + vec4(texel.x, texel.y, 0.0, 0.0)).r;
+    float mapped = float(uShadowMapIndex >= 0 && vShadowCoord.q > 0.0);
+    return mix(1.0, lit * 0.25, mapped);
 }
 
 //?cartoon // Cartoon shading: the diffuse term falls into three bands.
@@ -78,65 +87,65 @@ float ShadowFactor()
 //?cartoon     return d > 0.66 ? 1.0 : (d > 0.25 ? 0.6 : 0.3);
 //?cartoon }
 //?cartoon
+// The light's share of the colour, nothing for a light past the scene's count.
+vec3 LightTerm(int i, vec3 n, vec3 v, Surface surface, float shadow)
+{
+    // A directional light has w 0, a point light w 1.
+    vec4 position = gl_LightSource[i].position;
+    vec3 l = normalize(position.xyz - vEyePosition * position.w);
+    float lit = mix(1.0, shadow, float(i == uShadowLightIndex));
+    float diffuse = max(dot(n, l), 0.0);
+    vec3 colour = gl_LightSource[i].ambient.rgb * surface.ambient;
+//?main     colour += diffuse * lit * gl_LightSource[i].diffuse.rgb * surface.diffuse;
+//?cartoon     colour += Band(diffuse) * lit * gl_LightSource[i].diffuse.rgb * surface.diffuse;
+    vec3 h = normalize(l + v);
+    float s = pow(max(dot(n, h), 0.0), max(gl_FrontMaterial.shininess, 1.0)) * float(diffuse > 0.0);
+    colour += s * lit * gl_LightSource[i].specular.rgb * surface.specular;
+    return colour * float(i < uLightCount);
+}
+
 void main()
 {
-    vec4 baseAmbient = gl_FrontMaterial.ambient;
-    vec4 baseDiffuse = gl_FrontMaterial.diffuse;
-    vec4 baseSpecular = gl_FrontMaterial.specular;
-    float alpha = gl_FrontMaterial.diffuse.a;
-    for (int unit = 0; unit < 4; ++unit) {
-        int code = TextureCode(unit);
-        if (code < 0 || code > 4)
-            continue;
-        vec4 t = Texel(unit);
-        if (code == 0) {
-            baseAmbient.rgb *= t.rgb;
-            baseDiffuse.rgb *= t.rgb;
-            alpha *= gl_Fog.start > 0.5 ? t.a : 1.0;
-        } else if (code == 1) {
-            baseAmbient.rgb *= t.rgb;
-        } else if (code == 2) {
-            baseDiffuse.rgb *= t.rgb;
-        } else if (code == 3) {
-            baseSpecular.rgb *= t.rgb;
-        } else {
-            alpha *= t.r;
-        }
-    }
-    if (bSeamLine == 1) {
-        vec4 line = texture2D(sTexture0, gl_TexCoord[0].st) * gl_Color;
-        gl_FragColor = line;
-        return;
-    }
-    if (bUseLight == 0) {
-        gl_FragColor = vec4(gl_Color.rgb, gl_Color.a);
-        return;
-    }
+    vec4 t0 = texture2D(sTexture0, gl_TexCoord[0].st);
+    Surface surface = Surface(gl_FrontMaterial.ambient.rgb, gl_FrontMaterial.diffuse.rgb,
+                              gl_FrontMaterial.specular.rgb, gl_FrontMaterial.diffuse.a);
+    ApplyTexture(vTextureCodes.x, t0, surface);
+    ApplyTexture(vTextureCodes.y, texture2D(sTexture1, gl_TexCoord[1].st), surface);
+    ApplyTexture(vTextureCodes.z, texture2D(sTexture2, gl_TexCoord[2].st), surface);
+    ApplyTexture(vTextureCodes.w, texture2D(sTexture3, gl_TexCoord[3].st), surface);
+
     vec3 n = normalize(vEyeNormal);
-    if (bUseNormal == 1) {
-        vec3 bump = texture2D(sTexture0, vNormalMapCoord).rgb * 2.0 - 1.0;
-        n = normalize(n + bump * 0.5);
-    }
-    if (!gl_FrontFacing && bUseDoubleSidedLighting == 1)
-        n = -n;
+    vec3 bump = texture2D(sTexture0, vNormalMapCoord).rgb * 2.0 - 1.0;
+    n = mix(n, normalize(n + bump * 0.5), float(bUseNormal == 1));
+    n = mix(n, -n, float(!gl_FrontFacing && bUseDoubleSidedLighting == 1));
     vec3 v = normalize(-vEyePosition);
-    vec3 colour = gl_FrontMaterial.emission.rgb + gl_LightModel.ambient.rgb * baseAmbient.rgb;
+    vec3 colour = gl_FrontMaterial.emission.rgb + gl_LightModel.ambient.rgb * surface.ambient;
     float shadow = ShadowFactor();
-    for (int i = 0; i < 8; ++i) {
-        if (i >= uLightCount)
-            break;
-        vec3 l = gl_LightSource[i].position.w == 0.0 ? normalize(gl_LightSource[i].position.xyz)
-                                                     : normalize(gl_LightSource[i].position.xyz - vEyePosition);
-        float lit = i == uShadowLightIndex ? shadow : 1.0;
-        float diffuse = max(dot(n, l), 0.0);
-        colour += gl_LightSource[i].ambient.rgb * baseAmbient.rgb;
-//?main         colour += diffuse * lit * gl_LightSource[i].diffuse.rgb * baseDiffuse.rgb;
-//?cartoon         colour += Band(diffuse) * lit * gl_LightSource[i].diffuse.rgb * baseDiffuse.rgb;
-        if (diffuse > 0.0) {
-            vec3 h = normalize(l + v);
-            float s = pow(max(dot(n, h), 0.0), max(gl_FrontMaterial.shininess, 1.0));
-            colour += s * lit * gl_LightSource[i].specular.rgb * baseSpecular.rgb;
-        }
-    }
-    gl_FragColor = vec4(colour, alpha);
+    colour += LightTerm(0, n, v, surface, shadow);
+#if TR_LIGHTS > 1
+    colour += LightTerm(1, n, v, surface, shadow);
+#endif
+#if TR_LIGHTS > 2
+    colour += LightTerm(2, n, v, surface, shadow);
+#endif
+#if TR_LIGHTS > 3
+    colour += LightTerm(3, n, v, surface, shadow);
+#endif
+#if TR_LIGHTS > 4
+    colour += LightTerm(4, n, v, surface, shadow);
+#endif
+#if TR_LIGHTS > 5
+    colour += LightTerm(5, n, v, surface, shadow);
+#endif
+#if TR_LIGHTS > 6
+    colour += LightTerm(6, n, v, surface, shadow);
+#endif
+#if TR_LIGHTS > 7
+    colour += LightTerm(7, n, v, surface, shadow);
+#endif
+
+    // A seam line is its texture times its colour; unlit drawing the colour.
+    vec4 line = t0 * gl_Color;
+    vec4 result = bUseLight == 0 ? gl_Color : vec4(colour, surface.alpha);
+    gl_FragColor = bSeamLine == 1 ? line : result;
 }

@@ -83,6 +83,7 @@ bool AvatarWindowCameraAction::OnMouseMove(const vec2& p, bool shift, bool contr
         if (settings == nullptr || settings->GetZoomDirection() == 0)
             step = -step;
         m_camera->Dolly((p.y - m_lastPos.y) * step);
+        m_movedCamera = true;
         cursor = kCursorZoom;
         return true;
     }
@@ -101,6 +102,7 @@ bool AvatarWindowCameraAction::OnMouseMove(const vec2& p, bool shift, bool contr
                 dx = 0.0f;
         }
         m_camera->Pan(m_camera->GetViewportWidth(), m_camera->GetViewportHeight(), vec2(dx, dy));
+        m_movedCamera = true;
         cursor = kCursorPan;
         return true;
     }
@@ -108,6 +110,7 @@ bool AvatarWindowCameraAction::OnMouseMove(const vec2& p, bool shift, bool contr
         Orbit(p);
         cursor = kCursorRotate;
         m_handled = true;
+        m_movedCamera = true;
         return true;
     }
     return false;

@@ -42,12 +42,18 @@ public:
         m_shift = shift;
         m_control = control;
     }
-    void ClearHandled() { m_handled = false; }
+    void ClearHandled()
+    {
+        m_handled = false;
+        m_movedCamera = false;
+    }
     void SetPressPosition(const vec2& p) { m_pressPos = p; }
     void SetLastPosition(const vec2& p) { m_lastPos = p; }
 
     Camera* GetCamera() const { return m_camera; }
     bool IsHandled() const { return m_handled; }
+    // The last move turned, panned or zoomed the camera and did nothing else.
+    bool MovedCameraOnly() const { return m_handled && m_movedCamera; }
     bool IsShift() const { return m_shift; }
     bool IsControl() const { return m_control; }
     const vec2& GetPressPosition() const { return m_pressPos; }
@@ -62,6 +68,7 @@ protected:
     void SetHandled() { m_handled = true; }
 
     bool m_handled = false;
+    bool m_movedCamera = false;
     bool m_shift = false;
     bool m_control = false;
     Camera* m_camera = nullptr;

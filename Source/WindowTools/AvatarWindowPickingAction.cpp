@@ -295,6 +295,15 @@ bool AvatarWindowPickingAction::HoverPick(const vec2& p)
     ClothController* cloth = Library::Instance().GetClothController();
     if (cloth == nullptr || m_camera == nullptr)
         return false;
+    const Pattern* markedBefore = MarkedPattern(*cloth);
+    FindHoveredVertex(*cloth, p);
+    // Only a marker that moved asks for a paint: most moves over the cloth
+    // change nothing to be seen.
+    return MarkedPattern(*cloth) != markedBefore;
+}
+
+void AvatarWindowPickingAction::FindHoveredVertex(ClothController& cloth, const vec2& p)
+{
     const float windowY = static_cast<float>(m_camera->GetViewportHeight()) - p.y;
     const vec2 window(p.x, windowY);
 
@@ -315,7 +324,7 @@ bool AvatarWindowPickingAction::HoverPick(const vec2& p)
     glPushMatrix();
     glLoadIdentity();
     m_camera->ApplyViewMatrix(false, false, false);
-    cloth->DrawPatternsForPicking(true);
+    cloth.DrawPatternsForPicking(true);
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
@@ -342,34 +351,34 @@ bool AvatarWindowPickingAction::HoverPick(const vec2& p)
     vec3 origin;
     vec3 direction;
     MakeRay(p, origin, direction);
-    for (Pattern* pattern : cloth->GetPatterns()) {
+    for (Pattern* pattern : cloth.GetPatterns()) {
         if (pattern != nullptr)
             pattern->SetHoverMarkerShown(false);
     }
     // The controller names each piece by its place in its list.
-    const PatternList& listed = cloth->GetPatterns();
+    const PatternList& listed = cloth.GetPatterns();
     Pattern* pattern = hitName >= 0 && static_cast<uint64_t>(hitName) < listed.size()
                            ? listed[static_cast<size_t>(hitName)]
                            : nullptr;
     if (pattern == nullptr || !pattern->IsActive())
-        return true;
+        return;
     TriangleHit hit;
     const uint32_t triangle = pattern->IntersectRay(origin, direction, hit);
     const std::vector<uint32_t>& indices = pattern->GetTriangleIndices();
     const std::vector<vec3>& positions = pattern->GetPositions3D();
     if (static_cast<size_t>(triangle) * 3 + 2 >= indices.size())
-        return true;
+        return;
     const float u = hit.m_B1;
     const float v = hit.m_B2;
     const float w0 = 1.0f - u - v;
     const int corner = (w0 > u && w0 > v) ? 0 : (u > v ? 1 : 2);
     const uint32_t vertex = indices[static_cast<size_t>(triangle) * 3 + static_cast<size_t>(corner)];
     if (vertex >= positions.size())
-        return true;
+        return;
     pattern->SetPicked3DVertex(static_cast<int32_t>(vertex));
     const vec2 at2 = m_camera->WorldToWindow(positions[vertex]);
     if (Distance(at2, window) >= kHoverReach)
-        return true;
+        return;
     float sum = 0.0f;
     size_t edges = 0;
     for (const uint32_t t : TrianglesAround(*pattern, vertex)) {
@@ -386,7 +395,15 @@ bool AvatarWindowPickingAction::HoverPick(const vec2& p)
         pattern->SetHoverMarkerShown(true);
         m_hoverVertex = true;
     }
-    return true;
+}
+
+const Pattern* AvatarWindowPickingAction::MarkedPattern(const ClothController& cloth)
+{
+    for (const Pattern* pattern : cloth.GetPatterns()) {
+        if (pattern != nullptr && pattern->IsHoverMarkerShown())
+            return pattern;
+    }
+    return nullptr;
 }
 
 bool AvatarWindowPickingAction::OnMouseRelease(const vec2& p, const vec2& screenPos, int32_t& cursor)

@@ -6,7 +6,9 @@
 
 namespace Tandrel {
 
+class ClothController;
 class Element;
+class Pattern;
 
 // The camera tool plus picking: a select click selects what lies under the
 // cursor, a select drag moves it in the view plane, hovering marks the
@@ -37,8 +39,11 @@ public:
 
     // The select-click pick at window point p with the kinds; the result.
     bool PickOnPress(const vec2& p, int32_t kinds);
-    // Marks the cloth vertex under p; whether to redraw.
+    // Marks the cloth vertex under p; whether to redraw: only when the hover
+    // marker came, went or moved to another piece.
     bool HoverPick(const vec2& p);
+    void FindHoveredVertex(ClothController& cloth, const vec2& p);
+    static const Pattern* MarkedPattern(const ClothController& cloth);
     // The picked element (or its anchored cloth vertex) moved by 1e-5 or more.
     bool HasPickMoved() const;
     void PushClothTranslationUndo(Element* element);

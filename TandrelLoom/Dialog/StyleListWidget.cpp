@@ -2,6 +2,7 @@
 
 #include "Dialog/DialogAvatarEditor.h"
 
+#include <QFileInfo>
 #include <QFont>
 #include <QIcon>
 #include <QMouseEvent>
@@ -36,6 +37,14 @@ void StyleListWidget::SetupItems()
         item->setIcon(QIcon(QLatin1String(row.icon)));
         item->setStatusTip(QLatin1String(row.group));
         item->setWhatsThis(QLatin1String(row.file));
+        // The name under the picture, and with the file it loads as the tip.
+        const QString name = QLatin1String(row.name);
+        item->setText(name);
+        const QString file = QFileInfo(QLatin1String(row.file)).fileName();
+        if (!name.isEmpty())
+            item->setToolTip(file.isEmpty() || file == QLatin1String(AvatarStyleCatalogue::kNone)
+                                 ? name
+                                 : name + QLatin1Char('\n') + file);
     }
     const bool avatars = m_kind == AvatarStyleCatalogue::kAvatar;
     setViewMode(QListView::IconMode);

@@ -9,8 +9,8 @@ namespace Tandrel {
 class DialogAvatarEditor;
 
 // One of the avatar editor's catalogue lists (avatar styles, hair, shoes):
-// an icon per catalogue row, its group in the status tip and its file in
-// "what's this". Choosing is one press of any mouse button on a row; the
+// a picture and a name per catalogue row, its group in the status tip, its
+// file in "what's this" and its name and file in the tool tip. Choosing is one press of any mouse button on a row; the
 // list starts no drag, no rubber band and accepts no drop, and a double
 // click chooses nothing more.
 class StyleListWidget : public QListWidget {

@@ -3,6 +3,8 @@
 #include "PropertyGrid/TRSubPropertyItemT.h"
 #include "TRWidget/TRPropertyItem.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -26,6 +28,8 @@ constexpr int kColumnRightMargin = 6;
 constexpr int kHeaderTitleHeight = 25;
 constexpr QSize kHeaderButtonSize(73, 19);
 constexpr QSize kHeaderButtonIconSize(19, 19);
+// More than the nesting depth of any page inside the property dock.
+constexpr int kMostLayoutLevels = 32;
 
 void KeepHeightForWidth(QWidget* widget, QSizePolicy::Policy horizontal, QSizePolicy::Policy vertical)
 {
@@ -197,6 +201,13 @@ bool PropertyEditorUtil::ShowForSelection(const std::vector<Element*>& elements)
     show();
     MakeSelectionUnique();
     return true;
+}
+
+void PropertyEditorUtil::SettleLayouts()
+{
+    // Requests posted while these are answered wait for the next call.
+    for (int level = 0; level < kMostLayoutLevels; ++level)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
 void PropertyEditorUtil::UpdateFromSelection(const std::vector<Element*>& elements)

@@ -53,6 +53,12 @@ public:
     // Last in a page's set-up: the rows stack at the top.
     void AddSpacer(QBoxLayout* layout);
 
+    // Answers every layout request the fill of a page left pending. Each
+    // nested layout asks its parent's only once its own is done, one turn of
+    // the event loop per level, so a page filled and then painted would show
+    // every intermediate layout and move its rows under the mouse.
+    static void SettleLayouts();
+
     // Keeps the elements and hands them to every registered editor; an
     // empty selection leaves the editors as they are.
     virtual void UpdateFromSelection(const std::vector<Tandrel::Element*>& elements);

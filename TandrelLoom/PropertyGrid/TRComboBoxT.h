@@ -76,28 +76,36 @@ private:
         return comboBox->findText(NotAssignedText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
     }
 
+    // A shown value is the program's: the row keeps it as the text a
+    // user's edit starts from before it may hide, which moves the focus on.
+    void ShowRowAsShown(bool shown)
+    {
+        this->KeepShownText();
+        this->ShowRow(shown);
+    }
+
     void ShowIndex(const std::vector<Value>& values)
     {
         if (values.empty() || (values.front() < 0 && m_showNotAssigned)) {
             const int notAssigned = NotAssignedIndex();
             // With no value at all the entry is the only thing left to show.
             if (values.empty() && notAssigned < 0) {
-                this->ShowRow(false);
+                ShowRowAsShown(false);
                 return;
             }
             comboBox->setCurrentIndex(notAssigned);
-            this->ShowRow(true);
+            ShowRowAsShown(true);
             return;
         }
         if (values.front() < 0) {
             // No entry names the value: none is chosen, should the page show
             // the row again.
             comboBox->setCurrentIndex(-1);
-            this->ShowRow(false);
+            ShowRowAsShown(false);
             return;
         }
         comboBox->setCurrentIndex(values.front() < comboBox->count() ? values.front() : -1);
-        this->ShowRow(true);
+        ShowRowAsShown(true);
     }
 
     // The entry with the first text, else "not assigned"; with neither the
@@ -106,7 +114,7 @@ private:
     {
         const int notAssigned = NotAssignedIndex();
         if (values.empty() && notAssigned < 0) {
-            this->ShowRow(false);
+            ShowRowAsShown(false);
             return;
         }
         const int entry =
@@ -115,7 +123,7 @@ private:
             comboBox->setCurrentIndex(entry);
         else if (notAssigned >= 0)
             comboBox->setCurrentIndex(notAssigned);
-        this->ShowRow(true);
+        ShowRowAsShown(true);
     }
 
     void ApplyChoice(const Value& value)

@@ -47,6 +47,11 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // The owner shows a value: the text shown is the program's, and a
+    // user's edit starts from it. Before the row may be hidden, since that
+    // moves the focus on, which judges the text.
+    void KeepShownText() { m_savedText = comboBox->currentText(); }
+
 private:
     void Connect();
     void Disconnect();

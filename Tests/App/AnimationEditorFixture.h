@@ -12,6 +12,7 @@
 
 #include "Common/PathUtility.h"
 #include "Core/AvatarTestScene.h"
+#include "GuiBase/View3DBase.h"
 #include "Ingredient/Animation.h"
 #include "Ingredient/AnimationController.h"
 #include "Ingredient/Library/Library.h"
@@ -44,6 +45,11 @@ protected:
         ASSERT_TRUE(m_editor->isVisible());
         m_track = m_editor->GetTrackCell();
         m_layer = m_editor->GetLayerCell();
+        // The tests play their own animations in an empty scene: the
+        // start-up's first frame (once a process) has run and its default
+        // avatar, whose load resets the motion, is gone before they start.
+        m_window->GetScene3D()->OnTimerTick();
+        Library::Instance().ClearAvatar();
         QCoreApplication::processEvents();
     }
 

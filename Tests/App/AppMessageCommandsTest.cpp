@@ -85,7 +85,7 @@ void SelectWhole(Tandrel::Pattern& piece)
 TEST(AppMessageStartupScene, TheProjectNamesBothDocksOrTheyReadUntitled)
 {
     const QString dataTreeProject = QCoreApplication::applicationDirPath() + QStringLiteral("/Tandrel.RAze");
-    ASSERT_TRUE(QFileInfo::exists(dataTreeProject)) << "the build writes the empty start-up project";
+    ASSERT_TRUE(QFileInfo::exists(dataTreeProject)) << "the build writes the start-up project";
     const QString emptyPathMessage = QStringLiteral(
         "No Project file (.RAze) specified in Preference. Please specify Project file path in the Preference menu.");
     struct Case {
@@ -95,7 +95,7 @@ TEST(AppMessageStartupScene, TheProjectNamesBothDocksOrTheyReadUntitled)
         bool emptyPathMessageShown;
     };
     const Case cases[] = {
-        {"the data tree's empty project", dataTreeProject, "Tandrel.RAze", false},
+        {"the data tree's start-up project", dataTreeProject, "Tandrel.RAze", false},
         {"a project that is not there", QStringLiteral("/nonexistent/none.RAze"), "Untitled", false},
         {"no project", QString(), "Untitled", true},
     };

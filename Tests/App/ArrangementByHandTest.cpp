@@ -4,8 +4,7 @@
 // commands with their undo, and what the program does with pieces and
 // avatars that do not fit.
 #include "HostEvents.h"
-#include "HostTestWindow.h"
-#include "ShownMainWindowSuite.h"
+#include "ScreenSizedWindowSuite.h"
 
 #include "ObjectBrowserDockWidget.h"
 #include "PropertyPage/ArrangementPropertyWidget.h"
@@ -28,7 +27,6 @@
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/UndoScene/UnReChangeClothShape.h"
 #include "PatternEditor/UndoScene/UnReSetArrangementPoint.h"
-#include "PatternEditor/Undo/UndoRecordBuilders.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -148,26 +146,11 @@ float LargestMove(const std::vector<vec3>& a, const std::vector<vec3>& b)
     return largest;
 }
 
-class ArrangementByHand : public ShownMainWindowSuite<ArrangementByHand> {
+class ArrangementByHand : public ScreenSizedWindowSuite<ArrangementByHand> {
 protected:
-    // The points are drawn with the graphics, and the commands record with
-    // the undo records, that the program's start-up sets up before its main
-    // window.
-    static void SetUpTestSuite()
-    {
-        if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
-            HostTestWindow::InitializeLibraryOnce();
-            InstallUndoRecordBuilders();
-        }
-        ShownMainWindowSuite::SetUpTestSuite();
-        // The size a user meets: the views large enough to aim at a point.
-        if (s_built != nullptr)
-            s_built->frame->resize(1920, 1200);
-    }
-
     void SetUp() override
     {
-        ShownMainWindowSuite::SetUp();
+        ScreenSizedWindowSuite::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
         Library& library = Library::Instance();
@@ -196,7 +179,7 @@ protected:
             library.SetArrangementsVisible(false);
             library.SetPansVisible(false);
         }
-        ShownMainWindowSuite::TearDown();
+        ScreenSizedWindowSuite::TearDown();
     }
 
     static QtView3D* Scene3D() { return s_built->window->GetView3DWidget()->GetScene(); }

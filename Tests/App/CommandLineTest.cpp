@@ -331,6 +331,27 @@ TEST_F(CommandLineRunner, OpenSaveAndQuitInOrderThenExitZero)
     EXPECT_TRUE(runner->GetFailures().isEmpty());
 }
 
+// A garment saved by name alone is a garment file, as the dialog's is; the
+// extension given is kept, whatever it is.
+TEST_F(CommandLineRunner, ASaveNamedWithoutAnExtensionWritesAGarmentFile)
+{
+    const QString garment = folder.filePath("g.zpac");
+    Touch(garment);
+    struct Case {
+        const char* named;
+        const char* written;
+    };
+    for (const Case& c : {Case{"out", "out.zpac"}, Case{"out.zpac", "out.zpac"}, Case{"shirt.v2", "shirt.v2"}}) {
+        SCOPED_TRACE(c.named);
+        frame.calls.clear();
+        auto runner = MakeRunner(true);
+        runner->Run(Message({"-p", qPrintable(garment), "-s", qPrintable(folder.filePath(c.named))}));
+        EXPECT_EQ(frame.calls.filter(QStringLiteral("save ")),
+                  QStringList{"save " + folder.filePath(QLatin1String(c.written)) + " 29"});
+        EXPECT_TRUE(runner->GetFailures().isEmpty());
+    }
+}
+
 TEST_F(CommandLineRunner, AFileAsFirstArgumentIsOpenedAndNothingElseRuns)
 {
     const QString garment = folder.filePath("g.zpac");

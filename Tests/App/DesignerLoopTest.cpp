@@ -3,10 +3,13 @@
 // default avatar in the program's own frame loop without blowing up; the
 // garments of the hand-drawn report, sewn and exploded, do the same.
 #include "DesignerWindowSuite.h"
+#include "DrapeLooks.h"
 #include "HostEvents.h"
+#include "PropertyPageRows.h"
 
 #include "QtView2D.h"
 #include "QtView3D.h"
+#include "TRWidget/TRComboBox.h"
 #include "View2DWidget.h"
 
 #include "Avatar/Avatar.h"
@@ -21,6 +24,8 @@
 #include "PatternEditor/Editor/PatternEditor.h"
 
 #include <QAction>
+#include <QColor>
+#include <QStackedLayout>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -64,135 +69,6 @@ constexpr float kRestingTravel = 50.0f;
 constexpr int kStartUpTicks = 41;
 constexpr float kStartUpSeconds = 0.4f;
 
-// What one look at the running cloth finds.
-struct ClothLook {
-    bool finite = true;
-    float stretch = 0.0f;
-    float deepestInAvatar = 0.0f;
-    vec3 centre;
-};
-
-// The closest point of the triangle (a, b, c) to p.
-vec3 ClosestOnTriangle(const vec3& p, const vec3& a, const vec3& b, const vec3& c)
-{
-    const vec3 ab = b - a;
-    const vec3 ac = c - a;
-    const vec3 ap = p - a;
-    const float d1 = Dot(ab, ap);
-    const float d2 = Dot(ac, ap);
-    if (d1 <= 0.0f && d2 <= 0.0f)
-        return a;
-    const vec3 bp = p - b;
-    const float d3 = Dot(ab, bp);
-    const float d4 = Dot(ac, bp);
-    if (d3 >= 0.0f && d4 <= d3)
-        return b;
-    const float vc = d1 * d4 - d3 * d2;
-    if (vc <= 0.0f && d1 >= 0.0f && d3 <= 0.0f)
-        return a + (d1 / (d1 - d3)) * ab;
-    const vec3 cp = p - c;
-    const float d5 = Dot(ab, cp);
-    const float d6 = Dot(ac, cp);
-    if (d6 >= 0.0f && d5 <= d6)
-        return c;
-    const float vb = d5 * d2 - d1 * d6;
-    if (vb <= 0.0f && d2 >= 0.0f && d6 <= 0.0f)
-        return a + (d2 / (d2 - d6)) * ac;
-    const float va = d3 * d6 - d5 * d4;
-    if (va <= 0.0f && d4 - d3 >= 0.0f && d5 - d6 >= 0.0f)
-        return b + ((d4 - d3) / ((d4 - d3) + (d5 - d6))) * (c - b);
-    const float denominator = 1.0f / (va + vb + vc);
-    return a + ab * (vb * denominator) + ac * (vc * denominator);
-}
-
-// How far the point lies inside the avatar's skin: its distance to the
-// nearest skin triangle when it lies behind that triangle's face (the face
-// turned like the skin's vertex normals there), else 0.
-float DepthInAvatar(const vec3& point, const std::vector<const SkinMesh*>& skins)
-{
-    float best = std::numeric_limits<float>::max();
-    float depth = 0.0f;
-    for (const SkinMesh* skin : skins) {
-        const auto positions = skin->GetPositions();
-        const auto normals = skin->GetVertexNormals();
-        for (uint32_t t = 0; t < skin->GetTriangleCount(); ++t) {
-            const uint32_t a = skin->GetCorner(t, 0);
-            const uint32_t b = skin->GetCorner(t, 1);
-            const uint32_t c = skin->GetCorner(t, 2);
-            const vec3 closest = ClosestOnTriangle(point, positions[a], positions[b], positions[c]);
-            const float distance = Distance(point, closest);
-            if (distance >= best)
-                continue;
-            best = distance;
-            vec3 outward = Cross(positions[b] - positions[a], positions[c] - positions[a]);
-            if (a < normals.size() && b < normals.size() && c < normals.size()
-                && Dot(outward, normals[a] + normals[b] + normals[c]) < 0.0f)
-                outward = -outward;
-            depth = Dot(point - closest, outward) < 0.0f ? distance : 0.0f;
-        }
-    }
-    return depth;
-}
-
-// The solver's own strain: the largest stretch of a cloth triangle along
-// the weft, the warp or a diagonal, over its rest length in that direction.
-float LargestStrain(const ClothController& cloth)
-{
-    float largest = 0.0f;
-    const auto positions = cloth.GetPositions();
-    const auto triangles = cloth.GetSolverTriangles();
-    for (uint32_t t = 0; t < cloth.GetClothTriangleCount() && t < triangles.size(); ++t) {
-        const DeforTandrelTriangle& triangle = triangles[t];
-        if (triangle.m_RestArea <= 0.0f)
-            continue;
-        const std::array<float, 4>& m = triangle.m_InverseRest;
-        const float weft = triangle.m_ShrinkageWeft;
-        const float warp = triangle.m_ShrinkageWarp;
-        const float diagonal = std::sqrt(weft * weft + warp * warp);
-        const struct {
-            float w1, w2, rest;
-        } directions[] = {{m[0], m[1], weft}, {m[2], m[3], warp}, {m[0] + m[2], m[1] + m[3], diagonal},
-                          {m[0] - m[2], m[1] - m[3], diagonal}};
-        const vec3& x0 = positions[cloth.GetCorner(t, 0)];
-        const vec3& x1 = positions[cloth.GetCorner(t, 1)];
-        const vec3& x2 = positions[cloth.GetCorner(t, 2)];
-        for (const auto& d : directions) {
-            const vec3 f = (-d.w1 - d.w2) * x0 + d.w1 * x1 + d.w2 * x2;
-            if (d.rest > 0.0f)
-                largest = std::max(largest, f.Length() / d.rest);
-        }
-    }
-    return largest;
-}
-
-double KineticEnergy(const ClothController& cloth)
-{
-    const auto velocities = cloth.GetVelocities();
-    const auto masses = cloth.GetMasses();
-    double energy = 0.0;
-    for (size_t v = 0; v < cloth.GetSimulatedVertexCount(); ++v)
-        energy += 0.5 * masses[v] * velocities[v].LengthSquared();
-    return energy;
-}
-
-ClothLook LookAt(const ClothController& cloth, const std::vector<const SkinMesh*>& skins)
-{
-    ClothLook look;
-    const auto positions = cloth.GetPositions();
-    const size_t count = cloth.GetSimulatedVertexCount();
-    for (size_t v = 0; v < count; ++v) {
-        const vec3& p = positions[v];
-        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
-            look.finite = false;
-        look.centre += p;
-        look.deepestInAvatar = std::max(look.deepestInAvatar, DepthInAvatar(p, skins));
-    }
-    if (count > 0)
-        look.centre *= 1.0f / static_cast<float>(count);
-    look.stretch = LargestStrain(cloth);
-    return look;
-}
-
 // One shown window per suite; the drawn garment and the report's files
 // are two suites, each within the time a suite may take.
 template <typename Suite>
@@ -222,11 +98,7 @@ protected:
         ClothController* cloth = Library::Instance().GetClothController();
         ASSERT_NE(cloth, nullptr);
         ASSERT_TRUE(cloth->IsActive());
-        // The cloth meets the avatar's skins (the ground is its last collider).
-        std::vector<const SkinMesh*> skins;
-        for (const Mesh* collider : cloth->GetColliders())
-            if (const auto* skin = dynamic_cast<const SkinMesh*>(collider))
-                skins.push_back(skin);
+        const std::vector<const SkinMesh*> skins = AvatarSkins(*cloth);
         ASSERT_FALSE(skins.empty());
         const float frame = Library::Instance().GetSimulationProperties().GetTimeStep();
         const int watchedTicks = static_cast<int>(std::lround(kWatchedSeconds / frame));
@@ -272,6 +144,135 @@ protected:
 
 class DesignerLoop : public DesignerLoopSuite<DesignerLoop> {};
 class DesignerLoopReport : public DesignerLoopSuite<DesignerLoopReport> {};
+
+// The arrangement points of the default avatar that a designer picks on the
+// pattern page, by their names there.
+constexpr const char* kHipFront = "Hip Front";
+constexpr const char* kHipBack = "Hip Back";
+constexpr const char* kChestFront = "Chest Front";
+constexpr const char* kChestBack = "Chest Back";
+// Fine enough for the pieces to wrap the body, coarse enough for the
+// sanitizer build to wear them for a minute.
+constexpr float kGarmentParticleDistance = 50.0f;
+constexpr float kWornSeconds = 60.0f;
+// Sewn points further apart than this have not closed their seam.
+constexpr float kSeamClosed = 5.0f;
+constexpr float kHipCentreTolerance = 60.0f;
+// A probe pixel shows the cloth in front of the body where it looks as it
+// does with the avatar hidden, to this much of each channel.
+constexpr int kSameColour = 12;
+constexpr int kOtherColour = 24;
+
+// A garment a designer makes: pieces drawn with the polygon tool, each put
+// on an arrangement point through its page, sewn, and worn for a minute of
+// the program's own frame loop.
+class DesignerGarment : public DesignerLoopSuite<DesignerGarment> {
+protected:
+    void SetUp() override
+    {
+        DesignerLoopSuite::SetUp();
+        if (::testing::Test::IsSkipped())
+            return;
+        ASSERT_TRUE(Library::Instance().SetParticleDistance(kGarmentParticleDistance));
+        QCoreApplication::processEvents();
+    }
+
+    // Clicks the corners, then the first again, which closes the piece.
+    Pattern* DrawPiece(const std::vector<vec2>& corners)
+    {
+        Choose("action_PatternCreate");
+        const std::vector<Pattern*> before = Editor()->CollectPatterns();
+        for (const vec2& corner : corners)
+            Click2D(corner);
+        Click2D(corners.front());
+        for (Pattern* piece : Editor()->CollectPatterns())
+            if (std::find(before.begin(), before.end(), piece) == before.end())
+                return piece;
+        return nullptr;
+    }
+
+    // Selects the piece with a click inside it and chooses the point on the
+    // arrangement rows of its page.
+    void PlaceOnPoint(Pattern* piece, const char* point)
+    {
+        Choose("action_PatternEdit");
+        Click2D(piece->GetBoundingBoxCenter());
+        ASSERT_TRUE(piece->IsSelected());
+        QWidget* page = s_built->window->GetPropertyStack()->currentWidget();
+        ASSERT_NE(page, nullptr);
+        auto* row = TandrelAppTest::PageRowOf<TRComboBox>(*page, QStringLiteral("Point Name"));
+        ASSERT_NE(row, nullptr);
+        ASSERT_TRUE(ChooseListEntry(row->comboBox, QLatin1String(point))) << point;
+        EXPECT_EQ(piece->GetArrangementName(), QLatin1String(point));
+    }
+
+    // Each pair of clicks sews the edge under the first to the edge under
+    // the second, from the ends nearer the clicks.
+    void Sew(const std::vector<std::pair<vec2, vec2>>& seams)
+    {
+        Choose("action_SeamAdd");
+        const size_t before = Editor()->m_SeamLinePairs.size();
+        for (const auto& [from, to] : seams) {
+            Click2D(from);
+            Click2D(to);
+        }
+        ASSERT_EQ(Editor()->m_SeamLinePairs.size(), before + seams.size());
+    }
+
+    // Play, then the frame loop for the simulated time.
+    ClothController* Wear(float seconds)
+    {
+        QAction* play = FindAction("action_SimStop");
+        play->setChecked(false);
+        play->trigger();
+        const float frame = Library::Instance().GetSimulationProperties().GetTimeStep();
+        const int ticks = kStartUpTicks + static_cast<int>(std::lround((seconds - kStartUpSeconds) / frame));
+        for (int tick = 0; tick < ticks; ++tick) {
+            Scene3D()->OnTimerTick();
+            if (tick % 64 == 0)
+                QCoreApplication::processEvents();
+        }
+        return Library::Instance().GetClothController();
+    }
+
+    // The 3D window's pixel over a world point.
+    QColor Pixel3D(const vec3& point)
+    {
+        QWidget* view = s_built->window->GetView3DWidget();
+        const vec2 window = Scene3D()->GetCamera()->WorldToWindow(point);
+        const QPoint probe(static_cast<int>(window.x), view->height() - static_cast<int>(window.y));
+        EXPECT_TRUE(QRect(QPoint(), view->size()).contains(probe));
+        view->update();
+        QCoreApplication::processEvents();
+        return QColor(view->grab().toImage().pixel(probe));
+    }
+
+    // The cloth is seen at the point, in front of the body: the pixel there
+    // looks as it does with the avatar hidden, and that is not the empty
+    // scene's pixel. (The default fabric is as light as the skin, so the
+    // bare body's pixel tells little.)
+    void ExpectClothSeenAt(const vec3& point)
+    {
+        const auto differs = [](const QColor& a, const QColor& b) {
+            return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                             std::abs(a.blue() - b.blue())});
+        };
+        const QColor dressed = Pixel3D(point);
+        QAction* avatar = FindAction("action_AvatarHide");
+        ASSERT_NE(avatar, nullptr);
+        avatar->trigger();
+        const QColor clothOnly = Pixel3D(point);
+        Scene3D()->SetClothVisible(false);
+        const QColor empty = Pixel3D(point);
+        Scene3D()->SetClothVisible(true);
+        avatar->trigger();
+        EXPECT_LE(differs(dressed, clothOnly), kSameColour)
+            << qPrintable(dressed.name()) << " " << qPrintable(clothOnly.name());
+        EXPECT_GT(differs(clothOnly, empty), kOtherColour)
+            << qPrintable(clothOnly.name()) << " " << qPrintable(empty.name());
+    }
+};
+
 
 }  // namespace
 
@@ -372,4 +373,83 @@ TEST_F(DesignerLoopReport, TheReportedGarmentsDrapeOrAreResetWithoutSpreading)
         scene->SetSimulationOn(false, false);
         Editor()->ClearAll();
     }
+}
+
+// A skirt as a designer makes one on the default avatar: a front and a back
+// panel, each on its hip point, sewn at both sides, stays on the hips.
+TEST_F(DesignerGarment, SkirtOnTheHipPointsStaysOnTheHips)
+{
+    // Trapezoids: 360 mm at the waist, a little under half the avatar's
+    // waist so the skirt holds there, 600 mm at the hem, 450 mm long: the
+    // waistband of the default fabric stretches to sit some 60 mm under the
+    // waist, which is 590 mm above the knees; the front to the left of the
+    // back in the pattern window.
+    Pattern* front = DrawPiece({vec2(-700, 300), vec2(-100, 300), vec2(-220, 750), vec2(-580, 750)});
+    Pattern* back = DrawPiece({vec2(100, 300), vec2(700, 300), vec2(580, 750), vec2(220, 750)});
+    ASSERT_TRUE(front && back);
+    PlaceOnPoint(front, kHipFront);
+    PlaceOnPoint(back, kHipBack);
+    // Seen from their outsides, the front's left edge and the back's right
+    // one lie on the body's right side; both seams start at the hem.
+    Sew({{vec2(-686.7f, 350), vec2(686.7f, 350)}, {vec2(-113.3f, 350), vec2(113.3f, 350)}});
+
+    const ClothController* cloth = Wear(kWornSeconds);
+    ASSERT_NE(cloth, nullptr);
+    ASSERT_TRUE(cloth->IsClothBuilt());
+    const std::optional<vec3> leftKnee = AvatarJoint("j_l_knee");
+    const std::optional<vec3> rightKnee = AvatarJoint("j_r_knee");
+    const std::optional<vec3> leftHip = AvatarJoint("j_l_upleg");
+    const std::optional<vec3> rightHip = AvatarJoint("j_r_upleg");
+    ASSERT_TRUE(leftKnee && rightKnee && leftHip && rightHip);
+    const float knee = std::max(leftKnee->y, rightKnee->y);
+    const vec3 hips = (*leftHip + *rightHip) * 0.5f;
+
+    const ClothLook look = LookAt(*cloth, AvatarSkins(*cloth));
+    ASSERT_TRUE(look.finite);
+    EXPECT_LE(look.deepestInAvatar, kContactThickness);
+    EXPECT_LE(look.stretch, kStretchLimit);
+    const float lowest = LowestClothHeight(*cloth);
+    EXPECT_GT(lowest, knee) << "the hem fell below the knees";
+    EXPECT_LE(std::hypot(look.centre.x - hips.x, look.centre.z - hips.z), kHipCentreTolerance);
+    EXPECT_LE(LargestSeamGap(Editor()->m_SeamLinePairs), kSeamClosed);
+    // The front of the hips shows the fabric.
+    ExpectClothSeenAt(vec3(hips.x, hips.y, hips.z + 150.0f));
+}
+
+// A top: a front and a back, each on its chest point, sewn at the shoulders
+// and the sides, hangs from the shoulders.
+TEST_F(DesignerGarment, TopOnTheChestPointsHangsFromTheShoulders)
+{
+    // Half of a chest a little larger than the avatar's bust, neck 160 mm
+    // wide, shoulders sloping 45 mm over 100 mm, armholes down to 200 mm,
+    // the hem 430 mm below the neck.
+    const auto piece = [](float x) {
+        return std::vector<vec2>{vec2(x - 250, 870),  vec2(x + 250, 870),  vec2(x + 245, 1100), vec2(x + 180, 1255),
+                                 vec2(x + 80, 1300), vec2(x - 80, 1300), vec2(x - 180, 1255), vec2(x - 245, 1100)};
+    };
+    Pattern* front = DrawPiece(piece(-400));
+    Pattern* back = DrawPiece(piece(400));
+    ASSERT_TRUE(front && back);
+    PlaceOnPoint(front, kChestFront);
+    PlaceOnPoint(back, kChestBack);
+    // Shoulders from the neck, sides from the hem; the front's left edges to
+    // the back's right ones.
+    Sew({{vec2(-505, 1288.75f), vec2(505, 1288.75f)},
+         {vec2(-295, 1288.75f), vec2(295, 1288.75f)},
+         {vec2(-649.35f, 900), vec2(649.35f, 900)},
+         {vec2(-150.65f, 900), vec2(150.65f, 900)}});
+
+    const ClothController* cloth = Wear(kWornSeconds);
+    ASSERT_NE(cloth, nullptr);
+    ASSERT_TRUE(cloth->IsClothBuilt());
+    const std::optional<vec3> leftHip = AvatarJoint("j_l_upleg");
+    const std::optional<vec3> rightHip = AvatarJoint("j_r_upleg");
+    ASSERT_TRUE(leftHip && rightHip);
+    const ClothLook look = LookAt(*cloth, AvatarSkins(*cloth));
+    ASSERT_TRUE(look.finite);
+    EXPECT_LE(look.deepestInAvatar, kContactThickness);
+    EXPECT_LE(look.stretch, kStretchLimit);
+    const float lowest = LowestClothHeight(*cloth);
+    EXPECT_GT(lowest, std::max(leftHip->y, rightHip->y)) << "the top slid below the hips";
+    EXPECT_LE(LargestSeamGap(Editor()->m_SeamLinePairs), kSeamClosed);
 }

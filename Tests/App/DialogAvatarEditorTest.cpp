@@ -11,6 +11,7 @@
 #include "View3DWidget.h"
 
 #include "Avatar/Avatar.h"
+#include "Avatar/AvatarStyleCatalogue.h"
 #include "Avatar/SkinController.h"
 #include "Common/PathUtility.h"
 #include "GuiBase/View3DBase.h"
@@ -20,11 +21,17 @@
 #include "TRWidget/TitleBar.h"
 
 #include <QAction>
+#include <QImage>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
 
 namespace DialogAvatarEditorTests {
 
@@ -164,6 +171,51 @@ TEST_F(DialogAvatarEditorTest, ItOpensAtStartUpAndEscapeAndCloseHideIt)
     EXPECT_FALSE(StyleAction()->isChecked());
 }
 
+// Every tile shows a picture drawn from its item (shaded, on a clear
+// ground, not a flat square), its name under it, and its name and file as
+// the tip.
+TEST_F(DialogAvatarEditorTest, EveryTileShowsItsPictureItsNameAndATip)
+{
+    DialogAvatarEditor& editor = *Editor();
+    const std::pair<StyleListWidget*, Tandrel::AvatarStyleCatalogue::Kind> lists[] = {
+        {editor.GetAvatarList(), Tandrel::AvatarStyleCatalogue::kAvatar},
+        {editor.GetHairList(), Tandrel::AvatarStyleCatalogue::kHair},
+        {editor.GetShoesList(), Tandrel::AvatarStyleCatalogue::kShoes}};
+    for (const auto& [list, kind] : lists) {
+        const auto rows = Tandrel::AvatarStyleCatalogue::Rows(kind);
+        ASSERT_EQ(list->count(), static_cast<int>(rows.size()));
+        for (int row = 0; row < list->count(); ++row) {
+            SCOPED_TRACE(list->objectName().toStdString() + " " + std::to_string(row));
+            const QListWidgetItem& item = *list->item(row);
+            const QString name = QLatin1String(rows[static_cast<std::size_t>(row)].name);
+            EXPECT_EQ(item.text(), name);
+            if (!name.isEmpty())
+                EXPECT_TRUE(item.toolTip().startsWith(name));
+            const QImage picture = item.icon().pixmap(list->iconSize()).toImage();
+            ASSERT_FALSE(picture.isNull());
+            int clear = 0;
+            std::set<QRgb> tones;
+            for (int y = 0; y < picture.height(); ++y) {
+                for (int x = 0; x < picture.width(); ++x) {
+                    const QColor colour = picture.pixelColor(x, y);
+                    if (colour.alpha() == 0)
+                        ++clear;
+                    else
+                        tones.insert(colour.rgb());
+                }
+            }
+            const int all = picture.width() * picture.height();
+            EXPECT_GT(clear, all / 4);
+            EXPECT_LT(clear, all - all / 50);
+            EXPECT_GT(tones.size(), 20u);
+        }
+    }
+    // The names stand under the pictures, inside each tile.
+    StyleListWidget& avatars = *editor.GetAvatarList();
+    const QRect tile = avatars.visualItemRect(avatars.item(1));
+    EXPECT_GT(tile.height(), avatars.iconSize().height() + avatars.fontMetrics().height() / 2);
+}
+
 TEST_F(DialogAvatarEditorTest, DontShowAgainHoldsOverARestart)
 {
     ASSERT_TRUE(Editor()->isVisible());
@@ -194,8 +246,10 @@ TEST_F(DialogAvatarEditorTest, TheListsHoldTheCatalogueAndAPressChooses)
     EXPECT_EQ(editor.GetShoesList()->count(), 10);
     EXPECT_EQ(avatars.objectName(), QStringLiteral("avatarListWidget"));
     EXPECT_EQ(avatars.item(0)->whatsThis(), QStringLiteral("Model/Avatar/AVT/woman_east_V0_2_2.avt"));
-    // Without an avatar the hair and shoes rows wait hidden.
-    EXPECT_TRUE(VisibleRows(*editor.GetHairList()).empty());
+    // The start-up's avatar is the western woman: her row is chosen and the
+    // lists show her groups.
+    EXPECT_EQ(avatars.selectedItems(), QList<QListWidgetItem*>{avatars.item(1)});
+    EXPECT_EQ(VisibleRows(*editor.GetHairList()), std::vector<int>({0, 1, 2, 3, 4, 5, 7}));
 
     // A right press on the western woman chooses her: the style loads and
     // the lists follow her groups.
@@ -232,7 +286,8 @@ TEST_F(DialogAvatarEditorTest, HairAndShoesNeedExactlyOneAvatar)
 {
     DialogAvatarEditor& editor = *Editor();
     RecordingMessageSink sink;
-    ASSERT_FALSE(Library::Instance().GetAvatar().IsLoaded());
+    // Without an avatar: the start-up's default one goes first.
+    Library::Instance().ClearAvatar();
     editor.OnSelectHair(editor.GetHairList()->item(1));
     editor.OnSelectShoes(editor.GetShoesList()->item(0));
     EXPECT_TRUE(sink.Messages().empty());
@@ -266,27 +321,49 @@ TEST_F(DialogAvatarEditorTest, SyncedModelNamesSelectTheirRowAndGroups)
     EXPECT_TRUE(VisibleRows(*editor.GetShoesList()).empty());
 }
 
+// Shoes of a kind fit both its bodies: each shoe is bound to the body
+// through its map, one place per vertex, and stands round the body's foot.
 TEST_F(DialogAvatarEditorTest, CatalogueShoesAndHairFollowTheBody)
 {
-    LoadMannequin();
     DialogAvatarEditor& editor = *Editor();
-    editor.FilterStyleLists(1);
-    RecordingMessageSink sink;
-    Press(*editor.GetShoesList(), 5);
-    Press(*editor.GetHairList(), 1);
-    EXPECT_TRUE(sink.Messages().empty());
-    // Each shoe is bound to the body through its map: one place per vertex.
-    std::vector<Tandrel::SkinController*> skins;
-    Library::Instance().GetAvatar().GetSkinControllers(skins);
-    int shoes = 0;
-    for (const Tandrel::SkinController* skin : skins) {
-        if (!skin->IsAccessoryMode())
-            continue;
-        ++shoes;
-        EXPECT_EQ(skin->GetAccessoryEntries().size(), skin->GetVertexCount());
+    const struct {
+        int avatar;
+        int shoes;
+        int hair;
+    } cases[] = {{1, 5, 1}, {0, 9, 3}, {3, 1, 9}, {2, 3, 10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.avatar);
+        RecordingMessageSink sink;
+        Press(*editor.GetAvatarList(), c.avatar);
+        Press(*editor.GetShoesList(), c.shoes);
+        Press(*editor.GetHairList(), c.hair);
+        EXPECT_TRUE(sink.Messages().empty());
+        std::vector<Tandrel::SkinController*> skins;
+        Library::Instance().GetAvatar().GetSkinControllers(skins);
+        std::map<std::string, Tandrel::Transformer*> joints;
+        Library::Instance().GetAvatar().CollectNodesByName(joints);
+        const Tandrel::vec3 ankles[] = {
+            static_cast<Tandrel::Transformer3D*>(joints.at("j_l_ankle"))->GetWorldMatrix().GetTranslation(),
+            static_cast<Tandrel::Transformer3D*>(joints.at("j_r_ankle"))->GetWorldMatrix().GetTranslation()};
+        int shoes = 0;
+        for (Tandrel::SkinController* skin : skins) {
+            if (!skin->IsAccessoryMode())
+                continue;
+            ++shoes;
+            EXPECT_EQ(skin->GetAccessoryEntries().size(), skin->GetVertexCount());
+            skin->UpdateSkin(true);
+            Tandrel::vec3 centre;
+            for (const Tandrel::vec3& p : skin->GetPositions())
+                centre += p / static_cast<float>(skin->GetVertexCount());
+            const float nearest = std::min(std::hypot(centre.x - ankles[0].x, centre.z - ankles[0].z),
+                                           std::hypot(centre.x - ankles[1].x, centre.z - ankles[1].z));
+            EXPECT_LT(nearest, 120.0f);
+            EXPECT_LT(centre.y, ankles[0].y + 60.0f);
+        }
+        EXPECT_EQ(shoes, 2);
+        EXPECT_EQ(OpenProgramSettings("AvatarEditor").value(QStringLiteral("AvatarStyle/TR_Hair_Index")).toInt(),
+                  c.hair);
     }
-    EXPECT_EQ(shoes, 2);
-    EXPECT_EQ(OpenProgramSettings("AvatarEditor").value(QStringLiteral("AvatarStyle/TR_Hair_Index")).toInt(), 1);
 }
 
 TEST_F(DialogAvatarEditorTest, NoneTakesOffTheHairAndBothShoesAndKeepsTheStoredChoice)
@@ -347,9 +424,14 @@ TEST_F(DialogAvatarEditorTest, AKeptSettingRestoresTheStoredRowsOfTheAvatarsGrou
         std::vector<int> shoesSelected;
     };
     // The western woman's group is "woman": a "woman_west" hair (row 5) is
-    // not restored, nor is a stored row outside the list.
+    // not restored, nor is a stored row outside the list. The rows are the
+    // editor's own: the start-up opens no project here, whose avatar would
+    // choose its own rows after them.
+    RecordingMessageSink noProject;
     for (const Case& c : {Case{3, 5, {3}, {5}}, Case{5, 40, {}, {}}, Case{-1, 9, {}, {9}}}) {
         m_built.reset();
+        OpenProgramSettings("Path").setValue(QStringLiteral("projectFilePath"),
+                                             QStringLiteral("/nonexistent/none.RAze"));
         {
             QSettings stored = OpenProgramSettings("AvatarEditor");
             stored.setValue(QStringLiteral("defaultSettingCheckBox"), true);

@@ -117,6 +117,8 @@ protected:
 
 TEST_F(DialogAvatarSizeTabTest, WithoutBodySpaceTheTabSaysSoOncePerSwitch)
 {
+    // Without an avatar: the start-up's default one goes first.
+    Library::Instance().ClearAvatar();
     DialogAvatarEditor& editor = *Editor();
     ASSERT_EQ(editor.avatarEditor->count(), 2);
     EXPECT_EQ(editor.avatarEditor->tabText(1), QStringLiteral("AVATAR SIZE"));

@@ -1,5 +1,6 @@
 #include "FileDispatcherTestFixture.h"
 
+#include "Common/FileCodes.h"
 #include "Common/FileHeader.h"
 #include "Common/FileTypes.h"
 #include "Common/MessageSink.h"
@@ -176,6 +177,42 @@ TEST_F(FileDispatcherSaveTest, DialogsWithoutARememberedFolderStartInAFolderOfTh
             ASSERT_EQ(m_dialogs.calls.size(), 1u);
             EXPECT_EQ(m_dialogs.calls[0].start, c.start);
         }
+    }
+}
+
+// After a save, the next save and the open of that kind start in the saved
+// file's folder, and so do they in the next run, which reads the store from
+// the disk.
+TEST_F(FileDispatcherSaveTest, DialogsOfAKindStartWhereItsLastFileWasSaved)
+{
+    TwoPieces();
+    struct Case {
+        const char* what;
+        int saveCode;
+        int openCode;
+        const char* file;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"garment", kFileCodeZpac, kFileCodeGarment, "garments/look.zpac", "CurrentPacFilePath"},
+        {"project", kFileCodeProject, kFileCodeProject, "projects/look.RAze", "CurrentProjectFilePath"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = Path(QLatin1String(c.file));
+        const QString folder = QFileInfo(path).absolutePath() + QLatin1Char('/');
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(SaveAs(c.saveCode, path));
+        ASSERT_TRUE(QFileInfo(path).isFile());
+        m_dialogs.calls.clear();
+        m_dispatcher.SaveFileDialog(c.saveCode, false, QString());
+        m_dispatcher.OpenFileDialog(c.openCode, true);
+        ASSERT_EQ(m_dialogs.calls.size(), 2u);
+        EXPECT_EQ(m_dialogs.calls[0].start, folder);
+        EXPECT_EQ(m_dialogs.calls[1].start, folder);
+        QSettings store = PathSettings();
+        store.sync();
+        EXPECT_EQ(QSettings(store.fileName(), QSettings::IniFormat).value(QLatin1String(c.key)).toString(), folder);
     }
 }
 

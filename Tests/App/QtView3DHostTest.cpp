@@ -2,7 +2,10 @@
 
 #include "ViewCursor.h"
 
+#include "Cloth/ClothController.h"
 #include "Common/PathUtility.h"
+#include "Ingredient/AnimationController.h"
+#include "Ingredient/Library/Library.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -231,4 +234,73 @@ TEST(QtView3DHost, F1WritesAFreshFileInTheTemporaryFolderEveryTime)
         QFile::remove(path);
     }
     EXPECT_EQ(QFileInfo::exists(workingCopy), existedBefore);
+}
+
+namespace {
+
+// A cloth that is always in its draping start-up and runs no solver: every
+// tick of the frame timer simulates and asks for a paint.
+class HostStartUpCloth : public Tandrel::ClothController {
+public:
+    bool IsClothBuilt() const override { return true; }
+    void EnsureClothBuilt() override {}
+    bool NeedsDrapingStartUp() const override { return true; }
+    void MarkActiveSeamsSewn() override {}
+    void RunSteps(int32_t, uint32_t, float, const Tandrel::DeforTandrelProperties*) override {}
+    void SetActive(bool active) override { Controller::SetActive(active); }
+};
+
+// The document's running cloth and its motion's time range of [0, 2] s,
+// standing at 0, for the length of a test.
+class HostSimulatingDocument {
+public:
+    HostSimulatingDocument()
+    {
+        Tandrel::Library& library = Tandrel::Library::Instance();
+        m_cloth->SetActive(true);
+        library.AddController(m_cloth);
+        Tandrel::AnimationController& motion = library.GetMotionController();
+        motion.SetTimeRange(0.0f, 2.0f);
+        motion.SetCurrentTime(Tandrel::AnimationController::kApplyEvery, 0.0f, 0.0f);
+    }
+    ~HostSimulatingDocument()
+    {
+        Tandrel::Library& library = Tandrel::Library::Instance();
+        library.RemoveController(m_cloth);
+        Tandrel::AnimationController& motion = library.GetMotionController();
+        motion.SetTimeRange(0.0f, 0.0f);
+        motion.SetCurrentTime(Tandrel::AnimationController::kApplyEvery, 0.0f, 0.0f);
+    }
+    HostSimulatingDocument(const HostSimulatingDocument&) = delete;
+    HostSimulatingDocument& operator=(const HostSimulatingDocument&) = delete;
+
+private:
+    HostStartUpCloth* m_cloth = new HostStartUpCloth;
+};
+
+}  // namespace
+
+// An unattended run that waits for the pictures promised for the animation's
+// end paints none of the simulated frames before them; once nothing waits,
+// the window shows the newest frame again.
+TEST(QtView3DHost, ASimulatingWindowPaintsNoFrameWhilePicturesWaitForTheAnimationsEnd)
+{
+    HostTestWindow window;
+    ASSERT_TRUE(window.ShowAndWait());
+    QtView3D* scene = window.Scene3D();
+    HostSimulatingDocument document;
+    scene->RequestSaveImagesAtEnd(QStringLiteral("/out/shot"), 64, 48, 0.0f, false, QString(), 0, 0);
+    scene->CreateTimer();
+    QTest::qWait(100);
+    const int before = scene->GetPaintCount();
+    const int ticksBefore = window.ticks;
+    QTest::qWait(1000);
+    EXPECT_GT(window.ticks, ticksBefore + 5);
+    EXPECT_TRUE(scene->IsSaveImagesPending());
+    EXPECT_EQ(scene->GetPaintCount(), before);
+
+    scene->ClearSaveImagesRequest();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return scene->GetPaintCount() > before; }, 2000));
+    scene->SetTimerActive(false);
+    scene->SetSimulationOn(false, false);
 }

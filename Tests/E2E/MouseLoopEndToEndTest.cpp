@@ -4,6 +4,7 @@
 // start saves the garment and a picture. The program runs on an X server of
 // its own, so no other window of the test run is under its pointer.
 #include "GarmentReading.h"
+#include "PatternWindowOnScreen.h"
 #include "PrivateDisplay.h"
 #include "ProgramRun.h"
 
@@ -12,11 +13,12 @@
 #include <QProcess>
 #include <QRect>
 #include <QStandardPaths>
+#include <QThread>
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace TandrelE2E;
@@ -25,16 +27,12 @@ namespace {
 
 constexpr int kScreenWidth = 1280;
 constexpr int kScreenHeight = 1024;
-// The pattern window's background and the avatar's silhouette on it.
-constexpr QRgb kPatternBackground = qRgb(199, 199, 199);
-constexpr QRgb kSilhouette = qRgb(187, 187, 187);
 // The draping start-up takes about a minute under the sanitizers on a busy
 // machine; the cloth settles onto the body for a few seconds after it.
 constexpr int kStartUpTimeoutMs = 240000;
 constexpr int kAfterStartUpMs = 3000;
 // How long the cloth may take to be seen falling after the start-up.
 constexpr int kFallTimeoutMs = 60000;
-constexpr int kStillIntervalMs = 1000;
 // Of the screen's every fourth pixel in each direction, how many change when
 // the two panels leave their flat places: the tool bar's marks change far
 // fewer.
@@ -43,80 +41,6 @@ constexpr int kMovedSamples = 500;
 constexpr int kDressedSamples = 40;
 constexpr int kPictureWidth = 320;
 constexpr int kPictureHeight = 400;
-
-// The bounds of the rows and columns of the area that hold at least count
-// pixels of the colour: the pattern window's background, or the avatar's
-// silhouette on it, without the odd pixel of that colour elsewhere.
-QRect FindArea(const QImage& screen, QRgb colour, const QRect& within, int count)
-{
-    std::vector<int> rows(static_cast<size_t>(screen.height()), 0);
-    std::vector<int> columns(static_cast<size_t>(screen.width()), 0);
-    const QRect area = within & screen.rect();
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            if (screen.pixel(x, y) == colour) {
-                ++rows[static_cast<size_t>(y)];
-                ++columns[static_cast<size_t>(x)];
-            }
-        }
-    }
-    const auto bounds = [count](const std::vector<int>& counts, int& first, int& last) {
-        first = -1;
-        last = -1;
-        for (int i = 0; i < static_cast<int>(counts.size()); ++i) {
-            if (counts[static_cast<size_t>(i)] >= count) {
-                first = first < 0 ? i : first;
-                last = i;
-            }
-        }
-        return first >= 0;
-    };
-    int top = 0, bottom = 0, left = 0, right = 0;
-    if (!bounds(rows, top, bottom) || !bounds(columns, left, right))
-        return QRect();
-    return QRect(QPoint(left, top), QPoint(right, bottom));
-}
-
-// Waits until two looks a second apart find the same screen.
-bool WaitForStillScreen(const PrivateDisplay& display)
-{
-    QImage before = display.Grab();
-    return WaitFor(
-        [&] {
-            QThread::msleep(kStillIntervalMs);
-            QImage now = display.Grab();
-            const bool still = !now.isNull() && now == before;
-            before = std::move(now);
-            return still;
-        },
-        kStartUpTimeoutMs);
-}
-
-QStringList Drag(const QPoint& from, const QPoint& to)
-{
-    QStringList steps{QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
-                      QStringLiteral("mousedown"), QStringLiteral("1")};
-    for (int k = 1; k <= 4; ++k) {
-        const QPoint p = from + (to - from) * k / 4;
-        steps << QStringLiteral("sleep") << QStringLiteral("0.1") << QStringLiteral("mousemove") << QString::number(p.x())
-              << QString::number(p.y());
-    }
-    steps << QStringLiteral("sleep") << QStringLiteral("0.1") << QStringLiteral("mouseup") << QStringLiteral("1")
-          << QStringLiteral("sleep") << QStringLiteral("0.5");
-    return steps;
-}
-
-QStringList Click(const QPoint& at)
-{
-    return {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("sleep"),
-            QStringLiteral("0.2"),       QStringLiteral("click"),  QStringLiteral("1"),       QStringLiteral("sleep"),
-            QStringLiteral("0.5")};
-}
-
-QStringList Key(const char* key)
-{
-    return {QStringLiteral("key"), QLatin1String(key), QStringLiteral("sleep"), QStringLiteral("0.5")};
-}
 
 QStringList PictureOptions(const char* name)
 {
@@ -132,48 +56,24 @@ TEST(E2EMouseLoop, TwoRectanglesDrawnSewnAndSimulatedWithTheMouseDrapeOnTheAvata
     ProgramFolder folder;
     ASSERT_TRUE(folder.IsValid());
     folder.SetDisplay(display.Name());
-    // The avatar editor opens beside the 3D window at a first start and
-    // covers the pattern window on this small screen; this user has asked it
-    // not to.
-    {
-        QFile editor(folder.Path("config") + QStringLiteral("/Tandrel Loom 3 Pro/AvatarEditor.conf"));
-        ASSERT_TRUE(editor.open(QIODevice::WriteOnly));
-        editor.write("[General]\ndialogOpenCheckBox=true\n");
-    }
+    // The avatar editor would cover the pattern window on this small screen.
+    ASSERT_TRUE(KeepAvatarEditorClosed(folder));
 
     auto program = folder.Start(QStringList{QStringLiteral("-Load_Avatar"), DefaultAvatarPath()}
                                 + PictureOptions("bare.png"));
     ASSERT_TRUE(WaitFor([&] { return QFile::exists(folder.Work(QStringLiteral("bare.png"))); }, kStartUpTimeoutMs))
         << qPrintable(QString::fromLocal8Bit(program->readAllStandardError()));
 
-    // The pattern window, once the start's progress has gone and the
-    // avatar's silhouette is drawn in it.
-    QRect patternWindow;
-    QRect body;
-    const bool ready = WaitFor(
-        [&] {
-            if (display.CountWindows() != 1)
-                return false;
-            const QImage screen = display.Grab();
-            patternWindow = FindArea(screen, kPatternBackground, screen.rect(), 100);
-            body = FindArea(screen, kSilhouette, patternWindow, 2);
-            return patternWindow.width() > 200 && patternWindow.height() > 200 && body.height() > 100;
-        },
-        kRunTimeoutMs);
-    ASSERT_TRUE(ready) << "no avatar in the pattern window";
-
-    // The avatar stands about 1.7 m tall: a front of about 0.5 x 0.7 m on
-    // each side of its middle, from the shoulders down.
-    const double mm = body.height() / 1700.0;
-    const int middle = body.center().x();
-    const int top = body.top() + static_cast<int>(std::lround(250 * mm));
-    const int bottom = top + static_cast<int>(std::lround(700 * mm));
-    const int gap = static_cast<int>(std::lround(20 * mm)) + 2;
-    const int width = static_cast<int>(std::lround(500 * mm));
-    const QRect left(QPoint(middle - gap - width, top), QPoint(middle - gap, bottom));
-    const QRect right(QPoint(middle + gap, top), QPoint(middle + gap + width, bottom));
+    std::optional<PatternWindowOnScreen> found;
+    ASSERT_TRUE(WaitFor([&] { return (found = FindPatternWindow(display)).has_value(); }, kRunTimeoutMs))
+        << "no avatar in the pattern window";
+    const QRect patternWindow = found->window;
+    // A front of about 0.5 x 0.7 m on each side of the avatar's middle.
+    const TwoPanels panels = PanelsOnTheChest(found->body, 500, 700);
+    const QRect& left = panels.left;
+    const QRect& right = panels.right;
+    const int low = panels.low;
     ASSERT_TRUE(patternWindow.contains(left) && patternWindow.contains(right));
-    const int low = bottom - (bottom - top) / 8;
 
     // No window manager gives the window the keyboard on a click here: the
     // keys would go nowhere until the program happened to ask for it.
@@ -184,10 +84,10 @@ TEST(E2EMouseLoop, TwoRectanglesDrawnSewnAndSimulatedWithTheMouseDrapeOnTheAvata
     ASSERT_TRUE(display.Do(script));
     // On a busy machine the program works through the input long after it
     // was sent: each step starts from a screen that has stopped changing.
-    ASSERT_TRUE(WaitForStillScreen(display)) << "the drawing never ended";
+    ASSERT_TRUE(WaitForStillScreen(display, kStartUpTimeoutMs)) << "the drawing never ended";
     ASSERT_TRUE(display.Do(QStringList{} << Key("n") << Click(QPoint(left.right(), low)) << Click(QPoint(right.left(), low))
                                          << Click(QPoint(left.left(), low)) << Click(QPoint(right.right(), low))));
-    ASSERT_TRUE(WaitForStillScreen(display)) << "the sewing never ended";
+    ASSERT_TRUE(WaitForStillScreen(display, kStartUpTimeoutMs)) << "the sewing never ended";
     const QImage sewn = display.Grab();
     const qint64 pid = program->processId();
     const int idleWindows = display.CountWindowsOf(pid);

@@ -132,8 +132,9 @@ TEST_F(LibraryMaterialsGLTest, LoadedTexturesShareThePictureAndRememberItsFolder
     EXPECT_EQ(first->GetImage(), second->GetImage());
     EXPECT_EQ(TextureCount(), before + 2);
     EXPECT_EQ(first->GetPreview()->size(), QSize(61, 19));
-    QSettings settings(ProductInfo::Instance().GetProductName());
-    EXPECT_EQ(settings.value(QStringLiteral("Path/LastLoadedTextureImageFilePath")).toString(),
+    // In the store the texture rows' dialogs read.
+    QSettings settings(ProductInfo::Instance().GetProductName(), QStringLiteral("Path"));
+    EXPECT_EQ(settings.value(QStringLiteral("LastLoadedTextureImageFilePath")).toString(),
               QFileInfo(path).absolutePath() + QStringLiteral("/"));
     EXPECT_EQ(library.GetRecentFileInfo(Library::kRecentTexture).GetFilePath(), path);
 

@@ -19,10 +19,11 @@ namespace {
 constexpr int kSceneGLWidth = 1000;
 constexpr int kSceneGLHeight = 600;
 // The summed RGB of the plate in the box's shadow and in the open, as the
-// lit programs draw them under the blocks' light.
+// lit programs draw them under the blocks' light. In the shadow only the
+// ambient light is left, the same in both programs.
 constexpr int kSceneGLProbeMainShadowed = 207;
 constexpr int kSceneGLProbeMainOpen = 699;
-constexpr int kSceneGLProbeCartoonShadowed = 696;
+constexpr int kSceneGLProbeCartoonShadowed = 207;
 constexpr int kSceneGLProbeCartoonOpen = 756;
 
 // A colour and depth target of the window's size, so the passes draw where
@@ -97,7 +98,8 @@ public:
         glColor4fv(white);
         glBegin(GL_QUADS);
         SceneGLQuad({0, 1, 0}, {vec3(-1000, 0, 1000), vec3(1000, 0, 1000), vec3(1000, 0, -1000), vec3(-1000, 0, -1000)});
-        const float l = -200, r = 200, b = 200, t = 600, n = 200, f = -200;
+        const float l = -200, r = 200, b = 200, t = 600;
+        const float n = 200 + m_boxShift, f = -200 + m_boxShift;
         SceneGLQuad({0, 1, 0}, {vec3(l, t, n), vec3(r, t, n), vec3(r, t, f), vec3(l, t, f)});
         SceneGLQuad({0, -1, 0}, {vec3(l, b, n), vec3(l, b, f), vec3(r, b, f), vec3(r, b, n)});
         SceneGLQuad({0, 0, 1}, {vec3(l, b, n), vec3(r, b, n), vec3(r, t, n), vec3(l, t, n)});
@@ -108,6 +110,8 @@ public:
     }
 
     std::vector<uint32_t> m_passes;
+    // How far the box stands off the plate's middle along z.
+    float m_boxShift = 0.0f;
 };
 
 class SceneGraphGLTest : public Tandrel::Test::GLTestFixture {
@@ -307,4 +311,85 @@ TEST_F(SceneGraphGLTest, BothLitProgramsDrawTheirKnownProbePixels)
         EXPECT_NEAR(probes[0], c.shadowedAndOpen[0], 3);
         EXPECT_NEAR(probes[1], c.shadowedAndOpen[1], 3);
     }
+}
+
+TEST_F(SceneGraphGLTest, EveryLightOfTheSceneLightsIt)
+{
+    SceneGLTarget target;
+    ASSERT_TRUE(target.IsComplete());
+    SceneGraph scene;
+    scene.SetShadowMapLimit(1024);
+    scene.InitializeGL(true, true);
+    Stage(scene);
+    scene.FindShadowLight()->SetEnabled(false);
+    // Dim lights from above, so that the sum stays below white: each adds
+    // the same to the open plate, up to the eight GL has.
+    const Light::Color none{0.0f, 0.0f, 0.0f, 1.0f};
+    const Light::Color dim{0.1f, 0.1f, 0.1f, 1.0f};
+    std::vector<Light*> added;
+    std::vector<int> open{ShadowedAndOpen(scene, target)[1]};
+    for (int count = 1; count <= 8; ++count) {
+        added.push_back(new Light(vec4(0.0f, 1.0f, 0.0f, 0.0f), none, dim, none, false, false));
+        scene.AddLight(added.back());
+        open.push_back(ShadowedAndOpen(scene, target)[1]);
+        SCOPED_TRACE(count);
+        EXPECT_GT(open[count], open[count - 1] + 40);
+        EXPECT_NEAR(open[count] - open[count - 1], open[1] - open[0], 3);
+    }
+    // Back to one light, the plate is as it was with one.
+    for (size_t i = 1; i < added.size(); ++i) {
+        scene.GetRoot()->RemoveChild(added[i]);
+        delete added[i];
+    }
+    EXPECT_EQ(ShadowedAndOpen(scene, target)[1], open[1]);
+}
+
+TEST_F(SceneGraphGLTest, AReusedShadowMapIsDrawnAgainOnlyForAChangeOfTheSceneOrTheLight)
+{
+    SceneGLTarget target;
+    ASSERT_TRUE(target.IsComplete());
+    SceneGraph scene;
+    scene.SetShadowMapLimit(1024);
+    scene.InitializeGL(true, true);
+    SceneGLBlocks* blocks = Stage(scene);
+    Light* light = scene.FindShadowLight();
+    ASSERT_NE(light, nullptr);
+    const std::array<int, 2> first = ShadowedAndOpen(scene, target);
+
+    // Every frame draws the map unless it may reuse it.
+    ShadowedAndOpen(scene, target);
+    EXPECT_EQ(scene.GetShadowMapDrawCount(), 2);
+    scene.SetShadowMapReuse(true);
+    ShadowedAndOpen(scene, target);
+    EXPECT_EQ(scene.GetShadowMapDrawCount(), 3);
+    EXPECT_EQ(ShadowedAndOpen(scene, target), first);
+    EXPECT_EQ(scene.GetShadowMapDrawCount(), 3);
+    EXPECT_EQ(blocks->m_passes.back(), SceneGraph::kPassTranslucent);
+
+    // A camera move keeps it, a change of the scene or a moved light does
+    // not; the map drawn again shows the scene as it is.
+    scene.GetCamera()->SetPosition(vec3(100.0f, 1500.0f, 3000.0f));
+    ShadowedAndOpen(scene, target);
+    EXPECT_EQ(scene.GetShadowMapDrawCount(), 3);
+    scene.GetCamera()->SetPosition(vec3(0.0f, 1500.0f, 3000.0f));
+    blocks->m_boxShift = -800.0f;
+    scene.InvalidateShadowMap();
+    const std::array<int, 2> moved = ShadowedAndOpen(scene, target);
+    EXPECT_EQ(scene.GetShadowMapDrawCount(), 4);
+    blocks->m_boxShift = 0.0f;
+    scene.InvalidateShadowMap();
+    EXPECT_EQ(ShadowedAndOpen(scene, target), first);
+    light->Translate(vec3(0.0f, 10.0f, 0.0f));
+    ShadowedAndOpen(scene, target);
+    EXPECT_EQ(scene.GetShadowMapDrawCount(), 6);
+    // The plate under where the box was is lit while the box stands away.
+    EXPECT_GT(moved[0], first[0] + 100);
+
+    // A frame that may not reuse the map (a picture) draws it and leaves it
+    // to be drawn again.
+    scene.SetShadowMapReuse(false);
+    ShadowedAndOpen(scene, target);
+    scene.SetShadowMapReuse(true);
+    ShadowedAndOpen(scene, target);
+    EXPECT_EQ(scene.GetShadowMapDrawCount(), 8);
 }

@@ -4,10 +4,12 @@
 #include "Ingredient/glShaderManager.h"
 #include "Ingredient/glShaderObject.h"
 #include "Support/GLTestFixture.h"
+#include "Support/TextureRenderTarget.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <array>
 #include <string>
 
 using namespace Tandrel;
@@ -19,6 +21,8 @@ const char* const kShaderLibraryVertex =
     "uniform float positionOffset;\n"
     "void main() { gl_Position = gl_Vertex + vec4(positionOffset * float(textureUnit)); }\n";
 const char* const kShaderLibraryFragment = "void main() { gl_FragColor = vec4(1.0); }\n";
+// The side of the target the programs draw into.
+constexpr int kShaderLibraryTargetSize = 4;
 const char* const kShaderLibraryBroken = "void main() { gl_FragColor = undefinedThing; }\n";
 
 class ShaderLibraryGLTest : public Test::GLTestFixture {
@@ -180,4 +184,72 @@ TEST_F(ShaderLibraryGLTest, AProgramThatDidNotLinkDoesNotBind)
     GLint current = -1;
     glGetIntegerv(GL_CURRENT_PROGRAM, &current);
     EXPECT_EQ(current, 0);
+}
+
+TEST_F(ShaderLibraryGLTest, ASpecialisedProgramKeepsItsUniformsAndABrokenOneChangesNothing)
+{
+    // The colour is the definition's value; without one the file's own.
+    const std::string fragment = File("special.frag",
+                                      "#version 120\n"
+                                      "#ifndef SHADE\n"
+                                      "#define SHADE 0.25\n"
+                                      "#endif\n"
+                                      "uniform float gain;\n"
+                                      "void main() { gl_FragColor = vec4(SHADE * gain); }\n");
+    const std::string vertex = File("special.vert", kShaderLibraryVertex);
+    glShader* program = m_manager.LoadFromFile(vertex.c_str(), fragment.c_str());
+    ASSERT_NE(program, nullptr);
+    program->Bind();
+    ASSERT_TRUE(program->SetUniformFloat("gain", 2.0f));
+    ASSERT_TRUE(program->SetUniformInt("textureUnit", 3));
+    const auto uniformOf = [&](const char* name) {
+        float value = 0.0f;
+        glGetUniformfv(program->GetProgram(), glGetUniformLocation(program->GetProgram(), name), &value);
+        return value;
+    };
+    const auto intUniformOf = [&](const char* name) {
+        GLint value = 0;
+        glGetUniformiv(program->GetProgram(), glGetUniformLocation(program->GetProgram(), name), &value);
+        return value;
+    };
+    // What the program draws over the whole target: SHADE times the gain.
+    const auto drawn = [&] {
+        const Tandrel::Test::TextureRenderTarget target(kShaderLibraryTargetSize);
+        program->Bind();
+        glRectf(-1.0f, -1.0f, 1.0f, 1.0f);
+        std::array<unsigned char, 4> rgba{};
+        glReadPixels(kShaderLibraryTargetSize / 2, kShaderLibraryTargetSize / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                     rgba.data());
+        return static_cast<int>(rgba[0]);
+    };
+    EXPECT_NEAR(drawn(), 128, 1) << "the file's own shade, 0.25 times 2";
+
+    EXPECT_TRUE(program->Specialise("#define SHADE 0.4"));
+    EXPECT_EQ(program->GetSpecialisation(), "#define SHADE 0.4");
+    GLint current = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    EXPECT_EQ(static_cast<GLuint>(current), program->GetProgram()) << "the bound program stays bound";
+    EXPECT_EQ(uniformOf("gain"), 2.0f);
+    EXPECT_EQ(intUniformOf("textureUnit"), 3);
+    EXPECT_NEAR(drawn(), 204, 1) << "the definition's shade, 0.4 times 2";
+    // The same definitions build nothing again.
+    const GLuint built = program->GetProgram();
+    EXPECT_TRUE(program->Specialise("#define SHADE 0.4"));
+    EXPECT_EQ(program->GetProgram(), built);
+
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(program->Specialise("#define SHADE undefinedThing"));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("COMPILER ERROR"), std::string::npos);
+    EXPECT_EQ(program->GetProgram(), built);
+    EXPECT_EQ(program->GetSpecialisation(), "#define SHADE 0.4");
+    EXPECT_EQ(uniformOf("gain"), 2.0f);
+    EXPECT_NEAR(drawn(), 204, 1);
+
+    // Specialised while another program is current, that one stays current.
+    program->Unbind();
+    EXPECT_TRUE(program->Specialise(""));
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    EXPECT_EQ(current, 0);
+    EXPECT_EQ(uniformOf("gain"), 2.0f);
+    EXPECT_NEAR(drawn(), 128, 1);
 }

@@ -280,17 +280,23 @@ BodyMesh BodyModel::Mesh(double cellSize) const
         kept.triangles.push_back(triangle);
     }
 
-    kept.normals.assign(kept.positions.size(), V3{});
-    for (const auto& t : kept.triangles) {
-        const V3& a = kept.positions[static_cast<std::size_t>(t[0])];
-        const V3 n = (kept.positions[static_cast<std::size_t>(t[1])] - a)
-                         .Cross(kept.positions[static_cast<std::size_t>(t[2])] - a);
-        for (int index : t)
-            kept.normals[static_cast<std::size_t>(index)] += n;
-    }
-    for (V3& n : kept.normals)
-        n = n.Normalized();
+    kept.normals = MeshNormals(kept.positions, kept.triangles);
     return kept;
+}
+
+std::vector<V3> MeshNormals(const std::vector<V3>& positions, const std::vector<std::array<int, 3>>& triangles)
+{
+    std::vector<V3> normals(positions.size());
+    for (const auto& t : triangles) {
+        const V3& a = positions[static_cast<std::size_t>(t[0])];
+        const V3 n = (positions[static_cast<std::size_t>(t[1])] - a)
+                         .Cross(positions[static_cast<std::size_t>(t[2])] - a);
+        for (int index : t)
+            normals[static_cast<std::size_t>(index)] += n;
+    }
+    for (V3& n : normals)
+        n = n.Normalized();
+    return normals;
 }
 
 std::vector<double> BodyModel::ConeInfluences(const V3& p) const

@@ -14,6 +14,10 @@ struct BodyMesh {
     std::vector<std::array<int, 3>> triangles;  // counter-clockwise seen from outside
 };
 
+// Unit vertex normals of a mesh: the sum of its triangles' area vectors
+// round each vertex.
+std::vector<V3> MeshNormals(const std::vector<V3>& positions, const std::vector<std::array<int, 3>>& triangles);
+
 // Skin weights of one vertex in 1/kWeightUnits steps: at most four joints,
 // units summing to exactly kWeightUnits, so that the weights read back as
 // floats sum to exactly 1.

@@ -79,9 +79,9 @@ double RoundToFile(double millimetres)
     return std::round(millimetres * 100.0) / 100.0;
 }
 
-std::vector<SkeletonJoint> FileSkeleton()
+std::vector<SkeletonJoint> FileSkeleton(const BodyProportions& proportions, const BodyFigure& figure)
 {
-    std::vector<SkeletonJoint> joints = BuildSkeleton({});
+    std::vector<SkeletonJoint> joints = BuildSkeleton(proportions, figure);
     for (SkeletonJoint& joint : joints)
         joint.position = {RoundToFile(joint.position.x), RoundToFile(joint.position.y), RoundToFile(joint.position.z)};
     return joints;

@@ -20,8 +20,9 @@ double RoundToFile(double millimetres);
 
 // The cell size (mm) the shipped body is meshed at: about 30,000 triangles.
 constexpr double kShippedCellSize = 12.5;
-// The middle build's joints as the file holds them.
-std::vector<SkeletonJoint> FileSkeleton();
+// A figure's joints at the proportions as the file holds them (the
+// default figure's middle build without arguments).
+std::vector<SkeletonJoint> FileSkeleton(const BodyProportions& proportions = {}, const BodyFigure& figure = {});
 // The model's surface at the cell size, its vertices as the file holds
 // them.
 BodyMesh FileMesh(const BodyModel& model, double cellSize);

@@ -85,8 +85,8 @@ std::vector<Outline> CutOutlines(const std::vector<V3>& positions, const std::ve
 
 }  // namespace
 
-bool SectionLength(const std::vector<V3>& positions, const std::vector<std::array<int, 3>>& triangles,
-                   const V3& planePoint, const V3& planeNormal, ArcPart part, double arcLimit, double& length)
+bool SectionOutline(const std::vector<V3>& positions, const std::vector<std::array<int, 3>>& triangles,
+                    const V3& planePoint, const V3& planeNormal, std::vector<V3>& outline)
 {
     const V3 n = planeNormal.Normalized();
     const std::vector<Outline> outlines = CutOutlines(positions, triangles, planePoint, n);
@@ -99,36 +99,46 @@ bool SectionLength(const std::vector<V3>& positions, const std::vector<std::arra
     };
     const Outline* chosen = nullptr;
     double chosenArea = 0.0;
-    for (const Outline& outline : outlines) {
+    for (const Outline& candidate : outlines) {
         bool inside = false;
         double area = 0.0;
-        for (std::size_t i = 0, j = outline.points.size() - 1; i < outline.points.size(); j = i++) {
-            const auto [xi, yi] = flat(outline.points[i]);
-            const auto [xj, yj] = flat(outline.points[j]);
+        for (std::size_t i = 0, j = candidate.points.size() - 1; i < candidate.points.size(); j = i++) {
+            const auto [xi, yi] = flat(candidate.points[i]);
+            const auto [xj, yj] = flat(candidate.points[j]);
             if ((yi > 0.0) != (yj > 0.0) && 0.0 < (xj - xi) * (0.0 - yi) / (yj - yi) + xi)
                 inside = !inside;
             area += xj * yi - xi * yj;
         }
         area = std::abs(area) * 0.5;
         if (inside && (chosen == nullptr || area < chosenArea)) {
-            chosen = &outline;
+            chosen = &candidate;
             chosenArea = area;
         }
     }
     if (chosen == nullptr)
         return false;
+    outline = chosen->points;
+    return true;
+}
+
+bool SectionLength(const std::vector<V3>& positions, const std::vector<std::array<int, 3>>& triangles,
+                   const V3& planePoint, const V3& planeNormal, ArcPart part, double arcLimit, double& length)
+{
+    std::vector<V3> outline;
+    if (!SectionOutline(positions, triangles, planePoint, planeNormal, outline))
+        return false;
     V3 centre;
     double left = 1e30, right = -1e30;
-    for (const V3& p : chosen->points) {
-        centre += p * (1.0 / static_cast<double>(chosen->points.size()));
+    for (const V3& p : outline) {
+        centre += p * (1.0 / static_cast<double>(outline.size()));
         left = std::min(left, p.x);
         right = std::max(right, p.x);
     }
     const double halfWidthLimit = (right - left) * 0.5 * arcLimit;
     length = 0.0;
-    for (std::size_t i = 0; i < chosen->points.size(); ++i) {
-        const V3& a = chosen->points[i];
-        const V3& b = chosen->points[(i + 1) % chosen->points.size()];
+    for (std::size_t i = 0; i < outline.size(); ++i) {
+        const V3& a = outline[i];
+        const V3& b = outline[(i + 1) % outline.size()];
         const V3 middle = (a + b) * 0.5;
         if (part != ArcPart::kWhole) {
             if (std::abs(middle.x - (left + right) * 0.5) > halfWidthLimit)

@@ -22,6 +22,12 @@ struct BodyMeasures {
 bool MeasureBody(const std::vector<SkeletonJoint>& joints, const std::vector<V3>& positions,
                  const std::vector<std::array<int, 3>>& triangles, BodyMeasures& out, std::string& error);
 
+// The outline the plane cuts from the mesh around the reference point (the
+// smallest outline that encloses it), as a closed polygon; false when no
+// outline encloses the point.
+bool SectionOutline(const std::vector<V3>& positions, const std::vector<std::array<int, 3>>& triangles,
+                    const V3& planePoint, const V3& planeNormal, std::vector<V3>& outline);
+
 // The length of the outline the plane cuts from the mesh around the
 // reference point (the smallest outline that encloses it). For a front
 // (+Z) or back part, only that side of the outline's centre is measured,

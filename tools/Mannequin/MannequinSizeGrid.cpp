@@ -4,31 +4,101 @@
 
 #include <cstdio>
 #include <iterator>
+#include <string_view>
 
 namespace Tandrel::Mannequin {
 
 namespace {
 
-struct Limits {
-    const char* label;
-    double minimum;
-    double maximum;
-};
+// The program's own ranges: the default avatar's body fits them.
+constexpr SizeLimits kProgramLimits = {
+    {{"To Hip", 600, 1100},
+     {"To Waist", 800, 1300},
+     {"To Neck", 1100, 1800},
+     {"To Knee", 320, 580},
+     {"Neck Length", 60, 120},
+     {"Head Length", 160, 190},
+     {"Shoulder Width", 250, 400},
+     {"Left Arm Length", 380, 650},
+     {"Right Arm Length", 380, 650},
+     {"Left Upper Arm Length", 180, 350},
+     {"Right Upper Arm Length", 180, 350}},
+    {{"Head", 450, 600},
+     {"Neck", 350, 490},
+     {"Upper Chest", 260, 420},
+     {"Upper Back", 280, 400},
+     {"Chest", 750, 1200},
+     {"Waist", 550, 1300},
+     {"Hip", 800, 1500},
+     {"Bicep", 200, 420},
+     {"Elbow", 180, 320},
+     {"Forearm", 200, 320},
+     {"Wrist", 130, 200},
+     {"Hand", 250, 350},
+     {"Thigh", 430, 800},
+     {"Knee", 280, 520},
+     {"Calf", 280, 520},
+     {"Ankle", 160, 300},
+     {"Foot", 250, 350}}};
 
-// The program's measurement ranges; every sample must lie inside them.
-constexpr Limits kLengthLimits[kLengthCount] = {
-    {"To Hip", 600, 1100},         {"To Waist", 800, 1300},      {"To Neck", 1100, 1800},
-    {"To Knee", 320, 580},         {"Neck Length", 60, 120},     {"Head Length", 160, 190},
-    {"Shoulder Width", 250, 400},  {"Left Arm Length", 380, 650}, {"Right Arm Length", 380, 650},
-    {"Left Upper Arm Length", 180, 350}, {"Right Upper Arm Length", 180, 350}};
-constexpr Limits kWidthLimits[kWidthCount] = {
-    {"Head", 450, 600},  {"Neck", 350, 490},    {"Upper Chest", 260, 420}, {"Upper Back", 280, 400},
-    {"Chest", 750, 1200}, {"Waist", 550, 1300}, {"Hip", 800, 1500},        {"Bicep", 200, 420},
-    {"Elbow", 180, 320}, {"Forearm", 200, 320}, {"Wrist", 130, 200},       {"Hand", 250, 350},
-    {"Thigh", 430, 800}, {"Knee", 280, 520},    {"Calf", 280, 520},        {"Ankle", 160, 300},
-    {"Foot", 250, 350}};
+// The ranges with some of them replaced, found by their labels.
+template <std::size_t N>
+constexpr SizeLimits Widened(SizeLimits limits, const SizeLimit (&wider)[N])
+{
+    for (const SizeLimit& range : wider) {
+        for (SizeLimit& own : limits.lengths) {
+            if (std::string_view(own.label) == range.label)
+                own = range;
+        }
+        for (SizeLimit& own : limits.widths) {
+            if (std::string_view(own.label) == range.label)
+                own = range;
+        }
+    }
+    return limits;
+}
 
-std::string Describe(const char* what, double value, const Limits& limits)
+// The program's ranges widened where the slighter grown bodies' heads,
+// necks, backs and limbs are smaller and the men's necks, chests, arms and
+// thighs larger.
+constexpr SizeLimit kGrownRanges[] = {
+    {"Head Length", 150, 190}, {"Neck", 330, 560},  {"Upper Chest", 240, 440}, {"Upper Back", 260, 440},
+    {"Elbow", 180, 360},       {"Forearm", 180, 320}, {"Wrist", 130, 220},     {"Hand", 230, 350},
+    {"Thigh", 400, 850},       {"Calf", 260, 520},    {"Foot", 240, 350}};
+constexpr SizeLimits kGrownLimits = Widened(kProgramLimits, kGrownRanges);
+
+// A child of about seven to nine years.
+constexpr SizeLimits kChildLimits = {
+    {{"To Hip", 450, 750},
+     {"To Waist", 550, 950},
+     {"To Neck", 800, 1250},
+     {"To Knee", 220, 420},
+     {"Neck Length", 40, 100},
+     {"Head Length", 120, 190},
+     {"Shoulder Width", 170, 320},
+     {"Left Arm Length", 250, 480},
+     {"Right Arm Length", 250, 480},
+     {"Left Upper Arm Length", 120, 280},
+     {"Right Upper Arm Length", 120, 280}},
+    {{"Head", 420, 600},
+     {"Neck", 220, 400},
+     {"Upper Chest", 160, 360},
+     {"Upper Back", 160, 360},
+     {"Chest", 480, 900},
+     {"Waist", 420, 900},
+     {"Hip", 480, 1000},
+     {"Bicep", 120, 320},
+     {"Elbow", 110, 280},
+     {"Forearm", 120, 280},
+     {"Wrist", 80, 180},
+     {"Hand", 150, 300},
+     {"Thigh", 250, 600},
+     {"Knee", 170, 420},
+     {"Calf", 160, 420},
+     {"Ankle", 100, 260},
+     {"Foot", 150, 320}}};
+
+std::string Describe(const char* what, double value, const SizeLimit& limits)
 {
     char text[160];
     std::snprintf(text, sizeof text, "%s %s %.1f mm outside %.0f-%.0f", what, limits.label, value, limits.minimum,
@@ -38,7 +108,7 @@ std::string Describe(const char* what, double value, const Limits& limits)
 
 // The joints each length moves, in the order the fit visits them: every
 // joint of the skeleton is placed by exactly one length.
-std::vector<SizeLengthRange> LengthRanges(const std::vector<SkeletonJoint>& joints)
+std::vector<SizeLengthRange> LengthRanges(const std::vector<SkeletonJoint>& joints, const SizeLimits& limits)
 {
     const auto j = [&joints](const std::string& name) { return FindJoint(joints, name); };
     const auto armBelowElbow = [&](const std::string& s, const std::string& h) {
@@ -73,11 +143,11 @@ std::vector<SizeLengthRange> LengthRanges(const std::vector<SkeletonJoint>& join
     std::vector<SizeLengthRange> ranges;
     for (int i = 0; i < kLengthCount; ++i) {
         SizeLengthRange range;
-        range.label = kLengthLimits[i].label;
+        range.label = limits.lengths[i].label;
         range.joints = lists[static_cast<std::size_t>(i)];
         range.pivotRelative = i == 4 || i == 5 || i >= 7;
-        range.minimum = kLengthLimits[i].minimum;
-        range.maximum = kLengthLimits[i].maximum;
+        range.minimum = limits.lengths[i].minimum;
+        range.maximum = limits.lengths[i].maximum;
         ranges.push_back(range);
     }
     return ranges;
@@ -131,21 +201,21 @@ double SegmentLength(const SizeSample& sample, const SizeSegment& segment)
         .Length();
 }
 
-bool CheckGrid(const SizeGrid& grid, std::string& error)
+bool CheckGrid(const SizeGrid& grid, const SizeLimits& limits, std::string& error)
 {
     for (const auto& frame : grid.frames) {
         for (const SizeSample& sample : frame) {
             for (int i = 0; i < kLengthCount; ++i) {
                 const double value = sample.measures.lengths[static_cast<std::size_t>(i)];
-                if (value < kLengthLimits[i].minimum || value > kLengthLimits[i].maximum) {
-                    error = sample.name + ": " + Describe("length", value, kLengthLimits[i]);
+                if (value < limits.lengths[i].minimum || value > limits.lengths[i].maximum) {
+                    error = sample.name + ": " + Describe("length", value, limits.lengths[i]);
                     return false;
                 }
             }
             for (int i = 0; i < kWidthCount; ++i) {
                 const double value = sample.measures.widths[static_cast<std::size_t>(i)];
-                if (value < kWidthLimits[i].minimum || value > kWidthLimits[i].maximum) {
-                    error = sample.name + ": " + Describe("width", value, kWidthLimits[i]);
+                if (value < limits.widths[i].minimum || value > limits.widths[i].maximum) {
+                    error = sample.name + ": " + Describe("width", value, limits.widths[i]);
                     return false;
                 }
             }
@@ -183,7 +253,8 @@ bool CheckGrid(const SizeGrid& grid, std::string& error)
             }
             for (int i = 0; i < kWidthCount; ++i) {
                 if (upper.widths[static_cast<std::size_t>(i)] <= lower.widths[static_cast<std::size_t>(i)]) {
-                    error = frame[s].name + ": width " + kWidthLimits[i].label + " does not grow from sample to sample";
+                    error = frame[s].name + ": width " + limits.widths[i].label +
+                            " does not grow from sample to sample";
                     return false;
                 }
             }
@@ -194,18 +265,33 @@ bool CheckGrid(const SizeGrid& grid, std::string& error)
 
 }  // namespace
 
-bool BuildSizeGrid(const BodyModel& model, const BodyMesh& mesh, const std::vector<VertexWeights>& weights,
-                   SizeGrid& grid, std::string& error)
+const SizeLimits& SizeLimitsOf(SizeRanges ranges)
 {
-    const std::vector<std::vector<ConeAnchor>> anchors = model.Anchors(mesh);
+    switch (ranges) {
+    case SizeRanges::kGrown:
+        return kGrownLimits;
+    case SizeRanges::kChild:
+        return kChildLimits;
+    case SizeRanges::kProgram:
+        break;
+    }
+    return kProgramLimits;
+}
+
+bool BuildSizeGrid(const BodyModel& model, const std::vector<std::vector<ConeAnchor>>& anchors, const BodyMesh& mesh,
+                   const std::vector<VertexWeights>& weights, const GridSubject& subject, SizeGrid& grid,
+                   std::string& error)
+{
     grid = SizeGrid();
     for (std::size_t f = 0; f < std::size(kGridHeightScales); ++f) {
         std::vector<SizeSample> frame;
         for (std::size_t s = 0; s < std::size(kGridGirths); ++s) {
-            const BodyProportions proportions{kGridHeightScales[f], kGridGirths[s]};
+            // The grid's steps are taken from the subject's own proportions.
+            const BodyProportions proportions{subject.proportions.heightScale * kGridHeightScales[f],
+                                              subject.proportions.girth * kGridGirths[s]};
             SizeSample sample;
-            sample.name = "mannequin_h" + std::to_string(f) + "_g" + std::to_string(s);
-            std::vector<SkeletonJoint> joints = BuildSkeleton(proportions);
+            sample.name = subject.name + "_h" + std::to_string(f) + "_g" + std::to_string(s);
+            std::vector<SkeletonJoint> joints = BuildSkeleton(proportions, subject.figure);
             for (SkeletonJoint& joint : joints) {
                 joint.position = {RoundToFile(joint.position.x), RoundToFile(joint.position.y),
                                   RoundToFile(joint.position.z)};
@@ -226,11 +312,11 @@ bool BuildSizeGrid(const BodyModel& model, const BodyMesh& mesh, const std::vect
         }
         grid.frames.push_back(std::move(frame));
     }
-    grid.lengthRanges = LengthRanges(model.GetJoints());
-    for (const Limits& limits : kWidthLimits)
+    grid.lengthRanges = LengthRanges(model.GetJoints(), *subject.limits);
+    for (const SizeLimit& limits : subject.limits->widths)
         grid.widthRanges.push_back({limits.label, limits.minimum, limits.maximum});
     grid.segments = Segments(model, weights);
-    return CheckGrid(grid, error);
+    return CheckGrid(grid, *subject.limits, error);
 }
 
 }  // namespace Tandrel::Mannequin

@@ -59,11 +59,42 @@ struct SizeGrid {
 inline constexpr double kGridHeightScales[3] = {0.93, 1.0, 1.05};
 inline constexpr double kGridGirths[3] = {0.9, 1.0, 1.12};
 
-// Builds and measures the 3 x 3 grid from the middle body's skin. False,
-// with the reason in error, when a sample cannot be measured, leaves a
-// measurement's limits, or the frames and samples do not grow in the
-// measures the size lookups search.
-bool BuildSizeGrid(const BodyModel& model, const BodyMesh& mesh, const std::vector<VertexWeights>& weights,
-                   SizeGrid& grid, std::string& error);
+// The range of one measurement, under the label the avatar knows it by.
+struct SizeLimit {
+    const char* label;
+    double minimum;
+    double maximum;
+};
+// The ranges an avatar's measurements keep: the editor's sliders span
+// them, and every body of a grid must lie inside them.
+struct SizeLimits {
+    SizeLimit lengths[kLengthCount];
+    SizeLimit widths[kWidthCount];
+};
+// The program's own ranges; the program's widened for grown bodies
+// slighter or broader than the default one; ranges for children.
+enum class SizeRanges { kProgram, kGrown, kChild };
+const SizeLimits& SizeLimitsOf(SizeRanges ranges);
+
+// The body a grid is built around: a figure at given proportions, its
+// ranges, and the name its samples are called after.
+struct GridSubject {
+    std::string name = "mannequin";
+    BodyFigure figure;
+    BodyProportions proportions;
+    const SizeLimits* limits = &SizeLimitsOf(SizeRanges::kProgram);
+};
+
+// Builds and measures the 3 x 3 grid around the subject's body, whose skin
+// is the mesh: the model is the subject's figure at proportions 1 and the
+// anchors those of the figure's own mesh on it, from which the grid's
+// other bodies are carried (the mesh is that figure's mesh carried to the
+// subject's proportions, or the figure's mesh itself).
+// False, with the reason in error, when a sample cannot be measured,
+// leaves a measurement's limits, or the frames and samples do not grow in
+// the measures the size lookups search.
+bool BuildSizeGrid(const BodyModel& model, const std::vector<std::vector<ConeAnchor>>& anchors, const BodyMesh& mesh,
+                   const std::vector<VertexWeights>& weights, const GridSubject& subject, SizeGrid& grid,
+                   std::string& error);
 
 }  // namespace Tandrel::Mannequin

@@ -14,6 +14,7 @@
 #include "Ingredient/Material.h"
 #include "Ingredient/Text.h"
 #include "Ingredient/Transformer3D.h"
+#include "PatternEditor/Fabric/FabricLibrary.h"
 
 #include <GL/glu.h>
 

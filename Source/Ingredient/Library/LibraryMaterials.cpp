@@ -88,10 +88,9 @@ Texture* Library::LoadTexture(const QString& path, const QString& searchFolder)
 
     QString folder;
     GetFolderOfFile(path, folder);
-    QSettings settings(ProductInfo::Instance().GetProductName());
-    settings.beginGroup(QStringLiteral("Path"));
+    // Where the texture rows' file dialogs look first.
+    QSettings settings(ProductInfo::Instance().GetProductName(), QStringLiteral("Path"));
     settings.setValue(QStringLiteral("LastLoadedTextureImageFilePath"), folder);
-    settings.endGroup();
 
     GetRecentFileInfo(kRecentTexture).SetFile(path);
     return loaded;

@@ -78,6 +78,13 @@ bool Library::ReadFabrics(FILE* file, const QString& folder, int version, std::v
             Fabric* existing = m_fabricLibrary->empty() ? nullptr : m_fabricLibrary->front();
             if (existing != nullptr && existing->IsEqual(read[i].get()))
                 continue;
+            // The saved default fabric, edited before the save, comes back
+            // as the default fabric rather than as a second fabric of its name.
+            if (existing != nullptr && existing->IsDefault() && existing->GetName() == read[i]->GetName()) {
+                existing->CopyFrom(read[i].get(), true);
+                existing->SetFilePath(read[i]->GetFilePath());
+                continue;
+            }
             firstIndex = GetFabricCount();
         }
         Fabric* fabric = read[i].release();

@@ -58,6 +58,49 @@ void Editor2D::Undo()
     UndoTop();
 }
 
+void Editor2D::UndoStep()
+{
+    // The group's opening record, when the position is on its closing mark
+    // and no other mark lies between them.
+    int opening = -1;
+    if (m_curStackPos >= 0 && m_undoStack[static_cast<size_t>(m_curStackPos)]->IsClosingMark()) {
+        for (int i = m_curStackPos - 1; i >= 0; --i) {
+            const UnReFunction* record = m_undoStack[static_cast<size_t>(i)];
+            if (record->StartsSynchronisation())
+                opening = i;
+            if (record->StartsSynchronisation() || record->IsClosingMark())
+                break;
+        }
+    }
+    do {
+        const int before = m_curStackPos;
+        Undo();
+        if (m_curStackPos == before)
+            return;
+    } while (m_curStackPos >= opening && opening >= 0);
+}
+
+void Editor2D::RedoStep()
+{
+    const int next = m_curStackPos + 1;
+    int closing = -1;
+    if (next < static_cast<int>(m_undoStack.size()) && m_undoStack[static_cast<size_t>(next)]->StartsSynchronisation()) {
+        for (int i = next + 1; i < static_cast<int>(m_undoStack.size()); ++i) {
+            const UnReFunction* record = m_undoStack[static_cast<size_t>(i)];
+            if (record->IsClosingMark())
+                closing = i;
+            if (record->IsClosingMark() || record->StartsSynchronisation())
+                break;
+        }
+    }
+    do {
+        const int before = m_curStackPos;
+        Redo();
+        if (m_curStackPos == before)
+            return;
+    } while (m_curStackPos < closing);
+}
+
 void Editor2D::UndoTop()
 {
     if (m_curStackPos < 0)

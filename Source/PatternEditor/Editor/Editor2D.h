@@ -36,6 +36,11 @@ public:
     // drag, before the first record or past the last one.
     void Undo();
     void Redo();
+    // The user's undo and redo: one record, or a whole closed
+    // synchronisation group, from the record that opens it to its closing
+    // mark, which alone would change nothing a user sees.
+    void UndoStep();
+    void RedoStep();
 
     // Replays records from..downTo (Undo) or from..upTo (Redo) without
     // moving the position, skipping the synchronisation records and, when

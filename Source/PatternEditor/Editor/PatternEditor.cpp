@@ -67,6 +67,23 @@ void PatternEditor::RemoveGarmentUndoRecords()
     RemoveNonAvatarRecords(m_SyncUndoPosition, m_SavedUndoPosition);
 }
 
+bool PatternEditor::IsModified() const
+{
+    if (m_curStackPos < 0 || m_curStackPos == m_SavedUndoPosition)
+        return false;
+    const int last = static_cast<int>(m_undoStack.size()) - 1;
+    // The saved garment went with the redo records a later edit dropped.
+    if (m_SavedUndoPosition > last)
+        return true;
+    const int lower = std::min(m_curStackPos, m_SavedUndoPosition) + 1;
+    const int upper = std::max(m_curStackPos, m_SavedUndoPosition);
+    for (int i = std::max(lower, 0); i <= upper; ++i) {
+        if (m_undoStack[static_cast<size_t>(i)]->ChangesGarment())
+            return true;
+    }
+    return false;
+}
+
 int PatternEditor::MaxUpdateLevelTo(int position) const
 {
     const int last = static_cast<int>(m_undoStack.size()) - 1;

@@ -70,8 +70,9 @@ public:
     // The undo position at the last save or load of the garment; -1 none.
     int GetSavedStackPosition() const { return m_SavedUndoPosition; }
     void MarkSaved() { m_SavedUndoPosition = m_curStackPos; }
-    // Whether records were done or undone since the last save or load.
-    bool IsModified() const { return m_curStackPos >= 0 && m_curStackPos != m_SavedUndoPosition; }
+    // Whether records that change the garment were done or undone since the
+    // last save or load; selecting alone changes nothing a file keeps.
+    bool IsModified() const;
 
     // The largest update level of the records done or undone between the
     // position and the synchronised position; 0 when they are equal.

@@ -2,6 +2,7 @@
 
 #include "Avatar/Avatar.h"
 #include "Common/MessageBox.h"
+#include "Common/SaveFile.h"
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View3DBase.h"
 #include "Ingredient/Library/Library.h"
@@ -12,7 +13,6 @@
 #include "PatternEditor/Editor/PatternEditor.h"
 
 #include <QCoreApplication>
-#include <QSaveFile>
 #include <QXmlStreamWriter>
 #include <numbers>
 
@@ -53,7 +53,7 @@ bool PacxDocument::Write(const QString& path, std::vector<uint32_t>& gids, bool 
         return false;
     };
     // The old file stays until the new one is complete.
-    QSaveFile file(path);
+    SaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return fail();
     QXmlStreamWriter writer(&file);

@@ -41,6 +41,11 @@ void UnReFunction::Redo(Editor2D* editor)
     SwapSyncFlag(editor);
 }
 
+bool UnReFunction::IsClosingMark() const
+{
+    return typeid(*this) == typeid(UnReFunction);
+}
+
 int UnReFunction::GetUpdateLevel() const
 {
     return kUpdateNothing;

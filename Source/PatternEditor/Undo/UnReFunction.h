@@ -43,6 +43,12 @@ public:
 
     // True for the record that opens a synchronisation; range replays skip it.
     virtual bool StartsSynchronisation() const { return false; }
+    // True for the plain record that closes a synchronisation group: it
+    // changes nothing but the editor's synchronisation flag.
+    bool IsClosingMark() const;
+    // False for records that change only what is selected: the garment a
+    // file holds is the same on either side of them.
+    virtual bool ChangesGarment() const { return true; }
 
     bool IsSyncOn() const { return m_syncOn; }
     // Whether the editor refreshes its panels around the selection after

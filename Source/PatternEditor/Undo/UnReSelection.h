@@ -16,6 +16,7 @@ public:
     void Undo(Editor2D* editor) override;
     void Redo(Editor2D* editor) override;
     int Print(FILE* file) const override { return UnReFunction::Print(file); }
+    bool ChangesGarment() const override { return false; }
 
     // Unselects everything, restores the states in order, shows them in 3D
     // and tells the object browser about the first one.

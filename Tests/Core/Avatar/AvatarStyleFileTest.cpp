@@ -1,6 +1,11 @@
 #include "Common/AvatarStyleRecords.h"
 
+#include "Avatar/Arrangement.h"
 #include "Avatar/Avatar.h"
+#include "Avatar/AvatarStyleCatalogue.h"
+#include "Avatar/Measure.h"
+#include "Avatar/Pan.h"
+#include "Avatar/SkinController.h"
 #include "Common/FileHeader.h"
 #include "Common/PathUtility.h"
 #include "Common/ZipUtility.h"
@@ -11,12 +16,18 @@
 #include "Support/BitFlips.h"
 #include "Support/RecordingMessageSink.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <memory>
+#include <set>
 
 namespace Tandrel {
 namespace {
@@ -251,11 +262,243 @@ TEST_F(AvatarStyleFileTest, ShippedDefaultStyleLoadsTheMannequinWithItsParts)
     EXPECT_FALSE(library.GetPans().empty());
     EXPECT_FALSE(library.GetArrangements().empty());
     const QString model = library.GetRecentFileInfo(Library::kRecentAvatar).GetFilePath();
-    EXPECT_TRUE(model.endsWith(QStringLiteral("/mannequin.dae")));
+    // The western woman's own body, under the name its catalogue row knows.
+    EXPECT_TRUE(model.endsWith(QStringLiteral("/woman_west_body_V0_2_7.dae")));
     EXPECT_TRUE(library.GetRecentFileInfo(Library::kRecentAvatarSize).GetFilePath().endsWith(QStringLiteral(".avs")));
     EXPECT_TRUE(m_messages.Messages().empty());
     Library::Instance().ClearAvatar();
     RemoveFolderTree(model);
+}
+
+// The avatar editor's catalogue avatars as the build ships them: each style
+// file brings its own body, sized as its name says, with its size data,
+// boards, points and measures.
+// What the tests read of one loaded catalogue avatar.
+struct ShippedBody {
+    QString model;
+    std::size_t vertices = 0;
+    float height = 0.0f;    // the "Height" measure
+    float shoulders = 0.0f;  // between the shoulder joints
+    float headShare = 0.0f;  // of the height, from the chin to the crown
+    std::map<QString, float> girths;
+};
+
+QString ShippedStyle(int row)
+{
+    return GetApplicationDirPath() +
+           QLatin1String(AvatarStyleCatalogue::Rows(AvatarStyleCatalogue::kAvatar)[static_cast<std::size_t>(row)].file);
+}
+
+TEST_F(AvatarStyleFileTest, EachCatalogueStyleBringsItsOwnBodyWithSizeBoardsPointsAndMeasures)
+{
+    const std::set<QString> boards = {"Torso",           "Left Upper Arm",  "Right Upper Arm", "Left Lower Arm",
+                                      "Right Lower Arm", "Left Upper Leg",  "Right Upper Leg", "Left Lower Leg",
+                                      "Right Lower Leg"};
+    const std::set<QString> points = {"Chest Front",    "Chest Back",      "Waist Front",    "Waist Back",
+                                      "Hip Front",      "Hip Back",        "Left Arm Front", "Left Arm Back",
+                                      "Right Arm Front", "Right Arm Back", "Left Leg Front", "Left Leg Back",
+                                      "Right Leg Front", "Right Leg Back"};
+    const std::set<QString> measures = {"Chest", "Waist", "Hip", "Upper Arm", "Thigh", "Height", "Inside Leg"};
+    // Standing heights (mm) the rows' names promise.
+    const struct {
+        int row;
+        float lowest;
+        float highest;
+    } rows[] = {{0, 1550, 1650}, {1, 1650, 1750}, {2, 1680, 1760}, {3, 1760, 1850}, {4, 1180, 1320}};
+
+    Library& library = Library::Instance();
+    std::map<int, ShippedBody> bodies;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.row);
+        m_messages.Clear();
+        ASSERT_TRUE(m_scene->LoadAvatarStyle(ShippedStyle(row.row), false, true));
+        EXPECT_TRUE(m_messages.Messages().empty());
+        Avatar& avatar = library.GetAvatar();
+        ASSERT_NE(avatar.GetMainSkin(), nullptr);
+        ShippedBody& body = bodies[row.row];
+        body.model = library.GetRecentFileInfo(Library::kRecentAvatar).GetFilePath();
+        // The editor knows the row by the body's file name.
+        EXPECT_EQ(AvatarStyleCatalogue::AvatarRowOfModel(body.model), row.row);
+        body.vertices = avatar.GetMainSkin()->GetRestPositions().size();
+        EXPECT_TRUE(avatar.IsBodySpaceDataValid(avatar.GetBodySpace()));
+
+        std::set<QString> boardNames;
+        for (const Pan* pan : library.GetPans())
+            boardNames.insert(pan->GetName());
+        EXPECT_EQ(boardNames, boards);
+        std::set<QString> pointNames;
+        for (const Arrangement* point : library.GetArrangements()) {
+            pointNames.insert(point->GetName());
+            EXPECT_NE(library.FindPanByName(point->GetPanName()), nullptr) << point->GetName().toStdString();
+        }
+        EXPECT_EQ(pointNames, points);
+        std::set<QString> measureNames;
+        for (const Measure* measure : avatar.GetMeasures()) {
+            measureNames.insert(measure->GetName());
+            EXPECT_GT(measure->GetLength(Measure::kModeSurface), 100.0f) << measure->GetName().toStdString();
+            body.girths[measure->GetName()] = measure->GetLength(Measure::kModeSurface);
+        }
+        EXPECT_EQ(measureNames, measures);
+        body.height = body.girths["Height"];
+        EXPECT_GE(body.height, row.lowest);
+        EXPECT_LE(body.height, row.highest);
+
+        std::map<std::string, Transformer*> nodes;
+        avatar.CollectNodesByName(nodes);
+        const auto at = [&nodes](const char* name) {
+            return static_cast<Transformer3D*>(nodes.at(name))->GetWorldMatrix().GetTranslation();
+        };
+        body.shoulders = Distance(at("j_l_uparm"), at("j_r_uparm"));
+        body.headShare = (body.height - at("j_c_neckB").y) / body.height;
+        library.ClearAvatar();
+    }
+
+    // Five bodies in five files; an eastern body shares its western kind's
+    // vertices (its accessories fit both), the child has a mesh of its own.
+    std::set<QByteArray> models;
+    for (const auto& [row, body] : bodies) {
+        QFile file(body.model);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        models.insert(file.readAll());
+    }
+    EXPECT_EQ(models.size(), 5u);
+    EXPECT_EQ(bodies[0].vertices, bodies[1].vertices);
+    EXPECT_EQ(bodies[2].vertices, bodies[3].vertices);
+    EXPECT_NE(bodies[4].vertices, bodies[1].vertices);
+    EXPECT_NE(bodies[4].vertices, bodies[3].vertices);
+    // Eastern bodies are shorter than western ones, men taller and broader in
+    // the shoulders than women, with narrower hips against their chests.
+    EXPECT_LT(bodies[0].height, bodies[1].height - 50.0f);
+    EXPECT_LT(bodies[2].height, bodies[3].height - 50.0f);
+    EXPECT_GT(bodies[3].height, bodies[1].height + 50.0f);
+    EXPECT_GT(bodies[3].shoulders, bodies[1].shoulders * 1.05f);
+    EXPECT_GT(bodies[2].shoulders, bodies[0].shoulders * 1.05f);
+    for (const auto& [man, woman] : {std::pair{3, 1}, std::pair{2, 0}}) {
+        EXPECT_LT(bodies[man].girths["Hip"] / bodies[man].girths["Chest"],
+                  bodies[woman].girths["Hip"] / bodies[woman].girths["Chest"] - 0.05f);
+        // A woman's waist is narrower against her hips.
+        EXPECT_LT(bodies[woman].girths["Waist"] / bodies[woman].girths["Hip"],
+                  bodies[man].girths["Waist"] / bodies[man].girths["Hip"] - 0.05f);
+    }
+    // A child: a larger head against a shorter body, narrower shoulders.
+    for (const int grownUp : {0, 1, 2, 3})
+        EXPECT_GT(bodies[4].headShare, bodies[grownUp].headShare * 1.1f) << grownUp;
+    EXPECT_LT(bodies[4].shoulders, bodies[0].shoulders * 0.85f);
+    for (const auto& [row, body] : bodies)
+        RemoveFolderTree(body.model);
+}
+
+// The shipped western woman's style file with its parts changed: the
+// record file's text and the parts' bytes pass through change, a part
+// whose bytes come back empty is left out.
+QString AvatarStyleFileRepacked(const QString& folder, const QString& name,
+                                const std::function<void(QByteArray& records)>& changeRecords,
+                                const std::function<void(const QString& part, QByteArray& bytes)>& changePart)
+{
+    const QString shipped = GetApplicationDirPath() + QStringLiteral("Model/Avatar/AVT/woman_west_V0_2_7.avt");
+    FileHeader reader(shipped, kHeaderAccessQFile, kFileTypeAVT, QStringLiteral("r"));
+    QByteArray body;
+    if (!reader.IsValid() || !reader.ReadBody(body))
+        return {};
+    const QString zip = QDir(folder).filePath(name + QStringLiteral(".zip"));
+    QFile zipFile(zip);
+    if (!zipFile.open(QIODevice::WriteOnly) || zipFile.write(body) != body.size())
+        return {};
+    zipFile.close();
+    QStringList files;
+    QString unpacked = QDir(folder).filePath(name);
+    QDir().mkpath(unpacked);
+    if (!ExtractZipArchive(zip, files, unpacked, false))
+        return {};
+    QStringList kept;
+    for (const QString& file : files) {
+        QFile part(file);
+        if (!part.open(QIODevice::ReadOnly))
+            return {};
+        QByteArray bytes = part.readAll();
+        part.close();
+        if (file.endsWith(QStringLiteral(".acs")))
+            changeRecords(bytes);
+        else
+            changePart(QFileInfo(file).suffix(), bytes);
+        if (bytes.isEmpty())
+            continue;
+        if (!part.open(QIODevice::WriteOnly | QIODevice::Truncate) || part.write(bytes) != bytes.size())
+            return {};
+        kept.append(file);
+    }
+    const QString style = QDir(folder).filePath(name + QStringLiteral(".avt"));
+    if (!CreateZipArchive(style, kept))
+        return {};
+    FileHeader writer(style, kHeaderAccessQFile, kFileTypeAVT, QStringLiteral("w"));
+    if (!writer.SetBodyFromFile(style) || !writer.Write())
+        return {};
+    return style;
+}
+
+// A style without boards and points, or with a damaged board or point
+// file, still brings its avatar: the missing parts leave the lists empty,
+// a damaged one is told and loads nothing.
+TEST_F(AvatarStyleFileTest, StylesWithoutOrWithDamagedBoardsAndPointsBringTheAvatar)
+{
+    const auto records = [](const char* boards, const char* points) {
+        return [boards, points](QByteArray& text) {
+            const QRegularExpression board(QStringLiteral("ArrangementBV: [^|]*\\|"));
+            const QRegularExpression point(QStringLiteral("ArrangementPoint: [^|]*\\|"));
+            QString line = QString::fromLatin1(text);
+            if (boards != nullptr)
+                line.replace(board, QStringLiteral("ArrangementBV: ") + QLatin1String(boards) + QLatin1Char('|'));
+            if (points != nullptr)
+                line.replace(point, QStringLiteral("ArrangementPoint: ") + QLatin1String(points) + QLatin1Char('|'));
+            text = line.toLatin1();
+        };
+    };
+    const auto keep = [](const QString&, QByteArray&) {};
+    const auto drop = [](const QString& part, QByteArray& bytes) {
+        if (part == QLatin1String("pan") || part == QLatin1String("arr"))
+            bytes.clear();
+    };
+    // Each damage keeps the file's header and count and cuts its records.
+    const auto cut = [](const char* extension) {
+        return [extension](const QString& part, QByteArray& bytes) {
+            if (part == QLatin1String(extension))
+                bytes.truncate(bytes.size() / 2);
+        };
+    };
+    const struct {
+        const char* name;
+        std::function<void(QByteArray&)> records;
+        std::function<void(const QString&, QByteArray&)> parts;
+        std::size_t boards;
+        std::size_t points;
+        const char* message;
+    } cases[] = {
+        {"none", records("NULL", "NULL"), drop, 0, 0, nullptr},
+        {"no points", records(nullptr, "NULL"), keep, 9, 0, nullptr},
+        {"damaged boards", records(nullptr, nullptr), cut("pan"), 0, 14, "Failed to load - Corrupted File."},
+        {"damaged points", records(nullptr, nullptr), cut("arr"), 9, 0, "Failed to load - Corrupted File."},
+    };
+    Library& library = Library::Instance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString style = AvatarStyleFileRepacked(m_folder.path(), QString::fromLatin1(c.name), c.records, c.parts);
+        ASSERT_FALSE(style.isEmpty());
+        m_messages.Clear();
+        ASSERT_TRUE(m_scene->LoadAvatarStyle(style, false, true));
+        EXPECT_TRUE(library.GetAvatar().IsLoaded());
+        EXPECT_NE(library.GetAvatar().GetMainSkin(), nullptr);
+        EXPECT_EQ(library.GetPans().size(), c.boards);
+        EXPECT_EQ(library.GetArrangements().size(), c.points);
+        if (c.message == nullptr) {
+            EXPECT_TRUE(m_messages.Messages().empty());
+        } else {
+            ASSERT_EQ(m_messages.Messages().size(), 1u);
+            EXPECT_EQ(m_messages.Messages().front().text, QString::fromLatin1(c.message));
+        }
+        const QString model = library.GetRecentFileInfo(Library::kRecentAvatar).GetFilePath();
+        library.ClearAvatar();
+        RemoveFolderTree(model);
+    }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <vector>
 
@@ -445,4 +446,75 @@ TEST(ClothControllerDrape, AFrameWhoseStepsDoNotFitItsTimeRunsOverSeveralTicks)
     EXPECT_EQ(whole[0].stepsLeft, 0u);
     EXPECT_NE(split[0].positions, whole[0].positions);
     EXPECT_EQ(split[kSteps - 1].positions, whole[0].positions);
+}
+
+// The frame timer's slices run the drape's ticks back to back and paint only
+// between slices: the sewing start-up, the rebuild with the seam welded and
+// the frames after it come out bit for bit as the same ticks run one by one,
+// whatever the slice's length.
+TEST(ClothControllerDrape, SlicesOfTheFrameTimerDrapeBitForBitAsTicksOneByOne)
+{
+    DrapeSceneSettings settings;
+    DrapeRecordBuilderScope records;
+    Tandrel::Test::ScopedPatternEditor editor;
+    Tandrel::Test::PreparationScene scene;
+    // Frames of two steps, never split over ticks by their time: the split
+    // has a check of its own.
+    Library::Instance().GetSimulationProperties().SetSubstepCount(2);
+    SeamLinePair pair;
+    Pattern* left = nullptr;
+    Pattern* right = nullptr;
+    const auto place = [](bool, const vec2& p) { return vec3(p.x - 310.0f, kDrapeSphereRadius + 60.0f, p.y - 150.0f); };
+    ASSERT_TRUE(DrapeMakeTwoPanels(scene, pair, left, right, place));
+    SkinMesh sphere;
+    const ClothScenes::SphereMesh sphereMesh = ClothScenes::MakeSphere(vec3(), kDrapeSphereRadius, 48, 24);
+    ASSERT_TRUE(sphere.Init(sphereMesh.m_Positions, sphereMesh.m_Triangles));
+
+    struct Drape {
+        std::vector<vec3> positions;
+        uint64_t ticks = 0;
+        bool sewn = false;
+    };
+    // The panels flat above the sphere and unsewn, draped by run on a new
+    // cloth; its positions and ticks at the end.
+    const auto drape = [&](const std::function<void(View3DBase&)>& run) {
+        for (Pattern* piece : {left, right}) {
+            piece->SetDraped(false);
+            for (uint32_t v = 0; v < piece->GetMeshVertexCount(); ++v)
+                piece->GetPositions3D()[v] = place(piece == left, piece->GetMeshPositions()[v]);
+        }
+        pair.SetSewn(false);
+        PatternList patterns(false);
+        patterns.push_back(left);
+        patterns.push_back(right);
+        SeamLinePairList pairs(false);
+        pairs.push_back(&pair);
+        auto* cloth = new ClothController(patterns, pairs, {}, {&sphere}, Library::Instance().GetKeptClothDisplayState());
+        DrapeRegisteredCloth registered(cloth);
+        cloth->SetActive(true);
+        View3DBase view;
+        view.SetFrameBudget(3600.0);
+        run(view);
+        const auto positions = cloth->GetPositions();
+        return Drape{{positions.begin(), positions.end()}, view.GetSimulationTicksRun(), pair.IsSewn()};
+    };
+
+    // The start-up's 40 ticks, the one that marks the seam sewn, and frames
+    // on the welded cloth.
+    constexpr uint64_t kAtLeastTicks = 70;
+    for (const double slice : {0.0, 0.05}) {
+        SCOPED_TRACE(slice);
+        const Drape sliced = drape([&](View3DBase& view) {
+            while (view.GetSimulationTicksRun() < kAtLeastTicks)
+                view.OnTimerSlice(slice);
+        });
+        ASSERT_TRUE(sliced.sewn);
+        const Drape alone = drape([&](View3DBase& view) {
+            for (uint64_t tick = 0; tick < sliced.ticks; ++tick)
+                view.SimulationTick();
+        });
+        EXPECT_EQ(alone.ticks, sliced.ticks);
+        ASSERT_EQ(alone.positions.size(), sliced.positions.size());
+        EXPECT_TRUE(alone.positions == sliced.positions);
+    }
 }

@@ -310,6 +310,27 @@ TEST_F(View3DFrameLoopTest, ImagesAreSavedOnceTheMotionReachesItsEndWhileSimulat
     EXPECT_FALSE(view.IsSaveImagesPending());  // the main frame dropped it
 }
 
+// The frame timer's slice runs the simulation's frames back to back: the
+// frame that finds the motion at its end saves the pictures once, and the
+// slice ends with it instead of simulating on for the rest of its time.
+TEST_F(View3DFrameLoopTest, ASliceEndsWithTheFrameThatSavesTheImagesAtTheMotionsEnd)
+{
+    Library& library = Library::Instance();
+    library.SetApplicationMode(1);
+    FrameLoopScriptedCloth* cloth = AddCloth(true);
+    SetUpMotion(true, 2.0f, 2.0f);
+    FrameLoopView view;
+    FrameLoopRecordingFrame frame(&view);
+    view.SetMainFrame(&frame);
+    view.RequestSaveImagesAtEnd(QStringLiteral("/out/shot"), 640, 480, 0.0f, false, QString(), 0, 0);
+
+    view.OnTimerSlice(3600.0);
+    EXPECT_EQ(frame.Count("SaveImages /out/shot 640x480 0.000000 0  0 0"), 1u);
+    EXPECT_FALSE(cloth->IsActive());
+    EXPECT_EQ(cloth->m_runs, 1);
+    EXPECT_EQ(view.GetSimulationTicksRun(), 1u);
+}
+
 TEST_F(View3DFrameLoopTest, ImagesAreSavedAtTheMotionsEndWithoutAGarment)
 {
     // An avatar morphed with no garment loaded: nothing simulates, and the

@@ -35,7 +35,7 @@ using Mannequin::V3;
 
 // The shipped mannequin's triangle count; a change of the generator that
 // changes it must be a deliberate one.
-constexpr std::size_t kMannequinTriangles = 31896;
+constexpr std::size_t kMannequinTriangles = 32148;
 const char* const kMannequinLookedUpJoints[] = {"j_c_neckB", "j_c_headTip", "j_l_lowarmTw6", "j_l_lowarm_middle",
                                                 "j_lh_ringA", "j_l_ankle", "j_r_ankle"};
 
@@ -197,10 +197,12 @@ struct MannequinModelRun {
     {
         mesh = model.Mesh(12.5);
         weights = model.Weights(mesh);
+        anchors = model.Anchors(mesh);
     }
     Mannequin::BodyModel model;
     Mannequin::BodyMesh mesh;
     std::vector<Mannequin::VertexWeights> weights;
+    std::vector<std::vector<Mannequin::ConeAnchor>> anchors;
 };
 
 TEST(MannequinSizeGrid, SamplesShareTheSkinAndSegmentsFollowTheWeights)
@@ -208,7 +210,7 @@ TEST(MannequinSizeGrid, SamplesShareTheSkinAndSegmentsFollowTheWeights)
     const MannequinModelRun run;
     Mannequin::SizeGrid grid;
     std::string error;
-    ASSERT_TRUE(Mannequin::BuildSizeGrid(run.model, run.mesh, run.weights, grid, error)) << error;
+    ASSERT_TRUE(Mannequin::BuildSizeGrid(run.model, run.anchors, run.mesh, run.weights, {}, grid, error)) << error;
     ASSERT_EQ(grid.frames.size(), 3u);
     for (const auto& frame : grid.frames) {
         ASSERT_EQ(frame.size(), 3u);

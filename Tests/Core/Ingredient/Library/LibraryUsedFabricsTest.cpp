@@ -1,4 +1,5 @@
 #include "Ingredient/Library/Library.h"
+#include "Ingredient/Material.h"
 #include "PatternEditor/Fabric/Fabric.h"
 #include "PatternEditor/Fabric/FabricLibrary.h"
 #include "PatternEditor/Model/Pattern.h"
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -76,6 +78,47 @@ TEST_F(LibraryUsedFabricsTest, FirstFabricEqualToTheDefaultIsNotAddedAgain)
     EXPECT_EQ(firstIndex, 2);
     EXPECT_EQ(out.size(), 2u);
     EXPECT_EQ(m_library.GetFabricCount(), 4);
+}
+
+// A garment saved with its default fabric recoloured and stiffened opens with
+// that fabric as the document's default, not beside a second fabric of its
+// name; a first fabric of another name still comes in beside the default.
+TEST_F(LibraryUsedFabricsTest, TheSavedDefaultFabricComesBackAsTheDefault)
+{
+    Fabric* fresh = m_library.GetFabric(0);
+    ASSERT_TRUE(fresh->IsDefault());
+    ASSERT_EQ(fresh->GetName(), QStringLiteral("BASIC_FABRIC"));
+    Fabric edited(QStringLiteral("BASIC_FABRIC"));
+    edited.GetMaterial(Fabric::kFront)->SetColorFromQColor(QColor(32, 80, 192));
+    edited.SetStretchWeft(123000.0f);
+    Fabric heavy(QStringLiteral("Heavy"));
+    const QString path = WriteSection(2, {&edited, &heavy});
+
+    std::vector<Fabric*> out;
+    int firstIndex = 0;
+    ASSERT_TRUE(Read(path, out, firstIndex, false));
+    EXPECT_EQ(firstIndex, 0);
+    ASSERT_EQ(m_library.GetFabricCount(), 2);
+    EXPECT_EQ(m_library.GetFabric(0), fresh);
+    EXPECT_TRUE(fresh->IsDefault());
+    EXPECT_EQ(fresh->GetMaterial(Fabric::kFront)->GetColorAsQColor(), QColor(32, 80, 192));
+    EXPECT_FLOAT_EQ(fresh->GetStretchWeft(), 123000.0f);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0]->GetName(), QStringLiteral("Heavy"));
+
+    Library other;
+    other.CreateDefaultFabric();
+    Fabric denim(QStringLiteral("Denim"));
+    denim.GetMaterial(Fabric::kFront)->SetColorFromQColor(QColor(20, 30, 90));
+    const QString denimPath = WriteSection(1, {&denim});
+    FILE* file = std::fopen(QFile::encodeName(denimPath).constData(), "rb");
+    out.clear();
+    ASSERT_TRUE(other.ReadFabrics(file, m_folder.path(), kVersion, out, firstIndex, false));
+    std::fclose(file);
+    EXPECT_EQ(firstIndex, 1);
+    ASSERT_EQ(other.GetFabricCount(), 2);
+    EXPECT_EQ(other.GetFabric(0)->GetName(), QStringLiteral("BASIC_FABRIC"));
+    EXPECT_EQ(other.GetFabric(1)->GetName(), QStringLiteral("Denim"));
 }
 
 TEST_F(LibraryUsedFabricsTest, DamagedSectionsAddNothing)

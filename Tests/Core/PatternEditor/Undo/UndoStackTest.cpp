@@ -367,6 +367,85 @@ TEST(UndoStackTest, ModifiedFollowsTheSavedPosition)
     EXPECT_TRUE(f.editor.IsModified());
 }
 
+// Looking around a saved garment, selecting here and there, leaves nothing
+// to save; an edit among the selections does, done or undone.
+TEST(UndoStackTest, SelectionsAloneLeaveTheSavedGarmentUnmodified)
+{
+    UndoStackFixture f;
+    f.Push("r1");
+    f.editor.MarkSaved();
+    const auto select = [&f] { f.editor.PushUndo(new UnReSelection(&f.editor, {}, {})); };
+    select();
+    select();
+    EXPECT_FALSE(f.editor.IsModified());
+    f.editor.Undo();
+    EXPECT_FALSE(f.editor.IsModified());
+    f.Push("r2");
+    select();
+    EXPECT_TRUE(f.editor.IsModified());
+    f.editor.Undo();
+    f.editor.Undo();
+    EXPECT_FALSE(f.editor.IsModified());
+    // Saved after the edit: undoing back over it is a change again.
+    f.editor.Redo();
+    f.editor.MarkSaved();
+    f.editor.Undo();
+    EXPECT_TRUE(f.editor.IsModified());
+}
+
+// The user's undo and redo take a closed synchronisation group whole, from
+// its opening record to its closing mark, which alone changes nothing to
+// see; a mark that closes no group (the option switched off) is a step of
+// its own.
+TEST(UndoStackTest, AClosedSynchronisationGroupIsOneUserStep)
+{
+    UndoStackFixture f;
+    const auto mark = [&f] { f.editor.PushUndo(new UnReFunction(&f.editor)); };
+    const auto records = [&f] {
+        std::string calls;
+        for (const std::string& call : f.log) {
+            if (call.rfind("undo ", 0) == 0 || call.rfind("redo ", 0) == 0)
+                calls += (calls.empty() ? "" : ", ") + call;
+        }
+        f.log.clear();
+        return calls;
+    };
+    f.Push("a");
+    f.editor.PushUndo(new UndoStackProbe(&f.editor, "opening", f.log, 0, true));
+    f.Push("edit");
+    mark();
+    f.Push("b");
+    mark();
+    ASSERT_EQ(UndoStackNames(f.editor), "a opening edit ? b ?");
+    f.log.clear();
+
+    f.editor.UndoStep();
+    EXPECT_EQ(f.editor.GetCurrentStackPosition(), 4);
+    f.editor.UndoStep();
+    EXPECT_EQ(f.editor.GetCurrentStackPosition(), 3);
+    EXPECT_EQ(records(), "undo b");
+    f.editor.UndoStep();
+    EXPECT_EQ(f.editor.GetCurrentStackPosition(), 0);
+    EXPECT_EQ(records(), "undo edit, undo opening");
+    f.editor.RedoStep();
+    EXPECT_EQ(f.editor.GetCurrentStackPosition(), 3);
+    EXPECT_EQ(records(), "redo opening, redo edit");
+    f.editor.RedoStep();
+    f.editor.RedoStep();
+    EXPECT_EQ(f.editor.GetCurrentStackPosition(), 5);
+    EXPECT_EQ(records(), "redo b");
+    // An open group (no closing mark yet) goes record by record.
+    f.editor.PushUndo(new UndoStackProbe(&f.editor, "open", f.log, 0, true));
+    f.Push("c");
+    f.log.clear();
+    f.editor.UndoStep();
+    EXPECT_EQ(records(), "undo c");
+    f.editor.UndoStep();
+    EXPECT_EQ(records(), "undo open");
+    f.editor.RedoStep();
+    EXPECT_EQ(records(), "redo open");
+}
+
 TEST(UndoStackTest, TheSketchStackNeverSynchronises)
 {
     UndoStackFixture f;

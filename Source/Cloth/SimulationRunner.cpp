@@ -1,0 +1,143 @@
+#include "Cloth/SimulationRunner.h"
+
+#include "Cloth/ClothController.h"
+#include "Common/TRProgressManager.h"
+#include "Ingredient/Library/Library.h"
+#include "Ingredient/SimulationProperties.h"
+
+#include <QCoreApplication>
+
+namespace Tandrel {
+
+namespace {
+
+void BeginStartUpProgress()
+{
+    if (TRProgressManager* progress = Library::Instance().GetProgressManager())
+        progress->Begin(false);
+}
+
+}  // namespace
+
+SimulationRunner::~SimulationRunner()
+{
+    CloseStartUpProgress();
+}
+
+void SimulationRunner::CloseStartUpProgress() const
+{
+    if (!m_startUpRunning)
+        return;
+    if (TRProgressManager* progress = Library::Instance().GetProgressManager())
+        progress->End();
+}
+
+bool SimulationRunner::Tick(ClothController& cloth, uint32_t count, float dt, bool recording)
+{
+    if (!m_startUpRunning && cloth.NeedsDrapingStartUp()) {
+        m_startUpRunning = true;
+        m_startUpTick = 0;
+        BeginStartUpProgress();
+    }
+    ++m_ticksRun;
+    if (m_startUpRunning) {
+        m_frameStepsLeft = 0;
+        RunStartUpTick(cloth);
+        return false;
+    }
+    if (recording) {
+        // A recorded frame is taken whole: its key time follows at once.
+        m_frameStepsLeft = 0;
+        cloth.EnsureClothBuilt();
+        bool motionEnded = false;
+        Library::Instance().Simulate(count, dt, motionEnded);
+        return motionEnded;
+    }
+    cloth.EnsureClothBuilt();
+    RunFrameSteps(count, dt);
+    return false;
+}
+
+uint32_t SimulationRunner::RunSlice(Clock::time_point start, uint32_t framesRun, double seconds,
+                                    const std::function<bool()>& frame)
+{
+    // Another frame as long as the ones before say it would still fit.
+    const auto fits = [&] {
+        const double spent = std::chrono::duration<double>(Clock::now() - start).count();
+        return framesRun == 0 || spent + spent / framesRun <= seconds;
+    };
+    while (fits() && frame())
+        ++framesRun;
+    return framesRun;
+}
+
+void SimulationRunner::Stop(ClothController& cloth)
+{
+    m_frameStepsLeft = 0;
+    if (m_startUpRunning)
+        cloth.MarkActiveSeamsSewn();
+    m_startUpRunning = false;
+}
+
+void SimulationRunner::RunFrameSteps(uint32_t count, float dt)
+{
+    if (m_frameStepsLeft == 0) {
+        m_frameStepsLeft = count;
+        m_frameStepTime = dt;
+    }
+    Library& library = Library::Instance();
+    const auto start = Clock::now();
+    uint32_t run = 0;
+    while (m_frameStepsLeft > 0) {
+        bool motionEnded = false;
+        library.Simulate(1, m_frameStepTime, motionEnded);
+        --m_frameStepsLeft;
+        ++run;
+        // Another step as long as the ones before would still fit.
+        const double spent = std::chrono::duration<double>(Clock::now() - start).count();
+        if (spent + spent / run > m_frameBudget)
+            break;
+    }
+}
+
+void SimulationRunner::RunStartUpTick(ClothController& cloth)
+{
+    if (m_startUpTick == 0 && cloth.HasUnsimulatedFold()) {
+        cloth.PrepareFolding();
+        m_foldingTicks = ClothController::kFoldingTicks;
+    } else if (m_startUpTick == 0) {
+        m_foldingTicks = cloth.HasFold() ? ClothController::kFoldingTicks : 0;
+    }
+    const uint32_t total = m_foldingTicks + ClothController::kDrapingTicks;
+    if (m_startUpTick >= total) {
+        cloth.MarkActiveSeamsSewn();
+        CloseStartUpProgress();
+        m_startUpRunning = false;
+        return;
+    }
+    const SimulationProperties& scene = Library::Instance().GetSimulationProperties();
+    // The start-up steps run "Number of Simulation" steps whatever the
+    // recording's step split.
+    const uint32_t steps = scene.GetSubstepCount();
+    DeforTandrelProperties properties = scene.GetProperties();
+    const auto showProgress = [this, total](const char* text) {
+        m_startUpPercent = m_startUpTick * 100u / total;
+        if (TRProgressManager* progress = Library::Instance().GetProgressManager())
+            progress->SetProgress(QCoreApplication::translate("View3DBase", text), static_cast<int>(m_startUpPercent));
+    };
+    if (m_startUpTick < m_foldingTicks) {
+        cloth.EnsureClothBuilt();
+        cloth.RunSteps(0, steps, scene.GetTimeStep() / static_cast<float>(steps), &properties);
+        showProgress("Folding");
+    } else {
+        if (m_startUpTick == m_foldingTicks && m_foldingTicks != 0)
+            cloth.RestoreActivation();
+        cloth.EnsureClothBuilt();
+        properties.m_AirDamping = 10.0f;
+        cloth.RunSteps(2, steps, 0.01f / static_cast<float>(steps), &properties);
+        showProgress("Draping");
+    }
+    ++m_startUpTick;
+}
+
+}  // namespace Tandrel

@@ -1,0 +1,208 @@
+#pragma once
+// Looks at a running cloth that the drape checks of the real main window
+// share: finite positions, the largest stretch, how deep a vertex lies in
+// the avatar, the kinetic energy, how far sewn points lie apart.
+#include "Avatar/Avatar.h"
+#include "Cloth/ClothController.h"
+#include "Cloth/Solver/SkinMesh.h"
+#include "Ingredient/Library/Library.h"
+#include "Ingredient/Transformer.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Tandrel::Test {
+
+// What one look at the running cloth finds.
+struct ClothLook {
+    bool finite = true;
+    float stretch = 0.0f;
+    float deepestInAvatar = 0.0f;
+    vec3 centre;
+};
+
+// The closest point of the triangle (a, b, c) to p.
+inline vec3 ClosestOnTriangle(const vec3& p, const vec3& a, const vec3& b, const vec3& c)
+{
+    const vec3 ab = b - a;
+    const vec3 ac = c - a;
+    const vec3 ap = p - a;
+    const float d1 = Dot(ab, ap);
+    const float d2 = Dot(ac, ap);
+    if (d1 <= 0.0f && d2 <= 0.0f)
+        return a;
+    const vec3 bp = p - b;
+    const float d3 = Dot(ab, bp);
+    const float d4 = Dot(ac, bp);
+    if (d3 >= 0.0f && d4 <= d3)
+        return b;
+    const float vc = d1 * d4 - d3 * d2;
+    if (vc <= 0.0f && d1 >= 0.0f && d3 <= 0.0f)
+        return a + (d1 / (d1 - d3)) * ab;
+    const vec3 cp = p - c;
+    const float d5 = Dot(ab, cp);
+    const float d6 = Dot(ac, cp);
+    if (d6 >= 0.0f && d5 <= d6)
+        return c;
+    const float vb = d5 * d2 - d1 * d6;
+    if (vb <= 0.0f && d2 >= 0.0f && d6 <= 0.0f)
+        return a + (d2 / (d2 - d6)) * ac;
+    const float va = d3 * d6 - d5 * d4;
+    if (va <= 0.0f && d4 - d3 >= 0.0f && d5 - d6 >= 0.0f)
+        return b + ((d4 - d3) / ((d4 - d3) + (d5 - d6))) * (c - b);
+    const float denominator = 1.0f / (va + vb + vc);
+    return a + ab * (vb * denominator) + ac * (vc * denominator);
+}
+
+// How far the point lies inside the avatar's skin: its distance to the
+// nearest skin triangle when it lies behind that triangle's face (the face
+// turned like the skin's vertex normals there), else 0.
+inline float DepthInAvatar(const vec3& point, const std::vector<const SkinMesh*>& skins)
+{
+    float best = std::numeric_limits<float>::max();
+    float depth = 0.0f;
+    for (const SkinMesh* skin : skins) {
+        const auto positions = skin->GetPositions();
+        const auto normals = skin->GetVertexNormals();
+        for (uint32_t t = 0; t < skin->GetTriangleCount(); ++t) {
+            const uint32_t a = skin->GetCorner(t, 0);
+            const uint32_t b = skin->GetCorner(t, 1);
+            const uint32_t c = skin->GetCorner(t, 2);
+            const vec3 closest = ClosestOnTriangle(point, positions[a], positions[b], positions[c]);
+            const float distance = Distance(point, closest);
+            if (distance >= best)
+                continue;
+            best = distance;
+            vec3 outward = Cross(positions[b] - positions[a], positions[c] - positions[a]);
+            if (a < normals.size() && b < normals.size() && c < normals.size()
+                && Dot(outward, normals[a] + normals[b] + normals[c]) < 0.0f)
+                outward = -outward;
+            depth = Dot(point - closest, outward) < 0.0f ? distance : 0.0f;
+        }
+    }
+    return depth;
+}
+
+// The solver's own strain: the largest stretch of a cloth triangle along
+// the weft, the warp or a diagonal, over its rest length in that direction.
+inline float LargestStrain(const ClothController& cloth)
+{
+    float largest = 0.0f;
+    const auto positions = cloth.GetPositions();
+    const auto triangles = cloth.GetSolverTriangles();
+    for (uint32_t t = 0; t < cloth.GetClothTriangleCount() && t < triangles.size(); ++t) {
+        const DeforTandrelTriangle& triangle = triangles[t];
+        if (triangle.m_RestArea <= 0.0f)
+            continue;
+        const std::array<float, 4>& m = triangle.m_InverseRest;
+        const float weft = triangle.m_ShrinkageWeft;
+        const float warp = triangle.m_ShrinkageWarp;
+        const float diagonal = std::sqrt(weft * weft + warp * warp);
+        const struct {
+            float w1, w2, rest;
+        } directions[] = {{m[0], m[1], weft}, {m[2], m[3], warp}, {m[0] + m[2], m[1] + m[3], diagonal},
+                          {m[0] - m[2], m[1] - m[3], diagonal}};
+        const vec3& x0 = positions[cloth.GetCorner(t, 0)];
+        const vec3& x1 = positions[cloth.GetCorner(t, 1)];
+        const vec3& x2 = positions[cloth.GetCorner(t, 2)];
+        for (const auto& d : directions) {
+            const vec3 f = (-d.w1 - d.w2) * x0 + d.w1 * x1 + d.w2 * x2;
+            if (d.rest > 0.0f)
+                largest = std::max(largest, f.Length() / d.rest);
+        }
+    }
+    return largest;
+}
+
+inline double KineticEnergy(const ClothController& cloth)
+{
+    const auto velocities = cloth.GetVelocities();
+    const auto masses = cloth.GetMasses();
+    double energy = 0.0;
+    for (size_t v = 0; v < cloth.GetSimulatedVertexCount(); ++v)
+        energy += 0.5 * masses[v] * velocities[v].LengthSquared();
+    return energy;
+}
+
+inline ClothLook LookAt(const ClothController& cloth, const std::vector<const SkinMesh*>& skins)
+{
+    ClothLook look;
+    const auto positions = cloth.GetPositions();
+    const size_t count = cloth.GetSimulatedVertexCount();
+    for (size_t v = 0; v < count; ++v) {
+        const vec3& p = positions[v];
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+            look.finite = false;
+        look.centre += p;
+        look.deepestInAvatar = std::max(look.deepestInAvatar, DepthInAvatar(p, skins));
+    }
+    if (count > 0)
+        look.centre *= 1.0f / static_cast<float>(count);
+    look.stretch = LargestStrain(cloth);
+    return look;
+}
+
+// The cloth meets the avatar's skins; the ground is its last collider.
+inline std::vector<const SkinMesh*> AvatarSkins(const ClothController& cloth)
+{
+    std::vector<const SkinMesh*> skins;
+    for (const Mesh* collider : cloth.GetColliders())
+        if (const auto* skin = dynamic_cast<const SkinMesh*>(collider))
+            skins.push_back(skin);
+    return skins;
+}
+
+// Where the avatar's joint of that name stands; nullopt when it has none.
+inline std::optional<vec3> AvatarJoint(const char* name)
+{
+    std::map<std::string, Transformer*> nodes;
+    Library::Instance().GetAvatar().CollectNodesByName(nodes);
+    const auto found = nodes.find(name);
+    if (found == nodes.end() || found->second == nullptr)
+        return std::nullopt;
+    return found->second->GetPosition();
+}
+
+// The height of the cloth's lowest simulated vertex.
+inline float LowestClothHeight(const ClothController& cloth)
+{
+    float lowest = std::numeric_limits<float>::max();
+    const auto positions = cloth.GetPositions();
+    for (size_t v = 0; v < cloth.GetSimulatedVertexCount(); ++v)
+        lowest = std::min(lowest, positions[v].y);
+    return lowest;
+}
+
+// The largest distance between two mesh points that a seam sews together,
+// on the pieces' 3D points.
+inline float LargestSeamGap(const std::vector<SeamLinePair*>& seams)
+{
+    float largest = 0.0f;
+    for (const SeamLinePair* seam : seams) {
+        const Pattern* a = seam->m_SideA.GetPattern();
+        const Pattern* b = seam->m_SideB.GetPattern();
+        if (a == nullptr || b == nullptr)
+            continue;
+        const std::vector<int32_t>& left = seam->m_SideA.m_MeshPointIndices;
+        const std::vector<int32_t>& right = seam->m_SideB.m_MeshPointIndices;
+        const auto& pointsA = a->GetPositions3D();
+        const auto& pointsB = b->GetPositions3D();
+        for (size_t k = 0; k < std::min(left.size(), right.size()); ++k) {
+            const auto i = static_cast<size_t>(left[k]);
+            const auto j = static_cast<size_t>(right[k]);
+            if (i < pointsA.size() && j < pointsB.size())
+                largest = std::max(largest, Distance(pointsA[i], pointsB[j]));
+        }
+    }
+    return largest;
+}
+
+}  // namespace Tandrel::Test

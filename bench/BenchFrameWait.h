@@ -1,0 +1,66 @@
+#pragma once
+
+// Waiting for a GL window's next frame on the screen: a frame composed from
+// the window's last drawing does not count, only one it drew anew.
+#include <QApplication>
+#include <QEventLoop>
+#include <QObject>
+#include <QOpenGLWidget>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <vector>
+
+using BenchClock = std::chrono::steady_clock;
+
+inline double BenchMilliseconds(BenchClock::time_point from, BenchClock::time_point to)
+{
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+inline double BenchMedian(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+struct BenchFrameTiming {
+    double actionMs = 0.0;  // the action itself
+    double frameMs = 0.0;   // from the action's end to the frame on the screen
+};
+
+// Runs the action and waits until the window, whose paints paintCount
+// counts, has drawn anew and that frame is on the screen. Nothing when no
+// frame came within giveUpMs.
+inline std::optional<BenchFrameTiming> BenchTimeToNextFrame(QOpenGLWidget& view, const std::function<int()>& paintCount,
+                                                            const std::function<void()>& action, int giveUpMs = 5000)
+{
+    // Nothing waits to be painted when the user acts.
+    QApplication::processEvents();
+    const int drawn = paintCount();
+    QEventLoop loop;
+    BenchClock::time_point shown;
+    bool swapped = false;
+    const QMetaObject::Connection connection = QObject::connect(&view, &QOpenGLWidget::frameSwapped, [&] {
+        if (!swapped && paintCount() != drawn) {
+            swapped = true;
+            shown = BenchClock::now();
+            loop.quit();
+        }
+    });
+    const BenchClock::time_point start = BenchClock::now();
+    action();
+    const BenchClock::time_point done = BenchClock::now();
+    QTimer::singleShot(giveUpMs, &loop, &QEventLoop::quit);
+    if (!swapped)
+        loop.exec();
+    QObject::disconnect(connection);
+    if (!swapped)
+        return std::nullopt;
+    return BenchFrameTiming{BenchMilliseconds(start, done), BenchMilliseconds(done, shown)};
+}

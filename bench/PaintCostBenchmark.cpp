@@ -1,0 +1,225 @@
+// What a paint of the 3D and of the pattern window costs in the real main
+// window maximised on the screen (run under xvfb-run -s "-screen 0
+// 1920x1200x24"), with the default avatar and about 11,000 draped cloth
+// particles: from the program's own redraw request to the window's new
+// frame on the screen, the median of the runs. The stage runs split the
+// same frame by stage: the GL work of each stage is finished at its end
+// (so the split frame is a little slower than the plain one), and what
+// follows the window's drawing up to the screen (the multisample resolve,
+// the composition of the main window and the swap) is the compose share.
+// Pin the run with taskset to compare core counts. The plain runs also
+// report the processor time of the whole program per frame (cpu_ms).
+#include <GL/glew.h>
+
+#include "BenchDrapedWindow.h"
+#include "BenchFrameWait.h"
+#include "BenchWindowMain.h"
+
+#include "GuiBase/FrameProbe.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstddef>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Tandrel;
+
+namespace {
+
+constexpr int kFrames = 15;
+
+std::unique_ptr<BenchDrapedWindow> g_window;
+
+bool Ready(benchmark::State& state)
+{
+    if (!g_window)
+        g_window = std::make_unique<BenchDrapedWindow>();
+    if (g_window->Cloth() == nullptr) {
+        state.SkipWithError("no draped garment");
+        return false;
+    }
+    return true;
+}
+
+using Stage = FrameProbe::Stage;
+constexpr std::size_t kStageCount = static_cast<std::size_t>(Stage::kItems) + 1;
+constexpr std::array<const char*, kStageCount> kStageNames = {
+    "wait_ms",        "shadow_ms",         "background_ms",      "opaque_ms",   "ground_ms",
+    "translucent_ms", "scene_overlays_ms", "view_overlays_ms", "patterns_ms", "items_ms"};
+
+// Finishes the GL work at each stage's end and adds the time since the last
+// one to the stage.
+class StageClock : public FrameProbe {
+public:
+    void Start()
+    {
+        m_frame.fill(0.0);
+        m_last = BenchClock::now();
+    }
+    void StageEnded(Stage stage) override
+    {
+        glFinish();
+        const BenchClock::time_point now = BenchClock::now();
+        m_frame[static_cast<std::size_t>(stage)] += BenchMilliseconds(m_last, now);
+        m_last = now;
+    }
+    // The frame is on the screen: the rest is the compose share.
+    void Shown(BenchClock::time_point at)
+    {
+        for (std::size_t i = 0; i < kStageCount; ++i)
+            m_stages[i].push_back(m_frame[i]);
+        m_compose.push_back(BenchMilliseconds(m_last, at));
+    }
+    void Report(benchmark::State& state) const
+    {
+        for (std::size_t i = 0; i < kStageCount; ++i) {
+            const double median = BenchMedian(m_stages[i]);
+            if (median > 0.0)
+                state.counters[kStageNames[i]] = median;
+        }
+        state.counters["compose_ms"] = BenchMedian(m_compose);
+    }
+
+private:
+    std::array<double, kStageCount> m_frame{};
+    std::array<std::vector<double>, kStageCount> m_stages;
+    std::vector<double> m_compose;
+    BenchClock::time_point m_last;
+};
+
+struct PaintedWindow {
+    QOpenGLWidget* widget;
+    std::function<int()> paintCount;
+    std::function<void()> request;
+    std::function<void(FrameProbe*)> setProbe;
+};
+
+// A redraw for a changed scene, or for a moved camera alone (the light's
+// shadow map stays).
+PaintedWindow Window3D(bool viewOnly)
+{
+    QtView3D* scene = g_window->scene;
+    return {g_window->View3D(), [scene] { return scene->GetPaintCount(); },
+            [scene, viewOnly] {
+                if (viewOnly)
+                    scene->RequestViewRedraw();
+                else
+                    scene->RequestRedraw();
+            },
+            [scene](FrameProbe* probe) { scene->SetFrameProbe(probe); }};
+}
+
+PaintedWindow Window2D()
+{
+    QtView2D* view = g_window->View2D()->GetScene();
+    return {g_window->View2D(), [view] { return view->GetPaintCount(); }, [view] { view->RequestRedraw(); },
+            [view](FrameProbe* probe) { view->SetFrameProbe(probe); }};
+}
+
+void ReportSize(benchmark::State& state, const QWidget& widget)
+{
+    state.counters["width"] = widget.width();
+    state.counters["height"] = widget.height();
+}
+
+// The processor time of all the program's threads, the rasteriser's among
+// them: what a frame costs the cores, which other loads on a shared machine
+// disturb less than the frame's wall time.
+double ProcessCpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1.0e6;
+}
+
+void RunPlainFrames(benchmark::State& state, const PaintedWindow& window)
+{
+    std::vector<double> frames;
+    std::vector<double> cpu;
+    for (auto _ : state) {
+        const double cpuBefore = ProcessCpuMilliseconds();
+        const auto timed = BenchTimeToNextFrame(*window.widget, window.paintCount, window.request);
+        if (!timed) {
+            state.SkipWithError("the window never repainted");
+            return;
+        }
+        cpu.push_back(ProcessCpuMilliseconds() - cpuBefore);
+        state.SetIterationTime(timed->frameMs / 1000.0);
+        frames.push_back(timed->frameMs);
+    }
+    state.counters["median_ms"] = BenchMedian(frames);
+    state.counters["cpu_ms"] = BenchMedian(cpu);
+    ReportSize(state, *window.widget);
+}
+
+void RunStageFrames(benchmark::State& state, const PaintedWindow& window)
+{
+    StageClock clock;
+    window.setProbe(&clock);
+    std::vector<double> frames;
+    for (auto _ : state) {
+        const auto timed = BenchTimeToNextFrame(*window.widget, window.paintCount, [&] {
+            clock.Start();
+            window.request();
+        });
+        if (!timed) {
+            state.SkipWithError("the window never repainted");
+            break;
+        }
+        clock.Shown(BenchClock::now());
+        state.SetIterationTime(timed->frameMs / 1000.0);
+        frames.push_back(timed->frameMs);
+    }
+    window.setProbe(nullptr);
+    state.counters["median_ms"] = BenchMedian(frames);
+    clock.Report(state);
+    ReportSize(state, *window.widget);
+}
+
+void BM_Paint3DWindow(benchmark::State& state)
+{
+    if (Ready(state))
+        RunPlainFrames(state, Window3D(false));
+}
+BENCHMARK(BM_Paint3DWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kFrames);
+
+void BM_Paint3DWindowStages(benchmark::State& state)
+{
+    if (Ready(state))
+        RunStageFrames(state, Window3D(false));
+}
+BENCHMARK(BM_Paint3DWindowStages)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kFrames);
+
+// What a turn of the camera repaints.
+void BM_Paint3DWindowViewOnly(benchmark::State& state)
+{
+    if (Ready(state))
+        RunPlainFrames(state, Window3D(true));
+}
+BENCHMARK(BM_Paint3DWindowViewOnly)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kFrames);
+
+void BM_Paint2DWindow(benchmark::State& state)
+{
+    if (Ready(state))
+        RunPlainFrames(state, Window2D());
+}
+BENCHMARK(BM_Paint2DWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kFrames);
+
+void BM_Paint2DWindowStages(benchmark::State& state)
+{
+    if (Ready(state))
+        RunStageFrames(state, Window2D());
+}
+BENCHMARK(BM_Paint2DWindowStages)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kFrames);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    return RunWindowBenchmarks(argc, argv, [] { g_window.reset(); });
+}
