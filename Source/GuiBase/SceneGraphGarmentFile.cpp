@@ -2,7 +2,6 @@
 #include "GuiBase/SceneGraph.h"
 
 #include "Avatar/Avatar.h"
-#include "Cloth/ClothController.h"
 #include "Common/ClothFileInfo.h"
 #include "Common/FileHeader.h"
 #include "Common/MessageBox.h"
@@ -17,9 +16,9 @@
 #include "GuiBase/GarmentLoadOptions.h"
 #include "GuiBase/GarmentStreamHeader.h"
 #include "GuiBase/MainFrameBase.h"
+#include "Ingredient/ClothDriver.h"
+#include "Ingredient/GarmentCloth.h"
 #include "Ingredient/Library/Library.h"
-#include "Ingredient/SimulationProperties.h"
-#include "Ingredient/Transformer3D.h"
 #include "PatternEditor/Fabric/Fabric.h"
 #include "PatternEditor/Files/GarmentSectionMark.h"
 #include "PatternEditor/Model/Pattern.h"
@@ -167,11 +166,7 @@ bool ProbeGarmentBody(FILE* file, int32_t version, PatternEditor& editor, Camera
             static_cast<Element*>(fabric)->PlusRefer();
         {
             GarmentAdditions added = CollectAdditions(editor, mark);
-            ClothController probe;
-            bool sizesMissing = false;
-            ok = probe.SetupFromGarmentFile(file, version, {}, added.patterns, added.seams, subLayers,
-                                            library.GetSimulationProperties().GetProperties(),
-                                            library.GetKeptClothDisplayState(), false, sizesMissing);
+            ok = ClothDriver::Instance().ProbeGarmentCloth(file, version, added.patterns, added.seams, subLayers);
         }
         for (Fabric* fabric : newFabrics)
             static_cast<Element*>(fabric)->MinusRefer();
@@ -309,9 +304,12 @@ bool SceneGraph::LoadGarment(const QString& path, PatternEditor* editor, std::ve
         *infoText = garment.m_infoText;
     Library& library = Library::Instance();
     GarmentSectionMark mark(*editor);
-    const std::vector<Mesh*> colliders = library.GetClothController() != nullptr
-                                             ? library.GetClothController()->GetColliders()
-                                             : CollectColliders();
+    GarmentClothSection section;
+    section.file = file.get();
+    section.version = version;
+    section.colliders = library.GetGarmentCloth() != nullptr ? library.GetGarmentCloth()->GetColliders()
+                                                             : CollectColliders();
+    section.rebuildWithReset = version >= kFirstArrangementResetVersion;
     if (!editor->LoadPatterns(file.get(), version, merge, sourcePath, 1.0f, 0.0f, false, 0, false, false)) {
         ShowInformationMessage(QString::fromLatin1(kCorruptMessage));
         return false;
@@ -323,51 +321,17 @@ bool SceneGraph::LoadGarment(const QString& path, PatternEditor* editor, std::ve
     SkipSolverTag(file.get(), version);
 
     // A replacing read drops the old cloth with the old garment.
-    ClothController* existing = library.GetClothController();
-    bool sizesMissing = false;
+    ClothDriver& driver = ClothDriver::Instance();
     bool ok = true;
-    const bool rebuildWithReset = version >= kFirstArrangementResetVersion;
-    if (merge && existing != nullptr) {
+    if (merge && library.GetGarmentCloth() != nullptr) {
         library.GetMotionController().Reset();
         const GarmentAdditions added = CollectAdditions(*editor, mark);
-        ClothController addition;
-        ok = addition.SetupFromGarmentFile(file.get(), version, colliders, added.patterns, added.seams,
-                                           added.subLayers, library.GetSimulationProperties().GetProperties(),
-                                           *existing, false, sizesMissing);
+        ok = driver.MergeGarmentCloth(section, added.patterns, added.seams, added.subLayers, *this);
         ShowLoadProgress(QStringLiteral("Loading Cloth"), 70);
-        existing->AppendGarment(added.patterns, added.seams, added.subLayers);
-        for (Pattern* pattern : added.patterns)
-            pattern->SetClothController(existing);
-        existing->RebuildRenderTransformer(rebuildWithReset);
-        if (Transformer3D* node = existing->GetRenderTransformer(); node != nullptr && node->GetParent() == nullptr)
-            GetRoot()->AddChild(node);
         ok = ok && (version < kFirstSketchVersion || library.ReadSketchEditors(file.get(), version, GetCamera(), true));
     } else {
-        library.RemoveController(existing);
-        const ClothControllerDisplayState& kept = library.GetKeptClothDisplayState();
-        if (!editor->GetPatterns().empty()) {
-            auto* cloth = new ClothController(editor->GetPatterns(), editor->GetSeamLinePairs(),
-                                              editor->GetSubLayers(), colliders, kept);
-            ok = cloth->SetupFromGarmentFile(file.get(), version, colliders, editor->GetPatterns(),
-                                             editor->GetSeamLinePairs(), editor->GetSubLayers(),
-                                             library.GetSimulationProperties().GetProperties(), kept, true, sizesMissing);
-            library.AddController(cloth);
-            GetRoot()->AttachController(cloth);
-            ShowLoadProgress(QStringLiteral("Loading Cloth"), 70);
-            cloth->RebuildRenderTransformer(rebuildWithReset);
-            if (Transformer3D* node = cloth->GetRenderTransformer(); node != nullptr && node->GetParent() == nullptr)
-                GetRoot()->AddChild(node);
-            const int32_t mode = kept.GetDisplayMode();
-            if (mode >= 5 && mode <= 7)
-                library.GetMapDisplaySettings().m_mapKind = mode - 5;
-        } else {
-            // No cloth to build; its section is passed over to reach the
-            // sketches.
-            ClothController passOver;
-            ok = passOver.SetupFromGarmentFile(file.get(), version, {}, PatternList(), SeamLinePairList(), {},
-                                               library.GetSimulationProperties().GetProperties(), kept, false,
-                                               sizesMissing);
-        }
+        ok = driver.ReplaceGarmentCloth(section, *editor, *this);
+        ShowLoadProgress(QStringLiteral("Loading Cloth"), 70);
         if (version < kFirstSketchVersion) {
             if (!merge)
                 library.DeleteAllSketchEditors();
@@ -377,14 +341,14 @@ bool SceneGraph::LoadGarment(const QString& path, PatternEditor* editor, std::ve
     }
     if (!ok)
         std::fprintf(stderr, "SceneGraph::LoadGarment: a section read differently the second time\n");
-    if (sizesMissing && library.GetAvatar().IsLoaded())
+    if (section.sizesMissing && library.GetAvatar().IsLoaded())
         ShowInformationMessage(QStringLiteral(
             "Can't fit the garment to the avatar since the Avatar Size Data is not loaded. Please load the Avatar "
             "Size Data first to fit the garment."));
     ShowLoadProgress(QStringLiteral("Loading Cloth"), 90);
     if (!merge)
         library.GetRecentFileInfo(Library::kRecentGarment).SetFile(forgetPath ? QStringLiteral("NULL") : path);
-    if (ClothController* cloth = library.GetClothController())
+    if (GarmentCloth* cloth = library.GetGarmentCloth())
         cloth->InvalidateCloth();
 
     MainFrameBase* frame = library.GetMainFrame();
