@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Ingredient/ClothDriver.h"
+#include "Ingredient/Cloth/ClothDriver.h"
 
 namespace Tandrel {
 

@@ -3,7 +3,7 @@
 #include "Avatar/Arrangement.h"
 #include "Cloth/Solver/BendingWing.h"
 #include "Cloth/Solver/DeforTandrel.h"
-#include "Ingredient/GarmentCloth.h"
+#include "Ingredient/Cloth/GarmentCloth.h"
 #include "Ingredient/PatternList.h"
 #include "Math/mat4.h"
 #include "Math/vec2.h"

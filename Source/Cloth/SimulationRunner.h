@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Ingredient/ClothSimulation.h"
+#include "Ingredient/Cloth/ClothSimulation.h"
 
 #include <cstdint>
 #include <functional>

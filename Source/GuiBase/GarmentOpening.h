@@ -3,7 +3,7 @@
 #include "Common/ScopedTempFolder.h"
 #include "GuiBase/GarmentLoadOptions.h"
 #include "GuiBase/GarmentStreamHeader.h"
-#include "Ingredient/ClothDriver.h"
+#include "Ingredient/Cloth/ClothDriver.h"
 
 #include <QString>
 #include <QStringList>

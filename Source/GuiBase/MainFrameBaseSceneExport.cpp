@@ -1,7 +1,7 @@
 // The draped garment and the scene as OBJ files and vertex caches.
 #include "GuiBase/MainFrameBase.h"
 
-#include "Ingredient/GarmentCloth.h"
+#include "Ingredient/Cloth/GarmentCloth.h"
 #include "Common/StringUtility.h"
 #include "Common/TRProgressManager.h"
 #include "Common/VertexCacheFile.h"

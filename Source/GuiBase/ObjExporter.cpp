@@ -1,6 +1,6 @@
 #include "GuiBase/ObjExporter.h"
 
-#include "Ingredient/GarmentCloth.h"
+#include "Ingredient/Cloth/GarmentCloth.h"
 #include "Common/MessageBox.h"
 #include "Common/PathUtility.h"
 #include "Common/SaveFile.h"

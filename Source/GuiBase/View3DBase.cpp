@@ -1,8 +1,8 @@
 #include "GuiBase/View3DBase.h"
 
 #include "Avatar/Avatar.h"
-#include "Ingredient/ClothDriver.h"
-#include "Ingredient/GarmentCloth.h"
+#include "Ingredient/Cloth/ClothDriver.h"
+#include "Ingredient/Cloth/GarmentCloth.h"
 #include "Common/TRAssert.h"
 #include "Common/TRProgressManager.h"
 #include "GuiBase/MainFrameBase.h"
@@ -14,7 +14,7 @@
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Editor/SketchEditor.h"
 #include "Ingredient/MatShape.h"
-#include "Ingredient/Text.h"
+#include "Ingredient/GL/Text.h"
 #include "Ingredient/Transformer3D.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 

@@ -2,7 +2,7 @@
 
 #include "Cloth/Solver/PerformanceTimer.h"
 #include "GuiBase/SceneGraph.h"
-#include "Ingredient/ClothSimulation.h"
+#include "Ingredient/Cloth/ClothSimulation.h"
 #include "Math/vec2.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "GuiBase/View3DBase.h"
 
-#include "Ingredient/GarmentCloth.h"
+#include "Ingredient/Cloth/GarmentCloth.h"
 #include "Ingredient/Library/Library.h"
 
 namespace Tandrel {

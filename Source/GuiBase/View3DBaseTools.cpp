@@ -1,6 +1,6 @@
 #include "GuiBase/View3DBase.h"
 
-#include "Ingredient/GarmentCloth.h"
+#include "Ingredient/Cloth/GarmentCloth.h"
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View2DBase.h"
 #include "WindowTools/AvatarWindowCameraAction.h"

@@ -2,7 +2,7 @@
 // of the edits since the last synchronisation decide how much is rebuilt;
 // the two highest run the preparation pass, which validates the patterns
 // and seams and meshes every pattern, and build a new cloth.
-#include "Ingredient/GarmentCloth.h"
+#include "Ingredient/Cloth/GarmentCloth.h"
 #include "Common/MessageBox.h"
 #include "Common/MessageSink.h"
 #include "Common/TRProgressManager.h"

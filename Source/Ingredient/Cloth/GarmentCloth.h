@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Cloth/Solver/BendingWing.h"
-#include "Ingredient/ClothControllerDisplayState.h"
+#include "Ingredient/Cloth/ClothControllerDisplayState.h"
 #include "Ingredient/Controller.h"
 #include "Ingredient/PatternList.h"
 
