@@ -1,11 +1,10 @@
 #include "Cloth/SimulationRunner.h"
 
+#include "Avatar/ForEachSkinController.h"
 #include "Cloth/ClothController.h"
-#include "Avatar/SkinController.h"
 #include "Common/TRAssert.h"
 #include "Common/TRProgressManager.h"
 #include "Ingredient/AnimationController.h"
-#include "Ingredient/ControllerLibrary.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/SimulationProperties.h"
 
@@ -19,17 +18,6 @@ void BeginStartUpProgress()
 {
     if (TRProgressManager* progress = Library::Instance().GetProgressManager())
         progress->Begin(false);
-}
-
-template <typename Function>
-void ForEachSkinController(ControllerLibrary& controllers, Function function)
-{
-    for (Controller* controller : controllers) {
-        if (controller == nullptr || controller->GetType() != kElementTypeSkinController)
-            continue;
-        if (auto* skin = dynamic_cast<SkinController*>(controller))
-            function(*skin);
-    }
 }
 
 template <typename Function>

@@ -5,6 +5,7 @@
 #include "Avatar/Avatar.h"
 #include "Avatar/Measure.h"
 #include "Avatar/Pan.h"
+#include "Avatar/ForEachSkinController.h"
 #include "Avatar/SkinController.h"
 #include "Cloth/ClothController.h"
 #include "Cloth/Solver/Mesh.h"
@@ -666,21 +667,6 @@ void Library::StepControllers(int32_t elementType, float dt)
     if (skins)
         m_skinStepTime = m_frameTimer.Lap();
 }
-
-namespace {
-
-template <typename Function>
-void ForEachSkinController(ControllerLibrary& controllers, Function function)
-{
-    for (Controller* controller : controllers) {
-        if (controller == nullptr || controller->GetType() != kElementTypeSkinController)
-            continue;
-        if (auto* skin = dynamic_cast<SkinController*>(controller))
-            function(*skin);
-    }
-}
-
-}  // namespace
 
 void Library::Simulate(uint32_t count, float dt, bool& motionEnded)
 {
