@@ -331,7 +331,7 @@ private:
     Transformer3D* m_attachedAccessory = nullptr;
 
     // ---- Garment files ----
-    // The steps are GarmentOpening's (GuiBase/GarmentOpening.cpp).
+    // The steps are GarmentOpening's (Document/GarmentOpening.cpp).
 public:
     // Reads a garment file of any form (a header file with a zip, gzip or
     // plain body; a bare zip, gzip stream or plain stream) into the editor

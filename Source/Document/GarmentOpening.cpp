@@ -1,5 +1,5 @@
 // Reading garment files of every container form and stream version.
-#include "GuiBase/GarmentOpening.h"
+#include "Document/GarmentOpening.h"
 
 #include "Avatar/Avatar.h"
 #include "Common/ClothFileInfo.h"
