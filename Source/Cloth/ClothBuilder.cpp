@@ -22,9 +22,9 @@ std::unique_ptr<ClothSimulation> ClothBuilder::CreateSimulation() const
     return std::make_unique<SimulationRunner>();
 }
 
-void ClothBuilder::Simulate(uint32_t count, float dt, bool& motionEnded)
+void ClothBuilder::Simulate(Library& library, uint32_t count, float dt, bool& motionEnded)
 {
-    SimulationRunner::StepScene(count, dt, motionEnded);
+    SimulationRunner::StepScene(library, count, dt, motionEnded);
 }
 
 void ClothBuilder::PlaceRenderShapes(ClothController& cloth, Transformer3D& root)

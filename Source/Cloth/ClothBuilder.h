@@ -15,7 +15,7 @@ class Transformer3D;
 class ClothBuilder : public ClothDriver {
 public:
     std::unique_ptr<ClothSimulation> CreateSimulation() const override;
-    void Simulate(uint32_t count, float dt, bool& motionEnded) override;
+    void Simulate(Library& library, uint32_t count, float dt, bool& motionEnded) override;
 
     GarmentCloth* BuildFromPatterns(PatternEditor* editor, SceneGraph& scene) override;
 

@@ -31,10 +31,9 @@ void ForEachCollider(ClothController& cloth, Function function)
 
 }  // namespace
 
-void SimulationRunner::StepScene(uint32_t count, float dt, bool& motionEnded)
+void SimulationRunner::StepScene(Library& library, uint32_t count, float dt, bool& motionEnded)
 {
     motionEnded = false;
-    Library& library = Library::Instance();
     ClothController* cloth = library.GetClothController();
     AnimationController& motion = library.GetMotionController();
     ControllerLibrary& controllers = library.GetControllers();
@@ -115,7 +114,7 @@ bool SimulationRunner::Tick(uint32_t count, float dt, bool recording)
         m_frameStepsLeft = 0;
         cloth.EnsureClothBuilt();
         bool motionEnded = false;
-        StepScene(count, dt, motionEnded);
+        StepScene(Library::Instance(), count, dt, motionEnded);
         return motionEnded;
     }
     cloth.EnsureClothBuilt();
@@ -155,7 +154,7 @@ void SimulationRunner::RunFrameSteps(uint32_t count, float dt)
     uint32_t run = 0;
     while (m_frameStepsLeft > 0) {
         bool motionEnded = false;
-        StepScene(1, m_frameStepTime, motionEnded);
+        StepScene(Library::Instance(), 1, m_frameStepTime, motionEnded);
         --m_frameStepsLeft;
         ++run;
         // Another step as long as the ones before would still fit.

@@ -8,6 +8,7 @@
 namespace Tandrel {
 
 class ClothController;
+class Library;
 
 // The order of the running simulation's steps and their timing: the draping
 // start-up (folding ticks, then draping ticks, after which the seams are
@@ -22,10 +23,11 @@ public:
     // A start-up cut short by its owner's end must not leave its progress open.
     ~SimulationRunner() override;
 
-    // count steps of dt of the whole scene, in the order each step takes:
-    // the avatar's motion, the skins, the colliders, the wind and the cloth.
-    // Whether the avatar's motion ran out comes back in motionEnded.
-    static void StepScene(uint32_t count, float dt, bool& motionEnded);
+    // count steps of dt of the library's whole scene, in the order each
+    // step takes: the avatar's motion, the skins, the colliders, the wind
+    // and the cloth. Whether the avatar's motion ran out comes back in
+    // motionEnded.
+    static void StepScene(Library& library, uint32_t count, float dt, bool& motionEnded);
 
     bool Tick(uint32_t count, float dt, bool recording) override;
     uint32_t RunSlice(Clock::time_point start, uint32_t framesRun, double seconds,

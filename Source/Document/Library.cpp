@@ -670,7 +670,7 @@ void Library::StepControllers(int32_t elementType, float dt)
 
 void Library::Simulate(uint32_t count, float dt, bool& motionEnded)
 {
-    ClothDriver::Instance().Simulate(count, dt, motionEnded);
+    ClothDriver::Instance().Simulate(*this, count, dt, motionEnded);
 }
 
 bool Library::HasPendingSkinUpdate()

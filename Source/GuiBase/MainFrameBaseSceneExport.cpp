@@ -204,7 +204,7 @@ std::unique_ptr<DeformableBodyAnimation> MainFrameBase::SampleClothAnimation(
         kept.insert(kept.end(), points.begin(), points.begin() + static_cast<std::ptrdiff_t>(present));
         kept.resize(kept.size() + (count - present));
     }
-    auto sampled = std::make_unique<DeformableBodyAnimation>(QStringLiteral("tmpAni"), cloth);
+    auto sampled = std::make_unique<DeformableBodyAnimation>(QStringLiteral("tmpAni"), cloth->GetPlaybackMesh());
     const float step = 1.0f / static_cast<float>(std::max(library.GetMotionController().GetFramesPerSecond(), 1));
     // Time grows by repeated addition, the way playback steps through it;
     // a span so long that the step no longer moves the time ends there.

@@ -224,8 +224,9 @@ public:
 public:
     // How a pose file is applied; from kPoseCancelled on it is not.
     enum PoseLoadType : int32_t { kPoseAsSaved = 0, kPoseRotationsOnly = 1, kPoseCancelled = 2 };
-    // A pose that fits the avatar as it is loads as its rotations without a
-    // question; about any other one the window is asked.
+    // With the document's window, a pose that fits the avatar as it is loads
+    // as its rotations without a question; about any other one (and about
+    // every one without that window) the window is asked.
     int32_t ChoosePoseLoadType(const QString& path, bool lastChildren);
 
 protected:

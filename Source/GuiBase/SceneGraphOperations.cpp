@@ -173,7 +173,10 @@ void SceneGraph::SetRecordedMotionPaused(bool paused)
 
 int32_t SceneGraph::ChoosePoseLoadType(const QString& path, bool lastChildren)
 {
-    if (Library::Instance().GetAvatar().IsPoseFileCompatible(path, lastChildren))
+    // The document's window loads a pose that fits without asking; a scene
+    // shown by no such window asks its frame every time.
+    Library& library = Library::Instance();
+    if (library.GetMainFrame() != nullptr && library.GetAvatar().IsPoseFileCompatible(path, lastChildren))
         return kPoseRotationsOnly;
     return AskPoseLoadType(QCoreApplication::translate("SceneGraph", "Load Pose Type"));
 }

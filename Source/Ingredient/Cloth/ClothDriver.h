@@ -9,6 +9,7 @@ namespace Tandrel {
 
 class ClothSimulation;
 class GarmentCloth;
+class Library;
 class Mesh;
 class PatternEditor;
 class PatternList;
@@ -45,10 +46,10 @@ public:
 
     // A runner of the simulation's steps for one view.
     virtual std::unique_ptr<ClothSimulation> CreateSimulation() const = 0;
-    // count steps of dt of the whole scene: the avatar's motion, the skins,
-    // the colliders, the wind and the cloth, in that order. Whether the
-    // avatar's motion ran out comes back in motionEnded.
-    virtual void Simulate(uint32_t count, float dt, bool& motionEnded) = 0;
+    // count steps of dt of the library's whole scene: the avatar's motion,
+    // the skins, the colliders, the wind and the cloth, in that order.
+    // Whether the avatar's motion ran out comes back in motionEnded.
+    virtual void Simulate(Library& library, uint32_t count, float dt, bool& motionEnded) = 0;
 
     // Builds a new cloth from the editor's patterns in place of the
     // library's current one, registered and placed under the scene's root;
