@@ -489,6 +489,8 @@ bool FileDispatcher::RunOpenBranch(int code, bool merge, QSettings& settings, co
         const bool loaded = scene->OpenProject(path);
         // The project dialog starts at the project itself next time.
         settings.setValue(QStringLiteral("CurrentProjectFilePath"), path);
+        // A project that failed part way may still have read its garment.
+        m_frame.RebuildFabricList();
         if (loaded) {
             // The garment, the avatar and the props were all replaced: the
             // object browser and the avatar editor show the opened scene.
@@ -564,6 +566,9 @@ bool FileDispatcher::OpenGarment(bool merge, const QString& folder, QString path
         if ((locks & PatternEditor::kFlagInnerShapeLock) != 0)
             editor->SetInnerShapeLock(false);
     }
+    // The panels show the opened garment: its fabrics and the tools its
+    // locks allow.
+    m_frame.RebuildFabricList();
     m_frame.UpdatePatternToolActions();
     View3DBase* scene = Scene();
     if (loadPose && !isZpac && QFileInfo::exists(posPath) && scene != nullptr)

@@ -365,7 +365,6 @@ public:
     void FocusView2D() override;
     // A pose that fits the avatar's skeleton loads as rotations (1) without
     // asking; any other is asked through AskPoseLoadType.
-    int LoadPose(const QString& posePath, bool lastChildren) override;
     // The load-type dialog under the title: its choice on YES, 2 otherwise.
     // An unattended run is not asked and loads as saved.
     int AskPoseLoadType(const QString& title) override;

@@ -38,8 +38,6 @@ namespace {
 
 constexpr int kUnitCentimetre = 3;
 constexpr int kUnitMillimetre = 4;
-// Load types of a pose from 2 on mean the load was called off.
-constexpr int kPoseLoadCancelled = 2;
 
 Tandrel::PatternEditor* EditorOf(Tandrel::MainFrameBase& frame)
 {
@@ -75,9 +73,9 @@ AppMessageRunner::PoseResult PoseAvatar(Tandrel::MainFrameBase& frame, const QSt
         return PoseResult::Moving;
     }
     // The load type is settled as for a pose opened from the menu.
-    const int loadType = frame.LoadPose(path, false);
+    const int loadType = scene->ChoosePoseLoadType(path, false);
     bool read = false;
-    if (loadType < kPoseLoadCancelled)
+    if (loadType < Tandrel::SceneGraph::kPoseCancelled)
         avatar.LoadPoseFile(path, false, false, loadType, false, &read);
     scene->RequestRedraw();
     return read ? PoseResult::Applied : PoseResult::Failed;
@@ -94,7 +92,10 @@ void TandrelLoom::AppMessage(const QString& message)
         hooks.newGarment = [this] { return NewGarment(); };
         hooks.releaseShapeLocks = [this] { ReleaseShapeLocks(); };
         hooks.loadGarment = [this](const QString& path) {
-            return FileFound(path) && LoadGarment(path, Tandrel::GarmentLoadOptions{});
+            if (!FileFound(path) || !LoadGarment(path, Tandrel::GarmentLoadOptions{}))
+                return false;
+            RebuildFabricList();
+            return true;
         };
         hooks.importAmx = [this](const QString& path) {
             return FileFound(path) && ImportDXF(path, false, 100.0f, 5.0f, false, true);

@@ -238,13 +238,6 @@ void TandrelLoom::FocusView2D()
         m_pDummyWin2->centralWidget()->setFocus();
 }
 
-int TandrelLoom::LoadPose(const QString& posePath, bool lastChildren)
-{
-    if (Tandrel::Library::Instance().GetAvatar().IsPoseFileCompatible(posePath, lastChildren))
-        return 1;
-    return AskPoseLoadType(QCoreApplication::translate("TandrelLoom", "Load Pose Type"));
-}
-
 int TandrelLoom::AskPoseLoadType(const QString& title)
 {
     if (AppMessageUnattendedSink::IsUnattended())

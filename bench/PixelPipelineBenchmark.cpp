@@ -1,6 +1,6 @@
 // The colour change and the normal-map generator on pictures of texture size.
-#include "Ingredient/NormalMapHelper.h"
-#include "Ingredient/TextureColorChangeHelper.h"
+#include "Ingredient/GL/NormalMapHelper.h"
+#include "Ingredient/GL/TextureColorChangeHelper.h"
 
 #include <benchmark/benchmark.h>
 

@@ -20,7 +20,7 @@ import sys
 
 # Lowest first. The cloth solver (Cloth/Solver) is a library of its own below
 # the core and is checked apart: it may include the maths and nothing else.
-LAYERS = ["Math", "Common", "Ingredient", "Avatar", "GuiBase", "PatternEditor", "Cloth", "WindowTools"]
+LAYERS = ["Math", "Common", "Ingredient", "Avatar", "GuiBase", "PatternEditor", "Cloth", "WindowTools", "Document"]
 SOLVER = "Cloth/Solver"
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 

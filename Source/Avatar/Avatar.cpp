@@ -5,7 +5,7 @@
 #include "Avatar/Arrangement.h"
 #include "Avatar/Pan.h"
 #include "Avatar/SkinController.h"
-#include "Ingredient/GarmentCloth.h"
+#include "Ingredient/Cloth/GarmentCloth.h"
 #include "Avatar/Collada/ColladaLoader.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/ElementType.h"

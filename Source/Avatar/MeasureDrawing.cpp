@@ -7,7 +7,7 @@
 #include "Avatar/Measure.h"
 #include "Avatar/TapeMeasure.h"
 #include "Ingredient/Library/Library.h"
-#include "Ingredient/Text.h"
+#include "Ingredient/GL/Text.h"
 
 #include <algorithm>
 

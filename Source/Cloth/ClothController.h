@@ -3,7 +3,7 @@
 #include "Avatar/Arrangement.h"
 #include "Cloth/Solver/BendingWing.h"
 #include "Cloth/Solver/DeforTandrel.h"
-#include "Ingredient/GarmentCloth.h"
+#include "Ingredient/Cloth/GarmentCloth.h"
 #include "Ingredient/PatternList.h"
 #include "Math/mat4.h"
 #include "Math/vec2.h"
@@ -170,7 +170,9 @@ public:
     void ResetMotion() override;
     // The mesh vertex count of every pattern of the list.
     std::uint32_t GetVertexCount() const override;
-    uint32_t CountPatternVertices() const;
+    uint32_t CountPatternVertices() const override;
+    std::uint32_t GetTriangleCount() const override { return DeforTandrel::GetTriangleCount(); }
+    const std::array<double, 5>& GetPhaseTimes() const override { return DeforTandrel::GetPhaseTimes(); }
     void SetActive(bool active) override;
     void RecordClothShapeUndo() override;
     bool PatternHasFold(int32_t index) const;
@@ -190,12 +192,12 @@ public:
     // themselves are drawn by the overlay.
     void UpdateMapDisplay();
     // Stores the mode; with a render transformer the shapes follow it.
-    void SetDisplayMode(int32_t mode);
+    void SetDisplayMode(int32_t mode) override;
     // The fit map's region lists, 0 tight and 1 too tight to wear: how many
     // regions and which fraction of the cloth's area they cover; 0 for any
     // other list.
-    virtual uint32_t GetFitSpotCount(int32_t list) const;
-    virtual float GetFitAreaFraction(int32_t list) const;
+    uint32_t GetFitSpotCount(int32_t list) const override;
+    float GetFitAreaFraction(int32_t list) const override;
 
     // ---- Invalidation, sewing and activation -------------------------------------------
 
@@ -458,9 +460,9 @@ public:
     // under its list index.
     virtual void DrawPatternsForPicking(bool withNames);
     // The controller pattern with that render mesh; null for none.
-    Pattern* FindPatternByMatMesh(const Element* mesh) const;
+    Pattern* FindPatternByMatMesh(const Element* mesh) const override;
     // The print texture of a controller pattern with that render mesh.
-    PrintTexture* FindPrintTextureOfMesh(const Element* mesh) const;
+    PrintTexture* FindPrintTextureOfMesh(const Element* mesh) const override;
     // The pattern a picked render mesh belongs to (its own or through a
     // print texture), and the shape whose mesh it is.
     Pattern* FindPatternOfPickedMesh(const Element* mesh) const;
@@ -473,7 +475,7 @@ public:
     // Transformer" (made on first use) and lets the old ones go; with
     // withFolds the internal lines' fold rendering is applied. Returns the
     // render transformer; placing it in the scene is the caller's.
-    Transformer3D* RebuildRenderTransformer(bool withFolds);
+    Transformer3D* RebuildRenderTransformer(bool withFolds) override;
     // The render shape of one pattern with its print-texture and topstitch
     // overlays, attached to the render transformer; null (with a stderr
     // line) for a pattern without fabric or mesh, and null before the
@@ -630,7 +632,7 @@ private:
     // --- draped cloth tools ---
 public:
     // Pattern vertex -> output index of the welded numbering.
-    using RepresentativeMap = std::map<VertexRef, int32_t>;
+    using RepresentativeMap = GarmentCloth::RepresentativeMap;
     // The key the pick reads: held, a pick only marks the point.
     static constexpr int kPickWithoutHoldKey = 87;
 
@@ -714,13 +716,13 @@ public:
     // seam between them joins its vertices, whatever its state, and each
     // group is represented by its smallest pair (flag 1).
     void BuildExportVertexMap(const PatternList& patterns, RepresentativeMap& out,
-                              std::map<VertexRef, uint8_t>& representative, bool weld);
+                              std::map<VertexRef, uint8_t>& representative, bool weld) override;
     // Area-weighted vertex normals of the listed patterns, shared across
     // welded vertices; one array per pattern of the cloth, unlisted ones
     // zero. out must be empty.
-    void ComputeExportNormals(const PatternList& patterns, std::vector<std::vector<vec3>>& out);
+    void ComputeExportNormals(const PatternList& patterns, std::vector<std::vector<vec3>>& out) override;
     // The patterns whose render shapes are listed, in list order.
-    void CollectPatternsOfShapes(const std::vector<MatShape*>& shapes, PatternList& out) const;
+    void CollectPatternsOfShapes(const std::vector<MatShape*>& shapes, PatternList& out) const override;
     // Patterns take a + t (b - a) of a recorded frame: per cloth vertex
     // (every pattern's vertices in turn) or per welded index. A per-vertex
     // frame shorter than the cloth is refused, changing nothing.

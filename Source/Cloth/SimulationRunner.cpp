@@ -1,7 +1,10 @@
 #include "Cloth/SimulationRunner.h"
 
+#include "Avatar/ForEachSkinController.h"
 #include "Cloth/ClothController.h"
+#include "Common/TRAssert.h"
 #include "Common/TRProgressManager.h"
+#include "Ingredient/AnimationController.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/SimulationProperties.h"
 
@@ -17,7 +20,64 @@ void BeginStartUpProgress()
         progress->Begin(false);
 }
 
+template <typename Function>
+void ForEachCollider(ClothController& cloth, Function function)
+{
+    for (Mesh* collider : cloth.GetColliders()) {
+        if (collider != nullptr)
+            function(*collider);
+    }
+}
+
 }  // namespace
+
+void SimulationRunner::StepScene(Library& library, uint32_t count, float dt, bool& motionEnded)
+{
+    motionEnded = false;
+    ClothController* cloth = library.GetClothController();
+    AnimationController& motion = library.GetMotionController();
+    ControllerLibrary& controllers = library.GetControllers();
+    const auto clothReady = [cloth] { return cloth != nullptr && cloth->IsClothBuilt(); };
+    const auto clothRunning = [cloth, &clothReady] { return clothReady() && cloth->IsActive(); };
+
+    if (clothRunning())
+        cloth->PrepareSimulation(false);
+
+    for (uint32_t step = 0; step < count; ++step) {
+        if (clothReady()) {
+            ForEachCollider(*cloth, [](Mesh& mesh) { mesh.ClearModified(); });
+            motion.MarkAnimatedTargets(dt);
+        }
+
+        const bool moved = motion.StepTime(dt, AnimationController::kApplyArticulated);
+        if (motion.HasAvatarAnimation() && motion.IsActive() && !moved)
+            motionEnded = true;
+
+        if (cloth != nullptr) {
+            ForEachSkinController(controllers, [](SkinController& skin) { skin.MarkIfJointsChanged(); });
+            if (clothRunning())
+                ForEachCollider(*cloth, [](Mesh& mesh) { mesh.SavePreviousState(); });
+        }
+
+        motion.SetCurrentTime(AnimationController::kApplyDeformable, motion.GetCurrentTime(), dt);
+
+        library.StepControllers(kElementTypeSkinController, dt);
+
+        if (clothRunning())
+            ForEachCollider(*cloth, [dt](Mesh& mesh) { mesh.Advance(dt); });
+
+        library.StepControllers(kElementTypeWindController, dt);
+        library.StepControllers(kElementTypeClothController, dt);
+
+        if (clothReady())
+            ForEachCollider(*cloth, [](Mesh& mesh) { mesh.CommitModified(); });
+
+        ForEachSkinController(controllers, [](SkinController& skin) {
+            skin.ClearPendingUpdate();
+            skin.ResetJointChangeFlags();
+        });
+    }
+}
 
 SimulationRunner::~SimulationRunner()
 {
@@ -32,8 +92,12 @@ void SimulationRunner::CloseStartUpProgress() const
         progress->End();
 }
 
-bool SimulationRunner::Tick(ClothController& cloth, uint32_t count, float dt, bool recording)
+bool SimulationRunner::Tick(uint32_t count, float dt, bool recording)
 {
+    ClothController* clothController = Library::Instance().GetClothController();
+    if (!trAssert(clothController != nullptr, __FILE__, __LINE__))
+        return false;
+    ClothController& cloth = *clothController;
     if (!m_startUpRunning && cloth.NeedsDrapingStartUp()) {
         m_startUpRunning = true;
         m_startUpTick = 0;
@@ -50,7 +114,7 @@ bool SimulationRunner::Tick(ClothController& cloth, uint32_t count, float dt, bo
         m_frameStepsLeft = 0;
         cloth.EnsureClothBuilt();
         bool motionEnded = false;
-        Library::Instance().Simulate(count, dt, motionEnded);
+        StepScene(Library::Instance(), count, dt, motionEnded);
         return motionEnded;
     }
     cloth.EnsureClothBuilt();
@@ -71,11 +135,12 @@ uint32_t SimulationRunner::RunSlice(Clock::time_point start, uint32_t framesRun,
     return framesRun;
 }
 
-void SimulationRunner::Stop(ClothController& cloth)
+void SimulationRunner::Stop()
 {
     m_frameStepsLeft = 0;
-    if (m_startUpRunning)
-        cloth.MarkActiveSeamsSewn();
+    ClothController* cloth = Library::Instance().GetClothController();
+    if (m_startUpRunning && cloth != nullptr)
+        cloth->MarkActiveSeamsSewn();
     m_startUpRunning = false;
 }
 
@@ -85,12 +150,11 @@ void SimulationRunner::RunFrameSteps(uint32_t count, float dt)
         m_frameStepsLeft = count;
         m_frameStepTime = dt;
     }
-    Library& library = Library::Instance();
     const auto start = Clock::now();
     uint32_t run = 0;
     while (m_frameStepsLeft > 0) {
         bool motionEnded = false;
-        library.Simulate(1, m_frameStepTime, motionEnded);
+        StepScene(Library::Instance(), 1, m_frameStepTime, motionEnded);
         --m_frameStepsLeft;
         ++run;
         // Another step as long as the ones before would still fit.

@@ -4,7 +4,6 @@
 #include "Common/TRProgressManager.h"
 #include "Common/TextScanner.h"
 #include "Common/Units.h"
-#include "Ingredient/Library/Library.h"
 
 #include <QCoreApplication>
 #include <algorithm>

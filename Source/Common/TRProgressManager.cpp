@@ -2,7 +2,6 @@
 
 #include "Common/ProgressDisplay.h"
 #include "Common/TRAssert.h"
-#include "Ingredient/Library/Library.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

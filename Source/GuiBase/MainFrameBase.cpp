@@ -225,11 +225,6 @@ void MainFrameBase::OnCommentAdded() {}
 
 void MainFrameBase::GetView3DScreenOrigin(int*, int*) {}
 
-int MainFrameBase::LoadPose(const QString&, bool)
-{
-    return 0;
-}
-
 bool MainFrameBase::OpenFile(const QString&)
 {
     return false;

@@ -239,8 +239,6 @@ public:
     virtual void ExecuteCommandPacket(const CommandPacket& packet);
     virtual void OnCommentAdded();
     virtual void GetView3DScreenOrigin(int* x, int* y);
-    // How a pose file is to be applied: 0 as saved, 1 rotations only, 2 cancel.
-    virtual int LoadPose(const QString& posePath, bool flag);
     // Opens a file by its extension; false when nothing was opened.
     virtual bool OpenFile(const QString& path);
     virtual void ReloadFabrics();

@@ -4,7 +4,7 @@
 #include "Avatar/Avatar.h"
 #include "GuiBase/GarmentLoadOptions.h"
 
-#include "Ingredient/GarmentCloth.h"
+#include "Ingredient/Cloth/GarmentCloth.h"
 #include "Common/FileHeader.h"
 #include "Common/MessageBox.h"
 #include "Common/MessageFileScope.h"

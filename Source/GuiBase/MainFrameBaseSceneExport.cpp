@@ -1,7 +1,7 @@
 // The draped garment and the scene as OBJ files and vertex caches.
 #include "GuiBase/MainFrameBase.h"
 
-#include "Cloth/ClothController.h"
+#include "Ingredient/Cloth/GarmentCloth.h"
 #include "Common/StringUtility.h"
 #include "Common/TRProgressManager.h"
 #include "Common/VertexCacheFile.h"
@@ -31,7 +31,7 @@ void SetCachePercent(int percent)
 // particle, pattern by pattern in the cloth's order, mapped as asked.
 class CacheExportJob {
 public:
-    CacheExportJob(const DeformableBodyAnimation& animation, const ClothController& cloth,
+    CacheExportJob(const DeformableBodyAnimation& animation, const GarmentCloth& cloth,
                    const MatShape::ObjPatternMaps& maps, uint32_t writtenCount)
         : m_animation(animation), m_frame(animation.GetVertexCount())
     {
@@ -88,7 +88,7 @@ template <class Write>
 bool ExportVertexCache(const QString& path, const DeformableBodyAnimation* animation, uint64_t first, uint64_t last,
                        const ObjExportOptions& options, float timeScale, Write&& write)
 {
-    ClothController* cloth = Library::Instance().GetClothController();
+    GarmentCloth* cloth = Library::Instance().GetGarmentCloth();
     if (animation == nullptr || cloth == nullptr || animation->GetFrameTimes().empty() ||
         animation->GetFrameFile() == nullptr || first > last || last >= animation->GetFrameTimes().size())
         return false;
@@ -117,7 +117,7 @@ bool MainFrameBase::ExportObj(const QString& path, const std::vector<MatShape*>&
     if (scene == nullptr)
         return false;
     Library& library = Library::Instance();
-    ClothController* cloth = library.GetClothController();
+    GarmentCloth* cloth = library.GetGarmentCloth();
     std::vector<MatShape*> exported = shapes;
     bool switched = false;
     int32_t savedMode = 0;
@@ -144,13 +144,13 @@ bool MainFrameBase::ExportObj(const QString& path, const std::vector<MatShape*>&
         }
         patterns.clear();
         exported.insert(exported.begin(), pieces.begin(), pieces.end());
-        cloth = library.GetClothController();
+        cloth = library.GetGarmentCloth();
     }
     if (Transformer3D* root = scene->GetRoot())
         root->UpdateWorldMatrix();
     const bool ok = ObjExporter(cloth, options).Export(path, exported, animation, firstFrame, lastFrame);
     if (switched) {
-        if (ClothController* current = library.GetClothController())
+        if (GarmentCloth* current = library.GetGarmentCloth())
             scene->SetClothDisplayMode(savedMode, current);
         scene->RequestRedraw();
         library.SetRenderEnabled(savedRender);
@@ -190,7 +190,7 @@ std::unique_ptr<DeformableBodyAnimation> MainFrameBase::SampleClothAnimation(
     const std::vector<DeformableBodyAnimation*>& animations, float startTime, float endTime)
 {
     Library& library = Library::Instance();
-    ClothController* cloth = library.GetClothController();
+    GarmentCloth* cloth = library.GetGarmentCloth();
     if (animations.empty() || cloth == nullptr)
         return nullptr;
     // Where the pieces are now, in the layout frames use, to go back to.
@@ -204,7 +204,7 @@ std::unique_ptr<DeformableBodyAnimation> MainFrameBase::SampleClothAnimation(
         kept.insert(kept.end(), points.begin(), points.begin() + static_cast<std::ptrdiff_t>(present));
         kept.resize(kept.size() + (count - present));
     }
-    auto sampled = std::make_unique<DeformableBodyAnimation>(QStringLiteral("tmpAni"), cloth);
+    auto sampled = std::make_unique<DeformableBodyAnimation>(QStringLiteral("tmpAni"), cloth->GetPlaybackMesh());
     const float step = 1.0f / static_cast<float>(std::max(library.GetMotionController().GetFramesPerSecond(), 1));
     // Time grows by repeated addition, the way playback steps through it;
     // a span so long that the step no longer moves the time ends there.

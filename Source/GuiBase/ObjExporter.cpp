@@ -1,6 +1,6 @@
 #include "GuiBase/ObjExporter.h"
 
-#include "Cloth/ClothController.h"
+#include "Ingredient/Cloth/GarmentCloth.h"
 #include "Common/MessageBox.h"
 #include "Common/PathUtility.h"
 #include "Common/SaveFile.h"
@@ -81,7 +81,7 @@ struct ObjBases {
 
 }  // namespace
 
-ObjExporter::ObjExporter(ClothController* cloth, const ObjExportOptions& options)
+ObjExporter::ObjExporter(GarmentCloth* cloth, const ObjExportOptions& options)
     : m_cloth(cloth), m_options(options)
 {
     const MatShape::ObjAxes& axes = options.axes;
@@ -148,8 +148,8 @@ void ObjExporter::PrepareCloth(const std::vector<MatShape*>& clothShapes)
         return;
     PatternList patterns;
     m_cloth->CollectPatternsOfShapes(clothShapes, patterns);
-    ClothController::RepresentativeMap numbering;
-    std::map<ClothController::VertexRef, uint8_t> representative;
+    GarmentCloth::RepresentativeMap numbering;
+    std::map<GarmentCloth::VertexRef, uint8_t> representative;
     m_cloth->BuildExportVertexMap(patterns, numbering, representative, m_options.weld);
     for (const auto& [ref, number] : numbering) {
         const MatShape::ObjVertexKey key{ref.first, static_cast<uint32_t>(ref.second)};

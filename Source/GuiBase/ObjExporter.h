@@ -10,7 +10,7 @@
 
 namespace Tandrel {
 
-class ClothController;
+class GarmentCloth;
 class DeformableBodyAnimation;
 class Material;
 
@@ -40,7 +40,7 @@ struct ObjExportOptions {
 class ObjExporter {
 public:
     // cloth may be null: then no shape is treated as cloth.
-    ObjExporter(ClothController* cloth, const ObjExportOptions& options);
+    ObjExporter(GarmentCloth* cloth, const ObjExportOptions& options);
 
     // One OBJ file (animation null) or frames first..last of the animation
     // as path_0000001.obj ... (animation given: only the cloth is written),
@@ -90,7 +90,7 @@ private:
     bool WriteZip(const QString& objPath, const QString& mtlPath, const std::set<QString>& texturePaths,
                   const QStringList& objFiles);
 
-    ClothController* m_cloth;
+    GarmentCloth* m_cloth;
     ObjExportOptions m_options;
     bool m_mirrored = false;
     MatShape::ObjPatternMaps m_maps;

@@ -2,7 +2,7 @@
 
 #include "Avatar/Avatar.h"
 #include "Avatar/SkinController.h"
-#include "Ingredient/GarmentCloth.h"
+#include "Ingredient/Cloth/GarmentCloth.h"
 #include "Cloth/Solver/GroundTriangle.h"
 #include "Common/CurrentGLContext.h"
 #include "Common/MessageBox.h"
@@ -11,16 +11,16 @@
 #include "Ingredient/AnimationController.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/ElementType.h"
-#include "Ingredient/FramebufferObject.h"
-#include "Ingredient/GLProbe.h"
+#include "Ingredient/GL/FramebufferObject.h"
+#include "Ingredient/GL/GLProbe.h"
 #include "Ingredient/Image.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Light.h"
 #include "Ingredient/SimulationProperties.h"
 #include "Ingredient/Texture.h"
 #include "Ingredient/Transformer3D.h"
-#include "Ingredient/glShader.h"
-#include "Ingredient/glShaderManager.h"
+#include "Ingredient/GL/glShader.h"
+#include "Ingredient/GL/glShaderManager.h"
 
 #include <GL/glu.h>
 #include <QCoreApplication>

@@ -221,6 +221,14 @@ public:
     // recording runs with an avatar motion.
     void SetRecordedMotionPaused(bool paused);
 
+public:
+    // How a pose file is applied; from kPoseCancelled on it is not.
+    enum PoseLoadType : int32_t { kPoseAsSaved = 0, kPoseRotationsOnly = 1, kPoseCancelled = 2 };
+    // With the document's window, a pose that fits the avatar as it is loads
+    // as its rotations without a question; about any other one (and about
+    // every one without that window) the window is asked.
+    int32_t ChoosePoseLoadType(const QString& path, bool lastChildren);
+
 protected:
     // How a pose is to be loaded: 0 as saved, 1 rotations only, 2 or more
     // cancels. Without a main window it loads as saved.
@@ -324,7 +332,7 @@ private:
     Transformer3D* m_attachedAccessory = nullptr;
 
     // ---- Garment files ----
-    // Body in GuiBase/SceneGraphGarmentFile.cpp.
+    // The steps are GarmentOpening's (Document/GarmentOpening.cpp).
 public:
     // Reads a garment file of any form (a header file with a zip, gzip or
     // plain body; a bare zip, gzip stream or plain stream) into the editor

@@ -2,7 +2,7 @@
 
 #include "Avatar/Avatar.h"
 #include "Avatar/SkinController.h"
-#include "Ingredient/GarmentCloth.h"
+#include "Ingredient/Cloth/GarmentCloth.h"
 #include "Avatar/Collada/ColladaLoader.h"
 #include "Common/MessageBox.h"
 #include "Common/PathUtility.h"

@@ -2,7 +2,7 @@
 
 #include "Avatar/Avatar.h"
 #include "Avatar/SkinController.h"
-#include "Ingredient/GarmentCloth.h"
+#include "Ingredient/Cloth/GarmentCloth.h"
 #include "Common/TRProgressManager.h"
 #include "GuiBase/MainFrameBase.h"
 #include "Ingredient/AnimationController.h"
@@ -74,12 +74,8 @@ bool SceneGraph::LoadAvatarMotion(const QString& path, bool transition, bool sil
         return false;
     int32_t loadType = 0;
     if (!silent) {
-        // The main frame loads a pose that fits the avatar as it is, and asks
-        // only about one that does not.
-        MainFrameBase* frame = library.GetMainFrame();
-        loadType = frame != nullptr ? frame->LoadPose(path, lastChildren)
-                                    : AskPoseLoadType(QCoreApplication::translate("SceneGraph", "Load Pose Type"));
-        if (loadType >= 2 || loadType < 0)
+        loadType = ChoosePoseLoadType(path, lastChildren);
+        if (loadType >= kPoseCancelled || loadType < 0)
             return false;
     }
     std::unique_ptr<ArticulatedBodyAnimation> animation =
@@ -175,9 +171,19 @@ void SceneGraph::SetRecordedMotionPaused(bool paused)
     motion.SetActive(true);
 }
 
+int32_t SceneGraph::ChoosePoseLoadType(const QString& path, bool lastChildren)
+{
+    // The document's window loads a pose that fits without asking; a scene
+    // shown by no such window asks its frame every time.
+    Library& library = Library::Instance();
+    if (library.GetMainFrame() != nullptr && library.GetAvatar().IsPoseFileCompatible(path, lastChildren))
+        return kPoseRotationsOnly;
+    return AskPoseLoadType(QCoreApplication::translate("SceneGraph", "Load Pose Type"));
+}
+
 int32_t SceneGraph::AskPoseLoadType(const QString&)
 {
-    return 0;
+    return kPoseAsSaved;
 }
 
 }  // namespace Tandrel

@@ -1,6 +1,6 @@
 #include "GuiBase/SceneGraph.h"
 
-#include "Ingredient/GarmentCloth.h"
+#include "Ingredient/Cloth/GarmentCloth.h"
 #include "Common/MessageBox.h"
 #include "Common/MessageSink.h"
 #include "Ingredient/AnimationController.h"

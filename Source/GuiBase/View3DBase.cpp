@@ -1,8 +1,8 @@
 #include "GuiBase/View3DBase.h"
 
 #include "Avatar/Avatar.h"
-#include "Cloth/ClothController.h"
-#include "Ingredient/ClothControllerDisplayState.h"
+#include "Ingredient/Cloth/ClothDriver.h"
+#include "Ingredient/Cloth/GarmentCloth.h"
 #include "Common/TRAssert.h"
 #include "Common/TRProgressManager.h"
 #include "GuiBase/MainFrameBase.h"
@@ -14,7 +14,7 @@
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Editor/SketchEditor.h"
 #include "Ingredient/MatShape.h"
-#include "Ingredient/Text.h"
+#include "Ingredient/GL/Text.h"
 #include "Ingredient/Transformer3D.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 
@@ -37,7 +37,7 @@ bool s_firstTickPending = true;
 
 }  // namespace
 
-View3DBase::View3DBase()
+View3DBase::View3DBase() : m_runner(ClothDriver::Instance().CreateSimulation())
 {
     // Real-time playback measures from here until the first play.
     Library::Instance().GetMotionController().StartClock();
@@ -92,17 +92,17 @@ void View3DBase::OnTimerTick()
 
 void View3DBase::OnTimerSlice(double seconds)
 {
-    const auto start = SimulationRunner::Clock::now();
-    const uint64_t ticksBefore = m_runner.GetTicksRun();
+    const auto start = ClothSimulation::Clock::now();
+    const uint64_t ticksBefore = m_runner->GetTicksRun();
     OnTimerTick();
-    m_sliceSimulated = m_runner.GetTicksRun() != ticksBefore;
+    m_sliceSimulated = m_runner->GetTicksRun() != ticksBefore;
     if (!m_sliceSimulated)
         return;
     // Only the document's own simulation runs on: a recorded frame, playback
     // and the set-up take one tick each.
-    m_runner.RunSlice(start, 1, seconds, [this] {
+    m_runner->RunSlice(start, 1, seconds, [this] {
         Library& library = Library::Instance();
-        const ClothController* cloth = library.GetClothController();
+        const GarmentCloth* cloth = library.GetGarmentCloth();
         if (library.GetApplicationMode() != kSimulationMode || cloth == nullptr || !cloth->IsActive() ||
             library.GetMotionController().IsRecording())
             return false;
@@ -137,7 +137,7 @@ void View3DBase::RunFirstTick()
 void View3DBase::RunSimulationModeTick()
 {
     Library& library = Library::Instance();
-    ClothController* cloth = library.GetClothController();
+    GarmentCloth* cloth = library.GetGarmentCloth();
     if (cloth == nullptr || !cloth->IsActive()) {
         if (library.HasPendingSkinUpdate()) {
             library.UpdatePendingSkins();
@@ -187,7 +187,7 @@ void View3DBase::SaveImagesIfMotionEnded()
 void View3DBase::RunMotionTick()
 {
     Library& library = Library::Instance();
-    ClothController* cloth = library.GetClothController();
+    GarmentCloth* cloth = library.GetGarmentCloth();
     AnimationController& motion = library.GetMotionController();
     if (cloth != nullptr && cloth->IsActive() && motion.IsRecording()) {
         float targetTime = 0.0f;
@@ -221,7 +221,7 @@ void View3DBase::WriteRemainTimeText(double frameSeconds)
 {
     Library& library = Library::Instance();
     const AnimationController& motion = library.GetMotionController();
-    if (library.GetClothController() == nullptr || library.GetApplicationMode() != kAnimationMode ||
+    if (library.GetGarmentCloth() == nullptr || library.GetApplicationMode() != kAnimationMode ||
         !motion.IsRecording() || !motion.HasAvatarAnimation())
         return;
     const double frame = frameSeconds == 0.0 ? kMinFrameSeconds : frameSeconds;
@@ -236,7 +236,7 @@ void View3DBase::WriteRemainTimeText(double frameSeconds)
 
 void View3DBase::WriteSpeedText(double frameSeconds)
 {
-    if (Library::Instance().GetClothController() == nullptr)
+    if (Library::Instance().GetGarmentCloth() == nullptr)
         return;
     const double frame = frameSeconds == 0.0 ? kMinFrameSeconds : frameSeconds;
     const double skin = Library::Instance().GetSkinStepTime();
@@ -259,7 +259,7 @@ void View3DBase::SimulationTick()
 void View3DBase::SimulationTick(float& targetTime)
 {
     Library& library = Library::Instance();
-    ClothController* cloth = library.GetClothController();
+    GarmentCloth* cloth = library.GetGarmentCloth();
     if (!trAssert(cloth != nullptr, __FILE__, __LINE__))
         return;
     float dt = 0.0f;
@@ -267,31 +267,31 @@ void View3DBase::SimulationTick(float& targetTime)
     library.ComputeTimeStep(dt, substeps, targetTime);
     const bool recording = library.GetMotionController().IsRecording();
     // The recording ends with the avatar's motion.
-    if (m_runner.Tick(*cloth, substeps, dt, recording) && library.GetMotionController().IsRecording())
+    if (m_runner->Tick(substeps, dt, recording) && library.GetMotionController().IsRecording())
         SetRecording(false);
     UpdatePickedPoint();
 }
 
 void View3DBase::SetSimulationOn(bool on, bool synchronize)
 {
-    ClothController* cloth = Library::Instance().GetClothController();
+    GarmentCloth* cloth = Library::Instance().GetGarmentCloth();
     if (cloth == nullptr || cloth->IsActive() == on)
         return;
     if (!on)
-        m_runner.CloseStartUpProgress();
-    m_runner.DropFrameSteps();
+        m_runner->CloseStartUpProgress();
+    m_runner->DropFrameSteps();
     SetClothSimulation(on, synchronize);
     if (on)
         return;
     UpdatePickedPoint();
-    m_runner.Stop(*cloth);
+    m_runner->Stop();
 }
 
 // --- end simulation tick ---
 
 // --- cloth ---
 
-void View3DBase::AttachClothRenderTransformer(ClothController& cloth)
+void View3DBase::AttachClothRenderTransformer(GarmentCloth& cloth)
 {
     Transformer3D* node = cloth.GetRenderTransformer();
     if (node == nullptr || node->GetParent() != nullptr)
@@ -304,22 +304,7 @@ void View3DBase::AttachClothRenderTransformer(ClothController& cloth)
 void View3DBase::CreateClothFromPatterns(PatternEditor* editor)
 {
     ResetAction();
-    if (editor != nullptr)
-        editor->ReindexChildren();
-    Library& library = Library::Instance();
-    ClothController* old = library.GetClothController();
-    const std::vector<Mesh*> colliders = old != nullptr ? old->GetColliders() : CollectColliders();
-    library.RemoveController(old);
-    // The editor's lists, not the document's registry: patterns and seams
-    // that only undo records still hold are no part of the cloth.
-    if (editor != nullptr && !editor->GetPatterns().empty()) {
-        auto* cloth = new ClothController(editor->GetPatterns(), editor->GetSeamLinePairs(), editor->GetSubLayers(),
-                                          colliders, library.GetKeptClothDisplayState());
-        library.AddController(cloth);
-        GetRoot()->AttachController(cloth);
-        cloth->RebuildRenderTransformer(true);
-        AttachClothRenderTransformer(*cloth);
-    }
+    ClothDriver::Instance().BuildFromPatterns(editor, *this);
     SyncPickedFromSelection();
     if (m_mainFrame != nullptr)
         m_mainFrame->UpdateSceneTreeSelection();
@@ -329,20 +314,20 @@ void View3DBase::ClearCloth()
 {
     ResetAction();
     Library& library = Library::Instance();
-    library.RemoveController(library.GetClothController());
+    library.RemoveController(library.GetGarmentCloth());
     library.DeleteAllSketchEditors();
     library.DeleteUnreferencedElements();
     if (m_mainFrame != nullptr)
         m_mainFrame->RebuildSceneTree(false);
 }
 
-void View3DBase::SetClothDisplayMode(int32_t mode, ClothController*& cloth)
+void View3DBase::SetClothDisplayMode(int32_t mode, GarmentCloth*& cloth)
 {
     Library& library = Library::Instance();
     if (const PatternEditor* editor = library.FindPatternEditor(); editor != nullptr && !editor->IsSyncOn())
         library.Synchronize(false, true);
     ResetAction();
-    cloth = library.GetClothController();
+    cloth = library.GetGarmentCloth();
     if (cloth == nullptr)
         return;
     if (Transformer3D* node = cloth->GetRenderTransformer()) {
@@ -363,7 +348,7 @@ void View3DBase::SetClothDisplayMode(int32_t mode, ClothController*& cloth)
 
 void View3DBase::SetClothVisible(bool visible)
 {
-    const ClothController* cloth = Library::Instance().GetClothController();
+    const GarmentCloth* cloth = Library::Instance().GetGarmentCloth();
     if (cloth != nullptr && cloth->GetRenderTransformer() != nullptr)
         cloth->GetRenderTransformer()->SetVisible(visible);
     RequestRedraw();
@@ -371,7 +356,7 @@ void View3DBase::SetClothVisible(bool visible)
 
 bool View3DBase::IsClothVisible() const
 {
-    const ClothController* cloth = Library::Instance().GetClothController();
+    const GarmentCloth* cloth = Library::Instance().GetGarmentCloth();
     return cloth != nullptr && cloth->GetRenderTransformer() != nullptr && cloth->GetRenderTransformer()->IsVisible();
 }
 
@@ -459,7 +444,7 @@ void View3DBase::DrawHud()
     glLoadIdentity();
     glColor3f(1.0f, 1.0f, 1.0f);
     if (m_showInfo) {
-        if (const ClothController* cloth = library.GetClothController()) {
+        if (const GarmentCloth* cloth = library.GetGarmentCloth()) {
             char count[128];
             std::snprintf(count, sizeof count, "Poly Count: %d tris, %d verts",
                           static_cast<int>(cloth->GetTriangleCount()), static_cast<int>(cloth->GetVertexCount()));
@@ -480,8 +465,8 @@ void View3DBase::DrawHud()
 void View3DBase::DrawMapLegend(const Camera& camera)
 {
     Library& library = Library::Instance();
-    const ClothController* cloth = library.GetClothController();
-    if (cloth == nullptr || !ClothControllerDisplayState::IsMapMode(cloth->GetDisplayMode()))
+    const GarmentCloth* cloth = library.GetGarmentCloth();
+    if (cloth == nullptr || !GarmentCloth::IsMapMode(cloth->GetDisplayMode()))
         return;
     const MapDisplaySettings& map = library.GetMapDisplaySettings();
     const auto draw = [this](const QString& text, float x, float y) {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Cloth/SimulationRunner.h"
 #include "Cloth/Solver/PerformanceTimer.h"
 #include "GuiBase/SceneGraph.h"
+#include "Ingredient/Cloth/ClothSimulation.h"
 #include "Math/vec2.h"
 
 #include <QString>
@@ -16,7 +16,7 @@ namespace Tandrel {
 
 class AvatarWindowAction;
 class Element;
-class ClothController;
+class GarmentCloth;
 class MainFrameBase;
 class PatternEditor;
 
@@ -77,16 +77,16 @@ public:
     // Switching the cloth simulation on or off; off during a start-up ends
     // it: the active seams are marked sewn and its progress closed.
     void SetSimulationOn(bool on, bool synchronize = false);
-    bool IsStartUpRunning() const { return m_runner.IsStartUpRunning(); }
-    uint32_t GetStartUpTick() const { return m_runner.GetStartUpTick(); }
+    bool IsStartUpRunning() const { return m_runner->IsStartUpRunning(); }
+    uint32_t GetStartUpTick() const { return m_runner->GetStartUpTick(); }
     // The percent the last start-up tick showed.
-    uint32_t GetStartUpPercent() const { return m_runner.GetStartUpPercent(); }
-    static constexpr double kFrameBudgetSeconds = SimulationRunner::kFrameBudgetSeconds;
-    void SetFrameBudget(double seconds) { m_runner.SetFrameBudget(seconds); }
+    uint32_t GetStartUpPercent() const { return m_runner->GetStartUpPercent(); }
+    static constexpr double kFrameBudgetSeconds = ClothSimulation::kFrameBudgetSeconds;
+    void SetFrameBudget(double seconds) { m_runner->SetFrameBudget(seconds); }
     // Solver steps of the current frame still to run.
-    uint32_t GetFrameStepsLeft() const { return m_runner.GetFrameStepsLeft(); }
+    uint32_t GetFrameStepsLeft() const { return m_runner->GetFrameStepsLeft(); }
     // Ticks of the cloth that ran solver steps, in all.
-    uint64_t GetSimulationTicksRun() const { return m_runner.GetTicksRun(); }
+    uint64_t GetSimulationTicksRun() const { return m_runner->GetTicksRun(); }
     // --- end simulation tick ---
 
     // The timing line of the HUD for a tick that took frameSeconds (0 counts
@@ -109,13 +109,14 @@ public:
 
     // --- cloth ---
     // Builds a new cloth from the editor's patterns in place of the current
-    // one; without patterns the cloth is only removed.
+    // one; without patterns the cloth is only removed. The cloth layer's
+    // driver builds it.
     virtual void CreateClothFromPatterns(PatternEditor* editor);
     void ClearCloth();
     // Shows the cloth in the display mode (0 thick, 1 texture, 2 fill, 3
     // wireframe, 5 pressure, 6 strain, 7 fit map, 9 selection); the cloth
     // controller comes back, null when there is none.
-    void SetClothDisplayMode(int32_t mode, ClothController*& cloth);
+    void SetClothDisplayMode(int32_t mode, GarmentCloth*& cloth);
     void SetClothVisible(bool visible);
     bool IsClothVisible() const;
     // --- end cloth ---
@@ -152,7 +153,7 @@ private:
     void RunMotionTick();
     void SaveImagesIfMotionEnded();
     // The root takes the cloth's render node when it has no parent yet.
-    void AttachClothRenderTransformer(ClothController& cloth);
+    void AttachClothRenderTransformer(GarmentCloth& cloth);
 
     MainFrameBase* m_mainFrame = nullptr;
     PerformanceTimer m_frameLapTimer{2};
@@ -165,7 +166,7 @@ private:
     std::array<char, 256> m_speedText{};
     std::array<char, 256> m_remainTimeText{};
     bool m_timerActive = false;
-    SimulationRunner m_runner;
+    std::unique_ptr<ClothSimulation> m_runner;
     bool m_sliceSimulated = false;
     bool m_saveImagesAtEnd = false;
     QString m_saveImagesPath;

@@ -1,6 +1,6 @@
 #include "GuiBase/View3DBase.h"
 
-#include "Cloth/ClothController.h"
+#include "Ingredient/Cloth/GarmentCloth.h"
 #include "Ingredient/Library/Library.h"
 
 namespace Tandrel {
@@ -8,45 +8,45 @@ namespace Tandrel {
 void View3DBase::ChooseClothDisplayMode(int32_t mode, bool fromView)
 {
     Library& library = Library::Instance();
-    ClothController* cloth = library.GetClothController();
+    GarmentCloth* cloth = library.GetGarmentCloth();
     if (cloth == nullptr || (fromView && library.IsInteractionMode13To16()))
         return;
     // Only the thick mode has another render layout; every other switch
     // keeps the shapes.
-    if ((mode == ClothController::kModeThick) != (cloth->GetDisplayMode() == ClothController::kModeThick)) {
+    if ((mode == GarmentCloth::kModeThick) != (cloth->GetDisplayMode() == GarmentCloth::kModeThick)) {
         SetClothDisplayMode(mode, cloth);
         if (cloth == nullptr)
             return;
     }
-    if (ClothController::IsMapMode(mode))
-        library.GetMapDisplaySettings().m_mapKind = mode - ClothController::kModeStressMap;
+    if (GarmentCloth::IsMapMode(mode))
+        library.GetMapDisplaySettings().m_mapKind = mode - GarmentCloth::kModeStressMap;
     cloth->SetDisplayMode(mode);
     RequestRedraw();
 }
 
 void View3DBase::SwitchClothSelectionView(bool entering)
 {
-    ClothController* cloth = Library::Instance().GetClothController();
+    GarmentCloth* cloth = Library::Instance().GetGarmentCloth();
     if (cloth == nullptr)
         return;
     const int32_t mode = cloth->GetDisplayMode();
     if (entering) {
-        if (mode == ClothController::kModeSelection)
+        if (mode == GarmentCloth::kModeSelection)
             return;
         cloth->SetSavedDisplayMode(mode);
-        if (mode == ClothController::kModeThick) {
-            SetClothDisplayMode(ClothController::kModeSelection, cloth);
+        if (mode == GarmentCloth::kModeThick) {
+            SetClothDisplayMode(GarmentCloth::kModeSelection, cloth);
             if (cloth == nullptr)
                 return;
         }
-        if (cloth->GetDisplayMode() != ClothController::kModeSelection)
-            cloth->SetDisplayMode(ClothController::kModeSelection);
+        if (cloth->GetDisplayMode() != GarmentCloth::kModeSelection)
+            cloth->SetDisplayMode(GarmentCloth::kModeSelection);
     } else {
-        if (mode != ClothController::kModeSelection)
+        if (mode != GarmentCloth::kModeSelection)
             return;
         const int32_t saved = cloth->GetSavedDisplayMode();
-        if (saved == ClothController::kModeThick) {
-            SetClothDisplayMode(ClothController::kModeThick, cloth);
+        if (saved == GarmentCloth::kModeThick) {
+            SetClothDisplayMode(GarmentCloth::kModeThick, cloth);
             if (cloth == nullptr)
                 return;
         }

@@ -1,6 +1,6 @@
 #include "GuiBase/View3DBase.h"
 
-#include "Cloth/ClothController.h"
+#include "Ingredient/Cloth/GarmentCloth.h"
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View2DBase.h"
 #include "WindowTools/AvatarWindowCameraAction.h"
@@ -70,7 +70,7 @@ void View3DBase::MakeViewContextCurrent() {}
 
 void View3DBase::SyncClothDisplayWithMode(int32_t mode)
 {
-    ClothController* cloth = Library::Instance().GetClothController();
+    GarmentCloth* cloth = Library::Instance().GetGarmentCloth();
     if (cloth == nullptr)
         return;
     if (Library::IsInteractionKind13To16(mode)) {
@@ -230,7 +230,7 @@ void View3DBase::UpdatePickedPoint()
 
 void View3DBase::SyncPickedFromSelection()
 {
-    ClothController* cloth = Library::Instance().GetClothController();
+    GarmentCloth* cloth = Library::Instance().GetGarmentCloth();
     auto* tool = dynamic_cast<AvatarWindowPickingBase*>(m_action.get());
     if (cloth == nullptr || tool == nullptr)
         return;
@@ -269,7 +269,7 @@ Element* View3DBase::PickForDrop(float x, float y)
 {
     auto* picking = dynamic_cast<AvatarWindowPickingBase*>(m_action.get());
     Library& library = Library::Instance();
-    ClothController* cloth = library.GetClothController();
+    GarmentCloth* cloth = library.GetGarmentCloth();
     if (picking == nullptr || cloth == nullptr)
         return nullptr;
     Element* picked = picking->PickElement(vec2(x, y), AvatarWindowPickingBase::kPickCloth, GetCamera());

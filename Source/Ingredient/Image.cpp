@@ -7,9 +7,9 @@
 #include "Common/PathUtility.h"
 #include "Common/PictureDecoder.h"
 #include "Common/FreeImageBitmap.h"
-#include "Ingredient/NormalMapHelper.h"
-#include "Ingredient/PixelUnpackScope.h"
-#include "Ingredient/TextureColorChangeHelper.h"
+#include "Ingredient/GL/NormalMapHelper.h"
+#include "Ingredient/GL/PixelUnpackScope.h"
+#include "Ingredient/GL/TextureColorChangeHelper.h"
 
 #include <GL/glu.h>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "Ingredient/Light.h"
 
 #include "Common/DrawingHelpers.h"
-#include "Ingredient/glShader.h"
+#include "Ingredient/GL/glShader.h"
 
 #include <GL/glew.h>
 

@@ -1,6 +1,6 @@
 #include "Ingredient/MatMesh.h"
 
-#include "Ingredient/GarmentCloth.h"
+#include "Ingredient/Cloth/GarmentCloth.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/IndexedMesh.h"
 #include "Ingredient/Library/Library.h"

@@ -1,7 +1,7 @@
 #include "Ingredient/MatShape.h"
 
 #include "Ingredient/ElementSelectionState.h"
-#include "Ingredient/GarmentCloth.h"
+#include "Ingredient/Cloth/GarmentCloth.h"
 #include "Ingredient/Library/Library.h"
 #include "Common/TRAssert.h"
 #include "PatternEditor/Drawing/ClothShape.h"
@@ -15,7 +15,7 @@
 #include "Ingredient/PrintOverlayMatMesh.h"
 #include "Ingredient/Shape.h"
 #include "Ingredient/Transformer3D.h"
-#include "Ingredient/glShader.h"
+#include "Ingredient/GL/glShader.h"
 
 #include <GL/glew.h>
 

@@ -1,5 +1,5 @@
 // The OBJ text of a render shape: the lines the scene exporters write for it.
-#include "Ingredient/GarmentCloth.h"
+#include "Ingredient/Cloth/GarmentCloth.h"
 #include "Common/RecordIO.h"
 #include "Common/Units.h"
 #include "Ingredient/IndexedMesh.h"

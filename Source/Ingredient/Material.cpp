@@ -8,7 +8,7 @@
 #include "Ingredient/ImageLibrary.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Texture.h"
-#include "Ingredient/glShader.h"
+#include "Ingredient/GL/glShader.h"
 #include "PatternEditor/Fabric/Fabric.h"
 
 #include <QFileInfo>

@@ -1,10 +1,10 @@
 #include "Ingredient/PatternMatMesh.h"
 
-#include "Ingredient/GarmentCloth.h"
+#include "Ingredient/Cloth/GarmentCloth.h"
 #include "Ingredient/IndexedMesh.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Shape.h"
-#include "Ingredient/glShader.h"
+#include "Ingredient/GL/glShader.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Model/Shape2D.h"
 

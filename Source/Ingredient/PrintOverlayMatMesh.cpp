@@ -1,6 +1,6 @@
 #include "Ingredient/PrintOverlayMatMesh.h"
 
-#include "Ingredient/GarmentCloth.h"
+#include "Ingredient/Cloth/GarmentCloth.h"
 #include "Ingredient/IndexedMesh.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Shape.h"

@@ -1,6 +1,6 @@
 #include "Ingredient/SimulationProperties.h"
 
-#include "Ingredient/GarmentCloth.h"
+#include "Ingredient/Cloth/GarmentCloth.h"
 #include "Cloth/Solver/GroundTriangle.h"
 #include "Cloth/Solver/Mesh.h"
 #include "Ingredient/Library/Library.h"

@@ -11,7 +11,7 @@
 #include "Ingredient/Image.h"
 #include "Ingredient/ImageLibrary.h"
 #include "Ingredient/Library/Library.h"
-#include "Ingredient/glShader.h"
+#include "Ingredient/GL/glShader.h"
 
 #include <QFileInfo>
 #include <QPixmap>

@@ -8,7 +8,7 @@
 #include "Common/TRAssert.h"
 #include "Ingredient/MatShape.h"
 #include "Ingredient/PrintOverlayMatMesh.h"
-#include "Ingredient/glShader.h"
+#include "Ingredient/GL/glShader.h"
 #include "Ingredient/ElementSelectionState.h"
 
 #include <algorithm>

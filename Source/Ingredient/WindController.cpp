@@ -3,7 +3,7 @@
 #include "Ingredient/WindController.h"
 
 #include "Common/DrawingHelpers.h"
-#include "Ingredient/glShader.h"
+#include "Ingredient/GL/glShader.h"
 
 #include <cmath>
 #include <cstdlib>

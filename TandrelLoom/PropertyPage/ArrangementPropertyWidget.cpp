@@ -2,7 +2,7 @@
 
 #include "Avatar/Arrangement.h"
 #include "Ingredient/ElementSelectionState.h"
-#include "Ingredient/GarmentCloth.h"
+#include "Ingredient/Cloth/GarmentCloth.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/PatternList.h"
 #include "PatternEditor/Editor/PatternEditor.h"

@@ -120,7 +120,7 @@ TEST_F(MainWindowPose, AFittingPoseLoadsAsRotationsWithoutAskingAndAnyOtherIsAsk
     for (const auto& c : cases) {
         window->titles.clear();
         window->answer = c.answer;
-        EXPECT_EQ(window->LoadPose(WritePose(c.file, c.joints), false), c.expected) << c.file;
+        EXPECT_EQ(window->GetScene3D()->ChoosePoseLoadType(WritePose(c.file, c.joints), false), c.expected) << c.file;
         EXPECT_EQ(window->titles, c.asked ? QStringList{QStringLiteral("Load Pose Type")} : QStringList()) << c.file;
     }
 
@@ -128,7 +128,7 @@ TEST_F(MainWindowPose, AFittingPoseLoadsAsRotationsWithoutAskingAndAnyOtherIsAsk
     Library::Instance().GetAvatar().SetRoot(nullptr);
     window->titles.clear();
     window->answer = 2;
-    EXPECT_EQ(window->LoadPose(WritePose("fits.pos", {"pelvis", "spine"}), false), 2);
+    EXPECT_EQ(window->GetScene3D()->ChoosePoseLoadType(WritePose("fits.pos", {"pelvis", "spine"}), false), 2);
     EXPECT_EQ(window->titles.size(), 1);
 }
 
@@ -153,7 +153,9 @@ TEST_F(MainWindowPose, APoseForAnotherSkeletonIsAskedInTheLoadTypeDialog)
     QString barTitle;
     int loadType = -1;
     EXPECT_TRUE(TandrelAppTest::AnswerWhenShown(
-        [&] { loadType = window->LoadPose(WritePose("renamed.pos", {"pelvis", "tail"}), false); },
+        [&] {
+            loadType = window->GetScene3D()->ChoosePoseLoadType(WritePose("renamed.pos", {"pelvis", "tail"}), false);
+        },
         [&](QWidget& open) {
             auto* question = qobject_cast<Tandrel::DialogPosFileLoad2*>(&open);
             if (question == nullptr)

@@ -9,7 +9,7 @@
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Material.h"
 #include "Ingredient/PatternMatMesh.h"
-#include "Ingredient/glShader.h"
+#include "Ingredient/GL/glShader.h"
 #include "PatternEditor/Fabric/Fabric.h"
 #include "PatternEditor/Model/Line.h"
 #include "PatternEditor/Model/Pattern.h"

@@ -4,9 +4,9 @@
 #include "Ingredient/Image.h"
 #include "Ingredient/ImageLibrary.h"
 #include "Ingredient/Library/Library.h"
-#include "Ingredient/NormalMapHelper.h"
+#include "Ingredient/GL/NormalMapHelper.h"
 #include "Ingredient/Texture.h"
-#include "Ingredient/TextureColorChangeHelper.h"
+#include "Ingredient/GL/TextureColorChangeHelper.h"
 
 #include <GL/glu.h>
 #include <QDateTime>

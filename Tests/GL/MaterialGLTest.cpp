@@ -8,7 +8,7 @@
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Material.h"
 #include "Ingredient/Texture.h"
-#include "Ingredient/glShader.h"
+#include "Ingredient/GL/glShader.h"
 
 #include <QDateTime>
 #include <QDir>

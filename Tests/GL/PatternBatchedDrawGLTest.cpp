@@ -1,7 +1,7 @@
 // The pattern window's batched lines, points and labels write the very
 // pixels that drawing each item on its own wrote.
-#include "Ingredient/Text.h"
-#include "Ingredient/TextBatch2D.h"
+#include "Ingredient/GL/Text.h"
+#include "Ingredient/GL/TextBatch2D.h"
 #include "PatternEditor/Drawing/LineBatch2D.h"
 #include "Support/GLFeedback.h"
 #include "Support/GLTestFixture.h"

@@ -7,7 +7,7 @@
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Transformer3D.h"
-#include "Ingredient/Text.h"
+#include "Ingredient/GL/Text.h"
 #include "PatternEditor/Model/Line.h"
 #include "Support/GLFeedback.h"
 #include "Support/GLTestFixture.h"

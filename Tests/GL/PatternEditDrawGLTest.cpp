@@ -3,7 +3,7 @@
 // drew the earlier state shows.
 #include "Core/PatternEditorCommandScene.h"
 #include "Ingredient/Library/Library.h"
-#include "Ingredient/Text.h"
+#include "Ingredient/GL/Text.h"
 #include "PatternEditor/Model/Line.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Editor/PatternEditor.h"

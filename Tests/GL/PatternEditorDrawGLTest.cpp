@@ -3,7 +3,7 @@
 
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Sewing/OuterLineStitchShape2D.h"
-#include "Ingredient/Text.h"
+#include "Ingredient/GL/Text.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Sewing/SeamLinePair.h"
 #include "Support/GLFeedback.h"

@@ -1,6 +1,6 @@
-#include "Ingredient/FramebufferObject.h"
+#include "Ingredient/GL/FramebufferObject.h"
 
-#include "Ingredient/CPBuffer.h"
+#include "Ingredient/GL/CPBuffer.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/PartialPhysicalPropertyHelper.h"
 #include "Support/GLTestFixture.h"

@@ -5,7 +5,7 @@
 #include "Ingredient/Camera.h"
 #include "Ingredient/Light.h"
 #include "Ingredient/Transformer3D.h"
-#include "Ingredient/glShader.h"
+#include "Ingredient/GL/glShader.h"
 
 #include <gtest/gtest.h>
 

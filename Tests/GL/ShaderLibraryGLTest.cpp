@@ -1,8 +1,8 @@
-#include "Ingredient/glShader.h"
+#include "Ingredient/GL/glShader.h"
 
-#include "Ingredient/GLProbe.h"
-#include "Ingredient/glShaderManager.h"
-#include "Ingredient/glShaderObject.h"
+#include "Ingredient/GL/GLProbe.h"
+#include "Ingredient/GL/glShaderManager.h"
+#include "Ingredient/GL/glShaderObject.h"
 #include "Support/GLTestFixture.h"
 #include "Support/TextureRenderTarget.h"
 

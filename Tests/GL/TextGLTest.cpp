@@ -1,4 +1,4 @@
-#include "Ingredient/Text.h"
+#include "Ingredient/GL/Text.h"
 
 #include "Ingredient/Library/Library.h"
 #include "Support/GLTestFixture.h"

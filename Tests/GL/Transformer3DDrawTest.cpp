@@ -5,7 +5,7 @@
 #include "Ingredient/MatShape.h"
 #include "Ingredient/PrintOverlayMatMesh.h"
 #include "Ingredient/Transformer3D.h"
-#include "Ingredient/glShader.h"
+#include "Ingredient/GL/glShader.h"
 
 #include <GL/glu.h>
 

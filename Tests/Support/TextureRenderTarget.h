@@ -2,7 +2,7 @@
 
 #include <GL/glew.h>
 
-#include "Ingredient/FramebufferObject.h"
+#include "Ingredient/GL/FramebufferObject.h"
 
 #include <memory>
 

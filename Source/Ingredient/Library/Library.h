@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Ingredient/ClothControllerDisplayState.h"
+#include "Ingredient/Cloth/ClothControllerDisplayState.h"
 #include "Cloth/Solver/GroundTriangle.h"
 #include "Cloth/Solver/PerformanceTimer.h"
 #include "Common/TRFileInfo.h"

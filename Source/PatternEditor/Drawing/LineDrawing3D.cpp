@@ -5,7 +5,7 @@
 #include "Common/DrawingHelpers.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/Library/Library.h"
-#include "Ingredient/Text.h"
+#include "Ingredient/GL/Text.h"
 #include "PatternEditor/Drawing/DrawingColours.h"
 #include "PatternEditor/Model/Line.h"
 #include "PatternEditor/Model/Shape2D.h"

@@ -6,8 +6,8 @@
 #include "PatternEditor/Editor/PatternEditor.h"
 
 #include "Ingredient/Library/Library.h"
-#include "Ingredient/Text.h"
-#include "Ingredient/TextBatch2D.h"
+#include "Ingredient/GL/Text.h"
+#include "Ingredient/GL/TextBatch2D.h"
 #include "Ingredient/ViewControlSettings.h"
 #include "PatternEditor/Fabric/Fabric.h"
 #include "PatternEditor/Fabric/FabricShape2D.h"

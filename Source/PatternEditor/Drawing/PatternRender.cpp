@@ -1,6 +1,6 @@
 #include "PatternEditor/Model/Pattern.h"
 
-#include "Ingredient/GarmentCloth.h"
+#include "Ingredient/Cloth/GarmentCloth.h"
 #include "Common/AssertSources.h"
 #include "Common/TRAssert.h"
 #include "PatternEditor/Drawing/ClothShape.h"

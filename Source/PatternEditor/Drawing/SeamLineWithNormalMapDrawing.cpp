@@ -4,7 +4,7 @@
 
 #include "Ingredient/Material.h"
 #include "Ingredient/Texture.h"
-#include "Ingredient/glShader.h"
+#include "Ingredient/GL/glShader.h"
 #include "PatternEditor/Sewing/SeamLineWithNormalMap.h"
 
 namespace Tandrel {

@@ -4,8 +4,8 @@
 
 #include "Ingredient/ElementType.h"
 #include "Ingredient/Library/Library.h"
-#include "Ingredient/Text.h"
-#include "Ingredient/TextBatch2D.h"
+#include "Ingredient/GL/Text.h"
+#include "Ingredient/GL/TextBatch2D.h"
 #include "PatternEditor/Drawing/DisplayState2D.h"
 #include "PatternEditor/Drawing/DrawingColours.h"
 #include "PatternEditor/Model/Line.h"

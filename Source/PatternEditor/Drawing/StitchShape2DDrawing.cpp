@@ -2,7 +2,7 @@
 // picking there, and the texture coordinates it hands its render mesh.
 #include <GL/glew.h>
 
-#include "Ingredient/GarmentCloth.h"
+#include "Ingredient/Cloth/GarmentCloth.h"
 #include "Common/AssertSources.h"
 #include "Common/TRAssert.h"
 #include "Common/Utility.h"

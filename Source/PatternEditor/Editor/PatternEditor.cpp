@@ -5,7 +5,7 @@
 #include "GuiBase/View2DBase.h"
 #include "Math/vec3.h"
 #include "Ingredient/Library/Library.h"
-#include "Ingredient/TextBatch2D.h"
+#include "Ingredient/GL/TextBatch2D.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Fabric/PrintTexture.h"
 #include "PatternEditor/Undo/UnReFunction.h"

@@ -3,11 +3,11 @@
 #include "PatternEditor/Editor/PatternEditor.h"
 
 #include "Common/CurrentGLContext.h"
-#include "Ingredient/GarmentCloth.h"
+#include "Ingredient/Cloth/GarmentCloth.h"
 #include "Common/PathUtility.h"
 #include "GuiBase/MainFrameBase.h"
 #include "Ingredient/Library/Library.h"
-#include "Ingredient/TextBatch2D.h"
+#include "Ingredient/GL/TextBatch2D.h"
 #include "Ingredient/Texture.h"
 #include "PatternEditor/Model/DummyShape2D.h"
 #include "PatternEditor/Fabric/Fabric.h"

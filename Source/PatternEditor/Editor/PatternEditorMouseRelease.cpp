@@ -3,7 +3,7 @@
 // one undo step; and the shapes the host builds from a drawing tool.
 #include "PatternEditor/Editor/PatternEditor.h"
 
-#include "Ingredient/GarmentCloth.h"
+#include "Ingredient/Cloth/GarmentCloth.h"
 #include "Common/KeyBinding.h"
 #include "Common/MessageBox.h"
 #include "Common/TRAssert.h"

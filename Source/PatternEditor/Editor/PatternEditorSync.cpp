@@ -2,7 +2,7 @@
 // of the edits since the last synchronisation decide how much is rebuilt;
 // the two highest run the preparation pass, which validates the patterns
 // and seams and meshes every pattern, and build a new cloth.
-#include "Ingredient/GarmentCloth.h"
+#include "Ingredient/Cloth/GarmentCloth.h"
 #include "Common/MessageBox.h"
 #include "Common/MessageSink.h"
 #include "Common/TRProgressManager.h"
@@ -101,7 +101,7 @@ bool CollectCoveredSegments(SeamLinePair& pair, bool useStored)
 }
 
 // The two sides cover equally many segments, pairwise of one segment set.
-bool SidesCorrespond(const SeamLinePair& pair)
+bool CoveredSidesCorrespond(const SeamLinePair& pair)
 {
     const std::vector<Segment*>& a = pair.m_SideA.m_CoveredSegments;
     const std::vector<Segment*>& b = pair.m_SideB.m_CoveredSegments;
@@ -354,7 +354,7 @@ bool PatternEditor::RunPreparation(SeamLinePairList& third, SeamLinePairList& au
             ClearCoveredSegments(*pair);
             continue;
         }
-        if (!CollectCoveredSegments(*pair, true) || !SidesCorrespond(*pair))
+        if (!CollectCoveredSegments(*pair, true) || !CoveredSidesCorrespond(*pair))
             return Refuse("the two sides of a seam do not correspond segment by segment.");
     }
     if (!UpdateOutlineParameters(work, true) || !RemoveMarkedSeamSegments())

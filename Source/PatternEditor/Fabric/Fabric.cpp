@@ -1,6 +1,6 @@
 #include "PatternEditor/Fabric/Fabric.h"
 
-#include "Ingredient/GarmentCloth.h"
+#include "Ingredient/Cloth/GarmentCloth.h"
 #include "Common/ColorByte.h"
 #include "Common/TRAssert.h"
 #include "Common/Units.h"
@@ -12,7 +12,7 @@
 #include "Ingredient/MatMesh.h"
 #include "Ingredient/MtlMaterial.h"
 #include "Ingredient/Texture.h"
-#include "Ingredient/TextureColorChangeHelper.h"
+#include "Ingredient/GL/TextureColorChangeHelper.h"
 #include "PatternEditor/Fabric/FabricLibrary.h"
 #include "PatternEditor/Fabric/FabricShape2D.h"
 #include "PatternEditor/Fabric/FaceMaterial.h"

@@ -1,6 +1,6 @@
 #include "PatternEditor/Fabric/FabricLibrary.h"
 
-#include "Ingredient/GarmentCloth.h"
+#include "Ingredient/Cloth/GarmentCloth.h"
 #include "Common/TRAssert.h"
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View3DBase.h"

@@ -2,7 +2,7 @@
 
 #include "PatternEditor/Fabric/PrintTexture.h"
 
-#include "Ingredient/GarmentCloth.h"
+#include "Ingredient/Cloth/GarmentCloth.h"
 #include "Cloth/Solver/Voxel.h"
 #include "Common/TRAssert.h"
 #include "Common/Utility.h"

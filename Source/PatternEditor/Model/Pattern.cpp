@@ -1,7 +1,7 @@
 #include "PatternEditor/Model/Pattern.h"
 
 #include "Avatar/Avatar.h"
-#include "Ingredient/GarmentCloth.h"
+#include "Ingredient/Cloth/GarmentCloth.h"
 #include "Cloth/Solver/DeforTandrel.h"
 #include "Common/AssertSources.h"
 #include "Common/TRAssert.h"

@@ -2,7 +2,7 @@
 
 #include "Avatar/Arrangement.h"
 #include "Avatar/Pan.h"
-#include "Ingredient/GarmentCloth.h"
+#include "Ingredient/Cloth/GarmentCloth.h"
 #include "Common/AmxRecords.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/PatternList.h"

@@ -1,6 +1,6 @@
 // The 3D window's picking of a pattern piece: its selected cloth vertices
 // and the pins at its mesh vertices.
-#include "Ingredient/GarmentCloth.h"
+#include "Ingredient/Cloth/GarmentCloth.h"
 #include "Common/AssertSources.h"
 #include "Common/KeyStateTable.h"
 #include "Common/TRAssert.h"

@@ -1,4 +1,4 @@
-#include "Ingredient/GarmentCloth.h"
+#include "Ingredient/Cloth/GarmentCloth.h"
 #include "Cloth/Solver/DeforTandrel.h"
 #include "Common/AssertSources.h"
 #include "Common/TRAssert.h"

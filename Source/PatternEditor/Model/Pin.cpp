@@ -1,6 +1,6 @@
 #include "PatternEditor/Model/Pin.h"
 
-#include "Ingredient/GarmentCloth.h"
+#include "Ingredient/Cloth/GarmentCloth.h"
 #include "Common/KeyStateTable.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/ElementRegistry.h"

@@ -1,6 +1,6 @@
 #include "PatternEditor/Model/Shape2D.h"
 
-#include "Ingredient/GarmentCloth.h"
+#include "Ingredient/Cloth/GarmentCloth.h"
 
 #include "Cloth/Solver/DeforTandrelSpring.h"
 #include "Common/AssertSources.h"

@@ -1,6 +1,6 @@
 // The fold values of internal shapes and their transfer into the cloth's
 // fold constraints.
-#include "Ingredient/GarmentCloth.h"
+#include "Ingredient/Cloth/GarmentCloth.h"
 #include "Common/AssertSources.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/ElementType.h"

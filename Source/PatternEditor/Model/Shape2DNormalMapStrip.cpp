@@ -1,6 +1,6 @@
 // The shape's edge band on the cloth, and the picking of its outline
 // stitches in the 2D window.
-#include "Ingredient/GarmentCloth.h"
+#include "Ingredient/Cloth/GarmentCloth.h"
 #include "Ingredient/Texture.h"
 #include "Math/Geometry.h"
 #include "Ingredient/Library/Library.h"

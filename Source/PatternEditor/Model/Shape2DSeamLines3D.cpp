@@ -1,5 +1,5 @@
 // The edge band of a piece's outline or hole, drawn on the cloth.
-#include "Ingredient/GarmentCloth.h"
+#include "Ingredient/Cloth/GarmentCloth.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Texture.h"
 #include "Ingredient/Transformer.h"

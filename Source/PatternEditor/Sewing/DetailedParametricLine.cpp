@@ -2,7 +2,7 @@
 
 #include "PatternEditor/Sewing/DetailedParametricLine.h"
 
-#include "Ingredient/GarmentCloth.h"
+#include "Ingredient/Cloth/GarmentCloth.h"
 #include "Cloth/Solver/Voxel.h"
 #include "Common/TRAssert.h"
 #include "Math/Geometry.h"

@@ -26,7 +26,6 @@ constexpr float kGap = 1.0f;
 // A joint that turns by 10 degrees or less stays sharp.
 const float kSharpJointCos = std::cos(2.9670596f);
 // Quad ends turn with the path up to 20 degrees.
-const float kSquareEndSin = std::sin(80.0f * static_cast<float>(M_PI) / 180.0f);
 const float kRightAngleCos = std::cos(static_cast<float>(M_PI) / 2.0f);
 // An extension direction closer than this (as a sine) to the edge is not used.
 constexpr float kMinSlantSine = 1e-3f;
@@ -42,8 +41,6 @@ constexpr float kSamePoint = 1e-5f;
 // Covers the point tests' distance and the segment test's parameter slack
 // (1e-5 of an edge's length past its ends), with room for rounding.
 constexpr float kTouchSlack = 4e-5f;
-
-vec2 Negated(const vec2& v) { return v * -1.0f; }
 
 // The line's segments in the world frame: its chord when straight, else its
 // consecutive sample points.
@@ -147,9 +144,9 @@ void OuterLineStitchShape2D::BuildOffsetPath(std::vector<StitchPathEdge>& edges,
         const vec2& b = points.PositionOf(edge.m_To);
         vec2 n = vec2(b.y - a.y, a.x - b.x).Normalized();
         if (!insideRight)
-            n = Negated(n);
+            n = -n;
         if (mirrored)
-            n = Negated(n);
+            n = -n;
         edge.m_Normal = n;
     }
 
@@ -573,7 +570,7 @@ void OuterLineStitchShape2D::RoundCorners(bool closed)
         const vec2 rTo = m_PathPoints.PositionOf(r.m_To);
         const float dS = Distance(sFrom, sTo);
         const float dR = Distance(rFrom, rTo);
-        const vec2 u = Negated((sTo - sFrom).Normalized());
+        const vec2 u = -(sTo - sFrom).Normalized();
         const vec2 v = (rTo - rFrom).Normalized();
         const float c = Dot(u, v);
         if (!(c > kSharpJointCos))
@@ -594,7 +591,7 @@ void OuterLineStitchShape2D::RoundCorners(bool closed)
         const vec2 nr = r.m_Normal.Normalized();
         if (std::abs(Cross(ns, nr)) > 0.001f && IntersectLineParameters2D(ps, ps + ns, pr, pr + nr, sAhead, rAhead) &&
             sAhead > 0.0f && rAhead > 0.0f)
-            middle = Negated(middle);
+            middle = -middle;
         middle.Normalize();
         s.m_To = m_PathPoints.FindOrAdd(ps);
         r.m_From = m_PathPoints.FindOrAdd(pr);
@@ -692,15 +689,15 @@ void OuterLineStitchShape2D::BuildSegments(float thickness)
                 sharpEnd = true;
             }
             if (Dot(m0, n) < 0.0f)
-                m0 = Negated(m0);
+                m0 = -m0;
             if (Dot(m1, n) < 0.0f)
-                m1 = Negated(m1);
+                m1 = -m1;
         }
         // An extended end is cut along the neighbouring outline line. A
         // direction along the edge (left from an earlier build) would give
         // corners at infinity: that end stays as it is.
         const auto facing = [&n](const vec2& direction) {
-            return Dot(direction, n) < 0.0f ? Negated(direction) : direction;
+            return Dot(direction, n) < 0.0f ? -direction : direction;
         };
         const auto slantSine = [&d](const vec2& m) { return std::sqrt(std::max(0.0f, 1.0f - Dot(m, d) * Dot(m, d))); };
         const bool extendedStart = !closed && i == 0 && m_StartExtensionDirection.LengthSquared() > 0.0f &&

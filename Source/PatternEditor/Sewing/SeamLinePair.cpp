@@ -1,6 +1,6 @@
 #include "PatternEditor/Sewing/SeamLinePair.h"
 
-#include "Ingredient/GarmentCloth.h"
+#include "Ingredient/Cloth/GarmentCloth.h"
 #include "Common/PathUtility.h"
 #include "Common/RecordIO.h"
 #include "Ingredient/ElementType.h"

@@ -13,10 +13,6 @@
 namespace Tandrel {
 namespace {
 
-const float kSquareEndSin = std::sin(80.0f * static_cast<float>(M_PI) / 180.0f);
-
-vec2 Negated(const vec2& v) { return v * -1.0f; }
-
 // A pattern's own outline carries a centred strip; internal lines and holes
 // one to the inner side.
 bool IsCentredOn(const Shape2D* shape)
@@ -37,9 +33,9 @@ void SeamStitchSide::TakePath(const std::vector<StitchPathEdge>& edges, const St
         const vec2& b = points.PositionOf(edge.m_To);
         vec2 r = vec2(b.y - a.y, a.x - b.x).Normalized();
         if (!insideRight)
-            r = Negated(r);
+            r = -r;
         if (shape->IsHole())
-            r = Negated(r);
+            r = -r;
         const uint32_t from = m_PathPoints.FindOrAdd(a);
         const uint32_t to = m_PathPoints.FindOrAdd(b);
         m_PathEdges.emplace_back(from, to).m_Normal = r;
@@ -72,9 +68,9 @@ void SeamStitchSide::BuildSideSegments(float thickness, bool centred)
         if (kSquareEndSin > std::abs(std::sqrt(std::max(0.0f, 1.0f - Dot(m1, d) * Dot(m1, d)))))
             m1 = n;
         if (Dot(m0, n) < 0.0f)
-            m0 = Negated(m0);
+            m0 = -m0;
         if (Dot(m1, n) < 0.0f)
-            m1 = Negated(m1);
+            m1 = -m1;
         StitchSegment quad;
         if (centred)
             quad.m_Corners = {a - m0 * h, a + m0 * h, b + m1 * h, b - m1 * h};

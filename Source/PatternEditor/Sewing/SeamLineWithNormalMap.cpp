@@ -1,6 +1,6 @@
 #include "PatternEditor/Sewing/SeamLineWithNormalMap.h"
 
-#include "Ingredient/GarmentCloth.h"
+#include "Ingredient/Cloth/GarmentCloth.h"
 #include "Common/TRAssert.h"
 #include "Math/Geometry.h"
 #include "Ingredient/Library/Library.h"

@@ -8,6 +8,7 @@
 #include "PatternEditor/Sewing/StitchPathPointList.h"
 #include "PatternEditor/Sewing/StitchPathRecords.h"
 
+#include <cmath>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -20,6 +21,10 @@ class MatMesh;
 class Shape2D;
 class StitchProperty;
 class Voxel;
+
+// A stitch end meeting its edge at less than 80 degrees (by this sine) is
+// cut square.
+inline const float kSquareEndSin = std::sin(80.0f * static_cast<float>(M_PI) / 180.0f);
 
 // The geometry of one topstitch (element type 28): a span on a shape
 // outline (the ParametricLine part) and what a rebuild derives from it: the

@@ -1,6 +1,6 @@
 #include "PatternEditor/Undo/UnReActivatePatternAndSeamLine.h"
 
-#include "Ingredient/GarmentCloth.h"
+#include "Ingredient/Cloth/GarmentCloth.h"
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View2DBase.h"
 #include "GuiBase/View3DBase.h"

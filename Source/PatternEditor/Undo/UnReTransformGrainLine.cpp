@@ -1,6 +1,6 @@
 #include "PatternEditor/Undo/UnReTransformGrainLine.h"
 
-#include "Ingredient/GarmentCloth.h"
+#include "Ingredient/Cloth/GarmentCloth.h"
 #include "Common/AssertSources.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/Library/Library.h"

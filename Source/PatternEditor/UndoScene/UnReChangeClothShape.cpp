@@ -1,6 +1,6 @@
 #include "PatternEditor/UndoScene/UnReChangeClothShape.h"
 
-#include "Ingredient/GarmentCloth.h"
+#include "Ingredient/Cloth/GarmentCloth.h"
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View3DBase.h"
 #include "Ingredient/Library/Library.h"

@@ -1,6 +1,6 @@
 #include "PatternEditor/UndoScene/UnReChangeFaceMaterialTexture.h"
 
-#include "Ingredient/GarmentCloth.h"
+#include "Ingredient/Cloth/GarmentCloth.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Texture.h"

@@ -1,6 +1,6 @@
 #include "PatternEditor/UndoScene/UnReStartSync.h"
 
-#include "Ingredient/GarmentCloth.h"
+#include "Ingredient/Cloth/GarmentCloth.h"
 #include "Common/TRProgressManager.h"
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View3DBase.h"

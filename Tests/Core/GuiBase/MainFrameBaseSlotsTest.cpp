@@ -26,7 +26,6 @@ TEST(MainFrameBaseSlots, AFrameWithOnlyTheSaveSlotsAnswersNeutrally)
     EXPECT_EQ(frame.GetFabricAt(0), nullptr);
     EXPECT_EQ(frame.GetFabricRow(nullptr), -1);
     EXPECT_EQ(frame.AskToSaveGarment(), 0);
-    EXPECT_EQ(frame.LoadPose(QStringLiteral("a.pos"), false), 0);
     EXPECT_EQ(frame.AskPoseLoadType(QStringLiteral("Load Pose Type")), 0);
     EXPECT_FALSE(frame.OpenFile(QStringLiteral("a.zpac")));
     EXPECT_EQ(frame.CaptureThumbnail(QSize(30, 40), 0, 0, true, true, true, false), nullptr);

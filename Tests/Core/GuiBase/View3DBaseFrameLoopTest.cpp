@@ -359,7 +359,7 @@ TEST_F(View3DFrameLoopTest, ClothDisplayModeAndVisibilityWithAndWithoutCloth)
     FrameLoopRecordingFrame frame(&view);
     view.SetMainFrame(&frame);
     FrameLoopScriptedCloth stale;
-    ClothController* out = &stale;  // must be overwritten
+    GarmentCloth* out = &stale;  // must be overwritten
     view.SetClothDisplayMode(3, out);
     EXPECT_EQ(out, nullptr);
     EXPECT_EQ(frame.Count("UpdateSceneTreeSelection"), 0u);

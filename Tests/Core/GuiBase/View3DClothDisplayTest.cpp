@@ -32,7 +32,8 @@ protected:
         pattern.SetFabric(&m_fabric);
         m_pattern = &pattern;
         m_cloth = &m_garment.Register();
-        m_view.SetClothDisplayMode(ClothController::kModeTexture, m_cloth);
+        GarmentCloth* shown = m_cloth;
+        m_view.SetClothDisplayMode(ClothController::kModeTexture, shown);
     }
     ~View3DClothDisplayTest() override
     {

@@ -1,4 +1,4 @@
-#include "Ingredient/NormalMapHelper.h"
+#include "Ingredient/GL/NormalMapHelper.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Ingredient/TextureColorChangeHelper.h"
+#include "Ingredient/GL/TextureColorChangeHelper.h"
 
 #include <gtest/gtest.h>
 

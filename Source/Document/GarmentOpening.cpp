@@ -1,8 +1,7 @@
 // Reading garment files of every container form and stream version.
-#include "GuiBase/SceneGraph.h"
+#include "Document/GarmentOpening.h"
 
 #include "Avatar/Avatar.h"
-#include "Cloth/ClothController.h"
 #include "Common/ClothFileInfo.h"
 #include "Common/FileHeader.h"
 #include "Common/MessageBox.h"
@@ -14,12 +13,9 @@
 #include "Common/ZipUtility.h"
 #include "Ingredient/AnimationController.h"
 #include "Ingredient/ArticulatedBodyAnimation.h"
-#include "GuiBase/GarmentLoadOptions.h"
-#include "GuiBase/GarmentStreamHeader.h"
-#include "GuiBase/MainFrameBase.h"
+#include "GuiBase/SceneGraph.h"
+#include "Ingredient/Cloth/GarmentCloth.h"
 #include "Ingredient/Library/Library.h"
-#include "Ingredient/SimulationProperties.h"
-#include "Ingredient/Transformer3D.h"
 #include "PatternEditor/Fabric/Fabric.h"
 #include "PatternEditor/Files/GarmentSectionMark.h"
 #include "PatternEditor/Model/Pattern.h"
@@ -167,11 +163,7 @@ bool ProbeGarmentBody(FILE* file, int32_t version, PatternEditor& editor, Camera
             static_cast<Element*>(fabric)->PlusRefer();
         {
             GarmentAdditions added = CollectAdditions(editor, mark);
-            ClothController probe;
-            bool sizesMissing = false;
-            ok = probe.SetupFromGarmentFile(file, version, {}, added.patterns, added.seams, subLayers,
-                                            library.GetSimulationProperties().GetProperties(),
-                                            library.GetKeptClothDisplayState(), false, sizesMissing);
+            ok = ClothDriver::Instance().ProbeGarmentCloth(file, version, added.patterns, added.seams, subLayers);
         }
         for (Fabric* fabric : newFabrics)
             static_cast<Element*>(fabric)->MinusRefer();
@@ -180,14 +172,6 @@ bool ProbeGarmentBody(FILE* file, int32_t version, PatternEditor& editor, Camera
     mark.TakeOutAdditions(newFabrics);
     return ok;
 }
-
-// The stream of an unpacked container and the pose beside it.
-struct GarmentStream {
-    QString streamPath;
-    QString posePath;
-    bool textVersion = false;
-    bool temporary = false;  // the stream file is ours to delete
-};
 
 void ShowUnpackFailure(const QString& path)
 {
@@ -218,22 +202,50 @@ bool SceneGraph::LoadGarment(const QString& path, PatternEditor* editor, bool me
 bool SceneGraph::LoadGarment(const QString& path, PatternEditor* editor, std::vector<ClothFileInfo>* history,
                              QString* infoText, const GarmentLoadOptions& options)
 {
-    const bool merge = options.merge;
-    const bool loadPose = options.loadPose;
-    const bool poseTypeFixed = options.poseTypeFixed;
-    const bool forgetPath = options.forgetPath;
-    // Nothing is ever written beside the file: every temporary goes into
-    // private folders that are removed again.
-    ScopedTempFolder work;
-    if (!work.IsValid()) {
+    return GarmentOpening(*this, editor, path, options).Run(history, infoText);
+}
+
+GarmentOpening::GarmentOpening(SceneGraph& scene, PatternEditor* editor, const QString& path,
+                               const GarmentLoadOptions& options)
+    : m_scene(scene), m_editor(editor), m_path(path), m_options(options)
+{
+}
+
+GarmentOpening::~GarmentOpening() = default;
+
+bool GarmentOpening::Run(std::vector<ClothFileInfo>* history, QString* infoText)
+{
+    if (!Unpack() || !Check())
+        return false;
+    if (m_options.probeOnly)
+        return true;
+    // The whole stream reads: from here on the garment changes.
+    if (history != nullptr)
+        *history = m_header.m_history;
+    if (infoText != nullptr)
+        *infoText = m_header.m_infoText;
+    if (!ReadPatterns())
+        return false;
+    if (!ReadCloth())
+        std::fprintf(stderr, "GarmentOpening: a section read differently the second time\n");
+    Register();
+    Pose();
+    RemoveUnpacked();
+    ShowLoadProgress(QStringLiteral("Completed"), 100);
+    return true;
+}
+
+bool GarmentOpening::Unpack()
+{
+    if (!m_work.IsValid()) {
         ShowInformationMessage(QStringLiteral("Failed to load file"));
         return false;
     }
-    QString source = path;
-    FileHeader header(path, kHeaderAccessQFile);
+    QString source = m_path;
+    FileHeader header(m_path, kHeaderAccessQFile);
     if (header.IsValid()) {
         QByteArray body;
-        source = work.GetPath() + GetFileNameFromPath(path);
+        source = m_work.GetPath() + GetFileNameFromPath(m_path);
         QFile bodyFile(source);
         if (!header.ReadBody(body) || !bodyFile.open(QIODevice::WriteOnly) ||
             bodyFile.write(body) != body.size() || !bodyFile.flush()) {
@@ -244,170 +256,143 @@ bool SceneGraph::LoadGarment(const QString& path, PatternEditor* editor, std::ve
         }
         bodyFile.close();
     }
-    if (editor == nullptr)
+    if (m_editor == nullptr)
         return false;
-    if (!options.probeOnly)
-        BeforeActionReset();
+    if (!m_options.probeOnly)
+        m_scene.BeforeActionReset();
     ShowLoadProgress(QStringLiteral("Loading Cloth"), 1);
 
-    int kind = kContainerPlain;
     QStringList members;
     QString extractFolder;
-    const QString gunzipTarget = work.GetPath() + GetFileNameFromPath(path) + QStringLiteral(".tmp");
-    const bool unpacked = UnpackFileBySignature(source, gunzipTarget, kind, members, extractFolder, true);
-    ScopedTempFolder extracted(kind == kContainerZip ? extractFolder : QString());
+    const QString gunzipTarget = m_work.GetPath() + GetFileNameFromPath(m_path) + QStringLiteral(".tmp");
+    const bool unpacked = UnpackFileBySignature(source, gunzipTarget, m_container, members, extractFolder, true);
+    m_extracted = std::make_unique<ScopedTempFolder>(m_container == kContainerZip ? extractFolder : QString());
     if (!unpacked) {
         ShowUnpackFailure(source);
         return false;
     }
-    GarmentStream stream;
-    stream.streamPath = source;
-    if (kind == kContainerGzip) {
-        stream.streamPath = gunzipTarget;
-        stream.textVersion = true;
-    } else if (kind == kContainerZip) {
-        stream.streamPath.clear();
+    m_streamPath = source;
+    bool textVersion = false;
+    if (m_container == kContainerGzip) {
+        m_streamPath = gunzipTarget;
+        textVersion = true;
+    } else if (m_container == kContainerZip) {
+        m_streamPath.clear();
         for (const QString& member : members) {
             if (member.endsWith(QLatin1String(".pac"), Qt::CaseInsensitive))
-                stream.streamPath = member;
+                m_streamPath = member;
             else if (member.endsWith(QLatin1String(".pos"), Qt::CaseInsensitive))
-                stream.posePath = member;
+                m_posePath = member;
         }
     }
-    const std::unique_ptr<FILE, int (*)(FILE*)> file(
-        stream.streamPath.isEmpty() ? nullptr : OpenFileByMode(stream.streamPath, "rb"), std::fclose);
-    if (file == nullptr) {
+    m_file.reset(m_streamPath.isEmpty() ? nullptr : OpenFileByMode(m_streamPath, "rb"));
+    if (m_file == nullptr) {
         ShowInformationMessage(QStringLiteral("Failed to load ZPac file"));
         return false;
     }
+    m_sourcePath = m_container == kContainerZip ? extractFolder + GetFileNameFromPath(m_path) : m_path;
+    return m_header.Read(m_file.get(), textVersion);
+}
 
-    GarmentStreamHeader garment;
-    if (!garment.Read(file.get(), stream.textVersion))
-        return false;
-    const int32_t version = garment.m_version;
-    // Where the garment's pictures are found: the unpacked container's
-    // folder, else beside the file.
-    const QString sourcePath =
-        kind == kContainerZip ? extractFolder + GetFileNameFromPath(path) : path;
-    const long bodyStart = std::ftell(file.get());
-    if (bodyStart < 0 || !ProbeGarmentBody(file.get(), version, *editor, GetCamera(), sourcePath) ||
-        std::fseek(file.get(), bodyStart, SEEK_SET) != 0) {
+bool GarmentOpening::Check()
+{
+    const int32_t version = m_header.m_version;
+    const long bodyStart = std::ftell(m_file.get());
+    if (bodyStart < 0 || !ProbeGarmentBody(m_file.get(), version, *m_editor, m_scene.GetCamera(), m_sourcePath) ||
+        std::fseek(m_file.get(), bodyStart, SEEK_SET) != 0) {
         ShowInformationMessage(QString::fromLatin1(kCorruptMessage));
         return false;
     }
-    if (options.probeOnly)
-        return true;
+    return true;
+}
+
+bool GarmentOpening::ReadPatterns()
+{
+    const int32_t version = m_header.m_version;
     if (version < kFirstArrangementResetVersion)
         ShowInformationNotice(QStringLiteral(
             "This file was created in very initial version. For safety drape again patterns using \"Initilalize "
             "Pattern Arrangement\" function if they include inner shapes like pockets or buttons."));
-
-    // The whole stream reads: from here on the garment changes.
-    if (history != nullptr)
-        *history = garment.m_history;
-    if (infoText != nullptr)
-        *infoText = garment.m_infoText;
     Library& library = Library::Instance();
-    GarmentSectionMark mark(*editor);
-    const std::vector<Mesh*> colliders = library.GetClothController() != nullptr
-                                             ? library.GetClothController()->GetColliders()
-                                             : CollectColliders();
-    if (!editor->LoadPatterns(file.get(), version, merge, sourcePath, 1.0f, 0.0f, false, 0, false, false)) {
+    m_mark = std::make_unique<GarmentSectionMark>(*m_editor);
+    m_cloth.file = m_file.get();
+    m_cloth.version = version;
+    m_cloth.colliders = library.GetGarmentCloth() != nullptr ? library.GetGarmentCloth()->GetColliders()
+                                                             : m_scene.CollectColliders();
+    m_cloth.rebuildWithReset = version >= kFirstArrangementResetVersion;
+    if (!m_editor->LoadPatterns(m_file.get(), version, m_options.merge, m_sourcePath, 1.0f, 0.0f, false, 0, false,
+                                false)) {
         ShowInformationMessage(QString::fromLatin1(kCorruptMessage));
         return false;
     }
-    if (!merge)
-        editor->SetGarmentState(garment.m_state);
-    BeforeActionReset();
+    if (!m_options.merge)
+        m_editor->SetGarmentState(m_header.m_state);
+    m_scene.BeforeActionReset();
     ShowLoadProgress(QStringLiteral("Loading Cloth"), 40);
-    SkipSolverTag(file.get(), version);
+    SkipSolverTag(m_file.get(), version);
+    return true;
+}
 
+bool GarmentOpening::ReadCloth()
+{
+    Library& library = Library::Instance();
+    ClothDriver& driver = ClothDriver::Instance();
+    const int32_t version = m_header.m_version;
+    const bool merge = m_options.merge;
     // A replacing read drops the old cloth with the old garment.
-    ClothController* existing = library.GetClothController();
-    bool sizesMissing = false;
     bool ok = true;
-    const bool rebuildWithReset = version >= kFirstArrangementResetVersion;
-    if (merge && existing != nullptr) {
+    if (merge && library.GetGarmentCloth() != nullptr) {
         library.GetMotionController().Reset();
-        const GarmentAdditions added = CollectAdditions(*editor, mark);
-        ClothController addition;
-        ok = addition.SetupFromGarmentFile(file.get(), version, colliders, added.patterns, added.seams,
-                                           added.subLayers, library.GetSimulationProperties().GetProperties(),
-                                           *existing, false, sizesMissing);
-        ShowLoadProgress(QStringLiteral("Loading Cloth"), 70);
-        existing->AppendGarment(added.patterns, added.seams, added.subLayers);
-        for (Pattern* pattern : added.patterns)
-            pattern->SetClothController(existing);
-        existing->RebuildRenderTransformer(rebuildWithReset);
-        if (Transformer3D* node = existing->GetRenderTransformer(); node != nullptr && node->GetParent() == nullptr)
-            GetRoot()->AddChild(node);
-        ok = ok && (version < kFirstSketchVersion || library.ReadSketchEditors(file.get(), version, GetCamera(), true));
+        const GarmentAdditions added = CollectAdditions(*m_editor, *m_mark);
+        ok = driver.MergeGarmentCloth(m_cloth, added.patterns, added.seams, added.subLayers, m_scene);
     } else {
-        library.RemoveController(existing);
-        const ClothControllerDisplayState& kept = library.GetKeptClothDisplayState();
-        if (!editor->GetPatterns().empty()) {
-            auto* cloth = new ClothController(editor->GetPatterns(), editor->GetSeamLinePairs(),
-                                              editor->GetSubLayers(), colliders, kept);
-            ok = cloth->SetupFromGarmentFile(file.get(), version, colliders, editor->GetPatterns(),
-                                             editor->GetSeamLinePairs(), editor->GetSubLayers(),
-                                             library.GetSimulationProperties().GetProperties(), kept, true, sizesMissing);
-            library.AddController(cloth);
-            GetRoot()->AttachController(cloth);
-            ShowLoadProgress(QStringLiteral("Loading Cloth"), 70);
-            cloth->RebuildRenderTransformer(rebuildWithReset);
-            if (Transformer3D* node = cloth->GetRenderTransformer(); node != nullptr && node->GetParent() == nullptr)
-                GetRoot()->AddChild(node);
-            const int32_t mode = kept.GetDisplayMode();
-            if (mode >= 5 && mode <= 7)
-                library.GetMapDisplaySettings().m_mapKind = mode - 5;
-        } else {
-            // No cloth to build; its section is passed over to reach the
-            // sketches.
-            ClothController passOver;
-            ok = passOver.SetupFromGarmentFile(file.get(), version, {}, PatternList(), SeamLinePairList(), {},
-                                               library.GetSimulationProperties().GetProperties(), kept, false,
-                                               sizesMissing);
-        }
-        if (version < kFirstSketchVersion) {
-            if (!merge)
-                library.DeleteAllSketchEditors();
-        } else {
-            ok = ok && library.ReadSketchEditors(file.get(), version, GetCamera(), merge);
-        }
+        ok = driver.ReplaceGarmentCloth(m_cloth, *m_editor, m_scene);
     }
-    if (!ok)
-        std::fprintf(stderr, "SceneGraph::LoadGarment: a section read differently the second time\n");
-    if (sizesMissing && library.GetAvatar().IsLoaded())
+    ShowLoadProgress(QStringLiteral("Loading Cloth"), 70);
+    if (version >= kFirstSketchVersion)
+        return ok && library.ReadSketchEditors(m_file.get(), version, m_scene.GetCamera(), merge);
+    if (!merge)
+        library.DeleteAllSketchEditors();
+    return ok;
+}
+
+void GarmentOpening::Register()
+{
+    Library& library = Library::Instance();
+    if (m_cloth.sizesMissing && library.GetAvatar().IsLoaded())
         ShowInformationMessage(QStringLiteral(
             "Can't fit the garment to the avatar since the Avatar Size Data is not loaded. Please load the Avatar "
             "Size Data first to fit the garment."));
     ShowLoadProgress(QStringLiteral("Loading Cloth"), 90);
-    if (!merge)
-        library.GetRecentFileInfo(Library::kRecentGarment).SetFile(forgetPath ? QStringLiteral("NULL") : path);
-    if (ClothController* cloth = library.GetClothController())
+    if (!m_options.merge)
+        library.GetRecentFileInfo(Library::kRecentGarment)
+            .SetFile(m_options.forgetPath ? QStringLiteral("NULL") : m_path);
+    if (GarmentCloth* cloth = library.GetGarmentCloth())
         cloth->InvalidateCloth();
+}
 
-    MainFrameBase* frame = library.GetMainFrame();
+void GarmentOpening::Pose()
+{
+    Library& library = Library::Instance();
     Avatar& avatar = library.GetAvatar();
-    if (!stream.posePath.isEmpty() && avatar.IsLoaded() && loadPose) {
-        const int loadType = poseTypeFixed ? 0 : (frame != nullptr ? frame->LoadPose(stream.posePath, false) : 0);
-        if (loadType < 2) {
-            library.GetRecentFileInfo(Library::kRecentPose).SetFile(stream.posePath);
-            avatar.LoadPoseFile(stream.posePath, false, false, loadType, false);
-        }
+    if (m_posePath.isEmpty() || !avatar.IsLoaded() || !m_options.loadPose)
+        return;
+    const int32_t loadType =
+        m_options.poseTypeFixed ? SceneGraph::kPoseAsSaved : m_scene.ChoosePoseLoadType(m_posePath, false);
+    if (loadType >= SceneGraph::kPoseCancelled)
+        return;
+    library.GetRecentFileInfo(Library::kRecentPose).SetFile(m_posePath);
+    avatar.LoadPoseFile(m_posePath, false, false, loadType, false);
+}
+
+void GarmentOpening::RemoveUnpacked()
+{
+    if (!m_posePath.isEmpty())
+        RemoveFile(m_posePath);
+    if (m_container == kContainerZip) {
+        RemoveFile(m_streamPath);
+        m_extracted->Keep();
     }
-    // The pictures of a zip stay where the loaded fabrics found them; the
-    // stream and the pose go.
-    if (!stream.posePath.isEmpty())
-        RemoveFile(stream.posePath);
-    if (kind == kContainerZip) {
-        RemoveFile(stream.streamPath);
-        extracted.Keep();
-    }
-    if (frame != nullptr)
-        frame->RebuildFabricList();
-    ShowLoadProgress(QStringLiteral("Completed"), 100);
-    return true;
 }
 
 }  // namespace Tandrel

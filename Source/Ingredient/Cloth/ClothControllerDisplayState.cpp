@@ -1,6 +1,6 @@
-#include "Ingredient/ClothControllerDisplayState.h"
+#include "Ingredient/Cloth/ClothControllerDisplayState.h"
 
-#include "Ingredient/GarmentCloth.h"
+#include "Ingredient/Cloth/GarmentCloth.h"
 #include "Ingredient/Library/Library.h"
 
 #include <algorithm>

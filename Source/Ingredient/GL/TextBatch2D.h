@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Ingredient/GlyphAtlas.h"
+#include "Ingredient/GL/GlyphAtlas.h"
 #include "Math/vec2.h"
 #include "Math/vec3.h"
 

@@ -1,7 +1,7 @@
-#include "Ingredient/glShader.h"
+#include "Ingredient/GL/glShader.h"
 
-#include "Ingredient/GLProbe.h"
-#include "Ingredient/glShaderObject.h"
+#include "Ingredient/GL/GLProbe.h"
+#include "Ingredient/GL/glShaderObject.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -5,6 +5,7 @@
 #include "Avatar/Avatar.h"
 #include "Avatar/Measure.h"
 #include "Avatar/Pan.h"
+#include "Avatar/ForEachSkinController.h"
 #include "Avatar/SkinController.h"
 #include "Cloth/ClothController.h"
 #include "Cloth/Solver/Mesh.h"
@@ -18,6 +19,7 @@
 #include "GuiBase/View2DBase.h"
 #include "GuiBase/View3DBase.h"
 #include "Ingredient/AnimationController.h"
+#include "Ingredient/Cloth/ClothDriver.h"
 #include "Ingredient/ImageLibrary.h"
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Material.h"
@@ -31,7 +33,7 @@
 #include "PatternEditor/Fabric/FabricLibrary.h"
 #include "WindowTools/AvatarWindowAction.h"
 #include "Ingredient/MatMesh.h"
-#include "Ingredient/Text.h"
+#include "Ingredient/GL/Text.h"
 #include "Ingredient/Transformer3D.h"
 #include "Ingredient/WindController.h"
 #include "PatternEditor/Model/Pattern.h"
@@ -646,6 +648,10 @@ DeforTandrelProperties Library::MakeClothStepProperties() const
 
 void Library::StepControllers(int32_t elementType, float dt)
 {
+    // The speed line shows how long the skins take.
+    const bool skins = elementType == kElementTypeSkinController;
+    if (skins)
+        m_frameTimer.Lap();
     // Index walk: a step may append to the list.
     for (size_t i = 0; i < m_controllers->size(); ++i) {
         Controller* controller = (*m_controllers)[i];
@@ -658,78 +664,13 @@ void Library::StepControllers(int32_t elementType, float dt)
             controller->Step(dt, nullptr);
         }
     }
+    if (skins)
+        m_skinStepTime = m_frameTimer.Lap();
 }
-
-namespace {
-
-template <typename Function>
-void ForEachSkinController(ControllerLibrary& controllers, Function function)
-{
-    for (Controller* controller : controllers) {
-        if (controller == nullptr || controller->GetType() != kElementTypeSkinController)
-            continue;
-        if (auto* skin = dynamic_cast<SkinController*>(controller))
-            function(*skin);
-    }
-}
-
-template <typename Function>
-void ForEachCollider(ClothController& cloth, Function function)
-{
-    for (Mesh* collider : cloth.GetColliders()) {
-        if (collider != nullptr)
-            function(*collider);
-    }
-}
-
-}  // namespace
 
 void Library::Simulate(uint32_t count, float dt, bool& motionEnded)
 {
-    motionEnded = false;
-    const auto clothReady = [this] { return m_clothController != nullptr && m_clothController->IsClothBuilt(); };
-    const auto clothRunning = [this, &clothReady] { return clothReady() && m_clothController->IsActive(); };
-
-    if (clothRunning())
-        m_clothController->PrepareSimulation(false);
-
-    for (uint32_t step = 0; step < count; ++step) {
-        if (clothReady()) {
-            ForEachCollider(*m_clothController, [](Mesh& mesh) { mesh.ClearModified(); });
-            m_motionController->MarkAnimatedTargets(dt);
-        }
-
-        const bool moved = m_motionController->StepTime(dt, AnimationController::kApplyArticulated);
-        if (m_motionController->HasAvatarAnimation() && m_motionController->IsActive() && !moved)
-            motionEnded = true;
-
-        if (m_clothController != nullptr) {
-            ForEachSkinController(*m_controllers, [](SkinController& skin) { skin.MarkIfJointsChanged(); });
-            if (clothRunning())
-                ForEachCollider(*m_clothController, [](Mesh& mesh) { mesh.SavePreviousState(); });
-        }
-
-        m_motionController->SetCurrentTime(AnimationController::kApplyDeformable, m_motionController->GetCurrentTime(),
-                                          dt);
-
-        m_frameTimer.Lap();
-        StepControllers(kElementTypeSkinController, dt);
-        m_skinStepTime = m_frameTimer.Lap();
-
-        if (clothRunning())
-            ForEachCollider(*m_clothController, [dt](Mesh& mesh) { mesh.Advance(dt); });
-
-        StepControllers(kElementTypeWindController, dt);
-        StepControllers(kElementTypeClothController, dt);
-
-        if (clothReady())
-            ForEachCollider(*m_clothController, [](Mesh& mesh) { mesh.CommitModified(); });
-
-        ForEachSkinController(*m_controllers, [](SkinController& skin) {
-            skin.ClearPendingUpdate();
-            skin.ResetJointChangeFlags();
-        });
-    }
+    ClothDriver::Instance().Simulate(*this, count, dt, motionEnded);
 }
 
 bool Library::HasPendingSkinUpdate()

@@ -1,4 +1,4 @@
-#include "Ingredient/CPBuffer.h"
+#include "Ingredient/GL/CPBuffer.h"
 
 namespace Tandrel {
 

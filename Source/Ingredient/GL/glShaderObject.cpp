@@ -1,6 +1,6 @@
-#include "Ingredient/glShaderObject.h"
+#include "Ingredient/GL/glShaderObject.h"
 
-#include "Ingredient/GLProbe.h"
+#include "Ingredient/GL/GLProbe.h"
 
 #include <cstdio>
 #include <fstream>

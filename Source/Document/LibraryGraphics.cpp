@@ -12,7 +12,7 @@
 #include "Common/PathUtility.h"
 #include "Common/RedrawHeap.h"
 #include "Ingredient/Material.h"
-#include "Ingredient/Text.h"
+#include "Ingredient/GL/Text.h"
 #include "Ingredient/Transformer3D.h"
 #include "PatternEditor/Fabric/FabricLibrary.h"
 

@@ -1,9 +1,9 @@
 #include <GL/glew.h>
 
-#include "Ingredient/GlyphAtlas.h"
+#include "Ingredient/GL/GlyphAtlas.h"
 
 #include "Common/CurrentGLContext.h"
-#include "Ingredient/PixelUnpackScope.h"
+#include "Ingredient/GL/PixelUnpackScope.h"
 
 #include <FTGL/ftgl.h>
 

@@ -2,7 +2,7 @@
 // on the fabrics of the selected shapes.
 #include "Ingredient/Library/Library.h"
 
-#include "Ingredient/GarmentCloth.h"
+#include "Ingredient/Cloth/GarmentCloth.h"
 #include "Common/PictureDecoder.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/Texture.h"

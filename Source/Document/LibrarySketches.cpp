@@ -4,7 +4,7 @@
 #include "Avatar/Pan.h"
 #include "Ingredient/Library/Library.h"
 
-#include "Ingredient/GarmentCloth.h"
+#include "Ingredient/Cloth/GarmentCloth.h"
 #include "Common/RecordIO.h"
 #include "GuiBase/MainFrameBase.h"
 #include "Ingredient/Material.h"

@@ -1,8 +1,8 @@
 #include <GL/glew.h>
 
-#include "Ingredient/Text.h"
+#include "Ingredient/GL/Text.h"
 
-#include "Ingredient/GlyphAtlas.h"
+#include "Ingredient/GL/GlyphAtlas.h"
 
 #include <FTGL/ftgl.h>
 #include <QDirIterator>

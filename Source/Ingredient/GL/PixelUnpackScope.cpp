@@ -1,4 +1,4 @@
-#include "Ingredient/PixelUnpackScope.h"
+#include "Ingredient/GL/PixelUnpackScope.h"
 
 namespace Tandrel {
 

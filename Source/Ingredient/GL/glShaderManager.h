@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Ingredient/glShader.h"
+#include "Ingredient/GL/glShader.h"
 
 #include <memory>
 #include <vector>

@@ -10,7 +10,7 @@
 #include "Common/TRAssert.h"
 #include "Common/Utility.h"
 #include "GuiBase/MainFrameBase.h"
-#include "Ingredient/TextureColorChangeHelper.h"
+#include "Ingredient/GL/TextureColorChangeHelper.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 #include "PatternEditor/Fabric/Fabric.h"
 #include "PatternEditor/Fabric/FabricLibrary.h"

@@ -1,7 +1,7 @@
-#include "Ingredient/glShaderManager.h"
+#include "Ingredient/GL/glShaderManager.h"
 
-#include "Ingredient/GLProbe.h"
-#include "Ingredient/glShaderObject.h"
+#include "Ingredient/GL/GLProbe.h"
+#include "Ingredient/GL/glShaderObject.h"
 
 #include <cstdio>
 

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "Cloth/Solver/BendingWing.h"
-#include "Ingredient/ClothControllerDisplayState.h"
+#include "Ingredient/Cloth/ClothControllerDisplayState.h"
 #include "Ingredient/Controller.h"
 #include "Ingredient/PatternList.h"
 
 #include <cstddef>
+#include <array>
 #include <cstdint>
+#include <map>
 #include <set>
 #include <span>
 #include <utility>
@@ -17,9 +19,11 @@ namespace Tandrel {
 class Arrangement;
 class Element;
 class InteractiveMesh;
+class MatShape;
 class Mesh;
 class Pattern;
 class Pin;
+class PrintTexture;
 class Texture;
 struct DeforTandrelSpring;
 struct mat4;
@@ -38,6 +42,8 @@ public:
     // (pattern index in the list, mesh vertex or triangle index).
     using VertexRef = std::pair<int32_t, int32_t>;
     using VertexRefSet = std::set<VertexRef>;
+    // Pattern vertex -> output index of the welded numbering.
+    using RepresentativeMap = std::map<VertexRef, int32_t>;
 
     GarmentCloth() = default;
     GarmentCloth(const GarmentCloth&) = delete;
@@ -53,6 +59,10 @@ public:
     virtual int32_t FindPatternIndex(const Pattern* pattern) const = 0;
     // The mesh vertex count of every pattern of the list.
     virtual std::uint32_t GetVertexCount() const = 0;
+    // The solver cloth's triangles; 0 while no cloth is built.
+    virtual std::uint32_t GetTriangleCount() const = 0;
+    // The patterns' mesh vertices, listed or not.
+    virtual uint32_t CountPatternVertices() const = 0;
 
     // Whether the solver cloth exists, and building it when it does not.
     virtual bool IsClothBuilt() const = 0;
@@ -78,8 +88,28 @@ public:
     // The solver forgets the particles' motion.
     virtual void ResetMotion() = 0;
 
+    // The seconds the last step spent in each of the solver's phases.
+    virtual const std::array<double, 5>& GetPhaseTimes() const = 0;
+
+    // Stores the display mode; with a render transformer the shapes follow
+    // it.
+    virtual void SetDisplayMode(int32_t mode) = 0;
+    // The fit map's region lists, 0 tight and 1 too tight to wear: how many
+    // regions and which fraction of the cloth's area they cover; 0 for any
+    // other list.
+    virtual uint32_t GetFitSpotCount(int32_t list) const = 0;
+    virtual float GetFitAreaFraction(int32_t list) const = 0;
+
     // The node that holds the cloth's render shapes; null when not built.
     virtual Transformer3D* GetRenderTransformer() const = 0;
+    // Builds every render shape anew under the render transformer (made on
+    // first use); with withFolds the internal lines' fold rendering is
+    // applied. Placing the node in the scene is the caller's.
+    virtual Transformer3D* RebuildRenderTransformer(bool withFolds) = 0;
+    // The pattern with that render mesh, and the print texture whose render
+    // mesh it is; null for none.
+    virtual Pattern* FindPatternByMatMesh(const Element* mesh) const = 0;
+    virtual PrintTexture* FindPrintTextureOfMesh(const Element* mesh) const = 0;
     virtual void RefreshRenderTransformer() = 0;
     virtual bool HasShownRenderShapes() const = 0;
     virtual void UpdateRenderShapesIfShown() = 0;
@@ -103,6 +133,16 @@ public:
                                         const std::vector<std::vector<vec3>>& positions, const std::vector<bool>& draped,
                                         const std::vector<mat4>& matrices,
                                         const std::vector<Arrangement>& arrangements) = 0;
+
+    // Export: the patterns whose render shapes are listed, in list order;
+    // the listed patterns' welded numbering (with weld every seam between
+    // them joins its vertices, each group represented by its smallest pair,
+    // flag 1); their area-weighted vertex normals, one array per pattern of
+    // the cloth (out must be empty).
+    virtual void CollectPatternsOfShapes(const std::vector<MatShape*>& shapes, PatternList& out) const = 0;
+    virtual void BuildExportVertexMap(const PatternList& patterns, RepresentativeMap& out,
+                                      std::map<VertexRef, uint8_t>& representative, bool weld) = 0;
+    virtual void ComputeExportNormals(const PatternList& patterns, std::vector<std::vector<vec3>>& out) = 0;
 
     // A recorded frame played back: the cloth's vertices between two frames.
     virtual bool ApplyAnimationFrame(bool perClothVertex, uint32_t frameVertexCount, const vec3* a, const vec3* b,

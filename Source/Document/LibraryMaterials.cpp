@@ -2,7 +2,7 @@
 // changes of face materials, the searches behind them and the stitch presets.
 #include "Ingredient/Library/Library.h"
 
-#include "Ingredient/GarmentCloth.h"
+#include "Ingredient/Cloth/GarmentCloth.h"
 #include "Common/ColorByte.h"
 #include "Common/MessageBox.h"
 #include "Common/PathUtility.h"
@@ -16,7 +16,7 @@
 #include "Ingredient/MtlMaterial.h"
 #include "Ingredient/Material.h"
 #include "Ingredient/Texture.h"
-#include "Ingredient/TextureColorChangeHelper.h"
+#include "Ingredient/GL/TextureColorChangeHelper.h"
 #include "PatternEditor/Fabric/Fabric.h"
 #include "PatternEditor/Fabric/FabricLibrary.h"
 #include "PatternEditor/Fabric/FaceMaterial.h"

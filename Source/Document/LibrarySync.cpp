@@ -2,7 +2,7 @@
 // lets the user take a synchronisation back as one step.
 #include "Ingredient/Library/Library.h"
 
-#include "Ingredient/GarmentCloth.h"
+#include "Ingredient/Cloth/GarmentCloth.h"
 #include "Ingredient/Library/LibraryRecords.h"
 #include "PatternEditor/Fabric/FabricShape2D.h"
 #include "PatternEditor/Model/Pattern.h"

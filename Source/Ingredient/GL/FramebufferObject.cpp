@@ -1,4 +1,4 @@
-#include "Ingredient/FramebufferObject.h"
+#include "Ingredient/GL/FramebufferObject.h"
 
 namespace Tandrel {
 

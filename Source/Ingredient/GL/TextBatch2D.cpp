@@ -1,10 +1,10 @@
 #include <GL/glew.h>
 
-#include "Ingredient/TextBatch2D.h"
+#include "Ingredient/GL/TextBatch2D.h"
 
 #include "Common/CurrentGLContext.h"
-#include "Ingredient/GlyphAtlas.h"
-#include "Ingredient/Text.h"
+#include "Ingredient/GL/GlyphAtlas.h"
+#include "Ingredient/GL/Text.h"
 #include "PatternEditor/Drawing/RetainedDrawBuffer.h"
 
 #include <QString>

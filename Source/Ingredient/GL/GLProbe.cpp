@@ -1,6 +1,6 @@
 #include <GL/glew.h>
 
-#include "Ingredient/GLProbe.h"
+#include "Ingredient/GL/GLProbe.h"
 
 #include <GL/glu.h>
 

@@ -1,7 +1,7 @@
 // The picture files a garment container packs beside the garment stream.
 #include "Ingredient/Library/Library.h"
 
-#include "Ingredient/GarmentCloth.h"
+#include "Ingredient/Cloth/GarmentCloth.h"
 #include "Ingredient/Image.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 
