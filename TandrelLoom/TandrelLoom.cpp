@@ -206,14 +206,14 @@ void TandrelLoom::OpenFileByPath(QString path)
 {
     if (m_isFileOpenProgress || !m_pFiles)
         return;
-    if (!IsFileTypeOffered(FileTypeFromExtension(Tandrel::GetFileExtension(path))))
+    if (!IsFileTypeOffered(Tandrel::FileCodeFromExtension(Tandrel::GetFileExtension(path))))
         return;
     m_isFileOpenProgress = true;
     m_pFiles->GetDispatcher().OpenBrowserFile(path);
     m_isFileOpenProgress = false;
 }
 
-void TandrelLoom::OpenFileOfType(int type, QString path)
+void TandrelLoom::OpenFileOfType(Tandrel::FileCode type, QString path)
 {
     if (m_isFileOpenProgress || !m_pFiles || !IsFileTypeOffered(type))
         return;

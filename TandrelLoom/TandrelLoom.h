@@ -131,11 +131,11 @@ public:
     void OpenFileByPath(QString path) override;
     // Adds the file to the scene with the reader of the type, without a
     // dialog.
-    void OpenFileOfType(int type, QString path) override;
+    void OpenFileOfType(Tandrel::FileCode type, QString path) override;
     // Whether the feature switches let files of the type be opened: DXF
     // needs switches 0 and 1, PACX 5 and 6, the motion, animation and
     // vertex-cache types switch 10.
-    static bool IsFileTypeOffered(int type);
+    static bool IsFileTypeOffered(Tandrel::FileCode type);
     void RunTitleBarCommand(QString command) override;
 
     // HostWindow

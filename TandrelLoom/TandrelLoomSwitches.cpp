@@ -23,7 +23,7 @@ std::vector<int>& TandrelLoom::SwitchedOnForTests()
     return on;
 }
 
-bool TandrelLoom::IsFileTypeOffered(int type)
+bool TandrelLoom::IsFileTypeOffered(Tandrel::FileCode type)
 {
     using Tandrel::FeatureSwitches;
     switch (type) {
