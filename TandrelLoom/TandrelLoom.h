@@ -44,6 +44,7 @@ class SketchWidget;
 class ThumbnailExplorer;
 class TitleFrame;
 class TRSingleApplication;
+enum class PropertyPage : int;
 
 namespace Tandrel {
 class DialogAvatarEditor;
@@ -192,9 +193,10 @@ public:
     static bool HasStoredModeLayouts(QSettings& settings);
     void ReadDockModeFlags(QSettings& settings);
 
-    // The property page a selection gets: 0 empty, 1 pattern, 3 fabric,
-    // 4 avatar, 5 simulation, 6 general, 7 print texture, 8 stitch, 9 sketch.
-    int ChoosePropertyPage(const std::vector<Tandrel::Element*>& elements) const;
+    // The property page a selection gets (PropertyPage::None: the empty one).
+    PropertyPage ChoosePropertyPage(const std::vector<Tandrel::Element*>& elements) const;
+    // The page's widget in the property dock; null while it is not built.
+    QWidget* PropertyPageWidget(PropertyPage page) const;
     // The element's type code; a 2D shape counts only while it is selected.
     static int GetSelectionPropertyKind(const Tandrel::Element* element);
     // The selected elements of the pattern window's editor.

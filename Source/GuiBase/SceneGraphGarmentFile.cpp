@@ -358,8 +358,10 @@ bool SceneGraph::LoadGarment(const QString& path, PatternEditor* editor, std::ve
             if (Transformer3D* node = cloth->GetRenderTransformer(); node != nullptr && node->GetParent() == nullptr)
                 GetRoot()->AddChild(node);
             const int32_t mode = kept.GetDisplayMode();
-            if (mode >= 5 && mode <= 7)
-                library.GetMapDisplaySettings().m_mapKind = mode - 5;
+            // The map the garment was saved showing is the one the map
+            // settings show: stress, strain and fit in the modes' order.
+            if (ClothControllerDisplayState::IsMapMode(mode))
+                library.GetMapDisplaySettings().m_mapKind = mode - ClothControllerDisplayState::kModeStressMap;
         } else {
             // No cloth to build; its section is passed over to reach the
             // sketches.
