@@ -487,7 +487,6 @@ private:
     // The stress and strain map panel, when its action exists: built once,
     // hidden, shown and hidden by the action.
     void CreateMapSettingsPanel();
-    void AppendPropertyPage(const QString& styleSheet);
     // Leaves the mode the application is in for the given one.
     void SwitchMode(int mode);
     void RemoveSwitchedOffFeatures();

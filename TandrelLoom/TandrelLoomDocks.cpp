@@ -215,9 +215,14 @@ void TandrelLoom::CreatePropertyEditorDock()
     m_pPropertyStack->addWidget(new QWidget(m_pPropertyContents));
     // The shape page stands at its place in the stack; no selection chooses it.
     const auto dialogs = [this]() -> FileDialogs& { return m_pFiles->GetFileDialogs(); };
-    for (int page = static_cast<int>(kFirstPanelPage); page <= static_cast<int>(kLastPanelPage); ++page)
-        StackPropertyPage(*m_pPropertyStack, sheet,
-                          MakePropertyPage(static_cast<PropertyPage>(page), m_pPropertyContents, this, dialogs));
+    for (int index = static_cast<int>(PropertyPage::Pattern); index <= static_cast<int>(kLastPropertyPage); ++index) {
+        const auto page = static_cast<PropertyPage>(index);
+        PropertyEditorUtil* widget = MakePropertyPage(page, m_pPropertyContents, this, dialogs);
+        // The sketch page and a place held empty keep the darker sheet.
+        const bool plain =
+            page == PropertyPage::Sketch || widget->metaObject() == &PropertyEditorUtil::staticMetaObject;
+        StackPropertyPage(*m_pPropertyStack, plain ? kExtraPageSheet : sheet, widget);
+    }
     addDockWidget(Qt::RightDockWidgetArea, m_pPropertyDock);
 
     auto* action = new QAction(m_pPropertyDock);
@@ -226,11 +231,6 @@ void TandrelLoom::CreatePropertyEditorDock()
     action->setChecked(true);
     action->setText(QCoreApplication::translate("this", "Property Editor"));
     ConnectDockToggle(action, this);
-}
-
-void TandrelLoom::AppendPropertyPage(const QString& styleSheet)
-{
-    StackPropertyPage(*m_pPropertyStack, styleSheet, new PropertyEditorUtil(m_pPropertyContents));
 }
 
 PropertyPage TandrelLoom::ChoosePropertyPage(const std::vector<Element*>& elements) const
@@ -398,13 +398,6 @@ void TandrelLoom::CreateStitchParts()
     BuildToolBars(kToolBarStitch, kToolBarStitch);
     new QMenu(this);
     auto* refreshedMenu = new QMenu(this);
-    if (Tandrel::FeatureSwitches::IsOn(Tandrel::kFeatureStitches))
-        StackPropertyPage(*m_pPropertyStack, PropertyPageWidget(PropertyPage::Pattern)->styleSheet(),
-                          MakePropertyPage(PropertyPage::Stitch, m_pPropertyContents, this, [this]() -> FileDialogs& {
-                              return m_pFiles->GetFileDialogs();
-                          }));
-    else
-        AppendPropertyPage(kExtraPageSheet);
 
     QtView2D* host2D = m_pView2DWidget ? m_pView2DWidget->GetScene() : nullptr;
     m_brokenActionConnections += ActionConnection::ConnectRows(*this, host2D, kStitchCommands);
@@ -431,8 +424,6 @@ void TandrelLoom::CreateSketchParts()
     }
     m_pSketchListDock->hide();
     addDockWidget(Qt::LeftDockWidgetArea, m_pSketchListDock, Qt::Horizontal);
-    StackPropertyPage(*m_pPropertyStack, kExtraPageSheet,
-                      MakePropertyPage(PropertyPage::Sketch, m_pPropertyContents, this, {}));
 
     auto* action = new QAction(m_pSketchListDock);
     action->setObjectName(QStringLiteral("action_WindowSketchList"));

@@ -11,6 +11,7 @@
 #include "PropertyPage/StitchPropertyWidget.h"
 
 #include "Ingredient/ElementType.h"
+#include "Ingredient/FeatureSwitches.h"
 
 #include <algorithm>
 #include <iterator>
@@ -75,7 +76,10 @@ PropertyEditorUtil* MakePropertyPage(PropertyPage page, QWidget* parent, QWidget
     case PropertyPage::Simulation: return new SimulationPropertyWidget(parent, mainWindow, dialogs);
     case PropertyPage::General: return new PropertyEditorWidget(parent);
     case PropertyPage::PrintTexture: return new PrintTexturePropertyWidget(parent, dialogs);
-    case PropertyPage::Stitch: return new StitchPropertyWidget(parent, dialogs);
+    case PropertyPage::Stitch:
+        if (Tandrel::FeatureSwitches::IsOn(Tandrel::kFeatureStitches))
+            return new StitchPropertyWidget(parent, dialogs);
+        break;
     case PropertyPage::Sketch: return new SketchPropertyWidget(parent);
     case PropertyPage::None: break;
     }

@@ -20,22 +20,20 @@ enum class PropertyPage : int {
     Simulation = 5,
     General = 6,
     PrintTexture = 7,
-    // Built with the stitch tools; an empty page holds the place while they
-    // are switched off.
+    // An empty page holds the place while the stitch tools are switched off.
     Stitch = 8,
-    // Built with the sketch panel.
     Sketch = 9,
 };
 
-// The pages the dock builds with the panel itself, in stack order.
-inline constexpr PropertyPage kFirstPanelPage = PropertyPage::Pattern;
-inline constexpr PropertyPage kLastPanelPage = PropertyPage::PrintTexture;
+// The dock builds every page from Pattern to this one, in stack order.
+inline constexpr PropertyPage kLastPropertyPage = PropertyPage::Sketch;
 
 // The page for a selection kind (TandrelLoom::GetSelectionPropertyKind);
 // None for a kind no page shows.
 PropertyPage PropertyPageOfKind(int selectionKind);
 
-// A new page of the kind, hidden; the empty page for one the panel does not
-// build. The main window is the simulation page's owner of its commands.
+// A new page of the kind; an empty page for None and for a page whose
+// feature is switched off. The main window is the simulation page's owner of
+// its commands.
 PropertyEditorUtil* MakePropertyPage(PropertyPage page, QWidget* parent, QWidget* mainWindow,
                                      const std::function<FileDialogs&()>& dialogs);
