@@ -2,6 +2,7 @@
 
 #include "FileWindow.h"
 
+#include "Common/FileCodes.h"
 #include "Common/PathUtility.h"
 #include "Common/ProductInfo.h"
 #include "GuiBase/MainFrameBase.h"

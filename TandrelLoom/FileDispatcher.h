@@ -7,8 +7,6 @@
 // the library browser. The main window owns one and forwards the core's
 // open and save operations to it; what only a window can give comes through
 // the four small interfaces it is built with.
-#include "Common/FileCodes.h"
-
 #include <QObject>
 #include <QString>
 #include <set>
@@ -21,6 +19,7 @@ class FileWindow;
 struct ImportExportOptions;
 
 namespace Tandrel {
+enum FileCode : int;
 class Image;
 class MainFrameBase;
 class PatternEditor;

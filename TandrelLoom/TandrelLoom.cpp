@@ -11,6 +11,7 @@
 #include "View2DWidget.h"
 #include "View3DWidget.h"
 
+#include "Common/FileCodes.h"
 #include "Common/PathUtility.h"
 #include "Common/ProductInfo.h"
 #include "Ingredient/FeatureSwitches.h"

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "Common/FileCodes.h"
-
 #include <QString>
+
+namespace Tandrel {
+enum FileCode : int;
+}
 
 // What the title frame and the file dispatchers ask of the main window.
 class TandrelLoomInterface {
