@@ -2,10 +2,10 @@
 
 #include "CaptureThumbnail.h"
 
-#include "QtView3D.h"
+#include "ViewHost/QtView3D.h"
 #include "SaveImageAside.h"
 #include "TandrelLoom.h"
-#include "View3DWidget.h"
+#include "ViewHost/View3DWidget.h"
 
 #include "Avatar/Avatar.h"
 #include "Common/FileHeader.h"

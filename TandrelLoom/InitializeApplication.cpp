@@ -12,7 +12,7 @@
 #include "TRSingleApplicationPeer.h"
 #include "TandrelLoom.h"
 #include "TitleFrame.h"
-#include "View3DWidget.h"
+#include "ViewHost/View3DWidget.h"
 
 #include "Common/BugReports.h"
 #include "Common/MessageBox.h"
@@ -21,7 +21,7 @@
 #include "Common/Utility.h"
 #include "GuiBase/View3DBase.h"
 #include "Ingredient/Library/Library.h"
-#include "QtView3D.h"
+#include "ViewHost/QtView3D.h"
 #include "TRWidget/TRStyle.h"
 #include "TRWidget/TRStyleSheet.h"
 

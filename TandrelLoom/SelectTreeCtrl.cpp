@@ -27,7 +27,7 @@
 #include "PatternEditor/UndoScene/UnReChangePan.h"
 #include "PatternEditor/Undo/UnReSelection.h"
 #include "PatternEditor/UndoScene/UnReShowHideMeasure.h"
-#include "PatternEditor/Undo/UnReShowHideSeamLine.h"
+#include "PatternEditor/Undo/Seam/UnReShowHideSeamLine.h"
 
 #include <QGridLayout>
 #include <QHeaderView>

@@ -8,8 +8,8 @@
 #include "AppMessageUnattendedSink.h"
 #include "CaptureThumbnail.h"
 #include "FileDispatcher.h"
-#include "QtView3D.h"
-#include "View3DWidget.h"
+#include "ViewHost/QtView3D.h"
+#include "ViewHost/View3DWidget.h"
 
 #include "Avatar/Avatar.h"
 #include "Common/BugReports.h"

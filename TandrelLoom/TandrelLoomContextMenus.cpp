@@ -2,10 +2,10 @@
 // operation brings its entries up to date before the menu opens.
 #include "TandrelLoom.h"
 
-#include "QtView2D.h"
-#include "QtView3D.h"
-#include "View2DWidget.h"
-#include "View3DWidget.h"
+#include "ViewHost/QtView2D.h"
+#include "ViewHost/QtView3D.h"
+#include "ViewHost/View2DWidget.h"
+#include "ViewHost/View3DWidget.h"
 
 #include "Common/Utility.h"
 #include "Ingredient/Camera.h"

@@ -7,9 +7,9 @@
 #include "QtFileDialogs.h"
 #include "Dialog/DialogAvatarEditor.h"
 #include "QtFileOptionDialogs.h"
-#include "QtView3D.h"
+#include "ViewHost/QtView3D.h"
 #include "TandrelLoom.h"
-#include "View3DWidget.h"
+#include "ViewHost/View3DWidget.h"
 
 #include "GuiBase/ObjExporter.h"
 #include "Ingredient/Camera.h"

@@ -7,8 +7,8 @@
 #include "Dialog/DialogAccFileMaker.h"
 #include "Dialog/DialogFileInfo.h"
 #include "FileDispatcher.h"
-#include "QtView3D.h"
-#include "View3DWidget.h"
+#include "ViewHost/QtView3D.h"
+#include "ViewHost/View3DWidget.h"
 
 #include "Avatar/Avatar.h"
 #include "Avatar/Pan.h"

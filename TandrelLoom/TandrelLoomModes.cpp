@@ -7,8 +7,8 @@
 #include "PropertyGrid/PropertyEditorUtil.h"
 #include "PropertyPage/PatternPropertyWidget.h"
 #include "PropertyPage/PropertyPages.h"
-#include "QtView3D.h"
-#include "View3DWidget.h"
+#include "ViewHost/QtView3D.h"
+#include "ViewHost/View3DWidget.h"
 
 #include "Avatar/Avatar.h"
 #include "Common/MessageBox.h"

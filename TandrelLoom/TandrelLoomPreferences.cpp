@@ -4,12 +4,12 @@
 #include "TandrelLoom.h"
 
 #include "Dialog/DialogPreference.h"
-#include "QtView2D.h"
-#include "QtView3D.h"
+#include "ViewHost/QtView2D.h"
+#include "ViewHost/QtView3D.h"
 #include "TRGraphicsItem/IconPanelSetup.h"
-#include "View2DWidget.h"
-#include "View3DWidget.h"
-#include "ViewControlPresets.h"
+#include "ViewHost/View2DWidget.h"
+#include "ViewHost/View3DWidget.h"
+#include "ViewHost/ViewControlPresets.h"
 
 #include "Common/MessageBox.h"
 #include "Common/ProductInfo.h"

@@ -5,13 +5,13 @@
 
 #include "AnimationEditor.h"
 #include "ObjectBrowserDockWidget.h"
-#include "QtView2D.h"
-#include "QtView3D.h"
+#include "ViewHost/QtView2D.h"
+#include "ViewHost/QtView3D.h"
 #include "TRTitleBar.h"
 #include "TimeLineCell.h"
 #include "TitleFrame.h"
-#include "View2DWidget.h"
-#include "View3DWidget.h"
+#include "ViewHost/View2DWidget.h"
+#include "ViewHost/View3DWidget.h"
 
 #include "Avatar/Avatar.h"
 #include "Cloth/ClothController.h"
@@ -224,8 +224,8 @@ void TandrelLoom::UpdateToolBar()
             editor->SetInnerShapeLock(false);
         for (const auto& [name, toolMode] : kEditModeTools)
             SetActionChecked(find(name), editMode == toolMode);
-        SetActionChecked(find("action_Show2DSeamLine"), editor->m_ShowSeamLines);
-        SetActionChecked(find("actionShow_Stitch_Lines"), editor->m_ShowStitchLines);
+        SetActionChecked(find("action_Show2DSeamLine"), editor->GetShowSeamLines());
+        SetActionChecked(find("actionShow_Stitch_Lines"), editor->GetShowStitchLines());
         SetActionChecked(find("actionShow_GrainLine"),
                          editor->HasDisplayBit(Tandrel::PatternEditor::kShowGrainLines) || editMode == 36);
         SetActionChecked(find("action_ShowPatternTexture"),
@@ -375,10 +375,10 @@ void TandrelLoom::UpdateMenu()
         SetActionChecked(find("action_ViewGrid"), editor->m_GridVisible);
         SetActionChecked(find("action_ActivateGrid"), editor->IsGridActive());
         SetActionChecked(find("action_ActivateSnapping"), editor->GetSnappingActive());
-        SetActionChecked(find("actionShow_Pattern_Name"), editor->m_ShowPatternNames);
-        SetActionChecked(find("actionShow_Base_Line"), editor->m_ShowBaseLines);
-        SetActionChecked(find("action_ShowLineLength"), editor->m_ShowLineLength);
-        SetActionChecked(find("actionShow_Seam_Line_Length"), editor->m_ShowSeamLineLength);
+        SetActionChecked(find("actionShow_Pattern_Name"), editor->GetShowPatternNames());
+        SetActionChecked(find("actionShow_Base_Line"), editor->GetShowBaseLines());
+        SetActionChecked(find("action_ShowLineLength"), editor->GetShowLineLength());
+        SetActionChecked(find("actionShow_Seam_Line_Length"), editor->GetShowSeamLineLength());
         SetActionChecked(find("action_ShowMesh"), editor->HasDisplayBit(Tandrel::PatternEditor::kShowMesh));
         SetActionChecked(find("actionShow_PickedPoint"),
                          editor->HasDisplayBit(Tandrel::PatternEditor::kShowPickingPoints));

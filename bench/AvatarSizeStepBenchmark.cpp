@@ -9,8 +9,8 @@
 #include "BenchWindowMain.h"
 #include "Dialog/DialogAvatarEditor.h"
 #include "Dialog/StyleListWidget.h"
-#include "QtView3D.h"
-#include "View3DWidget.h"
+#include "ViewHost/QtView3D.h"
+#include "ViewHost/View3DWidget.h"
 
 #include "Avatar/Avatar.h"
 #include "Avatar/SkinController.h"

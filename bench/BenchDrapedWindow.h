@@ -9,12 +9,12 @@
 #include <GL/glew.h>
 
 #include "BenchMainWindow.h"
-#include "QtView2D.h"
-#include "QtView3D.h"
+#include "ViewHost/QtView2D.h"
+#include "ViewHost/QtView3D.h"
 #include "TandrelLoom.h"
 #include "TitleFrame.h"
-#include "View2DWidget.h"
-#include "View3DWidget.h"
+#include "ViewHost/View2DWidget.h"
+#include "ViewHost/View3DWidget.h"
 
 #include "Cloth/ClothController.h"
 #include "Common/PathUtility.h"

@@ -56,7 +56,7 @@ struct BenchPieceWindow : BenchMainWindow {
         Tandrel::PatternEditor* editor = Editor();
         auto* piece = new Tandrel::Pattern(outline);
         editor->GetPatterns().AddPattern(piece, editor);
-        editor->m_RetiredPatterns.push_back(piece);
+        editor->RetainUntilCleared({piece}, {}, {});
         return piece;
     }
 };

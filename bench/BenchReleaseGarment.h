@@ -3,7 +3,7 @@
 // Lets go of a benchmark's simulated garment before its main window goes:
 // the frame loop stops, the simulation ends, and the cloth and the editor's
 // pieces with their undo records leave the document.
-#include "QtView3D.h"
+#include "ViewHost/QtView3D.h"
 
 #include "Cloth/ClothController.h"
 #include "Ingredient/Library/Library.h"

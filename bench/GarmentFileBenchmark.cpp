@@ -96,7 +96,7 @@ public:
             piece->SetName(QStringLiteral("Piece %1").arg(i));
             piece->SetFabric(library.GetFabric(0));
             editor.GetPatterns().AddPattern(piece, &editor);
-            editor.m_RetiredPatterns.push_back(piece);
+            editor.RetainUntilCleared({piece}, {}, {});
         }
     }
     ~GarmentBenchDocument()

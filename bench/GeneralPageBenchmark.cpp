@@ -9,10 +9,10 @@
 #include "BenchWindowMain.h"
 #include "Dialog/SketchWidget.h"
 #include "PropertyPage/PropertyEditorWidget.h"
-#include "QtView3D.h"
+#include "ViewHost/QtView3D.h"
 #include "TRGraphicsItem/CommentNoteItem.h"
 #include "TRGraphicsItem/DialogComment.h"
-#include "View3DWidget.h"
+#include "ViewHost/View3DWidget.h"
 
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Editor/Comment.h"

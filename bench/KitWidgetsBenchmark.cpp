@@ -7,11 +7,11 @@
 // or with QT_QPA_PLATFORM=offscreen.
 #include "BenchWindowMain.h"
 
-#include "TRWidget/TRColorBar.h"
-#include "TRWidget/TRColorPicker.h"
+#include "TRWidget/Color/TRColorBar.h"
+#include "TRWidget/Color/TRColorPicker.h"
 #include "TRWidget/TRDoubleSpinSlider.h"
 #include "TRWidget/TRDoubleSpinbox.h"
-#include "TRWidget/TRHSVColorSlider.h"
+#include "TRWidget/Color/TRHSVColorSlider.h"
 #include "TRWidget/TRStyleSheet.h"
 
 #include <QApplication>

@@ -8,10 +8,10 @@
 #include "BenchAppSettings.h"
 #include "BenchMainWindow.h"
 #include "BenchWindowMain.h"
-#include "QtView2D.h"
+#include "ViewHost/QtView2D.h"
 #include "TandrelLoom.h"
 #include "TitleFrame.h"
-#include "View2DWidget.h"
+#include "ViewHost/View2DWidget.h"
 
 #include "Common/ProductInfo.h"
 #include "Support/EditorGarment.h"

@@ -74,15 +74,15 @@ void BM_ComputeSnapOffset(benchmark::State& state)
 {
     SnapScene scene(static_cast<int>(state.range(0)));
     int32_t edgeIndex = 0;
-    scene.m_moving->CollectOutlineEdges(scene.m_editor.m_SnapMovingEdges, true, edgeIndex);
-    for (LineEdge& edge : scene.m_editor.m_SnapMovingEdges)
+    scene.m_moving->CollectOutlineEdges(scene.m_editor.GetSnapMovingEdges(), true, edgeIndex);
+    for (LineEdge& edge : scene.m_editor.GetSnapMovingEdges())
         edge.m_Kind = 4;
     for (auto _ : state) {
         vec2 offset;
         scene.m_editor.ComputeSnapOffset(offset, 0, 0, vec2(), true);
         benchmark::DoNotOptimize(offset);
     }
-    state.counters["moving_edges"] = static_cast<double>(scene.m_editor.m_SnapMovingEdges.size());
+    state.counters["moving_edges"] = static_cast<double>(scene.m_editor.GetSnapMovingEdges().size());
 }
 BENCHMARK(BM_ComputeSnapOffset)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 

@@ -43,7 +43,7 @@ class PatternWindowScene {
 public:
     PatternWindowScene()
     {
-        editor.m_ShowLineLength = true;
+        editor.SetShowLineLength(true);
         for (int i = 0; i < kPatternCount; ++i) {
             const float x = 200.0f * static_cast<float>(i % 8);
             const float y = 200.0f * static_cast<float>(i / 8);

@@ -12,10 +12,10 @@
 #include "BenchWindowMain.h"
 #include "Dialog/DialogEditScale.h"
 #include "Dialog/DialogSetLineLength.h"
-#include "QtView2D.h"
+#include "ViewHost/QtView2D.h"
 #include "TandrelLoom.h"
 #include "TitleFrame.h"
-#include "View2DWidget.h"
+#include "ViewHost/View2DWidget.h"
 
 #include "Ingredient/Library/Library.h"
 #include "Math/mat3.h"

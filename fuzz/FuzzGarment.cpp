@@ -49,7 +49,7 @@ public:
         piece->SetName(QStringLiteral("Keep"));
         piece->SetFabric(Library::Instance().GetFabric(0));
         m_editor.GetPatterns().AddPattern(piece, &m_editor);
-        m_editor.m_RetiredPatterns.push_back(piece);
+        m_editor.RetainUntilCleared({piece}, {}, {});
         return piece;
     }
 

@@ -98,7 +98,7 @@ void ReadEditorSection(FILE* file, uint32_t version, const QString& folder)
          library.GetFabricCount() != fabricsBefore))
         std::abort();
     // The editor keeps what the load added; the square is ours to hand over.
-    editor.m_RetiredPatterns.push_back(square);
+    editor.RetainUntilCleared({square}, {}, {});
     editor.ClearAll();
 }
 

@@ -1190,7 +1190,7 @@ void WriteGarmentFileSeeds()
         piece->SetName(x == 0.0f ? QStringLiteral("Front") : QStringLiteral("Back"));
         piece->SetFabric(library.GetFabric(0));
         editor.GetPatterns().AddPattern(piece, &editor);
-        editor.m_RetiredPatterns.push_back(piece);
+        editor.RetainUntilCleared({piece}, {}, {});
     }
     GarmentSeedFrame frame(editor);
     MainFrameBase* previous = library.GetMainFrame();

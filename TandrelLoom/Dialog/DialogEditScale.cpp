@@ -86,7 +86,7 @@ DialogEditScale::Axes DialogEditScale::ChooseAxes() const
     if (m_textureMode) {
         // Texture-box handles 0 and 4 sit on the top and bottom edges, 2 and
         // 6 on the sides.
-        const int32_t handle = m_patternEditor->m_TextureEdit.GetPicked();
+        const int32_t handle = m_patternEditor->GetTextureEdit().GetPicked();
         if (handle == 0 || handle == 4)
             return Axes::kHeightOnly;
         if (handle == 2 || handle == 6)

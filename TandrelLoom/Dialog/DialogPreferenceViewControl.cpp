@@ -3,7 +3,7 @@
 #include "Dialog/DialogPreference.h"
 
 #include "TandrelLoom.h"
-#include "ViewControlPresets.h"
+#include "ViewHost/ViewControlPresets.h"
 
 #include "Common/ProductInfo.h"
 #include "Ingredient/Library/Library.h"

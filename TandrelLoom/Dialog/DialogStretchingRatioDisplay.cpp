@@ -1,8 +1,8 @@
 #include "Dialog/DialogStretchingRatioDisplay.h"
 
 #include "HostWindow.h"
-#include "QtView3D.h"
-#include "View3DWidget.h"
+#include "ViewHost/QtView3D.h"
+#include "ViewHost/View3DWidget.h"
 
 #include "Ingredient/Library/Library.h"
 #include "TRWidget/TitleBar.h"

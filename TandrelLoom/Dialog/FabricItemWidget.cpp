@@ -2,8 +2,8 @@
 
 #include "Dialog/FabricListWidget.h"
 #include "TandrelLoom.h"
-#include "ViewDropData.h"
-#include "ViewRedrawHold.h"
+#include "ViewHost/ViewDropData.h"
+#include "ViewHost/ViewRedrawHold.h"
 
 #include "Ingredient/ElementRegistry.h"
 #include "Ingredient/ElementType.h"

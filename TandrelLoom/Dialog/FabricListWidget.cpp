@@ -2,7 +2,7 @@
 
 #include "Dialog/FabricItemWidget.h"
 #include "TandrelLoom.h"
-#include "ViewDropData.h"
+#include "ViewHost/ViewDropData.h"
 
 #include "Cloth/ClothController.h"
 #include "GuiBase/MainFrameBase.h"

@@ -2,9 +2,9 @@
 
 #include "Dialog/ListWidgetSketchItem.h"
 #include "Dialog/SketchListWidget.h"
-#include "QtView3D.h"
+#include "ViewHost/QtView3D.h"
 #include "TandrelLoom.h"
-#include "View3DWidget.h"
+#include "ViewHost/View3DWidget.h"
 
 #include "Ingredient/Library/ApplicationMode.h"
 #include "Ingredient/Library/Library.h"

@@ -4,7 +4,7 @@
 #include "LibraryBrowser/FinderInterface.h"
 #include "LibraryBrowser/FinderThumbnail.h"
 #include "TandrelLoomInterface.h"
-#include "ViewDropData.h"
+#include "ViewHost/ViewDropData.h"
 
 #include "Common/FileCodes.h"
 #include "Common/FileTypes.h"

@@ -2,10 +2,10 @@
 
 #include "Ingredient/Library/Library.h"
 #include "PropertyGrid/TRBoundEditorT.h"
-#include "TRWidget/TRColorPalette.h"
-#include "TRWidget/TRColorSpectrum.h"
-#include "TRWidget/TRColorSpectrumContainer.h"
-#include "TRWidget/TREditColor.h"
+#include "TRWidget/Color/TRColorPalette.h"
+#include "TRWidget/Color/TRColorSpectrum.h"
+#include "TRWidget/Color/TRColorSpectrumContainer.h"
+#include "TRWidget/Color/TREditColor.h"
 
 #include <QColor>
 #include <QPointer>

@@ -95,11 +95,10 @@ void SetDecimals(Tandrel::TRDoubleSpinbox* amount, int decimals)
 }
 
 // One switch of the pattern editor's display settings.
-Flag<PatternEditor>* EditorSwitch(bool PatternEditor::*member, const QString& caption, QWidget* parent)
+Flag<PatternEditor>* EditorSwitch(void (PatternEditor::*set)(bool), bool (PatternEditor::*get)() const,
+                                  const QString& caption, QWidget* parent)
 {
-    return new Flag<PatternEditor>([member](PatternEditor& editor, bool on) { editor.*member = on; },
-                                   [member](PatternEditor& editor) { return editor.*member; }, caption, true, false,
-                                   parent);
+    return new Flag<PatternEditor>(set, get, caption, true, false, parent);
 }
 
 Flag<PatternEditor>* EditorBit(uint32_t bit, const QString& caption, QWidget* parent)
@@ -250,13 +249,16 @@ void PropertyEditorWidget::BuildEditorRows(const QString& unitSuffix)
                               TrPage("Activate Snapping"), true, false, this),
            GetBaseLayout(), true);
 
-    AddRow(EditorSwitch(&PatternEditor::m_ShowPatternNames, TrPage("Pattern Name"), this), GetBaseLayout(), true);
-    AddRow(new Flag<PatternEditor>(&PatternEditor::SetShowBaseLines,
-                                   [](PatternEditor& editor) { return editor.m_ShowBaseLines; },
-                                   TrPage("Base Line"), true, false, this),
+    AddRow(EditorSwitch(&PatternEditor::SetShowPatternNames, &PatternEditor::GetShowPatternNames,
+                        TrPage("Pattern Name"), this),
            GetBaseLayout(), true);
-    AddRow(EditorSwitch(&PatternEditor::m_ShowLineLength, TrPage("Line Length"), this), GetBaseLayout(), true);
-    AddRow(EditorSwitch(&PatternEditor::m_ShowSeamLineLength, TrPage("Seam Line Length"), this),
+    AddRow(EditorSwitch(&PatternEditor::SetShowBaseLines, &PatternEditor::GetShowBaseLines, TrPage("Base Line"), this),
+           GetBaseLayout(), true);
+    AddRow(EditorSwitch(&PatternEditor::SetShowLineLength, &PatternEditor::GetShowLineLength, TrPage("Line Length"),
+                        this),
+           GetBaseLayout(), true);
+    AddRow(EditorSwitch(&PatternEditor::SetShowSeamLineLength, &PatternEditor::GetShowSeamLineLength,
+                        TrPage("Seam Line Length"), this),
            GetBaseLayout(), true);
     AddRow(EditorBit(PatternEditor::kShowMesh, TrPage("Mesh"), this), GetBaseLayout(), true);
     AddRow(EditorBit(PatternEditor::kShowPickingPoints, TrPage("Picking Point"), this), GetBaseLayout(), true);

@@ -4,8 +4,8 @@
 #include "CheckIconPanel.h"
 #include "GroupIconPanel.h"
 #include "HostWindow.h"
-#include "QtView3D.h"
-#include "View3DWidget.h"
+#include "ViewHost/QtView3D.h"
+#include "ViewHost/View3DWidget.h"
 
 #include <QAction>
 #include <QKeySequence>

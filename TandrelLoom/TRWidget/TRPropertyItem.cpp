@@ -2,7 +2,7 @@
 
 #include "PropertyGrid/TRSubPropertyItemT.h"
 #include "TRWidget/TRCheckbox.h"
-#include "TRWidget/TREditColor.h"
+#include "TRWidget/Color/TREditColor.h"
 #include "TRWidget/TRPalette.h"
 #include "TRWidget/TRRadioButton.h"
 #include "TRWidget/TRStyleSheet.h"

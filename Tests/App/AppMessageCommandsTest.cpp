@@ -6,10 +6,10 @@
 #include "CaptureThumbnail.h"
 #include "Dialog/DialogAbout.h"
 #include "Dialog/DialogFileInfo.h"
-#include "QtView3D.h"
+#include "ViewHost/QtView3D.h"
 #include "TandrelLoom.h"
-#include "View2DWidget.h"
-#include "View3DWidget.h"
+#include "ViewHost/View2DWidget.h"
+#include "ViewHost/View3DWidget.h"
 
 #include "AnswerShown.h"
 #include "MainWindowFixture.h"

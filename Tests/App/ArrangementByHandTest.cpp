@@ -8,13 +8,13 @@
 
 #include "ObjectBrowserDockWidget.h"
 #include "PropertyPage/ArrangementPropertyWidget.h"
-#include "QtView2D.h"
-#include "QtView3D.h"
+#include "ViewHost/QtView2D.h"
+#include "ViewHost/QtView3D.h"
 #include "SelectTreeCtrl.h"
 #include "TRWidget/TRComboBox.h"
 #include "TRWidget/TRPropertyItem.h"
 #include "TRWidget/TRSpinSlider.h"
-#include "View2DWidget.h"
+#include "ViewHost/View2DWidget.h"
 
 #include "Avatar/Arrangement.h"
 #include "Avatar/Avatar.h"

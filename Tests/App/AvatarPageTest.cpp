@@ -10,7 +10,7 @@
 #include "HostEvents.h"
 #include "ObjectBrowserDockWidget.h"
 #include "PropertyPageRows.h"
-#include "QtView3D.h"
+#include "ViewHost/QtView3D.h"
 #include "SelectTreeCtrl.h"
 #include "ShownMainWindowSuite.h"
 

@@ -3,9 +3,9 @@
 #include <GL/glew.h>
 
 #include "CaptureThumbnail.h"
-#include "QtView3D.h"
+#include "ViewHost/QtView3D.h"
 #include "TandrelLoom.h"
-#include "View3DWidget.h"
+#include "ViewHost/View3DWidget.h"
 
 #include <QVBoxLayout>
 

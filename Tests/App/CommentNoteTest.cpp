@@ -10,7 +10,7 @@
 #include "ShownMainWindowSuite.h"
 
 #include "Dialog/DialogEditComment.h"
-#include "QtView3D.h"
+#include "ViewHost/QtView3D.h"
 #include "TRGraphicsItem/CommentNoteItem.h"
 #include "TRGraphicsItem/DialogComment.h"
 #include "TRGraphicsItem/NoteTextBrowser.h"
@@ -22,10 +22,10 @@
 #include "PatternEditor/Editor/SketchEditor.h"
 #include "PatternEditor/Model/Shape2D.h"
 #include "PatternEditor/Model/Shape2DList.h"
-#include "PatternEditor/Undo/UnReAddCommentList.h"
-#include "PatternEditor/Undo/UnReChangePositionComment.h"
-#include "PatternEditor/Undo/UnReChangeTextComment.h"
-#include "PatternEditor/Undo/UnReDeleteCommentList.h"
+#include "PatternEditor/Undo/Sketch/UnReAddCommentList.h"
+#include "PatternEditor/Undo/Sketch/UnReChangePositionComment.h"
+#include "PatternEditor/Undo/Sketch/UnReChangeTextComment.h"
+#include "PatternEditor/Undo/Sketch/UnReDeleteCommentList.h"
 
 #include <QLabel>
 #include <cmath>

@@ -7,9 +7,9 @@
 
 #include "Dialog/DialogAvatarEditor.h"
 #include "Dialog/StyleListWidget.h"
-#include "QtView3D.h"
+#include "ViewHost/QtView3D.h"
 #include "TandrelLoom.h"
-#include "View3DWidget.h"
+#include "ViewHost/View3DWidget.h"
 
 #include "MainWindowFixture.h"
 

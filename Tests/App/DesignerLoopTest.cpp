@@ -7,10 +7,10 @@
 #include "HostEvents.h"
 #include "PropertyPageRows.h"
 
-#include "QtView2D.h"
-#include "QtView3D.h"
+#include "ViewHost/QtView2D.h"
+#include "ViewHost/QtView3D.h"
 #include "TRWidget/TRComboBox.h"
-#include "View2DWidget.h"
+#include "ViewHost/View2DWidget.h"
 
 #include "Avatar/Avatar.h"
 #include "Cloth/ClothController.h"

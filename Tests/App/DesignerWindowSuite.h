@@ -3,9 +3,9 @@
 #include "PatternWindowMouse.h"
 #include "ShownMainWindowSuite.h"
 
-#include "QtView2D.h"
-#include "QtView3D.h"
-#include "View2DWidget.h"
+#include "ViewHost/QtView2D.h"
+#include "ViewHost/QtView3D.h"
+#include "ViewHost/View2DWidget.h"
 
 #include "Avatar/Avatar.h"
 #include "Common/PathUtility.h"

@@ -8,9 +8,9 @@
 #include "Dialog/DialogAccFileMaker.h"
 #include "FileDispatcherTestFixture.h"
 #include "MainWindowFixture.h"
-#include "QtView3D.h"
+#include "ViewHost/QtView3D.h"
 #include "TandrelLoomFiles.h"
-#include "View3DWidget.h"
+#include "ViewHost/View3DWidget.h"
 
 #include "Avatar/Avatar.h"
 #include "Avatar/SkinController.h"

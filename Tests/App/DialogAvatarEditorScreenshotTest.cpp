@@ -6,7 +6,7 @@
 
 #include "Dialog/DialogAvatarEditor.h"
 #include "Dialog/StyleListWidget.h"
-#include "QtView3D.h"
+#include "ViewHost/QtView3D.h"
 #include "TRGraphicsItem/CheckIconPanel.h"
 #include "TRGraphicsItem/GroupIconPanel.h"
 #include "ShownMainWindowSuite.h"

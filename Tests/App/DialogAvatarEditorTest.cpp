@@ -7,8 +7,8 @@
 #include "Dialog/DialogAvatarEditor.h"
 #include "Dialog/StyleListWidget.h"
 #include "MainWindowFixture.h"
-#include "QtView3D.h"
-#include "View3DWidget.h"
+#include "ViewHost/QtView3D.h"
+#include "ViewHost/View3DWidget.h"
 
 #include "Avatar/Avatar.h"
 #include "Avatar/AvatarStyleCatalogue.h"

@@ -4,7 +4,7 @@
 
 #include "Dialog/DialogGraphicOption.h"
 #include "MainWindowFixture.h"
-#include "View3DWidget.h"
+#include "ViewHost/View3DWidget.h"
 
 #include "Ingredient/Library/Library.h"
 

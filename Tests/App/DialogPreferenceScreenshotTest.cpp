@@ -5,7 +5,7 @@
 
 #include "AnswerShown.h"
 #include "Dialog/DialogPreference.h"
-#include "QtView3D.h"
+#include "ViewHost/QtView3D.h"
 #include "ShownMainWindowSuite.h"
 
 #include "Common/PathUtility.h"

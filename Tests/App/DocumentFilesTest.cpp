@@ -10,7 +10,7 @@
 #include "LibraryBrowser/FinderIconProvider.h"
 #include "LibraryBrowser/FinderView.h"
 #include "LibraryBrowser/ThumbnailExplorer.h"
-#include "QtView3D.h"
+#include "ViewHost/QtView3D.h"
 
 #include "Cloth/ClothController.h"
 #include "Common/FileHeader.h"

@@ -6,7 +6,7 @@
 #include "EventCounter.h"
 #include "HostEvents.h"
 #include "ShownMainWindowSuite.h"
-#include "View2DWidget.h"
+#include "ViewHost/View2DWidget.h"
 
 #include "Dialog/FabricItemWidget.h"
 #include "Dialog/FabricListWidget.h"
@@ -29,7 +29,7 @@
 #include "PatternEditor/Undo/UndoRecordBuilders.h"
 #include "PatternEditor/UndoScene/UnReChangeFabric.h"
 #include "PatternEditor/UndoScene/UnReFabricValues.h"
-#include "QtView2D.h"
+#include "ViewHost/QtView2D.h"
 #include "Support/FabricTestScope.h"
 #include "Support/RecordingMessageSink.h"
 #include "Support/RecordingProgressDisplay.h"
@@ -164,7 +164,7 @@ protected:
     {
         auto* piece = new Pattern(std::vector<vec2>{vec2(x, 0), vec2(x + 100, 0), vec2(x + 100, 80), vec2(x, 80)});
         Editor()->GetPatterns().AddPattern(piece, Editor());
-        Editor()->m_RetiredPatterns.push_back(piece);
+        Editor()->RetainUntilCleared({piece}, {}, {});
         return piece;
     }
     FabricItemWidget* Row(int row) const { return m_list->GetRow(row); }

@@ -24,7 +24,7 @@
 #include "TRWidget/TRPropertyItem.h"
 #include "TRWidget/TRSliderScale.h"
 #include "TRWidget/TRSpinSlider.h"
-#include "QtView3D.h"
+#include "ViewHost/QtView3D.h"
 #include "TandrelLoomFiles.h"
 
 #include "Avatar/Avatar.h"

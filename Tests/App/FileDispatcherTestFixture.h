@@ -331,7 +331,7 @@ protected:
         piece->SetFabric(Library::Instance().GetFabric(0));
         m_editor.GetPatterns().AddPattern(piece, &m_editor);
         // The editor lets it go when it is cleared.
-        m_editor.m_RetiredPatterns.push_back(piece);
+        m_editor.RetainUntilCleared({piece}, {}, {});
     }
 
     std::vector<QString> PieceNames()

@@ -114,7 +114,7 @@ protected:
             piece->SetName(QStringLiteral("Front"));
             piece->SetFabric(Library::Instance().GetFabric(0));
             Editor()->GetPatterns().AddPattern(piece, Editor());
-            Editor()->m_RetiredPatterns.push_back(piece);
+            Editor()->RetainUntilCleared({piece}, {}, {});
         }
         m_files->answers.push_back({Path(name), {}});
         Trigger("action_FileSaveCloth");

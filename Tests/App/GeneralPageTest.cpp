@@ -12,7 +12,7 @@
 #include "TRWidget/TRCheckbox.h"
 #include "TRWidget/TRComboBox.h"
 #include "TRWidget/TRDoubleSpinbox.h"
-#include "TRWidget/TREditColor.h"
+#include "TRWidget/Color/TREditColor.h"
 #include "TRWidget/TREditor.h"
 #include "TRWidget/TRPropertyItem.h"
 #include "TRWidget/TRSpinSlider.h"

@@ -5,14 +5,14 @@
 
 #include <GL/glew.h>
 
-#include "GraphicsView.h"
+#include "ViewHost/GraphicsView.h"
 #include "HostPrompts.h"
 #include "HostWindow.h"
-#include "QtView2D.h"
-#include "QtView3D.h"
+#include "ViewHost/QtView2D.h"
+#include "ViewHost/QtView3D.h"
 #include "TRGraphicsItem/IconPanelSetup.h"
-#include "View2DWidget.h"
-#include "View3DWidget.h"
+#include "ViewHost/View2DWidget.h"
+#include "ViewHost/View3DWidget.h"
 
 #include "GuiBase/MainFrameBase.h"
 #include "Cloth/ClothController.h"

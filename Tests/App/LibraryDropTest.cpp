@@ -6,8 +6,8 @@
 #include "HostEvents.h"
 #include "LibraryBrowserFixture.h"
 #include "TandrelLoomFiles.h"
-#include "View2DWidget.h"
-#include "ViewDropData.h"
+#include "ViewHost/View2DWidget.h"
+#include "ViewHost/ViewDropData.h"
 
 #include "Common/FileCodes.h"
 #include "Common/MessageSink.h"
@@ -76,7 +76,7 @@ protected:
         piece->SetName(name);
         piece->SetFabric(Library::Instance().GetFabric(0));
         Editor()->GetPatterns().AddPattern(piece, Editor());
-        Editor()->m_RetiredPatterns.push_back(piece);
+        Editor()->RetainUntilCleared({piece}, {}, {});
     }
 
     QStringList PieceNames() const

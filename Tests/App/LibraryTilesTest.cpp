@@ -4,7 +4,7 @@
 #include "LibraryBrowserFixture.h"
 
 #include "LibraryBrowser/FinderInterface.h"
-#include "ViewDropData.h"
+#include "ViewHost/ViewDropData.h"
 
 #include "Common/FileCodes.h"
 #include "Common/PathUtility.h"

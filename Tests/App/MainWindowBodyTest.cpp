@@ -5,9 +5,9 @@
 #include "ActionConnection.h"
 #include "DummyMainFrame.h"
 #include "MainWindowFixture.h"
-#include "QtView3D.h"
+#include "ViewHost/QtView3D.h"
 #include "SelectTreeCtrl.h"
-#include "View3DWidget.h"
+#include "ViewHost/View3DWidget.h"
 
 #include "Ingredient/Library/Library.h"
 #include "TRWidget/TRToolBar.h"

@@ -4,8 +4,8 @@
 #include <GL/glew.h>
 
 #include "MainWindowFixture.h"
-#include "View2DWidget.h"
-#include "QtView2D.h"
+#include "ViewHost/View2DWidget.h"
+#include "ViewHost/QtView2D.h"
 
 #include "Cloth/ClothController.h"
 #include "Ingredient/ElementHandle.h"

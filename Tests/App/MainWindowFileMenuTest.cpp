@@ -9,12 +9,12 @@
 #include "MainWindowFixture.h"
 #include "QtFileOptionDialogs.h"
 #include "TandrelLoomFiles.h"
-#include "QtView3D.h"
+#include "ViewHost/QtView3D.h"
 #include "TRGraphicsItem/BaseIcon.h"
 #include "TRGraphicsItem/CheckIconPanel.h"
 #include "TRGraphicsItem/GroupIconPanel.h"
-#include "View2DWidget.h"
-#include "View3DWidget.h"
+#include "ViewHost/View2DWidget.h"
+#include "ViewHost/View3DWidget.h"
 
 #include "GuiBase/View2DBase.h"
 #include "Ingredient/Camera.h"
@@ -94,7 +94,7 @@ protected:
         piece->SetName(name);
         piece->SetFabric(Library::Instance().GetFabric(0));
         Editor()->GetPatterns().AddPattern(piece, Editor());
-        Editor()->m_RetiredPatterns.push_back(piece);
+        Editor()->RetainUntilCleared({piece}, {}, {});
     }
 
     std::vector<QString> PieceNames() const

@@ -64,7 +64,7 @@ protected:
         auto* piece = new Pattern(std::vector<Tandrel::vec2>{Tandrel::vec2(x, 0), Tandrel::vec2(x + 100, 0),
                                                              Tandrel::vec2(x + 100, 80), Tandrel::vec2(x, 80)});
         Editor()->GetPatterns().AddPattern(piece, Editor());
-        Editor()->m_RetiredPatterns.push_back(piece);
+        Editor()->RetainUntilCleared({piece}, {}, {});
         return piece;
     }
     QString Path(const QString& name) const { return m_dir.path() + QLatin1Char('/') + name; }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "InitializeInterface.h"
-#include "QtView3D.h"
+#include "ViewHost/QtView3D.h"
 #include "TandrelLoom.h"
 #include "TitleFrame.h"
-#include "View3DWidget.h"
+#include "ViewHost/View3DWidget.h"
 
 #include "Common/ProductInfo.h"
 

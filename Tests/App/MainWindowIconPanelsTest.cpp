@@ -3,14 +3,14 @@
 // switches its action and shows the new state.
 #include <GL/glew.h>
 
-#include "GraphicsView.h"
+#include "ViewHost/GraphicsView.h"
 #include "MainWindowFixture.h"
-#include "QtView3D.h"
+#include "ViewHost/QtView3D.h"
 #include "TRGraphicsItem/BaseIcon.h"
 #include "TRGraphicsItem/BasePanel.h"
 #include "TRGraphicsItem/CheckIconPanel.h"
 #include "TRGraphicsItem/GroupIconPanel.h"
-#include "View3DWidget.h"
+#include "ViewHost/View3DWidget.h"
 
 #include "Common/PathUtility.h"
 #include "Ingredient/Library/Library.h"

@@ -5,11 +5,11 @@
 
 #include "DummyMainFrame.h"
 #include "HostEvents.h"
-#include "QtView2D.h"
-#include "QtView3D.h"
+#include "ViewHost/QtView2D.h"
+#include "ViewHost/QtView3D.h"
 #include "ShownMainWindowSuite.h"
-#include "View2DWidget.h"
-#include "View3DWidget.h"
+#include "ViewHost/View2DWidget.h"
+#include "ViewHost/View3DWidget.h"
 
 #include "Cloth/ClothController.h"
 #include "GuiBase/View2DBase.h"

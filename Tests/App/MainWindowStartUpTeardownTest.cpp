@@ -6,10 +6,10 @@
 
 #include "MainWindowFixture.h"
 #include "ProgramProgress.h"
-#include "QtView2D.h"
-#include "QtView3D.h"
-#include "View2DWidget.h"
-#include "View3DWidget.h"
+#include "ViewHost/QtView2D.h"
+#include "ViewHost/QtView3D.h"
+#include "ViewHost/View2DWidget.h"
+#include "ViewHost/View3DWidget.h"
 
 #include "Common/TRProgressManager.h"
 #include "Ingredient/Library/Library.h"

@@ -6,8 +6,8 @@
 #include "Dialog/DialogGraphicOption.h"
 #include "DummyMainFrame.h"
 #include "TRTitleBar.h"
-#include "View2DWidget.h"
-#include "View3DWidget.h"
+#include "ViewHost/View2DWidget.h"
+#include "ViewHost/View3DWidget.h"
 
 #include "Ingredient/FeatureSwitches.h"
 #include "Ingredient/Library/Library.h"

@@ -9,8 +9,8 @@
 #include "SaveAndReopen.h"
 
 #include "Dialog/InsertMemoDlg.h"
-#include "QtView2D.h"
-#include "View2DWidget.h"
+#include "ViewHost/QtView2D.h"
+#include "ViewHost/View2DWidget.h"
 
 #include "Ingredient/FeatureSwitches.h"
 #include "PatternEditor/Model/Memo.h"

@@ -5,9 +5,9 @@
 #include "MainWindowFixture.h"
 #include "ObjectBrowserDockWidget.h"
 #include "PropertyGrid/PropertyEditorUtil.h"
-#include "QtView2D.h"
+#include "ViewHost/QtView2D.h"
 #include "SelectTreeCtrl.h"
-#include "View2DWidget.h"
+#include "ViewHost/View2DWidget.h"
 
 #include "Avatar/Arrangement.h"
 #include "Avatar/Avatar.h"

@@ -6,9 +6,9 @@
 #include "HostEvents.h"
 #include "ScreenSizedWindowSuite.h"
 
-#include "QtView2D.h"
-#include "QtView3D.h"
-#include "View2DWidget.h"
+#include "ViewHost/QtView2D.h"
+#include "ViewHost/QtView3D.h"
+#include "ViewHost/View2DWidget.h"
 
 #include "Avatar/Avatar.h"
 #include "Cloth/ClothController.h"

@@ -97,7 +97,7 @@ protected:
     {
         auto* piece = new Pattern(std::vector<vec2>{vec2(x, 0), vec2(x + 100, 0), vec2(x + 100, 80), vec2(x, 80)});
         Editor()->GetPatterns().AddPattern(piece, Editor());
-        Editor()->m_RetiredPatterns.push_back(piece);
+        Editor()->RetainUntilCleared({piece}, {}, {});
         piece->SetFabric(m_fabric);
         return piece;
     }

@@ -66,7 +66,7 @@ protected:
         Library::Instance().SetApplicationMode(1);
         m_piece = new Pattern(std::vector<vec2>{vec2(0, 0), vec2(200, 0), vec2(200, 160), vec2(0, 160)});
         Editor()->GetPatterns().AddPattern(m_piece, Editor());
-        Editor()->m_RetiredPatterns.push_back(m_piece);
+        Editor()->RetainUntilCleared({m_piece}, {}, {});
         QImage picture(8, 8, QImage::Format_RGB32);
         picture.fill(Qt::red);
         m_picture = m_files.filePath(QStringLiteral("print.png"));

@@ -92,7 +92,7 @@ TEST(QtView2DCommands, AChosenPrintImageRemembersItsFolder)
     settings.sync();
     EXPECT_EQ(settings.value(QStringLiteral("LastImageFilePath")).toString(),
               folder.filePath(QStringLiteral("prints")) + QLatin1Char('/'));
-    EXPECT_EQ(editor->m_PrintTextureImagePath, image);
+    EXPECT_EQ(editor->GetPrintTextureImagePath(), image);
     EXPECT_EQ(editor->GetEditMode(), PatternEditor::ModeInsertPrintTexture);
     window.Scene2D()->OnInsertPrintTexture();
     EXPECT_EQ(window.prompts.lastImageFolder, folder.filePath(QStringLiteral("prints")) + QLatin1Char('/'));

@@ -2,7 +2,7 @@
 #include "HostCloth.h"
 #include "HostEvents.h"
 #include "HostTestWindow.h"
-#include "ViewCursor.h"
+#include "ViewHost/ViewCursor.h"
 
 #include "Ingredient/Library/Library.h"
 #include "Math/mat3.h"
@@ -473,8 +473,8 @@ TEST(QtView2DInput, AMenuClickWhileASideIsFreelySewnGivesItTheTypedLength)
         EXPECT_EQ(window.prompts.offers[0].kind, QStringLiteral("seam length"));
         EXPECT_NEAR(window.prompts.offers[0].first, 30.0f, 1.0f);
         EXPECT_NEAR(window.prompts.offers[0].second, window.prompts.offers[0].first, 1e-4f);
-        ASSERT_FALSE(editor->m_PendingSeamLinePairs.empty());
-        EXPECT_NEAR(editor->m_PendingSeamLinePairs[0]->m_SideA.GetLength(false), c.length, 1.0f);
+        ASSERT_FALSE(editor->GetPendingSeamLinePairs().empty());
+        EXPECT_NEAR(editor->GetPendingSeamLinePairs()[0]->m_SideA.GetLength(false), c.length, 1.0f);
         // The sewing goes on from there: its clicks are kept.
         EXPECT_EQ(editor->m_DrawnPoints.size(), c.clicks);
     }

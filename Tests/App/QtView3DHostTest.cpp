@@ -1,6 +1,6 @@
 #include "HostTestWindow.h"
 
-#include "ViewCursor.h"
+#include "ViewHost/ViewCursor.h"
 
 #include "Cloth/ClothController.h"
 #include "Common/PathUtility.h"

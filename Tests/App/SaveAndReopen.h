@@ -4,8 +4,8 @@
 
 #include "CaptureThumbnail.h"
 #include "TandrelLoom.h"
-#include "View2DWidget.h"
-#include "QtView2D.h"
+#include "ViewHost/View2DWidget.h"
+#include "ViewHost/QtView2D.h"
 
 #include "Common/FileCodes.h"
 #include "PatternEditor/Editor/PatternEditor.h"

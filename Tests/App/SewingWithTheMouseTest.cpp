@@ -6,7 +6,7 @@
 #include "DesignerWindowSuite.h"
 #include "ProgramProgress.h"
 
-#include "View3DWidget.h"
+#include "ViewHost/View3DWidget.h"
 
 #include "Cloth/ClothController.h"
 #include "Ingredient/Library/Library.h"

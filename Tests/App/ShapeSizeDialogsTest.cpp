@@ -14,8 +14,8 @@
 #include "Dialog/Dialog_Create_Dart.h"
 #include "Dialog/InsertMemoDlg.h"
 #include "DialogHostPrompts.h"
-#include "QtView2D.h"
-#include "View2DWidget.h"
+#include "ViewHost/QtView2D.h"
+#include "ViewHost/View2DWidget.h"
 
 #include "Common/Units.h"
 #include "Ingredient/Library/Library.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TandrelLoom.h"
-#include "View3DWidget.h"
+#include "ViewHost/View3DWidget.h"
 
 #include "HostEvents.h"
 #include "MainWindowFixture.h"

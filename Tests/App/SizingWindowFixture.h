@@ -7,9 +7,9 @@
 
 #include "FileDispatcherTestFixture.h"
 #include "MainWindowFixture.h"
-#include "QtView3D.h"
+#include "ViewHost/QtView3D.h"
 #include "TandrelLoomFiles.h"
-#include "View3DWidget.h"
+#include "ViewHost/View3DWidget.h"
 
 #include "Ingredient/Library/Library.h"
 

@@ -5,11 +5,11 @@
 #include "ShownMainWindowSuite.h"
 
 #include "PropertyPage/SketchPropertyWidget.h"
-#include "QtView2D.h"
+#include "ViewHost/QtView2D.h"
 #include "TRWidget/TRComboBox.h"
 #include "TRWidget/TRDoubleSpinbox.h"
-#include "TRWidget/TREditColor.h"
-#include "View2DWidget.h"
+#include "TRWidget/Color/TREditColor.h"
+#include "ViewHost/View2DWidget.h"
 
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Editor/PatternEditor.h"

@@ -10,15 +10,15 @@
 #include "Dialog/ListWidgetSketchItem.h"
 #include "Dialog/SketchListWidget.h"
 #include "Dialog/SketchWidget.h"
-#include "QtView3D.h"
+#include "ViewHost/QtView3D.h"
 
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Editor/Comment.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 #include "PatternEditor/Editor/SketchEditor.h"
 #include "PatternEditor/Model/Pattern.h"
-#include "QtView2D.h"
-#include "View2DWidget.h"
+#include "ViewHost/QtView2D.h"
+#include "ViewHost/View2DWidget.h"
 
 #include <QFile>
 #include <QMenu>
@@ -243,7 +243,7 @@ TEST_F(SketchPanelSuite, SketchesSurviveSavingAndReopeningTheGarment)
     PatternEditor* editor = s_built->window->GetView2DWidget()->GetScene()->GetEditor();
     auto* piece = new Pattern(std::vector<vec2>{vec2(0, 0), vec2(100, 0), vec2(100, 80), vec2(0, 80)});
     editor->GetPatterns().AddPattern(piece, editor);
-    editor->m_RetiredPatterns.push_back(piece);
+    editor->RetainUntilCleared({piece}, {}, {});
     Click("pushButtonNewSketch");
     Sketches()[0]->CreateComment(QStringLiteral("<b>Hem</b>"), vec2(10.0f, 20.0f), 200.0, 100.0, -1.0f, true);
     Click("pushButtonNewSketch");

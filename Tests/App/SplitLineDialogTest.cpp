@@ -9,8 +9,8 @@
 #include "ShownMainWindowSuite.h"
 
 #include "Dialog/DialogSetLineLength.h"
-#include "QtView2D.h"
-#include "View2DWidget.h"
+#include "ViewHost/QtView2D.h"
+#include "ViewHost/View2DWidget.h"
 
 #include "Common/MessageSink.h"
 #include "Ingredient/Library/Library.h"

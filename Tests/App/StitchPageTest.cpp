@@ -21,8 +21,8 @@
 #include "TRWidget/TRPropertyItem.h"
 #include "TRWidget/TRStyle.h"
 #include "TandrelLoomFiles.h"
-#include "QtView2D.h"
-#include "View2DWidget.h"
+#include "ViewHost/QtView2D.h"
+#include "ViewHost/View2DWidget.h"
 
 #include "Common/PathUtility.h"
 #include "GuiBase/View2DBase.h"
@@ -168,7 +168,7 @@ protected:
     {
         auto* piece = new Pattern(std::vector<vec2>{vec2(x, 0), vec2(x + 100, 0), vec2(x + 100, 80), vec2(x, 80)});
         Editor()->GetPatterns().AddPattern(piece, Editor());
-        Editor()->m_RetiredPatterns.push_back(piece);
+        Editor()->RetainUntilCleared({piece}, {}, {});
         return piece;
     }
     // The pattern editor's command, as the stitch tool bar gives it.

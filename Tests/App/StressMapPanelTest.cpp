@@ -7,9 +7,9 @@
 #include "ShownMainWindowSuite.h"
 
 #include "Dialog/DialogStretchingRatioDisplay.h"
-#include "QtView2D.h"
-#include "QtView3D.h"
-#include "View2DWidget.h"
+#include "ViewHost/QtView2D.h"
+#include "ViewHost/QtView3D.h"
+#include "ViewHost/View2DWidget.h"
 
 #include "Cloth/ClothController.h"
 #include "Ingredient/Camera.h"

@@ -1,7 +1,7 @@
 #include "HostCloth.h"
 #include "HostEvents.h"
 #include "HostTestWindow.h"
-#include "ViewDropData.h"
+#include "ViewHost/ViewDropData.h"
 
 #include "Common/TRProgressManager.h"
 #include "Ingredient/Camera.h"

@@ -48,7 +48,7 @@ protected:
     {
         PatternEditor& editor = scene.editor;
         editor.m_GridVisible = false;
-        editor.m_ShowLineLength = true;
+        editor.SetShowLineLength(true);
         editor.m_Camera.SetViewportRect(0, 0, kEditDrawSize, kEditDrawSize);
         editor.m_Camera.SetOrthoWidth(50.0f);
         editor.m_Camera.SetPosition(vec3(50.0f, 50.0f, 1000.0f));

@@ -127,14 +127,14 @@ TEST_F(PatternEditorDrawGL, InTheSubLayerAndClothToolsOnlyTheActionDrawsPatterns
         m_editor.SetEditMode(mode);
         ASSERT_NE(m_editor.GetAction(), nullptr);
         EXPECT_TRUE(HasOutlineEdge(CaptureDraw()));
-        m_editor.m_Action.reset();
+        m_editor.ReleaseAction();
         EXPECT_FALSE(HasOutlineEdge(CaptureDraw())) << "without the action the patterns do not appear";
     }
 }
 
 TEST_F(PatternEditorDrawGL, ALockedPatternShowsOnlyItsSelectedTopstitches)
 {
-    m_editor.m_ShowStitchLines = true;
+    m_editor.SetShowStitchLines(true);
     const size_t bare = CaptureDraw().size();
     auto* selected = new OuterLineStitchShape2D();
     selected->Set(m_pattern, m_pattern->GetLines()[0], m_pattern->GetLines()[0], 0.0f, 1.0f, true);
@@ -207,9 +207,9 @@ TEST_F(PatternEditorDrawGL, TheSewingLabelFollowsThePointerOnlyWhileAPairIsPendi
     EXPECT_TRUE(capture().empty()) << "no pending pair, no label";
 
     SeamLinePair pending;
-    m_editor.m_PendingSeamLinePairs.push_back(&pending);
+    m_editor.GetPendingSeamLinePairs().push_back(&pending);
     const auto glyphs = capture();
-    m_editor.m_PendingSeamLinePairs.clear();
+    m_editor.GetPendingSeamLinePairs().clear();
     ASSERT_FALSE(glyphs.empty());
     // The pointer lies on pixel (12.8, 51.2); the label starts 20 pixels
     // right of it and 45 below, in the seam label colour.
@@ -224,7 +224,7 @@ TEST_F(PatternEditorDrawGL, LineLengthsAreWrittenExceptInTheSubLayerTool)
 {
     Library::Instance().InitializeGraphics();
     ASSERT_TRUE(Library::Instance().GetText12() != nullptr && Library::Instance().GetText12()->HasFont());
-    m_editor.m_ShowLineLength = true;
+    m_editor.SetShowLineLength(true);
     const auto glyphsIn = [&](int32_t mode) {
         m_editor.SetEditMode(mode);
         return PatternEditorDrawGlyphs(Tandrel::Test::CaptureFeedback(
@@ -239,9 +239,9 @@ TEST_F(PatternEditorDrawGL, LineLengthsAreWrittenExceptInTheSubLayerTool)
 TEST_F(PatternEditorDrawGL, TheGrainLineBoxShowsOnlyOverAPickedPattern)
 {
     m_editor.SetEditMode(PatternEditor::ModeEditGrainLine);
-    m_editor.m_GrainLineEdit.Init(&m_editor);
-    m_editor.m_GrainLineEdit.Place(vec2(50.0f, 50.0f), 0.0f);
-    m_editor.m_GrainLinePivot.Init(&m_editor);
+    m_editor.GetGrainLineEdit().Init(&m_editor);
+    m_editor.GetGrainLineEdit().Place(vec2(50.0f, 50.0f), 0.0f);
+    m_editor.GetGrainLinePivot().Init(&m_editor);
     // The box's cross and radius lines start at its centre, pixel (32, 32);
     // its ring lies outside this small window.
     const auto ringLines = [&] {
@@ -254,10 +254,10 @@ TEST_F(PatternEditorDrawGL, TheGrainLineBoxShowsOnlyOverAPickedPattern)
     };
     m_editor.m_PickedShape = m_pattern;
     EXPECT_GT(ringLines(), 0);
-    EXPECT_TRUE(m_editor.m_GrainLineEdit.IsVisible());
+    EXPECT_TRUE(m_editor.GetGrainLineEdit().IsVisible());
     m_editor.m_PickedShape = nullptr;
     EXPECT_EQ(ringLines(), 0);
-    EXPECT_FALSE(m_editor.m_GrainLineEdit.IsVisible());
+    EXPECT_FALSE(m_editor.GetGrainLineEdit().IsVisible());
 }
 
 }  // namespace

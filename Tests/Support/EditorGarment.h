@@ -95,7 +95,7 @@ public:
             pattern->SetFabric(Library::Instance().GetFabric(0));
             editor.GetPatterns().AddPattern(pattern, &editor);
             // Kept by the editor, as after a replacing garment load.
-            editor.m_RetiredPatterns.push_back(pattern);
+            editor.RetainUntilCleared({pattern}, {}, {});
         }
     }
 

@@ -1,5 +1,5 @@
 // The colour arithmetic the colour widgets share, as pure functions.
-#include "TRWidget/TRColorMath.h"
+#include "TRWidget/Color/TRColorMath.h"
 
 #include <gtest/gtest.h>
 

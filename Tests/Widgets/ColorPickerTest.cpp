@@ -2,8 +2,8 @@
 // mode, where the cross goes, and tiny sizes.
 #include "KitTestSupport.h"
 
-#include "TRWidget/TRColorLuminancePicker.h"
-#include "TRWidget/TRColorPicker.h"
+#include "TRWidget/Color/TRColorLuminancePicker.h"
+#include "TRWidget/Color/TRColorPicker.h"
 
 #include <QSignalSpy>
 

@@ -2,14 +2,14 @@
 // the spectrum that keeps them in step.
 #include "KitTestSupport.h"
 
-#include "TRWidget/ColorLabel.h"
-#include "TRWidget/TRCMYKColorSlider.h"
-#include "TRWidget/TRColorBar.h"
-#include "TRWidget/TRColorBarContainer.h"
-#include "TRWidget/TRColorSpectrum.h"
-#include "TRWidget/TRColorSpectrumColorView.h"
-#include "TRWidget/TRHSVColorSlider.h"
-#include "TRWidget/TRRGBColorSlider.h"
+#include "TRWidget/Color/ColorLabel.h"
+#include "TRWidget/Color/TRCMYKColorSlider.h"
+#include "TRWidget/Color/TRColorBar.h"
+#include "TRWidget/Color/TRColorBarContainer.h"
+#include "TRWidget/Color/TRColorSpectrum.h"
+#include "TRWidget/Color/TRColorSpectrumColorView.h"
+#include "TRWidget/Color/TRHSVColorSlider.h"
+#include "TRWidget/Color/TRRGBColorSlider.h"
 
 #include <QComboBox>
 #include <QSignalSpy>

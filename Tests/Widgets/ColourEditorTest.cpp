@@ -5,8 +5,8 @@
 #include "Ingredient/Light.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 #include "PropertyGrid/TREditColorT.h"
-#include "TRWidget/TRColorPalette.h"
-#include "TRWidget/TRColorPaletteColorView.h"
+#include "TRWidget/Color/TRColorPalette.h"
+#include "TRWidget/Color/TRColorPaletteColorView.h"
 #include "KitTestSupport.h"
 
 #include <QDialogButtonBox>

@@ -2,8 +2,8 @@
 // cell across restarts, clicks, drops, and damaged stores.
 #include "KitTestSupport.h"
 
-#include "TRWidget/TRColorShow.h"
-#include "TRWidget/TRCustomColor.h"
+#include "TRWidget/Color/TRColorShow.h"
+#include "TRWidget/Color/TRCustomColor.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

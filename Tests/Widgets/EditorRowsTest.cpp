@@ -5,10 +5,10 @@
 
 #include "FileDialogs.h"
 #include "Common/PathUtility.h"
-#include "TRWidget/TRColorPalette.h"
-#include "TRWidget/TRColorPaletteColorView.h"
-#include "TRWidget/TRColorSpectrumContainer.h"
-#include "TRWidget/TREditColor.h"
+#include "TRWidget/Color/TRColorPalette.h"
+#include "TRWidget/Color/TRColorPaletteColorView.h"
+#include "TRWidget/Color/TRColorSpectrumContainer.h"
+#include "TRWidget/Color/TREditColor.h"
 #include "TRWidget/TREditImage.h"
 #include "TRWidget/TREditor.h"
 

@@ -7,7 +7,7 @@
 #include "PropertyGrid/PropertyEditorUtil.h"
 #include "PropertyGrid/TRSubPropertyItemT.h"
 #include "TRWidget/TRCheckbox.h"
-#include "TRWidget/TREditColor.h"
+#include "TRWidget/Color/TREditColor.h"
 #include "TRWidget/TRGroupFrame.h"
 #include "TRWidget/TRPropertyItem.h"
 #include "TRWidget/TRSubFrame.h"

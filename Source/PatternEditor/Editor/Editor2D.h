@@ -193,6 +193,20 @@ public:
     // The editor's main frame, else the document's; null without a window.
     MainFrameBase* GetMainFrame() const;
 
+    // What the window host reads of the pointer's work: the shape under the
+    // last press, whether the press became a drag, where it started and
+    // where the pointer is, and the points a drawing tool placed so far.
+    Shape2D* GetPickedShape() const { return m_PickedShape; }
+    void SetPickedShape(Shape2D* shape) { m_PickedShape = shape; }
+    bool IsDragStarted() const { return m_DragStarted; }
+    const vec2& GetPressPosition() const { return m_PressPos; }
+    const vec2& GetMousePosition() const { return m_MousePos; }
+    const std::vector<vec2>& GetDrawnPoints() const { return m_DrawnPoints; }
+    const std::vector<int32_t>& GetDrawnPointKinds() const { return m_DrawnPointKinds; }
+    // The window's view switches of the grid and the notes.
+    void SetGridVisible(bool visible) { m_GridVisible = visible; }
+    void SetShowMemos(bool show) { m_ShowMemos = show; }
+
     // The surface's state; the window host and the tools read and set it.
     PatternList m_Patterns;
     SeamLinePairList m_SeamLinePairs;

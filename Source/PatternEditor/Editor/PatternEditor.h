@@ -290,7 +290,61 @@ public:
         std::vector<ElementSelectionState> after;
     };
 
-    // Members (the Editor2D ones hold the garment lists and the pointer state).
+    // The view switches of the pattern window; the base lines' switch also
+    // sets their display bits (SetShowBaseLines).
+    bool GetShowBaseLines() const { return m_ShowBaseLines; }
+    bool GetShowLineLength() const { return m_ShowLineLength; }
+    void SetShowLineLength(bool show) { m_ShowLineLength = show; }
+    bool GetShowSeamLineLength() const { return m_ShowSeamLineLength; }
+    void SetShowSeamLineLength(bool show) { m_ShowSeamLineLength = show; }
+    bool GetShowSeamLines() const { return m_ShowSeamLines; }
+    void SetShowSeamLines(bool show) { m_ShowSeamLines = show; }
+    bool GetShowStitchLines() const { return m_ShowStitchLines; }
+    void SetShowStitchLines(bool show) { m_ShowStitchLines = show; }
+    bool GetShowPatternNames() const { return m_ShowPatternNames; }
+    void SetShowPatternNames(bool show) { m_ShowPatternNames = show; }
+
+    // The picture the print-texture tool places next.
+    const QString& GetPrintTextureImagePath() const { return m_PrintTextureImagePath; }
+    void SetPrintTextureImagePath(const QString& path) { m_PrintTextureImagePath = path; }
+
+    // The 2D window host; null for an editor without a window.
+    View2DBase* GetView() const { return m_View; }
+    // Drops the tool object of the current mode; the mode stays.
+    void ReleaseAction() { m_Action.reset(); }
+
+    // The seams the sewing tools are building, before they are committed,
+    // and the running number the next committed seam is named after.
+    SeamLinePairList& GetPendingSeamLinePairs() { return m_PendingSeamLinePairs; }
+    const SeamLinePairList& GetPendingSeamLinePairs() const { return m_PendingSeamLinePairs; }
+    void SetSewingStep(int32_t step) { m_SewingStep = step; }
+    int32_t GetSeamCounter() const { return m_SeamCounter; }
+    void SetSeamCounter(int32_t counter) { m_SeamCounter = counter; }
+    // The working copy of the seam side the seam edit tool moves.
+    SeamLine& GetDrawnSeamLine() { return m_DrawnSeamLine; }
+    // The segment sets of the last seam check or preparation.
+    const SegmentSetList& GetSegmentSets() const { return m_SegmentSets; }
+
+    // What the copy commands keep for a paste, and where the paste tool puts it.
+    PatternList& GetClipboardPatterns() { return m_ClipboardPatterns; }
+    const PatternList& GetClipboardPatterns() const { return m_ClipboardPatterns; }
+    const Shape2DList& GetClipboardShapes() const { return m_ClipboardShapes; }
+    const SeamLinePairList& GetClipboardSeamLinePairs() const { return m_ClipboardSeamLinePairs; }
+    const vec2& GetPastePosition() const { return m_PastePosition; }
+    void SetPastePosition(const vec2& position) { m_PastePosition = position; }
+
+    // The clones of the selection that a transform drag moves.
+    const PatternList& GetPreviewPatterns() const { return m_PreviewPatterns; }
+
+    // The snapping of dragged shapes: the offset it found last, the pattern
+    // and the edges it snaps to, and the edges of what moves.
+    const vec2& GetSnapOffset() const { return m_SnapOffset; }
+    void SetSnapOffset(const vec2& offset) { m_SnapOffset = offset; }
+    Shape2D* GetSnapTargetShape() const { return m_SnapTargetShape; }
+    const std::vector<LineEdge>& GetSnapTargetEdges() const { return m_SnapTargetEdges; }
+    std::vector<LineEdge>& GetSnapMovingEdges() { return m_SnapMovingEdges; }
+
+private:
     SegmentSetList m_SegmentSets;
     View2DBase* m_View = nullptr;
     bool m_ShowBaseLines = true;
@@ -729,8 +783,8 @@ public:
     void FinishRubberBandPatterns(bool add);
 
     // Snapping on also makes the picked shape's pattern the snap target
-    // (its lines that stay), unless a target is built already. The window
-    // calls it on the editor; the surface's own setter only stores the flag.
+    // (its lines that stay), unless a target is built already. The window's
+    // menu and the property row use the surface's setter: only the flag.
     void SetSnappingActive(bool active);
     // Snapping of dragged shapes and of the inner polygon tool's point.
     // allLines false leaves out what moves with the selection.
@@ -760,7 +814,14 @@ public:
     void AssignFabricToSelectedSiblings(Shape2D* shape, Fabric* fabric);
     void LoadFabricFileToSelectedSiblings(Shape2D* shape, const QString& path);
 
-    // The texture and grain-line boxes with what their press saved.
+    // The texture and grain-line boxes; the sizes the texture tool's press
+    // saved, one per shape it scales.
+    const TextureEdit& GetTextureEdit() const { return m_TextureEdit; }
+    TextureEdit& GetGrainLineEdit() { return m_GrainLineEdit; }
+    TextureEdit& GetGrainLinePivot() { return m_GrainLinePivot; }
+    std::vector<vec2>& GetTextureStartSizes() { return m_TextureStartSizes; }
+
+private:
     TextureEdit m_TextureEdit;
     TextureEdit m_TexturePivot;
     vec2 m_TextureScale{1.0f, 1.0f};
@@ -773,7 +834,6 @@ public:
     float m_GrainLinePressAngle = 0.0f;
     std::vector<float> m_GrainLineStartAngles;
 
-private:
     // The press of each kind of tool.
     void PressSelect(int32_t& cursorCode);
     void PressCurvePoint(int32_t& cursorCode);

@@ -15,11 +15,11 @@
 #include "PatternEditor/Sewing/SeamLinePair.h"
 #include "PatternEditor/Sewing/SeamLineStitchShape2DPair.h"
 #include "PatternEditor/Undo/ShapeOutlineState.h"
-#include "PatternEditor/Undo/UnReAddSeamLinePair.h"
+#include "PatternEditor/Undo/Seam/UnReAddSeamLinePair.h"
 #include "PatternEditor/Undo/UnReChangeToCurve.h"
 #include "PatternEditor/Undo/UnReDelete.h"
 #include "PatternEditor/Undo/UnReDeleteCubicControlPoint.h"
-#include "PatternEditor/Undo/UnReDeleteStitch.h"
+#include "PatternEditor/Undo/Seam/UnReDeleteStitch.h"
 #include "PatternEditor/Undo/UndoPatternAndShape.h"
 #include "PatternEditor/Undo/UndoRecordSupport.h"
 

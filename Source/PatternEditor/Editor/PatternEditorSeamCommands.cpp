@@ -6,9 +6,9 @@
 #include "PatternEditor/Editor/PatternEditor.h"
 #include "PatternEditor/Sewing/SeamLinePair.h"
 #include "PatternEditor/Undo/UnReActivatePatternAndSeamLine.h"
-#include "PatternEditor/Undo/UnReReverseSeamLine.h"
-#include "PatternEditor/Undo/UnReShowHideSeam.h"
-#include "PatternEditor/Undo/UnReShowHideSeamLine.h"
+#include "PatternEditor/Undo/Seam/UnReReverseSeamLine.h"
+#include "PatternEditor/Undo/Seam/UnReShowHideSeam.h"
+#include "PatternEditor/Undo/Seam/UnReShowHideSeamLine.h"
 
 #include <algorithm>
 #include <functional>

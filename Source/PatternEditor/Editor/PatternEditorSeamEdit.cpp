@@ -6,7 +6,7 @@
 #include "PatternEditor/Editor/PatternEditor.h"
 #include "PatternEditor/Sewing/SeamLinePair.h"
 #include "PatternEditor/Model/Shape2D.h"
-#include "PatternEditor/Undo/UnReTranslateParametricLine.h"
+#include "PatternEditor/Undo/Seam/UnReTranslateParametricLine.h"
 
 #include <QCoreApplication>
 #include <algorithm>

@@ -8,8 +8,8 @@
 #include "PatternEditor/Sewing/SeamLinePair.h"
 #include "PatternEditor/Sewing/SeamLineStitchShape2DPair.h"
 #include "PatternEditor/Model/Shape2D.h"
-#include "PatternEditor/Undo/UnReAddOuterLineStitch.h"
-#include "PatternEditor/Undo/UnReDeleteStitch.h"
+#include "PatternEditor/Undo/Seam/UnReAddOuterLineStitch.h"
+#include "PatternEditor/Undo/Seam/UnReDeleteStitch.h"
 
 #include <algorithm>
 #include <utility>

@@ -10,7 +10,7 @@
 #include "PatternEditor/Undo/HierarchyDeposit.h"
 #include "PatternEditor/Model/Shape2D.h"
 #include "PatternEditor/Model/Shape2DList.h"
-#include "PatternEditor/Undo/UnReChangeShapeList.h"
+#include "PatternEditor/Undo/Sketch/UnReChangeShapeList.h"
 #include "PatternEditor/Undo/UnReFunction.h"
 
 #include <algorithm>

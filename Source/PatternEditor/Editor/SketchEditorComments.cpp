@@ -10,7 +10,7 @@
 #include "PatternEditor/Model/Point.h"
 #include "PatternEditor/Model/Shape2D.h"
 #include "PatternEditor/Model/Shape2DList.h"
-#include "PatternEditor/Undo/UnReDeleteSketch.h"
+#include "PatternEditor/Undo/Sketch/UnReDeleteSketch.h"
 
 #include <algorithm>
 #include <memory>

@@ -158,7 +158,7 @@ protected:
         piece->SetFabric(Library::Instance().GetFabric(0));
         Editor().GetPatterns().AddPattern(piece, &Editor());
         // The editor lets it go when it is cleared.
-        Editor().m_RetiredPatterns.push_back(piece);
+        Editor().RetainUntilCleared({piece}, {}, {});
     }
 
     std::vector<QString> PieceNames()

@@ -122,7 +122,7 @@ TEST(Editor2DKeyboardTest, AnInternalShapeAloneIsPreviewedAndNudgedWithoutItsPat
     scene.inner->Select();
     scene.editor.RefreshPatterns();
     ASSERT_EQ(scene.editor.m_PreviewShapes.size(), 1u) << "only the internal shape is previewed";
-    EXPECT_EQ(scene.editor.m_PreviewPatterns.size(), 1u) << "inside one clone of its pattern";
+    EXPECT_EQ(scene.editor.GetPreviewPatterns().size(), 1u) << "inside one clone of its pattern";
     EXPECT_EQ(scene.editor.m_PreviewShapes[0]->GetType(), scene.inner->GetType());
     scene.editor.StartOverOperation();
 

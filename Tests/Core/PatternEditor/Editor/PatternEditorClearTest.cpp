@@ -141,7 +141,7 @@ TEST(PatternEditorClearTest, ALoadedGarmentAndAnImportOnTopAreBothReleased)
     Fabric* loadedFabric = nullptr;
     Pattern* loaded = scene.NewPiece(0, loadedFabric);
     scene.editor.GetPatterns().AddPattern(loaded, &scene.editor);
-    scene.editor.m_RetiredPatterns.push_back(loaded);
+    scene.editor.RetainUntilCleared({loaded}, {}, {});
     Library::Instance().AddFabric(loadedFabric, false);
     Fabric* importedFabric = nullptr;
     Pattern* imported = scene.NewPiece(200, importedFabric);

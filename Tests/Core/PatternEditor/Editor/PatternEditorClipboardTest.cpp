@@ -41,12 +41,12 @@ TEST(PatternEditorClipboard, TwoSewnPatternsPasteAsTwoNewPatternsWithANewSeam)
     a->Select();
     b->Select();
     scene.editor.CopySelection();
-    ASSERT_EQ(scene.editor.m_ClipboardPatterns.size(), 2u);
-    ASSERT_EQ(scene.editor.m_ClipboardSeamLinePairs.size(), 1u);
+    ASSERT_EQ(scene.editor.GetClipboardPatterns().size(), 2u);
+    ASSERT_EQ(scene.editor.GetClipboardSeamLinePairs().size(), 1u);
 
     const std::vector<Pattern*> before(scene.editor.GetPatterns().begin(), scene.editor.GetPatterns().end());
     scene.editor.SetEditMode(PatternEditor::ModePaste);
-    scene.editor.m_PastePosition = vec2(0, 300);
+    scene.editor.SetPastePosition(vec2(0, 300));
     scene.editor.PasteClipboard(vec2(150, 350));
     EXPECT_EQ(scene.editor.GetEditMode(), PatternEditor::ModeEditPattern);
     ASSERT_EQ(scene.Records(), 1u);
@@ -74,7 +74,7 @@ TEST(PatternEditorClipboard, PastingTwiceGivesIndependentSets)
     scene.editor.CopySelection();
     for (int i = 0; i < 2; ++i) {
         scene.editor.SetEditMode(PatternEditor::ModePaste);
-        scene.editor.m_PastePosition = vec2(200.0f * static_cast<float>(i + 1), 0);
+        scene.editor.SetPastePosition(vec2(200.0f * static_cast<float>(i + 1), 0));
         scene.editor.PasteClipboard(vec2());
     }
     ASSERT_EQ(scene.editor.GetPatterns().size(), 3u);
@@ -84,7 +84,7 @@ TEST(PatternEditorClipboard, PastingTwiceGivesIndependentSets)
     EXPECT_NEAR(PatternEditorCommandScene::WorldPoint(*first, 0).x, 200.0f, 1e-3f);
     EXPECT_NEAR(PatternEditorCommandScene::WorldPoint(*second, 0).x, 400.0f, 1e-3f);
     EXPECT_EQ(scene.Records(), 2u);
-    EXPECT_EQ(scene.editor.m_ClipboardPatterns.size(), 1u) << "the clipboard keeps its content";
+    EXPECT_EQ(scene.editor.GetClipboardPatterns().size(), 1u) << "the clipboard keeps its content";
 }
 
 TEST(PatternEditorClipboard, AMirrorPasteReflectsOutlineAndMeshAboutTheClipboardCentre)
@@ -99,7 +99,7 @@ TEST(PatternEditorClipboard, AMirrorPasteReflectsOutlineAndMeshAboutTheClipboard
     scene.editor.CopySelection();
     scene.editor.SetEditMode(PatternEditor::ModePaste);
     scene.editor.m_MirrorPaste = true;
-    scene.editor.m_PastePosition = vec2(0, 100);
+    scene.editor.SetPastePosition(vec2(0, 100));
     scene.editor.PasteClipboard(vec2());
 
     ASSERT_EQ(scene.editor.GetPatterns().size(), 2u);
@@ -158,13 +158,13 @@ TEST(PatternEditorClipboard, InternalShapesOfTwoPatternsKeepEachPatternsSeams)
         shape->Select();
 
     scene.editor.CopySelection();
-    ASSERT_EQ(scene.editor.m_ClipboardShapes.size(), 5u);
-    ASSERT_EQ(scene.editor.m_ClipboardSeamLinePairs.size(), 2u);
-    const Shape2DList& clip = scene.editor.m_ClipboardShapes;
-    EXPECT_EQ(scene.editor.m_ClipboardSeamLinePairs[0]->m_SideA.m_pShape, clip[0]);
-    EXPECT_EQ(scene.editor.m_ClipboardSeamLinePairs[0]->m_SideB.m_pShape, clip[1]);
-    EXPECT_EQ(scene.editor.m_ClipboardSeamLinePairs[1]->m_SideA.m_pShape, clip[3]);
-    EXPECT_EQ(scene.editor.m_ClipboardSeamLinePairs[1]->m_SideB.m_pShape, clip[4]);
+    ASSERT_EQ(scene.editor.GetClipboardShapes().size(), 5u);
+    ASSERT_EQ(scene.editor.GetClipboardSeamLinePairs().size(), 2u);
+    const Shape2DList& clip = scene.editor.GetClipboardShapes();
+    EXPECT_EQ(scene.editor.GetClipboardSeamLinePairs()[0]->m_SideA.m_pShape, clip[0]);
+    EXPECT_EQ(scene.editor.GetClipboardSeamLinePairs()[0]->m_SideB.m_pShape, clip[1]);
+    EXPECT_EQ(scene.editor.GetClipboardSeamLinePairs()[1]->m_SideA.m_pShape, clip[3]);
+    EXPECT_EQ(scene.editor.GetClipboardSeamLinePairs()[1]->m_SideB.m_pShape, clip[4]);
     EXPECT_EQ(scene.messages.AssertionCount(), 0);
 }
 
@@ -175,10 +175,10 @@ TEST(PatternEditorClipboard, ShapesPasteIntoThePatternUnderTheReleaseOnly)
     Pattern* b = scene.PlaceSquare(200, 0, 100);
     PatternEditorCommandScene::AddInnerSquare(a, 40, 40, 20)->Select();
     scene.editor.CopySelection();
-    ASSERT_EQ(scene.editor.m_ClipboardShapes.size(), 1u);
+    ASSERT_EQ(scene.editor.GetClipboardShapes().size(), 1u);
 
     scene.editor.SetEditMode(PatternEditor::ModePaste);
-    scene.editor.m_PastePosition = vec2(200, 0);
+    scene.editor.SetPastePosition(vec2(200, 0));
     scene.editor.PasteClipboard(vec2(600, 600));
     EXPECT_EQ(scene.Records(), 0u);
     ASSERT_FALSE(scene.messages.Messages().empty());
@@ -200,8 +200,8 @@ TEST(PatternEditorClipboard, AnEmptyClipboardPastesNothing)
     PatternEditorCommandScene scene;
     scene.PlaceSquare(0, 0, 100);
     scene.editor.CopySelection();
-    EXPECT_TRUE(scene.editor.m_ClipboardPatterns.empty());
-    EXPECT_TRUE(scene.editor.m_ClipboardShapes.empty());
+    EXPECT_TRUE(scene.editor.GetClipboardPatterns().empty());
+    EXPECT_TRUE(scene.editor.GetClipboardShapes().empty());
     scene.editor.SetEditMode(PatternEditor::ModePaste);
     scene.editor.PasteClipboard(vec2(50, 50));
     EXPECT_EQ(scene.editor.GetEditMode(), PatternEditor::ModeEditPattern);
@@ -216,9 +216,9 @@ TEST(PatternEditorClipboard, CopyAsPatternsMakesAPatternOfAClosedInternalShape)
     Pattern* a = scene.PlaceSquare(0, 0, 100);
     PatternEditorCommandScene::AddInnerSquare(a, 40, 40, 20)->Select();
     scene.editor.CopyAsPatterns();
-    ASSERT_EQ(scene.editor.m_ClipboardPatterns.size(), 1u);
+    ASSERT_EQ(scene.editor.GetClipboardPatterns().size(), 1u);
     scene.editor.SetEditMode(PatternEditor::ModePaste);
-    scene.editor.m_PastePosition = vec2(200, 0);
+    scene.editor.SetPastePosition(vec2(200, 0));
     scene.editor.PasteClipboard(vec2());
     ASSERT_EQ(scene.editor.GetPatterns().size(), 2u);
     const vec2 corner = PatternEditorCommandScene::WorldPoint(*scene.editor.GetPatterns()[1], 0);

@@ -145,16 +145,16 @@ TEST(PatternEditorCoreTest, StartsWithTheDocumentedDefaultsWithoutViewOrContext)
     PatternEditor editor;
     EXPECT_EQ(editor.GetName(), QStringLiteral("2D Pattern Design"));
     EXPECT_EQ(editor.GetType(), 1);
-    EXPECT_EQ(editor.m_DisplayFlags, 0xD5u);
+    EXPECT_EQ(static_cast<uint32_t>(editor.GetDisplayFlags()), 0xD5u);
     EXPECT_EQ(editor.GetEditMode(), PatternEditor::ModeEditPattern);
     EXPECT_TRUE(editor.GetSnappingActive());
     EXPECT_FLOAT_EQ(editor.m_Camera.GetHalfWidth(), 1500.0f);
     EXPECT_EQ(editor.m_Camera.GetPosition(), vec3(0.0f, 1000.0f, 1000.0f));
-    EXPECT_EQ(editor.m_View, nullptr);
+    EXPECT_EQ(editor.GetView(), nullptr);
     EXPECT_EQ(editor.m_GridList, 0u) << "no GL list before the first paint";
-    EXPECT_TRUE(editor.m_ShowSeamLines);
-    EXPECT_FALSE(editor.m_ShowStitchLines);
-    EXPECT_TRUE(editor.m_ShowBaseLines);
+    EXPECT_TRUE(editor.GetShowSeamLines());
+    EXPECT_FALSE(editor.GetShowStitchLines());
+    EXPECT_TRUE(editor.GetShowBaseLines());
     EXPECT_FLOAT_EQ(editor.m_GridDistance, 10.0f);
     EXPECT_FLOAT_EQ(editor.m_ArrowKeyStep, 10.0f);
     ASSERT_NE(editor.GetTempOutlineStitch(), nullptr);
@@ -204,14 +204,14 @@ TEST(PatternEditorCoreTest, ClearAllKeepsOnlyTheAvatarRecordsAndTwiceEqualsOnce)
         while (editor.GetCurrentStackPosition() > c.position)
             editor.Undo();
         auto* copied = new Pattern(Tandrel::Test::Square(0, 0, 10));
-        editor.m_ClipboardPatterns.push_back(copied);
-        editor.m_SeamCounter = 5;
+        editor.GetClipboardPatterns().push_back(copied);
+        editor.SetSeamCounter(5);
 
         editor.ClearAll();
         EXPECT_EQ(PatternEditorCoreRecordNames(editor), "a1 a2");
         EXPECT_EQ(editor.GetCurrentStackPosition(), c.expected) << "from position " << c.position;
-        EXPECT_TRUE(editor.m_ClipboardPatterns.empty());
-        EXPECT_EQ(editor.m_SeamCounter, 0);
+        EXPECT_TRUE(editor.GetClipboardPatterns().empty());
+        EXPECT_EQ(editor.GetSeamCounter(), 0);
         EXPECT_EQ(editor.GetEditMode(), PatternEditor::ModeEditPattern);
         EXPECT_EQ(Library::Instance().GetClothController(), nullptr);
 
@@ -228,11 +228,11 @@ TEST(PatternEditorCoreTest, StartOverDropsPendingSeamsAndRenewsTheStitchPreviews
 {
     Tandrel::Test::AssertionRecorder messages;
     PatternEditor editor;
-    editor.m_PendingSeamLinePairs.push_back(new SeamLinePair());
+    editor.GetPendingSeamLinePairs().push_back(new SeamLinePair());
     const OuterLineStitchShape2D* before = editor.GetTempOutlineStitch();
     editor.m_DrawnPoints.push_back(vec2(1, 1));
     editor.StartOverOperation();
-    EXPECT_TRUE(editor.m_PendingSeamLinePairs.empty());
+    EXPECT_TRUE(editor.GetPendingSeamLinePairs().empty());
     EXPECT_TRUE(editor.m_DrawnPoints.empty());
     ASSERT_NE(editor.GetTempOutlineStitch(), nullptr);
     EXPECT_NE(editor.GetTempOutlineStitch(), before);
@@ -335,11 +335,11 @@ TEST(PatternEditorCoreTest, ModesSetTheirDisplayBitsAndSeamSwitches)
                           {16, 0xC, false, false}, {19, 0x4, false, false}, {36, 0x0, false, true}};
     for (const Case& c : cases) {
         PatternEditor editor;
-        editor.m_ShowStitchLines = true;
+        editor.SetShowStitchLines(true);
         editor.SetEditMode(c.mode);
-        EXPECT_EQ(editor.m_DisplayFlags & 0xCu, c.markers) << c.mode;
-        EXPECT_EQ(editor.m_ShowSeamLines, c.seamLines) << c.mode;
-        EXPECT_FALSE(editor.m_ShowStitchLines) << c.mode;
+        EXPECT_EQ(static_cast<uint32_t>(editor.GetDisplayFlags()) & 0xCu, c.markers) << c.mode;
+        EXPECT_EQ(editor.GetShowSeamLines(), c.seamLines) << c.mode;
+        EXPECT_FALSE(editor.GetShowStitchLines()) << c.mode;
         EXPECT_EQ(editor.HasDisplayBit(0x400), c.grainLines) << c.mode;
     }
 }
@@ -424,10 +424,10 @@ TEST(PatternEditorCoreTest, DisplaySwitchesSetAndClearTheirBits)
 
     editor.RemoveDisplayFlags(0x80);
     editor.SetShowBaseLines(false);
-    EXPECT_FALSE(editor.m_ShowBaseLines);
-    EXPECT_EQ(editor.m_DisplayFlags & 0xC0u, 0u) << "both base-line bits go, also when only one was set";
+    EXPECT_FALSE(editor.GetShowBaseLines());
+    EXPECT_EQ(static_cast<uint32_t>(editor.GetDisplayFlags()) & 0xC0u, 0u) << "both base-line bits go, also when only one was set";
     editor.SetShowBaseLines(true);
-    EXPECT_EQ(editor.m_DisplayFlags & 0xC0u, 0xC0u);
+    EXPECT_EQ(static_cast<uint32_t>(editor.GetDisplayFlags()) & 0xC0u, 0xC0u);
 }
 
 TEST(PatternEditorCoreTest, ASizeSwitchWithoutSizeDataSaysSo)

@@ -180,22 +180,22 @@ TEST(PatternEditorDelete, ShiftInSewingDropsTheLastPendingSideAndDividesTheFirst
         pair->m_SideA.Init(a, bottom, bottom, 0.3f * static_cast<float>(i), 0.3f * static_cast<float>(i + 1), true);
         Line* side = b->GetLines()[static_cast<size_t>(i)];
         pair->m_SideB.Init(b, side, side, 0.0f, 1.0f, true);
-        scene.editor.m_PendingSeamLinePairs.push_back(pair);
+        scene.editor.GetPendingSeamLinePairs().push_back(pair);
     }
-    scene.editor.m_SewingStep = 6;
+    scene.editor.SetSewingStep(6);
     PatternEditorCommandScene::HoldKeys(ViewControlSettings::kShiftMask);
 
     scene.editor.DeleteSelection();
-    ASSERT_EQ(scene.editor.m_PendingSeamLinePairs.size(), 2u);
-    EXPECT_EQ(scene.editor.m_SewingStep, 3);
-    EXPECT_NEAR(scene.editor.m_PendingSeamLinePairs[0]->m_SideA.m_StartT, 0.0f, 1e-4f);
-    EXPECT_NEAR(scene.editor.m_PendingSeamLinePairs[1]->m_SideA.m_EndT, 0.9f, 1e-3f)
+    ASSERT_EQ(scene.editor.GetPendingSeamLinePairs().size(), 2u);
+    EXPECT_EQ(scene.editor.GetSewingStep(), 3);
+    EXPECT_NEAR(scene.editor.GetPendingSeamLinePairs()[0]->m_SideA.m_StartT, 0.0f, 1e-4f);
+    EXPECT_NEAR(scene.editor.GetPendingSeamLinePairs()[1]->m_SideA.m_EndT, 0.9f, 1e-3f)
         << "the remaining pairs share the whole first side";
     EXPECT_EQ(scene.Records(), 0u);
 
     PatternEditorCommandScene::HoldKeys(0);
     scene.editor.DeleteSelection();
-    EXPECT_TRUE(scene.editor.m_PendingSeamLinePairs.empty()) << "without Shift the sewing starts over";
+    EXPECT_TRUE(scene.editor.GetPendingSeamLinePairs().empty()) << "without Shift the sewing starts over";
 }
 
 TEST(PatternEditorDelete, TheLastControlPointOfAOneLineSplineTakesTheShape)

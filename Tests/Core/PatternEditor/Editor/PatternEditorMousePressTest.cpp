@@ -132,21 +132,21 @@ TEST(PatternEditorMousePress, PasteWithAnEmptyClipboardKeepsThePastePosition)
 {
     PatternMouseGarment garment;
     garment.editor.SetEditMode(PatternEditor::ModePaste);
-    garment.editor.m_PastePosition = vec2(7, 8);
+    garment.editor.SetPastePosition(vec2(7, 8));
     garment.driver.Move(garment.At(100, 100), 0, 0);
-    EXPECT_TRUE(MousePressNear(garment.editor.m_PastePosition, vec2(7, 8)));
+    EXPECT_TRUE(MousePressNear(garment.editor.GetPastePosition(), vec2(7, 8)));
 }
 
 TEST(PatternEditorMousePress, PastePreviewPutsTheClipboardCentreUnderThePointer)
 {
     PatternMouseGarment garment;
-    garment.editor.m_ClipboardPatterns.push_back(new Pattern(Tandrel::Test::Square(0, 0, 20)));
+    garment.editor.GetClipboardPatterns().push_back(new Pattern(Tandrel::Test::Square(0, 0, 20)));
     garment.editor.SetEditMode(PatternEditor::ModePaste);
     garment.driver.Move(garment.At(110, 60), 0, 0);
-    EXPECT_TRUE(MousePressNear(garment.editor.m_PastePosition, vec2(100, 50), 1e-2f));
+    EXPECT_TRUE(MousePressNear(garment.editor.GetPastePosition(), vec2(100, 50), 1e-2f));
     // With Shift only along the guide directions through the centre.
     garment.driver.Move(garment.At(110, 12), PatternWindowDriver::kShift, 0);
-    EXPECT_TRUE(MousePressNear(garment.editor.m_PastePosition, vec2(100, 0), 1e-2f));
+    EXPECT_TRUE(MousePressNear(garment.editor.GetPastePosition(), vec2(100, 0), 1e-2f));
 }
 
 // ---- Polygon tool ----

@@ -53,7 +53,7 @@ public:
             pattern->SetFabric(Library::Instance().GetFabric(0));
             pattern->SetGID(gid);
             pe.GetPatterns().AddPattern(pattern, &pe);
-            pe.m_RetiredPatterns.push_back(pattern);
+            pe.RetainUntilCleared({pattern}, {}, {});
         }
     }
     ~RefreshTestScope()

@@ -105,7 +105,7 @@ TEST(PatternEditorSeamCheck, ChainOfSeamsSharesOneSetAndRefusesClosingTheLoop)
     EXPECT_TRUE(garment.editor.Get().CheckSeamOverlap(pairs));
     ASSERT_EQ(garment.messages.Messages().size(), 1u);
     EXPECT_EQ(garment.messages.Messages()[0].text, QStringLiteral("Seam is overlapped. Seam Name: Loop "));
-    EXPECT_TRUE(garment.editor.Get().m_SegmentSets.empty());
+    EXPECT_TRUE(garment.editor.Get().GetSegmentSets().empty());
 }
 
 TEST(PatternEditorSeamCheck, SecondSideOnTheStretchSewnToTheFirstIsOverlapped)
@@ -143,7 +143,7 @@ TEST(PatternEditorSeamCheck, SewableSeamsPassTheCommitCheck)
 
     EXPECT_FALSE(garment.editor.Get().CheckSeamOverlap(pairs));
     EXPECT_TRUE(garment.messages.Messages().empty());
-    EXPECT_TRUE(garment.editor.Get().m_SegmentSets.empty());
+    EXPECT_TRUE(garment.editor.Get().GetSegmentSets().empty());
     for (const auto& pattern : garment.patterns)
         for (const Segment* segment : pattern->GetSegments())
             EXPECT_EQ(segment->m_pSegmentSet, nullptr);

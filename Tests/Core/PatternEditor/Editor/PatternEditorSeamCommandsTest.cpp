@@ -186,8 +186,8 @@ void SeamEditGrab(SeamCommandGarment& garment, int32_t hit)
 {
     PatternEditor& editor = garment.Editor();
     editor.GetSeamLinePairs().SetCurrent(garment.ab, &garment.ab->m_SideA, hit);
-    editor.m_DrawnSeamLine = SeamLine();
-    static_cast<ParametricLine&>(editor.m_DrawnSeamLine) = garment.ab->m_SideA;
+    editor.GetDrawnSeamLine() = SeamLine();
+    static_cast<ParametricLine&>(editor.GetDrawnSeamLine()) = garment.ab->m_SideA;
     editor.m_PickedShape = garment.patterns[0].get();
 }
 
@@ -247,7 +247,7 @@ TEST(PatternEditorSeamEdit, AbnormalEditIsUndoneAtOnce)
     PatternEditor& editor = garment.Editor();
     SeamEditGrab(garment, 2);
     // Three millimetres against the other side's hundred.
-    editor.m_DrawnSeamLine.SetEnd(false, editor.m_DrawnSeamLine.m_pStartLine, 0.03f);
+    editor.GetDrawnSeamLine().SetEnd(false, editor.GetDrawnSeamLine().m_pStartLine, 0.03f);
     EXPECT_TRUE(editor.CommitSeamLineEdit(vec2(1, 0)));
     ASSERT_EQ(garment.messages.Messages().size(), 1u);
     EXPECT_EQ(garment.messages.Messages()[0].text, QStringLiteral("Abnormal seam connection."));

@@ -119,11 +119,11 @@ TEST(PatternEditorSewing, SegmentSewingCommitsOneSelectedSeamAsOneUndoStep)
     ExpectSewingSpan(seam.m_SideB, b, b.GetLines()[3], 1.0f, 0.0f, false);
     EXPECT_TRUE(seam.IsSelected());
     EXPECT_EQ(seam.m_SideA.m_Color, vec3(184.0f / 255.0f, 38.0f / 255.0f, 71.0f / 255.0f));
-    EXPECT_EQ(editor.m_SeamCounter, 1);
+    EXPECT_EQ(editor.GetSeamCounter(), 1);
     EXPECT_EQ(editor.GetSeamLinePairs().GetPickedPair(), &seam);
     EXPECT_EQ(editor.GetSeamLinePairs().GetPickedSide(), &seam.m_SideB);
-    EXPECT_TRUE(editor.m_PendingSeamLinePairs.empty());
-    EXPECT_EQ(editor.m_SewingStep, 0);
+    EXPECT_TRUE(editor.GetPendingSeamLinePairs().empty());
+    EXPECT_EQ(editor.GetSewingStep(), 0);
     ASSERT_EQ(editor.GetUndoStack().size(), 1u);
     EXPECT_EQ(editor.GetUndoStack().back()->GetUpdateLevel(), 7);
     EXPECT_TRUE(garment.messages.Messages().empty());
@@ -147,7 +147,7 @@ TEST(PatternEditorSewing, SidesThirtyTimesApartAreAbnormal)
     EXPECT_EQ(garment.MessageCount(kSewingAbnormal), 1u);
     EXPECT_TRUE(editor.GetSeamLinePairs().empty());
     EXPECT_TRUE(editor.GetUndoStack().empty());
-    EXPECT_TRUE(editor.m_PendingSeamLinePairs.empty());
+    EXPECT_TRUE(editor.GetPendingSeamLinePairs().empty());
 }
 
 TEST(PatternEditorSewing, RefusedCommitLeavesTheSeamsAsTheyWere)
@@ -168,8 +168,8 @@ TEST(PatternEditorSewing, RefusedCommitLeavesTheSeamsAsTheyWere)
     EXPECT_EQ(editor.GetUndoStack().size(), 1u);
     ASSERT_EQ(garment.messages.Messages().size(), 1u);
     EXPECT_TRUE(garment.messages.Messages()[0].text.startsWith(QStringLiteral("Seam is overlapped. Seam Name: ")));
-    EXPECT_EQ(editor.m_SeamCounter, 1);
-    EXPECT_TRUE(editor.m_PendingSeamLinePairs.empty());
+    EXPECT_EQ(editor.GetSeamCounter(), 1);
+    EXPECT_TRUE(editor.GetPendingSeamLinePairs().empty());
 }
 
 TEST(PatternEditorSewing, PointerOffTheShapesClearsWhatIsBeingChosen)
@@ -178,18 +178,18 @@ TEST(PatternEditorSewing, PointerOffTheShapesClearsWhatIsBeingChosen)
     PatternEditor& editor = garment.editor.Get();
     garment.AddSquare(0, 100);
     editor.HoverSegmentSewing(vec2(103, 30), false);
-    ASSERT_EQ(editor.m_PendingSeamLinePairs.size(), 1u);
+    ASSERT_EQ(editor.GetPendingSeamLinePairs().size(), 1u);
     editor.HoverSegmentSewing(vec2(500, 500), false);
-    EXPECT_TRUE(editor.m_PendingSeamLinePairs.empty());
+    EXPECT_TRUE(editor.GetPendingSeamLinePairs().empty());
 
     garment.SegmentClick(vec2(103, 30), false);
     editor.HoverSegmentSewing(vec2(50, 3), false);
-    ASSERT_EQ(editor.m_PendingSeamLinePairs.size(), 1u);
-    EXPECT_NE(editor.m_PendingSeamLinePairs[0]->m_SideB.m_pShape, nullptr);
+    ASSERT_EQ(editor.GetPendingSeamLinePairs().size(), 1u);
+    EXPECT_NE(editor.GetPendingSeamLinePairs()[0]->m_SideB.m_pShape, nullptr);
     editor.HoverSegmentSewing(vec2(500, 500), false);
-    ASSERT_EQ(editor.m_PendingSeamLinePairs.size(), 1u);
-    EXPECT_EQ(editor.m_PendingSeamLinePairs[0]->m_SideB.m_pShape, nullptr);
-    EXPECT_NE(editor.m_PendingSeamLinePairs[0]->m_SideA.m_pShape, nullptr);
+    ASSERT_EQ(editor.GetPendingSeamLinePairs().size(), 1u);
+    EXPECT_EQ(editor.GetPendingSeamLinePairs()[0]->m_SideB.m_pShape, nullptr);
+    EXPECT_NE(editor.GetPendingSeamLinePairs()[0]->m_SideA.m_pShape, nullptr);
 }
 
 TEST(PatternEditorSewing, ShiftSewsOneFirstSideToSeveralInProportion)
@@ -203,10 +203,10 @@ TEST(PatternEditorSewing, ShiftSewsOneFirstSideToSeveralInProportion)
     garment.SegmentClick(vec2(103, 30), true);
     garment.SegmentClick(vec2(197, 30), true);
     garment.SegmentClick(vec2(397, 30), true);
-    ASSERT_EQ(editor.m_PendingSeamLinePairs.size(), 2u);
+    ASSERT_EQ(editor.GetPendingSeamLinePairs().size(), 2u);
     // The same line again adds no pair.
     editor.HoverSegmentSewing(vec2(397, 60), true);
-    EXPECT_EQ(editor.m_PendingSeamLinePairs.size(), 2u);
+    EXPECT_EQ(editor.GetPendingSeamLinePairs().size(), 2u);
 
     // Letting go of Shift commits the set.
     editor.OnKeyRelease(Editor2D::kKeyShift);
@@ -219,7 +219,7 @@ TEST(PatternEditorSewing, ShiftSewsOneFirstSideToSeveralInProportion)
     EXPECT_NEAR(first.m_SideA.GetLength(false), 50.0f, 1e-3f);
     EXPECT_NEAR(second.m_SideA.GetLength(false), 50.0f, 1e-3f);
     EXPECT_EQ(second.m_SideB.m_Color, PatternEditor::SeamColor(1));
-    EXPECT_EQ(editor.m_SeamCounter, 2);
+    EXPECT_EQ(editor.GetSeamCounter(), 2);
     EXPECT_EQ(editor.GetUndoStack().size(), 1u);
 }
 
@@ -268,8 +268,8 @@ TEST(PatternEditorSewing, ClosedOutlineKeepsTheFirstDirectionOpenOneFollowsThePo
 
     ASSERT_TRUE(garment.FreeClick(vec2(50, -2), false));
     editor.HoverFreeSewing(vec2(40, -2), false);
-    ASSERT_EQ(editor.m_PendingSeamLinePairs.size(), 1u);
-    const SeamLine& closedSide = editor.m_PendingSeamLinePairs[0]->m_SideA;
+    ASSERT_EQ(editor.GetPendingSeamLinePairs().size(), 1u);
+    const SeamLine& closedSide = editor.GetPendingSeamLinePairs()[0]->m_SideA;
     EXPECT_FALSE(closedSide.m_Direction);
     editor.HoverFreeSewing(vec2(60, -2), false);
     EXPECT_FALSE(closedSide.m_Direction);
@@ -280,7 +280,7 @@ TEST(PatternEditorSewing, ClosedOutlineKeepsTheFirstDirectionOpenOneFollowsThePo
     editor.StartOverOperation();
     ASSERT_TRUE(garment.FreeClick(vec2(100, 298), false));
     editor.HoverFreeSewing(vec2(60, 298), false);
-    const SeamLine& openSide = editor.m_PendingSeamLinePairs[0]->m_SideA;
+    const SeamLine& openSide = editor.GetPendingSeamLinePairs()[0]->m_SideA;
     EXPECT_FALSE(openSide.m_Direction);
     editor.HoverFreeSewing(vec2(160, 298), false);
     EXPECT_TRUE(openSide.m_Direction);
@@ -306,7 +306,7 @@ TEST(PatternEditorSewing, DoubleClickOnAClosedOutlineSewsTheWholeOutline)
     ASSERT_TRUE(garment.FreeClick(vec2(50, -2), false));
     EXPECT_FALSE(garment.FreeClick(vec2(50, -2), false));
     EXPECT_EQ(garment.MessageCount(kSewingAbnormal), 1u);
-    EXPECT_TRUE(editor.m_PendingSeamLinePairs.empty());
+    EXPECT_TRUE(editor.GetPendingSeamLinePairs().empty());
 }
 
 TEST(PatternEditorSewing, TypedFreeLengthClampsToTheOutlineAndNeedsAnOutlineLength)
@@ -317,19 +317,19 @@ TEST(PatternEditorSewing, TypedFreeLengthClampsToTheOutlineAndNeedsAnOutlineLeng
         std::vector<vec2>{vec2(0, 300), vec2(100, 300), vec2(200, 300)}, std::vector<int32_t>{0, 0, 0},
         std::vector<uint32_t>{}, std::vector<uint32_t>{}, false));
     ASSERT_TRUE(garment.FreeClick(vec2(50, 298), false));
-    ASSERT_EQ(editor.m_PendingSeamLinePairs.size(), 1u);
-    const SeamLine before = editor.m_PendingSeamLinePairs[0]->m_SideA;
+    ASSERT_EQ(editor.GetPendingSeamLinePairs().size(), 1u);
+    const SeamLine before = editor.GetPendingSeamLinePairs()[0]->m_SideA;
 
     editor.m_PickedShape = nullptr;
     EXPECT_FALSE(editor.SetFreeSeamLineLength(vec2(0, 0), 30.0f, false));
     EXPECT_EQ(editor.m_DrawnPoints.size(), 1u);
-    EXPECT_EQ(editor.m_PendingSeamLinePairs[0]->m_SideA.m_EndT, before.m_EndT);
+    EXPECT_EQ(editor.GetPendingSeamLinePairs()[0]->m_SideA.m_EndT, before.m_EndT);
 
     editor.m_PickedShape = &open;
     EXPECT_TRUE(editor.SetFreeSeamLineLength(vec2(0, 0), 1000.0f, false));
-    const SeamLine& side = editor.m_PendingSeamLinePairs[0]->m_SideA;
+    const SeamLine& side = editor.GetPendingSeamLinePairs()[0]->m_SideA;
     EXPECT_NEAR(side.GetLength(false), 150.0f, 1e-3f);
-    EXPECT_EQ(editor.m_SewingStep, 1);
+    EXPECT_EQ(editor.GetSewingStep(), 1);
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ TEST(PatternEditorSnap, WithoutATargetNothingSnaps)
     PatternMouseGarment garment;
     Pattern& square = garment.PlaceSquare(0, 0, 100);
     garment.editor.BuildSnapTarget(nullptr, true);
-    EXPECT_EQ(garment.editor.m_SnapTargetShape, nullptr);
+    EXPECT_EQ(garment.editor.GetSnapTargetShape(), nullptr);
     vec2 offset(9, 9);
     garment.editor.SnapPointToTarget(offset, &square, vec2(100.5f, 50.0f));
     EXPECT_TRUE(SnapNear(offset, vec2()));
@@ -88,7 +88,7 @@ TEST(PatternEditorSnap, TargetCornerNearAMovingLineEndDoesNotAttractIt)
         moving.UpdateGeometry(true);
         mat3 world;
         moving.GetWorldMatrix(world);
-        auto& edges = garment.editor.m_SnapMovingEdges;
+        auto& edges = garment.editor.GetSnapMovingEdges();
         edges.clear();
         edges.emplace_back(&moving, moving.GetPoints()[0], moving.GetPoints()[1], 0.0f, 1.0f, true, true,
                            &moving.GetLines(), 0, 0, world, true);
@@ -113,11 +113,11 @@ TEST(PatternEditorSnap, DraggedInnerShapeSnapsOntoThePatternOutline)
     garment.driver.Press(garment.At(50, 50));
     garment.driver.Move(garment.At(30, 50));
     garment.driver.Move(garment.At(10.8f, 50));
-    EXPECT_TRUE(SnapNear(garment.editor.m_SnapOffset, vec2(-40.0f, 0.0f), 1e-2f))
-        << garment.editor.m_SnapOffset.x << ", " << garment.editor.m_SnapOffset.y;
+    EXPECT_TRUE(SnapNear(garment.editor.GetSnapOffset(), vec2(-40.0f, 0.0f), 1e-2f))
+        << garment.editor.GetSnapOffset().x << ", " << garment.editor.GetSnapOffset().y;
     // Far from the outline nothing pulls.
     garment.driver.Move(garment.At(30, 50));
-    EXPECT_TRUE(SnapNear(garment.editor.m_SnapOffset, vec2(-20.0f, 0.0f), 1e-2f));
+    EXPECT_TRUE(SnapNear(garment.editor.GetSnapOffset(), vec2(-20.0f, 0.0f), 1e-2f));
     garment.driver.Release(garment.At(30, 50));
 }
 
@@ -134,12 +134,12 @@ TEST(PatternEditorSnap, RotationAndScaleHandlesNeverSnap)
     const auto handles = garment.editor.m_SelectionBounds.GetHandlePositions(&garment.editor.m_Camera);
     for (const int32_t handle : {BoundingRectangle::kRotationHandle, 3}) {
         const vec2 from = handles[handle];
-        garment.editor.m_SnapOffset = vec2(123, 456);
+        garment.editor.SetSnapOffset(vec2(123, 456));
         garment.driver.Press(garment.At(from.x, from.y));
         ASSERT_NE(garment.editor.GetHoverHandlePosition(), 0) << handle;
         garment.driver.Move(garment.At(from.x + 20, from.y + 5));
         garment.driver.Move(garment.At(from.x + 49.5f, from.y + 5));
-        EXPECT_TRUE(SnapNear(garment.editor.m_SnapOffset, vec2(123, 456))) << handle;
+        EXPECT_TRUE(SnapNear(garment.editor.GetSnapOffset(), vec2(123, 456))) << handle;
         garment.driver.Release(garment.At(from.x + 49.5f, from.y + 5));
         garment.editor.Undo();
     }
@@ -178,16 +178,16 @@ TEST(PatternEditorSnap, SwitchingSnappingOnTargetsThePickedShapesPatternOnce)
     // The inner shape moves: the outline of its pattern stays to snap to.
     garment.editor.SetSnappingActive(true);
     EXPECT_TRUE(garment.editor.GetSnappingActive());
-    EXPECT_EQ(garment.editor.m_SnapTargetShape, &pattern);
-    EXPECT_FALSE(garment.editor.m_SnapTargetEdges.empty());
+    EXPECT_EQ(garment.editor.GetSnapTargetShape(), &pattern);
+    EXPECT_FALSE(garment.editor.GetSnapTargetEdges().empty());
 
     // A target already built is kept; switching off keeps it too.
     garment.editor.m_PickedShape = &other;
     garment.editor.SetSnappingActive(true);
-    EXPECT_EQ(garment.editor.m_SnapTargetShape, &pattern);
+    EXPECT_EQ(garment.editor.GetSnapTargetShape(), &pattern);
     garment.editor.SetSnappingActive(false);
     EXPECT_FALSE(garment.editor.GetSnappingActive());
-    EXPECT_EQ(garment.editor.m_SnapTargetShape, &pattern);
+    EXPECT_EQ(garment.editor.GetSnapTargetShape(), &pattern);
 
     // A whole pattern picked and selected leaves nothing of itself to snap to.
     garment.editor.BuildSnapTarget(nullptr, true);
@@ -195,8 +195,8 @@ TEST(PatternEditorSnap, SwitchingSnappingOnTargetsThePickedShapesPatternOnce)
     other.Select();
     garment.editor.m_PickedShape = &other;
     garment.editor.SetSnappingActive(true);
-    EXPECT_TRUE(garment.editor.m_SnapTargetEdges.empty());
-    EXPECT_EQ(garment.editor.m_SnapTargetShape, nullptr);
+    EXPECT_TRUE(garment.editor.GetSnapTargetEdges().empty());
+    EXPECT_EQ(garment.editor.GetSnapTargetShape(), nullptr);
 }
 
 }  // namespace

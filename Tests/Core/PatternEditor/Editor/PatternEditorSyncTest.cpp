@@ -79,7 +79,7 @@ TEST(PatternEditorSync, DuplicatedPointsStopThePreparationBeforeTheSeams)
     EXPECT_TRUE(messages.Messages()[0].text.startsWith("Two successive points are duplicated."));
     EXPECT_FALSE(seam->m_Disabled);
     EXPECT_TRUE(seam->m_SideA.m_CoveredSegments.empty());
-    EXPECT_TRUE(editor.m_SegmentSets.empty());
+    EXPECT_TRUE(editor.GetSegmentSets().empty());
     EXPECT_EQ(Library::Instance().GetClothController(), nullptr);
 
     // With sync on, an edit that cannot be synchronised is taken back and

@@ -144,7 +144,7 @@ TEST(PatternEditorTextureTool, CancelledScaleRestoresThePressSizes)
     garment.driver.Click(garment.At(100, 100));
     // The box sits at (100, 100); its right handle is 90 pixels away.
     garment.driver.Press(garment.At(190, 100));
-    ASSERT_EQ(garment.editor.m_TextureStartSizes.size(), 1u);
+    ASSERT_EQ(garment.editor.GetTextureStartSizes().size(), 1u);
     EXPECT_EQ(garment.driver.cursor, 8);
     vec2 percent;
     vec2 size;
@@ -174,7 +174,7 @@ TEST(PatternEditorTextureTool, ScalePercentWithoutASavedSizeIsZero)
     garment.editor.GetTextureScalePercent(nullptr, percent, size);
     EXPECT_FLOAT_EQ(percent.y, 0.0f);
     // A zero start size gives no percent instead of a division by zero.
-    garment.editor.m_TextureStartSizes = {vec2(0, 0)};
+    garment.editor.GetTextureStartSizes() = {vec2(0, 0)};
     garment.editor.GetTextureScalePercent(&scene.pattern, percent, size);
     EXPECT_TRUE(std::isfinite(percent.x) && std::isfinite(percent.y));
     EXPECT_NEAR(size.x, 100.0f, 1e-3f);

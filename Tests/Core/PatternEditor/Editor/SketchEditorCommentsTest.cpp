@@ -7,7 +7,7 @@
 #include "PatternEditor/Model/Point.h"
 #include "PatternEditor/Model/Shape2D.h"
 #include "PatternEditor/Model/Shape2DList.h"
-#include "PatternEditor/Undo/UnReDeleteSketch.h"
+#include "PatternEditor/Undo/Sketch/UnReDeleteSketch.h"
 #include "PatternEditor/Undo/UnReFunction.h"
 #include "Core/RecordBytes.h"
 #include "Core/Shape2DTestSupport.h"

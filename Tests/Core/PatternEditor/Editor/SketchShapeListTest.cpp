@@ -6,8 +6,8 @@
 #include "PatternEditor/Model/Shape2D.h"
 #include "PatternEditor/Model/Shape2DList.h"
 #include "PatternEditor/Editor/SketchEditor.h"
-#include "PatternEditor/Undo/UnReChangeShapeList.h"
-#include "PatternEditor/Undo/UnReDeleteSketch.h"
+#include "PatternEditor/Undo/Sketch/UnReChangeShapeList.h"
+#include "PatternEditor/Undo/Sketch/UnReDeleteSketch.h"
 #include "Core/Shape2DTestSupport.h"
 #include "Support/PrintedText.h"
 

@@ -75,7 +75,7 @@ public:
             auto* pattern = new Pattern(Tandrel::Test::Square(200.0f * static_cast<float>(i), 500.0f, 100));
             pattern->SetFabric(Library::Instance().GetFabric(0));
             editor.GetPatterns().AddPattern(pattern, &editor);
-            editor.m_RetiredPatterns.push_back(pattern);
+            editor.RetainUntilCleared({pattern}, {}, {});
         }
     }
     bool Import(std::string_view text, bool append, float particleDistance = 0.0f)

@@ -65,7 +65,7 @@ public:
             pattern->SetName(QStringLiteral("Piece %1").arg(i));
             editor.GetPatterns().AddPattern(pattern, &editor);
             // Kept by the editor, as after a replacing load.
-            editor.m_RetiredPatterns.push_back(pattern);
+            editor.RetainUntilCleared({pattern}, {}, {});
         }
     }
     // A seam from line 1 of the first pattern to line 3 of the second.
@@ -78,7 +78,7 @@ public:
         seam->m_SideA.ParametricLine::Set(a, a->GetLines()[1], a->GetLines()[1], 0.0f, 1.0f, true);
         seam->m_SideB.ParametricLine::Set(b, b->GetLines()[3], b->GetLines()[3], 0.0f, 1.0f, false);
         editor.GetSeamLinePairs().AddPair(seam);
-        editor.m_RetiredSeamLinePairs.push_back(seam);
+        editor.RetainUntilCleared({}, {seam}, {});
     }
 
     // The fabric block and the section, as the garment writer puts them.
@@ -141,7 +141,7 @@ TEST(PatternEditorGarmentSection, WriteReadWriteGivesIdenticalSections)
     EXPECT_NE(dynamic_cast<CurvedPattern*>(pe.GetPatterns()[2]), nullptr);
     EXPECT_EQ(dynamic_cast<CurvedPattern*>(pe.GetPatterns()[0]), nullptr);
     EXPECT_EQ(pe.GetSeamLinePairs().size(), 1u);
-    EXPECT_EQ(pe.m_SeamCounter, 1);
+    EXPECT_EQ(pe.GetSeamCounter(), 1);
     ASSERT_EQ(pe.GetSubLayers().size(), 1u);
     EXPECT_EQ(pe.GetSubLayers()[0].GetUpper(), pe.GetPatterns()[1]);
     // A replacing load is no step: nothing to undo, nothing modified.

@@ -1,6 +1,6 @@
 // The records of a sketch's notes: what undo and redo restore, and which
 // record frees a note when the history lets go of it.
-#include "PatternEditor/Undo/UnReAddCommentList.h"
+#include "PatternEditor/Undo/Sketch/UnReAddCommentList.h"
 
 #include "Common/PromptSink.h"
 #include "Ingredient/Camera.h"
@@ -8,10 +8,10 @@
 #include "PatternEditor/Editor/Comment.h"
 #include "PatternEditor/Editor/CommentView.h"
 #include "PatternEditor/Editor/SketchEditor.h"
-#include "PatternEditor/Undo/UnReChangePositionComment.h"
-#include "PatternEditor/Undo/UnReChangeSizeComment.h"
-#include "PatternEditor/Undo/UnReChangeTextComment.h"
-#include "PatternEditor/Undo/UnReDeleteCommentList.h"
+#include "PatternEditor/Undo/Sketch/UnReChangePositionComment.h"
+#include "PatternEditor/Undo/Sketch/UnReChangeSizeComment.h"
+#include "PatternEditor/Undo/Sketch/UnReChangeTextComment.h"
+#include "PatternEditor/Undo/Sketch/UnReDeleteCommentList.h"
 
 #include <gtest/gtest.h>
 

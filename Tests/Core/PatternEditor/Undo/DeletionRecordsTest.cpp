@@ -14,7 +14,7 @@
 #include "PatternEditor/Editor/SketchEditor.h"
 #include "PatternEditor/Model/SubLayer.h"
 #include "PatternEditor/Undo/UnReDelete.h"
-#include "PatternEditor/Undo/UnReDeleteSketch.h"
+#include "PatternEditor/Undo/Sketch/UnReDeleteSketch.h"
 #include "PatternEditor/Undo/UndoPatternAndShape.h"
 #include "Core/Shape2DTestSupport.h"
 
