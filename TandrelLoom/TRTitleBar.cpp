@@ -291,7 +291,9 @@ void TRTitleBar::mouseMoveEvent(QMouseEvent* event)
     if (leftHeld && m_corners.IsResizing()) {
         m_corners.Drag(*m_pFrame, event->position().toPoint() - m_pressPos, m_pressFrameGeometry.width());
     } else if (leftHeld) {
-        m_pFrame->move(event->globalPosition().toPoint() - m_pressPos);
+        // The bar lies inside the frame's border: the frame keeps the
+        // pressed point under the pointer instead of jumping by the border.
+        m_pFrame->move(event->globalPosition().toPoint() - mapTo(m_pFrame, m_pressPos));
     } else {
         UpdateCornerHover(event->globalPosition().toPoint(), false);
     }

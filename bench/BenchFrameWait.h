@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -27,6 +28,16 @@ inline double BenchMedian(std::vector<double> values)
         return 0.0;
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+// The processor time of all the program's threads, the rasteriser's among
+// them: what a frame costs the cores, which other loads on a shared machine
+// disturb less than the frame's wall time.
+inline double BenchProcessCpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1.0e6;
 }
 
 struct BenchFrameTiming {

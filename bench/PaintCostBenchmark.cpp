@@ -21,7 +21,6 @@
 
 #include <array>
 #include <cstddef>
-#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -127,28 +126,18 @@ void ReportSize(benchmark::State& state, const QWidget& widget)
     state.counters["height"] = widget.height();
 }
 
-// The processor time of all the program's threads, the rasteriser's among
-// them: what a frame costs the cores, which other loads on a shared machine
-// disturb less than the frame's wall time.
-double ProcessCpuMilliseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1.0e6;
-}
-
 void RunPlainFrames(benchmark::State& state, const PaintedWindow& window)
 {
     std::vector<double> frames;
     std::vector<double> cpu;
     for (auto _ : state) {
-        const double cpuBefore = ProcessCpuMilliseconds();
+        const double cpuBefore = BenchProcessCpuMilliseconds();
         const auto timed = BenchTimeToNextFrame(*window.widget, window.paintCount, window.request);
         if (!timed) {
             state.SkipWithError("the window never repainted");
             return;
         }
-        cpu.push_back(ProcessCpuMilliseconds() - cpuBefore);
+        cpu.push_back(BenchProcessCpuMilliseconds() - cpuBefore);
         state.SetIterationTime(timed->frameMs / 1000.0);
         frames.push_back(timed->frameMs);
     }

@@ -5,10 +5,12 @@
 // avatar's arrangement points at the program's default particle distance
 // and have fallen for a while, so the command puts every one of them back;
 // one undo between the runs lets them fall again. Reports the median and
-// the largest wait and where the time goes: the command itself, the drawing
-// of the 3D window after it up to the screen and, for comparison, the same
-// drawing with nothing changed; BM_RearrangeSteps times the command's steps one by one
-// (the cloth's undo record, the re-placement of the pieces with their push
+// the largest wait, the processor time of the whole program (cpu_ms, which
+// other loads on a shared machine disturb less) and where the time goes:
+// the command itself, the drawing of the 3D window after it up to the
+// screen and, for comparison, the same drawing with nothing changed;
+// BM_RearrangeSteps times the command's steps one by one (the cloth's undo
+// record, the re-placement of the pieces with their push
 // into the solver, the render meshes).
 #include <GL/glew.h>
 
@@ -83,8 +85,11 @@ void BM_RearrangeAllPatterns(benchmark::State& state)
     std::vector<double> commands;
     std::vector<double> repaints;
     std::vector<double> totals;
+    std::vector<double> cpu;
     for (auto _ : state) {
+        const double cpuBefore = BenchProcessCpuMilliseconds();
         const auto timed = TimeToNextFrame(g_window->rearrange);
+        cpu.push_back(BenchProcessCpuMilliseconds() - cpuBefore);
         if (!timed) {
             state.SkipWithError("the 3D window never repainted");
             break;
@@ -105,6 +110,7 @@ void BM_RearrangeAllPatterns(benchmark::State& state)
     }
     state.counters["median_ms"] = BenchMedian(totals);
     state.counters["max_ms"] = totals.empty() ? 0.0 : *std::max_element(totals.begin(), totals.end());
+    state.counters["cpu_ms"] = BenchMedian(cpu);
     state.counters["command_ms"] = BenchMedian(commands);
     state.counters["repaint_ms"] = BenchMedian(repaints);
     state.counters["plain_repaint_ms"] = BenchMedian(plainFrames);

@@ -408,8 +408,11 @@ TEST_F(AppMessageShownWindow, KeysTypedAfterAClickInThePatternWindowReachIt)
     Tandrel::Library::Instance().UnselectAll();
     QWidget* view2D = window.GetView2DWidget();
     ASSERT_NE(view2D, nullptr);
+    // A window manager activates the window the user clicks in; the virtual
+    // server runs none.
+    ActivateForTyping();
     QTest::mouseClick(view2D, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-    QTRY_VERIFY(QApplication::focusWidget() != nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
     ASSERT_EQ(editor->GetPatterns().size(), 1u);
     EXPECT_TRUE(editor->GetPatterns()[0]->IsSelected());

@@ -292,6 +292,14 @@ protected:
     {
         return std::make_unique<AppMessageRunner>(frame, Hooks(), unattended);
     }
+    // The run's end that comes from the event loop (a deferred picture's
+    // status or its deadline): the codes once the first has come, none when
+    // it never came.
+    std::vector<int> AwaitedExitCodes()
+    {
+        static_cast<void>(QTest::qWaitFor([this] { return !exitCodes.empty(); }));
+        return exitCodes;
+    }
 
     QTemporaryDir folder;
     RecordingFrame frame;
@@ -317,7 +325,7 @@ TEST_F(CommandLineRunner, ARefusedMorphTargetFailsTheRunAndThePicturesDoNotWaitF
     // No morph runs, so no animation end is awaited: the pictures come now.
     EXPECT_FALSE(frame.calls.contains("defer " + image));
     EXPECT_EQ(frame.calls.filter(QStringLiteral("images ")).size(), 1);
-    QTRY_COMPARE(exitCodes, std::vector<int>{1});
+    EXPECT_EQ(AwaitedExitCodes(), std::vector<int>{1});
 }
 
 TEST_F(CommandLineRunner, OpenSaveAndQuitInOrderThenExitZero)
@@ -446,7 +454,7 @@ TEST_F(CommandLineRunner, APoseMovesADressedAvatarAndIsTakenBeforeThePictures)
             status.close();
             pending = false;
         }
-        QTRY_COMPARE(exitCodes, std::vector<int>{c.exitCode});
+        EXPECT_EQ(AwaitedExitCodes(), std::vector<int>{c.exitCode});
     }
 }
 
@@ -614,7 +622,7 @@ TEST_F(CommandLineRunner, DeferredImagesComeBeforeTheQuitOrFailAtTheDeadline)
         written.write("completed");
         written.close();
         pending = false;
-        QTRY_COMPARE(exitCodes, std::vector<int>{0});
+        EXPECT_EQ(AwaitedExitCodes(), std::vector<int>{0});
     }
 
     // Nothing runs the animation: the deadline writes "Failed" and ends the run with 1.
@@ -624,7 +632,7 @@ TEST_F(CommandLineRunner, DeferredImagesComeBeforeTheQuitOrFailAtTheDeadline)
     runner->SetDeferredImageTimeout(200);
     runner->Run(Message({"-p", "g.zpac", "-Load_Pose", "p.pos", "-Save_Image", qPrintable(image), "-e"}));
     EXPECT_TRUE(exitCodes.empty());
-    QTRY_COMPARE(exitCodes, std::vector<int>{1});
+    EXPECT_EQ(AwaitedExitCodes(), std::vector<int>{1});
     EXPECT_TRUE(frame.calls.contains("cancel"));
     EXPECT_EQ(ReadAll(status), "Failed");
 }

@@ -89,7 +89,7 @@ protected:
     {
         const int before = Scene()->GetPaintCount();
         m_widget->update();
-        QTRY_VERIFY(Scene()->GetPaintCount() > before);
+        ASSERT_TRUE(QTest::qWaitFor([this, before] { return Scene()->GetPaintCount() > before; }));
     }
 
     // The comment tool's click at the point, the editor answered with the

@@ -54,7 +54,7 @@ TEST(DefaultAvatarStart, TheFirstFrameShowsTheWesternWomanFramedWithTheEditorOve
     ASSERT_TRUE(QTest::qWaitForWindowExposed(built.frame.get()));
     View3DWidget* widget = built.window->GetView3DWidget();
     ASSERT_NE(widget, nullptr);
-    QTRY_VERIFY(widget->GetScene()->IsGLInitialized());
+    ASSERT_TRUE(TandrelAppTest::WaitForSceneGL(*widget));
     FirstTick::RearmFirstTick();
     widget->GetScene()->OnTimerTick();
     QApplication::processEvents();

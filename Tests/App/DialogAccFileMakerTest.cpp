@@ -54,7 +54,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_built->frame.get()));
         View3DWidget* widget = m_built->window->GetView3DWidget();
         ASSERT_NE(widget, nullptr);
-        QTRY_VERIFY(widget->GetScene()->IsGLInitialized());
+        ASSERT_TRUE(TandrelAppTest::WaitForSceneGL(*widget));
         widget->GetScene()->OnTimerTick();
         if (!Library::Instance().GetAvatar().IsLoaded())
             ASSERT_TRUE(widget->GetScene()->LoadAvatarStyle(

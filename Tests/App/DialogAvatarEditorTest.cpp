@@ -64,7 +64,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_built->frame.get()));
         View3DWidget* widget = m_built->window->GetView3DWidget();
         ASSERT_NE(widget, nullptr);
-        QTRY_VERIFY(widget->GetScene()->IsGLInitialized());
+        ASSERT_TRUE(TandrelAppTest::WaitForSceneGL(*widget));
         // The first frame prepares the editor and shows it unless told not
         // to; each window here stands for a start of the program.
         FirstTick::RearmFirstTick();

@@ -128,13 +128,18 @@ protected:
         QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, centre);
         QTest::mouseDClick(table.viewport(), Qt::LeftButton, {}, centre);
         QLineEdit* editor = nullptr;
-        QTRY_VERIFY((editor = table.viewport()->findChild<QLineEdit*>()) != nullptr && editor->isVisible());
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            editor = table.viewport()->findChild<QLineEdit*>();
+            return editor != nullptr && editor->isVisible();
+        }));
         QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(editor, text);
         QTest::keyClick(editor, Qt::Key_Return);
         // The view commits the cell once the key's event has returned.
-        QTRY_VERIFY(table.viewport()->findChild<QLineEdit*>() == nullptr ||
-                    !table.viewport()->findChild<QLineEdit*>()->isVisible());
+        ASSERT_TRUE(QTest::qWaitFor([&table] {
+            const QLineEdit* open = table.viewport()->findChild<QLineEdit*>();
+            return open == nullptr || !open->isVisible();
+        }));
     }
 
     QString m_bodyFile;

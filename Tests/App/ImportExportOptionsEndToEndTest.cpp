@@ -87,7 +87,7 @@ protected:
         window = s_built->window;
         dialogs = s_dialogs;
         ASSERT_TRUE(QTest::qWaitForWindowExposed(s_built->frame.get()));
-        QTRY_VERIFY(Scene()->IsGLInitialized());
+        ASSERT_TRUE(QTest::qWaitFor([this] { return Scene()->IsGLInitialized(); }));
         Scene()->OnTimerTick();
     }
     void TearDown() override

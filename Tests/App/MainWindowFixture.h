@@ -11,6 +11,7 @@
 #include <QSettings>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <memory>
@@ -72,6 +73,13 @@ public:
     std::unique_ptr<TitleFrame> frame;
     Window* window = nullptr;  // child of the frame
 };
+
+// The 3D window starts its GL with its first paint, which a shown window
+// gets from the event loop.
+inline bool WaitForSceneGL(View3DWidget& widget)
+{
+    return QTest::qWaitFor([&widget] { return widget.GetScene()->IsGLInitialized(); });
+}
 
 // The frame loop's first tick on the window, as the program's start runs it:
 // each window a test builds stands for a start of the program.

@@ -43,7 +43,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_built->frame.get()));
         m_widget = m_built->window->GetView3DWidget();
         ASSERT_NE(m_widget, nullptr);
-        QTRY_VERIFY(Scene().IsGLInitialized());
+        ASSERT_TRUE(TandrelAppTest::WaitForSceneGL(*m_widget));
     }
     void TearDown() override
     {

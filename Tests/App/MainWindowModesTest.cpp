@@ -369,7 +369,8 @@ protected:
         ASSERT_TRUE(dock && dock->widget());
         QWidget* container = dock->widget();
         window->FocusView3D();
-        QTRY_VERIFY(container->hasFocus() || container->isAncestorOf(QApplication::focusWidget()));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [container] { return container->hasFocus() || container->isAncestorOf(QApplication::focusWidget()); }));
     }
     static bool IsPlainRecord(const Tandrel::UnReFunction* record)
     {

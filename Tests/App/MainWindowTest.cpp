@@ -238,10 +238,10 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_built->frame.get()));
         // No window manager runs on the virtual server to activate it.
         QApplication::setActiveWindow(m_built->frame.get());
-        QTRY_VERIFY(QApplication::activeWindow() == m_built->frame.get());
+        ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == m_built->frame.get(); }));
         m_focus = m_built->window->GetDummyWindow(1)->centralWidget();
         m_focus->setFocus();
-        QTRY_VERIFY(m_focus->hasFocus());
+        ASSERT_TRUE(QTest::qWaitFor([this] { return m_focus->hasFocus(); }));
     }
     void TearDown() override
     {

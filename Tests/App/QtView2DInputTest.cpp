@@ -438,7 +438,7 @@ TEST(QtView2DInput, TheClothVertexToolTurnsItsCursorWithTheKeysAndItsReleaseRedr
     window.Widget2D()->GetGraphicsView()->viewport()->installEventFilter(&painted2D);
     window.Widget3D()->GetGraphicsView()->viewport()->installEventFilter(&painted3D);
     Release(view, QPoint(80, 80));
-    QTRY_VERIFY(painted2D.count > 0 && painted3D.count > 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return painted2D.count > 0 && painted3D.count > 0; }));
 }
 
 TEST(QtView2DInput, AMenuClickWhileASideIsFreelySewnGivesItTheTypedLength)

@@ -286,7 +286,7 @@ TEST_F(SewingWithTheMouse, ASecondStartsMessageWaitsUntilTheSeamIsSewn)
     EXPECT_EQ(messages.FatalCount(), 0) << FirstText(messages);
     EXPECT_EQ(Seams(), 1u);
     EXPECT_FALSE(QFile::exists(saved)) << "the save ran inside the seam's synchronisation";
-    QTRY_VERIFY(QFile::exists(saved));
+    EXPECT_TRUE(QTest::qWaitFor([&saved] { return QFile::exists(saved); }));
     EXPECT_EQ(messages.FatalCount(), 0) << FirstText(messages);
     Scene3D()->SetTimerActive(false);
 }

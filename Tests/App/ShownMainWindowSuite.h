@@ -41,7 +41,7 @@ protected:
         m_widget = s_built->window->GetView3DWidget();
         ASSERT_NE(m_widget, nullptr);
         m_widget->update();
-        QTRY_VERIFY(m_widget->GetScene()->IsGLInitialized());
+        ASSERT_TRUE(TandrelAppTest::WaitForSceneGL(*m_widget));
     }
 
     // Typing reaches the page rows only in the active window.

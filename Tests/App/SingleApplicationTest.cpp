@@ -136,7 +136,7 @@ TEST_F(SingleApplicationPeer, AMessageArrivesWholeAndIsConfirmed)
         sent = second.SendMessage(message, 5000, &error);
         done = true;
     });
-    QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
+    EXPECT_TRUE(QTest::qWaitFor([&done] { return done.load(); }, 10000));
     sender.join();
     EXPECT_TRUE(sent) << error.toStdString();
     ASSERT_EQ(received.count(), 1);
@@ -155,7 +155,8 @@ TEST_F(SingleApplicationPeer, BadFramesAreDroppedUnread)
         socket.write(bytes);
         socket.waitForBytesWritten(2000);
         // The receiver closes without a receipt.
-        QTRY_VERIFY_WITH_TIMEOUT(socket.state() == QLocalSocket::UnconnectedState, 7000);
+        EXPECT_TRUE(
+            QTest::qWaitFor([&socket] { return socket.state() == QLocalSocket::UnconnectedState; }, 7000));
         EXPECT_EQ(socket.bytesAvailable(), 0);
     };
     QByteArray tooLong(4, '\0');
@@ -176,7 +177,7 @@ TEST_F(SingleApplicationPeer, BadFramesAreDroppedUnread)
         sent = second.SendMessage(longest, 5000, nullptr);
         done = true;
     });
-    QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
+    EXPECT_TRUE(QTest::qWaitFor([&done] { return done.load(); }, 10000));
     sender.join();
     EXPECT_TRUE(sent);
     ASSERT_EQ(received.count(), 1);

@@ -42,7 +42,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_built->frame.get()));
         View3DWidget* widget = m_built->window->GetView3DWidget();
         ASSERT_NE(widget, nullptr);
-        QTRY_VERIFY(widget->GetScene()->IsGLInitialized());
+        ASSERT_TRUE(WaitForSceneGL(*widget));
         widget->GetScene()->OnTimerTick();
     }
     void TearDown() override

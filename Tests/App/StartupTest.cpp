@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QImage>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QProcess>
@@ -51,7 +52,8 @@ TEST(StartupTimer, FiresOnceAboutASecondAfterTheLoopStarts)
     CountingStartup startup(argc, argv, nullptr);
     EXPECT_EQ(startup.GetStartTimer()->interval(), 1000);
     EXPECT_EQ(startup.starts, 0);
-    QTRY_COMPARE_WITH_TIMEOUT(startup.starts, 1, 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&startup] { return startup.starts > 0; }, 10000));
+    // A second start would come a second after the first.
     QTest::qWait(2500);
     EXPECT_EQ(startup.starts, 1);
     EXPECT_FALSE(startup.GetStartTimer()->isActive());
@@ -417,7 +419,8 @@ TEST(StartupSmoke, TheProgramShowsBothWindowsAndEndsWhenItsFrameCloses)
     XServerView server;
     ASSERT_TRUE(server.IsValid());
     xcb_window_t frame = 0;
-    QTRY_VERIFY_WITH_TIMEOUT((frame = server.FindWindowNamed("Tandrel Loom 3 Pro", program.processId())) != 0, 60000);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (frame = server.FindWindowNamed("Tandrel Loom 3 Pro", program.processId())) != 0; }, 60000));
     const QRect area = server.Geometry(frame);
 
     // A point well inside the 3D window, the left of the two, below the bar.
@@ -428,9 +431,28 @@ TEST(StartupSmoke, TheProgramShowsBothWindowsAndEndsWhenItsFrameCloses)
         QTest::qWait(50);
         return server.PixelAt(point);
     };
-    QTRY_COMPARE_WITH_TIMEOUT(raisedPixelAt(probe3D), QColor(102, 102, 102), 30000);
+    // The empty 3D window shows its background picture, a vertical gradient
+    // stretched over the window: the probe has the colour of one of its rows.
+    const QImage background(QCoreApplication::applicationDirPath() +
+                            QStringLiteral("/Model/Environment/img_3dwindow_bg_TL3.png"));
+    ASSERT_FALSE(background.isNull());
+    auto isBackgroundShade = [&background](const QColor& color) {
+        constexpr int kTolerance = 3;
+        for (int row = 0; row < background.height(); ++row) {
+            const QColor shade = background.pixelColor(0, row);
+            if (std::abs(shade.red() - color.red()) <= kTolerance &&
+                std::abs(shade.green() - color.green()) <= kTolerance &&
+                std::abs(shade.blue() - color.blue()) <= kTolerance)
+                return true;
+        }
+        return false;
+    };
+    QColor shown3D;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return isBackgroundShade(shown3D = raisedPixelAt(probe3D)); }, 30000))
+        << shown3D.name().toStdString();
     // The pattern window on the right draws its own background.
-    EXPECT_NE(raisedPixelAt(probe2D), QColor(102, 102, 102));
+    const QColor shown2D = raisedPixelAt(probe2D);
+    EXPECT_FALSE(isBackgroundShade(shown2D)) << shown2D.name().toStdString();
 
     server.Close(frame);
     // The sanitizers make the way out slow on a loaded machine.

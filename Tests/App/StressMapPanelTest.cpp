@@ -92,7 +92,8 @@ protected:
             return nullptr;
         toggle->setChecked(false);
         toggle->setChecked(true);
-        QTest::qWaitForWindowExposed(Panel());
+        if (!QTest::qWaitForWindowExposed(Panel()))
+            return nullptr;
         return Panel();
     }
     // Two 200 mm squares made into a cloth.
@@ -214,7 +215,7 @@ TEST_F(StressMapPanel, ADirectionTickChangesOnlyItsFlagAndAsksARedraw)
     // On the box's mark: the laid-out box is wider than its text.
     QTest::mouseClick(panel->checkBoxWeftStretching, Qt::LeftButton, {},
                       QPoint(8, panel->checkBoxWeftStretching->height() / 2));
-    QTRY_VERIFY(!redraws.isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&redraws] { return !redraws.isEmpty(); }));
     const MapDisplaySettings& after = Library::Instance().GetMapDisplaySettings();
     EXPECT_FALSE(after.m_mapWeft);
     EXPECT_TRUE(after.m_mapWarp);

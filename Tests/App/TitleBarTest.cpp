@@ -59,7 +59,9 @@ TEST(TitleBar, ADragAwayFromTheCornersMovesTheFrameButNotWhenMaximised)
     const QPoint press(300, 20);
     QTest::mousePress(bar, Qt::LeftButton, {}, press);
     QTest::mouseMove(bar, press + QPoint(40, 30));
-    QTRY_COMPARE(frame.pos(), QPoint(140, 130));
+    // The frame follows the pointer: the bar lies inside the frame's border.
+    EXPECT_TRUE(QTest::qWaitFor([&frame] { return frame.pos() == QPoint(140, 130); }))
+        << frame.pos().x() << "," << frame.pos().y();
     QTest::mouseRelease(bar, Qt::LeftButton, {}, press + QPoint(40, 30));
 
     frame.ShowMax();

@@ -19,9 +19,13 @@ using TestApplication = QGuiApplication;
 #ifdef TANDREL_TEST_APP
 #include <QSurfaceFormat>
 #endif
+#if defined(TANDREL_TEST_WIDGETS) || defined(TANDREL_TEST_APP)
+#include <QTest>
+#endif
 #include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <gtest/gtest.h>
 
 namespace {
@@ -40,6 +44,25 @@ bool RedirectFolder(const QString& root, const char* name, const char* variable)
     qputenv(variable, QFile::encodeName(path));
     return true;
 }
+
+#if defined(TANDREL_TEST_WIDGETS) || defined(TANDREL_TEST_APP)
+// A QVERIFY, QCOMPARE or QTRY_ check that fails inside a GoogleTest case
+// only returns from the case: Qt keeps the failure where GoogleTest does not
+// look, and the case passes. Qt's mark stays set for the rest of the run, so
+// the first case that ends with it is named and the program fails.
+class QtCheckWatch : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestEnd(const ::testing::TestInfo& test) override
+    {
+        if (m_firstFailed.empty() && QTest::currentTestFailed())
+            m_firstFailed = std::string(test.test_suite_name()) + "." + test.name();
+    }
+    const std::string& FirstFailed() const { return m_firstFailed; }
+
+private:
+    std::string m_firstFailed;
+};
+#endif
 
 }  // namespace
 
@@ -84,5 +107,17 @@ int main(int argc, char** argv)
     QSurfaceFormat::setDefaultFormat(format);
 #endif
     TestApplication app(argc, argv);
+#if defined(TANDREL_TEST_WIDGETS) || defined(TANDREL_TEST_APP)
+    auto* watch = new QtCheckWatch;  // owned by the listeners
+    ::testing::UnitTest::GetInstance()->listeners().Append(watch);
+    const int result = RUN_ALL_TESTS();
+    if (!watch->FirstFailed().empty()) {
+        std::fprintf(stderr, "A Qt check failed in %s (and perhaps in cases after it)\n",
+                     watch->FirstFailed().c_str());
+        return 1;
+    }
+    return result;
+#else
     return RUN_ALL_TESTS();
+#endif
 }
