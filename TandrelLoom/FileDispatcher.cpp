@@ -2,6 +2,7 @@
 
 #include "FileWindow.h"
 
+#include "Common/FileCodes.h"
 #include "Common/PathUtility.h"
 #include "Common/ProductInfo.h"
 #include "GuiBase/MainFrameBase.h"
@@ -87,31 +88,19 @@ bool FileDispatcher::CopyTextureFilesToFolder(const QString& folder, const std::
     return ok;
 }
 
-void FileDispatcher::SetDockTitlesForFile(int code, const QString& path)
+void FileDispatcher::SetDockTitlesForFile(FileCode code, const QString& path)
 {
+    const FileType* type = FindFileType(code);
+    const DockTitle dock = type != nullptr ? type->dockTitle : DockTitle::None;
     QString name;
     GetFileName(path, name);
-    switch (code) {
-    case kFileCodeGarment:
-    case kFileCodeDxf:
-    case kFileCodeAmx:
-    case kFileCodeZpac:
-    case kFileCodeGerber:
-    case kFileCodeLectra:
-    case kFileCodeOptitex: m_window.SetPatternDockTitle(name); break;
-    case kFileCodeAvatar:
-    case kFileCodeCollada:
-    case kFileCodeObj:
-    case kFileCodeStl: m_window.SetAvatarDockTitle(name); break;
-    case kFileCodeProject:
+    if (dock == DockTitle::Pattern || dock == DockTitle::Both)
         m_window.SetPatternDockTitle(name);
+    if (dock == DockTitle::Avatar || dock == DockTitle::Both)
         m_window.SetAvatarDockTitle(name);
-        break;
-    default: break;
-    }
 }
 
-void FileDispatcher::SetFrameDockTitlesForFile(int code, const QString& path)
+void FileDispatcher::SetFrameDockTitlesForFile(FileCode code, const QString& path)
 {
     // A project holds its garment inside: no garment file is current after it.
     if (code == kFileCodeProject)

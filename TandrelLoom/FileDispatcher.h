@@ -19,6 +19,7 @@ class FileWindow;
 struct ImportExportOptions;
 
 namespace Tandrel {
+enum FileCode : int;
 class Image;
 class MainFrameBase;
 class PatternEditor;
@@ -58,37 +59,38 @@ public:
     // ---- Opening ----
     // The menus: asks about the current garment for the garment-replacing
     // codes, starts in the code's remembered folder and opens.
-    void OpenFileDialog(int code, bool merge);
+    void OpenFileDialog(Tandrel::FileCode code, bool merge);
     // A file dropped on the 3D window or named by the command line; false
     // when missing or refused before its reader ran.
     bool OpenFile(const QString& path);
     // The library browser's requests: open by path, add with merging.
     void OpenBrowserFile(const QString& path);
-    void AddFile(int code, const QString& path);
+    void AddFile(Tandrel::FileCode code, const QString& path);
     // Shows the open dialog when path is empty and reads the file with the
     // reader of the code. False only when refused before the dialog or when
     // the dialog was cancelled; a reader's failure leaves the titles alone.
-    bool LoadFileByType(int code, bool merge, QSettings& pathSettings, QString& folder, const QString& filter,
+    bool LoadFileByType(Tandrel::FileCode code, bool merge, QSettings& pathSettings, QString& folder, const QString& filter,
                         QString& path);
     // Whether the reader of the last LoadFileByType refused its file.
     bool DidLastLoadFail() const { return m_lastLoadFailed; }
     // "No Avatars." and false for the codes that need a loaded avatar.
-    bool CheckAvatarForType(int code);
+    bool CheckAvatarForType(Tandrel::FileCode code);
     // The pattern dock takes the file name for garment and pattern files,
     // the avatar dock for body and model files, both for a project.
-    void SetDockTitlesForFile(int code, const QString& path);
+    void SetDockTitlesForFile(Tandrel::FileCode code, const QString& path);
 
     // ---- Saving ----
     // False when nothing could be done or the writer failed.
-    bool SaveFileDialog(int code, bool inPlace, const QString& defaultName);
-    // Writes the garment container with its picture; the code is not used.
-    bool SaveGarment(const QString& path, int code, bool keepStateNumber);
+    bool SaveFileDialog(Tandrel::FileCode code, bool inPlace, const QString& defaultName);
+    // Writes the garment container with its picture, whatever the name's
+    // extension.
+    bool SaveGarment(const QString& path, bool keepStateNumber);
     // 3 when unchanged; else the answer to the save question, with 2
     // (cancel) also when the save it asked for failed.
     int AskToSaveGarment();
     bool IsModified();
     // As SetDockTitlesForFile; a project save first forgets the garment file.
-    void SetFrameDockTitlesForFile(int code, const QString& path);
+    void SetFrameDockTitlesForFile(Tandrel::FileCode code, const QString& path);
 
     // ---- The window's state the dispatchers read ----
     const QString& GetFileFilters() const { return m_fileFilters; }
@@ -162,7 +164,7 @@ private:
     // A drop checks that the file exists and drops the tools' state first;
     // the library browser's request does neither.
     bool OpenByPath(const QString& path, QString folder, bool fromDrop);
-    bool RunOpenBranch(int code, bool merge, QSettings& settings, const QString& folder, const QString& path);
+    bool RunOpenBranch(Tandrel::FileCode code, bool merge, QSettings& settings, const QString& folder, const QString& path);
     bool OpenGarment(bool merge, const QString& folder, QString path, QSettings& settings);
     bool RunImportOptions(int mode, ImportExportOptions& options);
     bool LoadAvatarModel(const QString& path, const ImportExportOptions& options, bool add);
@@ -176,13 +178,13 @@ private:
     void FinishOpenCommand();
 
     // Saving (FileDispatcherSave.cpp).
-    QString AskForSavePath(int code, QString& folder, const QString& filter, const QString& defaultName,
+    QString AskForSavePath(Tandrel::FileCode code, QString& folder, const QString& filter, const QString& defaultName,
                            QString& selectedFilter, bool& existedBefore);
-    bool RunSaveBranch(int code, QString& path, QSettings& settings, const QString& folder,
+    bool RunSaveBranch(Tandrel::FileCode code, QString& path, QSettings& settings, const QString& folder,
                        const QString& defaultName);
-    bool SaveGarmentByDialog(int code, QString& path, QSettings& settings, const QString& folder);
+    bool SaveGarmentByDialog(Tandrel::FileCode code, QString& path, QSettings& settings, const QString& folder);
     bool SaveInPlace(QSettings& settings, const QString& folder);
-    bool ExportClothAnimation(int code, const QString& path, QSettings& settings, const QString& folder);
+    bool ExportClothAnimation(Tandrel::FileCode code, const QString& path, QSettings& settings, const QString& folder);
     bool ExportObj(const QString& path);
     bool SaveFabric(const QString& path, const QString& folder, const QString& defaultName);
     bool SaveTextureFolder(const QString& chosenFolder);

@@ -80,32 +80,18 @@ public:
 
 }  // namespace
 
-void FileDispatcher::OpenFileDialog(int code, bool merge)
+void FileDispatcher::OpenFileDialog(FileCode code, bool merge)
 {
     QSettings settings(PathSettingsOrganisation(), QStringLiteral("Path"));
-    switch (code) {
-    case kFileCodeGarment:
-    case kFileCodeDxf:
-    case kFileCodePacx:
-    case kFileCodeGerber:
-    case kFileCodeLectra:
-    case kFileCodeOptitex:
-        if (!merge && AskToSaveGarment() == kButtonCancel)
-            return;
-        break;
-    default: break;
-    }
+    const FileType* type = FindFileType(code);
+    if (type != nullptr && (type->needs & kAsksToSaveBeforeDialog) != 0 && !merge &&
+        AskToSaveGarment() == kButtonCancel)
+        return;
     QString folder;
     QString filter;
-    const FileCodeDialogs* dialogs = FindFileCodeDialogs(code);
-    if (dialogs != nullptr && dialogs->openKey != nullptr) {
-        folder = StartFolder(settings, QLatin1String(dialogs->openKey), true);
-        if (code == kFileCodeBackgroundImage)
-            filter = MainFrameBase::ImageFileFilter();
-        else if (code == kFileCodePickByFilter)
-            filter = m_fileFilters;
-        else
-            filter = QLatin1String(dialogs->openFilter);
+    if (type != nullptr && type->open.key != nullptr) {
+        folder = StartFolder(settings, QLatin1String(type->open.key), true);
+        filter = type->open.filter != nullptr ? QString::fromLatin1(type->open.filter) : m_fileFilters;
     }
     QString path;
     LoadFileByType(code, merge, settings, folder, filter, path);
@@ -170,11 +156,11 @@ bool FileDispatcher::OpenByPath(const QString& path, QString folder, bool fromDr
         return false;
     }
     QSettings settings(PathSettingsOrganisation(), QStringLiteral("Path"));
-    const int code = MainFrameBase::FileTypeFromExtension(GetFileExtension(path));
+    const FileCode code = FileCodeFromExtension(GetFileExtension(path));
     if (fromDrop)
         m_frame.ResetInteraction();
-    const bool replacesGarment =
-        code == kFileCodeGarment || code == kFileCodeDxf || code == kFileCodeProject || code == kFileCodePacx;
+    const FileType* type = FindFileType(code);
+    const bool replacesGarment = type != nullptr && (type->needs & kAsksToSaveByPath) != 0;
     // A load refused before it began (another one shows its progress) is no
     // open; a garment the user chose to keep is an answered one.
     bool taken = true;
@@ -191,7 +177,7 @@ bool FileDispatcher::OpenByPath(const QString& path, QString folder, bool fromDr
     return taken;
 }
 
-void FileDispatcher::AddFile(int code, const QString& path)
+void FileDispatcher::AddFile(FileCode code, const QString& path)
 {
     QSettings settings(PathSettingsOrganisation(), QStringLiteral("Path"));
     QString folder;
@@ -200,17 +186,17 @@ void FileDispatcher::AddFile(int code, const QString& path)
     FinishOpenCommand();
 }
 
-bool FileDispatcher::CheckAvatarForType(int code)
+bool FileDispatcher::CheckAvatarForType(FileCode code)
 {
-    const bool needsAvatar = code == kFileCodeMotion || code == kFileCodePose || code == kFileCodeMorphTarget ||
-                             (code >= kFileCodeMayaCache2009 && code <= kFileCodeLightWaveMdd);
+    const FileType* type = FindFileType(code);
+    const bool needsAvatar = type != nullptr && (type->needs & kNeedsAvatar) != 0;
     if (!needsAvatar || Library::Instance().GetAvatar().IsLoaded())
         return true;
     ShowMessageBox(tr("No Avatars."), kMessageWarning);
     return false;
 }
 
-bool FileDispatcher::LoadFileByType(int code, bool merge, QSettings& settings, QString& folder,
+bool FileDispatcher::LoadFileByType(FileCode code, bool merge, QSettings& settings, QString& folder,
                                     const QString& filter, QString& path)
 {
     m_lastLoadFailed = false;
@@ -220,8 +206,9 @@ bool FileDispatcher::LoadFileByType(int code, bool merge, QSettings& settings, Q
     if (!CheckAvatarForType(code))
         return false;
     m_frame.PauseInteraction();
+    // A list dialog starts on the garment filter.
     QString selectedFilter =
-        code == kFileCodePickByFilter ? QStringLiteral("Garment File (*.pac *.zpac *.png)") : QString();
+        code == kFileCodePickByFilter ? QString::fromLatin1(FindFileType(kFileCodeGarment)->open.filter) : QString();
     if (path.isEmpty())
         path = m_dialogs.GetOpenFileName(tr("Open File"), folder, filter, selectedFilter);
     if (path.isEmpty()) {
@@ -230,7 +217,7 @@ bool FileDispatcher::LoadFileByType(int code, bool merge, QSettings& settings, Q
     }
     folder = FolderOf(path);
     if (code == kFileCodePickByFilter)
-        code = MainFrameBase::FileTypeFromFilter(selectedFilter);
+        code = FileCodeFromFilter(selectedFilter);
 
     bool success = true;
     {
@@ -312,14 +299,14 @@ void FileDispatcher::RefreshAnimation()
         m_frame.RefreshAnimationEditor();
 }
 
-bool FileDispatcher::RunOpenBranch(int code, bool merge, QSettings& settings, const QString& folder,
+bool FileDispatcher::RunOpenBranch(FileCode code, bool merge, QSettings& settings, const QString& folder,
                                    const QString& path)
 {
     Library& library = Library::Instance();
     View3DBase* scene = Scene();
     // The type's folder for its next dialog, under the key of its row.
     const auto remember = [&settings, &folder, code] {
-        settings.setValue(QLatin1String(FindFileCodeDialogs(code)->openKey), folder);
+        settings.setValue(QLatin1String(FindFileType(code)->open.key), folder);
     };
     ImportExportOptions options;
     switch (code) {
@@ -585,19 +572,13 @@ bool FileDispatcher::OpenGarment(bool merge, const QString& folder, QString path
 
 void FileDispatcher::OnFileLoad()
 {
-    m_fileFilters = QStringLiteral("Garment File (*.pac *.zpac *.png);;") +
-                    QStringLiteral("Project File (*.RAze);;PACX File (*.pacx);;TCO File (*.tco);;Body File (*.dae "
-                                   "*.obj *.stl *.avt);;Pose File (*.pos);;") +
-                    QStringLiteral("Motion File (*.mtn);;Animation File (*.anm);;");
+    m_fileFilters = FileFilterListText(FileFilterList::Open);
     OpenFileDialog(kFileCodePickByFilter, false);
 }
 
 void FileDispatcher::OnImport()
 {
-    m_fileFilters = QStringLiteral("DXF File (*.dxf *.aam *.aama);;Collada File (*.dae);;OBJ File (*.obj);;") +
-                    QStringLiteral("Morph Target File (*.obj *.stl);;Environment File (*.dae *.obj *.stl);;") +
-                    QStringLiteral("STL File (*.stl);;DUZ File (*.amx);;") +
-                    QStringLiteral("Maya Cache File (*.mc);;Point Cache File (*.pc2);;MDD Cache File (*.mdd);;");
+    m_fileFilters = FileFilterListText(FileFilterList::Import);
     OpenFileDialog(kFileCodePickByFilter, false);
 }
 

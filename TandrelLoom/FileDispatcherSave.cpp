@@ -91,7 +91,7 @@ void FileDispatcher::ShowNoWritePermission(QString& folder)
         folder = UserFilesFolder();
 }
 
-QString FileDispatcher::AskForSavePath(int code, QString& folder, const QString& filter, const QString& defaultName,
+QString FileDispatcher::AskForSavePath(FileCode code, QString& folder, const QString& filter, const QString& defaultName,
                                        QString& selectedFilter, bool& existedBefore)
 {
     for (;;) {
@@ -117,7 +117,7 @@ QString FileDispatcher::AskForSavePath(int code, QString& folder, const QString&
     }
 }
 
-bool FileDispatcher::SaveFileDialog(int code, bool inPlace, const QString& defaultName)
+bool FileDispatcher::SaveFileDialog(FileCode code, bool inPlace, const QString& defaultName)
 {
     if (Scene() == nullptr)
         return false;
@@ -127,16 +127,17 @@ bool FileDispatcher::SaveFileDialog(int code, bool inPlace, const QString& defau
     QSettings settings(PathSettingsOrganisation(), QStringLiteral("Path"));
     QString folder;
     QString filter;
-    const FileCodeDialogs* dialogs = FindFileCodeDialogs(code);
-    if (dialogs != nullptr && dialogs->saveKey != nullptr) {
-        folder = StartFolder(settings, QLatin1String(dialogs->saveKey), false);
-        filter = dialogs->saveFilter != nullptr ? QString::fromLatin1(dialogs->saveFilter) : m_fileFilters;
+    const FileType* type = FindFileType(code);
+    if (type != nullptr && type->save.key != nullptr) {
+        folder = StartFolder(settings, QLatin1String(type->save.key), false);
+        filter = type->save.filter != nullptr ? QString::fromLatin1(type->save.filter) : m_fileFilters;
     }
     if (inPlace)
         return SaveInPlace(settings, folder);
 
+    // The save list starts on the garment container.
     QString selectedFilter =
-        code == kFileCodePickByFilter ? QStringLiteral("Zpac File (*.zpac)") : QString();
+        code == kFileCodePickByFilter ? QString::fromLatin1(FindFileType(kFileCodeZpac)->listFilters[0]) : QString();
     bool existedBefore = true;
     const QString answer = AskForSavePath(code, folder, filter, defaultName, selectedFilter, existedBefore);
     folder = FolderOf(answer);
@@ -146,7 +147,7 @@ bool FileDispatcher::SaveFileDialog(int code, bool inPlace, const QString& defau
         return false;
     }
     if (code == kFileCodePickByFilter)
-        code = MainFrameBase::FileTypeFromFilter(selectedFilter);
+        code = FileCodeFromFilter(selectedFilter);
 
     QString path = answer;
     bool result = true;
@@ -189,7 +190,7 @@ bool FileDispatcher::SaveInPlace(QSettings& settings, const QString& folder)
     QString path = GarmentFileInfo().GetFilePath();
     if (HasEnding(path, ".png") || HasEnding(path, ".pac") || HasEnding(path, ".dxf"))
         path = ReplaceFileExtension(path, QStringLiteral("zpac"));
-    const bool result = SaveGarment(path, kFileCodeZpac, true);
+    const bool result = SaveGarment(path, true);
     // A garment that was not written keeps the file it came from.
     if (result)
         GarmentFileInfo().SetFile(path);
@@ -207,18 +208,18 @@ bool FileDispatcher::SaveInPlace(QSettings& settings, const QString& folder)
     return result;
 }
 
-bool FileDispatcher::SaveGarmentByDialog(int code, QString& path, QSettings& settings, const QString& folder)
+bool FileDispatcher::SaveGarmentByDialog(FileCode code, QString& path, QSettings& settings, const QString& folder)
 {
     if (HasEnding(path, ".png"))
         path = ReplaceFileExtension(path, code == kFileCodeZpac ? QStringLiteral("zpac") : QStringLiteral("pac"));
-    const bool result = SaveGarment(path, code, false);
+    const bool result = SaveGarment(path, false);
     if (result)
         GarmentFileInfo().SetFile(path);
     settings.setValue(QStringLiteral("CurrentPacFilePath"), folder);
     return result;
 }
 
-bool FileDispatcher::RunSaveBranch(int code, QString& path, QSettings& settings, const QString& folder,
+bool FileDispatcher::RunSaveBranch(FileCode code, QString& path, QSettings& settings, const QString& folder,
                                    const QString& defaultName)
 {
     Library& library = Library::Instance();
@@ -226,7 +227,7 @@ bool FileDispatcher::RunSaveBranch(int code, QString& path, QSettings& settings,
     View3DBase* scene = Scene();
     // The type's folder for its next dialog, under the key of its row.
     const auto remember = [&settings, &folder, code] {
-        settings.setValue(QLatin1String(FindFileCodeDialogs(code)->saveKey), folder);
+        settings.setValue(QLatin1String(FindFileType(code)->save.key), folder);
     };
     // The writers of these files say nothing of a failure themselves.
     const auto reported = [&path](bool written) {
@@ -349,7 +350,7 @@ bool FileDispatcher::ExportObj(const QString& path)
     return m_writers.ExportObj(path, options.shapes, nullptr, 0, 0, options);
 }
 
-bool FileDispatcher::ExportClothAnimation(int code, const QString& path, QSettings& settings, const QString& folder)
+bool FileDispatcher::ExportClothAnimation(FileCode code, const QString& path, QSettings& settings, const QString& folder)
 {
     Library& library = Library::Instance();
     AnimationController& motion = library.GetMotionController();
@@ -359,7 +360,7 @@ bool FileDispatcher::ExportClothAnimation(int code, const QString& path, QSettin
         ShowInformationMessage(tr("No Animation Data"));
         return true;
     }
-    settings.setValue(QLatin1String(FindFileCodeDialogs(code)->saveKey), folder);
+    settings.setValue(QLatin1String(FindFileType(code)->save.key), folder);
     // The sequence writer writes numbered files beside the chosen name.
     if (code == kFileCodeObjSequence && QFileInfo::exists(path))
         QFile::remove(path);
@@ -435,7 +436,7 @@ bool FileDispatcher::SaveFabric(const QString& path, const QString& folder, cons
     return true;
 }
 
-bool FileDispatcher::SaveGarment(const QString& path, int, bool keepStateNumber)
+bool FileDispatcher::SaveGarment(const QString& path, bool keepStateNumber)
 {
     PatternEditor* editor = Editor();
     if (editor != nullptr && editor->GetPatterns().empty()) {
@@ -488,11 +489,10 @@ int FileDispatcher::AskToSaveGarment()
                                         : FolderOf(current);
             QString selectedFilter;
             bool existed = true;
-            const QString path = AskForSavePath(29, folder, QStringLiteral("Garment File (*.zpac *.png)"), QString(),
-                                                selectedFilter, existed);
-            const PatternEditor* editor = Editor();
-            const int state = editor != nullptr ? editor->GetGarmentState() : 0;
-            if (path.isEmpty() || !SaveGarment(path, state, true)) {
+            const QString path = AskForSavePath(kFileCodeZpac, folder,
+                                                QString::fromLatin1(FindFileType(kFileCodeZpac)->save.filter),
+                                                QString(), selectedFilter, existed);
+            if (path.isEmpty() || !SaveGarment(path, true)) {
                 // The caller must not replace a garment that was not saved.
                 answer = kButtonCancel;
                 if (!path.isEmpty() && !existed)
@@ -508,25 +508,19 @@ int FileDispatcher::AskToSaveGarment()
 
 void FileDispatcher::OnFileSave()
 {
-    m_fileFilters =
-        QStringLiteral("Zpac File (*.zpac);;Pac file with texture (*.pac *.png);;Pac file (*.pac);;") +
-        QStringLiteral("Project file (*.Raze);;PACX File (*.Pacx);;TCO File (*.tco);;") +
-        QStringLiteral("Avatar Style (*.avt);;Pose File (*.pos);;Motion File (*.mtn);;Animation File (*.anm);;");
+    m_fileFilters = FileFilterListText(FileFilterList::Save);
     SaveFileDialog(kFileCodePickByFilter, false, QString());
 }
 
 void FileDispatcher::OnExport()
 {
-    m_fileFilters = QStringLiteral("DXF File (*.dxf *.aam *.aama);;OBJ File (*.obj);;") +
-                    QStringLiteral("OBJ Sequence (*.obj);;Maya Cache File(2009 and Below) (*.mc);;Maya Cache "
-                                   "File(2010 and Above) (*.mc);;") +
-                    QStringLiteral("Point Cache File (*.pc2);;MDD Cache File (*.mdd);;");
+    m_fileFilters = FileFilterListText(FileFilterList::Export);
     SaveFileDialog(kFileCodePickByFilter, false, QString());
 }
 
 void FileDispatcher::OnSaveGSTP()
 {
-    m_fileFilters = QStringLiteral("GSTP File (*.gstp);;");
+    m_fileFilters = FileFilterListText(FileFilterList::StitchGroup);
     SaveFileDialog(kFileCodeStitchGroup, false, QString());
 }
 

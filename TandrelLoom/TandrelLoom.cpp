@@ -11,6 +11,7 @@
 #include "ViewHost/View2DWidget.h"
 #include "ViewHost/View3DWidget.h"
 
+#include "Common/FileCodes.h"
 #include "Common/PathUtility.h"
 #include "Common/ProductInfo.h"
 #include "Ingredient/FeatureSwitches.h"
@@ -206,14 +207,14 @@ void TandrelLoom::OpenFileByPath(QString path)
 {
     if (m_isFileOpenProgress || !m_pFiles)
         return;
-    if (!IsFileTypeOffered(FileTypeFromExtension(Tandrel::GetFileExtension(path))))
+    if (!IsFileTypeOffered(Tandrel::FileCodeFromExtension(Tandrel::GetFileExtension(path))))
         return;
     m_isFileOpenProgress = true;
     m_pFiles->GetDispatcher().OpenBrowserFile(path);
     m_isFileOpenProgress = false;
 }
 
-void TandrelLoom::OpenFileOfType(int type, QString path)
+void TandrelLoom::OpenFileOfType(Tandrel::FileCode type, QString path)
 {
     if (m_isFileOpenProgress || !m_pFiles || !IsFileTypeOffered(type))
         return;

@@ -44,6 +44,7 @@ class SketchWidget;
 class ThumbnailExplorer;
 class TitleFrame;
 class TRSingleApplication;
+enum class PropertyPage : int;
 
 namespace Tandrel {
 class DialogAvatarEditor;
@@ -131,11 +132,11 @@ public:
     void OpenFileByPath(QString path) override;
     // Adds the file to the scene with the reader of the type, without a
     // dialog.
-    void OpenFileOfType(int type, QString path) override;
+    void OpenFileOfType(Tandrel::FileCode type, QString path) override;
     // Whether the feature switches let files of the type be opened: DXF
     // needs switches 0 and 1, PACX 5 and 6, the motion, animation and
     // vertex-cache types switch 10.
-    static bool IsFileTypeOffered(int type);
+    static bool IsFileTypeOffered(Tandrel::FileCode type);
     void RunTitleBarCommand(QString command) override;
 
     // HostWindow
@@ -192,9 +193,10 @@ public:
     static bool HasStoredModeLayouts(QSettings& settings);
     void ReadDockModeFlags(QSettings& settings);
 
-    // The property page a selection gets: 0 empty, 1 pattern, 3 fabric,
-    // 4 avatar, 5 simulation, 6 general, 7 print texture, 8 stitch, 9 sketch.
-    int ChoosePropertyPage(const std::vector<Tandrel::Element*>& elements) const;
+    // The property page a selection gets (PropertyPage::None: the empty one).
+    PropertyPage ChoosePropertyPage(const std::vector<Tandrel::Element*>& elements) const;
+    // The page's widget in the property dock; null while it is not built.
+    QWidget* PropertyPageWidget(PropertyPage page) const;
     // The element's type code; a 2D shape counts only while it is selected.
     static int GetSelectionPropertyKind(const Tandrel::Element* element);
     // The selected elements of the pattern window's editor.
@@ -484,7 +486,6 @@ private:
     // The stress and strain map panel, when its action exists: built once,
     // hidden, shown and hidden by the action.
     void CreateMapSettingsPanel();
-    void AppendPropertyPage(const QString& styleSheet);
     // Leaves the mode the application is in for the given one.
     void SwitchMode(int mode);
     void RemoveSwitchedOffFeatures();

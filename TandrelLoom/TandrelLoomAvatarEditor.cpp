@@ -13,18 +13,11 @@
 
 #include <QAction>
 
-namespace {
-
-// Switch 8: the product's avatar sizing.
-constexpr int kAvatarSizingSwitch = 8;
-
-}  // namespace
-
 void TandrelLoom::CreateAvatarEditor()
 {
     QAction* style = FindAction(QStringLiteral("action_AvatarStyle"));
     m_pAvatarEditor = new Tandrel::DialogAvatarEditor(
-        *this, style, Tandrel::FeatureSwitches::IsOn(kAvatarSizingSwitch),
+        *this, style, Tandrel::FeatureSwitches::IsOn(Tandrel::kFeatureAvatarSizing),
         [this]() -> FileDialogs& { return GetFileDialogs(); }, this);
     m_pAvatarEditor->hide();
     ActionConnection::Connect(style, &QAction::triggered, this, &TandrelLoom::OnAvatarStyle);

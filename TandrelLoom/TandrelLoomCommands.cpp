@@ -404,7 +404,7 @@ void TandrelLoom::FillToolBars()
     }
     fill("Cloth ToolBar", {"actionInitialize_to_Arrange", "action_DrapePattern"});
     fill("Avatar ToolBar", {"action_MotionStart", "action_AvatarStyle"});
-    if (Tandrel::FeatureSwitches::IsOn(26)) {
+    if (Tandrel::FeatureSwitches::IsOn(Tandrel::kFeatureMeasures)) {
         if (TRToolBar* measure = toolBar("Measure ToolBar")) {
             fill("Measure ToolBar", {"actionEdit_Measure_Line"});
             m_pCircumferenceToolButton = AddDropDownButton(
@@ -417,7 +417,7 @@ void TandrelLoom::FillToolBars()
                 m_pTapeGroup, &TandrelLoom::OnChangedMeasureLength);
         }
     }
-    if (Tandrel::FeatureSwitches::IsOn(14)) {
+    if (Tandrel::FeatureSwitches::IsOn(Tandrel::kFeature3DPatternEdit)) {
         fill("3D Pattern Edit ToolBar", {"actionEdit_Pattern_in_3D"});
         fill("Seam Line Edit ToolBar", {"actionEdit_Seam_Lines_in_3D", "actionSegment_Sewing_in_3D",
                                         "actionFree_Sewing_in_3D", "action_Show2DSeamLine"});
@@ -430,25 +430,25 @@ void TandrelLoom::FillToolBars()
          {"action_PatternCreate", "action_CreateRectanglePattern", "actionCreate_Circle_Pattern",
           "action_CreateInnerPolygon", "action_CreateInnerRectangle", "actionCreate_Inner_Circle", "action_CreateDart"});
     fill("Seam Line ToolBar", {"action_SeamModify", "action_SeamAdd", "actionFree_Sewing", "action_Show2DSeamLine"});
-    if (Tandrel::FeatureSwitches::IsOn(22)) {
+    if (Tandrel::FeatureSwitches::IsOn(Tandrel::kFeatureStitches)) {
         fill("Stitch ToolBar", {"actionEdit_Stitch", "actionSegment_Stitching", "actionFree_Stitching",
                                 "actionSeamLine_Stitching", "actionShow_Stitch_Lines"});
     }
     fill("Fabric ToolBar", {"action_EditGrainLine", "actionShow_GrainLine", "action_EditTexture",
                             "action_InsertPrintTexture", "action_ShowPatternTexture"});
     fill("Sublayer ToolBar", {"actionSet_Sublayer"});
-    if (Tandrel::FeatureSwitches::IsOn(29))
+    if (Tandrel::FeatureSwitches::IsOn(Tandrel::kFeatureCaptureToolBar))
         fill("Capture ToolBar", {"actionLoad_Background_Texture", "actionCapture_3D_Cloth_Window"});
 
     // A switched-off feature's tool bar is not offered: it stays hidden in
     // every mode.
-    for (const auto& [name, featureSwitch] : std::initializer_list<std::pair<const char*, int>>{
-             {"Measure ToolBar", 26},
-             {"3D Pattern Edit ToolBar", 14},
-             {"Seam Line Edit ToolBar", 14},
-             {"Capture ToolBar", 29},
-             {"Stitch ToolBar", 22},
-             {"Sublayer ToolBar", 38},
+    for (const auto& [name, featureSwitch] : std::initializer_list<std::pair<const char*, Tandrel::FeatureSwitch>>{
+             {"Measure ToolBar", Tandrel::kFeatureMeasures},
+             {"3D Pattern Edit ToolBar", Tandrel::kFeature3DPatternEdit},
+             {"Seam Line Edit ToolBar", Tandrel::kFeature3DPatternEdit},
+             {"Capture ToolBar", Tandrel::kFeatureCaptureToolBar},
+             {"Stitch ToolBar", Tandrel::kFeatureStitches},
+             {"Sublayer ToolBar", Tandrel::kFeatureSublayers},
          }) {
         if (Tandrel::FeatureSwitches::IsOn(featureSwitch))
             continue;

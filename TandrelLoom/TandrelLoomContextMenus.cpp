@@ -32,9 +32,12 @@ namespace {
 // A menu's entries: an action's object name, "-" a separator, ">name" a
 // form menu as sub-menu, "+Pin" the new pin sub-menu, "?N:entry" an entry
 // that stands only while feature switch N is on.
+// The rows built whatever the switches say.
+constexpr int kAlwaysBuilt = -1;
+
 struct MenuRow {
     const char* operation;
-    int featureSwitch;  // -1: always built
+    int featureSwitch;  // a FeatureSwitch, or kAlwaysBuilt
     std::vector<const char*> entries;
 };
 
@@ -45,13 +48,13 @@ const char* const kSeamEntries[] = {"action_Reverse_SeamLine", "action_Delete_Se
 const std::vector<MenuRow>& MenuRows()
 {
     static const std::vector<MenuRow> rows = {
-        {"PopupView3DMenu", -1,
+        {"PopupView3DMenu", kAlwaysBuilt,
          {"action_CamFront", "action_CamBack", "action_CamLeft", "action_CamRight", "actionCam_Top", "actionCam_Bottom",
           "-", ">menu_Light", ">menuWind", ">menu_Gizmo_Mode", "-", "actionShow_Background_Texture",
           "actionLoad_Background_Texture", "actionChange_Background_Color", "-", "actionShow_All_Patterns", "-",
           "actionRender_in_3D_Stereo", "actionDouble_Sided_Rendering", "action_ShowShadow", "-",
           "actionRefresh_Textures", "-", "actionZoom_Extents_All_3D", "-", "actionSet_Simulation_Property"}},
-        {"PopupView3DPatternMenu", -1,
+        {"PopupView3DPatternMenu", kAlwaysBuilt,
          {"actionReverse_Horizontally", "actionReverse_Vertically", "-", "actionReset_To_2D_Arrangement",
           "actionInitialize_Selected_Pattern_Arrangement", "actionArrange_to_Plane",
           "actionReverse_arrange_Horizontally", "actionReverse_arrange_Vertically", "-",
@@ -60,17 +63,17 @@ const std::vector<MenuRow>& MenuRows()
           "action_3D_Show_Pattern_Name", ">menuSewing_Thread_Color", "-", "actionStretching_Ratio_Display_Option",
           "-", "actionDouble_Sided_Rendering", "action_ShowShadow", "-", "actionRefresh_Textures", "-",
           "actionSet_Simulation_Property"}},
-        {"PopupAvatarMenu", -1,
+        {"PopupAvatarMenu", kAlwaysBuilt,
          {"actionClear_Avatar", "actionClear_Scenes_Props", "-", "actionRender_in_3D_Stereo",
           "actionDouble_Sided_Rendering", "action_ShowShadow", ">menuLightPreset", "-", "actionShow_All_Patterns", "-",
           "actionRefresh_Textures", "-", "actionSet_Avatar_Property", "-", "actionSet_Simulation_Property"}},
-        {"PopupView2DMenu", -1,
+        {"PopupView2DMenu", kAlwaysBuilt,
          {"action_EditPaste", "action_EditMirrorPaste", "-", "action_PatternLock", "action_InnerShapeLock", "-",
           "actionRefresh_Textures", "action_Delete_All_Base_Lines", "-", "action_ViewGrid", "action_ActivateGrid",
           "action_ActivateSnapping", "-", "actionShow_Pattern_Name", "actionShow_Base_Line", "action_ShowLineLength",
           "actionShow_Seam_Line_Length", "action_ShowMesh", "actionShow_PickedPoint", "?43:actionShow_GrainLine", "-",
           "actionShow_All_Patterns_in_Window", "-", "actionPattern_Editor_Property"}},
-        {"PopupView2DPatternMenu", -1,
+        {"PopupView2DPatternMenu", kAlwaysBuilt,
          {"actionDelete", "-", "actionDelete_Texture", "actionDelete_Print_Overlay", "actionReset_Fabric", "-",
           "action_EditCopy", "action_Copy_As_Pattern", "action_Copy_As_Internal_Polygon", "action_EditPaste",
           "action_EditMirrorPaste", "-", "actionLayer_Pattern_Cloning", "-", "action_Convert_to_Hole",
@@ -80,26 +83,26 @@ const std::vector<MenuRow>& MenuRows()
           "actionShow_Pattern_Name", "actionShow_Base_Line", "action_ShowLineLength", "actionShow_Seam_Line_Length",
           "action_ShowMesh", "actionShow_PickedPoint", "-", "actionShow_Selected_Patterns_in_Window", "?22:-",
           "?22:actionCreate_Stitch_On_Selected_Shapes"}},
-        {"PopupAvatarAttachMenu", -1, {"actionRemove_Pin", "actionAttach_to_Avatar", "actionDetach_from_Avatar"}},
-        {"PopupReverseRollMenu", -1,
+        {"PopupAvatarAttachMenu", kAlwaysBuilt, {"actionRemove_Pin", "actionAttach_to_Avatar", "actionDetach_from_Avatar"}},
+        {"PopupReverseRollMenu", kAlwaysBuilt,
          {"actionCreate_Pin", "-", "actionReverse_Horizontally", "actionReverse_Vertically",
           "actionRoll_Up_Horizontally", "actionRoll_Up_Vertically"}},
-        {"PopupView3DSeamMenu", -1, {std::begin(kSeamEntries), std::end(kSeamEntries)}},
-        {"PopupPointMenu", -1, {"actionDelete_Point", "action_Convert_to_Curve_Point", "action_Convert_to_Segment_Point"}},
-        {"PopupLineMenu", -1, {"actionDelete_Line", "action_FlipMirror", "action_SplitLine"}},
-        {"PopupView2DSeamMenu", -1, {std::begin(kSeamEntries), std::end(kSeamEntries)}},
-        {"PopupConnectedSeamsMenu", -1,
+        {"PopupView3DSeamMenu", kAlwaysBuilt, {std::begin(kSeamEntries), std::end(kSeamEntries)}},
+        {"PopupPointMenu", kAlwaysBuilt, {"actionDelete_Point", "action_Convert_to_Curve_Point", "action_Convert_to_Segment_Point"}},
+        {"PopupLineMenu", kAlwaysBuilt, {"actionDelete_Line", "action_FlipMirror", "action_SplitLine"}},
+        {"PopupView2DSeamMenu", kAlwaysBuilt, {std::begin(kSeamEntries), std::end(kSeamEntries)}},
+        {"PopupConnectedSeamsMenu", kAlwaysBuilt,
          {"actionActivate_All_Connected_Seam_Lines2D", "actionDeactivate_All_Connected_Seam_Lines2D",
           "actionActivate_All_Seam_Line2D", "-", "actionShow_All_Connected_Seam_Lines",
           "actionHide_All_Connected_Seam_Lines", "actionShow_All_Seam_Lines"}},
-        {"PopupStitchMenu", 22, {"actionDelete_Stitch_Line"}},
-        {"PopupStitchesMenu", 22, {"actionDelete_Stitch_Lines"}},
-        {"PopupMirrorPasteMenu", 23, {"action_EditPaste", "action_EditMirrorPaste"}},
-        {"PopupCopyPasteMenu", 23, {"actionDelete_Sketch", "action_EditCopy", "action_EditPaste", "action_EditMirrorPaste"}},
-        {"PopupSketchLineMenu", 23, {"actionDelete_Line_Sketch"}},
-        {"PopupSketchPointMenu", 23, {"actionDelete_Point_Sketch"}},
-        {"PopupTraceMenu", -1, {"actionCreate_Trace_Pattern", "actionCreate_Trace_Inner_Shape"}},
-        {"PopupWindMenu", -1, {"actionActivate_Wind", "actionShow_Wind", "actionSet_Wind_Property"}},
+        {"PopupStitchMenu", Tandrel::kFeatureStitches, {"actionDelete_Stitch_Line"}},
+        {"PopupStitchesMenu", Tandrel::kFeatureStitches, {"actionDelete_Stitch_Lines"}},
+        {"PopupMirrorPasteMenu", Tandrel::kFeatureSketches, {"action_EditPaste", "action_EditMirrorPaste"}},
+        {"PopupCopyPasteMenu", Tandrel::kFeatureSketches, {"actionDelete_Sketch", "action_EditCopy", "action_EditPaste", "action_EditMirrorPaste"}},
+        {"PopupSketchLineMenu", Tandrel::kFeatureSketches, {"actionDelete_Line_Sketch"}},
+        {"PopupSketchPointMenu", Tandrel::kFeatureSketches, {"actionDelete_Point_Sketch"}},
+        {"PopupTraceMenu", kAlwaysBuilt, {"actionCreate_Trace_Pattern", "actionCreate_Trace_Inner_Shape"}},
+        {"PopupWindMenu", kAlwaysBuilt, {"actionActivate_Wind", "actionShow_Wind", "actionSet_Wind_Property"}},
     };
     return rows;
 }
@@ -122,7 +125,7 @@ bool NoEditor(const char* menu)
 void TandrelLoom::BuildContextMenus()
 {
     for (const MenuRow& row : MenuRows()) {
-        if (row.featureSwitch >= 0 && !Tandrel::FeatureSwitches::IsOn(row.featureSwitch))
+        if (row.featureSwitch != kAlwaysBuilt && !Tandrel::FeatureSwitches::IsOn(row.featureSwitch))
             continue;
         auto* menu = new QMenu(this);
         menu->setObjectName(QLatin1String(row.operation));

@@ -12,14 +12,7 @@
 #include "LibraryBrowser/ThumbnailExplorer.h"
 #include "ObjectBrowserDockWidget.h"
 #include "PropertyGrid/PropertyEditorUtil.h"
-#include "PropertyPage/AvatarPropertyWidget.h"
-#include "PropertyPage/FabricPropertyWidget.h"
-#include "PropertyPage/PatternPropertyWidget.h"
-#include "PropertyPage/ShapePropertyWidget.h"
-#include "PropertyPage/PropertyEditorWidget.h"
-#include "PropertyPage/SimulationPropertyWidget.h"
-#include "PropertyPage/SketchPropertyWidget.h"
-#include "PropertyPage/PrintTexturePropertyWidget.h"
+#include "PropertyPage/PropertyPages.h"
 #include "PropertyPage/StitchPropertyWidget.h"
 #include "ViewHost/QtView2D.h"
 #include "ViewHost/QtView3D.h"
@@ -63,20 +56,6 @@ namespace {
 const QString kPanelColour = QStringLiteral("#353537");
 const QString kBorderColour = QStringLiteral("#0E0E0E");
 const QString kExtraPageSheet = QStringLiteral("QWidget{background-color: %1;}").arg(QStringLiteral("#2B2B2D"));
-// The stack's page of the scene's simulation settings.
-constexpr int kSimulationPropertyPage = 5;
-constexpr int kPatternPropertyPage = 1;
-// No selection chooses it; it stands at its place in the stack.
-constexpr int kShapePropertyPage = 2;
-constexpr int kFabricPropertyPage = 3;
-constexpr int kAvatarPropertyPage = 4;
-constexpr int kGeneralPropertyPage = 6;
-constexpr int kPrintTexturePropertyPage = 7;
-constexpr int kStitchPropertyPage = 8;
-// The stitch page exists only while the stitch tools are offered.
-constexpr int kStitchSwitch = 22;
-// The sketch panel, tools and tool bar.
-constexpr int kSketchFeature = 23;
 
 // Pages wait hidden until the selection chooses them.
 void StackPropertyPage(QStackedLayout& stack, const QString& styleSheet, PropertyEditorUtil* page)
@@ -234,33 +213,15 @@ void TandrelLoom::CreatePropertyEditorDock()
                                          "QAbstractSpinBox[kitField=\"sunken\"] * {background: %3;}")
                               .arg(QStringLiteral("#353537"), kBorderColour, Tandrel::TRPalette::kField);
     m_pPropertyStack->addWidget(new QWidget(m_pPropertyContents));
-    // Pattern, shape, fabric, avatar, simulation, general, print texture.
-    for (int page = 1; page <= 7; ++page) {
-        if (page == kPatternPropertyPage)
-            StackPropertyPage(*m_pPropertyStack, sheet, new PatternPropertyWidget(m_pPropertyContents));
-        else if (page == kShapePropertyPage)
-            StackPropertyPage(*m_pPropertyStack, sheet, new ShapePropertyWidget(m_pPropertyContents));
-        else if (page == kFabricPropertyPage)
-            StackPropertyPage(*m_pPropertyStack, sheet,
-                              new FabricPropertyWidget(m_pPropertyContents, [this]() -> FileDialogs& {
-                                  return m_pFiles->GetFileDialogs();
-                              }));
-        else if (page == kAvatarPropertyPage)
-            StackPropertyPage(*m_pPropertyStack, sheet, new AvatarPropertyWidget(m_pPropertyContents));
-        else if (page == kGeneralPropertyPage)
-            StackPropertyPage(*m_pPropertyStack, sheet, new PropertyEditorWidget(m_pPropertyContents));
-        else if (page == kPrintTexturePropertyPage)
-            StackPropertyPage(*m_pPropertyStack, sheet,
-                              new PrintTexturePropertyWidget(m_pPropertyContents, [this]() -> FileDialogs& {
-                                  return m_pFiles->GetFileDialogs();
-                              }));
-        else if (page == kSimulationPropertyPage)
-            StackPropertyPage(*m_pPropertyStack, sheet,
-                              new SimulationPropertyWidget(m_pPropertyContents, this, [this]() -> FileDialogs& {
-                                  return m_pFiles->GetFileDialogs();
-                              }));
-        else
-            AppendPropertyPage(sheet);
+    // The shape page stands at its place in the stack; no selection chooses it.
+    const auto dialogs = [this]() -> FileDialogs& { return m_pFiles->GetFileDialogs(); };
+    for (int index = static_cast<int>(PropertyPage::Pattern); index <= static_cast<int>(kLastPropertyPage); ++index) {
+        const auto page = static_cast<PropertyPage>(index);
+        PropertyEditorUtil* widget = MakePropertyPage(page, m_pPropertyContents, this, dialogs);
+        // The sketch page and a place held empty keep the darker sheet.
+        const bool plain =
+            page == PropertyPage::Sketch || widget->metaObject() == &PropertyEditorUtil::staticMetaObject;
+        StackPropertyPage(*m_pPropertyStack, plain ? kExtraPageSheet : sheet, widget);
     }
     addDockWidget(Qt::RightDockWidgetArea, m_pPropertyDock);
 
@@ -272,53 +233,32 @@ void TandrelLoom::CreatePropertyEditorDock()
     ConnectDockToggle(action, this);
 }
 
-void TandrelLoom::AppendPropertyPage(const QString& styleSheet)
-{
-    StackPropertyPage(*m_pPropertyStack, styleSheet, new PropertyEditorUtil(m_pPropertyContents));
-}
-
-int TandrelLoom::ChoosePropertyPage(const std::vector<Element*>& elements) const
+PropertyPage TandrelLoom::ChoosePropertyPage(const std::vector<Element*>& elements) const
 {
     if (elements.empty())
-        return 0;
+        return PropertyPage::None;
     const Element* first = elements.front();
     if (first && first->GetType() == Tandrel::kElementTypeFabric)
-        return kFabricPropertyPage;
+        return PropertyPage::Fabric;
     if (Tandrel::Library::Instance().GetApplicationMode() == Tandrel::kSketchMode)
-        return 9;
+        return PropertyPage::Sketch;
     if (!first)
-        return 0;
-    switch (GetSelectionPropertyKind(first)) {
-    case 0:
+        return PropertyPage::None;
+    const int kind = GetSelectionPropertyKind(first);
+    if (kind == Tandrel::kElementTypeNone) {
+        // The scene's settings and the measures come without a type of
+        // their own.
         if (dynamic_cast<const Tandrel::SimulationProperties*>(first))
-            return 5;
-        return dynamic_cast<const Tandrel::Measure*>(first) ? 6 : 0;
-    case 1:
-    case 11:
-    case 13:
-    case 20:
-    case 26:
-    case 37:
-    case 38:
-        return 6;
-    case 3:
-    case 22:
-    case 23:
-        return kAvatarPropertyPage;
-    case 15:
-    case 16:
-    case 17:
-    case 18:
-    case 19:
-        return 1;
-    case 24:
-        return 7;
-    case 27:
-    case 28:
-        return 8;
-    default:
-        return 0;
+            return PropertyPage::Simulation;
+        return dynamic_cast<const Tandrel::Measure*>(first) ? PropertyPage::General : PropertyPage::None;
     }
+    return PropertyPageOfKind(kind);
+}
+
+QWidget* TandrelLoom::PropertyPageWidget(PropertyPage page) const
+{
+    const int index = static_cast<int>(page);
+    return m_pPropertyStack && index < m_pPropertyStack->count() ? m_pPropertyStack->widget(index) : nullptr;
 }
 
 void TandrelLoom::ChangePropertyWidget(std::vector<Element*> elements, bool)
@@ -326,7 +266,7 @@ void TandrelLoom::ChangePropertyWidget(std::vector<Element*> elements, bool)
     m_currentPropertyElements = std::move(elements);
     if (!m_pPropertyStack)
         return;
-    int page = ChoosePropertyPage(m_currentPropertyElements);
+    int page = static_cast<int>(ChoosePropertyPage(m_currentPropertyElements));
     // A page not built leaves the stack on its empty page.
     if (page >= m_pPropertyStack->count())
         page = 0;
@@ -347,11 +287,9 @@ void TandrelLoom::ChangePropertyWidget(std::vector<Element*> elements, bool)
 
 void TandrelLoom::UpdateStitchPropertyWidget(std::vector<Element*> selection)
 {
-    if (!m_pPropertyStack || m_pPropertyStack->count() <= kStitchPropertyPage)
-        return;
     // Another page in front stays in front: the stitch page is read again
     // when the selection chooses it.
-    auto* page = qobject_cast<StitchPropertyWidget*>(m_pPropertyStack->widget(kStitchPropertyPage));
+    auto* page = qobject_cast<StitchPropertyWidget*>(PropertyPageWidget(PropertyPage::Stitch));
     if (page != nullptr && m_pPropertyStack->currentWidget() == page)
         page->UpdateFromSelection(selection);
 }
@@ -460,13 +398,6 @@ void TandrelLoom::CreateStitchParts()
     BuildToolBars(kToolBarStitch, kToolBarStitch);
     new QMenu(this);
     auto* refreshedMenu = new QMenu(this);
-    if (Tandrel::FeatureSwitches::IsOn(kStitchSwitch))
-        StackPropertyPage(*m_pPropertyStack, m_pPropertyStack->widget(kPatternPropertyPage)->styleSheet(),
-                          new StitchPropertyWidget(m_pPropertyContents, [this]() -> FileDialogs& {
-                              return m_pFiles->GetFileDialogs();
-                          }));
-    else
-        AppendPropertyPage(kExtraPageSheet);
 
     QtView2D* host2D = m_pView2DWidget ? m_pView2DWidget->GetScene() : nullptr;
     m_brokenActionConnections += ActionConnection::ConnectRows(*this, host2D, kStitchCommands);
@@ -487,13 +418,12 @@ void TandrelLoom::CreateSketchParts()
     grid->setSpacing(1);
     grid->setContentsMargins(1, 1, 1, 1);
     SetDockTitle(m_pSketchListDock, QCoreApplication::translate("this", "Spec Sheet"));
-    if (Tandrel::FeatureSwitches::IsOn(kSketchFeature)) {
+    if (Tandrel::FeatureSwitches::IsOn(Tandrel::kFeatureSketches)) {
         m_pSketchPanel = new SketchWidget(this);
         grid->addWidget(m_pSketchPanel, 0, 0);
     }
     m_pSketchListDock->hide();
     addDockWidget(Qt::LeftDockWidgetArea, m_pSketchListDock, Qt::Horizontal);
-    StackPropertyPage(*m_pPropertyStack, kExtraPageSheet, new SketchPropertyWidget(m_pPropertyContents));
 
     auto* action = new QAction(m_pSketchListDock);
     action->setObjectName(QStringLiteral("action_WindowSketchList"));

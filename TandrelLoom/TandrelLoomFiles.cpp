@@ -365,13 +365,13 @@ bool TandrelLoom::IsModified()
 
 bool TandrelLoom::SaveFileDialog(int fileType, bool inPlace, const QString& defaultName)
 {
-    return m_pFiles && m_pFiles->GetDispatcher().SaveFileDialog(fileType, inPlace, defaultName);
+    return m_pFiles && m_pFiles->GetDispatcher().SaveFileDialog(Tandrel::FileCode{fileType}, inPlace, defaultName);
 }
 
 void TandrelLoom::OpenFileDialog(int fileType, bool merge)
 {
     if (m_pFiles)
-        m_pFiles->GetDispatcher().OpenFileDialog(fileType, merge);
+        m_pFiles->GetDispatcher().OpenFileDialog(Tandrel::FileCode{fileType}, merge);
 }
 
 int TandrelLoom::AskToSaveGarment()
@@ -379,9 +379,9 @@ int TandrelLoom::AskToSaveGarment()
     return m_pFiles ? m_pFiles->GetDispatcher().AskToSaveGarment() : MainFrameBase::AskToSaveGarment();
 }
 
-bool TandrelLoom::SaveGarment(const QString& path, int state, bool keepState)
+bool TandrelLoom::SaveGarment(const QString& path, int, bool keepState)
 {
-    return m_pFiles && m_pFiles->GetDispatcher().SaveGarment(path, state, keepState);
+    return m_pFiles && m_pFiles->GetDispatcher().SaveGarment(path, keepState);
 }
 
 bool TandrelLoom::OpenFile(const QString& path)

@@ -6,6 +6,7 @@
 #include "ObjectBrowserDockWidget.h"
 #include "PropertyGrid/PropertyEditorUtil.h"
 #include "PropertyPage/PatternPropertyWidget.h"
+#include "PropertyPage/PropertyPages.h"
 #include "ViewHost/QtView3D.h"
 #include "ViewHost/View3DWidget.h"
 
@@ -136,9 +137,7 @@ void TandrelLoom::RestoreSceneBackground()
 
 void TandrelLoom::ShowParticleDistanceRow(bool shown)
 {
-    auto* page = m_pPropertyStack && m_pPropertyStack->count() > 1
-                     ? qobject_cast<PatternPropertyWidget*>(m_pPropertyStack->widget(1))
-                     : nullptr;
+    auto* page = qobject_cast<PatternPropertyWidget*>(PropertyPageWidget(PropertyPage::Pattern));
     if (page == nullptr || page->m_particleDistanceRow == nullptr)
         return;
     // The distance meshes the cloth, which the animation mode leaves alone.
@@ -148,10 +147,7 @@ void TandrelLoom::ShowParticleDistanceRow(bool shown)
 
 void TandrelLoom::RefreshSimulationPage()
 {
-    // Page 5 is the simulation page.
-    if (!m_pPropertyStack || m_pPropertyStack->count() <= 5)
-        return;
-    if (auto* page = qobject_cast<PropertyEditorUtil*>(m_pPropertyStack->widget(5)))
+    if (auto* page = qobject_cast<PropertyEditorUtil*>(PropertyPageWidget(PropertyPage::Simulation)))
         page->UpdateFromSelection(m_currentPropertyElements);
 }
 

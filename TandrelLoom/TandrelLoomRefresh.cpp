@@ -212,7 +212,7 @@ void TandrelLoom::UpdateToolBar()
     }
     for (const auto& [name, interaction] : kInteractionTools)
         SetActionChecked(find(name), tool == interaction);
-    if (findChild<Tandrel::TRToolBar*>(QStringLiteral("Measure ToolBar")) && Tandrel::FeatureSwitches::IsOn(26))
+    if (findChild<Tandrel::TRToolBar*>(QStringLiteral("Measure ToolBar")) && Tandrel::FeatureSwitches::IsOn(Tandrel::kFeatureMeasures))
         SetActionChecked(find("actionEdit_Measure_Line"), tool == 2);
 
     if (Tandrel::PatternEditor* editor = GetPatternEditor()) {

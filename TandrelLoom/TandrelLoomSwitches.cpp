@@ -12,8 +12,16 @@
 
 const std::vector<int>& TandrelLoom::SwitchedOffFeatures()
 {
-    static const std::vector<int> kOff = {0,  1,  2,  3,  5,  6,  8,  11, 17, 13, 19, 18,
-                                          21, 22, 23, 24, 25, 26, 29, 37, 38, 14, 43};
+    // In the order the window has always switched them off.
+    static const std::vector<int> kOff = {
+        Tandrel::kFeatureDxfImport, Tandrel::kFeatureDxfExport, Tandrel::kFeatureDuzImport,
+        Tandrel::kFeatureUnused3, Tandrel::kFeaturePacxSave, Tandrel::kFeaturePacxLoad,
+        Tandrel::kFeatureAvatarSizing, Tandrel::kFeatureStereo, Tandrel::kFeaturePrinting,
+        Tandrel::kFeatureUnused13, Tandrel::kFeatureClothMaps, Tandrel::kFeatureWindowSwitching,
+        Tandrel::kFeatureShiftSegmentSewing, Tandrel::kFeatureStitches, Tandrel::kFeatureSketches,
+        Tandrel::kFeatureUnused24, Tandrel::kFeatureConverterImport, Tandrel::kFeatureMeasures,
+        Tandrel::kFeatureCaptureToolBar, Tandrel::kFeatureLayerCloning, Tandrel::kFeatureSublayers,
+        Tandrel::kFeature3DPatternEdit, Tandrel::kFeatureGrainLines};
     return kOff;
 }
 
@@ -23,23 +31,22 @@ std::vector<int>& TandrelLoom::SwitchedOnForTests()
     return on;
 }
 
-bool TandrelLoom::IsFileTypeOffered(int type)
+bool TandrelLoom::IsFileTypeOffered(Tandrel::FileCode type)
 {
-    using Tandrel::FeatureSwitches;
+    using namespace Tandrel;
     switch (type) {
-    case Tandrel::kFileCodeDxf:
-        return FeatureSwitches::IsOn(0) && FeatureSwitches::IsOn(1);
-    case Tandrel::kFileCodePacx:
-        return FeatureSwitches::IsOn(5) && FeatureSwitches::IsOn(6);
-    case Tandrel::kFileCodeMotion:
-    case Tandrel::kFileCodeAnimation:
-        return FeatureSwitches::IsOn(10);
-    default:
-        break;
+    case kFileCodeDxf: return FeatureSwitches::IsOn(kFeatureDxfImport) && FeatureSwitches::IsOn(kFeatureDxfExport);
+    case kFileCodePacx: return FeatureSwitches::IsOn(kFeaturePacxSave) && FeatureSwitches::IsOn(kFeaturePacxLoad);
+    case kFileCodeMotion:
+    case kFileCodeAnimation:
+    case kFileCodeMayaCache2009:
+    case kFileCodeMayaCache2010:
+    case kFileCodeMayaCache:
+    case kFileCodePointCache:
+    case kFileCodeMayaMaxMdd:
+    case kFileCodeLightWaveMdd: return FeatureSwitches::IsOn(kFeatureAnimation);
+    default: return true;
     }
-    if (type >= Tandrel::kFileCodeMayaCache2009 && type <= Tandrel::kFileCodeLightWaveMdd)
-        return FeatureSwitches::IsOn(10);
-    return true;
 }
 
 const std::vector<const char*>& TandrelLoom::FeatureObjects(int featureSwitch)
@@ -47,56 +54,56 @@ const std::vector<const char*>& TandrelLoom::FeatureObjects(int featureSwitch)
     // Only the form's objects: tool bars and windows of a feature that is
     // off are never built.
     static const std::map<int, std::vector<const char*>> kObjects = {
-        {0, {"menuDXF", "action_MergeDXF", "action_Trace_Shape"}},
-        {1, {"action_ExportDXF"}},
-        {2, {"action_ImportDUZ"}},
-        {4, {"action_ExportOBJ"}},
-        {5, {"actionPacx_Save"}},
-        {6, {"actionPacx_Load", "actionAdd_PACX"}},
-        {7, {"action_MotionStart"}},
-        {8, {"actionAvatar_Sizing_Loader", "actionAvatar_Sizing_Controller"}},
-        {10,
+        {Tandrel::kFeatureDxfImport, {"menuDXF", "action_MergeDXF", "action_Trace_Shape"}},
+        {Tandrel::kFeatureDxfExport, {"action_ExportDXF"}},
+        {Tandrel::kFeatureDuzImport, {"action_ImportDUZ"}},
+        {Tandrel::kFeatureObjExport, {"action_ExportOBJ"}},
+        {Tandrel::kFeaturePacxSave, {"actionPacx_Save"}},
+        {Tandrel::kFeaturePacxLoad, {"actionPacx_Load", "actionAdd_PACX"}},
+        {Tandrel::kFeatureMotionStart, {"action_MotionStart"}},
+        {Tandrel::kFeatureAvatarSizing, {"actionAvatar_Sizing_Loader", "actionAvatar_Sizing_Controller"}},
+        {Tandrel::kFeatureAnimation,
          {"menuAnimation", "menuPlay_Speed", "menuImport_Vertex_Animation", "menuExport_Garment_Animation",
           "action_ImportBVH"}},
-        {11, {"actionRender_in_3D_Stereo"}},
-        {12, {"menuWind", "actionActivate_Wind", "actionShow_Wind", "actionSet_Wind_Property"}},
-        {14, {"action_ToolBar3DPatternEdit", "action_ToolBar3DSeam", "menuSeam_Lines_in_3D"}},
-        {15, {"menu_2DPattern", "menu_Texture", "menu_Grid"}},
-        {16,
+        {Tandrel::kFeatureStereo, {"actionRender_in_3D_Stereo"}},
+        {Tandrel::kFeatureWind, {"menuWind", "actionActivate_Wind", "actionShow_Wind", "actionSet_Wind_Property"}},
+        {Tandrel::kFeature3DPatternEdit, {"action_ToolBar3DPatternEdit", "action_ToolBar3DSeam", "menuSeam_Lines_in_3D"}},
+        {Tandrel::kFeature2DTools, {"menu_2DPattern", "menu_Texture", "menu_Grid"}},
+        {Tandrel::kFeature2DEditing,
          {"menu_Edit", "actionDelete", "action_EditCopy", "action_EditPaste", "action_EditMirrorPaste",
           "action_Copy_As_Pattern", "action_Copy_As_Internal_Polygon", "action_Convert_to_Hole",
           "action_Convert_to_InternalShape", "actionLasso_Cut", "action_SyncOption"}},
-        {17,
+        {Tandrel::kFeaturePrinting,
          {"menuPrint", "action_FilePrint", "action_FilePrintPreview", "actionMulti_view_Print",
           "actionMulti_view_Capture"}},
-        {18, {"actionSwitching_Window"}},
-        {19, {"action_ClothPressure", "actionFit_Map", "actionStretching_Ratio_Display_Option"}},
-        {22,
+        {Tandrel::kFeatureWindowSwitching, {"actionSwitching_Window"}},
+        {Tandrel::kFeatureClothMaps, {"action_ClothPressure", "actionFit_Map", "actionStretching_Ratio_Display_Option"}},
+        {Tandrel::kFeatureStitches,
          {"action_ToolBar2DStitch", "menuStitch", "actionEdit_Stitch", "actionSegment_Stitching",
           "actionFree_Stitching", "actionSeamLine_Stitching", "actionShow_Stitch_Lines", "actionDelete_Stitch_Lines",
           "actionDelete_Stitch_Line"}},
-        {23,
+        {Tandrel::kFeatureSketches,
          {"action_ToolBarSketch", "menuSketch", "action_Insert_Memo", "action_2D_Show_Memo", "action_3D_Show_Memo",
           "actionFree_Pen", "actionPoly_Pen", "actionComment", "action_SketchEdit"}},
-        {25, {"actionGerber", "actionLectra", "actionOptitex"}},
-        {26,
+        {Tandrel::kFeatureConverterImport, {"actionGerber", "actionLectra", "actionOptitex"}},
+        {Tandrel::kFeatureMeasures,
          {"action_ToolBarMeasure", "menuMeasure", "actionEdit_Measure_Line", "actionShow_Measure",
           "actionCreate_Circumference_Measure", "actionBasic_Circumference_Measure",
           "actionSurface_Circumference_Measure", "actionCreate_Tape_Measure", "actionBasic_Tape_Measure",
           "actionSurface_Tape_Measure", "actionBasic_Height_Measure"}},
-        {27, {"action_Library"}},
-        {29, {"action_ToolBarCapture"}},
-        {30, {"actionCartoon_Rendering"}},
-        {31, {"actionFree_Sewing"}},
-        {33, {"action_InsertPrintTexture"}},
-        {37, {"actionLayer_Pattern_Cloning"}},
-        {38, {"actionSet_Sublayer"}},
-        {39,
+        {Tandrel::kFeatureLibraryBrowser, {"action_Library"}},
+        {Tandrel::kFeatureCaptureToolBar, {"action_ToolBarCapture"}},
+        {Tandrel::kFeatureCartoonRendering, {"actionCartoon_Rendering"}},
+        {Tandrel::kFeatureFreeSewing, {"actionFree_Sewing"}},
+        {Tandrel::kFeaturePrintTexture, {"action_InsertPrintTexture"}},
+        {Tandrel::kFeatureLayerCloning, {"actionLayer_Pattern_Cloning"}},
+        {Tandrel::kFeatureSublayers, {"actionSet_Sublayer"}},
+        {Tandrel::kFeature3DToolBars,
          {"action_ToolBarSimulation", "action_ToolBar3DPatternSelect", "action_ToolBar3DCloth",
           "action_ToolBarAvatar"}},
-        {42, {"action_ToolBar3DFabric"}},
-        {43, {"menu_GrainLine", "action_EditGrainLine", "actionShow_GrainLine"}},
-        {44, {"actionOBJ_to_Garment"}},
+        {Tandrel::kFeatureFabricEditToolBar, {"action_ToolBar3DFabric"}},
+        {Tandrel::kFeatureGrainLines, {"menu_GrainLine", "action_EditGrainLine", "actionShow_GrainLine"}},
+        {Tandrel::kFeatureObjToGarment, {"actionOBJ_to_Garment"}},
     };
     static const std::vector<const char*> kNone;
     const auto found = kObjects.find(featureSwitch);

@@ -5,6 +5,7 @@
 #include "Avatar/Avatar.h"
 #include "Cloth/Solver/DeforTandrelProperties.h"
 #include "Common/MessageBox.h"
+#include "Common/MessageSink.h"
 #include "Common/PathUtility.h"
 #include "Common/StringUtility.h"
 #include "Common/TRAssert.h"
@@ -375,12 +376,12 @@ bool SkinController::LoadAccessoryMap(const QString& path)
     const QString mapPath = EndsWithDae(path) ? ReplaceFileExtension(path, QStringLiteral("acc")) : path;
     TextScanner scanner;
     if (!scanner.LoadFile(mapPath)) {
-        ShowMessageBox(SkinText("ACC file not found."), 0);
+        ShowMessageBox(SkinText("ACC file not found."), kMessageInformation);
         return false;
     }
     const auto refuse = [this](std::size_t keep) {
         m_accessoryEntries.resize(keep);
-        ShowMessageBox(SkinText("The ACC file does not fit the accessory."), 0);
+        ShowMessageBox(SkinText("The ACC file does not fit the accessory."), kMessageInformation);
         return false;
     };
     const std::size_t before = m_accessoryEntries.size();

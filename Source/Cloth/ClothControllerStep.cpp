@@ -39,7 +39,7 @@ bool ClothController::Step(float dt, DeforTandrelProperties* properties)
     m_TimeStep = dt;
     if (!IsActive())
         return false;
-    DeforTandrel::Step(2);
+    DeforTandrel::Step(kStepNormal);
     for (Pattern* pattern : m_patterns) {
         if (pattern != nullptr)
             pattern->SetDraped(true);

@@ -191,14 +191,14 @@ void SimulationRunner::RunStartUpTick(ClothController& cloth)
     };
     if (m_startUpTick < m_foldingTicks) {
         cloth.EnsureClothBuilt();
-        cloth.RunSteps(0, steps, scene.GetTimeStep() / static_cast<float>(steps), &properties);
+        cloth.RunSteps(DeforTandrel::kStepWithoutGravity, steps, scene.GetTimeStep() / static_cast<float>(steps), &properties);
         showProgress("Folding");
     } else {
         if (m_startUpTick == m_foldingTicks && m_foldingTicks != 0)
             cloth.RestoreActivation();
         cloth.EnsureClothBuilt();
         properties.m_AirDamping = 10.0f;
-        cloth.RunSteps(2, steps, 0.01f / static_cast<float>(steps), &properties);
+        cloth.RunSteps(DeforTandrel::kStepNormal, steps, 0.01f / static_cast<float>(steps), &properties);
         showProgress("Draping");
     }
     ++m_startUpTick;

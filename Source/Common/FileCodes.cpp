@@ -1,85 +1,308 @@
 #include "Common/FileCodes.h"
 
+#include <algorithm>
+
 namespace Tandrel {
 namespace {
 
-// Every type that has an open or a save dialog, once.
-constexpr FileCodeDialogs kDialogs[] = {
-    {kFileCodeGarment, "CurrentPacFilePath", StartFolder::Program, "Garment File (*.pac *.zpac *.png)",
-     "CurrentPacFilePath", "Garment File (*.pac *.png)"},
-    {kFileCodeMotion, "CurrentMotionFilePath", StartFolder::Motion, "Motion File (*.mtn)", "CurrentMotionFilePath",
-     "Motion File (*.mtn)"},
-    {kFileCodePose, "CurrentPoseFilePath", StartFolder::Pose, "Pose File (*.pos)", "CurrentPoseFilePath",
-     "Pose File (*.pos)"},
-    {kFileCodeAvatar, "CurrentAvatarFilePath", StartFolder::Avatar, "Body File (*.dae *.obj *.stl *.avt *.zip)",
-     "CurrentAvatarFilePath", "AVT File (*.avt)"},
-    {kFileCodeEnvironment, "CurrentEnvironmentFilePath", StartFolder::Program,
-     "Environment File (*.dae *.obj *.stl *.zip)", nullptr, nullptr},
-    {kFileCodeMorphTarget, "CurrentMorphTargetFilePath", StartFolder::Program, "Morph Target File (*.obj *.stl *.zip)",
-     nullptr, nullptr},
-    {kFileCodeCollada, "CurrentColladaFilePath", StartFolder::Program, "Collada File (*.dae)", nullptr, nullptr},
-    {kFileCodeAnimation, "CurrentAnimationFilePath", StartFolder::Program, "Animation File (*.anm)",
-     "CurrentAnimationFilePath", "Animation File (*.anm)"},
-    {kFileCodeBoards, "CurrentBoardFilePath", StartFolder::Program, "Arrangement Bounding Volume File (*.pan)",
-     "CurrentBoardFilePath", "Arrangement Bounding Volume File (*.pan)"},
-    {kFileCodeArrangementPoints, "CurrentPlacementFilePath", StartFolder::Program, "Arrangement Point File (*.arr)",
-     "CurrentPlacementFilePath", "Arrangement Point File (*.arr)"},
-    {kFileCodeMeasures, "CurrentMeasureFilePath", StartFolder::Program, "Measure File (*.mea)",
-     "CurrentMeasureFilePath", "Measure File (*.mea)"},
-    {kFileCodeObj, "CurrentOBJFilePath", StartFolder::Program, "OBJ File (*.obj *.zip)", "CurrentOBJFilePath",
-     "OBJ File (*.obj)"},
-    {kFileCodeObjGarment, "CurrentOBJFilePath", StartFolder::Program, "OBJ File (*.obj *.zip)", nullptr, nullptr},
-    {kFileCodeStl, "CurrentSTLFilePath", StartFolder::Program, "STL File (*.stl)", nullptr, nullptr},
-    {kFileCodeDxf, "CurrentDxfFilePath", StartFolder::Program, "DXF File (*.dxf *.aam *.aama)", "CurrentDxfFilePath",
-     "DXF File (*.dxf)"},
-    {kFileCodeAmx, "CurrentDxfFilePath", StartFolder::Program, "DUZ File (*.amx)", nullptr, nullptr},
-    {kFileCodeScreenCapture, nullptr, StartFolder::None, nullptr, "CurrentScreenCaptureFilePath", "PNG File (*.png)"},
-    {kFileCodeBackgroundImage, "LastImageFilePath", StartFolder::Program, nullptr, nullptr, nullptr},
-    {kFileCodeObjSequence, nullptr, StartFolder::None, nullptr, "CurrentOBJAnimationFilePath", "OBJ File (*.obj)"},
-    {kFileCodeMayaCache2009, "CurrentMayaCacheFilePath", StartFolder::Program, "Maya Cache File (*.mc)",
-     "CurrentMayaCacheFilePath", "Maya Cache File (*.mc)"},
-    {kFileCodeMayaCache2010, "CurrentMayaCacheFilePath", StartFolder::Program, "Maya Cache File (*.mc)",
-     "CurrentMayaCacheFilePath", "Maya Cache File (*.mc)"},
-    {kFileCodeMayaCache, "CurrentMayaCacheFilePath", StartFolder::Program, "Maya Cache File (*.mc)", nullptr, nullptr},
-    {kFileCodePointCache, "CurrentPointCacheFilePath", StartFolder::Program, "Point Cache File (*.pc2)",
-     "CurrentPointCacheFilePath", "Point Cache 2 File (*.pc2)"},
-    {kFileCodeMayaMaxMdd, "CurrentMddCacheFilePath", StartFolder::Program, "MDD Cache File (*.mdd)",
-     "CurrentMDDFilePath", "MDD File (*.mdd)"},
-    {kFileCodeLightWaveMdd, "CurrentMddCacheFilePath", StartFolder::Program, "MDD Cache File (*.mdd)",
-     "CurrentMDDFilePath", "MDD File (*.mdd)"},
-    {kFileCodeProject, "CurrentProjectFilePath", StartFolder::Program, "Project File (*.RAze)",
-     "CurrentProjectFilePath", "Project File (*.RAze)"},
-    {kFileCodeGarmentWithTexture, nullptr, StartFolder::None, nullptr, "CurrentPacFilePath",
-     "Garment File (*.pac *.png)"},
-    {kFileCodeZpac, nullptr, StartFolder::None, nullptr, "CurrentPacFilePath", "Garment File (*.zpac *.png)"},
-    {kFileCodeTextureFolder, nullptr, StartFolder::None, nullptr, "CurrentPacFilePath", "Texture Folder"},
-    {kFileCodePacx, "CurrentPacxFilePath", StartFolder::Current, "PACX File (*.pacx)", "CurrentPacxFilePath",
-     "PACX File (*.pacx)"},
-    {kFileCodeTco, "CurrentTCOFilePath", StartFolder::Program, "TCO File (*.tco)", "CurrentTCOFilePath",
-     "TCO File (*.tco)"},
-    {kFileCodeCameraProjection, "CurrentCameraProjectionFilePath", StartFolder::Program,
-     "Camera Projection File (*.cmp)", "CurrentCameraProjectionFilePath", "Camera Projection File (*.cmp)"},
-    {kFileCodeCameraTransformation, "CurrentCameraTransformationFilePath", StartFolder::Program,
-     "Camera Transformation File (*.cmt)", "CurrentCameraTransformationFilePath", "Camera Transformation File (*.cmt)"},
-    {kFileCodeGerber, "CurrentGerberFilePath", StartFolder::Program, "Gerber File (*.zip)", nullptr, nullptr},
-    {kFileCodeLectra, "CurrentLectraFilePath", StartFolder::Program, "Lectra File (*.mdl)", nullptr, nullptr},
-    {kFileCodeOptitex, "CurrentOptitexFilePath", StartFolder::Program, "Optitex 2D Cad File (*.dsn)", nullptr, nullptr},
-    {kFileCodePickByFilter, "LastFilePath", StartFolder::Program, nullptr, "LastFilePath", nullptr},
-    {kFileCodeMultiViewCapture, nullptr, StartFolder::None, nullptr, "CurrentScreenCaptureFilePath",
-     "PNG File (*.png)"},
-    {kFileCodeFabric, nullptr, StartFolder::None, nullptr, "CurrentFabricFilePath", "Fabric Files (*.zfab)"},
-    {kFileCodeStitchGroup, nullptr, StartFolder::None, nullptr, "LastFilePath", nullptr},
+// Every filter text the window shows, once. The multi-filter lists are
+// matched back to their types by these texts, so a list and a row share
+// one text rather than two copies that might drift apart.
+constexpr char kGarmentFilter[] = "Garment File (*.pac *.zpac *.png)";
+constexpr char kGarmentSaveFilter[] = "Garment File (*.pac *.png)";
+constexpr char kZpacSaveFilter[] = "Garment File (*.zpac *.png)";
+constexpr char kPacFilter[] = "Pac file (*.pac)";
+constexpr char kPacWithTextureFilter[] = "Pac file with texture (*.pac *.png)";
+constexpr char kZpacFilter[] = "Zpac File (*.zpac)";
+constexpr char kMotionFilter[] = "Motion File (*.mtn)";
+constexpr char kPoseFilter[] = "Pose File (*.pos)";
+// The body dialog also takes zipped models; the open list names only the
+// formats it opens directly.
+constexpr char kBodyFilter[] = "Body File (*.dae *.obj *.stl *.avt *.zip)";
+constexpr char kBodyListFilter[] = "Body File (*.dae *.obj *.stl *.avt)";
+constexpr char kAvatarStyleFilter[] = "Avatar Style (*.avt)";
+constexpr char kAvtSaveFilter[] = "AVT File (*.avt)";
+constexpr char kEnvironmentFilter[] = "Environment File (*.dae *.obj *.stl *.zip)";
+constexpr char kEnvironmentListFilter[] = "Environment File (*.dae *.obj *.stl)";
+constexpr char kMorphTargetFilter[] = "Morph Target File (*.obj *.stl *.zip)";
+constexpr char kMorphTargetListFilter[] = "Morph Target File (*.obj *.stl)";
+constexpr char kColladaFilter[] = "Collada File (*.dae)";
+constexpr char kAnimationFilter[] = "Animation File (*.anm)";
+constexpr char kBoardsFilter[] = "Arrangement Bounding Volume File (*.pan)";
+constexpr char kArrangementPointsFilter[] = "Arrangement Point File (*.arr)";
+constexpr char kMeasuresFilter[] = "Measure File (*.mea)";
+constexpr char kObjOpenFilter[] = "OBJ File (*.obj *.zip)";
+constexpr char kObjFilter[] = "OBJ File (*.obj)";
+constexpr char kObjSequenceFilter[] = "OBJ Sequence (*.obj)";
+constexpr char kStlFilter[] = "STL File (*.stl)";
+constexpr char kDxfFilter[] = "DXF File (*.dxf *.aam *.aama)";
+constexpr char kDxfSaveFilter[] = "DXF File (*.dxf)";
+constexpr char kAmxFilter[] = "DUZ File (*.amx)";
+constexpr char kBvhFilter[] = "BVH File (*.bvh)";
+constexpr char kPngFilter[] = "PNG File (*.png)";
+// "*j2k" lacks its dot as the window has always shown it; the list is
+// matched whole, so it stays as it is.
+constexpr char kImageFilter[] =
+    "Image File (*.jpg *.jpeg *.png *.bmp *.wbmp *.psd *.ico *.tga *.tif *.tiff *.gif *.mng *.jng *.dds *.hdr "
+    "*.koa *.lbm *.iff *.pbm *.pcd *.pcx *.pgm *.ppm *.ras *.cut *.xmb *.xpm *.sgi *.g3 *.exr *j2k *.jp2 *.pfm "
+    "*.pict *.pct)";
+constexpr char kMayaCacheFilter[] = "Maya Cache File (*.mc)";
+constexpr char kMayaCache2009Filter[] = "Maya Cache File(2009 and Below) (*.mc)";
+constexpr char kMayaCache2010Filter[] = "Maya Cache File(2010 and Above) (*.mc)";
+constexpr char kPointCacheFilter[] = "Point Cache File (*.pc2)";
+constexpr char kPointCacheSaveFilter[] = "Point Cache 2 File (*.pc2)";
+constexpr char kMddFilter[] = "MDD Cache File (*.mdd)";
+constexpr char kMddSaveFilter[] = "MDD File (*.mdd)";
+constexpr char kProjectFilter[] = "Project File (*.RAze)";
+// The save list has always spelled these two so; the match ignores case.
+constexpr char kProjectSaveListFilter[] = "Project file (*.Raze)";
+constexpr char kPacxSaveListFilter[] = "PACX File (*.Pacx)";
+constexpr char kTextureFolderFilter[] = "Texture Folder";
+constexpr char kPacxFilter[] = "PACX File (*.pacx)";
+constexpr char kTcoFilter[] = "TCO File (*.tco)";
+constexpr char kCameraProjectionFilter[] = "Camera Projection File (*.cmp)";
+constexpr char kCameraTransformationFilter[] = "Camera Transformation File (*.cmt)";
+constexpr char kGerberFilter[] = "Gerber File (*.zip)";
+constexpr char kLectraFilter[] = "Lectra File (*.mdl)";
+constexpr char kOptitexFilter[] = "Optitex 2D Cad File (*.dsn)";
+constexpr char kFabricFilter[] = "Fabric Files (*.zfab)";
+constexpr char kStitchGroupFilter[] = "GSTP File (*.gstp)";
+
+// The settings keys of the remembered folders shared by several types.
+constexpr char kPacFolder[] = "CurrentPacFilePath";
+constexpr char kObjFolder[] = "CurrentOBJFilePath";
+constexpr char kDxfFolder[] = "CurrentDxfFilePath";
+constexpr char kMayaCacheFolder[] = "CurrentMayaCacheFilePath";
+constexpr char kMddOpenFolder[] = "CurrentMddCacheFilePath";
+constexpr char kMddSaveFolder[] = "CurrentMDDFilePath";
+constexpr char kScreenCaptureFolder[] = "CurrentScreenCaptureFilePath";
+constexpr char kLastFolder[] = "LastFilePath";
+
+constexpr unsigned kReplacesGarment = kAsksToSaveBeforeDialog | kAsksToSaveByPath;
+
+// clang-format off
+constexpr FileType kTypeRows[] = {
+    {kFileCodeGarment, {"pac", "zpac"}, {kGarmentFilter, kPacFilter},
+     {kPacFolder, kGarmentFilter}, StartFolder::Program, {kPacFolder, kGarmentSaveFilter},
+     DockTitle::Pattern, kReplacesGarment},
+    {kFileCodeMotion, {"mtn"}, {kMotionFilter},
+     {"CurrentMotionFilePath", kMotionFilter}, StartFolder::Motion, {"CurrentMotionFilePath", kMotionFilter},
+     DockTitle::None, kNeedsAvatar},
+    {kFileCodePose, {"pos"}, {kPoseFilter},
+     {"CurrentPoseFilePath", kPoseFilter}, StartFolder::Pose, {"CurrentPoseFilePath", kPoseFilter},
+     DockTitle::None, kNeedsAvatar},
+    {kFileCodeAvatar, {"avt"}, {kBodyListFilter, kAvatarStyleFilter},
+     {"CurrentAvatarFilePath", kBodyFilter}, StartFolder::Avatar, {"CurrentAvatarFilePath", kAvtSaveFilter},
+     DockTitle::Avatar, kNeedsNothing},
+    {kFileCodeEnvironment, {}, {kEnvironmentListFilter},
+     {"CurrentEnvironmentFilePath", kEnvironmentFilter}, StartFolder::Program, {},
+     DockTitle::None, kNeedsNothing},
+    {kFileCodeMorphTarget, {}, {kMorphTargetListFilter},
+     {"CurrentMorphTargetFilePath", kMorphTargetFilter}, StartFolder::Program, {},
+     DockTitle::None, kNeedsAvatar},
+    {kFileCodeCollada, {"dae"}, {kColladaFilter},
+     {"CurrentColladaFilePath", kColladaFilter}, StartFolder::Program, {},
+     DockTitle::Avatar, kNeedsNothing},
+    {kFileCodeAnimation, {"anm"}, {kAnimationFilter},
+     {"CurrentAnimationFilePath", kAnimationFilter}, StartFolder::Program, {"CurrentAnimationFilePath", kAnimationFilter},
+     DockTitle::None, kNeedsNothing},
+    {kFileCodeBoards, {"pan"}, {kBoardsFilter},
+     {"CurrentBoardFilePath", kBoardsFilter}, StartFolder::Program, {"CurrentBoardFilePath", kBoardsFilter},
+     DockTitle::None, kNeedsNothing},
+    {kFileCodeArrangementPoints, {"arr"}, {kArrangementPointsFilter},
+     {"CurrentPlacementFilePath", kArrangementPointsFilter}, StartFolder::Program,
+     {"CurrentPlacementFilePath", kArrangementPointsFilter},
+     DockTitle::None, kNeedsNothing},
+    {kFileCodeMeasures, {}, {},
+     {"CurrentMeasureFilePath", kMeasuresFilter}, StartFolder::Program, {"CurrentMeasureFilePath", kMeasuresFilter},
+     DockTitle::None, kNeedsNothing},
+    {kFileCodeObj, {"obj"}, {kObjFilter},
+     {kObjFolder, kObjOpenFilter}, StartFolder::Program, {kObjFolder, kObjFilter},
+     DockTitle::Avatar, kNeedsNothing},
+    {kFileCodeObjGarment, {}, {},
+     {kObjFolder, kObjOpenFilter}, StartFolder::Program, {},
+     DockTitle::None, kNeedsNothing},
+    {kFileCodeStl, {"stl"}, {kStlFilter},
+     {"CurrentSTLFilePath", kStlFilter}, StartFolder::Program, {},
+     DockTitle::Avatar, kNeedsNothing},
+    {kFileCodeDxf, {"dxf", "aam", "aama"}, {kDxfFilter},
+     {kDxfFolder, kDxfFilter}, StartFolder::Program, {kDxfFolder, kDxfSaveFilter},
+     DockTitle::Pattern, kReplacesGarment},
+    {kFileCodeAmx, {"amx"}, {kAmxFilter},
+     {kDxfFolder, kAmxFilter}, StartFolder::Program, {},
+     DockTitle::Pattern, kNeedsNothing},
+    {kFileCodeBvh, {"bvh"}, {kBvhFilter},
+     {}, StartFolder::None, {},
+     DockTitle::None, kNeedsNothing},
+    {kFileCodeScreenCapture, {}, {kPngFilter},
+     {}, StartFolder::None, {kScreenCaptureFolder, kPngFilter},
+     DockTitle::None, kNeedsNothing},
+    {kFileCodeBackgroundImage, {}, {kImageFilter},
+     {"LastImageFilePath", kImageFilter}, StartFolder::Program, {},
+     DockTitle::None, kNeedsNothing},
+    {kFileCodeObjSequence, {}, {kObjSequenceFilter},
+     {}, StartFolder::None, {"CurrentOBJAnimationFilePath", kObjFilter},
+     DockTitle::None, kNeedsNothing},
+    {kFileCodeMayaCache2009, {}, {kMayaCache2009Filter},
+     {kMayaCacheFolder, kMayaCacheFilter}, StartFolder::Program, {kMayaCacheFolder, kMayaCacheFilter},
+     DockTitle::None, kNeedsAvatar},
+    {kFileCodeMayaCache2010, {}, {kMayaCache2010Filter},
+     {kMayaCacheFolder, kMayaCacheFilter}, StartFolder::Program, {kMayaCacheFolder, kMayaCacheFilter},
+     DockTitle::None, kNeedsAvatar},
+    {kFileCodeMayaCache, {"mc"}, {kMayaCacheFilter},
+     {kMayaCacheFolder, kMayaCacheFilter}, StartFolder::Program, {},
+     DockTitle::None, kNeedsAvatar},
+    {kFileCodePointCache, {"pc2"}, {kPointCacheFilter},
+     {"CurrentPointCacheFilePath", kPointCacheFilter}, StartFolder::Program,
+     {"CurrentPointCacheFilePath", kPointCacheSaveFilter},
+     DockTitle::None, kNeedsAvatar},
+    {kFileCodeMayaMaxMdd, {"mdd"}, {kMddFilter},
+     {kMddOpenFolder, kMddFilter}, StartFolder::Program, {kMddSaveFolder, kMddSaveFilter},
+     DockTitle::None, kNeedsAvatar},
+    {kFileCodeLightWaveMdd, {}, {},
+     {kMddOpenFolder, kMddFilter}, StartFolder::Program, {kMddSaveFolder, kMddSaveFilter},
+     DockTitle::None, kNeedsAvatar},
+    {kFileCodeProject, {"raze"}, {kProjectFilter},
+     {"CurrentProjectFilePath", kProjectFilter}, StartFolder::Program, {"CurrentProjectFilePath", kProjectFilter},
+     DockTitle::Both, kAsksToSaveByPath},
+    {kFileCodeGarmentWithTexture, {}, {kPacWithTextureFilter},
+     {}, StartFolder::None, {kPacFolder, kGarmentSaveFilter},
+     DockTitle::None, kNeedsNothing},
+    {kFileCodeZpac, {}, {kZpacFilter},
+     {}, StartFolder::None, {kPacFolder, kZpacSaveFilter},
+     DockTitle::Pattern, kNeedsNothing},
+    {kFileCodeTextureFolder, {}, {},
+     {}, StartFolder::None, {kPacFolder, kTextureFolderFilter},
+     DockTitle::None, kNeedsNothing},
+    {kFileCodePacx, {"pacx"}, {kPacxFilter},
+     {"CurrentPacxFilePath", kPacxFilter}, StartFolder::Current, {"CurrentPacxFilePath", kPacxFilter},
+     DockTitle::None, kReplacesGarment},
+    {kFileCodeTco, {"tco"}, {kTcoFilter},
+     {"CurrentTCOFilePath", kTcoFilter}, StartFolder::Program, {"CurrentTCOFilePath", kTcoFilter},
+     DockTitle::None, kNeedsNothing},
+    {kFileCodeCameraProjection, {"cmp"}, {},
+     {"CurrentCameraProjectionFilePath", kCameraProjectionFilter}, StartFolder::Program,
+     {"CurrentCameraProjectionFilePath", kCameraProjectionFilter},
+     DockTitle::None, kNeedsNothing},
+    {kFileCodeCameraTransformation, {"cmt"}, {},
+     {"CurrentCameraTransformationFilePath", kCameraTransformationFilter}, StartFolder::Program,
+     {"CurrentCameraTransformationFilePath", kCameraTransformationFilter},
+     DockTitle::None, kNeedsNothing},
+    {kFileCodeGerber, {"zip"}, {},
+     {"CurrentGerberFilePath", kGerberFilter}, StartFolder::Program, {},
+     DockTitle::Pattern, kAsksToSaveBeforeDialog},
+    {kFileCodeLectra, {"mdl"}, {},
+     {"CurrentLectraFilePath", kLectraFilter}, StartFolder::Program, {},
+     DockTitle::Pattern, kAsksToSaveBeforeDialog},
+    {kFileCodeOptitex, {"dsn"}, {},
+     {"CurrentOptitexFilePath", kOptitexFilter}, StartFolder::Program, {},
+     DockTitle::Pattern, kAsksToSaveBeforeDialog},
+    {kFileCodePickByFilter, {}, {},
+     {kLastFolder, nullptr}, StartFolder::Program, {kLastFolder, nullptr},
+     DockTitle::None, kNeedsNothing},
+    {kFileCodeMultiViewCapture, {}, {},
+     {}, StartFolder::None, {kScreenCaptureFolder, kPngFilter},
+     DockTitle::None, kNeedsNothing},
+    {kFileCodeFabric, {}, {},
+     {}, StartFolder::None, {"CurrentFabricFilePath", kFabricFilter},
+     DockTitle::None, kNeedsNothing},
+    {kFileCodeStitchPreset, {"stp"}, {},
+     {}, StartFolder::None, {},
+     DockTitle::None, kNeedsNothing},
+    {kFileCodeStitchGroup, {}, {},
+     {}, StartFolder::None, {kLastFolder, nullptr},
+     DockTitle::None, kNeedsNothing},
 };
+
+// The menus' lists, in the order the dialogs show them.
+constexpr const char* kOpenList[] = {kGarmentFilter, kProjectFilter, kPacxFilter, kTcoFilter,
+                                     kBodyListFilter, kPoseFilter, kMotionFilter, kAnimationFilter};
+constexpr const char* kImportList[] = {kDxfFilter, kColladaFilter, kObjFilter, kMorphTargetListFilter,
+                                       kEnvironmentListFilter, kStlFilter, kAmxFilter, kMayaCacheFilter,
+                                       kPointCacheFilter, kMddFilter};
+constexpr const char* kSaveList[] = {kZpacFilter, kPacWithTextureFilter, kPacFilter, kProjectSaveListFilter,
+                                     kPacxSaveListFilter, kTcoFilter, kAvatarStyleFilter, kPoseFilter,
+                                     kMotionFilter, kAnimationFilter};
+constexpr const char* kExportList[] = {kDxfFilter, kObjFilter, kObjSequenceFilter, kMayaCache2009Filter,
+                                       kMayaCache2010Filter, kPointCacheFilter, kMddFilter};
+constexpr const char* kStitchGroupList[] = {kStitchGroupFilter};
+// clang-format on
+
+constexpr bool CodesAscend()
+{
+    for (size_t i = 1; i < std::size(kTypeRows); ++i) {
+        if (kTypeRows[i - 1].code >= kTypeRows[i].code)
+            return false;
+    }
+    return true;
+}
+static_assert(CodesAscend(), "one row a type, in the order of their codes");
+
+bool IsSameFilterText(const QString& text, const char* entry, Qt::CaseSensitivity sensitivity)
+{
+    return entry != nullptr && text.compare(QLatin1String(entry), sensitivity) == 0;
+}
+
+QString JoinFilterList(std::span<const char* const> filters)
+{
+    QString text;
+    for (const char* filter : filters)
+        text += QLatin1String(filter) + QLatin1String(";;");
+    return text;
+}
 
 }  // namespace
 
-const FileCodeDialogs* FindFileCodeDialogs(int type)
+std::span<const FileType> FileTypes()
 {
-    for (const FileCodeDialogs& row : kDialogs) {
-        if (row.type == type)
-            return &row;
+    return kTypeRows;
+}
+
+const FileType* FindFileType(FileCode code)
+{
+    const auto* row = std::find_if(std::begin(kTypeRows), std::end(kTypeRows),
+                                   [code](const FileType& type) { return type.code == code; });
+    return row == std::end(kTypeRows) ? nullptr : row;
+}
+
+FileCode FileCodeFromFilter(const QString& filter)
+{
+    for (const FileType& type : kTypeRows) {
+        for (const char* text : type.listFilters) {
+            if (IsSameFilterText(filter, text, Qt::CaseInsensitive))
+                return type.code;
+        }
     }
-    return nullptr;
+    return kFileCodePickByFilter;
+}
+
+FileCode FileCodeFromExtension(const QString& extension)
+{
+    const QString lower = extension.toLower();
+    for (const FileType& type : kTypeRows) {
+        for (const char* text : type.extensions) {
+            if (IsSameFilterText(lower, text, Qt::CaseSensitive))
+                return type.code;
+        }
+    }
+    return kFileCodeUnknown;
+}
+
+QString FileFilterListText(FileFilterList list)
+{
+    switch (list) {
+    case FileFilterList::Open: return JoinFilterList(kOpenList);
+    case FileFilterList::Import: return JoinFilterList(kImportList);
+    case FileFilterList::Save: return JoinFilterList(kSaveList);
+    case FileFilterList::Export: return JoinFilterList(kExportList);
+    case FileFilterList::StitchGroup: return JoinFilterList(kStitchGroupList);
+    }
+    return QString();
+}
+
+QString ImageFilter()
+{
+    return QLatin1String(kImageFilter);
 }
 
 }  // namespace Tandrel

@@ -1,12 +1,17 @@
 #pragma once
 
+#include <QString>
+
+#include <array>
+#include <span>
+
 namespace Tandrel {
 
 // The file types of the open, import, save and export commands. The menus,
 // the library browser and the window's dialogs pass these numbers, and the
 // tests and peers that drive the window rely on them: each name keeps its
-// number. Plain enumerators, so that the int-taking dispatch functions take
-// them as they are.
+// number. The underlying type is fixed, so a number from outside (a peer, a
+// command line) is a FileCode as it is and an unknown one reaches no branch.
 enum FileCode : int {
     kFileCodeUnknown = -1,
     kFileCodeGarment = 0,
@@ -57,20 +62,66 @@ enum FileCode : int {
 // Where a type's open dialog starts when no folder was remembered for it.
 enum class StartFolder { Program, None, Motion, Pose, Avatar, Current };
 
-// What the open and save dialogs of a type show and remember: the settings
-// key of the remembered folder and the dialog's filter, for each direction.
-// A null key: the type has no dialog that way. A null filter with a key: the
-// dialog takes its filter elsewhere (the image filter, the window's list).
-struct FileCodeDialogs {
-    FileCode type;
-    const char* openKey;
-    StartFolder openFolder;
-    const char* openFilter;
-    const char* saveKey;
-    const char* saveFilter;
+// Which window dock takes the name of a file of the type once it is opened
+// or saved.
+enum class DockTitle { None, Pattern, Avatar, Both };
+
+// What a type asks of the window before its file is read.
+enum FileTypeNeed : unsigned {
+    kNeedsNothing = 0,
+    // The open dialog replaces the garment: a changed one is offered for
+    // saving first (a merge asks nothing).
+    kAsksToSaveBeforeDialog = 1u << 0,
+    // As above for a file opened by its path (a drop, the library browser).
+    kAsksToSaveByPath = 1u << 1,
+    // Nothing can be read without a loaded avatar.
+    kNeedsAvatar = 1u << 2,
 };
 
-// The row of a type; null for a type with no dialog either way.
-const FileCodeDialogs* FindFileCodeDialogs(int type);
+// One way of a type's dialog: the settings key of the remembered folder and
+// the dialog's filter. A null key: the type has no dialog that way. A null
+// filter with a key: the dialog shows the window's multi-filter list.
+struct FileDialogSetup {
+    const char* key = nullptr;
+    const char* filter = nullptr;
+};
+
+// Everything the window decides by a type's code, in one row. Adding a
+// format adds its row here (see the README of this folder).
+struct FileType {
+    FileCode code;
+    // The extensions, in lower case, that open a file by its path as this
+    // type; the rest of the array is null.
+    std::array<const char*, 3> extensions;
+    // The texts of the multi-filter lists that pick this type, compared
+    // whole and ignoring case.
+    std::array<const char*, 2> listFilters;
+    FileDialogSetup open;
+    StartFolder openFolder;
+    FileDialogSetup save;
+    DockTitle dockTitle;
+    unsigned needs;
+};
+
+// The multi-filter lists of the window's menus. Each is shown with
+// kFileCodePickByFilter (the stitch-group list with its own code), and the
+// filter the user picks decides the type.
+enum class FileFilterList { Open, Import, Save, Export, StitchGroup };
+
+// Every row, in the order of their codes.
+std::span<const FileType> FileTypes();
+// The row of a type; null for a code that has none.
+const FileType* FindFileType(FileCode code);
+
+// The type a filter of a multi-filter list picks, the text compared whole and
+// ignoring case; kFileCodePickByFilter for any other text.
+FileCode FileCodeFromFilter(const QString& filter);
+// The type that opens a file of the extension (without the dot, any case);
+// kFileCodeUnknown for one that none opens.
+FileCode FileCodeFromExtension(const QString& extension);
+// The list's filters as the dialog takes them, each followed by ";;".
+QString FileFilterListText(FileFilterList list);
+// "Image File (...)": the filter of the background pictures of the 3D window.
+QString ImageFilter();
 
 }  // namespace Tandrel

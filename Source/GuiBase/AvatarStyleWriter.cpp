@@ -4,6 +4,7 @@
 #include "Common/AvatarStyleRecords.h"
 #include "Common/FileHeader.h"
 #include "Common/MessageBox.h"
+#include "Common/MessageSink.h"
 #include "Common/PathUtility.h"
 #include "Common/ZipUtility.h"
 #include "Ingredient/Library/Library.h"
@@ -107,7 +108,7 @@ bool SaveAvatarStyleFile(const QString& path)
     const auto part = [&base](const char* suffix) { return ReplaceFileExtension(base, QLatin1String(suffix)); };
     const auto fail = [&folder](bool tell) {
         if (tell)
-            ShowMessageBox(QCoreApplication::translate("AvatarStyle", "Failed to save AVT file"), 2);
+            ShowMessageBox(QCoreApplication::translate("AvatarStyle", "Failed to save AVT file"), kMessageWarning);
         RemoveFolderTree(folder);
         return false;
     };

@@ -7,6 +7,7 @@
 #include "Ingredient/Cloth/GarmentCloth.h"
 #include "Common/FileHeader.h"
 #include "Common/MessageBox.h"
+#include "Common/MessageSink.h"
 #include "Common/MessageFileScope.h"
 #include "Common/PathUtility.h"
 #include "Common/ProductInfo.h"
@@ -156,7 +157,7 @@ bool MainFrameBase::SaveZpac(const QString& path, const QString&)
     const QString picturePath = GetFolderPath(path) + GetBaseNameFromPath(path) + QStringLiteral(".png");
     if (!SaveViewImagePNG(picturePath, kThumbnailSize, 0,
                           avatar.GetDisplayMode(), false, true, false, false))
-        ShowMessageBox(QStringLiteral("Failed to save thumbnail image file"), 2);
+        ShowMessageBox(QStringLiteral("Failed to save thumbnail image file"), kMessageWarning);
     editor->MarkSaved();
     ShowGarmentProgress(QStringLiteral("Completed"), 100);
     return true;

@@ -3,6 +3,7 @@
 #include "Avatar/Avatar.h"
 #include "Common/FileHeader.h"
 #include "Common/MessageBox.h"
+#include "Common/MessageSink.h"
 #include "Common/PathUtility.h"
 #include "Common/ProductInfo.h"
 #include "Common/ProjectManifest.h"
@@ -125,11 +126,11 @@ bool SaveProject(const QString& path, const QString& folder, const AvatarStyleWr
     settings.setValue(QStringLiteral("CurrentProjectFilePath"), folder);
 
     if (!header.SetBodyFromFile(zipPath) || !header.Write()) {
-        ShowMessageBox(QStringLiteral("Failed to save RAze file"), 2);
+        ShowMessageBox(QStringLiteral("Failed to save RAze file"), kMessageWarning);
         return false;
     }
     if (!SaveProjectThumbnail(path))
-        ShowMessageBox(QStringLiteral("Failed to save thumbnail image file"), 2);
+        ShowMessageBox(QStringLiteral("Failed to save thumbnail image file"), kMessageWarning);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "Avatar/SkinController.h"
 #include "Ingredient/Cloth/GarmentCloth.h"
 #include "Common/MessageBox.h"
+#include "Common/MessageSink.h"
 #include "Common/ProductInfo.h"
 #include "Common/TRProgressManager.h"
 #include "GuiBase/SceneModelFiles.h"
@@ -89,7 +90,7 @@ void SceneGraph::LoadAccessory(const QString& path, float scale, bool autoUnit, 
     Avatar& avatar = library.GetAvatar();
     Transformer3D* avatarRoot = avatar.GetRoot();
     if (avatarRoot == nullptr) {
-        ShowMessageBox(Translated("Avatar not found."), 2);
+        ShowMessageBox(Translated("Avatar not found."), kMessageWarning);
         return;
     }
     BeforeActionReset();
@@ -104,7 +105,7 @@ void SceneGraph::LoadAccessory(const QString& path, float scale, bool autoUnit, 
         ShowMessageBox(Translated("Failed to Load Accessory. In order to solve this problem quickly, please send us "
                                   "the file at") +
                            QLatin1Char(' ') + ProductInfo::Instance().GetSupportAddress(),
-                       2);
+                       kMessageWarning);
     } else {
         // Only the accessory now under its joint collides with the cloth;
         // the rest of the file leaves the scene with its shapes and skins.
@@ -174,7 +175,7 @@ bool SceneGraph::AttachAccessory(Transformer3D* node, const QString& path)
     if (kind != nullptr)
         joint = IsShoe(*kind) ? top : firstNamed(QLatin1String(kind->joint));
     if (joint == nullptr) {
-        ShowMessageBox(Translated("Invalid file - mismatched joint name"), 2);
+        ShowMessageBox(Translated("Invalid file - mismatched joint name"), kMessageWarning);
         return false;
     }
 
@@ -269,7 +270,7 @@ bool SceneGraph::ImportMorphTarget(const QString& path, float scale, uint32_t fr
     Library& library = Library::Instance();
     SkinController* target = library.GetAvatar().FindSkinMeshByVertexCount(static_cast<uint32_t>(positions.size()));
     if (target == nullptr) {
-        ShowMessageBox(Translated("Not compatible with the current Avatar."), 2);
+        ShowMessageBox(Translated("Not compatible with the current Avatar."), kMessageWarning);
         return false;
     }
     const float duration = static_cast<float>(frameCount) / kMorphFramesPerSecond;

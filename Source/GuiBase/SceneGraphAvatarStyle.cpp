@@ -4,6 +4,7 @@
 #include "Common/AvatarStyleRecords.h"
 #include "Common/FileHeader.h"
 #include "Common/MessageBox.h"
+#include "Common/MessageSink.h"
 #include "Common/PathUtility.h"
 #include "Common/ZipUtility.h"
 #include "GuiBase/MainFrameBase.h"
@@ -137,7 +138,7 @@ bool SceneGraph::LoadAvatarStyle(const QString& path, bool add, bool quietPose)
     // A style never names another style as its model: that would load itself.
     if (model == QLatin1String("NULL") || !QFileInfo::exists(model) || model.toLower().endsWith(QLatin1String(".avt")) ||
         library.GetRecentFileInfo(Library::kRecentAvatar).IsSameFile(QFileInfo(model))) {
-        ShowMessageBox(StyleText("No Avatar!!!"), 2);
+        ShowMessageBox(StyleText("No Avatar!!!"), kMessageWarning);
         cleanUp();
         return false;
     }

@@ -5,6 +5,7 @@
 #include "Ingredient/Cloth/GarmentCloth.h"
 #include "Avatar/Collada/ColladaLoader.h"
 #include "Common/MessageBox.h"
+#include "Common/MessageSink.h"
 #include "Common/PathUtility.h"
 #include "Common/ProductInfo.h"
 #include "Common/TRProgressManager.h"
@@ -155,7 +156,7 @@ bool SceneGraph::LoadAvatar(const QString& path, float scale, bool autoUnit, int
         if (!readerToldFailure)
             ShowMessageBox(SupportMessage("Failed to Load Avatar. In order to solve this problem quickly, please "
                                           "send us the file at"),
-                           2);
+                           kMessageWarning);
         return finish(false);
     };
 

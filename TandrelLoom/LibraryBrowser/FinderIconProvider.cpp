@@ -41,7 +41,7 @@ const QString kParentEntry = QStringLiteral("..");
 // The type codes the main window adds each kind of file with.
 struct WorkplaceCode {
     const char* extension;
-    int code;
+    Tandrel::FileCode code;
 };
 constexpr WorkplaceCode kWorkplaceCodes[] = {
     {"avt", Tandrel::kFileCodeAvatar}, {"pacx", Tandrel::kFileCodePacx}, {"pac", Tandrel::kFileCodeGarment},

@@ -5,6 +5,7 @@
 #include "ViewCursor.h"
 #include "ViewDropData.h"
 
+#include "Common/FileTypes.h"
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View3DBase.h"
 #include "Ingredient/Library/Library.h"
@@ -245,7 +246,7 @@ void QtView2D::dropEvent(QGraphicsSceneDragDropEvent* event)
         } else if (ViewDropData::IsPictureFile(drop.path)) {
             m_Editor->DropTextureFile(drop.path, world, 0);
             RedrawBoth();
-        } else if (ViewDropData::IsOpenableExtension(extension) && m_MainFrame != nullptr) {
+        } else if (Tandrel::IsLoadableFileExtension(extension) && m_MainFrame != nullptr) {
             m_MainFrame->OpenFile(drop.path);
         }
     } else if (drop.kind == ViewDropData::Kind::FabricIndex) {

@@ -7,6 +7,7 @@
 #include "Avatar/Avatar.h"
 #include "Cloth/ClothController.h"
 #include "Common/MessageBox.h"
+#include "Common/MessageSink.h"
 #include "GuiBase/MainFrameBase.h"
 #include "Ingredient/AnimationController.h"
 #include "Ingredient/SimulationProperties.h"
@@ -38,7 +39,6 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 constexpr float kDefaultViewDistance = 3000.0f;
-constexpr int kYesButton = 0x4000;
 
 ClothController* Cloth()
 {
@@ -95,7 +95,7 @@ vec3 SelectedVertexCentre(const std::vector<Pattern*>& patterns)
 
 bool Yes(const QString& question)
 {
-    return ShowMessageBox(question, 3) == kYesButton;
+    return ShowMessageBox(question, kMessageQuestion) == kButtonYes;
 }
 
 }  // namespace

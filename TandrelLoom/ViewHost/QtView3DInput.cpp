@@ -6,6 +6,7 @@
 #include "ViewPointerState.h"
 
 #include "Cloth/ClothController.h"
+#include "Common/FileTypes.h"
 #include "Common/KeyBinding.h"
 #include "Common/Utility.h"
 #include "GuiBase/MainFrameBase.h"
@@ -538,7 +539,7 @@ void QtView3D::dropEvent(QGraphicsSceneDragDropEvent* event)
                 library.LoadTextureToSelectedFabrics(pattern, drop.path, 0);
                 RedrawBoth();
             }
-        } else if (ViewDropData::IsOpenableExtension(extension) && frame != nullptr) {
+        } else if (Tandrel::IsLoadableFileExtension(extension) && frame != nullptr) {
             frame->OpenFile(drop.path);
         }
     } else if (drop.kind == ViewDropData::Kind::FabricIndex) {

@@ -7,8 +7,6 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include <array>
-
 const QString ViewDropData::kPathMimeType = QStringLiteral("application/x-tandrel-file-path");
 const QString ViewDropData::kFabricIndexMimeType = QStringLiteral("application/x-tandrel-fabric-index");
 
@@ -70,18 +68,6 @@ QString ViewDropData::Extension() const
 {
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
     return dot < 0 ? QString() : path.mid(dot + 1).toLower();
-}
-
-bool ViewDropData::IsOpenableExtension(const QString& lowerExtension)
-{
-    static const std::array<const char*, 28> kTypes{
-        "amx", "aam", "aama", "avt", "arr", "anm", "cmt", "cmp", "dae", "dxf", "obj", "mdd", "mc",  "mea",
-        "mdl", "zip", "dsn",  "mtn", "pc2", "pac", "pos", "pan", "pacx", "stl", "tco", "zpac", "raze", "stp"};
-    for (const char* type : kTypes) {
-        if (lowerExtension == QLatin1String(type))
-            return true;
-    }
-    return false;
 }
 
 bool ViewDropData::IsPictureFile(const QString& path)

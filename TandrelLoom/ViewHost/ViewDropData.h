@@ -33,9 +33,6 @@ public:
     QString Extension() const;
     // A fabric file (".fab" or ".zfab", any case).
     bool IsFabricFile() const;
-    // The program's own and exchange document types, opened by the main
-    // window.
-    static bool IsOpenableExtension(const QString& lowerExtension);
     // Whether the file holds a picture the decoder reads, told by content.
     static bool IsPictureFile(const QString& path);
 

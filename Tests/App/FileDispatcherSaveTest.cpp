@@ -30,7 +30,7 @@ protected:
     bool SaveAs(int code, const QString& path, const QString& filter = {})
     {
         m_dialogs.answers.push_back({path, filter});
-        return m_dispatcher.SaveFileDialog(code, false, QString());
+        return m_dispatcher.SaveFileDialog(FileCode{code}, false, QString());
     }
     static QString GarmentRecord()
     {
@@ -91,7 +91,7 @@ TEST_F(FileDispatcherSaveTest, RememberedFolderKeysOfBothDispatchers)
         const QString remembered = rememberedFolder(c.key);
         PathSettings().setValue(QLatin1String(c.key), remembered);
         m_dialogs.calls.clear();
-        m_dispatcher.OpenFileDialog(c.code, true);
+        m_dispatcher.OpenFileDialog(FileCode{c.code}, true);
         ASSERT_EQ(m_dialogs.calls.size(), 1u);
         EXPECT_EQ(m_dialogs.calls[0].start, remembered);
         EXPECT_EQ(m_dialogs.calls[0].filter,
@@ -171,9 +171,9 @@ TEST_F(FileDispatcherSaveTest, DialogsWithoutARememberedFolderStartInAFolderOfTh
                 PathSettings().setValue(QLatin1String(c.key), gone);
             m_dialogs.calls.clear();
             if (c.opening)
-                m_dispatcher.OpenFileDialog(c.code, true);
+                m_dispatcher.OpenFileDialog(FileCode{c.code}, true);
             else
-                m_dispatcher.SaveFileDialog(c.code, false, QString());
+                m_dispatcher.SaveFileDialog(FileCode{c.code}, false, QString());
             ASSERT_EQ(m_dialogs.calls.size(), 1u);
             EXPECT_EQ(m_dialogs.calls[0].start, c.start);
         }
@@ -205,8 +205,8 @@ TEST_F(FileDispatcherSaveTest, DialogsOfAKindStartWhereItsLastFileWasSaved)
         ASSERT_TRUE(SaveAs(c.saveCode, path));
         ASSERT_TRUE(QFileInfo(path).isFile());
         m_dialogs.calls.clear();
-        m_dispatcher.SaveFileDialog(c.saveCode, false, QString());
-        m_dispatcher.OpenFileDialog(c.openCode, true);
+        m_dispatcher.SaveFileDialog(FileCode{c.saveCode}, false, QString());
+        m_dispatcher.OpenFileDialog(FileCode{c.openCode}, true);
         ASSERT_EQ(m_dialogs.calls.size(), 2u);
         EXPECT_EQ(m_dialogs.calls[0].start, folder);
         EXPECT_EQ(m_dialogs.calls[1].start, folder);
@@ -256,7 +256,7 @@ TEST_F(FileDispatcherSaveTest, UnwritableChoiceAsksToMoveToTheUserFolder)
     ASSERT_TRUE(QDir().mkpath(folderAsFile));
     m_sink.SetAnswer(kButtonNo);
     m_dialogs.answers.push_back({folderAsFile, {}});
-    EXPECT_FALSE(m_dispatcher.SaveFileDialog(3, false, QString()));
+    EXPECT_FALSE(m_dispatcher.SaveFileDialog(kFileCodePose, false, QString()));
     ASSERT_EQ(m_sink.Messages().size(), 1u);
     const QString home = QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
     EXPECT_EQ(m_sink.Messages()[0].text,
@@ -272,7 +272,7 @@ TEST_F(FileDispatcherSaveTest, UnwritableChoiceAsksToMoveToTheUserFolder)
     m_sink.SetAnswer(kButtonYes);
     m_dialogs.calls.clear();
     m_dialogs.answers.push_back({folderAsFile, {}});
-    EXPECT_FALSE(m_dispatcher.SaveFileDialog(3, false, QString()));
+    EXPECT_FALSE(m_dispatcher.SaveFileDialog(kFileCodePose, false, QString()));
     ASSERT_EQ(m_dialogs.calls.size(), 2u);
     EXPECT_EQ(m_dialogs.calls[1].start, FileDispatcher::UserFilesFolder());
 }
@@ -295,7 +295,7 @@ TEST_F(FileDispatcherSaveTest, ProjectFilterInAnyCaseSavesAProjectThatOpensByPat
     m_dispatcher.OnFileLoad();
     EXPECT_EQ(Setting(QStringLiteral("CurrentProjectFilePath")), project);
     m_dialogs.calls.clear();
-    m_dispatcher.OpenFileDialog(27, false);
+    m_dispatcher.OpenFileDialog(kFileCodeProject, false);
     ASSERT_EQ(m_dialogs.calls.size(), 1u);
     EXPECT_EQ(m_dialogs.calls[0].start, project);
 }
@@ -587,7 +587,7 @@ TEST_F(FileDispatcherSaveTest, TextureFolderCopiesAreWrittenAsideAndRepointed)
 
     // Through the dispatcher: the chosen folder's base name names the copy folder.
     m_dialogs.answers.push_back({Path(QStringLiteral("chosen.dir")), {}});
-    EXPECT_TRUE(m_dispatcher.SaveFileDialog(30, false, QString()));
+    EXPECT_TRUE(m_dispatcher.SaveFileDialog(kFileCodeTextureFolder, false, QString()));
     EXPECT_EQ(m_dialogs.calls.back().kind, QStringLiteral("folder"));
     EXPECT_TRUE(QFileInfo(Path(QStringLiteral("chosen"))).isDir());
 }

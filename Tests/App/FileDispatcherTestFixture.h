@@ -243,13 +243,13 @@ public:
     }
     bool SaveFileDialog(int code, bool inPlace, const QString& name) override
     {
-        return dispatcher->SaveFileDialog(code, inPlace, name);
+        return dispatcher->SaveFileDialog(Tandrel::FileCode{code}, inPlace, name);
     }
-    void OpenFileDialog(int code, bool merge) override { dispatcher->OpenFileDialog(code, merge); }
+    void OpenFileDialog(int code, bool merge) override { dispatcher->OpenFileDialog(Tandrel::FileCode{code}, merge); }
     int AskToSaveGarment() override { return dispatcher->AskToSaveGarment(); }
-    bool SaveGarment(const QString& path, int code, bool keep) override
+    bool SaveGarment(const QString& path, int, bool keep) override
     {
-        return dispatcher->SaveGarment(path, code, keep);
+        return dispatcher->SaveGarment(path, keep);
     }
     bool IsModified() override { return dispatcher->IsModified(); }
     bool OpenFile(const QString& path) override { return dispatcher->OpenFile(path); }

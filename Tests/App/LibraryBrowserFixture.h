@@ -38,7 +38,7 @@ class FileRecordingWindow : public TandrelLoom {
 public:
     using TandrelLoom::TandrelLoom;
     void OpenFileByPath(QString path) override { opened.push_back(path); }
-    void OpenFileOfType(int type, QString path) override { added.emplace_back(type, path); }
+    void OpenFileOfType(Tandrel::FileCode type, QString path) override { added.emplace_back(type, path); }
 
     std::vector<QString> opened;
     std::vector<std::pair<int, QString>> added;

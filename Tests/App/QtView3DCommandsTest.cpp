@@ -65,7 +65,7 @@ TEST(QtView3DCommands, MotionPlayAsksToStartTheSimulation)
 {
     HostTestWindow window;
     RecordingMessageSink messages;
-    messages.SetAnswer(0x10000);  // No
+    messages.SetAnswer(kButtonNo);
     window.AddAction(QStringLiteral("action_MotionStart"), true);
     Library::Instance().SetApplicationMode(1);
     window.Scene3D()->OnToggleMotionPlay();
@@ -321,7 +321,7 @@ TEST(QtView3DCommands, RecordingWithAStoppedMotionAsksToStartIt)
         int answer;
         bool playing;
     };
-    for (const Case& c : {Case{0x4000, true}, Case{0x10000, false}}) {
+    for (const Case& c : {Case{kButtonYes, true}, Case{kButtonNo, false}}) {
         HostTestWindow window;
         ASSERT_NE(MakeHostCloth(window), nullptr);
         AnimationController& motion = Library::Instance().GetMotionController();

@@ -173,8 +173,14 @@ public:
     bool HitEdgeWithRay(std::uint32_t edge, const vec3& origin, const vec3& direction, float& s, float& t) const;
 
     // ---- Time step ------------------------------------------------------------
-    // Mode 0 applies no gravity (the folding start-up); mode 2 is the
-    // normal step. Nothing happens without vertices or time step.
+    // The two variants of a step: without gravity for the folding start-up,
+    // and the normal step of the simulation and the draping start-up. The
+    // numbers are those the cloth's callers have always passed.
+    enum StepMode : std::int32_t {
+        kStepWithoutGravity = 0,
+        kStepNormal = 2,
+    };
+    // Nothing happens without vertices or time step.
     void Step(std::int32_t mode);
     bool ComputeForces(bool withGravity);
     void AssembleImplicitSystem();

@@ -389,7 +389,7 @@ void DeforTandrel::Step(std::int32_t mode)
     m_PhaseTimes[kPhaseProximity] = m_Timer.Lap();
 
     UpdateConstraintTargets();
-    ComputeForces(mode != 0);
+    ComputeForces(mode != kStepWithoutGravity);
     AssembleImplicitSystem();
     m_PhaseTimes[kPhaseForces] = m_Timer.Lap();
 

@@ -2,6 +2,7 @@
 
 #include "Common/Dxf/DxfReader.h"
 #include "Common/MessageBox.h"
+#include "Common/MessageSink.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -428,7 +429,7 @@ void DxfDrawing::LoadTables(DxfReader& reader)
 bool DxfDrawing::Load(DxfDrawing* drawing, int32_t blockId, const char* path)
 {
     if (drawing == nullptr) {
-        ShowMessageBox(QCoreApplication::translate("DxfDrawing", "Failed to Initialize DXF Loader"), 2);
+        ShowMessageBox(QCoreApplication::translate("DxfDrawing", "Failed to Initialize DXF Loader"), kMessageWarning);
         return false;
     }
     if (path == nullptr)

@@ -1,4 +1,5 @@
 #include "Common/MessageBox.h"
+#include "Common/MessageSink.h"
 #include "Common/RecordIO.h"
 #include "Common/StringUtility.h"
 #include "Common/TRProgressManager.h"
@@ -148,7 +149,7 @@ bool PatternList::Load(FILE* file, uint32_t version, PatternEditor* editor, cons
 {
     int answer = 1;
     if (version < kFirstSharedFabrics)
-        answer = ShowMessageBox(QCoreApplication::translate("Pattern", "Do you want to remove redundant Fabrics?"), 3);
+        answer = ShowMessageBox(QCoreApplication::translate("Pattern", "Do you want to remove redundant Fabrics?"), kMessageQuestion);
 
     const bool binary = version >= kFirstBinaryRecordsVersion;
     PatternList sizes;

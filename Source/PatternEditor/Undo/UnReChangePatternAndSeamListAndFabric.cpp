@@ -135,9 +135,9 @@ int UnReChangePatternAndSeamListAndFabric::ApplyUpdateLevel()
     // A seam with a side off every shape marks neither.
     for (const SeamLinePair* pair : m_addedSeamLinePairs) {
         if (pair != nullptr && pair->m_SideA.m_pShape != nullptr && pair->m_SideB.m_pShape != nullptr)
-            MarkSeamSides(*pair, 7, false);
+            MarkSeamSides(*pair, kUpdateNewClothRearranged, false);
     }
-    return 7;
+    return kUpdateNewClothRearranged;
 }
 
 }  // namespace Tandrel

@@ -86,7 +86,7 @@ int UnReChangePrintTextureList::ApplyUpdateLevel()
         if (print != nullptr)
             print->m_pendingUpdateLevel = kUpdateNewClothRearranged;
     }
-    return 7;
+    return kUpdateNewClothRearranged;
 }
 
 }  // namespace Tandrel

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
 #include <set>
 #include <string>
+#include <vector>
 
 namespace Tandrel {
 namespace {
@@ -69,28 +72,26 @@ TEST(NamedCodesTest, FileCodesKeepTheirNumbers)
         EXPECT_EQ(pin.named, pin.number) << pin.name;
 }
 
-// The dialogs' table: one row a type, and the settings keys and filters the
+// The type table: one row a type, and the settings keys and filters the
 // window already stored and showed under each type stay as they were.
-TEST(NamedCodesTest, FileDialogTableHasOneRowPerTypeWithItsKeysAndFilters)
+TEST(NamedCodesTest, FileTypeTableHasOneRowPerTypeWithItsKeysAndFilters)
 {
     std::set<int> seen;
-    for (int code = -1; code <= 50; ++code) {
-        const FileCodeDialogs* row = FindFileCodeDialogs(code);
-        if (row == nullptr)
-            continue;
-        EXPECT_EQ(row->type, code);
-        EXPECT_TRUE(seen.insert(code).second) << code;
-        EXPECT_TRUE(row->openKey != nullptr || row->saveKey != nullptr) << code;
-        EXPECT_TRUE(row->openKey != nullptr || row->openFilter == nullptr) << code;
-        EXPECT_TRUE(row->saveKey != nullptr || row->saveFilter == nullptr) << code;
+    for (const FileType& row : FileTypes()) {
+        EXPECT_TRUE(seen.insert(row.code).second) << row.code;
+        EXPECT_EQ(FindFileType(row.code), &row);
+        EXPECT_TRUE(row.open.key != nullptr || row.open.filter == nullptr) << row.code;
+        EXPECT_TRUE(row.save.key != nullptr || row.save.filter == nullptr) << row.code;
     }
-    EXPECT_EQ(seen.size(), 40u);
-    EXPECT_EQ(FindFileCodeDialogs(kFileCodeBvh), nullptr);
-    EXPECT_EQ(FindFileCodeDialogs(kFileCodeStitchPreset), nullptr);
-    EXPECT_EQ(FindFileCodeDialogs(kFileCodeUnknown), nullptr);
+    EXPECT_EQ(seen.size(), 42u);
+    EXPECT_EQ(FindFileType(kFileCodeUnknown), nullptr);
+    EXPECT_EQ(FindFileType(FileCode{1}), nullptr);
+    EXPECT_EQ(FindFileType(FileCode{43}), nullptr);
+    EXPECT_EQ(FindFileType(kFileCodeBvh)->open.key, nullptr);
+    EXPECT_EQ(FindFileType(kFileCodeBvh)->save.key, nullptr);
 
     struct Row {
-        int code;
+        FileCode code;
         const char* openKey;
         const char* openFilter;
         const char* saveKey;
@@ -104,23 +105,93 @@ TEST(NamedCodesTest, FileDialogTableHasOneRowPerTypeWithItsKeysAndFilters)
         {kFileCodeMayaMaxMdd, "CurrentMddCacheFilePath", "MDD Cache File (*.mdd)", "CurrentMDDFilePath",
          "MDD File (*.mdd)"},
         {kFileCodeZpac, nullptr, nullptr, "CurrentPacFilePath", "Garment File (*.zpac *.png)"},
-        {kFileCodeBackgroundImage, "LastImageFilePath", nullptr, nullptr, nullptr},
         {kFileCodePickByFilter, "LastFilePath", nullptr, "LastFilePath", nullptr},
         {kFileCodeOptitex, "CurrentOptitexFilePath", "Optitex 2D Cad File (*.dsn)", nullptr, nullptr},
+        {kFileCodeStitchGroup, nullptr, nullptr, "LastFilePath", nullptr},
     };
     const auto same = [](const char* a, const char* b) {
         return a == nullptr || b == nullptr ? a == b : std::string(a) == b;
     };
     for (const Row& expected : rows) {
-        const FileCodeDialogs* row = FindFileCodeDialogs(expected.code);
+        const FileType* row = FindFileType(expected.code);
         ASSERT_NE(row, nullptr) << expected.code;
-        EXPECT_TRUE(same(row->openKey, expected.openKey)) << expected.code;
-        EXPECT_TRUE(same(row->openFilter, expected.openFilter)) << expected.code;
-        EXPECT_TRUE(same(row->saveKey, expected.saveKey)) << expected.code;
-        EXPECT_TRUE(same(row->saveFilter, expected.saveFilter)) << expected.code;
+        EXPECT_TRUE(same(row->open.key, expected.openKey)) << expected.code;
+        EXPECT_TRUE(same(row->open.filter, expected.openFilter)) << expected.code;
+        EXPECT_TRUE(same(row->save.key, expected.saveKey)) << expected.code;
+        EXPECT_TRUE(same(row->save.filter, expected.saveFilter)) << expected.code;
     }
-    EXPECT_EQ(FindFileCodeDialogs(kFileCodeMotion)->openFolder, StartFolder::Motion);
-    EXPECT_EQ(FindFileCodeDialogs(kFileCodePacx)->openFolder, StartFolder::Current);
+    EXPECT_EQ(FindFileType(kFileCodeBackgroundImage)->open.filter, ImageFilter());
+    EXPECT_EQ(FindFileType(kFileCodeMotion)->openFolder, StartFolder::Motion);
+    EXPECT_EQ(FindFileType(kFileCodePacx)->openFolder, StartFolder::Current);
+}
+
+// A row added with an extension or a list text another row already has
+// would be shadowed by the earlier row without a word.
+TEST(NamedCodesTest, NoTwoTypesShareAnExtensionOrAListText)
+{
+    std::set<QString> extensions;
+    std::set<QString> filters;
+    for (const FileType& row : FileTypes()) {
+        for (const char* extension : row.extensions) {
+            if (extension != nullptr) {
+                EXPECT_EQ(QString::fromLatin1(extension), QString::fromLatin1(extension).toLower()) << extension;
+                EXPECT_TRUE(extensions.insert(QString::fromLatin1(extension)).second) << extension;
+                EXPECT_EQ(FileCodeFromExtension(QString::fromLatin1(extension)), row.code) << extension;
+            }
+        }
+        for (const char* filter : row.listFilters) {
+            if (filter != nullptr) {
+                EXPECT_TRUE(filters.insert(QString::fromLatin1(filter).toLower()).second) << filter;
+                EXPECT_EQ(FileCodeFromFilter(QString::fromLatin1(filter)), row.code) << filter;
+            }
+        }
+    }
+}
+
+// The menus' lists as the user sees them, and the type each of their filters
+// picks: a list text that no row knows would save or open nothing.
+TEST(NamedCodesTest, EveryFilterOfTheMenuListsPicksItsType)
+{
+    struct List {
+        FileFilterList list;
+        const char* text;
+        std::vector<FileCode> codes;
+    };
+    const List lists[] = {
+        {FileFilterList::Open,
+         "Garment File (*.pac *.zpac *.png);;Project File (*.RAze);;PACX File (*.pacx);;TCO File (*.tco);;"
+         "Body File (*.dae *.obj *.stl *.avt);;Pose File (*.pos);;Motion File (*.mtn);;Animation File (*.anm);;",
+         {kFileCodeGarment, kFileCodeProject, kFileCodePacx, kFileCodeTco, kFileCodeAvatar, kFileCodePose,
+          kFileCodeMotion, kFileCodeAnimation}},
+        {FileFilterList::Import,
+         "DXF File (*.dxf *.aam *.aama);;Collada File (*.dae);;OBJ File (*.obj);;Morph Target File (*.obj *.stl);;"
+         "Environment File (*.dae *.obj *.stl);;STL File (*.stl);;DUZ File (*.amx);;Maya Cache File (*.mc);;"
+         "Point Cache File (*.pc2);;MDD Cache File (*.mdd);;",
+         {kFileCodeDxf, kFileCodeCollada, kFileCodeObj, kFileCodeMorphTarget, kFileCodeEnvironment, kFileCodeStl,
+          kFileCodeAmx, kFileCodeMayaCache, kFileCodePointCache, kFileCodeMayaMaxMdd}},
+        {FileFilterList::Save,
+         "Zpac File (*.zpac);;Pac file with texture (*.pac *.png);;Pac file (*.pac);;Project file (*.Raze);;"
+         "PACX File (*.Pacx);;TCO File (*.tco);;Avatar Style (*.avt);;Pose File (*.pos);;Motion File (*.mtn);;"
+         "Animation File (*.anm);;",
+         {kFileCodeZpac, kFileCodeGarmentWithTexture, kFileCodeGarment, kFileCodeProject, kFileCodePacx,
+          kFileCodeTco, kFileCodeAvatar, kFileCodePose, kFileCodeMotion, kFileCodeAnimation}},
+        {FileFilterList::Export,
+         "DXF File (*.dxf *.aam *.aama);;OBJ File (*.obj);;OBJ Sequence (*.obj);;"
+         "Maya Cache File(2009 and Below) (*.mc);;Maya Cache File(2010 and Above) (*.mc);;"
+         "Point Cache File (*.pc2);;MDD Cache File (*.mdd);;",
+         {kFileCodeDxf, kFileCodeObj, kFileCodeObjSequence, kFileCodeMayaCache2009, kFileCodeMayaCache2010,
+          kFileCodePointCache, kFileCodeMayaMaxMdd}},
+        // The stitch-group dialog keeps its own code whatever is picked.
+        {FileFilterList::StitchGroup, "GSTP File (*.gstp);;", {kFileCodePickByFilter}},
+    };
+    for (const List& list : lists) {
+        const QString text = FileFilterListText(list.list);
+        EXPECT_EQ(text, QString::fromLatin1(list.text));
+        const QStringList filters = text.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
+        ASSERT_EQ(filters.size(), qsizetype(list.codes.size())) << list.text;
+        for (qsizetype i = 0; i < filters.size(); ++i)
+            EXPECT_EQ(FileCodeFromFilter(filters[i]), list.codes[size_t(i)]) << filters[i].toStdString();
+    }
 }
 
 TEST(NamedCodesTest, CursorKindsKeepTheirNumbers)
