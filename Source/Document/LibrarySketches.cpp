@@ -198,7 +198,9 @@ void Library::CollectSelectionStates(std::vector<ElementSelectionState>& out)
     m_pans.CollectSelectionStates(out);
     m_arrangements.CollectSelectionStates(out);
     m_materials.CollectSelectionStates(out);
-    m_avatar->CollectSelectionStates(out);
+    // A library made without an avatar (the body generator's) has none to note.
+    if (m_avatar != nullptr)
+        m_avatar->CollectSelectionStates(out);
     m_fabricLibrary->CollectSelectionStates(out);
     if (GetGarmentCloth() != nullptr)
         GetGarmentCloth()->CollectSelectionStates(out);
