@@ -22,7 +22,10 @@ trap cleanup EXIT
 
 # -noreset: the server would otherwise reset when its last client leaves, and
 # a GL context opened during the reset fails.
-Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 "$kScreen" 3>"$scratch/display" 2>"$scratch/server.log" &
+# Its output goes to a file, not the test's pipe: a server left behind by a
+# killed run must not keep CTest reading.
+Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 "$kScreen" 3>"$scratch/display" </dev/null \
+  >"$scratch/server.log" 2>&1 &
 server=$!
 for ((tenth = 0; tenth < kStartSeconds * 10; ++tenth)); do
   [[ -s $scratch/display ]] && break
