@@ -16,7 +16,6 @@ class ClothExportWriters;
 class FileDialogs;
 class FileOptionDialogs;
 class FileWindow;
-struct ImportExportOptions;
 
 namespace Tandrel {
 enum FileCode : int;
@@ -102,6 +101,14 @@ public:
     // The file-information box sets it when its text was edited.
     void SetFileInfoChanged(bool changed) { m_fileInfoChanged = changed; }
 
+    // ---- What the file types' functions work with (FileHandlers.cpp) ----
+    Tandrel::MainFrameBase& Frame() { return m_frame; }
+    FileWindow& Window() { return m_window; }
+    FileOptionDialogs& OptionDialogs() { return m_optionDialogs; }
+    ClothExportWriters& Writers() { return m_writers; }
+    Tandrel::View3DBase* Scene();
+    Tandrel::PatternEditor* Editor();
+
 public slots:
     // ---- Open and import menu commands ----
     void OnFileLoad();
@@ -164,37 +171,18 @@ private:
     // A drop checks that the file exists and drops the tools' state first;
     // the library browser's request does neither.
     bool OpenByPath(const QString& path, QString folder, bool fromDrop);
+    // Runs the open function of the type's row (FileHandlers.cpp).
     bool RunOpenBranch(Tandrel::FileCode code, bool merge, QSettings& settings, const QString& folder, const QString& path);
-    bool OpenGarment(bool merge, const QString& folder, QString path, QSettings& settings);
-    bool RunImportOptions(int mode, ImportExportOptions& options);
-    bool LoadAvatarModel(const QString& path, const ImportExportOptions& options, bool add);
-    void ImportMorphTarget(const QString& path, const ImportExportOptions& options);
-    void LoadSceneProp(const QString& path, const ImportExportOptions& options);
-    // An OBJ surface as one curved piece with a fabric of its first
-    // material; false when nothing could be read.
-    bool ImportObjGarment(const QString& path, const ImportExportOptions& options);
-    void RefreshScene();
-    void RefreshAnimation();
     void FinishOpenCommand();
 
     // Saving (FileDispatcherSave.cpp).
     QString AskForSavePath(Tandrel::FileCode code, QString& folder, const QString& filter, const QString& defaultName,
                            QString& selectedFilter, bool& existedBefore);
+    // Runs the save function of the type's row (FileHandlers.cpp).
     bool RunSaveBranch(Tandrel::FileCode code, QString& path, QSettings& settings, const QString& folder,
                        const QString& defaultName);
-    bool SaveGarmentByDialog(Tandrel::FileCode code, QString& path, QSettings& settings, const QString& folder);
     bool SaveInPlace(QSettings& settings, const QString& folder);
-    bool ExportClothAnimation(Tandrel::FileCode code, const QString& path, QSettings& settings, const QString& folder);
-    bool ExportObj(const QString& path);
-    bool SaveFabric(const QString& path, const QString& folder, const QString& defaultName);
-    bool SaveTextureFolder(const QString& chosenFolder);
-    // The PACX writer of the current patterns.
-    bool WritePacxFile(const QString& path);
-    bool HasClothAnimation() const;
     void ReloadLibraryBrowserFor(const QString& path);
-
-    Tandrel::View3DBase* Scene();
-    Tandrel::PatternEditor* Editor();
     void ShowNoWritePermission(QString& folder);
 
     Tandrel::MainFrameBase& m_frame;

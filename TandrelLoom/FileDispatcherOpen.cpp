@@ -2,36 +2,25 @@
 #include "FileDispatcher.h"
 
 #include "FileDialogs.h"
-#include "FileOptionDialogs.h"
-#include "FileWindow.h"
+#include "FileHandlers.h"
 
 #include "Avatar/Avatar.h"
-#include "Cloth/ClothController.h"
 #include "Common/FileCodes.h"
 #include "Common/MessageBox.h"
 #include "Common/MessageFileScope.h"
 #include "Common/MessageSink.h"
 #include "Common/PathUtility.h"
 #include "Common/TRProgressManager.h"
-#include "GuiBase/SceneModelFiles.h"
 #include "GuiBase/MainFrameBase.h"
-#include "GuiBase/GarmentLoadOptions.h"
 #include "GuiBase/View2DBase.h"
 #include "GuiBase/View3DBase.h"
-#include "Ingredient/AnimationController.h"
-#include "Ingredient/Camera.h"
-#include "Ingredient/Library/ApplicationMode.h"
 #include "Ingredient/Library/Library.h"
-#include "PatternEditor/Model/CurvedPattern.h"
-#include "PatternEditor/Fabric/Fabric.h"
-#include "PatternEditor/Editor/PatternEditor.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <cstdio>
-#include <memory>
 
 using namespace Tandrel;
 
@@ -54,11 +43,6 @@ QString FolderOf(const QString& path)
     QString folder;
     GetFolderOfFile(path, folder);
     return folder;
-}
-
-bool EndsWith(const QString& path, const char* ending)
-{
-    return path.endsWith(QLatin1String(ending), Qt::CaseInsensitive);
 }
 
 // A progress bracket that closes on every way out.
@@ -237,335 +221,16 @@ bool FileDispatcher::LoadFileByType(FileCode code, bool merge, QSettings& settin
     return true;
 }
 
-bool FileDispatcher::RunImportOptions(int mode, ImportExportOptions& options)
-{
-    View3DBase* scene = Scene();
-    return m_optionDialogs.RunImportExportOptions(mode, scene != nullptr ? scene->GetRoot() : nullptr, options);
-}
-
-bool FileDispatcher::LoadAvatarModel(const QString& path, const ImportExportOptions& options, bool add)
-{
-    return Scene()->LoadAvatar(path, options.Scale(), options.autoUnit, options.axisX, options.axisY, options.axisZ,
-                               options.negateX, options.negateY, options.negateZ, add);
-}
-
-void FileDispatcher::ImportMorphTarget(const QString& path, const ImportExportOptions& options)
-{
-    Scene()->ImportMorphTarget(path, options.Scale(), options.frameCount, options.autoUnit, options.axisX,
-                               options.axisY, options.axisZ, options.negateX, options.negateY, options.negateZ);
-}
-
-void FileDispatcher::LoadSceneProp(const QString& path, const ImportExportOptions& options)
-{
-    Scene()->LoadSceneProp(path, options.Scale(), options.autoUnit, options.axisX, options.axisY, options.axisZ,
-                           options.negateX, options.negateY, options.negateZ);
-}
-
-bool FileDispatcher::ImportObjGarment(const QString& path, const ImportExportOptions& options)
-{
-    ModelImportParameters parameters;
-    parameters.m_scale = options.Scale();
-    parameters.m_autoUnit = options.autoUnit;
-    parameters.m_axes = {options.axisX, options.axisY, options.axisZ};
-    parameters.m_negate = {options.negateX, options.negateY, options.negateZ};
-    const std::unique_ptr<ObjLoader> loader = ReadObjModel(path, options.Scale(), true, parameters);
-    PatternEditor* editor = Editor();
-    if (!loader || !loader->m_loaded || !loader->TriangulateMeshes() || editor == nullptr)
-        return false;
-    // Every group's triangles make one surface over the shared positions.
-    std::vector<uint32_t> triangles;
-    for (const ObjMesh& mesh : loader->m_meshes)
-        triangles.insert(triangles.end(), mesh.m_positionIndices.begin(), mesh.m_positionIndices.end());
-    if (triangles.empty())
-        return false;
-
-    Library::Instance().Synchronize(false, false);
-    auto* piece = new CurvedPattern(loader->m_positions, triangles);
-    auto* fabric = new Fabric(loader->m_mtlLoader.m_materials);
-    piece->SetFabric(fabric);
-    editor->TakeInPatterns({piece}, {}, {}, {fabric});
-    return true;
-}
-
-void FileDispatcher::RefreshScene()
-{
-    m_frame.UpdateSceneTreeSelection();
-}
-
-void FileDispatcher::RefreshAnimation()
-{
-    Scene()->SetAnimationControllerActive(false);
-    if (Library::Instance().GetMotionController().GetAnimationCount() > 0)
-        m_frame.RefreshAnimationEditor();
-}
-
 bool FileDispatcher::RunOpenBranch(FileCode code, bool merge, QSettings& settings, const QString& folder,
                                    const QString& path)
 {
-    Library& library = Library::Instance();
-    View3DBase* scene = Scene();
-    // The type's folder for its next dialog, under the key of its row.
-    const auto remember = [&settings, &folder, code] {
-        settings.setValue(QLatin1String(FindFileType(code)->open.key), folder);
-    };
-    ImportExportOptions options;
-    switch (code) {
-    case kFileCodePose:
-        remember();
-        if (QFileInfo::exists(path)) {
-            scene->LoadAvatarMotion(path, library.GetClothController() != nullptr, false, false);
-            RefreshScene();
-            if (library.GetApplicationMode() == kAnimationMode)
-                scene->SetAnimationControllerActive(false);
-        }
+    const FileHandlers* handlers = FindFileHandlers(code);
+    // A type without a reader loads nothing, and that is no failure.
+    if (handlers == nullptr || handlers->open == nullptr)
         return true;
-    case kFileCodeMotion: {
-        remember();
-        const bool transition =
-            ShowMessageBox(tr("Do you want to create Transition Animation from the current pose to the start of "
-                              "the motion?"),
-                           kMessageQuestion) == kButtonYes;
-        library.GetAvatar().LoadMotionFile(path, transition);
-        RefreshScene();
-        RefreshAnimation();
-        return true;
-    }
-    case kFileCodeAvatar: {
-        bool loaded = false;
-        if (EndsWith(path, ".avt")) {
-            loaded = scene->LoadAvatarStyle(path, merge, false);
-        } else {
-            const int mode = EndsWith(path, ".dae")   ? ImportExportOptions::kLoadColladaAvatar
-                             : EndsWith(path, ".obj") ? ImportExportOptions::kLoadObjAvatar
-                                                      : ImportExportOptions::kLoadStlAvatar;
-            if (!RunImportOptions(mode, options))
-                return true;
-            loaded = LoadAvatarModel(path, options, merge);
-        }
-        remember();
-        if (EndsWith(path, ".dae") || EndsWith(path, ".avt"))
-            m_frame.RebuildObjectBrowser(nullptr);
-        else
-            RefreshScene();
-        return loaded;
-    }
-    case kFileCodeEnvironment:
-        if (!RunImportOptions(EndsWith(path, ".dae") ? ImportExportOptions::kLoadColladaProps
-                                                     : ImportExportOptions::kLoadObjProps,
-                              options))
-            return true;
-        LoadSceneProp(path, options);
-        remember();
-        RefreshScene();
-        return true;
-    case kFileCodeMorphTarget:
-        if (!RunImportOptions(ImportExportOptions::kLoadMorphTarget, options))
-            return true;
-        ImportMorphTarget(path, options);
-        remember();
-        RefreshScene();
-        if (library.GetMotionController().GetAnimationCount() > 0)
-            m_frame.RefreshAnimationEditor();
-        return true;
-    case kFileCodeCollada:
-    case kFileCodeObj: {
-        const int mode = code == kFileCodeCollada ? ImportExportOptions::kLoadCollada : ImportExportOptions::kLoadObj;
-        if (!RunImportOptions(mode, options))
-            return true;
-        bool loaded = true;
-        if (options.objectType == ImportExportOptions::kAvatar) {
-            loaded = LoadAvatarModel(path, options, false);
-            if (m_window.ClearAvatarEditorStyle())
-                m_frame.RefreshAvatarEditor();
-        } else if (code == kFileCodeCollada || options.objectType == ImportExportOptions::kSceneProp) {
-            LoadSceneProp(path, options);
-        } else {
-            ImportMorphTarget(path, options);
-        }
-        remember();
-        RefreshScene();
-        return loaded;
-    }
-    case kFileCodeObjGarment: {
-        if (!RunImportOptions(ImportExportOptions::kLoadObjGarment, options))
-            return true;
-        const bool loaded = ImportObjGarment(path, options);
-        if (loaded)
-            remember();
-        RefreshScene();
-        m_frame.RebuildFabricList();
-        return loaded;
-    }
-    case kFileCodeStl: {
-        remember();
-        bool loaded = true;
-        if (RunImportOptions(ImportExportOptions::kLoadStl, options)) {
-            if (options.objectType == ImportExportOptions::kAvatar)
-                loaded = LoadAvatarModel(path, options, false);
-            else if (options.objectType == ImportExportOptions::kSceneProp)
-                LoadSceneProp(path, options);
-            else
-                ImportMorphTarget(path, options);
-        }
-        RefreshScene();
-        return loaded;
-    }
-    case kFileCodeAnimation:
-        remember();
-        scene->LoadAnimationFile(path, false, true);
-        RefreshScene();
-        RefreshAnimation();
-        return true;
-    case kFileCodeGarment: return OpenGarment(merge, folder, path, settings);
-    case kFileCodeBoards:
-        remember();
-        library.LoadPanFile(path, true);
-        m_frame.RebuildObjectBrowser(nullptr);
-        return true;
-    case kFileCodeArrangementPoints:
-        remember();
-        library.LoadArrangementFile(path, true);
-        m_frame.RebuildObjectBrowser(nullptr);
-        return true;
-    case kFileCodeMeasures:
-        remember();
-        library.GetAvatar().LoadMeasuresFile(path, true);
-        m_frame.RebuildObjectBrowser(nullptr);
-        return true;
-    case kFileCodeBackgroundImage:
-        remember();
-        scene->SetBackgroundImage(path);
-        RefreshScene();
-        return true;
-    case kFileCodeMayaCache:
-    case kFileCodePointCache:
-    case kFileCodeMayaMaxMdd:
-    case kFileCodeLightWaveMdd: {
-        const bool accepted = RunImportOptions(code == kFileCodeMayaCache    ? ImportExportOptions::kImportMayaCache
-                                               : code == kFileCodePointCache ? ImportExportOptions::kImportPointCache
-                                                                             : ImportExportOptions::kImportMddCache,
-                                               options);
-        remember();
-        if (!accepted)
-            return true;
-        if (code == kFileCodeMayaCache)
-            scene->ImportMayaCache(path, options.targetShape, options.Scale(), options.axisX, options.axisY,
-                                   options.axisZ, options.negateX, options.negateY, options.negateZ, 1.0f);
-        else if (code == kFileCodePointCache)
-            scene->ImportPointCache2(path, options.targetShape, options.Scale(), options.axisX, options.axisY,
-                                     options.axisZ, options.negateX, options.negateY, options.negateZ,
-                                     options.frameRate);
-        else
-            scene->ImportMdd(path, options.targetShape, options.Scale(), options.axisX, options.axisY,
-                             options.axisZ, options.negateX, options.negateY, options.negateZ, 1.0f,
-                             code == kFileCodeMayaMaxMdd);
-        RefreshAnimation();
-        return true;
-    }
-    case kFileCodeCameraProjection:
-    case kFileCodeCameraTransformation:
-        if (Camera* camera = scene->GetCamera()) {
-            if (code == kFileCodeCameraProjection)
-                camera->LoadProjection(path);
-            else
-                camera->LoadTransformation(path);
-        }
-        remember();
-        return true;
-    case kFileCodeProject: {
-        const bool loaded = scene->OpenProject(path);
-        // The project dialog starts at the project itself next time.
-        settings.setValue(QStringLiteral("CurrentProjectFilePath"), path);
-        // A project that failed part way may still have read its garment.
-        m_frame.RebuildFabricList();
-        if (loaded) {
-            // The garment, the avatar and the props were all replaced: the
-            // object browser and the avatar editor show the opened scene.
-            m_frame.RefreshAvatarEditor();
-            m_frame.SetCurrentFileName(library.GetRecentFileInfo(Library::kRecentGarment).GetFileName());
-            m_frame.RebuildObjectBrowser(nullptr);
-        }
-        if (library.GetApplicationMode() == kAnimationMode)
-            scene->SetAnimationControllerActive(false);
-        if (library.GetMotionController().GetAnimationCount() > 0)
-            m_frame.RefreshAnimationEditor();
-        return loaded;
-    }
-    case kFileCodeDxf:
-    case kFileCodeAmx: {
-        // DXF-AAMA and AMX pattern files come in through the editor's import.
-        remember();
-        const bool loaded =
-            m_frame.ImportDXF(path, merge, 1.0f, library.GetParticleDistance(), false, code == kFileCodeAmx);
-        if (loaded)
-            scene->SetSimulationOn(false, true);
-        return loaded;
-    }
-    case kFileCodePacx: {
-        remember();
-        if (!merge)
-            m_frame.GetPacxGids().clear();
-        const bool loaded = scene->LoadClothFile(path, true, false);
-        if (loaded)
-            scene->SetSimulationOn(false, true);
-        return loaded;
-    }
-    default:
-        // Formats without a reader here (TCO, BVH, Gerber, Lectra, Optitex,
-        // stitch presets, OBJ garments) load nothing.
-        return true;
-    }
-}
-
-bool FileDispatcher::OpenGarment(bool merge, const QString& folder, QString path, QSettings& settings)
-{
-    Library& library = Library::Instance();
-    bool isZpac = false;
-    if (EndsWith(path, ".png")) {
-        path = ReplaceFileExtension(path, QStringLiteral("pac"));
-        if (!QFileInfo::exists(path)) {
-            path = ReplaceFileExtension(path, QStringLiteral("zpac"));
-            isZpac = true;
-        }
-    } else {
-        isZpac = EndsWith(path, ".zpac");
-    }
-    // The boxes name the garment file read, not the picture chosen for it.
-    const MessageFileScope naming(path);
-    if (!QFileInfo::exists(path)) {
-        ShowInformationMessage(tr("File not found - ") + path);
-        return false;
-    }
-    const QString posPath = ReplaceFileExtension(path, QStringLiteral("pos"));
-    const bool avatarLoaded = library.GetAvatar().IsLoaded();
-    const bool ask = !merge && avatarLoaded && (isZpac || QFileInfo::exists(posPath));
-    const bool loadPose = ask && m_optionDialogs.AskLoadPose();
-    m_frame.GetSaveHistory().clear();
-    GarmentLoadOptions options;
-    options.merge = merge;
-    options.loadPose = loadPose;
-    options.poseTypeFixed = true;
-    const bool success = m_frame.LoadGarment(path, options);
-    if (PatternEditor* editor = Editor()) {
-        const uint32_t locks = static_cast<uint32_t>(editor->GetDisplayFlags());
-        if ((locks & PatternEditor::kFlagPatternLock) != 0)
-            editor->SetPatternLock(false);
-        if ((locks & PatternEditor::kFlagInnerShapeLock) != 0)
-            editor->SetInnerShapeLock(false);
-    }
-    // The panels show the opened garment: its fabrics and the tools its
-    // locks allow.
-    m_frame.RebuildFabricList();
-    m_frame.UpdatePatternToolActions();
-    View3DBase* scene = Scene();
-    if (loadPose && !isZpac && QFileInfo::exists(posPath) && scene != nullptr)
-        scene->LoadAvatarMotion(posPath, false, true, false);
-    if (scene != nullptr)
-        scene->SetSimulationOn(false, true);
-    settings.setValue(QStringLiteral("CurrentPacFilePath"), folder);
-    m_window.RefreshAvatarEditorSizeSliders();
-    RefreshScene();
-    return success;
+    QString openPath = path;
+    FileRequest request{code, settings, folder, openPath, merge, QString()};
+    return handlers->open(*this, request);
 }
 
 // ---- Open and import menu commands ----

@@ -2,40 +2,25 @@
 // the garment save, the save question and the modified test.
 #include "FileDispatcher.h"
 
-#include "ClothExportWriters.h"
 #include "FileDialogs.h"
-#include "FileOptionDialogs.h"
+#include "FileHandlers.h"
 #include "FileWindow.h"
-#include "SaveImageAside.h"
 
-#include "Avatar/Avatar.h"
 #include "Common/FileCodes.h"
 #include "Common/MessageBox.h"
 #include "Common/MessageSink.h"
 #include "Common/PathUtility.h"
 #include "Common/TRProgressManager.h"
-#include "GuiBase/AvatarStyleWriter.h"
 #include "GuiBase/MainFrameBase.h"
-#include "GuiBase/ProjectFileWriter.h"
-#include "GuiBase/View2DBase.h"
 #include "GuiBase/View3DBase.h"
-#include "Ingredient/AnimationController.h"
-#include "Ingredient/Camera.h"
-#include "Ingredient/DeformableBodyAnimation.h"
-#include "Ingredient/Image.h"
 #include "Ingredient/Library/Library.h"
-#include "PatternEditor/Fabric/Fabric.h"
-#include "PatternEditor/Files/PacxDocument.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
-#include <memory>
-#include <set>
 
 using namespace Tandrel;
 
@@ -65,20 +50,6 @@ QString FirstExtensionOf(const QString& filter)
 TRFileInfo& GarmentFileInfo()
 {
     return Library::Instance().GetRecentFileInfo(Library::kRecentGarment);
-}
-
-// What the failed writer is told to the user with: the writers of these
-// files report nothing themselves.
-void ShowSaveFailure(const QString& path)
-{
-    ShowInformationMessage(QObject::tr("Failed to save - ") + path);
-}
-
-// A save of a type this program has no writer for; always false.
-bool ShowNoWriterFailure(const QString& path)
-{
-    ShowInformationMessage(QObject::tr("This file type cannot be saved. Nothing was written - ") + path);
-    return false;
 }
 
 }  // namespace
@@ -208,232 +179,15 @@ bool FileDispatcher::SaveInPlace(QSettings& settings, const QString& folder)
     return result;
 }
 
-bool FileDispatcher::SaveGarmentByDialog(FileCode code, QString& path, QSettings& settings, const QString& folder)
-{
-    if (HasEnding(path, ".png"))
-        path = ReplaceFileExtension(path, code == kFileCodeZpac ? QStringLiteral("zpac") : QStringLiteral("pac"));
-    const bool result = SaveGarment(path, false);
-    if (result)
-        GarmentFileInfo().SetFile(path);
-    settings.setValue(QStringLiteral("CurrentPacFilePath"), folder);
-    return result;
-}
-
 bool FileDispatcher::RunSaveBranch(FileCode code, QString& path, QSettings& settings, const QString& folder,
                                    const QString& defaultName)
 {
-    Library& library = Library::Instance();
-    Avatar& avatar = library.GetAvatar();
-    View3DBase* scene = Scene();
-    // The type's folder for its next dialog, under the key of its row.
-    const auto remember = [&settings, &folder, code] {
-        settings.setValue(QLatin1String(FindFileType(code)->save.key), folder);
-    };
-    // The writers of these files say nothing of a failure themselves.
-    const auto reported = [&path](bool written) {
-        if (!written)
-            ShowSaveFailure(path);
-        return written;
-    };
-    switch (code) {
-    case kFileCodeGarment:
-    case kFileCodeGarmentWithTexture:
-    case kFileCodeZpac: return SaveGarmentByDialog(code, path, settings, folder);
-    case kFileCodeMotion: {
-        bool entireRegion = true;
-        const bool accepted = m_optionDialogs.RunAnimationSave(entireRegion);
-        remember();
-        return !accepted || reported(avatar.SaveMotionFile(path, entireRegion));
-    }
-    case kFileCodePose: remember(); return reported(avatar.SavePoseFile(path));
-    case kFileCodeAvatar:
-        if (!avatar.IsLoaded()) {
-            ShowInformationMessage(tr("No Avatar Data"));
-            return false;
-        }
-        remember();
-        return SaveAvatarStyleFile(path);
-    case kFileCodeAnimation: {
-        if (!HasClothAnimation()) {
-            ShowInformationMessage(tr("No Animation Data"));
-            return false;
-        }
-        bool entireRegion = true;
-        const bool accepted = m_optionDialogs.RunAnimationSave(entireRegion);
-        remember();
-        return !accepted || reported(scene->SaveAnimation(path, entireRegion));
-    }
-    case kFileCodeBoards: remember(); return reported(library.SavePanFile(path));
-    case kFileCodeArrangementPoints: remember(); return reported(library.SaveArrangementFile(path));
-    case kFileCodeMeasures: remember(); return reported(avatar.SaveMeasuresFile(path));
-    case kFileCodeObj: remember(); return ExportObj(path);
-    case kFileCodeScreenCapture: {
-        remember();
-        const QImage image = m_window.GrabView3D(scene->HasTransparentBackground());
-        scene->RequestRedraw();
-        return reported(SaveImageAside(image, path));
-    }
-    case kFileCodeMultiViewCapture: {
-        remember();
-        const int height = m_window.GetView3DHeight();
-        const int width = static_cast<int>(height * 0.661764 * 3);
-        QImage image(width, height, QImage::Format_RGB32);
-        m_window.GrabMultiView3D(true, image);
-        return reported(SaveImageAside(image, path));
-    }
-    case kFileCodeObjSequence:
-    case kFileCodeMayaCache2009:
-    case kFileCodeMayaCache2010:
-    case kFileCodePointCache:
-    case kFileCodeMayaMaxMdd:
-    case kFileCodeLightWaveMdd: return ExportClothAnimation(code, path, settings, folder);
-    case kFileCodeProject: return SaveProject(path, folder, SaveAvatarStyleFile);
-    case kFileCodeTextureFolder: return SaveTextureFolder(path);
-    case kFileCodeCameraProjection:
-    case kFileCodeCameraTransformation: {
-        remember();
-        const Camera* camera = scene->GetCamera();
-        if (camera == nullptr)
-            return reported(false);
-        return reported(code == kFileCodeCameraProjection ? camera->SaveProjection(path)
-                                                          : camera->SaveTransformation(path));
-    }
-    case kFileCodeFabric: remember(); return SaveFabric(path, folder, defaultName);
-    case kFileCodeStitchGroup:
-        if (m_window.IsStitchSelectionOfOnePattern() && m_window.IsGroupingModeChecked())
-            settings.setValue(QStringLiteral("CurrentFabricFilePath"), folder);
-        // No stitch-group file format exists: nothing is written.
-        return ShowNoWriterFailure(path);
-    case kFileCodeDxf: {
-        // The DXF-AAMA writer refuses a garment without patterns and writes
-        // aside, so a failure leaves the chosen file as it was.
-        const bool written = m_frame.ExportDXF(path, false, false);
-        if (!written)
-            ShowInformationMessage(tr("Failed to export DXF file"));
-        return written;
-    }
-    case kFileCodePacx: return WritePacxFile(path);
-    default:
-        // TCO files and unknown filters have no writer.
-        return ShowNoWriterFailure(path);
-    }
-}
-
-bool FileDispatcher::WritePacxFile(const QString& path)
-{
-    // As the command line writes it: the editor's patterns with the avatar,
-    // their GIDs kept in the frame's list for the next write.
-    View2DBase* view = m_frame.GetView2D();
-    PatternEditor* editor = view != nullptr ? view->m_Editor : nullptr;
-    if (editor != nullptr && !editor->GetPatterns().empty()) {
-        PacxDocument document(editor, false);
-        if (document.Write(path, m_frame.GetPacxGids(), true))
-            return true;
-    }
-    ShowInformationMessage(tr("Failed to save PACX file - ") + path);
-    return false;
-}
-
-bool FileDispatcher::HasClothAnimation() const
-{
-    std::vector<DeformableBodyAnimation*> animations;
-    Library::Instance().GetMotionController().GetClothAnimations(animations);
-    return !animations.empty();
-}
-
-bool FileDispatcher::ExportObj(const QString& path)
-{
-    ImportExportOptions options;
-    View3DBase* scene = Scene();
-    if (!m_optionDialogs.RunImportExportOptions(ImportExportOptions::kExportObj, scene->GetRoot(), options))
-        return true;
-    return m_writers.ExportObj(path, options.shapes, nullptr, 0, 0, options);
-}
-
-bool FileDispatcher::ExportClothAnimation(FileCode code, const QString& path, QSettings& settings, const QString& folder)
-{
-    Library& library = Library::Instance();
-    AnimationController& motion = library.GetMotionController();
-    std::vector<DeformableBodyAnimation*> animations;
-    motion.GetClothAnimations(animations);
-    if (library.GetClothController() == nullptr || animations.empty()) {
-        ShowInformationMessage(tr("No Animation Data"));
-        return true;
-    }
-    settings.setValue(QLatin1String(FindFileType(code)->save.key), folder);
-    // The sequence writer writes numbered files beside the chosen name.
-    if (code == kFileCodeObjSequence && QFileInfo::exists(path))
-        QFile::remove(path);
-
-    const bool mayaCache = code == kFileCodeMayaCache2009 || code == kFileCodeMayaCache2010;
-    const int mode = code == kFileCodeObjSequence  ? ImportExportOptions::kExportObjAnimation
-                     : mayaCache                   ? ImportExportOptions::kExportMayaCache
-                     : code == kFileCodePointCache ? ImportExportOptions::kExportPointCache
-                                                   : ImportExportOptions::kExportMddCache;
-    ImportExportOptions options;
-    if (!m_optionDialogs.RunImportExportOptions(mode, Scene()->GetRoot(), options))
-        return true;
-    if (code == kFileCodeObjSequence)
-        options.zip = false;
-
-    std::unique_ptr<DeformableBodyAnimation> animation;
-    uint64_t first = 0;
-    uint64_t last = 0;
-    if (options.entireRegion) {
-        animation = m_writers.SampleClothAnimation(animations, motion.GetClothAnimationStart(),
-                                                   motion.GetClothAnimationEnd());
-        if (animation != nullptr && !animation->GetFrameTimes().empty())
-            last = animation->GetFrameTimes().size() - 1;
-    } else {
-        animation = m_writers.SampleClothAnimation(animations, motion.GetStartTime(), motion.GetEndTime());
-        if (animation == nullptr || !motion.GetClothFrameRange(first, last, animation.get())) {
-            ShowInformationMessage(tr("Invalid Play Region! Please reset the start and end time."));
-            return true;
-        }
-    }
-    if (animation == nullptr)
-        return false;
-    switch (code) {
-    case kFileCodeObjSequence: return m_writers.ExportObj(path, {}, animation.get(), first, last, options);
-    case kFileCodeMayaCache2009:
-    case kFileCodeMayaCache2010:
-        return m_writers.ExportMayaCache(path, animation.get(), first, last, options, code == kFileCodeMayaCache2009,
-                                         1.0f);
-    case kFileCodePointCache: return m_writers.ExportPointCache2(path, animation.get(), first, last, options);
-    default: return m_writers.ExportMdd(path, animation.get(), first, last, options, 1.0f, code == kFileCodeMayaMaxMdd);
-    }
-}
-
-bool FileDispatcher::SaveTextureFolder(const QString& chosenFolder)
-{
-    std::set<Image*> images;
-    CollectGarmentTextureImages(images);
-    const QFileInfo chosen(chosenFolder);
-    const QString folder = chosen.absolutePath() + QLatin1Char('/') + chosen.completeBaseName();
-    if (CopyTextureFilesToFolder(folder, images))
-        return true;
-    ShowInformationMessage(tr("Failed to save images"));
-    return false;
-}
-
-bool FileDispatcher::SaveFabric(const QString& path, const QString& folder, const QString& defaultName)
-{
-    std::vector<Element*> fabrics;
-    Library::Instance().CollectListedFabrics(fabrics);
-    auto* fabric = fabrics.empty() ? nullptr : dynamic_cast<Fabric*>(fabrics.front());
-    if (fabric == nullptr)
-        return true;
-    if (!fabric->SaveZFab(path)) {
-        ShowMessageBox(tr("Failed to save ZFAB file"), kMessageWarning);
-        return false;
-    }
-    const QString baseName = QFileInfo(path).baseName();
-    if (QFileInfo(folder + defaultName).baseName() != baseName) {
-        fabric->SetName(baseName);
-        m_frame.UpdateFabricName(fabric);
-        m_frame.ShowProperties(fabric);
-    }
-    return true;
+    const FileHandlers* handlers = FindFileHandlers(code);
+    // Unknown filters and types without a writer write nothing.
+    if (handlers == nullptr || handlers->save == nullptr)
+        return RefuseSaveWithoutWriter(path);
+    FileRequest request{code, settings, folder, path, false, defaultName};
+    return handlers->save(*this, request);
 }
 
 bool FileDispatcher::SaveGarment(const QString& path, bool keepStateNumber)
