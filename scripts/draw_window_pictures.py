@@ -758,11 +758,17 @@ def pictures():
 
 
 def main():
-    listed = {line.split()[0] for line in (ROOT / "pictures.manifest").read_text().splitlines()
-              if line.strip() and not line.startswith("#")}
+    # The manifest lists where each picture lies; the program names it by its
+    # first folder and its file name (ToolBar/2D/x.png is ToolBar/x.png).
+    listed = {}
+    for line in (ROOT / "pictures.manifest").read_text().splitlines():
+        if line.strip() and not line.startswith("#"):
+            path = line.split()[0]
+            parts = path.split("/")
+            listed["/".join([parts[0], parts[-1]]) if len(parts) > 2 else path] = path
     missing = []
     for name, canvas in pictures():
-        target = ROOT / name
+        target = ROOT / listed.get(name, name)
         target.parent.mkdir(parents=True, exist_ok=True)
         target.write_bytes(canvas.png())
         if name not in listed:
