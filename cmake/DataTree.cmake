@@ -9,6 +9,9 @@ else()
 endif()
 
 file(GLOB_RECURSE TANDREL_DATA_FILES CONFIGURE_DEPENDS RELATIVE ${TANDREL_DATA_SOURCE} ${TANDREL_DATA_SOURCE}/*)
+# The folders' READMEs are for the repository's readers: beside the binaries
+# the library browser would show them among the presets and pictures.
+list(FILTER TANDREL_DATA_FILES EXCLUDE REGEX "(^|/)README[.]md$")
 set(TANDREL_DATA_OUTPUTS)
 foreach(relative IN LISTS TANDREL_DATA_FILES)
   set(target ${TANDREL_DATA_OUTPUT}/Model/${relative})
