@@ -1,10 +1,9 @@
 #pragma once
 // The two ends of every open, import, save and export command of the main
 // window: the open dispatcher shows the open dialog (or takes a dropped
-// path), runs the reader of the file type inside a progress bracket and
-// remembers the folder; the save dispatcher asks for a writable path, runs
-// the writer of the type, remembers the folder and refreshes the titles and
-// the library browser. The main window owns one and forwards the core's
+// path) and runs the file type's open function (FileHandlers.cpp) inside a
+// progress bracket; the save dispatcher asks for a writable path, runs the
+// type's save function and refreshes the titles and the library browser. The main window owns one and forwards the core's
 // open and save operations to it; what only a window can give comes through
 // the four small interfaces it is built with.
 #include <QObject>
