@@ -9,6 +9,8 @@
 #include "PatternEditor/Editor/PatternEditor.h"
 #include "PatternEditor/Model/Pattern.h"
 
+#include <optional>
+
 namespace Tandrel {
 
 ClothDriver& ClothDriver::Instance()
@@ -114,8 +116,8 @@ bool ClothBuilder::ReplaceGarmentCloth(GarmentClothSection& section, PatternEdit
                                                 editor.GetSeamLinePairs(), editor.GetSubLayers(), properties, kept,
                                                 true, section.sizesMissing);
     Register(*cloth, *scene.GetRoot(), section.rebuildWithReset);
-    if (ClothControllerDisplayState::IsMapMode(kept.GetDisplayMode()))
-        library.GetMapDisplaySettings().m_mapKind = kept.GetDisplayMode() - ClothControllerDisplayState::kModeStressMap;
+    if (const std::optional<int32_t> kind = ClothControllerDisplayState::MapKindOf(kept.GetDisplayMode()))
+        library.GetMapDisplaySettings().m_mapKind = *kind;
     return ok;
 }
 
