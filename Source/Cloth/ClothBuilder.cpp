@@ -68,12 +68,19 @@ GarmentCloth* ClothBuilder::BuildFromPatterns(PatternEditor* editor, SceneGraph&
 bool ClothBuilder::ProbeGarmentCloth(FILE* file, int32_t version, const PatternList& patterns,
                                      const SeamLinePairList& seams, const std::vector<SubLayer>& subLayers)
 {
-    Library& library = Library::Instance();
-    ClothController probe;
     bool sizesMissing = false;
-    return probe.SetupFromGarmentFile(file, version, {}, patterns, seams, subLayers,
-                                      library.GetSimulationProperties().GetProperties(),
-                                      library.GetKeptClothDisplayState(), false, sizesMissing);
+    return PassOver(file, version, patterns, seams, subLayers, sizesMissing);
+}
+
+bool ClothBuilder::PassOver(FILE* file, int32_t version, const PatternList& patterns, const SeamLinePairList& seams,
+                            const std::vector<SubLayer>& subLayers, bool& sizesMissing)
+{
+    // Only a controller reads the section, so one is made and dropped.
+    Library& library = Library::Instance();
+    ClothController throwaway;
+    return throwaway.SetupFromGarmentFile(file, version, {}, patterns, seams, subLayers,
+                                          library.GetSimulationProperties().GetProperties(),
+                                          library.GetKeptClothDisplayState(), false, sizesMissing);
 }
 
 bool ClothBuilder::MergeGarmentCloth(GarmentClothSection& section, const PatternList& patterns,
@@ -106,9 +113,7 @@ bool ClothBuilder::ReplaceGarmentCloth(GarmentClothSection& section, PatternEdit
     const DeforTandrelProperties& properties = library.GetSimulationProperties().GetProperties();
     if (editor.GetPatterns().empty()) {
         // No cloth to build; its section is passed over.
-        ClothController passOver;
-        return passOver.SetupFromGarmentFile(section.file, section.version, {}, PatternList(), SeamLinePairList(), {},
-                                             properties, kept, false, section.sizesMissing);
+        return PassOver(section.file, section.version, PatternList(), SeamLinePairList(), {}, section.sizesMissing);
     }
     auto* cloth = new ClothController(editor.GetPatterns(), editor.GetSeamLinePairs(), editor.GetSubLayers(),
                                       section.colliders, kept);
