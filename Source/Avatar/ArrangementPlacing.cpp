@@ -2,14 +2,9 @@
 // selected patterns, the property page's controls and the exchange file.
 #include "Avatar/Arrangement.h"
 
+#include "Avatar/AvatarEditRecords.h"
 #include "Avatar/Pan.h"
-#include "Ingredient/Cloth/GarmentCloth.h"
 #include "Ingredient/Library/Library.h"
-#include "Ingredient/PatternList.h"
-#include "Ingredient/ElementSelectionState.h"
-#include "PatternEditor/Model/Pattern.h"
-#include "PatternEditor/Editor/PatternEditor.h"
-#include "PatternEditor/UndoScene/UnReSetArrangementPoint.h"
 
 #include <QXmlStreamWriter>
 #include <cmath>
@@ -72,46 +67,9 @@ void Arrangement::WriteXml(QXmlStreamWriter& writer) const
 
 void Arrangement::Pick3D(const vec3& /*point*/, const vec3& /*direction*/, bool /*select*/)
 {
-    Library& library = Library::Instance();
-    std::vector<ElementSelectionState> selectionBefore;
-    library.CollectSelectionStates(selectionBefore);
-
-    PatternList patterns;
-    UnReSetArrangementPoint::Placements before;
-    if (GarmentCloth* cloth = library.GetGarmentCloth()) {
-        std::vector<Element*> selected;
-        cloth->CollectSelectedPatterns(selected);
-        for (Element* element : selected) {
-            if (auto* pattern = dynamic_cast<Pattern*>(element))
-                patterns.push_back(pattern);
-        }
-        before = UnReSetArrangementPoint::Remember(patterns);
-        // The draped shapes are lost by the placement: their own record
-        // comes first.
-        if (before.draped)
-            cloth->RecordClothShapeUndo();
-        cloth->UnsewAllSeams();
-        patterns.PlaceOnArrangementPoint(Arrangement(*this));
-        if (!patterns.empty()) {
-            for (Arrangement* point : library.GetArrangements()) {
-                if (point != nullptr)
-                    point->Unselect();
-            }
-        } else {
-            library.UnselectAll();
-        }
-    } else {
-        library.UnselectAll();
-    }
-    Select();
-
-    std::vector<ElementSelectionState> after;
-    library.CollectSelectionStates(after);
-    if (PatternEditor* editor = library.FindPatternEditor()) {
-        editor->PushUndo(new UnReSetArrangementPoint(editor, patterns, std::move(before.arrangements),
-                                                     std::move(before.matrices), std::move(selectionBefore),
-                                                     std::move(after)));
-    }
+    // The placement changes the pieces: the pattern editor carries it out
+    // and records it.
+    AvatarEditRecords::Instance().PlaceSelectedPatterns(*this);
 }
 
 QStringList Arrangement::ListBoardNames()

@@ -4,6 +4,7 @@
 
 #include "Avatar/Avatar.h"
 
+#include "Avatar/AvatarEditRecords.h"
 #include "Avatar/CircumMeasure.h"
 #include "Avatar/HeightMeasure.h"
 #include "Avatar/SkinController.h"
@@ -13,9 +14,6 @@
 #include "Common/RecordIO.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/ElementSelectionState.h"
-#include "PatternEditor/Editor/PatternEditor.h"
-#include "PatternEditor/UndoScene/UnReChangeMeasure.h"
-#include "PatternEditor/UndoScene/UnReShowHideMeasure.h"
 
 #include <memory>
 #include <utility>
@@ -154,8 +152,7 @@ void Avatar::DeleteSelectedMeasures()
 
     std::vector<ElementSelectionState> after;
     library.CollectSelectionStates(after);
-    if (PatternEditor* editor = library.FindPatternEditor())
-        editor->PushUndo(new UnReChangeMeasure(editor, old, {}, std::move(before), std::move(after)));
+    AvatarEditRecords::Instance().RecordMeasureChange(old, {}, std::move(before), std::move(after));
     // The list's counts on the removed measures go; a record keeps its own.
     Measure::Release(removed);
 }
@@ -171,8 +168,7 @@ void Avatar::SetSelectedMeasuresVisible(bool visible)
     }
     if (changed.empty())
         return;
-    if (PatternEditor* editor = Library::Instance().FindPatternEditor())
-        editor->PushUndo(new UnReShowHideMeasure(editor, changed));
+    AvatarEditRecords::Instance().RecordMeasureVisibility(changed);
 }
 
 void Avatar::UpdateMeasures()
@@ -280,10 +276,9 @@ bool Avatar::LoadMeasuresFile(const QString& path, bool withUndo)
         created.push_back(measure.get());
         AppendMeasure(measure.release());
     }
-    PatternEditor* editor = withUndo ? library.FindPatternEditor() : nullptr;
-    if (editor != nullptr) {
-        editor->PushUndo(new UnReChangeMeasure(editor, old, created, std::move(before), std::move(after)));
-    } else {
+    const bool recorded =
+        withUndo && AvatarEditRecords::Instance().RecordMeasureChange(old, created, std::move(before), std::move(after));
+    if (!recorded) {
         Measure::Release(m_loadedMeasures);
         m_loadedMeasures.assign(created.begin(), created.end());
         Measure::Hold(m_loadedMeasures);

@@ -9,6 +9,8 @@
 #include "PatternEditor/Editor/PatternEditor.h"
 #include "PatternEditor/Model/Pattern.h"
 
+#include <optional>
+
 namespace Tandrel {
 
 ClothDriver& ClothDriver::Instance()
@@ -66,12 +68,19 @@ GarmentCloth* ClothBuilder::BuildFromPatterns(PatternEditor* editor, SceneGraph&
 bool ClothBuilder::ProbeGarmentCloth(FILE* file, int32_t version, const PatternList& patterns,
                                      const SeamLinePairList& seams, const std::vector<SubLayer>& subLayers)
 {
-    Library& library = Library::Instance();
-    ClothController probe;
     bool sizesMissing = false;
-    return probe.SetupFromGarmentFile(file, version, {}, patterns, seams, subLayers,
-                                      library.GetSimulationProperties().GetProperties(),
-                                      library.GetKeptClothDisplayState(), false, sizesMissing);
+    return PassOver(file, version, patterns, seams, subLayers, sizesMissing);
+}
+
+bool ClothBuilder::PassOver(FILE* file, int32_t version, const PatternList& patterns, const SeamLinePairList& seams,
+                            const std::vector<SubLayer>& subLayers, bool& sizesMissing)
+{
+    // Only a controller reads the section, so one is made and dropped.
+    Library& library = Library::Instance();
+    ClothController throwaway;
+    return throwaway.SetupFromGarmentFile(file, version, {}, patterns, seams, subLayers,
+                                          library.GetSimulationProperties().GetProperties(),
+                                          library.GetKeptClothDisplayState(), false, sizesMissing);
 }
 
 bool ClothBuilder::MergeGarmentCloth(GarmentClothSection& section, const PatternList& patterns,
@@ -104,9 +113,7 @@ bool ClothBuilder::ReplaceGarmentCloth(GarmentClothSection& section, PatternEdit
     const DeforTandrelProperties& properties = library.GetSimulationProperties().GetProperties();
     if (editor.GetPatterns().empty()) {
         // No cloth to build; its section is passed over.
-        ClothController passOver;
-        return passOver.SetupFromGarmentFile(section.file, section.version, {}, PatternList(), SeamLinePairList(), {},
-                                             properties, kept, false, section.sizesMissing);
+        return PassOver(section.file, section.version, PatternList(), SeamLinePairList(), {}, section.sizesMissing);
     }
     auto* cloth = new ClothController(editor.GetPatterns(), editor.GetSeamLinePairs(), editor.GetSubLayers(),
                                       section.colliders, kept);
@@ -114,8 +121,8 @@ bool ClothBuilder::ReplaceGarmentCloth(GarmentClothSection& section, PatternEdit
                                                 editor.GetSeamLinePairs(), editor.GetSubLayers(), properties, kept,
                                                 true, section.sizesMissing);
     Register(*cloth, *scene.GetRoot(), section.rebuildWithReset);
-    if (ClothControllerDisplayState::IsMapMode(kept.GetDisplayMode()))
-        library.GetMapDisplaySettings().m_mapKind = kept.GetDisplayMode() - ClothControllerDisplayState::kModeStressMap;
+    if (const std::optional<int32_t> kind = ClothControllerDisplayState::MapKindOf(kept.GetDisplayMode()))
+        library.GetMapDisplaySettings().m_mapKind = *kind;
     return ok;
 }
 

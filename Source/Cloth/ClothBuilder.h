@@ -30,6 +30,10 @@ private:
     static void Register(ClothController& cloth, Transformer3D& root, bool rebuildWithFolds);
     // The root takes the cloth's render node when it has no parent yet.
     static void PlaceRenderShapes(ClothController& cloth, Transformer3D& root);
+    // Reads a cloth section for the listed patterns and drops what it read,
+    // so that the file stands after it: false when it is damaged.
+    static bool PassOver(FILE* file, int32_t version, const PatternList& patterns, const SeamLinePairList& seams,
+                         const std::vector<SubLayer>& subLayers, bool& sizesMissing);
 };
 
 }  // namespace Tandrel

@@ -12,6 +12,7 @@
 #include "PatternEditor/Model/Pin.h"
 #include "PatternEditor/Sewing/SeamLinePair.h"
 #include "PatternEditor/Model/Segment.h"
+#include "PatternEditor/UndoScene/UnReChangeClothShape.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -19,9 +20,14 @@
 namespace Tandrel {
 namespace {
 
+UnReFunction* BuildClothShapeRecord(PatternEditor* editor, PatternList& patterns, SeamLinePairList& pairs)
+{
+    return new UnReChangeClothShape(editor, patterns, pairs);
+}
+
 ClothController::ClothShapeRecordBuilder& RecordBuilder()
 {
-    static ClothController::ClothShapeRecordBuilder builder;
+    static ClothController::ClothShapeRecordBuilder builder = BuildClothShapeRecord;
     return builder;
 }
 
@@ -68,7 +74,10 @@ void ClothController::ReleaseTextures()
 
 void ClothController::SetClothShapeRecordBuilder(ClothShapeRecordBuilder builder)
 {
-    RecordBuilder() = std::move(builder);
+    if (builder)
+        RecordBuilder() = std::move(builder);
+    else
+        RecordBuilder() = BuildClothShapeRecord;
 }
 
 void ClothController::RecordClothShapeUndo()

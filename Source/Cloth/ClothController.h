@@ -60,7 +60,9 @@ class ClothController : public GarmentCloth, public DeforTandrel {
 public:
     using VertexRef = GarmentCloth::VertexRef;
     using VertexRefSet = GarmentCloth::VertexRefSet;
-    // The undo module installs how the cloth-shape record is built.
+    // How the cloth-shape record is built: the shapes' record unless a test
+    // counts them with a builder of its own; an empty builder puts the
+    // record back.
     using ClothShapeRecordBuilder =
         std::function<UnReFunction*(PatternEditor* editor, PatternList& patterns, SeamLinePairList& pairs)>;
     // Ticks of the folding and draping start-up.

@@ -2,13 +2,11 @@
 
 #include "Common/Utility.h"
 
-#include "Avatar/Avatar.h"
 #include "Common/MessageBox.h"
 #include "Common/PathUtility.h"
 #include "Common/PictureDecoder.h"
 #include "Common/SaveFile.h"
 #include "Common/TRAssert.h"
-#include "GuiBase/MainFrameBase.h"
 #include "Common/FreeImageBitmap.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/ViewControlSettings.h"
@@ -117,20 +115,35 @@ bool LoadPixmapFromImageFile(QPixmap& pixmap, const QString& path)
     return true;
 }
 
+namespace {
+
+ViewCaptureAccess& CaptureAccess()
+{
+    static ViewCaptureAccess access;
+    return access;
+}
+
+}  // namespace
+
+void SetViewCaptureAccess(const ViewCaptureAccess& access)
+{
+    CaptureAccess() = access;
+}
+
 std::unique_ptr<QPixmap> CaptureViewPixmap(const QSize& size, int view, int avatarDisplayMode, bool showAvatar,
                                            bool showCloth, bool showLoadedObjects, bool avatarXRay)
 {
-    MainFrameBase* mainFrame = Library::Instance().GetMainFrame();
-    if (!mainFrame)
+    const ViewCaptureAccess& access = CaptureAccess();
+    if (access.capture == nullptr)
         return nullptr;
-    return std::unique_ptr<QPixmap>(mainFrame->CaptureThumbnail(size, view, avatarDisplayMode, showAvatar, showCloth,
-                                                                showLoadedObjects, avatarXRay));
+    return std::unique_ptr<QPixmap>(
+        access.capture(size, view, avatarDisplayMode, showAvatar, showCloth, showLoadedObjects, avatarXRay));
 }
 
 bool SaveViewImagePNG(const QString& path, const QSize& size, int view, int avatarDisplayMode, bool showAvatar,
                       bool showCloth, bool showLoadedObjects, bool avatarXRay)
 {
-    if (path.isEmpty() || !Library::Instance().GetMainFrame())
+    if (path.isEmpty())
         return false;
     const std::unique_ptr<QPixmap> pixmap =
         CaptureViewPixmap(size, view, avatarDisplayMode, showAvatar, showCloth, showLoadedObjects, avatarXRay);
@@ -170,9 +183,11 @@ bool SaveProjectThumbnail(const QString& path)
     } else {
         return false;
     }
-    Library& library = Library::Instance();
+    const ViewCaptureAccess& access = CaptureAccess();
+    if (access.avatarDisplayMode == nullptr)
+        return false;
     return SaveViewImagePNG(ReplaceFileExtension(path, QStringLiteral("png")), QSize(300, 400), view,
-                            library.GetAvatar().GetDisplayMode(), showAvatar, true, showLoadedObjects, false);
+                            access.avatarDisplayMode(), showAvatar, true, showLoadedObjects, false);
 }
 
 void AddActionToGroup(QActionGroup* group, QAction* action)

@@ -37,6 +37,17 @@ int ReadLanguageCode();
 // the file and leaves the pixmap unchanged.
 bool LoadPixmapFromImageFile(QPixmap& pixmap, const QString& path);
 
+// How the view capture reaches the window: its thumbnail render (the main
+// frame's CaptureThumbnail; null without a main window or 3D view) and the
+// avatar display mode in force. The document installs them; until then
+// nothing is captured.
+struct ViewCaptureAccess {
+    QPixmap* (*capture)(const QSize& size, int view, int avatarDisplayMode, bool showAvatar, bool showCloth,
+                        bool showLoadedObjects, bool avatarXRay) = nullptr;
+    int (*avatarDisplayMode)() = nullptr;
+};
+void SetViewCaptureAccess(const ViewCaptureAccess& access);
+
 // Renders the 3D view once with the given display settings (see
 // MainFrameBase::CaptureThumbnail); null without a main window or 3D view.
 std::unique_ptr<QPixmap> CaptureViewPixmap(const QSize& size, int view, int avatarDisplayMode, bool showAvatar,

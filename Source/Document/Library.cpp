@@ -11,6 +11,7 @@
 #include "Cloth/Solver/Mesh.h"
 #include "Common/CurrentGLContext.h"
 #include "Common/MessageBox.h"
+#include "Common/Utility.h"
 #include "Common/ProductInfo.h"
 #include "Common/TRAssert.h"
 #include "Common/TRProgressManager.h"
@@ -113,6 +114,15 @@ void Library::InstallServiceHooks()
     SetBugReportWriter([](bool force, const char* sourcePath, int line) {
         return Library::Instance().WriteBugReport(force, sourcePath, line);
     });
+    SetViewCaptureAccess({[](const QSize& size, int view, int avatarDisplayMode, bool showAvatar, bool showCloth,
+                             bool showLoadedObjects, bool avatarXRay) -> QPixmap* {
+                              MainFrameBase* frame = Library::Instance().GetMainFrame();
+                              return frame != nullptr ? frame->CaptureThumbnail(size, view, avatarDisplayMode,
+                                                                                showAvatar, showCloth,
+                                                                                showLoadedObjects, avatarXRay)
+                                                      : nullptr;
+                          },
+                          [] { return Library::Instance().GetAvatar().GetDisplayMode(); }});
     Transformer::SetUnselectAllFunction([] { Library::Instance().UnselectAll(); });
     Transformer3D::SetRootJointIds(&g_library.m_avatar->GetRootJointIds());
 }
@@ -123,6 +133,7 @@ void Library::RemoveServiceHooks()
     // then can only reach the standard error output.
     SetRenderEnabledAccess({});
     SetViewSuspendAccess({});
+    SetViewCaptureAccess({});
     SetProgressManagerAccess(nullptr);
     SetBugReportWriter([](bool, const char* sourcePath, int line) {
         std::fputs(FormatAssertionLine(sourcePath, line).constData(), stderr);

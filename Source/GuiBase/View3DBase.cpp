@@ -542,6 +542,12 @@ void View3DBase::ClearPickedElement()
         action->ResetPick();
 }
 
+void View3DBase::ShowToolHandle()
+{
+    if (AvatarWindowAction* action = GetCurrentAction())
+        action->ShowHandle(true);
+}
+
 // ---- Recording ----
 
 void View3DBase::EnableAnimationActions(bool enabled)

@@ -182,6 +182,9 @@ private:
 public:
     // Clears the pick of the current 3D tool (its moved or turned object).
     virtual void ClearPickedElement();
+    // Shows the current 3D tool's manipulator again: a selection made in the
+    // pattern window moves it onto the selected pieces.
+    void ShowToolHandle();
     // --- end picking seams of the undo records ---
 
     // ---- Recording ----

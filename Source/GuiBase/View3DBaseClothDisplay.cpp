@@ -3,6 +3,8 @@
 #include "Ingredient/Cloth/GarmentCloth.h"
 #include "Ingredient/Library/Library.h"
 
+#include <optional>
+
 namespace Tandrel {
 
 void View3DBase::ChooseClothDisplayMode(int32_t mode, bool fromView)
@@ -18,8 +20,8 @@ void View3DBase::ChooseClothDisplayMode(int32_t mode, bool fromView)
         if (cloth == nullptr)
             return;
     }
-    if (GarmentCloth::IsMapMode(mode))
-        library.GetMapDisplaySettings().m_mapKind = mode - GarmentCloth::kModeStressMap;
+    if (const std::optional<int32_t> kind = GarmentCloth::MapKindOf(mode))
+        library.GetMapDisplaySettings().m_mapKind = *kind;
     cloth->SetDisplayMode(mode);
     RequestRedraw();
 }

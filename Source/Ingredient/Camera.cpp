@@ -1,7 +1,6 @@
 #include "Ingredient/Camera.h"
 
 #include "Avatar/Avatar.h"
-#include "Avatar/Pan.h"
 #include "Ingredient/Cloth/GarmentCloth.h"
 #include "Ingredient/Library/Library.h"
 

@@ -11,7 +11,6 @@
 #include "Ingredient/Texture.h"
 #include "Ingredient/Transformer3D.h"
 #include "Ingredient/ViewControlSettings.h"
-#include "PatternEditor/Fabric/FabricShape2D.h"
 #include "PatternEditor/Model/Pattern.h"
 
 #include <GL/glew.h>

@@ -11,6 +11,7 @@
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 #include "PatternEditor/Fabric/PrintTexture.h"
+#include "PatternEditor/Undo/UnReTransformTexture.h"
 
 #include <GL/glew.h>
 #include <GL/glu.h>
@@ -25,12 +26,6 @@ namespace {
 // A texture drag shorter than this still counts as a click.
 constexpr float kTextureClickTolerance = 0.01f;
 constexpr float kDegreesToRadians = 3.14159265f / 180.0f;
-
-AvatarWindowEditTextureAction::TextureRecordBuilder& RecordBuilder()
-{
-    static AvatarWindowEditTextureAction::TextureRecordBuilder builder;
-    return builder;
-}
 
 bool HasFaceTexture(const FabricShape2D& shape)
 {
@@ -66,11 +61,6 @@ void RebuildRenderMeshes(FabricShape2D* shape)
 }
 
 }  // namespace
-
-void AvatarWindowEditTextureAction::SetTextureRecordBuilder(TextureRecordBuilder builder)
-{
-    RecordBuilder() = std::move(builder);
-}
 
 AvatarWindowEditTextureAction::AvatarWindowEditTextureAction(Camera* camera, Transformer3D* sceneRoot)
     : AvatarWindowPickingAction(camera, sceneRoot)
@@ -389,10 +379,9 @@ bool AvatarWindowEditTextureAction::OnMouseRelease(const vec2& p, const vec2& sc
         RebuildRenderMeshes(shape);
     }
     PatternEditor* editor = Library::Instance().FindPatternEditor();
-    if (editor != nullptr && RecordBuilder() && !recorded.empty()) {
+    if (editor != nullptr && !recorded.empty()) {
         const std::vector<uint32_t> faces(recorded.size(), 0u);
-        if (UnReFunction* record = RecordBuilder()(editor, recorded, m_savedOffsets, m_savedSizes, m_savedAngles, faces))
-            editor->PushUndo(record);
+        editor->PushUndo(new UnReTransformTexture(editor, recorded, m_savedOffsets, m_savedSizes, m_savedAngles, faces));
     }
     return true;
 }

@@ -4,15 +4,12 @@
 #include "WindowTools/AvatarWindowPickingAction.h"
 #include "WindowTools/TextureEdit3D.h"
 
-#include <functional>
 #include <vector>
 
 namespace Tandrel {
 
-class Editor2D;
 class FabricShape2D;
 class Pattern;
-class UnReFunction;
 
 // The tool of interaction modes 6 and 12: a click on a textured pattern
 // puts the texture handle on the cloth; dragging its body moves the
@@ -23,14 +20,6 @@ class AvatarWindowEditTextureAction : public AvatarWindowPickingAction {
 public:
     // Cursor kinds of this tool.
     static constexpr int32_t kCursorTexture = kCursorTextureSelect;
-
-    // How the texture-placement record is made: the shapes with their
-    // offsets, sizes and angles before the drag and the faces; the undo
-    // module installs it. Without one, drags record nothing.
-    using TextureRecordBuilder = std::function<UnReFunction*(
-        Editor2D* editor, const std::vector<FabricShape2D*>& shapes, const std::vector<vec2>& offsets,
-        const std::vector<vec2>& sizes, const std::vector<float>& angles, const std::vector<uint32_t>& faces)>;
-    static void SetTextureRecordBuilder(TextureRecordBuilder builder);
 
     AvatarWindowEditTextureAction(Camera* camera, Transformer3D* sceneRoot);
 

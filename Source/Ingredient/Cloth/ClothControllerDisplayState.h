@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -42,6 +43,12 @@ public:
     void SetSavedDisplayMode(int32_t mode) { m_savedDisplayMode = mode; }
     bool AreSeamLinesShown() const { return m_showSeamLines; }
     static bool IsMapMode(int32_t mode) { return mode == kModeStressMap || mode == kModeStrainMap || mode == kModeFitMap; }
+    // The map kind (0 stress, 1 strain, 2 fit) a map mode shows; none for
+    // the other modes. The map modes stand in the kinds' order.
+    static std::optional<int32_t> MapKindOf(int32_t mode)
+    {
+        return IsMapMode(mode) ? std::optional<int32_t>(mode - kModeStressMap) : std::nullopt;
+    }
 
     bool m_reservedOn = true;
     bool m_showFixedPoints = false;

@@ -243,6 +243,8 @@ public:
     Element* Pick(const vec2& point, float tolerance, bool wholeShape, int32_t pickFlags, Camera* camera) override;
     void PickAt(const vec2& point, int32_t& cursor, bool shiftHeld) override;
     void ApplyPickToSelection(bool additive) override;
+    // The 3D window's tool shows its manipulator on the new selection.
+    void ShowToolHandleIn3D() const;
     void CollectSelectedShapes(std::vector<Shape2D*>& out) override;
     void CollectSelected(std::vector<Element*>& out) override;
     void CollectSelectedPatterns(std::vector<Pattern*>& out);

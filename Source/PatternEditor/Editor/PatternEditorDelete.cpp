@@ -7,7 +7,6 @@
 #include "Ingredient/ElementType.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/ViewControlSettings.h"
-#include "WindowTools/SetSubLayerAction.h"
 #include "PatternEditor/Model/Line.h"
 #include "PatternEditor/Sewing/OuterLineStitchShape2D.h"
 #include "PatternEditor/Model/Pattern.h"
@@ -106,10 +105,10 @@ int32_t PatternEditor::DeleteSelection()
 {
     const int32_t mode = GetEditMode();
     if (mode == ModeSetSubLayer) {
-        auto* action = dynamic_cast<SetSubLayerAction*>(m_Action.get());
-        if (!trAssert(action != nullptr, __FILE__, __LINE__))
+        // The mode's tool takes out its selected sub-layers.
+        if (!trAssert(m_Action != nullptr, __FILE__, __LINE__))
             return 0;
-        return action->DeleteSelection();
+        return m_Action->DeleteSelection();
     }
 
     std::vector<ElementSelectionState> before = DeleteSelectionStates();

@@ -2,8 +2,7 @@
 
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View2DBase.h"
-#include "WindowTools/PatternWindowEditClothWindowAction.h"
-#include "WindowTools/SetSubLayerAction.h"
+#include "PatternEditor/Editor/PatternWindowTools.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Undo/UnReShapeLockState.h"
 
@@ -43,14 +42,14 @@ void PatternEditor::SetEditMode(int32_t mode)
         m_ShowSeamLines = true;
         break;
     case ModeSetSubLayer:
-        m_Action = std::make_unique<SetSubLayerAction>(this);
+        m_Action = PatternWindowTools::Instance().CreateSubLayerTool(*this);
         break;
     case ModeBoxSelectClothVertices:
     case ModeLassoSelectClothVertices:
     case ModeBoxPinClothVertices:
     case ModeLassoPinClothVertices: {
         const int32_t step = mode - ModeBoxSelectClothVertices;
-        m_Action = std::make_unique<PatternWindowEditClothWindowAction>(step % 2, step / 2, &m_Camera);
+        m_Action = PatternWindowTools::Instance().CreateClothVertexTool(step % 2, step / 2, &m_Camera);
         break;
     }
     default:

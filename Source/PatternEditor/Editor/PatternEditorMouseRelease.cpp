@@ -8,9 +8,6 @@
 #include "Common/MessageBox.h"
 #include "Common/TRAssert.h"
 #include "Common/Units.h"
-#include "GuiBase/MainFrameBase.h"
-#include "GuiBase/View3DBase.h"
-#include "WindowTools/AvatarWindowAction.h"
 #include "Ingredient/ElementType.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Fabric/Fabric.h"
@@ -64,13 +61,6 @@ int32_t MenuForPickedShape(const Shape2D& shape)
     return PatternEditor::kMenuPattern;
 }
 
-void ShowToolHandle(MainFrameBase* frame)
-{
-    View3DBase* scene = frame != nullptr ? frame->GetScene3D() : nullptr;
-    if (AvatarWindowAction* action = scene != nullptr ? scene->GetCurrentAction() : nullptr)
-        action->ShowHandle(true);
-}
-
 }  // namespace
 
 int32_t PatternEditor::OnMouseRelease(const vec2& position)
@@ -108,7 +98,7 @@ int32_t PatternEditor::OnMouseRelease(const vec2& position)
             // A click: the press has picked and selected already.
             int32_t hoverCursor = 0;
             PickAt(position, hoverCursor, shift);
-            ShowToolHandle(GetMainFrame());
+            ShowToolHandleIn3D();
         } else if (m_RubberBandActive) {
             ApplyPickToSelection(shift);
         }

@@ -3,7 +3,6 @@
 #include "Common/TRAssert.h"
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View3DBase.h"
-#include "WindowTools/AvatarWindowAction.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/ViewControlSettings.h"
 #include "PatternEditor/Model/DummyShape2D.h"
@@ -106,10 +105,14 @@ void PatternEditor::ApplyPickToSelection(bool additive)
         }
     });
 
+    ShowToolHandleIn3D();
+}
+
+void PatternEditor::ShowToolHandleIn3D() const
+{
     MainFrameBase* frame = GetMainFrame();
-    View3DBase* scene = frame != nullptr ? frame->GetScene3D() : nullptr;
-    if (AvatarWindowAction* action = scene != nullptr ? scene->GetCurrentAction() : nullptr)
-        action->ShowHandle(true);
+    if (View3DBase* scene = frame != nullptr ? frame->GetScene3D() : nullptr)
+        scene->ShowToolHandle();
 }
 
 // ---- Collections ------------------------------------------------------------------------

@@ -1,15 +1,12 @@
 #include "PatternEditor/Undo/UndoRecordBuilders.h"
 
-#include "Cloth/ClothController.h"
 #include "Ingredient/Material.h"
 #include "Ingredient/Texture.h"
-#include "WindowTools/AvatarWindowEditTextureAction.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Fabric/FabricLibrary.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 #include "PatternEditor/UndoScene/UnReAddFabric.h"
 #include "PatternEditor/UndoScene/UnReChangeArrangement.h"
-#include "PatternEditor/UndoScene/UnReChangeClothShape.h"
 #include "PatternEditor/UndoScene/UnReChangeFaceMaterialTexture.h"
 #include "PatternEditor/UndoScene/UnReChangeMeshTexture.h"
 #include "PatternEditor/UndoScene/UnReChangePan.h"
@@ -18,7 +15,6 @@
 #include "PatternEditor/UndoScene/UnReSetFaceMaterial.h"
 #include "PatternEditor/UndoScene/UnReSetMaterialParameter.h"
 #include "PatternEditor/UndoScene/UnReStartSync.h"
-#include "PatternEditor/Undo/UnReTransformTexture.h"
 
 #include <utility>
 
@@ -26,10 +22,6 @@ namespace Tandrel {
 
 void InstallUndoRecordBuilders()
 {
-    ClothController::SetClothShapeRecordBuilder(
-        [](PatternEditor* editor, PatternList& patterns, SeamLinePairList& pairs) -> UnReFunction* {
-            return new UnReChangeClothShape(editor, patterns, pairs);
-        });
     Library::DocumentRecordBuilders document;
     document.addFabric = [](PatternEditor* editor, const ElementVector<Fabric*>& listBefore,
                             const std::vector<Fabric*>& added, const std::vector<ElementSelectionState>& before,
@@ -97,12 +89,6 @@ void InstallUndoRecordBuilders()
             // The record's counts on the faces it keeps cover the new ones
             // once they are taken off again.
             return new UnReSetFaceMaterial(editor, fabrics, oldFaces, faceSide);
-        });
-    AvatarWindowEditTextureAction::SetTextureRecordBuilder(
-        [](Editor2D* editor, const std::vector<FabricShape2D*>& shapes, const std::vector<vec2>& offsets,
-           const std::vector<vec2>& sizes, const std::vector<float>& angles,
-           const std::vector<uint32_t>& faces) -> UnReFunction* {
-            return new UnReTransformTexture(editor, shapes, offsets, sizes, angles, faces);
         });
 }
 

@@ -7,7 +7,6 @@
 #include "PatternEditor/Editor/PatternEditor.h"
 #include "PatternEditor/Sewing/SeamLinePair.h"
 #include "PatternEditor/UndoScene/UnReSetArrangementPoint.h"
-#include "PatternEditor/Undo/UndoRecordBuilders.h"
 #include "Core/ScopedPatternEditor.h"
 
 #include <QXmlStreamWriter>
@@ -287,7 +286,8 @@ TEST_F(ArrangementPickTest, DrapedPiecesRecordTheirShapesFirst)
     ASSERT_EQ(Stack().size(), 2u);
     EXPECT_NE(dynamic_cast<UnReSetArrangementPoint*>(Stack().back()), nullptr);
     EXPECT_FALSE(m_first.IsDraped());
-    InstallUndoRecordBuilders();
+    // The shapes' own record again for the tests that follow.
+    ClothController::SetClothShapeRecordBuilder(nullptr);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <limits>
 #include <memory>
 #include <omp.h>
+#include <optional>
 #include <vector>
 
 using namespace Tandrel;
@@ -338,6 +339,22 @@ TEST(ClothControllerStep, CopyingTheDisplayStateBuildsTheCurrentClothForContactP
     state.m_showContactPoints = true;
     copy.CopyFrom(state);
     EXPECT_TRUE(cloth.IsClothBuilt());
+}
+
+TEST(ClothControllerStep, OnlyTheMapModesNameAMapKind)
+{
+    using State = ClothControllerDisplayState;
+    // The kinds as the map settings number them: 0 stress, 1 strain, 2 fit.
+    const struct {
+        int32_t mode;
+        std::optional<int32_t> kind;
+    } cases[] = {
+        {State::kModeStressMap, 0}, {State::kModeStrainMap, 1}, {State::kModeFitMap, 2},
+        {State::kModeThick, std::nullopt}, {State::kModeTexture, std::nullopt}, {State::kModeWireframe, std::nullopt},
+        {State::kModeSelection, std::nullopt}, {4, std::nullopt}, {8, std::nullopt}, {-1, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(State::MapKindOf(c.mode), c.kind) << "mode " << c.mode;
 }
 
 TEST(ClothControllerStep, PinsOnRemovedCollidersAndDamagedPins)
