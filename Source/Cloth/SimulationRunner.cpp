@@ -41,15 +41,23 @@ void SimulationRunner::StepScene(Library& library, uint32_t count, float dt, boo
     // begins.
     if (ClothController* cloth = library.GetClothController())
         cloth->FinishClothStep();
+    PrepareScene(library);
     for (uint32_t step = 0; step < count; ++step) {
-        if (BeginSceneStep(library, dt, step == 0))
+        if (BeginSceneStep(library, dt))
             motionEnded = true;
         library.StepControllers(kElementTypeClothController, dt);
         EndSceneStep(library);
     }
 }
 
-bool SimulationRunner::BeginSceneStep(Library& library, float dt, bool prepare)
+void SimulationRunner::PrepareScene(Library& library)
+{
+    ClothController* cloth = library.GetClothController();
+    if (cloth != nullptr && cloth->IsClothBuilt() && cloth->IsActive())
+        cloth->PrepareSimulation(false);
+}
+
+bool SimulationRunner::BeginSceneStep(Library& library, float dt)
 {
     ClothController* cloth = library.GetClothController();
     AnimationController& motion = library.GetMotionController();
@@ -57,8 +65,6 @@ bool SimulationRunner::BeginSceneStep(Library& library, float dt, bool prepare)
     const bool clothReady = cloth != nullptr && cloth->IsClothBuilt();
     const bool clothRunning = clothReady && cloth->IsActive();
 
-    if (prepare && clothRunning)
-        cloth->PrepareSimulation(false);
     if (clothReady) {
         ForEachCollider(*cloth, [](Mesh& mesh) { mesh.ClearModified(); });
         motion.MarkAnimatedTargets(dt);
@@ -206,7 +212,8 @@ bool SimulationRunner::RunFrameStep(ClothController& cloth, Clock::time_point de
     if (cloth.IsClothStepUnderway())
         return cloth.RunClothStep(m_frameStepTime, nullptr, deadline);
     Library& library = Library::Instance();
-    BeginSceneStep(library, m_frameStepTime, true);
+    PrepareScene(library);
+    BeginSceneStep(library, m_frameStepTime);
     const DeforTandrelProperties properties = library.MakeClothStepProperties();
     if (!cloth.RunClothStep(m_frameStepTime, &properties, deadline)) {
         cloth.SetStepEndAction(end);

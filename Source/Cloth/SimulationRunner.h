@@ -46,12 +46,13 @@ public:
     uint64_t GetFramesRun() const override { return m_framesRun; }
 
 private:
+    // Readies the running cloth's collision state for the steps that follow.
+    static void PrepareScene(Library& library);
     // A step of the scene falls in three: what moves before the cloth (the
     // avatar's motion, the skins, the colliders, the wind), the cloth's
     // solver step, which may run over several ticks, and what follows it.
-    // Whether the avatar's motion ran out comes back; prepare readies the
-    // cloth's collision state first.
-    static bool BeginSceneStep(Library& library, float dt, bool prepare);
+    // Whether the avatar's motion ran out comes back.
+    static bool BeginSceneStep(Library& library, float dt);
     static void EndSceneStep(Library& library);
     void RunStartUpTick(ClothController& cloth);
     void RunFrameSteps(ClothController& cloth, uint32_t count, float dt);
