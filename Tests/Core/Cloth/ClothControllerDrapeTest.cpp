@@ -390,51 +390,72 @@ TEST(ClothControllerDrape, ASeamWhoseSidesHaveNotMetIsWeldedOnlyOnceTheyMeet)
     EXPECT_LT(DrapeLargestStretch(*cloth), 1.5f);
 }
 
-// A frame of several solver steps whose steps do not all fit in the frame's
-// time runs over several ticks, one step at least each, and comes out as
-// the whole frame would.
-TEST(ClothControllerDrape, AFrameWhoseStepsDoNotFitItsTimeRunsOverSeveralTicks)
-{
-    DrapeSceneSettings settings;
-    DrapeRecordBuilderScope records;
-    Tandrel::Test::ScopedPatternEditor editor;
-    Tandrel::Test::PreparationScene scene;
-    constexpr uint32_t kSteps = 4;
-    Library::Instance().GetSimulationProperties().SetSubstepCount(kSteps);
-    Pattern& piece = scene.AddPattern({vec2(0, 0), vec2(300, 0), vec2(300, 300), vec2(0, 300)});
-    ASSERT_TRUE(piece.SetMeshResolution(kDrapeParticleDistance));
-    ASSERT_TRUE(DrapePreparePiece(scene, piece));
-    SkinMesh sphere;
-    const ClothScenes::SphereMesh sphereMesh = ClothScenes::MakeSphere(vec3(), kDrapeSphereRadius, 48, 24);
-    ASSERT_TRUE(sphere.Init(sphereMesh.m_Positions, sphereMesh.m_Triangles));
+// A 300 x 300 mm piece above a sphere, draped in frames of four steps.
+class DrapeFrameSplit : public ::testing::Test {
+protected:
+    static constexpr uint32_t kSteps = 4;
 
-    // The piece flat above the sphere, simulated for the ticks with the
-    // budget; the positions after each tick, and the steps left of the frame.
-    struct Tick {
-        std::vector<vec3> positions;
-        uint32_t stepsLeft;
-    };
-    const auto drape = [&](double budget, int ticks) {
-        for (uint32_t v = 0; v < piece.GetMeshVertexCount(); ++v) {
-            const vec2& p = piece.GetMeshPositions()[v];
-            piece.GetPositions3D()[v] = vec3(p.x - 150.0f, kDrapeSphereRadius + 50.0f, p.y - 150.0f);
+    void SetUp() override
+    {
+        Library::Instance().GetSimulationProperties().SetSubstepCount(kSteps);
+        ASSERT_TRUE(m_piece.SetMeshResolution(kDrapeParticleDistance));
+        ASSERT_TRUE(DrapePreparePiece(m_scene, m_piece));
+        const ClothScenes::SphereMesh sphereMesh = ClothScenes::MakeSphere(vec3(), kDrapeSphereRadius, 48, 24);
+        ASSERT_TRUE(m_sphere.Init(sphereMesh.m_Positions, sphereMesh.m_Triangles));
+    }
+
+    // The piece flat above the sphere on a new simulating cloth, and a view
+    // with the frame budget whose ticks may cut steps or not; run(view,
+    // cloth) ticks it.
+    template <class Run>
+    void Drape(double budget, bool cutSteps, Run&& run)
+    {
+        for (uint32_t v = 0; v < m_piece.GetMeshVertexCount(); ++v) {
+            const vec2& p = m_piece.GetMeshPositions()[v];
+            m_piece.GetPositions3D()[v] = vec3(p.x - 150.0f, kDrapeSphereRadius + 50.0f, p.y - 150.0f);
         }
         PatternList patterns(false);
-        patterns.push_back(&piece);
+        patterns.push_back(&m_piece);
         SeamLinePairList seams(false);
-        auto* cloth = new ClothController(patterns, seams, {}, {&sphere},
+        auto* cloth = new ClothController(patterns, seams, {}, {&m_sphere},
                                           Library::Instance().GetKeptClothDisplayState());
         DrapeRegisteredCloth registered(cloth);
         cloth->SetActive(true);
         View3DBase view;
         view.SetFrameBudget(budget);
+        view.SetStepCutting(cutSteps);
+        run(view, *cloth);
+    }
+
+    DrapeSceneSettings m_settings;
+    DrapeRecordBuilderScope m_records;
+    Tandrel::Test::ScopedPatternEditor m_editor;
+    Tandrel::Test::PreparationScene m_scene;
+    Pattern& m_piece = m_scene.AddPattern({vec2(0, 0), vec2(300, 0), vec2(300, 300), vec2(0, 300)});
+    SkinMesh m_sphere;
+};
+
+// A frame of several solver steps whose steps do not all fit in the frame's
+// time runs over several ticks, one step at least each, and comes out as
+// the whole frame would.
+TEST_F(DrapeFrameSplit, AFrameWhoseStepsDoNotFitItsTimeRunsOverSeveralTicks)
+{
+    // The piece simulated for the ticks with the budget; the positions after
+    // each tick, and the steps left of the frame.
+    struct Tick {
+        std::vector<vec3> positions;
+        uint32_t stepsLeft;
+    };
+    const auto drape = [&](double budget, int ticks) {
         std::vector<Tick> seen;
-        for (int tick = 0; tick < ticks; ++tick) {
-            view.SimulationTick();
-            EXPECT_FALSE(view.IsStartUpRunning());
-            const auto positions = cloth->GetPositions();
-            seen.push_back({std::vector<vec3>(positions.begin(), positions.end()), view.GetFrameStepsLeft()});
-        }
+        Drape(budget, false, [&](View3DBase& view, ClothController& cloth) {
+            for (int tick = 0; tick < ticks; ++tick) {
+                view.SimulationTick();
+                EXPECT_FALSE(view.IsStartUpRunning());
+                const auto positions = cloth.GetPositions();
+                seen.push_back({std::vector<vec3>(positions.begin(), positions.end()), view.GetFrameStepsLeft()});
+            }
+        });
         return seen;
     };
     // No time to spare: one step a tick.
@@ -452,50 +473,25 @@ TEST(ClothControllerDrape, AFrameWhoseStepsDoNotFitItsTimeRunsOverSeveralTicks)
 // over several ticks that cut its steps, and comes out as the whole frame
 // would. With no time to spare a tick runs one phase of a step, or one
 // iteration of its solve; the patterns show only whole steps.
-TEST(ClothControllerDrape, TicksThatCutStepsEndTheFrameAsAWholeTickDoes)
+TEST_F(DrapeFrameSplit, TicksThatCutStepsEndTheFrameAsAWholeTickDoes)
 {
-    DrapeSceneSettings settings;
-    DrapeRecordBuilderScope records;
-    Tandrel::Test::ScopedPatternEditor editor;
-    Tandrel::Test::PreparationScene scene;
-    constexpr uint32_t kSteps = 4;
-    Library::Instance().GetSimulationProperties().SetSubstepCount(kSteps);
-    Pattern& piece = scene.AddPattern({vec2(0, 0), vec2(300, 0), vec2(300, 300), vec2(0, 300)});
-    ASSERT_TRUE(piece.SetMeshResolution(kDrapeParticleDistance));
-    ASSERT_TRUE(DrapePreparePiece(scene, piece));
-    SkinMesh sphere;
-    const ClothScenes::SphereMesh sphereMesh = ClothScenes::MakeSphere(vec3(), kDrapeSphereRadius, 48, 24);
-    ASSERT_TRUE(sphere.Init(sphereMesh.m_Positions, sphereMesh.m_Triangles));
-
-    // The piece flat above the sphere, simulated with the budget until the
-    // frame ended; the patterns' positions and the steps left of the frame
-    // before the first tick and after each.
+    // The patterns' positions and the steps left of the frame before the
+    // first tick and after each, until the frame ended.
     struct Tick {
         std::vector<vec3> positions;
         uint32_t stepsLeft;
     };
     const auto drape = [&](double budget) {
-        for (uint32_t v = 0; v < piece.GetMeshVertexCount(); ++v) {
-            const vec2& p = piece.GetMeshPositions()[v];
-            piece.GetPositions3D()[v] = vec3(p.x - 150.0f, kDrapeSphereRadius + 50.0f, p.y - 150.0f);
-        }
-        PatternList patterns(false);
-        patterns.push_back(&piece);
-        SeamLinePairList seams(false);
-        auto* cloth = new ClothController(patterns, seams, {}, {&sphere},
-                                          Library::Instance().GetKeptClothDisplayState());
-        DrapeRegisteredCloth registered(cloth);
-        cloth->SetActive(true);
-        View3DBase view;
-        view.SetFrameBudget(budget);
-        view.SetStepCutting(true);
-        std::vector<Tick> seen{{piece.GetPositions3D(), kSteps}};
-        constexpr size_t kTickLimit = 100000;
-        do {
-            view.SimulationTick();
-            EXPECT_FALSE(view.IsStartUpRunning());
-            seen.push_back({piece.GetPositions3D(), view.GetFrameStepsLeft()});
-        } while ((view.GetFrameStepsLeft() > 0 || cloth->IsClothStepUnderway()) && seen.size() < kTickLimit);
+        std::vector<Tick> seen{{m_piece.GetPositions3D(), kSteps}};
+        Drape(budget, true, [&](View3DBase& view, ClothController& cloth) {
+            seen.front().positions = m_piece.GetPositions3D();
+            constexpr size_t kTickLimit = 100000;
+            do {
+                view.SimulationTick();
+                EXPECT_FALSE(view.IsStartUpRunning());
+                seen.push_back({m_piece.GetPositions3D(), view.GetFrameStepsLeft()});
+            } while ((view.GetFrameStepsLeft() > 0 || cloth.IsClothStepUnderway()) && seen.size() < kTickLimit);
+        });
         return seen;
     };
     const std::vector<Tick> split = drape(0.0);
