@@ -161,6 +161,7 @@ QImage CaptureThumbnail::Render(View3DWidget* widget, const QSize& size, bool wi
         return {};
     if (!widget->context())
         return {};
+    Tandrel::Library::Instance().FinishClothStep();
     widget->makeCurrent();
     if (!IsSizeAllowed(size, MaxSide())) {
         widget->doneCurrent();

@@ -4,10 +4,11 @@
 //   BM_Drape/0  the solver's ticks back to back, the frame timer stopped, no
 //               paint: the time the solver itself needs;
 //   BM_Drape/1  the shown main window at the screen's size, driven by its
-//               own frame timer, until it has run as many ticks.
+//               own frame timer, until it has run as many frames (a tick
+//               may run part of a frame's steps only).
 // The cloth is at rest when the draping start-up is over and no vertex moves
 // faster than the drape checks' rest speed, or after 10 s of drape when it
-// never is (at_rest says which). Reports the ticks (the window's
+// never is (at_rest says which). Reports the frames (the window's
 // last slice may run a few past the unpainted run's), the particles and the
 // 3D window's paints with its size. Run under an X server of 1920x1200
 // (xvfb-run -s "-screen 0 1920x1200x24"), pinned with taskset to compare
@@ -53,7 +54,7 @@ constexpr const char* kDefaultAvatar = "Model/Avatar/AVT/woman_west_V0_2_7.avt";
 constexpr const char* kGarment = TANDREL_BENCH_FIXTURES "/two-panels-sewn.zpac";
 // Ticks after the start-up (10 s of the drape) before a drape that has not
 // settled counts as done.
-constexpr uint64_t kMostTicks = 300;
+constexpr uint64_t kMostFrames = 300;
 
 struct DrapeWindow : BenchMainWindow {
     DrapeWindow()
@@ -105,8 +106,8 @@ struct DrapeWindow : BenchMainWindow {
     PatternEditor* editor = nullptr;
 };
 std::unique_ptr<DrapeWindow> g_window;
-// The unpainted run's ticks, for the window's run.
-uint64_t g_restTicks = 0;
+// The unpainted run's frames, for the window's run.
+uint64_t g_restFrames = 0;
 
 void BM_Drape(benchmark::State& state)
 {
@@ -114,11 +115,11 @@ void BM_Drape(benchmark::State& state)
         g_window = std::make_unique<DrapeWindow>();
     DrapeWindow& w = *g_window;
     const bool inWindow = state.range(0) != 0;
-    if (inWindow && g_restTicks == 0) {
+    if (inWindow && g_restFrames == 0) {
         state.SkipWithError("run BM_Drape/0 first");
         return;
     }
-    uint64_t ticks = 0;
+    uint64_t frames = 0;
     int paints = 0;
     bool atRest = false;
     for (auto _ : state) {
@@ -127,23 +128,24 @@ void BM_Drape(benchmark::State& state)
             state.SkipWithError("the garment did not load and play");
             return;
         }
-        const uint64_t first = w.scene->GetSimulationTicksRun();
+        const uint64_t first = w.scene->GetSimulationFramesRun();
         const int paintsBefore = w.scene->GetPaintCount();
         state.ResumeTiming();
-        const auto ran = [&] { return w.scene->GetSimulationTicksRun() - first; };
+        const auto ran = [&] { return w.scene->GetSimulationFramesRun() - first; };
         if (!inWindow) {
             uint64_t afterStartUp = 0;
-            while (!w.AtRest() && afterStartUp < kMostTicks) {
+            while ((!w.AtRest() || w.scene->GetFrameStepsLeft() > 0) && afterStartUp < kMostFrames) {
+                const uint64_t before = ran();
                 w.scene->SimulationTick();
                 if (!w.scene->IsStartUpRunning())
-                    ++afterStartUp;
+                    afterStartUp += ran() - before;
             }
-            g_restTicks = ran();
+            g_restFrames = ran();
         } else {
             QEventLoop loop;
             QTimer watch;
             QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
-                if (ran() >= g_restTicks)
+                if (ran() >= g_restFrames)
                     loop.quit();
             });
             watch.start(0);
@@ -152,13 +154,13 @@ void BM_Drape(benchmark::State& state)
             w.scene->SetTimerActive(false);
         }
         state.PauseTiming();
-        ticks = ran();
+        frames = ran();
         atRest = w.AtRest();
         paints = w.scene->GetPaintCount() - paintsBefore;
         w.scene->SetSimulationOn(false, false);
         state.ResumeTiming();
     }
-    state.counters["ticks"] = static_cast<double>(ticks);
+    state.counters["frames"] = static_cast<double>(frames);
     state.counters["particles"] = static_cast<double>(w.Cloth() != nullptr ? w.Cloth()->GetSimulatedVertexCount() : 0);
     state.counters["paints"] = paints;
     state.counters["at_rest"] = atRest ? 1.0 : 0.0;

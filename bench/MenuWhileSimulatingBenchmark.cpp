@@ -4,7 +4,7 @@
 // event queue to the menu's first paint (target under 200 ms). The click
 // comes from another thread at a random moment, as a click from the window
 // system does, so it meets the frame loop wherever it happens to be.
-// Reports the median, the 90th percentile and the largest wait, the
+// Reports the median, the 90th and 95th percentiles and the largest wait, the
 // particle count, the solver steps of the slowest frame, and the median
 // length of one solver step with the threads it ran on, and the 3D window's
 // size. Run under an X server of the user's size
@@ -206,6 +206,7 @@ void BM_MenuOpensWhileSimulating(benchmark::State& state)
     }
     state.counters["median_ms"] = Percentile(waits, 0.5);
     state.counters["p90_ms"] = Percentile(waits, 0.9);
+    state.counters["p95_ms"] = Percentile(waits, 0.95);
     state.counters["max_ms"] = Percentile(waits, 1.0);
     state.counters["step_ms"] = Percentile(steps, 0.5);
     state.counters["team"] = Percentile(teams, 0.5);

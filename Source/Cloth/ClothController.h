@@ -163,6 +163,16 @@ public:
     // One solver step while running; false when not running (the time step
     // and properties are stored all the same); true without a cloth.
     bool Step(float dt, DeforTandrelProperties* properties) override;
+    // One solver step as Step makes it, cut at the deadline: the step
+    // begins when none is underway and runs on in the next calls; its end
+    // writes the positions back as Step does. True when no step is left
+    // underway. Whatever steps the cloth otherwise finishes the step first.
+    bool RunClothStep(float dt, const DeforTandrelProperties* properties, DeforTandrel::StepClock::time_point deadline);
+    bool IsClothStepUnderway() const override { return DeforTandrel::IsStepUnderway(); }
+    void FinishClothStep() override;
+    // Called once when the underway step ends, by whichever call ends it;
+    // dropped with the step when the cloth is emptied under it.
+    void SetStepEndAction(std::function<void()> action) { m_stepEndAction = std::move(action); }
     // count solver steps of the mode, running or not.
     virtual void RunSteps(int32_t mode, uint32_t count, float dt, const DeforTandrelProperties* properties);
     // Prepares the collision state of the cloth and its colliders.
@@ -316,6 +326,10 @@ private:
     // The cloth's collision state, its colliders' and the first contacts
     // are ready for the current cloth.
     bool m_simulationPrepared = false;
+    std::function<void()> m_stepEndAction;
+    // What follows a step: the patterns draped, the positions written back,
+    // the render shapes and maps, the step's end action.
+    void EndClothStep();
     // --- pins ---
 public:
     // Every selected pin of every pattern, the pattern's own and then its

@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <omp.h>
+#include <utility>
 
 namespace Tandrel {
 
@@ -34,12 +36,49 @@ bool ClothController::Step(float dt, DeforTandrelProperties* properties)
 {
     if (!IsClothBuilt())
         return true;
+    FinishClothStep();
     if (properties != nullptr)
         SetProperties(*properties);
     m_TimeStep = dt;
     if (!IsActive())
         return false;
     DeforTandrel::Step(kStepNormal);
+    EndClothStep();
+    return true;
+}
+
+bool ClothController::RunClothStep(float dt, const DeforTandrelProperties* properties,
+                                   DeforTandrel::StepClock::time_point deadline)
+{
+    if (!DeforTandrel::IsStepUnderway()) {
+        if (!IsClothBuilt())
+            return true;
+        if (properties != nullptr)
+            SetProperties(*properties);
+        m_TimeStep = dt;
+        if (!IsActive())
+            return true;
+        if (!DeforTandrel::BeginStep(kStepNormal)) {
+            EndClothStep();
+            return true;
+        }
+    }
+    if (!DeforTandrel::AdvanceStep(deadline))
+        return false;
+    EndClothStep();
+    return true;
+}
+
+void ClothController::FinishClothStep()
+{
+    if (!DeforTandrel::IsStepUnderway())
+        return;
+    DeforTandrel::FinishStep();
+    EndClothStep();
+}
+
+void ClothController::EndClothStep()
+{
     for (Pattern* pattern : m_patterns) {
         if (pattern != nullptr)
             pattern->SetDraped(true);
@@ -47,13 +86,15 @@ bool ClothController::Step(float dt, DeforTandrelProperties* properties)
     WriteBackPositions(m_patterns);
     UpdateRenderShapesIfShown();
     UpdateMapDisplay();
-    return true;
+    if (std::function<void()> action = std::exchange(m_stepEndAction, {}))
+        action();
 }
 
 void ClothController::RunSteps(int32_t mode, uint32_t count, float dt, const DeforTandrelProperties* properties)
 {
     if (!IsClothBuilt())
         return;
+    FinishClothStep();
     if (properties != nullptr)
         SetProperties(*properties);
     ApplySceneThreadCount();
@@ -285,9 +326,14 @@ void ClothController::InvalidateCloth()
     // Reset restores the solver defaults; the collider list is the
     // controller's and outlives the cloth.
     const std::vector<Mesh*> colliders = GetColliders();
+    // A step cut short is dropped with the cloth: the patterns hold the end
+    // of the last whole step, which the rebuilt cloth starts from.
+    std::function<void()> stepEnd = std::exchange(m_stepEndAction, {});
     Reset();
     GetColliders() = colliders;
     m_simulationPrepared = false;
+    if (stepEnd)
+        stepEnd();
     m_patterns.ClearSolverMaps();
     for (Pattern* pattern : m_patterns) {
         if (pattern != nullptr)

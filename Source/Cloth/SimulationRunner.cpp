@@ -10,6 +10,9 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <chrono>
+
 namespace Tandrel {
 
 namespace {
@@ -34,53 +37,76 @@ void ForEachCollider(ClothController& cloth, Function function)
 void SimulationRunner::StepScene(Library& library, uint32_t count, float dt, bool& motionEnded)
 {
     motionEnded = false;
+    // A step left underway by the frame's slices ends before the next one
+    // begins.
+    if (ClothController* cloth = library.GetClothController())
+        cloth->FinishClothStep();
+    PrepareScene(library);
+    for (uint32_t step = 0; step < count; ++step) {
+        if (BeginSceneStep(library, dt))
+            motionEnded = true;
+        library.StepControllers(kElementTypeClothController, dt);
+        EndSceneStep(library);
+    }
+}
+
+void SimulationRunner::PrepareScene(Library& library)
+{
+    ClothController* cloth = library.GetClothController();
+    if (cloth != nullptr && cloth->IsClothBuilt() && cloth->IsActive())
+        cloth->PrepareSimulation(false);
+}
+
+bool SimulationRunner::BeginSceneStep(Library& library, float dt)
+{
     ClothController* cloth = library.GetClothController();
     AnimationController& motion = library.GetMotionController();
     ControllerLibrary& controllers = library.GetControllers();
-    const auto clothReady = [cloth] { return cloth != nullptr && cloth->IsClothBuilt(); };
-    const auto clothRunning = [cloth, &clothReady] { return clothReady() && cloth->IsActive(); };
+    const bool clothReady = cloth != nullptr && cloth->IsClothBuilt();
+    const bool clothRunning = clothReady && cloth->IsActive();
 
-    if (clothRunning())
-        cloth->PrepareSimulation(false);
-
-    for (uint32_t step = 0; step < count; ++step) {
-        if (clothReady()) {
-            ForEachCollider(*cloth, [](Mesh& mesh) { mesh.ClearModified(); });
-            motion.MarkAnimatedTargets(dt);
-        }
-
-        const bool moved = motion.StepTime(dt, AnimationController::kApplyArticulated);
-        if (motion.HasAvatarAnimation() && motion.IsActive() && !moved)
-            motionEnded = true;
-
-        if (cloth != nullptr) {
-            ForEachSkinController(controllers, [](SkinController& skin) { skin.MarkIfJointsChanged(); });
-            if (clothRunning())
-                ForEachCollider(*cloth, [](Mesh& mesh) { mesh.SavePreviousState(); });
-        }
-
-        motion.SetCurrentTime(AnimationController::kApplyDeformable, motion.GetCurrentTime(), dt);
-
-        library.StepControllers(kElementTypeSkinController, dt);
-
-        if (clothRunning())
-            ForEachCollider(*cloth, [dt](Mesh& mesh) { mesh.Advance(dt); });
-
-        library.StepControllers(kElementTypeWindController, dt);
-        library.StepControllers(kElementTypeClothController, dt);
-
-        if (clothReady())
-            ForEachCollider(*cloth, [](Mesh& mesh) { mesh.CommitModified(); });
-
-        ForEachSkinController(controllers, [](SkinController& skin) {
-            skin.ClearPendingUpdate();
-            skin.ResetJointChangeFlags();
-        });
+    if (clothReady) {
+        ForEachCollider(*cloth, [](Mesh& mesh) { mesh.ClearModified(); });
+        motion.MarkAnimatedTargets(dt);
     }
+
+    const bool moved = motion.StepTime(dt, AnimationController::kApplyArticulated);
+    const bool motionEnded = motion.HasAvatarAnimation() && motion.IsActive() && !moved;
+
+    if (cloth != nullptr) {
+        ForEachSkinController(controllers, [](SkinController& skin) { skin.MarkIfJointsChanged(); });
+        if (clothRunning)
+            ForEachCollider(*cloth, [](Mesh& mesh) { mesh.SavePreviousState(); });
+    }
+
+    motion.SetCurrentTime(AnimationController::kApplyDeformable, motion.GetCurrentTime(), dt);
+
+    library.StepControllers(kElementTypeSkinController, dt);
+
+    if (clothRunning)
+        ForEachCollider(*cloth, [dt](Mesh& mesh) { mesh.Advance(dt); });
+
+    library.StepControllers(kElementTypeWindController, dt);
+    return motionEnded;
+}
+
+void SimulationRunner::EndSceneStep(Library& library)
+{
+    ClothController* cloth = library.GetClothController();
+    if (cloth != nullptr && cloth->IsClothBuilt())
+        ForEachCollider(*cloth, [](Mesh& mesh) { mesh.CommitModified(); });
+
+    ForEachSkinController(library.GetControllers(), [](SkinController& skin) {
+        skin.ClearPendingUpdate();
+        skin.ResetJointChangeFlags();
+    });
 }
 
 SimulationRunner::~SimulationRunner()
 {
+    // The cloth's step-end action refers to this runner.
+    if (ClothController* cloth = Library::Instance().GetClothController())
+        cloth->FinishClothStep();
     CloseStartUpProgress();
 }
 
@@ -107,18 +133,21 @@ bool SimulationRunner::Tick(uint32_t count, float dt, bool recording)
     if (m_startUpRunning) {
         m_frameStepsLeft = 0;
         RunStartUpTick(cloth);
+        ++m_framesRun;
         return false;
     }
     if (recording) {
         // A recorded frame is taken whole: its key time follows at once.
+        cloth.FinishClothStep();
         m_frameStepsLeft = 0;
         cloth.EnsureClothBuilt();
         bool motionEnded = false;
         StepScene(Library::Instance(), count, dt, motionEnded);
+        ++m_framesRun;
         return motionEnded;
     }
     cloth.EnsureClothBuilt();
-    RunFrameSteps(count, dt);
+    RunFrameSteps(cloth, count, dt);
     return false;
 }
 
@@ -137,31 +166,61 @@ uint32_t SimulationRunner::RunSlice(Clock::time_point start, uint32_t framesRun,
 
 void SimulationRunner::Stop()
 {
-    m_frameStepsLeft = 0;
     ClothController* cloth = Library::Instance().GetClothController();
+    // The simulation stops at a step's end.
+    if (cloth != nullptr)
+        cloth->FinishClothStep();
+    m_frameStepsLeft = 0;
     if (m_startUpRunning && cloth != nullptr)
         cloth->MarkActiveSeamsSewn();
     m_startUpRunning = false;
 }
 
-void SimulationRunner::RunFrameSteps(uint32_t count, float dt)
+void SimulationRunner::RunFrameSteps(ClothController& cloth, uint32_t count, float dt)
 {
     if (m_frameStepsLeft == 0) {
+        // A step no frame counts any more ends before the frame begins.
+        cloth.FinishClothStep();
         m_frameStepsLeft = count;
         m_frameStepTime = dt;
     }
     const auto start = Clock::now();
+    const auto deadline = m_cutSteps ? start + std::chrono::duration_cast<Clock::duration>(
+                                                   std::chrono::duration<double>(std::max(m_frameBudget, 0.0)))
+                                     : Clock::time_point::max();
     uint32_t run = 0;
     while (m_frameStepsLeft > 0) {
-        bool motionEnded = false;
-        StepScene(Library::Instance(), 1, m_frameStepTime, motionEnded);
-        --m_frameStepsLeft;
+        if (!RunFrameStep(cloth, deadline))
+            return;
         ++run;
         // Another step as long as the ones before would still fit.
         const double spent = std::chrono::duration<double>(Clock::now() - start).count();
         if (spent + spent / run > m_frameBudget)
             break;
     }
+}
+
+bool SimulationRunner::RunFrameStep(ClothController& cloth, Clock::time_point deadline)
+{
+    // The step's end, whoever ends it: the tick that runs its last phase, or
+    // whatever needs the cloth whole before that.
+    const auto end = [this] {
+        EndSceneStep(Library::Instance());
+        if (m_frameStepsLeft > 0 && --m_frameStepsLeft == 0)
+            ++m_framesRun;
+    };
+    if (cloth.IsClothStepUnderway())
+        return cloth.RunClothStep(m_frameStepTime, nullptr, deadline);
+    Library& library = Library::Instance();
+    PrepareScene(library);
+    BeginSceneStep(library, m_frameStepTime);
+    const DeforTandrelProperties properties = library.MakeClothStepProperties();
+    if (!cloth.RunClothStep(m_frameStepTime, &properties, deadline)) {
+        cloth.SetStepEndAction(end);
+        return false;
+    }
+    end();
+    return true;
 }
 
 void SimulationRunner::RunStartUpTick(ClothController& cloth)

@@ -40,21 +40,35 @@ public:
     uint32_t GetStartUpTick() const override { return m_startUpTick; }
     uint32_t GetStartUpPercent() const override { return m_startUpPercent; }
     void SetFrameBudget(double seconds) override { m_frameBudget = seconds; }
+    void SetStepCutting(bool cut) override { m_cutSteps = cut; }
     uint32_t GetFrameStepsLeft() const override { return m_frameStepsLeft; }
     uint64_t GetTicksRun() const override { return m_ticksRun; }
+    uint64_t GetFramesRun() const override { return m_framesRun; }
 
 private:
+    // Readies the running cloth's collision state for the steps that follow.
+    static void PrepareScene(Library& library);
+    // A step of the scene falls in three: what moves before the cloth (the
+    // avatar's motion, the skins, the colliders, the wind), the cloth's
+    // solver step, which may run over several ticks, and what follows it.
+    // Whether the avatar's motion ran out comes back.
+    static bool BeginSceneStep(Library& library, float dt);
+    static void EndSceneStep(Library& library);
     void RunStartUpTick(ClothController& cloth);
-    void RunFrameSteps(uint32_t count, float dt);
+    void RunFrameSteps(ClothController& cloth, uint32_t count, float dt);
+    // Runs the frame's current step up to the deadline; true when it ended.
+    bool RunFrameStep(ClothController& cloth, Clock::time_point deadline);
 
     bool m_startUpRunning = false;
     uint32_t m_startUpTick = 0;
     uint32_t m_foldingTicks = 0;
     uint32_t m_startUpPercent = 0;
     double m_frameBudget = kFrameBudgetSeconds;
+    bool m_cutSteps = false;
     uint32_t m_frameStepsLeft = 0;
     float m_frameStepTime = 0.0f;
     uint64_t m_ticksRun = 0;
+    uint64_t m_framesRun = 0;
 };
 
 }  // namespace Tandrel

@@ -55,6 +55,12 @@ GarmentCloth* Library::GetGarmentCloth() const
     return m_clothController;
 }
 
+void Library::FinishClothStep() const
+{
+    if (m_clothController != nullptr)
+        m_clothController->FinishClothStep();
+}
+
 namespace {
 
 Library g_library;
@@ -466,6 +472,7 @@ void Library::RemoveController(Controller* controller)
         return;
     if (controller == m_clothController) {
         ClothController& cloth = *m_clothController;
+        cloth.FinishClothStep();
         m_keptClothDisplayState.CopyFrom(cloth);
         m_recordingController->RemoveClothAnimations();
         m_motionController->RemoveClothAnimations();

@@ -50,6 +50,7 @@ PatternEditor* EditorOf(MainFrameBase& frame)
 
 bool MainFrameBase::WritePacFile(const QString& path)
 {
+    Library::Instance().FinishClothStep();
     StdioSaveFile out(path);
     FILE* file = out.Get();
     if (file == nullptr)

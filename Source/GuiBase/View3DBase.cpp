@@ -94,6 +94,14 @@ void View3DBase::OnTimerSlice(double seconds)
 {
     const auto start = ClothSimulation::Clock::now();
     const uint64_t ticksBefore = m_runner->GetTicksRun();
+    // The slice may end inside a solver step, which the next slice goes on
+    // with.
+    m_runner->SetStepCutting(true);
+    struct CuttingScope {
+        ClothSimulation& runner;
+        bool outside;
+        ~CuttingScope() { runner.SetStepCutting(outside); }
+    } const cutting{*m_runner, m_cutSteps};
     OnTimerTick();
     m_sliceSimulated = m_runner->GetTicksRun() != ticksBefore;
     if (!m_sliceSimulated)
@@ -155,17 +163,26 @@ void View3DBase::RunSimulationModeTick()
     PerformanceTimer simulationTimer(2);
     simulationTimer.Lap();
     const float motionTime = motion.GetCurrentTime();
+    const bool stepWasUnderway = cloth->IsClothStepUnderway();
+    const uint32_t stepsLeft = m_runner->GetFrameStepsLeft();
     float targetTime = 0.0f;
     SimulationTick(targetTime);
+    // A tick that only went on with a step shows nothing new: the cloth's
+    // shapes change when a step ends, and a step that ends leaves a step
+    // less of its frame.
+    const bool sameStep =
+        stepWasUnderway && cloth->IsClothStepUnderway() && m_runner->GetFrameStepsLeft() == stepsLeft;
     if (motion.GetCurrentTime() != motionTime && m_mainFrame != nullptr)
         m_mainFrame->RefreshAnimationEditor();
     m_simulationSeconds = static_cast<float>(simulationTimer.Lap());
     const std::array<double, 5>& phases = cloth->GetPhaseTimes();
     for (size_t i = 0; i < m_solverTimes.size(); ++i)
         m_solverTimes[i] = static_cast<float>(phases[i]);
+    const bool morphing = library.GetAvatar().IsSizeMorphActive();
     RunSizeMorphStep();
     SaveImagesIfMotionEnded();
-    RequestRedraw();
+    if (!sameStep || morphing)
+        RequestRedraw();
 }
 
 void View3DBase::SaveImagesIfMotionEnded()
@@ -277,8 +294,11 @@ void View3DBase::SetSimulationOn(bool on, bool synchronize)
     GarmentCloth* cloth = Library::Instance().GetGarmentCloth();
     if (cloth == nullptr || cloth->IsActive() == on)
         return;
-    if (!on)
+    if (!on) {
+        // The simulation stops at the end of the step it stands in.
+        cloth->FinishClothStep();
         m_runner->CloseStartUpProgress();
+    }
     m_runner->DropFrameSteps();
     SetClothSimulation(on, synchronize);
     if (on)

@@ -83,10 +83,18 @@ public:
     uint32_t GetStartUpPercent() const { return m_runner->GetStartUpPercent(); }
     static constexpr double kFrameBudgetSeconds = ClothSimulation::kFrameBudgetSeconds;
     void SetFrameBudget(double seconds) { m_runner->SetFrameBudget(seconds); }
+    // Whether ticks outside the frame timer's slices may end inside a
+    // solver step too.
+    void SetStepCutting(bool cut)
+    {
+        m_cutSteps = cut;
+        m_runner->SetStepCutting(cut);
+    }
     // Solver steps of the current frame still to run.
     uint32_t GetFrameStepsLeft() const { return m_runner->GetFrameStepsLeft(); }
     // Ticks of the cloth that ran solver steps, in all.
     uint64_t GetSimulationTicksRun() const { return m_runner->GetTicksRun(); }
+    uint64_t GetSimulationFramesRun() const { return m_runner->GetFramesRun(); }
     // --- end simulation tick ---
 
     // The timing line of the HUD for a tick that took frameSeconds (0 counts
@@ -168,6 +176,7 @@ private:
     bool m_timerActive = false;
     std::unique_ptr<ClothSimulation> m_runner;
     bool m_sliceSimulated = false;
+    bool m_cutSteps = false;
     bool m_saveImagesAtEnd = false;
     QString m_saveImagesPath;
     int m_saveImagesWidth = 600;

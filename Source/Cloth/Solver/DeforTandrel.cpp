@@ -56,6 +56,8 @@ DeforTandrel::~DeforTandrel()
 
 void DeforTandrel::ResetPointers()
 {
+    // A step underway has no cloth left to run on.
+    DropStep();
     m_Triangles = {};
     m_Vertices = {};
     m_Edges = {};

@@ -19,6 +19,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -182,6 +183,33 @@ public:
     };
     // Nothing happens without vertices or time step.
     void Step(std::int32_t mode);
+    // A step may also run in slices of the caller's time: BeginStep starts
+    // it (false when it would do nothing), AdvanceStep runs its phases in
+    // order until the deadline has passed (one phase, or one iteration of
+    // the solve, at least) and says whether the step ended, FinishStep runs
+    // what is left. The phases and the solve's iterations run in the same
+    // order and on the same team however the step is cut, so a sliced step
+    // ends bit for bit as Step does. Nothing else may change the cloth while
+    // a step is underway; emptying the cloth drops it.
+    using StepClock = std::chrono::steady_clock;
+    enum class StepPhase : std::int32_t {
+        kNone,
+        kProximity,
+        kForces,
+        kSolve,
+        kIntegration,
+        kColliders,
+        kSelfCollision,
+    };
+    bool BeginStep(std::int32_t mode);
+    bool AdvanceStep(StepClock::time_point deadline);
+    void FinishStep() { AdvanceStep(StepClock::time_point::max()); }
+    bool IsStepUnderway() const { return m_StepPhase != StepPhase::kNone; }
+    StepPhase GetStepPhase() const { return m_StepPhase; }
+    // Whether the underway step stands inside its solve, past its first
+    // iteration.
+    bool IsSolveUnderway() const { return m_Solve.m_Stage != SolveStage::kNone && m_Solve.m_Pass.m_Begun; }
+    void DropStep();
     bool ComputeForces(bool withGravity);
     void AssembleImplicitSystem();
     // q = A x for the simulated vertices outside the excluded kinds.
@@ -593,8 +621,53 @@ private:
         std::int32_t m_Iterations = 0;
         bool m_SwitchToMultilevel = false;
     };
-    SolveResult SolvePass(bool multilevel, std::int32_t iterationCount, float residualRatio, std::int32_t byResidual,
-                          std::int32_t probe);
+    // Where a pass of the conjugate gradient stands between the slices of a
+    // step: what it was asked, and the scalars its iterations carry (the
+    // vectors stay in m_R, m_P, m_Z and m_Solution).
+    struct PassProgress {
+        bool m_Multilevel = false;
+        std::int32_t m_IterationCount = 0;
+        float m_ResidualRatio = 0.0f;
+        std::int32_t m_ByResidual = 0;
+        std::int32_t m_Probe = 0;
+        bool m_Begun = false;
+        bool m_Ended = false;
+        bool m_Solvable = false;
+        double m_Start = 0.0;
+        double m_Delta = 0.0;
+        double m_ProbeDelta = 0.0;
+        float m_Beta = 0.0f;
+        std::int32_t m_Iterations = 0;
+        bool m_SwitchToMultilevel = false;
+    };
+    // The passes a solve may make: the first, the first again on the
+    // diagonal blocks when the cycle could not start, the cycle after a
+    // probe that would not converge.
+    enum class SolveStage { kNone, kFirstPass, kDiagonalPass, kCyclePass };
+    struct SolveProgress {
+        SolveStage m_Stage = SolveStage::kNone;
+        bool m_Direct = false;
+        PassProgress m_Pass;
+        std::int32_t m_Iterations = 0;
+        double m_Ratio = 0.0;
+    };
+    SolveProgress m_Solve;
+    // Sets the solve up; false when there is nothing to solve.
+    bool BeginSolve(std::int32_t iterationCount, float residualRatio, std::int32_t byResidual);
+    // Runs the solve's passes until the deadline has passed (an iteration
+    // at least); true when it ended.
+    bool ContinueSolve(StepClock::time_point deadline);
+    // A pass up to the deadline; true when it ended.
+    bool ContinuePass(PassProgress& pass, StepClock::time_point deadline);
+    static PassProgress MakePass(bool multilevel, std::int32_t iterationCount, float residualRatio,
+                                 std::int32_t byResidual, std::int32_t probe);
+    static SolveResult PassResult(const PassProgress& pass);
+    // Runs the current phase of the underway step; false when its time ran
+    // out within it.
+    bool RunStepPhase(StepClock::time_point deadline);
+    StepPhase m_StepPhase = StepPhase::kNone;
+    std::int32_t m_StepMode = kStepNormal;
+    std::size_t m_StepVertexCount = 0;
     static constexpr std::int32_t kProbeIterations = 10;
     static constexpr double kHandOverRatio = 1e-6;
     // Layers touch in many places with a contact spring per this many

@@ -2,7 +2,9 @@
 #include "Cloth/Solver/TeamBarrier.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
+#include <chrono>
 #include <cmath>
 #include <omp.h>
 #include <span>
@@ -358,71 +360,139 @@ vec3 DeforTandrel::GatherSpringProduct(std::uint32_t vertex, std::span<const vec
 
 void DeforTandrel::Step(std::int32_t mode)
 {
+    if (BeginStep(mode))
+        FinishStep();
+}
+
+bool DeforTandrel::BeginStep(std::int32_t mode)
+{
+    // A step cut short is finished first: its phases belong to it.
+    FinishStep();
     const std::size_t n = GetMeshVertexCount();
     if (n == 0)
-        return;
+        return false;
     // A time step that is not a positive number would divide by zero; such
     // a step does nothing, like a step of an empty cloth.
     if (!(m_TimeStep > 0.0f) || !std::isfinite(1.0f / (m_TimeStep * m_TimeStep)))
-        return;
+        return false;
     if (m_Solution.size() != n || m_ConstraintKinds.size() != n)
-        return;
+        return false;
     if (m_ThreadSetCount < 1)
         AllocateThreadBuffers();
-    UsePassiveWaiting();
     // Every pass of the step meets its team at barriers; a member that
     // loses its core to another program holds all the others there, and on
     // a busy machine a step on several threads ends slower than on one.
     // Asked to, the step therefore runs on the cores the other programs
-    // leave.
+    // leave. The team stays for the whole step, however it is sliced.
     const int wanted = std::min(omp_get_max_threads(), m_ThreadSetCount);
     m_LastTeam = m_TeamFollowsLoad ? m_Cores.TeamFor(wanted) : std::max(wanted, 1);
+    m_StepMode = mode;
+    m_StepVertexCount = n;
+    m_StepPhase = StepPhase::kProximity;
+    m_PhaseTimes.fill(0.0);
+    return true;
+}
+
+void DeforTandrel::DropStep()
+{
+    m_StepPhase = StepPhase::kNone;
+    m_Solve = SolveProgress();
+}
+
+bool DeforTandrel::AdvanceStep(StepClock::time_point deadline)
+{
+    if (!IsStepUnderway())
+        return true;
+    // A cloth emptied or rebuilt under the step has nothing left of it.
+    if (GetMeshVertexCount() != m_StepVertexCount || m_Solution.size() != m_StepVertexCount) {
+        DropStep();
+        return true;
+    }
+    UsePassiveWaiting();
     const TeamSizeScope teamSize(m_LastTeam);
-
+    // The time between slices is no phase's.
     m_Timer.Lap();
-    const bool proximity = m_ProximityVertexTriangle || m_ProximityEdgeEdge;
-    if (proximity || m_IntersectionResolution)
-        DetectProximities();
-    if (proximity)
-        FilterProximityVelocities();
-    MarkSqueezedVertices();
-    m_PhaseTimes[kPhaseProximity] = m_Timer.Lap();
+    while (IsStepUnderway()) {
+        if (!RunStepPhase(deadline))
+            return false;
+        if (IsStepUnderway() && StepClock::now() >= deadline)
+            return false;
+    }
+    return true;
+}
 
-    UpdateConstraintTargets();
-    ComputeForces(mode != kStepWithoutGravity);
-    AssembleImplicitSystem();
-    m_PhaseTimes[kPhaseForces] = m_Timer.Lap();
-
-    if (m_CgFinishCondition == 0)
-        SolvePCG(m_CgIterationCount, 0.0f, 0);
-    else
-        SolvePCG(0, m_CgResidual, m_CgFinishCondition);
-    UpdatePositions();
-    UpdateContactStates();
-    const std::int64_t count = static_cast<std::int64_t>(n);
+bool DeforTandrel::RunStepPhase(StepClock::time_point deadline)
+{
+    switch (m_StepPhase) {
+    case StepPhase::kNone:
+        return true;
+    case StepPhase::kProximity: {
+        const bool proximity = m_ProximityVertexTriangle || m_ProximityEdgeEdge;
+        if (proximity || m_IntersectionResolution)
+            DetectProximities();
+        if (proximity)
+            FilterProximityVelocities();
+        MarkSqueezedVertices();
+        m_PhaseTimes[kPhaseProximity] += m_Timer.Lap();
+        m_StepPhase = StepPhase::kForces;
+        return true;
+    }
+    case StepPhase::kForces: {
+        UpdateConstraintTargets();
+        ComputeForces(m_StepMode != kStepWithoutGravity);
+        AssembleImplicitSystem();
+        m_PhaseTimes[kPhaseForces] += m_Timer.Lap();
+        m_LastIterationCount = 0;
+        m_LastResidualRatio = 0.0;
+        const bool counted = m_CgFinishCondition == 0;
+        const bool solve = counted ? BeginSolve(m_CgIterationCount, 0.0f, 0)
+                                   : BeginSolve(0, m_CgResidual, m_CgFinishCondition);
+        m_StepPhase = solve ? StepPhase::kSolve : StepPhase::kIntegration;
+        return true;
+    }
+    case StepPhase::kSolve: {
+        const bool ended = ContinueSolve(deadline);
+        m_PhaseTimes[kPhaseIntegration] += m_Timer.Lap();
+        if (!ended)
+            return false;
+        m_StepPhase = StepPhase::kIntegration;
+        return true;
+    }
+    case StepPhase::kIntegration: {
+        UpdatePositions();
+        UpdateContactStates();
+        const std::int64_t count = static_cast<std::int64_t>(m_StepVertexCount);
 #pragma omp parallel for schedule(static) num_threads(TeamSize())
-    for (std::int64_t i = 0; i < count; ++i) {
-        m_PreviousVelocities[i] = m_Velocities[i];
-        m_PreviousDisplacements[i] = m_Solution[i];
-    }
-    m_PhaseTimes[kPhaseIntegration] = m_Timer.Lap();
-
-    DetectColliderContacts();
-    m_PhaseTimes[kPhaseColliders] = m_Timer.Lap();
-
-    if (m_SelfCollisionTriangleVertex || m_SelfCollisionEdgeEdge) {
-        for (std::int32_t pass = 0; pass < m_SelfCollisionIterationCount; ++pass) {
-            DetectSelfCollisions();
-            MarkIgnoredCollisions();
-            RespondSelfCollisions();
+        for (std::int64_t i = 0; i < count; ++i) {
+            m_PreviousVelocities[i] = m_Velocities[i];
+            m_PreviousDisplacements[i] = m_Solution[i];
         }
+        m_PhaseTimes[kPhaseIntegration] += m_Timer.Lap();
+        m_StepPhase = StepPhase::kColliders;
+        return true;
     }
-    if (m_IntersectionRelaxation)
-        RelaxIntersections();
-    m_PhaseTimes[kPhaseSelfCollision] = m_Timer.Lap();
-
-    m_StartPositions = m_Positions;
-    ComputeNormals();
+    case StepPhase::kColliders:
+        DetectColliderContacts();
+        m_PhaseTimes[kPhaseColliders] += m_Timer.Lap();
+        m_StepPhase = StepPhase::kSelfCollision;
+        return true;
+    case StepPhase::kSelfCollision:
+        if (m_SelfCollisionTriangleVertex || m_SelfCollisionEdgeEdge) {
+            for (std::int32_t pass = 0; pass < m_SelfCollisionIterationCount; ++pass) {
+                DetectSelfCollisions();
+                MarkIgnoredCollisions();
+                RespondSelfCollisions();
+            }
+        }
+        if (m_IntersectionRelaxation)
+            RelaxIntersections();
+        m_PhaseTimes[kPhaseSelfCollision] += m_Timer.Lap();
+        m_StartPositions = m_Positions;
+        ComputeNormals();
+        m_StepPhase = StepPhase::kNone;
+        return true;
+    }
+    return true;
 }
 
 bool DeforTandrel::ComputeForces(bool withGravity)
@@ -900,16 +970,25 @@ void DeforTandrel::AssembleMultilevel(int thread, int team, TeamBarrier& barrier
 
 std::int32_t DeforTandrel::SolvePCG(std::int32_t iterationCount, float residualRatio, std::int32_t byResidual)
 {
+    if (!BeginSolve(iterationCount, residualRatio, byResidual))
+        return 0;
+    ContinueSolve(StepClock::time_point::max());
+    return m_LastIterationCount;
+}
+
+bool DeforTandrel::BeginSolve(std::int32_t iterationCount, float residualRatio, std::int32_t byResidual)
+{
+    m_Solve = SolveProgress();
     const std::size_t n = GetMeshVertexCount();
     m_LastIterationCount = 0;
     m_LastResidualRatio = 0.0;
     const std::int64_t ns = m_SimulatedCount;
     const std::size_t chunkCount = (static_cast<std::size_t>(ns) + kSolveChunk - 1) / kSolveChunk;
     if (m_Solution.size() != n || m_R.size() != n || m_ThreadSetCount < 1 || m_ChunkSums.size() < 2 * chunkCount)
-        return 0;
+        return false;
     BuildProductRows();
     if (m_ProductStarts.size() != static_cast<std::size_t>(ns) + 1)
-        return 0;
+        return false;
     // Counted solves start with the diagonal blocks alone: on a small or a
     // well-held cloth they converge within the count at a third of the
     // cycle's cost. When the first iterations show that they will not, the
@@ -931,35 +1010,84 @@ std::int32_t DeforTandrel::SolvePCG(std::int32_t iterationCount, float residualR
     const double reach = kDiagonalReachFactor * static_cast<double>(std::max(iterationCount, 1));
     const bool wide = static_cast<double>(freeVertices) > reach * reach;
     const bool probe = cycle && byResidual == 0 && !wide;
-    const auto levelsReady = [&] {
-        return EnsureMultilevel() && m_Multilevel.GetFineCount() == static_cast<std::size_t>(ns);
-    };
-    const bool direct = cycle && !probe && levelsReady();
-    SolveResult result = SolvePass(direct, iterationCount, residualRatio, byResidual, probe ? kProbeIterations : 0);
-    if (!(result.m_First >= 0.0) && direct)
-        result = SolvePass(false, iterationCount, residualRatio, byResidual, 0);
-    if (!(result.m_First >= 0.0))
-        return 0;
-    std::int32_t iterations = result.m_Iterations;
-    double ratio = result.m_First > 0.0 ? result.m_FinalDelta / result.m_First : 0.0;
-    if (result.m_SwitchToMultilevel) {
-        // A cloth with nothing to group goes on as it began.
-        const SolveResult more =
-            SolvePass(levelsReady(), iterationCount - iterations, residualRatio, byResidual, 0);
-        if (more.m_First > 0.0) {
-            iterations += more.m_Iterations;
-            ratio *= more.m_FinalDelta / more.m_First;
-        }
-    }
-    m_LastIterationCount = iterations;
-    m_LastResidualRatio = ratio;
-    return iterations;
+    const bool direct = cycle && !probe && EnsureMultilevel() && m_Multilevel.GetFineCount() == static_cast<std::size_t>(ns);
+    m_Solve.m_Stage = SolveStage::kFirstPass;
+    m_Solve.m_Direct = direct;
+    m_Solve.m_Pass = MakePass(direct, iterationCount, residualRatio, byResidual, probe ? kProbeIterations : 0);
+    return true;
 }
 
-DeforTandrel::SolveResult DeforTandrel::SolvePass(bool multilevel, std::int32_t iterationCount, float residualRatio,
+DeforTandrel::PassProgress DeforTandrel::MakePass(bool multilevel, std::int32_t iterationCount, float residualRatio,
                                                   std::int32_t byResidual, std::int32_t probe)
 {
+    PassProgress pass;
+    pass.m_Multilevel = multilevel;
+    pass.m_IterationCount = iterationCount;
+    pass.m_ResidualRatio = residualRatio;
+    pass.m_ByResidual = byResidual;
+    pass.m_Probe = probe;
+    return pass;
+}
+
+DeforTandrel::SolveResult DeforTandrel::PassResult(const PassProgress& pass)
+{
     SolveResult result;
+    result.m_First = pass.m_Solvable ? pass.m_Start : -1.0;
+    result.m_FinalDelta = pass.m_Delta;
+    result.m_Iterations = pass.m_Iterations;
+    result.m_SwitchToMultilevel = pass.m_SwitchToMultilevel && pass.m_Iterations < pass.m_IterationCount;
+    return result;
+}
+
+bool DeforTandrel::ContinueSolve(StepClock::time_point deadline)
+{
+    SolveProgress& solve = m_Solve;
+    const auto finish = [&] {
+        m_LastIterationCount = solve.m_Iterations;
+        m_LastResidualRatio = solve.m_Ratio;
+        solve = SolveProgress();
+        return true;
+    };
+    // The next pass starts in the next slice once the time is up.
+    const auto next = [&](SolveStage stage, PassProgress pass) {
+        solve.m_Stage = stage;
+        solve.m_Pass = pass;
+        return StepClock::now() < deadline && ContinueSolve(deadline);
+    };
+    if (solve.m_Stage == SolveStage::kNone)
+        return true;
+    if (!ContinuePass(solve.m_Pass, deadline))
+        return false;
+    const PassProgress& pass = solve.m_Pass;
+    const SolveResult result = PassResult(pass);
+    if (solve.m_Stage == SolveStage::kCyclePass) {
+        if (result.m_First > 0.0) {
+            solve.m_Iterations += result.m_Iterations;
+            solve.m_Ratio *= result.m_FinalDelta / result.m_First;
+        }
+        return finish();
+    }
+    if (!(result.m_First >= 0.0) && solve.m_Stage == SolveStage::kFirstPass && solve.m_Direct)
+        return next(SolveStage::kDiagonalPass,
+                    MakePass(false, pass.m_IterationCount, pass.m_ResidualRatio, pass.m_ByResidual, 0));
+    if (!(result.m_First >= 0.0)) {
+        solve = SolveProgress();
+        return true;
+    }
+    solve.m_Iterations = result.m_Iterations;
+    solve.m_Ratio = result.m_First > 0.0 ? result.m_FinalDelta / result.m_First : 0.0;
+    if (!result.m_SwitchToMultilevel)
+        return finish();
+    // A cloth with nothing to group goes on as it began.
+    const bool levels = EnsureMultilevel() && m_Multilevel.GetFineCount() == static_cast<std::size_t>(m_SimulatedCount);
+    return next(SolveStage::kCyclePass, MakePass(levels, pass.m_IterationCount - result.m_Iterations,
+                                                 pass.m_ResidualRatio, pass.m_ByResidual, 0));
+}
+
+bool DeforTandrel::ContinuePass(PassProgress& pass, StepClock::time_point deadline)
+{
+    if (pass.m_Ended)
+        return true;
     const std::size_t n = GetMeshVertexCount();
     const std::int64_t ns = m_SimulatedCount;
     const std::size_t chunkCount = (static_cast<std::size_t>(ns) + kSolveChunk - 1) / kSolveChunk;
@@ -967,13 +1095,29 @@ DeforTandrel::SolveResult DeforTandrel::SolvePass(bool multilevel, std::int32_t 
     const auto solved = [this, ns](std::int64_t i) {
         return i < ns && !IsExcluded(static_cast<std::uint32_t>(i));
     };
-    MultiplySystem(m_Solution);
+    const bool multilevel = pass.m_Multilevel;
+    const std::int32_t iterationCount = pass.m_IterationCount;
+    const float residualRatio = pass.m_ResidualRatio;
+    const std::int32_t byResidual = pass.m_ByResidual;
+    const std::int32_t probe = pass.m_Probe;
+    const bool fresh = !pass.m_Begun;
+    if (fresh) {
+        MultiplySystem(m_Solution);
 #pragma omp parallel for schedule(static) num_threads(TeamSize())
-    for (std::int64_t i = ns; i < count; ++i) {
-        m_R[i] = vec3();
-        m_P[i] = vec3();
-        m_Z[i] = vec3();
+        for (std::int64_t i = ns; i < count; ++i) {
+            m_R[i] = vec3();
+            m_P[i] = vec3();
+            m_Z[i] = vec3();
+        }
     }
+    // Between slices the pass is held by the scalars its iterations carry;
+    // thread 0 reads the clock, and the others learn its verdict behind the
+    // barrier of the iteration's last pass, so the whole team stops after
+    // the same iteration.
+    const bool timed = deadline != StepClock::time_point::max();
+    std::atomic<bool> timeUp = false;
+    const PassProgress held = pass;
+    PassProgress reached = pass;
 
     // The whole solve runs in one parallel region with three barriers per
     // iteration, and more for the multilevel cycle. Each vertex gathers its
@@ -989,10 +1133,6 @@ DeforTandrel::SolveResult DeforTandrel::SolvePass(bool multilevel, std::int32_t 
     // partial-sum array alternate, so no thread overwrites sums another is
     // still adding. The barriers spin only briefly before they sleep: on a
     // busy desktop a member may lose its core at any pass.
-    double first = 0.0;
-    double finalDelta = 0.0;
-    std::int32_t finalIterations = 0;
-    bool switchToMultilevel = false;
     TeamBarrier barrier;
 #pragma omp parallel num_threads(TeamSize())
     {
@@ -1096,46 +1236,52 @@ DeforTandrel::SolveResult DeforTandrel::SolvePass(bool multilevel, std::int32_t 
             });
         };
 
+        double start = held.m_Start;
+        double delta = held.m_Delta;
+        double probeDelta = held.m_ProbeDelta;
+        float beta = held.m_Beta;
+        std::int32_t iterations = held.m_Iterations;
         // The first residual; vertices left out of the solve stay zero.
-        forEachChunk([&](std::size_t chunk, std::size_t begin, std::size_t end) {
-            double partial = 0.0;
-            for (std::size_t k = begin; k < end; ++k) {
-                const std::uint32_t v = static_cast<std::uint32_t>(k);
-                if (!solved(static_cast<std::int64_t>(k))) {
-                    m_R[k] = vec3();
-                    m_P[k] = vec3();
-                    m_Z[k] = vec3();
-                    continue;
+        if (fresh) {
+            forEachChunk([&](std::size_t chunk, std::size_t begin, std::size_t end) {
+                double partial = 0.0;
+                for (std::size_t k = begin; k < end; ++k) {
+                    const std::uint32_t v = static_cast<std::uint32_t>(k);
+                    if (!solved(static_cast<std::int64_t>(k))) {
+                        m_R[k] = vec3();
+                        m_P[k] = vec3();
+                        m_Z[k] = vec3();
+                        continue;
+                    }
+                    m_R[k] = Filter(v, m_RightHandSide[k] - m_Q[k]);
+                    if (multilevel) {
+                        presmooth(k, v);
+                    } else {
+                        m_Z[k] = Filter(v, m_Preconditioner[k] * m_R[k]);
+                        m_P[k] = m_Z[k];
+                        partial += Dot(m_R[k], m_Z[k]);
+                    }
                 }
-                m_R[k] = Filter(v, m_RightHandSide[k] - m_Q[k]);
-                if (multilevel) {
-                    presmooth(k, v);
-                } else {
-                    m_Z[k] = Filter(v, m_Preconditioner[k] * m_R[k]);
-                    m_P[k] = m_Z[k];
-                    partial += Dot(m_R[k], m_Z[k]);
-                }
-            }
-            residualSums[chunk] = partial;
-        });
-        barrier.Wait();
-        if (multilevel) {
-            AssembleMultilevel(thread, team, barrier);
-            precondition(residualSums);
-            forEachSolved(nullptr, [&](std::size_t k, std::uint32_t) {
-                m_P[k] = m_Z[k];
-                return 0.0;
+                residualSums[chunk] = partial;
             });
+            barrier.Wait();
+            if (multilevel) {
+                AssembleMultilevel(thread, team, barrier);
+                precondition(residualSums);
+                forEachSolved(nullptr, [&](std::size_t k, std::uint32_t) {
+                    m_P[k] = m_Z[k];
+                    return 0.0;
+                });
+            }
+            start = sum(residualSums);
+            delta = start;
+            probeDelta = start;
         }
-        const double start = sum(residualSums);
-        double delta = start;
-        double probeDelta = start;
-        float beta = 0.0f;
-        std::int32_t iterations = 0;
         // A negative or undefined first residual means the system cannot be
         // solved from here: the initial guess stays.
         const bool solvable = start * kResidualFloor <= start;
-        for (std::int32_t i = 0; solvable && delta >= kResidualFloor && i <= kMaximumIteration; ++i) {
+        bool paused = false;
+        for (std::int32_t i = iterations; solvable && delta >= kResidualFloor && i <= kMaximumIteration; ++i) {
             if (byResidual == 0) {
                 if (i + 1 > iterationCount)
                     break;
@@ -1163,6 +1309,8 @@ DeforTandrel::SolveResult DeforTandrel::SolvePass(bool multilevel, std::int32_t 
             if (!(curvature > 0.0) || !std::isfinite(curvature))
                 break;
             const float alpha = static_cast<float>(delta / curvature);
+            if (timed && thread == 0)
+                timeUp.store(StepClock::now() >= deadline, std::memory_order_relaxed);
             if (multilevel) {
                 forEachSolved(nullptr, [&](std::size_t k, std::uint32_t v) {
                     m_Solution[k] += alpha * m_P[k];
@@ -1198,23 +1346,29 @@ DeforTandrel::SolveResult DeforTandrel::SolvePass(bool multilevel, std::int32_t 
                 const double left = static_cast<double>(iterationCount - iterations) / probe;
                 if (!(delta / start * std::pow(rate, left) <= kHandOverRatio)) {
                     if (thread == 0)
-                        switchToMultilevel = true;
+                        reached.m_SwitchToMultilevel = true;
                     break;
                 }
                 probeDelta = delta;
             }
+            if (timed && timeUp.load(std::memory_order_relaxed)) {
+                paused = true;
+                break;
+            }
         }
         if (thread == 0) {
-            first = solvable ? start : -1.0;
-            finalDelta = delta;
-            finalIterations = iterations;
+            reached.m_Begun = true;
+            reached.m_Ended = !paused;
+            reached.m_Solvable = solvable;
+            reached.m_Start = start;
+            reached.m_Delta = delta;
+            reached.m_ProbeDelta = probeDelta;
+            reached.m_Beta = beta;
+            reached.m_Iterations = iterations;
         }
     }
-    result.m_First = first;
-    result.m_FinalDelta = finalDelta;
-    result.m_Iterations = finalIterations;
-    result.m_SwitchToMultilevel = switchToMultilevel && finalIterations < iterationCount;
-    return result;
+    pass = reached;
+    return pass.m_Ended;
 }
 
 void DeforTandrel::UpdatePositions()

@@ -17,7 +17,10 @@ public:
 
     // A tick runs no more of a frame's solver steps than fit in this many
     // seconds (one step at least); the frame's other steps run in the ticks
-    // after it, so the window answers input between them.
+    // after it, so the window answers input between them. Where steps may be
+    // cut, a tick also ends inside a step, between its phases or its solve's
+    // iterations (one of those at least a tick), and the ticks after it run
+    // on where it stopped.
     static constexpr double kFrameBudgetSeconds = 1.0 / 30.0;
 
     ClothSimulation() = default;
@@ -53,10 +56,17 @@ public:
     // The percent the last start-up tick showed.
     virtual uint32_t GetStartUpPercent() const = 0;
     virtual void SetFrameBudget(double seconds) = 0;
+    // Whether a tick may end inside a solver step: the frame timer's slices
+    // do, so that input is answered within a long step.
+    virtual void SetStepCutting(bool cut) = 0;
     // Solver steps of the current frame still to run.
     virtual uint32_t GetFrameStepsLeft() const = 0;
     // Ticks that ran solver steps since the runner was made.
     virtual uint64_t GetTicksRun() const = 0;
+    // Frames whose steps all ran since the runner was made: every tick of
+    // the start-up and of a recording, and each of the document's frames
+    // once its last step ended. A tick may end a step it did not begin.
+    virtual uint64_t GetFramesRun() const = 0;
 };
 
 }  // namespace Tandrel

@@ -67,6 +67,11 @@ public:
     // Whether the solver cloth exists, and building it when it does not.
     virtual bool IsClothBuilt() const = 0;
     virtual void EnsureClothBuilt() = 0;
+    // The simulation may leave a solver step half done between ticks;
+    // whatever needs the cloth whole (undo, saving, pictures, removing the
+    // cloth) finishes it first.
+    virtual bool IsClothStepUnderway() const = 0;
+    virtual void FinishClothStep() = 0;
     // Frees the solver cloth; the next tick builds it from the patterns.
     virtual void InvalidateCloth() = 0;
     // The solver cloth while built; null otherwise.

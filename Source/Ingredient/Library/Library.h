@@ -254,6 +254,12 @@ public:
     ClothController* GetClothController() const { return m_clothController; }
     // The same cloth for the layers below it, which need not know the controller.
     GarmentCloth* GetGarmentCloth() const;
+    // Ends a solver step the simulation left half done, so that what
+    // follows (undo, saving, a picture, the cloth's removal) meets the cloth
+    // whole.
+    void FinishClothStep() const;
+    // The solver properties of one cloth step: the scene's with the current wind.
+    DeforTandrelProperties MakeClothStepProperties() const;
     WindController* GetWindController() const { return m_windController; }
     AnimationController& GetRecordingController() { return *m_recordingController; }
     AnimationController& GetMotionController() { return *m_motionController; }
@@ -555,8 +561,6 @@ private:
     void PurgeFabricChain();
     // Purges the controllers and forgets a current controller that went.
     void PurgeControllers();
-    // The solver properties of one cloth step: the scene's with the current wind.
-    DeforTandrelProperties MakeClothStepProperties() const;
 
     // Members in construction order; the destructor releases in reverse.
     int32_t m_tempFolderSeedTotal = 0;

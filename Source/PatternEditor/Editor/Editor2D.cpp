@@ -105,6 +105,7 @@ void Editor2D::UndoTop()
 {
     if (m_curStackPos < 0)
         return;
+    Library::Instance().FinishClothStep();
     UnReFunction* record = m_undoStack[static_cast<size_t>(m_curStackPos)];
     record->Undo(this);
     record->SetApplied(false);
@@ -117,6 +118,7 @@ void Editor2D::Redo()
 {
     if (IsDragInProgress() || m_curStackPos + 1 >= static_cast<int>(m_undoStack.size()))
         return;
+    Library::Instance().FinishClothStep();
     ++m_curStackPos;
     UnReFunction* record = m_undoStack[static_cast<size_t>(m_curStackPos)];
     record->Redo(this);

@@ -390,51 +390,72 @@ TEST(ClothControllerDrape, ASeamWhoseSidesHaveNotMetIsWeldedOnlyOnceTheyMeet)
     EXPECT_LT(DrapeLargestStretch(*cloth), 1.5f);
 }
 
-// A frame of several solver steps whose steps do not all fit in the frame's
-// time runs over several ticks, one step at least each, and comes out as
-// the whole frame would.
-TEST(ClothControllerDrape, AFrameWhoseStepsDoNotFitItsTimeRunsOverSeveralTicks)
-{
-    DrapeSceneSettings settings;
-    DrapeRecordBuilderScope records;
-    Tandrel::Test::ScopedPatternEditor editor;
-    Tandrel::Test::PreparationScene scene;
-    constexpr uint32_t kSteps = 4;
-    Library::Instance().GetSimulationProperties().SetSubstepCount(kSteps);
-    Pattern& piece = scene.AddPattern({vec2(0, 0), vec2(300, 0), vec2(300, 300), vec2(0, 300)});
-    ASSERT_TRUE(piece.SetMeshResolution(kDrapeParticleDistance));
-    ASSERT_TRUE(DrapePreparePiece(scene, piece));
-    SkinMesh sphere;
-    const ClothScenes::SphereMesh sphereMesh = ClothScenes::MakeSphere(vec3(), kDrapeSphereRadius, 48, 24);
-    ASSERT_TRUE(sphere.Init(sphereMesh.m_Positions, sphereMesh.m_Triangles));
+// A 300 x 300 mm piece above a sphere, draped in frames of four steps.
+class DrapeFrameSplit : public ::testing::Test {
+protected:
+    static constexpr uint32_t kSteps = 4;
 
-    // The piece flat above the sphere, simulated for the ticks with the
-    // budget; the positions after each tick, and the steps left of the frame.
-    struct Tick {
-        std::vector<vec3> positions;
-        uint32_t stepsLeft;
-    };
-    const auto drape = [&](double budget, int ticks) {
-        for (uint32_t v = 0; v < piece.GetMeshVertexCount(); ++v) {
-            const vec2& p = piece.GetMeshPositions()[v];
-            piece.GetPositions3D()[v] = vec3(p.x - 150.0f, kDrapeSphereRadius + 50.0f, p.y - 150.0f);
+    void SetUp() override
+    {
+        Library::Instance().GetSimulationProperties().SetSubstepCount(kSteps);
+        ASSERT_TRUE(m_piece.SetMeshResolution(kDrapeParticleDistance));
+        ASSERT_TRUE(DrapePreparePiece(m_scene, m_piece));
+        const ClothScenes::SphereMesh sphereMesh = ClothScenes::MakeSphere(vec3(), kDrapeSphereRadius, 48, 24);
+        ASSERT_TRUE(m_sphere.Init(sphereMesh.m_Positions, sphereMesh.m_Triangles));
+    }
+
+    // The piece flat above the sphere on a new simulating cloth, and a view
+    // with the frame budget whose ticks may cut steps or not; run(view,
+    // cloth) ticks it.
+    template <class Run>
+    void Drape(double budget, bool cutSteps, Run&& run)
+    {
+        for (uint32_t v = 0; v < m_piece.GetMeshVertexCount(); ++v) {
+            const vec2& p = m_piece.GetMeshPositions()[v];
+            m_piece.GetPositions3D()[v] = vec3(p.x - 150.0f, kDrapeSphereRadius + 50.0f, p.y - 150.0f);
         }
         PatternList patterns(false);
-        patterns.push_back(&piece);
+        patterns.push_back(&m_piece);
         SeamLinePairList seams(false);
-        auto* cloth = new ClothController(patterns, seams, {}, {&sphere},
+        auto* cloth = new ClothController(patterns, seams, {}, {&m_sphere},
                                           Library::Instance().GetKeptClothDisplayState());
         DrapeRegisteredCloth registered(cloth);
         cloth->SetActive(true);
         View3DBase view;
         view.SetFrameBudget(budget);
+        view.SetStepCutting(cutSteps);
+        run(view, *cloth);
+    }
+
+    DrapeSceneSettings m_settings;
+    DrapeRecordBuilderScope m_records;
+    Tandrel::Test::ScopedPatternEditor m_editor;
+    Tandrel::Test::PreparationScene m_scene;
+    Pattern& m_piece = m_scene.AddPattern({vec2(0, 0), vec2(300, 0), vec2(300, 300), vec2(0, 300)});
+    SkinMesh m_sphere;
+};
+
+// A frame of several solver steps whose steps do not all fit in the frame's
+// time runs over several ticks, one step at least each, and comes out as
+// the whole frame would.
+TEST_F(DrapeFrameSplit, AFrameWhoseStepsDoNotFitItsTimeRunsOverSeveralTicks)
+{
+    // The piece simulated for the ticks with the budget; the positions after
+    // each tick, and the steps left of the frame.
+    struct Tick {
+        std::vector<vec3> positions;
+        uint32_t stepsLeft;
+    };
+    const auto drape = [&](double budget, int ticks) {
         std::vector<Tick> seen;
-        for (int tick = 0; tick < ticks; ++tick) {
-            view.SimulationTick();
-            EXPECT_FALSE(view.IsStartUpRunning());
-            const auto positions = cloth->GetPositions();
-            seen.push_back({std::vector<vec3>(positions.begin(), positions.end()), view.GetFrameStepsLeft()});
-        }
+        Drape(budget, false, [&](View3DBase& view, ClothController& cloth) {
+            for (int tick = 0; tick < ticks; ++tick) {
+                view.SimulationTick();
+                EXPECT_FALSE(view.IsStartUpRunning());
+                const auto positions = cloth.GetPositions();
+                seen.push_back({std::vector<vec3>(positions.begin(), positions.end()), view.GetFrameStepsLeft()});
+            }
+        });
         return seen;
     };
     // No time to spare: one step a tick.
@@ -448,10 +469,56 @@ TEST(ClothControllerDrape, AFrameWhoseStepsDoNotFitItsTimeRunsOverSeveralTicks)
     EXPECT_EQ(split[kSteps - 1].positions, whole[0].positions);
 }
 
+// Where ticks may cut steps, a frame whose steps do not fit its time runs
+// over several ticks that cut its steps, and comes out as the whole frame
+// would. With no time to spare a tick runs one phase of a step, or one
+// iteration of its solve; the patterns show only whole steps.
+TEST_F(DrapeFrameSplit, TicksThatCutStepsEndTheFrameAsAWholeTickDoes)
+{
+    // The patterns' positions and the steps left of the frame before the
+    // first tick and after each, until the frame ended.
+    struct Tick {
+        std::vector<vec3> positions;
+        uint32_t stepsLeft;
+    };
+    const auto drape = [&](double budget) {
+        std::vector<Tick> seen{{m_piece.GetPositions3D(), kSteps}};
+        Drape(budget, true, [&](View3DBase& view, ClothController& cloth) {
+            seen.front().positions = m_piece.GetPositions3D();
+            constexpr size_t kTickLimit = 100000;
+            do {
+                view.SimulationTick();
+                EXPECT_FALSE(view.IsStartUpRunning());
+                seen.push_back({m_piece.GetPositions3D(), view.GetFrameStepsLeft()});
+            } while ((view.GetFrameStepsLeft() > 0 || cloth.IsClothStepUnderway()) && seen.size() < kTickLimit);
+        });
+        return seen;
+    };
+    const std::vector<Tick> split = drape(0.0);
+    // Time enough: the frame in one tick.
+    const std::vector<Tick> whole = drape(3600.0);
+    ASSERT_EQ(whole.size(), 2u);
+    EXPECT_EQ(whole[1].stepsLeft, 0u);
+    // Six phases a step, and the solve's iterations one by one.
+    EXPECT_GT(split.size(), kSteps * 6);
+    ASSERT_EQ(split.back().stepsLeft, 0u);
+    for (size_t tick = 1; tick < split.size(); ++tick) {
+        SCOPED_TRACE(tick);
+        const uint32_t before = split[tick - 1].stepsLeft;
+        ASSERT_TRUE(split[tick].stepsLeft == before || split[tick].stepsLeft + 1 == before);
+        // A tick that ended no step left the patterns as they were.
+        if (split[tick].stepsLeft == before)
+            ASSERT_EQ(split[tick].positions, split[tick - 1].positions);
+    }
+    EXPECT_EQ(split.back().positions, whole.back().positions);
+}
+
 // The frame timer's slices run the drape's ticks back to back and paint only
 // between slices: the sewing start-up, the rebuild with the seam welded and
-// the frames after it come out bit for bit as the same ticks run one by one,
-// whatever the slice's length.
+// the frames after it come out bit for bit as the same frames run one by one
+// in whole ticks, whatever the slice's length, and whatever the frame's
+// budget cuts of its steps: after every phase and solve iteration, or where
+// a tenth of a millisecond ends.
 TEST(ClothControllerDrape, SlicesOfTheFrameTimerDrapeBitForBitAsTicksOneByOne)
 {
     DrapeSceneSettings settings;
@@ -472,12 +539,12 @@ TEST(ClothControllerDrape, SlicesOfTheFrameTimerDrapeBitForBitAsTicksOneByOne)
 
     struct Drape {
         std::vector<vec3> positions;
-        uint64_t ticks = 0;
+        uint64_t frames = 0;
         bool sewn = false;
     };
     // The panels flat above the sphere and unsewn, draped by run on a new
-    // cloth; its positions and ticks at the end.
-    const auto drape = [&](const std::function<void(View3DBase&)>& run) {
+    // cloth with the frame budget; its positions and frames at the end.
+    const auto drape = [&](double budget, const std::function<void(View3DBase&)>& run) {
         for (Pattern* piece : {left, right}) {
             piece->SetDraped(false);
             for (uint32_t v = 0; v < piece->GetMeshVertexCount(); ++v)
@@ -493,27 +560,33 @@ TEST(ClothControllerDrape, SlicesOfTheFrameTimerDrapeBitForBitAsTicksOneByOne)
         DrapeRegisteredCloth registered(cloth);
         cloth->SetActive(true);
         View3DBase view;
-        view.SetFrameBudget(3600.0);
+        view.SetFrameBudget(budget);
         run(view);
+        EXPECT_FALSE(cloth->IsClothStepUnderway());
         const auto positions = cloth->GetPositions();
-        return Drape{{positions.begin(), positions.end()}, view.GetSimulationTicksRun(), pair.IsSewn()};
+        return Drape{{positions.begin(), positions.end()}, view.GetSimulationFramesRun(), pair.IsSewn()};
     };
 
     // The start-up's 40 ticks, the one that marks the seam sewn, and frames
     // on the welded cloth.
-    constexpr uint64_t kAtLeastTicks = 70;
-    for (const double slice : {0.0, 0.05}) {
-        SCOPED_TRACE(slice);
-        const Drape sliced = drape([&](View3DBase& view) {
-            while (view.GetSimulationTicksRun() < kAtLeastTicks)
-                view.OnTimerSlice(slice);
+    constexpr uint64_t kAtLeastFrames = 70;
+    struct Slicing {
+        double slice;
+        double budget;
+    };
+    for (const Slicing slicing : {Slicing{0.0, 3600.0}, Slicing{0.05, 3600.0}, Slicing{0.0, 0.0}, Slicing{0.01, 0.0001}}) {
+        SCOPED_TRACE(testing::Message() << "slice " << slicing.slice << " s, frame budget " << slicing.budget << " s");
+        // Ends where a frame ended.
+        const Drape sliced = drape(slicing.budget, [&](View3DBase& view) {
+            while (view.GetSimulationFramesRun() < kAtLeastFrames || view.GetFrameStepsLeft() > 0)
+                view.OnTimerSlice(slicing.slice);
         });
         ASSERT_TRUE(sliced.sewn);
-        const Drape alone = drape([&](View3DBase& view) {
-            for (uint64_t tick = 0; tick < sliced.ticks; ++tick)
+        const Drape alone = drape(3600.0, [&](View3DBase& view) {
+            for (uint64_t frame = 0; frame < sliced.frames; ++frame)
                 view.SimulationTick();
         });
-        EXPECT_EQ(alone.ticks, sliced.ticks);
+        EXPECT_EQ(alone.frames, sliced.frames);
         ASSERT_EQ(alone.positions.size(), sliced.positions.size());
         EXPECT_TRUE(alone.positions == sliced.positions);
     }
