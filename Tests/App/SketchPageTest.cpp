@@ -22,6 +22,7 @@
 #include <QTest>
 
 #include <memory>
+#include <utility>
 
 using namespace Tandrel;
 
@@ -35,10 +36,14 @@ protected:
         if (IsSkipped())
             return;
         Library::Instance().SetApplicationMode(2);
-        for (const float width : {3.0f, 5.0f}) {
+        for (int stroke = 0; stroke < 2; ++stroke)
             m_strokes.push_back(std::make_unique<Shape2D>(std::vector<vec2>{vec2(0, 0), vec2(10, 10)}, nullptr, false, false));
-            m_strokes.back()->SetStrokeWidth(width);
-        }
+        // A page orders its selection by address and shows the first one's
+        // values: stroke 0 is the lower, so it is the one shown.
+        if (m_strokes[1].get() < m_strokes[0].get())
+            std::swap(m_strokes[0], m_strokes[1]);
+        m_strokes[0]->SetStrokeWidth(3.0f);
+        m_strokes[1]->SetStrokeWidth(5.0f);
         m_strokes[1]->SetLineStyle(1);
         m_page = s_built->window->findChild<SketchPropertyWidget*>();
         ASSERT_NE(m_page, nullptr);
