@@ -493,16 +493,9 @@ bool SaveAvatarStyle(FileDispatcher&, FileRequest& request)
     return SaveAvatarStyleFile(request.path);
 }
 
-bool HasClothAnimation()
-{
-    std::vector<DeformableBodyAnimation*> animations;
-    Library::Instance().GetMotionController().GetClothAnimations(animations);
-    return !animations.empty();
-}
-
 bool SaveAnimation(FileDispatcher& files, FileRequest& request)
 {
-    if (!HasClothAnimation()) {
+    if (!Library::Instance().GetMotionController().HasClothAnimation()) {
         ShowInformationMessage(FileDispatcher::tr("No Animation Data"));
         return false;
     }
