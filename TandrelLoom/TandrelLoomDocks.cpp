@@ -57,10 +57,19 @@ const QString kPanelColour = QStringLiteral("#353537");
 const QString kBorderColour = QStringLiteral("#0E0E0E");
 const QString kExtraPageSheet = QStringLiteral("QWidget{background-color: %1;}").arg(QStringLiteral("#2B2B2D"));
 
+// The border a dock draws around what it holds.
+QString DockBorderSheet(const QWidget& contents)
+{
+    return QStringLiteral("QWidget#%1 {border-left: 1px; border-right: 1px; border-bottom: 1px; "
+                          "border-top: 0px;border-style: solid; border-color: %2;}")
+        .arg(contents.objectName(), kBorderColour);
+}
+
 // Pages wait hidden until the selection chooses them.
 void StackPropertyPage(QStackedLayout& stack, const QString& styleSheet, PropertyEditorUtil* page)
 {
-    page->setStyleSheet(styleSheet);
+    if (page->styleSheet() != styleSheet)
+        page->setStyleSheet(styleSheet);
     page->hide();
     stack.addWidget(page);
 }
@@ -198,10 +207,14 @@ void TandrelLoom::CreatePropertyEditorDock()
     m_pPropertyDock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
     m_pPropertyDock->setMinimumWidth(300);
     m_pPropertyDock->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Expanding);
+    // Docked while still empty: docking re-styles all that the dock holds.
+    addDockWidget(Qt::RightDockWidgetArea, m_pPropertyDock);
 
     m_pPropertyContents = new QWidget(m_pPropertyDock, Qt::FramelessWindowHint);
     m_pPropertyContents->setObjectName(QStringLiteral("PropertyEditorContents"));
     m_pPropertyDock->setWidget(m_pPropertyContents);
+    // Before the pages: the dock holds thousands of rows.
+    m_pPropertyDock->setStyleSheet(DockBorderSheet(*m_pPropertyContents));
     m_pPropertyStack = new QStackedLayout(m_pPropertyContents);
 
     // The pages' one background reaches every row; a page's sheet outranks
@@ -213,6 +226,7 @@ void TandrelLoom::CreatePropertyEditorDock()
                                          "QAbstractSpinBox[kitField=\"sunken\"] * {background: %3;}")
                               .arg(QStringLiteral("#353537"), kBorderColour, Tandrel::TRPalette::kField);
     m_pPropertyStack->addWidget(new QWidget(m_pPropertyContents));
+    PropertyEditorUtil::SetStackPageSheet(m_pPropertyContents, sheet);
     // The shape page stands at its place in the stack; no selection chooses it.
     const auto dialogs = [this]() -> FileDialogs& { return m_pFiles->GetFileDialogs(); };
     for (int index = static_cast<int>(PropertyPage::Pattern); index <= static_cast<int>(kLastPropertyPage); ++index) {
@@ -223,7 +237,6 @@ void TandrelLoom::CreatePropertyEditorDock()
             page == PropertyPage::Sketch || widget->metaObject() == &PropertyEditorUtil::staticMetaObject;
         StackPropertyPage(*m_pPropertyStack, plain ? kExtraPageSheet : sheet, widget);
     }
-    addDockWidget(Qt::RightDockWidgetArea, m_pPropertyDock);
 
     auto* action = new QAction(m_pPropertyDock);
     action->setObjectName(QStringLiteral("action_PropertyEditor"));
@@ -557,9 +570,10 @@ void TandrelLoom::OnChangedDockWidgetLocation()
         if (!contents || contents->objectName().isNull() ||
             contents->objectName().compare(QLatin1String("dockWidgetContentSelection"), Qt::CaseInsensitive) == 0)
             continue;
-        dock->setStyleSheet(QStringLiteral("QWidget#%1 {border-left: 1px; border-right: 1px; border-bottom: 1px; "
-                                           "border-top: 0px;border-style: solid; border-color: %2;}")
-                                .arg(contents->objectName(), kBorderColour));
+        // Set again only when it changed: a sheet set anew re-styles all
+        // that the dock holds.
+        if (const QString sheet = DockBorderSheet(*contents); dock->styleSheet() != sheet)
+            dock->setStyleSheet(sheet);
     }
 
     QList<TRDockWidget*> leftDocks;

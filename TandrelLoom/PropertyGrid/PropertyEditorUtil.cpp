@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpacerItem>
+#include <QVariant>
 #include <QVBoxLayout>
 #include <set>
 
@@ -30,6 +31,7 @@ constexpr QSize kHeaderButtonSize(73, 19);
 constexpr QSize kHeaderButtonIconSize(19, 19);
 // More than the nesting depth of any page inside the property dock.
 constexpr int kMostLayoutLevels = 32;
+constexpr const char* kStackPageSheet = "stackPageSheet";
 
 void KeepHeightForWidth(QWidget* widget, QSizePolicy::Policy horizontal, QSizePolicy::Policy vertical)
 {
@@ -44,8 +46,17 @@ PropertyEditorUtil::PropertyEditorUtil(QWidget* parent) : QWidget(parent) {}
 
 PropertyEditorUtil::~PropertyEditorUtil() = default;
 
+void PropertyEditorUtil::SetStackPageSheet(QWidget* stack, const QString& sheet)
+{
+    stack->setProperty(kStackPageSheet, sheet);
+}
+
 void PropertyEditorUtil::SetupFrame(QWidget* page, const QString& objectName, bool scrollable)
 {
+    if (const QWidget* stack = page->parentWidget(); stack && page->styleSheet().isEmpty()) {
+        if (const QVariant sheet = stack->property(kStackPageSheet); sheet.isValid())
+            page->setStyleSheet(sheet.toString());
+    }
     if (page->objectName().isEmpty() && !objectName.isEmpty())
         page->setObjectName(objectName);
     page->resize(kPageWidth, kPageHeight);
@@ -93,7 +104,7 @@ void PropertyEditorUtil::Register(QWidget* editor)
 
 TRPropertyItem* PropertyEditorUtil::AddRow(QWidget* editor, QBoxLayout* layout, bool registerEditor)
 {
-    auto* row = new TRPropertyItem;
+    auto* row = new TRPropertyItem(layout->parentWidget());
     row->AddEditor(editor);
     AppendToLayout(row, layout);
     if (registerEditor)
@@ -103,7 +114,7 @@ TRPropertyItem* PropertyEditorUtil::AddRow(QWidget* editor, QBoxLayout* layout, 
 
 TRPropertyItem* PropertyEditorUtil::AddSubRow(TRPropertyItem* group, QWidget* editor, bool registerEditor)
 {
-    auto* row = new TRPropertyItem;
+    auto* row = new TRPropertyItem(group->SubItemParent());
     row->AddEditor(editor);
     group->AddSubItem(row);
     if (registerEditor)
@@ -133,7 +144,7 @@ TRPropertyItem* PropertyEditorUtil::AddLabelRow(QBoxLayout* layout, const QStrin
     caption->setMinimumSize(0, kGroupHeaderHeight);
     caption->setMaximumSize(QWIDGETSIZE_MAX, kGroupHeaderHeight);
     caption->setAutoFillBackground(true);
-    auto* row = new TRPropertyItem;
+    auto* row = new TRPropertyItem(layout->parentWidget());
     row->AddEditor(caption);
     AppendToLayout(row, layout);
     return row;
@@ -242,7 +253,7 @@ std::vector<QPushButton*> PropertyEditorUtil::AddHeaderRow(const QString& title,
         layout->addWidget(push);
         made.push_back(push);
     }
-    auto* row = new TRPropertyItem;
+    auto* row = new TRPropertyItem(m_baseLayout->parentWidget());
     row->AddEditor(header);
     AppendToLayout(row, m_baseLayout);
     return made;

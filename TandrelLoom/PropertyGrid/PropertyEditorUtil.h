@@ -30,8 +30,13 @@ public:
     explicit PropertyEditorUtil(QWidget* parent = nullptr);
     ~PropertyEditorUtil() override;
 
-    // Builds the column on the page; first thing in a page's set-up.
+    // Builds the column on the page; first thing in a page's set-up. A page
+    // made in a stack that gives its pages a sheet takes that sheet here.
     void SetupFrame(QWidget* page, const QString& objectName, bool scrollable);
+    // The sheet each page made in the stack then takes. Given to a page
+    // before its rows exist, since a sheet set on a finished page re-styles
+    // every row of it.
+    static void SetStackPageSheet(QWidget* stack, const QString& sheet);
     Tandrel::TRPropertyItem* AddRow(QWidget* editor, QBoxLayout* layout, bool registerEditor);
     Tandrel::TRPropertyItem* AddSubRow(Tandrel::TRPropertyItem* group, QWidget* editor, bool registerEditor);
     // A sub-row without the icon column; its editor always follows the

@@ -80,7 +80,7 @@ ArrangementPropertyWidget::ArrangementPropertyWidget(QWidget* parent) : Property
     m_pointEditor->m_showNotAssigned = true;
     m_pointEditor->m_listener = this;
     connect(m_pointEditor, &Tandrel::TRComboBox::TRCurrentIndexChanged, this, &ArrangementPropertyWidget::ChoosePoint);
-    auto* pointRow = new TRPropertyItem;
+    auto* pointRow = new TRPropertyItem(GetBaseLayout()->parentWidget());
     pointRow->AddEditor(m_pointEditor);
     AppendToLayout(pointRow, GetBaseLayout());
 
@@ -91,7 +91,7 @@ ArrangementPropertyWidget::ArrangementPropertyWidget(QWidget* parent) : Property
     const auto groupRow = [this](GroupSlider* slider) {
         slider->SetRange(0, 100);
         m_listEditors.push_back(slider);
-        auto* row = new TRPropertyItem;
+        auto* row = new TRPropertyItem(GetBaseLayout()->parentWidget());
         row->AddEditor(slider);
         AppendToLayout(row, GetBaseLayout());
         m_dependentRows.push_back(row);

@@ -62,7 +62,7 @@ AvatarPropertyWidget::AvatarPropertyWidget(QWidget* parent)
     BuildCollisionRows();
 
     m_materialGroup = AddGroup(tr("Material"));
-    m_materialPage = new PageMaterial(this, false);
+    m_materialPage = new PageMaterial(m_materialGroup->SubItemParent(), false);
     m_materialGroup->AddSubItem(m_materialPage);
     m_materialGroup->ShowSubItem(true);
     AddSpacer(GetBaseLayout());

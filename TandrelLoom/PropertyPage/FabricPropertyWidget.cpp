@@ -106,7 +106,7 @@ QPushButton* NewHeaderPushButton(QWidget* header, QHBoxLayout* layout, const QSt
 
 void AppendHeader(QWidget* header, QBoxLayout* layout, TRPropertyItem*& row)
 {
-    row = new TRPropertyItem;
+    row = new TRPropertyItem(layout->parentWidget());
     row->AddEditor(header);
     PropertyEditorUtil::AppendToLayout(row, layout);
 }
@@ -166,10 +166,12 @@ FabricPropertyWidget::FabricPropertyWidget(QWidget* parent, std::function<FileDi
 
     TRPropertyItem* material = nullptr;
     AppendHeader(CreateMaterialHeader(this), base, material);
-    m_frontPage = new PageMaterial(this, true);
-    m_backPage = new PageMaterial(nullptr, Fabric::kBack);
-    m_sidePage = new PageMaterial(nullptr, Fabric::kSide);
-    m_tabWidget = new Tandrel::TRTabWidget(m_frontPage, QStringLiteral("Front"));
+    m_tabWidget = new Tandrel::TRTabWidget(nullptr, QString(), material->SubItemParent());
+    QWidget* const pages = m_tabWidget->PageParent();
+    m_frontPage = new PageMaterial(pages, true);
+    m_backPage = new PageMaterial(pages, Fabric::kBack);
+    m_sidePage = new PageMaterial(pages, Fabric::kSide);
+    m_tabWidget->tabWidget->addTab(m_frontPage, QStringLiteral("Front"));
     m_tabWidget->tabWidget->addTab(m_backPage, QStringLiteral("Back"));
     m_tabWidget->tabWidget->addTab(m_sidePage, QStringLiteral("Side"));
     material->AddSubItem(m_tabWidget);
@@ -182,7 +184,7 @@ FabricPropertyWidget::FabricPropertyWidget(QWidget* parent, std::function<FileDi
 
     TRPropertyItem* physical = nullptr;
     AppendHeader(CreatePhysicalHeader(), base, physical);
-    m_physicalPage = new PagePhysical(this);
+    m_physicalPage = new PagePhysical(physical->SubItemParent());
     physical->AddSubItem(m_physicalPage);
     physical->ShowSubItem(true);
 

@@ -219,7 +219,7 @@ void PageMaterial::BuildPlainRows()
                                      void (Material::*setter)(Texture*), int kind) {
         auto* editor = new MaterialImage(setter, getter, kind, false, m_face, TrMaterial(caption), this);
         editor->setObjectName(QString::fromLatin1(caption));
-        auto* row = new TRPropertyItem;
+        auto* row = new TRPropertyItem(base->parentWidget());
         row->AddEditor(editor);
         AppendToLayout(row, base);
         m_mapEditors.push_back(editor);

@@ -75,10 +75,10 @@ PrintTexturePropertyWidget::PrintTexturePropertyWidget(QWidget* parent, std::fun
     m_faceCombo->m_showNotAssigned = true;
     AddRow(m_faceCombo, base, true);
 
-    auto* material = new TRPropertyItem;
+    auto* material = new TRPropertyItem(base->parentWidget());
     material->AddEditor(CreateMaterialHeader(this));
     AppendToLayout(material, base);
-    m_materialPage = new PageMaterial(this, true);
+    m_materialPage = new PageMaterial(material->SubItemParent(), true);
     material->AddSubItem(m_materialPage);
     material->ShowSubItem(true);
 

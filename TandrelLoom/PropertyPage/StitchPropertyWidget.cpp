@@ -251,7 +251,7 @@ void StitchPropertyWidget::BuildRows()
         group->ShowSubItem(true);
 
     TRPropertyItem* material = AddGroup(TrStitch("Material"));
-    m_materialPage = new PageMaterial(this, true);
+    m_materialPage = new PageMaterial(material->SubItemParent(), true);
     material->AddSubItem(m_materialPage);
     material->ShowSubItem(true);
     m_materialPage->HideSpecularAndEmissionRows();

@@ -52,10 +52,12 @@ private:
 
 }  // namespace
 
-TREditImage::TREditImage(const QString& caption, QWidget* owner) : QWidget(nullptr), m_owner(owner)
+// The flags are given at birth: set after the form is built, they would
+// move the widget to the same parent again and re-style the whole form.
+TREditImage::TREditImage(const QString& caption, QWidget* owner)
+    : QWidget(nullptr, Qt::FramelessWindowHint), m_owner(owner)
 {
     setupUi(this);
-    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     btModif->setStyleSheet(ButtonSheet(QStringLiteral("property_btn_texture")));
     btDelete->setStyleSheet(ButtonSheet(QStringLiteral("property_btn_del")));
     connect(btModif, &QToolButton::clicked, this, &TREditImage::OnPushToolButton);

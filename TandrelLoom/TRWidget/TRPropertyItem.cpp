@@ -21,16 +21,17 @@ constexpr int kWrapperRight = 3;
 
 }  // namespace
 
-TRPropertyItem::TRPropertyItem() : QWidget(nullptr)
+TRPropertyItem::TRPropertyItem(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint)
 {
     setupUi(this);
-    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     isColourRow = false;
-    // The closed state, as if the row had sub-items.
-    hasSubItems = true;
-    ShowSubItem(false);
     hasSubItems = false;
+    // Closed, without sub-items. Hidden rather than shown: showing a label
+    // polishes it here, and every page that takes the row in would then
+    // polish it again.
     lbClose->hide();
+    lbOpen->hide();
+    childFrame->hide();
     childFrame->setStyleSheet(TRStyleSheet::Fill(
         QStringLiteral("QFrame{background-color:%1;} QWidget{background-color:%1;}"), {TRPalette::kPanel}));
     StyleSeparator();

@@ -14,8 +14,13 @@ class TRPropertyItem : public QWidget, public Ui::TRPropertyItem {
     Q_OBJECT
 
 public:
-    TRPropertyItem();
+    // Made in the widget that will hold it, a row takes its style once;
+    // a finished row moved into a page is re-styled whole.
+    explicit TRPropertyItem(QWidget* parent = nullptr);
     ~TRPropertyItem() override;
+
+    // Where sub-items are best made.
+    QWidget* SubItemParent() const { return subSetLayout->parentWidget(); }
 
     // The row's one main editor, before any sub-item. Colour rows, check-box
     // rows and radio-button rows open their sub-items through the editor.

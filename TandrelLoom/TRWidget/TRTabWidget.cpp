@@ -4,12 +4,13 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace Tandrel {
 
-TRTabWidget::TRTabWidget(QWidget* page, const QString& title) : QWidget(nullptr)
+TRTabWidget::TRTabWidget(QWidget* page, const QString& title, QWidget* parent) : QWidget(parent)
 {
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("TRTabWidget"));
@@ -46,6 +47,11 @@ TRTabWidget::TRTabWidget(QWidget* page, const QString& title) : QWidget(nullptr)
 }
 
 TRTabWidget::~TRTabWidget() = default;
+
+QWidget* TRTabWidget::PageParent() const
+{
+    return tabWidget->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly);
+}
 
 void TRTabWidget::UpdatePages(const std::vector<Element*>& selection)
 {

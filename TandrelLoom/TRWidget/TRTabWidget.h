@@ -20,10 +20,13 @@ class TRTabWidget : public QWidget {
 
 public:
     // A given page becomes the first tab, under the title.
-    TRTabWidget(QWidget* page, const QString& title);
+    TRTabWidget(QWidget* page, const QString& title, QWidget* parent = nullptr);
     ~TRTabWidget() override;
 
     void UpdatePages(const std::vector<Element*>& selection);
+    // Where a page is best made before it is added as a tab: made there, it
+    // takes its style once instead of again when the tab takes it in.
+    QWidget* PageParent() const;
 
     QVBoxLayout* baseLayout = nullptr;
     QFrame* frame = nullptr;

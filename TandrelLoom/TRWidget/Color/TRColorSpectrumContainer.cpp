@@ -11,7 +11,7 @@
 
 namespace Tandrel {
 
-TRColorSpectrumContainer::TRColorSpectrumContainer() : QWidget(nullptr)
+TRColorSpectrumContainer::TRColorSpectrumContainer(QWidget* parent) : QWidget(parent)
 {
     if (!layout()) {
         auto* grid = new QGridLayout(this);

@@ -12,7 +12,7 @@ class TRColorSpectrum;
 // The one-tab "COLOR PALETTE" frame around the colour spectrum.
 class TRColorSpectrumContainer : public QWidget {
 public:
-    TRColorSpectrumContainer();
+    explicit TRColorSpectrumContainer(QWidget* parent = nullptr);
     ~TRColorSpectrumContainer() override;
 
     // The colour row connects to it and hands it its colour.

@@ -11,13 +11,15 @@
 
 namespace Tandrel {
 
-TREditColor::TREditColor(const QString& colourName, QWidget* parent) : QWidget(parent)
+// The flags are given at birth: set after the form is built, they would
+// move the widget to the same parent again and re-style the whole form.
+TREditColor::TREditColor(const QString& colourName, QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint)
 {
     Build(colourName);
 }
 
 TREditColor::TREditColor(const QString& colourName, ColorType colourType, QWidget* parent)
-    : QWidget(parent), m_colourType(colourType)
+    : QWidget(parent, Qt::FramelessWindowHint), m_colourType(colourType)
 {
     Build(colourName);
 }
@@ -27,8 +29,7 @@ TREditColor::~TREditColor() = default;
 void TREditColor::Build(const QString& colourName)
 {
     setupUi(this);
-    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    m_spectrum = new TRColorSpectrumContainer;
+    m_spectrum = new TRColorSpectrumContainer(PaletteLayout->parentWidget());
     m_spectrum->setObjectName(QStringLiteral("ColorSpectrum"));
     PaletteLayout->addWidget(m_spectrum);
     if (!colourName.isEmpty())
