@@ -34,10 +34,10 @@ TRColorSpectrum::TRColorSpectrum(QWidget* parent) : QWidget(parent)
          TRPalette::kSunkenDark, TRPalette::kSunkenLight}));
     m_colorFrame = new QFrame(this);
     m_colorFrame->setObjectName(QStringLiteral("ColorFrame"));
-    m_barContainer = new TRColorBarContainer;
+    m_barContainer = new TRColorBarContainer(m_colorFrame);
     m_barContainer->setMinimumHeight(20);
     m_barContainer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
-    m_modeCombo = new QComboBox;
+    m_modeCombo = new QComboBox(m_colorFrame);
     m_modeCombo->setFixedSize(60, 20);
     m_modeCombo->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_modeCombo->addItems({QStringLiteral("RGB"), QStringLiteral("HSV"), QStringLiteral("CMYK")});
@@ -54,10 +54,12 @@ TRColorSpectrum::TRColorSpectrum(QWidget* parent) : QWidget(parent)
     m_bottomRow->addWidget(m_barContainer);
     m_bottomRow->addWidget(m_modeCombo);
 
-    m_rgb = new TRRGBColorSlider;
-    m_hsv = new TRHSVColorSlider;
-    m_cmyk = new TRCMYKColorSlider;
-    m_colorView = new TRColorSpectrumColorView(this);
+    // Made in the frame that holds them: moved in finished, each would be
+    // re-styled whole.
+    m_rgb = new TRRGBColorSlider(m_colorFrame);
+    m_hsv = new TRHSVColorSlider(m_colorFrame);
+    m_cmyk = new TRCMYKColorSlider(m_colorFrame);
+    m_colorView = new TRColorSpectrumColorView(m_colorFrame);
     m_colorView->setFixedSize(50, 50);
     m_colorView->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
