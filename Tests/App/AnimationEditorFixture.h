@@ -1,6 +1,6 @@
 #pragma once
 // The animation editor as a user meets it: the real main window on the
-// test's own settings, shown and switched to animation mode, with boxes
+// suite's own settings, shown and switched to animation mode, with boxes
 // answered by a script and animations in the document's playback controller.
 
 #include <GL/glew.h>
@@ -15,31 +15,60 @@
 #include "GuiBase/View3DBase.h"
 #include "Ingredient/Animation.h"
 #include "Ingredient/AnimationController.h"
+#include "Ingredient/Library/ApplicationMode.h"
 #include "Ingredient/Library/Library.h"
 
+#include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QScrollBar>
+#include <QSlider>
 #include <QTest>
 #include <gtest/gtest.h>
-
-#include <memory>
 
 namespace AnimationEditorTest {
 
 using Tandrel::AnimationController;
 using Tandrel::Library;
 
+// What the first entry into animation mode left in the editor, which every
+// later test of the suite starts from.
+struct EditorStart {
+    int zoomStep = 0;
+    int unitIndex = 0;
+    int playModeIndex = 0;
+    QString quality;
+    float viewStart = 0.0f;
+};
+
 class AnimationEditorFixture : public ::testing::Test {
 protected:
+    // One shown main window serves a whole suite: building and showing it is
+    // most of a test's time under the sanitizers. Each test meets animation
+    // mode entered anew, with empty controllers, and the editor's views and
+    // boxes as the suite's first entry left them.
+    static void TearDownTestSuite() { DropSuiteWindow(); }
+
+    // The next test builds the window anew.
+    static void DropSuiteWindow()
+    {
+        delete s_built;
+        s_built = nullptr;
+        delete s_settings;
+        s_settings = nullptr;
+        Library::Instance().SetApplicationMode(Tandrel::kSimulationMode);
+    }
+
     void SetUp() override
     {
-        Library::Instance().SetApplicationMode(1);
         ResetControllers();
-        m_built = std::make_unique<TandrelAppTest::WindowInFrame<>>();
-        m_built->frame->resize(1400, 900);
-        m_built->frame->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_built->frame.get()));
-        m_window = m_built->window;
-        m_window->OnChangeToAnimationMode();
+        if (!s_built) {
+            BuildSuiteWindow();
+            if (HasFatalFailure())
+                return;
+        } else {
+            EnterAnimationModeAgain();
+        }
+        m_window = s_built->window;
         m_editor = m_window->GetAnimationEditor();
         ASSERT_NE(m_editor, nullptr);
         ASSERT_TRUE(m_editor->isVisible());
@@ -55,7 +84,6 @@ protected:
 
     void TearDown() override
     {
-        m_built.reset();
         ResetControllers();
         if (m_avatarLoaded) {
             Tandrel::Avatar& avatar = Library::Instance().GetAvatar();
@@ -63,7 +91,6 @@ protected:
             avatar.UpdateBindSkeleton(nullptr, false);
             avatar.GetRootJointIds().clear();
         }
-        Library::Instance().SetApplicationMode(1);
     }
 
     static void ResetControllers()
@@ -119,15 +146,60 @@ protected:
         return cell->grab().toImage();
     }
 
-    TandrelAppTest::ScopedSettingsFolder m_settings;
     Tandrel::Test::RecordingMessageSink m_boxes;
     Tandrel::Test::AvatarTestScene m_avatar;
     bool m_avatarLoaded = false;
-    std::unique_ptr<TandrelAppTest::WindowInFrame<>> m_built;
+    // The suite's window, on settings of the suite's own.
+    static inline TandrelAppTest::ScopedSettingsFolder* s_settings = nullptr;
+    static inline TandrelAppTest::WindowInFrame<>* s_built = nullptr;
     TandrelLoom* m_window = nullptr;
     AnimationEditor* m_editor = nullptr;
     TimeLineCell* m_track = nullptr;
     TimeLineCell* m_layer = nullptr;
+
+private:
+    static void BuildSuiteWindow()
+    {
+        Library::Instance().SetApplicationMode(Tandrel::kSimulationMode);
+        s_settings = new TandrelAppTest::ScopedSettingsFolder;
+        s_built = new TandrelAppTest::WindowInFrame<>;
+        s_built->frame->resize(1400, 900);
+        s_built->frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(s_built->frame.get()));
+        s_built->window->OnChangeToAnimationMode();
+        const AnimationEditor* editor = s_built->window->GetAnimationEditor();
+        ASSERT_NE(editor, nullptr);
+        s_start.zoomStep = editor->GetZoomSlider()->value();
+        s_start.unitIndex = editor->GetUnitBox()->currentIndex();
+        s_start.playModeIndex = editor->GetPlayModeBox()->currentIndex();
+        s_start.quality = editor->GetQualityBox()->currentText();
+        s_start.viewStart = editor->GetTrackCell()->GetViewStart();
+    }
+
+    // Back to simulation mode and into animation mode as a user switches,
+    // then the editor's views and boxes as the first entry showed them.
+    static void EnterAnimationModeAgain()
+    {
+        TandrelLoom* window = s_built->window;
+        if (Library::Instance().GetApplicationMode() != Tandrel::kSimulationMode)
+            window->OnChangeToSimulationMode();
+        window->OnChangeToAnimationMode();
+        AnimationEditor* editor = window->GetAnimationEditor();
+        ASSERT_NE(editor, nullptr);
+        editor->GetZoomSlider()->setValue(s_start.zoomStep);
+        editor->GetUnitBox()->setCurrentIndex(s_start.unitIndex);
+        editor->GetPlayModeBox()->setCurrentIndex(s_start.playModeIndex);
+        editor->SetSimulationQualityText(s_start.quality);
+        for (TimeLineCell* cell : {editor->GetTrackCell(), editor->GetLayerCell()}) {
+            cell->GetHorizontalScrollBar()->setValue(0);
+            cell->SetViewStart(s_start.viewStart);
+            cell->SetRowOffset(0);
+        }
+        editor->GetTrackCell()->GetVerticalScrollBar()->setValue(0);
+        window->RefreshAnimationEditor();
+    }
+
+    static inline EditorStart s_start;
 };
 
 }  // namespace AnimationEditorTest

@@ -36,6 +36,9 @@ protected:
         m_window->ClearGarment();
         if (Tandrel::View2DBase* view = m_window->GetView2D())
             Tandrel::Test::ReleaseEditorRecords(*view->m_Editor);
+        // The window keeps the file dialogs of the test that built it: each
+        // test here builds its own.
+        DropSuiteWindow();
         AnimationEditorFixture::TearDown();
     }
 

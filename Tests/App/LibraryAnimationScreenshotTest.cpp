@@ -23,7 +23,7 @@ protected:
     // The point of a widget in the grabbed frame.
     QPoint InFrame(const QWidget* widget, const QPoint& point) const
     {
-        return widget->mapTo(m_built->frame.get(), point);
+        return widget->mapTo(s_built->frame.get(), point);
     }
 
     static bool Contains(const QImage& image, const QRect& area, const QColor& colour)
@@ -54,7 +54,7 @@ TEST_F(LibraryAnimationScreenshot, TheLibraryAndTheEditorShowWhatTheyHold)
     ASSERT_TRUE(QTest::qWaitFor([grid] { return grid->ArePicturesShown(); }, 20000));
     QCoreApplication::processEvents();
 
-    const QImage shot = m_built->frame->grab().toImage();
+    const QImage shot = s_built->frame->grab().toImage();
     ASSERT_FALSE(shot.isNull());
 
     // A fixed favourite's name in its yellow.

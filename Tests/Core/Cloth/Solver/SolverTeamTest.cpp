@@ -295,8 +295,13 @@ TEST_P(SolverTeamDrape, EveryTeamGivesTheSameBits)
 {
     const bool fold = GetParam();
     // The upper half of the fold lands within two steps and lies on the
-    // lower one from then on.
-    const int steps = fold ? 40 : 100;
+    // lower one from then on; the square meets the sphere in its third step.
+    // A dozen steps on the fold and a score on the sphere take every team
+    // through those contacts again and again: self-collisions answered in
+    // another order, or a contact search whose threads share one buffer,
+    // already move every vertex by then (tried on purpose); more steps only
+    // repeat the same passes.
+    const int steps = fold ? 15 : 30;
     const std::vector<vec3> alone = DrapeOnTeam(fold, 1, steps);
     ASSERT_EQ(alone.size(), std::size_t{kDrapeSide} * kDrapeSide);
     // A corner of the upper half of the fold starts 21.5 mm up; a corner of
