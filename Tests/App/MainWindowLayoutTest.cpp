@@ -167,8 +167,10 @@ TEST_F(MainWindowLayout, ACollapsedDockLeavesItsBarInAnotherModeAndComesBack)
     EXPECT_FALSE(property->isVisible());
 }
 
-TEST_F(MainWindowLayout, StoredLayoutsNeedBothGroups)
+// The check reads the store alone: no window.
+TEST(MainWindowLayoutStore, StoredLayoutsNeedBothGroups)
 {
+    ScopedSettingsFolder settings;
     QSettings status = OpenProgramSettings("Status");
     status.setValue("DockWidget/1", QByteArray("x"));
     EXPECT_FALSE(TandrelLoom::HasStoredModeLayouts(status));

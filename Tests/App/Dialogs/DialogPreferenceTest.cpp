@@ -7,12 +7,14 @@
 #include "AnswerShown.h"
 #include "Dialog/DialogPreference.h"
 #include "MainWindowFixture.h"
+#include "ShownMainWindowSuite.h"
 #include "Support/RecordingMessageSink.h"
 #include "TRWidget/TitleBar.h"
 #include "ViewHost/GraphicsView.h"
 #include "ViewHost/View3DWidget.h"
 
 #include "Avatar/Arrangement.h"
+#include "Common/ProductInfo.h"
 #include "GuiBase/View3DBase.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 #include "PatternEditor/Model/Pattern.h"
@@ -24,6 +26,9 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
@@ -33,7 +38,9 @@
 #include <QTreeWidgetItem>
 #include <QWheelEvent>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 
 namespace DialogPreferenceTests {
@@ -49,9 +56,222 @@ using TandrelAppTest::WindowInFrame;
 
 const QString kRestartNotice = QStringLiteral("You must restart this program for the change to take effect.");
 
-// A window of its own on a store of its own; the preferences open through
-// the window's command and close with "CLOSE".
-class DialogPreferenceTest : public ::testing::Test {
+// The preferences open through the window's command and close with "CLOSE".
+void WithPreferences(TandrelLoom& window, const std::function<void(DialogPreference&)>& use)
+{
+    const bool shown = AnswerModal<DialogPreference>([&window] { window.FindAction("actionPreference")->trigger(); },
+                                                     [&use](DialogPreference& dialog) {
+                                                         use(dialog);
+                                                         QTest::mouseClick(dialog.closeButton, Qt::LeftButton);
+                                                     });
+    ASSERT_TRUE(shown);
+}
+
+QTreeWidgetItem* Row(const DialogPreference& dialog, const char* actionName)
+{
+    for (QTreeWidgetItem* row : dialog.CollectLeafRows()) {
+        if (row->data(0, Qt::UserRole).toString() == QLatin1String(actionName))
+            return row;
+    }
+    ADD_FAILURE() << "no row for " << actionName;
+    return nullptr;
+}
+
+void PressOn(DialogPreference& dialog, QTreeWidgetItem* row, Qt::Key key, Qt::KeyboardModifiers held = {})
+{
+    dialog.Shortcut->setCurrentItem(row);
+    QTest::keyClick(dialog.Shortcut, key, held);
+}
+
+void ClickCheck(DialogPreference& dialog, QTreeWidgetItem* row)
+{
+    QTreeWidget* tree = dialog.Shortcut;
+    // The check column lies right of the two wide ones: scrolled into view.
+    tree->scrollTo(tree->indexFromItem(row, 2));
+    QStyleOptionViewItem option;
+    option.initFrom(tree);
+    option.rect = tree->visualRect(tree->indexFromItem(row, 2));
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QRect check = tree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, tree);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, check.center());
+}
+
+// Replaces a box's number as a user types it.
+void TypeInto(QAbstractSpinBox* box, const QString& text)
+{
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Enter);
+}
+
+void ChooseListRow(DialogPreference& dialog, int row)
+{
+    const QRect rect = dialog.SelectListWidget->visualItemRect(dialog.SelectListWidget->item(row));
+    QTest::mouseClick(dialog.SelectListWidget->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+// The stored key under whatever menu path ends so.
+QString StoredKeyOf(const QString& ending)
+{
+    for (const QString& key : OpenProgramSettings("preference").allKeys()) {
+        if (key.endsWith(QLatin1Char('/') + ending) && !key.startsWith(QLatin1String("defalut_ShortcutKey")))
+            return key;
+    }
+    return {};
+}
+
+QString Stored(const QString& key, const char* application = "preference")
+{
+    return OpenProgramSettings(application).value(key).toString();
+}
+
+// What the preferences change in a running window: the stores, the actions'
+// shortcuts and check marks, the program-wide defaults and the camera.
+struct PreferenceState {
+    using Store = std::map<QString, QVariant>;
+
+    static PreferenceState Of(const TandrelLoom& window, const QString& settingsFolder)
+    {
+        PreferenceState state;
+        for (const QString& application : StoreNames(settingsFolder)) {
+            const QSettings store = OpenProgramSettings(application.toLatin1().constData());
+            Store& values = state.stores[application];
+            for (const QString& key : store.allKeys())
+                values[key] = store.value(key);
+        }
+        for (const QAction* action : window.findChildren<QAction*>()) {
+            if (action->objectName().isEmpty())
+                continue;
+            state.shortcuts[action->objectName()] = action->shortcut();
+            if (action->isCheckable())
+                state.checks[action->objectName()] = action->isChecked();
+        }
+        const Library& library = Library::Instance();
+        state.particleDistance = library.GetParticleDistance();
+        state.arrangementPointRadius = library.GetArrangementPointRadius();
+        state.arrangementType = library.GetArrangementType();
+        state.displayUnit = library.GetDisplayUnit();
+        state.keepStitch = library.IsKeepStitchProperty();
+        return state;
+    }
+
+    // Puts the window and the stores back as they were when this was taken.
+    // Check marks go back as the window applies stored ones: by running the
+    // action, which may write the store; the stores are written last.
+    void PutBack(TandrelLoom& window, const QString& settingsFolder) const
+    {
+        for (QAction* action : window.findChildren<QAction*>()) {
+            const auto shortcut = shortcuts.find(action->objectName());
+            if (shortcut != shortcuts.end() && action->shortcut() != shortcut->second)
+                action->setShortcut(shortcut->second);
+            const auto check = checks.find(action->objectName());
+            if (check == checks.end() || action->isChecked() == check->second)
+                continue;
+            // In an exclusive group the member that was checked puts the others back.
+            const QActionGroup* group = action->actionGroup();
+            if (check->second || group == nullptr || !group->isExclusive())
+                action->trigger();
+        }
+        QStringList names = StoreNames(settingsFolder);
+        for (const auto& [application, values] : stores)
+            names << application;
+        for (const QString& application : names) {
+            QSettings store = OpenProgramSettings(application.toLatin1().constData());
+            store.clear();
+            const auto kept = stores.find(application);
+            if (kept != stores.end()) {
+                for (const auto& [key, value] : kept->second)
+                    store.setValue(key, value);
+            }
+        }
+        Library& library = Library::Instance();
+        library.SetParticleDistance(particleDistance);
+        library.SetArrangementPointRadius(arrangementPointRadius);
+        library.SetArrangementType(arrangementType);
+        library.SetDisplayUnit(displayUnit);
+        library.SetKeepStitchProperty(keepStitch);
+        library.ReloadViewControlSettings();
+    }
+
+    // The stores the settings folder holds, by their application names.
+    static QStringList StoreNames(const QString& settingsFolder)
+    {
+        QStringList names;
+        const QDir product(settingsFolder + QLatin1Char('/') + Tandrel::ProductInfo::Instance().GetProductName());
+        for (const QFileInfo& file : product.entryInfoList({QStringLiteral("*.conf")}, QDir::Files))
+            names << file.completeBaseName();
+        return names;
+    }
+
+    std::map<QString, Store> stores;
+    std::map<QString, QKeySequence> shortcuts;
+    std::map<QString, bool> checks;
+    float particleDistance = 0.0f;
+    float arrangementPointRadius = 0.0f;
+    int32_t arrangementType = 0;
+    int32_t displayUnit = 0;
+    bool keepStitch = false;
+};
+
+// One shown window for the suite, on the suite's store; each case puts back
+// what the dialog changed, and a case that leaves a change behind fails.
+class DialogPreferenceTest : public ShownMainWindowSuite<DialogPreferenceTest> {
+protected:
+    static void SetUpTestSuite()
+    {
+        ShownMainWindowSuite::SetUpTestSuite();
+        if (s_built == nullptr)
+            return;
+        s_built->window->ReloadPreferences();
+        s_start = std::make_unique<PreferenceState>(PreferenceState::Of(*s_built->window, s_settings->Path()));
+    }
+    static void TearDownTestSuite()
+    {
+        s_start.reset();
+        ShownMainWindowSuite::TearDownTestSuite();
+    }
+    void SetUp() override
+    {
+        ShownMainWindowSuite::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        window = s_built->window;
+        Tandrel::Camera* camera = window->GetScene3D()->GetCamera();
+        ASSERT_NE(camera, nullptr);
+        m_cameraPose = camera->GetLocalMatrix();
+        m_cameraTarget = camera->GetTarget();
+    }
+    void TearDown() override
+    {
+        if (window == nullptr || s_start == nullptr)
+            return;
+        s_start->PutBack(*window, s_settings->Path());
+        Tandrel::Camera* camera = window->GetScene3D()->GetCamera();
+        camera->SetLocalMatrix(m_cameraPose);
+        camera->SetTarget(m_cameraTarget);
+        const PreferenceState now = PreferenceState::Of(*window, s_settings->Path());
+        EXPECT_EQ(now.stores, s_start->stores) << "the stores were not put back";
+        EXPECT_EQ(now.shortcuts, s_start->shortcuts) << "the shortcuts were not put back";
+        EXPECT_EQ(now.checks, s_start->checks) << "the check marks were not put back";
+    }
+    void WithPreferences(const std::function<void(DialogPreference&)>& use) const
+    {
+        DialogPreferenceTests::WithPreferences(*window, use);
+    }
+
+    static inline std::unique_ptr<PreferenceState> s_start;
+    RecordingMessageSink boxes;
+    TandrelLoom* window = nullptr;
+
+private:
+    Tandrel::mat4 m_cameraPose;
+    Tandrel::vec3 m_cameraTarget;
+};
+
+// Each case reads what the store holds when a window is built: a window of
+// its own on a store of its own, built again on that store as a restart.
+class DialogPreferenceRestartTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -71,66 +291,9 @@ protected:
         built.reset();
         Build();
     }
-    void WithPreferences(const std::function<void(DialogPreference&)>& use)
+    void WithPreferences(const std::function<void(DialogPreference&)>& use) const
     {
-        const bool shown = AnswerModal<DialogPreference>([this] { window->FindAction("actionPreference")->trigger(); },
-                                                         [&use](DialogPreference& dialog) {
-                                                             use(dialog);
-                                                             QTest::mouseClick(dialog.closeButton, Qt::LeftButton);
-                                                         });
-        ASSERT_TRUE(shown);
-    }
-    static QTreeWidgetItem* Row(const DialogPreference& dialog, const char* actionName)
-    {
-        for (QTreeWidgetItem* row : dialog.CollectLeafRows()) {
-            if (row->data(0, Qt::UserRole).toString() == QLatin1String(actionName))
-                return row;
-        }
-        ADD_FAILURE() << "no row for " << actionName;
-        return nullptr;
-    }
-    static void PressOn(DialogPreference& dialog, QTreeWidgetItem* row, Qt::Key key, Qt::KeyboardModifiers held = {})
-    {
-        dialog.Shortcut->setCurrentItem(row);
-        QTest::keyClick(dialog.Shortcut, key, held);
-    }
-    static void ClickCheck(DialogPreference& dialog, QTreeWidgetItem* row)
-    {
-        QTreeWidget* tree = dialog.Shortcut;
-        // The check column lies right of the two wide ones: scrolled into view.
-        tree->scrollTo(tree->indexFromItem(row, 2));
-        QStyleOptionViewItem option;
-        option.initFrom(tree);
-        option.rect = tree->visualRect(tree->indexFromItem(row, 2));
-        option.features |= QStyleOptionViewItem::HasCheckIndicator;
-        const QRect check = tree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, tree);
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, check.center());
-    }
-    // Replaces a box's number as a user types it.
-    static void TypeInto(QAbstractSpinBox* box, const QString& text)
-    {
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClicks(box, text);
-        QTest::keyClick(box, Qt::Key_Enter);
-    }
-    static void ChooseListRow(DialogPreference& dialog, int row)
-    {
-        const QRect rect = dialog.SelectListWidget->visualItemRect(dialog.SelectListWidget->item(row));
-        QTest::mouseClick(dialog.SelectListWidget->viewport(), Qt::LeftButton, {}, rect.center());
-    }
-    // The stored key under whatever menu path ends so.
-    static QString StoredKeyOf(const QString& ending)
-    {
-        for (const QString& key : OpenProgramSettings("preference").allKeys()) {
-            if (key.endsWith(QLatin1Char('/') + ending) && !key.startsWith(QLatin1String("defalut_ShortcutKey")))
-                return key;
-        }
-        return {};
-    }
-    static QString Stored(const QString& key, const char* application = "preference")
-    {
-        return OpenProgramSettings(application).value(key).toString();
+        DialogPreferenceTests::WithPreferences(*window, use);
     }
 
     ScopedSettingsFolder folder;
@@ -178,7 +341,7 @@ TEST_F(DialogPreferenceTest, TheFrameListsEveryMenuAndActionAndRowsChooseThePage
     });
 }
 
-TEST_F(DialogPreferenceTest, AShortcutMovesToTheLastRowGivenItAndWorksAtOnceAndAfterARestart)
+TEST_F(DialogPreferenceRestartTest, AShortcutMovesToTheLastRowGivenItAndWorksAtOnceAndAfterARestart)
 {
     QAction* refresh = window->FindAction("actionRefresh_Textures");
     QAction* saveOver = window->FindAction("actionSave_Over");
@@ -370,7 +533,7 @@ TEST_F(DialogPreferenceTest, TheWheelStepFollowsTheIncrementAndTheDirection)
     EXPECT_NEAR(wheelStep(), -2.0f * single, std::fabs(single) * 1e-3f);
 }
 
-TEST_F(DialogPreferenceTest, EightSamplesAreStoredAloneForTheNextStart)
+TEST_F(DialogPreferenceRestartTest, EightSamplesAreStoredAloneForTheNextStart)
 {
     WithPreferences([](DialogPreference& dialog) {
         ChooseListRow(dialog, DialogPreference::kGraphicPage);
@@ -385,7 +548,7 @@ TEST_F(DialogPreferenceTest, EightSamplesAreStoredAloneForTheNextStart)
     WithPreferences([](DialogPreference& dialog) { EXPECT_TRUE(dialog.XEightButton->isChecked()); });
 }
 
-TEST_F(DialogPreferenceTest, TheDefaultsActOnWhatIsMadeAfterwardsAndTheUnitAtTheNextStart)
+TEST_F(DialogPreferenceRestartTest, TheDefaultsActOnWhatIsMadeAfterwardsAndTheUnitAtTheNextStart)
 {
     const int unit = Library::Instance().GetDisplayUnit();
     const float distanceBefore = 12.0f;
@@ -443,7 +606,7 @@ TEST_F(DialogPreferenceTest, ChoosingTheStoredProjectAgainSaysNothing)
     EXPECT_EQ(boxes.Messages()[0].text, kRestartNotice);
 }
 
-TEST_F(DialogPreferenceTest, TheAxisXAngleTiltsTheCameraAtOnceAndAfterARestart)
+TEST_F(DialogPreferenceRestartTest, TheAxisXAngleTiltsTheCameraAtOnceAndAfterARestart)
 {
     WithPreferences([](DialogPreference& dialog) {
         ChooseListRow(dialog, DialogPreference::kEtcPage);
@@ -457,7 +620,7 @@ TEST_F(DialogPreferenceTest, TheAxisXAngleTiltsTheCameraAtOnceAndAfterARestart)
     EXPECT_FLOAT_EQ(window->GetScene3D()->GetCamera()->GetAngleSettings().x, 12.0f);
 }
 
-TEST_F(DialogPreferenceTest, AGarbledStoreOpensWithTheLoadersDefaults)
+TEST_F(DialogPreferenceRestartTest, AGarbledStoreOpensWithTheLoadersDefaults)
 {
     {
         QSettings store = OpenProgramSettings("preference");
