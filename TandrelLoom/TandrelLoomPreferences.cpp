@@ -22,9 +22,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
+#include <QVariant>
 #include <cmath>
 
 namespace {
+
+// An action's own tool tip, without the shortcut the reload adds to it.
+constexpr const char* kPlainToolTip = "plainToolTip";
 
 QSettings OpenStore(const char* application)
 {
@@ -323,10 +327,21 @@ void TandrelLoom::ReloadPreferences()
                 LoadMenuPreferences(menu, settings);
         }
     }
+    // The tip names the shortcut after the action's own tip, which is kept
+    // aside: built on the tip shown, each reload added the name once more.
     for (QAction* action : CollectChildActions()) {
-        if (!action->toolTip().isEmpty() && !action->shortcut().isEmpty())
-            action->setToolTip(action->toolTip() + QStringLiteral(" ( ")
-                               + action->shortcut().toString(QKeySequence::PortableText) + QStringLiteral(" )"));
+        QVariant plain = action->property(kPlainToolTip);
+        if (!plain.isValid()) {
+            plain = action->toolTip();
+            action->setProperty(kPlainToolTip, plain);
+        }
+        const QString tip = plain.toString();
+        if (tip.isEmpty())
+            continue;
+        action->setToolTip(action->shortcut().isEmpty()
+                               ? tip
+                               : tip + QStringLiteral(" ( ") + action->shortcut().toString(QKeySequence::PortableText) +
+                                     QStringLiteral(" )"));
     }
     // After the stored check marks: the panels' icons start from them.
     IconPanelSetup::CreateView3DIconPanels(*this);

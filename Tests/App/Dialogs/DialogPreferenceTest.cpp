@@ -392,6 +392,25 @@ TEST_F(DialogPreferenceTest, BareReturnIsRefusedAndModifierKeysAloneOrMenuRowsCh
     EXPECT_EQ(window->FindAction("actionRefresh_Textures")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Return")));
 }
 
+// Each reload of the preferences names an action's shortcut in its tool
+// tip once, the shortcut it has now.
+TEST_F(DialogPreferenceTest, ReloadingNamesEachShortcutInTheToolTipOnce)
+{
+    QAction* action = nullptr;
+    for (QAction* candidate : window->findChildren<QAction*>()) {
+        if (!candidate->shortcut().isEmpty() && !candidate->toolTip().isEmpty()) {
+            action = candidate;
+            break;
+        }
+    }
+    ASSERT_NE(action, nullptr);
+    const QString named = QStringLiteral(" ( %1 )").arg(action->shortcut().toString(QKeySequence::PortableText));
+    window->ReloadPreferences();
+    window->ReloadPreferences();
+    EXPECT_TRUE(action->toolTip().endsWith(named)) << action->toolTip().toStdString();
+    EXPECT_EQ(action->toolTip().count(QStringLiteral(" ( ")), 1) << action->toolTip().toStdString();
+}
+
 TEST_F(DialogPreferenceTest, TheTickedRowOfAGroupStaysTickedAndRunsItsActionAgain)
 {
     QAction* english = window->FindAction("actionEnglish");
