@@ -1,23 +1,25 @@
 // How long a click on the main window's first menu takes to show the menu
 // while a garment of about 10,000 particles simulates on the default avatar
-// in the program's own frame timer: from the moment the click reaches the
-// event queue to the menu's first paint (target under 200 ms). The click
-// comes from another thread at a random moment, as a click from the window
-// system does, so it meets the frame loop wherever it happens to be.
-// Reports the median, the 90th and 95th percentiles and the largest wait, the
-// particle count, the solver steps of the slowest frame, and the median
-// length of one solver step with the threads it ran on, and the 3D window's
-// size. Run under an X server of the user's size
-// (xvfb-run -s "-screen 0 1920x1200x24"). The click is posted to Qt's queue
-// and the wait ends at the menu's paint event, not at its pixels on the
-// screen: the X server's round trips and the flush of the menu's picture
-// come on top.
+// in the program's own frame timer, as the user meets it: from the click
+// reaching the X server (sent through XTest) to the menu's pixels on the
+// screen (read back from the server), target 100 ms at the 95th percentile.
+// The click comes from another thread at a random moment, as a user's does,
+// so it meets the frame loop wherever it happens to be. Reports the median,
+// the 90th and 95th percentiles and the largest wait; for the slowest 5%
+// where the wait went (slow_queue_ms: until the program took the click,
+// slow_show_ms: until the menu painted, slow_screen_ms: until its pixels
+// were on the screen) and what the program was doing when the click came
+// (slow_in_slice, slow_in_paint: how many were in a solver slice, in the 3D
+// window's paint); the particle count, the solver steps' median length with
+// the threads they ran on, and the 3D window's size. Run under an X server
+// of the user's size (xvfb-run -s "-screen 0 1920x1200x24").
 #include <GL/glew.h>
 
 #include "BenchAppSettings.h"
 #include "BenchMainWindow.h"
 #include "BenchReleaseGarment.h"
 #include "BenchWindowMain.h"
+#include "XServer/BenchXServer.h"
 #include "ViewHost/QtView2D.h"
 #include "ViewHost/QtView3D.h"
 #include "TandrelLoom.h"
@@ -28,6 +30,7 @@
 #include "Avatar/Avatar.h"
 #include "Cloth/ClothController.h"
 #include "Common/PathUtility.h"
+#include "GuiBase/FrameProbe.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/SimulationProperties.h"
 #include "PatternEditor/Editor/PatternEditor.h"
@@ -39,7 +42,6 @@
 #include <QEventLoop>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -48,12 +50,13 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <chrono>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <random>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace Tandrel;
@@ -69,23 +72,79 @@ constexpr int kGiveUpMs = 5000;
 // The clicks come within this long after the last menu closed.
 constexpr int kLargestClickDelayMs = 150;
 
-// Ends the waiting loop when the menu paints for the first time.
-class FirstPaint : public QObject {
+// What the program's main thread did around a click: when it took the
+// click, when the menu painted, when the frame timer ticked and when the 3D
+// window's paints began and ended.
+class ClickTimeline : public QObject, public FrameProbe {
 public:
-    explicit FirstPaint(QEventLoop& loop) : m_loop(loop) {}
-    bool eventFilter(QObject*, QEvent* event) override
+    using Clock = std::chrono::steady_clock;
+
+    ClickTimeline(QWidget& menu, QObject& frameTimer) : m_menu(menu), m_frameTimer(frameTimer)
     {
-        if (event->type() == QEvent::Paint && !painted.exchange(true)) {
-            at = std::chrono::steady_clock::now();
-            QTimer::singleShot(0, &m_loop, &QEventLoop::quit);
-        }
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~ClickTimeline() override { QCoreApplication::instance()->removeEventFilter(this); }
+    ClickTimeline(const ClickTimeline&) = delete;
+    ClickTimeline& operator=(const ClickTimeline&) = delete;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const auto now = Clock::now();
+        // The press reaches the window first, then the menu bar or the
+        // popup that is still closing.
+        if (event->type() == QEvent::MouseButtonPress && !taken)
+            taken = now;
+        else if (watched == &m_menu && event->type() == QEvent::Paint && !menuPainted)
+            menuPainted = now;
+        else if (watched == &m_frameTimer && event->type() == QEvent::Timer)
+            m_busy.push_back({now, Busy::kTick});
         return false;
     }
-    std::atomic<bool> painted = false;
-    std::chrono::steady_clock::time_point at;
+    void StageEnded(Stage stage) override
+    {
+        if (stage == Stage::kWait)
+            m_busy.push_back({Clock::now(), Busy::kPaint});
+        else if (stage == Stage::kItems)
+            m_busy.push_back({Clock::now(), Busy::kPainted});
+    }
+
+    enum class Busy { kTick, kPaint, kPainted };
+    // What began last before the moment: a tick that did not paint is a
+    // solver slice; a paint runs from its start to the composition of the
+    // window after it, which follows its end within the same tick.
+    std::optional<Busy> BusyAt(Clock::time_point at) const
+    {
+        std::optional<Busy> last;
+        for (const auto& [when, what] : m_busy) {
+            if (when > at)
+                break;
+            last = what;
+        }
+        return last;
+    }
+    void Clear()
+    {
+        taken.reset();
+        menuPainted.reset();
+        m_busy.clear();
+    }
+
+    std::optional<Clock::time_point> taken;
+    std::optional<Clock::time_point> menuPainted;
 
 private:
-    QEventLoop& m_loop;
+    QWidget& m_menu;
+    QObject& m_frameTimer;
+    std::vector<std::pair<Clock::time_point, Busy>> m_busy;
+};
+
+// One click's wait and its parts, in milliseconds.
+struct ClickWait {
+    double total = 0.0;
+    double queue = 0.0;
+    double show = 0.0;
+    double screen = 0.0;
+    std::optional<ClickTimeline::Busy> busy;
 };
 
 // The shown main window with the avatar and the simulating garment, made on
@@ -141,6 +200,21 @@ double Percentile(std::vector<double> values, double fraction)
     return values[std::min(values.size() - 1, static_cast<size_t>(fraction * static_cast<double>(values.size())))];
 }
 
+double Milliseconds(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to)
+{
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// Where the menu shows on the screen: the top of its first item, which the
+// menu's picture covers whatever lies below it.
+BenchScreenRect MenuProbeRect(const QMenuBar& bar, QAction& title, const QMenu& menu)
+{
+    const QPoint topLeft = bar.mapToGlobal(bar.actionGeometry(&title).bottomLeft());
+    const QSize size = menu.sizeHint();
+    constexpr int kProbeHeight = 16;
+    return {topLeft.x(), topLeft.y() + 1, std::max(1, size.width()), std::min(kProbeHeight, size.height() - 1)};
+}
+
 void BM_MenuOpensWhileSimulating(benchmark::State& state)
 {
     if (!g_window)
@@ -157,6 +231,11 @@ void BM_MenuOpensWhileSimulating(benchmark::State& state)
         state.SkipWithError("no menu");
         return;
     }
+    BenchXServer server;
+    if (!server.IsUsable()) {
+        state.SkipWithError("no X server with the XTest extension");
+        return;
+    }
     // The draping start-up ends before anything is measured.
     QElapsedTimer startUp;
     startUp.start();
@@ -164,50 +243,86 @@ void BM_MenuOpensWhileSimulating(benchmark::State& state)
         RunEventLoop(50);
     RunEventLoop(300);
 
-    const QPointF local(bar->actionGeometry(first).center());
-    const QPointF global(bar->mapToGlobal(local));
+    const QPoint title = bar->mapToGlobal(bar->actionGeometry(first).center());
+    server.MovePointer(title.x(), title.y());
+    RunEventLoop(50);
+    const BenchScreenRect probe = MenuProbeRect(*bar, *first, *menu);
+    ClickTimeline timeline(*menu, *g_window->scene->GetFrameTimer());
+    g_window->scene->SetFrameProbe(&timeline);
     std::mt19937 random(7);
     std::uniform_int_distribution<int> delay(0, kLargestClickDelayMs);
-    std::vector<double> waits;
+    std::vector<ClickWait> waits;
     // The solver's share of a frame: the phases of its last step, and the
     // threads the step ran on.
     std::vector<double> steps;
     std::vector<double> teams;
     for (auto _ : state) {
+        timeline.Clear();
         QEventLoop loop;
-        FirstPaint paint(loop);
-        menu->installEventFilter(&paint);
         std::chrono::steady_clock::time_point sent;
+        std::optional<std::chrono::steady_clock::time_point> shown;
         const int delayMs = delay(random);
         std::thread user([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+            const std::vector<uint32_t> before = server.Grab(probe);
             sent = std::chrono::steady_clock::now();
-            QCoreApplication::postEvent(bar, new QMouseEvent(QEvent::MouseButtonPress, local, global, Qt::LeftButton,
-                                                             Qt::LeftButton, Qt::NoModifier));
-            QCoreApplication::postEvent(bar, new QMouseEvent(QEvent::MouseButtonRelease, local, global,
-                                                             Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+            server.Click();
+            if (!before.empty())
+                shown = server.WaitForChange(probe, before, std::chrono::milliseconds(kGiveUpMs));
+            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
         });
-        QTimer::singleShot(kGiveUpMs + kLargestClickDelayMs, &loop, &QEventLoop::quit);
         loop.exec();
         user.join();
-        menu->removeEventFilter(&paint);
-        if (!paint.painted) {
-            state.SkipWithError("the menu never showed");
+        const char* missing = !timeline.taken          ? "the click never reached the window"
+                              : !timeline.menuPainted  ? "the menu never painted"
+                              : !shown                 ? "the menu's pixels never reached the screen"
+                              : !menu->isVisible()     ? "the menu closed again"
+                                                       : nullptr;
+        if (missing != nullptr) {
+            state.SkipWithError(missing);
             break;
         }
-        const double seconds = std::chrono::duration<double>(paint.at - sent).count();
-        state.SetIterationTime(seconds);
-        waits.push_back(seconds * 1000.0);
+        const double total = Milliseconds(sent, *shown);
+        state.SetIterationTime(total / 1000.0);
+        waits.push_back({total, Milliseconds(sent, *timeline.taken),
+                         Milliseconds(*timeline.taken, *timeline.menuPainted),
+                         Milliseconds(*timeline.menuPainted, *shown), timeline.BusyAt(sent)});
         const std::array<double, 5>& phases = cloth->GetPhaseTimes();
         steps.push_back(std::accumulate(phases.begin(), phases.end(), 0.0) * 1000.0);
         teams.push_back(static_cast<double>(cloth->GetLastTeam()));
         menu->hide();
         RunEventLoop(50);
     }
-    state.counters["median_ms"] = Percentile(waits, 0.5);
-    state.counters["p90_ms"] = Percentile(waits, 0.9);
-    state.counters["p95_ms"] = Percentile(waits, 0.95);
-    state.counters["max_ms"] = Percentile(waits, 1.0);
+    g_window->scene->SetFrameProbe(nullptr);
+    std::vector<double> totals;
+    for (const ClickWait& wait : waits)
+        totals.push_back(wait.total);
+    const double p95 = Percentile(totals, 0.95);
+    double slowCount = 0.0;
+    std::array<double, 3> slowParts{};
+    double inSlice = 0.0;
+    double inPaint = 0.0;
+    for (const ClickWait& wait : waits) {
+        if (wait.total < p95)
+            continue;
+        slowCount += 1.0;
+        slowParts[0] += wait.queue;
+        slowParts[1] += wait.show;
+        slowParts[2] += wait.screen;
+        inSlice += wait.busy == ClickTimeline::Busy::kTick ? 1.0 : 0.0;
+        inPaint += wait.busy == ClickTimeline::Busy::kPaint || wait.busy == ClickTimeline::Busy::kPainted ? 1.0 : 0.0;
+    }
+    state.counters["median_ms"] = Percentile(totals, 0.5);
+    state.counters["p90_ms"] = Percentile(totals, 0.9);
+    state.counters["p95_ms"] = p95;
+    state.counters["max_ms"] = Percentile(totals, 1.0);
+    if (slowCount > 0.0) {
+        state.counters["slow_queue_ms"] = slowParts[0] / slowCount;
+        state.counters["slow_show_ms"] = slowParts[1] / slowCount;
+        state.counters["slow_screen_ms"] = slowParts[2] / slowCount;
+        state.counters["slow_in_slice"] = inSlice;
+        state.counters["slow_in_paint"] = inPaint;
+    }
     state.counters["step_ms"] = Percentile(steps, 0.5);
     state.counters["team"] = Percentile(teams, 0.5);
     state.counters["particles"] = static_cast<double>(cloth->GetSimulatedVertexCount());
@@ -216,7 +331,7 @@ void BM_MenuOpensWhileSimulating(benchmark::State& state)
     state.counters["steps_per_frame"] =
         static_cast<double>(Library::Instance().GetSimulationProperties().GetSubstepCount());
 }
-BENCHMARK(BM_MenuOpensWhileSimulating)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(25);
+BENCHMARK(BM_MenuOpensWhileSimulating)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
 
 }  // namespace
 

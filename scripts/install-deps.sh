@@ -14,6 +14,7 @@ packages=(
   libcgal-dev libgmp-dev libmpfr-dev
   libomp-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libxtst-dev
   xvfb xauth xdotool
   fonts-nanum
   zip unzip

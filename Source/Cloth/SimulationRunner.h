@@ -41,6 +41,7 @@ public:
     uint32_t GetStartUpPercent() const override { return m_startUpPercent; }
     void SetFrameBudget(double seconds) override { m_frameBudget = seconds; }
     void SetStepCutting(bool cut) override { m_cutSteps = cut; }
+    bool IsStepCutting() const override { return m_cutSteps; }
     uint32_t GetFrameStepsLeft() const override { return m_frameStepsLeft; }
     uint64_t GetTicksRun() const override { return m_ticksRun; }
     uint64_t GetFramesRun() const override { return m_framesRun; }

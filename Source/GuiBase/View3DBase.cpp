@@ -96,12 +96,12 @@ void View3DBase::OnTimerSlice(double seconds)
     const uint64_t ticksBefore = m_runner->GetTicksRun();
     // The slice may end inside a solver step, which the next slice goes on
     // with.
-    m_runner->SetStepCutting(true);
     struct CuttingScope {
         ClothSimulation& runner;
         bool outside;
         ~CuttingScope() { runner.SetStepCutting(outside); }
-    } const cutting{*m_runner, m_cutSteps};
+    } const cutting{*m_runner, m_runner->IsStepCutting()};
+    m_runner->SetStepCutting(true);
     OnTimerTick();
     m_sliceSimulated = m_runner->GetTicksRun() != ticksBefore;
     if (!m_sliceSimulated)

@@ -85,11 +85,7 @@ public:
     void SetFrameBudget(double seconds) { m_runner->SetFrameBudget(seconds); }
     // Whether ticks outside the frame timer's slices may end inside a
     // solver step too.
-    void SetStepCutting(bool cut)
-    {
-        m_cutSteps = cut;
-        m_runner->SetStepCutting(cut);
-    }
+    void SetStepCutting(bool cut) { m_runner->SetStepCutting(cut); }
     // Solver steps of the current frame still to run.
     uint32_t GetFrameStepsLeft() const { return m_runner->GetFrameStepsLeft(); }
     // Ticks of the cloth that ran solver steps, in all.
@@ -176,7 +172,6 @@ private:
     bool m_timerActive = false;
     std::unique_ptr<ClothSimulation> m_runner;
     bool m_sliceSimulated = false;
-    bool m_cutSteps = false;
     bool m_saveImagesAtEnd = false;
     QString m_saveImagesPath;
     int m_saveImagesWidth = 600;

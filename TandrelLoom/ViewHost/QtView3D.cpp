@@ -83,6 +83,20 @@ bool QtView3D::IsTimerActive() const
 
 void QtView3D::OnTimer()
 {
+    // The frame's work waits for the event loop's next turn: the loop serves
+    // its timers before the window system's events, so a click that came
+    // while the last slice or paint ran would wait out this one too.
+    if (std::exchange(m_frameTickQueued, true))
+        return;
+    QMetaObject::invokeMethod(this, &QtView3D::RunFrameTick, Qt::QueuedConnection);
+}
+
+void QtView3D::RunFrameTick()
+{
+    m_frameTickQueued = false;
+    // A timer stopped meanwhile has no frame left to run.
+    if (!IsTimerActive())
+        return;
     if (m_popupPriority != nullptr && m_popupPriority->IsPopupOpening())
         return;
     // A slice of the simulation and a paint take turns on the timer, each one

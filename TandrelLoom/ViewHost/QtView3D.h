@@ -269,6 +269,8 @@ private:
     void SetAvatarDisplayMode(const char* actionName, int mode);
     // Whether a frame's paint that waits may come now.
     bool IsFramePaintDue() const;
+    // The timer's work: a slice of the simulation or a paint.
+    void RunFrameTick();
 
     HostWindow* m_window = nullptr;
     bool m_showWindowSize = false;
@@ -282,6 +284,8 @@ private:
     // A frame's redraw is painted at the frame's end, not requested.
     bool m_inFrameTick = false;
     bool m_redrawAfterTick = false;
+    // The timer's work waits for the event loop's next turn.
+    bool m_frameTickQueued = false;
     // When the last frame's paint ended and what it cost.
     std::chrono::steady_clock::time_point m_lastPaintEnd;
     double m_lastPaintSeconds = 0.0;

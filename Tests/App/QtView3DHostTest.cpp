@@ -7,6 +7,7 @@
 #include "Ingredient/AnimationController.h"
 #include "Ingredient/Library/Library.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -50,6 +51,9 @@ TEST(QtView3DHost, TimerExistsOnlyAfterCreateAndTicksOncePerTimeout)
 
     QSignalSpy timeouts(scene->GetFrameTimer(), &QTimer::timeout);
     QTest::qWait(200);
+    // A timeout's tick runs on the event loop's next turn; the last one may
+    // still wait for it, and a stopped timer runs none.
+    QCoreApplication::sendPostedEvents(scene);
     scene->SetTimerActive(false);
     EXPECT_FALSE(scene->IsTimerActive());
     QTest::qWait(50);

@@ -59,6 +59,7 @@ public:
     // Whether a tick may end inside a solver step: the frame timer's slices
     // do, so that input is answered within a long step.
     virtual void SetStepCutting(bool cut) = 0;
+    virtual bool IsStepCutting() const = 0;
     // Solver steps of the current frame still to run.
     virtual uint32_t GetFrameStepsLeft() const = 0;
     // Ticks that ran solver steps since the runner was made.
