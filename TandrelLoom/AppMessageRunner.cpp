@@ -2,7 +2,7 @@
 
 #include "AppMessageStatusFile.h"
 
-#include "Common/FileCodes.h"
+#include "Common/FileTable/FileTable.h"
 #include "Common/MessageBox.h"
 #include "Common/MessageFileScope.h"
 #include "Common/TRProgressManager.h"

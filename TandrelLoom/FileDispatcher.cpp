@@ -2,7 +2,7 @@
 
 #include "FileWindow.h"
 
-#include "Common/FileCodes.h"
+#include "Common/FileTable/FileTable.h"
 #include "Common/PathUtility.h"
 #include "Common/ProductInfo.h"
 #include "GuiBase/MainFrameBase.h"

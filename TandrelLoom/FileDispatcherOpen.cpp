@@ -5,7 +5,8 @@
 #include "FileHandlers.h"
 
 #include "Avatar/Avatar.h"
-#include "Common/FileCodes.h"
+#include "Common/FileTable/FileRequest.h"
+#include "Common/FileTable/FileTable.h"
 #include "Common/MessageBox.h"
 #include "Common/MessageFileScope.h"
 #include "Common/MessageSink.h"
@@ -224,13 +225,13 @@ bool FileDispatcher::LoadFileByType(FileCode code, bool merge, QSettings& settin
 bool FileDispatcher::RunOpenBranch(FileCode code, bool merge, QSettings& settings, const QString& folder,
                                    const QString& path)
 {
-    const FileHandlers* handlers = FindFileHandlers(code);
+    const FileType* type = FindFileType(code);
     // A type without a reader loads nothing, and that is no failure.
-    if (handlers == nullptr || handlers->open == nullptr)
+    if (type == nullptr || type->openAction == nullptr)
         return true;
     QString openPath = path;
     FileRequest request{code, settings, folder, openPath, merge, QString()};
-    return handlers->open(*this, request);
+    return RunFileAction(*this, type->openAction, request);
 }
 
 // ---- Open and import menu commands ----

@@ -6,7 +6,8 @@
 #include "FileHandlers.h"
 #include "FileWindow.h"
 
-#include "Common/FileCodes.h"
+#include "Common/FileTable/FileRequest.h"
+#include "Common/FileTable/FileTable.h"
 #include "Common/MessageBox.h"
 #include "Common/MessageSink.h"
 #include "Common/PathUtility.h"
@@ -182,12 +183,12 @@ bool FileDispatcher::SaveInPlace(QSettings& settings, const QString& folder)
 bool FileDispatcher::RunSaveBranch(FileCode code, QString& path, QSettings& settings, const QString& folder,
                                    const QString& defaultName)
 {
-    const FileHandlers* handlers = FindFileHandlers(code);
+    const FileType* type = FindFileType(code);
     // Unknown filters and types without a writer write nothing.
-    if (handlers == nullptr || handlers->save == nullptr)
+    if (type == nullptr || type->saveAction == nullptr)
         return RefuseSaveWithoutWriter(path);
     FileRequest request{code, settings, folder, path, false, defaultName};
-    return handlers->save(*this, request);
+    return RunFileAction(*this, type->saveAction, request);
 }
 
 bool FileDispatcher::SaveGarment(const QString& path, bool keepStateNumber)

@@ -1,5 +1,6 @@
-// The open, import, save and export function of every file type, and the
-// table that gives them to the dispatchers by the type's code.
+// The open, import, save and export function of every file type: the
+// window's implementation of the functions the rows of the core's file-type
+// table name.
 #include "FileHandlers.h"
 
 #include "ClothExportWriters.h"
@@ -11,7 +12,8 @@
 
 #include "Avatar/Avatar.h"
 #include "Cloth/ClothController.h"
-#include "Common/FileCodes.h"
+#include "Common/FileTable/FileRequest.h"
+#include "Common/FileTable/FileTable.h"
 #include "Common/MessageBox.h"
 #include "Common/MessageFileScope.h"
 #include "Common/MessageSink.h"
@@ -38,21 +40,10 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QSettings>
-#include <algorithm>
 #include <memory>
 #include <set>
 
 using namespace Tandrel;
-
-void FileRequest::RememberOpenFolder() const
-{
-    settings.setValue(QLatin1String(FindFileType(code)->open.key), folder);
-}
-
-void FileRequest::RememberSaveFolder() const
-{
-    settings.setValue(QLatin1String(FindFileType(code)->save.key), folder);
-}
 
 bool RefuseSaveWithoutWriter(const QString& path)
 {
@@ -113,159 +104,6 @@ void RefreshAnimation(FileDispatcher& files)
         files.Frame().RefreshAnimationEditor();
 }
 
-// ---- Readers ----
-
-bool OpenGarment(FileDispatcher& files, FileRequest& request)
-{
-    Library& library = Library::Instance();
-    QString path = request.path;
-    bool isZpac = false;
-    if (EndsWith(path, ".png")) {
-        path = ReplaceFileExtension(path, QStringLiteral("pac"));
-        if (!QFileInfo::exists(path)) {
-            path = ReplaceFileExtension(path, QStringLiteral("zpac"));
-            isZpac = true;
-        }
-    } else {
-        isZpac = EndsWith(path, ".zpac");
-    }
-    // The boxes name the garment file read, not the picture chosen for it.
-    const MessageFileScope naming(path);
-    if (!QFileInfo::exists(path)) {
-        ShowInformationMessage(FileDispatcher::tr("File not found - ") + path);
-        return false;
-    }
-    const QString posPath = ReplaceFileExtension(path, QStringLiteral("pos"));
-    const bool avatarLoaded = library.GetAvatar().IsLoaded();
-    const bool ask = !request.merge && avatarLoaded && (isZpac || QFileInfo::exists(posPath));
-    const bool loadPose = ask && files.OptionDialogs().AskLoadPose();
-    MainFrameBase& frame = files.Frame();
-    frame.GetSaveHistory().clear();
-    GarmentLoadOptions options;
-    options.merge = request.merge;
-    options.loadPose = loadPose;
-    options.poseTypeFixed = true;
-    const bool success = frame.LoadGarment(path, options);
-    if (PatternEditor* editor = files.Editor()) {
-        const uint32_t locks = static_cast<uint32_t>(editor->GetDisplayFlags());
-        if ((locks & PatternEditor::kFlagPatternLock) != 0)
-            editor->SetPatternLock(false);
-        if ((locks & PatternEditor::kFlagInnerShapeLock) != 0)
-            editor->SetInnerShapeLock(false);
-    }
-    // The panels show the opened garment: its fabrics and the tools its
-    // locks allow.
-    frame.RebuildFabricList();
-    frame.UpdatePatternToolActions();
-    View3DBase* scene = files.Scene();
-    if (loadPose && !isZpac && QFileInfo::exists(posPath) && scene != nullptr)
-        scene->LoadAvatarMotion(posPath, false, true, false);
-    if (scene != nullptr)
-        scene->SetSimulationOn(false, true);
-    request.RememberOpenFolder();
-    files.Window().RefreshAvatarEditorSizeSliders();
-    RefreshScene(files);
-    return success;
-}
-
-bool OpenMotion(FileDispatcher& files, FileRequest& request)
-{
-    request.RememberOpenFolder();
-    const bool transition =
-        ShowMessageBox(FileDispatcher::tr("Do you want to create Transition Animation from the current pose to the "
-                                          "start of the motion?"),
-                       kMessageQuestion) == kButtonYes;
-    Library::Instance().GetAvatar().LoadMotionFile(request.path, transition);
-    RefreshScene(files);
-    RefreshAnimation(files);
-    return true;
-}
-
-bool OpenPose(FileDispatcher& files, FileRequest& request)
-{
-    Library& library = Library::Instance();
-    request.RememberOpenFolder();
-    if (QFileInfo::exists(request.path)) {
-        files.Scene()->LoadAvatarMotion(request.path, library.GetClothController() != nullptr, false, false);
-        RefreshScene(files);
-        if (library.GetApplicationMode() == kAnimationMode)
-            files.Scene()->SetAnimationControllerActive(false);
-    }
-    return true;
-}
-
-bool OpenAvatar(FileDispatcher& files, FileRequest& request)
-{
-    const QString& path = request.path;
-    bool loaded = false;
-    if (EndsWith(path, ".avt")) {
-        loaded = files.Scene()->LoadAvatarStyle(path, request.merge, false);
-    } else {
-        const int mode = EndsWith(path, ".dae")   ? ImportExportOptions::kLoadColladaAvatar
-                         : EndsWith(path, ".obj") ? ImportExportOptions::kLoadObjAvatar
-                                                  : ImportExportOptions::kLoadStlAvatar;
-        ImportExportOptions options;
-        if (!RunImportOptions(files, mode, options))
-            return true;
-        loaded = LoadAvatarModel(files, path, options, request.merge);
-    }
-    request.RememberOpenFolder();
-    if (EndsWith(path, ".dae") || EndsWith(path, ".avt"))
-        files.Frame().RebuildObjectBrowser(nullptr);
-    else
-        RefreshScene(files);
-    return loaded;
-}
-
-bool OpenEnvironment(FileDispatcher& files, FileRequest& request)
-{
-    ImportExportOptions options;
-    const int mode =
-        EndsWith(request.path, ".dae") ? ImportExportOptions::kLoadColladaProps : ImportExportOptions::kLoadObjProps;
-    if (!RunImportOptions(files, mode, options))
-        return true;
-    LoadSceneProp(files, request.path, options);
-    request.RememberOpenFolder();
-    RefreshScene(files);
-    return true;
-}
-
-bool OpenMorphTarget(FileDispatcher& files, FileRequest& request)
-{
-    ImportExportOptions options;
-    if (!RunImportOptions(files, ImportExportOptions::kLoadMorphTarget, options))
-        return true;
-    ImportMorphTarget(files, request.path, options);
-    request.RememberOpenFolder();
-    RefreshScene(files);
-    if (Library::Instance().GetMotionController().GetAnimationCount() > 0)
-        files.Frame().RefreshAnimationEditor();
-    return true;
-}
-
-// A COLLADA or OBJ model: an avatar, a prop or (OBJ only) a morph target, as
-// the options choose.
-bool OpenModel(FileDispatcher& files, FileRequest& request)
-{
-    const bool collada = request.code == kFileCodeCollada;
-    ImportExportOptions options;
-    if (!RunImportOptions(files, collada ? ImportExportOptions::kLoadCollada : ImportExportOptions::kLoadObj, options))
-        return true;
-    bool loaded = true;
-    if (options.objectType == ImportExportOptions::kAvatar) {
-        loaded = LoadAvatarModel(files, request.path, options, false);
-        if (files.Window().ClearAvatarEditorStyle())
-            files.Frame().RefreshAvatarEditor();
-    } else if (collada || options.objectType == ImportExportOptions::kSceneProp) {
-        LoadSceneProp(files, request.path, options);
-    } else {
-        ImportMorphTarget(files, request.path, options);
-    }
-    request.RememberOpenFolder();
-    RefreshScene(files);
-    return loaded;
-}
-
 // An OBJ surface as one curved piece with a fabric of its first material;
 // false when nothing could be read.
 bool ReadObjGarment(FileDispatcher& files, const QString& path, const ImportExportOptions& options)
@@ -294,96 +132,298 @@ bool ReadObjGarment(FileDispatcher& files, const QString& path, const ImportExpo
     return true;
 }
 
-bool OpenObjGarment(FileDispatcher& files, FileRequest& request)
+// The functions over the window the dispatcher serves.
+class WindowFileActions final : public FileActions {
+public:
+    explicit WindowFileActions(FileDispatcher& files) : m_files(files) {}
+
+    bool OpenGarment(FileRequest& request) override;
+    bool OpenMotion(FileRequest& request) override;
+    bool OpenPose(FileRequest& request) override;
+    bool OpenAvatar(FileRequest& request) override;
+    bool OpenEnvironment(FileRequest& request) override;
+    bool OpenMorphTarget(FileRequest& request) override;
+    bool OpenModel(FileRequest& request) override;
+    bool OpenObjGarment(FileRequest& request) override;
+    bool OpenStl(FileRequest& request) override;
+    bool OpenAnimation(FileRequest& request) override;
+    bool OpenBoards(FileRequest& request) override;
+    bool OpenArrangementPoints(FileRequest& request) override;
+    bool OpenMeasures(FileRequest& request) override;
+    bool OpenPatternExchange(FileRequest& request) override;
+    bool OpenBackgroundImage(FileRequest& request) override;
+    bool OpenVertexCache(FileRequest& request) override;
+    bool OpenProject(FileRequest& request) override;
+    bool OpenPacx(FileRequest& request) override;
+    bool OpenCamera(FileRequest& request) override;
+
+    bool SaveGarment(FileRequest& request) override;
+    bool SaveMotion(FileRequest& request) override;
+    bool SavePose(FileRequest& request) override;
+    bool SaveAvatarStyle(FileRequest& request) override;
+    bool SaveAnimation(FileRequest& request) override;
+    bool SaveBoards(FileRequest& request) override;
+    bool SaveArrangementPoints(FileRequest& request) override;
+    bool SaveMeasures(FileRequest& request) override;
+    bool ExportObj(FileRequest& request) override;
+    bool ExportDxf(FileRequest& request) override;
+    bool SaveScreenCapture(FileRequest& request) override;
+    bool SaveMultiViewCapture(FileRequest& request) override;
+    bool ExportClothAnimation(FileRequest& request) override;
+    bool SaveProject(FileRequest& request) override;
+    bool SaveTextureFolder(FileRequest& request) override;
+    bool SavePacx(FileRequest& request) override;
+    bool SaveCamera(FileRequest& request) override;
+    bool SaveFabric(FileRequest& request) override;
+    bool SaveStitchGroup(FileRequest& request) override;
+
+private:
+    FileDispatcher& m_files;
+};
+
+// ---- Readers ----
+
+bool WindowFileActions::OpenGarment(FileRequest& request)
 {
-    ImportExportOptions options;
-    if (!RunImportOptions(files, ImportExportOptions::kLoadObjGarment, options))
-        return true;
-    const bool loaded = ReadObjGarment(files, request.path, options);
-    if (loaded)
-        request.RememberOpenFolder();
-    RefreshScene(files);
-    files.Frame().RebuildFabricList();
+    Library& library = Library::Instance();
+    QString path = request.path;
+    bool isZpac = false;
+    if (EndsWith(path, ".png")) {
+        path = ReplaceFileExtension(path, QStringLiteral("pac"));
+        if (!QFileInfo::exists(path)) {
+            path = ReplaceFileExtension(path, QStringLiteral("zpac"));
+            isZpac = true;
+        }
+    } else {
+        isZpac = EndsWith(path, ".zpac");
+    }
+    // The boxes name the garment file read, not the picture chosen for it.
+    const MessageFileScope naming(path);
+    if (!QFileInfo::exists(path)) {
+        ShowInformationMessage(FileDispatcher::tr("File not found - ") + path);
+        return false;
+    }
+    const QString posPath = ReplaceFileExtension(path, QStringLiteral("pos"));
+    const bool avatarLoaded = library.GetAvatar().IsLoaded();
+    const bool ask = !request.merge && avatarLoaded && (isZpac || QFileInfo::exists(posPath));
+    const bool loadPose = ask && m_files.OptionDialogs().AskLoadPose();
+    MainFrameBase& frame = m_files.Frame();
+    frame.GetSaveHistory().clear();
+    GarmentLoadOptions options;
+    options.merge = request.merge;
+    options.loadPose = loadPose;
+    options.poseTypeFixed = true;
+    const bool success = frame.LoadGarment(path, options);
+    if (PatternEditor* editor = m_files.Editor()) {
+        const uint32_t locks = static_cast<uint32_t>(editor->GetDisplayFlags());
+        if ((locks & PatternEditor::kFlagPatternLock) != 0)
+            editor->SetPatternLock(false);
+        if ((locks & PatternEditor::kFlagInnerShapeLock) != 0)
+            editor->SetInnerShapeLock(false);
+    }
+    // The panels show the opened garment: its fabrics and the tools its
+    // locks allow.
+    frame.RebuildFabricList();
+    frame.UpdatePatternToolActions();
+    View3DBase* scene = m_files.Scene();
+    if (loadPose && !isZpac && QFileInfo::exists(posPath) && scene != nullptr)
+        scene->LoadAvatarMotion(posPath, false, true, false);
+    if (scene != nullptr)
+        scene->SetSimulationOn(false, true);
+    request.RememberOpenFolder();
+    m_files.Window().RefreshAvatarEditorSizeSliders();
+    RefreshScene(m_files);
+    return success;
+}
+
+bool WindowFileActions::OpenMotion(FileRequest& request)
+{
+    request.RememberOpenFolder();
+    const bool transition =
+        ShowMessageBox(FileDispatcher::tr("Do you want to create Transition Animation from the current pose to the "
+                                          "start of the motion?"),
+                       kMessageQuestion) == kButtonYes;
+    Library::Instance().GetAvatar().LoadMotionFile(request.path, transition);
+    RefreshScene(m_files);
+    RefreshAnimation(m_files);
+    return true;
+}
+
+bool WindowFileActions::OpenPose(FileRequest& request)
+{
+    Library& library = Library::Instance();
+    request.RememberOpenFolder();
+    if (QFileInfo::exists(request.path)) {
+        m_files.Scene()->LoadAvatarMotion(request.path, library.GetClothController() != nullptr, false, false);
+        RefreshScene(m_files);
+        if (library.GetApplicationMode() == kAnimationMode)
+            m_files.Scene()->SetAnimationControllerActive(false);
+    }
+    return true;
+}
+
+bool WindowFileActions::OpenAvatar(FileRequest& request)
+{
+    const QString& path = request.path;
+    bool loaded = false;
+    if (EndsWith(path, ".avt")) {
+        loaded = m_files.Scene()->LoadAvatarStyle(path, request.merge, false);
+    } else {
+        const int mode = EndsWith(path, ".dae")   ? ImportExportOptions::kLoadColladaAvatar
+                         : EndsWith(path, ".obj") ? ImportExportOptions::kLoadObjAvatar
+                                                  : ImportExportOptions::kLoadStlAvatar;
+        ImportExportOptions options;
+        if (!RunImportOptions(m_files, mode, options))
+            return true;
+        loaded = LoadAvatarModel(m_files, path, options, request.merge);
+    }
+    request.RememberOpenFolder();
+    if (EndsWith(path, ".dae") || EndsWith(path, ".avt"))
+        m_files.Frame().RebuildObjectBrowser(nullptr);
+    else
+        RefreshScene(m_files);
     return loaded;
 }
 
-bool OpenStl(FileDispatcher& files, FileRequest& request)
+bool WindowFileActions::OpenEnvironment(FileRequest& request)
+{
+    ImportExportOptions options;
+    const int mode =
+        EndsWith(request.path, ".dae") ? ImportExportOptions::kLoadColladaProps : ImportExportOptions::kLoadObjProps;
+    if (!RunImportOptions(m_files, mode, options))
+        return true;
+    LoadSceneProp(m_files, request.path, options);
+    request.RememberOpenFolder();
+    RefreshScene(m_files);
+    return true;
+}
+
+bool WindowFileActions::OpenMorphTarget(FileRequest& request)
+{
+    ImportExportOptions options;
+    if (!RunImportOptions(m_files, ImportExportOptions::kLoadMorphTarget, options))
+        return true;
+    ImportMorphTarget(m_files, request.path, options);
+    request.RememberOpenFolder();
+    RefreshScene(m_files);
+    if (Library::Instance().GetMotionController().GetAnimationCount() > 0)
+        m_files.Frame().RefreshAnimationEditor();
+    return true;
+}
+
+// A COLLADA or OBJ model: an avatar, a prop or (OBJ only) a morph target, as
+// the options choose.
+bool WindowFileActions::OpenModel(FileRequest& request)
+{
+    const bool collada = request.code == kFileCodeCollada;
+    ImportExportOptions options;
+    if (!RunImportOptions(m_files, collada ? ImportExportOptions::kLoadCollada : ImportExportOptions::kLoadObj, options))
+        return true;
+    bool loaded = true;
+    if (options.objectType == ImportExportOptions::kAvatar) {
+        loaded = LoadAvatarModel(m_files, request.path, options, false);
+        if (m_files.Window().ClearAvatarEditorStyle())
+            m_files.Frame().RefreshAvatarEditor();
+    } else if (collada || options.objectType == ImportExportOptions::kSceneProp) {
+        LoadSceneProp(m_files, request.path, options);
+    } else {
+        ImportMorphTarget(m_files, request.path, options);
+    }
+    request.RememberOpenFolder();
+    RefreshScene(m_files);
+    return loaded;
+}
+
+bool WindowFileActions::OpenObjGarment(FileRequest& request)
+{
+    ImportExportOptions options;
+    if (!RunImportOptions(m_files, ImportExportOptions::kLoadObjGarment, options))
+        return true;
+    const bool loaded = ReadObjGarment(m_files, request.path, options);
+    if (loaded)
+        request.RememberOpenFolder();
+    RefreshScene(m_files);
+    m_files.Frame().RebuildFabricList();
+    return loaded;
+}
+
+bool WindowFileActions::OpenStl(FileRequest& request)
 {
     request.RememberOpenFolder();
     bool loaded = true;
     ImportExportOptions options;
-    if (RunImportOptions(files, ImportExportOptions::kLoadStl, options)) {
+    if (RunImportOptions(m_files, ImportExportOptions::kLoadStl, options)) {
         if (options.objectType == ImportExportOptions::kAvatar)
-            loaded = LoadAvatarModel(files, request.path, options, false);
+            loaded = LoadAvatarModel(m_files, request.path, options, false);
         else if (options.objectType == ImportExportOptions::kSceneProp)
-            LoadSceneProp(files, request.path, options);
+            LoadSceneProp(m_files, request.path, options);
         else
-            ImportMorphTarget(files, request.path, options);
+            ImportMorphTarget(m_files, request.path, options);
     }
-    RefreshScene(files);
+    RefreshScene(m_files);
     return loaded;
 }
 
-bool OpenAnimation(FileDispatcher& files, FileRequest& request)
+bool WindowFileActions::OpenAnimation(FileRequest& request)
 {
     request.RememberOpenFolder();
-    files.Scene()->LoadAnimationFile(request.path, false, true);
-    RefreshScene(files);
-    RefreshAnimation(files);
+    m_files.Scene()->LoadAnimationFile(request.path, false, true);
+    RefreshScene(m_files);
+    RefreshAnimation(m_files);
     return true;
 }
 
-bool OpenBoards(FileDispatcher& files, FileRequest& request)
+bool WindowFileActions::OpenBoards(FileRequest& request)
 {
     request.RememberOpenFolder();
     Library::Instance().LoadPanFile(request.path, true);
-    files.Frame().RebuildObjectBrowser(nullptr);
+    m_files.Frame().RebuildObjectBrowser(nullptr);
     return true;
 }
 
-bool OpenArrangementPoints(FileDispatcher& files, FileRequest& request)
+bool WindowFileActions::OpenArrangementPoints(FileRequest& request)
 {
     request.RememberOpenFolder();
     Library::Instance().LoadArrangementFile(request.path, true);
-    files.Frame().RebuildObjectBrowser(nullptr);
+    m_files.Frame().RebuildObjectBrowser(nullptr);
     return true;
 }
 
-bool OpenMeasures(FileDispatcher& files, FileRequest& request)
+bool WindowFileActions::OpenMeasures(FileRequest& request)
 {
     request.RememberOpenFolder();
     Library::Instance().GetAvatar().LoadMeasuresFile(request.path, true);
-    files.Frame().RebuildObjectBrowser(nullptr);
+    m_files.Frame().RebuildObjectBrowser(nullptr);
     return true;
 }
 
 // DXF-AAMA and AMX pattern files come in through the editor's import.
-bool OpenPatternExchange(FileDispatcher& files, FileRequest& request)
+bool WindowFileActions::OpenPatternExchange(FileRequest& request)
 {
     request.RememberOpenFolder();
     Library& library = Library::Instance();
-    const bool loaded = files.Frame().ImportDXF(request.path, request.merge, 1.0f, library.GetParticleDistance(),
+    const bool loaded = m_files.Frame().ImportDXF(request.path, request.merge, 1.0f, library.GetParticleDistance(),
                                                 false, request.code == kFileCodeAmx);
     if (loaded)
-        files.Scene()->SetSimulationOn(false, true);
+        m_files.Scene()->SetSimulationOn(false, true);
     return loaded;
 }
 
-bool OpenBackgroundImage(FileDispatcher& files, FileRequest& request)
+bool WindowFileActions::OpenBackgroundImage(FileRequest& request)
 {
     request.RememberOpenFolder();
-    files.Scene()->SetBackgroundImage(request.path);
-    RefreshScene(files);
+    m_files.Scene()->SetBackgroundImage(request.path);
+    RefreshScene(m_files);
     return true;
 }
 
 // Maya cache, PC2 and both MDD forms: vertex animation onto the shape the
 // options choose.
-bool OpenVertexCache(FileDispatcher& files, FileRequest& request)
+bool WindowFileActions::OpenVertexCache(FileRequest& request)
 {
     const FileCode code = request.code;
     ImportExportOptions options;
-    const bool accepted = RunImportOptions(files,
+    const bool accepted = RunImportOptions(m_files,
                                            code == kFileCodeMayaCache    ? ImportExportOptions::kImportMayaCache
                                            : code == kFileCodePointCache ? ImportExportOptions::kImportPointCache
                                                                          : ImportExportOptions::kImportMddCache,
@@ -391,7 +431,7 @@ bool OpenVertexCache(FileDispatcher& files, FileRequest& request)
     request.RememberOpenFolder();
     if (!accepted)
         return true;
-    View3DBase* scene = files.Scene();
+    View3DBase* scene = m_files.Scene();
     const QString& path = request.path;
     if (code == kFileCodeMayaCache)
         scene->ImportMayaCache(path, options.targetShape, options.Scale(), options.axisX, options.axisY,
@@ -402,15 +442,15 @@ bool OpenVertexCache(FileDispatcher& files, FileRequest& request)
     else
         scene->ImportMdd(path, options.targetShape, options.Scale(), options.axisX, options.axisY, options.axisZ,
                          options.negateX, options.negateY, options.negateZ, 1.0f, code == kFileCodeMayaMaxMdd);
-    RefreshAnimation(files);
+    RefreshAnimation(m_files);
     return true;
 }
 
-bool OpenProject(FileDispatcher& files, FileRequest& request)
+bool WindowFileActions::OpenProject(FileRequest& request)
 {
     Library& library = Library::Instance();
-    View3DBase* scene = files.Scene();
-    MainFrameBase& frame = files.Frame();
+    View3DBase* scene = m_files.Scene();
+    MainFrameBase& frame = m_files.Frame();
     const bool loaded = scene->OpenProject(request.path);
     // The project dialog starts at the project itself next time.
     request.settings.setValue(QLatin1String(FindFileType(kFileCodeProject)->open.key), request.path);
@@ -430,20 +470,20 @@ bool OpenProject(FileDispatcher& files, FileRequest& request)
     return loaded;
 }
 
-bool OpenPacx(FileDispatcher& files, FileRequest& request)
+bool WindowFileActions::OpenPacx(FileRequest& request)
 {
     request.RememberOpenFolder();
     if (!request.merge)
-        files.Frame().GetPacxGids().clear();
-    const bool loaded = files.Scene()->LoadClothFile(request.path, true, false);
+        m_files.Frame().GetPacxGids().clear();
+    const bool loaded = m_files.Scene()->LoadClothFile(request.path, true, false);
     if (loaded)
-        files.Scene()->SetSimulationOn(false, true);
+        m_files.Scene()->SetSimulationOn(false, true);
     return loaded;
 }
 
-bool OpenCamera(FileDispatcher& files, FileRequest& request)
+bool WindowFileActions::OpenCamera(FileRequest& request)
 {
-    if (Camera* camera = files.Scene()->GetCamera()) {
+    if (Camera* camera = m_files.Scene()->GetCamera()) {
         if (request.code == kFileCodeCameraProjection)
             camera->LoadProjection(request.path);
         else
@@ -457,33 +497,33 @@ bool OpenCamera(FileDispatcher& files, FileRequest& request)
 
 // The garment container with its picture, under the container's name when
 // a picture's name was chosen.
-bool SaveGarmentFile(FileDispatcher& files, FileRequest& request)
+bool WindowFileActions::SaveGarment(FileRequest& request)
 {
     QString& path = request.path;
     if (EndsWith(path, ".png"))
         path = ReplaceFileExtension(path, request.code == kFileCodeZpac ? QStringLiteral("zpac") : QStringLiteral("pac"));
-    const bool result = files.SaveGarment(path, false);
+    const bool result = m_files.SaveGarment(path, false);
     if (result)
         Library::Instance().GetRecentFileInfo(Library::kRecentGarment).SetFile(path);
     request.RememberSaveFolder();
     return result;
 }
 
-bool SaveMotion(FileDispatcher& files, FileRequest& request)
+bool WindowFileActions::SaveMotion(FileRequest& request)
 {
     bool entireRegion = true;
-    const bool accepted = files.OptionDialogs().RunAnimationSave(entireRegion);
+    const bool accepted = m_files.OptionDialogs().RunAnimationSave(entireRegion);
     request.RememberSaveFolder();
     return !accepted || Reported(Library::Instance().GetAvatar().SaveMotionFile(request.path, entireRegion), request.path);
 }
 
-bool SavePose(FileDispatcher&, FileRequest& request)
+bool WindowFileActions::SavePose(FileRequest& request)
 {
     request.RememberSaveFolder();
     return Reported(Library::Instance().GetAvatar().SavePoseFile(request.path), request.path);
 }
 
-bool SaveAvatarStyle(FileDispatcher&, FileRequest& request)
+bool WindowFileActions::SaveAvatarStyle(FileRequest& request)
 {
     if (!Library::Instance().GetAvatar().IsLoaded()) {
         ShowInformationMessage(FileDispatcher::tr("No Avatar Data"));
@@ -493,80 +533,80 @@ bool SaveAvatarStyle(FileDispatcher&, FileRequest& request)
     return SaveAvatarStyleFile(request.path);
 }
 
-bool SaveAnimation(FileDispatcher& files, FileRequest& request)
+bool WindowFileActions::SaveAnimation(FileRequest& request)
 {
     if (!Library::Instance().GetMotionController().HasClothAnimation()) {
         ShowInformationMessage(FileDispatcher::tr("No Animation Data"));
         return false;
     }
     bool entireRegion = true;
-    const bool accepted = files.OptionDialogs().RunAnimationSave(entireRegion);
+    const bool accepted = m_files.OptionDialogs().RunAnimationSave(entireRegion);
     request.RememberSaveFolder();
-    return !accepted || Reported(files.Scene()->SaveAnimation(request.path, entireRegion), request.path);
+    return !accepted || Reported(m_files.Scene()->SaveAnimation(request.path, entireRegion), request.path);
 }
 
-bool SaveBoards(FileDispatcher&, FileRequest& request)
+bool WindowFileActions::SaveBoards(FileRequest& request)
 {
     request.RememberSaveFolder();
     return Reported(Library::Instance().SavePanFile(request.path), request.path);
 }
 
-bool SaveArrangementPoints(FileDispatcher&, FileRequest& request)
+bool WindowFileActions::SaveArrangementPoints(FileRequest& request)
 {
     request.RememberSaveFolder();
     return Reported(Library::Instance().SaveArrangementFile(request.path), request.path);
 }
 
-bool SaveMeasures(FileDispatcher&, FileRequest& request)
+bool WindowFileActions::SaveMeasures(FileRequest& request)
 {
     request.RememberSaveFolder();
     return Reported(Library::Instance().GetAvatar().SaveMeasuresFile(request.path), request.path);
 }
 
-bool ExportObj(FileDispatcher& files, FileRequest& request)
+bool WindowFileActions::ExportObj(FileRequest& request)
 {
     request.RememberSaveFolder();
     ImportExportOptions options;
-    if (!files.OptionDialogs().RunImportExportOptions(ImportExportOptions::kExportObj, files.Scene()->GetRoot(),
+    if (!m_files.OptionDialogs().RunImportExportOptions(ImportExportOptions::kExportObj, m_files.Scene()->GetRoot(),
                                                       options))
         return true;
-    return files.Writers().ExportObj(request.path, options.shapes, nullptr, 0, 0, options);
+    return m_files.Writers().ExportObj(request.path, options.shapes, nullptr, 0, 0, options);
 }
 
 // The DXF-AAMA writer refuses a garment without patterns and writes aside,
 // so a failure leaves the chosen file as it was.
-bool ExportDxf(FileDispatcher& files, FileRequest& request)
+bool WindowFileActions::ExportDxf(FileRequest& request)
 {
-    const bool written = files.Frame().ExportDXF(request.path, false, false);
+    const bool written = m_files.Frame().ExportDXF(request.path, false, false);
     if (!written)
         ShowInformationMessage(FileDispatcher::tr("Failed to export DXF file"));
     return written;
 }
 
-bool SaveScreenCapture(FileDispatcher& files, FileRequest& request)
+bool WindowFileActions::SaveScreenCapture(FileRequest& request)
 {
     request.RememberSaveFolder();
-    View3DBase* scene = files.Scene();
-    const QImage image = files.Window().GrabView3D(scene->HasTransparentBackground());
+    View3DBase* scene = m_files.Scene();
+    const QImage image = m_files.Window().GrabView3D(scene->HasTransparentBackground());
     scene->RequestRedraw();
     return Reported(SaveImageAside(image, request.path), request.path);
 }
 
-bool SaveMultiViewCapture(FileDispatcher& files, FileRequest& request)
+bool WindowFileActions::SaveMultiViewCapture(FileRequest& request)
 {
     request.RememberSaveFolder();
     // Three views side by side, each about two thirds as wide as high.
     constexpr double kViewAspect = 0.661764;
-    const int height = files.Window().GetView3DHeight();
+    const int height = m_files.Window().GetView3DHeight();
     const int width = static_cast<int>(height * kViewAspect * 3);
     QImage image(width, height, QImage::Format_RGB32);
-    files.Window().GrabMultiView3D(true, image);
+    m_files.Window().GrabMultiView3D(true, image);
     return Reported(SaveImageAside(image, request.path), request.path);
 }
 
 // The cloth's animation as an OBJ sequence, a Maya cache, a PC2 or an MDD
 // file; nothing but a message when there is no cloth animation.
-bool ExportClothAnimation(FileDispatcher& files, FileRequest& request)
+bool WindowFileActions::ExportClothAnimation(FileRequest& request)
 {
     const FileCode code = request.code;
     const QString& path = request.path;
@@ -589,12 +629,12 @@ bool ExportClothAnimation(FileDispatcher& files, FileRequest& request)
                      : code == kFileCodePointCache ? ImportExportOptions::kExportPointCache
                                                    : ImportExportOptions::kExportMddCache;
     ImportExportOptions options;
-    if (!files.OptionDialogs().RunImportExportOptions(mode, files.Scene()->GetRoot(), options))
+    if (!m_files.OptionDialogs().RunImportExportOptions(mode, m_files.Scene()->GetRoot(), options))
         return true;
     if (code == kFileCodeObjSequence)
         options.zip = false;
 
-    ClothExportWriters& writers = files.Writers();
+    ClothExportWriters& writers = m_files.Writers();
     std::unique_ptr<DeformableBodyAnimation> animation;
     uint64_t first = 0;
     uint64_t last = 0;
@@ -623,14 +663,14 @@ bool ExportClothAnimation(FileDispatcher& files, FileRequest& request)
     }
 }
 
-bool SaveProjectFile(FileDispatcher&, FileRequest& request)
+bool WindowFileActions::SaveProject(FileRequest& request)
 {
-    return SaveProject(request.path, request.folder, SaveAvatarStyleFile);
+    return Tandrel::SaveProject(request.path, request.folder, SaveAvatarStyleFile);
 }
 
 // Copies of the garment's texture pictures in a folder named as the chosen
 // file, the garment then pointing at the copies.
-bool SaveTextureFolder(FileDispatcher&, FileRequest& request)
+bool WindowFileActions::SaveTextureFolder(FileRequest& request)
 {
     std::set<Image*> images;
     FileDispatcher::CollectGarmentTextureImages(images);
@@ -644,22 +684,22 @@ bool SaveTextureFolder(FileDispatcher&, FileRequest& request)
 
 // As the command line writes it: the editor's patterns with the avatar,
 // their GIDs kept in the frame's list for the next write.
-bool SavePacx(FileDispatcher& files, FileRequest& request)
+bool WindowFileActions::SavePacx(FileRequest& request)
 {
-    PatternEditor* editor = files.Editor();
+    PatternEditor* editor = m_files.Editor();
     if (editor != nullptr && !editor->GetPatterns().empty()) {
         PacxDocument document(editor, false);
-        if (document.Write(request.path, files.Frame().GetPacxGids(), true))
+        if (document.Write(request.path, m_files.Frame().GetPacxGids(), true))
             return true;
     }
     ShowInformationMessage(FileDispatcher::tr("Failed to save PACX file - ") + request.path);
     return false;
 }
 
-bool SaveCamera(FileDispatcher& files, FileRequest& request)
+bool WindowFileActions::SaveCamera(FileRequest& request)
 {
     request.RememberSaveFolder();
-    const Camera* camera = files.Scene()->GetCamera();
+    const Camera* camera = m_files.Scene()->GetCamera();
     if (camera == nullptr)
         return Reported(false, request.path);
     return Reported(request.code == kFileCodeCameraProjection ? camera->SaveProjection(request.path)
@@ -669,7 +709,7 @@ bool SaveCamera(FileDispatcher& files, FileRequest& request)
 
 // The first listed fabric; renamed after its file when saved under a name
 // of the user's own.
-bool SaveFabric(FileDispatcher& files, FileRequest& request)
+bool WindowFileActions::SaveFabric(FileRequest& request)
 {
     request.RememberSaveFolder();
     std::vector<Element*> fabrics;
@@ -684,92 +724,27 @@ bool SaveFabric(FileDispatcher& files, FileRequest& request)
     const QString baseName = QFileInfo(request.path).baseName();
     if (QFileInfo(request.folder + request.defaultName).baseName() != baseName) {
         fabric->SetName(baseName);
-        files.Frame().UpdateFabricName(fabric);
-        files.Frame().ShowProperties(fabric);
+        m_files.Frame().UpdateFabricName(fabric);
+        m_files.Frame().ShowProperties(fabric);
     }
     return true;
 }
 
 // No stitch-group file format exists: nothing is written, but the folder
 // is remembered as the fabrics' when the selection could have made one.
-bool SaveStitchGroup(FileDispatcher& files, FileRequest& request)
+bool WindowFileActions::SaveStitchGroup(FileRequest& request)
 {
-    if (files.Window().IsStitchSelectionOfOnePattern() && files.Window().IsGroupingModeChecked())
+    if (m_files.Window().IsStitchSelectionOfOnePattern() && m_files.Window().IsGroupingModeChecked())
         request.settings.setValue(QStringLiteral("CurrentFabricFilePath"), request.folder);
     return RefuseSaveWithoutWriter(request.path);
 }
 
-// clang-format off
-constexpr FileHandlers kHandlerRows[] = {
-    {kFileCodeGarment, OpenGarment, SaveGarmentFile},
-    {kFileCodeMotion, OpenMotion, SaveMotion},
-    {kFileCodePose, OpenPose, SavePose},
-    {kFileCodeAvatar, OpenAvatar, SaveAvatarStyle},
-    {kFileCodeEnvironment, OpenEnvironment, nullptr},
-    {kFileCodeMorphTarget, OpenMorphTarget, nullptr},
-    {kFileCodeCollada, OpenModel, nullptr},
-    {kFileCodeAnimation, OpenAnimation, SaveAnimation},
-    {kFileCodeBoards, OpenBoards, SaveBoards},
-    {kFileCodeArrangementPoints, OpenArrangementPoints, SaveArrangementPoints},
-    {kFileCodeMeasures, OpenMeasures, SaveMeasures},
-    {kFileCodeObj, OpenModel, ExportObj},
-    {kFileCodeObjGarment, OpenObjGarment, nullptr},
-    {kFileCodeStl, OpenStl, nullptr},
-    {kFileCodeDxf, OpenPatternExchange, ExportDxf},
-    {kFileCodeAmx, OpenPatternExchange, nullptr},
-    // BVH captures are read only by the motion reader of the command line.
-    {kFileCodeBvh, nullptr, nullptr},
-    {kFileCodeScreenCapture, nullptr, SaveScreenCapture},
-    {kFileCodeBackgroundImage, OpenBackgroundImage, nullptr},
-    {kFileCodeObjSequence, nullptr, ExportClothAnimation},
-    {kFileCodeMayaCache2009, nullptr, ExportClothAnimation},
-    {kFileCodeMayaCache2010, nullptr, ExportClothAnimation},
-    {kFileCodeMayaCache, OpenVertexCache, nullptr},
-    {kFileCodePointCache, OpenVertexCache, ExportClothAnimation},
-    {kFileCodeMayaMaxMdd, OpenVertexCache, ExportClothAnimation},
-    {kFileCodeLightWaveMdd, OpenVertexCache, ExportClothAnimation},
-    {kFileCodeProject, OpenProject, SaveProjectFile},
-    {kFileCodeGarmentWithTexture, nullptr, SaveGarmentFile},
-    {kFileCodeZpac, nullptr, SaveGarmentFile},
-    {kFileCodeTextureFolder, nullptr, SaveTextureFolder},
-    {kFileCodePacx, OpenPacx, SavePacx},
-    // TCO, Gerber, Lectra and Optitex files have a dialog but no reader or
-    // writer yet: they load nothing and their saves are refused.
-    {kFileCodeTco, nullptr, nullptr},
-    {kFileCodeCameraProjection, OpenCamera, SaveCamera},
-    {kFileCodeCameraTransformation, OpenCamera, SaveCamera},
-    {kFileCodeGerber, nullptr, nullptr},
-    {kFileCodeLectra, nullptr, nullptr},
-    {kFileCodeOptitex, nullptr, nullptr},
-    // The dispatchers turn this code into the one of the filter picked.
-    {kFileCodePickByFilter, nullptr, nullptr},
-    {kFileCodeMultiViewCapture, nullptr, SaveMultiViewCapture},
-    {kFileCodeFabric, nullptr, SaveFabric},
-    {kFileCodeStitchPreset, nullptr, nullptr},
-    {kFileCodeStitchGroup, nullptr, SaveStitchGroup},
-};
-// clang-format on
-
-constexpr bool CodesAscend()
-{
-    for (size_t i = 1; i < std::size(kHandlerRows); ++i) {
-        if (kHandlerRows[i - 1].code >= kHandlerRows[i].code)
-            return false;
-    }
-    return true;
-}
-static_assert(CodesAscend(), "one row a type, in the order of their codes");
-
 }  // namespace
 
-std::span<const FileHandlers> FileHandlerTable()
+bool RunFileAction(FileDispatcher& files, FileAction action, FileRequest& request)
 {
-    return kHandlerRows;
-}
-
-const FileHandlers* FindFileHandlers(FileCode code)
-{
-    const auto* row = std::find_if(std::begin(kHandlerRows), std::end(kHandlerRows),
-                                   [code](const FileHandlers& handlers) { return handlers.code == code; });
-    return row == std::end(kHandlerRows) ? nullptr : row;
+    if (action == nullptr)
+        return false;
+    WindowFileActions actions(files);
+    return (actions.*action)(request);
 }

@@ -11,7 +11,7 @@
 #include "ViewHost/View2DWidget.h"
 #include "ViewHost/View3DWidget.h"
 
-#include "Common/FileCodes.h"
+#include "Common/FileTable/FileTable.h"
 #include "Common/PathUtility.h"
 #include "Common/ProductInfo.h"
 #include "Ingredient/FeatureSwitches.h"

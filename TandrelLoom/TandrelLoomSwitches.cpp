@@ -2,7 +2,7 @@
 
 #include "Dialog/DialogGraphicOption.h"
 
-#include "Common/FileCodes.h"
+#include "Common/FileTable/FileTable.h"
 #include "Common/ProductInfo.h"
 #include "Ingredient/FeatureSwitches.h"
 

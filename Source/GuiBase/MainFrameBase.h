@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Common/ClothFileInfo.h"
-#include "Common/FileCodes.h"
+#include "Common/FileTable/FileTable.h"
 
 #include <QString>
 #include <cstdint>

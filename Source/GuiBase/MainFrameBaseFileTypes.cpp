@@ -1,6 +1,6 @@
 #include "GuiBase/MainFrameBase.h"
 
-#include "Common/FileCodes.h"
+#include "Common/FileTable/FileTable.h"
 
 namespace Tandrel {
 

@@ -6,8 +6,8 @@
 #include "TandrelLoomInterface.h"
 #include "ViewHost/ViewDropData.h"
 
-#include "Common/FileCodes.h"
-#include "Common/FileTypes.h"
+#include "Common/FileTable/FileTable.h"
+#include "Common/FileTable/FileTypes.h"
 #include "Common/MessageBox.h"
 #include "Common/MessageSink.h"
 #include "Common/PathUtility.h"
@@ -37,17 +37,6 @@ constexpr int kNameSideMargin = 2;
 // and room for the border and the label's own indent.
 constexpr int kNameWidth = FinderIconProvider::kWidth - 1 - 2 * kNameSideMargin - 11;
 const QString kParentEntry = QStringLiteral("..");
-
-// The type codes the main window adds each kind of file with.
-struct WorkplaceCode {
-    const char* extension;
-    Tandrel::FileCode code;
-};
-constexpr WorkplaceCode kWorkplaceCodes[] = {
-    {"avt", Tandrel::kFileCodeAvatar}, {"pacx", Tandrel::kFileCodePacx}, {"pac", Tandrel::kFileCodeGarment},
-    {"zpac", Tandrel::kFileCodeGarment}, {"dxf", Tandrel::kFileCodeDxf},  {"dae", Tandrel::kFileCodeAvatar},
-    {"obj", Tandrel::kFileCodeAvatar},  {"stl", Tandrel::kFileCodeAvatar},
-};
 
 FinderIconProvider::DragStarter& DragStarterSlot()
 {
@@ -275,12 +264,9 @@ void FinderIconProvider::OnAddToWorkplace()
 {
     if (!m_window)
         return;
-    for (const WorkplaceCode& entry : kWorkplaceCodes) {
-        if (m_extension == QLatin1String(entry.extension)) {
-            m_window->OpenFileOfType(entry.code, m_path);
-            return;
-        }
-    }
+    const Tandrel::FileCode code = Tandrel::WorkplaceFileCode(m_extension);
+    if (code != Tandrel::kFileCodeUnknown)
+        m_window->OpenFileOfType(code, m_path);
 }
 
 void FinderIconProvider::enterEvent(QEnterEvent* event)

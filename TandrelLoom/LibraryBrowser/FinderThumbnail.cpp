@@ -1,7 +1,7 @@
 #include "LibraryBrowser/FinderThumbnail.h"
 
 #include "Common/FileHeader.h"
-#include "Common/FileTypes.h"
+#include "Common/FileTable/FileTypes.h"
 #include "Common/PathUtility.h"
 
 #include <QBuffer>

@@ -5,7 +5,7 @@
 #include "ViewCursor.h"
 #include "ViewDropData.h"
 
-#include "Common/FileTypes.h"
+#include "Common/FileTable/FileTypes.h"
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View3DBase.h"
 #include "Ingredient/Library/Library.h"

@@ -6,7 +6,7 @@
 #include "ViewPointerState.h"
 
 #include "Cloth/ClothController.h"
-#include "Common/FileTypes.h"
+#include "Common/FileTable/FileTypes.h"
 #include "Common/KeyBinding.h"
 #include "Common/Utility.h"
 #include "GuiBase/MainFrameBase.h"

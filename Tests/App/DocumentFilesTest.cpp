@@ -14,7 +14,7 @@
 
 #include "Cloth/ClothController.h"
 #include "Common/FileHeader.h"
-#include "Common/FileTypes.h"
+#include "Common/FileTable/FileTypes.h"
 #include "Common/ZipUtility.h"
 #include "Ingredient/Material.h"
 #include "PatternEditor/Undo/UnReFunction.h"

@@ -1,8 +1,8 @@
 #include "FileDispatcherTestFixture.h"
 
-#include "Common/FileCodes.h"
+#include "Common/FileTable/FileTable.h"
 #include "Common/FileHeader.h"
-#include "Common/FileTypes.h"
+#include "Common/FileTable/FileTypes.h"
 #include "Common/MessageSink.h"
 #include "Common/PathUtility.h"
 #include "Cloth/ClothController.h"

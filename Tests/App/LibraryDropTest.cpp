@@ -9,7 +9,7 @@
 #include "ViewHost/View2DWidget.h"
 #include "ViewHost/ViewDropData.h"
 
-#include "Common/FileCodes.h"
+#include "Common/FileTable/FileTable.h"
 #include "Common/MessageSink.h"
 #include "GuiBase/View2DBase.h"
 #include "Ingredient/Library/Library.h"

@@ -6,7 +6,7 @@
 #include "LibraryBrowser/FinderInterface.h"
 #include "ViewHost/ViewDropData.h"
 
-#include "Common/FileCodes.h"
+#include "Common/FileTable/FileTable.h"
 #include "Common/PathUtility.h"
 
 #include <QAction>

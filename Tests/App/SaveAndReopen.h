@@ -7,7 +7,7 @@
 #include "ViewHost/View2DWidget.h"
 #include "ViewHost/QtView2D.h"
 
-#include "Common/FileCodes.h"
+#include "Common/FileTable/FileTable.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 
 #include <QString>

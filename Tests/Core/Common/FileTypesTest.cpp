@@ -1,4 +1,6 @@
-#include "Common/FileTypes.h"
+#include "Common/FileTable/FileTypes.h"
+
+#include "Common/FileTable/FileTable.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -57,6 +59,9 @@ TEST(FileTypes, ExtensionTestsIgnoreCase)
         {"pacx", false, false, true, false, true},
         {"Obj", false, false, true, false, true},
         {"avt", false, true, true, false, true},
+        {"MEA", false, false, true, false, false},
+        // A BVH capture has a type but the window opens none by its path.
+        {"bvh", false, false, false, false, false},
         {"txt", false, false, false, false, false},
         {"", false, false, false, false, false},
         {"jp", false, false, false, false, false},
@@ -68,6 +73,43 @@ TEST(FileTypes, ExtensionTestsIgnoreCase)
         EXPECT_EQ(IsLoadableFileExtension(c.extension), c.loadable);
         EXPECT_EQ(IsTextureImageExtension(c.extension), c.texture);
         EXPECT_EQ(HasFileContextMenu(c.extension), c.contextMenu);
+    }
+}
+
+// The browser and the views' drops open a file by its path: every extension
+// they offer names a type of the table, so the open reaches its row (a
+// measures file once opened nothing).
+TEST(FileTypes, EveryExtensionOpenedByPathReachesItsType)
+{
+    const QStringList opened = {"amx", "aam", "aama", "avt", "arr", "anm", "cmt", "cmp", "dae", "dxf",
+                                "obj", "mdd", "mc",  "mea",  "mdl", "zip", "dsn", "mtn", "pc2", "pac",
+                                "pos", "pan", "pacx", "stl", "tco", "zpac", "raze", "stp"};
+    for (const QString& extension : opened) {
+        SCOPED_TRACE(extension.toStdString());
+        EXPECT_TRUE(IsLoadableFileExtension(extension));
+        EXPECT_NE(FindFileType(FileCodeFromExtension(extension)), nullptr);
+    }
+    EXPECT_EQ(FileCodeFromExtension("mea"), kFileCodeMeasures);
+    EXPECT_TRUE(FindFileType(kFileCodeMeasures)->openAction != nullptr);
+}
+
+// "Add to Workplace" adds a model as an avatar and a garment by its own
+// type, whatever the case of the extension; the other kinds offer no menu.
+TEST(FileTypes, WorkplaceKindsAddAsTheirType)
+{
+    const struct {
+        const char* extension;
+        FileCode code;
+    } cases[] = {
+        {"avt", kFileCodeAvatar},  {"PACX", kFileCodePacx},    {"pac", kFileCodeGarment},
+        {"Zpac", kFileCodeGarment}, {"dxf", kFileCodeDxf},      {"dae", kFileCodeAvatar},
+        {"obj", kFileCodeAvatar},   {"STL", kFileCodeAvatar},   {"aam", kFileCodeUnknown},
+        {"raze", kFileCodeUnknown}, {"", kFileCodeUnknown},     {"ob", kFileCodeUnknown},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.extension);
+        EXPECT_EQ(WorkplaceFileCode(c.extension), c.code);
+        EXPECT_EQ(HasFileContextMenu(c.extension), c.code != kFileCodeUnknown);
     }
 }
 

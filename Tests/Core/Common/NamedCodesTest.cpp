@@ -1,7 +1,7 @@
 // The numbers behind the named codes cross to files, settings, bug reports
 // and the application: each name must keep its number.
 #include "Common/CursorKind.h"
-#include "Common/FileCodes.h"
+#include "Common/FileTable/FileTable.h"
 #include "Common/TRAssert.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +123,33 @@ TEST(NamedCodesTest, FileTypeTableHasOneRowPerTypeWithItsKeysAndFilters)
     EXPECT_EQ(FindFileType(kFileCodeBackgroundImage)->open.filter, ImageFilter());
     EXPECT_EQ(FindFileType(kFileCodeMotion)->openFolder, StartFolder::Motion);
     EXPECT_EQ(FindFileType(kFileCodePacx)->openFolder, StartFolder::Current);
+}
+
+// A type's open or save function remembers the folder of its file under the
+// key of that way's dialog, so a row naming a function has the key. The
+// stitch group has no format of its own: its save remembers the fabrics'.
+TEST(NamedCodesTest, ATypeWithAFunctionHasTheKeyItRemembersItsFolderUnder)
+{
+    int withFunction = 0;
+    for (const FileType& row : FileTypes()) {
+        SCOPED_TRACE(row.code);
+        if (row.openAction != nullptr) {
+            EXPECT_NE(row.open.key, nullptr);
+            ++withFunction;
+        }
+        if (row.saveAction != nullptr && row.code != kFileCodeStitchGroup) {
+            EXPECT_NE(row.save.key, nullptr);
+            ++withFunction;
+        }
+    }
+    EXPECT_GT(withFunction, 0);
+    // Types without a reader or a writer yet, and the code a dialog's filter
+    // replaces, name no function.
+    for (const FileCode code : {kFileCodeBvh, kFileCodeTco, kFileCodeGerber, kFileCodePickByFilter}) {
+        SCOPED_TRACE(code);
+        EXPECT_TRUE(FindFileType(code)->openAction == nullptr);
+        EXPECT_TRUE(FindFileType(code)->saveAction == nullptr);
+    }
 }
 
 // A row added with an extension or a list text another row already has

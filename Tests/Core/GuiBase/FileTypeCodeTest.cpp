@@ -56,7 +56,7 @@ TEST(FileTypeCodeTest, ExtensionsAreLowerCasedAndOnlyTheTableCounts)
         {"RAze", 27}, {"avt", 4},  {"dae", 7},   {"aama", 15}, {"stp", 45},  {"cmt", 37},   {"dsn", 40},
         {"png", MainFrameBase::kFileTypeUnknown},  {"jpg", MainFrameBase::kFileTypeUnknown},
         {"fab", MainFrameBase::kFileTypeUnknown},  {"zfab", MainFrameBase::kFileTypeUnknown},
-        {"ss", MainFrameBase::kFileTypeUnknown},   {"mea", MainFrameBase::kFileTypeUnknown},
+        {"ss", MainFrameBase::kFileTypeUnknown},   {"mea", 11},
         {"", MainFrameBase::kFileTypeUnknown},     {".obj", MainFrameBase::kFileTypeUnknown},
     };
     for (const FileTypeCodeCase& c : cases)

@@ -1,4 +1,6 @@
-#include "Common/FileTypes.h"
+#include "Common/FileTable/FileTypes.h"
+
+#include "Common/FileTable/FileTable.h"
 
 #include <algorithm>
 #include <span>
@@ -17,16 +19,21 @@ constexpr std::string_view kImageExtensions[] = {"bmp", "gif", "jpg", "jpeg", "p
 
 constexpr std::string_view kOwnExtensions[] = {"zpac", "raze", "avt", "pos", "anm", "fab", "zfab", "stp"};
 
-constexpr std::string_view kLoadableExtensions[] = {
-    "amx", "aam", "aama", "avt", "arr", "anm", "cmt", "cmp", "dae", "dxf", "obj", "mdd", "mc", "mea",
-    "mdl", "zip", "dsn", "mtn", "pc2", "pac", "pos", "pan", "pacx", "stl", "tco", "zpac", "raze", "stp"};
-
 constexpr std::string_view kTextureImageExtensions[] = {
     "jpg", "jpeg", "png", "bmp", "wbmp", "psd", "ico", "tga", "tif", "tiff", "gif", "mng",
     "jng", "dds", "hdr", "koa", "lbm", "iff", "pbm", "pcd", "pcx", "pgm", "ppm", "ras",
     "cut", "xmb", "xpm", "sgi", "g3",  "exr", "j2k", "jp2", "pfm", "pict", "pct"};
 
-constexpr std::string_view kContextMenuExtensions[] = {"avt", "pacx", "pac", "zpac", "dxf", "dae", "obj", "stl"};
+// The kinds "Add to Workplace" offers, with the type the window adds each
+// as: every model comes in as an avatar.
+struct WorkplaceKind {
+    std::string_view extension;
+    FileCode code;
+};
+constexpr WorkplaceKind kWorkplaceKinds[] = {
+    {"avt", kFileCodeAvatar}, {"pacx", kFileCodePacx}, {"pac", kFileCodeGarment}, {"zpac", kFileCodeGarment},
+    {"dxf", kFileCodeDxf},    {"dae", kFileCodeAvatar}, {"obj", kFileCodeAvatar},   {"stl", kFileCodeAvatar},
+};
 
 bool Contains(std::span<const std::string_view> list, const QString& extension, Qt::CaseSensitivity sensitivity)
 {
@@ -55,7 +62,10 @@ bool IsOwnFileExtension(const QString& extension)
 
 bool IsLoadableFileExtension(const QString& extension)
 {
-    return Contains(kLoadableExtensions, extension, Qt::CaseInsensitive);
+    // Opening by path goes by the type table, so a file offered here always
+    // reaches a type the window's open handles.
+    const FileType* type = FindFileType(FileCodeFromExtension(extension));
+    return type != nullptr && (type->needs & kNotOpenedByPath) == 0;
 }
 
 bool IsTextureImageExtension(const QString& extension)
@@ -65,7 +75,16 @@ bool IsTextureImageExtension(const QString& extension)
 
 bool HasFileContextMenu(const QString& extension)
 {
-    return Contains(kContextMenuExtensions, extension, Qt::CaseInsensitive);
+    return WorkplaceFileCode(extension) != kFileCodeUnknown;
+}
+
+FileCode WorkplaceFileCode(const QString& extension)
+{
+    for (const WorkplaceKind& kind : kWorkplaceKinds) {
+        if (Contains({&kind.extension, 1}, extension, Qt::CaseInsensitive))
+            return kind.code;
+    }
+    return kFileCodeUnknown;
 }
 
 }  // namespace Tandrel

@@ -7,6 +7,8 @@
 
 namespace Tandrel {
 
+struct FileRequest;
+
 // The file types of the open, import, save and export commands. The menus,
 // the library browser and the window's dialogs pass these numbers, and the
 // tests and peers that drive the window rely on them: each name keeps its
@@ -76,7 +78,67 @@ enum FileTypeNeed : unsigned {
     kAsksToSaveByPath = 1u << 1,
     // Nothing can be read without a loaded avatar.
     kNeedsAvatar = 1u << 2,
+    // The type's extension names it, but the window opens no such file by
+    // its path: the library browser and the views' drops pass it by.
+    kNotOpenedByPath = 1u << 3,
 };
+
+// What the window does with a type's files: every type's open, import, save
+// and export functions. The application implements them once, over its
+// window; the rows below name the one each type runs, so the core keeps
+// the table without reaching the window. Each returns false when its file
+// could not be read or written (a cancelled options dialog is no failure).
+class FileActions {
+public:
+    virtual ~FileActions() = default;
+
+    virtual bool OpenGarment(FileRequest& request) = 0;
+    virtual bool OpenMotion(FileRequest& request) = 0;
+    virtual bool OpenPose(FileRequest& request) = 0;
+    virtual bool OpenAvatar(FileRequest& request) = 0;
+    virtual bool OpenEnvironment(FileRequest& request) = 0;
+    virtual bool OpenMorphTarget(FileRequest& request) = 0;
+    // A COLLADA or OBJ model, as an avatar, a prop or a morph target.
+    virtual bool OpenModel(FileRequest& request) = 0;
+    virtual bool OpenObjGarment(FileRequest& request) = 0;
+    virtual bool OpenStl(FileRequest& request) = 0;
+    virtual bool OpenAnimation(FileRequest& request) = 0;
+    virtual bool OpenBoards(FileRequest& request) = 0;
+    virtual bool OpenArrangementPoints(FileRequest& request) = 0;
+    virtual bool OpenMeasures(FileRequest& request) = 0;
+    // DXF-AAMA and AMX pattern files.
+    virtual bool OpenPatternExchange(FileRequest& request) = 0;
+    virtual bool OpenBackgroundImage(FileRequest& request) = 0;
+    // Maya cache, PC2 and both MDD forms.
+    virtual bool OpenVertexCache(FileRequest& request) = 0;
+    virtual bool OpenProject(FileRequest& request) = 0;
+    virtual bool OpenPacx(FileRequest& request) = 0;
+    virtual bool OpenCamera(FileRequest& request) = 0;
+
+    virtual bool SaveGarment(FileRequest& request) = 0;
+    virtual bool SaveMotion(FileRequest& request) = 0;
+    virtual bool SavePose(FileRequest& request) = 0;
+    virtual bool SaveAvatarStyle(FileRequest& request) = 0;
+    virtual bool SaveAnimation(FileRequest& request) = 0;
+    virtual bool SaveBoards(FileRequest& request) = 0;
+    virtual bool SaveArrangementPoints(FileRequest& request) = 0;
+    virtual bool SaveMeasures(FileRequest& request) = 0;
+    virtual bool ExportObj(FileRequest& request) = 0;
+    virtual bool ExportDxf(FileRequest& request) = 0;
+    virtual bool SaveScreenCapture(FileRequest& request) = 0;
+    virtual bool SaveMultiViewCapture(FileRequest& request) = 0;
+    // OBJ sequence, Maya cache, PC2 and MDD.
+    virtual bool ExportClothAnimation(FileRequest& request) = 0;
+    virtual bool SaveProject(FileRequest& request) = 0;
+    virtual bool SaveTextureFolder(FileRequest& request) = 0;
+    virtual bool SavePacx(FileRequest& request) = 0;
+    virtual bool SaveCamera(FileRequest& request) = 0;
+    virtual bool SaveFabric(FileRequest& request) = 0;
+    virtual bool SaveStitchGroup(FileRequest& request) = 0;
+};
+
+// One of the functions above; null in a row: the type has none that way.
+using FileAction = bool (FileActions::*)(FileRequest& request);
 
 // One way of a type's dialog: the settings key of the remembered folder and
 // the dialog's filter. A null key: the type has no dialog that way. A null
@@ -86,8 +148,9 @@ struct FileDialogSetup {
     const char* filter = nullptr;
 };
 
-// Everything the window decides by a type's code, in one row. Adding a
-// format adds its row here (see the README of this folder).
+// Everything the window decides and runs by a type's code, in one row.
+// Adding a format adds its row here (the checklist is in the README of
+// Source/Common).
 struct FileType {
     FileCode code;
     // The extensions, in lower case, that open a file by its path as this
@@ -101,6 +164,10 @@ struct FileType {
     FileDialogSetup save;
     DockTitle dockTitle;
     unsigned needs;
+    // Null: the type's files load nothing.
+    FileAction openAction = nullptr;
+    // Null: the type has no writer; its save is refused with a message.
+    FileAction saveAction = nullptr;
 };
 
 // The multi-filter lists of the window's menus. Each is shown with

@@ -1,4 +1,4 @@
-#include "Common/FileCodes.h"
+#include "Common/FileTable/FileTable.h"
 
 #include <algorithm>
 
@@ -84,134 +84,214 @@ constexpr unsigned kReplacesGarment = kAsksToSaveBeforeDialog | kAsksToSaveByPat
 constexpr FileType kTypeRows[] = {
     {kFileCodeGarment, {"pac", "zpac"}, {kGarmentFilter, kPacFilter},
      {kPacFolder, kGarmentFilter}, StartFolder::Program, {kPacFolder, kGarmentSaveFilter},
-     DockTitle::Pattern, kReplacesGarment},
+     DockTitle::Pattern, kReplacesGarment,
+     &FileActions::OpenGarment, &FileActions::SaveGarment},
+
     {kFileCodeMotion, {"mtn"}, {kMotionFilter},
      {"CurrentMotionFilePath", kMotionFilter}, StartFolder::Motion, {"CurrentMotionFilePath", kMotionFilter},
-     DockTitle::None, kNeedsAvatar},
+     DockTitle::None, kNeedsAvatar,
+     &FileActions::OpenMotion, &FileActions::SaveMotion},
+
     {kFileCodePose, {"pos"}, {kPoseFilter},
      {"CurrentPoseFilePath", kPoseFilter}, StartFolder::Pose, {"CurrentPoseFilePath", kPoseFilter},
-     DockTitle::None, kNeedsAvatar},
+     DockTitle::None, kNeedsAvatar,
+     &FileActions::OpenPose, &FileActions::SavePose},
+
     {kFileCodeAvatar, {"avt"}, {kBodyListFilter, kAvatarStyleFilter},
      {"CurrentAvatarFilePath", kBodyFilter}, StartFolder::Avatar, {"CurrentAvatarFilePath", kAvtSaveFilter},
-     DockTitle::Avatar, kNeedsNothing},
+     DockTitle::Avatar, kNeedsNothing,
+     &FileActions::OpenAvatar, &FileActions::SaveAvatarStyle},
+
     {kFileCodeEnvironment, {}, {kEnvironmentListFilter},
      {"CurrentEnvironmentFilePath", kEnvironmentFilter}, StartFolder::Program, {},
-     DockTitle::None, kNeedsNothing},
+     DockTitle::None, kNeedsNothing,
+     &FileActions::OpenEnvironment, nullptr},
+
     {kFileCodeMorphTarget, {}, {kMorphTargetListFilter},
      {"CurrentMorphTargetFilePath", kMorphTargetFilter}, StartFolder::Program, {},
-     DockTitle::None, kNeedsAvatar},
+     DockTitle::None, kNeedsAvatar,
+     &FileActions::OpenMorphTarget, nullptr},
+
     {kFileCodeCollada, {"dae"}, {kColladaFilter},
      {"CurrentColladaFilePath", kColladaFilter}, StartFolder::Program, {},
-     DockTitle::Avatar, kNeedsNothing},
+     DockTitle::Avatar, kNeedsNothing,
+     &FileActions::OpenModel, nullptr},
+
     {kFileCodeAnimation, {"anm"}, {kAnimationFilter},
      {"CurrentAnimationFilePath", kAnimationFilter}, StartFolder::Program, {"CurrentAnimationFilePath", kAnimationFilter},
-     DockTitle::None, kNeedsNothing},
+     DockTitle::None, kNeedsNothing,
+     &FileActions::OpenAnimation, &FileActions::SaveAnimation},
+
     {kFileCodeBoards, {"pan"}, {kBoardsFilter},
      {"CurrentBoardFilePath", kBoardsFilter}, StartFolder::Program, {"CurrentBoardFilePath", kBoardsFilter},
-     DockTitle::None, kNeedsNothing},
+     DockTitle::None, kNeedsNothing,
+     &FileActions::OpenBoards, &FileActions::SaveBoards},
+
     {kFileCodeArrangementPoints, {"arr"}, {kArrangementPointsFilter},
      {"CurrentPlacementFilePath", kArrangementPointsFilter}, StartFolder::Program,
      {"CurrentPlacementFilePath", kArrangementPointsFilter},
-     DockTitle::None, kNeedsNothing},
-    {kFileCodeMeasures, {}, {},
+     DockTitle::None, kNeedsNothing,
+     &FileActions::OpenArrangementPoints, &FileActions::SaveArrangementPoints},
+
+    {kFileCodeMeasures, {"mea"}, {},
      {"CurrentMeasureFilePath", kMeasuresFilter}, StartFolder::Program, {"CurrentMeasureFilePath", kMeasuresFilter},
-     DockTitle::None, kNeedsNothing},
+     DockTitle::None, kNeedsNothing,
+     &FileActions::OpenMeasures, &FileActions::SaveMeasures},
+
     {kFileCodeObj, {"obj"}, {kObjFilter},
      {kObjFolder, kObjOpenFilter}, StartFolder::Program, {kObjFolder, kObjFilter},
-     DockTitle::Avatar, kNeedsNothing},
+     DockTitle::Avatar, kNeedsNothing,
+     &FileActions::OpenModel, &FileActions::ExportObj},
+
     {kFileCodeObjGarment, {}, {},
      {kObjFolder, kObjOpenFilter}, StartFolder::Program, {},
-     DockTitle::None, kNeedsNothing},
+     DockTitle::None, kNeedsNothing,
+     &FileActions::OpenObjGarment, nullptr},
+
     {kFileCodeStl, {"stl"}, {kStlFilter},
      {"CurrentSTLFilePath", kStlFilter}, StartFolder::Program, {},
-     DockTitle::Avatar, kNeedsNothing},
+     DockTitle::Avatar, kNeedsNothing,
+     &FileActions::OpenStl, nullptr},
+
     {kFileCodeDxf, {"dxf", "aam", "aama"}, {kDxfFilter},
      {kDxfFolder, kDxfFilter}, StartFolder::Program, {kDxfFolder, kDxfSaveFilter},
-     DockTitle::Pattern, kReplacesGarment},
+     DockTitle::Pattern, kReplacesGarment,
+     &FileActions::OpenPatternExchange, &FileActions::ExportDxf},
+
     {kFileCodeAmx, {"amx"}, {kAmxFilter},
      {kDxfFolder, kAmxFilter}, StartFolder::Program, {},
-     DockTitle::Pattern, kNeedsNothing},
+     DockTitle::Pattern, kNeedsNothing,
+     &FileActions::OpenPatternExchange, nullptr},
+
+    // BVH captures are read only by the motion reader of the command line.
     {kFileCodeBvh, {"bvh"}, {kBvhFilter},
      {}, StartFolder::None, {},
-     DockTitle::None, kNeedsNothing},
+     DockTitle::None, kNotOpenedByPath},
+
     {kFileCodeScreenCapture, {}, {kPngFilter},
      {}, StartFolder::None, {kScreenCaptureFolder, kPngFilter},
-     DockTitle::None, kNeedsNothing},
+     DockTitle::None, kNeedsNothing,
+     nullptr, &FileActions::SaveScreenCapture},
+
     {kFileCodeBackgroundImage, {}, {kImageFilter},
      {"LastImageFilePath", kImageFilter}, StartFolder::Program, {},
-     DockTitle::None, kNeedsNothing},
+     DockTitle::None, kNeedsNothing,
+     &FileActions::OpenBackgroundImage, nullptr},
+
     {kFileCodeObjSequence, {}, {kObjSequenceFilter},
      {}, StartFolder::None, {"CurrentOBJAnimationFilePath", kObjFilter},
-     DockTitle::None, kNeedsNothing},
+     DockTitle::None, kNeedsNothing,
+     nullptr, &FileActions::ExportClothAnimation},
+
     {kFileCodeMayaCache2009, {}, {kMayaCache2009Filter},
      {kMayaCacheFolder, kMayaCacheFilter}, StartFolder::Program, {kMayaCacheFolder, kMayaCacheFilter},
-     DockTitle::None, kNeedsAvatar},
+     DockTitle::None, kNeedsAvatar,
+     nullptr, &FileActions::ExportClothAnimation},
+
     {kFileCodeMayaCache2010, {}, {kMayaCache2010Filter},
      {kMayaCacheFolder, kMayaCacheFilter}, StartFolder::Program, {kMayaCacheFolder, kMayaCacheFilter},
-     DockTitle::None, kNeedsAvatar},
+     DockTitle::None, kNeedsAvatar,
+     nullptr, &FileActions::ExportClothAnimation},
+
     {kFileCodeMayaCache, {"mc"}, {kMayaCacheFilter},
      {kMayaCacheFolder, kMayaCacheFilter}, StartFolder::Program, {},
-     DockTitle::None, kNeedsAvatar},
+     DockTitle::None, kNeedsAvatar,
+     &FileActions::OpenVertexCache, nullptr},
+
     {kFileCodePointCache, {"pc2"}, {kPointCacheFilter},
      {"CurrentPointCacheFilePath", kPointCacheFilter}, StartFolder::Program,
      {"CurrentPointCacheFilePath", kPointCacheSaveFilter},
-     DockTitle::None, kNeedsAvatar},
+     DockTitle::None, kNeedsAvatar,
+     &FileActions::OpenVertexCache, &FileActions::ExportClothAnimation},
+
     {kFileCodeMayaMaxMdd, {"mdd"}, {kMddFilter},
      {kMddOpenFolder, kMddFilter}, StartFolder::Program, {kMddSaveFolder, kMddSaveFilter},
-     DockTitle::None, kNeedsAvatar},
+     DockTitle::None, kNeedsAvatar,
+     &FileActions::OpenVertexCache, &FileActions::ExportClothAnimation},
+
     {kFileCodeLightWaveMdd, {}, {},
      {kMddOpenFolder, kMddFilter}, StartFolder::Program, {kMddSaveFolder, kMddSaveFilter},
-     DockTitle::None, kNeedsAvatar},
+     DockTitle::None, kNeedsAvatar,
+     &FileActions::OpenVertexCache, &FileActions::ExportClothAnimation},
+
     {kFileCodeProject, {"raze"}, {kProjectFilter},
      {"CurrentProjectFilePath", kProjectFilter}, StartFolder::Program, {"CurrentProjectFilePath", kProjectFilter},
-     DockTitle::Both, kAsksToSaveByPath},
+     DockTitle::Both, kAsksToSaveByPath,
+     &FileActions::OpenProject, &FileActions::SaveProject},
+
     {kFileCodeGarmentWithTexture, {}, {kPacWithTextureFilter},
      {}, StartFolder::None, {kPacFolder, kGarmentSaveFilter},
-     DockTitle::None, kNeedsNothing},
+     DockTitle::None, kNeedsNothing,
+     nullptr, &FileActions::SaveGarment},
+
     {kFileCodeZpac, {}, {kZpacFilter},
      {}, StartFolder::None, {kPacFolder, kZpacSaveFilter},
-     DockTitle::Pattern, kNeedsNothing},
+     DockTitle::Pattern, kNeedsNothing,
+     nullptr, &FileActions::SaveGarment},
+
     {kFileCodeTextureFolder, {}, {},
      {}, StartFolder::None, {kPacFolder, kTextureFolderFilter},
-     DockTitle::None, kNeedsNothing},
+     DockTitle::None, kNeedsNothing,
+     nullptr, &FileActions::SaveTextureFolder},
+
     {kFileCodePacx, {"pacx"}, {kPacxFilter},
      {"CurrentPacxFilePath", kPacxFilter}, StartFolder::Current, {"CurrentPacxFilePath", kPacxFilter},
-     DockTitle::None, kReplacesGarment},
+     DockTitle::None, kReplacesGarment,
+     &FileActions::OpenPacx, &FileActions::SavePacx},
+
+    // TCO, Gerber, Lectra and Optitex files have a dialog but no reader or
+    // writer yet: they load nothing and their saves are refused.
     {kFileCodeTco, {"tco"}, {kTcoFilter},
      {"CurrentTCOFilePath", kTcoFilter}, StartFolder::Program, {"CurrentTCOFilePath", kTcoFilter},
      DockTitle::None, kNeedsNothing},
+
     {kFileCodeCameraProjection, {"cmp"}, {},
      {"CurrentCameraProjectionFilePath", kCameraProjectionFilter}, StartFolder::Program,
      {"CurrentCameraProjectionFilePath", kCameraProjectionFilter},
-     DockTitle::None, kNeedsNothing},
+     DockTitle::None, kNeedsNothing,
+     &FileActions::OpenCamera, &FileActions::SaveCamera},
+
     {kFileCodeCameraTransformation, {"cmt"}, {},
      {"CurrentCameraTransformationFilePath", kCameraTransformationFilter}, StartFolder::Program,
      {"CurrentCameraTransformationFilePath", kCameraTransformationFilter},
-     DockTitle::None, kNeedsNothing},
+     DockTitle::None, kNeedsNothing,
+     &FileActions::OpenCamera, &FileActions::SaveCamera},
+
     {kFileCodeGerber, {"zip"}, {},
      {"CurrentGerberFilePath", kGerberFilter}, StartFolder::Program, {},
      DockTitle::Pattern, kAsksToSaveBeforeDialog},
+
     {kFileCodeLectra, {"mdl"}, {},
      {"CurrentLectraFilePath", kLectraFilter}, StartFolder::Program, {},
      DockTitle::Pattern, kAsksToSaveBeforeDialog},
+
     {kFileCodeOptitex, {"dsn"}, {},
      {"CurrentOptitexFilePath", kOptitexFilter}, StartFolder::Program, {},
      DockTitle::Pattern, kAsksToSaveBeforeDialog},
+
+    // The dispatchers turn this code into the one of the filter picked.
     {kFileCodePickByFilter, {}, {},
      {kLastFolder, nullptr}, StartFolder::Program, {kLastFolder, nullptr},
      DockTitle::None, kNeedsNothing},
+
     {kFileCodeMultiViewCapture, {}, {},
      {}, StartFolder::None, {kScreenCaptureFolder, kPngFilter},
-     DockTitle::None, kNeedsNothing},
+     DockTitle::None, kNeedsNothing,
+     nullptr, &FileActions::SaveMultiViewCapture},
+
     {kFileCodeFabric, {}, {},
      {}, StartFolder::None, {"CurrentFabricFilePath", kFabricFilter},
-     DockTitle::None, kNeedsNothing},
+     DockTitle::None, kNeedsNothing,
+     nullptr, &FileActions::SaveFabric},
+
     {kFileCodeStitchPreset, {"stp"}, {},
      {}, StartFolder::None, {},
      DockTitle::None, kNeedsNothing},
+
     {kFileCodeStitchGroup, {}, {},
      {}, StartFolder::None, {kLastFolder, nullptr},
-     DockTitle::None, kNeedsNothing},
+     DockTitle::None, kNeedsNothing,
+     nullptr, &FileActions::SaveStitchGroup},
 };
 
 // The menus' lists, in the order the dialogs show them.
