@@ -27,7 +27,7 @@ using namespace Tandrel;
 
 namespace {
 
-QString FolderOf(const QString& path)
+QString SaveFolderOf(const QString& path)
 {
     QString folder;
     GetFolderOfFile(path, folder);
@@ -112,7 +112,7 @@ bool FileDispatcher::SaveFileDialog(FileCode code, bool inPlace, const QString& 
         code == kFileCodePickByFilter ? QString::fromLatin1(FindFileType(kFileCodeZpac)->listFilters[0]) : QString();
     bool existedBefore = true;
     const QString answer = AskForSavePath(code, folder, filter, defaultName, selectedFilter, existedBefore);
-    folder = FolderOf(answer);
+    folder = SaveFolderOf(answer);
     if (answer.isEmpty()) {
         m_frame.ResumeInteraction();
         m_window.SetView3DIconPanelsVisible(true);
@@ -153,7 +153,7 @@ bool FileDispatcher::SaveFileDialog(FileCode code, bool inPlace, const QString& 
 void FileDispatcher::ReloadLibraryBrowserFor(const QString& path)
 {
     const QString shown = m_window.GetLibraryBrowserFolder();
-    if (!shown.isEmpty() && shown + QLatin1Char('/') == FolderOf(path))
+    if (!shown.isEmpty() && shown + QLatin1Char('/') == SaveFolderOf(path))
         m_window.ReloadLibraryBrowser();
 }
 
@@ -241,7 +241,7 @@ int FileDispatcher::AskToSaveGarment()
             // A garment never saved has no folder of its own yet.
             QString folder = neverSaved ? StartFolder(QSettings(PathSettingsOrganisation(), QStringLiteral("Path")),
                                                       QStringLiteral("CurrentPacFilePath"), false)
-                                        : FolderOf(current);
+                                        : SaveFolderOf(current);
             QString selectedFilter;
             bool existed = true;
             const QString path = AskForSavePath(kFileCodeZpac, folder,

@@ -140,15 +140,14 @@ void ConnectDockToggle(QAction* action, TandrelLoom* window)
     ActionConnection::Connect(action, &QAction::toggled, window, &TandrelLoom::OnToggledDockWidgetAction);
 }
 
-template <class Receiver>
-using Row = ActionConnection::Row<Receiver>;
+template <class Receiver> using DockRow = ActionConnection::Row<Receiver>;
 
-const Row<AnimationEditor> kAnimationEditorCommands[] = {
+const DockRow<AnimationEditor> kAnimationEditorCommands[] = {
     {"actionGo_to_Start", &AnimationEditor::OnMoveFirstFrame},
     {"actionGo_to_End", &AnimationEditor::OnMoveLastFrame},
 };
 
-const Row<QtView2D> kStitchCommands[] = {
+const DockRow<QtView2D> kStitchCommands[] = {
     {"actionEdit_Stitch", &QtView2D::OnEditStitch},
     {"actionSegment_Stitching", &QtView2D::OnSegmentStitching},
     {"actionFree_Stitching", &QtView2D::OnFreeStitching},
@@ -159,7 +158,7 @@ const Row<QtView2D> kStitchCommands[] = {
     {"actionCreate_Stitch_On_Selected_Shapes", &QtView2D::OnCreateStitchOnSelectedShapes},
 };
 
-const Row<QtView3D> kSketchCommands[] = {
+const DockRow<QtView3D> kSketchCommands[] = {
     {"actionFree_Pen", &QtView3D::OnFreePen},
     {"actionPoly_Pen", &QtView3D::OnPolyPen},
     {"actionComment", &QtView3D::OnComment},
@@ -169,7 +168,7 @@ const Row<QtView3D> kSketchCommands[] = {
     {"actionDelete_Point_Sketch", &QtView3D::OnDeleteSketchShape},
 };
 
-const Row<QtView3D> kMeasureCommands[] = {
+const DockRow<QtView3D> kMeasureCommands[] = {
     {"actionEdit_Measure_Line", &QtView3D::OnMeasureEdit},
     {"actionShow_Measure", &QtView3D::OnMeasureHide},
     {"actionBasic_Tape_Measure", &QtView3D::OnCreateBasicTapeMeasure},

@@ -44,10 +44,10 @@
 
 namespace {
 
-constexpr int kAnswerCancel = 2;
+constexpr int kGarmentAnswerCancel = 2;
 constexpr int kWarningBox = 2;
 
-Tandrel::PatternEditor* EditorOf(Tandrel::MainFrameBase& frame)
+Tandrel::PatternEditor* GarmentEditorOf(Tandrel::MainFrameBase& frame)
 {
     Tandrel::View2DBase* view = frame.GetView2D();
     return view ? view->m_Editor : nullptr;
@@ -86,11 +86,11 @@ void TandrelLoom::OnNewGarmentFile()
 
 bool TandrelLoom::NewGarment()
 {
-    if (!GetScene3D() || !EditorOf(*this))
+    if (!GetScene3D() || !GarmentEditorOf(*this))
         return false;
     if (Tandrel::TRProgressManager* progress = Tandrel::Library::Instance().GetProgressManager())
         progress->End();
-    if (AskToSaveGarment() == kAnswerCancel)
+    if (AskToSaveGarment() == kGarmentAnswerCancel)
         return false;
     ClearGarment();
     SetViewDockTitle(kPatternView, QStringLiteral("Untitled"));
@@ -100,7 +100,7 @@ bool TandrelLoom::NewGarment()
 void TandrelLoom::ClearGarment()
 {
     Tandrel::View3DBase* scene = GetScene3D();
-    Tandrel::PatternEditor* editor = EditorOf(*this);
+    Tandrel::PatternEditor* editor = GarmentEditorOf(*this);
     if (!scene || !editor)
         return;
     Tandrel::Library& library = Tandrel::Library::Instance();
@@ -131,7 +131,7 @@ void TandrelLoom::SetPatternFlagWithUndo(const std::vector<Tandrel::Pattern*>& p
     for (Tandrel::Pattern* piece : pieces)
         (piece->*setter)(value);
     // Without an editor the change stands unrecorded.
-    if (Tandrel::PatternEditor* editor = EditorOf(*this))
+    if (Tandrel::PatternEditor* editor = GarmentEditorOf(*this))
         editor->PushUndo(new Tandrel::UnReSetParameter<Tandrel::Pattern, bool>(editor, pieces, before, getter, setter));
 }
 

@@ -41,7 +41,7 @@ const std::pair<const char*, const char*> kQualities[] = {
     {"actionBest_Simulation", "Best"},
 };
 
-QString Translate(const char* text)
+QString TranslateMode(const char* text)
 {
     return QCoreApplication::translate("TandrelLoom", text);
 }
@@ -74,8 +74,8 @@ bool TandrelLoom::ConfirmStopRecording()
     QtView3D* scene = m_pView3DWidget ? m_pView3DWidget->GetScene() : nullptr;
     if (motion.IsRecording()) {
         const int answer = Tandrel::ShowMessageBox(
-            Translate("Animation is currently being recorded. The recording will be stopped when turning into "
-                      "Selected mode. Do you want to continue?"),
+            TranslateMode("Animation is currently being recorded. The recording will be stopped when turning into "
+                          "Selected mode. Do you want to continue?"),
             Tandrel::kMessageQuestion);
         if (answer == Tandrel::kButtonNo)
             return false;
@@ -272,7 +272,7 @@ void TandrelLoom::OnChangeToAnimationMode()
     RefreshSimulationPage();
     if (m_isQualityNoticeDue) {
         Tandrel::ShowNoticeOnce(
-            Translate("Simulation Quality will be changed to \"Complete\" for high-quality animation making."),
+            TranslateMode("Simulation Quality will be changed to \"Complete\" for high-quality animation making."),
             Tandrel::kMessageNotice, QStringLiteral("SimulationQuality"));
         // Forced on the first switch whatever the notice's box says; the
         // editor's quality box shows it.

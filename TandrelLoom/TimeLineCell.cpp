@@ -68,7 +68,7 @@ Library& Document()
     return Library::Instance();
 }
 
-AnimationController& Playback()
+AnimationController& TimeLinePlayback()
 {
     return Document().GetMotionController();
 }
@@ -87,7 +87,7 @@ std::vector<RowEntry> CollectRows()
 {
     std::vector<RowEntry> rows;
     const AnimationController& recording = Document().GetRecordingController();
-    const AnimationController& playback = Playback();
+    const AnimationController& playback = TimeLinePlayback();
     rows.reserve(recording.GetAnimationCount() + playback.GetAnimationCount());
     for (std::size_t i = recording.GetAnimationCount(); i-- > 0;)
         rows.push_back({&recording, i, false});
@@ -239,7 +239,7 @@ void TimeLineCell::PaintRuler(QPainter& painter) const
         painter.restore();
         return;
     }
-    const int64_t rate = FramesPerSecond(Playback());
+    const int64_t rate = FramesPerSecond(TimeLinePlayback());
     const double frameWidth = zoom / double(rate);
     const double firstFrame = std::trunc(double(m_viewStart) * double(rate));
     const double lastFrame = cellWidth / frameWidth + double(m_viewStart) * double(rate);
@@ -317,7 +317,7 @@ void TimeLineCell::PaintRows(QPainter& painter) const
 
 void TimeLineCell::PaintRange(QPainter& painter) const
 {
-    const AnimationController& playback = Playback();
+    const AnimationController& playback = TimeLinePlayback();
     const int start = TimeToX(playback.GetStartTime());
     const int end = TimeToX(playback.GetEndTime());
     if (end > start)
@@ -330,7 +330,7 @@ void TimeLineCell::PaintRange(QPainter& painter) const
 
 float TimeLineCell::PointerTime()
 {
-    const AnimationController& playback = Playback();
+    const AnimationController& playback = TimeLinePlayback();
     return playback.IsRecording() ? Document().GetRecordingController().GetCurrentTime()
                                   : playback.GetCurrentTime();
 }
@@ -355,7 +355,7 @@ void TimeLineCell::PaintPointer(QPainter& painter) const
 int TimeLineCell::HitTest(int x, int y, int& index) const
 {
     index = -1;
-    const AnimationController& playback = Playback();
+    const AnimationController& playback = TimeLinePlayback();
     const int start = TimeToX(playback.GetStartTime());
     const int end = TimeToX(playback.GetEndTime());
     const bool onRuler = y >= kRangeTop && y <= kRulerBottom;
@@ -402,7 +402,7 @@ Animation* TimeLineCell::AnimationWithEyeAt(int x, int y) const
 void TimeLineCell::mousePressEvent(QMouseEvent* event)
 {
     // A recording owns the timeline until it stops.
-    if (Playback().IsRecording())
+    if (TimeLinePlayback().IsRecording())
         return;
     const QPoint position = event->position().toPoint();
     const Qt::MouseButton button = event->button();
@@ -422,7 +422,7 @@ void TimeLineCell::mousePressEvent(QMouseEvent* event)
         int index = -1;
         m_dragMode = HitTest(position.x(), position.y(), index);
         if (m_dragMode == kDragNone) {
-            Playback().UnselectAll();
+            TimeLinePlayback().UnselectAll();
             if (m_isTrack && button == Qt::LeftButton && position.y() <= kRowHeight)
                 MoveCurrentTime(XToTime(float(position.x())));
         } else if (m_dragMode == kDragBar) {
@@ -441,7 +441,7 @@ void TimeLineCell::mousePressEvent(QMouseEvent* event)
 
 void TimeLineCell::SelectBar(int index, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
 {
-    AnimationController& playback = Playback();
+    AnimationController& playback = TimeLinePlayback();
     Animation* animation = playback.GetAnimation(std::size_t(index));
     if (animation == nullptr)
         return;
@@ -565,7 +565,7 @@ void TimeLineCell::keyPressEvent(QKeyEvent* event)
 
 void TimeLineCell::HandleKey(QKeyEvent* event)
 {
-    const AnimationController& playback = Playback();
+    const AnimationController& playback = TimeLinePlayback();
     const float frame = 1.0f / float(FramesPerSecond(playback));
     if (event->key() == Qt::Key_Right)
         MoveCurrentTime(playback.GetCurrentTime() + frame);
@@ -599,7 +599,7 @@ void TimeLineCell::MoveCurrentTime(float t)
 
 void TimeLineCell::DragRangeEnd(float t, bool start)
 {
-    AnimationController& playback = Playback();
+    AnimationController& playback = TimeLinePlayback();
     float snapped = AnimationController::SnapToStep(t, 1.0f / float(FramesPerSecond(playback)));
     if (snapped < 0.0f)
         snapped = 0.0f;
@@ -624,7 +624,7 @@ void TimeLineCell::UpdateScrollRange()
 {
     const double zoom = Zoom();
     const int cellWidth = width();
-    const AnimationController& playback = Playback();
+    const AnimationController& playback = TimeLinePlayback();
     if (!m_isTrack) {
         int longest = 0;
         for (std::size_t i = 0; i < playback.GetAnimationCount(); ++i) {

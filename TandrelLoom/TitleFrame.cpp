@@ -40,7 +40,7 @@ Qt::CursorShape CursorOfZone(int zone)
     }
 }
 
-void MoveProgressWindowsTo(const QPoint& position)
+void MoveProgressWindowsWithFrame(const QPoint& position)
 {
     if (Tandrel::TRProgressManager* progress = Tandrel::Library::Instance().GetProgressManager())
         progress->SetPosition(position.x(), position.y());
@@ -146,7 +146,7 @@ void TitleFrame::ShowMax()
     QRect area = target ? target->availableGeometry() : geometry();
     area.setBottom(area.bottom() - 1);
     setGeometry(area);
-    MoveProgressWindowsTo(area.topLeft());
+    MoveProgressWindowsWithFrame(area.topLeft());
     showNormal();
 }
 
@@ -155,7 +155,7 @@ void TitleFrame::ShowRestore()
     m_isMaximized = false;
     SetMaxButtonLook(false);
     setGeometry(m_normalGeometry);
-    MoveProgressWindowsTo(m_normalGeometry.topLeft());
+    MoveProgressWindowsWithFrame(m_normalGeometry.topLeft());
     showNormal();
 }
 

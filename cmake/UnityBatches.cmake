@@ -18,10 +18,7 @@ function(tandrel_unity_batches out_var target batch_count)
     set(batch_${i} "")
   endforeach()
   foreach(source IN LISTS sources)
-    file(RELATIVE_PATH from_root ${PROJECT_SOURCE_DIR} ${source})
-    string(MD5 digest "${from_root}")
-    string(SUBSTRING "${digest}" 0 6 digest)
-    math(EXPR i "0x${digest} % ${batch_count}")
+    tandrel_unity_batch_of(i ${source} ${batch_count})
     file(RELATIVE_PATH from_batch ${batch_dir} ${source})
     string(APPEND batch_${i} "#include \"${from_batch}\"\n")
   endforeach()
@@ -45,4 +42,35 @@ function(tandrel_unity_batches out_var target batch_count)
   # The test files stay listed (for editors), but only the batches compile.
   set_source_files_properties(${sources} PROPERTIES HEADER_FILE_ONLY ON)
   set(${out_var} ${batches} ${sources} PARENT_SCOPE)
+endfunction()
+
+# A library's files in CMake's own unity batches, each file in the batch its
+# name hashes to, as the tests' batches are: a new file then changes one
+# batch instead of shifting every later file into the next. CMake's batches
+# name their files by absolute path, so they share the cache only within
+# one clone. Files marked SKIP_UNITY_BUILD_INCLUSION still compile alone.
+function(tandrel_unity_groups target batch_count)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  foreach(source IN LISTS sources)
+    if(NOT source MATCHES "[.]cpp$")
+      continue()
+    endif()
+    if(NOT IS_ABSOLUTE ${source})
+      set(source ${source_dir}/${source})
+    endif()
+    tandrel_unity_batch_of(i ${source} ${batch_count})
+    set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP ${target}_${i})
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+endfunction()
+
+# The batch of a file: a hash of its path from the project's root, so that
+# it does not depend on where the clone lies.
+function(tandrel_unity_batch_of out_var source batch_count)
+  file(RELATIVE_PATH from_root ${PROJECT_SOURCE_DIR} ${source})
+  string(MD5 digest "${from_root}")
+  string(SUBSTRING "${digest}" 0 6 digest)
+  math(EXPR index "0x${digest} % ${batch_count}")
+  set(${out_var} ${index} PARENT_SCOPE)
 endfunction()

@@ -18,7 +18,7 @@ using Tandrel::Library;
 
 namespace {
 
-QSettings OpenStore(const char* application)
+QSettings OpenPreferenceStore(const char* application)
 {
     return QSettings(Tandrel::ProductInfo::Instance().GetProductName(), QLatin1String(application));
 }
@@ -37,7 +37,7 @@ void DialogPreference::LoadGraphicOptionPage()
     const int heldSamples = held != nullptr ? held->GetSampleIndex() : 0;
     if (QAbstractButton* button = m_antiAliasingGroup->button(heldSamples))
         button->setChecked(true);
-    QSettings settings = OpenStore("Graphic Option");
+    QSettings settings = OpenPreferenceStore("Graphic Option");
     // A key the store lacks shows what this run was started with.
     const auto showFlag = [&settings](QCheckBox* box, const char* key, bool fallback) {
         const QString name = QLatin1String(key);
@@ -77,7 +77,7 @@ void DialogPreference::LoadEtcPage()
         cameraAxisYpos->setValue(camera->GetOffsetSettings().y);
         cameraAxisXangle->setValue(camera->GetAngleSettings().x);
     }
-    ProjectFilePath->setText(OpenStore("Path").value(QStringLiteral("projectFilePath")).toString());
+    ProjectFilePath->setText(OpenPreferenceStore("Path").value(QStringLiteral("projectFilePath")).toString());
     switch (library.GetDisplayUnit()) {
     case kInchUnit: inchRadioButton->setChecked(true); break;
     case kCentimetreUnit: centimeterRadioButton->setChecked(true); break;
@@ -114,34 +114,34 @@ void DialogPreference::ConnectPages()
 
 void DialogPreference::OnRegistryAntiAliasing(int id)
 {
-    OpenStore("Graphic Option").setValue(QStringLiteral("samples"), id);
+    OpenPreferenceStore("Graphic Option").setValue(QStringLiteral("samples"), id);
 }
 
 void DialogPreference::OnRegistryViewShadow(int state)
 {
-    OpenStore("Graphic Option").setValue(QStringLiteral("viewShadow"), state == Qt::Checked);
+    OpenPreferenceStore("Graphic Option").setValue(QStringLiteral("viewShadow"), state == Qt::Checked);
 }
 
 void DialogPreference::OnRegistryUseShader(int state)
 {
-    OpenStore("Graphic Option").setValue(QStringLiteral("useShader"), state == Qt::Checked);
+    OpenPreferenceStore("Graphic Option").setValue(QStringLiteral("useShader"), state == Qt::Checked);
 }
 
 void DialogPreference::OnChangeArrangementType(int index)
 {
-    OpenStore("preference").setValue(kArrangementTypeKey, index);
+    OpenPreferenceStore("preference").setValue(kArrangementTypeKey, index);
     Library::Instance().SetArrangementType(index != 0 ? 1 : 0);
 }
 
 void DialogPreference::OnArrangementPointRadiusValueChanged(double value)
 {
-    OpenStore("preference").setValue(QStringLiteral("Etc/ArrangementPointRadius"), value);
+    OpenPreferenceStore("preference").setValue(QStringLiteral("Etc/ArrangementPointRadius"), value);
     Library::Instance().SetArrangementPointRadius(static_cast<float>(value));
 }
 
 void DialogPreference::OnParticleDistanceValueChanged(double value)
 {
-    OpenStore("preference").setValue(QStringLiteral("Etc/ParticleDistance"), value);
+    OpenPreferenceStore("preference").setValue(QStringLiteral("Etc/ParticleDistance"), value);
     Library::Instance().SetParticleDistance(static_cast<float>(value));
 }
 
@@ -149,7 +149,7 @@ void DialogPreference::ChangeProjectFile(const QString& path)
 {
     if (m_window == nullptr)
         return;
-    if (path != OpenStore("Path").value(QStringLiteral("projectFilePath")).toString())
+    if (path != OpenPreferenceStore("Path").value(QStringLiteral("projectFilePath")).toString())
         m_window->SetProjectFilePath(path);
 }
 
@@ -157,7 +157,7 @@ void DialogPreference::OnOpenProjectFile()
 {
     if (m_window == nullptr)
         return;
-    QString folder = OpenStore("Path").value(QStringLiteral("CurrentProjectFilePath")).toString();
+    QString folder = OpenPreferenceStore("Path").value(QStringLiteral("CurrentProjectFilePath")).toString();
     if (folder.isEmpty())
         folder = Tandrel::GetApplicationDirPath();
     QString filter = tr("Project File (*.RAze)");
@@ -196,7 +196,7 @@ void DialogPreference::OnKeepStitchProperty()
 
 void DialogPreference::OnCameraAxisYPosValueChanged(double value)
 {
-    OpenStore("preference").setValue(QStringLiteral("Etc/camera_axisY_position"), value);
+    OpenPreferenceStore("preference").setValue(QStringLiteral("Etc/camera_axisY_position"), value);
     if (Tandrel::Camera* camera = FindCamera()) {
         camera->SetHeightOffset(static_cast<float>(value));
         m_window->SelectInSceneTree(nullptr);
@@ -205,7 +205,7 @@ void DialogPreference::OnCameraAxisYPosValueChanged(double value)
 
 void DialogPreference::OnCameraAxisXAngleValueChanged(double value)
 {
-    OpenStore("preference").setValue(QStringLiteral("Etc/camera_axisX_angle"), value);
+    OpenPreferenceStore("preference").setValue(QStringLiteral("Etc/camera_axisX_angle"), value);
     if (Tandrel::Camera* camera = FindCamera()) {
         camera->SetTiltAngle(static_cast<float>(value));
         m_window->SelectInSceneTree(nullptr);

@@ -40,14 +40,14 @@ using Tandrel::Library;
 
 namespace {
 
-const QString kPanelColour = QStringLiteral("#353537");
+const QString kFabricPanelColour = QStringLiteral("#353537");
 const QString kSelectedColour = QStringLiteral("#222224");
 const QString kTextColour = QStringLiteral("#EAEAEF");
 const QString kUnusedColour = QStringLiteral("#8C8C8E");
 const QString kHighlightColour = QStringLiteral("#FFF08E");
 const QString kBoldFont = QStringLiteral("bold 11px");
 const QString kPlainFont = QStringLiteral("11px");
-const QString kIconFolder = QStringLiteral(":/TandrelLoom/Resources/Property/");
+const QString kFabricIconFolder = QStringLiteral(":/TandrelLoom/Resources/Property/");
 
 QPushButton* MakeHeaderButton(QWidget* parent, const char* name, const QString& text, int width)
 {
@@ -124,11 +124,11 @@ void FabricListWidget::BuildForm()
     buttons->setContentsMargins(buttons->contentsMargins().left(), 1, 1, 6);
     buttons->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     m_addButton = MakeHeaderButton(frame, "addButton", tr("ADD"), 49);
-    m_addButton->setIcon(QIcon(kIconFolder + QStringLiteral("obj_txtbtn_icon_add_none.png")));
+    m_addButton->setIcon(QIcon(kFabricIconFolder + QStringLiteral("obj_txtbtn_icon_add_none.png")));
     buttons->addWidget(m_addButton);
     m_copyButton = MakeHeaderButton(frame, "copyButton", tr("COPY"), 55);
-    QIcon copyIcon(kIconFolder + QStringLiteral("obj_txtbtn_icon_copy_none.png"));
-    copyIcon.addFile(kIconFolder + QStringLiteral("obj_txtbtn_icon_copy_deact.png"), QSize(), QIcon::Disabled);
+    QIcon copyIcon(kFabricIconFolder + QStringLiteral("obj_txtbtn_icon_copy_none.png"));
+    copyIcon.addFile(kFabricIconFolder + QStringLiteral("obj_txtbtn_icon_copy_deact.png"), QSize(), QIcon::Disabled);
     m_copyButton->setIcon(copyIcon);
     buttons->addWidget(m_copyButton);
     column->addLayout(buttons);
@@ -151,7 +151,7 @@ void FabricListWidget::BuildForm()
     m_scrollArea = new QScrollArea(frame);
     m_scrollArea->setObjectName(QStringLiteral("scrollArea"));
     m_scrollArea->setWidgetResizable(true);
-    m_scrollArea->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(kPanelColour));
+    m_scrollArea->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(kFabricPanelColour));
     m_scrollContents = new QWidget;
     m_scrollContents->setObjectName(QStringLiteral("scrollAreaWidgetContents"));
     m_scrollContents->setGeometry(0, 0, 358, 209);
@@ -315,7 +315,7 @@ void FabricListWidget::UpdateStates()
             continue;
         const bool selected = fabric->IsSelected();
         const bool inUse = fabric->IsInUse();
-        const QString background = selected ? kSelectedColour : kPanelColour;
+        const QString background = selected ? kSelectedColour : kFabricPanelColour;
         QString colour = inUse ? kTextColour : kUnusedColour;
         if (inUse && !selected && fabric->IsUsedBySelection())
             colour = kHighlightColour;

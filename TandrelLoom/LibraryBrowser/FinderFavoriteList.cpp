@@ -28,7 +28,7 @@ constexpr int kPanelWidth = 269;
 constexpr int kPanelHeight = 255;
 constexpr int kHeaderHeight = 24;
 constexpr int kRowsHeight = 220;
-const QString kPanelColour = QStringLiteral("#353537");
+const QString kFavoritePanelColour = QStringLiteral("#353537");
 const QString kAddFolderKey = QStringLiteral("favoriteAddPath");
 
 FinderFavoriteList::FolderChooser& FolderChooserSlot()
@@ -70,7 +70,7 @@ void FinderFavoriteList::BuildPanel()
     auto* frame = new QFrame(this);
     frame->setObjectName(QStringLiteral("FavoriteListFrame"));
     frame->setFrameShape(QFrame::NoFrame);
-    frame->setStyleSheet(QStringLiteral("QFrame#FavoriteListFrame {background-color: %1;}").arg(kPanelColour));
+    frame->setStyleSheet(QStringLiteral("QFrame#FavoriteListFrame {background-color: %1;}").arg(kFavoritePanelColour));
     MakeFinderColumn(this)->addWidget(frame);
 
     auto* content = new QWidget(frame);
@@ -87,8 +87,8 @@ void FinderFavoriteList::BuildPanel()
     scroll->setContentsMargins(0, 10, 0, 0);
     scroll->setFixedHeight(kRowsHeight);
     scroll->setWidgetResizable(true);
-    scroll->setStyleSheet(
-        QStringLiteral("QScrollArea#FavoriteListScrollArea {background-color: %1; border: none;}").arg(kPanelColour));
+    scroll->setStyleSheet(QStringLiteral("QScrollArea#FavoriteListScrollArea {background-color: %1; border: none;}")
+                              .arg(kFavoritePanelColour));
     auto* rows = new QWidget(scroll);
     m_rowsLayout = MakeFinderColumn(rows);
     scroll->setWidget(rows);

@@ -31,7 +31,7 @@
 namespace {
 
 constexpr int kIconHeight = 87;
-constexpr int kNameHeight = 26;
+constexpr int kFinderNameHeight = 26;
 constexpr int kNameSideMargin = 2;
 // What the name may take of the label: its width less one, its side margins
 // and room for the border and the label's own indent.
@@ -115,7 +115,7 @@ void FinderIconProvider::BuildNameLabel()
 {
     m_nameLabel = new QLabel(m_frame);
     m_nameLabel->setObjectName(QStringLiteral("FilenameLabel"));
-    m_nameLabel->setFixedSize(kWidth, kNameHeight);
+    m_nameLabel->setFixedSize(kWidth, kFinderNameHeight);
     m_nameLabel->setContentsMargins(kNameSideMargin, 0, kNameSideMargin, 0);
     m_frame->layout()->addWidget(m_nameLabel);
     const QFontMetrics metrics(QApplication::font());

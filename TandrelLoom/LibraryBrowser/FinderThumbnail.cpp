@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString kIconFolder = QStringLiteral(":TandrelLoom/Resources/Library/");
+const QString kLibraryIconFolder = QStringLiteral(":TandrelLoom/Resources/Library/");
 const QString kFolderIcon = QStringLiteral("library_img_file_user_L.png");
 
 // Asks the decoders that can for a smooth final scaling step.
@@ -147,7 +147,7 @@ QPixmap FinderThumbnail::Icon(const QString& path)
 {
     const QFileInfo info(path);
     if (info.isReadable() && info.isDir())
-        return QPixmap(kIconFolder + kFolderIcon);
+        return QPixmap(kLibraryIconFolder + kFolderIcon);
     return KindIcon(LowerExtension(path));
 }
 
@@ -169,7 +169,7 @@ QImage FinderThumbnail::ReadPicture(const QString& path)
 
 QPixmap FinderThumbnail::KindIcon(const QString& lowerExtension)
 {
-    return QPixmap(kIconFolder + Tandrel::GetFileTypeIconName(lowerExtension));
+    return QPixmap(kLibraryIconFolder + Tandrel::GetFileTypeIconName(lowerExtension));
 }
 
 QSize FinderThumbnail::FitSize(const QSize& size)

@@ -22,7 +22,7 @@
 namespace {
 
 constexpr int kMinimumHeight = 339;
-const QString kParentEntry = QStringLiteral("..");
+const QString kViewParentEntry = QStringLiteral("..");
 
 // The text after the last '.'; none for a name without one.
 QString ExtensionOf(const QString& name)
@@ -33,7 +33,7 @@ QString ExtensionOf(const QString& name)
 
 bool IsNeverShown(const QString& name)
 {
-    if (name == QLatin1String(".") || name == kParentEntry)
+    if (name == QLatin1String(".") || name == kViewParentEntry)
         return true;
     // The garment's own parts and the motion-capture sources, compared with
     // their case: "X.BVH" is shown.
@@ -117,7 +117,7 @@ bool FinderView::ListEntries(const QString& folder, QStringList& names)
         lowerNames.insert(name.toLower());
 
     names.reserve(listed.size() + 1);
-    names.append(kParentEntry);
+    names.append(kViewParentEntry);
     for (const QString& name : std::as_const(listed)) {
         if (IsNeverShown(name))
             continue;

@@ -28,14 +28,14 @@ namespace {
 
 using Choice = Tandrel::TRComboBoxT<Pattern, int>;
 using GroupSlider = Tandrel::TRSpinSliderListT<PatternList, int>;
-using Level = Tandrel::TRSpinSliderT<Pattern, int>;
+using ArrangementLevel = Tandrel::TRSpinSliderT<Pattern, int>;
 
 constexpr int kLevelCentre = 50;
 constexpr float kPositionPerLevel = 0.01f;
 constexpr float kOffsetPerLevel = 2.0f;
 constexpr int kHalfTurn = 180;
 
-QString Tr(const char* text)
+QString TrArrangement(const char* text)
 {
     return QCoreApplication::translate("ArrangementPropertyWidget", text);
 }
@@ -70,13 +70,13 @@ QStringList PointNames(Pattern&)
 
 ArrangementPropertyWidget::ArrangementPropertyWidget(QWidget* parent) : PropertyEditorUtil(parent)
 {
-    SetupFrame(this, Tr("ArrangemenetProperty"), false);
+    SetupFrame(this, TrArrangement("ArrangemenetProperty"), false);
     setWindowFlags(Qt::FramelessWindowHint);
 
     // Built without a setter: the choice is written, as one record of whole
     // arrangements, by ChoosePoint before the editor refreshes the page.
-    m_pointEditor = new Choice(nullptr, &Pattern::GetArrangementPointIndex, &PointNames, Tr("Point Name"), nullptr,
-                               false);
+    m_pointEditor = new Choice(nullptr, &Pattern::GetArrangementPointIndex, &PointNames, TrArrangement("Point Name"),
+                               nullptr, false);
     m_pointEditor->m_showNotAssigned = true;
     m_pointEditor->m_listener = this;
     connect(m_pointEditor, &Tandrel::TRComboBox::TRCurrentIndexChanged, this, &ArrangementPropertyWidget::ChoosePoint);
@@ -84,8 +84,12 @@ ArrangementPropertyWidget::ArrangementPropertyWidget(QWidget* parent) : Property
     pointRow->AddEditor(m_pointEditor);
     AppendToLayout(pointRow, GetBaseLayout());
 
-    auto* style = new Choice(&Pattern::SetArrangementType, &Pattern::GetArrangementType,
-                             [](Pattern&) { return QStringList{Tr("Flat"), Tr("Curved")}; }, Tr("Shape Style"));
+    auto* style = new Choice(
+        &Pattern::SetArrangementType, &Pattern::GetArrangementType,
+        [](Pattern&) {
+            return QStringList{TrArrangement("Flat"), TrArrangement("Curved")};
+        },
+        TrArrangement("Shape Style"));
     m_dependentRows.push_back(AddRow(style, GetBaseLayout(), true));
 
     const auto groupRow = [this](GroupSlider* slider) {
@@ -103,7 +107,7 @@ ArrangementPropertyWidget::ArrangementPropertyWidget(QWidget* parent) : Property
         [](PatternList& patterns) {
             return PositionLevel(MeanOf(patterns, [](const Arrangement& a) { return a.GetPositionX(); }));
         },
-        Tr("Position X")));
+        TrArrangement("Position X")));
     groupRow(new GroupSlider(
         [](PatternList& patterns, int level) {
             patterns.MoveArrangementPositionY(float(level - kLevelCentre) * kPositionPerLevel);
@@ -111,7 +115,7 @@ ArrangementPropertyWidget::ArrangementPropertyWidget(QWidget* parent) : Property
         [](PatternList& patterns) {
             return PositionLevel(MeanOf(patterns, [](const Arrangement& a) { return a.GetPositionY(); }));
         },
-        Tr("Position Y")));
+        TrArrangement("Position Y")));
     groupRow(new GroupSlider(
         [](PatternList& patterns, int level) {
             patterns.MoveArrangementOffset(float(level - kLevelCentre) * kOffsetPerLevel);
@@ -120,20 +124,21 @@ ArrangementPropertyWidget::ArrangementPropertyWidget(QWidget* parent) : Property
             const float mean = MeanOf(patterns, [](const Arrangement& a) { return a.GetOffset(); });
             return static_cast<int>(std::trunc((mean + 100.0f) * 0.5f));
         },
-        Tr("Offset")));
+        TrArrangement("Offset")));
 
-    auto* orientation = new Level(
+    auto* orientation = new ArrangementLevel(
         [](Pattern& pattern, int level) { pattern.SetArrangementOrientation(float(level - kHalfTurn)); },
-        [](Pattern& pattern) {
-            return static_cast<int>(std::trunc(pattern.GetArrangementOrientation())) + kHalfTurn;
-        },
-        Tr("Orientation"));
+        [](Pattern& pattern) { return static_cast<int>(std::trunc(pattern.GetArrangementOrientation())) + kHalfTurn; },
+        TrArrangement("Orientation"));
     orientation->SetRange(0, 2 * kHalfTurn);
     m_dependentRows.push_back(AddRow(orientation, GetBaseLayout(), true));
 
-    auto* spiral = new Choice(&Pattern::SetArrangementSpiralType, &Pattern::GetArrangementSpiralType,
-                              [](Pattern&) { return QStringList{Tr("Even"), Tr("Down"), Tr("Up")}; },
-                              Tr("Spiral Type"));
+    auto* spiral = new Choice(
+        &Pattern::SetArrangementSpiralType, &Pattern::GetArrangementSpiralType,
+        [](Pattern&) {
+            return QStringList{TrArrangement("Even"), TrArrangement("Down"), TrArrangement("Up")};
+        },
+        TrArrangement("Spiral Type"));
     m_dependentRows.push_back(AddRow(spiral, GetBaseLayout(), true));
 }
 
@@ -181,8 +186,9 @@ void ArrangementPropertyWidget::UpdateFromSelection(const std::vector<Element*>&
     m_pointEditor->UpdateFromObjects(live);
     QComboBox* combo = m_pointEditor->comboBox;
     // A list of "not assigned" alone says why when the mouse rests on it.
-    combo->setToolTip(Library::Instance().GetArrangements().empty() ? Tr("The avatar has no arrangement points.")
-                                                                    : QString());
+    combo->setToolTip(Library::Instance().GetArrangements().empty()
+                          ? TrArrangement("The avatar has no arrangement points.")
+                          : QString());
     const bool assigned = combo->currentIndex() >= 0 && combo->currentText() != Tandrel::TRComboBox::NotAssignedText();
     for (TRPropertyItem* row : m_dependentRows)
         row->setVisible(assigned);

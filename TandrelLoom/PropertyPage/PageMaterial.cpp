@@ -56,7 +56,7 @@ QString TrMaterial(const char* text)
     return QCoreApplication::translate("PageMaterial", text);
 }
 
-MaterialLevel* Level(MaterialLevel* row, int minimum, int maximum)
+MaterialLevel* MaterialLevelRanged(MaterialLevel* row, int minimum, int maximum)
 {
     row->SetRange(minimum, maximum);
     return row;
@@ -124,14 +124,16 @@ void PageMaterial::BuildFabricRows()
                                            TrMaterial("Desaturation"), true, false, this);
     m_desaturationBox->setObjectName(QStringLiteral("Desaturation"));
     TRPropertyItem* desaturation = AddSubRow(texture, m_desaturationBox, true);
-    m_shadowIntensityEditor = Level(new MaterialLevel(&Material::SetShadowIntensity, &Material::GetShadowIntensity,
-                                                      TrMaterial("Shadow Intensity"), this),
-                                    -50, 50);
+    m_shadowIntensityEditor =
+        MaterialLevelRanged(new MaterialLevel(&Material::SetShadowIntensity, &Material::GetShadowIntensity,
+                                              TrMaterial("Shadow Intensity"), this),
+                            -50, 50);
     m_shadowIntensityEditor->setObjectName(QStringLiteral("Shadow Intensity"));
     AddSubRow(desaturation, m_shadowIntensityEditor, true);
-    m_shadowBrightnessEditor = Level(new MaterialLevel(&Material::SetShadowBrightness, &Material::GetShadowBrightness,
-                                                       TrMaterial("Shadow Brightness"), this),
-                                     -50, 50);
+    m_shadowBrightnessEditor =
+        MaterialLevelRanged(new MaterialLevel(&Material::SetShadowBrightness, &Material::GetShadowBrightness,
+                                              TrMaterial("Shadow Brightness"), this),
+                            -50, 50);
     m_shadowBrightnessEditor->setObjectName(QStringLiteral("Shadow Brightness"));
     AddSubRow(desaturation, m_shadowBrightnessEditor, true);
     RefreshAfter(m_desaturationBox->checkBox, false);
@@ -148,9 +150,9 @@ void PageMaterial::BuildFabricRows()
         generated->setObjectName(QStringLiteral("Auto Generation"));
         m_autoGenerationButton = generated;
         TRPropertyItem* generatedRow = AddSubRow(bump, generated, true);
-        auto* intensity = Level(new MaterialLevel(&Material::SetBumpIntensity, &Material::GetBumpIntensity,
-                                                  TrMaterial("Intensity"), this),
-                                -10, 10);
+        auto* intensity = MaterialLevelRanged(
+            new MaterialLevel(&Material::SetBumpIntensity, &Material::GetBumpIntensity, TrMaterial("Intensity"), this),
+            -10, 10);
         intensity->setObjectName(QStringLiteral("Bump Intensity"));
         m_bumpIntensityEditor = intensity;
         AddSubRow(generatedRow, intensity, true);
@@ -177,23 +179,23 @@ void PageMaterial::BuildFabricRows()
     colour->setObjectName(QStringLiteral("Color"));
     TRPropertyItem* colourRow = AddRow(colour, base, true);
     AddSubRow(colourRow,
-              Level(new MaterialLevel(&Material::SetAmbientIntensity, &Material::GetAmbientIntensity,
-                                      TrMaterial("Ambient Intensity"), this),
-                    0, 255),
+              MaterialLevelRanged(new MaterialLevel(&Material::SetAmbientIntensity, &Material::GetAmbientIntensity,
+                                                    TrMaterial("Ambient Intensity"), this),
+                                  0, 255),
               true);
     AddSubRow(colourRow,
-              Level(new MaterialLevel(&Material::SetDiffuseIntensity, &Material::GetDiffuseIntensity,
-                                      TrMaterial("Diffuse Intensity"), this),
-                    0, 255),
+              MaterialLevelRanged(new MaterialLevel(&Material::SetDiffuseIntensity, &Material::GetDiffuseIntensity,
+                                                    TrMaterial("Diffuse Intensity"), this),
+                                  0, 255),
               true);
     auto* specular = new MaterialColour(&Material::SetSpecularQColor, &Material::GetSpecularQColor,
                                         TrMaterial("Specular Color"), kSpecularColourType, true, 0, this);
     specular->setObjectName(QStringLiteral("Specular Color"));
     TRPropertyItem* specularRow = AddRow(specular, base, true);
     m_specularRow = specularRow;
-    auto* shininess = Level(new MaterialLevel(&Material::SetShininessInt, &Material::GetShininessInt,
-                                              TrMaterial("Shineness"), this),
-                            0, 100);
+    auto* shininess = MaterialLevelRanged(
+        new MaterialLevel(&Material::SetShininessInt, &Material::GetShininessInt, TrMaterial("Shineness"), this), 0,
+        100);
     shininess->setObjectName(QStringLiteral("Shineness"));
     AddSubRow(specularRow, shininess, true);
     // The material keeps the shininess within its own limits (0 becomes 1):
@@ -240,9 +242,9 @@ void PageMaterial::BuildCommonRows()
     emission->setObjectName(QStringLiteral("Emission Color"));
     m_emissionRow = AddRow(emission, base, true);
     m_followFrontRows.push_back(m_emissionRow);
-    m_opacityEditor = Level(new MaterialLevel(&Material::SetOpacityPercent, &Material::GetOpacityPercent,
-                                              TrMaterial("Opacity"), this),
-                            0, 100);
+    m_opacityEditor = MaterialLevelRanged(
+        new MaterialLevel(&Material::SetOpacityPercent, &Material::GetOpacityPercent, TrMaterial("Opacity"), this), 0,
+        100);
     m_opacityEditor->setObjectName(QStringLiteral("Opacity"));
     AddRow(m_opacityEditor, base, true);
     m_transformGroup = AddGroup(TrMaterial("Texture Transformation"));

@@ -45,7 +45,7 @@ constexpr int kParticleDistanceLevel = 7;
 constexpr int kPressureScale = 10;
 constexpr int kPressureLimit = 100;
 
-QString Tr(const char* text)
+QString TrPattern(const char* text)
 {
     return QCoreApplication::translate("PatternPropertyWidget", text);
 }
@@ -111,7 +111,7 @@ void GatherSelectedLineValues(std::set<Value>& values, const std::vector<Element
 
 PatternPropertyWidget::PatternPropertyWidget(QWidget* parent) : PropertyEditorUtil(parent)
 {
-    SetupFrame(this, Tr("PatternProperty"), true);
+    SetupFrame(this, TrPattern("PatternProperty"), true);
     setWindowFlags(Qt::FramelessWindowHint);
     BuildRows();
     AddSpacer(GetBaseLayout());
@@ -122,35 +122,35 @@ PatternPropertyWidget::~PatternPropertyWidget() = default;
 void PatternPropertyWidget::BuildRows()
 {
     AddRow(new NameEditor([](Element& element, const QString& name) { element.SetName(name); },
-                          [](Element& element) { return element.GetName(); }, Tr("Name")),
+                          [](Element& element) { return element.GetName(); }, TrPattern("Name")),
            GetBaseLayout(), true);
 
-    m_foldGroup = AddGroup(Tr("Fold"));
+    m_foldGroup = AddGroup(TrPattern("Fold"));
     ShapeRowBuilder::AddFoldRows(*this, m_foldGroup, &Shape2D::SetInternalShapeFoldRendering);
     m_foldGroup->ShowSubItem(true);
 
-    TRPropertyItem* lines = AddGroup(Tr("Selected Line"));
+    TRPropertyItem* lines = AddGroup(TrPattern("Selected Line"));
     m_lineLength = ShapeRowBuilder::AddLineRows(*this, lines, ShapeRowBuilder::UnitSuffix(), [this] { OnEditingFinished(); });
     lines->ShowSubItem(true);
 
-    m_simulationGroup = AddGroup(Tr("Simulation Property"));
+    m_simulationGroup = AddGroup(TrPattern("Simulation Property"));
     BuildSimulationRows(m_simulationGroup);
     m_simulationGroup->ShowSubItem(true);
 
-    m_fabricGroup = AddGroup(Tr("Fabric"));
+    m_fabricGroup = AddGroup(TrPattern("Fabric"));
     m_fabricSelector = new FabricSelectorWidget;
     AddSubRow(m_fabricGroup, m_fabricSelector, false);
     m_fabricGroup->ShowSubItem(true);
 
-    m_arrangementGroup = AddGroup(Tr("Arrangement"));
+    m_arrangementGroup = AddGroup(TrPattern("Arrangement"));
     m_arrangementPage = new ArrangementPropertyWidget;
     m_arrangementGroup->AddSubItem(m_arrangementPage);
     m_arrangementGroup->ShowSubItem(true);
 
-    m_miscGroup = AddGroup(Tr("Misc."));
+    m_miscGroup = AddGroup(TrPattern("Misc."));
     for (const auto& [caption, getter] :
          {std::pair{"Triangle Count", &Pattern::GetTriangleCountText}, std::pair{"Vertex Count", &Pattern::GetVertexCountText}}) {
-        auto* count = new CountEditor(nullptr, getter, Tr(caption));
+        auto* count = new CountEditor(nullptr, getter, TrPattern(caption));
         count->SetReadOnly(true);
         AddSubRow(m_miscGroup, count, true);
     }
@@ -158,7 +158,7 @@ void PatternPropertyWidget::BuildRows()
 
 void PatternPropertyWidget::BuildSimulationRows(TRPropertyItem* group)
 {
-    const QString particleCaption = Tr("Particle Distance (mm)");
+    const QString particleCaption = TrPattern("Particle Distance (mm)");
     auto* particle = WithRange(new PatternReal([](Pattern& pattern, float mm) { pattern.SetMeshResolution(mm); },
                                                &Pattern::GetMeshResolution, false, particleCaption, nullptr, true,
                                                kParticleDistanceLevel),
@@ -166,29 +166,30 @@ void PatternPropertyWidget::BuildSimulationRows(TRPropertyItem* group)
     particle->setObjectName(QStringLiteral("Particle Distance (mm)"));
     m_particleDistanceRow = AddSubRow(group, particle, true);
 
-    auto* layer = new PatternCount([](Pattern& pattern, unsigned int value) {
-        pattern.SetLayer(static_cast<int32_t>(value), CurrentCloth());
-    }, [](Pattern& pattern) { return static_cast<unsigned int>(std::max(0, pattern.GetLayer())); }, Tr("Layer"));
+    auto* layer = new PatternCount(
+        [](Pattern& pattern, unsigned int value) { pattern.SetLayer(static_cast<int32_t>(value), CurrentCloth()); },
+        [](Pattern& pattern) { return static_cast<unsigned int>(std::max(0, pattern.GetLayer())); },
+        TrPattern("Layer"));
     layer->setObjectName(QStringLiteral("Layer"));
     AddSubRow(group, layer, true);
 
     const double thinnest = double(Library::Instance().ToDisplayUnit(0.1f));
     const auto add = [this, group](PatternReal* editor) { AddSubRow(group, editor, true); };
     add(WithRange(new PatternReal([](Pattern& p, float v) { p.SetShrinkageWeft(v, CurrentCloth()); },
-                                  &Pattern::GetShrinkageWeft, true, Tr("Shrinkage Weft")),
+                                  &Pattern::GetShrinkageWeft, true, TrPattern("Shrinkage Weft")),
                   0.01, 10.0, 2));
     add(WithRange(new PatternReal([](Pattern& p, float v) { p.SetShrinkageWarp(v, CurrentCloth()); },
-                                  &Pattern::GetShrinkageWarp, true, Tr("Shrinkage Warp")),
+                                  &Pattern::GetShrinkageWarp, true, TrPattern("Shrinkage Warp")),
                   0.01, 10.0, 2));
     add(WithRange(new PatternReal([](Pattern& p, float v) { p.SetSimulationThickness(v, CurrentCloth()); },
-                                  &Pattern::GetSimulationThickness, true, Tr("Thickness - Simulation (mm)")),
+                                  &Pattern::GetSimulationThickness, true, TrPattern("Thickness - Simulation (mm)")),
                   thinnest, kLargestFloat, 2));
     add(WithRange(new PatternReal(&Pattern::SetVisualThickness, &Pattern::GetVisualThickness, true,
-                                  Tr("Thickness - Rendering (mm)")),
+                                  TrPattern("Thickness - Rendering (mm)")),
                   thinnest, kLargestFloat, 2));
 
     auto* pressure = new PatternSlider([](Pattern& p, float v) { p.SetPressure(v, CurrentCloth()); },
-                                       &Pattern::GetPressure, Tr("Pressure"), QString(), kPressureScale);
+                                       &Pattern::GetPressure, TrPattern("Pressure"), QString(), kPressureScale);
     pressure->SetConnected(false);
     pressure->hSlider->setRange(-kPressureLimit, kPressureLimit);
     pressure->hSlider->setPageStep(20);

@@ -55,8 +55,7 @@ template <typename Model>
 using Flag = Tandrel::TRCheckboxT<Model, bool>;
 template <typename Model>
 using Amount = Tandrel::TRDoubleSpinboxT<Model, float>;
-template <typename Model>
-using Level = Tandrel::TRSpinSliderT<Model, int>;
+template <typename Model> using ModelLevel = Tandrel::TRSpinSliderT<Model, int>;
 template <typename Model>
 using Text = Tandrel::TREditorT<Model, QString>;
 
@@ -70,10 +69,10 @@ Text<Model>* DisplayText(std::function<QString(Model&)> getter, const QString& c
 }
 
 template <typename Model>
-Level<Model>* LevelSlider(void (Model::*setter)(int32_t), int32_t (Model::*getter)() const, const QString& caption,
-                          int maximum, QWidget* parent)
+ModelLevel<Model>* LevelSlider(void (Model::*setter)(int32_t), int32_t (Model::*getter)() const, const QString& caption,
+                               int maximum, QWidget* parent)
 {
-    auto* slider = new Level<Model>(setter, getter, caption, parent);
+    auto* slider = new ModelLevel<Model>(setter, getter, caption, parent);
     slider->SetRange(0, maximum);
     return slider;
 }

@@ -32,7 +32,7 @@ using LineReal = Tandrel::TRDoubleSpinboxVT<Shape2D, float>;
 
 constexpr double kLongestLength = static_cast<double>(std::numeric_limits<float>::max());
 
-QString Tr(const char* text)
+QString TrShape(const char* text)
 {
     return QCoreApplication::translate("PatternPropertyWidget", text);
 }
@@ -55,34 +55,34 @@ Slider* Ranged(Slider* slider, int minimum, int maximum)
 Tandrel::TREditor* ShapeRowBuilder::AddLineRows(PropertyEditorUtil& page, TRPropertyItem* group,
                                                 const QString& unitSuffix, const std::function<void()>& refresh)
 {
-    auto* lineLength = new Tandrel::TREditor(Tr("Line Length"));
+    auto* lineLength = new Tandrel::TREditor(TrShape("Line Length"));
     lineLength->SetReadOnly(true);
     lineLength->lineEdit->setStyleSheet(QStringLiteral("color: %1;").arg(QStringLiteral("#FFF08E")));
     AddTo(page, group, lineLength, false);
 
-    auto* elastic = new LineSwitch(LineSwitch::Reading(&Shape2D::GetSelectedLinesElastic),
-                                   &Shape2D::SetSelectedLinesElastic, &Shape2D::SetSelectedLinesElasticValues,
-                                   Tr("Elastic"));
+    auto* elastic =
+        new LineSwitch(LineSwitch::Reading(&Shape2D::GetSelectedLinesElastic), &Shape2D::SetSelectedLinesElastic,
+                       &Shape2D::SetSelectedLinesElasticValues, TrShape("Elastic"));
     elastic->m_collector = &PatternPropertyWidget::CollectLineElasticFlags;
     TRPropertyItem* elasticRow = AddTo(page, group, elastic, true);
 
     auto* strength = Ranged(new LineSlider(LineSlider::Reading(&Shape2D::GetSelectedLinesElasticStrength),
                                            &Shape2D::SetSelectedLinesElasticStrength,
-                                           &Shape2D::SetSelectedLinesElasticStrengthValues, Tr("Strength")),
+                                           &Shape2D::SetSelectedLinesElasticStrengthValues, TrShape("Strength")),
                             1, 100);
     strength->m_collector = &PatternPropertyWidget::CollectLineStrengths;
     page.AddSubRow(elasticRow, strength, true);
 
     auto* ratio = Ranged(new LineSlider(LineSlider::Reading(&Shape2D::GetSelectedLinesElasticRatio),
                                         &Shape2D::SetSelectedLinesElasticRatio,
-                                        &Shape2D::SetSelectedLinesElasticRatioValues, Tr("Ratio")),
+                                        &Shape2D::SetSelectedLinesElasticRatioValues, TrShape("Ratio")),
                          0, 200);
     ratio->m_collector = &PatternPropertyWidget::CollectLineRatios;
     page.AddSubRow(elasticRow, ratio, true);
 
     auto* length = new LineReal(LineReal::Reading(&Shape2D::GetSelectedLinesElasticLength),
                                 &Shape2D::SetSelectedLinesElasticLength, &Shape2D::SetSelectedLinesElasticLengthValues,
-                                Tr("Length") + unitSuffix);
+                                TrShape("Length") + unitSuffix);
     {
         const QSignalBlocker blocker(length->doubleSpinBox);
         length->SetRange(0.0, kLongestLength);
@@ -102,15 +102,16 @@ Tandrel::TREditor* ShapeRowBuilder::AddLineRows(PropertyEditorUtil& page, TRProp
 void ShapeRowBuilder::AddFoldRows(PropertyEditorUtil& page, TRPropertyItem* group,
                                   void (Shape2D::*setFoldRendering)(bool))
 {
-    auto* strength = Ranged(
-        new FoldSlider(&Shape2D::SetFoldStrengthLevel, &Shape2D::GetFoldStrengthLevel, Tr("Fold Strength")), 0, 100);
+    auto* strength =
+        Ranged(new FoldSlider(&Shape2D::SetFoldStrengthLevel, &Shape2D::GetFoldStrengthLevel, TrShape("Fold Strength")),
+               0, 100);
     strength->m_collector = &PatternPropertyWidget::CollectFoldStrengths;
     page.AddSubRow(group, strength, true);
-    auto* angle = Ranged(new FoldSlider(&Shape2D::SetFoldAngleDegrees, &Shape2D::GetFoldAngleDegrees, Tr("Fold Angle")),
-                         0, 360);
+    auto* angle = Ranged(
+        new FoldSlider(&Shape2D::SetFoldAngleDegrees, &Shape2D::GetFoldAngleDegrees, TrShape("Fold Angle")), 0, 360);
     angle->m_collector = &PatternPropertyWidget::CollectFoldAngles;
     page.AddSubRow(group, angle, true);
-    page.AddSubRow(group, new FoldSwitch(setFoldRendering, &Shape2D::IsFoldRendering, Tr("Fold Rendering")), true);
+    page.AddSubRow(group, new FoldSwitch(setFoldRendering, &Shape2D::IsFoldRendering, TrShape("Fold Rendering")), true);
 }
 
 QString ShapeRowBuilder::SelectedLinesLengthText(const std::vector<Tandrel::Element*>& elements)

@@ -37,9 +37,9 @@ using Real = TRDoubleSpinboxT<SimulationProperties, float>;
 using Count = TRSpinboxT<SimulationProperties, unsigned int>;
 using Switch = TRCheckboxT<SimulationProperties, bool>;
 
-constexpr double kLargestFloat = static_cast<double>(std::numeric_limits<float>::max());
+constexpr double kSimulationLargestFloat = static_cast<double>(std::numeric_limits<float>::max());
 
-QString Tr(const char* text)
+QString TrSimulation(const char* text)
 {
     return QCoreApplication::translate("SimulationPropertyWidget", text);
 }
@@ -110,9 +110,9 @@ SimulationPropertyWidget::~SimulationPropertyWidget() = default;
 
 void SimulationPropertyWidget::BuildHeader()
 {
-    const std::vector<QPushButton*> buttons =
-        AddHeaderRow(Tr("Simulation Property"), {{"btnOpen", Tr("Open"), "property_txtbtn_icon_open_none.png"},
-                                                 {"btnSave", Tr("Save"), "property_txtbtn_icon_save_none.png"}});
+    const std::vector<QPushButton*> buttons = AddHeaderRow(
+        TrSimulation("Simulation Property"), {{"btnOpen", TrSimulation("Open"), "property_txtbtn_icon_open_none.png"},
+                                              {"btnSave", TrSimulation("Save"), "property_txtbtn_icon_save_none.png"}});
     connect(buttons[0], &QPushButton::clicked, this, &SimulationPropertyWidget::OnSimulationOpen);
     connect(buttons[1], &QPushButton::clicked, this, &SimulationPropertyWidget::OnSimulationSave);
 }
@@ -121,98 +121,101 @@ void SimulationPropertyWidget::BuildRows()
 {
     QVBoxLayout* base = GetBaseLayout();
     // The preset's own setter keeps the record of every setting.
-    auto* preset = new Combo(ApplyPreset, PresetIndex, PresetNames, Tr("Preset"), this, false);
+    auto* preset = new Combo(ApplyPreset, PresetIndex, PresetNames, TrSimulation("Preset"), this, false);
     preset->m_listener = this;
     AddRow(preset, base, true);
     AddRow(Ranged(new Real(&SimulationProperties::SetTimeStep, &SimulationProperties::GetTimeStep, true,
-                           Tr("Time Step"), this),
+                           TrSimulation("Time Step"), this),
                   1e-6, 100.0, 6),
            base, true);
     AddRow(Ranged(new Count(&SimulationProperties::SetSubstepCount, &SimulationProperties::GetSubstepCount,
-                            Tr("Number of Simulation"), this),
+                            TrSimulation("Number of Simulation"), this),
                   1, 50),
            base, true);
     AddRow(new Combo(&SimulationProperties::SetFinishCondition, &SimulationProperties::GetFinishCondition,
-                     FinishConditions, Tr("CG Finish Condition"), this),
+                     FinishConditions, TrSimulation("CG Finish Condition"), this),
            base, true);
-    AddRow(Ranged(new Count([](SimulationProperties& p, unsigned int v) { p.SetCGIterationCount(static_cast<int32_t>(v)); },
-                            [](SimulationProperties& p) { return static_cast<unsigned int>(p.GetCGIterationCount()); },
-                            Tr("CG Iteration Count"), this),
+    AddRow(Ranged(new Count(
+                      [](SimulationProperties& p, unsigned int v) { p.SetCGIterationCount(static_cast<int32_t>(v)); },
+                      [](SimulationProperties& p) { return static_cast<unsigned int>(p.GetCGIterationCount()); },
+                      TrSimulation("CG Iteration Count"), this),
                   1, 200),
            base, true);
     AddRow(Ranged(new Real(&SimulationProperties::SetCGResidual, &SimulationProperties::GetCGResidual, true,
-                           Tr("CG Residual"), this),
+                           TrSimulation("CG Residual"), this),
                   1e-6, 1.0, 6),
            base, true);
     AddRow(Ranged(new Count(&SimulationProperties::SetSelfCollisionIterationCount,
                             &SimulationProperties::GetSelfCollisionIterationCount,
-                            Tr("Self Collision Iteration Count"), this),
+                            TrSimulation("Self Collision Iteration Count"), this),
                   1, 10),
            base, true);
     AddRow(Ranged(new Real(&SimulationProperties::SetAirDamping, &SimulationProperties::GetAirDamping, true,
-                           Tr("Air Damping"), this),
-                  0.0, kLargestFloat, 1),
+                           TrSimulation("Air Damping"), this),
+                  0.0, kSimulationLargestFloat, 1),
            base, true);
-    AddRow(Ranged(new Real(&SimulationProperties::SetGravity, &SimulationProperties::GetGravity, true, Tr("Gravity"),
-                           this),
-                  -kLargestFloat, kLargestFloat, 2),
+    AddRow(Ranged(new Real(&SimulationProperties::SetGravity, &SimulationProperties::GetGravity, true,
+                           TrSimulation("Gravity"), this),
+                  -kSimulationLargestFloat, kSimulationLargestFloat, 2),
            base, true);
     AddRow(Ranged(new Count(&SimulationProperties::SetThreadCount, &SimulationProperties::GetThreadCount,
-                            Tr("Number Of CPU In Use"), this),
+                            TrSimulation("Number Of CPU In Use"), this),
                   1, 1000000),
            base, true);
 
-    TRPropertyItem* ground = AddGroup(Tr("Ground"));
+    TRPropertyItem* ground = AddGroup(TrSimulation("Ground"));
     AddSubRow(ground,
               new Switch(&SimulationProperties::SetGroundCollision, &SimulationProperties::GetGroundCollision,
-                         Tr("Collision"), true, false, this),
+                         TrSimulation("Collision"), true, false, this),
               true);
     AddSubRow(ground,
               new Real(&SimulationProperties::SetGroundHeight, &SimulationProperties::GetGroundHeight, true,
-                       Tr("Height"), this),
+                       TrSimulation("Height"), this),
               true);
 
-    TRPropertyItem* avatar = AddGroup(Tr("Avatar-Cloth Collision Detection"));
+    TRPropertyItem* avatar = AddGroup(TrSimulation("Avatar-Cloth Collision Detection"));
     AddSubRow(avatar,
               new Switch(&SimulationProperties::SetAvatarTriangleVertex, &SimulationProperties::GetAvatarTriangleVertex,
-                         Tr("Triangle-Vertex"), true, false, this),
+                         TrSimulation("Triangle-Vertex"), true, false, this),
               true);
     AddSubRow(avatar,
               new Switch(&SimulationProperties::SetAvatarVertexTriangle, &SimulationProperties::GetAvatarVertexTriangle,
-                         Tr("Vertex-Triangle"), true, false, this),
+                         TrSimulation("Vertex-Triangle"), true, false, this),
               true);
 
-    TRPropertyItem* self = AddGroup(Tr("Self-Collision Detection"));
+    TRPropertyItem* self = AddGroup(TrSimulation("Self-Collision Detection"));
     AddSubRow(self,
               new Switch(&SimulationProperties::SetSelfCollisionTriangleVertex,
-                         &SimulationProperties::GetSelfCollisionTriangleVertex, Tr("Triangle-Vertex"), true, false,
-                         this),
+                         &SimulationProperties::GetSelfCollisionTriangleVertex, TrSimulation("Triangle-Vertex"), true,
+                         false, this),
               true);
     AddSubRow(self,
-              new Switch(&SimulationProperties::SetSelfCollisionEdgeEdge, &SimulationProperties::GetSelfCollisionEdgeEdge,
-                         Tr("Edge-Edge"), true, false, this),
+              new Switch(&SimulationProperties::SetSelfCollisionEdgeEdge,
+                         &SimulationProperties::GetSelfCollisionEdgeEdge, TrSimulation("Edge-Edge"), true, false, this),
               true);
-    auto* stiffness = new Real(&SimulationProperties::SetAvoidanceStiffness,
-                               &SimulationProperties::GetAvoidanceStiffness, true, Tr("Avoidance Stiffness"), this);
+    auto* stiffness =
+        new Real(&SimulationProperties::SetAvoidanceStiffness, &SimulationProperties::GetAvoidanceStiffness, true,
+                 TrSimulation("Avoidance Stiffness"), this);
     stiffness->doubleSpinBox->setDecimals(6);
     AddSubRow(self, stiffness, true);
 
-    TRPropertyItem* proximity = AddGroup(Tr("Proximity Detection"));
+    TRPropertyItem* proximity = AddGroup(TrSimulation("Proximity Detection"));
     AddSubRow(proximity,
               new Switch(&SimulationProperties::SetProximityVertexTriangle,
-                         &SimulationProperties::GetProximityVertexTriangle, Tr("Vertex-Triangle"), true, false, this),
+                         &SimulationProperties::GetProximityVertexTriangle, TrSimulation("Vertex-Triangle"), true,
+                         false, this),
               true);
     AddSubRow(proximity,
               new Switch(&SimulationProperties::SetProximityEdgeEdge, &SimulationProperties::GetProximityEdgeEdge,
-                         Tr("Edge-Edge"), true, false, this),
+                         TrSimulation("Edge-Edge"), true, false, this),
               true);
 
     AddRow(new Switch(&SimulationProperties::SetIntersectionResolution,
-                      &SimulationProperties::GetIntersectionResolution, Tr("Intersection Resolution"), true, false,
-                      this),
+                      &SimulationProperties::GetIntersectionResolution, TrSimulation("Intersection Resolution"), true,
+                      false, this),
            base, true);
     AddRow(new Switch(&SimulationProperties::SetLayerBasedCollision, &SimulationProperties::GetLayerBasedCollision,
-                      Tr("Layer-Based Collision Detection"), true, false, this),
+                      TrSimulation("Layer-Based Collision Detection"), true, false, this),
            base, true);
 
     for (TRPropertyItem* group : {avatar, self, proximity})
@@ -268,9 +271,9 @@ void SimulationPropertyWidget::OnSimulationSave()
 void SimulationPropertyWidget::OpenOrSaveFile(bool save)
 {
     // The open filter's spelling is the one users have always seen.
-    const PageFileChooser::Ask ask{save, QStringLiteral("CurrentSMPFilePath"), save ? Tr("Save File") : Tr("Open File"),
-                                   save ? QStringLiteral("Simulation Property File (*.smp)")
-                                        : QStringLiteral("Simlation Property File (*.smp)")};
+    const PageFileChooser::Ask ask{
+        save, QStringLiteral("CurrentSMPFilePath"), save ? TrSimulation("Save File") : TrSimulation("Open File"),
+        save ? QStringLiteral("Simulation Property File (*.smp)") : QStringLiteral("Simlation Property File (*.smp)")};
     PageFileChooser::Choose(m_dialogs(), ask, [this, save](const QString& path) {
         const std::vector<Element*> elements = GetElements();
         auto* properties = elements.empty() ? nullptr : dynamic_cast<SimulationProperties*>(elements.front());
@@ -278,7 +281,7 @@ void SimulationPropertyWidget::OpenOrSaveFile(bool save)
             return;
         if (save) {
             if (!properties->WritePreset(path))
-                Tandrel::ShowInformationMessage(Tr("Failed to save - ") + path);
+                Tandrel::ShowInformationMessage(TrSimulation("Failed to save - ") + path);
         } else {
             properties->ReadPreset(path);
         }

@@ -27,7 +27,7 @@ constexpr float kThickestStrokeMm = 10.0f;
 constexpr int kStrokeDecimals = 2;
 constexpr Tandrel::ColorType kStrokeColourType = 4;
 
-QString Tr(const char* text)
+QString TrSketch(const char* text)
 {
     return QCoreApplication::translate("SketchPropertyWidget", text);
 }
@@ -47,26 +47,28 @@ Tandrel::TREditorT<Model, QString>* ReadOnlyText(std::function<QString(Model&)> 
 SketchPropertyWidget::SketchPropertyWidget(QWidget* parent)
     : PropertyEditorUtil(parent)
 {
-    SetupFrame(this, Tr("SketchProperty"), true);
+    SetupFrame(this, TrSketch("SketchProperty"), true);
     setWindowFlags(Qt::FramelessWindowHint);
 
-    TRPropertyItem* basic = AddGroup(Tr("Basic Info"));
+    TRPropertyItem* basic = AddGroup(TrSketch("Basic Info"));
     AddSubRow(basic,
-              ReadOnlyText<Element>([](Element& element) { return QString::number(element.GetId()); }, Tr("ID"), this,
-                                    true),
-              true);
-    AddSubRow(basic, ReadOnlyText<Element>([](Element& element) { return element.GetName(); }, Tr("Name"), this, true),
+              ReadOnlyText<Element>([](Element& element) { return QString::number(element.GetId()); }, TrSketch("ID"),
+                                    this, true),
               true);
     AddSubRow(basic,
-              ReadOnlyText<MatMesh>([](MatMesh& mesh) { return mesh.GetMeshTypeText(); }, Tr("Type"), this, false),
+              ReadOnlyText<Element>([](Element& element) { return element.GetName(); }, TrSketch("Name"), this, true),
               true);
+    AddSubRow(
+        basic,
+        ReadOnlyText<MatMesh>([](MatMesh& mesh) { return mesh.GetMeshTypeText(); }, TrSketch("Type"), this, false),
+        true);
     basic->ShowSubItem(true);
 
-    TRPropertyItem* stroke = AddGroup(Tr("Stroke"));
+    TRPropertyItem* stroke = AddGroup(TrSketch("Stroke"));
     const Library& library = Library::Instance();
     auto* thickness = new Tandrel::TRDoubleSpinboxT<Shape2D, float>(
         [](Shape2D& shape, float width) { shape.SetStrokeWidth(width); },
-        [](Shape2D& shape) { return shape.GetStrokeWidth(); }, true, Tr("Thickness"), this);
+        [](Shape2D& shape) { return shape.GetStrokeWidth(); }, true, TrSketch("Thickness"), this);
     {
         const QSignalBlocker blocker(thickness->doubleSpinBox);
         thickness->doubleSpinBox->setDecimals(kStrokeDecimals);
@@ -74,13 +76,13 @@ SketchPropertyWidget::SketchPropertyWidget(QWidget* parent)
     }
     AddSubRow(stroke, thickness, true);
     AddSubRow(stroke,
-              new Tandrel::TREditColorT<Shape2D>(&Shape2D::SetStrokeColor, &Shape2D::GetStrokeColor, Tr("Color"),
+              new Tandrel::TREditColorT<Shape2D>(&Shape2D::SetStrokeColor, &Shape2D::GetStrokeColor, TrSketch("Color"),
                                                  kStrokeColourType, true, 0, this),
               true);
     AddSubRow(stroke,
-              new Tandrel::TRComboBoxT<Shape2D, int>(&Shape2D::SetLineStyle, &Shape2D::GetLineStyle,
-                                                     [](Shape2D&) { return Shape2D::GetLineStyleNames(); },
-                                                     Tr("Line Type"), this),
+              new Tandrel::TRComboBoxT<Shape2D, int>(
+                  &Shape2D::SetLineStyle, &Shape2D::GetLineStyle, [](Shape2D&) { return Shape2D::GetLineStyleNames(); },
+                  TrSketch("Line Type"), this),
               true);
     stroke->ShowSubItem(true);
     AddSpacer(GetBaseLayout());

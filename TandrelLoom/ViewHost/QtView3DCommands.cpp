@@ -37,8 +37,8 @@ using namespace Tandrel;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-constexpr float kDefaultViewDistance = 3000.0f;
+constexpr float kViewPi = 3.14159265358979f;
+constexpr float kViewDefaultDistance = 3000.0f;
 
 ClothController* Cloth()
 {
@@ -348,28 +348,28 @@ void QtView3D::OnMotionRepeat()
 void QtView3D::OnCamFront()
 {
     if (Camera* camera = GetCamera())
-        camera->SetFrontView(kDefaultViewDistance);
+        camera->SetFrontView(kViewDefaultDistance);
     RequestViewRedraw();
 }
 
 void QtView3D::OnCamBack()
 {
     if (Camera* camera = GetCamera())
-        camera->SetBackView(kDefaultViewDistance);
+        camera->SetBackView(kViewDefaultDistance);
     RequestViewRedraw();
 }
 
 void QtView3D::OnCamLeft()
 {
     if (Camera* camera = GetCamera())
-        camera->SetLeftView(kDefaultViewDistance);
+        camera->SetLeftView(kViewDefaultDistance);
     RequestViewRedraw();
 }
 
 void QtView3D::OnCamRight()
 {
     if (Camera* camera = GetCamera())
-        camera->SetRightView(kDefaultViewDistance);
+        camera->SetRightView(kViewDefaultDistance);
     RequestViewRedraw();
 }
 
@@ -390,7 +390,7 @@ void QtView3D::OnCamBottom()
 void QtView3D::OnCamFrontRight()
 {
     if (Camera* camera = GetCamera())
-        camera->SetFrontRightView(kDefaultViewDistance);
+        camera->SetFrontRightView(kViewDefaultDistance);
     RequestViewRedraw();
 }
 
@@ -736,10 +736,10 @@ void QtView3D::ReverseCloth(const vec3& axis)
         if (!affected.empty())
             centre = centre * (1.0f / static_cast<float>(affected.size()));
     }
-    cloth->Rotate(axis, kPi, centre, verticesOnly);
+    cloth->Rotate(axis, kViewPi, centre, verticesOnly);
     if (PatternEditor* editor = ViewPatternEditor()) {
         const std::vector<Element*> elements(affected.begin(), affected.end());
-        editor->PushUndo(new UnReRotateCloth(editor, elements, axis, kPi, centre, verticesOnly));
+        editor->PushUndo(new UnReRotateCloth(editor, elements, axis, kViewPi, centre, verticesOnly));
     }
     RequestRedraw();
 }
@@ -764,12 +764,12 @@ void QtView3D::RollUpCloth(const vec3& axis)
         return;
     const vec3 normal(0.0f, 0.0f, 1.0f);
     const vec3 centre = SelectedVertexCentre(AffectedPatterns(picked));
-    cloth->RollUpPartialCloth(axis, kPi, normal, centre);
+    cloth->RollUpPartialCloth(axis, kViewPi, normal, centre);
     if (PatternEditor* editor = ViewPatternEditor()) {
         ClothController::VertexRefSet vertices;
         cloth->CollectSelectedVertices(vertices, false);
         editor->PushUndo(
-            new UnReRollUpPartialCloth(editor, vertices, cloth->GetPickedVertex(), axis, kPi, normal, centre));
+            new UnReRollUpPartialCloth(editor, vertices, cloth->GetPickedVertex(), axis, kViewPi, normal, centre));
     }
     RequestRedraw();
 }

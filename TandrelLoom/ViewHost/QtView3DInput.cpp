@@ -45,7 +45,7 @@ constexpr int kSketchPasteMode = 17;
 constexpr int kCommentMode = 24;
 constexpr int kPrintTextureMode = 13;
 
-vec2 ToVec(const QPointF& point)
+vec2 ToVec3DInput(const QPointF& point)
 {
     return vec2(static_cast<float>(point.x()), static_cast<float>(point.y()));
 }
@@ -96,8 +96,8 @@ void QtView3D::mousePressEvent(QGraphicsSceneMouseEvent* event)
         flags[1] = 1;
     else if (event->button() == Qt::RightButton)
         flags[2] = 1;
-    const vec2 scenePoint = ToVec(event->scenePos());
-    const vec2 screenPoint = ToVec(event->screenPos());
+    const vec2 scenePoint = ToVec3DInput(event->scenePos());
+    const vec2 screenPoint = ToVec3DInput(event->screenPos());
     Library& library = Library::Instance();
     if (library.GetApplicationMode() == kSketchMode) {
         if (library.GetActiveSketchEditor() == nullptr && IsSelectClick() && library.GetEditMode() != kSketchSelectMode &&
@@ -137,9 +137,9 @@ void QtView3D::PlacePrintTexture(const QPointF& scenePos)
     Library& library = Library::Instance();
     PatternEditor* editor = library.FindPatternEditor();
     ClothController* cloth = library.GetClothController();
-    Element* picked = cloth != nullptr
-                          ? picking->PickElement(ToVec(scenePos), AvatarWindowPickingBase::kPickCloth, GetCamera())
-                          : nullptr;
+    Element* picked = cloth != nullptr ? picking->PickElement(ToVec3DInput(scenePos),
+                                                              AvatarWindowPickingBase::kPickCloth, GetCamera())
+                                       : nullptr;
     if (cloth == nullptr) {
         // The garment closed while the tool waited: nothing to place on.
         // The placement is cancelled as a finished one would end.
@@ -166,7 +166,7 @@ void QtView3D::PlacePrintTexture(const QPointF& scenePos)
     }
     // The print is centred where the click met the cloth.
     vec2 centre;
-    cloth->GetPatternPointAt(centre, ToVec(scenePos), *GetCamera(), shape);
+    cloth->GetPatternPointAt(centre, ToVec3DInput(scenePos), *GetCamera(), shape);
     if (m_window != nullptr &&
         m_window->GetPrompts().AskRectangleSize(DialogParent(), tr("Create Print Texture"), editor, &centre, true,
                                                 width, height)) {
@@ -205,7 +205,7 @@ void QtView3D::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
     Library& library = Library::Instance();
     if (library.GetApplicationMode() != kSketchMode) {
         GetMouseState()[3] = 1;
-        OnMousePress(ToVec(event->scenePos()), ToVec(event->screenPos()));
+        OnMousePress(ToVec3DInput(event->scenePos()), ToVec3DInput(event->screenPos()));
         return;
     }
     SketchEditor* sketch = library.GetActiveSketchEditor();
@@ -213,11 +213,11 @@ void QtView3D::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
         return;
     GetMouseState()[0] = 1;
     if (IsSelectClick()) {
-        const vec2 scenePoint = ToVec(event->scenePos());
+        const vec2 scenePoint = ToVec3DInput(event->scenePos());
         int32_t cursor = 0;
         SketchEditorPointer::OnMousePress(*sketch, static_cast<int32_t>(scenePoint.y),
                                           ToSketchWorld(*sketch, scenePoint, m_viewportHeight), cursor, true,
-                                          ToVec(event->screenPos()));
+                                          ToVec3DInput(event->screenPos()));
     }
     RequestRedraw();
     UpdateCursor();
@@ -242,14 +242,14 @@ void QtView3D::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
     if (NavigationBindingMatches()) {
         if (library.GetApplicationMode() == kSketchMode && m_window != nullptr)
             m_window->CompleteSketch();
-        OnMouseMove(ToVec(position));
+        OnMouseMove(ToVec3DInput(position));
         UpdateCursor();
         return;
     }
     if (library.GetApplicationMode() == kSketchMode) {
         if (SketchEditor* sketch = library.GetActiveSketchEditor()) {
-            const vec2 world = ToSketchWorld(*sketch, ToVec(position), m_viewportHeight);
-            const vec2 before = ToSketchWorld(*sketch, ToVec(previous), m_viewportHeight);
+            const vec2 world = ToSketchWorld(*sketch, ToVec3DInput(position), m_viewportHeight);
+            const vec2 before = ToSketchWorld(*sketch, ToVec3DInput(previous), m_viewportHeight);
             int32_t cursor = 0;
             if (SketchEditorPointer::OnMouseMove(*sketch, static_cast<int32_t>(position.y()), world, world - before,
                                                  event->buttons() != Qt::NoButton, cursor))
@@ -258,7 +258,7 @@ void QtView3D::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
         UpdateCursor();
         return;
     }
-    OnMouseMove(ToVec(position));
+    OnMouseMove(ToVec3DInput(position));
     UpdateCursor();
 }
 
@@ -281,8 +281,8 @@ void QtView3D::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
         return;
     }
     Library& library = Library::Instance();
-    const vec2 scenePoint = ToVec(event->scenePos());
-    const vec2 screenPoint = ToVec(event->screenPos());
+    const vec2 scenePoint = ToVec3DInput(event->scenePos());
+    const vec2 screenPoint = ToVec3DInput(event->screenPos());
     if (library.GetApplicationMode() == kSketchMode) {
         if (SketchEditor* sketch = library.GetActiveSketchEditor()) {
             // The note is made at the release; the tool's own release then

@@ -41,7 +41,7 @@ ViewCursor Picture(const QString& name, int x = 0, int y = 0)
     return cursor;
 }
 
-ViewCursor Shape(Qt::CursorShape shape)
+ViewCursor StandardCursor(Qt::CursorShape shape)
 {
     ViewCursor cursor;
     cursor.shape = shape;
@@ -61,7 +61,7 @@ std::optional<ViewCursor> Find(std::span<const Entry> entries, std::span<const V
     for (const Entry& entry : entries) {
         if (entry.kind == kind)
             return entry.name != nullptr ? Picture(QString::fromLatin1(entry.name), entry.x, entry.y)
-                                         : Shape(entry.shape);
+                                         : StandardCursor(entry.shape);
     }
     for (const VariantRange& range : ranges) {
         if (kind >= range.first && kind <= range.last)
@@ -148,7 +148,7 @@ ViewCursor ViewCursor::For3DKind(int kind)
 
 ViewCursor ViewCursor::For2DKind(int kind)
 {
-    return Find(k2DCursors, k2DVariants, kind).value_or(Shape(Qt::ArrowCursor));
+    return Find(k2DCursors, k2DVariants, kind).value_or(StandardCursor(Qt::ArrowCursor));
 }
 
 QCursor ViewCursor::MakeCursor() const

@@ -25,11 +25,11 @@ using namespace TandrelE2E;
 
 namespace {
 
-constexpr int kScreenWidth = 1280;
-constexpr int kScreenHeight = 1024;
+constexpr int kLoopScreenWidth = 1280;
+constexpr int kLoopScreenHeight = 1024;
 // The draping start-up takes about a minute under the sanitizers on a busy
 // machine; the cloth settles onto the body for a few seconds after it.
-constexpr int kStartUpTimeoutMs = 240000;
+constexpr int kLoopStartUpTimeoutMs = 240000;
 constexpr int kAfterStartUpMs = 3000;
 // How long the cloth may take to be seen falling after the start-up.
 constexpr int kFallTimeoutMs = 60000;
@@ -39,19 +39,19 @@ constexpr int kFallTimeoutMs = 60000;
 constexpr int kMovedSamples = 500;
 // Of the same samples of the picture, how many the fallen garment changes.
 constexpr int kDressedSamples = 40;
-constexpr int kPictureWidth = 320;
-constexpr int kPictureHeight = 400;
+constexpr int kLoopPictureWidth = 320;
+constexpr int kLoopPictureHeight = 400;
 
-QStringList PictureOptions(const char* name)
+QStringList LoopPictureOptions(const char* name)
 {
     return {QStringLiteral("-Save_Image"), QLatin1String(name), QStringLiteral("-Save_Image_Size"),
-            QStringLiteral("%1 %2").arg(kPictureWidth).arg(kPictureHeight)};
+            QStringLiteral("%1 %2").arg(kLoopPictureWidth).arg(kLoopPictureHeight)};
 }
 
 TEST(E2EMouseLoop, TwoRectanglesDrawnSewnAndSimulatedWithTheMouseDrapeOnTheAvatar)
 {
     ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) << "xdotool is missing";
-    PrivateDisplay display(QSize(kScreenWidth, kScreenHeight));
+    PrivateDisplay display(QSize(kLoopScreenWidth, kLoopScreenHeight));
     ASSERT_TRUE(display.IsValid()) << "no Xvfb of our own";
     ProgramFolder folder;
     ASSERT_TRUE(folder.IsValid());
@@ -59,9 +59,9 @@ TEST(E2EMouseLoop, TwoRectanglesDrawnSewnAndSimulatedWithTheMouseDrapeOnTheAvata
     // The avatar editor would cover the pattern window on this small screen.
     ASSERT_TRUE(KeepAvatarEditorClosed(folder));
 
-    auto program = folder.Start(QStringList{QStringLiteral("-Load_Avatar"), DefaultAvatarPath()}
-                                + PictureOptions("bare.png"));
-    ASSERT_TRUE(WaitFor([&] { return QFile::exists(folder.Work(QStringLiteral("bare.png"))); }, kStartUpTimeoutMs))
+    auto program =
+        folder.Start(QStringList{QStringLiteral("-Load_Avatar"), DefaultAvatarPath()} + LoopPictureOptions("bare.png"));
+    ASSERT_TRUE(WaitFor([&] { return QFile::exists(folder.Work(QStringLiteral("bare.png"))); }, kLoopStartUpTimeoutMs))
         << qPrintable(QString::fromLocal8Bit(program->readAllStandardError()));
 
     std::optional<PatternWindowOnScreen> found;
@@ -84,10 +84,10 @@ TEST(E2EMouseLoop, TwoRectanglesDrawnSewnAndSimulatedWithTheMouseDrapeOnTheAvata
     ASSERT_TRUE(display.Do(script));
     // On a busy machine the program works through the input long after it
     // was sent: each step starts from a screen that has stopped changing.
-    ASSERT_TRUE(WaitForStillScreen(display, kStartUpTimeoutMs)) << "the drawing never ended";
+    ASSERT_TRUE(WaitForStillScreen(display, kLoopStartUpTimeoutMs)) << "the drawing never ended";
     ASSERT_TRUE(display.Do(QStringList{} << Key("n") << Click(QPoint(left.right(), low)) << Click(QPoint(right.left(), low))
                                          << Click(QPoint(left.left(), low)) << Click(QPoint(right.right(), low))));
-    ASSERT_TRUE(WaitForStillScreen(display, kStartUpTimeoutMs)) << "the sewing never ended";
+    ASSERT_TRUE(WaitForStillScreen(display, kLoopStartUpTimeoutMs)) << "the sewing never ended";
     const QImage sewn = display.Grab();
     const qint64 pid = program->processId();
     const int idleWindows = display.CountWindowsOf(pid);
@@ -96,10 +96,11 @@ TEST(E2EMouseLoop, TwoRectanglesDrawnSewnAndSimulatedWithTheMouseDrapeOnTheAvata
     // can come and go between two looks; the cloth has left its flat places
     // once it has gone, and simulates a little longer.
     const auto startUpShown = [&] { return display.CountWindowsOf(pid) > idleWindows; };
-    EXPECT_TRUE(WaitFor([&] { return startUpShown() || CountChangedPixels(sewn, display.Grab(), 4, 48) > kMovedSamples; },
-                        kStartUpTimeoutMs))
+    EXPECT_TRUE(
+        WaitFor([&] { return startUpShown() || CountChangedPixels(sewn, display.Grab(), 4, 48) > kMovedSamples; },
+                kLoopStartUpTimeoutMs))
         << "the start-up never began";
-    EXPECT_TRUE(WaitFor([&] { return !startUpShown(); }, kStartUpTimeoutMs)) << "the start-up never ended";
+    EXPECT_TRUE(WaitFor([&] { return !startUpShown(); }, kLoopStartUpTimeoutMs)) << "the start-up never ended";
     // On a busy machine the screen can change with the key before the
     // start-up's window is up, and the save would then find the pieces
     // still flat: the cloth must be seen moving on from here first. Where
@@ -109,7 +110,8 @@ TEST(E2EMouseLoop, TwoRectanglesDrawnSewnAndSimulatedWithTheMouseDrapeOnTheAvata
     WaitFor([&] { return CountChangedPixels(afterStartUp, display.Grab(), 4, 48) > kMovedSamples; }, kFallTimeoutMs);
     QThread::msleep(kAfterStartUpMs);
 
-    auto save = folder.Start(QStringList{QStringLiteral("-s"), QStringLiteral("drawn.zpac")} + PictureOptions("dressed.png"));
+    auto save = folder.Start(QStringList{QStringLiteral("-s"), QStringLiteral("drawn.zpac")} +
+                             LoopPictureOptions("dressed.png"));
     const RunResult saved = Finish(*save, 30000);
     ASSERT_TRUE(saved.finished) << qPrintable(saved.errors);
     EXPECT_EQ(saved.exitCode, 0) << qPrintable(saved.errors);
@@ -141,7 +143,7 @@ TEST(E2EMouseLoop, TwoRectanglesDrawnSewnAndSimulatedWithTheMouseDrapeOnTheAvata
     // The picture shows the garment over the avatar where it stood bare.
     const QImage bare(folder.Work(QStringLiteral("bare.png")));
     const QImage dressed(folder.Work(QStringLiteral("dressed.png")));
-    ASSERT_EQ(bare.size(), QSize(kPictureWidth, kPictureHeight));
+    ASSERT_EQ(bare.size(), QSize(kLoopPictureWidth, kLoopPictureHeight));
     ASSERT_EQ(dressed.size(), bare.size());
     // Both pieces are laid out in front of the body, so the sewn tube does
     // not close around it: it falls and gathers at the feet, some 1,500

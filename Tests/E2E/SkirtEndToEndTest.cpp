@@ -30,7 +30,7 @@ namespace {
 const QSize kScreen(1280, 1024);
 // The start-up and the draping take minutes under the sanitizers on a busy
 // machine.
-constexpr int kStartUpTimeoutMs = 300000;
+constexpr int kSkirtStartUpTimeoutMs = 300000;
 // The cloth goes on settling for a while once the draping start-up is over.
 constexpr int kAfterDrapingMs = 10000;
 constexpr float kHipCentreTolerance = 60.0f;
@@ -82,9 +82,9 @@ TEST(E2ESkirt, ASkirtOnTheHipPointsOpenedAtAFreshStartHangsFromTheHips)
 
     // No avatar is asked for: the one of the start-up project wears it.
     auto program = folder.Start({QStringLiteral("skirt.zpac")});
-    ASSERT_TRUE(WaitFor([&] { return display.CountWindows() == 1; }, kStartUpTimeoutMs))
+    ASSERT_TRUE(WaitFor([&] { return display.CountWindows() == 1; }, kSkirtStartUpTimeoutMs))
         << qPrintable(QString::fromLocal8Bit(program->readAllStandardError()));
-    ASSERT_TRUE(WaitForStillScreen(display, kStartUpTimeoutMs)) << "the start never ended";
+    ASSERT_TRUE(WaitForStillScreen(display, kSkirtStartUpTimeoutMs)) << "the start never ended";
     const qint64 pid = program->processId();
     const int idleWindows = display.CountWindowsOf(pid);
 
@@ -94,8 +94,8 @@ TEST(E2ESkirt, ASkirtOnTheHipPointsOpenedAtAFreshStartHangsFromTheHips)
                             QStringLiteral("key"), QStringLiteral("space")}));
     // The draping start-up shows its progress in a window of its own.
     const auto startUpShown = [&] { return display.CountWindowsOf(pid) > idleWindows; };
-    EXPECT_TRUE(WaitFor(startUpShown, kStartUpTimeoutMs)) << "the draping never began";
-    EXPECT_TRUE(WaitFor([&] { return !startUpShown(); }, kStartUpTimeoutMs)) << "the draping never ended";
+    EXPECT_TRUE(WaitFor(startUpShown, kSkirtStartUpTimeoutMs)) << "the draping never began";
+    EXPECT_TRUE(WaitFor([&] { return !startUpShown(); }, kSkirtStartUpTimeoutMs)) << "the draping never ended";
     QThread::msleep(kAfterDrapingMs);
 
     auto save = folder.Start({QStringLiteral("-s"), QStringLiteral("worn.zpac")});
