@@ -255,7 +255,7 @@ void InitializeApplication::StartMainWindow()
     m_pBodyLayout = new QVBoxLayout(m_pBodyFrame);
     m_pBodyLayout->setContentsMargins(0, 0, 0, 0);
 
-    auto* mainWindow = new TandrelLoom(m_pApplication, m_pTitleFrame, this, m_commandLine, m_pBodyFrame);
+    auto* mainWindow = new TandrelLoom(m_pApplication, m_pTitleFrame, this, m_commandLine);
     g_pMainWindow = mainWindow;
     // A second start's message is handled by the event loop, never inside
     // the socket's own processing.

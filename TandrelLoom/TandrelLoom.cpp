@@ -71,12 +71,6 @@ TandrelLoom::TandrelLoom(TRSingleApplication* application, TitleFrame* frame, In
     , m_pApplication(application)
     , m_commandLine(std::move(commandLine))
 {
-    // A main window is born a window of its own. Embedded in its frame from
-    // the start, the body built below takes the frame's style as each widget
-    // is made; a layout taking the finished window in would re-style all of
-    // its thousands of widgets at once.
-    if (parent)
-        setWindowFlag(Qt::Window, false);
     setUnifiedTitleAndToolBarOnMac(true);
 
     // Before the graphic options are read, so that this run already uses them.

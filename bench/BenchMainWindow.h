@@ -20,8 +20,8 @@ struct BenchMainWindow {
     {
         Tandrel::Library::Instance().SetApplicationMode(1);
         frame = std::make_unique<TitleFrame>();
+        window = new TandrelLoom(nullptr, frame.get(), &quit, QString());
         frame->m_pContentFrame->setLayout(new QVBoxLayout);
-        window = new TandrelLoom(nullptr, frame.get(), &quit, QString(), frame->m_pContentFrame);
         frame->m_pContentFrame->layout()->addWidget(window);
         frame->resize(1400, 900);
         frame->show();

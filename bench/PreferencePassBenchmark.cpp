@@ -28,8 +28,8 @@ struct PreferenceWindow {
     PreferenceWindow()
     {
         frame = std::make_unique<TitleFrame>();
+        window = new TandrelLoom(nullptr, frame.get(), &quit, QString());
         frame->m_pContentFrame->setLayout(new QVBoxLayout);
-        window = new TandrelLoom(nullptr, frame.get(), &quit, QString(), frame->m_pContentFrame);
         frame->m_pContentFrame->layout()->addWidget(window);
         window->ReloadPreferences();
         QApplication::processEvents();

@@ -63,8 +63,8 @@ public:
     explicit WindowInFrame(const QString& commandLine = QString())
     {
         frame = std::make_unique<TitleFrame>();
+        window = new Window(nullptr, frame.get(), &quitRecorder, commandLine);
         frame->m_pContentFrame->setLayout(new QVBoxLayout);
-        window = new Window(nullptr, frame.get(), &quitRecorder, commandLine, frame->m_pContentFrame);
         frame->m_pContentFrame->layout()->addWidget(window);
     }
     ~WindowInFrame() { frame.reset(); }
