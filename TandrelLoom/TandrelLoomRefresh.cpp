@@ -372,7 +372,7 @@ void TandrelLoom::UpdateMenu()
     }
 
     if (Tandrel::PatternEditor* editor = GetPatternEditor()) {
-        SetActionChecked(find("action_ViewGrid"), editor->m_GridVisible);
+        SetActionChecked(find("action_ViewGrid"), editor->IsGridVisible());
         SetActionChecked(find("action_ActivateGrid"), editor->IsGridActive());
         SetActionChecked(find("action_ActivateSnapping"), editor->GetSnappingActive());
         SetActionChecked(find("actionShow_Pattern_Name"), editor->GetShowPatternNames());
@@ -382,7 +382,7 @@ void TandrelLoom::UpdateMenu()
         SetActionChecked(find("action_ShowMesh"), editor->HasDisplayBit(Tandrel::PatternEditor::kShowMesh));
         SetActionChecked(find("actionShow_PickedPoint"),
                          editor->HasDisplayBit(Tandrel::PatternEditor::kShowPickingPoints));
-        SetActionChecked(find("action_2D_Show_Memo"), editor->m_ShowMemos);
+        SetActionChecked(find("action_2D_Show_Memo"), editor->IsShowMemos());
     }
 
     if (scene) {

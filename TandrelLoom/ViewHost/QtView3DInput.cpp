@@ -54,7 +54,7 @@ vec2 ToVec3DInput(const QPointF& point)
 // screen plane through the sketch's own camera.
 vec2 ToSketchWorld(SketchEditor& sketch, const vec2& scenePoint, int viewportHeight)
 {
-    return sketch.m_Camera.NormalizedToWorld2D(sketch.m_Camera.WindowToNormalized(
+    return sketch.GetCamera().NormalizedToWorld2D(sketch.GetCamera().WindowToNormalized(
         std::trunc(scenePoint.x), std::trunc(static_cast<float>(viewportHeight) - scenePoint.y)));
 }
 
