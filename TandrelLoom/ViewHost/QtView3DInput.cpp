@@ -14,6 +14,7 @@
 #include "WindowTools/AvatarWindowPickingBase.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/Library/ApplicationMode.h"
+#include "Ingredient/Library/InteractionMode.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/PatternMatMesh.h"
 #include "Ingredient/Texture.h"
@@ -184,7 +185,7 @@ void QtView3D::EndPrintTexturePlacement(PatternEditor* editor)
         frame->StartViewTimer();
     if (editor != nullptr)
         editor->SetEditMode(PatternEditor::ModeEditPattern);
-    SetInteractionMode(0);
+    SetInteractionMode(kInteractionMoveObjects);
     if (frame != nullptr)
         frame->CheckPatternToolAction(PatternEditor::ModeEditPattern);
     SetChecked("action_InsertPrintTexture3D", false);

@@ -474,6 +474,7 @@ public:
     float ToPressureUnit(float kPa) const;
     float FromPressureUnit(float value) const;
 
+    // The 3D window's interaction mode (InteractionMode.h).
     int32_t GetToolKind3D() const { return m_toolKind3D; }
     void SetToolKind3D(int32_t kind) { m_toolKind3D = kind; }
     // The cloth-vertex tools: 13, 14 selection; 15, 16 pinning.
