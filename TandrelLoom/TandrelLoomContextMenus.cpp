@@ -419,7 +419,7 @@ void TandrelLoom::PopupConnectedSeamsMenu(int x, int y)
     Tandrel::PatternEditor* editor = Tandrel::Library::Instance().FindPatternEditor();
     if (!editor && NoEditor("PopupConnectedSeamsMenu"))
         return;
-    Tandrel::Shape2D* picked = editor->m_PickedShape;
+    Tandrel::Shape2D* picked = editor->GetPickedShape();
     Tandrel::SeamLinePairList& pairs = editor->GetSeamLinePairs();
     std::vector<const Tandrel::SeamLinePair*> touching;
     bool anyInactive = false;

@@ -19,6 +19,7 @@
 #include "Ingredient/FeatureSwitches.h"
 #include "Ingredient/AnimationController.h"
 #include "Ingredient/Library/ApplicationMode.h"
+#include "Ingredient/Library/InteractionMode.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/WindController.h"
 #include "PatternEditor/Editor/PatternEditor.h"
@@ -97,8 +98,12 @@ const std::pair<const char*, int> kEditModeTools[] = {
 
 // The 3D tools and the interaction mode that checks each.
 const std::pair<const char*, int> kInteractionTools[] = {
-    {"actionEdit_Pattern_in_3D", 7},  {"actionEdit_Seam_Lines_in_3D", 11}, {"actionSegment_Sewing_in_3D", 9},
-    {"actionFree_Sewing_in_3D", 10},  {"actionEdit_Texture_3D", 6},        {"actionCreate_Print_Overlay_3D", 12},
+    {"actionEdit_Pattern_in_3D", Tandrel::kInteractionEditPatterns},
+    {"actionEdit_Seam_Lines_in_3D", Tandrel::kInteractionEditSeamLines},
+    {"actionSegment_Sewing_in_3D", Tandrel::kInteractionSegmentSewing},
+    {"actionFree_Sewing_in_3D", Tandrel::kInteractionFreeSewing},
+    {"actionEdit_Texture_3D", Tandrel::kInteractionEditTexture},
+    {"actionCreate_Print_Overlay_3D", Tandrel::kInteractionPlacePrintTexture},
 };
 
 // The tools that both locks together disable.
@@ -191,21 +196,23 @@ void TandrelLoom::UpdateToolBar()
     SetActionChecked(find("action_ShowArrangement"), library.AreArrangementsVisible());
 
     const int tool = library.GetToolKind3D();
-    SetActionChecked(find("actionMove_Pattern"), tool == 0);
+    SetActionChecked(find("actionMove_Pattern"), tool == Tandrel::kInteractionMoveObjects);
     const auto chooseOf = [](Tandrel::TRToolButton* button, QAction* action) {
         if (button && action && button->defaultAction() != action)
             button->setDefaultAction(action);
         SetActionChecked(action, true);
     };
-    if (tool == 13 || tool == 14) {
-        chooseOf(m_pSelectionToolButton, find(tool == 13 ? "actionBox_Selecting_Tool" : "actionLasso_Selecting_Tool"));
+    if (library.IsInteractionMode13Or14()) {
+        chooseOf(m_pSelectionToolButton, find(tool == Tandrel::kInteractionBoxSelectVertices ? "actionBox_Selecting_Tool"
+                                                                                           : "actionLasso_Selecting_Tool"));
     } else {
         for (const char* name : {"actionMultiple_Selection", "actionBox_Selecting_Tool", "actionLasso_Selecting_Tool",
                                  "actionPoint_Selecting_Tool"})
             SetActionChecked(find(name), false);
     }
-    if (tool == 15 || tool == 16) {
-        chooseOf(m_pPinningToolButton, find(tool == 15 ? "actionBox_Pinning_Tool" : "actionLasso_Pinning_Tool"));
+    if (library.IsInteractionMode15Or16()) {
+        chooseOf(m_pPinningToolButton, find(tool == Tandrel::kInteractionBoxPinVertices ? "actionBox_Pinning_Tool"
+                                                                                       : "actionLasso_Pinning_Tool"));
     } else {
         for (const char* name : {"actionMultiple_Pinning", "actionBox_Pinning_Tool", "actionLasso_Pinning_Tool"})
             SetActionChecked(find(name), false);
@@ -213,7 +220,7 @@ void TandrelLoom::UpdateToolBar()
     for (const auto& [name, interaction] : kInteractionTools)
         SetActionChecked(find(name), tool == interaction);
     if (findChild<Tandrel::TRToolBar*>(QStringLiteral("Measure ToolBar")) && Tandrel::FeatureSwitches::IsOn(Tandrel::kFeatureMeasures))
-        SetActionChecked(find("actionEdit_Measure_Line"), tool == 2);
+        SetActionChecked(find("actionEdit_Measure_Line"), tool == Tandrel::kInteractionEditMeasure);
 
     if (Tandrel::PatternEditor* editor = GetPatternEditor()) {
         SetActionChecked(find("action_SyncOption"), editor->IsSyncOn());
@@ -372,7 +379,7 @@ void TandrelLoom::UpdateMenu()
     }
 
     if (Tandrel::PatternEditor* editor = GetPatternEditor()) {
-        SetActionChecked(find("action_ViewGrid"), editor->m_GridVisible);
+        SetActionChecked(find("action_ViewGrid"), editor->IsGridVisible());
         SetActionChecked(find("action_ActivateGrid"), editor->IsGridActive());
         SetActionChecked(find("action_ActivateSnapping"), editor->GetSnappingActive());
         SetActionChecked(find("actionShow_Pattern_Name"), editor->GetShowPatternNames());
@@ -382,7 +389,7 @@ void TandrelLoom::UpdateMenu()
         SetActionChecked(find("action_ShowMesh"), editor->HasDisplayBit(Tandrel::PatternEditor::kShowMesh));
         SetActionChecked(find("actionShow_PickedPoint"),
                          editor->HasDisplayBit(Tandrel::PatternEditor::kShowPickingPoints));
-        SetActionChecked(find("action_2D_Show_Memo"), editor->m_ShowMemos);
+        SetActionChecked(find("action_2D_Show_Memo"), editor->IsShowMemos());
     }
 
     if (scene) {

@@ -316,7 +316,7 @@ static void StartPaste(TandrelLoom& window, Tandrel::Editor2D* editor, bool mirr
 {
     if (!editor)
         return;
-    editor->m_MirrorPaste = mirror;
+    editor->SetMirrorPaste(mirror);
     if (dynamic_cast<Tandrel::SketchEditor*>(editor))
         Tandrel::Library::Instance().SetEditMode(17);
     else if (auto* patterns = dynamic_cast<Tandrel::PatternEditor*>(editor))

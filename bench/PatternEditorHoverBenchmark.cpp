@@ -38,13 +38,13 @@ class HoverScene {
 public:
     HoverScene()
     {
-        m_editor.m_Camera.SetViewportRect(0, 0, 1600, 1000);
-        m_editor.m_Camera.SetOrthoWidth(800.0f);
+        m_editor.GetCamera().SetViewportRect(0, 0, 1600, 1000);
+        m_editor.GetCamera().SetOrthoWidth(800.0f);
         for (int p = 0; p < kPatternCount; ++p) {
             const vec2 centre(static_cast<float>(p % 10) * kPatternSpacing, static_cast<float>(p / 10) * kPatternSpacing);
             auto* pattern = new Pattern(RoundOutline(centre));
             m_editor.AddChild(pattern);
-            m_editor.m_Patterns.push_back(pattern);
+            m_editor.GetPatterns().push_back(pattern);
             // Every other pattern half selected, for the snapshots.
             if (p % 2 == 0) {
                 for (int i = 0; i < kPointsPerPattern / 2; ++i)
@@ -56,11 +56,11 @@ public:
     ~HoverScene()
     {
         Library::Instance().GetSceneRoot().RemoveChild(&m_editor);
-        for (Pattern* pattern : m_editor.m_Patterns) {
+        for (Pattern* pattern : m_editor.GetPatterns()) {
             m_editor.RemoveChild(pattern);
             delete pattern;
         }
-        m_editor.m_Patterns.clear();
+        m_editor.GetPatterns().clear();
     }
     HoverScene(const HoverScene&) = delete;
     HoverScene& operator=(const HoverScene&) = delete;

@@ -37,15 +37,15 @@ class SnapScene {
 public:
     explicit SnapScene(int targetEdges)
     {
-        m_editor.m_Camera.SetViewportRect(0, 0, 1600, 1000);
-        m_editor.m_Camera.SetOrthoWidth(800.0f);
+        m_editor.GetCamera().SetViewportRect(0, 0, 1600, 1000);
+        m_editor.GetCamera().SetOrthoWidth(800.0f);
         m_target = new Pattern(RoundOutline(vec2(0, 0), kTargetRadius, targetEdges));
         const vec2 movingCentre(kTargetRadius + kMovingRadius + 3.0f, 0.0f);
         m_moving = new Pattern(RoundOutline(movingCentre, kMovingRadius, kMovingPoints));
         for (Pattern* pattern : {m_target, m_moving}) {
             pattern->UpdateGeometry(true);
             m_editor.AddChild(pattern);
-            m_editor.m_Patterns.push_back(pattern);
+            m_editor.GetPatterns().push_back(pattern);
         }
         Library::Instance().GetSceneRoot().AddChild(&m_editor);
         m_editor.SetSnappingActive(true);
@@ -56,11 +56,11 @@ public:
         m_editor.StartOverOperation();
         Library::Instance().UnselectAll();
         Library::Instance().GetSceneRoot().RemoveChild(&m_editor);
-        for (Pattern* pattern : m_editor.m_Patterns) {
+        for (Pattern* pattern : m_editor.GetPatterns()) {
             m_editor.RemoveChild(pattern);
             delete pattern;
         }
-        m_editor.m_Patterns.clear();
+        m_editor.GetPatterns().clear();
     }
     SnapScene(const SnapScene&) = delete;
     SnapScene& operator=(const SnapScene&) = delete;
@@ -94,10 +94,9 @@ void BM_DragStep(benchmark::State& state)
     library.SetCurrentModifierKeys(0);
     library.SetCurrentMouseButtons(1);
     scene.m_moving->ApplyPickSelection(false, false);
-    editor.m_PickedShape = scene.m_moving;
-    editor.m_PressPos = editor.m_MousePos = editor.m_LastMousePos = vec2(kTargetRadius + kMovingRadius + 3.0f, 0);
+    editor.SetPickedShape(scene.m_moving);
+    editor.ResumeDragAt(vec2(kTargetRadius + kMovingRadius + 3.0f, 0));
     editor.RefreshPatterns();
-    editor.m_DragStarted = true;
     // The grid the press would have built over the target piece.
     editor.BuildSnapTarget(scene.m_target, true);
     float x = 0.0f;
@@ -105,7 +104,7 @@ void BM_DragStep(benchmark::State& state)
         // Back and forth over the target's outline, snapping on the way.
         x = x > 4.0f ? 0.0f : x + 0.25f;
         int32_t cursor = 0;
-        const vec2 pointer = editor.m_PressPos - vec2(x, 0.0f);
+        const vec2 pointer = editor.GetPressPosition() - vec2(x, 0.0f);
         benchmark::DoNotOptimize(editor.OnMouseMove(500, pointer, vec2(-0.25f, 0.0f), true, cursor));
     }
     library.SetCurrentMouseButtons(0);

@@ -50,13 +50,13 @@ public:
             m_Patterns.push_back(std::make_unique<Pattern>(WavyOutline(x, y)));
             m_Patterns.back()->UpdateGeometry(true);
             editor.AddChild(m_Patterns.back().get());
-            editor.m_Patterns.push_back(m_Patterns.back().get());
+            editor.GetPatterns().push_back(m_Patterns.back().get());
         }
         editor.ZoomToAllPatterns();
     }
     ~PatternWindowScene()
     {
-        editor.m_Patterns.clear();
+        editor.GetPatterns().clear();
         for (auto& pattern : m_Patterns)
             editor.RemoveChild(pattern.get());
     }
@@ -94,7 +94,7 @@ void Repaint(benchmark::State& state, bool panning)
     for (auto _ : state) {
         if (panning) {
             const float pixel = (step++ % 2 == 0) ? 1.0f : -1.0f;
-            scene.editor.m_Camera.Pan(kWindowWidth, kWindowHeight, vec2(pixel, 0.0f));
+            scene.editor.GetCamera().Pan(kWindowWidth, kWindowHeight, vec2(pixel, 0.0f));
         }
         scene.editor.Draw(kWindowWidth, kWindowHeight);
         glFinish();

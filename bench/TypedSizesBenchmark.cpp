@@ -89,7 +89,7 @@ void BM_TransformPercentKeystroke200Patterns(benchmark::State& state)
     Library::Instance().UnselectAll();
     for (Pattern* pattern : editor->CollectPatterns())
         pattern->Select();
-    editor->m_PickedHandle = kCornerHandleIndex;
+    editor->SetPickedHandle(kCornerHandleIndex);
     const float percent[] = {100.0f, 100.0f};
     const float dimensions[] = {2380.0f, 1180.0f};
     {
@@ -135,7 +135,7 @@ void BM_SplitFiveMetreLineIntoHalfMillimetreSegments(benchmark::State& state)
         if (std::fabs(world.TransformPoint2D(middle).y) < 1e-3f)
             piece->SetPickedLine(line);
     }
-    editor->m_PickedShape = piece;
+    editor->SetPickedShape(piece);
     {
         DialogSetLineLength dialog(shown.window->GetPatternDock(), editor, kSplitLineLength / 2,
                                    kSplitLineLength / 2);

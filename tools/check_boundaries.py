@@ -7,6 +7,10 @@
         folder as the only include path, and none names a GL header.
     check_boundaries.py core    BUILD_DIR QT_WIDGETS_INCLUDE_DIR
         No file of the core library (Source/) includes a Qt Widgets header.
+    check_boundaries.py apart   BUILD_DIR FOLDER OTHER
+        No file of Source/FOLDER includes a header of Source/OTHER: the
+        window bases (GuiBase) reach the cloth (Cloth, its solver included)
+        through the interfaces of Ingredient.
     check_boundaries.py headers BUILD_DIR [FOLDER...]
         Every header of the folders (default: all of Source/) compiles on its
         own with the core's flags: it includes the project headers it uses.
@@ -153,6 +157,15 @@ def check_core(qt_widgets_dir):
     return problems
 
 
+def check_apart(folder, other):
+    problems = []
+    for path in files_under(os.path.join(SOURCE, folder), (".h", ".cpp")):
+        for number, kind, name in includes(path):
+            if kind == '"' and name.startswith(other.rstrip("/") + "/"):
+                problems.append(f"{os.path.relpath(path, TOP)}:{number}: includes \"{name}\" of {other}")
+    return problems
+
+
 def library_headers():
     """The <...> headers the core's headers name, GLEW first: it refuses to
     follow another GL header."""
@@ -196,7 +209,7 @@ def check_headers(build_dir, folders):
 
 
 def main(argv):
-    if len(argv) < 3 or argv[1] not in ("solver", "core", "headers"):
+    if len(argv) < 3 or argv[1] not in ("solver", "core", "apart", "headers"):
         print(__doc__, file=sys.stderr)
         return 2
     what, build_dir = argv[1], argv[2]
@@ -207,6 +220,11 @@ def main(argv):
             print(__doc__, file=sys.stderr)
             return 2
         problems = check_core(argv[3])
+    elif what == "apart":
+        if len(argv) < 5:
+            print(__doc__, file=sys.stderr)
+            return 2
+        problems = check_apart(argv[3], argv[4])
     else:
         problems = check_headers(build_dir, argv[3:])
     for problem in problems:

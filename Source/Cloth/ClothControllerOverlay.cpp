@@ -1,6 +1,7 @@
 // What the controller draws over the cloth's render shapes every frame.
 #include "Cloth/ClothController.h"
 
+#include "Ingredient/Library/InteractionMode.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Shape.h"
@@ -137,12 +138,12 @@ void ClothController::DrawSimulation(int mode, const mat4& matrix, int flag)
     if (mode != 0 && IsClothBuilt())
         DrawCartoonOutlines(matrix);
     const int32_t tool = Library::Instance().GetToolKind3D();
-    DrawPatternOutlines(tool == 7, tool >= 9 && tool <= 11);
-    const bool sewing = Library::Instance().FindPatternEditor() != nullptr && tool >= 9 && tool <= 11;
+    DrawPatternOutlines(tool == kInteractionEditPatterns, IsSewingInteraction(tool));
+    const bool sewing = Library::Instance().FindPatternEditor() != nullptr && IsSewingInteraction(tool);
     if (sewing)
         DrawShownSeamLines(1);
     glDisable(GL_DEPTH_TEST);
-    if (sewing && tool != 11)
+    if (sewing && tool != kInteractionEditSeamLines)
         DrawEditorSeamLines((QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) != 0 ? 2 : 1);
     if (m_showPatternNames) {
         for (const Pattern* pattern : m_patterns) {

@@ -22,6 +22,7 @@
 #include "Ingredient/AnimationController.h"
 #include "Ingredient/Cloth/ClothDriver.h"
 #include "Ingredient/ImageLibrary.h"
+#include "Ingredient/Library/InteractionMode.h"
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Material.h"
 #include "Ingredient/Shape.h"
@@ -1011,12 +1012,12 @@ float Library::FromPressureUnit(float value) const
 
 bool Library::IsInteractionMode13Or14() const
 {
-    return m_toolKind3D == 13 || m_toolKind3D == 14;
+    return m_toolKind3D == kInteractionBoxSelectVertices || m_toolKind3D == kInteractionLassoSelectVertices;
 }
 
 bool Library::IsInteractionMode15Or16() const
 {
-    return m_toolKind3D == 15 || m_toolKind3D == 16;
+    return m_toolKind3D == kInteractionBoxPinVertices || m_toolKind3D == kInteractionLassoPinVertices;
 }
 
 bool Library::IsInteractionMode13To16() const
@@ -1026,7 +1027,7 @@ bool Library::IsInteractionMode13To16() const
 
 bool Library::IsInteractionKind13To16(int32_t kind)
 {
-    return kind >= 13 && kind <= 16;
+    return kind >= kInteractionBoxSelectVertices && kind <= kInteractionLassoPinVertices;
 }
 
 }  // namespace Tandrel

@@ -3,7 +3,6 @@
 #include "Avatar/Avatar.h"
 #include "Avatar/SkinController.h"
 #include "Ingredient/Cloth/GarmentCloth.h"
-#include "Cloth/Solver/GroundTriangle.h"
 #include "Common/CurrentGLContext.h"
 #include "Common/MessageBox.h"
 #include "Common/PathUtility.h"
@@ -101,7 +100,7 @@ void LookFromLight(const vec3& lightPosition)
 
 SceneGraph::SceneGraph() : m_root(std::make_unique<Transformer3D>(QStringLiteral("3D Simulation")))
 {
-    m_groundY = Library::Instance().GetGround().GetHeight() - 0.1f;
+    m_groundY = Library::Instance().GetGroundHeight() - 0.1f;
     CreateMainCamera();
 }
 
@@ -268,7 +267,7 @@ std::vector<Mesh*> SceneGraph::CollectColliders() const
         if (skin != nullptr)
             colliders.push_back(skin);
     }
-    colliders.push_back(&library.GetGround());
+    colliders.push_back(&library.GetGroundCollider());
     return colliders;
 }
 

@@ -1,6 +1,5 @@
 #include "GuiBase/SceneGraph.h"
 
-#include "Cloth/Solver/InteractiveMesh.h"
 #include "Common/MessageBox.h"
 #include "Common/PathUtility.h"
 #include "Common/TRProgressManager.h"
@@ -50,7 +49,7 @@ public:
     {
         return [this](const std::vector<vec3>& positions, float time) {
             // Every frame of a cache has the count of the first.
-            if (positions.size() != m_target.GetVertexCount()) {
+            if (!DeformableBodyAnimation::FrameFits(m_target, positions.size())) {
                 m_countDiffers = true;
                 return false;
             }

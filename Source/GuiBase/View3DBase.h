@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Cloth/Solver/PerformanceTimer.h"
 #include "GuiBase/SceneGraph.h"
 #include "Ingredient/Cloth/ClothSimulation.h"
+#include "Math/PerformanceTimer.h"
 #include "Math/vec2.h"
 
 #include <QString>

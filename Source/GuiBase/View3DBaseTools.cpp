@@ -8,6 +8,7 @@
 #include "WindowTools/AvatarWindowMoveObjectAction.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/ElementRegistry.h"
+#include "Ingredient/Library/InteractionMode.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/PatternMatMesh.h"
 #include "Ingredient/ViewControlSettings.h"
@@ -103,23 +104,25 @@ void View3DBase::SetInteractionMode(int32_t mode)
     m_measuresShown = false;
     m_action.reset();
     switch (mode) {
-    case 0:
+    case kInteractionMoveObjects:
         m_action = std::make_unique<AvatarWindowMoveObjectAction>(GetCamera(), GetRoot(), m_gizmoMode);
         break;
-    case 6:
-    case 12:
+    case kInteractionEditTexture:
+    case kInteractionPlacePrintTexture:
         m_action = std::make_unique<AvatarWindowEditTextureAction>(GetCamera(), GetRoot());
         break;
-    case 13:
-    case 14:
-    case 15:
-    case 16: {
-        const int32_t pinMode = mode >= 15 ? 1 : 0;
+    case kInteractionBoxSelectVertices:
+    case kInteractionLassoSelectVertices:
+    case kInteractionBoxPinVertices:
+    case kInteractionLassoPinVertices: {
+        const int32_t pinMode = mode >= kInteractionBoxPinVertices ? 1 : 0;
         auto tool = std::make_unique<AvatarWindowEditClothWindowAction>(GetCamera(), GetRoot(), pinMode, m_gizmoMode);
-        tool->GetRegion().SetKind(mode % 2 == 0 ? SelectingTool3D::kLasso : SelectingTool3D::kBox);
+        const bool lasso = mode == kInteractionLassoSelectVertices || mode == kInteractionLassoPinVertices;
+        tool->GetRegion().SetKind(lasso ? SelectingTool3D::kLasso : SelectingTool3D::kBox);
         m_action = std::move(tool);
+        // The 2D window's cloth vertex tools stand in the same order.
         if (PatternEditor* editor = FindViewPatternEditor())
-            editor->SetEditMode(kFirstCloth2DEditMode + (mode - 13));
+            editor->SetEditMode(kFirstCloth2DEditMode + (mode - kInteractionBoxSelectVertices));
         break;
     }
     default:
@@ -183,7 +186,7 @@ void View3DBase::OnMouseMove(const vec2& scenePos)
         return;
     }
     RequestRedraw();
-    if (library.GetToolKind3D() != 6)
+    if (library.GetToolKind3D() != kInteractionEditTexture)
         RequestRedraw2D();
 }
 
@@ -258,7 +261,7 @@ void View3DBase::UnselectAllWithUndo()
     library.CollectSelectionStates(before);
     BeforeActionReset();
     library.UnselectAll();
-    if (library.GetToolKind3D() == 6) {
+    if (library.GetToolKind3D() == kInteractionEditTexture) {
         if (auto* picking = dynamic_cast<AvatarWindowPickingBase*>(m_action.get()))
             picking->SetPickedElementId(0);
     }

@@ -157,6 +157,11 @@ DeformableBodyAnimation::DeformableBodyAnimation(const QString& name, Interactiv
     }
 }
 
+bool DeformableBodyAnimation::FrameFits(const InteractiveMesh& target, size_t count)
+{
+    return count == target.GetVertexCount();
+}
+
 bool DeformableBodyAnimation::AddFrame(const std::vector<vec3>& positions, float time)
 {
     if (positions.size() < m_vertexCount || !AppendFrame(positions.data()))

@@ -4,6 +4,7 @@
 #include "Math/vec3.h"
 
 #include <QString>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -46,6 +47,9 @@ public:
     // last one (a point cache read frame by frame); the range follows the
     // frames. False when it could not be stored.
     bool AddFrame(const std::vector<vec3>& positions, float time);
+    // Whether a frame of count positions fits the mesh: one position per
+    // vertex, as every frame of a point cache of it must hold.
+    static bool FrameFits(const InteractiveMesh& target, size_t count);
     // Closes and deletes the frame file and its folder.
     ~DeformableBodyAnimation() override;
 

@@ -1,5 +1,6 @@
 #include "Common/DrawingHelpers.h"
 #include "Ingredient/IndexedMesh.h"
+#include "Ingredient/Library/InteractionMode.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/MatMesh.h"
 #include "Ingredient/MatShape.h"
@@ -8,13 +9,6 @@
 #include <GL/glew.h>
 
 namespace Tandrel {
-
-namespace {
-
-// The tool that places print textures keeps its own handles on the cloth.
-constexpr int32_t kPrintTextureTool = 6;
-
-}  // namespace
 
 void MatShape::DrawSimulation(int, const mat4&, int)
 {
@@ -46,7 +40,8 @@ void MatMesh::DrawSimulation()
     if (!m_visible || m_pickedTriangle < 0 || !IsSelected())
         return;
     const Library& library = Library::Instance();
-    if (library.GetToolKind3D() == kPrintTextureTool || library.IsInteractionMode13To16())
+    // The texture tool keeps its own handles on the cloth.
+    if (library.GetToolKind3D() == kInteractionEditTexture || library.IsInteractionMode13To16())
         return;
     // A mesh without geometry has nothing the pick could have hit.
     if (m_mesh == nullptr || m_mesh->GetOwner().GetPositions().empty() || m_mesh->GetIndexCount() == 0)

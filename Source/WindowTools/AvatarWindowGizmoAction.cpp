@@ -5,6 +5,7 @@
 #include "Ingredient/Camera.h"
 #include "Ingredient/ElementRegistry.h"
 #include "Ingredient/Library/ApplicationMode.h"
+#include "Ingredient/Library/InteractionMode.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Light.h"
 #include "Ingredient/MatMesh.h"
@@ -84,7 +85,7 @@ bool AvatarWindowGizmoAction::CanMoveTarget() const
     const ClothController* cloth = library.GetClothController();
     Element* element = GetPickedElement();
     const bool isPattern = dynamic_cast<Pattern*>(element) != nullptr;
-    if (library.GetToolKind3D() == 0 && cloth != nullptr && !cloth->IsActive() && isPattern)
+    if (library.GetToolKind3D() == kInteractionMoveObjects && cloth != nullptr && !cloth->IsActive() && isPattern)
         return true;
     if (library.IsInteractionMode13To16() && cloth != nullptr && cloth->HasSelectedVertices() && isPattern)
         return true;

@@ -10,6 +10,7 @@
 #include "Ingredient/Camera.h"
 #include "Ingredient/ElementRegistry.h"
 #include "Ingredient/ElementType.h"
+#include "Ingredient/Library/InteractionMode.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/MatMesh.h"
 #include "Ingredient/Transformer3D.h"
@@ -96,7 +97,7 @@ bool AvatarWindowPickingAction::IsWHeld()
 bool AvatarWindowPickingAction::IsTextureMode()
 {
     const int32_t mode = Library::Instance().GetToolKind3D();
-    return mode == 6 || mode == 12;
+    return mode == kInteractionEditTexture || mode == kInteractionPlacePrintTexture;
 }
 
 void AvatarWindowPickingAction::MakeRay(const vec2& p, vec3& origin, vec3& direction) const
@@ -136,7 +137,7 @@ bool AvatarWindowPickingAction::OnMousePress(const vec2& p, const vec2& screenPo
     if (m_handled || m_camera == nullptr)
         return result;
     const int32_t mode = Library::Instance().GetToolKind3D();
-    if ((mode >= 2 && mode <= 5) || !IsPlainSelectDrag())
+    if (IsMeasureInteraction(mode) || !IsPlainSelectDrag())
         return result;
     if (Library::Instance().GetClothController() != nullptr && !m_shift && !m_control)
         ClothController::NextPinId();

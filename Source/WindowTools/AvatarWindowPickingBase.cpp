@@ -7,6 +7,7 @@
 #include "Common/TRAssert.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/ElementRegistry.h"
+#include "Ingredient/Library/InteractionMode.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Light.h"
 #include "Ingredient/MatMesh.h"
@@ -239,7 +240,7 @@ int64_t AvatarWindowPickingBase::ChooseHit(int32_t count, std::span<const uint32
         if (!handleMet && best != nullptr)
             return best->name;
     }
-    const bool textureMode = library.GetToolKind3D() == 6;
+    const bool textureMode = library.GetToolKind3D() == kInteractionEditTexture;
     for (const Hit& hit : hits) {
         if (textureMode && IsPrintTextureMeshId(hit.name))
             return hit.name;
@@ -281,7 +282,7 @@ void AvatarWindowPickingBase::UpdatePickedPoint(Element* element)
 {
     m_pickedPoint = vec3(0.0f, 0.0f, 0.0f);
     Library& library = Library::Instance();
-    if (library.GetToolKind3D() == 6)
+    if (library.GetToolKind3D() == kInteractionEditTexture)
         return;
     if (element == nullptr)
         element = GetPickedElement();

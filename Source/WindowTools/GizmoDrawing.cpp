@@ -4,6 +4,7 @@
 #include "Common/DrawingHelpers.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/Library/ApplicationMode.h"
+#include "Ingredient/Library/InteractionMode.h"
 #include "Ingredient/Library/Library.h"
 #include "Math/mat4.h"
 #include "PatternEditor/Model/Pattern.h"
@@ -89,7 +90,7 @@ bool Gizmo::IsShownFor(const Element* target) const
     }
     if (target != nullptr)
         return !animation;
-    return library.GetToolKind3D() != 0 && (cloth == nullptr || cloth->HasSelectedVertices());
+    return library.GetToolKind3D() != kInteractionMoveObjects && (cloth == nullptr || cloth->HasSelectedVertices());
 }
 
 void Gizmo::BeginHandle(bool pick, int32_t name, const float colour[4]) const

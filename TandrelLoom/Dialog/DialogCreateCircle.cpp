@@ -42,7 +42,8 @@ void DialogCreateCircle::UpdatePreview()
 {
     if (m_patternEditor == nullptr)
         return;
-    m_patternEditor->m_MousePos.x = m_patternEditor->m_PressPos.x + m_diameter / 2.0f;
+    const vec2& press = m_patternEditor->GetPressPosition();
+    m_patternEditor->SetMousePosition(vec2(press.x + m_diameter / 2.0f, m_patternEditor->GetMousePosition().y));
     m_patternEditor->RefreshView2D();
 }
 

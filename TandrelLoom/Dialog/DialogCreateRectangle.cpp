@@ -30,7 +30,7 @@ DialogCreateRectangle::DialogCreateRectangle(QWidget* parent, const QString& tit
     if (useCentre && centre != nullptr)
         m_previewCentre = *centre;
     else if (editor != nullptr)
-        m_previewCentre = editor->m_PressPos;
+        m_previewCentre = editor->GetPressPosition();
     if (editor != nullptr) {
         editor->SetRectanglePreview(m_previewCentre, width, height);
         editor->RefreshView2D();
@@ -50,7 +50,7 @@ DialogCreateRectangle::DialogCreateRectangle(QWidget* parent, const QString& tit
 DialogCreateRectangle::~DialogCreateRectangle()
 {
     if (m_patternEditor != nullptr)
-        m_patternEditor->m_DrawnPoints.clear();
+        m_patternEditor->SetDrawnPoints({});
 }
 
 bool DialogCreateRectangle::eventFilter(QObject* watched, QEvent* event)
@@ -106,7 +106,7 @@ void DialogCreateRectangle::OnChangeHeight(double value)
 
 void DialogCreateRectangle::UpdatePreview()
 {
-    if (m_patternEditor == nullptr || m_patternEditor->m_DrawnPoints.size() != 4)
+    if (m_patternEditor == nullptr || m_patternEditor->GetDrawnPoints().size() != 4)
         return;
     m_patternEditor->SetRectanglePreview(m_previewCentre, static_cast<float>(m_width), static_cast<float>(m_height));
     m_patternEditor->RefreshView2D();

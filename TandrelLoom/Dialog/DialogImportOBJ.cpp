@@ -1,5 +1,6 @@
 #include "Dialog/DialogImportOBJ.h"
 
+#include "ImportExportOptions.h"
 #include "TRWidget/TitleBar.h"
 
 #include "Avatar/Avatar.h"
@@ -32,6 +33,8 @@ enum class ObjectGroup { kHidden, kListOnly, kEverything, kWithoutList };
 enum class TypeGroup { kHidden, kMorphOnly, kNoMorph, kAll };
 enum class ScaleGroup { kWhole, kWithoutUnits, kWithoutAutoScale };
 
+using Mode = ImportExportOptions::Mode;
+
 struct ModeSettings {
     int mode;
     const char* title;
@@ -51,28 +54,28 @@ constexpr int kMorphType = 2;
 constexpr int kGarmentType = 3;
 
 constexpr std::array<ModeSettings, 18> kModes = {{
-    {0, "Load COLLADA Avatar", kAvatarType, ObjectGroup::kHidden, TypeGroup::kHidden, ScaleGroup::kWithoutUnits, false, false, false, true},
-    {1, "Load OBJ Avatar", kAvatarType, ObjectGroup::kHidden, TypeGroup::kHidden, ScaleGroup::kWhole, true, false, false, true},
-    {2, "Load COLLADA Scenes/Props", kPropsType, ObjectGroup::kHidden, TypeGroup::kHidden, ScaleGroup::kWithoutUnits, false, false, false, true},
-    {3, "Load OBJ Scenes/Props", kPropsType, ObjectGroup::kHidden, TypeGroup::kHidden, ScaleGroup::kWhole, true, false, false, true},
-    {5, "Load Morph Target", kMorphType, ObjectGroup::kHidden, TypeGroup::kMorphOnly, ScaleGroup::kWhole, true, false, false, true},
-    {6, "Load OBJ Garment", kGarmentType, ObjectGroup::kHidden, TypeGroup::kHidden, ScaleGroup::kWhole, true, false, false, true},
-    {7, "Load COLLADA", kAvatarType, ObjectGroup::kHidden, TypeGroup::kNoMorph, ScaleGroup::kWithoutUnits, false, false, false, true},
-    {8, "Load OBJ", kAvatarType, ObjectGroup::kHidden, TypeGroup::kAll, ScaleGroup::kWhole, true, false, false, true},
-    {13, "Load STL", kAvatarType, ObjectGroup::kHidden, TypeGroup::kAll, ScaleGroup::kWithoutAutoScale, true, false, false, true},
-    {14, "Load STL Avatar", kAvatarType, ObjectGroup::kHidden, TypeGroup::kHidden, ScaleGroup::kWhole, true, false, false, true},
-    {10, "Import Maya Cache(.mc)", -1, ObjectGroup::kListOnly, TypeGroup::kHidden, ScaleGroup::kWithoutAutoScale, true, false, false, true},
-    {11, "Import Point Cache(.pc2)", -1, ObjectGroup::kListOnly, TypeGroup::kHidden, ScaleGroup::kWithoutAutoScale, true, false, false, true},
-    {12, "Import MDD Cache(.mdd)", -1, ObjectGroup::kListOnly, TypeGroup::kHidden, ScaleGroup::kWithoutAutoScale, true, false, false, true},
-    {15, "Export OBJ", -1, ObjectGroup::kEverything, TypeGroup::kHidden, ScaleGroup::kWithoutAutoScale, true, false, true, false},
-    {16, "Export OBJ Animation", -1, ObjectGroup::kWithoutList, TypeGroup::kHidden, ScaleGroup::kWithoutAutoScale, true, true, false, false},
-    {17, "Export Maya Cache(.mc)", -1, ObjectGroup::kWithoutList, TypeGroup::kHidden, ScaleGroup::kWithoutAutoScale, true, true, true, false},
-    {18, "Export Point Cache(.pc2)", -1, ObjectGroup::kWithoutList, TypeGroup::kHidden, ScaleGroup::kWithoutAutoScale, true, true, true, false},
-    {19, "Export MDD Cache(.mdd)", -1, ObjectGroup::kWithoutList, TypeGroup::kHidden, ScaleGroup::kWithoutAutoScale, true, true, true, false},
+    {Mode::kLoadColladaAvatar, "Load COLLADA Avatar", kAvatarType, ObjectGroup::kHidden, TypeGroup::kHidden, ScaleGroup::kWithoutUnits, false, false, false, true},
+    {Mode::kLoadObjAvatar, "Load OBJ Avatar", kAvatarType, ObjectGroup::kHidden, TypeGroup::kHidden, ScaleGroup::kWhole, true, false, false, true},
+    {Mode::kLoadColladaProps, "Load COLLADA Scenes/Props", kPropsType, ObjectGroup::kHidden, TypeGroup::kHidden, ScaleGroup::kWithoutUnits, false, false, false, true},
+    {Mode::kLoadObjProps, "Load OBJ Scenes/Props", kPropsType, ObjectGroup::kHidden, TypeGroup::kHidden, ScaleGroup::kWhole, true, false, false, true},
+    {Mode::kLoadMorphTarget, "Load Morph Target", kMorphType, ObjectGroup::kHidden, TypeGroup::kMorphOnly, ScaleGroup::kWhole, true, false, false, true},
+    {Mode::kLoadObjGarment, "Load OBJ Garment", kGarmentType, ObjectGroup::kHidden, TypeGroup::kHidden, ScaleGroup::kWhole, true, false, false, true},
+    {Mode::kLoadCollada, "Load COLLADA", kAvatarType, ObjectGroup::kHidden, TypeGroup::kNoMorph, ScaleGroup::kWithoutUnits, false, false, false, true},
+    {Mode::kLoadObj, "Load OBJ", kAvatarType, ObjectGroup::kHidden, TypeGroup::kAll, ScaleGroup::kWhole, true, false, false, true},
+    {Mode::kLoadStl, "Load STL", kAvatarType, ObjectGroup::kHidden, TypeGroup::kAll, ScaleGroup::kWithoutAutoScale, true, false, false, true},
+    {Mode::kLoadStlAvatar, "Load STL Avatar", kAvatarType, ObjectGroup::kHidden, TypeGroup::kHidden, ScaleGroup::kWhole, true, false, false, true},
+    {Mode::kImportMayaCache, "Import Maya Cache(.mc)", -1, ObjectGroup::kListOnly, TypeGroup::kHidden, ScaleGroup::kWithoutAutoScale, true, false, false, true},
+    {Mode::kImportPointCache, "Import Point Cache(.pc2)", -1, ObjectGroup::kListOnly, TypeGroup::kHidden, ScaleGroup::kWithoutAutoScale, true, false, false, true},
+    {Mode::kImportMddCache, "Import MDD Cache(.mdd)", -1, ObjectGroup::kListOnly, TypeGroup::kHidden, ScaleGroup::kWithoutAutoScale, true, false, false, true},
+    {Mode::kExportObj, "Export OBJ", -1, ObjectGroup::kEverything, TypeGroup::kHidden, ScaleGroup::kWithoutAutoScale, true, false, true, false},
+    {Mode::kExportObjAnimation, "Export OBJ Animation", -1, ObjectGroup::kWithoutList, TypeGroup::kHidden, ScaleGroup::kWithoutAutoScale, true, true, false, false},
+    {Mode::kExportMayaCache, "Export Maya Cache(.mc)", -1, ObjectGroup::kWithoutList, TypeGroup::kHidden, ScaleGroup::kWithoutAutoScale, true, true, true, false},
+    {Mode::kExportPointCache, "Export Point Cache(.pc2)", -1, ObjectGroup::kWithoutList, TypeGroup::kHidden, ScaleGroup::kWithoutAutoScale, true, true, true, false},
+    {Mode::kExportMddCache, "Export MDD Cache(.mdd)", -1, ObjectGroup::kWithoutList, TypeGroup::kHidden, ScaleGroup::kWithoutAutoScale, true, true, true, false},
 }};
 
-constexpr int kExportObjMode = 15;
-constexpr int kPointCacheImportMode = 11;
+constexpr int kExportObjMode = Mode::kExportObj;
+constexpr int kPointCacheImportMode = Mode::kImportPointCache;
 
 const ModeSettings* FindMode(int mode)
 {
@@ -85,7 +88,7 @@ const ModeSettings* FindMode(int mode)
 
 bool IsCacheImportMode(int mode)
 {
-    return mode >= 10 && mode <= 12;
+    return mode >= Mode::kImportMayaCache && mode <= Mode::kImportMddCache;
 }
 
 // The row of the list that stands for a pointer; the pointer itself lives in
@@ -157,7 +160,7 @@ DialogImportOBJ::DialogImportOBJ(QWidget* parent, int mode, Transformer3D* root)
     ApplyMode();
     if (m_mode != kExportObjMode)
         frameThickType->hide();
-    label_Unit->setText(m_mode >= kExportObjMode && m_mode <= 19 ? tr("Unit in file to export")
+    label_Unit->setText(m_mode >= kExportObjMode && m_mode <= Mode::kExportMddCache ? tr("Unit in file to export")
                                                                  : tr("Unit in file to import"));
     if (root != nullptr) {
         if (m_mode == kExportObjMode)

@@ -5,6 +5,7 @@
 #include "Dialog/DialogGraphicOption.h"
 #include "TandrelLoom.h"
 
+#include "Common/FileTable/FileTable.h"
 #include "Common/ProductInfo.h"
 #include "Common/PathUtility.h"
 #include "GuiBase/View3DBase.h"
@@ -160,7 +161,8 @@ void DialogPreference::OnOpenProjectFile()
     QString folder = OpenPreferenceStore("Path").value(QStringLiteral("CurrentProjectFilePath")).toString();
     if (folder.isEmpty())
         folder = Tandrel::GetApplicationDirPath();
-    QString filter = tr("Project File (*.RAze)");
+    // The project type's own filter, as the File menu's dialogs show it.
+    QString filter = QString::fromLatin1(Tandrel::FindFileType(Tandrel::kFileCodeProject)->open.filter);
     const QString path = m_window->GetFileDialogs().GetOpenFileName(tr("Project File"), folder, filter, filter);
     if (!path.isEmpty())
         ProjectFilePath->setText(path);

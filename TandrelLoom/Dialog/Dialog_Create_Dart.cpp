@@ -30,7 +30,7 @@ Dialog_Create_Dart::Dialog_Create_Dart(QWidget* parent, const QString& title, Pa
         SetUpLengthBox(*box, label, kOpeningExtent, QAbstractSpinBox::CorrectToNearestValue);
     m_titleBar = InstallTitleBar(windowTitle());
     if (editor != nullptr) {
-        editor->SetDartPreview(editor->m_PressPos, kOpeningExtent, kOpeningExtent);
+        editor->SetDartPreview(editor->GetPressPosition(), kOpeningExtent, kOpeningExtent);
         editor->RefreshView2D();
     }
 
@@ -49,7 +49,7 @@ Dialog_Create_Dart::Dialog_Create_Dart(QWidget* parent, const QString& title, Pa
 Dialog_Create_Dart::~Dialog_Create_Dart()
 {
     if (m_patternEditor != nullptr)
-        m_patternEditor->m_DrawnPoints.clear();
+        m_patternEditor->SetDrawnPoints({});
 }
 
 void Dialog_Create_Dart::SetValue()
@@ -84,15 +84,15 @@ void Dialog_Create_Dart::OnChangeHeight_Bottom()
 
 void Dialog_Create_Dart::UpdatePreview()
 {
-    if (m_patternEditor == nullptr || m_patternEditor->m_DrawnPoints.size() != 4)
+    if (m_patternEditor == nullptr || m_patternEditor->GetDrawnPoints().size() != 4)
         return;
-    const vec2 anchor = m_patternEditor->m_PressPos;
+    const vec2 anchor = m_patternEditor->GetPressPosition();
     const auto up = static_cast<float>(m_upHeight);
     const auto left = static_cast<float>(m_leftWidth);
     const auto down = static_cast<float>(m_downHeight);
     const auto right = static_cast<float>(m_rightWidth);
-    m_patternEditor->m_DrawnPoints = {vec2(anchor.x, anchor.y + up), vec2(anchor.x - left, anchor.y),
-                                      vec2(anchor.x, anchor.y - down), vec2(anchor.x + right, anchor.y)};
+    m_patternEditor->SetDrawnPoints({vec2(anchor.x, anchor.y + up), vec2(anchor.x - left, anchor.y),
+                                     vec2(anchor.x, anchor.y - down), vec2(anchor.x + right, anchor.y)});
     m_patternEditor->RefreshView2D();
 }
 

@@ -1,5 +1,6 @@
 #include "PropertyPage/FabricPropertyWidget.h"
 
+#include "Common/FileTable/FileTable.h"
 #include "Common/MessageBox.h"
 #include "Common/PathUtility.h"
 #include "Common/ProductInfo.h"
@@ -46,8 +47,6 @@ const QString kFabricFilter = QStringLiteral("Fabric Files (*.fab *.zfab)");
 const QString kPresetFilter = QStringLiteral("Physical Property Files (*.PSP)");
 const QString kFabricFolderKey = QStringLiteral("CurrentFabricFilePath");
 const QString kPresetFolderKey = QStringLiteral("CurrentPSPFilePath");
-// The main window's save code of a fabric file.
-constexpr int kSaveFabricFileType = 44;
 
 QString TrFabric(const char* text)
 {
@@ -278,7 +277,7 @@ void FabricPropertyWidget::OnFabricSave()
     Tandrel::MainFrameBase* frame = Library::Instance().GetMainFrame();
     if (fabric == nullptr || frame == nullptr)
         return;
-    frame->SaveFileDialog(kSaveFabricFileType, false, fabric->GetName() + QStringLiteral(".zfab"));
+    frame->SaveFileDialog(Tandrel::kFileCodeFabric, false, fabric->GetName() + QStringLiteral(".zfab"));
 }
 
 void FabricPropertyWidget::OnResetMaterial()

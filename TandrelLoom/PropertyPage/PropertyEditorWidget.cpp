@@ -232,8 +232,8 @@ void PropertyEditorWidget::BuildBoardGroup(const QString& unitSuffix)
 
 void PropertyEditorWidget::BuildEditorRows(const QString& unitSuffix)
 {
-    AddRow(new Flag<Editor2D>([](Editor2D& editor, bool on) { editor.m_GridVisible = on; },
-                              [](Editor2D& editor) { return editor.m_GridVisible; }, TrPage("Grid"), true,
+    AddRow(new Flag<Editor2D>([](Editor2D& editor, bool on) { editor.SetGridVisible(on); },
+                              [](Editor2D& editor) { return editor.IsGridVisible(); }, TrPage("Grid"), true,
                               false, this),
            GetBaseLayout(), true);
     TRPropertyItem* activeGrid = AddRow(new Flag<Editor2D>(&Editor2D::SetGridActive, &Editor2D::IsGridActive,

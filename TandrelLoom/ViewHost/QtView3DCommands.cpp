@@ -16,6 +16,7 @@
 #include "Ingredient/Camera.h"
 #include "Ingredient/ElementRegistry.h"
 #include "Ingredient/Library/ApplicationMode.h"
+#include "Ingredient/Library/InteractionMode.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer3D.h"
 #include "Ingredient/WindController.h"
@@ -166,7 +167,7 @@ void QtView3D::OnPlayAnimation()
 
 void QtView3D::OnMovePattern()
 {
-    SetInteractionMode(0);
+    SetInteractionMode(kInteractionMoveObjects);
 }
 
 void QtView3D::EditIn3D(const char* actionName, int editMode, int tool, bool clearSelection)
@@ -190,22 +191,22 @@ void QtView3D::EditIn3D(const char* actionName, int editMode, int tool, bool cle
 
 void QtView3D::OnEditPatternIn3D()
 {
-    EditIn3D("actionEdit_Pattern_in_3D", 7, 7, false);
+    EditIn3D("actionEdit_Pattern_in_3D", PatternEditor::ModeEditPattern, kInteractionEditPatterns, false);
 }
 
 void QtView3D::OnEditSeamLinesIn3D()
 {
-    EditIn3D("actionEdit_Seam_Lines_in_3D", 9, 11, true);
+    EditIn3D("actionEdit_Seam_Lines_in_3D", PatternEditor::ModeEditSewing, kInteractionEditSeamLines, true);
 }
 
 void QtView3D::OnFreeSewingIn3D()
 {
-    EditIn3D("actionFree_Sewing_in_3D", 6, 10, true);
+    EditIn3D("actionFree_Sewing_in_3D", PatternEditor::ModeFreeSewing, kInteractionFreeSewing, true);
 }
 
 void QtView3D::OnSegmentSewingIn3D()
 {
-    EditIn3D("actionSegment_Sewing_in_3D", 5, 9, true);
+    EditIn3D("actionSegment_Sewing_in_3D", PatternEditor::ModeSegmentSewing, kInteractionSegmentSewing, true);
 }
 
 void QtView3D::SetClothVertexTool(int tool)
@@ -217,44 +218,44 @@ void QtView3D::SetClothVertexTool(int tool)
 
 void QtView3D::OnMultipleSelection()
 {
-    SetClothVertexTool(13);
+    SetClothVertexTool(kInteractionBoxSelectVertices);
 }
 
 void QtView3D::OnMultiplePinning()
 {
-    SetClothVertexTool(15);
+    SetClothVertexTool(kInteractionBoxPinVertices);
 }
 
 void QtView3D::OnBoxSelection()
 {
-    SetClothVertexTool(13);
+    SetClothVertexTool(kInteractionBoxSelectVertices);
 }
 
 void QtView3D::OnLassoSelection()
 {
-    SetClothVertexTool(14);
+    SetClothVertexTool(kInteractionLassoSelectVertices);
 }
 
 void QtView3D::OnBoxPinning()
 {
-    SetClothVertexTool(15);
+    SetClothVertexTool(kInteractionBoxPinVertices);
 }
 
 void QtView3D::OnLassoPinning()
 {
-    SetClothVertexTool(16);
+    SetClothVertexTool(kInteractionLassoPinVertices);
 }
 
 void QtView3D::OnEditTexture3D()
 {
     const QAction* action = Action("actionEdit_Texture_3D");
     if (action != nullptr && action->isEnabled() && action->isChecked())
-        SetInteractionMode(6);
+        SetInteractionMode(kInteractionEditTexture);
 }
 
 void QtView3D::OnCutAvatar()
 {
-    SetInteractionMode(1);
+    SetInteractionMode(kInteractionCutAvatar);
 }
 
 void QtView3D::OnSyncOption()
@@ -1136,7 +1137,7 @@ void QtView3D::OnInsertPrintTexture3D()
     if (!path.isEmpty()) {
         editor->SetPrintTextureImagePath(path);
         editor->SetEditMode(PatternEditor::ModeInsertPrintTexture);
-        SetInteractionMode(12);
+        SetInteractionMode(kInteractionPlacePrintTexture);
     }
     if (frame != nullptr)
         frame->StartViewTimer();

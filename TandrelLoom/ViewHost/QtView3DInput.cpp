@@ -14,6 +14,7 @@
 #include "WindowTools/AvatarWindowPickingBase.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/Library/ApplicationMode.h"
+#include "Ingredient/Library/InteractionMode.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/PatternMatMesh.h"
 #include "Ingredient/Texture.h"
@@ -54,7 +55,7 @@ vec2 ToVec3DInput(const QPointF& point)
 // screen plane through the sketch's own camera.
 vec2 ToSketchWorld(SketchEditor& sketch, const vec2& scenePoint, int viewportHeight)
 {
-    return sketch.m_Camera.NormalizedToWorld2D(sketch.m_Camera.WindowToNormalized(
+    return sketch.GetCamera().NormalizedToWorld2D(sketch.GetCamera().WindowToNormalized(
         std::trunc(scenePoint.x), std::trunc(static_cast<float>(viewportHeight) - scenePoint.y)));
 }
 
@@ -184,7 +185,7 @@ void QtView3D::EndPrintTexturePlacement(PatternEditor* editor)
         frame->StartViewTimer();
     if (editor != nullptr)
         editor->SetEditMode(PatternEditor::ModeEditPattern);
-    SetInteractionMode(0);
+    SetInteractionMode(kInteractionMoveObjects);
     if (frame != nullptr)
         frame->CheckPatternToolAction(PatternEditor::ModeEditPattern);
     SetChecked("action_InsertPrintTexture3D", false);

@@ -202,7 +202,7 @@ protected:
     static QPoint Pixel2D(const vec2& point)
     {
         vec2 window;
-        Editor()->m_Camera.WorldToWindow(window, point);
+        Editor()->GetCamera().WorldToWindow(window, point);
         return QPoint(static_cast<int>(std::lround(window.x)),
                       Viewport2D()->height() - static_cast<int>(std::lround(window.y)));
     }

@@ -211,12 +211,12 @@ protected:
     void Sew(const std::vector<std::pair<vec2, vec2>>& seams)
     {
         Choose("action_SeamAdd");
-        const size_t before = Editor()->m_SeamLinePairs.size();
+        const size_t before = Editor()->GetSeamLinePairs().size();
         for (const auto& [from, to] : seams) {
             Click2D(from);
             Click2D(to);
         }
-        ASSERT_EQ(Editor()->m_SeamLinePairs.size(), before + seams.size());
+        ASSERT_EQ(Editor()->GetSeamLinePairs().size(), before + seams.size());
     }
 
     // Play, then the frame loop for the simulated time.
@@ -309,7 +309,7 @@ TEST_F(DesignerLoop, PanelsDrawnAndSewnWithTheMouseAreIn3DAtOnceAndDrapeStably)
     Click2D(vec2(20.0f, 1000.0f));
     Click2D(vec2(-520.0f, 1000.0f));
     Click2D(vec2(520.0f, 1000.0f));
-    ASSERT_EQ(Editor()->m_SeamLinePairs.size(), 2u);
+    ASSERT_EQ(Editor()->GetSeamLinePairs().size(), 2u);
     // Shown in 3D at once: the cloth was rebuilt with both seams.
     ASSERT_EQ(library.GetClothController()->GetSeamLinePairs().size(), 2u);
 
@@ -411,7 +411,7 @@ TEST_F(DesignerGarment, SkirtOnTheHipPointsStaysOnTheHips)
     const float lowest = LowestClothHeight(*cloth);
     EXPECT_GT(lowest, knee) << "the hem fell below the knees";
     EXPECT_LE(std::hypot(look.centre.x - hips.x, look.centre.z - hips.z), kHipCentreTolerance);
-    EXPECT_LE(LargestSeamGap(Editor()->m_SeamLinePairs), kSeamClosed);
+    EXPECT_LE(LargestSeamGap(Editor()->GetSeamLinePairs()), kSeamClosed);
     // The front of the hips shows the fabric.
     ExpectClothSeenAt(vec3(hips.x, hips.y, hips.z + 150.0f));
 }
@@ -451,5 +451,5 @@ TEST_F(DesignerGarment, TopOnTheChestPointsHangsFromTheShoulders)
     EXPECT_LE(look.stretch, kStretchLimit);
     const float lowest = LowestClothHeight(*cloth);
     EXPECT_GT(lowest, std::max(leftHip->y, rightHip->y)) << "the top slid below the hips";
-    EXPECT_LE(LargestSeamGap(Editor()->m_SeamLinePairs), kSeamClosed);
+    EXPECT_LE(LargestSeamGap(Editor()->GetSeamLinePairs()), kSeamClosed);
 }

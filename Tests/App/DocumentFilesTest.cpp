@@ -78,7 +78,7 @@ TEST_F(SceneFromFiles, AnOpenedProjectListsItsPiecesSeamsAndAvatarInTheSceneTree
 {
     DrawTwoSewnPanels();
     ASSERT_EQ(Editor()->GetPatterns().size(), 2u);
-    ASSERT_EQ(Editor()->m_SeamLinePairs.size(), 1u);
+    ASSERT_EQ(Editor()->GetSeamLinePairs().size(), 1u);
     FileCommand("actionSave_Project", PathOf("look.RAze"));
     ASSERT_TRUE(QFileInfo(PathOf("look.RAze")).isFile());
     m_sink.SetAnswer(kButtonNo);
@@ -87,10 +87,10 @@ TEST_F(SceneFromFiles, AnOpenedProjectListsItsPiecesSeamsAndAvatarInTheSceneTree
 
     FileCommand("actionOpen_Project", PathOf("look.RAze"));
     ASSERT_EQ(Editor()->GetPatterns().size(), 2u);
-    ASSERT_EQ(Editor()->m_SeamLinePairs.size(), 1u);
+    ASSERT_EQ(Editor()->GetSeamLinePairs().size(), 1u);
     for (const Pattern* piece : Editor()->GetPatterns())
         EXPECT_TRUE(TreeLists(piece)) << qPrintable(piece->GetName());
-    for (const SeamLinePair* seam : Editor()->m_SeamLinePairs)
+    for (const SeamLinePair* seam : Editor()->GetSeamLinePairs())
         EXPECT_TRUE(TreeLists(seam)) << qPrintable(seam->GetName());
     const Element* body = AvatarBody();
     ASSERT_NE(body, nullptr);

@@ -629,7 +629,7 @@ TEST_F(FabricList, TheScreenShowsAfterAClickWhatAWholeRepaintShows)
         const vec2 middle = (local.TransformPoint2D(piece->GetPoints()[0]->m_Position) +
                              local.TransformPoint2D(piece->GetPoints()[1]->m_Position)) *
                             0.5f;
-        const vec2 at = Editor()->m_Camera.WorldToScreen(Tandrel::vec3(middle.x, middle.y, 0.0f));
+        const vec2 at = Editor()->GetCamera().WorldToScreen(Tandrel::vec3(middle.x, middle.y, 0.0f));
         return QPoint(qRound(at.x), qRound(at.y));
     };
     struct Step {

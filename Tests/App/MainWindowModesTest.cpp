@@ -349,10 +349,10 @@ TEST_F(MainWindowModes, InSketchModeWithoutASketchUndoActsOnThePatternEditor)
     window->OnEditRedo();
     EXPECT_EQ(Editor()->GetPatterns().size(), 1u);
     window->OnEditMirrorpaste();
-    EXPECT_TRUE(Editor()->m_MirrorPaste);
+    EXPECT_TRUE(Editor()->IsMirrorPaste());
     EXPECT_EQ(Editor()->GetEditMode(), 17);
     window->OnEditPaste();
-    EXPECT_FALSE(Editor()->m_MirrorPaste);
+    EXPECT_FALSE(Editor()->IsMirrorPaste());
 }
 
 // Delete with the keyboard in the 3D window: the window is shown and active.

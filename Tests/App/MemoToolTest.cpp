@@ -60,7 +60,7 @@ TEST(MemoTool, AClickOnAPatternPlacesTheTypedLinesThereAndCancelPlacesNothing)
     editor->CreateDrawnPattern({vec2(-100, -100), vec2(100, -100), vec2(100, 100), vec2(-100, 100)}, {0, 0, 0, 0});
     Pattern* pattern = editor->CollectPatterns().at(0);
     vec2 window;
-    editor->m_Camera.WorldToWindow(window, vec2(0, 0));
+    editor->GetCamera().WorldToWindow(window, vec2(0, 0));
     const QPoint centre(static_cast<int>(std::lround(window.x)),
                         view->height() - static_cast<int>(std::lround(window.y)));
 

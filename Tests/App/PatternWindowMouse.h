@@ -21,7 +21,7 @@ public:
     QPoint Pixel(const vec2& point) const
     {
         vec2 window;
-        m_editor->m_Camera.WorldToWindow(window, point);
+        m_editor->GetCamera().WorldToWindow(window, point);
         return QPoint(static_cast<int>(std::lround(window.x)),
                       m_viewport->height() - static_cast<int>(std::lround(window.y)));
     }

@@ -129,7 +129,7 @@ TEST(QtView2DCommands, SplittingFromTheLineMenuKeepsTheToolAndTakesTheTypedLengt
         Line* line = pattern->GetLines().front();
         vec2 middle;
         line->Evaluate(middle, 0.5f);
-        editor->m_PickedShape = pattern;
+        editor->SetPickedShape(pattern);
         pattern->SetPickedLine(line);
         pattern->SetPickedParameter(0.5f);
         pattern->SetPickedPosition(middle);

@@ -42,9 +42,9 @@ vec2 Extent2D(const Pattern& pattern)
 void Scale2D(HostTestWindow& window, float millimetresPerPixel)
 {
     PatternEditor* editor = window.Scene2D()->GetEditor();
-    editor->m_Camera.SetOrthoWidth(0.5f * HostTestWindow::kSize2D * millimetresPerPixel);
-    editor->m_GridActive = false;
-    editor->m_SnappingActive = false;
+    editor->GetCamera().SetOrthoWidth(0.5f * HostTestWindow::kSize2D * millimetresPerPixel);
+    editor->SetGridActive(false);
+    editor->SetSnappingActive(false);
 }
 
 // A pattern under the whole window, for the tools that draw inside one.
@@ -114,7 +114,7 @@ TEST(QtView2DInput, ACancelledRectangleDialogDropsTheDrawing)
     Drag2D(window, QPoint(130, 130), QPoint(130, 130));
     EXPECT_EQ(window.prompts.offers.size(), 1u);
     EXPECT_TRUE(window.Scene2D()->GetEditor()->CollectPatterns().empty());
-    EXPECT_TRUE(window.Scene2D()->GetEditor()->m_DrawnPoints.empty());
+    EXPECT_TRUE(window.Scene2D()->GetEditor()->GetDrawnPoints().empty());
 }
 
 TEST(QtView2DInput, ACircleDragOfTwoAsksAndLongerDrawsItsRadius)
@@ -190,7 +190,7 @@ TEST(QtView2DInput, ControlAWithAnOperationPendingChangesNothing)
     // The first corner of a polygon: an operation under way.
     Press(window.Viewport2D(), QPoint(20, 20));
     Release(window.Viewport2D(), QPoint(20, 20));
-    ASSERT_FALSE(editor->m_DrawnPoints.empty());
+    ASSERT_FALSE(editor->GetDrawnPoints().empty());
     const int records = editor->GetCurrentStackPosition();
     window.Widget2D()->GetGraphicsView()->setFocus();
     QTest::keyClick(window.Viewport2D(), Qt::Key_A, Qt::ControlModifier);
@@ -199,7 +199,7 @@ TEST(QtView2DInput, ControlAWithAnOperationPendingChangesNothing)
 
     // With nothing pending it selects every pattern, as one record.
     QTest::keyClick(window.Viewport2D(), Qt::Key_Escape);
-    ASSERT_TRUE(editor->m_DrawnPoints.empty());
+    ASSERT_TRUE(editor->GetDrawnPoints().empty());
     QTest::keyClick(window.Viewport2D(), Qt::Key_A, Qt::ControlModifier);
     EXPECT_TRUE(editor->CollectPatterns()[0]->IsSelected());
     EXPECT_EQ(editor->GetCurrentStackPosition(), records + 1);
@@ -211,7 +211,7 @@ namespace {
 QPoint Pixel2D(HostTestWindow& window, const vec2& point)
 {
     vec2 pixel;
-    window.Scene2D()->GetEditor()->m_Camera.WorldToWindow(pixel, point);
+    window.Scene2D()->GetEditor()->GetCamera().WorldToWindow(pixel, point);
     return QPoint(static_cast<int>(std::lround(pixel.x)),
                   static_cast<int>(std::lround(HostTestWindow::kSize2D - pixel.y)));
 }
@@ -322,9 +322,9 @@ TEST(QtView2DInput, ARightClickDuringAHandleDragOfTheTransformToolScalesByTheTyp
         Release(view, Pixel2D(window, vec2(0, 0)));
         ASSERT_TRUE(square->IsSelected());
         std::vector<Shape2D*> selected{square};
-        editor->m_SelectionBounds.SetFromShapes(selected);
+        editor->GetSelectionBounds().SetFromShapes(selected);
         // The handle in the middle of the right side.
-        const auto handles = editor->m_SelectionBounds.GetHandlePositions(&editor->m_Camera);
+        const auto handles = editor->GetSelectionBounds().GetHandlePositions(&editor->GetCamera());
         vec2 side = handles[0];
         for (size_t i = 0; i < BoundingRectangle::kRotationHandle; ++i) {
             if (handles[i].x > side.x + 1.0f ||
@@ -476,7 +476,7 @@ TEST(QtView2DInput, AMenuClickWhileASideIsFreelySewnGivesItTheTypedLength)
         ASSERT_FALSE(editor->GetPendingSeamLinePairs().empty());
         EXPECT_NEAR(editor->GetPendingSeamLinePairs()[0]->m_SideA.GetLength(false), c.length, 1.0f);
         // The sewing goes on from there: its clicks are kept.
-        EXPECT_EQ(editor->m_DrawnPoints.size(), c.clicks);
+        EXPECT_EQ(editor->GetDrawnPoints().size(), c.clicks);
     }
 }
 

@@ -117,7 +117,7 @@ TEST(QtView3DInput, CommentToolNearTheLowerRightKeepsTheNoteInside)
     library.SetActiveSketchEditor(sketch);
     library.SetEditMode(24);
     library.SetApplicationMode(2);
-    sketch->m_Camera.SetViewportRect(0, 0, HostTestWindow::kWidth3D, HostTestWindow::kHeight3D);
+    sketch->GetCamera().SetViewportRect(0, 0, HostTestWindow::kWidth3D, HostTestWindow::kHeight3D);
 
     QWidget* view = window.Viewport3D();
     Press(view, QPoint(990, 690));
@@ -126,8 +126,8 @@ TEST(QtView3DInput, CommentToolNearTheLowerRightKeepsTheNoteInside)
     EXPECT_EQ(window.sketchesAdded, 0);
     ASSERT_EQ(sketch->GetComments().size(), 1u);
     const Comment* note = sketch->GetComments().front();
-    const vec2 expected = sketch->m_Camera.NormalizedToWorld2D(
-        sketch->m_Camera.WindowToNormalized(HostTestWindow::kWidth3D - 223.0f, 137.0f));
+    const vec2 expected = sketch->GetCamera().NormalizedToWorld2D(
+        sketch->GetCamera().WindowToNormalized(HostTestWindow::kWidth3D - 223.0f, 137.0f));
     EXPECT_FLOAT_EQ(note->GetModelPosition().x, expected.x);
     EXPECT_FLOAT_EQ(note->GetModelPosition().y, expected.y);
 }

@@ -74,7 +74,7 @@ protected:
         Mouse().Drag(vec2(kBInner, kTop), vec2(kBOuter, kBottom));
         ASSERT_EQ(Editor()->CollectPatterns().size(), 2u);
     }
-    size_t Seams() const { return Editor()->m_SeamLinePairs.size(); }
+    size_t Seams() const { return Editor()->GetSeamLinePairs().size(); }
     // The garment's seams in the 3D window match the pattern window's.
     void ExpectSeamsInThe3DWindow() const
     {

@@ -132,7 +132,7 @@ protected:
     QPoint Pixel2D(const vec2& point) const
     {
         vec2 window;
-        Editor()->m_Camera.WorldToWindow(window, point);
+        Editor()->GetCamera().WorldToWindow(window, point);
         return QPoint(static_cast<int>(std::lround(window.x)),
                       Viewport2D()->height() - static_cast<int>(std::lround(window.y)));
     }
@@ -152,7 +152,7 @@ protected:
         Release(Viewport2D(), Pixel2D(point));
     }
     // Where the click lands on the plane, after the window's own snapping.
-    vec2 Anchor() const { return Editor()->m_PressPos; }
+    vec2 Anchor() const { return Editor()->GetPressPosition(); }
 };
 
 TEST_F(ShapeSizeDialogs, RectangleToolClickTakesTypedSizeWithLivePreviewAsOneUndoStep)
@@ -166,15 +166,15 @@ TEST_F(ShapeSizeDialogs, RectangleToolClickTakesTypedSizeWithLivePreviewAsOneUnd
         EXPECT_EQ(dialog.parentWidget(), s_built->window->GetPatternDock());
         EXPECT_EQ(dialog.RectWidth->text(), QStringLiteral("500.00"));
         EXPECT_EQ(dialog.WidthUnitLabel->text(), QStringLiteral("mm"));
-        ExpectPoints(Editor()->m_DrawnPoints, Corners(anchor, 500.0f, 500.0f));
+        ExpectPoints(Editor()->GetDrawnPoints(), Corners(anchor, 500.0f, 500.0f));
         TypeInto(dialog.RectWidth, QStringLiteral("300"));
         TypeInto(dialog.RectHeight, QStringLiteral("200"));
         // Every keystroke is previewed at once.
-        ExpectPoints(Editor()->m_DrawnPoints, Corners(anchor, 300.0f, 200.0f));
+        ExpectPoints(Editor()->GetDrawnPoints(), Corners(anchor, 300.0f, 200.0f));
         QTest::mouseClick(dialog.okButton, Qt::LeftButton);
     });
     ASSERT_TRUE(shown);
-    EXPECT_TRUE(Editor()->m_DrawnPoints.empty());
+    EXPECT_TRUE(Editor()->GetDrawnPoints().empty());
     std::vector<Pattern*> patterns = Editor()->CollectPatterns();
     ASSERT_EQ(patterns.size(), 1u);
     const Extent extent = WorldExtent(*patterns[0]);
@@ -256,7 +256,7 @@ TEST_F(ShapeSizeDialogs, CancelledRectangleCreatesNothingAndLeavesNoOutline)
     });
     ASSERT_TRUE(shown);
     EXPECT_TRUE(Editor()->CollectPatterns().empty());
-    EXPECT_TRUE(Editor()->m_DrawnPoints.empty());
+    EXPECT_TRUE(Editor()->GetDrawnPoints().empty());
 }
 
 TEST_F(ShapeSizeDialogs, CircleToolInCentimetresPreviewsThroughTheCurrentPointAndBuildsTheTypedDiameter)
@@ -270,9 +270,9 @@ TEST_F(ShapeSizeDialogs, CircleToolInCentimetresPreviewsThroughTheCurrentPointAn
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Circle Creation"));
         EXPECT_EQ(dialog.lineEdit_Diameter->text(), QStringLiteral("2.00"));
         EXPECT_EQ(dialog.UnitLabelDiameter->text(), QStringLiteral("cm"));
-        EXPECT_NEAR(Editor()->m_MousePos.x, anchor.x + 10.0f, 1e-3f);
+        EXPECT_NEAR(Editor()->GetMousePosition().x, anchor.x + 10.0f, 1e-3f);
         TypeInto(dialog.lineEdit_Diameter, QStringLiteral("6"));
-        EXPECT_NEAR(Editor()->m_MousePos.x, anchor.x + 30.0f, 1e-3f);
+        EXPECT_NEAR(Editor()->GetMousePosition().x, anchor.x + 30.0f, 1e-3f);
         QTest::mouseClick(dialog.okButton, Qt::LeftButton);
     });
     ASSERT_TRUE(shown);
@@ -286,14 +286,14 @@ TEST_F(ShapeSizeDialogs, CircleToolInCentimetresPreviewsThroughTheCurrentPointAn
 TEST_F(ShapeSizeDialogs, DartPreviewFollowsEachExtentAlone)
 {
     PatternEditor* editor = Editor();
-    editor->m_PressPos = vec2(10.0f, 20.0f);
+    editor->SetPressPosition(vec2(10.0f, 20.0f));
     Dialog_Create_Dart dialog(nullptr, QString(), editor);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Dart Creation"));
-    ExpectPoints(editor->m_DrawnPoints, {vec2(10, 120), vec2(-90, 20), vec2(10, -80), vec2(110, 20)});
+    ExpectPoints(editor->GetDrawnPoints(), {vec2(10, 120), vec2(-90, 20), vec2(10, -80), vec2(110, 20)});
     TypeInto(dialog.dartTopHeight, QStringLiteral("50"));
-    ExpectPoints(editor->m_DrawnPoints, {vec2(10, 70), vec2(-90, 20), vec2(10, -80), vec2(110, 20)});
+    ExpectPoints(editor->GetDrawnPoints(), {vec2(10, 70), vec2(-90, 20), vec2(10, -80), vec2(110, 20)});
     TypeInto(dialog.dartRightWidth, QStringLiteral("30"));
-    ExpectPoints(editor->m_DrawnPoints, {vec2(10, 70), vec2(-90, 20), vec2(10, -80), vec2(40, 20)});
+    ExpectPoints(editor->GetDrawnPoints(), {vec2(10, 70), vec2(-90, 20), vec2(10, -80), vec2(40, 20)});
     EXPECT_DOUBLE_EQ(dialog.m_leftWidth, 100.0);
     EXPECT_DOUBLE_EQ(dialog.m_upHeight, 50.0);
 }
@@ -301,13 +301,13 @@ TEST_F(ShapeSizeDialogs, DartPreviewFollowsEachExtentAlone)
 TEST_F(ShapeSizeDialogs, PrintTextureTitleAndAFixedCentreFromTheThreeDWindow)
 {
     PatternEditor* editor = Editor();
-    editor->m_PressPos = vec2(1000.0f, 1000.0f);
+    editor->SetPressPosition(vec2(1000.0f, 1000.0f));
     const vec2 centre(5.0f, 6.0f);
     DialogCreateRectangle dialog(nullptr, QStringLiteral("Create Print Texture"), editor, 40.0f, 20.0f, true, &centre,
                                  true);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Create Print Texture"));
     TypeInto(dialog.RectWidth, QStringLiteral("80"));
-    ExpectPoints(editor->m_DrawnPoints, Corners(centre, 80.0f, 40.0f));
+    ExpectPoints(editor->GetDrawnPoints(), Corners(centre, 80.0f, 40.0f));
 }
 
 // The box of the transform working copies, from its four corner anchors.
@@ -315,7 +315,7 @@ Extent PreviewExtent(PatternEditor& editor)
 {
     Extent extent;
     for (int32_t code = 2; code <= 5; ++code) {
-        const vec2 p = editor.m_PreviewShapes.GetAnchorPoint(code);
+        const vec2 p = editor.GetPreviewShapes().GetAnchorPoint(code);
         extent.minX = std::min(extent.minX, p.x);
         extent.minY = std::min(extent.minY, p.y);
         extent.maxX = std::max(extent.maxX, p.x);
@@ -337,7 +337,7 @@ protected:
         Editor()->CreateDrawnPattern({vec2(0, 0), vec2(w, 0), vec2(w, h), vec2(0, h)}, {0, 0, 0, 0});
         Library::Instance().UnselectAll();
         Editor()->CollectPatterns().at(0)->Select();
-        Editor()->m_PickedHandle = handleIndex;
+        Editor()->SetPickedHandle(handleIndex);
     }
     std::unique_ptr<DialogEditScale> Open(float percentW, float percentH, float w, float h)
     {
@@ -445,8 +445,8 @@ TEST_F(TransformDialog, TheToolsTypedScaleIsOneUndoStepAndCancelLeavesTheSelecti
         Click2D(vec2(100.0f, 50.0f));
         ASSERT_TRUE(piece->IsSelected());
         std::vector<Shape2D*> selected{piece};
-        Editor()->m_SelectionBounds.SetFromShapes(selected);
-        const vec2 corner = Editor()->m_SelectionBounds.GetHandlePositions(&Editor()->m_Camera)[kCornerHandleIndex];
+        Editor()->GetSelectionBounds().SetFromShapes(selected);
+        const vec2 corner = Editor()->GetSelectionBounds().GetHandlePositions(&Editor()->GetCamera())[kCornerHandleIndex];
         const int records = Editor()->GetCurrentStackPosition();
         Move(Viewport2D(), Pixel2D(corner));
         const bool shown = AnswerModal<DialogEditScale>([&] { RightClickDuringDrag(Viewport2D(), Pixel2D(corner)); },

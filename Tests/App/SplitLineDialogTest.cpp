@@ -89,7 +89,7 @@ protected:
             if (std::fabs(world.TransformPoint2D(middle).y) < 1e-3f)
                 square->SetPickedLine(line);
         }
-        Editor()->m_PickedShape = square;
+        Editor()->SetPickedShape(square);
         return square;
     }
     // The world x of each split point along the bottom line.
@@ -199,7 +199,7 @@ TEST_F(SplitLineDialog, TheToolsRightClickSplitsAsPreviewedInOneUndoStep)
         tool->setChecked(false);
         tool->trigger();
         vec2 window;
-        Editor()->m_Camera.WorldToWindow(window, vec2(50, 0));
+        Editor()->GetCamera().WorldToWindow(window, vec2(50, 0));
         const QPoint middle(static_cast<int>(std::lround(window.x)), view->height() - static_cast<int>(std::lround(window.y)));
         const int records = Editor()->GetCurrentStackPosition();
         Tandrel::Test::Move(view, middle);

@@ -92,7 +92,7 @@ TEST(ViewDrop, PatternWindowTakesFilesByKind)
     ASSERT_TRUE(files.fabricSaved);
     RecordingMessageSink messages;
     ASSERT_TRUE(window.ShowAndWait());
-    window.Scene2D()->GetEditor()->m_Camera.SetOrthoWidth(130.0f);
+    window.Scene2D()->GetEditor()->GetCamera().SetOrthoWidth(130.0f);
     QPoint point;
     Pattern* pattern = SquareUnderPoint2D(window, point);
     ASSERT_NE(pattern, nullptr);
@@ -134,7 +134,7 @@ TEST(ViewDrop, PatternWindowTakesFabricIndexesOnlyWhole)
         library.AddFabric(new Fabric(QStringLiteral("Drop fabric %1").arg(i)), false);
     ASSERT_GT(library.GetFabricCount(), 3);
     ASSERT_TRUE(window.ShowAndWait());
-    window.Scene2D()->GetEditor()->m_Camera.SetOrthoWidth(130.0f);
+    window.Scene2D()->GetEditor()->GetCamera().SetOrthoWidth(130.0f);
     QPoint point;
     Pattern* pattern = SquareUnderPoint2D(window, point);
     ASSERT_NE(pattern, nullptr);

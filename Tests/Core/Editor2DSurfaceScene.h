@@ -32,14 +32,14 @@ public:
             settings->SetZoomDirection(0);
         }
         Hold(0, 0);
-        editor.m_Camera.SetViewportRect(0, 0, 1000, 1000);
-        editor.m_Camera.SetOrthoWidth(500.0f);
+        editor.GetCamera().SetViewportRect(0, 0, 1000, 1000);
+        editor.GetCamera().SetOrthoWidth(500.0f);
         first->AddChild(inner);
         first->GetInternalShapes().push_back(inner);
         first->GetAllInternalShapes().push_back(inner);
         for (Pattern* pattern : {first, second}) {
             editor.AddChild(pattern);
-            editor.m_Patterns.push_back(pattern);
+            editor.GetPatterns().push_back(pattern);
         }
         library.GetSceneRoot().AddChild(&editor);
         library.UnselectAll();

@@ -30,8 +30,8 @@ public:
         m_seamsBefore.insert(library.GetSeamLinePairs().begin(), library.GetSeamLinePairs().end());
         library.SetCurrentModifierKeys(0);
         library.SetCurrentMouseButtons(0);
-        editor.m_Camera.SetViewportRect(0, 0, 1000, 1000);
-        editor.m_Camera.SetOrthoWidth(500.0f);
+        editor.GetCamera().SetViewportRect(0, 0, 1000, 1000);
+        editor.GetCamera().SetOrthoWidth(500.0f);
         library.GetSceneRoot().AddChild(&editor);
         library.UnselectAll();
     }

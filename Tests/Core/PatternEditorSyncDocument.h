@@ -58,7 +58,7 @@ public:
     SyncDocument()
     {
         Library::Instance().GetSceneRoot().AddChild(&m_editor);
-        m_editor.m_MainFrame = &m_frame;
+        m_editor.SetMainFrame(&m_frame);
     }
     ~SyncDocument()
     {

@@ -76,8 +76,8 @@ TEST_F(Editor2DPolylineDrawGL, ThePolylineTrailsThePointerAndMarksItsLastPoint)
 {
     PatternEditor editor;
     editor.SetEditMode(PatternEditor::ModeCreateInnerPolygon);
-    editor.m_DrawnPoints = {vec2(10, 10), vec2(30, 10), vec2(30, 30)};
-    editor.m_MousePos = vec2(50, 50);
+    editor.SetDrawnPoints({vec2(10, 10), vec2(30, 10), vec2(30, 30)});
+    editor.SetMousePosition(vec2(50, 50));
     std::vector<PolylineDrawPrimitive> primitives = Capture([&] { editor.DrawPolylineInProgress(); });
     ASSERT_EQ(CountPolylineTokens(primitives, GL_LINE_TOKEN), 3u) << "two drawn lines and the rubber band";
     ExpectPolylineColour(primitives.front().vertices[0], 165.0f / 255.0f, 165.0f / 255.0f, 165.0f / 255.0f);
@@ -87,7 +87,7 @@ TEST_F(Editor2DPolylineDrawGL, ThePolylineTrailsThePointerAndMarksItsLastPoint)
     ExpectPolylineColour(primitives.back().vertices[0], 1.0f, 1.0f, 0.0f);
 
     // The pointer on the last point draws no rubber band.
-    editor.m_MousePos = vec2(30.2f, 30.2f);
+    editor.SetMousePosition(vec2(30.2f, 30.2f));
     primitives = Capture([&] { editor.DrawPolylineInProgress(); });
     EXPECT_EQ(CountPolylineTokens(primitives, GL_LINE_TOKEN), 2u);
 }
@@ -96,9 +96,9 @@ TEST_F(Editor2DPolylineDrawGL, GuideLinesAreDrawnInTheirColourBeforeThePolyline)
 {
     PatternEditor editor;
     editor.SetEditMode(PatternEditor::ModeCreatePolygon);
-    editor.m_GuideLines = {vec2(0, 20), vec2(64, 20)};
-    editor.m_DrawnPoints = {vec2(20, 20)};
-    editor.m_MousePos = vec2(20, 20);
+    editor.SetGuideLines({vec2(0, 20), vec2(64, 20)});
+    editor.SetDrawnPoints({vec2(20, 20)});
+    editor.SetMousePosition(vec2(20, 20));
     const std::vector<PolylineDrawPrimitive> primitives = Capture([&] { editor.DrawPolylineInProgress(); });
     ASSERT_EQ(primitives.size(), 2u) << "the guide, then the single point";
     ExpectPolylineColour(primitives[0].vertices[0], 149.0f / 255.0f, 97.0f / 255.0f, 177.0f / 255.0f);
@@ -109,9 +109,9 @@ TEST_F(Editor2DPolylineDrawGL, GuideLinesAreDrawnInTheirColourBeforeThePolyline)
 TEST_F(Editor2DPolylineDrawGL, TheRubberBandIsItsFourSidesOnlyWhileActive)
 {
     PatternEditor editor;
-    editor.m_RubberBand = {10, 12, 40, 50};
+    editor.SetRubberBand({10, 12, 40, 50});
     EXPECT_TRUE(Capture([&] { editor.DrawRubberBand(); }).empty());
-    editor.m_RubberBandActive = true;
+    editor.SetRubberBandActive(true);
     const std::vector<PolylineDrawPrimitive> primitives = Capture([&] { editor.DrawRubberBand(); });
     ASSERT_EQ(primitives.size(), 4u);
     ExpectPolylineColour(primitives[0].vertices[0], 0.05f, 0.05f, 0.05f);

@@ -47,11 +47,11 @@ protected:
     static Pattern* Prepare(PatternEditorCommandScene& scene)
     {
         PatternEditor& editor = scene.editor;
-        editor.m_GridVisible = false;
+        editor.SetGridVisible(false);
         editor.SetShowLineLength(true);
-        editor.m_Camera.SetViewportRect(0, 0, kEditDrawSize, kEditDrawSize);
-        editor.m_Camera.SetOrthoWidth(50.0f);
-        editor.m_Camera.SetPosition(vec3(50.0f, 50.0f, 1000.0f));
+        editor.GetCamera().SetViewportRect(0, 0, kEditDrawSize, kEditDrawSize);
+        editor.GetCamera().SetOrthoWidth(50.0f);
+        editor.GetCamera().SetPosition(vec3(50.0f, 50.0f, 1000.0f));
         return scene.PlaceSquare(20.0f, 20.0f, 60.0f);
     }
     // Edits with the pattern selected, as the commands need, then leaves

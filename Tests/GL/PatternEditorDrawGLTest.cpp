@@ -34,14 +34,14 @@ protected:
             return;
         m_target = std::make_unique<Tandrel::Test::TextureRenderTarget>(kPatternWindowSize);
         Library::Instance().SetRenderEnabled(true);
-        m_editor.m_GridVisible = false;
-        m_editor.m_Camera.SetViewportRect(0, 0, kPatternWindowSize, kPatternWindowSize);
-        m_editor.m_Camera.SetOrthoWidth(50.0f);
-        m_editor.m_Camera.SetPosition(vec3(50.0f, 50.0f, 1000.0f));
+        m_editor.SetGridVisible(false);
+        m_editor.GetCamera().SetViewportRect(0, 0, kPatternWindowSize, kPatternWindowSize);
+        m_editor.GetCamera().SetOrthoWidth(50.0f);
+        m_editor.GetCamera().SetPosition(vec3(50.0f, 50.0f, 1000.0f));
         m_pattern = new Pattern(std::vector<vec2>{vec2(20, 20), vec2(80, 20), vec2(80, 80), vec2(20, 80)});
         m_pattern->UpdateGeometry(true);
         m_editor.AddChild(m_pattern);
-        m_editor.m_Patterns.push_back(m_pattern);
+        m_editor.GetPatterns().push_back(m_pattern);
         // The cloth tools find the editor through the document.
         Library::Instance().GetSceneRoot().AddChild(&m_editor);
     }
@@ -49,7 +49,7 @@ protected:
     {
         m_editor.SetEditMode(PatternEditor::ModeEditPattern);
         Library::Instance().GetSceneRoot().RemoveChild(&m_editor);
-        m_editor.m_Patterns.clear();
+        m_editor.GetPatterns().clear();
         m_editor.RemoveChild(m_pattern);
         delete m_pattern;
         m_target.reset();
@@ -166,9 +166,9 @@ TEST_F(PatternEditorDrawGL, TheDrawLeavesTheAttributeAndMatrixStacksAsItFoundThe
     glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &matrixDepth);
     for (const int32_t mode : {0, 1, 5, 6, 9, 14, 15, 17, 19, 31, 32}) {
         m_editor.SetEditMode(mode);
-        m_editor.m_DrawnPoints = {vec2(10, 10), vec2(30, 10), vec2(30, 30)};
-        m_editor.m_PressPos = vec2(40, 40);
-        m_editor.m_MousePos = vec2(50, 50);
+        m_editor.SetDrawnPoints({vec2(10, 10), vec2(30, 10), vec2(30, 30)});
+        m_editor.SetPressPosition(vec2(40, 40));
+        m_editor.SetMousePosition(vec2(50, 50));
         m_editor.Draw(kPatternWindowSize, kPatternWindowSize);
         GLint attribAfter = 0;
         GLint matrixAfter = 0;
@@ -177,7 +177,7 @@ TEST_F(PatternEditorDrawGL, TheDrawLeavesTheAttributeAndMatrixStacksAsItFoundThe
         EXPECT_EQ(attribAfter, attribDepth) << mode;
         EXPECT_EQ(matrixAfter, matrixDepth) << mode;
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << mode;
-        m_editor.m_DrawnPoints.clear();
+        m_editor.SetDrawnPoints({});
     }
 }
 
@@ -199,7 +199,7 @@ TEST_F(PatternEditorDrawGL, TheSewingLabelFollowsThePointerOnlyWhileAPairIsPendi
     const Text* font = Library::Instance().GetText10();
     ASSERT_TRUE(font != nullptr && font->HasFont()) << "nanumgothic.ttf beside the program";
     m_editor.SetEditMode(PatternEditor::ModeSegmentSewing);
-    m_editor.m_MousePos = vec2(20.0f, 80.0f);
+    m_editor.SetMousePosition(vec2(20.0f, 80.0f));
     const auto capture = [&] {
         return PatternEditorDrawGlyphs(Tandrel::Test::CaptureFeedback(
             [&] { m_editor.Draw(kPatternWindowSize, kPatternWindowSize); }, true));
@@ -252,10 +252,10 @@ TEST_F(PatternEditorDrawGL, TheGrainLineBoxShowsOnlyOverAPickedPattern)
         }
         return n;
     };
-    m_editor.m_PickedShape = m_pattern;
+    m_editor.SetPickedShape(m_pattern);
     EXPECT_GT(ringLines(), 0);
     EXPECT_TRUE(m_editor.GetGrainLineEdit().IsVisible());
-    m_editor.m_PickedShape = nullptr;
+    m_editor.SetPickedShape(nullptr);
     EXPECT_EQ(ringLines(), 0);
     EXPECT_FALSE(m_editor.GetGrainLineEdit().IsVisible());
 }

@@ -49,13 +49,13 @@ protected:
         glPushMatrix();
         glMatrixMode(GL_MODELVIEW);
         glPushMatrix();
-        editor.m_Camera.ApplyProjection(false, false, true);
+        editor.GetCamera().ApplyProjection(false, false, true);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
-        editor.m_Camera.ApplyViewMatrix(false, false, false);
+        editor.GetCamera().ApplyViewMatrix(false, false, false);
         glClear(GL_COLOR_BUFFER_BIT);
         for (Pattern* pattern : editor.GetPatterns())
-            pattern->Draw2D(0, false, editor.GetEditMode(), &editor.m_Camera);
+            pattern->Draw2D(0, false, editor.GetEditMode(), &editor.GetCamera());
         editor.DrawPolylineInProgress();
         editor.DrawRubberBand();
         glMatrixMode(GL_PROJECTION);
@@ -118,10 +118,10 @@ TEST_F(PatternWindowDriverGL, NewUserDrawsSewsDragsTurnsAndUndoes)
     editor.SetEditMode(PatternEditor::ModeTransformShape);
     ASSERT_TRUE(right.IsSelected());
     std::vector<Shape2D*> selected{&right};
-    editor.m_SelectionBounds.SetFromShapes(selected);
-    const auto handles = editor.m_SelectionBounds.GetHandlePositions(&editor.m_Camera);
+    editor.GetSelectionBounds().SetFromShapes(selected);
+    const auto handles = editor.GetSelectionBounds().GetHandlePositions(&editor.GetCamera());
     const vec2 handle = handles[BoundingRectangle::kRotationHandle];
-    const vec2 centre = editor.m_SelectionBounds.GetCenter();
+    const vec2 centre = editor.GetSelectionBounds().GetCenter();
     const vec2 arm = handle - centre;
     const vec2 turned = centre + vec2(-arm.y, arm.x);
     driver.Drag(garment.At(handle.x, handle.y), garment.At(turned.x, turned.y));

@@ -78,7 +78,7 @@ protected:
     std::array<int, 2> PixelOf(const vec2& point) const
     {
         vec2 window;
-        m_sketch->m_Camera.WorldToWindow(window, point);
+        m_sketch->GetCamera().WorldToWindow(window, point);
         return {static_cast<int>(window.x), static_cast<int>(window.y)};
     }
 

@@ -42,8 +42,8 @@ public:
             m_hadSettings = true;
             ApplyUsualViewBindings(*settings);
         }
-        editor.m_Camera.SetViewportRect(0, 0, width, height);
-        editor.m_Camera.SetOrthoWidth(halfWidth);
+        editor.GetCamera().SetViewportRect(0, 0, width, height);
+        editor.GetCamera().SetOrthoWidth(halfWidth);
         Hold(0, 0);
     }
     ~PatternWindowDriver()
@@ -65,14 +65,14 @@ public:
     // The pattern point under the window pixel (y counted from the top).
     vec2 ToPattern(float x, float y) const
     {
-        const vec2 n = m_editor.m_Camera.WindowToNormalized(x, static_cast<float>(m_height) - y);
-        return m_editor.m_Camera.NormalizedToWorld2D(n);
+        const vec2 n = m_editor.GetCamera().WindowToNormalized(x, static_cast<float>(m_height) - y);
+        return m_editor.GetCamera().NormalizedToWorld2D(n);
     }
     // The window pixel (y from the top) over the pattern point.
     vec2 ToWindow(const vec2& point) const
     {
         vec2 window;
-        m_editor.m_Camera.WorldToWindow(window, point);
+        m_editor.GetCamera().WorldToWindow(window, point);
         return vec2(window.x, static_cast<float>(m_height) - window.y);
     }
 
@@ -142,7 +142,7 @@ private:
     // a drag without extent makes nothing (the host's dialogs are not played).
     void BuildDrawnShape(int32_t mode)
     {
-        const std::vector<vec2> points = m_editor.m_DrawnPoints;
+        const std::vector<vec2> points = m_editor.GetDrawnPoints();
         const bool rectangle =
             mode == PatternEditor::ModeCreateRectangle || mode == PatternEditor::ModeCreateInnerRectangle;
         const bool dart = mode == PatternEditor::ModeCreateDart;

@@ -12,8 +12,8 @@
 #include "Cloth/Solver/MultilevelPreconditioner.h"
 #include "Cloth/Solver/NoFillAllocator.h"
 #include "Cloth/Solver/TriangleEdgeIntersection.h"
-#include "Cloth/Solver/PerformanceTimer.h"
 #include "Cloth/Solver/RecordList.h"
+#include "Math/PerformanceTimer.h"
 #include "Math/mat3.h"
 #include "Math/vec3.h"
 

@@ -5,7 +5,7 @@
 #include "Common/CurrentGLContext.h"
 #include "Ingredient/GL/GlyphAtlas.h"
 #include "Ingredient/GL/Text.h"
-#include "PatternEditor/Drawing/RetainedDrawBuffer.h"
+#include "Ingredient/GL/RetainedDrawBuffer.h"
 
 #include <QString>
 

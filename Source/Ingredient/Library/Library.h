@@ -2,7 +2,7 @@
 
 #include "Ingredient/Cloth/ClothControllerDisplayState.h"
 #include "Cloth/Solver/GroundTriangle.h"
-#include "Cloth/Solver/PerformanceTimer.h"
+#include "Math/PerformanceTimer.h"
 #include "Common/TRFileInfo.h"
 #include "Ingredient/ElementSelectionState.h"
 #include "Ingredient/ElementVector.h"
@@ -47,6 +47,7 @@ class MainFrameBase;
 class MatMesh;
 class MatShape;
 class Material;
+class Mesh;
 class MtlMaterial;
 class Pan;
 class Pattern;
@@ -266,6 +267,10 @@ public:
     SimulationProperties& GetSimulationProperties() { return *m_simulationProperties; }
     std::vector<SimulationProperties>& GetSimulationPresets() { return m_simulationPresets; }
     GroundTriangle& GetGround() { return m_ground; }
+    // The ground as the scene's last collider, and its height, for the
+    // layers that know the solver's meshes only by name.
+    Mesh& GetGroundCollider() { return m_ground; }
+    float GetGroundHeight() const { return m_ground.GetHeight(); }
     PerformanceTimer& GetFrameTimer() { return m_frameTimer; }
     double GetSkinStepTime() const { return m_skinStepTime; }
 
@@ -469,6 +474,7 @@ public:
     float ToPressureUnit(float kPa) const;
     float FromPressureUnit(float value) const;
 
+    // The 3D window's interaction mode (InteractionMode.h).
     int32_t GetToolKind3D() const { return m_toolKind3D; }
     void SetToolKind3D(int32_t kind) { m_toolKind3D = kind; }
     // The cloth-vertex tools: 13, 14 selection; 15, 16 pinning.

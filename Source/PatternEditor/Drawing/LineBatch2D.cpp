@@ -3,7 +3,7 @@
 #include "PatternEditor/Drawing/LineBatch2D.h"
 
 #include "Common/CurrentGLContext.h"
-#include "PatternEditor/Drawing/RetainedDrawBuffer.h"
+#include "Ingredient/GL/RetainedDrawBuffer.h"
 
 #include <QObject>
 #include <QThread>

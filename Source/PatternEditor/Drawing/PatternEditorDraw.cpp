@@ -218,8 +218,10 @@ void PatternEditor::DrawPatternWindow(int width, int height)
 void PatternEditor::DrawTransformPreview()
 {
     const int32_t mode = GetEditMode();
-    const bool withHandles = (mode >= 0 && mode <= 4) || (mode >= 14 && mode <= 16);
-    const int32_t flags = withHandles ? 0x0C : 0x04;
+    // The drawing tools and the curve-point tool show the previews' handles.
+    const bool withHandles = (mode >= ModeCreatePolygon && mode <= ModeCreateInnerRectangle) ||
+                             (mode >= ModeEditCurvePoint && mode <= ModeCreateInnerCircle);
+    const int32_t flags = withHandles ? Shape2D::kDrawPoints | Shape2D::kDrawHandles : Shape2D::kDrawPoints;
     const int32_t displayMode = mode == ModeChangeToCurve || mode == ModeTransformShape ? 5 : 0;
     for (Pattern* preview : m_PreviewPatterns) {
         if (preview != nullptr)

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace Tandrel {
@@ -193,28 +194,95 @@ public:
     // The editor's main frame, else the document's; null without a window.
     MainFrameBase* GetMainFrame() const;
 
-    // What the window host reads of the pointer's work: the shape under the
-    // last press, whether the press became a drag, where it started and
-    // where the pointer is, and the points a drawing tool placed so far.
+    // What the window host, the dialogs and the tests read and set of the
+    // pointer's work: the shape under the last press, whether the press
+    // became a drag, where it started and where the pointer is, the points a
+    // drawing tool placed so far (and their kinds), the shape and box handle
+    // under the pointer, the rubber band, the guide lines, the box of the
+    // selection's handles and the previews of a transform.
     Shape2D* GetPickedShape() const { return m_PickedShape; }
     void SetPickedShape(Shape2D* shape) { m_PickedShape = shape; }
     bool IsDragStarted() const { return m_DragStarted; }
     const vec2& GetPressPosition() const { return m_PressPos; }
+    void SetPressPosition(const vec2& point) { m_PressPos = point; }
     const vec2& GetMousePosition() const { return m_MousePos; }
+    void SetMousePosition(const vec2& point) { m_MousePos = point; }
     const std::vector<vec2>& GetDrawnPoints() const { return m_DrawnPoints; }
+    void SetDrawnPoints(std::vector<vec2> points) { m_DrawnPoints = std::move(points); }
     const std::vector<int32_t>& GetDrawnPointKinds() const { return m_DrawnPointKinds; }
-    // The window's view switches of the grid and the notes.
-    void SetGridVisible(bool visible) { m_GridVisible = visible; }
-    void SetShowMemos(bool show) { m_ShowMemos = show; }
+    void SetDrawnPointKinds(std::vector<int32_t> kinds) { m_DrawnPointKinds = std::move(kinds); }
+    void AddDrawnPoint(const vec2& point, int32_t kind)
+    {
+        m_DrawnPoints.push_back(point);
+        m_DrawnPointKinds.push_back(kind);
+    }
+    Shape2D* GetHoveredShape() const { return m_HoveredShape; }
+    void SetHoveredShape(Shape2D* shape) { m_HoveredShape = shape; }
+    // Box handles by their index in the box (BoundingRectangle), -1 for none.
+    int32_t GetHoverHandle() const { return m_HoverHandle; }
+    int32_t GetPickedHandle() const { return m_PickedHandle; }
+    void SetPickedHandle(int32_t handle) { m_PickedHandle = handle; }
+    BoundingRectangle& GetSelectionBounds() { return m_SelectionBounds; }
+    const Shape2DList& GetPreviewShapes() const { return m_PreviewShapes; }
+    // The pointer as a press at the point and the drag's first move leave
+    // it: the press, the pointer and its last place at the point, the drag
+    // begun. A drag's further moves go on from there.
+    void ResumeDragAt(const vec2& point)
+    {
+        MovePressTo(point);
+        m_DragStarted = true;
+    }
+    // Takes the press, the pointer and its last place to the point: a press
+    // caught by a grid point goes on from there.
+    void MovePressTo(const vec2& point) { m_PressPos = m_MousePos = m_LastMousePos = point; }
+    // Whether the last press was the second of a double click.
+    bool IsDoubleClick() const { return m_IsDoubleClick; }
+    void SetDoubleClick(bool doubleClick) { m_IsDoubleClick = doubleClick; }
+    // The band's corners (x0, y0, x1, y1) in the pattern plane.
+    bool IsRubberBandActive() const { return m_RubberBandActive; }
+    void SetRubberBandActive(bool active) { m_RubberBandActive = active; }
+    const std::array<float, 4>& GetRubberBand() const { return m_RubberBand; }
+    void SetRubberBand(const std::array<float, 4>& corners) { m_RubberBand = corners; }
+    // Pairs of points, one guide line each.
+    const std::vector<vec2>& GetGuideLines() const { return m_GuideLines; }
+    void SetGuideLines(std::vector<vec2> points) { m_GuideLines = std::move(points); }
+    // Whether the key that makes the next polyline point a curve point is held.
+    bool IsCurvePointKeyHeld() const { return m_CurvePointKey; }
+    void SetCurvePointKeyHeld(bool held) { m_CurvePointKey = held; }
+    // Whether the arrow keys are moving the selection's preview.
+    bool IsNudgeActive() const { return m_NudgeActive; }
+    // The window y a zoom drag measures from.
+    int32_t GetZoomDragY() const { return m_ZoomDragY; }
 
-    // The surface's state; the window host and the tools read and set it.
+    // The window's view switches of the grid and the notes, and whether a
+    // paste mirrors.
+    bool IsGridVisible() const { return m_GridVisible; }
+    void SetGridVisible(bool visible) { m_GridVisible = visible; }
+    bool IsShowMemos() const { return m_ShowMemos; }
+    void SetShowMemos(bool show) { m_ShowMemos = show; }
+    bool IsMirrorPaste() const { return m_MirrorPaste; }
+    void SetMirrorPaste(bool mirror) { m_MirrorPaste = mirror; }
+    // The grid's distance, the spacing of its stronger lines and the arrow
+    // keys' step in millimetres; whether its GL list exists.
+    float GetGridDistanceMillimetres() const { return m_GridDistance; }
+    float GetGridLineSpacing() const { return m_GridLineSpacing; }
+    float GetArrowKeyStepMillimetres() const { return m_ArrowKeyStep; }
+    bool HasGridList() const { return m_GridList != 0; }
+    // The main frame GetMainFrame gives before the document's; null for none.
+    void SetMainFrame(MainFrameBase* frame) { m_MainFrame = frame; }
+
+protected:
+    bool IsSelectButtonDown() const { return m_selectButtonDown; }
+    // Deletes every record, topmost first; the position goes back to -1.
+    void DeleteAllUndoRecords();
+
+    // The surface's state, which the pattern editor and the sketch editor
+    // work on; everyone else goes through the methods above.
     PatternList m_Patterns;
     SeamLinePairList m_SeamLinePairs;
     Camera m_Camera;
     bool m_GridActive = false;
     bool m_GridVisible = true;
-    bool m_ShowMemos = true;
-    float m_ArrowKeyStep = 10.0f;
     bool m_MirrorPaste = false;
     Shape2D* m_PickedShape = nullptr;
     bool m_SnappingActive = false;
@@ -227,9 +295,6 @@ public:
     int32_t m_PickedHandle = -1;
     int32_t m_HoverHandle = -1;
     MainFrameBase* m_MainFrame = nullptr;
-    uint32_t m_GridList = 0;
-    float m_GridDistance = 10.0f;
-    float m_GridLineSpacing = 50.0f;
     vec2 m_LastMousePos;
     bool m_NudgeActive = false;
     vec2 m_NudgeOrigin;
@@ -242,14 +307,14 @@ public:
     std::array<float, 4> m_RubberBand = {0.0f, 0.0f, 0.0f, 0.0f};
     bool m_CurvePointKey = false;
     std::vector<vec2> m_GuideLines;
-    int32_t m_ZoomDragY = 0;
-
-protected:
-    bool IsSelectButtonDown() const { return m_selectButtonDown; }
-    // Deletes every record, topmost first; the position goes back to -1.
-    void DeleteAllUndoRecords();
 
 private:
+    bool m_ShowMemos = true;
+    float m_ArrowKeyStep = 10.0f;
+    uint32_t m_GridList = 0;
+    float m_GridDistance = 10.0f;
+    float m_GridLineSpacing = 50.0f;
+    int32_t m_ZoomDragY = 0;
     bool m_GridListStale = true;
     bool m_GridListFailureReported = false;
     // --- end editing surface ---

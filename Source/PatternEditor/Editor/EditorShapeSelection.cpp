@@ -89,8 +89,8 @@ void EditorShapeSelection::SelectInRubberBand(Editor2D& editor, bool additive,
     if (!additive)
         library.UnselectAll();
 
-    const vec2 a(editor.m_RubberBand[0], editor.m_RubberBand[1]);
-    const vec2 b(editor.m_RubberBand[2], editor.m_RubberBand[3]);
+    const vec2 a(editor.GetRubberBand()[0], editor.GetRubberBand()[1]);
+    const vec2 b(editor.GetRubberBand()[2], editor.GetRubberBand()[3]);
     const vec2 diagonal = b - a;
     if (std::sqrt(diagonal.x * diagonal.x + diagonal.y * diagonal.y) >= kSmallestRubberBand)
         selectIn(a, b);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Math/mat4.h"
+#include "Math/vec2.h"
 #include "PatternEditor/Editor/Editor2D.h"
 
 #include <QImage>
@@ -194,7 +195,10 @@ public:
     // about the whole clipboard's centre when the mirror flag is set; one
     // step, then the sketch edit tool. Nothing with an empty clipboard.
     void PasteClipboard();
-    vec2 m_PasteOffset;
+    // Where the paste puts the clipboard's centre, from that centre; the
+    // paste tool follows the pointer with it.
+    const vec2& GetPasteOffset() const { return m_PasteOffset; }
+    void SetPasteOffset(const vec2& offset) { m_PasteOffset = offset; }
 
     // A leader starts from the note at the pressed point: the tool becomes
     // the polyline pen until the leader ends.
@@ -207,6 +211,7 @@ public:
 
 private:
     std::unique_ptr<Shape2DList> m_Clipboard;
+    vec2 m_PasteOffset;
 
     // ---- Picking, selection and moves of the edit tools ------------------------------
     // Bodies in PatternEditor/SketchEditorSelection.cpp.

@@ -23,6 +23,7 @@
 #include "PatternEditor/Undo/UnReTranslation.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -81,7 +82,7 @@ int32_t HoverCursor(const SketchEditor& sketch, const Shape2D& stroke)
 {
     if (stroke.GetPickedPoint() != nullptr || stroke.GetPickedLine() != nullptr)
         return 11;
-    const int32_t handle = sketch.m_HoverHandle;
+    const int32_t handle = sketch.GetHoverHandle();
     if (handle >= 0)
         return handle == BoundingRectangle::kRotationHandle ? 10 : 5 + handle % 4;
     return 12;
@@ -102,11 +103,11 @@ vec2 DragOffset(SketchEditor& sketch)
 {
     if (IsShiftHeldNow())
         return sketch.ConstrainToAxes(sketch.GetPickedAnchor());
-    const Point* picked = sketch.m_PickedShape != nullptr ? sketch.m_PickedShape->GetPickedPoint() : nullptr;
+    const Point* picked = sketch.GetPickedShape() != nullptr ? sketch.GetPickedShape()->GetPickedPoint() : nullptr;
     if (IsControlHeldNow() &&
         (sketch.GetMode() == SketchEditor::kSketchEditMode || (picked != nullptr && picked->m_Kind == 0)))
         return sketch.ConstrainToShapeEdges();
-    return sketch.m_MousePos - sketch.m_PressPos;
+    return sketch.GetMousePosition() - sketch.GetPressPosition();
 }
 
 // The curve-point tool's press: a point is selected (and the press taken to
@@ -116,20 +117,20 @@ void PressCurvePoint(SketchEditor& sketch, int32_t& cursor)
     Library& library = Library::Instance();
     std::vector<ElementSelectionState> before = SelectionNow();
     library.UnselectAll();
-    Shape2D* stroke = sketch.Pick(sketch.m_PressPos, 0.0f, false, kPickPointsFlags, &sketch.m_Camera);
-    sketch.m_PickedShape = stroke;
+    Shape2D* stroke = sketch.Pick(sketch.GetPressPosition(), 0.0f, false, kPickPointsFlags, &sketch.GetCamera());
+    sketch.SetPickedShape(stroke);
     if (stroke != nullptr && stroke->GetPickedPoint() != nullptr) {
         stroke->SelectPicked();
-        if (sketch.m_GridActive && stroke->GetPickedPoint() != nullptr) {
+        if (sketch.IsGridActive() && stroke->GetPickedPoint() != nullptr) {
             const vec2 at = WorldPosition(*stroke, stroke->GetPickedPoint()->m_Position);
-            sketch.m_PressPos = sketch.m_MousePos = sketch.m_LastMousePos = at;
+            sketch.MovePressTo(at);
         }
         cursor = HoverCursor(sketch, *stroke);
         RecordSelection(sketch, std::move(before));
         return;
     }
-    stroke = sketch.Pick(sketch.m_PressPos, 0.0f, false, kPickLinesFlags, &sketch.m_Camera);
-    sketch.m_PickedShape = stroke;
+    stroke = sketch.Pick(sketch.GetPressPosition(), 0.0f, false, kPickLinesFlags, &sketch.GetCamera());
+    sketch.SetPickedShape(stroke);
     cursor = kCurvePointCursor;
     Line* line = stroke != nullptr ? stroke->GetPickedLine() : nullptr;
     if (line == nullptr || line->m_CurveType == kCurveBezier || !stroke->IsEditableShape())
@@ -142,7 +143,7 @@ void PressCurvePoint(SketchEditor& sketch, int32_t& cursor)
     Point* created = nullptr;
     if (!stroke->AddPointOnPickedLine(created))
         return;
-    sketch.m_HoveredShape = stroke;
+    sketch.SetHoveredShape(stroke);
     sketch.PushUndo(new UnReAddCubicControlPoint(&sketch, stroke, controlPoints, created, lineIndex, curveType,
                                                  std::move(before), SelectionNow()));
 }
@@ -154,19 +155,20 @@ void PressSketchEdit(SketchEditor& sketch, int32_t& cursor)
     Library& library = Library::Instance();
     std::vector<ElementSelectionState> before = SelectionNow();
     const bool shift = IsShiftHeldNow();
-    Shape2D* stroke = sketch.Pick(sketch.m_PressPos, 0.0f, false, kPickStrokeFlags, &sketch.m_Camera);
-    sketch.m_PickedShape = stroke;
+    Shape2D* stroke = sketch.Pick(sketch.GetPressPosition(), 0.0f, false, kPickStrokeFlags, &sketch.GetCamera());
+    sketch.SetPickedShape(stroke);
     if (stroke != nullptr) {
-        stroke->ApplyPickSelection(shift, sketch.m_IsDoubleClick);
-        sketch.m_RubberBandActive = false;
+        stroke->ApplyPickSelection(shift, sketch.IsDoubleClick());
+        sketch.SetRubberBandActive(false);
         if (SketchEditor::IsWholeStroke(*stroke))
             stroke->Select();
         cursor = HoverCursor(sketch, *stroke);
     } else {
         if (!shift)
             library.UnselectAll();
-        sketch.m_RubberBandActive = true;
-        sketch.m_RubberBand = {sketch.m_PressPos.x, sketch.m_PressPos.y, sketch.m_PressPos.x, sketch.m_PressPos.y};
+        sketch.SetRubberBandActive(true);
+        const vec2& press = sketch.GetPressPosition();
+        sketch.SetRubberBand({press.x, press.y, press.x, press.y});
         cursor = kPlaceCursor;
     }
     RecordSelection(sketch, std::move(before));
@@ -177,15 +179,16 @@ void PressSketchEdit(SketchEditor& sketch, int32_t& cursor)
 void MoveEditTool(SketchEditor& sketch, bool firstMove, int32_t& cursor)
 {
     if (IsSelectClick()) {
-        if (firstMove && sketch.m_PickedShape != nullptr)
+        if (firstMove && sketch.GetPickedShape() != nullptr)
             sketch.RefreshPatterns();
-        if (sketch.HasPreviewShapes() && sketch.m_PickedShape != nullptr) {
+        if (sketch.HasPreviewShapes() && sketch.GetPickedShape() != nullptr) {
             const vec2 offset = DragOffset(sketch);
             sketch.SyncPreviewMatrices();
-            Editor2D::ApplyTransformToShapes(0, sketch.GetMoveMode(), sketch.m_PreviewShapes, offset, vec2(), true);
-        } else if (sketch.m_PickedShape == nullptr && sketch.m_RubberBandActive) {
-            sketch.m_RubberBand[2] = sketch.m_MousePos.x;
-            sketch.m_RubberBand[3] = sketch.m_MousePos.y;
+            Editor2D::ApplyTransformToShapes(0, sketch.GetMoveMode(), sketch.GetPreviewShapes(), offset, vec2(), true);
+        } else if (sketch.GetPickedShape() == nullptr && sketch.IsRubberBandActive()) {
+            const std::array<float, 4>& band = sketch.GetRubberBand();
+            const vec2& pointer = sketch.GetMousePosition();
+            sketch.SetRubberBand({band[0], band[1], pointer.x, pointer.y});
         }
         return;
     }
@@ -196,9 +199,9 @@ void MoveEditTool(SketchEditor& sketch, bool firstMove, int32_t& cursor)
             stroke->ClearHighlight();
         cursor = kCurvePointCursor;
     }
-    if (sketch.m_PickedShape != nullptr && SketchEditor::IsWholeStroke(*sketch.m_PickedShape))
-        sketch.m_PickedShape->HighlightAll();
-    sketch.PickAt(sketch.m_MousePos, cursor, IsShiftHeldNow());
+    if (sketch.GetPickedShape() != nullptr && SketchEditor::IsWholeStroke(*sketch.GetPickedShape()))
+        sketch.GetPickedShape()->HighlightAll();
+    sketch.PickAt(sketch.GetMousePosition(), cursor, IsShiftHeldNow());
 }
 
 // A click without a drag: the part under the pointer becomes the selection.
@@ -206,9 +209,9 @@ void ClickEditTool(SketchEditor& sketch, const vec2& point)
 {
     int32_t cursor = 0;
     sketch.PickAt(point, cursor, IsShiftHeldNow());
-    if (IsShiftHeldNow() || sketch.m_IsDoubleClick)
+    if (IsShiftHeldNow() || sketch.IsDoubleClick())
         return;
-    Shape2D* stroke = sketch.m_HoveredShape;
+    Shape2D* stroke = sketch.GetHoveredShape();
     std::vector<ElementSelectionState> before = SelectionNow();
     Library::Instance().UnselectAll();
     if (stroke != nullptr) {
@@ -234,7 +237,7 @@ void ClickEditTool(SketchEditor& sketch, const vec2& point)
 // step, unless a leader's free end went back into its note.
 void ReleaseDrag(SketchEditor& sketch, const vec2& point)
 {
-    Shape2D* stroke = sketch.m_PickedShape;
+    Shape2D* stroke = sketch.GetPickedShape();
     const Comment* note = sketch.GetCurrentComment();
     if (stroke->IsArrow() && note != nullptr && note->Contains(point))
         return;
@@ -261,7 +264,7 @@ int32_t PopupMenuKind(SketchEditor& sketch, const vec2& point)
     int32_t kind = 0;
     Shape2D* stroke = nullptr;
     if (sketch.GetMode() == SketchEditor::kSketchEditMode) {
-        stroke = sketch.Pick(point, 0.0f, false, kPickStrokeFlags, &sketch.m_Camera);
+        stroke = sketch.Pick(point, 0.0f, false, kPickStrokeFlags, &sketch.GetCamera());
         if (stroke == nullptr) {
             library.UnselectAll();
             kind = kPasteMenu;
@@ -269,7 +272,7 @@ int32_t PopupMenuKind(SketchEditor& sketch, const vec2& point)
             stroke->Select();
         }
     } else if (sketch.GetMode() == SketchEditor::kCurvePointMode) {
-        stroke = sketch.Pick(point, 0.0f, false, kPickPointsFlags, &sketch.m_Camera);
+        stroke = sketch.Pick(point, 0.0f, false, kPickPointsFlags, &sketch.GetCamera());
     } else {
         library.UnselectAll();
         kind = kPasteMenu;
@@ -345,17 +348,16 @@ void SketchEditorPointer::OnMousePress(SketchEditor& sketch, int32_t viewY, cons
         break;
     case SketchEditor::kPolylinePenMode:
         cursor = kPenCursor;
-        if (!sketch.PressLeaderPoint(sketch.m_PressPos))
-            sketch.AddPolylinePoint(sketch.m_PressPos);
+        if (!sketch.PressLeaderPoint(sketch.GetPressPosition()))
+            sketch.AddPolylinePoint(sketch.GetPressPosition());
         break;
     case SketchEditor::kFreePenMode:
         cursor = kPenCursor;
-        sketch.m_DrawnPointKinds.push_back(0);
-        sketch.m_DrawnPoints.push_back(sketch.m_PressPos);
+        sketch.AddDrawnPoint(sketch.GetPressPosition(), 0);
         break;
     case SketchEditor::kCommentMode:
         cursor = kPenCursor;
-        sketch.PressCommentTool(sketch.m_PressPos);
+        sketch.PressCommentTool(sketch.GetPressPosition());
         break;
     default:
         break;
@@ -377,7 +379,7 @@ bool SketchEditorPointer::OnMouseMove(SketchEditor& sketch, int32_t viewY, const
         return true;
     case SketchEditor::kPasteMode:
         if (!sketch.GetClipboard().empty())
-            sketch.m_PasteOffset = sketch.m_MousePos - ClipboardCentre(sketch);
+            sketch.SetPasteOffset(sketch.GetMousePosition() - ClipboardCentre(sketch));
         return true;
     case SketchEditor::kPolylinePenMode:
         cursor = kPenCursor;
@@ -385,14 +387,13 @@ bool SketchEditorPointer::OnMouseMove(SketchEditor& sketch, int32_t viewY, const
     case SketchEditor::kFreePenMode:
         cursor = kPenCursor;
         // A point on every move once the pen is down; nothing to redraw before.
-        if (sketch.m_DrawnPoints.empty())
+        if (sketch.GetDrawnPoints().empty())
             return false;
-        sketch.m_DrawnPointKinds.push_back(0);
-        sketch.m_DrawnPoints.push_back(sketch.m_MousePos);
+        sketch.AddDrawnPoint(sketch.GetMousePosition(), 0);
         return true;
     case SketchEditor::kCommentMode:
         if (buttonHeld)
-            sketch.DragCommentTool(sketch.m_MousePos);
+            sketch.DragCommentTool(sketch.GetMousePosition());
         return true;
     default:
         return true;
@@ -415,11 +416,11 @@ int32_t SketchEditorPointer::OnMouseRelease(SketchEditor& sketch, const vec2& po
     case SketchEditor::kCurvePointMode:
     case SketchEditor::kSketchEditMode:
         // A drag that ends where it began is a click.
-        if (sketch.m_PickedShape != nullptr && (dragDelta.x != 0.0f || dragDelta.y != 0.0f))
+        if (sketch.GetPickedShape() != nullptr && (dragDelta.x != 0.0f || dragDelta.y != 0.0f))
             ReleaseDrag(sketch, point);
-        else if (sketch.m_PickedShape != nullptr)
+        else if (sketch.GetPickedShape() != nullptr)
             ClickEditTool(sketch, point);
-        else if (sketch.m_RubberBandActive)
+        else if (sketch.IsRubberBandActive())
             sketch.ApplyPickToSelection(IsShiftHeldNow());
         sketch.StartOverOperation();
         break;
@@ -432,7 +433,7 @@ int32_t SketchEditorPointer::OnMouseRelease(SketchEditor& sketch, const vec2& po
         break;
     case SketchEditor::kCommentMode:
         // The 3D window made the note from the box before this release.
-        if (sketch.m_DrawnPoints.size() == kNoteBoxPoints)
+        if (sketch.GetDrawnPoints().size() == kNoteBoxPoints)
             sketch.StartOverOperation();
         break;
     default:

@@ -188,7 +188,7 @@ TEST(PatternWindowEditClothWindowAction, TheGatheredVerticesOfALassoAreThoseInsi
 {
     PatternEditorCommandScene scene;
     ClothToolGarment garment(scene);
-    PatternWindowEditClothWindowAction lasso(1, 1, &scene.editor.m_Camera);
+    PatternWindowEditClothWindowAction lasso(1, 1, &scene.editor.GetCamera());
     int32_t cursor = -1;
     lasso.OnMousePress(vec2(-5, -5), true, 0, cursor);
     lasso.OnMouseMove(vec2(-4.5f, -5), true, 0, cursor);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PatternEditor/Undo/ParametricLineForUndo.h"
+#include "PatternEditor/Undo/UpdateLevel.h"
 #include "PatternEditor/UndoScene/UnReFunctionCloth.h"
 
 namespace Tandrel {
@@ -16,8 +17,8 @@ public:
 
     void Undo(Editor2D* editor) override;
     void Redo(Editor2D* editor) override { Undo(editor); }
-    // 7 for a seam side (the cloth is recreated), 5 for a topstitch line.
-    int GetUpdateLevel() const override { return m_seam != nullptr ? 7 : 5; }
+    // A new, rearranged cloth for a seam side; the overlays for a topstitch line.
+    int GetUpdateLevel() const override { return m_seam != nullptr ? kUpdateNewClothRearranged : kUpdateOverlays; }
     int ApplyUpdateLevel() override;
     int Print(FILE* file) const override { return UnReFunction::Print(file); }
 

@@ -21,7 +21,7 @@ constexpr int kEditor2DKeyDown = Editor2D::kKeyDown;
 // whose first point lies where the shape's does when nothing moved).
 Shape2D* Editor2DKeyboardClone(PatternEditor& editor, size_t index)
 {
-    return index < editor.m_PreviewShapes.size() ? editor.m_PreviewShapes[index] : nullptr;
+    return index < editor.GetPreviewShapes().size() ? editor.GetPreviewShapes()[index] : nullptr;
 }
 
 int Editor2DKeyboardTranslations(const PatternEditor& editor)
@@ -38,8 +38,8 @@ TEST(Editor2DKeyboardTest, ArrowKeysNudgeThePreviewAndTheReleaseCommitsOneStep)
     scene.second->Select();
     for (int key : {kEditor2DKeyRight, kEditor2DKeyRight, kEditor2DKeyUp, kEditor2DKeyLeft, kEditor2DKeyRight})
         scene.editor.OnKeyPress(key);
-    ASSERT_TRUE(scene.editor.m_NudgeActive);
-    ASSERT_EQ(scene.editor.m_PreviewShapes.size(), 1u);
+    ASSERT_TRUE(scene.editor.IsNudgeActive());
+    ASSERT_EQ(scene.editor.GetPreviewShapes().size(), 1u);
     const Shape2D* clone = Editor2DKeyboardClone(scene.editor, 0);
     EXPECT_TRUE(Editor2DSurfaceScene::Near(Editor2DSurfaceScene::WorldCorner(*clone, 0), vec2(220, 10)));
     EXPECT_TRUE(Editor2DSurfaceScene::Near(Editor2DSurfaceScene::WorldCorner(*scene.second, 0), vec2(200, 0)))
@@ -50,8 +50,8 @@ TEST(Editor2DKeyboardTest, ArrowKeysNudgeThePreviewAndTheReleaseCommitsOneStep)
     EXPECT_EQ(Editor2DKeyboardTranslations(scene.editor), 1);
     EXPECT_EQ(scene.editor.GetUndoStack().size(), 1u) << "one step for the whole nudge";
     EXPECT_TRUE(Editor2DSurfaceScene::Near(Editor2DSurfaceScene::WorldCorner(*scene.second, 0), vec2(220, 10)));
-    EXPECT_FALSE(scene.editor.m_NudgeActive);
-    EXPECT_TRUE(scene.editor.m_PreviewShapes.empty());
+    EXPECT_FALSE(scene.editor.IsNudgeActive());
+    EXPECT_TRUE(scene.editor.GetPreviewShapes().empty());
 
     scene.editor.Undo();
     EXPECT_TRUE(Editor2DSurfaceScene::Near(Editor2DSurfaceScene::WorldCorner(*scene.second, 0), vec2(200, 0)));
@@ -75,7 +75,7 @@ TEST(Editor2DKeyboardTest, PartlySelectedShapesNudgeTheirSelectedPointsOnly)
     scene.second->GetPoints()[2]->m_Selected = true;
     for (int key : {kEditor2DKeyRight, kEditor2DKeyRight, kEditor2DKeyUp, kEditor2DKeyDown})
         scene.editor.OnKeyPress(key);
-    ASSERT_EQ(scene.editor.m_PreviewShapes.size(), 1u);
+    ASSERT_EQ(scene.editor.GetPreviewShapes().size(), 1u);
     const Shape2D* clone = Editor2DKeyboardClone(scene.editor, 0);
     // Up then Down cancel; the two steps right stay (not only the last key's step).
     EXPECT_TRUE(Editor2DSurfaceScene::Near(Editor2DSurfaceScene::WorldCorner(*clone, 2), vec2(320, 100)));
@@ -108,8 +108,8 @@ TEST(Editor2DKeyboardTest, ArrowKeysLeaveLockedOrUnselectedShapesAlone)
             scene.second->SetLocked(true);
         }
         scene.editor.OnKeyPress(kEditor2DKeyLeft);
-        EXPECT_FALSE(scene.editor.m_NudgeActive) << lockIt;
-        EXPECT_TRUE(scene.editor.m_PreviewShapes.empty()) << lockIt;
+        EXPECT_FALSE(scene.editor.IsNudgeActive()) << lockIt;
+        EXPECT_TRUE(scene.editor.GetPreviewShapes().empty()) << lockIt;
         scene.editor.OnKeyRelease(kEditor2DKeyLeft);
         EXPECT_TRUE(scene.editor.GetUndoStack().empty()) << lockIt;
         EXPECT_TRUE(Editor2DSurfaceScene::Near(Editor2DSurfaceScene::WorldCorner(*scene.second, 0), vec2(200, 0)));
@@ -121,9 +121,9 @@ TEST(Editor2DKeyboardTest, AnInternalShapeAloneIsPreviewedAndNudgedWithoutItsPat
     Editor2DSurfaceScene scene;
     scene.inner->Select();
     scene.editor.RefreshPatterns();
-    ASSERT_EQ(scene.editor.m_PreviewShapes.size(), 1u) << "only the internal shape is previewed";
+    ASSERT_EQ(scene.editor.GetPreviewShapes().size(), 1u) << "only the internal shape is previewed";
     EXPECT_EQ(scene.editor.GetPreviewPatterns().size(), 1u) << "inside one clone of its pattern";
-    EXPECT_EQ(scene.editor.m_PreviewShapes[0]->GetType(), scene.inner->GetType());
+    EXPECT_EQ(scene.editor.GetPreviewShapes()[0]->GetType(), scene.inner->GetType());
     scene.editor.StartOverOperation();
 
     scene.editor.OnKeyPress(kEditor2DKeyUp);
@@ -146,7 +146,7 @@ TEST(Editor2DKeyboardTest, ANudgeThatWouldBreakThePatternIsDropped)
     scene.editor.OnKeyRelease(kEditor2DKeyRight);
     EXPECT_TRUE(scene.editor.GetUndoStack().empty());
     EXPECT_TRUE(Editor2DSurfaceScene::Near(Editor2DSurfaceScene::WorldCorner(*scene.inner, 0), vec2(40, 40)));
-    EXPECT_FALSE(scene.editor.m_NudgeActive);
+    EXPECT_FALSE(scene.editor.IsNudgeActive());
     EXPECT_FALSE(scene.messages.Messages().empty()) << "the pattern says why";
 }
 
@@ -164,12 +164,12 @@ struct Editor2DKeyboardDrag {
         scene.second->SetPickedPoint(corner);
         scene.second->SetPickedPosition(corner->m_Position);
         scene.editor.SetEditMode(PatternEditor::ModeEditPattern);
-        scene.editor.m_PickedShape = scene.second;
+        scene.editor.SetPickedShape(scene.second);
         scene.editor.RefreshPatterns();
-        scene.editor.m_PressPos = vec2(300, 100);
-        scene.editor.m_MousePos = vec2(340, 108);
+        scene.editor.SetPressPosition(vec2(300, 100));
+        scene.editor.SetMousePosition(vec2(340, 108));
     }
-    vec2 PreviewCorner() const { return Editor2DSurfaceScene::WorldCorner(*scene.editor.m_PreviewShapes[0], 2); }
+    vec2 PreviewCorner() const { return Editor2DSurfaceScene::WorldCorner(*scene.editor.GetPreviewShapes()[0], 2); }
 };
 
 TEST(Editor2DKeyboardTest, ShiftHeldDuringADragKeepsThePreviewOnAnAxis)
@@ -178,11 +178,11 @@ TEST(Editor2DKeyboardTest, ShiftHeldDuringADragKeepsThePreviewOnAnAxis)
     ASSERT_TRUE(drag.scene.editor.CanDragPickedShape());
     drag.scene.editor.OnKeyPress(Editor2D::kKeyShift);
     EXPECT_TRUE(Editor2DSurfaceScene::Near(drag.PreviewCorner(), vec2(340, 100)));
-    EXPECT_EQ(drag.scene.editor.m_GuideLines.size(), 8u);
+    EXPECT_EQ(drag.scene.editor.GetGuideLines().size(), 8u);
 
     drag.scene.editor.OnKeyRelease(Editor2D::kKeyShift);
     EXPECT_TRUE(Editor2DSurfaceScene::Near(drag.PreviewCorner(), vec2(340, 108))) << "back under the pointer";
-    EXPECT_TRUE(drag.scene.editor.m_GuideLines.empty());
+    EXPECT_TRUE(drag.scene.editor.GetGuideLines().empty());
     EXPECT_TRUE(Editor2DSurfaceScene::Near(Editor2DSurfaceScene::WorldCorner(*drag.scene.second, 2), vec2(300, 100)))
         << "only the preview moves";
 }
@@ -190,21 +190,21 @@ TEST(Editor2DKeyboardTest, ShiftHeldDuringADragKeepsThePreviewOnAnAxis)
 TEST(Editor2DKeyboardTest, ControlHeldDuringADragKeepsThePreviewOnAnEdge)
 {
     Editor2DKeyboardDrag drag;
-    drag.scene.editor.m_MousePos = vec2(303, 60);
+    drag.scene.editor.SetMousePosition(vec2(303, 60));
     drag.scene.editor.OnKeyPress(Editor2D::kKeyControl);
     EXPECT_TRUE(Editor2DSurfaceScene::Near(drag.PreviewCorner(), vec2(300, 60))) << "along the right edge";
-    EXPECT_EQ(drag.scene.editor.m_GuideLines.size(), 4u) << "one line per edge at the corner";
+    EXPECT_EQ(drag.scene.editor.GetGuideLines().size(), 4u) << "one line per edge at the corner";
 
     drag.scene.editor.OnKeyRelease(Editor2D::kKeyControl);
     EXPECT_TRUE(Editor2DSurfaceScene::Near(drag.PreviewCorner(), vec2(303, 60)));
-    EXPECT_TRUE(drag.scene.editor.m_GuideLines.empty());
+    EXPECT_TRUE(drag.scene.editor.GetGuideLines().empty());
 }
 
 TEST(Editor2DKeyboardTest, TheEdgeConstraintRoundsToTheGridAndNeedsAPick)
 {
     Editor2DKeyboardDrag drag;
-    drag.scene.editor.m_GridActive = true;
-    drag.scene.editor.m_MousePos = vec2(303, 63);
+    drag.scene.editor.SetGridActive(true);
+    drag.scene.editor.SetMousePosition(vec2(303, 63));
     EXPECT_TRUE(Editor2DSurfaceScene::Near(drag.scene.editor.ConstrainToShapeEdges(), vec2(0, -40)));
     drag.scene.second->SetPickedPoint(nullptr);
     EXPECT_TRUE(Editor2DSurfaceScene::Near(drag.scene.editor.ConstrainToShapeEdges(), vec2(1, 0)));
@@ -215,9 +215,9 @@ TEST(Editor2DKeyboardTest, ControlMarksCurvePointsWhileDrawing)
     Editor2DSurfaceScene scene;
     scene.editor.SetEditMode(PatternEditor::ModeCreateInnerPolygon);
     scene.editor.OnKeyPress(Editor2D::kKeyControl);
-    EXPECT_TRUE(scene.editor.m_CurvePointKey);
+    EXPECT_TRUE(scene.editor.IsCurvePointKeyHeld());
     scene.editor.OnKeyRelease(Editor2D::kKeyControl);
-    EXPECT_FALSE(scene.editor.m_CurvePointKey);
+    EXPECT_FALSE(scene.editor.IsCurvePointKeyHeld());
 }
 
 TEST(Editor2DKeyboardTest, ReleasingShiftClearsTheGuidesOnlyWhereTheyWereDrawn)
@@ -232,10 +232,10 @@ TEST(Editor2DKeyboardTest, ReleasingShiftClearsTheGuidesOnlyWhereTheyWereDrawn)
         Editor2DSurfaceScene scene;
         scene.editor.SetEditMode(c.mode);
         if (c.drawnPoint)
-            scene.editor.m_DrawnPoints.push_back(vec2(20, 20));
-        scene.editor.m_GuideLines = {vec2(0, 0), vec2(1, 1)};
+            scene.editor.SetDrawnPoints({vec2(20, 20)});
+        scene.editor.SetGuideLines({vec2(0, 0), vec2(1, 1)});
         scene.editor.OnKeyRelease(Editor2D::kKeyShift);
-        EXPECT_EQ(scene.editor.m_GuideLines.empty(), c.cleared) << c.mode;
+        EXPECT_EQ(scene.editor.GetGuideLines().empty(), c.cleared) << c.mode;
     }
 }
 
@@ -256,7 +256,7 @@ TEST(Editor2DKeyboardTest, ThePreviewTurnsAndScalesAboutTheAnchorOfTheClones)
     scene.second->Select();
     scene.editor.RefreshPatterns();
     scene.editor.TransformPreview(1, 0, vec2(90, 0));
-    const Shape2D* clone = scene.editor.m_PreviewShapes[0];
+    const Shape2D* clone = scene.editor.GetPreviewShapes()[0];
     EXPECT_TRUE(Editor2DSurfaceScene::Near(Editor2DSurfaceScene::WorldCorner(*clone, 0), vec2(300, 0)))
         << "a quarter turn about the centre (250, 50)";
     // Scale handle 5 keeps (min x, min y): doubling from the corner (200, 0).

@@ -55,10 +55,10 @@ TEST(Editor2DPointerTest, EachBindingPressIsTakenByTheBaseExceptTheSelectClick)
         EXPECT_EQ(cursor, c.cursor) << c.keys << " " << c.buttons;
         const bool select = c.buttons == kPointerLeft && c.keys == 0;
         EXPECT_EQ(scene.editor.IsDragInProgress(), c.held) << c.keys << " " << c.buttons;
-        EXPECT_EQ(scene.editor.m_IsDoubleClick, select);
+        EXPECT_EQ(scene.editor.IsDoubleClick(), select);
         if (select) {
-            EXPECT_TRUE(Editor2DSurfaceScene::Near(scene.editor.m_PressPos, vec2(12, 34)));
-            EXPECT_TRUE(Editor2DSurfaceScene::Near(scene.editor.m_MousePos, vec2(12, 34)));
+            EXPECT_TRUE(Editor2DSurfaceScene::Near(scene.editor.GetPressPosition(), vec2(12, 34)));
+            EXPECT_TRUE(Editor2DSurfaceScene::Near(scene.editor.GetMousePosition(), vec2(12, 34)));
         }
     }
 }
@@ -69,12 +69,12 @@ TEST(Editor2DPointerTest, APopupPressPicksTheShapeUnderThePointer)
     Editor2DSurfaceScene::Hold(0, kPointerRight);
     int32_t cursor = 0;
     scene.editor.OnMousePressBase(0, vec2(250, 1), cursor, false);
-    EXPECT_EQ(scene.editor.m_PickedShape, scene.second);
+    EXPECT_EQ(scene.editor.GetPickedShape(), scene.second);
 
     scene.editor.SetEditMode(PatternEditor::ModeEditTexture);
-    scene.editor.m_PickedShape = nullptr;
+    scene.editor.SetPickedShape(nullptr);
     scene.editor.OnMousePressBase(0, vec2(250, 1), cursor, false);
-    EXPECT_EQ(scene.editor.m_PickedShape, nullptr) << "the texture tool picks on its own";
+    EXPECT_EQ(scene.editor.GetPickedShape(), nullptr) << "the texture tool picks on its own";
 }
 
 TEST(Editor2DPointerTest, AZoomPressKeepsTheCursorWhileSomethingIsSelected)
@@ -86,11 +86,11 @@ TEST(Editor2DPointerTest, AZoomPressKeepsTheCursorWhileSomethingIsSelected)
     EXPECT_TRUE(scene.editor.OnMousePressBase(40, vec2(), cursor, false));
     EXPECT_EQ(cursor, -1);
 
-    const float halfWidth = scene.editor.m_Camera.GetHalfWidth();
+    const float halfWidth = scene.editor.GetCamera().GetHalfWidth();
     const PointerMove move = PointerMoveTo(scene.editor, 10, vec2(), false);
     EXPECT_TRUE(move.consumed);
     EXPECT_EQ(move.cursor, -1);
-    EXPECT_FLOAT_EQ(scene.editor.m_Camera.GetHalfWidth(), halfWidth);
+    EXPECT_FLOAT_EQ(scene.editor.GetCamera().GetHalfWidth(), halfWidth);
 }
 
 TEST(Editor2DPointerTest, AZoomDragZoomsWithNothingSelected)
@@ -99,23 +99,23 @@ TEST(Editor2DPointerTest, AZoomDragZoomsWithNothingSelected)
     Editor2DSurfaceScene::Hold(kPointerAlt, kPointerRight);
     int32_t cursor = -1;
     scene.editor.OnMousePressBase(400, vec2(), cursor, false);
-    const float halfWidth = scene.editor.m_Camera.GetHalfWidth();
+    const float halfWidth = scene.editor.GetCamera().GetHalfWidth();
     const PointerMove up = PointerMoveTo(scene.editor, 300, vec2(), false);
     EXPECT_TRUE(up.consumed);
     EXPECT_EQ(up.cursor, 2);
-    EXPECT_LT(scene.editor.m_Camera.GetHalfWidth(), halfWidth) << "dragging upwards zooms in";
-    EXPECT_EQ(scene.editor.m_ZoomDragY, 300);
+    EXPECT_LT(scene.editor.GetCamera().GetHalfWidth(), halfWidth) << "dragging upwards zooms in";
+    EXPECT_EQ(scene.editor.GetZoomDragY(), 300);
 }
 
 TEST(Editor2DPointerTest, APanDragMovesTheCameraAgainstThePointer)
 {
     Editor2DSurfaceScene scene;
     Editor2DSurfaceScene::Hold(0, kPointerMiddle);
-    const vec3 before = scene.editor.m_Camera.GetPosition();
+    const vec3 before = scene.editor.GetCamera().GetPosition();
     const PointerMove move = PointerMoveTo(scene.editor, 0, vec2(), true, vec2(5, -3));
     EXPECT_TRUE(move.consumed);
     EXPECT_EQ(move.cursor, 1);
-    const vec3 after = scene.editor.m_Camera.GetPosition();
+    const vec3 after = scene.editor.GetCamera().GetPosition();
     EXPECT_NEAR(after.x - before.x, -5.0f, 1e-4f);
     EXPECT_NEAR(after.y - before.y, 3.0f, 1e-4f);
 
@@ -172,14 +172,14 @@ TEST(Editor2DPointerTest, PolylinePressesSnapToTheGridAndShiftKeepsThemOnAnAxis)
                           Case{true, kPointerShift, vec2(63, 22), vec2(60, 20)}}) {
         Editor2DSurfaceScene scene;
         scene.editor.SetEditMode(PatternEditor::ModeCreateInnerPolygon);
-        scene.editor.m_GridActive = c.grid;
-        scene.editor.m_DrawnPoints = {vec2(20, 20)};
+        scene.editor.SetGridActive(c.grid);
+        scene.editor.SetDrawnPoints({vec2(20, 20)});
         Editor2DSurfaceScene::Hold(c.keys, kPointerLeft);
         int32_t cursor = 0;
         EXPECT_FALSE(scene.editor.OnMousePressBase(0, c.press, cursor, false));
-        EXPECT_TRUE(Editor2DSurfaceScene::Near(scene.editor.m_PressPos, c.expected))
-            << c.press.x << "," << c.press.y << " -> " << scene.editor.m_PressPos.x << ","
-            << scene.editor.m_PressPos.y;
+        EXPECT_TRUE(Editor2DSurfaceScene::Near(scene.editor.GetPressPosition(), c.expected))
+            << c.press.x << "," << c.press.y << " -> " << scene.editor.GetPressPosition().x << ","
+            << scene.editor.GetPressPosition().y;
     }
 }
 
@@ -192,21 +192,21 @@ TEST(Editor2DPointerTest, DragsSnapToTheGridOnlyWhenUnconstrained)
     for (const Case& c : {Case{0, true}, Case{kPointerShift, false}, Case{kPointerCtrl, false}}) {
         Editor2DSurfaceScene scene;
         scene.editor.SetEditMode(PatternEditor::ModeEditPattern);
-        scene.editor.m_GridActive = true;
+        scene.editor.SetGridActive(true);
         scene.second->GetPoints()[2]->m_Selected = true;
-        scene.editor.m_PickedShape = scene.second;
+        scene.editor.SetPickedShape(scene.second);
         scene.editor.RefreshPatterns();
         Editor2DSurfaceScene::Hold(c.keys, kPointerLeft);
         PointerMoveTo(scene.editor, 0, vec2(303, 104), true);
-        EXPECT_EQ(Editor2DSurfaceScene::Near(scene.editor.m_MousePos, vec2(300, 100)), c.snapped) << c.keys;
+        EXPECT_EQ(Editor2DSurfaceScene::Near(scene.editor.GetMousePosition(), vec2(300, 100)), c.snapped) << c.keys;
     }
     // Without a partly selected picked shape there is nothing to drag.
     Editor2DSurfaceScene scene;
     scene.editor.SetEditMode(PatternEditor::ModeEditPattern);
-    scene.editor.m_GridActive = true;
+    scene.editor.SetGridActive(true);
     Editor2DSurfaceScene::Hold(0, kPointerLeft);
     PointerMoveTo(scene.editor, 0, vec2(303, 104), true);
-    EXPECT_TRUE(Editor2DSurfaceScene::Near(scene.editor.m_MousePos, vec2(303, 104)));
+    EXPECT_TRUE(Editor2DSurfaceScene::Near(scene.editor.GetMousePosition(), vec2(303, 104)));
 }
 
 TEST(Editor2DPointerTest, APopupReleaseDuringASelectDragIsTakenByTheBase)

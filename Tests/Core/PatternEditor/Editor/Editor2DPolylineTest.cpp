@@ -15,7 +15,8 @@ using Tandrel::Test::Editor2DSurfaceScene;
 // as the base press leaves it.
 void Editor2DPolylinePress(PatternEditor& editor, const vec2& point)
 {
-    editor.m_PressPos = editor.m_MousePos = point;
+    editor.SetPressPosition(point);
+    editor.SetMousePosition(point);
     editor.AddPolylinePoint(point);
 }
 
@@ -29,23 +30,23 @@ TEST(Editor2DPolylineTest, TheFirstPointMustLieInsideAPattern)
 {
     Editor2DPolylineScene polyline;
     Editor2DPolylinePress(polyline.Editor(), vec2(150, 50));
-    EXPECT_TRUE(polyline.Editor().m_DrawnPoints.empty());
+    EXPECT_TRUE(polyline.Editor().GetDrawnPoints().empty());
     ASSERT_EQ(polyline.scene.messages.Messages().size(), 1u);
     EXPECT_EQ(polyline.scene.messages.Messages()[0].text, QStringLiteral("Please click inside of Pattern."));
 
     Editor2DPolylinePress(polyline.Editor(), vec2(10, 10));
-    EXPECT_EQ(polyline.Editor().m_DrawnPoints.size(), 1u);
+    EXPECT_EQ(polyline.Editor().GetDrawnPoints().size(), 1u);
 }
 
 TEST(Editor2DPolylineTest, PointsTakeTheCurveKindWhileControlIsHeldExceptTheFirst)
 {
     Editor2DPolylineScene polyline;
-    polyline.Editor().m_CurvePointKey = true;
+    polyline.Editor().SetCurvePointKeyHeld(true);
     Editor2DPolylinePress(polyline.Editor(), vec2(10, 10));
     Editor2DPolylinePress(polyline.Editor(), vec2(30, 10));
-    polyline.Editor().m_CurvePointKey = false;
+    polyline.Editor().SetCurvePointKeyHeld(false);
     Editor2DPolylinePress(polyline.Editor(), vec2(30, 30));
-    EXPECT_EQ(polyline.Editor().m_DrawnPointKinds, (std::vector<int32_t>{0, 2, 0}));
+    EXPECT_EQ(polyline.Editor().GetDrawnPointKinds(), (std::vector<int32_t>{0, 2, 0}));
 }
 
 TEST(Editor2DPolylineTest, APressOnTheOnlyPointAddsNothing)
@@ -54,9 +55,9 @@ TEST(Editor2DPolylineTest, APressOnTheOnlyPointAddsNothing)
     Editor2DPolylinePress(polyline.Editor(), vec2(10, 10));
     // 1 mm per pixel: the tolerance is 4 mm here.
     Editor2DPolylinePress(polyline.Editor(), vec2(12, 10));
-    EXPECT_EQ(polyline.Editor().m_DrawnPoints.size(), 1u);
+    EXPECT_EQ(polyline.Editor().GetDrawnPoints().size(), 1u);
     Editor2DPolylinePress(polyline.Editor(), vec2(15, 10));
-    EXPECT_EQ(polyline.Editor().m_DrawnPoints.size(), 2u);
+    EXPECT_EQ(polyline.Editor().GetDrawnPoints().size(), 2u);
 }
 
 TEST(Editor2DPolylineTest, APressOnTheFirstPointClosesTheShapeAsOneStep)
@@ -65,7 +66,7 @@ TEST(Editor2DPolylineTest, APressOnTheFirstPointClosesTheShapeAsOneStep)
     PatternEditor& editor = polyline.Editor();
     for (const vec2& p : {vec2(10, 10), vec2(30, 10), vec2(30, 30), vec2(11, 11)})
         Editor2DPolylinePress(editor, p);
-    EXPECT_TRUE(editor.m_DrawnPoints.empty());
+    EXPECT_TRUE(editor.GetDrawnPoints().empty());
     ASSERT_EQ(polyline.scene.first->GetInternalShapes().size(), 2u);
     Shape2D* added = polyline.scene.first->GetInternalShapes()[1];
     EXPECT_TRUE(added->GetLines().IsClosed());
@@ -82,7 +83,7 @@ TEST(Editor2DPolylineTest, APressOnTheLastPointFinishesAnOpenLine)
     Editor2DPolylineScene polyline;
     PatternEditor& editor = polyline.Editor();
     Editor2DPolylinePress(editor, vec2(10, 10));
-    editor.m_CurvePointKey = true;
+    editor.SetCurvePointKeyHeld(true);
     Editor2DPolylinePress(editor, vec2(20, 25));
     Editor2DPolylinePress(editor, vec2(30, 10));
     Editor2DPolylinePress(editor, vec2(30, 11));
@@ -93,7 +94,7 @@ TEST(Editor2DPolylineTest, APressOnTheLastPointFinishesAnOpenLine)
     EXPECT_TRUE(Editor2DSurfaceScene::Near(Editor2DSurfaceScene::World(*added, *added->GetLines().back()->m_pEndPoint),
                                            vec2(30, 10)))
         << "the last point is a corner the line ends at";
-    EXPECT_TRUE(editor.m_DrawnPoints.empty());
+    EXPECT_TRUE(editor.GetDrawnPoints().empty());
 }
 
 TEST(Editor2DPolylineTest, AShapeThePatternCannotTakeIsNotAdded)
@@ -105,7 +106,7 @@ TEST(Editor2DPolylineTest, AShapeThePatternCannotTakeIsNotAdded)
         Editor2DPolylinePress(editor, p);
     EXPECT_EQ(polyline.scene.first->GetInternalShapes().size(), 1u);
     EXPECT_TRUE(editor.GetUndoStack().empty());
-    EXPECT_TRUE(editor.m_DrawnPoints.empty());
+    EXPECT_TRUE(editor.GetDrawnPoints().empty());
     EXPECT_FALSE(polyline.scene.messages.Messages().empty()) << "the pattern says why";
 }
 
@@ -114,7 +115,7 @@ TEST(Editor2DPolylineTest, ThePointerSnapsToTheEndsOfThePolyline)
     Editor2DPolylineScene polyline;
     PatternEditor& editor = polyline.Editor();
     EXPECT_FALSE(editor.SnapPointerToPolylineEnds(false));
-    editor.m_DrawnPoints = {vec2(10, 10), vec2(50, 10), vec2(50, 50)};
+    editor.SetDrawnPoints({vec2(10, 10), vec2(50, 10), vec2(50, 50)});
     struct Case {
         vec2 pointer;
         bool constrain;
@@ -123,18 +124,18 @@ TEST(Editor2DPolylineTest, ThePointerSnapsToTheEndsOfThePolyline)
     for (const Case& c : {Case{vec2(12, 12), false, vec2(10, 10)}, Case{vec2(48, 52), false, vec2(50, 50)},
                           Case{vec2(30, 30), false, vec2(30, 30)}, Case{vec2(80, 53), true, vec2(80, 50)},
                           Case{vec2(61, 62), true, vec2(61.5f, 61.5f)}}) {
-        editor.m_MousePos = c.pointer;
+        editor.SetMousePosition(c.pointer);
         EXPECT_TRUE(editor.SnapPointerToPolylineEnds(c.constrain));
-        EXPECT_TRUE(Editor2DSurfaceScene::Near(editor.m_MousePos, c.expected))
-            << c.pointer.x << "," << c.pointer.y << " -> " << editor.m_MousePos.x << "," << editor.m_MousePos.y;
+        EXPECT_TRUE(Editor2DSurfaceScene::Near(editor.GetMousePosition(), c.expected))
+            << c.pointer.x << "," << c.pointer.y << " -> " << editor.GetMousePosition().x << "," << editor.GetMousePosition().y;
     }
 }
 
 TEST(Editor2DPolylineTest, DrawingWithoutAContextDoesNothing)
 {
     Editor2DPolylineScene polyline;
-    polyline.Editor().m_DrawnPoints = {vec2(10, 10)};
-    polyline.Editor().m_RubberBandActive = true;
+    polyline.Editor().SetDrawnPoints({vec2(10, 10)});
+    polyline.Editor().SetRubberBandActive(true);
     polyline.Editor().DrawPolylineInProgress();
     polyline.Editor().DrawRubberBand();
     EXPECT_EQ(polyline.scene.messages.AssertionCount(), 0);

@@ -98,7 +98,7 @@ TEST(PatternEditorClipboard, AMirrorPasteReflectsOutlineAndMeshAboutTheClipboard
     a->Select();
     scene.editor.CopySelection();
     scene.editor.SetEditMode(PatternEditor::ModePaste);
-    scene.editor.m_MirrorPaste = true;
+    scene.editor.SetMirrorPaste(true);
     scene.editor.SetPastePosition(vec2(0, 100));
     scene.editor.PasteClipboard(vec2());
 

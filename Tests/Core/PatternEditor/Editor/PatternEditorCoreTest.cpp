@@ -89,14 +89,14 @@ struct PatternEditorCoreScene {
 
     PatternEditorCoreScene()
     {
-        editor.m_Camera.SetViewportRect(0, 0, 1000, 1000);
-        editor.m_Camera.SetOrthoWidth(500.0f);
+        editor.GetCamera().SetViewportRect(0, 0, 1000, 1000);
+        editor.GetCamera().SetOrthoWidth(500.0f);
         first->AddChild(inner);
         first->GetInternalShapes().push_back(inner);
         first->GetAllInternalShapes().push_back(inner);
         for (Pattern* pattern : {first, second}) {
             editor.AddChild(pattern);
-            editor.m_Patterns.push_back(pattern);
+            editor.GetPatterns().push_back(pattern);
         }
         // Under the scene root, as the window host hangs it: the document's
         // selection snapshots and unselect reach it there.
@@ -119,8 +119,8 @@ struct PatternEditorCoreScene {
 
     void Band(float x0, float y0, float x1, float y1)
     {
-        editor.m_RubberBandActive = true;
-        editor.m_RubberBand = {x0, y0, x1, y1};
+        editor.SetRubberBandActive(true);
+        editor.SetRubberBand({x0, y0, x1, y1});
     }
     static vec2 ToLocal(const Shape2D& shape, const vec2& world)
     {
@@ -148,15 +148,15 @@ TEST(PatternEditorCoreTest, StartsWithTheDocumentedDefaultsWithoutViewOrContext)
     EXPECT_EQ(static_cast<uint32_t>(editor.GetDisplayFlags()), 0xD5u);
     EXPECT_EQ(editor.GetEditMode(), PatternEditor::ModeEditPattern);
     EXPECT_TRUE(editor.GetSnappingActive());
-    EXPECT_FLOAT_EQ(editor.m_Camera.GetHalfWidth(), 1500.0f);
-    EXPECT_EQ(editor.m_Camera.GetPosition(), vec3(0.0f, 1000.0f, 1000.0f));
+    EXPECT_FLOAT_EQ(editor.GetCamera().GetHalfWidth(), 1500.0f);
+    EXPECT_EQ(editor.GetCamera().GetPosition(), vec3(0.0f, 1000.0f, 1000.0f));
     EXPECT_EQ(editor.GetView(), nullptr);
-    EXPECT_EQ(editor.m_GridList, 0u) << "no GL list before the first paint";
+    EXPECT_FALSE(editor.HasGridList()) << "no GL list before the first paint";
     EXPECT_TRUE(editor.GetShowSeamLines());
     EXPECT_FALSE(editor.GetShowStitchLines());
     EXPECT_TRUE(editor.GetShowBaseLines());
-    EXPECT_FLOAT_EQ(editor.m_GridDistance, 10.0f);
-    EXPECT_FLOAT_EQ(editor.m_ArrowKeyStep, 10.0f);
+    EXPECT_FLOAT_EQ(editor.GetGridDistanceMillimetres(), 10.0f);
+    EXPECT_FLOAT_EQ(editor.GetArrowKeyStepMillimetres(), 10.0f);
     ASSERT_NE(editor.GetTempOutlineStitch(), nullptr);
     ASSERT_NE(editor.GetTempSeamStitchPair(), nullptr);
     EXPECT_EQ(messages.AssertionCount(), 0);
@@ -230,10 +230,10 @@ TEST(PatternEditorCoreTest, StartOverDropsPendingSeamsAndRenewsTheStitchPreviews
     PatternEditor editor;
     editor.GetPendingSeamLinePairs().push_back(new SeamLinePair());
     const OuterLineStitchShape2D* before = editor.GetTempOutlineStitch();
-    editor.m_DrawnPoints.push_back(vec2(1, 1));
+    editor.SetDrawnPoints({vec2(1, 1)});
     editor.StartOverOperation();
     EXPECT_TRUE(editor.GetPendingSeamLinePairs().empty());
-    EXPECT_TRUE(editor.m_DrawnPoints.empty());
+    EXPECT_TRUE(editor.GetDrawnPoints().empty());
     ASSERT_NE(editor.GetTempOutlineStitch(), nullptr);
     EXPECT_NE(editor.GetTempOutlineStitch(), before);
     EXPECT_EQ(editor.GetTempOutlineStitch()->GetPresetName(), QStringLiteral("Basic(default)"));
@@ -263,15 +263,15 @@ TEST(PatternEditorCoreTest, GridDistanceIsClampedAndLinesFollowIt)
     PatternEditor editor;
     Library& library = Library::Instance();
     editor.SetGridDistance(library.ToDisplayUnit(0.05f));
-    EXPECT_FLOAT_EQ(editor.m_GridDistance, 0.1f);
-    EXPECT_FLOAT_EQ(editor.m_GridLineSpacing, 0.5f);
+    EXPECT_FLOAT_EQ(editor.GetGridDistanceMillimetres(), 0.1f);
+    EXPECT_FLOAT_EQ(editor.GetGridLineSpacing(), 0.5f);
     editor.SetGridDistance(std::nanf(""));
-    EXPECT_FLOAT_EQ(editor.m_GridDistance, 0.1f) << "a value that is not a number takes the smallest distance";
+    EXPECT_FLOAT_EQ(editor.GetGridDistanceMillimetres(), 0.1f) << "a value that is not a number takes the smallest distance";
     editor.SetGridDistance(library.ToDisplayUnit(20.0f));
-    EXPECT_FLOAT_EQ(editor.m_GridLineSpacing, 100.0f);
+    EXPECT_FLOAT_EQ(editor.GetGridLineSpacing(), 100.0f);
     EXPECT_TRUE(editor.IsGridListStale()) << "without a context the list waits for the first paint";
     editor.SetArrowKeyStep(library.ToDisplayUnit(0.0f));
-    EXPECT_FLOAT_EQ(editor.m_ArrowKeyStep, 0.1f);
+    EXPECT_FLOAT_EQ(editor.GetArrowKeyStepMillimetres(), 0.1f);
 }
 
 TEST(PatternEditorCoreTest, HandleCodesFollowTheHandleOrder)
@@ -313,7 +313,7 @@ TEST(PatternEditorCoreTest, ClothVertexModesMakeTheirOwnAction)
         EXPECT_NE(static_cast<const PatternWindowAction*>(action), before);
         EXPECT_EQ(action->GetRegionKind(), c.region) << c.mode;
         EXPECT_EQ(action->GetPinMode(), c.pin) << c.mode;
-        EXPECT_EQ(action->GetCamera(), &editor.m_Camera);
+        EXPECT_EQ(action->GetCamera(), &editor.GetCamera());
     }
     editor.SetEditMode(PatternEditor::ModeSetSubLayer);
     EXPECT_NE(dynamic_cast<SetSubLayerAction*>(editor.GetAction()), nullptr);
@@ -404,11 +404,11 @@ TEST(PatternEditorCoreTest, EscapeLeavesPasteAndOtherwiseStartsOver)
     editor.CancelOperation();
     EXPECT_EQ(editor.GetEditMode(), PatternEditor::ModeEditPattern);
     editor.m_StartOvers = 0;
-    editor.m_DrawnPoints.push_back(vec2(1, 2));
+    editor.SetDrawnPoints({vec2(1, 2)});
     editor.CancelOperation();
     EXPECT_EQ(editor.GetEditMode(), PatternEditor::ModeEditPattern);
     EXPECT_EQ(editor.m_StartOvers, 1);
-    EXPECT_TRUE(editor.m_DrawnPoints.empty());
+    EXPECT_TRUE(editor.GetDrawnPoints().empty());
 }
 
 // ---- Switches -------------------------------------------------------------------------------
@@ -441,7 +441,7 @@ TEST(PatternEditorCoreTest, ASizeSwitchWithoutSizeDataSaysSo)
 TEST(PatternEditorCoreTest, ASizeSwitchMovesOnlyPointsThatKeepThatSize)
 {
     PatternEditorCoreScene scene;
-    scene.editor.m_Patterns.SetSizeNames({QStringLiteral("S"), QStringLiteral("M")});
+    scene.editor.GetPatterns().SetSizeNames({QStringLiteral("S"), QStringLiteral("M")});
     Point* graded = scene.second->GetPoints()[0];
     graded->m_SizePositions = {graded->m_Position, graded->m_Position - vec2(10, 10)};
     const vec2 gradedTo = graded->m_Position - vec2(10, 10);
@@ -452,7 +452,7 @@ TEST(PatternEditorCoreTest, ASizeSwitchMovesOnlyPointsThatKeepThatSize)
     EXPECT_EQ(graded->m_Position, gradedTo);
     EXPECT_EQ(ungraded->m_Position, ungradedAt) << "no position for size 1: it stays";
     EXPECT_TRUE(scene.messages.Messages().empty());
-    scene.editor.m_Patterns.SetSizeNames({});
+    scene.editor.GetPatterns().SetSizeNames({});
 }
 
 TEST(PatternEditorCoreTest, APointIsAddedOnlyAwayFromTheCorners)
@@ -466,7 +466,7 @@ TEST(PatternEditorCoreTest, APointIsAddedOnlyAwayFromTheCorners)
         Line* bottom = scene.second->GetLines()[0];
         scene.second->SetPickedLine(bottom);
         scene.second->SetPickedPosition(PatternEditorCoreScene::ToLocal(*scene.second, vec2(200.0f + c.x, 0.0f)));
-        scene.editor.m_PickedShape = scene.second;
+        scene.editor.SetPickedShape(scene.second);
         const size_t points = scene.second->GetPoints().size();
         EXPECT_EQ(scene.editor.AddPointOnPickedLine(), c.added) << c.x;
         EXPECT_EQ(scene.second->GetPoints().size(), points + (c.added ? 1u : 0u)) << "a corner, at " << c.x;
@@ -488,7 +488,7 @@ TEST(PatternEditorCoreTest, HoveringEmptySpaceGivesTheModesCursor)
         int cursor = -1;
         scene.editor.PickAt(vec2(150, 500), cursor, false);
         EXPECT_EQ(cursor, c.cursor) << c.mode;
-        EXPECT_EQ(scene.editor.m_HoveredShape, nullptr);
+        EXPECT_EQ(scene.editor.GetHoveredShape(), nullptr);
     }
 }
 
@@ -497,7 +497,7 @@ TEST(PatternEditorCoreTest, HoveringAShapeGivesThePartsCursor)
     PatternEditorCoreScene scene;
     int cursor = -1;
     scene.editor.PickAt(vec2(250, 0.5f), cursor, false);
-    EXPECT_EQ(scene.editor.m_HoveredShape, scene.second);
+    EXPECT_EQ(scene.editor.GetHoveredShape(), scene.second);
     EXPECT_EQ(cursor, 11) << "over a line";
     scene.editor.PickAt(vec2(250, 50), cursor, false);
     EXPECT_EQ(cursor, 12) << "inside, away from points and lines";
@@ -582,13 +582,13 @@ TEST(PatternEditorCoreTest, APressOnATransformHandlePicksTheSelection)
     PatternEditorCoreScene scene;
     scene.editor.SetEditMode(PatternEditor::ModeTransformShape);
     scene.second->Select();
-    BoundingRectangle& box = scene.editor.m_SelectionBounds;
+    BoundingRectangle& box = scene.editor.GetSelectionBounds();
     box.m_Min = vec2(200, 0);
     box.m_Max = vec2(300, 100);
     // Handle 0 sits 20 pixels outside the lower left corner: outside every shape.
-    Element* picked = scene.editor.Pick(vec2(180, -20), 4.0f, false, 29, &scene.editor.m_Camera);
+    Element* picked = scene.editor.Pick(vec2(180, -20), 4.0f, false, 29, &scene.editor.GetCamera());
     EXPECT_EQ(picked, scene.second);
-    EXPECT_EQ(scene.editor.m_HoverHandle, 0);
+    EXPECT_EQ(scene.editor.GetHoverHandle(), 0);
     EXPECT_EQ(scene.editor.GetHoverHandlePosition(), 2);
 }
 
@@ -596,16 +596,16 @@ TEST(PatternEditorCoreTest, PickedShapeOwnerIsThePatternOfAnInternalShape)
 {
     PatternEditorCoreScene scene;
     EXPECT_EQ(scene.editor.FindPickedShapeOwner(), nullptr);
-    scene.editor.m_PickedShape = scene.inner;
+    scene.editor.SetPickedShape(scene.inner);
     EXPECT_EQ(scene.editor.FindPickedShapeOwner(), scene.first);
-    scene.editor.m_PickedShape = scene.second;
+    scene.editor.SetPickedShape(scene.second);
     EXPECT_EQ(scene.editor.FindPickedShapeOwner(), scene.second);
 }
 
 TEST(PatternEditorCoreTest, ASplitPointTooNearALineEndIsRefused)
 {
     PatternEditorCoreScene scene;
-    scene.editor.m_PickedShape = scene.second;
+    scene.editor.SetPickedShape(scene.second);
     scene.second->SetPickedLine(scene.second->GetLines()[0]);
     EXPECT_FALSE(scene.editor.SetPickedLineParameter(0.005f)) << "0.5 mm from the start";
     EXPECT_TRUE(scene.editor.SetPickedLineParameter(0.0055f));
@@ -642,7 +642,7 @@ TEST(PatternEditorCoreTest, ZoomToShapesCentresWithATenMillimetreMargin)
 {
     PatternEditorCoreScene scene;
     scene.editor.ZoomToAllPatterns();
-    const Camera& camera = scene.editor.m_Camera;
+    const Camera& camera = scene.editor.GetCamera();
     EXPECT_FLOAT_EQ(camera.GetPosition().x, 150.0f);
     EXPECT_FLOAT_EQ(camera.GetPosition().y, 50.0f);
     EXPECT_FLOAT_EQ(camera.GetHalfWidth(), 300.0f / 2.0f + 10.0f);
@@ -666,7 +666,7 @@ TEST(PatternEditorCoreTest, MergingAtACornerKeepsASeamEndAtTheSamePlace)
     SeamLine sideB;
     sideB.ParametricLine::Set(scene.first, scene.first->GetLines()[1], scene.first->GetLines()[1], 0.2f, 0.8f, true);
     auto* pair = new SeamLinePair(sideA, sideB);
-    scene.editor.m_SeamLinePairs.push_back(pair);
+    scene.editor.GetSeamLinePairs().push_back(pair);
 
     Point* corner = shape.GetPoints()[1];
     const vec2 cornerAt = corner->m_Position;
@@ -689,7 +689,7 @@ TEST(PatternEditorCoreTest, MergingAtACornerKeepsASeamEndAtTheSamePlace)
     joined->Evaluate(start, pair->m_SideA.m_StartT);
     EXPECT_LT(Distance(start, place), 15.0f) << "the seam still starts on the first half, near the old middle";
 
-    scene.editor.m_SeamLinePairs.clear();
+    scene.editor.GetSeamLinePairs().clear();
     delete pair;
 }
 
@@ -726,7 +726,7 @@ TEST(PatternEditorCoreTest, AnEmptyEditorWithoutWindowTakesEveryCommand)
     PatternEditor editor;
     int cursor = 0;
     editor.PickAt(vec2(0, 0), cursor, true);
-    editor.m_RubberBandActive = true;
+    editor.SetRubberBandActive(true);
     editor.ApplyPickToSelection(false);
     editor.ZoomToAllPatterns();
     editor.ZoomToSelected();

@@ -31,11 +31,11 @@ TEST(PatternEditorDelete, APolylineLosesItsLastDrawnPointWithoutARecord)
 {
     PatternEditorCommandScene scene;
     scene.editor.SetEditMode(PatternEditor::ModeCreatePolygon);
-    scene.editor.m_DrawnPoints = {vec2(0, 0), vec2(10, 0), vec2(10, 10)};
-    scene.editor.m_DrawnPointKinds = {0, 0, 2};
+    scene.editor.SetDrawnPoints({vec2(0, 0), vec2(10, 0), vec2(10, 10)});
+    scene.editor.SetDrawnPointKinds({0, 0, 2});
     scene.editor.DeleteSelection();
-    EXPECT_EQ(scene.editor.m_DrawnPoints.size(), 2u);
-    EXPECT_EQ(scene.editor.m_DrawnPointKinds, (std::vector<int32_t>{0, 0}));
+    EXPECT_EQ(scene.editor.GetDrawnPoints().size(), 2u);
+    EXPECT_EQ(scene.editor.GetDrawnPointKinds(), (std::vector<int32_t>{0, 0}));
     EXPECT_EQ(scene.Records(), 0u);
 }
 
@@ -253,7 +253,7 @@ TEST(PatternEditorDelete, WithoutPatternPartsTheFirstSelectedBoardOrPlacementKin
     PatternEditorCommandScene scene;
     scene.PlaceSquare(0, 0, 100);
     DeleteTestFrame frame;
-    scene.editor.m_MainFrame = &frame;
+    scene.editor.SetMainFrame(&frame);
     scene.editor.SetEditMode(PatternEditor::ModeEditPattern);
     Library& library = Library::Instance();
     Pan board;
@@ -270,7 +270,7 @@ TEST(PatternEditorDelete, WithoutPatternPartsTheFirstSelectedBoardOrPlacementKin
 
     std::erase(library.GetPans(), &board);
     std::erase(library.GetArrangements(), &placement);
-    scene.editor.m_MainFrame = nullptr;
+    scene.editor.SetMainFrame(nullptr);
 }
 
 }  // namespace

@@ -85,7 +85,7 @@ TEST(PatternEditorMousePress, DartDragShapesTheInscribedDiamond)
     garment.driver.Press(garment.At(20, 30));
     garment.driver.Move(garment.At(40, 50));
     garment.driver.Move(garment.At(60, 70));
-    const std::vector<vec2>& d = garment.editor.m_DrawnPoints;
+    const std::vector<vec2>& d = garment.editor.GetDrawnPoints();
     ASSERT_EQ(d.size(), 4u);
     const vec2 expected[] = {vec2(40, 30), vec2(20, 50), vec2(40, 70), vec2(60, 50)};
     for (size_t i = 0; i < 4; ++i)
@@ -98,7 +98,7 @@ TEST(PatternEditorMousePress, RectangleDragKeepsTheFourCornersAxisParallel)
     garment.editor.SetEditMode(PatternEditor::ModeCreateRectangle);
     garment.driver.Press(garment.At(-100, -50));
     garment.driver.Move(garment.At(-20, 10));
-    const std::vector<vec2>& r = garment.editor.m_DrawnPoints;
+    const std::vector<vec2>& r = garment.editor.GetDrawnPoints();
     ASSERT_EQ(r.size(), 4u);
     EXPECT_TRUE(MousePressNear(r[1], vec2(-100, 10), 1e-2f));
     EXPECT_TRUE(MousePressNear(r[2], vec2(-20, 10), 1e-2f));
@@ -119,12 +119,12 @@ TEST(PatternEditorMousePress, PanAndZoomDragsNeverReachTheTool)
         garment.PlaceSquare(0, 0, 100);
         garment.driver.Press(garment.At(20, 30));
         garment.driver.Move(garment.At(40, 50));
-        const std::vector<vec2> before = garment.editor.m_DrawnPoints;
+        const std::vector<vec2> before = garment.editor.GetDrawnPoints();
         EXPECT_TRUE(garment.driver.Move(garment.At(90, 90), c.keys, c.buttons));
         EXPECT_EQ(garment.driver.cursor, c.cursor);
-        EXPECT_EQ(garment.editor.m_DrawnPoints.size(), before.size());
+        EXPECT_EQ(garment.editor.GetDrawnPoints().size(), before.size());
         for (size_t i = 0; i < before.size(); ++i)
-            EXPECT_TRUE(MousePressNear(garment.editor.m_DrawnPoints[i], before[i]));
+            EXPECT_TRUE(MousePressNear(garment.editor.GetDrawnPoints()[i], before[i]));
     }
 }
 
@@ -158,7 +158,7 @@ TEST(PatternEditorMousePress, PolygonClickOnTheFirstOfTwoPointsAddsAThird)
     garment.driver.Click(garment.At(0, 0));
     garment.driver.Click(garment.At(100, 0));
     garment.driver.Click(garment.At(0, 0));
-    EXPECT_EQ(garment.editor.m_DrawnPoints.size(), 3u);
+    EXPECT_EQ(garment.editor.GetDrawnPoints().size(), 3u);
     EXPECT_EQ(garment.driver.cursor, 14);
     EXPECT_TRUE(garment.editor.GetPatterns().empty());
 }
@@ -175,25 +175,25 @@ TEST(PatternEditorMousePress, PolygonClosesIntoOnePatternStep)
     ASSERT_EQ(garment.editor.GetPatterns().size(), 1u);
     EXPECT_EQ(garment.editor.GetPatterns()[0]->GetPoints().size(), 4u);
     EXPECT_EQ(garment.StackSize(), records + 1);
-    EXPECT_TRUE(garment.editor.m_DrawnPoints.empty());
+    EXPECT_TRUE(garment.editor.GetDrawnPoints().empty());
 }
 
 TEST(PatternEditorMousePress, PolygonIgnoresAClickNearTheLastPointEvenNearTheFirst)
 {
     PatternMouseGarment garment;
     // Zoomed far in: the tolerance stays 0.55.
-    garment.editor.m_Camera.SetOrthoWidth(5.0f);
+    garment.editor.GetCamera().SetOrthoWidth(5.0f);
     garment.editor.SetEditMode(PatternEditor::ModeCreatePolygon);
     for (const vec2 p : {vec2(0, 0), vec2(2, 0), vec2(2, 2), vec2(0.2f, 0.7f)})
         garment.driver.Click(garment.At(p.x, p.y));
-    ASSERT_EQ(garment.editor.m_DrawnPoints.size(), 4u);
+    ASSERT_EQ(garment.editor.GetDrawnPoints().size(), 4u);
     // Near the last point (0.2, 0.7) and the first (0, 0): ignored.
     garment.driver.Click(garment.At(0.1f, 0.35f));
-    EXPECT_EQ(garment.editor.m_DrawnPoints.size(), 4u);
+    EXPECT_EQ(garment.editor.GetDrawnPoints().size(), 4u);
     EXPECT_TRUE(garment.editor.GetPatterns().empty());
     // 0.5 from the last point is still within the smallest tolerance.
     garment.driver.Click(garment.At(0.2f, 1.2f));
-    EXPECT_EQ(garment.editor.m_DrawnPoints.size(), 4u);
+    EXPECT_EQ(garment.editor.GetDrawnPoints().size(), 4u);
     // Near the first point only: the outline closes.
     garment.driver.Click(garment.At(0.1f, -0.1f));
     EXPECT_EQ(garment.editor.GetPatterns().size(), 1u);
@@ -203,10 +203,10 @@ TEST(PatternEditorMousePress, PolygonControlMakesCurvePointsButNeverTheFirst)
 {
     PatternMouseGarment garment;
     garment.editor.SetEditMode(PatternEditor::ModeCreatePolygon);
-    garment.editor.m_CurvePointKey = true;
+    garment.editor.SetCurvePointKeyHeld(true);
     for (const vec2 p : {vec2(0, 0), vec2(100, 0), vec2(100, 80)})
         garment.driver.Click(garment.At(p.x, p.y), PatternWindowDriver::kControl);
-    EXPECT_EQ(garment.editor.m_DrawnPointKinds, (std::vector<int32_t>{0, 2, 2}));
+    EXPECT_EQ(garment.editor.GetDrawnPointKinds(), (std::vector<int32_t>{0, 2, 2}));
 }
 
 // ---- Tools that must start inside a pattern ----
@@ -220,11 +220,11 @@ TEST(PatternEditorMousePress, InsideToolsRefuseAPressOutsideEveryPattern)
         garment.editor.SetEditMode(mode);
         garment.driver.Press(garment.At(300, 300));
         EXPECT_EQ(garment.MessageCount(kMousePressOutside), 1u) << mode;
-        EXPECT_TRUE(garment.editor.m_DrawnPoints.empty()) << mode;
+        EXPECT_TRUE(garment.editor.GetDrawnPoints().empty()) << mode;
         garment.driver.Release(garment.At(300, 300));
         // Inside, the same press starts the shape.
         garment.driver.Press(garment.At(50, 50));
-        EXPECT_FALSE(garment.editor.m_DrawnPoints.empty()) << mode;
+        EXPECT_FALSE(garment.editor.GetDrawnPoints().empty()) << mode;
         EXPECT_EQ(garment.MessageCount(kMousePressOutside), 1u) << mode;
     }
 }
@@ -235,7 +235,7 @@ TEST(PatternEditorMousePress, RectangleAndCircleStartAnywhere)
         PatternMouseGarment garment;
         garment.editor.SetEditMode(mode);
         garment.driver.Press(garment.At(300, 300));
-        EXPECT_EQ(garment.editor.m_DrawnPoints.size(), mode == PatternEditor::ModeCreateRectangle ? 4u : 1u);
+        EXPECT_EQ(garment.editor.GetDrawnPoints().size(), mode == PatternEditor::ModeCreateRectangle ? 4u : 1u);
         EXPECT_TRUE(garment.messages.Messages().empty());
     }
 }
@@ -246,21 +246,21 @@ TEST(PatternEditorMousePress, AddPointInsertsOnlyAwayFromPointsAndOnSplittableLi
 {
     PatternMouseGarment garment;
     // Zoomed in: the smallest tolerance, 0.55, holds.
-    garment.editor.m_Camera.SetOrthoWidth(10.0f);
+    garment.editor.GetCamera().SetOrthoWidth(10.0f);
     Pattern& square = garment.PlaceSquare(0, 0, 100);
     garment.editor.SetEditMode(PatternEditor::ModeAddPoint);
     garment.driver.Click(garment.At(0.4f, 0.0f));
     EXPECT_EQ(square.GetPoints().size(), 4u);
     EXPECT_EQ(garment.driver.cursor, 18);
     // Halfway along the line a point is inserted.
-    garment.editor.m_Camera.SetOrthoWidth(500.0f);
+    garment.editor.GetCamera().SetOrthoWidth(500.0f);
     garment.driver.Click(garment.At(50, 0));
     EXPECT_EQ(square.GetPoints().size(), 5u);
     EXPECT_EQ(garment.StackSize(), 1u);
     EXPECT_EQ(garment.MessageCount(kMousePressTooShort), 0u);
     // A cubic Bezier line is not split: the user is told.
     auto* top = dynamic_cast<Shape2D*>(
-        garment.editor.Pick(vec2(50, 100), 1.0f, false, Shape2D::kPickLines, &garment.editor.m_Camera));
+        garment.editor.Pick(vec2(50, 100), 1.0f, false, Shape2D::kPickLines, &garment.editor.GetCamera()));
     ASSERT_NE(top, nullptr);
     ASSERT_NE(top->GetPickedLine(), nullptr);
     top->GetPickedLine()->m_CurveType = kCurveBezier;
@@ -278,7 +278,7 @@ TEST(PatternEditorMousePress, PressOnEmptySpaceRecordsOnlyARealSelectionChange)
     Pattern& square = garment.PlaceSquare(0, 0, 100);
     garment.driver.Click(garment.At(300, 300));
     EXPECT_EQ(garment.StackSize(), 0u);
-    EXPECT_TRUE(garment.editor.m_RubberBandActive || garment.editor.m_PickedShape == nullptr);
+    EXPECT_TRUE(garment.editor.IsRubberBandActive() || garment.editor.GetPickedShape() == nullptr);
 
     garment.driver.Click(garment.At(50, 50));
     ASSERT_TRUE(square.IsSelected());
@@ -288,7 +288,7 @@ TEST(PatternEditorMousePress, PressOnEmptySpaceRecordsOnlyARealSelectionChange)
 
     garment.driver.Press(garment.At(300, 300));
     EXPECT_FALSE(square.IsSelected());
-    EXPECT_TRUE(garment.editor.m_RubberBandActive);
+    EXPECT_TRUE(garment.editor.IsRubberBandActive());
     EXPECT_EQ(garment.driver.cursor, 13);
     EXPECT_EQ(garment.StackSize(), records + 1);
     EXPECT_NE(garment.TopAs<UnReSelection>(), nullptr);
@@ -303,7 +303,7 @@ TEST(PatternEditorMousePress, ShiftPressOnEmptySpaceKeepsTheSelection)
     const size_t records = garment.StackSize();
     garment.driver.Press(garment.At(300, 300), PatternWindowDriver::kShift);
     EXPECT_TRUE(square.IsSelected());
-    EXPECT_TRUE(garment.editor.m_RubberBandActive);
+    EXPECT_TRUE(garment.editor.IsRubberBandActive());
     EXPECT_EQ(garment.StackSize(), records);
     garment.driver.Release(garment.At(300, 300), PatternWindowDriver::kShift);
 }
@@ -359,7 +359,7 @@ TEST(PatternEditorMousePress, DoubleClickIsAPressThenAFlaggedPress)
     PatternMouseGarment garment;
     Pattern& square = garment.PlaceSquare(0, 0, 100);
     garment.driver.DoubleClick(garment.At(50, 0));
-    EXPECT_TRUE(garment.editor.m_IsDoubleClick);
+    EXPECT_TRUE(garment.editor.IsDoubleClick());
     // The double-click selects the whole outline.
     EXPECT_TRUE(square.IsSelected());
 }

@@ -120,8 +120,8 @@ TEST(PatternEditorMouseRelease, QuarterTurnOnTheRotationHandleRecordsNinetyDegre
     garment.driver.Click(garment.At(50, 50));
     ASSERT_TRUE(square.IsSelected());
     std::vector<Shape2D*> selected{&square};
-    garment.editor.m_SelectionBounds.SetFromShapes(selected);
-    const auto handles = garment.editor.m_SelectionBounds.GetHandlePositions(&garment.editor.m_Camera);
+    garment.editor.GetSelectionBounds().SetFromShapes(selected);
+    const auto handles = garment.editor.GetSelectionBounds().GetHandlePositions(&garment.editor.GetCamera());
     const vec2 handle = handles[BoundingRectangle::kRotationHandle];
     const vec2 centre(50, 50);
     const vec2 arm = handle - centre;
@@ -144,8 +144,8 @@ TEST(PatternEditorMouseRelease, SideHandleDragScalesThePatternInOneStep)
     garment.editor.SetEditMode(PatternEditor::ModeTransformShape);
     garment.driver.Click(garment.At(50, 50));
     std::vector<Shape2D*> selected{&square};
-    garment.editor.m_SelectionBounds.SetFromShapes(selected);
-    const auto handles = garment.editor.m_SelectionBounds.GetHandlePositions(&garment.editor.m_Camera);
+    garment.editor.GetSelectionBounds().SetFromShapes(selected);
+    const auto handles = garment.editor.GetSelectionBounds().GetHandlePositions(&garment.editor.GetCamera());
     // The handle in the middle of the right side.
     vec2 side = handles[0];
     for (size_t i = 0; i < BoundingRectangle::kRotationHandle; ++i) {
@@ -244,7 +244,7 @@ TEST(PatternEditorMouseRelease, SeamToolContextClickTellsASeamFromAPlainLine)
     EXPECT_EQ(garment.driver.Click(garment.At(100, 50), 0, PatternWindowDriver::kRight), PatternEditor::kMenuSeam);
     EXPECT_EQ(garment.driver.Click(garment.At(50, 100), 0, PatternWindowDriver::kRight),
               PatternEditor::kMenuConnectedSeams);
-    EXPECT_NE(garment.editor.m_PickedShape, nullptr);
+    EXPECT_NE(garment.editor.GetPickedShape(), nullptr);
     EXPECT_EQ(garment.driver.Click(garment.At(150, 300), 0, PatternWindowDriver::kRight), PatternEditor::kMenuView);
 }
 

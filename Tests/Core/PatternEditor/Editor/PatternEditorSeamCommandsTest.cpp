@@ -152,7 +152,7 @@ TEST(PatternEditorSeamCommands, ConnectedCommandsAndQueriesFollowThePickedPatter
 {
     SeamCommandGarment garment;
     PatternEditor& editor = garment.Editor();
-    editor.m_PickedShape = nullptr;
+    editor.SetPickedShape(nullptr);
     editor.ActivateSeamLinesOfPickedPattern(false);
     editor.ShowSeamLinesOfPickedPattern(false);
     EXPECT_EQ(garment.Records(), 0u);
@@ -161,7 +161,7 @@ TEST(PatternEditorSeamCommands, ConnectedCommandsAndQueriesFollowThePickedPatter
     EXPECT_FALSE(editor.IsFirstConnectedSeamLineShown());
 
     // c is sewn only by bc.
-    editor.m_PickedShape = garment.patterns[2].get();
+    editor.SetPickedShape(garment.patterns[2].get());
     EXPECT_TRUE(editor.AreConnectedSeamsAllActive());
     EXPECT_FALSE(editor.AreConnectedSeamsAllInactive());
     EXPECT_TRUE(editor.IsFirstConnectedSeamLineShown());
@@ -174,7 +174,7 @@ TEST(PatternEditorSeamCommands, ConnectedCommandsAndQueriesFollowThePickedPatter
     EXPECT_EQ(garment.Records(), 2u);
 
     // b is sewn by both: mixed.
-    editor.m_PickedShape = garment.patterns[1].get();
+    editor.SetPickedShape(garment.patterns[1].get());
     EXPECT_FALSE(editor.AreConnectedSeamsAllActive());
     EXPECT_FALSE(editor.AreConnectedSeamsAllInactive());
     EXPECT_TRUE(editor.IsFirstConnectedSeamLineShown());
@@ -188,7 +188,7 @@ void SeamEditGrab(SeamCommandGarment& garment, int32_t hit)
     editor.GetSeamLinePairs().SetCurrent(garment.ab, &garment.ab->m_SideA, hit);
     editor.GetDrawnSeamLine() = SeamLine();
     static_cast<ParametricLine&>(editor.GetDrawnSeamLine()) = garment.ab->m_SideA;
-    editor.m_PickedShape = garment.patterns[0].get();
+    editor.SetPickedShape(garment.patterns[0].get());
 }
 
 TEST(PatternEditorSeamEdit, TypedLengthMovesTheGrabbedEndAndIsOneStep)
@@ -234,7 +234,7 @@ TEST(PatternEditorSeamEdit, NoOutlineLengthOrNoDragChangesNothing)
     SeamCommandGarment garment;
     PatternEditor& editor = garment.Editor();
     SeamEditGrab(garment, 2);
-    editor.m_PickedShape = nullptr;
+    editor.SetPickedShape(nullptr);
     EXPECT_FALSE(editor.SetEditedSeamLineLength(vec2(103, 50), 50.0f));
     EXPECT_FALSE(editor.CommitSeamLineEdit(vec2(0, 0)));
     EXPECT_NEAR(garment.ab->m_SideA.GetLength(false), 100.0f, 1e-3f);

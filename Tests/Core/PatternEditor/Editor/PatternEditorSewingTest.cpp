@@ -75,7 +75,7 @@ public:
     }
     bool FreeClick(const vec2& point, bool shift, bool doubleClick = false)
     {
-        editor.Get().m_IsDoubleClick = doubleClick;
+        editor.Get().SetDoubleClick(doubleClick);
         return editor.Get().PressFreeSewing(point, shift);
     }
     size_t MessageCount(const QString& text) const
@@ -242,7 +242,7 @@ TEST(PatternEditorSewing, FreeSidesSpanTheOutlineBetweenTheirClicks)
     EXPECT_TRUE(garment.FreeClick(vec2(20, -2), false));
     // Off the start's outline a press does nothing.
     EXPECT_FALSE(garment.FreeClick(vec2(250, -2), false));
-    EXPECT_EQ(editor.m_DrawnPoints.size(), 1u);
+    EXPECT_EQ(editor.GetDrawnPoints().size(), 1u);
     EXPECT_TRUE(garment.FreeClick(vec2(70, -2), false));
     EXPECT_TRUE(garment.FreeClick(vec2(270, -2), false));
     EXPECT_TRUE(garment.FreeClick(vec2(220, -2), false));
@@ -320,12 +320,12 @@ TEST(PatternEditorSewing, TypedFreeLengthClampsToTheOutlineAndNeedsAnOutlineLeng
     ASSERT_EQ(editor.GetPendingSeamLinePairs().size(), 1u);
     const SeamLine before = editor.GetPendingSeamLinePairs()[0]->m_SideA;
 
-    editor.m_PickedShape = nullptr;
+    editor.SetPickedShape(nullptr);
     EXPECT_FALSE(editor.SetFreeSeamLineLength(vec2(0, 0), 30.0f, false));
-    EXPECT_EQ(editor.m_DrawnPoints.size(), 1u);
+    EXPECT_EQ(editor.GetDrawnPoints().size(), 1u);
     EXPECT_EQ(editor.GetPendingSeamLinePairs()[0]->m_SideA.m_EndT, before.m_EndT);
 
-    editor.m_PickedShape = &open;
+    editor.SetPickedShape(&open);
     EXPECT_TRUE(editor.SetFreeSeamLineLength(vec2(0, 0), 1000.0f, false));
     const SeamLine& side = editor.GetPendingSeamLinePairs()[0]->m_SideA;
     EXPECT_NEAR(side.GetLength(false), 150.0f, 1e-3f);

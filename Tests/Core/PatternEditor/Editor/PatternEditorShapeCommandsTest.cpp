@@ -65,19 +65,19 @@ TEST(PatternEditorShapeCommands, AnOpenInternalLineIsNotConverted)
 TEST(PatternEditorShapeCommands, DialogPreviewsFillTheDrawingBufferInOrder)
 {
     PatternEditorCommandScene scene;
-    scene.editor.m_DrawnPoints = {vec2(1, 1)};
+    scene.editor.SetDrawnPoints({vec2(1, 1)});
     scene.editor.SetRectanglePreview(vec2(10, 20), 40, 10);
-    EXPECT_EQ(scene.editor.m_DrawnPoints,
+    EXPECT_EQ(scene.editor.GetDrawnPoints(),
               (std::vector<vec2>{vec2(-10, 15), vec2(30, 15), vec2(30, 25), vec2(-10, 25)}));
     scene.editor.SetDartPreview(vec2(10, 20), 5, 30);
-    EXPECT_EQ(scene.editor.m_DrawnPoints, (std::vector<vec2>{vec2(10, 50), vec2(5, 20), vec2(10, -10), vec2(15, 20)}));
+    EXPECT_EQ(scene.editor.GetDrawnPoints(), (std::vector<vec2>{vec2(10, 50), vec2(5, 20), vec2(10, -10), vec2(15, 20)}));
 }
 
 TEST(PatternEditorShapeCommands, SplitPreviewsRefuseStepsThatCouldNeverEnd)
 {
     PatternEditorCommandScene scene;
     Pattern* a = scene.PlaceSquare(0, 0, 100);
-    scene.editor.m_PickedShape = a;
+    scene.editor.SetPickedShape(a);
     a->SetPickedLine(a->GetLines()[0]);
     ASSERT_TRUE(scene.editor.PreviewSplitByCount(4));
     const std::vector<vec2> kept = a->GetSplitPositions();
@@ -94,7 +94,7 @@ TEST(PatternEditorShapeCommands, ALineOfNoLengthHasNothingToSplit)
 {
     PatternEditorCommandScene scene;
     Pattern* a = scene.Place({vec2(0, 0), vec2(0, 0), vec2(100, 50), vec2(0, 100)});
-    scene.editor.m_PickedShape = a;
+    scene.editor.SetPickedShape(a);
     a->SetPickedLine(a->GetLines()[0]);
     EXPECT_FALSE(scene.editor.PreviewSplitByCount(4));
     EXPECT_FALSE(scene.editor.PreviewSplitByLength(0.25f, false));

@@ -33,7 +33,7 @@ TEST(PatternEditorSnap, ToleranceIsFourPixelsWithinItsBounds)
     // 1000 pixels wide: 4 pixels are 0.04, 4 and 400 millimetres.
     for (const Case& c : {Case{5.0f, 0.55f}, Case{500.0f, 4.0f}, Case{50000.0f, 5.0f}}) {
         PatternMouseGarment garment;
-        garment.editor.m_Camera.SetOrthoWidth(c.halfWidth);
+        garment.editor.GetCamera().SetOrthoWidth(c.halfWidth);
         EXPECT_NEAR(garment.editor.SnapTolerance(), c.tolerance, 1e-4f) << c.halfWidth;
     }
 }
@@ -130,8 +130,8 @@ TEST(PatternEditorSnap, RotationAndScaleHandlesNeverSnap)
     garment.editor.SetSnappingActive(true);
     garment.driver.Click(garment.At(50, 50));
     std::vector<Shape2D*> selected{&square};
-    garment.editor.m_SelectionBounds.SetFromShapes(selected);
-    const auto handles = garment.editor.m_SelectionBounds.GetHandlePositions(&garment.editor.m_Camera);
+    garment.editor.GetSelectionBounds().SetFromShapes(selected);
+    const auto handles = garment.editor.GetSelectionBounds().GetHandlePositions(&garment.editor.GetCamera());
     for (const int32_t handle : {BoundingRectangle::kRotationHandle, 3}) {
         const vec2 from = handles[handle];
         garment.editor.SetSnapOffset(vec2(123, 456));
@@ -154,11 +154,11 @@ TEST(PatternEditorSnap, InnerPolygonPointLandsOnTheTargetOutline)
     // The first move makes the pattern the target, the next ones snap.
     garment.driver.Move(garment.At(50, 10), 0, 0);
     garment.driver.Move(garment.At(50, 1.5f), 0, 0);
-    EXPECT_TRUE(SnapNear(garment.editor.m_MousePos, vec2(50, 0), 1e-2f))
-        << garment.editor.m_MousePos.x << ", " << garment.editor.m_MousePos.y;
+    EXPECT_TRUE(SnapNear(garment.editor.GetMousePosition(), vec2(50, 0), 1e-2f))
+        << garment.editor.GetMousePosition().x << ", " << garment.editor.GetMousePosition().y;
     garment.driver.Click(garment.At(50, 1.5f));
-    ASSERT_EQ(garment.editor.m_DrawnPoints.size(), 1u);
-    EXPECT_TRUE(SnapNear(garment.editor.m_DrawnPoints[0], vec2(50, 0), 1e-2f));
+    ASSERT_EQ(garment.editor.GetDrawnPoints().size(), 1u);
+    EXPECT_TRUE(SnapNear(garment.editor.GetDrawnPoints()[0], vec2(50, 0), 1e-2f));
     EXPECT_EQ(garment.driver.cursor, 15);
 }
 
@@ -173,7 +173,7 @@ TEST(PatternEditorSnap, SwitchingSnappingOnTargetsThePickedShapesPatternOnce)
     Shape2D* inner = pattern.GetInternalShapes()[0];
     Library::Instance().UnselectAll();
     inner->Select();
-    garment.editor.m_PickedShape = inner;
+    garment.editor.SetPickedShape(inner);
 
     // The inner shape moves: the outline of its pattern stays to snap to.
     garment.editor.SetSnappingActive(true);
@@ -182,7 +182,7 @@ TEST(PatternEditorSnap, SwitchingSnappingOnTargetsThePickedShapesPatternOnce)
     EXPECT_FALSE(garment.editor.GetSnapTargetEdges().empty());
 
     // A target already built is kept; switching off keeps it too.
-    garment.editor.m_PickedShape = &other;
+    garment.editor.SetPickedShape(&other);
     garment.editor.SetSnappingActive(true);
     EXPECT_EQ(garment.editor.GetSnapTargetShape(), &pattern);
     garment.editor.SetSnappingActive(false);
@@ -193,7 +193,7 @@ TEST(PatternEditorSnap, SwitchingSnappingOnTargetsThePickedShapesPatternOnce)
     garment.editor.BuildSnapTarget(nullptr, true);
     Library::Instance().UnselectAll();
     other.Select();
-    garment.editor.m_PickedShape = &other;
+    garment.editor.SetPickedShape(&other);
     garment.editor.SetSnappingActive(true);
     EXPECT_TRUE(garment.editor.GetSnapTargetEdges().empty());
     EXPECT_EQ(garment.editor.GetSnapTargetShape(), nullptr);

@@ -18,7 +18,7 @@ struct SplitPreviewScene {
     Editor2DSurfaceScene scene;
     SplitPreviewScene()
     {
-        scene.editor.m_PickedShape = scene.second;
+        scene.editor.SetPickedShape(scene.second);
         scene.second->SetPickedLine(scene.second->GetLines()[0]);
     }
     std::vector<float> Xs() const
@@ -75,7 +75,7 @@ TEST(PatternEditorSplitPreviewTest, ShortPiecesAlongALongLineKeepTheirLength)
     Pattern wide(Tandrel::Test::Square(0, 0, kLong));
     wide.UpdateGeometry(true);
     wide.SetPickedLine(wide.GetLines()[0]);
-    scene.editor.m_PickedShape = &wide;
+    scene.editor.SetPickedShape(&wide);
     for (const bool fromEnd : {false, true}) {
         SCOPED_TRACE(fromEnd);
         ASSERT_TRUE(scene.editor.PreviewSplitByLength(kPiece / kLong, fromEnd));
@@ -94,7 +94,7 @@ TEST(PatternEditorSplitPreviewTest, ShortPiecesAlongALongLineKeepTheirLength)
         EXPECT_NEAR(fromEnd ? kLong - xs.front() : xs.back(), 8927 * kPiece, 0.01f);
     }
     scene.editor.StartOverOperation();
-    scene.editor.m_PickedShape = nullptr;
+    scene.editor.SetPickedShape(nullptr);
 }
 
 TEST(PatternEditorSplitPreviewTest, ASplitNearALineEndKeepsThePreviousPreview)
@@ -114,7 +114,7 @@ TEST(PatternEditorSplitPreviewTest, NothingIsPreviewedWithoutAPickedLine)
     SplitPreviewScene split;
     split.scene.second->SetPickedLine(nullptr);
     EXPECT_FALSE(split.scene.editor.PreviewSplitByCount(3));
-    split.scene.editor.m_PickedShape = nullptr;
+    split.scene.editor.SetPickedShape(nullptr);
     EXPECT_FALSE(split.scene.editor.PreviewSplitByLength(0.5f, true));
 }
 

@@ -81,7 +81,7 @@ TEST(PatternEditorTopstitch, DeletingAShapesStitchLinesClearsTheSeamsOnItToo)
     scene.editor.CreateStitchOnSelectedShapes();
     Library::Instance().UnselectAll();
 
-    scene.editor.m_PickedShape = a;
+    scene.editor.SetPickedShape(a);
     scene.editor.DeleteStitchLinesOfPickedShape();
     EXPECT_TRUE(a->GetOuterLineStitches().empty());
     EXPECT_TRUE(ab->m_StitchPairs.empty());
@@ -100,12 +100,12 @@ TEST(PatternEditorTopstitch, SelectedStitchLinesOfThePickedShapeGoAndOthersStay)
     a->Select();
     b->Select();
     scene.editor.CreateStitchOnSelectedShapes();
-    scene.editor.m_PickedShape = a;
+    scene.editor.SetPickedShape(a);
     scene.editor.DeleteSelectedStitchLines();
     EXPECT_TRUE(a->GetOuterLineStitches().empty());
     EXPECT_EQ(b->GetOuterLineStitches().size(), 1u);
 
-    scene.editor.m_PickedShape = nullptr;
+    scene.editor.SetPickedShape(nullptr);
     scene.editor.DeleteSelectedStitchLines();
     EXPECT_TRUE(b->GetOuterLineStitches().empty());
     EXPECT_EQ(scene.Records(), 3u);

@@ -123,7 +123,7 @@ void PointConversionPickLineMiddle(PointConversionScene& scene)
     Pattern& rect = *scene.garment.rect;
     rect.SetPickedLine(rect.GetLines()[1]);
     rect.SetPickedPosition(PointConversionToLocal(rect, vec2(100.0f, 50.0f)));
-    scene.editor->m_PickedShape = &rect;
+    scene.editor->SetPickedShape(&rect);
 }
 
 void PointConversionConvert(PatternEditor& editor)

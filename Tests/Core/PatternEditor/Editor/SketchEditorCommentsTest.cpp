@@ -162,7 +162,7 @@ TEST(SketchEditorComments, NewNotesGoInFrontAndAreClampedIntoTheView)
         EXPECT_EQ(note->GetHtml(), QStringLiteral("<p>darts</p>"));
         EXPECT_EQ(sketch.GetCurrentComment(), note);
         EXPECT_FALSE(note->IsEditing());
-        EXPECT_TRUE(sketch.m_DrawnPoints.empty());
+        EXPECT_TRUE(sketch.GetDrawnPoints().empty());
     }
     EXPECT_EQ(scene.Records().size(), 8u);
     // Without a pressed box the release makes nothing.
@@ -311,11 +311,11 @@ TEST(SketchEditorComments, FreePenNeedsTwoPoints)
 {
     SketchCommentsScene scene;
     SketchEditor& sketch = *scene.sketch;
-    sketch.m_DrawnPoints = {vec2(1, 1)};
+    sketch.SetDrawnPoints({vec2(1, 1)});
     sketch.CreateFreehandShape();
     EXPECT_TRUE(sketch.GetShapes().empty());
     EXPECT_TRUE(sketch.GetUndoStack().empty());
-    sketch.m_DrawnPoints = {vec2(1, 1), vec2(2, 3), vec2(4, 4)};
+    sketch.SetDrawnPoints({vec2(1, 1), vec2(2, 3), vec2(4, 4)});
     sketch.CreateFreehandShape();
     ASSERT_EQ(sketch.GetShapes().size(), 1u);
     EXPECT_EQ(sketch.GetShapes()[0]->GetPoints().size(), 3u);
@@ -337,8 +337,8 @@ TEST(SketchEditorComments, CopyTakesWholeStrokesAndMirrorPasteUsesTheClipboardsC
     ASSERT_TRUE(left->IsEntirelySelected(false));
     sketch.Copy();
     ASSERT_EQ(sketch.GetClipboard().size(), 2u);
-    sketch.m_MirrorPaste = true;
-    sketch.m_PasteOffset = vec2(0, 50);
+    sketch.SetMirrorPaste(true);
+    sketch.SetPasteOffset(vec2(0, 50));
     sketch.PasteClipboard();
     ASSERT_EQ(sketch.GetShapes().size(), 4u);
     EXPECT_EQ(sketch.GetMode(), 25);

@@ -43,8 +43,8 @@ public:
             savedSettings = *settings;
             Tandrel::Test::ApplyUsualViewBindings(*settings);
         }
-        sketch->m_Camera.SetViewportRect(0, 0, 1000, 1000);
-        sketch->m_Camera.SetOrthoWidth(500.0f);
+        sketch->GetCamera().SetViewportRect(0, 0, 1000, 1000);
+        sketch->GetCamera().SetOrthoWidth(500.0f);
         Library::Instance().GetSceneRoot().AddChild(sketch.get());
         Library::Instance().UnselectAll();
         Hold(0);
@@ -130,7 +130,7 @@ TEST(SketchEditorPointer, TheFreePenMakesOneStrokeOfTwoOrMorePoints)
         SketchPointerScene scene;
         scene.sketch->SetMode(kFreePen);
         EXPECT_EQ(scene.Stroke(c.points), 0);
-        EXPECT_TRUE(scene.sketch->m_DrawnPoints.empty());
+        EXPECT_TRUE(scene.sketch->GetDrawnPoints().empty());
         if (c.strokePoints == 0) {
             EXPECT_TRUE(scene.sketch->GetShapes().empty()) << c.points.size();
             EXPECT_TRUE(scene.sketch->GetUndoStack().empty()) << c.points.size();
@@ -151,7 +151,7 @@ TEST(SketchEditorPointer, TheFreePenIgnoresMovesBeforeAPress)
     scene.sketch->SetMode(kFreePen);
     int32_t cursor = 0;
     EXPECT_FALSE(SketchEditorPointer::OnMouseMove(*scene.sketch, 0, vec2(5, 5), vec2(5, 5), false, cursor));
-    EXPECT_TRUE(scene.sketch->m_DrawnPoints.empty());
+    EXPECT_TRUE(scene.sketch->GetDrawnPoints().empty());
 }
 
 TEST(SketchEditorPointer, ThePolylinePenClosesOnItsFirstPoint)
@@ -160,13 +160,13 @@ TEST(SketchEditorPointer, ThePolylinePenClosesOnItsFirstPoint)
     scene.sketch->SetMode(kPolylinePen);
     for (const vec2& p : {vec2(0, 0), vec2(100, 0), vec2(100, 100)})
         scene.Click(p);
-    EXPECT_EQ(scene.sketch->m_DrawnPoints.size(), 3u);
+    EXPECT_EQ(scene.sketch->GetDrawnPoints().size(), 3u);
     EXPECT_TRUE(scene.sketch->GetShapes().empty());
     scene.Click(vec2(0, 0));
     ASSERT_EQ(scene.sketch->GetShapes().size(), 1u);
     EXPECT_EQ(scene.sketch->GetShapes()[0]->GetPoints().size(), 3u);
     EXPECT_EQ(scene.sketch->GetShapes()[0]->GetLines().size(), 3u);
-    EXPECT_TRUE(scene.sketch->m_DrawnPoints.empty());
+    EXPECT_TRUE(scene.sketch->GetDrawnPoints().empty());
 }
 
 // Mirror paste turns the clipboard about the centre of all of it: the
@@ -181,13 +181,13 @@ TEST(SketchEditorPointer, PasteFollowsThePointerAndMirrorsAboutTheWholeClipboard
         right->Select();
         scene.sketch->Copy();
         ASSERT_EQ(scene.sketch->GetClipboard().size(), 2u);
-        scene.sketch->m_MirrorPaste = mirror;
+        scene.sketch->SetMirrorPaste(mirror);
         scene.sketch->SetMode(kPasteTool);
 
         int32_t cursor = 0;
         EXPECT_TRUE(SketchEditorPointer::OnMouseMove(*scene.sketch, 0, vec2(125, 5), vec2(), false, cursor));
-        EXPECT_NEAR(scene.sketch->m_PasteOffset.x, 100.0f, 1e-4f);
-        EXPECT_NEAR(scene.sketch->m_PasteOffset.y, 0.0f, 1e-4f);
+        EXPECT_NEAR(scene.sketch->GetPasteOffset().x, 100.0f, 1e-4f);
+        EXPECT_NEAR(scene.sketch->GetPasteOffset().y, 0.0f, 1e-4f);
         scene.Click(vec2(125, 5));
 
         ASSERT_EQ(scene.sketch->GetShapes().size(), 4u) << mirror;
@@ -281,7 +281,7 @@ TEST(SketchEditorPointer, PickingFindsStrokesByPartOrInsideAndLeadersByTheirFree
         {vec2(200, 200), 21, nullptr, false},  // an empty place
     };
     for (const auto& c : cases) {
-        Shape2D* picked = scene.sketch->Pick(c.point, 0.0f, false, c.flags, &scene.sketch->m_Camera);
+        Shape2D* picked = scene.sketch->Pick(c.point, 0.0f, false, c.flags, &scene.sketch->GetCamera());
         EXPECT_EQ(picked, c.expected) << c.point.x << ", " << c.point.y;
         if (picked != nullptr)
             EXPECT_EQ(picked->GetPickedPoint() != nullptr, c.pointPicked) << c.point.x << ", " << c.point.y;
@@ -311,7 +311,7 @@ TEST(SketchEditorPointer, TheEditToolSelectsByClickAndRubberBand)
     scene.Stroke({vec2(-20, -20), vec2(0, 0), vec2(30, 30)});
     EXPECT_TRUE(left->IsEntirelySelected(false));
     EXPECT_FALSE(right->HasSelection());
-    EXPECT_FALSE(scene.sketch->m_RubberBandActive);
+    EXPECT_FALSE(scene.sketch->IsRubberBandActive());
 
     // A band of no size only clears the selection.
     scene.Stroke({vec2(50, 50), vec2(50.05f, 50)});
@@ -339,14 +339,14 @@ TEST(SketchEditorPointer, ADragMovesTheSelectionInOneStepAndAStillDragIsAClick)
     SketchEditorPointer::OnMousePress(*scene.sketch, 0, vec2(5, 5), cursor, false, vec2());
     SketchEditorPointer::OnMouseMove(*scene.sketch, 0, vec2(20, 5), vec2(15, 0), true, cursor);
     SketchEditorPointer::OnMouseMove(*scene.sketch, 0, vec2(35, 5), vec2(15, 0), true, cursor);
-    ASSERT_EQ(scene.sketch->m_PreviewShapes.size(), 1u);
-    EXPECT_NEAR(SketchPointerScene::XRange(*scene.sketch->m_PreviewShapes[0]).first, 30.0f, 1e-3f);
+    ASSERT_EQ(scene.sketch->GetPreviewShapes().size(), 1u);
+    EXPECT_NEAR(SketchPointerScene::XRange(*scene.sketch->GetPreviewShapes()[0]).first, 30.0f, 1e-3f);
     EXPECT_NEAR(SketchPointerScene::XRange(*square).first, 0.0f, 1e-3f);
     SketchPointerScene::Hold(0);
     EXPECT_EQ(SketchEditorPointer::OnMouseRelease(*scene.sketch, vec2(35, 5), vec2()), 0);
     EXPECT_NEAR(SketchPointerScene::XRange(*square).first, 30.0f, 1e-3f);
     EXPECT_NEAR(SketchPointerScene::XRange(*other).first, 100.0f, 1e-3f);
-    EXPECT_TRUE(scene.sketch->m_PreviewShapes.empty());
+    EXPECT_TRUE(scene.sketch->GetPreviewShapes().empty());
     EXPECT_EQ(scene.sketch->GetUndoStack().size(), before + 1);
     EXPECT_EQ(SketchRecordCount<UnReTranslation>(*scene.sketch), 1u);
 
@@ -369,7 +369,7 @@ TEST(SketchEditorPointer, ALeaderEndReleasedInsideTheCurrentNoteIsNotMoved)
 {
     SketchPointerScene scene;
     Comment* note = scene.sketch->CreateComment(QString(), vec2(200, 100), 40, 20, -1.0f, true);
-    note->Relayout(scene.sketch->m_Camera);
+    note->Relayout(scene.sketch->GetCamera());
     Shape2D* leader = AddSketchLeader(scene, note, vec2(100, 90), vec2(150, 90));
     scene.sketch->SetMode(kSketchEdit);
     const struct {
@@ -450,7 +450,7 @@ TEST(SketchEditorPointer, TheCurvePointToolConstrainsAndSnapsCornerDrags)
         scene.sketch->GetShapes().push_back(stroke);
         scene.sketch->GetShapePool().push_back(stroke);
         scene.sketch->SetMode(kCurvePointTool);
-        scene.sketch->m_GridActive = c.grid;
+        scene.sketch->SetGridActive(c.grid);
 
         scene.Stroke({c.press, (c.press + c.to) * 0.5f, c.to}, c.keys);
         const vec2 moved = SketchWorldPoint(*stroke, 1);

@@ -130,7 +130,7 @@ TEST(BaseLinePrintTextureTest, APrintTextureIsPlacedOnTheGivenPointOrTheLastPres
     for (const Case& c : {Case{"given point", true, 0, given}, Case{"last press, tagged", false, 77, pressed}}) {
         SCOPED_TRACE(c.name);
         PrintTextureScene scene;
-        scene.undo.editor.m_PressPos = pressed;
+        scene.undo.editor.SetPressPosition(pressed);
         ASSERT_TRUE(scene.undo.editor.CreatePrintTexture(&scene.Rect(), QStringLiteral("missing.png"), 20.0f, 10.0f,
                                                          given, c.usePosition, c.tag));
         ASSERT_EQ(scene.Rect().GetPrintTextures().size(), 1u);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Cloth/Solver/PerformanceClock.h"
+#include "Math/PerformanceClock.h"
 
 #include <cstdint>
 

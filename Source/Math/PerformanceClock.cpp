@@ -1,4 +1,4 @@
-#include "Cloth/Solver/PerformanceClock.h"
+#include "Math/PerformanceClock.h"
 
 #include <chrono>
 

@@ -1,4 +1,4 @@
-#include "Cloth/Solver/PerformanceTimer.h"
+#include "Math/PerformanceTimer.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ private:
 
 }  // namespace
 
-TEST(SolverPerformanceTimer, RateFollowsEveryNthTick)
+TEST(PerformanceTimer, RateFollowsEveryNthTick)
 {
     ManualClock clock;
     PerformanceTimer timer(2, clock);
@@ -39,7 +39,7 @@ TEST(SolverPerformanceTimer, RateFollowsEveryNthTick)
     EXPECT_FLOAT_EQ(timer.GetRate(), 2.0f);
 }
 
-TEST(SolverPerformanceTimer, LapsMeasureFromThePreviousLap)
+TEST(PerformanceTimer, LapsMeasureFromThePreviousLap)
 {
     ManualClock clock;
     clock.SetSeconds(10.0);
@@ -51,7 +51,7 @@ TEST(SolverPerformanceTimer, LapsMeasureFromThePreviousLap)
     EXPECT_DOUBLE_EQ(timer.Lap(), 0.0);
 }
 
-TEST(SolverPerformanceTimer, SteadyClockMovesForward)
+TEST(PerformanceTimer, SteadyClockMovesForward)
 {
     const PerformanceClock& clock = PerformanceClock::GetDefault();
     EXPECT_GT(clock.GetFrequency(), 0);

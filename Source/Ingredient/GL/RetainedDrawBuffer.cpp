@@ -1,6 +1,6 @@
 #include <GL/glew.h>
 
-#include "PatternEditor/Drawing/RetainedDrawBuffer.h"
+#include "Ingredient/GL/RetainedDrawBuffer.h"
 
 #include "Common/CurrentGLContext.h"
 

@@ -1,4 +1,4 @@
-#include "Cloth/Solver/PerformanceTimer.h"
+#include "Math/PerformanceTimer.h"
 
 namespace Tandrel {
 
