@@ -116,5 +116,5 @@ View3DBase* FileDispatcher::Scene()
 PatternEditor* FileDispatcher::Editor()
 {
     View2DBase* view = m_frame.GetView2D();
-    return view != nullptr ? view->m_Editor : nullptr;
+    return view != nullptr ? view->GetEditor() : nullptr;
 }

@@ -140,7 +140,7 @@ PatternEditor* SelectTreeCtrl::Editor() const
 {
     MainFrameBase* frame = Library::Instance().GetMainFrame();
     View2DBase* view = frame ? frame->GetView2D() : nullptr;
-    return view ? view->m_Editor : nullptr;
+    return view ? view->GetEditor() : nullptr;
 }
 
 void SelectTreeCtrl::Redraw3D() const

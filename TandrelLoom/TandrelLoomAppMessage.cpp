@@ -42,7 +42,7 @@ constexpr int kUnitMillimetre = 4;
 Tandrel::PatternEditor* EditorOf(Tandrel::MainFrameBase& frame)
 {
     Tandrel::View2DBase* view = frame.GetView2D();
-    return view ? view->m_Editor : nullptr;
+    return view ? view->GetEditor() : nullptr;
 }
 
 // A file the command line names to be read: missing, it is told as the

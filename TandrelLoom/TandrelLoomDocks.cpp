@@ -310,8 +310,8 @@ std::vector<Element*> TandrelLoom::CollectSelected2DElements() const
 {
     std::vector<Element*> selected;
     auto* window = const_cast<TandrelLoom*>(this);
-    if (Tandrel::View2DBase* view = window->GetView2D(); view && view->m_Editor)
-        view->m_Editor->CollectSelected(selected);
+    if (Tandrel::View2DBase* view = window->GetView2D(); view && view->GetEditor())
+        view->GetEditor()->CollectSelected(selected);
     return selected;
 }
 

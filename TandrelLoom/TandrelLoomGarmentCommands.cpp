@@ -50,7 +50,7 @@ constexpr int kWarningBox = 2;
 Tandrel::PatternEditor* GarmentEditorOf(Tandrel::MainFrameBase& frame)
 {
     Tandrel::View2DBase* view = frame.GetView2D();
-    return view ? view->m_Editor : nullptr;
+    return view ? view->GetEditor() : nullptr;
 }
 
 // Settings keys of the help pages, in the order of the help slots.

@@ -265,7 +265,7 @@ void TandrelLoom::closeEvent(QCloseEvent* event)
     settings.sync();
 
     Tandrel::View2DBase* view = GetView2D();
-    if (view && view->m_Editor) {
+    if (view && view->GetEditor()) {
         if (Tandrel::TRProgressManager* progress = Tandrel::Library::Instance().GetProgressManager())
             progress->End();
         if (AskToSaveGarment() == 2) {

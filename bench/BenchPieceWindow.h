@@ -28,7 +28,7 @@ struct BenchPieceWindow : BenchMainWindow {
     Tandrel::PatternEditor* Editor() const
     {
         Tandrel::View2DBase* view = window->GetView2D();
-        return view != nullptr ? view->m_Editor : nullptr;
+        return view != nullptr ? view->GetEditor() : nullptr;
     }
 
     // An empty garment with the document's default fabric, as the program

@@ -79,7 +79,7 @@ struct FabricPageWindow : BenchMainWindow {
     PatternEditor* Editor() const
     {
         View2DBase* view = window->GetView2D();
-        return view != nullptr ? view->m_Editor : nullptr;
+        return view != nullptr ? view->GetEditor() : nullptr;
     }
 
     FabricPropertyWidget* Show()

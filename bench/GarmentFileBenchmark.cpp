@@ -52,7 +52,7 @@ public:
 
 class GarmentBenchFrame : public MainFrameBase {
 public:
-    explicit GarmentBenchFrame(PatternEditor& editor) { m_view.m_Editor = &editor; }
+    explicit GarmentBenchFrame(PatternEditor& editor) { m_view.SetEditor(&editor); }
     View3DBase* GetScene3D() override { return &m_scene; }
     View2DBase* GetView2D() override { return &m_view; }
 

@@ -1170,7 +1170,7 @@ void WriteAmxSeeds()
 // A window whose 2D view shows the given editor, as the garment writer needs.
 class GarmentSeedFrame : public MainFrameBase {
 public:
-    explicit GarmentSeedFrame(PatternEditor& editor) { m_view.m_Editor = &editor; }
+    explicit GarmentSeedFrame(PatternEditor& editor) { m_view.SetEditor(&editor); }
     View2DBase* GetView2D() override { return &m_view; }
 
 private:

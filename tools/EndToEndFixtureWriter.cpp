@@ -55,7 +55,7 @@ constexpr float kHeight = 500.0f;
 // Both views over one pattern editor, for the garment writer.
 class FixtureFrame : public MainFrameBase {
 public:
-    explicit FixtureFrame(PatternEditor& editor) { m_view.m_Editor = &editor; }
+    explicit FixtureFrame(PatternEditor& editor) { m_view.SetEditor(&editor); }
     View3DBase* GetScene3D() override { return &m_scene; }
     View2DBase* GetView2D() override { return &m_view; }
     // The garment's thumbnail: a plain picture, there is no view to draw.

@@ -43,7 +43,7 @@ void ShowGarmentProgress(const QString& text, int percent)
 PatternEditor* EditorOf(MainFrameBase& frame)
 {
     View2DBase* view = frame.GetView2D();
-    return view != nullptr ? view->m_Editor : nullptr;
+    return view != nullptr ? view->GetEditor() : nullptr;
 }
 
 }  // namespace

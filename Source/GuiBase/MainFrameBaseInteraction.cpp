@@ -11,8 +11,8 @@ void MainFrameBase::ResetInteraction()
     if (View3DBase* scene = GetScene3D())
         scene->ResetAction();
     View2DBase* view = GetView2D();
-    if (view != nullptr && view->m_Editor != nullptr)
-        view->m_Editor->StartOverOperation();
+    if (view != nullptr && view->GetEditor() != nullptr)
+        view->GetEditor()->StartOverOperation();
 }
 
 void MainFrameBase::StopViewTimer()

@@ -35,11 +35,16 @@ public:
     // Hears each stage of the window's paint end; null (the default) for none.
     void SetFrameProbe(FrameProbe* probe) { m_frameProbe = probe; }
     FrameProbe* GetFrameProbe() const { return m_frameProbe; }
-
-    MainFrameBase* m_MainFrame = nullptr;
-    PatternEditor* m_Editor = nullptr;
+    // The main frame the view reports to and the editor it shows; the host
+    // sets both when it is built, test frames give their own.
+    MainFrameBase* GetMainFrame() const { return m_MainFrame; }
+    void SetMainFrame(MainFrameBase* frame) { m_MainFrame = frame; }
+    PatternEditor* GetEditor() const { return m_Editor; }
+    void SetEditor(PatternEditor* editor) { m_Editor = editor; }
 
 private:
+    MainFrameBase* m_MainFrame = nullptr;
+    PatternEditor* m_Editor = nullptr;
     int m_HeldButtons = 0;
     FrameProbe* m_frameProbe = nullptr;
     // --- end main frame, editor and held buttons ---

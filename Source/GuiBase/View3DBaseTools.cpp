@@ -56,7 +56,7 @@ AvatarWindowAction* View3DBase::GetCurrentAction() const
 PatternEditor* View3DBase::FindViewPatternEditor() const
 {
     View2DBase* view = m_mainFrame != nullptr ? m_mainFrame->GetView2D() : nullptr;
-    return view != nullptr ? view->m_Editor : nullptr;
+    return view != nullptr ? view->GetEditor() : nullptr;
 }
 
 void View3DBase::RequestRedraw2D()

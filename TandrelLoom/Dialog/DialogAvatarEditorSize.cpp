@@ -565,8 +565,8 @@ void DialogAvatarEditor::RefreshRender3D()
     if (View3DBase* scene = m_frame.GetScene3D())
         scene->RequestRedraw();
     View2DBase* view = m_frame.GetView2D();
-    if (view != nullptr && view->m_Editor != nullptr) {
-        view->m_Editor->UpdateAvatarSilhouette();
+    if (view != nullptr && view->GetEditor() != nullptr) {
+        view->GetEditor()->UpdateAvatarSilhouette();
         view->RequestRedraw();
     }
 }

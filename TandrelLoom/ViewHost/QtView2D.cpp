@@ -32,17 +32,17 @@ using namespace Tandrel;
 QtView2D::QtView2D(HostWindow* window) : QGraphicsScene(nullptr), m_window(window)
 {
     // The editor reads the main frame while it is built.
-    m_MainFrame = window != nullptr ? window->GetMainFrame() : nullptr;
-    m_Editor = new PatternEditor(this);
+    SetMainFrame(window != nullptr ? window->GetMainFrame() : nullptr);
+    SetEditor(new PatternEditor(this));
     // Under the scene root the document finds the editor.
-    Library::Instance().GetSceneRoot().AddChild(m_Editor);
+    Library::Instance().GetSceneRoot().AddChild(GetEditor());
 }
 
 QtView2D::~QtView2D()
 {
-    Library::Instance().GetSceneRoot().RemoveChild(m_Editor);
-    delete m_Editor;
-    m_Editor = nullptr;
+    Library::Instance().GetSceneRoot().RemoveChild(GetEditor());
+    delete GetEditor();
+    SetEditor(nullptr);
 }
 
 namespace {
@@ -95,7 +95,7 @@ void QtView2D::RequestRedrawOf(const std::vector<const Pattern*>& patterns)
         return;
     }
     // The camera keeps the viewport of the last paint, in widget pixels.
-    const Camera& camera = m_Editor->GetCamera();
+    const Camera& camera = GetEditor()->GetCamera();
     const qreal ratio = widget->devicePixelRatioF();
     QRect area = m_redrawArea;
     for (const Pattern* pattern : patterns) {
@@ -144,7 +144,7 @@ void QtView2D::UpdateCursor()
 
 void QtView2D::ClearUnusedLocks()
 {
-    PatternEditor* editor = m_Editor;
+    PatternEditor* editor = GetEditor();
     const std::vector<Pattern*> patterns = editor->CollectPatterns();
     if (patterns.empty())
         editor->RemoveDisplayFlags(PatternEditor::kFlagPatternLock);
@@ -153,8 +153,8 @@ void QtView2D::ClearUnusedLocks()
         innerShapes = innerShapes || !pattern->GetInternalShapes().empty();
     if (!innerShapes)
         editor->RemoveDisplayFlags(PatternEditor::kFlagInnerShapeLock);
-    if (m_MainFrame != nullptr)
-        m_MainFrame->UpdatePatternToolActions();
+    if (GetMainFrame() != nullptr)
+        GetMainFrame()->UpdatePatternToolActions();
 }
 
 vec2 QtView2D::ToWorld(const QPointF& scenePos, bool truncate) const
@@ -165,7 +165,7 @@ vec2 QtView2D::ToWorld(const QPointF& scenePos, bool truncate) const
         x = static_cast<float>(static_cast<int>(x));
         y = static_cast<float>(static_cast<int>(y));
     }
-    const Camera& camera = m_Editor->GetCamera();
+    const Camera& camera = GetEditor()->GetCamera();
     return camera.NormalizedToWorld2D(camera.WindowToNormalized(x, y));
 }
 
@@ -187,8 +187,8 @@ void QtView2D::drawBackground(QPainter* painter, const QRectF&)
         glEnable(GL_SCISSOR_TEST);
         glScissor(area->x(), area->y(), area->width(), area->height());
     }
-    m_Editor->EnsureGLResources();
-    m_Editor->Draw(m_viewWidth, m_viewHeight);
+    GetEditor()->EnsureGLResources();
+    GetEditor()->Draw(m_viewWidth, m_viewHeight);
     if (area)
         glDisable(GL_SCISSOR_TEST);
     ReportFrameStage(GetFrameProbe(), FrameProbe::Stage::kPatterns);
@@ -204,7 +204,7 @@ void QtView2D::drawForeground(QPainter*, const QRectF&)
 void QtView2D::RedrawBoth()
 {
     RequestRedraw();
-    View3DBase* scene = m_MainFrame != nullptr ? m_MainFrame->GetScene3D() : nullptr;
+    View3DBase* scene = GetMainFrame() != nullptr ? GetMainFrame()->GetScene3D() : nullptr;
     if (scene != nullptr)
         scene->RequestRedraw();
 }
@@ -238,20 +238,20 @@ void QtView2D::dropEvent(QGraphicsSceneDragDropEvent* event)
     if (drop.kind == ViewDropData::Kind::File) {
         const QString extension = drop.Extension();
         if (drop.IsFabricFile()) {
-            m_Editor->DropFabricFile(drop.path, world);
+            GetEditor()->DropFabricFile(drop.path, world);
             RedrawBoth();
         } else if (extension == QLatin1String("stp")) {
-            m_Editor->ApplyStitchPresetFile(drop.path);
+            GetEditor()->ApplyStitchPresetFile(drop.path);
             RedrawBoth();
         } else if (ViewDropData::IsPictureFile(drop.path)) {
-            m_Editor->DropTextureFile(drop.path, world, 0);
+            GetEditor()->DropTextureFile(drop.path, world, 0);
             RedrawBoth();
-        } else if (Tandrel::IsLoadableFileExtension(extension) && m_MainFrame != nullptr) {
-            m_MainFrame->OpenFile(drop.path);
+        } else if (Tandrel::IsLoadableFileExtension(extension) && GetMainFrame() != nullptr) {
+            GetMainFrame()->OpenFile(drop.path);
         }
     } else if (drop.kind == ViewDropData::Kind::FabricIndex) {
         if (drop.fabricIndex < library.GetFabricCount()) {
-            m_Editor->DropFabric(library.GetFabric(drop.fabricIndex), world);
+            GetEditor()->DropFabric(library.GetFabric(drop.fabricIndex), world);
             RedrawBoth();
         }
     } else if (event->mimeData() != nullptr && (event->mimeData()->hasUrls() || event->mimeData()->hasHtml())) {
@@ -260,7 +260,7 @@ void QtView2D::dropEvent(QGraphicsSceneDragDropEvent* event)
         event->ignore();
         return;
     }
-    if (m_MainFrame != nullptr)
-        m_MainFrame->ReloadFabrics();
+    if (GetMainFrame() != nullptr)
+        GetMainFrame()->ReloadFabrics();
     event->acceptProposedAction();
 }

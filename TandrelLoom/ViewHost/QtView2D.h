@@ -33,7 +33,6 @@ public:
     explicit QtView2D(HostWindow* window);
     ~QtView2D() override;
 
-    Tandrel::PatternEditor* GetEditor() const { return m_Editor; }
 
     void RequestRedraw() override;
     // Redraws only the window pixels under the patterns when no other

@@ -24,9 +24,9 @@ bool QtView2D::IsChecked(const char* name) const
 
 void QtView2D::ChooseTool(const char* actionName, int editMode, bool setsApplicationMode)
 {
-    if (m_Editor == nullptr || !IsChecked(actionName))
+    if (GetEditor() == nullptr || !IsChecked(actionName))
         return;
-    m_Editor->SetEditMode(editMode);
+    GetEditor()->SetEditMode(editMode);
     if (setsApplicationMode)
         Library::Instance().SetApplicationMode(kSimulationMode);
     RedrawBoth();
@@ -34,9 +34,9 @@ void QtView2D::ChooseTool(const char* actionName, int editMode, bool setsApplica
 
 void QtView2D::SetDisplayFlag(const char* actionName, uint32_t flag)
 {
-    if (m_Editor == nullptr)
+    if (GetEditor() == nullptr)
         return;
-    m_Editor->SetDisplayBit(flag, IsChecked(actionName));
+    GetEditor()->SetDisplayBit(flag, IsChecked(actionName));
     RequestRedraw();
 }
 
@@ -84,9 +84,9 @@ void QtView2D::OnFreeSewing()
 
 void QtView2D::OnEditTexture()
 {
-    if (m_Editor == nullptr || !IsChecked("action_EditTexture"))
+    if (GetEditor() == nullptr || !IsChecked("action_EditTexture"))
         return;
-    m_Editor->SetInnerShapeLock(true);
+    GetEditor()->SetInnerShapeLock(true);
     ChooseTool("action_EditTexture", PatternEditor::ModeEditTexture, true);
 }
 
@@ -133,14 +133,14 @@ void QtView2D::OnEditCurvePoint()
 void QtView2D::OnEditGrainLine()
 {
     QAction* action = m_window != nullptr ? m_window->FindAction(QStringLiteral("action_EditGrainLine")) : nullptr;
-    if (!trAssert(action != nullptr, __FILE__, __LINE__) || m_Editor == nullptr)
+    if (!trAssert(action != nullptr, __FILE__, __LINE__) || GetEditor() == nullptr)
         return;
     // The grain-line tool is not switched off by its own button.
     if (!action->isChecked()) {
         action->setChecked(true);
         return;
     }
-    m_Editor->SetEditMode(PatternEditor::ModeEditGrainLine);
+    GetEditor()->SetEditMode(PatternEditor::ModeEditGrainLine);
     Library::Instance().SetApplicationMode(kSimulationMode);
     RequestRedraw();
 }
@@ -149,17 +149,17 @@ void QtView2D::OnEditGrainLine()
 
 void QtView2D::OnShowLineLength()
 {
-    if (m_Editor == nullptr)
+    if (GetEditor() == nullptr)
         return;
-    m_Editor->SetShowLineLength(IsChecked("action_ShowLineLength"));
+    GetEditor()->SetShowLineLength(IsChecked("action_ShowLineLength"));
     RequestRedraw();
 }
 
 void QtView2D::OnShowSeamLineLength()
 {
-    if (m_Editor == nullptr)
+    if (GetEditor() == nullptr)
         return;
-    m_Editor->SetShowSeamLineLength(IsChecked("actionShow_Seam_Line_Length"));
+    GetEditor()->SetShowSeamLineLength(IsChecked("actionShow_Seam_Line_Length"));
     RequestRedraw();
 }
 
@@ -175,9 +175,9 @@ void QtView2D::OnShowPatternTexture()
 
 void QtView2D::OnShow2dSeamline()
 {
-    if (m_Editor == nullptr)
+    if (GetEditor() == nullptr)
         return;
-    m_Editor->SetShowSeamLines(IsChecked("action_Show2DSeamLine"));
+    GetEditor()->SetShowSeamLines(IsChecked("action_Show2DSeamLine"));
     RequestRedraw();
 }
 
@@ -188,73 +188,73 @@ void QtView2D::OnShowPickedPoint()
 
 void QtView2D::OnViewGrid()
 {
-    if (m_Editor == nullptr)
+    if (GetEditor() == nullptr)
         return;
-    m_Editor->SetGridVisible(IsChecked("action_ViewGrid"));
+    GetEditor()->SetGridVisible(IsChecked("action_ViewGrid"));
     RequestRedraw();
 }
 
 void QtView2D::OnActivateGrid()
 {
-    if (m_Editor == nullptr)
+    if (GetEditor() == nullptr)
         return;
-    m_Editor->SetGridActive(IsChecked("action_ActivateGrid"));
+    GetEditor()->SetGridActive(IsChecked("action_ActivateGrid"));
     RequestRedraw();
 }
 
 void QtView2D::OnActivateSnapping()
 {
-    if (m_Editor == nullptr)
+    if (GetEditor() == nullptr)
         return;
     // The menu only switches snapping; the press builds the snap target.
-    m_Editor->Editor2D::SetSnappingActive(IsChecked("action_ActivateSnapping"));
+    GetEditor()->Editor2D::SetSnappingActive(IsChecked("action_ActivateSnapping"));
     RequestRedraw();
 }
 
 void QtView2D::OnShowPatternName()
 {
-    if (m_Editor == nullptr)
+    if (GetEditor() == nullptr)
         return;
-    m_Editor->SetShowPatternNames(IsChecked("actionShow_Pattern_Name"));
+    GetEditor()->SetShowPatternNames(IsChecked("actionShow_Pattern_Name"));
     RequestRedraw();
 }
 
 void QtView2D::OnViewDummyShape()
 {
-    if (m_Editor == nullptr)
+    if (GetEditor() == nullptr)
         return;
-    m_Editor->SetShowBaseLines(IsChecked("actionShow_Base_Line"));
+    GetEditor()->SetShowBaseLines(IsChecked("actionShow_Base_Line"));
     RequestRedraw();
 }
 
 void QtView2D::OnShowMemo()
 {
-    if (m_Editor == nullptr)
+    if (GetEditor() == nullptr)
         return;
-    m_Editor->SetShowMemos(IsChecked("action_2D_Show_Memo"));
+    GetEditor()->SetShowMemos(IsChecked("action_2D_Show_Memo"));
     RequestRedraw();
 }
 
 void QtView2D::OnShowStitchLines()
 {
-    if (m_Editor == nullptr)
+    if (GetEditor() == nullptr)
         return;
-    m_Editor->SetShowStitchLines(IsChecked("actionShow_Stitch_Lines"));
+    GetEditor()->SetShowStitchLines(IsChecked("actionShow_Stitch_Lines"));
     RequestRedraw();
 }
 
 void QtView2D::OnShowGrainLine()
 {
     QAction* action = m_window != nullptr ? m_window->FindAction(QStringLiteral("actionShow_GrainLine")) : nullptr;
-    if (!trAssert(action != nullptr, __FILE__, __LINE__) || m_Editor == nullptr)
+    if (!trAssert(action != nullptr, __FILE__, __LINE__) || GetEditor() == nullptr)
         return;
     // Grain lines stay visible while the grain-line tool is active.
-    if (m_Editor->GetEditMode() == PatternEditor::ModeEditGrainLine) {
+    if (GetEditor()->GetEditMode() == PatternEditor::ModeEditGrainLine) {
         if (!action->isChecked())
             action->setChecked(true);
         return;
     }
-    m_Editor->SetDisplayBit(PatternEditor::kShowGrainLines, action->isChecked());
+    GetEditor()->SetDisplayBit(PatternEditor::kShowGrainLines, action->isChecked());
     RequestRedraw();
 }
 
@@ -262,37 +262,37 @@ void QtView2D::OnShowGrainLine()
 
 void QtView2D::OnReflectLr()
 {
-    m_Editor->ScaleSelection(10, vec2(-1.0f, 1.0f));
+    GetEditor()->ScaleSelection(10, vec2(-1.0f, 1.0f));
     RequestRedraw();
 }
 
 void QtView2D::OnReflectUd()
 {
-    m_Editor->ScaleSelection(10, vec2(1.0f, -1.0f));
+    GetEditor()->ScaleSelection(10, vec2(1.0f, -1.0f));
     RequestRedraw();
 }
 
 void QtView2D::OnFlipTextureHorizontally()
 {
-    m_Editor->FlipTexture(1);
+    GetEditor()->FlipTexture(1);
     RequestRedraw();
 }
 
 void QtView2D::OnFlipTextureVertically()
 {
-    m_Editor->FlipTexture(0);
+    GetEditor()->FlipTexture(0);
     RequestRedraw();
 }
 
 void QtView2D::OnTurnLeftIn90()
 {
-    m_Editor->RotateSelection(90.0f);
+    GetEditor()->RotateSelection(90.0f);
     RequestRedraw();
 }
 
 void QtView2D::OnTurnRightIn90()
 {
-    m_Editor->RotateSelection(-90.0f);
+    GetEditor()->RotateSelection(-90.0f);
     RequestRedraw();
 }
 
@@ -303,50 +303,50 @@ void QtView2D::OnDeleteTexture()
 
 void QtView2D::OnConvertToCurvePoint()
 {
-    m_Editor->ConvertPoint();
+    GetEditor()->ConvertPoint();
     RequestRedraw();
 }
 
 void QtView2D::OnConvertToSegmentPoint()
 {
-    m_Editor->ConvertPoint();
+    GetEditor()->ConvertPoint();
     RequestRedraw();
 }
 
 void QtView2D::OnPatternFitScreen()
 {
-    m_Editor->ZoomToAllPatterns();
+    GetEditor()->ZoomToAllPatterns();
     RequestRedraw();
 }
 
 void QtView2D::OnSelectedPatternFitScreen()
 {
-    m_Editor->ZoomToSelected();
+    GetEditor()->ZoomToSelected();
     RequestRedraw();
 }
 
 void QtView2D::OnZoomToSelected()
 {
-    m_Editor->ZoomToSelected();
+    GetEditor()->ZoomToSelected();
 }
 
 void QtView2D::OnPatterneditorProperty()
 {
     Library::Instance().UnselectAll();
-    m_Editor->Select();
-    if (m_MainFrame != nullptr)
-        m_MainFrame->SelectInSceneTree(m_Editor);
+    GetEditor()->Select();
+    if (GetMainFrame() != nullptr)
+        GetMainFrame()->SelectInSceneTree(GetEditor());
 }
 
 void QtView2D::OnReverseSeamLine()
 {
-    m_Editor->ReverseSelectedSeamLines();
+    GetEditor()->ReverseSelectedSeamLines();
     RequestRedraw();
 }
 
 void QtView2D::OnUnfold()
 {
-    m_Editor->UnfoldShape(nullptr, nullptr, true);
+    GetEditor()->UnfoldShape(nullptr, nullptr, true);
     RequestRedraw();
 }
 
@@ -362,97 +362,97 @@ void QtView2D::OnCopyAsPatternFromShapeAndPattern()
 
 void QtView2D::OnConvertToHole()
 {
-    m_Editor->ConvertInternalShapes(true);
+    GetEditor()->ConvertInternalShapes(true);
     RequestRedraw();
 }
 
 void QtView2D::OnConvertToInternalShape()
 {
-    m_Editor->ConvertInternalShapes(false);
+    GetEditor()->ConvertInternalShapes(false);
     RequestRedraw();
 }
 
 void QtView2D::OnSetSubLayer()
 {
-    m_Editor->SetEditMode(PatternEditor::ModeSetSubLayer);
+    GetEditor()->SetEditMode(PatternEditor::ModeSetSubLayer);
     RequestRedraw();
 }
 
 void QtView2D::OnDeleteStitchLines()
 {
-    m_Editor->DeleteSelectedStitchLines();
+    GetEditor()->DeleteSelectedStitchLines();
 }
 
 void QtView2D::OnDeleteStitchLine()
 {
-    m_Editor->DeleteStitchLinesOfPickedShape();
+    GetEditor()->DeleteStitchLinesOfPickedShape();
 }
 
 void QtView2D::OnLayerPatternCloning() {}
 
 void QtView2D::OnCreateStitchOnSelectedShapes()
 {
-    m_Editor->CreateStitchOnSelectedShapes();
+    GetEditor()->CreateStitchOnSelectedShapes();
 }
 
 void QtView2D::OnShowSeamLine()
 {
-    m_Editor->ShowSelectedSeamLines(true);
+    GetEditor()->ShowSelectedSeamLines(true);
 }
 
 void QtView2D::OnHideSeamLine()
 {
-    m_Editor->ShowSelectedSeamLines(false);
+    GetEditor()->ShowSelectedSeamLines(false);
 }
 
 void QtView2D::OnShowSeam()
 {
-    m_Editor->ShowSelectedSeams(true);
+    GetEditor()->ShowSelectedSeams(true);
 }
 
 void QtView2D::OnHideSeam()
 {
-    m_Editor->ShowSelectedSeams(false);
+    GetEditor()->ShowSelectedSeams(false);
 }
 
 void QtView2D::OnShowSeamLineConnectedToPattern()
 {
-    m_Editor->ShowSeamLinesOfPickedPattern(true);
+    GetEditor()->ShowSeamLinesOfPickedPattern(true);
 }
 
 void QtView2D::OnHideSeamLineConnectedToPattern()
 {
-    m_Editor->ShowSeamLinesOfPickedPattern(false);
+    GetEditor()->ShowSeamLinesOfPickedPattern(false);
 }
 
 void QtView2D::OnShowAllSeamLines()
 {
-    m_Editor->ShowAllSeamLines();
+    GetEditor()->ShowAllSeamLines();
 }
 
 void QtView2D::OnActivateSeamLine()
 {
-    m_Editor->ActivateSelectedSeamLines(true);
+    GetEditor()->ActivateSelectedSeamLines(true);
 }
 
 void QtView2D::OnDeActivateSeamLine()
 {
-    m_Editor->ActivateSelectedSeamLines(false);
+    GetEditor()->ActivateSelectedSeamLines(false);
 }
 
 void QtView2D::OnActivateAllConnectedSeamLine()
 {
-    m_Editor->ActivateSeamLinesOfPickedPattern(true);
+    GetEditor()->ActivateSeamLinesOfPickedPattern(true);
 }
 
 void QtView2D::OnDeActivateAllConnectedSeamLine()
 {
-    m_Editor->ActivateSeamLinesOfPickedPattern(false);
+    GetEditor()->ActivateSeamLinesOfPickedPattern(false);
 }
 
 void QtView2D::OnActivateAllSeamLinePairList()
 {
-    m_Editor->ActivateAllSeamLines();
+    GetEditor()->ActivateAllSeamLines();
 }
 
 void QtView2D::OnCreateTracePattern() {}
@@ -460,22 +460,22 @@ void QtView2D::OnCreateTraceInnerShape() {}
 
 void QtView2D::OnDeleteBaseLine()
 {
-    m_Editor->DeleteSelection();
+    GetEditor()->DeleteSelection();
 }
 
 void QtView2D::OnDeleteAllBaseLines()
 {
-    m_Editor->DeleteAllBaseLines();
+    GetEditor()->DeleteAllBaseLines();
 }
 
 void QtView2D::OnPatternLock(bool on)
 {
-    m_Editor->SetPatternLock(on);
+    GetEditor()->SetPatternLock(on);
 }
 
 void QtView2D::OnInnerShapeLock(bool on)
 {
-    m_Editor->SetInnerShapeLock(on);
+    GetEditor()->SetInnerShapeLock(on);
 }
 
 void QtView2D::OnTraceShape() {}
@@ -492,14 +492,14 @@ void QtView2D::OnSendToBack() {}
 
 void QtView2D::OnInsertPrintTexture()
 {
-    if (m_Editor == nullptr)
+    if (GetEditor() == nullptr)
         return;
     StopTimer();
     const QString path =
         m_window != nullptr ? m_window->GetPrompts().AskPrintTextureImage(DialogParent(), tr("Open File")) : QString();
     if (!path.isEmpty()) {
-        m_Editor->SetPrintTextureImagePath(path);
-        m_Editor->SetEditMode(PatternEditor::ModeInsertPrintTexture);
+        GetEditor()->SetPrintTextureImagePath(path);
+        GetEditor()->SetEditMode(PatternEditor::ModeInsertPrintTexture);
     }
     StartTimer();
     if (!path.isEmpty())
@@ -523,8 +523,8 @@ void QtView2D::OnResetFabric()
 void QtView2D::OnDeletePattern()
 {
     const int mode = Library::Instance().GetApplicationMode();
-    if ((mode == kAnimationMode || mode == kSimulationMode) && m_Editor != nullptr) {
-        m_Editor->DeleteSelection();
+    if ((mode == kAnimationMode || mode == kSimulationMode) && GetEditor() != nullptr) {
+        GetEditor()->DeleteSelection();
         RequestRedraw();
     }
     ClearUnusedLocks();
@@ -532,18 +532,18 @@ void QtView2D::OnDeletePattern()
 
 void QtView2D::OnSplitLineByPopupMenu()
 {
-    if (m_Editor == nullptr)
+    if (GetEditor() == nullptr)
         return;
-    Shape2D* shape = m_Editor->GetPickedShape();
+    Shape2D* shape = GetEditor()->GetPickedShape();
     if (shape != nullptr && shape->GetPickedLine() != nullptr) {
-        const int mode = m_Editor->GetEditMode();
+        const int mode = GetEditor()->GetEditMode();
         // The add-point tool clears the pick; the menu's shape is kept.
-        m_Editor->SetEditMode(PatternEditor::ModeAddPoint);
-        m_Editor->SetPickedShape(shape);
+        GetEditor()->SetEditMode(PatternEditor::ModeAddPoint);
+        GetEditor()->SetPickedShape(shape);
         SplitPickedLineWithPrompt(shape);
         shape->GetSplitPositions().clear();
-        m_Editor->SetEditMode(mode);
+        GetEditor()->SetEditMode(mode);
     }
-    m_Editor->StartOverOperation();
+    GetEditor()->StartOverOperation();
     RequestRedraw();
 }

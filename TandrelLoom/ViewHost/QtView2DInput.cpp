@@ -74,14 +74,14 @@ QWidget* QtView2D::DialogParent() const
 
 void QtView2D::StopTimer()
 {
-    if (m_MainFrame != nullptr)
-        m_MainFrame->StopViewTimer();
+    if (GetMainFrame() != nullptr)
+        GetMainFrame()->StopViewTimer();
 }
 
 void QtView2D::StartTimer()
 {
-    if (m_MainFrame != nullptr)
-        m_MainFrame->StartViewTimer();
+    if (GetMainFrame() != nullptr)
+        GetMainFrame()->StartViewTimer();
 }
 
 bool QtView2D::AskWithTimerStopped(const std::function<bool(HostPrompts&)>& ask)
@@ -101,10 +101,10 @@ void QtView2D::RecordPressState(const QGraphicsSceneMouseEvent& event)
 
 void QtView2D::mousePressEvent(QGraphicsSceneMouseEvent* event)
 {
-    if (m_MainFrame != nullptr)
-        m_MainFrame->FocusView2D();
+    if (GetMainFrame() != nullptr)
+        GetMainFrame()->FocusView2D();
     QGraphicsScene::mousePressEvent(event);
-    if (event->isAccepted() || m_Editor == nullptr)
+    if (event->isAccepted() || GetEditor() == nullptr)
         return;
     event->accept();
     RecordPressState(*event);
@@ -112,7 +112,7 @@ void QtView2D::mousePressEvent(QGraphicsSceneMouseEvent* event)
     const QPointF scenePos = event->scenePos();
     vec2 world = ToWorld(scenePos, true);
     const auto viewY = static_cast<int32_t>(m_viewHeight - scenePos.y());
-    m_Editor->OnMousePress(viewY, world, m_cursorKind, false, ToVec(event->screenPos()));
+    GetEditor()->OnMousePress(viewY, world, m_cursorKind, false, ToVec(event->screenPos()));
     PressAfterEditor(event->button(), world);
     UpdateCursor();
     RedrawBoth();
@@ -120,7 +120,7 @@ void QtView2D::mousePressEvent(QGraphicsSceneMouseEvent* event)
 
 void QtView2D::TypedMoveOfDraggedShape()
 {
-    PatternEditor* editor = m_Editor;
+    PatternEditor* editor = GetEditor();
     if (!editor->CanDragPickedShape() || !editor->IsDragStarted() || !MatchPopupMenuBinding())
         return;
     Library& library = Library::Instance();
@@ -150,7 +150,7 @@ void QtView2D::SplitPickedLineWithPrompt(Shape2D* shape)
     shape->GetPickedLineSplitLengths(before, after);
     const float offered = before;
     if (!AskWithTimerStopped(
-            [&](HostPrompts& prompts) { return prompts.AskLineLengths(DialogParent(), m_Editor, before, after); }))
+            [&](HostPrompts& prompts) { return prompts.AskLineLengths(DialogParent(), GetEditor(), before, after); }))
         return;
     // Lengths other than those offered move the split point along the line;
     // otherwise the line splits where it was picked.
@@ -162,12 +162,12 @@ void QtView2D::SplitPickedLineWithPrompt(Shape2D* shape)
         line->Evaluate(point, before / length);
         shape->GetSplitPositions() = {point};
     }
-    m_Editor->SplitLineAtCurvePoints(shape);
+    GetEditor()->SplitLineAtCurvePoints(shape);
 }
 
 bool QtView2D::TypedSeamLength()
 {
-    PatternEditor* editor = m_Editor;
+    PatternEditor* editor = GetEditor();
     const int mode = editor->GetEditMode();
     if ((mode != PatternEditor::ModeFreeSewing && mode != PatternEditor::ModeEditSewing) ||
         !editor->CanEnterSeamLength() || !MatchPopupMenuBinding())
@@ -208,7 +208,7 @@ bool QtView2D::TypedSeamLength()
 
 void QtView2D::PressAfterEditor(Qt::MouseButton button, const vec2& world)
 {
-    PatternEditor* editor = m_Editor;
+    PatternEditor* editor = GetEditor();
     const int mode = editor->GetEditMode();
     if (TypedSeamLength())
         return;
@@ -241,11 +241,11 @@ void QtView2D::PressAfterEditor(Qt::MouseButton button, const vec2& world)
                                                 size.x, size.y);
             }) &&
             editor->CreatePrintTexture(shape, editor->GetPrintTextureImagePath(), size.x, size.y, vec2(), false, 0) &&
-            m_MainFrame != nullptr)
-            m_MainFrame->ShowProperties(shape);
+            GetMainFrame() != nullptr)
+            GetMainFrame()->ShowProperties(shape);
         editor->SetEditMode(PatternEditor::ModeEditPattern);
-        if (m_MainFrame != nullptr)
-            m_MainFrame->CheckPatternToolAction(PatternEditor::ModeEditPattern);
+        if (GetMainFrame() != nullptr)
+            GetMainFrame()->CheckPatternToolAction(PatternEditor::ModeEditPattern);
     } else if (mode == PatternEditor::ModeAddPoint && editor->GetPickedShape() != nullptr) {
         Shape2D* shape = editor->GetPickedShape();
         if (button == Qt::RightButton && shape->GetPickedLine() != nullptr) {
@@ -262,7 +262,7 @@ void QtView2D::PressAfterEditor(Qt::MouseButton button, const vec2& world)
 
 void QtView2D::PressScaleDialogs()
 {
-    PatternEditor* editor = m_Editor;
+    PatternEditor* editor = GetEditor();
     const int mode = editor->GetEditMode();
     if (mode == PatternEditor::ModeTransformShape && editor->HasTransformBox() && editor->IsDragStarted()) {
         const int handle = editor->GetPickedHandlePosition();
@@ -300,13 +300,13 @@ void QtView2D::PressScaleDialogs()
 void QtView2D::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
 {
     QGraphicsScene::mouseDoubleClickEvent(event);
-    if (event->isAccepted() || m_Editor == nullptr)
+    if (event->isAccepted() || GetEditor() == nullptr)
         return;
     event->accept();
     RecordPressState(*event);
     const QPointF scenePos = event->scenePos();
     vec2 world = ToWorld(scenePos, true);
-    m_Editor->OnMousePress(static_cast<int32_t>(m_viewHeight - scenePos.y()), world, m_cursorKind, true,
+    GetEditor()->OnMousePress(static_cast<int32_t>(m_viewHeight - scenePos.y()), world, m_cursorKind, true,
                            ToVec(event->screenPos()));
     UpdateCursor();
     RedrawBoth();
@@ -315,7 +315,7 @@ void QtView2D::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
 void QtView2D::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
 {
     QGraphicsScene::mouseMoveEvent(event);
-    if (event->isAccepted() || m_Editor == nullptr)
+    if (event->isAccepted() || GetEditor() == nullptr)
         return;
     event->accept();
     const QPointF position = event->scenePos();
@@ -327,7 +327,7 @@ void QtView2D::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
     RecordState(m_heldButtons, event->modifiers());
     const vec2 world = ToWorld(position, false);
     const vec2 delta = world - ToWorld(last, false);
-    if (m_Editor->OnMouseMove(static_cast<int32_t>(m_viewHeight - position.y()), world, delta, m_heldButtons != 0,
+    if (GetEditor()->OnMouseMove(static_cast<int32_t>(m_viewHeight - position.y()), world, delta, m_heldButtons != 0,
                               m_cursorKind))
         RequestRedraw();
     UpdateCursor();
@@ -335,7 +335,7 @@ void QtView2D::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
 
 bool QtView2D::FinishDrawnShape(int mode)
 {
-    PatternEditor* editor = m_Editor;
+    PatternEditor* editor = GetEditor();
     if (!IsShapeTool(mode) || editor->GetDrawnPoints().empty())
         return true;
     const vec2 centre = editor->GetPressPosition();
@@ -405,13 +405,13 @@ bool QtView2D::FinishDrawnShape(int mode)
 void QtView2D::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
 {
     QGraphicsScene::mouseReleaseEvent(event);
-    if (event->isAccepted() || m_Editor == nullptr)
+    if (event->isAccepted() || GetEditor() == nullptr)
         return;
     event->accept();
     m_heldButtons = ViewPointerState::ButtonBits(event->buttons());
     const vec2 world = ToWorld(event->scenePos(), true);
-    const int mode = m_Editor->GetEditMode();
-    const int32_t code = m_Editor->OnMouseRelease(world);
+    const int mode = GetEditor()->GetEditMode();
+    const int32_t code = GetEditor()->OnMouseRelease(world);
     if (!FinishDrawnShape(mode))
         return;
     RedrawBoth();
@@ -428,12 +428,12 @@ void QtView2D::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
 
 void QtView2D::OpenContextMenu(int code, const QPointF& screenPos, vec2 world)
 {
-    if (m_MainFrame == nullptr)
+    if (GetMainFrame() == nullptr)
         return;
     const int x = static_cast<int>(screenPos.x());
     const int y = static_cast<int>(screenPos.y());
     if (code == PatternEditor::kMenuPattern) {
-        m_MainFrame->PopupView2DPatternMenu(x, y, &world);
+        GetMainFrame()->PopupView2DPatternMenu(x, y, &world);
         return;
     }
     using Popup = void (MainFrameBase::*)(int, int);
@@ -445,7 +445,7 @@ void QtView2D::OpenContextMenu(int code, const QPointF& screenPos, vec2 world)
     };
     for (const auto& [menuCode, popup] : kMenus) {
         if (menuCode == code)
-            (m_MainFrame->*popup)(x, y);
+            (GetMainFrame()->*popup)(x, y);
     }
 }
 
@@ -457,7 +457,7 @@ void QtView2D::wheelEvent(QGraphicsSceneWheelEvent* event)
     event->accept();
     ViewPointerState::RecordModifiers(event->modifiers());
     const QPointF position = event->scenePos();
-    m_Editor->ZoomAtPointer(event->delta(), vec2(static_cast<float>(position.x()),
+    GetEditor()->ZoomAtPointer(event->delta(), vec2(static_cast<float>(position.x()),
                                                  static_cast<float>(m_viewHeight - position.y())));
     m_cursorKind = 2;
     RequestRedraw();
@@ -466,7 +466,7 @@ void QtView2D::wheelEvent(QGraphicsSceneWheelEvent* event)
 
 PatternWindowAction* QtView2D::ClothVertexTool() const
 {
-    return m_Editor != nullptr && IsClothVertexTool(m_Editor->GetEditMode()) ? m_Editor->GetAction() : nullptr;
+    return GetEditor() != nullptr && IsClothVertexTool(GetEditor()->GetEditMode()) ? GetEditor()->GetAction() : nullptr;
 }
 
 void QtView2D::SelectAllWithUndo()
@@ -475,22 +475,22 @@ void QtView2D::SelectAllWithUndo()
     std::vector<ElementSelectionState> before;
     library.CollectSelectionStates(before);
     library.UnselectAll();
-    const int mode = m_Editor->GetEditMode();
+    const int mode = GetEditor()->GetEditMode();
     // The sewing tools work on seams: all of them is every seam line pair.
     if (mode == PatternEditor::ModeSegmentSewing || mode == PatternEditor::ModeFreeSewing ||
         mode == PatternEditor::ModeEditSewing) {
-        for (SeamLinePair* pair : m_Editor->GetSeamLinePairs()) {
+        for (SeamLinePair* pair : GetEditor()->GetSeamLinePairs()) {
             if (pair != nullptr)
                 pair->Select();
         }
     } else {
-        for (Pattern* pattern : m_Editor->CollectPatterns())
+        for (Pattern* pattern : GetEditor()->CollectPatterns())
             pattern->Select();
     }
     std::vector<ElementSelectionState> after;
     library.CollectSelectionStates(after);
     if (!SelectionStatesEqual(before, after))
-        m_Editor->PushUndo(new UnReSelection(m_Editor, std::move(before), std::move(after)));
+        GetEditor()->PushUndo(new UnReSelection(GetEditor(), std::move(before), std::move(after)));
 }
 
 void QtView2D::keyPressEvent(QKeyEvent* event)
@@ -509,7 +509,7 @@ void QtView2D::keyPressEvent(QKeyEvent* event)
     if (key == Qt::Key_A && modifiers == Qt::ControlModifier) {
         event->accept();
         // Not while a drag or a drawing is under way.
-        if (!m_Editor->IsDragInProgress() && m_Editor->GetDrawnPoints().empty()) {
+        if (!GetEditor()->IsDragInProgress() && GetEditor()->GetDrawnPoints().empty()) {
             SelectAllWithUndo();
             RedrawBoth();
         }
@@ -518,11 +518,11 @@ void QtView2D::keyPressEvent(QKeyEvent* event)
         OnDeletePattern();
     } else if (IsNudgeOrModifierKey(key) || key == Qt::Key_Y || key == Qt::Key_Return || key == Qt::Key_Enter) {
         event->accept();
-        m_Editor->OnKeyPress(key);
+        GetEditor()->OnKeyPress(key);
         RequestRedraw();
     } else if (key == Qt::Key_Escape) {
         event->accept();
-        m_Editor->CancelOperation();
+        GetEditor()->CancelOperation();
         RequestRedraw();
     } else if (key == Qt::Key_Q) {
         event->accept();
@@ -551,7 +551,7 @@ void QtView2D::keyReleaseEvent(QKeyEvent* event)
     const int key = event->key();
     if (IsNudgeOrModifierKey(key)) {
         event->accept();
-        m_Editor->OnKeyRelease(key);
+        GetEditor()->OnKeyRelease(key);
         RequestRedraw();
     } else if (key == Qt::Key_Q) {
         event->accept();

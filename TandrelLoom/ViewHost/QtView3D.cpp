@@ -341,7 +341,7 @@ PatternEditor* QtView3D::ViewPatternEditor() const
 {
     MainFrameBase* frame = GetMainFrame();
     View2DBase* view = frame != nullptr ? frame->GetView2D() : nullptr;
-    return view != nullptr ? view->m_Editor : nullptr;
+    return view != nullptr ? view->GetEditor() : nullptr;
 }
 
 Pattern* QtView3D::PickedPattern() const

@@ -35,7 +35,7 @@ protected:
     {
         m_window->ClearGarment();
         if (Tandrel::View2DBase* view = m_window->GetView2D())
-            Tandrel::Test::ReleaseEditorRecords(*view->m_Editor);
+            Tandrel::Test::ReleaseEditorRecords(*view->GetEditor());
         // The window keeps the file dialogs of the test that built it: each
         // test here builds its own.
         DropSuiteWindow();
@@ -46,7 +46,7 @@ protected:
     // the times.
     void RecordCloth(std::initializer_list<float> times)
     {
-        Tandrel::PatternEditor* editor = m_window->GetView2D()->m_Editor;
+        Tandrel::PatternEditor* editor = m_window->GetView2D()->GetEditor();
         editor->CreateDrawnPattern({{0, 0}, {200, 0}, {200, 200}, {0, 200}}, {0, 0, 0, 0});
         editor->CreateDrawnPattern({{300, 0}, {500, 0}, {500, 200}, {300, 200}}, {0, 0, 0, 0});
         Library::Instance().Synchronize(true, false);

@@ -49,7 +49,7 @@ using TandrelAppTest::WindowInFrame;
 Tandrel::PatternEditor* EditorOf(TandrelLoom& window)
 {
     Tandrel::View2DBase* view = window.GetView2D();
-    return view ? view->m_Editor : nullptr;
+    return view ? view->GetEditor() : nullptr;
 }
 
 // Two squares drawn in the pattern window, synchronised into a cloth.

@@ -119,7 +119,7 @@ protected:
     static PatternEditor* Editor()
     {
         View2DBase* view = s_built->window->GetView2D();
-        return view != nullptr ? view->m_Editor : nullptr;
+        return view != nullptr ? view->GetEditor() : nullptr;
     }
     static void LoadMannequin()
     {

@@ -146,7 +146,7 @@ protected:
     static Tandrel::PatternEditor* Editor()
     {
         Tandrel::View2DBase* view = s_built->window->GetView2D();
-        return view != nullptr ? view->m_Editor : nullptr;
+        return view != nullptr ? view->GetEditor() : nullptr;
     }
     // The given number of listed fabrics, "F0", "F1", ..., as rows.
     std::vector<Fabric*> MakeFabrics(int count)

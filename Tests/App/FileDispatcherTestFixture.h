@@ -230,7 +230,7 @@ protected:
 // operations handed to the dispatcher.
 class DispatcherFrame : public MainFrameBase {
 public:
-    explicit DispatcherFrame(PatternEditor& editor) { m_view.m_Editor = &editor; }
+    explicit DispatcherFrame(PatternEditor& editor) { m_view.SetEditor(&editor); }
 
     View3DBase* GetScene3D() override { return m_withScene ? &m_scene : nullptr; }
     View2DBase* GetView2D() override { return &m_view; }

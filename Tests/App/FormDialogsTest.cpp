@@ -93,7 +93,7 @@ protected:
     Tandrel::PatternEditor* Editor() const
     {
         Tandrel::View2DBase* view = m_built->window->GetView2D();
-        return view != nullptr ? view->m_Editor : nullptr;
+        return view != nullptr ? view->GetEditor() : nullptr;
     }
 
     void Trigger(const char* actionName)

@@ -94,7 +94,7 @@ protected:
     static PatternEditor* Editor()
     {
         View2DBase* view = s_built->window->GetView2D();
-        return view != nullptr ? view->m_Editor : nullptr;
+        return view != nullptr ? view->GetEditor() : nullptr;
     }
     int Done() const { return Editor()->GetCurrentStackPosition() + 1; }
 

@@ -66,7 +66,7 @@ protected:
     PatternEditor* Editor() const
     {
         Tandrel::View2DBase* view = m_window->GetView2D();
-        return view != nullptr ? view->m_Editor : nullptr;
+        return view != nullptr ? view->GetEditor() : nullptr;
     }
 
     void AddPiece(const QString& name, float x)

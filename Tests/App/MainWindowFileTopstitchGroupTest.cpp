@@ -57,7 +57,7 @@ protected:
     Tandrel::PatternEditor* Editor() const
     {
         Tandrel::View2DBase* view = m_built->window->GetView2D();
-        return view != nullptr ? view->m_Editor : nullptr;
+        return view != nullptr ? view->GetEditor() : nullptr;
     }
     Pattern* AddPiece(float x)
     {

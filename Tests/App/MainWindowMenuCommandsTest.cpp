@@ -56,7 +56,7 @@ protected:
     static Tandrel::PatternEditor* Editor()
     {
         Tandrel::View2DBase* view = Window().GetView2D();
-        return view != nullptr ? view->m_Editor : nullptr;
+        return view != nullptr ? view->GetEditor() : nullptr;
     }
     static QtView3D& Scene3D() { return *Window().GetView3DWidget()->GetScene(); }
     static Tandrel::Camera& Camera3D() { return *Scene3D().GetCamera(); }

@@ -90,7 +90,7 @@ protected:
     static Tandrel::PatternEditor* Editor()
     {
         Tandrel::View2DBase* view = s_built->window->GetView2D();
-        return view != nullptr ? view->m_Editor : nullptr;
+        return view != nullptr ? view->GetEditor() : nullptr;
     }
     // A 100 x 80 piece with its left edge at x.
     Pattern* AddPiece(float x)

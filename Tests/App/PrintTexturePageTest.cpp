@@ -85,7 +85,7 @@ protected:
     static Tandrel::PatternEditor* Editor()
     {
         Tandrel::View2DBase* view = s_built->window->GetView2D();
-        return view != nullptr ? view->m_Editor : nullptr;
+        return view != nullptr ? view->GetEditor() : nullptr;
     }
     // The editor's command, as the print texture tool gives it; a picture
     // that is not there leaves the fabric's front without a texture.

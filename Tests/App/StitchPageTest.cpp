@@ -162,7 +162,7 @@ protected:
     static Tandrel::PatternEditor* Editor()
     {
         Tandrel::View2DBase* view = s_built->window->GetView2D();
-        return view != nullptr ? view->m_Editor : nullptr;
+        return view != nullptr ? view->GetEditor() : nullptr;
     }
     static Pattern* AddPiece(float x)
     {

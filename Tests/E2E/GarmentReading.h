@@ -39,7 +39,7 @@ struct GarmentSummary {
 
 class ReadingFrame : public MainFrameBase {
 public:
-    explicit ReadingFrame(PatternEditor& editor) { m_view.m_Editor = &editor; }
+    explicit ReadingFrame(PatternEditor& editor) { m_view.SetEditor(&editor); }
     View3DBase* GetScene3D() override { return &m_scene; }
     View2DBase* GetView2D() override { return &m_view; }
 

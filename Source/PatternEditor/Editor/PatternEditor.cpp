@@ -29,7 +29,7 @@ bool IsPatternOnlyLevel(int level)
 PatternEditor::PatternEditor(View2DBase* view)
 {
     InitializeEditor();
-    m_MainFrame = view != nullptr ? view->m_MainFrame : nullptr;
+    m_MainFrame = view != nullptr ? view->GetMainFrame() : nullptr;
     m_View = view;
     m_Camera.SetOrthoWidth(1500.0f);
     m_Camera.SetPosition(vec3(0.0f, 1000.0f, 1000.0f));

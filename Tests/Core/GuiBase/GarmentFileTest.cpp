@@ -50,7 +50,7 @@ namespace {
 // picture for every capture of the 3D view.
 class GarmentFileFrame : public MainFrameBase {
 public:
-    explicit GarmentFileFrame(PatternEditor& editor) { m_view.m_Editor = &editor; }
+    explicit GarmentFileFrame(PatternEditor& editor) { m_view.SetEditor(&editor); }
 
     View3DBase* GetScene3D() override { return &m_scene; }
     View2DBase* GetView2D() override { return &m_view; }

@@ -25,7 +25,7 @@ namespace {
 
 class DxfWindowFrame : public MainFrameBase {
 public:
-    explicit DxfWindowFrame(PatternEditor& editor) { m_view.m_Editor = &editor; }
+    explicit DxfWindowFrame(PatternEditor& editor) { m_view.SetEditor(&editor); }
 
     View3DBase* GetScene3D() override { return &m_scene; }
     View2DBase* GetView2D() override { return &m_view; }

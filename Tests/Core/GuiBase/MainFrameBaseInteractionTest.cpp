@@ -59,11 +59,11 @@ TEST(MainFrameBaseInteraction, ResetCancelsTheOperationOfThePatternEditor)
 {
     InteractionFrame frame;
     InteractionCountingEditor editor;
-    frame.m_view.m_Editor = &editor;
+    frame.m_view.SetEditor(&editor);
     frame.ResetInteraction();
     EXPECT_EQ(frame.m_scene.m_resets, 1);
     EXPECT_EQ(editor.m_startOvers, 1);
-    frame.m_view.m_Editor = nullptr;
+    frame.m_view.SetEditor(nullptr);
 }
 
 TEST(MainFrameBaseInteraction, WithoutViewsNothingHappensAndTheRecordsStartEmpty)

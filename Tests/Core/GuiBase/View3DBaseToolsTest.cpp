@@ -126,7 +126,7 @@ TEST_F(ToolSwitchTest, VertexModesDriveThePatternEditorsEditMode)
 {
     Tandrel::Test::ScopedPatternEditor editor;
     ToolSwitchMainFrame frame;
-    frame.view2D.m_Editor = &editor.Get();
+    frame.view2D.SetEditor(&editor.Get());
     View3DBase view;
     view.SetMainFrame(&frame);
     const int32_t modes[] = {13, 14, 15, 16};
@@ -143,7 +143,7 @@ TEST_F(ToolSwitchTest, UnselectAllWithNothingSelectedPushesNoRecord)
 {
     Tandrel::Test::ScopedPatternEditor editor;
     ToolSwitchMainFrame frame;
-    frame.view2D.m_Editor = &editor.Get();
+    frame.view2D.SetEditor(&editor.Get());
     View3DBase view;
     view.SetMainFrame(&frame);
     Library::Instance().UnselectAll();
