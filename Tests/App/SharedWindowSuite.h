@@ -1,0 +1,97 @@
+#pragma once
+
+#include "MainWindowFixture.h"
+#include "WindowLook.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+// One main window, built as the start-up builds it on fresh settings of the
+// suite, serves the tests of a suite one after another: building it is most
+// of a test's time under the sanitizers. Each test leaves the window and its
+// stores as it found them, which the fixture checks after it: a test that
+// left a change fails, and the next test gets a new window. A test of what
+// a start does calls StartAfresh() for a window of its own; one that leaves
+// the suite's window changed beyond putting back (closed, shown, resized)
+// calls SpendWindow(), and the next test gets a new one. There is one main
+// window at a time: the program-wide document points at the last one built. Each suite names itself as the first parameter, so no two suites
+// share a window or a settings folder.
+//
+// A suite may give, as public statics, BeforeEachWindow() (the program-wide
+// state a window is built on, and goes back to when it goes) and
+// PrepareWindow(Window&) (what its tests start from beyond the build).
+template <typename Suite, typename Window = TandrelLoom>
+class SharedWindowSuite : public ::testing::Test {
+public:
+    static void BeforeEachWindow() {}
+    static void PrepareWindow(Window&) {}
+
+protected:
+    static void TearDownTestSuite() { DropWindow(); }
+
+    void SetUp() override
+    {
+        if (s_built == nullptr)
+            BuildWindow(true);
+        m_before = WindowLook::Of(*s_built->window, s_settings->Path());
+    }
+    void TearDown() override
+    {
+        if (s_built == nullptr)
+            return;
+        if (m_spent) {
+            DropWindow();
+            return;
+        }
+        const QStringList changed = Differences(m_before, WindowLook::Of(*s_built->window, s_settings->Path()));
+        if (!changed.isEmpty()) {
+            ADD_FAILURE() << "the test left the suite's window changed: "
+                          << qPrintable(changed.join(QStringLiteral(", ")));
+            DropWindow();
+        }
+    }
+
+    // The suite's window, as the last test left it or newly built.
+    static Window* Main() { return s_built->window; }
+    static bool HasWindow() { return s_built != nullptr; }
+    static TandrelAppTest::WindowInFrame<Window>& Built() { return *s_built; }
+
+    // A window as a start of the program builds it, on fresh settings, for
+    // this test alone: without the suite's preparation, and spent after it.
+    // Such tests come right after the suite's others, where the window they
+    // drop has served its tests.
+    void StartAfresh()
+    {
+        DropWindow();
+        BuildWindow(false);
+        SpendWindow();
+    }
+    // The next test builds a new window.
+    void SpendWindow() { m_spent = true; }
+    // Closes the window now, as the program's end does; the next test
+    // builds a new one.
+    static void CloseWindow() { DropWindow(); }
+
+private:
+    static void BuildWindow(bool prepared)
+    {
+        s_settings = new TandrelAppTest::ScopedSettingsFolder;
+        Suite::BeforeEachWindow();
+        s_built = new TandrelAppTest::WindowInFrame<Window>;
+        if (prepared)
+            Suite::PrepareWindow(*s_built->window);
+    }
+    static void DropWindow()
+    {
+        delete s_built;
+        s_built = nullptr;
+        delete s_settings;
+        s_settings = nullptr;
+        Suite::BeforeEachWindow();
+    }
+
+    static inline TandrelAppTest::ScopedSettingsFolder* s_settings = nullptr;
+    static inline TandrelAppTest::WindowInFrame<Window>* s_built = nullptr;
+    WindowLook m_before;
+    bool m_spent = false;
+};
