@@ -330,8 +330,7 @@ TEST_F(MainWindowCommands, TheLassoToolUnchecksTheBoxAndBecomesTheSelectionDefau
     // The choices a window is built with, before the frame loop's first
     // refresh; once chosen, the lasso stays the selection button's default,
     // which no command gives back.
-    StartAfresh();
-    SpendWindow();
+    StartAsBuilt();
     Tandrel::TRToolButton* button = Main()->GetSelectionToolButton();
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->defaultAction(), Action(Main(), "actionMultiple_Selection"));
@@ -348,7 +347,7 @@ TEST_F(MainWindowCommands, TheToolBarsStandInTheirRowsWithTheirButtons)
 {
     // The tool bars a window is built with, before the first refresh of the
     // menus' marks.
-    StartAfresh();
+    StartAsBuilt();
     Built().frame->resize(1600, 1000);
     Built().frame->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Built().frame.get()));
