@@ -6,6 +6,7 @@
 #include "Dialog/DialogAvatarEditor.h"
 #include "DummyMainFrame.h"
 #include "EventCounter.h"
+#include "KeptPatternTool.h"
 #include "MainWindowFixture.h"
 #include "SharedWindowSuite.h"
 #include "ViewHost/QtView2D.h"
@@ -64,37 +65,6 @@ QStringList Names(const QList<QAction*>& actions)
     return names;
 }
 
-// Puts the pattern window's tool and its seam and stitch lines back as they
-// were when it was made, and the tool bars' marks with them: choosing a tool
-// sets the lines of that tool.
-class KeptPatternTool {
-public:
-    explicit KeptPatternTool(TandrelLoom* window)
-        : m_window(window)
-        , m_editor(*window->GetView2DWidget()->GetScene()->GetEditor())
-        , m_mode(m_editor.GetEditMode())
-        , m_seams(m_editor.GetShowSeamLines())
-        , m_stitches(m_editor.GetShowStitchLines())
-    {
-    }
-    ~KeptPatternTool()
-    {
-        m_editor.SetEditMode(m_mode);
-        m_editor.SetShowSeamLines(m_seams);
-        m_editor.SetShowStitchLines(m_stitches);
-        m_window->UpdateToolBar();
-    }
-    KeptPatternTool(const KeptPatternTool&) = delete;
-    KeptPatternTool& operator=(const KeptPatternTool&) = delete;
-
-private:
-    TandrelLoom* m_window;
-    Tandrel::PatternEditor& m_editor;
-    const int m_mode;
-    const bool m_seams;
-    const bool m_stitches;
-};
-
 // The suite's window, shared by its tests (see SharedWindowSuite.h), is
 // built in simulation mode with the move tool of the 3D window, and its tool
 // bars show the document as the frame loop's first refresh leaves them.
@@ -110,7 +80,7 @@ public:
 
 TEST_F(MainWindowCommands, ThirteenGroupsAndTheSketchGroupWithTheirStartChoices)
 {
-    const KeptPatternTool kept(Main());
+    const KeptPatternTool kept(*Main()->GetView2DWidget()->GetScene()->GetEditor(), Main());
     EXPECT_EQ(Main()->GetActionGroups().size(), 13u);
     EXPECT_EQ(Main()->findChildren<QActionGroup*>(QString(), Qt::FindDirectChildrenOnly).size(), 14);
     // The form checks no cloth style; the group makes the texture the one.
@@ -186,7 +156,7 @@ TEST_F(MainWindowCommands, AnIconOfEachSetResolvesInItsModesAndStates)
 
 TEST_F(MainWindowCommands, TheInnerShapeLockIsKeptWithoutAnEditor)
 {
-    const KeptPatternTool kept(Main());
+    const KeptPatternTool kept(*Main()->GetView2DWidget()->GetScene()->GetEditor(), Main());
     Tandrel::PatternEditor* editor = Main()->GetView2DWidget()->GetScene()->GetEditor();
     Main()->OnClickedInnerShapeLockFunction(true);
     // The tool-bar refresh does not take back the user's own lock.
@@ -254,7 +224,7 @@ TEST_F(MainWindowCommands, ThePatternLockAloneDisablesOnlyThePatternCreationTool
 
 TEST_F(MainWindowCommands, TheTextureToolsLockIsReleasedWhenTheToolIsLeft)
 {
-    const KeptPatternTool kept(Main());
+    const KeptPatternTool kept(*Main()->GetView2DWidget()->GetScene()->GetEditor(), Main());
     Tandrel::PatternEditor* editor = Main()->GetView2DWidget()->GetScene()->GetEditor();
     editor->SetEditMode(11);
     editor->SetInnerShapeLock(true);  // as texture editing does

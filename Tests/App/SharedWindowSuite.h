@@ -3,6 +3,8 @@
 #include "MainWindowFixture.h"
 #include "WindowLook.h"
 
+#include <QSet>
+#include <QString>
 #include <QStringList>
 #include <functional>
 #include <gtest/gtest.h>
@@ -23,14 +25,17 @@
 //
 // A suite may give, as public statics, BeforeEachWindow() (the program-wide
 // state a window is built on, and goes back to when it goes),
-// PrepareWindow(Window&) (what its tests start from beyond the build) and
-// BeforeWindowGoes(Window&) (what goes with the window).
+// PrepareWindow(Window&) (what its tests start from beyond the build),
+// BeforeWindowGoes(Window&) (what goes with the window) and
+// SetAnewBeforeUse(Window&) (the actions whose enabled state the window
+// sets each time before they are offered, which no test needs to put back).
 template <typename Suite, typename Window = TandrelLoom>
 class SharedWindowSuite : public ::testing::Test {
 public:
     static void BeforeEachWindow() {}
     static void PrepareWindow(Window&) {}
     static void BeforeWindowGoes(Window&) {}
+    static QSet<QString> SetAnewBeforeUse(Window&) { return {}; }
 
 protected:
     static void TearDownTestSuite() { DropWindow(); }
@@ -49,7 +54,11 @@ protected:
             DropWindow();
             return;
         }
-        const QStringList changed = Differences(m_before, WindowLook::Of(*s_built->window, s_settings->Path()));
+        QStringList changed = Differences(m_before, WindowLook::Of(*s_built->window, s_settings->Path()));
+        const QSet<QString> setAnew = Suite::SetAnewBeforeUse(*s_built->window);
+        changed.removeIf([&setAnew](const QString& difference) {
+            return difference.startsWith(QLatin1String("enabled ")) && setAnew.contains(difference.mid(8));
+        });
         if (!changed.isEmpty()) {
             ADD_FAILURE() << "the test left the suite's window changed: "
                           << qPrintable(changed.join(QStringLiteral(", ")));
