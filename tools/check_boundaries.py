@@ -11,13 +11,17 @@
         No file of Source/FOLDER includes a header of Source/OTHER: the
         window bases (GuiBase) reach the cloth (Cloth, its solver included)
         through the interfaces of Ingredient.
-    check_boundaries.py headers BUILD_DIR [FOLDER...]
+    check_boundaries.py headers BUILD_DIR [--pch FILE] [FOLDER...]
         Every header of the folders (default: all of Source/) compiles on its
         own with the core's flags: it includes the project headers it uses.
         The library headers the core names (<...>) come from one precompiled
         header, which keeps the check to minutes: most of a header's parse
         is Qt and the standard library, and a missing project include, the
-        kind that grows rebuilds, is what the check is for.
+        kind that grows rebuilds, is what the check is for. The precompiled
+        header is FILE when it exists, else one made for this run.
+    check_boundaries.py libraries BUILD_DIR FILE
+        Precompiles the library headers into FILE for the header checks;
+        writes nothing when they do not compile together.
 
 BUILD_DIR holds compile_commands.json. Exits 1 and names each offender.
 """
@@ -187,6 +191,20 @@ def library_pch(compiler, flags, directory, folder):
     return pch if result.returncode == 0 else None
 
 
+def write_library_pch(build_dir, target):
+    """The precompiled library headers at target, beside the header they are
+    made of (a precompiled header names its source), written whole or not
+    at all: the header checks that read it may start as soon as it exists."""
+    compiler, flags, directory = core_command(build_dir)
+    folder = os.path.dirname(os.path.abspath(target))
+    os.makedirs(folder, exist_ok=True)
+    if os.path.exists(target):
+        os.remove(target)
+    pch = library_pch(compiler, flags, directory, folder)
+    if pch and pch != target:
+        os.replace(pch, target)
+
+
 def is_shader_source(path):
     """GLSL stages the program reads at run time keep the .h names they
     are looked up by; they are not C++."""
@@ -194,14 +212,17 @@ def is_shader_source(path):
         return any(line.startswith("#version") for line in stream)
 
 
-def check_headers(build_dir, folders):
+def check_headers(build_dir, folders, shared_pch=None):
     compiler, flags, directory = core_command(build_dir)
     headers = []
     for folder in folders or [SOURCE]:
         found = files_under(os.path.join(TOP, folder) if not os.path.isabs(folder) else folder, (".h",))
         headers.extend(path for path in found if not is_shader_source(path))
     with tempfile.TemporaryDirectory(prefix="tandrel-headers-") as scratch:
-        pch = library_pch(compiler, flags, directory, scratch)
+        if shared_pch and os.path.exists(shared_pch):
+            pch = shared_pch
+        else:
+            pch = library_pch(compiler, flags, directory, scratch)
         header_flags = flags + ["-include-pch", pch] if pch else flags
         jobs = [lambda h=h: compile_alone(compiler, header_flags, directory, h, True) for h in headers]
         return [f"{os.path.relpath(path, TOP)} does not compile on its own:\n{errors}"
@@ -209,7 +230,7 @@ def check_headers(build_dir, folders):
 
 
 def main(argv):
-    if len(argv) < 3 or argv[1] not in ("solver", "core", "apart", "headers"):
+    if len(argv) < 3 or argv[1] not in ("solver", "core", "apart", "headers", "libraries"):
         print(__doc__, file=sys.stderr)
         return 2
     what, build_dir = argv[1], argv[2]
@@ -225,8 +246,18 @@ def main(argv):
             print(__doc__, file=sys.stderr)
             return 2
         problems = check_apart(argv[3], argv[4])
+    elif what == "libraries":
+        if len(argv) < 4:
+            print(__doc__, file=sys.stderr)
+            return 2
+        write_library_pch(build_dir, os.path.abspath(argv[3]))
+        return 0
     else:
-        problems = check_headers(build_dir, argv[3:])
+        folders = argv[3:]
+        shared_pch = None
+        if folders[:1] == ["--pch"] and len(folders) >= 2:
+            shared_pch, folders = os.path.abspath(folders[1]), folders[2:]
+        problems = check_headers(build_dir, folders, shared_pch)
     for problem in problems:
         print(problem)
     print(f"{what}: {len(problems)} problem(s)")

@@ -6,7 +6,9 @@
 #include "Dialog/DialogAvatarEditor.h"
 #include "DummyMainFrame.h"
 #include "EventCounter.h"
+#include "KeptPatternTool.h"
 #include "MainWindowFixture.h"
+#include "SharedWindowSuite.h"
 #include "ViewHost/QtView2D.h"
 #include "ViewHost/QtView3D.h"
 #include "TRTitleBar.h"
@@ -33,8 +35,6 @@
 
 namespace MainWindowCommandsTests {
 
-using TandrelAppTest::ScopedSettingsFolder;
-using TandrelAppTest::WindowInFrame;
 
 QAction* Action(TandrelLoom* window, const char* name)
 {
@@ -65,75 +65,57 @@ QStringList Names(const QList<QAction*>& actions)
     return names;
 }
 
-class MainWindowCommands : public ::testing::Test {
-protected:
-    void SetUp() override
+// The suite's window, shared by its tests (see SharedWindowSuite.h), is
+// built in simulation mode with the move tool of the 3D window, and its tool
+// bars show the document as the frame loop's first refresh leaves them.
+class MainWindowCommands : public SharedWindowSuite<MainWindowCommands> {
+public:
+    static void BeforeEachWindow()
     {
         Tandrel::Library::Instance().SetApplicationMode(1);
         Tandrel::Library::Instance().SetToolKind3D(0);
-        built = std::make_unique<WindowInFrame<>>();
-        window = built->window;
     }
-    void TearDown() override
-    {
-        built.reset();
-        Tandrel::Library::Instance().SetApplicationMode(1);
-    }
-
-    ScopedSettingsFolder settings;
-    std::unique_ptr<WindowInFrame<>> built;
-    TandrelLoom* window = nullptr;
+    static void PrepareWindow(TandrelLoom& window) { window.UpdateToolBar(); }
 };
 
 TEST_F(MainWindowCommands, ThirteenGroupsAndTheSketchGroupWithTheirStartChoices)
 {
-    EXPECT_EQ(window->GetActionGroups().size(), 13u);
-    EXPECT_EQ(window->findChildren<QActionGroup*>(QString(), Qt::FindDirectChildrenOnly).size(), 14);
+    const KeptPatternTool kept(*Main()->GetView2DWidget()->GetScene()->GetEditor(), Main());
+    EXPECT_EQ(Main()->GetActionGroups().size(), 13u);
+    EXPECT_EQ(Main()->findChildren<QActionGroup*>(QString(), Qt::FindDirectChildrenOnly).size(), 14);
     // The form checks no cloth style; the group makes the texture the one.
-    EXPECT_TRUE(Action(window, "action_ClothTexture")->isChecked());
-    EXPECT_TRUE(Action(window, "action_AvatarFill")->isChecked());
-    EXPECT_TRUE(Action(window, "action_PatternEdit")->isChecked());
-    EXPECT_TRUE(Action(window, "actionNormal_Simulation")->isChecked());
-    EXPECT_TRUE(Action(window, "actionSeam_Line_Color")->isChecked());
-    EXPECT_TRUE(Action(window, "actionEnglish")->isChecked());
+    EXPECT_TRUE(Action(Main(), "action_ClothTexture")->isChecked());
+    EXPECT_TRUE(Action(Main(), "action_AvatarFill")->isChecked());
+    EXPECT_TRUE(Action(Main(), "action_PatternEdit")->isChecked());
+    EXPECT_TRUE(Action(Main(), "actionNormal_Simulation")->isChecked());
+    EXPECT_TRUE(Action(Main(), "actionSeam_Line_Color")->isChecked());
+    EXPECT_TRUE(Action(Main(), "actionEnglish")->isChecked());
     // The rectangle tool listed twice is one member of the 2D tools.
-    QActionGroup* tools = Action(window, "action_PatternEdit")->actionGroup();
+    QActionGroup* tools = Action(Main(), "action_PatternEdit")->actionGroup();
     ASSERT_NE(tools, nullptr);
-    EXPECT_EQ(tools->actions().count(Action(window, "action_CreateRectanglePattern")), 1);
-    Action(window, "action_SeamAdd")->trigger();
-    EXPECT_FALSE(Action(window, "action_PatternEdit")->isChecked());
+    EXPECT_EQ(tools->actions().count(Action(Main(), "action_CreateRectanglePattern")), 1);
+    Action(Main(), "action_SeamAdd")->trigger();
+    EXPECT_FALSE(Action(Main(), "action_PatternEdit")->isChecked());
 }
 
-TEST_F(MainWindowCommands, TheLassoToolUnchecksTheBoxAndBecomesTheSelectionDefault)
-{
-    Tandrel::TRToolButton* button = window->GetSelectionToolButton();
-    ASSERT_NE(button, nullptr);
-    EXPECT_EQ(button->defaultAction(), Action(window, "actionMultiple_Selection"));
-    EXPECT_TRUE(Action(window, "actionBox_Selecting_Tool")->isChecked());
-    Action(window, "actionLasso_Selecting_Tool")->trigger();
-    EXPECT_FALSE(Action(window, "actionBox_Selecting_Tool")->isChecked());
-    EXPECT_EQ(button->defaultAction(), Action(window, "actionLasso_Selecting_Tool"));
-    ASSERT_NE(button->menu(), nullptr);
-    EXPECT_EQ(Names(button->menu()->actions()), (QStringList{"actionBox_Selecting_Tool", "actionLasso_Selecting_Tool"}));
-    EXPECT_EQ(button->popupMode(), QToolButton::DelayedPopup);
-}
 
 TEST_F(MainWindowCommands, TheTwoLocksToggleIndependently)
 {
-    QAction* patterns = Action(window, "action_PatternLock");
-    QAction* shapes = Action(window, "action_InnerShapeLock");
+    QAction* patterns = Action(Main(), "action_PatternLock");
+    QAction* shapes = Action(Main(), "action_InnerShapeLock");
     EXPECT_EQ(patterns->actionGroup(), nullptr);
     EXPECT_EQ(shapes->actionGroup(), nullptr);
     patterns->trigger();
     shapes->trigger();
     EXPECT_TRUE(patterns->isChecked());
     EXPECT_TRUE(shapes->isChecked());
-    Tandrel::PatternEditor* editor = window->GetView2DWidget()->GetScene()->GetEditor();
+    Tandrel::PatternEditor* editor = Main()->GetView2DWidget()->GetScene()->GetEditor();
     EXPECT_TRUE(editor->HasDisplayBit(0x100));
     EXPECT_TRUE(editor->HasDisplayBit(0x200));
     patterns->trigger();
     EXPECT_FALSE(editor->HasDisplayBit(0x100));
     EXPECT_TRUE(editor->HasDisplayBit(0x200));
+    shapes->trigger();
 }
 
 TEST_F(MainWindowCommands, AnIconOfEachSetResolvesInItsModesAndStates)
@@ -156,47 +138,32 @@ TEST_F(MainWindowCommands, AnIconOfEachSetResolvesInItsModesAndStates)
         {"actionAnimation_Play", QIcon::Normal, QIcon::On},
     };
     for (const Case& c : cases) {
-        QAction* action = Action(window, c.action);
+        QAction* action = Action(Main(), c.action);
         ASSERT_NE(action, nullptr);
         const QPixmap picture = action->icon().pixmap(QSize(24, 24), c.mode, c.state);
         EXPECT_FALSE(picture.isNull()) << c.action;
     }
     // The tool bar's button shows the drawn picture, not an empty square.
-    const QImage image = Action(window, "action_PatternCreate")->icon().pixmap(24, 24).toImage();
+    const QImage image = Action(Main(), "action_PatternCreate")->icon().pixmap(24, 24).toImage();
     int lit = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
             lit += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
     EXPECT_GT(lit, 10);
-    EXPECT_TRUE(Action(window, "action_FileInfo")->icon().isNull());
+    EXPECT_TRUE(Action(Main(), "action_FileInfo")->icon().isNull());
 }
 
-TEST_F(MainWindowCommands, ExitClosesTheTitleFrameAndThePlayModeFollowsItsText)
-{
-    built->frame->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(built->frame.get()));
-    Action(window, "action_AppExit")->trigger();
-    EXPECT_FALSE(built->frame->isVisible());
-
-    Tandrel::AnimationController& motion = Tandrel::Library::Instance().GetMotionController();
-    struct Case {
-        const char* mode;
-        bool realTime;
-    };
-    for (const Case& c : {Case{"Frame Stepping", false}, Case{"Real Time", true}, Case{"Frame Stepping", false},
-                          Case{"frame stepping", true}}) {
-        window->OnChangeAnimationPlayMode(QLatin1String(c.mode));
-        EXPECT_EQ(motion.IsRealTime(), c.realTime) << c.mode;
-    }
-}
 
 TEST_F(MainWindowCommands, TheInnerShapeLockIsKeptWithoutAnEditor)
 {
-    window->OnClickedInnerShapeLockFunction(true);
+    const KeptPatternTool kept(*Main()->GetView2DWidget()->GetScene()->GetEditor(), Main());
+    Tandrel::PatternEditor* editor = Main()->GetView2DWidget()->GetScene()->GetEditor();
+    Main()->OnClickedInnerShapeLockFunction(true);
     // The tool-bar refresh does not take back the user's own lock.
-    window->GetView2DWidget()->GetScene()->GetEditor()->SetEditMode(7);
-    window->UpdateToolBar();
-    EXPECT_TRUE(window->GetView2DWidget()->GetScene()->GetEditor()->HasDisplayBit(0x200));
+    editor->SetEditMode(7);
+    Main()->UpdateToolBar();
+    EXPECT_TRUE(editor->HasDisplayBit(0x200));
+    Main()->OnClickedInnerShapeLockFunction(false);
 }
 
 // The tool bars a window shows, row by row, left to right.
@@ -217,45 +184,10 @@ std::vector<QStringList> VisibleRows(DummyMainFrame* dummy)
     return result;
 }
 
-TEST_F(MainWindowCommands, TheToolBarsStandInTheirRowsWithTheirButtons)
-{
-    built->frame->resize(1600, 1000);
-    built->frame->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(built->frame.get()));
-    QApplication::processEvents();
-    EXPECT_EQ(VisibleRows(window->GetDummyWindow(1)),
-              (std::vector<QStringList>{
-                  {"Simulation ToolBar", "Pattern Select ToolBar", "Cloth ToolBar", "Avatar ToolBar"},
-                  {"Fabric Edit ToolBar"}}));
-    EXPECT_EQ(VisibleRows(window->GetDummyWindow(2)),
-              (std::vector<QStringList>{
-                  {"Pattern Sync ToolBar", "Pattern Edit ToolBar", "Line Edit ToolBar", "Pattern Create ToolBar"},
-                  {"Seam Line ToolBar", "Fabric ToolBar"}}));
-
-    QMenu* toggles = window->FindMenu("menu_ShowToolBar");
-    ASSERT_NE(toggles, nullptr);
-    EXPECT_EQ(Names(toggles->actions()),
-              (QStringList{"action_ToolBarSimulation", "action_ToolBar3DPatternSelect", "action_ToolBar3DCloth",
-                           "action_ToolBarAvatar", "action_ToolBar3DFabric", "action_ToolBarSync",
-                           "action_ToolBar2DPatternEdit", "action_ToolBar2DLineEdit", "action_ToolBar2DPatternCreate",
-                           "action_ToolBar2DSeam", "action_ToolBar2DFabric", "action_ToolBarAniSimulation"}));
-
-    auto* fabric = window->findChild<Tandrel::TRToolBar*>("Fabric ToolBar");
-    ASSERT_NE(fabric, nullptr);
-    EXPECT_EQ(ButtonActions(fabric),
-              (QStringList{"action_EditTexture", "action_InsertPrintTexture", "action_ShowPatternTexture"}));
-    auto* select = window->findChild<Tandrel::TRToolBar*>("Pattern Select ToolBar");
-    ASSERT_NE(select, nullptr);
-    EXPECT_EQ(ButtonActions(select), (QStringList{"actionMove_Pattern", "actionMultiple_Selection", "actionMultiple_Pinning"}));
-    ASSERT_NE(window->GetSimulationButton(), nullptr);
-    EXPECT_EQ(window->GetSimulationButton()->popupMode(), QToolButton::MenuButtonPopup);
-    EXPECT_EQ(Names(window->GetSimulationButton()->menu()->actions()),
-              (QStringList{"actionNormal_Simulation", "actionComplete_Simulation"}));
-}
 
 TEST_F(MainWindowCommands, ThePatternLockAloneDisablesOnlyThePatternCreationTools)
 {
-    Tandrel::PatternEditor* editor = window->GetView2DWidget()->GetScene()->GetEditor();
+    Tandrel::PatternEditor* editor = Main()->GetView2DWidget()->GetScene()->GetEditor();
     const char* const creation[] = {"action_PatternCreate", "action_CreateRectanglePattern",
                                     "actionCreate_Circle_Pattern"};
     const char* const others[] = {"action_PatternEdit",         "action_TransformShape",        "action_ChangeToCurve",
@@ -264,27 +196,27 @@ TEST_F(MainWindowCommands, ThePatternLockAloneDisablesOnlyThePatternCreationTool
                                   "action_Trace_Shape",         "action_SeamModify",            "action_SeamAdd",
                                   "actionFree_Sewing",          "action_Show2DSeamLine"};
     // The trace tool belongs to a switched-off feature and is not there.
-    const auto enabled = [this](const char* name) {
-        QAction* action = window->FindAction(QLatin1String(name));
+    const auto enabled = [](const char* name) {
+        QAction* action = Main()->FindAction(QLatin1String(name));
         return action == nullptr || action->isEnabled();
     };
     editor->SetPatternLock(true);
-    window->UpdatePatternToolActions();
+    Main()->UpdatePatternToolActions();
     for (const char* name : creation)
         EXPECT_FALSE(enabled(name)) << name;
     for (const char* name : others)
         EXPECT_TRUE(enabled(name)) << name;
 
     editor->SetInnerShapeLock(true);
-    window->UpdatePatternToolActions();
+    Main()->UpdatePatternToolActions();
     for (const char* name : creation)
         EXPECT_FALSE(enabled(name)) << name;
     for (const char* name : others) {
-        if (window->FindAction(QLatin1String(name)))
+        if (Main()->FindAction(QLatin1String(name)))
             EXPECT_FALSE(enabled(name)) << name;
     }
 
-    window->ReleaseShapeLocks();
+    Main()->ReleaseShapeLocks();
     EXPECT_FALSE(editor->HasDisplayBit(0x100) || editor->HasDisplayBit(0x200));
     for (const char* name : others)
         EXPECT_TRUE(enabled(name)) << name;
@@ -292,70 +224,47 @@ TEST_F(MainWindowCommands, ThePatternLockAloneDisablesOnlyThePatternCreationTool
 
 TEST_F(MainWindowCommands, TheTextureToolsLockIsReleasedWhenTheToolIsLeft)
 {
-    Tandrel::PatternEditor* editor = window->GetView2DWidget()->GetScene()->GetEditor();
+    const KeptPatternTool kept(*Main()->GetView2DWidget()->GetScene()->GetEditor(), Main());
+    Tandrel::PatternEditor* editor = Main()->GetView2DWidget()->GetScene()->GetEditor();
     editor->SetEditMode(11);
     editor->SetInnerShapeLock(true);  // as texture editing does
-    window->UpdateToolBar();
+    Main()->UpdateToolBar();
     EXPECT_TRUE(editor->HasDisplayBit(0x200));
-    EXPECT_TRUE(Action(window, "action_EditTexture")->isChecked());
+    EXPECT_TRUE(Action(Main(), "action_EditTexture")->isChecked());
     editor->SetEditMode(7);
-    window->UpdateToolBar();
+    Main()->UpdateToolBar();
     EXPECT_FALSE(editor->HasDisplayBit(0x200));
-    EXPECT_TRUE(Action(window, "action_PatternEdit")->isChecked());
+    EXPECT_TRUE(Action(Main(), "action_PatternEdit")->isChecked());
 }
 
 TEST_F(MainWindowCommands, TheLassoInteractionBecomesTheSelectionDefaultAndLeavesPinningUnchecked)
 {
     Tandrel::Library::Instance().SetToolKind3D(14);
-    window->UpdateToolBar();
-    EXPECT_EQ(window->GetSelectionToolButton()->defaultAction(), Action(window, "actionLasso_Selecting_Tool"));
-    EXPECT_TRUE(Action(window, "actionLasso_Selecting_Tool")->isChecked());
+    Main()->UpdateToolBar();
+    EXPECT_EQ(Main()->GetSelectionToolButton()->defaultAction(), Action(Main(), "actionLasso_Selecting_Tool"));
+    EXPECT_TRUE(Action(Main(), "actionLasso_Selecting_Tool")->isChecked());
     for (const char* name : {"actionMultiple_Pinning", "actionBox_Pinning_Tool", "actionLasso_Pinning_Tool"})
-        EXPECT_FALSE(Action(window, name)->isChecked()) << name;
+        EXPECT_FALSE(Action(Main(), name)->isChecked()) << name;
     Tandrel::Library::Instance().SetToolKind3D(0);
-    window->UpdateToolBar();
-    EXPECT_TRUE(Action(window, "actionMove_Pattern")->isChecked());
-    EXPECT_FALSE(Action(window, "actionLasso_Selecting_Tool")->isChecked());
+    Main()->UpdateToolBar();
+    EXPECT_TRUE(Action(Main(), "actionMove_Pattern")->isChecked());
+    EXPECT_FALSE(Action(Main(), "actionLasso_Selecting_Tool")->isChecked());
 }
 
-TEST_F(MainWindowCommands, TheModeLookIsSetOnlyWhenItChanges)
-{
-    built->frame->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(built->frame.get()));
-    TRTitleBar* bar = built->frame->m_pTitleBar;
-    auto* simulation = bar->findChild<QToolButton*>("SimulationButton");
-    auto* animation = bar->findChild<QToolButton*>("AnimationButton");
-    ASSERT_NE(simulation, nullptr);
-    ASSERT_NE(animation, nullptr);
-    window->UpdateToolBar();
-    // Counts the style re-polishes the buttons go through.
-    EventCounter counter(QEvent::StyleChange);
-    simulation->installEventFilter(&counter);
-    animation->installEventFilter(&counter);
-    for (int tick = 0; tick < 20; ++tick)
-        window->UpdateToolBar();
-    EXPECT_EQ(counter.count, 0);
-    Tandrel::Library::Instance().SetApplicationMode(0);
-    window->UpdateToolBar();
-    EXPECT_GT(counter.count, 0);
-    EXPECT_TRUE(animation->styleSheet().contains("titlebar_btn_animation_on.png"));
-    // Sketch mode keeps the look it had.
-    Tandrel::Library::Instance().SetApplicationMode(2);
-    const QString kept = animation->styleSheet();
-    window->UpdateToolBar();
-    EXPECT_EQ(animation->styleSheet(), kept);
-}
 
 TEST_F(MainWindowCommands, TheAvatarStyleMarkFollowsTheAvatarEditorsVisibilityAndTab)
 {
-    QAction* style = window->FindAction(QStringLiteral("action_AvatarStyle"));
+    // The menus' refresh of a window never shown takes the marks of its tool
+    // bars and docks, which it hides: the next test gets a new window.
+    SpendWindow();
+    QAction* style = Main()->FindAction(QStringLiteral("action_AvatarStyle"));
     ASSERT_NE(style, nullptr);
     ASSERT_TRUE(style->isCheckable());
     // The editor is built hidden with the window: the mark is off.
-    Tandrel::DialogAvatarEditor* editor = window->GetAvatarEditor();
+    Tandrel::DialogAvatarEditor* editor = Main()->GetAvatarEditor();
     ASSERT_NE(editor, nullptr);
     style->setChecked(true);
-    window->UpdateMenu();
+    Main()->UpdateMenu();
     EXPECT_FALSE(style->isChecked());
 
     // A size tab (as with avatar sizing switched on) and a tab after it.
@@ -376,12 +285,122 @@ TEST_F(MainWindowCommands, TheAvatarStyleMarkFollowsTheAvatarEditorsVisibilityAn
         editor->setVisible(c.shown);
         tabs->setCurrentIndex(c.tab);
         style->setChecked(c.markBefore);
-        window->UpdateMenu();
+        Main()->UpdateMenu();
         EXPECT_EQ(style->isChecked(), c.markAfter) << "shown " << c.shown << ", tab " << c.tab;
     }
     editor->hide();
     while (tabs->count() > 1)
         delete tabs->widget(tabs->count() - 1);
 }
+
+// The tests that need a window as built or show it come last: each leaves
+// it changed, and the next one gets a new window.
+TEST_F(MainWindowCommands, TheLassoToolUnchecksTheBoxAndBecomesTheSelectionDefault)
+{
+    // The choices a window is built with, before the frame loop's first
+    // refresh; once chosen, the lasso stays the selection button's default,
+    // which no command gives back.
+    StartAsBuilt();
+    Tandrel::TRToolButton* button = Main()->GetSelectionToolButton();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->defaultAction(), Action(Main(), "actionMultiple_Selection"));
+    EXPECT_TRUE(Action(Main(), "actionBox_Selecting_Tool")->isChecked());
+    Action(Main(), "actionLasso_Selecting_Tool")->trigger();
+    EXPECT_FALSE(Action(Main(), "actionBox_Selecting_Tool")->isChecked());
+    EXPECT_EQ(button->defaultAction(), Action(Main(), "actionLasso_Selecting_Tool"));
+    ASSERT_NE(button->menu(), nullptr);
+    EXPECT_EQ(Names(button->menu()->actions()), (QStringList{"actionBox_Selecting_Tool", "actionLasso_Selecting_Tool"}));
+    EXPECT_EQ(button->popupMode(), QToolButton::DelayedPopup);
+}
+
+TEST_F(MainWindowCommands, TheToolBarsStandInTheirRowsWithTheirButtons)
+{
+    // The tool bars a window is built with, before the first refresh of the
+    // menus' marks.
+    StartAsBuilt();
+    Built().frame->resize(1600, 1000);
+    Built().frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Built().frame.get()));
+    QApplication::processEvents();
+    EXPECT_EQ(VisibleRows(Main()->GetDummyWindow(1)),
+              (std::vector<QStringList>{
+                  {"Simulation ToolBar", "Pattern Select ToolBar", "Cloth ToolBar", "Avatar ToolBar"},
+                  {"Fabric Edit ToolBar"}}));
+    EXPECT_EQ(VisibleRows(Main()->GetDummyWindow(2)),
+              (std::vector<QStringList>{
+                  {"Pattern Sync ToolBar", "Pattern Edit ToolBar", "Line Edit ToolBar", "Pattern Create ToolBar"},
+                  {"Seam Line ToolBar", "Fabric ToolBar"}}));
+
+    QMenu* toggles = Main()->FindMenu("menu_ShowToolBar");
+    ASSERT_NE(toggles, nullptr);
+    EXPECT_EQ(Names(toggles->actions()),
+              (QStringList{"action_ToolBarSimulation", "action_ToolBar3DPatternSelect", "action_ToolBar3DCloth",
+                           "action_ToolBarAvatar", "action_ToolBar3DFabric", "action_ToolBarSync",
+                           "action_ToolBar2DPatternEdit", "action_ToolBar2DLineEdit", "action_ToolBar2DPatternCreate",
+                           "action_ToolBar2DSeam", "action_ToolBar2DFabric", "action_ToolBarAniSimulation"}));
+
+    auto* fabric = Main()->findChild<Tandrel::TRToolBar*>("Fabric ToolBar");
+    ASSERT_NE(fabric, nullptr);
+    EXPECT_EQ(ButtonActions(fabric),
+              (QStringList{"action_EditTexture", "action_InsertPrintTexture", "action_ShowPatternTexture"}));
+    auto* select = Main()->findChild<Tandrel::TRToolBar*>("Pattern Select ToolBar");
+    ASSERT_NE(select, nullptr);
+    EXPECT_EQ(ButtonActions(select), (QStringList{"actionMove_Pattern", "actionMultiple_Selection", "actionMultiple_Pinning"}));
+    ASSERT_NE(Main()->GetSimulationButton(), nullptr);
+    EXPECT_EQ(Main()->GetSimulationButton()->popupMode(), QToolButton::MenuButtonPopup);
+    EXPECT_EQ(Names(Main()->GetSimulationButton()->menu()->actions()),
+              (QStringList{"actionNormal_Simulation", "actionComplete_Simulation"}));
+}
+
+TEST_F(MainWindowCommands, TheModeLookIsSetOnlyWhenItChanges)
+{
+    SpendWindow();
+    Built().frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Built().frame.get()));
+    TRTitleBar* bar = Built().frame->m_pTitleBar;
+    auto* simulation = bar->findChild<QToolButton*>("SimulationButton");
+    auto* animation = bar->findChild<QToolButton*>("AnimationButton");
+    ASSERT_NE(simulation, nullptr);
+    ASSERT_NE(animation, nullptr);
+    Main()->UpdateToolBar();
+    // Counts the style re-polishes the buttons go through.
+    EventCounter counter(QEvent::StyleChange);
+    simulation->installEventFilter(&counter);
+    animation->installEventFilter(&counter);
+    for (int tick = 0; tick < 20; ++tick)
+        Main()->UpdateToolBar();
+    EXPECT_EQ(counter.count, 0);
+    Tandrel::Library::Instance().SetApplicationMode(0);
+    Main()->UpdateToolBar();
+    EXPECT_GT(counter.count, 0);
+    EXPECT_TRUE(animation->styleSheet().contains("titlebar_btn_animation_on.png"));
+    // Sketch mode keeps the look it had.
+    Tandrel::Library::Instance().SetApplicationMode(2);
+    const QString kept = animation->styleSheet();
+    Main()->UpdateToolBar();
+    EXPECT_EQ(animation->styleSheet(), kept);
+}
+
+TEST_F(MainWindowCommands, ExitClosesTheTitleFrameAndThePlayModeFollowsItsText)
+{
+    // Shown and closed: the suite's next test gets a new window.
+    SpendWindow();
+    Built().frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Built().frame.get()));
+    Action(Main(), "action_AppExit")->trigger();
+    EXPECT_FALSE(Built().frame->isVisible());
+
+    Tandrel::AnimationController& motion = Tandrel::Library::Instance().GetMotionController();
+    struct Case {
+        const char* mode;
+        bool realTime;
+    };
+    for (const Case& c : {Case{"Frame Stepping", false}, Case{"Real Time", true}, Case{"Frame Stepping", false},
+                          Case{"frame stepping", true}}) {
+        Main()->OnChangeAnimationPlayMode(QLatin1String(c.mode));
+        EXPECT_EQ(motion.IsRealTime(), c.realTime) << c.mode;
+    }
+}
+
 
 }  // namespace MainWindowCommandsTests

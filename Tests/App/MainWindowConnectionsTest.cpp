@@ -6,7 +6,7 @@
 #include <GL/glew.h>
 
 #include "ActionConnection.h"
-#include "MainWindowFixture.h"
+#include "SharedWindowSuite.h"
 
 #include "Ingredient/FeatureSwitches.h"
 #include "TRWidget/TRToolBar.h"
@@ -24,9 +24,6 @@
 #include <string>
 
 namespace {
-
-using TandrelAppTest::ScopedSettingsFolder;
-using TandrelAppTest::WindowInFrame;
 
 void CollectMenu(const QMenu* menu, std::set<QAction*>& actions, std::set<const QMenu*>& walked)
 {
@@ -71,15 +68,17 @@ std::string NameOf(const QAction* action)
     return (action->objectName().isEmpty() ? action->text() : action->objectName()).toStdString();
 }
 
-TEST(MainWindowConnections, EveryCommandRowNamesAnActionTheWindowHolds)
+// The window the suite's tests look at, shared by them (see
+// SharedWindowSuite.h).
+class MainWindowConnections : public SharedWindowSuite<MainWindowConnections> {};
+
+TEST_F(MainWindowConnections, EveryCommandRowNamesAnActionTheWindowHolds)
 {
-    ScopedSettingsFolder settings;
-    WindowInFrame<> shown;
-    const QStringList& broken = shown.window->GetBrokenActionConnections();
+    const QStringList& broken = Main()->GetBrokenActionConnections();
     EXPECT_TRUE(broken.isEmpty()) << broken.join(QLatin1Char('\n')).toStdString();
 }
 
-TEST(MainWindowConnections, EveryReachableActionReachesALiveReceiverOrIsSwitchedOff)
+TEST_F(MainWindowConnections, EveryReachableActionReachesALiveReceiverOrIsSwitchedOff)
 {
     // Actions that would stay in reach while their feature is off, each
     // hidden or disabled by its switch. With the switches this program sets
@@ -88,9 +87,7 @@ TEST(MainWindowConnections, EveryReachableActionReachesALiveReceiverOrIsSwitched
     // Offered greyed, with nothing behind them: the form's movie capture,
     // and the toggle of a tool bar this program does not build.
     const std::set<std::string> greyed = {"action_MovieRecord", "action_ToolBarAniSimulation"};
-    ScopedSettingsFolder settings;
-    WindowInFrame<> shown;
-    const std::set<QAction*> actions = ReachableActions(*shown.window);
+    const std::set<QAction*> actions = ReachableActions(*Main());
     ASSERT_GT(actions.size(), 200u);
     for (QAction* action : actions) {
         const std::string name = NameOf(action);
@@ -106,25 +103,8 @@ TEST(MainWindowConnections, EveryReachableActionReachesALiveReceiverOrIsSwitched
     }
 }
 
-TEST(MainWindowConnections, ARowWhoseActionOrReceiverIsMissingIsReported)
-{
-    ScopedSettingsFolder settings;
-    WindowInFrame<> shown;
-    TandrelLoom& window = *shown.window;
-    const ActionConnection::Row<TandrelLoom> rows[] = {
-        {"action_NoSuchCommand", &TandrelLoom::OnDelete},
-        {"actionShow_Frame_Rate", &TandrelLoom::OnShowFrameRate},
-    };
-    const QStringList broken = ActionConnection::ConnectRows(window, &window, rows);
-    ASSERT_EQ(broken.size(), 1) << broken.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(broken[0].startsWith(QStringLiteral("action_NoSuchCommand: ")));
 
-    const QStringList unbuilt = ActionConnection::ConnectRows(window, static_cast<TandrelLoom*>(nullptr), rows);
-    ASSERT_EQ(unbuilt.size(), 2);
-    EXPECT_TRUE(unbuilt[1].startsWith(QStringLiteral("actionShow_Frame_Rate: ")));
-}
-
-TEST(MainWindowConnections, AConnectionStandsWhileItsReceiverLives)
+TEST_F(MainWindowConnections, AConnectionStandsWhileItsReceiverLives)
 {
     QAction action;
     auto receiver = std::make_unique<QObject>();
@@ -136,6 +116,24 @@ TEST(MainWindowConnections, AConnectionStandsWhileItsReceiverLives)
     EXPECT_EQ(ActionConnection::LiveReceivers(action), QList<QObject*>{receiver.get()});
     receiver.reset();
     EXPECT_TRUE(ActionConnection::LiveReceivers(action).isEmpty());
+}
+
+TEST_F(MainWindowConnections, ARowWhoseActionOrReceiverIsMissingIsReported)
+{
+    // The row that is found connects its command a second time.
+    SpendWindow();
+    TandrelLoom& window = *Main();
+    const ActionConnection::Row<TandrelLoom> rows[] = {
+        {"action_NoSuchCommand", &TandrelLoom::OnDelete},
+        {"actionShow_Frame_Rate", &TandrelLoom::OnShowFrameRate},
+    };
+    const QStringList broken = ActionConnection::ConnectRows(window, &window, rows);
+    ASSERT_EQ(broken.size(), 1) << broken.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(broken[0].startsWith(QStringLiteral("action_NoSuchCommand: ")));
+
+    const QStringList unbuilt = ActionConnection::ConnectRows(window, static_cast<TandrelLoom*>(nullptr), rows);
+    ASSERT_EQ(unbuilt.size(), 2);
+    EXPECT_TRUE(unbuilt[1].startsWith(QStringLiteral("actionShow_Frame_Rate: ")));
 }
 
 }  // namespace

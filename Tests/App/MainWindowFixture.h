@@ -19,28 +19,33 @@
 namespace TandrelAppTest {
 
 // Every settings store opened while it lives is a fresh one of the test's
-// own; the product name they are filed under is the program's.
+// own; the product name they are filed under is the program's. One made
+// inside another (a test's own window beside its suite's) gives the outer
+// one's folder back when it goes.
 class ScopedSettingsFolder {
 public:
-    ScopedSettingsFolder()
+    ScopedSettingsFolder() : m_outer(s_current)
     {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_folder.path());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_folder.path());
+        Use(m_folder.path());
         Tandrel::ProductInfo::Instance().Set(1, 4, 0, 7014, QStringLiteral("Tandrel Loom 3 Pro"));
     }
-    ~ScopedSettingsFolder()
-    {
-        const QString shared = qEnvironmentVariable("XDG_CONFIG_HOME");
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, shared);
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, shared);
-    }
+    ~ScopedSettingsFolder() { Use(m_outer.isEmpty() ? qEnvironmentVariable("XDG_CONFIG_HOME") : m_outer); }
     ScopedSettingsFolder(const ScopedSettingsFolder&) = delete;
     ScopedSettingsFolder& operator=(const ScopedSettingsFolder&) = delete;
 
     const QString Path() const { return m_folder.path(); }
 
 private:
+    static void Use(const QString& folder)
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
+        s_current = folder;
+    }
+
+    static inline QString s_current;
     QTemporaryDir m_folder;
+    const QString m_outer;
 };
 
 inline QSettings OpenProgramSettings(const char* application)

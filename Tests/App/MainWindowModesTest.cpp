@@ -3,7 +3,9 @@
 #include <GL/glew.h>
 
 #include "HostCloth.h"
+#include "KeptPatternTool.h"
 #include "MainWindowFixture.h"
+#include "SharedWindowSuite.h"
 #include "ViewHost/QtView2D.h"
 #include "ViewHost/QtView3D.h"
 #include "Support/RecordingMessageSink.h"
@@ -29,6 +31,7 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QMenu>
+#include <QSet>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -47,6 +50,21 @@ const QString kRecordingQuestion = QStringLiteral(
 const QString kQualityNotice =
     QStringLiteral("Simulation Quality will be changed to \"Complete\" for high-quality animation making.");
 
+Tandrel::PatternEditor* EditorOf(TandrelLoom& window)
+{
+    return window.GetView2DWidget()->GetScene()->GetEditor();
+}
+
+// The garment goes with the test, before the document's fabrics.
+void DeleteGarment(TandrelLoom& window)
+{
+    Library& library = Library::Instance();
+    library.GetMotionController().SetRecording(false);
+    Tandrel::Test::ReleaseEditorRecords(*EditorOf(window));
+    library.RemoveController(library.GetClothController());
+    Tandrel::Test::DeleteEditorGarment(*EditorOf(window));
+}
+
 class MainWindowModes : public ::testing::Test {
 protected:
     void SetUp() override
@@ -61,18 +79,13 @@ protected:
     }
     void TearDown() override
     {
-        Library& library = Library::Instance();
-        library.GetMotionController().SetRecording(false);
-        // The garment goes with the test, before the document's fabrics.
-        Tandrel::Test::ReleaseEditorRecords(*Editor());
-        library.RemoveController(library.GetClothController());
-        Tandrel::Test::DeleteEditorGarment(*Editor());
+        DeleteGarment(*window);
         built.reset();
         Library::Instance().SetApplicationMode(1);
     }
     QAction* Action(const char* name) { return window->FindAction(QLatin1String(name)); }
     QtView3D* Scene() { return window->GetView3DWidget()->GetScene(); }
-    Tandrel::PatternEditor* Editor() { return window->GetView2DWidget()->GetScene()->GetEditor(); }
+    Tandrel::PatternEditor* Editor() { return EditorOf(*window); }
 
     ScopedSettingsFolder settings;
     RecordingMessageSink boxes;
@@ -159,13 +172,41 @@ TEST_F(MainWindowModes, TheFirstSwitchToAnimationNoticesAndForcesCompleteQuality
 
 // ---- Context menus ------------------------------------------------------------
 
-class MainWindowContextMenus : public MainWindowModes {
+// The menus' tests share one window (see SharedWindowSuite.h), unlinked
+// from the 3D cloth as the modes' windows are; the garment a test made goes
+// with it.
+class MainWindowContextMenus : public SharedWindowSuite<MainWindowContextMenus> {
+public:
+    static void BeforeEachWindow() { Library::Instance().SetApplicationMode(1); }
+    static void PrepareWindow(TandrelLoom& window) { EditorOf(window)->SetSyncOn(false); }
+    // A context menu enables its entries for what it is opened on.
+    static QSet<QString> SetAnewBeforeUse(TandrelLoom& window)
+    {
+        QSet<QString> entries;
+        for (const QMenu* menu : window.findChildren<QMenu*>()) {
+            if (!menu->objectName().startsWith(QLatin1String("Popup")))
+                continue;
+            for (const QAction* action : menu->actions())
+                entries.insert(action->objectName());
+        }
+        return entries;
+    }
+
 protected:
     void SetUp() override
     {
-        MainWindowModes::SetUp();
+        SharedWindowSuite::SetUp();
+        window = Main();
         window->SetContextMenuShower([this](QMenu* menu, const QPoint&) { shown = menu; });
     }
+    void TearDown() override
+    {
+        if (HasWindow())
+            DeleteGarment(*window);
+        SharedWindowSuite::TearDown();
+    }
+    QAction* Action(const char* name) { return window->FindAction(QLatin1String(name)); }
+    Tandrel::PatternEditor* Editor() { return EditorOf(*window); }
     QStringList Visible(QMenu* menu)
     {
         QStringList names;
@@ -182,6 +223,8 @@ protected:
                                      {0, 0, 0, 0});
         return Editor()->GetPatterns().back();
     }
+    RecordingMessageSink boxes;
+    TandrelLoom* window = nullptr;
     QMenu* shown = nullptr;
 };
 
@@ -281,6 +324,7 @@ TEST_F(MainWindowContextMenus, TextureModeOffersOnlyTheTextureEntriesOfATextured
          {"actionDelete_Texture", "action_Flip_Texture_Horizontally", "action_Flip_Texture_Vertically"}},
         {"plain", &plain, {}},
     };
+    const KeptPatternTool kept(*Editor());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Tandrel::Pattern* piece = MakePiece(0);

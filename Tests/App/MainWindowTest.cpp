@@ -13,6 +13,7 @@
 #include "Ingredient/Library/Library.h"
 #include "Common/PathUtility.h"
 #include "MainWindowFixture.h"
+#include "SharedWindowSuite.h"
 #include "TRWidget/TRDocking/TRMainDockWidget.h"
 
 #include <QAction>
@@ -46,10 +47,26 @@ TEST(MainWindowForm, TheFormSizesTheWindowAndLeavesItsTitleEmpty)
     EXPECT_EQ(window.menuBar(), ui.myMenuBar);
 }
 
-TEST(MainWindowSwitches, FortyFiveEntriesWithTheFixedOnesOff)
+// The suite's window (see SharedWindowSuite.h).
+class MainWindowSwitches : public SharedWindowSuite<MainWindowSwitches> {};
+
+TEST_F(MainWindowSwitches, SwitchedOffMenusAreGoneAndTheOthersStay)
 {
-    ScopedSettingsFolder settings;
-    WindowInFrame<> built;
+    for (const char* gone : {"menuPrint", "menuDXF", "menuMeasure", "menuStitch", "menuSketch", "menu_GrainLine"})
+        EXPECT_EQ(Built().frame->findChild<QMenu*>(gone), nullptr) << gone;
+    for (const char* kept : {"menuWind", "menuAnimation", "menu_Edit"})
+        EXPECT_NE(Built().frame->findChild<QMenu*>(kept), nullptr) << kept;
+    // Their actions go too, wherever they stood.
+    EXPECT_EQ(Main()->FindAction("action_MergeDXF"), nullptr);
+    EXPECT_EQ(Main()->FindAction("actionSwitching_Window"), nullptr);
+    EXPECT_NE(Main()->FindAction("action_EditUndo"), nullptr);
+}
+
+TEST_F(MainWindowSwitches, FortyFiveEntriesWithTheFixedOnesOff)
+{
+    // A second window in the same process takes the document from the
+    // suite's: the next test gets a new one.
+    SpendWindow();
     const std::vector<bool>& switches = Tandrel::FeatureSwitches::Entries();
     ASSERT_EQ(switches.size(), 45u);
     const std::set<int> off = {0, 1, 2, 3, 5, 6, 8, 11, 13, 14, 17, 18, 19, 21, 22, 23, 24, 25, 26, 29, 37, 38, 43};
@@ -61,20 +78,6 @@ TEST(MainWindowSwitches, FortyFiveEntriesWithTheFixedOnesOff)
     // A second window in the same process starts from the same table.
     WindowInFrame<> again;
     EXPECT_EQ(Tandrel::FeatureSwitches::Entries().size(), 45u);
-}
-
-TEST(MainWindowSwitches, SwitchedOffMenusAreGoneAndTheOthersStay)
-{
-    ScopedSettingsFolder settings;
-    WindowInFrame<> built;
-    for (const char* gone : {"menuPrint", "menuDXF", "menuMeasure", "menuStitch", "menuSketch", "menu_GrainLine"})
-        EXPECT_EQ(built.frame->findChild<QMenu*>(gone), nullptr) << gone;
-    for (const char* kept : {"menuWind", "menuAnimation", "menu_Edit"})
-        EXPECT_NE(built.frame->findChild<QMenu*>(kept), nullptr) << kept;
-    // Their actions go too, wherever they stood.
-    EXPECT_EQ(built.window->FindAction("action_MergeDXF"), nullptr);
-    EXPECT_EQ(built.window->FindAction("actionSwitching_Window"), nullptr);
-    EXPECT_NE(built.window->FindAction("action_EditUndo"), nullptr);
 }
 
 // The frame loop looks its actions up by name on every frame: what it found
@@ -225,51 +228,70 @@ TEST(MainWindowTitleBarCommands, WordsRunTheirCommandWhateverTheCase)
 }
 
 // The keyboard as the user meets it: a shown window, the 3D window focused.
-class MainWindowKeys : public ::testing::Test {
+// The window is the suite's (see SharedWindowSuite.h).
+class MainWindowKeys : public SharedWindowSuite<MainWindowKeys> {
+public:
+    static void PrepareWindow(TandrelLoom& window)
+    {
+        window.window()->resize(1000, 700);
+        window.window()->show();
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.window()));
+    }
+
 protected:
     void SetUp() override
     {
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
             GTEST_SKIP() << "needs the virtual X server";
-        m_built = std::make_unique<WindowInFrame<>>();
-        m_built->frame->resize(1000, 700);
-        m_built->frame->show();
-        m_built->window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_built->frame.get()));
+        SharedWindowSuite::SetUp();
+        QWidget* frame = Built().frame.get();
         // No window manager runs on the virtual server to activate it.
-        QApplication::setActiveWindow(m_built->frame.get());
-        ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == m_built->frame.get(); }));
-        m_focus = m_built->window->GetDummyWindow(1)->centralWidget();
+        QApplication::setActiveWindow(frame);
+        ASSERT_TRUE(QTest::qWaitFor([frame] { return QApplication::activeWindow() == frame; }));
+        m_focus = Main()->GetDummyWindow(1)->centralWidget();
         m_focus->setFocus();
         ASSERT_TRUE(QTest::qWaitFor([this] { return m_focus->hasFocus(); }));
     }
     void TearDown() override
     {
         Tandrel::Library::Instance().SetApplicationMode(1);
-        m_built.reset();
+        SharedWindowSuite::TearDown();
     }
 
     // The window's action with that shortcut: the form's when it has one,
     // else a new one (two would make the key ambiguous).
     QAction* AddAction(const QString& shortcut)
     {
-        for (QAction* action : m_built->window->CollectChildActions()) {
+        for (QAction* action : Main()->CollectChildActions()) {
             if (action->shortcut() == QKeySequence(shortcut))
                 return action;
         }
-        auto* action = new QAction(m_built->window);
+        auto* action = new QAction(Main());
         action->setShortcut(QKeySequence(shortcut));
-        m_built->window->addAction(action);
+        Main()->addAction(action);
         return action;
     }
 
-    ScopedSettingsFolder m_settings;
-    std::unique_ptr<WindowInFrame<>> m_built;
     QWidget* m_focus = nullptr;
 };
 
+TEST_F(MainWindowKeys, AnAutoRepeatedReleaseKeepsTheKeyHeld)
+{
+    std::map<int32_t, bool>& held = Tandrel::Library::Instance().GetHeldKeys();
+    QTest::keyPress(m_focus, Qt::Key_Q);
+    EXPECT_TRUE(held[Qt::Key_Q]);
+    QKeyEvent repeated(QEvent::KeyRelease, Qt::Key_Q, Qt::NoModifier, QString("q"), true);
+    QApplication::sendEvent(m_focus, &repeated);
+    EXPECT_TRUE(held[Qt::Key_Q]);
+    QTest::keyRelease(m_focus, Qt::Key_Q);
+    EXPECT_FALSE(held[Qt::Key_Q]);
+}
+
 TEST_F(MainWindowKeys, InSketchModeOnlyEditingShortcutsFire)
 {
+    // The window keeps the shortcut added here.
+    SpendWindow();
     QAction* letter = AddAction("W");
     QAction* undo = AddAction("Ctrl+Z");
     QAction* remove = AddAction("Delete");
@@ -290,16 +312,5 @@ TEST_F(MainWindowKeys, InSketchModeOnlyEditingShortcutsFire)
     EXPECT_EQ(removeFired.count(), 1);
 }
 
-TEST_F(MainWindowKeys, AnAutoRepeatedReleaseKeepsTheKeyHeld)
-{
-    std::map<int32_t, bool>& held = Tandrel::Library::Instance().GetHeldKeys();
-    QTest::keyPress(m_focus, Qt::Key_Q);
-    EXPECT_TRUE(held[Qt::Key_Q]);
-    QKeyEvent repeated(QEvent::KeyRelease, Qt::Key_Q, Qt::NoModifier, QString("q"), true);
-    QApplication::sendEvent(m_focus, &repeated);
-    EXPECT_TRUE(held[Qt::Key_Q]);
-    QTest::keyRelease(m_focus, Qt::Key_Q);
-    EXPECT_FALSE(held[Qt::Key_Q]);
-}
 
 }  // namespace

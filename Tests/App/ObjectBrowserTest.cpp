@@ -2,7 +2,7 @@
 // here, and the property page each selection gets.
 #include <GL/glew.h>
 
-#include "MainWindowFixture.h"
+#include "SharedWindowSuite.h"
 #include "ObjectBrowserDockWidget.h"
 #include "PropertyGrid/PropertyEditorUtil.h"
 #include "ViewHost/QtView2D.h"
@@ -41,22 +41,24 @@
 namespace {
 
 using namespace Tandrel;
-using TandrelAppTest::ScopedSettingsFolder;
-using TandrelAppTest::WindowInFrame;
 
-class ObjectBrowser : public ::testing::Test {
+// The suite's window, shared by its tests (see SharedWindowSuite.h), is built
+// in simulation mode.
+class ObjectBrowser : public SharedWindowSuite<ObjectBrowser> {
+public:
+    static void BeforeEachWindow() { Library::Instance().SetApplicationMode(1); }
+
 protected:
     void SetUp() override
     {
-        Library::Instance().SetApplicationMode(1);
-        built = std::make_unique<WindowInFrame<>>();
-        window = built->window;
+        SharedWindowSuite::SetUp();
+        window = Main();
         editor = window->GetView2DWidget()->GetScene()->GetEditor();
     }
     void TearDown() override
     {
-        built.reset();
         Library::Instance().SetApplicationMode(1);
+        SharedWindowSuite::TearDown();
     }
 
     size_t UndoCount() const { return editor->GetUndoStack().size(); }
@@ -71,8 +73,6 @@ protected:
         return nullptr;
     }
 
-    ScopedSettingsFolder settings;
-    std::unique_ptr<WindowInFrame<>> built;
     TandrelLoom* window = nullptr;
     PatternEditor* editor = nullptr;
 };
@@ -107,50 +107,6 @@ TEST(ObjectBrowserDock, TheFormAloneShowsTheBoardTab)
     EXPECT_EQ(dock.m_tabWidget->tabText(dock.m_tabWidget->indexOf(dock.m_tabScene)), "SCENE");
 }
 
-TEST_F(ObjectBrowser, ButtonsHaveTheirSizesAndCallTheirTreesSlots)
-{
-    ObjectBrowserDockWidget* dock = window->GetObjectBrowser();
-    struct Row {
-        QWidget* tab;
-        const char* name;
-        QSize size;
-    };
-    const Row rows[] = {
-        {dock->m_tabArrangementPoint, "addButton", {50, 23}}, {dock->m_tabArrangementPoint, "delButton", {50, 23}},
-        {dock->m_tabArrangementPoint, "openButton2", {55, 23}}, {dock->m_tabArrangementPoint, "saveButton2", {55, 23}},
-        {dock->m_tabArrangementBV, "addButton", {50, 23}},     {dock->m_tabArrangementBV, "delButton", {50, 23}},
-        {dock->m_tabArrangementBV, "fitButton", {50, 23}},     {dock->m_tabArrangementBV, "openButton2", {55, 23}},
-        {dock->m_tabArrangementBV, "saveButton2", {55, 23}},   {dock->m_tabMeasure, "delButton", {50, 23}},
-        {dock->m_tabMeasure, "fitButton", {50, 23}},           {dock->m_tabMeasure, "openButton2", {55, 23}},
-        {dock->m_tabMeasure, "saveButton2", {55, 23}},
-    };
-    for (const Row& row : rows) {
-        QPushButton* button = Button(row.tab, row.name);
-        ASSERT_NE(button, nullptr) << row.name;
-        EXPECT_EQ(button->minimumSize(), row.size) << row.name;
-        EXPECT_EQ(button->maximumSize(), row.size) << row.name;
-    }
-    EXPECT_EQ(Button(dock->m_tabArrangementPoint, "fitButton"), nullptr);
-
-    // FIT runs the board tree's fit and nothing of the point tree.
-    QPushButton* fit = Button(dock->m_tabArrangementBV, "fitButton");
-    EXPECT_TRUE(QObject::disconnect(fit, &QPushButton::clicked, window->GetBoardTree(), &SelectTreeCtrl::OnFitPan));
-    EXPECT_FALSE(QObject::disconnect(fit, SIGNAL(clicked(bool)), window->GetPlacementTree(), nullptr));
-    EXPECT_FALSE(QObject::disconnect(fit, SIGNAL(clicked(bool)), nullptr, nullptr));
-
-    // ADD under each tree adds to its own list, with one undo record each.
-    Library& library = Library::Instance();
-    const size_t pans = library.GetPans().size();
-    const size_t arrangements = library.GetArrangements().size();
-    const size_t records = UndoCount();
-    Button(dock->m_tabArrangementBV, "addButton")->click();
-    EXPECT_EQ(library.GetPans().size(), pans + 1);
-    EXPECT_EQ(library.GetArrangements().size(), arrangements);
-    Button(dock->m_tabArrangementPoint, "addButton")->click();
-    EXPECT_EQ(library.GetArrangements().size(), arrangements + 1);
-    EXPECT_EQ(UndoCount(), records + 2);
-    ASSERT_NE(window->GetBoardTree()->FindItem(library.GetPans().back()->GetId()), nullptr);
-}
 
 TEST_F(ObjectBrowser, DeletingWithOnlyTheBoardRowSelectedDeletesNothingButRecordsAStep)
 {
@@ -171,54 +127,7 @@ TEST_F(ObjectBrowser, DeletingWithOnlyTheBoardRowSelectedDeletesNothingButRecord
     EXPECT_NE(dynamic_cast<UnReChangePan*>(editor->GetUndoStack().back()), nullptr);
 }
 
-TEST_F(ObjectBrowser, SelectingAPatternSelectsItsPointsAndLinesOnceOnly)
-{
-    editor->CreateDrawnPattern({vec2(0, 0), vec2(200, 0), vec2(200, 200), vec2(0, 200)}, {0, 0, 0, 0});
-    editor->CreateDrawnPattern({vec2(300, 0), vec2(500, 0), vec2(500, 200), vec2(300, 200)}, {0, 0, 0, 0});
-    Library& library = Library::Instance();
-    ASSERT_FALSE(editor->GetPatterns().empty());
-    Pattern* pattern = editor->GetPatterns().front();
-    library.UnselectAll();
 
-    SelectTreeCtrl* tree = window->GetSceneTree();
-    tree->FillSceneTree(editor, nullptr);
-    QTreeWidgetItem* item = tree->FindItem(pattern->GetId());
-    ASSERT_NE(item, nullptr);
-    const size_t records = UndoCount();
-    item->setSelected(true);
-    for (const Line* line : pattern->GetLines())
-        EXPECT_TRUE(line->m_Selected);
-    EXPECT_EQ(UndoCount(), records + 1);
-    // The same selection again pushes nothing.
-    tree->OnUpdateSelectedItem();
-    EXPECT_EQ(UndoCount(), records + 1);
-}
-
-TEST_F(ObjectBrowser, ASeamPairShowsItsStateAndAColumnOneClickTogglesItsDisplay)
-{
-    auto* pair = new SeamLinePair();
-    editor->GetSeamLinePairs().push_back(pair);
-    pair->SetActive(true);
-    pair->Select();
-    SelectTreeCtrl* tree = window->GetSceneTree();
-    tree->FillSceneTree(editor, nullptr);
-    QTreeWidgetItem* item = tree->FindItem(pair->GetId());
-    ASSERT_NE(item, nullptr);
-    EXPECT_EQ(item->foreground(0).color(), QColor(140, 140, 142));
-    pair->SetActive(false);
-    tree->UpdateSeamLineItems({pair});
-    EXPECT_EQ(item->foreground(0).color(), QColor(0, 0, 0));
-
-    const bool shown = pair->IsSeamLineShown();
-    const size_t records = UndoCount();
-    tree->OnValueChanged(item, 0);
-    EXPECT_EQ(pair->IsSeamLineShown(), shown);
-    tree->OnValueChanged(item, 1);
-    EXPECT_EQ(pair->IsSeamLineShown(), !shown);
-    ASSERT_EQ(UndoCount(), records + 1);
-    editor->GetUndoStack().back()->Undo(editor);
-    EXPECT_EQ(pair->IsSeamLineShown(), shown);
-}
 
 TEST_F(ObjectBrowser, RenderMeshesAndSeamStitchesGetRowsUnderTheirOwners)
 {
@@ -275,31 +184,6 @@ TEST_F(ObjectBrowser, RenderMeshesAndSeamStitchesGetRowsUnderTheirOwners)
     tree->FillSceneTree(editor, nullptr);
 }
 
-TEST_F(ObjectBrowser, AMeasureDeletedFromItsTreeComesBackWithUndoAndGoesWithTheRecord)
-{
-    Avatar& avatar = Library::Instance().GetAvatar();
-    auto* measure = new Measure();
-    avatar.AppendMeasure(measure);
-    const ElementHandle handle(measure);
-    SelectTreeCtrl* tree = window->GetMeasureTree();
-    tree->FillMeasureTree({measure}, nullptr);
-    measure->Select();
-
-    const size_t records = UndoCount();
-    tree->OnDeleteMeasure();
-    EXPECT_TRUE(avatar.GetMeasures().empty());
-    ASSERT_EQ(UndoCount(), records + 1);
-    editor->Undo();
-    ASSERT_EQ(avatar.GetMeasures().size(), 1u);
-    EXPECT_EQ(avatar.GetMeasures()[0], measure);
-    editor->Redo();
-    EXPECT_TRUE(avatar.GetMeasures().empty());
-    // Only the record counts the deleted measure now: closing the window
-    // drops the record, and the measure with it.
-    tree->FillMeasureTree({}, nullptr);
-    built.reset();
-    EXPECT_EQ(handle.Get(), nullptr);
-}
 
 TEST_F(ObjectBrowser, AStaleRowIsSkippedWhenCollectingSiblings)
 {
@@ -321,6 +205,7 @@ TEST_F(ObjectBrowser, AStaleRowIsSkippedWhenCollectingSiblings)
 TEST_F(ObjectBrowser, TheModelsSelectionComesIntoAnUnfocusedTree)
 {
     SelectTreeCtrl* tree = window->GetPlacementTree();
+    const QAbstractItemView::SelectionMode mode = tree->selectionMode();
     tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
     Arrangement first, second, third;
     tree->FillPlacementTree({&first, &second, &third}, nullptr);
@@ -336,46 +221,9 @@ TEST_F(ObjectBrowser, TheModelsSelectionComesIntoAnUnfocusedTree)
     EXPECT_FALSE(tree->FindItem(first.GetId())->isSelected());
     EXPECT_TRUE(tree->FindItem(third.GetId())->isSelected());
     tree->FillPlacementTree({}, nullptr);
+    tree->setSelectionMode(mode);
 }
 
-TEST_F(ObjectBrowser, AfterAFocusedWideningTheNextReleaseScrollsToFourFifths)
-{
-    built->frame->show();
-    SelectTreeCtrl* tree = window->GetPlacementTree();
-    std::vector<std::unique_ptr<Arrangement>> owned;
-    std::vector<Arrangement*> list;
-    for (int index = 0; index < 3; ++index) {
-        owned.push_back(std::make_unique<Arrangement>());
-        owned.back()->SetName(QString(200, QLatin1Char('W')));
-        list.push_back(owned.back().get());
-    }
-    window->GetObjectBrowser()->m_tabWidget->setCurrentWidget(window->GetObjectBrowser()->m_tabArrangementPoint);
-    tree->setHeaderHidden(false);
-    tree->resize(120, 200);
-    tree->FillPlacementTree(list, nullptr);
-    QFont font = tree->topLevelItem(0)->child(0)->font(0);
-    font.setPixelSize(12);
-    tree->topLevelItem(0)->child(0)->setFont(0, font);
-    owned.front()->Select();
-    built->frame->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(built->frame.get()));
-    tree->setFocus();
-    QApplication::processEvents();
-    ASSERT_TRUE(tree->hasFocus());
-    tree->SyncSelection(owned.front().get());
-    EXPECT_GE(tree->header()->sectionSize(0), 2 * 18 + 200 * 12 + 5);
-    QApplication::processEvents();
-    QScrollBar* bar = tree->horizontalScrollBar();
-    ASSERT_GT(bar->maximum(), 0);
-    bar->setValue(0);
-    QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_EQ(bar->value(), 4 * bar->maximum() / 5);
-    // Only the first release after a widening scrolls.
-    bar->setValue(0);
-    QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_EQ(bar->value(), 0);
-    tree->FillPlacementTree({}, nullptr);
-}
 
 TEST_F(ObjectBrowser, TheCoresRebuildsFillTheTreesAndShowTheSelectionsPage)
 {
@@ -459,6 +307,175 @@ TEST_F(ObjectBrowser, EachSelectionGetsItsPropertyPage)
             EXPECT_EQ(shown->GetElements(), c.selection);
     }
     window->ChangePropertyWidget({}, false);
+}
+
+// The tests that leave the window changed come last: each next one gets a
+// new window.
+TEST_F(ObjectBrowser, SelectingAPatternSelectsItsPointsAndLinesOnceOnly)
+{
+    // The pieces drawn here stay in the garment.
+    SpendWindow();
+    editor->CreateDrawnPattern({vec2(0, 0), vec2(200, 0), vec2(200, 200), vec2(0, 200)}, {0, 0, 0, 0});
+    editor->CreateDrawnPattern({vec2(300, 0), vec2(500, 0), vec2(500, 200), vec2(300, 200)}, {0, 0, 0, 0});
+    Library& library = Library::Instance();
+    ASSERT_FALSE(editor->GetPatterns().empty());
+    Pattern* pattern = editor->GetPatterns().front();
+    library.UnselectAll();
+
+    SelectTreeCtrl* tree = window->GetSceneTree();
+    tree->FillSceneTree(editor, nullptr);
+    QTreeWidgetItem* item = tree->FindItem(pattern->GetId());
+    ASSERT_NE(item, nullptr);
+    const size_t records = UndoCount();
+    item->setSelected(true);
+    for (const Line* line : pattern->GetLines())
+        EXPECT_TRUE(line->m_Selected);
+    EXPECT_EQ(UndoCount(), records + 1);
+    // The same selection again pushes nothing.
+    tree->OnUpdateSelectedItem();
+    EXPECT_EQ(UndoCount(), records + 1);
+}
+
+TEST_F(ObjectBrowser, ASeamPairShowsItsStateAndAColumnOneClickTogglesItsDisplay)
+{
+    // The seam added here stays in the garment.
+    SpendWindow();
+    auto* pair = new SeamLinePair();
+    editor->GetSeamLinePairs().push_back(pair);
+    pair->SetActive(true);
+    pair->Select();
+    SelectTreeCtrl* tree = window->GetSceneTree();
+    tree->FillSceneTree(editor, nullptr);
+    QTreeWidgetItem* item = tree->FindItem(pair->GetId());
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->foreground(0).color(), QColor(140, 140, 142));
+    pair->SetActive(false);
+    tree->UpdateSeamLineItems({pair});
+    EXPECT_EQ(item->foreground(0).color(), QColor(0, 0, 0));
+
+    const bool shown = pair->IsSeamLineShown();
+    const size_t records = UndoCount();
+    tree->OnValueChanged(item, 0);
+    EXPECT_EQ(pair->IsSeamLineShown(), shown);
+    tree->OnValueChanged(item, 1);
+    EXPECT_EQ(pair->IsSeamLineShown(), !shown);
+    ASSERT_EQ(UndoCount(), records + 1);
+    editor->GetUndoStack().back()->Undo(editor);
+    EXPECT_EQ(pair->IsSeamLineShown(), shown);
+}
+
+TEST_F(ObjectBrowser, ButtonsHaveTheirSizesAndCallTheirTreesSlots)
+{
+    // The check of FIT's wiring takes the wiring away.
+    SpendWindow();
+    ObjectBrowserDockWidget* dock = window->GetObjectBrowser();
+    struct Row {
+        QWidget* tab;
+        const char* name;
+        QSize size;
+    };
+    const Row rows[] = {
+        {dock->m_tabArrangementPoint, "addButton", {50, 23}}, {dock->m_tabArrangementPoint, "delButton", {50, 23}},
+        {dock->m_tabArrangementPoint, "openButton2", {55, 23}}, {dock->m_tabArrangementPoint, "saveButton2", {55, 23}},
+        {dock->m_tabArrangementBV, "addButton", {50, 23}},     {dock->m_tabArrangementBV, "delButton", {50, 23}},
+        {dock->m_tabArrangementBV, "fitButton", {50, 23}},     {dock->m_tabArrangementBV, "openButton2", {55, 23}},
+        {dock->m_tabArrangementBV, "saveButton2", {55, 23}},   {dock->m_tabMeasure, "delButton", {50, 23}},
+        {dock->m_tabMeasure, "fitButton", {50, 23}},           {dock->m_tabMeasure, "openButton2", {55, 23}},
+        {dock->m_tabMeasure, "saveButton2", {55, 23}},
+    };
+    for (const Row& row : rows) {
+        QPushButton* button = Button(row.tab, row.name);
+        ASSERT_NE(button, nullptr) << row.name;
+        EXPECT_EQ(button->minimumSize(), row.size) << row.name;
+        EXPECT_EQ(button->maximumSize(), row.size) << row.name;
+    }
+    EXPECT_EQ(Button(dock->m_tabArrangementPoint, "fitButton"), nullptr);
+
+    // FIT runs the board tree's fit and nothing of the point tree.
+    QPushButton* fit = Button(dock->m_tabArrangementBV, "fitButton");
+    EXPECT_TRUE(QObject::disconnect(fit, &QPushButton::clicked, window->GetBoardTree(), &SelectTreeCtrl::OnFitPan));
+    EXPECT_FALSE(QObject::disconnect(fit, SIGNAL(clicked(bool)), window->GetPlacementTree(), nullptr));
+    EXPECT_FALSE(QObject::disconnect(fit, SIGNAL(clicked(bool)), nullptr, nullptr));
+
+    // ADD under each tree adds to its own list, with one undo record each.
+    Library& library = Library::Instance();
+    const size_t pans = library.GetPans().size();
+    const size_t arrangements = library.GetArrangements().size();
+    const size_t records = UndoCount();
+    Button(dock->m_tabArrangementBV, "addButton")->click();
+    EXPECT_EQ(library.GetPans().size(), pans + 1);
+    EXPECT_EQ(library.GetArrangements().size(), arrangements);
+    Button(dock->m_tabArrangementPoint, "addButton")->click();
+    EXPECT_EQ(library.GetArrangements().size(), arrangements + 1);
+    EXPECT_EQ(UndoCount(), records + 2);
+    ASSERT_NE(window->GetBoardTree()->FindItem(library.GetPans().back()->GetId()), nullptr);
+}
+
+TEST_F(ObjectBrowser, AMeasureDeletedFromItsTreeComesBackWithUndoAndGoesWithTheRecord)
+{
+    Avatar& avatar = Library::Instance().GetAvatar();
+    auto* measure = new Measure();
+    avatar.AppendMeasure(measure);
+    const ElementHandle handle(measure);
+    SelectTreeCtrl* tree = window->GetMeasureTree();
+    tree->FillMeasureTree({measure}, nullptr);
+    measure->Select();
+
+    const size_t records = UndoCount();
+    tree->OnDeleteMeasure();
+    EXPECT_TRUE(avatar.GetMeasures().empty());
+    ASSERT_EQ(UndoCount(), records + 1);
+    editor->Undo();
+    ASSERT_EQ(avatar.GetMeasures().size(), 1u);
+    EXPECT_EQ(avatar.GetMeasures()[0], measure);
+    editor->Redo();
+    EXPECT_TRUE(avatar.GetMeasures().empty());
+    // Only the record counts the deleted measure now: closing the window
+    // drops the record, and the measure with it.
+    tree->FillMeasureTree({}, nullptr);
+    CloseWindow();
+    EXPECT_EQ(handle.Get(), nullptr);
+}
+
+TEST_F(ObjectBrowser, AfterAFocusedWideningTheNextReleaseScrollsToFourFifths)
+{
+    // Shown, with a tree resized and its header shown.
+    SpendWindow();
+    Built().frame->show();
+    SelectTreeCtrl* tree = window->GetPlacementTree();
+    std::vector<std::unique_ptr<Arrangement>> owned;
+    std::vector<Arrangement*> list;
+    for (int index = 0; index < 3; ++index) {
+        owned.push_back(std::make_unique<Arrangement>());
+        owned.back()->SetName(QString(200, QLatin1Char('W')));
+        list.push_back(owned.back().get());
+    }
+    window->GetObjectBrowser()->m_tabWidget->setCurrentWidget(window->GetObjectBrowser()->m_tabArrangementPoint);
+    tree->setHeaderHidden(false);
+    tree->resize(120, 200);
+    tree->FillPlacementTree(list, nullptr);
+    QFont font = tree->topLevelItem(0)->child(0)->font(0);
+    font.setPixelSize(12);
+    tree->topLevelItem(0)->child(0)->setFont(0, font);
+    owned.front()->Select();
+    Built().frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Built().frame.get()));
+    tree->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(tree->hasFocus());
+    tree->SyncSelection(owned.front().get());
+    EXPECT_GE(tree->header()->sectionSize(0), 2 * 18 + 200 * 12 + 5);
+    QApplication::processEvents();
+    QScrollBar* bar = tree->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(0);
+    QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(bar->value(), 4 * bar->maximum() / 5);
+    // Only the first release after a widening scrolls.
+    bar->setValue(0);
+    QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(bar->value(), 0);
+    tree->FillPlacementTree({}, nullptr);
 }
 
 }  // namespace

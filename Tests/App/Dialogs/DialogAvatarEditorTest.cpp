@@ -6,7 +6,7 @@
 
 #include "Dialog/DialogAvatarEditor.h"
 #include "Dialog/StyleListWidget.h"
-#include "MainWindowFixture.h"
+#include "SharedWindowSuite.h"
 #include "ViewHost/QtView3D.h"
 #include "ViewHost/View3DWidget.h"
 
@@ -40,51 +40,47 @@ using Tandrel::Library;
 using Tandrel::StyleListWidget;
 using Tandrel::Test::RecordingMessageSink;
 using TandrelAppTest::OpenProgramSettings;
-using TandrelAppTest::ScopedSettingsFolder;
-using TandrelAppTest::WindowInFrame;
 
 // Each window of these tests stands for a start of the program.
 struct FirstTick : Tandrel::View3DBase {
     using Tandrel::View3DBase::RearmFirstTick;
 };
 
-class DialogAvatarEditorTest : public ::testing::Test {
+// The suite's window, shared by its tests (see SharedWindowSuite.h), is
+// shown as a start of the program shows it.
+class DialogAvatarEditorTest : public SharedWindowSuite<DialogAvatarEditorTest> {
+public:
+    // Shown, with its GL, and its first frame run: that prepares the editor
+    // and shows it unless told not to.
+    static void PrepareWindow(TandrelLoom& window)
+    {
+        window.window()->resize(1000, 700);
+        window.window()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.window()));
+        View3DWidget* widget = window.GetView3DWidget();
+        ASSERT_NE(widget, nullptr);
+        ASSERT_TRUE(TandrelAppTest::WaitForSceneGL(*widget));
+        FirstTick::RearmFirstTick();
+        widget->GetScene()->OnTimerTick();
+        ASSERT_NE(window.GetAvatarEditor(), nullptr);
+    }
+    // The avatar's nodes go with the window's scene.
+    static void BeforeWindowGoes(TandrelLoom&) { Library::Instance().ClearAvatar(); }
+
 protected:
     void SetUp() override
     {
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
             GTEST_SKIP() << "needs the virtual X server";
-        Build();
-    }
-    void Build()
-    {
-        m_built = std::make_unique<WindowInFrame<>>();
-        m_built->frame->resize(1000, 700);
-        m_built->frame->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_built->frame.get()));
-        View3DWidget* widget = m_built->window->GetView3DWidget();
-        ASSERT_NE(widget, nullptr);
-        ASSERT_TRUE(TandrelAppTest::WaitForSceneGL(*widget));
-        // The first frame prepares the editor and shows it unless told not
-        // to; each window here stands for a start of the program.
-        FirstTick::RearmFirstTick();
-        widget->GetScene()->OnTimerTick();
-        ASSERT_NE(Editor(), nullptr);
-    }
-    void TearDown() override
-    {
-        // The avatar's nodes go with the window's scene.
-        if (m_built)
-            Library::Instance().ClearAvatar();
-        m_built.reset();
+        SharedWindowSuite::SetUp();
     }
 
-    DialogAvatarEditor* Editor() const { return m_built->window->GetAvatarEditor(); }
-    QAction* StyleAction() const { return m_built->window->FindAction(QStringLiteral("action_AvatarStyle")); }
+    static DialogAvatarEditor* Editor() { return Main()->GetAvatarEditor(); }
+    static QAction* StyleAction() { return Main()->FindAction(QStringLiteral("action_AvatarStyle")); }
 
     void LoadMannequin()
     {
-        QtView3D* scene = m_built->window->GetView3DWidget()->GetScene();
+        QtView3D* scene = Main()->GetView3DWidget()->GetScene();
         if (!Library::Instance().GetAvatar().IsLoaded())
             ASSERT_TRUE(scene->LoadAvatarStyle(
                 Tandrel::GetApplicationDirPath() + QStringLiteral("Model/Avatar/AVT/woman_west_V0_2_7.avt"), false,
@@ -134,10 +130,17 @@ protected:
         }
         return rows;
     }
-
-    ScopedSettingsFolder m_settings;
-    std::unique_ptr<WindowInFrame<>> m_built;
 };
+
+
+
+
+
+
+
+
+
+
 
 TEST_F(DialogAvatarEditorTest, ItOpensAtStartUpAndEscapeAndCloseHideIt)
 {
@@ -151,7 +154,7 @@ TEST_F(DialogAvatarEditorTest, ItOpensAtStartUpAndEscapeAndCloseHideIt)
     ASSERT_TRUE(editor.isVisible());
     EXPECT_TRUE(StyleAction()->isChecked());
     // Placed from the window's width and height with integer steps.
-    const QWidget* top = m_built->window->window();
+    const QWidget* top = Main()->window();
     EXPECT_EQ(editor.x(), 6 * (top->width() / 11));
 
     // Enter does nothing; Escape hides and unchecks.
@@ -169,6 +172,8 @@ TEST_F(DialogAvatarEditorTest, ItOpensAtStartUpAndEscapeAndCloseHideIt)
     QTest::mouseClick(title->GetCloseButton(), Qt::LeftButton);
     EXPECT_FALSE(editor.isVisible());
     EXPECT_FALSE(StyleAction()->isChecked());
+    StyleAction()->trigger();
+    EXPECT_TRUE(editor.isVisible());
 }
 
 // Every tile shows a picture drawn from its item (shaded, on a clear
@@ -216,29 +221,79 @@ TEST_F(DialogAvatarEditorTest, EveryTileShowsItsPictureItsNameAndATip)
     EXPECT_GT(tile.height(), avatars.iconSize().height() + avatars.fontMetrics().height() / 2);
 }
 
+TEST_F(DialogAvatarEditorTest, FoldingASectionTwiceRestoresIt)
+{
+    DialogAvatarEditor& editor = *Editor();
+    ASSERT_TRUE(editor.hair->isVisible());
+    const QString open = editor.hairListButton->styleSheet();
+    QTest::mouseClick(editor.hairListButton, Qt::LeftButton);
+    EXPECT_FALSE(editor.hair->isVisible());
+    EXPECT_NE(editor.hairListButton->styleSheet(), open);
+    QTest::mouseClick(editor.hairListButton, Qt::LeftButton);
+    EXPECT_TRUE(editor.hair->isVisible());
+    EXPECT_EQ(editor.hairListButton->styleSheet(), open);
+}
+
+// The tests of what a start does, and those that change the avatar and the
+// stored choices, have windows of their own.
+TEST_F(DialogAvatarEditorTest, AKeptSettingRestoresTheStoredRowsOfTheAvatarsGroupAtStartUp)
+{
+    struct Case {
+        int hairRow;
+        int shoesRow;
+        std::vector<int> hairSelected;
+        std::vector<int> shoesSelected;
+    };
+    // The western woman's group is "woman": a "woman_west" hair (row 5) is
+    // not restored, nor is a stored row outside the list. The rows are the
+    // editor's own: the start-up opens no project here, whose avatar would
+    // choose its own rows after them.
+    RecordingMessageSink noProject;
+    for (const Case& c : {Case{3, 5, {3}, {5}}, Case{5, 40, {}, {}}, Case{-1, 9, {}, {9}}}) {
+        Restart([&c] {
+            OpenProgramSettings("Path").setValue(QStringLiteral("projectFilePath"),
+                                                 QStringLiteral("/nonexistent/none.RAze"));
+            QSettings stored = OpenProgramSettings("AvatarEditor");
+            stored.setValue(QStringLiteral("defaultSettingCheckBox"), true);
+            stored.setValue(QStringLiteral("AvatarStyle/TR_Avatar_Index"), 1);
+            stored.setValue(QStringLiteral("AvatarStyle/TR_Hair_Index"), c.hairRow);
+            stored.setValue(QStringLiteral("AvatarStyle/TR_Shoes_Index"), c.shoesRow);
+        });
+        DialogAvatarEditor& editor = *Editor();
+        EXPECT_EQ(SelectedRows(*editor.GetAvatarList()), std::vector<int>{1}) << c.hairRow;
+        EXPECT_EQ(SelectedRows(*editor.GetHairList()), c.hairSelected) << c.hairRow;
+        EXPECT_EQ(SelectedRows(*editor.GetShoesList()), c.shoesSelected) << c.hairRow;
+        EXPECT_EQ(VisibleRows(*editor.GetHairList()), std::vector<int>({0, 1, 2, 3, 4, 5, 7})) << c.hairRow;
+        // The kept setting keeps the keys.
+        const QSettings stored = OpenProgramSettings("AvatarEditor");
+        EXPECT_EQ(stored.value(QStringLiteral("AvatarStyle/TR_Avatar_Index")).toInt(), 1);
+        EXPECT_EQ(stored.value(QStringLiteral("AvatarStyle/TR_Hair_Index")).toInt(), c.hairRow);
+    }
+}
+
 TEST_F(DialogAvatarEditorTest, DontShowAgainHoldsOverARestart)
 {
+    StartAfresh();
     ASSERT_TRUE(Editor()->isVisible());
     QTest::mouseClick(Editor()->DialogOpenCheckBox, Qt::LeftButton,  {},
                       QPoint(Editor()->DialogOpenCheckBox->width() - 8, Editor()->DialogOpenCheckBox->height() / 2));
     ASSERT_TRUE(Editor()->DialogOpenCheckBox->isChecked());
     // Written at once, not when the editor closes.
     EXPECT_TRUE(OpenProgramSettings("AvatarEditor").value(QStringLiteral("dialogOpenCheckBox")).toBool());
-    m_built.reset();
-    Build();
+    Restart();
     EXPECT_FALSE(Editor()->isVisible());
     EXPECT_FALSE(StyleAction()->isChecked());
     EXPECT_TRUE(Editor()->DialogOpenCheckBox->isChecked());
 
     Editor()->DialogOpenCheckBox->setChecked(false);
-    m_built.reset();
-    Build();
+    Restart();
     EXPECT_TRUE(Editor()->isVisible());
     EXPECT_EQ(Editor()->avatarEditor->currentIndex(), 0);
 }
 
 TEST_F(DialogAvatarEditorTest, TheListsHoldTheCatalogueAndAPressChooses)
 {
+    StartAfresh();
     DialogAvatarEditor& editor = *Editor();
     StyleListWidget& avatars = *editor.GetAvatarList();
     ASSERT_EQ(avatars.count(), 6);
@@ -284,6 +339,7 @@ TEST_F(DialogAvatarEditorTest, TheListsHoldTheCatalogueAndAPressChooses)
 
 TEST_F(DialogAvatarEditorTest, HairAndShoesNeedExactlyOneAvatar)
 {
+    StartAfresh();
     DialogAvatarEditor& editor = *Editor();
     RecordingMessageSink sink;
     // Without an avatar: the start-up's default one goes first.
@@ -307,6 +363,7 @@ TEST_F(DialogAvatarEditorTest, HairAndShoesNeedExactlyOneAvatar)
 
 TEST_F(DialogAvatarEditorTest, SyncedModelNamesSelectTheirRowAndGroups)
 {
+    StartAfresh();
     DialogAvatarEditor& editor = *Editor();
     editor.SyncStyleSelection(QStringLiteral("/x/man_west_body_V0_abc.dae"), QString(),
                               QStringLiteral("/y/man_boots_l.dae"));
@@ -325,6 +382,7 @@ TEST_F(DialogAvatarEditorTest, SyncedModelNamesSelectTheirRowAndGroups)
 // through its map, one place per vertex, and stands round the body's foot.
 TEST_F(DialogAvatarEditorTest, CatalogueShoesAndHairFollowTheBody)
 {
+    StartAfresh();
     DialogAvatarEditor& editor = *Editor();
     const struct {
         int avatar;
@@ -368,6 +426,7 @@ TEST_F(DialogAvatarEditorTest, CatalogueShoesAndHairFollowTheBody)
 
 TEST_F(DialogAvatarEditorTest, NoneTakesOffTheHairAndBothShoesAndKeepsTheStoredChoice)
 {
+    StartAfresh();
     DialogAvatarEditor& editor = *Editor();
     StyleListWidget& hair = *editor.GetHairList();
     StyleListWidget& shoes = *editor.GetShoesList();
@@ -413,56 +472,6 @@ TEST_F(DialogAvatarEditorTest, NoneTakesOffTheHairAndBothShoesAndKeepsTheStoredC
     EXPECT_TRUE(sink.Messages().empty());
     EXPECT_TRUE(Accessories(hairNames).isEmpty());
     EXPECT_TRUE(Accessories(shoeNames).isEmpty());
-}
-
-TEST_F(DialogAvatarEditorTest, AKeptSettingRestoresTheStoredRowsOfTheAvatarsGroupAtStartUp)
-{
-    struct Case {
-        int hairRow;
-        int shoesRow;
-        std::vector<int> hairSelected;
-        std::vector<int> shoesSelected;
-    };
-    // The western woman's group is "woman": a "woman_west" hair (row 5) is
-    // not restored, nor is a stored row outside the list. The rows are the
-    // editor's own: the start-up opens no project here, whose avatar would
-    // choose its own rows after them.
-    RecordingMessageSink noProject;
-    for (const Case& c : {Case{3, 5, {3}, {5}}, Case{5, 40, {}, {}}, Case{-1, 9, {}, {9}}}) {
-        m_built.reset();
-        OpenProgramSettings("Path").setValue(QStringLiteral("projectFilePath"),
-                                             QStringLiteral("/nonexistent/none.RAze"));
-        {
-            QSettings stored = OpenProgramSettings("AvatarEditor");
-            stored.setValue(QStringLiteral("defaultSettingCheckBox"), true);
-            stored.setValue(QStringLiteral("AvatarStyle/TR_Avatar_Index"), 1);
-            stored.setValue(QStringLiteral("AvatarStyle/TR_Hair_Index"), c.hairRow);
-            stored.setValue(QStringLiteral("AvatarStyle/TR_Shoes_Index"), c.shoesRow);
-        }
-        Build();
-        DialogAvatarEditor& editor = *Editor();
-        EXPECT_EQ(SelectedRows(*editor.GetAvatarList()), std::vector<int>{1}) << c.hairRow;
-        EXPECT_EQ(SelectedRows(*editor.GetHairList()), c.hairSelected) << c.hairRow;
-        EXPECT_EQ(SelectedRows(*editor.GetShoesList()), c.shoesSelected) << c.hairRow;
-        EXPECT_EQ(VisibleRows(*editor.GetHairList()), std::vector<int>({0, 1, 2, 3, 4, 5, 7})) << c.hairRow;
-        // The kept setting keeps the keys.
-        const QSettings stored = OpenProgramSettings("AvatarEditor");
-        EXPECT_EQ(stored.value(QStringLiteral("AvatarStyle/TR_Avatar_Index")).toInt(), 1);
-        EXPECT_EQ(stored.value(QStringLiteral("AvatarStyle/TR_Hair_Index")).toInt(), c.hairRow);
-    }
-}
-
-TEST_F(DialogAvatarEditorTest, FoldingASectionTwiceRestoresIt)
-{
-    DialogAvatarEditor& editor = *Editor();
-    ASSERT_TRUE(editor.hair->isVisible());
-    const QString open = editor.hairListButton->styleSheet();
-    QTest::mouseClick(editor.hairListButton, Qt::LeftButton);
-    EXPECT_FALSE(editor.hair->isVisible());
-    EXPECT_NE(editor.hairListButton->styleSheet(), open);
-    QTest::mouseClick(editor.hairListButton, Qt::LeftButton);
-    EXPECT_TRUE(editor.hair->isVisible());
-    EXPECT_EQ(editor.hairListButton->styleSheet(), open);
 }
 
 }  // namespace DialogAvatarEditorTests
