@@ -1,5 +1,6 @@
 #include "Cloth/Solver/DeforTandrel.h"
 #include "Cloth/Solver/TeamBarrier.h"
+#include "Math/Angles.h"
 
 #include <algorithm>
 #include <atomic>
@@ -18,7 +19,6 @@ namespace {
 constexpr float kFourNinths = 0.4444444f;
 constexpr float kTwoThirds = 0.6666666f;
 constexpr float kThreeQuarters = 0.75f;
-constexpr float kPi = 3.1415927f;
 constexpr float kMinimumSpringLength = 0.000001f;
 constexpr float kMinimumTriangleArea = 0.000001f;
 constexpr float kMinimumStretch = 0.000001f;
