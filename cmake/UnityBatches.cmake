@@ -3,11 +3,11 @@
 # Under the sanitizers most of a file's compile time goes into what it shares
 # with its neighbours: parsing the headers they all include (Qt, GoogleTest,
 # the model) and generating the sanitized code of the inline functions and
-# templates they all use. A batch does that once. Measured on the core,
-# batches of 32 files took 0.72 of the processor time of batches of 8, and
-# the application's files grouped by folder 0.86 of the same number of
-# batches of files scattered by a hash of their path: files of one folder
-# share most of their headers.
+# templates they all use. A batch does that once. Measured on the core, a
+# folder of 48 or 60 files in one batch took 0.80 to 0.87 of the processor
+# time of its batches of 8; the application's files grouped by folder took
+# 0.86 of the time of as many batches of files scattered by a hash of their
+# path: files of one folder share most of their headers.
 #
 # So a batch holds files of one folder: each folder's files, in the order of
 # their names, are cut into as few batches of at most the given size as
