@@ -40,7 +40,6 @@ endif()
 
 add_custom_target(TandrelDataTree ALL DEPENDS ${TANDREL_DATA_OUTPUTS})
 
-
 # The GLSL programs of the 3D scene, read at run time from "Source/Shader/"
 # beside the binaries.
 set(TANDREL_SHADER_SOURCE ${CMAKE_SOURCE_DIR}/Source/Shader)
