@@ -36,9 +36,6 @@
 
 namespace {
 
-constexpr int kUnitCentimetre = 3;
-constexpr int kUnitMillimetre = 4;
-
 Tandrel::PatternEditor* EditorOf(Tandrel::MainFrameBase& frame)
 {
     Tandrel::View2DBase* view = frame.GetView2D();
@@ -157,7 +154,7 @@ void TandrelLoom::AppMessage(const QString& message)
             if (!scene || !avatar.GetRoot() || !avatar.IsBodySpaceDataValid(avatar.GetBodySpace()))
                 return false;
             std::vector<float> values = lengths;
-            Tandrel::ConvertLengths(values, kUnitCentimetre, kUnitMillimetre);
+            Tandrel::ConvertLengths(values, Tandrel::kUnitCentimetre, Tandrel::kUnitMillimetre);
             avatar.CompleteMeasurements(values, heightToNeck);
             if (values.size() != Tandrel::Avatar::kMeasurementCount)
                 return false;

@@ -40,13 +40,6 @@ endif()
 
 add_custom_target(TandrelDataTree ALL DEPENDS ${TANDREL_DATA_OUTPUTS})
 
-# Every program and test runner finds the tree however it is built.
-foreach(consumer IN ITEMS TandrelLoom TandrelCoreTests TandrelGLTests TandrelWidgetTests TandrelAppTests)
-  if(TARGET ${consumer})
-    add_dependencies(${consumer} TandrelDataTree)
-  endif()
-endforeach()
-
 # The GLSL programs of the 3D scene, read at run time from "Source/Shader/"
 # beside the binaries.
 set(TANDREL_SHADER_SOURCE ${CMAKE_SOURCE_DIR}/Source/Shader)
@@ -94,8 +87,34 @@ if(TARGET StartupProjectData)
   add_dependencies(TandrelDataTree StartupProjectData)
 endif()
 
+# Every program and test runner finds the tree however it is built. Only
+# their links wait for it, through a stamp written once the tree is whole,
+# so that their files compile while the generators run; as a dependency of
+# the whole program, the tree held back every compile after the core.
+set(TANDREL_DATA_TREE_STAMP ${CMAKE_BINARY_DIR}/TandrelDataTree.stamp)
+add_custom_command(
+  OUTPUT ${TANDREL_DATA_TREE_STAMP}
+  COMMAND ${CMAKE_COMMAND} -E touch ${TANDREL_DATA_TREE_STAMP}
+  DEPENDS ${TANDREL_DATA_OUTPUTS} ${TANDREL_SHADER_OUTPUTS} ${TANDREL_GENERATED_DATA}
+  VERBATIM)
+add_custom_target(TandrelDataTreeStamp DEPENDS ${TANDREL_DATA_TREE_STAMP})
+add_dependencies(TandrelDataTreeStamp TandrelDataTree)
+function(tandrel_link_after target)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${ARGN})
+endfunction()
+get_property(listed_consumers GLOBAL PROPERTY TANDREL_DATA_TREE_CONSUMERS)
+foreach(consumer IN ITEMS TandrelLoom TandrelCoreTests TandrelGLTests TandrelWidgetTests TandrelAppTests
+                          TandrelE2ETests ${listed_consumers})
+  if(TARGET ${consumer})
+    tandrel_link_after(${consumer} ${TANDREL_DATA_TREE_STAMP})
+  endif()
+endforeach()
+
 # The application tests start the built program as a second instance and
-# for the smoke run.
+# for the smoke run; the end-to-end tests start it on their fixtures.
 if(TARGET TandrelAppTests AND TARGET TandrelLoom)
-  add_dependencies(TandrelAppTests TandrelLoom)
+  tandrel_link_after(TandrelAppTests $<TARGET_FILE:TandrelLoom>)
+endif()
+if(TARGET TandrelE2ETests)
+  tandrel_link_after(TandrelE2ETests $<TARGET_FILE:TandrelLoom> ${TANDREL_E2E_FIXTURES}/g.zpac)
 endif()

@@ -82,11 +82,6 @@ SkinController* FindAccessoryBodySkin()
     return body == skins.end() ? nullptr : *body;
 }
 
-bool EndsWithDaeExtension(const QString& path)
-{
-    return path.endsWith(QLatin1String(".dae"), Qt::CaseInsensitive);
-}
-
 // Cells the widened boxes cover at the cell size, as the grid would count
 // them.
 double CountAccessoryGridEntries(std::span<const TriangleBox3D> boxes, float cell)
@@ -395,7 +390,7 @@ std::vector<AccessoryMapMaker::Record> AccessoryMapMaker::MapVertices(std::span<
 
 QString AccessoryMapMaker::MapPathFor(const QString& accessoryPath)
 {
-    if (EndsWithDaeExtension(accessoryPath))
+    if (HasFileExtension(accessoryPath, QLatin1String("dae")))
         return ReplaceFileExtension(accessoryPath, QStringLiteral("acc"));
     return accessoryPath + QStringLiteral(".acc");
 }

@@ -7,6 +7,7 @@
 #include "Avatar/SkinController.h"
 #include "Ingredient/Cloth/GarmentCloth.h"
 #include "Avatar/Collada/ColladaLoader.h"
+#include "Common/PathUtility.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/ElementType.h"
 #include "Ingredient/Library/Library.h"
@@ -39,11 +40,6 @@ void DeleteBoth(ElementVector<T*>& first, ElementVector<T*>& second)
             element->DetachFromParent();
         delete element;
     }
-}
-
-bool EndsWithDae(const QString& path)
-{
-    return path.right(4).compare(QStringLiteral(".dae"), Qt::CaseInsensitive) == 0;
 }
 
 // The scene owns shapes and controllers through counts; a loaded subtree
@@ -167,7 +163,7 @@ void Avatar::ChooseMainSkin(const std::vector<SkinController*>& skins)
 bool Avatar::LoadBodySegments(const QString& path)
 {
     ReportProgress("Avatar", "Loading Body Segment", 10);
-    if (!EndsWithDae(path))
+    if (!HasFileExtension(path, QLatin1String("dae")))
         return false;
     ColladaLoader loader;
     Transformer3D* loaded = loader.Load(path, true, 1.0f, false);

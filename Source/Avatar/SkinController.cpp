@@ -32,11 +32,6 @@ QString SkinText(const char* text)
     return QCoreApplication::translate("SkinController", text);
 }
 
-bool EndsWithDae(const QString& path)
-{
-    return path.right(4).compare(QStringLiteral(".dae"), Qt::CaseInsensitive) == 0;
-}
-
 // Nodes of the avatar's tree in pre-order; empty without an avatar.
 std::vector<Transformer*> AvatarNodes()
 {
@@ -373,7 +368,7 @@ void SkinController::BindRigidShape(MatShape& renderShape)
 
 bool SkinController::LoadAccessoryMap(const QString& path)
 {
-    const QString mapPath = EndsWithDae(path) ? ReplaceFileExtension(path, QStringLiteral("acc")) : path;
+    const QString mapPath = HasFileExtension(path, QLatin1String("dae")) ? ReplaceFileExtension(path, QStringLiteral("acc")) : path;
     TextScanner scanner;
     if (!scanner.LoadFile(mapPath)) {
         ShowMessageBox(SkinText("ACC file not found."), kMessageInformation);

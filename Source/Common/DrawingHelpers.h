@@ -47,5 +47,7 @@ void DrawArc(float radius, float degrees);
 // One vertex of the open glBegin block.
 inline void EmitVertex(const vec2& p) { glVertex2f(p.x, p.y); }
 inline void EmitVertex(const vec3& p) { glVertex3f(p.x, p.y, p.z); }
+// The colour of the vertices that follow.
+inline void SetColour(const vec3& c) { glColor3f(c.x, c.y, c.z); }
 
 }  // namespace Tandrel

@@ -11,11 +11,6 @@ namespace {
 
 constexpr int kFrontAndBack = 0x0408;
 
-bool IsLetter(int c)
-{
-    return c >= 'A' && c <= 'z';
-}
-
 QString ToQString(std::string_view text)
 {
     return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
@@ -27,7 +22,7 @@ MtlLoader::Keyword MtlLoader::ReadKeyword(TextScanner& scanner)
 {
     scanner.SkipSpace();
     int c = scanner.Get();
-    while (c != -1 && c != '#' && !IsLetter(c))
+    while (c != -1 && c != '#' && !TextScanner::IsLetter(c))
         c = scanner.Get();
     switch (c) {
     case -1:

@@ -18,7 +18,7 @@ namespace Tandrel {
 
 namespace {
 
-constexpr std::size_t kKeywordsPerProgress = 200;
+constexpr std::size_t kObjKeywordsPerProgress = 200;
 
 QString Translate(const char* text)
 {
@@ -102,7 +102,7 @@ ObjLoader::ObjLoader(const QString& path, float scale, bool loadMaterials, bool 
     std::size_t keywordCount = 0;
     const double size = static_cast<double>(std::max<std::size_t>(scanner.GetSize(), 1));
     while (!scanner.AtEnd()) {
-        if (keywordCount++ % kKeywordsPerProgress == 0)
+        if (keywordCount++ % kObjKeywordsPerProgress == 0)
             ReportProgress(static_cast<int>(static_cast<double>(scanner.GetPosition()) / size * 80.0));
         switch (ReadKeyword(scanner)) {
         case kPosition: {

@@ -119,6 +119,12 @@ QString GetFolderPathNoSlash(const QString& path)
     return path.left(slash);
 }
 
+bool HasFileExtension(const QString& path, QLatin1String extension)
+{
+    return path.size() > extension.size() && path.endsWith(extension, Qt::CaseInsensitive) &&
+           path[path.size() - extension.size() - 1] == QLatin1Char('.');
+}
+
 QString GetFileExtension(const QString& path)
 {
     if (path.isEmpty())

@@ -15,6 +15,7 @@ QString ReplaceFileExtension(const QString& path, const QString& extension);  //
 QString GetFolderPath(const QString& path);         // up to and including the last '/'; "" without one
 QString GetFolderPathNoSlash(const QString& path);  // before the last '/'; the whole path without one
 QString GetFileExtension(const QString& path);      // after the last '.'; the whole path without one
+bool HasFileExtension(const QString& path, QLatin1String extension);  // extension without dot; case ignored
 QString GetFileNameFromPath(const QString& path);   // after the last '/'; the whole path without one
 QString ToForwardSlashes(const QString& path);
 

@@ -15,7 +15,7 @@ namespace Tandrel {
 
 namespace {
 
-constexpr int kKeywordsPerProgress = 100;
+constexpr int kStlKeywordsPerProgress = 100;
 
 // Exact coordinates as the welding key; -0 is folded onto 0 so both weld.
 struct StlWeldKey {
@@ -46,11 +46,6 @@ struct StlWeldKeyHash {
         return static_cast<std::size_t>(h);
     }
 };
-
-bool IsLetter(int c)
-{
-    return c >= 'A' && c <= 'z';
-}
 
 }  // namespace
 
@@ -126,7 +121,7 @@ void StlLoader::Read(TextScanner& scanner, float scale, const int axis[3], const
         case kEndLoop:
             mesh.m_facetCornerCounts.push_back(corners);
             corners = 0;
-            if (keywordNumber % kKeywordsPerProgress == 0)
+            if (keywordNumber % kStlKeywordsPerProgress == 0)
                 ReportProgress(static_cast<int>(static_cast<double>(before) / size * 80.0));
             break;
         case kEndOfLine:
@@ -170,7 +165,7 @@ StlLoader::Keyword StlLoader::ReadKeyword(TextScanner& scanner)
         case '\r':
             return kEndOfLine;
         default:
-            if (IsLetter(c))
+            if (TextScanner::IsLetter(c))
                 return kOther;
             c = scanner.Get();
             if (c <= 0 || c >= 0x80)

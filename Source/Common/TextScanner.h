@@ -31,6 +31,9 @@ public:
 
     static bool IsSpace(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
     static bool IsLineEnd(int c) { return c == '\n' || c == '\r'; }
+    // A keyword's first character, as the importers have always told it:
+    // the byte range 'A' to 'z', the signs between the two cases included.
+    static bool IsLetter(int c) { return c >= 'A' && c <= 'z'; }
 
     void SkipSpace();
     // Reads up to the next line end and consumes the run of line ends after it.

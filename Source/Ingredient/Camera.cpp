@@ -3,6 +3,7 @@
 #include "Avatar/Avatar.h"
 #include "Ingredient/Cloth/GarmentCloth.h"
 #include "Ingredient/Library/Library.h"
+#include "Math/Angles.h"
 
 #include <GL/glew.h>
 #include <GL/glu.h>
@@ -14,8 +15,6 @@ namespace Tandrel {
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
-constexpr float kDegreesToRadians = 0.0174532925f;
 constexpr uint32_t kFocusTransitionSteps = 30;
 
 vec3 DirectionOrX(const vec3& v)

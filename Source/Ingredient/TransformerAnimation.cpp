@@ -4,6 +4,7 @@
 #include "Common/RecordIO.h"
 #include "Common/StringUtility.h"
 #include "Ingredient/Transformer3D.h"
+#include "Math/Angles.h"
 
 #include <algorithm>
 #include <array>
@@ -98,8 +99,6 @@ float SegmentFraction(const KeyPose& a, const KeyPose& b, float t)
     const float span = b.GetTime() - a.GetTime();
     return span > 0.0f ? (t - a.GetTime()) / span : 1.0f;
 }
-
-constexpr float kDegreesToRadians = 3.1415927f / 180.0f;
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include "Common/DrawingHelpers.h"
 #include "Ingredient/GL/glShader.h"
+#include "Math/Angles.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -16,7 +17,6 @@ namespace {
 
 constexpr float kShortestAxis = 0.00001f;
 constexpr float kSteadyFrequency = 0.1f;
-constexpr float kPi = 3.1415927f;
 
 vec3 NormalizedOr(const vec3& v, const vec3& fallback)
 {

@@ -57,6 +57,16 @@ vec2 SegmentNormal2D(const vec2& a, const vec2& b);
 
 // ---- Space ----------------------------------------------------------------
 
+// Whether the boxes (lowest and highest corners) overlap; touching boxes do.
+inline bool BoxesOverlap3D(const vec3& minA, const vec3& maxA, const vec3& minB, const vec3& maxB)
+{
+    for (int axis = 0; axis < 3; ++axis) {
+        if (minA[axis] > maxB[axis] || minB[axis] > maxA[axis])
+            return false;
+    }
+    return true;
+}
+
 // Coordinates (s, t) of offset along the edges e1 and e2, solved in their
 // plane (offset = s e1 + t e2 after projection). False when an edge is
 // shorter than 1e-6 or the two are too close to parallel (1 - cos² below

@@ -26,8 +26,6 @@ namespace Tandrel {
 
 namespace {
 
-// A lasso point this close to the last one is not added (pixels).
-constexpr float kLassoStep = 1.0f;
 constexpr float kSelectionColours[2][3] = {{0.8f, 0.8f, 0.8f}, {0.2f, 0.2f, 0.2f}};
 constexpr float kPinningColours[2][3] = {{0.8f, 0.0f, 0.0f}, {0.2f, 0.0f, 0.0f}};
 // Cursor kinds by row (selection hover, pinning hover, selection box,
@@ -183,7 +181,7 @@ bool AvatarWindowEditClothWindowAction::OnMouseMove(const vec2& p, bool shift, b
         return result;
     }
     const vec2 window(p.x, static_cast<float>(m_camera->GetViewportHeight()) - p.y);
-    if (m_region.GetKind() == SelectingTool3D::kLasso && Distance(window, m_region.LastPoint()) > kLassoStep)
+    if (m_region.GetKind() == SelectingTool3D::kLasso && Distance(window, m_region.LastPoint()) > SelectingTool3D::kLassoStep)
         m_region.AddPoint(window);
     m_region.SetCurrentPoint(window);
     m_handled = true;

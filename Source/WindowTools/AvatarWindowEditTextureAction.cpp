@@ -6,6 +6,7 @@
 #include "Ingredient/ElementRegistry.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/MatMesh.h"
+#include "Math/Angles.h"
 #include "Math/mat3.h"
 #include "PatternEditor/Model/CurvedPattern.h"
 #include "PatternEditor/Model/Pattern.h"
@@ -25,7 +26,6 @@ namespace {
 
 // A texture drag shorter than this still counts as a click.
 constexpr float kTextureClickTolerance = 0.01f;
-constexpr float kDegreesToRadians = 3.14159265f / 180.0f;
 
 bool HasFaceTexture(const FabricShape2D& shape)
 {

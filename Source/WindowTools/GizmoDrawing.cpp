@@ -23,7 +23,7 @@ constexpr float kSquareSide = 40.0f;
 // The screen-mode z axis leans so that it reads as pointing out of the screen.
 constexpr float kTiltA = -0.24434611f;
 constexpr float kTiltB = 0.34906587f;
-constexpr float kDegreesPerRadian = 57.29577951f;
+constexpr float kGizmoDegreesPerRadian = 57.29577951f;
 
 constexpr float kRed[4] = {1.0f, 0.0f, 0.0f, 1.0f};
 constexpr float kGreen[4] = {0.0f, 1.0f, 0.0f, 1.0f};
@@ -208,8 +208,8 @@ void Gizmo::DrawScreen(bool pick)
     AxisCone(1, kConeStart, false);
     BeginHandle(pick, kAxisZ, kBlue);
     glPushMatrix();
-    glRotatef(kTiltA * kDegreesPerRadian, 1.0f, 0.0f, 0.0f);
-    glRotatef(kTiltB * kDegreesPerRadian, 0.0f, 1.0f, 0.0f);
+    glRotatef(kTiltA * kGizmoDegreesPerRadian, 1.0f, 0.0f, 0.0f);
+    glRotatef(kTiltB * kGizmoDegreesPerRadian, 0.0f, 1.0f, 0.0f);
     DrawSegment(vec3(0.0f, 0.0f, 0.0f), vec3(0.0f, 0.0f, kRadius));
     ConeAlongZ(kConeStart, kConeRadius, 0.0f, kConeLength);
     glPopMatrix();
@@ -241,8 +241,8 @@ void Gizmo::DrawScaleHandles(bool pick)
     glPopMatrix();
     BeginHandle(pick, kScaleZ, kBlue);
     glPushMatrix();
-    glRotatef(kTiltA * kDegreesPerRadian, 1.0f, 0.0f, 0.0f);
-    glRotatef(kTiltB * kDegreesPerRadian, 0.0f, 1.0f, 0.0f);
+    glRotatef(kTiltA * kGizmoDegreesPerRadian, 1.0f, 0.0f, 0.0f);
+    glRotatef(kTiltB * kGizmoDegreesPerRadian, 0.0f, 1.0f, 0.0f);
     DrawSegment(vec3(0.0f, 0.0f, 0.0f), vec3(0.0f, 0.0f, kRadius));
     ConeAlongZ(kConeStart, kConeRadius, kConeRadius, kConeLength);
     glTranslatef(0.0f, 0.0f, kConeStart + kConeLength);

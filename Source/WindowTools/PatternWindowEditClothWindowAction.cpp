@@ -22,7 +22,6 @@ namespace Tandrel {
 
 namespace {
 
-constexpr float kLassoStep = 1.0f;
 constexpr float kSelectColourA[3] = {0.8f, 0.8f, 0.8f};
 constexpr float kSelectColourB[3] = {0.2f, 0.2f, 0.2f};
 constexpr float kPinColourA[3] = {0.8f, 0.0f, 0.0f};
@@ -113,7 +112,7 @@ void PatternWindowEditClothWindowAction::OnMouseMove(const vec2& point, bool but
                                                      int32_t& cursor)
 {
     if (!m_Region.IsEmpty()) {
-        if (m_Region.GetKind() == SelectingTool3D::kLasso && (point - m_Region.LastPoint()).Length() > kLassoStep)
+        if (m_Region.GetKind() == SelectingTool3D::kLasso && (point - m_Region.LastPoint()).Length() > SelectingTool3D::kLassoStep)
             m_Region.AddPoint(point);
         m_Region.SetCurrentPoint(point);
     }

@@ -16,6 +16,8 @@ class SelectingTool3D {
 public:
     enum Kind : int32_t { kBox = 0, kLasso = 1 };
     using VertexRef = std::pair<int32_t, int32_t>;
+    // A lasso point this close to the last one is not added (pixels).
+    static constexpr float kLassoStep = 1.0f;
 
     SelectingTool3D() = default;
     virtual ~SelectingTool3D() = default;

@@ -1,4 +1,5 @@
 #include "Common/CursorKind.h"
+#include "Math/Angles.h"
 #include "WindowTools/TextureEdit3D.h"
 
 #include "Common/DrawingHelpers.h"
@@ -14,7 +15,6 @@ namespace Tandrel {
 namespace {
 
 constexpr float kDiagonal = 63.64f;
-constexpr float kDegreesToRadians = 3.14159265f / 180.0f;
 // The sizing cursors in the order they follow each other when the handle
 // turns by 45 degrees.
 constexpr int32_t kCursorCycle[4] = {kCursorSizeVertical, kCursorSizeDiagonalDown, kCursorSizeHorizontal,

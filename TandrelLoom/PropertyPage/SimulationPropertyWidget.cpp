@@ -44,7 +44,7 @@ QString TrSimulation(const char* text)
     return QCoreApplication::translate("SimulationPropertyWidget", text);
 }
 
-int PresetIndex(SimulationProperties& properties)
+int SimulationPresetIndex(SimulationProperties& properties)
 {
     return Library::Instance().FindSimulationPreset(properties.GetPresetName());
 }
@@ -64,7 +64,7 @@ void ApplyPreset(SimulationProperties& settings, int index)
     }
 }
 
-QStringList PresetNames(SimulationProperties&)
+QStringList SimulationPresetNames(SimulationProperties&)
 {
     QStringList names;
     for (const SimulationProperties& preset : Library::Instance().GetSimulationPresets())
@@ -121,7 +121,8 @@ void SimulationPropertyWidget::BuildRows()
 {
     QVBoxLayout* base = GetBaseLayout();
     // The preset's own setter keeps the record of every setting.
-    auto* preset = new Combo(ApplyPreset, PresetIndex, PresetNames, TrSimulation("Preset"), this, false);
+    auto* preset =
+        new Combo(ApplyPreset, SimulationPresetIndex, SimulationPresetNames, TrSimulation("Preset"), this, false);
     preset->m_listener = this;
     AddRow(preset, base, true);
     AddRow(Ranged(new Real(&SimulationProperties::SetTimeStep, &SimulationProperties::GetTimeStep, true,

@@ -24,6 +24,9 @@
 #include <cmath>
 
 using namespace Tandrel;
+using Tandrel::Test::Move;
+using Tandrel::Test::Press;
+using Tandrel::Test::Release;
 
 namespace {
 

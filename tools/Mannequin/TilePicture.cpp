@@ -12,7 +12,7 @@ namespace {
 
 // Each picture pixel is the mean of this many samples along each side.
 constexpr int kSamples = 4;
-constexpr double kDegrees = 3.14159265358979323846 / 180.0;
+constexpr double kPictureRadiansPerDegree = 3.14159265358979323846 / 180.0;
 // The light: a soft floor of ambient, the key light from the viewer's
 // upper left and a little light from the viewer's side.
 constexpr double kAmbient = 0.30;
@@ -59,8 +59,8 @@ TilePicture::Box TilePicture::BoxAround(const std::vector<V3>& points)
 QImage TilePicture::Draw(const Box& box, double yawDegrees, double pitchDegrees, int margin) const
 {
     // The viewer's axes: toward the viewer, to its right and up.
-    const double yaw = yawDegrees * kDegrees;
-    const double pitch = pitchDegrees * kDegrees;
+    const double yaw = yawDegrees * kPictureRadiansPerDegree;
+    const double pitch = pitchDegrees * kPictureRadiansPerDegree;
     const V3 toViewer{std::sin(yaw) * std::cos(pitch), std::sin(pitch), std::cos(yaw) * std::cos(pitch)};
     const V3 right = V3{toViewer.z, 0.0, -toViewer.x}.Normalized();
     const V3 up = toViewer.Cross(right);

@@ -18,6 +18,7 @@
 #include "Ingredient/Source.h"
 #include "Ingredient/Texture.h"
 #include "Ingredient/Image.h"
+#include "Math/Angles.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -39,7 +40,6 @@ namespace dom = ColladaDOM141;
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
 // Deeper nesting than any skeleton or scene has; it only stops documents
 // whose library nodes instance each other from recursing without end.
 constexpr int kMaxNodeDepth = 256;

@@ -1,6 +1,7 @@
 #include "Cloth/Solver/BendingWing.h"
 
 #include "Cloth/Solver/BinaryReader.h"
+#include "Cloth/Solver/SolverFileVersions.h"
 
 #include <cmath>
 #include <numbers>
@@ -10,11 +11,8 @@ namespace Tandrel {
 namespace {
 
 // Where the stored hinge record of old garment files changed.
-constexpr std::uint32_t kFirstBinaryVersion = 50;
 constexpr std::uint32_t kFirstTextFoldVersion = 20;
 constexpr std::uint32_t kFirstUnscaledVersion = 37;
-constexpr std::uint32_t kFirstFoldStrengthVersion = 67;
-constexpr std::uint32_t kFirstBlendVersion = 68;
 constexpr float kOldCoefficientScale = 0.01f;
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "Cloth/Solver/DeforTandrel.h"
 
+#include "Cloth/Solver/ImplicitStepTerms.h"
 #include "Math/Geometry.h"
 
 #include <algorithm>
@@ -8,8 +9,7 @@ namespace Tandrel {
 
 namespace {
 
-constexpr float kOneThird = 0.3333333f;
-constexpr float kTwoThirds = 0.6666666f;
+constexpr float kPreviousDisplacementWeight = 0.3333333f;
 constexpr float kEdgeSlack = 0.1f;
 
 void Detach(DeforTandrelVertex& vertex)
@@ -199,7 +199,7 @@ void DeforTandrel::UpdateConstraintTargets()
         }
         m_Solution[i] = kind != kFree
             ? m_Positions[i] - m_StartPositions[i]
-            : kOneThird * m_PreviousDisplacements[i] + (kTwoThirds * dt) * m_Velocities[i];
+            : kPreviousDisplacementWeight * m_PreviousDisplacements[i] + (kTwoThirds * dt) * m_Velocities[i];
     }
 }
 

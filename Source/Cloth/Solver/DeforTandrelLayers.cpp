@@ -1,4 +1,5 @@
 #include "Cloth/Solver/DeforTandrel.h"
+#include "Cloth/Solver/ImplicitStepTerms.h"
 
 #include <algorithm>
 #include <array>
@@ -38,7 +39,6 @@ void WalkListed(std::span<const std::uint32_t> listed, std::span<const Element> 
     WalkAhead(listed, elements, [](std::uint32_t element) { return element; }, body);
 }
 
-constexpr float kFourNinths = 0.4444444f;
 // Below this absolute cosine between the two elements' normals a sub-layer
 // pair says nothing about their sides.
 constexpr float kLayerSideCosine = 0.3f;
@@ -48,15 +48,6 @@ constexpr float kProximityMargin = 0.02f;
 // Share of the thickness sum by which an element on the wrong side is
 // driven back through the other.
 constexpr float kWrongSidePush = 0.3f;
-
-// target += s a aᵀ
-void AddOuter(mat3& target, const vec3& a, float s)
-{
-    for (int c = 0; c < 3; ++c) {
-        for (int r = 0; r < 3; ++r)
-            target.m[c * 3 + r] += s * a[r] * a[c];
-    }
-}
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 // 3D positions, but a damaged block must never reach the solver.
 #include "Cloth/Solver/BinaryReader.h"
 #include "Cloth/Solver/DeforTandrel.h"
+#include "Cloth/Solver/SolverFileVersions.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,12 +13,7 @@ namespace Tandrel {
 
 namespace {
 
-constexpr std::uint32_t kFirstBinaryVersion = 50;
 constexpr std::uint32_t kFirstTextEdgeVersion = 22;
-constexpr std::uint32_t kFirstTextSpringsVersion = 24;
-constexpr std::uint32_t kFirstFoldStrengthVersion = 67;
-constexpr std::uint32_t kFirstBlendVersion = 68;
-constexpr std::uint32_t kFirstTrailingByteVersion = 75;
 
 // The least bytes a record can take, so that a count is bounded by the
 // bytes left before anything is allocated for it. A text value takes at

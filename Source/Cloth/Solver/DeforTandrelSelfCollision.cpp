@@ -1,4 +1,5 @@
 #include "Cloth/Solver/DeforTandrel.h"
+#include "Cloth/Solver/ImplicitStepTerms.h"
 
 #include <algorithm>
 #include <array>
@@ -10,7 +11,6 @@ namespace Tandrel {
 
 namespace {
 
-constexpr float kFourNinths = 0.4444444f;
 // Box margin of the continuous searches (no thickness).
 constexpr float kSweptMargin = 0.1f;
 // Cap of the in-step intersection force, in units of depth times the

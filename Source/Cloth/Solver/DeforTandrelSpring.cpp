@@ -1,16 +1,15 @@
 #include "Cloth/Solver/DeforTandrelSpring.h"
 
 #include "Cloth/Solver/BinaryReader.h"
+#include "Cloth/Solver/SolverFileVersions.h"
 
 namespace Tandrel {
 
 namespace {
 
 // Where the stored spring record of old garment files changed.
-constexpr std::uint32_t kFirstBinaryVersion = 50;
 constexpr std::uint32_t kFirstMillimetreTipLinkVersion = 15;
 constexpr std::uint32_t kFirstTextElasticVersion = 35;
-constexpr std::uint32_t kFirstTrailingByteVersion = 75;
 constexpr std::uint32_t kFirstShortTextVersion = 20;
 constexpr float kMetresToMillimetres = 1000.0f;
 

@@ -1,5 +1,7 @@
 #include "Cloth/Solver/DeforTandrel.h"
+#include "Cloth/Solver/ImplicitStepTerms.h"
 #include "Cloth/Solver/TeamBarrier.h"
+#include "Math/Angles.h"
 
 #include <algorithm>
 #include <atomic>
@@ -13,12 +15,8 @@ namespace Tandrel {
 
 namespace {
 
-// Single-precision values of 4/9, 2/3 and 3/4 as the implicit system uses
-// them.
-constexpr float kFourNinths = 0.4444444f;
-constexpr float kTwoThirds = 0.6666666f;
+// The single-precision 3/4 the implicit system uses.
 constexpr float kThreeQuarters = 0.75f;
-constexpr float kPi = 3.1415927f;
 constexpr float kMinimumSpringLength = 0.000001f;
 constexpr float kMinimumTriangleArea = 0.000001f;
 constexpr float kMinimumStretch = 0.000001f;
@@ -79,14 +77,6 @@ Share ThreadShare(int thread, int team, std::size_t begin, std::size_t end)
 }
 
 // target += s a aᵀ
-void AddOuter(mat3& target, const vec3& a, float s)
-{
-    for (int c = 0; c < 3; ++c) {
-        for (int r = 0; r < 3; ++r)
-            target.m[c * 3 + r] += s * a[r] * a[c];
-    }
-}
-
 void AddDiagonal(mat3& target, float s)
 {
     target.m[0] += s;
@@ -98,12 +88,6 @@ void AddScaled(mat3& target, const mat3& m, float s)
 {
     for (int i = 0; i < 9; ++i)
         target.m[i] += s * m.m[i];
-}
-
-void AddMatrix(mat3& target, const mat3& m)
-{
-    for (int i = 0; i < 9; ++i)
-        target.m[i] += m.m[i];
 }
 
 }  // namespace

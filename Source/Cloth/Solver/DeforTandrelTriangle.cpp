@@ -1,6 +1,7 @@
 #include "Cloth/Solver/DeforTandrelTriangle.h"
 
 #include "Cloth/Solver/BinaryReader.h"
+#include "Cloth/Solver/SolverFileVersions.h"
 
 #include <cmath>
 #include <numbers>
@@ -10,11 +11,9 @@ namespace Tandrel {
 namespace {
 
 // Where the stored triangle record of old garment files changed.
-constexpr std::uint32_t kFirstBinaryVersion = 50;
 constexpr std::uint32_t kFirstFabricValuesVersion = 20;
 constexpr std::uint32_t kFirstDynamicsVersion = 22;
 constexpr std::uint32_t kLastSkippedTripleVersion = 22;
-constexpr std::uint32_t kFirstTextSpringsVersion = 24;
 constexpr std::uint32_t kFirstFrictionVersion = 66;
 constexpr std::uint32_t kFirstBucklingStiffnessVersion = 67;
 constexpr std::uint32_t kFirstPressureVersion = 73;

@@ -50,7 +50,6 @@ void ResetStamps(std::vector<Record>& records, std::vector<std::vector<std::int3
 }
 
 constexpr float kEmptyMeanExtent = 10.0f;
-constexpr float kShortEdge = 1e-5f;
 
 void GrowBox(vec3& min, vec3& max, const vec3& p)
 {
@@ -474,7 +473,8 @@ void InteractiveMesh::BuildSweptEdgeGrid()
 #pragma omp parallel for schedule(static) num_threads(team)
     for (std::int64_t e = 0; e < count; ++e) {
         const InteractiveEdge& record = m_EdgeRecords[e];
-        m_EdgeGridInclude[e] = (m_Positions[record.m_VertexB] - m_Positions[record.m_VertexA]).Length() >= kShortEdge;
+        m_EdgeGridInclude[e] =
+            (m_Positions[record.m_VertexB] - m_Positions[record.m_VertexA]).Length() >= kShortestGridEdge;
     }
     m_EdgeGrid.BuildEdges(m_EdgeRecords, m_EdgeGridInclude, team, &m_TeamCounts);
 }

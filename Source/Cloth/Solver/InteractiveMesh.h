@@ -141,6 +141,8 @@ public:
     // fetches them into its own cache once per run; short ones last, so
     // that no thread is left with a long run while the others wait.
     static constexpr int kSearchChunk = 64;
+    // Edges shorter than this stay out of the edge grid.
+    static constexpr float kShortestGridEdge = 1e-5f;
     std::uint32_t GetStampBufferCount() const { return static_cast<std::uint32_t>(m_StampBuffers.size()); }
     // The threads a search or grid build starts: the caller's team size, at
     // most one per stamp buffer.

@@ -14,7 +14,6 @@ namespace {
 
 constexpr float kShallowPathDepth = 5.0f;
 constexpr float kDeepPathDepth = 25.0f;
-constexpr float kShortEdge = 1e-5f;
 constexpr std::uint8_t kUnlabelled = 0;
 
 using EndKind = IntersectionPath::EndKind;
@@ -458,7 +457,7 @@ void InteractiveMesh::BuildIntersectionEdgeGrid()
     std::vector<std::uint8_t> include(m_EdgeRecords.size());
     for (std::size_t e = 0; e < m_EdgeRecords.size(); ++e) {
         const InteractiveEdge& record = m_EdgeRecords[e];
-        include[e] = (m_Positions[record.m_VertexB] - m_Positions[record.m_VertexA]).Length() >= kShortEdge;
+        include[e] = (m_Positions[record.m_VertexB] - m_Positions[record.m_VertexA]).Length() >= kShortestGridEdge;
     }
     m_IntersectionEdgeGrid.BuildEdges(m_EdgeRecords, include, 1, &m_TeamCounts);
 }

@@ -5,6 +5,7 @@
 #include "Cloth/Solver/MovingTriangle.h"
 #include "Cloth/Solver/RecordPool.h"
 #include "Cloth/Solver/SolverGeometry.h"
+#include "Math/Geometry.h"
 
 #include <algorithm>
 #include <array>
@@ -23,20 +24,10 @@ constexpr float kIntersectionBoxMargin = 0.02f - 0.1f;
 constexpr float kParallelEdge = 1e-6f;
 constexpr float kShortVector = 1e-5f;
 
-// Touching boxes overlap.
-bool BoxesOverlap(const vec3& minA, const vec3& maxA, const vec3& minB, const vec3& maxB)
-{
-    for (int axis = 0; axis < 3; ++axis) {
-        if (minA[axis] > maxB[axis] || minB[axis] > maxA[axis])
-            return false;
-    }
-    return true;
-}
-
 template <class First, class Second>
 bool RecordsOverlap(const First& a, const Second& b)
 {
-    return BoxesOverlap(a.m_BoxMin, a.m_BoxMax, b.m_BoxMin, b.m_BoxMax);
+    return BoxesOverlap3D(a.m_BoxMin, a.m_BoxMax, b.m_BoxMin, b.m_BoxMax);
 }
 
 // The probe's cubic f(u - shift) from the coefficients of f(s), in double

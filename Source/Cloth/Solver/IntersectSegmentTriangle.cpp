@@ -8,7 +8,7 @@ namespace {
 
 constexpr float kFlatSegment = 1e-6f;
 constexpr float kEndTolerance = 1e-5f;
-constexpr float kShortEdge = 0.1f;
+constexpr float kShortestSide = 0.1f;
 constexpr float kCollinear = 1e-4f;
 
 }  // namespace
@@ -27,7 +27,7 @@ bool IntersectSegmentTriangle(const vec3& p0, const vec3& p1, const vec3& p2, co
     const vec3 e2 = p2 - p0;
     const float l1 = e1.Length();
     const float l2 = e2.Length();
-    if (!(l1 >= kShortEdge) || !(l2 >= kShortEdge))
+    if (!(l1 >= kShortestSide) || !(l2 >= kShortestSide))
         return false;
     const float g = Dot(e1 / l1, e2 / l2);
     const float k = 1.0f - g * g;

@@ -1,6 +1,7 @@
 #include "Cloth/Solver/Mesh.h"
 
 #include "Cloth/Solver/BinaryReader.h"
+#include "Cloth/Solver/SolverFileVersions.h"
 
 #include <cfloat>
 #include <cmath>
@@ -10,8 +11,6 @@
 namespace Tandrel {
 
 namespace {
-
-constexpr std::uint32_t kFirstBinaryVersion = 50;
 
 // The text form of the geometry block. Counts are bounded by the bytes left
 // (every value takes at least one) before anything is allocated.

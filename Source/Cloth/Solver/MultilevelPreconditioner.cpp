@@ -1,4 +1,5 @@
 #include "Cloth/Solver/MultilevelPreconditioner.h"
+#include "Cloth/Solver/ImplicitStepTerms.h"
 #include "Cloth/Solver/TeamBarrier.h"
 
 #include <algorithm>
@@ -33,23 +34,17 @@ constexpr int kSmoothingSweeps = 2;
 constexpr float kRegularisation = 1e-4f;
 
 
-struct Range {
+struct IndexRange {
     std::size_t first;
     std::size_t last;
 };
 
-Range Split(int member, int members, std::size_t count)
+IndexRange Split(int member, int members, std::size_t count)
 {
     const std::size_t m = static_cast<std::size_t>(members);
     const std::size_t chunk = (count + m - 1) / m;
     const std::size_t first = std::min(count, chunk * static_cast<std::size_t>(member));
     return {first, std::min(count, first + chunk)};
-}
-
-void AddMatrix(mat3& target, const mat3& m)
-{
-    for (int i = 0; i < 9; ++i)
-        target.m[i] += m.m[i];
 }
 
 void Regularise(mat3& block)
@@ -228,7 +223,7 @@ void MultilevelPreconditioner::FinishAssembly(int thread, int team, TeamBarrier&
         Level& first = m_Levels.front();
         const bool parallel = first.m_Count >= kParallelBlocks;
         if (parallel || thread == 0) {
-            const Range range = Split(parallel ? thread : 0, parallel ? team : 1, first.m_Count);
+            const IndexRange range = Split(parallel ? thread : 0, parallel ? team : 1, first.m_Count);
             Symmetrise(first, range.first, range.last);
         }
         sync();
@@ -238,7 +233,7 @@ void MultilevelPreconditioner::FinishAssembly(int thread, int team, TeamBarrier&
         Level& level = m_Levels[l];
         const bool parallel = level.m_Count >= kParallelBlocks;
         if (parallel || thread == 0) {
-            const Range range = Split(parallel ? thread : 0, parallel ? team : 1, level.m_Count);
+            const IndexRange range = Split(parallel ? thread : 0, parallel ? team : 1, level.m_Count);
             for (std::size_t g = range.first; g < range.last; ++g) {
                 mat3 diagonal = mat3::Zero();
                 const std::uint32_t rowBegin = level.m_RowStarts[g];
@@ -269,7 +264,7 @@ void MultilevelPreconditioner::FinishAssembly(int thread, int team, TeamBarrier&
         const bool parallel = level.m_Count >= kParallelBlocks;
         if (!parallel && thread != 0)
             continue;
-        const Range range = Split(parallel ? thread : 0, parallel ? team : 1, level.m_Count);
+        const IndexRange range = Split(parallel ? thread : 0, parallel ? team : 1, level.m_Count);
         for (std::size_t g = range.first; g < range.last; ++g) {
             float rowSize = 0.0f;
             for (std::uint32_t k = level.m_RowStarts[g]; k < level.m_RowStarts[g + 1]; ++k)
@@ -377,7 +372,7 @@ void MultilevelPreconditioner::CycleLevel(std::size_t l, int thread, int team, T
         if (parallel)
             barrier.Wait();
     };
-    const Range range = Split(self, members, level.m_Count);
+    const IndexRange range = Split(self, members, level.m_Count);
     const auto sweep = [&] {
         Residual(level, range.first, range.last, level.m_Work);
         sync();
@@ -402,7 +397,7 @@ void MultilevelPreconditioner::CycleLevel(std::size_t l, int thread, int team, T
     Residual(level, range.first, range.last, level.m_Work);
     sync();
     Level& coarse = m_Levels[l + 1];
-    const Range coarseRange = Split(self, members, coarse.m_Count);
+    const IndexRange coarseRange = Split(self, members, coarse.m_Count);
     for (std::size_t g = coarseRange.first; g < coarseRange.last; ++g) {
         vec3 sum;
         for (std::uint32_t k = coarse.m_MemberStarts[g]; k < coarse.m_MemberStarts[g + 1]; ++k)

@@ -2,6 +2,7 @@
 
 #include "Cloth/Solver/DeforTandrel.h"
 #include "Cloth/Solver/MovingTriangle.h"
+#include "Math/Geometry.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -25,15 +26,6 @@ constexpr float kHeldTriangleTime = 1e-7f;
 constexpr float kSunkenTime = 1.000001f;
 constexpr float kPreparationStep = 0.0333f;
 constexpr std::int32_t kGridGrowth = 40;
-
-bool BoxesOverlap(const vec3& minA, const vec3& maxA, const vec3& minB, const vec3& maxB)
-{
-    for (int axis = 0; axis < 3; ++axis) {
-        if (minA[axis] > maxB[axis] || minB[axis] > maxA[axis])
-            return false;
-    }
-    return true;
-}
 
 // Coordinates (s, t) of x along the two edges from origin, in their plane;
 // false for a degenerate triangle.
@@ -324,7 +316,7 @@ void SkinMesh::DetectContacts(DeforTandrel& cloth, bool triangleVertex, bool ver
                     return;
                 stamps[k] = static_cast<std::int32_t>(b);
                 const InteractiveTriangle& skinTriangle = m_TriangleRecords[k];
-                if (!BoxesOverlap(skinTriangle.m_BoxMin, skinTriangle.m_BoxMax, box.m_BoxMin, box.m_BoxMax))
+                if (!BoxesOverlap3D(skinTriangle.m_BoxMin, skinTriangle.m_BoxMax, box.m_BoxMin, box.m_BoxMax))
                     return;
                 if (triangleVertex) {
                     for (int c = 0; c < 3; ++c) {
@@ -334,7 +326,7 @@ void SkinMesh::DetectContacts(DeforTandrel& cloth, bool triangleVertex, bool ver
                         if (kinds[v] & DeforTandrel::kExcludedBit)
                             continue;
                         InteractiveVertex& vertex = clothVertices[v];
-                        if (!BoxesOverlap(vertex.m_BoxMin, vertex.m_BoxMax, skinTriangle.m_BoxMin,
+                        if (!BoxesOverlap3D(vertex.m_BoxMin, vertex.m_BoxMax, skinTriangle.m_BoxMin,
                                           skinTriangle.m_BoxMax))
                             continue;
                         const bool held = initial || kinds[v] != DeforTandrel::kFree;
@@ -364,7 +356,7 @@ void SkinMesh::DetectContacts(DeforTandrel& cloth, bool triangleVertex, bool ver
                             continue;
                         const std::uint32_t j = GetCorner(k, c);
                         const InteractiveVertex& skinVertex = m_VertexRecords[j];
-                        if (!BoxesOverlap(skinVertex.m_BoxMin, skinVertex.m_BoxMax, box.m_BoxMin, box.m_BoxMax))
+                        if (!BoxesOverlap3D(skinVertex.m_BoxMin, skinVertex.m_BoxMax, box.m_BoxMin, box.m_BoxMax))
                             continue;
                         float s = 0.0f;
                         float t = 0.0f;
@@ -408,7 +400,7 @@ void SkinMesh::TestVertexContact(std::uint32_t clothVertex, const vec3& position
         if (triangle.m_Stamp >= stamp)
             return;
         triangle.m_Stamp = stamp;
-        if (!BoxesOverlap(triangle.m_BoxMin, triangle.m_BoxMax, min, max))
+        if (!BoxesOverlap3D(triangle.m_BoxMin, triangle.m_BoxMax, min, max))
             return;
         float s = 0.0f;
         float t = 0.0f;

@@ -2,6 +2,7 @@
 // painted with a QPainter, and the shapes' passes that draw it.
 #include <GL/glew.h>
 
+#include "Common/DrawingHelpers.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/ElementType.h"
 #include "PatternEditor/Editor/BoundingRectangle.h"
@@ -13,11 +14,6 @@
 #include <QPen>
 
 namespace Tandrel {
-namespace {
-
-void Vertex(const vec2& p) { glVertex2f(p.x, p.y); }
-
-}  // namespace
 
 void BoundingRectangle::Draw(const Camera* camera, const vec3& colour, float pointSize) const
 {
@@ -26,11 +22,11 @@ void BoundingRectangle::Draw(const Camera* camera, const vec3& colour, float poi
     const vec2 high = handles[4];
     const auto frame = [&] {
         glBegin(GL_LINE_STRIP);
-        Vertex(low);
-        Vertex(vec2(high.x, low.y));
-        Vertex(high);
-        Vertex(vec2(low.x, high.y));
-        Vertex(low);
+        EmitVertex(low);
+        EmitVertex(vec2(high.x, low.y));
+        EmitVertex(high);
+        EmitVertex(vec2(low.x, high.y));
+        EmitVertex(low);
         glEnd();
     };
     const vec3& grey = DrawingColours::kMarkerGrey;
@@ -40,7 +36,7 @@ void BoundingRectangle::Draw(const Camera* camera, const vec3& colour, float poi
             glColor3f(c.x, c.y, c.z);
             glBegin(GL_POINTS);
             for (int i = first; i <= last; ++i)
-                Vertex(handles[static_cast<size_t>(i)]);
+                EmitVertex(handles[static_cast<size_t>(i)]);
             glEnd();
         }
     };
@@ -57,8 +53,8 @@ void BoundingRectangle::Draw(const Camera* camera, const vec3& colour, float poi
     glEnable(GL_POINT_SMOOTH);
     glColor3f(colour.x, colour.y, colour.z);
     glBegin(GL_LINES);
-    Vertex(handles[5]);
-    Vertex(handles[kRotationHandle]);
+    EmitVertex(handles[5]);
+    EmitVertex(handles[kRotationHandle]);
     glEnd();
     handle(kRotationHandle, kRotationHandle);
     glPopAttrib();

@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include "Avatar/Avatar.h"
+#include "Common/DrawingHelpers.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 
 #include "Ingredient/Library/Library.h"
@@ -40,8 +41,6 @@ constexpr vec3 kSeamLabelColour(10.0f / 255.0f, 22.0f / 255.0f, 190.0f / 255.0f)
 constexpr vec3 kDisplacementLabelColour(120.0f / 255.0f, 0.0f, 184.0f / 255.0f);
 constexpr vec3 kFreeSewingShapeColour(240.0f / 255.0f, 150.0f / 255.0f, 70.0f / 255.0f);
 constexpr vec3 kTransformBoxColour(0.0f, 0.0f, 0.0f);
-
-void SetColour(const vec3& c) { glColor3f(c.x, c.y, c.z); }
 
 void SetDashed()
 {

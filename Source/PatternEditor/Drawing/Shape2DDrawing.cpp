@@ -2,6 +2,7 @@
 // modes, the sketch strokes, the QPainter passes and the length labels.
 #include <GL/glew.h>
 
+#include "Common/DrawingHelpers.h"
 #include "Ingredient/ElementType.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/GL/Text.h"
@@ -29,8 +30,6 @@ namespace Tandrel {
 namespace {
 
 namespace Colours = DrawingColours;
-
-void SetColour(const vec3& c) { glColor3f(c.x, c.y, c.z); }
 
 vec3 Lighter(const vec3& c, float by) { return c + vec3(by, by, by); }
 

@@ -1,6 +1,7 @@
 // The texture and grain-line box drawn in window pixels over the 2D view.
 #include <GL/glew.h>
 
+#include "Common/DrawingHelpers.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Model/Line.h"
@@ -22,22 +23,12 @@ struct TextureEditColours {
     vec3 cross;
 };
 
-void Colour(const vec3& c)
-{
-    glColor3f(c.x, c.y, c.z);
-}
-
-void Vertex(const vec2& p)
-{
-    glVertex2f(p.x, p.y);
-}
-
 void DrawPoints(const std::array<vec2, 8>& handles, int first, float size)
 {
     glPointSize(size);
     glBegin(GL_POINTS);
     for (int i = first; i < 8; i += 2)
-        Vertex(handles[static_cast<size_t>(i)]);
+        EmitVertex(handles[static_cast<size_t>(i)]);
     glEnd();
 }
 
@@ -82,10 +73,10 @@ void TextureEdit::DrawBox(bool secondary)
                 continue;
             if (!line->m_Samples.empty()) {
                 for (const Point& sample : line->m_Samples)
-                    Vertex(sample.m_Position);
+                    EmitVertex(sample.m_Position);
             } else if (line->m_pStartPoint != nullptr && line->m_pEndPoint != nullptr) {
-                Vertex(line->m_pStartPoint->m_Position);
-                Vertex(line->m_pEndPoint->m_Position);
+                EmitVertex(line->m_pStartPoint->m_Position);
+                EmitVertex(line->m_pEndPoint->m_Position);
             }
         }
         glEnd();
@@ -97,27 +88,27 @@ void TextureEdit::DrawBox(bool secondary)
     }
     glEnable(GL_LINE_STIPPLE);
     glLineStipple(4, 0xAAAA);
-    Colour(colours.dashedCircle);
+    SetColour(colours.dashedCircle);
     circle();
 
     glLineWidth(1.0f);
-    Colour(colours.cross);
+    SetColour(colours.cross);
     glBegin(GL_LINES);
-    Vertex(vec2(0.0f, 0.0f));
-    Vertex(m_handles[4]);
-    Vertex(m_handles[2]);
-    Vertex(m_handles[6]);
+    EmitVertex(vec2(0.0f, 0.0f));
+    EmitVertex(m_handles[4]);
+    EmitVertex(m_handles[2]);
+    EmitVertex(m_handles[6]);
     glEnd();
     glDisable(GL_LINE_STIPPLE);
 
     glLineWidth(2.0f);
-    Colour(colours.radiusLine);
+    SetColour(colours.radiusLine);
     const vec2& top = m_handles[0];
     glBegin(GL_LINES);
-    Vertex(vec2(0.0f, 0.0f));
-    Vertex(top);
+    EmitVertex(vec2(0.0f, 0.0f));
+    EmitVertex(top);
     if (grainLine) {
-        Vertex(top);
+        EmitVertex(top);
         glVertex2d(top.x - 0.1 * top.y, top.y - 0.2 * static_cast<double>(top.y));
     }
     glEnd();
@@ -126,10 +117,10 @@ void TextureEdit::DrawBox(bool secondary)
         glPointSize(15.0f);
         glColor3f(0.75f, 1.0f, 0.0f);
         glBegin(GL_POINTS);
-        Vertex(top);
+        EmitVertex(top);
         glEnd();
         if (!secondary) {
-            Colour(colours.handle);
+            SetColour(colours.handle);
             glEnable(GL_LINE_STIPPLE);
             for (const vec2& handle : m_handles) {
                 glPushMatrix();
@@ -140,10 +131,10 @@ void TextureEdit::DrawBox(bool secondary)
             glDisable(GL_LINE_STIPPLE);
         }
     } else {
-        Colour(colours.handle);
+        SetColour(colours.handle);
         DrawPoints(m_handles, 0, 5.0f);
         DrawPoints(m_handles, 1, 8.0f);
-        Colour(colours.handleCentre);
+        SetColour(colours.handleCentre);
         DrawPoints(m_handles, 0, 3.0f);
         DrawPoints(m_handles, 1, 5.0f);
     }
@@ -159,7 +150,7 @@ void DrawArc2D(float radius, float sweep)
 {
     glBegin(GL_LINE_STRIP);
     for (const vec2& point : MakeArcPoints2D(radius, sweep))
-        Vertex(point);
+        EmitVertex(point);
     glEnd();
 }
 

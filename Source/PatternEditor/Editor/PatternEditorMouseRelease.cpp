@@ -40,11 +40,6 @@ constexpr uint32_t kReleasePixels = 4;
 // A texture or grain drag shorter than this is a click.
 constexpr float kSmallestTextureDrag = 0.01f;
 
-float Length(const vec2& v)
-{
-    return std::sqrt(v.x * v.x + v.y * v.y);
-}
-
 // The menu a context click on the picked shape opens, after the pick was
 // applied to the selection.
 int32_t MenuForPickedShape(const Shape2D& shape)
@@ -288,7 +283,7 @@ void PatternEditor::ReleaseTexture(const vec2& dragDelta)
     }
     Shape2D* owner = FindPickedShapeOwner();
     const int32_t handle = m_TextureEdit.GetPicked();
-    if (owner != nullptr && Length(dragDelta) > kSmallestTextureDrag) {
+    if (owner != nullptr && dragDelta.Length() > kSmallestTextureDrag) {
         auto* fabricOwner = dynamic_cast<FabricShape2D*>(owner);
         if (trAssert(fabricOwner != nullptr && fabricOwner->HasFabric(), __FILE__, __LINE__) &&
             FabricShape2D::HasTexturedFront(owner)) {
@@ -323,7 +318,7 @@ void PatternEditor::ReleaseGrainLine(const vec2& dragDelta)
         return;
     }
     auto* pattern = dynamic_cast<Pattern*>(FindPickedShapeOwner());
-    if (pattern != nullptr && Length(dragDelta) > kSmallestTextureDrag) {
+    if (pattern != nullptr && dragDelta.Length() > kSmallestTextureDrag) {
         std::vector<Pattern*> selected;
         CollectSelectedPatterns(selected);
         for (Pattern* each : selected)

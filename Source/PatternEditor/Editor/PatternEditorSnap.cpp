@@ -29,11 +29,6 @@ constexpr float kJointRatio = 2.0f;
 // The part of a moving line near its ends that target vertices leave alone.
 constexpr float kVertexEndMargin = 0.1f;
 
-float Length(const vec2& v)
-{
-    return std::sqrt(v.x * v.x + v.y * v.y);
-}
-
 bool InsideBounds(const Edge& edge, const vec2& p)
 {
     return p.x >= edge.m_Bounds[0] && p.y >= edge.m_Bounds[1] && p.x <= edge.m_Bounds[2] && p.y <= edge.m_Bounds[3];
@@ -61,7 +56,7 @@ float SideOf(const LineEdge& target, const vec2& p)
     const vec2 d = target.m_End - target.m_Start;
     const vec2 r = p - target.m_Start;
     const float cross = d.x * r.y - d.y * r.x;
-    const float scale = Length(d) * Length(r);
+    const float scale = d.Length() * r.Length();
     return scale > 0.0f ? cross / scale : 0.0f;
 }
 
@@ -269,7 +264,7 @@ vec2 PatternEditor::ComputeSnapOffset(vec2& offset, int32_t handle, int32_t curs
                     continue;
                 float s = 0.0f;
                 const vec2 q = ClosestPointOnSegment2D(target.m_Start, target.m_End, p, s);
-                candidates.push_back({index, q, Length(q - p), (1.0f - s) * target.m_T0 + s * target.m_T1});
+                candidates.push_back({index, q, (q - p).Length(), (1.0f - s) * target.m_T0 + s * target.m_T1});
             }
             if (candidates.empty())
                 continue;
@@ -281,7 +276,7 @@ vec2 PatternEditor::ComputeSnapOffset(vec2& offset, int32_t handle, int32_t curs
             vec2 joint;
             const bool hasJoint = jointOf(candidates, nearest, joint);
             const bool tookJoint =
-                choose(nearest.distance, nearest.closest - p, hasJoint, joint - p, Length(joint - p));
+                choose(nearest.distance, nearest.closest - p, hasJoint, joint - p, (joint - p).Length());
             remembered.reset();
             if (!tookJoint && moving.m_Kind == 3 && moving.m_pLine != nullptr) {
                 const float t = atStart ? moving.m_T0 : moving.m_T1;
@@ -320,7 +315,7 @@ vec2 PatternEditor::ComputeSnapOffset(vec2& offset, int32_t handle, int32_t curs
                         }
                         if (!(t > kVertexEndMargin && t < 1.0f - kVertexEndMargin))
                             continue;
-                        const float distance = Length(v - c);
+                        const float distance = (v - c).Length();
                         near.push_back({index, v, distance, atStart ? target.m_T0 : target.m_T1});
                         if (distance < nearestDistance) {
                             nearestDistance = distance;
@@ -339,7 +334,7 @@ vec2 PatternEditor::ComputeSnapOffset(vec2& offset, int32_t handle, int32_t curs
             const bool hasJoint = jointOf(near, nearest, joint);
             // The joint replaces the vertex the inner point of the edge goes to.
             const vec2 jointOffset = nearestOffset + (joint - nearestVertex);
-            choose(nearestDistance, nearestOffset, hasJoint, jointOffset, Length(jointOffset));
+            choose(nearestDistance, nearestOffset, hasJoint, jointOffset, jointOffset.Length());
             remembered.reset();
         }
     }
@@ -353,8 +348,8 @@ vec2 PatternEditor::ComputeSnapOffset(vec2& offset, int32_t handle, int32_t curs
         const vec2 target = before + offset;
         TransformPreview(handle, cursorKind, delta + offset);
         const vec2 after = EvaluateRemembered(*remembered);
-        const float d1 = Length(after - before);
-        const float d2 = Length(after - target);
+        const float d1 = (after - before).Length();
+        const float d2 = (after - target).Length();
         if (d2 > kTiny && d1 > kTiny)
             offset = offset * (1.0f + d2 / d1);
     }

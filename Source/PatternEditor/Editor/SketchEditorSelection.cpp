@@ -27,7 +27,7 @@ constexpr int32_t kLeaderPickMask = Shape2D::kPickPoints;
 // Points, lines and the inside of closed strokes.
 constexpr int32_t kStrokePickMask = Shape2D::kPickPoints | Shape2D::kPickLines | Shape2D::kPickInterior;
 
-EditorShapeSelection::HoverTool HoverToolOf(int32_t mode)
+EditorShapeSelection::HoverTool SketchHoverToolOf(int32_t mode)
 {
     using Tool = EditorShapeSelection::HoverTool;
     switch (mode) {
@@ -142,12 +142,12 @@ void SketchEditor::PickAt(const vec2& point, int32_t& cursor, bool shiftHeld)
     m_HoveredShape = Pick(point, 0.0f, false, kStrokePickMask, &m_Camera);
     Shape2D* stroke = m_HoveredShape;
     if (stroke == nullptr) {
-        cursor = EditorShapeSelection::CursorOverNothing(HoverToolOf(m_mode));
+        cursor = EditorShapeSelection::CursorOverNothing(SketchHoverToolOf(m_mode));
         return;
     }
     if (IsWholeStroke(*stroke))
         stroke->HighlightAll();
-    EditorShapeSelection::ShowHover(*this, *stroke, HoverToolOf(m_mode), shiftHeld, m_HoverHandle, cursor);
+    EditorShapeSelection::ShowHover(*this, *stroke, SketchHoverToolOf(m_mode), shiftHeld, m_HoverHandle, cursor);
 }
 
 void SketchEditor::ApplyPickToSelection(bool additive)

@@ -2,6 +2,7 @@
 
 #include "Common/Units.h"
 #include "Ingredient/Camera.h"
+#include "Math/Angles.h"
 #include "Math/mat3.h"
 #include "Math/vec3.h"
 #include "PatternEditor/Model/MakeCirclePoints.h"
@@ -15,14 +16,8 @@ namespace Tandrel {
 namespace {
 
 constexpr float kHandleTolerance = 6.0f;
-constexpr float kDegreesToRadians = 0.017453292f;
 // The edit mode of the grain-line tool: every handle turns the grain.
 constexpr int kGrainLineMode = 36;
-
-float Length(const vec2& v)
-{
-    return std::sqrt(v.x * v.x + v.y * v.y);
-}
 
 }  // namespace
 
@@ -94,7 +89,7 @@ int32_t TextureEdit::PickHandle(const vec2& cursor)
     float best = std::numeric_limits<float>::max();
     for (int32_t i = 0; i < 8; ++i) {
         const vec2 h = RotatedHandle(i);
-        const float distance = Length(vec2(p.x - centre.x - h.x, p.y - centre.y - h.y));
+        const float distance = vec2(p.x - centre.x - h.x, p.y - centre.y - h.y).Length();
         if (distance < best) {
             best = distance;
             m_picked = grainLine ? kRotate : i;
@@ -102,7 +97,7 @@ int32_t TextureEdit::PickHandle(const vec2& cursor)
     }
     if (best < kHandleTolerance)
         return m_picked;
-    if (std::fabs(Length(vec2(p.x - centre.x, p.y - centre.y)) - m_radius) < kHandleTolerance) {
+    if (std::fabs(vec2(p.x - centre.x, p.y - centre.y).Length() - m_radius) < kHandleTolerance) {
         m_picked = kRotate;
         return m_picked;
     }
@@ -140,7 +135,7 @@ void TextureEdit::ScaleByHandle(int32_t handle, const vec2& cursor)
         m_scale.x = along;
         break;
     default:
-        m_scale.x = m_scale.y = Length(v) / m_radius;
+        m_scale.x = m_scale.y = v.Length() / m_radius;
         break;
     }
 }

@@ -3,6 +3,7 @@
 #include "Common/RecordIO.h"
 #include "Common/TRAssert.h"
 #include "Common/Units.h"
+#include "Math/Angles.h"
 #include "Math/Geometry.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Fabric/Fabric.h"
@@ -17,7 +18,6 @@
 namespace Tandrel {
 namespace {
 
-constexpr float kPi = 3.1415927f;
 constexpr uint32_t kNoTriangle = static_cast<uint32_t>(-1);
 constexpr float kPinPickDistance = 7.0f;
 constexpr float kPinPreference = 5.0f;

@@ -28,7 +28,7 @@ namespace {
 // every side, carrying the part's outline as a line.
 constexpr float kSmallPartMargin = 15.0f;
 // The outline's last point within this of its first closes it.
-constexpr float kClosingDistance = 1e-5f;
+constexpr float kAmxClosingDistance = 1e-5f;
 
 QString InvalidFormatText() { return QCoreApplication::translate("Pattern", "Invalid file format."); }
 
@@ -111,7 +111,7 @@ public:
                 BuildSmallPart();
             return;
         }
-        if (Distance(m_outline.points.front(), m_outline.points.back()) <= kClosingDistance) {
+        if (Distance(m_outline.points.front(), m_outline.points.back()) <= kAmxClosingDistance) {
             m_outline.points.pop_back();
             m_outline.types.pop_back();
         }

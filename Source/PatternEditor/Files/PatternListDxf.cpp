@@ -19,7 +19,7 @@ namespace Tandrel {
 namespace {
 
 // Ends nearer than this make a polyline closed.
-constexpr float kClosingDistance = 0.1f;
+constexpr float kDxfClosingDistance = 0.1f;
 // Our own writer's closed polylines come back with ends this near.
 constexpr float kOwnClosingDistance = 0.55f;
 
@@ -107,7 +107,7 @@ void AddOwnPolylines(DxfPieceBuilder& builder, const DxfImportPiece& piece, int3
         std::vector<vec2> points = polyline.points;
         std::vector<int32_t> types = polyline.vertexKinds;
         types.resize(points.size(), 0);
-        bool closed = points.size() >= 3 && (polyline.closed || EndsMeet(points, kClosingDistance));
+        bool closed = points.size() >= 3 && (polyline.closed || EndsMeet(points, kDxfClosingDistance));
         if (Distance(points.front(), points.back()) <= kOwnClosingDistance) {
             points.pop_back();
             types.pop_back();
@@ -153,7 +153,7 @@ void AddForeignPolylines(DxfPieceBuilder& builder, const DxfImportPiece& piece)
         std::vector<vec2> points = polyline.points;
         std::vector<int32_t> types = polyline.vertexKinds;
         types.resize(points.size(), 0);
-        const bool closed = points.size() >= 3 && (polyline.closed || EndsMeet(points, kClosingDistance));
+        const bool closed = points.size() >= 3 && (polyline.closed || EndsMeet(points, kDxfClosingDistance));
         std::vector<vec2> converted;
         std::vector<int32_t> convertedTypes;
         if (!ImportedRun::ConvertToCurves(points, types, converted, convertedTypes, false) || converted.size() < 2)
@@ -218,7 +218,7 @@ Pattern* BuildBoundaryPattern(DxfPieceBuilder& baseLines, const DxfPolyline& bou
         return nullptr;
     // An outline that passes its own end elsewhere cannot be a piece.
     for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-        if (Distance(points[i], points.back()) < kClosingDistance) {
+        if (Distance(points[i], points.back()) < kDxfClosingDistance) {
             baseLines.AddBaseLine(points, types, false);
             return nullptr;
         }

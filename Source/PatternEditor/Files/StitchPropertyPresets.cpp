@@ -29,7 +29,7 @@ constexpr uint32_t kHeaderlessVersion = 83;
 // Textures of a kind from here on are not part of a stitch picture.
 constexpr int32_t kPictureKindLimit = 9;
 
-QString Tr(const char* text) { return QCoreApplication::translate("StitchProperty", text); }
+QString StitchPresetText(const char* text) { return QCoreApplication::translate("StitchProperty", text); }
 
 using FileHandle = std::unique_ptr<FILE, FileCloser>;
 
@@ -101,13 +101,13 @@ bool StitchProperty::SavePreset(const QString& path) const
                                  : scratch.Path() + ReplaceFileExtension(GetFileNameFromPath(path), QStringLiteral("ss"));
     FileHandle body(bodyPath.isEmpty() ? nullptr : std::fopen(QFile::encodeName(bodyPath).constData(), "wb"));
     if (!body) {
-        ShowInformationMessage(Tr("Failed to save Stitch Preset.(.ss)"));
+        ShowInformationMessage(StitchPresetText("Failed to save Stitch Preset.(.ss)"));
         return false;
     }
     const bool written = WriteI32(body.get(), kRecordVersion) && Write(body.get());
     const bool closed = std::fclose(body.release()) == 0;
     if (!written || !closed) {
-        ShowInformationMessage(Tr("Failed to save Stitch Preset.(.ss)"));
+        ShowInformationMessage(StitchPresetText("Failed to save Stitch Preset.(.ss)"));
         return false;
     }
 
@@ -126,13 +126,13 @@ bool StitchProperty::SavePreset(const QString& path) const
 
     const QString archivePath = scratch.Path() + GetFileNameFromPath(path);
     if (!CreateZipArchive(archivePath, files)) {
-        ShowInformationMessage(Tr("Failed to save stitch preset while compressing."));
+        ShowInformationMessage(StitchPresetText("Failed to save stitch preset while compressing."));
         return false;
     }
     FileHeader header(path, kHeaderAccessQFile, kFileTypeSTP, QStringLiteral("w"));
     header.SetThumbnail(MakeThumbnail(GetFaceMaterialOrNull(kFront)));
     if (!header.SetBodyFromFile(archivePath) || !header.Write()) {
-        ShowMessageBox(Tr("Failed to save stitch preset(.STP)"), kMessageWarning);
+        ShowMessageBox(StitchPresetText("Failed to save stitch preset(.STP)"), kMessageWarning);
         return false;
     }
     return true;
@@ -183,7 +183,7 @@ bool StitchProperty::LoadPreset(const QString& path)
     bool reported = false;
     const auto refuse = [&reported]() {
         if (!reported)
-            ShowInformationMessage(Tr("Failed to load stitch preset"));
+            ShowInformationMessage(StitchPresetText("Failed to load stitch preset"));
         reported = true;
         return false;
     };
@@ -241,7 +241,7 @@ bool StitchProperty::LoadPreset(const QString& path)
             continue;
         }
         if (version > kRecordVersion) {
-            ShowInformationMessage(Tr("The STP file was made on the higher version of the software"));
+            ShowInformationMessage(StitchPresetText("The STP file was made on the higher version of the software"));
             reported = true;
             result = false;
             continue;

@@ -153,6 +153,9 @@ public:
     void EvaluateOnMesh(vec2& out, float t, const std::vector<vec2>& meshPositions) const;
     uint32_t FindMeshSegment(float t) const;
     void GetMeshEdgeVertices(uint32_t i, uint32_t& a, uint32_t& b) const;
+    // Whether the mesh chain has two vertices or more and every one of them
+    // has a position among the mesh's.
+    bool MeshChainFits(const std::vector<vec2>& meshPositions) const;
 
     // ---- Geometric queries ------------------------------------------------------
 

@@ -89,6 +89,13 @@ uint32_t Line::FindSampleSegment(float t) const
     return last;
 }
 
+bool Line::MeshChainFits(const std::vector<vec2>& meshPositions) const
+{
+    return m_MeshVertexIndices.size() >= 2 &&
+           std::all_of(m_MeshVertexIndices.begin(), m_MeshVertexIndices.end(),
+                       [&](uint32_t v) { return v < meshPositions.size(); });
+}
+
 void Line::EvaluateOnMesh(vec2& out, float t, const std::vector<vec2>& meshPositions) const
 {
     const size_t count = m_MeshVertexIndices.size();

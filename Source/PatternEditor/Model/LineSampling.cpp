@@ -5,6 +5,7 @@
 #include "Common/AssertSources.h"
 #include "Common/TRAssert.h"
 #include "Common/Units.h"
+#include "Math/Angles.h"
 #include "Math/Geometry.h"
 
 #include <algorithm>
@@ -12,8 +13,6 @@
 
 namespace Tandrel {
 namespace {
-
-constexpr float kPi = 3.1415927f;
 
 // Arcs get one sample per 2 mm of arc length up to this count; beyond it the
 // samples spread out evenly.

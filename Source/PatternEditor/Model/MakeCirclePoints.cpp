@@ -1,4 +1,5 @@
 #include "PatternEditor/Model/MakeCirclePoints.h"
+#include "Math/Angles.h"
 
 #include <cmath>
 
@@ -6,7 +7,6 @@ namespace Tandrel {
 
 void MakeCirclePoints(const vec2& centre, float radius, std::vector<vec2>& points, std::vector<int32_t>& kinds)
 {
-    constexpr float kPi = 3.1415927f;
     constexpr float kQuarterTolerance = 1e-5f;
     const int count = radius < 5.0f ? 12 : (radius < 10.0f ? 16 : 20);
     const float step = 360.0f / static_cast<float>(count);

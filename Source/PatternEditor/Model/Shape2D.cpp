@@ -223,6 +223,13 @@ bool Shape2D::IsEditableShape() const
 
 bool Shape2D::IsPatternOrHole() const { return GetType() == kElementTypePattern || m_Hole; }
 
+Pattern* Shape2D::AsPattern() { return GetType() == kElementTypePattern ? dynamic_cast<Pattern*>(this) : nullptr; }
+
+const Pattern* Shape2D::AsPattern() const
+{
+    return GetType() == kElementTypePattern ? dynamic_cast<const Pattern*>(this) : nullptr;
+}
+
 Line* Shape2D::FindLineByGid(uint32_t gid) const
 {
     const auto it = std::find_if(m_Lines.begin(), m_Lines.end(), [gid](const Line* line) { return line->m_GID == gid; });

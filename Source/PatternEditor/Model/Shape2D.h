@@ -110,6 +110,9 @@ public:
     // A pattern (16) or a plain shape (17).
     bool IsEditableShape() const;
     bool IsPatternOrHole() const;
+    // This shape as the pattern it is; null for every other kind.
+    Pattern* AsPattern();
+    const Pattern* AsPattern() const;
     bool IsLocked() const { return m_Locked; }
     void SetLocked(bool locked) { m_Locked = locked; }
     Line* FindLineByGid(uint32_t gid) const;

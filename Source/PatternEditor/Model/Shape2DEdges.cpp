@@ -10,11 +10,6 @@ namespace Tandrel {
 
 namespace {
 
-Pattern* AsPattern(Shape2D* shape)
-{
-    return shape->GetType() == kElementTypePattern ? dynamic_cast<Pattern*>(shape) : nullptr;
-}
-
 // The kind of a straight line's edge: 4 for a selected line or both ends
 // selected, 1 or 2 for only the start or only the end, 0 for none.
 int32_t StraightEdgeKind(const Line& line)
@@ -102,7 +97,7 @@ void Shape2D::CollectOutlineEdges(std::vector<LineEdge>& edges, bool all, int32_
             edges[k].m_Kind = 4;
         edgeIndex += static_cast<int32_t>(edges.size() - first);
     }
-    if (Pattern* pattern = AsPattern(this))
+    if (Pattern* pattern = AsPattern())
         for (Shape2D* inner : pattern->GetInternalShapes())
             if (inner != nullptr)
                 inner->CollectOutlineEdges(edges, all, edgeIndex);
@@ -140,7 +135,7 @@ void Shape2D::CollectEdgesAroundSelection(std::vector<LineEdge>& edges, int32_t 
                 appendLine(next);
         }
     }
-    if (Pattern* pattern = AsPattern(this))
+    if (Pattern* pattern = AsPattern())
         for (Shape2D* inner : pattern->GetInternalShapes())
             if (inner != nullptr)
                 inner->CollectEdgesAroundSelection(edges, edgeIndex, anchorOnly);

@@ -6,6 +6,7 @@
 #include "Ingredient/ElementType.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer.h"
+#include "Math/Angles.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Model/Shape2D.h"
 
@@ -14,8 +15,6 @@
 
 namespace Tandrel {
 namespace {
-
-constexpr float kPi = 3.1415927f;
 
 enum class FoldMember { Strength, Angle };
 

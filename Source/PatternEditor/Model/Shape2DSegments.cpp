@@ -19,21 +19,11 @@ namespace {
 // Points closer than this along a segment cannot become separate mesh vertices.
 constexpr float kMinimumBoundaryPointSpacing = 1e-5f;
 
-Pattern* AsPattern(Shape2D* shape)
-{
-    return shape->GetType() == kElementTypePattern ? dynamic_cast<Pattern*>(shape) : nullptr;
-}
-
-const Pattern* AsPattern(const Shape2D* shape)
-{
-    return shape->GetType() == kElementTypePattern ? dynamic_cast<const Pattern*>(shape) : nullptr;
-}
-
 // Runs the operation on a pattern's internal shapes after the pattern itself.
 template <typename Shape, typename Operation>
 void ForEachInternalShape(Shape* shape, Operation operation)
 {
-    if (auto* pattern = AsPattern(shape))
+    if (auto* pattern = shape->AsPattern())
         for (Shape2D* inner : pattern->GetInternalShapes())
             if (inner != nullptr)
                 operation(*inner);
@@ -49,7 +39,7 @@ bool AllInternalShapes(Shape* shape, Operation operation)
 
 Pattern* OwnerPattern(Shape2D* shape)
 {
-    if (Pattern* pattern = AsPattern(shape))
+    if (Pattern* pattern = shape->AsPattern())
         return pattern;
     return dynamic_cast<Pattern*>(shape->GetParent());
 }

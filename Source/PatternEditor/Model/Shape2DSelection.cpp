@@ -84,7 +84,7 @@ void Shape2D::CollectSelectionStates(std::vector<ElementSelectionState>& out)
         }
     }
 
-    Pattern* pattern = GetType() == kElementTypePattern ? dynamic_cast<Pattern*>(this) : nullptr;
+    Pattern* pattern = AsPattern();
     const bool recorded =
         pattern != nullptr ? any || !pattern->GetSelected3DVertices().empty() || pattern->IsSelected() : any;
     if (recorded) {

@@ -16,14 +16,6 @@ namespace {
 // How far past a mesh edge's middle the side probe looks.
 constexpr float kSideProbe = 0.01f;
 
-// Whether every vertex of the line's chain has a mesh position.
-bool ChainFits(const Line& line, const std::vector<vec2>& meshPositions)
-{
-    const auto& chain = line.m_MeshVertexIndices;
-    return chain.size() >= 2 &&
-           std::all_of(chain.begin(), chain.end(), [&](uint32_t v) { return v < meshPositions.size(); });
-}
-
 // The chain interval of a straight line that holds local parameter t: the
 // mesh vertices lie on the chord, so their length fractions are the line's
 // parameters. 0 at or below 0, the last vertex at or above 1.
@@ -112,7 +104,7 @@ void DetailedSeamLine::AddLineQuads(const Line& line, std::span<const vec2> outl
     if (pattern == nullptr)
         return;
     const std::vector<vec2>& mesh = pattern->m_Positions;
-    if (!ChainFits(line, mesh))
+    if (!line.MeshChainFits(mesh))
         return;
     size_t first = ChainIndexAt(line, mesh, world, from);
     size_t last = ChainIndexAt(line, mesh, world, to);

@@ -6,6 +6,7 @@
 #include "Ingredient/ElementType.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer.h"
+#include "Math/Angles.h"
 #include "PatternEditor/Files/GarmentStreamVersions.h"
 #include "PatternEditor/Sewing/DetailedSeamLine.h"
 #include "PatternEditor/Model/Pattern.h"
@@ -18,7 +19,6 @@
 namespace Tandrel {
 namespace {
 
-constexpr float kPi = 3.1415927f;
 // Sides whose lengths differ more than this cannot be sewn one to one.
 constexpr float kMaxLengthRatio = 30.0f;
 

@@ -18,7 +18,7 @@ namespace {
 
 constexpr const char* kSeamLineWithNormalMapSource = "Source/PatternEditor/SeamLineWithNormalMap";
 // How far past an edge's middle the side probe looks.
-constexpr float kSideProbe = 0.01f;
+constexpr float kNormalMapSideProbe = 0.01f;
 
 // The normal-map coordinates of the four quad corners, in corner order.
 const vec2 kCornerMap[4] = {
@@ -28,14 +28,6 @@ const vec2 kCornerMap[4] = {
     vec2(SeamLineWithNormalMap::kMapLow, SeamLineWithNormalMap::kMapLow),
 };
 
-// Whether every vertex of the chain has a mesh position.
-bool ChainFits(const Line& line, const std::vector<vec2>& meshPositions)
-{
-    const auto& chain = line.m_MeshVertexIndices;
-    return chain.size() >= 2 &&
-           std::all_of(chain.begin(), chain.end(), [&](uint32_t v) { return v < meshPositions.size(); });
-}
-
 // The miter shared with the neighbouring line at one end of a line; the
 // edge's own normal where a neighbour has no usable chain.
 vec2 CornerOffset(const LineList& lines, uint32_t position, bool atEnd, const std::vector<vec2>& meshPositions,
@@ -44,7 +36,7 @@ vec2 CornerOffset(const LineList& lines, uint32_t position, bool atEnd, const st
     const size_t count = lines.size();
     const size_t neighbour = atEnd ? (position + 1) % count : (position + count - 1) % count;
     const Line* other = lines[neighbour];
-    if (other == nullptr || !ChainFits(*other, meshPositions))
+    if (other == nullptr || !other->MeshChainFits(meshPositions))
         return fallback;
     vec2 miter;
     vec2 along;
@@ -108,7 +100,7 @@ void SeamLineWithNormalMap::BuildQuads(const std::vector<vec2>& meshPositions)
     m_OutlineLines.CollectMeshVertexPositions(meshPositions, polygon);
     for (uint32_t position = 0; position < m_OutlineLines.size(); ++position) {
         const Line* line = m_OutlineLines[position];
-        if (line == nullptr || !ChainFits(*line, meshPositions))
+        if (line == nullptr || !line->MeshChainFits(meshPositions))
             continue;
         const auto& chain = line->m_MeshVertexIndices;
         const float width = GetLineWidth(position);
@@ -119,7 +111,7 @@ void SeamLineWithNormalMap::BuildQuads(const std::vector<vec2>& meshPositions)
             const vec2& b = meshPositions[chain[k + 1]];
             const vec2 n = SegmentNormal2D(a, b);
             if (k == 0) {
-                side = PointInPolygon2D(polygon, (a + b) * 0.5f + n * kSideProbe) ? 1.0f : -1.0f;
+                side = PointInPolygon2D(polygon, (a + b) * 0.5f + n * kNormalMapSideProbe) ? 1.0f : -1.0f;
                 if (m_Hole)
                     side = -side;
             }

@@ -6,6 +6,7 @@
 #include "Ingredient/IndexedMesh.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/MatShape.h"
+#include "Ingredient/Material.h"
 #include "Ingredient/Shape.h"
 #include "Ingredient/Transformer3D.h"
 #include "PatternEditor/Model/Pattern.h"

@@ -5,6 +5,7 @@
 #include "Ingredient/IndexedMesh.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/MatShape.h"
+#include "Ingredient/Material.h"
 #include "Ingredient/Shape.h"
 #include "Ingredient/Transformer3D.h"
 #include "Mannequin/MannequinBody.h"
