@@ -13,6 +13,7 @@
 #include "Ingredient/ElementType.h"
 #include "Ingredient/GL/FramebufferObject.h"
 #include "Ingredient/GL/GLProbe.h"
+#include "Ingredient/GL/ShadowFootprint.h"
 #include "Ingredient/Image.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Light.h"
@@ -413,6 +414,8 @@ void SceneGraph::SetUpShadowTarget()
             glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(windowFramebuffer));
             if (complete) {
                 m_shadowFramebuffer = std::move(framebuffer);
+                // A new map holds nothing yet: its first pass clears it all.
+                m_shadowDrawn = ShadowFootprint::Whole(size, size);
                 break;
             }
             glDeleteTextures(1, &m_shadowTexture);
@@ -593,13 +596,13 @@ void SceneGraph::RenderShadowMap()
     if (light == nullptr)
         return;
     ++m_shadowMapDraws;
-    // The window may draw into a framebuffer of its own (a Qt GL widget
-    // does); the scene passes must go back to it, not to framebuffer 0.
+    // The window may draw into a framebuffer of its own (the program's GL
+    // windows do); the scene passes must go back to it, not to framebuffer 0.
     GLint windowFramebuffer = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &windowFramebuffer);
     if (m_shadowFramebuffer != nullptr)
         m_shadowFramebuffer->Bind();
-    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_ENABLE_BIT | GL_POLYGON_BIT | GL_VIEWPORT_BIT);
+    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_ENABLE_BIT | GL_POLYGON_BIT | GL_VIEWPORT_BIT | GL_SCISSOR_BIT);
     glDisable(GL_LIGHTING);
     glEnable(GL_DEPTH_TEST);
     glAlphaFunc(GL_GREATER, 0.1f);
@@ -610,7 +613,7 @@ void SceneGraph::RenderShadowMap()
     glPolygonOffset(2.5f, 10.0f);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glClearDepth(1.0);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    ClearShadowMap();
     glViewport(0, 0, m_shadowMapWidth, m_shadowMapHeight);
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
@@ -620,9 +623,13 @@ void SceneGraph::RenderShadowMap()
     glPushMatrix();
     glLoadIdentity();
     LookFromLight(light->GetPosition());
-    DrawGround();
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    m_root->Draw(kPassShadow, nullptr);
+    {
+        ShadowFootprint footprint(m_shadowMapWidth, m_shadowMapHeight);
+        DrawGround();
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        m_root->Draw(kPassShadow, nullptr);
+        m_shadowDrawn = footprint.Drawn();
+    }
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
@@ -637,6 +644,24 @@ void SceneGraph::RenderShadowMap()
         glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, 0, 0, m_shadowMapWidth, m_shadowMapHeight, 0);
         glActiveTexture(GL_TEXTURE0);
     }
+}
+
+void SceneGraph::ClearShadowMap()
+{
+    // Only a map of its own keeps its depths from one pass to the next; the
+    // window's depth buffer, which the fallback copies from, does not.
+    if (m_shadowFramebuffer == nullptr) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+        return;
+    }
+    // Outside what the last pass drew the map still holds the last clear.
+    const ShadowFootprint::Rect drawn = m_shadowDrawn;
+    if (drawn.IsEmpty())
+        return;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(drawn.x, drawn.y, drawn.width, drawn.height);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
 }
 
 bool SceneGraph::BindShadowMap(bool stereo, bool leftEye)
@@ -719,6 +744,8 @@ void SceneGraph::DrawGround()
     glDisable(GL_LIGHTING);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
+    // It reaches as far as the ground goes.
+    ShadowFootprint::AddUnbounded();
     glColor4f(1.0f, 1.0f, 1.0f, 0.0f);
     glNormal3f(0.0f, 1.0f, 0.0f);
     glBegin(GL_QUADS);
