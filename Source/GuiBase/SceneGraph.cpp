@@ -701,6 +701,18 @@ void SceneGraph::DrawBackgroundImage()
     glPushAttrib(GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT | GL_POLYGON_BIT | GL_CURRENT_BIT);
     glDepthMask(GL_FALSE);
     glDisable(GL_LIGHTING);
+    // An opaque picture (alpha 1 everywhere) on a depth buffer just cleared:
+    // no fragment of it is blended, thrown away by the alpha test or hidden,
+    // so the software rasteriser is spared reading every sample's colour
+    // and depth for nothing.
+    if (!HasTransparentBackground()) {
+        GLint depthFunction = GL_LESS;
+        glGetIntegerv(GL_DEPTH_FUNC, &depthFunction);
+        glDisable(GL_BLEND);
+        glDisable(GL_ALPHA_TEST);
+        if (depthFunction == GL_LESS || depthFunction == GL_LEQUAL)
+            glDisable(GL_DEPTH_TEST);
+    }
     if (m_backgroundTexture != nullptr) {
         glEnable(GL_TEXTURE_2D);
         m_backgroundTexture->Bind(0, nullptr);

@@ -122,6 +122,7 @@ public:
     bool BindShadowMap(bool stereo, bool leftEye);
     void DrawSceneLit();
     void ApplyLightUniforms();
+    // Over a depth buffer just cleared.
     void DrawBackgroundImage();
     void DrawGround();
 
