@@ -1,11 +1,12 @@
 #pragma once
 
-// Waiting for a GL window's next frame on the screen: a frame composed from
-// the window's last drawing does not count, only one it drew anew.
+// Waiting for a GL window's next frame on the screen: the last drawing shown
+// again (an uncovered window) does not count, only one it drew anew.
+#include "ViewHost/GLWindowWidget.h"
+
 #include <QApplication>
 #include <QEventLoop>
 #include <QObject>
-#include <QOpenGLWidget>
 #include <QTimer>
 
 #include <algorithm>
@@ -48,7 +49,7 @@ struct BenchFrameTiming {
 // Runs the action and waits until the window, whose paints paintCount
 // counts, has drawn anew and that frame is on the screen. Nothing when no
 // frame came within giveUpMs.
-inline std::optional<BenchFrameTiming> BenchTimeToNextFrame(QOpenGLWidget& view, const std::function<int()>& paintCount,
+inline std::optional<BenchFrameTiming> BenchTimeToNextFrame(GLWindowWidget& view, const std::function<int()>& paintCount,
                                                             const std::function<void()>& action, int giveUpMs = 5000)
 {
     // Nothing waits to be painted when the user acts.
@@ -57,7 +58,7 @@ inline std::optional<BenchFrameTiming> BenchTimeToNextFrame(QOpenGLWidget& view,
     QEventLoop loop;
     BenchClock::time_point shown;
     bool swapped = false;
-    const QMetaObject::Connection connection = QObject::connect(&view, &QOpenGLWidget::frameSwapped, [&] {
+    const QMetaObject::Connection connection = QObject::connect(&view, &GLWindowWidget::frameSwapped, [&] {
         if (!swapped && paintCount() != drawn) {
             swapped = true;
             shown = BenchClock::now();

@@ -2,18 +2,26 @@
 // main window maximised, run under xvfb-run -s "-screen 0 1920x1200x24"):
 // PREFIX-draped.png with the 20 pieces fallen for a while, as
 // PaintCostBenchmark paints it, and PREFIX-rearranged.png after "Rearrange
-// All Patterns", as RearrangeAllPatternsBenchmark shows it. A change of the
-// drawing meant to be faster compares its pictures with those of the code
-// before it, pixel for pixel:
+// All Patterns", as RearrangeAllPatternsBenchmark shows it, each read back
+// from the window's framebuffer; PREFIX-screen-draped.png and
+// PREFIX-screen-rearranged.png are the whole screen as the X server shows
+// it, which a change of how the windows reach the screen must leave alike.
+// A change of the drawing meant to be faster compares its pictures with
+// those of the code before it, pixel for pixel:
 //   Frame3DPicture PREFIX
 #include <GL/glew.h>
 
 #include "BenchDrapedWindow.h"
+#include "ViewHost/QtView3D.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QImage>
+#include <QPixmap>
+#include <QScreen>
 #include <QString>
 #include <QSurfaceFormat>
 
@@ -21,16 +29,30 @@
 
 namespace {
 
-bool WritePicture(View3DWidget& view, const QString& path)
+bool Save(const QImage& picture, const QString& path)
 {
-    QApplication::processEvents();
-    const QImage picture = view.grabFramebuffer();
     if (picture.isNull() || !picture.save(path, "PNG")) {
         std::fprintf(stderr, "could not write %s\n", qPrintable(path));
         return false;
     }
     std::printf("%s %dx%d\n", qPrintable(path), picture.width(), picture.height());
     return true;
+}
+
+// The window's framebuffer, then the screen after a paint of the window of
+// its own, once that has reached the screen.
+bool WritePictures(View3DWidget& view, const QString& prefix, const QString& name)
+{
+    QApplication::processEvents();
+    const bool drawn = Save(view.grabFramebuffer(), prefix + QLatin1Char('-') + name + QStringLiteral(".png"));
+    view.GetScene()->RequestRedraw();
+    constexpr int kSettleMs = 500;
+    QElapsedTimer settling;
+    settling.start();
+    while (settling.elapsed() < kSettleMs)
+        QApplication::processEvents(QEventLoop::AllEvents, kSettleMs);
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    return Save(screen, prefix + QStringLiteral("-screen-") + name + QStringLiteral(".png")) && drawn;
 }
 
 }  // namespace
@@ -54,9 +76,9 @@ int main(int argc, char** argv)
         BenchDrapedWindow window;
         auto* rearrange = window.window->window->findChild<QAction*>(QStringLiteral("action_DrapePattern"));
         if (window.Cloth() != nullptr && rearrange != nullptr) {
-            written = WritePicture(*window.View3D(), prefix + QStringLiteral("-draped.png"));
+            written = WritePictures(*window.View3D(), prefix, QStringLiteral("draped"));
             rearrange->trigger();
-            written = WritePicture(*window.View3D(), prefix + QStringLiteral("-rearranged.png")) && written;
+            written = WritePictures(*window.View3D(), prefix, QStringLiteral("rearranged")) && written;
         } else {
             std::fprintf(stderr, "no draped garment\n");
         }

@@ -5,8 +5,8 @@
 // frame on the screen, the median of the runs. The stage runs split the
 // same frame by stage: the GL work of each stage is finished at its end
 // (so the split frame is a little slower than the plain one), and what
-// follows the window's drawing up to the screen (the multisample resolve,
-// the composition of the main window and the swap) is the compose share.
+// follows the window's drawing up to the screen (the multisample resolve
+// into the window's screen and the swap) is the compose share.
 // Pin the run with taskset to compare core counts. The plain runs also
 // report the processor time of the whole program per frame (cpu_ms).
 #include <GL/glew.h>
@@ -92,7 +92,7 @@ private:
 };
 
 struct PaintedWindow {
-    QOpenGLWidget* widget;
+    GLWindowWidget* widget;
     std::function<int()> paintCount;
     std::function<void()> request;
     std::function<void(FrameProbe*)> setProbe;

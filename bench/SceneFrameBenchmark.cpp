@@ -6,6 +6,7 @@
 
 #include "GuiBase/View3DBase.h"
 #include "Ingredient/Camera.h"
+#include "Ingredient/GL/ShadowFootprint.h"
 #include "Ingredient/Light.h"
 #include "Ingredient/Transformer3D.h"
 
@@ -61,6 +62,7 @@ public:
         const float colour[4] = {m_colour[0], m_colour[1], m_colour[2], 1.0f};
         glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, colour);
         glColor4fv(colour);
+        ShadowFootprint::AddPoints({reinterpret_cast<const vec3*>(m_positions.data()), m_positions.size() / 3});
         glEnableClientState(GL_VERTEX_ARRAY);
         glEnableClientState(GL_NORMAL_ARRAY);
         glVertexPointer(3, GL_FLOAT, 0, m_positions.data());

@@ -1,6 +1,6 @@
 # Third-party libraries, each as an imported target the core links.
 find_package(PkgConfig REQUIRED)
-find_package(Qt6 6.2 REQUIRED COMPONENTS Core Gui OpenGL Widgets OpenGLWidgets)
+find_package(Qt6 6.2 REQUIRED COMPONENTS Core Gui OpenGL Widgets)
 find_package(OpenGL REQUIRED COMPONENTS OpenGL)
 find_package(GLEW REQUIRED)
 find_package(OpenMP REQUIRED COMPONENTS CXX)

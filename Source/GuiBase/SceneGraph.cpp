@@ -12,6 +12,7 @@
 #include "Ingredient/ElementType.h"
 #include "Ingredient/GL/FramebufferObject.h"
 #include "Ingredient/GL/GLProbe.h"
+#include "Ingredient/GL/ShadowFootprint.h"
 #include "Ingredient/Image.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Light.h"
@@ -412,6 +413,8 @@ void SceneGraph::SetUpShadowTarget()
             glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(windowFramebuffer));
             if (complete) {
                 m_shadowFramebuffer = std::move(framebuffer);
+                // A new map holds nothing yet: its first pass clears it all.
+                m_shadowDrawn = ShadowFootprint::Whole(size, size);
                 break;
             }
             glDeleteTextures(1, &m_shadowTexture);
@@ -592,13 +595,13 @@ void SceneGraph::RenderShadowMap()
     if (light == nullptr)
         return;
     ++m_shadowMapDraws;
-    // The window may draw into a framebuffer of its own (a Qt GL widget
-    // does); the scene passes must go back to it, not to framebuffer 0.
+    // The window may draw into a framebuffer of its own (the program's GL
+    // windows do); the scene passes must go back to it, not to framebuffer 0.
     GLint windowFramebuffer = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &windowFramebuffer);
     if (m_shadowFramebuffer != nullptr)
         m_shadowFramebuffer->Bind();
-    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_ENABLE_BIT | GL_POLYGON_BIT | GL_VIEWPORT_BIT);
+    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_ENABLE_BIT | GL_POLYGON_BIT | GL_VIEWPORT_BIT | GL_SCISSOR_BIT);
     glDisable(GL_LIGHTING);
     glEnable(GL_DEPTH_TEST);
     glAlphaFunc(GL_GREATER, 0.1f);
@@ -609,7 +612,7 @@ void SceneGraph::RenderShadowMap()
     glPolygonOffset(2.5f, 10.0f);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glClearDepth(1.0);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    ClearShadowMap();
     glViewport(0, 0, m_shadowMapWidth, m_shadowMapHeight);
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
@@ -619,9 +622,13 @@ void SceneGraph::RenderShadowMap()
     glPushMatrix();
     glLoadIdentity();
     LookFromLight(light->GetPosition());
-    DrawGround();
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    m_root->Draw(kPassShadow, nullptr);
+    {
+        ShadowFootprint footprint(m_shadowMapWidth, m_shadowMapHeight);
+        DrawGround();
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        m_root->Draw(kPassShadow, nullptr);
+        m_shadowDrawn = footprint.Drawn();
+    }
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
@@ -636,6 +643,24 @@ void SceneGraph::RenderShadowMap()
         glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, 0, 0, m_shadowMapWidth, m_shadowMapHeight, 0);
         glActiveTexture(GL_TEXTURE0);
     }
+}
+
+void SceneGraph::ClearShadowMap()
+{
+    // Only a map of its own keeps its depths from one pass to the next; the
+    // window's depth buffer, which the fallback copies from, does not.
+    if (m_shadowFramebuffer == nullptr) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+        return;
+    }
+    // Outside what the last pass drew the map still holds the last clear.
+    const ShadowFootprint::Rect drawn = m_shadowDrawn;
+    if (drawn.IsEmpty())
+        return;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(drawn.x, drawn.y, drawn.width, drawn.height);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
 }
 
 bool SceneGraph::BindShadowMap(bool stereo, bool leftEye)
@@ -675,6 +700,18 @@ void SceneGraph::DrawBackgroundImage()
     glPushAttrib(GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT | GL_POLYGON_BIT | GL_CURRENT_BIT);
     glDepthMask(GL_FALSE);
     glDisable(GL_LIGHTING);
+    // An opaque picture (alpha 1 everywhere) on a depth buffer just cleared:
+    // no fragment of it is blended, thrown away by the alpha test or hidden,
+    // so the software rasteriser is spared reading every sample's colour
+    // and depth for nothing.
+    if (!HasTransparentBackground()) {
+        GLint depthFunction = GL_LESS;
+        glGetIntegerv(GL_DEPTH_FUNC, &depthFunction);
+        glDisable(GL_BLEND);
+        glDisable(GL_ALPHA_TEST);
+        if (depthFunction == GL_LESS || depthFunction == GL_LEQUAL)
+            glDisable(GL_DEPTH_TEST);
+    }
     if (m_backgroundTexture != nullptr) {
         glEnable(GL_TEXTURE_2D);
         m_backgroundTexture->Bind(0, nullptr);
@@ -718,6 +755,8 @@ void SceneGraph::DrawGround()
     glDisable(GL_LIGHTING);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
+    // It reaches as far as the ground goes.
+    ShadowFootprint::AddUnbounded();
     glColor4f(1.0f, 1.0f, 1.0f, 0.0f);
     glNormal3f(0.0f, 1.0f, 0.0f);
     glBegin(GL_QUADS);

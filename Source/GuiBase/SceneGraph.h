@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "GuiBase/FrameProbe.h"
+#include "Ingredient/GL/ShadowFootprint.h"
 
 namespace Tandrel {
 
@@ -121,6 +122,7 @@ public:
     bool BindShadowMap(bool stereo, bool leftEye);
     void DrawSceneLit();
     void ApplyLightUniforms();
+    // Over a depth buffer just cleared.
     void DrawBackgroundImage();
     void DrawGround();
 
@@ -135,6 +137,9 @@ private:
     void ReleaseShadowTarget();
     // Draws the shadow map unless the frame may reuse the one drawn last.
     void UpdateShadowMap();
+    // Clears the map where the last shadow pass drew, all of it the first
+    // time; the current framebuffer is the map's.
+    void ClearShadowMap();
 
     Camera* m_camera = nullptr;  // a child of the root
     std::unique_ptr<glShaderManager> m_shaderManager;
@@ -158,6 +163,8 @@ private:
     const Light* m_shadowMapLight = nullptr;
     std::array<float, 6> m_shadowMapView{};
     int m_shadowMapDraws = 0;
+    // The texels of the map the last shadow pass drew into.
+    ShadowFootprint::Rect m_shadowDrawn;
     Texture* m_backgroundTexture = nullptr;
     std::array<float, 4> m_clearColor{0.4f, 0.4f, 0.4f, 1.0f};
     std::array<float, 4> m_defaultClearColor{0.4f, 0.4f, 0.4f, 1.0f};

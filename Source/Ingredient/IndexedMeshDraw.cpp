@@ -5,6 +5,7 @@
 #include "Ingredient/IndexedMesh.h"
 
 #include "Common/TRAssert.h"
+#include "Ingredient/GL/ShadowFootprint.h"
 #include "Ingredient/Shape.h"
 #include "Ingredient/Source.h"
 
@@ -25,6 +26,12 @@ bool DrawsWhole(uint32_t mode)
 
 void IndexedMesh::DrawCorners(bool positionsOnly, std::span<const int32_t> textureSets) const
 {
+    // The list reaches no further than its positions. Drawn from arrays the
+    // caller set, the caller reports the ones it set.
+    if (!m_arraysReady || positionsOnly) {
+        if (const Source* positions = m_owner->GetSource(m_positionSource); positions != nullptr && positions->GetData())
+            ShadowFootprint::AddPoints({reinterpret_cast<const vec3*>(positions->GetData()), positions->GetValues().size() / 3});
+    }
     const std::span<const uint32_t> indexes = GetPositionIndexes();
     const uint32_t corners = std::min<uint32_t>(m_indexCount, static_cast<uint32_t>(indexes.size()));
     if (m_arraysReady) {

@@ -1,6 +1,7 @@
 #include "Ingredient/Light.h"
 
 #include "Common/DrawingHelpers.h"
+#include "Ingredient/GL/ShadowFootprint.h"
 #include "Ingredient/GL/glShader.h"
 
 #include <GL/glew.h>
@@ -109,6 +110,7 @@ void Light::Draw(uint32_t pass, glShader* shader)
         shader->SetUniformInt("bUseLight", 1);
         EncodeFlagsInFogEnd(shader, 0, nullptr);
     }
+    ShadowFootprint::AddUnbounded();
     glColor3f(0.9f, 0.9f, 0.9f);
     glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, m_ambient.data());
     glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, m_diffuse.data());

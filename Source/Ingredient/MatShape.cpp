@@ -4,6 +4,7 @@
 #include "Ingredient/Cloth/GarmentCloth.h"
 #include "Ingredient/Library/Library.h"
 #include "Common/TRAssert.h"
+#include "Ingredient/GL/ShadowFootprint.h"
 #include "PatternEditor/Drawing/ClothShape.h"
 #include "Ingredient/PatternMatMesh.h"
 #include "PatternEditor/Fabric/Fabric.h"
@@ -144,6 +145,8 @@ void MatShape::Draw(uint32_t pass, glShader* shader)
     if (overlay && (pass == 3 || displayMode == GarmentCloth::kModeFill))
         return;
     const bool worldSpace = PushWorldSpaceMatrix();
+    // The meshes draw from these arrays.
+    ShadowFootprint::AddPoints(m_shape->GetPositions());
     glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT);
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
     if (overlay) {

@@ -8,6 +8,7 @@
 #include "Common/TRAssert.h"
 #include "Ingredient/MatShape.h"
 #include "Ingredient/PrintOverlayMatMesh.h"
+#include "Ingredient/GL/ShadowFootprint.h"
 #include "Ingredient/GL/glShader.h"
 #include "Ingredient/ElementSelectionState.h"
 
@@ -561,6 +562,7 @@ void Transformer3D::DrawGeometry(uint32_t mode)
 
 void Transformer3D::DrawMarker(glShader* shader)
 {
+    ShadowFootprint::AddUnbounded();
     glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
     glDisable(GL_DEPTH_TEST);
     glLoadName(GetId());

@@ -3,6 +3,7 @@
 #include "Ingredient/WindController.h"
 
 #include "Common/DrawingHelpers.h"
+#include "Ingredient/GL/ShadowFootprint.h"
 #include "Ingredient/GL/glShader.h"
 #include "Math/Angles.h"
 
@@ -121,6 +122,7 @@ void WindController::Draw(uint32_t pass, glShader* shader)
 {
     if (!IsVisible() || pass == 1)
         return;
+    ShadowFootprint::AddUnbounded();
     glPushAttrib(GL_ENABLE_BIT);
     const int units = GetMaxTextureUnits();
     for (int unit = 0; unit < units; ++unit) {

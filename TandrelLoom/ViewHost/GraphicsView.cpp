@@ -2,8 +2,10 @@
 
 #include "GraphicsView.h"
 
+#include "GLWindowWidget.h"
+
+#include <QEvent>
 #include <QGraphicsScene>
-#include <QOpenGLWidget>
 #include <QPainter>
 
 GraphicsView::GraphicsView(QWidget* parent) : QGraphicsView(parent)
@@ -16,10 +18,13 @@ GraphicsView::GraphicsView(QWidget* parent) : QGraphicsView(parent)
     setFrameShape(QFrame::NoFrame);
 }
 
-void GraphicsView::Attach(QOpenGLWidget* viewport, QGraphicsScene* scene)
+void GraphicsView::Attach(GLWindowWidget* viewport, QGraphicsScene* scene)
 {
     setContextMenuPolicy(Qt::PreventContextMenu);
     setViewport(viewport);
+    // Every frame paints the whole viewport; a background under it would
+    // also wipe what a partial frame keeps.
+    viewport->setAutoFillBackground(false);
     setFocus(Qt::ActiveWindowFocusReason);
     setFocusPolicy(Qt::StrongFocus);
     setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
@@ -34,20 +39,79 @@ void GraphicsView::Attach(QOpenGLWidget* viewport, QGraphicsScene* scene)
     viewport->setAcceptDrops(true);
 }
 
+GLWindowWidget* GraphicsView::GLViewport() const
+{
+    return qobject_cast<GLWindowWidget*>(viewport());
+}
+
+void GraphicsView::PlaceScreen(bool visible)
+{
+    GLWindowWidget* gl = GLViewport();
+    if (gl == nullptr || isWindow())
+        return;
+    gl->PlaceScreen(parentWidget(), QRect(mapToParent(gl->pos()), gl->size()), visible);
+}
+
 void GraphicsView::resizeEvent(QResizeEvent* event)
 {
     QGraphicsView::resizeEvent(event);
     if (scene() != nullptr)
         setSceneRect(0, 0, viewport()->width(), viewport()->height());
+    PlaceScreen(isVisible());
 }
 
-void GraphicsView::PaintInto(QOpenGLWidget* viewport)
+void GraphicsView::moveEvent(QMoveEvent* event)
 {
-    QPainter painter(viewport);
+    QGraphicsView::moveEvent(event);
+    PlaceScreen(isVisible());
+}
+
+void GraphicsView::showEvent(QShowEvent* event)
+{
+    QGraphicsView::showEvent(event);
+    PlaceScreen(true);
+}
+
+void GraphicsView::hideEvent(QHideEvent* event)
+{
+    QGraphicsView::hideEvent(event);
+    PlaceScreen(false);
+}
+
+bool GraphicsView::event(QEvent* event)
+{
+    const bool handled = QGraphicsView::event(event);
+    if (event->type() == QEvent::ParentChange)
+        PlaceScreen(isVisible());
+    return handled;
+}
+
+bool GraphicsView::viewportEvent(QEvent* event)
+{
+    GLWindowWidget* gl = GLViewport();
+    if (event->type() != QEvent::Paint || gl == nullptr)
+        return QGraphicsView::viewportEvent(event);
+    if (gl->IsPaintedElsewhere()) {
+        const QImage picture = gl->grabFramebuffer();
+        QPainter painter(gl);
+        painter.drawImage(QPoint(0, 0), picture);
+        return true;
+    }
+    const bool handled = QGraphicsView::viewportEvent(event);
+    gl->Present();
+    return handled;
+}
+
+void GraphicsView::PaintInto(GLWindowWidget* viewport)
+{
+    QPaintDevice* device = viewport->FramebufferDevice();
+    if (device == nullptr)
+        return;
+    QPainter painter(device);
     render(&painter, QRectF(viewport->rect()), viewport->rect());
 }
 
-void GraphicsView::DeleteScene(QOpenGLWidget* viewport, QGraphicsScene* scene)
+void GraphicsView::DeleteScene(GLWindowWidget* viewport, QGraphicsScene* scene)
 {
     const bool current = viewport->context() != nullptr;
     if (current)

@@ -56,7 +56,7 @@ public:
     virtual QWidget* GetViewWidget() const;
     void MakeViewContextCurrent() override;
 
-    // The GL set-up runs on the first paint: a QOpenGLWidget has no context
+    // The GL set-up runs on the first paint: the GL window has no context
     // before it shows.
     bool IsGLInitialized() const { return m_glInitialized; }
     int GetViewportWidth() const { return m_viewportWidth; }

@@ -9,7 +9,7 @@
 #include <QOpenGLContext>
 
 View2DWidget::View2DWidget(View3DWidget* shareWith, QWidget* parent, HostWindow* window)
-    : QOpenGLWidget(parent), m_shareWith(shareWith)
+    : GLWindowWidget(parent), m_shareWith(shareWith)
 {
     // The same format as the 3D window; the application shares every
     // widget context (Qt::AA_ShareOpenGLContexts), checked at the first paint.

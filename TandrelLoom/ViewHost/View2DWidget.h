@@ -2,7 +2,7 @@
 
 #include <GL/glew.h>
 
-#include <QOpenGLWidget>
+#include "GLWindowWidget.h"
 
 class GraphicsView;
 class HostWindow;
@@ -12,7 +12,7 @@ class View3DWidget;
 // The GL window of the pattern view: the viewport of a graphics view that
 // shows the 2D host's scene. Its context shares with the 3D window's, so
 // textures made in one window draw in the other.
-class View2DWidget : public QOpenGLWidget {
+class View2DWidget : public GLWindowWidget {
     Q_OBJECT
 public:
     View2DWidget(View3DWidget* shareWith, QWidget* parent, HostWindow* window);

@@ -7,7 +7,7 @@
 #include <QSurfaceFormat>
 
 View3DWidget::View3DWidget(const QSurfaceFormat& format, QWidget* parent, HostWindow* window)
-    : QOpenGLWidget(parent)
+    : GLWindowWidget(parent)
 {
     // Multisampling and the compatibility profile come with the format; the
     // context exists only once the widget shows, so the scene's GL set-up

@@ -2,7 +2,7 @@
 
 #include <GL/glew.h>
 
-#include <QOpenGLWidget>
+#include "GLWindowWidget.h"
 
 class GraphicsView;
 class HostWindow;
@@ -12,7 +12,7 @@ class QtView3D;
 // The GL window of the 3D view: the viewport of a graphics view that shows
 // the 3D host's scene. It owns the host; the graphics view is a child of
 // the parent widget, which the main window lays out.
-class View3DWidget : public QOpenGLWidget {
+class View3DWidget : public GLWindowWidget {
     Q_OBJECT
 public:
     View3DWidget(const QSurfaceFormat& format, QWidget* parent, HostWindow* window);

@@ -287,14 +287,14 @@ protected:
     }
     // What the 3D window shows on the screen once it has drawn the scene
     // again, read back from the display server: translucent boards and
-    // points are blended there as the user sees them. A frame composed from
-    // the last drawing does not count. The window is raised over other
+    // points are blended there as the user sees them. The last drawing shown
+    // again does not count. The window is raised over other
     // tests' windows first.
     static QImage OnScreen3D()
     {
         s_built->frame->raise();
         const int drawn = Scene3D()->GetPaintCount();
-        QSignalSpy swapped(s_built->window->GetView3DWidget(), &QOpenGLWidget::frameSwapped);
+        QSignalSpy swapped(s_built->window->GetView3DWidget(), &GLWindowWidget::frameSwapped);
         Scene3D()->RequestRedraw();
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {

@@ -3,6 +3,7 @@
 #include "Support/GLTestFixture.h"
 #include "GuiBase/SceneGraph.h"
 #include "Ingredient/Camera.h"
+#include "Ingredient/GL/ShadowFootprint.h"
 #include "Ingredient/Light.h"
 #include "Ingredient/Transformer3D.h"
 #include "Ingredient/GL/glShader.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <span>
 #include <vector>
 
 using namespace Tandrel;
@@ -65,6 +67,13 @@ public:
         glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
         return {rgba[0], rgba[1], rgba[2], rgba[3]};
     }
+    std::vector<unsigned char> Picture() const
+    {
+        std::vector<unsigned char> rgba(size_t(4) * kSceneGLWidth * kSceneGLHeight);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glReadPixels(0, 0, kSceneGLWidth, kSceneGLHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        return rgba;
+    }
 
 private:
     GLuint m_framebuffer = 0;
@@ -96,10 +105,21 @@ public:
         glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, white);
         glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, black);
         glColor4fv(white);
-        glBegin(GL_QUADS);
-        SceneGLQuad({0, 1, 0}, {vec3(-1000, 0, 1000), vec3(1000, 0, 1000), vec3(1000, 0, -1000), vec3(-1000, 0, -1000)});
         const float l = -200, r = 200, b = 200, t = 600;
         const float n = 200 + m_boxShift, f = -200 + m_boxShift;
+        // Every corner drawn, for the shadow map: the plate's first.
+        const std::array<vec3, 12> corners{vec3(-1000, 0, 1000), vec3(1000, 0, 1000), vec3(1000, 0, -1000),
+                                           vec3(-1000, 0, -1000), vec3(l, b, n), vec3(r, b, n), vec3(r, t, n),
+                                           vec3(l, t, n), vec3(l, b, f), vec3(r, b, f), vec3(r, t, f),
+                                           vec3(l, t, f)};
+        const bool plate = m_plateCasts || pass != SceneGraph::kPassShadow;
+        if (m_reach == Reach::kCorners)
+            ShadowFootprint::AddPoints(std::span(corners).subspan(plate ? 0 : 4));
+        else
+            ShadowFootprint::AddUnbounded();
+        glBegin(GL_QUADS);
+        if (plate)
+            SceneGLQuad({0, 1, 0}, {corners[0], corners[1], corners[2], corners[3]});
         SceneGLQuad({0, 1, 0}, {vec3(l, t, n), vec3(r, t, n), vec3(r, t, f), vec3(l, t, f)});
         SceneGLQuad({0, -1, 0}, {vec3(l, b, n), vec3(l, b, f), vec3(r, b, f), vec3(r, b, n)});
         SceneGLQuad({0, 0, 1}, {vec3(l, b, n), vec3(r, b, n), vec3(r, t, n), vec3(l, t, n)});
@@ -109,9 +129,15 @@ public:
         glEnd();
     }
 
+    // What the blocks report drawing in the shadow pass.
+    enum class Reach { kCorners, kUnknown };
+
     std::vector<uint32_t> m_passes;
     // How far the box stands off the plate's middle along z.
     float m_boxShift = 0.0f;
+    // Whether the plate is drawn into the shadow map too.
+    bool m_plateCasts = true;
+    Reach m_reach = Reach::kCorners;
 };
 
 class SceneGraphGLTest : public Tandrel::Test::GLTestFixture {
@@ -392,4 +418,39 @@ TEST_F(SceneGraphGLTest, AReusedShadowMapIsDrawnAgainOnlyForAChangeOfTheSceneOrT
     scene.SetShadowMapReuse(true);
     ShadowedAndOpen(scene, target);
     EXPECT_EQ(scene.GetShadowMapDrawCount(), 8);
+}
+
+// A pass clears only what the pass before it drew: after the box moved twice
+// the picture is the one a scene drawing its first map (cleared whole) shows
+// of the box where it stands, whether the blocks tell how far they reach or
+// not. The plate casts no shadow here, so the box's old shadows lie outside
+// what the last pass drew.
+TEST_F(SceneGraphGLTest, AShadowMapClearedWhereTheLastPassDrewShowsWhatAWholeClearShows)
+{
+    SceneGLTarget target;
+    ASSERT_TRUE(target.IsComplete());
+    constexpr float kLastShift = 600.0f;
+    const auto draw = [&](SceneGLBlocks::Reach reach, const std::vector<float>& shifts) {
+        SceneGraph scene;
+        scene.SetShadowMapLimit(1024);
+        scene.InitializeGL(true, true);
+        SceneGLBlocks* blocks = Stage(scene);
+        // A shown light is drawn with no reach told.
+        scene.ShowLights(false);
+        blocks->m_plateCasts = false;
+        blocks->m_reach = reach;
+        for (const float shift : shifts) {
+            blocks->m_boxShift = shift;
+            scene.InvalidateShadowMap();
+            ShadowedAndOpen(scene, target);
+        }
+        return target.Picture();
+    };
+    const std::vector<unsigned char> cleared = draw(SceneGLBlocks::Reach::kCorners, {kLastShift});
+    for (const SceneGLBlocks::Reach reach : {SceneGLBlocks::Reach::kCorners, SceneGLBlocks::Reach::kUnknown}) {
+        const std::vector<unsigned char> moved = draw(reach, {-800.0f, 0.0f, kLastShift});
+        EXPECT_TRUE(moved == cleared) << "reach " << static_cast<int>(reach);
+    }
+    // The box's shadow moved with it: the last place differs from the first.
+    EXPECT_FALSE(draw(SceneGLBlocks::Reach::kCorners, {-800.0f}) == cleared);
 }

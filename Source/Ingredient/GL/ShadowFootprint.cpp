@@ -1,0 +1,107 @@
+#include "Ingredient/GL/ShadowFootprint.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace Tandrel {
+namespace {
+
+// The footprint collecting now; null outside the shadow pass.
+ShadowFootprint* g_current = nullptr;
+
+// Texels a primitive may cover past its corners: the width of a line or a
+// point, and the rasteriser's snapping of the corners.
+constexpr double kMarginTexels = 2.0;
+
+}  // namespace
+
+ShadowFootprint::ShadowFootprint(int mapWidth, int mapHeight)
+    : m_mapWidth(mapWidth), m_mapHeight(mapHeight), m_outer(g_current)
+{
+    g_current = this;
+}
+
+ShadowFootprint::~ShadowFootprint()
+{
+    g_current = m_outer;
+}
+
+void ShadowFootprint::AddPoints(std::span<const vec3> points)
+{
+    if (g_current != nullptr)
+        g_current->Add(points);
+}
+
+void ShadowFootprint::AddUnbounded()
+{
+    if (g_current != nullptr)
+        g_current->m_unbounded = true;
+}
+
+void ShadowFootprint::Add(std::span<const vec3> points)
+{
+    if (m_unbounded || points.empty())
+        return;
+    std::array<GLfloat, 16> modelview{};
+    std::array<GLfloat, 16> projection{};
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelview.data());
+    glGetFloatv(GL_PROJECTION_MATRIX, projection.data());
+    // Column-major, as GL keeps them: clip = projection * modelview * point.
+    std::array<double, 16> m{};
+    for (int column = 0; column < 4; ++column) {
+        for (int row = 0; row < 4; ++row) {
+            double sum = 0.0;
+            for (int k = 0; k < 4; ++k)
+                sum += double(projection[size_t(k * 4 + row)]) * double(modelview[size_t(column * 4 + k)]);
+            m[size_t(column * 4 + row)] = sum;
+        }
+    }
+    for (const vec3& p : points) {
+        const double x = p.x;
+        const double y = p.y;
+        const double z = p.z;
+        const double w = m[3] * x + m[7] * y + m[11] * z + m[15];
+        // Behind the eye a projection's points wrap round: nothing bounds
+        // what they draw.
+        if (!(w > 0.0) || !std::isfinite(w)) {
+            m_unbounded = true;
+            return;
+        }
+        const double windowX = ((m[0] * x + m[4] * y + m[8] * z + m[12]) / w + 1.0) * 0.5 * m_mapWidth;
+        const double windowY = ((m[1] * x + m[5] * y + m[9] * z + m[13]) / w + 1.0) * 0.5 * m_mapHeight;
+        if (!std::isfinite(windowX) || !std::isfinite(windowY)) {
+            m_unbounded = true;
+            return;
+        }
+        if (!m_any) {
+            m_minX = m_maxX = windowX;
+            m_minY = m_maxY = windowY;
+            m_any = true;
+            continue;
+        }
+        m_minX = std::min(m_minX, windowX);
+        m_maxX = std::max(m_maxX, windowX);
+        m_minY = std::min(m_minY, windowY);
+        m_maxY = std::max(m_maxY, windowY);
+    }
+}
+
+ShadowFootprint::Rect ShadowFootprint::Drawn() const
+{
+    if (m_unbounded)
+        return Whole(m_mapWidth, m_mapHeight);
+    if (!m_any)
+        return {};
+    const auto clampX = [this](double x) { return int(std::clamp(x, 0.0, double(m_mapWidth))); };
+    const auto clampY = [this](double y) { return int(std::clamp(y, 0.0, double(m_mapHeight))); };
+    const int left = clampX(std::floor(m_minX - kMarginTexels));
+    const int right = clampX(std::ceil(m_maxX + kMarginTexels));
+    const int bottom = clampY(std::floor(m_minY - kMarginTexels));
+    const int top = clampY(std::ceil(m_maxY + kMarginTexels));
+    return {left, bottom, right - left, top - bottom};
+}
+
+}  // namespace Tandrel
