@@ -410,7 +410,9 @@ TEST_F(View3DFrameLoopTest, CreatingClothFromPatternsReplacesTheClothAndKeepsIts
     view.CreateClothFromPatterns(&editor);
     ClothController* cloth = library.GetClothController();
     ASSERT_NE(cloth, nullptr);
-    EXPECT_NE(cloth, static_cast<ClothController*>(m_cloth));
+    // The scripted cloth is gone, and the new one may take its freed place
+    // in memory: its type tells them apart.
+    EXPECT_EQ(dynamic_cast<FrameLoopScriptedCloth*>(cloth), nullptr);
     m_cloth = nullptr;
     ASSERT_EQ(cloth->GetPatterns().size(), 1u);
     EXPECT_EQ(cloth->GetPatterns()[0], piece);
