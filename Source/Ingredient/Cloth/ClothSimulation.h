@@ -29,10 +29,11 @@ public:
     virtual ~ClothSimulation() = default;
 
     // One tick of the library's cloth, which must exist: built when missing;
-    // the start-up while active seams wait to be sewn (or folds to be
-    // applied); otherwise a whole recording frame of count steps of dt, or as
-    // many of the document's frame steps as fit the frame budget. Whether the
-    // avatar's motion ended in a recording frame comes back.
+    // a tick of the start-up while active seams wait to be sewn (or folds to
+    // be applied), whose steps a tick that may cut steps cuts as it cuts the
+    // document's; otherwise a whole recording frame of count steps of dt, or
+    // as many of the document's frame steps as fit the frame budget. Whether
+    // the avatar's motion ended in a recording frame comes back.
     virtual bool Tick(uint32_t count, float dt, bool recording) = 0;
 
     // Runs frame() back to back as long as another one would still end
@@ -64,9 +65,10 @@ public:
     virtual uint32_t GetFrameStepsLeft() const = 0;
     // Ticks that ran solver steps since the runner was made.
     virtual uint64_t GetTicksRun() const = 0;
-    // Frames whose steps all ran since the runner was made: every tick of
-    // the start-up and of a recording, and each of the document's frames
-    // once its last step ended. A tick may end a step it did not begin.
+    // Frames whose steps all ran since the runner was made: every tick of a
+    // recording, and each tick of the start-up and each of the document's
+    // frames once its last step ended. A tick may end a step it did not
+    // begin.
     virtual uint64_t GetFramesRun() const = 0;
 };
 

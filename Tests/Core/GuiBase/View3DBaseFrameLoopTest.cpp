@@ -68,7 +68,12 @@ public:
     void EnsureClothBuilt() override {}
     bool NeedsDrapingStartUp() const override { return true; }
     void MarkActiveSeamsSewn() override { ++m_sewn; }
-    void RunSteps(int32_t, uint32_t, float, const DeforTandrelProperties*) override { ++m_runs; }
+    bool RunStartUpSteps(int32_t, uint32_t, float, const DeforTandrelProperties*,
+                         DeforTandrel::StepClock::time_point) override
+    {
+        ++m_runs;
+        return true;
+    }
     void SetActive(bool active) override { Controller::SetActive(active); }
     int m_runs = 0;
     int m_sewn = 0;
