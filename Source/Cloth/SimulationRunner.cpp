@@ -5,6 +5,7 @@
 #include "Common/TRAssert.h"
 #include "Common/TRProgressManager.h"
 #include "Ingredient/AnimationController.h"
+#include "Ingredient/Cloth/GarmentCloth.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/SimulationProperties.h"
 
@@ -124,6 +125,7 @@ bool SimulationRunner::Tick(uint32_t count, float dt, bool recording)
     if (!trAssert(clothController != nullptr, __FILE__, __LINE__))
         return false;
     ClothController& cloth = *clothController;
+    FollowCloth(&cloth);
     if (!m_startUpRunning && cloth.NeedsDrapingStartUp()) {
         m_startUpRunning = true;
         m_startUpTick = 0;
@@ -178,6 +180,19 @@ void SimulationRunner::Stop()
     if (m_startUpRunning && cloth != nullptr)
         cloth->MarkActiveSeamsSewn();
     m_startUpRunning = false;
+}
+
+void SimulationRunner::FollowCloth(const GarmentCloth* cloth)
+{
+    const uint32_t id = cloth != nullptr ? cloth->GetId() : 0;
+    if (id == m_clothId)
+        return;
+    m_clothId = id;
+    // Whatever ran belonged to the cloth that went; its end has run with it.
+    CloseStartUpProgress();
+    m_startUpRunning = false;
+    m_startUpTickUnderway = false;
+    m_frameStepsLeft = 0;
 }
 
 SimulationRunner::Clock::time_point SimulationRunner::TickDeadline(Clock::time_point start) const

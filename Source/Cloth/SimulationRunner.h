@@ -34,6 +34,7 @@ public:
                       const std::function<bool()>& frame) override;
     void Stop() override;
     void DropFrameSteps() override { m_frameStepsLeft = 0; }
+    void FollowCloth(const GarmentCloth* cloth) override;
     void CloseStartUpProgress() const override;
 
     bool IsStartUpRunning() const override { return m_startUpRunning; }
@@ -66,6 +67,8 @@ private:
     // Runs the frame's current step up to the deadline; true when it ended.
     bool RunFrameStep(ClothController& cloth, Clock::time_point deadline);
 
+    // The cloth the start-up and the frame run on.
+    uint32_t m_clothId = 0;
     bool m_startUpRunning = false;
     uint32_t m_startUpTick = 0;
     uint32_t m_foldingTicks = 0;

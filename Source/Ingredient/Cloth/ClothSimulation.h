@@ -6,6 +6,8 @@
 
 namespace Tandrel {
 
+class GarmentCloth;
+
 // The running simulation's steps as the 3D view drives them: one tick of the
 // garment's cloth at a time, slices of ticks in the frame timer's time, and
 // stopping. The cloth layer's runner is the one implementation (the cloth
@@ -49,6 +51,12 @@ public:
     virtual void Stop() = 0;
     // Drops the steps left of the current frame.
     virtual void DropFrameSteps() = 0;
+    // The document's cloth now, null without one. A start-up and a frame
+    // belong to the cloth they began on: when that cloth is gone (another
+    // garment opened, the cloth removed), the start-up ends without sewing
+    // anything, its progress closes, and the frame's steps left are dropped.
+    // The frame tick tells it before each tick.
+    virtual void FollowCloth(const GarmentCloth* cloth) = 0;
     // Closes a running start-up's progress; the start-up itself runs on.
     virtual void CloseStartUpProgress() const = 0;
 
