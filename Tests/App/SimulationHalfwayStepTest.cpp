@@ -77,15 +77,6 @@ protected:
         return inPlace ? cloth : nullptr;
     }
 
-    // The pieces' 3D points as the patterns hold them, piece by piece.
-    static std::vector<Tandrel::vec3> PiecePoints()
-    {
-        std::vector<Tandrel::vec3> points;
-        for (const Tandrel::Pattern* piece : Editor()->GetPatterns())
-            points.insert(points.end(), piece->GetPositions3D().begin(), piece->GetPositions3D().end());
-        return points;
-    }
-
     // Whole frames of the drape after the command.
     static std::vector<Tandrel::vec3> DrapeOn()
     {
