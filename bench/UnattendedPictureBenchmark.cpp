@@ -3,15 +3,21 @@
 //   -Load_Avatar woman_west_V0_2_7.avt -Load_Cloth two-panels-sewn.zpac
 //   -Load_Pose arms_raised.pos -Save_Image pic.png
 // runs in the real main window as the program runs it (TANDREL_UNATTENDED
-// set), and then the frame ticks run back to back, the frame timer stopped
-// and nothing painted, until the pictures promised for the pose's end are
-// written. Reports load_ms (the command line's loads, the pose's motion set
-// up), solver_ms (the ticks: the draping start-up, the motion into the pose
-// with the cloth following, and the one picture's render at its end), the
-// frames and the particles. The run of the program itself, the same command
-// line with -e, is timed from outside (README.md): it should end within
-// twice solver_ms plus its own loads. Run under xvfb-run -s "-screen 0
-// 1920x1200x24", on one core (taskset) as the run is.
+// set), and then, until the pictures promised for the pose's end are
+// written (the argument):
+//   0  the frame ticks back to back, the frame timer stopped and nothing
+//      painted: the solver's time;
+//   1  the program's own frame timer, as the run has it.
+// Reports load_ms (the command line's loads, the pose's motion set up),
+// run_ms (the draping start-up, the motion into the pose with the cloth
+// following, and the one picture's render at its end), the frames, the
+// particles and the paints of the 3D and the pattern window meanwhile. The
+// run of the program itself, the same command line with -e, is timed from
+// outside (README.md): it should end within twice the solver's time plus its
+// own loads. Each argument needs a process of its own (the document keeps
+// the garment's and the pose's loads): --benchmark_filter=.../0 or .../1.
+// Run under xvfb-run -s "-screen 0 1920x1200x24", on one core (taskset) as
+// the run is.
 #include <GL/glew.h>
 
 #include "BenchMainWindow.h"
@@ -28,15 +34,17 @@
 #include "PatternEditor/Editor/PatternEditor.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QScreen>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <memory>
+#include <cstdint>
 
 using namespace Tandrel;
 
@@ -74,9 +82,13 @@ void BM_UnattendedPoseAndPicture(benchmark::State& state)
                                  QString::fromUtf8(kGarment),        QStringLiteral("-Load_Pose"),
                                  data + QLatin1String(kPose),        QStringLiteral("-Save_Image"),
                                  picture};
+    const QtView2D* patterns = window.window->GetView2DWidget()->GetScene();
+    const bool frameTimer = state.range(0) != 0;
     double loads = 0.0;
-    double ticks = 0.0;
-    int frames = 0;
+    double run = 0.0;
+    uint64_t frames = 0;
+    int paints3D = 0;
+    int paints2D = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         window.window->AppMessage(message.join(QLatin1Char('^')) + QLatin1Char('^'));
@@ -85,21 +97,42 @@ void BM_UnattendedPoseAndPicture(benchmark::State& state)
             state.SkipWithError("the pictures were not left to the pose's end");
             break;
         }
-        const auto solving = std::chrono::steady_clock::now();
-        for (frames = 0; frames < kMostTicks && scene->IsSaveImagesPending(); ++frames)
-            scene->OnTimerTick();
-        ticks = MillisecondsSince(solving);
+        const uint64_t framesBefore = scene->GetSimulationFramesRun();
+        const int paints3DBefore = scene->GetPaintCount();
+        const int paints2DBefore = patterns->GetPaintCount();
+        const auto running = std::chrono::steady_clock::now();
+        if (frameTimer) {
+            QEventLoop loop;
+            QTimer watch;
+            QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
+                if (!scene->IsSaveImagesPending())
+                    loop.quit();
+            });
+            watch.start(0);
+            scene->CreateTimer();
+            loop.exec();
+            scene->SetTimerActive(false);
+        } else {
+            for (int tick = 0; tick < kMostTicks && scene->IsSaveImagesPending(); ++tick)
+                scene->OnTimerTick();
+        }
+        run = MillisecondsSince(running);
+        frames = scene->GetSimulationFramesRun() - framesBefore;
+        paints3D = scene->GetPaintCount() - paints3DBefore;
+        paints2D = patterns->GetPaintCount() - paints2DBefore;
     }
     if (!QFileInfo(picture).isFile())
         state.SkipWithError("no picture was written");
     state.counters["load_ms"] = loads;
-    state.counters["solver_ms"] = ticks;
-    state.counters["frames"] = frames;
+    state.counters["run_ms"] = run;
+    state.counters["frames"] = static_cast<double>(frames);
+    state.counters["paints_3d"] = paints3D;
+    state.counters["paints_2d"] = paints2D;
     const ClothController* cloth = Library::Instance().GetClothController();
     state.counters["particles"] = cloth != nullptr ? static_cast<double>(cloth->GetSimulatedVertexCount()) : 0.0;
     ReleaseBenchGarment(*scene, *window.window->GetView2DWidget()->GetScene()->GetEditor());
 }
-BENCHMARK(BM_UnattendedPoseAndPicture)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_UnattendedPoseAndPicture)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 
