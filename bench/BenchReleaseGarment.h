@@ -17,5 +17,5 @@ inline void ReleaseBenchGarment(QtView3D& scene, Tandrel::PatternEditor& editor)
     scene.SetSimulationOn(false, false);
     Tandrel::Test::ReleaseEditorRecords(editor);
     library.RemoveController(library.GetClothController());
-    Tandrel::Test::DeleteEditorGarment(editor);
+    editor.ClearAll();
 }

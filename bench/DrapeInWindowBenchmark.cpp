@@ -1,22 +1,35 @@
 // How long a drape takes in the program as a user meets it, next to the same
-// drape with nothing painted: the shared hand-drawn garment (two panels sewn
-// at both sides) on the default avatar, from Play to the cloth at rest.
-//   BM_Drape/0  the solver's ticks back to back, the frame timer stopped, no
-//               paint: the time the solver itself needs;
-//   BM_Drape/1  the shown main window at the screen's size, driven by its
-//               own frame timer, until it has run as many frames (a tick
-//               may run part of a frame's steps only).
-// The cloth is at rest when the draping start-up is over and no vertex moves
-// faster than the drape checks' rest speed, or after 10 s of drape when it
-// never is (at_rest says which). Reports the frames (the window's
-// last slice may run a few past the unpainted run's), the particles and the
-// 3D window's paints with its size. Run under an X server of 1920x1200
-// (xvfb-run -s "-screen 0 1920x1200x24"), pinned with taskset to compare
-// cores.
+// drape with nothing painted, from Play to the cloth at rest, for two
+// garments on the default avatar (the first argument):
+//   0  the shared hand-drawn garment (two panels of 910 x 1366 mm sewn at
+//      both sides, no arrangement points). Its panels lie side by side in
+//      one plane, so its outer seam spans both widths: the start-up never
+//      closes it, the cloth falls to the floor and the seam's springs drag
+//      the heap for as long as the drape runs. It does not come to rest,
+//      alone or in the window (at_rest=0, moving_pct says how much of it
+//      still moves); the drape ends after 10 s of it.
+//   1  the solver benchmark's garment (BM_GarmentSewAndSettle,
+//      ClothSolverBench --scene garment): two panels around the torso,
+//      sewn at both sides, that settle on the hips; at rest, at the latest
+//      after as many frames as the solver benchmark allows it.
+// The second argument:
+//   0  the solver's ticks back to back, the frame timer stopped, no paint:
+//      the time the program's solver itself needs;
+//   1  the shown main window at the screen's size, driven by its own frame
+//      timer, until it has run as many frames (a tick may run part of a
+//      frame's steps only).
+// The cloth is at rest when the draping start-up is over and no vertex
+// moves faster than the drape checks' rest speed, as in the solver
+// benchmark. Reports the frames (the window's last slice may run a few past
+// the unpainted run's), the particles, the solver's team, the seam springs
+// still open, the 3D window's paints with its size. Run under an X server of
+// 1920x1200 (xvfb-run -s "-screen 0 1920x1200x24"), pinned with taskset to
+// compare cores; BM_Drape/G/0 must run before BM_Drape/G/1.
 #include <GL/glew.h>
 
 #include "BenchMainWindow.h"
 #include "BenchReleaseGarment.h"
+#include "BenchSolverGarment.h"
 #include "BenchWindowMain.h"
 #include "DrapeChecks.h"
 #include "ViewHost/QtView3D.h"
@@ -31,9 +44,9 @@
 #include "Common/PathUtility.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
 #include "Support/EditorGarment.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -43,7 +56,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 
 using namespace Tandrel;
@@ -52,9 +67,11 @@ namespace {
 
 constexpr const char* kDefaultAvatar = "Model/Avatar/AVT/woman_west_V0_2_7.avt";
 constexpr const char* kGarment = TANDREL_BENCH_FIXTURES "/two-panels-sewn.zpac";
-// Ticks after the start-up (10 s of the drape) before a drape that has not
-// settled counts as done.
-constexpr uint64_t kMostFrames = 300;
+enum Garment : int64_t { kSharedFile = 0, kSolverGarment = 1 };
+// Frames after the start-up before a drape that has not settled counts as
+// done: 10 s of the shared garment's drape; as many as the solver benchmark
+// gives its garment (15 s).
+constexpr std::array<uint64_t, 2> kMostFrames = {300, 450};
 
 struct DrapeWindow : BenchMainWindow {
     DrapeWindow()
@@ -69,62 +86,80 @@ struct DrapeWindow : BenchMainWindow {
         editor = window->GetView2DWidget()->GetScene()->GetEditor();
     }
 
-    // The garment loaded afresh and Play pressed, as the user does.
-    bool Play()
+    // The garment loaded or drawn afresh and Play pressed, as the user does.
+    bool Play(Garment garment)
     {
         scene->SetTimerActive(false);
         scene->SetSimulationOn(false, false);
         editor->ClearAll();
-        if (!window->LoadGarment(QString::fromUtf8(kGarment), false, false, false, false))
-            return false;
         Library::Instance().SetApplicationMode(1);
-        if (!editor->PrepareForSimulation(true, false))
+        if (garment == kSharedFile) {
+            if (!window->LoadGarment(QString::fromUtf8(kGarment), false, false, false, false) ||
+                !editor->PrepareForSimulation(true, false))
+                return false;
+        } else if (!BenchSolverGarment::Draw(*editor)) {
             return false;
-        scene->CreateClothFromPatterns(editor);
-        QApplication::processEvents();
-        QAction* play = window->findChild<QAction*>(QStringLiteral("action_SimStop"));
-        if (play == nullptr)
-            return false;
-        play->setChecked(false);
-        play->trigger();
-        return Cloth() != nullptr && Cloth()->IsActive();
+        }
+        return BenchSolverGarment::PressPlay(*window, *scene, *editor);
     }
 
     ClothController* Cloth() const { return Library::Instance().GetClothController(); }
 
-    bool AtRest() const
+    bool AtRest() const { return BenchSolverGarment::IsAtRest(*scene); }
+
+    // The share of the cloth's vertices that move faster than the rest speed.
+    double MovingPercent() const
     {
         const ClothController* cloth = Cloth();
-        if (cloth == nullptr || !cloth->IsClothBuilt() || scene->IsStartUpRunning() || cloth->NeedsDrapingStartUp())
-            return false;
+        if (cloth == nullptr)
+            return 0.0;
         const auto velocities = cloth->GetVelocities();
-        return std::all_of(velocities.begin(), velocities.end(),
-                           [](const vec3& v) { return v.Length() < DrapeChecks::kRestSpeed; });
+        if (velocities.empty())
+            return 0.0;
+        const auto moving = std::count_if(velocities.begin(), velocities.end(),
+                                          [](const vec3& v) { return v.Length() >= DrapeChecks::kRestSpeed; });
+        return 100.0 * static_cast<double>(moving) / static_cast<double>(velocities.size());
+    }
+
+    // The seams' springs that still pull sides that have not met.
+    size_t OpenSeamSprings() const
+    {
+        size_t springs = 0;
+        if (ClothController* cloth = Cloth()) {
+            for (const SeamLinePair* pair : cloth->GetSeamLinePairs())
+                springs += pair->m_SpringIndices.size();
+        }
+        return springs;
     }
 
     QtView3D* scene = nullptr;
     PatternEditor* editor = nullptr;
 };
 std::unique_ptr<DrapeWindow> g_window;
-// The unpainted run's frames, for the window's run.
-uint64_t g_restFrames = 0;
+// The unpainted run's frames of each garment, for the window's run.
+std::array<uint64_t, 2> g_restFrames = {};
 
 void BM_Drape(benchmark::State& state)
 {
     if (!g_window)
         g_window = std::make_unique<DrapeWindow>();
     DrapeWindow& w = *g_window;
-    const bool inWindow = state.range(0) != 0;
-    if (inWindow && g_restFrames == 0) {
-        state.SkipWithError("run BM_Drape/0 first");
+    const auto garment = static_cast<Garment>(state.range(0));
+    const bool inWindow = state.range(1) != 0;
+    uint64_t& restFrames = g_restFrames[static_cast<size_t>(garment)];
+    if (inWindow && restFrames == 0) {
+        state.SkipWithError("run this garment's unpainted drape first");
         return;
     }
     uint64_t frames = 0;
     int paints = 0;
     bool atRest = false;
+    double moving = 0.0;
+    size_t springs = 0;
+    int32_t team = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        if (!w.Play()) {
+        if (!w.Play(garment)) {
             state.SkipWithError("the garment did not load and play");
             return;
         }
@@ -134,18 +169,19 @@ void BM_Drape(benchmark::State& state)
         const auto ran = [&] { return w.scene->GetSimulationFramesRun() - first; };
         if (!inWindow) {
             uint64_t afterStartUp = 0;
-            while ((!w.AtRest() || w.scene->GetFrameStepsLeft() > 0) && afterStartUp < kMostFrames) {
+            const uint64_t most = kMostFrames[static_cast<size_t>(garment)];
+            while ((!w.AtRest() || w.scene->GetFrameStepsLeft() > 0) && afterStartUp < most) {
                 const uint64_t before = ran();
                 w.scene->SimulationTick();
                 if (!w.scene->IsStartUpRunning())
                     afterStartUp += ran() - before;
             }
-            g_restFrames = ran();
+            restFrames = ran();
         } else {
             QEventLoop loop;
             QTimer watch;
             QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
-                if (ran() >= g_restFrames)
+                if (ran() >= restFrames)
                     loop.quit();
             });
             watch.start(0);
@@ -156,6 +192,9 @@ void BM_Drape(benchmark::State& state)
         state.PauseTiming();
         frames = ran();
         atRest = w.AtRest();
+        moving = w.MovingPercent();
+        springs = w.OpenSeamSprings();
+        team = w.Cloth() != nullptr ? w.Cloth()->GetLastTeam() : 0;
         paints = w.scene->GetPaintCount() - paintsBefore;
         w.scene->SetSimulationOn(false, false);
         state.ResumeTiming();
@@ -164,10 +203,18 @@ void BM_Drape(benchmark::State& state)
     state.counters["particles"] = static_cast<double>(w.Cloth() != nullptr ? w.Cloth()->GetSimulatedVertexCount() : 0);
     state.counters["paints"] = paints;
     state.counters["at_rest"] = atRest ? 1.0 : 0.0;
+    state.counters["moving_pct"] = moving;
+    state.counters["open_seam_springs"] = static_cast<double>(springs);
+    state.counters["team"] = team;
     state.counters["width"] = w.scene->GetViewportWidth();
     state.counters["height"] = w.scene->GetViewportHeight();
 }
-BENCHMARK(BM_Drape)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_Drape)
+    ->Args({kSharedFile, 0})
+    ->Args({kSharedFile, 1})
+    ->Args({kSolverGarment, 0})
+    ->Args({kSolverGarment, 1})
+    ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 

@@ -1,16 +1,20 @@
 // How long a click on the main window's first menu takes to show the menu
-// while a garment of about 10,000 particles simulates on the default avatar
-// in the program's own frame timer, as the user meets it: from the click
-// reaching the X server (sent through XTest) to the menu's pixels on the
-// screen (read back from the server), target 100 ms at the 95th percentile.
-// The click comes from another thread at a random moment, as a user's does,
-// so it meets the frame loop wherever it happens to be. Reports the median,
+// while the solver benchmark's garment (about 10,000 particles) drapes on
+// the default avatar in the program's own frame timer, as the user meets it:
+// from the click reaching the X server (sent through XTest) to the menu's
+// pixels on the screen (read back from the server), target 100 ms at the
+// 95th percentile. The click comes from another thread at a random moment,
+// as a user's does, so it meets the frame loop wherever it happens to be;
+// the clicks fall over the whole drape, from Play (the draping start-up
+// included) to the cloth at rest, where the drape starts again, so that
+// every part of it is sampled as often as it lasts. Reports the median,
 // the 90th and 95th percentiles and the largest wait; for the slowest 5%
 // where the wait went (slow_queue_ms: until the program took the click,
 // slow_show_ms: until the menu painted, slow_screen_ms: until its pixels
 // were on the screen) and what the program was doing when the click came
 // (slow_in_slice, slow_in_paint: how many were in a solver slice, in the 3D
-// window's paint); the particle count, the solver steps' median length with
+// window's paint); the clicks that came during the start-up and the drapes
+// they covered; the particle count, the solver steps' median length with
 // the threads they ran on, and the 3D window's size. Run under an X server
 // of the user's size (xvfb-run -s "-screen 0 1920x1200x24").
 #include <GL/glew.h>
@@ -18,6 +22,7 @@
 #include "BenchAppSettings.h"
 #include "BenchMainWindow.h"
 #include "BenchReleaseGarment.h"
+#include "BenchSolverGarment.h"
 #include "BenchWindowMain.h"
 #include "XServer/BenchXServer.h"
 #include "ViewHost/QtView2D.h"
@@ -38,7 +43,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMenu>
 #include <QMenuBar>
@@ -64,13 +68,11 @@ using namespace Tandrel;
 namespace {
 
 constexpr const char* kDefaultAvatar = "Model/Avatar/AVT/woman_west_V0_2_7.avt";
-// A front and a back panel of 0.9 x 1.3 m at the program's default particle
-// distance of 20 mm: about 10,000 particles.
-constexpr float kPanelWidth = 900.0f;
-constexpr float kPanelHeight = 1300.0f;
 constexpr int kGiveUpMs = 5000;
-// The clicks come within this long after the last menu closed.
-constexpr int kLargestClickDelayMs = 150;
+// The clicks come within this long after the last menu closed: the clicks
+// of a run span more than one drape on two cores.
+constexpr int kLargestClickDelayMs = 400;
+constexpr int kClicks = 60;
 
 // What the program's main thread did around a click: when it took the
 // click, when the menu painted, when the frame timer ticked and when the 3D
@@ -79,7 +81,8 @@ class ClickTimeline : public QObject, public FrameProbe {
 public:
     using Clock = std::chrono::steady_clock;
 
-    ClickTimeline(QWidget& menu, QObject& frameTimer) : m_menu(menu), m_frameTimer(frameTimer)
+    ClickTimeline(QWidget& menu, QObject& frameTimer, const QtView3D& scene)
+        : m_menu(menu), m_frameTimer(frameTimer), m_scene(scene)
     {
         QCoreApplication::instance()->installEventFilter(this);
     }
@@ -92,8 +95,10 @@ public:
         const auto now = Clock::now();
         // The press reaches the window first, then the menu bar or the
         // popup that is still closing.
-        if (event->type() == QEvent::MouseButtonPress && !taken)
+        if (event->type() == QEvent::MouseButtonPress && !taken) {
             taken = now;
+            startUpAtPress = m_scene.IsStartUpRunning();
+        }
         else if (watched == &m_menu && event->type() == QEvent::Paint && !menuPainted)
             menuPainted = now;
         else if (watched == &m_frameTimer && event->type() == QEvent::Timer)
@@ -125,16 +130,20 @@ public:
     void Clear()
     {
         taken.reset();
+        startUpAtPress = false;
         menuPainted.reset();
         m_busy.clear();
     }
 
     std::optional<Clock::time_point> taken;
+    // Whether the draping start-up ran when the program took the click.
+    bool startUpAtPress = false;
     std::optional<Clock::time_point> menuPainted;
 
 private:
     QWidget& m_menu;
     QObject& m_frameTimer;
+    const QtView3D& m_scene;
     std::vector<std::pair<Clock::time_point, Busy>> m_busy;
 };
 
@@ -163,19 +172,18 @@ struct SimulatingWindow : BenchMainWindow {
         if (!library.GetAvatar().IsLoaded())
             scene->LoadAvatarStyle(GetApplicationDirPath() + QLatin1String(kDefaultAvatar), false, true);
         editor = window->GetView2DWidget()->GetScene()->GetEditor();
-        editor->ClearAll();
-        const float w = kPanelWidth;
-        const float h = kPanelHeight;
-        editor->CreateDrawnPattern({vec2(-w - 20, 0), vec2(-20, 0), vec2(-20, h), vec2(-w - 20, h)}, {0, 0, 0, 0});
-        editor->CreateDrawnPattern({vec2(20, 0), vec2(w + 20, 0), vec2(w + 20, h), vec2(20, h)}, {0, 0, 0, 0});
-        library.Synchronize(true, false);
-        QApplication::processEvents();
-        if (QAction* play = window->findChild<QAction*>(QStringLiteral("action_SimStop"))) {
-            play->setChecked(false);
-            play->trigger();
-        }
-        // The program's own frame timer drives the simulation from here.
+        Play();
+    }
+
+    // The garment drawn afresh and Play pressed; the program's own frame
+    // timer drives the simulation from here.
+    bool Play()
+    {
+        scene->SetTimerActive(false);
+        scene->SetSimulationOn(false, false);
+        const bool playing = BenchSolverGarment::Draw(*editor) && BenchSolverGarment::PressPlay(*window, *scene, *editor);
         scene->CreateTimer();
+        return playing;
     }
     ClothController* Cloth() const { return Library::Instance().GetClothController(); }
 
@@ -219,8 +227,7 @@ void BM_MenuOpensWhileSimulating(benchmark::State& state)
 {
     if (!g_window)
         g_window = std::make_unique<SimulatingWindow>();
-    ClothController* cloth = g_window->Cloth();
-    if (cloth == nullptr || !cloth->IsActive()) {
+    if (g_window->Cloth() == nullptr || !g_window->Cloth()->IsActive()) {
         state.SkipWithError("no simulating cloth");
         return;
     }
@@ -236,18 +243,11 @@ void BM_MenuOpensWhileSimulating(benchmark::State& state)
         state.SkipWithError("no X server with the XTest extension");
         return;
     }
-    // The draping start-up ends before anything is measured.
-    QElapsedTimer startUp;
-    startUp.start();
-    while (g_window->scene->IsStartUpRunning() && startUp.elapsed() < 10 * kGiveUpMs)
-        RunEventLoop(50);
-    RunEventLoop(300);
-
     const QPoint title = bar->mapToGlobal(bar->actionGeometry(first).center());
     server.MovePointer(title.x(), title.y());
     RunEventLoop(50);
     const BenchScreenRect probe = MenuProbeRect(*bar, *first, *menu);
-    ClickTimeline timeline(*menu, *g_window->scene->GetFrameTimer());
+    ClickTimeline timeline(*menu, *g_window->scene->GetFrameTimer(), *g_window->scene);
     g_window->scene->SetFrameProbe(&timeline);
     std::mt19937 random(7);
     std::uniform_int_distribution<int> delay(0, kLargestClickDelayMs);
@@ -256,7 +256,17 @@ void BM_MenuOpensWhileSimulating(benchmark::State& state)
     // threads the step ran on.
     std::vector<double> steps;
     std::vector<double> teams;
+    int inStartUp = 0;
+    int drapes = 1;
     for (auto _ : state) {
+        // A drape at rest starts again: the clicks keep meeting a drape.
+        if (BenchSolverGarment::IsAtRest(*g_window->scene)) {
+            if (!g_window->Play()) {
+                state.SkipWithError("the garment did not play again");
+                break;
+            }
+            ++drapes;
+        }
         timeline.Clear();
         QEventLoop loop;
         std::chrono::steady_clock::time_point sent;
@@ -287,6 +297,8 @@ void BM_MenuOpensWhileSimulating(benchmark::State& state)
         waits.push_back({total, Milliseconds(sent, *timeline.taken),
                          Milliseconds(*timeline.taken, *timeline.menuPainted),
                          Milliseconds(*timeline.menuPainted, *shown), timeline.BusyAt(sent)});
+        inStartUp += timeline.startUpAtPress ? 1 : 0;
+        const ClothController* cloth = g_window->Cloth();
         const std::array<double, 5>& phases = cloth->GetPhaseTimes();
         steps.push_back(std::accumulate(phases.begin(), phases.end(), 0.0) * 1000.0);
         teams.push_back(static_cast<double>(cloth->GetLastTeam()));
@@ -323,15 +335,18 @@ void BM_MenuOpensWhileSimulating(benchmark::State& state)
         state.counters["slow_in_slice"] = inSlice;
         state.counters["slow_in_paint"] = inPaint;
     }
+    state.counters["clicks_in_startup"] = inStartUp;
+    state.counters["drapes"] = drapes;
     state.counters["step_ms"] = Percentile(steps, 0.5);
     state.counters["team"] = Percentile(teams, 0.5);
-    state.counters["particles"] = static_cast<double>(cloth->GetSimulatedVertexCount());
+    state.counters["particles"] =
+        static_cast<double>(g_window->Cloth() != nullptr ? g_window->Cloth()->GetSimulatedVertexCount() : 0);
     state.counters["width"] = g_window->scene->GetViewportWidth();
     state.counters["height"] = g_window->scene->GetViewportHeight();
     state.counters["steps_per_frame"] =
         static_cast<double>(Library::Instance().GetSimulationProperties().GetSubstepCount());
 }
-BENCHMARK(BM_MenuOpensWhileSimulating)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
+BENCHMARK(BM_MenuOpensWhileSimulating)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kClicks);
 
 }  // namespace
 

@@ -174,7 +174,20 @@ public:
     // dropped with the step when the cloth is emptied under it.
     void SetStepEndAction(std::function<void()> action) { m_stepEndAction = std::move(action); }
     // count solver steps of the mode, running or not.
-    virtual void RunSteps(int32_t mode, uint32_t count, float dt, const DeforTandrelProperties* properties);
+    void RunSteps(int32_t mode, uint32_t count, float dt, const DeforTandrelProperties* properties);
+    // The same steps cut at the deadline: the first call readies them as
+    // RunSteps does, each step's end writes the positions back, and a call
+    // that the deadline cut leaves the rest to the next calls, whose
+    // arguments then count for nothing. True when none of them is left.
+    // Whatever finishes the cloth's step underway counts it as one of them.
+    virtual bool RunStartUpSteps(int32_t mode, uint32_t count, float dt, const DeforTandrelProperties* properties,
+                                 DeforTandrel::StepClock::time_point deadline);
+    // Runs on the steps RunStartUpSteps left, to the deadline; true when
+    // none is left.
+    bool RunStartUpStepsLeft(DeforTandrel::StepClock::time_point deadline);
+    // Forgets the steps left of the last RunStartUpSteps; the step underway
+    // is left as it is.
+    void DropStartUpSteps() { m_startUpStepsLeft = 0; }
     // Prepares the collision state of the cloth and its colliders.
     virtual void PrepareSimulation(bool restart);
     // Solver positions into the 3D points of the active and frozen patterns.
@@ -327,8 +340,17 @@ private:
     // are ready for the current cloth.
     bool m_simulationPrepared = false;
     std::function<void()> m_stepEndAction;
+    // The steps of the last RunStartUpSteps still to run, their mode and
+    // time step.
+    uint32_t m_startUpStepsLeft = 0;
+    int32_t m_startUpStepMode = DeforTandrel::kStepNormal;
+    float m_startUpStepTime = 0.0f;
+    // What RunSteps does before its steps: the step underway finished, the
+    // properties, the scene's team, the collision state ready, the time step.
+    void ReadySteps(float dt, const DeforTandrelProperties* properties);
     // What follows a step: the patterns draped, the positions written back,
-    // the render shapes and maps, the step's end action.
+    // the render shapes and maps, a start-up step counted, the step's end
+    // action.
     void EndClothStep();
     // --- pins ---
 public:

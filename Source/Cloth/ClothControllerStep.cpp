@@ -86,14 +86,14 @@ void ClothController::EndClothStep()
     WriteBackPositions(m_patterns);
     UpdateRenderShapesIfShown();
     UpdateMapDisplay();
+    if (m_startUpStepsLeft > 0)
+        --m_startUpStepsLeft;
     if (std::function<void()> action = std::exchange(m_stepEndAction, {}))
         action();
 }
 
-void ClothController::RunSteps(int32_t mode, uint32_t count, float dt, const DeforTandrelProperties* properties)
+void ClothController::ReadySteps(float dt, const DeforTandrelProperties* properties)
 {
-    if (!IsClothBuilt())
-        return;
     FinishClothStep();
     if (properties != nullptr)
         SetProperties(*properties);
@@ -109,6 +109,13 @@ void ClothController::RunSteps(int32_t mode, uint32_t count, float dt, const Def
         PrepareContacts();
     m_TimeStep = dt;
     m_simulationPrepared = true;
+}
+
+void ClothController::RunSteps(int32_t mode, uint32_t count, float dt, const DeforTandrelProperties* properties)
+{
+    if (!IsClothBuilt())
+        return;
+    ReadySteps(dt, properties);
     for (uint32_t i = 0; i < count; ++i)
         DeforTandrel::Step(mode);
     for (Pattern* pattern : m_patterns) {
@@ -118,6 +125,43 @@ void ClothController::RunSteps(int32_t mode, uint32_t count, float dt, const Def
     WriteBackPositions(m_patterns);
     UpdateRenderShapesIfShown();
     UpdateMapDisplay();
+}
+
+bool ClothController::RunStartUpSteps(int32_t mode, uint32_t count, float dt, const DeforTandrelProperties* properties,
+                                      DeforTandrel::StepClock::time_point deadline)
+{
+    if (m_startUpStepsLeft == 0) {
+        if (!IsClothBuilt())
+            return true;
+        ReadySteps(dt, properties);
+        if (count == 0) {
+            // No step, but the patterns show the cloth as RunSteps leaves them.
+            EndClothStep();
+            return true;
+        }
+        m_startUpStepsLeft = count;
+        m_startUpStepMode = mode;
+        m_startUpStepTime = dt;
+    }
+    return RunStartUpStepsLeft(deadline);
+}
+
+bool ClothController::RunStartUpStepsLeft(DeforTandrel::StepClock::time_point deadline)
+{
+    // Each step runs as DeforTandrel::Step runs it; its end counts it.
+    while (m_startUpStepsLeft > 0) {
+        if (!DeforTandrel::IsStepUnderway()) {
+            m_TimeStep = m_startUpStepTime;
+            if (!DeforTandrel::BeginStep(m_startUpStepMode)) {
+                EndClothStep();
+                continue;
+            }
+        }
+        if (!DeforTandrel::AdvanceStep(deadline))
+            return false;
+        EndClothStep();
+    }
+    return true;
 }
 
 void ClothController::PrepareSimulation(bool restart)
@@ -329,6 +373,8 @@ void ClothController::InvalidateCloth()
     // A step cut short is dropped with the cloth: the patterns hold the end
     // of the last whole step, which the rebuilt cloth starts from.
     std::function<void()> stepEnd = std::exchange(m_stepEndAction, {});
+    // So are the start-up steps still to run on it.
+    m_startUpStepsLeft = 0;
     Reset();
     GetColliders() = colliders;
     m_simulationPrepared = false;

@@ -5,6 +5,7 @@
 #include "Common/TRAssert.h"
 #include "Common/TRProgressManager.h"
 #include "Ingredient/AnimationController.h"
+#include "Ingredient/Cloth/GarmentCloth.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/SimulationProperties.h"
 
@@ -124,16 +125,18 @@ bool SimulationRunner::Tick(uint32_t count, float dt, bool recording)
     if (!trAssert(clothController != nullptr, __FILE__, __LINE__))
         return false;
     ClothController& cloth = *clothController;
+    FollowCloth(&cloth);
     if (!m_startUpRunning && cloth.NeedsDrapingStartUp()) {
         m_startUpRunning = true;
         m_startUpTick = 0;
+        m_startUpTickUnderway = false;
+        cloth.DropStartUpSteps();
         BeginStartUpProgress();
     }
     ++m_ticksRun;
     if (m_startUpRunning) {
         m_frameStepsLeft = 0;
-        RunStartUpTick(cloth);
-        ++m_framesRun;
+        RunStartUpTick(cloth, TickDeadline(Clock::now()));
         return false;
     }
     if (recording) {
@@ -171,9 +174,32 @@ void SimulationRunner::Stop()
     if (cloth != nullptr)
         cloth->FinishClothStep();
     m_frameStepsLeft = 0;
+    if (cloth != nullptr)
+        cloth->DropStartUpSteps();
+    m_startUpTickUnderway = false;
     if (m_startUpRunning && cloth != nullptr)
         cloth->MarkActiveSeamsSewn();
     m_startUpRunning = false;
+}
+
+void SimulationRunner::FollowCloth(const GarmentCloth* cloth)
+{
+    const uint32_t id = cloth != nullptr ? cloth->GetId() : 0;
+    if (id == m_clothId)
+        return;
+    m_clothId = id;
+    // Whatever ran belonged to the cloth that went; its end has run with it.
+    CloseStartUpProgress();
+    m_startUpRunning = false;
+    m_startUpTickUnderway = false;
+    m_frameStepsLeft = 0;
+}
+
+SimulationRunner::Clock::time_point SimulationRunner::TickDeadline(Clock::time_point start) const
+{
+    if (!m_cutSteps)
+        return Clock::time_point::max();
+    return start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(std::max(m_frameBudget, 0.0)));
 }
 
 void SimulationRunner::RunFrameSteps(ClothController& cloth, uint32_t count, float dt)
@@ -185,9 +211,7 @@ void SimulationRunner::RunFrameSteps(ClothController& cloth, uint32_t count, flo
         m_frameStepTime = dt;
     }
     const auto start = Clock::now();
-    const auto deadline = m_cutSteps ? start + std::chrono::duration_cast<Clock::duration>(
-                                                   std::chrono::duration<double>(std::max(m_frameBudget, 0.0)))
-                                     : Clock::time_point::max();
+    const auto deadline = TickDeadline(start);
     uint32_t run = 0;
     while (m_frameStepsLeft > 0) {
         if (!RunFrameStep(cloth, deadline))
@@ -223,8 +247,15 @@ bool SimulationRunner::RunFrameStep(ClothController& cloth, Clock::time_point de
     return true;
 }
 
-void SimulationRunner::RunStartUpTick(ClothController& cloth)
+void SimulationRunner::RunStartUpTick(ClothController& cloth, Clock::time_point deadline)
 {
+    if (m_startUpTickUnderway) {
+        // Whatever finished the cloth's step meanwhile may have ended the
+        // tick's last one.
+        if (cloth.RunStartUpStepsLeft(deadline))
+            EndStartUpTick();
+        return;
+    }
     if (m_startUpTick == 0 && cloth.HasUnsimulatedFold()) {
         cloth.PrepareFolding();
         m_foldingTicks = ClothController::kFoldingTicks;
@@ -236,6 +267,7 @@ void SimulationRunner::RunStartUpTick(ClothController& cloth)
         cloth.MarkActiveSeamsSewn();
         CloseStartUpProgress();
         m_startUpRunning = false;
+        ++m_framesRun;
         return;
     }
     const SimulationProperties& scene = Library::Instance().GetSimulationProperties();
@@ -243,24 +275,36 @@ void SimulationRunner::RunStartUpTick(ClothController& cloth)
     // recording's step split.
     const uint32_t steps = scene.GetSubstepCount();
     DeforTandrelProperties properties = scene.GetProperties();
-    const auto showProgress = [this, total](const char* text) {
-        m_startUpPercent = m_startUpTick * 100u / total;
-        if (TRProgressManager* progress = Library::Instance().GetProgressManager())
-            progress->SetProgress(QCoreApplication::translate("View3DBase", text), static_cast<int>(m_startUpPercent));
-    };
+    m_startUpTickUnderway = true;
+    bool ended = false;
     if (m_startUpTick < m_foldingTicks) {
         cloth.EnsureClothBuilt();
-        cloth.RunSteps(DeforTandrel::kStepWithoutGravity, steps, scene.GetTimeStep() / static_cast<float>(steps), &properties);
-        showProgress("Folding");
+        m_startUpText = "Folding";
+        ended = cloth.RunStartUpSteps(DeforTandrel::kStepWithoutGravity, steps,
+                                      scene.GetTimeStep() / static_cast<float>(steps), &properties, deadline);
     } else {
         if (m_startUpTick == m_foldingTicks && m_foldingTicks != 0)
             cloth.RestoreActivation();
         cloth.EnsureClothBuilt();
         properties.m_AirDamping = 10.0f;
-        cloth.RunSteps(DeforTandrel::kStepNormal, steps, 0.01f / static_cast<float>(steps), &properties);
-        showProgress("Draping");
+        m_startUpText = "Draping";
+        ended = cloth.RunStartUpSteps(DeforTandrel::kStepNormal, steps, 0.01f / static_cast<float>(steps), &properties,
+                                      deadline);
     }
+    if (ended)
+        EndStartUpTick();
+}
+
+void SimulationRunner::EndStartUpTick()
+{
+    m_startUpTickUnderway = false;
+    const uint32_t total = m_foldingTicks + ClothController::kDrapingTicks;
+    m_startUpPercent = m_startUpTick * 100u / total;
+    if (TRProgressManager* progress = Library::Instance().GetProgressManager())
+        progress->SetProgress(QCoreApplication::translate("View3DBase", m_startUpText),
+                              static_cast<int>(m_startUpPercent));
     ++m_startUpTick;
+    ++m_framesRun;
 }
 
 }  // namespace Tandrel

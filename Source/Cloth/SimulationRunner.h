@@ -12,8 +12,8 @@ class Library;
 
 // The order of the running simulation's steps and their timing: the draping
 // start-up (folding ticks, then draping ticks, after which the seams are
-// marked sewn), whole recording frames, and the document's frames whose
-// solver steps may run over several ticks. The window's frame timer hands it
+// marked sewn), whole recording frames, and the document's frames; the
+// start-up's and the frames' solver steps may run over several ticks. The window's frame timer hands it
 // slices of time in which frames run back to back; the caller paints the
 // newest state between slices, so the steps and their order do not depend
 // on how often it paints. It runs the library's cloth.
@@ -34,6 +34,7 @@ public:
                       const std::function<bool()>& frame) override;
     void Stop() override;
     void DropFrameSteps() override { m_frameStepsLeft = 0; }
+    void FollowCloth(const GarmentCloth* cloth) override;
     void CloseStartUpProgress() const override;
 
     bool IsStartUpRunning() const override { return m_startUpRunning; }
@@ -55,15 +56,27 @@ private:
     // Whether the avatar's motion ran out comes back.
     static bool BeginSceneStep(Library& library, float dt);
     static void EndSceneStep(Library& library);
-    void RunStartUpTick(ClothController& cloth);
+    // The deadline of a tick that began now: its frame budget where steps
+    // may be cut, none otherwise.
+    Clock::time_point TickDeadline(Clock::time_point start) const;
+    // One tick of the start-up: its steps run to the deadline, and the tick
+    // ends (its progress shown, its frame counted) with the last of them.
+    void RunStartUpTick(ClothController& cloth, Clock::time_point deadline);
+    void EndStartUpTick();
     void RunFrameSteps(ClothController& cloth, uint32_t count, float dt);
     // Runs the frame's current step up to the deadline; true when it ended.
     bool RunFrameStep(ClothController& cloth, Clock::time_point deadline);
 
+    // The cloth the start-up and the frame run on.
+    uint32_t m_clothId = 0;
     bool m_startUpRunning = false;
     uint32_t m_startUpTick = 0;
     uint32_t m_foldingTicks = 0;
     uint32_t m_startUpPercent = 0;
+    // A start-up tick whose steps the deadline cut: the ticks after it run
+    // them on before the next start-up tick begins.
+    bool m_startUpTickUnderway = false;
+    const char* m_startUpText = nullptr;
     double m_frameBudget = kFrameBudgetSeconds;
     bool m_cutSteps = false;
     uint32_t m_frameStepsLeft = 0;

@@ -146,6 +146,7 @@ void View3DBase::RunSimulationModeTick()
 {
     Library& library = Library::Instance();
     GarmentCloth* cloth = library.GetGarmentCloth();
+    m_runner->FollowCloth(cloth);
     if (cloth == nullptr || !cloth->IsActive()) {
         if (library.HasPendingSkinUpdate()) {
             library.UpdatePendingSkins();

@@ -163,6 +163,15 @@ protected:
         Trigger("action_PatternEdit");
     }
 
+    // The pieces' 3D points as the patterns hold them, piece by piece.
+    static std::vector<Tandrel::vec3> PiecePoints()
+    {
+        std::vector<Tandrel::vec3> points;
+        for (const Tandrel::Pattern* piece : Editor()->GetPatterns())
+            points.insert(points.end(), piece->GetPositions3D().begin(), piece->GetPositions3D().end());
+        return points;
+    }
+
     // The object browser's tab clicked on its tab bar.
     static void ShowBrowserTab(QWidget* tab)
     {

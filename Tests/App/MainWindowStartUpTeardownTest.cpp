@@ -1,7 +1,9 @@
 // The main window closed while the draping start-up still runs, as at a quit
-// right after Play: the start-up's progress ends while the view windows are
-// being deleted, and its handing back of the keyboard focus must not leave
-// the frame pointing at a widget that is gone.
+// right after Play, between two start-up ticks or with the program's frame
+// timer standing halfway through a start-up step it cut: the step ends with
+// the cloth, the start-up's progress ends while the view windows are being
+// deleted, and its handing back of the keyboard focus must not leave the
+// frame pointing at a widget that is gone.
 #include <GL/glew.h>
 
 #include "MainWindowFixture.h"
@@ -12,6 +14,7 @@
 #include "ViewHost/View3DWidget.h"
 
 #include "Common/TRProgressManager.h"
+#include "Ingredient/Cloth/GarmentCloth.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Editor/PatternEditor.h"
@@ -31,11 +34,10 @@ using TandrelAppTest::WindowInFrame;
 
 // Coarse enough for the sanitizer build.
 constexpr float kParticleDistance = 150.0f;
+constexpr int kStepWaitMs = 60000;
 
-TEST(MainWindowStartUpTeardown, ClosingDuringTheDrapingStartUpLeavesTheFocusOnNoGoneWidget)
+void CloseDuringTheStartUp(bool halfway)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        GTEST_SKIP() << "needs the virtual X server";
     ScopedSettingsFolder settings;
     WindowInFrame<> built;
     ProgramProgress progress(built.window);
@@ -64,6 +66,14 @@ TEST(MainWindowStartUpTeardown, ClosingDuringTheDrapingStartUpLeavesTheFocusOnNo
     play->trigger();
     scene->OnTimerTick();
     ASSERT_TRUE(scene->IsStartUpRunning());
+    if (halfway) {
+        // Slices of one phase each: the frame timer stands inside a step.
+        Tandrel::GarmentCloth* cloth = Library::Instance().GetGarmentCloth();
+        scene->SetFrameBudget(0.0);
+        scene->CreateTimer();
+        ASSERT_TRUE(QTest::qWaitFor([cloth] { return cloth->IsClothStepUnderway(); }, kStepWaitMs));
+        ASSERT_TRUE(scene->IsStartUpRunning());
+    }
 
     delete built.window;
     built.window = nullptr;
@@ -71,6 +81,18 @@ TEST(MainWindowStartUpTeardown, ClosingDuringTheDrapingStartUpLeavesTheFocusOnNo
     const QWidget* focus = built.frame->focusWidget();
     EXPECT_TRUE(focus == nullptr || QApplication::allWidgets().contains(const_cast<QWidget*>(focus)));
     EXPECT_FALSE(Library::Instance().GetProgressManager()->IsShowing());
+    const Tandrel::GarmentCloth* left = Library::Instance().GetGarmentCloth();
+    EXPECT_TRUE(left == nullptr || !left->IsClothStepUnderway());
+}
+
+TEST(MainWindowStartUpTeardown, ClosingDuringTheDrapingStartUpLeavesTheFocusOnNoGoneWidget)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "needs the virtual X server";
+    for (const bool halfway : {false, true}) {
+        SCOPED_TRACE(halfway ? "halfway through a step the frame timer cut" : "between two ticks");
+        CloseDuringTheStartUp(halfway);
+    }
 }
 
 }  // namespace

@@ -250,7 +250,11 @@ public:
     void EnsureClothBuilt() override {}
     bool NeedsDrapingStartUp() const override { return true; }
     void MarkActiveSeamsSewn() override {}
-    void RunSteps(int32_t, uint32_t, float, const Tandrel::DeforTandrelProperties*) override {}
+    bool RunStartUpSteps(int32_t, uint32_t, float, const Tandrel::DeforTandrelProperties*,
+                         Tandrel::DeforTandrel::StepClock::time_point) override
+    {
+        return true;
+    }
     void SetActive(bool active) override { Controller::SetActive(active); }
 };
 

@@ -6,6 +6,8 @@
 
 namespace Tandrel {
 
+class GarmentCloth;
+
 // The running simulation's steps as the 3D view drives them: one tick of the
 // garment's cloth at a time, slices of ticks in the frame timer's time, and
 // stopping. The cloth layer's runner is the one implementation (the cloth
@@ -29,10 +31,11 @@ public:
     virtual ~ClothSimulation() = default;
 
     // One tick of the library's cloth, which must exist: built when missing;
-    // the start-up while active seams wait to be sewn (or folds to be
-    // applied); otherwise a whole recording frame of count steps of dt, or as
-    // many of the document's frame steps as fit the frame budget. Whether the
-    // avatar's motion ended in a recording frame comes back.
+    // a tick of the start-up while active seams wait to be sewn (or folds to
+    // be applied), whose steps a tick that may cut steps cuts as it cuts the
+    // document's; otherwise a whole recording frame of count steps of dt, or
+    // as many of the document's frame steps as fit the frame budget. Whether
+    // the avatar's motion ended in a recording frame comes back.
     virtual bool Tick(uint32_t count, float dt, bool recording) = 0;
 
     // Runs frame() back to back as long as another one would still end
@@ -48,6 +51,12 @@ public:
     virtual void Stop() = 0;
     // Drops the steps left of the current frame.
     virtual void DropFrameSteps() = 0;
+    // The document's cloth now, null without one. A start-up and a frame
+    // belong to the cloth they began on: when that cloth is gone (another
+    // garment opened, the cloth removed), the start-up ends without sewing
+    // anything, its progress closes, and the frame's steps left are dropped.
+    // The frame tick tells it before each tick.
+    virtual void FollowCloth(const GarmentCloth* cloth) = 0;
     // Closes a running start-up's progress; the start-up itself runs on.
     virtual void CloseStartUpProgress() const = 0;
 
@@ -64,9 +73,10 @@ public:
     virtual uint32_t GetFrameStepsLeft() const = 0;
     // Ticks that ran solver steps since the runner was made.
     virtual uint64_t GetTicksRun() const = 0;
-    // Frames whose steps all ran since the runner was made: every tick of
-    // the start-up and of a recording, and each of the document's frames
-    // once its last step ended. A tick may end a step it did not begin.
+    // Frames whose steps all ran since the runner was made: every tick of a
+    // recording, and each tick of the start-up and each of the document's
+    // frames once its last step ended. A tick may end a step it did not
+    // begin.
     virtual uint64_t GetFramesRun() const = 0;
 };
 

@@ -517,8 +517,8 @@ TEST_F(DrapeFrameSplit, TicksThatCutStepsEndTheFrameAsAWholeTickDoes)
 // between slices: the sewing start-up, the rebuild with the seam welded and
 // the frames after it come out bit for bit as the same frames run one by one
 // in whole ticks, whatever the slice's length, and whatever the frame's
-// budget cuts of its steps: after every phase and solve iteration, or where
-// a tenth of a millisecond ends.
+// budget cuts of their steps, the start-up's included: after every phase and
+// solve iteration, or where a tenth of a millisecond ends.
 TEST(ClothControllerDrape, SlicesOfTheFrameTimerDrapeBitForBitAsTicksOneByOne)
 {
     DrapeSceneSettings settings;
@@ -541,10 +541,12 @@ TEST(ClothControllerDrape, SlicesOfTheFrameTimerDrapeBitForBitAsTicksOneByOne)
         std::vector<vec3> positions;
         uint64_t frames = 0;
         bool sewn = false;
+        // Whether a slice of the start-up ended inside a step.
+        bool startUpCut = false;
     };
     // The panels flat above the sphere and unsewn, draped by run on a new
     // cloth with the frame budget; its positions and frames at the end.
-    const auto drape = [&](double budget, const std::function<void(View3DBase&)>& run) {
+    const auto drape = [&](double budget, const std::function<void(View3DBase&, const std::function<void()>&)>& run) {
         for (Pattern* piece : {left, right}) {
             piece->SetDraped(false);
             for (uint32_t v = 0; v < piece->GetMeshVertexCount(); ++v)
@@ -561,10 +563,11 @@ TEST(ClothControllerDrape, SlicesOfTheFrameTimerDrapeBitForBitAsTicksOneByOne)
         cloth->SetActive(true);
         View3DBase view;
         view.SetFrameBudget(budget);
-        run(view);
+        bool startUpCut = false;
+        run(view, [&] { startUpCut = startUpCut || (view.IsStartUpRunning() && cloth->IsClothStepUnderway()); });
         EXPECT_FALSE(cloth->IsClothStepUnderway());
         const auto positions = cloth->GetPositions();
-        return Drape{{positions.begin(), positions.end()}, view.GetSimulationFramesRun(), pair.IsSewn()};
+        return Drape{{positions.begin(), positions.end()}, view.GetSimulationFramesRun(), pair.IsSewn(), startUpCut};
     };
 
     // The start-up's 40 ticks, the one that marks the seam sewn, and frames
@@ -577,12 +580,19 @@ TEST(ClothControllerDrape, SlicesOfTheFrameTimerDrapeBitForBitAsTicksOneByOne)
     for (const Slicing slicing : {Slicing{0.0, 3600.0}, Slicing{0.05, 3600.0}, Slicing{0.0, 0.0}, Slicing{0.01, 0.0001}}) {
         SCOPED_TRACE(testing::Message() << "slice " << slicing.slice << " s, frame budget " << slicing.budget << " s");
         // Ends where a frame ended.
-        const Drape sliced = drape(slicing.budget, [&](View3DBase& view) {
-            while (view.GetSimulationFramesRun() < kAtLeastFrames || view.GetFrameStepsLeft() > 0)
+        const Drape sliced = drape(slicing.budget, [&](View3DBase& view, const std::function<void()>& look) {
+            while (view.GetSimulationFramesRun() < kAtLeastFrames || view.GetFrameStepsLeft() > 0) {
                 view.OnTimerSlice(slicing.slice);
+                look();
+            }
         });
         ASSERT_TRUE(sliced.sewn);
-        const Drape alone = drape(3600.0, [&](View3DBase& view) {
+        // A frame budget of no time cuts every step; one of an hour none.
+        if (slicing.budget == 0.0)
+            EXPECT_TRUE(sliced.startUpCut);
+        else if (slicing.budget > 1.0)
+            EXPECT_FALSE(sliced.startUpCut);
+        const Drape alone = drape(3600.0, [&](View3DBase& view, const std::function<void()>&) {
             for (uint64_t frame = 0; frame < sliced.frames; ++frame)
                 view.SimulationTick();
         });

@@ -68,7 +68,12 @@ public:
     void EnsureClothBuilt() override {}
     bool NeedsDrapingStartUp() const override { return true; }
     void MarkActiveSeamsSewn() override { ++m_sewn; }
-    void RunSteps(int32_t, uint32_t, float, const DeforTandrelProperties*) override { ++m_runs; }
+    bool RunStartUpSteps(int32_t, uint32_t, float, const DeforTandrelProperties*,
+                         DeforTandrel::StepClock::time_point) override
+    {
+        ++m_runs;
+        return true;
+    }
     void SetActive(bool active) override { Controller::SetActive(active); }
     int m_runs = 0;
     int m_sewn = 0;
@@ -410,7 +415,9 @@ TEST_F(View3DFrameLoopTest, CreatingClothFromPatternsReplacesTheClothAndKeepsIts
     view.CreateClothFromPatterns(&editor);
     ClothController* cloth = library.GetClothController();
     ASSERT_NE(cloth, nullptr);
-    EXPECT_NE(cloth, static_cast<ClothController*>(m_cloth));
+    // The scripted cloth is gone, and the new one may take its freed place
+    // in memory: its type tells them apart.
+    EXPECT_EQ(dynamic_cast<FrameLoopScriptedCloth*>(cloth), nullptr);
     m_cloth = nullptr;
     ASSERT_EQ(cloth->GetPatterns().size(), 1u);
     EXPECT_EQ(cloth->GetPatterns()[0], piece);

@@ -22,7 +22,11 @@ public:
     bool IsClothBuilt() const override { return true; }
     void EnsureClothBuilt() override {}
     bool NeedsDrapingStartUp() const override { return true; }
-    void RunSteps(int32_t, uint32_t, float, const DeforTandrelProperties*) override {}
+    bool RunStartUpSteps(int32_t, uint32_t, float, const DeforTandrelProperties*,
+                         DeforTandrel::StepClock::time_point) override
+    {
+        return true;
+    }
     void SetActive(bool active) override { Controller::SetActive(active); }
 };
 

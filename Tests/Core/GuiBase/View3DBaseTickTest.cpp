@@ -43,9 +43,11 @@ public:
         m_sewnAtRun.push_back(m_runs.size());
         m_needsStartUp = false;
     }
-    void RunSteps(int32_t mode, uint32_t count, float dt, const DeforTandrelProperties* properties) override
+    bool RunStartUpSteps(int32_t mode, uint32_t count, float dt, const DeforTandrelProperties* properties,
+                         DeforTandrel::StepClock::time_point) override
     {
         m_runs.push_back({mode, count, dt, properties != nullptr ? properties->m_AirDamping : -1.0f});
+        return true;
     }
     void SetActive(bool active) override { Controller::SetActive(active); }
 

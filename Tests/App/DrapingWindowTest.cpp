@@ -1,0 +1,306 @@
+// The real main window drapes in its own frame timer, which cuts the
+// solver's steps in its slices and paints the 3D window between them, while
+// the user works with keys and buttons: the drape comes out as the same
+// frames run alone, the commands meet the cloth between two steps, the
+// start-up's progress shows and closes, and a recording takes one whole
+// frame a tick. The tests time nothing: they wait for frames.
+#include "DocumentWindowSuite.h"
+#include "ProgramProgress.h"
+
+#include "AnimationEditor.h"
+
+#include "Cloth/ClothController.h"
+#include "Common/MessageSink.h"
+#include "Common/TRProgressManager.h"
+#include "Ingredient/AnimationController.h"
+#include "Ingredient/Library/ApplicationMode.h"
+#include "Ingredient/Library/Library.h"
+#include "Ingredient/SimulationProperties.h"
+
+#include <QFileInfo>
+#include <QTimer>
+#include <QToolBar>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+using namespace TandrelAppTest;
+using Tandrel::ClothController;
+using Tandrel::Library;
+
+namespace {
+
+// Under the sanitizers a frame of the test's coarse garment may take a second.
+constexpr int kFramesWaitMs = 240000;
+// The start-up's 40 ticks, the one that sews, and frames on the welded cloth.
+constexpr uint64_t kDrapeFrames = 45;
+// Where the drape stands when a key comes: a few ticks into the start-up,
+// or on the welded cloth after it.
+constexpr uint64_t kStartUpFrames = 4;
+constexpr uint64_t kWeldedFrames = 43;
+constexpr double kWholeSteps = 3600.0;
+
+class DrapingWindow : public DocumentWindowSuite<DrapingWindow> {
+protected:
+    void TearDown() override
+    {
+        if (s_built != nullptr) {
+            Scene3D()->SetTimerActive(false);
+            Scene3D()->SetFrameBudget(Tandrel::View3DBase::kFrameBudgetSeconds);
+        }
+        DocumentWindowSuite<DrapingWindow>::TearDown();
+    }
+
+    static ClothController* Cloth() { return Library::Instance().GetClothController(); }
+    static uint64_t Frames() { return Scene3D()->GetSimulationFramesRun(); }
+
+    // The two sewn panels drawn, and Space pressed on the active window.
+    static ClothController* DrawAndPlay()
+    {
+        DrawTwoSewnPanels();
+        ActivateForTyping();
+        QTest::keyClick(s_built->frame.get(), Qt::Key_Space);
+        ClothController* cloth = Cloth();
+        return cloth != nullptr && cloth->IsActive() ? cloth : nullptr;
+    }
+
+    // Runs the program's frame timer until done() holds; what a test wants
+    // to see between two of its slices or paints, watch() looks at.
+    static bool RunFrameTimerUntil(const std::function<bool()>& done, const std::function<void()>& watch = {})
+    {
+        QTimer watcher;
+        if (watch) {
+            QObject::connect(&watcher, &QTimer::timeout, watch);
+            watcher.start(0);
+        }
+        Scene3D()->CreateTimer();
+        return QTest::qWaitFor(done, kFramesWaitMs);
+    }
+
+    // The frame timer stopped, and the frame or start-up tick it stood in
+    // run to its end as a whole tick runs it.
+    static void StopAtAFramesEnd()
+    {
+        Scene3D()->SetTimerActive(false);
+        Scene3D()->SetFrameBudget(kWholeSteps);
+        for (int tick = 0; tick < 100 && (Scene3D()->GetFrameStepsLeft() > 0 || Cloth()->IsClothStepUnderway()); ++tick)
+            Scene3D()->SimulationTick();
+    }
+
+    // A fresh document, the simulation switch off as the window's refresh
+    // would show it, so that Space starts the next drape.
+    static void StartOver()
+    {
+        Scene3D()->SetTimerActive(false);
+        Scene3D()->SetFrameBudget(Tandrel::View3DBase::kFrameBudgetSeconds);
+        Scene3D()->SetSimulationOn(false, false);
+        Editor()->ClearAll();
+        Window().FindAction(QStringLiteral("action_SimStop"))->setChecked(false);
+    }
+};
+
+// The frames the program's frame timer drapes, painting between its slices,
+// end bit for bit where the same frames end run one by one in whole ticks
+// with nothing painted: with the program's slices, and with slices of one
+// phase or solve iteration each.
+TEST_F(DrapingWindow, TheFrameTimersDrapeIsTheSameFramesRunAlone)
+{
+    struct Case {
+        const char* name;
+        double budget;
+        uint64_t frames;
+    };
+    // Slices of a phase drape slowly: the start-up's first ticks.
+    for (const Case c : {Case{"the program's slices", Tandrel::View3DBase::kFrameBudgetSeconds, kDrapeFrames},
+                         Case{"a phase a slice", 0.0, 2 * kStartUpFrames}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(DrawAndPlay(), nullptr);
+        const uint64_t first = Frames();
+        const int paintsBefore = Scene3D()->GetPaintCount();
+        Scene3D()->SetFrameBudget(c.budget);
+        bool cut = false;
+        ASSERT_TRUE(RunFrameTimerUntil([&] { return Frames() - first >= c.frames; },
+                                       [&] { cut = cut || Cloth()->IsClothStepUnderway(); }));
+        StopAtAFramesEnd();
+        const uint64_t frames = Frames() - first;
+        const std::vector<Tandrel::vec3> timed = PiecePoints();
+        EXPECT_GT(Scene3D()->GetPaintCount(), paintsBefore);
+        if (c.budget == 0.0)
+            EXPECT_TRUE(cut) << "no slice ended inside a step";
+        StartOver();
+
+        ASSERT_NE(DrawAndPlay(), nullptr);
+        const uint64_t start = Frames();
+        Scene3D()->SetFrameBudget(kWholeSteps);
+        while (Frames() - start < frames || Scene3D()->GetFrameStepsLeft() > 0)
+            Scene3D()->SimulationTick();
+        EXPECT_EQ(Frames() - start, frames);
+        EXPECT_TRUE(PiecePoints() == timed) << "the window's drape left the solver's";
+        StartOver();
+    }
+}
+
+// Undo, saving, a new garment and opening another one by their keys while
+// the frame timer drapes, its slices ending inside steps (one phase each
+// once the drape is where the key comes): each meets the cloth between two
+// steps. After saving the drape goes on, and the saved file holds what the
+// window showed. The start-up's progress closes with its cloth, and the next
+// garment gets a start-up of its own. (Nothing opens while a progress window
+// shows, the start-up's too: there a new garment replaces the cloth.)
+TEST_F(DrapingWindow, KeysMeetTheClothBetweenTwoSteps)
+{
+    const QString other = PathOf("other.zpac");
+    DrawTwoSewnPanels();
+    FileCommand("action_FileSaveCloth", other);
+    ASSERT_GT(QFileInfo(other).size(), 0);
+    StartOver();
+
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QString answer;  // the file dialog's
+        bool inStartUp;
+    };
+    const Case cases[] = {
+        {"undo in the start-up", Qt::Key_Z, Qt::ControlModifier, {}, true},
+        {"undo after the start-up", Qt::Key_Z, Qt::ControlModifier, {}, false},
+        {"save in the start-up", Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier, PathOf("saved.zpac"), true},
+        {"save after the start-up", Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier, PathOf("saved.zpac"), false},
+        {"a new garment in the start-up", Qt::Key_N, Qt::ControlModifier, {}, true},
+        {"open after the start-up", Qt::Key_O, Qt::ControlModifier, other, false},
+    };
+    const ProgramProgress progress(&Window());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClothController* cloth = DrawAndPlay();
+        ASSERT_NE(cloth, nullptr);
+        const uint64_t first = Frames();
+        const uint64_t there = c.inStartUp ? kStartUpFrames : kWeldedFrames;
+        ASSERT_TRUE(RunFrameTimerUntil([&] { return Frames() - first >= there; }));
+        ASSERT_EQ(Scene3D()->IsStartUpRunning(), c.inStartUp);
+        Scene3D()->SetFrameBudget(0.0);
+        ASSERT_TRUE(RunFrameTimerUntil([&] { return cloth->IsClothStepUnderway(); }));
+        const int undoBefore = Editor()->GetCurrentStackPosition();
+        const uint32_t clothId = cloth->GetId();
+        if (!c.answer.isEmpty())
+            s_dialogs->answers.push_back({c.answer, {}});
+        // The drawn garment is not kept when the other one opens.
+        m_sink.SetAnswer(Tandrel::kButtonNo);
+        QTest::keyClick(s_built->frame.get(), c.key, c.modifiers);
+        m_sink.SetAnswer(std::nullopt);
+        const std::vector<Tandrel::vec3> shown = PiecePoints();
+        if (c.key == Qt::Key_O || c.key == Qt::Key_N) {
+            // No cloth of the old garment; the frame timer's next ticks close
+            // the old start-up's progress and show the simulation off.
+            EXPECT_TRUE(Cloth() == nullptr || Cloth()->GetId() != clothId);
+            QAction* simulate = Window().FindAction(QStringLiteral("action_SimStop"));
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return !simulate->isChecked() && !Library::Instance().GetProgressManager()->IsShowing(); },
+                kFramesWaitMs));
+            if (c.key == Qt::Key_N)
+                DrawTwoSewnPanels();
+            else
+                EXPECT_EQ(Editor()->GetPatterns().size(), 2u) << "the other garment's pieces";
+            ActivateForTyping();
+            QTest::keyClick(s_built->frame.get(), Qt::Key_Space);
+            ASSERT_NE(Cloth(), nullptr);
+            Scene3D()->SetTimerActive(false);
+            Scene3D()->SetFrameBudget(kWholeSteps);
+            Scene3D()->OnTimerTick();
+            EXPECT_TRUE(Scene3D()->IsStartUpRunning());
+            EXPECT_EQ(Scene3D()->GetStartUpTick(), 1u) << "the opened garment's start-up begins at its first tick";
+            StartOver();
+            continue;
+        }
+        EXPECT_FALSE(cloth->IsClothStepUnderway());
+        if (c.key == Qt::Key_Z) {
+            EXPECT_LT(Editor()->GetCurrentStackPosition(), undoBefore);
+        } else {
+            EXPECT_GT(QFileInfo(c.answer).size(), 0);
+            const uint64_t after = Frames();
+            EXPECT_TRUE(RunFrameTimerUntil([&] { return Frames() > after + 1; })) << "the drape goes on";
+        }
+        StartOver();
+        if (c.key == Qt::Key_S) {
+            Trigger("action_NewFile");
+            FileCommand("action_FileLoadCloth", c.answer);
+            EXPECT_EQ(PiecePoints(), shown);
+            StartOver();
+        }
+    }
+}
+
+// The start-up's progress shows while its steps are cut in the frame
+// timer's slices, counts up, and closes when the start-up ends.
+TEST_F(DrapingWindow, TheStartUpsProgressShowsAndClosesWhileItsStepsAreCut)
+{
+    const ProgramProgress progress(&Window());
+    const Tandrel::TRProgressManager& manager = *Library::Instance().GetProgressManager();
+    ClothController* cloth = DrawAndPlay();
+    ASSERT_NE(cloth, nullptr);
+    // Slices of one phase each until a step was cut with the progress
+    // shown, the program's slices after that.
+    Scene3D()->SetFrameBudget(0.0);
+    bool began = false;
+    bool shownWhileCut = false;
+    uint32_t firstPercent = 0;
+    uint32_t percent = 0;
+    ASSERT_TRUE(RunFrameTimerUntil([&] { return began && !Scene3D()->IsStartUpRunning(); }, [&] {
+        if (!Scene3D()->IsStartUpRunning())
+            return;
+        if (!std::exchange(began, true))
+            firstPercent = Scene3D()->GetStartUpPercent();
+        if (manager.IsShowing() && cloth->IsClothStepUnderway()) {
+            shownWhileCut = true;
+            Scene3D()->SetFrameBudget(Tandrel::View3DBase::kFrameBudgetSeconds);
+        }
+        percent = std::max(percent, Scene3D()->GetStartUpPercent());
+    }));
+    EXPECT_TRUE(shownWhileCut);
+    EXPECT_GT(percent, firstPercent) << "the progress counts up";
+    EXPECT_FALSE(manager.IsShowing());
+    StartOver();
+}
+
+// A recording started from the animation editor's button after a drape
+// whose steps were cut records one whole frame a frame timer tick: no tick
+// leaves a step underway, and the recording's time advances a time step a
+// frame.
+TEST_F(DrapingWindow, RecordingTakesOneWholeFrameATick)
+{
+    ClothController* cloth = DrawAndPlay();
+    ASSERT_NE(cloth, nullptr);
+    const uint64_t first = Frames();
+    ASSERT_TRUE(RunFrameTimerUntil([&] { return Frames() - first >= kWeldedFrames; }));
+    Scene3D()->SetFrameBudget(0.0);
+    ASSERT_TRUE(RunFrameTimerUntil([&] { return cloth->IsClothStepUnderway(); }));
+    Window().OnChangeToAnimationMode();
+    ASSERT_EQ(Library::Instance().GetApplicationMode(), Tandrel::kAnimationMode);
+    EXPECT_FALSE(cloth->IsClothStepUnderway()) << "the mode's change stops the simulation at a step's end";
+
+    QAction* record = Window().FindAction(QStringLiteral("action_RecordAnimation"));
+    QWidget* button = Window().GetAnimationEditor()->GetToolRow()->widgetForAction(record);
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    const Tandrel::AnimationController& recording = Library::Instance().GetRecordingController();
+    ASSERT_TRUE(Library::Instance().GetMotionController().IsRecording());
+    const float start = recording.GetCurrentTime();
+    const uint64_t recordingFirst = Frames();
+    bool underway = false;
+    ASSERT_TRUE(RunFrameTimerUntil([&] { return Frames() - recordingFirst >= 5; },
+                                   [&] { underway = underway || cloth->IsClothStepUnderway(); }));
+    Scene3D()->SetTimerActive(false);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_FALSE(Library::Instance().GetMotionController().IsRecording());
+    EXPECT_FALSE(underway);
+    const float step = Library::Instance().GetSimulationProperties().GetTimeStep();
+    EXPECT_NEAR(recording.GetCurrentTime() - start, static_cast<float>(Frames() - recordingFirst) * step, step / 100.0f);
+    Window().OnChangeToSimulationMode();
+    StartOver();
+}
+
+}  // namespace
