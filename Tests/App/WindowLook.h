@@ -29,12 +29,7 @@ struct WindowLook {
     static WindowLook Of(TandrelLoom& window, const QString& settingsFolder)
     {
         WindowLook look;
-        for (const QString& application : StoreNames(settingsFolder)) {
-            const QSettings store(Tandrel::ProductInfo::Instance().GetProductName(), application);
-            Store& values = look.stores[application];
-            for (const QString& key : store.allKeys())
-                values[key] = store.value(key);
-        }
+        look.stores = ReadStores(settingsFolder);
         for (const QAction* action : window.findChildren<QAction*>()) {
             const QString& name = action->objectName();
             if (name.isEmpty())
@@ -66,8 +61,22 @@ struct WindowLook {
         return names;
     }
 
-    // Writes the stores back as they were, and empties those made since.
-    void PutBackStores(const QString& settingsFolder) const
+    // Every store of the settings folder, by its application name.
+    static std::map<QString, Store> ReadStores(const QString& settingsFolder)
+    {
+        std::map<QString, Store> read;
+        for (const QString& application : StoreNames(settingsFolder)) {
+            const QSettings store(Tandrel::ProductInfo::Instance().GetProductName(), application);
+            Store& values = read[application];
+            for (const QString& key : store.allKeys())
+                values[key] = store.value(key);
+        }
+        return read;
+    }
+
+    // Writes the stores back as they were read, and empties those made
+    // since.
+    static void WriteStores(const QString& settingsFolder, const std::map<QString, Store>& stores)
     {
         QStringList names = StoreNames(settingsFolder);
         for (const auto& [application, values] : stores)

@@ -8,13 +8,13 @@
 #include "Dialog/DialogPreference.h"
 #include "MainWindowFixture.h"
 #include "ShownMainWindowSuite.h"
+#include "WindowLook.h"
 #include "Support/RecordingMessageSink.h"
 #include "TRWidget/TitleBar.h"
 #include "ViewHost/GraphicsView.h"
 #include "ViewHost/View3DWidget.h"
 
 #include "Avatar/Arrangement.h"
-#include "Common/ProductInfo.h"
 #include "GuiBase/View3DBase.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 #include "PatternEditor/Model/Pattern.h"
@@ -26,8 +26,6 @@
 
 #include <QAction>
 #include <QActionGroup>
-#include <QDir>
-#include <QFileInfo>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -129,17 +127,10 @@ QString Stored(const QString& key, const char* application = "preference")
 // What the preferences change in a running window: the stores, the actions'
 // shortcuts and check marks, the program-wide defaults and the camera.
 struct PreferenceState {
-    using Store = std::map<QString, QVariant>;
-
     static PreferenceState Of(const TandrelLoom& window, const QString& settingsFolder)
     {
         PreferenceState state;
-        for (const QString& application : StoreNames(settingsFolder)) {
-            const QSettings store = OpenProgramSettings(application.toLatin1().constData());
-            Store& values = state.stores[application];
-            for (const QString& key : store.allKeys())
-                values[key] = store.value(key);
-        }
+        state.stores = WindowLook::ReadStores(settingsFolder);
         for (const QAction* action : window.findChildren<QAction*>()) {
             if (action->objectName().isEmpty())
                 continue;
@@ -173,18 +164,7 @@ struct PreferenceState {
             if (check->second || group == nullptr || !group->isExclusive())
                 action->trigger();
         }
-        QStringList names = StoreNames(settingsFolder);
-        for (const auto& [application, values] : stores)
-            names << application;
-        for (const QString& application : names) {
-            QSettings store = OpenProgramSettings(application.toLatin1().constData());
-            store.clear();
-            const auto kept = stores.find(application);
-            if (kept != stores.end()) {
-                for (const auto& [key, value] : kept->second)
-                    store.setValue(key, value);
-            }
-        }
+        WindowLook::WriteStores(settingsFolder, stores);
         Library& library = Library::Instance();
         library.SetParticleDistance(particleDistance);
         library.SetArrangementPointRadius(arrangementPointRadius);
@@ -194,17 +174,7 @@ struct PreferenceState {
         library.ReloadViewControlSettings();
     }
 
-    // The stores the settings folder holds, by their application names.
-    static QStringList StoreNames(const QString& settingsFolder)
-    {
-        QStringList names;
-        const QDir product(settingsFolder + QLatin1Char('/') + Tandrel::ProductInfo::Instance().GetProductName());
-        for (const QFileInfo& file : product.entryInfoList({QStringLiteral("*.conf")}, QDir::Files))
-            names << file.completeBaseName();
-        return names;
-    }
-
-    std::map<QString, Store> stores;
+    std::map<QString, WindowLook::Store> stores;
     std::map<QString, QKeySequence> shortcuts;
     std::map<QString, bool> checks;
     float particleDistance = 0.0f;
