@@ -91,6 +91,9 @@ bool GraphicsView::viewportEvent(QEvent* event)
     GLWindowWidget* gl = GLViewport();
     if (event->type() != QEvent::Paint || gl == nullptr)
         return QGraphicsView::viewportEvent(event);
+    // Without a GL context the scene's drawing has nowhere to go.
+    if (gl->context() == nullptr)
+        return true;
     if (gl->IsPaintedElsewhere()) {
         const QImage picture = gl->grabFramebuffer();
         QPainter painter(gl);
