@@ -186,8 +186,9 @@ public:
     // A step may also run in slices of the caller's time: BeginStep starts
     // it (false when it would do nothing), AdvanceStep runs its phases in
     // order until the deadline has passed (one phase, or one iteration of
-    // the solve, at least) and says whether the step ended, FinishStep runs
-    // what is left. The phases and the solve's iterations run in the same
+    // the solve, at least; a later phase that took longer in the last step
+    // than the time left is not begun) and says whether the step ended,
+    // FinishStep runs what is left. The phases and the solve's iterations run in the same
     // order and on the same team however the step is cut, so a sliced step
     // ends bit for bit as Step does. Nothing else may change the cloth while
     // a step is underway; emptying the cloth drops it.
@@ -666,6 +667,9 @@ private:
     // out within it.
     bool RunStepPhase(StepClock::time_point deadline);
     StepPhase m_StepPhase = StepPhase::kNone;
+    // How long each phase ran the last time it ran whole within one call,
+    // by StepPhase; the solve's iterations are cut at the deadline instead.
+    std::array<StepClock::duration, 7> m_LastPhaseDurations{};
     std::int32_t m_StepMode = kStepNormal;
     std::size_t m_StepVertexCount = 0;
     static constexpr std::int32_t kProbeIterations = 10;

@@ -396,9 +396,18 @@ bool DeforTandrel::AdvanceStep(StepClock::time_point deadline)
     const TeamSizeScope teamSize(m_LastTeam);
     // The time between slices is no phase's.
     m_Timer.Lap();
+    bool first = true;
     while (IsStepUnderway()) {
+        const auto phase = static_cast<std::size_t>(m_StepPhase);
+        const StepClock::time_point begun = StepClock::now();
+        // A phase cannot be cut: one that would run past the deadline waits
+        // for the next call, unless nothing else ran in this one.
+        if (!first && m_StepPhase != StepPhase::kSolve && begun + m_LastPhaseDurations[phase] > deadline)
+            return false;
+        first = false;
         if (!RunStepPhase(deadline))
             return false;
+        m_LastPhaseDurations[phase] = StepClock::now() - begun;
         if (IsStepUnderway() && StepClock::now() >= deadline)
             return false;
     }
