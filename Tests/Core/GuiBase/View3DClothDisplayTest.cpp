@@ -43,6 +43,11 @@ protected:
 
     const MatShape* Shown() const { return m_pattern->GetRenderShape(); }
     bool ShownThick() const { return Shown() != nullptr && Shown()->GetShape()->IsBackFaceCulled(); }
+    // A rebuilt shape may be allocated where the deleted one was, so shapes
+    // are told apart by a name that only the shape shown at the mark carries
+    // (a rebuilt one is named after its piece).
+    void MarkShown(const QString& mark) { m_pattern->GetRenderShape()->SetName(mark); }
+    bool ShownIsMarked(const QString& mark) const { return Shown() != nullptr && Shown()->GetName() == mark; }
 
     // The view goes last: its scene holds the cloth's render node, which
     // the cloth's removal takes out first.
@@ -58,24 +63,26 @@ protected:
 TEST_F(View3DClothDisplayTest, OnlyTheThickModeRebuildsTheShapes)
 {
     ASSERT_NE(Shown(), nullptr);
-    const MatShape* texture = Shown();
+    MarkShown(QStringLiteral("texture"));
     m_view.ChooseClothDisplayMode(ClothController::kModeFill, true);
     EXPECT_EQ(m_cloth->GetDisplayMode(), ClothController::kModeFill);
-    EXPECT_EQ(Shown(), texture);
+    EXPECT_TRUE(ShownIsMarked(QStringLiteral("texture")));
 
     m_view.ChooseClothDisplayMode(ClothController::kModeThick, true);
-    EXPECT_NE(Shown(), texture);
+    ASSERT_NE(Shown(), nullptr);
+    EXPECT_FALSE(ShownIsMarked(QStringLiteral("texture")));
     EXPECT_TRUE(ShownThick());
-    const MatShape* thick = Shown();
+    MarkShown(QStringLiteral("thick"));
     m_view.ChooseClothDisplayMode(ClothController::kModeStressMap, true);
-    EXPECT_NE(Shown(), thick);
+    ASSERT_NE(Shown(), nullptr);
+    EXPECT_FALSE(ShownIsMarked(QStringLiteral("thick")));
     EXPECT_FALSE(ShownThick());
     EXPECT_EQ(Library::Instance().GetMapDisplaySettings().m_mapKind, 0);
     // In the map the shapes stay but are not drawn; back in texture they show.
     EXPECT_EQ(Shown()->GetPolygonMode(), 0u);
-    const MatShape* map = Shown();
+    MarkShown(QStringLiteral("map"));
     m_view.ChooseClothDisplayMode(ClothController::kModeTexture, true);
-    EXPECT_EQ(Shown(), map);
+    EXPECT_TRUE(ShownIsMarked(QStringLiteral("map")));
     EXPECT_NE(Shown()->GetPolygonMode(), 0u);
 }
 
@@ -91,7 +98,8 @@ TEST_F(View3DClothDisplayTest, MenusDoNothingWhileAVertexToolIsOn)
 TEST_F(View3DClothDisplayTest, SelectionViewFromThickReturnsToFreshThickShapes)
 {
     m_view.ChooseClothDisplayMode(ClothController::kModeThick, true);
-    const MatShape* before = Shown();
+    ASSERT_NE(Shown(), nullptr);
+    MarkShown(QStringLiteral("before"));
     m_view.SwitchClothSelectionView(true);
     EXPECT_EQ(m_cloth->GetDisplayMode(), ClothController::kModeSelection);
     EXPECT_EQ(m_cloth->GetSavedDisplayMode(), ClothController::kModeThick);
@@ -101,18 +109,19 @@ TEST_F(View3DClothDisplayTest, SelectionViewFromThickReturnsToFreshThickShapes)
     m_view.SwitchClothSelectionView(false);
     EXPECT_EQ(m_cloth->GetDisplayMode(), ClothController::kModeThick);
     EXPECT_TRUE(ShownThick());
-    EXPECT_NE(Shown(), before);
+    EXPECT_FALSE(ShownIsMarked(QStringLiteral("before")));
 }
 
 TEST_F(View3DClothDisplayTest, SelectionViewFromFillKeepsTheShapes)
 {
     m_view.ChooseClothDisplayMode(ClothController::kModeFill, true);
-    const MatShape* fill = Shown();
+    ASSERT_NE(Shown(), nullptr);
+    MarkShown(QStringLiteral("fill"));
     m_view.SwitchClothSelectionView(true);
     EXPECT_EQ(m_cloth->GetDisplayMode(), ClothController::kModeSelection);
     m_view.SwitchClothSelectionView(false);
     EXPECT_EQ(m_cloth->GetDisplayMode(), ClothController::kModeFill);
-    EXPECT_EQ(Shown(), fill);
+    EXPECT_TRUE(ShownIsMarked(QStringLiteral("fill")));
 }
 
 }  // namespace
