@@ -382,6 +382,10 @@ public:
     void ApplyCheckStateByName(const QString& objectName, int value);
     void ApplyGroupCheckState(const QString& objectName, int value, const QList<QAction*>& actions);
     static void SaveUnitPreference(int unit);
+    // What a start takes from the store: the display unit, and the pattern
+    // defaults (which a store without them gets written into).
+    static void LoadUnitPreference();
+    static void LoadPatternDefaults();
     static void SaveKeepStitchPreference(bool on);
     // The stored particle distance and point size, clamped to what meshing
     // and the dialog accept; defaults for values that are no number.
@@ -494,9 +498,7 @@ private:
     void CreateActionGroups();
     void CheckLanguageAction();
     void SetFocusFrames();
-    void LoadUnitPreference();
     void LoadKeepStitchPreference();
-    void LoadPatternDefaults();
     void RecordDefaultShortcuts();
     void SaveDefaultLayout();
     void InitViewControlPreferences();

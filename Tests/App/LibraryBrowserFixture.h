@@ -63,30 +63,11 @@ inline bool WriteNoisePhoto(const QString& path, const QSize& size, int quality)
     return photo.save(path, "JPG", quality);
 }
 
-template <typename Window = FileRecordingWindow>
-class LibraryBrowserFixture : public ::testing::Test {
+// What the browser's tests do in their own folder and look at in the
+// browser: shared by the suites that build a window a test and the one
+// that shares a window.
+class BrowserLook {
 protected:
-    void SetUp() override { ASSERT_TRUE(m_folder.isValid()); }
-
-    void TearDown() override
-    {
-        m_built.reset();
-        FinderIconProvider::SetDragStarter({});
-        FinderFavoriteList::SetFolderChooser({});
-    }
-
-    // The window on the settings the test has written so far, shown.
-    void Build()
-    {
-        m_built = std::make_unique<TandrelAppTest::WindowInFrame<Window>>();
-        m_built->frame->resize(1200, 900);
-        m_built->frame->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_built->frame.get()));
-        m_window = m_built->window;
-        m_browser = m_window->GetLibraryBrowser();
-        ASSERT_NE(m_browser, nullptr);
-    }
-
     QString Path(const QString& name) const { return m_folder.path() + QLatin1Char('/') + name; }
 
     QString MakeFolder(const QString& name) const
@@ -197,12 +178,44 @@ protected:
         return texts;
     }
 
-    TandrelAppTest::ScopedSettingsFolder m_settings;
     QTemporaryDir m_folder;
     Tandrel::Test::RecordingMessageSink m_boxes;
+    ThumbnailExplorer* m_browser = nullptr;
+};
+
+// The shown browser's frame, as the browser's tests size it.
+inline bool ShowBrowserFrame(QWidget& frame)
+{
+    frame.resize(1200, 900);
+    frame.show();
+    return QTest::qWaitForWindowExposed(&frame);
+}
+
+template <typename Window = FileRecordingWindow>
+class LibraryBrowserFixture : public ::testing::Test, protected BrowserLook {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_folder.isValid()); }
+
+    void TearDown() override
+    {
+        m_built.reset();
+        FinderIconProvider::SetDragStarter({});
+        FinderFavoriteList::SetFolderChooser({});
+    }
+
+    // The window on the settings the test has written so far, shown.
+    void Build()
+    {
+        m_built = std::make_unique<TandrelAppTest::WindowInFrame<Window>>();
+        ASSERT_TRUE(ShowBrowserFrame(*m_built->frame));
+        m_window = m_built->window;
+        m_browser = m_window->GetLibraryBrowser();
+        ASSERT_NE(m_browser, nullptr);
+    }
+
+    TandrelAppTest::ScopedSettingsFolder m_settings;
     std::unique_ptr<TandrelAppTest::WindowInFrame<Window>> m_built;
     Window* m_window = nullptr;
-    ThumbnailExplorer* m_browser = nullptr;
 };
 
 }  // namespace LibraryBrowserTest

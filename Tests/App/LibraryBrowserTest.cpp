@@ -1,6 +1,7 @@
 // The library browser's listing, navigation and status line in the main
 // window's "Library" dock.
 #include "LibraryBrowserFixture.h"
+#include "SharedWindowSuite.h"
 
 #include "Support/RecordingProgressDisplay.h"
 
@@ -17,8 +18,56 @@ namespace LibraryBrowserTest {
 
 using Tandrel::GetApplicationDirPath;
 
-class LibraryBrowser : public LibraryBrowserFixture<> {
+// The suite's tests share one shown window (see SharedWindowSuite.h); each
+// browses folders of its own and leaves the browser on the folder a start
+// shows, which the fixture checks after it.
+class LibraryBrowser : public SharedWindowSuite<LibraryBrowser, FileRecordingWindow>, protected BrowserLook {
+public:
+    static void PrepareWindow(FileRecordingWindow& window) { EXPECT_TRUE(ShowBrowserFrame(*window.window())); }
+
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        SharedWindowSuite::SetUp();
+    }
+    void TearDown() override
+    {
+        if (HasWindow() && m_browser != nullptr) {
+            Browse(StartFolder());
+            if (m_browser->GetCurrentFolder() != StartFolder() || m_browser->GetCurrentFavoriteIndex() != 0) {
+                ADD_FAILURE() << "the test left the browser away from the garment folder";
+                SpendWindow();
+            }
+        }
+        SharedWindowSuite::TearDown();
+    }
+    // The suite's window and its browser, as a test starts on them.
+    void Build()
+    {
+        m_window = Main();
+        m_browser = m_window->GetLibraryBrowser();
+        ASSERT_NE(m_browser, nullptr);
+    }
+    static QString StartFolder() { return GetApplicationDirPath() + QStringLiteral("Model/Cloth"); }
+
+    FileRecordingWindow* m_window = nullptr;
 };
+
+TEST_F(LibraryBrowser, StartsOnTheGarmentFolderAndStoresAnEmptyList)
+{
+    LookAtAFreshWindow();
+    Build();
+    EXPECT_EQ(m_browser->GetCurrentFolder(), StartFolder());
+    EXPECT_EQ(m_browser->GetCurrentFavoriteIndex(), 0);
+    // The program's own swatches are listed with their pictures.
+    EXPECT_TRUE(TileNames().contains(QStringLiteral("c0.png")));
+
+    QSettings settings(QStringLiteral("Tandrel Loom 3 Pro"), QStringLiteral("Favorite"));
+    settings.beginGroup(QStringLiteral("List"));
+    EXPECT_TRUE(settings.contains(QStringLiteral("favorite_list/size")));
+    EXPECT_EQ(settings.beginReadArray(QStringLiteral("favorite_list")), 0);
+}
 
 TEST_F(LibraryBrowser, ListsEntriesByTheBrowsersRules)
 {
@@ -80,20 +129,6 @@ TEST_F(LibraryBrowser, FoldersThatCannotBeListedGiveAGridWithoutTiles)
     m_browser->OpenFolder(locked);
     EXPECT_TRUE(Tiles().empty());
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-}
-
-TEST_F(LibraryBrowser, StartsOnTheGarmentFolderAndStoresAnEmptyList)
-{
-    Build();
-    EXPECT_EQ(m_browser->GetCurrentFolder(), GetApplicationDirPath() + QStringLiteral("Model/Cloth"));
-    EXPECT_EQ(m_browser->GetCurrentFavoriteIndex(), 0);
-    // The program's own swatches are listed with their pictures.
-    EXPECT_TRUE(TileNames().contains(QStringLiteral("c0.png")));
-
-    QSettings settings(QStringLiteral("Tandrel Loom 3 Pro"), QStringLiteral("Favorite"));
-    settings.beginGroup(QStringLiteral("List"));
-    EXPECT_TRUE(settings.contains(QStringLiteral("favorite_list/size")));
-    EXPECT_EQ(settings.beginReadArray(QStringLiteral("favorite_list")), 0);
 }
 
 TEST_F(LibraryBrowser, DoubleClicksEnterFoldersAndTheParent)
@@ -170,7 +205,7 @@ TEST_F(LibraryBrowser, TheLibraryActionShowsTheProgramsGarmentFolder)
     action->setChecked(true);
     EXPECT_TRUE(dock->isVisible());
     EXPECT_TRUE(m_browser->isVisible());
-    EXPECT_EQ(m_browser->GetCurrentFolder(), GetApplicationDirPath() + QStringLiteral("Model/Cloth"));
+    EXPECT_EQ(m_browser->GetCurrentFolder(), StartFolder());
     EXPECT_FALSE(Tiles().empty());
 }
 

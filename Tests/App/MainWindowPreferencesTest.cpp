@@ -54,16 +54,26 @@ TEST(MainWindowPreferences, AnEmptyStoreGetsThePatternDefaultsAndTheFirstRunBind
     EXPECT_FLOAT_EQ(store.value("ZoomIncrement").toFloat(), 1.0f);
 }
 
+// A start reads the stored unit and pattern defaults through the same
+// readers as the cases after the first: a window build costs seconds under
+// the sanitizers, a reading none.
 TEST(MainWindowPreferences, OnlyTheExactLowerCaseUnitsChooseInchAndCentimetre)
 {
     struct Case {
         const char* stored;
         int unit;
     };
+    bool started = false;
     for (const Case& c : {Case{"in", 2}, Case{"cm", 3}, Case{"mm", 4}, Case{"IN", 4}, Case{"feet", 4}}) {
         ScopedSettingsFolder folder;
         OpenProgramSettings("preference").setValue("Etc/Unit", c.stored);
-        WindowInFrame<> built;
+        Library::Instance().SetDisplayUnit(c.unit == 4 ? 3 : 4);
+        if (!started) {
+            WindowInFrame<> built;
+            started = true;
+        } else {
+            TandrelLoom::LoadUnitPreference();
+        }
         EXPECT_EQ(Library::Instance().GetDisplayUnit(), c.unit) << c.stored;
     }
 }
@@ -75,19 +85,27 @@ TEST(MainWindowPreferences, StoredPatternDefaultsAreKeptWithinWhatMeshingAccepts
         float distance;
     };
     const Case cases[] = {
-        {0.0, 3.0f},   {-5.0, 3.0f},  {12.5, 12.5f},  {5000.0, 700.0f},
-        {QStringLiteral("nan"), 20.0f}, {QStringLiteral("plenty"), 20.0f},
+        {12.5, 12.5f}, {0.0, 3.0f},    {-5.0, 3.0f},
+        {5000.0, 700.0f}, {QStringLiteral("nan"), 20.0f}, {QStringLiteral("plenty"), 20.0f},
     };
+    bool started = false;
     for (const Case& c : cases) {
         ScopedSettingsFolder folder;
         ASSERT_TRUE(Library::Instance().SetParticleDistance(20.0f));
+        Library::Instance().SetArrangementType(1);
+        Library::Instance().SetArrangementPointRadius(18.0f);
         {
             QSettings store = OpenProgramSettings("preference");
             store.setValue("Etc/ParticleDistance", c.stored);
             store.setValue("Etc/ArrangementPointRadius", 0.0);
             store.setValue("menu_3DCloth/menu_Pattern_Arrangement/check/actionArrange_to_Plane", 0);
         }
-        WindowInFrame<> built;
+        if (!started) {
+            WindowInFrame<> built;
+            started = true;
+        } else {
+            TandrelLoom::LoadPatternDefaults();
+        }
         EXPECT_FLOAT_EQ(Library::Instance().GetParticleDistance(), c.distance) << c.stored.toString().toStdString();
         EXPECT_FLOAT_EQ(Library::Instance().GetArrangementPointRadius(), 1.0f);
         EXPECT_EQ(Library::Instance().GetArrangementType(), 0);

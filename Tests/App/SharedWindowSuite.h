@@ -80,6 +80,15 @@ protected:
             StartAgain(true);
         SpendWindow();
     }
+    // A window no earlier test has used, which a test that only looks at it
+    // hands on to the next.
+    void LookAtAFreshWindow()
+    {
+        if (s_used) {
+            DropWindow();
+            BuildWindow(true);
+        }
+    }
     // A window as a start of the program builds it, on fresh settings,
     // without the suite's preparation, for this test alone.
     void StartAsBuilt() { StartAgain(false); }

@@ -19,6 +19,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <numbers>
 #include <vector>
 
@@ -577,6 +578,7 @@ TEST(ClothControllerDrape, SlicesOfTheFrameTimerDrapeBitForBitAsTicksOneByOne)
         double slice;
         double budget;
     };
+    std::map<uint64_t, Drape> alones;
     for (const Slicing slicing : {Slicing{0.0, 3600.0}, Slicing{0.05, 3600.0}, Slicing{0.0, 0.0}, Slicing{0.01, 0.0001}}) {
         SCOPED_TRACE(testing::Message() << "slice " << slicing.slice << " s, frame budget " << slicing.budget << " s");
         // Ends where a frame ended.
@@ -592,10 +594,17 @@ TEST(ClothControllerDrape, SlicesOfTheFrameTimerDrapeBitForBitAsTicksOneByOne)
             EXPECT_TRUE(sliced.startUpCut);
         else if (slicing.budget > 1.0)
             EXPECT_FALSE(sliced.startUpCut);
-        const Drape alone = drape(3600.0, [&](View3DBase& view, const std::function<void()>&) {
-            for (uint64_t frame = 0; frame < sliced.frames; ++frame)
-                view.SimulationTick();
-        });
+        // The same frames one by one come out the same each time they run:
+        // a slicing that ran as many frames as one before it is held to the
+        // drape run for that one.
+        auto known = alones.find(sliced.frames);
+        if (known == alones.end()) {
+            known = alones.emplace(sliced.frames, drape(3600.0, [&](View3DBase& view, const std::function<void()>&) {
+                                        for (uint64_t frame = 0; frame < sliced.frames; ++frame)
+                                            view.SimulationTick();
+                                    })).first;
+        }
+        const Drape& alone = known->second;
         EXPECT_EQ(alone.frames, sliced.frames);
         ASSERT_EQ(alone.positions.size(), sliced.positions.size());
         EXPECT_TRUE(alone.positions == sliced.positions);
