@@ -29,6 +29,11 @@
 #ifndef TR_TEXTURE_UNITS
 #define TR_TEXTURE_UNITS 4
 #endif
+// 0 for a program built for materials without a normal map (bUseNormal 0),
+// which then reads none.
+#ifndef TR_NORMAL_MAP
+#define TR_NORMAL_MAP 1
+#endif
 
 uniform int bUseLight;
 uniform int bUseDoubleSidedLighting;
@@ -129,8 +134,10 @@ void main()
 #endif
 
     vec3 n = normalize(vEyeNormal);
+#if TR_NORMAL_MAP
     vec3 bump = texture2D(sTexture0, vNormalMapCoord).rgb * 2.0 - 1.0;
     n = mix(n, normalize(n + bump * 0.5), float(bUseNormal == 1));
+#endif
     n = mix(n, -n, float(!gl_FrontFacing && bUseDoubleSidedLighting == 1));
     vec3 v = normalize(-vEyePosition);
     vec3 colour = gl_FrontMaterial.emission.rgb + gl_LightModel.ambient.rgb * surface.ambient;

@@ -66,8 +66,9 @@ protected:
         return m_manager.LoadFromFile(vertexPath.c_str(), fragmentPath.c_str());
     }
 
-    // The red the program draws over the whole target.
-    static int DrawnRed(glShader& program)
+    // The channel (0 red, 1 green) of what the program draws over the whole
+    // target.
+    static int Drawn(glShader& program, std::size_t channel = 0)
     {
         const Tandrel::Test::TextureRenderTarget target(kShaderLibraryTargetSize);
         program.Bind();
@@ -75,7 +76,7 @@ protected:
         std::array<unsigned char, 4> rgba{};
         glReadPixels(kShaderLibraryTargetSize / 2, kShaderLibraryTargetSize / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE,
                      rgba.data());
-        return static_cast<int>(rgba[0]);
+        return static_cast<int>(rgba[channel]);
     }
 
     QTemporaryDir m_folder;
@@ -234,7 +235,7 @@ TEST_F(ShaderLibraryGLTest, ASpecialisedProgramKeepsItsUniformsAndABrokenOneChan
         return value;
     };
     // What the program draws over the whole target: SHADE times the gain.
-    const auto drawn = [&] { return DrawnRed(*program); };
+    const auto drawn = [&] { return Drawn(*program); };
     EXPECT_NEAR(drawn(), 128, 1) << "the file's own shade, 0.25 times 2";
 
     EXPECT_TRUE(program->Specialise("#define SHADE 0.4"));
@@ -283,7 +284,7 @@ TEST_F(ShaderLibraryGLTest, AProgramVaryingByTextureUnitsDrawsTheBuildForTheUnit
                                          "void main() { gl_FragColor = vec4(float(TR_TEXTURE_UNITS) * 0.2 * gain "
                                          "+ SHADE, 0.0, 0.0, 1.0); }\n");
     ASSERT_NE(program, nullptr);
-    const auto red = [&] { return DrawnRed(*program); };
+    const auto red = [&] { return Drawn(*program); };
     program->Bind();
     ASSERT_TRUE(program->SetUniformFloat("gain", 1.0f));
 
@@ -344,5 +345,54 @@ TEST_F(ShaderLibraryGLTest, AProgramVaryingByTextureUnitsDrawsTheBuildForTheUnit
     EXPECT_TRUE(program->Specialise(""));
     EXPECT_EQ(program->GetProgram(), builds[1]);
     EXPECT_NEAR(red(), 51, 1);
+    program->Unbind();
+}
+
+TEST_F(ShaderLibraryGLTest, ABuildWithoutTheNormalMapKeepsTheUniformsOnlyTheOthersRead)
+{
+    // The green is the normal map's share, which only a build that reads the
+    // map draws.
+    glShader* program = LoadWithFragment("normal",
+                                         "#version 120\n"
+                                         "#ifndef TR_NORMAL_MAP\n"
+                                         "#define TR_NORMAL_MAP 1\n"
+                                         "#endif\n"
+                                         "uniform int bUseNormal;\n"
+                                         "uniform float bumpGain;\n"
+                                         "void main() {\n"
+                                         "    float green = 0.0;\n"
+                                         "#if TR_NORMAL_MAP\n"
+                                         "    green = 0.5 * bumpGain + 0.1 * float(bUseNormal);\n"
+                                         "#endif\n"
+                                         "    gl_FragColor = vec4(0.0, green, 0.0, 1.0);\n"
+                                         "}\n");
+    ASSERT_NE(program, nullptr);
+    const auto green = [&] { return Drawn(*program, 1); };
+    program->Bind();
+    // A program that does not vary reads the map whatever the switch.
+    program->SetNormalMap(false);
+    EXPECT_TRUE(program->ReadsNormalMap());
+
+    program->SetVariesByTextureUnits(true);
+    program->SetNormalMap(false);
+    EXPECT_FALSE(program->ReadsNormalMap());
+    EXPECT_EQ(green(), 0);
+    // Set while the build reads neither, the uniforms reach the build that does.
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(program->SetUniformFloat("bumpGain", 1.0f));
+    EXPECT_FALSE(program->SetUniformFloat("noSuchUniform", 1.0f)) << "a uniform of no build is still missing";
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(log.find("bumpGain"), std::string::npos) << log;
+    EXPECT_NE(log.find("noSuchUniform"), std::string::npos) << log;
+    program->SetNormalMap(true);
+    EXPECT_TRUE(program->ReadsNormalMap());
+    EXPECT_NEAR(green(), 153, 1) << "the gain and the switch, 0.5 + 0.1";
+    // The units' builds keep the switch.
+    program->UseTextureUnits(2);
+    EXPECT_TRUE(program->ReadsNormalMap());
+    EXPECT_NEAR(green(), 153, 1);
+    program->SetNormalMap(false);
+    EXPECT_EQ(program->GetTextureUnits(), 2);
+    EXPECT_EQ(green(), 0);
     program->Unbind();
 }

@@ -114,7 +114,7 @@ bool glShader::Specialise(const std::string& definitions)
 {
     if (!IsGLSLAvailable() || !m_linked || definitions == m_definitions)
         return m_linked;
-    if (!UseBuild(DefinitionsFor(definitions, m_textureUnits)))
+    if (!UseBuild(DefinitionsFor(definitions, m_textureUnits, m_normalMap)))
         return false;
     m_definitions = definitions;
     return true;
@@ -125,16 +125,28 @@ void glShader::UseTextureUnits(int units)
     units = std::clamp(units, 1, kLitTextureUnits);
     if (!m_variesByTextureUnits || !IsGLSLAvailable() || !m_linked || units == m_textureUnits)
         return;
-    if (UseBuild(DefinitionsFor(m_definitions, units)))
+    if (UseBuild(DefinitionsFor(m_definitions, units, m_normalMap)))
         m_textureUnits = units;
 }
 
-std::string glShader::DefinitionsFor(const std::string& definitions, int units) const
+void glShader::SetNormalMap(bool on)
 {
-    if (units == 0)
-        return definitions;
-    const std::string line = "#define TR_TEXTURE_UNITS " + std::to_string(units);
-    return definitions.empty() ? line : definitions + "\n" + line;
+    SetUniformInt("bUseNormal", on ? 1 : 0);
+    if (!m_variesByTextureUnits || !IsGLSLAvailable() || !m_linked || on == m_normalMap)
+        return;
+    if (UseBuild(DefinitionsFor(m_definitions, m_textureUnits, on)))
+        m_normalMap = on;
+}
+
+std::string glShader::DefinitionsFor(const std::string& definitions, int units, bool normalMap) const
+{
+    std::string all = definitions;
+    const auto add = [&all](const std::string& line) { all += (all.empty() ? "" : "\n") + line; };
+    if (units != 0)
+        add("#define TR_TEXTURE_UNITS " + std::to_string(units));
+    if (!normalMap)
+        add("#define TR_NORMAL_MAP 0");
+    return all;
 }
 
 GLuint glShader::Build(const std::string& definitions, std::vector<std::unique_ptr<glShaderObject>>& stages) const
@@ -265,6 +277,13 @@ bool glShader::SetUniform(const char* name, GLint location, const std::function<
     bool result = false;
     if (!SettersReach(result))
         return result;
+    // A uniform that a build for fewer units or no normal map leaves out
+    // keeps its value for the builds that read it.
+    if (name != nullptr && m_program != m_stagesProgram && glGetUniformLocation(m_program, name) == -1 &&
+        glGetUniformLocation(m_stagesProgram, name) != -1) {
+        RememberValue(name, apply);
+        return true;
+    }
     location = LocationOf(name, location);
     if (location == -1)
         return false;

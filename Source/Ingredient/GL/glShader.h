@@ -58,6 +58,12 @@ public:
     void UseTextureUnits(int units);
     // The units the program is built for, 0 when it was not built for any.
     int GetTextureUnits() const { return m_textureUnits; }
+    // "bUseNormal" 1 or 0; a program that varies by texture units is also
+    // built without the normal map's read for materials that have none
+    // (TR_NORMAL_MAP 0).
+    void SetNormalMap(bool on);
+    // Whether the program's build reads the normal map.
+    bool ReadsNormalMap() const { return m_normalMap; }
     // The linker's log, or a bracketed message when there is none.
     std::string GetLinkerLog();
 
@@ -69,7 +75,9 @@ public:
     // -1, printing `Error: can't find uniform variable "name"`, when the
     // program has no such uniform.
     GLint GetUniformLocation(const char* name);
-    // With a name the location is looked up, else the given one is used.
+    // With a name the location is looked up, else the given one is used. A
+    // named uniform that the current build leaves out but the stages' own
+    // program has is kept, with success, for the builds that read it.
     bool SetUniformFloat(const char* name, float value, GLint location = -1);
     bool SetUniformVec2(const char* name, float x, float y, GLint location = -1);
     bool SetUniformInt(const char* name, int value, GLint location = -1);
@@ -99,8 +107,9 @@ private:
     void RememberValue(const char* name, const std::function<void(GLint)>& apply);
     // Sets the remembered values on the program, which is current.
     void RestoreValues();
-    // The caller's definitions with the texture units' one.
-    std::string DefinitionsFor(const std::string& definitions, int units) const;
+    // The caller's definitions with those of the texture units and the
+    // normal map.
+    std::string DefinitionsFor(const std::string& definitions, int units, bool normalMap) const;
     // Makes the build of these definitions (the stages' own program for
     // none) the program, building it when there is none: false, keeping the
     // program, when it does not compile or link.
@@ -129,6 +138,7 @@ private:
     std::string m_programDefinitions;
     bool m_variesByTextureUnits = false;
     int m_textureUnits = 0;
+    bool m_normalMap = true;
     std::vector<SetValue> m_values;
     bool m_enabled = true;
 };
