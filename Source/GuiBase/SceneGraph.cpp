@@ -299,10 +299,15 @@ void SceneGraph::LoadPrograms()
         m_shaderManager->LoadFromFile(vertex.constData(), ShaderPath("TRFragmentShaderForCartoon.h").constData());
     m_overlayProgram = m_shaderManager->LoadFromFile(ShaderPath("OverLayVertexShader.h").constData(),
                                                      ShaderPath("OverLayFragmentShader.h").constData());
-    if (m_mainProgram != nullptr)
+    // The lit programs read only the texture units a material codes.
+    if (m_mainProgram != nullptr) {
         m_mainProgram->SetKind(0);
-    if (m_cartoonProgram != nullptr)
+        m_mainProgram->SetVariesByTextureUnits(true);
+    }
+    if (m_cartoonProgram != nullptr) {
         m_cartoonProgram->SetKind(3);
+        m_cartoonProgram->SetVariesByTextureUnits(true);
+    }
     if (m_overlayProgram != nullptr)
         m_overlayProgram->SetKind(2);
     // The scene needs its main program; without it everything draws with the
@@ -341,15 +346,18 @@ void SceneGraph::InitializeGL(bool useShaders, bool shadows)
         if (GLEW_ARB_vertex_program)
             glEnable(GL_VERTEX_PROGRAM_TWO_SIDE);
         m_mainProgram->Bind();
+        // Set while the program still reads every unit: the builds for
+        // fewer units have no samplers past them, and take the values when
+        // they are made.
+        m_mainProgram->SetUniformInt("sTexture0", 0);
+        m_mainProgram->SetUniformInt("sTexture1", 1);
+        m_mainProgram->SetUniformInt("sTexture2", 2);
+        m_mainProgram->SetUniformInt("sTexture3", 3);
         m_mainProgram->SetUniformInt("bUseLight", 1);
         m_mainProgram->SetUniformInt("bUseDoubleSidedLighting", m_doubleSidedLighting ? 1 : 0);
         EncodeFlagsInFogEnd(m_mainProgram, 0, nullptr);
         m_mainProgram->SetShadowMapUnit(true);
         SetFogStartFlag(false);
-        m_mainProgram->SetUniformInt("sTexture0", 0);
-        m_mainProgram->SetUniformInt("sTexture1", 1);
-        m_mainProgram->SetUniformInt("sTexture2", 2);
-        m_mainProgram->SetUniformInt("sTexture3", 3);
         m_mainProgram->Unbind();
     } else {
         m_shadowKind = 0;

@@ -80,7 +80,7 @@ void ApplyFixedLook(const vec4& ambient, const vec4& diffuse, const vec4& specul
     if (shader != nullptr) {
         SetFogStartFlag(fogStart);
         EncodeFlagsInFogEnd(shader, 0, nullptr);
-        shader->SetUniformInt("bUseNormal", 0);
+        shader->SetNormalMap(false);
     }
     glDisable(GL_TEXTURE_2D);
 }
@@ -661,7 +661,7 @@ void Material::Apply(int drawMode, bool highlighted, bool useTextures, glShader*
         return;
     }
     if (shader != nullptr) {
-        shader->SetUniformInt("bUseNormal", 0);
+        shader->SetNormalMap(false);
         int codes[kCodedTextureUnits];
         std::fill(std::begin(codes), std::end(codes), -1);
         const int count = static_cast<int>(m_textures.size());
@@ -674,7 +674,7 @@ void Material::Apply(int drawMode, bool highlighted, bool useTextures, glShader*
                 if (shader->GetKind() == 1) {
                     shader->SetUniformInt("bUseBumpMap", 1);
                 } else {
-                    shader->SetUniformInt("bUseNormal", 1);
+                    shader->SetNormalMap(true);
                     shader->SetUniformInt("textureUnit", 0);
                 }
             }

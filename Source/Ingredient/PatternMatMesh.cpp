@@ -17,7 +17,7 @@ namespace Tandrel {
 void PatternMatMesh::Draw(uint32_t pass, uint32_t polygonMode, bool useTextures, glShader* shader)
 {
     if (shader != nullptr)
-        shader->SetUniformInt("bUseNormal", 0);
+        shader->SetNormalMap(false);
     if (!DrawsIn(pass, useTextures))
         return;
     MatMesh::Draw(pass, polygonMode, useTextures, shader);
@@ -40,7 +40,7 @@ void PatternMatMesh::Draw(uint32_t pass, uint32_t polygonMode, bool useTextures,
         }
         shader->SetUniformInt("bSeamLine", 0);
     }
-    shader->SetUniformInt("bUseNormal", 0);
+    shader->SetNormalMap(false);
 }
 
 void PatternMatMesh::Pick3D(const vec3& point, const vec3& direction, bool select)

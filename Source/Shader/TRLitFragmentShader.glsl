@@ -21,6 +21,19 @@
 #ifndef TR_LIGHTS
 #define TR_LIGHTS 8
 #endif
+// The texture units whose codes a draw may carry: the scene builds the
+// program for the units the drawn material codes, and a unit past them,
+// whose texel would change nothing, is not read (each read is a sampling
+// of the texture for every pixel in the software rasteriser). Unit 0 is
+// always read: seam lines draw its texel.
+#ifndef TR_TEXTURE_UNITS
+#define TR_TEXTURE_UNITS 4
+#endif
+// 0 for a program built for materials without a normal map (bUseNormal 0),
+// which then reads none.
+#ifndef TR_NORMAL_MAP
+#define TR_NORMAL_MAP 1
+#endif
 
 uniform int bUseLight;
 uniform int bUseDoubleSidedLighting;
@@ -110,13 +123,21 @@ void main()
     Surface surface = Surface(gl_FrontMaterial.ambient.rgb, gl_FrontMaterial.diffuse.rgb,
                               gl_FrontMaterial.specular.rgb, gl_FrontMaterial.diffuse.a);
     ApplyTexture(vTextureCodes.x, t0, surface);
+#if TR_TEXTURE_UNITS > 1
     ApplyTexture(vTextureCodes.y, texture2D(sTexture1, gl_TexCoord[1].st), surface);
+#endif
+#if TR_TEXTURE_UNITS > 2
     ApplyTexture(vTextureCodes.z, texture2D(sTexture2, gl_TexCoord[2].st), surface);
+#endif
+#if TR_TEXTURE_UNITS > 3
     ApplyTexture(vTextureCodes.w, texture2D(sTexture3, gl_TexCoord[3].st), surface);
+#endif
 
     vec3 n = normalize(vEyeNormal);
+#if TR_NORMAL_MAP
     vec3 bump = texture2D(sTexture0, vNormalMapCoord).rgb * 2.0 - 1.0;
     n = mix(n, normalize(n + bump * 0.5), float(bUseNormal == 1));
+#endif
     n = mix(n, -n, float(!gl_FrontFacing && bUseDoubleSidedLighting == 1));
     vec3 v = normalize(-vEyePosition);
     vec3 colour = gl_FrontMaterial.emission.rgb + gl_LightModel.ambient.rgb * surface.ambient;

@@ -225,8 +225,20 @@ TEST_F(SceneGraphGLTest, ProgramsLinkAndFindEveryUniform)
                            "sTexture1", "sTexture2", "sTexture3", "uLightCount", "uShadowLightIndex",
                            "m_ShadowMapSize", "shadowMap", "uShadowMapIndex", "textureUnit", "positionOffset"};
     for (glShader* program : {scene.GetMainProgram(), scene.GetCartoonProgram()}) {
+        // The build that reads every texture unit has every uniform; one for
+        // fewer units has no samplers past them.
+        program->UseTextureUnits(kLitTextureUnits);
+        EXPECT_EQ(program->GetTextureUnits(), kLitTextureUnits) << "kind " << program->GetKind();
         for (const char* name : names)
             EXPECT_GE(program->GetUniformLocation(name), 0) << name << " of kind " << program->GetKind();
+        if (program == scene.GetMainProgram()) {
+            GLint unit = -1;
+            glGetUniformiv(program->GetProgram(), program->GetUniformLocation("sTexture3"), &unit);
+            EXPECT_EQ(unit, 3) << "the sampler set at the start reaches a later build";
+        }
+        program->UseTextureUnits(2);
+        EXPECT_GE(glGetUniformLocation(program->GetProgram(), "sTexture1"), 0) << "kind " << program->GetKind();
+        EXPECT_EQ(glGetUniformLocation(program->GetProgram(), "sTexture2"), -1) << "kind " << program->GetKind();
     }
     EXPECT_GE(scene.GetOverlayProgram()->GetUniformLocation("positionOffset"), 0);
     scene.ToggleCartoonShading();

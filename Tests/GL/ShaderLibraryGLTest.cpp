@@ -10,7 +10,9 @@
 #include <QTemporaryDir>
 
 #include <array>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 using namespace Tandrel;
 
@@ -53,6 +55,28 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text);
         return path.toLocal8Bit().toStdString();
+    }
+
+    // The program of that fragment text and the plain vertex stage, loaded
+    // from files named after the stem.
+    glShader* LoadWithFragment(const std::string& stem, const char* fragment)
+    {
+        const std::string fragmentPath = File((stem + ".frag").c_str(), fragment);
+        const std::string vertexPath = File((stem + ".vert").c_str(), kShaderLibraryVertex);
+        return m_manager.LoadFromFile(vertexPath.c_str(), fragmentPath.c_str());
+    }
+
+    // The channel (0 red, 1 green) of what the program draws over the whole
+    // target.
+    static int Drawn(glShader& program, std::size_t channel = 0)
+    {
+        const Tandrel::Test::TextureRenderTarget target(kShaderLibraryTargetSize);
+        program.Bind();
+        glRectf(-1.0f, -1.0f, 1.0f, 1.0f);
+        std::array<unsigned char, 4> rgba{};
+        glReadPixels(kShaderLibraryTargetSize / 2, kShaderLibraryTargetSize / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                     rgba.data());
+        return static_cast<int>(rgba[channel]);
     }
 
     QTemporaryDir m_folder;
@@ -189,15 +213,13 @@ TEST_F(ShaderLibraryGLTest, AProgramThatDidNotLinkDoesNotBind)
 TEST_F(ShaderLibraryGLTest, ASpecialisedProgramKeepsItsUniformsAndABrokenOneChangesNothing)
 {
     // The colour is the definition's value; without one the file's own.
-    const std::string fragment = File("special.frag",
-                                      "#version 120\n"
-                                      "#ifndef SHADE\n"
-                                      "#define SHADE 0.25\n"
-                                      "#endif\n"
-                                      "uniform float gain;\n"
-                                      "void main() { gl_FragColor = vec4(SHADE * gain); }\n");
-    const std::string vertex = File("special.vert", kShaderLibraryVertex);
-    glShader* program = m_manager.LoadFromFile(vertex.c_str(), fragment.c_str());
+    glShader* program = LoadWithFragment("special",
+                                         "#version 120\n"
+                                         "#ifndef SHADE\n"
+                                         "#define SHADE 0.25\n"
+                                         "#endif\n"
+                                         "uniform float gain;\n"
+                                         "void main() { gl_FragColor = vec4(SHADE * gain); }\n");
     ASSERT_NE(program, nullptr);
     program->Bind();
     ASSERT_TRUE(program->SetUniformFloat("gain", 2.0f));
@@ -213,15 +235,7 @@ TEST_F(ShaderLibraryGLTest, ASpecialisedProgramKeepsItsUniformsAndABrokenOneChan
         return value;
     };
     // What the program draws over the whole target: SHADE times the gain.
-    const auto drawn = [&] {
-        const Tandrel::Test::TextureRenderTarget target(kShaderLibraryTargetSize);
-        program->Bind();
-        glRectf(-1.0f, -1.0f, 1.0f, 1.0f);
-        std::array<unsigned char, 4> rgba{};
-        glReadPixels(kShaderLibraryTargetSize / 2, kShaderLibraryTargetSize / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE,
-                     rgba.data());
-        return static_cast<int>(rgba[0]);
-    };
+    const auto drawn = [&] { return Drawn(*program); };
     EXPECT_NEAR(drawn(), 128, 1) << "the file's own shade, 0.25 times 2";
 
     EXPECT_TRUE(program->Specialise("#define SHADE 0.4"));
@@ -252,4 +266,133 @@ TEST_F(ShaderLibraryGLTest, ASpecialisedProgramKeepsItsUniformsAndABrokenOneChan
     EXPECT_EQ(current, 0);
     EXPECT_EQ(uniformOf("gain"), 2.0f);
     EXPECT_NEAR(drawn(), 128, 1);
+}
+
+TEST_F(ShaderLibraryGLTest, AProgramVaryingByTextureUnitsDrawsTheBuildForTheUnitsTheCodesReach)
+{
+    // The red is a fifth per unit the build reads, times the gain, plus the
+    // specialisation's shade.
+    glShader* program = LoadWithFragment("units",
+                                         "#version 120\n"
+                                         "#ifndef TR_TEXTURE_UNITS\n"
+                                         "#define TR_TEXTURE_UNITS 4\n"
+                                         "#endif\n"
+                                         "#ifndef SHADE\n"
+                                         "#define SHADE 0.0\n"
+                                         "#endif\n"
+                                         "uniform float gain;\n"
+                                         "void main() { gl_FragColor = vec4(float(TR_TEXTURE_UNITS) * 0.2 * gain "
+                                         "+ SHADE, 0.0, 0.0, 1.0); }\n");
+    ASSERT_NE(program, nullptr);
+    const auto red = [&] { return Drawn(*program); };
+    program->Bind();
+    ASSERT_TRUE(program->SetUniformFloat("gain", 1.0f));
+
+    // A program that does not vary keeps its stages' own units.
+    const GLuint own = program->GetProgram();
+    const int someCodes[] = {0, 1, 2};
+    EncodeFlagsInFogEnd(program, 3, someCodes);
+    EXPECT_EQ(program->GetTextureUnits(), 0);
+    EXPECT_EQ(program->GetProgram(), own);
+    EXPECT_NEAR(red(), 204, 1);
+
+    program->SetVariesByTextureUnits(true);
+    const struct {
+        std::vector<int> codes;
+        int units;
+    } cases[] = {
+        {{}, 1},
+        {{0}, 1},
+        {{-1, 2}, 2},
+        {{0, -1, 3}, 3},
+        // The normal map's code and none change no surface term.
+        {{0, 5}, 1},
+        {{4, 9, 9, 5}, 1},
+        // The programs read four units' codes.
+        {{0, 0, 0, 0, 1}, 4},
+        {{-1, -1, -1, -1, 1}, 1},
+    };
+    std::vector<GLuint> builds(kLitTextureUnits + 1, 0);
+    for (const auto& c : cases) {
+        EncodeFlagsInFogEnd(program, static_cast<int>(c.codes.size()), c.codes.data());
+        EXPECT_EQ(program->GetTextureUnits(), c.units) << c.codes.size() << " codes";
+        GLint current = 0;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+        EXPECT_EQ(static_cast<GLuint>(current), program->GetProgram()) << "the bound program stays bound";
+        EXPECT_NEAR(red(), 51 * c.units, 1) << c.units << " units, the gain kept";
+        // Each build is made once and kept.
+        GLuint& build = builds[static_cast<std::size_t>(c.units)];
+        if (build == 0)
+            build = program->GetProgram();
+        EXPECT_EQ(program->GetProgram(), build) << c.units << " units";
+    }
+
+    // The texture unit pass draws unit 0 and the normal map.
+    program->SetTextureUnitPass(true);
+    EXPECT_EQ(program->GetTextureUnits(), 1);
+    program->EndTextureUnitPass();
+
+    // A specialisation keeps the units, and the units' build keeps it.
+    const int threeUnits[] = {0, 0, 3};
+    EncodeFlagsInFogEnd(program, 3, threeUnits);
+    EXPECT_TRUE(program->Specialise("#define SHADE 0.2"));
+    EXPECT_EQ(program->GetTextureUnits(), 3);
+    EXPECT_NEAR(red(), 204, 1) << "three units and the shade";
+    EncodeFlagsInFogEnd(program, 1, threeUnits);
+    EXPECT_EQ(program->GetSpecialisation(), "#define SHADE 0.2");
+    EXPECT_NEAR(red(), 102, 1) << "one unit and the shade";
+    // Without the specialisation the first build for the units is drawn again.
+    EXPECT_TRUE(program->Specialise(""));
+    EXPECT_EQ(program->GetProgram(), builds[1]);
+    EXPECT_NEAR(red(), 51, 1);
+    program->Unbind();
+}
+
+TEST_F(ShaderLibraryGLTest, ABuildWithoutTheNormalMapKeepsTheUniformsOnlyTheOthersRead)
+{
+    // The green is the normal map's share, which only a build that reads the
+    // map draws.
+    glShader* program = LoadWithFragment("normal",
+                                         "#version 120\n"
+                                         "#ifndef TR_NORMAL_MAP\n"
+                                         "#define TR_NORMAL_MAP 1\n"
+                                         "#endif\n"
+                                         "uniform int bUseNormal;\n"
+                                         "uniform float bumpGain;\n"
+                                         "void main() {\n"
+                                         "    float green = 0.0;\n"
+                                         "#if TR_NORMAL_MAP\n"
+                                         "    green = 0.5 * bumpGain + 0.1 * float(bUseNormal);\n"
+                                         "#endif\n"
+                                         "    gl_FragColor = vec4(0.0, green, 0.0, 1.0);\n"
+                                         "}\n");
+    ASSERT_NE(program, nullptr);
+    const auto green = [&] { return Drawn(*program, 1); };
+    program->Bind();
+    // A program that does not vary reads the map whatever the switch.
+    program->SetNormalMap(false);
+    EXPECT_TRUE(program->ReadsNormalMap());
+
+    program->SetVariesByTextureUnits(true);
+    program->SetNormalMap(false);
+    EXPECT_FALSE(program->ReadsNormalMap());
+    EXPECT_EQ(green(), 0);
+    // Set while the build reads neither, the uniforms reach the build that does.
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(program->SetUniformFloat("bumpGain", 1.0f));
+    EXPECT_FALSE(program->SetUniformFloat("noSuchUniform", 1.0f)) << "a uniform of no build is still missing";
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(log.find("bumpGain"), std::string::npos) << log;
+    EXPECT_NE(log.find("noSuchUniform"), std::string::npos) << log;
+    program->SetNormalMap(true);
+    EXPECT_TRUE(program->ReadsNormalMap());
+    EXPECT_NEAR(green(), 153, 1) << "the gain and the switch, 0.5 + 0.1";
+    // The units' builds keep the switch.
+    program->UseTextureUnits(2);
+    EXPECT_TRUE(program->ReadsNormalMap());
+    EXPECT_NEAR(green(), 153, 1);
+    program->SetNormalMap(false);
+    EXPECT_EQ(program->GetTextureUnits(), 2);
+    EXPECT_EQ(green(), 0);
+    program->Unbind();
 }

@@ -44,6 +44,7 @@ glShader::glShader()
     InitGLExtensions();
     if (IsGLSLAvailable()) {
         m_program = glCreateProgram();
+        m_stagesProgram = m_program;
         CheckGLError(kGlShaderSource, __LINE__);
     } else {
         std::printf("**ERROR: OpenGL Shading Language is NOT available!\n");
@@ -52,12 +53,12 @@ glShader::glShader()
 
 glShader::~glShader()
 {
-    if (IsGLSLAvailable() && m_program != 0) {
-        if (m_specialised.empty()) {
-            for (glShaderObject* object : m_objects)
-                glDetachShader(m_program, object->GetShader());
-        }
-        glDeleteProgram(m_program);
+    if (IsGLSLAvailable() && m_stagesProgram != 0) {
+        for (glShaderObject* object : m_objects)
+            glDetachShader(m_stagesProgram, object->GetShader());
+        glDeleteProgram(m_stagesProgram);
+        for (const Built& built : m_builds)
+            glDeleteProgram(built.program);
         CheckGLError(kGlShaderSource, __LINE__);
     }
     if (m_ownsObjects) {
@@ -113,13 +114,49 @@ bool glShader::Specialise(const std::string& definitions)
 {
     if (!IsGLSLAvailable() || !m_linked || definitions == m_definitions)
         return m_linked;
-    std::vector<std::unique_ptr<glShaderObject>> stages;
+    if (!UseBuild(DefinitionsFor(definitions, m_textureUnits, m_normalMap)))
+        return false;
+    m_definitions = definitions;
+    return true;
+}
+
+void glShader::UseTextureUnits(int units)
+{
+    units = std::clamp(units, 1, kLitTextureUnits);
+    if (!m_variesByTextureUnits || !IsGLSLAvailable() || !m_linked || units == m_textureUnits)
+        return;
+    if (UseBuild(DefinitionsFor(m_definitions, units, m_normalMap)))
+        m_textureUnits = units;
+}
+
+void glShader::SetNormalMap(bool on)
+{
+    SetUniformInt("bUseNormal", on ? 1 : 0);
+    if (!m_variesByTextureUnits || !IsGLSLAvailable() || !m_linked || on == m_normalMap)
+        return;
+    if (UseBuild(DefinitionsFor(m_definitions, m_textureUnits, on)))
+        m_normalMap = on;
+}
+
+std::string glShader::DefinitionsFor(const std::string& definitions, int units, bool normalMap) const
+{
+    std::string all = definitions;
+    const auto add = [&all](const std::string& line) { all += (all.empty() ? "" : "\n") + line; };
+    if (units != 0)
+        add("#define TR_TEXTURE_UNITS " + std::to_string(units));
+    if (!normalMap)
+        add("#define TR_NORMAL_MAP 0");
+    return all;
+}
+
+GLuint glShader::Build(const std::string& definitions, std::vector<std::unique_ptr<glShaderObject>>& stages) const
+{
     for (const glShaderObject* object : m_objects) {
         auto stage = MakeStage(object->GetKind());
         stage->SetSource(WithDefinitions(object->GetSource(), definitions));
         if (!stage->Compile()) {
             std::printf("***COMPILER ERROR (specialised stage):\n%s\n", stage->GetCompilerLog().c_str());
-            return false;
+            return 0;
         }
         stages.push_back(std::move(stage));
     }
@@ -133,20 +170,39 @@ bool glShader::Specialise(const std::string& definitions)
     if (status == 0) {
         std::printf("**linker error** (specialised program)\n");
         glDeleteProgram(program);
-        return false;
+        return 0;
+    }
+    return program;
+}
+
+bool glShader::UseBuild(const std::string& definitions)
+{
+    if (definitions == m_programDefinitions)
+        return true;
+    GLuint program = definitions.empty() ? m_stagesProgram : 0;
+    if (program == 0) {
+        const auto built = std::find_if(m_builds.begin(), m_builds.end(),
+                                        [&](const Built& build) { return build.definitions == definitions; });
+        program = built != m_builds.end() ? built->program : 0;
+    }
+    if (program == 0) {
+        Built built{definitions, 0, {}};
+        built.program = Build(definitions, built.stages);
+        if (built.program == 0)
+            return false;
+        program = built.program;
+        m_builds.push_back(std::move(built));
     }
     GLint current = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &current);
     const GLuint old = m_program;
     m_program = program;
-    m_specialised = std::move(stages);
-    m_definitions = definitions;
+    m_programDefinitions = definitions;
     // The values go to the new program, which stays current when the old
     // one was.
     glUseProgram(m_program);
     RestoreValues();
     glUseProgram(static_cast<GLuint>(current) == old ? m_program : static_cast<GLuint>(current));
-    glDeleteProgram(old);
     CheckGLError(kGlShaderSource, __LINE__);
     return true;
 }
@@ -221,6 +277,13 @@ bool glShader::SetUniform(const char* name, GLint location, const std::function<
     bool result = false;
     if (!SettersReach(result))
         return result;
+    // A uniform that a build for fewer units or no normal map leaves out
+    // keeps its value for the builds that read it.
+    if (name != nullptr && m_program != m_stagesProgram && glGetUniformLocation(m_program, name) == -1 &&
+        glGetUniformLocation(m_stagesProgram, name) != -1) {
+        RememberValue(name, apply);
+        return true;
+    }
     location = LocationOf(name, location);
     if (location == -1)
         return false;
@@ -276,7 +339,9 @@ void glShader::SetShadowMapUnit(bool on)
 
 void glShader::SetTextureUnitPass(bool firstUnitTextured)
 {
+    // Unit 1's code is the normal map's, which changes no surface term.
     glFogf(GL_FOG_END, firstUnitTextured ? 940009.0f : 9.0f);
+    UseTextureUnits(1);
     SetUniformInt("textureUnit", 1);
     SetUniformFloat("positionOffset", 0.075f);
 }
@@ -304,18 +369,26 @@ int GetMaxTextureUnits()
     return units;
 }
 
-void EncodeFlagsInFogEnd(glShader*, int count, const int codes[])
+void EncodeFlagsInFogEnd(glShader* shader, int count, const int codes[])
 {
+    // The codes 0 to 4 work a texel into the surface; the normal map's (5)
+    // and none leave it as it is.
+    constexpr int kLastSurfaceCode = 4;
     const int units = GetMaxTextureUnits();
     float value = 9.0f;
     float weight = 100000.0f;
+    int read = 1;
     for (int i = 0; i < count && i < units; ++i) {
         const int code = codes[i];
         if (code >= 0 && code <= 5)
             value += weight * static_cast<float>(9 - code);
+        if (code >= 0 && code <= kLastSurfaceCode && i < kLitTextureUnits)
+            read = i + 1;
         weight /= 10.0f;
     }
     glFogf(GL_FOG_END, value);
+    if (shader != nullptr)
+        shader->UseTextureUnits(read);
 }
 
 }  // namespace Tandrel

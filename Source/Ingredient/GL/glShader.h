@@ -47,6 +47,23 @@ public:
     // when the new one does not compile or link.
     bool Specialise(const std::string& definitions);
     const std::string& GetSpecialisation() const { return m_definitions; }
+    // A program whose stages read only the first TR_TEXTURE_UNITS texture
+    // units (at least one) is built, besides the specialisation, for the
+    // units the texture codes of the fog state reach (EncodeFlagsInFogEnd);
+    // each build is kept, so a material with other units switches programs
+    // instead of building one. Off (the stages' own units) by default.
+    void SetVariesByTextureUnits(bool varies) { m_variesByTextureUnits = varies; }
+    // Switches to the build for this many units (1 to kLitTextureUnits)
+    // when the program varies by them; the uniforms keep their values.
+    void UseTextureUnits(int units);
+    // The units the program is built for, 0 when it was not built for any.
+    int GetTextureUnits() const { return m_textureUnits; }
+    // "bUseNormal" 1 or 0; a program that varies by texture units is also
+    // built without the normal map's read for materials that have none
+    // (TR_NORMAL_MAP 0).
+    void SetNormalMap(bool on);
+    // Whether the program's build reads the normal map.
+    bool ReadsNormalMap() const { return m_normalMap; }
     // The linker's log, or a bracketed message when there is none.
     std::string GetLinkerLog();
 
@@ -58,7 +75,9 @@ public:
     // -1, printing `Error: can't find uniform variable "name"`, when the
     // program has no such uniform.
     GLint GetUniformLocation(const char* name);
-    // With a name the location is looked up, else the given one is used.
+    // With a name the location is looked up, else the given one is used. A
+    // named uniform that the current build leaves out but the stages' own
+    // program has is kept, with success, for the builds that read it.
     bool SetUniformFloat(const char* name, float value, GLint location = -1);
     bool SetUniformVec2(const char* name, float x, float y, GLint location = -1);
     bool SetUniformInt(const char* name, int value, GLint location = -1);
@@ -88,16 +107,38 @@ private:
     void RememberValue(const char* name, const std::function<void(GLint)>& apply);
     // Sets the remembered values on the program, which is current.
     void RestoreValues();
+    // The caller's definitions with those of the texture units and the
+    // normal map.
+    std::string DefinitionsFor(const std::string& definitions, int units, bool normalMap) const;
+    // Makes the build of these definitions (the stages' own program for
+    // none) the program, building it when there is none: false, keeping the
+    // program, when it does not compile or link.
+    bool UseBuild(const std::string& definitions);
+    // The stages compiled with the definitions and linked; 0 on failure.
+    GLuint Build(const std::string& definitions, std::vector<std::unique_ptr<glShaderObject>>& stages) const;
+
+    // A program built from the stages with definitions.
+    struct Built {
+        std::string definitions;
+        GLuint program = 0;
+        std::vector<std::unique_ptr<glShaderObject>> stages;
+    };
 
     int m_kind = 0;
     GLuint m_program = 0;
+    // The program linked from m_objects.
+    GLuint m_stagesProgram = 0;
     std::string m_linkerLog;
     bool m_linked = false;
     std::vector<glShaderObject*> m_objects;
     bool m_ownsObjects = false;
-    // The stages built with m_definitions, linked instead of m_objects.
-    std::vector<std::unique_ptr<glShaderObject>> m_specialised;
+    std::vector<Built> m_builds;
+    // The caller's definitions, and all of m_program's.
     std::string m_definitions;
+    std::string m_programDefinitions;
+    bool m_variesByTextureUnits = false;
+    int m_textureUnits = 0;
+    bool m_normalMap = true;
     std::vector<SetValue> m_values;
     bool m_enabled = true;
 };
@@ -115,5 +156,8 @@ void EncodeFlagsInFogEnd(glShader* shader, int count, const int codes[]);
 
 // The driver's fixed-function texture unit count.
 int GetMaxTextureUnits();
+
+// The texture units whose codes the lit programs read.
+constexpr int kLitTextureUnits = 4;
 
 }  // namespace Tandrel
