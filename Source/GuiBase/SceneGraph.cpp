@@ -28,6 +28,7 @@
 #include <QSettings>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string>
 
@@ -345,14 +346,21 @@ void SceneGraph::InitializeGL(bool useShaders, bool shadows)
     if (m_currentProgram != nullptr) {
         if (GLEW_ARB_vertex_program)
             glEnable(GL_VERTEX_PROGRAM_TWO_SIDE);
-        m_mainProgram->Bind();
-        // Set while the program still reads every unit: the builds for
+        // Set while the programs still read every unit: the builds for
         // fewer units have no samplers past them, and take the values when
-        // they are made.
-        m_mainProgram->SetUniformInt("sTexture0", 0);
-        m_mainProgram->SetUniformInt("sTexture1", 1);
-        m_mainProgram->SetUniformInt("sTexture2", 2);
-        m_mainProgram->SetUniformInt("sTexture3", 3);
+        // they are made. The cartoon program reads the same units; left
+        // unset, each of its samplers would read the first.
+        static constexpr std::array<const char*, kLitTextureUnits> kSamplers{"sTexture0", "sTexture1", "sTexture2",
+                                                                             "sTexture3"};
+        for (glShader* program : {m_mainProgram, m_cartoonProgram}) {
+            if (program == nullptr)
+                continue;
+            program->Bind();
+            for (size_t unit = 0; unit < kSamplers.size(); ++unit)
+                program->SetUniformInt(kSamplers[unit], static_cast<int>(unit));
+            program->Unbind();
+        }
+        m_mainProgram->Bind();
         m_mainProgram->SetUniformInt("bUseLight", 1);
         m_mainProgram->SetUniformInt("bUseDoubleSidedLighting", m_doubleSidedLighting ? 1 : 0);
         EncodeFlagsInFogEnd(m_mainProgram, 0, nullptr);

@@ -231,11 +231,9 @@ TEST_F(SceneGraphGLTest, ProgramsLinkAndFindEveryUniform)
         EXPECT_EQ(program->GetTextureUnits(), kLitTextureUnits) << "kind " << program->GetKind();
         for (const char* name : names)
             EXPECT_GE(program->GetUniformLocation(name), 0) << name << " of kind " << program->GetKind();
-        if (program == scene.GetMainProgram()) {
-            GLint unit = -1;
-            glGetUniformiv(program->GetProgram(), program->GetUniformLocation("sTexture3"), &unit);
-            EXPECT_EQ(unit, 3) << "the sampler set at the start reaches a later build";
-        }
+        GLint unit = -1;
+        glGetUniformiv(program->GetProgram(), program->GetUniformLocation("sTexture3"), &unit);
+        EXPECT_EQ(unit, 3) << "the sampler set at the start reaches a later build of kind " << program->GetKind();
         program->UseTextureUnits(2);
         EXPECT_GE(glGetUniformLocation(program->GetProgram(), "sTexture1"), 0) << "kind " << program->GetKind();
         EXPECT_EQ(glGetUniformLocation(program->GetProgram(), "sTexture2"), -1) << "kind " << program->GetKind();
