@@ -13,6 +13,11 @@ namespace {
 
 constexpr const char* kGlShaderSource = "Source/Ingredient/glShader";
 
+void ReportMissingUniform(const char* name)
+{
+    std::printf("Error: can't find uniform variable \"%s\"\n", name);
+}
+
 // The source with the lines after its #version line (at its start when it
 // has none).
 std::string WithDefinitions(const std::string& source, const std::string& definitions)
@@ -250,7 +255,7 @@ GLint glShader::GetUniformLocation(const char* name)
     const GLint location = glGetUniformLocation(m_program, name);
     CheckGLError(kGlShaderSource, __LINE__);
     if (location == -1)
-        std::printf("Error: can't find uniform variable \"%s\"\n", name);
+        ReportMissingUniform(name);
     return location;
 }
 
@@ -267,26 +272,26 @@ bool glShader::SettersReach(bool& result) const
     return true;
 }
 
-GLint glShader::LocationOf(const char* name, GLint location)
-{
-    return name != nullptr ? GetUniformLocation(name) : location;
-}
-
 bool glShader::SetUniform(const char* name, GLint location, const std::function<void(GLint)>& apply)
 {
     bool result = false;
     if (!SettersReach(result))
         return result;
-    // A uniform that a build for fewer units or no normal map leaves out
-    // keeps its value for the builds that read it.
-    if (name != nullptr && m_program != m_stagesProgram && glGetUniformLocation(m_program, name) == -1 &&
-        glGetUniformLocation(m_stagesProgram, name) != -1) {
-        RememberValue(name, apply);
-        return true;
+    if (name != nullptr) {
+        location = glGetUniformLocation(m_program, name);
+        CheckGLError(kGlShaderSource, __LINE__);
     }
-    location = LocationOf(name, location);
-    if (location == -1)
-        return false;
+    if (location == -1) {
+        // A uniform that a build for fewer units or no normal map leaves
+        // out keeps its value for the builds that read it.
+        const bool readByOtherBuilds =
+            name != nullptr && m_program != m_stagesProgram && glGetUniformLocation(m_stagesProgram, name) != -1;
+        if (readByOtherBuilds)
+            RememberValue(name, apply);
+        else if (name != nullptr)
+            ReportMissingUniform(name);
+        return readByOtherBuilds;
+    }
     apply(location);
     CheckGLError(kGlShaderSource, __LINE__);
     RememberValue(name, apply);

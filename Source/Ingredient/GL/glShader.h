@@ -101,7 +101,6 @@ private:
 
     // Whether a setter goes on to GL; result holds its answer otherwise.
     bool SettersReach(bool& result) const;
-    GLint LocationOf(const char* name, GLint location);
     // The checks every uniform setter shares; apply sets the found location.
     bool SetUniform(const char* name, GLint location, const std::function<void(GLint)>& apply);
     void RememberValue(const char* name, const std::function<void(GLint)>& apply);
