@@ -348,6 +348,9 @@ private:
     // What RunSteps does before its steps: the step underway finished, the
     // properties, the scene's team, the collision state ready, the time step.
     void ReadySteps(float dt, const DeforTandrelProperties* properties);
+    // Runs the step underway, or begins one of this mode, up to the
+    // deadline; true when it ended (a step that cannot begin ends at once).
+    bool AdvanceClothStep(int32_t mode, DeforTandrel::StepClock::time_point deadline);
     // What follows a step: the patterns draped, the positions written back,
     // the render shapes and maps, a start-up step counted, the step's end
     // action.

@@ -58,10 +58,15 @@ bool ClothController::RunClothStep(float dt, const DeforTandrelProperties* prope
         m_TimeStep = dt;
         if (!IsActive())
             return true;
-        if (!DeforTandrel::BeginStep(kStepNormal)) {
-            EndClothStep();
-            return true;
-        }
+    }
+    return AdvanceClothStep(kStepNormal, deadline);
+}
+
+bool ClothController::AdvanceClothStep(int32_t mode, DeforTandrel::StepClock::time_point deadline)
+{
+    if (!DeforTandrel::IsStepUnderway() && !DeforTandrel::BeginStep(mode)) {
+        EndClothStep();
+        return true;
     }
     if (!DeforTandrel::AdvanceStep(deadline))
         return false;
@@ -150,16 +155,10 @@ bool ClothController::RunStartUpStepsLeft(DeforTandrel::StepClock::time_point de
 {
     // Each step runs as DeforTandrel::Step runs it; its end counts it.
     while (m_startUpStepsLeft > 0) {
-        if (!DeforTandrel::IsStepUnderway()) {
+        if (!DeforTandrel::IsStepUnderway())
             m_TimeStep = m_startUpStepTime;
-            if (!DeforTandrel::BeginStep(m_startUpStepMode)) {
-                EndClothStep();
-                continue;
-            }
-        }
-        if (!DeforTandrel::AdvanceStep(deadline))
+        if (!AdvanceClothStep(m_startUpStepMode, deadline))
             return false;
-        EndClothStep();
     }
     return true;
 }
