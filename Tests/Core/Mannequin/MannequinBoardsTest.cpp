@@ -23,9 +23,11 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -49,10 +51,78 @@ QString MannequinBoardsFile(const char* model, const char* extension)
            QFileInfo(QLatin1String(model)).completeBaseName() + QLatin1Char('.') + QLatin1String(extension);
 }
 
-// The shipped skin in its bind pose: positions and triangles.
+// The inside test's ray: off every axis, so that it meets no edge of the
+// skin's grid of rings head on.
+const vec3 kMannequinBoardsRay = vec3(0.0123f, 1.0f, 0.0317f).Normalized();
+
+// The shipped skin in its bind pose: positions and triangles, and the
+// triangles filed by where they lie seen along the inside test's ray. A ray
+// crosses only triangles whose shadow holds its start, so a test looks at
+// one cell's few dozen instead of the skin's thirty thousand.
 struct MannequinBoardsSkin {
     std::vector<vec3> positions;
     std::vector<std::array<int, 3>> triangles;
+
+    // Cells of the plane across the ray, kCell mm square; each triangle is
+    // filed in every cell its shadow's box, widened by kMargin, touches.
+    static constexpr float kCell = 20.0f;
+    // Far more than the rounding of the crossing test's sums, so a triangle
+    // it counts is never one left out of the cell.
+    static constexpr float kMargin = 1.0f;
+    vec2 low;
+    int columns = 0;
+    int rows = 0;
+    std::vector<std::vector<uint32_t>> cells;
+
+    static vec2 Across(const vec3& p)
+    {
+        const vec3 side = Cross(kMannequinBoardsRay, vec3(1, 0, 0)).Normalized();
+        const vec3 other = Cross(kMannequinBoardsRay, side);
+        return vec2(Dot(p, side), Dot(p, other));
+    }
+    std::pair<int, int> Cell(const vec2& q) const
+    {
+        return {std::clamp(static_cast<int>(std::floor((q.x - low.x) / kCell)), 0, columns - 1),
+                std::clamp(static_cast<int>(std::floor((q.y - low.y) / kCell)), 0, rows - 1)};
+    }
+    void FileTriangles()
+    {
+        std::vector<std::array<vec2, 2>> boxes;
+        vec2 high = low = Across(positions.front());
+        for (const auto& t : triangles) {
+            std::array<vec2, 2> box{Across(positions[static_cast<size_t>(t[0])]), vec2()};
+            box[1] = box[0];
+            for (int k = 1; k < 3; ++k) {
+                const vec2 q = Across(positions[static_cast<size_t>(t[static_cast<size_t>(k)])]);
+                box[0] = vec2(std::min(box[0].x, q.x), std::min(box[0].y, q.y));
+                box[1] = vec2(std::max(box[1].x, q.x), std::max(box[1].y, q.y));
+            }
+            box[0] = box[0] - vec2(kMargin, kMargin);
+            box[1] = box[1] + vec2(kMargin, kMargin);
+            low = vec2(std::min(low.x, box[0].x), std::min(low.y, box[0].y));
+            high = vec2(std::max(high.x, box[1].x), std::max(high.y, box[1].y));
+            boxes.push_back(box);
+        }
+        columns = static_cast<int>((high.x - low.x) / kCell) + 1;
+        rows = static_cast<int>((high.y - low.y) / kCell) + 1;
+        cells.assign(static_cast<size_t>(columns * rows), {});
+        for (uint32_t t = 0; t < boxes.size(); ++t) {
+            const auto [x0, y0] = Cell(boxes[t][0]);
+            const auto [x1, y1] = Cell(boxes[t][1]);
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x)
+                    cells[static_cast<size_t>(y * columns + x)].push_back(t);
+        }
+    }
+    // The triangles whose shadow may hold p's; none beyond the skin's shadow.
+    std::span<const uint32_t> Under(const vec3& p) const
+    {
+        const vec2 q = Across(p);
+        if (q.x < low.x || q.y < low.y || q.x >= low.x + kCell * columns || q.y >= low.y + kCell * rows)
+            return {};
+        const auto [x, y] = Cell(q);
+        return cells[static_cast<size_t>(y * columns + x)];
+    }
 };
 
 void MannequinBoardsCollectSkins(Transformer3D* node, std::vector<SkinController*>& skins)
@@ -90,6 +160,8 @@ bool MannequinBoardsLoadSkin(const char* model, MannequinBoardsSkin& skin)
                                               static_cast<int>(corners[k + 2])});
             }
             loaded = !skin.triangles.empty();
+            if (loaded)
+                skin.FileTriangles();
         }
         root->DeleteAllChildren();
         root.reset();
@@ -109,12 +181,27 @@ bool MannequinBoardsLoadSkin(const char* model, MannequinBoardsSkin& skin)
     return loaded;
 }
 
+// A catalogue body's skin, loaded once in the process: no test changes it.
+// Empty where it did not load.
+const MannequinBoardsSkin& MannequinBoardsSkinOf(const char* model)
+{
+    static std::map<std::string, MannequinBoardsSkin, std::less<>> skins;
+    static const MannequinBoardsSkin none;
+    if (const auto known = skins.find(model); known != skins.end())
+        return known->second;
+    MannequinBoardsSkin skin;
+    if (!MannequinBoardsLoadSkin(model, skin))
+        return none;
+    return skins.emplace(model, std::move(skin)).first->second;
+}
+
 // Inside a closed surface: an odd number of crossings along a ray.
 bool MannequinBoardsInside(const MannequinBoardsSkin& skin, const vec3& p)
 {
-    const vec3 direction = vec3(0.0123f, 1.0f, 0.0317f).Normalized();
+    const vec3& direction = kMannequinBoardsRay;
     int crossings = 0;
-    for (const auto& t : skin.triangles) {
+    for (const uint32_t index : skin.Under(p)) {
+        const auto& t = skin.triangles[index];
         const vec3& a = skin.positions[static_cast<size_t>(t[0])];
         const vec3 e1 = skin.positions[static_cast<size_t>(t[1])] - a;
         const vec3 e2 = skin.positions[static_cast<size_t>(t[2])] - a;
@@ -140,11 +227,10 @@ bool MannequinBoardsInside(const MannequinBoardsSkin& skin, const vec3& p)
 // brings them; taken off again at the end.
 class MannequinBoardsOf {
 public:
-    explicit MannequinBoardsOf(const char* model)
+    explicit MannequinBoardsOf(const char* model) : skin(MannequinBoardsSkinOf(model))
     {
         loaded = m_files.LoadPanFile(MannequinBoardsFile(model, "pan"), false) &&
-                 m_files.LoadArrangementFile(MannequinBoardsFile(model, "arr"), false) &&
-                 MannequinBoardsLoadSkin(model, skin);
+                 m_files.LoadArrangementFile(MannequinBoardsFile(model, "arr"), false) && !skin.triangles.empty();
         // The placement looks the boards up in the document.
         for (Pan* pan : m_files.GetPans())
             Library::Instance().GetPans().push_back(pan);
@@ -165,8 +251,8 @@ public:
         return nullptr;
     }
 
+    const MannequinBoardsSkin& skin;
     bool loaded = false;
-    MannequinBoardsSkin skin;
 
 private:
     Library m_files;
