@@ -542,12 +542,14 @@ TEST(ClothControllerDrape, SlicesOfTheFrameTimerDrapeBitForBitAsTicksOneByOne)
         std::vector<vec3> positions;
         uint64_t frames = 0;
         bool sewn = false;
+        // Whether the seam was welded: the cloth rebuilt without its pulls.
+        bool welded = false;
         // Whether a slice of the start-up ended inside a step.
         bool startUpCut = false;
     };
     // The panels flat above the sphere and unsewn, draped by run on a new
-    // cloth with the frame budget; its positions and frames at the end.
-    const auto drape = [&](double budget, const std::function<void(View3DBase&, const std::function<void()>&)>& run) {
+    // cloth with the frame budget.
+    const auto drape = [&](double budget, const std::function<void(View3DBase&, ClothController&)>& run) {
         for (Pattern* piece : {left, right}) {
             piece->SetDraped(false);
             for (uint32_t v = 0; v < piece->GetMeshVertexCount(); ++v)
@@ -564,49 +566,69 @@ TEST(ClothControllerDrape, SlicesOfTheFrameTimerDrapeBitForBitAsTicksOneByOne)
         cloth->SetActive(true);
         View3DBase view;
         view.SetFrameBudget(budget);
-        bool startUpCut = false;
-        run(view, [&] { startUpCut = startUpCut || (view.IsStartUpRunning() && cloth->IsClothStepUnderway()); });
-        EXPECT_FALSE(cloth->IsClothStepUnderway());
-        const auto positions = cloth->GetPositions();
-        return Drape{{positions.begin(), positions.end()}, view.GetSimulationFramesRun(), pair.IsSewn(), startUpCut};
+        run(view, *cloth);
+    };
+    // The cloth's positions and frames as they stand.
+    const auto seen = [&](const View3DBase& view, const ClothController& cloth) {
+        const auto positions = cloth.GetPositions();
+        return Drape{{positions.begin(), positions.end()}, view.GetSimulationFramesRun(), pair.IsSewn(),
+                     pair.m_SpringIndices.empty() && pair.m_HingeCount > 0, false};
     };
 
-    // The start-up's 40 ticks, the one that marks the seam sewn, and frames
-    // on the welded cloth.
-    constexpr uint64_t kAtLeastFrames = 70;
+    // The start-up's 40 ticks, the one that marks the seam sewn, the rebuild
+    // with the seam welded on the next, and frames on the welded cloth: each
+    // frame there runs the same phases and iterations again, cut wherever a
+    // slicing cuts them, so a handful shows what three dozen would.
+    constexpr uint64_t kAtLeastFrames = 48;
     struct Slicing {
         double slice;
         double budget;
     };
-    std::map<uint64_t, Drape> alones;
-    for (const Slicing slicing : {Slicing{0.0, 3600.0}, Slicing{0.05, 3600.0}, Slicing{0.0, 0.0}, Slicing{0.01, 0.0001}}) {
+    const Slicing slicings[] = {{0.0, 3600.0}, {0.05, 3600.0}, {0.0, 0.0}, {0.01, 0.0001}};
+    std::vector<Drape> sliced;
+    for (const Slicing slicing : slicings) {
         SCOPED_TRACE(testing::Message() << "slice " << slicing.slice << " s, frame budget " << slicing.budget << " s");
         // Ends where a frame ended.
-        const Drape sliced = drape(slicing.budget, [&](View3DBase& view, const std::function<void()>& look) {
+        drape(slicing.budget, [&](View3DBase& view, ClothController& cloth) {
+            bool startUpCut = false;
             while (view.GetSimulationFramesRun() < kAtLeastFrames || view.GetFrameStepsLeft() > 0) {
                 view.OnTimerSlice(slicing.slice);
-                look();
+                startUpCut = startUpCut || (view.IsStartUpRunning() && cloth.IsClothStepUnderway());
             }
+            EXPECT_FALSE(cloth.IsClothStepUnderway());
+            sliced.push_back(seen(view, cloth));
+            sliced.back().startUpCut = startUpCut;
         });
-        ASSERT_TRUE(sliced.sewn);
+        ASSERT_TRUE(sliced.back().sewn);
+        EXPECT_TRUE(sliced.back().welded);
         // A frame budget of no time cuts every step; one of an hour none.
         if (slicing.budget == 0.0)
-            EXPECT_TRUE(sliced.startUpCut);
+            EXPECT_TRUE(sliced.back().startUpCut);
         else if (slicing.budget > 1.0)
-            EXPECT_FALSE(sliced.startUpCut);
-        // The same frames one by one come out the same each time they run:
-        // a slicing that ran as many frames as one before it is held to the
-        // drape run for that one.
-        auto known = alones.find(sliced.frames);
-        if (known == alones.end()) {
-            known = alones.emplace(sliced.frames, drape(3600.0, [&](View3DBase& view, const std::function<void()>&) {
-                                        for (uint64_t frame = 0; frame < sliced.frames; ++frame)
-                                            view.SimulationTick();
-                                    })).first;
+            EXPECT_FALSE(sliced.back().startUpCut);
+    }
+    // The same frames one by one in whole ticks on a cloth of their own, as
+    // many as the longest slicing ran; each slicing is held to the positions
+    // after as many frames as it ran. The frames a tick runs do not depend on
+    // those after it, so one drape stands for a drape of each length.
+    std::map<uint64_t, Drape> alones;
+    for (const Drape& one : sliced)
+        alones.emplace(one.frames, Drape{});
+    drape(3600.0, [&](View3DBase& view, ClothController& cloth) {
+        while (view.GetSimulationFramesRun() < alones.rbegin()->first) {
+            view.SimulationTick();
+            EXPECT_FALSE(cloth.IsClothStepUnderway());
+            if (const auto at = alones.find(view.GetSimulationFramesRun()); at != alones.end())
+                at->second = seen(view, cloth);
         }
-        const Drape& alone = known->second;
-        EXPECT_EQ(alone.frames, sliced.frames);
-        ASSERT_EQ(alone.positions.size(), sliced.positions.size());
-        EXPECT_TRUE(alone.positions == sliced.positions);
+    });
+    for (size_t k = 0; k < sliced.size(); ++k) {
+        SCOPED_TRACE(testing::Message() << "slice " << slicings[k].slice << " s, frame budget " << slicings[k].budget
+                                        << " s");
+        const Drape& alone = alones.at(sliced[k].frames);
+        EXPECT_EQ(alone.frames, sliced[k].frames);
+        EXPECT_TRUE(alone.welded);
+        ASSERT_EQ(alone.positions.size(), sliced[k].positions.size());
+        EXPECT_TRUE(alone.positions == sliced[k].positions);
     }
 }
