@@ -5,7 +5,7 @@
 // size grid of three heights and three builds measured on it, and its
 // arrangement boards, points and measures fitted to its own lines.
 //
-//     MannequinGenerator [--report] folder
+//     MannequinGenerator [--report] [--until-mannequin] folder
 //
 // writes, for every catalogue avatar, its body folder/Bodies/<model>.dae
 // with the size file, boards, points and measures beside it (.avs, .pan,
@@ -14,7 +14,10 @@
 // mannequin: folder/mannequin.dae with its size file, boards, points and
 // bind pose beside it, two poses under folder/Pose and a walk under
 // folder/Motion. The same build of the generator always writes the same
-// bytes: the files' headers carry a fixed date.
+// bytes: the files' headers carry a fixed date. --until-mannequin stops
+// once the mannequin's files are written, with those of the avatars made
+// before it: all that a check of the mannequin's bytes reads, in a third of
+// the time.
 #include "Mannequin/MannequinAvatar.h"
 #include "Mannequin/MannequinBody.h"
 #include "Mannequin/MannequinBodyLines.h"
@@ -229,8 +232,15 @@ void PrintMeasures(const char* name, const SizeGrid& grid, const BodyLines& line
     }
 }
 
-// Everything of one catalogue avatar; the western woman's body is also
-// written as the default mannequin.
+// Whether the avatar's body is also written as the default mannequin: the
+// western woman's, of the kind's own build.
+bool IsMannequin(const KindBody& kind, const CatalogueAvatar& entry)
+{
+    return kind.kind == FigureKind::kWoman && entry.proportions.heightScale == 1.0 && entry.proportions.girth == 1.0;
+}
+
+// Everything of one catalogue avatar, and of the mannequin where it is the
+// mannequin's body.
 bool WriteAvatar(const KindBody& kind, const CatalogueAvatar& entry, const QString& folder, bool report)
 {
     const AvatarBody body = BodyOf(kind, entry.proportions);
@@ -261,7 +271,7 @@ bool WriteAvatar(const KindBody& kind, const CatalogueAvatar& entry, const QStri
     if (!SaveStyleFile(daePath, body, style))
         return false;
 
-    if (kind.kind != FigureKind::kWoman || entry.proportions.heightScale != 1.0 || entry.proportions.girth != 1.0)
+    if (!IsMannequin(kind, entry))
         return true;
     const QString mannequin = QDir(folder).filePath(QStringLiteral("mannequin.dae"));
     if (!WriteAside(mannequin, text))
@@ -286,15 +296,18 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("SOURCE_DATE_EPOCH"))
         qputenv("SOURCE_DATE_EPOCH", QByteArray::number(kFileDate));
     bool report = false;
+    bool untilMannequin = false;
     QString folder;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--report") == 0)
             report = true;
+        else if (std::strcmp(argv[i], "--until-mannequin") == 0)
+            untilMannequin = true;
         else
             folder = QString::fromLocal8Bit(argv[i]);
     }
     if (folder.isEmpty()) {
-        std::fprintf(stderr, "usage: MannequinGenerator [--report] folder\n");
+        std::fprintf(stderr, "usage: MannequinGenerator [--report] [--until-mannequin] folder\n");
         return 2;
     }
     if (!QDir().mkpath(folder)) {
@@ -315,8 +328,12 @@ int main(int argc, char* argv[])
             return 1;
         }
         for (const CatalogueAvatar& entry : CatalogueAvatars()) {
-            if (entry.kind == kind && !WriteAvatar(body, entry, folder, report))
+            if (entry.kind != kind)
+                continue;
+            if (!WriteAvatar(body, entry, folder, report))
                 return 1;
+            if (untilMannequin && IsMannequin(body, entry))
+                return 0;
         }
         std::printf("MannequinGenerator: %zu joints, %zu vertices, %zu triangles\n", body.model.GetJoints().size(),
                     body.mesh.positions.size(), body.mesh.triangles.size());

@@ -452,7 +452,10 @@ TEST(MannequinShipped, RegeneratingGivesTheSameBytes)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     QProcess generator;
-    generator.start(GetApplicationDirPath() + QStringLiteral("MannequinGenerator"), {folder.path()});
+    // Only as far as the mannequin: the bodies made after it are none of
+    // this check's, and the build's own run wrote them whole.
+    generator.start(GetApplicationDirPath() + QStringLiteral("MannequinGenerator"),
+                    {QStringLiteral("--until-mannequin"), folder.path()});
     ASSERT_TRUE(generator.waitForFinished(600000));
     ASSERT_EQ(generator.exitCode(), 0) << generator.readAllStandardError().toStdString();
     // The mesh and the size file (whose header carries a date).
