@@ -26,16 +26,39 @@ class TrunkSections {
 public:
     TrunkSections(const std::vector<SkeletonJoint>& joints, const std::vector<V3>& positions,
                   const std::vector<std::array<int, 3>>& triangles)
-        : m_joints(joints), m_positions(positions), m_triangles(triangles)
+        : m_joints(joints), m_positions(positions)
     {
+        if (triangles.empty())
+            return;
+        m_low = m_high = positions[static_cast<std::size_t>(triangles.front()[0])].y;
+        for (const auto& t : triangles) {
+            for (const int v : t) {
+                m_low = std::min(m_low, positions[static_cast<std::size_t>(v)].y);
+                m_high = std::max(m_high, positions[static_cast<std::size_t>(v)].y);
+            }
+        }
+        m_bands.resize(static_cast<std::size_t>((m_high - m_low) / kBand) + 1);
+        for (const auto& t : triangles) {
+            double low = positions[static_cast<std::size_t>(t[0])].y;
+            double high = low;
+            for (const int v : t) {
+                low = std::min(low, positions[static_cast<std::size_t>(v)].y);
+                high = std::max(high, positions[static_cast<std::size_t>(v)].y);
+            }
+            for (std::size_t band = Band(low); band <= Band(high); ++band)
+                m_bands[band].push_back(t);
+        }
     }
 
     // The section around the spine at the height; false when the spine
     // point lies outside the skin there (below the crotch, above the head).
     bool At(double height, TrunkSection& section) const
     {
+        // No triangle outside the skin's height crosses the plane.
+        if (m_bands.empty() || !(height >= m_low && height <= m_high))
+            return false;
         std::vector<V3> outline;
-        if (!SectionOutline(m_positions, m_triangles, {0.0, height, SpineZ(height)}, kUp, outline))
+        if (!SectionOutline(m_positions, m_bands[Band(height)], {0.0, height, SpineZ(height)}, kUp, outline))
             return false;
         section = {};
         double low = 1e30;
@@ -56,6 +79,15 @@ public:
     }
 
 private:
+    // The height of a band of the skin's triangles (mm).
+    static constexpr double kBand = 20.0;
+
+    // The band that holds the height, which lies within the skin's.
+    std::size_t Band(double height) const
+    {
+        return std::min(static_cast<std::size_t>((height - m_low) / kBand), m_bands.size() - 1);
+    }
+
     // The spine's depth at a height, between its joints.
     double SpineZ(double height) const
     {
@@ -76,7 +108,12 @@ private:
 
     const std::vector<SkeletonJoint>& m_joints;
     const std::vector<V3>& m_positions;
-    const std::vector<std::array<int, 3>>& m_triangles;
+    // The triangles by the bands of height they reach into, each in the
+    // skin's order: a horizontal cut crosses only those of its own band,
+    // and meets them in the order it would meet them in the whole skin.
+    std::vector<std::vector<std::array<int, 3>>> m_bands;
+    double m_low = 0.0;
+    double m_high = 0.0;
 };
 
 }  // namespace
