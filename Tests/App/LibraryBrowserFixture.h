@@ -191,10 +191,12 @@ inline bool ShowBrowserFrame(QWidget& frame)
     return QTest::qWaitForWindowExposed(&frame);
 }
 
-template <typename Window = FileRecordingWindow>
-class LibraryBrowserFixture : public ::testing::Test, protected BrowserLook {
+// A window a test, built when the test has written the settings it starts
+// on; Look is what the test does and looks at in the browser.
+template <typename Window = FileRecordingWindow, typename Look = BrowserLook>
+class LibraryBrowserFixture : public ::testing::Test, protected Look {
 protected:
-    void SetUp() override { ASSERT_TRUE(m_folder.isValid()); }
+    void SetUp() override { ASSERT_TRUE(this->m_folder.isValid()); }
 
     void TearDown() override
     {
@@ -209,8 +211,8 @@ protected:
         m_built = std::make_unique<TandrelAppTest::WindowInFrame<Window>>();
         ASSERT_TRUE(ShowBrowserFrame(*m_built->frame));
         m_window = m_built->window;
-        m_browser = m_window->GetLibraryBrowser();
-        ASSERT_NE(m_browser, nullptr);
+        this->m_browser = m_window->GetLibraryBrowser();
+        ASSERT_NE(this->m_browser, nullptr);
     }
 
     TandrelAppTest::ScopedSettingsFolder m_settings;
