@@ -12,6 +12,7 @@
 #include "LibraryBrowser/FinderView.h"
 #include "LibraryBrowser/ThumbnailExplorer.h"
 #include "MainWindowFixture.h"
+#include "SharedWindowSuite.h"
 #include "Support/RecordingMessageSink.h"
 
 #include "Common/FileHeader.h"
@@ -218,6 +219,33 @@ protected:
     TandrelAppTest::ScopedSettingsFolder m_settings;
     std::unique_ptr<TandrelAppTest::WindowInFrame<Window>> m_built;
     Window* m_window = nullptr;
+};
+
+// One shown window serves a suite's tests (see SharedWindowSuite.h); Look
+// is what the tests do and look at in the browser.
+template <typename Suite, typename Look = BrowserLook>
+class SharedBrowserWindow : public SharedWindowSuite<Suite, FileRecordingWindow>, protected Look {
+    using Base = SharedWindowSuite<Suite, FileRecordingWindow>;
+
+public:
+    static void PrepareWindow(FileRecordingWindow& window) { EXPECT_TRUE(ShowBrowserFrame(*window.window())); }
+
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(this->m_folder.isValid());
+        Base::SetUp();
+    }
+    // The suite's window and its browser, as a test starts on them.
+    void Build()
+    {
+        m_window = Base::Main();
+        this->m_browser = m_window->GetLibraryBrowser();
+        ASSERT_NE(this->m_browser, nullptr);
+    }
+    static QString StartFolder() { return Tandrel::GetApplicationDirPath() + QStringLiteral("Model/Cloth"); }
+
+    FileRecordingWindow* m_window = nullptr;
 };
 
 }  // namespace LibraryBrowserTest

@@ -2,7 +2,6 @@
 // favourites, the user's own ones added from a folder dialog, named in place,
 // renamed and deleted, and their storage in the settings.
 #include "LibraryBrowserFixture.h"
-#include "SharedWindowSuite.h"
 
 #include "LibraryBrowser/FinderLineEdit.h"
 
@@ -135,15 +134,11 @@ protected:
 // deletes the favourites it added, as the user does, and leaves the panel on
 // the garment folder with the stores as it found them, which the fixture
 // checks after it.
-class LibraryFavorites : public SharedWindowSuite<LibraryFavorites, FileRecordingWindow>, protected FavoritesLook {
-public:
-    static void PrepareWindow(FileRecordingWindow& window) { EXPECT_TRUE(ShowBrowserFrame(*window.window())); }
-
+class LibraryFavorites : public SharedBrowserWindow<LibraryFavorites, FavoritesLook> {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_folder.isValid());
-        SharedWindowSuite::SetUp();
+        SharedBrowserWindow::SetUp();
         if (HasFatalFailure())
             return;
         m_stores = WindowLook::ReadStores(SettingsPath());
@@ -155,16 +150,6 @@ protected:
         FinderFavoriteList::SetFolderChooser({});
         SharedWindowSuite::TearDown();
     }
-    // The suite's window and its browser, as a test starts on them.
-    void Build()
-    {
-        m_window = Main();
-        m_browser = m_window->GetLibraryBrowser();
-        ASSERT_NE(m_browser, nullptr);
-    }
-    static QString StartFolder() { return GetApplicationDirPath() + QStringLiteral("Model/Cloth"); }
-
-    FileRecordingWindow* m_window = nullptr;
 
 private:
     void PutBack()
