@@ -12,6 +12,7 @@
 #include "LibraryBrowser/FinderView.h"
 #include "LibraryBrowser/ThumbnailExplorer.h"
 #include "MainWindowFixture.h"
+#include "SharedWindowSuite.h"
 #include "Support/RecordingMessageSink.h"
 
 #include "Common/FileHeader.h"
@@ -191,10 +192,12 @@ inline bool ShowBrowserFrame(QWidget& frame)
     return QTest::qWaitForWindowExposed(&frame);
 }
 
-template <typename Window = FileRecordingWindow>
-class LibraryBrowserFixture : public ::testing::Test, protected BrowserLook {
+// A window a test, built when the test has written the settings it starts
+// on; Look is what the test does and looks at in the browser.
+template <typename Window = FileRecordingWindow, typename Look = BrowserLook>
+class LibraryBrowserFixture : public ::testing::Test, protected Look {
 protected:
-    void SetUp() override { ASSERT_TRUE(m_folder.isValid()); }
+    void SetUp() override { ASSERT_TRUE(this->m_folder.isValid()); }
 
     void TearDown() override
     {
@@ -209,13 +212,40 @@ protected:
         m_built = std::make_unique<TandrelAppTest::WindowInFrame<Window>>();
         ASSERT_TRUE(ShowBrowserFrame(*m_built->frame));
         m_window = m_built->window;
-        m_browser = m_window->GetLibraryBrowser();
-        ASSERT_NE(m_browser, nullptr);
+        this->m_browser = m_window->GetLibraryBrowser();
+        ASSERT_NE(this->m_browser, nullptr);
     }
 
     TandrelAppTest::ScopedSettingsFolder m_settings;
     std::unique_ptr<TandrelAppTest::WindowInFrame<Window>> m_built;
     Window* m_window = nullptr;
+};
+
+// One shown window serves a suite's tests (see SharedWindowSuite.h); Look
+// is what the tests do and look at in the browser.
+template <typename Suite, typename Look = BrowserLook>
+class SharedBrowserWindow : public SharedWindowSuite<Suite, FileRecordingWindow>, protected Look {
+    using Base = SharedWindowSuite<Suite, FileRecordingWindow>;
+
+public:
+    static void PrepareWindow(FileRecordingWindow& window) { EXPECT_TRUE(ShowBrowserFrame(*window.window())); }
+
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(this->m_folder.isValid());
+        Base::SetUp();
+    }
+    // The suite's window and its browser, as a test starts on them.
+    void Build()
+    {
+        m_window = Base::Main();
+        this->m_browser = m_window->GetLibraryBrowser();
+        ASSERT_NE(this->m_browser, nullptr);
+    }
+    static QString StartFolder() { return Tandrel::GetApplicationDirPath() + QStringLiteral("Model/Cloth"); }
+
+    FileRecordingWindow* m_window = nullptr;
 };
 
 }  // namespace LibraryBrowserTest

@@ -21,16 +21,8 @@ using Tandrel::GetApplicationDirPath;
 // The suite's tests share one shown window (see SharedWindowSuite.h); each
 // browses folders of its own and leaves the browser on the folder a start
 // shows, which the fixture checks after it.
-class LibraryBrowser : public SharedWindowSuite<LibraryBrowser, FileRecordingWindow>, protected BrowserLook {
-public:
-    static void PrepareWindow(FileRecordingWindow& window) { EXPECT_TRUE(ShowBrowserFrame(*window.window())); }
-
+class LibraryBrowser : public SharedBrowserWindow<LibraryBrowser> {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_folder.isValid());
-        SharedWindowSuite::SetUp();
-    }
     void TearDown() override
     {
         if (HasWindow() && m_browser != nullptr) {
@@ -42,16 +34,6 @@ protected:
         }
         SharedWindowSuite::TearDown();
     }
-    // The suite's window and its browser, as a test starts on them.
-    void Build()
-    {
-        m_window = Main();
-        m_browser = m_window->GetLibraryBrowser();
-        ASSERT_NE(m_browser, nullptr);
-    }
-    static QString StartFolder() { return GetApplicationDirPath() + QStringLiteral("Model/Cloth"); }
-
-    FileRecordingWindow* m_window = nullptr;
 };
 
 TEST_F(LibraryBrowser, StartsOnTheGarmentFolderAndStoresAnEmptyList)

@@ -11,12 +11,18 @@
 #include <QPushButton>
 #include <QSettings>
 #include <algorithm>
+#include <map>
 
 namespace LibraryBrowserTest {
 
 using Tandrel::GetApplicationDirPath;
 
-class LibraryFavorites : public LibraryBrowserFixture<> {
+const QStringList kFixedNames{QStringLiteral("Garment"), QStringLiteral("Avatar"), QStringLiteral("Pose"),
+                              QStringLiteral("Motion")};
+
+// What the favourites' tests do in the panel and look at in it and in the
+// stored list.
+class FavoritesLook : public BrowserLook {
 protected:
     FinderFavoriteList* Panel() const { return m_browser->GetFavoriteList(); }
     FinderListWidgetItem* Row(int index) const { return Panel()->GetRow(index); }
@@ -124,11 +130,59 @@ protected:
     QString m_chooserTitle;
 };
 
-const QStringList kFixedNames{QStringLiteral("Garment"), QStringLiteral("Avatar"), QStringLiteral("Pose"),
-                              QStringLiteral("Motion")};
+// The suite's tests share one shown window (see SharedWindowSuite.h); each
+// deletes the favourites it added, as the user does, and leaves the panel on
+// the garment folder with the stores as it found them, which the fixture
+// checks after it.
+class LibraryFavorites : public SharedBrowserWindow<LibraryFavorites, FavoritesLook> {
+protected:
+    void SetUp() override
+    {
+        SharedBrowserWindow::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_stores = WindowLook::ReadStores(SettingsPath());
+    }
+    void TearDown() override
+    {
+        if (HasWindow() && m_browser != nullptr)
+            PutBack();
+        FinderFavoriteList::SetFolderChooser({});
+        SharedWindowSuite::TearDown();
+    }
 
+private:
+    void PutBack()
+    {
+        // A name still being typed is dropped by a click beside the rows.
+        QTest::mouseClick(Panel(), Qt::LeftButton, {}, QPoint(5, Panel()->height() - 5));
+        Settle();
+        m_boxes.SetAnswer(Tandrel::kButtonYes);
+        for (int added = Panel()->GetRowCount(); added > kFixedNames.size(); --added) {
+            ClickRow(added - 1);
+            ClickButton("FinderButtonDelete");
+        }
+        ClickRow(0);
+        Browse(StartFolder());
+        WindowLook::WriteStores(SettingsPath(), m_stores);
+        if (RowNames() != kFixedNames || m_browser->GetCurrentFavoriteIndex() != 0 ||
+            m_browser->GetCurrentFolder() != StartFolder()) {
+            ADD_FAILURE() << "the test left the favourites otherwise: " << qPrintable(RowNames().join(QLatin1Char(',')));
+            SpendWindow();
+        }
+    }
+
+    std::map<QString, WindowLook::Store> m_stores;
+};
+
+// The favourites a start reads from the stores: a window a test, built on
+// the stores the test wrote.
+class LibraryFavoritesAtStart : public LibraryBrowserFixture<FileRecordingWindow, FavoritesLook> {};
+
+// About the window as a start builds it.
 TEST_F(LibraryFavorites, AFreshInstallationShowsTheFourFixedFavoritesInYellow)
 {
+    LookAtAFreshWindow();
     Build();
     ASSERT_EQ(RowNames(), kFixedNames);
     EXPECT_TRUE(Row(0)->IsSelected());
@@ -222,7 +276,7 @@ TEST_F(LibraryFavorites, TheButtonsDuringARenameDropItAndOpenNoDialog)
     EXPECT_TRUE(m_boxes.Messages().empty());
 }
 
-TEST_F(LibraryFavorites, DeletingAUserFavoriteAsksAndMakesTheGarmentsCurrent)
+TEST_F(LibraryFavoritesAtStart, DeletingAUserFavoriteAsksAndMakesTheGarmentsCurrent)
 {
     const QString shirts = MakeFolder(QStringLiteral("Shirts"));
     const QString coats = MakeFolder(QStringLiteral("Coats"));
@@ -246,7 +300,7 @@ TEST_F(LibraryFavorites, DeletingAUserFavoriteAsksAndMakesTheGarmentsCurrent)
     EXPECT_EQ(Stored(), (std::vector<std::pair<QString, QString>>{{QStringLiteral("Shirts"), shirts}}));
 }
 
-TEST_F(LibraryFavorites, DamagedSettingsStillStartTheBrowser)
+TEST_F(LibraryFavoritesAtStart, DamagedSettingsStillStartTheBrowser)
 {
     const QString gone = Path(QStringLiteral("gone"));
     {
@@ -275,7 +329,7 @@ TEST_F(LibraryFavorites, DamagedSettingsStillStartTheBrowser)
     EXPECT_TRUE(m_boxes.Messages().empty());
 }
 
-TEST_F(LibraryFavorites, AListThatIsNoArrayLeavesTheFixedFavorites)
+TEST_F(LibraryFavoritesAtStart, AListThatIsNoArrayLeavesTheFixedFavorites)
 {
     FavoriteStore()->setValue(QStringLiteral("favorite_list"), QStringLiteral("not a list"));
     Build();

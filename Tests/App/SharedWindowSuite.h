@@ -72,6 +72,8 @@ protected:
     static Window* Main() { return s_built->window; }
     static bool HasWindow() { return s_built != nullptr; }
     static TandrelAppTest::WindowInFrame<Window>& Built() { return *s_built; }
+    // The settings folder the suite's window was built on.
+    static QString SettingsPath() { return s_settings->Path(); }
 
     // A window no earlier test has used, for this test alone.
     void StartAfresh()

@@ -43,7 +43,7 @@ Avatar& TheAvatar()
     return Library::Instance().GetAvatar();
 }
 
-class DialogAvatarSizeTabTest : public SizingWindowFixture {
+class DialogAvatarSizeTabTest : public SizingWindowFixture<DialogAvatarSizeTabTest> {
 protected:
     void SetUp() override
     {
@@ -54,7 +54,7 @@ protected:
         Editor()->show();
     }
 
-    DialogAvatarEditor* Editor() const { return m_built->window->GetAvatarEditor(); }
+    DialogAvatarEditor* Editor() const { return Main()->GetAvatarEditor(); }
 
     void LoadMannequin()
     {

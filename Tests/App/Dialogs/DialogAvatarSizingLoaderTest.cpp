@@ -61,7 +61,7 @@ QByteArray GeneratedBody(double cell, const std::function<void(std::vector<Manne
     return QByteArray::fromStdString(Mannequin::WriteMannequinCollada(joints, mesh, weights));
 }
 
-class DialogAvatarSizingLoaderTest : public SizingWindowFixture {
+class DialogAvatarSizingLoaderTest : public SizingWindowFixture<DialogAvatarSizingLoaderTest> {
 protected:
     void SetUp() override
     {
@@ -77,8 +77,8 @@ protected:
         ASSERT_TRUE(Loader()->isVisible());
     }
 
-    QAction* Toggle() const { return m_built->window->FindAction(QStringLiteral("actionAvatar_Sizing_Loader")); }
-    DialogAvatarSizingLoader* Loader() const { return m_built->window->findChild<DialogAvatarSizingLoader*>(); }
+    QAction* Toggle() const { return Main()->FindAction(QStringLiteral("actionAvatar_Sizing_Loader")); }
+    DialogAvatarSizingLoader* Loader() const { return Main()->findChild<DialogAvatarSizingLoader*>(); }
 
     QString Write(const QString& name, const QByteArray& bytes)
     {
@@ -322,7 +322,7 @@ TEST_F(DialogAvatarSizingLoaderTest, ASavedSizeFileSizesTheMannequinInTheEditor)
     ASSERT_TRUE(QFileInfo::exists(path));
 
     TheAvatar().GetWidthRanges()[4].maximum = 1200.0f;
-    Tandrel::DialogAvatarEditor& editor = *m_built->window->GetAvatarEditor();
+    Tandrel::DialogAvatarEditor& editor = *Main()->GetAvatarEditor();
     editor.show();
     editor.avatarEditor->setCurrentIndex(1);
     m_files->answers.push_back({path, {}});
