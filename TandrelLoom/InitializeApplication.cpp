@@ -188,7 +188,7 @@ void InitializeApplication::StartApplication(int& argc, char** argv)
             return;
         }
         QString reason;
-        if (!m_pPeer->SendMessage(m_commandLine, kForwardTimeoutMs, &reason)) {
+        if (!m_pPeer->SendMessage(m_commandLine, m_forwardTimeoutMs, &reason)) {
             std::fprintf(stderr, "Cannot hand the command line to the running instance: %s\n", qPrintable(reason));
             Exit(1);
             return;

@@ -53,6 +53,8 @@ public:
 
     // The instance check; the application's own unless set.
     void SetPeer(TRSingleApplicationPeer* peer) { m_pPeer = peer; }
+    // How long a hand-over waits for its receipt; kForwardTimeoutMs unless set.
+    void SetForwardTimeout(int timeoutMs) { m_forwardTimeoutMs = timeoutMs; }
     const QString& GetCommandLine() const { return m_commandLine; }
     TitleFrame* GetTitleFrame() const { return m_pTitleFrame; }
     QTimer* GetStartTimer() const { return m_pStartTimer; }
@@ -83,6 +85,7 @@ private:
     QString m_commandLine;
     SplashWidget* m_pSplash = nullptr;
     QTimer* m_pStartTimer = nullptr;
+    int m_forwardTimeoutMs = kForwardTimeoutMs;
     int m_argc = 0;
     char** m_argv = nullptr;
     bool m_mainWindowStarted = false;

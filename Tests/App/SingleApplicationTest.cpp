@@ -91,6 +91,10 @@ TEST(SingleApplicationJoin, AnArgumentHoldingTheSeparatorIsFound)
     EXPECT_TRUE(InitializeApplication::FindUnjoinableArgument({"P", "-o", "ab.zpac"}).isEmpty());
 }
 
+// Long enough for a connection attempt and its retry, far shorter than the
+// program's wait for a busy instance.
+constexpr int kUnansweredForwardMs = 300;
+
 class SingleApplicationPeer : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_folder.isValid()); }
@@ -194,7 +198,7 @@ TEST_F(SingleApplicationPeer, AForwardToAnInstanceThatDoesNotAnswerFailsWithItsR
     QElapsedTimer clock;
     clock.start();
     QString error;
-    EXPECT_FALSE(second.SendMessage("P^-o^F^", 300, &error));
+    EXPECT_FALSE(second.SendMessage("P^-o^F^", kUnansweredForwardMs, &error));
     EXPECT_LT(clock.elapsed(), 3000);
     EXPECT_TRUE(error.contains("cannot reach")) << error.toStdString();
 }
@@ -248,6 +252,9 @@ TEST_F(SingleApplicationPeer, ASecondStartThatCannotHandOverEndsWithAnError)
     int argc = 3;
     RecordingStartup startup(argc, argv, nullptr);
     startup.SetPeer(&second);
+    // Nobody will ever answer: the program's own wait of a minute would
+    // only pass on the clock before the same failure.
+    startup.SetForwardTimeout(kUnansweredForwardMs);
     startup.StartApplication(argc, argv);
     EXPECT_EQ(startup.exits, std::vector<int>{1});
     EXPECT_EQ(startup.GetTitleFrame(), nullptr);

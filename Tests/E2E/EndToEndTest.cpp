@@ -113,21 +113,24 @@ TEST(E2EDrape, ThePatternsDrapeOnTheMorphedAvatarAndComeBackSaved)
     const GarmentSummary source = ReadGarment(FixturePath("g.zpac"));
     ASSERT_EQ(source.names.size(), 2u);
 
-    // A picture without simulating: the pieces lie as they were loaded.
-    auto still = folder.Start({QStringLiteral("-p"), QStringLiteral("g.zpac"), QStringLiteral("-Load_Avatar"),
-                               DefaultAvatarPath(), QStringLiteral("-Save_Image"), QStringLiteral("still.png"),
-                               QStringLiteral("-Save_Image_Size"), QStringLiteral("640 480"), QStringLiteral("-e")});
-    const RunResult stillRun = Finish(*still);
-    ASSERT_TRUE(stillRun.finished) << qPrintable(stillRun.errors);
-    EXPECT_EQ(stillRun.exitCode, 0) << qPrintable(stillRun.errors);
+    // A picture without simulating: the pieces lie as they were loaded. The
+    // same run then saves, morphs and drapes with the command line a second
+    // start hands over: a start of its own for the picture cost about a
+    // third of the case's processor time.
+    auto program = folder.Start({QStringLiteral("-p"), QStringLiteral("g.zpac"), QStringLiteral("-Load_Avatar"),
+                                 DefaultAvatarPath(), QStringLiteral("-Save_Image"), QStringLiteral("still.png"),
+                                 QStringLiteral("-Save_Image_Size"), QStringLiteral("640 480")});
+    ASSERT_TRUE(WaitFor([&] { return QFile::exists(folder.Work(QStringLiteral("still.png"))); }, kRunTimeoutMs))
+        << qPrintable(QString::fromLocal8Bit(program->readAllStandardError()));
     const QStringList reportsBefore = folder.BugReports();
 
-    auto program = folder.Start({QStringLiteral("-p"), QStringLiteral("g.zpac"), QStringLiteral("-s"),
-                                 QStringLiteral("out.zpac"), QStringLiteral("-Load_Avatar"), DefaultAvatarPath(),
-                                 QStringLiteral("-Morph_Avatar"), FixturePath("a.obj"),
-                                 QStringLiteral("-Morph_Frame_Count"), QStringLiteral("30"),
-                                 QStringLiteral("-Save_Image"), QStringLiteral("d.png"),
-                                 QStringLiteral("-Save_Image_Size"), QStringLiteral("640 480"), QStringLiteral("-e")});
+    auto handOver = folder.Start({QStringLiteral("-s"), QStringLiteral("out.zpac"), QStringLiteral("-Morph_Avatar"),
+                                  FixturePath("a.obj"), QStringLiteral("-Morph_Frame_Count"), QStringLiteral("30"),
+                                  QStringLiteral("-Save_Image"), QStringLiteral("d.png"),
+                                  QStringLiteral("-Save_Image_Size"), QStringLiteral("640 480"), QStringLiteral("-e")});
+    const RunResult handed = Finish(*handOver, 30000);
+    ASSERT_TRUE(handed.finished) << qPrintable(handed.errors);
+    EXPECT_EQ(handed.exitCode, 0) << qPrintable(handed.errors);
     const RunResult run = Finish(*program);
     ASSERT_TRUE(run.finished) << qPrintable(run.errors);
     EXPECT_EQ(run.exitCode, 0) << qPrintable(run.errors);

@@ -34,8 +34,14 @@ public:
         const QString server = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         if (server.isEmpty())
             return;
-        m_server.start(server, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
+        // -noreset: the server would otherwise reset whenever its last client
+        // leaves, which each look and each xdotool step between two runs of
+        // the program is: every reset compiles the keymap and loads the GL
+        // driver again, and a GL context opened during one fails (the suites'
+        // own server, Tests/Support/own-x-server.sh, keeps it for that).
+        m_server.start(server, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+                                QStringLiteral("-screen"), QStringLiteral("0"),
+                                QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
                                 QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         // The server writes its display number once it takes clients.
         if (!m_server.waitForStarted(10000))
