@@ -21,6 +21,7 @@
 #include "TRWidget/TitleBar.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QImage>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -46,9 +47,12 @@ struct FirstTick : Tandrel::View3DBase {
     using Tandrel::View3DBase::RearmFirstTick;
 };
 
-// The suite's window, shared by its tests (see SharedWindowSuite.h), is
+// The window of a suite, shared by its tests (see SharedWindowSuite.h), is
 // shown as a start of the program shows it.
-class DialogAvatarEditorTest : public SharedWindowSuite<DialogAvatarEditorTest> {
+template <typename Suite>
+class AvatarEditorWindowSuite : public SharedWindowSuite<Suite> {
+    using Base = SharedWindowSuite<Suite>;
+
 public:
     // Shown, with its GL, and its first frame run: that prepares the editor
     // and shows it unless told not to.
@@ -72,13 +76,14 @@ protected:
     {
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
             GTEST_SKIP() << "needs the virtual X server";
-        SharedWindowSuite::SetUp();
+        Base::SetUp();
     }
 
+    static TandrelLoom* Main() { return Base::Main(); }
     static DialogAvatarEditor* Editor() { return Main()->GetAvatarEditor(); }
     static QAction* StyleAction() { return Main()->FindAction(QStringLiteral("action_AvatarStyle")); }
 
-    void LoadMannequin()
+    static void LoadMannequin()
     {
         QtView3D* scene = Main()->GetView3DWidget()->GetScene();
         if (!Library::Instance().GetAvatar().IsLoaded())
@@ -132,15 +137,121 @@ protected:
     }
 };
 
+// What a test of the editor changes that the next test of its suite would
+// meet and the window's own look leaves out: the avatar and what it wears,
+// the files they came from (by name: a style's model is unpacked to a new
+// temporary folder at each load) and the editor's tab, sections and rows.
+struct StyleLook {
+    static StyleLook Of(const DialogAvatarEditor& editor)
+    {
+        StyleLook look;
+        look.shown = {editor.isVisible(), editor.avatar->isVisible(), editor.hair->isVisible(),
+                      editor.shoes->isVisible(), editor.IsKeepSetting()};
+        look.tab = editor.avatarEditor->currentIndex();
+        look.indices = {editor.GetAvatarIndex(), editor.GetHairIndex(), editor.GetShoesIndex()};
+        for (const QListWidget* list : {static_cast<const QListWidget*>(editor.GetAvatarList()),
+                                        static_cast<const QListWidget*>(editor.GetHairList()),
+                                        static_cast<const QListWidget*>(editor.GetShoesList())}) {
+            std::vector<int> selected;
+            std::vector<int> hidden;
+            for (int row = 0; row < list->count(); ++row) {
+                if (list->item(row)->isSelected())
+                    selected.push_back(row);
+                if (list->item(row)->isHidden())
+                    hidden.push_back(row);
+            }
+            look.rows.push_back(std::move(selected));
+            look.rows.push_back(std::move(hidden));
+        }
+        Library& library = Library::Instance();
+        for (const Library::RecentFile record :
+             {Library::kRecentAvatar, Library::kRecentHair, Library::kRecentShoe1, Library::kRecentShoe2})
+            look.files << QFileInfo(library.GetRecentFileInfo(record).GetFilePath()).fileName();
+        if (Tandrel::Transformer3D* root = library.GetAvatar().GetRoot()) {
+            std::vector<Tandrel::Transformer*> nodes;
+            root->CollectSubtree(nodes);
+            for (const Tandrel::Transformer* node : nodes)
+                look.nodes.insert(node->GetName());
+        }
+        return look;
+    }
+    // The names of the parts in which two looks differ.
+    static QStringList Differences(const StyleLook& a, const StyleLook& b)
+    {
+        QStringList differ;
+        const auto compare = [&differ](const auto& left, const auto& right, const char* what) {
+            if (!(left == right))
+                differ << QLatin1String(what);
+        };
+        compare(a.shown, b.shown, "shown parts");
+        compare(a.tab, b.tab, "tab");
+        compare(a.indices, b.indices, "chosen rows");
+        compare(a.rows, b.rows, "selected and hidden rows");
+        compare(a.files, b.files, "files");
+        compare(a.nodes, b.nodes, "avatar's nodes");
+        return differ;
+    }
 
+    std::vector<bool> shown;
+    int tab = 0;
+    std::vector<int> indices;
+    std::vector<std::vector<int>> rows;
+    QStringList files;
+    std::multiset<QString> nodes;
+};
 
+// The tests that dress the avatar and choose rows share one window: each
+// gets the start-up's avatar, rows and stored choices back after it, which
+// the suite checks.
+class DialogAvatarEditorTest : public AvatarEditorWindowSuite<DialogAvatarEditorTest> {
+protected:
+    void SetUp() override
+    {
+        AvatarEditorWindowSuite::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_stores = WindowLook::ReadStores(SettingsPath());
+        m_avatar = Library::Instance().GetAvatar().GetRoot();
+        m_style = StyleLook::Of(*Editor());
+    }
+    void TearDown() override
+    {
+        if (!IsSkipped() && HasWindow())
+            PutBackTheStyle();
+        AvatarEditorWindowSuite::TearDown();
+    }
 
+private:
+    // The start-up's style again: the stored choices cleared, as a start
+    // without kept settings clears them, then the mannequin's style, which
+    // picks its rows.
+    void PutBackTheStyle()
+    {
+        if (Library::Instance().GetAvatar().GetRoot() != m_avatar ||
+            !StyleLook::Differences(m_style, StyleLook::Of(*Editor())).isEmpty()) {
+            Library::Instance().ClearAvatar();
+            Editor()->ClearStyleSettings();
+            LoadMannequin();
+            Editor()->avatarEditor->setCurrentIndex(m_style.tab);
+        }
+        WindowLook::WriteStores(SettingsPath(), m_stores);
+        const QStringList changed = StyleLook::Differences(m_style, StyleLook::Of(*Editor()));
+        if (!changed.isEmpty()) {
+            ADD_FAILURE() << "the test left the avatar or the editor changed: "
+                          << qPrintable(changed.join(QStringLiteral(", ")));
+            SpendWindow();
+        }
+    }
 
+    std::map<QString, WindowLook::Store> m_stores;
+    const Tandrel::Transformer3D* m_avatar = nullptr;
+    StyleLook m_style;
+};
 
-
-
-
-
+// What a start shows and restores: each test starts the program again on
+// its stored settings, so each has windows of its own, in a suite of its own
+// that no dressing test's window waits for.
+class DialogAvatarEditorStartTest : public AvatarEditorWindowSuite<DialogAvatarEditorStartTest> {};
 
 TEST_F(DialogAvatarEditorTest, ItOpensAtStartUpAndEscapeAndCloseHideIt)
 {
@@ -234,66 +345,8 @@ TEST_F(DialogAvatarEditorTest, FoldingASectionTwiceRestoresIt)
     EXPECT_EQ(editor.hairListButton->styleSheet(), open);
 }
 
-// The tests of what a start does, and those that change the avatar and the
-// stored choices, have windows of their own.
-TEST_F(DialogAvatarEditorTest, AKeptSettingRestoresTheStoredRowsOfTheAvatarsGroupAtStartUp)
-{
-    struct Case {
-        int hairRow;
-        int shoesRow;
-        std::vector<int> hairSelected;
-        std::vector<int> shoesSelected;
-    };
-    // The western woman's group is "woman": a "woman_west" hair (row 5) is
-    // not restored, nor is a stored row outside the list. The rows are the
-    // editor's own: the start-up opens no project here, whose avatar would
-    // choose its own rows after them.
-    RecordingMessageSink noProject;
-    for (const Case& c : {Case{3, 5, {3}, {5}}, Case{5, 40, {}, {}}, Case{-1, 9, {}, {9}}}) {
-        Restart([&c] {
-            OpenProgramSettings("Path").setValue(QStringLiteral("projectFilePath"),
-                                                 QStringLiteral("/nonexistent/none.RAze"));
-            QSettings stored = OpenProgramSettings("AvatarEditor");
-            stored.setValue(QStringLiteral("defaultSettingCheckBox"), true);
-            stored.setValue(QStringLiteral("AvatarStyle/TR_Avatar_Index"), 1);
-            stored.setValue(QStringLiteral("AvatarStyle/TR_Hair_Index"), c.hairRow);
-            stored.setValue(QStringLiteral("AvatarStyle/TR_Shoes_Index"), c.shoesRow);
-        });
-        DialogAvatarEditor& editor = *Editor();
-        EXPECT_EQ(SelectedRows(*editor.GetAvatarList()), std::vector<int>{1}) << c.hairRow;
-        EXPECT_EQ(SelectedRows(*editor.GetHairList()), c.hairSelected) << c.hairRow;
-        EXPECT_EQ(SelectedRows(*editor.GetShoesList()), c.shoesSelected) << c.hairRow;
-        EXPECT_EQ(VisibleRows(*editor.GetHairList()), std::vector<int>({0, 1, 2, 3, 4, 5, 7})) << c.hairRow;
-        // The kept setting keeps the keys.
-        const QSettings stored = OpenProgramSettings("AvatarEditor");
-        EXPECT_EQ(stored.value(QStringLiteral("AvatarStyle/TR_Avatar_Index")).toInt(), 1);
-        EXPECT_EQ(stored.value(QStringLiteral("AvatarStyle/TR_Hair_Index")).toInt(), c.hairRow);
-    }
-}
-
-TEST_F(DialogAvatarEditorTest, DontShowAgainHoldsOverARestart)
-{
-    StartAfresh();
-    ASSERT_TRUE(Editor()->isVisible());
-    QTest::mouseClick(Editor()->DialogOpenCheckBox, Qt::LeftButton,  {},
-                      QPoint(Editor()->DialogOpenCheckBox->width() - 8, Editor()->DialogOpenCheckBox->height() / 2));
-    ASSERT_TRUE(Editor()->DialogOpenCheckBox->isChecked());
-    // Written at once, not when the editor closes.
-    EXPECT_TRUE(OpenProgramSettings("AvatarEditor").value(QStringLiteral("dialogOpenCheckBox")).toBool());
-    Restart();
-    EXPECT_FALSE(Editor()->isVisible());
-    EXPECT_FALSE(StyleAction()->isChecked());
-    EXPECT_TRUE(Editor()->DialogOpenCheckBox->isChecked());
-
-    Editor()->DialogOpenCheckBox->setChecked(false);
-    Restart();
-    EXPECT_TRUE(Editor()->isVisible());
-    EXPECT_EQ(Editor()->avatarEditor->currentIndex(), 0);
-}
-
 TEST_F(DialogAvatarEditorTest, TheListsHoldTheCatalogueAndAPressChooses)
 {
-    StartAfresh();
     DialogAvatarEditor& editor = *Editor();
     StyleListWidget& avatars = *editor.GetAvatarList();
     ASSERT_EQ(avatars.count(), 6);
@@ -339,7 +392,6 @@ TEST_F(DialogAvatarEditorTest, TheListsHoldTheCatalogueAndAPressChooses)
 
 TEST_F(DialogAvatarEditorTest, HairAndShoesNeedExactlyOneAvatar)
 {
-    StartAfresh();
     DialogAvatarEditor& editor = *Editor();
     RecordingMessageSink sink;
     // Without an avatar: the start-up's default one goes first.
@@ -363,7 +415,6 @@ TEST_F(DialogAvatarEditorTest, HairAndShoesNeedExactlyOneAvatar)
 
 TEST_F(DialogAvatarEditorTest, SyncedModelNamesSelectTheirRowAndGroups)
 {
-    StartAfresh();
     DialogAvatarEditor& editor = *Editor();
     editor.SyncStyleSelection(QStringLiteral("/x/man_west_body_V0_abc.dae"), QString(),
                               QStringLiteral("/y/man_boots_l.dae"));
@@ -382,7 +433,6 @@ TEST_F(DialogAvatarEditorTest, SyncedModelNamesSelectTheirRowAndGroups)
 // through its map, one place per vertex, and stands round the body's foot.
 TEST_F(DialogAvatarEditorTest, CatalogueShoesAndHairFollowTheBody)
 {
-    StartAfresh();
     DialogAvatarEditor& editor = *Editor();
     const struct {
         int avatar;
@@ -426,7 +476,6 @@ TEST_F(DialogAvatarEditorTest, CatalogueShoesAndHairFollowTheBody)
 
 TEST_F(DialogAvatarEditorTest, NoneTakesOffTheHairAndBothShoesAndKeepsTheStoredChoice)
 {
-    StartAfresh();
     DialogAvatarEditor& editor = *Editor();
     StyleListWidget& hair = *editor.GetHairList();
     StyleListWidget& shoes = *editor.GetShoesList();
@@ -472,6 +521,61 @@ TEST_F(DialogAvatarEditorTest, NoneTakesOffTheHairAndBothShoesAndKeepsTheStoredC
     EXPECT_TRUE(sink.Messages().empty());
     EXPECT_TRUE(Accessories(hairNames).isEmpty());
     EXPECT_TRUE(Accessories(shoeNames).isEmpty());
+}
+
+TEST_F(DialogAvatarEditorStartTest, AKeptSettingRestoresTheStoredRowsOfTheAvatarsGroupAtStartUp)
+{
+    struct Case {
+        int hairRow;
+        int shoesRow;
+        std::vector<int> hairSelected;
+        std::vector<int> shoesSelected;
+    };
+    // The western woman's group is "woman": a "woman_west" hair (row 5) is
+    // not restored, nor is a stored row outside the list. The rows are the
+    // editor's own: the start-up opens no project here, whose avatar would
+    // choose its own rows after them.
+    RecordingMessageSink noProject;
+    for (const Case& c : {Case{3, 5, {3}, {5}}, Case{5, 40, {}, {}}, Case{-1, 9, {}, {9}}}) {
+        Restart([&c] {
+            OpenProgramSettings("Path").setValue(QStringLiteral("projectFilePath"),
+                                                 QStringLiteral("/nonexistent/none.RAze"));
+            QSettings stored = OpenProgramSettings("AvatarEditor");
+            stored.setValue(QStringLiteral("defaultSettingCheckBox"), true);
+            stored.setValue(QStringLiteral("AvatarStyle/TR_Avatar_Index"), 1);
+            stored.setValue(QStringLiteral("AvatarStyle/TR_Hair_Index"), c.hairRow);
+            stored.setValue(QStringLiteral("AvatarStyle/TR_Shoes_Index"), c.shoesRow);
+        });
+        DialogAvatarEditor& editor = *Editor();
+        EXPECT_EQ(SelectedRows(*editor.GetAvatarList()), std::vector<int>{1}) << c.hairRow;
+        EXPECT_EQ(SelectedRows(*editor.GetHairList()), c.hairSelected) << c.hairRow;
+        EXPECT_EQ(SelectedRows(*editor.GetShoesList()), c.shoesSelected) << c.hairRow;
+        EXPECT_EQ(VisibleRows(*editor.GetHairList()), std::vector<int>({0, 1, 2, 3, 4, 5, 7})) << c.hairRow;
+        // The kept setting keeps the keys.
+        const QSettings stored = OpenProgramSettings("AvatarEditor");
+        EXPECT_EQ(stored.value(QStringLiteral("AvatarStyle/TR_Avatar_Index")).toInt(), 1);
+        EXPECT_EQ(stored.value(QStringLiteral("AvatarStyle/TR_Hair_Index")).toInt(), c.hairRow);
+    }
+}
+
+TEST_F(DialogAvatarEditorStartTest, DontShowAgainHoldsOverARestart)
+{
+    StartAfresh();
+    ASSERT_TRUE(Editor()->isVisible());
+    QTest::mouseClick(Editor()->DialogOpenCheckBox, Qt::LeftButton,  {},
+                      QPoint(Editor()->DialogOpenCheckBox->width() - 8, Editor()->DialogOpenCheckBox->height() / 2));
+    ASSERT_TRUE(Editor()->DialogOpenCheckBox->isChecked());
+    // Written at once, not when the editor closes.
+    EXPECT_TRUE(OpenProgramSettings("AvatarEditor").value(QStringLiteral("dialogOpenCheckBox")).toBool());
+    Restart();
+    EXPECT_FALSE(Editor()->isVisible());
+    EXPECT_FALSE(StyleAction()->isChecked());
+    EXPECT_TRUE(Editor()->DialogOpenCheckBox->isChecked());
+
+    Editor()->DialogOpenCheckBox->setChecked(false);
+    Restart();
+    EXPECT_TRUE(Editor()->isVisible());
+    EXPECT_EQ(Editor()->avatarEditor->currentIndex(), 0);
 }
 
 }  // namespace DialogAvatarEditorTests
