@@ -5,11 +5,11 @@
 #include <GL/glew.h>
 
 #include "AnswerShown.h"
+#include "GarmentWindowSuite.h"
 #include "Dialog/DialogAbout.h"
 #include "Dialog/DialogFileInfo.h"
 #include "Dialog/DialogPosFileLoad.h"
 #include "Dialog/DialogPosFileLoad2.h"
-#include "MainWindowFixture.h"
 #include "RealOptionDialogs.h"
 
 #include "Core/AvatarTestScene.h"
@@ -29,6 +29,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace FormDialogsTests {
@@ -38,8 +39,6 @@ using Tandrel::TitleBar;
 using Tandrel::Test::RecordingMessageSink;
 using Tandrel::Test::ScriptedFileDialogs;
 using TandrelAppTest::AnswerModal;
-using TandrelAppTest::ScopedSettingsFolder;
-using TandrelAppTest::WindowInFrame;
 
 TitleBar* TitleBarOf(const QDialog& dialog)
 {
@@ -65,34 +64,50 @@ void ExpectButton(const QPushButton* button, const char* text)
     EXPECT_FALSE(button->icon().isNull());
 }
 
-class FormDialogs : public ::testing::Test {
+// The suites' window answers its file dialogs by a script and its option
+// dialogs with the program's own, for the whole suite.
+template <typename Suite>
+class FormDialogsSuite : public TandrelAppTest::GarmentWindowSuite<Suite> {
+    using Base = TandrelAppTest::GarmentWindowSuite<Suite>;
+
+public:
+    // The dialogs are read while the window is built.
+    static void BeforeEachWindow()
+    {
+        if (s_dialogs == nullptr)
+            s_dialogs = std::make_unique<TandrelAppTest::RealOptionDialogs>();
+    }
+
 protected:
+    static void TearDownTestSuite()
+    {
+        Base::TearDownTestSuite();
+        s_dialogs.reset();
+    }
+
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        m_built = std::make_unique<WindowInFrame<>>();
-        m_built->frame->resize(1000, 700);
-        m_built->frame->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_built->frame.get()));
-        m_files = m_dialogs.Files();
+        Base::SetUp();
+        if (::testing::Test::HasFatalFailure())
+            return;
+        m_files = s_dialogs->Files();
         ASSERT_NE(m_files, nullptr);
-        Library::Instance().SetGarmentName(QStringLiteral("Default"));
+        m_files->answers.clear();
+        m_files->calls.clear();
     }
 
     void TearDown() override
     {
-        Library::Instance().GetAvatar().SetRoot(nullptr);
-        if (m_built && Editor() != nullptr)
-            Editor()->ClearAll();
-        m_built.reset();
-        Library::Instance().SetGarmentName(QStringLiteral("Default"));
+        if (Base::HasWindow())
+            Library::Instance().GetAvatar().SetRoot(nullptr);
+        Base::TearDown();
     }
 
-    TandrelLoom& Window() { return *m_built->window; }
+    TandrelLoom& Window() { return *Base::Main(); }
 
-    Tandrel::PatternEditor* Editor() const
+    Tandrel::PatternEditor* Editor()
     {
-        Tandrel::View2DBase* view = m_built->window->GetView2D();
+        Tandrel::View2DBase* view = Window().GetView2D();
         return view != nullptr ? view->GetEditor() : nullptr;
     }
 
@@ -103,7 +118,7 @@ protected:
         action->trigger();
     }
 
-    QString Path(const char* name) const { return m_dir.filePath(QLatin1String(name)); }
+    QString Path(const char* name) const { return Base::Path(QLatin1String(name)); }
 
     // A one-piece garment written through "Save As" under the name.
     void SaveGarmentAs(const char* name)
@@ -121,13 +136,14 @@ protected:
         ASSERT_GT(QFileInfo(Path(name)).size(), 0) << name;
     }
 
-    QTemporaryDir m_dir;
-    ScopedSettingsFolder m_settings;
     RecordingMessageSink m_sink;
-    TandrelAppTest::RealOptionDialogs m_dialogs;
     ScriptedFileDialogs* m_files = nullptr;
-    std::unique_ptr<WindowInFrame<>> m_built;
+
+private:
+    static inline std::unique_ptr<TandrelAppTest::RealOptionDialogs> s_dialogs;
 };
+
+class FormDialogs : public FormDialogsSuite<FormDialogs> {};
 
 TEST_F(FormDialogs, TheAboutCommandShowsTheVersionUnderTheShortTitle)
 {
@@ -395,16 +411,19 @@ QImage Shown(QDialog& dialog, const QPushButton& ok, const char* picture)
     return shown;
 }
 
-class ShownFormDialogs : public FormDialogs {
-protected:
-    void SetUp() override
+class ShownFormDialogs : public FormDialogsSuite<ShownFormDialogs> {
+public:
+    // The window is built under the program's sheet, as a start builds it.
+    static void BeforeEachWindow()
     {
+        FormDialogsSuite::BeforeEachWindow();
         qApp->setStyleSheet(Tandrel::TRStyleSheet::ApplicationSheet());
-        FormDialogs::SetUp();
     }
-    void TearDown() override
+
+protected:
+    static void TearDownTestSuite()
     {
-        FormDialogs::TearDown();
+        FormDialogsSuite::TearDownTestSuite();
         qApp->setStyleSheet(QString());
     }
 

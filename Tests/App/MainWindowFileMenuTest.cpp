@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "FileDispatcherTestFixture.h"
+#include "GarmentWindowSuite.h"
 #include "MainWindowFixture.h"
 #include "QtFileOptionDialogs.h"
 #include "TandrelLoomFiles.h"
@@ -41,19 +42,19 @@ using Tandrel::Test::RecordingMessageSink;
 using Tandrel::Test::ScriptedFileDialogs;
 using Tandrel::Test::ScriptedOptionDialogs;
 using TandrelAppTest::OpenProgramSettings;
-using TandrelAppTest::ScopedSettingsFolder;
-using TandrelAppTest::WindowInFrame;
 
-class MainWindowFileMenuTest : public ::testing::Test {
-protected:
-    void SetUp() override
+template <typename Suite>
+class FileMenuSuite : public TandrelAppTest::GarmentWindowSuite<Suite> {
+    using Base = TandrelAppTest::GarmentWindowSuite<Suite>;
+
+public:
+    // The dialogs are read while the window is built.
+    static void BeforeEachWindow()
     {
-        ASSERT_TRUE(m_dir.isValid());
-        TandrelLoomFiles::SetDialogFactory([this](QWidget*) {
+        TandrelLoomFiles::SetDialogFactory([](QWidget*) {
             auto files = std::make_unique<ScriptedFileDialogs>();
             auto options = std::make_unique<ScriptedOptionDialogs>();
-            m_dialogs = files.get();
-            m_options = options.get();
+            s_dialogs = files.get();
             return TandrelLoomFiles::Dialogs{std::move(files), std::move(options)};
         });
         Tandrel::SetViewCaptureFunction([](const QSize& size, const Tandrel::ThumbnailView&) {
@@ -61,28 +62,37 @@ protected:
             picture.fill(Qt::darkCyan);
             return picture;
         });
-        m_built = std::make_unique<WindowInFrame<>>();
-        m_built->frame->resize(1000, 700);
-        m_built->frame->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_built->frame.get()));
-        ASSERT_NE(m_dialogs, nullptr);
-        ASSERT_NE(Editor(), nullptr);
+    }
+    static void PrepareWindow(TandrelLoom& window)
+    {
+        Base::PrepareWindow(window);
         Library::Instance().GetRecentFileInfo(Library::kRecentGarment).SetFile(QStringLiteral("NULL"));
     }
 
-    void TearDown() override
+protected:
+    static void TearDownTestSuite()
     {
-        if (m_built && Editor() != nullptr)
-            Editor()->ClearAll();
-        m_built.reset();
+        Base::TearDownTestSuite();
         Tandrel::SetViewCaptureFunction(nullptr);
         TandrelLoomFiles::SetDialogFactory({});
-        Library::Instance().GetRecentFileInfo(Library::kRecentGarment).SetFile(QStringLiteral("NULL"));
+        s_dialogs = nullptr;
     }
 
-    PatternEditor* Editor() const
+    void SetUp() override
     {
-        Tandrel::View2DBase* view = m_built->window->GetView2D();
+        Base::SetUp();
+        if (::testing::Test::HasFatalFailure())
+            return;
+        ASSERT_NE(s_dialogs, nullptr);
+        s_dialogs->answers.clear();
+        s_dialogs->calls.clear();
+        m_dialogs = s_dialogs;
+        ASSERT_NE(Editor(), nullptr);
+    }
+
+    static PatternEditor* Editor()
+    {
+        Tandrel::View2DBase* view = Base::Main()->GetView2D();
         return view != nullptr ? view->GetEditor() : nullptr;
     }
 
@@ -107,7 +117,7 @@ protected:
 
     void Trigger(const char* actionName)
     {
-        QAction* action = m_built->window->FindAction(QLatin1String(actionName));
+        QAction* action = Base::Main()->FindAction(QLatin1String(actionName));
         ASSERT_NE(action, nullptr) << actionName;
         action->trigger();
     }
@@ -115,21 +125,25 @@ protected:
     // Label and window title of a view dock.
     QStringList DockTitles(const char* dockName) const
     {
-        auto* dock = m_built->window->findChild<Tandrel::TRMainDockWidget*>(QLatin1String(dockName));
+        auto* dock = Base::Main()->template findChild<Tandrel::TRMainDockWidget*>(QLatin1String(dockName));
         if (dock == nullptr || dock->m_titleBar == nullptr || dock->m_titleBar->m_titleLabel == nullptr)
             return {};
         return {dock->m_titleBar->m_titleLabel->text(), dock->windowTitle()};
     }
 
-    QString Path(const QString& name) const { return m_dir.path() + QLatin1Char('/') + name; }
-
-    QTemporaryDir m_dir;
-    ScopedSettingsFolder m_settings;
     RecordingMessageSink m_sink;
     ScriptedFileDialogs* m_dialogs = nullptr;
-    ScriptedOptionDialogs* m_options = nullptr;
-    std::unique_ptr<WindowInFrame<>> m_built;
+
+private:
+    static inline ScriptedFileDialogs* s_dialogs = nullptr;
 };
+
+class MainWindowFileMenuTest : public FileMenuSuite<MainWindowFileMenuTest> {};
+
+// The capture test runs the frame loop's first tick, as a start of the
+// program does: it loads the start-up scene and names the docks after it, so
+// the test keeps a window of its own.
+class MainWindowFileMenuCaptures : public FileMenuSuite<MainWindowFileMenuCaptures> {};
 
 const std::vector<QString> kGarment{QStringLiteral("Front"), QStringLiteral("Back")};
 
@@ -161,7 +175,7 @@ TEST_F(MainWindowFileMenuTest, OpenAndSaveAsRetitleTheDocks)
     EXPECT_EQ(DockTitles("dockWidget_Pattern"), QStringList({"second.zpac", "second.zpac"}));
     EXPECT_EQ(Library::Instance().GetRecentFileInfo(Library::kRecentGarment).GetFilePath(),
               Path(QStringLiteral("second.zpac")));
-    EXPECT_FALSE(m_built->window->IsModified());
+    EXPECT_FALSE(Main()->IsModified());
 
     // That file holds the same garment.
     Editor()->ClearAll();
@@ -198,21 +212,6 @@ TEST_F(MainWindowFileMenuTest, CancelledDialogsChangeNothing)
               Path(QStringLiteral("kept.zpac")));
 }
 
-TEST_F(MainWindowFileMenuTest, TitleBarWordsOfferTheCombinedFilterLists)
-{
-    m_built->window->RunTitleBarCommand(QStringLiteral("open"));
-    ASSERT_EQ(m_dialogs->calls.size(), 1u);
-    EXPECT_EQ(m_dialogs->calls[0].kind, QStringLiteral("open"));
-    EXPECT_TRUE(m_dialogs->calls[0].filter.startsWith(QStringLiteral("Garment File (*.pac *.zpac *.png);;Project File")));
-
-    AddPiece(QStringLiteral("Front"), 0);
-    m_dialogs->answers.push_back({Path(QStringLiteral("word.pac")), QStringLiteral("Pac file (*.pac)")});
-    m_built->window->RunTitleBarCommand(QStringLiteral("save"));
-    ASSERT_EQ(m_dialogs->calls.size(), 2u);
-    EXPECT_TRUE(m_dialogs->calls[1].filter.startsWith(QStringLiteral("Zpac File (*.zpac);;")));
-    EXPECT_GT(QFileInfo(Path(QStringLiteral("word.pac"))).size(), 0);
-}
-
 TEST_F(MainWindowFileMenuTest, EveryFileActionOfTheFormReachesADialog)
 {
     // Commands that need a garment, an avatar or an animation refuse before
@@ -221,7 +220,7 @@ TEST_F(MainWindowFileMenuTest, EveryFileActionOfTheFormReachesADialog)
                                "action_ImportCollada", "action_LoadAvatar", "actionLoad_Background_Texture",
                                "actionOpen_Camera_Projection", "actionSave_Camera_Transformation",
                                "actionCapture_3D_Cloth_Window"}) {
-        QAction* found = m_built->window->FindAction(QLatin1String(action));
+        QAction* found = Main()->FindAction(QLatin1String(action));
         if (found == nullptr || !found->isEnabled())
             continue;
         const size_t asked = m_dialogs->calls.size();
@@ -230,20 +229,41 @@ TEST_F(MainWindowFileMenuTest, EveryFileActionOfTheFormReachesADialog)
     }
 }
 
-TEST_F(MainWindowFileMenuTest, CapturesComeFromTheRealViewAndLeaveTheCameraAsItWas)
+TEST_F(MainWindowFileMenuTest, TitleBarWordsOfferTheCombinedFilterLists)
 {
-    QtView3D* scene = m_built->window->GetView3DWidget()->GetScene();
+    // The title bar's commands bring the menu's check marks up to date, which
+    // the window as built has not done: the window goes with the test, the
+    // suite's last.
+    SpendWindow();
+    Main()->RunTitleBarCommand(QStringLiteral("open"));
+    ASSERT_EQ(m_dialogs->calls.size(), 1u);
+    EXPECT_EQ(m_dialogs->calls[0].kind, QStringLiteral("open"));
+    EXPECT_TRUE(m_dialogs->calls[0].filter.startsWith(QStringLiteral("Garment File (*.pac *.zpac *.png);;Project File")));
+
+    AddPiece(QStringLiteral("Front"), 0);
+    m_dialogs->answers.push_back({Path(QStringLiteral("word.pac")), QStringLiteral("Pac file (*.pac)")});
+    Main()->RunTitleBarCommand(QStringLiteral("save"));
+    ASSERT_EQ(m_dialogs->calls.size(), 2u);
+    EXPECT_TRUE(m_dialogs->calls[1].filter.startsWith(QStringLiteral("Zpac File (*.zpac);;")));
+    EXPECT_GT(QFileInfo(Path(QStringLiteral("word.pac"))).size(), 0);
+}
+
+TEST_F(MainWindowFileMenuCaptures, CapturesComeFromTheRealViewAndLeaveTheCameraAsItWas)
+{
+    // The first tick leaves the docks named after the start-up scene.
+    SpendWindow();
+    QtView3D* scene = Main()->GetView3DWidget()->GetScene();
     ASSERT_NE(scene, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([scene] { return scene->IsGLInitialized(); }, 5000));
     // The first frame puts the icon panels over the view.
-    TandrelAppTest::RunFirstTick(*m_built->window);
+    TandrelAppTest::RunFirstTick(*Main());
     CheckIconPanel* panel = scene->GetClothCheckPanel();
     ASSERT_NE(panel, nullptr);
     // The cloth style panel's head draws opaque, with or without a garment.
     const BaseIcon* head = scene->GetClothGroupPanel()->GetHeadIcon();
     ASSERT_NE(head, nullptr);
     const QPoint iconPoint = head->mapToScene(head->boundingRect().center()).toPoint();
-    const QColor iconShown = m_built->window->GetView3DWidget()->grabFramebuffer().pixelColor(iconPoint);
+    const QColor iconShown = Main()->GetView3DWidget()->grabFramebuffer().pixelColor(iconPoint);
     Tandrel::Camera* camera = scene->GetCamera();
     ASSERT_NE(camera, nullptr);
     const Tandrel::mat4 pose = camera->GetLocalMatrix();
@@ -252,12 +272,12 @@ TEST_F(MainWindowFileMenuTest, CapturesComeFromTheRealViewAndLeaveTheCameraAsItW
     Trigger("actionCapture_3D_Cloth_Window");
     const QImage view(Path(QStringLiteral("view.png")));
     ASSERT_FALSE(view.isNull());
-    EXPECT_EQ(view.size(), m_built->window->GetView3DWidget()->grabFramebuffer().size());
+    EXPECT_EQ(view.size(), Main()->GetView3DWidget()->grabFramebuffer().size());
     // The capture shows the scene without the panels over it.
     EXPECT_NE(view.pixelColor(iconPoint), iconShown);
 
     m_dialogs->answers.push_back({Path(QStringLiteral("views.png")), {}});
-    ASSERT_TRUE(m_built->window->SaveFileDialog(42, false, QString()));
+    ASSERT_TRUE(Main()->SaveFileDialog(42, false, QString()));
     const QImage views(Path(QStringLiteral("views.png")));
     ASSERT_FALSE(views.isNull());
     const int height = scene->GetViewportHeight();

@@ -110,6 +110,7 @@ protected:
     }
     // The next test builds a new window.
     void SpendWindow() { m_spent = true; }
+    bool IsWindowSpent() const { return m_spent; }
     // Closes the window now, as the program's end does; the next test
     // builds a new one.
     static void CloseWindow() { DropWindow(); }
