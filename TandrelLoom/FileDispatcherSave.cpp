@@ -211,6 +211,8 @@ bool FileDispatcher::SaveGarment(const QString& path, bool keepStateNumber)
     QString name;
     GetFileName(path, name);
     m_frame.SetCurrentFileName(name);
+    // The garment's name is in the file now.
+    m_fileInfoChanged = false;
     return true;
 }
 
@@ -298,7 +300,6 @@ void FileDispatcher::OnFileSaveover()
     // A DXF is an exchange file: overwriting it would turn it into a garment.
     const bool inPlace = writable && GetFileExtension(current).compare(QLatin1String("dxf"), Qt::CaseInsensitive) != 0;
     SaveFileDialog(kFileCodeZpac, inPlace, QString());
-    m_fileInfoChanged = false;
 }
 
 void FileDispatcher::OnFileSaveAllGarmentRelatedTextures()

@@ -214,6 +214,9 @@ bool WindowFileActions::OpenGarment(FileRequest& request)
     options.loadPose = loadPose;
     options.poseTypeFixed = true;
     const bool success = frame.LoadGarment(path, options);
+    // An opened garment carries the name its file holds.
+    if (success && !request.merge)
+        m_files.SetFileInfoChanged(false);
     if (PatternEditor* editor = m_files.Editor()) {
         const uint32_t locks = static_cast<uint32_t>(editor->GetDisplayFlags());
         if ((locks & PatternEditor::kFlagPatternLock) != 0)

@@ -108,6 +108,8 @@ void TandrelLoom::ClearGarment()
     record.SetFile(QStringLiteral("NULL"));
     SetCurrentFileName(record.GetFileName());
     GetSaveHistory().clear();
+    // A name given to the garment that goes is not a change of the next.
+    GetFileDispatcher().SetFileInfoChanged(false);
     scene->ClearCloth();
     editor->ClearAllAndRefresh();
     UnselectAllSketches();

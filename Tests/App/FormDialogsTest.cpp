@@ -271,6 +271,58 @@ TEST_F(FormDialogs, AnIdSetInTheBoxIsInTheGarmentAfterSaveAndReopen)
     EXPECT_EQ(Library::Instance().GetGarmentName(), QStringLiteral("Coat 2027 / A"));
 }
 
+// A name is a change of the garment until the garment is saved, opened or
+// emptied: after any of these, closing must not offer to save what is on
+// disk already, or a garment that has gone.
+TEST_F(FormDialogs, ANameGivenInTheBoxMarksTheGarmentOnlyUntilItIsSavedOpenedOrEmptied)
+{
+    SaveGarmentAs("coat.zpac");
+    struct Case {
+        const char* name;
+        std::function<void()> then;
+        bool modified;
+    };
+    const Case cases[] = {
+        {"save as cancelled", [&] { Trigger("action_FileSaveCloth"); }, true},
+        {"saved as",
+         [&] {
+             m_files->answers.push_back({Path("coat-b.zpac"), {}});
+             Trigger("action_FileSaveCloth");
+         },
+         false},
+        {"another garment opened",
+         [&] {
+             m_sink.SetAnswer(Tandrel::kButtonNo);
+             m_files->answers.push_back({Path("coat.zpac"), {}});
+             Trigger("action_FileLoadCloth");
+         },
+         false},
+        {"a new garment, the old one not saved",
+         [&] {
+             m_sink.SetAnswer(Tandrel::kButtonNo);
+             Trigger("action_NewFile");
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(Window().IsModified());
+        EXPECT_TRUE(AnswerModal<Tandrel::DialogFileInfo>([&] { Trigger("action_FileInfo"); },
+                                                         [&](Tandrel::DialogFileInfo& box) {
+                                                             box.lineEdit->setText(QLatin1String(c.name));
+                                                             QTest::mouseClick(box.okButton, Qt::LeftButton);
+                                                         }));
+        ASSERT_TRUE(Window().IsModified());
+        c.then();
+        EXPECT_EQ(Window().IsModified(), c.modified);
+        if (c.modified) {
+            // Saved over, the name is in the file after all.
+            m_files->answers.push_back({Path("coat.zpac"), {}});
+            Trigger("action_FileSaveCloth");
+        }
+    }
+}
+
 TEST_F(FormDialogs, AGarmentOpenedWithAnAvatarAsksAboutItsPoseButNeverWhenAddedOrWithoutOne)
 {
     SaveGarmentAs("shirt.zpac");

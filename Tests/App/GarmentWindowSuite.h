@@ -1,10 +1,10 @@
 #pragma once
 // A shared main window (see SharedWindowSuite.h) whose tests open, save and
 // name garments, each with a temporary folder of its own. After each test
-// the garment goes as the program empties it, nameless changes forgotten and
-// the stores as the test found them, and the suite checks the garment is
-// back as the test found it: one a test left otherwise fails it, and the
-// next test gets a new window. A spent window goes as it is.
+// the garment goes as the program empties it and the stores are put back as
+// the test found them, and the suite checks the garment is back as the test
+// found it: one a test left otherwise fails it, and the next test gets a new
+// window. A spent window goes as it is.
 #include "DocumentLook.h"
 #include "FileDispatcher.h"
 #include "SharedWindowSuite.h"
@@ -39,9 +39,6 @@ public:
     {
         window.ClearGarment();
         window.SetViewDockTitle(TandrelLoom::kPatternView, QStringLiteral("Untitled"));
-        // A name given in the file information box marks the garment until
-        // it is saved over; emptying the garment keeps the mark.
-        window.GetFileDispatcher().SetFileInfoChanged(false);
         // The name a garment has before anyone gives it one.
         Tandrel::Library::Instance().SetGarmentName(QStringLiteral("Default"));
     }
