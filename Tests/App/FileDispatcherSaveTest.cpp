@@ -548,7 +548,8 @@ TEST_F(FileDispatcherSaveTest, SaveOverOnlyActsOnAChangedGarmentAndNeverOverADxf
     EXPECT_EQ(m_dialogs.calls[0].filter, QStringLiteral("Garment File (*.zpac *.png)"));
     EXPECT_EQ(Bytes(dxf), QByteArray("0\nEOF\n"));
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("pieces.zpac"))));
-    EXPECT_FALSE(m_dispatcher.IsFileInfoChanged());
+    // The dialog was cancelled: the change is in no file yet.
+    EXPECT_TRUE(m_dispatcher.IsFileInfoChanged());
 }
 
 TEST_F(FileDispatcherSaveTest, TextureFolderCopiesAreWrittenAsideAndRepointed)
