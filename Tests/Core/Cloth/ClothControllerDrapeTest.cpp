@@ -576,10 +576,9 @@ TEST(ClothControllerDrape, SlicesOfTheFrameTimerDrapeBitForBitAsTicksOneByOne)
     };
 
     // The start-up's 40 ticks, the one that marks the seam sewn, the rebuild
-    // with the seam welded on the next, and frames on the welded cloth: each
-    // frame there runs the same phases and iterations again, cut wherever a
-    // slicing cuts them, so a handful shows what three dozen would.
-    constexpr uint64_t kAtLeastFrames = 48;
+    // with the seam welded on the next, and frames on the welded cloth, where
+    // the slicings that cut by time land at other places each frame.
+    constexpr uint64_t kAtLeastFrames = 70;
     struct Slicing {
         double slice;
         double budget;
