@@ -112,6 +112,8 @@ void TandrelLoom::ClearGarment()
     GetFileDispatcher().SetFileInfoChanged(false);
     scene->ClearCloth();
     editor->ClearAllAndRefresh();
+    // The page of a piece that went would write what is typed into it.
+    ChangePropertyWidget({}, false);
     UnselectAllSketches();
     library.GetMotionController().SetActive(false);
     ReleaseShapeLocks();

@@ -323,6 +323,21 @@ TEST_F(FormDialogs, ANameGivenInTheBoxMarksTheGarmentOnlyUntilItIsSavedOpenedOrE
     }
 }
 
+TEST_F(FormDialogs, ANewGarmentTakesThePageOfItsGonePieceAway)
+{
+    SaveGarmentAs("coat.zpac");
+    // Selected, as a click on it in the pattern window shows its page.
+    Tandrel::Pattern* piece = Editor()->GetPatterns().front();
+    piece->Select();
+    Window().ChangePropertyWidget({piece}, false);
+    ASSERT_NE(Window().GetPropertyStack()->currentIndex(), 0);
+    ASSERT_FALSE(Window().GetCurrentPropertyElements().empty());
+    Trigger("action_NewFile");
+    ASSERT_TRUE(Editor()->GetPatterns().empty());
+    EXPECT_EQ(Window().GetPropertyStack()->currentIndex(), 0);
+    EXPECT_TRUE(Window().GetCurrentPropertyElements().empty());
+}
+
 TEST_F(FormDialogs, AGarmentOpenedWithAnAvatarAsksAboutItsPoseButNeverWhenAddedOrWithoutOne)
 {
     SaveGarmentAs("shirt.zpac");
