@@ -33,26 +33,6 @@ int NearestCorner(float w0, float w1, float w2)
     return 2;
 }
 
-// Whether the blending set now turns a fragment of alpha 1 into its own
-// colour and alpha, whatever lies under it.
-bool BlendingKeepsOpaqueFragments()
-{
-    if (glIsEnabled(GL_BLEND) != GL_TRUE)
-        return false;
-    std::array<GLint, 6> state{};
-    constexpr std::array<GLenum, 6> kQueries{GL_BLEND_EQUATION_RGB, GL_BLEND_SRC_RGB,   GL_BLEND_DST_RGB,
-                                             GL_BLEND_EQUATION_ALPHA, GL_BLEND_SRC_ALPHA, GL_BLEND_DST_ALPHA};
-    for (size_t i = 0; i < kQueries.size(); ++i)
-        glGetIntegerv(kQueries[i], &state[i]);
-    const auto keepsSource = [](GLint equation, GLint source, GLint destination) {
-        return equation == GL_FUNC_ADD && (source == GL_SRC_ALPHA || source == GL_ONE) &&
-               (destination == GL_ONE_MINUS_SRC_ALPHA || destination == GL_ZERO);
-    };
-    // The largest of an alpha of 1 and the one underneath is 1.
-    return keepsSource(state[0], state[1], state[2]) &&
-           (state[3] == GL_MAX || keepsSource(state[3], state[4], state[5]));
-}
-
 // Corner i of a list whose triangles have their second and third corners swapped.
 size_t MirroredCorner(size_t i)
 {
@@ -123,12 +103,6 @@ void MatMesh::Draw(uint32_t pass, uint32_t, bool useTextures, glShader* shader)
     glLoadName(GetId());
     glPushAttrib(GL_COLOR_BUFFER_BIT | GL_ENABLE_BIT | GL_LIGHTING_BIT | GL_TEXTURE_BIT);
     m_material->Apply(m_drawMode, m_highlight, useTextures, shader);
-    // Blending a fragment of alpha 1 gives back its own colour: without it
-    // the software rasteriser need not read and weigh every sample the
-    // mesh covers.
-    if (shader != nullptr && m_material->AppliesOpaqueLook(m_drawMode, m_highlight, useTextures) &&
-        BlendingKeepsOpaqueFragments())
-        glDisable(GL_BLEND);
     m_mesh->Draw(useTextures ? std::span<const int32_t>(m_textureChannels) : std::span<const int32_t>());
     glPopAttrib();
 }

@@ -85,18 +85,6 @@ void ApplyFixedLook(const vec4& ambient, const vec4& diffuse, const vec4& specul
     glDisable(GL_TEXTURE_2D);
 }
 
-// Whether every texel the bound texture gives has alpha 1: a picture of
-// its own without alpha, bound in place of what the unit held, and no
-// border of another alpha sampled past its edges.
-bool HasOpaqueTexels(const Texture& texture)
-{
-    const Image* image = texture.GetImage();
-    if (image == nullptr || image->GetGLTexture() < 0 || image->GetBPP() == 32 || image->IsNormalMap())
-        return false;
-    const auto bordered = [](int32_t wrap) { return wrap == GL_CLAMP || wrap == GL_CLAMP_TO_BORDER; };
-    return texture.GetBorderColor()[3] == 1.0f || (!bordered(texture.GetWrapS()) && !bordered(texture.GetWrapT()));
-}
-
 // The fog-end code of a texture kind; -1 for kinds without one.
 int TextureCode(int32_t kind)
 {
@@ -716,28 +704,6 @@ void Material::Apply(int drawMode, bool highlighted, bool useTextures, glShader*
             texture->Bind(static_cast<int>(i), nullptr);
         }
     }
-}
-
-bool Material::AppliesOpaqueLook(int drawMode, bool highlighted, bool useTextures) const
-{
-    // The fixed look of draw mode 3 has alpha 1 and no texture codes; the
-    // selection's and draw mode 1's are see-through, other modes keep the
-    // last draw's look.
-    if (drawMode == 3)
-        return true;
-    if ((drawMode != 0 && drawMode != 2) || highlighted || m_frontDiffuse.w != 1.0f)
-        return false;
-    if (!useTextures)
-        return true;
-    // The program weighs the alpha by an opacity texel, and by a base
-    // texel when the fog-start switch, which a draw may inherit, is on.
-    const size_t coded = std::min(m_textures.size(), static_cast<size_t>(kCodedTextureUnits));
-    return std::all_of(m_textures.begin(), m_textures.begin() + static_cast<std::ptrdiff_t>(coded),
-                       [](const Texture* texture) {
-                           if (texture == nullptr || texture->GetKind() == Texture::kOpacity)
-                               return false;
-                           return texture->GetKind() != Texture::kBaseColor || HasOpaqueTexels(*texture);
-                       });
 }
 
 // ---- Derived looks ------------------------------------------------------------------------

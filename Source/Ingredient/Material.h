@@ -185,9 +185,6 @@ public:
     // draw mode 0 or 2 (normal), 1 and 3 (fixed looks); highlighted draws the
     // selection look. Never enables blending itself.
     void Apply(int drawMode, bool highlighted, bool useTextures, glShader* shader);
-    // Whether the lit program gives every fragment of the look Apply sets
-    // for these arguments an alpha of exactly 1.
-    bool AppliesOpaqueLook(int drawMode, bool highlighted, bool useTextures) const;
     void ApplyDesaturation(int red, int green, int blue, int intensity, int brightness, int last);
     void ClearDesaturation(int intensity, int brightness);
     void UpdateGeneratedNormalMap(int intensity);

@@ -271,53 +271,6 @@ TEST_F(MaterialGLTest, FixedLooksIgnoreTheMaterialsColours)
     }
 }
 
-// Only a look whose every fragment has alpha 1 may be drawn without
-// blending: the selection, see-through colours and texels that weigh the
-// alpha are not.
-TEST_F(MaterialGLTest, OnlyLooksOfAlphaOneCountAsOpaque)
-{
-    Texture* plain = Load(Picture(QStringLiteral("plain.png")), Texture::kBaseColor);
-    Texture* withAlpha = Load(Picture(QStringLiteral("alpha.png"), 32), Texture::kBaseColor);
-    Texture* opacity = Load(Picture(QStringLiteral("opacity.png")), Texture::kOpacity);
-    Texture* specular = Load(Picture(QStringLiteral("specular.png"), 32), Texture::kSpecular);
-    Texture* bordered = Load(Picture(QStringLiteral("bordered.png")), Texture::kBaseColor);
-    ASSERT_TRUE(plain != nullptr && withAlpha != nullptr && opacity != nullptr && specular != nullptr &&
-                bordered != nullptr);
-    bordered->SetWrap(GL_CLAMP_TO_BORDER, GL_REPEAT);
-    struct Case {
-        const char* what;
-        int mode;
-        bool highlighted;
-        float alpha;
-        Texture* texture;
-        bool useTextures;
-        bool opaque;
-    };
-    const Case cases[] = {
-        {"plain colour", 0, false, 1.0f, nullptr, true, true},
-        {"second normal mode", 2, false, 1.0f, nullptr, true, true},
-        {"selection", 0, true, 1.0f, nullptr, true, false},
-        {"see-through fixed look", 1, false, 1.0f, nullptr, true, false},
-        {"opaque fixed look of any colour", 3, false, 0.5f, nullptr, true, true},
-        {"mode that keeps the last look", 4, false, 1.0f, nullptr, true, false},
-        {"see-through colour", 0, false, 0.99f, nullptr, true, false},
-        {"base picture without alpha", 0, false, 1.0f, plain, true, true},
-        {"base picture with alpha", 0, false, 1.0f, withAlpha, true, false},
-        {"base picture with alpha left out", 0, false, 1.0f, withAlpha, false, true},
-        {"opacity picture", 0, false, 1.0f, opacity, true, false},
-        {"specular picture with alpha", 0, false, 1.0f, specular, true, true},
-        {"base picture showing a clear border", 0, false, 1.0f, bordered, true, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Material material;
-        material.SetOpacity(c.alpha);
-        if (c.texture != nullptr)
-            material.AddTexture(c.texture);
-        EXPECT_EQ(material.AppliesOpaqueLook(c.mode, c.highlighted, c.useTextures), c.opaque);
-    }
-}
-
 TEST_F(MaterialGLTest, DesaturationRebuildsTheBaseColourPicture)
 {
     Material material;
