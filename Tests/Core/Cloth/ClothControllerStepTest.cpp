@@ -462,19 +462,21 @@ TEST(ClothControllerStep, TheClothRunsWithTheScenesThreadCount)
     garment.AddGrid(2, 2, 10.0f, vec3());
     ClothController& cloth = garment.Register();
     cloth.BuildCloth();
-    ClothStepSceneSettings::Scene().SetThreadCount(2);
-    ASSERT_EQ(ClothStepSceneSettings::Scene().GetThreadCount(), 2u);
+    // Two threads, or the one a process pinned to one core is given.
+    const uint32_t threads = ClothStepSceneSettings::Scene().SetThreadCount(2);
+    ASSERT_EQ(threads, std::min(2u, static_cast<uint32_t>(omp_get_num_procs())));
+    ASSERT_EQ(ClothStepSceneSettings::Scene().GetThreadCount(), threads);
     // Building a preset leaves the running cloth and the process alone.
     SimulationProperties preset;
-    EXPECT_EQ(ClothStepSceneSettings::Scene().GetThreadCount(), 2u);
+    EXPECT_EQ(ClothStepSceneSettings::Scene().GetThreadCount(), threads);
     cloth.PrepareSimulation(false);
-    EXPECT_EQ(cloth.GetThreadSetCount(), 2);
+    EXPECT_EQ(cloth.GetThreadSetCount(), static_cast<int>(threads));
     // Whatever set the process-wide count since, a run uses the scene's.
-    omp_set_num_threads(3);
+    omp_set_num_threads(static_cast<int>(threads) + 1);
     cloth.InvalidateCloth();
     cloth.BuildCloth();
     cloth.RunSteps(2, 1, 0.01f, nullptr);
-    EXPECT_EQ(cloth.GetThreadSetCount(), 2);
+    EXPECT_EQ(cloth.GetThreadSetCount(), static_cast<int>(threads));
 }
 
 TEST(ClothControllerStep, SeamListsComeFromTheCoveredSegmentsOrNotAtAll)
