@@ -9,7 +9,7 @@
 #include "Ingredient/Transformer.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Sewing/SeamLinePair.h"
-#include "SkinDepth.h"
+#include "Support/SkinDepth.h"
 
 #include <algorithm>
 #include <array>
