@@ -120,7 +120,10 @@ protected:
             cloth = Library::Instance().GetClothController();
             ASSERT_NE(cloth, nullptr);
             ASSERT_TRUE(cloth->IsClothBuilt());
-            const ClothLook look = LookAt(*cloth, skins);
+            std::optional<SkinDepth> depth;
+            if (checkDepth)
+                depth.emplace(skins);
+            const ClothLook look = LookAt(*cloth, depth ? &*depth : nullptr);
             SCOPED_TRACE(checkpoint);
             ASSERT_TRUE(look.finite);
             EXPECT_LE(look.stretch, kStretchLimit);
@@ -404,7 +407,8 @@ TEST_F(DesignerGarment, SkirtOnTheHipPointsStaysOnTheHips)
     const float knee = std::max(leftKnee->y, rightKnee->y);
     const vec3 hips = (*leftHip + *rightHip) * 0.5f;
 
-    const ClothLook look = LookAt(*cloth, AvatarSkins(*cloth));
+    const SkinDepth skins(AvatarSkins(*cloth));
+    const ClothLook look = LookAt(*cloth, &skins);
     ASSERT_TRUE(look.finite);
     EXPECT_LE(look.deepestInAvatar, kContactThickness);
     EXPECT_LE(look.stretch, kStretchLimit);
@@ -445,7 +449,8 @@ TEST_F(DesignerGarment, TopOnTheChestPointsHangsFromTheShoulders)
     const std::optional<vec3> leftHip = AvatarJoint("j_l_upleg");
     const std::optional<vec3> rightHip = AvatarJoint("j_r_upleg");
     ASSERT_TRUE(leftHip && rightHip);
-    const ClothLook look = LookAt(*cloth, AvatarSkins(*cloth));
+    const SkinDepth skins(AvatarSkins(*cloth));
+    const ClothLook look = LookAt(*cloth, &skins);
     ASSERT_TRUE(look.finite);
     EXPECT_LE(look.deepestInAvatar, kContactThickness);
     EXPECT_LE(look.stretch, kStretchLimit);

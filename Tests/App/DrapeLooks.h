@@ -9,6 +9,7 @@
 #include "Ingredient/Transformer.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Sewing/SeamLinePair.h"
+#include "Support/SkinDepth.h"
 
 #include <algorithm>
 #include <array>
@@ -28,68 +29,6 @@ struct ClothLook {
     float deepestInAvatar = 0.0f;
     vec3 centre;
 };
-
-// The closest point of the triangle (a, b, c) to p.
-inline vec3 ClosestOnTriangle(const vec3& p, const vec3& a, const vec3& b, const vec3& c)
-{
-    const vec3 ab = b - a;
-    const vec3 ac = c - a;
-    const vec3 ap = p - a;
-    const float d1 = Dot(ab, ap);
-    const float d2 = Dot(ac, ap);
-    if (d1 <= 0.0f && d2 <= 0.0f)
-        return a;
-    const vec3 bp = p - b;
-    const float d3 = Dot(ab, bp);
-    const float d4 = Dot(ac, bp);
-    if (d3 >= 0.0f && d4 <= d3)
-        return b;
-    const float vc = d1 * d4 - d3 * d2;
-    if (vc <= 0.0f && d1 >= 0.0f && d3 <= 0.0f)
-        return a + (d1 / (d1 - d3)) * ab;
-    const vec3 cp = p - c;
-    const float d5 = Dot(ab, cp);
-    const float d6 = Dot(ac, cp);
-    if (d6 >= 0.0f && d5 <= d6)
-        return c;
-    const float vb = d5 * d2 - d1 * d6;
-    if (vb <= 0.0f && d2 >= 0.0f && d6 <= 0.0f)
-        return a + (d2 / (d2 - d6)) * ac;
-    const float va = d3 * d6 - d5 * d4;
-    if (va <= 0.0f && d4 - d3 >= 0.0f && d5 - d6 >= 0.0f)
-        return b + ((d4 - d3) / ((d4 - d3) + (d5 - d6))) * (c - b);
-    const float denominator = 1.0f / (va + vb + vc);
-    return a + ab * (vb * denominator) + ac * (vc * denominator);
-}
-
-// How far the point lies inside the avatar's skin: its distance to the
-// nearest skin triangle when it lies behind that triangle's face (the face
-// turned like the skin's vertex normals there), else 0.
-inline float DepthInAvatar(const vec3& point, const std::vector<const SkinMesh*>& skins)
-{
-    float best = std::numeric_limits<float>::max();
-    float depth = 0.0f;
-    for (const SkinMesh* skin : skins) {
-        const auto positions = skin->GetPositions();
-        const auto normals = skin->GetVertexNormals();
-        for (uint32_t t = 0; t < skin->GetTriangleCount(); ++t) {
-            const uint32_t a = skin->GetCorner(t, 0);
-            const uint32_t b = skin->GetCorner(t, 1);
-            const uint32_t c = skin->GetCorner(t, 2);
-            const vec3 closest = ClosestOnTriangle(point, positions[a], positions[b], positions[c]);
-            const float distance = Distance(point, closest);
-            if (distance >= best)
-                continue;
-            best = distance;
-            vec3 outward = Cross(positions[b] - positions[a], positions[c] - positions[a]);
-            if (a < normals.size() && b < normals.size() && c < normals.size()
-                && Dot(outward, normals[a] + normals[b] + normals[c]) < 0.0f)
-                outward = -outward;
-            depth = Dot(point - closest, outward) < 0.0f ? distance : 0.0f;
-        }
-    }
-    return depth;
-}
 
 // The solver's own strain: the largest stretch of a cloth triangle along
 // the weft, the warp or a diagonal, over its rest length in that direction.
@@ -132,7 +71,8 @@ inline double KineticEnergy(const ClothController& cloth)
     return energy;
 }
 
-inline ClothLook LookAt(const ClothController& cloth, const std::vector<const SkinMesh*>& skins)
+// Without skins the depth in the avatar is not looked at.
+inline ClothLook LookAt(const ClothController& cloth, const SkinDepth* skins)
 {
     ClothLook look;
     const auto positions = cloth.GetPositions();
@@ -142,7 +82,8 @@ inline ClothLook LookAt(const ClothController& cloth, const std::vector<const Sk
         if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
             look.finite = false;
         look.centre += p;
-        look.deepestInAvatar = std::max(look.deepestInAvatar, DepthInAvatar(p, skins));
+        if (skins != nullptr)
+            look.deepestInAvatar = std::max(look.deepestInAvatar, skins->DepthOf(p));
     }
     if (count > 0)
         look.centre *= 1.0f / static_cast<float>(count);

@@ -222,7 +222,9 @@ protected:
 };
 
 // One shown window serves a suite's tests (see SharedWindowSuite.h); Look
-// is what the tests do and look at in the browser.
+// is what the tests do and look at in the browser. Each test browses folders
+// of its own and leaves the browser on the folder a start shows, which the
+// fixture checks after it.
 template <typename Suite, typename Look = BrowserLook>
 class SharedBrowserWindow : public SharedWindowSuite<Suite, FileRecordingWindow>, protected Look {
     using Base = SharedWindowSuite<Suite, FileRecordingWindow>;
@@ -235,6 +237,19 @@ protected:
     {
         ASSERT_TRUE(this->m_folder.isValid());
         Base::SetUp();
+    }
+    void TearDown() override
+    {
+        if (Base::HasWindow() && this->m_browser != nullptr) {
+            this->Browse(StartFolder());
+            if (this->m_browser->GetCurrentFolder() != StartFolder()
+                || this->m_browser->GetCurrentFavoriteIndex() != 0) {
+                ADD_FAILURE() << "the test left the browser away from the garment folder";
+                Base::SpendWindow();
+            }
+        }
+        FinderIconProvider::SetDragStarter({});
+        Base::TearDown();
     }
     // The suite's window and its browser, as a test starts on them.
     void Build()

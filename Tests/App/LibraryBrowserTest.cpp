@@ -18,23 +18,7 @@ namespace LibraryBrowserTest {
 
 using Tandrel::GetApplicationDirPath;
 
-// The suite's tests share one shown window (see SharedWindowSuite.h); each
-// browses folders of its own and leaves the browser on the folder a start
-// shows, which the fixture checks after it.
-class LibraryBrowser : public SharedBrowserWindow<LibraryBrowser> {
-protected:
-    void TearDown() override
-    {
-        if (HasWindow() && m_browser != nullptr) {
-            Browse(StartFolder());
-            if (m_browser->GetCurrentFolder() != StartFolder() || m_browser->GetCurrentFavoriteIndex() != 0) {
-                ADD_FAILURE() << "the test left the browser away from the garment folder";
-                SpendWindow();
-            }
-        }
-        SharedWindowSuite::TearDown();
-    }
-};
+class LibraryBrowser : public SharedBrowserWindow<LibraryBrowser> {};
 
 TEST_F(LibraryBrowser, StartsOnTheGarmentFolderAndStoresAnEmptyList)
 {

@@ -18,7 +18,7 @@ namespace LibraryBrowserTest {
 
 using Tandrel::GetApplicationDirPath;
 
-class LibraryTiles : public LibraryBrowserFixture<> {
+class LibraryTiles : public SharedBrowserWindow<LibraryTiles> {
 protected:
     // Takes the data of the drags the tiles start.
     void CatchDrags()

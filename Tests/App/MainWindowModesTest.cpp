@@ -41,8 +41,6 @@ namespace MainWindowModesTests {
 
 using Tandrel::Library;
 using Tandrel::Test::RecordingMessageSink;
-using TandrelAppTest::ScopedSettingsFolder;
-using TandrelAppTest::WindowInFrame;
 
 const QString kRecordingQuestion = QStringLiteral(
     "Animation is currently being recorded. The recording will be stopped when turning into Selected mode. Do you "
@@ -65,120 +63,44 @@ void DeleteGarment(TandrelLoom& window)
     Tandrel::Test::DeleteEditorGarment(*EditorOf(window));
 }
 
-class MainWindowModes : public ::testing::Test {
+// The modes' and the menus' tests share one window a suite (see
+// SharedWindowSuite.h), unlinked from the 3D cloth: these commands are about
+// the garment while the 3D cloth is not kept in step with it, and the window
+// starts linked. The garment a test made goes with it.
+template <typename Suite>
+class UnlinkedWindowSuite : public SharedWindowSuite<Suite> {
+    using Base = SharedWindowSuite<Suite>;
+
+public:
+    static void BeforeEachWindow() { Library::Instance().SetApplicationMode(1); }
+    static void PrepareWindow(TandrelLoom& window) { EditorOf(window)->SetSyncOn(false); }
+
 protected:
     void SetUp() override
     {
-        Library::Instance().SetApplicationMode(1);
-        built = std::make_unique<WindowInFrame<>>();
-        window = built->window;
-        // These commands are about the garment while the 3D cloth is not
-        // kept in step with it: the window starts linked, the designer
-        // unlinks it.
-        Editor()->SetSyncOn(false);
+        Base::SetUp();
+        window = Base::Main();
     }
     void TearDown() override
     {
-        DeleteGarment(*window);
-        built.reset();
-        Library::Instance().SetApplicationMode(1);
+        if (Base::HasWindow())
+            DeleteGarment(*window);
+        Base::TearDown();
     }
     QAction* Action(const char* name) { return window->FindAction(QLatin1String(name)); }
     QtView3D* Scene() { return window->GetView3DWidget()->GetScene(); }
     Tandrel::PatternEditor* Editor() { return EditorOf(*window); }
 
-    ScopedSettingsFolder settings;
     RecordingMessageSink boxes;
-    std::unique_ptr<WindowInFrame<>> built;
     TandrelLoom* window = nullptr;
 };
 
-TEST_F(MainWindowModes, DecliningTheRecordingQuestionKeepsSimulationModeAndTheRecording)
-{
-    Tandrel::AnimationController& motion = Library::Instance().GetMotionController();
-    motion.SetRecording(true);
-    boxes.SetAnswer(Tandrel::kButtonNo);
-    window->OnChangeToSketchMode();
-    ASSERT_EQ(boxes.Messages().size(), 1u);
-    EXPECT_EQ(boxes.Messages()[0].text, kRecordingQuestion);
-    EXPECT_EQ(boxes.Messages()[0].kind, Tandrel::kMessageQuestion);
-    EXPECT_EQ(Library::Instance().GetApplicationMode(), 1);
-    EXPECT_TRUE(motion.IsRecording());
-
-    // Yes goes on into sketch mode; without a recording nothing is asked.
-    motion.SetRecording(false);
-    boxes.Clear();
-    window->OnChangeToSketchMode();
-    EXPECT_TRUE(boxes.Messages().empty());
-    EXPECT_EQ(Library::Instance().GetApplicationMode(), 2);
-}
-
-TEST_F(MainWindowModes, SketchModeClearsToWhiteWithoutPictureAndLeavingRestoresBoth)
-{
-    Scene()->SetClearColor(0.2f, 0.3f, 0.4f, 1.0f);
-    QAction* picture = Action("actionShow_Background_Texture");
-    ASSERT_NE(picture, nullptr);
-    picture->setChecked(true);
-    window->OnChangeToSketchMode();
-    EXPECT_EQ(Scene()->GetClearColor(), (std::array<float, 4>{1.0f, 1.0f, 1.0f, 1.0f}));
-    EXPECT_FALSE(picture->isChecked());
-    window->OnChangeToSimulationMode();
-    EXPECT_EQ(Library::Instance().GetApplicationMode(), 1);
-    EXPECT_EQ(Scene()->GetClearColor(), (std::array<float, 4>{0.2f, 0.3f, 0.4f, 1.0f}));
-    EXPECT_TRUE(picture->isChecked());
-    // A colour chosen in simulation mode survives the way to animation mode.
-    Scene()->SetClearColor(0.5f, 0.5f, 0.5f, 1.0f);
-    boxes.SetAnswer(Tandrel::kButtonOk);
-    window->OnChangeToAnimationMode();
-    EXPECT_EQ(Scene()->GetClearColor(), (std::array<float, 4>{0.5f, 0.5f, 0.5f, 1.0f}));
-}
-
-TEST_F(MainWindowModes, TheFirstSwitchToAnimationNoticesAndForcesCompleteQuality)
-{
-    int completes = 0;
-    QObject::connect(Action("actionComplete_Simulation"), &QAction::triggered, [&completes] { ++completes; });
-    // The simulation page shows the quality the settings hold: the forced
-    // quality needs its preset.
-    std::vector<Tandrel::SimulationProperties>& presets = Library::Instance().GetSimulationPresets();
-    const std::vector<Tandrel::SimulationProperties> savedPresets = presets;
-    const QString savedName = Library::Instance().GetSimulationProperties().GetPresetName();
-    presets.emplace_back().SetPresetName(QStringLiteral("Complete"));
-    window->OnChangeToAnimationMode();
-    EXPECT_EQ(Library::Instance().GetApplicationMode(), 0);
-    ASSERT_EQ(boxes.Messages().size(), 1u);
-    EXPECT_EQ(boxes.Messages()[0].text, kQualityNotice);
-    EXPECT_EQ(boxes.Messages()[0].kind, Tandrel::kMessageNotice);
-    EXPECT_EQ(boxes.Messages()[0].key, "SimulationQuality");
-    EXPECT_EQ(completes, 1);
-    EXPECT_TRUE(Action("actionComplete_Simulation")->isChecked());
-
-    // Animation mode hides the pattern editing and arrangement commands.
-    for (const char* name : {"action_EditCopy", "actionDelete", "action_EditPaste", "action_EditMirrorPaste",
-                             "actionArrange_to_Plane", "actionReverse_arrange_Horizontally",
-                             "actionReset_To_2D_Arrangement", "actionPattern_Strengthen"}) {
-        ASSERT_NE(Action(name), nullptr) << name;
-        EXPECT_FALSE(Action(name)->isVisible()) << name;
-    }
-
-    window->OnChangeToSimulationMode();
-    EXPECT_TRUE(Action("action_EditCopy")->isVisible());
-    boxes.Clear();
-    window->OnChangeToAnimationMode();
-    EXPECT_TRUE(boxes.Messages().empty());
-    EXPECT_EQ(completes, 1);
-    presets = savedPresets;
-    Library::Instance().GetSimulationProperties().SetPresetName(savedName);
-}
+class MainWindowModes : public UnlinkedWindowSuite<MainWindowModes> {};
 
 // ---- Context menus ------------------------------------------------------------
 
-// The menus' tests share one window (see SharedWindowSuite.h), unlinked
-// from the 3D cloth as the modes' windows are; the garment a test made goes
-// with it.
-class MainWindowContextMenus : public SharedWindowSuite<MainWindowContextMenus> {
+class MainWindowContextMenus : public UnlinkedWindowSuite<MainWindowContextMenus> {
 public:
-    static void BeforeEachWindow() { Library::Instance().SetApplicationMode(1); }
-    static void PrepareWindow(TandrelLoom& window) { EditorOf(window)->SetSyncOn(false); }
     // A context menu enables its entries for what it is opened on.
     static QSet<QString> SetAnewBeforeUse(TandrelLoom& window)
     {
@@ -195,18 +117,9 @@ public:
 protected:
     void SetUp() override
     {
-        SharedWindowSuite::SetUp();
-        window = Main();
+        UnlinkedWindowSuite::SetUp();
         window->SetContextMenuShower([this](QMenu* menu, const QPoint&) { shown = menu; });
     }
-    void TearDown() override
-    {
-        if (HasWindow())
-            DeleteGarment(*window);
-        SharedWindowSuite::TearDown();
-    }
-    QAction* Action(const char* name) { return window->FindAction(QLatin1String(name)); }
-    Tandrel::PatternEditor* Editor() { return EditorOf(*window); }
     QStringList Visible(QMenu* menu)
     {
         QStringList names;
@@ -223,8 +136,6 @@ protected:
                                      {0, 0, 0, 0});
         return Editor()->GetPatterns().back();
     }
-    RecordingMessageSink boxes;
-    TandrelLoom* window = nullptr;
     QMenu* shown = nullptr;
 };
 
@@ -384,6 +295,7 @@ TEST_F(MainWindowContextMenus, TheWindMenuReadsDeactivateWhileTheWindBlows)
 
 TEST_F(MainWindowModes, InSketchModeWithoutASketchUndoActsOnThePatternEditor)
 {
+    const KeptPatternTool kept(*Editor());
     Editor()->CreateDrawnPattern({Tandrel::vec2(0, 0), Tandrel::vec2(100, 0), Tandrel::vec2(100, 100)}, {0, 0, 0});
     ASSERT_EQ(Editor()->GetPatterns().size(), 1u);
     Library::Instance().SetApplicationMode(2);
@@ -397,18 +309,22 @@ TEST_F(MainWindowModes, InSketchModeWithoutASketchUndoActsOnThePatternEditor)
     EXPECT_EQ(Editor()->GetEditMode(), 17);
     window->OnEditPaste();
     EXPECT_FALSE(Editor()->IsMirrorPaste());
+    Library::Instance().SetApplicationMode(1);
 }
 
 // Delete with the keyboard in the 3D window: the window is shown and active.
-class MainWindowDeleteIn3D : public MainWindowModes {
+// Shown, the window goes with the test.
+class MainWindowDeleteIn3D : public UnlinkedWindowSuite<MainWindowDeleteIn3D> {
 protected:
     void SetUp() override
     {
-        MainWindowModes::SetUp();
-        built->frame->resize(1000, 700);
-        built->frame->show();
-        built->frame->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(built->frame.get()));
+        UnlinkedWindowSuite::SetUp();
+        SpendWindow();
+        TitleFrame* frame = Built().frame.get();
+        frame->resize(1000, 700);
+        frame->show();
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
         auto* dock = window->findChild<QDockWidget*>(QStringLiteral("dockWidget_Avatar"));
         ASSERT_TRUE(dock && dock->widget());
         QWidget* container = dock->widget();
@@ -496,6 +412,94 @@ TEST_F(MainWindowModes, RebuildingForNothingRefillsEveryTreeAndForASceneElementO
     window->RebuildObjectBrowser(piece);
     EXPECT_EQ(rows(boards), before + 1);
     Library::Instance().GetPans().Clear(true);
+}
+
+// ---- Modes --------------------------------------------------------------------
+
+// A switch lays the window out for the mode it ends in, which a test spends:
+// these come after the tests that hand their window on.
+TEST_F(MainWindowModes, DecliningTheRecordingQuestionKeepsSimulationModeAndTheRecording)
+{
+    Tandrel::AnimationController& motion = Library::Instance().GetMotionController();
+    motion.SetRecording(true);
+    boxes.SetAnswer(Tandrel::kButtonNo);
+    window->OnChangeToSketchMode();
+    ASSERT_EQ(boxes.Messages().size(), 1u);
+    EXPECT_EQ(boxes.Messages()[0].text, kRecordingQuestion);
+    EXPECT_EQ(boxes.Messages()[0].kind, Tandrel::kMessageQuestion);
+    EXPECT_EQ(Library::Instance().GetApplicationMode(), 1);
+    EXPECT_TRUE(motion.IsRecording());
+
+    // Yes goes on into sketch mode; without a recording nothing is asked.
+    motion.SetRecording(false);
+    boxes.Clear();
+    window->OnChangeToSketchMode();
+    EXPECT_TRUE(boxes.Messages().empty());
+    EXPECT_EQ(Library::Instance().GetApplicationMode(), 2);
+    // A mode lays the docks and their commands out for itself.
+    SpendWindow();
+}
+
+TEST_F(MainWindowModes, SketchModeClearsToWhiteWithoutPictureAndLeavingRestoresBoth)
+{
+    Scene()->SetClearColor(0.2f, 0.3f, 0.4f, 1.0f);
+    QAction* picture = Action("actionShow_Background_Texture");
+    ASSERT_NE(picture, nullptr);
+    picture->setChecked(true);
+    window->OnChangeToSketchMode();
+    EXPECT_EQ(Scene()->GetClearColor(), (std::array<float, 4>{1.0f, 1.0f, 1.0f, 1.0f}));
+    EXPECT_FALSE(picture->isChecked());
+    window->OnChangeToSimulationMode();
+    EXPECT_EQ(Library::Instance().GetApplicationMode(), 1);
+    EXPECT_EQ(Scene()->GetClearColor(), (std::array<float, 4>{0.2f, 0.3f, 0.4f, 1.0f}));
+    EXPECT_TRUE(picture->isChecked());
+    // A colour chosen in simulation mode survives the way to animation mode.
+    Scene()->SetClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+    boxes.SetAnswer(Tandrel::kButtonOk);
+    window->OnChangeToAnimationMode();
+    EXPECT_EQ(Scene()->GetClearColor(), (std::array<float, 4>{0.5f, 0.5f, 0.5f, 1.0f}));
+    // A window's first switch to animation mode forces the complete quality
+    // for good.
+    SpendWindow();
+}
+
+TEST_F(MainWindowModes, TheFirstSwitchToAnimationNoticesAndForcesCompleteQuality)
+{
+    // The first switch of a window's life, and one it keeps.
+    StartAfresh();
+    int completes = 0;
+    QObject::connect(Action("actionComplete_Simulation"), &QAction::triggered, [&completes] { ++completes; });
+    // The simulation page shows the quality the settings hold: the forced
+    // quality needs its preset.
+    std::vector<Tandrel::SimulationProperties>& presets = Library::Instance().GetSimulationPresets();
+    const std::vector<Tandrel::SimulationProperties> savedPresets = presets;
+    const QString savedName = Library::Instance().GetSimulationProperties().GetPresetName();
+    presets.emplace_back().SetPresetName(QStringLiteral("Complete"));
+    window->OnChangeToAnimationMode();
+    EXPECT_EQ(Library::Instance().GetApplicationMode(), 0);
+    ASSERT_EQ(boxes.Messages().size(), 1u);
+    EXPECT_EQ(boxes.Messages()[0].text, kQualityNotice);
+    EXPECT_EQ(boxes.Messages()[0].kind, Tandrel::kMessageNotice);
+    EXPECT_EQ(boxes.Messages()[0].key, "SimulationQuality");
+    EXPECT_EQ(completes, 1);
+    EXPECT_TRUE(Action("actionComplete_Simulation")->isChecked());
+
+    // Animation mode hides the pattern editing and arrangement commands.
+    for (const char* name : {"action_EditCopy", "actionDelete", "action_EditPaste", "action_EditMirrorPaste",
+                             "actionArrange_to_Plane", "actionReverse_arrange_Horizontally",
+                             "actionReset_To_2D_Arrangement", "actionPattern_Strengthen"}) {
+        ASSERT_NE(Action(name), nullptr) << name;
+        EXPECT_FALSE(Action(name)->isVisible()) << name;
+    }
+
+    window->OnChangeToSimulationMode();
+    EXPECT_TRUE(Action("action_EditCopy")->isVisible());
+    boxes.Clear();
+    window->OnChangeToAnimationMode();
+    EXPECT_TRUE(boxes.Messages().empty());
+    EXPECT_EQ(completes, 1);
+    presets = savedPresets;
+    Library::Instance().GetSimulationProperties().SetPresetName(savedName);
 }
 
 }  // namespace MainWindowModesTests

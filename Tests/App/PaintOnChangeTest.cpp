@@ -32,9 +32,10 @@ constexpr const char* kPaintOnChangeAvatar = "Model/Avatar/AVT/woman_west_V0_2_7
 // Coarse pieces keep the sanitizer build quick.
 constexpr float kPaintOnChangeParticleDistance = 40.0f;
 constexpr int kPaintOnChangeDrapeTicks = 45;
-// Long enough for dozens of frame ticks of 15 ms.
-constexpr int kPaintOnChangeIdleMs = 1500;
+// The frame ticks an idle loop is watched for, and how long they may take
+// on a loaded machine.
 constexpr int kPaintOnChangeLeastTicks = 20;
+constexpr int kPaintOnChangeIdleWaitMs = 20000;
 // After its first frame a change may paint more; anything it would paint
 // in the other window comes within this.
 constexpr int kPaintOnChangeSettleMs = 400;
@@ -133,8 +134,8 @@ TEST_F(PaintOnChange, AnIdleFrameLoopPaintsNeitherWindow)
     QSignalSpy ticks(Scene3D()->GetFrameTimer(), &QTimer::timeout);
     const Paints paints;
     const int shadowMaps = Scene3D()->GetShadowMapDrawCount();
-    QTest::qWait(kPaintOnChangeIdleMs);
-    EXPECT_GE(ticks.count(), kPaintOnChangeLeastTicks);
+    EXPECT_TRUE(QTest::qWaitFor([&ticks] { return ticks.count() >= kPaintOnChangeLeastTicks; },
+                                kPaintOnChangeIdleWaitMs));
     EXPECT_EQ(paints.Since3D(), 0);
     EXPECT_EQ(paints.Since2D(), 0);
     EXPECT_EQ(Scene3D()->GetShadowMapDrawCount(), shadowMaps);
