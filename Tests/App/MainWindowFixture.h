@@ -60,7 +60,7 @@ public:
     int quits = 0;
 };
 
-// A main window in its title frame, as the start-up builds them, on fresh
+// A main window in its title frame, laid out as the start-up lays them, on fresh
 // settings.
 template <typename Window = TandrelLoom>
 class WindowInFrame {
@@ -68,7 +68,18 @@ public:
     explicit WindowInFrame(const QString& commandLine = QString())
     {
         frame = std::make_unique<TitleFrame>();
-        window = new Window(nullptr, frame.get(), &quitRecorder, commandLine);
+        // The start-up builds the window on its own and then moves it into
+        // the frame, whose style sheet every one of its four thousand
+        // widgets then takes up anew: about two seconds of each window's
+        // build under the sanitizers, paid again by each of the suites'
+        // many windows. Built inside the frame, the widgets take a style
+        // sheet's look as they are made, as the program's take its
+        // application sheet, and the window ends as a plain child of the
+        // content frame (a main window makes itself a window of its own
+        // even under a parent). The start-up suites run the start-up's own
+        // order.
+        window = new Window(nullptr, frame.get(), &quitRecorder, commandLine, frame->m_pContentFrame);
+        window->setWindowFlags(Qt::Widget);
         frame->m_pContentFrame->setLayout(new QVBoxLayout);
         frame->m_pContentFrame->layout()->addWidget(window);
     }

@@ -19,6 +19,7 @@
 #include <QGraphicsItem>
 #include <QDoubleSpinBox>
 #include <QImage>
+#include <QSize>
 #include <QTabBar>
 #include <QTest>
 
@@ -30,6 +31,8 @@ using Tandrel::Library;
 constexpr int kSizingSwitch = 8;
 // The list's own background and the catalogue rows' icon tone.
 const QColor kListBackground(QStringLiteral("#222224"));
+// A window whose 3D view is wider than the framed avatar's arm span.
+constexpr QSize kWideWindow(1900, 600);
 
 int Difference(const QColor& a, const QColor& b)
 {
@@ -43,6 +46,11 @@ protected:
         TandrelLoom::SwitchedOnForTests() = {kSizingSwitch};
         ShownMainWindowSuite::SetUpTestSuite();
         TandrelLoom::SwitchedOnForTests().clear();
+        // The avatar is framed to the 3D view's height with its arms held
+        // out: in the narrow view beside the docks of a small window they
+        // leave it at both edges, and a wider waist only pushes them out.
+        if (s_built)
+            s_built->frame->resize(kWideWindow);
     }
     static void TearDownTestSuite()
     {
