@@ -9,10 +9,12 @@
 #include "GuiBase/MainFrameBase.h"
 #include "Support/RecordingMessageSink.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <unistd.h>
@@ -760,7 +762,17 @@ TEST(CommandLineUnattended, ARunThatMetAFailureBoxEndsFailed)
     // A code that tells a failure already stays.
     EXPECT_EQ(sink.ExitCode(128 + 15), 128 + 15);
 
-    sink.ShowFatalErrorAndQuit("Unexpected Error.");
+    // The fatal box ends the program's event loop with the failure code.
+    // Called outside a loop, the quit would stay pending and end at once
+    // every loop after it in this process, a modal dialog's included.
+    constexpr int kNeverQuitMs = 10000;
+    constexpr int kNeverQuitCode = 99;
+    QTimer never;
+    never.setSingleShot(true);
+    QObject::connect(&never, &QTimer::timeout, [] { QCoreApplication::exit(kNeverQuitCode); });
+    never.start(kNeverQuitMs);
+    QTimer::singleShot(0, [&sink] { sink.ShowFatalErrorAndQuit("Unexpected Error."); });
+    EXPECT_EQ(QCoreApplication::exec(), AppMessageUnattendedSink::kFailedExitCode);
     EXPECT_EQ(sink.GetFailureCount(), 2);
 }
 
