@@ -764,7 +764,9 @@ TEST(CommandLineUnattended, ARunThatMetAFailureBoxEndsFailed)
 
     // The fatal box ends the program's event loop with the failure code.
     // Called outside a loop, the quit would stay pending and end at once
-    // every loop after it in this process, a modal dialog's included.
+    // every loop after it in this process, a modal dialog's included. The
+    // guard is a timer of the test's own, gone with it: a pending single
+    // shot would end some later loop instead.
     constexpr int kNeverQuitMs = 10000;
     constexpr int kNeverQuitCode = 99;
     QTimer never;
