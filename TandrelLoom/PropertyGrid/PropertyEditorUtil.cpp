@@ -104,7 +104,19 @@ void PropertyEditorUtil::Register(QWidget* editor)
 
 TRPropertyItem* PropertyEditorUtil::AddRow(QWidget* editor, QBoxLayout* layout, bool registerEditor)
 {
+    return AddRowBuiltInPlace(layout, [editor](QWidget*) { return editor; }, registerEditor);
+}
+
+TRPropertyItem* PropertyEditorUtil::AddSubRow(TRPropertyItem* group, QWidget* editor, bool registerEditor)
+{
+    return AddSubRowBuiltInPlace(group, [editor](QWidget*) { return editor; }, registerEditor);
+}
+
+TRPropertyItem* PropertyEditorUtil::AddRowBuiltInPlace(QBoxLayout* layout, const EditorMaker& makeEditor,
+                                                       bool registerEditor)
+{
     auto* row = new TRPropertyItem(layout->parentWidget());
+    QWidget* editor = makeEditor(row);
     row->AddEditor(editor);
     AppendToLayout(row, layout);
     if (registerEditor)
@@ -112,9 +124,11 @@ TRPropertyItem* PropertyEditorUtil::AddRow(QWidget* editor, QBoxLayout* layout, 
     return row;
 }
 
-TRPropertyItem* PropertyEditorUtil::AddSubRow(TRPropertyItem* group, QWidget* editor, bool registerEditor)
+TRPropertyItem* PropertyEditorUtil::AddSubRowBuiltInPlace(TRPropertyItem* group, const EditorMaker& makeEditor,
+                                                          bool registerEditor)
 {
     auto* row = new TRPropertyItem(group->SubItemParent());
+    QWidget* editor = makeEditor(row);
     row->AddEditor(editor);
     group->AddSubItem(row);
     if (registerEditor)

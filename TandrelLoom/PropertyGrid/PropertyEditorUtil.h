@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 class QBoxLayout;
@@ -39,6 +40,14 @@ public:
     static void SetStackPageSheet(QWidget* stack, const QString& sheet);
     Tandrel::TRPropertyItem* AddRow(QWidget* editor, QBoxLayout* layout, bool registerEditor);
     Tandrel::TRPropertyItem* AddSubRow(Tandrel::TRPropertyItem* group, QWidget* editor, bool registerEditor);
+    // The same rows with the editor built by makeEditor(row) inside its row:
+    // a finished editor moved into its row takes its style a second time, and
+    // a colour row alone holds about a hundred widgets.
+    using EditorMaker = std::function<QWidget*(QWidget* row)>;
+    Tandrel::TRPropertyItem* AddRowBuiltInPlace(QBoxLayout* layout, const EditorMaker& makeEditor,
+                                                bool registerEditor);
+    Tandrel::TRPropertyItem* AddSubRowBuiltInPlace(Tandrel::TRPropertyItem* group, const EditorMaker& makeEditor,
+                                                   bool registerEditor);
     // A sub-row without the icon column; its editor always follows the
     // selection.
     Tandrel::TRPropertyItem* AddPlainSubRow(Tandrel::TRPropertyItem* group, QWidget* editor);

@@ -80,6 +80,7 @@ Texture* TextureOfKind(Material& material)
 PageMaterial::PageMaterial(QWidget* parent, bool fabricLayout) : PropertyEditorUtil(parent)
 {
     SetupFrame(this, QStringLiteral("Material"), false);
+    UseMaterialBackground();
     if (layout() == nullptr)
         new QGridLayout(this);
     setWindowFlags(Qt::FramelessWindowHint);
@@ -93,6 +94,7 @@ PageMaterial::PageMaterial(QWidget* parent, bool fabricLayout) : PropertyEditorU
 PageMaterial::PageMaterial(QWidget* parent, uint32_t faceSide) : PropertyEditorUtil(parent), m_face(faceSide)
 {
     SetupFrame(this, QStringLiteral("Material"), false);
+    UseMaterialBackground();
     if (layout() == nullptr)
         new QGridLayout(this);
     setWindowFlags(Qt::FramelessWindowHint);
@@ -174,10 +176,8 @@ void PageMaterial::BuildFabricRows()
                 [this] { UpdateFromSelection(GetElements()); });
     }
 
-    auto* colour = new MaterialColour(&Material::SetColorFromQColor, &Material::GetColorAsQColor, TrMaterial("Color"),
-                                      kBaseColourType, true, 0, this);
-    colour->setObjectName(QStringLiteral("Color"));
-    TRPropertyItem* colourRow = AddRow(colour, base, true);
+    TRPropertyItem* colourRow = AddColourRow(base, "Color", &Material::SetColorFromQColor, &Material::GetColorAsQColor,
+                                             kBaseColourType);
     AddSubRow(colourRow,
               MaterialLevelRanged(new MaterialLevel(&Material::SetAmbientIntensity, &Material::GetAmbientIntensity,
                                                     TrMaterial("Ambient Intensity"), this),
@@ -188,10 +188,8 @@ void PageMaterial::BuildFabricRows()
                                                     TrMaterial("Diffuse Intensity"), this),
                                   0, 255),
               true);
-    auto* specular = new MaterialColour(&Material::SetSpecularQColor, &Material::GetSpecularQColor,
-                                        TrMaterial("Specular Color"), kSpecularColourType, true, 0, this);
-    specular->setObjectName(QStringLiteral("Specular Color"));
-    TRPropertyItem* specularRow = AddRow(specular, base, true);
+    TRPropertyItem* specularRow = AddColourRow(base, "Specular Color", &Material::SetSpecularQColor,
+                                               &Material::GetSpecularQColor, kSpecularColourType);
     m_specularRow = specularRow;
     auto* shininess = MaterialLevelRanged(
         new MaterialLevel(&Material::SetShininessInt, &Material::GetShininessInt, TrMaterial("Shineness"), this), 0,
@@ -203,8 +201,11 @@ void PageMaterial::BuildFabricRows()
     connect(shininess->spinBox, &QSpinBox::editingFinished, shininess,
             [shininess] { shininess->UpdateFromObjects(shininess->m_objects); });
     const QString sheet = QStringLiteral("QFrame{background-color:%1;} QWidget{background-color:%1;}").arg(kMaterialBackground);
-    for (TRPropertyItem* row : {colourRow, specularRow})
-        row->childFrame->setStyleSheet(sheet);
+    // A row's sub-rows take its sheet again when it changes.
+    for (TRPropertyItem* row : {colourRow, specularRow}) {
+        if (row->childFrame->styleSheet() != sheet)
+            row->childFrame->setStyleSheet(sheet);
+    }
     m_followFrontRows = {texture, colourRow, specularRow};
 }
 
@@ -213,9 +214,7 @@ void PageMaterial::BuildPlainRows()
     QVBoxLayout* base = GetBaseLayout();
     const auto colourRow = [this, base](const char* caption, QColor (Material::*getter)() const,
                                         void (Material::*setter)(const QColor&), int type) {
-        auto* row = new MaterialColour(setter, getter, TrMaterial(caption), type, true, 0, this);
-        row->setObjectName(QString::fromLatin1(caption));
-        AddRow(row, base, true);
+        AddColourRow(base, caption, setter, getter, type);
     };
     const auto mapRow = [this, base](const char* caption, Texture* (*getter)(Material&),
                                      void (Material::*setter)(Texture*), int kind) {
@@ -237,10 +236,8 @@ void PageMaterial::BuildPlainRows()
 void PageMaterial::BuildCommonRows()
 {
     QVBoxLayout* base = GetBaseLayout();
-    auto* emission = new MaterialColour(&Material::SetEmissionQColor, &Material::GetEmissionQColor,
-                                        TrMaterial("Emission Color"), kEmissionColourType, true, 0, this);
-    emission->setObjectName(QStringLiteral("Emission Color"));
-    m_emissionRow = AddRow(emission, base, true);
+    m_emissionRow = AddColourRow(base, "Emission Color", &Material::SetEmissionQColor, &Material::GetEmissionQColor,
+                                 kEmissionColourType);
     m_followFrontRows.push_back(m_emissionRow);
     m_opacityEditor = MaterialLevelRanged(
         new MaterialLevel(&Material::SetOpacityPercent, &Material::GetOpacityPercent, TrMaterial("Opacity"), this), 0,
@@ -251,6 +248,26 @@ void PageMaterial::BuildCommonRows()
     m_transformPage = new PageTextureTransform(this, m_face);
     m_transformGroup->AddSubItem(m_transformPage);
     m_transformGroup->ShowSubItem(true);
+}
+
+TRPropertyItem* PageMaterial::AddColourRow(QVBoxLayout* base, const char* caption,
+                                           void (Material::*setter)(const QColor&),
+                                           QColor (Material::*getter)() const, int type)
+{
+    return AddRowBuiltInPlace(
+        base,
+        [&](QWidget* row) {
+            auto* editor = new MaterialColour(setter, getter, TrMaterial(caption), type, true, 0, row);
+            editor->setObjectName(QString::fromLatin1(caption));
+            return editor;
+        },
+        true);
+}
+
+void PageMaterial::UseMaterialBackground()
+{
+    // Set before the rows: a sheet set on a built page styles each of its
+    // hundreds of widgets again, a fifth of a main window's build.
     setStyleSheet(QStringLiteral("background: %1;").arg(kMaterialBackground));
 }
 

@@ -3,11 +3,13 @@
 #include "Ingredient/Image.h"
 #include "PropertyGrid/PropertyEditorUtil.h"
 
+#include <QColor>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
 class PageTextureTransform;
+class QVBoxLayout;
 
 namespace Tandrel {
 class FaceMaterial;
@@ -57,6 +59,10 @@ private:
     void BuildFabricRows();
     void BuildPlainRows();
     void BuildCommonRows();
+    void UseMaterialBackground();
+    Tandrel::TRPropertyItem* AddColourRow(QVBoxLayout* base, const char* caption,
+                                          void (Tandrel::Material::*setter)(const QColor&),
+                                          QColor (Tandrel::Material::*getter)() const, int type);
     // Rows whose kind changes what the page shows refresh it after the write.
     void RefreshAfter(QObject* sender, bool radio);
     void FollowBumpMode(const Tandrel::Material& material);

@@ -329,10 +329,13 @@ void PropertyEditorWidget::BuildLightGroup()
         {"Specular Color", &Light::SetSpecularColor, &Light::GetSpecularColor},
     };
     for (const LightColour& colour : colours)
-        AddSubRow(m_lightGroup,
-                  new Tandrel::TREditColorT<Light>(colour.setter, colour.getter, TrPage(colour.caption),
-                                                   kLightColourType, true, 0, this),
-                  true);
+        AddSubRowBuiltInPlace(
+            m_lightGroup,
+            [&colour](QWidget* row) {
+                return new Tandrel::TREditColorT<Light>(colour.setter, colour.getter, TrPage(colour.caption),
+                                                        kLightColourType, true, 0, row);
+            },
+            true);
     m_lightGroup->ShowSubItem(true);
 }
 

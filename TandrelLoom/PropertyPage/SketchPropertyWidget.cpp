@@ -75,10 +75,13 @@ SketchPropertyWidget::SketchPropertyWidget(QWidget* parent)
         thickness->SetRange(library.ToDisplayUnit(kThinnestStrokeMm), library.ToDisplayUnit(kThickestStrokeMm));
     }
     AddSubRow(stroke, thickness, true);
-    AddSubRow(stroke,
-              new Tandrel::TREditColorT<Shape2D>(&Shape2D::SetStrokeColor, &Shape2D::GetStrokeColor, TrSketch("Color"),
-                                                 kStrokeColourType, true, 0, this),
-              true);
+    AddSubRowBuiltInPlace(
+        stroke,
+        [](QWidget* row) {
+            return new Tandrel::TREditColorT<Shape2D>(&Shape2D::SetStrokeColor, &Shape2D::GetStrokeColor,
+                                                      TrSketch("Color"), kStrokeColourType, true, 0, row);
+        },
+        true);
     AddSubRow(stroke,
               new Tandrel::TRComboBoxT<Shape2D, int>(
                   &Shape2D::SetLineStyle, &Shape2D::GetLineStyle, [](Shape2D&) { return Shape2D::GetLineStyleNames(); },
