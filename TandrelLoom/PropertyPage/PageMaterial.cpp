@@ -201,7 +201,8 @@ void PageMaterial::BuildFabricRows()
     connect(shininess->spinBox, &QSpinBox::editingFinished, shininess,
             [shininess] { shininess->UpdateFromObjects(shininess->m_objects); });
     const QString sheet = QStringLiteral("QFrame{background-color:%1;} QWidget{background-color:%1;}").arg(kMaterialBackground);
-    // A row's sub-rows take its sheet again when it changes.
+    // Every row's frame already has this sheet; set again, it would style
+    // the sub-rows built in it anew.
     for (TRPropertyItem* row : {colourRow, specularRow}) {
         if (row->childFrame->styleSheet() != sheet)
             row->childFrame->setStyleSheet(sheet);
