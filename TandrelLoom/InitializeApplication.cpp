@@ -255,7 +255,12 @@ void InitializeApplication::StartMainWindow()
     m_pBodyLayout = new QVBoxLayout(m_pBodyFrame);
     m_pBodyLayout->setContentsMargins(0, 0, 0, 0);
 
-    auto* mainWindow = new TandrelLoom(m_pApplication, m_pTitleFrame, this, m_commandLine);
+    // Built inside its frame: moved in afterwards, every one of the window's
+    // thousands of widgets would take up the frame's style sheet a second
+    // time, about a quarter of a start. A main window makes itself a window
+    // of its own even under a parent; in the frame it is a plain child.
+    auto* mainWindow = new TandrelLoom(m_pApplication, m_pTitleFrame, this, m_commandLine, m_pBodyFrame);
+    mainWindow->setWindowFlags(Qt::Widget);
     g_pMainWindow = mainWindow;
     // A second start's message is handled by the event loop, never inside
     // the socket's own processing.

@@ -68,16 +68,13 @@ public:
     explicit WindowInFrame(const QString& commandLine = QString())
     {
         frame = std::make_unique<TitleFrame>();
-        // The start-up builds the window on its own and then moves it into
-        // the frame, whose style sheet every one of its four thousand
-        // widgets then takes up anew: about two seconds of each window's
-        // build under the sanitizers, paid again by each of the suites'
-        // many windows. Built inside the frame, the widgets take a style
-        // sheet's look as they are made, as the program's take its
-        // application sheet, and the window ends as a plain child of the
-        // content frame (a main window makes itself a window of its own
-        // even under a parent). The start-up suites run the start-up's own
-        // order.
+        // Built inside the frame, as the start-up builds it: moved in
+        // afterwards, each of the window's thousands of widgets would take
+        // up the frame's style sheet anew, about two seconds of every window
+        // under the sanitizers, paid again by each of the suites' many
+        // windows. A main window makes itself a window of its own even under
+        // a parent; in the frame it is a plain child of the content frame.
+        // The start-up suites run the start-up's own order.
         window = new Window(nullptr, frame.get(), &quitRecorder, commandLine, frame->m_pContentFrame);
         window->setWindowFlags(Qt::Widget);
         frame->m_pContentFrame->setLayout(new QVBoxLayout);
