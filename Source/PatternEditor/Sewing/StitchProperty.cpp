@@ -1,5 +1,6 @@
 #include "PatternEditor/Sewing/StitchProperty.h"
 
+#include "Common/CurrentGLContext.h"
 #include "Common/PathUtility.h"
 #include "Common/RecordIO.h"
 #include "Common/StringUtility.h"
@@ -221,8 +222,10 @@ QString StitchProperty::ImageVariantSuffix(float threadThickness)
 
 void StitchProperty::TakeOwnImageWhenMissing()
 {
+    // Without a current context the picture could not become a texture and
+    // would be read only to be thrown away, on every change of the stitch.
     FaceMaterial* front = GetFaceMaterialOrNull(kFront);
-    if (front == nullptr || m_imagePath.isEmpty() || !QFileInfo(m_imagePath).isFile())
+    if (front == nullptr || m_imagePath.isEmpty() || !HasCurrentGLContext() || !QFileInfo(m_imagePath).isFile())
         return;
     const Texture* own = front->GetTexture(Texture::kBaseColor);
     if (own != nullptr && own->GetImage() != nullptr)
