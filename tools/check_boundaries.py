@@ -145,9 +145,14 @@ def check_solver(build_dir):
         elif not flag.startswith(("-I", "-isystem", "-D")):
             bare.append(flag)
     bare += ["-I" + SOURCE, "-fopenmp"]
-    jobs = [lambda p=p: compile_alone(compiler, bare, directory, p, False) for p in files_under(SOLVER, (".cpp",))]
-    for path, errors in run_parallel(jobs):
-        problems.append(f"{os.path.relpath(path, TOP)} does not compile without Qt and GL:\n{errors}")
+    with tempfile.TemporaryDirectory(prefix="tandrel-solver-") as scratch:
+        # The standard headers the solver's files name, parsed once for all
+        # of them; with the same bare flags, nothing else comes in reach.
+        pch = library_pch(compiler, bare, directory, scratch, library_headers(files_under(SOLVER, (".h", ".cpp"))))
+        flags = bare + ["-include-pch", pch] if pch else bare
+        jobs = [lambda p=p: compile_alone(compiler, flags, directory, p, False) for p in files_under(SOLVER, (".cpp",))]
+        for path, errors in run_parallel(jobs):
+            problems.append(f"{os.path.relpath(path, TOP)} does not compile without Qt and GL:\n{errors}")
     return problems
 
 
@@ -170,23 +175,27 @@ def check_apart(folder, other):
     return problems
 
 
-def library_headers():
-    """The <...> headers the core's headers name, GLEW first: it refuses to
-    follow another GL header."""
+def library_headers(paths):
+    """The <...> headers the files name, GLEW first: it refuses to follow
+    another GL header."""
     names = set()
-    for path in files_under(SOURCE, (".h",)):
+    for path in paths:
         names.update(name for _, kind, name in includes(path) if kind == "<")
     return sorted(names, key=lambda name: (name != "GL/glew.h", name))
 
 
-def library_pch(compiler, flags, directory, folder):
-    """Precompiles the library headers into folder; None when they do not
-    compile together (the check then parses them for each header)."""
+def library_pch(compiler, flags, directory, folder, names):
+    """Precompiles the named library headers into folder; None when they do
+    not compile together (the check then parses them for each file)."""
     source = os.path.join(folder, "libraries.h")
     with open(source, "w", encoding="utf-8") as stream:
-        stream.writelines(f"#include <{name}>\n" for name in library_headers())
+        stream.writelines(f"#include <{name}>\n" for name in names)
     pch = source + ".pch"
-    result = subprocess.run([compiler] + flags + ["-x", "c++-header", source, "-o", pch],
+    # Instantiated once here: left pending, the templates were instantiated
+    # again by every header checked against these, which made the check of
+    # a small header take four times as long.
+    instantiate = ["-fpch-instantiate-templates"] if "clang" in os.path.basename(compiler) else []
+    result = subprocess.run([compiler] + flags + instantiate + ["-x", "c++-header", source, "-o", pch],
                             cwd=directory, capture_output=True, text=True)
     return pch if result.returncode == 0 else None
 
@@ -200,7 +209,7 @@ def write_library_pch(build_dir, target):
     os.makedirs(folder, exist_ok=True)
     if os.path.exists(target):
         os.remove(target)
-    pch = library_pch(compiler, flags, directory, folder)
+    pch = library_pch(compiler, flags, directory, folder, library_headers(files_under(SOURCE, (".h",))))
     if pch and pch != target:
         os.replace(pch, target)
 
@@ -222,7 +231,7 @@ def check_headers(build_dir, folders, shared_pch=None):
         if shared_pch and os.path.exists(shared_pch):
             pch = shared_pch
         else:
-            pch = library_pch(compiler, flags, directory, scratch)
+            pch = library_pch(compiler, flags, directory, scratch, library_headers(files_under(SOURCE, (".h",))))
         header_flags = flags + ["-include-pch", pch] if pch else flags
         jobs = [lambda h=h: compile_alone(compiler, header_flags, directory, h, True) for h in headers]
         return [f"{os.path.relpath(path, TOP)} does not compile on its own:\n{errors}"
