@@ -58,13 +58,13 @@ vec2 SegmentNormal2D(const vec2& a, const vec2& b);
 // ---- Space ----------------------------------------------------------------
 
 // Whether the boxes (lowest and highest corners) overlap; touching boxes do.
+// Written out axis by axis: the collision passes ask it for every pair of
+// boxes, and in the sanitizer build each indexed access stayed a call.
 inline bool BoxesOverlap3D(const vec3& minA, const vec3& maxA, const vec3& minB, const vec3& maxB)
 {
-    for (int axis = 0; axis < 3; ++axis) {
-        if (minA[axis] > maxB[axis] || minB[axis] > maxA[axis])
-            return false;
-    }
-    return true;
+    const bool apart = minA.x > maxB.x || minB.x > maxA.x || minA.y > maxB.y || minB.y > maxA.y ||
+                       minA.z > maxB.z || minB.z > maxA.z;
+    return !apart;
 }
 
 // Coordinates (s, t) of offset along the edges e1 and e2, solved in their
