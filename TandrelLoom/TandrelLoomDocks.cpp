@@ -102,9 +102,12 @@ struct TextButton {
     int width;
 };
 
-QPushButton* MakeTextButton(const TextButton& row, QWidget* parent, QToolBar* toolBar)
+// Made without a parent: the tool bar takes it through a moment without
+// one, and a widget that leaves a window walks the window's whole focus
+// chain.
+QPushButton* MakeTextButton(const TextButton& row, QToolBar* toolBar)
 {
-    auto* button = new QPushButton(parent);
+    auto* button = new QPushButton;
     button->setObjectName(QLatin1String(row.objectName));
     button->setText(QCoreApplication::translate("TandrelLoomClass", row.text));
     button->setIcon(QIcon(QStringLiteral(":TandrelLoom/Resources/Property/") + QLatin1String(row.icon)));
@@ -323,19 +326,19 @@ void TandrelLoom::CreateObjectBrowserContents()
     QToolBar* pointBar = nullptr;
     QWidget* pointHolder = MakeButtonBar(tabs, "border-style:none;", &pointBar);
     pointHolder->setMinimumWidth(50);
-    QPushButton* pointAdd = MakeTextButton(kAddButton, tabs, pointBar);
-    QPushButton* pointDel = MakeTextButton(kDelButton, tabs, pointBar);
-    QPushButton* pointOpen = MakeTextButton(kOpenButton, tabs, pointBar);
-    QPushButton* pointSave = MakeTextButton(kSaveButton, tabs, pointBar);
+    QPushButton* pointAdd = MakeTextButton(kAddButton, pointBar);
+    QPushButton* pointDel = MakeTextButton(kDelButton, pointBar);
+    QPushButton* pointOpen = MakeTextButton(kOpenButton, pointBar);
+    QPushButton* pointSave = MakeTextButton(kSaveButton, pointBar);
 
     QToolBar* boardBar = nullptr;
     QWidget* boardHolder = MakeButtonBar(tabs, "border-style:none;", &boardBar);
     boardHolder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    QPushButton* boardAdd = MakeTextButton(kAddButton, tabs, boardBar);
-    QPushButton* boardDel = MakeTextButton(kDelButton, tabs, boardBar);
-    QPushButton* boardFit = MakeTextButton(kFitButton, tabs, boardBar);
-    QPushButton* boardOpen = MakeTextButton(kOpenButton, tabs, boardBar);
-    QPushButton* boardSave = MakeTextButton(kSaveButton, tabs, boardBar);
+    QPushButton* boardAdd = MakeTextButton(kAddButton, boardBar);
+    QPushButton* boardDel = MakeTextButton(kDelButton, boardBar);
+    QPushButton* boardFit = MakeTextButton(kFitButton, boardBar);
+    QPushButton* boardOpen = MakeTextButton(kOpenButton, boardBar);
+    QPushButton* boardSave = MakeTextButton(kSaveButton, boardBar);
 
     m_pSceneTree = new SelectTreeCtrl(browser->m_tabScene, this);
     m_pPlacementTree = new SelectTreeCtrl(browser->m_tabArrangementPoint, this);
@@ -481,10 +484,10 @@ void TandrelLoom::CreateMeasureParts()
 
     QToolBar* bar = nullptr;
     QWidget* holder = MakeButtonBar(tabs, "border-style: none;", &bar);
-    QPushButton* del = MakeTextButton(kDelButton, tabs, bar);
-    QPushButton* fit = MakeTextButton(kFitButton, tabs, bar);
-    QPushButton* open = MakeTextButton(kOpenButton, tabs, bar);
-    QPushButton* save = MakeTextButton(kSaveButton, tabs, bar);
+    QPushButton* del = MakeTextButton(kDelButton, bar);
+    QPushButton* fit = MakeTextButton(kFitButton, bar);
+    QPushButton* open = MakeTextButton(kOpenButton, bar);
+    QPushButton* save = MakeTextButton(kSaveButton, bar);
     browser->m_measureLayout->addWidget(holder, 0, 0);
 
     connect(save, &QPushButton::clicked, m_pMeasureTree, &SelectTreeCtrl::OnSaveMeasure);

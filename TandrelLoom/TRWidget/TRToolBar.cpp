@@ -31,9 +31,12 @@ QString ToolBarHorizontalSheet(bool withExtras)
     return TRStyleSheet::Fill(rules, {TRPalette::kWindow, TRPalette::kSunkenLight, TRPalette::kSunkenDark});
 }
 
-QToolButton* MakeCap(QWidget* parent, const QString& name, const QString& sheet)
+// Made without a parent: a tool bar takes each widget through a moment
+// without one, and a widget that leaves a window walks the window's whole
+// focus chain, thousands of widgets in the main window.
+QToolButton* MakeCap(const QString& name, const QString& sheet)
 {
-    auto* cap = new QToolButton(parent);
+    auto* cap = new QToolButton;
     cap->setObjectName(name);
     cap->setStyleSheet(sheet);
     cap->setEnabled(false);
@@ -49,10 +52,10 @@ TRToolBar::TRToolBar(const QString& title, QWidget* parent, int mode)
     setIconSize(QSize(36, 30));
     setStyleSheet(ToolBarHorizontalSheet(true));
     setFloatable(false);
-    m_leftCap = MakeCap(this, QStringLiteral("dummyLeftButton"),
+    m_leftCap = MakeCap(QStringLiteral("dummyLeftButton"),
                         QStringLiteral("border-image: url(:TandrelLoom/Resources/ToolBar/toolbar_bg_left.png) 1;"
                                        "border-width: 1px;padding: -2px 0px -2px 0px;margin: 2px -41px 2px 1px;"));
-    m_rightCap = MakeCap(this, QStringLiteral("dummyRightButton"),
+    m_rightCap = MakeCap(QStringLiteral("dummyRightButton"),
                          QStringLiteral("border-image: url(:TandrelLoom/Resources/ToolBar/toolbar_bg_right.png) 1;"
                                         "border-width: 1px;padding: -2px 0px -2px 0px;margin: 2px 0px 2px -38px;"));
     m_leftCapAction = addWidget(m_leftCap);
@@ -69,7 +72,8 @@ void TRToolBar::AddActionButton(QAction* action)
     // Removing the cap action hides its widget without deleting it; inserting
     // before an action that is no longer there appends.
     removeAction(m_rightCapAction);
-    auto* button = new TRToolButton(this);
+    // Without a parent, as the caps are made.
+    auto* button = new TRToolButton(nullptr);
     button->setDefaultAction(action);
     insertWidget(m_rightCapAction, button);
     addAction(m_rightCapAction);
