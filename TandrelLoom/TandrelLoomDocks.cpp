@@ -102,9 +102,7 @@ struct TextButton {
     int width;
 };
 
-// Made without a parent: the tool bar takes it through a moment without
-// one, and a widget that leaves a window walks the window's whole focus
-// chain.
+// Made without a parent, as TRToolBar makes its caps and for the same reason.
 QPushButton* MakeTextButton(const TextButton& row, QToolBar* toolBar)
 {
     auto* button = new QPushButton;

@@ -184,6 +184,11 @@ def library_headers(paths):
     return sorted(names, key=lambda name: (name != "GL/glew.h", name))
 
 
+def core_library_headers():
+    """The <...> headers the core's headers name."""
+    return library_headers(files_under(SOURCE, (".h",)))
+
+
 def library_pch(compiler, flags, directory, folder, names):
     """Precompiles the named library headers into folder; None when they do
     not compile together (the check then parses them for each file)."""
@@ -209,7 +214,7 @@ def write_library_pch(build_dir, target):
     os.makedirs(folder, exist_ok=True)
     if os.path.exists(target):
         os.remove(target)
-    pch = library_pch(compiler, flags, directory, folder, library_headers(files_under(SOURCE, (".h",))))
+    pch = library_pch(compiler, flags, directory, folder, core_library_headers())
     if pch and pch != target:
         os.replace(pch, target)
 
@@ -231,7 +236,7 @@ def check_headers(build_dir, folders, shared_pch=None):
         if shared_pch and os.path.exists(shared_pch):
             pch = shared_pch
         else:
-            pch = library_pch(compiler, flags, directory, scratch, library_headers(files_under(SOURCE, (".h",))))
+            pch = library_pch(compiler, flags, directory, scratch, core_library_headers())
         header_flags = flags + ["-include-pch", pch] if pch else flags
         jobs = [lambda h=h: compile_alone(compiler, header_flags, directory, h, True) for h in headers]
         return [f"{os.path.relpath(path, TOP)} does not compile on its own:\n{errors}"
