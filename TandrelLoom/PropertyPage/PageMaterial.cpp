@@ -246,7 +246,7 @@ void PageMaterial::BuildCommonRows()
     m_opacityEditor->setObjectName(QStringLiteral("Opacity"));
     AddRow(m_opacityEditor, base, true);
     m_transformGroup = AddGroup(TrMaterial("Texture Transformation"));
-    m_transformPage = new PageTextureTransform(this, m_face);
+    m_transformPage = new PageTextureTransform(m_transformGroup->SubItemParent(), m_face);
     m_transformGroup->AddSubItem(m_transformPage);
     m_transformGroup->ShowSubItem(true);
 }

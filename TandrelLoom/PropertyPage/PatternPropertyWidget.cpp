@@ -143,7 +143,7 @@ void PatternPropertyWidget::BuildRows()
     m_fabricGroup->ShowSubItem(true);
 
     m_arrangementGroup = AddGroup(TrPattern("Arrangement"));
-    m_arrangementPage = new ArrangementPropertyWidget;
+    m_arrangementPage = new ArrangementPropertyWidget(m_arrangementGroup->SubItemParent());
     m_arrangementGroup->AddSubItem(m_arrangementPage);
     m_arrangementGroup->ShowSubItem(true);
 

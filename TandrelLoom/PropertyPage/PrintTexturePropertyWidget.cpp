@@ -83,7 +83,7 @@ PrintTexturePropertyWidget::PrintTexturePropertyWidget(QWidget* parent, std::fun
     material->ShowSubItem(true);
 
     m_transformGroup = AddGroup(TrPrint("Texture Transformation"));
-    m_transformPage = new PageTextureTransform(this, Fabric::kFront);
+    m_transformPage = new PageTextureTransform(m_transformGroup->SubItemParent(), Fabric::kFront);
     m_transformGroup->AddSubItem(m_transformPage);
     m_transformGroup->ShowSubItem(true);
 
