@@ -68,6 +68,7 @@ DialogAvatarEditor::DialogAvatarEditor(MainFrameBase& frame, QAction* styleActio
     , m_unit(kUnitInch)
     , m_files(std::move(files))
 {
+    setWindowFlags(kTitledDialogFlags);  // before the form: see kTitledDialogFlags
     setupUi(this);
     BuildSizeControls();
     // The wheel only ever moves the value box that has the focus.

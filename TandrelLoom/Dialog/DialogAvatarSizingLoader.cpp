@@ -75,8 +75,8 @@ DialogAvatarSizingLoader::DialogAvatarSizingLoader(MainFrameBase& frame, FileDia
     , m_frame(frame)
     , m_files(std::move(files))
 {
+    setWindowFlags(kTitledDialogFlags);  // before the form: see kTitledDialogFlags
     setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     m_titleBar = InstallTitleBar(windowTitle());
     for (QLineEdit* field : {lineEditBodySkinController, lineEditVertexCount, lineEditJointIndex0, lineEditJointName0,
                              lineEditJointIndex1, lineEditJointName1, lineEditFatnessIndex, lineEditFatnessName})

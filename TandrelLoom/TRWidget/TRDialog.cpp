@@ -63,7 +63,7 @@ TitleBar* TRDialog::InstallTitleBar(const QString& title)
 {
     if (layout() == nullptr)
         new QGridLayout(this);
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setWindowFlags(kTitledDialogFlags);
     auto* titleBar = new TitleBar(this, title);
     layout()->setMenuBar(titleBar);
     return titleBar;

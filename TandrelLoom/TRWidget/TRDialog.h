@@ -29,6 +29,11 @@ public:
     void InstallSpinBoxFiltersInFrame(QObject* frame);
 
 protected:
+    // The flags InstallTitleBar gives. A dialog that takes them before it
+    // builds its form is not moved to a window of its own, and re-styled
+    // whole, after it.
+    static constexpr Qt::WindowFlags kTitledDialogFlags = Qt::Dialog | Qt::FramelessWindowHint;
+
     // The frame every form dialog gets after its form: a grid layout when
     // the form set none, the frameless dialog flags, and a title bar with
     // the title as the layout's menu bar, above the form and as wide.
