@@ -55,6 +55,31 @@ void SelectOnly(QListWidget& list, int row)
         item->setSelected(true);
 }
 
+// The editor's own sheet: its buttons and lists.
+QString EditorSheet()
+{
+    const QString popup = QStringLiteral(":/TandrelLoom/Resources/Popup/");
+    const QString list = QStringLiteral(
+        "QListView { background: #222224; border-top: 1px solid #0E0E0E; border-left: 1px solid #0E0E0E;"
+        " border-bottom: 1px solid #2F2F30; border-right: none; }"
+        "QListView::item:selected, QListView::item:selected:hover { background-image: url(%1pop_btn_img_avtstyle_select.png);"
+        " background-repeat: no-repeat; background-position: top; }"
+        "QListView::item:hover { background-image: url(%1pop_btn_img_avtstyle_over.png); background-repeat: no-repeat;"
+        " background-position: top; }"
+        "QListView#avatarListWidget::item:selected, QListView#avatarListWidget::item:selected:hover,"
+        " QListView#avatarListWidget::item:hover { background-position: bottom; }");
+    return QStringLiteral("QDialog { background: #2B2B2D; border: 1px solid #0E0E0E; }"
+                          "QPushButton { border-image: url(%1pop_txtbtn1_bg_none.png) 5; }"
+                          "QPushButton:hover { border-image: url(%1pop_txtbtn1_bg_over.png) 5; }"
+                          "QPushButton:pressed { border-image: url(%1pop_txtbtn1_bg_press.png) 5; }"
+                          "QTabWidget QPushButton { border-image: url(%1pop_txtbtn2_bg_none.png) 5; }"
+                          "QTabWidget QPushButton:hover { border-image: url(%1pop_txtbtn2_bg_over.png) 5; }"
+                          "QTabWidget QPushButton:pressed { border-image: url(%1pop_txtbtn2_bg_press.png) 5; }"
+                          "QCheckBox#DialogOpenCheckBox { background: #222224; border: none; }")
+               .arg(popup)
+           + list.arg(popup);
+}
+
 }  // namespace
 
 DialogAvatarEditor::DialogAvatarEditor(MainFrameBase& frame, QAction* styleAction, bool withSizeTab,
@@ -69,7 +94,12 @@ DialogAvatarEditor::DialogAvatarEditor(MainFrameBase& frame, QAction* styleActio
     , m_files(std::move(files))
 {
     setWindowFlags(kTitledDialogFlags);  // before the form: see kTitledDialogFlags
+    // Before the form as well: a sheet given to the finished form styled
+    // each of its widgets anew, at every start of the program.
+    setStyleSheet(EditorSheet());
     setupUi(this);
+    // The areas' sheets before their rows and lists are made, likewise.
+    ApplyLook();
     BuildSizeControls();
     // The wheel only ever moves the value box that has the focus.
     for (QWidget* control : findChildren<QWidget*>()) {
@@ -101,7 +131,6 @@ DialogAvatarEditor::DialogAvatarEditor(MainFrameBase& frame, QAction* styleActio
     connect(avatarSizeOpenButton, &QPushButton::clicked, this, &DialogAvatarEditor::OnAvatarSizeLoad);
     connect(avatarSizeSaveButton, &QPushButton::clicked, this, &DialogAvatarEditor::OnAvatarSizeSave);
     ConnectSizeControls();
-    ApplyLook();
     RefreshFoldButtons();
     InstallSpinBoxFilters();
 }
@@ -114,26 +143,6 @@ DialogAvatarEditor::~DialogAvatarEditor()
 
 void DialogAvatarEditor::ApplyLook()
 {
-    const QString popup = QStringLiteral(":/TandrelLoom/Resources/Popup/");
-    const QString list = QStringLiteral(
-        "QListView { background: #222224; border-top: 1px solid #0E0E0E; border-left: 1px solid #0E0E0E;"
-        " border-bottom: 1px solid #2F2F30; border-right: none; }"
-        "QListView::item:selected, QListView::item:selected:hover { background-image: url(%1pop_btn_img_avtstyle_select.png);"
-        " background-repeat: no-repeat; background-position: top; }"
-        "QListView::item:hover { background-image: url(%1pop_btn_img_avtstyle_over.png); background-repeat: no-repeat;"
-        " background-position: top; }"
-        "QListView#avatarListWidget::item:selected, QListView#avatarListWidget::item:selected:hover,"
-        " QListView#avatarListWidget::item:hover { background-position: bottom; }");
-    setStyleSheet(QStringLiteral("QDialog { background: #2B2B2D; border: 1px solid #0E0E0E; }"
-                                 "QPushButton { border-image: url(%1pop_txtbtn1_bg_none.png) 5; }"
-                                 "QPushButton:hover { border-image: url(%1pop_txtbtn1_bg_over.png) 5; }"
-                                 "QPushButton:pressed { border-image: url(%1pop_txtbtn1_bg_press.png) 5; }"
-                                 "QTabWidget QPushButton { border-image: url(%1pop_txtbtn2_bg_none.png) 5; }"
-                                 "QTabWidget QPushButton:hover { border-image: url(%1pop_txtbtn2_bg_over.png) 5; }"
-                                 "QTabWidget QPushButton:pressed { border-image: url(%1pop_txtbtn2_bg_press.png) 5; }"
-                                 "QCheckBox#DialogOpenCheckBox { background: #222224; border: none; }")
-                      .arg(popup)
-                  + list.arg(popup));
     const QString sizeArea = QStringLiteral("background: #222224; border: none;");
     for (QWidget* area : {static_cast<QWidget*>(bodySpaceScrollArea), static_cast<QWidget*>(heightScrollArea),
                           static_cast<QWidget*>(lengthScrollArea), static_cast<QWidget*>(widthScrollArea)})

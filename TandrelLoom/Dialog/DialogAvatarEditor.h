@@ -169,6 +169,7 @@ private:
     void StoreChoice(const char* indexKey, const char* pathKey, int row, const QString& relativePath);
     void RefreshFoldButtons();
     void ToggleFold(QWidget& section, bool& collapsed);
+    // The sheets of the size tab's areas and of the style lists' area.
     void ApplyLook();
 
     MainFrameBase& m_frame;

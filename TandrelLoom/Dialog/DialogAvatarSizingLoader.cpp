@@ -76,17 +76,19 @@ DialogAvatarSizingLoader::DialogAvatarSizingLoader(MainFrameBase& frame, FileDia
     , m_files(std::move(files))
 {
     setWindowFlags(kTitledDialogFlags);  // before the form: see kTitledDialogFlags
+    // Before the form as well: a sheet given to the finished form styled
+    // each of its widgets anew, at every start of the program.
+    setStyleSheet(QStringLiteral("QTableView, QListView {background: %1; font: %2; color: %4;}"
+                                 "QTableView QTableCornerButton::section {background: %1;}"
+                                 "QHeaderView::section {background: %1; font: %3; color: %4;}")
+                      .arg(QStringLiteral("#222224"), QStringLiteral("11px"), QStringLiteral("bold 11px"),
+                           QStringLiteral("#C4C4C8")));
     setupUi(this);
     m_titleBar = InstallTitleBar(windowTitle());
     for (QLineEdit* field : {lineEditBodySkinController, lineEditVertexCount, lineEditJointIndex0, lineEditJointName0,
                              lineEditJointIndex1, lineEditJointName1, lineEditFatnessIndex, lineEditFatnessName})
         field->setReadOnly(true);
     ConnectSignals();
-    setStyleSheet(QStringLiteral("QTableView, QListView {background: %1; font: %2; color: %4;}"
-                                 "QTableView QTableCornerButton::section {background: %1;}"
-                                 "QHeaderView::section {background: %1; font: %3; color: %4;}")
-                      .arg(QStringLiteral("#222224"), QStringLiteral("11px"), QStringLiteral("bold 11px"),
-                           QStringLiteral("#C4C4C8")));
     InstallSpinBoxFilters();
 }
 
