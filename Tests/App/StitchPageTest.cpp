@@ -61,10 +61,10 @@
 #include <QToolButton>
 #include <QWheelEvent>
 #include <algorithm>
-#include <utility>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -97,10 +97,10 @@ protected:
         TandrelLoom::SwitchedOnForTests() = {kStitchSwitch};
         ShownMainWindowSuite::SetUpTestSuite();
         TandrelLoom::SwitchedOnForTests().clear();
-        // The editor's own default first, then the shipped presets, as the
-        // program's start lists them.
         if (s_built != nullptr && QTest::qWaitForWindowExposed(s_built->frame.get()))
             s_startPlaces = DockAndViewPlaces();
+        // The editor's own default first, then the shipped presets, as the
+        // program's start lists them.
         s_savedPresets = Library::Instance().GetStitchPresets();
         Library::Instance().LoadStitchPresets();
         // The templates new stitches copy follow every edit: each test starts
