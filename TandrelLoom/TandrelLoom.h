@@ -197,8 +197,6 @@ public:
     PropertyPage ChoosePropertyPage(const std::vector<Tandrel::Element*>& elements) const;
     // The page's widget in the property dock; null while it is not built.
     QWidget* PropertyPageWidget(PropertyPage page) const;
-    // The page, built now if no selection has chosen it yet; null for None.
-    PropertyEditorUtil* BuildPropertyPage(PropertyPage page);
     // The element's type code; a 2D shape counts only while it is selected.
     static int GetSelectionPropertyKind(const Tandrel::Element* element);
     // The selected elements of the pattern window's editor.

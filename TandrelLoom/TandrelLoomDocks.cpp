@@ -65,31 +65,13 @@ QString DockBorderSheet(const QWidget& contents)
         .arg(contents.objectName(), kBorderColour);
 }
 
-// The pages' one background reaches every row; a page's sheet outranks
-// the application's, so the focused field's sunken look is given again.
-QString RowPageSheet()
-{
-    return QStringLiteral("QWidget {background: %1;}QFrame#ScrollArea {border-left: 1px; "
-                          "border-right: 1px; border-bottom: 1px; border-style: solid; "
-                          "border-color: %2;}"
-                          "QAbstractSpinBox[kitField=\"sunken\"], "
-                          "QAbstractSpinBox[kitField=\"sunken\"] * {background: %3;}")
-        .arg(kPanelColour, kBorderColour, Tandrel::TRPalette::kField);
-}
-
-// A page takes the place held for it in the stack, hidden unless the place
-// was the one in front.
-void StackPropertyPage(QStackedLayout& stack, int index, const QString& styleSheet, PropertyEditorUtil* page)
+// Pages wait hidden until the selection chooses them.
+void StackPropertyPage(QStackedLayout& stack, const QString& styleSheet, PropertyEditorUtil* page)
 {
     if (page->styleSheet() != styleSheet)
         page->setStyleSheet(styleSheet);
     page->hide();
-    QWidget* held = stack.widget(index);
-    stack.insertWidget(index, page);
-    if (stack.currentWidget() == held)
-        stack.setCurrentWidget(page);
-    stack.removeWidget(held);
-    delete held;
+    stack.addWidget(page);
 }
 
 // A dock's title on its title bar and as its window title.
@@ -235,18 +217,26 @@ void TandrelLoom::CreatePropertyEditorDock()
     m_pPropertyDock->setStyleSheet(DockBorderSheet(*m_pPropertyContents));
     m_pPropertyStack = new QStackedLayout(m_pPropertyContents);
 
-    PropertyEditorUtil::SetStackPageSheet(m_pPropertyContents, RowPageSheet());
-    // Each page is built when a selection first chooses it: together they
-    // hold thousands of rows, most of which a session never shows, and
-    // building and styling them was half the window's start. Until then an
-    // empty widget holds its place, so each page keeps its index. The shape
-    // page stands at its place too; no selection chooses it.
-    for (int index = 0; index <= static_cast<int>(kLastPropertyPage); ++index)
-        m_pPropertyStack->addWidget(new QWidget(m_pPropertyContents));
-    // The dock takes its width from its widest page: the pattern page, the
-    // first a designer meets, is built with the dock, so that no page shown
-    // later widens the dock and moves the windows beside it.
-    BuildPropertyPage(PropertyPage::Pattern);
+    // The pages' one background reaches every row; a page's sheet outranks
+    // the application's, so the focused field's sunken look is given again.
+    const QString sheet = QStringLiteral("QWidget {background: %1;}QFrame#ScrollArea {border-left: 1px; "
+                                         "border-right: 1px; border-bottom: 1px; border-style: solid; "
+                                         "border-color: %2;}"
+                                         "QAbstractSpinBox[kitField=\"sunken\"], "
+                                         "QAbstractSpinBox[kitField=\"sunken\"] * {background: %3;}")
+                              .arg(QStringLiteral("#353537"), kBorderColour, Tandrel::TRPalette::kField);
+    m_pPropertyStack->addWidget(new QWidget(m_pPropertyContents));
+    PropertyEditorUtil::SetStackPageSheet(m_pPropertyContents, sheet);
+    // The shape page stands at its place in the stack; no selection chooses it.
+    const auto dialogs = [this]() -> FileDialogs& { return m_pFiles->GetFileDialogs(); };
+    for (int index = static_cast<int>(PropertyPage::Pattern); index <= static_cast<int>(kLastPropertyPage); ++index) {
+        const auto page = static_cast<PropertyPage>(index);
+        PropertyEditorUtil* widget = MakePropertyPage(page, m_pPropertyContents, this, dialogs);
+        // The sketch page and a place held empty keep the darker sheet.
+        const bool plain =
+            page == PropertyPage::Sketch || widget->metaObject() == &PropertyEditorUtil::staticMetaObject;
+        StackPropertyPage(*m_pPropertyStack, plain ? kExtraPageSheet : sheet, widget);
+    }
 
     auto* action = new QAction(m_pPropertyDock);
     action->setObjectName(QStringLiteral("action_PropertyEditor"));
@@ -281,24 +271,7 @@ PropertyPage TandrelLoom::ChoosePropertyPage(const std::vector<Element*>& elemen
 QWidget* TandrelLoom::PropertyPageWidget(PropertyPage page) const
 {
     const int index = static_cast<int>(page);
-    if (!m_pPropertyStack || page == PropertyPage::None || index >= m_pPropertyStack->count())
-        return nullptr;
-    return qobject_cast<PropertyEditorUtil*>(m_pPropertyStack->widget(index));
-}
-
-PropertyEditorUtil* TandrelLoom::BuildPropertyPage(PropertyPage page)
-{
-    const int index = static_cast<int>(page);
-    if (!m_pPropertyStack || page == PropertyPage::None || index >= m_pPropertyStack->count())
-        return nullptr;
-    if (auto* built = qobject_cast<PropertyEditorUtil*>(m_pPropertyStack->widget(index)))
-        return built;
-    const auto dialogs = [this]() -> FileDialogs& { return m_pFiles->GetFileDialogs(); };
-    PropertyEditorUtil* widget = MakePropertyPage(page, m_pPropertyContents, this, dialogs);
-    // The sketch page and a place held empty keep the darker sheet.
-    const bool plain = page == PropertyPage::Sketch || widget->metaObject() == &PropertyEditorUtil::staticMetaObject;
-    StackPropertyPage(*m_pPropertyStack, index, plain ? kExtraPageSheet : RowPageSheet(), widget);
-    return widget;
+    return m_pPropertyStack && index < m_pPropertyStack->count() ? m_pPropertyStack->widget(index) : nullptr;
 }
 
 void TandrelLoom::ChangePropertyWidget(std::vector<Element*> elements, bool)
@@ -307,10 +280,9 @@ void TandrelLoom::ChangePropertyWidget(std::vector<Element*> elements, bool)
     if (!m_pPropertyStack)
         return;
     int page = static_cast<int>(ChoosePropertyPage(m_currentPropertyElements));
-    // A page the dock has no place for leaves the stack on its empty page.
+    // A page not built leaves the stack on its empty page.
     if (page >= m_pPropertyStack->count())
         page = 0;
-    BuildPropertyPage(static_cast<PropertyPage>(page));
     // The page that stays in front is not hidden and shown again: that would
     // lay every row of it out anew at each refresh.
     for (int other = 0; other < m_pPropertyStack->count(); ++other) {

@@ -1,6 +1,6 @@
 #pragma once
 // The property dock's pages: their places in the dock's stack, which page a
-// selection shows and how each page the dock shows is made.
+// selection shows and how each page the dock builds with the panel is made.
 // Adding a page touches this pair and the page's own class (see README).
 #include <QtGlobal>
 
@@ -25,8 +25,7 @@ enum class PropertyPage : int {
     Sketch = 9,
 };
 
-// The dock holds a place for every page from Pattern to this one, in stack
-// order; a page is built when it is first chosen.
+// The dock builds every page from Pattern to this one, in stack order.
 inline constexpr PropertyPage kLastPropertyPage = PropertyPage::Sketch;
 
 // The page for a selection kind (TandrelLoom::GetSelectionPropertyKind);

@@ -17,7 +17,6 @@
 #include "Dialog/DialogAvatarEditor.h"
 #include "PropertyPage/AvatarPropertyWidget.h"
 #include "PropertyPage/GeneralRowBuilder.h"
-#include "PropertyPage/PropertyPages.h"
 #include "TRWidget/TRDoubleSpinbox.h"
 #include "TRWidget/TREditImage.h"
 #include "TRWidget/TREditor.h"
@@ -101,7 +100,7 @@ protected:
         avatar.SetSkinOffset(3.0f);
         avatar.SetStaticFriction(0.3f);
         avatar.SetKineticFriction(0.2f);
-        m_page = qobject_cast<AvatarPropertyWidget*>(s_built->window->BuildPropertyPage(PropertyPage::Avatar));
+        m_page = s_built->window->findChild<AvatarPropertyWidget*>();
         ASSERT_NE(m_page, nullptr);
         ASSERT_NE(Editor(), nullptr);
         ActivateForTyping();

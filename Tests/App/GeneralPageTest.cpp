@@ -9,7 +9,6 @@
 
 #include "PropertyPage/GeneralRowBuilder.h"
 #include "PropertyPage/PropertyEditorWidget.h"
-#include "PropertyPage/PropertyPages.h"
 #include "TRWidget/TRCheckbox.h"
 #include "TRWidget/TRComboBox.h"
 #include "TRWidget/TRDoubleSpinbox.h"
@@ -74,7 +73,7 @@ protected:
         }
         m_light = std::make_unique<Light>(vec4(100.4f, 2000.0f, -30.0f, 1.0f), Light::Color{1, 0, 0, 1},
                                           Light::Color{1, 0, 0, 1}, Light::Color{1, 1, 1, 1}, true, false);
-        m_page = qobject_cast<PropertyEditorWidget*>(s_built->window->BuildPropertyPage(PropertyPage::General));
+        m_page = s_built->window->findChild<PropertyEditorWidget*>();
         ASSERT_NE(m_page, nullptr);
         ASSERT_NE(Editor(), nullptr);
         ActivateForTyping();

@@ -9,7 +9,6 @@
 
 #include "PropertyPage/ArrangementPropertyWidget.h"
 #include "PropertyPage/PatternPropertyWidget.h"
-#include "PropertyPage/PropertyPages.h"
 #include "PropertyPage/ShapePropertyWidget.h"
 #include "TRWidget/TRComboBox.h"
 #include "TRWidget/TRCheckbox.h"
@@ -531,7 +530,7 @@ TEST_F(PatternPage, WithoutPointsOnlyNotAssignedIsOffered)
 TEST_F(PatternPage, ShapePageSumsLinesShowsFoldsAndKeepsRatioAndLengthInStep)
 {
     // No selection chooses the shape page: it is shown where it stands.
-    auto* page = qobject_cast<ShapePropertyWidget*>(s_built->window->BuildPropertyPage(PropertyPage::Shape));
+    auto* page = qobject_cast<ShapePropertyWidget*>(s_built->window->GetPropertyStack()->widget(2));
     ASSERT_NE(page, nullptr);
     s_built->window->GetPropertyStack()->setCurrentIndex(2);
     SelectLines(*m_front, {0});     // 100 mm

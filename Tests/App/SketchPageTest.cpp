@@ -5,7 +5,6 @@
 #include "ShownMainWindowSuite.h"
 
 #include "PropertyPage/SketchPropertyWidget.h"
-#include "PropertyPage/PropertyPages.h"
 #include "ViewHost/QtView2D.h"
 #include "TRWidget/TRComboBox.h"
 #include "TRWidget/TRDoubleSpinbox.h"
@@ -46,7 +45,7 @@ protected:
         m_strokes[0]->SetStrokeWidth(3.0f);
         m_strokes[1]->SetStrokeWidth(5.0f);
         m_strokes[1]->SetLineStyle(1);
-        m_page = qobject_cast<SketchPropertyWidget*>(s_built->window->BuildPropertyPage(PropertyPage::Sketch));
+        m_page = s_built->window->findChild<SketchPropertyWidget*>();
         ASSERT_NE(m_page, nullptr);
         m_editor = s_built->window->GetView2DWidget()->GetScene()->GetEditor();
     }
