@@ -91,24 +91,6 @@ void TRPropertyItem::ShowSubItem(bool show)
 {
     if (!hasSubItems)
         return;
-    // Every widget is polished before it is first shown.
-    m_openWhenPolished = show && !testAttribute(Qt::WA_WState_Polished);
-    if (!m_openWhenPolished)
-        SetOpen(show);
-}
-
-bool TRPropertyItem::event(QEvent* event)
-{
-    const bool handled = QWidget::event(event);
-    if (event->type() == QEvent::Polish && m_openWhenPolished) {
-        m_openWhenPolished = false;
-        SetOpen(true);
-    }
-    return handled;
-}
-
-void TRPropertyItem::SetOpen(bool show)
-{
     if (!isColourRow) {
         lbClose->setVisible(!show);
         lbOpen->setVisible(show);

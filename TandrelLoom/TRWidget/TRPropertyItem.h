@@ -34,20 +34,13 @@ public:
     bool updateMark = true;
 
 public slots:
-    // A row not polished yet opens when it is: a widget shown polishes
-    // itself and everything in it there and then, and a page built in
-    // parts and then moved would be polished again whole.
     void ShowSubItem(bool show);
 
 protected:
-    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void SetOpen(bool open);
     void StyleSeparator();
-
-    bool m_openWhenPolished = false;
 };
 
 }  // namespace Tandrel
