@@ -29,31 +29,22 @@ TREditColor::~TREditColor() = default;
 void TREditColor::Build(const QString& colourName)
 {
     setupUi(this);
+    m_spectrum = new TRColorSpectrumContainer(PaletteLayout->parentWidget());
+    m_spectrum->setObjectName(QStringLiteral("ColorSpectrum"));
+    PaletteLayout->addWidget(m_spectrum);
     if (!colourName.isEmpty())
         lbColorName->setText(colourName);
     lbOpen->installEventFilter(this);
     lbClose->installEventFilter(this);
     lbNormal->installEventFilter(this);
+    connect(m_spectrum->m_colorSpectrum, &TRColorSpectrum::ChangeColorSpectrum, this,
+            &TREditColor::OnChangeColorSpectrum);
+    connect(m_spectrum->m_colorSpectrum, &TRColorSpectrum::DoubleClicked, this, &TREditColor::OnDoubleClicked);
+    m_spectrum->hide();
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     setMinimumHeight(kClosedHeight);
     lbOpen->show();
     lbClose->hide();
-}
-
-TRColorSpectrumContainer* TREditColor::GetSpectrum()
-{
-    if (m_spectrum != nullptr)
-        return m_spectrum;
-    m_spectrum = new TRColorSpectrumContainer(PaletteLayout->parentWidget());
-    m_spectrum->setObjectName(QStringLiteral("ColorSpectrum"));
-    m_spectrum->hide();
-    PaletteLayout->addWidget(m_spectrum);
-    if (m_colour.isValid())
-        m_spectrum->m_colorSpectrum->SetCurrentColor(m_colour);
-    connect(m_spectrum->m_colorSpectrum, &TRColorSpectrum::ChangeColorSpectrum, this,
-            &TREditColor::OnChangeColorSpectrum);
-    connect(m_spectrum->m_colorSpectrum, &TRColorSpectrum::DoubleClicked, this, &TREditColor::OnDoubleClicked);
-    return m_spectrum;
 }
 
 void TREditColor::SetColor(const QColor& colour)
@@ -72,8 +63,7 @@ void TREditColor::SetColor(const QColor& colour)
     lbNormal->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     lbNormal->setPixmap(QPixmap::fromImage(swatch));
     m_colour = opaque;
-    if (m_spectrum != nullptr)
-        m_spectrum->m_colorSpectrum->SetCurrentColor(opaque);
+    m_spectrum->m_colorSpectrum->SetCurrentColor(opaque);
     emit colorChanged(opaque);
 }
 
@@ -109,8 +99,7 @@ void TREditColor::SetOpen(bool open)
     lbOpen->setVisible(!open);
     lbClose->setVisible(open);
     emit ColorSubItemShow(open);
-    if (open || m_spectrum != nullptr)
-        GetSpectrum()->setVisible(open);
+    m_spectrum->setVisible(open);
     setSizePolicy(QSizePolicy::Preferred, open ? QSizePolicy::Fixed : QSizePolicy::Preferred);
     setMinimumHeight(open ? kOpenHeight : kClosedHeight);
     if (open)

@@ -18,10 +18,6 @@ using ColorType = int;
 // A colour name, a swatch and an open/close icon. Opening unfolds a colour
 // spectrum in the row; a press on the swatch opens the colour dialog, whose
 // tried colours reach the owner at once.
-//
-// The spectrum is built when first opened or asked for: a page holds many
-// colour rows that are never opened, and each spectrum is a few dozen styled
-// widgets that every start of the program would build and style.
 class TREditColor : public QWidget, public Ui::TREditColor {
     Q_OBJECT
 
@@ -39,8 +35,7 @@ public:
     void SetColor(const QColor& colour);
     const QColor& GetColor() const { return m_colour; }
     ColorType GetColorType() const { return m_colourType; }
-    // Builds the spectrum if it has not been built yet.
-    TRColorSpectrumContainer* GetSpectrum();
+    TRColorSpectrumContainer* GetSpectrum() const { return m_spectrum; }
     // The last colour dialog the row made, if any.
     TRColorPalette* GetDialog() const { return m_dialog; }
 
@@ -64,7 +59,7 @@ private:
     QColor m_colour;
     ColorType m_colourType = 0;
     QColor m_colourBeforeDialog;
-    TRColorSpectrumContainer* m_spectrum = nullptr;  // a child of the row, once built
+    TRColorSpectrumContainer* m_spectrum = nullptr;  // owned
     TRColorPalette* m_dialog = nullptr;              // a child of the row
 };
 
