@@ -7,7 +7,9 @@
 #include "Common/PathUtility.h"
 #include "TRWidget/Color/TRColorPalette.h"
 #include "TRWidget/Color/TRColorPaletteColorView.h"
+#include "TRWidget/Color/TRColorSpectrum.h"
 #include "TRWidget/Color/TRColorSpectrumContainer.h"
+#include "TRWidget/Color/TRRGBColorSlider.h"
 #include "TRWidget/Color/TREditColor.h"
 #include "TRWidget/TREditImage.h"
 #include "TRWidget/TREditor.h"
@@ -21,6 +23,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -263,6 +266,22 @@ TEST_F(ColourRow, OpeningShowsTheSpectrumAndClosingOnlyHidesIt)
     EXPECT_EQ(row->minimumHeight(), 27);
     EXPECT_FALSE(row->GetSpectrum()->isVisible());
     EXPECT_TRUE(row->lbOpen->isVisible());
+}
+
+// The spectrum opens on the colour the row was given while it was closed,
+// and then follows every colour the row is given.
+TEST_F(ColourRow, TheSpectrumShowsTheRowsColourFromItsFirstOpening)
+{
+    const auto shown = [this] {
+        const TRColorSliderGroup& rgb = *row->GetSpectrum()->m_colorSpectrum->m_rgb;
+        return std::array<int, 3>{rgb.GetSpinBox(0)->value(), rgb.GetSpinBox(1)->value(), rgb.GetSpinBox(2)->value()};
+    };
+    row->SetColor(QColor(200, 40, 10));
+    QTest::mouseClick(row->lbOpen, Qt::LeftButton);
+    ASSERT_TRUE(row->GetSpectrum()->isVisible());
+    EXPECT_EQ(shown(), (std::array<int, 3>{200, 40, 10}));
+    row->SetColor(QColor(1, 2, 3));
+    EXPECT_EQ(shown(), (std::array<int, 3>{1, 2, 3}));
 }
 
 TEST_F(ColourRow, ACancelledDialogPreviewsTheTriedColoursThenGivesBackTheOldOne)

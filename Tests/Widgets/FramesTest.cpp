@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <vector>
 
 namespace Tandrel {
 namespace {
@@ -113,6 +114,31 @@ TEST(PropertyGroupRow, TheIconsOpenAndCloseAndRowsBuiltBeforeShowingSitFlush)
     row->setEnabled(false);
     QTest::mouseClick(row->lbClose, Qt::LeftButton);
     EXPECT_EQ(StateOf(*row), kClosed);
+}
+
+// Pages open and close their groups while they are built, before anything
+// is shown: the row shows the last state it was given.
+TEST(PropertyGroupRow, OpenedOrClosedBeforeItsPageShowsTheRowShowsTheLastState)
+{
+    const struct {
+        std::vector<bool> given;
+        RowState shown;
+    } cases[] = {
+        {{true}, kOpen},
+        {{true, false}, kClosed},
+        {{false, true}, kOpen},
+        {{true, true}, kOpen},
+    };
+    for (const auto& c : cases) {
+        KitPage page;
+        auto* row = page.Add(new TRPropertyItem);
+        row->AddEditor(SubItem("Group"));
+        row->AddSubItem(SubItem("first"));
+        for (const bool open : c.given)
+            row->ShowSubItem(open);
+        ASSERT_TRUE(page.Show());
+        EXPECT_EQ(StateOf(*row), c.shown) << "given " << c.given.size() << " states, the last " << c.given.back();
+    }
 }
 
 TEST(PropertyGroupRow, ACheckBoxRowFollowsItsBoxAndItsPage)
