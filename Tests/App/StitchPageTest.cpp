@@ -12,6 +12,7 @@
 #include "FileDispatcherTestFixture.h"
 #include "InitializeApplication.h"
 #include "PropertyPage/PageMaterial.h"
+#include "PropertyPage/PropertyPages.h"
 #include "PropertyPage/StitchPropertyWidget.h"
 #include "TRWidget/TREditImage.h"
 #include "PropertyGrid/TRCheckboxT.h"
@@ -51,6 +52,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRect>
 #include <QSettings>
 #include <QStackedLayout>
 #include <QTemporaryDir>
@@ -62,6 +64,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -94,6 +97,8 @@ protected:
         TandrelLoom::SwitchedOnForTests() = {kStitchSwitch};
         ShownMainWindowSuite::SetUpTestSuite();
         TandrelLoom::SwitchedOnForTests().clear();
+        if (s_built != nullptr && QTest::qWaitForWindowExposed(s_built->frame.get()))
+            s_startPlaces = DockAndViewPlaces();
         // The editor's own default first, then the shipped presets, as the
         // program's start lists them.
         s_savedPresets = Library::Instance().GetStitchPresets();
@@ -251,7 +256,19 @@ protected:
         return dynamic_cast<StitchProperty*>(page->GetElements().front());
     }
 
+    // Where the property dock and the pattern window lie in the frame.
+    static std::pair<QRect, QRect> DockAndViewPlaces()
+    {
+        QCoreApplication::processEvents();
+        const auto place = [](const QWidget* widget) {
+            return QRect(widget->mapTo(s_built->frame.get(), QPoint(0, 0)), widget->size());
+        };
+        return {place(s_built->window->GetPropertyDock()), place(s_built->window->GetView2DWidget())};
+    }
+
     static inline ScriptedFileDialogs* s_dialogs = nullptr;
+    // As the window showed first, before any test chose a page.
+    static inline std::pair<QRect, QRect> s_startPlaces;
     static inline std::vector<StitchProperty> s_savedPresets;
     // The outline and the seam template as the window made them.
     static inline std::vector<StitchProperty> s_templates;
@@ -294,6 +311,24 @@ TEST(StitchPageSizes, TexListIndexAndThreadThicknessFollowTheTexList)
                         Library::Instance().ToDisplayUnit(c.millimetres))
             << c.position << (c.silk ? " silk" : "");
     }
+}
+
+// No page is wider than the dock was when the window first showed: showing
+// any page moves neither the dock's edge nor the pattern window beside it.
+TEST_F(StitchPage, NoPageMovesTheDocksEdgeWhenItShows)
+{
+    ASSERT_FALSE(s_startPlaces.first.isEmpty());
+    QStackedLayout* stack = s_built->window->GetPropertyStack();
+    for (int index = static_cast<int>(PropertyPage::Pattern); index <= static_cast<int>(kLastPropertyPage); ++index) {
+        SCOPED_TRACE(index);
+        QWidget* page = s_built->window->PropertyPageWidget(static_cast<PropertyPage>(index));
+        ASSERT_NE(page, nullptr);
+        stack->setCurrentWidget(page);
+        const auto [dock, view] = DockAndViewPlaces();
+        EXPECT_EQ(dock, s_startPlaces.first);
+        EXPECT_EQ(view, s_startPlaces.second);
+    }
+    s_built->window->ChangePropertyWidget({}, false);
 }
 
 TEST_F(StitchPage, RowsHoldTheirListsAndRanges)
