@@ -21,19 +21,22 @@ TRColorSliderGroup::TRColorSliderGroup(Space space, const std::vector<Row>& rows
     : QWidget(parent), m_space(space)
 {
     setAttribute(Qt::WA_NoSystemBackground);
+    // Each part is made in the group that lays it out: made without a
+    // parent, a spin box and its field were styled again when the layout
+    // took them, once the group stands in a styled spectrum.
     m_rows.resize(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         RowWidgets& row = m_rows[i];
-        row.label = new QLabel(QLatin1String(rows[i].label));
+        row.label = new QLabel(QLatin1String(rows[i].label), this);
         row.label->setAlignment(Qt::AlignCenter);
         row.label->setFixedSize(15, 20);
         if (rows[i].unit) {
-            row.unit = new QLabel(QLatin1String(rows[i].unit));
+            row.unit = new QLabel(QLatin1String(rows[i].unit), this);
             row.unit->setFixedSize(10, 20);
         }
     }
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        auto* spinBox = new QSpinBox;
+        auto* spinBox = new QSpinBox(this);
         spinBox->setObjectName(QLatin1String(rows[i].spinName));
         spinBox->setRange(0, rows[i].maximum);
         spinBox->setButtonSymbols(QAbstractSpinBox::NoButtons);
@@ -44,7 +47,7 @@ TRColorSliderGroup::TRColorSliderGroup(Space space, const std::vector<Row>& rows
         m_rows[i].spinBox = spinBox;
     }
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        auto* slider = new TRColorSlider(rows[i].type);
+        auto* slider = new TRColorSlider(rows[i].type, this);
         slider->setObjectName(QLatin1String(rows[i].sliderName));
         slider->setMinimumSize(50, 20);
         slider->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
