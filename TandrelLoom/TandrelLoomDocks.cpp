@@ -218,12 +218,14 @@ void TandrelLoom::CreatePropertyEditorDock()
     m_pPropertyStack = new QStackedLayout(m_pPropertyContents);
 
     // The pages' one background reaches every row; a page's sheet outranks
-    // the application's, so the focused field's sunken look is given again.
+    // the application's, so the focused field's sunken look is given again,
+    // to the box and the text field it draws in. A rule ending in "*" would
+    // be tried on every widget of every page, against each of its ancestors.
     const QString sheet = QStringLiteral("QWidget {background: %1;}QFrame#ScrollArea {border-left: 1px; "
                                          "border-right: 1px; border-bottom: 1px; border-style: solid; "
                                          "border-color: %2;}"
                                          "QAbstractSpinBox[kitField=\"sunken\"], "
-                                         "QAbstractSpinBox[kitField=\"sunken\"] * {background: %3;}")
+                                         "QAbstractSpinBox[kitField=\"sunken\"] QLineEdit {background: %3;}")
                               .arg(QStringLiteral("#353537"), kBorderColour, Tandrel::TRPalette::kField);
     m_pPropertyStack->addWidget(new QWidget(m_pPropertyContents));
     PropertyEditorUtil::SetStackPageSheet(m_pPropertyContents, sheet);
