@@ -166,6 +166,11 @@ FabricPropertyWidget::FabricPropertyWidget(QWidget* parent, std::function<FileDi
     TRPropertyItem* material = nullptr;
     AppendHeader(CreateMaterialHeader(this), base, material);
     m_tabWidget = new Tandrel::TRTabWidget(nullptr, QString(), material->SubItemParent());
+    // Opened while the tabs are still empty: opening a group polishes all it
+    // holds, and the back and side pages wait hidden until their tab is
+    // chosen, when they are polished anyway.
+    material->AddSubItem(m_tabWidget);
+    material->ShowSubItem(true);
     QWidget* const pages = m_tabWidget->PageParent();
     m_frontPage = new PageMaterial(pages, true);
     m_backPage = new PageMaterial(pages, Fabric::kBack);
@@ -173,8 +178,6 @@ FabricPropertyWidget::FabricPropertyWidget(QWidget* parent, std::function<FileDi
     m_tabWidget->tabWidget->addTab(m_frontPage, QStringLiteral("Front"));
     m_tabWidget->tabWidget->addTab(m_backPage, QStringLiteral("Back"));
     m_tabWidget->tabWidget->addTab(m_sidePage, QStringLiteral("Side"));
-    material->AddSubItem(m_tabWidget);
-    material->ShowSubItem(true);
 
     auto* opacity = new FabricOpacity(&Fabric::SetOpacityPercent, &Fabric::GetOpacityPercent, TrFabric("Opacity"), this);
     opacity->setObjectName(QStringLiteral("FabricOpacity"));

@@ -1250,4 +1250,41 @@ TEST_F(FabricMaterialTabs, ThePageIsDrawnWithThePreviewAndTheMixedCaption)
     EXPECT_TRUE(drawn);
 }
 
+// The back and side pages are built hidden behind the front one; chosen by
+// their tab, each is drawn in the page's look: its rows on the page's
+// background and the switch's caption drawn over it.
+TEST_F(FabricMaterialTabs, TheBackAndSidePagesAreDrawnInThePagesLookWhenTheirTabIsChosen)
+{
+    Fabric* fabric = Make("Cotton");
+    FabricPropertyWidget* page = Show({fabric});
+    ASSERT_NE(page, nullptr);
+    QTabBar* tabs = page->GetTabWidget()->tabWidget->tabBar();
+    const QColor background(QStringLiteral("#353537"));
+    for (const uint32_t face : {Fabric::kBack, Fabric::kSide}) {
+        SCOPED_TRACE(face);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(static_cast<int>(face)).center());
+        ASSERT_EQ(page->GetTabWidget()->tabWidget->currentIndex(), static_cast<int>(face));
+        auto* same = On<Tandrel::TRCheckbox>(page->GetMaterialPage(face), "Use same material as front");
+        ASSERT_NE(same, nullptr);
+        page->GetScrollArea()->ensureWidgetVisible(same);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(same->isVisible());
+
+        const QImage shot = s_built->frame->grab().toImage();
+        ASSERT_FALSE(shot.isNull());
+        QWidget* row = RowOf(same);
+        ASSERT_NE(row, nullptr);
+        const QPoint beside = row->mapTo(s_built->frame.get(), QPoint(2, row->height() / 2));
+        EXPECT_EQ(shot.pixelColor(beside), background);
+        bool captionDrawn = false;
+        const QRect caption = same->rect().intersected(same->visibleRegion().boundingRect());
+        for (int y = caption.top(); y <= caption.bottom() && !captionDrawn; ++y) {
+            for (int x = caption.left(); x <= caption.right() && !captionDrawn; ++x)
+                captionDrawn = shot.pixelColor(same->mapTo(s_built->frame.get(), QPoint(x, y))) != background;
+        }
+        EXPECT_TRUE(captionDrawn);
+    }
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+}
+
 }  // namespace
