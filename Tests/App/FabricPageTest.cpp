@@ -1252,7 +1252,7 @@ TEST_F(FabricMaterialTabs, ThePageIsDrawnWithThePreviewAndTheMixedCaption)
 
 // The back and side pages are built hidden behind the front one; chosen by
 // their tab, each is drawn in the page's look: its rows on the page's
-// background and the switch's caption drawn over it.
+// background and the switch's caption drawn in light text over it.
 TEST_F(FabricMaterialTabs, TheBackAndSidePagesAreDrawnInThePagesLookWhenTheirTabIsChosen)
 {
     Fabric* fabric = Make("Cotton");
@@ -1260,6 +1260,9 @@ TEST_F(FabricMaterialTabs, TheBackAndSidePagesAreDrawnInThePagesLookWhenTheirTab
     ASSERT_NE(page, nullptr);
     QTabBar* tabs = page->GetTabWidget()->tabWidget->tabBar();
     const QColor background(QStringLiteral("#353537"));
+    // Well above the page's background (lightness 53) and below the
+    // caption's colours.
+    constexpr int kLightCaption = 110;
     for (const uint32_t face : {Fabric::kBack, Fabric::kSide}) {
         SCOPED_TRACE(face);
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(static_cast<int>(face)).center());
@@ -1276,11 +1279,15 @@ TEST_F(FabricMaterialTabs, TheBackAndSidePagesAreDrawnInThePagesLookWhenTheirTab
         ASSERT_NE(row, nullptr);
         const QPoint beside = row->mapTo(s_built->frame.get(), QPoint(2, row->height() / 2));
         EXPECT_EQ(shot.pixelColor(beside), background);
+        // The caption's light text over the dark page, not merely some pixel
+        // of the switch: its indicator is drawn apart from the caption.
+        const QLabel* caption = same->label;
         bool captionDrawn = false;
-        const QRect caption = same->rect().intersected(same->visibleRegion().boundingRect());
-        for (int y = caption.top(); y <= caption.bottom() && !captionDrawn; ++y) {
-            for (int x = caption.left(); x <= caption.right() && !captionDrawn; ++x)
-                captionDrawn = shot.pixelColor(same->mapTo(s_built->frame.get(), QPoint(x, y))) != background;
+        const QRect area = caption->rect().intersected(caption->visibleRegion().boundingRect());
+        for (int y = area.top(); y <= area.bottom() && !captionDrawn; ++y) {
+            for (int x = area.left(); x <= area.right() && !captionDrawn; ++x)
+                captionDrawn = shot.pixelColor(caption->mapTo(s_built->frame.get(), QPoint(x, y))).lightness() >
+                               kLightCaption;
         }
         EXPECT_TRUE(captionDrawn);
     }
