@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QToolButton>
+#include <QWidgetAction>
 
 namespace Tandrel {
 
@@ -63,20 +64,29 @@ TRToolBar::TRToolBar(const QString& title, QWidget* parent, int mode)
     connect(this, &QToolBar::orientationChanged, this, &TRToolBar::OnToolBarOrientationChanged);
 }
 
-TRToolBar::~TRToolBar() = default;
+TRToolBar::~TRToolBar()
+{
+    // The widgets of the tool bar's own widget actions go with those actions
+    // in any case. Deleted first, they simply leave the layout; the layout
+    // would instead hand each back to its action, which takes it out of the
+    // window, and each such move walks the window's whole focus chain.
+    for (QAction* action : actions()) {
+        const auto* widgetAction = qobject_cast<const QWidgetAction*>(action);
+        if (widgetAction && widgetAction->parent() == this && widgetForAction(action) == widgetAction->defaultWidget())
+            delete widgetAction->defaultWidget();
+    }
+}
 
 void TRToolBar::AddActionButton(QAction* action)
 {
     if (!action)
         return;
-    // Removing the cap action hides its widget without deleting it; inserting
-    // before an action that is no longer there appends.
-    removeAction(m_rightCapAction);
-    // Without a parent, as the caps are made.
+    // Without a parent, as the caps are made. Inserted before the cap, not
+    // after taking the cap out and putting it back: each of those moves the
+    // cap out of the window and in again.
     auto* button = new TRToolButton(nullptr);
     button->setDefaultAction(action);
     insertWidget(m_rightCapAction, button);
-    addAction(m_rightCapAction);
 }
 
 void TRToolBar::OnToolBarOrientationChanged(Qt::Orientation orientation)

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -115,6 +116,33 @@ TEST(TRToolBar, ToolButtonOutsideAMainWindowLeavesFocus)
     button->OnActionTriggered(&action);
     TRToolButton loose(nullptr);
     loose.OnActionTriggered(nullptr);
+}
+
+// Torn down inside a window, the bar deletes what was inserted into it,
+// its caps too, and leaves the window's focus chain whole.
+TEST(TRToolBar, TeardownDeletesItsWidgetsInsideTheWindow)
+{
+    QMainWindow window;
+    auto* central = new QLineEdit(&window);
+    window.setCentralWidget(central);
+    auto* bar = new TRToolBar(QStringLiteral("Tools"), &window, 1);
+    window.addToolBar(bar);
+    auto* field = new QLineEdit(bar);
+    bar->addWidget(field);
+    QAction action(QStringLiteral("Act"));
+    bar->AddActionButton(&action);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QList<QPointer<QWidget>> inserted{field, ToolBarButtonFor(*bar, &action), bar->m_leftCap, bar->m_rightCap};
+    ASSERT_FALSE(inserted.contains(nullptr));
+    delete bar;
+    for (const QPointer<QWidget>& widget : inserted)
+        EXPECT_TRUE(widget.isNull());
+    EXPECT_EQ(central->nextInFocusChain()->window(), &window);
+    EXPECT_TRUE(action.associatedObjects().isEmpty());
+    QApplication::setActiveWindow(&window);
+    central->setFocus();
+    EXPECT_TRUE(central->hasFocus());
 }
 
 TEST(ClickLabel, AnyButtonPressClicks)
